@@ -1,0 +1,62 @@
+#pragma once
+// The main run loop: timers and posted work. Every timer of the client goes
+// through the installed loop so that tests can drive a virtual clock.
+#include <cstdint>
+#include <functional>
+
+namespace platform {
+
+using TimerId = std::uint64_t;  // 0 is never a valid id
+
+class RunLoop {
+public:
+    virtual ~RunLoop() = default;
+
+    // Calls fn after `seconds` (once, or every `seconds` when repeats). Timers
+    // due at the same moment fire in the order they were scheduled.
+    virtual TimerId schedule(double seconds, bool repeats, std::function<void()> fn) = 0;
+    // Stops a timer; unknown or finished ids are ignored. Safe from inside fn.
+    virtual void cancel(TimerId id) = 0;
+    virtual bool isScheduled(TimerId id) const = 0;
+    // Runs fn on a later turn of the loop, after the current callback returns.
+    virtual void post(std::function<void()> fn) = 0;
+
+    // Seconds on a clock that never goes back (for intervals).
+    virtual double monotonicSeconds() const = 0;
+    // Wall-clock time in seconds since 1970-01-01 00:00 UTC.
+    virtual double wallClockSeconds() const = 0;
+};
+
+// The loop of the process. Until one is installed this is a Qt loop.
+RunLoop& runLoop();
+// Installs a loop (not owned); nullptr restores the default.
+void setRunLoop(RunLoop* loop);
+
+// A timer handle that cancels itself when it goes, like an invalidated
+// platform timer.
+class Timer {
+public:
+    Timer() = default;
+    ~Timer() { invalidate(); }
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+    Timer(Timer&& other) noexcept : m_id(other.m_id) { other.m_id = 0; }
+    Timer& operator=(Timer&& other) noexcept {
+        if (this != &other) {
+            invalidate();
+            m_id = other.m_id;
+            other.m_id = 0;
+        }
+        return *this;
+    }
+
+    // Replaces any earlier timer of this handle.
+    void start(double seconds, bool repeats, std::function<void()> fn);
+    void invalidate();
+    bool isValid() const;
+
+private:
+    TimerId m_id = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+// Test entry: a QApplication (offscreen by default) so that widgets, sockets
+// and the Qt run loop work in every test binary.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("TZ", "Asia/Shanghai", 0);
+    tzset();
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Helpers shared by the test binaries.
+#include "platform/VirtualRunLoop.h"
+
+#include <functional>
+#include <string>
+
+namespace testsupport {
+
+// Installs a virtual run loop for the scope of a test.
+class ScopedVirtualRunLoop {
+public:
+    explicit ScopedVirtualRunLoop(double wallStart = 1'700'000'000.0);
+    ~ScopedVirtualRunLoop();
+    platform::VirtualRunLoop& loop() { return m_loop; }
+    platform::VirtualRunLoop* operator->() { return &m_loop; }
+
+private:
+    platform::VirtualRunLoop m_loop;
+};
+
+// Processes Qt events (socket I/O) until cond holds; false after the real-time
+// guard runs out. Timers of a virtual loop do not move meanwhile.
+bool processEventsUntil(const std::function<bool()>& cond, double guardSeconds = 5.0);
+
+// A fresh folder that is removed with the object. With setAsHome it also
+// becomes the application's home: QMB_DOCUMENTS=<dir>/Documents, QMB_TMP=<dir>/tmp.
+class TempDir {
+public:
+    explicit TempDir(bool setAsHome = false);
+    ~TempDir();
+    const std::string& path() const { return m_path; }
+    std::string file(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+    bool m_home;
+};
+
+// Whole-file helpers for fixtures.
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+// Path of a committed fixture under tests/fixtures.
+std::string fixturePath(const std::string& name);
+
+}  // namespace testsupport
