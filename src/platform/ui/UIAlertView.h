@@ -1,0 +1,75 @@
+#pragma once
+// The alert view of the UI kit: title, message, buttons by index, a tag and a
+// delegate told which button was pressed. Shown through the alert presenter.
+#include "platform/AlertPresenter.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class UIAlertView;
+
+class UIAlertViewDelegate {
+public:
+    virtual ~UIAlertViewDelegate() = default;
+    virtual void alertView(UIAlertView* alertView, int clickedButtonIndex) {
+        (void)alertView;
+        (void)clickedButtonIndex;
+    }
+
+    // Alerts hold this weakly, so a delegate that goes first is not called.
+    std::weak_ptr<void> delegateLifeToken() const { return m_life; }
+
+private:
+    std::shared_ptr<int> m_life = std::make_shared<int>(0);
+};
+
+class UIAlertView : public std::enable_shared_from_this<UIAlertView> {
+public:
+    // Alerts are shared objects: the shown alert is held until it is dismissed.
+    static std::shared_ptr<UIAlertView> create(const std::string& title, const std::string& message,
+                                               UIAlertViewDelegate* delegate,
+                                               const std::optional<std::string>& cancelButtonTitle);
+    virtual ~UIAlertView();
+
+    int addButtonWithTitle(const std::string& title);  // returns its index
+    int numberOfButtons() const { return static_cast<int>(m_content.buttons.size()); }
+    std::string buttonTitleAtIndex(int index) const;
+    int cancelButtonIndex() const { return m_hasCancel ? 0 : -1; }
+
+    int tag() const { return m_content.tag; }
+    void setTag(int tag) { m_content.tag = tag; }
+    const std::string& title() const { return m_content.title; }
+    const std::string& message() const { return m_content.message; }
+    // Alignment of every label after the title: 0 left, 1 centre, 2 right.
+    void setBodyAlignment(int alignment) { m_content.alignment = alignment; }
+    int bodyAlignment() const { return m_content.alignment; }
+    UIAlertViewDelegate* delegate() const;
+
+    virtual void show();
+    // Takes the alert down; the delegate hears nothing of it.
+    void dismissWithClickedButtonIndex(int buttonIndex, bool animated);
+    bool isVisible() const { return m_shown != 0; }
+
+    // Alerts now on screen, oldest first.
+    static std::vector<std::shared_ptr<UIAlertView>> visibleAlerts();
+
+protected:
+    UIAlertView() = default;
+    void init(const std::string& title, const std::string& message, UIAlertViewDelegate* delegate,
+              const std::optional<std::string>& cancelButtonTitle);
+    virtual void didPressButton(int buttonIndex);
+
+private:
+    AlertContent m_content;
+    bool m_hasCancel = false;
+    UIAlertViewDelegate* m_delegate = nullptr;
+    std::weak_ptr<void> m_delegateLife;
+    AlertId m_shown = 0;
+    AlertPresenter* m_presenter = nullptr;
+};
+
+}  // namespace platform
