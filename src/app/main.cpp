@@ -1,8 +1,14 @@
 // The client program: Qt application, platform services, main window.
 #include "platform/QtRunLoop.h"
+#include "platform/ui/QtAlertPresenter.h"
 
 #include <QApplication>
 #include <QMainWindow>
+
+namespace {
+constexpr int kWindowWidth = 1024;
+constexpr int kWindowHeight = 768;
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -13,7 +19,14 @@ int main(int argc, char** argv) {
 
     QMainWindow window;
     window.setWindowTitle("qmbclient");
-    window.resize(1024, 768);
+    window.resize(kWindowWidth, kWindowHeight);
+
+    platform::QtAlertPresenter alerts(&window);
+    platform::setAlertPresenter(&alerts);
+
     window.show();
-    return app.exec();
+    int rc = app.exec();
+    platform::setAlertPresenter(nullptr);
+    platform::setRunLoop(nullptr);
+    return rc;
 }
