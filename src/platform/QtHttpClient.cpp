@@ -1,0 +1,111 @@
+#include "platform/QtHttpClient.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+namespace platform {
+namespace {
+
+constexpr char kDefaultContentType[] = "application/octet-stream";
+
+// The request, or an invalid one when url is not an http(s) address.
+QNetworkRequest makeRequest(const std::string& url) {
+    QUrl address(QString::fromStdString(url), QUrl::StrictMode);
+    const QString scheme = address.scheme().toLower();
+    if (!address.isValid() || address.host().isEmpty() || (scheme != "http" && scheme != "https"))
+        return QNetworkRequest();
+    QNetworkRequest request(address);
+    // HTTP/2 would send every name in lower case.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    return request;
+}
+
+// Failures on the way, as opposed to a response whose status Qt calls an error.
+bool isTransportError(QNetworkReply::NetworkError error) {
+    return (error >= QNetworkReply::ConnectionRefusedError && error <= QNetworkReply::UnknownNetworkError) ||
+           error == QNetworkReply::ProtocolFailure;
+}
+
+}  // namespace
+
+QtHttpClient::QtHttpClient() : m_manager(new QNetworkAccessManager()) {}
+
+QtHttpClient::~QtHttpClient() {
+    for (auto& [id, pending] : m_requests) abandon(pending.reply);
+    m_requests.clear();
+    // A completion may destroy this client from inside a reply's signal, and
+    // the manager owns that reply.
+    m_manager->deleteLater();
+}
+
+HttpRequestId QtHttpClient::post(const std::string& url, const HttpHeaderFields& fields,
+                                 std::string body, Completion completion) {
+    QNetworkRequest request = makeRequest(url);
+    if (request.url().isEmpty()) return 0;
+    bool hasContentType = false;
+    for (const auto& [name, value] : fields) {
+        const QByteArray fieldName = QByteArray::fromStdString(name);
+        if (fieldName.compare("Content-Length", Qt::CaseInsensitive) == 0) {
+            // Qt sends min(value, body length) bytes and moves a larger value
+            // to the end; the true length keeps the field in its place.
+            request.setRawHeader(fieldName, QByteArray::number(static_cast<qulonglong>(body.size())));
+            continue;
+        }
+        if (fieldName.compare("Content-Type", Qt::CaseInsensitive) == 0) hasContentType = true;
+        request.setRawHeader(fieldName, QByteArray::fromStdString(value));
+    }
+    if (!hasContentType) request.setRawHeader("Content-Type", kDefaultContentType);
+    return track(m_manager->post(request, QByteArray::fromStdString(body)), std::move(completion));
+}
+
+HttpRequestId QtHttpClient::get(const std::string& url, Completion completion) {
+    QNetworkRequest request = makeRequest(url);
+    if (request.url().isEmpty()) return 0;
+    return track(m_manager->get(request), std::move(completion));
+}
+
+void QtHttpClient::cancel(HttpRequestId id) {
+    auto it = m_requests.find(id);
+    if (it == m_requests.end()) return;
+    QNetworkReply* reply = it->second.reply;
+    m_requests.erase(it);
+    abandon(reply);
+}
+
+HttpRequestId QtHttpClient::track(QNetworkReply* reply, Completion completion) {
+    HttpRequestId id = m_nextId++;
+    m_requests.emplace(id, Pending{reply, std::move(completion)});
+    QObject::connect(reply, &QNetworkReply::finished, &m_receiver, [this, id] { finish(id); });
+    return id;
+}
+
+void QtHttpClient::finish(HttpRequestId id) {
+    auto it = m_requests.find(id);
+    if (it == m_requests.end()) return;
+    QNetworkReply* reply = it->second.reply;
+    Completion completion = std::move(it->second.completion);
+    m_requests.erase(it);
+
+    HttpResponse response;
+    QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    response.status = status.isValid() ? status.toInt() : 0;
+    response.ok = response.status > 0 && !isTransportError(reply->error());
+    if (response.ok) {
+        response.body = reply->readAll().toStdString();
+    } else {
+        response.status = 0;
+        response.error = reply->errorString().toStdString();
+    }
+    reply->deleteLater();
+    if (completion) completion(response);
+}
+
+void QtHttpClient::abandon(QNetworkReply* reply) {
+    QObject::disconnect(reply, nullptr, &m_receiver, nullptr);
+    reply->abort();
+    reply->deleteLater();
+}
+
+}  // namespace platform

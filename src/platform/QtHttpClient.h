@@ -1,0 +1,55 @@
+#pragma once
+// The HTTP client on QNetworkAccessManager, speaking HTTP/1.1 only so that
+// header fields keep their spelling.
+//
+// What goes out besides the caller's header fields, in the caller's order:
+// - "Content-Length" always carries the body length: a caller's field keeps
+//   its place and spelling but not a wrong value; without one it comes after
+//   the caller's fields.
+// - "Host", "Connection", "User-Agent", "Accept-Encoding" and
+//   "Accept-Language" keep the caller's values and places. Only when missing
+//   does Qt add them: "Host: <host>:<port>" first, then after the caller's
+//   fields "Connection: Keep-Alive", "Accept-Encoding" (and then it
+//   decompresses the body), "Accept-Language" and "User-Agent: Mozilla/5.0".
+// - A POST without "Content-Type" gets "application/octet-stream".
+// - A repeated name keeps only its last value.
+#include "platform/HttpClient.h"
+
+#include <QObject>
+#include <unordered_map>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace platform {
+
+class QtHttpClient : public HttpClient {
+public:
+    QtHttpClient();
+    ~QtHttpClient() override;
+
+    HttpRequestId post(const std::string& url, const HttpHeaderFields& fields, std::string body,
+                       Completion completion) override;
+    HttpRequestId get(const std::string& url, Completion completion) override;
+    void cancel(HttpRequestId id) override;
+
+    std::size_t pendingCount() const { return m_requests.size(); }
+
+private:
+    struct Pending {
+        QNetworkReply* reply;
+        Completion completion;
+    };
+
+    HttpRequestId track(QNetworkReply* reply, Completion completion);
+    void finish(HttpRequestId id);
+    // Stops listening to a reply and aborts it; no completion follows.
+    void abandon(QNetworkReply* reply);
+
+    QObject m_receiver;  // context of the reply connections
+    QNetworkAccessManager* m_manager;
+    std::unordered_map<HttpRequestId, Pending> m_requests;
+    HttpRequestId m_nextId = 1;
+};
+
+}  // namespace platform

@@ -1,0 +1,142 @@
+#include "platform/QtTcpClient.h"
+
+#include <QTcpSocket>
+#include <algorithm>
+
+namespace platform {
+
+template <typename Callback, typename... Args>
+bool QtTcpClient::notify(const Callback& callback, const Args&... args) {
+    if (!callback) return true;
+    std::shared_ptr<bool> alive = m_alive;
+    std::uint64_t serial = m_connectionSerial;
+    Callback call = callback;  // the callback may replace or destroy its own slot
+    call(args...);
+    return *alive && m_connectionSerial == serial;
+}
+
+QtTcpClient::QtTcpClient() = default;
+
+QtTcpClient::~QtTcpClient() {
+    *m_alive = false;
+    dropSocket();
+}
+
+bool QtTcpClient::connectToHost(const std::string& host, std::uint16_t port) {
+    dropSocket();
+    if (host.empty() || port == 0) return false;
+
+    m_socket = new QTcpSocket();
+    QObject::connect(m_socket, &QTcpSocket::connected, &m_receiver, [this] { onConnected(); });
+    QObject::connect(m_socket, &QTcpSocket::readyRead, &m_receiver, [this] { onReadyRead(); });
+    QObject::connect(m_socket, &QTcpSocket::bytesWritten, &m_receiver,
+                     [this](qint64 count) { onBytesWritten(count); });
+    QObject::connect(m_socket, &QTcpSocket::stateChanged, &m_receiver,
+                     [this](QAbstractSocket::SocketState state) {
+                         if (state == QAbstractSocket::UnconnectedState) onUnconnected();
+                     });
+    m_state = State::Connecting;
+    // An address literal is tried at once, so the outcome can come back from
+    // inside connectToHost; it is deferred while m_starting is set.
+    m_starting = true;
+    m_socket->connectToHost(QString::fromStdString(host), port);
+    m_starting = false;
+    return true;
+}
+
+bool QtTcpClient::write(std::string bytes, long tag) {
+    if (m_state == State::Idle) return false;
+    m_pending.push_back({static_cast<qint64>(bytes.size()), tag});
+    if (bytes.empty()) {
+        // Nothing will be written for it, so no bytesWritten will report it.
+        if (m_pending.front().remaining == 0) postForConnection([this] { reportFinishedWrites(); });
+        return true;
+    }
+    // A buffered socket takes everything (also while connecting) and reports
+    // the bytes as they reach the system.
+    m_socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
+    return true;
+}
+
+void QtTcpClient::close() { dropSocket(); }
+
+void QtTcpClient::onConnected() {
+    if (m_state != State::Connecting) return;
+    if (m_starting) {
+        postForConnection([this] { onConnected(); });
+        return;
+    }
+    m_state = State::Connected;
+    notify(m_callbacks.connected);
+}
+
+void QtTcpClient::onReadyRead() {
+    if (m_state != State::Connected) return;
+    QByteArray data = m_socket->readAll();
+    if (data.isEmpty()) return;
+    notify(m_callbacks.read, data.toStdString());
+}
+
+void QtTcpClient::onBytesWritten(qint64 count) {
+    for (PendingWrite& pending : m_pending) {
+        if (count == 0) break;
+        qint64 taken = std::min(count, pending.remaining);
+        pending.remaining -= taken;
+        count -= taken;
+    }
+    reportFinishedWrites();
+}
+
+void QtTcpClient::reportFinishedWrites() {
+    while (!m_pending.empty() && m_pending.front().remaining == 0) {
+        long tag = m_pending.front().tag;
+        m_pending.pop_front();
+        if (!notify(m_callbacks.written, tag)) return;
+    }
+}
+
+void QtTcpClient::onUnconnected() {
+    if (m_state == State::Idle) return;
+    if (m_starting) {
+        postForConnection([this] { onUnconnected(); });
+        return;
+    }
+    if (m_state == State::Connecting) {
+        std::string error = m_socket->errorString().toStdString();
+        dropSocket();
+        notify(m_callbacks.connectFailed, error);
+        return;
+    }
+    // Bytes that came with the close still belong to the reader.
+    QByteArray rest = m_socket->readAll();
+    if (!rest.isEmpty() && !notify(m_callbacks.read, rest.toStdString())) return;
+    std::string error;
+    if (m_socket->error() != QAbstractSocket::RemoteHostClosedError)
+        error = m_socket->errorString().toStdString();
+    dropSocket();
+    notify(m_callbacks.closed, error);
+}
+
+void QtTcpClient::dropSocket() {
+    ++m_connectionSerial;
+    m_state = State::Idle;
+    m_pending.clear();
+    if (!m_socket) return;
+    QObject::disconnect(m_socket, nullptr, &m_receiver, nullptr);
+    m_socket->abort();
+    // We may be inside one of the socket's own signals.
+    m_socket->deleteLater();
+    m_socket = nullptr;
+}
+
+void QtTcpClient::postForConnection(std::function<void()> fn) {
+    // m_receiver goes with the client, and Qt drops the call with it.
+    QMetaObject::invokeMethod(
+        &m_receiver,
+        [this, fn = std::move(fn), serial = m_connectionSerial] {
+            if (m_connectionSerial == serial) fn();
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace platform

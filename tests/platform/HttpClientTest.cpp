@@ -1,0 +1,331 @@
+#include "support/LoopbackHttpServer.h"
+#include "support/TestSupport.h"
+#include "platform/HttpClient.h"
+#include "platform/QtHttpClient.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using platform::HttpHeaderFields;
+using platform::HttpResponse;
+using testsupport::LoopbackHttpServer;
+using testsupport::processEventsUntil;
+
+namespace {
+
+// Keeps the completion of one request.
+struct Outcome {
+    std::optional<HttpResponse> response;
+    int calls = 0;
+
+    platform::HttpClient::Completion completion() {
+        return [this](const HttpResponse& r) {
+            response = r;
+            ++calls;
+        };
+    }
+    bool wait() { return processEventsUntil([&] { return calls > 0; }); }
+};
+
+LoopbackHttpServer::Response answerWith(int status, const std::string& reason, const std::string& body) {
+    LoopbackHttpServer::Response response;
+    response.status = status;
+    response.reason = reason;
+    response.body = body;
+    return response;
+}
+
+LoopbackHttpServer::Response withAction(LoopbackHttpServer::Response::Action action) {
+    LoopbackHttpServer::Response response;
+    response.action = action;
+    return response;
+}
+
+// Lets every event queued so far run.
+bool drainQueuedEvents() {
+    bool reached = false;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { reached = true; }, Qt::QueuedConnection);
+    return processEventsUntil([&] { return reached; });
+}
+
+// Fields [from, to) of a request, clipped to what it has.
+HttpHeaderFields fieldsOf(const LoopbackHttpServer::Request& request, std::size_t from, std::size_t to) {
+    from = std::min(from, request.fields.size());
+    to = std::min(to, request.fields.size());
+    return HttpHeaderFields(request.fields.begin() + from, request.fields.begin() + to);
+}
+
+std::vector<std::string> namesOf(const HttpHeaderFields& fields) {
+    std::vector<std::string> names;
+    for (const auto& field : fields) names.push_back(field.first);
+    return names;
+}
+
+int countOf(const HttpHeaderFields& fields, const char* name) {
+    return static_cast<int>(std::count_if(fields.begin(), fields.end(), [&](const auto& field) {
+        return QByteArray::fromStdString(field.first).compare(name, Qt::CaseInsensitive) == 0;
+    }));
+}
+
+using namespace std::string_literals;
+// Bytes that trip up text handling and naive HTTP framing.
+const std::string kBinary = "\x00\x01\xff\r\n\r\nGET / HTTP/1.1\r\n"s;
+
+}  // namespace
+
+TEST(HttpClientTest, PostSendsTheCallersFieldsInOrderAndTheBodyIntact) {
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.listen());
+    const std::string reply = "answer:" + kBinary;
+    server.setHandler([&](const LoopbackHttpServer::Request&) { return answerWith(200, "OK", reply); });
+    const std::string address = "http://10.0.0.1:8002";
+    const HttpHeaderFields fields = {
+        {"Content-Length", std::to_string(kBinary.size())},
+        {"Content-Type", "application/octet-stream"},
+        {"Accept", "application/octet-stream, */*"},
+        {"X-Online-Host", address},
+        {"User-Agent", "Nolia6230i/2.0 (03.25) Profile/MIDP-2.0 Configuration/CLDC-1.1"},
+        {"Connection", "Keep-Alive"},
+        {"Host", address},
+        {"logintype", "type=0x0020,Option=0x8000,ver=774"},
+    };
+    platform::QtHttpClient client;
+    Outcome outcome;
+
+    EXPECT_NE(client.post(server.url("/"), fields, kBinary, outcome.completion()), 0u);
+    ASSERT_TRUE(outcome.wait());
+
+    ASSERT_EQ(server.requests().size(), 1u);
+    const LoopbackHttpServer::Request& request = server.requests()[0];
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.target, "/");
+    EXPECT_EQ(request.version, "HTTP/1.1");
+    EXPECT_TRUE(request.body == kBinary) << "the body changed on the way";
+    EXPECT_EQ(fieldsOf(request, 0, fields.size()), fields);
+    // Qt's own additions come after, and only those it cannot leave out.
+    EXPECT_EQ(namesOf(fieldsOf(request, fields.size(), request.fields.size())),
+              (std::vector<std::string>{"Accept-Encoding", "Accept-Language"}));
+
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_TRUE(outcome.response->ok);
+    EXPECT_EQ(outcome.response->status, 200);
+    EXPECT_TRUE(outcome.response->body == reply) << "the response body changed on the way";
+    EXPECT_EQ(outcome.response->error, "");
+}
+
+TEST(HttpClientTest, FieldsQtWouldChangeKeepTheCallersPlaceAndSpelling) {
+    struct Case {
+        const char* name;
+        HttpHeaderFields fields;
+        // The first fields that must arrive; "{host}" stands for 127.0.0.1:<port>.
+        HttpHeaderFields leading;
+    };
+    const Case cases[] = {
+        {"content length too large", {{"A", "1"}, {"Content-Length", "99"}, {"B", "2"}},
+         {{"Host", "{host}"}, {"A", "1"}, {"Content-Length", "5"}, {"B", "2"}}},
+        {"content length too small", {{"Content-Length", "3"}, {"Content-Type", "text/plain"}},
+         {{"Host", "{host}"}, {"Content-Length", "5"}, {"Content-Type", "text/plain"}}},
+        {"odd spellings", {{"hOST", "gateway"}, {"content-length", "5"}, {"connection", "close"}},
+         {{"hOST", "gateway"}, {"content-length", "5"}, {"connection", "close"}}},
+        {"no fields", {},
+         {{"Host", "{host}"}, {"Content-Type", "application/octet-stream"}, {"Content-Length", "5"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackHttpServer server;
+        ASSERT_TRUE(server.listen());
+        platform::QtHttpClient client;
+        Outcome outcome;
+        ASSERT_NE(client.post(server.url("/gw"), c.fields, "hello", outcome.completion()), 0u);
+        ASSERT_TRUE(outcome.wait());
+        ASSERT_TRUE(outcome.response->ok) << outcome.response->error;
+
+        ASSERT_EQ(server.requests().size(), 1u);
+        const LoopbackHttpServer::Request& request = server.requests()[0];
+        EXPECT_EQ(request.body, "hello");
+        HttpHeaderFields expected = c.leading;
+        for (auto& [name, value] : expected)
+            if (value == "{host}") value = "127.0.0.1:" + std::to_string(server.port());
+        EXPECT_EQ(fieldsOf(request, 0, expected.size()), expected);
+        EXPECT_EQ(countOf(request.fields, "Content-Length"), 1);
+    }
+}
+
+TEST(HttpClientTest, GetDeliversStatusAndBodyOfAnyWholeResponse) {
+    struct Case {
+        int status;
+        const char* reason;
+        std::string body;
+    };
+    const Case cases[] = {
+        {200, "OK", "hello"},
+        {200, "OK", ""},
+        {404, "Not Found", "missing"},
+        {500, "Internal Server Error", "oops"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + " " + c.body);
+        LoopbackHttpServer server;
+        ASSERT_TRUE(server.listen());
+        server.setHandler(
+            [&](const LoopbackHttpServer::Request&) { return answerWith(c.status, c.reason, c.body); });
+        platform::QtHttpClient client;
+        Outcome outcome;
+
+        ASSERT_NE(client.get(server.url("/news/list?page=2&code=600000"), outcome.completion()), 0u);
+        ASSERT_TRUE(outcome.wait());
+
+        ASSERT_EQ(server.requests().size(), 1u);
+        EXPECT_EQ(server.requests()[0].method, "GET");
+        EXPECT_EQ(server.requests()[0].target, "/news/list?page=2&code=600000");
+        EXPECT_EQ(server.requests()[0].body, "");
+        EXPECT_TRUE(outcome.response->ok);
+        EXPECT_EQ(outcome.response->status, c.status);
+        EXPECT_EQ(outcome.response->body, c.body);
+        EXPECT_EQ(outcome.response->error, "");
+    }
+}
+
+TEST(HttpClientTest, RequestsThatGetNoResponseCompleteWithAnError) {
+    struct Case {
+        const char* name;
+        bool serverCloses;  // else nobody listens
+    };
+    const Case cases[] = {
+        {"server closes without answering", true},
+        {"refused port", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackHttpServer server;
+        ASSERT_TRUE(server.listen());
+        server.setHandler([](const LoopbackHttpServer::Request&) {
+            return withAction(LoopbackHttpServer::Response::Action::Close);
+        });
+        std::string url = server.url("/");
+        if (!c.serverCloses) {
+            QTcpServer closed;
+            closed.listen(QHostAddress::LocalHost, 0);
+            url = "http://127.0.0.1:" + std::to_string(closed.serverPort()) + "/";
+        }
+        platform::QtHttpClient client;
+        Outcome outcome;
+
+        ASSERT_NE(client.post(url, {}, "hello", outcome.completion()), 0u);
+        ASSERT_TRUE(outcome.wait());
+        ASSERT_TRUE(drainQueuedEvents());
+
+        EXPECT_EQ(outcome.calls, 1);
+        EXPECT_FALSE(outcome.response->ok);
+        EXPECT_EQ(outcome.response->status, 0);
+        EXPECT_EQ(outcome.response->body, "");
+        EXPECT_FALSE(outcome.response->error.empty());
+        EXPECT_EQ(server.requests().empty(), !c.serverCloses);
+    }
+}
+
+TEST(HttpClientTest, CancelledRequestsNeverComplete) {
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.listen());
+    server.setHandler([](const LoopbackHttpServer::Request& request) {
+        if (request.target == "/held") return withAction(LoopbackHttpServer::Response::Action::Hold);
+        return answerWith(200, "OK", "fine");
+    });
+    platform::QtHttpClient client;
+    Outcome inFlight;
+    Outcome atOnce;
+    Outcome after;
+
+    platform::HttpRequestId held = client.post(server.url("/held"), {}, "x", inFlight.completion());
+    ASSERT_TRUE(processEventsUntil([&] { return server.heldCount() == 1; }));
+    client.cancel(held);
+    client.cancel(client.get(server.url("/at-once"), atOnce.completion()));
+    client.cancel(held);  // a second time is harmless
+    // The cancelled request's connection goes, so its answer can no longer be given.
+    int heldConnection = 0;
+    for (const auto& request : server.requests())
+        if (request.target == "/held") heldConnection = request.connection;
+    ASSERT_TRUE(processEventsUntil([&] { return !server.isOpen(heldConnection); }));
+    EXPECT_FALSE(server.answerHeld(answerWith(200, "OK", "late")));
+
+    ASSERT_NE(client.get(server.url("/after"), after.completion()), 0u);
+    ASSERT_TRUE(after.wait());
+    ASSERT_TRUE(drainQueuedEvents());
+    EXPECT_EQ(inFlight.calls, 0);
+    EXPECT_EQ(atOnce.calls, 0);
+    EXPECT_EQ(after.response->body, "fine");
+    EXPECT_EQ(client.pendingCount(), 0u);
+}
+
+TEST(HttpClientTest, DestroyingTheClientInsideACompletionDropsTheOthers) {
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.listen());
+    server.setHandler([](const LoopbackHttpServer::Request& request) {
+        if (request.target == "/held") return withAction(LoopbackHttpServer::Response::Action::Hold);
+        return answerWith(200, "OK", "first");
+    });
+    auto client = std::make_unique<platform::QtHttpClient>();
+    Outcome held;
+    int firstCalls = 0;
+
+    client->get(server.url("/held"), held.completion());
+    ASSERT_TRUE(processEventsUntil([&] { return server.heldCount() == 1; }));
+    client->get(server.url("/first"), [&](const HttpResponse&) {
+        ++firstCalls;
+        client.reset();
+    });
+    ASSERT_TRUE(processEventsUntil([&] { return firstCalls > 0; }));
+    ASSERT_TRUE(processEventsUntil([&] { return server.openConnections() == 0; }));
+    ASSERT_TRUE(drainQueuedEvents());
+
+    EXPECT_EQ(firstCalls, 1);
+    EXPECT_EQ(client, nullptr);
+    EXPECT_FALSE(server.answerHeld(answerWith(200, "OK", "late")));
+    EXPECT_EQ(held.calls, 0);
+}
+
+TEST(HttpClientTest, AddressesOtherThanHttpAreRefused) {
+    const char* const urls[] = {
+        "", "not a url", "127.0.0.1:80/x", "ftp://127.0.0.1/file", "http://", "http:///path",
+    };
+    platform::QtHttpClient client;
+    Outcome outcome;
+    for (const char* url : urls) {
+        SCOPED_TRACE(url);
+        EXPECT_EQ(client.post(url, {}, "x", outcome.completion()), 0u);
+        EXPECT_EQ(client.get(url, outcome.completion()), 0u);
+    }
+    ASSERT_TRUE(drainQueuedEvents());
+    EXPECT_EQ(outcome.calls, 0);
+    EXPECT_EQ(client.pendingCount(), 0u);
+}
+
+namespace {
+class FakeHttpClient : public platform::HttpClient {
+public:
+    platform::HttpRequestId post(const std::string&, const HttpHeaderFields&, std::string,
+                                 Completion) override {
+        return 1;
+    }
+    platform::HttpRequestId get(const std::string&, Completion) override { return 1; }
+    void cancel(platform::HttpRequestId) override {}
+};
+}  // namespace
+
+TEST(HttpClientTest, InstalledClientReplacesTheQtOneUntilRemoved) {
+    FakeHttpClient fake;
+    platform::setHttpClient(&fake);
+    platform::HttpClient* installed = &platform::httpClient();
+    platform::setHttpClient(nullptr);
+
+    EXPECT_EQ(installed, &fake);
+    EXPECT_NE(dynamic_cast<platform::QtHttpClient*>(&platform::httpClient()), nullptr);
+}
