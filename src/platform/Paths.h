@@ -1,0 +1,21 @@
+#pragma once
+// The application's folders. Every call reads the environment afresh, so a
+// test can point them at a temporary folder at any time. Paths never end in
+// "/" (except the root itself).
+#include <string>
+
+namespace platform::Paths {
+
+// $QMB_DOCUMENTS, else $XDG_DATA_HOME/qmbclient/Documents (XDG_DATA_HOME
+// defaults to ~/.local/share). Created when missing.
+std::string documents();
+// The folder that holds documents().
+std::string home();
+// home()/Library, created when missing.
+std::string library();
+// $QMB_TMP, else home()/tmp; created owner-only (0700) when missing.
+std::string temporary();
+// $QMB_BUNDLE, else the folder "bundle" beside the running program. Not created.
+std::string bundle();
+
+}  // namespace platform::Paths
