@@ -1,0 +1,32 @@
+#pragma once
+// A plain byte block with a cursor: the frame being sent or received by a
+// session. Blocks are exactly the asked size, with no terminator room.
+#include <cstdint>
+
+class QMBCDataBuffer {
+public:
+    QMBCDataBuffer() = default;
+    ~QMBCDataBuffer();
+    QMBCDataBuffer(const QMBCDataBuffer& other);  // deep copy; throws std::bad_alloc
+    QMBCDataBuffer& operator=(const QMBCDataBuffer& other);
+    QMBCDataBuffer(QMBCDataBuffer&& other) noexcept;
+    QMBCDataBuffer& operator=(QMBCDataBuffer&& other) noexcept;
+
+    // Drops the old block, then makes nLen zero bytes with the cursor at 0;
+    // 1, or 0 for nLen <= 0 or no memory (the old block is gone either way).
+    int Alloc(std::int32_t nLen);
+    void Free();  // only when a block is held: frees it and zeroes all fields
+    // An absent or empty text leaves the old content as it was.
+    void CopyStr(const char* text);
+    void CopynStr(const char* data, std::int32_t nLen);
+
+    // Plain stores. A block handed to setM_pszBuffer must come from malloc
+    // and becomes the buffer's; the previous one is not freed.
+    void setM_pszBuffer(char* p) { m_pszBuffer = p; }
+    void setM_cbBuffer(std::int32_t n) { m_cbBuffer = n; }
+    void setM_nIndex(std::int32_t n) { m_nIndex = n; }
+
+    char* m_pszBuffer = nullptr;
+    std::int32_t m_cbBuffer = 0;
+    std::int32_t m_nIndex = 0;  // bytes already filled (receiving) or written out (sending)
+};

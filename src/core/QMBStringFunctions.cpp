@@ -1,0 +1,115 @@
+#include "core/QMBStringFunctions.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr char kBlank = ' ';
+
+char* rtrimByte(char* psz, char byte) {
+    if (!psz) return psz;
+    std::size_t end = std::strlen(psz);
+    while (end > 0 && psz[end - 1] == byte) psz[--end] = '\0';
+    return psz;
+}
+
+char* ltrimByte(char* psz, char byte) {
+    if (!psz || !*psz) return psz;
+    std::size_t begin = 0;
+    while (psz[begin] == byte && psz[begin] != '\0') ++begin;
+    if (begin > 0) std::memmove(psz, psz + begin, std::strlen(psz + begin) + 1);
+    return psz;
+}
+
+// Calls add(piece) for each piece of the text, in order.
+template <typename Add>
+void splitText(std::string_view text, const char* szDelimiter, Add add) {
+    const std::string_view delimiter = szDelimiter ? szDelimiter : "";
+    std::size_t from = 0;
+    if (!delimiter.empty()) {
+        for (auto pos = text.find(delimiter); pos != std::string_view::npos;
+             pos = text.find(delimiter, from)) {
+            add(text.substr(from, pos - from));
+            from = pos + delimiter.size();
+        }
+    }
+    if (from < text.size()) add(text.substr(from));
+}
+
+void addBuffer(std::vector<QMBCHqDataBuffer>& ayRet, std::string_view piece) {
+    QMBCHqDataBuffer buffer;
+    buffer.CopynStr(piece.data(), static_cast<std::int32_t>(piece.size()));
+    ayRet.push_back(std::move(buffer));
+}
+
+}  // namespace
+
+char* QMBOrvMakeLower2(char* psz) {
+    if (!psz) return psz;
+    for (char* p = psz; *p; ++p)
+        if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
+    return psz;
+}
+
+char* QMBOrvMakeUpper(char* psz) {
+    if (!psz) return psz;
+    for (char* p = psz; *p; ++p)
+        if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+    return psz;
+}
+
+char* QMBOrvRTrim(char* psz) {
+    return rtrimByte(psz, kBlank);
+}
+
+char* QMBOrvLTrim(char* psz) {
+    return ltrimByte(psz, kBlank);
+}
+
+const char* QMBOrvAllTrim(char* psz) {
+    if (!psz) return "";
+    return QMBOrvRTrim(QMBOrvLTrim(psz));
+}
+
+char* QMBOrvRTrimEx(char* psz, int ch) {
+    return rtrimByte(psz, static_cast<char>(ch & 0xFF));
+}
+
+char* QMBOrvLTrimEx(char* psz, int ch) {
+    return ltrimByte(psz, static_cast<char>(ch & 0xFF));
+}
+
+const char* QMBOrvAllTrimEx(char* psz, int ch) {
+    if (!psz) return "";
+    return QMBOrvRTrimEx(QMBOrvLTrimEx(psz, ch), ch);
+}
+
+int QMBAnalyzeStr(const char* szText, const char* szDelimiter,
+                  std::vector<QMBCHqDataBuffer>& ayRet, bool bClear) {
+    if (!szText) return 0;
+    if (bClear) ayRet.clear();
+    splitText(szText, szDelimiter, [&](std::string_view piece) { addBuffer(ayRet, piece); });
+    return static_cast<int>(ayRet.size());
+}
+
+int QMBAnalyzeStr2(const QMBCHqDataBuffer* pText, const char* szDelimiter,
+                   std::vector<QMBCHqDataBuffer>& ayRet, bool bClear) {
+    if (!pText || pText->IsEmpty()) return 0;
+    if (bClear) ayRet.clear();
+    const std::string_view text(pText->m_lpszBuffer, static_cast<std::size_t>(pText->GetLength()));
+    splitText(text, szDelimiter, [&](std::string_view piece) { addBuffer(ayRet, piece); });
+    return static_cast<int>(ayRet.size());
+}
+
+int QMBAnalyzeStrNS(const char* szText, const char* szDelimiter,
+                    std::vector<std::string>& ayRet, bool bClear) {
+    if (!szText || !*szText) return 0;
+    if (bClear) ayRet.clear();
+    splitText(szText, szDelimiter, [&](std::string_view piece) {
+        QMBCHqDataBuffer buffer;
+        buffer.CopynStr(piece.data(), static_cast<std::int32_t>(piece.size()));
+        ayRet.push_back(buffer.GetNsString().value_or(std::string()));
+    });
+    return static_cast<int>(ayRet.size());
+}

@@ -1,0 +1,33 @@
+#pragma once
+// In-place case conversion and trimming of NUL-terminated byte strings, and
+// splitting of text at a delimiter. Bytes 0x80 and above (GBK, UTF-8) are
+// never changed by the case functions.
+#include "core/QMBCHqDataBuffer.h"
+
+#include <string>
+#include <vector>
+
+// Each returns its argument; an absent string is returned as none.
+char* QMBOrvMakeLower2(char* psz);
+char* QMBOrvMakeUpper(char* psz);
+char* QMBOrvRTrim(char* psz);  // trailing blanks (0x20 only)
+char* QMBOrvLTrim(char* psz);  // leading blanks, the rest moved to the start
+const char* QMBOrvAllTrim(char* psz);  // a constant "" for an absent string
+// The Ex forms trim the byte in the low 8 bits of ch instead of the blank.
+char* QMBOrvRTrimEx(char* psz, int ch);
+char* QMBOrvLTrimEx(char* psz, int ch);
+const char* QMBOrvAllTrimEx(char* psz, int ch);
+
+// Split text at every occurrence of szDelimiter and add the pieces to ayRet
+// (emptied first when bClear is set); the result is ayRet's count afterwards.
+// An empty piece between two delimiters is added; a trailing delimiter adds
+// none. An absent or empty delimiter leaves the text whole.
+int QMBAnalyzeStr(const char* szText, const char* szDelimiter,
+                  std::vector<QMBCHqDataBuffer>& ayRet, bool bClear);
+// 0, with the array untouched, for an absent or empty buffer.
+int QMBAnalyzeStr2(const QMBCHqDataBuffer* pText, const char* szDelimiter,
+                   std::vector<QMBCHqDataBuffer>& ayRet, bool bClear);
+// Pieces as UTF-8 strings; a piece that is empty or not UTF-8 becomes "".
+// 0, with the array untouched, for an absent or empty text.
+int QMBAnalyzeStrNS(const char* szText, const char* szDelimiter,
+                    std::vector<std::string>& ayRet, bool bClear);

@@ -1,0 +1,92 @@
+#include "core/QMBCDataBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+namespace {
+
+std::string bytesOf(const QMBCDataBuffer& b) {
+    if (!b.m_pszBuffer || b.m_cbBuffer <= 0) return {};
+    return std::string(b.m_pszBuffer, static_cast<std::size_t>(b.m_cbBuffer));
+}
+
+}  // namespace
+
+TEST(DataBufferTest, AllocGivesZeroBytesOfTheExactSizeWithTheCursorAtZero) {
+    QMBCDataBuffer b;
+    b.CopyStr("xyz");
+    b.m_nIndex = 2;
+    EXPECT_EQ(b.Alloc(5), 1);
+    EXPECT_EQ(b.m_cbBuffer, 5);
+    EXPECT_EQ(b.m_nIndex, 0);
+    EXPECT_EQ(bytesOf(b), std::string(5, '\0'));
+}
+
+TEST(DataBufferTest, AllocOfZeroOrLessDropsTheOldBlockAndReturnsZero) {
+    for (std::int32_t len : {0, -3}) {
+        SCOPED_TRACE(len);
+        QMBCDataBuffer b;
+        b.CopyStr("xyz");
+        b.m_nIndex = 1;
+        EXPECT_EQ(b.Alloc(len), 0);
+        EXPECT_EQ(b.m_pszBuffer, nullptr);
+        EXPECT_EQ(b.m_cbBuffer, 0);
+        EXPECT_EQ(b.m_nIndex, 0);
+    }
+}
+
+TEST(DataBufferTest, CopyStrLeavesNoTerminatorAndKeepsTheOldBlockForEmptyText) {
+    QMBCDataBuffer b;
+    b.CopyStr("abc");
+    EXPECT_EQ(b.m_cbBuffer, 3);
+    EXPECT_EQ(bytesOf(b), "abc");
+    char* block = b.m_pszBuffer;
+    b.CopyStr("");
+    b.CopyStr(nullptr);
+    EXPECT_EQ(b.m_pszBuffer, block);
+    EXPECT_EQ(bytesOf(b), "abc");
+}
+
+TEST(DataBufferTest, CopynStrCopiesZeroBytesAndIgnoresNothingToCopy) {
+    QMBCDataBuffer b;
+    b.CopynStr("a\0b\0", 4);
+    EXPECT_EQ(bytesOf(b), std::string("a\0b\0", 4));
+    b.CopynStr(nullptr, 4);
+    b.CopynStr("zz", 0);
+    EXPECT_EQ(bytesOf(b), std::string("a\0b\0", 4));
+    b.CopynStr(b.m_pszBuffer + 2, 2);  // from inside its own block
+    EXPECT_EQ(bytesOf(b), std::string("b\0", 2));
+}
+
+TEST(DataBufferTest, FreeZeroesTheFieldsOnlyWhenABlockIsHeld) {
+    QMBCDataBuffer b;
+    b.CopyStr("abc");
+    b.m_nIndex = 2;
+    b.Free();
+    EXPECT_EQ(b.m_pszBuffer, nullptr);
+    EXPECT_EQ(b.m_cbBuffer, 0);
+    EXPECT_EQ(b.m_nIndex, 0);
+
+    QMBCDataBuffer none;
+    none.setM_cbBuffer(7);
+    none.setM_nIndex(3);
+    none.Free();
+    EXPECT_EQ(none.m_cbBuffer, 7);
+    EXPECT_EQ(none.m_nIndex, 3);
+}
+
+TEST(DataBufferTest, CopiesAreDeepAndMovesLeaveTheSourceEmpty) {
+    QMBCDataBuffer a;
+    a.CopynStr("a\0b", 3);
+    a.m_nIndex = 1;
+    QMBCDataBuffer copy(a);
+    EXPECT_NE(copy.m_pszBuffer, a.m_pszBuffer);
+    EXPECT_EQ(bytesOf(copy), bytesOf(a));
+    EXPECT_EQ(copy.m_nIndex, 1);
+    QMBCDataBuffer moved(std::move(a));
+    EXPECT_EQ(bytesOf(moved), std::string("a\0b", 3));
+    EXPECT_EQ(a.m_pszBuffer, nullptr);
+    EXPECT_EQ(a.m_cbBuffer, 0);
+}
