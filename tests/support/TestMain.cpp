@@ -8,6 +8,8 @@
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("TZ", "Asia/Shanghai", 0);
+    // Run by hand as well as under CTest: the built bundle unless told otherwise.
+    setenv("QMB_BUNDLE", QMB_DEFAULT_BUNDLE_DIR, 0);
     tzset();
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);

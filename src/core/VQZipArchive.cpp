@@ -1,0 +1,190 @@
+#include "core/VQZipArchive.h"
+
+#include <unzip.h>
+#include <zip.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kCopyChunkSize = 64 * 1024;
+// An entry the reader holds in memory; larger ones are refused, so a
+// hostile archive cannot exhaust memory.
+constexpr std::size_t kMaxEntryBytes = 256u * 1024 * 1024;
+constexpr unsigned long kUtf8NamesFlag = 0x800;
+constexpr unsigned long kMsDosDirectoryAttribute = 0x10;
+// Made on Unix (zip 3.0): unzip then takes names as they are, with no DOS
+// code page conversion, and restores the permission bits.
+constexpr unsigned long kVersionMadeByUnix = 3 << 8 | 30;
+constexpr std::uint64_t kZip64Threshold = 0xFFFFFFFFull;
+constexpr unsigned kDosEpochYear = 1980;
+constexpr const char* kSkippedName = ".DS_Store";
+
+zip_fileinfo entryInfo(const struct stat& st, bool directory) {
+    zip_fileinfo info{};
+    std::tm local{};
+    const std::time_t mtime = st.st_mtime;
+    if (localtime_r(&mtime, &local) && static_cast<unsigned>(local.tm_year + 1900) >= kDosEpochYear) {
+        info.tmz_date.tm_sec = static_cast<uInt>(local.tm_sec);
+        info.tmz_date.tm_min = static_cast<uInt>(local.tm_min);
+        info.tmz_date.tm_hour = static_cast<uInt>(local.tm_hour);
+        info.tmz_date.tm_mday = static_cast<uInt>(local.tm_mday);
+        info.tmz_date.tm_mon = static_cast<uInt>(local.tm_mon);
+        info.tmz_date.tm_year = static_cast<uInt>(local.tm_year + 1900);
+    } else {
+        info.tmz_date.tm_mday = 1;
+        info.tmz_date.tm_year = kDosEpochYear;
+    }
+    info.external_fa = static_cast<uLong>(st.st_mode & 0xFFFF) << 16;
+    if (directory) info.external_fa |= kMsDosDirectoryAttribute;
+    return info;
+}
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string removeAll(std::string text, const std::string& piece) {
+    if (piece.empty()) return text;
+    for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at))
+        text.erase(at, piece.size());
+    return text;
+}
+
+}  // namespace
+
+VQZipArchive::~VQZipArchive() {
+    CloseZipFile();
+    UnzipCloseFile();
+}
+
+bool VQZipArchive::CreateZipFile(const std::string& zipPath) {
+    CloseZipFile();
+    m_zipFile = zipOpen64(zipPath.c_str(), APPEND_STATUS_CREATE);
+    return m_zipFile != nullptr;
+}
+
+bool VQZipArchive::addFileToZip(const std::string& path, const std::string& newname) {
+    if (!m_zipFile || newname.empty()) return false;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    const bool directory = S_ISDIR(st.st_mode);
+    std::FILE* in = nullptr;
+    if (!directory) {
+        in = std::fopen(path.c_str(), "rb");
+        if (!in) return false;
+    }
+    const zip_fileinfo info = entryInfo(st, directory);
+    const int zip64 = !directory && static_cast<std::uint64_t>(st.st_size) >= kZip64Threshold ? 1 : 0;
+    if (zipOpenNewFileInZip4_64(m_zipFile, newname.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+                                Z_DEFAULT_STRATEGY, nullptr, 0, kVersionMadeByUnix, kUtf8NamesFlag,
+                                zip64) != ZIP_OK) {
+        if (in) std::fclose(in);
+        return false;
+    }
+    bool ok = true;
+    if (in) {
+        std::string chunk(kCopyChunkSize, '\0');
+        for (;;) {
+            const std::size_t n = std::fread(chunk.data(), 1, chunk.size(), in);
+            if (n > 0 && zipWriteInFileInZip(m_zipFile, chunk.data(), static_cast<unsigned>(n)) != ZIP_OK) {
+                ok = false;
+                break;
+            }
+            if (n < chunk.size()) {
+                if (std::ferror(in)) ok = false;
+                if (std::ferror(in) || std::feof(in)) break;
+            }
+        }
+        std::fclose(in);
+    }
+    if (zipCloseFileInZip(m_zipFile) != ZIP_OK) ok = false;
+    return ok;
+}
+
+bool VQZipArchive::addFolderToZip(const std::string& path, const std::string& currentFolder) {
+    if (!m_zipFile) return false;
+    std::error_code ec;
+    const fs::path folder(path);
+    if (!fs::exists(folder, ec)) return false;
+    if (!fs::is_directory(folder, ec)) return addFileToZip(path, removeAll(path, currentFolder));
+
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const std::string relative = it->path().lexically_relative(folder).generic_string();
+        if (endsWith(relative, kSkippedName)) continue;
+        std::error_code typeError;
+        if (it->is_directory(typeError))
+            addFileToZip(it->path().string(), relative + "/");
+        else
+            addFileToZip(it->path().string(), relative);
+    }
+    return true;
+}
+
+bool VQZipArchive::CloseZipFile() {
+    if (!m_zipFile) return false;
+    const bool ok = zipClose(m_zipFile, nullptr) == ZIP_OK;
+    m_zipFile = nullptr;
+    return ok;
+}
+
+bool VQZipArchive::UnzipOpenFile(const std::string& zipPath) {
+    UnzipCloseFile();
+    m_unzFile = unzOpen64(zipPath.c_str());
+    return m_unzFile != nullptr;
+}
+
+std::optional<std::vector<std::string>> VQZipArchive::UnzipEntryNames() {
+    if (!m_unzFile) return std::nullopt;
+    std::vector<std::string> names;
+    int status = unzGoToFirstFile(m_unzFile);
+    while (status == UNZ_OK) {
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(m_unzFile, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return std::nullopt;
+        std::string name(info.size_filename, '\0');
+        if (unzGetCurrentFileInfo64(m_unzFile, &info, name.data(), static_cast<uLong>(name.size()), nullptr,
+                                    0, nullptr, 0) != UNZ_OK)
+            return std::nullopt;
+        names.push_back(std::move(name));
+        status = unzGoToNextFile(m_unzFile);
+    }
+    if (status != UNZ_END_OF_LIST_OF_FILE) return std::nullopt;
+    return names;
+}
+
+std::optional<std::string> VQZipArchive::UnzipReadEntry(const std::string& name) {
+    if (!m_unzFile || unzLocateFile(m_unzFile, name.c_str(), 1) != UNZ_OK) return std::nullopt;
+    if (unzOpenCurrentFile(m_unzFile) != UNZ_OK) return std::nullopt;
+    std::string content;
+    std::string chunk(kCopyChunkSize, '\0');
+    bool ok = true;
+    for (;;) {
+        const int n = unzReadCurrentFile(m_unzFile, chunk.data(), static_cast<unsigned>(chunk.size()));
+        if (n < 0 || content.size() + static_cast<std::size_t>(n) > kMaxEntryBytes) {
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        content.append(chunk.data(), static_cast<std::size_t>(n));
+    }
+    // Closing checks the CRC of an entry read to its end.
+    if (unzCloseCurrentFile(m_unzFile) != UNZ_OK) ok = false;
+    if (!ok) return std::nullopt;
+    return content;
+}
+
+bool VQZipArchive::UnzipCloseFile() {
+    if (!m_unzFile) return false;
+    const bool ok = unzClose(m_unzFile) == UNZ_OK;
+    m_unzFile = nullptr;
+    return ok;
+}

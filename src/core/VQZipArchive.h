@@ -1,0 +1,46 @@
+#pragma once
+// Zip archives on minizip: a writer that adds files and whole folder trees,
+// and a reader that lists entries and reads them into memory. Entry names
+// are UTF-8 and marked so in the archive.
+#include <optional>
+#include <string>
+#include <vector>
+
+class VQZipArchive {
+public:
+    VQZipArchive() = default;
+    // Closes whatever archive is still open.
+    ~VQZipArchive();
+    VQZipArchive(const VQZipArchive&) = delete;
+    VQZipArchive& operator=(const VQZipArchive&) = delete;
+
+    // Writing. CreateZipFile starts a new archive file (replacing one that
+    // is there); entries are added until CloseZipFile writes the directory.
+    bool CreateZipFile(const std::string& zipPath);
+    // Adds the file at `path` under `newname`, deflated. A folder is added as
+    // an empty entry (its name should end in "/"). False when no archive is
+    // open or the file cannot be read.
+    bool addFileToZip(const std::string& path, const std::string& newname);
+    // A plain file is added under its path with every occurrence of
+    // currentFolder removed. A folder is walked recursively: every entry
+    // except ".DS_Store" files is added under its path relative to the
+    // folder, sub-folders with a trailing "/"; failures of single entries do
+    // not count. False for a path that does not exist or when no archive is
+    // open.
+    bool addFolderToZip(const std::string& path, const std::string& currentFolder);
+    bool CloseZipFile();
+
+    // Reading.
+    bool UnzipOpenFile(const std::string& zipPath);
+    // Entry names in archive order; none when no archive is open for reading
+    // or its directory is damaged.
+    std::optional<std::vector<std::string>> UnzipEntryNames();
+    // The inflated content of the named entry; none when it is missing,
+    // damaged (CRC) or larger than the reader accepts.
+    std::optional<std::string> UnzipReadEntry(const std::string& name);
+    bool UnzipCloseFile();
+
+private:
+    void* m_zipFile = nullptr;  // minizip's zipFile
+    void* m_unzFile = nullptr;  // minizip's unzFile
+};

@@ -1,0 +1,605 @@
+#include "platform/graphics/CGContext.h"
+
+#include "platform/graphics/QtGraphics.h"
+#include "platform/graphics/UIImage.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+namespace {
+
+constexpr double kDefaultShowTextSize = 12.0;
+// The platform's miter limit is a ratio of miter length to line width;
+// Qt's counts from the join point, so it is half as large.
+constexpr double kMiterLimit = 10.0 / 2.0;
+constexpr double kWidthTolerance = 1e-6;
+// Lines that overhang the text rectangle by less than this still count as inside.
+constexpr double kLineFitTolerance = 0.01;
+
+struct GState {
+    CGColor stroke{0, 0, 0, 1};
+    CGColor fill{0, 0, 0, 1};
+    double lineWidth = 1.0;
+    CGLineCap cap = CGLineCap::Butt;
+    CGLineJoin join = CGLineJoin::Miter;
+    std::vector<double> dash;
+    double dashPhase = 0;
+    double alpha = 1.0;
+    CGBlendMode blend = CGBlendMode::Normal;
+    CGTextDrawingMode textMode = CGTextDrawingMode::Fill;
+    std::optional<UIFont> font;
+    double charSpacing = 0;
+};
+
+QRectF toQRect(CGRect rect) {
+    double x = rect.origin.x, y = rect.origin.y, w = rect.size.width, h = rect.size.height;
+    if (w < 0) {
+        x += w;
+        w = -w;
+    }
+    if (h < 0) {
+        y += h;
+        h = -h;
+    }
+    return QRectF(x, y, w, h);
+}
+
+CGRect fromQRect(const QRectF& rect) {
+    return CGRectMake(rect.x(), rect.y(), rect.width(), rect.height());
+}
+
+QPainter::CompositionMode toComposition(CGBlendMode mode) {
+    switch (mode) {
+    case CGBlendMode::Multiply: return QPainter::CompositionMode_Multiply;
+    case CGBlendMode::Screen: return QPainter::CompositionMode_Screen;
+    case CGBlendMode::Overlay: return QPainter::CompositionMode_Overlay;
+    case CGBlendMode::Darken: return QPainter::CompositionMode_Darken;
+    case CGBlendMode::Lighten: return QPainter::CompositionMode_Lighten;
+    case CGBlendMode::ColorDodge: return QPainter::CompositionMode_ColorDodge;
+    case CGBlendMode::ColorBurn: return QPainter::CompositionMode_ColorBurn;
+    case CGBlendMode::SoftLight: return QPainter::CompositionMode_SoftLight;
+    case CGBlendMode::HardLight: return QPainter::CompositionMode_HardLight;
+    case CGBlendMode::Difference: return QPainter::CompositionMode_Difference;
+    case CGBlendMode::Exclusion: return QPainter::CompositionMode_Exclusion;
+    case CGBlendMode::Clear: return QPainter::CompositionMode_Clear;
+    case CGBlendMode::Copy: return QPainter::CompositionMode_Source;
+    case CGBlendMode::SourceIn: return QPainter::CompositionMode_SourceIn;
+    case CGBlendMode::SourceOut: return QPainter::CompositionMode_SourceOut;
+    case CGBlendMode::SourceAtop: return QPainter::CompositionMode_SourceAtop;
+    case CGBlendMode::DestinationOver: return QPainter::CompositionMode_DestinationOver;
+    case CGBlendMode::DestinationIn: return QPainter::CompositionMode_DestinationIn;
+    case CGBlendMode::DestinationOut: return QPainter::CompositionMode_DestinationOut;
+    case CGBlendMode::DestinationAtop: return QPainter::CompositionMode_DestinationAtop;
+    case CGBlendMode::XOR: return QPainter::CompositionMode_Xor;
+    case CGBlendMode::PlusLighter: return QPainter::CompositionMode_Plus;
+    default: return QPainter::CompositionMode_SourceOver;
+    }
+}
+
+bool isOddWhole(double width) {
+    const double rounded = std::round(width);
+    return std::abs(width - rounded) < kWidthTolerance && std::fmod(rounded, 2.0) == 1.0;
+}
+
+// Moves a path across its lines by the offset: the ends of horizontal and
+// vertical lines stay where they are, so that a line from x 10 to x 50
+// covers pixels 10 to 49, while corners, slopes and curves move both ways.
+QPainterPath snapped(const QPainterPath& path, QPointF offset) {
+    if (offset.isNull() || path.isEmpty()) return path;
+    const int count = path.elementCount();
+    std::vector<QPointF> moved(static_cast<size_t>(count));
+    int start = 0;
+    while (start < count) {
+        int end = start + 1;
+        while (end < count && !path.elementAt(end).isMoveTo()) ++end;
+        auto at = [&](int i) { return QPointF(path.elementAt(i)); };
+        const bool closed = end - start > 2 && at(end - 1) == at(start);
+        for (int i = start; i < end; ++i) {
+            bool acrossX = false, acrossY = false;
+            auto segment = [&](int a, int b) {
+                if (path.elementAt(a).isCurveTo() || path.elementAt(b).type != QPainterPath::LineToElement) {
+                    acrossX = acrossY = true;
+                    return;
+                }
+                if (at(a).y() != at(b).y()) acrossX = true;
+                if (at(a).x() != at(b).x()) acrossY = true;
+            };
+            if (i > start) segment(i - 1, i);
+            if (i + 1 < end) segment(i, i + 1);
+            if (closed && i == start) segment(end - 2, end - 1);
+            if (closed && i == end - 1) segment(start, start + 1);
+            if (end - start == 1) acrossX = acrossY = true;
+            moved[static_cast<size_t>(i)] =
+                at(i) + QPointF(acrossX ? offset.x() : 0.0, acrossY ? offset.y() : 0.0);
+        }
+        start = end;
+    }
+    QPainterPath out;
+    out.setFillRule(path.fillRule());
+    for (int i = 0; i < count; ++i) {
+        const auto& e = path.elementAt(i);
+        const QPointF p = moved[static_cast<size_t>(i)];
+        if (e.isMoveTo()) {
+            out.moveTo(p);
+        } else if (e.isLineTo()) {
+            out.lineTo(p);
+        } else if (e.isCurveTo() && i + 2 < count) {
+            out.cubicTo(p, moved[static_cast<size_t>(i + 1)], moved[static_cast<size_t>(i + 2)]);
+            i += 2;
+        }
+    }
+    return out;
+}
+
+// The pieces of the path that the dash pattern draws, each an open subpath
+// that the pen then caps at both ends. Qt's own dashing counts the caps into
+// the dash lengths and differs for thin pens; the platform's does not.
+QPainterPath dashed(const QPainterPath& path, const std::vector<double>& lengths, double phase) {
+    std::vector<double> pattern;
+    for (double len : lengths) pattern.push_back(std::max(0.0, len));
+    if (pattern.size() % 2 == 1) pattern.insert(pattern.end(), pattern.begin(), pattern.end());
+    double total = 0;
+    for (double len : pattern) total += len;
+    if (total <= 0) return path;
+
+    QPainterPath out;
+    for (const QPolygonF& polygon : path.toSubpathPolygons()) {
+        size_t index = 0;
+        double offset = std::fmod(phase, total);
+        if (offset < 0) offset += total;
+        while (offset >= pattern[index]) {
+            offset -= pattern[index];
+            index = (index + 1) % pattern.size();
+        }
+        double left = pattern[index] - offset;
+        bool drawing = false;
+        for (int i = 1; i < polygon.size(); ++i) {
+            const QPointF a = polygon[i - 1], b = polygon[i];
+            const double len = QLineF(a, b).length();
+            if (len <= 0) continue;
+            double pos = 0;
+            while (pos < len) {
+                const double step = std::min(left, len - pos);
+                if (index % 2 == 0) {
+                    if (!drawing) out.moveTo(a + (b - a) * (pos / len));
+                    out.lineTo(a + (b - a) * ((pos + step) / len));
+                    drawing = true;
+                }
+                pos += step;
+                left -= step;
+                if (left <= kWidthTolerance) {
+                    index = (index + 1) % pattern.size();
+                    left = pattern[index];
+                    drawing = false;
+                }
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<CGContext*>& contextStack() {
+    static std::vector<CGContext*> stack;
+    return stack;
+}
+
+}  // namespace
+
+struct CGContext::Impl {
+    QImage* target = nullptr;
+    QWidget* widget = nullptr;
+    QImage backing;
+    QPainter painter;
+    GState state;
+    std::vector<GState> saved;
+    QPainterPath path;
+    bool hasCurrentPoint = false;
+    QPointF currentPoint;
+    QPointF textPosition;
+
+    QImage& image() { return widget ? backing : *target; }
+    const QImage& image() const { return widget ? backing : *target; }
+
+    void begin(QImage& device) {
+        painter.begin(&device);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                               QPainter::SmoothPixmapTransform);
+    }
+
+    void clearPath() {
+        path = QPainterPath();
+        hasCurrentPoint = false;
+    }
+
+    void prepare() {
+        painter.setOpacity(std::clamp(state.alpha, 0.0, 1.0));
+        painter.setCompositionMode(toComposition(state.blend));
+    }
+
+    QPen pen() const {
+        QPen p(graphics::toQColor(state.stroke));
+        p.setWidthF(std::max(0.0, state.lineWidth));
+        p.setCapStyle(state.cap == CGLineCap::Round    ? Qt::RoundCap
+                      : state.cap == CGLineCap::Square ? Qt::SquareCap
+                                                       : Qt::FlatCap);
+        p.setJoinStyle(state.join == CGLineJoin::Round   ? Qt::RoundJoin
+                       : state.join == CGLineJoin::Bevel ? Qt::BevelJoin
+                                                         : Qt::MiterJoin);
+        p.setMiterLimit(kMiterLimit);
+        return p;
+    }
+
+    // Half a device pixel for strokes an odd number of device pixels wide.
+    QPointF strokeOffset() const {
+        const QTransform t = painter.deviceTransform();
+        if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0) return {};
+        const double dx = state.lineWidth > 0 ? state.lineWidth * t.m11() : 1.0;
+        const double dy = state.lineWidth > 0 ? state.lineWidth * t.m22() : 1.0;
+        return QPointF(isOddWhole(dx) ? 0.5 / t.m11() : 0.0, isOddWhole(dy) ? 0.5 / t.m22() : 0.0);
+    }
+
+    void stroke(const QPainterPath& p) {
+        prepare();
+        painter.setPen(pen());
+        painter.setBrush(Qt::NoBrush);
+        const QPainterPath moved = snapped(p, strokeOffset());
+        painter.drawPath(state.dash.empty() ? moved : dashed(moved, state.dash, state.dashPhase));
+    }
+
+    void fill(QPainterPath p, Qt::FillRule rule) {
+        prepare();
+        p.setFillRule(rule);
+        painter.fillPath(p, QBrush(graphics::toQColor(state.fill)));
+    }
+
+    void drawRun(const QString& text, QPointF baseline, const QFont& font) {
+        const auto mode = state.textMode;
+        if (mode == CGTextDrawingMode::Invisible || text.isEmpty()) return;
+        const bool fills = mode == CGTextDrawingMode::Fill || mode == CGTextDrawingMode::FillStroke ||
+                           mode == CGTextDrawingMode::FillClip || mode == CGTextDrawingMode::FillStrokeClip;
+        const bool strokes = mode == CGTextDrawingMode::Stroke || mode == CGTextDrawingMode::FillStroke ||
+                             mode == CGTextDrawingMode::StrokeClip ||
+                             mode == CGTextDrawingMode::FillStrokeClip;
+        const bool clips = static_cast<int>(mode) >= static_cast<int>(CGTextDrawingMode::FillClip);
+        prepare();
+        if (fills && !strokes) {
+            // Glyph rendering keeps hinting and looks better than filled outlines.
+            painter.setFont(font);
+            painter.setPen(graphics::toQColor(state.fill));
+            painter.drawText(baseline, text);
+        }
+        if (!strokes && !clips) return;
+        QPainterPath outline;
+        outline.addText(baseline, font, text);
+        if (fills && strokes) painter.fillPath(outline, QBrush(graphics::toQColor(state.fill)));
+        if (strokes) painter.strokePath(outline, pen());
+        if (clips) painter.setClipPath(outline, Qt::IntersectClip);
+    }
+};
+
+CGContext::CGContext(QImage& image) : m_impl(std::make_unique<Impl>()) {
+    m_impl->target = &image;
+    m_impl->begin(image);
+}
+
+CGContext::CGContext(QWidget& widget) : m_impl(std::make_unique<Impl>()) {
+    m_impl->widget = &widget;
+    const double ratio = widget.devicePixelRatioF();
+    const QSize pixels(static_cast<int>(std::ceil(widget.width() * ratio)),
+                       static_cast<int>(std::ceil(widget.height() * ratio)));
+    m_impl->backing = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    m_impl->backing.setDevicePixelRatio(ratio);
+    m_impl->backing.fill(Qt::transparent);
+    m_impl->begin(m_impl->backing);
+}
+
+CGContext::~CGContext() {
+    m_impl->painter.end();
+    if (m_impl->widget) {
+        QPainter onWidget(m_impl->widget);
+        onWidget.drawImage(QPointF(0, 0), m_impl->backing);
+    }
+}
+
+CGRect CGContext::bounds() const {
+    const QSizeF size = m_impl->image().deviceIndependentSize();
+    return CGRectMake(0, 0, size.width(), size.height());
+}
+
+void CGContext::saveGState() {
+    m_impl->painter.save();
+    m_impl->saved.push_back(m_impl->state);
+}
+
+void CGContext::restoreGState() {
+    if (m_impl->saved.empty()) return;
+    m_impl->painter.restore();
+    m_impl->state = std::move(m_impl->saved.back());
+    m_impl->saved.pop_back();
+}
+
+void CGContext::setLineWidth(double width) { m_impl->state.lineWidth = width; }
+void CGContext::setLineCap(CGLineCap cap) { m_impl->state.cap = cap; }
+void CGContext::setLineJoin(CGLineJoin join) { m_impl->state.join = join; }
+
+void CGContext::setLineDash(double phase, const std::vector<double>& lengths) {
+    m_impl->state.dashPhase = phase;
+    m_impl->state.dash = lengths;
+}
+
+void CGContext::setStrokeColor(const CGColor& color) { m_impl->state.stroke = color; }
+void CGContext::setFillColor(const CGColor& color) { m_impl->state.fill = color; }
+void CGContext::setAlpha(double alpha) { m_impl->state.alpha = alpha; }
+void CGContext::setBlendMode(CGBlendMode mode) { m_impl->state.blend = mode; }
+
+double CGContext::lineWidth() const { return m_impl->state.lineWidth; }
+CGLineCap CGContext::lineCap() const { return m_impl->state.cap; }
+CGLineJoin CGContext::lineJoin() const { return m_impl->state.join; }
+const std::vector<double>& CGContext::lineDash() const { return m_impl->state.dash; }
+CGColor CGContext::strokeColor() const { return m_impl->state.stroke; }
+CGColor CGContext::fillColor() const { return m_impl->state.fill; }
+double CGContext::alpha() const { return m_impl->state.alpha; }
+
+void CGContext::beginPath() { m_impl->clearPath(); }
+
+void CGContext::moveToPoint(double x, double y) {
+    m_impl->path.moveTo(x, y);
+    m_impl->hasCurrentPoint = true;
+    m_impl->currentPoint = QPointF(x, y);
+}
+
+void CGContext::addLineToPoint(double x, double y) {
+    if (!m_impl->hasCurrentPoint) return;
+    m_impl->path.lineTo(x, y);
+    m_impl->currentPoint = QPointF(x, y);
+}
+
+void CGContext::addLines(const std::vector<CGPoint>& points) {
+    if (points.empty()) return;
+    moveToPoint(points.front().x, points.front().y);
+    for (size_t i = 1; i < points.size(); ++i) addLineToPoint(points[i].x, points[i].y);
+}
+
+void CGContext::addRect(CGRect rect) {
+    const QRectF r = toQRect(rect);
+    m_impl->path.addRect(r);
+    m_impl->hasCurrentPoint = true;
+    m_impl->currentPoint = r.topLeft();
+}
+
+void CGContext::addRoundedRect(CGRect rect, double radius) {
+    const QRectF r = toQRect(rect);
+    m_impl->path.addRoundedRect(r, radius, radius);
+    m_impl->hasCurrentPoint = true;
+    m_impl->currentPoint = m_impl->path.currentPosition();
+}
+
+void CGContext::addEllipseInRect(CGRect rect) {
+    m_impl->path.addEllipse(toQRect(rect));
+    m_impl->hasCurrentPoint = true;
+    m_impl->currentPoint = m_impl->path.currentPosition();
+}
+
+void CGContext::closePath() {
+    if (!m_impl->hasCurrentPoint) return;
+    m_impl->path.closeSubpath();
+    m_impl->currentPoint = m_impl->path.currentPosition();
+}
+
+bool CGContext::isPathEmpty() const { return m_impl->path.isEmpty(); }
+
+std::optional<CGPoint> CGContext::currentPoint() const {
+    if (!m_impl->hasCurrentPoint) return std::nullopt;
+    return CGPointMake(m_impl->currentPoint.x(), m_impl->currentPoint.y());
+}
+
+void CGContext::strokePath() {
+    m_impl->stroke(m_impl->path);
+    m_impl->clearPath();
+}
+
+void CGContext::fillPath() {
+    m_impl->fill(m_impl->path, Qt::WindingFill);
+    m_impl->clearPath();
+}
+
+void CGContext::eoFillPath() {
+    m_impl->fill(m_impl->path, Qt::OddEvenFill);
+    m_impl->clearPath();
+}
+
+void CGContext::drawPath(CGPathDrawingMode mode) {
+    if (mode == CGPathDrawingMode::Fill || mode == CGPathDrawingMode::FillStroke)
+        m_impl->fill(m_impl->path, Qt::WindingFill);
+    if (mode == CGPathDrawingMode::EOFill || mode == CGPathDrawingMode::EOFillStroke)
+        m_impl->fill(m_impl->path, Qt::OddEvenFill);
+    if (mode == CGPathDrawingMode::Stroke || mode == CGPathDrawingMode::FillStroke ||
+        mode == CGPathDrawingMode::EOFillStroke)
+        m_impl->stroke(m_impl->path);
+    m_impl->clearPath();
+}
+
+void CGContext::strokeRect(CGRect rect) {
+    QPainterPath p;
+    p.addRect(toQRect(rect));
+    m_impl->stroke(p);
+    m_impl->clearPath();
+}
+
+void CGContext::fillRect(CGRect rect) {
+    m_impl->prepare();
+    m_impl->painter.fillRect(toQRect(rect), graphics::toQColor(m_impl->state.fill));
+    m_impl->clearPath();
+}
+
+void CGContext::strokeEllipseInRect(CGRect rect) {
+    QPainterPath p;
+    p.addEllipse(toQRect(rect));
+    m_impl->stroke(p);
+    m_impl->clearPath();
+}
+
+void CGContext::fillEllipseInRect(CGRect rect) {
+    QPainterPath p;
+    p.addEllipse(toQRect(rect));
+    m_impl->fill(p, Qt::WindingFill);
+    m_impl->clearPath();
+}
+
+void CGContext::strokeLineSegment(CGPoint from, CGPoint to) {
+    QPainterPath p;
+    p.moveTo(from.x, from.y);
+    p.lineTo(to.x, to.y);
+    m_impl->stroke(p);
+    m_impl->clearPath();
+}
+
+void CGContext::drawLinearGradient(const CGGradient& gradient, CGPoint start, CGPoint end, int options) {
+    if (gradient.colors.empty()) return;
+    const QPointF a(start.x, start.y), b(end.x, end.y);
+    const QPointF d = b - a;
+    const double len = std::hypot(d.x(), d.y());
+    if (len <= 0) return;
+
+    QLinearGradient g(a, b);
+    g.setSpread(QGradient::PadSpread);
+    const size_t n = gradient.colors.size();
+    for (size_t i = 0; i < n; ++i) {
+        double at = i < gradient.locations.size() ? gradient.locations[i]
+                    : n > 1                        ? static_cast<double>(i) / static_cast<double>(n - 1)
+                                                   : 0.0;
+        g.setColorAt(std::clamp(at, 0.0, 1.0), graphics::toQColor(gradient.colors[i]));
+    }
+    if (n == 1) g.setColorAt(1.0, graphics::toQColor(gradient.colors[0]));
+
+    const QRectF area = toQRect(bounds());
+    QPainterPath region;
+    region.addRect(area);
+    // Without the option bits, nothing is painted before the start line or past the end line.
+    const QPointF along = d / len;
+    const QPointF across(-along.y(), along.x());
+    const double reach = 4.0 * (std::hypot(area.width(), area.height()) + QLineF(area.center(), a).length() +
+                                QLineF(area.center(), b).length());
+    auto halfPlane = [&](QPointF origin, QPointF inward) {
+        QPainterPath p;
+        p.moveTo(origin + across * reach);
+        p.lineTo(origin + across * reach + inward * reach);
+        p.lineTo(origin - across * reach + inward * reach);
+        p.lineTo(origin - across * reach);
+        p.closeSubpath();
+        return p;
+    };
+    if (!(options & kCGGradientDrawsBeforeStartLocation)) region = region.intersected(halfPlane(a, along));
+    if (!(options & kCGGradientDrawsAfterEndLocation)) region = region.intersected(halfPlane(b, -along));
+    m_impl->prepare();
+    m_impl->painter.fillPath(region, QBrush(g));
+}
+
+void CGContext::clipToRect(CGRect rect) {
+    m_impl->painter.setClipRect(toQRect(rect), Qt::IntersectClip);
+}
+
+void CGContext::clip() {
+    m_impl->painter.setClipPath(m_impl->path, Qt::IntersectClip);
+    m_impl->clearPath();
+}
+
+CGRect CGContext::clipBoundingBox() const {
+    const QRectF all = toQRect(bounds());
+    if (!m_impl->painter.hasClipping()) return fromQRect(all);
+    return fromQRect(m_impl->painter.clipBoundingRect().intersected(all));
+}
+
+void CGContext::setTextDrawingMode(CGTextDrawingMode mode) { m_impl->state.textMode = mode; }
+CGTextDrawingMode CGContext::textDrawingMode() const { return m_impl->state.textMode; }
+
+CGSize CGContext::drawText(std::string_view text, CGPoint point, const UIFont& font) {
+    const CGSize size = font.sizeWithText(text);
+    m_impl->drawRun(graphics::toQString(text), QPointF(point.x, point.y + font.ascender()), font.impl().font);
+    return size;
+}
+
+CGSize CGContext::drawTextInRect(std::string_view text, CGRect rect, const UIFont& font,
+                                 UILineBreakMode lineBreak, UITextAlignment alignment) {
+    const QRectF box = toQRect(rect);
+    const QString all = graphics::toQString(text);
+    const auto lines = graphics::layoutText(all, font.impl().font, box.width(), lineBreak);
+    const double lineHeight = font.lineHeight();
+    double widest = 0;
+    double height = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const double top = box.top() + lineHeight * static_cast<double>(i);
+        if (i > 0 && top + lineHeight > box.bottom() + kLineFitTolerance) break;
+        const auto& line = lines[i];
+        QString run = all.mid(line.start, line.length);
+        while (!run.isEmpty() && (run.back() == QLatin1Char('\n') || run.back() == QChar::LineSeparator))
+            run.chop(1);
+        double x = box.left();
+        if (alignment == UITextAlignment::Center) x += (box.width() - line.width) / 2.0;
+        if (alignment == UITextAlignment::Right) x += box.width() - line.width;
+        m_impl->drawRun(run, QPointF(x, top + font.ascender()), font.impl().font);
+        widest = std::max(widest, line.width);
+        height += lineHeight;
+    }
+    return CGSizeMake(widest, height);
+}
+
+void CGContext::setFont(const UIFont& font) { m_impl->state.font = font; }
+void CGContext::setCharacterSpacing(double spacing) { m_impl->state.charSpacing = spacing; }
+void CGContext::setTextPosition(double x, double y) { m_impl->textPosition = QPointF(x, y); }
+
+CGPoint CGContext::textPosition() const {
+    return CGPointMake(m_impl->textPosition.x(), m_impl->textPosition.y());
+}
+
+void CGContext::showText(std::string_view bytes) {
+    const UIFont font = m_impl->state.font ? *m_impl->state.font : UIFont::systemFontOfSize(kDefaultShowTextSize);
+    QFont qfont = font.impl().font;
+    if (m_impl->state.charSpacing != 0) qfont.setLetterSpacing(QFont::AbsoluteSpacing, m_impl->state.charSpacing);
+    const QString text = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    m_impl->drawRun(text, m_impl->textPosition, qfont);
+    m_impl->textPosition.rx() += QFontMetricsF(qfont).horizontalAdvance(text);
+}
+
+void CGContext::showTextAtPoint(double x, double y, std::string_view bytes) {
+    setTextPosition(x, y);
+    showText(bytes);
+}
+
+void CGContext::drawImage(CGRect rect, const UIImage& image) {
+    m_impl->prepare();
+    m_impl->painter.drawImage(toQRect(rect), image.impl().image);
+}
+
+void CGContext::drawImage(CGRect rect, const UIImage& image, CGBlendMode blendMode, double alpha) {
+    saveGState();
+    setBlendMode(blendMode);
+    setAlpha(alpha);
+    drawImage(rect, image);
+    restoreGState();
+}
+
+std::shared_ptr<UIImage> CGContext::createImage() const {
+    return graphics::makeImage(m_impl->image());
+}
+
+void UIGraphicsPushContext(CGContext* context) {
+    contextStack().push_back(context);
+}
+
+void UIGraphicsPopContext() {
+    if (!contextStack().empty()) contextStack().pop_back();
+}
+
+CGContext* UIGraphicsGetCurrentContext() {
+    return contextStack().empty() ? nullptr : contextStack().back();
+}
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+// The Qt side of the drawing layer. For code inside src/platform only (the
+// UI kit hands widgets and images across here); the system's code sees the
+// Qt-free headers.
+#include "platform/graphics/CGColor.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/graphics/UIImage.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct UIFont::Impl {
+    std::string family;
+    double size = 0;
+    bool bold = false;
+    QFont font;
+    QFontMetricsF metrics{QFont()};
+};
+
+struct UIImage::Impl {
+    QImage image;
+};
+
+namespace graphics {
+
+QString toQString(std::string_view utf8);
+QColor toQColor(const CGColor& color);
+
+// One laid-out line of wrapped text: its characters and its advance.
+struct TextLine {
+    int start = 0;
+    int length = 0;
+    double width = 0;
+};
+// Breaks the text into lines no wider than width (one line per paragraph
+// when width is 0 or less); "\n" ends a paragraph.
+std::vector<TextLine> layoutText(const QString& text, const QFont& font, double width,
+                                 UILineBreakMode mode);
+
+// An image object over a copy of the given pixels.
+std::shared_ptr<UIImage> makeImage(const QImage& image);
+
+}  // namespace graphics
+}  // namespace platform

@@ -1,0 +1,145 @@
+#include "platform/graphics/UIFont.h"
+
+#include "platform/graphics/QtGraphics.h"
+
+#include <QFontDatabase>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+namespace {
+
+constexpr const char* kSystemFontFamily = "WenQuanYi Micro Hei";
+constexpr const char* kBoldSuffix = "-Bold";
+// Stands in for "no limit" when a line must not wrap.
+constexpr double kUnboundedWidth = 1.0e7;
+
+bool endsWithNoCase(const std::string& text, const std::string& suffix) {
+    if (text.size() < suffix.size()) return false;
+    return QString::fromStdString(text.substr(text.size() - suffix.size()))
+               .compare(QString::fromStdString(suffix), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+namespace graphics {
+
+QString toQString(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QColor toQColor(const CGColor& color) {
+    auto clamp = [](float v) { return std::clamp(static_cast<double>(v), 0.0, 1.0); };
+    return QColor::fromRgbF(static_cast<float>(clamp(color.red)), static_cast<float>(clamp(color.green)),
+                            static_cast<float>(clamp(color.blue)), static_cast<float>(clamp(color.alpha)));
+}
+
+std::vector<TextLine> layoutText(const QString& text, const QFont& font, double width,
+                                 UILineBreakMode mode) {
+    QString laid = text;
+    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laid, font);
+    QTextOption option;
+    option.setWrapMode(width <= 0                           ? QTextOption::NoWrap
+                       : mode == UILineBreakMode::WordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                                           : QTextOption::WrapAnywhere);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    std::vector<TextLine> lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width > 0 ? width : kUnboundedWidth);
+        lines.push_back(TextLine{line.textStart(), line.textLength(), line.naturalTextWidth()});
+    }
+    layout.endLayout();
+    return lines;
+}
+
+}  // namespace graphics
+
+UIFont UIFont::make(const std::string& family, double size, bool bold) {
+    auto impl = std::make_shared<Impl>();
+    impl->family = family;
+    impl->size = size;
+    impl->bold = bold;
+    QFont font(QString::fromStdString(family));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
+    font.setBold(bold);
+    // Unhinted advances keep measured widths the same on every paint device.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    impl->font = font;
+    impl->metrics = QFontMetricsF(font);
+    return UIFont(std::move(impl));
+}
+
+const char* UIFont::systemFontFamily() {
+    return kSystemFontFamily;
+}
+
+UIFont UIFont::systemFontOfSize(double size) {
+    return make(kSystemFontFamily, size, false);
+}
+
+UIFont UIFont::boldSystemFontOfSize(double size) {
+    return make(kSystemFontFamily, size, true);
+}
+
+std::optional<UIFont> UIFont::fontWithName(const std::string& name, double size) {
+    std::string family = name;
+    bool bold = false;
+    if (endsWithNoCase(name, kBoldSuffix)) {
+        family = name.substr(0, name.size() - std::char_traits<char>::length(kBoldSuffix));
+        bold = true;
+    }
+    if (family.empty()) return std::nullopt;
+    const QString wanted = QString::fromStdString(family);
+    for (const QString& installed : QFontDatabase::families()) {
+        if (installed.compare(wanted, Qt::CaseInsensitive) == 0) return make(installed.toStdString(), size, bold);
+    }
+    return std::nullopt;
+}
+
+std::string UIFont::fontName() const {
+    return m_impl->bold ? m_impl->family + kBoldSuffix : m_impl->family;
+}
+
+std::string UIFont::familyName() const {
+    return m_impl->family;
+}
+
+bool UIFont::isBold() const {
+    return m_impl->bold;
+}
+
+double UIFont::pointSize() const {
+    return m_impl->size;
+}
+
+double UIFont::ascender() const {
+    return m_impl->metrics.ascent();
+}
+
+double UIFont::descender() const {
+    return m_impl->metrics.descent();
+}
+
+double UIFont::lineHeight() const {
+    return m_impl->metrics.lineSpacing();
+}
+
+CGSize UIFont::sizeWithText(std::string_view text) const {
+    return CGSizeMake(m_impl->metrics.horizontalAdvance(graphics::toQString(text)), lineHeight());
+}
+
+CGSize UIFont::sizeWithText(std::string_view text, double width, UILineBreakMode mode) const {
+    const auto lines = graphics::layoutText(graphics::toQString(text), m_impl->font, width, mode);
+    double widest = 0;
+    for (const auto& line : lines) widest = std::max(widest, line.width);
+    return CGSizeMake(widest, lineHeight() * static_cast<double>(lines.size()));
+}
+
+}  // namespace platform

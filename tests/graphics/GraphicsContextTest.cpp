@@ -1,0 +1,546 @@
+#include "platform/graphics/CGContext.h"
+#include "platform/graphics/QtGraphics.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/graphics/UIImage.h"
+
+#include <QImage>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace {
+
+using platform::CGColor;
+using platform::CGContext;
+
+constexpr QRgb kBlack = 0xFF000000;
+const CGColor kRed{1, 0, 0, 1};
+const CGColor kGreen{0, 1, 0, 1};
+const CGColor kBlue{0, 0, 1, 1};
+
+QImage blackImage(int w, int h) {
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(kBlack);
+    return image;
+}
+
+bool near(QRgb a, QRgb b, int tolerance = 2) {
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance && std::abs(qAlpha(a) - qAlpha(b)) <= tolerance;
+}
+
+std::string hex(QRgb c) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%08X", c);
+    return buf;
+}
+
+#define EXPECT_PIXEL(image, x, y, expected)                                                           \
+    EXPECT_TRUE(near((image).pixel((x), (y)), (expected)))                                            \
+        << "pixel (" << (x) << ", " << (y) << ") is " << hex((image).pixel((x), (y))) << ", expected " \
+        << hex(expected)
+
+// Smallest rectangle of pixels that differ from the background colour.
+QRect inkBounds(const QImage& image, QRgb background) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (!near(image.pixel(x, y), background, 8)) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST(GraphicsContextTest, StrokesOnWholeCoordinatesCoverWholePixels) {
+    struct Case {
+        const char* name;
+        double width;
+        CGPoint from, to;
+        QRect covered;  // pixels painted in full; the ring around them stays black
+    };
+    const Case cases[] = {
+        {"1 wide horizontal", 1, {10, 10}, {50, 10}, QRect(10, 10, 40, 1)},
+        {"1 wide vertical", 1, {20, 5}, {20, 35}, QRect(20, 5, 1, 30)},
+        {"2 wide horizontal", 2, {10, 10}, {50, 10}, QRect(10, 9, 40, 2)},
+        {"3 wide horizontal", 3, {10, 10}, {50, 10}, QRect(10, 9, 40, 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image = blackImage(64, 48);
+        {
+            CGContext ctx(image);
+            ctx.setStrokeColor(kRed);
+            ctx.setLineWidth(c.width);
+            ctx.strokeLineSegment(c.from, c.to);
+        }
+        for (int y = c.covered.top() - 1; y <= c.covered.bottom() + 1; ++y) {
+            for (int x = c.covered.left() - 1; x <= c.covered.right() + 1; ++x) {
+                const QRgb expected = c.covered.contains(x, y) ? 0xFFFF0000 : kBlack;
+                EXPECT_PIXEL(image, x, y, expected);
+            }
+        }
+    }
+}
+
+TEST(GraphicsContextTest, DashPatternAlternatesDrawnAndLeftLengthsInPoints) {
+    struct Case {
+        const char* name;
+        double width;
+        double phase;
+        std::vector<double> lengths;
+        std::string row;  // x = 0..17 on the line's row: '#' drawn, '.' not
+    };
+    const Case cases[] = {
+        {"3 and 3", 1, 0, {3, 3}, "###...###...###..."},
+        {"3 and 3 at width 2", 2, 0, {3, 3}, "###...###...###..."},
+        {"phase 1", 1, 1, {3, 3}, "##...###...###...#"},
+        {"odd count repeats", 1, 0, {2}, "##..##..##..##..##"},
+        {"solid", 1, 0, {}, "##################"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image = blackImage(24, 8);
+        {
+            CGContext ctx(image);
+            ctx.setStrokeColor(kGreen);
+            ctx.setLineWidth(c.width);
+            ctx.setLineDash(c.phase, c.lengths);
+            ctx.strokeLineSegment(CGPointMake(0, 4), CGPointMake(18, 4));
+        }
+        std::string row;
+        for (int x = 0; x < 18; ++x) row += near(image.pixel(x, 4), 0xFF00FF00, 40) ? '#' : '.';
+        EXPECT_EQ(row, c.row);
+    }
+}
+
+TEST(GraphicsContextTest, RestoreBringsBackEverySavedSetting) {
+    QImage image = blackImage(40, 40);
+    CGContext ctx(image);
+    ctx.setStrokeColor(kRed);
+    ctx.setFillColor(kGreen);
+    ctx.setLineWidth(2);
+    ctx.setLineCap(platform::CGLineCap::Round);
+    ctx.setLineJoin(platform::CGLineJoin::Bevel);
+    ctx.setAlpha(0.5);
+    ctx.saveGState();
+    ctx.setStrokeColor(kBlue);
+    ctx.setFillColor(kBlue);
+    ctx.setLineWidth(7);
+    ctx.setLineCap(platform::CGLineCap::Square);
+    ctx.setLineJoin(platform::CGLineJoin::Miter);
+    ctx.setLineDash(0, {3, 3});
+    ctx.setAlpha(1);
+    ctx.setTextDrawingMode(platform::CGTextDrawingMode::Stroke);
+    ctx.clipToRect(CGRectMake(0, 0, 5, 5));
+    ctx.restoreGState();
+
+    EXPECT_EQ(ctx.strokeColor(), kRed);
+    EXPECT_EQ(ctx.fillColor(), kGreen);
+    EXPECT_EQ(ctx.lineWidth(), 2);
+    EXPECT_EQ(ctx.lineCap(), platform::CGLineCap::Round);
+    EXPECT_EQ(ctx.lineJoin(), platform::CGLineJoin::Bevel);
+    EXPECT_TRUE(ctx.lineDash().empty());
+    EXPECT_EQ(ctx.alpha(), 0.5);
+    EXPECT_EQ(ctx.textDrawingMode(), platform::CGTextDrawingMode::Fill);
+    EXPECT_EQ(ctx.clipBoundingBox().size.width, 40);
+    // An unmatched restore is ignored.
+    ctx.restoreGState();
+    EXPECT_EQ(ctx.strokeColor(), kRed);
+}
+
+TEST(GraphicsContextTest, PathNeedsACurrentPointAndIsEmptiedByDrawing) {
+    QImage image = blackImage(40, 40);
+    CGContext ctx(image);
+    ctx.setStrokeColor(kRed);
+    ctx.addLineToPoint(30, 30);  // no current point: ignored
+    EXPECT_TRUE(ctx.isPathEmpty());
+    EXPECT_FALSE(ctx.currentPoint().has_value());
+
+    ctx.moveToPoint(5, 5);
+    ctx.addLineToPoint(30, 5);
+    ASSERT_TRUE(ctx.currentPoint().has_value());
+    EXPECT_EQ(ctx.currentPoint()->x, 30);
+    ctx.fillRect(CGRectMake(0, 35, 2, 2));  // any drawing empties the path
+    EXPECT_TRUE(ctx.isPathEmpty());
+    EXPECT_FALSE(ctx.currentPoint().has_value());
+    ctx.addLineToPoint(30, 20);
+    ctx.strokePath();
+    EXPECT_PIXEL(image, 15, 5, kBlack);
+    EXPECT_PIXEL(image, 30, 15, kBlack);
+
+    // Saving the state keeps the path.
+    ctx.moveToPoint(5, 20);
+    ctx.saveGState();
+    ctx.restoreGState();
+    ctx.addLineToPoint(30, 20);
+    ctx.strokePath();
+    EXPECT_PIXEL(image, 15, 20, 0xFFFF0000);
+}
+
+TEST(GraphicsContextTest, FilledShapesCoverTheirGeometry) {
+    struct Probe {
+        int x, y;
+        bool painted;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(CGContext&)> draw;
+        std::vector<Probe> probes;
+    };
+    const Case cases[] = {
+        {"rectangle",
+         [](CGContext& c) { c.fillRect(CGRectMake(10, 10, 20, 10)); },
+         {{10, 10, true}, {29, 19, true}, {9, 10, false}, {30, 15, false}, {15, 20, false}}},
+        {"rectangle given with negative size",
+         [](CGContext& c) { c.fillRect(CGRectMake(30, 20, -20, -10)); },
+         {{10, 10, true}, {29, 19, true}, {9, 10, false}, {30, 15, false}}},
+        {"rounded rectangle",
+         [](CGContext& c) {
+             c.addRoundedRect(CGRectMake(10, 10, 30, 20), 6);
+             c.fillPath();
+         },
+         {{10, 10, false}, {25, 10, true}, {10, 20, true}, {39, 29, false}, {25, 25, true}}},
+        {"ellipse",
+         [](CGContext& c) { c.fillEllipseInRect(CGRectMake(10, 10, 30, 20)); },
+         {{25, 20, true}, {11, 20, true}, {11, 11, false}, {38, 28, false}, {25, 11, true}}},
+        {"polygon",
+         [](CGContext& c) {
+             c.addLines({{10, 40}, {30, 10}, {50, 40}});
+             c.closePath();
+             c.fillPath();
+         },
+         {{30, 30, true}, {30, 12, true}, {12, 15, false}, {48, 15, false}, {30, 41, false}}},
+        {"even-odd ring",
+         [](CGContext& c) {
+             c.addRect(CGRectMake(10, 10, 30, 30));
+             c.addRect(CGRectMake(20, 20, 10, 10));
+             c.eoFillPath();
+         },
+         {{12, 12, true}, {25, 25, false}, {35, 35, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image = blackImage(60, 50);
+        {
+            CGContext ctx(image);
+            ctx.setFillColor(kBlue);
+            c.draw(ctx);
+        }
+        for (const Probe& p : c.probes) EXPECT_PIXEL(image, p.x, p.y, p.painted ? 0xFF0000FF : kBlack);
+    }
+}
+
+TEST(GraphicsContextTest, AlphaAndBlendModeMixWithWhatIsThere) {
+    struct Case {
+        const char* name;
+        platform::CGBlendMode mode;
+        double alpha;
+        QRgb expected;  // blue (0, 0, 255) over grey (100, 100, 100)
+    };
+    const Case cases[] = {
+        {"normal opaque", platform::CGBlendMode::Normal, 1.0, qRgb(0, 0, 255)},
+        {"normal half", platform::CGBlendMode::Normal, 0.5, qRgb(50, 50, 178)},
+        {"multiply", platform::CGBlendMode::Multiply, 1.0, qRgb(0, 0, 100)},
+        {"lighten half", platform::CGBlendMode::Lighten, 0.5, qRgb(100, 100, 178)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
+        image.fill(qRgb(100, 100, 100));
+        {
+            CGContext ctx(image);
+            ctx.setFillColor(kBlue);
+            ctx.setAlpha(c.alpha);
+            ctx.setBlendMode(c.mode);
+            ctx.fillRect(CGRectMake(0, 0, 10, 10));
+        }
+        EXPECT_PIXEL(image, 5, 5, c.expected);
+    }
+}
+
+TEST(GraphicsContextTest, LinearGradientStopsAtItsEndsUnlessAskedToGoOn) {
+    struct Case {
+        const char* name;
+        int options;
+        bool above, below;
+    };
+    const Case cases[] = {
+        {"neither", 0, false, false},
+        {"before start", platform::kCGGradientDrawsBeforeStartLocation, true, false},
+        {"after end", platform::kCGGradientDrawsAfterEndLocation, false, true},
+        {"both", platform::kCGGradientDrawsBeforeStartLocation | platform::kCGGradientDrawsAfterEndLocation, true,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image = blackImage(20, 50);
+        {
+            CGContext ctx(image);
+            ctx.drawLinearGradient({{kRed, kBlue}, {0.0, 1.0}}, CGPointMake(0, 10), CGPointMake(0, 40), c.options);
+        }
+        EXPECT_PIXEL(image, 5, 5, c.above ? 0xFFFF0000 : kBlack);
+        EXPECT_PIXEL(image, 5, 45, c.below ? 0xFF0000FF : kBlack);
+        const QRgb middle = image.pixel(5, 25);
+        EXPECT_NEAR(qRed(middle), 128, 12);
+        EXPECT_NEAR(qBlue(middle), 128, 12);
+    }
+}
+
+TEST(GraphicsContextTest, ClippingNarrowsUntilRestored) {
+    QImage image = blackImage(40, 40);
+    {
+        CGContext ctx(image);
+        ctx.setFillColor(kGreen);
+        ctx.saveGState();
+        ctx.clipToRect(CGRectMake(10, 10, 10, 10));
+        EXPECT_EQ(ctx.clipBoundingBox().origin.x, 10);
+        ctx.fillRect(CGRectMake(0, 0, 40, 20));
+        ctx.restoreGState();
+        ctx.addEllipseInRect(CGRectMake(20, 20, 20, 20));
+        ctx.clip();
+        ctx.fillRect(CGRectMake(0, 20, 40, 20));
+    }
+    EXPECT_PIXEL(image, 15, 15, 0xFF00FF00);
+    EXPECT_PIXEL(image, 5, 15, kBlack);
+    EXPECT_PIXEL(image, 25, 5, kBlack);
+    EXPECT_PIXEL(image, 30, 30, 0xFF00FF00);
+    EXPECT_PIXEL(image, 21, 21, kBlack);
+}
+
+TEST(GraphicsContextTest, FontsByNameAndSystemFonts) {
+    const platform::UIFont bold = platform::UIFont::boldSystemFontOfSize(14);
+    EXPECT_EQ(bold.familyName(), "WenQuanYi Micro Hei");
+    EXPECT_TRUE(bold.isBold());
+    EXPECT_EQ(bold.pointSize(), 14);
+    EXPECT_GE(bold.lineHeight(), 14);
+
+    auto again = platform::UIFont::fontWithName(bold.fontName(), 20);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_TRUE(again->isBold());
+    EXPECT_EQ(again->familyName(), "WenQuanYi Micro Hei");
+
+    auto byFamily = platform::UIFont::fontWithName("dejavu sans", 12);
+    ASSERT_TRUE(byFamily.has_value());
+    EXPECT_EQ(byFamily->familyName(), "DejaVu Sans");
+    EXPECT_FALSE(byFamily->isBold());
+
+    EXPECT_FALSE(platform::UIFont::fontWithName("Arial", 12).has_value());
+    EXPECT_FALSE(platform::UIFont::fontWithName("", 12).has_value());
+    EXPECT_FALSE(platform::UIFont::fontWithName("-Bold", 12).has_value());
+}
+
+TEST(GraphicsContextTest, CjkTextIsDrawnInTheFillColourInsideItsMeasuredBox) {
+    const platform::UIFont font = platform::UIFont::systemFontOfSize(20);
+    const std::string text = "上证指数";
+    const CGSize measured = font.sizeWithText(text);
+    // CJK glyphs are one em wide in this font; a fallback box glyph would not be.
+    EXPECT_NEAR(measured.width, 80, 1);
+
+    QImage image = blackImage(120, 50);
+    CGSize drawn;
+    {
+        CGContext ctx(image);
+        ctx.setFillColor(CGColor{1, 1, 0, 1});
+        drawn = ctx.drawText(text, CGPointMake(10, 10), font);
+    }
+    EXPECT_EQ(drawn.width, measured.width);
+    EXPECT_EQ(drawn.height, measured.height);
+    const QRect ink = inkBounds(image, kBlack);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GE(ink.left(), 10);
+    EXPECT_GE(ink.top(), 10);
+    EXPECT_LE(ink.right(), 10 + measured.width);
+    EXPECT_LE(ink.bottom(), 10 + measured.height);
+    EXPECT_GT(ink.width(), 70);  // all four characters are there
+    EXPECT_GT(ink.height(), 14);
+    // Some pixel is fully the fill colour.
+    bool solid = false;
+    for (int y = ink.top(); y <= ink.bottom(); ++y)
+        for (int x = ink.left(); x <= ink.right(); ++x) solid |= near(image.pixel(x, y), 0xFFFFFF00, 10);
+    EXPECT_TRUE(solid);
+}
+
+TEST(GraphicsContextTest, TextDrawingModesDecideWhatInkAppears) {
+    struct Case {
+        const char* name;
+        platform::CGTextDrawingMode mode;
+        bool fillColourInk, strokeColourInk;
+    };
+    const Case cases[] = {
+        {"fill", platform::CGTextDrawingMode::Fill, true, false},
+        {"stroke", platform::CGTextDrawingMode::Stroke, false, true},
+        {"invisible", platform::CGTextDrawingMode::Invisible, false, false},
+        {"clip only", platform::CGTextDrawingMode::Clip, false, false},
+    };
+    const platform::UIFont font = platform::UIFont::boldSystemFontOfSize(24);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image = blackImage(80, 40);
+        CGSize size;
+        {
+            CGContext ctx(image);
+            ctx.setFillColor(kRed);
+            ctx.setStrokeColor(kBlue);
+            ctx.setTextDrawingMode(c.mode);
+            size = ctx.drawText("HM", CGPointMake(5, 5), font);
+        }
+        EXPECT_GT(size.width, 20);
+        bool red = false, blue = false;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                red |= qRed(image.pixel(x, y)) > 128;
+                blue |= qBlue(image.pixel(x, y)) > 128;
+            }
+        }
+        EXPECT_EQ(red, c.fillColourInk);
+        EXPECT_EQ(blue, c.strokeColourInk);
+    }
+}
+
+TEST(GraphicsContextTest, TextInRectIsAlignedWrappedAndKeptInside) {
+    const platform::UIFont font = platform::UIFont::systemFontOfSize(16);
+    const double oneLine = font.sizeWithText("行情").width;
+    struct Case {
+        const char* name;
+        platform::UITextAlignment alignment;
+        double expectedLeft;  // of the 32-point wide text in a 200-wide box at x 20
+    };
+    const Case cases[] = {
+        {"left", platform::UITextAlignment::Left, 20},
+        {"centre", platform::UITextAlignment::Center, 20 + (200 - oneLine) / 2},
+        {"right", platform::UITextAlignment::Right, 220 - oneLine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image = blackImage(240, 40);
+        CGSize size;
+        {
+            CGContext ctx(image);
+            ctx.setFillColor(CGColor{1, 1, 1, 1});
+            size = ctx.drawTextInRect("行情", CGRectMake(20, 5, 200, 30), font, platform::UILineBreakMode::WordWrap,
+                                      c.alignment);
+        }
+        EXPECT_EQ(size.width, oneLine);
+        const QRect ink = inkBounds(image, kBlack);
+        EXPECT_NEAR(ink.left(), c.expectedLeft, 2.5);
+        EXPECT_NEAR(ink.right() + 1, c.expectedLeft + oneLine, 2.5);
+    }
+
+    // Wrapping: three lines of two characters fit a 40-wide box; only two
+    // fit its height, so the third is not drawn.
+    QImage image = blackImage(100, 100);
+    CGSize size;
+    {
+        CGContext ctx(image);
+        ctx.setFillColor(CGColor{1, 1, 1, 1});
+        size = ctx.drawTextInRect("上证指数深证", CGRectMake(0, 0, 40, 2 * font.lineHeight() + 1), font,
+                                  platform::UILineBreakMode::WordWrap, platform::UITextAlignment::Left);
+    }
+    EXPECT_EQ(size.height, 2 * font.lineHeight());
+    EXPECT_LE(size.width, 40);
+    const QRect ink = inkBounds(image, kBlack);
+    EXPECT_LT(ink.bottom(), 2 * font.lineHeight() + 1);
+    EXPECT_GT(ink.bottom(), font.lineHeight());
+    const CGSize measured = font.sizeWithText("上证指数深证", 40, platform::UILineBreakMode::WordWrap);
+    EXPECT_EQ(measured.height, 3 * font.lineHeight());
+}
+
+TEST(GraphicsContextTest, ShowTextAdvancesTheTextPositionWithSpacing) {
+    QImage image = blackImage(200, 40);
+    CGContext ctx(image);
+    ctx.setFillColor(CGColor{1, 1, 1, 1});
+    ctx.setFont(platform::UIFont::systemFontOfSize(16));
+    ctx.showTextAtPoint(10, 30, "ABC");
+    const double plain = ctx.textPosition().x - 10;
+    EXPECT_GT(plain, 20);
+    ctx.setCharacterSpacing(4);
+    ctx.showTextAtPoint(10, 30, "ABC");
+    EXPECT_NEAR(ctx.textPosition().x - 10, plain + 12, 0.5);
+    ctx.showText("D");
+    EXPECT_GT(ctx.textPosition().x - 10, plain + 12);
+    EXPECT_FALSE(inkBounds(image, kBlack).isEmpty());
+}
+
+class PaintedWidget : public QWidget {
+public:
+    std::function<void(CGContext&)> draw;
+    std::shared_ptr<platform::UIImage> snapshot;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        CGContext ctx(*this);
+        platform::UIGraphicsContextScope scope(&ctx);
+        draw(ctx);
+        snapshot = ctx.createImage();
+    }
+};
+
+TEST(GraphicsContextTest, WidgetContextDrawsOverTheWidgetAndReadsBack) {
+    PaintedWidget widget;
+    widget.resize(50, 30);
+    widget.setAttribute(Qt::WA_OpaquePaintEvent);
+    widget.draw = [](CGContext& ctx) {
+        EXPECT_EQ(platform::UIGraphicsGetCurrentContext(), &ctx);
+        EXPECT_EQ(ctx.bounds().size.width, 50);
+        ctx.setFillColor(kRed);
+        ctx.fillRect(CGRectMake(0, 0, 50, 30));
+        ctx.setStrokeColor(kBlue);
+        ctx.strokeLineSegment(CGPointMake(0, 10), CGPointMake(50, 10));
+    };
+    const QImage shot = widget.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_PIXEL(shot, 5, 5, 0xFFFF0000);
+    EXPECT_PIXEL(shot, 5, 10, 0xFF0000FF);
+    ASSERT_TRUE(widget.snapshot);
+    EXPECT_EQ(widget.snapshot->size().width, 50);
+    EXPECT_EQ(platform::UIGraphicsGetCurrentContext(), nullptr);
+}
+
+TEST(GraphicsContextTest, CurrentContextsNest) {
+    QImage a = blackImage(4, 4), b = blackImage(4, 4);
+    CGContext ca(a), cb(b);
+    EXPECT_EQ(platform::UIGraphicsGetCurrentContext(), nullptr);
+    {
+        platform::UIGraphicsContextScope outer(&ca);
+        {
+            platform::UIGraphicsContextScope inner(&cb);
+            EXPECT_EQ(platform::UIGraphicsGetCurrentContext(), &cb);
+        }
+        EXPECT_EQ(platform::UIGraphicsGetCurrentContext(), &ca);
+    }
+    EXPECT_EQ(platform::UIGraphicsGetCurrentContext(), nullptr);
+    platform::UIGraphicsPopContext();  // an extra pop is harmless
+    EXPECT_EQ(platform::UIGraphicsGetCurrentContext(), nullptr);
+}
+
+TEST(GraphicsContextTest, ImagesLoadFromTheBundleAndDrawIntoTheCurrentContext) {
+    EXPECT_EQ(platform::UIImage::imageNamed("NoSuchImage.png"), nullptr);
+    EXPECT_EQ(platform::UIImage::imageNamed(""), nullptr);
+    auto back = platform::UIImage::imageNamed("QMBInnerBack.png");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(platform::UIImage::imageNamed("QMBInnerBack.png"), back);  // cached
+    EXPECT_EQ(back->size().width, 4);
+    EXPECT_EQ(back->size().height, 64);
+
+    QImage solid(2, 2, QImage::Format_ARGB32_Premultiplied);
+    solid.fill(qRgb(0, 200, 0));
+    auto green = platform::graphics::makeImage(solid);
+    auto copy = platform::UIImage::imageWithBitmapOf(*green);
+    ASSERT_NE(copy, green);
+    EXPECT_EQ(copy->size().width, 2);
+
+    QImage image = blackImage(30, 30);
+    green->drawInRect(CGRectMake(0, 0, 10, 10));  // no current context: nothing
+    {
+        CGContext ctx(image);
+        platform::UIGraphicsContextScope scope(&ctx);
+        copy->drawInRect(CGRectMake(0, 0, 10, 10));
+        green->drawAtPoint(CGPointMake(20, 20), platform::CGBlendMode::Normal, 0.5);
+    }
+    EXPECT_PIXEL(image, 9, 9, qRgb(0, 200, 0));
+    EXPECT_PIXEL(image, 10, 10, kBlack);
+    EXPECT_PIXEL(image, 21, 21, qRgb(0, 100, 0));
+    EXPECT_PIXEL(image, 22, 22, kBlack);
+}
+
+}  // namespace
