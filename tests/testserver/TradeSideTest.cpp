@@ -1,0 +1,259 @@
+// The trade and information side of the test server: requests enciphered
+// and framed by hand, replies unwrapped by hand.
+#include "HandWire.h"
+#include "testserver/TestServer.h"
+#include "testserver/TradeCipher.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using handwire::Client;
+using handwire::kKey;
+using handwire::tradeRequestFrame;
+using testserver::Channel;
+using testserver::ReplyWrapping;
+using testserver::TestServer;
+using testserver::TradeReply;
+using testserver::TradeRequest;
+using testsupport::processEventsUntil;
+
+namespace {
+
+std::string fromHex(std::string_view hex) {
+    std::string out;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+    return out;
+}
+
+// Worked out apart from this code, straight from the cipher's description.
+struct CipherCase {
+    const char* key;
+    std::string text;
+    const char* hex;
+};
+const CipherCase kCipherCases[] = {
+    {"12345678", "Action=1", "f3062ca12b1afdc4"},
+    {"20031207", "Action=100\r\nIphoneKey=77\r\n",
+     "385a46eed46fd7b12cd5d9986d7b740b89b941370e3e258d467b"},
+    {"00000000", std::string(16, '\0'), "dd4e9723d84457c825f97340a0dd1a53"},
+};
+
+TEST(TradeCipherTest, MatchesTheWorkedVectorsAndUndoesItself) {
+    for (const CipherCase& c : kCipherCases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(handwire::cipher(c.text, c.key), fromHex(c.hex));
+        EXPECT_EQ(testserver::tradeCiphered(c.text, c.key), fromHex(c.hex));
+        EXPECT_EQ(testserver::tradeCiphered(fromHex(c.hex), c.key), c.text);
+    }
+}
+
+const std::string kRequest = "Action=100\r\nIphoneKey=77\r\nReqno=13\r\naccount=A1\r\n";
+
+class TradeSideTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.listen(Channel::Trade, 0)); }
+
+    std::pair<std::unique_ptr<Client>, int> connectClient() {
+        auto client = std::make_unique<Client>(server.port(Channel::Trade));
+        const int before = server.connectionCount(Channel::Trade);
+        EXPECT_TRUE(client->connected());
+        EXPECT_TRUE(
+            processEventsUntil([&] { return server.connectionCount(Channel::Trade) > before; }));
+        return {std::move(client), server.lastConnection(Channel::Trade)};
+    }
+
+    // The payload of the one reply frame the client should have.
+    static std::string replyPayload(Client& client) {
+        if (!client.readAtLeast(6)) return "<no header>";
+        const std::string head = client.received().substr(0, 6);
+        if (head.substr(0, 2) != "\xD3\x07") return "<bad marker>";
+        const auto length = static_cast<std::size_t>(handwire::readLe32(head, 2));
+        if (!client.readAtLeast(6 + length)) return "<short>";
+        return client.take().substr(6);
+    }
+
+    TestServer server{kKey};
+};
+
+TEST_F(TradeSideTest, RequestIsDecipheredAndRecordedLineByLine) {
+    auto [client, id] = connectClient();
+    client->write(tradeRequestFrame(kRequest));
+    ASSERT_TRUE(processEventsUntil([&] { return server.tradeRequests().size() == 1; }));
+
+    const TradeRequest& request = server.tradeRequests()[0];
+    EXPECT_EQ(request.connection, id);
+    EXPECT_EQ(request.channel, Channel::Trade);
+    EXPECT_EQ(request.text, kRequest);
+    EXPECT_EQ(request.payload, handwire::cipher(kRequest, kKey));
+    EXPECT_EQ(request.action, 100);
+    const testserver::Fields expected = {
+        {"Action", "100"}, {"IphoneKey", "77"}, {"Reqno", "13"}, {"account", "A1"}};
+    EXPECT_EQ(request.fields, expected);
+    EXPECT_EQ(request.field("Account"), "");
+    EXPECT_TRUE(server.problems().empty());
+}
+
+TEST_F(TradeSideTest, RequestCutAtEveryByteIsReassembled) {
+    auto [client, id] = connectClient();
+    const std::string frame = tradeRequestFrame(kRequest);
+    for (std::size_t cut = 1; cut < frame.size(); ++cut) {
+        SCOPED_TRACE("cut after byte " + std::to_string(cut));
+        const std::size_t before = server.receivedBytes(id).size();
+        const std::size_t requests = server.tradeRequests().size();
+        client->write(frame.substr(0, cut));
+        ASSERT_TRUE(
+            processEventsUntil([&] { return server.receivedBytes(id).size() == before + cut; }));
+        EXPECT_EQ(server.tradeRequests().size(), requests);
+        client->write(frame.substr(cut));
+        ASSERT_TRUE(
+            processEventsUntil([&] { return server.tradeRequests().size() == requests + 1; }));
+        EXPECT_EQ(server.tradeRequests().back().text, kRequest);
+    }
+    EXPECT_TRUE(server.problems().empty());
+}
+
+TEST_F(TradeSideTest, ScriptedReplyArrivesInEachWrapping) {
+    const std::string expectedText =
+        "Action=100\r\nIphoneKey=77\r\nReqno=13\r\nErrorNo=0\r\n"
+        "<GRID0>a|b|\r\nc||\r\n</GRID0>\r\nToken=T9\r\n";
+    struct Case {
+        const char* name;
+        ReplyWrapping wrapping;
+        bool enciphered;
+        bool compressed;
+    };
+    const Case cases[] = {
+        {"plain", ReplyWrapping::Plain, false, false},
+        {"enciphered", ReplyWrapping::Enciphered, true, false},
+        {"compressed", ReplyWrapping::Compressed, false, true},
+        {"compressed and enciphered", ReplyWrapping::CompressedEnciphered, true, true},
+    };
+    auto [client, id] = connectClient();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setTradeHandler(100, [&](const TradeRequest& request) {
+            const auto text = testserver::replyTo(request)
+                                  .field("ErrorNo", "0")
+                                  .grid({{"a", "b"}, {"c", ""}})
+                                  .field("Token", "T9")
+                                  .text();
+            return std::vector<TradeReply>{{text, c.wrapping}};
+        });
+        client->write(tradeRequestFrame(kRequest));
+
+        std::string payload = replyPayload(*client);
+        if (c.enciphered) payload = handwire::cipher(payload, kKey);
+        if (c.compressed) {
+            EXPECT_EQ(payload.substr(0, 5), "ZLIB!");
+            EXPECT_EQ(handwire::readLe32(payload, 5),
+                      static_cast<std::int32_t>(expectedText.size()));
+            payload = handwire::inflateReply(payload);
+        }
+        EXPECT_EQ(payload, expectedText);
+    }
+}
+
+TEST_F(TradeSideTest, CannedRepliesGoFirstThenTheActionHandler) {
+    server.queueTradeReply({"Action=1\r\n", ReplyWrapping::Plain});
+    server.queueTradeReply({"Action=2\r\n", ReplyWrapping::Plain});
+    server.setTradeHandler(100, [](const TradeRequest&) {
+        return std::vector<TradeReply>{{"Action=3\r\n", ReplyWrapping::Plain}};
+    });
+    auto [client, id] = connectClient();
+    for (const char* expected : {"Action=1\r\n", "Action=2\r\n", "Action=3\r\n"}) {
+        SCOPED_TRACE(expected);
+        client->write(tradeRequestFrame(kRequest));
+        EXPECT_EQ(replyPayload(*client), expected);
+    }
+}
+
+TEST_F(TradeSideTest, UnscriptedOrStalledRequestGetsNoReply) {
+    server.setTradeHandler(100, [](const TradeRequest&) {
+        return std::vector<TradeReply>{{"Action=100\r\n", ReplyWrapping::Plain}};
+    });
+    auto [client, id] = connectClient();
+    client->write(tradeRequestFrame("Action=207\r\nIphoneKey=1\r\n"));
+    ASSERT_TRUE(processEventsUntil([&] { return server.tradeRequests().size() == 1; }));
+    server.setStalled(id, true);
+    client->write(tradeRequestFrame(kRequest));
+    ASSERT_TRUE(processEventsUntil([&] { return server.tradeRequests().size() == 2; }));
+
+    server.sendRaw(id, "MARK");
+    ASSERT_TRUE(client->readUntilEndsWith("MARK"));
+    EXPECT_EQ(client->received(), "MARK");
+}
+
+TEST_F(TradeSideTest, ExtendedXmlRequestKeepsItsGridApart) {
+    const std::string grid = "<GRID0><extinfo><func_id>7</func_id><a b=\"c\"/></extinfo></GRID0>";
+    auto [client, id] = connectClient();
+    client->write(
+        tradeRequestFrame("Action=25002\r\n" + grid + "mobilecode=138\r\nIphoneKey=5\r\n"));
+    ASSERT_TRUE(processEventsUntil([&] { return server.tradeRequests().size() == 1; }));
+
+    const TradeRequest& request = server.tradeRequests()[0];
+    EXPECT_EQ(request.action, 25002);
+    EXPECT_EQ(request.grid, grid);
+    const testserver::Fields expected = {
+        {"Action", "25002"}, {"mobilecode", "138"}, {"IphoneKey", "5"}};
+    EXPECT_EQ(request.fields, expected);
+    EXPECT_TRUE(server.problems().empty());
+}
+
+TEST_F(TradeSideTest, RequestsThatBreakTheGrammarAreNoted) {
+    struct Case {
+        const char* name;
+        std::string frame;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"another key", tradeRequestFrame(kRequest, "87654321"), "is not \"Action=\""},
+        {"no CR LF at the end", tradeRequestFrame("Action=1\r\nIphoneKey=2"), "no CR LF"},
+        {"a bare line", tradeRequestFrame("Action=1\r\nhello\r\n"), "without a key"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestServer fresh(kKey);
+        ASSERT_TRUE(fresh.listen(Channel::Trade, 0));
+        Client client(fresh.port(Channel::Trade));
+        ASSERT_TRUE(client.connected());
+        client.write(c.frame);
+        ASSERT_TRUE(processEventsUntil([&] { return fresh.tradeRequests().size() == 1; }));
+        const auto& problems = fresh.problems();
+        EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [&](const std::string& line) {
+            return line.find(c.problem) != std::string::npos;
+        })) << ::testing::PrintToString(problems);
+    }
+}
+
+TEST_F(TradeSideTest, QuoteFramesOnTheTradePortAreRefused) {
+    auto [client, id] = connectClient();
+    client->write(handwire::quoteFrame(handwire::kHeartbeatPayload));
+
+    EXPECT_TRUE(client->closedByPeer());
+    ASSERT_EQ(server.problems().size(), 1u);
+    EXPECT_NE(server.problems()[0].find("bytes outside a frame"), std::string::npos);
+}
+
+TEST_F(TradeSideTest, InformationHasItsOwnListenerWithTheSameProtocol) {
+    ASSERT_TRUE(server.listen(Channel::Info, 0));
+    server.queueTradeReply({"Action=81\r\n", ReplyWrapping::Compressed});
+    Client client(server.port(Channel::Info));
+    ASSERT_TRUE(client.connected());
+    client.write(tradeRequestFrame("Action=81\r\nIphoneKey=3\r\n"));
+
+    EXPECT_EQ(handwire::inflateReply(replyPayload(client)), "Action=81\r\n");
+    ASSERT_EQ(server.tradeRequests().size(), 1u);
+    EXPECT_EQ(server.tradeRequests()[0].channel, Channel::Info);
+}
+
+TEST(TradeListenTest, TradeChannelsNeedAnEightCharacterKey) {
+    TestServer server("1234567");
+    std::string error;
+    EXPECT_FALSE(server.listen(Channel::Trade, 0, &error));
+    EXPECT_NE(error.find("8 characters"), std::string::npos);
+    EXPECT_TRUE(server.listen(Channel::Quote, 0));
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// The loopback test server as a program, for running beside the client:
+// listens on the ports the bundled settings name until it is killed.
+#include "TestServer.h"
+#include "TradeCipher.h"
+
+#include "core/QMBCProfileManager.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr int kBuiltInQuotePort = 8001;
+constexpr int kBuiltInTradePort = 7778;
+constexpr char kSettingsFile[] = "QMBSystermSetting.ini";
+constexpr char kSettingsSection[] = "SystemSetting";
+
+struct Ports {
+    int quote = kBuiltInQuotePort;
+    int trade = kBuiltInTradePort;
+    int info = kBuiltInTradePort;
+};
+
+std::string bundleFolder() {
+    const char* bundle = std::getenv("QMB_BUNDLE");
+    return bundle && *bundle ? bundle : QMB_TESTSERVER_BUNDLE;
+}
+
+// The ports as the client reads them from the shipped settings.
+Ports settingsPorts() {
+    const std::string path = bundleFolder() + "/" + kSettingsFile;
+    QMBCProfileManager profile;
+    profile.SetFileName(path.c_str());
+    profile.ReadIniFile();
+    Ports ports;
+    ports.quote = profile.GetInt(kSettingsSection, "HQServerPort", kBuiltInQuotePort);
+    ports.trade = profile.GetInt(kSettingsSection, "JYServerPort", kBuiltInTradePort);
+    ports.info = profile.GetInt(kSettingsSection, "ZXServerPort", kBuiltInTradePort);
+    if (ports.info < 1) ports.info = ports.trade;
+    return ports;
+}
+
+std::optional<std::uint16_t> portOption(const QCommandLineParser& parser, const QString& name,
+                                        int fallback) {
+    if (!parser.isSet(name)) {
+        if (fallback < 0 || fallback > 65535) return std::nullopt;
+        return static_cast<std::uint16_t>(fallback);
+    }
+    bool ok = false;
+    const uint value = parser.value(name).toUInt(&ok);
+    if (!ok || value > 65535) return std::nullopt;
+    return static_cast<std::uint16_t>(value);
+}
+
+void say(std::FILE* stream, const std::string& line) {
+    std::fprintf(stream, "qmbtestserver: %s\n", line.c_str());
+    std::fflush(stream);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("qmbtestserver");
+
+    const Ports defaults = settingsPorts();
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Loopback quote, trade and information server for the client. Ports default to the "
+        "bundled settings; 0 lets the system pick one.");
+    parser.addHelpOption();
+    parser.addOptions({
+        {"quote-port", "Quote port.", "port"},
+        {"trade-port", "Trade port.", "port"},
+        {"info-port", "Information port (the trade listener serves it when equal).", "port"},
+        {"trade-key", "The trade cipher key shared with the client (8 characters).", "key"},
+    });
+    parser.process(app);
+
+    const auto quotePort = portOption(parser, "quote-port", defaults.quote);
+    const auto tradePort = portOption(parser, "trade-port", defaults.trade);
+    const auto infoPort = portOption(parser, "info-port", defaults.info);
+    if (!quotePort || !tradePort || !infoPort) {
+        say(stderr, "a port must be a number from 0 to 65535");
+        return 2;
+    }
+    const std::string key = parser.value("trade-key").toStdString();
+
+    testserver::TestServer server(key);
+    server.setLogger([](const std::string& line) { say(stderr, line); });
+
+    std::string error;
+    if (!server.listen(testserver::Channel::Quote, *quotePort, &error)) {
+        say(stderr, error);
+        return 1;
+    }
+    if (key.size() != testserver::kTradeKeyLength) {
+        say(stderr, "no 8-character --trade-key: trade and information are not served");
+    } else {
+        if (!server.listen(testserver::Channel::Trade, *tradePort, &error)) {
+            say(stderr, error);
+            return 1;
+        }
+        const bool shared = *infoPort == *tradePort && *tradePort != 0;
+        if (!shared && !server.listen(testserver::Channel::Info, *infoPort, &error)) {
+            say(stderr, error);
+            return 1;
+        }
+    }
+
+    for (auto channel :
+         {testserver::Channel::Quote, testserver::Channel::Trade, testserver::Channel::Info}) {
+        if (server.port(channel))
+            say(stdout, std::string(testserver::channelName(channel)) +
+                            " 127.0.0.1:" + std::to_string(server.port(channel)));
+    }
+    say(stdout, "ready");
+    return app.exec();
+}
