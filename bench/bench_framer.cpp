@@ -1,0 +1,125 @@
+// Reassembly of a 16 MiB stream of mixed quote frames, read in pieces of
+// 1,460 bytes (one TCP segment) or 64 KiB, beside a plain memcpy of the same
+// pieces: the ratio shows how close reassembly comes to the memory limit.
+#include "comm/FrameScanner.h"
+#include "comm/QMBCCommMsgBase.h"
+#include "comm/QMBCSession.h"
+#include "platform/TcpClient.h"
+#include "platform/VirtualRunLoop.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kStreamBytes = 16u << 20;
+
+std::string le32(std::uint32_t v) {
+    std::string out(4, '\0');
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    return out;
+}
+
+// Heartbeat answers, small answers, real-time lists and time-share answers.
+const std::string& mixedQuoteStream() {
+    static const std::string stream = [] {
+        std::mt19937 rng(7);
+        std::string out;
+        out.reserve(kStreamBytes + 70000);
+        while (out.size() < kStreamBytes) {
+            std::size_t payload = 0;
+            switch (rng() % 10) {
+            case 0: case 1: payload = 4; break;                            // heartbeat answer
+            case 2: case 3: payload = 16 + rng() % 300; break;             // no data, finance
+            case 4: case 5: case 6: payload = 20 + 144 * (1 + rng() % 50); break;  // real-time rows
+            default: payload = 2000 + rng() % 60000; break;                // time-share, K-line
+            }
+            std::string body(payload, '\0');
+            for (std::size_t i = 0; i < payload; ++i) body[i] = static_cast<char>(rng());
+            if (payload == 4) body = std::string("\x05\x09\x00\x00", 4);
+            out += "2003" + le32(static_cast<std::uint32_t>(payload)) + body;
+        }
+        return out;
+    }();
+    return stream;
+}
+
+void BM_Memcpy(benchmark::State& state) {
+    const std::string& stream = mixedQuoteStream();
+    const std::size_t read = static_cast<std::size_t>(state.range(0));
+    std::vector<char> target(stream.size());
+    for (auto _ : state) {
+        for (std::size_t at = 0; at < stream.size(); at += read)
+            std::memcpy(target.data() + at, stream.data() + at, std::min(read, stream.size() - at));
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
+}
+BENCHMARK(BM_Memcpy)->Arg(1460)->Arg(65536);
+
+void BM_FrameAssembler(benchmark::State& state) {
+    const std::string& stream = mixedQuoteStream();
+    const std::size_t read = static_cast<std::size_t>(state.range(0));
+    QMBCDataBuffer frame;
+    FrameAssembler assembler(FrameFormat::Quote, frame);
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        for (std::size_t at = 0; at < stream.size(); at += read) {
+            assembler.feed(stream.data() + at, std::min(read, stream.size() - at));
+            for (FrameAssembler::Event e; (e = assembler.next()) != FrameAssembler::Event::None;)
+                if (e == FrameAssembler::Event::Completed) ++frames;
+        }
+    }
+    benchmark::DoNotOptimize(frames);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FrameAssembler)->Arg(1460)->Arg(65536);
+
+// The session's receive path: records to a manager that only counts them.
+class CountingManager : public QMBCCommMsgBase {
+public:
+    std::uint32_t OnCommNotify(platform::MsgParam, CommNotifyInfo* info) override {
+        if (info->m_nStage == COMM_STAGE_COMPLETE) ++complete;
+        return 0;
+    }
+    std::int64_t complete = 0;
+};
+
+class IdleTcpClient : public platform::TcpClient {
+public:
+    bool connectToHost(const std::string&, std::uint16_t) override { return true; }
+    bool write(std::string, long) override { return true; }
+    void close() override {}
+    bool isConnected() const override { return true; }
+};
+
+void BM_SessionReceive(benchmark::State& state) {
+    const std::string& stream = mixedQuoteStream();
+    const std::size_t read = static_cast<std::size_t>(state.range(0));
+    platform::VirtualRunLoop loop;
+    platform::setRunLoop(&loop);
+    platform::setTcpClientFactory([] { return std::make_unique<IdleTcpClient>(); });
+    {
+        CountingManager manager;
+        QMBCSession session(&manager);
+        session.Connect("127.0.0.1", 8001, "", "", 0, 0);
+        for (auto _ : state) {
+            for (std::size_t at = 0; at < stream.size(); at += read)
+                session.OnReceiveData(stream.data() + at, static_cast<std::int32_t>(std::min(read, stream.size() - at)));
+        }
+        state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
+        state.counters["frames/s"] =
+            benchmark::Counter(static_cast<double>(manager.complete), benchmark::Counter::kIsRate);
+    }
+    platform::setTcpClientFactory(nullptr);
+    platform::setRunLoop(nullptr);
+}
+BENCHMARK(BM_SessionReceive)->Arg(1460)->Arg(65536);
+
+}  // namespace

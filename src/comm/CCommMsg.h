@@ -1,0 +1,28 @@
+#pragma once
+// The listener protocol of the connections. A connection manager offers every
+// record of its connection to its listeners in order of registration.
+#include "comm/CommNotifyInfo.h"
+#include "platform/MsgParam.h"
+
+#include <cstdint>
+
+class CCommMsg {
+public:
+    virtual ~CCommMsg() = default;
+
+    // A connection event or a complete unit of data. The word is 0 on the
+    // quote connection; on the trade and information connections it is the
+    // parsed reply for data (valid only during the call) and 0 otherwise.
+    // Callers ignore the result.
+    virtual std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) {
+        (void)wParam;
+        (void)lParam;
+        return 0;
+    }
+    // A trade or information connection is up: send the request that waits.
+    virtual std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) {
+        (void)wParam;
+        (void)lParam;
+        return 0;
+    }
+};

@@ -1,0 +1,3 @@
+#include "comm/CommGlobals.h"
+
+bool g_bUseCMWap = false;

@@ -1,0 +1,14 @@
+#pragma once
+// Process-wide values of the three connections.
+#include <cstdint>
+
+// The marker that starts every quote frame.
+inline constexpr char PACKET_FLAG[] = "2003";
+// The first two bytes of every trade and information frame (D3 07).
+inline constexpr std::uint16_t g_nJyHeader = 2003;
+// The quote protocol version, sent in the login packet and the tunnel's login header.
+inline constexpr std::int32_t g_nHqReqVer = 774;
+
+// Every frame goes through the mobile gateway as an HTTP POST; set by the
+// network choice of the system login.
+extern bool g_bUseCMWap;

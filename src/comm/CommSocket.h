@@ -1,0 +1,44 @@
+#pragma once
+// The small socket interface behind a session's socket adapter, with two
+// implementations: a TCP connection and the HTTP tunnel of mobile gateways.
+// Events come from the main run loop, never from inside a call; an event
+// handler may close or destroy the socket.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class CommSocket {
+public:
+    struct Events {
+        std::function<void()> connected;
+        // Bytes in arrival order.
+        std::function<void(const std::string& bytes)> read;
+        // One per accepted write, in order, once its bytes have left.
+        std::function<void()> written;
+        // The connection could not be made, or it ended (empty error: the
+        // peer closed it cleanly).
+        std::function<void(const std::string& error)> closed;
+    };
+
+    virtual ~CommSocket() = default;
+
+    void setEvents(Events events) { m_events = std::move(events); }
+
+    // Starts connecting to host and port; false when it cannot start.
+    virtual bool open(const std::string& host, std::uint16_t port) = 0;
+    // Queues the bytes behind earlier writes; false when none can be taken.
+    virtual bool write(std::string bytes) = 0;
+    // Ends the connection; no event follows.
+    virtual void close() = 0;
+
+protected:
+    // Handlers are called through copies: a handler may destroy its socket.
+    template <class Handler, class... Args>
+    static void emit(const Handler& handler, const Args&... args) {
+        if (!handler) return;
+        Handler call = handler;
+        call(args...);
+    }
+
+    Events m_events;
+};

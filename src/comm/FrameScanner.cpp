@@ -1,0 +1,174 @@
+#include "comm/FrameScanner.h"
+
+#include "comm/CommGlobals.h"
+#include "core/ByteReader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kQuoteHeaderBytes = 8;
+constexpr std::size_t kTradeHeaderBytes = 6;
+constexpr std::size_t kMarkerBytes = sizeof(PACKET_FLAG) - 1;
+// Where the search goes on after a header with a negative length.
+constexpr std::size_t kQuoteResumeAfterBadLength = 5;
+constexpr std::size_t kTradeResumeAfterBadLength = 3;
+constexpr unsigned char kJyHeaderLow = g_nJyHeader & 0xFF;
+constexpr unsigned char kJyHeaderHigh = g_nJyHeader >> 8;
+
+FrameScan needMore(std::size_t keepFrom) {
+    FrameScan scan;
+    scan.status = FrameScan::Status::NeedMore;
+    scan.offset = keepFrom;
+    scan.next = keepFrom;
+    return scan;
+}
+
+FrameScan header(const char* data, std::size_t size, std::size_t at, std::size_t lengthAt,
+                 std::size_t headerBytes, std::size_t resume, std::int32_t maxPayload) {
+    ByteReader reader(data, size);
+    reader.seek(lengthAt);
+    FrameScan scan;
+    scan.offset = at;
+    scan.length = reader.readI32();
+    if (scan.length < 0) {
+        scan.status = FrameScan::Status::Invalid;
+        scan.next = at + resume;
+    } else if (scan.length > maxPayload) {
+        scan.status = FrameScan::Status::Oversize;
+        scan.next = at;
+    } else {
+        scan.status = FrameScan::Status::Frame;
+        scan.next = at + headerBytes;
+    }
+    return scan;
+}
+
+FrameScan scanQuote(const char* data, std::size_t size, std::int32_t maxPayload) {
+    std::size_t i = 0;
+    while (i < size) {
+        const void* hit = std::memchr(data + i, PACKET_FLAG[0], size - i);
+        if (!hit) break;
+        i = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+        const std::size_t avail = size - i;
+        if (std::memcmp(data + i, PACKET_FLAG, std::min(avail, kMarkerBytes)) != 0) {
+            ++i;
+            continue;
+        }
+        if (avail < kQuoteHeaderBytes) return needMore(i);
+        return header(data, size, i, i + kMarkerBytes, kQuoteHeaderBytes, kQuoteResumeAfterBadLength, maxPayload);
+    }
+    return needMore(size);
+}
+
+FrameScan scanTrade(const char* data, std::size_t size, std::int32_t maxPayload) {
+    std::size_t i = 0;
+    while (i < size) {
+        const void* hit = std::memchr(data + i, kJyHeaderLow, size - i);
+        if (!hit) break;
+        i = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+        const std::size_t avail = size - i;
+        if (avail < 2) return needMore(i);
+        if (static_cast<unsigned char>(data[i + 1]) != kJyHeaderHigh) {
+            ++i;
+            continue;
+        }
+        if (avail < kTradeHeaderBytes) return needMore(i);
+        return header(data, size, i, i + 2, kTradeHeaderBytes, kTradeResumeAfterBadLength, maxPayload);
+    }
+    return needMore(size);
+}
+
+}  // namespace
+
+std::size_t FrameHeaderSize(FrameFormat format) {
+    return format == FrameFormat::Quote ? kQuoteHeaderBytes : kTradeHeaderBytes;
+}
+
+FrameScan ScanFrameHeader(FrameFormat format, const char* data, std::size_t size, std::int32_t maxPayload) {
+    if (!data) return needMore(0);
+    return format == FrameFormat::Quote ? scanQuote(data, size, maxPayload) : scanTrade(data, size, maxPayload);
+}
+
+FrameAssembler::FrameAssembler(FrameFormat format, QMBCDataBuffer& frame, std::int32_t maxPayload)
+    : m_format(format), m_frame(frame), m_maxPayload(maxPayload) {}
+
+void FrameAssembler::feed(const char* data, std::size_t size) {
+    m_taken = 0;
+    m_pos = 0;
+    if (!data) size = 0;
+    if (m_pending.empty()) {
+        m_data = data;
+        m_size = size;
+        return;
+    }
+    m_joined.assign(m_pending);
+    m_joined.append(data, size);
+    m_pending.clear();
+    m_data = m_joined.data();
+    m_size = m_joined.size();
+}
+
+FrameAssembler::Event FrameAssembler::next() {
+    if (m_completed) {
+        m_frame.Free();
+        m_completed = false;
+    }
+    if (m_refused) return Event::None;
+    for (;;) {
+        if (m_frame.m_pszBuffer) {
+            const std::size_t need = static_cast<std::size_t>(m_frame.m_cbBuffer - m_frame.m_nIndex);
+            const std::size_t take = std::min(need, m_size - m_pos);
+            if (take > 0) {
+                std::memcpy(m_frame.m_pszBuffer + m_frame.m_nIndex, m_data + m_pos, take);
+                m_pos += take;
+                m_taken += take;
+                m_frame.m_nIndex += static_cast<std::int32_t>(take);
+            }
+            if (m_frame.m_nIndex < m_frame.m_cbBuffer) return Event::None;
+            m_completed = true;
+            return Event::Completed;
+        }
+        if (m_pos >= m_size) return Event::None;
+
+        const FrameScan scan = ScanFrameHeader(m_format, m_data + m_pos, m_size - m_pos, m_maxPayload);
+        switch (scan.status) {
+        case FrameScan::Status::NeedMore:
+            m_pending.assign(m_data + m_pos + scan.offset, m_size - m_pos - scan.offset);
+            m_pos = m_size;
+            return Event::None;
+        case FrameScan::Status::Invalid:
+            m_pos += scan.next;
+            continue;
+        case FrameScan::Status::Oversize:
+            m_refused = true;
+            m_refusedLength = scan.length;
+            m_pos = m_size;
+            return Event::Refused;
+        case FrameScan::Status::Frame:
+            m_pos += scan.next;
+            // Two zero bytes after the payload keep a text payload terminated.
+            if (!m_frame.Alloc(scan.length + 2)) {
+                m_refused = true;
+                m_refusedLength = scan.length;
+                m_pos = m_size;
+                return Event::Refused;
+            }
+            m_frame.m_cbBuffer = scan.length;
+            m_frame.m_nIndex = 0;
+            return Event::Begun;
+        }
+    }
+}
+
+void FrameAssembler::reset() {
+    m_frame.Free();
+    m_pending.clear();
+    m_joined.clear();
+    m_data = nullptr;
+    m_size = m_pos = m_taken = 0;
+    m_refusedLength = 0;
+    m_completed = false;
+    m_refused = false;
+}

@@ -1,0 +1,87 @@
+#pragma once
+// Cutting a received byte stream back into frames, apart from any connection
+// so that it can be tested and fuzzed alone.
+//
+// Quote frames: the characters "2003", a signed 32-bit little-endian payload
+// length, the payload. Trade and information frames: the bytes D3 07, a signed
+// 32-bit little-endian payload length, the payload.
+#include "core/QMBCDataBuffer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+enum class FrameFormat { Quote, Trade };
+
+// The largest payload a frame (or an inflated answer) may state; anything
+// longer is refused and the connection closed.
+inline constexpr std::int32_t kMaxFrameBytes = 64 * 1024 * 1024;
+
+std::size_t FrameHeaderSize(FrameFormat format);
+
+// The first frame header in data, or why there is none.
+struct FrameScan {
+    enum class Status {
+        NeedMore,  // no whole header; bytes from `offset` on may begin one: keep them
+        Frame,     // a header at `offset`, payload of `length` bytes from `next`
+        Invalid,   // a header at `offset` with a negative length: search on from `next`
+        Oversize,  // a header at `offset` whose `length` is beyond the limit
+    };
+    Status status = Status::NeedMore;
+    std::size_t offset = 0;
+    std::size_t next = 0;
+    std::int32_t length = 0;
+};
+
+// maxPayload is the largest length accepted (kMaxFrameBytes for the
+// connections; smaller in the fuzzer, which would otherwise spend its time
+// making large blocks).
+FrameScan ScanFrameHeader(FrameFormat format, const char* data, std::size_t size,
+                          std::int32_t maxPayload = kMaxFrameBytes);
+
+// Reassembles frames across reads into a QMBCDataBuffer (m_cbBuffer = payload
+// length, m_nIndex = payload bytes so far, two zero bytes after the payload).
+// The start of a header cut by the end of a read is kept for the next read.
+//
+//   assembler.feed(bytes, n);
+//   while ((event = assembler.next()) != FrameAssembler::Event::None) { ... }
+class FrameAssembler {
+public:
+    enum class Event {
+        None,       // the read is used up
+        Begun,      // a header was read; the frame holds no payload yet
+        Completed,  // the frame holds its whole payload (until the next call)
+        Refused,    // a header stated an oversize length, or its block could not be made
+    };
+
+    FrameAssembler(FrameFormat format, QMBCDataBuffer& frame, std::int32_t maxPayload = kMaxFrameBytes);
+
+    // The bytes of one read; they must stay valid until next() answers None.
+    void feed(const char* data, std::size_t size);
+    Event next();
+
+    // A frame's payload is being received.
+    bool inFrame() const { return m_frame.m_pszBuffer && !m_completed; }
+    // Payload bytes taken from the current read so far.
+    std::size_t payloadTaken() const { return m_taken; }
+    // The length stated by the refused header.
+    std::int32_t refusedLength() const { return m_refusedLength; }
+    // Bytes of a cut header waiting for the next read.
+    std::size_t pendingHeaderBytes() const { return m_pending.size(); }
+    // Forgets the cut header, the frame in progress and a refusal.
+    void reset();
+
+private:
+    FrameFormat m_format;
+    QMBCDataBuffer& m_frame;
+    std::int32_t m_maxPayload;
+    std::string m_pending;
+    std::string m_joined;
+    const char* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_pos = 0;
+    std::size_t m_taken = 0;
+    std::int32_t m_refusedLength = 0;
+    bool m_completed = false;
+    bool m_refused = false;
+};

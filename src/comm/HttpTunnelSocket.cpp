@@ -1,0 +1,81 @@
+#include "comm/HttpTunnelSocket.h"
+
+#include "comm/CommGlobals.h"
+#include "core/QMBCMacFilePath.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kUserAgent = "Nolia6230i/2.0 (03.25) Profile/MIDP-2.0 Configuration/CLDC-1.1";
+constexpr long kQuoteTag = 1;
+
+}  // namespace
+
+HttpTunnelSocket::HttpTunnelSocket() = default;
+
+HttpTunnelSocket::~HttpTunnelSocket() {
+    *m_alive = false;
+    close();
+}
+
+bool HttpTunnelSocket::open(const std::string& host, std::uint16_t port) {
+    if (host.empty() || port == 0) return false;
+    m_host = host;
+    m_port = port;
+    return true;
+}
+
+bool HttpTunnelSocket::write(std::string bytes) {
+    if (m_host.empty() || m_port == 0) return false;
+    return writeDataByHTTP(std::move(bytes), m_host, m_port, 0, m_tag);
+}
+
+void HttpTunnelSocket::close() {
+    std::vector<platform::HttpRequestId> inFlight;
+    inFlight.swap(m_inFlight);
+    for (platform::HttpRequestId id : inFlight) platform::httpClient().cancel(id);
+}
+
+bool HttpTunnelSocket::writeDataByHTTP(std::string body, const std::string& host, std::uint16_t port, double,
+                                       long tag) {
+    if (body.empty()) return false;
+    const std::string url = "http://" + host + ":" + std::to_string(port);
+    QMBCMacFilePath::WriteLog(url);
+
+    platform::HttpHeaderFields fields = {
+        {"Content-Length", std::to_string(body.size())},
+        {"Content-Type", "application/octet-stream"},
+        {"Accept", "application/octet-stream, */*"},
+        {"X-Online-Host", url},
+        {"User-Agent", kUserAgent},
+        {"Connection", "Keep-Alive"},
+        {"Host", url},
+    };
+    if (tag == kQuoteTag)
+        fields.emplace_back("logintype", "type=0x0020,Option=0x8000,ver=" + std::to_string(g_nHqReqVer));
+
+    // The id is known only once post() returns; completions never come from
+    // inside it, so the shared slot is filled in time.
+    auto id = std::make_shared<platform::HttpRequestId>(0);
+    *id = platform::httpClient().post(
+        url, fields, std::move(body),
+        [this, alive = m_alive, id, url](const platform::HttpResponse& response) {
+            if (*alive) finished(*id, url, response);
+        });
+    if (*id == 0) return false;
+    m_inFlight.push_back(*id);
+    return true;
+}
+
+void HttpTunnelSocket::finished(platform::HttpRequestId id, const std::string& url,
+                                const platform::HttpResponse& response) {
+    m_inFlight.erase(std::remove(m_inFlight.begin(), m_inFlight.end(), id), m_inFlight.end());
+    std::shared_ptr<bool> alive = m_alive;
+    if (response.ok) {
+        emit(m_events.read, response.body);
+    } else {
+        QMBCMacFilePath::WriteLog("tunnel request failed: " + response.error + " " + url);
+    }
+    if (*alive) emit(m_events.written);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// CommSocket through the HTTP tunnel of mobile gateways: each write is the
+// body of its own POST to http://host:port, and each response body comes
+// back as one read. A write counts as written when its exchange has ended
+// (answered or failed), so a sender that waits for it has one POST in
+// flight at a time; a failed exchange is only logged.
+#include "comm/CommSocket.h"
+#include "platform/HttpClient.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class HttpTunnelSocket : public CommSocket {
+public:
+    HttpTunnelSocket();
+    ~HttpTunnelSocket() override;
+
+    // Sets the target; the tunnel needs no connection, so nothing is
+    // connected and no event follows. False for an empty host or port 0.
+    bool open(const std::string& host, std::uint16_t port) override;
+    // POSTs the bytes to the target with the tag last given to setTag.
+    bool write(std::string bytes) override;
+    // Abandons the exchanges under way.
+    void close() override;
+
+    // 1 for the quote session: its POSTs carry the quote login header.
+    void setTag(long tag) { m_tag = tag; }
+
+    // POSTs body to http://host:port; the time-out is not used. Nothing for
+    // an empty body.
+    bool writeDataByHTTP(std::string body, const std::string& host, std::uint16_t port, double timeout,
+                         long tag);
+
+private:
+    void finished(platform::HttpRequestId id, const std::string& url, const platform::HttpResponse& response);
+
+    std::string m_host;
+    std::uint16_t m_port = 0;
+    long m_tag = 0;
+    std::vector<platform::HttpRequestId> m_inFlight;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

@@ -1,0 +1,377 @@
+#include "comm/QMBCSession.h"
+
+#include "comm/CommGlobals.h"
+#include "comm/QMBCCommMsgBase.h"
+#include "comm/QMBCDataSocket.h"
+#include "comm/TradeCipher.h"
+#include "core/ByteReader.h"
+#include "core/ByteWriter.h"
+#include "core/QMBCMacFilePath.h"
+#include "market/QuoteRecords.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace {
+
+constexpr std::int32_t kChunkBytes = 1024;
+constexpr double kIdleLimitSeconds = 1800.0;
+constexpr double kRepeatConnectSeconds = 0.1;
+constexpr std::size_t kLoginPacketBytes = 148;
+constexpr std::int16_t kLoginCodeUnits = 16;
+constexpr std::uint16_t kLoginOption = 0x8040;
+constexpr std::size_t kHeartbeatBytes = 4;
+constexpr std::size_t kQuoteHeaderBytes = 8;
+constexpr std::size_t kTradeHeaderBytes = 6;
+
+double now() { return platform::runLoop().monotonicSeconds(); }
+
+bool isHeartbeatAnswer(const QMBCDataBuffer& frame) {
+    if (frame.m_cbBuffer != std::int32_t(kHeartbeatBytes)) return false;
+    ByteReader reader(frame.m_pszBuffer, static_cast<std::size_t>(frame.m_cbBuffer));
+    return reader.readU16() == HQ_HEARTBEAT;
+}
+
+}  // namespace
+
+QMBCSession::QMBCSession(QMBCCommMsgBase* pComm) : m_pComm(pComm) {}
+
+QMBCSession::~QMBCSession() {
+    *m_alive = false;
+    if (m_pSocket) EndSession(false);
+    m_pSocket.reset();
+}
+
+void QMBCSession::CSession_(QMBCCommMsgBase* pComm) { m_pComm = pComm; }
+
+int QMBCSession::Connect(const char* pszHost, std::int32_t nPort, const char*, const char*, std::int32_t nTransType,
+                         std::int32_t) {
+    m_nTransType = nTransType;
+    m_nPort = nPort;
+    m_strURL.CopyStr(pszHost ? pszHost : "");
+
+    if (m_pSocket) {
+        platform::Timer& timer = m_repeatConnectTimers.emplace_back();
+        timer.start(kRepeatConnectSeconds, false, [this, alive = m_alive] {
+            m_nSessionStatus = 1;
+            report(COMM_MSG_CONNECTED, COMM_EVENT_CONNECTED, 0);
+            if (!*alive) return;
+            closeIfPending();
+        });
+        m_repeatConnectTimers.remove_if([](const platform::Timer& t) { return !t.isValid(); });
+        return 2;
+    }
+
+    m_pSocket = std::make_unique<QMBCDataSocket>(this);
+    if (!m_pSocket->Connect(pszHost, nPort)) {
+        m_pSocket.reset();
+        return 0;
+    }
+
+    std::shared_ptr<bool> alive = m_alive;
+    if (IsExchange()) {
+        if (g_bUseCMWap) {
+            m_nSessionStatus = 1;
+            report(COMM_MSG_CONNECTING, COMM_EVENT_CONNECTED, 0);
+        } else {
+            report(COMM_MSG_CONNECTING, COMM_EVENT_CONNECTING, 0);
+        }
+        if (*alive) closeIfPending();
+        return 1;
+    }
+
+    // The quote session counts as connected once its login frame is queued.
+    m_nSessionStatus = 1;
+    if (sendLogin() == 1 && *alive && m_nSessionStatus == 1) m_nSessionStatus = 2;
+    return 1;
+}
+
+int QMBCSession::Send(const char* pData, std::int32_t cbBuffer) {
+    if (!pData && cbBuffer == 0) return sendHeartbeat();
+    if (cbBuffer < 0 || (!pData && cbBuffer > 0)) return 0;
+
+    std::shared_ptr<bool> alive = m_alive;
+    if (m_nSessionStatus == 0 && hasWaitingFrames()) {
+        report(COMM_MSG_CLOSED, COMM_EVENT_CLOSED, 2);
+        if (!*alive) return 0;
+        dropWaitingFrames();
+    }
+
+    const bool trade = IsExchange();
+    if (trade && TradeCipherKey().empty()) {
+        QMBCMacFilePath::WriteLog("trade request not sent: no cipher key is installed");
+        return 0;
+    }
+    const std::size_t headerBytes = trade ? kTradeHeaderBytes : kQuoteHeaderBytes;
+    const std::int64_t frameBytes = std::int64_t(cbBuffer) + std::int64_t(headerBytes);
+    if (frameBytes > kMaxFrameBytes) return 0;
+    QMBCDataBuffer frame;
+    if (!frame.Alloc(static_cast<std::int32_t>(frameBytes))) return 0;
+    ByteWriter writer(frame.m_pszBuffer, static_cast<std::size_t>(frame.m_cbBuffer));
+    if (trade) {
+        writer.writeU16(g_nJyHeader);
+    } else {
+        writer.writeBytes(PACKET_FLAG, sizeof(PACKET_FLAG) - 1);
+    }
+    writer.writeI32(cbBuffer);
+    writer.writeBytes(pData, static_cast<std::size_t>(cbBuffer));
+    // The caller's buffer stays plain: a resent request must send the same bytes.
+    if (trade) RC4(frame.m_pszBuffer + headerBytes, cbBuffer);
+
+    char* const data = frame.m_pszBuffer;
+    const std::int32_t total = frame.m_cbBuffer;
+    m_WaitingData.push_back(std::move(frame));
+    if (m_nSessionStatus == 2) {
+        report(COMM_MSG_DATA, COMM_EVENT_SEND, COMM_STAGE_BEGIN, total, total, data);
+        if (!*alive) return 1;
+    }
+    if (!m_bBusy) {
+        OnSendData();
+    } else {
+        closeIfPending();
+    }
+    return 1;
+}
+
+void QMBCSession::Close() {
+    QMBCMacFilePath::WriteLog(IsExchange() ? "交易手动断开连接" : "行情手动断开连接");
+    m_bRemoteClose = false;
+    endOrDefer();
+}
+
+void QMBCSession::CloseEx() {
+    m_bRemoteClose = true;
+    m_bToClose = true;
+    if (m_pSocket) {
+        // With the handle cleared no later step can report this end.
+        m_pSocket->m_hSocket = 0;
+        m_pSocket->Close();
+    }
+    m_nSessionStatus = 0;
+}
+
+void QMBCSession::ReleaseEx() { m_pSocket.reset(); }
+
+void QMBCSession::OnConnect(bool bConnected) {
+    if (!bConnected || m_nSessionStatus != 0) return;
+    std::shared_ptr<bool> alive = m_alive;
+    m_nSessionStatus = 1;
+    if (IsExchange()) {
+        m_nSessionStatus = 2;
+        report(COMM_MSG_CONNECTED, COMM_EVENT_CONNECTED, 0);
+    } else {
+        sendLogin();
+    }
+    if (*alive) closeIfPending();
+}
+
+void QMBCSession::OnReceiveData(const char* pData, std::int32_t nLen) {
+    if (!m_pSocket || m_nSessionStatus == 0 || nLen < 0) return;
+    std::shared_ptr<bool> alive = m_alive;
+    const bool quote = !IsExchange();
+    const double time = now();
+    m_tmRequest = time;
+
+    FrameAssembler& frames = quote ? m_quoteFrames : m_tradeFrames;
+    frames.feed(pData, static_cast<std::size_t>(nLen));
+    for (;;) {
+        const FrameAssembler::Event event = frames.next();
+        if (event == FrameAssembler::Event::None) break;
+        if (event == FrameAssembler::Event::Refused) {
+            QMBCMacFilePath::WriteLog(std::string(role()) + "帧长度 " + std::to_string(frames.refusedLength()) +
+                                      " 超出上限，断开 " + hostText() + ":" + std::to_string(m_nPort));
+            refuseFrame();
+            return;
+        }
+        if (event == FrameAssembler::Event::Begun) {
+            if (m_nSessionStatus == 2)
+                report(COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_BEGIN, m_ReceivedData.m_cbBuffer, 0,
+                       m_ReceivedData.m_pszBuffer);
+        } else {
+            m_nPacketFlagReceived = 0;
+            if (quote && isHeartbeatAnswer(m_ReceivedData)) {
+                m_tmCheckCommBegin = time;
+            } else if (m_nSessionStatus == 2) {
+                report(COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_COMPLETE, m_ReceivedData.m_cbBuffer,
+                       m_ReceivedData.m_cbBuffer, m_ReceivedData.m_pszBuffer);
+            }
+        }
+        if (!*alive) return;
+    }
+    if (quote && frames.payloadTaken() > 0) m_tmCheckCommBegin = time;
+    m_nPacketFlagReceived = static_cast<std::int32_t>(frames.pendingHeaderBytes());
+
+    if (frames.inFrame() && m_nSessionStatus == 2) {
+        report(COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_PROGRESS, m_ReceivedData.m_cbBuffer,
+               m_ReceivedData.m_nIndex, m_ReceivedData.m_pszBuffer);
+        if (!*alive) return;
+    }
+    closeIfPending();
+}
+
+void QMBCSession::OnSendData() {
+    std::shared_ptr<bool> alive = m_alive;
+    m_bBusy = false;
+    writeNextChunk();
+    if (*alive) closeIfPending();
+}
+
+void QMBCSession::OnSessionEnd() {
+    QMBCMacFilePath::WriteLog(std::string(role()) + " " + hostText() + ":" + std::to_string(m_nPort));
+    QMBCMacFilePath::WriteLog(IsExchange() ? "交易自动断开连接" : "行情自动断开连接");
+    m_bRemoteClose = true;
+    endOrDefer();
+}
+
+int QMBCSession::SendMessage(std::uint32_t, std::uint32_t, platform::MsgParam wParam, CommNotifyInfo* lParam) {
+    if (!m_pComm) return 0;
+    std::shared_ptr<bool> alive = m_alive;
+    ++m_nInNotify;
+    m_pComm->OnCommNotify(wParam, lParam);
+    if (*alive) --m_nInNotify;
+    return 0;
+}
+
+void QMBCSession::EndSession(bool bReport) {
+    if (!m_pSocket || m_pSocket->m_hSocket == 0) return;
+    m_pSocket->m_hSocket = 0;
+    m_pSocket->Close();
+    const std::int32_t oldStatus = m_nSessionStatus;
+    m_nSessionStatus = 0;
+    m_bToClose = false;
+    m_bBusy = false;
+    if (!bReport) return;
+    if (oldStatus == 2) {
+        report(COMM_MSG_CLOSED, COMM_EVENT_CLOSED, m_bRemoteClose ? 1 : 0);
+    } else {
+        report(COMM_MSG_CONNECT_FAILED, COMM_EVENT_CONNECT_FAILED, 0);
+    }
+}
+
+int QMBCSession::sendHeartbeat() {
+    if (IsExchange() || hasWaitingFrames()) return 1;
+    if (m_cTestSrvData) {
+        const double time = now();
+        if (!m_tmCheckCommBegin) {
+            m_tmCheckCommBegin = time;
+        } else if (time - *m_tmCheckCommBegin > kIdleLimitSeconds) {
+            m_tmCheckCommBegin = time;
+            EndSession(false);
+            return 1;
+        }
+    }
+    std::array<char, kHeartbeatBytes> packet{};
+    ByteWriter writer(packet.data(), packet.size());
+    writer.writeU16(HQ_HEARTBEAT);
+    writer.writeU16(0);
+    return Send(packet.data(), static_cast<std::int32_t>(packet.size()));
+}
+
+int QMBCSession::sendLogin() {
+    std::array<char, kLoginPacketBytes> packet{};
+    ByteWriter writer(packet.data(), packet.size());
+    writer.writeU16(HQ_LOGIN);
+    writer.writeU8(0);  // packet index
+    writer.writeU8(0);  // operator byte
+    writer.writeI32(g_nHqReqVer);
+    writer.writeZeros(sizeof(HSPrivateKey));
+    writer.writeI16(kLoginCodeUnits);
+    writer.writeU16(kLoginOption);
+    return Send(packet.data(), static_cast<std::int32_t>(packet.size()));
+}
+
+bool QMBCSession::hasWaitingFrames() const { return m_SendData.m_pszBuffer || !m_WaitingData.empty(); }
+
+void QMBCSession::dropWaitingFrames() {
+    m_SendData.Free();
+    m_WaitingData.clear();
+}
+
+void QMBCSession::writeNextChunk() {
+    if (!m_SendData.m_pszBuffer) {
+        if (m_WaitingData.empty()) return;
+        m_SendData = std::move(m_WaitingData.front());
+        m_WaitingData.pop_front();
+    }
+    if (!m_pSocket || m_nSessionStatus == 0) return;
+
+    std::shared_ptr<bool> alive = m_alive;
+    m_bBusy = true;
+    const std::int32_t chunk = std::min(m_SendData.m_cbBuffer - m_SendData.m_nIndex, kChunkBytes);
+    const char* at = m_SendData.m_pszBuffer + m_SendData.m_nIndex;
+    const std::string host = hostText();
+    const std::int32_t count = g_bUseCMWap ? m_pSocket->SendByHttp(at, chunk, host, m_nPort, IsExchange() ? 0 : 1)
+                                           : m_pSocket->Send(at, chunk, 0);
+    QMBCMacFilePath::WriteLog("send " + std::to_string(count) + " port " + std::to_string(m_nPort) + " " + host);
+
+    if (count > 0) {
+        m_SendData.m_nIndex += count;
+        char* const data = m_SendData.m_pszBuffer;
+        const std::int32_t total = m_SendData.m_cbBuffer;
+        const std::int32_t written = m_SendData.m_nIndex;
+        if (written < total) {
+            if (m_nSessionStatus == 2) report(COMM_MSG_DATA, COMM_EVENT_SEND, COMM_STAGE_PROGRESS, total, written, data);
+            return;
+        }
+        if (m_nSessionStatus == 2) report(COMM_MSG_DATA, COMM_EVENT_SEND, COMM_STAGE_COMPLETE, total, written, data);
+        if (*alive) m_SendData.Free();
+        return;
+    }
+
+    // Nothing was taken: the connection is gone, and so is every waiting frame.
+    m_bBusy = false;
+    std::deque<QMBCDataBuffer> failed;
+    failed.push_back(std::move(m_SendData));
+    m_SendData = QMBCDataBuffer();
+    while (!m_WaitingData.empty()) {
+        failed.push_back(std::move(m_WaitingData.front()));
+        m_WaitingData.pop_front();
+    }
+    for (QMBCDataBuffer& frame : failed) {
+        if (m_nSessionStatus != 2) break;
+        report(COMM_MSG_DATA, COMM_EVENT_SEND, COMM_STAGE_FAILED, frame.m_cbBuffer, frame.m_nIndex,
+               frame.m_pszBuffer);
+        if (!*alive) return;
+    }
+    OnSessionEnd();
+}
+
+void QMBCSession::refuseFrame() {
+    // A stream whose framing cannot be trusted is not read any further.
+    std::shared_ptr<bool> alive = m_alive;
+    OnSessionEnd();
+    if (*alive) closeIfPending();
+}
+
+void QMBCSession::endOrDefer() {
+    if (m_nInNotify <= 0) {
+        EndSession(true);
+    } else {
+        m_bToClose = true;
+    }
+}
+
+void QMBCSession::closeIfPending() {
+    if (!m_bToClose || m_nInNotify > 0) return;
+    m_bToClose = false;
+    EndSession(true);
+}
+
+void QMBCSession::report(std::int32_t kind, std::int32_t event, std::int32_t stage, std::int32_t total,
+                         std::int32_t soFar, char* data) {
+    CommNotifyInfo info;
+    info.m_nMsgType = kind;
+    info.m_pSocket = m_pSocket.get();
+    info.m_nEvent = event;
+    info.m_nLoginType = m_nLoginSrvType;
+    info.m_nStage = stage;
+    info.m_nTotal = total;
+    info.m_nSoFar = soFar;
+    info.m_pData = data;
+    SendMessage(m_hWnd, m_nNotifyMessage, platform::MsgParam(0), &info);
+}
+
+std::string QMBCSession::hostText() const { return m_strURL.m_lpszBuffer ? m_strURL.m_lpszBuffer : ""; }
+
+const char* QMBCSession::role() const { return IsExchange() ? "交易" : "行情"; }

@@ -1,0 +1,130 @@
+#pragma once
+// One attempt at one of the three server connections (quote, trade,
+// information). The connection manager creates it, asks it to connect and to
+// send, and hears every event of it as a CommNotifyInfo record. The session
+// frames outgoing packets (enciphering trade and information requests),
+// writes frames in chunks of at most 1024 bytes, cuts the incoming stream
+// back into frames, logs in to the quote server and sends its heartbeat. An
+// ended session is never reused.
+//
+// Frames handed over while another is being written wait in order behind it;
+// a frame that has started to go out is always finished. A header cut by the
+// end of a read is completed by the next read. A frame that states more than
+// kMaxFrameBytes is refused with a debug-log line and the connection is
+// closed as if the other side had ended it.
+#include "comm/CommNotifyInfo.h"
+#include "comm/FrameScanner.h"
+#include "core/QMBCDataBuffer.h"
+#include "core/QMBCHqDataBuffer.h"
+#include "platform/MsgParam.h"
+#include "platform/RunLoop.h"
+#include "platform/ui/UIAlertView.h"
+
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <memory>
+#include <optional>
+
+class QMBCCommMsgBase;
+class QMBCDataSocket;
+
+class QMBCSession : public platform::UIAlertViewDelegate {
+public:
+    // A new session for the manager: no socket, status 0, framing on.
+    explicit QMBCSession(QMBCCommMsgBase* pComm = nullptr);
+    // Ends the session without a record when it still has a socket.
+    ~QMBCSession() override;
+    QMBCSession(const QMBCSession&) = delete;
+    QMBCSession& operator=(const QMBCSession&) = delete;
+
+    // Called by the connection manager.
+    // Binds the session to its manager.
+    void CSession_(QMBCCommMsgBase* pComm);
+    // Starts the connection (transport type 0 quote, 0x2000 trade and
+    // information). 0 when the socket fails to start, 2 when the session
+    // already had a socket (a connected record follows after 0.1 s), 1
+    // otherwise. User, password and proxy information are not used.
+    int Connect(const char* pszHost, std::int32_t nPort, const char* pszUID, const char* pszPwd,
+                std::int32_t nTransType, std::int32_t cProxyInfo);
+    // Frames and queues a packet; with no bytes and length 0 on the quote
+    // session, the heartbeat. 1, or 0 when the frame could not be made.
+    // Trade and information requests are enciphered in the frame's own copy.
+    int Send(const char* pData, std::int32_t cbBuffer);
+    // Closes on request (deferred while a record is being delivered).
+    void Close();
+    // Closes quietly: no record now or later.
+    void CloseEx();
+    // Releases the socket adapter.
+    void ReleaseEx();
+    bool IsConnect() const { return m_nSessionStatus == 2; }
+    bool IsExchange() const { return (m_nTransType & 0x2000) != 0; }
+    std::int32_t GetLoginType() const { return m_nLoginSrvType; }
+    bool CanClose() const { return m_nInNotify <= 0; }
+
+    // Called by the socket adapter.
+    void OnConnect(bool bConnected);
+    void OnReceiveData(const char* pData, std::int32_t nLen);
+    // A write finished: write the next chunk.
+    void OnSendData();
+    // The connection was lost.
+    void OnSessionEnd();
+
+    // Towards the manager: delivers the record to its OnCommNotify.
+    int SendMessage(std::uint32_t hWnd, std::uint32_t message, platform::MsgParam wParam, CommNotifyInfo* lParam);
+    // Ends the connection; with bReport, a closed (was connected) or
+    // connect-failed record follows.
+    void EndSession(bool bReport);
+
+    std::int32_t m_nPeerPort = 0;
+    bool m_bUseProxy = false;
+    bool m_bWrapData = true;
+    std::uint32_t m_hWnd = 0;
+    std::uint32_t m_nNotifyMessage = 0;
+    std::unique_ptr<QMBCDataSocket> m_pSocket;
+    // A chunk has been handed to the socket and its write has not finished.
+    bool m_bBusy = false;
+    std::int32_t m_nPacketFlagReceived = 0;
+    // The frame being received: m_cbBuffer payload length, m_nIndex received.
+    QMBCDataBuffer m_ReceivedData;
+    // The frame being written, header included: m_nIndex bytes written.
+    QMBCDataBuffer m_SendData;
+    std::int32_t m_nInNotify = 0;
+    bool m_bToClose = false;
+    bool m_bRemoteClose = false;
+    std::int32_t m_nSessionStatus = 0;  // 0 not connected, 1 connecting, 2 connected
+    std::int32_t m_nTransType = 0;
+    std::int32_t m_nLoginSrvType = 0;
+    QMBCCommMsgBase* m_pComm = nullptr;
+    platform::Timer theConnectTimer;
+    // Run-loop monotonic seconds of the last received bytes, and of the last
+    // quote payload or heartbeat answer (the idle test).
+    std::optional<double> m_tmRequest;
+    std::optional<double> m_tmCheckCommBegin;
+    bool m_cTestSrvData = true;
+    QMBCHqDataBuffer m_strURL;
+    std::int32_t m_nPort = -1;
+    bool bFirst = true;
+
+private:
+    int sendHeartbeat();
+    int sendLogin();
+    bool hasWaitingFrames() const;
+    void dropWaitingFrames();
+    // Writes the next chunk of the frame at the head of the queue.
+    void writeNextChunk();
+    void refuseFrame();
+    void endOrDefer();
+    void closeIfPending();
+    void report(std::int32_t kind, std::int32_t event, std::int32_t stage, std::int32_t total = 0,
+                std::int32_t soFar = 0, char* data = nullptr);
+    std::string hostText() const;
+    const char* role() const;
+
+    // Frames behind m_SendData, in the order they were handed over.
+    std::deque<QMBCDataBuffer> m_WaitingData;
+    FrameAssembler m_quoteFrames{FrameFormat::Quote, m_ReceivedData};
+    FrameAssembler m_tradeFrames{FrameFormat::Trade, m_ReceivedData};
+    std::list<platform::Timer> m_repeatConnectTimers;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

@@ -1,0 +1,28 @@
+#include "comm/TcpCommSocket.h"
+
+TcpCommSocket::TcpCommSocket() = default;
+
+TcpCommSocket::~TcpCommSocket() = default;
+
+bool TcpCommSocket::open(const std::string& host, std::uint16_t port) {
+    if (!m_client) {
+        m_client = platform::makeTcpClient();
+        platform::TcpClient::Callbacks callbacks;
+        callbacks.connected = [this] { emit(m_events.connected); };
+        callbacks.read = [this](const std::string& bytes) { emit(m_events.read, bytes); };
+        callbacks.written = [this](long) { emit(m_events.written); };
+        callbacks.connectFailed = [this](const std::string& error) { emit(m_events.closed, error); };
+        callbacks.closed = [this](const std::string& error) { emit(m_events.closed, error); };
+        m_client->setCallbacks(std::move(callbacks));
+    }
+    return m_client->connectToHost(host, port);
+}
+
+bool TcpCommSocket::write(std::string bytes) {
+    if (!m_client || bytes.empty()) return false;
+    return m_client->write(std::move(bytes), 0);
+}
+
+void TcpCommSocket::close() {
+    if (m_client) m_client->close();
+}

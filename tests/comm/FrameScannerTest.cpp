@@ -1,0 +1,202 @@
+#include "CommTestSupport.h"
+#include "comm/FrameScanner.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using commtest::bytes;
+using commtest::le32;
+using commtest::quoteFrame;
+using commtest::tradeFrame;
+using Status = FrameScan::Status;
+using Event = FrameAssembler::Event;
+
+namespace {
+
+const char* name(Status s) {
+    switch (s) {
+    case Status::NeedMore: return "NeedMore";
+    case Status::Frame: return "Frame";
+    case Status::Invalid: return "Invalid";
+    case Status::Oversize: return "Oversize";
+    }
+    return "?";
+}
+
+// What an assembler made of a stream fed in the given pieces.
+struct Outcome {
+    std::vector<std::string> frames;
+    int begun = 0;
+    bool refused = false;
+    std::int32_t refusedLength = 0;
+    bool inFrame = false;
+};
+
+Outcome assemble(FrameFormat format, const std::vector<std::string>& reads) {
+    QMBCDataBuffer frame;
+    FrameAssembler assembler(format, frame);
+    Outcome out;
+    for (const std::string& read : reads) {
+        assembler.feed(read.data(), read.size());
+        for (Event e; (e = assembler.next()) != Event::None;) {
+            if (e == Event::Begun) ++out.begun;
+            if (e == Event::Completed) {
+                out.frames.emplace_back(frame.m_pszBuffer, static_cast<std::size_t>(frame.m_cbBuffer));
+                EXPECT_EQ(frame.m_pszBuffer[frame.m_cbBuffer], 0);
+                EXPECT_EQ(frame.m_pszBuffer[frame.m_cbBuffer + 1], 0);
+            }
+            if (e == Event::Refused) {
+                out.refused = true;
+                out.refusedLength = assembler.refusedLength();
+            }
+        }
+    }
+    out.inFrame = assembler.inFrame();
+    return out;
+}
+
+std::vector<std::string> cutAt(const std::string& stream, std::size_t at) {
+    return {stream.substr(0, at), stream.substr(at)};
+}
+
+}  // namespace
+
+TEST(FrameScannerTest, FindsHeadersAndSaysWhatToKeep) {
+    struct Case {
+        const char* name;
+        FrameFormat format;
+        std::string bytes;
+        Status status;
+        std::size_t offset;
+        std::size_t next;
+        std::int32_t length;
+    };
+    const Case cases[] = {
+        {"quote header", FrameFormat::Quote, "2003" + le32(5) + "hello", Status::Frame, 0, 8, 5},
+        {"quote after garbage", FrameFormat::Quote, "xx22003" + le32(0), Status::Frame, 3, 11, 0},
+        {"20 then another character", FrameFormat::Quote, "20x2003" + le32(1), Status::Frame, 3, 11, 1},
+        {"marker cut", FrameFormat::Quote, "abc200", Status::NeedMore, 3, 3, 0},
+        {"length cut", FrameFormat::Quote, "2003" + bytes("05 00"), Status::NeedMore, 0, 0, 0},
+        {"lone 2 at the end", FrameFormat::Quote, "zz2", Status::NeedMore, 2, 2, 0},
+        {"nothing", FrameFormat::Quote, "abcdef", Status::NeedMore, 6, 6, 0},
+        {"negative quote length", FrameFormat::Quote, "2003" + le32(-1), Status::Invalid, 0, 5, -1},
+        {"oversize quote", FrameFormat::Quote, "2003" + le32(kMaxFrameBytes + 1), Status::Oversize, 0, 0,
+         kMaxFrameBytes + 1},
+        {"largest allowed", FrameFormat::Quote, "2003" + le32(kMaxFrameBytes), Status::Frame, 0, 8, kMaxFrameBytes},
+        {"trade header", FrameFormat::Trade, bytes("D3 07 08 00 00 00") + "12345678", Status::Frame, 0, 6, 8},
+        {"trade after garbage", FrameFormat::Trade, bytes("D3 D3 07 00 00 00 00"), Status::Frame, 1, 7, 0},
+        {"D3 then another byte", FrameFormat::Trade, bytes("D3 08 D3"), Status::NeedMore, 2, 2, 0},
+        {"trade length cut", FrameFormat::Trade, bytes("D3 07 01 00"), Status::NeedMore, 0, 0, 0},
+        {"negative trade length", FrameFormat::Trade, bytes("D3 07 FE FF FF FF"), Status::Invalid, 0, 3, -2},
+        {"oversize trade", FrameFormat::Trade, bytes("D3 07 00 00 00 7F"), Status::Oversize, 0, 0, 0x7F000000},
+        {"quote marker in a trade stream", FrameFormat::Trade, "2003" + le32(1), Status::NeedMore, 8, 8, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FrameScan scan = ScanFrameHeader(c.format, c.bytes.data(), c.bytes.size());
+        EXPECT_STREQ(name(scan.status), name(c.status));
+        EXPECT_EQ(scan.offset, c.offset);
+        EXPECT_EQ(scan.next, c.next);
+        if (c.status != Status::NeedMore) {
+            EXPECT_EQ(scan.length, c.length);
+        }
+    }
+}
+
+TEST(FrameScannerTest, AFrameCutAtAnyByteOfHeaderOrPayloadIsReassembled) {
+    struct Case {
+        const char* name;
+        FrameFormat format;
+        std::string stream;
+        std::vector<std::string> frames;
+    };
+    const std::string answer = bytes("01 02 07 00 2A 00 00 00") + "2003\xD3\x07 payload";
+    const Case cases[] = {
+        {"quote", FrameFormat::Quote, "ab" + quoteFrame(answer) + quoteFrame("xyz"), {answer, "xyz"}},
+        {"trade", FrameFormat::Trade, bytes("00 D3") + tradeFrame(answer) + tradeFrame("r"), {answer, "r"}},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t at = 0; at <= c.stream.size(); ++at) {
+            SCOPED_TRACE(std::string(c.name) + " cut at " + std::to_string(at));
+            const Outcome out = assemble(c.format, cutAt(c.stream, at));
+            EXPECT_EQ(out.frames, c.frames);
+            EXPECT_FALSE(out.inFrame);
+        }
+    }
+}
+
+TEST(FrameScannerTest, ByteByByteReadsStillYieldEveryFrame) {
+    const std::string stream = quoteFrame("first") + "garbage2" + quoteFrame("") + quoteFrame("third frame");
+    std::vector<std::string> reads;
+    for (char c : stream) reads.emplace_back(1, c);
+    const Outcome out = assemble(FrameFormat::Quote, reads);
+    EXPECT_EQ(out.frames, (std::vector<std::string>{"first", "", "third frame"}));
+    EXPECT_EQ(out.begun, 3);
+}
+
+TEST(FrameScannerTest, OneReadMayHoldSeveralFramesAndTheStartOfTheNext) {
+    const std::string stream = quoteFrame("one") + quoteFrame("two") + quoteFrame("three");
+    const Outcome partial = assemble(FrameFormat::Quote, {stream.substr(0, stream.size() - 2)});
+    EXPECT_EQ(partial.frames, (std::vector<std::string>{"one", "two"}));
+    EXPECT_TRUE(partial.inFrame);
+    const Outcome whole = assemble(FrameFormat::Quote, {stream});
+    EXPECT_EQ(whole.frames, (std::vector<std::string>{"one", "two", "three"}));
+}
+
+TEST(FrameScannerTest, GarbageAndBadLengthsAreSkippedUntilTheNextHeader) {
+    struct Case {
+        const char* name;
+        FrameFormat format;
+        std::string stream;
+        std::vector<std::string> frames;
+    };
+    const Case cases[] = {
+        {"quote garbage", FrameFormat::Quote, "\x01\x02" "2002" "20" + quoteFrame("ok"), {"ok"}},
+        {"negative quote length", FrameFormat::Quote, "2003" + le32(-5) + quoteFrame("ok"), {"ok"}},
+        {"trade garbage", FrameFormat::Trade, bytes("07 D3 00 D3") + tradeFrame("ok"), {"ok"}},
+        {"negative trade length", FrameFormat::Trade, bytes("D3 07 FF FF FF FF") + tradeFrame("ok"), {"ok"}},
+        {"nothing but garbage", FrameFormat::Quote, std::string(100, 'x'), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(assemble(c.format, {c.stream}).frames, c.frames);
+    }
+}
+
+TEST(FrameScannerTest, OversizeFramesAreRefusedAndNothingAfterThemIsRead) {
+    struct Case {
+        const char* name;
+        FrameFormat format;
+        std::vector<std::string> reads;
+        std::vector<std::string> frames;
+        std::int32_t length;
+    };
+    const Case cases[] = {
+        {"quote", FrameFormat::Quote, {quoteFrame("a") + "2003" + le32(kMaxFrameBytes + 1) + quoteFrame("b")},
+         {"a"}, kMaxFrameBytes + 1},
+        {"trade, header split", FrameFormat::Trade, {bytes("D3 07 FF FF"), bytes("FF 7F") + tradeFrame("b")}, {},
+         0x7FFFFFFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome out = assemble(c.format, c.reads);
+        EXPECT_EQ(out.frames, c.frames);
+        EXPECT_TRUE(out.refused);
+        EXPECT_EQ(out.refusedLength, c.length);
+    }
+}
+
+TEST(FrameScannerTest, ResetForgetsACutHeaderAndARefusal) {
+    QMBCDataBuffer frame;
+    FrameAssembler assembler(FrameFormat::Quote, frame);
+    const std::string cut = "20";
+    assembler.feed(cut.data(), cut.size());
+    EXPECT_EQ(assembler.next(), Event::None);
+    EXPECT_EQ(assembler.pendingHeaderBytes(), 2u);
+    assembler.reset();
+    EXPECT_EQ(assembler.pendingHeaderBytes(), 0u);
+    const std::string rest = "03" + le32(0);
+    assembler.feed(rest.data(), rest.size());
+    EXPECT_EQ(assembler.next(), Event::None) << "the cut marker was forgotten";
+}

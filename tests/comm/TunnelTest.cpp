@@ -1,0 +1,137 @@
+// Sessions through the HTTP tunnel against a loopback HTTP server.
+#include "CommTestSupport.h"
+#include "comm/CommGlobals.h"
+#include "comm/QMBCDataSocket.h"
+#include "comm/QMBCSession.h"
+#include "comm/TradeCipher.h"
+#include "support/LoopbackHttpServer.h"
+
+#include <gtest/gtest.h>
+
+using commtest::bytes;
+using commtest::le32;
+using commtest::quoteFrame;
+using commtest::RecordingManager;
+using testsupport::LoopbackHttpServer;
+using testsupport::processEventsUntil;
+
+namespace {
+
+constexpr std::int32_t kTrade = 0x2000;
+
+class TunnelTest : public ::testing::Test {
+protected:
+    TunnelTest() {
+        SetTradeCipherKey("12345678");
+        g_bUseCMWap = true;
+        EXPECT_TRUE(server.listen());
+    }
+    ~TunnelTest() override {
+        g_bUseCMWap = false;
+        SetTradeCipherKey("");
+    }
+
+    std::string address() const { return "http://127.0.0.1:" + std::to_string(server.port()); }
+    bool waitForRequests(std::size_t n) {
+        return processEventsUntil([&] { return server.requests().size() >= n; });
+    }
+    LoopbackHttpServer::HeaderFields expectedFields(std::size_t bodyLength, bool quote) const {
+        LoopbackHttpServer::HeaderFields fields = {
+            {"Content-Length", std::to_string(bodyLength)},
+            {"Content-Type", "application/octet-stream"},
+            {"Accept", "application/octet-stream, */*"},
+            {"X-Online-Host", address()},
+            {"User-Agent", "Nolia6230i/2.0 (03.25) Profile/MIDP-2.0 Configuration/CLDC-1.1"},
+            {"Connection", "Keep-Alive"},
+            {"Host", address()},
+        };
+        if (quote) fields.emplace_back("logintype", "type=0x0020,Option=0x8000,ver=774");
+        return fields;
+    }
+    static LoopbackHttpServer::HeaderFields firstFields(const LoopbackHttpServer::Request& request, std::size_t n) {
+        LoopbackHttpServer::HeaderFields fields(request.fields.begin(),
+                                                request.fields.begin() + std::min(n, request.fields.size()));
+        return fields;
+    }
+
+    testsupport::ScopedVirtualRunLoop loop;
+    LoopbackHttpServer server;
+    RecordingManager manager;
+    QMBCSession session{&manager};
+};
+
+}  // namespace
+
+TEST_F(TunnelTest, QuoteChunksArePostedWithTheLoginHeaderAndAnswersComeBackAsReads) {
+    const std::string answer = bytes("22 01 00 00 06 03 00 00") + std::string(8, '\0');
+    server.setHandler([&](const LoopbackHttpServer::Request&) {
+        LoopbackHttpServer::Response response;
+        response.body = quoteFrame(answer) + quoteFrame("pushed");
+        return response;
+    });
+    ASSERT_EQ(session.Connect("127.0.0.1", server.port(), "", "", 0, 0), 1);
+    ASSERT_TRUE(waitForRequests(1));
+    const LoopbackHttpServer::Request& login = server.requests()[0];
+    EXPECT_EQ(login.method, "POST");
+    EXPECT_EQ(login.body, "2003" + le32(148) + bytes("22 01 00 00 06 03 00 00") + std::string(8, '\0') +
+                              bytes("10 00 40 80") + std::string(128, '\0'));
+    EXPECT_EQ(firstFields(login, 8), expectedFields(156, true));
+
+    ASSERT_TRUE(processEventsUntil([&] { return manager.received().size() >= 2; }));
+    EXPECT_EQ(manager.received(), (std::vector<std::string>{answer, "pushed"}));
+    EXPECT_TRUE(session.IsConnect());
+}
+
+TEST_F(TunnelTest, TradeSessionCountsAsStartedAtOnceAndPostsWithoutTheLoginHeader) {
+    ASSERT_EQ(session.Connect("127.0.0.1", server.port(), "", "", kTrade, 0), 1);
+    ASSERT_EQ(manager.records.size(), 1u);
+    EXPECT_EQ(manager.records[0].kind, COMM_MSG_CONNECTING);
+    EXPECT_EQ(manager.records[0].event, COMM_EVENT_CONNECTED);
+    EXPECT_EQ(session.m_nSessionStatus, 1);
+
+    std::string request = "Action=1";
+    session.Send(request.data(), 8);
+    ASSERT_TRUE(waitForRequests(1));
+    const LoopbackHttpServer::Request& post = server.requests()[0];
+    EXPECT_EQ(post.body, bytes("D3 07 08 00 00 00 F3 06 2C A1 2B 1A FD C4"));
+    EXPECT_EQ(firstFields(post, 7), expectedFields(14, false));
+    EXPECT_FALSE(post.hasField("logintype"));
+    ASSERT_TRUE(processEventsUntil([&] { return session.IsConnect(); })) << "the empty answer counts as a read";
+}
+
+TEST_F(TunnelTest, ALongFrameIsPostedChunkByChunkEachAfterThePreviousAnswer) {
+    ASSERT_EQ(session.Connect("127.0.0.1", server.port(), "", "", kTrade, 0), 1);
+    server.setHandler([](const LoopbackHttpServer::Request&) {
+        LoopbackHttpServer::Response response;
+        response.action = LoopbackHttpServer::Response::Action::Hold;
+        return response;
+    });
+    const std::string payload(2494, 'x');
+    session.Send(payload.data(), static_cast<std::int32_t>(payload.size()));
+    ASSERT_TRUE(waitForRequests(1));
+    for (std::size_t n = 2; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        processEventsUntil([] { return false; }, 0.1);
+        EXPECT_EQ(server.requests().size(), n - 1) << "one POST at a time";
+        ASSERT_TRUE(server.answerHeld(LoopbackHttpServer::Response()));
+        ASSERT_TRUE(waitForRequests(n));
+    }
+    std::vector<std::size_t> sizes;
+    std::string body;
+    for (const LoopbackHttpServer::Request& r : server.requests()) {
+        sizes.push_back(r.body.size());
+        body += r.body;
+    }
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{1024, 1024, 452}));
+    std::string enciphered = payload;
+    TradeCipher("12345678", enciphered.data(), enciphered.size());
+    EXPECT_EQ(body, bytes("D3 07") + le32(2494) + enciphered);
+}
+
+TEST_F(TunnelTest, AnEmptyChunkIsNotPosted) {
+    QMBCDataSocket socket(nullptr);
+    const char* nothing = "";
+    EXPECT_EQ(socket.SendByHttp(nothing, 0, "127.0.0.1", server.port(), 1), 0);
+    processEventsUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(server.requests().empty());
+}
