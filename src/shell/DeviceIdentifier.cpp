@@ -1,0 +1,23 @@
+#include "shell/DeviceIdentifier.h"
+
+#include "platform/DeviceInfo.h"
+
+#include <utility>
+
+namespace {
+
+std::string g_nsSysUDID;
+
+}  // namespace
+
+std::string GetSysUDID() {
+    return g_nsSysUDID;
+}
+
+void SetSysUDID(std::string strUDID) {
+    g_nsSysUDID = std::move(strUDID);
+}
+
+void SaveSysUDIDAtLaunch() {
+    SetSysUDID(platform::DeviceInfo::installationId());
+}
