@@ -1,6 +1,7 @@
 // The client program: Qt application, platform services, main window.
 #include "platform/QtRunLoop.h"
 #include "platform/ui/QtAlertPresenter.h"
+#include "shell/DeviceIdentifier.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
 
     platform::QtAlertPresenter alerts(&window);
     platform::setAlertPresenter(&alerts);
+
+    SaveSysUDIDAtLaunch();
 
     window.show();
     int rc = app.exec();
