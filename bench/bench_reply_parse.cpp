@@ -2,10 +2,16 @@
 // answer, a login answer, a position query with a 20-row table and a
 // history query with 100 rows. Reported as replies per second on one core.
 #include "comm/CommNotifyInfo.h"
+#include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
+#include "comm/TradeCipher.h"
 
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,8 +87,82 @@ void BM_TypicalMix(benchmark::State& state) {
 
 }  // namespace
 
+// Replies as the trade server sends them: "ZLIB!", the text's length and
+// its zlib stream, the whole enciphered with the trade cipher.
+constexpr char kTradeKey[] = "20031207";
+
+std::string wrapped(const std::string& text) {
+    uLongf packedSize = compressBound(static_cast<uLong>(text.size()));
+    std::string packed(packedSize, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(text.data()),
+             static_cast<uLong>(text.size()));
+    packed.resize(packedSize);
+    std::string out = "ZLIB!";
+    const auto length = static_cast<std::uint32_t>(text.size());
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((length >> (8 * i)) & 0xFF));
+    out += packed;
+    TradeCipher(kTradeKey, out.data(), out.size());
+    return out;
+}
+
+// What the reply dispatcher does with each complete reply: decipher and
+// inflate it, parse it, read the fields a screen filters on.
+void unwrapAndParseReplies(benchmark::State& state, const std::vector<std::string>& texts) {
+    SetTradeCipherKey(kTradeKey);
+    std::vector<std::string> payloads;
+    std::size_t longest = 0;
+    std::int64_t bytes = 0;
+    for (const std::string& text : texts) {
+        payloads.push_back(wrapped(text));
+        longest = std::max(longest, payloads.back().size());
+        bytes += static_cast<std::int64_t>(payloads.back().size());
+    }
+    // Deciphering works in place, as on the session's receive block: each
+    // reply is first copied into a block of its own.
+    std::vector<char> block(longest + 2);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const std::string& payload = payloads[next];
+        std::memcpy(block.data(), payload.data(), payload.size());
+        CommNotifyInfo info;
+        info.m_nMsgType = COMM_MSG_DATA;
+        info.m_nEvent = COMM_EVENT_RECEIVE;
+        info.m_nStage = COMM_STAGE_COMPLETE;
+        info.m_nTotal = static_cast<std::int32_t>(payload.size());
+        info.m_nSoFar = info.m_nTotal;
+        info.m_pData = block.data();
+        std::unique_ptr<char[]> inflated;
+        CommNotifyInfo* reply = QMBUnZipJYData(&info, inflated);
+        if (!reply) {
+            state.SkipWithError("a reply did not unwrap");
+            break;
+        }
+        QMBCJyDataParse parser;
+        parser.Execute(reply);
+        benchmark::DoNotOptimize(parser.IsIphoneKey(1048577));
+        benchmark::DoNotOptimize(parser.GetErrorNo());
+        benchmark::DoNotOptimize(parser.m_ayRetGrid.size());
+        next = next + 1 == payloads.size() ? 0 : next + 1;
+    }
+    state.counters["replies/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                     benchmark::Counter::kIsRate);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes /
+                            static_cast<std::int64_t>(payloads.size()));
+    SetTradeCipherKey("");
+}
+
+void BM_UnwrapOrderReply(benchmark::State& state) { unwrapAndParseReplies(state, {orderReply()}); }
+void BM_UnwrapPositionQuery20Rows(benchmark::State& state) { unwrapAndParseReplies(state, {tableReply(20)}); }
+void BM_UnwrapTypicalMix(benchmark::State& state) {
+    unwrapAndParseReplies(state,
+                          {orderReply(), loginReply(), orderReply(), tableReply(20), orderReply(), tableReply(5)});
+}
+
 BENCHMARK(BM_OrderReply);
 BENCHMARK(BM_LoginReply);
 BENCHMARK(BM_PositionQuery20Rows);
 BENCHMARK(BM_HistoryQuery100Rows);
 BENCHMARK(BM_TypicalMix);
+BENCHMARK(BM_UnwrapOrderReply);
+BENCHMARK(BM_UnwrapPositionQuery20Rows);
+BENCHMARK(BM_UnwrapTypicalMix);

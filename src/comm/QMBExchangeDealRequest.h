@@ -6,6 +6,7 @@
 //
 // Builders append to the caller's buffer and return its length. No request
 // text is ever written to a log.
+#include "comm/DealRequestRecords.h"
 #include "comm/JYServiceLoginData.h"
 #include "core/QMBCHqDataBuffer.h"
 
@@ -66,6 +67,192 @@ public:
     static bool IsDigtal(const char* szText);
     // Not empty, only ASCII digits and letters.
     static bool IsDigtalChar(const char* szText);
+
+    // Service account, login, account, password, order, cancel and query requests
+    // Every value is copied whole; a value holding CR, LF or NUL (or a
+    // separator of the list it goes into) refuses the whole request: 0 is
+    // returned and nothing is written or sent. A builder that sends returns 0
+    // as well when the trade connection cannot take the request (no
+    // dispatcher, no manager, no session, not connected or connecting); the
+    // text then stays in the buffer, unsent.
+    //
+    // Service account. The four logins take the buffer first.
+    static std::int32_t SysLogin(QMBCHqDataBuffer* retStr, std::int32_t nKey);          // 223, mode 20
+    static std::int32_t SysActiveLogin(QMBCHqDataBuffer* retStr, std::int32_t nKey);    // 223, mode 4
+    static std::int32_t SysLoginPhoneNum(QMBCHqDataBuffer* retStr, std::int32_t nKey);  // 204, mode 20
+    static std::int32_t SysLoginDevice(QMBCHqDataBuffer* retStr, std::int32_t nKey);    // 204 "op_type=2"
+    static std::int32_t GetRegistData(const RegistData* pData, QMBCHqDataBuffer* retStr);          // 211
+    static std::int32_t GetActivationData(const ActivationData* pData, QMBCHqDataBuffer* retStr);  // 224
+    static std::int32_t GetRegisterCheckNum(const GetCheckNum* pData, QMBCHqDataBuffer* retStr);   // 25006
+    static std::int32_t GetRegisterLoginCheckNum(const GetCheckNum* pData, QMBCHqDataBuffer* retStr);  // 395
+    // Step 0: pData is a RegisterInfoData (25004); any other step: a
+    // RegisterUserInfoData (25007).
+    static std::int32_t GetRegisterInfo(const void* pData, QMBCHqDataBuffer* retStr, std::int32_t num);
+    // Trade logins.
+    static std::int32_t JYLogin(const JYLoginData* pData, QMBCHqDataBuffer* retStr);  // 100, 101 or 104
+    static std::int32_t RZRQLogin(const JYLoginData* pData, QMBCHqDataBuffer* retStr);      // 104, margin
+    static std::int32_t GGJYLogin(const JYLoginData* pData, QMBCHqDataBuffer* retStr);      // 103
+    static std::int32_t GGJYLoginCancel(const JYLoginData* pData, QMBCHqDataBuffer* retStr);  // 271
+    // Accounts, brokers and branches.
+    static std::int32_t GetQSList(std::int32_t nKey, QMBCHqDataBuffer* retStr);  // 200
+    static std::int32_t GetYYBList(const GetYYBListData* pData, QMBCHqDataBuffer* retStr);  // 201
+    static std::int32_t GetAccount(std::int32_t nKey, QMBCHqDataBuffer* retStr);  // 207
+    static std::int32_t AddAccount(const AddAccountData* pData, QMBCHqDataBuffer* retStr);  // 208
+    static std::int32_t DelAccount(const DelAccountData* pData, QMBCHqDataBuffer* retStr);  // 209
+    static std::int32_t GetJifenDengji(std::int32_t nKey, QMBCHqDataBuffer* retStr);        // 74
+    static std::int32_t GetDynKeyData(const ::GetDynKeyData* pData, QMBCHqDataBuffer* retStr);  // 78
+    // The reply's action text begins with "78" (case-insensitive).
+    static bool IsGetDynKeyData(const char* szAction);
+    // Password changes: 186, 205, 112, 173 or 432 by the record's flags.
+    static std::int32_t GetChangePWData(const ChangePWData* pData, QMBCHqDataBuffer* retStr);
+    static std::int32_t GGGetChangePWData(const ChangePWData* pData, QMBCHqDataBuffer* retStr);  // 266
+    // Inquiries and orders; all send.
+    static std::int32_t InquireBuyStock(const JYInquireStockData* pData, QMBCHqDataBuffer* retStr);
+    static std::int32_t InquireSellStock(const JYInquireStockData* pData, QMBCHqDataBuffer* retStr);
+    static std::int32_t BuyData(const JYBuyData* pData, QMBCHqDataBuffer* retStr);
+    static std::int32_t SellData(const JYBuyData* pData, QMBCHqDataBuffer* retStr);
+    static std::int32_t SBBuyData(const JYBuyData* pData, QMBCHqDataBuffer* retStr);
+    static std::int32_t SBSellData(const JYBuyData* pData, QMBCHqDataBuffer* retStr);
+    // Cancels of nCount orders; they do not send. A negative count, or a
+    // positive count without an array, writes nothing and returns 0.
+    static std::int32_t GetBatchWithdraw(const BatchWithdraw* pData, std::int32_t nCount, QMBCHqDataBuffer* retStr);
+    static std::int32_t GetSBWithdraw(const BatchWithdraw* pData, std::int32_t nCount, QMBCHqDataBuffer* retStr);
+    static std::int32_t GetGGBatchWithdraw(const BatchWithdraw* pData, std::int32_t nCount,
+                                           QMBCHqDataBuffer* retStr);
+    // Queries by action text; they send.
+    static std::int32_t GetSimpleQuest(const char* szAction, std::int32_t nKey, QMBCHqDataBuffer* retStr);
+    static std::int32_t RZRQGetSimpleQuest(const char* szAction, std::int32_t nKey, QMBCHqDataBuffer* retStr);
+    // Paged queries; they send when nFlag is set.
+    static std::int32_t GetQuestDate(const GetQuestInfo* pData, QMBCHqDataBuffer* retStr, bool nFlag);
+    static std::int32_t GetQuestDateEx(const GetQuestInfo* pData, QMBCHqDataBuffer* retStr, bool nFlag);
+    // Hong Kong trading; all send, the paged ones when nFlag is set.
+    static std::int32_t GGGetQuestDate(const GetQuestInfo* pData, QMBCHqDataBuffer* retStr, bool nFlag);
+    static std::int32_t GGGetQuestDateEx(const GetQuestInfo* pData, QMBCHqDataBuffer* retStr, bool nFlag);
+    static std::int32_t GetGGQuestDateEx(const GetQuestInfo* pData, QMBCHqDataBuffer* retStr, bool nFlag);
+    static std::int32_t GGGetSimpleQuest(const char* szAction, std::int32_t nKey, QMBCHqDataBuffer* retStr);
+    static std::int32_t GGInquireBuyStock(const JYInquireStockData* pData, QMBCHqDataBuffer* retStr);  // 31
+    static std::int32_t GGBuySaleData(const GGJYBuySaleData* pData, QMBCHqDataBuffer* retStr);  // 268
+    static std::int32_t GGCodeInfo(const GGCodeInfoData* pData, QMBCHqDataBuffer* retStr);      // 290
+    // End of the service account, login, account, password, order, cancel and query requests
+
+    // Fund, transfer, futures, information, service, user-stock and extended-XML requests
+    // Records are those of comm/FundRequestRecords.h and comm/InfoRequestRecords.h.
+    // Every value is copied whole; a value holding CR, LF or NUL refuses the
+    // whole request: 0 is returned and nothing is written or sent. No record
+    // or no buffer: 0, nothing written. Header mode 16 unless noted.
+    //
+    // Fund trading.
+    static std::int32_t JJApply(const struct JJRedeemFundData* pData, QMBCHqDataBuffer* retStr);     // 139
+    static std::int32_t JJRedeem(const struct JJRedeemFundData* pData, QMBCHqDataBuffer* retStr);    // 140
+    static std::int32_t JJRG(const struct JJRedeemFundData* pData, QMBCHqDataBuffer* retStr);        // 144
+    static std::int32_t JJRGEx(const struct JJRedeemFundDataEx* pData, QMBCHqDataBuffer* retStr);    // 146
+    static std::int32_t JJApplyEx(const struct JJRedeemFundDataEx* pData, QMBCHqDataBuffer* retStr); // 147
+    static std::int32_t JJRedeemEx(const struct JJRedeemFundDataEx* pData, QMBCHqDataBuffer* retStr); // 148
+    static std::int32_t JJChange(const struct JJChangeFund* pData, QMBCHqDataBuffer* retStr);        // 143
+    static std::int32_t JJWithdraw(const struct JJWithdrawData* pData, QMBCHqDataBuffer* retStr);    // 141
+    static std::int32_t JJInZhuCeAccount(const struct JJInZhuCeAccountData* pData, QMBCHqDataBuffer* retStr);  // 153
+    static std::int32_t JJInDelAccount(const struct JJInDelAccountData* pData, QMBCHqDataBuffer* retStr);      // 155
+    static std::int32_t JJInquireGSEx(const struct InquireJJGSDataEx* pData, QMBCHqDataBuffer* retStr);        // 154
+    static std::int32_t JJInquireFundEx(const struct InquireFundDataEx* pData, QMBCHqDataBuffer* retStr);      // 145
+    static std::int32_t JJInquireFundBuy(const struct InquireFundDataEx* pData, QMBCHqDataBuffer* retStr);     // 150
+    static std::int32_t JJInquireFundSale(const struct InquireFundDataEx* pData, QMBCHqDataBuffer* retStr);    // 151
+    static std::int32_t JJInquireMoney(QMBCHqDataBuffer* retStr, std::int32_t nKey);    // 132
+    static std::int32_t JJInquireFundYuE(QMBCHqDataBuffer* retStr, std::int32_t nKey);  // 137
+    static std::int32_t JJGetAccountInfo(QMBCHqDataBuffer* retStr, std::int32_t nKey);  // 187
+    static std::int32_t JJFHTypeChange(const struct JJFHTypeChange* pData, QMBCHqDataBuffer* retStr);      // 142
+    static std::int32_t JJPutAccountInfo(const struct JJPutAccountInfo* pData, QMBCHqDataBuffer* retStr);  // 185
+    static std::int32_t JJChangeServerPW(const struct JJChangeServerPW* pData, QMBCHqDataBuffer* retStr);  // 186
+    // Fund plans and portfolios.
+    static std::int32_t JJDingTouApplyData(const struct JJDingTouApplyData* pData, QMBCHqDataBuffer* retStr);    // 551
+    static std::int32_t JJDingTouDeleteData(const struct JJDingTouDeleteData* pData, QMBCHqDataBuffer* retStr);  // 552
+    static std::int32_t JJDingTouModifyData(const struct JJDingTouModifyData* pData, QMBCHqDataBuffer* retStr);  // 615
+    static std::int32_t JJInquireZuHeFundData(const struct InquireZuHeFundData* pData, QMBCHqDataBuffer* retStr);  // 612
+    static std::int32_t JJBatchInquireJJZHData(const struct BatchInquireJJZHData* pData, QMBCHqDataBuffer* retStr);  // 620
+    static std::int32_t JJBatchJJBuildAccountData(const struct BatchJJBuildAccountData* pData,
+                                                  QMBCHqDataBuffer* retStr);  // 621
+    static std::int32_t JJBatchJJApplyFundData(const struct BatchJJApplyFundData* pData, QMBCHqDataBuffer* retStr);  // 622
+    static std::int32_t JJBatchJJRedeemFundData(const struct BatchJJRedeemFundData* pData,
+                                                QMBCHqDataBuffer* retStr);  // 623
+    static std::int32_t JJBatchInquireFundDataEx(const struct BatchInquireFundDataEx* pData,
+                                                 QMBCHqDataBuffer* retStr);  // 624
+    static std::int32_t JJBatchJJInquireGuFenData(const struct BatchJJInquireGuFenData* pData,
+                                                  QMBCHqDataBuffer* retStr);  // 625
+    // Cash-management account. The account query writes only its two lines, no action, no header.
+    static std::int32_t JJAccountQuery_ZJ(const struct JJAccountQuery_ZJ* pData, QMBCHqDataBuffer* retStr);
+    static std::int32_t JJChangeQueryPW_ZJ(const struct JJChangeQueryPW_ZJ* pData, QMBCHqDataBuffer* retStr);      // 11
+    static std::int32_t JJProductPurchase_ZJ(const struct JJProductPurchase_ZJ* pData, QMBCHqDataBuffer* retStr);  // 11
+    static std::int32_t JJGetAccountInfo_ZJ(const struct JJPutAccountInfo_ZJ* pData, QMBCHqDataBuffer* retStr);    // 13
+    static std::int32_t JJPutAccountInfo_ZJ(const struct JJPutAccountInfo_ZJ* pData, QMBCHqDataBuffer* retStr);    // 13
+    // Transfers between fund accounts.
+    static std::int32_t GetInquireAllFund(const struct InquireAllFund* pData, QMBCHqDataBuffer* retStr);  // 194
+    static std::int32_t GetInquireFundLS(const struct InquireFundLS* pData, QMBCHqDataBuffer* retStr);    // 197
+    static std::int32_t GetFundUnion(const struct FundUnion* pData, QMBCHqDataBuffer* retStr);            // 343
+    static std::int32_t GetFundExchanged(const struct FundExchange* pData, QMBCHqDataBuffer* retStr);     // 196
+    // Futures. The price inquiry, code check and order send on the trade
+    // dispatcher and return 0 when it cannot take the request (no
+    // dispatcher, no manager, no session, not connected or connecting); the
+    // text then stays in the buffer, unsent.
+    static std::int32_t GetFuturesEntrustPrice(const struct FuturesEntrustPrice* pData, QMBCHqDataBuffer* retStr);  // 160
+    static std::int32_t GetFuturesCodeCheck(const struct FuturesCodeCheck* pData, QMBCHqDataBuffer* retStr);        // 171
+    static std::int32_t GetFuturesInquireBank(const struct FuturesInquireBank* pData, QMBCHqDataBuffer* retStr);    // 176
+    static std::int32_t GetFuturesBankExchange(const struct FuturesBankExchange* pData, QMBCHqDataBuffer* retStr);  // 172
+    static std::int32_t GetFuturesBankYe(const struct FuturesBankYe* pData, QMBCHqDataBuffer* retStr);              // 177
+    static std::int32_t GetFuturesEntrust(const struct FuturesEntrust* pData, QMBCHqDataBuffer* retStr);            // 168
+    static std::int32_t GetFuturesWithdraw(const struct FuturesWithdraw* pData, QMBCHqDataBuffer* retStr);          // 169
+    static std::int32_t GetFuturesInquireHisTransfer(const struct FuturesInquireHisTransfer* pData,
+                                                     QMBCHqDataBuffer* retStr);  // 163
+    static std::int32_t GetFuturesReckoningAffirm(const struct FuturesReckoningAffirm* pData,
+                                                  QMBCHqDataBuffer* retStr);  // 167
+    // Reply tests: the reply's action text begins with one of the
+    // operation's prefixes, case-insensitive; false for none.
+    static bool IsInquireAllFund(const char* szAction);
+    static bool IsInquireFundLS(const char* szAction);
+    static bool IsFundUnion(const char* szAction);
+    static bool IsFundExchange(const char* szAction);
+    static bool IsFuturesEntrustPrice(const char* szAction);
+    static bool IsFuturesCodeCheck(const char* szAction);
+    static bool IsFuturesInquireBank(const char* szAction);
+    static bool IsFuturesBankExchange(const char* szAction);
+    static bool IsFuturesBankYe(const char* szAction);
+    static bool IsFuturesEntrust(const char* szAction);
+    static bool IsFuturesWithdraw(const char* szAction);
+    static bool IsFuturesInquireHisTransfer(const char* szAction);
+    static bool IsFuturesReckoningAffirm(const char* szAction);
+    // Information and service requests; none sends.
+    // "Action=Getspecialinfo", the marquee line and an empty line, information header.
+    static std::int32_t GetScrollerNews(bool bFlag, QMBCHqDataBuffer* retStr, std::int32_t nKey);
+    static std::int32_t GetKuHuJingLi(std::int32_t nKey, QMBCHqDataBuffer* retStr);    // 63
+    static std::int32_t GetZhanDianCeSu(std::int32_t nKey, QMBCHqDataBuffer* retStr);  // 65
+    static std::int32_t DownLoadFile(const struct DownLoadFileData* pData, QMBCHqDataBuffer* retStr);       // 20106
+    static std::int32_t GetMsgLevelData(const struct GetMsgLevelData* pData, QMBCHqDataBuffer* retStr);     // 20107
+    static std::int32_t GetMsgData(const struct GetMsgData* pData, QMBCHqDataBuffer* retStr);               // 10113
+    static std::int32_t GetQuestionList(const struct QuestionListData* pData, QMBCHqDataBuffer* retStr);    // 221
+    static std::int32_t GetSendQuestion(const struct SendQuestionData* pData, QMBCHqDataBuffer* retStr);    // 220
+    static std::int32_t GetUserStockByServer(const struct GetUserStockByServer* pData, QMBCHqDataBuffer* retStr);  // 59
+    static std::int32_t AddDelUserStockByServer(const struct AddDelUserStockByServer* pData,
+                                                QMBCHqDataBuffer* retStr);  // 47 or 45
+    static std::int32_t GetFriendlyMsg(const struct RecFriendData* pData, QMBCHqDataBuffer* retStr);        // 48
+    static std::int32_t JYUserPrivilege(const struct JYUserPrivilegeData* pData, QMBCHqDataBuffer* retStr); // 25000
+    static std::int32_t GetDZDZDMsg(const struct GetDZDZDData* pData, QMBCHqDataBuffer* retStr);            // 25001
+    static bool IsDownLoadFile(const char* szAction);
+    static bool IsGetMsgLevelData(const char* szAction);
+    static bool IsGetMsgData(const char* szAction);
+    static bool IsGetQuestionList(const char* szAction);
+    static bool IsSendQuestion(const char* szAction);
+    // Extended-XML requests (25002): an "extinfo" document inside <GRID0>,
+    // element text XML-escaped, then the header on the "</GRID0>" line.
+    static std::int32_t VQExtPack(const struct PackageSearchData* pData, QMBCHqDataBuffer* retStr);
+    static std::int32_t GetInfoExtendMsgData(const struct GetInfoExtendMsgData* pData, QMBCHqDataBuffer* retStr);
+    static std::int32_t SendInfoClickedData(const struct SendInfoClickedData* pData, QMBCHqDataBuffer* retStr);
+    static std::int32_t SendInfoScoreData(const struct SendInfoScoreData* pData, QMBCHqDataBuffer* retStr);
+    static std::int32_t GetUnionHQData(const struct GetUnionHQData* pData, QMBCHqDataBuffer* retStr);
+    static std::int32_t GetLoginOAData(const struct GetLoginOAData* pData, QMBCHqDataBuffer* retStr);
+    static std::int32_t GetReportRightsData(const struct GetReportRightsData* pData, QMBCHqDataBuffer* retStr);
+    static std::int32_t GetQueryConditionData(const struct GetQueryConditionData* pData, QMBCHqDataBuffer* retStr);
+    static std::int32_t GetQueryReportData(const struct GetQueryReportData* pData, QMBCHqDataBuffer* retStr);
+    // The fragment is a ready XML text, written unchanged after <func_id>.
+    static std::int32_t GetQueryCommData(const struct GetQueryCommData* pData, QMBCHqDataBuffer* retStr);
+    // End of the fund, transfer, futures, information, service, user-stock and extended-XML requests
 
     // The system configuration's OpenAutoRegist mode as the header reads it:
     // 2 puts "op_type=1" before "ActiveCode=". The configuration copies its

@@ -1,0 +1,300 @@
+#include "comm/QMBCCommDataManager.h"
+
+#include "comm/QMBCDataSocket.h"
+#include "comm/QMBCExchangeComm.h"
+#include "core/OrvMsgBox.h"
+#include "core/QMBCMacFilePath.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr double kHeartbeatSeconds = 20.0;
+constexpr double kAutoConnectSeconds = 1.0;
+constexpr std::size_t kMaxParkedSessions = 5;
+constexpr std::int32_t kMaxQuoteReconnects = 10;
+constexpr std::int32_t kMaxSkippedTicks = 5;
+constexpr std::int32_t kQuoteTransType = 0;
+constexpr std::int32_t kExchangeTransType = 0x2000;
+constexpr int kNoticeAlignment = 1;
+constexpr std::uint32_t kNoticeDismissWord = 259;  // four seconds
+
+constexpr char kReconnectNotice[] = "正在重连服务器⋯⋯";
+constexpr char kConnectFailedAlert[] = "连接失败，请检查网络设置是否正确！";
+
+const char* textOf(const std::unique_ptr<QMBCHqDataBuffer>& buffer) {
+    return buffer && buffer->m_lpszBuffer ? buffer->m_lpszBuffer : nullptr;
+}
+
+int setAddress(std::unique_ptr<QMBCHqDataBuffer>& stored, std::int32_t& storedPort, const char* host,
+               std::int32_t nPort, bool nForce) {
+    if (!stored) stored = std::make_unique<QMBCHqDataBuffer>();
+    if (host && *host && (nForce || stored->IsEmpty())) stored->CopyStr(host);
+    if (nPort > 0) storedPort = nPort;
+    return 1;
+}
+
+void makeDispatcher(std::unique_ptr<QMBCExchangeComm>& dispatcher, QMBCCommDataManager* manager, bool info) {
+    if (dispatcher) return;
+    dispatcher = std::make_unique<QMBCExchangeComm>();
+    if (info) dispatcher->m_nIsInfoComm = 1;
+    dispatcher->SetCommDataManager(manager);
+}
+
+// The steps every connection takes; returns the session's connect result,
+// or 0 when no host is known.
+int connectSession(std::unique_ptr<QMBCCommDataManager>& manager, std::unique_ptr<QMBCExchangeComm>* dispatcher,
+            bool info, const std::unique_ptr<QMBCHqDataBuffer>& storedHost, std::int32_t storedPort,
+            const char* host, std::int32_t nPort, bool nForce, std::int32_t transType) {
+    if (!host) host = textOf(storedHost);
+    if (!host || !*host) return 0;
+    // The stored text may change while connecting; the session keeps its own copy.
+    const std::string target = host;
+    if (!manager) manager = std::make_unique<QMBCCommDataManager>();
+    if (dispatcher) makeDispatcher(*dispatcher, manager.get(), info);
+    manager->InitSession(nForce);
+    const std::int32_t port = nPort != 0 ? nPort : storedPort;
+    QMBCMacFilePath::WriteLog("connect " + target + ":" + std::to_string(port));
+    return manager->m_pSession->Connect(target.c_str(), port, "", "", transType, 0);
+}
+
+}  // namespace
+
+// Defined together so that, at the end of the program, the dispatchers go
+// before the managers they listen to.
+std::unique_ptr<QMBCCommDataManager> g_pComm;
+std::unique_ptr<QMBCCommDataManager> g_pExchangeCommManager;
+std::unique_ptr<QMBCCommDataManager> g_pExchangeCommManagerZX;
+std::unique_ptr<QMBCExchangeComm> g_pExchangeComm;
+std::unique_ptr<QMBCExchangeComm> g_pExchangeCommZX;
+
+std::unique_ptr<QMBCHqDataBuffer> g_curHQConnect;
+std::unique_ptr<QMBCHqDataBuffer> g_curJYConnect;
+std::unique_ptr<QMBCHqDataBuffer> g_curZXConnect;
+std::int32_t g_nHQPort = 8001;
+std::int32_t g_nJYPort = 7778;
+std::int32_t g_nZXPort = 7779;
+
+std::int32_t nReConnectTimer = 0;
+
+int QMBCCommDataManager::InitAllComm() {
+    if (!g_pComm) g_pComm = std::make_unique<QMBCCommDataManager>();
+    if (!g_pExchangeCommManager) g_pExchangeCommManager = std::make_unique<QMBCCommDataManager>();
+    makeDispatcher(g_pExchangeComm, g_pExchangeCommManager.get(), false);
+    if (!g_pExchangeCommManagerZX) g_pExchangeCommManagerZX = std::make_unique<QMBCCommDataManager>();
+    makeDispatcher(g_pExchangeCommZX, g_pExchangeCommManagerZX.get(), true);
+    SetHQAddress(nullptr, -1, false);
+    SetJYAddress(nullptr, -1, false);
+    SetZXAddress(nullptr, -1, false);
+    return 0;
+}
+
+int QMBCCommDataManager::InitComm(const char* host, std::int32_t nPort, bool nForce) {
+    connectSession(g_pComm, nullptr, false, g_curHQConnect, g_nHQPort, host, nPort, nForce, kQuoteTransType);
+    return 0;
+}
+
+int QMBCCommDataManager::InitComm(const char* host, std::int32_t nPort) { return InitComm(host, nPort, false); }
+
+int QMBCCommDataManager::InitExchangeComm(const char* host, std::int32_t nPort, bool nForce) {
+    return connectSession(g_pExchangeCommManager, &g_pExchangeComm, false, g_curJYConnect, g_nJYPort, host, nPort, nForce,
+                   kExchangeTransType);
+}
+
+int QMBCCommDataManager::InitExchangeCommZX(const char* host, std::int32_t nPort, bool nForce) {
+    return connectSession(g_pExchangeCommManagerZX, &g_pExchangeCommZX, true, g_curZXConnect, g_nZXPort, host, nPort,
+                   nForce, kExchangeTransType);
+}
+
+int QMBCCommDataManager::SetHQAddress(const char* host, std::int32_t nPort, bool nForce) {
+    return setAddress(g_curHQConnect, g_nHQPort, host, nPort, nForce);
+}
+
+int QMBCCommDataManager::SetJYAddress(const char* host, std::int32_t nPort, bool nForce) {
+    return setAddress(g_curJYConnect, g_nJYPort, host, nPort, nForce);
+}
+
+int QMBCCommDataManager::SetZXAddress(const char* host, std::int32_t nPort, bool nForce) {
+    return setAddress(g_curZXConnect, g_nZXPort, host, nPort, nForce);
+}
+
+QMBCCommDataManager::QMBCCommDataManager() : m_pSession(std::make_unique<QMBCSession>(this)) {}
+
+QMBCCommDataManager::~QMBCCommDataManager() {
+    m_theHeartPackTimer.invalidate();
+    m_autoConnectTimer.invalidate();
+    CloseAllSession();
+    m_pSession.reset();
+}
+
+void QMBCCommDataManager::Add(CCommMsg* pListener) {
+    if (!pListener || std::find(m_pObjList.begin(), m_pObjList.end(), pListener) != m_pObjList.end()) return;
+    m_pObjList.push_back(pListener);
+    QMBCMacFilePath::WriteLog("listeners " + std::to_string(m_pObjList.size()));
+}
+
+void QMBCCommDataManager::Remove(CCommMsg* pListener) {
+    std::erase(m_pObjList, pListener);
+    QMBCMacFilePath::WriteLog("listeners " + std::to_string(m_pObjList.size()));
+}
+
+void QMBCCommDataManager::Disconnect() {
+    if (m_pSession) m_pSession->Close();
+}
+
+std::uint32_t QMBCCommDataManager::OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) {
+    if (!lParam) return 0;
+    const bool quote = isQuote();
+    switch (lParam->m_nEvent) {
+    case COMM_EVENT_CONNECT_FAILED:
+        if (m_pSession) {
+            if (quote) ++m_nReConnectTimer;
+            parkSession();
+        }
+        break;
+    case COMM_EVENT_CONNECTED:
+        if (quote) {
+            BegHeartPaket(false);
+            sendWaitingPackets();
+        }
+        break;
+    case COMM_EVENT_CLOSED:
+        if (m_pSession) {
+            if (quote && ++m_nReConnectTimer > kMaxQuoteReconnects) {
+                OrvMsgBox(kConnectFailedAlert);
+                m_nReConnectTimer = 0;
+                parkSession();
+                return 0;
+            }
+            parkSession();
+        }
+        break;
+    case COMM_EVENT_RECEIVE: {
+        if (lParam->m_nStage != COMM_STAGE_COMPLETE) return 0;
+        if (!quote) break;
+        // The listeners get a record of their own: the sender's must not be
+        // left pointing at the inflated block once it is gone.
+        CommNotifyInfo answer = *lParam;
+        std::unique_ptr<char[]> inflated;
+        if (!QMBUnZipData(answer.m_pData, &answer, inflated)) {
+            // A compressed answer that cannot be trusted ends the connection.
+            if (answer.m_pData && answer.m_pSocket && answer.m_pSocket->m_pSession)
+                answer.m_pSocket->m_pSession->OnSessionEnd();
+            return 0;
+        }
+        notifyListeners(wParam, &answer);
+        return 0;
+    }
+    default:
+        break;
+    }
+    notifyListeners(wParam, lParam);
+    return 0;
+}
+
+void QMBCCommDataManager::BegHeartPaket(bool bRestart) {
+    m_cAutoOpen = false;
+    m_nReConnectTimer = 0;
+    if (!bRestart && m_theHeartPackTimer.isValid()) return;
+    m_theHeartPackTimer.start(kHeartbeatSeconds, true, [this] { OnSendHartPack(); });
+}
+
+void QMBCCommDataManager::EndHeartPaket(bool bStop) {
+    if (bStop) m_theHeartPackTimer.invalidate();
+}
+
+void QMBCCommDataManager::OnSendHartPack() {
+    if (m_cAutoOpen && nReConnectTimer <= kMaxSkippedTicks) {
+        ++nReConnectTimer;
+        return;
+    }
+    nReConnectTimer = 0;
+    if (m_pSession && m_pSession->IsConnect()) {
+        m_pSession->Send(nullptr, 0);
+        return;
+    }
+    m_cAutoOpen = true;
+    ++m_nReConnectTimer;
+    AfxOrvMsgBoxEx(std::string(kReconnectNotice), kNoticeAlignment, kNoticeDismissWord);
+    m_autoConnectTimer.start(kAutoConnectSeconds, false, [this] { OnAutoConnect(); });
+}
+
+void QMBCCommDataManager::OnAutoConnect() { InitComm(nullptr, g_nHQPort, true); }
+
+void QMBCCommDataManager::CloseAllSession() {
+    std::deque<std::unique_ptr<QMBCSession>> sessions = std::move(m_aySessionList);
+    m_aySessionList.clear();
+    for (std::unique_ptr<QMBCSession>& session : sessions) {
+        session->ReleaseEx();
+        session.reset();
+    }
+}
+
+void QMBCCommDataManager::InitSession(bool nForce) {
+    if (nForce && m_pSession) {
+        m_pSession->CloseEx();
+        AddCloseSession(std::move(m_pSession));
+    }
+    if (!m_pSession) {
+        m_pSession = std::make_unique<QMBCSession>(this);
+    }
+}
+
+void QMBCCommDataManager::AddCloseSession(std::unique_ptr<QMBCSession> pSession) {
+    RemoveCloseSession();
+    if (pSession) m_aySessionList.push_back(std::move(pSession));
+}
+
+void QMBCCommDataManager::RemoveCloseSession() {
+    if (m_aySessionList.size() < kMaxParkedSessions) return;
+    std::unique_ptr<QMBCSession> oldest = std::move(m_aySessionList.front());
+    m_aySessionList.pop_front();
+    oldest->ReleaseEx();
+}
+
+int QMBCCommDataManager::SendData(const char* pData, std::int32_t nBuffer) {
+    if (m_pSession && m_pSession->IsConnect()) {
+        // Packets still waiting from before go first.
+        sendWaitingPackets();
+        if (m_pSession) {
+            m_pSession->Send(pData, nBuffer);
+            return 1;
+        }
+    }
+    if (pData && nBuffer > 0) {
+        QMBCHqDataBuffer packet;
+        packet.CopyData(pData, nBuffer);
+        if (packet.m_cbBuffer == nBuffer) m_strSendData.push_back(std::move(packet));
+    }
+    m_bSendPrev = true;
+    InitComm(nullptr, g_nHQPort, true);
+    return 0;
+}
+
+bool QMBCCommDataManager::isQuote() const { return this == g_pComm.get(); }
+
+void QMBCCommDataManager::parkSession() {
+    if (m_pSession) AddCloseSession(std::move(m_pSession));
+}
+
+void QMBCCommDataManager::sendWaitingPackets() {
+    if (!m_bSendPrev || !m_pSession) return;  // without a session they wait for the next one
+    // Straight to the session: a repeated connect reports while the session
+    // is not yet counted as connected, and SendData would queue them again.
+    m_bSendPrev = false;
+    while (!m_strSendData.empty() && m_pSession) {
+        QMBCHqDataBuffer packet = std::move(m_strSendData.front());
+        m_strSendData.pop_front();
+        m_pSession->Send(packet.m_lpszBuffer, packet.m_cbBuffer);
+    }
+    if (!m_strSendData.empty()) m_bSendPrev = true;
+}
+
+void QMBCCommDataManager::notifyListeners(platform::MsgParam wParam, CommNotifyInfo* lParam) {
+    const std::vector<CCommMsg*> listeners = m_pObjList;
+    for (CCommMsg* listener : listeners) {
+        if (std::find(m_pObjList.begin(), m_pObjList.end(), listener) == m_pObjList.end()) continue;
+        listener->OnCommNotify(wParam, lParam);
+    }
+}

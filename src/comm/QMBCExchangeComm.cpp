@@ -1,0 +1,232 @@
+#include "comm/QMBCExchangeComm.h"
+
+#include "comm/FrameScanner.h"
+#include "comm/QMBCDataSocket.h"
+#include "comm/QMBCJyDataParse.h"
+#include "comm/QMBCSession.h"
+#include "comm/TradeCipher.h"
+#include "core/ByteReader.h"
+#include "core/OrvMsgBox.h"
+#include "core/QMBCMacFilePath.h"
+#include "market/QuoteRecords.h"
+#include "platform/NotificationCenter.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr double kConnectFailedNoticeSeconds = 0.5;
+constexpr double kClosedNoticeSeconds = 1.0;
+constexpr char kAutoConnectNotification[] = "QMB_OnAutoConnect";
+constexpr char kExitTradeAlert[] = "错误需要退出交易！";
+constexpr std::int32_t kExitErrors[] = {-207001, -204009, -204007};
+
+constexpr std::string_view kZlibMarker = "ZLIB!";
+constexpr std::size_t kMarkerPeekBytes = 20;
+constexpr std::size_t kJyStreamOffset = 9;  // marker, then the 32-bit inflated length
+constexpr std::size_t kQuoteStreamOffset = 12;
+
+bool startsWithMarker(const char* data, std::size_t size) {
+    return size >= kZlibMarker.size() && std::memcmp(data, kZlibMarker.data(), kZlibMarker.size()) == 0;
+}
+
+// One inflate state for every reply: replies come one at a time on the main
+// loop, and setting a state up costs more than inflating a typical reply.
+class Inflater {
+public:
+    Inflater() { m_ready = inflateInit(&m_stream) == Z_OK; }
+    ~Inflater() {
+        if (m_ready) inflateEnd(&m_stream);
+    }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+
+    // Inflates the whole zlib stream into out; true when it ends exactly
+    // there, filling all `capacity` bytes.
+    bool inflateExactly(const char* stream, std::size_t streamSize, char* out, std::size_t capacity) {
+        if (!m_ready || inflateReset(&m_stream) != Z_OK) return false;
+        // Room for one byte more, so that a stream longer than stated shows.
+        char spare = 0;
+        m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream));
+        m_stream.avail_in = static_cast<uInt>(streamSize);
+        m_stream.next_out = reinterpret_cast<Bytef*>(capacity > 0 ? out : &spare);
+        m_stream.avail_out = static_cast<uInt>(capacity > 0 ? capacity : 1);
+        int rc = inflate(&m_stream, Z_FINISH);
+        if (rc == Z_BUF_ERROR && m_stream.avail_out == 0 && capacity > 0) {
+            m_stream.next_out = reinterpret_cast<Bytef*>(&spare);
+            m_stream.avail_out = 1;
+            rc = inflate(&m_stream, Z_FINISH);
+        }
+        return rc == Z_STREAM_END && m_stream.total_out == capacity;
+    }
+
+private:
+    z_stream m_stream{};
+    bool m_ready = false;
+};
+
+// The stream inflated into a new block of exactly `size` bytes (and two zero
+// bytes after them, so a text is terminated); none when the stream is bad or
+// its inflated size is not `size`.
+std::unique_ptr<char[]> inflateExactly(const char* stream, std::size_t streamSize, std::int32_t size) {
+    if (size < 0 || size > kMaxFrameBytes || streamSize > std::numeric_limits<uInt>::max()) return nullptr;
+    const std::size_t capacity = static_cast<std::size_t>(size);
+    std::unique_ptr<char[]> block(new (std::nothrow) char[capacity + 2]);
+    if (!block) return nullptr;
+    block[capacity] = '\0';
+    block[capacity + 1] = '\0';
+    static Inflater inflater;
+    if (!inflater.inflateExactly(stream, streamSize, block.get(), capacity)) return nullptr;
+    return block;
+}
+
+void pointAt(CommNotifyInfo* pInfo, std::unique_ptr<char[]>& pNewData, std::unique_ptr<char[]> block,
+             std::int32_t size) {
+    pNewData = std::move(block);
+    pInfo->m_pData = pNewData.get();
+    pInfo->m_nTotal = size;
+    pInfo->m_nSoFar = size;
+}
+
+}  // namespace
+
+void QMBCExchangeComm::Add(CCommMsg* pListener) {
+    if (!pListener || std::find(m_pObjList.begin(), m_pObjList.end(), pListener) != m_pObjList.end()) return;
+    m_pObjList.push_back(pListener);
+}
+
+void QMBCExchangeComm::Remove(CCommMsg* pListener) { std::erase(m_pObjList, pListener); }
+
+std::uint32_t QMBCExchangeComm::OnCommNotify(platform::MsgParam, CommNotifyInfo* lParam) {
+    if (!lParam) return 0;
+    switch (lParam->m_nEvent) {
+    case COMM_EVENT_CONNECT_FAILED:
+        scheduleAutoConnect(kConnectFailedNoticeSeconds);
+        break;
+    case COMM_EVENT_CLOSED:
+        scheduleAutoConnect(kClosedNoticeSeconds);
+        break;
+    case COMM_EVENT_CONNECTED: {
+        const std::vector<CCommMsg*> screens = m_pObjList;
+        for (CCommMsg* screen : screens) {
+            if (std::find(m_pObjList.begin(), m_pObjList.end(), screen) == m_pObjList.end()) continue;
+            screen->OnRequestData(platform::MsgParam(0), lParam);
+        }
+        break;
+    }
+    case COMM_EVENT_RECEIVE:
+        if (lParam->m_nStage == COMM_STAGE_COMPLETE) receiveReply(lParam);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void QMBCExchangeComm::SetCommToken(const QMBCJyDataParse* pParse) {
+    if (pParse) pParse->SetCommToken();
+}
+
+void QMBCExchangeComm::OnAutoConnect() { platform::notificationCenter().post(kAutoConnectNotification); }
+
+void QMBCExchangeComm::scheduleAutoConnect(double seconds) {
+    m_autoConnectTimers.remove_if([](const platform::Timer& timer) { return !timer.isValid(); });
+    m_autoConnectTimers.emplace_back().start(seconds, false, [this] { OnAutoConnect(); });
+}
+
+void QMBCExchangeComm::receiveReply(CommNotifyInfo* lParam) {
+    bFirstSucc = true;
+    // The screens get a record of their own: the sender's must not be left
+    // pointing at the inflated block once it is gone.
+    CommNotifyInfo reply = *lParam;
+    std::unique_ptr<char[]> inflated;
+    if (!QMBUnZipJYData(&reply, inflated)) {
+        // A reply that cannot be trusted ends the connection; the next
+        // request makes a new one.
+        if (reply.m_pSocket && reply.m_pSocket->m_pSession) reply.m_pSocket->m_pSession->OnSessionEnd();
+        return;
+    }
+
+    QMBCJyDataParse parse;
+    parse.Execute(&reply);
+    parse.SetCommToken();
+
+    const std::shared_ptr<QMBCHqDataBuffer> key = parse.GetByName("IphoneKey");
+    if (key && !key->IsEmpty()) {
+        const std::vector<CCommMsg*> screens = m_pObjList;
+        for (CCommMsg* screen : screens) {
+            if (std::find(m_pObjList.begin(), m_pObjList.end(), screen) == m_pObjList.end()) continue;
+            screen->OnCommNotify(platform::MsgParam(&parse), &reply);
+        }
+        return;
+    }
+    const std::int32_t error = parse.GetErrorNo();
+    if (std::find(std::begin(kExitErrors), std::end(kExitErrors), error) != std::end(kExitErrors)) {
+        OrvMsgBox(kExitTradeAlert);
+    } else if (const char* message = parse.GetErrorMessage()) {
+        OrvMsgBox(message);
+    }
+}
+
+CommNotifyInfo* QMBUnZipJYData(CommNotifyInfo* pInfo, std::unique_ptr<char[]>& pNewData) {
+    pNewData.reset();
+    if (!pInfo || !pInfo->m_pData || pInfo->m_nTotal <= 0) return pInfo;
+    char* const payload = pInfo->m_pData;
+    const std::size_t total = static_cast<std::size_t>(pInfo->m_nTotal);
+
+    if (!startsWithMarker(payload, total)) {
+        std::array<char, kMarkerPeekBytes> peek{};
+        const std::size_t peekBytes = std::min(total, kMarkerPeekBytes);
+        std::memcpy(peek.data(), payload, peekBytes);
+        RC5(peek.data(), static_cast<std::int32_t>(peekBytes));
+        if (!startsWithMarker(peek.data(), peekBytes)) return pInfo;
+        RC5(payload, pInfo->m_nTotal);
+    }
+
+    ByteReader reader(payload, total);
+    reader.skip(kZlibMarker.size());
+    const std::int32_t size = reader.readI32();
+    std::unique_ptr<char[]> block;
+    if (reader.ok()) block = inflateExactly(payload + kJyStreamOffset, total - kJyStreamOffset, size);
+    if (!block) {
+        QMBCMacFilePath::WriteLog("compressed reply of " + std::to_string(total) +
+                                  " bytes refused: it does not inflate to its stated " + std::to_string(size) +
+                                  " bytes");
+        return nullptr;
+    }
+    pointAt(pInfo, pNewData, std::move(block), size);
+    return pInfo;
+}
+
+char* QMBUnZipData(char* pData, CommNotifyInfo* pInfo, std::unique_ptr<char[]>& pNewData) {
+    pNewData.reset();
+    if (!pData || !pInfo) return nullptr;
+    const std::size_t total = pInfo->m_nTotal > 0 ? static_cast<std::size_t>(pInfo->m_nTotal) : 0;
+    ByteReader reader(pData, total);
+    if (reader.readU16() != HQ_ZIP_DATA || !reader.ok()) return pData;
+
+    reader.skip(2);
+    const std::int32_t packed = reader.readI32();
+    const std::int32_t size = reader.readI32();
+    std::unique_ptr<char[]> block;
+    if (reader.ok() && packed > 0 && size > 0 && static_cast<std::size_t>(packed) <= reader.remaining())
+        block = inflateExactly(pData + kQuoteStreamOffset, static_cast<std::size_t>(packed), size);
+    if (!block) {
+        QMBCMacFilePath::WriteLog("compressed quote answer of " + std::to_string(total) + " bytes refused: " +
+                                  std::to_string(packed) + " bytes do not inflate to its stated " +
+                                  std::to_string(size) + " bytes");
+        return nullptr;
+    }
+    pointAt(pInfo, pNewData, std::move(block), size);
+    return pNewData.get();
+}
+
+void RC5(char* pData, std::int32_t nLen) { RC4(pData, nLen); }

@@ -1,0 +1,67 @@
+#pragma once
+// The reply dispatcher of a trade or information connection (g_pExchangeComm,
+// g_pExchangeCommZX): the only listener of its connection manager. When the
+// connection comes up it asks every registered screen to send its waiting
+// request; each complete reply is unwrapped (deciphered and inflated) and
+// parsed once, its token kept, and the parsed reply offered to every screen,
+// which keeps only replies carrying its own requester key and action.
+//
+// Also here: the two reply unwrappers and the reply form of the trade cipher.
+// "ZLIB!" marks a compressed reply only at the start of its payload; a marked
+// reply that does not inflate to exactly its stated size (at most
+// kMaxFrameBytes) is refused with a debug-log line, and the dispatcher ends
+// its connection as if the server had ended it.
+#include "comm/QMBCCommMsgBase.h"
+#include "platform/RunLoop.h"
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <vector>
+
+class QMBCJyDataParse;
+
+class QMBCExchangeComm : public QMBCCommMsgBase {
+public:
+    // Information flag 0, no screens.
+    QMBCExchangeComm() = default;
+
+    // Registers a screen once (none is ignored).
+    void Add(CCommMsg* pListener) override;
+    void Remove(CCommMsg* pListener) override;
+    // The records of the manager.
+    std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
+    // Lets the parsed reply keep its token; nothing for none.
+    void SetCommToken(const QMBCJyDataParse* pParse);
+    bool IsInfoComm() const { return m_nIsInfoComm != 0; }
+    // Posts the notification "QMB_OnAutoConnect" with no object.
+    void OnAutoConnect();
+
+    std::int32_t m_nIsInfoComm = 0;  // 1: the information dispatcher
+    // Screens in order of registration, each once.
+    std::vector<CCommMsg*> m_pObjList;
+    std::int32_t m_nReConnectTimer = 0;
+    bool bFirstSucc = false;  // set when the first data record arrives
+
+private:
+    void scheduleAutoConnect(double seconds);
+    void receiveReply(CommNotifyInfo* lParam);
+
+    std::list<platform::Timer> m_autoConnectTimers;
+};
+
+// Unwraps a trade or information reply in place: a payload that starts with
+// "ZLIB!" (plain, or once deciphered with RC5) is inflated, and the record
+// then points at pNewData (kept by the caller while the record is used).
+// Anything else stays as it arrived. Returns the record, or none when the
+// reply is marked but does not inflate to exactly its stated size.
+CommNotifyInfo* QMBUnZipJYData(CommNotifyInfo* pInfo, std::unique_ptr<char[]>& pNewData);
+
+// Inflates a compressed quote answer (type 0x8001): the record then points
+// at pNewData, which is returned. Another payload is returned unchanged.
+// None when there is no payload or the answer does not inflate to exactly
+// its stated size: the answer must be dropped.
+char* QMBUnZipData(char* pData, CommNotifyInfo* pInfo, std::unique_ptr<char[]>& pNewData);
+
+// The trade cipher on replies, in place; the same routine as RC4.
+void RC5(char* pData, std::int32_t nLen);

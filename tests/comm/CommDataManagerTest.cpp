@@ -1,0 +1,237 @@
+// The connection managers on records made by hand: addresses, listeners,
+// parked sessions, counters and compressed quote answers.
+#include "ManagerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using commtest::bytes;
+using mgrtest::RecordingListener;
+using mgrtest::ScopedComm;
+using mgrtest::zipAnswer;
+
+namespace {
+
+CommNotifyInfo eventRecord(std::int32_t kind, std::int32_t event, std::int32_t stage = 0) {
+    CommNotifyInfo info;
+    info.m_nMsgType = kind;
+    info.m_nEvent = event;
+    info.m_nStage = stage;
+    return info;
+}
+
+std::string text(const std::unique_ptr<QMBCHqDataBuffer>& buffer) {
+    return buffer && buffer->m_lpszBuffer ? buffer->m_lpszBuffer : "";
+}
+
+}  // namespace
+
+TEST(CommDataManagerTest, InitAllCommMakesEachObjectOnceAndWiresTheDispatchers) {
+    ScopedComm comm;
+    EXPECT_EQ(QMBCCommDataManager::InitAllComm(), 0);
+    ASSERT_TRUE(g_pComm && g_pExchangeCommManager && g_pExchangeCommManagerZX);
+    ASSERT_TRUE(g_pExchangeComm && g_pExchangeCommZX);
+    EXPECT_FALSE(g_pExchangeComm->IsInfoComm());
+    EXPECT_TRUE(g_pExchangeCommZX->IsInfoComm());
+    EXPECT_EQ(g_pExchangeCommManager->m_pObjList, std::vector<CCommMsg*>{g_pExchangeComm.get()});
+    EXPECT_EQ(g_pExchangeCommManagerZX->m_pObjList, std::vector<CCommMsg*>{g_pExchangeCommZX.get()});
+    EXPECT_TRUE(g_pComm->m_pObjList.empty());
+    ASSERT_TRUE(g_curHQConnect && g_curJYConnect && g_curZXConnect);
+    EXPECT_EQ(text(g_curHQConnect), "");
+    EXPECT_EQ(g_nHQPort, 8001);
+    EXPECT_EQ(g_nJYPort, 7778);
+    EXPECT_EQ(g_nZXPort, 7779);
+
+    QMBCCommDataManager* quote = g_pComm.get();
+    QMBCExchangeComm* trade = g_pExchangeComm.get();
+    QMBCCommDataManager::InitAllComm();
+    EXPECT_EQ(g_pComm.get(), quote);
+    EXPECT_EQ(g_pExchangeComm.get(), trade);
+    EXPECT_EQ(g_pExchangeCommManager->m_pObjList.size(), 1u);
+}
+
+TEST(CommDataManagerTest, AddressSettersReplaceOnlyWhenForcedOrEmpty) {
+    struct Case {
+        const char* name;
+        const char* stored;  // none: no host text yet
+        const char* host;
+        std::int32_t port;
+        bool force;
+        std::string host_after;
+        std::int32_t port_after;
+    };
+    const Case cases[] = {
+        {"missing text is made", nullptr, nullptr, -1, false, "", 8001},
+        {"empty stored takes the host", "", "10.0.0.1", 0, false, "10.0.0.1", 8001},
+        {"stored kept without force", "10.0.0.1", "10.0.0.2", -1, false, "10.0.0.1", 8001},
+        {"stored replaced with force", "10.0.0.1", "10.0.0.2", -1, true, "10.0.0.2", 8001},
+        {"empty host never replaces", "10.0.0.1", "", 9000, true, "10.0.0.1", 9000},
+        {"port 0 keeps the port", "10.0.0.1", nullptr, 0, true, "10.0.0.1", 8001},
+        {"a positive port replaces it", "10.0.0.1", nullptr, 8101, false, "10.0.0.1", 8101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedComm comm;
+        if (c.stored) g_curHQConnect = std::make_unique<QMBCHqDataBuffer>(c.stored);
+        EXPECT_EQ(QMBCCommDataManager::SetHQAddress(c.host, c.port, c.force), 1);
+        ASSERT_TRUE(g_curHQConnect);
+        EXPECT_EQ(text(g_curHQConnect), c.host_after);
+        EXPECT_EQ(g_nHQPort, c.port_after);
+    }
+    ScopedComm comm;
+    QMBCCommDataManager::SetJYAddress("10.0.0.3", 7001, false);
+    QMBCCommDataManager::SetZXAddress("10.0.0.4", 7002, false);
+    EXPECT_EQ(text(g_curJYConnect), "10.0.0.3");
+    EXPECT_EQ(text(g_curZXConnect), "10.0.0.4");
+    EXPECT_EQ(g_nJYPort, 7001);
+    EXPECT_EQ(g_nZXPort, 7002);
+    EXPECT_EQ(g_nHQPort, 8001);
+}
+
+TEST(CommDataManagerTest, ConnectingWithoutAHostDoesNothing) {
+    ScopedComm comm;
+    EXPECT_EQ(QMBCCommDataManager::InitExchangeComm(nullptr, 0, false), 0);
+    EXPECT_EQ(QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, true), 0);
+    EXPECT_EQ(QMBCCommDataManager::InitComm(nullptr, 0, true), 0);
+    EXPECT_FALSE(g_pComm);
+    EXPECT_FALSE(g_pExchangeCommManager);
+    EXPECT_FALSE(g_pExchangeComm);
+}
+
+TEST(CommDataManagerTest, ListenerIsRegisteredOnce) {
+    ScopedComm comm;
+    QMBCCommDataManager manager;
+    RecordingListener a, b;
+    manager.Add(&a);
+    manager.Add(&a);
+    manager.Add(nullptr);
+    manager.Add(&b);
+    EXPECT_EQ(manager.m_pObjList, (std::vector<CCommMsg*>{&a, &b}));
+    manager.Remove(&a);
+    EXPECT_EQ(manager.m_pObjList, std::vector<CCommMsg*>{&b});
+}
+
+TEST(CommDataManagerTest, SixParkedSessionsLeaveTheNewestFive) {
+    ScopedComm comm;
+    QMBCCommDataManager manager;
+    std::vector<QMBCSession*> made;
+    for (int i = 0; i < 6; ++i) {
+        auto session = std::make_unique<QMBCSession>(&manager);
+        made.push_back(session.get());
+        manager.AddCloseSession(std::move(session));
+    }
+    ASSERT_EQ(manager.m_aySessionList.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(manager.m_aySessionList[i].get(), made[i + 1]);
+    manager.AddCloseSession(nullptr);
+    EXPECT_EQ(manager.m_aySessionList.size(), 4u) << "none is not parked, but the oldest still goes";
+    manager.CloseAllSession();
+    EXPECT_TRUE(manager.m_aySessionList.empty());
+}
+
+TEST(CommDataManagerTest, ForcedInitSessionParksTheCurrentOne) {
+    ScopedComm comm;
+    QMBCCommDataManager manager;
+    QMBCSession* first = manager.m_pSession.get();
+    ASSERT_NE(first, nullptr);
+    manager.InitSession(false);
+    EXPECT_EQ(manager.m_pSession.get(), first);
+    manager.InitSession(true);
+    ASSERT_NE(manager.m_pSession, nullptr);
+    EXPECT_NE(manager.m_pSession.get(), first);
+    ASSERT_EQ(manager.m_aySessionList.size(), 1u);
+    EXPECT_EQ(manager.m_aySessionList[0].get(), first);
+    EXPECT_EQ(manager.m_pSession->m_pComm, &manager);
+}
+
+TEST(CommDataManagerTest, QuoteClosedRecordPastTenShowsTheAlertInsteadOfReachingListeners) {
+    struct Case {
+        const char* name;
+        bool quote;
+        std::int32_t counterBefore;
+        bool reachesListener;
+        std::int32_t counterAfter;
+        std::vector<std::string> alerts;
+    };
+    const Case cases[] = {
+        {"quote at 9", true, 9, true, 10, {}},
+        {"quote at 10", true, 10, false, 0, {"连接失败，请检查网络设置是否正确！"}},
+        {"trade never counts", false, 10, true, 10, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedComm comm;
+        QMBCCommDataManager::InitAllComm();
+        QMBCCommDataManager* manager = c.quote ? g_pComm.get() : g_pExchangeCommManager.get();
+        RecordingListener listener;
+        manager->Add(&listener);
+        manager->m_nReConnectTimer = c.counterBefore;
+        CommNotifyInfo closed = eventRecord(COMM_MSG_CLOSED, COMM_EVENT_CLOSED, 1);
+        manager->OnCommNotify(0, &closed);
+        EXPECT_EQ(listener.of(COMM_EVENT_CLOSED).size(), c.reachesListener ? 1u : 0u);
+        EXPECT_EQ(manager->m_nReConnectTimer, c.counterAfter);
+        EXPECT_EQ(comm.alertMessages(), c.alerts);
+        EXPECT_FALSE(manager->m_pSession);
+        EXPECT_EQ(manager->m_aySessionList.size(), 1u);
+        manager->Remove(&listener);
+    }
+}
+
+TEST(CommDataManagerTest, ConnectFailedParksTheSessionAndCountsOnTheQuoteConnection) {
+    ScopedComm comm;
+    QMBCCommDataManager::InitAllComm();
+    RecordingListener listener;
+    g_pComm->Add(&listener);
+    CommNotifyInfo failed = eventRecord(COMM_MSG_CONNECT_FAILED, COMM_EVENT_CONNECT_FAILED);
+    g_pComm->OnCommNotify(0, &failed);
+    EXPECT_EQ(g_pComm->m_nReConnectTimer, 1);
+    EXPECT_FALSE(g_pComm->m_pSession);
+    EXPECT_EQ(listener.of(COMM_EVENT_CONNECT_FAILED).size(), 1u);
+    g_pComm->OnCommNotify(0, &failed);
+    EXPECT_EQ(g_pComm->m_nReConnectTimer, 1) << "no current session: nothing to count";
+    EXPECT_EQ(listener.of(COMM_EVENT_CONNECT_FAILED).size(), 2u);
+}
+
+TEST(CommDataManagerTest, QuoteAnswersReachListenersOnlyWholeAndInflated) {
+    const std::string answer = bytes("01 03 00 00 07 00 00 00") + std::string(40, 'q');
+    const auto size = static_cast<std::int32_t>(answer.size());
+    struct Case {
+        const char* name;
+        std::string payload;
+        std::int32_t stage;
+        std::vector<std::string> received;
+    };
+    const Case cases[] = {
+        {"plain answer", answer, COMM_STAGE_COMPLETE, {answer}},
+        {"compressed answer", zipAnswer(answer, size), COMM_STAGE_COMPLETE, {answer}},
+        {"inflates short of its stated length", zipAnswer(answer, size + 1), COMM_STAGE_COMPLETE, {}},
+        {"only begun", answer, COMM_STAGE_BEGIN, {}},
+        {"only partly there", answer, COMM_STAGE_PROGRESS, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedComm comm;
+        QMBCCommDataManager::InitAllComm();
+        RecordingListener listener;
+        g_pComm->Add(&listener);
+        std::string payload = c.payload;
+        CommNotifyInfo info = eventRecord(COMM_MSG_DATA, COMM_EVENT_RECEIVE, c.stage);
+        info.m_nTotal = static_cast<std::int32_t>(payload.size());
+        info.m_nSoFar = info.m_nTotal;
+        info.m_pData = payload.data();
+        g_pComm->OnCommNotify(0, &info);
+        EXPECT_EQ(listener.received(), c.received);
+        EXPECT_EQ(listener.records.size(), c.received.size());
+    }
+}
+
+TEST(CommDataManagerTest, ListenerLeavingDuringThePassDoesNotCostTheNextOneTheRecord) {
+    ScopedComm comm;
+    QMBCCommDataManager::InitAllComm();
+    RecordingListener leaving, next;
+    leaving.onNotify = [&] { g_pComm->Remove(&leaving); };
+    g_pComm->Add(&leaving);
+    g_pComm->Add(&next);
+    CommNotifyInfo sent = eventRecord(COMM_MSG_DATA, COMM_EVENT_SEND, COMM_STAGE_COMPLETE);
+    g_pComm->OnCommNotify(0, &sent);
+    EXPECT_EQ(leaving.records.size(), 1u);
+    EXPECT_EQ(next.records.size(), 1u);
+}

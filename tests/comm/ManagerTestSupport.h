@@ -1,0 +1,219 @@
+#pragma once
+// Helpers of the connection manager and reply dispatcher tests: the
+// connection globals reset around a test, listeners that keep what they
+// hear, and reply payloads wrapped by hand from their byte layouts.
+#include "CommTestSupport.h"
+#include "comm/CommGlobals.h"
+#include "comm/JYServiceLoginData.h"
+#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCExchangeComm.h"
+#include "comm/QMBCJyDataParse.h"
+#include "comm/TradeCipher.h"
+#include "platform/AlertPresenter.h"
+#include "platform/NotificationCenter.h"
+#include "platform/RequesterKeys.h"
+#include "platform/RunLoop.h"
+#include "platform/ui/UIAlertView.h"
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mgrtest {
+
+inline constexpr char kKey[] = "12345678";
+
+// The connection globals as a new process has them, before and after the
+// test; the cipher key installed and alerts recorded meanwhile.
+class ScopedComm {
+public:
+    ScopedComm() {
+        reset();
+        SetTradeCipherKey(kKey);
+        platform::setAlertPresenter(&alerts);
+    }
+    ~ScopedComm() {
+        reset();
+        SetTradeCipherKey("");
+        // Shown alerts keep their presenter: take them down while it is here.
+        for (auto& alert : platform::UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+        platform::setAlertPresenter(nullptr);
+    }
+    std::vector<std::string> alertMessages() const {
+        std::vector<std::string> out;
+        for (const auto& shown : alerts.alerts()) out.push_back(shown.content.message);
+        return out;
+    }
+
+    platform::RecordingAlertPresenter alerts;
+
+private:
+    static void reset() {
+        // Dispatchers first: they leave their managers' lists as they go.
+        g_pExchangeComm.reset();
+        g_pExchangeCommZX.reset();
+        g_pComm.reset();
+        g_pExchangeCommManager.reset();
+        g_pExchangeCommManagerZX.reset();
+        g_curHQConnect.reset();
+        g_curJYConnect.reset();
+        g_curZXConnect.reset();
+        g_nHQPort = 8001;
+        g_nJYPort = 7778;
+        g_nZXPort = 7779;
+        nReConnectTimer = 0;
+        g_bUseCMWap = false;
+        *g_pJYLoginData = JYServiceLoginData{};
+    }
+};
+
+// A listener of a connection manager that keeps a copy of every record.
+class RecordingListener : public CCommMsg {
+public:
+    std::uint32_t OnCommNotify(platform::MsgParam, CommNotifyInfo* info) override {
+        commtest::Record r;
+        r.kind = info->m_nMsgType;
+        r.event = info->m_nEvent;
+        r.stage = info->m_nStage;
+        r.total = info->m_nTotal;
+        r.soFar = info->m_nSoFar;
+        r.hasSocket = info->m_pSocket != nullptr;
+        if (info->m_pData && info->m_nSoFar > 0)
+            r.data.assign(info->m_pData, static_cast<std::size_t>(info->m_nSoFar));
+        records.push_back(r);
+        if (onNotify) onNotify();
+        return 0;
+    }
+    std::vector<commtest::Record> of(std::int32_t event) const {
+        std::vector<commtest::Record> out;
+        for (const commtest::Record& r : records)
+            if (r.event == event) out.push_back(r);
+        return out;
+    }
+    std::vector<std::string> received() const {
+        std::vector<std::string> out;
+        for (const commtest::Record& r : of(COMM_EVENT_RECEIVE))
+            if (r.stage == COMM_STAGE_COMPLETE) out.push_back(r.data);
+        return out;
+    }
+
+    std::vector<commtest::Record> records;
+    std::function<void()> onNotify;
+};
+
+// A trade or information screen: sends its waiting request when asked and
+// keeps the replies that carry its own key and action.
+class Screen : public CCommMsg {
+public:
+    struct Kept {
+        std::string action;
+        std::string errorNo;
+        std::string token;
+        QMBJyGrid grid;
+    };
+
+    explicit Screen(QMBCExchangeComm* dispatcher, std::string action = "132")
+        : m_dispatcher(dispatcher), m_key(this), m_action(std::move(action)) {}
+
+    std::int32_t key() const { return m_key.value(); }
+    // The request goes out at the next OnRequestData.
+    void wantToSend() {
+        m_request = "Action=" + m_action + "\r\nIphoneKey=" + std::to_string(key()) + "\r\nReqno=13\r\n";
+    }
+
+    std::uint32_t OnRequestData(platform::MsgParam, CommNotifyInfo*) override {
+        ++asked;
+        if (!m_request.empty() && m_dispatcher) {
+            m_dispatcher->SendData(m_request.data(), static_cast<std::int32_t>(m_request.size()));
+            m_request.clear();
+        }
+        return 0;
+    }
+    std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo*) override {
+        const QMBCJyDataParse* parse = wParam.as<QMBCJyDataParse>();
+        if (!parse) return 0;
+        ++offered;
+        if (!parse->IsIphoneKey(key()) || !parse->IsAction(m_action.c_str())) return 0;
+        Kept k;
+        k.action = parse->GetAction() ? parse->GetAction() : "";
+        const auto error = parse->GetByName("ErrorNo");
+        k.errorNo = error && error->m_lpszBuffer ? error->m_lpszBuffer : "";
+        k.token = parse->GetToken() ? parse->GetToken() : "";
+        k.grid = parse->m_ayRetGrid;
+        kept.push_back(std::move(k));
+        return 0;
+    }
+
+    int asked = 0;
+    int offered = 0;
+    std::vector<Kept> kept;
+
+private:
+    QMBCExchangeComm* m_dispatcher;
+    platform::RequesterKey m_key;
+    std::string m_action;
+    std::string m_request;
+};
+
+// The cells of a grid as texts.
+inline std::vector<std::vector<std::string>> cells(const QMBJyGrid& grid) {
+    std::vector<std::vector<std::string>> out;
+    for (const QMBJyGridRow& row : grid) {
+        std::vector<std::string> texts;
+        for (const QMBCHqDataBuffer& cell : row)
+            texts.emplace_back(cell.m_lpszBuffer ? std::string(cell.m_lpszBuffer, static_cast<std::size_t>(cell.m_cbBuffer))
+                                                 : std::string());
+        out.push_back(std::move(texts));
+    }
+    return out;
+}
+
+// A zlib stream of the bytes.
+inline std::string zlibStream(const std::string& bytes) {
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    std::string out(size, '\0');
+    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+             static_cast<uLong>(bytes.size()));
+    out.resize(size);
+    return out;
+}
+
+// "ZLIB!", the stated inflated length, the stream.
+inline std::string zlibReply(const std::string& text, std::int32_t statedLength) {
+    return "ZLIB!" + commtest::le32(statedLength) + zlibStream(text);
+}
+inline std::string zlibReply(const std::string& text) {
+    return zlibReply(text, static_cast<std::int32_t>(text.size()));
+}
+
+inline std::string enciphered(std::string bytes) {
+    TradeCipher(kKey, bytes.data(), bytes.size());
+    return bytes;
+}
+
+// A compressed quote answer: 01 80, two bytes not read, the compressed and
+// the stated inflated length, the stream.
+inline std::string zipAnswer(const std::string& answer, std::int32_t statedLength, std::int32_t packedLength = -1) {
+    const std::string stream = zlibStream(answer);
+    return commtest::bytes("01 80 00 00") +
+           commtest::le32(packedLength < 0 ? static_cast<std::int32_t>(stream.size()) : packedLength) +
+           commtest::le32(statedLength) + stream;
+}
+
+// Records the virtual times at which "QMB_OnAutoConnect" is posted.
+class AutoConnectWatch {
+public:
+    AutoConnectWatch() {
+        platform::notificationCenter().addObserver(this, "QMB_OnAutoConnect", [this](const platform::Notification& n) {
+            times.push_back(platform::runLoop().monotonicSeconds());
+            withObject.push_back(n.object.has_value());
+        });
+    }
+    ~AutoConnectWatch() { platform::notificationCenter().removeObserver(this); }
+    std::vector<double> times;
+    std::vector<bool> withObject;
+};
+
+}  // namespace mgrtest

@@ -1,0 +1,123 @@
+#pragma once
+// Shared set-up of the request-text tests: a known session record and device,
+// the headers those give, and a trade or information dispatcher that records
+// what it is asked to send.
+#include "comm/JYServiceLoginData.h"
+#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCExchangeComm.h"
+#include "comm/QMBExchangeDealRequest.h"
+#include "core/QMBUIDeviceIPAddress.h"
+#include "shell/DeviceIdentifier.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace reqtest {
+
+constexpr std::int32_t kKey = 7001;
+
+inline std::string textOf(const QMBCHqDataBuffer& buffer) {
+    if (!buffer.IsValid()) return {};
+    return std::string(buffer.m_lpszBuffer, static_cast<std::size_t>(buffer.m_cbBuffer));
+}
+
+inline std::string joinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+// The ordinary header (mode 16) of the first request after start-up, slot 3.
+inline std::string ordinaryHeader(std::int32_t key = kKey, const char* reqno = "Reqno=13") {
+    std::vector<std::string> lines = {"mobilecode=13800138000", "CheckKEY=CK9", "MobileType=3", "Token=TOK1",
+                                      "IphoneKey=" + std::to_string(key), "ZLib=3", reqno, "from=qmb.vqpl.ipad",
+                                      "IMEI=UDID-0001", "phonekind=iPad", "phonever=8.1", "mobilekind=ipad"};
+    const std::optional<std::string> mac = QMBUIDeviceIPAddress::GetDeviceMACInfoEx();
+    if (mac && !mac->empty()) lines.push_back("mac=" + *mac);
+    return joinLines(lines);
+}
+
+// The information header: no token, number, device or mac lines.
+inline std::string infoHeader(std::int32_t key = kKey) {
+    return joinLines({"DeviceType=0", "mobilecode=13800138000", "CheckKEY=CK9", "MobileType=3",
+                      "from=qmb.vqpl.ipad", "IphoneKey=" + std::to_string(key), "ZLib=3"});
+}
+
+// A dispatcher whose sends are recorded; it answers 1 unless told to fail.
+class RecordingDispatcher : public QMBCExchangeComm {
+public:
+    int SendData(const char* pData, std::int32_t cbBuffer) override {
+        sent.emplace_back(pData, static_cast<std::size_t>(cbBuffer));
+        return answer;
+    }
+    std::vector<std::string> sent;
+    int answer = 1;
+};
+
+// Known session record and device; the dispatchers are put aside and
+// restored afterwards.
+class RequestTextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_savedRecord = *g_pJYLoginData;
+        m_savedUdid = GetSysUDID();
+        if (const char* version = std::getenv("QMB_SYSTEM_VERSION")) m_savedVersion = version;
+        setenv("QMB_SYSTEM_VERSION", "8.1", 1);
+        std::memset(g_pJYLoginData, 0, sizeof(JYServiceLoginData));
+        JYServiceLoginData& r = *g_pJYLoginData;
+        JYServiceLoginData::CopyField(r.m_mobilecode, "13800138000");
+        JYServiceLoginData::CopyField(r.m_checkKey, "CK9");
+        JYServiceLoginData::CopyField(r.m_activeCode, "AC7");
+        JYServiceLoginData::CopyField(r.m_token, "TOK1");
+        JYServiceLoginData::CopyField(r.m_xyToken, "XYT2");
+        r.m_nMobileType = 3;
+        r.m_nSlot = 3;
+        SetSysUDID("UDID-0001");
+        QMBExchangeDealRequest::m_nOpenAutoRegist = 0;
+        QMBExchangeDealRequest::ResetWriterState(0);
+        m_savedTrade = std::move(g_pExchangeComm);
+        m_savedInfo = std::move(g_pExchangeCommZX);
+    }
+
+    void TearDown() override {
+        g_pExchangeComm = std::move(m_savedTrade);
+        g_pExchangeCommZX = std::move(m_savedInfo);
+        *g_pJYLoginData = m_savedRecord;
+        SetSysUDID(m_savedUdid);
+        if (m_savedVersion)
+            setenv("QMB_SYSTEM_VERSION", m_savedVersion->c_str(), 1);
+        else
+            unsetenv("QMB_SYSTEM_VERSION");
+        QMBExchangeDealRequest::ResetWriterState(0);
+    }
+
+    // Installs recording dispatchers for the trade and information connections.
+    RecordingDispatcher* recordTrade() {
+        auto dispatcher = std::make_unique<RecordingDispatcher>();
+        RecordingDispatcher* raw = dispatcher.get();
+        g_pExchangeComm = std::move(dispatcher);
+        return raw;
+    }
+    RecordingDispatcher* recordInfo() {
+        auto dispatcher = std::make_unique<RecordingDispatcher>();
+        dispatcher->m_nIsInfoComm = 1;
+        RecordingDispatcher* raw = dispatcher.get();
+        g_pExchangeCommZX = std::move(dispatcher);
+        return raw;
+    }
+
+private:
+    JYServiceLoginData m_savedRecord{};
+    std::string m_savedUdid;
+    std::optional<std::string> m_savedVersion;
+    std::unique_ptr<QMBCExchangeComm> m_savedTrade;
+    std::unique_ptr<QMBCExchangeComm> m_savedInfo;
+};
+
+}  // namespace reqtest
