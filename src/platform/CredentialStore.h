@@ -20,8 +20,9 @@ public:
     virtual bool remove(std::string_view name) = 0;
 };
 
-// The store of the process. Until one is installed this is a FileCredentialStore
-// in the Library folder.
+// The store of the process. Until one is installed this is a
+// SecretServiceCredentialStore when the session bus offers a Secret Service
+// (decided on the first call), else a FileCredentialStore in the Library folder.
 CredentialStore& credentialStore();
 // Installs a store (not owned); nullptr restores the default.
 void setCredentialStore(CredentialStore* store);

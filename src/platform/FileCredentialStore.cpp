@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Crypto.h"
 #include "platform/Paths.h"
+#include "platform/SecretServiceCredentialStore.h"
 
 #include <openssl/crypto.h>
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -202,8 +204,12 @@ bool FileCredentialStore::remove(std::string_view name) {
 
 CredentialStore& credentialStore() {
     if (g_installed) return *g_installed;
-    static FileCredentialStore standard;
-    return standard;
+    // Chosen once: the desktop's keyring where the session offers one.
+    static const std::unique_ptr<CredentialStore> standard =
+        SecretServiceCredentialStore::available()
+            ? std::unique_ptr<CredentialStore>(std::make_unique<SecretServiceCredentialStore>())
+            : std::make_unique<FileCredentialStore>();
+    return *standard;
 }
 
 void setCredentialStore(CredentialStore* store) { g_installed = store; }

@@ -11,6 +11,9 @@ int main(int argc, char** argv) {
     // Run by hand as well as under CTest: the built bundle unless told otherwise.
     setenv("QMB_BUNDLE", QMB_DEFAULT_BUNDLE_DIR, 0);
     tzset();
+    // Tests never reach a desktop keyring; the Secret Service test starts its
+    // own private bus and runs again inside it.
+    if (!std::getenv("QMB_SECRET_SERVICE_TEST_CHILD")) unsetenv("DBUS_SESSION_BUS_ADDRESS");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
