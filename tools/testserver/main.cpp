@@ -1,5 +1,8 @@
 // The loopback test server as a program, for running beside the client:
-// listens on the ports the bundled settings name until it is killed.
+// listens on the ports the bundled settings name until it is killed, and
+// answers the trade and information requests of the demo account (account
+// "10880001", trade password "135790"; see AccountScript.h).
+#include "AccountScript.h"
 #include "TestServer.h"
 #include "TradeCipher.h"
 
@@ -24,6 +27,7 @@ struct Ports {
     int quote = kBuiltInQuotePort;
     int trade = kBuiltInTradePort;
     int info = kBuiltInTradePort;
+    std::string tradeKey;  // the cipher key the client reads from the same file
 };
 
 std::string bundleFolder() {
@@ -42,6 +46,9 @@ Ports settingsPorts() {
     ports.trade = profile.GetInt(kSettingsSection, "JYServerPort", kBuiltInTradePort);
     ports.info = profile.GetInt(kSettingsSection, "ZXServerPort", kBuiltInTradePort);
     if (ports.info < 1) ports.info = ports.trade;
+    const QMBCHqDataBuffer key = profile.GetString(kSettingsSection, "TradeCipherKey", "");
+    if (key.IsValid() && key.m_cbBuffer > 0)
+        ports.tradeKey.assign(key.m_lpszBuffer, static_cast<std::size_t>(key.m_cbBuffer));
     return ports;
 }
 
@@ -78,7 +85,8 @@ int main(int argc, char** argv) {
         {"quote-port", "Quote port.", "port"},
         {"trade-port", "Trade port.", "port"},
         {"info-port", "Information port (the trade listener serves it when equal).", "port"},
-        {"trade-key", "The trade cipher key shared with the client (8 characters).", "key"},
+        {"trade-key", "The trade cipher key shared with the client (8 characters); defaults to the "
+                      "bundled settings' TradeCipherKey.", "key"},
     });
     parser.process(app);
 
@@ -89,10 +97,12 @@ int main(int argc, char** argv) {
         say(stderr, "a port must be a number from 0 to 65535");
         return 2;
     }
-    const std::string key = parser.value("trade-key").toStdString();
+    const std::string key =
+        parser.isSet("trade-key") ? parser.value("trade-key").toStdString() : defaults.tradeKey;
 
     testserver::TestServer server(key);
     server.setLogger([](const std::string& line) { say(stderr, line); });
+    testserver::installAccountScript(server);
 
     std::string error;
     if (!server.listen(testserver::Channel::Quote, *quotePort, &error)) {
@@ -100,7 +110,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (key.size() != testserver::kTradeKeyLength) {
-        say(stderr, "no 8-character --trade-key: trade and information are not served");
+        say(stderr, "no 8-character trade key: trade and information are not served");
     } else {
         if (!server.listen(testserver::Channel::Trade, *tradePort, &error)) {
             say(stderr, error);

@@ -1,0 +1,140 @@
+#include "AccountScript.h"
+
+#include "TestServer.h"
+
+#include "platform/TextCodec.h"
+
+#include <memory>
+
+namespace testserver {
+namespace account {
+
+namespace {
+
+constexpr char kMoneyUsableColumn[] = "2";
+constexpr char kPositionCodeColumn[] = "0";
+
+Rows inGbk(std::initializer_list<std::initializer_list<const char*>> rows) {
+    Rows out;
+    for (const auto& row : rows) {
+        std::vector<std::string> cells;
+        for (const char* cell : row) cells.push_back(gbk(cell));
+        out.push_back(std::move(cells));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string gbk(const char* utf8) {
+    return platform::utf8ToGb18030(utf8).value_or(std::string());
+}
+
+Rows bankRows() {
+    return inGbk({{"银行代码", "银行名称", "币种代码", "币种名称", "银行密码"},
+                  {"1001", "工商银行", "0", "人民币", "1"},
+                  {"1002", "建设银行", "0", "人民币", "0"}});
+}
+
+Rows moneyRows() {
+    return inGbk({{"币种", "资金余额", "可用资金", "可取资金", "总资产"},
+                  {"人民币", "152340.50", "98760.25", "98760.25", "268415.75"}});
+}
+
+Rows positionRows() {
+    return inGbk({{"证券代码", "证券名称", "股份余额", "可用股份", "成本价", "当前价", "股东代码", "交易所"},
+                  {"600000", "浦发银行", "2000", "2000", "7.850", "8.120", "A123456789", "上海A股"},
+                  {"000001", "平安银行", "1500", "1000", "11.300", "10.950", "0123456789", "深圳A股"},
+                  {"601318", "中国平安", "300", "300", "45.200", "47.680", "A123456789", "上海A股"}});
+}
+
+Rows fundMoneyRows() {
+    return inGbk({{"币种", "资金余额", "可用资金", "冻结资金"}, {"人民币", "152340.50", "98760.25", "3580.00"}});
+}
+
+Rows infoRows() {
+    return inGbk({{"3001", "沪指震荡收涨 成交额回升", "2026-12-14 09:35"},
+                  {"3002", "央行开展逆回购操作", "2026-12-14 09:20"},
+                  {"3003", "本周新股申购一览", "2026-12-13 18:00"}});
+}
+
+}  // namespace account
+
+namespace {
+
+using namespace account;
+
+std::vector<TradeReply> answer(const ReplyText& reply) {
+    // The servers compress every reply for clients that send "ZLib=3".
+    return {TradeReply{reply.text(), ReplyWrapping::CompressedEnciphered}};
+}
+
+std::vector<TradeReply> serviceLogin(const TradeRequest& request) {
+    ReplyText reply = replyTo(request);
+    reply.field("ErrorNo", "0")
+        .field("ErrorMessage", gbk(kServiceLoginMessage))
+        .field("password", kUserCheckKey);
+    return answer(reply);
+}
+
+std::vector<TradeReply> tradeLogin(const TradeRequest& request) {
+    ReplyText reply = replyTo(request);
+    if (request.field("account") != kAccount || request.field("password") != kPassword) {
+        reply.field("ErrorNo", std::to_string(kBadLoginError)).field("ErrorMessage", gbk(kBadLoginMessage));
+        return answer(reply);
+    }
+    reply.field("ErrorNo", "0")
+        .field("Token", kToken)
+        .field("UserName", gbk(kUserName))
+        .field("FundAccount", kFundAccount)
+        .field("KHBranch", kBranch)
+        .grid(bankRows());
+    return answer(reply);
+}
+
+std::vector<TradeReply> table(const TradeRequest& request, const char* indexKey, const char* index,
+                              const Rows& rows) {
+    ReplyText reply = replyTo(request);
+    reply.field("ErrorNo", "0");
+    if (indexKey) reply.field(indexKey, index);
+    reply.grid(rows);
+    return answer(reply);
+}
+
+}  // namespace
+
+void installAccountScript(TestServer& server) {
+    server.setTradeHandler(kServiceLogin, serviceLogin);
+    server.setTradeHandler(kServiceLoginPhone, serviceLogin);
+    server.setTradeHandler(kTradeLogin, tradeLogin);
+    server.setTradeHandler(kMoneyQuery, [](const TradeRequest& request) {
+        return table(request, "UsableIndex", kMoneyUsableColumn, moneyRows());
+    });
+    server.setTradeHandler(kPositionQuery, [](const TradeRequest& request) {
+        return table(request, "StockIndex", kPositionCodeColumn, positionRows());
+    });
+    server.setTradeHandler(kFundMoneyQuery,
+                           [](const TradeRequest& request) { return table(request, nullptr, nullptr, fundMoneyRows()); });
+    server.setTradeHandler(kInfoList,
+                           [](const TradeRequest& request) { return table(request, nullptr, nullptr, infoRows()); });
+
+    auto nextContract = std::make_shared<int>(kFirstContract);
+    server.setTradeHandler(kOrder, [nextContract](const TradeRequest& request) {
+        ReplyText reply = replyTo(request);
+        reply.field("ErrorNo", "0").field("ContactID", std::to_string((*nextContract)++));
+        return answer(reply);
+    });
+    // Actions that are not numbers all come here.
+    server.setTradeHandler(-1, [](const TradeRequest& request) -> std::vector<TradeReply> {
+        if (request.field("Action") != kCancelAction) return {};
+        ReplyText reply;
+        reply.field("Action", kCancelAction).field("IphoneKey", request.field("IphoneKey"));
+        if (request.hasField("Reqno")) reply.field("Reqno", request.field("Reqno"));
+        reply.field("ErrorNo", "0")
+            .field("ErrorMessage", gbk(kCancelMessage))
+            .field("ContactID", request.field("CONTACTID"));
+        return answer(reply);
+    });
+}
+
+}  // namespace testserver
