@@ -3,6 +3,7 @@
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBExchangeDealRequest.h"
+#include "comm/RequestText.h"
 #include "comm/RequestValueCheck.h"
 #include "core/QMBStringFunctions.h"
 #include "news/QMBImforItem.h"
@@ -33,14 +34,6 @@ std::string_view bufferValue(const QMBCHqDataBuffer& buffer, bool& bSafe) {
 
 void appendLine(std::string& text, std::string_view key, std::string_view value) {
     text.append(key).append(value).append("\r\n");
-}
-
-bool sendOn(QMBCExchangeComm* dispatcher, const char* pData, std::int32_t nLen) {
-    if (!dispatcher) return false;
-    if (auto* manager = dynamic_cast<QMBCCommDataManager*>(dispatcher->m_pCommDataManager)) {
-        if (!manager->m_pSession || manager->m_pSession->m_nSessionStatus == 0) return false;
-    }
-    return dispatcher->SendData(pData, nLen) > 0;
 }
 
 }  // namespace
@@ -101,7 +94,7 @@ std::int32_t QMBCInfoBase::GetMenu(const QMBCHqDataBuffer* pMenuID, QMBCHqDataBu
     retStr->AddStr(text.data(), static_cast<std::int32_t>(text.size()));
     const std::int32_t length = QMBExchangeDealRequest::AddHeaderInfo(nKey, retStr);
     QMBCExchangeComm* dispatcher = bComm ? g_pExchangeCommZX.get() : g_pExchangeComm.get();
-    if (!sendOn(dispatcher, retStr->m_lpszBuffer + start, length - start)) return 0;
+    if (!QMBSendRequestText(dispatcher, retStr->m_lpszBuffer + start, length - start)) return 0;
     return length;
 }
 

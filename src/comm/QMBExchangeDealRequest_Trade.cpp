@@ -5,10 +5,8 @@
 // buffer as it was.
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
-#include "comm/QMBCSession.h"
 #include "comm/QMBExchangeDealRequest.h"
-#include "comm/RequestValueCheck.h"
-#include "core/QMBCMacFilePath.h"
+#include "comm/RequestText.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -17,7 +15,6 @@
 
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
 // The separators of the cancel list "CommBatchEntrustInfo=".
 constexpr std::string_view kCancelListDelimiters = ",;";
 
@@ -66,53 +63,6 @@ constexpr std::int32_t kPwType1 = 0x801;
 constexpr std::int32_t kPwType0 = 0x8;
 constexpr std::int32_t kPwType3 = 0x10;
 
-// The action line and own lines of one request, gathered before anything is
-// written. A value that could break out of its line marks the whole request
-// as refused.
-class RequestLines {
-public:
-    explicit RequestLines(std::string_view actionLine = {}) {
-        if (!actionLine.empty()) line(actionLine);
-    }
-    // A fixed line of the protocol, written as it stands.
-    RequestLines& line(std::string_view text) {
-        m_text += text;
-        m_text += kLineEnd;
-        return *this;
-    }
-    RequestLines& value(std::string_view key, std::string_view text, std::string_view delimiters = {}) {
-        if (!QMBRequestValueIsSafe(text, delimiters)) m_safe = false;
-        m_text += key;
-        m_text += text;
-        m_text += kLineEnd;
-        return *this;
-    }
-    template <std::size_t N>
-    RequestLines& value(std::string_view key, const char (&field)[N]) {
-        return value(key, RecordFieldText(field));
-    }
-    RequestLines& number(std::string_view key, std::int32_t n) {
-        return value(key, std::to_string(n));
-    }
-    // Text without a line end (the items of a list line).
-    RequestLines& piece(std::string_view text, std::string_view delimiters) {
-        if (!QMBRequestValueIsSafe(text, delimiters)) m_safe = false;
-        m_text += text;
-        return *this;
-    }
-    RequestLines& lineEnd() {
-        m_text += kLineEnd;
-        return *this;
-    }
-
-    bool safe() const { return m_safe; }
-    const std::string& text() const { return m_text; }
-
-private:
-    std::string m_text;
-    bool m_safe = true;
-};
-
 enum class Header { Common, HongKong };
 
 std::string_view sessionField(const char (&f)[JYServiceLoginData::kFieldSize]) {
@@ -121,40 +71,20 @@ std::string_view sessionField(const char (&f)[JYServiceLoginData::kFieldSize]) {
 
 // Appends the lines and one header; 0 and nothing written when there is no
 // buffer or a value was refused.
-std::int32_t writeRequest(QMBCHqDataBuffer* retStr, std::int32_t nKey, const RequestLines& lines,
+std::int32_t writeRequest(QMBCHqDataBuffer* retStr, std::int32_t nKey, const QMBRequestText& lines,
                           std::int32_t nMode, Header header = Header::Common) {
-    if (!retStr || !lines.safe()) return 0;
-    const std::string& text = lines.text();
-    retStr->AddStr(text.data(), static_cast<std::int32_t>(text.size()));
+    if (!lines.AppendTo(retStr)) return 0;
     return header == Header::HongKong ? QMBExchangeDealRequest::GGAddHeaderEx(nKey, nMode, retStr)
                                       : QMBExchangeDealRequest::AddHeaderEx(nKey, nMode, retStr);
 }
 
-// Hands the buffer to the trade dispatcher. False when the trade connection
-// cannot take it now: a request queued on a session that is neither
-// connected nor connecting would leave at some later connection, unasked.
-bool sendOnTradeConnection(const QMBCHqDataBuffer& buffer) {
-    QMBCExchangeComm* const dispatcher = g_pExchangeComm.get();
-    const auto* manager = dispatcher ? dynamic_cast<QMBCCommDataManager*>(dispatcher->m_pCommDataManager) : nullptr;
-    const QMBCSession* session = manager ? manager->m_pSession.get() : nullptr;
-    if (!session || session->m_nSessionStatus == 0) {
-        QMBCMacFilePath::WriteLog("trade request not sent: no trade connection");
-        return false;
-    }
-    if (dispatcher->SendData(buffer.m_lpszBuffer, buffer.m_cbBuffer) == 0) {
-        QMBCMacFilePath::WriteLog("trade request not sent: the trade session refused it");
-        return false;
-    }
-    return true;
-}
-
-// writeRequest, then the send when asked: the length, or 0 when the request
-// was refused or could not be sent.
-std::int32_t writeAndSend(QMBCHqDataBuffer* retStr, std::int32_t nKey, const RequestLines& lines,
+// writeRequest, then the whole buffer goes to the trade dispatcher when
+// asked: the length, or 0 when the request was refused or could not be sent.
+std::int32_t writeAndSend(QMBCHqDataBuffer* retStr, std::int32_t nKey, const QMBRequestText& lines,
                           std::int32_t nMode, bool bSend) {
     const std::int32_t length = writeRequest(retStr, nKey, lines, nMode);
     if (length == 0 || !bSend) return length;
-    return sendOnTradeConnection(*retStr) ? length : 0;
+    return QMBSendRequestText(g_pExchangeComm.get(), retStr->m_lpszBuffer, retStr->m_cbBuffer) ? length : 0;
 }
 
 std::int32_t marginOr16(bool margin) { return margin ? kMode48 : kMode16; }
@@ -167,14 +97,14 @@ long creditTypeNumber(std::string_view text) {
 
 std::int32_t serviceLogin(QMBCHqDataBuffer* retStr, std::int32_t nKey, std::string_view actionLine,
                           std::int32_t nMode, bool withOpType) {
-    RequestLines lines(actionLine);
+    QMBRequestText lines(actionLine);
     lines.value("Version=", sessionField(g_pJYLoginData->m_version));
     if (withOpType) lines.line("op_type=2");
     return writeRequest(retStr, nKey, lines, nMode);
 }
 
 // The account lines shared by the trade logins.
-void addLoginAccountLines(RequestLines& lines, const JYLoginData& d) {
+void addLoginAccountLines(QMBRequestText& lines, const JYLoginData& d) {
     lines.value("account=", d.m_account)
         .value("accounttype=", d.m_accountType)
         .value("YybCode=", d.m_cellIndex)
@@ -184,7 +114,7 @@ void addLoginAccountLines(RequestLines& lines, const JYLoginData& d) {
 }
 
 // The action lines of an order by its kind; the header mode is returned.
-std::int32_t addOrderActionLines(RequestLines& lines, const JYBuyData& d, bool buy) {
+std::int32_t addOrderActionLines(QMBRequestText& lines, const JYBuyData& d, bool buy) {
     switch (d.m_nKind) {
     case kKindMargin:
         lines.line("Action=400").value("CREDITTYPE=", d.m_priceType);
@@ -220,7 +150,7 @@ std::int32_t addOrderActionLines(RequestLines& lines, const JYBuyData& d, bool b
 std::int32_t secondBoardOrder(const JYBuyData* pData, QMBCHqDataBuffer* retStr, bool buy) {
     if (!pData) return 0;
     const JYBuyData& d = *pData;
-    RequestLines lines("Action=178");
+    QMBRequestText lines("Action=178");
     lines.line(buy ? "Direction=B" : "Direction=S")
         .value("StockCode=", d.m_stockCode)
         .value("WTAccountType=", d.m_accountType)
@@ -236,14 +166,14 @@ std::int32_t secondBoardOrder(const JYBuyData* pData, QMBCHqDataBuffer* retStr, 
 }
 
 // The "CommBatchEntrustInfo=" line: ",account,contract;" per order.
-void addCancelItems(RequestLines& lines, const BatchWithdraw* pData, std::int32_t nCount) {
-    lines.piece("CommBatchEntrustInfo=", {});
+void addCancelItems(QMBRequestText& lines, const BatchWithdraw* pData, std::int32_t nCount) {
+    lines.raw("CommBatchEntrustInfo=");
     for (std::int32_t i = 0; i < nCount; ++i) {
-        lines.piece(",", {})
+        lines.raw(",")
             .piece(RecordFieldText(pData[i].m_account), kCancelListDelimiters)
-            .piece(",", {})
+            .raw(",")
             .piece(RecordFieldText(pData[i].m_contactID), kCancelListDelimiters)
-            .piece(";", {});
+            .raw(";");
     }
     lines.lineEnd();
 }
@@ -256,7 +186,7 @@ std::int32_t pagedQuery(const GetQuestInfo* pData, QMBCHqDataBuffer* retStr, boo
                         bool withDates, bool marginByKind) {
     if (!pData) return 0;
     const GetQuestInfo& d = *pData;
-    RequestLines lines;
+    QMBRequestText lines;
     lines.value("Action=", d.m_action);
     if (withYybCode) lines.value("YybCode=", GGYYB);
     if (withDates) lines.number("BeginDate=", d.m_nBegDate).number("EndDate=", d.m_nEndDate);
@@ -267,7 +197,7 @@ std::int32_t pagedQuery(const GetQuestInfo* pData, QMBCHqDataBuffer* retStr, boo
 std::int32_t simpleQuest(const char* szAction, std::int32_t nKey, QMBCHqDataBuffer* retStr, std::int32_t nMode,
                          bool withYybCode) {
     if (!szAction) return 0;
-    RequestLines lines;
+    QMBRequestText lines;
     lines.value("Action=", szAction);
     if (withYybCode) lines.value("YybCode=", GGYYB);
     return writeAndSend(retStr, nKey, lines, nMode, true);
@@ -295,21 +225,21 @@ std::int32_t QMBExchangeDealRequest::SysLoginDevice(QMBCHqDataBuffer* retStr, st
 
 std::int32_t QMBExchangeDealRequest::GetRegistData(const RegistData* pData, QMBCHqDataBuffer* retStr) {
     if (!pData) return 0;
-    RequestLines lines("Action=211");
+    QMBRequestText lines("Action=211");
     lines.value("mobilecode=", pData->m_mobileCode).value("CheckKEY=", pData->m_checkKey);
     return writeRequest(retStr, pData->m_nKey, lines, kMode16);
 }
 
 std::int32_t QMBExchangeDealRequest::GetActivationData(const ActivationData* pData, QMBCHqDataBuffer* retStr) {
     if (!pData) return 0;
-    RequestLines lines("Action=224");
+    QMBRequestText lines("Action=224");
     lines.value("mobilecode=", pData->m_mobileCode);
     return writeRequest(retStr, pData->m_nKey, lines, kMode23);
 }
 
 std::int32_t QMBExchangeDealRequest::GetRegisterCheckNum(const GetCheckNum* pData, QMBCHqDataBuffer* retStr) {
     if (!pData) return 0;
-    RequestLines lines("Action=25006");
+    QMBRequestText lines("Action=25006");
     lines.value("Account=", pData->m_account)
         .value("YybCode=", pData->m_yybCode)
         .value("MobileCode=", pData->m_mobileCode);
@@ -318,7 +248,7 @@ std::int32_t QMBExchangeDealRequest::GetRegisterCheckNum(const GetCheckNum* pDat
 
 std::int32_t QMBExchangeDealRequest::GetRegisterLoginCheckNum(const GetCheckNum* pData, QMBCHqDataBuffer* retStr) {
     if (!pData) return 0;
-    RequestLines lines("Action=395");
+    QMBRequestText lines("Action=395");
     lines.value("Account=", pData->m_account)
         .value("YybCode=", pData->m_yybCode)
         .value("MobileCode=", pData->m_mobileCode)
@@ -331,7 +261,7 @@ std::int32_t QMBExchangeDealRequest::GetRegisterInfo(const void* pData, QMBCHqDa
     if (!pData) return 0;
     if (num == 0) {
         const auto& d = *static_cast<const RegisterInfoData*>(pData);
-        RequestLines lines("Action=25004");
+        QMBRequestText lines("Action=25004");
         lines.value("Account=", d.m_account)
             .value("YybCode=", d.m_yybCode)
             .value("passedword=", d.m_password)
@@ -341,7 +271,7 @@ std::int32_t QMBExchangeDealRequest::GetRegisterInfo(const void* pData, QMBCHqDa
         return writeRequest(retStr, d.m_nKey, lines, kMode23);
     }
     const auto& d = *static_cast<const RegisterUserInfoData*>(pData);
-    RequestLines lines("Action=25007");
+    QMBRequestText lines("Action=25007");
     lines.value("YybCode=", d.m_yybCode)
         .value("ACCOUNT=", d.m_account)
         .value("USERNAME=", d.m_userName)
@@ -356,7 +286,7 @@ std::int32_t QMBExchangeDealRequest::GetRegisterInfo(const void* pData, QMBCHqDa
 std::int32_t QMBExchangeDealRequest::JYLogin(const JYLoginData* pData, QMBCHqDataBuffer* retStr) {
     if (!pData) return 0;
     const JYLoginData& d = *pData;
-    RequestLines lines;
+    QMBRequestText lines;
     if (d.m_nLoginType == kLoginFutures)
         lines.line("Action=101");
     else if (d.m_nLoginType == kLoginMargin)
@@ -374,7 +304,7 @@ std::int32_t QMBExchangeDealRequest::JYLogin(const JYLoginData* pData, QMBCHqDat
 
 std::int32_t QMBExchangeDealRequest::RZRQLogin(const JYLoginData* pData, QMBCHqDataBuffer* retStr) {
     if (!pData) return 0;
-    RequestLines lines("Action=104");
+    QMBRequestText lines("Action=104");
     addLoginAccountLines(lines, *pData);
     lines.value("JYToken=", sessionField(g_pJYLoginData->m_xyToken));
     return writeRequest(retStr, pData->m_nKey, lines, kMode48);
@@ -382,14 +312,14 @@ std::int32_t QMBExchangeDealRequest::RZRQLogin(const JYLoginData* pData, QMBCHqD
 
 std::int32_t QMBExchangeDealRequest::GGJYLogin(const JYLoginData* pData, QMBCHqDataBuffer* retStr) {
     if (!pData) return 0;
-    RequestLines lines("Action=103");
+    QMBRequestText lines("Action=103");
     addLoginAccountLines(lines, *pData);
     return writeRequest(retStr, pData->m_nKey, lines, kMode20, Header::HongKong);
 }
 
 std::int32_t QMBExchangeDealRequest::GGJYLoginCancel(const JYLoginData* pData, QMBCHqDataBuffer* retStr) {
     if (!pData) return 0;
-    RequestLines lines("Action=271");
+    QMBRequestText lines("Action=271");
     lines.value("account=", pData->m_account).value("YybCode=", pData->m_cellIndex);
     return writeRequest(retStr, pData->m_nKey, lines, kMode20, Header::HongKong);
 }
@@ -397,23 +327,23 @@ std::int32_t QMBExchangeDealRequest::GGJYLoginCancel(const JYLoginData* pData, Q
 // ---- accounts, brokers and branches -------------------------------------------
 
 std::int32_t QMBExchangeDealRequest::GetQSList(std::int32_t nKey, QMBCHqDataBuffer* retStr) {
-    return writeRequest(retStr, nKey, RequestLines("Action=200"), kMode16);
+    return writeRequest(retStr, nKey, QMBRequestText("Action=200"), kMode16);
 }
 
 std::int32_t QMBExchangeDealRequest::GetYYBList(const GetYYBListData* pData, QMBCHqDataBuffer* retStr) {
     if (!pData) return 0;
-    RequestLines lines("Action=201");
+    QMBRequestText lines("Action=201");
     lines.value("YybCode=", pData->m_qsCode);
     return writeRequest(retStr, pData->m_nKey, lines, kMode16);
 }
 
 std::int32_t QMBExchangeDealRequest::GetAccount(std::int32_t nKey, QMBCHqDataBuffer* retStr) {
-    return writeRequest(retStr, nKey, RequestLines("Action=207"), kMode20);
+    return writeRequest(retStr, nKey, QMBRequestText("Action=207"), kMode20);
 }
 
 std::int32_t QMBExchangeDealRequest::AddAccount(const AddAccountData* pData, QMBCHqDataBuffer* retStr) {
     if (!pData) return 0;
-    RequestLines lines("Action=208");
+    QMBRequestText lines("Action=208");
     lines.value("account=", pData->m_account)
         .value("accounttype=", pData->m_accountType)
         .value("YybCode=", pData->m_yybCode)
@@ -424,7 +354,7 @@ std::int32_t QMBExchangeDealRequest::AddAccount(const AddAccountData* pData, QMB
 
 std::int32_t QMBExchangeDealRequest::DelAccount(const DelAccountData* pData, QMBCHqDataBuffer* retStr) {
     if (!pData) return 0;
-    RequestLines lines("Action=209");
+    QMBRequestText lines("Action=209");
     lines.value("account=", pData->m_account)
         .value("accounttype=", pData->m_accountType)
         .value("YybCode=", pData->m_yybCode);
@@ -432,12 +362,12 @@ std::int32_t QMBExchangeDealRequest::DelAccount(const DelAccountData* pData, QMB
 }
 
 std::int32_t QMBExchangeDealRequest::GetJifenDengji(std::int32_t nKey, QMBCHqDataBuffer* retStr) {
-    return writeRequest(retStr, nKey, RequestLines("Action=74"), kMode20);
+    return writeRequest(retStr, nKey, QMBRequestText("Action=74"), kMode20);
 }
 
 std::int32_t QMBExchangeDealRequest::GetDynKeyData(const ::GetDynKeyData* pData, QMBCHqDataBuffer* retStr) {
     if (!pData) return 0;
-    RequestLines lines("Action=78");
+    QMBRequestText lines("Action=78");
     lines.value("ContactID=", pData->m_contactID);
     return writeRequest(retStr, pData->m_nKey, lines, kMode16);
 }
@@ -454,7 +384,7 @@ std::int32_t QMBExchangeDealRequest::GetChangePWData(const ChangePWData* pData, 
     if (!pData) return 0;
     const ChangePWData& d = *pData;
     const std::int32_t flags = d.m_nFlags;
-    RequestLines lines;
+    QMBRequestText lines;
     if (flags & kPwFundPassword) {
         lines.line("Action=186").value("password=", d.m_oldPassword);
     } else if ((flags & kPwCommPassword) == kPwCommPassword) {
@@ -485,7 +415,7 @@ std::int32_t QMBExchangeDealRequest::GetChangePWData(const ChangePWData* pData, 
 
 std::int32_t QMBExchangeDealRequest::GGGetChangePWData(const ChangePWData* pData, QMBCHqDataBuffer* retStr) {
     if (!pData) return 0;
-    RequestLines lines("Action=266");
+    QMBRequestText lines("Action=266");
     lines.value("YybCode=", GGYYB)
         .value("password=", pData->m_oldPassword)
         .value("NewPassword=", pData->m_newPassword)
@@ -498,7 +428,7 @@ std::int32_t QMBExchangeDealRequest::GGGetChangePWData(const ChangePWData* pData
 std::int32_t QMBExchangeDealRequest::InquireBuyStock(const JYInquireStockData* pData, QMBCHqDataBuffer* retStr) {
     if (!pData) return 0;
     const JYInquireStockData& d = *pData;
-    RequestLines lines;
+    QMBRequestText lines;
     if (d.m_nKind == kKindMargin)
         lines.line("Action=428").value("CREDITTYPE=", d.m_creditType);
     else if (d.m_nKind == kInquiryKindAlternative)
@@ -517,7 +447,7 @@ std::int32_t QMBExchangeDealRequest::InquireBuyStock(const JYInquireStockData* p
 std::int32_t QMBExchangeDealRequest::InquireSellStock(const JYInquireStockData* pData, QMBCHqDataBuffer* retStr) {
     if (!pData) return 0;
     const JYInquireStockData& d = *pData;
-    RequestLines lines;
+    QMBRequestText lines;
     if (d.m_nKind == kKindMargin)
         lines.line("Action=429").value("CREDITTYPE=", d.m_creditType);
     else
@@ -540,7 +470,7 @@ std::int32_t QMBExchangeDealRequest::InquireSellStock(const JYInquireStockData* 
 std::int32_t QMBExchangeDealRequest::BuyData(const JYBuyData* pData, QMBCHqDataBuffer* retStr) {
     if (!pData) return 0;
     const JYBuyData& d = *pData;
-    RequestLines lines;
+    QMBRequestText lines;
     const std::int32_t mode = addOrderActionLines(lines, d, true);
     const bool withChecks = d.m_nKind != kKindBuy440;
     if (withChecks) lines.line("Direction=B");
@@ -556,7 +486,7 @@ std::int32_t QMBExchangeDealRequest::BuyData(const JYBuyData* pData, QMBCHqDataB
 std::int32_t QMBExchangeDealRequest::SellData(const JYBuyData* pData, QMBCHqDataBuffer* retStr) {
     if (!pData) return 0;
     const JYBuyData& d = *pData;
-    RequestLines lines;
+    QMBRequestText lines;
     const std::int32_t mode = addOrderActionLines(lines, d, false);
     lines.line("Direction=S")
         .value("StockCode=", d.m_stockCode)
@@ -584,7 +514,7 @@ std::int32_t QMBExchangeDealRequest::GetBatchWithdraw(const BatchWithdraw* pData
     if (!validCancelList(pData, nCount)) return 0;
     // Without an order there are no flags to read: the ordinary cancel.
     const std::int32_t flags = nCount > 0 ? pData[0].m_nFlags : 0;
-    RequestLines lines;
+    QMBRequestText lines;
     if (flags == kCancelMarginSpecial)
         lines.line("Action=431");
     else if (flags == kCancelMargin)
@@ -603,7 +533,7 @@ std::int32_t QMBExchangeDealRequest::GetBatchWithdraw(const BatchWithdraw* pData
 std::int32_t QMBExchangeDealRequest::GetSBWithdraw(const BatchWithdraw* pData, std::int32_t nCount,
                                                    QMBCHqDataBuffer* retStr) {
     if (!validCancelList(pData, nCount)) return 0;
-    RequestLines lines("Action=198");
+    QMBRequestText lines("Action=198");
     lines.line("StartPos=0").number("MaxCount=", nCount);
     if (nCount > 0) lines.value("CONTACTID=", RecordFieldText(pData[0].m_contactID), kCancelListDelimiters);
     addCancelItems(lines, pData, nCount);
@@ -613,7 +543,7 @@ std::int32_t QMBExchangeDealRequest::GetSBWithdraw(const BatchWithdraw* pData, s
 std::int32_t QMBExchangeDealRequest::GetGGBatchWithdraw(const BatchWithdraw* pData, std::int32_t nCount,
                                                         QMBCHqDataBuffer* retStr) {
     if (!validCancelList(pData, nCount)) return 0;
-    RequestLines lines("Action=269");
+    QMBRequestText lines("Action=269");
     lines.line("StartPos=0").number("MaxCount=", nCount);
     if (nCount > 0)
         lines.value("account=", pData[0].m_account).value("ContactID=", pData[0].m_contactID);
@@ -665,7 +595,7 @@ std::int32_t QMBExchangeDealRequest::GGGetSimpleQuest(const char* szAction, std:
 std::int32_t QMBExchangeDealRequest::GGInquireBuyStock(const JYInquireStockData* pData, QMBCHqDataBuffer* retStr) {
     if (!pData) return 0;
     const JYInquireStockData& d = *pData;
-    RequestLines lines("Action=31");
+    QMBRequestText lines("Action=31");
     lines.line("Action2=1")
         .value("StockCode=", d.m_stockCode)
         .number("StartPos=", d.m_nStartPos)
@@ -677,7 +607,7 @@ std::int32_t QMBExchangeDealRequest::GGInquireBuyStock(const JYInquireStockData*
 std::int32_t QMBExchangeDealRequest::GGBuySaleData(const GGJYBuySaleData* pData, QMBCHqDataBuffer* retStr) {
     if (!pData) return 0;
     const GGJYBuySaleData& d = *pData;
-    RequestLines lines("Action=268");
+    QMBRequestText lines("Action=268");
     if (d.m_nDirection == 2)
         lines.line("Direction=S");
     else if (d.m_nDirection == 1)
@@ -693,7 +623,7 @@ std::int32_t QMBExchangeDealRequest::GGBuySaleData(const GGJYBuySaleData* pData,
 std::int32_t QMBExchangeDealRequest::GGCodeInfo(const GGCodeInfoData* pData, QMBCHqDataBuffer* retStr) {
     if (!pData) return 0;
     const GGCodeInfoData& d = *pData;
-    RequestLines lines("Action=290");
+    QMBRequestText lines("Action=290");
     lines.value("StockCode=", d.m_stockCode)
         .value("WTACCOUNTTYPE=", d.m_accountType)
         .value("account=", d.m_account);

@@ -1,5 +1,6 @@
 // The common header of the text requests, request numbers, the service
 // session record's token setters and the device identifier.
+#include "RequestTextSupport.h"
 #include "comm/CommNotifyInfo.h"
 #include "comm/JYServiceLoginData.h"
 #include "comm/QMBCJyDataParse.h"
@@ -22,30 +23,11 @@
 
 namespace {
 
+using reqtest::linesOf;
+using reqtest::textOf;
 using Lines = std::vector<std::string>;
 
 constexpr std::int32_t kKey = 4242;
-
-// Splits a request text into its lines; every line must end in CR LF.
-Lines linesOf(const std::string& text) {
-    Lines lines;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t end = text.find("\r\n", pos);
-        if (end == std::string::npos) {
-            ADD_FAILURE() << "text does not end in CR LF: " << text.substr(pos);
-            break;
-        }
-        lines.push_back(text.substr(pos, end - pos));
-        pos = end + 2;
-    }
-    return lines;
-}
-
-std::string textOf(const QMBCHqDataBuffer& buffer) {
-    if (!buffer.IsValid()) return {};
-    return std::string(buffer.m_lpszBuffer, static_cast<std::size_t>(buffer.m_cbBuffer));
-}
 
 // This machine's "mac=" line, when it has an address.
 std::optional<std::string> macLine() {
@@ -54,52 +36,10 @@ std::optional<std::string> macLine() {
     return "mac=" + *mac;
 }
 
-class RequestHeaderTest : public ::testing::Test {
+class RequestHeaderTest : public reqtest::SessionRecordTest {
 protected:
-    void SetUp() override {
-        m_savedRecord = *g_pJYLoginData;
-        m_savedUdid = GetSysUDID();
-        if (const char* version = std::getenv("QMB_SYSTEM_VERSION")) m_savedVersion = version;
-        setenv("QMB_SYSTEM_VERSION", "8.1", 1);
-        fillRecord();
-        SetSysUDID("UDID-0001");
-        QMBExchangeDealRequest::m_nOpenAutoRegist = 0;
-        QMBExchangeDealRequest::ResetWriterState(0);
-    }
-
-    void TearDown() override {
-        *g_pJYLoginData = m_savedRecord;
-        SetSysUDID(m_savedUdid);
-        if (m_savedVersion)
-            setenv("QMB_SYSTEM_VERSION", m_savedVersion->c_str(), 1);
-        else
-            unsetenv("QMB_SYSTEM_VERSION");
-        QMBExchangeDealRequest::m_nOpenAutoRegist = 0;
-        QMBExchangeDealRequest::ResetWriterState(0);
-    }
-
-    static void fillRecord() {
-        std::memset(g_pJYLoginData, 0, sizeof(JYServiceLoginData));
-        JYServiceLoginData& r = *g_pJYLoginData;
-        JYServiceLoginData::CopyField(r.m_version, "1.02.038");
-        JYServiceLoginData::CopyField(r.m_mobilecode, "13800138000");
-        JYServiceLoginData::CopyField(r.m_checkKey, "CK9");
-        JYServiceLoginData::CopyField(r.m_activeCode, "AC7");
-        JYServiceLoginData::CopyField(r.m_token, "TOK1");
-        JYServiceLoginData::CopyField(r.m_xyToken, "XYT2");
-        r.m_nMobileType = 3;
-        r.m_nSlot = 3;
-    }
-
-    // The device lines as this test sets the device up.
-    static Lines deviceLines() {
-        Lines lines = {"IMEI=UDID-0001", "phonekind=iPad", "phonever=8.1", "mobilekind=ipad"};
-        if (auto mac = macLine()) lines.push_back(*mac);
-        return lines;
-    }
-
     static Lines withDevice(Lines lines) {
-        for (const std::string& line : deviceLines()) lines.push_back(line);
+        for (const std::string& line : reqtest::deviceLines()) lines.push_back(line);
         return lines;
     }
 
@@ -109,11 +49,6 @@ protected:
         EXPECT_EQ(length, buffer.m_cbBuffer);
         return textOf(buffer);
     }
-
-private:
-    JYServiceLoginData m_savedRecord{};
-    std::string m_savedUdid;
-    std::optional<std::string> m_savedVersion;
 };
 
 // ---- the common header --------------------------------------------------------

@@ -1,7 +1,7 @@
 #pragma once
 // Shared set-up of the request-text tests: a known session record and device,
-// the headers those give, and a trade or information dispatcher that records
-// what it is asked to send.
+// the headers those give, the splitting of a request into its lines, and a
+// trade or information dispatcher that records what it is asked to send.
 #include "comm/JYServiceLoginData.h"
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
@@ -23,7 +23,7 @@ namespace reqtest {
 constexpr std::int32_t kKey = 7001;
 
 inline std::string textOf(const QMBCHqDataBuffer& buffer) {
-    if (!buffer.IsValid()) return {};
+    if (!buffer.IsValid() || buffer.m_cbBuffer <= 0) return {};
     return std::string(buffer.m_lpszBuffer, static_cast<std::size_t>(buffer.m_cbBuffer));
 }
 
@@ -33,13 +33,36 @@ inline std::string joinLines(const std::vector<std::string>& lines) {
     return text;
 }
 
+// Splits a request text into its lines; every line must end in CR LF.
+inline std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t end = text.find("\r\n", pos);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "text does not end in CR LF: " << text.substr(pos);
+            break;
+        }
+        lines.push_back(text.substr(pos, end - pos));
+        pos = end + 2;
+    }
+    return lines;
+}
+
+// The device lines ending a header, as the fixtures below set the device up;
+// "mac=" only when this machine has an address.
+inline std::vector<std::string> deviceLines() {
+    std::vector<std::string> lines = {"IMEI=UDID-0001", "phonekind=iPad", "phonever=8.1", "mobilekind=ipad"};
+    const std::optional<std::string> mac = QMBUIDeviceIPAddress::GetDeviceMACInfoEx();
+    if (mac && !mac->empty()) lines.push_back("mac=" + *mac);
+    return lines;
+}
+
 // The ordinary header (mode 16) of the first request after start-up, slot 3.
 inline std::string ordinaryHeader(std::int32_t key = kKey, const char* reqno = "Reqno=13") {
     std::vector<std::string> lines = {"mobilecode=13800138000", "CheckKEY=CK9", "MobileType=3", "Token=TOK1",
-                                      "IphoneKey=" + std::to_string(key), "ZLib=3", reqno, "from=qmb.vqpl.ipad",
-                                      "IMEI=UDID-0001", "phonekind=iPad", "phonever=8.1", "mobilekind=ipad"};
-    const std::optional<std::string> mac = QMBUIDeviceIPAddress::GetDeviceMACInfoEx();
-    if (mac && !mac->empty()) lines.push_back("mac=" + *mac);
+                                      "IphoneKey=" + std::to_string(key), "ZLib=3", reqno, "from=qmb.vqpl.ipad"};
+    for (const std::string& line : deviceLines()) lines.push_back(line);
     return joinLines(lines);
 }
 
@@ -60,17 +83,38 @@ public:
     int answer = 1;
 };
 
-// Known session record and device; the dispatchers are put aside and
-// restored afterwards.
-class RequestTextTest : public ::testing::Test {
+// A known session record (version 1.02.038, mobilecode 13800138000, check
+// key CK9, activation code AC7, trade token TOK1, margin token XYT2, device
+// type 3, slot 3) and device, the request counter back at start-up; all put
+// back afterwards.
+class SessionRecordTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_savedRecord = *g_pJYLoginData;
         m_savedUdid = GetSysUDID();
         if (const char* version = std::getenv("QMB_SYSTEM_VERSION")) m_savedVersion = version;
         setenv("QMB_SYSTEM_VERSION", "8.1", 1);
+        fillRecord();
+        SetSysUDID("UDID-0001");
+        QMBExchangeDealRequest::m_nOpenAutoRegist = 0;
+        QMBExchangeDealRequest::ResetWriterState(0);
+    }
+
+    void TearDown() override {
+        *g_pJYLoginData = m_savedRecord;
+        SetSysUDID(m_savedUdid);
+        if (m_savedVersion)
+            setenv("QMB_SYSTEM_VERSION", m_savedVersion->c_str(), 1);
+        else
+            unsetenv("QMB_SYSTEM_VERSION");
+        QMBExchangeDealRequest::m_nOpenAutoRegist = 0;
+        QMBExchangeDealRequest::ResetWriterState(0);
+    }
+
+    static void fillRecord() {
         std::memset(g_pJYLoginData, 0, sizeof(JYServiceLoginData));
         JYServiceLoginData& r = *g_pJYLoginData;
+        JYServiceLoginData::CopyField(r.m_version, "1.02.038");
         JYServiceLoginData::CopyField(r.m_mobilecode, "13800138000");
         JYServiceLoginData::CopyField(r.m_checkKey, "CK9");
         JYServiceLoginData::CopyField(r.m_activeCode, "AC7");
@@ -78,9 +122,20 @@ protected:
         JYServiceLoginData::CopyField(r.m_xyToken, "XYT2");
         r.m_nMobileType = 3;
         r.m_nSlot = 3;
-        SetSysUDID("UDID-0001");
-        QMBExchangeDealRequest::m_nOpenAutoRegist = 0;
-        QMBExchangeDealRequest::ResetWriterState(0);
+    }
+
+private:
+    JYServiceLoginData m_savedRecord{};
+    std::string m_savedUdid;
+    std::optional<std::string> m_savedVersion;
+};
+
+// The session record fixture; the dispatchers are put aside and restored
+// afterwards.
+class RequestTextTest : public SessionRecordTest {
+protected:
+    void SetUp() override {
+        SessionRecordTest::SetUp();
         m_savedTrade = std::move(g_pExchangeComm);
         m_savedInfo = std::move(g_pExchangeCommZX);
     }
@@ -88,13 +143,7 @@ protected:
     void TearDown() override {
         g_pExchangeComm = std::move(m_savedTrade);
         g_pExchangeCommZX = std::move(m_savedInfo);
-        *g_pJYLoginData = m_savedRecord;
-        SetSysUDID(m_savedUdid);
-        if (m_savedVersion)
-            setenv("QMB_SYSTEM_VERSION", m_savedVersion->c_str(), 1);
-        else
-            unsetenv("QMB_SYSTEM_VERSION");
-        QMBExchangeDealRequest::ResetWriterState(0);
+        SessionRecordTest::TearDown();
     }
 
     // Installs recording dispatchers for the trade and information connections.
@@ -113,9 +162,6 @@ protected:
     }
 
 private:
-    JYServiceLoginData m_savedRecord{};
-    std::string m_savedUdid;
-    std::optional<std::string> m_savedVersion;
     std::unique_ptr<QMBCExchangeComm> m_savedTrade;
     std::unique_ptr<QMBCExchangeComm> m_savedInfo;
 };

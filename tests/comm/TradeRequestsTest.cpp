@@ -2,6 +2,7 @@
 // requests: their exact texts, the refusal of values that could add lines or
 // list items, and the sending builders on a real trade connection.
 #include "ManagerTestSupport.h"
+#include "RequestTextSupport.h"
 #include "comm/DealRequestRecords.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/RequestValueCheck.h"
@@ -22,6 +23,9 @@
 using mgrtest::ScopedComm;
 using testserver::Channel;
 using testserver::TestServer;
+using reqtest::joinLines;
+using reqtest::linesOf;
+using reqtest::textOf;
 using testsupport::processEventsUntil;
 
 namespace {
@@ -31,44 +35,10 @@ using Build = std::function<std::int32_t(QMBCHqDataBuffer*)>;
 
 constexpr std::int32_t kKey = 4242;
 
-Lines linesOf(const std::string& text) {
-    Lines lines;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t end = text.find("\r\n", pos);
-        if (end == std::string::npos) {
-            ADD_FAILURE() << "text does not end in CR LF: " << text.substr(pos);
-            break;
-        }
-        lines.push_back(text.substr(pos, end - pos));
-        pos = end + 2;
-    }
-    return lines;
-}
-
-std::string textOf(const QMBCHqDataBuffer& buffer) {
-    if (!buffer.IsValid() || buffer.m_cbBuffer <= 0) return {};
-    return std::string(buffer.m_lpszBuffer, static_cast<std::size_t>(buffer.m_cbBuffer));
-}
-
-std::string joined(const Lines& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
-}
-
-// The headers as the servers expect them, for the session record set up
-// below: mobilecode 13800138000, check key CK9, activation code AC7, trade
-// token TOK1, margin token XYT2, device type 3, slot 3, and the first
-// request after start-up (ordinary number 13, margin number 20000010).
+// The headers as the servers expect them, for the session record of
+// reqtest::SessionRecordTest and the first request after start-up (ordinary
+// number 13, margin number 20000010).
 enum class Hdr { M16, M20, M48, M4, M17, M18, M23, HK20 };
-
-Lines deviceLines() {
-    Lines lines = {"IMEI=UDID-0001", "phonekind=iPad", "phonever=8.1", "mobilekind=ipad"};
-    const std::optional<std::string> mac = QMBUIDeviceIPAddress::GetDeviceMACInfoEx();
-    if (mac && !mac->empty()) lines.push_back("mac=" + *mac);
-    return lines;
-}
 
 Lines headerLines(Hdr header, std::int32_t key) {
     const std::string iphoneKey = "IphoneKey=" + std::to_string(key);
@@ -104,7 +74,7 @@ Lines headerLines(Hdr header, std::int32_t key) {
                  "Reqno=13", "PasswordVerificationFlag=1", "LanguageSign=0", "from=qmb.vqpl.ipad"};
         break;
     }
-    for (const std::string& line : deviceLines()) lines.push_back(line);
+    for (const std::string& line : reqtest::deviceLines()) lines.push_back(line);
     return lines;
 }
 
@@ -124,42 +94,8 @@ Lines expectedLines(const Case& c) {
 
 // The session record and device as the header tables above assume them; the
 // request counter back at start-up before every case.
-class TradeRequestsTest : public ::testing::Test {
+class TradeRequestsTest : public reqtest::SessionRecordTest {
 protected:
-    void SetUp() override {
-        m_savedRecord = *g_pJYLoginData;
-        m_savedUdid = GetSysUDID();
-        if (const char* version = std::getenv("QMB_SYSTEM_VERSION")) m_savedVersion = version;
-        setenv("QMB_SYSTEM_VERSION", "8.1", 1);
-        SetSysUDID("UDID-0001");
-        QMBExchangeDealRequest::m_nOpenAutoRegist = 0;
-        QMBExchangeDealRequest::ResetWriterState(0);
-        fillRecord();
-    }
-
-    void TearDown() override {
-        *g_pJYLoginData = m_savedRecord;
-        SetSysUDID(m_savedUdid);
-        if (m_savedVersion)
-            setenv("QMB_SYSTEM_VERSION", m_savedVersion->c_str(), 1);
-        else
-            unsetenv("QMB_SYSTEM_VERSION");
-        QMBExchangeDealRequest::ResetWriterState(0);
-    }
-
-    static void fillRecord() {
-        *g_pJYLoginData = JYServiceLoginData{};
-        JYServiceLoginData& r = *g_pJYLoginData;
-        JYServiceLoginData::CopyField(r.m_version, "1.02.038");
-        JYServiceLoginData::CopyField(r.m_mobilecode, "13800138000");
-        JYServiceLoginData::CopyField(r.m_checkKey, "CK9");
-        JYServiceLoginData::CopyField(r.m_activeCode, "AC7");
-        JYServiceLoginData::CopyField(r.m_token, "TOK1");
-        JYServiceLoginData::CopyField(r.m_xyToken, "XYT2");
-        r.m_nMobileType = 3;
-        r.m_nSlot = 3;
-    }
-
     // Builds every case into a fresh buffer; the result must be the text's length.
     static void checkCases(const Case* cases, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) {
@@ -248,11 +184,6 @@ protected:
         SetRecordField(d.m_price, "10.50");
         return d;
     }
-
-private:
-    JYServiceLoginData m_savedRecord{};
-    std::string m_savedUdid;
-    std::optional<std::string> m_savedVersion;
 };
 
 }  // namespace
@@ -757,7 +688,7 @@ TEST_F(TradeRequestsLoopbackTest, OrdersInquiriesAndQueriesLeaveOnTheTradeConnec
         QMBCHqDataBuffer buffer;
         const std::int32_t length = c.build(&buffer);
         EXPECT_EQ(length, buffer.m_cbBuffer);
-        const std::string expected = joined(expectedLines(c));
+        const std::string expected = joinLines(expectedLines(c));
         EXPECT_EQ(linesOf(textOf(buffer)), expectedLines(c));
         ASSERT_TRUE(waitForRequests(before + 1));
         EXPECT_EQ(server.tradeRequests().back().text, expected) << "the server receives exactly the text";

@@ -1,0 +1,77 @@
+#include "comm/RequestText.h"
+
+#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCExchangeComm.h"
+#include "comm/QMBCSession.h"
+#include "core/QMBCMacFilePath.h"
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+}  // namespace
+
+QMBRequestText& QMBRequestText::line(std::string_view text) {
+    m_text.append(text).append(kLineEnd);
+    return *this;
+}
+
+QMBRequestText& QMBRequestText::value(std::string_view key, std::string_view text, std::string_view szDelimiters) {
+    refuseUnsafe(text, szDelimiters);
+    m_text.append(key).append(text).append(kLineEnd);
+    return *this;
+}
+
+QMBRequestText& QMBRequestText::piece(std::string_view text, std::string_view szDelimiters) {
+    refuseUnsafe(text, szDelimiters);
+    m_text.append(text);
+    return *this;
+}
+
+QMBRequestText& QMBRequestText::raw(std::string_view text) {
+    m_text.append(text);
+    return *this;
+}
+
+QMBRequestText& QMBRequestText::element(std::string_view tag, std::string_view text) {
+    refuseUnsafe(text, {});
+    m_text.append("<").append(tag).append(">");
+    for (const char c : text) {
+        switch (c) {
+            case '&': m_text += "&amp;"; break;
+            case '<': m_text += "&lt;"; break;
+            case '>': m_text += "&gt;"; break;
+            case '"': m_text += "&quot;"; break;
+            case '\'': m_text += "&apos;"; break;
+            default: m_text += c;
+        }
+    }
+    m_text.append("</").append(tag).append(">").append(kLineEnd);
+    return *this;
+}
+
+bool QMBRequestText::AppendTo(QMBCHqDataBuffer* retStr) const {
+    if (!retStr || !m_bSafe) return false;
+    if (!m_text.empty()) retStr->AddStr(m_text.data(), static_cast<std::int32_t>(m_text.size()));
+    return true;
+}
+
+bool QMBSendRequestText(QMBCExchangeComm* dispatcher, const char* pData, std::int32_t nLen) {
+    const QMBCSession* session = nullptr;
+    bool connection = dispatcher != nullptr;
+    if (dispatcher) {
+        if (const auto* manager = dynamic_cast<const QMBCCommDataManager*>(dispatcher->m_pCommDataManager)) {
+            session = manager->m_pSession.get();
+            connection = session && session->m_nSessionStatus != 0;
+        }
+    }
+    if (!connection) {
+        QMBCMacFilePath::WriteLog("request not sent: no connection");
+        return false;
+    }
+    if (dispatcher->SendData(pData, nLen) <= 0) {
+        QMBCMacFilePath::WriteLog("request not sent: the session refused it");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,77 @@
+#pragma once
+// One request's own lines, gathered before anything reaches the caller's
+// buffer, so that a refused value leaves no trace there and takes no request
+// number; and the hand-over of a finished request to its dispatcher.
+#include "comm/RequestValueCheck.h"
+#include "core/QMBCHqDataBuffer.h"
+#include "trade/TradeRequestRecords.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class QMBCExchangeComm;
+
+class QMBRequestText {
+public:
+    QMBRequestText() = default;
+    // "Action=<nAction>".
+    explicit QMBRequestText(std::int32_t nAction) { number("Action=", nAction); }
+    // A fixed action line, as it stands; none when empty.
+    explicit QMBRequestText(std::string_view actionLine) {
+        if (!actionLine.empty()) line(actionLine);
+    }
+
+    // A fixed line of the protocol, written as it stands.
+    QMBRequestText& line(std::string_view text);
+    // key + text + CR LF; a text that could break out of its line, or carries
+    // one of szDelimiters, refuses the whole request.
+    QMBRequestText& value(std::string_view key, std::string_view text, std::string_view szDelimiters = {});
+    template <std::size_t N>
+    QMBRequestText& value(std::string_view key, const char (&field)[N]) {
+        return value(key, RecordFieldText(field));
+    }
+    QMBRequestText& number(std::string_view key, long long n) { return value(key, std::to_string(n)); }
+    // A value without a line end (the items of a list line).
+    QMBRequestText& piece(std::string_view text, std::string_view szDelimiters);
+    // Fixed protocol text, line ends included, written as it stands.
+    QMBRequestText& raw(std::string_view text);
+    QMBRequestText& lineEnd() { return raw("\r\n"); }
+
+    // <tag>text</tag> CR LF, the text escaped for XML.
+    template <std::size_t N>
+    QMBRequestText& element(std::string_view tag, const char (&field)[N]) {
+        return element(tag, RecordFieldText(field));
+    }
+    QMBRequestText& element(std::string_view tag, std::string_view text);
+    // A ready XML fragment, unchanged.
+    template <std::size_t N>
+    QMBRequestText& fragment(const char (&field)[N]) {
+        const std::string_view text = RecordFieldText(field);
+        refuseUnsafe(text, {});
+        return raw(text);
+    }
+
+    bool safe() const { return m_bSafe; }
+    const std::string& text() const { return m_text; }
+
+    // Appends the text to retStr; false, with nothing written, when there is
+    // no buffer or a value was refused.
+    bool AppendTo(QMBCHqDataBuffer* retStr) const;
+
+private:
+    void refuseUnsafe(std::string_view text, std::string_view szDelimiters) {
+        if (!QMBRequestValueIsSafe(text, szDelimiters)) m_bSafe = false;
+    }
+
+    std::string m_text;
+    bool m_bSafe = true;
+};
+
+// Hands a finished request to the dispatcher. False when there is no
+// dispatcher, when its manager has no session that is connected or
+// connecting (a request queued there would leave at some later connection,
+// unasked), or when the send gives 0. A dispatcher without a manager is left
+// to its own send, which refuses.
+bool QMBSendRequestText(QMBCExchangeComm* dispatcher, const char* pData, std::int32_t nLen);
