@@ -20,7 +20,13 @@ protected:
         }
     }
 
-    void start(const QStringList& arguments) {
+    // bundle: the settings folder the program reads; empty for the built one.
+    void start(const QStringList& arguments, const std::string& bundle = {}) {
+        if (!bundle.empty()) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("QMB_BUNDLE", QString::fromStdString(bundle));
+            program.setProcessEnvironment(env);
+        }
         program.start(QMB_TESTSERVER_PROGRAM, arguments);
         ASSERT_TRUE(program.waitForStarted(5000));
     }
@@ -72,11 +78,19 @@ TEST_F(ProgramTest, AnswersHeartbeatsOnThePortItNames) {
 }
 
 TEST_F(ProgramTest, WithoutATradeKeyOnlyQuotesAreServed) {
-    start({"--quote-port", "0", "--trade-port", "0", "--info-port", "0"});
+    testsupport::TempDir noSettings;  // a bundle without the settings file
+    start({"--quote-port", "0", "--trade-port", "0", "--info-port", "0"}, noSettings.path());
     ASSERT_TRUE(printed("ready"));
     EXPECT_NE(out.find("quote 127.0.0.1:"), std::string::npos) << out;
     EXPECT_EQ(out.find("trade 127.0.0.1:"), std::string::npos) << out;
     EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+TEST_F(ProgramTest, TakesTheTradeKeyFromTheBundledSettings) {
+    start({"--quote-port", "0", "--trade-port", "0", "--info-port", "0"});
+    ASSERT_TRUE(printed("ready"));
+    EXPECT_NE(out.find("trade 127.0.0.1:"), std::string::npos) << out;
+    EXPECT_NE(out.find("information 127.0.0.1:"), std::string::npos) << out;
 }
 
 }  // namespace
