@@ -67,7 +67,7 @@ TEST_F(QuoteSideTest, FramesCutAtEveryByteAreReassembled) {
         client->write(stream.substr(0, cut));
         // The first piece must have been read on its own before the rest goes.
         ASSERT_TRUE(
-            processEventsUntil([&] { return server.receivedBytes(id).size() == before + cut; }));
+            processEventsUntil([&, id = id] { return server.receivedBytes(id).size() == before + cut; }));
         client->write(stream.substr(cut));
         ASSERT_TRUE(client->readAtLeast(answers.size()));
         EXPECT_EQ(client->take(), answers);
@@ -160,7 +160,7 @@ TEST_F(QuoteSideTest, HeldOutputLeavesInThePiecesReleased) {
     server.setConnectionSetup(Channel::Quote, {false, true});
     auto [client, id] = connectClient();
     client->write(quoteFrame(loginPayload()));
-    ASSERT_TRUE(processEventsUntil([&] { return server.pendingOutput(id) == 24; }));
+    ASSERT_TRUE(processEventsUntil([&, id = id] { return server.pendingOutput(id) == 24; }));
 
     const std::string answer =
         std::string("2003\x10\x00\x00\x00", 8) + loginPayload().substr(0, 16);
@@ -186,7 +186,7 @@ TEST_F(QuoteSideTest, HeldFramesLeaveTogetherInOneWrite) {
     auto [client, id] = connectClient();
     server.holdOutput(id, true);
     client->write(kHeartbeatFrame + kHeartbeatFrame);
-    ASSERT_TRUE(processEventsUntil([&] { return server.pendingOutput(id) == 24; }));
+    ASSERT_TRUE(processEventsUntil([&, id = id] { return server.pendingOutput(id) == 24; }));
 
     EXPECT_EQ(server.releaseOutput(id), 24u);
     ASSERT_TRUE(client->readAtLeast(24));
@@ -197,7 +197,7 @@ TEST_F(QuoteSideTest, EndingTheHoldSendsWhatWaited) {
     auto [client, id] = connectClient();
     server.holdOutput(id, true);
     client->write(kHeartbeatFrame);
-    ASSERT_TRUE(processEventsUntil([&] { return server.pendingOutput(id) == 12; }));
+    ASSERT_TRUE(processEventsUntil([&, id = id] { return server.pendingOutput(id) == 12; }));
 
     server.holdOutput(id, false);
     ASSERT_TRUE(client->readAtLeast(12));

@@ -104,7 +104,7 @@ TEST_F(TradeSideTest, RequestCutAtEveryByteIsReassembled) {
         const std::size_t requests = server.tradeRequests().size();
         client->write(frame.substr(0, cut));
         ASSERT_TRUE(
-            processEventsUntil([&] { return server.receivedBytes(id).size() == before + cut; }));
+            processEventsUntil([&, id = id] { return server.receivedBytes(id).size() == before + cut; }));
         EXPECT_EQ(server.tradeRequests().size(), requests);
         client->write(frame.substr(cut));
         ASSERT_TRUE(
