@@ -1,5 +1,7 @@
 #include "core/QMBCOrvTime.h"
 
+#include "core/QMBTextValue.h"
+
 #include "platform/RunLoop.h"
 
 #include <cmath>
@@ -89,23 +91,6 @@ std::string formatPattern(const std::string& pattern, const std::tm& tm) {
     return out;
 }
 
-// The text's leading integer: blanks skipped, an optional sign, then digits;
-// 0 when there are none. Only more than 18 digits can reach the clamp.
-std::int64_t leadingInteger(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-    std::int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        int digit = text[i] - '0';
-        if (value > (kMax - digit) / 10) return negative ? std::numeric_limits<std::int64_t>::min() : kMax;
-        value = value * 10 + digit;
-    }
-    return negative ? -value : value;
-}
-
 }  // namespace
 
 QMBCOrvTime::QMBCOrvTime(std::uint32_t seconds) : m_time(seconds) {}
@@ -179,7 +164,7 @@ std::tm* QMBCOrvTime::GetLocalTm(std::tm* ptm) const {
 
 std::int64_t QMBCOrvTime::GetTimeFormat(const std::optional<std::string>& pattern) {
     if (m_time == 0) m_time = nowSeconds();
-    return leadingInteger(formatPattern(pattern.value_or(kDefaultPattern), localTm(m_time)));
+    return QMBTextLongValue(formatPattern(pattern.value_or(kDefaultPattern), localTm(m_time)));
 }
 
 int QMBCOrvTime::GetYear() { return static_cast<int>(GetTimeFormat("y")); }

@@ -1,6 +1,7 @@
 #include "core/QMBCProfileManager.h"
 
 #include "core/QMBCMacFilePath.h"
+#include "core/QMBStringFunctions.h"
 #include "core/QMBTextValue.h"
 #include "platform/TextCodec.h"
 
@@ -59,13 +60,6 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
         if (x != y) return false;
     }
     return true;
-}
-
-std::string upperAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return out;
 }
 
 QMBCHqDataBuffer makeLine(std::string_view text) {
@@ -222,7 +216,7 @@ int QMBCProfileManager::ReadEntryArray(const char* szSection,
             if (ayRet) ayRet->push_back(value);
             const std::string_view key = entryKey(line);
             if (ayMap && platform::isValidUtf8(key))
-                ayMap->SetAt(QMBMapKey(upperAscii(key)), std::make_shared<QMBCHqDataBuffer>(value));
+                ayMap->SetAt(QMBMapKey(QMBUpperAscii(key)), std::make_shared<QMBCHqDataBuffer>(value));
         }
     }
     return ayRet ? static_cast<int>(ayRet->size()) : 0;
@@ -261,7 +255,7 @@ int QMBCProfileManager::ReadEntryAllArray(platform::PlistValue::Array* aySection
             continue;
         }
         if (!current || !isEntry(line)) continue;
-        std::string key = upperAscii(utf8OrEmpty(entryKey(line)));
+        std::string key = QMBUpperAscii(utf8OrEmpty(entryKey(line)));
         current->keys.emplace_back(key);
         setInDictionary(current->values, std::move(key),
                         platform::PlistValue(utf8OrEmpty(entryValue(line))));

@@ -53,25 +53,11 @@ constexpr std::int32_t kMaxPrefixLength = 64;
 
 bool g_bConfigLoaded = false;
 
-std::string_view textOf(const QMBCHqDataBuffer& buffer) {
-    if (!buffer.IsValid()) return {};
-    return std::string_view(buffer.m_lpszBuffer, static_cast<std::size_t>(buffer.GetLength()));
-}
-
-std::string upperAscii(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return upper;
-}
-
-bool equalNoCase(std::string_view a, std::string_view b) { return upperAscii(a) == upperAscii(b); }
-
 std::int8_t toByte(std::int32_t value) { return static_cast<std::int8_t>(value); }
 
 // The first address of a server list text: the first "&" piece of its first tier.
 QMBCHqDataBuffer firstAddress(const std::vector<QMBCHqDataBuffer>& pieces) {
-    std::string_view first = textOf(pieces.front());
+    std::string_view first = QMBBufferText(pieces.front());
     first = first.substr(0, first.find('|'));
     QMBCHqDataBuffer address;
     address.CopyData(first.data(), static_cast<std::int32_t>(first.size()));
@@ -89,7 +75,7 @@ std::int32_t firstPrefixLength(const QMBCHqDataBuffer& list) {
 // the length of the first piece).
 int matchesPrefixList(std::string_view code, const QMBCHqDataBuffer& list, std::int32_t nCount) {
     if (code.empty()) return 0;
-    const std::string_view prefixes = textOf(list);
+    const std::string_view prefixes = QMBBufferText(list);
     if (prefixes.empty()) return 1;
     if (nCount <= 0 || nCount >= kMaxPrefixLength) return 1;
     if (code.size() < static_cast<std::size_t>(nCount)) return 0;
@@ -119,7 +105,7 @@ QMBCHqDataBuffer QMBCSystermConfig::GetSysCFGInfo(const char* szSection, const c
     // The reader gives empty values as missing; an empty value still counts.
     QMBCOrvMapPtrToPtr<QMBCHqDataBuffer> entries;
     m_pProfile->ReadEntryArray(szSection, nullptr, &entries);
-    if (entries.Lookup(upperAscii(szItem).c_str())) return QMBCHqDataBuffer();
+    if (entries.Lookup(QMBUpperAscii(szItem).c_str())) return QMBCHqDataBuffer();
     return QMBCHqDataBuffer(szValue);
 }
 
@@ -264,7 +250,7 @@ void QMBCSystermConfig::InitPath(const QMBCHqDataBuffer* strPath) {
 void QMBCSystermConfig::InstallTradeCipherKey() {
     const QMBCHqDataBuffer key = ReadText(kSystemSection, "TradeCipherKey", "");
     if (key.IsEmpty()) return;
-    if (!SetTradeCipherKey(textOf(key)))
+    if (!SetTradeCipherKey(QMBBufferText(key)))
         QMBCMacFilePath::WriteLog("TradeCipherKey is not eight characters: not installed");
 }
 
@@ -273,7 +259,7 @@ bool QMBCSystermConfig::ChooseServerList() {
     QMBCHqDataBuffer storedFlag;
     QMBServerListDeal::GetForceSaveListFlag(&storedFlag);
     bool forced = false;
-    if (storedFlag.IsEmpty() || !equalNoCase(textOf(storedFlag), textOf(forceSave))) {
+    if (storedFlag.IsEmpty() || !QMBEqualNoCaseAscii(QMBBufferText(storedFlag), QMBBufferText(forceSave))) {
         QMBServerListDeal::SetForceSaveListFlag(&forceSave);
         forced = true;
     }

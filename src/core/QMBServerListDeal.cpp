@@ -67,25 +67,11 @@ constexpr int kYybFieldCount = 5;
 constexpr char kYybIncompleteLog[] = "保存的营业部信息为空，不能保存！";
 constexpr char kYybMissingLog[] = "文件中无营业部信息，不能分解！";
 
-std::string_view textOf(const QMBCHqDataBuffer& buffer) {
-    if (!buffer.IsValid()) return {};
-    return std::string_view(buffer.m_lpszBuffer, static_cast<std::size_t>(buffer.GetLength()));
-}
-
 QMBCHqDataBuffer bufferOf(std::string_view text) {
     QMBCHqDataBuffer buffer;
     buffer.CopyData(text.data(), static_cast<std::int32_t>(text.size()));
     return buffer;
 }
-
-std::string upperAscii(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return upper;
-}
-
-bool equalNoCase(std::string_view a, std::string_view b) { return upperAscii(a) == upperAscii(b); }
 
 // ---- "Systerm.cfg": every access reads the file afresh ----
 
@@ -138,15 +124,15 @@ bool removeEntry(QMBCProfileManager& profile, const char* section, const char* k
     bool removed = false;
     auto& lines = profile.m_ayFileContent;
     for (auto it = lines.begin(); it != lines.end();) {
-        const std::string_view line = trimBlanks(textOf(*it));
+        const std::string_view line = trimBlanks(QMBBufferText(*it));
         if (!line.empty() && line.front() == '[') {
             const std::size_t close = line.find(']');
             const std::string_view name =
                 close == std::string_view::npos ? line.substr(1) : line.substr(1, close - 1);
-            inSection = equalNoCase(trimBlanks(name), section);
+            inSection = QMBEqualNoCaseAscii(trimBlanks(name), section);
         } else if (inSection && !line.empty() && line.front() != ';') {
             const std::size_t equals = line.find('=');
-            if (equals != std::string_view::npos && equalNoCase(trimBlanks(line.substr(0, equals)), key)) {
+            if (equals != std::string_view::npos && QMBEqualNoCaseAscii(trimBlanks(line.substr(0, equals)), key)) {
                 it = lines.erase(it);
                 removed = true;
                 continue;
@@ -184,11 +170,11 @@ ConfiguredPorts configuredPorts() {
 }
 
 std::string configuredAddress() {
-    return g_pSystermConfig ? std::string(textOf(g_pSystermConfig->m_strDefURLSTR)) : std::string();
+    return g_pSystermConfig ? std::string(QMBBufferText(g_pSystermConfig->m_strDefURLSTR)) : std::string();
 }
 
 std::string configuredInfoAddress() {
-    return g_pSystermConfig ? std::string(textOf(g_pSystermConfig->m_strDefZXURL)) : std::string();
+    return g_pSystermConfig ? std::string(QMBBufferText(g_pSystermConfig->m_strDefZXURL)) : std::string();
 }
 
 // ---- Property lists ----
@@ -223,7 +209,7 @@ std::int32_t decimal(const std::string& text) {
 std::vector<std::string> defaultAddresses() {
     std::vector<std::string> addresses{configuredAddress()};
     const std::string info = configuredInfoAddress();
-    if (!equalNoCase(info, addresses.front())) addresses.push_back(info);
+    if (!QMBEqualNoCaseAscii(info, addresses.front())) addresses.push_back(info);
     return addresses;
 }
 
@@ -249,7 +235,7 @@ int saveAddLoadList(const char* key, std::int32_t nFlag, std::vector<QMBCHqDataB
         std::string joined;
         if (ayList)
             for (const QMBCHqDataBuffer& account : *ayList)
-                if (!account.IsEmpty()) (joined += textOf(account)) += kAccountSeparator;
+                if (!account.IsEmpty()) (joined += QMBBufferText(account)) += kAccountSeparator;
         writeKey(key, joined.empty() ? " " : joined);
         return ayList ? static_cast<int>(ayList->size()) : -1;
     }
@@ -461,8 +447,8 @@ void QMBServerListDeal::GetConnectServer(std::int32_t nMask, QMBCHqDataBuffer* s
 
 void QMBServerListDeal::SaveDefaultConnect(std::int32_t nMask, const QMBCHqDataBuffer* strServer) {
     if (!strServer) return;
-    if (nMask & JY_CONNECT_ZX) writeKey("DefaultZX", textOf(*strServer));
-    if (nMask & JY_LOGIN_ALL) writeKey("DefaultJY", textOf(*strServer));
+    if (nMask & JY_CONNECT_ZX) writeKey("DefaultZX", QMBBufferText(*strServer));
+    if (nMask & JY_LOGIN_ALL) writeKey("DefaultJY", QMBBufferText(*strServer));
 }
 
 void QMBServerListDeal::GetDefaultConnect(std::int32_t nMask, QMBCHqDataBuffer* strServer) {
@@ -482,19 +468,19 @@ void QMBServerListDeal::GetDefaultConnect(std::int32_t nMask, QMBCHqDataBuffer* 
 }
 
 void QMBServerListDeal::SaveConnectList(std::int32_t /*nType*/, const QMBCHqDataBuffer* strList) {
-    const std::string_view list = strList ? textOf(*strList) : std::string_view();
+    const std::string_view list = strList ? QMBBufferText(*strList) : std::string_view();
     writeKey("JYList", list);
     if (g_pServerInfo) g_pServerInfo->DealServerList(strList);
     const QMBCHqDataBuffer remembered = readKey("DefaultJY");
-    if (!remembered.IsEmpty() && list.find(textOf(remembered)) == std::string_view::npos)
+    if (!remembered.IsEmpty() && list.find(QMBBufferText(remembered)) == std::string_view::npos)
         writeKey("DefaultJY", "");
 }
 
 void QMBServerListDeal::SaveDuanKouList(std::int32_t /*nType*/, const QMBCHqDataBuffer* strList) {
-    const std::string_view list = strList ? textOf(*strList) : std::string_view();
+    const std::string_view list = strList ? QMBBufferText(*strList) : std::string_view();
     writeKey("JYDuanKouList", list);
     const QMBCHqDataBuffer remembered = readKey("DefaultDK");
-    if (!remembered.IsEmpty() && list.find(textOf(remembered)) == std::string_view::npos)
+    if (!remembered.IsEmpty() && list.find(QMBBufferText(remembered)) == std::string_view::npos)
         writeKey("DefaultDK", "");
 }
 
@@ -512,7 +498,7 @@ std::optional<std::vector<std::string>> QMBServerListDeal::GetAllServerIPList() 
     if (!g_pServerInfo->HaveAddress()) return std::nullopt;
     std::vector<std::string> addresses;
     for (const auto* tier : {&g_pServerInfo->m_ayFirstServerList, &g_pServerInfo->m_aySecondServerList})
-        for (const QMBCHqDataBuffer& address : *tier) addresses.emplace_back(textOf(address));
+        for (const QMBCHqDataBuffer& address : *tier) addresses.emplace_back(QMBBufferText(address));
     return addresses;
 }
 
@@ -521,11 +507,11 @@ std::int32_t QMBServerListDeal::GetForceServerIp() { return readInt("ForceIp", 0
 void QMBServerListDeal::SetForceServerIp(std::int32_t nForce) { writeInt("ForceIp", nForce); }
 
 std::string QMBServerListDeal::GetForceJYIp() {
-    return std::string(textOf(readKey("ForceJYIp", configuredAddress().c_str())));
+    return std::string(QMBBufferText(readKey("ForceJYIp", configuredAddress().c_str())));
 }
 
 std::string QMBServerListDeal::GetForceHQIp() {
-    return std::string(textOf(readKey("ForceHQIp", configuredAddress().c_str())));
+    return std::string(QMBBufferText(readKey("ForceHQIp", configuredAddress().c_str())));
 }
 
 void QMBServerListDeal::SetForceJYIp(const std::optional<std::string>& nsIp) {
@@ -541,7 +527,7 @@ void QMBServerListDeal::GetForceSaveListFlag(QMBCHqDataBuffer* strFlag) {
 }
 
 void QMBServerListDeal::SetForceSaveListFlag(const QMBCHqDataBuffer* strFlag) {
-    writeKey("ForceSaveListFlag", strFlag ? textOf(*strFlag) : std::string_view());
+    writeKey("ForceSaveListFlag", strFlag ? QMBBufferText(*strFlag) : std::string_view());
 }
 
 void QMBServerListDeal::initListServerConnect() {
@@ -643,7 +629,7 @@ std::optional<std::vector<std::string>> QMBServerListDeal::MargenArray(
     if (!aySecond || aySecond->empty()) return ayFirst;
     std::vector<std::string> merged = ayFirst.value_or(std::vector<std::string>());
     for (const QMBCHqDataBuffer& element : *aySecond) {
-        const std::string text(textOf(element));
+        const std::string text(QMBBufferText(element));
         if (FindStringByArray(ayFirst, text) < 0) merged.push_back(text);
     }
     return merged;
@@ -712,7 +698,7 @@ int QMBServerListDeal::SaveAndLoadLogin(std::int32_t nFlag, std::int32_t /*nType
         JYServiceLoginData::CopyField(record.m_checkKey, {});
         const QMBCHqDataBuffer account =
             profile.GetFileString(szSysSection, "SysAccount", static_cast<const char*>(nullptr));
-        JYServiceLoginData::CopyField(record.m_mobilecode, textOf(account));
+        JYServiceLoginData::CopyField(record.m_mobilecode, QMBBufferText(account));
 
         std::optional<std::string> password = store.read(kSysLoginPasswordEntry);
         if (hasEntry(profile, szSysSection, "SysAccountPW")) {
@@ -722,7 +708,7 @@ int QMBServerListDeal::SaveAndLoadLogin(std::int32_t nFlag, std::int32_t /*nType
                 profile.GetFileString(szSysSection, "SysAccountPW", static_cast<const char*>(nullptr));
             bool kept = true;
             if (!password && !old.IsEmpty()) {
-                password = std::string(textOf(old));
+                password = std::string(QMBBufferText(old));
                 kept = store.store(kSysLoginPasswordEntry, *password);
             }
             if (kept && removeEntry(profile, szSysSection, "SysAccountPW")) profile.WriteIniFile();
@@ -802,7 +788,7 @@ int QMBServerListDeal::SaveAddLoadComPassWDList(std::int32_t nFlag,
         std::string joined;
         if (ayList)
             for (const QMBCHqDataBuffer& password : *ayList)
-                if (!password.IsEmpty()) (joined += textOf(password)) += '\0';
+                if (!password.IsEmpty()) (joined += QMBBufferText(password)) += '\0';
         if (joined.empty()) {
             store.remove(kComPassWordListEntry);
         } else {
@@ -827,7 +813,7 @@ int QMBServerListDeal::SaveAndLoadLoginAccount(std::int32_t nFlag, std::int32_t 
     if (nFlag == 1) {
         *strAccount = readKey(accountKey(nType));
     } else {
-        writeKey(accountKey(nType), textOf(*strAccount));
+        writeKey(accountKey(nType), QMBBufferText(*strAccount));
     }
     return 1;
 }
@@ -842,7 +828,7 @@ int QMBServerListDeal::SaveAndLoadYYBInfo(std::int32_t nFlag, QMBYybInfo* strYYB
         } else {
             QMBCMacFilePath::WriteLog(kYybIncompleteLog);
         }
-        writeKey(key, textOf(text));
+        writeKey(key, QMBBufferText(text));
     } else if (text.IsEmpty()) {
         QMBCMacFilePath::WriteLog(kYybMissingLog);
     } else {
@@ -877,7 +863,7 @@ int QMBServerListDeal::CombinationOrAnalyzeYybInfo(std::int32_t nFlag, QMBCHqDat
     QMBAnalyzeStr2(tmpStr, kYybSeparator, pieces, true);
     for (std::size_t i = 0; i < pieces.size() && i < std::size_t(kYybFieldCount); ++i) {
         if (pieces[i].IsEmpty()) continue;
-        const std::string_view piece = textOf(pieces[i]);
+        const std::string_view piece = QMBBufferText(pieces[i]);
         switch (i) {
         case 0: yybInfo->setM_nsAccountName(piece); break;
         case 1: yybInfo->setM_nsYybName(piece); break;
@@ -989,7 +975,7 @@ std::int32_t QMBServerListDeal::GetCount() {
     openConfig(profile);
     const QMBCHqDataBuffer date =
         profile.GetFileString(szSysSection, "StoreDate", static_cast<const char*>(nullptr));
-    if (!date.IsEmpty() && textOf(date) != today()) return 0;
+    if (!date.IsEmpty() && QMBBufferText(date) != today()) return 0;
     return profile.GetInt(szSysSection, "RefashDate", 0);
 }
 

@@ -113,3 +113,17 @@ int QMBAnalyzeStrNS(const char* szText, const char* szDelimiter,
     });
     return static_cast<int>(ayRet.size());
 }
+
+std::string QMBUpperAscii(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
+bool QMBEqualNoCaseAscii(std::string_view a, std::string_view b) { return QMBUpperAscii(a) == QMBUpperAscii(b); }
+
+std::string_view QMBBufferText(const QMBCHqDataBuffer& buffer) {
+    if (!buffer.IsValid()) return {};
+    return std::string_view(buffer.m_lpszBuffer, static_cast<std::size_t>(buffer.GetLength()));
+}

@@ -5,6 +5,7 @@
 #include "core/QMBCHqDataBuffer.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Each returns its argument; an absent string is returned as none.
@@ -31,3 +32,10 @@ int QMBAnalyzeStr2(const QMBCHqDataBuffer* pText, const char* szDelimiter,
 // 0, with the array untouched, for an absent or empty text.
 int QMBAnalyzeStrNS(const char* szText, const char* szDelimiter,
                     std::vector<std::string>& ayRet, bool bClear);
+
+// ASCII letters to upper case in a copy; bytes 0x80 and above kept, so GBK
+// and UTF-8 text compare the way the settings files expect.
+std::string QMBUpperAscii(std::string_view text);
+bool QMBEqualNoCaseAscii(std::string_view a, std::string_view b);
+// The buffer's text (up to its first zero byte); empty when not valid.
+std::string_view QMBBufferText(const QMBCHqDataBuffer& buffer);
