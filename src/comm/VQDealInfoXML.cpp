@@ -3,6 +3,7 @@
 #include "core/OrvMsgBox.h"
 #include "core/QMBCMacFilePath.h"
 #include "core/QMBCOrvFile.h"
+#include "core/QMBStringFunctions.h"
 #include "platform/TextCodec.h"
 
 #include <cctype>
@@ -54,11 +55,6 @@ void StoreValue(VQXmlDictionary& target, const std::string& key, VQXmlValue valu
     it->second = std::move(array);
 }
 
-bool IsPlainFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
-}
-
 void ShowAnswerAlert(const std::string& text) { AfxOrvMsgBoxEx(text, kAlignLeft, kDismissAfter3s); }
 
 }  // namespace
@@ -97,7 +93,7 @@ bool VQDealInfoXML::DealParserXMLData(std::string_view data, std::int32_t nKeySt
 }
 
 bool VQDealInfoXML::DealParserXMLFile(const std::string& strFileName, std::int32_t nKeyState) {
-    if (!IsPlainFileName(strFileName)) return false;
+    if (!QMBIsPlainFileName(strFileName)) return false;
     const QMBCHqDataBuffer folder = QMBCMacFilePath::GetFileName(FILE_INITINFO, PATH_DATA | PATH_FOLDER_ONLY, 0);
     std::string path = std::string(folder.IsValid() ? folder.m_lpszBuffer : "") + strFileName;
     if (!QMBCOrvFileBase::FileExist(path.c_str())) path = std::string(QMBCOrvFileBase::GetAppDirectory()) + strFileName;

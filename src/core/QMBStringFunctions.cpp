@@ -127,3 +127,8 @@ std::string_view QMBBufferText(const QMBCHqDataBuffer& buffer) {
     if (!buffer.IsValid()) return {};
     return std::string_view(buffer.m_lpszBuffer, static_cast<std::size_t>(buffer.GetLength()));
 }
+
+bool QMBIsPlainFileName(std::string_view name) {
+    constexpr std::string_view kSeparators("/\\\0", 3);
+    return !name.empty() && name != "." && name != ".." && name.find_first_of(kSeparators) == std::string_view::npos;
+}

@@ -39,3 +39,6 @@ std::string QMBUpperAscii(std::string_view text);
 bool QMBEqualNoCaseAscii(std::string_view a, std::string_view b);
 // The buffer's text (up to its first zero byte); empty when not valid.
 std::string_view QMBBufferText(const QMBCHqDataBuffer& buffer);
+// A name that may become the last part of a path: not empty, not "." or
+// "..", and without "/", "\\" or a zero byte.
+bool QMBIsPlainFileName(std::string_view name);
