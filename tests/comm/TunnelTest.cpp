@@ -4,6 +4,7 @@
 #include "comm/QMBCDataSocket.h"
 #include "comm/QMBCSession.h"
 #include "comm/TradeCipher.h"
+#include "platform/HttpClient.h"
 #include "support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,30 @@ using testsupport::processEventsUntil;
 namespace {
 
 constexpr std::int32_t kTrade = 0x2000;
+
+// The process's HTTP client with a count of the POSTs it was asked for: a
+// POST is issued inside the call that decides it, so the count shows at once
+// what the tunnel sent, without waiting to see whether more arrives.
+class CountingHttpClient : public platform::HttpClient {
+public:
+    CountingHttpClient() : m_real(platform::httpClient()) { platform::setHttpClient(this); }
+    ~CountingHttpClient() override { platform::setHttpClient(nullptr); }
+
+    platform::HttpRequestId post(const std::string& url, const platform::HttpHeaderFields& fields, std::string body,
+                                 Completion completion) override {
+        ++posts;
+        return m_real.post(url, fields, std::move(body), std::move(completion));
+    }
+    platform::HttpRequestId get(const std::string& url, Completion completion) override {
+        return m_real.get(url, std::move(completion));
+    }
+    void cancel(platform::HttpRequestId id) override { m_real.cancel(id); }
+
+    int posts = 0;
+
+private:
+    platform::HttpClient& m_real;
+};
 
 class TunnelTest : public ::testing::Test {
 protected:
@@ -106,16 +131,17 @@ TEST_F(TunnelTest, ALongFrameIsPostedChunkByChunkEachAfterThePreviousAnswer) {
         response.action = LoopbackHttpServer::Response::Action::Hold;
         return response;
     });
+    CountingHttpClient http;
     const std::string payload(2494, 'x');
     session.Send(payload.data(), static_cast<std::int32_t>(payload.size()));
     ASSERT_TRUE(waitForRequests(1));
     for (std::size_t n = 2; n <= 3; ++n) {
         SCOPED_TRACE(n);
-        processEventsUntil([] { return false; }, 0.1);
-        EXPECT_EQ(server.requests().size(), n - 1) << "one POST at a time";
+        EXPECT_EQ(http.posts, int(n - 1)) << "one POST at a time";
         ASSERT_TRUE(server.answerHeld(LoopbackHttpServer::Response()));
         ASSERT_TRUE(waitForRequests(n));
     }
+    EXPECT_EQ(http.posts, 3);
     std::vector<std::size_t> sizes;
     std::string body;
     for (const LoopbackHttpServer::Request& r : server.requests()) {
@@ -129,9 +155,9 @@ TEST_F(TunnelTest, ALongFrameIsPostedChunkByChunkEachAfterThePreviousAnswer) {
 }
 
 TEST_F(TunnelTest, AnEmptyChunkIsNotPosted) {
+    CountingHttpClient http;
     QMBCDataSocket socket(nullptr);
     const char* nothing = "";
     EXPECT_EQ(socket.SendByHttp(nothing, 0, "127.0.0.1", server.port(), 1), 0);
-    processEventsUntil([] { return false; }, 0.2);
-    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(http.posts, 0);
 }
