@@ -2,6 +2,7 @@
 
 #include "comm/QMBCDataSocket.h"
 #include "comm/QMBCExchangeComm.h"
+#include "comm/QMBCHSDisk.h"
 #include "core/OrvMsgBox.h"
 #include "core/QMBCMacFilePath.h"
 
@@ -54,6 +55,10 @@ int connectSession(std::unique_ptr<QMBCCommDataManager>& manager, std::unique_pt
     if (!manager) manager = std::make_unique<QMBCCommDataManager>();
     if (dispatcher) makeDispatcher(*dispatcher, manager.get(), info);
     manager->InitSession(nForce);
+    if (transType == kQuoteTransType && !g_pHSDisk) {
+        g_pHSDisk = std::make_unique<QMBCHSDisk>();
+        g_pHSDisk->CHSDisk_(manager.get());
+    }
     const std::int32_t port = nPort != 0 ? nPort : storedPort;
     QMBCMacFilePath::WriteLog("connect " + target + ":" + std::to_string(port));
     return manager->m_pSession->Connect(target.c_str(), port, "", "", transType, 0);
