@@ -1,8 +1,10 @@
 // The loopback test server as a program, for running beside the client:
 // listens on the ports the bundled settings name until it is killed, and
-// answers the trade and information requests of the demo account (account
+// serves its market to the quote connection and answers the trade and
+// information requests of the demo account (account
 // "10880001", trade password "135790"; see AccountScript.h).
 #include "AccountScript.h"
+#include "QuoteMarket.h"
 #include "TestServer.h"
 #include "TradeCipher.h"
 
@@ -87,6 +89,7 @@ int main(int argc, char** argv) {
         {"info-port", "Information port (the trade listener serves it when equal).", "port"},
         {"trade-key", "The trade cipher key shared with the client (8 characters); defaults to the "
                       "bundled settings' TradeCipherKey.", "key"},
+        {"market-codes", "Serve a generated market of this many codes instead of the small one.", "count"},
     });
     parser.process(app);
 
@@ -103,6 +106,13 @@ int main(int argc, char** argv) {
     testserver::TestServer server(key);
     server.setLogger([](const std::string& line) { say(stderr, line); });
     testserver::installAccountScript(server);
+    const int marketCodes = parser.isSet("market-codes") ? parser.value("market-codes").toInt() : 0;
+    if (marketCodes < 0 || marketCodes > 200000) {
+        say(stderr, "the market holds from 1 to 200000 codes");
+        return 2;
+    }
+    (marketCodes > 0 ? testserver::QuoteMarket::Generated(marketCodes) : testserver::QuoteMarket::Small())
+        .install(server);
 
     std::string error;
     if (!server.listen(testserver::Channel::Quote, *quotePort, &error)) {

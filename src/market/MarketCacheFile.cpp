@@ -1,0 +1,48 @@
+#include "market/MarketCacheFile.h"
+
+#include "core/ByteReader.h"
+#include "core/ByteWriter.h"
+#include "core/QMBCMacFilePath.h"
+#include "market/InitDataRecords.h"
+
+#include <memory>
+
+MarketCacheRead ParseMarketCache(std::string_view bytes, std::vector<QMBCHqDataBuffer>& entries,
+                                 std::size_t blockOffset) {
+    if (bytes.empty()) return MarketCacheRead::Empty;
+    std::vector<QMBCHqDataBuffer> found;
+    ByteReader reader(bytes.data(), bytes.size());
+    while (reader.remaining() > 0) {
+        const std::uint32_t length = reader.readU32();
+        const std::span<const char> entry = reader.readBytes(length);
+        if (!reader.ok() || length == 0 || length <= blockOffset) return MarketCacheRead::Corrupt;
+        QMBCHqDataBuffer copy;
+        copy.CopyData(entry.data(), static_cast<std::int32_t>(length));
+        if (!copy.m_lpszBuffer ||
+            !MarketBlockView::ParseExact(copy.m_lpszBuffer + blockOffset, length - blockOffset))
+            return MarketCacheRead::Corrupt;
+        found.push_back(std::move(copy));
+    }
+    for (QMBCHqDataBuffer& entry : found) entries.push_back(std::move(entry));
+    return MarketCacheRead::Ok;
+}
+
+MarketCacheRead ReadMarketCacheFile(const std::string& path, std::vector<QMBCHqDataBuffer>& entries,
+                                    std::size_t blockOffset) {
+    std::unique_ptr<char[]> data;
+    std::int32_t length = 0;
+    if (!QMBCMacFilePath::OpenReadFileData(data, length, path.c_str())) return MarketCacheRead::OpenFailed;
+    if (!data || length <= 0) return MarketCacheRead::Empty;
+    return ParseMarketCache(std::string_view(data.get(), static_cast<std::size_t>(length)), entries, blockOffset);
+}
+
+bool WriteMarketCacheFile(const std::string& path, const std::vector<QMBCHqDataBuffer>& entries) {
+    ByteWriter writer;
+    for (const QMBCHqDataBuffer& entry : entries) {
+        if (!entry.m_lpszBuffer || entry.m_cbBuffer <= 0) continue;
+        writer.writeU32(static_cast<std::uint32_t>(entry.m_cbBuffer));
+        writer.writeBytes(entry.m_lpszBuffer, static_cast<std::size_t>(entry.m_cbBuffer));
+    }
+    const std::string bytes = writer.take();
+    return QMBCMacFilePath::OpenWriteFileData(bytes.data(), static_cast<std::int32_t>(bytes.size()), path.c_str());
+}

@@ -1,0 +1,156 @@
+// The loader as a listener of the quote connection: connection events,
+// answer routing, outstanding requests and the progress box.
+#include "market/QMBCDealInitStock.h"
+
+#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCExchangeComm.h"
+#include "core/ByteReader.h"
+#include "core/OrvMsgBox.h"
+#include "core/QMBCMacFilePath.h"
+#include "core/QMBServerListDeal.h"
+#include "market/QuoteRecords.h"
+
+namespace {
+
+constexpr std::uint16_t kOneMarketInitData = 0x070A;
+constexpr double kProcessBoxTickSeconds = 0.5;
+constexpr int kAlignCentre = 1;
+constexpr std::uint32_t kDismissAfter2s = 257;
+
+}  // namespace
+
+QMBNetSearchPage::~QMBNetSearchPage() {
+    if (g_pDealInitStock && g_pDealInitStock->m_pUITableView == this) g_pDealInitStock->m_pUITableView = nullptr;
+}
+
+QMBDownFileDelegate::~QMBDownFileDelegate() {
+    if (g_pDealInitStock && g_pDealInitStock->m_delegate == this) g_pDealInitStock->setDownfileDelegate(nullptr, nullptr);
+}
+
+QMBSysBlockMenuDelegate::~QMBSysBlockMenuDelegate() {
+    if (g_pDealInitStock && g_pDealInitStock->m_SysBlockDelegate == this) g_pDealInitStock->m_SysBlockDelegate = nullptr;
+}
+
+std::uint32_t QMBCDealInitStock::OnCommNotify(platform::MsgParam, CommNotifyInfo* lParam) {
+    if (!lParam) return 0;
+    switch (lParam->m_nEvent) {
+    case COMM_EVENT_CONNECTED:
+        if (m_bPreSendData && !m_pStockBuffer.IsEmpty()) {
+            m_bPreSendData = false;
+            if (m_pCommDataManager) m_pCommDataManager->SendData(m_pStockBuffer.m_lpszBuffer, m_pStockBuffer.m_cbBuffer);
+        }
+        return static_cast<std::uint32_t>(-1);
+    case COMM_EVENT_CONNECT_FAILED:
+        markInitRequest(false);
+        markBlockRequest(false);
+        m_bRequestUserStock = false;
+        m_bUserStockORdaPan = 0;
+        return 0;
+    case COMM_EVENT_CLOSED:
+        markInitRequest(false);
+        markBlockRequest(false);
+        if (lParam->m_nStage != 0) QMBCCommDataManager::InitComm(nullptr, 0);
+        return 0;
+    case COMM_EVENT_RECEIVE:
+        if (lParam->m_nStage == COMM_STAGE_COMPLETE) routeAnswer(lParam);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void QMBCDealInitStock::routeAnswer(CommNotifyInfo* pInfo) {
+    std::unique_ptr<char[]> inflated;
+    char* packet = QMBUnZipData(pInfo->m_pData, pInfo, inflated);
+    if (!packet || pInfo->m_nTotal < static_cast<std::int32_t>(sizeof(DataHead))) return;
+    ByteReader reader(packet, static_cast<std::size_t>(pInfo->m_nTotal));
+    const std::uint16_t type = reader.readU16();
+    reader.skip(2);
+    const std::int32_t key = reader.readI32();
+
+    switch (type) {
+    case HQ_COMPOSITE:
+        DealCompAsk(platform::MsgParam(0), packet, pInfo);
+        break;
+    case HQ_INIT_DATA:
+    case kOneMarketInitData:
+        onInitDataAnswer(packet, pInfo);
+        break;
+    case HQ_NEXT_STOCK:
+        NetSearchResult(packet, pInfo);
+        break;
+    case HQ_SERVER_FILE:
+        if (WriteServerFile(packet, pInfo->m_nTotal)) onServerFileStored();
+        break;
+    case HQ_BLOCK_FILE:
+        if (key != GetRequesterKey()) break;
+        markBlockRequest(false);
+        WriteExternDllData(packet, pInfo->m_nTotal);
+        LaodSysBlockName(nullptr, true);
+        break;
+    case HQ_MARKET_INFO:
+        DealMarketInfo(packet, pInfo);
+        break;
+    case HQ_CURRENT_FINANCE:
+        WriteServerFile(packet, pInfo->m_nTotal);
+        dealCurrentFinanceData();
+        break;
+    default:
+        break;
+    }
+}
+
+void QMBCDealInitStock::onInitDataAnswer(char* pData, CommNotifyInfo* pInfo) {
+    if (DealAllInitData(pData, pInfo, m_bRequestInit) < 0) return;
+    QMBServerListDeal::SetCount(1);
+    if (!m_bRequestInit) return;
+    AfxOrvMsgBoxEx(std::string("获取初始化数据成功!"), kAlignCentre, kDismissAfter2s);
+    markInitRequest(false);
+}
+
+void QMBCDealInitStock::markInitRequest(bool outstanding) {
+    m_bRequestInit = outstanding;
+    if (!outstanding) {
+        m_initTimeout.invalidate();
+        return;
+    }
+    m_initTimeout.start(kRequestTimeoutSeconds, false, [this] {
+        QMBCMacFilePath::WriteLog(std::string("initial data request unanswered: no longer outstanding"));
+        m_bRequestInit = false;
+    });
+}
+
+void QMBCDealInitStock::markBlockRequest(bool outstanding) {
+    m_bRequestBlockInit = outstanding;
+    if (!outstanding) {
+        m_blockTimeout.invalidate();
+        return;
+    }
+    m_blockTimeout.start(kRequestTimeoutSeconds, false, [this] {
+        QMBCMacFilePath::WriteLog(std::string("block file request unanswered: no longer outstanding"));
+        m_bRequestBlockInit = false;
+    });
+}
+
+void QMBCDealInitStock::ShowProcessBox() {
+    if (m_processBox && m_processBox->isVisible()) return;
+    m_processBox = platform::UIAlertView::create("", "正在请求数据...", this, std::string("取消"));
+    m_processBox->show();
+    m_processTimer.start(kProcessBoxTickSeconds, true, [this] { dismissAlert(); });
+}
+
+void QMBCDealInitStock::dismissAlert() {
+    if (m_bRequestInit || m_bRequestBlockInit) return;
+    m_processTimer.invalidate();
+    if (m_processBox) m_processBox->dismissWithClickedButtonIndex(0, true);
+    m_processBox.reset();
+}
+
+void QMBCDealInitStock::alertView(platform::UIAlertView* alertView, int) {
+    if (!m_processBox || alertView != m_processBox.get()) return;
+    // The user gave up waiting: a later refresh may ask again.
+    markInitRequest(false);
+    markBlockRequest(false);
+    m_processTimer.invalidate();
+    m_processBox.reset();
+}
