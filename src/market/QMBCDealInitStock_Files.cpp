@@ -12,6 +12,7 @@
 #include "market/QuoteRecords.h"
 #include "platform/AtomicFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -229,7 +230,10 @@ bool QMBCDealInitStock::WriteExternDllData(const char* pData, std::int32_t nLen)
     ByteWriter writer;
     writer.writeU32(length);
     writer.writeBytes(pData + kBlockAnswerText, length);
-    writer.writeBytes(pData, kBlockTrailerBytes);
+    // The trailer runs into the text; a shorter answer is padded.
+    const std::size_t trailer = std::min(answer.size(), kBlockTrailerBytes);
+    writer.writeBytes(pData, trailer);
+    writer.writeZeros(kBlockTrailerBytes - trailer);
     if (!writeWhole(blockFolder() + std::string(QMBBufferText(name)), writer.take())) {
         QMBCMacFilePath::WriteLog("block file could not be written");
         return false;
