@@ -10,6 +10,7 @@
 #include "core/QMBServerListDeal.h"
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextValue.h"
+#include "market/CodeTableFormats.h"
 #include "market/MarketCacheFile.h"
 #include "market/QMBStockTypeEx.h"
 #include "market/QuoteRecords.h"
@@ -28,7 +29,7 @@ constexpr std::uint16_t kLowNibble = 0x000F;
 constexpr std::uint16_t kFamilyMask = 0xF000;
 constexpr std::uint16_t kOneMarketInitData = 0x070A;
 constexpr std::size_t kAnswerHeadBytes = sizeof(DataHead);
-constexpr std::size_t kInitAnswerBlocksOffset = 20;
+constexpr std::size_t kInitAnswerBlocksOffset = 20;  // head, block count, a zero word
 constexpr std::size_t kRequestHeadBytes = 20;  // AskData without its codes
 constexpr int kExtraCodeCount = 2;  // the list head and the spare entry count as codes
 
@@ -154,24 +155,12 @@ int QMBCDealInitStock::DealAllInitData(char* pData, CommNotifyInfo* pInfo, bool 
         return 0;
     // Listeners served after this one must not take the answer as data.
     pInfo->m_nStage = -2;
-    const std::size_t total = static_cast<std::size_t>(pInfo->m_nTotal);
-    ByteReader reader(pData, total);
-    reader.skip(kAnswerHeadBytes);
-    const std::int16_t count = reader.readI16();
-    if (!reader.ok() || count <= 0) return 0;
-
-    std::vector<MarketBlockView> blocks;
-    std::size_t at = kInitAnswerBlocksOffset;
-    for (int i = 0; i < count; ++i) {
-        std::optional<MarketBlockView> block = MarketBlockView::Parse(pData + at, total - at);
-        if (!block) {
-            QMBCMacFilePath::WriteLog("initial data answer: block " + std::to_string(i) + " of " +
-                                      std::to_string(count) + " does not fit, the rest is dropped");
-            break;
-        }
-        blocks.push_back(*block);
-        at += block->length;
-    }
+    const InitAnswerScan scan = ScanInitAnswer(pData, static_cast<std::size_t>(pInfo->m_nTotal));
+    if (scan.count <= 0) return 0;
+    if (scan.cut)
+        QMBCMacFilePath::WriteLog("initial data answer: block " + std::to_string(scan.blocks.size()) + " of " +
+                                  std::to_string(scan.count) + " does not fit, the rest is dropped");
+    const std::vector<MarketBlockView>& blocks = scan.blocks;
     if (blocks.empty()) return -1;
     if (handleRecv) {
         // The answer replaces the held set, except that a market asked for

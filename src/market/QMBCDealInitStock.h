@@ -21,6 +21,7 @@
 #include "core/QMBCHqDataBuffer.h"
 #include "core/QMBCMenuData.h"
 #include "core/StockRecords.h"
+#include "market/CodeSearchIndex.h"
 #include "market/CodeTablePages.h"
 #include "market/InitDataRecords.h"
 #include "market/QMBStockMarketData.h"
@@ -225,6 +226,10 @@ public:
     // The loader's requester key.
     std::int32_t GetRequesterKey() const { return m_key.value(); }
 
+    // Replaces the market blocks. The blocks change only through this and
+    // the operations above, which keep what is derived from them in step.
+    void setM_pObjList(std::vector<QMBCHqDataBuffer> ayBlocks);
+
     // ---- Fields ----
     std::vector<QMBCHqDataBuffer> m_pObjList;
     StockInitInfoList m_pNetStockList;
@@ -256,8 +261,11 @@ private:
     // Replaces the held block of the same exact market type, or appends.
     void storeBlock(const MarketBlockView& block);
     void storeBlock(QMBCHqDataBuffer block, std::uint16_t nMarketType);
-    // Forgets what was derived from the code tables (the search index).
+    // Forgets what was derived from the code tables (the search indexes).
     void tablesChanged();
+    // Appends the matches of one run in table order until 11 hits are held.
+    void searchRun(StockInitInfo* pRecords, int nSize, QMBSearchDisplay& queriedData, QMBSearchRecords& queriedDataStock,
+                   const std::string& text, bool bMask);
     void markInitRequest(bool outstanding);
     void markBlockRequest(bool outstanding);
     void routeAnswer(CommNotifyInfo* pInfo);
@@ -274,6 +282,8 @@ private:
     platform::Timer m_serverFileTimer;
     std::shared_ptr<platform::UIAlertView> m_processBox;
     bool m_bFinanceRerequested = false;
+    // Search indexes of the runs searched so far, built on first use.
+    std::vector<std::unique_ptr<CodeSearchIndex>> m_searchIndex;
 };
 
 // The loader of the process; made at start-up with the quote connection.

@@ -8,6 +8,7 @@
 #include "core/QMBCOrvFile.h"
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
+#include "market/CodeTableFormats.h"
 #include "market/QMBFinanceData.h"
 #include "market/QuoteRecords.h"
 #include "platform/AtomicFile.h"
@@ -56,10 +57,6 @@ constexpr std::size_t kHeadWordLength = 8;
 
 // Current finance.
 constexpr std::uint16_t kCurrentFinanceRequest = 0x0801;
-constexpr std::size_t kFinanceHeaderBytes = 8;
-constexpr std::size_t kFinanceRecordBytes = 166;
-constexpr std::size_t kFinanceCodeOffset = 4;
-constexpr std::size_t kFinanceCodeChars = 6;
 constexpr std::size_t kFinanceValuesOffset = 12;
 constexpr std::int32_t kColumnShareCapital = 11157;
 constexpr std::int32_t kColumnShareCapitalB = 11155;
@@ -98,68 +95,19 @@ std::uint32_t u32At(std::string_view bytes, std::size_t offset) {
     return reader.readU32();
 }
 
-// A stored block file: u32 L, L text bytes, the 288-byte answer trailer.
-// Stored copies must have exactly that size; a bundle copy needs only its
-// length word and text.
-struct BlockFile {
-    std::string text;
-    std::string trailer;
-};
-std::optional<BlockFile> parseBlockFile(std::string_view bytes, bool needTrailer) {
-    ByteReader reader(bytes.data(), bytes.size());
-    const std::uint32_t length = reader.readU32();
-    const std::span<const char> text = reader.readBytes(length);
-    if (!reader.ok() || length == 0) return std::nullopt;
-    BlockFile file;
-    file.text.assign(text.data(), text.size());
-    if (needTrailer) {
-        if (reader.remaining() != kBlockTrailerBytes) return std::nullopt;
-        const std::span<const char> trailer = reader.readBytes(kBlockTrailerBytes);
-        file.trailer.assign(trailer.data(), trailer.size());
-    }
-    return file;
-}
-
-// A stored server file: the 400-byte head with word 4 = 0 and word 8 = L
-// above 0, then exactly L data bytes.
+// A stored server file, or why there is none.
 enum class StoredFile { Missing, Invalid, Valid };
 StoredFile readServerFileAt(const std::string& path, std::string& data, std::uint32_t* crc) {
     std::optional<std::string> bytes = readWhole(path);
     if (!bytes) return StoredFile::Missing;
-    ByteReader reader(bytes->data(), bytes->size());
-    const std::uint32_t headCRC = reader.readU32();
-    const std::uint32_t zero = reader.readU32();
-    const std::uint32_t length = reader.readU32();
-    reader.seek(kFileHeadBytes);
-    if (!reader.ok() || zero != 0 || length == 0 || reader.remaining() != length) return StoredFile::Invalid;
-    data = bytes->substr(kFileHeadBytes);
-    if (crc) *crc = headCRC;
+    std::optional<StoredServerFile> file = ParseStoredServerFile(*bytes);
+    if (!file) return StoredFile::Invalid;
+    data = std::move(file->data);
+    if (crc) *crc = file->crc;
     return StoredFile::Valid;
 }
 
 std::string_view boundedCString(const char* p, std::size_t max) { return std::string_view(p, strnlen(p, max)); }
-
-// The lines of block.def: CR LF, else LF, else CR separate them.
-std::vector<std::string_view> blockLines(std::string_view text) {
-    std::string_view separator = "\r\n";
-    if (text.find(separator) == std::string_view::npos)
-        separator = text.find('\n') != std::string_view::npos ? "\n" : "\r";
-    std::vector<std::string_view> lines;
-    std::size_t at = 0;
-    while (at <= text.size()) {
-        const std::size_t end = text.find(separator, at);
-        lines.push_back(text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
-        if (end == std::string_view::npos) break;
-        at = end + separator.size();
-    }
-    return lines;
-}
-
-std::string_view trimmed(std::string_view s) {
-    const std::size_t first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
 
 }  // namespace
 
@@ -207,7 +155,7 @@ std::uint32_t QMBCDealInitStock::GetExternDllCRC(const char* szName) const {
     if (!szName || !*szName || !plainName(szName, "block file")) return 0;
     const std::optional<std::string> bytes = readWhole(blockFolder() + szName);
     if (!bytes) return 0;
-    const std::optional<BlockFile> file = parseBlockFile(*bytes, true);
+    const std::optional<StoredBlockFile> file = ParseStoredBlockFile(*bytes, true);
     return file ? u32At(file->trailer, kTrailerCRC) : 0;
 }
 
@@ -248,7 +196,7 @@ int QMBCDealInitStock::ReadExternDllData(QMBCHqDataBuffer* pBuffer, const char* 
     if (isName && !plainName(given, "block file")) return -1;
     const std::optional<std::string> bytes = readWhole(isName ? blockFolder() + szNameOrPath : std::string(given));
     if (!bytes) return -1;
-    const std::optional<BlockFile> file = parseBlockFile(*bytes, isName);
+    const std::optional<StoredBlockFile> file = ParseStoredBlockFile(*bytes, isName);
     if (!file) {
         if (isName) QMBCMacFilePath::WriteLog("stored block file ignored: its size does not match its length word");
         return -1;
@@ -283,21 +231,12 @@ std::shared_ptr<QMBCMenuData> QMBCDealInitStock::LaodSysBlockName(const char* sz
         QMBCHqDataBuffer text;
         if (ReadBlockFileData(&gbk, kBlockFileName) && ChangeGBKToUTF8_File(gbk.m_lpszBuffer, gbk.m_cbBuffer, &text)) {
             std::uint32_t nextID = kFirstGroupItemID;
-            std::shared_ptr<QMBCMenuData> group;
-            for (std::string_view line : blockLines(QMBBufferText(text))) {
-                if (line.starts_with("[")) {
-                    const std::size_t close = line.find(']');
-                    group = std::make_shared<QMBCMenuData>();
-                    group->m_nType = kPopMenuType;
-                    group->m_strName = std::string(trimmed(line.substr(1, close == std::string_view::npos ? close : close - 1)));
-                    menu.AppendMenuSubMenu(kPopMenuType, group, group->m_strName);
-                    continue;
-                }
-                const std::string_view item = trimmed(line);
-                if (!group || item.empty() || item.starts_with(";")) continue;
-                const std::size_t equals = item.find('=');
-                const std::string_view caption = equals == std::string_view::npos ? item : trimmed(item.substr(equals + 1));
-                group->AppendMenu(0, nextID--, std::string(caption));
+            for (const BlockDefGroup& parsed : ParseBlockDef(QMBBufferText(text))) {
+                auto group = std::make_shared<QMBCMenuData>();
+                group->m_nType = kPopMenuType;
+                group->m_strName = parsed.name;
+                for (const std::string& item : parsed.items) group->AppendMenu(0, nextID--, item);
+                menu.AppendMenuSubMenu(kPopMenuType, group, parsed.name);
             }
         }
     }
@@ -450,19 +389,13 @@ void QMBCDealInitStock::dealCurrentFinanceData() {
         if (!bundled) return;
         data.assign(bundled.get(), static_cast<std::size_t>(length));
     }
-    if (data.size() < kFinanceHeaderBytes + kFinanceRecordBytes ||
-        (data.size() - kFinanceHeaderBytes) % kFinanceRecordBytes != 0) {
+    std::optional<CurrentFinanceTable> table = ParseCurrentFinance(data);
+    if (!table) {
         QMBCMacFilePath::WriteLog("current finance of " + std::to_string(data.size()) + " bytes is not whole records");
         return;
     }
-    const std::size_t count = (data.size() - kFinanceHeaderBytes) / kFinanceRecordBytes;
-    m_pFxj.assign(count, FxjCaiWu {});
-    for (std::size_t i = 0; i < count; ++i) {
-        const char* record = data.data() + kFinanceHeaderBytes + i * kFinanceRecordBytes;
-        std::memcpy(m_pFxj[i].m_cData, record, kFinanceRecordBytes);
-        const std::string_view code = boundedCString(record + kFinanceCodeOffset, kFinanceCodeChars);
-        if (!code.empty()) m_pAyCurrentFinance[std::string(code)] = static_cast<int>(i);
-    }
+    m_pFxj = std::move(table->slots);
+    m_pAyCurrentFinance = std::move(table->byCode);
 }
 
 bool QMBCDealInitStock::GetCurrentFinance(const CodeInfo* pCode, std::int32_t nColumnID, float& fValue) const {

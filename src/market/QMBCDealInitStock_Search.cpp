@@ -9,6 +9,7 @@
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
 #include "core/QMBTextValue.h"
+#include "market/CodeTableFormats.h"
 #include "market/QuoteRecords.h"
 #include "platform/TextCodec.h"
 
@@ -25,8 +26,6 @@ constexpr std::uint16_t kLowNibble = 0x000F;
 constexpr std::uint16_t kFamilyMask = 0xF000;
 constexpr std::uint16_t kShSzFamily = 0x1000;
 constexpr std::size_t kCodeChars = 6;
-constexpr std::size_t kNetAnswerCountOffset = 16;
-constexpr std::size_t kNetAnswerRecordsOffset = 20;
 constexpr std::size_t kRequestHeadBytes = 20;
 
 bool full(const QMBSearchDisplay& display) { return display.size() >= kMaxLocalHits; }
@@ -107,12 +106,26 @@ int QMBCDealInitStock::Search(QMBSearchDisplay& queriedData, QMBSearchRecords& q
 
     const std::size_t before = queriedData.size();
     for (const Run& run : runs) {
-        if (letters) SearchGroup(run.records, run.size, queriedData, queriedDataStock, text.c_str(), true);
-        SearchGroup(run.records, run.size, queriedData, queriedDataStock, text.c_str(), false);
+        if (letters) searchRun(run.records, run.size, queriedData, queriedDataStock, text, true);
+        searchRun(run.records, run.size, queriedData, queriedDataStock, text, false);
     }
     if (letters) SearchNetStock(queriedData, queriedDataStock, text.c_str(), true);
     SearchNetStock(queriedData, queriedDataStock, text.c_str(), false);
     return static_cast<int>(queriedData.size() - before);
+}
+
+// SearchGroup's result through the run's index instead of a walk.
+void QMBCDealInitStock::searchRun(StockInitInfo* pRecords, int nSize, QMBSearchDisplay& queriedData,
+                                  QMBSearchRecords& queriedDataStock, const std::string& text, bool bMask) {
+    if (full(queriedData) || !pRecords || nSize <= 0) return;
+    auto held = std::find_if(m_searchIndex.begin(), m_searchIndex.end(), [&](const auto& index) {
+        return index->records() == pRecords && index->size() == nSize;
+    });
+    if (held == m_searchIndex.end()) held = m_searchIndex.insert(held, std::make_unique<CodeSearchIndex>(pRecords, nSize));
+    (*held)->ForEachMatch(text, bMask, [&](int position) {
+        appendHit(pRecords[position], queriedData, queriedDataStock);
+        return !full(queriedData);
+    });
 }
 
 int QMBCDealInitStock::SearchGroup(StockInitInfo* pRecords, int nSize, QMBSearchDisplay& queriedData,
@@ -247,18 +260,8 @@ void QMBCDealInitStock::NetSearchResult(char* pData, CommNotifyInfo* pInfo) {
 }
 
 std::vector<const StockInitInfo*> QMBCDealInitStock::NetSearchAnswerRecords(const QMBCHqDataBuffer& answer) {
-    std::vector<const StockInitInfo*> records;
-    if (!answer.m_lpszBuffer || answer.m_cbBuffer <= 0) return records;
-    ByteReader reader(answer.m_lpszBuffer, static_cast<std::size_t>(answer.m_cbBuffer));
-    reader.skip(kNetAnswerCountOffset);
-    const std::int16_t count = reader.readI16();
-    reader.skip(kNetAnswerRecordsOffset - kNetAnswerCountOffset - 2);
-    if (!reader.ok() || count <= 0) return records;
-    for (int i = 0; i < count && reader.has(sizeof(StockInitInfo)); ++i) {
-        records.push_back(reinterpret_cast<const StockInitInfo*>(answer.m_lpszBuffer + reader.offset()));
-        reader.skip(sizeof(StockInitInfo));
-    }
-    return records;
+    if (!answer.m_lpszBuffer || answer.m_cbBuffer <= 0) return {};
+    return ScanNetSearchAnswer(answer.m_lpszBuffer, static_cast<std::size_t>(answer.m_cbBuffer));
 }
 
 int QMBCDealInitStock::SearchStock(const StockInitInfo* pRecord, bool bWrite) {
@@ -315,4 +318,9 @@ void QMBCDealInitStock::SaveAndLoadStockInfo_NET(bool bSave) {
     }
 }
 
-void QMBCDealInitStock::tablesChanged() {}
+void QMBCDealInitStock::tablesChanged() { m_searchIndex.clear(); }
+
+void QMBCDealInitStock::setM_pObjList(std::vector<QMBCHqDataBuffer> ayBlocks) {
+    m_pObjList = std::move(ayBlocks);
+    tablesChanged();
+}

@@ -8,6 +8,7 @@
 
 using namespace markettest;
 using testserver::MarketStock;
+using testserver::QuoteMarket;
 using testsupport::readFile;
 using testsupport::writeFile;
 
@@ -277,4 +278,61 @@ TEST(CodeSearchPrefixTest, PrefixTestOnInitialsOrCode) {
     EXPECT_EQ(QMBCDealInitStock::IsFind(nullptr, "6", false), -1);
     StockInitInfo empty {};
     EXPECT_EQ(QMBCDealInitStock::IsFind(&empty, "", true), -1) << "an empty field never matches";
+}
+
+TEST(CodeSearchIndexTest, IndexedSearchGivesWhatAWalkOfTheTablesGives) {
+    MarketHome h;
+    const QuoteMarket market = QuoteMarket::Generated(3000, 7);
+    std::vector<std::string> blocks;
+    for (const auto& b : market.blocks) blocks.push_back(b.bytes());
+    deliver(h.loader(), initAnswer(blocks));
+
+    std::vector<std::string> queries = {"6", "60", "600", "6000", "60001", "600010", "6000100", "0", "00", "2",
+                                        "39", "Z", "ZG", "Q", "HX", "JJJ", "KJYY", "KJYYX", "9", "A"};
+    for (std::size_t i = 0; i < 200; ++i) {
+        const auto& s = market.blocks[i % 2].stocks[i * 7 % market.blocks[i % 2].stocks.size()];
+        queries.push_back(s.code.substr(0, 1 + i % 6));
+        queries.push_back(s.pinyin.substr(0, 1 + i % 4));
+    }
+    for (const std::string& query : queries) {
+        // The walk: SearchGroup over the runs in the order the search takes them.
+        QMBSearchDisplay walked;
+        QMBSearchRecords walkedRecords;
+        const bool letters = !(query[0] >= '0' && query[0] <= '9');
+        std::vector<std::uint16_t> order = {0x1100, 0x1200};
+        if (query[0] == '0' || query[0] == '2') std::swap(order[0], order[1]);
+        for (std::uint16_t market : order) {
+            int size = 0;
+            StockInitInfo* records = h.loader().GetStockArray(market, size);
+            if (letters) QMBCDealInitStock::SearchGroup(records, size, walked, walkedRecords, query.c_str(), true);
+            QMBCDealInitStock::SearchGroup(records, size, walked, walkedRecords, query.c_str(), false);
+        }
+        QMBSearchDisplay indexed;
+        QMBSearchRecords indexedRecords;
+        h.loader().Search(indexed, indexedRecords, query.c_str(), 0);
+        EXPECT_EQ(indexed, walked) << query;
+        EXPECT_EQ(indexedRecords, walkedRecords) << query;
+    }
+}
+
+TEST(CodeSearchIndexTest, ChangedTablesAreSearchedAfresh) {
+    MarketHome h;
+    deliver(h.loader(), initAnswer({blockOf(0x1100, {stock(0x1101, "600000", "AAAA")}),
+                                    blockOf(0x1200, {stock(0x1201, "000001", "BBBB")})}));
+    QMBSearchDisplay display;
+    QMBSearchRecords records;
+    ASSERT_EQ(h.loader().Search(display, records, "AA", 0), 1);
+    // The same record renamed through a network answer, then whole tables replaced.
+    const StockInitInfo renamed = initInfo(stock(0x1101, "600000", "CCCC"));
+    h.loader().SearchStock(&renamed, false);
+    display.clear();
+    records.clear();
+    EXPECT_EQ(h.loader().Search(display, records, "AA", 0), 0);
+    EXPECT_EQ(h.loader().Search(display, records, "CC", 0), 1);
+    deliver(h.loader(), initAnswer({blockOf(0x1100, {stock(0x1101, "600009", "DDDD")})}));
+    display.clear();
+    records.clear();
+    EXPECT_EQ(h.loader().Search(display, records, "DD", 0), 1);
+    EXPECT_EQ(h.loader().Search(display, records, "60000", 0), 1);
+    EXPECT_EQ(display.back()[0], "600009");
 }
