@@ -268,6 +268,11 @@ private:
                    const std::string& text, bool bMask);
     void markInitRequest(bool outstanding);
     void markBlockRequest(bool outstanding);
+    // Sets a request flag; an outstanding one clears itself after the time-out.
+    void markOutstanding(bool& flag, platform::Timer& timeout, bool outstanding, const char* timedOut);
+    // The stock records of the hits whose market type agrees with nMarket in the bits of nMask.
+    std::optional<std::vector<StockUserInfo>> hitsOfMarket(const char* strText, std::uint16_t nMarket,
+                                                           std::uint16_t nMask, int& nCount);
     void routeAnswer(CommNotifyInfo* pInfo);
     void onInitDataAnswer(char* pData, CommNotifyInfo* pInfo);
     void onServerFileStored();

@@ -109,26 +109,22 @@ void QMBCDealInitStock::onInitDataAnswer(char* pData, CommNotifyInfo* pInfo) {
 }
 
 void QMBCDealInitStock::markInitRequest(bool outstanding) {
-    m_bRequestInit = outstanding;
-    if (!outstanding) {
-        m_initTimeout.invalidate();
-        return;
-    }
-    m_initTimeout.start(kRequestTimeoutSeconds, false, [this] {
-        QMBCMacFilePath::WriteLog(std::string("initial data request unanswered: no longer outstanding"));
-        m_bRequestInit = false;
-    });
+    markOutstanding(m_bRequestInit, m_initTimeout, outstanding, "initial data request unanswered: no longer outstanding");
 }
 
 void QMBCDealInitStock::markBlockRequest(bool outstanding) {
-    m_bRequestBlockInit = outstanding;
+    markOutstanding(m_bRequestBlockInit, m_blockTimeout, outstanding, "block file request unanswered: no longer outstanding");
+}
+
+void QMBCDealInitStock::markOutstanding(bool& flag, platform::Timer& timeout, bool outstanding, const char* timedOut) {
+    flag = outstanding;
     if (!outstanding) {
-        m_blockTimeout.invalidate();
+        timeout.invalidate();
         return;
     }
-    m_blockTimeout.start(kRequestTimeoutSeconds, false, [this] {
-        QMBCMacFilePath::WriteLog(std::string("block file request unanswered: no longer outstanding"));
-        m_bRequestBlockInit = false;
+    timeout.start(kRequestTimeoutSeconds, false, [&flag, timedOut] {
+        QMBCMacFilePath::WriteLog(std::string(timedOut));
+        flag = false;
     });
 }
 

@@ -161,27 +161,23 @@ int QMBCDealInitStock::SearchNetStock(QMBSearchDisplay& queriedData, QMBSearchRe
 
 std::optional<std::vector<StockUserInfo>> QMBCDealInitStock::GetStockUserInfoEx(const char* strText,
                                                                                 std::uint16_t nMarket, int& nCount) {
-    nCount = 0;
-    QMBSearchDisplay display;
-    QMBSearchRecords records;
-    if (Search(display, records, strText, 0) <= 0) return std::nullopt;
-    std::vector<StockUserInfo> stocks;
-    for (const StockInitInfo* record : records)
-        if (record->m_ciStockCode.m_cCodeType == nMarket) stocks.push_back(StockUserInfoFromInit(*record));
-    nCount = static_cast<int>(stocks.size());
-    return stocks;
+    return hitsOfMarket(strText, nMarket, 0xFFFF, nCount);
 }
 
 std::optional<std::vector<StockUserInfo>> QMBCDealInitStock::GetStockUserInfo(const char* strText,
                                                                               std::uint16_t nMarket, int& nCount) {
+    return hitsOfMarket(strText, nMarket, kFamilyMask, nCount);
+}
+
+std::optional<std::vector<StockUserInfo>> QMBCDealInitStock::hitsOfMarket(const char* strText, std::uint16_t nMarket,
+                                                                          std::uint16_t nMask, int& nCount) {
     nCount = 0;
     QMBSearchDisplay display;
     QMBSearchRecords records;
     if (Search(display, records, strText, 0) <= 0) return std::nullopt;
     std::vector<StockUserInfo> stocks;
     for (const StockInitInfo* record : records)
-        if ((record->m_ciStockCode.m_cCodeType & kFamilyMask) == (nMarket & kFamilyMask))
-            stocks.push_back(StockUserInfoFromInit(*record));
+        if ((record->m_ciStockCode.m_cCodeType & nMask) == (nMarket & nMask)) stocks.push_back(StockUserInfoFromInit(*record));
     nCount = static_cast<int>(stocks.size());
     return stocks;
 }

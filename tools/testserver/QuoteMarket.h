@@ -64,7 +64,8 @@ struct MarketBlockData {
 class QuoteMarket {
 public:
     static QuoteMarket Small();
-    // n codes: about 40 % Shanghai, 40 % Shenzhen, 10 % Hong Kong, 5 %
+    // n codes (at most 80000, so that every block's count fits its 16
+    // bits): about 40 % Shanghai, 40 % Shenzhen, 10 % Hong Kong, 5 %
     // futures, 2.5 % international, 2.5 % forex.
     static QuoteMarket Generated(int codes, std::uint32_t seed = 1);
 

@@ -107,8 +107,9 @@ int main(int argc, char** argv) {
     server.setLogger([](const std::string& line) { say(stderr, line); });
     testserver::installAccountScript(server);
     const int marketCodes = parser.isSet("market-codes") ? parser.value("market-codes").toInt() : 0;
-    if (marketCodes < 0 || marketCodes > 200000) {
-        say(stderr, "the market holds from 1 to 200000 codes");
+    // A block counts its codes in 16 bits: 40 % of 80000 still fits.
+    if (marketCodes < 0 || marketCodes > 80000) {
+        say(stderr, "the market holds from 1 to 80000 codes");
         return 2;
     }
     (marketCodes > 0 ? testserver::QuoteMarket::Generated(marketCodes) : testserver::QuoteMarket::Small())
