@@ -98,7 +98,7 @@ std::vector<QMBCHqDataBuffer> fieldsOf(const QMBCHqDataBuffer& line) {
 }
 
 void copyBounded(char* field, std::size_t size, std::string_view text) {
-    std::memcpy(field, text.data(), std::min(size, text.size()));
+    if (!text.empty()) std::memcpy(field, text.data(), std::min(size, text.size()));
 }
 
 bool codeBeginsWith(const CodeInfo& code, std::string_view text) {
