@@ -1,14 +1,33 @@
 // The client program: Qt application, platform services, main window.
 #include "platform/QtRunLoop.h"
-#include "platform/ui/QtAlertPresenter.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIViewController.h"
+#include "platform/ui/UIWindow.h"
+#include "platform/ui/WindowAlertPresenter.h"
 #include "shell/DeviceIdentifier.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QDesktopServices>
+#include <QUrl>
 
 namespace {
-constexpr int kWindowWidth = 1024;
-constexpr int kWindowHeight = 768;
+
+// Until the shell's pages exist the window shows an empty page in the page colour.
+class BlankPage : public platform::UIViewController {
+public:
+    void viewDidLoad() override {
+        view()->setBackgroundColor(platform::UIColor::colorWithRed(0x1D / 255.0, 0x1D / 255.0, 0x1D / 255.0, 1));
+    }
+};
+
+// Web and mail addresses open in the desktop's own programs.
+bool openOnDesktop(const std::string& address) {
+    const QUrl url(QString::fromStdString(address));
+    const QString scheme = url.scheme().toLower();
+    if (scheme != "http" && scheme != "https" && scheme != "mailto") return false;
+    return QDesktopServices::openUrl(url);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -18,18 +37,20 @@ int main(int argc, char** argv) {
     platform::QtRunLoop runLoop;
     platform::setRunLoop(&runLoop);
 
-    QMainWindow window;
-    window.setWindowTitle("qmbclient");
-    window.resize(kWindowWidth, kWindowHeight);
+    int rc = 0;
+    {
+        auto window = platform::New<platform::UIWindow>(platform::UIScreen::mainScreen().bounds());
+        window->setRootViewController(std::make_shared<BlankPage>());
+        platform::WindowAlertPresenter alerts(window.get());
+        platform::setAlertPresenter(&alerts);
+        platform::UIApplication::sharedApplication().setOpenURLHandler(openOnDesktop);
 
-    platform::QtAlertPresenter alerts(&window);
-    platform::setAlertPresenter(&alerts);
+        SaveSysUDIDAtLaunch();
 
-    SaveSysUDIDAtLaunch();
-
-    window.show();
-    int rc = app.exec();
-    platform::setAlertPresenter(nullptr);
+        window->makeKeyAndVisible();
+        rc = app.exec();
+        platform::setAlertPresenter(nullptr);
+    }
     platform::setRunLoop(nullptr);
     return rc;
 }

@@ -43,9 +43,9 @@ std::vector<TextLine> layoutText(const QString& text, const QFont& font, double 
     laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(laid, font);
     QTextOption option;
-    option.setWrapMode(width <= 0                           ? QTextOption::NoWrap
-                       : mode == UILineBreakMode::WordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere
-                                                           : QTextOption::WrapAnywhere);
+    option.setWrapMode(width <= 0                                ? QTextOption::NoWrap
+                       : mode == UILineBreakMode::CharacterWrap ? QTextOption::WrapAnywhere
+                                                                : QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
     std::vector<TextLine> lines;
@@ -101,6 +101,10 @@ std::optional<UIFont> UIFont::fontWithName(const std::string& name, double size)
         if (installed.compare(wanted, Qt::CaseInsensitive) == 0) return make(installed.toStdString(), size, bold);
     }
     return std::nullopt;
+}
+
+UIFont UIFont::fontWithSize(double size) const {
+    return make(m_impl->family, size, m_impl->bold);
 }
 
 std::string UIFont::fontName() const {

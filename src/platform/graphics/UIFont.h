@@ -17,6 +17,11 @@ enum class UILineBreakMode : int {
     WordWrap = 0,       // at word boundaries (between CJK characters too); a word
                         // longer than the width is broken where it must be
     CharacterWrap = 1,  // after any character
+    // The rest wrap as WordWrap; labels use them for the text that does not fit.
+    Clip = 2,              // cut at the edge
+    HeadTruncation = 3,    // "…" replaces the start of the last line
+    TailTruncation = 4,    // "…" replaces the end of the last line
+    MiddleTruncation = 5,  // "…" replaces the middle of the last line
 };
 
 enum class UITextAlignment : int { Left = 0, Center = 1, Right = 2 };
@@ -29,6 +34,9 @@ public:
     // "-Bold"; compared without regard to case. None for any other name.
     static std::optional<UIFont> fontWithName(const std::string& name, double size);
     static const char* systemFontFamily();
+
+    // The same face at another size.
+    UIFont fontWithSize(double size) const;
 
     // The name fontWithName takes back to give this font again.
     std::string fontName() const;

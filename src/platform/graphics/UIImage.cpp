@@ -3,7 +3,9 @@
 #include "platform/Paths.h"
 #include "platform/graphics/QtGraphics.h"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace platform {
 
@@ -20,19 +22,84 @@ std::shared_ptr<UIImage> makeImage(const QImage& image) {
 UIImage::UIImage(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 UIImage::~UIImage() = default;
 
+namespace {
+
+std::map<std::string, std::shared_ptr<UIImage>>& fakes() {
+    static std::map<std::string, std::shared_ptr<UIImage>> images;
+    return images;
+}
+
+std::shared_ptr<UIImage> fromQImage(const QImage& image) {
+    if (image.isNull()) return nullptr;
+    auto impl = std::make_unique<UIImage::Impl>();
+    impl->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return std::make_shared<UIImage>(std::move(impl));
+}
+
+bool hasExtension(const std::string& name) {
+    const auto slash = name.find_last_of('/');
+    const auto dot = name.find_last_of('.');
+    return dot != std::string::npos && (slash == std::string::npos || dot > slash);
+}
+
+}  // namespace
+
 std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
     // Keyed by the whole path, so a bundle moved by a test is read afresh.
     static std::map<std::string, std::shared_ptr<UIImage>> cache;
     if (name.empty()) return nullptr;
-    const std::string path = Paths::bundle() + "/" + name;
-    if (auto found = cache.find(path); found != cache.end()) return found->second;
+    if (auto fake = fakes().find(name); fake != fakes().end()) return fake->second;
+    std::vector<std::string> paths{Paths::bundle() + "/" + name};
+    if (!hasExtension(name)) paths.push_back(paths.front() + ".png");
+    for (const std::string& path : paths) {
+        if (auto found = cache.find(path); found != cache.end()) return found->second;
+        if (auto loaded = imageWithContentsOfFile(path)) {
+            cache.emplace(path, loaded);
+            return loaded;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(const std::string& path) {
     QImage image;
-    if (!image.load(QString::fromStdString(path))) return nullptr;
+    if (path.empty() || !image.load(QString::fromStdString(path))) return nullptr;
+    return fromQImage(image);
+}
+
+std::shared_ptr<UIImage> UIImage::imageWithData(const std::string& bytes) {
+    QImage image;
+    if (bytes.empty() || !image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size())))
+        return nullptr;
+    return fromQImage(image);
+}
+
+void UIImage::setFakeImage(const std::string& name, CGSize size) {
+    QImage image(std::max(1, static_cast<int>(size.width)), std::max(1, static_cast<int>(size.height)),
+                 QImage::Format_ARGB32_Premultiplied);
+    // A grey plate with a darker rim: visible in screenshots, and clearly no real picture.
+    image.fill(QColor(0x9a, 0x9a, 0x9a));
+    for (int x = 0; x < image.width(); ++x) {
+        image.setPixel(x, 0, 0xff505050);
+        image.setPixel(x, image.height() - 1, 0xff505050);
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        image.setPixel(0, y, 0xff505050);
+        image.setPixel(image.width() - 1, y, 0xff505050);
+    }
+    fakes()[name] = fromQImage(image);
+}
+
+void UIImage::clearFakeImages() { fakes().clear(); }
+
+std::shared_ptr<UIImage> UIImage::stretchableImageWithLeftCapWidth(int leftCapWidth, int topCapHeight) const {
     auto impl = std::make_unique<Impl>();
-    impl->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    auto loaded = std::make_shared<UIImage>(std::move(impl));
-    cache.emplace(path, loaded);
-    return loaded;
+    impl->image = m_impl->image;  // shares the pixels
+    auto copy = std::make_shared<UIImage>(std::move(impl));
+    const CGSize natural = size();
+    copy->m_leftCap = std::clamp(leftCapWidth, 0, std::max(0, static_cast<int>(natural.width) - 1));
+    copy->m_topCap = std::clamp(topCapHeight, 0, std::max(0, static_cast<int>(natural.height) - 1));
+    return copy;
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithBitmapOf(const UIImage& image) {

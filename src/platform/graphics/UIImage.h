@@ -14,13 +14,29 @@ namespace platform {
 class UIImage {
 public:
     // The decoded file name in the application bundle (Paths::bundle()),
-    // kept in a cache for later calls; nullptr when the file is absent or
-    // does not decode.
+    // kept in a cache for later calls; a name without an extension is also
+    // tried with ".png". nullptr when the file is absent or does not decode.
+    // A fake registered under the name wins over the bundle.
     static std::shared_ptr<UIImage> imageNamed(const std::string& name);
+    static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& path);
+    // Decodes image file bytes (PNG, JPEG, GIF, BMP); nullptr when they do not decode.
+    static std::shared_ptr<UIImage> imageWithData(const std::string& bytes);
+    // Tests: imageNamed(name) answers a plain image of this size until the
+    // fakes are cleared.
+    static void setFakeImage(const std::string& name, CGSize size);
+    static void clearFakeImages();
     // A new image over its own copy of the other image's bitmap.
     static std::shared_ptr<UIImage> imageWithBitmapOf(const UIImage& image);
 
     CGSize size() const;
+
+    // A copy that stretches only its middle when drawn larger: the left and
+    // top caps keep their size, as do the right and bottom caps of
+    // width - left - 1 and height - top - 1 points. 0 stretches the whole
+    // image along that axis.
+    std::shared_ptr<UIImage> stretchableImageWithLeftCapWidth(int leftCapWidth, int topCapHeight) const;
+    int leftCapWidth() const { return m_leftCap; }
+    int topCapHeight() const { return m_topCap; }
 
     // Scaled into the rectangle, normal blending, fully opaque.
     void drawInRect(CGRect rect) const;
@@ -36,6 +52,8 @@ public:
 
 private:
     std::unique_ptr<Impl> m_impl;
+    int m_leftCap = 0;
+    int m_topCap = 0;
 };
 
 }  // namespace platform

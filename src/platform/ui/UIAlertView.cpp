@@ -32,7 +32,6 @@ void UIAlertView::init(const std::string& title, const std::string& message, UIA
     m_content.title = title;
     m_content.message = message;
     m_delegate = delegate;
-    if (delegate) m_delegateLife = delegate->delegateLifeToken();
     if (cancelButtonTitle) {
         m_content.buttons.push_back(*cancelButtonTitle);
         m_hasCancel = true;
@@ -53,9 +52,7 @@ std::string UIAlertView::buttonTitleAtIndex(int index) const {
     return m_content.buttons[index];
 }
 
-UIAlertViewDelegate* UIAlertView::delegate() const {
-    return m_delegateLife.expired() ? nullptr : m_delegate;
-}
+UIAlertViewDelegate* UIAlertView::delegate() const { return m_delegate.get(); }
 
 void UIAlertView::show() {
     if (m_shown) return;

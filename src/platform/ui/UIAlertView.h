@@ -2,6 +2,7 @@
 // The alert view of the UI kit: title, message, buttons by index, a tag and a
 // delegate told which button was pressed. Shown through the alert presenter.
 #include "platform/AlertPresenter.h"
+#include "platform/ui/Weak.h"
 
 #include <memory>
 #include <optional>
@@ -12,19 +13,14 @@ namespace platform {
 
 class UIAlertView;
 
-class UIAlertViewDelegate {
+// Alerts hold their delegate weakly, so a delegate that goes first is not called.
+class UIAlertViewDelegate : public virtual Trackable {
 public:
-    virtual ~UIAlertViewDelegate() = default;
+    // alertView:clickedButtonAtIndex:
     virtual void alertView(UIAlertView* alertView, int clickedButtonIndex) {
         (void)alertView;
         (void)clickedButtonIndex;
     }
-
-    // Alerts hold this weakly, so a delegate that goes first is not called.
-    std::weak_ptr<void> delegateLifeToken() const { return m_life; }
-
-private:
-    std::shared_ptr<int> m_life = std::make_shared<int>(0);
 };
 
 class UIAlertView : public std::enable_shared_from_this<UIAlertView> {
@@ -66,8 +62,7 @@ protected:
 private:
     AlertContent m_content;
     bool m_hasCancel = false;
-    UIAlertViewDelegate* m_delegate = nullptr;
-    std::weak_ptr<void> m_delegateLife;
+    Weak<UIAlertViewDelegate> m_delegate;
     AlertId m_shown = 0;
     AlertPresenter* m_presenter = nullptr;
 };

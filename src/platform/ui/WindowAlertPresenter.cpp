@@ -1,0 +1,152 @@
+#include "platform/ui/WindowAlertPresenter.h"
+
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIWindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+namespace {
+
+constexpr double kPanelWidth = 300;
+constexpr double kPadding = 16;
+constexpr double kButtonHeight = 44;
+constexpr double kCornerRadius = 10;
+constexpr double kCoverAlpha = 0.35;
+constexpr int kMaxButtonsInRow = 2;
+constexpr int kButtonTagBase = 100;
+
+UITextAlignment toAlignment(int alignment) {
+    switch (alignment) {
+    case 0: return UITextAlignment::Left;
+    case 2: return UITextAlignment::Right;
+    default: return UITextAlignment::Center;
+    }
+}
+
+UIColor lineColour() { return UIColor::colorWithWhite(0.78, 1); }
+
+}  // namespace
+
+WindowAlertPresenter::WindowAlertPresenter(UIWindow* window) : m_window(window), m_fixedWindow(window != nullptr) {}
+
+WindowAlertPresenter::~WindowAlertPresenter() {
+    for (auto& [id, open] : m_open) {
+        if (open.cover) open.cover->removeFromSuperview();
+        if (open.panel) open.panel->removeFromSuperview();
+    }
+}
+
+AlertId WindowAlertPresenter::show(const AlertContent& content, ButtonHandler onButton) {
+    const AlertId id = m_nextId++;
+    Open open;
+    open.onButton = std::move(onButton);
+    UIWindow* window = m_fixedWindow ? m_window.get() : UIWindow::keyWindow();
+    if (window) {
+        const CGRect screen = window->bounds();
+        open.cover = New<UIView>(screen);
+        open.cover->setBackgroundColor(UIColor::colorWithWhite(0, kCoverAlpha));
+        open.cover->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+
+        auto panel = New<UIView>();
+        panel->setTag(content.tag);
+        panel->setBackgroundColor(UIColor::colorWithRed(0.96, 0.96, 0.97, 0.98));
+        panel->layer().setCornerRadius(kCornerRadius);
+        panel->setClipsToBounds(true);
+        const double textWidth = kPanelWidth - 2 * kPadding;
+        double y = kPadding;
+        auto addText = [&](const std::string& text, const UIFont& font, UITextAlignment alignment) {
+            if (text.empty()) return;
+            auto label = New<UILabel>();
+            label->setText(text);
+            label->setFont(font);
+            label->setNumberOfLines(0);
+            label->setLineBreakMode(UILineBreakMode::WordWrap);
+            label->setTextAlignment(alignment);
+            const CGSize size = label->sizeThatFits(CGSizeMake(textWidth, 0));
+            label->setFrame(CGRectMake(kPadding, y, textWidth, std::ceil(size.height)));
+            panel->addSubview(label);
+            y += std::ceil(size.height) + 6;
+        };
+        addText(content.title, UIFont::boldSystemFontOfSize(17), UITextAlignment::Center);
+        addText(content.message, UIFont::systemFontOfSize(15), toAlignment(content.alignment));
+        y += kPadding - 6;
+
+        const int count = static_cast<int>(content.buttons.size());
+        const bool inRow = count <= kMaxButtonsInRow;
+        std::weak_ptr<int> alive = m_life;
+        for (int i = 0; i < count; ++i) {
+            const double w = inRow ? kPanelWidth / count : kPanelWidth;
+            const double x = inRow ? i * w : 0;
+            const double top = inRow ? y : y + i * kButtonHeight;
+            auto line = New<UIView>(CGRectMake(x, top, w, 1));
+            line->setBackgroundColor(lineColour());
+            auto button = UIButton::buttonWithType(UIButtonTypeCustom);
+            button->setFrame(CGRectMake(x, top, w, kButtonHeight));
+            button->setTitle(content.buttons[i], UIControlStateNormal);
+            button->setTitleColor(UIColor::colorWithRed(0, 0.45, 0.95, 1), UIControlStateNormal);
+            button->setTitleColor(UIColor::colorWithRed(0, 0.3, 0.7, 1), UIControlStateHighlighted);
+            button->titleLabel()->setFont(i == 0 && count > 1 ? UIFont::systemFontOfSize(17)
+                                                              : UIFont::boldSystemFontOfSize(17));
+            button->setTag(kButtonTagBase + i);
+            button->addAction(
+                [this, alive, id, i](UIControl*, UIEvent*) {
+                    if (!alive.expired()) close(id, i);
+                },
+                UIControlEventTouchUpInside);
+            panel->addSubview(button);
+            panel->addSubview(line);
+            if (inRow && i > 0) {
+                auto divider = New<UIView>(CGRectMake(x, top, 1, kButtonHeight));
+                divider->setBackgroundColor(lineColour());
+                panel->addSubview(divider);
+            }
+        }
+        const double height = y + (count == 0 ? 0 : inRow ? kButtonHeight : count * kButtonHeight);
+        panel->setFrame(CGRectMake(std::round((screen.size.width - kPanelWidth) / 2),
+                                   std::round((screen.size.height - height) / 2), kPanelWidth, height));
+        panel->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin |
+                                   UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleBottomMargin);
+        open.panel = panel;
+        window->addPresentationView(open.cover, PresentationLayer::Alert);
+        window->addPresentationView(open.panel, PresentationLayer::Alert);
+        m_window = window;
+    }
+    m_open.emplace(id, std::move(open));
+    showOnlyNewest();
+    return id;
+}
+
+void WindowAlertPresenter::showOnlyNewest() {
+    const AlertId top = topAlert();
+    for (auto& [id, open] : m_open) {
+        if (open.cover) open.cover->setHidden(id != top);
+        if (open.panel) open.panel->setHidden(id != top);
+    }
+}
+
+AlertId WindowAlertPresenter::topAlert() const { return m_open.empty() ? 0 : m_open.rbegin()->first; }
+
+void WindowAlertPresenter::close(AlertId id, int buttonIndex) {
+    auto it = m_open.find(id);
+    if (it == m_open.end()) return;
+    Open open = std::move(it->second);
+    m_open.erase(it);
+    if (open.cover) open.cover->removeFromSuperview();
+    if (open.panel) open.panel->removeFromSuperview();
+    showOnlyNewest();
+    if (open.onButton && buttonIndex >= 0) open.onButton(buttonIndex);
+}
+
+void WindowAlertPresenter::dismiss(AlertId id) { close(id, -1); }
+
+bool WindowAlertPresenter::isShown(AlertId id) const { return m_open.count(id) != 0; }
+
+UIView* WindowAlertPresenter::panel(AlertId id) const {
+    auto it = m_open.find(id);
+    return it == m_open.end() ? nullptr : it->second.panel.get();
+}
+
+}  // namespace platform

@@ -1,0 +1,123 @@
+// Alerts on the kit: panels in the window with the alert's tag, button
+// indexes to the delegate, only the newest of several shown, going away by
+// themselves when asked to, and never waiting for an answer.
+#include "UITestSupport.h"
+#include "core/QMBUIAlertView.h"
+#include "platform/ui/UIAlertView.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/WindowAlertPresenter.h"
+
+using namespace platform;
+using uitest::UIKitTest;
+
+namespace {
+
+struct Answers : UIAlertViewDelegate {
+    std::vector<std::pair<int, int>> clicks;  // tag, button
+    void alertView(UIAlertView* alert, int index) override { clicks.emplace_back(alert->tag(), index); }
+};
+
+class AlertTest : public UIKitTest {
+protected:
+    void SetUp() override {
+        UIKitTest::SetUp();
+        presenter = std::make_unique<WindowAlertPresenter>(window.get());
+        setAlertPresenter(presenter.get());
+    }
+    void TearDown() override {
+        for (auto& alert : UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+        setAlertPresenter(nullptr);
+        presenter.reset();
+        UIKitTest::TearDown();
+    }
+    // Taps button i of the panel on screen.
+    void tapButton(UIView* panel, int i) {
+        UIView* button = panel->viewWithTag(100 + i);
+        ASSERT_NE(button, nullptr);
+        tap(button->convertPointToView(CGPointMake(10, 10), nullptr));
+    }
+    std::unique_ptr<WindowAlertPresenter> presenter;
+};
+
+}  // namespace
+
+TEST_F(AlertTest, APanelShowsTitleMessageAndButtonsAndReportsTheTappedIndexToTheDelegate) {
+    Answers answers;
+    auto alert = UIAlertView::create("系统提示", "确定删除所有自选股？", &answers, std::string("确定"));
+    alert->addButtonWithTitle("取消");
+    alert->setTag(3458);
+    alert->show();
+    const AlertId id = presenter->topAlert();
+    UIView* panel = presenter->panel(id);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->tag(), 3458);
+    EXPECT_EQ(panel->window(), window.get());
+    std::vector<std::string> texts;
+    for (const auto& sub : panel->subviews())
+        if (auto* label = dynamic_cast<UILabel*>(sub.get())) texts.push_back(label->text());
+    EXPECT_EQ(texts, (std::vector<std::string>{"系统提示", "确定删除所有自选股？"}));
+    EXPECT_EQ(static_cast<UIButton*>(panel->viewWithTag(101))->currentTitle(), "取消");
+    // The panel is centred and takes the touches; the page below gets none.
+    EXPECT_NEAR(CGRectGetMidX(panel->frame()), 512, 1);
+    EXPECT_NE(window->hitTest(CGPointMake(5, 400), nullptr), nullptr);
+
+    tapButton(panel, 1);
+    EXPECT_EQ(answers.clicks, (std::vector<std::pair<int, int>>{{3458, 1}}));
+    EXPECT_FALSE(presenter->isShown(id));
+    EXPECT_FALSE(alert->isVisible());
+}
+
+TEST_F(AlertTest, OnlyTheNewestAlertShowsAndTheOneBelowReturnsWhenItGoes) {
+    Answers answers;
+    auto first = UIAlertView::create("系统提示", "一", &answers, std::string("确定"));
+    first->setTag(1);
+    auto second = UIAlertView::create("系统提示", "二", &answers, std::string("确定"));
+    second->setTag(2);
+    first->show();
+    const AlertId firstId = presenter->topAlert();
+    second->show();
+    const AlertId secondId = presenter->topAlert();
+    EXPECT_TRUE(presenter->panel(firstId)->isHidden());
+    EXPECT_FALSE(presenter->panel(secondId)->isHidden());
+    tapButton(presenter->panel(secondId), 0);
+    EXPECT_FALSE(presenter->panel(firstId)->isHidden());
+    tapButton(presenter->panel(firstId), 0);
+    EXPECT_EQ(answers.clicks, (std::vector<std::pair<int, int>>{{2, 0}, {1, 0}}));
+}
+
+TEST_F(AlertTest, AnAlertWithAutoDismissGoesAwayOnTheClockWithoutAnAnswer) {
+    Answers answers;
+    auto alert = QMBUIAlertView::create("系统提示", "正在重连服务器⋯⋯", &answers, std::string("确定"));
+    alert->show();
+    alert->OpenAutoDismiss(3);
+    const AlertId id = presenter->topAlert();
+    loop->advance(2.9);
+    EXPECT_TRUE(presenter->isShown(id));
+    loop->advance(0.2);
+    EXPECT_FALSE(presenter->isShown(id));
+    EXPECT_TRUE(answers.clicks.empty());
+}
+
+TEST_F(AlertTest, ShowingNeverWaitsAndAGoneDelegateHearsNothing) {
+    auto alert = UIAlertView::create("系统提示", "帐号已经登出。", nullptr, std::string("确定"));
+    {
+        Answers gone;
+        alert = UIAlertView::create("系统提示", "帐号已经登出。", &gone, std::string("确定"));
+        alert->show();  // returns at once
+        EXPECT_TRUE(alert->isVisible());
+    }
+    tapButton(presenter->panel(presenter->topAlert()), 0);
+    EXPECT_FALSE(alert->isVisible());
+}
+
+TEST_F(AlertTest, ThreeButtonsAreStacked) {
+    auto alert = UIAlertView::create("系统提示", "", nullptr, std::string("是"));
+    alert->addButtonWithTitle("否");
+    alert->addButtonWithTitle("取消");
+    alert->show();
+    UIView* panel = presenter->panel(presenter->topAlert());
+    const CGRect b0 = panel->viewWithTag(100)->frame(), b2 = panel->viewWithTag(102)->frame();
+    EXPECT_EQ(b0.origin.x, b2.origin.x);
+    EXPECT_GT(b2.origin.y, b0.origin.y);
+}

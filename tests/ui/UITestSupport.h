@@ -1,0 +1,65 @@
+#pragma once
+// Shared set-up of the UI kit tests: a virtual run loop, a visible
+// 1024 x 768 key window, and helpers that touch it.
+#include "platform/ui/QtViews.h"
+#include "platform/ui/UIAnimationService.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIWindow.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace uitest {
+
+class UIKitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::UIAnimationService::shared().reset();
+        window = platform::New<platform::UIWindow>(CGRectMake(0, 0, 1024, 768));
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        window.reset();
+        platform::UIAnimationService::shared().reset();
+        platform::UIApplication::sharedApplication().resetForTesting();
+        platform::UIImage::clearFakeImages();
+        platform::ScreenWidget::shared().setPortrait(false);
+        loop->runPending();
+    }
+
+    // One finger, down and up at the point.
+    void tap(CGPoint p, int tapCount = 1, int id = 1) {
+        window->sendTouch(id, platform::UITouchPhaseBegan, p, tapCount);
+        window->sendTouch(id, platform::UITouchPhaseEnded, p, tapCount);
+    }
+    // One finger moved from a to b in steps, each step a little later.
+    void drag(CGPoint a, CGPoint b, int steps = 10, double stepSeconds = 0.01, bool lift = true, int id = 1) {
+        window->sendTouch(id, platform::UITouchPhaseBegan, a);
+        for (int i = 1; i <= steps; ++i) {
+            loop->advance(stepSeconds);
+            const CGPoint p = CGPointMake(a.x + (b.x - a.x) * i / steps, a.y + (b.y - a.y) * i / steps);
+            window->sendTouch(id, platform::UITouchPhaseMoved, p);
+        }
+        if (lift) window->sendTouch(id, platform::UITouchPhaseEnded, b);
+    }
+    void finishAnimations() { platform::UIAnimationService::shared().finishAll(); }
+
+    testsupport::ScopedVirtualRunLoop loop;
+    std::shared_ptr<platform::UIWindow> window;
+};
+
+// Collects what callbacks said, in order.
+struct Log {
+    std::vector<std::string> lines;
+    void add(const std::string& line) { lines.push_back(line); }
+    std::vector<std::string> take() {
+        auto out = std::move(lines);
+        lines.clear();
+        return out;
+    }
+};
+
+}  // namespace uitest
