@@ -6,7 +6,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <set>
 
 namespace platform {
 namespace {
@@ -249,42 +248,44 @@ void UITableView::layoutVisible() {
         const CGSize s = m_headerView->frame().size;
         m_headerView->setFrame(CGRectMake(0, 0, width, s.height));
     }
-    std::set<NSIndexPath> wanted;
-    UITableViewDataSource* source = dataSource();
+    // The rows in sight; cells of rows that left it go back for reuse first.
+    std::vector<NSIndexPath> wanted;
     for (int s = 0; s < numberOfSections(); ++s) {
-        Section& section = m_sections[s];
+        const Section& section = m_sections[s];
         for (int r = 0; r < section.rows; ++r) {
             const double top = section.rowTops[r], h = section.rowHeights[r];
             if (top + h <= visible.origin.y || top >= CGRectGetMaxY(visible) || h <= 0) continue;
-            const NSIndexPath path{s, r};
-            wanted.insert(path);
-            auto it = m_visible.find(path);
-            std::shared_ptr<UITableViewCell> cell;
-            if (it != m_visible.end()) {
-                cell = it->second;
-            } else if (source) {
-                cell = source->cellForRowAtIndexPath(this, path);
-                if (!cell) {
-                    qWarning("table view: the data source gave no cell for row %d of section %d", r, s);
-                    continue;
-                }
-                m_visible[path] = cell;
-                configureCell(cell.get(), path);
-                if (UITableViewDelegate* d = delegate()) d->willDisplayCell(this, cell.get(), path);
-            }
-            if (!cell) continue;
-            if (cell->superview() != this) insertSubview(cell.get(), m_backgroundView ? 1 : 0);
-            cell->setHidden(false);
-            cell->setFrame(CGRectMake(0, top, width, h));
+            wanted.push_back(NSIndexPath{s, r});
         }
     }
     for (auto it = m_visible.begin(); it != m_visible.end();) {
-        if (wanted.count(it->first)) {
+        if (std::binary_search(wanted.begin(), wanted.end(), it->first)) {
             ++it;
             continue;
         }
         enqueue(it->second);
         it = m_visible.erase(it);
+    }
+    UITableViewDataSource* source = dataSource();
+    for (const NSIndexPath& path : wanted) {
+        std::shared_ptr<UITableViewCell> cell;
+        if (auto it = m_visible.find(path); it != m_visible.end()) {
+            cell = it->second;
+        } else if (source) {
+            cell = source->cellForRowAtIndexPath(this, path);
+            if (!cell) {
+                qWarning("table view: the data source gave no cell for row %d of section %d", path.row, path.section);
+                continue;
+            }
+            m_visible[path] = cell;
+            configureCell(cell.get(), path);
+            if (UITableViewDelegate* d = delegate()) d->willDisplayCell(this, cell.get(), path);
+        }
+        if (!cell) continue;
+        if (cell->superview() != this) insertSubview(cell.get(), m_backgroundView ? 1 : 0);
+        cell->setHidden(false);
+        const Section& section = m_sections[path.section];
+        cell->setFrame(CGRectMake(0, section.rowTops[path.row], width, section.rowHeights[path.row]));
     }
     // Headers and footers; a plain table keeps a section's header at the top while the section scrolls.
     for (Section& section : m_sections) {
