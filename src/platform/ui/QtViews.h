@@ -13,6 +13,7 @@
 #include <memory>
 
 class QPainterPath;
+class QLineEdit;
 
 namespace platform {
 
@@ -78,6 +79,10 @@ QWidget* widgetOf(const UIView* view);
 QImage grabView(const UIView* view);
 // The picture of the whole screen: windows, presentations, status bar.
 QImage grabScreen();
+
+// The native editor inside a text field (tests type into it).
+class UITextField;
+QLineEdit* lineEditOf(UITextField* field);
 
 // Draws an image scaled into the rectangle, honouring stretchable caps.
 void drawImage(QPainter& painter, const UIImage& image, const QRectF& target, double opacity = 1.0);
