@@ -29,6 +29,9 @@ std::string stringByReplacingCharactersInRange(const std::string& utf8, NSRange 
 std::string substringWithRange(const std::string& utf8, NSRange range);
 }  // namespace NSString
 
+// A moment as seconds since 1970-01-01 00:00 UTC (the platform's dates).
+using NSTimeInterval = double;
+
 // A row in a section of a table or picker.
 struct NSIndexPath {
     int section = 0;

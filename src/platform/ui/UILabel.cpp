@@ -90,6 +90,14 @@ CGSize measureText(const std::string& text, const TextStyle& style, double width
     return CGSizeMake(std::ceil(widest), std::ceil(lines * laid.lineHeight));
 }
 
+std::vector<std::string> textLines(const std::string& text, const TextStyle& style, CGRect rect) {
+    std::vector<std::string> lines;
+    if (text.empty() || rect.size.width <= 0 || rect.size.height <= 0) return lines;
+    for (const QString& line : layout(text, style, rect.size.width, rect.size.height).lines)
+        lines.push_back(line.toStdString());
+    return lines;
+}
+
 void drawText(QPainter& painter, const std::string& text, const TextStyle& style, CGRect rect) {
     if (text.empty() || rect.size.width <= 0 || rect.size.height <= 0) return;
     const Laid laid = layout(text, style, rect.size.width, rect.size.height);
@@ -211,8 +219,11 @@ double UILabel::fittedFontSize() const {
     return fittedFont(graphics::toQString(m_text), style, bounds().size.width).pointSize();
 }
 
-void UILabel::paintWidget(QPainter& painter) {
-    UIView::paintWidget(painter);
+std::vector<std::string> UILabel::displayedLines() const {
+    return textLines(m_text, currentStyle(), CGRectMake(0, 0, bounds().size.width, bounds().size.height));
+}
+
+TextStyle UILabel::currentStyle() const {
     TextStyle style;
     style.font = m_font;
     style.color = !m_enabled                                  ? UIColor::colorWithWhite(kDisabledWhite, 1)
@@ -224,9 +235,13 @@ void UILabel::paintWidget(QPainter& painter) {
     style.minimumFontSize = m_adjusts && m_lines == 1 ? std::max(1.0, m_minimumFontSize) : 0;
     style.shadowColor = m_shadowColor;
     style.shadowOffset = m_shadowOffset;
+    return style;
+}
+
+void UILabel::paintWidget(QPainter& painter) {
+    UIView::paintWidget(painter);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    drawText(painter, m_text, style, bounds().size.width > 0 ? CGRectMake(0, 0, bounds().size.width, bounds().size.height)
-                                                             : CGRectZero);
+    drawText(painter, m_text, currentStyle(), CGRectMake(0, 0, bounds().size.width, bounds().size.height));
 }
 
 }  // namespace platform

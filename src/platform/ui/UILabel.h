@@ -8,8 +8,27 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
+
+// Lays out and draws text as labels do; also used by buttons, cells and bars.
+struct TextStyle {
+    UIFont font = UIFont::systemFontOfSize(17);
+    UIColor color = UIColor::blackColor();
+    UITextAlignment alignment = UITextAlignment::Left;
+    UILineBreakMode lineBreak = UILineBreakMode::TailTruncation;
+    int lines = 1;
+    double minimumFontSize = 0;  // > 0: one line shrinks down to it
+    std::optional<UIColor> shadowColor;
+    CGSize shadowOffset{0, -1};
+};
+// The size the text needs within the width (0: unbounded) under the style.
+CGSize measureText(const std::string& text, const TextStyle& style, double width);
+// Draws the text into the rectangle, vertically centred.
+void drawText(QPainter& painter, const std::string& text, const TextStyle& style, CGRect rect);
+// The lines drawText draws for the text in the rectangle.
+std::vector<std::string> textLines(const std::string& text, const TextStyle& style, CGRect rect);
 
 class UILabel : public UIView {
 public:
@@ -48,11 +67,16 @@ public:
     CGSize sizeThatFits(CGSize size) const override;
     // The font size the text is drawn with after shrinking to fit.
     double fittedFontSize() const;
+    // The lines as drawn in the bounds: wrapped, cut to the lines that fit,
+    // the last one truncated as the line break mode says.
+    std::vector<std::string> displayedLines() const;
 
 protected:
     void paintWidget(QPainter& painter) override;
 
 private:
+    TextStyle currentStyle() const;
+
     std::string m_text;
     UIFont m_font = UIFont::systemFontOfSize(17);
     UIColor m_textColor = UIColor::blackColor();
@@ -67,21 +91,5 @@ private:
     bool m_enabled = true;
     bool m_adjusts = false;
 };
-
-// Lays out and draws text as labels do; also used by buttons, cells and bars.
-struct TextStyle {
-    UIFont font = UIFont::systemFontOfSize(17);
-    UIColor color = UIColor::blackColor();
-    UITextAlignment alignment = UITextAlignment::Left;
-    UILineBreakMode lineBreak = UILineBreakMode::TailTruncation;
-    int lines = 1;
-    double minimumFontSize = 0;  // > 0: one line shrinks down to it
-    std::optional<UIColor> shadowColor;
-    CGSize shadowOffset{0, -1};
-};
-// The size the text needs within the width (0: unbounded) under the style.
-CGSize measureText(const std::string& text, const TextStyle& style, double width);
-// Draws the text into the rectangle, vertically centred.
-void drawText(QPainter& painter, const std::string& text, const TextStyle& style, CGRect rect);
 
 }  // namespace platform

@@ -42,7 +42,8 @@ void UIToolbar::setFrame(CGRect frame) {
 CGSize UIToolbar::sizeThatFits(CGSize size) const { return CGSizeMake(size.width, kBarHeight); }
 
 void UIToolbar::rebuild() {
-    for (const auto& view : m_itemViews) view->removeFromSuperview();
+    for (const auto& view : m_itemViews)
+        if (view) view->removeFromSuperview();
     m_itemViews.clear();
     const bool dark = isDarkBar(m_barStyle, m_tint);
     for (const auto& item : m_items) {
