@@ -2,6 +2,7 @@
 #include "platform/QtRunLoop.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIViewController.h"
+#include "platform/ui/UIWebView.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/WindowAlertPresenter.h"
 #include "shell/DeviceIdentifier.h"
@@ -31,6 +32,9 @@ bool openOnDesktop(const std::string& address) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Web views need these before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    platform::UIWebView::registerApplicationSchemes({platform::kApplicationURLScheme});
     QApplication app(argc, argv);
     QApplication::setApplicationName("qmbclient");
 

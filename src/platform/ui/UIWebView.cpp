@@ -1,0 +1,432 @@
+#include "platform/ui/UIWebView.h"
+
+#include "platform/ui/QtViews.h"
+#include "platform/ui/UIWindow.h"
+
+#include <QDebug>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QUrl>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+#include <QWebEngineView>
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+std::vector<std::string>& appSchemes() {
+    static std::vector<std::string> schemes;
+    return schemes;
+}
+
+// Links and forms whose address is a script run without any navigation the
+// page could be asked about: a listener of our own, in a world the page's
+// scripts cannot reach, stops them before they act.
+constexpr const char* kScriptAddressGuard = R"JS(
+(function () {
+  function isScriptAddress(value) {
+    return typeof value === 'string' && value.replace(/^[\s\u0000-\u001f]+/, '').toLowerCase().indexOf('javascript:') === 0;
+  }
+  window.addEventListener('click', function (event) {
+    for (var node = event.target; node; node = node.parentNode) {
+      if (node.tagName && (node.tagName === 'A' || node.tagName === 'AREA') && isScriptAddress(node.getAttribute('href'))) {
+        event.preventDefault();
+        event.stopImmediatePropagation();
+        return;
+      }
+    }
+  }, true);
+  window.addEventListener('submit', function (event) {
+    var form = event.target;
+    if (form && isScriptAddress(form.getAttribute('action'))) {
+      event.preventDefault();
+      event.stopImmediatePropagation();
+    }
+  }, true);
+})();
+)JS";
+
+UIWebViewNavigationType toNavigationType(QWebEnginePage::NavigationType type) {
+    switch (type) {
+    case QWebEnginePage::NavigationTypeLinkClicked: return UIWebViewNavigationTypeLinkClicked;
+    case QWebEnginePage::NavigationTypeFormSubmitted: return UIWebViewNavigationTypeFormSubmitted;
+    case QWebEnginePage::NavigationTypeBackForward: return UIWebViewNavigationTypeBackForward;
+    case QWebEnginePage::NavigationTypeReload: return UIWebViewNavigationTypeReload;
+    default: return UIWebViewNavigationTypeOther;
+    }
+}
+
+bool isAppScheme(const std::string& scheme) {
+    const auto& schemes = appSchemes();
+    return std::find(schemes.begin(), schemes.end(), scheme) != schemes.end();
+}
+
+// Answers requests of the application's own schemes that a delegate let
+// through: there is nothing to load behind them.
+class AppSchemeHandler : public QWebEngineUrlSchemeHandler {
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob* job) override { job->fail(QWebEngineUrlRequestJob::UrlNotFound); }
+};
+
+void prepareProfile(QWebEngineProfile* profile) {
+    static QPointer<QWebEngineProfile> prepared;
+    if (prepared == profile) return;
+    prepared = profile;
+    static AppSchemeHandler* handler = nullptr;
+    if (!handler) handler = new AppSchemeHandler(profile);
+    for (const std::string& scheme : appSchemes())
+        if (!profile->urlSchemeHandler(QByteArray::fromStdString(scheme)))
+            profile->installUrlSchemeHandler(QByteArray::fromStdString(scheme), handler);
+    QWebEngineScript guard;
+    guard.setName(QStringLiteral("qmb-script-address-guard"));
+    guard.setSourceCode(QString::fromUtf8(kScriptAddressGuard));
+    guard.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    guard.setWorldId(QWebEngineScript::ApplicationWorld);
+    guard.setRunsOnSubFrames(true);
+    profile->scripts()->insert(guard);
+}
+
+}  // namespace
+
+// The page: every navigation goes through the view's policy first.
+class WebPage : public QWebEnginePage {
+public:
+    WebPage(UIWebView* owner, QObject* parent) : QWebEnginePage(parent), m_owner(owner) {}
+    void forgetOwner() { m_owner = nullptr; }
+    UIWebView* owner() const { return m_owner; }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        if (!m_owner) return false;
+        const bool byProgram = isMainFrame && m_owner->m_expectingLoad;
+        if (byProgram) m_owner->m_expectingLoad = false;
+        const bool allowed = m_owner->allowNavigation(url.toString().toStdString(), toNavigationType(type), byProgram,
+                                                      isMainFrame);
+        if (!allowed && isMainFrame) m_owner->m_refusedURL = url.toString().toStdString();
+        return allowed;
+    }
+
+    // A page that opens a window gets none: its address is offered to this
+    // view as a tapped link.
+    QWebEnginePage* createWindow(WebWindowType type) override {
+        (void)type;
+        if (!m_owner) return nullptr;
+        auto* catcher = new PopupCatcher(this);
+        return catcher;
+    }
+
+private:
+    class PopupCatcher : public QWebEnginePage {
+    public:
+        explicit PopupCatcher(WebPage* opener) : QWebEnginePage(opener->profile(), opener), m_opener(opener) {}
+
+    protected:
+        bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
+            if (isMainFrame && m_opener && m_opener->m_owner && !m_done) {
+                m_done = true;
+                UIWebView* view = m_opener->m_owner;
+                const std::string address = url.toString().toStdString();
+                if (view->allowNavigation(address, UIWebViewNavigationTypeLinkClicked, false, true)) {
+                    view->expectLoad(address);
+                    m_opener->load(url);
+                }
+                deleteLater();
+            }
+            return false;
+        }
+
+    private:
+        QPointer<WebPage> m_opener;
+        bool m_done = false;
+    };
+
+    UIWebView* m_owner;
+};
+
+// The page's scrolling as a scroll view; it is never shown.
+class WebScrollView : public UIScrollView {
+public:
+    Weak<UIWebView> web;
+    bool following = false;
+
+    void setContentOffset(CGPoint offset) override {
+        if (following) {
+            UIScrollView::setContentOffset(offset);
+            return;
+        }
+        if (UIWebView* view = web.get())
+            view->evaluateJavaScript("window.scrollTo(" + std::to_string(offset.x) + "," + std::to_string(offset.y) + ");");
+    }
+};
+
+// Watches the mouse on the rendered page without taking it: drags become
+// the scroll view's drag events, and presses reach gesture recognizers.
+class PageInputWatcher : public QObject {
+public:
+    PageInputWatcher(UIWebView* owner, QWidget* pageWidget) : QObject(pageWidget), m_owner(owner), m_widget(pageWidget) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        (void)watched;
+        if (!m_owner) return false;
+        const auto type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+            return false;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (type != QEvent::MouseMove && mouse->button() != Qt::LeftButton) return false;
+        if (type == QEvent::MouseMove && !(mouse->buttons() & Qt::LeftButton)) return false;
+        UIScrollView* scroll = m_owner->scrollView();
+        if (UIScrollViewDelegate* d = scroll->delegate()) {
+            if (type == QEvent::MouseButtonPress) d->scrollViewWillBeginDragging(scroll);
+            if (type == QEvent::MouseButtonRelease) d->scrollViewDidEndDragging(scroll, false);
+        }
+        if (UIWindow* window = m_owner->window(); window && window->widget()) {
+            const QPoint p = m_widget->mapTo(window->widget(), mouse->position().toPoint());
+            const UITouchPhase phase = type == QEvent::MouseButtonPress ? UITouchPhaseBegan
+                                       : type == QEvent::MouseMove      ? UITouchPhaseMoved
+                                                                        : UITouchPhaseEnded;
+            window->sendTouch(kPageTouchId, phase, CGPointMake(p.x(), p.y()));
+        }
+        return false;
+    }
+
+private:
+    static constexpr int kPageTouchId = 998;
+    UIWebView* m_owner;
+    QWidget* m_widget;
+};
+
+void UIWebView::registerApplicationSchemes(const std::vector<std::string>& schemes) {
+    for (const std::string& name : schemes) {
+        if (name.empty() || isAppScheme(name)) continue;
+        QWebEngineUrlScheme scheme(QByteArray::fromStdString(name));
+        scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+        scheme.setFlags(QWebEngineUrlScheme::SecureScheme);
+        QWebEngineUrlScheme::registerScheme(scheme);
+        appSchemes().push_back(name);
+    }
+}
+
+const std::vector<std::string>& UIWebView::applicationSchemes() { return appSchemes(); }
+
+UIWebView::UIWebView() = default;
+
+UIWebView::~UIWebView() {
+    if (m_page) {
+        m_page->forgetOwner();
+        m_page->triggerAction(QWebEnginePage::Stop);
+    }
+    delete m_view;  // takes the page with it
+}
+
+void UIWebView::initWithFrame(CGRect frame) {
+    QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
+    prepareProfile(profile);
+    m_view = new QWebEngineView(widget());
+    m_page = new WebPage(this, m_view);
+    QWebEngineSettings* settings = m_page->settings();
+    // Other schemes are asked about like any navigation (and refused there),
+    // so that the delegate sees mail and phone addresses; the engine opens
+    // nothing outside by itself once a navigation is refused.
+    settings->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    m_view->setPage(m_page);
+    m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    m_view->show();
+    m_view->lower();
+    QObject::connect(m_page, &QWebEnginePage::loadingChanged, m_view, [this](const QWebEngineLoadingInfo& info) {
+        // Addresses the view never shows (phone, mail, refused schemes) start and stop no load.
+        const std::string scheme = info.url().scheme().toLower().toStdString();
+        const bool loadable = scheme == "http" || scheme == "https" || scheme == "about" || scheme == "data" ||
+                              scheme == "file" || scheme == "blob" || isAppScheme(scheme);
+        if (!loadable) return;
+        switch (info.status()) {
+        case QWebEngineLoadingInfo::LoadStartedStatus:
+            // A navigation refused before it began reports a start and a stop: neither is a load.
+            if (info.url().toString().toStdString() == m_refusedURL) return;
+            loadStarted();
+            break;
+        case QWebEngineLoadingInfo::LoadSucceededStatus: loadEnded(true, 0, {}, {}, false); break;
+        case QWebEngineLoadingInfo::LoadStoppedStatus:
+            if (info.url().toString().toStdString() == m_refusedURL) {
+                m_refusedURL.clear();
+                return;
+            }
+            loadEnded(false, NSURLErrorCancelled, "NSURLErrorDomain", "cancelled", true);
+            break;
+        case QWebEngineLoadingInfo::LoadFailedStatus:
+            if (info.url().toString().toStdString() == m_refusedURL) {
+                m_refusedURL.clear();
+                return;
+            }
+            loadEnded(false, info.errorCode(), info.errorDomain() == QWebEngineLoadingInfo::HttpErrorDomain ? "HTTP" : "NSURLErrorDomain",
+                      info.errorString().toStdString(), false);
+            break;
+        }
+    });
+    QObject::connect(m_page, &QWebEnginePage::scrollPositionChanged, m_view, [this](const QPointF& p) {
+        const QSizeF size = m_page->contentsSize();
+        scrolled(CGPointMake(p.x(), p.y()), CGSizeMake(size.width(), size.height()));
+    });
+    QObject::connect(m_page, &QWebEnginePage::contentsSizeChanged, m_view, [this](const QSizeF& size) {
+        const QPointF p = m_page->scrollPosition();
+        scrolled(CGPointMake(p.x(), p.y()), CGSizeMake(size.width(), size.height()));
+    });
+    QObject::connect(m_view, &QWebEngineView::renderProcessTerminated, m_view,
+                     [](QWebEnginePage::RenderProcessTerminationStatus, int code) {
+                         qWarning("web view: the page's process ended (%d)", code);
+                     });
+    if (QWidget* proxy = m_view->focusProxy()) proxy->installEventFilter(new PageInputWatcher(this, proxy));
+    m_scroll = New<WebScrollView>();
+    m_scroll->web = this;
+    UIView::initWithFrame(frame);
+}
+
+void UIWebView::setFrame(CGRect frame) {
+    UIView::setFrame(frame);
+    if (m_view) m_view->setGeometry(0, 0, static_cast<int>(frame.size.width), static_cast<int>(frame.size.height));
+    if (m_scroll) m_scroll->UIView::setFrame(CGRectMake(0, 0, frame.size.width, frame.size.height));
+}
+
+UIScrollView* UIWebView::scrollView() const { return m_scroll.get(); }
+
+void UIWebView::expectLoad(const std::string& reportedURL) {
+    m_expectingLoad = true;
+    m_expectedURL = reportedURL;
+}
+
+void UIWebView::loadRequest(const NSURLRequest& request) {
+    if (!m_page) return;
+    const QUrl url(QString::fromStdString(request.URL));
+    if (!url.isValid() || url.scheme().isEmpty()) {
+        loadEnded(false, -1000, "NSURLErrorDomain", "bad URL", false);
+        return;
+    }
+    expectLoad(request.URL);
+    m_page->load(url);
+}
+
+void UIWebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
+    if (!m_page) return;
+    expectLoad(baseURL.empty() ? "about:blank" : baseURL);
+    m_page->setHtml(QString::fromStdString(html), QUrl(QString::fromStdString(baseURL)));
+}
+
+void UIWebView::loadData(const std::string& data, const std::string& mimeType, const std::string& textEncodingName,
+                         const std::string& baseURL) {
+    if (!m_page) return;
+    expectLoad(baseURL.empty() ? "about:blank" : baseURL);
+    QString type = QString::fromStdString(mimeType.empty() ? "application/octet-stream" : mimeType);
+    if (!textEncodingName.empty()) type += ";charset=" + QString::fromStdString(textEncodingName);
+    m_page->setContent(QByteArray::fromStdString(data), type, QUrl(QString::fromStdString(baseURL)));
+}
+
+void UIWebView::stopLoading() {
+    if (m_page) m_page->triggerAction(QWebEnginePage::Stop);
+}
+
+void UIWebView::reload() {
+    if (!m_page) return;
+    expectLoad(request().URL);
+    m_page->triggerAction(QWebEnginePage::Reload);
+}
+
+void UIWebView::goBack() {
+    if (!canGoBack()) return;
+    expectLoad({});
+    m_page->triggerAction(QWebEnginePage::Back);
+}
+
+void UIWebView::goForward() {
+    if (!canGoForward()) return;
+    expectLoad({});
+    m_page->triggerAction(QWebEnginePage::Forward);
+}
+
+bool UIWebView::canGoBack() const { return m_page && m_page->action(QWebEnginePage::Back)->isEnabled(); }
+
+bool UIWebView::canGoForward() const { return m_page && m_page->action(QWebEnginePage::Forward)->isEnabled(); }
+
+NSURLRequest UIWebView::request() const {
+    return NSURLRequest{m_page ? m_page->url().toString().toStdString() : std::string()};
+}
+
+void UIWebView::evaluateJavaScript(const std::string& script, std::function<void(const std::string&)> done) {
+    if (!m_page) return;
+    QPointer<QWebEngineView> guard(m_view);
+    m_page->runJavaScript(QString::fromStdString(script), [guard, done](const QVariant& result) {
+        if (guard && done) done(result.toString().toStdString());
+    });
+}
+
+bool UIWebView::allowNavigation(const std::string& address, UIWebViewNavigationType type, bool byProgram,
+                                bool mainFrame) {
+    auto keep = retain(static_cast<UIView*>(this));
+    const QUrl url(QString::fromStdString(address));
+    const std::string scheme = url.scheme().toLower().toStdString();
+    if (!mainFrame) {
+        // Frames inside a page: never files or scripts.
+        return scheme != "file" && scheme != "javascript";
+    }
+    if (byProgram) {
+        // Loads the program asked for; the delegate sees what it asked to load.
+        const std::string reported = m_expectedURL.empty() ? address : m_expectedURL;
+        UIWebViewDelegate* d = delegate();
+        return !d || d->shouldStartLoadWithRequest(this, NSURLRequest{reported}, UIWebViewNavigationTypeOther);
+    }
+    const bool web = scheme == "http" || scheme == "https" || isAppScheme(scheme) ||
+                     (scheme == "about" && url.path() == "blank");
+    const bool system = scheme == "mailto" || scheme == "tel" || scheme == "sms";
+    if (!web && !system) {
+        qWarning("web view: refused a page's navigation to a %s address", scheme.c_str());
+        return false;
+    }
+    UIWebViewDelegate* d = delegate();
+    const bool agreed = !d || d->shouldStartLoadWithRequest(this, NSURLRequest{address}, type);
+    return agreed && web;
+}
+
+void UIWebView::loadStarted() {
+    m_loading = true;
+    auto keep = retain(static_cast<UIView*>(this));
+    if (UIWebViewDelegate* d = delegate()) d->webViewDidStartLoad(this);
+}
+
+void UIWebView::loadEnded(bool ok, int errorCode, const std::string& domain, const std::string& description,
+                          bool stopped) {
+    m_loading = false;
+    auto keep = retain(static_cast<UIView*>(this));
+    UIWebViewDelegate* d = delegate();
+    if (!d) return;
+    if (ok)
+        d->webViewDidFinishLoad(this);
+    else
+        d->didFailLoadWithError(this, NSError{stopped ? NSURLErrorCancelled : errorCode, domain, description});
+}
+
+void UIWebView::scrolled(CGPoint offset, CGSize contentSize) {
+    if (!m_scroll) return;
+    m_scroll->setContentSize(contentSize);
+    m_scroll->following = true;
+    m_scroll->setContentOffset(offset);
+    m_scroll->following = false;
+}
+
+void UIWebView::touchesBegan(const UITouchSet&, UIEvent*) {}
+void UIWebView::touchesMoved(const UITouchSet&, UIEvent*) {}
+void UIWebView::touchesEnded(const UITouchSet&, UIEvent*) {}
+void UIWebView::touchesCancelled(const UITouchSet&, UIEvent*) {}
+
+}  // namespace platform

@@ -1,0 +1,141 @@
+#pragma once
+// The web view, on Qt WebEngine: loads an address, an HTML text or data
+// with a MIME type; stop, reload, back and forward; tells its delegate when
+// a load starts, finishes or fails, and asks it before every navigation,
+// with the kind of navigation (a tapped link, a form, history, reload, other).
+//
+// What a page may open is limited: a navigation the page itself starts
+// (a link, a script, a redirect, a pop-up) may go to http, https,
+// about:blank and the application's own schemes, after the delegate agrees;
+// mailto, tel and sms addresses are shown to the delegate (which may hand
+// them to UIApplication::openURL) but never opened in the view; file and
+// javascript addresses, and every other scheme, are refused. Loads the
+// program asks for itself may also open files. Scripts run through
+// evaluateJavaScript, whose answer comes back later (nothing waits).
+#include "platform/ui/UIScrollView.h"
+#include "platform/ui/UIView.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWebEngineView;
+
+namespace platform {
+
+class UIWebView;
+class WebPage;
+class WebScrollView;
+
+enum UIWebViewNavigationType : int {
+    UIWebViewNavigationTypeLinkClicked = 0,
+    UIWebViewNavigationTypeFormSubmitted = 1,
+    UIWebViewNavigationTypeBackForward = 2,
+    UIWebViewNavigationTypeReload = 3,
+    UIWebViewNavigationTypeFormResubmitted = 4,
+    UIWebViewNavigationTypeOther = 5,
+};
+
+struct NSURLRequest {
+    std::string URL;
+    static NSURLRequest requestWithURL(std::string url) { return NSURLRequest{std::move(url)}; }
+};
+
+struct NSError {
+    int code = 0;
+    std::string domain;
+    std::string localizedDescription;
+};
+// The load was stopped before it finished.
+inline constexpr int NSURLErrorCancelled = -999;
+
+// The application's own URL scheme.
+inline constexpr const char* kApplicationURLScheme = "qmbclient";
+
+class UIWebViewDelegate : public virtual Trackable {
+public:
+    // webView:shouldStartLoadWithRequest:navigationType:
+    virtual bool shouldStartLoadWithRequest(UIWebView* webView, const NSURLRequest& request,
+                                            UIWebViewNavigationType navigationType) {
+        (void)webView;
+        (void)request;
+        (void)navigationType;
+        return true;
+    }
+    virtual void webViewDidStartLoad(UIWebView* webView) { (void)webView; }
+    virtual void webViewDidFinishLoad(UIWebView* webView) { (void)webView; }
+    // webView:didFailLoadWithError:
+    virtual void didFailLoadWithError(UIWebView* webView, const NSError& error) {
+        (void)webView;
+        (void)error;
+    }
+};
+
+class UIWebView : public UIView {
+public:
+    UIWebView();
+    ~UIWebView() override;
+    void initWithFrame(CGRect frame) override;
+
+    void loadRequest(const NSURLRequest& request);
+    void loadHTMLString(const std::string& html, const std::string& baseURL);
+    void loadData(const std::string& data, const std::string& mimeType, const std::string& textEncodingName,
+                  const std::string& baseURL);
+    void stopLoading();
+    void reload();
+    void goBack();
+    void goForward();
+    bool canGoBack() const;
+    bool canGoForward() const;
+    bool isLoading() const { return m_loading; }
+    // The address now shown.
+    NSURLRequest request() const;
+
+    UIWebViewDelegate* delegate() const { return m_delegate.get(); }
+    void setDelegate(UIWebViewDelegate* delegate) { m_delegate = delegate; }
+    bool scalesPageToFit() const { return m_scalesPageToFit; }
+    void setScalesPageToFit(bool scales) { m_scalesPageToFit = scales; }
+
+    // The page's scrolling: its content offset follows the page, setting it
+    // scrolls the page, and its delegate hears the page scroll and drags.
+    UIScrollView* scrollView() const;
+    // Runs the script in the page; done(result text) comes on a later turn,
+    // never after the view is gone.
+    void evaluateJavaScript(const std::string& script, std::function<void(const std::string&)> done = {});
+
+    // The application's own URL schemes. Call once, before the Qt
+    // application object is made (main does, as does the test main).
+    static void registerApplicationSchemes(const std::vector<std::string>& schemes);
+    static const std::vector<std::string>& applicationSchemes();
+
+    void setFrame(CGRect frame) override;
+    // Touches on the page reach gesture recognizers of the view and its
+    // ancestors; the page itself consumes them.
+    void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
+    void touchesMoved(const UITouchSet& touches, UIEvent* event) override;
+    void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
+    void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;
+
+private:
+    friend class WebPage;
+    friend class WebScrollView;
+    // The page asks whether a navigation may go ahead.
+    bool allowNavigation(const std::string& url, UIWebViewNavigationType type, bool byProgram, bool mainFrame);
+    void loadStarted();
+    void loadEnded(bool ok, int errorCode, const std::string& domain, const std::string& description, bool stopped);
+    void scrolled(CGPoint offset, CGSize contentSize);
+    void expectLoad(const std::string& reportedURL);
+
+    QWebEngineView* m_view = nullptr;  // a child of the view's widget
+    std::string m_refusedURL;  // the last navigation refused, whose start and stop are not loads
+    WebPage* m_page = nullptr;
+    std::shared_ptr<WebScrollView> m_scroll;
+    Weak<UIWebViewDelegate> m_delegate;
+    std::string m_expectedURL;
+    bool m_expectingLoad = false;
+    bool m_loading = false;
+    bool m_scalesPageToFit = false;
+};
+
+}  // namespace platform

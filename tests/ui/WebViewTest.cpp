@@ -1,0 +1,181 @@
+// Web views on Qt WebEngine: an HTML text loads and reports its start and
+// finish, the delegate decides about tapped links (and sees addresses meant
+// for the system), the page cannot open script or file addresses, scripts
+// answer later, and the page's scrolling shows as the scroll view's offset.
+#include "UITestSupport.h"
+#include "platform/ui/UIWebView.h"
+
+#include <QTest>
+#include <QWidget>
+
+#include <string>
+
+using namespace platform;
+using uitest::Log;
+using uitest::UIKitTest;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+constexpr double kGuardSeconds = 30.0;
+
+struct Navigator : UIWebViewDelegate {
+    Log* log = nullptr;
+    bool allowLinks = false;
+    int finished = 0;
+    int failed = 0;
+    bool shouldStartLoadWithRequest(UIWebView*, const NSURLRequest& request, UIWebViewNavigationType type) override {
+        log->add("ask " + std::to_string(type) + " " + request.URL);
+        return type != UIWebViewNavigationTypeLinkClicked || allowLinks;
+    }
+    void webViewDidStartLoad(UIWebView*) override { log->add("start"); }
+    void webViewDidFinishLoad(UIWebView*) override {
+        ++finished;
+        log->add("finish");
+    }
+    void didFailLoadWithError(UIWebView*, const NSError& error) override {
+        ++failed;
+        log->add("fail " + std::to_string(error.code));
+    }
+};
+
+constexpr const char* kPage = R"HTML(<html><head><title>资讯</title></head><body style="height:3000px">
+<a id="web" href="https://news.example.invalid/item?id=1">新闻</a>
+<a id="app" href="qmbclient://bridge/message">bridge</a>
+<a id="script" href="javascript:document.title='ran'">script</a>
+<a id="file" href="file:///etc/hostname">file</a>
+<a id="phone" href="tel:95555">phone</a>
+<a id="popup" href="https://popup.example.invalid/" target="_blank">popup</a>
+</body></html>)HTML";
+
+class WebViewTest : public UIKitTest {
+protected:
+    void SetUp() override {
+        UIKitTest::SetUp();
+        navigator.log = &log;
+        web = New<UIWebView>(CGRectMake(0, 64, 800, 600));
+        web->setDelegate(&navigator);
+        window->addSubview(web);
+    }
+    void TearDown() override {
+        web.reset();
+        UIKitTest::TearDown();
+    }
+    // Runs a script and waits for its answer.
+    std::string evaluate(const std::string& script) {
+        std::string answer;
+        bool done = false;
+        web->evaluateJavaScript(script, [&](const std::string& result) {
+            answer = result;
+            done = true;
+        });
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return done; }, kGuardSeconds)) << script;
+        return answer;
+    }
+    void loadPage() {
+        web->loadHTMLString(kPage, "https://site.example.invalid/");
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return navigator.finished > 0; }, kGuardSeconds));
+        log.take();
+    }
+    // Clicks an element, then lets the page run until a later script answers.
+    void click(const std::string& id) {
+        evaluate("document.getElementById('" + id + "').click(); 1");
+        evaluate("2");
+        testsupport::processEventsUntil([] { return false; }, 0.3);
+    }
+    Navigator navigator;
+    Log log;
+    std::shared_ptr<UIWebView> web;
+};
+
+}  // namespace
+
+TEST_F(WebViewTest, AnHtmlTextLoadsAndTheDelegateHearsItStartAndFinish) {
+    web->loadHTMLString(kPage, "https://site.example.invalid/");
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return navigator.finished > 0; }, kGuardSeconds));
+    const Lines lines = log.take();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "ask 5 https://site.example.invalid/") << "a load the program asks for counts as other";
+    EXPECT_EQ(lines[1], "start");
+    EXPECT_EQ(lines.back(), "finish");
+    EXPECT_EQ(evaluate("document.title"), "资讯");
+    EXPECT_FALSE(web->isLoading());
+}
+
+TEST_F(WebViewTest, TheDelegateDecidesAboutATappedLink) {
+    loadPage();
+    click("web");
+    EXPECT_EQ(log.take(), Lines{"ask 0 https://news.example.invalid/item?id=1"});
+    EXPECT_EQ(evaluate("document.title"), "资讯") << "refused: the page stays";
+    // The application's own scheme reaches the delegate the same way.
+    click("app");
+    EXPECT_EQ(log.take(), Lines{"ask 0 qmbclient://bridge/message"});
+}
+
+TEST_F(WebViewTest, ScriptAndFileAddressesFromThePageAreRefused) {
+    loadPage();
+    click("script");
+    EXPECT_EQ(evaluate("document.title"), "资讯") << "the script address did not run";
+    click("file");
+    EXPECT_TRUE(log.lines.empty()) << "nobody is even asked: " << (log.lines.empty() ? "" : log.lines[0]);
+    EXPECT_EQ(evaluate("location.protocol"), "https:");
+    // Navigations by the page's scripts are held to the same rule.
+    evaluate("location.href = 'file:///etc/hostname'; 1");
+    testsupport::processEventsUntil([] { return false; }, 0.5);
+    EXPECT_EQ(evaluate("location.protocol"), "https:");
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(WebViewTest, SystemAddressesAreShownToTheDelegateButNeverOpenedInTheView) {
+    loadPage();
+    navigator.allowLinks = true;
+    click("phone");
+    EXPECT_EQ(log.take(), Lines{"ask 0 tel:95555"});
+    EXPECT_EQ(evaluate("location.protocol"), "https:");
+}
+
+TEST_F(WebViewTest, AWindowThePageOpensIsOfferedAsALinkInThisView) {
+    loadPage();
+    // A real click (a script's click may not open windows).
+    const std::string box = evaluate("var r = document.getElementById('popup').getBoundingClientRect(); "
+                                     "Math.round(r.left + 5) + ',' + Math.round(r.top + 5)");
+    const auto comma = box.find(',');
+    ASSERT_NE(comma, std::string::npos) << box;
+    const QPoint at(std::stoi(box.substr(0, comma)), std::stoi(box.substr(comma + 1)));
+    QWidget* page = nullptr;
+    for (QWidget* child : widgetOf(web.get())->findChildren<QWidget*>())
+        if (child->inherits("QWebEngineView")) page = child->focusProxy();
+    ASSERT_NE(page, nullptr);
+    QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, at);
+    testsupport::processEventsUntil([&] { return !log.lines.empty(); }, 3.0);
+    EXPECT_EQ(log.take(), Lines{"ask 0 https://popup.example.invalid/"});
+}
+
+TEST_F(WebViewTest, ThePagesScrollingIsTheScrollViewsOffset) {
+    loadPage();
+    struct Scrolls : UIScrollViewDelegate {
+        int count = 0;
+        void scrollViewDidScroll(UIScrollView*) override { ++count; }
+    } scrolls;
+    web->scrollView()->setDelegate(&scrolls);
+    evaluate("window.scrollTo(0, 300); 1");
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return web->scrollView()->contentOffset().y == 300; }, kGuardSeconds));
+    EXPECT_GT(scrolls.count, 0);
+    EXPECT_GT(web->scrollView()->contentSize().height, 2000);
+    web->scrollView()->setContentOffset(CGPointMake(0, 120));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return web->scrollView()->contentOffset().y == 120; }, kGuardSeconds));
+    EXPECT_EQ(evaluate("String(window.scrollY)"), "120");
+}
+
+TEST_F(WebViewTest, DataWithAMimeTypeLoadsAndHistoryGoesBack) {
+    web->loadData("纯文本 plain", "text/plain", "utf-8", "");
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return navigator.finished == 1; }, kGuardSeconds));
+    EXPECT_NE(evaluate("document.body.innerText").find("纯文本"), std::string::npos);
+    web->loadHTMLString("<p id='second'>two</p>", "https://two.example.invalid/");
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return navigator.finished == 2; }, kGuardSeconds));
+    ASSERT_TRUE(web->canGoBack());
+    web->goBack();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return navigator.finished == 3; }, kGuardSeconds));
+    EXPECT_NE(evaluate("document.body.innerText").find("纯文本"), std::string::npos);
+    EXPECT_TRUE(web->canGoForward());
+}
