@@ -124,13 +124,7 @@ void unwrapAndParseReplies(benchmark::State& state, const std::vector<std::strin
     for (auto _ : state) {
         const std::string& payload = payloads[next];
         std::memcpy(block.data(), payload.data(), payload.size());
-        CommNotifyInfo info;
-        info.m_nMsgType = COMM_MSG_DATA;
-        info.m_nEvent = COMM_EVENT_RECEIVE;
-        info.m_nStage = COMM_STAGE_COMPLETE;
-        info.m_nTotal = static_cast<std::int32_t>(payload.size());
-        info.m_nSoFar = info.m_nTotal;
-        info.m_pData = block.data();
+        CommNotifyInfo info = CommReceivedRecord(block.data(), static_cast<std::int32_t>(payload.size()));
         std::unique_ptr<char[]> inflated;
         CommNotifyInfo* reply = QMBUnZipJYData(&info, inflated);
         if (!reply) {

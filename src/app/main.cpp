@@ -1,4 +1,5 @@
 // The client program: Qt application, platform services, main window.
+#include "charts/ChartObjects.h"
 #include "platform/QtRunLoop.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIViewController.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
         platform::UIApplication::sharedApplication().setOpenURLHandler(openOnDesktop);
 
         SaveSysUDIDAtLaunch();
+        InstallChartObjectMakers();
 
         window->makeKeyAndVisible();
         rc = app.exec();

@@ -48,3 +48,15 @@ struct CommNotifyInfo {
 #pragma pack(pop)
 
 static_assert(sizeof(CommNotifyInfo) == 6 * 4 + 1 + 2 * sizeof(void*), "no gaps between the fields");
+
+// The record of a frame received whole: nLen bytes of data at pData.
+inline CommNotifyInfo CommReceivedRecord(char* pData, std::int32_t nLen) {
+    CommNotifyInfo info;
+    info.m_nMsgType = COMM_MSG_DATA;
+    info.m_nEvent = COMM_EVENT_RECEIVE;
+    info.m_nStage = COMM_STAGE_COMPLETE;
+    info.m_nTotal = nLen;
+    info.m_nSoFar = nLen;
+    info.m_pData = pData;
+    return info;
+}

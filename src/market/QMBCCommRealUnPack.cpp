@@ -2,6 +2,8 @@
 
 #include "market/QuoteRecords.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr int kItemHeadBytes = sizeof(CodeInfo) + sizeof(StockOtherData);
@@ -45,4 +47,12 @@ const char* QMBCCommRealUnPack::GetNext(const char* pItem, const CodeInfo* pCode
     const int itemSize = nNowSize + kItemHeadBytes;
     if (pTotal) *pTotal += itemSize;
     return pItem + itemSize;
+}
+
+int QMBCopyNowData(void* pDest, const void* pSrc, std::uint16_t nMarket) {
+    if (!pDest || !pSrc) return -1;
+    const int size = recordSize(nMarket);
+    if (size == 0) return -1;
+    std::memcpy(pDest, pSrc, static_cast<std::size_t>(size));
+    return size;
 }

@@ -22,3 +22,9 @@ public:
     static const char* GetNext(const char* pItem, const CodeInfo* pCode, int& nNowSize, int* pTotal,
                                int nFixSize);
 };
+
+// Copies the market-specific real-time record of the market type (its size
+// as GetStructSize gives it) from pSrc to pDest and returns the bytes
+// copied; -1, nothing copied, without either pointer or for a market
+// without a record. pSrc must hold that many bytes.
+int QMBCopyNowData(void* pDest, const void* pSrc, std::uint16_t nMarket);

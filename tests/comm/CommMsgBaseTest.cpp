@@ -113,13 +113,7 @@ std::string compositeAnswer(const std::vector<std::string>& packets) {
 
 std::vector<Record> split(std::string answer) {
     Splitter splitter;
-    CommNotifyInfo info;
-    info.m_nMsgType = COMM_MSG_DATA;
-    info.m_nEvent = COMM_EVENT_RECEIVE;
-    info.m_nStage = COMM_STAGE_COMPLETE;
-    info.m_nTotal = static_cast<std::int32_t>(answer.size());
-    info.m_nSoFar = info.m_nTotal;
-    info.m_pData = answer.data();
+    CommNotifyInfo info = CommReceivedRecord(answer.data(), static_cast<std::int32_t>(answer.size()));
     splitter.OnCommNotify(0, &info);
     return splitter.records;
 }

@@ -205,11 +205,7 @@ public:
         g_pDefStyle.reset();
         QMBCMacFilePath::ResetPathCache();
     }
-    std::string log() const {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_dir.path()))
-            if (entry.path().filename() == "QMBlog.dat") return testsupport::readFile(entry.path().string());
-        return {};
-    }
+    std::string log() const { return testsupport::debugLogUnder(m_dir.path()); }
 
 private:
     testsupport::TempDir m_dir;

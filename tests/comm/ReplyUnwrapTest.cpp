@@ -20,14 +20,7 @@ namespace {
 constexpr std::int32_t kLimit = 64 * 1024 * 1024;
 
 CommNotifyInfo completeRecord(std::string& payload) {
-    CommNotifyInfo info;
-    info.m_nMsgType = COMM_MSG_DATA;
-    info.m_nEvent = COMM_EVENT_RECEIVE;
-    info.m_nStage = COMM_STAGE_COMPLETE;
-    info.m_nTotal = static_cast<std::int32_t>(payload.size());
-    info.m_nSoFar = info.m_nTotal;
-    info.m_pData = payload.data();
-    return info;
+    return CommReceivedRecord(payload.data(), static_cast<std::int32_t>(payload.size()));
 }
 
 CommNotifyInfo eventRecord(std::int32_t kind, std::int32_t event, std::int32_t stage = 0) {

@@ -6,7 +6,6 @@
 #include "platform/graphics/CGContext.h"
 #include "support/TestSupport.h"
 
-#include <QDir>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -20,10 +19,6 @@ namespace {
 
 constexpr int kWidth = 480;
 constexpr int kHeight = 300;
-// A pixel counts as different when a channel is off by more than this...
-constexpr int kChannelTolerance = 16;
-// ...and the picture as different when more than this share of pixels are.
-constexpr double kMaxDifferentShare = 0.005;
 
 constexpr std::uint32_t kBack = 0x000000;
 constexpr std::uint32_t kFrame = 0x8B0000;
@@ -158,36 +153,10 @@ QImage renderScene() {
 }
 
 TEST(ChartSceneScreenshotTest, TimeShareChartMatchesTheReferencePicture) {
-    const QImage actual = renderScene();
-    const std::string reference = testsupport::fixturePath("chart_scene.png");
-    const char* update = std::getenv("QMB_UPDATE_SCREENSHOTS");
-    if (update && std::string(update) == "1") {
-        ASSERT_TRUE(actual.save(QString::fromStdString(reference), "PNG")) << reference;
-        GTEST_SKIP() << "reference written to " << reference;
-    }
-
-    QImage expected(QString::fromStdString(reference));
-    ASSERT_FALSE(expected.isNull()) << "no reference picture at " << reference
-                                    << "; run with QMB_UPDATE_SCREENSHOTS=1 to write it";
-    expected = expected.convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(expected.size(), actual.size());
-
-    long different = 0;
-    for (int y = 0; y < actual.height(); ++y) {
-        for (int x = 0; x < actual.width(); ++x) {
-            const QRgb a = actual.pixel(x, y), e = expected.pixel(x, y);
-            if (std::abs(qRed(a) - qRed(e)) > kChannelTolerance || std::abs(qGreen(a) - qGreen(e)) > kChannelTolerance ||
-                std::abs(qBlue(a) - qBlue(e)) > kChannelTolerance)
-                ++different;
-        }
-    }
-    const double share = static_cast<double>(different) / (actual.width() * actual.height());
-    if (share > kMaxDifferentShare) {
-        const QString saved = QDir::temp().filePath("chart_scene_actual.png");
-        actual.save(saved, "PNG");
-        ADD_FAILURE() << different << " pixels differ (" << share * 100 << "%); this run's picture is at "
-                      << saved.toStdString();
-    }
+    bool written = false;
+    const std::string failure = testsupport::compareWithReference(renderScene(), "chart_scene.png", &written);
+    if (written) GTEST_SKIP() << "reference written";
+    EXPECT_EQ(failure, "");
 }
 
 // The scene is only worth comparing if it shows what a chart shows.

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 
 #include <cstdlib>
@@ -62,6 +63,47 @@ std::string fixturePath(const std::string& name) {
     const char* src = std::getenv("QMB_SOURCE_DIR");
     std::string root = src ? src : QMB_DEFAULT_SOURCE_DIR;
     return root + "/tests/fixtures/" + name;
+}
+
+std::string debugLogUnder(const std::string& folder) {
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->path().filename() == "QMBlog.dat") return readFile(it->path().string());
+    return {};
+}
+
+std::string compareWithReference(const QImage& picture, const std::string& name, bool* written) {
+    constexpr int kChannelTolerance = 16;
+    constexpr double kMaxDifferentShare = 0.005;
+    if (written) *written = false;
+    const QImage actual = picture.convertToFormat(QImage::Format_RGB32);
+    const std::string reference = fixturePath(name);
+    const char* update = std::getenv("QMB_UPDATE_SCREENSHOTS");
+    if (update && std::string(update) == "1") {
+        if (!actual.save(QString::fromStdString(reference), "PNG")) return "cannot write " + reference;
+        if (written) *written = true;
+        return {};
+    }
+    QImage expected(QString::fromStdString(reference));
+    if (expected.isNull()) return "no reference picture at " + reference + "; run with QMB_UPDATE_SCREENSHOTS=1";
+    expected = expected.convertToFormat(QImage::Format_RGB32);
+    if (expected.size() != actual.size()) return "the reference picture " + reference + " has another size";
+    long different = 0;
+    for (int y = 0; y < actual.height(); ++y) {
+        for (int x = 0; x < actual.width(); ++x) {
+            const QRgb a = actual.pixel(x, y), e = expected.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(e)) > kChannelTolerance || std::abs(qGreen(a) - qGreen(e)) > kChannelTolerance ||
+                std::abs(qBlue(a) - qBlue(e)) > kChannelTolerance)
+                ++different;
+        }
+    }
+    const double share = static_cast<double>(different) / (actual.width() * actual.height());
+    if (share <= kMaxDifferentShare) return {};
+    const QString saved = QDir::temp().filePath(QString::fromStdString(name).replace(".png", "_actual.png"));
+    actual.save(saved, "PNG");
+    return std::to_string(different) + " pixels differ (" + std::to_string(share * 100) +
+           "%); this run's picture is at " + saved.toStdString();
 }
 
 }  // namespace testsupport

@@ -2,6 +2,8 @@
 // Helpers shared by the test binaries.
 #include "platform/VirtualRunLoop.h"
 
+#include <QImage>
+
 #include <functional>
 #include <string>
 
@@ -42,5 +44,14 @@ std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 // Path of a committed fixture under tests/fixtures.
 std::string fixturePath(const std::string& name);
+// The debug log ("QMBlog.dat") somewhere under the folder; "" when none.
+std::string debugLogUnder(const std::string& folder);
+
+// Compares a picture with the committed reference picture of that name: a
+// pixel differs when a channel is off by more than 16, the pictures when
+// more than 0.5% of the pixels do. Returns what failed (the picture of this
+// run then saved to the temporary folder), or "" when they match. With
+// QMB_UPDATE_SCREENSHOTS=1 the reference is written instead and *written set.
+std::string compareWithReference(const QImage& actual, const std::string& name, bool* written);
 
 }  // namespace testsupport

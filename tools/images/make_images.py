@@ -135,6 +135,23 @@ def inner_back():
     return width, height, rows
 
 
+def quote_back(width, height, top, bottom, edge):
+    """A quote window's background: a vertical gradient with faint rules
+    every 24 rows and a lighter edge line on the left."""
+    rows = []
+    for y in range(height):
+        t = y / (height - 1)
+        colour = [round(a + (b - a) * t) for a, b in zip(top, bottom)]
+        if y % 24 == 12:
+            colour = [min(255, c + 10) for c in colour]
+        row = [tuple(colour) + (255,)] * width
+        if edge:
+            row[0] = tuple(min(255, c + 40) for c in colour) + (255,)
+            row[1] = tuple(min(255, c + 20) for c in colour) + (255,)
+        rows.append(row)
+    return width, height, rows
+
+
 IMAGES = {
     "QMBReportUp.png": lambda: arrow("up"),
     "QMBReportDown.png": lambda: arrow("down"),
@@ -145,6 +162,8 @@ IMAGES = {
     "QMBReportSortDown.png": lambda: sort_arrow(False),
     "QMBRealInfo.png": real_info,
     "QMBInnerBack.png": inner_back,
+    "行情大图背景.png": lambda: quote_back(96, 192, (16, 22, 40), (2, 4, 10), False),
+    "行情左边背景.png": lambda: quote_back(48, 192, (20, 26, 44), (4, 6, 14), True),
 }
 
 

@@ -124,6 +124,11 @@ void TestServer::setQuoteHandler(std::uint16_t type, QuoteHandler handler) {
     m_quoteHandlers[type] = std::move(handler);
 }
 
+TestServer::QuoteHandler TestServer::quoteHandler(std::uint16_t type) const {
+    const auto it = m_quoteHandlers.find(type);
+    return it == m_quoteHandlers.end() ? QuoteHandler() : it->second;
+}
+
 void TestServer::queueTradeReply(TradeReply reply) {
     m_cannedReplies.push_back(std::move(reply));
 }

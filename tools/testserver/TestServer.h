@@ -106,6 +106,9 @@ public:
     // A handler for a quote type replaces the built-in answer to the login
     // (the 16-byte head of the request echoed) or the heartbeat.
     void setQuoteHandler(std::uint16_t type, QuoteHandler handler);
+    // The handler of a quote type, or none (so that a new one can pass on
+    // what it does not serve).
+    QuoteHandler quoteHandler(std::uint16_t type) const;
     // Canned replies answer the next trade and information requests, one
     // each, in order, ahead of the handlers.
     void queueTradeReply(TradeReply reply);

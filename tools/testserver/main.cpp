@@ -1,9 +1,11 @@
 // The loopback test server as a program, for running beside the client:
 // listens on the ports the bundled settings name until it is killed, and
-// serves its market to the quote connection and answers the trade and
-// information requests of the demo account (account
-// "10880001", trade password "135790"; see AccountScript.h).
+// serves its market to the quote connection (code tables and files, and the
+// quote feed with pushes every three seconds) and answers the trade and
+// information requests of the demo account (account "10880001", trade
+// password "135790"; see AccountScript.h).
 #include "AccountScript.h"
+#include "QuoteFeed.h"
 #include "QuoteMarket.h"
 #include "TestServer.h"
 #include "TradeCipher.h"
@@ -12,6 +14,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +27,7 @@ constexpr int kBuiltInQuotePort = 8001;
 constexpr int kBuiltInTradePort = 7778;
 constexpr char kSettingsFile[] = "QMBSystermSetting.ini";
 constexpr char kSettingsSection[] = "SystemSetting";
+constexpr int kPushIntervalMs = 3000;
 
 struct Ports {
     int quote = kBuiltInQuotePort;
@@ -112,8 +116,14 @@ int main(int argc, char** argv) {
         say(stderr, "the market holds from 1 to 80000 codes");
         return 2;
     }
-    (marketCodes > 0 ? testserver::QuoteMarket::Generated(marketCodes) : testserver::QuoteMarket::Small())
-        .install(server);
+    const testserver::QuoteMarket market =
+        marketCodes > 0 ? testserver::QuoteMarket::Generated(marketCodes) : testserver::QuoteMarket::Small();
+    market.install(server);
+    testserver::QuoteFeed feed(market);
+    testserver::QuoteFeedScript quotes(server, feed);
+    QTimer pushes;
+    QObject::connect(&pushes, &QTimer::timeout, [&quotes] { quotes.pushUpdates(); });
+    pushes.start(kPushIntervalMs);
 
     std::string error;
     if (!server.listen(testserver::Channel::Quote, *quotePort, &error)) {

@@ -1,0 +1,286 @@
+// The quote message window as communication client: sending, the requests
+// it builds itself, push registration, answer routing and the messages to
+// the shown page.
+#include "comm/QMBCExchangeComm.h"
+#include "comm/QMBCHSDisk.h"
+#include "core/ByteReader.h"
+#include "core/ByteWriter.h"
+#include "core/QMBCDisStyleObj.h"
+#include "core/QMBCMacFilePath.h"
+#include "market/QMBCFenShiObj.h"
+#include "market/QMBCMsgWnd.h"
+#include "market/QMBFinanceData.h"
+
+#include <new>
+#include <string>
+
+namespace {
+
+constexpr std::int16_t kOneCodeRequest = 28;
+constexpr std::uint16_t kIgnoredAnswer0105 = 0x0105;
+constexpr std::uint16_t kIgnoredAnswer020C = 0x020C;
+constexpr std::uint16_t kFirstRoutedType = 0x0100;
+constexpr std::uint16_t kFirstUnroutedType = 0x9000;
+constexpr std::uint16_t kNextStockDown = 1, kNextStockUp = 2;
+// The requester keys a find-code request carries on the time-share and K-line pages.
+constexpr std::int32_t kFindCodeFenShiKey = 0x0301, kFindCodeTechKey = 0x040A;
+constexpr std::size_t kAnswerHead = 16;
+constexpr char kCancelPushLog[] = "发送清空主推包";
+
+// A zeroed 28-byte request with its length, or none and -1 without memory.
+std::unique_ptr<char[]> zeroedRequest(std::int16_t& lRetrun) {
+    std::unique_ptr<char[]> packet(new (std::nothrow) char[kOneCodeRequest]());
+    lRetrun = packet ? kOneCodeRequest : -1;
+    return packet;
+}
+
+// A one-code request: the 20-byte head and the code.
+std::unique_ptr<char[]> oneCodeRequest(std::uint16_t type, std::uint8_t nPackIndex, std::int32_t nKey,
+                                       const CodeInfo& privateKey, std::uint16_t nOption, const CodeInfo& code,
+                                       std::int16_t& lRetrun) {
+    std::unique_ptr<char[]> packet = zeroedRequest(lRetrun);
+    if (!packet) return nullptr;
+    ByteWriter writer(packet.get(), kOneCodeRequest);
+    writer.writeU16(type);
+    writer.writeU8(nPackIndex);
+    writer.writeU8(0);
+    writer.writeI32(nKey);
+    writer.writeRecord(privateKey);
+    writer.writeI16(1);
+    writer.writeU16(nOption);
+    writer.writeRecord(code);
+    return packet;
+}
+
+// The company-data object takes these answers whatever key they carry.
+bool takenWithoutKey(std::uint16_t type) { return type == HQ_REALINFO_LIST || type == HQ_REALINFO_CONTENT; }
+
+}  // namespace
+
+QMBCMsgWnd* g_pPushOwner = nullptr;
+
+// ---- Sending ----
+
+int QMBCMsgWnd::SendData(const char* pData, std::int32_t cbBuffer) {
+    if (!m_pCommDataManager) return 0;
+    if (g_pHSDisk && pData) g_pHSDisk->startDriverThread(pData, cbBuffer, 1);
+    return m_pCommDataManager->SendData(pData, cbBuffer);
+}
+
+int QMBCMsgWnd::SendMessage(std::uint32_t, std::int32_t nLen, const char* pData) { return SendData(pData, nLen); }
+
+void QMBCMsgWnd::sendBuilt(std::unique_ptr<char[]> packet, std::int32_t nLen) {
+    if (packet && nLen > 0) SendData(packet.get(), nLen);
+}
+
+void QMBCMsgWnd::RequestData(const StockUserInfo* pStock) {
+    if (!m_pPrice) return;
+    m_pPrice->RequestData(pStock ? pStock : GetCurrentStock());
+}
+
+void QMBCMsgWnd::GetRequestData(const StockUserInfo* pStock, std::uint8_t nPacketIndex, QuotePacketList* ayReqData,
+                                QuoteLengthList* ayReqLen, StockPointerList* ayStock) {
+    if (m_pPrice) m_pPrice->GetRequestData(pStock, nPacketIndex, ayReqData, ayReqLen, ayStock);
+}
+
+void QMBCMsgWnd::RequestTrace(int nDirection) {
+    if (m_ShowNowAndTrace != 3 && m_ShowNowAndTrace != 15) return;
+    QMBCBase* fenShi = m_pPrice ? m_pPrice->GetFenshiObj() : nullptr;
+    if (fenShi) fenShi->RequestTrace(GetCurrentStock(), nDirection, fenShi->GetTraceCount());
+}
+
+// ---- Auto-push ----
+
+bool QMBCMsgWnd::IsCanSendPush() const { return supportAutoPush && g_pDefStyle && g_pDefStyle->m_nAutoPush != 0; }
+
+void QMBCMsgWnd::SendAuotPushData(const CodeList* ayStock) {
+    if (!IsCanSendPush() || !ayStock) return;
+    if (ayStock->empty()) {
+        SendEmptyAutoPush();
+        return;
+    }
+    std::vector<const CodeInfo*> codes;
+    codes.reserve(ayStock->size());
+    for (const CodeInfo& code : *ayStock) codes.push_back(&code);
+    std::uint16_t length = 0;
+    std::unique_ptr<char[]> packet = GetEveryReqData(codes, QMBPacketIndex(1), length, 1);
+    if (packet && length > 0) g_pPushOwner = this;
+    sendBuilt(std::move(packet), length);
+}
+
+void QMBCMsgWnd::SendEmptyAutoPush() {
+    QMBCMacFilePath::WriteLog(kCancelPushLog);
+    g_pPushOwner = nullptr;
+    std::int16_t length = 0;
+    std::unique_ptr<char[]> packet = GetEmptyAutoPush(QMBPacketIndex(1), length);
+    sendBuilt(std::move(packet), length);
+}
+
+std::unique_ptr<char[]> QMBCMsgWnd::GetEmptyAutoPush(std::uint8_t nPacketIndex, std::int16_t& lRetrun) {
+    std::unique_ptr<char[]> packet = zeroedRequest(lRetrun);
+    if (!packet) return nullptr;
+    ByteWriter writer(packet.get(), kOneCodeRequest);
+    writer.writeU16(HQ_AUTO_PUSH);
+    writer.writeU8(nPacketIndex);
+    return packet;
+}
+
+// ---- Requests built here ----
+
+void QMBCMsgWnd::RequestNextStock(const StockUserInfo* pStock) {
+    if (!pStock) return;
+    const CodeInfo code = pStock->m_ciStockCode;
+    std::int16_t length = 0;
+    std::unique_ptr<char[]> packet = GetWinceFindNextStock(&code, GetKey(), QMBPacketIndex(1), length);
+    sendBuilt(std::move(packet), length);
+}
+
+void QMBCMsgWnd::RequestPrevStock(const StockUserInfo* pStock) {
+    if (!pStock) return;
+    const CodeInfo code = pStock->m_ciStockCode;
+    std::int16_t length = 0;
+    std::unique_ptr<char[]> packet = GetWinceFindPrevStock(&code, GetKey(), QMBPacketIndex(1), length);
+    sendBuilt(std::move(packet), length);
+}
+
+void QMBCMsgWnd::RequestCaiWuLiuTong(const CodeInfo* pCode, std::int32_t nKey) {
+    if (!pCode) return;
+    std::int16_t length = 0;
+    std::unique_ptr<char[]> packet = GetCaiWuLiuTong(pCode, nKey, QMBPacketIndex(1), length);
+    sendBuilt(std::move(packet), length);
+}
+
+void QMBCMsgWnd::FindCode(const CodeInfo* pCode, std::uint32_t nCmd) {
+    if (!pCode) return;
+    m_nCmd = nCmd;
+    const std::int32_t key = IsFenShiPage() ? kFindCodeFenShiKey : IsTechPage() ? kFindCodeTechKey : 0;
+    std::int16_t length = 0;
+    std::unique_ptr<char[]> packet = oneCodeRequest(HQ_FIND_CODE, 0, key, CodeInfo{}, 0, *pCode, length);
+    sendBuilt(std::move(packet), length);
+}
+
+std::unique_ptr<char[]> QMBCMsgWnd::GetWinceFindStock(const CodeInfo* pCode, std::int32_t nKey, std::uint16_t nDirect,
+                                                      std::uint8_t nPackIndex, std::int16_t& lRetrun) {
+    if (!pCode) {
+        lRetrun = -1;
+        return nullptr;
+    }
+    // The private key names the market of the search: type 1, no code.
+    const CodeInfo searchMarket{1, {}};
+    return oneCodeRequest(HQ_NEXT_STOCK, nPackIndex, nKey, searchMarket, nDirect, *pCode, lRetrun);
+}
+
+std::unique_ptr<char[]> QMBCMsgWnd::GetWinceFindNextStock(const CodeInfo* pCode, std::int32_t nKey,
+                                                          std::uint8_t nPackIndex, std::int16_t& lRetrun) {
+    return GetWinceFindStock(pCode, nKey, kNextStockDown, nPackIndex, lRetrun);
+}
+
+std::unique_ptr<char[]> QMBCMsgWnd::GetWinceFindPrevStock(const CodeInfo* pCode, std::int32_t nKey,
+                                                          std::uint8_t nPackIndex, std::int16_t& lRetrun) {
+    return GetWinceFindStock(pCode, nKey, kNextStockUp, nPackIndex, lRetrun);
+}
+
+std::unique_ptr<char[]> QMBCMsgWnd::GetCaiWuLiuTong(const CodeInfo* pCode, std::int32_t nKey, std::uint8_t nPackIndex,
+                                                    std::int16_t& lRetrun) {
+    if (!pCode) {
+        lRetrun = -1;
+        return nullptr;
+    }
+    return oneCodeRequest(HQ_FINANCE, nPackIndex, nKey, *pCode, 0, *pCode, lRetrun);
+}
+
+std::unique_ptr<char[]> QMBCMsgWnd::GetFinanceData(const CodeInfo* pCode, int nID, std::int32_t nKey,
+                                                   std::uint8_t nPackIndex, std::int16_t& lRetrun) {
+    const int position = QMBFinanceData::GetDataIndex(nID);
+    if (!pCode || position < 0) {
+        lRetrun = -1;
+        return nullptr;
+    }
+    return oneCodeRequest(HQ_FINANCE, nPackIndex, nKey, *pCode, static_cast<std::uint16_t>(~position), *pCode,
+                          lRetrun);
+}
+
+// ---- Receiving ----
+
+std::uint32_t QMBCMsgWnd::OnCommNotify(platform::MsgParam, CommNotifyInfo* lParam) {
+    if (!lParam || lParam->m_nEvent != COMM_EVENT_RECEIVE || lParam->m_nStage != COMM_STAGE_COMPLETE) return 0;
+    // The sender's record stays as it was; ours may point at an inflated block.
+    CommNotifyInfo answer = *lParam;
+    std::unique_ptr<char[]> inflated;
+    char* data = QMBUnZipData(answer.m_pData, &answer, inflated);
+    if (!data) return 0;
+    route(data, answer.m_nTotal, &answer);
+    return 0;
+}
+
+void QMBCMsgWnd::route(const char* pData, std::int32_t nLen, CommNotifyInfo* pInfo) {
+    ByteReader reader(pData, nLen > 0 ? static_cast<std::size_t>(nLen) : 0);
+    const std::uint16_t type = reader.readU16();
+    reader.skip(2);
+    const std::int32_t key = reader.readI32();
+    if (!reader.ok() || reader.size() < kAnswerHead) {
+        QMBCMacFilePath::WriteLog("quote answer of " + std::to_string(nLen) + " bytes dropped: shorter than its head");
+        return;
+    }
+
+    if (type == HQ_COMPOSITE) {
+        // A composite inside a composite is never sent; refusing it also
+        // keeps a hostile nesting from running the stack out.
+        if (m_bInComposite) {
+            QMBCMacFilePath::WriteLog("composite quote answer inside a composite dropped");
+            return;
+        }
+        m_bInComposite = true;
+        DealCompAsk(platform::MsgParam(0), const_cast<char*>(pData), pInfo);
+        m_bInComposite = false;
+        return;
+    }
+    if (type == kIgnoredAnswer0105 || type == kIgnoredAnswer020C || type == HQ_FIND_CODE) return;
+    if (type == HQ_NEXT_STOCK) {
+        reader.seek(kAnswerHead);
+        const std::uint16_t count = reader.readU16();
+        if (!reader.ok()) {
+            QMBCMacFilePath::WriteLog("next-stock answer of " + std::to_string(nLen) + " bytes dropped: no count");
+            return;
+        }
+        if (count != 1 || key != GetKey()) return;
+        reader.seek(20);
+        StockInitInfo found{};
+        if (!reader.readRecord(found)) {
+            QMBCMacFilePath::WriteLog("next-stock answer of " + std::to_string(nLen) + " bytes dropped: no stock record");
+            return;
+        }
+        OnBackMsg(MSG_NEXT_STOCK, platform::MsgParam(&found), platform::MsgParam(0));
+        return;
+    }
+    if (type < kFirstRoutedType || type >= kFirstUnroutedType) return;
+    if (key != 0 && !takenWithoutKey(type) && !platform::RequesterKeys::ownerOf(key)) {
+        QMBCMacFilePath::WriteLog("quote answer " + std::to_string(type) + " dropped: requester " +
+                                  std::to_string(key) + " is gone");
+        return;
+    }
+    if (m_pPrice) m_pPrice->OnUpdateData(pData, nLen);
+}
+
+// ---- Progress and messages ----
+
+QMBProcessBarView* QMBCMsgWnd::processBarView() const { return dynamic_cast<QMBProcessBarView*>(m_pView); }
+
+void QMBCMsgWnd::StarProcess() {
+    if (QMBProcessBarView* view = processBarView()) view->StarProcessBar(1);
+}
+
+void QMBCMsgWnd::StopProcess() {
+    if (QMBProcessBarView* view = processBarView()) view->StopProcessBar();
+}
+
+void QMBCMsgWnd::OnBackMsg(int nMsg, platform::MsgParam wParam, platform::MsgParam lParam) {
+    StopProcess();
+    QMBShownPage* page = g_pCurrentShowVC;
+    auto* receiver = dynamic_cast<QMBBackMsgPage*>(page);
+    if (!receiver) return;
+    if (nMsg == MSG_HIS_TREND) {
+        if (auto* popHis = dynamic_cast<QMBPopHisViewPage*>(page)) popHis->setPopHisView(m_pView);
+    }
+    receiver->OnBackMsg(nMsg, wParam, lParam);
+}

@@ -1,0 +1,5 @@
+#include "market/QMBCReportBase.h"
+
+const StockUserInfo* QMBCReportBase::GetPreviousStock(const StockUserInfo*) const { return nullptr; }
+
+const StockUserInfo* QMBCReportBase::GetNextStock(const StockUserInfo*) const { return nullptr; }

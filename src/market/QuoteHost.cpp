@@ -1,0 +1,3 @@
+#include "market/QuoteHost.h"
+
+QMBShownPage* g_pCurrentShowVC = nullptr;

@@ -1,0 +1,238 @@
+// The test server's small market: answers laid out as the quote protocol
+// lays them out, checked byte by byte from requests written by hand.
+#include "HandWire.h"
+#include "testserver/QuoteFeed.h"
+#include "testserver/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <set>
+
+using handwire::Client;
+using handwire::le16;
+using handwire::le32;
+using handwire::readLe32;
+using testserver::QuoteFeed;
+using testserver::QuoteFeedScript;
+using testserver::Security;
+
+namespace {
+
+std::string code(std::uint16_t type, const std::string& six) {
+    std::string c = six;
+    c.resize(6, '\0');
+    return le16(type) + c;
+}
+
+// A request head: type, packet index, operator 0, key, private key.
+std::string head(std::uint16_t type, std::uint8_t index, std::int32_t key, const std::string& privateKey = std::string(8, '\0')) {
+    return le16(type) + std::string(1, static_cast<char>(index)) + std::string(1, '\0') + le32(key) + privateKey;
+}
+
+std::string codesRequest(std::uint16_t type, std::uint8_t index, std::int32_t key, const std::vector<std::string>& codes) {
+    std::string r = head(type, index, key) + le16(static_cast<std::uint16_t>(codes.size())) + le16(0);
+    for (const std::string& c : codes) r += c;
+    return r + std::string(8, '\0');
+}
+
+std::uint16_t u16(const std::string& b, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
+}
+
+float f32(const std::string& b, std::size_t at) { return std::bit_cast<float>(readLe32(b, at)); }
+
+}  // namespace
+
+TEST(QuoteFeedTest, HoldsThirtySecuritiesAcrossTheFamiliesWithTheirNames) {
+    QuoteFeed market;
+    ASSERT_EQ(market.securities().size(), 30u);
+    std::set<int> families;
+    std::set<std::string> keys;
+    for (const Security& s : market.securities()) {
+        families.insert(s.type & 0xF000);
+        keys.insert(std::to_string(s.type) + s.code);
+        EXPECT_FALSE(s.gbkName.empty());
+        EXPECT_GE(s.pinyin.size(), 3u);
+    }
+    EXPECT_EQ(families, (std::set<int>{0x1000, 0x2000, 0x4000}));
+    EXPECT_EQ(keys.size(), 30u) << "codes are unique";
+}
+
+TEST(QuoteFeedTest, RealTimeItemsHaveTheRecordSizeOfTheirMarket) {
+    struct Case {
+        std::uint16_t type;
+        const char* code;
+        std::size_t record;
+    };
+    const Case cases[] = {{0x1101, "600010", 112}, {0x1201, "000012", 112}, {0x1100, "1A0001", 80},
+                          {0x1200, "2A01", 80},    {0x2101, "01001", 108},  {0x4101, "IF2612", 96}};
+    QuoteFeed market;
+    for (const Case& c : cases) {
+        const std::string request = codesRequest(0x0201, 7, 4242, {code(c.type, c.code)});
+        const std::vector<std::string> answers = market.answer(1, request);
+        ASSERT_EQ(answers.size(), 1u) << c.code;
+        const std::string& a = answers[0];
+        EXPECT_EQ(a.substr(0, 16), request.substr(0, 16)) << c.code << ": the head is echoed";
+        EXPECT_EQ(u16(a, 16), 1) << c.code;
+        ASSERT_EQ(a.size(), 20 + 8 + 24 + c.record) << c.code;
+        EXPECT_EQ(a.substr(20, 8), code(c.type, c.code)) << c.code;
+        const Security* s = market.find(c.type, c.code);
+        EXPECT_EQ(readLe32(a, 20 + 8 + 16), s->prevClose) << c.code << ": previous close in the other data";
+        EXPECT_EQ(readLe32(a, 20 + 32 + 12), market.priceAt(*s, market.minute())) << c.code << ": last price";
+    }
+}
+
+TEST(QuoteFeedTest, UnknownCodesAreLeftOutAndNoDataAnswersTheOneCodeRequests) {
+    QuoteFeed market;
+    const std::string request =
+        codesRequest(0x0201, 1, 9, {code(0x1101, "999999"), code(0x1101, "600021"), code(0x3000, "600021")});
+    const std::string a = market.answer(1, request).at(0);
+    EXPECT_EQ(u16(a, 16), 1);
+    EXPECT_EQ(a.size(), 20u + 144u);
+
+    const std::string trend = codesRequest(0x0301, 1, 9, {code(0x1101, "999999")});
+    const std::string noData = market.answer(1, trend).at(0);
+    EXPECT_EQ(noData.size(), 16u);
+    EXPECT_EQ(u16(noData, 0), 0x0206);
+    EXPECT_EQ(noData.substr(2, 14), trend.substr(2, 14));
+}
+
+TEST(QuoteFeedTest, NextAndPreviousStockWrapInsideTheMarket) {
+    QuoteFeed market;
+    auto ask = [&](const char* six, std::uint16_t direction) {
+        std::string r = head(0x0E01, 3, 77, code(1, "")) + le16(1) + le16(direction) + code(0x1101, six);
+        return market.answer(1, r).at(0);
+    };
+    const std::string next = ask("600010", 1);
+    EXPECT_EQ(u16(next, 16), 1);
+    ASSERT_EQ(next.size(), 20u + 32u);
+    EXPECT_EQ(next.substr(36, 8), code(0x1101, "600021"));
+    EXPECT_EQ(next.substr(12 + 20, 4), "DYGT") << "initials at byte 12 of the record";
+    EXPECT_EQ(next.substr(20, 8), "\xB6\xAB\xD4\xC0\xB8\xD6\xCC\xFA") << "东岳钢铁 in GBK";
+    EXPECT_EQ(ask("600010", 2).substr(36, 8), code(0x1101, "601100")) << "previous of the first is the last";
+    EXPECT_EQ(ask("601100", 1).substr(36, 8), code(0x1101, "600010"));
+}
+
+TEST(QuoteFeedTest, FinanceAnswersCarryTheFieldKeyCountAndValues) {
+    QuoteFeed market;
+    const Security& s = *market.find(0x1101, "600035");
+    auto ask = [&](std::int16_t size, std::uint16_t option) {
+        std::string r = head(0x050C, 4, 55, code(0x1101, "600035")) + le16(static_cast<std::uint16_t>(size)) +
+                        le16(option) + code(0x1101, "600035");
+        return market.answer(1, r).at(0);
+    };
+    const std::string shares = ask(1, 0);
+    EXPECT_EQ(static_cast<std::uint32_t>(readLe32(shares, 16)), 0x80000000u);
+    EXPECT_EQ(readLe32(shares, 20), 1);
+    EXPECT_EQ(f32(shares, 24), market.financeField(s, 8));
+
+    const std::string earnings = ask(1, static_cast<std::uint16_t>(~34));
+    EXPECT_EQ(readLe32(earnings, 16), 34);
+    EXPECT_EQ(f32(earnings, 24), market.financeField(s, 34));
+
+    const std::string all = ask(9999, 9999);
+    EXPECT_EQ(readLe32(all, 20), 39);
+    ASSERT_EQ(all.size(), 24u + 39u * 4u);
+    EXPECT_EQ(f32(all, 24 + 4 * 8), market.financeField(s, 8));
+}
+
+TEST(QuoteFeedTest, TrendAnswerHoldsEveryMinuteOfTheDaySoFar) {
+    QuoteFeed market;
+    const Security& s = *market.find(0x1201, "000031");
+    const std::string a = market.answer(1, codesRequest(0x0301, 5, 1, {code(0x1201, "000031")})).at(0);
+    const int n = market.minute() + 1;
+    EXPECT_EQ(u16(a, 16), n);
+    ASSERT_EQ(a.size(), 156u + 8u * static_cast<std::size_t>(n));
+    EXPECT_EQ(readLe32(a, 36), s.prevClose) << "previous close at 36";
+    EXPECT_EQ(readLe32(a, 44), market.priceAt(s, 0)) << "open at 44";
+    EXPECT_EQ(readLe32(a, 156 + 8 * 10), market.priceAt(s, 10));
+    EXPECT_EQ(static_cast<std::uint32_t>(readLe32(a, 156 + 8 * 10 + 4)), market.volumeAt(s, 10));
+    market.step();
+    EXPECT_EQ(u16(market.answer(1, codesRequest(0x0301, 5, 1, {code(0x1201, "000031")})).at(0), 16), n + 1);
+}
+
+TEST(QuoteFeedTest, TicksComeNewestFirstPageOrFromAnOffset) {
+    QuoteFeed market;
+    auto ask = [&](std::int16_t count, std::uint16_t offset) {
+        std::string r = head(0x060C, 6, 1, code(0x1101, "600010")) + le16(2) + le16(0) + code(0x1101, "600010") +
+                        le16(static_cast<std::uint16_t>(count)) + le16(offset) + std::string(4, '\0');
+        return market.answer(1, r).at(0);
+    };
+    const std::string newest = ask(15, 0xFFFF);
+    EXPECT_EQ(readLe32(newest, 16), 15);
+    ASSERT_EQ(newest.size(), 20u + 15u * 24u);
+    EXPECT_EQ(u16(newest, 20 + 14 * 24), market.minute()) << "the last tick is of the current minute";
+    const std::string first = ask(4, 0);
+    EXPECT_EQ(readLe32(first, 16), 4);
+    EXPECT_EQ(u16(first, 20), 0);
+}
+
+TEST(QuoteFeedTest, CompositeRequestIsAnsweredWithOneCompositeAnswer) {
+    QuoteFeed market;
+    const std::string one = codesRequest(0x0201, 1, 5, {code(0x1101, "600010")});
+    const std::string two = codesRequest(0x0301, 1, 6, {code(0x1100, "1A0001")});
+    const std::string push = codesRequest(0x0A01, 1, 0, {code(0x1101, "600010")});
+    const std::string request = le16(0x8FFE) + std::string(14, '\0') + le16(3) +
+                                le16(static_cast<std::uint16_t>(one.size())) +
+                                le16(static_cast<std::uint16_t>(two.size())) +
+                                le16(static_cast<std::uint16_t>(push.size())) + one + two + push;
+    const std::string a = market.answer(9, request).at(0);
+    EXPECT_EQ(u16(a, 0), 0x8FFE);
+    ASSERT_EQ(u16(a, 16), 2) << "the registration has no answer";
+    const std::size_t first = u16(a, 18), second = u16(a, 20);
+    EXPECT_EQ(a.size(), 22 + first + second);
+    EXPECT_EQ(u16(a, 22), 0x0201);
+    EXPECT_EQ(u16(a, 22 + first), 0x0301);
+    ASSERT_EQ(market.pushCodes(9).size(), 1u);
+    EXPECT_EQ(market.pushCodes(9)[0]->code, "600010");
+}
+
+TEST(QuoteFeedTest, PushRegistrationIsKeptPerConnectionAndCancelledByAnEmptyOne) {
+    QuoteFeed market;
+    EXPECT_TRUE(market.answer(3, codesRequest(0x0A01, 1, 0, {code(0x1101, "600010"), code(0x2101, "01002")})).empty());
+    ASSERT_EQ(market.pushCodes(3).size(), 2u);
+    const std::string pushed = market.pushAnswer(market.pushCodes(3));
+    EXPECT_EQ(u16(pushed, 0), 0x0A01);
+    EXPECT_EQ(readLe32(pushed, 4), 0) << "pushes carry key 0";
+    EXPECT_EQ(readLe32(pushed, 16), 2) << "a 32-bit count";
+    EXPECT_EQ(pushed.size(), 20u + 144u + 140u);
+    market.answer(3, codesRequest(0x0A01, 2, 0, {}));
+    EXPECT_TRUE(market.pushCodes(3).empty());
+}
+
+TEST(QuoteFeedTest, ScriptCutsGarblesDelaysAndPushesOverTheSocket) {
+    testserver::TestServer server{handwire::kKey};
+    ASSERT_TRUE(server.listen(testserver::Channel::Quote, 0));
+    QuoteFeed market;
+    QuoteFeedScript script(server, market);
+    Client client(server.port(testserver::Channel::Quote));
+    ASSERT_TRUE(client.connected());
+    const std::string request = codesRequest(0x0201, 1, 5, {code(0x1101, "600010")});
+    const std::size_t whole = 8 + 20 + 144;
+
+    script.setFault(0x0201, QuoteFeedScript::Fault::Cut, 30);
+    client.write(handwire::quoteFrame(request));
+    ASSERT_TRUE(client.readAtLeast(8 + 30));
+    EXPECT_EQ(readLe32(client.received(), 4), 30) << "a cut answer is framed as it is";
+
+    script.setFault(0x0201, QuoteFeedScript::Fault::Garble);
+    client.write(handwire::quoteFrame(request));
+    ASSERT_TRUE(client.readAtLeast(38 + whole));
+    EXPECT_EQ(u16(client.received(), 38 + 8 + 16), 0x7FFF);
+
+    script.setFault(0x0201, QuoteFeedScript::Fault::Delay);
+    client.write(handwire::quoteFrame(request));
+    client.write(handwire::quoteFrame(request));
+    ASSERT_TRUE(client.readAtLeast(38 + 2 * whole));
+    EXPECT_EQ(script.releaseDelayed(), 1);
+    ASSERT_TRUE(client.readAtLeast(38 + 3 * whole));
+
+    client.write(handwire::quoteFrame(codesRequest(0x0A01, 2, 0, {code(0x1100, "1A0001")})));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !market.pushCodes(server.lastConnection(testserver::Channel::Quote)).empty(); }));
+    const int minute = market.minute();
+    EXPECT_EQ(script.pushUpdates(), 1);
+    EXPECT_EQ(market.minute(), minute + 1);
+    ASSERT_TRUE(client.readAtLeast(38 + 3 * whole + 8 + 20 + 112));
+    EXPECT_EQ(u16(client.received(), 38 + 3 * whole + 8), 0x0A01);
+}

@@ -1,0 +1,520 @@
+#include "QuoteFeed.h"
+
+#include "AccountScript.h"
+#include "Wire.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace testserver {
+namespace {
+
+constexpr std::uint16_t HQ_REALTIME = 0x0201;
+constexpr std::uint16_t HQ_NO_DATA = 0x0206;
+constexpr std::uint16_t HQ_TREND = 0x0301;
+constexpr std::uint16_t HQ_FINANCE = 0x050C;
+constexpr std::uint16_t HQ_TICKS = 0x060C;
+constexpr std::uint16_t HQ_AUTO_PUSH = 0x0A01;
+constexpr std::uint16_t HQ_COMPOSITE = 0x8FFE;
+
+constexpr std::size_t kHead = 16;
+constexpr std::size_t kCodesAt = 20;
+constexpr std::size_t kCodeBytes = 8;
+constexpr std::size_t kRecordRoom = 112;  // a trend answer's record slot
+constexpr std::int16_t kAllFinanceFields = 9999;
+constexpr std::uint32_t kCirculatingSharesKey = 0x80000000u;
+constexpr int kCirculatingPosition = 8;     // column 11157
+constexpr int kEarningsPosition = 34;       // column 11195
+constexpr std::uint16_t kNewestTicks = 0xFFFF;
+constexpr int kPriceStep = 10;              // 0.01 in thousandths
+constexpr int kSplitPauseMs = 20;
+
+// Families and kinds of the market types.
+int family(std::uint16_t type) { return type & 0xF000; }
+bool isIndex(std::uint16_t type) {
+    const int kind = type & 0x000F;
+    return family(type) == 0x1000 && (type & 0x0F00) != 0 && (kind == 0 || kind == 0xE);
+}
+
+void put8(std::string& out, std::uint8_t v) { out.push_back(static_cast<char>(v)); }
+void put16(std::string& out, std::uint16_t v) { appendU16(out, v); }
+void put32(std::string& out, std::uint32_t v) { appendI32(out, static_cast<std::int32_t>(v)); }
+void putF(std::string& out, float v) { put32(out, std::bit_cast<std::uint32_t>(v)); }
+void putCode(std::string& out, const Security& s) {
+    put16(out, s.type);
+    std::string six = s.code.substr(0, 6);
+    six.resize(6, '\0');
+    out += six;
+}
+
+std::uint16_t u16At(const std::string& bytes, std::size_t at) {
+    return at + 2 <= bytes.size() ? readU16(bytes, at) : 0;
+}
+
+std::string codeAt(const std::string& request, std::size_t at, std::uint16_t& type) {
+    type = u16At(request, at);
+    std::string code = request.substr(at + 2, 6);
+    code.resize(strnlen(code.data(), code.size()));
+    return code;
+}
+
+std::string noData(const std::string& request) {
+    std::string out = request.substr(0, kHead);
+    out[0] = static_cast<char>(HQ_NO_DATA & 0xFF);
+    out[1] = static_cast<char>(HQ_NO_DATA >> 8);
+    return out;
+}
+
+}  // namespace
+
+QuoteFeed::QuoteFeed() {
+    struct Named {
+        std::uint16_t type;
+        const char* code;
+        const char* name;  // UTF-8
+        const char* pinyin;
+        std::int32_t prevClose;
+    };
+    // Fictitious names; prices in thousandths of the currency unit.
+    const Named own[] = {
+        {0x1101, "600010", "华信银行", "HXYH", 10250},  {0x1101, "600021", "东岳钢铁", "DYGT", 4380},
+        {0x1101, "600035", "青禾医药", "QHYY", 27910},  {0x1101, "600048", "远山地产", "YSDC", 8120},
+        {0x1101, "600059", "云帆航空", "YFHK", 6650},   {0x1101, "600066", "北辰电力", "BCDL", 5230},
+        {0x1101, "600072", "海阔船舶", "HKCB", 12740},  {0x1101, "600083", "金穗农业", "JSNY", 15360},
+        {0x1101, "601100", "星河科技", "XHKJ", 46800},  {0x1201, "000012", "南枫电器", "NFDQ", 33470},
+        {0x1201, "000025", "明湖食品", "MHSP", 21090},  {0x1201, "000031", "瑞丰汽车", "RFQC", 17800},
+        {0x1201, "000047", "百川化工", "BCHG", 9440},   {0x1201, "000088", "长空物流", "CKWL", 7010},
+        {0x1201, "002058", "翠峰软件", "CFRJ", 38260},  {0x1201, "002099", "锦程纺织", "JCFZ", 5590},
+        {0x1201, "300066", "启明芯片", "QMXP", 88100},  {0x1201, "300101", "天枢能源", "TSNY", 24620},
+        {0x1100, "1A0001", "沪市综合", "HSZH", 3125470}, {0x1100, "1A0002", "沪市A股", "HSAG", 3276810},
+        {0x1200, "2A01", "深市成指", "SSCZ", 10432150},  {0x1200, "2A02", "深市综指", "SSZZ", 1987330},
+        {0x2101, "01001", "港岛电讯", "GDDX", 58350},   {0x2101, "01002", "维港地产", "WGDC", 21400},
+        {0x2101, "01003", "太平洋航", "TPYH", 9870},    {0x2101, "01004", "九龙银行", "JLYH", 66200},
+        {0x4101, "IF2612", "股指期货", "GZQH", 3865200}, {0x4101, "CU2612", "电解铜", "DJT", 68950000},
+        {0x4201, "AL2612", "电解铝", "DJL", 19120000},   {0x4201, "RB2612", "螺纹钢", "LWG", 3611000},
+    };
+    for (const Named& n : own) m_securities.push_back({n.type, n.code, account::gbk(n.name), n.pinyin, n.prevClose});
+}
+
+QuoteFeed::QuoteFeed(const QuoteMarket& market) {
+    auto add = [this](const MarketStock& stock) {
+        if (!find(stock.type, stock.code))
+            m_securities.push_back({stock.type, stock.code, stock.gbkName, stock.pinyin, stock.prevClose});
+    };
+    for (const MarketBlockData& block : market.blocks)
+        for (const MarketStock& stock : block.stocks) add(stock);
+    for (const MarketStock& stock : market.searchOnly) add(stock);
+    const QuoteFeed own;
+    for (const Security& s : own.securities())
+        if (!find(s.type, s.code)) m_securities.push_back(s);
+}
+
+bool QuoteFeed::IsNeighbourRequest(const std::string& request) {
+    return u16At(request, 0) == HQ_NEXT_STOCK && u16At(request, 8) == 1;
+}
+
+const Security* QuoteFeed::find(std::uint16_t type, const std::string& code) const {
+    for (const Security& s : m_securities)
+        if (s.type == type && s.code == code) return &s;
+    return nullptr;
+}
+
+const Security* QuoteFeed::askedSecurity(const std::string& request) const {
+    if (request.size() < kCodesAt + kCodeBytes) return nullptr;
+    std::uint16_t type = 0;
+    const std::string code = codeAt(request, kCodesAt, type);
+    return find(type, code);
+}
+
+int QuoteFeed::indexOf(const Security& s) const { return static_cast<int>(&s - m_securities.data()); }
+
+void QuoteFeed::step() {
+    if (m_minute < kMinutes - 1) ++m_minute;
+}
+
+std::int32_t QuoteFeed::priceAt(const Security& s, int minute) const {
+    const int i = indexOf(s);
+    const double wave = 0.03 * std::sin((minute + 7.0 * i) / 23.0) + 0.006 * std::sin((minute + i) / 5.0) +
+                        0.0001 * ((i % 5) - 2) * minute;
+    const double price = s.prevClose * (1.0 + wave);
+    if (isIndex(s.type)) return static_cast<std::int32_t>(std::lround(price));
+    return static_cast<std::int32_t>(std::lround(price / kPriceStep)) * kPriceStep;
+}
+
+std::uint32_t QuoteFeed::volumeAt(const Security& s, int minute) const {
+    const int i = indexOf(s);
+    std::uint32_t total = 0;
+    for (int m = 0; m <= minute; ++m) total += 100u * static_cast<std::uint32_t>(20 + (m * 7 + i * 13) % 50);
+    return total;
+}
+
+float QuoteFeed::financeField(const Security& s, int position) const {
+    const int i = indexOf(s);
+    if (position == kCirculatingPosition) return 100000.0f + 5000.0f * static_cast<float>(i);
+    if (position == kEarningsPosition) return 0.1f + 0.03f * static_cast<float>(i);
+    return 0.5f * static_cast<float>(i * position);
+}
+
+std::string QuoteFeed::otherData(const Security& s) const {
+    const std::uint32_t total = volumeAt(s, m_minute);
+    const std::uint32_t last = m_minute > 0 ? total - volumeAt(s, m_minute - 1) : total;
+    const std::uint32_t outside = total / 100 * 55;
+    std::string out;
+    put16(out, static_cast<std::uint16_t>(m_minute));
+    put16(out, 0);
+    put32(out, last);
+    put32(out, outside);
+    put32(out, total - outside);
+    put32(out, static_cast<std::uint32_t>(s.prevClose));
+    put32(out, 0);
+    return out;
+}
+
+std::string QuoteFeed::marketRecord(const Security& s) const {
+    std::int32_t high = priceAt(s, 0), low = high;
+    double amount = 0;
+    std::uint32_t before = 0;
+    for (int m = 0; m <= m_minute; ++m) {
+        const std::int32_t p = priceAt(s, m);
+        high = std::max(high, p);
+        low = std::min(low, p);
+        const std::uint32_t v = volumeAt(s, m);
+        amount += p / 1000.0 * (v - before);
+        before = v;
+    }
+    const std::int32_t open = priceAt(s, 0), last = priceAt(s, m_minute);
+    const std::uint32_t total = volumeAt(s, m_minute);
+    const int i = indexOf(s);
+    std::string out;
+    for (std::int32_t v : {open, high, low, last}) put32(out, static_cast<std::uint32_t>(v));
+    switch (family(s.type)) {
+    case 0x1000:
+        put32(out, total);
+        putF(out, static_cast<float>(amount));
+        if (isIndex(s.type)) {
+            put16(out, static_cast<std::uint16_t>(400 + i));  // rising
+            put16(out, static_cast<std::uint16_t>(300 + i));  // falling
+            put32(out, 1000);                                 // stocks
+            put32(out, total / 2);                            // buy volume
+            put32(out, total / 3);                            // sell volume
+            for (int k = 0; k < 4; ++k) put16(out, 0);        // type, lead, trends
+            put32(out, static_cast<std::uint32_t>(s.prevClose));
+            out.append(6, '\0');                              // rest of the 10-byte union
+            put16(out, 0);                                    // stocks, second word
+            put32(out, 0);                                    // ADL
+            out.append(12, '\0');
+            put32(out, 100);                                  // lot
+        } else {
+            for (int k = 1; k <= 5; ++k) {
+                put32(out, static_cast<std::uint32_t>(last - k * kPriceStep));
+                put32(out, static_cast<std::uint32_t>(100 * (3 * k + i % 7 + 1)));
+            }
+            for (int k = 1; k <= 5; ++k) {
+                put32(out, static_cast<std::uint32_t>(last + k * kPriceStep));
+                put32(out, static_cast<std::uint32_t>(100 * (2 * k + i % 5 + 1)));
+            }
+            put32(out, 100);  // shares per lot
+            put32(out, 0);
+        }
+        break;
+    case 0x2000:
+        put32(out, total);
+        putF(out, static_cast<float>(amount));
+        put32(out, static_cast<std::uint32_t>(last - kPriceStep));
+        put32(out, static_cast<std::uint32_t>(last + kPriceStep));
+        put32(out, 0);  // yield
+        for (int k = 1; k <= 10; ++k) put32(out, static_cast<std::uint32_t>(1000 * k + i));
+        for (int k = 1; k <= 10; ++k) put16(out, static_cast<std::uint16_t>(k));
+        put32(out, 0);  // IEP
+        put32(out, 0);  // IEV
+        put32(out, 1000);  // lot size in the word after the IEV
+        break;
+    case 0x4000:
+    case 0x5000: {
+        const std::uint32_t interest = 50000u + 10u * static_cast<std::uint32_t>(m_minute);
+        const std::int32_t fields[] = {
+            static_cast<std::int32_t>(total), static_cast<std::int32_t>(interest), last - kPriceStep, 5,
+            last + kPriceStep, 7, s.prevClose, 0, last, high, low, s.prevClose + s.prevClose / 20,
+            s.prevClose - s.prevClose / 20, 1, 50000, 0, 0, 0, 0, s.prevClose};
+        for (std::int32_t v : fields) put32(out, static_cast<std::uint32_t>(v));
+        break;
+    }
+    default:
+        break;
+    }
+    return out;
+}
+
+std::string QuoteFeed::realTimeItem(const Security& s) const {
+    std::string out;
+    putCode(out, s);
+    return out + otherData(s) + marketRecord(s);
+}
+
+std::string QuoteFeed::stockInitRecord(const Security& s) const {
+    std::string name = s.gbkName;
+    name.resize(12, '\0');
+    std::string pinyin = s.pinyin;
+    pinyin.resize(4, '\0');
+    std::string out = name + pinyin;
+    putCode(out, s);
+    put32(out, static_cast<std::uint32_t>(s.prevClose));
+    put32(out, volumeAt(s, kMinutes - 1) * 5);
+    return out;
+}
+
+std::vector<std::string> QuoteFeed::answer(int connection, const std::string& request) {
+    std::string one = u16At(request, 0) == HQ_COMPOSITE ? compositeAnswer(connection, request)
+                                                        : answerOne(connection, request);
+    if (one.empty()) return {};
+    return {one};
+}
+
+std::string QuoteFeed::answerOne(int connection, const std::string& request) {
+    if (request.size() < kCodesAt) return {};
+    switch (u16At(request, 0)) {
+    case HQ_REALTIME:
+        return realTimeAnswer(request);
+    case HQ_AUTO_PUSH: {
+        std::vector<const Security*> codes;
+        const int n = static_cast<std::int16_t>(u16At(request, 16));
+        for (int k = 0; k < n && kCodesAt + (k + 1) * kCodeBytes <= request.size(); ++k) {
+            std::uint16_t type = 0;
+            const std::string code = codeAt(request, kCodesAt + k * kCodeBytes, type);
+            if (const Security* s = find(type, code)) codes.push_back(s);
+        }
+        if (codes.empty())
+            m_pushCodes.erase(connection);
+        else
+            m_pushCodes[connection] = codes;
+        return {};
+    }
+    case HQ_NEXT_STOCK:
+        return nextStockAnswer(request);
+    case HQ_FINANCE:
+        return financeAnswer(request);
+    case HQ_TREND:
+        return trendAnswer(request);
+    case HQ_TICKS:
+        return ticksAnswer(request);
+    default:
+        return {};
+    }
+}
+
+std::string QuoteFeed::realTimeAnswer(const std::string& request) const {
+    std::string items;
+    std::int16_t found = 0;
+    const int n = static_cast<std::int16_t>(u16At(request, 16));
+    for (int k = 0; k < n && kCodesAt + (k + 1) * kCodeBytes <= request.size(); ++k) {
+        std::uint16_t type = 0;
+        const std::string code = codeAt(request, kCodesAt + k * kCodeBytes, type);
+        if (const Security* s = find(type, code)) {
+            items += realTimeItem(*s);
+            ++found;
+        }
+    }
+    std::string out = request.substr(0, kHead);
+    put16(out, static_cast<std::uint16_t>(found));
+    put16(out, 0);
+    return out + items;
+}
+
+std::string QuoteFeed::nextStockAnswer(const std::string& request) const {
+    const Security* s = askedSecurity(request);
+    if (!s) return noData(request);
+    std::vector<const Security*> same;
+    for (const Security& other : m_securities)
+        if (other.type == s->type) same.push_back(&other);
+    const auto at = std::find(same.begin(), same.end(), s) - same.begin();
+    const auto count = static_cast<std::ptrdiff_t>(same.size());
+    const bool previous = u16At(request, 18) == 2;
+    const Security* next = same[static_cast<std::size_t>((at + (previous ? count - 1 : 1)) % count)];
+    std::string out = request.substr(0, kHead);
+    put16(out, 1);
+    put16(out, 0);
+    return out + stockInitRecord(*next);
+}
+
+std::string QuoteFeed::financeAnswer(const std::string& request) const {
+    const Security* s = askedSecurity(request);
+    if (!s) return noData(request);
+    std::string out = request.substr(0, kHead);
+    const auto size = static_cast<std::int16_t>(u16At(request, 16));
+    const std::uint16_t option = u16At(request, 18);
+    if (size == kAllFinanceFields) {
+        put32(out, 0);
+        put32(out, kFinanceFields);
+        for (int p = 0; p < kFinanceFields; ++p) putF(out, financeField(*s, p));
+        return out;
+    }
+    const int position = option == 0 ? kCirculatingPosition : static_cast<std::uint16_t>(~option);
+    if (position >= kFinanceFields) return noData(request);
+    put32(out, option == 0 ? kCirculatingSharesKey : static_cast<std::uint32_t>(position));
+    put32(out, 1);
+    putF(out, financeField(*s, position));
+    return out;
+}
+
+std::string QuoteFeed::trendAnswer(const std::string& request) const {
+    const Security* s = askedSecurity(request);
+    if (!s) return noData(request);
+    std::string out = request.substr(0, kHead);
+    put16(out, static_cast<std::uint16_t>(m_minute + 1));
+    put16(out, 0);
+    out += otherData(*s);
+    std::string record = marketRecord(*s);
+    record.resize(kRecordRoom, '\0');
+    out += record;
+    const bool ownVolumes = family(s->type) == 0x2000;
+    for (int m = 0; m <= m_minute; ++m) {
+        put32(out, static_cast<std::uint32_t>(priceAt(*s, m)));
+        const std::uint32_t v = volumeAt(*s, m);
+        put32(out, ownVolumes && m > 0 ? v - volumeAt(*s, m - 1) : v);
+    }
+    return out;
+}
+
+std::string QuoteFeed::ticksAnswer(const std::string& request) const {
+    const Security* s = askedSecurity(request);
+    if (!s) return noData(request);
+    const int total = (m_minute + 1) * kTicksPerMinute;
+    const int count = std::clamp<int>(static_cast<std::int16_t>(u16At(request, 28)), 0, total);
+    const std::uint16_t offset = u16At(request, 30);
+    const int first = offset == kNewestTicks || offset >= total ? total - count : offset;
+    const int last = std::min(total, first + count);
+    std::string out = request.substr(0, kHead);
+    put32(out, static_cast<std::uint32_t>(last - first));
+    for (int t = first; t < last; ++t) {
+        const int minute = t / kTicksPerMinute;
+        const int part = t % kTicksPerMinute;
+        const std::int32_t price = priceAt(*s, minute) + (part - 1) * kPriceStep;
+        const std::uint32_t before = minute > 0 ? volumeAt(*s, minute - 1) : 0;
+        const std::uint32_t cumulative = before + (volumeAt(*s, minute) - before) * (part + 1) / kTicksPerMinute;
+        put16(out, static_cast<std::uint16_t>(minute));
+        put8(out, part == 2 ? 1 : 0);  // bought at the ask
+        put8(out, static_cast<std::uint8_t>(part * 20));  // second
+        put32(out, static_cast<std::uint32_t>(price));
+        put32(out, cumulative);
+        put32(out, static_cast<std::uint32_t>(price - kPriceStep));
+        put32(out, static_cast<std::uint32_t>(price + kPriceStep));
+        put32(out, 0);
+    }
+    return out;
+}
+
+std::string QuoteFeed::compositeAnswer(int connection, const std::string& request) {
+    const int n = static_cast<std::int16_t>(u16At(request, 16));
+    std::size_t at = 18 + 2 * static_cast<std::size_t>(std::max(n, 0));
+    std::vector<std::string> answers;
+    for (int k = 0; k < n; ++k) {
+        const int length = static_cast<std::int16_t>(u16At(request, 18 + 2 * k));
+        if (length < 0 || at + static_cast<std::size_t>(length) > request.size()) return {};
+        std::string one = answerOne(connection, request.substr(at, static_cast<std::size_t>(length)));
+        if (!one.empty()) answers.push_back(std::move(one));
+        at += static_cast<std::size_t>(length);
+    }
+    if (answers.empty()) return {};
+    std::string out;
+    put16(out, HQ_COMPOSITE);
+    out.append(14, '\0');
+    put16(out, static_cast<std::uint16_t>(answers.size()));
+    for (const std::string& a : answers) put16(out, static_cast<std::uint16_t>(a.size()));
+    for (const std::string& a : answers) out += a;
+    return out;
+}
+
+std::string QuoteFeed::pushAnswer(const std::vector<const Security*>& codes) const {
+    std::string out;
+    put16(out, HQ_AUTO_PUSH);
+    out.append(14, '\0');
+    put32(out, static_cast<std::uint32_t>(codes.size()));
+    for (const Security* s : codes) out += realTimeItem(*s);
+    return out;
+}
+
+const std::vector<const Security*>& QuoteFeed::pushCodes(int connection) const {
+    static const std::vector<const Security*> none;
+    const auto it = m_pushCodes.find(connection);
+    return it == m_pushCodes.end() ? none : it->second;
+}
+
+std::vector<int> QuoteFeed::pushConnections() const {
+    std::vector<int> out;
+    for (const auto& [connection, codes] : m_pushCodes) out.push_back(connection);
+    return out;
+}
+
+QuoteFeedScript::QuoteFeedScript(TestServer& server, QuoteFeed& market)
+    : m_server(server), m_market(market), m_searchHandler(server.quoteHandler(HQ_NEXT_STOCK)) {
+    for (std::uint16_t type : {HQ_REALTIME, HQ_AUTO_PUSH, HQ_FINANCE, HQ_TREND, HQ_TICKS, HQ_COMPOSITE})
+        m_server.setQuoteHandler(type, [this](const QuoteFrame& frame) { return serve(frame); });
+    m_server.setQuoteHandler(HQ_NEXT_STOCK, [this](const QuoteFrame& frame) {
+        if (QuoteFeed::IsNeighbourRequest(frame.payload)) return serve(frame);
+        return m_searchHandler ? m_searchHandler(frame) : std::vector<std::string>{};
+    });
+}
+
+void QuoteFeedScript::setFault(std::uint16_t type, Fault fault, std::size_t bytes) {
+    m_faults[type] = PendingFault{fault, bytes};
+}
+
+std::vector<std::string> QuoteFeedScript::serve(const QuoteFrame& frame) {
+    std::vector<std::string> answers = m_market.answer(frame.connection, frame.payload);
+    const auto fault = m_faults.find(frame.type());
+    if (answers.empty() || fault == m_faults.end()) return answers;
+    const PendingFault pending = fault->second;
+    m_faults.erase(fault);
+    std::string& first = answers.front();
+    switch (pending.fault) {
+    case Fault::Cut:
+        first.resize(std::min(pending.bytes, first.size()));
+        break;
+    case Fault::Garble:
+        if (first.size() >= 18) {
+            first[16] = '\xFF';
+            first[17] = '\x7F';
+        }
+        break;
+    case Fault::Delay:
+        m_delayed.emplace_back(frame.connection, first);
+        answers.erase(answers.begin());
+        break;
+    case Fault::Split: {
+        const int connection = frame.connection;
+        m_server.holdOutput(connection, true);
+        m_server.sendQuoteAnswer(connection, first);
+        m_server.releaseOutput(connection, pending.bytes);
+        QTimer::singleShot(kSplitPauseMs, &m_server, [this, connection] { m_server.holdOutput(connection, false); });
+        answers.erase(answers.begin());
+        break;
+    }
+    case Fault::None:
+        break;
+    }
+    return answers;
+}
+
+int QuoteFeedScript::pushUpdates() {
+    m_market.step();
+    int pushed = 0;
+    for (int connection : m_market.pushConnections()) {
+        if (!m_server.isOpen(connection)) continue;
+        m_server.sendQuoteAnswer(connection, m_market.pushAnswer(m_market.pushCodes(connection)));
+        ++pushed;
+    }
+    return pushed;
+}
+
+int QuoteFeedScript::releaseDelayed() {
+    std::vector<std::pair<int, std::string>> delayed = std::move(m_delayed);
+    m_delayed.clear();
+    for (const auto& [connection, payload] : delayed) m_server.sendQuoteAnswer(connection, payload);
+    return static_cast<int>(delayed.size());
+}
+
+}  // namespace testserver

@@ -1,0 +1,142 @@
+#pragma once
+// The live quotes of the test server's market: thirty securities across
+// Shanghai and Shenzhen A shares and indexes, Hong Kong and futures, with
+// fictitious names (GBK on the wire) and pinyin initials, a trading day of
+// 241 minutes with ticks, and push updates. Every price and volume follows
+// from the security's index and the minute, so answers are the same on
+// every run.
+//
+// It answers by request type, echoing the request's 16-byte head (type,
+// packet index, operator byte, requester key, private key):
+//   HQ_REALTIME 0x0201   i16 count at 16, then one real-time item per known
+//                        code asked (code, StockOtherData, the market's record)
+//   HQ_AUTO_PUSH 0x0A01  registers the codes of the connection (none: cancel);
+//                        pushUpdates() then sends i32 count at 16 and items
+//   HQ_NEXT_STOCK 0x0E01 u16 count 1 at 16, the 32-byte code record at 20 of
+//                        the next (option 1) or previous (2) code of its market;
+//                        only requests whose private key is market type 1: the
+//                        script passes the others (network code search) on
+//   HQ_FINANCE 0x050C    field key at 16, value count at 20, floats from 24
+//   HQ_TREND 0x0301      i16 minutes at 16, StockOtherData at 20, the record at
+//                        44 (112 bytes), then price and cumulative volume per minute
+//   HQ_TICKS 0x060C      i32 count at 16, 24-byte ticks from 20
+//   HQ_COMPOSITE 0x8FFE  each packet answered; the answers in one composite
+// A code the market does not hold is answered HQ_NO_DATA (the head alone).
+//
+// Tests can have the next answer of a type cut, garbled, split in two writes
+// or held back until released.
+#include "QuoteMarket.h"
+#include "TestServer.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testserver {
+
+struct Security {
+    std::uint16_t type = 0;
+    std::string code;     // up to 6 characters
+    std::string gbkName;  // at most 12 bytes
+    std::string pinyin;   // initials
+    std::int32_t prevClose = 0;  // in the market's price unit
+};
+
+class QuoteFeed {
+public:
+    static constexpr int kMinutes = 241;      // 09:30-11:30 and 13:00-15:00
+    static constexpr int kStartMinute = 90;   // the day so far when the market starts
+    static constexpr int kTicksPerMinute = 3;
+    static constexpr int kFinanceFields = 39;
+
+    // The thirty securities of the feed's own.
+    QuoteFeed();
+    // Every code of the market's blocks and search list first (with the
+    // market's names and previous closes), then the feed's own that the
+    // market does not hold.
+    explicit QuoteFeed(const QuoteMarket& market);
+
+    const std::vector<Security>& securities() const { return m_securities; }
+    const Security* find(std::uint16_t type, const std::string& code) const;
+    int minute() const { return m_minute; }
+    // One minute on (the day stops at its last minute).
+    void step();
+
+    // The market's figures of a security at a minute of the day.
+    std::int32_t priceAt(const Security& s, int minute) const;
+    std::uint32_t volumeAt(const Security& s, int minute) const;  // cumulative since the open
+    float financeField(const Security& s, int position) const;
+
+    // The wire forms, built from the layouts above.
+    std::string realTimeItem(const Security& s) const;
+    std::string otherData(const Security& s) const;
+    std::string marketRecord(const Security& s) const;
+    std::string stockInitRecord(const Security& s) const;
+
+    // Whether an HQ_NEXT_STOCK request asks for a neighbouring stock (its
+    // private key names market type 1) rather than searching.
+    static bool IsNeighbourRequest(const std::string& request);
+    // The answers to one request payload (none for a registration or a type
+    // the market does not serve).
+    std::vector<std::string> answer(int connection, const std::string& request);
+    // The push answer for a list of codes: i32 count, items.
+    std::string pushAnswer(const std::vector<const Security*>& codes) const;
+
+    // The codes a connection registered for push, in registration order.
+    const std::vector<const Security*>& pushCodes(int connection) const;
+    std::vector<int> pushConnections() const;
+
+private:
+    std::string answerOne(int connection, const std::string& request);
+    std::string realTimeAnswer(const std::string& request) const;
+    std::string nextStockAnswer(const std::string& request) const;
+    std::string financeAnswer(const std::string& request) const;
+    std::string trendAnswer(const std::string& request) const;
+    std::string ticksAnswer(const std::string& request) const;
+    std::string compositeAnswer(int connection, const std::string& request);
+    int indexOf(const Security& s) const;
+    // The security of the first code of a one-code request, or none.
+    const Security* askedSecurity(const std::string& request) const;
+
+    std::vector<Security> m_securities;
+    int m_minute = kStartMinute;
+    std::map<int, std::vector<const Security*>> m_pushCodes;
+};
+
+// Serves the market on the server's quote side and keeps its faults.
+// pushUpdates steps the market and pushes to every connection with
+// registered codes; releaseDelayed sends the answers held back.
+class QuoteFeedScript {
+public:
+    enum class Fault { None, Cut, Garble, Split, Delay };
+
+    // Installs the market's handlers on the server; both must outlive this.
+    QuoteFeedScript(TestServer& server, QuoteFeed& market);
+    // The next answer of the type misbehaves: Cut keeps only its first
+    // `bytes` bytes, Garble writes 0x7FFF over the count at 16, Split sends
+    // its frame in two writes, the first `bytes` long, Delay holds it back
+    // until releaseDelayed.
+    void setFault(std::uint16_t type, Fault fault, std::size_t bytes = 0);
+    // Steps the market and pushes to every open connection with codes;
+    // returns the number of connections pushed to.
+    int pushUpdates();
+    // Sends the answers held back; returns how many.
+    int releaseDelayed();
+
+private:
+    struct PendingFault {
+        Fault fault = Fault::None;
+        std::size_t bytes = 0;
+    };
+    std::vector<std::string> serve(const QuoteFrame& frame);
+
+    TestServer& m_server;
+    QuoteFeed& m_market;
+    // The handler of HQ_NEXT_STOCK before the feed's, for network searches.
+    TestServer::QuoteHandler m_searchHandler;
+    std::map<std::uint16_t, PendingFault> m_faults;
+    std::vector<std::pair<int, std::string>> m_delayed;
+};
+
+}  // namespace testserver
