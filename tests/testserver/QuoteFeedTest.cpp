@@ -236,3 +236,35 @@ TEST(QuoteFeedTest, ScriptCutsGarblesDelaysAndPushesOverTheSocket) {
     ASSERT_TRUE(client.readAtLeast(38 + 3 * whole + 8 + 20 + 112));
     EXPECT_EQ(u16(client.received(), 38 + 3 * whole + 8), 0x0A01);
 }
+
+TEST(QuoteFeedTest, FeedOfTheMarketServesTheMarketsCodesAndLeavesSearchesToIt) {
+    const testserver::QuoteMarket market = testserver::QuoteMarket::Small();
+    QuoteFeed feed(market);
+    const Security* bank = feed.find(0x1101, "600000");
+    ASSERT_TRUE(bank) << "a code of the market's tables";
+    EXPECT_EQ(bank->gbkName, market.blocks[0].stocks[1].gbkName);
+    EXPECT_EQ(bank->prevClose, market.blocks[0].stocks[1].prevClose);
+    EXPECT_TRUE(feed.find(0x1101, "688001")) << "a code only the search knows";
+    EXPECT_TRUE(feed.find(0x2101, "01001")) << "the feed's own codes of other families";
+    EXPECT_EQ(feed.find(0x1100, "1A0001")->prevClose, market.blocks[0].stocks[0].prevClose)
+        << "a code both hold comes from the market";
+
+    testserver::TestServer server{handwire::kKey};
+    ASSERT_TRUE(server.listen(testserver::Channel::Quote, 0));
+    market.install(server);
+    QuoteFeedScript script(server, feed);
+    Client client(server.port(testserver::Channel::Quote));
+    ASSERT_TRUE(client.connected());
+    // A network search: private key and entry name a market and a text.
+    const std::string search = head(0x0E01, 0, 99, code(0x1100, "SLY")) + le16(1) + le16(0) + code(0x1100, "SLY");
+    client.write(handwire::quoteFrame(search));
+    ASSERT_TRUE(client.readAtLeast(8 + 20 + 32));
+    EXPECT_EQ(u16(client.received(), 8 + 16), 1);
+    EXPECT_EQ(client.received().substr(8 + 20 + 18, 6), "600000") << "found by its initials";
+    const std::size_t first = client.received().size();
+    // The window's next stock: private key market type 1.
+    const std::string next = head(0x0E01, 1, 77, code(1, "")) + le16(1) + le16(1) + code(0x1101, "600000");
+    client.write(handwire::quoteFrame(next));
+    ASSERT_TRUE(client.readAtLeast(first + 8 + 20 + 32));
+    EXPECT_EQ(client.received().substr(first + 8 + 20 + 18, 6), "600001");
+}
