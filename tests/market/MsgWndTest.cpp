@@ -337,7 +337,7 @@ TEST_F(MsgWndTest, WindowTearsDownItsPageObjectAndBoxesWithDelete) {
     open(QMBCOrvRectMake(0, 0, 400, 300), MENU_HQ_TREND, 5);
     ASSERT_EQ(makers.made.size(), 3u);  // time-share, cursor box, bottom strip
     window.reset();
-    EXPECT_EQ(makers.deletes, 3);
+    EXPECT_EQ(*makers.deletes, 3);
 }
 
 TEST_F(MsgWndTest, RecreatingKeepsTheObjectsItAlreadyHas) {

@@ -200,7 +200,7 @@ public:
     std::optional<StockUserInfo> currentStock;
     std::unique_ptr<RecordingPrice> price;
     int deletes = 0;
-    int* deleteCount = nullptr;  // counted also here, beyond the object's life
+    std::shared_ptr<int> deleteCount;  // counted also here, beyond the object's life
     int placements = 0;
     int reportVariant = -1;
 };
@@ -213,7 +213,7 @@ public:
             const auto kind = static_cast<ChartObjectKind>(k);
             SetChartObjectMaker(kind, [this, kind](const QMBCOrvRect& rect, QMBCMsgWnd* w) {
                 auto object = std::make_unique<RecordingObject>(kind, rect, w);
-                object->deleteCount = &deletes;
+                object->deleteCount = deletes;
                 made.push_back(object.get());
                 return object;
             });
@@ -232,7 +232,8 @@ public:
         return n;
     }
     std::vector<RecordingObject*> made;
-    int deletes = 0;
+    // Shared with the objects, which may outlive these makers.
+    std::shared_ptr<int> deletes = std::make_shared<int>(0);
 };
 
 // A connection manager that keeps every packet it is asked to send.

@@ -291,12 +291,12 @@ TEST_F(PageObjectTest, DeleteSendsDeleteToEveryChildAndForgetsThem) {
     page->SetPageType(2, 0);
     ASSERT_EQ(page->GetObjCount(), 2);
     page->Delete();
-    EXPECT_EQ(makers.deletes, 2);
+    EXPECT_EQ(*makers.deletes, 2);
     EXPECT_EQ(page->GetObjCount(), 0);
     EXPECT_EQ(page->GetFenshiObj(), nullptr);
     EXPECT_EQ(page->GetTechObj(), nullptr);
     page->Delete();
-    EXPECT_EQ(makers.deletes, 2) << "a second Delete finds nothing left";
+    EXPECT_EQ(*makers.deletes, 2) << "a second Delete finds nothing left";
 }
 
 TEST_F(PageObjectTest, SecondConstructorMakesEveryPageAtOnceOnTheTimeShare) {
