@@ -241,7 +241,8 @@ TEST_F(MsgWndRoutingTest, CompressedAnswerIsInflatedFirstAndTheSendersRecordKept
     window->OnCommNotify(platform::MsgParam(0), &info);
     ASSERT_EQ(fenShi->kept.size(), 1u);
     EXPECT_EQ(fenShi->kept[0].length, static_cast<std::int32_t>(answer.size()));
-    EXPECT_EQ(info.m_pData, wrapped.data()) << "the sender's record still points at its own bytes";
+    const char* stillPointsAt = info.m_pData;  // a packed field: read by value
+    EXPECT_EQ(stillPointsAt, wrapped.data()) << "the sender's record still points at its own bytes";
 
     std::string broken = le16(0x8001) + le16(0) + le32(10) + le32(500) + std::string(10, 'q');
     deliver(broken);
