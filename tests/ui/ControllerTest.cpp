@@ -375,3 +375,20 @@ TEST_F(ControllerTest, RotationIsOfferedToTheRootAndReportedToTheShownPages) {
     EXPECT_EQ(window->interfaceOrientation(), UIInterfaceOrientationLandscapeRight);
     EXPECT_EQ(UIScreen::mainScreen().bounds().size, CGSizeMake(1024, 768));
 }
+
+TEST_F(ControllerTest, AControllerThatGoesWhilePresentingTakesItsSheetAlong) {
+    auto presenter = std::make_shared<UINavigationController>(page("A"));
+    window->setRootViewController(presenter);
+    auto sheet = std::make_shared<UINavigationController>(page("Sheet"));
+    sheet->setModalPresentationStyle(UIModalPresentationFormSheet);
+    presenter->presentViewController(sheet, false);
+    UIView* container = sheet->view()->superview();
+    ASSERT_NE(container, nullptr);
+    const auto before = window->subviews().size();
+    std::weak_ptr<UIViewController> weakSheet = sheet;
+    sheet.reset();
+    window->setRootViewController(page("B"));
+    presenter.reset();
+    EXPECT_TRUE(weakSheet.expired());
+    EXPECT_EQ(window->subviews().size(), before - 2) << "the sheet's container and dimming went with it";
+}

@@ -4,6 +4,7 @@
 #include "platform/graphics/QtGraphics.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -62,8 +63,11 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(const std::string& path) {
+    // Only the file of that very name: Qt would also try other extensions.
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return nullptr;
     QImage image;
-    if (path.empty() || !image.load(QString::fromStdString(path))) return nullptr;
+    if (!image.load(QString::fromStdString(path))) return nullptr;
     return fromQImage(image);
 }
 

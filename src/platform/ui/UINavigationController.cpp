@@ -39,6 +39,8 @@ UINavigationController::UINavigationController(const std::shared_ptr<UIViewContr
 }
 
 UINavigationController::~UINavigationController() {
+    // The view may outlive this controller for a moment; it must not call back.
+    if (auto* view = dynamic_cast<NavigationView*>(viewIfLoaded())) view->nav.reset();
     if (m_bar) m_bar->setDelegate(nullptr);
 }
 

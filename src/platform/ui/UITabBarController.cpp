@@ -86,7 +86,9 @@ public:
 UITabBarController::UITabBarController() = default;
 
 UITabBarController::~UITabBarController() {
+    if (auto* view = dynamic_cast<TabBarView*>(viewIfLoaded())) view->tabs.reset();
     if (m_tabBar && m_tabBar->delegate() == this) m_tabBar->setDelegate(nullptr);
+    if (m_moreNav) m_moreNav->setDelegate(nullptr);
 }
 
 UITabBar* UITabBarController::tabBar() {

@@ -52,7 +52,7 @@ AlertId WindowAlertPresenter::show(const AlertContent& content, ButtonHandler on
 
         auto panel = New<UIView>();
         panel->setTag(content.tag);
-        panel->setBackgroundColor(UIColor::colorWithRed(0.96, 0.96, 0.97, 0.98));
+        panel->setBackgroundColor(UIColor::colorWithRed(0.96, 0.96, 0.97, 1));
         panel->layer().setCornerRadius(kCornerRadius);
         panel->setClipsToBounds(true);
         const double textWidth = kPanelWidth - 2 * kPadding;

@@ -1,0 +1,109 @@
+// The services around the kit: opening addresses (recorded; phone numbers
+// never dialled), device facts behind a hook, images by name from the bundle
+// (Chinese names too) or faked at a size, and device rotation.
+#include "UITestSupport.h"
+#include "platform/NotificationCenter.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIViewController.h"
+
+#include <QImage>
+
+#include <cstdlib>
+
+using namespace platform;
+using uitest::UIKitTest;
+
+TEST_F(UIKitTest, OpeningAnAddressRecordsItAndNeverDialsAPhoneNumber) {
+    UIApplication& app = UIApplication::sharedApplication();
+    std::vector<std::string> handed;
+    app.setOpenURLHandler([&](const std::string& url) {
+        handed.push_back(url);
+        return true;
+    });
+    struct Case {
+        const char* url;
+        bool opened;
+        bool handedOn;
+    };
+    const Case cases[] = {
+        {"tel:95555", true, false},
+        {"sms:10086", true, false},
+        {"https://m.example.invalid/", true, true},
+        {"mailto:service@example.invalid", true, true},
+        {"", false, false},
+        {"not a url", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(app.openURL(c.url), c.opened) << c.url;
+        const bool wasHanded = !handed.empty() && handed.back() == c.url;
+        EXPECT_EQ(wasHanded, c.handedOn) << c.url;
+    }
+    EXPECT_EQ(app.openedURLs(), (std::vector<std::string>{"tel:95555", "sms:10086", "https://m.example.invalid/",
+                                                          "mailto:service@example.invalid"}));
+    app.setOpenURLHandler([](const std::string&) { return false; });
+    EXPECT_FALSE(app.openURL("https://declined.example.invalid/"));
+}
+
+TEST_F(UIKitTest, DeviceFactsComeFromTheHookAndBatteryOnlyWhileMonitored) {
+    UIDevice& device = UIDevice::currentDevice();
+    device.setFactsProvider([] {
+        DeviceFacts facts;
+        facts.batteryLevel = 0.42;
+        facts.batteryState = UIDeviceBatteryStateCharging;
+        facts.model = "iPad";
+        return facts;
+    });
+    EXPECT_EQ(device.model(), "iPad");
+    EXPECT_EQ(device.batteryLevel(), -1.0) << "not monitored";
+    device.setBatteryMonitoringEnabled(true);
+    EXPECT_EQ(device.batteryLevel(), 0.42);
+    EXPECT_EQ(device.batteryState(), UIDeviceBatteryStateCharging);
+    device.setBatteryMonitoringEnabled(false);
+    device.setFactsProvider(nullptr);
+    const DeviceFacts machine = UIDevice::readMachineFacts();
+    EXPECT_TRUE(machine.batteryLevel == -1.0 || (machine.batteryLevel >= 0 && machine.batteryLevel <= 1));
+    EXPECT_EQ(device.userInterfaceIdiom(), UIUserInterfaceIdiomPad);
+}
+
+TEST_F(UIKitTest, ImagesAreReadByNameFromTheBundleAndFakesStandInAtTheirSize) {
+    testsupport::TempDir bundle;
+    QImage picture(12, 7, QImage::Format_ARGB32);
+    picture.fill(Qt::darkRed);
+    ASSERT_TRUE(picture.save(QString::fromStdString(bundle.file("头部背景.png"))));
+    const char* saved = std::getenv("QMB_BUNDLE");
+    const std::string previous = saved ? saved : "";
+    setenv("QMB_BUNDLE", bundle.path().c_str(), 1);
+    auto byFullName = UIImage::imageNamed("头部背景.png");
+    auto byStem = UIImage::imageNamed("头部背景");
+    auto missing = UIImage::imageNamed("QMBTabBarBG.png");
+    UIImage::setFakeImage("QMBTabBarBG.png", CGSizeMake(1024, 62));
+    auto faked = UIImage::imageNamed("QMBTabBarBG.png");
+    setenv("QMB_BUNDLE", previous.c_str(), 1);
+    ASSERT_NE(byFullName, nullptr);
+    EXPECT_EQ(byFullName->size(), CGSizeMake(12, 7));
+    EXPECT_EQ(byStem, byFullName) << "a name without extension finds the .png";
+    EXPECT_EQ(missing, nullptr);
+    ASSERT_NE(faked, nullptr);
+    EXPECT_EQ(faked->size(), CGSizeMake(1024, 62));
+    UIImage::clearFakeImages();
+    EXPECT_EQ(UIImage::imageNamed("QMBTabBarBG.png"), nullptr);
+}
+
+TEST_F(UIKitTest, TurningTheDevicePostsTheChangesAndTheWindowFollowsWhenAllowed) {
+    auto page = std::make_shared<UIViewController>();
+    window->setRootViewController(page);
+    std::vector<std::string> posts;
+    notificationCenter().addObserver(this, "", [&](const Notification& n) { posts.push_back(n.name); });
+    UIDevice::currentDevice().setOrientation(UIDeviceOrientationPortrait);
+    UIDevice::currentDevice().setOrientation(UIDeviceOrientationFaceUp);
+    notificationCenter().removeObserver(this);
+    EXPECT_EQ(posts, (std::vector<std::string>{UIDeviceOrientationDidChangeNotification,
+                                               UIApplicationDidChangeStatusBarOrientationNotification,
+                                               UIDeviceOrientationDidChangeNotification}));
+    EXPECT_EQ(UIApplication::sharedApplication().statusBarOrientation(), UIInterfaceOrientationPortrait)
+        << "face up leaves the interface as it was";
+    EXPECT_EQ(window->frame().size, CGSizeMake(768, 1024));
+    UIDevice::currentDevice().setOrientation(UIDeviceOrientationLandscapeLeft);
+    EXPECT_EQ(window->frame().size, CGSizeMake(1024, 768));
+}
