@@ -10,7 +10,6 @@
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/WindowAlertPresenter.h"
-#include "support/Screenshot.h"
 
 #include <QImage>
 
@@ -116,12 +115,13 @@ TEST_F(UIKitTest, AComposedScreenMatchesItsReferencePicture) {
 
     const QImage screen = grabScreen();
     ASSERT_EQ(screen.size(), QSize(1024, 768));
-    const auto result = testsupport::compareWithReference(screen, "ui_composed_screen.png");
-    if (result.written) {
+    bool written = false;
+    const std::string failure = testsupport::compareWithReference(screen, "ui_composed_screen.png", &written);
+    if (written) {
         setAlertPresenter(nullptr);
-        GTEST_SKIP() << result.message;
+        GTEST_SKIP() << "reference written";
     }
-    EXPECT_TRUE(result.matches) << result.message;
+    EXPECT_EQ(failure, "");
 
     // The picture holds what it should: the bar's black, the table's grouped grey, the dimmed sheet, the alert's light panel.
     auto rgbAt = [&](int x, int y) { return screen.pixel(x, y) & 0xFFFFFF; };

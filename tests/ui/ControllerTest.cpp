@@ -247,7 +247,7 @@ TEST_F(ControllerTest, AFormSheetAppearsOverTheDimmedWindowAndItsContainerCanBeM
         << "the presenter stays visible and hears nothing";
     EXPECT_EQ(a->presentedViewController(), sheet.get());
     EXPECT_EQ(sheet->presentingViewController(), a.get());
-    UIView* container = sheet->view()->superview();
+    auto container = retain(sheet->view()->superview());
     ASSERT_NE(container, nullptr);
     EXPECT_EQ(container->frame(), CGRectMake(242, 74, 540, 620));
     EXPECT_EQ(sheet->navigationBar()->frame().origin.y, 0) << "a sheet's bar is not under the status bar";

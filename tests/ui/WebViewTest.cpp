@@ -147,7 +147,7 @@ TEST_F(WebViewTest, AWindowThePageOpensIsOfferedAsALinkInThisView) {
         if (child->inherits("QWebEngineView")) page = child->focusProxy();
     ASSERT_NE(page, nullptr);
     QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, at);
-    testsupport::processEventsUntil([&] { return !log.lines.empty(); }, 3.0);
+    testsupport::processEventsUntil([&] { return !log.lines.empty(); }, kGuardSeconds);
     EXPECT_EQ(log.take(), Lines{"ask 0 https://popup.example.invalid/"});
 }
 
