@@ -3,6 +3,7 @@
 // with delete and insert rows.
 #include "UITestSupport.h"
 #include "platform/ui/UITableView.h"
+#include "platform/ui/UITableViewController.h"
 
 #include <algorithm>
 
@@ -234,4 +235,33 @@ TEST_F(TableViewTest, AGroupedTableSeparatesItsSections) {
     grouped->reloadData();
     EXPECT_EQ(grouped->rectForHeaderInSection(0).size.height, 44) << "a titled header in a grouped table";
     EXPECT_GT(grouped->rectForRowAtIndexPath({1, 0}).origin.y, grouped->rectForRowAtIndexPath({0, 2}).origin.y + 44);
+}
+
+namespace {
+class Accounts : public UITableViewController {
+public:
+    Accounts() : UITableViewController(UITableViewStyleGrouped) {}
+    int numberOfRowsInSection(UITableView*, int) override { return 3; }
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView* table, NSIndexPath path) override {
+        auto cell = table->dequeueReusableCellWithIdentifier("account");
+        if (!cell) cell = UITableViewCell::cellWithStyle(UITableViewCellStyleValue1, "account");
+        cell->textLabel()->setText("帐号" + std::to_string(path.row));
+        return cell;
+    }
+};
+}  // namespace
+
+TEST_F(UIKitTest, ATableViewControllerServesItsOwnTableAndClearsTheSelectionWhenItReturns) {
+    auto accounts = std::make_shared<Accounts>();
+    window->setRootViewController(accounts);
+    UITableView* table = accounts->tableView();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->style(), UITableViewStyleGrouped);
+    EXPECT_EQ(table->numberOfRowsInSection(0), 3);
+    table->selectRowAtIndexPath(NSIndexPath{0, 1}, false, UITableViewScrollPositionNone);
+    accounts->beginAppearanceTransition(false, false);
+    accounts->endAppearanceTransition();
+    accounts->beginAppearanceTransition(true, false);
+    EXPECT_FALSE(table->indexPathForSelectedRow().has_value());
+    accounts->endAppearanceTransition();
 }

@@ -1,7 +1,7 @@
 #include "platform/ui/UITabBarController.h"
 
 #include "platform/ui/UIApplication.h"
-#include "platform/ui/UITableView.h"
+#include "platform/ui/UITableViewController.h"
 
 #include <algorithm>
 
@@ -24,22 +24,14 @@ public:
 }  // namespace
 
 // The root of the More navigation controller: one row per tab behind it.
-class MoreListController : public UIViewController, public UITableViewDataSource, public UITableViewDelegate {
+class MoreListController : public UITableViewController {
 public:
     explicit MoreListController(UITabBarController* tabs) : m_tabs(tabs) { setTitle("更多"); }
 
-    void loadView() override {
-        auto table = New<UITableView>(UIScreen::mainScreen().applicationFrame(), UITableViewStylePlain);
-        table->setDataSource(this);
-        table->setDelegate(this);
-        m_table = table;
-        setView(table);
-    }
     void viewWillAppear(bool animated) override {
-        (void)animated;
-        if (m_table) m_table->reloadData();
+        UITableViewController::viewWillAppear(animated);
+        tableView()->reloadData();
     }
-    UITableView* table() const { return m_table.get(); }
 
     int numberOfRowsInSection(UITableView*, int) override {
         UITabBarController* tabs = m_tabs.get();
@@ -70,7 +62,6 @@ private:
         return tabs->viewControllers()[index].get();
     }
     Weak<UITabBarController> m_tabs;
-    std::shared_ptr<UITableView> m_table;
 };
 
 // Hears the More controller going back to its list.
