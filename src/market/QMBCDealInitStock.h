@@ -25,6 +25,7 @@
 #include "market/CodeTablePages.h"
 #include "market/InitDataRecords.h"
 #include "market/QMBStockMarketData.h"
+#include "market/QuoteRecords.h"
 #include "platform/RequesterKeys.h"
 #include "platform/RunLoop.h"
 #include "platform/ui/UIAlertView.h"
@@ -216,6 +217,32 @@ public:
     bool IsHaveShSz() const;
     static std::shared_ptr<QMBCMenuData> LoadOutFundMenu();
 
+    // ---- Host data interface (QMBCDealInitStock_Host.cpp) ----
+    // Quotes of user stocks, of a block, one stock's detail and K-line bars
+    // for the host object g_hostDelegate, each answered as a '#'- and
+    // '|'-separated text (to the console log while no host is set). A list
+    // answer counts only with the packet index of its request; a detail or
+    // K-line answer only for the stock asked about, which is held as a copy
+    // until the answer came.
+    //
+    // The first nMax user stocks of list 0; false when there are none.
+    bool OnReqUserStockListInfo(int nMax);
+    // Every code of the text block file of that name; false when it holds none.
+    bool OnReqUserDefineBlockInfo(const char* szBlockName);
+    // One Shanghai/Shenzhen stock's detail (HQ_TREND); false for none or
+    // another market.
+    bool OnReqUserStockInfo(const StockUserInfo* pStock);
+    // nDayNum day bars of a Shanghai/Shenzhen stock from lBeg.
+    bool OnReqStockTech(const StockUserInfo* pStock, int nDayNum, std::int32_t lBeg);
+    void DealUserStock(const char* pData, CommNotifyInfo* pInfo);
+    void DealStockInformation(const char* pData, CommNotifyInfo* pInfo);
+    void DealStockTech(const char* pData, CommNotifyInfo* pInfo);
+    // "hh:mm" of a trading minute of the market; empty for a negative
+    // position or a minute without a clock time.
+    static std::string GetPosTime(int nPos, std::uint16_t nMarket);
+    // A bar without a date or with a price of 0 or less.
+    static bool OrvIsNotDayData(const StockCompDayDataEx* pDay);
+
     // ---- Connection events, answer routing, progress box ----
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     void ShowProcessBox();
@@ -251,7 +278,12 @@ public:
     QMBSysBlockMenuDelegate* m_SysBlockDelegate = nullptr;
     QMBDownFileDelegate* m_delegate = nullptr;
     QMBDownFileAction m_action = nullptr;
-    StockUserInfo* NowStockInfo = nullptr;
+    // The stock of the outstanding detail or K-line request.
+    std::optional<StockUserInfo> NowStockInfo;
+    // The stocks of the outstanding list request (names of its answer) and
+    // the packet index it went with.
+    StockUserInfoList m_ayHostStocks;
+    std::uint8_t m_nHostPacketIndex = 0;
     char m_pszCode[6] = {};
     std::int32_t m_nCmd = 0;
     std::vector<FxjCaiWu> m_pFxj;
@@ -274,6 +306,12 @@ private:
     std::optional<std::vector<StockUserInfo>> hitsOfMarket(const char* strText, std::uint16_t nMarket,
                                                            std::uint16_t nMask, int& nCount);
     void routeAnswer(CommNotifyInfo* pInfo);
+    // The host answers: 0x0201, 0x040A and 0x030B while a host request waits.
+    void routeHostAnswer(std::uint16_t nType, char* pData, CommNotifyInfo* pInfo);
+    // Sends a list request of the stocks (kept for the answer's names).
+    bool sendHostList(StockUserInfoList ayStocks);
+    // Hands a text to the host, or to the console log without one.
+    void callHost(const char* szHandler, const char* szCode, const std::string& text);
     void onInitDataAnswer(char* pData, CommNotifyInfo* pInfo);
     void onServerFileStored();
     // The market blocks of a family array.

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr std::uint16_t kOneMarketInitData = 0x070A;
+constexpr std::uint16_t kFirstHostType = 0x0100;
+constexpr std::uint16_t kFirstUnroutedType = 0x9000;
 constexpr double kProcessBoxTickSeconds = 0.5;
 constexpr int kAlignCentre = 1;
 constexpr std::uint32_t kDismissAfter2s = 257;
@@ -45,6 +47,7 @@ std::uint32_t QMBCDealInitStock::OnCommNotify(platform::MsgParam, CommNotifyInfo
         markBlockRequest(false);
         m_bRequestUserStock = false;
         m_bUserStockORdaPan = 0;
+        NowStockInfo.reset();
         return 0;
     case COMM_EVENT_CLOSED:
         markInitRequest(false);
@@ -96,6 +99,7 @@ void QMBCDealInitStock::routeAnswer(CommNotifyInfo* pInfo) {
         dealCurrentFinanceData();
         break;
     default:
+        if (type >= kFirstHostType && type < kFirstUnroutedType) routeHostAnswer(type, packet, pInfo);
         break;
     }
 }

@@ -250,9 +250,10 @@ void QMBCDealInitStock::NetSearchResult(char* pData, CommNotifyInfo* pInfo) {
     reader.skip(offsetof(DataHead, m_lKey));
     const std::int32_t key = reader.readI32();
     if (!reader.ok() || key != m_pUITableView->NetSearchKey()) return;
-    m_pStockBuffer.Free();
-    m_pStockBuffer.CopyData(pData, pInfo->m_nTotal);
-    m_pUITableView->NetSearchResult(&m_pStockBuffer);
+    // A buffer of its own: m_pStockBuffer keeps a host request for resending.
+    QMBCHqDataBuffer answer;
+    answer.CopyData(pData, pInfo->m_nTotal);
+    m_pUITableView->NetSearchResult(&answer);
 }
 
 std::vector<const StockInitInfo*> QMBCDealInitStock::NetSearchAnswerRecords(const QMBCHqDataBuffer& answer) {

@@ -15,16 +15,21 @@
 //
 // Everything runs on the main thread.
 #include "comm/QMBCCommMsgBase.h"
+#include "core/QMBCDisStyleObj.h"
 #include "core/QMBCHqDataBuffer.h"
+#include "core/QMBCOrvTime.h"
 #include "core/QMBCOrvGeometry.h"
 #include "core/StockRecords.h"
+#include "market/InitDataRecords.h"
 #include "market/QMBCBase.h"
 #include "market/QMBReportInfo.h"
 #include "market/QuoteHost.h"
 #include "market/QuoteRecords.h"
 #include "platform/RequesterKeys.h"
 
+#include <array>
 #include <cstdint>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <optional>
@@ -42,6 +47,16 @@ struct StartPageSet {
     std::int16_t m_nPageType = 1;
     std::int16_t m_nRadioSel = 1;
     QMBReportInfo m_riReportInfo;
+};
+
+// A tappable price as drawn: the text rectangle, the grid cell, the price
+// as shown, whether and on which side it can be tapped, and the code.
+struct ClickMaiMaiPrice {
+    QMBCOrvRect m_rcPrice;
+    std::int32_t m_nCell = 0;
+    double m_dPrice = 0;
+    std::uint8_t m_cFlag = 0;
+    StockUserInfo m_stock{};
 };
 
 class QMBCMsgWnd : public QMBCCommMsgBase {
@@ -209,8 +224,128 @@ public:
     // The view this window's own requests carry as requester key.
     std::int32_t GetKey() const { return m_key.value(); }
     void SetView(QMBHQHostView* pView) { m_pView = pView; }
-    // Puts the stock first in the recent-browse list.
+
+    // ---- Number rules (QMBCMsgWnd_Format.cpp) ----
+    // Values are signed integers scaled by a unit; "close" is the reference
+    // that chooses the sign and colour. Texts begin with the sign position
+    // (a sign or a blank); drawing drops it unless asked to show the sign.
+    //
+    // 1000 for families 0x1, 0x2, 0x4 and 0x5; 10000 for the others.
+    static std::uint16_t GetStockPriceUnit(std::uint16_t nMarket);
+    // Price decimals of a code: the market table's, Shenzhen bonds 3, the
+    // code's own (GetStockDecimal), then by market type. 2 for no code.
+    static std::int16_t GetStockPriceDecimal(const CodeInfo* pCode, std::int32_t lPrevClose);
+    static std::int16_t GetStockPriceDecimal2(std::uint16_t nMarket, std::int32_t lPrevClose);
+    // 3 for codes beginning 03, 18, 20, 51, 58 or 500; 2 for AU; else -1.
+    static std::int16_t GetStockDecimal(const CodeInfo* pCode);
+    // Shares to a lot: a positive nHand as given, else by market type.
+    static std::int32_t GetStockHand(std::uint16_t nMarket, std::int32_t nHand);
+    // 1 for no code, 0x110A and Hong Kong; else GetStockHand.
+    static std::int32_t GetStockHand2(const CodeInfo* pCode, std::int32_t nHand);
+    // The lot field of the market's real-time record, through GetStockHand.
+    static std::int32_t GetStockHand3(const CodeInfo* pCode, const ShareRealTimeData* pData);
+    // Hong Kong: the positive word at byte 104 of m_nowData; 1 otherwise.
+    std::int32_t GetStockHKHand(const CodeInfo* pCode) const;
+    // Mode 0: the value; else the low 28 bits, negated when a top bit is set.
+    static std::int32_t GetOutFundData(std::int32_t lValue, int nMode);
+
+    // The text of a value into the buffer (replacing its content); answers
+    // the buffer's text, none without a buffer. Mask bits: 0x1 no "+", 0x2
+    // no "-", 0x4 append "%", 0x8 an empty value is two blanks, 0x10-0x100
+    // an empty value is zero with 0-4 decimals (all five: nDecimal of them).
+    // An empty value is 0 or a unit of 0 or less. Decimals below 0 pad the
+    // whole part with zeros to that many digits.
+    static const char* LongToString(std::int32_t lValue, std::int32_t lClose, std::int32_t lUnit,
+                                    std::int16_t nDecimal, QMBCHqDataBuffer* buffer, std::int32_t lMask = 0);
+    // Unsigned value, no mask; an empty value is a blank and 0.00.
+    static const char* LongToString2(std::uint32_t lValue, std::uint32_t lClose, std::int32_t lUnit,
+                                     std::int16_t nDecimal, QMBCHqDataBuffer* buffer);
+    // Floating value; a unit of 0 divides by 1, a value of 0 or a unit below
+    // 0 gives the empty forms.
+    static const char* LongToString3(double lValue, double lClose, std::int32_t lUnit, std::int16_t nDecimal,
+                                     QMBCHqDataBuffer* buffer, std::int32_t lMask);
+    static void CheckDataLen(const char* pData, int nLen) {
+        (void)pData;
+        (void)nLen;
+    }
+
+    // Draws a value in the chart font: colour cl (or -1: by sign, under mask
+    // 0x1/0x2 by value against close), a marker left of x (bArrow), the text
+    // (bShowText, on the report background when nFlag is 1), with its sign
+    // (bDispAddSub), ending at x (bPre). A clicked-price record gets the text
+    // rectangle and the number shown. Answers the text width; 0, drawing
+    // nothing, for an empty text.
+    int DrawText(QMBCOrvCDC* pDC, std::int32_t lValue, std::int32_t lClose, std::int32_t lUnit,
+                 std::int16_t nDecimal, int x, int y, std::int32_t cl, int bArrow, int bShowText, int bDispAddSub,
+                 int bPre, int nFlag, std::int32_t lMask = 0, ClickMaiMaiPrice* pRect = nullptr);
+    // A ready text in the chart font; colour -1 is white with the square.
+    int DrawTextString(QMBCOrvCDC* pDC, const char* szValue, int x, int y, std::int32_t cl, int bArrow,
+                       int bShowText, int bDispAddSub, int bPre, int nFlag);
+    // A ready text in the context's font; colour -1 goes by the sign.
+    static int DrawText3(QMBCOrvCDC* pDC, const char* szValue, int x, int y, std::int32_t cl, int bArrow,
+                         int bShowText, int bDispAddSub, int bPre, int nFlag);
+    static int DrawText2(QMBCOrvCDC* pDC, const QMBCHqDataBuffer* strValue, int x, int y, std::int32_t cl,
+                         int bArrow, int bShowText, int bDispAddSub, int bPre, int nFlag);
+
+    // Local time in seconds of a trading minute of the market's day; 0 when
+    // the minute lies in no session or the market has no description.
+    // bLast moves a minute within 10 of the day's end to the end.
+    static std::uint32_t GetTimer(std::uint16_t nMarket, int nCurTimePos, bool bLast);
+    static QMBCOrvTime GetTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec, int nDST);
+    // The kind record of a market block for the type's kind nibble (kind 0
+    // past the block's kinds); none without a block or kinds.
+    static const StockType* GetStockType(const MarketBlockView* pInfo, std::uint16_t cCodeType);
+    // That kind's session table; nSize 11.
+    static const HSTypeTime* GetTypeTime(const MarketBlockView* pInfo, std::uint16_t cCodeType, int& nSize);
+    // 1 and the clock time of the minute in tm when it lies in a session, else 0.
+    static int CalcDataTime(const MarketBlockView* pInfo, std::tm* tm, std::uint16_t cCodeType, int nCurTimePos,
+                            bool bLast);
+
+    static std::int32_t OrvRGB(std::int32_t r, std::int32_t g, std::int32_t b) {
+        return QMBCDisStyleObj::OrvRGB(r, g, b);
+    }
+    static std::int32_t OrvIntToRGBInt(std::int32_t r, std::int32_t g, std::int32_t b, std::int32_t cl) {
+        return QMBCDisStyleObj::OrvIntToRGBInt(RGBData{r, g, b}, cl);
+    }
+    static std::int32_t OrvIntToRGB(std::int32_t r, std::int32_t g, std::int32_t b, std::int32_t r2,
+                                    std::int32_t g2, std::int32_t b2) {
+        return QMBCDisStyleObj::OrvIntToRGB(RGBData{r, g, b}, r2, g2, b2);
+    }
+    static void ShowMsg(const char* szMsg);
+    static void ShowMsg(const char* szMsg, platform::UIAlertViewDelegate* delegate);
+
+    // ---- User-stock and recent-browse lists (QMBCMsgWnd_Lists.cpp) ----
+    // User-stock list n lives in g_ayUserStock while it is the list loaded
+    // last; every operation on list n first makes sure it is the one held.
+    //
+    // "UserStock" for n = 0, "UserStock<n>" otherwise.
+    static QMBCHqDataBuffer GetUserStockListName(int nIdx);
+    // -2 for no stock or market type 0; else the index of the code in list
+    // n (loaded when bRefresh is 1 or it is not held), -1 when absent.
+    static int FindUserStock(int bRefresh, const StockUserInfo* pStock, int nIdx);
+    // List n for the screens (an empty list gets the default stocks and is
+    // saved); its count.
+    static int GetUserStock(int nIdx, int bRefresh);
+    // List n into the given list; -1 without one.
+    static int GetUserStock(int nIdx, StockUserInfoList* ayList);
+    static int SetUserStock(int nIdx, const StockUserInfoList* ayList);
+    // Appends the stock to list n when absent and saves it; prompts unless bNoPrompt.
+    static void AddUserStock(int nIgnored, const StockUserInfo* pStock, int nIdx, int bNoPrompt);
+    // nOperation -1 adds, -2 deletes, anything else toggles; see the .cpp.
+    static void AddDelUserStock(int nOperation, const StockUserInfo* pStock, int nIdx, int bNoPrompt);
+    static void MoveUserStockUpAndDown(const StockUserInfo* pStock, int nIdx, bool bUp);
+    static void ClearUserStockList();
+    // List 0's codes, as 6-character texts.
+    static int GetUserStockList(std::vector<QMBCHqDataBuffer>* ayList);
+    // List 0 as [market type in decimal, code, name] triples.
+    static int GetUserStockArray(std::vector<std::array<std::string, 3>>* ayList);
+    static int GetRecentBrowseCount(int bRefresh);
+    // Puts the stock first in the recent-browse list (at most 19 kept).
     static void AddRecentBrowse(const StockUserInfo* pStock, int nMode);
+    static void ClearRecentList();
+    // A fixed index code (case ignored) into the record: 1; else 0, record untouched.
+    static int GetIndexStockInfo(const char* szCode, StockUserInfo* pStock);
+    static std::unique_ptr<StockUserInfo> GetStockUserInfo(const char* szCode);
 
     // ---- Fields ----
     int m_bIsConnect = 0;

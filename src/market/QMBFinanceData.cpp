@@ -40,8 +40,8 @@ float QMBFinanceData::GetDataByID(std::int32_t nColumnID) const {
 }
 
 float QMBFinanceData::GetDataByPos(int p) const {
-    if (p < -1 || p > kValueCount - 2) return kNoValue;
-    return data.m_fFinanceData[p + 1];
+    if (p < 0 || p >= kValueCount) return kNoValue;
+    return data.m_fFinanceData[p];
 }
 
 void QMBFinanceData::SetDataByPos(float fValue, int p) {

@@ -18,7 +18,8 @@ public:
     static std::int32_t GetDataID(int nPos);
 
     float GetDataByID(std::int32_t nColumnID) const;
-    // m_fFinanceData[p + 1] for -1 <= p <= 37; the marker otherwise.
+    // m_fFinanceData[p] for 0 <= p <= 38 (where SetDataByPos stores it);
+    // the marker otherwise.
     float GetDataByPos(int p) const;
     // Stores m_fFinanceData[p] for 0 <= p <= 38.
     void SetDataByPos(float fValue, int p);

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+struct StockUserInfo;
+
 // The quote view that hosts a message window.
 class QMBHQHostView {
 public:
@@ -42,6 +44,16 @@ class QMBPopHisViewPage {
 public:
     virtual ~QMBPopHisViewPage() = default;
     virtual void setPopHisView(QMBHQHostView* pView) = 0;
+};
+
+// A shown page that follows the changes of the user-stock lists.
+class QMBAddDelStockPage {
+public:
+    virtual ~QMBAddDelStockPage() = default;
+    // direction 0: the stock was added (pos is the new count), 1: deleted
+    // (pos is its former index); group is the list number. The record is
+    // valid during the call only.
+    virtual void AddDelStock(const StockUserInfo* pStock, int direction, int pos, int group) = 0;
 };
 
 // The page controller now shown, or none; set by the shell whenever a page

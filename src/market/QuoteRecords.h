@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 // Quote type codes (AskData::m_nType, DataHead::m_nType).
 inline constexpr std::uint16_t HQ_INIT_DATA = 0x0101;
@@ -308,6 +309,19 @@ struct ReqDayData {
     CodeInfo m_ciCode;
 };
 
+// One K-line bar: date (yyyymmdd for day bars), prices in the market's
+// unit, amount, volume and a flag word.
+struct StockCompDayDataEx {
+    std::uint32_t m_lDate;
+    std::int32_t m_lOpenPrice;
+    std::int32_t m_lMaxPrice;
+    std::int32_t m_lMinPrice;
+    std::int32_t m_lClosePrice;
+    std::int32_t m_lMoney;
+    std::uint32_t m_lTotal;
+    std::int32_t m_lNationalDebtRatio;
+};
+
 #pragma pack(pop)
 
 static_assert(sizeof(HSPrivateKey) == 8);
@@ -335,9 +349,16 @@ static_assert(sizeof(StockTick) == 24);
 static_assert(sizeof(IndexNowData_Disp) == 88);
 static_assert(sizeof(HisFinanceData) == 160);
 static_assert(sizeof(ReqDayData) == 20);
+static_assert(sizeof(StockCompDayDataEx) == 32);
 
 // The packet index of quote requests: a process-wide 8-bit counter, 0 at start.
 extern std::uint8_t yyyPacketIndex;
 // With 1: steps the counter (255 wraps to 0) and returns the new value; with
 // anything else: the current value.
 std::uint8_t QMBPacketIndex(int nAdd);
+
+// A one-code request of the declared 28 bytes: the head (operator byte 0)
+// and the code at 20. None and length -1 when no memory is left.
+std::unique_ptr<char[]> QMBOneCodeRequest(std::uint16_t nType, std::uint8_t nIndex, std::int32_t lKey,
+                                          const CodeInfo& privateKey, std::int16_t nSize, std::uint16_t nOption,
+                                          const CodeInfo& code, std::int32_t& lRetLen);

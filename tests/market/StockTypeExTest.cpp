@@ -129,8 +129,12 @@ TEST(FinanceDataTest, ColumnIdsAndPositions) {
     data.SetDataByPos(1.25f, QMBFinanceData::GetDataIndex(11155));
     EXPECT_FLOAT_EQ(data.GetDataByID(11157), 3.5f);
     EXPECT_FLOAT_EQ(data.GetDataByID(11160), QMBFinanceData::kNoValue);
-    EXPECT_FLOAT_EQ(data.GetDataByPos(7), 3.5f) << "position p reads value p + 1";
-    EXPECT_FLOAT_EQ(data.GetDataByPos(38), QMBFinanceData::kNoValue);
+    EXPECT_FLOAT_EQ(data.GetDataByPos(8), 3.5f) << "read back at the position it was stored at";
+    EXPECT_FLOAT_EQ(data.GetDataByPos(6), 1.25f);
+    data.SetDataByPos(9.0f, 38);
+    EXPECT_FLOAT_EQ(data.GetDataByPos(38), 9.0f);
+    EXPECT_FLOAT_EQ(data.GetDataByPos(-1), QMBFinanceData::kNoValue);
+    EXPECT_FLOAT_EQ(data.GetDataByPos(39), QMBFinanceData::kNoValue);
     const CodeInfo aShare {0x1101, {'6', '0', '0', '0', '0', '0'}};
     const CodeInfo bShare {0x1102, {'9', '0', '0', '9', '0', '1'}};
     const CodeInfo index {0x1100, {'1', 'A', '0', '0', '0', '1'}};
