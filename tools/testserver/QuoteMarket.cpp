@@ -167,7 +167,7 @@ std::string MarketBlockData::bytes() const {
     appendField(out, gbk(name), 20);
     appendU16(out, type);
     appendU16(out, static_cast<std::uint16_t>(kinds.size()));
-    appendI32(out, 0);
+    appendI32(out, date);
     appendU32(out, version);
     for (const MarketKind& k : kinds) out += kindBytes(k, countOf(k.type));
     appendU16(out, static_cast<std::uint16_t>(stocks.size()));

@@ -52,6 +52,7 @@ struct MarketBlockData {
     std::string name;  // UTF-8; sent in GBK
     std::uint16_t type = 0;
     std::uint32_t version = 1;
+    std::int32_t date = 0;  // yyyymmdd of the trading day; 0 for none
     std::vector<MarketKind> kinds;
     std::vector<MarketStock> stocks;
 
