@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -23,12 +24,15 @@ constexpr std::size_t kTextAt = 20;
 constexpr int kChartDataF10 = 11;
 
 // GBK text as UTF-8 appended to the buffer; a double-byte character cut by
-// the end is dropped. False when it does not decode.
+// the end is dropped. False, appending nothing, when it does not decode.
 bool appendGbk(std::span<const char> bytes, QMBCHqDataBuffer* buffer) {
     const std::size_t length = strnlen(bytes.data(), bytes.size());
     if (length == 0) return true;
-    if (ChangeGBKToUTF8_File(bytes.data(), static_cast<int>(length), buffer)) return true;
-    return length > 1 && ChangeGBKToUTF8_File(bytes.data(), static_cast<int>(length - 1), buffer);
+    std::optional<std::string> text = ChangeGBKToUTF8Ex(bytes.data(), static_cast<int>(length));
+    if (!text && length > 1) text = ChangeGBKToUTF8Ex(bytes.data(), static_cast<int>(length - 1));
+    if (!text) return false;
+    buffer->AddStr(text->c_str());
+    return true;
 }
 
 }  // namespace
