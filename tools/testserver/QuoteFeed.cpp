@@ -3,6 +3,7 @@
 #include "AccountScript.h"
 #include "Wire.h"
 
+#include <QDate>
 #include <QTimer>
 
 #include <algorithm>
@@ -18,6 +19,10 @@ constexpr std::uint16_t HQ_NO_DATA = 0x0206;
 constexpr std::uint16_t HQ_TREND = 0x0301;
 constexpr std::uint16_t HQ_FINANCE = 0x050C;
 constexpr std::uint16_t HQ_TICKS = 0x060C;
+constexpr std::uint16_t HQ_DAY_DATA = 0x040A;
+constexpr std::uint16_t HQ_REALINFO_LIST = 0x050A;
+constexpr std::uint16_t HQ_REALINFO_CONTENT = 0x050B;
+constexpr std::uint16_t HQ_TREND_PRICES = 0x030B;
 constexpr std::uint16_t HQ_AUTO_PUSH = 0x0A01;
 constexpr std::uint16_t HQ_COMPOSITE = 0x8FFE;
 
@@ -32,6 +37,10 @@ constexpr int kEarningsPosition = 34;       // column 11195
 constexpr std::uint16_t kNewestTicks = 0xFFFF;
 constexpr int kPriceStep = 10;              // 0.01 in thousandths
 constexpr int kSplitPauseMs = 20;
+constexpr std::size_t kTitleBytes = 256;
+constexpr std::size_t kDayRequestDays = 28;  // ReqDayData's day count
+constexpr int kMaxDays = 400;
+constexpr int kMarketYear = 2026, kMarketMonth = 12, kMarketDayOfMonth = 14;
 
 // Families and kinds of the market types.
 int family(std::uint16_t type) { return type & 0xF000; }
@@ -301,6 +310,12 @@ std::string QuoteFeed::answerOne(int connection, const std::string& request) {
         return trendAnswer(request);
     case HQ_TICKS:
         return ticksAnswer(request);
+    case HQ_DAY_DATA:
+        return dayDataAnswer(request);
+    case HQ_REALINFO_LIST:
+        return realInfoListAnswer(request);
+    case HQ_REALINFO_CONTENT:
+        return realInfoContentAnswer(request);
     default:
         return {};
     }
@@ -370,6 +385,13 @@ std::string QuoteFeed::trendAnswer(const std::string& request) const {
     std::string record = marketRecord(*s);
     record.resize(kRecordRoom, '\0');
     out += record;
+    if (trendAnswerType == HQ_TREND_PRICES) {
+        out[0] = static_cast<char>(HQ_TREND_PRICES & 0xFF);
+        out[1] = static_cast<char>(HQ_TREND_PRICES >> 8);
+        out.append(8, '\0');
+        for (int m = 0; m <= m_minute; ++m) put32(out, static_cast<std::uint32_t>(priceAt(*s, m)));
+        return out;
+    }
     const bool ownVolumes = family(s->type) == 0x2000;
     for (int m = 0; m <= m_minute; ++m) {
         put32(out, static_cast<std::uint32_t>(priceAt(*s, m)));
@@ -404,6 +426,71 @@ std::string QuoteFeed::ticksAnswer(const std::string& request) const {
         put32(out, static_cast<std::uint32_t>(price + kPriceStep));
         put32(out, 0);
     }
+    return out;
+}
+
+std::string QuoteFeed::realInfoTitle(int index) {
+    static const char* const titles[kRealInfoTitles] = {"公司概况", "股本结构", "财务摘要", "分红配股"};
+    return index >= 0 && index < kRealInfoTitles ? titles[index] : std::string();
+}
+
+std::string QuoteFeed::realInfoText(const Security& s, int index) const {
+    return realInfoTitle(index) + "：" + s.code + "的第" + std::to_string(index + 1) + "条资料。";
+}
+
+std::string QuoteFeed::realInfoListAnswer(const std::string& request) const {
+    if (!askedSecurity(request)) return noData(request);
+    std::string out = request.substr(0, kHead);
+    put32(out, kRealInfoTitles);
+    out.append(8, '\0');
+    for (int i = 0; i < kRealInfoTitles; ++i) {
+        put32(out, static_cast<std::uint32_t>(90000 + 10100 * i));  // 09:00:00, 10:01:00, ...
+        std::string title = gbk(realInfoTitle(i));
+        title.resize(kTitleBytes, '\0');
+        out += title;
+    }
+    return out;
+}
+
+std::string QuoteFeed::realInfoContentAnswer(const std::string& request) const {
+    const Security* s = askedSecurity(request);
+    const auto index = static_cast<std::int32_t>(static_cast<std::uint32_t>(u16At(request, 8)) |
+                                                 static_cast<std::uint32_t>(u16At(request, 10)) << 16);
+    if (!s || index < 0 || index >= kRealInfoTitles) return noData(request);
+    const std::string text = gbk(realInfoText(*s, index));
+    std::string out = request.substr(0, kHead);
+    put32(out, static_cast<std::uint32_t>(text.size()));
+    return out + text;
+}
+
+std::string QuoteFeed::dayBar(const Security& s, int daysBack) const {
+    const int i = indexOf(s);
+    const double wave = 0.05 * std::sin((daysBack + 3.0 * i) / 9.0);
+    const auto close = static_cast<std::int32_t>(std::lround(s.prevClose * (1.0 + wave) / kPriceStep)) * kPriceStep;
+    const std::int32_t open = close - kPriceStep * ((daysBack + i) % 3 - 1);
+    const QDate date = QDate(kMarketYear, kMarketMonth, kMarketDayOfMonth).addDays(-daysBack);
+    std::string out;
+    put32(out, static_cast<std::uint32_t>(date.year() * 10000 + date.month() * 100 + date.day()));
+    for (std::int32_t v : {open, std::max(open, close) + kPriceStep, std::min(open, close) - kPriceStep, close})
+        put32(out, static_cast<std::uint32_t>(v));
+    put32(out, static_cast<std::uint32_t>(close / 10 * 30));  // amount
+    put32(out, static_cast<std::uint32_t>(10000 * (20 + (daysBack * 7 + i) % 30)));
+    put32(out, 0);
+    return out;
+}
+
+std::string QuoteFeed::dayDataAnswer(const std::string& request) const {
+    const Security* s = nullptr;
+    if (request.size() >= kCodesAt + 20) {
+        std::uint16_t type = 0;
+        const std::string code = codeAt(request, kCodesAt + 12, type);  // ReqDayData's code
+        s = find(type, code);
+    }
+    if (!s) return noData(request);
+    const int days = std::min<int>(u16At(request, kDayRequestDays), kMaxDays);
+    std::string out = request.substr(0, kHead);
+    put32(out, static_cast<std::uint32_t>(days));
+    for (int back = days - 1; back >= 0; --back) out += dayBar(*s, back);
     return out;
 }
 
@@ -451,7 +538,8 @@ std::vector<int> QuoteFeed::pushConnections() const {
 
 QuoteFeedScript::QuoteFeedScript(TestServer& server, QuoteFeed& market)
     : m_server(server), m_market(market), m_searchHandler(server.quoteHandler(HQ_NEXT_STOCK)) {
-    for (std::uint16_t type : {HQ_REALTIME, HQ_AUTO_PUSH, HQ_FINANCE, HQ_TREND, HQ_TICKS, HQ_COMPOSITE})
+    for (std::uint16_t type : {HQ_REALTIME, HQ_AUTO_PUSH, HQ_FINANCE, HQ_TREND, HQ_TICKS, HQ_DAY_DATA,
+                               HQ_REALINFO_LIST, HQ_REALINFO_CONTENT, HQ_COMPOSITE})
         m_server.setQuoteHandler(type, [this](const QuoteFrame& frame) { return serve(frame); });
     m_server.setQuoteHandler(HQ_NEXT_STOCK, [this](const QuoteFrame& frame) {
         if (QuoteFeed::IsNeighbourRequest(frame.payload)) return serve(frame);

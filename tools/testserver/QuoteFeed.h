@@ -20,6 +20,15 @@
 //   HQ_TREND 0x0301      i16 minutes at 16, StockOtherData at 20, the record at
 //                        44 (112 bytes), then price and cumulative volume per minute
 //   HQ_TICKS 0x060C      i32 count at 16, 24-byte ticks from 20
+//   HQ_DAY_DATA 0x040A   u32 count at 16, 32-byte day bars from 20 (the
+//                        asked number of days up to the market's day)
+//   HQ_REALINFO_LIST 0x050A  i32 count at 16, 8 bytes unread, then per
+//                        company-data title i32 hhmmss and 256 bytes of GBK
+//   HQ_REALINFO_CONTENT 0x050B  the text of the title whose index is the
+//                        request's first 4 private-key bytes: i32 length at
+//                        16, GBK from 20
+//   trendAnswerType 0x030B  the time-share answer with prices only: the
+//                        layout of 0x0301 to 155, then n prices from 164
 //   HQ_COMPOSITE 0x8FFE  each packet answered; the answers in one composite
 // A code the market does not hold is answered HQ_NO_DATA (the head alone).
 //
@@ -49,6 +58,8 @@ public:
     static constexpr int kStartMinute = 90;   // the day so far when the market starts
     static constexpr int kTicksPerMinute = 3;
     static constexpr int kFinanceFields = 39;
+    // The company-data titles every security has, with their times.
+    static constexpr int kRealInfoTitles = 4;
 
     // The thirty securities of the feed's own.
     QuoteFeed();
@@ -87,6 +98,14 @@ public:
     const std::vector<const Security*>& pushCodes(int connection) const;
     std::vector<int> pushConnections() const;
 
+    // The type of the time-share answers: HQ_TREND 0x0301, or 0x030B.
+    std::uint16_t trendAnswerType = 0x0301;
+    // A company-data title of a security and its text, UTF-8.
+    static std::string realInfoTitle(int index);
+    std::string realInfoText(const Security& s, int index) const;
+    // The day bar of a security that many days before the market's day.
+    std::string dayBar(const Security& s, int daysBack) const;
+
 private:
     std::string answerOne(int connection, const std::string& request);
     std::string realTimeAnswer(const std::string& request) const;
@@ -94,6 +113,9 @@ private:
     std::string financeAnswer(const std::string& request) const;
     std::string trendAnswer(const std::string& request) const;
     std::string ticksAnswer(const std::string& request) const;
+    std::string dayDataAnswer(const std::string& request) const;
+    std::string realInfoListAnswer(const std::string& request) const;
+    std::string realInfoContentAnswer(const std::string& request) const;
     std::string compositeAnswer(int connection, const std::string& request);
     int indexOf(const Security& s) const;
     // The security of the first code of a one-code request, or none.
