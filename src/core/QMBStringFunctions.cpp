@@ -1,5 +1,8 @@
 #include "core/QMBStringFunctions.h"
 
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -131,4 +134,17 @@ std::string_view QMBBufferText(const QMBCHqDataBuffer& buffer) {
 bool QMBIsPlainFileName(std::string_view name) {
     constexpr std::string_view kSeparators("/\\\0", 3);
     return !name.empty() && name != "." && name != ".." && name.find_first_of(kSeparators) == std::string_view::npos;
+}
+
+std::string QMBFormatText(const char* szFormat, ...) {
+    va_list args;
+    va_start(args, szFormat);
+    va_list measure;
+    va_copy(measure, args);
+    const int n = std::vsnprintf(nullptr, 0, szFormat, measure);
+    va_end(measure);
+    std::string out(static_cast<std::size_t>(std::max(n, 0)), '\0');
+    if (n > 0) std::vsnprintf(out.data(), out.size() + 1, szFormat, args);
+    va_end(args);
+    return out;
 }

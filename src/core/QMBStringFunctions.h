@@ -37,6 +37,8 @@ int QMBAnalyzeStrNS(const char* szText, const char* szDelimiter,
 // and UTF-8 text compare the way the settings files expect.
 std::string QMBUpperAscii(std::string_view text);
 bool QMBEqualNoCaseAscii(std::string_view a, std::string_view b);
+// printf-style text of any length.
+std::string QMBFormatText(const char* szFormat, ...) __attribute__((format(printf, 1, 2)));
 // The buffer's text (up to its first zero byte); empty when not valid.
 std::string_view QMBBufferText(const QMBCHqDataBuffer& buffer);
 // A name that may become the last part of a path: not empty, not "." or

@@ -310,6 +310,8 @@ private:
     void routeHostAnswer(std::uint16_t nType, char* pData, CommNotifyInfo* pInfo);
     // Sends a list request of the stocks (kept for the answer's names).
     bool sendHostList(StockUserInfoList ayStocks);
+    // A detail or K-line answer can be taken: a stock is pending (logged when not).
+    bool hostStockPending(const char* pData, const CommNotifyInfo* pInfo) const;
     // Hands a text to the host, or to the console log without one.
     void callHost(const char* szHandler, const char* szCode, const std::string& text);
     void onInitDataAnswer(char* pData, CommNotifyInfo* pInfo);

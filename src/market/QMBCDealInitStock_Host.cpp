@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -55,20 +54,6 @@ constexpr char kUserStockCode[] = "20003";
 constexpr char kDetailCode[] = "20005";
 constexpr char kTechCode[] = "20008";
 
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* fmt, ...) {
-    va_list args;
-    va_start(args, fmt);
-    va_list copy;
-    va_copy(copy, args);
-    const int n = std::vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
-    std::string out(static_cast<std::size_t>(std::max(n, 0)), '\0');
-    std::vsnprintf(out.data(), out.size() + 1, fmt, args);
-    va_end(args);
-    return out;
-}
-
 bool isShSzStock(const StockUserInfo* pStock) {
     const std::uint16_t type = pStock->m_ciStockCode.m_cCodeType;
     return (type & 0xF000) == 0x1000 && !QMBIsIndexMarket(type);
@@ -85,15 +70,15 @@ std::string price(std::int32_t value, std::int32_t close, std::int32_t unit, std
 
 // A count with the 万 / 亿 scaling of the detail text.
 std::string scaled(double value) {
-    if (value > kHundredMillion) return format("%.2f亿", value / kHundredMillion);
-    if (value > kTenThousand) return format("%.2f万", value / kTenThousand);
-    return format("%.0f", value);
+    if (value > kHundredMillion) return QMBFormatText("%.2f亿", value / kHundredMillion);
+    if (value > kTenThousand) return QMBFormatText("%.2f万", value / kTenThousand);
+    return QMBFormatText("%.0f", value);
 }
 
 std::string volumeText(double value) {
-    if (value <= kTenThousand) return format("%.0f", value);
-    if (value <= kHundredMillion) return format("%.2f万", value / kTenThousand);
-    return format("%.2f亿", value / kHundredMillion);
+    if (value <= kTenThousand) return QMBFormatText("%.0f", value);
+    if (value <= kHundredMillion) return QMBFormatText("%.2f万", value / kTenThousand);
+    return QMBFormatText("%.2f亿", value / kHundredMillion);
 }
 
 }  // namespace
@@ -247,12 +232,12 @@ void QMBCDealInitStock::DealUserStock(const char* pData, CommNotifyInfo* pInfo) 
         const double close = static_cast<std::int32_t>(item.other.m_lPreClose);
         const bool priced = last > 0 && close > 0;
         const StockUserInfo* named = QMBUserDefineBlock::GetCodeInfoInStock(&item.code, &m_ayHostStocks);
-        text += format("%d#", item.code.m_cCodeType);
+        text += QMBFormatText("%d#", item.code.m_cCodeType);
         text += codeText(item.code) + "#";
         text += (named ? std::string(QMBBufferText(GetStockInfoName(*named))) : std::string()) + "#";
-        text += format("%f#%f#%f#", last / unit, priced ? (last - close) / unit : 0.0,
+        text += QMBFormatText("%f#%f#%f#", last / unit, priced ? (last - close) / unit : 0.0,
                        priced ? (last - close) * 100 / close : 0.0);
-        text += format("%f#%f#%f#%f#", close / unit, record.m_lOpen / unit, record.m_lMaxPrice / unit,
+        text += QMBFormatText("%f#%f#%f#%f#", close / unit, record.m_lOpen / unit, record.m_lMaxPrice / unit,
                        record.m_lMinPrice / unit);
         text += "|";
     }
@@ -262,12 +247,14 @@ void QMBCDealInitStock::DealUserStock(const char* pData, CommNotifyInfo* pInfo) 
     m_bUserStockORdaPan = 0;
 }
 
+bool QMBCDealInitStock::hostStockPending(const char* pData, const CommNotifyInfo* pInfo) const {
+    if (!pData || !pInfo) return false;
+    if (!NowStockInfo) platform::ConsoleLog("DealStockInformation Stock is NULL!!");
+    return NowStockInfo.has_value();
+}
+
 void QMBCDealInitStock::DealStockTech(const char* pData, CommNotifyInfo* pInfo) {
-    if (!pData || !pInfo) return;
-    if (!NowStockInfo) {
-        platform::ConsoleLog("DealStockInformation Stock is NULL!!");
-        return;
-    }
+    if (!hostStockPending(pData, pInfo)) return;
     const std::int32_t nLen = pInfo->m_nTotal;
     ByteReader reader(pData, nLen > 0 ? static_cast<std::size_t>(nLen) : 0);
     reader.seek(kOperatorAt);
@@ -292,9 +279,9 @@ void QMBCDealInitStock::DealStockTech(const char* pData, CommNotifyInfo* pInfo) 
         StockCompDayDataEx bar{};
         if (!reader.readRecord(bar)) break;
         if (OrvIsNotDayData(&bar)) continue;
-        text += format("%04u%02u%02u#", bar.m_lDate / 10000, bar.m_lDate / 100 % 100, bar.m_lDate % 100);
+        text += QMBFormatText("%04u%02u%02u#", bar.m_lDate / 10000, bar.m_lDate / 100 % 100, bar.m_lDate % 100);
         text += price(bar.m_lClosePrice, 0, unit, decimals, kMaskNoPlus) + "#";
-        text += format("%u|", bar.m_lTotal);
+        text += QMBFormatText("%u|", bar.m_lTotal);
     }
     callHost("DealStockTech", kTechCode, text);
     m_bRequestUserStock = false;
@@ -302,11 +289,7 @@ void QMBCDealInitStock::DealStockTech(const char* pData, CommNotifyInfo* pInfo) 
 }
 
 void QMBCDealInitStock::DealStockInformation(const char* pData, CommNotifyInfo* pInfo) {
-    if (!pData || !pInfo) return;
-    if (!NowStockInfo) {
-        platform::ConsoleLog("DealStockInformation Stock is NULL!!");
-        return;
-    }
+    if (!hostStockPending(pData, pInfo)) return;
     const std::int32_t nLen = pInfo->m_nTotal;
     ByteReader reader(pData, nLen > 0 ? static_cast<std::size_t>(nLen) : 0);
     reader.skip(4);
@@ -355,8 +338,8 @@ void QMBCDealInitStock::DealStockInformation(const char* pData, CommNotifyInfo* 
         if ((code.m_cCodeType & 0x000F) == 3) average *= (code.m_cCodeType & 0x0F00) == 0x0100 ? 10 : 100;
         field(price(static_cast<std::int32_t>(average), close, unit, decimals));
         const double fiveDay = static_cast<double>(stock.m_l5DayVol) * lot * (minuteNo + 1.0);
-        field(format("%.2f", fiveDay > 0 ? record.m_lTotal * static_cast<double>(kVolumeRatioMinutes) / fiveDay : 0.0));
-        field(format("%.0f", current / lot));
+        field(QMBFormatText("%.2f", fiveDay > 0 ? record.m_lTotal * static_cast<double>(kVolumeRatioMinutes) / fiveDay : 0.0));
+        field(QMBFormatText("%.0f", current / lot));
         field(volumeText(record.m_lTotal / lot));
         field("0");
         field(scaled(record.m_fAvgPrice));
@@ -370,8 +353,8 @@ void QMBCDealInitStock::DealStockInformation(const char* pData, CommNotifyInfo* 
             buy += buys[i];
             sell += sells[i];
         }
-        field(buy == sell ? std::string("0") : format("%.2f%%", std::round((buy - sell) * 10000 / (buy + sell)) / 100));
-        field(format("%.0f", std::trunc((buy - sell) / 100)));
+        field(buy == sell ? std::string("0") : QMBFormatText("%.2f%%", std::round((buy - sell) * 10000 / (buy + sell)) / 100));
+        field(QMBFormatText("%.0f", std::trunc((buy - sell) / 100)));
         field(volumeText(outside / lot));
         field(volumeText(inside / lot));
 
@@ -381,11 +364,11 @@ void QMBCDealInitStock::DealStockInformation(const char* pData, CommNotifyInfo* 
                                            record.m_lSellPrice4, record.m_lSellPrice5};
         for (int i = 0; i < 5; ++i) {
             field(price(buyPrices[i], close, unit, decimals));
-            field(format("%u", buys[i] / 100));
+            field(QMBFormatText("%u", buys[i] / 100));
         }
         for (int i = 0; i < 5; ++i) {
             field(price(sellPrices[i], close, unit, decimals));
-            field(format("%u", sells[i] / 100));
+            field(QMBFormatText("%u", sells[i] / 100));
         }
     }
     callHost("DealStockInformation", kDetailCode, text);
@@ -398,7 +381,7 @@ std::string QMBCDealInitStock::GetPosTime(int nPos, std::uint16_t nMarket) {
     const std::uint32_t seconds = QMBCMsgWnd::GetTimer(nMarket, nPos, false);
     if (seconds == 0) return {};
     QMBCOrvTime time(seconds);
-    return format("%02d:%02d", time.GetHour(), time.GetMinute());
+    return QMBFormatText("%02d:%02d", time.GetHour(), time.GetMinute());
 }
 
 bool QMBCDealInitStock::OrvIsNotDayData(const StockCompDayDataEx* pDay) {

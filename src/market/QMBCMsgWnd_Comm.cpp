@@ -9,7 +9,7 @@
 #include "core/QMBCMacFilePath.h"
 #include "market/QMBCFenShiObj.h"
 #include "market/QMBCMsgWnd.h"
-#include "market/QMBFinanceData.h"
+#include "market/QMBFinanceShow.h"
 
 #include <new>
 #include <string>
@@ -34,21 +34,13 @@ std::unique_ptr<char[]> zeroedRequest(std::int16_t& lRetrun) {
     return packet;
 }
 
-// A one-code request: the 20-byte head and the code.
+// A one-code request of one code with the window's 16-bit length.
 std::unique_ptr<char[]> oneCodeRequest(std::uint16_t type, std::uint8_t nPackIndex, std::int32_t nKey,
                                        const CodeInfo& privateKey, std::uint16_t nOption, const CodeInfo& code,
                                        std::int16_t& lRetrun) {
-    std::unique_ptr<char[]> packet = zeroedRequest(lRetrun);
-    if (!packet) return nullptr;
-    ByteWriter writer(packet.get(), kOneCodeRequest);
-    writer.writeU16(type);
-    writer.writeU8(nPackIndex);
-    writer.writeU8(0);
-    writer.writeI32(nKey);
-    writer.writeRecord(privateKey);
-    writer.writeI16(1);
-    writer.writeU16(nOption);
-    writer.writeRecord(code);
+    std::int32_t length = 0;
+    std::unique_ptr<char[]> packet = QMBOneCodeRequest(type, nPackIndex, nKey, privateKey, 1, nOption, code, length);
+    lRetrun = static_cast<std::int16_t>(length);
     return packet;
 }
 
@@ -191,13 +183,10 @@ std::unique_ptr<char[]> QMBCMsgWnd::GetCaiWuLiuTong(const CodeInfo* pCode, std::
 
 std::unique_ptr<char[]> QMBCMsgWnd::GetFinanceData(const CodeInfo* pCode, int nID, std::int32_t nKey,
                                                    std::uint8_t nPackIndex, std::int16_t& lRetrun) {
-    const int position = QMBFinanceData::GetDataIndex(nID);
-    if (!pCode || position < 0) {
-        lRetrun = -1;
-        return nullptr;
-    }
-    return oneCodeRequest(HQ_FINANCE, nPackIndex, nKey, *pCode, static_cast<std::uint16_t>(~position), *pCode,
-                          lRetrun);
+    std::int32_t length = 0;
+    std::unique_ptr<char[]> packet = QMBFinanceShow::GetFinanceData(pCode, nID, nKey, nPackIndex, length);
+    lRetrun = static_cast<std::int16_t>(length);
+    return packet;
 }
 
 // ---- Receiving ----

@@ -50,20 +50,6 @@ std::int16_t tableDecimals(std::uint16_t type) {
     return record ? record->m_union.m_nPriceDecimal.m_nCloseTime : 0;
 }
 
-std::string printf1(const char* format, std::int64_t value) {
-    const int n = std::snprintf(nullptr, 0, format, value);
-    std::string out(static_cast<std::size_t>(std::max(n, 0)), '\0');
-    std::snprintf(out.data(), out.size() + 1, format, value);
-    return out;
-}
-
-std::string printfDouble(const char* format, int precision, double value) {
-    const int n = std::snprintf(nullptr, 0, format, precision, value);
-    std::string out(static_cast<std::size_t>(std::max(n, 0)), '\0');
-    std::snprintf(out.data(), out.size() + 1, format, precision, value);
-    return out;
-}
-
 // Zero written with d decimals.
 std::string zeroWith(int d) { return d == 0 ? "0" : "0." + std::string(static_cast<std::size_t>(d), '0'); }
 
@@ -84,9 +70,9 @@ std::string emptyText(std::int32_t lMask, std::int16_t nDecimal) {
 // A magnitude already divided by the unit: whole part zero-padded (d < 0),
 // with d decimals (d > 0), or the whole part (d = 0).
 std::string numberText(double quotient, std::int64_t whole, std::int16_t nDecimal) {
-    if (nDecimal < 0) return printf1(("%0" + std::to_string(-nDecimal) + PRId64).c_str(), whole);
-    if (nDecimal > 0) return printfDouble("%.*f", nDecimal, quotient);
-    return printf1("%" PRId64, whole);
+    if (nDecimal < 0) return QMBFormatText("%0*" PRId64, -nDecimal, whole);
+    if (nDecimal > 0) return QMBFormatText("%.*f", nDecimal, quotient);
+    return QMBFormatText("%" PRId64, whole);
 }
 
 const char* store(QMBCHqDataBuffer* buffer, const std::string& text) {
@@ -327,9 +313,9 @@ const char* QMBCMsgWnd::LongToString3(double lValue, double lClose, std::int32_t
     else text = " ";
     const double quotient = std::fabs(lValue) / (lUnit == 0 ? 1 : lUnit);
     const double whole = std::trunc(quotient);
-    if (nDecimal > 0) text += printfDouble("%.*f", nDecimal, quotient);
-    else if (nDecimal < 0) text += printfDouble(("%0" + std::to_string(-nDecimal) + ".*f").c_str(), 0, whole);
-    else text += printfDouble("%.*f", 0, whole);
+    if (nDecimal > 0) text += QMBFormatText("%.*f", nDecimal, quotient);
+    else if (nDecimal < 0) text += QMBFormatText("%0*.0f", -nDecimal, whole);
+    else text += QMBFormatText("%.0f", whole);
     if (lMask & kMaskPercent) text += "%";
     return store(buffer, text);
 }

@@ -2,11 +2,11 @@
 
 #include "core/ByteReader.h"
 #include "core/QMBCOrvGeometry.h"
+#include "core/QMBStringFunctions.h"
 #include "market/QMBCMsgWnd.h"
 #include "platform/ConsoleLog.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -17,12 +17,6 @@ constexpr std::size_t kCountAt = 20;
 constexpr std::size_t kValuesAt = 24;
 constexpr int kValueCount = 39;
 constexpr int kChartDataFinance = 13;
-
-std::string valueLine(const char* label, float value) {
-    char line[64];
-    std::snprintf(line, sizeof line, "%s %f", label, static_cast<double>(value));
-    return line;
-}
 
 }  // namespace
 
@@ -109,11 +103,11 @@ void QMBFinanceShow::OnUpdateData(const char* pData, std::int32_t nLen) {
     reader.seek(kValuesAt);
     for (int i = 0; i < count; ++i) {
         financeData.m_fFinanceData[i] = reader.readF32();
-        platform::ConsoleLog(valueLine("And", financeData.m_fFinanceData[i]));
+        platform::ConsoleLog(QMBFormatText("And %f", static_cast<double>(financeData.m_fFinanceData[i])));
     }
     if (m_pFinance) {
         m_pFinance->data = financeData;
-        for (int i = 0; i < count; ++i) platform::ConsoleLog(valueLine("Fin", m_pFinance->data.m_fFinanceData[i]));
+        for (int i = 0; i < count; ++i) platform::ConsoleLog(QMBFormatText("Fin %f", static_cast<double>(m_pFinance->data.m_fFinanceData[i])));
     }
     if (!m_pMsgWnd) return;
     m_pMsgWnd->OnBackMsg(MSG_CHART_DATA, kChartDataFinance, 0);

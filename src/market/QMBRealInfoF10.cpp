@@ -2,12 +2,12 @@
 
 #include "core/ByteReader.h"
 #include "core/QMBCMacFilePath.h"
+#include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
 #include "market/QMBCMsgWnd.h"
 #include "market/QuoteRecords.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -133,9 +133,7 @@ void QMBRealInfoF10::onTitleList(const char* pData, std::int32_t nLen) {
         const std::int32_t time = reader.readI32();
         const std::span<const char> title = reader.readBytes(kItemBytes - kTitleAt);
         if (!reader.ok() || title.empty() || title[0] == '\0') continue;
-        char clock[16];
-        std::snprintf(clock, sizeof clock, "%02d:%02d ", time / 10000, time % 10000 / 100);
-        QMBCHqDataBuffer entry(clock);
+        QMBCHqDataBuffer entry(QMBFormatText("%02d:%02d ", time / 10000, time % 10000 / 100).c_str());
         appendGbk(title.first(kTitleShown), &entry);
         m_ayRealInfoList.push_back(std::move(entry));
     }
