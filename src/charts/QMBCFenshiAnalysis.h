@@ -1,19 +1,154 @@
 #pragma once
-// The time-share chart of page type 1. Placeholder: it draws nothing,
-// requests nothing and keeps no answer until the time-share chart is built.
+// The time-share (minute) chart of one security, page type 1 of the page
+// object. It owns three panes — price and average (which holds the
+// lower-pane mode and the kind of security), volume, and the lower pane —
+// and ten per-minute series that the quote answers and pushes fill and that
+// it hands to the panes (SetData). It lays the panes out, draws them, moves
+// the cursor and fills the window's cursor data box, marks minutes with news
+// and switches the left axis between prices and percentages.
+//
+// The series hold at least 241 points and grow in steps of 60 for markets
+// with longer days; whenever their storage moves, the panes let go of the
+// old one and are fed again.
 #include "market/QMBCBase.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QMBCPriceAVG;
+class QMBCVolume;
+class QMBCLiangBi;
+class QMBDrawImageData;
 
 class QMBCFenshiAnalysis : public QMBCBase {
 public:
-    // CFenshiAnalysis_:pMsgWnd_:
-    QMBCFenshiAnalysis(const QMBCOrvRect& rect, QMBCMsgWnd* pMsgWnd) : QMBCBase(rect, pMsgWnd, nullptr) {}
+    using Series = std::vector<std::int32_t>;
 
-    // Copies the market-specific real-time record of the market type (112
-    // bytes for Shanghai/Shenzhen stocks, 80 for their indexes, 108 Hong
-    // Kong, 96 futures and international markets, 24 foreign exchange) and
-    // returns its size; -1, nothing copied, without either pointer or for
-    // another family.
+    // CFenshiAnalysis_:pMsgWnd_: the three panes (the price pane parent of
+    // the other two), 241-point series, tick count 15 in the window, minimum
+    // size 120 × 40, the news marker image.
+    QMBCFenshiAnalysis(const QMBCOrvRect& rect, QMBCMsgWnd* pMsgWnd);
+    ~QMBCFenshiAnalysis() override;
+
+    // Deletes the panes, lets the image go and frees the series.
+    void Delete() override;
+    // Zeroes the series and the price pane, clears the window's snapshot and redraws.
+    void Clear() override;
+
+    // ---- Security ----
+    void SetStock(const StockUserInfo* pStock) override { SetStock(pStock, 0); }
+    // Mode and security; the data goes with a new security unless the mode is 2.
+    void SetStock(const StockUserInfo* pStock, int nType) override;
+    void SetCurrentStock(const StockUserInfo* pStock) override;
+    const StockUserInfo* GetCurrentStock() override { return &m_stockInfo; }
+    // 1 for a Shanghai/Shenzhen index other than the two composites; lays
+    // out again when the lower-pane mode does not suit the code.
+    int IsZhiShu(const CodeInfo* pCode);
+
+    // ---- Series and range ----
+    // Actions: 0 allocate (at least 241), 1 fill with the value's low byte,
+    // 2 free, 3 grow (zeroing from the value on), 4 make room.
+    int ChangeFenShiRang(int nAction, int nValue);
+    // Whether count fits the capacity; -1 asks whether it is above 240.
+    bool IsValidFenshiRang(int nCount) const;
+    // 1 when the count fits or the series could grow to the market's day; 0 drops the answer.
+    int CheckValidAndRenew(int nCount);
+    // Trading minutes + 1 of the market (at least 241) for the families
+    // with a trading-time table; 241 otherwise.
+    static int GetMarketDataLen(std::uint16_t nMarket);
+    // Hands the series to the panes by the kind of security.
+    void SetData() override;
+
+    // ---- Placement and drawing ----
+    void SetSize(const QMBCOrvRect& rect) override;
+    void SetSize() { SetSize(QMBCOrvRect{}); }
+    void Draw(QMBCOrvCDC* pDC) override;
+    void DrawTraceBottom(QMBCOrvCDC* pDC);
+    void ResetLeftMargin(int) {}
+    void DrawRealInfo(QMBCOrvCDC* pDC);
+    void DrawRealInfoImg(QMBCOrvCDC* pDC, int xPos);
+
+    // ---- Cursor, touches and keys ----
+    void DrawCursorLine() { DrawCursorLine(QMBCOrvPoint{0, 0}, 1); }
+    void DrawCursorLine(QMBCOrvPoint point, int bKey);
+    int MouseDown(std::uint32_t nFlags, QMBCOrvPoint point) override;
+    int MouseMove(std::uint32_t nFlags, QMBCOrvPoint point) override;
+    int MouseUp(std::uint32_t, QMBCOrvPoint) override { return 1; }
+    int OnDblClk(std::uint32_t, QMBCOrvPoint) override { return 1; }
+    int OnCursor(std::uint32_t, QMBCOrvPoint) override { return 0; }
+    void OnKey(OrvMSG) override {}
+    void OnESC() override {}
+    void OnHomeEnd(std::uint8_t) override {}
+    void OnMenuMsg(std::uint32_t) override {}
+    void SplitterUp(void*) override {}
+    void HistendEveryTime() {}
+    int GetDrawCurLineFlag() override { return m_bNeedDrawCurLine; }
+    void SetDrawCurLineFlag(int bFlag) { m_bNeedDrawCurLine = static_cast<std::int8_t>(bFlag); }
+    // Passes the cursor to the panes (the argument is not used).
+    void SetCurrentPoint(int);
+    // Toggles the left axis between prices and percentages.
+    void ChageLeftVer(QMBCOrvPoint point);
+    // 1 when the point hits the news band over the price pane's top edge
+    // (news of the minutes near it is reported to the shown page).
+    int GetRealInfo(QMBCOrvPoint point);
+    // Shares per lot from the window's real-time record; 1 when unset.
+    int GetHand() const;
+    // The clock time ("hh:mm") of the last point.
+    std::string GetNewTime() const;
+    int GetTraceCount() override { return m_uTraceCount; }
+    void SetReqOffset(std::uint16_t nOffset) { m_nOffset = nOffset; }
+    QMBCBase* GetFenshiPrice() override;
+    std::int16_t GetSplPos() const { return m_nSplPosType; }
+    void SetSplPos(std::int16_t nPos) override { m_nSplPosType = nPos; }
+    void SetCurrentDate(int lDate) { m_lDate = lDate; }
+    void SetPageType(std::int16_t nType, int) { m_nPageType = nType; }
+
+    // Copies the market's real-time record (112 bytes for Shanghai/Shenzhen
+    // stocks, 80 for their indexes, 108 Hong Kong, 96 futures and
+    // international markets, 24 foreign exchange); its size, or -1 with
+    // nothing copied without either pointer or for another family.
     static int MemcpyNowData(void* pDest, const void* pSrc, std::uint16_t nMarket);
+
+    QMBCPriceAVG* m_pPrice = nullptr;
+    QMBCVolume* m_pVolume = nullptr;
+    QMBCLiangBi* m_pLiangBi = nullptr;
+    Series m_pPriceValues;
+    Series m_pChengJiaoValues;
+    Series m_pAvePriceValues;
+    Series m_pLiangBiValues;
+    Series m_pBuyValues;
+    Series m_pSellValues;
+    Series m_pADLValues;
+    Series m_pDuoKongValues;
+    Series m_pRealInfoFlag;
+    Series m_pChiCangValues;
+    std::int32_t m_lMax = 0;
+    std::int32_t m_lMin = 0;
+    int m_hBottom = 0;
+    int m_nValueNum = 0;
+    int m_nHoriPoints = 241;
+    int m_nCursorPos = 0;
+    double m_lTotalPrice = 0;
+    double m_lTotalVol = 0;
+    std::int16_t m_nPageType = 0;
+    int m_lDate = 0;
+    StockUserInfo m_stockInfo{};
+    std::int16_t m_nSplPosType = -1;
+    int m_uTraceCount = 15;
+    int m_nDirction = 0;
+    std::uint16_t m_nOffset = 0;
+    int m_nUsedRang = 0;
+    int m_nCurFenShiRang = 241;
+    std::int8_t m_bNeedDrawCurLine = 0;
+    std::unique_ptr<QMBDrawImageData> m_pReakInfoBmp;
+
+private:
+    // The ten series, in declaration order.
+    std::vector<Series*> allSeries();
+    // Capacity + whole steps of 60 to hold the value.
+    int grownCapacity(int nValue) const;
+    // The series storage moved: the panes forget it and are fed again.
+    void seriesMoved();
 };

@@ -51,6 +51,11 @@ public:
     // init: the current graphics context, the bold system font of 14, a
     // CreatePen pen and a CreateBrush brush.
     QMBCOrvCDC();
+    // The primitives below are virtual so that a recording context can
+    // watch what a chart draws.
+    virtual ~QMBCOrvCDC() = default;
+    QMBCOrvCDC(const QMBCOrvCDC&) = delete;
+    QMBCOrvCDC& operator=(const QMBCOrvCDC&) = delete;
     // An absent or empty name or a size below 2 gives "Arial", 14.
     static std::unique_ptr<QMBCOrvCDC> initWithFontName(const char* szName, int nSize);
 
@@ -68,28 +73,28 @@ public:
     std::shared_ptr<QMBCMacFont> SelectObjectFont(const std::shared_ptr<QMBCMacFont>& font);
     void saveState();
     void restoreState();
-    void SetDCAlpha(float fAlpha);
+    virtual void SetDCAlpha(float fAlpha);
     // -1 solid; any other value dashes of 3 drawn and 3 left.
     void setDashLineMode(int nMode);
 
     // Lines and shapes.
-    QMBCOrvPoint MoveTo(int x, int y, std::uint32_t crLineColor);
+    virtual QMBCOrvPoint MoveTo(int x, int y, std::uint32_t crLineColor);
     QMBCOrvPoint MoveTo(const QMBCOrvPoint* point, std::uint32_t crLineColor);
-    int LineTo(int x, int y, std::uint32_t crLineColor);
+    virtual int LineTo(int x, int y, std::uint32_t crLineColor);
     int LineTo(const QMBCOrvPoint* point, std::uint32_t crLineColor);
-    void Line(int x1, int y1, int x2, int y2, std::uint32_t crLineColor);
+    virtual void Line(int x1, int y1, int x2, int y2, std::uint32_t crLineColor);
     void Line(const QMBCOrvPoint* pointFrom, const QMBCOrvPoint* pointTo, std::uint32_t crLineColor);
     // Dashed (3 and 3), and then solid again.
     void DrawLine(int x1, int y1, int x2, int y2, bool bUser, std::uint32_t lColor);
     int Rectangle(int x1, int y1, int x2, int y2, std::uint32_t crLineColor);
     int Rectangle(const QMBCOrvRect& rect, std::uint32_t crLineColor);
-    void FillRect(const QMBCOrvRect& rect, std::uint32_t lColor);
+    virtual void FillRect(const QMBCOrvRect& rect, std::uint32_t lColor);
     // Filled and outlined; alpha nFormat / 100 when nFormat is 0 or more.
     int FillRectangle(const QMBCOrvRect& rect, std::uint32_t crLineColor, int nFormat);
     // Rounded corners of radius 4.
     void FillRoundRect(const QMBCOrvRect& rect, std::uint32_t lColor);
-    int Ellipse(const QMBCOrvRect& rect, std::uint32_t crLineColor);
-    int FilledEllipse(const QMBCOrvRect& rect, std::uint32_t crLineColor);
+    virtual int Ellipse(const QMBCOrvRect& rect, std::uint32_t crLineColor);
+    virtual int FilledEllipse(const QMBCOrvRect& rect, std::uint32_t crLineColor);
     // Nothing for fewer than 3 points.
     void FillPolygon(const QMBCOrvPoint* points, int nCount, std::uint32_t crFillColor);
     void DrawPolygon(const QMBCOrvPoint* points, int nCount, std::uint32_t crFillColor);
@@ -104,12 +109,12 @@ public:
     // round cap, bevel join) and the text mode (0 outside 0-7).
     void setDrawTextMode(int nMode, std::uint32_t crTextColor);
     // Returns the drawn width.
-    int TextOut(int x, int y, const char* str, std::uint32_t crLineColor, int nFormat);
+    virtual int TextOut(int x, int y, const char* str, std::uint32_t crLineColor, int nFormat);
     QMBCOrvSize TextChinese(int x, int y, const char* str, std::uint32_t crLineColor, float nSize, int nFormat,
                             const char* szFont);
     // Wrapped at word boundaries. Format bits: 0x1 centre, else 0x2 right,
     // else left; 0x4 moves the top down by half of what the font size leaves.
-    int DrawText(const char* str, const QMBCOrvRect& lpRect, int nFormat, std::uint32_t crLineColor);
+    virtual int DrawText(const char* str, const QMBCOrvRect& lpRect, int nFormat, std::uint32_t crLineColor);
     QMBCOrvSize GetTextExtent(const char* str) const;
     QMBCOrvSize GetChineseTextExtent(const char* str, const char* szFont, float nSize) const;
     // The largest font (at most 60) of the current font's name in which
