@@ -85,7 +85,7 @@ const DataCipher& dataCipherFor(int encryptType) {
     return ciphers[static_cast<std::size_t>(encryptType)];
 }
 
-// The status the original library gave for a failed one-shot cipher.
+// The status of a failed one-shot cipher, by what made it fail.
 int failureStatus(const DataCipher& c, int operation, bool padding, std::size_t inputSize) {
     const bool streamCipher = std::strcmp(c.ecbName, c.chainedName) == 0;
     if (!streamCipher && inputSize % c.blockSize != 0 && (!padding || operation == kVQCryptDecrypt))

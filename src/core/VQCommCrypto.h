@@ -23,9 +23,9 @@
 inline constexpr int kVQCryptEncrypt = 0;
 inline constexpr int kVQCryptDecrypt = 1;
 
-// Statuses of the cipher functions besides 0 (success), numbered as the
-// platform crypto library of the original client numbers them, so that
-// logged values keep their meaning.
+// Statuses of the cipher functions besides 0 (success). The numbers are
+// those of the common platform crypto status codes, so that log lines from
+// other installations read the same.
 inline constexpr int kVQCryptParamError = -4300;
 inline constexpr int kVQCryptAlignmentError = -4303;  // input not whole blocks
 inline constexpr int kVQCryptDecodeError = -4304;     // padding check failed
@@ -100,7 +100,7 @@ public:
 
     // A 32-byte key by PBKDF2-HMAC-SHA1, 10000 rounds, the configured salt.
     // Of the password's UTF-8 bytes as many are used as the text has UTF-16
-    // units, as keys derived by the original client were. None when the
+    // units, so that keys derived on other installations match. None when the
     // salt is not configured or derivation fails.
     static std::optional<std::string> AESKeyForPassword(const std::string& password);
     // A key of keySize bytes by PBKDF2 with the pseudo-random function
