@@ -1,3 +1,18 @@
 #include "comm/CommGlobals.h"
 
+#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBExchangeDealRequest.h"
+#include "comm/TradeCipher.h"
+#include "comm/VQDealInfoXML.h"
+#include "core/CoreGlobals.h"
+
 bool g_bUseCMWap = false;
+
+void ResetCommGlobals() {
+    ResetConnectionGlobals();
+    g_bUseCMWap = false;
+    ResetRequestGlobals();
+    SetTradeCipherKey("");
+    VQDealInfoXML::ResetXMLInstance();
+    ResetCoreGlobals();
+}

@@ -12,3 +12,9 @@ inline constexpr std::int32_t g_nHqReqVer = 774;
 // Every frame goes through the mobile gateway as an HTTP POST; set by the
 // network choice of the system login.
 extern bool g_bUseCMWap;
+
+// The process-wide state of the connection layer, then that of the core
+// runtime, put back as a new process has it: managers and dispatchers,
+// hosts and ports, the session record and request counter, the trade cipher
+// key, the shared XML reader.
+void ResetCommGlobals();

@@ -83,6 +83,21 @@ std::int32_t g_nZXPort = 7779;
 
 std::int32_t nReConnectTimer = 0;
 
+void ResetConnectionGlobals() {
+    g_pExchangeComm.reset();
+    g_pExchangeCommZX.reset();
+    g_pComm.reset();
+    g_pExchangeCommManager.reset();
+    g_pExchangeCommManagerZX.reset();
+    g_curHQConnect.reset();
+    g_curJYConnect.reset();
+    g_curZXConnect.reset();
+    g_nHQPort = 8001;
+    g_nJYPort = 7778;
+    g_nZXPort = 7779;
+    nReConnectTimer = 0;
+}
+
 int QMBCCommDataManager::InitAllComm() {
     if (!g_pComm) g_pComm = std::make_unique<QMBCCommDataManager>();
     if (!g_pExchangeCommManager) g_pExchangeCommManager = std::make_unique<QMBCCommDataManager>();

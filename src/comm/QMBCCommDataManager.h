@@ -140,3 +140,7 @@ extern std::int32_t g_nZXPort;  // 7779
 
 // Heartbeat ticks skipped since the last reconnection attempt.
 extern std::int32_t nReConnectTimer;
+
+// Every value above as a new process has it; the dispatchers go before the
+// managers they listen to.
+void ResetConnectionGlobals();

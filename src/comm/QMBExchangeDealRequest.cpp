@@ -224,3 +224,9 @@ void QMBExchangeDealRequest::ResetWriterState(std::int32_t nCounter) {
     s_deviceLines.reset();
     s_macLine.reset();
 }
+
+void ResetRequestGlobals() {
+    s_loginData = JYServiceLoginData{};
+    QMBExchangeDealRequest::m_nOpenAutoRegist = 0;
+    QMBExchangeDealRequest::ResetWriterState(0);
+}

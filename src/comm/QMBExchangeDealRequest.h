@@ -263,3 +263,7 @@ public:
     // lines, as a new process would have them.
     static void ResetWriterState(std::int32_t nCounter = 0);
 };
+
+// The session record empty, the OpenAutoRegist mode 0, the request counter 0
+// and the device lines forgotten, as in a new process.
+void ResetRequestGlobals();

@@ -65,6 +65,11 @@ VQDealInfoXML* VQDealInfoXML::GetXMLInstance() {
     return globleXMLInstance.get();
 }
 
+void VQDealInfoXML::ResetXMLInstance() {
+    std::lock_guard<std::mutex> lock(g_instanceLock);
+    globleXMLInstance.reset();
+}
+
 VQDealInfoXML::VQDealInfoXML() = default;
 
 VQDealInfoXML::~VQDealInfoXML() = default;

@@ -35,6 +35,8 @@ public:
     // The process-wide shared reader, made at the first call. Reply handlers
     // make their own readers instead.
     static VQDealInfoXML* GetXMLInstance();
+    // Drops the shared reader, as a new process has none.
+    static void ResetXMLInstance();
 
     // Key mode 0, matching element "extinfo".
     VQDealInfoXML();

@@ -4,6 +4,11 @@ std::unique_ptr<QMBCDisStyleObj> g_pDefStyle;
 
 QMBCOrvSize QMBCDisStyleObj::m_szFont;
 
+void ResetDisStyleGlobals() {
+    g_pDefStyle.reset();
+    QMBCDisStyleObj::m_szFont = QMBCOrvSize{};
+}
+
 QMBCDisStyleObj::QMBCDisStyleObj() : m_pParam(std::make_unique<QMBCHqDataBufferArray_Kpe>()) {}
 
 std::int32_t QMBCDisStyleObj::OrvRGB(std::int32_t r, std::int32_t g, std::int32_t b) {

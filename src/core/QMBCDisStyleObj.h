@@ -88,3 +88,6 @@ public:
 
 // The display style of the process, created at start-up.
 extern std::unique_ptr<QMBCDisStyleObj> g_pDefStyle;
+
+// No style and no text size, as in a new process.
+void ResetDisStyleGlobals();

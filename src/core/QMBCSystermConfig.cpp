@@ -97,6 +97,11 @@ QMBCSystermConfig::~QMBCSystermConfig() = default;
 
 void QMBCSystermConfig::ResetLoadedFlag() { g_bConfigLoaded = false; }
 
+void ResetSystermConfigGlobals() {
+    g_pSystermConfig.reset();
+    g_bConfigLoaded = false;
+}
+
 QMBCHqDataBuffer QMBCSystermConfig::GetSysCFGInfo(const char* szSection, const char* szItem,
                                                   const char* szValue) {
     QMBCHqDataBuffer value =

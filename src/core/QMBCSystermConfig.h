@@ -146,3 +146,6 @@ private:
 
 // The configuration of the process; made and loaded first at start-up.
 extern std::unique_ptr<QMBCSystermConfig> g_pSystermConfig;
+
+// No configuration, and the settings not yet loaded, as in a new process.
+void ResetSystermConfigGlobals();

@@ -46,6 +46,20 @@ std::int32_t g_nQHAccountIndex = -1;
 std::int32_t g_nRZRQAccountIndex = -1;
 std::string g_nsQHAccount;
 
+void ResetServerListGlobals() {
+    g_pServerInfo.reset();
+    g_nOpenSelect = g_nFixJYAddrIndex = g_nFixHQAddrIndex = g_nFixJYPortIndex = 0;
+    g_nFixHQPortIndex = g_nFixZXAddrIndex = g_nFixZXPortIndex = 0;
+    g_nJYLoginFlag = 0;
+    for (auto* list : {&g_ZQGSListArray, &g_YYBListArray, &g_AccountTypeArray, &g_ZJAccountArray,
+                       &g_LoginAccountArray, &g_QHZjAccountArray, &g_RZRQZjAccountArray})
+        list->reset();
+    g_ComPassWordArray.reset();
+    g_ZjAccountArrayNum = g_nQHZjAccountArrayNum = g_nRZRQZjAccountArrayNum = 0;
+    g_AccountIndex = g_nQHAccountIndex = g_nRZRQAccountIndex = -1;
+    g_nsQHAccount.clear();
+}
+
 namespace {
 
 constexpr char kIPData[] = "IPData";

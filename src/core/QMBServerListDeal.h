@@ -335,3 +335,7 @@ extern std::int32_t g_AccountIndex;
 extern std::int32_t g_nQHAccountIndex;
 extern std::int32_t g_nRZRQAccountIndex;
 extern std::string g_nsQHAccount;
+
+// Every value above as a new process has it (the lists and g_pServerInfo
+// freed, the indices and flags at their first values).
+void ResetServerListGlobals();

@@ -1,10 +1,16 @@
 #include "market/QuoteRecords.h"
 
+#include "comm/CommGlobals.h"
 #include "core/ByteWriter.h"
 
 #include <new>
 
 std::uint8_t yyyPacketIndex = 0;
+
+void ResetMarketGlobals() {
+    yyyPacketIndex = 0;
+    ResetCommGlobals();
+}
 
 std::uint8_t QMBPacketIndex(int nAdd) {
     if (nAdd == 1) ++yyyPacketIndex;

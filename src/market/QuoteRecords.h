@@ -362,3 +362,6 @@ std::uint8_t QMBPacketIndex(int nAdd);
 std::unique_ptr<char[]> QMBOneCodeRequest(std::uint16_t nType, std::uint8_t nIndex, std::int32_t lKey,
                                           const CodeInfo& privateKey, std::int16_t nSize, std::uint16_t nOption,
                                           const CodeInfo& code, std::int32_t& lRetLen);
+
+// The packet index 0, then the layers below as a new process has them.
+void ResetMarketGlobals();

@@ -40,14 +40,22 @@ public:
     int disconnects = 0;
 };
 
-// Automatic push switched on or off for the scope.
+// Automatic push switched on or off for the scope, in a home of its own (the
+// style reads its settings from the data folder).
 class AutoPush {
 public:
-    explicit AutoPush(int on) {
+    explicit AutoPush(int on) : m_home(true) {
+        QMBCMacFilePath::ResetPathCache();
         g_pDefStyle = std::make_unique<QMBCDisStyleObj>();
         g_pDefStyle->m_nAutoPush = on;
     }
-    ~AutoPush() { g_pDefStyle.reset(); }
+    ~AutoPush() {
+        g_pDefStyle.reset();
+        QMBCMacFilePath::ResetPathCache();
+    }
+
+private:
+    testsupport::TempDir m_home;
 };
 
 }  // namespace

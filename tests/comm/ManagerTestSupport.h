@@ -14,6 +14,7 @@
 #include "platform/RequesterKeys.h"
 #include "platform/RunLoop.h"
 #include "platform/ui/UIAlertView.h"
+#include "shell/GlobalObjects.h"
 
 #include <zlib.h>
 
@@ -25,18 +26,18 @@ namespace mgrtest {
 
 inline constexpr char kKey[] = "12345678";
 
-// The connection globals as a new process has them, before and after the
-// test; the cipher key installed and alerts recorded meanwhile.
+// The cipher key installed and alerts recorded for the scope; every global
+// back as a new process has it afterwards.
 class ScopedComm {
 public:
+    // The test main gives each test the globals of a new process; they are
+    // reset again, while the test's run loop is still installed, as this goes.
     ScopedComm() {
-        reset();
         SetTradeCipherKey(kKey);
         platform::setAlertPresenter(&alerts);
     }
     ~ScopedComm() {
-        reset();
-        SetTradeCipherKey("");
+        ResetGlobalObjects();
         // Shown alerts keep their presenter: take them down while it is here.
         for (auto& alert : platform::UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
         platform::setAlertPresenter(nullptr);
@@ -48,25 +49,6 @@ public:
     }
 
     platform::RecordingAlertPresenter alerts;
-
-private:
-    static void reset() {
-        // Dispatchers first: they leave their managers' lists as they go.
-        g_pExchangeComm.reset();
-        g_pExchangeCommZX.reset();
-        g_pComm.reset();
-        g_pExchangeCommManager.reset();
-        g_pExchangeCommManagerZX.reset();
-        g_curHQConnect.reset();
-        g_curJYConnect.reset();
-        g_curZXConnect.reset();
-        g_nHQPort = 8001;
-        g_nJYPort = 7778;
-        g_nZXPort = 7779;
-        nReConnectTimer = 0;
-        g_bUseCMWap = false;
-        *g_pJYLoginData = JYServiceLoginData{};
-    }
 };
 
 // A listener of a connection manager that keeps a copy of every record.

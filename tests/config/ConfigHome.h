@@ -10,6 +10,7 @@
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBServerListDeal.h"
 #include "platform/MemoryCredentialStore.h"
+#include "shell/GlobalObjects.h"
 #include "support/TestSupport.h"
 
 #include <filesystem>
@@ -17,12 +18,11 @@
 
 class ConfigHome {
 public:
-    ConfigHome() {
-        platform::setCredentialStore(&m_store);
-        resetProcessState();
-    }
+    // Each test starts with the globals of a new process (the test main
+    // resets them); they are reset again as the home goes.
+    ConfigHome() { platform::setCredentialStore(&m_store); }
     ~ConfigHome() {
-        resetProcessState();
+        ResetGlobalObjects();
         platform::setCredentialStore(nullptr);
     }
     ConfigHome(const ConfigHome&) = delete;
@@ -55,24 +55,6 @@ public:
     QMBCSystermConfig& loadSettings(const std::string& ini) { return loadSettings(&ini); }
 
 private:
-    static void resetProcessState() {
-        QMBCSystermConfig::ResetLoadedFlag();
-        g_pSystermConfig.reset();
-        QMBServerListDeal::ReleaseAllData();
-        g_nJYLoginFlag = 0;
-        g_nOpenSelect = g_nFixJYAddrIndex = g_nFixHQAddrIndex = g_nFixJYPortIndex = 0;
-        g_nFixHQPortIndex = g_nFixZXAddrIndex = g_nFixZXPortIndex = 0;
-        g_curHQConnect.reset();
-        g_curJYConnect.reset();
-        g_curZXConnect.reset();
-        g_nHQPort = 8001;
-        g_nJYPort = 7778;
-        g_nZXPort = 7779;
-        *g_pJYLoginData = JYServiceLoginData{};
-        SetTradeCipherKey("");
-        QMBExchangeDealRequest::m_nOpenAutoRegist = 0;
-    }
-
     FreshDocuments m_docs;
     platform::MemoryCredentialStore m_store;
 };

@@ -1,13 +1,80 @@
 // Test entry: a QApplication (offscreen by default) so that widgets, sockets
 // and the Qt run loop work in every test binary.
+//
+// Every test runs in a home of its own: HOME and the XDG folders point into a
+// temporary folder of the process, each test gets a fresh data folder, and
+// the program's globals are as a new process has them before and after each
+// test. A test that changes the user's real folders of this program fails.
 #include "platform/ui/UIWebView.h"
+#include "shell/GlobalObjects.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+std::string makeTempFolder(const std::string& stem) {
+    std::string templ = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX")).string();
+    if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
+    return templ;
+}
+
+class TestHomes : public ::testing::EmptyTestEventListener {
+public:
+    TestHomes() : m_root(makeTempFolder("qmbtest-home")) {
+        const std::string home = m_root + "/home";
+        std::filesystem::create_directories(home);
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    }
+    ~TestHomes() override {
+        std::error_code ec;
+        std::filesystem::remove_all(m_root, ec);
+    }
+
+    void OnTestStart(const ::testing::TestInfo&) override {
+        m_test = m_root + "/test-" + std::to_string(++m_count);
+        std::filesystem::create_directories(m_test + "/share");
+        setenv("XDG_DATA_HOME", (m_test + "/share").c_str(), 1);
+        unsetenv("QMB_DOCUMENTS");
+        unsetenv("QMB_TMP");
+        ResetGlobalObjects();
+        m_before.clear();
+        for (const std::string& folder : testsupport::realUserFolders())
+            m_before[folder] = testsupport::folderFingerprint(folder);
+    }
+
+    // Runs before the result is printed, so a failure here fails the test.
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        ResetGlobalObjects();
+        for (const auto& [folder, before] : m_before)
+            if (testsupport::folderFingerprint(folder) != before)
+                ADD_FAILURE() << "the test changed the user's own folder " << folder
+                              << "; tests work in a temporary folder only";
+        std::error_code ec;
+        std::filesystem::remove_all(m_test, ec);
+    }
+
+private:
+    std::string m_root;
+    std::string m_test;
+    int m_count = 0;
+    std::map<std::string, std::string> m_before;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    testsupport::captureRealUserFolders();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("TZ", "Asia/Shanghai", 0);
     // Run by hand as well as under CTest: the built bundle unless told otherwise.
@@ -21,6 +88,8 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     platform::UIWebView::registerApplicationSchemes({platform::kApplicationURLScheme});
+    auto* homes = new TestHomes();  // owned by the listener list from here
+    ::testing::UnitTest::GetInstance()->listeners().Append(homes);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -47,6 +47,48 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(m_path, ec);
 }
 
+std::string folderFingerprint(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec))) return {};
+    auto describe = [](const fs::path& p, const std::string& name) {
+        std::error_code e;
+        const fs::file_status status = fs::symlink_status(p, e);
+        std::ostringstream line;
+        line << name << '|' << static_cast<int>(status.type());
+        if (fs::is_regular_file(status)) line << '|' << fs::file_size(p, e);
+        line << '|' << fs::last_write_time(p, e).time_since_epoch().count() << '\n';
+        return line.str();
+    };
+    std::string out = describe(path, ".");
+    for (fs::recursive_directory_iterator it(path, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec))
+        out += describe(it->path(), fs::relative(it->path(), path, ec).string());
+    return out;
+}
+
+namespace {
+std::vector<std::string>& capturedFolders() {
+    static std::vector<std::string> folders;
+    return folders;
+}
+}  // namespace
+
+void captureRealUserFolders() {
+    std::vector<std::string>& folders = capturedFolders();
+    folders.clear();
+    std::string dataHome;
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
+        dataHome = data;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        dataHome = std::string(home) + "/.local/share";
+    }
+    if (!dataHome.empty()) folders.push_back(dataHome + "/qmbclient");
+    if (const char* documents = std::getenv("QMB_DOCUMENTS"); documents && *documents) folders.push_back(documents);
+}
+
+std::vector<std::string> realUserFolders() { return capturedFolders(); }
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -38,6 +39,18 @@ private:
     std::string m_path;
     bool m_home;
 };
+
+// A fingerprint of a folder tree: every entry's relative path, kind, size
+// and modification time; empty when the folder does not exist. Two equal
+// fingerprints mean nothing in the tree was added, removed or written.
+std::string folderFingerprint(const std::string& path);
+
+// The user's own folders of this program as the process found them, before
+// the test main moved HOME and the XDG folders aside: the program's folder
+// under the real data home, and QMB_DOCUMENTS when it was set.
+std::vector<std::string> realUserFolders();
+// Records them from the environment; the test main calls it first.
+void captureRealUserFolders();
 
 // Whole-file helpers for fixtures.
 std::string readFile(const std::string& path);

@@ -1,0 +1,13 @@
+#include "core/CoreGlobals.h"
+
+#include "core/QMBCDisStyleObj.h"
+#include "core/QMBCMacFilePath.h"
+#include "core/QMBCSystermConfig.h"
+#include "core/QMBServerListDeal.h"
+
+void ResetCoreGlobals() {
+    ResetSystermConfigGlobals();
+    ResetServerListGlobals();
+    ResetDisStyleGlobals();
+    QMBCMacFilePath::ResetPathCache();
+}

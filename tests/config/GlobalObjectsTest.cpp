@@ -1,0 +1,108 @@
+// Every test starts from the globals a new process has: one reset puts each
+// of them back, whichever layer keeps it.
+#include "ConfigHome.h"
+#include "comm/CommGlobals.h"
+#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBExchangeDealRequest.h"
+#include "comm/TradeCipher.h"
+#include "comm/VQDealInfoXML.h"
+#include "core/QMBCDisStyleObj.h"
+#include "core/QMBCSystermConfig.h"
+#include "core/QMBServerListDeal.h"
+#include "market/QuoteRecords.h"
+#include "shell/DeviceIdentifier.h"
+#include "shell/GlobalObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+struct Case {
+    const char* name;
+    std::function<void()> change;        // leaves the global as a test might
+    std::function<bool()> asAtStart;     // true when it is as a new process has it
+};
+
+std::string requestNumberLine() {
+    QMBCHqDataBuffer text;
+    QMBExchangeDealRequest::AddHeader(1, &text);
+    const std::string all = text.m_lpszBuffer ? text.m_lpszBuffer : "";
+    const std::size_t at = all.find("Reqno=");
+    return all.substr(at, all.find("\r\n", at) - at);
+}
+
+}  // namespace
+
+TEST(GlobalObjectsTest, ANewTestHomeFindsEveryGlobalAsANewProcessHasIt) {
+    std::string firstNumber;
+    {
+        ConfigHome fresh;
+        firstNumber = requestNumberLine();
+    }
+    const Case cases[] = {
+        {"system configuration", [] { g_pSystermConfig = std::make_unique<QMBCSystermConfig>(); },
+         [] { return g_pSystermConfig == nullptr; }},
+        {"server-list object", [] { g_pServerInfo = std::make_unique<QMBServerListDeal>(); },
+         [] { return g_pServerInfo == nullptr; }},
+        {"login bits", [] { g_nJYLoginFlag = 0x10001; }, [] { return g_nJYLoginFlag == 0; }},
+        {"fixed address index", [] { g_nFixZXPortIndex = 3; }, [] { return g_nFixZXPortIndex == 0; }},
+        {"margin account list", [] { g_RZRQZjAccountArray = std::make_unique<QMBLoginRecordList>(); },
+         [] { return g_RZRQZjAccountArray == nullptr; }},
+        {"communication password list",
+         [] { g_ComPassWordArray = std::make_unique<std::vector<std::string>>(1, "x"); },
+         [] { return g_ComPassWordArray == nullptr; }},
+        {"account counts", [] { g_ZjAccountArrayNum = g_nRZRQZjAccountArrayNum = 2; },
+         [] { return g_ZjAccountArrayNum == 0 && g_nRZRQZjAccountArrayNum == 0; }},
+        {"account indices", [] { g_AccountIndex = g_nQHAccountIndex = g_nRZRQAccountIndex = 1; },
+         [] { return g_AccountIndex == -1 && g_nQHAccountIndex == -1 && g_nRZRQAccountIndex == -1; }},
+        {"futures account", [] { g_nsQHAccount = "880001"; }, [] { return g_nsQHAccount.empty(); }},
+        {"display style", [] { g_pDefStyle = std::make_unique<QMBCDisStyleObj>(); },
+         [] { return g_pDefStyle == nullptr; }},
+        {"text size", [] { QMBCDisStyleObj::m_szFont = QMBCOrvSizeMake(20, 22); },
+         [] { return QMBCDisStyleObj::m_szFont.cx == 0 && QMBCDisStyleObj::m_szFont.cy == 0; }},
+        {"quote manager", [] { g_pComm = std::make_unique<QMBCCommDataManager>(); },
+         [] { return g_pComm == nullptr; }},
+        {"trade host", [] { g_curJYConnect = std::make_unique<QMBCHqDataBuffer>("10.0.0.1"); },
+         [] { return g_curJYConnect == nullptr; }},
+        {"ports", [] { g_nHQPort = g_nJYPort = g_nZXPort = 1; },
+         [] { return g_nHQPort == 8001 && g_nJYPort == 7778 && g_nZXPort == 7779; }},
+        {"reconnect ticks", [] { nReConnectTimer = 4; }, [] { return nReConnectTimer == 0; }},
+        {"tunnel mode", [] { g_bUseCMWap = true; }, [] { return !g_bUseCMWap; }},
+        {"session record", [] { JYServiceLoginData::CopyField(g_pJYLoginData->m_token, "T1"); },
+         [] { return JYServiceLoginData::FieldText(g_pJYLoginData->m_token).empty(); }},
+        {"auto-register mode", [] { QMBExchangeDealRequest::m_nOpenAutoRegist = 2; },
+         [] { return QMBExchangeDealRequest::m_nOpenAutoRegist == 0; }},
+        {"request counter", [] { requestNumberLine(); }, [&] { return requestNumberLine() == firstNumber; }},
+        {"trade cipher key", [] { SetTradeCipherKey("12345678"); }, [] { return TradeCipherKey().empty(); }},
+        {"shared XML reader", [] { VQDealInfoXML::GetXMLInstance()->matchingElement = "other"; },
+         [] { return VQDealInfoXML::GetXMLInstance()->matchingElement == "extinfo"; }},
+        {"quote packet index", [] { QMBPacketIndex(1); }, [] { return QMBPacketIndex(0) == 0; }},
+        {"device identifier", [] { SetSysUDID("udid"); }, [] { return GetSysUDID().empty(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            ConfigHome dirty;
+            c.change();
+            ASSERT_FALSE(c.asAtStart()) << "the change shows";
+        }
+        ConfigHome next;
+        EXPECT_TRUE(c.asAtStart());
+    }
+}
+
+TEST(GlobalObjectsTest, ResetLeavesEveryLayerAsANewProcessHasIt) {
+    g_pComm = std::make_unique<QMBCCommDataManager>();
+    g_pDefStyle = std::make_unique<QMBCDisStyleObj>();
+    g_nJYLoginFlag = 1;
+    QMBPacketIndex(1);
+    SetSysUDID("udid");
+    ResetGlobalObjects();
+    EXPECT_EQ(g_pComm, nullptr);
+    EXPECT_EQ(g_pDefStyle, nullptr);
+    EXPECT_EQ(g_nJYLoginFlag, 0);
+    EXPECT_EQ(QMBPacketIndex(0), 0);
+    EXPECT_TRUE(GetSysUDID().empty());
+}
