@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# scripts/run: a plain message without a display; a plain message, and no
+# client, when a port the test server needs is taken; the client starts only
+# once the test server listens. Uses the built test server and a stand-in
+# client that reports whether the quote port answered when it started.
+set -uo pipefail
+source_dir="$1"
+build_dir="$2"
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+server="$build_dir/tools/testserver/qmbtestserver"
+
+cat >"$work/client" <<'FAKE'
+#!/usr/bin/env bash
+port="$(sed -n 's/^HQServerPort=//p' "$QMB_BUNDLE/QMBSystermSetting.ini" | tr -d '\r')"
+if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then echo listening >"$CLIENT_MARK"; else echo silent >"$CLIENT_MARK"; fi
+FAKE
+# The server as a slow machine starts it: a second before it listens.
+cat >"$work/slow-server" <<FAKE
+#!/usr/bin/env bash
+sleep 1
+exec "$server" "\$@"
+FAKE
+chmod +x "$work/client" "$work/slow-server"
+
+# A server on ports of the system's choice: its quote, trade and information
+# ports in q, t and i, its process in pids.
+start_server() {
+  local out="$work/server-$1.out"
+  "$server" --quote-port 0 --trade-port 0 --info-port 0 --trade-key 12345678 >"$out" 2>/dev/null &
+  pids+=($!)
+  for _ in $(seq 100); do grep -q ready "$out" && break; sleep 0.1; done
+  q="$(sed -n 's/.*quote 127.0.0.1://p' "$out")"
+  t="$(sed -n 's/.*trade 127.0.0.1://p' "$out")"
+  i="$(sed -n 's/.*information 127.0.0.1://p' "$out")"
+}
+
+# A bundle whose settings name these quote, trade and information ports.
+make_bundle() {
+  rm -rf "$work/bundle"
+  cp -r "$build_dir/bundle" "$work/bundle"
+  sed -i -e "s/^HQServerPort=.*/HQServerPort=$1/" -e "s/^JYServerPort=.*/JYServerPort=$2/" \
+    -e "s/^ZXServerPort=.*/ZXServerPort=$3/" "$work/bundle/QMBSystermSetting.ini"
+}
+
+run_script() {
+  rm -f "$work/mark"
+  QMB_RUN_SKIP_BUILD=1 QMB_BUILD_DIR="$build_dir" QMB_RUN_CLIENT="$work/client" QMB_RUN_SERVER="$work/slow-server" \
+    QMB_BUNDLE="$work/bundle" \
+    CLIENT_MARK="$work/mark" "$@" "$source_dir/scripts/run" >"$work/out" 2>&1
+}
+
+# Free ports: taken by a server of our own, then given back.
+start_server free
+kill "${pids[-1]}"; wait "${pids[-1]}" 2>/dev/null
+free_q="$q" free_t="$t" free_i="$i"
+make_bundle "$free_q" "$free_t" "$free_i"
+
+# Without a display.
+if run_script env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM; then
+  fail "no display: the script succeeded"
+else
+  grep -q "needs a display" "$work/out" || fail "no display: no plain message: $(cat "$work/out")"
+  grep -q "xvfb-run" "$work/out" || fail "no display: xvfb-run not named"
+  [ -e "$work/mark" ] && fail "no display: the client was started"
+fi
+
+# With a display (the offscreen platform stands in): the client finds the server listening.
+if run_script env QT_QPA_PLATFORM=offscreen; then
+  [ "$(cat "$work/mark" 2>/dev/null)" = listening ] || fail "the client started before the server listened: $(cat "$work/out")"
+else
+  fail "normal run failed: $(cat "$work/out")"
+fi
+
+# A port taken by another program.
+start_server blocker
+busy="$q"
+make_bundle "$busy" "$free_t" "$free_i"
+if run_script env QT_QPA_PLATFORM=offscreen; then
+  fail "port taken: the script succeeded"
+else
+  grep -q "a port the test server needs is taken (127.0.0.1:$busy" "$work/out" ||
+    fail "port taken: no plain message: $(cat "$work/out")"
+  [ -e "$work/mark" ] && fail "port taken: the client was started"
+fi
+
+[ "$failures" -eq 0 ] && echo "run_test: all cases passed"
+exit $((failures > 0))
