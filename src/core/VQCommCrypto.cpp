@@ -2,6 +2,7 @@
 
 #include "core/QMBCMacFilePath.h"
 #include "core/QMBCProfileManager.h"
+#include "platform/AtomicFile.h"
 #include "platform/Crypto.h"
 #include "platform/Paths.h"
 
@@ -164,16 +165,17 @@ std::optional<std::string> FileCommCryptCreateWithPathAndPass(const char* srcPat
         WriteLog("FileCommCryptCreateWithPathAndPass::不能读取输入文件！");
         return std::nullopt;
     }
-    std::FILE* out = std::fopen(dstPath, "wb");
-    if (!out) {
+    // The result goes in place only once it is whole: a failure leaves the
+    // destination as it was, never half a file or the bytes of a wrong key.
+    platform::AtomicFileWriter out(dstPath);
+    if (!out.stream()) {
         std::fclose(in);
         WriteLog("FileCommCryptCreateWithPathAndPass::不能读取输出文件！");
         return std::nullopt;
     }
-    const int status = StreamCryptAndPassword(in, out, cryptOp, password);
+    const int status = StreamCryptAndPassword(in, out.stream(), cryptOp, password);
     std::fclose(in);
-    const bool closed = std::fclose(out) == 0;
-    if (status != 0 || !closed) {
+    if (status != 0 || !out.commit()) {
         WriteLog("FileCommCryptCreateWithPathAndPass::加解密出错！！");
         return std::nullopt;
     }
@@ -243,7 +245,9 @@ std::optional<std::string> VQCommCrypto::FileCommCryptCreateWithPath(const std::
     auto content = FileCommCryptCreateWithPathAndPass(srcPath.empty() ? nullptr : srcPath.c_str(),
                                                       dstPath.empty() ? nullptr : dstPath.c_str(),
                                                       cryptOp, passwd);
-    if (removeDst && std::remove(dstPath.c_str()) != 0) {
+    // Only a destination this call wrote is removed: after a failure it holds
+    // what it held before.
+    if (removeDst && content && std::remove(dstPath.c_str()) != 0) {
         WriteLog(std::string("FileCommCryptCreateWithPath::删除目标文件失败【") + std::strerror(errno) + "】");
     }
     return content;

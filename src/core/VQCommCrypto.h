@@ -39,7 +39,9 @@ inline constexpr int kVQCryptOptionECBMode = 0x2;
 // Enciphers (operation 0) or deciphers (1) the file at srcPath into dstPath
 // (created or overwritten) under the password, or under the configured
 // default password when the password is null or empty. Gives the whole
-// content of the destination file, or none on failure.
+// content of the destination file, or none on failure. The result is written
+// beside dstPath and renamed over it once whole, so a failure leaves dstPath
+// as it was.
 std::optional<std::string> FileCommCryptCreateWithPathAndPass(const char* srcPath, const char* dstPath,
                                                               int cryptOp, const char* password);
 
@@ -53,8 +55,8 @@ int StreamCryptAndPassword(std::FILE* in, std::FILE* out, int cryptOp, const cha
 class VQCommCrypto {
 public:
     // FileCommCryptCreateWithPathAndPass; with removeDst the destination file
-    // is deleted afterwards (also after a failure). An empty path counts as
-    // none.
+    // it wrote is deleted afterwards (after a failure there is none, and a file
+    // that was there before stays). An empty path counts as none.
     static std::optional<std::string> FileCommCryptCreateWithPath(const std::string& srcPath,
                                                                   const std::string& dstPath,
                                                                   int cryptOp, const char* passwd,

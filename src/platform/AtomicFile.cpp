@@ -99,6 +99,46 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes) {
     return true;
 }
 
+AtomicFileWriter::AtomicFileWriter(const std::string& path) : m_path(path) {
+    std::string temp = path + ".tmp-XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return;
+    m_stream = ::fdopen(fd, "wb");
+    if (!m_stream) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return;
+    }
+    m_temp = std::move(temp);
+}
+
+AtomicFileWriter::~AtomicFileWriter() { discard(); }
+
+bool AtomicFileWriter::commit() {
+    if (!m_stream) return false;
+    bool ok = std::fflush(m_stream) == 0 && ::fsync(::fileno(m_stream)) == 0;
+    if (std::fclose(m_stream) != 0) ok = false;
+    m_stream = nullptr;
+    if (!ok || ::rename(m_temp.c_str(), m_path.c_str()) != 0) {
+        discard();
+        return false;
+    }
+    m_temp.clear();
+    syncFolder(m_path);
+    return true;
+}
+
+void AtomicFileWriter::discard() {
+    if (m_stream) {
+        std::fclose(m_stream);
+        m_stream = nullptr;
+    }
+    if (!m_temp.empty()) {
+        ::unlink(m_temp.c_str());
+        m_temp.clear();
+    }
+}
+
 CreateResult createFileExclusively(const std::string& path, std::string_view bytes) {
     std::string temp = writeTemporary(path, bytes);
     if (temp.empty()) return CreateResult::Failed;

@@ -3,6 +3,7 @@
 // file in the same folder and renamed over the target, so a reader sees the
 // old file or the new one, never half of one.
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,32 @@ std::optional<std::string> readWholeFile(const std::string& path, std::size_t ma
 // Replaces the file with `bytes`. The file is created owner-only (0600) from
 // its first byte. False (and the old file untouched) on any failure.
 bool writeFileAtomically(const std::string& path, std::string_view bytes);
+
+// A file written in pieces and put in place whole: the bytes go to an
+// owner-only temporary file beside the target, which commit() renames over
+// it. Until a commit succeeds the target stays as it was; a writer that goes
+// without a successful commit removes its temporary file.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const std::string& path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // The temporary file to write to; null when it could not be made (a
+    // missing or unwritable folder) or after commit().
+    std::FILE* stream() const { return m_stream; }
+    // Flushes, syncs and closes the temporary file and renames it over the
+    // target; false, the target untouched, when any step fails.
+    bool commit();
+
+private:
+    void discard();
+
+    std::string m_path;
+    std::string m_temp;
+    std::FILE* m_stream = nullptr;
+};
 
 enum class CreateResult { Created, AlreadyExists, Failed };
 // Creates the file with `bytes` (owner-only) only when nothing is at `path`;

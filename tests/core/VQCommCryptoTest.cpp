@@ -10,8 +10,10 @@
 
 #include <cctype>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -308,11 +310,58 @@ TEST(VQCommCryptoTest, RemoveFlagDeletesTheDestinationAfterwards) {
     EXPECT_EQ(removed, kept);
     EXPECT_FALSE(std::filesystem::exists(out));
 
-    // Also after a failure.
+    // A failure wrote nothing, so nothing is removed: a file that was there stays.
     writeFile(out, "old");
     EXPECT_FALSE(VQCommCrypto::FileCommCryptCreateWithPath(dir.file("missing"), out, kVQCryptEncrypt, "pw", true)
                      .has_value());
-    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(readFile(out), "old");
+}
+
+TEST(VQCommCryptoTest, FailedCipherLeavesTheDestinationAsItWas) {
+    TempDir dir;
+    const std::string fixture = fixturePath("crypto/plain.txt.enc");
+    writeFile(dir.file("cut.enc"), readFile(fixture).substr(0, 95));
+    // Several chunks: the first ones decipher (to garbage) before the
+    // padding check at the end fails.
+    writeFile(dir.file("long"), patterned(3 * 4096 + 100));
+    ASSERT_TRUE(encipherFile(dir.file("long"), dir.file("long.enc"), kFixturePassword.c_str()));
+    std::filesystem::remove(dir.file("long"));
+    std::filesystem::create_directory(dir.file("folder"));
+    struct Case {
+        const char* name;
+        std::string src;
+        int op;
+        const char* password;
+    };
+    const Case cases[] = {
+        {"wrong password", fixture, kVQCryptDecrypt, "not the password"},
+        {"wrong password on a file of many chunks", dir.file("long.enc"), kVQCryptDecrypt, "not the password"},
+        {"cut cipher text", dir.file("cut.enc"), kVQCryptDecrypt, kFixturePassword.c_str()},
+        {"source is a folder", dir.file("folder"), kVQCryptEncrypt, "pw"},
+        {"missing source", dir.file("missing"), kVQCryptDecrypt, "pw"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool existed : {true, false}) {
+            SCOPED_TRACE(existed ? "destination existed" : "no destination");
+            const std::string out = dir.file("out");
+            std::filesystem::remove(out);
+            if (existed) writeFile(out, "the user's file");
+            EXPECT_FALSE(FileCommCryptCreateWithPathAndPass(c.src.c_str(), out.c_str(), c.op, c.password));
+            if (existed) {
+                EXPECT_EQ(readFile(out), "the user's file");
+            } else {
+                EXPECT_FALSE(std::filesystem::exists(out));
+            }
+            std::vector<std::string> left;
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+                left.push_back(entry.path().filename().string());
+            std::sort(left.begin(), left.end());
+            std::vector<std::string> expected = {"cut.enc", "folder", "long.enc"};
+            if (existed) expected.push_back("out");
+            EXPECT_EQ(left, expected) << "no temporary file stays";
+        }
+    }
 }
 
 TEST(VQCommCryptoTest, EveryDataCipherRoundTripsAndShortPasswordsAreRefused) {
@@ -552,7 +601,7 @@ TEST(VQCommCryptoTest, LogLinesTellWhatHappenedButNeverThePasswordOrKey) {
     EXPECT_FALSE(decipherFile(dir.file("a.enc"), dir.file("a.txt"), "wrong password").has_value());
     ASSERT_TRUE(encipherFile(plainPath, dir.file("b.enc"), nullptr).has_value());
     EXPECT_FALSE(VQCommCrypto::FileCommCryptCreateWithPath(plainPath, dir.file("none/c.enc"), kVQCryptEncrypt,
-                                                           password.c_str(), true)
+                                                           password.c_str(), false)
                      .has_value());
     EXPECT_FALSE(VQCommCrypto::EncryptWithPlainData(std::string(15, 'x'), 0, 0x2, password, std::nullopt));
     VQCommCrypto::OutputDataHEX(std::string("\x01\x02\xff", 3));
@@ -568,7 +617,6 @@ TEST(VQCommCryptoTest, LogLinesTellWhatHappenedButNeverThePasswordOrKey) {
         "FileCommCryptCreateWithPathAndPass::加解密出错！！\r\n",
         "FileCommCryptCreateWithPathAndPass::传入密码为空，使用默认密码！！！\r\n",
         "FileCommCryptCreateWithPathAndPass::不能读取输出文件！\r\n",
-        "FileCommCryptCreateWithPath::删除目标文件失败【No such file or directory】\r\n",
         "EncryptStatus:-4303\r\n",
         "DataHex:0102ff\r\n",
     };
