@@ -50,11 +50,18 @@ bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-std::string removeAll(std::string text, const std::string& piece) {
-    if (piece.empty()) return text;
-    for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at))
-        text.erase(at, piece.size());
-    return text;
+// The name of a plain file in the archive: its path below the base folder,
+// however either is spelt (with or without a trailing "/"); a file outside
+// the base folder goes in under its own name. Never an absolute or "../"
+// name, which extracting tools refuse or turn into a write outside the
+// target folder.
+std::string entryNameOf(const std::string& path, const std::string& base) {
+    const fs::path file = fs::path(path).lexically_normal();
+    if (!base.empty()) {
+        const fs::path relative = file.lexically_relative(fs::path(base).lexically_normal());
+        if (!relative.empty() && relative != "." && *relative.begin() != "..") return relative.generic_string();
+    }
+    return file.filename().string();
 }
 
 }  // namespace
@@ -114,7 +121,7 @@ bool VQZipArchive::addFolderToZip(const std::string& path, const std::string& cu
     std::error_code ec;
     const fs::path folder(path);
     if (!fs::exists(folder, ec)) return false;
-    if (!fs::is_directory(folder, ec)) return addFileToZip(path, removeAll(path, currentFolder));
+    if (!fs::is_directory(folder, ec)) return addFileToZip(path, entryNameOf(path, currentFolder));
 
     fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
     for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {

@@ -21,8 +21,10 @@ public:
     // an empty entry (its name should end in "/"). False when no archive is
     // open or the file cannot be read.
     bool addFileToZip(const std::string& path, const std::string& newname);
-    // A plain file is added under its path with every occurrence of
-    // currentFolder removed. A folder is walked recursively: every entry
+    // A plain file is added under its path relative to currentFolder (with
+    // or without a trailing "/"), or under its own name when it lies outside
+    // that folder: entry names are never absolute. A folder is walked
+    // recursively: every entry
     // except ".DS_Store" files is added under its path relative to the
     // folder, sub-folders with a trailing "/"; failures of single entries do
     // not count. False for a path that does not exist or when no archive is

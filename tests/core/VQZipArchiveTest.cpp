@@ -154,20 +154,47 @@ TEST(VQZipArchiveTest, FolderWithOneSubFolderAndFileGivesTwoEntries) {
     EXPECT_EQ(zip.UnzipEntryNames(), (std::vector<std::string>{"sub/", "sub/file.txt"}));
 }
 
-TEST(VQZipArchiveTest, PlainFileIsNamedByItsPathWithoutTheBaseFolder) {
+TEST(VQZipArchiveTest, EntryNamesAreRelativeToTheBaseFolderHoweverItIsSpelt) {
     TempDir dir;
     const std::string root = dir.file("root");
     fs::create_directories(root + "/deep");
     writeFile(root + "/deep/file.txt", "content");
-    const std::string zipPath = dir.file("a.zip");
-    VQZipArchive zip;
-    ASSERT_TRUE(zip.CreateZipFile(zipPath));
-    EXPECT_TRUE(zip.addFolderToZip(root + "/deep/file.txt", root));
-    EXPECT_TRUE(zip.addFolderToZip(root + "/deep/file.txt", root + "/deep/"));
-    ASSERT_TRUE(zip.CloseZipFile());
-    ASSERT_TRUE(zip.UnzipOpenFile(zipPath));
-    EXPECT_EQ(zip.UnzipEntryNames(), (std::vector<std::string>{"/deep/file.txt", "file.txt"}));
-    EXPECT_EQ(zip.UnzipReadEntry("/deep/file.txt"), "content");
+    writeFile(dir.file("outside.txt"), "elsewhere");
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string base;
+        std::vector<std::string> entries;
+    };
+    const Case cases[] = {
+        {"file, base without slash", root + "/deep/file.txt", root, {"deep/file.txt"}},
+        {"file, base with slash", root + "/deep/file.txt", root + "/", {"deep/file.txt"}},
+        {"file in the base itself", root + "/deep/file.txt", root + "/deep", {"file.txt"}},
+        {"file outside the base", dir.file("outside.txt"), root, {"outside.txt"}},
+        {"file with no base", root + "/deep/file.txt", "", {"file.txt"}},
+        {"folder without slash", root, root, {"deep/", "deep/file.txt"}},
+        {"folder with slash", root + "/", root + "/", {"deep/", "deep/file.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string zipPath = dir.file("a.zip");
+        VQZipArchive zip;
+        ASSERT_TRUE(zip.CreateZipFile(zipPath));
+        EXPECT_TRUE(zip.addFolderToZip(c.path, c.base));
+        ASSERT_TRUE(zip.CloseZipFile());
+        ASSERT_TRUE(zip.UnzipOpenFile(zipPath));
+        EXPECT_EQ(zip.UnzipEntryNames(), c.entries);
+        ASSERT_TRUE(zip.UnzipCloseFile());
+        // unzip warns about (and strips) absolute names; here it has nothing to say.
+        const CommandResult test = run("unzip -t " + zipPath);
+        EXPECT_EQ(test.status, 0) << test.output;
+        EXPECT_EQ(test.output.find("warning"), std::string::npos) << test.output;
+        const std::string out = dir.file("out");
+        fs::remove_all(out);
+        const CommandResult extract = run("unzip -q " + zipPath + " -d " + out);
+        EXPECT_EQ(extract.status, 0) << extract.output;
+        EXPECT_TRUE(fs::exists(out + "/" + c.entries.back()));
+    }
 }
 
 TEST(VQZipArchiveTest, MissingPathOrNoOpenArchiveGivesFalse) {
