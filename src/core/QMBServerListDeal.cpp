@@ -201,6 +201,8 @@ std::optional<std::vector<std::string>> textArray(const platform::PlistValue* va
             texts.push_back(*text);
         } else if (const std::int64_t* number = element.asInteger()) {
             texts.push_back(std::to_string(*number));
+        } else if (const auto big = element.asUnsigned()) {
+            texts.push_back(std::to_string(*big));
         }
     }
     return texts;

@@ -27,6 +27,36 @@ using PlistPtr = std::unique_ptr<void, PlistFree>;
 
 bool hasZeroByte(std::string_view s) { return s.find('\0') != std::string_view::npos; }
 
+// The library keeps an integer as 64 bits plus whether it was written
+// unsigned above INT64_MAX, but hands out only the bits: -1 and 2^64 - 1 read
+// the same. Its XML text still tells them apart.
+bool integerNodeIsNegative(plist_t node) {
+    plist_t holder = plist_new_array();
+    plist_array_append_item(holder, plist_copy(node));
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(holder, &xml, &length);
+    const bool negative = xml && std::string_view(xml, length).find("<integer>-") != std::string_view::npos;
+    std::free(xml);
+    plist_free(holder);
+    return negative;
+}
+
+PlistValue integerOf(plist_t node, uint64_t bits) {
+    if (bits <= static_cast<uint64_t>(std::numeric_limits<std::int64_t>::max()) || integerNodeIsNegative(node))
+        return PlistValue(static_cast<std::int64_t>(bits));
+    return PlistValue(bits);
+}
+
+// An integer node the library writes as the unsigned value: it marks as
+// unsigned only what it parses, so the node is parsed from its own text.
+plist_t newBigUnsignedNode(std::uint64_t value) {
+    const std::string xml = "<plist version=\"1.0\"><integer>" + std::to_string(value) + "</integer></plist>";
+    plist_t node = nullptr;
+    plist_from_xml(xml.data(), static_cast<uint32_t>(xml.size()), &node);
+    return node;
+}
+
 std::optional<PlistValue> fromNode(plist_t node, int depth) {
     if (!node || depth > kMaxDepth) return std::nullopt;
     switch (plist_get_node_type(node)) {
@@ -36,15 +66,14 @@ std::optional<PlistValue> fromNode(plist_t node, int depth) {
         return PlistValue(v != 0);
     }
     case PLIST_UINT: {
-        // Stored unsigned; negative integers come back through the cast.
         uint64_t v = 0;
         plist_get_uint_val(node, &v);
-        return PlistValue(static_cast<std::int64_t>(v));
+        return integerOf(node, v);
     }
     case PLIST_UID: {
         uint64_t v = 0;
         plist_get_uid_val(node, &v);
-        return PlistValue(static_cast<std::int64_t>(v));
+        return PlistValue(v);
     }
     case PLIST_REAL: {
         double v = 0;
@@ -122,7 +151,8 @@ PlistPtr toNode(const PlistValue& value, PlistKeyOrder order, int depth) {
     case PlistValue::Type::Bool:
         return PlistPtr(plist_new_bool(*value.asBool() ? 1 : 0));
     case PlistValue::Type::Integer:
-        return PlistPtr(plist_new_uint(static_cast<uint64_t>(*value.asInteger())));
+        if (const std::int64_t* i = value.asInteger()) return PlistPtr(plist_new_uint(static_cast<uint64_t>(*i)));
+        return PlistPtr(newBigUnsignedNode(*value.asUnsigned()));
     case PlistValue::Type::Real:
         if (!std::isfinite(*value.asReal())) return nullptr;
         return PlistPtr(plist_new_real(*value.asReal()));

@@ -4,9 +4,11 @@
 // takes XML and binary plists.
 #include <concepts>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -35,9 +37,18 @@ public:
 
     PlistValue() = default;  // null
     PlistValue(bool v) : m_value(v) {}
+    // Integers keep their value exactly, unsigned ones above INT64_MAX too.
     template <std::integral T>
         requires(!std::same_as<T, bool>)
-    PlistValue(T v) : m_value(static_cast<std::int64_t>(v)) {}
+    PlistValue(T v) {
+        if constexpr (std::is_unsigned_v<T>) {
+            if (static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+                m_value = static_cast<std::uint64_t>(v);
+                return;
+            }
+        }
+        m_value = static_cast<std::int64_t>(v);
+    }
     PlistValue(double v) : m_value(v) {}
     PlistValue(std::string v) : m_value(std::move(v)) {}  // UTF-8 text
     PlistValue(const char* v) : m_value(std::string(v ? v : "")) {}
@@ -51,12 +62,23 @@ public:
     static PlistValue array() { return Array{}; }
     static PlistValue dictionary() { return Dictionary{}; }
 
-    Type type() const { return static_cast<Type>(m_value.index()); }
+    Type type() const {
+        return std::holds_alternative<std::uint64_t>(m_value) ? Type::Integer : static_cast<Type>(m_value.index());
+    }
     bool isNull() const { return type() == Type::Null; }
 
     // The value when it has that type, else nullptr.
     const bool* asBool() const { return std::get_if<bool>(&m_value); }
+    // An integer that fits a signed 64-bit value; nullptr for one above
+    // INT64_MAX (see asUnsigned).
     const std::int64_t* asInteger() const { return std::get_if<std::int64_t>(&m_value); }
+    // Any integer from 0 up, INT64_MAX to UINT64_MAX included; none for a
+    // negative integer or another type.
+    std::optional<std::uint64_t> asUnsigned() const {
+        if (const auto* big = std::get_if<std::uint64_t>(&m_value)) return *big;
+        if (const auto* i = std::get_if<std::int64_t>(&m_value); i && *i >= 0) return static_cast<std::uint64_t>(*i);
+        return std::nullopt;
+    }
     const double* asReal() const { return std::get_if<double>(&m_value); }
     const std::string* asString() const { return std::get_if<std::string>(&m_value); }
     const std::string* asData() const {
@@ -82,8 +104,10 @@ public:
     bool operator==(const PlistValue& other) const = default;
 
 private:
+    // Integers above INT64_MAX are the uint64_t at the end; every other
+    // integer is the int64_t.
     std::variant<std::monostate, bool, std::int64_t, double, std::string, PlistData, PlistDate,
-                 Array, Dictionary>
+                 Array, Dictionary, std::uint64_t>
         m_value;
 };
 

@@ -82,6 +82,7 @@ std::optional<std::string> UserDefaults::stringForKey(std::string_view key) cons
     if (!v) return std::nullopt;
     if (auto s = v->asString()) return *s;
     if (auto i = v->asInteger()) return std::to_string(*i);
+    if (auto u = v->asUnsigned()) return std::to_string(*u);
     if (auto d = v->asReal()) return realText(*d);
     if (auto b = v->asBool()) return std::string(*b ? "1" : "0");
     return std::nullopt;
@@ -91,6 +92,7 @@ std::int64_t UserDefaults::integerForKey(std::string_view key) const {
     const PlistValue* v = values().find(key);
     if (!v) return 0;
     if (auto i = v->asInteger()) return *i;
+    if (v->asUnsigned()) return std::numeric_limits<std::int64_t>::max();  // above the signed range
     if (auto d = v->asReal()) return realToInteger(*d);
     if (auto b = v->asBool()) return *b ? 1 : 0;
     if (auto s = v->asString()) {
@@ -104,6 +106,7 @@ bool UserDefaults::boolForKey(std::string_view key) const {
     if (!v) return false;
     if (auto b = v->asBool()) return *b;
     if (auto i = v->asInteger()) return *i != 0;
+    if (v->asUnsigned()) return true;
     if (auto d = v->asReal()) return *d != 0;
     if (auto s = v->asString()) {
         std::string_view t = skipSpace(*s);
@@ -121,6 +124,7 @@ double UserDefaults::doubleForKey(std::string_view key) const {
     if (!v) return 0;
     if (auto d = v->asReal()) return *d;
     if (auto i = v->asInteger()) return static_cast<double>(*i);
+    if (auto u = v->asUnsigned()) return static_cast<double>(*u);
     if (auto b = v->asBool()) return *b ? 1 : 0;
     if (auto s = v->asString()) return leadingReal(*s);
     return 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,6 +81,55 @@ TEST(PlistTest, EveryTypeSurvivesWriteAndRead) {
     EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u);
     EXPECT_NE(text.find("<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\""), std::string::npos);
     EXPECT_NE(text.find("<integer>-7</integer>"), std::string::npos);
+}
+
+TEST(PlistTest, IntegersKeepTheirExactValueAcrossTheWholeSignedAndUnsignedRange) {
+    testsupport::TempDir dir;
+    constexpr std::uint64_t kUnsignedMax = std::numeric_limits<std::uint64_t>::max();
+    constexpr std::int64_t kSignedMax = std::numeric_limits<std::int64_t>::max();
+    struct Case {
+        const char* name;
+        PlistValue value;
+        const char* text;                      // as written in the file
+        std::optional<std::int64_t> signedValue;
+        std::optional<std::uint64_t> unsignedValue;
+    };
+    const Case cases[] = {
+        {"zero", PlistValue(0), "<integer>0</integer>", 0, 0u},
+        {"minus one", PlistValue(-1), "<integer>-1</integer>", -1, std::nullopt},
+        {"signed minimum", PlistValue(std::numeric_limits<std::int64_t>::min()),
+         "<integer>-9223372036854775808</integer>", std::numeric_limits<std::int64_t>::min(), std::nullopt},
+        {"signed maximum", PlistValue(kSignedMax), "<integer>9223372036854775807</integer>", kSignedMax,
+         std::uint64_t(kSignedMax)},
+        {"one above the signed range", PlistValue(std::uint64_t(kSignedMax) + 1),
+         "<integer>9223372036854775808</integer>", std::nullopt, std::uint64_t(kSignedMax) + 1},
+        {"unsigned maximum", PlistValue(kUnsignedMax), "<integer>18446744073709551615</integer>", std::nullopt,
+         kUnsignedMax},
+        {"small unsigned", PlistValue(std::uint32_t(7)), "<integer>7</integer>", 7, 7u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.value.type(), PlistValue::Type::Integer);
+        ASSERT_TRUE(platform::writePlist(dir.file("n.plist"), PlistValue(PlistValue::Array{c.value})));
+        EXPECT_NE(testsupport::readFile(dir.file("n.plist")).find(c.text), std::string::npos);
+        auto back = platform::readPlist(dir.file("n.plist"));
+        ASSERT_TRUE(back.has_value());
+        ASSERT_EQ(back->asArray()->size(), 1u);
+        const PlistValue& read = back->asArray()->front();
+        EXPECT_EQ(read, c.value);
+        EXPECT_EQ(read.asInteger() ? std::optional<std::int64_t>(*read.asInteger()) : std::nullopt, c.signedValue);
+        EXPECT_EQ(read.asUnsigned(), c.unsignedValue);
+    }
+}
+
+TEST(PlistTest, BinaryPlistsTellMinusOneFromTheUnsignedMaximum) {
+    // Python's plistlib: [2**64 - 1, -1] in the platform's binary format.
+    const std::string bytes = fromHexText(
+        "62706c6973743030a20102140000000000000000ffffffffffffffff13ffffffffffffffff080b1c00000000000001"
+        "01000000000000000300000000000000000000000000000025");
+    auto v = platform::parsePlist(bytes);
+    ASSERT_TRUE(v.has_value());
+    EXPECT_EQ(*v, PlistValue(PlistValue::Array{std::numeric_limits<std::uint64_t>::max(), -1}));
 }
 
 TEST(PlistTest, DictionaryKeysAreWrittenSortedUnlessTheirOrderIsKept) {
