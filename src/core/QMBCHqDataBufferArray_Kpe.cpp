@@ -62,10 +62,11 @@ void QMBCHqDataBufferArray_Kpe::LoadSection() {
     m_pProfile->ReadEntryArray(kSection, nullptr, &m_map);
 }
 
-void QMBCHqDataBufferArray_Kpe::ResetToDefault() {
-    m_pProfile->RemoveAllEntry(kSection);
+bool QMBCHqDataBufferArray_Kpe::ResetToDefault() {
+    const bool written = m_pProfile->RemoveAllEntry(kSection) >= 0;
     m_map.RemoveAll();
     LoadSection();
+    return written;
 }
 
 bool QMBCHqDataBufferArray_Kpe::WriteToFile() { return m_pProfile->WriteIniFile(); }

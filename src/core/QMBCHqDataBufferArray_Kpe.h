@@ -32,8 +32,9 @@ public:
     QMBCHqDataBufferArray_Kpe();
 
     // Empties [ColorSetting] in the file and in memory; every lookup then
-    // gives its default. The bundle file is not copied again.
-    void ResetToDefault();
+    // gives its default. The bundle file is not copied again. False when the
+    // file could not be written (memory is emptied all the same).
+    bool ResetToDefault();
     bool WriteToFile();
 
     // Generic access; keys compare without regard to case.

@@ -175,7 +175,8 @@ int QMBCMacFilePath::WriteLog(const std::string& strLog) {
     if (!debugLogOn()) return 0;
     const QMBCHqDataBuffer path = GetFileName(FILE_LOG, PATH_DATA, 0);
     QMBCOrvFile file;
-    if (!file.Open(path.m_lpszBuffer, kOpenAppendWrite)) return 1;
+    // An entry that could not be written is reported, not counted as kept.
+    if (!file.Open(path.m_lpszBuffer, kOpenAppendWrite)) return 0;
     const std::int32_t length = file.GetLength();
     if (length >= 0 && length < kLogLimit) {
         file.SeekToEnd();
@@ -184,11 +185,11 @@ int QMBCMacFilePath::WriteLog(const std::string& strLog) {
         file.SeekToBegin();
     }
     const std::string head = "<br>" + dateText() + ":";
-    file.Write(head.data(), std::int32_t(head.size()));
-    if (!strLog.empty()) file.Write(strLog.data(), std::int32_t(strLog.size()));
-    file.Write("\r\n", 2);
+    bool written = file.Write(head.data(), std::int32_t(head.size()));
+    if (!strLog.empty()) written = written && file.Write(strLog.data(), std::int32_t(strLog.size()));
+    written = written && file.Write("\r\n", 2);
     file.Close();
-    return 1;
+    return written ? 1 : 0;
 }
 
 int QMBCMacFilePath::WriteLog(const char* pData, std::int32_t nDataLen) {

@@ -70,7 +70,9 @@ public:
     // request texts.
     //
     // Appends "<br>", the date and time, ":", the text and CR LF; a log of
-    // 0x500000 bytes or more starts again from empty. 1 when the switch is on.
+    // 0x500000 bytes or more starts again from empty. 1 once the entry is in
+    // the file; 0 when the switch is off or the file could not be opened or
+    // written.
     static int WriteLog(const std::string& strLog);
     // The bytes as UTF-8 text; 0, writing nothing, for a length of 0 or less
     // or bytes that are not UTF-8.

@@ -145,20 +145,18 @@ std::int32_t QMBCOrvFile::Read(void* lpBuf, std::int32_t nCount) {
     return done;
 }
 
-void QMBCOrvFile::Write(const void* lpBuf, std::int32_t nCount) {
-    if (!IsValid()) return;
-    if (!lpBuf || nCount <= 0) {
-        truncateTo(m_hFile, 0);
-        return;
-    }
+bool QMBCOrvFile::Write(const void* lpBuf, std::int32_t nCount) {
+    if (!IsValid()) return false;
+    if (!lpBuf || nCount <= 0) return truncateTo(m_hFile, 0);
     const auto* p = static_cast<const char*>(lpBuf);
     std::int32_t done = 0;
     while (done < nCount) {
         ssize_t n = ::write(m_hFile, p + done, static_cast<std::size_t>(nCount - done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
+        if (n <= 0) return false;
         done += static_cast<std::int32_t>(n);
     }
+    return true;
 }
 
 std::int32_t QMBCOrvFile::Seek(std::int32_t lOff, std::int32_t nFrom) {

@@ -64,7 +64,8 @@ public:
     std::int32_t Read(void* lpBuf, std::int32_t nCount);
     // nCount bytes at the position. A none block or a count of 0 or less
     // truncates the file to length 0. Nothing happens on a closed file.
-    void Write(const void* lpBuf, std::int32_t nCount);
+    // True when every byte was written (or the file truncated).
+    bool Write(const void* lpBuf, std::int32_t nCount);
     // nFrom 1: from the position; 2: the length minus lOff; otherwise lOff
     // itself. The new position; 0 on a closed file.
     std::int32_t Seek(std::int32_t lOff, std::int32_t nFrom);

@@ -342,6 +342,5 @@ int QMBCProfileManager::RemoveAllEntry(const char* szSection) {
         m_ayFileContent.erase(m_ayFileContent.begin() + header + 1,
                               m_ayFileContent.begin() + SectionEnd(header));
     }
-    WriteIniFile();
-    return 1;
+    return WriteIniFile() ? 1 : -1;
 }

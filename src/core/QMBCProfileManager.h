@@ -70,7 +70,8 @@ public:
     bool SetInt(const char* szSection, const char* szItem, std::int32_t nValue);
     bool SetLong(const char* szSection, const char* szItem, long lValue);
     // Deletes the entry lines of the first section of that name (its header
-    // stays) and rewrites the file; 0 when the file has no lines.
+    // stays) and rewrites the file; 1 when written, 0 when the file has no
+    // lines, -1 when it could not be written.
     int RemoveAllEntry(const char* szSection);
 
     QMBCHqDataBuffer m_strFileName;

@@ -107,16 +107,17 @@ std::int32_t readInt(const char* key, std::int32_t def) {
     return profile.GetInt(szSysSection, key, def);
 }
 
-void writeKey(const char* key, std::string_view value) {
+// True once the file holds the value.
+bool writeKey(const char* key, std::string_view value) {
     QMBCProfileManager profile;
     openConfig(profile);
-    profile.SetString(szSysSection, key, std::string(value).c_str());
+    return profile.SetString(szSysSection, key, std::string(value).c_str());
 }
 
-void writeInt(const char* key, std::int32_t value) {
+bool writeInt(const char* key, std::int32_t value) {
     QMBCProfileManager profile;
     openConfig(profile);
-    profile.SetInt(szSysSection, key, value);
+    return profile.SetInt(szSysSection, key, value);
 }
 
 std::optional<std::string> readTextObject(const char* key) {
@@ -252,7 +253,7 @@ int saveAddLoadList(const char* key, std::int32_t nFlag, std::vector<QMBCHqDataB
         if (ayList)
             for (const QMBCHqDataBuffer& account : *ayList)
                 if (!account.IsEmpty()) (joined += QMBBufferText(account)) += kAccountSeparator;
-        writeKey(key, joined.empty() ? " " : joined);
+        if (!writeKey(key, joined.empty() ? " " : joined)) return -1;
         return ayList ? static_cast<int>(ayList->size()) : -1;
     }
     if (!ayList) return -1;
@@ -431,12 +432,12 @@ std::int32_t QMBServerListDeal::GetAutoUsedIPState() {
     return m_nAutoUsedIP;
 }
 
-void QMBServerListDeal::SetLaunchTestState(std::int32_t nState) {
-    writeInt("LaunchTestState", nState < 0 ? GetLaunchTestState() : nState);
+bool QMBServerListDeal::SetLaunchTestState(std::int32_t nState) {
+    return writeInt("LaunchTestState", nState < 0 ? GetLaunchTestState() : nState);
 }
 
-void QMBServerListDeal::SetAutoUsedIPState(std::int32_t nState) {
-    writeInt("AutoUsedIPState", nState < 0 ? GetAutoUsedIPState() : nState);
+bool QMBServerListDeal::SetAutoUsedIPState(std::int32_t nState) {
+    return writeInt("AutoUsedIPState", nState < 0 ? GetAutoUsedIPState() : nState);
 }
 
 // ---- Server list keys ----
@@ -461,10 +462,12 @@ void QMBServerListDeal::GetConnectServer(std::int32_t nMask, QMBCHqDataBuffer* s
     SaveDefaultConnect(nMask, strServer);
 }
 
-void QMBServerListDeal::SaveDefaultConnect(std::int32_t nMask, const QMBCHqDataBuffer* strServer) {
-    if (!strServer) return;
-    if (nMask & JY_CONNECT_ZX) writeKey("DefaultZX", QMBBufferText(*strServer));
-    if (nMask & JY_LOGIN_ALL) writeKey("DefaultJY", QMBBufferText(*strServer));
+bool QMBServerListDeal::SaveDefaultConnect(std::int32_t nMask, const QMBCHqDataBuffer* strServer) {
+    if (!strServer) return true;
+    bool written = true;
+    if (nMask & JY_CONNECT_ZX) written = writeKey("DefaultZX", QMBBufferText(*strServer)) && written;
+    if (nMask & JY_LOGIN_ALL) written = writeKey("DefaultJY", QMBBufferText(*strServer)) && written;
+    return written;
 }
 
 void QMBServerListDeal::GetDefaultConnect(std::int32_t nMask, QMBCHqDataBuffer* strServer) {
@@ -483,29 +486,31 @@ void QMBServerListDeal::GetDefaultConnect(std::int32_t nMask, QMBCHqDataBuffer* 
     }
 }
 
-void QMBServerListDeal::SaveConnectList(std::int32_t /*nType*/, const QMBCHqDataBuffer* strList) {
+bool QMBServerListDeal::SaveConnectList(std::int32_t /*nType*/, const QMBCHqDataBuffer* strList) {
     const std::string_view list = strList ? QMBBufferText(*strList) : std::string_view();
-    writeKey("JYList", list);
+    bool written = writeKey("JYList", list);
     if (g_pServerInfo) g_pServerInfo->DealServerList(strList);
     const QMBCHqDataBuffer remembered = readKey("DefaultJY");
     if (!remembered.IsEmpty() && list.find(QMBBufferText(remembered)) == std::string_view::npos)
-        writeKey("DefaultJY", "");
+        written = writeKey("DefaultJY", "") && written;
+    return written;
 }
 
-void QMBServerListDeal::SaveDuanKouList(std::int32_t /*nType*/, const QMBCHqDataBuffer* strList) {
+bool QMBServerListDeal::SaveDuanKouList(std::int32_t /*nType*/, const QMBCHqDataBuffer* strList) {
     const std::string_view list = strList ? QMBBufferText(*strList) : std::string_view();
-    writeKey("JYDuanKouList", list);
+    bool written = writeKey("JYDuanKouList", list);
     const QMBCHqDataBuffer remembered = readKey("DefaultDK");
     if (!remembered.IsEmpty() && list.find(QMBBufferText(remembered)) == std::string_view::npos)
-        writeKey("DefaultDK", "");
+        written = writeKey("DefaultDK", "") && written;
+    return written;
 }
 
 int QMBServerListDeal::GetDuanKouList(std::int32_t /*nMask*/) { return 0; }
 
 std::optional<std::string> QMBServerListDeal::GetAllIpList() { return readTextObject("JYList"); }
 
-void QMBServerListDeal::SetAllIpList(const std::optional<std::string>& nsList) {
-    writeKey("JYList", nsList.value_or(std::string()));
+bool QMBServerListDeal::SetAllIpList(const std::optional<std::string>& nsList) {
+    return writeKey("JYList", nsList.value_or(std::string()));
 }
 
 std::optional<std::vector<std::string>> QMBServerListDeal::GetAllServerIPList() {
@@ -520,7 +525,7 @@ std::optional<std::vector<std::string>> QMBServerListDeal::GetAllServerIPList() 
 
 std::int32_t QMBServerListDeal::GetForceServerIp() { return readInt("ForceIp", 0); }
 
-void QMBServerListDeal::SetForceServerIp(std::int32_t nForce) { writeInt("ForceIp", nForce); }
+bool QMBServerListDeal::SetForceServerIp(std::int32_t nForce) { return writeInt("ForceIp", nForce); }
 
 std::string QMBServerListDeal::GetForceJYIp() {
     return std::string(QMBBufferText(readKey("ForceJYIp", configuredAddress().c_str())));
@@ -530,23 +535,23 @@ std::string QMBServerListDeal::GetForceHQIp() {
     return std::string(QMBBufferText(readKey("ForceHQIp", configuredAddress().c_str())));
 }
 
-void QMBServerListDeal::SetForceJYIp(const std::optional<std::string>& nsIp) {
-    writeKey("ForceJYIp", nsIp.value_or(std::string()));
+bool QMBServerListDeal::SetForceJYIp(const std::optional<std::string>& nsIp) {
+    return writeKey("ForceJYIp", nsIp.value_or(std::string()));
 }
 
-void QMBServerListDeal::SetForceHQIp(const std::optional<std::string>& nsIp) {
-    writeKey("ForceHQIp", nsIp.value_or(std::string()));
+bool QMBServerListDeal::SetForceHQIp(const std::optional<std::string>& nsIp) {
+    return writeKey("ForceHQIp", nsIp.value_or(std::string()));
 }
 
 void QMBServerListDeal::GetForceSaveListFlag(QMBCHqDataBuffer* strFlag) {
     if (strFlag) *strFlag = readKey("ForceSaveListFlag");
 }
 
-void QMBServerListDeal::SetForceSaveListFlag(const QMBCHqDataBuffer* strFlag) {
-    writeKey("ForceSaveListFlag", strFlag ? QMBBufferText(*strFlag) : std::string_view());
+bool QMBServerListDeal::SetForceSaveListFlag(const QMBCHqDataBuffer* strFlag) {
+    return writeKey("ForceSaveListFlag", strFlag ? QMBBufferText(*strFlag) : std::string_view());
 }
 
-void QMBServerListDeal::initListServerConnect() {
+bool QMBServerListDeal::initListServerConnect() {
     const std::vector<std::string> addresses = defaultAddresses();
     const ConfiguredPorts ports = configuredPorts();
     std::vector<std::string> portTexts{std::to_string(ports.trade), std::to_string(ports.quote)};
@@ -559,9 +564,10 @@ void QMBServerListDeal::initListServerConnect() {
     dict.set(kDKData, plistArray(portTexts));
     dict.set(kIndexSelect, plistArray(select));
     dict.set(kOpenSelect, plistArray({"0"}));
-    QMBCMacFilePath::writeApplicationData(dict, kAddrPortFileName);
+    const bool written = QMBCMacFilePath::writeApplicationData(dict, kAddrPortFileName);
     // The cached content would otherwise still show the replaced file.
     if (g_pServerInfo) g_pServerInfo->m_mdAddrPortList.reset();
+    return written;
 }
 
 void QMBServerListDeal::initGlobalVarable() {
@@ -734,16 +740,15 @@ int QMBServerListDeal::SaveAndLoadLogin(std::int32_t nFlag, std::int32_t /*nType
     }
 
     const std::string account(JYServiceLoginData::FieldText(record.m_mobilecode));
-    profile.WriteFileString(szSysSection, "SysAccount", account.c_str());
+    bool saved = profile.WriteFileString(szSysSection, "SysAccount", account.c_str());
     removeEntry(profile, szSysSection, "SysAccountPW");
-    profile.WriteIniFile();
+    saved = profile.WriteIniFile() && saved;
+    // A password the store refused is not saved, whatever the file says.
     const std::string_view password = JYServiceLoginData::FieldText(record.m_checkKey);
-    if (password.empty()) {
-        store.remove(kSysLoginPasswordEntry);
-    } else {
-        store.store(kSysLoginPasswordEntry, password);
-    }
-    return 1;
+    saved = (password.empty() ? store.remove(kSysLoginPasswordEntry)
+                              : store.store(kSysLoginPasswordEntry, password)) &&
+            saved;
+    return saved ? 1 : 0;
 }
 
 // ---- Login state ----
@@ -805,11 +810,9 @@ int QMBServerListDeal::SaveAddLoadComPassWDList(std::int32_t nFlag,
         if (ayList)
             for (const QMBCHqDataBuffer& password : *ayList)
                 if (!password.IsEmpty()) (joined += QMBBufferText(password)) += '\0';
-        if (joined.empty()) {
-            store.remove(kComPassWordListEntry);
-        } else {
-            store.store(kComPassWordListEntry, joined);
-        }
+        const bool kept = joined.empty() ? store.remove(kComPassWordListEntry)
+                                         : store.store(kComPassWordListEntry, joined);
+        if (!kept) return -1;
         return ayList ? static_cast<int>(ayList->size()) : -1;
     }
     if (!ayList) return -1;
@@ -828,10 +831,9 @@ int QMBServerListDeal::SaveAndLoadLoginAccount(std::int32_t nFlag, std::int32_t 
     if (!strAccount) return 1;
     if (nFlag == 1) {
         *strAccount = readKey(accountKey(nType));
-    } else {
-        writeKey(accountKey(nType), QMBBufferText(*strAccount));
+        return 1;
     }
-    return 1;
+    return writeKey(accountKey(nType), QMBBufferText(*strAccount)) ? 1 : 0;
 }
 
 int QMBServerListDeal::SaveAndLoadYYBInfo(std::int32_t nFlag, QMBYybInfo* strYYBInfo, std::int32_t login) {
@@ -844,7 +846,7 @@ int QMBServerListDeal::SaveAndLoadYYBInfo(std::int32_t nFlag, QMBYybInfo* strYYB
         } else {
             QMBCMacFilePath::WriteLog(kYybIncompleteLog);
         }
-        writeKey(key, QMBBufferText(text));
+        if (!writeKey(key, QMBBufferText(text))) return 0;
     } else if (text.IsEmpty()) {
         QMBCMacFilePath::WriteLog(kYybMissingLog);
     } else {
@@ -858,8 +860,7 @@ int QMBServerListDeal::SaveAndLoadYYBInfo(std::int32_t nFlag, QMBYybInfo* strYYB
 }
 
 int QMBServerListDeal::RemoveYYBInfo(std::int32_t /*nType*/, std::int32_t login) {
-    writeKey(yybKey(login), "");
-    return 1;
+    return writeKey(yybKey(login), "") ? 1 : 0;
 }
 
 int QMBServerListDeal::RemoveYYBInfo(std::int32_t nType) { return RemoveYYBInfo(nType, JY_LOGIN_STOCK); }
@@ -932,7 +933,7 @@ int QMBServerListDeal::SetReturnAccounts(const std::optional<platform::PlistValu
 
 // ---- Other keys ----
 
-void QMBServerListDeal::SetLoginState(std::int32_t nState) { writeInt("LoginState", nState); }
+bool QMBServerListDeal::SetLoginState(std::int32_t nState) { return writeInt("LoginState", nState); }
 std::int32_t QMBServerListDeal::GetLoginState() { return readInt("LoginState", 0); }
 
 std::int32_t QMBServerListDeal::SaveAndLoadLoginState(std::int32_t nFlag, std::int32_t nState) {
@@ -941,31 +942,31 @@ std::int32_t QMBServerListDeal::SaveAndLoadLoginState(std::int32_t nFlag, std::i
     return nState;
 }
 
-void QMBServerListDeal::SetFirstLogin(std::int32_t nValue) { writeInt("FirstLogin", nValue); }
+bool QMBServerListDeal::SetFirstLogin(std::int32_t nValue) { return writeInt("FirstLogin", nValue); }
 std::int32_t QMBServerListDeal::GetFirstLogin() { return readInt("FirstLogin", 0); }
-void QMBServerListDeal::SetJYLoginType(std::int32_t nValue) { writeInt("JYLoginType", nValue); }
+bool QMBServerListDeal::SetJYLoginType(std::int32_t nValue) { return writeInt("JYLoginType", nValue); }
 std::int32_t QMBServerListDeal::GetJYLoginType() { return readInt("JYLoginType", 0); }
-void QMBServerListDeal::SetMainView(std::int32_t nValue) { writeInt("viewState", nValue); }
+bool QMBServerListDeal::SetMainView(std::int32_t nValue) { return writeInt("viewState", nValue); }
 std::int32_t QMBServerListDeal::GetMainView() { return readInt("viewState", 1); }
 
-void QMBServerListDeal::SetMRJYAccount(const std::optional<std::string>& nsAccount) {
-    if (nsAccount) writeKey("MRJYAccount", *nsAccount);
+bool QMBServerListDeal::SetMRJYAccount(const std::optional<std::string>& nsAccount) {
+    return !nsAccount || writeKey("MRJYAccount", *nsAccount);
 }
 std::optional<std::string> QMBServerListDeal::GetMRJYAccount() { return readTextObject("MRJYAccount"); }
-void QMBServerListDeal::SetChooseJYAccount(const std::optional<std::string>& nsAccount) {
-    if (nsAccount) writeKey("ChooseJYAccount", *nsAccount);
+bool QMBServerListDeal::SetChooseJYAccount(const std::optional<std::string>& nsAccount) {
+    return !nsAccount || writeKey("ChooseJYAccount", *nsAccount);
 }
 std::optional<std::string> QMBServerListDeal::GetChooseJYAccount() { return readTextObject("ChooseJYAccount"); }
-void QMBServerListDeal::SetGGJYAccount(const std::optional<std::string>& nsAccount) {
-    if (nsAccount) writeKey("GGJYAccount", *nsAccount);
+bool QMBServerListDeal::SetGGJYAccount(const std::optional<std::string>& nsAccount) {
+    return !nsAccount || writeKey("GGJYAccount", *nsAccount);
 }
 std::optional<std::string> QMBServerListDeal::GetGGJYAccount() { return readTextObject("GGJYAccount"); }
 
-void QMBServerListDeal::SetSaveAccount(std::int32_t nValue) { writeInt("SaveAccountOrNot", nValue); }
+bool QMBServerListDeal::SetSaveAccount(std::int32_t nValue) { return writeInt("SaveAccountOrNot", nValue); }
 std::int32_t QMBServerListDeal::GetSaveAccount() { return readInt("SaveAccountOrNot", 0); }
-void QMBServerListDeal::SetUseDtPasswd(std::int32_t nValue) { writeInt("UseDtPasswdOrNot", nValue); }
+bool QMBServerListDeal::SetUseDtPasswd(std::int32_t nValue) { return writeInt("UseDtPasswdOrNot", nValue); }
 std::int32_t QMBServerListDeal::GetUseDtPasswd() { return readInt("UseDtPasswdOrNot", 0); }
-void QMBServerListDeal::SetSaveSysLoginPW(std::int32_t nValue) { writeInt("SaveSysLoginPW", nValue); }
+bool QMBServerListDeal::SetSaveSysLoginPW(std::int32_t nValue) { return writeInt("SaveSysLoginPW", nValue); }
 std::int32_t QMBServerListDeal::GetSaveSysLoginPW() { return readInt("SaveSysLoginPW", 0); }
 
 // ---- Stored passwords ----
@@ -974,15 +975,12 @@ std::optional<std::string> QMBServerListDeal::GetLoginPWD() {
     return platform::credentialStore().read(kLoginPasswordEntry);
 }
 
-void QMBServerListDeal::SetLoginPWD(const std::optional<std::string>& nsPassword) {
-    if (!nsPassword || nsPassword->empty()) {
-        RemovePWD();
-        return;
-    }
-    platform::credentialStore().store(kLoginPasswordEntry, *nsPassword);
+bool QMBServerListDeal::SetLoginPWD(const std::optional<std::string>& nsPassword) {
+    if (!nsPassword || nsPassword->empty()) return RemovePWD();
+    return platform::credentialStore().store(kLoginPasswordEntry, *nsPassword);
 }
 
-void QMBServerListDeal::RemovePWD() { platform::credentialStore().remove(kLoginPasswordEntry); }
+bool QMBServerListDeal::RemovePWD() { return platform::credentialStore().remove(kLoginPasswordEntry); }
 
 // ---- Per-day refresh counter ----
 
@@ -995,13 +993,12 @@ std::int32_t QMBServerListDeal::GetCount() {
     return profile.GetInt(szSysSection, "RefashDate", 0);
 }
 
-void QMBServerListDeal::SetCount(std::int32_t nCount) {
-    writeKey("StoreDate", today());
-    writeInt("RefashDate", nCount);
+bool QMBServerListDeal::SetCount(std::int32_t nCount) {
+    return writeKey("StoreDate", today()) && writeInt("RefashDate", nCount);
 }
 
-void QMBServerListDeal::SetStoreDate(const std::optional<std::string>& nsDate) {
-    writeKey("StoreDate", nsDate.value_or(std::string()));
+bool QMBServerListDeal::SetStoreDate(const std::optional<std::string>& nsDate) {
+    return writeKey("StoreDate", nsDate.value_or(std::string()));
 }
 
 std::optional<std::string> QMBServerListDeal::GetStoreDate() { return readTextObject("StoreDate"); }

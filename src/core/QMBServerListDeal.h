@@ -100,10 +100,15 @@ public:
     // Cached after the first read; 1 when absent or empty.
     std::int32_t GetLaunchTestState();
     std::int32_t GetAutoUsedIPState();
-    // Write the value; a negative value writes the current state instead.
+    // Write the value (true once written); a negative value writes the
+    // current state instead.
     // The cache follows only m_nLaunchTest / m_nAutoUsedIP.
-    void SetLaunchTestState(std::int32_t nState);
-    void SetAutoUsedIPState(std::int32_t nState);
+    bool SetLaunchTestState(std::int32_t nState);
+    bool SetAutoUsedIPState(std::int32_t nState);
+
+    // Every operation below that writes "Systerm.cfg", a property list or
+    // the credential store answers whether the value was kept: a setter
+    // gives false when the write failed (the old value stays).
 
     // ---- Server list keys (class operations) ----
     // Loads "JYList" into the tiers of g_pServerInfo; the address count (0
@@ -115,39 +120,39 @@ public:
     // empty, and the hosts unchanged, when there is no address.
     static void GetConnectServer(std::int32_t nMask, QMBCHqDataBuffer* strServer);
     // JY_CONNECT_ZX: "DefaultZX"; any bit of JY_LOGIN_ALL: "DefaultJY".
-    static void SaveDefaultConnect(std::int32_t nMask, const QMBCHqDataBuffer* strServer);
+    static bool SaveDefaultConnect(std::int32_t nMask, const QMBCHqDataBuffer* strServer);
     // Reads the remembered address into strServer and, when not empty, into
     // the current host(s) of the connection(s) of the mask.
     static void GetDefaultConnect(std::int32_t nMask, QMBCHqDataBuffer* strServer);
     // Saves "JYList", rebuilds the tiers of g_pServerInfo and clears
     // "DefaultJY" unless the list contains it.
-    static void SaveConnectList(std::int32_t nType, const QMBCHqDataBuffer* strList);
+    static bool SaveConnectList(std::int32_t nType, const QMBCHqDataBuffer* strList);
     // Saves "JYDuanKouList" and clears "DefaultDK" unless the list contains
     // it. No port list is kept in memory.
-    static void SaveDuanKouList(std::int32_t nType, const QMBCHqDataBuffer* strList);
+    static bool SaveDuanKouList(std::int32_t nType, const QMBCHqDataBuffer* strList);
     // The count of the in-memory port list, which the client does not keep: 0.
     static int GetDuanKouList(std::int32_t nMask);
     // "JYList"; none when empty.
     static std::optional<std::string> GetAllIpList();
     // Writes "JYList" without rebuilding the tiers.
-    static void SetAllIpList(const std::optional<std::string>& nsList);
+    static bool SetAllIpList(const std::optional<std::string>& nsList);
     // Every address of both tiers (loaded when g_pServerInfo has none);
     // none when there is no address.
     static std::optional<std::vector<std::string>> GetAllServerIPList();
     static std::int32_t GetForceServerIp();
-    static void SetForceServerIp(std::int32_t nForce);
+    static bool SetForceServerIp(std::int32_t nForce);
     // The forced addresses; by default the first configured address.
     static std::string GetForceJYIp();
     static std::string GetForceHQIp();
-    static void SetForceJYIp(const std::optional<std::string>& nsIp);
-    static void SetForceHQIp(const std::optional<std::string>& nsIp);
+    static bool SetForceJYIp(const std::optional<std::string>& nsIp);
+    static bool SetForceHQIp(const std::optional<std::string>& nsIp);
     // The list token of the settings file last applied.
     static void GetForceSaveListFlag(QMBCHqDataBuffer* strFlag);
-    static void SetForceSaveListFlag(const QMBCHqDataBuffer* strFlag);
+    static bool SetForceSaveListFlag(const QMBCHqDataBuffer* strFlag);
 
     // Writes the default "ipDkData.plist" (configured addresses and ports,
     // "OpenSelect" "0"), replacing the file.
-    static void initListServerConnect();
+    static bool initListServerConnect();
     // Loads g_nOpenSelect and the six fixed-choice indexes from the file
     // (writing the default file when it lacks addresses, ports or indexes)
     // and, when "OpenSelect" is "1", sets the three hosts and ports from
@@ -184,7 +189,8 @@ public:
     // password left in the file by an earlier version ("SysAccountPW") moves
     // to the credential store on load; the key leaves the file as soon as
     // the store holds a password (it stays while the store refuses it).
-    // Returns 1.
+    // Returns 1; saving returns 0 when the file could not be written or the
+    // store refused the password (a refused password is not kept anywhere).
     static int SaveAndLoadLogin(std::int32_t nFlag, std::int32_t nType);
 
     // ---- Login state ----
@@ -201,7 +207,8 @@ public:
     // ---- Remembered accounts ----
     // nFlag set: writes the non-empty accounts, each followed by "&" (a
     // single blank for none). Otherwise appends the remembered accounts to
-    // ayList. The count of ayList afterwards; -1 when it is none.
+    // ayList. The count of ayList afterwards; -1 when it is none or the file
+    // could not be written.
     static int SaveAddLoadJYAccountList(std::int32_t nFlag, std::vector<QMBCHqDataBuffer>* ayList);
     static int SaveAddLoadQHAccountList(std::int32_t nFlag, std::vector<QMBCHqDataBuffer>* ayList);
     static int SaveAddLoadRZRQAccountList(std::int32_t nFlag, std::vector<QMBCHqDataBuffer>* ayList);
@@ -209,18 +216,19 @@ public:
     static int SaveAddUseDtPassWDList(std::int32_t nFlag, std::vector<QMBCHqDataBuffer>* ayList);
     // The same for the communication passwords, kept in the credential
     // store. Passwords may hold "&", so they are kept each followed by a
-    // zero byte there.
+    // zero byte there. Saving gives -1 when the store refused them.
     static int SaveAddLoadComPassWDList(std::int32_t nFlag, std::vector<QMBCHqDataBuffer>* ayList);
     // nFlag 1 reads the remembered account of the login type into
     // strAccount, anything else writes it: "AccountQH" for 4, "AccountRZRQ"
-    // for 16, "AccountHK" for every other type. Returns 1.
+    // for 16, "AccountHK" for every other type. Returns 1; 0 when writing
+    // failed.
     static int SaveAndLoadLoginAccount(std::int32_t nFlag, std::int32_t nType,
                                        QMBCHqDataBuffer* strAccount);
     // nFlag set saves a complete record (all five texts) as "a|b|c|d|e|";
     // an incomplete one leaves the stored text. nFlag clear loads it: the
     // non-empty pieces replace their fields. "FuturesYYBInfo" for login type
     // 4, "RZRQYYBInfo" for 16, "YybInfo" otherwise (type 1 without login).
-    // Returns 1.
+    // Returns 1; 0 when writing failed (saving or removing).
     static int SaveAndLoadYYBInfo(std::int32_t nFlag, QMBYybInfo* strYYBInfo, std::int32_t login);
     static int SaveAndLoadYYBInfo(std::int32_t nFlag, QMBYybInfo* strYYBInfo);
     static int RemoveYYBInfo(std::int32_t nType, std::int32_t login);
@@ -246,43 +254,43 @@ public:
     static int SetReturnAccounts(const std::optional<platform::PlistValue>& data);
 
     // ---- Other keys of "Systerm.cfg" ----
-    static void SetLoginState(std::int32_t nState);
+    static bool SetLoginState(std::int32_t nState);
     static std::int32_t GetLoginState();
     // nFlag set writes nState and returns it; else returns "LoginState".
     static std::int32_t SaveAndLoadLoginState(std::int32_t nFlag, std::int32_t nState);
-    static void SetFirstLogin(std::int32_t nValue);
+    static bool SetFirstLogin(std::int32_t nValue);
     static std::int32_t GetFirstLogin();
-    static void SetJYLoginType(std::int32_t nValue);
+    static bool SetJYLoginType(std::int32_t nValue);
     static std::int32_t GetJYLoginType();
-    static void SetMainView(std::int32_t nValue);
+    static bool SetMainView(std::int32_t nValue);
     static std::int32_t GetMainView();  // 1 by default
     // Text keys: none when empty; setting none does nothing.
-    static void SetMRJYAccount(const std::optional<std::string>& nsAccount);
+    static bool SetMRJYAccount(const std::optional<std::string>& nsAccount);
     static std::optional<std::string> GetMRJYAccount();
-    static void SetChooseJYAccount(const std::optional<std::string>& nsAccount);
+    static bool SetChooseJYAccount(const std::optional<std::string>& nsAccount);
     static std::optional<std::string> GetChooseJYAccount();
-    static void SetGGJYAccount(const std::optional<std::string>& nsAccount);
+    static bool SetGGJYAccount(const std::optional<std::string>& nsAccount);
     static std::optional<std::string> GetGGJYAccount();
-    static void SetSaveAccount(std::int32_t nValue);
+    static bool SetSaveAccount(std::int32_t nValue);
     static std::int32_t GetSaveAccount();
-    static void SetUseDtPasswd(std::int32_t nValue);
+    static bool SetUseDtPasswd(std::int32_t nValue);
     static std::int32_t GetUseDtPasswd();
-    static void SetSaveSysLoginPW(std::int32_t nValue);
+    static bool SetSaveSysLoginPW(std::int32_t nValue);
     static std::int32_t GetSaveSysLoginPW();
 
     // ---- Stored passwords (credential store) ----
     static std::optional<std::string> GetLoginPWD();
     // None or an empty text removes the password.
-    static void SetLoginPWD(const std::optional<std::string>& nsPassword);
-    static void RemovePWD();
+    static bool SetLoginPWD(const std::optional<std::string>& nsPassword);
+    static bool RemovePWD();
 
     // ---- Per-day refresh counter ----
     // "RefashDate" when "StoreDate" is today (local "yyyy-MM-dd" on the run
     // loop's wall clock) or missing; else 0.
     static std::int32_t GetCount();
     // Stores today as "StoreDate", then the counter.
-    static void SetCount(std::int32_t nCount);
-    static void SetStoreDate(const std::optional<std::string>& nsDate);
+    static bool SetCount(std::int32_t nCount);
+    static bool SetStoreDate(const std::optional<std::string>& nsDate);
     static std::optional<std::string> GetStoreDate();
 
     // nCount random decimal digits (4 when nCount <= 0).

@@ -10,7 +10,12 @@ namespace platform {
 
 class MemoryCredentialStore : public CredentialStore {
 public:
+    // While refusing, store() and remove() change nothing and answer false,
+    // as a locked or broken store does.
+    void setRefusing(bool refusing) { m_refusing = refusing; }
+
     bool store(std::string_view name, std::string_view secret) override {
+        if (m_refusing) return false;
         m_secrets[std::string(name)] = std::string(secret);
         return true;
     }
@@ -20,6 +25,7 @@ public:
         return it->second;
     }
     bool remove(std::string_view name) override {
+        if (m_refusing) return false;
         auto it = m_secrets.find(name);
         if (it != m_secrets.end()) m_secrets.erase(it);
         return true;
@@ -27,6 +33,7 @@ public:
 
 private:
     std::map<std::string, std::string, std::less<>> m_secrets;
+    bool m_refusing = false;
 };
 
 }  // namespace platform

@@ -352,7 +352,7 @@ TEST(LoginStateTest, PlainKeysKeepTheirDefaultsUntilSet) {
     ConfigHome home;
     struct IntKey {
         const char* name;
-        void (*set)(std::int32_t);
+        bool (*set)(std::int32_t);
         std::int32_t (*get)();
         std::int32_t byDefault;
     };
@@ -368,7 +368,7 @@ TEST(LoginStateTest, PlainKeysKeepTheirDefaultsUntilSet) {
     for (const IntKey& k : ints) {
         SCOPED_TRACE(k.name);
         EXPECT_EQ(k.get(), k.byDefault);
-        k.set(7);
+        EXPECT_TRUE(k.set(7));
         EXPECT_EQ(k.get(), 7);
         EXPECT_NE(home.readSystermCfg().find(std::string(k.name) + "=7\r\n"), std::string::npos);
     }
@@ -377,7 +377,7 @@ TEST(LoginStateTest, PlainKeysKeepTheirDefaultsUntilSet) {
 
     struct TextKey {
         const char* name;
-        void (*set)(const std::optional<std::string>&);
+        bool (*set)(const std::optional<std::string>&);
         std::optional<std::string> (*get)();
     };
     const TextKey textKeys[] = {
@@ -388,8 +388,8 @@ TEST(LoginStateTest, PlainKeysKeepTheirDefaultsUntilSet) {
     for (const TextKey& k : textKeys) {
         SCOPED_TRACE(k.name);
         EXPECT_FALSE(k.get().has_value());
-        k.set(std::string("A-1"));
-        k.set(std::nullopt);
+        EXPECT_TRUE(k.set(std::string("A-1")));
+        EXPECT_TRUE(k.set(std::nullopt));
         EXPECT_EQ(k.get(), "A-1") << "setting none changes nothing";
         k.set(std::string());
         EXPECT_FALSE(k.get().has_value()) << "an empty value reads as none";
