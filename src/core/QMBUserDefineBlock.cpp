@@ -102,7 +102,7 @@ void copyBounded(char* field, std::size_t size, std::string_view text) {
 }
 
 bool codeBeginsWith(const CodeInfo& code, std::string_view text) {
-    return text.size() <= kCodeChars && std::memcmp(code.m_cCode, text.data(), text.size()) == 0;
+    return text.size() <= kCodeChars && (text.empty() || std::memcmp(code.m_cCode, text.data(), text.size()) == 0);
 }
 
 std::string simpleLine(const CodeInfo& code, const char* nameBytes, std::int32_t value) {
