@@ -2,12 +2,17 @@
 
 #include "comm/CommGlobals.h"
 #include "core/ByteWriter.h"
+#include "market/QMBCDealInitStock.h"
+#include "market/QMBStockTypeEx.h"
 
 #include <new>
 
 std::uint8_t yyyPacketIndex = 0;
 
 void ResetMarketGlobals() {
+    // The loader first: it works on the market tables.
+    g_pDealInitStock.reset();
+    g_pStockTypeEx.reset();
     yyyPacketIndex = 0;
     ResetCommGlobals();
 }

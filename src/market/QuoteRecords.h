@@ -363,5 +363,6 @@ std::unique_ptr<char[]> QMBOneCodeRequest(std::uint16_t nType, std::uint8_t nInd
                                           const CodeInfo& privateKey, std::int16_t nSize, std::uint16_t nOption,
                                           const CodeInfo& code, std::int32_t& lRetLen);
 
-// The packet index 0, then the layers below as a new process has them.
+// The market layer's globals as a new process has them (the code-table
+// loader, the market tables, the packet index), then the layers below.
 void ResetMarketGlobals();

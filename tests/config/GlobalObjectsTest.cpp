@@ -9,6 +9,8 @@
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBServerListDeal.h"
+#include "market/QMBCDealInitStock.h"
+#include "market/QMBStockTypeEx.h"
 #include "market/QuoteRecords.h"
 #include "shell/DeviceIdentifier.h"
 #include "shell/GlobalObjects.h"
@@ -79,6 +81,10 @@ TEST(GlobalObjectsTest, ANewTestHomeFindsEveryGlobalAsANewProcessHasIt) {
         {"shared XML reader", [] { VQDealInfoXML::GetXMLInstance()->matchingElement = "other"; },
          [] { return VQDealInfoXML::GetXMLInstance()->matchingElement == "extinfo"; }},
         {"quote packet index", [] { QMBPacketIndex(1); }, [] { return QMBPacketIndex(0) == 0; }},
+        {"market tables", [] { g_pStockTypeEx = std::make_unique<QMBStockTypeEx>(); },
+         [] { return g_pStockTypeEx == nullptr; }},
+        {"code-table loader", [] { g_pDealInitStock = std::make_unique<QMBCDealInitStock>(); },
+         [] { return g_pDealInitStock == nullptr; }},
         {"device identifier", [] { SetSysUDID("udid"); }, [] { return GetSysUDID().empty(); }},
     };
     for (const Case& c : cases) {
