@@ -3,10 +3,10 @@
 #include "comm/CommNotifyInfo.h"
 #include "comm/JYServiceLoginData.h"
 #include "core/QMBCMacFilePath.h"
+#include "core/QMBTextValue.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -52,26 +52,6 @@ bool findTag(std::string_view text, std::string_view tagStart, std::size_t from,
     if (gt == std::string_view::npos) return false;
     tag = {lt, gt};
     return true;
-}
-
-// The decimal value at the start of a text, as the platform's integer value
-// of a text reads it: blanks skipped, an optional sign, digits; saturating.
-std::int32_t decimalValue(const char* text) {
-    if (!text) return 0;
-    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\f' ||
-           *text == '\v')
-        ++text;
-    bool negative = false;
-    if (*text == '+' || *text == '-') negative = *text++ == '-';
-    long long value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) {
-        value = value * 10 + (*text - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) break;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<std::int32_t>(value);
 }
 
 // Adds the key=value pieces of a text to the map.
@@ -264,12 +244,12 @@ const char* QMBCJyDataParse::TextOf(const char* szKey) const {
 }
 
 std::int32_t QMBCJyDataParse::NumberOf(const char* szKey) const {
-    return decimalValue(TextOf(szKey));
+    return QMBTextIntValue(TextOf(szKey));
 }
 
 bool QMBCJyDataParse::IsIphoneKey(std::int32_t nKey) const {
     const char* key = TextOf("IPHONEKEY");
-    return key && decimalValue(key) == nKey;
+    return key && QMBTextIntValue(key) == nKey;
 }
 
 bool QMBCJyDataParse::IsAction(const char* szAction) const {

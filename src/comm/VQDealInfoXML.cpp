@@ -4,10 +4,9 @@
 #include "core/QMBCMacFilePath.h"
 #include "core/QMBCOrvFile.h"
 #include "core/QMBStringFunctions.h"
+#include "core/QMBTextValue.h"
 #include "platform/TextCodec.h"
 
-#include <cctype>
-#include <climits>
 #include <mutex>
 
 namespace {
@@ -18,25 +17,6 @@ constexpr std::uint32_t kDismissAfter3s = 258;
 
 std::mutex g_instanceLock;
 std::unique_ptr<VQDealInfoXML> globleXMLInstance;
-
-// The leading decimal number of a text, as the servers' error codes are
-// read: blanks skipped, an optional sign, digits up to the first other
-// character; 0 when there are none, clamped to the 32-bit range.
-std::int64_t IntValue(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    std::int64_t value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<std::int64_t>(INT_MAX) + 1) break;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return value;
-}
 
 // A later value under a key already present joins it in an array.
 void StoreValue(VQXmlDictionary& target, const std::string& key, VQXmlValue value) {
@@ -223,8 +203,8 @@ bool VQDealInfoXML::IsAnsRight(const void* /*pSender*/, bool bShowMsg) const {
         return false;
     };
     if (std::string code = GetValueByName("err_code"); !code.empty()) return failure(code, GetValueByName("err_msg"));
-    if (std::string code = GetValueByName("errcode"); IntValue(code) != 0) return failure(code, GetValueByName("errmsg"));
-    if (std::string code = GetValueByName("errorno"); IntValue(code) != 0)
+    if (std::string code = GetValueByName("errcode"); QMBTextIntValue(code) != 0) return failure(code, GetValueByName("errmsg"));
+    if (std::string code = GetValueByName("errorno"); QMBTextIntValue(code) != 0)
         return failure(code, GetValueByName("errormsg"));
 
     const std::string type = GetValueByName("messagetype");
