@@ -1,12 +1,13 @@
 // The client program: Qt application, platform services, main window.
 #include "charts/ChartObjects.h"
+#include "comm/CommLink.h"
+#include "core/DeviceIdentifier.h"
 #include "platform/QtRunLoop.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWebView.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/WindowAlertPresenter.h"
-#include "shell/DeviceIdentifier.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
 
     platform::QtRunLoop runLoop;
     platform::setRunLoop(&runLoop);
+    // The configuration's announcements reach the connections from here on.
+    InstallCommLink();
 
     int rc = 0;
     {

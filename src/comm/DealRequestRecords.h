@@ -4,7 +4,7 @@
 // the request writer, which reads their fields as written here. Text fields
 // are fixed-size, NUL-padded byte arrays; fill them with SetRecordField, which
 // always leaves a terminating zero byte.
-#include "trade/TradeRequestRecords.h"
+#include "comm/TradeRequestRecords.h"
 
 #include <cstdint>
 #include <type_traits>

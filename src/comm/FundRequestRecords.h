@@ -4,7 +4,7 @@
 // hand them to the request writer. Text fields are fixed-size, NUL-padded
 // byte arrays (fill them with SetRecordField); byte fields are signed 8-bit
 // numbers written in decimal; fields marked "not written" are never sent.
-#include "trade/TradeRequestRecords.h"
+#include "comm/TradeRequestRecords.h"
 
 #include <cstdint>
 #include <type_traits>

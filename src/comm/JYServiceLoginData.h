@@ -20,11 +20,16 @@ struct JYServiceLoginData {
     char m_slotTokens[kSlotCount][kFieldSize];  // last trade token per account slot digit
     std::int32_t m_nSlot;            // current account slot digit, the base of request numbers
 
-    // Stores text into a field, cut to 63 characters, the rest zeroed.
-    static void CopyField(char (&field)[kFieldSize], std::string_view text) {
+    // Stores text into a field, cut to 63 characters, the rest zeroed. Every
+    // request header writes these fields as values of their own lines, so a
+    // text holding CR, LF or NUL (which could add lines such as "Action=")
+    // is refused whole: false, the field unchanged.
+    static bool CopyField(char (&field)[kFieldSize], std::string_view text) {
+        if (text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) return false;
         const std::size_t n = text.size() < kFieldSize - 1 ? text.size() : kFieldSize - 1;
         std::memset(field, 0, kFieldSize);
         if (n > 0) std::memcpy(field, text.data(), n);
+        return true;
     }
     // The text of a field, up to its first zero byte (never past the field).
     static std::string_view FieldText(const char (&field)[kFieldSize]) {

@@ -5,7 +5,7 @@
 #include "core/ByteWriter.h"
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBCMacFilePath.h"
-#include "market/QuoteRecords.h"
+#include "core/QuoteHeader.h"
 
 #include <algorithm>
 #include <cctype>

@@ -8,7 +8,7 @@
 #include "core/ByteReader.h"
 #include "core/OrvMsgBox.h"
 #include "core/QMBCMacFilePath.h"
-#include "market/QuoteRecords.h"
+#include "core/QuoteHeader.h"
 #include "platform/NotificationCenter.h"
 
 #include <zlib.h>

@@ -6,7 +6,6 @@
 #include "comm/RequestText.h"
 #include "comm/RequestValueCheck.h"
 #include "core/QMBStringFunctions.h"
-#include "news/QMBImforItem.h"
 
 #include <string>
 #include <string_view>
@@ -142,14 +141,11 @@ int QMBCInfoBase::BackContent() {
     return 1;
 }
 
-void QMBCInfoBase::SetInfoTitleList(const std::vector<const QMBImforItem*>* pItems) {
-    m_nHaveMax = 0;
+void QMBCInfoBase::SetArticleIds(const std::vector<const QMBCHqDataBuffer*>& ids) {
     m_myarray.clear();
-    if (!pItems || pItems->empty()) return;
-    for (const QMBImforItem* item : *pItems) {
-        if (!item) continue;
+    for (const QMBCHqDataBuffer* itemId : ids) {
         QMBCHqDataBuffer id;
-        id.Copy(&item->m_nIndex);
+        id.Copy(itemId);
         m_myarray.push_back(std::move(id));
     }
     m_nHaveMax = static_cast<std::int32_t>(m_myarray.size());

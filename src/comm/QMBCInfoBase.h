@@ -7,10 +7,9 @@
 // stores the server's total in m_nHaveMax and calls the paging operations.
 #include "core/QMBCHqDataBuffer.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
-
-class QMBImforItem;
 
 class QMBCInfoBase {
 public:
@@ -35,9 +34,19 @@ public:
     bool HaveNextContent() const;
     int NextContent();  // 1 when moved; the article's id becomes m_sMenuID
     int BackContent();
-    // Replaces the article ids by copies of the items' ids (absent items are
-    // skipped); m_nHaveMax becomes their number. None empties the list.
-    void SetInfoTitleList(const std::vector<const QMBImforItem*>* pItems);
+    // Replaces the article ids by copies of the items' ids (the m_nIndex of
+    // each row of a news list; absent items are skipped); m_nHaveMax becomes
+    // their number. None empties the list. Any row type with that field
+    // will do, so this layer needs no news type of its own.
+    template <class Item>
+    void SetInfoTitleList(const std::vector<const Item*>* pItems) {
+        std::vector<const QMBCHqDataBuffer*> ids;
+        if (pItems)
+            for (const Item* item : *pItems)
+                if (item) ids.push_back(&item->m_nIndex);
+        SetArticleIds(ids);
+    }
+    void SetInfoTitleList(std::nullptr_t) { SetArticleIds({}); }
 
     std::int32_t m_nStartPos = 0;   // "StartPos="
     std::int32_t m_nMaxCount = 1;   // row count of Actions 80 and 81
@@ -52,4 +61,7 @@ public:
     std::vector<QMBCHqDataBuffer> m_myarray;  // article ids of the current page
     std::int32_t m_bIsChiCangInfo = 0;  // set: the news of the user's holdings (Action 79)
     std::int32_t m_bUsetMenuSite = 0;   // 0 to 5: the variant lines
+
+private:
+    void SetArticleIds(const std::vector<const QMBCHqDataBuffer*>& ids);
 };

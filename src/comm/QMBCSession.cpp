@@ -7,7 +7,7 @@
 #include "core/ByteReader.h"
 #include "core/ByteWriter.h"
 #include "core/QMBCMacFilePath.h"
-#include "market/QuoteRecords.h"
+#include "core/QuoteHeader.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 #include "comm/QMBCJyDataParse.h"
 #include "core/QMBUIDeviceIPAddress.h"
 #include "platform/DeviceInfo.h"
-#include "shell/DeviceIdentifier.h"
+#include "core/DeviceIdentifier.h"
 
 #include <cstdio>
 #include <cstring>
@@ -173,14 +173,14 @@ const std::string& QMBExchangeDealRequest::GetDeviceMAC() {
     return *s_macLine;
 }
 
-void QMBExchangeDealRequest::SetCommToken(const char* szToken, bool bZero) {
+bool QMBExchangeDealRequest::SetCommToken(const char* szToken, bool bZero) {
     if (bZero) JYServiceLoginData::CopyField(g_pJYLoginData->m_token, {});
-    if (szToken) JYServiceLoginData::CopyField(g_pJYLoginData->m_token, szToken);
+    return !szToken || JYServiceLoginData::CopyField(g_pJYLoginData->m_token, szToken);
 }
 
-void QMBExchangeDealRequest::SetCommXYToken(const char* szToken, bool bZero) {
+bool QMBExchangeDealRequest::SetCommXYToken(const char* szToken, bool bZero) {
     if (bZero) JYServiceLoginData::CopyField(g_pJYLoginData->m_xyToken, {});
-    if (szToken) JYServiceLoginData::CopyField(g_pJYLoginData->m_xyToken, szToken);
+    return !szToken || JYServiceLoginData::CopyField(g_pJYLoginData->m_xyToken, szToken);
 }
 
 void QMBExchangeDealRequest::SetCommToken(const QMBCJyDataParse* pParse) {

@@ -53,9 +53,11 @@ public:
     static const std::string& GetDeviceMAC();
 
     // Token setters of the session record: bZero empties the token first; a
-    // text, when given, is stored (cut to 63 characters).
-    static void SetCommToken(const char* szToken, bool bZero);
-    static void SetCommXYToken(const char* szToken, bool bZero);
+    // text, when given, is stored (cut to 63 characters). False when the
+    // text holds a line break or NUL and is refused (the token as it was, or
+    // empty after bZero).
+    static bool SetCommToken(const char* szToken, bool bZero);
+    static bool SetCommXYToken(const char* szToken, bool bZero);
     // Stores the reply's token as the trade token when it has one.
     static void SetCommToken(const QMBCJyDataParse* pParse);
 

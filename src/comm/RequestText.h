@@ -4,7 +4,7 @@
 // number; and the hand-over of a finished request to its dispatcher.
 #include "comm/RequestValueCheck.h"
 #include "core/QMBCHqDataBuffer.h"
-#include "trade/TradeRequestRecords.h"
+#include "comm/TradeRequestRecords.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "core/CoreGlobals.h"
 
+#include "core/DeviceIdentifier.h"
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBCMacFilePath.h"
 #include "core/QMBCSystermConfig.h"
@@ -10,4 +11,5 @@ void ResetCoreGlobals() {
     ResetServerListGlobals();
     ResetDisStyleGlobals();
     QMBCMacFilePath::ResetPathCache();
+    SetSysUDID("");
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The process-wide state of the core runtime, put back as a new process has
-// it: configuration, server lists and login state, display style, and the
-// kept folder paths. The layers above call it from their own reset; tests
+// it: configuration, server lists and login state, display style, the kept
+// folder paths and the saved device identifier. The layers above call it from their own reset; tests
 // reach it through ResetGlobalObjects.
 void ResetCoreGlobals();

@@ -1,4 +1,4 @@
-#include "shell/DeviceIdentifier.h"
+#include "core/DeviceIdentifier.h"
 
 #include "platform/DeviceInfo.h"
 

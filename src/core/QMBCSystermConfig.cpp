@@ -1,9 +1,7 @@
 #include "core/QMBCSystermConfig.h"
 
-#include "comm/QMBCCommDataManager.h"
-#include "comm/QMBExchangeDealRequest.h"
-#include "comm/TradeCipher.h"
 #include "core/QMBCMacFilePath.h"
+#include "core/QMBCommLink.h"
 #include "core/QMBServerListDeal.h"
 #include "core/QMBStringFunctions.h"
 
@@ -200,15 +198,11 @@ void QMBCSystermConfig::InitPath(const QMBCHqDataBuffer* strPath) {
     if (m_strDefZXURL.IsEmpty()) m_strDefZXURL = m_strDefURLSTR;
     if (m_nZXServerPort < 1) m_nZXServerPort = m_nJYServerPort;
 
-    g_nHQPort = m_nHQServerPort;
-    g_nJYPort = m_nJYServerPort;
-    g_nZXPort = m_nZXServerPort;
-    if (!g_curHQConnect) g_curHQConnect = std::make_unique<QMBCHqDataBuffer>();
-    if (!g_curJYConnect) g_curJYConnect = std::make_unique<QMBCHqDataBuffer>();
-    if (!g_curZXConnect) g_curZXConnect = std::make_unique<QMBCHqDataBuffer>();
-    *g_curHQConnect = m_strDefURLSTR;
-    *g_curJYConnect = m_strDefURLSTR;
-    *g_curZXConnect = m_strDefZXURL;
+    if (QMBCommLink* link = GetCommLink()) {
+        link->ServerFromSettings(QMBServer::Quote, m_strDefURLSTR, m_nHQServerPort);
+        link->ServerFromSettings(QMBServer::Trade, m_strDefURLSTR, m_nJYServerPort);
+        link->ServerFromSettings(QMBServer::Info, m_strDefZXURL, m_nZXServerPort);
+    }
     InstallTradeCipherKey();
 
     const QMBCHqDataBuffer phones = ReadText(kSystemSection, "PhoneList", kDefaultPhoneList);
@@ -221,7 +215,7 @@ void QMBCSystermConfig::InitPath(const QMBCHqDataBuffer* strPath) {
     m_strAboutCopyright.Replace(kInnerVerMark, kInnerVersion);
     replaceEscapedLineBreaks(m_strAboutCopyright);
     m_bOpenAutoRegist = toByte(ReadInt(kSystemSection, "OpenAutoRegist", 0));
-    QMBExchangeDealRequest::m_nOpenAutoRegist = m_bOpenAutoRegist;
+    if (QMBCommLink* link = GetCommLink()) link->OpenAutoRegistRead(m_bOpenAutoRegist);
     m_sFrom.CopyStr(kClientTag);
     m_strRegistTips = ReadText(kSystemSection, "RegistTips", kDefaultRegistTips);
     replaceEscapedLineBreaks(m_strRegistTips);
@@ -254,8 +248,9 @@ void QMBCSystermConfig::InitPath(const QMBCHqDataBuffer* strPath) {
 
 void QMBCSystermConfig::InstallTradeCipherKey() {
     const QMBCHqDataBuffer key = ReadText(kSystemSection, "TradeCipherKey", "");
-    if (key.IsEmpty()) return;
-    if (!SetTradeCipherKey(QMBBufferText(key)))
+    QMBCommLink* link = GetCommLink();
+    if (key.IsEmpty() || !link) return;
+    if (!link->TradeCipherKeyRead(QMBBufferText(key)))
         QMBCMacFilePath::WriteLog("TradeCipherKey is not eight characters: not installed");
 }
 

@@ -1,9 +1,7 @@
 #include "core/QMBServerListDeal.h"
 
-#include "comm/JYServiceLoginData.h"
-#include "comm/QMBCCommDataManager.h"
-#include "comm/QMBCExchangeComm.h"
 #include "core/QMBCMacFilePath.h"
+#include "core/QMBCommLink.h"
 #include "core/QMBCProfileManager.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBStringFunctions.h"
@@ -166,9 +164,8 @@ bool hasEntry(const QMBCProfileManager& profile, const char* section, const char
 
 // ---- Connections ----
 
-void setHost(std::unique_ptr<QMBCHqDataBuffer>& host, const QMBCHqDataBuffer& address) {
-    if (!host) host = std::make_unique<QMBCHqDataBuffer>();
-    *host = address;
+void announceChosen(QMBServer server, const QMBCHqDataBuffer& address) {
+    if (QMBCommLink* link = GetCommLink()) link->ServerChosen(server, address);
 }
 
 struct ConfiguredPorts {
@@ -181,7 +178,7 @@ ConfiguredPorts configuredPorts() {
     if (g_pSystermConfig)
         return {g_pSystermConfig->m_nJYServerPort, g_pSystermConfig->m_nHQServerPort,
                 g_pSystermConfig->m_nZXServerPort};
-    return {g_nJYPort, g_nHQPort, g_nZXPort};
+    return {QMBServerPort(QMBServer::Trade), QMBServerPort(QMBServer::Quote), QMBServerPort(QMBServer::Info)};
 }
 
 std::string configuredAddress() {
@@ -456,9 +453,9 @@ void QMBServerListDeal::GetConnectServer(std::int32_t nMask, QMBCHqDataBuffer* s
     if (!g_pServerInfo->HaveAddress() || !g_pServerInfo->GetNextAddress(strServer) ||
         strServer->IsEmpty())
         return;
-    setHost(g_curJYConnect, *strServer);
-    setHost(g_curHQConnect, *strServer);
-    setHost(g_curZXConnect, *strServer);
+    announceChosen(QMBServer::Trade, *strServer);
+    announceChosen(QMBServer::Quote, *strServer);
+    announceChosen(QMBServer::Info, *strServer);
     SaveDefaultConnect(nMask, strServer);
 }
 
@@ -474,14 +471,14 @@ void QMBServerListDeal::GetDefaultConnect(std::int32_t nMask, QMBCHqDataBuffer* 
     if (nMask & JY_CONNECT_ZX) {
         const QMBCHqDataBuffer address = readKey("DefaultZX");
         if (strServer) *strServer = address;
-        if (!address.IsEmpty()) setHost(g_curZXConnect, address);
+        if (!address.IsEmpty()) announceChosen(QMBServer::Info, address);
     }
     if (nMask & JY_LOGIN_ALL) {
         const QMBCHqDataBuffer address = readKey("DefaultJY");
         if (strServer) *strServer = address;
         if (!address.IsEmpty()) {
-            setHost(g_curJYConnect, address);
-            setHost(g_curHQConnect, address);
+            announceChosen(QMBServer::Trade, address);
+            announceChosen(QMBServer::Quote, address);
         }
     }
 }
@@ -608,9 +605,11 @@ void QMBServerListDeal::initGlobalVarable() {
         return addressList.empty() ? nullptr : addressList[std::size_t(i)].c_str();
     };
     auto port = [&](std::int32_t i) { return portList.empty() ? -1 : decimal(portList[std::size_t(i)]); };
-    QMBCCommDataManager::SetJYAddress(host(g_nFixJYAddrIndex), port(g_nFixJYPortIndex), true);
-    QMBCCommDataManager::SetHQAddress(host(g_nFixHQAddrIndex), port(g_nFixHQPortIndex), true);
-    QMBCCommDataManager::SetZXAddress(host(g_nFixZXAddrIndex), port(g_nFixZXPortIndex), true);
+    if (QMBCommLink* link = GetCommLink()) {
+        link->ServerFixed(QMBServer::Trade, host(g_nFixJYAddrIndex), port(g_nFixJYPortIndex), true);
+        link->ServerFixed(QMBServer::Quote, host(g_nFixHQAddrIndex), port(g_nFixHQPortIndex), true);
+        link->ServerFixed(QMBServer::Info, host(g_nFixZXAddrIndex), port(g_nFixZXPortIndex), true);
+    }
 }
 
 std::optional<platform::PlistValue> QMBServerListDeal::GetIPArray(const std::string& fileName,
@@ -668,9 +667,7 @@ int QMBServerListDeal::FindStringByArray(const std::optional<std::vector<std::st
 // ---- Start-up and shutdown ----
 
 void QMBServerListDeal::InitAllState(std::int32_t /*nType*/) {
-    *g_pJYLoginData = JYServiceLoginData{};
-    JYServiceLoginData::CopyField(g_pJYLoginData->m_version, kClientVersion);
-    g_pJYLoginData->m_nMobileType = kMobileType;
+    if (QMBCommLink* link = GetCommLink()) link->SessionRecordCleared(kClientVersion, kMobileType);
 
     g_nJYLoginFlag = 0;
 
@@ -710,18 +707,17 @@ void QMBServerListDeal::ReleaseAllData() {
 // ---- System-login account ----
 
 int QMBServerListDeal::SaveAndLoadLogin(std::int32_t nFlag, std::int32_t /*nType*/) {
-    JYServiceLoginData& record = *g_pJYLoginData;
+    // The session record belongs to the connections; without them there is
+    // nothing to load into or save from.
+    QMBCommLink* link = GetCommLink();
+    if (!link) return 0;
     platform::CredentialStore& store = platform::credentialStore();
     QMBCProfileManager profile;
     openConfig(profile);
 
     if (nFlag == 1) {
-        JYServiceLoginData::CopyField(record.m_mobilecode, {});
-        JYServiceLoginData::CopyField(record.m_checkKey, {});
         const QMBCHqDataBuffer account =
             profile.GetFileString(szSysSection, "SysAccount", static_cast<const char*>(nullptr));
-        JYServiceLoginData::CopyField(record.m_mobilecode, QMBBufferText(account));
-
         std::optional<std::string> password = store.read(kSysLoginPasswordEntry);
         if (hasEntry(profile, szSysSection, "SysAccountPW")) {
             // A file of an earlier version: the password moves to the store,
@@ -735,16 +731,20 @@ int QMBServerListDeal::SaveAndLoadLogin(std::int32_t nFlag, std::int32_t /*nType
             }
             if (kept && removeEntry(profile, szSysSection, "SysAccountPW")) profile.WriteIniFile();
         }
-        if (password) JYServiceLoginData::CopyField(record.m_checkKey, *password);
+        if (!link->SetSystemAccount(QMBBufferText(account), password.value_or(std::string()))) {
+            // A value that would add lines to every request is not loaded.
+            link->SetSystemAccount({}, {});
+            QMBCMacFilePath::WriteLog("SysAccount or its password holds a line break: not loaded");
+            return 0;
+        }
         return 1;
     }
 
-    const std::string account(JYServiceLoginData::FieldText(record.m_mobilecode));
+    const auto [account, password] = link->SystemAccount();
     bool saved = profile.WriteFileString(szSysSection, "SysAccount", account.c_str());
     removeEntry(profile, szSysSection, "SysAccountPW");
     saved = profile.WriteIniFile() && saved;
     // A password the store refused is not saved, whatever the file says.
-    const std::string_view password = JYServiceLoginData::FieldText(record.m_checkKey);
     saved = (password.empty() ? store.remove(kSysLoginPasswordEntry)
                               : store.store(kSysLoginPasswordEntry, password)) &&
             saved;
@@ -759,7 +759,8 @@ void QMBServerListDeal::SetTradeLogState(std::int32_t nFlag, std::int32_t lLogin
         return;
     }
     g_nJYLoginFlag &= ~lLoginType;
-    if (lLoginType == JY_LOGIN_STOCK && g_pExchangeComm) g_pExchangeComm->Disconnect();
+    if (lLoginType != JY_LOGIN_STOCK) return;
+    if (QMBCommLink* link = GetCommLink()) link->StockTradeLoginEnded();
 }
 
 void QMBServerListDeal::SetGGTradeLogState(std::int32_t nFlag, std::int32_t lLoginType) {

@@ -184,13 +184,16 @@ public:
     static void ReleaseAllData();
 
     // ---- System-login account ----
-    // nFlag 1 loads "SysAccount" into g_pJYLoginData->m_mobilecode and the
-    // stored password into m_checkKey; anything else saves them back. A
-    // password left in the file by an earlier version ("SysAccountPW") moves
-    // to the credential store on load; the key leaves the file as soon as
-    // the store holds a password (it stays while the store refuses it).
-    // Returns 1; saving returns 0 when the file could not be written or the
-    // store refused the password (a refused password is not kept anywhere).
+    // nFlag 1 loads "SysAccount" and the stored password into the service
+    // session record (the system account and check key), through the link
+    // the connections install; anything else saves the record's two values
+    // back. A password left in the file by an earlier version
+    // ("SysAccountPW") moves to the credential store on load; the key leaves
+    // the file as soon as the store holds a password (it stays while the
+    // store refuses it). Returns 1; 0 without the link, when a loaded value
+    // holds a line break (the record is then left empty), or when saving
+    // could not write the file or the store refused the password (a refused
+    // password is not kept anywhere).
     static int SaveAndLoadLogin(std::int32_t nFlag, std::int32_t nType);
 
     // ---- Login state ----

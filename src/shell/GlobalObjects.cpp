@@ -1,9 +1,8 @@
 #include "shell/GlobalObjects.h"
 
 #include "market/QuoteRecords.h"
-#include "shell/DeviceIdentifier.h"
 
 void ResetGlobalObjects() {
-    SetSysUDID("");
+    // The shell keeps no globals of its own yet; the layers below reset theirs.
     ResetMarketGlobals();
 }

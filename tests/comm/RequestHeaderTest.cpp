@@ -10,7 +10,7 @@
 #include "core/QMBUIDeviceIPAddress.h"
 #include "platform/DeviceInfo.h"
 #include "platform/RequesterKeys.h"
-#include "shell/DeviceIdentifier.h"
+#include "core/DeviceIdentifier.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -343,13 +343,56 @@ TEST_F(RequestHeaderTest, RepliesToWrappedNumbersRefreshTheTradeTokenNotTheMargi
 
 // ---- token setters and checks ---------------------------------------------------
 
+TEST_F(RequestHeaderTest, SessionRecordRefusesValuesThatWouldAddLinesToEveryHeader) {
+    struct Field {
+        const char* name;
+        char (*field)[JYServiceLoginData::kFieldSize];
+    };
+    const Field fields[] = {
+        {"service account", &g_pJYLoginData->m_mobilecode}, {"check key", &g_pJYLoginData->m_checkKey},
+        {"activation code", &g_pJYLoginData->m_activeCode}, {"trade token", &g_pJYLoginData->m_token},
+        {"margin token", &g_pJYLoginData->m_xyToken},       {"version", &g_pJYLoginData->m_version},
+    };
+    struct Value {
+        const char* name;
+        std::string text;
+        bool kept;
+    };
+    const Value values[] = {
+        {"plain", "13800000000", true},
+        {"empty", "", true},
+        {"CR LF and a line", "pw\r\nAction=1", false},
+        {"LF alone", "pw\nAction=1", false},
+        {"CR alone", "pw\rAction=1", false},
+        {"NUL inside", std::string("pw\0Action=1", 11), false},
+    };
+    for (const Field& f : fields) {
+        for (const Value& v : values) {
+            SCOPED_TRACE(std::string(f.name) + ": " + v.name);
+            fillRecord();
+            const std::string before(JYServiceLoginData::FieldText(*f.field));
+            EXPECT_EQ(JYServiceLoginData::CopyField(*f.field, v.text), v.kept);
+            EXPECT_EQ(JYServiceLoginData::FieldText(*f.field), v.kept ? v.text : before);
+            QMBCHqDataBuffer text;
+            text.AddStr("Action=100\r\n");
+            QMBExchangeDealRequest::AddHeaderEx(kKey, 0, &text);
+            const auto lines = linesOf(textOf(text));
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                    [](const std::string& line) { return line.rfind("Action=", 0) == 0; }),
+                      1)
+                << textOf(text);
+        }
+    }
+}
+
 TEST_F(RequestHeaderTest, TokenSettersZeroAndStore) {
-    using Setter = void (*)(const char*, bool);
+    using Setter = bool (*)(const char*, bool);
     struct Case {
         const char* name;
         const char* text;
         bool zero;
         const char* expected;
+        bool kept = true;
     };
     const Case cases[] = {
         {"text stored", "NEW", false, "NEW"},
@@ -358,6 +401,10 @@ TEST_F(RequestHeaderTest, TokenSettersZeroAndStore) {
         {"nothing without text or flag", nullptr, false, "OLD"},
         {"long text cut to 63", "0123456789012345678901234567890123456789012345678901234567890123456789", false,
          "012345678901234567890123456789012345678901234567890123456789012"},
+        // Every header writes the token on a line of its own.
+        {"line break refused", "NEW\r\nAction=1", false, "OLD", false},
+        {"lone line feed refused", "NEW\nAction=1", false, "OLD", false},
+        {"zero, then a refused text", "NEW\rX", true, "", false},
     };
     struct Field {
         const char* name;
@@ -372,7 +419,7 @@ TEST_F(RequestHeaderTest, TokenSettersZeroAndStore) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(f.name) + ": " + c.name);
             std::strcpy(f.field, "OLD");
-            f.set(c.text, c.zero);
+            EXPECT_EQ(f.set(c.text, c.zero), c.kept);
             EXPECT_STREQ(f.field, c.expected);
         }
     }

@@ -7,7 +7,7 @@
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "core/QMBUIDeviceIPAddress.h"
-#include "shell/DeviceIdentifier.h"
+#include "core/DeviceIdentifier.h"
 
 #include <gtest/gtest.h>
 

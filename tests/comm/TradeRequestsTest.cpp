@@ -7,13 +7,14 @@
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/RequestValueCheck.h"
 #include "core/QMBUIDeviceIPAddress.h"
-#include "shell/DeviceIdentifier.h"
+#include "core/DeviceIdentifier.h"
 #include "support/TestSupport.h"
 #include "testserver/TestServer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -508,7 +509,8 @@ TEST_F(TradeRequestsTest, ValuesThatCouldAddLinesOrItemsRefuseTheWholeRequest) {
         {"line break in a registration answer",
          [&](auto* b) { return QMBExchangeDealRequest::GetRegisterInfo(&badAnswer, b, 1); }},
         {"line break in the session version", [](auto* b) {
-             JYServiceLoginData::CopyField(g_pJYLoginData->m_version, "1.0\r\nAction=100");
+             // Written around the record's own guard, which would refuse it.
+             std::strcpy(g_pJYLoginData->m_version, "1.0\r\nAction=100");
              return QMBExchangeDealRequest::SysLogin(b, kKey);
          }},
     };

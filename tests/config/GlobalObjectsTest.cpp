@@ -12,7 +12,7 @@
 #include "market/QMBCDealInitStock.h"
 #include "market/QMBStockTypeEx.h"
 #include "market/QuoteRecords.h"
-#include "shell/DeviceIdentifier.h"
+#include "core/DeviceIdentifier.h"
 #include "shell/GlobalObjects.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 // temporary folder of the process, each test gets a fresh data folder, and
 // the program's globals are as a new process has them before and after each
 // test. A test that changes the user's real folders of this program fails.
+#include "comm/CommLink.h"
 #include "platform/ui/UIWebView.h"
 #include "shell/GlobalObjects.h"
 #include "support/TestSupport.h"
@@ -88,6 +89,8 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     platform::UIWebView::registerApplicationSchemes({platform::kApplicationURLScheme});
+    // The connections hear the configuration, as in the program.
+    InstallCommLink();
     auto* homes = new TestHomes();  // owned by the listener list from here
     ::testing::UnitTest::GetInstance()->listeners().Append(homes);
     QApplication app(argc, argv);
