@@ -2,8 +2,11 @@
 
 #include "comm/CommGlobals.h"
 #include "core/ByteWriter.h"
+#include "market/QMBCBase.h"
 #include "market/QMBCDealInitStock.h"
+#include "market/QMBCMsgWnd.h"
 #include "market/QMBStockTypeEx.h"
+#include "market/QuoteHost.h"
 
 #include <new>
 
@@ -13,6 +16,9 @@ void ResetMarketGlobals() {
     // The loader first: it works on the market tables.
     g_pDealInitStock.reset();
     g_pStockTypeEx.reset();
+    g_pPushOwner = nullptr;
+    g_pCurrentShowVC = nullptr;
+    atlObjectID = 0;
     yyyPacketIndex = 0;
     ResetCommGlobals();
 }

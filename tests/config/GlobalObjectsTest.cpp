@@ -9,6 +9,7 @@
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBServerListDeal.h"
+#include "market/QMBCBase.h"
 #include "market/QMBCDealInitStock.h"
 #include "market/QMBStockTypeEx.h"
 #include "market/QuoteRecords.h"
@@ -85,6 +86,7 @@ TEST(GlobalObjectsTest, ANewTestHomeFindsEveryGlobalAsANewProcessHasIt) {
          [] { return g_pStockTypeEx == nullptr; }},
         {"code-table loader", [] { g_pDealInitStock = std::make_unique<QMBCDealInitStock>(); },
          [] { return g_pDealInitStock == nullptr; }},
+        {"chart object counter", [] { atlObjectID = 12; }, [] { return atlObjectID == 0; }},
         {"device identifier", [] { SetSysUDID("udid"); }, [] { return GetSysUDID().empty(); }},
     };
     for (const Case& c : cases) {
