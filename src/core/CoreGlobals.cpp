@@ -5,6 +5,7 @@
 #include "core/QMBCMacFilePath.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBServerListDeal.h"
+#include "platform/ConsoleLog.h"
 
 void ResetCoreGlobals() {
     ResetSystermConfigGlobals();
@@ -12,4 +13,5 @@ void ResetCoreGlobals() {
     ResetDisStyleGlobals();
     QMBCMacFilePath::ResetPathCache();
     SetSysUDID("");
+    platform::SetConsoleSink({});
 }

@@ -2,10 +2,13 @@
 
 #include "comm/CommGlobals.h"
 #include "core/ByteWriter.h"
+#include "market/ChartObjectMakers.h"
 #include "market/QMBCBase.h"
 #include "market/QMBCDealInitStock.h"
 #include "market/QMBCMsgWnd.h"
+#include "market/QMBHostDelegate.h"
 #include "market/QMBStockTypeEx.h"
+#include "market/QMBUserStockLists.h"
 #include "market/QuoteHost.h"
 
 #include <new>
@@ -18,6 +21,9 @@ void ResetMarketGlobals() {
     g_pStockTypeEx.reset();
     g_pPushOwner = nullptr;
     g_pCurrentShowVC = nullptr;
+    g_hostDelegate = nullptr;
+    ResetUserStockLists();
+    ResetChartObjectMakers();
     atlObjectID = 0;
     yyyPacketIndex = 0;
     ResetCommGlobals();

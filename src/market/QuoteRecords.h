@@ -292,6 +292,7 @@ std::unique_ptr<char[]> QMBOneCodeRequest(std::uint16_t nType, std::uint8_t nInd
                                           const CodeInfo& code, std::int32_t& lRetLen);
 
 // The market layer's globals as a new process has them (the code-table
-// loader, the market tables, the push owner, the shown page, the object
-// counter, the packet index), then the layers below.
+// loader, the market tables, the push owner, the shown page, the host
+// object, the user-stock and recent lists, the chart object makers, the
+// object counter, the packet index), then the layers below.
 void ResetMarketGlobals();

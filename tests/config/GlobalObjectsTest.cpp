@@ -10,10 +10,15 @@
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBServerListDeal.h"
 #include "market/QMBCBase.h"
+#include "market/ChartObjectMakers.h"
 #include "market/QMBCDealInitStock.h"
+#include "market/QMBCMsgWnd.h"
+#include "market/QMBHostDelegate.h"
 #include "market/QMBStockTypeEx.h"
+#include "market/QMBUserStockLists.h"
 #include "market/QuoteRecords.h"
 #include "core/DeviceIdentifier.h"
+#include "platform/ConsoleLog.h"
 #include "shell/GlobalObjects.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +39,27 @@ std::string requestNumberLine() {
     const std::string all = text.m_lpszBuffer ? text.m_lpszBuffer : "";
     const std::size_t at = all.find("Reqno=");
     return all.substr(at, all.find("\r\n", at) - at);
+}
+
+class SilentHost : public QMBHostDelegate {
+public:
+    void callback(QMBHostSender, const QMBHostParams&) override {}
+};
+
+// Set by the maker and the console sink that the rows below install.
+bool g_madeByTestMaker = false;
+bool g_heardByTestSink = false;
+
+bool testMakerStillInstalled() {
+    g_madeByTestMaker = false;
+    MakeChartObject(ChartObjectKind::FenshiAnalysis, QMBCOrvRectMake(0, 0, 10, 10), nullptr);
+    return g_madeByTestMaker;
+}
+
+bool testSinkStillInstalled() {
+    g_heardByTestSink = false;
+    platform::ConsoleLog("global objects test: console line");
+    return g_heardByTestSink;
 }
 
 }  // namespace
@@ -87,6 +113,28 @@ TEST(GlobalObjectsTest, ANewTestHomeFindsEveryGlobalAsANewProcessHasIt) {
         {"code-table loader", [] { g_pDealInitStock = std::make_unique<QMBCDealInitStock>(); },
          [] { return g_pDealInitStock == nullptr; }},
         {"chart object counter", [] { atlObjectID = 12; }, [] { return atlObjectID == 0; }},
+        {"shown page", [] { static QMBShownPage page; g_pCurrentShowVC = &page; },
+         [] { return g_pCurrentShowVC == nullptr; }},
+        {"host object", [] { static SilentHost host; g_hostDelegate = &host; },
+         [] { return g_hostDelegate == nullptr; }},
+        {"user-stock list",
+         [] {
+             g_ayUserStock.push_back(std::make_unique<StockUserInfo>());
+             g_nUserStockList = 2;
+         },
+         [] { return g_ayUserStock.empty() && g_nUserStockList == -1; }},
+        {"recent list", [] { g_ayRecentBrowse.push_back(std::make_unique<StockUserInfo>()); },
+         [] { return g_ayRecentBrowse.empty(); }},
+        {"chart object makers",
+         [] {
+             SetChartObjectMaker(ChartObjectKind::FenshiAnalysis, [](const QMBCOrvRect&, QMBCMsgWnd*) {
+                 g_madeByTestMaker = true;
+                 return std::unique_ptr<QMBCBase>();
+             });
+         },
+         [] { return !testMakerStillInstalled(); }},
+        {"console sink", [] { platform::SetConsoleSink([](std::string_view) { g_heardByTestSink = true; }); },
+         [] { return !testSinkStillInstalled(); }},
         {"device identifier", [] { SetSysUDID("udid"); }, [] { return GetSysUDID().empty(); }},
     };
     for (const Case& c : cases) {
