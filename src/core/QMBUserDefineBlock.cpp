@@ -174,7 +174,8 @@ int QMBUserDefineBlock::GetStockUserInfo(const char* szName, StockUserInfoList* 
     return static_cast<int>(list.size());
 }
 
-int QMBUserDefineBlock::SaveStockUserInfo(const char* szName, const StockUserInfoList* ayStockList) {
+int QMBUserDefineBlock::SaveStockUserInfo(const char* szName, const StockUserInfoList* ayStockList, bool* pSaved) {
+    if (pSaved) *pSaved = false;
     const char* name = checkedName(szName);
     if (!name) return 0;
     std::string bytes;
@@ -183,7 +184,9 @@ int QMBUserDefineBlock::SaveStockUserInfo(const char* szName, const StockUserInf
         for (const auto& record : *ayStockList)
             bytes.append(reinterpret_cast<const char*>(record.get()), sizeof(StockUserInfo));
     }
-    return writeFile(dataPath(name), bytes) ? static_cast<int>(bytes.size()) : 0;
+    const bool saved = writeFile(dataPath(name), bytes);
+    if (pSaved) *pSaved = saved;
+    return saved ? static_cast<int>(bytes.size()) : 0;
 }
 
 int QMBUserDefineBlock::FindCodeInfoInFile(const CodeInfo* pCode, const char* szName) {

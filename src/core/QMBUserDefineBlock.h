@@ -33,8 +33,9 @@ public:
     static int GetStockUserInfo(const char* szName, StockUserInfoList* ayStockList);
     // Writes every record of the list, in order, as the whole file; the
     // bytes written (48 × count), 0 when nothing could be written. An empty
-    // or absent list leaves an empty file.
-    static int SaveStockUserInfo(const char* szName, const StockUserInfoList* ayStockList);
+    // or absent list leaves an empty file. pSaved, when given, tells whether
+    // the file now holds the list (0 cannot tell that for an empty list).
+    static int SaveStockUserInfo(const char* szName, const StockUserInfoList* ayStockList, bool* pSaved = nullptr);
     // FindCodeInfoInStock on the file's records; -1 when the file gives none.
     static int FindCodeInfoInFile(const CodeInfo* pCode, const char* szName);
 

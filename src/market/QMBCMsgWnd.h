@@ -329,12 +329,17 @@ public:
     // List n into the given list; -1 without one.
     static int GetUserStock(int nIdx, StockUserInfoList* ayList);
     static int SetUserStock(int nIdx, const StockUserInfoList* ayList);
+    // The changes below answer whether list n's file now holds the change;
+    // a change the file did not take is undone in memory too and its prompt
+    // says it failed.
+    //
     // Appends the stock to list n when absent and saves it; prompts unless bNoPrompt.
-    static void AddUserStock(int nIgnored, const StockUserInfo* pStock, int nIdx, int bNoPrompt);
+    static bool AddUserStock(int nIgnored, const StockUserInfo* pStock, int nIdx, int bNoPrompt);
     // nOperation -1 adds, -2 deletes, anything else toggles; see the .cpp.
-    static void AddDelUserStock(int nOperation, const StockUserInfo* pStock, int nIdx, int bNoPrompt);
-    static void MoveUserStockUpAndDown(const StockUserInfo* pStock, int nIdx, bool bUp);
-    static void ClearUserStockList();
+    static bool AddDelUserStock(int nOperation, const StockUserInfo* pStock, int nIdx, int bNoPrompt);
+    static bool MoveUserStockUpAndDown(const StockUserInfo* pStock, int nIdx, bool bUp);
+    // Empties list 0 (an empty file).
+    static bool ClearUserStockList();
     // List 0's codes, as 6-character texts.
     static int GetUserStockList(std::vector<QMBCHqDataBuffer>* ayList);
     // List 0 as [market type in decimal, code, name] triples.

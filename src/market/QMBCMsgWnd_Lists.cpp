@@ -38,6 +38,8 @@ constexpr std::uint32_t kListNumberBits = 0xFF;
 constexpr std::size_t kCodeChars = 6;
 constexpr char kAddHostCode[] = "20003";
 constexpr char kAddHostInnerCode[] = "20002";
+// The end of the prompt of a change that the list file did not take.
+constexpr char kNotSaved[] = "失败：自选股文件无法保存。";
 
 struct FixedIndex {
     const char* code;
@@ -70,17 +72,35 @@ void holdUserStock(int nIdx, bool bRefresh) {
 }
 
 bool saveList(const std::string& name, const StockUserInfoList& list) {
-    const int written = QMBUserDefineBlock::SaveStockUserInfo(name.c_str(), &list);
-    if (written == 0 && !list.empty()) {
+    bool saved = false;
+    QMBUserDefineBlock::SaveStockUserInfo(name.c_str(), &list, &saved);
+    if (!saved) {
         QMBCMacFilePath::WriteLog("stock list \"" + name + "\" not saved");
         return false;
     }
     return true;
 }
 
-void saveUserStock(int nIdx) {
-    saveList(userStockName(nIdx), g_ayUserStock);
+bool saveUserStock(int nIdx) {
+    const bool saved = saveList(userStockName(nIdx), g_ayUserStock);
     g_nUserStockList = listNumber(nIdx);
+    return saved;
+}
+
+StockUserInfoList copyOf(const StockUserInfoList& list) {
+    StockUserInfoList copy;
+    copy.reserve(list.size());
+    for (const auto& record : list) copy.push_back(std::make_unique<StockUserInfo>(*record));
+    return copy;
+}
+
+// Saves g_ayUserStock as list n. When the file cannot be written (a full
+// disk, say) the array goes back to what it held before the change, so the
+// screens never show a list that the next start would not find.
+bool saveUserStockOrUndo(int nIdx, StockUserInfoList before) {
+    if (saveUserStock(nIdx)) return true;
+    g_ayUserStock = std::move(before);
+    return false;
 }
 
 bool isUsable(const StockUserInfo* pStock) { return pStock && pStock->m_ciStockCode.m_cCodeType != 0; }
@@ -129,74 +149,89 @@ int QMBCMsgWnd::SetUserStock(int nIdx, const StockUserInfoList* ayList) {
     return 0;
 }
 
-void QMBCMsgWnd::AddUserStock(int, const StockUserInfo* pStock, int nIdx, int bNoPrompt) {
-    if (!isUsable(pStock)) return;
+bool QMBCMsgWnd::AddUserStock(int, const StockUserInfo* pStock, int nIdx, int bNoPrompt) {
+    if (!isUsable(pStock)) return false;
     const bool added = FindUserStock(0, pStock, nIdx) < 0;
+    StockUserInfoList before = copyOf(g_ayUserStock);
     if (added) g_ayUserStock.push_back(std::make_unique<StockUserInfo>(*pStock));
-    saveUserStock(nIdx);
-    if (bNoPrompt) return;
-    const std::string text =
-        added ? "添加自选股：" + nameOf(*pStock) + "完成。" : "自选股：" + nameOf(*pStock) + "已经存在。";
+    const bool saved = saveUserStockOrUndo(nIdx, std::move(before));
+    if (bNoPrompt) return saved;
+    const std::string text = !added ? "自选股：" + nameOf(*pStock) + "已经存在。"
+                                    : "添加自选股：" + nameOf(*pStock) + (saved ? "完成。" : kNotSaved);
     ShowMsg(text.c_str());
+    return saved;
 }
 
-void QMBCMsgWnd::AddDelUserStock(int nOperation, const StockUserInfo* pStock, int nIdx, int bNoPrompt) {
-    if (!isUsable(pStock)) return;
+bool QMBCMsgWnd::AddDelUserStock(int nOperation, const StockUserInfo* pStock, int nIdx, int bNoPrompt) {
+    if (!isUsable(pStock)) return false;
     const int index = FindUserStock(0, pStock, nIdx);
     const bool found = index >= 0;
     platform::ConsoleLog("bFind" + std::to_string(found ? 1 : 0));
     if (nOperation == -1 && found) {
         platform::ConsoleLog("操作失败！！该股票已经添加过了");
-        return;
+        return false;
     }
     if (nOperation == -2 && !found) {
         platform::ConsoleLog("操作失败！！该股票已经删除过了");
-        return;
+        return false;
     }
-    if (!bNoPrompt) {
-        const std::string text = (found ? "删除自选股：" : "添加自选股：") + nameOf(*pStock) + "完成。";
-        ShowMsg(text.c_str());
-    }
-    // Saved before the shown page hears of it, so what the page does then
-    // cannot keep the change from the file.
+    // Saved before the prompt and before the shown page hears of it: a
+    // change the file did not take is reported as failed and told to no one,
+    // and what the page does when told cannot keep the change from the file.
+    StockUserInfoList before = copyOf(g_ayUserStock);
+    std::unique_ptr<StockUserInfo> removed;
     if (!found) {
         g_ayUserStock.insert(g_ayUserStock.begin(), std::make_unique<StockUserInfo>(*pStock));
+    } else {
+        removed = std::move(g_ayUserStock[static_cast<std::size_t>(index)]);
+        g_ayUserStock.erase(g_ayUserStock.begin() + index);
+    }
+    const bool saved = saveUserStockOrUndo(nIdx, std::move(before));
+    const std::string verb = found ? "删除自选股：" : "添加自选股：";
+    if (!bNoPrompt) ShowMsg((verb + nameOf(*pStock) + (saved ? "完成。" : kNotSaved)).c_str());
+    if (saved && !found) {
         platform::ConsoleLog("该股票已经添加成功");
-        saveUserStock(nIdx);
         const StockUserInfo added = *g_ayUserStock.front();
         tellShownPage(&added, 0, static_cast<int>(g_ayUserStock.size()), nIdx);
-    } else {
-        const std::unique_ptr<StockUserInfo> removed = std::move(g_ayUserStock[static_cast<std::size_t>(index)]);
-        g_ayUserStock.erase(g_ayUserStock.begin() + index);
+    } else if (saved) {
         platform::ConsoleLog("该股票已经删除成功");
-        saveUserStock(nIdx);
         tellShownPage(removed.get(), 1, index, nIdx);
     }
 
-    if (nOperation != -1 && nOperation != -2) return;
-    const QMBHostParams params{
-        {kAddHostCode, {"sessionid", kAddHostInnerCode, nOperation == -1 ? "添加成功" : "删除成功"}}};
+    if (nOperation != -1 && nOperation != -2) return saved;
+    const char* result = nOperation == -1 ? (saved ? "添加成功" : "添加失败") : (saved ? "删除成功" : "删除失败");
+    const QMBHostParams params{{kAddHostCode, {"sessionid", kAddHostInnerCode, result}}};
     if (g_hostDelegate) {
         platform::ConsoleLog("DealUserStock CallBack!");
         g_hostDelegate->callback(QMBHostSender::QuoteWindow, params);
     } else {
         platform::ConsoleLog("DealUserStock CallBack!协议无效！");
     }
+    return saved;
 }
 
-void QMBCMsgWnd::MoveUserStockUpAndDown(const StockUserInfo* pStock, int nIdx, bool bUp) {
-    if (!isUsable(pStock)) return;
+bool QMBCMsgWnd::MoveUserStockUpAndDown(const StockUserInfo* pStock, int nIdx, bool bUp) {
+    if (!isUsable(pStock)) return false;
     const int index = FindUserStock(0, pStock, nIdx);
-    if (index < 0) return;
+    if (index < 0) return false;
     const int other = bUp ? index - 1 : index + 1;
     if (other >= 0 && other < static_cast<int>(g_ayUserStock.size()))
         std::swap(g_ayUserStock[static_cast<std::size_t>(index)], g_ayUserStock[static_cast<std::size_t>(other)]);
-    saveUserStock(nIdx);
+    if (saveUserStock(nIdx)) return true;
+    if (other >= 0 && other < static_cast<int>(g_ayUserStock.size()))
+        std::swap(g_ayUserStock[static_cast<std::size_t>(index)], g_ayUserStock[static_cast<std::size_t>(other)]);
+    return false;
 }
 
-void QMBCMsgWnd::ClearUserStockList() {
+bool QMBCMsgWnd::ClearUserStockList() {
+    // List 0 is what gets cleared, whichever list the array held.
+    StockUserInfoList before = g_nUserStockList == 0 ? std::move(g_ayUserStock) : StockUserInfoList{};
+    const int held = g_nUserStockList;
     QMBUserDefineBlock::FreeStockUserInfo(&g_ayUserStock);
-    saveUserStock(0);
+    if (saveUserStock(0)) return true;
+    g_ayUserStock = std::move(before);
+    g_nUserStockList = held == 0 ? 0 : -1;
+    return false;
 }
 
 int QMBCMsgWnd::GetUserStockList(std::vector<QMBCHqDataBuffer>* ayList) {

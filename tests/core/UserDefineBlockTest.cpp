@@ -124,7 +124,9 @@ TEST_F(UserDefineBlockTest, SavingAnEmptyListWritesAnEmptyFile) {
     EXPECT_EQ(std::filesystem::file_size(block("Recent")), 0u);
     StockUserInfoList back;
     EXPECT_EQ(QMBUserDefineBlock::GetStockUserInfo("Recent", &back), 0);
-    EXPECT_EQ(QMBUserDefineBlock::SaveStockUserInfo("Recent", nullptr), 0);
+    bool saved = false;
+    EXPECT_EQ(QMBUserDefineBlock::SaveStockUserInfo("Recent", nullptr, &saved), 0);
+    EXPECT_TRUE(saved) << "0 bytes, and the file holds them";
 }
 
 TEST_F(UserDefineBlockTest, FindingACodeGivesTheLastMatch) {
@@ -331,6 +333,10 @@ TEST_F(UserDefineBlockTest, WritersReportZeroWhenTheFolderCannotBeWritten) {
         {"simple list of stock records", QMBUserDefineBlock::SaveBlockStockInfo("Keys", &list)},
     };
     for (const Case& c : cases) EXPECT_EQ(c.written, 0) << c.what;
+    bool saved = true;
+    const StockUserInfoList empty;
+    EXPECT_EQ(QMBUserDefineBlock::SaveStockUserInfo("UserStock", &empty, &saved), 0);
+    EXPECT_FALSE(saved) << "an empty list that could not be written is told apart from one that was";
     EXPECT_EQ(list.size(), 1u) << "the list is left as it was";
     EXPECT_EQ(QMBUserDefineBlock::GetStockUserInfo("UserStock", &list), 0);
 }

@@ -2,6 +2,7 @@
 // routing to the current page's object, placement and menu commands.
 #include "MsgWndTestSupport.h"
 #include "market/QMBCFenShiObj.h"
+#include "market/QMBUserStockLists.h"
 
 #include <gtest/gtest.h>
 
@@ -306,4 +307,18 @@ TEST_F(PageObjectTest, SecondConstructorMakesEveryPageAtOnceOnTheTimeShare) {
     EXPECT_EQ(static_cast<int>(makers.made.size()) - before, 6);
     EXPECT_TRUE(all.IsFenShiPage());
     EXPECT_TRUE(all.m_pReport && all.m_pRealInfo && all.m_pFinaceObj && all.m_pScrolReport && all.GetTechObj());
+}
+
+TEST_F(PageObjectTest, EachRequestedStockBecomesTheNewestRecentlyBrowsed) {
+    testsupport::TempDir home(true);
+    ResetUserStockLists();
+    QMBCFenShiObj* page = open(MENU_HQ_TREND);
+    const StockUserInfo a = stock(0x1101, "600010"), b = stock(0x1201, "000012"), unpriced = stock(0x1101, "600035", 0);
+    page->RequestData(&a);
+    page->RequestData(&b);
+    page->RequestData(&unpriced);
+    ASSERT_EQ(g_ayRecentBrowse.size(), 2u) << "a stock without a previous close is not recorded";
+    EXPECT_EQ(codeText(g_ayRecentBrowse[0].get()), "000012");
+    EXPECT_EQ(codeText(g_ayRecentBrowse[1].get()), "600010");
+    ResetUserStockLists();
 }

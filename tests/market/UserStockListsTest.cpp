@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 using quotedata::fileCodes;
 using quotedata::listCodes;
@@ -230,4 +231,73 @@ TEST_F(UserStockListsTest, RecentListStartsFromItsFile) {
     writeList("Recent", {pharma});
     EXPECT_EQ(QMBCMsgWnd::GetRecentBrowseCount(0), 2) << "the list in memory";
     EXPECT_EQ(QMBCMsgWnd::GetRecentBrowseCount(1), 1) << "read again from the file";
+}
+
+TEST_F(UserStockListsTest, AChangeTheListFileCannotTakeIsUndoneAndReportedAsFailed) {
+    quotedata::StockListPage page;
+    quotedata::RecordingHost host;
+    const std::string blocks = home.block("");
+    struct Case {
+        const char* what;
+        std::function<bool()> change;
+        const char* prompt;      // none: no prompt asked for
+        const char* hostResult;  // none: the host is not told
+    };
+    const Case cases[] = {
+        {"adding", [&] { return QMBCMsgWnd::AddUserStock(0, &pharma, 0, 0); },
+         "添加自选股：青禾医药失败：自选股文件无法保存。", nullptr},
+        {"toggling in", [&] { return QMBCMsgWnd::AddDelUserStock(0, &pharma, 0, 0); },
+         "添加自选股：青禾医药失败：自选股文件无法保存。", nullptr},
+        {"toggling out", [&] { return QMBCMsgWnd::AddDelUserStock(0, &steel, 0, 0); },
+         "删除自选股：东岳钢铁失败：自选股文件无法保存。", nullptr},
+        {"adding for the web page", [&] { return QMBCMsgWnd::AddDelUserStock(-1, &pharma, 0, 1); }, nullptr,
+         "添加失败"},
+        {"deleting for the web page", [&] { return QMBCMsgWnd::AddDelUserStock(-2, &bank, 0, 1); }, nullptr,
+         "删除失败"},
+        {"moving", [&] { return QMBCMsgWnd::MoveUserStockUpAndDown(&steel, 0, true); }, nullptr, nullptr},
+        {"clearing", [&] { return QMBCMsgWnd::ClearUserStockList(); }, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(blocks);
+        std::filesystem::create_directories(blocks);
+        writeList("UserStock", {bank, steel});
+        ASSERT_EQ(QMBCMsgWnd::GetUserStock(0, 1), 2) << c.what;
+        // The folder of the list files turns into a file: every write fails,
+        // as on a full disk.
+        std::filesystem::remove_all(blocks);
+        testsupport::writeFile(blocks.substr(0, blocks.size() - 1), "not a folder");
+        const std::size_t alertsBefore = alerts().size();
+        const std::size_t hostBefore = host.calls.size();
+
+        EXPECT_FALSE(c.change()) << c.what;
+        EXPECT_EQ(listCodes(g_ayUserStock), (Codes{"600010", "600021"})) << c.what << ": the list as its file has it";
+        EXPECT_TRUE(page.heard.empty()) << c.what << ": the shown page hears of no change";
+        const std::vector<std::string> shown = alerts();
+        if (c.prompt) {
+            ASSERT_EQ(shown.size(), alertsBefore + 1) << c.what;
+            EXPECT_EQ(shown.back(), c.prompt) << c.what;
+        } else {
+            EXPECT_EQ(shown.size(), alertsBefore) << c.what;
+        }
+        if (c.hostResult) {
+            ASSERT_EQ(host.calls.size(), hostBefore + 1) << c.what;
+            EXPECT_EQ(host.calls.back().params, (QMBHostParams{{"20003", {"sessionid", "20002", c.hostResult}}}))
+                << c.what;
+        } else {
+            EXPECT_EQ(host.calls.size(), hostBefore) << c.what;
+        }
+        std::filesystem::remove(blocks.substr(0, blocks.size() - 1));
+    }
+    EXPECT_NE(home.log().find("stock list \"UserStock\" not saved"), std::string::npos);
+}
+
+TEST_F(UserStockListsTest, ChangesThatReachTheFileAnswerTrue) {
+    writeList("UserStock", {bank, steel});
+    EXPECT_TRUE(QMBCMsgWnd::AddUserStock(0, &pharma, 0, 1));
+    EXPECT_TRUE(QMBCMsgWnd::AddDelUserStock(0, &pharma, 0, 1));
+    EXPECT_TRUE(QMBCMsgWnd::MoveUserStockUpAndDown(&steel, 0, true));
+    EXPECT_FALSE(QMBCMsgWnd::MoveUserStockUpAndDown(&tech, 0, true)) << "not in the list: nothing changed";
+    EXPECT_FALSE(QMBCMsgWnd::AddDelUserStock(-2, &tech, 0, 1)) << "nothing to delete";
+    EXPECT_TRUE(QMBCMsgWnd::ClearUserStockList());
+    EXPECT_EQ(fileCodes(file("UserStock")), Codes{});
 }
