@@ -165,13 +165,21 @@ void QMBCDrawBase::DrawCurveStyle1(QMBCOrvCDC* pDC, int, std::int32_t crLineColo
     const int count = drawableCount(nValueNum);
     const int top = m_rectDraw.top, bottom = m_rectDraw.bottom;
     const double scale = (bottom - top) / (static_cast<double>(lMaxValue) - lMinValue);
+    // Every segment starts where the last one ended, so the curve goes out
+    // as one stroked line: a whole day of segments one by one costs several
+    // times the drawing of the page.
+    std::vector<QMBCOrvPoint> line;
+    line.reserve(static_cast<std::size_t>(count));
     int prevX = 0, prevY = -1;
     for (int i = 0; i < count; ++i) {
         const int x = m_pPointPos[static_cast<std::size_t>(i)];
         const std::int32_t v = pValues[i];
         if (v == 0 || missing(v)) {
             // A gap carries the last level on; before the first value there is none.
-            if (i > 0 && prevY != -1) pDC->Line(prevX, prevY, x, prevY, colour(crLineColor));
+            if (i > 0 && prevY != -1) {
+                if (line.empty()) line.push_back(QMBCOrvPoint{prevX, prevY});
+                line.push_back(QMBCOrvPoint{x, prevY});
+            }
             prevX = x;
             continue;
         }
@@ -181,10 +189,14 @@ void QMBCDrawBase::DrawCurveStyle1(QMBCOrvCDC* pDC, int, std::int32_t crLineColo
             y = top + m_nAxisLineWidth;
         else if (offset <= 0)
             y = bottom - m_nAxisLineWidth;
-        if (i > 0) pDC->Line(prevX, prevY == -1 ? y : prevY, x, y, colour(crLineColor));
+        if (i > 0) {
+            if (line.empty()) line.push_back(QMBCOrvPoint{prevX, prevY == -1 ? y : prevY});
+            line.push_back(QMBCOrvPoint{x, y});
+        }
         prevX = x;
         prevY = y;
     }
+    pDC->Polyline(line.data(), static_cast<int>(line.size()), colour(crLineColor));
 }
 
 void QMBCDrawBase::DrawCurveStyle2(QMBCOrvCDC* pDC, int nLineWidth, std::int32_t crLineColor,

@@ -121,6 +121,8 @@ int QMBCLiangBi::ZeroLine() const {
 void QMBCLiangBi::Draw(QMBCOrvCDC* pDC) {
     if (!pDC || !IsShow() || QMBIsRectEmpty(&m_DrawRect) || !m_DrawBase) return;
     QMBCDrawBase& base = *m_DrawBase;
+    // The market's day, also while the time axis is switched off.
+    base.AutoSetRecalAxisScalePos();
     const QMBCOrvRect rect = base.GetDrawRect();
     const int rows = base.m_nVertCellNum > 0 ? base.m_nVertCellNum : (m_DrawRect.bottom - m_DrawRect.top) / kRowPixels;
     const std::int32_t grid = style(&QMBCDisStyleObj::m_GridColor);

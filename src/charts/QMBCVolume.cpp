@@ -90,6 +90,10 @@ void QMBCVolume::ReleaseSeries() {
 
 void QMBCVolume::Draw(QMBCOrvCDC* pDC) {
     if (!pDC || !IsShow() || !m_pVolume || !m_pTotal) return;
+    // Both scales span the market's day: the bars would otherwise sit on a
+    // 241-point axis whenever the time axis is drawn by the lower pane or
+    // switched off.
+    m_pVolume->AutoSetRecalAxisScalePos();
     m_pTotal->AutoSetRecalAxisScalePos();
     if (!m_pMsgWnd || !m_pMsgWnd->ShowSplit()) {
         const int height = m_DrawRect.bottom - m_DrawRect.top;

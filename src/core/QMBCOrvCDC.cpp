@@ -276,6 +276,17 @@ void QMBCOrvCDC::DrawPolygon(const QMBCOrvPoint* points, int nCount, std::uint32
     m_hDC->restoreGState();
 }
 
+void QMBCOrvCDC::Polyline(const QMBCOrvPoint* points, int nCount, std::uint32_t crLineColor) {
+    if (!points || nCount < 2) return;
+    m_pPen->SetVCColor(crLineColor);
+    SelectObjectPen(m_pPen);
+    if (!m_hDC) return;
+    m_hDC->beginPath();
+    m_hDC->moveToPoint(points[0].x, points[0].y);
+    for (int i = 1; i < nCount; ++i) m_hDC->addLineToPoint(points[i].x, points[i].y);
+    m_hDC->strokePath();
+}
+
 void QMBCOrvCDC::DrawTriangle(int x, int y, int iRadius, std::uint32_t crFillColor, bool bUp) {
     const int f = static_cast<int>(iRadius * kTriangleHalfBase);
     const int g = (iRadius + 1) / 2;

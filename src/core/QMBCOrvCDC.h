@@ -98,6 +98,9 @@ public:
     // Nothing for fewer than 3 points.
     void FillPolygon(const QMBCOrvPoint* points, int nCount, std::uint32_t crFillColor);
     void DrawPolygon(const QMBCOrvPoint* points, int nCount, std::uint32_t crFillColor);
+    // An open line through the points, stroked as one path in the current
+    // pen's width; nothing for fewer than 2 points.
+    virtual void Polyline(const QMBCOrvPoint* points, int nCount, std::uint32_t crLineColor);
     // An equilateral-looking triangle around (x, y), kept right of x = 0.
     void DrawTriangle(int x, int y, int iRadius, std::uint32_t crFillColor, bool bUp);
     // Washes the rectangle with the colour: inside it the colour shows
@@ -110,7 +113,7 @@ public:
     void setDrawTextMode(int nMode, std::uint32_t crTextColor);
     // Returns the drawn width.
     virtual int TextOut(int x, int y, const char* str, std::uint32_t crLineColor, int nFormat);
-    QMBCOrvSize TextChinese(int x, int y, const char* str, std::uint32_t crLineColor, float nSize, int nFormat,
+    virtual QMBCOrvSize TextChinese(int x, int y, const char* str, std::uint32_t crLineColor, float nSize, int nFormat,
                             const char* szFont);
     // Wrapped at word boundaries. Format bits: 0x1 centre, else 0x2 right,
     // else left; 0x4 moves the top down by half of what the font size leaves.

@@ -60,6 +60,11 @@ public:
         add("line " + xy(x1, y1) + " " + xy(x2, y2) + " " + hex(c));
         QMBCOrvCDC::Line(x1, y1, x2, y2, c);
     }
+    // A polyline is recorded as its segments.
+    void Polyline(const QMBCOrvPoint* p, int n, std::uint32_t c) override {
+        for (int i = 1; p && i < n; ++i) add("line " + xy(p[i - 1].x, p[i - 1].y) + " " + xy(p[i].x, p[i].y) + " " + hex(c));
+        QMBCOrvCDC::Polyline(p, n, c);
+    }
     void FillRect(const QMBCOrvRect& r, std::uint32_t c) override {
         add("fill " + rect(r) + " " + hex(c) + alphaText());
         QMBCOrvCDC::FillRect(r, c);
@@ -75,6 +80,12 @@ public:
     int TextOut(int x, int y, const char* s, std::uint32_t c, int f) override {
         add("text " + xy(x, y) + " \"" + (s ? s : "") + "\" " + hex(c));
         return QMBCOrvCDC::TextOut(x, y, s, c, f);
+    }
+    // Texts in a named font are recorded as texts too.
+    QMBCOrvSize TextChinese(int x, int y, const char* s, std::uint32_t c, float size, int f,
+                            const char* font) override {
+        add("text " + xy(x, y) + " \"" + (s ? s : "") + "\" " + hex(c));
+        return QMBCOrvCDC::TextChinese(x, y, s, c, size, f, font);
     }
     int DrawText(const char* s, const QMBCOrvRect& r, int f, std::uint32_t c) override {
         add("drawtext " + rect(r) + " \"" + (s ? s : "") + "\" " + hex(c) + " f" + std::to_string(f));
@@ -209,6 +220,33 @@ public:
 
 private:
     std::string m_old;
+};
+
+// A quote message window on the time-share page of a stock (800 × 600 by
+// default), with a plain host view and its time-share chart.
+struct ChartWindow {
+    explicit ChartWindow(StockUserInfo s, QMBCOrvRect rect = QMBCOrvRectMake(0, 0, 800, 600), std::int16_t mode = 0,
+                         std::uint32_t menu = MENU_HQ_TREND)
+        : stock(s) {
+        window.m_ShowNowAndTrace = mode;
+        window.Create(rect, menu, &stock, nullptr, 0, 1);
+        window.SetView(&view);
+        chart = dynamic_cast<QMBCFenshiAnalysis*>(window.GetFenShiObj()->GetFenshiObj());
+    }
+    // n minutes of prices rising by a step from the previous close, volume 100 × (minute + 1).
+    void fill(int n, std::int32_t step = 10) {
+        for (int m = 0; m < n; ++m) {
+            chart->m_pPriceValues[static_cast<std::size_t>(m)] = stock.m_lPrevClose + step * (m + 1);
+            chart->m_pAvePriceValues[static_cast<std::size_t>(m)] = stock.m_lPrevClose + step * m / 2;
+            chart->m_pChengJiaoValues[static_cast<std::size_t>(m)] = 100 * (m + 1);
+        }
+        chart->m_nValueNum = n;
+        chart->SetData();
+    }
+    StockUserInfo stock;
+    mkttest::PlainView view;
+    QMBCMsgWnd window;
+    QMBCFenshiAnalysis* chart = nullptr;
 };
 
 // The stock record of a security of the test server's market.

@@ -12,29 +12,7 @@ using charttest::ChartHome;
 
 namespace {
 
-struct Window {
-    explicit Window(StockUserInfo s, QMBCOrvRect rect = QMBCOrvRectMake(0, 0, 800, 600), std::int16_t mode = 0)
-        : stock(s) {
-        window.m_ShowNowAndTrace = mode;
-        window.Create(rect, MENU_HQ_TREND, &stock, nullptr, 0, 1);
-        window.SetView(&view);
-        chart = dynamic_cast<QMBCFenshiAnalysis*>(window.GetFenShiObj()->GetFenshiObj());
-    }
-    // n minutes of prices rising by a step from the previous close, volume 100 each.
-    void fill(int n, std::int32_t step = 10) {
-        for (int m = 0; m < n; ++m) {
-            chart->m_pPriceValues[static_cast<std::size_t>(m)] = stock.m_lPrevClose + step * (m + 1);
-            chart->m_pAvePriceValues[static_cast<std::size_t>(m)] = stock.m_lPrevClose + step * m / 2;
-            chart->m_pChengJiaoValues[static_cast<std::size_t>(m)] = 100 * (m + 1);
-        }
-        chart->m_nValueNum = n;
-        chart->SetData();
-    }
-    StockUserInfo stock;
-    mkttest::PlainView view;
-    QMBCMsgWnd window;
-    QMBCFenshiAnalysis* chart = nullptr;
-};
+using Window = charttest::ChartWindow;
 
 QMBCOrvRect rectOf(const QMBCBase* b) { return b->m_DrawRect; }
 

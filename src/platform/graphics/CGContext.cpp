@@ -16,6 +16,12 @@ namespace platform {
 namespace {
 
 constexpr double kDefaultShowTextSize = 12.0;
+// Qt's raster engine hands a blended fill of more than about 96 rows to its
+// thread pool; for a grid line a few pixels wide the hand-over costs a
+// hundred times the work. Such fills go in bands short enough to stay on
+// the drawing thread; wide fills keep the pool.
+constexpr double kThinFillWidth = 8.0;
+constexpr double kFillBandRows = 64.0;
 // The platform's miter limit is a ratio of miter length to line width;
 // Qt's counts from the join point, so it is half as large.
 constexpr double kMiterLimit = 10.0 / 2.0;
@@ -435,7 +441,14 @@ void CGContext::strokeRect(CGRect rect) {
 
 void CGContext::fillRect(CGRect rect) {
     m_impl->prepare();
-    m_impl->painter.fillRect(toQRect(rect), graphics::toQColor(m_impl->state.fill));
+    const QRectF r = toQRect(rect);
+    const QColor colour = graphics::toQColor(m_impl->state.fill);
+    if (r.width() <= kThinFillWidth && r.height() > kFillBandRows) {
+        for (double y = r.top(); y < r.bottom(); y += kFillBandRows)
+            m_impl->painter.fillRect(QRectF(r.left(), y, r.width(), std::min(kFillBandRows, r.bottom() - y)), colour);
+    } else {
+        m_impl->painter.fillRect(r, colour);
+    }
     m_impl->clearPath();
 }
 

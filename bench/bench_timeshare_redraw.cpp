@@ -1,0 +1,203 @@
+// A whole time-share page redrawn into a 1024 × 768 image: the window's
+// cursor data box, the price pane with its axis, price and average curves,
+// the volume pane and the volume-ratio pane of a Shanghai stock with a full
+// day of 241 minutes from the test server's market. The goal is at most
+// 4 ms a redraw on one core.
+#include "charts/ChartObjects.h"
+#include "charts/QMBCFenshiAnalysis.h"
+#include "core/QMBCDisStyleObj.h"
+#include "core/QMBCMacFilePath.h"
+#include "core/QMBCOrvCDC.h"
+#include "charts/QMBCLiangBi.h"
+#include "charts/QMBCPriceAVG.h"
+#include "charts/QMBCVolume.h"
+#include "market/ChartObjectMakers.h"
+#include "market/QMBCDealInitStock.h"
+#include "market/QMBCFenShiObj.h"
+#include "market/QMBCMsgWnd.h"
+#include "market/QMBStockTypeEx.h"
+#include "platform/QtRunLoop.h"
+#include "platform/graphics/CGContext.h"
+#include "testserver/QuoteFeed.h"
+#include "testserver/QuoteMarket.h"
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr std::uint32_t kVolumeRatioMenu = 1642;
+
+// The program's start-up, cut down to what a chart page needs.
+class Home {
+public:
+    Home() {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        setenv("TZ", "Asia/Shanghai", 0);
+        char pattern[] = "/tmp/qmbbench-XXXXXX";
+        if (const char* dir = mkdtemp(pattern)) m_dir = dir;
+        setenv("QMB_DOCUMENTS", (m_dir + "/Documents").c_str(), 1);
+        m_app = std::make_unique<QGuiApplication>(m_argc, m_argv);
+        platform::setRunLoop(&m_loop);
+        QMBCMacFilePath::ResetPathCache();
+        g_pDefStyle = std::make_unique<QMBCDisStyleObj>();
+        g_pDefStyle->InitStyle();
+        g_pDefStyle->CalcFontSize();
+        g_pStockTypeEx = std::make_unique<QMBStockTypeEx>();
+        g_pDealInitStock = std::make_unique<QMBCDealInitStock>();
+        InstallChartObjectMakers();
+        for (testserver::MarketBlockData block : testserver::QuoteMarket::Small().blocks) {
+            if (block.date == 0) block.date = 20261214;
+            const std::string bytes = block.bytes();
+            g_pDealInitStock->AddMarketData(bytes.data(), static_cast<int>(block.stocks.size()),
+                                            static_cast<int>(bytes.size()));
+            for (const auto& kind : block.kinds) {
+                auto type = std::make_unique<StockType>();
+                std::memset(type.get(), 0, sizeof(StockType));
+                type->m_nStockType = kind.type;
+                type->m_nPriceUnit = 1000;
+                type->m_nTotalTime = kind.totalMinutes;
+                for (std::size_t i = 0; i < kind.sessions.size() && i < 11; ++i)
+                    type->m_nNewTimes[i] = HSTypeTime{static_cast<std::int16_t>(kind.sessions[i].first),
+                                                      static_cast<std::int16_t>(kind.sessions[i].second)};
+                g_pStockTypeEx->AddAndReplace(std::move(type));
+            }
+        }
+    }
+    ~Home() {
+        ResetChartObjectMakers();
+        g_pDealInitStock.reset();
+        g_pStockTypeEx.reset();
+        g_pDefStyle.reset();
+        platform::setRunLoop(nullptr);
+        m_app.reset();
+        std::error_code ignored;
+        if (!m_dir.empty()) std::filesystem::remove_all(m_dir, ignored);
+    }
+
+private:
+    int m_argc = 1;
+    char m_name[8] = "bench";
+    char* m_argv[2] = {m_name, nullptr};
+    std::string m_dir;
+    std::unique_ptr<QGuiApplication> m_app;
+    platform::QtRunLoop m_loop;
+};
+
+// A time-share page of the market's first Shanghai stock, its series filled
+// with the whole day's minutes.
+class Page {
+public:
+    Page() : m_feed(testserver::QuoteMarket::Small()) {
+        while (m_feed.minute() < 240) m_feed.step();
+        const testserver::Security* s = m_feed.find(0x1101, "600000");
+        if (!s) return;
+        m_stock.m_ciStockCode.m_cCodeType = s->type;
+        std::memcpy(m_stock.m_ciStockCode.m_cCode, s->code.data(), std::min<std::size_t>(s->code.size(), 6));
+        m_stock.m_lPrevClose = s->prevClose;
+        m_stock.m_l5DayVol = 1200000;
+        m_window.Create(QMBCOrvRectMake(0, 0, kWidth, kHeight), MENU_HQ_TREND, &m_stock, nullptr, 0, 1);
+        m_window.GetFenShiObj()->OnMenuMsg(kVolumeRatioMenu, nullptr);
+        chart = dynamic_cast<QMBCFenshiAnalysis*>(m_window.GetFenShiObj()->GetFenshiObj());
+        if (!chart) return;
+        double amount = 0;
+        std::uint32_t before = 0;
+        for (int m = 0; m <= 240; ++m) {
+            const auto i = static_cast<std::size_t>(m);
+            const std::int32_t price = m_feed.priceAt(*s, m);
+            const std::uint32_t total = m_feed.volumeAt(*s, m);
+            const auto volume = static_cast<std::int32_t>(total - before);
+            before = total;
+            amount += static_cast<double>(price) * volume;
+            chart->m_pPriceValues[i] = price;
+            chart->m_pChengJiaoValues[i] = volume;
+            chart->m_pAvePriceValues[i] = total ? static_cast<std::int32_t>(amount / total + 0.5) : price;
+            chart->m_pLiangBiValues[i] =
+                static_cast<std::int32_t>(static_cast<double>(total) * 240 * 100 / ((m + 1.0) * m_stock.m_l5DayVol));
+        }
+        chart->m_nValueNum = 241;
+        const std::string record = m_feed.marketRecord(*s);
+        m_window.SetShareRealTimeData(record.data(), static_cast<std::int32_t>(record.size()), s->type);
+        chart->SetData();
+        chart->DrawCursorLine();
+    }
+
+    void draw(QImage& image) {
+        image.fill(0xFF000000);
+        platform::CGContext ctx(image);
+        platform::UIGraphicsContextScope scope(&ctx);
+        m_window.DrawSelf();
+    }
+
+    // One piece of the page alone, to see where the time goes.
+    template <class Piece>
+    void drawPiece(QImage& image, Piece piece) {
+        platform::CGContext ctx(image);
+        QMBCOrvCDC dc;
+        dc.InitDC(&ctx);
+        piece(&dc);
+    }
+
+    QMBCFenshiAnalysis* chart = nullptr;
+
+private:
+    testserver::QuoteFeed m_feed;
+    StockUserInfo m_stock{};
+    QMBCMsgWnd m_window;
+};
+
+// Made once and kept: the application object must outlive every drawing.
+void startOnce() {
+    static Home* home = new Home;
+    (void)home;
+}
+
+void BM_TimeSharePageRedraw(benchmark::State& state) {
+    startOnce();
+    Page page;
+    if (!page.chart) {
+        state.SkipWithError("no time-share chart");
+        return;
+    }
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        page.draw(image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_TimeSharePageRedraw)->Unit(benchmark::kMillisecond);
+
+// The pieces alone, to see where the time goes: 0 the background, 1 the
+// price pane, 2 the volume pane, 3 the volume-ratio pane.
+void BM_TimeSharePiece(benchmark::State& state) {
+    startOnce();
+    Page page;
+    if (!page.chart) {
+        state.SkipWithError("no time-share chart");
+        return;
+    }
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    const auto piece = state.range(0);
+    for (auto _ : state) {
+        page.drawPiece(image, [&](QMBCOrvCDC* dc) {
+            if (piece == 0) dc->FillRect(QMBCOrvRectMake(0, 0, kWidth, kHeight), 0);
+            if (piece == 1) page.chart->m_pPrice->Draw(dc);
+            if (piece == 2) page.chart->m_pVolume->Draw(dc);
+            if (piece == 3) page.chart->m_pLiangBi->Draw(dc);
+        });
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_TimeSharePiece)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
