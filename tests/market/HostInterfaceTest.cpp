@@ -396,3 +396,36 @@ TEST_F(HostLoopbackTest, HostGetsQuotesDetailAndBarsFromTheServer) {
     ASSERT_EQ(bars.size(), 5u);
     EXPECT_EQ(bars.back().substr(0, 9), "20261214#") << "up to the market's day";
 }
+
+TEST_F(HostInterfaceTest, DetailTextWritesVolumesAndAmountsInWanAndYi) {
+    loadShanghai();
+    struct Case {
+        const char* what;
+        std::uint32_t volume;   // shares; 100 to a lot
+        float amount;
+        std::uint32_t outside;  // shares
+        const char* volumeText;
+        const char* amountText;
+        const char* outsideText;
+    };
+    const Case cases[] = {
+        {"small", 500, 5000.0f, 300, "5", "5000", "3"},
+        {"ten thousand lots and yuan stay plain", 1000000, 10000.0f, 1000000, "10000", "10000", "10000"},
+        {"just above ten thousand", 1000100, 10001.0f, 2500000, "1.00万", "1.00万", "2.50万"},
+        {"a hundred million yuan is still in wan", 150000000, 100000000.0f, 0, "150.00万", "10000.00万", "0"},
+        {"above a hundred million yuan", 4000000000u, 1.5e9f, 4000000000u, "4000.00万", "15.00亿", "4000.00万"},
+    };
+    for (const Case& c : cases) {
+        host->calls.clear();
+        ASSERT_TRUE(loader().OnReqUserStockInfo(&bank)) << c.what;
+        const std::string answer = head(kDetailAnswer, 1, key(), codeBytes(bank)) + le16(121) + le16(0) + le32(119) +
+                                   le32(500) + le32(c.outside) + le32(2000) + le32(10100) + le32(0) +
+                                   stockRecord(10150, 10300, 10050, 10250, c.volume, c.amount);
+        deliver(loader(), answer);
+        const std::vector<std::string> fields = split(hostText("20005"), '#');
+        ASSERT_GT(fields.size(), 19u) << c.what;
+        EXPECT_EQ(fields[13], c.volumeText) << c.what << ": volume";
+        EXPECT_EQ(fields[15], c.amountText) << c.what << ": amount";
+        EXPECT_EQ(fields[18], c.outsideText) << c.what << ": outside volume";
+    }
+}
