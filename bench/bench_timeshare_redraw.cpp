@@ -11,7 +11,6 @@
 #include "charts/QMBCLiangBi.h"
 #include "charts/QMBCPriceAVG.h"
 #include "charts/QMBCVolume.h"
-#include "market/ChartObjectMakers.h"
 #include "market/QMBCDealInitStock.h"
 #include "market/QMBCFenShiObj.h"
 #include "market/QMBCMsgWnd.h"
@@ -74,16 +73,8 @@ public:
             }
         }
     }
-    ~Home() {
-        ResetChartObjectMakers();
-        g_pDealInitStock.reset();
-        g_pStockTypeEx.reset();
-        g_pDefStyle.reset();
-        platform::setRunLoop(nullptr);
-        m_app.reset();
-        std::error_code ignored;
-        if (!m_dir.empty()) std::filesystem::remove_all(m_dir, ignored);
-    }
+    // The program lives as long as the process; only its folder is removed.
+    const std::string& folder() const { return m_dir; }
 
 private:
     int m_argc = 1;
@@ -159,27 +150,17 @@ private:
 // Made once and kept: the application object must outlive every drawing.
 void startOnce() {
     static Home* home = new Home;
-    (void)home;
+    static const bool cleanup = std::atexit([] {
+        std::error_code ignored;
+        if (!home->folder().empty()) std::filesystem::remove_all(home->folder(), ignored);
+    }) == 0;
+    (void)cleanup;
 }
 
-void BM_TimeSharePageRedraw(benchmark::State& state) {
-    startOnce();
-    Page page;
-    if (!page.chart) {
-        state.SkipWithError("no time-share chart");
-        return;
-    }
-    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        page.draw(image);
-        benchmark::DoNotOptimize(image.constBits());
-    }
-}
-BENCHMARK(BM_TimeSharePageRedraw)->Unit(benchmark::kMillisecond);
-
-// The pieces alone, to see where the time goes: 0 the background, 1 the
-// price pane, 2 the volume pane, 3 the volume-ratio pane.
-void BM_TimeSharePiece(benchmark::State& state) {
+// 0 the whole page as its host view draws it; the pieces alone, to see
+// where the time goes: 1 the background, 2 the price pane, 3 the volume
+// pane, 4 the volume-ratio pane.
+void BM_TimeSharePage(benchmark::State& state) {
     startOnce();
     Page page;
     if (!page.chart) {
@@ -189,15 +170,19 @@ void BM_TimeSharePiece(benchmark::State& state) {
     QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     const auto piece = state.range(0);
     for (auto _ : state) {
-        page.drawPiece(image, [&](QMBCOrvCDC* dc) {
-            if (piece == 0) dc->FillRect(QMBCOrvRectMake(0, 0, kWidth, kHeight), 0);
-            if (piece == 1) page.chart->m_pPrice->Draw(dc);
-            if (piece == 2) page.chart->m_pVolume->Draw(dc);
-            if (piece == 3) page.chart->m_pLiangBi->Draw(dc);
-        });
+        if (piece == 0) {
+            page.draw(image);
+        } else {
+            page.drawPiece(image, [&](QMBCOrvCDC* dc) {
+                if (piece == 1) dc->FillRect(QMBCOrvRectMake(0, 0, kWidth, kHeight), 0);
+                if (piece == 2) page.chart->m_pPrice->Draw(dc);
+                if (piece == 3) page.chart->m_pVolume->Draw(dc);
+                if (piece == 4) page.chart->m_pLiangBi->Draw(dc);
+            });
+        }
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(BM_TimeSharePiece)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimeSharePage)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

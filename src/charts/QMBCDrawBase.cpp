@@ -18,9 +18,6 @@ namespace {
 constexpr int kPointsPerColumn = 30;
 constexpr int kDefaultPoints = 241;
 constexpr std::uint16_t kDefaultMarket = 0x1000;
-constexpr float kOuterGridAlpha = 0.2f;
-constexpr float kInnerGridAlpha = 0.1f;
-constexpr float kOpaque = 1.0f;
 constexpr int kTimeMarkDigits = 5;  // "hh:mm" measured as five "0"
 
 int rounded(double v) { return static_cast<int>(v + 0.5); }
@@ -30,6 +27,8 @@ std::uint32_t colour(std::int32_t c) { return static_cast<std::uint32_t>(c); }
 bool missing(std::int32_t v) { return v == kNoValue; }
 
 }  // namespace
+
+std::int32_t StyleColour(std::int32_t QMBCDisStyleObj::*field) { return g_pDefStyle ? g_pDefStyle.get()->*field : 0; }
 
 void EngraveVertical(QMBCOrvCDC* pDC, int x, int top, int bottom, std::int32_t back, std::int32_t line) {
     pDC->FillRect(QMBCOrvRectMake(x - 1, top, x, bottom), colour(back));
@@ -437,12 +436,12 @@ void QMBCDrawBase::DrawHAxis(QMBCOrvCDC* pDC, int left, int top, int right, int 
     for (int k = 0; k < nXGridCount; ++k) {
         const int x = left + static_cast<int>(columnWidth * static_cast<float>(k));
         if (k == 0) {
-            pDC->SetDCAlpha(kOuterGridAlpha);
+            pDC->SetDCAlpha(kGridFrameAlpha);
             gridLine(x);
         }
-        pDC->SetDCAlpha(kInnerGridAlpha);
+        pDC->SetDCAlpha(kGridInnerAlpha);
         gridLine(x);
-        pDC->SetDCAlpha(kOpaque);
+        pDC->SetDCAlpha(kOpaqueAlpha);
         if (k == 0) {
             label(0, x);
             last = x + m;

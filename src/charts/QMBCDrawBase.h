@@ -20,11 +20,21 @@
 #include <string>
 #include <vector>
 
+class QMBCDisStyleObj;
 class QMBCOrvCDC;
 struct StockType;
 
 // The no-value mark of every chart value array.
 inline constexpr std::int32_t kNoValue = 0x7FFFFFFF;
+
+// Context alphas of the panes' engraved grid: frame lines, inner lines, and
+// opaque again for curves and texts.
+inline constexpr float kGridFrameAlpha = 0.2f;
+inline constexpr float kGridInnerAlpha = 0.1f;
+inline constexpr float kOpaqueAlpha = 1.0f;
+
+// A colour of the display style; 0 while there is no style.
+std::int32_t StyleColour(std::int32_t QMBCDisStyleObj::*field);
 
 // Engraved grid lines of the chart panes: three one-pixel fills at the
 // context's current alpha, the background on the pixel before the line, the

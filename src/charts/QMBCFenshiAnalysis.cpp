@@ -33,8 +33,6 @@ constexpr int kNewsMarkerLeft = 8, kNewsMarkerRight = 9, kNewsMarkerHeight = 17;
 constexpr int MSG_REALINFO = 3445;
 constexpr std::size_t kLotOffset = 104;
 
-std::int32_t style(std::int32_t QMBCDisStyleObj::*field) { return g_pDefStyle ? g_pDefStyle.get()->*field : 0; }
-
 bool volumeShown() { return !g_pDefStyle || !g_pDefStyle->m_pParam || g_pDefStyle->m_pParam->GetGifVolume() != 0; }
 
 int family(std::uint16_t market) { return market & 0xF000; }
@@ -331,7 +329,7 @@ void QMBCFenshiAnalysis::Draw(QMBCOrvCDC* pDC) {
     if (m_bNeedDrawCurLine && m_prevx != 0)
         pDC->FillRect(QMBCOrvRectMake(m_prevx, m_DrawRect.top + 1, m_prevx + 1,
                                       m_DrawRect.bottom - m_hBottom - QMBCDisStyleObj::m_szFont.cy),
-                      static_cast<std::uint32_t>(style(&QMBCDisStyleObj::m_clWhite)));
+                      static_cast<std::uint32_t>(StyleColour(&QMBCDisStyleObj::m_clWhite)));
 }
 
 void QMBCFenshiAnalysis::DrawTraceBottom(QMBCOrvCDC* pDC) {

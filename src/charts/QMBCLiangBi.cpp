@@ -1,6 +1,7 @@
 #include "charts/QMBCLiangBi.h"
 
 #include "charts/QMBCPriceAVG.h"
+#include "charts/QMBCDrawBase.h"
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBCOrvCDC.h"
 
@@ -14,8 +15,6 @@ constexpr int kRowPixels = 20;
 constexpr int kAxisColumns = 8;
 constexpr int kTitleFormat = 36;  // vertically centred, left-aligned
 constexpr int kTitleIndent = 6;   // in widths of "0"
-
-std::int32_t style(std::int32_t QMBCDisStyleObj::*field) { return g_pDefStyle ? g_pDefStyle.get()->*field : 0; }
 
 struct ModeText {
     int divisor;
@@ -125,23 +124,23 @@ void QMBCLiangBi::Draw(QMBCOrvCDC* pDC) {
     base.AutoSetRecalAxisScalePos();
     const QMBCOrvRect rect = base.GetDrawRect();
     const int rows = base.m_nVertCellNum > 0 ? base.m_nVertCellNum : (m_DrawRect.bottom - m_DrawRect.top) / kRowPixels;
-    const std::int32_t grid = style(&QMBCDisStyleObj::m_GridColor);
+    const std::int32_t grid = StyleColour(&QMBCDisStyleObj::m_GridColor);
     base.DrawHAxis(pDC, rect.left, rect.top, rect.right, rect.bottom, kAxisColumns, rows, grid);
     const int mode = Mode();
     const ModeText text = modeText(mode);
     base.DrawHAxisStyle1(pDC, base.m_lMinValue, static_cast<float>(base.m_fUnitValue), text.divisor, text.decimals,
-                         grid, style(&QMBCDisStyleObj::m_LianBiAxis), 5, 1);
+                         grid, StyleColour(&QMBCDisStyleObj::m_LianBiAxis), 5, 1);
     const int count = std::min(m_nValueNum, static_cast<int>(m_pValues.size()));
     if (isCurveMode(mode) && count > 0) {
-        base.DrawCurveStyle1(pDC, 1, style(&QMBCDisStyleObj::m_LianBi), m_pValues.data(), m_lMaxValue, base.m_lMinValue,
+        base.DrawCurveStyle1(pDC, 1, StyleColour(&QMBCDisStyleObj::m_LianBi), m_pValues.data(), m_lMaxValue, base.m_lMinValue,
                              count);
     } else if (isBuySellMode(mode) && m_pBuyValues && m_pSellValues && count > 0) {
         if (m_lMax == m_lMin) return;
-        base.DrawBarStyle2(pDC, 1, style(&QMBCDisStyleObj::m_UpColor), style(&QMBCDisStyleObj::m_DownColor),
+        base.DrawBarStyle2(pDC, 1, StyleColour(&QMBCDisStyleObj::m_UpColor), StyleColour(&QMBCDisStyleObj::m_DownColor),
                            m_pValues.data(), 2 * (m_lMax - m_lMin), ZeroLine(), count);
-        base.DrawCurveStyle1(pDC, 1, style(&QMBCDisStyleObj::m_clBuy), m_pBuyValues, m_lMaxValue, base.m_lMinValue,
+        base.DrawCurveStyle1(pDC, 1, StyleColour(&QMBCDisStyleObj::m_clBuy), m_pBuyValues, m_lMaxValue, base.m_lMinValue,
                              count);
-        base.DrawCurveStyle1(pDC, 1, style(&QMBCDisStyleObj::m_clSell), m_pSellValues, m_lMaxValue, base.m_lMinValue,
+        base.DrawCurveStyle1(pDC, 1, StyleColour(&QMBCDisStyleObj::m_clSell), m_pSellValues, m_lMaxValue, base.m_lMinValue,
                              count);
     }
     if (m_nCurPoint >= 0) DrawCurrentPoint(pDC);
@@ -169,12 +168,12 @@ void QMBCLiangBi::DrawCurrentPoint(QMBCOrvCDC* pDC) {
     if (isCurveMode(mode)) {
         const double value = mode == 1 ? m_pValues[static_cast<std::size_t>(i)] / 100.0 : m_pValues[static_cast<std::size_t>(i)];
         std::snprintf(number, sizeof number, "%+.2f", value);
-        put(number, style(&QMBCDisStyleObj::m_LianBi));
-        putAt(x0 - kTitleIndent * w, modeText(mode).title, style(&QMBCDisStyleObj::m_LianBiAxis));
+        put(number, StyleColour(&QMBCDisStyleObj::m_LianBi));
+        putAt(x0 - kTitleIndent * w, modeText(mode).title, StyleColour(&QMBCDisStyleObj::m_LianBiAxis));
     } else if (isBuySellMode(mode) && m_pBuyValues && m_pSellValues) {
-        const std::int32_t white = style(&QMBCDisStyleObj::m_clWhite);
-        const std::int32_t title = style(&QMBCDisStyleObj::m_TitleColor);
-        const std::int32_t diff = style(&QMBCDisStyleObj::m_LianBi);
+        const std::int32_t white = StyleColour(&QMBCDisStyleObj::m_clWhite);
+        const std::int32_t title = StyleColour(&QMBCDisStyleObj::m_TitleColor);
+        const std::int32_t diff = StyleColour(&QMBCDisStyleObj::m_LianBi);
         put("B", white);
         std::snprintf(number, sizeof number, "%+.2f", m_pBuyValues[i] / 100.0);
         put(number, white);
@@ -185,6 +184,6 @@ void QMBCLiangBi::DrawCurrentPoint(QMBCOrvCDC* pDC) {
         std::snprintf(number, sizeof number, "%+.2f", m_pValues[static_cast<std::size_t>(i)] / 100.0);
         put(number, diff);
         putAt(outside ? m_rectValue.left - kTitleIndent * w : m_rectValue.left, "买卖",
-              style(&QMBCDisStyleObj::m_LianBiAxis));
+              StyleColour(&QMBCDisStyleObj::m_LianBiAxis));
     }
 }

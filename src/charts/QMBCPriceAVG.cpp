@@ -1,5 +1,6 @@
 #include "charts/QMBCPriceAVG.h"
 
+#include "charts/QMBCDrawBase.h"
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBCOrvCDC.h"
 #include "market/QMBCMsgWnd.h"
@@ -14,11 +15,6 @@ constexpr std::uint16_t kDefaultMarket = 0x1000;
 constexpr int kGridColumns = 4;
 constexpr int kGridRows = 4;
 constexpr std::int32_t kTrendFullScale = 200;
-constexpr float kOuterAlpha = 0.2f;
-constexpr float kInnerAlpha = 0.1f;
-constexpr float kOpaque = 1.0f;
-
-std::int32_t style(std::int32_t QMBCDisStyleObj::*field) { return g_pDefStyle ? g_pDefStyle.get()->*field : 0; }
 
 std::uint32_t colour(std::int32_t c) { return static_cast<std::uint32_t>(c); }
 
@@ -108,7 +104,7 @@ void QMBCPriceAVG::Draw(QMBCOrvCDC* pDC) {
     if (base.m_nVertCellNum % 2 != 0) --base.m_nVertCellNum;
     if (base.m_nVertCellNum > 0) base.RecalUnitMaxValue(2 * m_lMaxDiff);
     DrawGridPrice(pDC, m_DrawRect.left, m_DrawRect.top + 1, m_DrawRect.right, m_DrawRect.bottom, kGridColumns,
-                  kGridRows, style(&QMBCDisStyleObj::m_GridColor));
+                  kGridRows, StyleColour(&QMBCDisStyleObj::m_GridColor));
 
     base.AutoSetRecalAxisScalePos();
     const int half = base.m_nVertCellNum / 2;
@@ -117,16 +113,16 @@ void QMBCPriceAVG::Draw(QMBCOrvCDC* pDC) {
     const std::uint16_t market = marketType();
     if (m_StockType == 0 || (market & 0x000F) != 0) {
         if (m_pAvePriceValues && hasAverageLine(market))
-            base.DrawCurveStyle1(pDC, 1, style(&QMBCDisStyleObj::m_clAvgPrice), m_pAvePriceValues, base.m_lMaxValue,
+            base.DrawCurveStyle1(pDC, 1, StyleColour(&QMBCDisStyleObj::m_clAvgPrice), m_pAvePriceValues, base.m_lMaxValue,
                                  base.m_lMinValue, m_nValueNum);
     } else if (m_StockType == 2 && m_pAvePriceValues) {
         if (m_pTrendValues)
-            base.DrawBarStyle2(pDC, 1, style(&QMBCDisStyleObj::m_UpColor), style(&QMBCDisStyleObj::m_DownColor),
+            base.DrawBarStyle2(pDC, 1, StyleColour(&QMBCDisStyleObj::m_UpColor), StyleColour(&QMBCDisStyleObj::m_DownColor),
                                m_pTrendValues, kTrendFullScale, m_nRefPos, m_nValueNum);
-        base.DrawCurveStyle1(pDC, 1, style(&QMBCDisStyleObj::m_clAvgPrice), m_pAvePriceValues, base.m_lMaxValue,
+        base.DrawCurveStyle1(pDC, 1, StyleColour(&QMBCDisStyleObj::m_clAvgPrice), m_pAvePriceValues, base.m_lMaxValue,
                              base.m_lMinValue, m_nValueNum);
     }
-    base.DrawCurveStyle1(pDC, 1, style(&QMBCDisStyleObj::m_clWhite), m_pPriceValues, base.m_lMaxValue,
+    base.DrawCurveStyle1(pDC, 1, StyleColour(&QMBCDisStyleObj::m_clWhite), m_pPriceValues, base.m_lMaxValue,
                          base.m_lMinValue, m_nValueNum);
 }
 
@@ -134,22 +130,22 @@ void QMBCPriceAVG::DrawGridPrice(QMBCOrvCDC* pDC, int left, int top, int right, 
                                  int nYGridCount, std::int32_t) {
     const int c = nXGridCount, r = nYGridCount;
     if (!pDC || r <= 0 || c <= 0) return;
-    const std::int32_t back = style(&QMBCDisStyleObj::m_BackColor);
-    const std::int32_t white = style(&QMBCDisStyleObj::m_clWhite);
+    const std::int32_t back = StyleColour(&QMBCDisStyleObj::m_BackColor);
+    const std::int32_t white = StyleColour(&QMBCDisStyleObj::m_clWhite);
 
     const float columnWidth = static_cast<float>(right - left) / static_cast<float>(c);
     for (int i = 0; i <= c; ++i) {
         const int x = left + static_cast<int>(columnWidth * static_cast<float>(i));
         if (i == 0) {
-            pDC->SetDCAlpha(kOuterAlpha);
+            pDC->SetDCAlpha(kGridFrameAlpha);
             EngraveVertical(pDC, x, top, bottom, back, white);
-            pDC->SetDCAlpha(kInnerAlpha);
+            pDC->SetDCAlpha(kGridInnerAlpha);
             EngraveVertical(pDC, x, top, bottom, back, white);
         } else if (i == c) {
-            pDC->SetDCAlpha(kOuterAlpha);
+            pDC->SetDCAlpha(kGridFrameAlpha);
             EngraveVertical(pDC, x - 1, top, bottom, back, white);
         } else {
-            pDC->SetDCAlpha(kInnerAlpha);
+            pDC->SetDCAlpha(kGridInnerAlpha);
             EngraveVertical(pDC, x, top, bottom, back, white);
         }
     }
@@ -159,21 +155,21 @@ void QMBCPriceAVG::DrawGridPrice(QMBCOrvCDC* pDC, int left, int top, int right, 
     for (int k = 0; k <= r; ++k) {
         const int y = rowY(k);
         if (k == middle) {
-            pDC->SetDCAlpha(kOpaque);
-            pDC->FillRect(QMBCOrvRectMake(left, y, right - 1, y + 1), colour(style(&QMBCDisStyleObj::m_GridColor)));
+            pDC->SetDCAlpha(kOpaqueAlpha);
+            pDC->FillRect(QMBCOrvRectMake(left, y, right - 1, y + 1), colour(StyleColour(&QMBCDisStyleObj::m_GridColor)));
             m_nRefPos = y;
             continue;
         }
-        pDC->SetDCAlpha(kInnerAlpha);
+        pDC->SetDCAlpha(kGridInnerAlpha);
         EngraveHorizontal(pDC, y, left, right - 1, back, white);
-        pDC->SetDCAlpha(kOuterAlpha);
+        pDC->SetDCAlpha(kGridFrameAlpha);
         if (k == 0) EngraveHorizontal(pDC, y + 1, left, right, back, white);
         if (k == r) {
             EngraveHorizontal(pDC, y, left, right - 1, back, white);
             EngraveHorizontal(pDC, y, left, right, back, white);
         }
     }
-    pDC->SetDCAlpha(kOpaque);
+    pDC->SetDCAlpha(kOpaqueAlpha);
 
     // Labels: prices (or percentages) on the left, percentages on the right.
     const double step = middle > 0 ? static_cast<double>(m_lMaxDiff) / middle : 0;
@@ -190,9 +186,9 @@ void QMBCPriceAVG::DrawGridPrice(QMBCOrvCDC* pDC, int left, int top, int right, 
         const int steps = k < middle ? middle - k : k - middle;
         const double value = k < middle ? m_lReference + step * steps : m_lReference - step * steps;
         const double rate = m_lReference != 0 ? std::fabs(step * steps / m_lReference) * 100 : 0;
-        const std::int32_t c2 = k < middle    ? style(&QMBCDisStyleObj::m_UpColor)
-                                : k > middle ? style(&QMBCDisStyleObj::m_DownColor)
-                                             : style(&QMBCDisStyleObj::m_clFenshiMid);
+        const std::int32_t c2 = k < middle    ? StyleColour(&QMBCDisStyleObj::m_UpColor)
+                                : k > middle ? StyleColour(&QMBCDisStyleObj::m_DownColor)
+                                             : StyleColour(&QMBCDisStyleObj::m_clFenshiMid);
         int textY;
         if (k == 0) {
             textY = y;

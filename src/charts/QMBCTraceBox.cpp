@@ -1,5 +1,6 @@
 #include "charts/QMBCTraceBox.h"
 
+#include "charts/QMBCDrawBase.h"
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBCOrvCDC.h"
 #include "market/QMBCFenShiObj.h"
@@ -15,8 +16,6 @@ constexpr std::int32_t kMaskNoPlusZero = 17;  // no "+", an empty value is " 0"
 constexpr std::int32_t kMaskZero = 16;        // an empty value is " 0"
 constexpr std::int32_t kMaskPercent = 4;
 constexpr std::uint32_t kPlainWhite = 0xFFFFFF;
-
-std::int32_t style(std::int32_t QMBCDisStyleObj::*field) { return g_pDefStyle ? g_pDefStyle.get()->*field : 0; }
 
 std::int32_t clamped(std::int64_t v) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min() + 1,
@@ -44,7 +43,7 @@ void QMBCTraceBox::Draw(QMBCOrvCDC* pDC) {
         QMBCBase* price = page->GetFenshiPrice();
         if (price && price->IsStockType(0)) items = 6;
     }
-    const std::int32_t grid = style(&QMBCDisStyleObj::m_GridColor);
+    const std::int32_t grid = StyleColour(&QMBCDisStyleObj::m_GridColor);
     if (m_nMode != 0)
         DrawGridBoxEx(pDC, m_DrawRect.left, m_DrawRect.top, m_DrawRect.right, m_DrawRect.bottom, 1, items, grid);
     else
@@ -62,7 +61,7 @@ void QMBCTraceBox::takeReference(std::int32_t lReference) {
 
 void QMBCTraceBox::label(QMBCOrvCDC* pDC, const char* text) {
     const int labelX = m_x + m_nPrevWidth;
-    const int width = text && *text ? pDC->TextOut(labelX, m_y, text, static_cast<std::uint32_t>(style(&QMBCDisStyleObj::m_FixTextColor)), 0) : 0;
+    const int width = text && *text ? pDC->TextOut(labelX, m_y, text, static_cast<std::uint32_t>(StyleColour(&QMBCDisStyleObj::m_FixTextColor)), 0) : 0;
     m_x = labelX + width + kItemGap;
 }
 
@@ -95,7 +94,7 @@ void QMBCTraceBox::DrawGridBox(QMBCOrvCDC* pDC, int left, int top, int, int bott
             label(pDC, "");
             drawn(m_lTime.IsEmpty() ? 0
                                     : pDC->TextOut(m_x, m_y, m_lTime.m_lpszBuffer,
-                                                   static_cast<std::uint32_t>(style(&QMBCDisStyleObj::m_clFenshiBottomHor)), 0));
+                                                   static_cast<std::uint32_t>(StyleColour(&QMBCDisStyleObj::m_clFenshiBottomHor)), 0));
             break;
         case 1:
             label(pDC, tech ? "开" : stockPane ? "价" : "指");
@@ -116,10 +115,10 @@ void QMBCTraceBox::DrawGridBox(QMBCOrvCDC* pDC, int left, int top, int, int bott
             } else if (m_pValues[0] > 0 && m_lReference != 0) {
                 const std::string text = percentText(static_cast<std::int64_t>(m_pValues[1]) * 100);
                 if (text[0] == '-')
-                    drawn(value(pDC, text, style(&QMBCDisStyleObj::m_DownColor)));
+                    drawn(value(pDC, text, StyleColour(&QMBCDisStyleObj::m_DownColor)));
                 else
                     drawn(value(pDC, text.substr(1),
-                                text[0] == '+' ? style(&QMBCDisStyleObj::m_UpColor) : static_cast<std::int32_t>(kPlainWhite)));
+                                text[0] == '+' ? StyleColour(&QMBCDisStyleObj::m_UpColor) : static_cast<std::int32_t>(kPlainWhite)));
             } else {
                 drawn(m_pMsgWnd->DrawText(pDC, 0, m_lReference, m_lUnit, m_nDecimal, m_x, m_y, -1, 0, 1, 0, 0, 0,
                                           kMaskZero));
@@ -131,13 +130,13 @@ void QMBCTraceBox::DrawGridBox(QMBCOrvCDC* pDC, int left, int top, int, int bott
                 drawn(m_pMsgWnd->DrawText(pDC, m_pValues[3], m_lReference, m_lUnit, m_nDecimal, m_x, m_y, -1, 0, 1, 0, 0,
                                           0));
             else
-                drawn(m_pMsgWnd->DrawText(pDC, m_pValues[3], 0, 1, 0, m_x, m_y, style(&QMBCDisStyleObj::m_clXianShou), 0,
+                drawn(m_pMsgWnd->DrawText(pDC, m_pValues[3], 0, 1, 0, m_x, m_y, StyleColour(&QMBCDisStyleObj::m_clXianShou), 0,
                                           1, 0, 0, 0));
             break;
         case 5:
             if (tech || !stock || (stock->m_ciStockCode.m_cCodeType & 0xF000) == 0x8000) break;
             label(pDC, "手");
-            drawn(m_pMsgWnd->DrawText(pDC, m_pValues[4], 0, 1, 0, m_x, m_y, style(&QMBCDisStyleObj::m_clXianShou), 0, 1,
+            drawn(m_pMsgWnd->DrawText(pDC, m_pValues[4], 0, 1, 0, m_x, m_y, StyleColour(&QMBCDisStyleObj::m_clXianShou), 0, 1,
                                       0, 0, 0));
             break;
         default:
@@ -155,9 +154,9 @@ void QMBCTraceBox::DrawGridBoxEx(QMBCOrvCDC* pDC, int left, int top, int, int bo
     m_nPrevWidth = 0;
     auto drawn = [&](int width) { m_nPrevWidth = width + kItemGap; };
     const std::int32_t lastClose = m_pValues[3];
-    const std::int32_t byClose = lastClose > m_lReference   ? style(&QMBCDisStyleObj::m_UpColor)
-                                 : lastClose < m_lReference ? style(&QMBCDisStyleObj::m_DownColor)
-                                                            : style(&QMBCDisStyleObj::m_clWhite);
+    const std::int32_t byClose = lastClose > m_lReference   ? StyleColour(&QMBCDisStyleObj::m_UpColor)
+                                 : lastClose < m_lReference ? StyleColour(&QMBCDisStyleObj::m_DownColor)
+                                                            : StyleColour(&QMBCDisStyleObj::m_clWhite);
     const bool haveRange = m_pValues[0] > 0 && m_lReference != 0;
     for (int item = 0; item < nYGrid; ++item) {
         switch (item) {
@@ -192,7 +191,7 @@ void QMBCTraceBox::DrawGridBoxEx(QMBCOrvCDC* pDC, int left, int top, int, int bo
             break;
         case 4:
             label(pDC, "换手");
-            drawn(m_pMsgWnd->DrawText(pDC, m_pValues[5], 0, 100, 2, m_x, m_y, style(&QMBCDisStyleObj::m_clTotalHand), 0,
+            drawn(m_pMsgWnd->DrawText(pDC, m_pValues[5], 0, 100, 2, m_x, m_y, StyleColour(&QMBCDisStyleObj::m_clTotalHand), 0,
                                       1, 0, 0, 0, kMaskPercent));
             break;
         default:

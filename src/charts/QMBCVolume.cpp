@@ -1,6 +1,7 @@
 #include "charts/QMBCVolume.h"
 
 #include "charts/QMBCPriceAVG.h"
+#include "charts/QMBCDrawBase.h"
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBCOrvCDC.h"
 #include "market/QMBCMsgWnd.h"
@@ -13,11 +14,6 @@ constexpr int kRowPixels = 20;
 constexpr int kGridColumns = 4;
 constexpr std::uint16_t kDefaultMarket = 0x1000;
 constexpr int kSharesPerLot = 100;
-constexpr float kOuterAlpha = 0.2f;
-constexpr float kInnerAlpha = 0.1f;
-constexpr float kOpaque = 1.0f;
-
-std::int32_t style(std::int32_t QMBCDisStyleObj::*field) { return g_pDefStyle ? g_pDefStyle.get()->*field : 0; }
 
 }  // namespace
 
@@ -47,28 +43,41 @@ void QMBCVolume::SetSize(const QMBCOrvRect& rect) {
     m_pTotal->SetDrawRect(inner);
 }
 
+namespace {
+
+// Whether a scale can take a series: it exists and has its rectangle.
+bool placed(const std::unique_ptr<QMBCDrawBase>& base) {
+    if (!base) return false;
+    const QMBCOrvRect rect = base->GetDrawRect();
+    return !QMBIsRectEmpty(&rect);
+}
+
+// The largest value of points nStart..nEnd on a scale (an update from a
+// later start keeps the old maximum); the scale's unit follows a new one.
+std::int32_t rescale(QMBCDrawBase& base, const std::int32_t* pValues, int nStart, int nEnd, std::int32_t lOldMax,
+                     std::int32_t lMin) {
+    const std::int32_t max = base.GetMaxMinValue(pValues, nStart, nEnd, nStart > 0 ? lOldMax : 0, lMin, 1);
+    if (max != lOldMax) base.RecalUnitMaxValue(max);
+    return max;
+}
+
+}  // namespace
+
 void QMBCVolume::SetUnitValue(const std::int32_t* pValues, const std::int32_t* pPriceValues, int nStart, int nEnd) {
-    if (!pValues || !pPriceValues || !m_pVolume) return;
-    const QMBCOrvRect rect = m_pVolume->GetDrawRect();
-    if (QMBIsRectEmpty(&rect)) return;
+    if (!pValues || !pPriceValues || !placed(m_pVolume)) return;
     m_nValueNum = nEnd;
     if (nEnd == 0) {
         m_lMaxValue = 0;
-        m_nValueNum = 0;
         m_pValues = m_pPriceValues = nullptr;
         return;
     }
     m_pValues = pValues;
     m_pPriceValues = pPriceValues;
-    const std::int32_t before = m_lMaxValue;
-    m_lMaxValue = m_pVolume->GetMaxMinValue(pValues, nStart, nEnd, nStart > 0 ? m_lMaxValue : 0, 0, 1);
-    if (m_lMaxValue != before) m_pVolume->RecalUnitMaxValue(m_lMaxValue);
+    m_lMaxValue = rescale(*m_pVolume, pValues, nStart, nEnd, m_lMaxValue, 0);
 }
 
 void QMBCVolume::SetTotalValue(const std::int32_t* pValues, const std::int32_t* pPriceValues, int nStart, int nEnd) {
-    if (!pValues || !pPriceValues || !m_pTotal) return;
-    const QMBCOrvRect rect = m_pTotal->GetDrawRect();
-    if (QMBIsRectEmpty(&rect)) return;
+    if (!pValues || !pPriceValues || !placed(m_pTotal)) return;
     m_nTotalNum = nEnd;
     if (nEnd == 0) {
         m_lMaxTotalValue = 0;
@@ -76,10 +85,8 @@ void QMBCVolume::SetTotalValue(const std::int32_t* pValues, const std::int32_t* 
         return;
     }
     m_pTotalValues = pValues;
-    const std::int32_t before = m_lMaxTotalValue;
-    m_lMaxTotalValue =
-        m_pTotal->GetMaxMinValue(pValues, nStart, nEnd, nStart > 0 ? m_lMaxTotalValue : 0, pValues[0], 1);
-    if (m_lMaxTotalValue != before) m_pTotal->RecalUnitMaxValue(m_lMaxTotalValue);
+    // The first value starts the minimum: the curve spans the series' own range.
+    m_lMaxTotalValue = rescale(*m_pTotal, pValues, nStart, nEnd, m_lMaxTotalValue, pValues[0]);
 }
 
 void QMBCVolume::ReleaseSeries() {
@@ -100,12 +107,12 @@ void QMBCVolume::Draw(QMBCOrvCDC* pDC) {
         int rows = height / kRowPixels;
         if (rows % 2 != 0) ++rows;
         DrawGridVolume(pDC, m_DrawRect.left, m_DrawRect.top + 1, m_DrawRect.right - 1, m_DrawRect.bottom, kGridColumns,
-                       rows, style(&QMBCDisStyleObj::m_clWhite));
+                       rows, StyleColour(&QMBCDisStyleObj::m_clWhite));
     }
     if (m_pValues && m_pPriceValues)
         m_pVolume->DrawVolumeBar(pDC, m_nPixelsPerPoint, m_pValues, m_pPriceValues, m_lMaxValue, 0, m_nValueNum);
     if (m_pTotalValues && m_pPriceValues)
-        m_pTotal->DrawCurveStyle1(pDC, m_nTotalPixelsPerPoint, style(&QMBCDisStyleObj::m_clWhite), m_pTotalValues,
+        m_pTotal->DrawCurveStyle1(pDC, m_nTotalPixelsPerPoint, StyleColour(&QMBCDisStyleObj::m_clWhite), m_pTotalValues,
                                   m_pTotal->m_lMaxValue, m_pTotal->m_lMinValue, m_nTotalNum);
 }
 
@@ -123,18 +130,18 @@ void QMBCVolume::DrawGridVolume(QMBCOrvCDC* pDC, int left, int top, int right, i
     const int kind = market & 0x000F;
     if ((market & 0xF000) == 0x1000 && kind != 0 && kind != 3) step /= kSharesPerLot;
 
-    const std::int32_t back = style(&QMBCDisStyleObj::m_BackColor);
-    const std::int32_t white = style(&QMBCDisStyleObj::m_clWhite);
+    const std::int32_t back = StyleColour(&QMBCDisStyleObj::m_BackColor);
+    const std::int32_t white = StyleColour(&QMBCDisStyleObj::m_clWhite);
     const float rowHeight = static_cast<float>(bottom - top) / static_cast<float>(f);
     for (int m = 0; m <= f; ++m) {
         const int y = top + static_cast<int>(rowHeight * static_cast<float>(m));
         if (m == 0 || m == f) {
-            pDC->SetDCAlpha(kOuterAlpha);
+            pDC->SetDCAlpha(kGridFrameAlpha);
             EngraveHorizontal(pDC, y, left, right, back, white);
         }
-        pDC->SetDCAlpha(kInnerAlpha);
+        pDC->SetDCAlpha(kGridInnerAlpha);
         EngraveHorizontal(pDC, y, left, right, back, white);
-        pDC->SetDCAlpha(kOpaque);
+        pDC->SetDCAlpha(kOpaqueAlpha);
     }
     if (step < 1) return;
     const bool outside = g_pDefStyle && g_pDefStyle->m_nDrawVerScale;
@@ -146,6 +153,6 @@ void QMBCVolume::DrawGridVolume(QMBCOrvCDC* pDC, int left, int top, int right, i
         std::snprintf(label, sizeof label, "%i", step * (f - m));
         const int y = top + static_cast<int>(rowHeight * static_cast<float>(m));
         const int x = outside ? left - 1 - pDC->GetTextExtent(label).cx : left;
-        pDC->TextOut(x, y, label, static_cast<std::uint32_t>(style(&QMBCDisStyleObj::m_clVolumeAxis)), 0);
+        pDC->TextOut(x, y, label, static_cast<std::uint32_t>(StyleColour(&QMBCDisStyleObj::m_clVolumeAxis)), 0);
     }
 }

@@ -9,6 +9,7 @@
 #include "market/InitDataRecords.h"
 #include "market/QMBCDealInitStock.h"
 #include "market/QMBStockTypeEx.h"
+#include "market/QuoteRecords.h"
 #include "charts/QMBCFenshiAnalysis.h"
 #include "market/QMBCFenShiObj.h"
 #include "market/QMBCMsgWnd.h"
@@ -167,11 +168,8 @@ public:
         InstallChartObjectMakers();
         for (const auto& block : blocks) add(block);
     }
-    ~ChartHome() {
-        ResetChartObjectMakers();
-        g_pDealInitStock.reset();
-        g_pStockTypeEx.reset();
-    }
+    // The market's globals go with the home (the makers among them).
+    ~ChartHome() { ResetMarketGlobals(); }
     ChartHome(const ChartHome&) = delete;
     ChartHome& operator=(const ChartHome&) = delete;
 

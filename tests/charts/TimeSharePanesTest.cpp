@@ -42,6 +42,13 @@ std::vector<std::string> texts(const std::vector<std::string>& lines) {
     return out;
 }
 
+// The chart of an 800 × 600 page laid out with a lower pane in the mode.
+QMBCLiangBi& lowerPane(ChartWindow& w, int mode) {
+    w.chart->SetStock(&w.stock, mode);
+    w.chart->SetSize(QMBCOrvRectMake(0, 0, 800, 600));
+    return *w.chart->m_pLiangBi;
+}
+
 }  // namespace
 
 // ---- Price and average pane ----
@@ -292,9 +299,7 @@ TEST(VolumeTest, BarsOfALongerDaySpanTheWholePaneWithALowerPane) {
 TEST(LiangBiTest, VolumeRatioShowsItsValueAndTitle) {
     ChartHome home(kColours);
     ChartWindow w(mkttest::stock(0x1101, "600000", 7230));
-    w.chart->SetStock(&w.stock, 1);
-    w.chart->SetSize(QMBCOrvRectMake(0, 0, 800, 600));
-    QMBCLiangBi& lower = *w.chart->m_pLiangBi;
+    QMBCLiangBi& lower = lowerPane(w, 1);
     const std::int32_t ratio[] = {80, 123, 150};
     const std::int32_t prices[] = {7230, 7240, 7250};
     lower.SetUnitValue(ratio, prices, 0, 3);
@@ -345,9 +350,7 @@ TEST(LiangBiTest, DifferenceBarsAroundTheirZeroLine) {
 TEST(LiangBiTest, EqualBuyAndSellDrawGridAndAxisOnly) {
     ChartHome home(kColours);
     ChartWindow w(mkttest::stock(0x1101, "600000", 7230));
-    w.chart->SetStock(&w.stock, 2);
-    w.chart->SetSize(QMBCOrvRectMake(0, 0, 800, 600));
-    QMBCLiangBi& lower = *w.chart->m_pLiangBi;
+    QMBCLiangBi& lower = lowerPane(w, 2);
     const std::int32_t same[] = {100, 200, 300};
     lower.SetUnitValue(same, same, 0, 3);
     RecordingCDC dc;
@@ -360,9 +363,7 @@ TEST(LiangBiTest, ModesOutsideOneToFiveLeaveGridAndAxisOnly) {
     ChartHome home(kColours);
     for (std::int16_t mode : {0, 6}) {
         ChartWindow w(mkttest::stock(0x1101, "600000", 7230));
-        w.chart->SetStock(&w.stock, 1);
-        w.chart->SetSize(QMBCOrvRectMake(0, 0, 800, 600));
-        QMBCLiangBi& lower = *w.chart->m_pLiangBi;
+        QMBCLiangBi& lower = lowerPane(w, 1);
         w.chart->m_pPrice->SetLiangBi(mode);
         const std::int32_t values[] = {100, 200, 300};
         lower.SetUnitValue(values, values, 0, 3);
@@ -377,9 +378,7 @@ TEST(LiangBiTest, ModesOutsideOneToFiveLeaveGridAndAxisOnly) {
 TEST(LiangBiTest, TheTitleRowShowsOnlyPointsThatWereGiven) {
     ChartHome home(kColours);
     ChartWindow w(mkttest::stock(0x1101, "600000", 7230));
-    w.chart->SetStock(&w.stock, 1);
-    w.chart->SetSize(QMBCOrvRectMake(0, 0, 800, 600));
-    QMBCLiangBi& lower = *w.chart->m_pLiangBi;
+    QMBCLiangBi& lower = lowerPane(w, 1);
     const std::int32_t ratio[] = {80, 123, 150};
     lower.SetUnitValue(ratio, ratio, 0, 3);
     lower.SetCurrentPoint(200);
