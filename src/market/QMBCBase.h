@@ -135,6 +135,12 @@ public:
     virtual void SetCurrentStock(const StockUserInfo* pStock) { (void)pStock; }
     virtual const StockUserInfo* GetCurrentStock() { return nullptr; }
     virtual int OnDblClk(std::uint32_t nFlags, QMBCOrvPoint point);
+    // The bottom strip and the quote panel: whether a double tap hit a price.
+    virtual int OnLButtonDblClk(std::uint32_t nFlags, QMBCOrvPoint point) {
+        (void)nFlags;
+        (void)point;
+        return 0;
+    }
     virtual int OnTwoPointMove(QMBCOrvPoint first, QMBCOrvPoint second);
     virtual void OnKey(OrvMSG msg) { (void)msg; }
     virtual void OnESC() {}

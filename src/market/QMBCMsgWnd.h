@@ -176,6 +176,23 @@ public:
     int IsCanDelayRequest() const { return 0; }
     static const StockUserInfo* GetCode(const char* szCode);
 
+    // ---- Touches, keys and menu commands (QMBCMsgWnd_Input.cpp) ----
+    // Each goes to the page object; without one they answer as noted.
+    int OnLButtonDown(std::uint32_t nFlags, QMBCOrvPoint point);  // 1
+    int OnMouseMove(std::uint32_t nFlags, QMBCOrvPoint point);    // 0
+    int OnTwoPointMove(QMBCOrvPoint first, QMBCOrvPoint second);  // 0
+    // The bottom strip, the quote panel or the page object, whichever holds the point.
+    int OnLButtonDblClk(std::uint32_t nFlags, QMBCOrvPoint point);
+    // A swipe arrives as arrow key 37 to 40 in nKey. Always 1.
+    int OnLButtonUp(std::uint32_t nKey, QMBCOrvPoint point);
+    // A pinch on the K-line page zooms; 1 there, else 0.
+    int OnViewScale(int bFlag);
+    void OnMenuMsg(std::uint32_t nID);
+    void OnMenuMsg(std::uint32_t nID, const StockUserInfo* pStock);
+    // Both toggle between the time-share and the K-line page.
+    void OnFenShi();
+    void OnTech();
+
     // ---- Requests (QMBCMsgWnd_Comm.cpp) ----
     // With a manager: the disk cache hook, then the manager's pending-packet
     // rule; 1 when sent. 0 without a manager.

@@ -3,11 +3,11 @@
 // hosts it and the page now shown. The screens adopt these interfaces; the
 // window asks only what the object answers (a cast to the interface stands
 // for "answers the operation").
+#include "core/StockRecords.h"
 #include "platform/MsgParam.h"
 
 #include <cstdint>
 
-struct StockUserInfo;
 
 // The quote view that hosts a message window.
 class QMBHQHostView {
@@ -77,3 +77,22 @@ inline constexpr std::uint32_t MENU_HQ_FINANCE = 2674;
 inline constexpr std::uint32_t MENU_HQ_TREND = 2675;
 inline constexpr std::uint32_t MENU_HQ_TECH = 2676;
 inline constexpr std::uint32_t MENU_HQ_REPORT = 2677;
+
+// The hosting view of a quote list page: the stock list engine hands it the
+// list after every answer, asks it for the stocks of a list it supplies, and
+// passes it the group blocks of a combined ranking.
+class QMBReportListHost {
+public:
+    virtual ~QMBReportListHost() = default;
+    // Takes the list's grid again (GetGridData) and redraws.
+    virtual void LoadData() = 0;
+    // Appends copies of the stocks of the list the view supplies; their count.
+    virtual int GetStockUserInfoList(StockUserInfoList* ayList) = 0;
+    // One combined-ranking group: the 24-byte group head (its sort type at
+    // offset 16) and the group's 16-byte entries; winIndex 0 to 8. The block
+    // is valid during the call only.
+    virtual void HandleReportData(const char* pBlock, std::int32_t nLen, int winIndex) = 0;
+};
+
+// Opens the time-share page of the stock given as wParam.
+inline constexpr int MSG_TREND_PAGE = 3401;

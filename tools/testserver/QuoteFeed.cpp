@@ -24,6 +24,11 @@ constexpr std::uint16_t HQ_REALINFO_LIST = 0x050A;
 constexpr std::uint16_t HQ_REALINFO_CONTENT = 0x050B;
 constexpr std::uint16_t HQ_TREND_PRICES = 0x030B;
 constexpr std::uint16_t HQ_AUTO_PUSH = 0x0A01;
+constexpr std::uint16_t HQ_RANKING = 0x0203;
+constexpr std::uint16_t HQ_COMBINED_RANKING = 0x0205;
+constexpr std::uint16_t kBlockRanking = 0x0400, kBlockRanking20 = 0x0800;
+// Combined-ranking groups in answer order.
+constexpr std::uint16_t kGroupOrder[9] = {1, 4, 16, 2, 8, 32, 64, 128, 256};
 constexpr std::uint16_t HQ_COMPOSITE = 0x8FFE;
 
 constexpr std::size_t kHead = 16;
@@ -316,6 +321,10 @@ std::string QuoteFeed::answerOne(int connection, const std::string& request) {
         return realInfoListAnswer(request);
     case HQ_REALINFO_CONTENT:
         return realInfoContentAnswer(request);
+    case HQ_RANKING:
+        return rankingAnswer(request);
+    case HQ_COMBINED_RANKING:
+        return combinedAnswer(request);
     default:
         return {};
     }
@@ -337,6 +346,108 @@ std::string QuoteFeed::realTimeAnswer(const std::string& request) const {
     put16(out, static_cast<std::uint16_t>(found));
     put16(out, 0);
     return out + items;
+}
+
+std::vector<const Security*> QuoteFeed::rankingMembers(std::uint16_t reportType) const {
+    std::vector<const Security*> members;
+    const bool block = reportType == kBlockRanking || reportType == kBlockRanking20;
+    for (const Security& s : m_securities) {
+        if (block ? (family(s.type) == 0x1000 && !isIndex(s.type)) : s.type == reportType) members.push_back(&s);
+    }
+    return members;
+}
+
+double QuoteFeed::rankingValue(const Security& s, std::int32_t column) const {
+    const double price = priceAt(s, m_minute);
+    const double close = s.prevClose > 0 ? s.prevClose : 1;
+    switch (column) {
+    case 10051:
+    case 10171:
+        return volumeAt(s, m_minute);
+    case 10067:
+        return price * volumeAt(s, m_minute);
+    case 10070: {
+        std::int32_t high = priceAt(s, 0), low = high;
+        for (int m = 1; m <= m_minute; ++m) {
+            high = std::max(high, priceAt(s, m));
+            low = std::min(low, priceAt(s, m));
+        }
+        return (high - low) / close;
+    }
+    case 10058:
+        return -static_cast<double>(indexOf(s));
+    default:
+        return (price - close) / close;
+    }
+}
+
+std::string QuoteFeed::rankingAnswer(const std::string& request) const {
+    if (request.size() < 32) return noData(request);
+    const std::uint16_t reportType = u16At(request, 20);
+    const int first = static_cast<std::int16_t>(u16At(request, 22));
+    const int rows = static_cast<std::int16_t>(u16At(request, 24));
+    const bool descending = request[26] != 0;
+    const std::int32_t column = readI32(request, 28);
+    std::vector<const Security*> members = rankingMembers(reportType);
+    std::vector<std::pair<double, const Security*>> keyed;
+    keyed.reserve(members.size());
+    for (const Security* s : members) keyed.emplace_back(rankingValue(*s, column), s);
+    std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
+        return descending ? a.first > b.first : a.first < b.first;
+    });
+    std::string items;
+    std::int16_t count = 0;
+    for (int k = std::max(first, 0); k < static_cast<int>(keyed.size()) && k < first + rows; ++k, ++count)
+        items += realTimeItem(*keyed[static_cast<std::size_t>(k)].second);
+    std::string out = request.substr(0, kHead);
+    put16(out, static_cast<std::uint16_t>(count));
+    put16(out, static_cast<std::uint16_t>(std::min<std::size_t>(keyed.size(), 0xFFFF)));
+    return out + items;
+}
+
+std::string QuoteFeed::combinedAnswer(const std::string& request) const {
+    if (request.size() < 28) return noData(request);
+    const std::uint16_t reportType = u16At(request, 20);
+    const int perGroup = std::max<int>(static_cast<std::int16_t>(u16At(request, 22)), 0);
+    const std::uint16_t mask = u16At(request, 24) & 0x01FF;
+    const std::int16_t minutes = static_cast<std::int16_t>(u16At(request, 26));
+    const std::vector<const Security*> members = rankingMembers(reportType);
+    std::string out = request.substr(0, kHead);
+    put16(out, mask);
+    put16(out, static_cast<std::uint16_t>(perGroup));
+    put16(out, 0);
+    put16(out, static_cast<std::uint16_t>(minutes));
+    for (std::uint16_t group : kGroupOrder) {
+        if (!(mask & group)) continue;
+        // Each group ranks by its own figure, in the units the windows show.
+        std::vector<std::pair<std::int32_t, const Security*>> keyed;
+        for (const Security* s : members) {
+            const double change = rankingValue(*s, 10057);
+            std::int32_t value = 0;
+            switch (group) {
+            case 1: case 2: value = static_cast<std::int32_t>(std::lround(change * 100000)); break;
+            case 4: case 8: value = static_cast<std::int32_t>(std::lround(change * 10000 / 3)); break;
+            case 16: case 32: value = static_cast<std::int32_t>((indexOf(*s) * 737) % 20000 - 10000); break;
+            case 64: value = static_cast<std::int32_t>(std::lround(rankingValue(*s, 10070) * 10000)); break;
+            case 128: value = 50 + (indexOf(*s) * 53) % 300; break;
+            default: value = static_cast<std::int32_t>(rankingValue(*s, 10067) / 10000); break;
+            }
+            keyed.emplace_back(value, s);
+        }
+        const bool ascending = group == 2 || group == 8 || group == 32;
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [ascending](const auto& a, const auto& b) { return ascending ? a.first < b.first : a.first > b.first; });
+        for (int k = 0; k < perGroup; ++k) {
+            if (k < static_cast<int>(keyed.size())) {
+                putCode(out, *keyed[static_cast<std::size_t>(k)].second);
+                put32(out, static_cast<std::uint32_t>(priceAt(*keyed[static_cast<std::size_t>(k)].second, m_minute)));
+                put32(out, static_cast<std::uint32_t>(keyed[static_cast<std::size_t>(k)].first));
+            } else {
+                out.append(16, '\0');
+            }
+        }
+    }
+    return out;
 }
 
 std::string QuoteFeed::nextStockAnswer(const std::string& request) const {
@@ -538,7 +649,7 @@ std::vector<int> QuoteFeed::pushConnections() const {
 
 QuoteFeedScript::QuoteFeedScript(TestServer& server, QuoteFeed& market)
     : m_server(server), m_market(market), m_searchHandler(server.quoteHandler(HQ_NEXT_STOCK)) {
-    for (std::uint16_t type : {HQ_REALTIME, HQ_AUTO_PUSH, HQ_FINANCE, HQ_TREND, HQ_TICKS, HQ_DAY_DATA,
+    for (std::uint16_t type : {HQ_REALTIME, HQ_RANKING, HQ_COMBINED_RANKING, HQ_AUTO_PUSH, HQ_FINANCE, HQ_TREND, HQ_TICKS, HQ_DAY_DATA,
                                HQ_REALINFO_LIST, HQ_REALINFO_CONTENT, HQ_COMPOSITE})
         m_server.setQuoteHandler(type, [this](const QuoteFrame& frame) { return serve(frame); });
     m_server.setQuoteHandler(HQ_NEXT_STOCK, [this](const QuoteFrame& frame) {

@@ -29,6 +29,14 @@
 //                        16, GBK from 20
 //   trendAnswerType 0x030B  the time-share answer with prices only: the
 //                        layout of 0x0301 to 155, then n prices from 164
+//   HQ_RANKING 0x0203    one page of the securities of the report type (the
+//                        Shanghai/Shenzhen shares for block kinds 0x0400 and
+//                        0x0800) ordered by the asked column: i16 count at 16,
+//                        u16 total at 18, real-time items from 20
+//   HQ_COMBINED_RANKING 0x0205  the asked groups (mask at 24 of the request,
+//                        entries per group at 22, minutes at 26): i16 mask at 16,
+//                        i16 entries per group at 18, i16 minutes at 22, then
+//                        16-byte entries (code, price, value) group by group
 //   HQ_COMPOSITE 0x8FFE  each packet answered; the answers in one composite
 // A code the market does not hold is answered HQ_NO_DATA (the head alone).
 //
@@ -117,6 +125,11 @@ private:
     std::string realInfoListAnswer(const std::string& request) const;
     std::string realInfoContentAnswer(const std::string& request) const;
     std::string compositeAnswer(int connection, const std::string& request);
+    std::string rankingAnswer(const std::string& request) const;
+    std::string combinedAnswer(const std::string& request) const;
+    std::vector<const Security*> rankingMembers(std::uint16_t reportType) const;
+    // The figure a ranking orders by: change, amplitude (fractions), volume, amount.
+    double rankingValue(const Security& s, std::int32_t column) const;
     int indexOf(const Security& s) const;
     // The security of the first code of a one-code request, or none.
     const Security* askedSecurity(const std::string& request) const;
