@@ -51,8 +51,8 @@ public:
 inline std::vector<StockUserInfo> stocks(int n) {
     std::vector<StockUserInfo> out;
     for (int i = 0; i < n; ++i) {
-        char code[7];
-        std::snprintf(code, sizeof code, "6%05d", i);
+        char code[16];
+        std::snprintf(code, sizeof code, "6%05d", i % 100000);
         out.push_back(mkttest::stock(0x1101, code, 10000));
     }
     return out;
