@@ -488,7 +488,9 @@ TEST_F(CombinedRankingTest, ReRequestsOnlyInsideTheMorningAndAfternoonWindows) {
         EXPECT_TRUE(sender.sent.empty()) << c.hour << ":" << c.minute;
         loop->advance(0.1);
         EXPECT_EQ(sender.sent.size(), c.again ? 1u : 0u) << c.hour << ":" << c.minute;
-        if (c.again) EXPECT_EQ(u16At(compositeParts(sender.sent[0]).at(0), 0), HQ_COMBINED_RANKING);
+        if (c.again) {
+            EXPECT_EQ(u16At(compositeParts(sender.sent[0]).at(0), 0), HQ_COMBINED_RANKING);
+        }
     }
 }
 

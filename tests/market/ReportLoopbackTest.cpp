@@ -88,6 +88,7 @@ TEST_F(ReportLoopbackTest, RankingPageFillsFromTheServerAndFollowsItsPushes) {
     EXPECT_EQ(list->m_nPageNumT, 1);
     EXPECT_TRUE(descendingByChange()) << "the server's order";
     EXPECT_GE(host.loads, 1);
+    ASSERT_TRUE(list->GetGridData()) << "the screen takes the grid";
 
     CodeList codes;
     window->GetStockList(&codes);

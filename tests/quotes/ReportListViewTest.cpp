@@ -81,8 +81,9 @@ protected:
     void answer() {
         std::vector<std::string> items;
         for (const Quote& q : kQuotes) {
-            HSStockRealTime s = stockRecord(q.price, q.prevClose, std::max(q.price, q.prevClose),
-                                            q.price ? std::min(q.price, q.prevClose) : 0, 1234500 + 100000 * q.prevClose % 7);
+            HSStockRealTime s = q.price ? stockRecord(q.price, q.prevClose, std::max(q.price, q.prevClose),
+                                                      std::min(q.price, q.prevClose), 1234500 + 100000 * q.prevClose % 7)
+                                        : stockRecord(0);
             s.m_fAvgPrice = static_cast<float>(q.price) * 1000.0f;
             items.push_back(item(mkttest::code(0x1101, q.code), q.prevClose, bytesOf(s)));
         }
@@ -130,6 +131,7 @@ TEST_F(ReportListViewTest, SwipesAndDoubleTapsReachTheShownPage) {
     mkttest::ScopedShownPage shown(&page);
     open();
     answer();
+    page.messages.clear();
     drag(CGPointMake(600, 150), CGPointMake(300, 160));
     tap(CGPointMake(200, QMBUIReportListView::kHeaderHeight + 2 * QMBUIReportListView::kRowHeight + 5), 2);
     ASSERT_EQ(page.messages.size(), 2u);
@@ -155,7 +157,6 @@ TEST_F(ReportListViewTest, PlainGridLooksRight) {
     // One pushed change, highlighted until the refresh three seconds later.
     const std::string push = pushAnswer({stockItem(mkttest::code(0x1101, "600059"), 6650, 7000)});
     list->OnUpdateData(push.data(), static_cast<std::int32_t>(push.size()));
-    view->LoadData();
     const QImage picture = platform::grabView(view.get());
     ASSERT_EQ(picture.size(), QSize(1024, 300));
     bool written = false;
