@@ -44,7 +44,7 @@ std::int32_t QMBCInfoBase::GetMenu(const QMBCHqDataBuffer* pMenuID, QMBCHqDataBu
     const std::string_view column = bufferValue(pMenuID ? *pMenuID : m_sMenuID, safe);
     const std::string_view stockCode = bufferValue(m_sStockCode, safe);
     bufferValue(m_sFirstHsString, safe);
-    if (!safe) return 0;
+    if (!safe || !QMBExchangeDealRequest::CanWriteHeader(QMBExchangeDealRequest::HeaderKind::Info, 0)) return 0;
 
     std::string text;
     if (m_bIsChiCangInfo) {

@@ -1,6 +1,8 @@
 #include "comm/QMBExchangeDealRequest.h"
 
 #include "comm/QMBCJyDataParse.h"
+#include "comm/RequestValueCheck.h"
+#include "core/QMBCMacFilePath.h"
 #include "core/QMBUIDeviceIPAddress.h"
 #include "platform/DeviceInfo.h"
 #include "core/DeviceIdentifier.h"
@@ -53,9 +55,34 @@ bool opensAutoRegistWithOpType() {
 
 JYServiceLoginData* const g_pJYLoginData = &s_loginData;
 
+bool QMBExchangeDealRequest::CanWriteHeader(HeaderKind kind, std::int32_t nMode) {
+    const JYServiceLoginData& record = *g_pJYLoginData;
+    struct Written {
+        const char* name;
+        std::string_view text;
+        bool written;
+    };
+    const bool info = kind == HeaderKind::Info;
+    const bool margin = kind == HeaderKind::Common && (nMode & HEADER_MARGIN);
+    const Written fields[] = {
+        {"service account", field(record.m_mobilecode), info || !(nMode & HEADER_NO_MOBILECODE)},
+        {"check key", field(record.m_checkKey), info || !(nMode & HEADER_NO_CHECKKEY)},
+        {"activation code", field(record.m_activeCode), !info && !(nMode & HEADER_NO_ACTIVECODE)},
+        {"token", margin ? field(record.m_xyToken) : field(record.m_token),
+         !info && (kind == HeaderKind::HongKong || !(nMode & HEADER_NO_TOKEN))},
+    };
+    for (const Written& f : fields) {
+        if (!f.written || QMBRequestValueIsSafe(f.text)) continue;
+        QMBCMacFilePath::WriteLog(std::string("request refused: the session's ") + f.name +
+                                  " holds a line break or zero byte");
+        return false;
+    }
+    return true;
+}
+
 std::int32_t QMBExchangeDealRequest::AddHeaderEx(std::int32_t nKey, std::int32_t nMode,
                                                  QMBCHqDataBuffer* retStr) {
-    if (!retStr) return 0;
+    if (!retStr || !CanWriteHeader(HeaderKind::Common, nMode)) return 0;
     const JYServiceLoginData& record = *g_pJYLoginData;
     const bool margin = (nMode & HEADER_MARGIN) != 0;
     if (!(nMode & HEADER_NO_MOBILECODE)) {
@@ -97,7 +124,7 @@ std::int32_t QMBExchangeDealRequest::AddRZRQHeader(std::int32_t nKey, QMBCHqData
 
 std::int32_t QMBExchangeDealRequest::GGAddHeaderEx(std::int32_t nKey, std::int32_t nMode,
                                                    QMBCHqDataBuffer* retStr) {
-    if (!retStr) return 0;
+    if (!retStr || !CanWriteHeader(HeaderKind::HongKong, nMode)) return 0;
     const JYServiceLoginData& record = *g_pJYLoginData;
     if (!(nMode & HEADER_NO_MOBILECODE)) appendLine(retStr, "mobilecode=", field(record.m_mobilecode));
     if (!(nMode & HEADER_NO_CHECKKEY)) appendLine(retStr, "CheckKEY=", field(record.m_checkKey));
@@ -117,7 +144,7 @@ std::int32_t QMBExchangeDealRequest::GGAddHeaderEx(std::int32_t nKey, std::int32
 }
 
 std::int32_t QMBExchangeDealRequest::AddHeaderInfo(std::int32_t nKey, QMBCHqDataBuffer* retStr) {
-    if (!retStr) return 0;
+    if (!retStr || !CanWriteHeader(HeaderKind::Info, 0)) return 0;
     const JYServiceLoginData& record = *g_pJYLoginData;
     append(retStr, "DeviceType=0\r\n");
     appendLine(retStr, "mobilecode=", field(record.m_mobilecode));

@@ -27,8 +27,19 @@ class QMBExchangeDealRequest {
 public:
     QMBExchangeDealRequest() = delete;
 
+    // The three headers.
+    enum class HeaderKind { Common, HongKong, Info };
+    // True when every session-record value the header of that kind and mode
+    // would write (service account, check key, activation code, token) can
+    // stand on a line of its own. Else false, with a debug-log line naming
+    // the field (never its value): the record may hold text from outside
+    // (a typed account, a server's token) that would add lines to the request.
+    static bool CanWriteHeader(HeaderKind kind, std::int32_t nMode);
+
     // The common header by mode bits; the buffer's length afterwards (0 and
-    // nothing written without a buffer).
+    // nothing written without a buffer or when CanWriteHeader refuses).
+    // Builders ask CanWriteHeader before they write their own lines, so a
+    // refused request leaves the caller's buffer as it was.
     static std::int32_t AddHeaderEx(std::int32_t nKey, std::int32_t nMode, QMBCHqDataBuffer* retStr);
     static std::int32_t AddHeader(std::int32_t nKey, QMBCHqDataBuffer* retStr);         // mode 16
     static std::int32_t AddHeaderNOToken(std::int32_t nKey, QMBCHqDataBuffer* retStr);  // mode 20

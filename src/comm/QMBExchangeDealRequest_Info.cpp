@@ -22,9 +22,13 @@ constexpr std::string_view kListCount = "StartPos=0\r\nMaxCount=200\r\n";
 enum class Header { Ordinary, Info, None };
 
 // Appends the request and its header; 0, with nothing written, when a value
-// was refused or there is no buffer.
+// (of the request or of the session record) was refused or there is no buffer.
 std::int32_t finish(const QMBRequestText& request, std::int32_t nKey, QMBCHqDataBuffer* retStr,
                     Header header = Header::Ordinary) {
+    using Kind = QMBExchangeDealRequest::HeaderKind;
+    if (header == Header::Ordinary && !QMBExchangeDealRequest::CanWriteHeader(Kind::Common, HEADER_NO_ACTIVECODE))
+        return 0;
+    if (header == Header::Info && !QMBExchangeDealRequest::CanWriteHeader(Kind::Info, 0)) return 0;
     if (!request.AppendTo(retStr)) return 0;
     switch (header) {
         case Header::Ordinary: return QMBExchangeDealRequest::AddHeader(nKey, retStr);

@@ -70,9 +70,12 @@ std::string_view sessionField(const char (&f)[JYServiceLoginData::kFieldSize]) {
 }
 
 // Appends the lines and one header; 0 and nothing written when there is no
-// buffer or a value was refused.
+// buffer or a value of the lines or of the session record was refused.
 std::int32_t writeRequest(QMBCHqDataBuffer* retStr, std::int32_t nKey, const QMBRequestText& lines,
                           std::int32_t nMode, Header header = Header::Common) {
+    using Kind = QMBExchangeDealRequest::HeaderKind;
+    if (!QMBExchangeDealRequest::CanWriteHeader(header == Header::HongKong ? Kind::HongKong : Kind::Common, nMode))
+        return 0;
     if (!lines.AppendTo(retStr)) return 0;
     return header == Header::HongKong ? QMBExchangeDealRequest::GGAddHeaderEx(nKey, nMode, retStr)
                                       : QMBExchangeDealRequest::AddHeaderEx(nKey, nMode, retStr);

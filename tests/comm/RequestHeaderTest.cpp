@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -533,3 +534,150 @@ TEST(DeviceIdentifierTest, GivesWhatTheLaunchSavedOrEmpty) {
 }
 
 }  // namespace
+
+// ---- session values that would add lines --------------------------------------
+
+namespace {
+
+using RecordField = char (JYServiceLoginData::*)[JYServiceLoginData::kFieldSize];
+
+struct SessionField {
+    const char* name;
+    RecordField field;
+};
+
+const SessionField kSessionFields[] = {
+    {"service account", &JYServiceLoginData::m_mobilecode}, {"check key", &JYServiceLoginData::m_checkKey},
+    {"activation code", &JYServiceLoginData::m_activeCode}, {"trade token", &JYServiceLoginData::m_token},
+    {"margin token", &JYServiceLoginData::m_xyToken},
+};
+
+// Values that reach the record past its setters: written straight into the
+// field, as a server's reply or an older record could leave them.
+const char* const kBreakingValues[] = {"X\r\nAction=1", "X\nAction=1", "X\rAction=1"};
+
+void putRaw(RecordField field, const char* text) {
+    char(&f)[JYServiceLoginData::kFieldSize] = g_pJYLoginData->*field;
+    std::memset(f, 0, sizeof f);
+    std::strncpy(f, text, sizeof f - 1);
+}
+
+}  // namespace
+
+TEST_F(RequestHeaderTest, SessionValuesWithLineBreaksRefuseEveryHeaderThatWritesThem) {
+    using Write = std::int32_t (*)(QMBCHqDataBuffer*);
+    struct Header {
+        const char* name;
+        Write write;
+        std::vector<std::string> writes;  // the fields this header writes
+    };
+    const std::vector<std::string> all = {"service account", "check key", "activation code", "trade token"};
+    const Header headers[] = {
+        {"ordinary 16", [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::AddHeader(kKey, b); },
+         {"service account", "check key", "trade token"}},
+        {"without token 20", [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::AddHeaderNOToken(kKey, b); },
+         {"service account", "check key"}},
+        {"margin 48", [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::AddRZRQHeader(kKey, b); },
+         {"service account", "check key", "margin token"}},
+        {"activation 4", [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::AddHeaderEx(kKey, 4, b); },
+         {"service account", "check key", "activation code"}},
+        {"without account 17", [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::AddHeaderEx(kKey, 17, b); },
+         {"check key", "trade token"}},
+        {"without check key 18",
+         [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::AddHeaderEx(kKey, 18, b); },
+         {"service account", "trade token"}},
+        {"bare 23", [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::AddHeaderEx(kKey, 23, b); }, {}},
+        {"Hong Kong 0", [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::GGAddHeaderEx(kKey, 0, b); }, all},
+        {"Hong Kong 16", [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::GGAddHeaderEx(kKey, 16, b); },
+         {"service account", "check key", "trade token"}},
+        {"information", [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::AddHeaderInfo(kKey, b); },
+         {"service account", "check key"}},
+    };
+    for (const SessionField& f : kSessionFields) {
+        for (const Header& h : headers) {
+            for (const char* value : kBreakingValues) {
+                SCOPED_TRACE(std::string(f.name) + " in the " + h.name + " header: " + reqtest::joinLines({value}));
+                fillRecord();
+                QMBExchangeDealRequest::ResetWriterState(0);
+                putRaw(f.field, value);
+                const bool writes = std::find(h.writes.begin(), h.writes.end(), f.name) != h.writes.end();
+
+                QMBCHqDataBuffer buffer;
+                buffer.AddStr("Action=100\r\n");
+                const std::int32_t length = h.write(&buffer);
+                if (writes) {
+                    EXPECT_EQ(length, 0);
+                    EXPECT_EQ(textOf(buffer), "Action=100\r\n") << "nothing of the header is written";
+                    EXPECT_STREQ(QMBExchangeDealRequest::GetReno(), "Reqno=13\r\n") << "no number was taken";
+                } else {
+                    EXPECT_EQ(length, buffer.m_cbBuffer) << "a field the header leaves out does not matter";
+                    const auto lines = linesOf(textOf(buffer));
+                    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Action=100"), 1);
+                    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Action=1"), 0);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(RequestHeaderTest, ABuilderRefusedForItsSessionValuesLeavesTheCallersBufferAndLogsTheFieldOnly) {
+    using Build = std::int32_t (*)(QMBCHqDataBuffer*);
+    struct Builder {
+        const char* name;
+        Build build;
+        RecordField field;  // one field the builder's header writes
+    };
+    const Builder builders[] = {
+        {"broker list, trade token", [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::GetQSList(kKey, b); },
+         &JYServiceLoginData::m_token},
+        {"service login, check key", [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::SysLogin(b, kKey); },
+         &JYServiceLoginData::m_checkKey},
+        {"activated login, activation code",
+         [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::SysActiveLogin(b, kKey); },
+         &JYServiceLoginData::m_activeCode},
+        {"margin login, margin token",
+         [](QMBCHqDataBuffer* b) {
+             static const JYLoginData d{};
+             return QMBExchangeDealRequest::RZRQLogin(&d, b);
+         },
+         &JYServiceLoginData::m_xyToken},
+        {"Hong Kong login cancel, service account",
+         [](QMBCHqDataBuffer* b) {
+             static const JYLoginData d{};
+             return QMBExchangeDealRequest::GGJYLoginCancel(&d, b);
+         },
+         &JYServiceLoginData::m_mobilecode},
+        {"scrolling news, service account",
+         [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::GetScrollerNews(true, b, kKey); },
+         &JYServiceLoginData::m_mobilecode},
+        {"advisor list, trade token",
+         [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::GetKuHuJingLi(kKey, b); },
+         &JYServiceLoginData::m_token},
+    };
+    testsupport::TempDir home(true);
+    QMBCMacFilePath::ResetPathCache();
+    g_pDefStyle = std::make_unique<QMBCDisStyleObj>();
+    g_pDefStyle->m_nDebugInfo = 1;
+    for (const Builder& b : builders) {
+        SCOPED_TRACE(b.name);
+        fillRecord();
+        QMBExchangeDealRequest::ResetWriterState(0);
+        {
+            QMBCHqDataBuffer clean;
+            ASSERT_GT(b.build(&clean), 0) << "the builder writes with a clean record";
+        }
+        QMBExchangeDealRequest::ResetWriterState(0);
+        putRaw(b.field, "Secret-Value\r\nAction=1");
+        QMBCHqDataBuffer buffer;
+        buffer.AddStr("KEPT");
+        EXPECT_EQ(b.build(&buffer), 0);
+        EXPECT_EQ(textOf(buffer), "KEPT");
+        EXPECT_STREQ(QMBExchangeDealRequest::GetReno(), "Reqno=13\r\n") << "no number was taken";
+    }
+    const std::string log =
+        testsupport::readFile(QMBCMacFilePath::GetAppDataPath() + std::string("Log/QMBlog.dat"));
+    g_pDefStyle.reset();
+    QMBCMacFilePath::ResetPathCache();
+    EXPECT_NE(log.find("request refused: the session's check key holds a line break"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Secret-Value"), std::string::npos) << "the value never reaches the log";
+}
