@@ -14,9 +14,11 @@
 // platform's credential store only.
 #include "core/QMBCHqDataBuffer.h"
 #include "core/QMBYybInfo.h"
+#include "platform/CredentialStore.h"
 #include "platform/Plist.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -190,11 +192,12 @@ public:
     // back. A password left in the file by an earlier version
     // ("SysAccountPW") moves to the credential store on load; the key leaves
     // the file as soon as the store holds a password (it stays while the
-    // store refuses it). Returns 1; 0 without the link, when a loaded value
-    // holds a line break (the record is then left empty), or when saving
-    // could not write the file or the store refused the password (a refused
-    // password is not kept anywhere).
-    static int SaveAndLoadLogin(std::int32_t nFlag, std::int32_t nType);
+    // store refuses it). The credential store answers later, and so does
+    // this: done gets 1; 0 without the link, when the stored password could
+    // not be read, when a loaded value holds a line break (the record is then
+    // left empty), or when saving could not write the file or the store
+    // refused the password (a refused password is not kept anywhere).
+    static void SaveAndLoadLogin(std::int32_t nFlag, std::int32_t nType, std::function<void(int)> done);
 
     // ---- Login state ----
     // nFlag 1 sets the bits of the mask, anything else clears them; clearing
@@ -219,8 +222,12 @@ public:
     static int SaveAddUseDtPassWDList(std::int32_t nFlag, std::vector<QMBCHqDataBuffer>* ayList);
     // The same for the communication passwords, kept in the credential
     // store. Passwords may hold "&", so they are kept each followed by a
-    // zero byte there. Saving gives -1 when the store refused them.
-    static int SaveAddLoadComPassWDList(std::int32_t nFlag, std::vector<QMBCHqDataBuffer>* ayList);
+    // zero byte there. The store answers later: done gets the count and the
+    // list (with the loaded passwords appended), or -1 and the list as given
+    // when the store could not be read or refused the change.
+    using ComPassWDListDone = std::function<void(int nCount, std::vector<QMBCHqDataBuffer> ayList)>;
+    static void SaveAddLoadComPassWDList(std::int32_t nFlag, std::vector<QMBCHqDataBuffer> ayList,
+                                         ComPassWDListDone done);
     // nFlag 1 reads the remembered account of the login type into
     // strAccount, anything else writes it: "AccountQH" for 4, "AccountRZRQ"
     // for 16, "AccountHK" for every other type. Returns 1; 0 when writing
@@ -282,10 +289,12 @@ public:
     static std::int32_t GetSaveSysLoginPW();
 
     // ---- Stored passwords (credential store) ----
-    static std::optional<std::string> GetLoginPWD();
+    // The store answers on a later turn of the run loop; a failure reaches
+    // done (ok false).
+    static void GetLoginPWD(std::function<void(platform::CredentialRead)> done);
     // None or an empty text removes the password.
-    static bool SetLoginPWD(const std::optional<std::string>& nsPassword);
-    static bool RemovePWD();
+    static void SetLoginPWD(const std::optional<std::string>& nsPassword, std::function<void(bool)> done = {});
+    static void RemovePWD(std::function<void(bool)> done = {});
 
     // ---- Per-day refresh counter ----
     // "RefashDate" when "StoreDate" is today (local "yyyy-MM-dd" on the run

@@ -3,7 +3,6 @@
 #include "platform/AtomicFile.h"
 #include "platform/Crypto.h"
 #include "platform/Paths.h"
-#include "platform/SecretServiceCredentialStore.h"
 
 #include <openssl/crypto.h>
 
@@ -24,8 +23,6 @@ namespace {
 constexpr std::string_view kMagic = "QMBCRED1";
 constexpr std::size_t kMaxStoreBytes = 1u << 20;
 constexpr std::size_t kMaxKeyFileBytes = 64;
-
-CredentialStore* g_installed = nullptr;
 
 // Clears secret bytes before their memory goes back to the heap.
 struct Wiped {
@@ -150,6 +147,12 @@ bool saveEntries(const std::string& folder, const Wiped& key, const WipedEntries
     return writeFileAtomically(folder + "/" + FileCredentialStore::kStoreFileName, file);
 }
 
+// Without a key: nothing was ever stored when there is no store file either;
+// a store file without its key cannot be read.
+Load keylessLoad(const std::string& folder) {
+    return exists(folder + "/" + FileCredentialStore::kStoreFileName) ? Load::Unreadable : Load::Missing;
+}
+
 // Reads the entries for a change. A store that cannot be deciphered is kept
 // aside (the key may yet come back) and the change starts from nothing.
 bool entriesForChange(const std::string& folder, const Wiped& key, WipedEntries& entries) {
@@ -165,7 +168,7 @@ bool entriesForChange(const std::string& folder, const Wiped& key, WipedEntries&
 
 }  // namespace
 
-bool FileCredentialStore::store(std::string_view name, std::string_view secret) {
+bool FileCredentialStore::storeNow(std::string_view name, std::string_view secret) {
     const std::string dir = folder();
     auto key = loadKey(dir, true);
     if (!key) return false;
@@ -177,18 +180,20 @@ bool FileCredentialStore::store(std::string_view name, std::string_view secret) 
     return saveEntries(dir, *key, entries);
 }
 
-std::optional<std::string> FileCredentialStore::read(std::string_view name) {
+CredentialRead FileCredentialStore::readNow(std::string_view name) {
     const std::string dir = folder();
-    auto key = loadKey(dir, false);
-    if (!key) return std::nullopt;
     WipedEntries entries;
-    if (loadEntries(dir, *key, entries) != Load::Ok) return std::nullopt;
+    switch (auto key = loadKey(dir, false); key ? loadEntries(dir, *key, entries) : keylessLoad(dir)) {
+    case Load::Ok: break;
+    case Load::Missing: return {true, std::nullopt};
+    case Load::Unreadable: return {};
+    }
     auto it = entries.entries.find(name);
-    if (it == entries.entries.end()) return std::nullopt;
-    return it->second;
+    if (it == entries.entries.end()) return {true, std::nullopt};
+    return {true, it->second};
 }
 
-bool FileCredentialStore::remove(std::string_view name) {
+bool FileCredentialStore::removeNow(std::string_view name) {
     const std::string dir = folder();
     if (!exists(dir + "/" + kStoreFileName)) return true;
     auto key = loadKey(dir, true);
@@ -201,17 +206,5 @@ bool FileCredentialStore::remove(std::string_view name) {
     entries.entries.erase(it);
     return saveEntries(dir, *key, entries);
 }
-
-CredentialStore& credentialStore() {
-    if (g_installed) return *g_installed;
-    // Chosen once: the desktop's keyring where the session offers one.
-    static const std::unique_ptr<CredentialStore> standard =
-        SecretServiceCredentialStore::available()
-            ? std::unique_ptr<CredentialStore>(std::make_unique<SecretServiceCredentialStore>())
-            : std::make_unique<FileCredentialStore>();
-    return *standard;
-}
-
-void setCredentialStore(CredentialStore* store) { g_installed = store; }
 
 }  // namespace platform

@@ -9,7 +9,7 @@
 
 namespace platform {
 
-class FileCredentialStore : public CredentialStore {
+class FileCredentialStore : public LocalCredentialStore {
 public:
     static constexpr const char* kStoreFileName = "Credentials.store";
     static constexpr const char* kKeyFileName = "Credentials.key";
@@ -20,11 +20,11 @@ public:
     explicit FileCredentialStore(std::string folder);
 
     // A store file that cannot be deciphered (damaged, or made under another
-    // key) reads as failure. The next store() or remove() moves it aside to
+    // key) reads as failure. The next change moves it aside to
     // "Credentials.store.damaged" and starts a fresh file.
-    bool store(std::string_view name, std::string_view secret) override;
-    std::optional<std::string> read(std::string_view name) override;
-    bool remove(std::string_view name) override;
+    bool storeNow(std::string_view name, std::string_view secret) override;
+    CredentialRead readNow(std::string_view name) override;
+    bool removeNow(std::string_view name) override;
 
     std::string folder() const;
 

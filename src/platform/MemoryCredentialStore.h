@@ -8,23 +8,23 @@
 
 namespace platform {
 
-class MemoryCredentialStore : public CredentialStore {
+class MemoryCredentialStore : public LocalCredentialStore {
 public:
-    // While refusing, store() and remove() change nothing and answer false,
-    // as a locked or broken store does.
+    // While refusing, store and remove change nothing and answer false, as a
+    // locked or broken store does.
     void setRefusing(bool refusing) { m_refusing = refusing; }
 
-    bool store(std::string_view name, std::string_view secret) override {
+    bool storeNow(std::string_view name, std::string_view secret) override {
         if (m_refusing) return false;
         m_secrets[std::string(name)] = std::string(secret);
         return true;
     }
-    std::optional<std::string> read(std::string_view name) override {
+    CredentialRead readNow(std::string_view name) override {
         auto it = m_secrets.find(name);
-        if (it == m_secrets.end()) return std::nullopt;
-        return it->second;
+        if (it == m_secrets.end()) return {true, std::nullopt};
+        return {true, it->second};
     }
-    bool remove(std::string_view name) override {
+    bool removeNow(std::string_view name) override {
         if (m_refusing) return false;
         auto it = m_secrets.find(name);
         if (it != m_secrets.end()) m_secrets.erase(it);

@@ -2,6 +2,7 @@
 // the link the connections install; with another link (or none) installed,
 // the connections' globals are not touched.
 #include "ConfigHome.h"
+#include "config/StoredPasswords.h"
 
 #include "comm/CommLink.h"
 #include "core/QMBCommLink.h"
@@ -91,9 +92,9 @@ TEST(CommLinkTest, ServerListsAndLoginStateAnnounceTheirChoices) {
     EXPECT_EQ(link.said, (std::vector<std::string>{"record cleared 1.02.038 3", "chosen trade 10.0.0.5",
                                                    "chosen quote 10.0.0.5", "chosen info 10.0.0.5",
                                                    "stock login ended"}));
-    EXPECT_EQ(QMBServerListDeal::SaveAndLoadLogin(0, 0), 1);
+    EXPECT_EQ(storedpw::saveAndLoadLogin(0), 1);
     EXPECT_NE(home.readSystermCfg().find("SysAccount=13800000000"), std::string::npos) << "the link's account";
-    EXPECT_EQ(home.store().read(QMBServerListDeal::kSysLoginPasswordEntry), "pw");
+    EXPECT_EQ(home.store().readNow(QMBServerListDeal::kSysLoginPasswordEntry).secret, "pw");
 }
 
 TEST(CommLinkTest, WithoutALinkTheCoreRunsAndAsksForNothing) {
@@ -105,8 +106,8 @@ TEST(CommLinkTest, WithoutALinkTheCoreRunsAndAsksForNothing) {
     EXPECT_EQ(QMBServerPort(QMBServer::Quote), 8001);
     EXPECT_EQ(QMBServerPort(QMBServer::Trade), 7778);
     EXPECT_EQ(QMBServerPort(QMBServer::Info), 7779);
-    EXPECT_EQ(QMBServerListDeal::SaveAndLoadLogin(0, 0), 0) << "no session record to save";
-    EXPECT_EQ(QMBServerListDeal::SaveAndLoadLogin(1, 0), 0) << "none to load into";
+    EXPECT_EQ(storedpw::saveAndLoadLogin(0), 0) << "no session record to save";
+    EXPECT_EQ(storedpw::saveAndLoadLogin(1), 0) << "none to load into";
     EXPECT_EQ(home.readSystermCfg().find("SysAccount"), std::string::npos);
 }
 
@@ -128,8 +129,8 @@ TEST(CommLinkTest, TheConnectionsLinkRefusesASystemAccountThatWouldAddLines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         JYServiceLoginData::CopyField(g_pJYLoginData->m_mobilecode, "OLD");
-        ASSERT_TRUE(home.store().store(QMBServerListDeal::kSysLoginPasswordEntry, c.password));
-        EXPECT_EQ(QMBServerListDeal::SaveAndLoadLogin(1, 0), c.loaded);
+        ASSERT_TRUE(home.store().storeNow(QMBServerListDeal::kSysLoginPasswordEntry, c.password));
+        EXPECT_EQ(storedpw::saveAndLoadLogin(1), c.loaded);
         EXPECT_EQ(JYServiceLoginData::FieldText(g_pJYLoginData->m_mobilecode), c.account);
         EXPECT_EQ(JYServiceLoginData::FieldText(g_pJYLoginData->m_checkKey), c.checkKey);
     }

@@ -1,6 +1,7 @@
 #include "comm/QMBCExchangeComm.h"
 #include "config/ConfigHome.h"
 #include "core/QMBCMacFilePath.h"
+#include "config/StoredPasswords.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +50,19 @@ private:
 // A store whose writes fail, as a locked keyring does.
 class RefusingCredentialStore : public platform::MemoryCredentialStore {
 public:
-    bool store(std::string_view, std::string_view) override { return false; }
+    RefusingCredentialStore() { setRefusing(true); }
 };
+
+// A store that cannot be read, as a damaged file or a failing keyring.
+class UnreadableCredentialStore : public platform::MemoryCredentialStore {
+public:
+    platform::CredentialRead readNow(std::string_view) override { return {}; }
+};
+
+using storedpw::comPassWDList;
+using storedpw::getLoginPWD;
+using storedpw::saveAndLoadLogin;
+using storedpw::setLoginPWD;
 
 std::string checkKey() { return std::string(JYServiceLoginData::FieldText(g_pJYLoginData->m_checkKey)); }
 std::string mobileCode() { return std::string(JYServiceLoginData::FieldText(g_pJYLoginData->m_mobilecode)); }
@@ -163,15 +175,15 @@ TEST(LoginStateTest, OldSystemLoginPasswordMovesFromTheFileToTheCredentialStore)
         RefusingCredentialStore refusing;
         platform::CredentialStore& store = k.refusingStore ? refusing : home.store();
         platform::setCredentialStore(&store);
-        if (k.alreadyStored) home.store().store("SysAccountPW", *k.alreadyStored);
+        if (k.alreadyStored) home.store().storeNow("SysAccountPW", *k.alreadyStored);
         home.writeSystermCfg(
             "[Systerm]\r\nSysAccount=13800000000\r\nSysAccountPW=Old#Pass&1\r\nLoginState=1\r\n"
             "[Other]\r\nSysAccountPW=unrelated\r\n");
 
-        EXPECT_EQ(QMBServerListDeal::SaveAndLoadLogin(1, 0), 1);
+        EXPECT_EQ(saveAndLoadLogin(1), 1);
         EXPECT_EQ(mobileCode(), "13800000000");
         EXPECT_EQ(checkKey(), k.checkKey);
-        EXPECT_EQ(store.read("SysAccountPW"), k.storedAfter);
+        EXPECT_EQ(static_cast<platform::LocalCredentialStore&>(store).readNow("SysAccountPW").secret, k.storedAfter);
         const std::string file = home.readSystermCfg();
         EXPECT_EQ(file.find("Old#Pass&1") != std::string::npos, k.fileKeepsIt) << file;
         EXPECT_NE(file.find("SysAccount=13800000000"), std::string::npos);
@@ -185,38 +197,71 @@ TEST(LoginStateTest, SavingTheSystemLoginKeepsThePasswordOutOfTheFile) {
     home.writeSystermCfg("[Systerm]\r\nSysAccountPW=left-over\r\n");
     JYServiceLoginData::CopyField(g_pJYLoginData->m_mobilecode, "13900000000");
     JYServiceLoginData::CopyField(g_pJYLoginData->m_checkKey, "S3cret=|&");
-    EXPECT_EQ(QMBServerListDeal::SaveAndLoadLogin(0, 0), 1);
-    EXPECT_EQ(home.store().read("SysAccountPW"), "S3cret=|&");
+    EXPECT_EQ(saveAndLoadLogin(0), 1);
+    EXPECT_EQ(home.store().readNow("SysAccountPW").secret, "S3cret=|&");
     std::string file = home.readSystermCfg();
     EXPECT_NE(file.find("SysAccount=13900000000"), std::string::npos);
     EXPECT_EQ(file.find("SysAccountPW"), std::string::npos);
     EXPECT_EQ(file.find("S3cret"), std::string::npos);
 
     *g_pJYLoginData = JYServiceLoginData{};
-    QMBServerListDeal::SaveAndLoadLogin(1, 0);
+    EXPECT_EQ(saveAndLoadLogin(1), 1);
     EXPECT_EQ(mobileCode(), "13900000000");
     EXPECT_EQ(checkKey(), "S3cret=|&");
 
     JYServiceLoginData::CopyField(g_pJYLoginData->m_checkKey, "");
-    QMBServerListDeal::SaveAndLoadLogin(0, 0);
-    EXPECT_FALSE(home.store().read("SysAccountPW").has_value()) << "an empty password leaves the store";
+    EXPECT_EQ(saveAndLoadLogin(0), 1);
+    EXPECT_FALSE(home.store().readNow("SysAccountPW").secret.has_value()) << "an empty password leaves the store";
 }
 
 TEST(LoginStateTest, OtherStoredPasswordsLiveInTheCredentialStoreOnly) {
     ConfigHome home;
-    QMBServerListDeal::SetLoginPWD(std::string("Login&Pw"));
-    EXPECT_EQ(QMBServerListDeal::GetLoginPWD(), "Login&Pw");
-    QMBServerListDeal::RemovePWD();
-    EXPECT_FALSE(QMBServerListDeal::GetLoginPWD().has_value());
+    EXPECT_EQ(setLoginPWD(std::string("Login&Pw")), true);
+    const auto read = getLoginPWD();
+    ASSERT_TRUE(read && read->ok);
+    EXPECT_EQ(read->secret, "Login&Pw");
+    EXPECT_EQ(setLoginPWD(std::nullopt), true) << "none removes it";
+    const auto gone = getLoginPWD();
+    ASSERT_TRUE(gone && gone->ok);
+    EXPECT_FALSE(gone->secret.has_value());
 
-    std::vector<QMBCHqDataBuffer> saved = buffers({"p&1", "", "p|2"});
-    EXPECT_EQ(QMBServerListDeal::SaveAddLoadComPassWDList(1, &saved), 3);
-    std::vector<QMBCHqDataBuffer> loaded = buffers({"kept"});
-    EXPECT_EQ(QMBServerListDeal::SaveAddLoadComPassWDList(0, &loaded), 3);
-    EXPECT_EQ(texts(loaded), (Texts{"kept", "p&1", "p|2"})) << "a password may hold the list separator";
+    EXPECT_EQ(comPassWDList(1, {"p&1", "", "p|2"}), (std::pair<int, Texts>{3, {"p&1", "", "p|2"}}));
+    EXPECT_EQ(comPassWDList(0, {"kept"}), (std::pair<int, Texts>{3, {"kept", "p&1", "p|2"}}))
+        << "a password may hold the list separator";
     EXPECT_EQ(home.readSystermCfg().find("p&1"), std::string::npos);
-    EXPECT_EQ(QMBServerListDeal::SaveAddLoadComPassWDList(1, nullptr), -1);
-    EXPECT_FALSE(home.store().read(QMBServerListDeal::kComPassWordListEntry).has_value());
+    EXPECT_EQ(comPassWDList(1, {}).first, 0);
+    EXPECT_FALSE(home.store().readNow(QMBServerListDeal::kComPassWordListEntry).secret.has_value());
+}
+
+TEST(LoginStateTest, FailuresOfTheCredentialStoreReachTheCaller) {
+    ConfigHome home;
+    home.writeSystermCfg("[Systerm]\r\nSysAccount=13800000000\r\n");
+    ASSERT_TRUE(home.store().storeNow("SysAccountPW", "Kept-1"));
+    ASSERT_TRUE(home.store().storeNow(QMBServerListDeal::kComPassWordListEntry, std::string("a\0", 2)));
+    home.store().setRefusing(true);
+
+    JYServiceLoginData::CopyField(g_pJYLoginData->m_mobilecode, "13800000000");
+    JYServiceLoginData::CopyField(g_pJYLoginData->m_checkKey, "New-2");
+    EXPECT_EQ(saveAndLoadLogin(0), 0) << "a password the store refused is not saved";
+    JYServiceLoginData::CopyField(g_pJYLoginData->m_checkKey, "");
+    EXPECT_EQ(saveAndLoadLogin(0), 0) << "nor is its removal";
+    EXPECT_EQ(setLoginPWD(std::string("Login&Pw")), false);
+    EXPECT_EQ(setLoginPWD(std::nullopt), false);
+    EXPECT_EQ(comPassWDList(1, {"p1"}), (std::pair<int, Texts>{-1, {"p1"}}));
+    home.store().setRefusing(false);
+    EXPECT_EQ(home.store().readNow("SysAccountPW").secret, "Kept-1");
+    EXPECT_EQ(comPassWDList(0, {}), (std::pair<int, Texts>{1, {"a"}}));
+
+    UnreadableCredentialStore unreadable;
+    platform::setCredentialStore(&unreadable);
+    EXPECT_EQ(saveAndLoadLogin(1), 0) << "a password that could not be read is not taken as none";
+    EXPECT_EQ(mobileCode(), "13800000000");
+    EXPECT_EQ(checkKey(), "");
+    const auto read = getLoginPWD();
+    ASSERT_TRUE(read.has_value());
+    EXPECT_FALSE(read->ok);
+    EXPECT_EQ(comPassWDList(0, {"kept"}), (std::pair<int, Texts>{-1, {"kept"}}));
+    platform::setCredentialStore(&home.store());
 }
 
 TEST(LoginStateTest, RememberedAccountListsRoundTripAndLoadingAppends) {

@@ -2,6 +2,7 @@
 // caller: writes to "Systerm.cfg" when its folder cannot take the file, the
 // account property lists, and a credential store that refuses.
 #include "ConfigHome.h"
+#include "config/StoredPasswords.h"
 
 #include "core/QMBYybInfo.h"
 
@@ -61,7 +62,7 @@ std::vector<Case> systermCfgWrites() {
         {"system account", [] {
              JYServiceLoginData::CopyField(g_pJYLoginData->m_mobilecode, "13800000000");
              JYServiceLoginData::CopyField(g_pJYLoginData->m_checkKey, "pw");
-             return QMBServerListDeal::SaveAndLoadLogin(0, 0) == 1;
+             return storedpw::saveAndLoadLogin(0) == 1;
          }},
         {"launch test state", [] {
              QMBServerListDeal::InitAllState(0);
@@ -104,24 +105,18 @@ TEST(WriteFailuresTest, PasswordsTheCredentialStoreRefusesAreNotReportedAsSaved)
         {"system-login password", [] {
              JYServiceLoginData::CopyField(g_pJYLoginData->m_mobilecode, "13800000000");
              JYServiceLoginData::CopyField(g_pJYLoginData->m_checkKey, "pw");
-             return QMBServerListDeal::SaveAndLoadLogin(0, 0) == 1;
+             return storedpw::saveAndLoadLogin(0) == 1;
          }},
         {"system-login password cleared", [] {
              JYServiceLoginData::CopyField(g_pJYLoginData->m_mobilecode, "13800000000");
              JYServiceLoginData::CopyField(g_pJYLoginData->m_checkKey, "");
-             return QMBServerListDeal::SaveAndLoadLogin(0, 0) == 1;
+             return storedpw::saveAndLoadLogin(0) == 1;
          }},
-        {"communication passwords", [] {
-             auto list = buffers({"c1", "c2"});
-             return QMBServerListDeal::SaveAddLoadComPassWDList(1, &list) == 2;
-         }},
-        {"communication passwords cleared", [] {
-             std::vector<QMBCHqDataBuffer> none;
-             return QMBServerListDeal::SaveAddLoadComPassWDList(1, &none) == 0;
-         }},
-        {"login password", [] { return QMBServerListDeal::SetLoginPWD(std::string("secret")); }},
-        {"login password cleared", [] { return QMBServerListDeal::SetLoginPWD(std::nullopt); }},
-        {"login password removed", [] { return QMBServerListDeal::RemovePWD(); }},
+        {"communication passwords", [] { return storedpw::comPassWDList(1, {"c1", "c2"}).first == 2; }},
+        {"communication passwords cleared", [] { return storedpw::comPassWDList(1, {}).first == 0; }},
+        {"login password", [] { return storedpw::setLoginPWD(std::string("secret")) == true; }},
+        {"login password cleared", [] { return storedpw::setLoginPWD(std::nullopt) == true; }},
+        {"login password removed", [] { return storedpw::removePWD() == true; }},
     };
     for (const bool refusing : {false, true}) {
         for (const Case& c : cases) {
@@ -134,7 +129,7 @@ TEST(WriteFailuresTest, PasswordsTheCredentialStoreRefusesAreNotReportedAsSaved)
     ConfigHome home;
     home.store().setRefusing(true);
     JYServiceLoginData::CopyField(g_pJYLoginData->m_checkKey, "pw");
-    EXPECT_EQ(QMBServerListDeal::SaveAndLoadLogin(0, 0), 0);
-    EXPECT_EQ(home.store().read(QMBServerListDeal::kSysLoginPasswordEntry), std::nullopt);
+    EXPECT_EQ(storedpw::saveAndLoadLogin(0), 0);
+    EXPECT_EQ(home.store().readNow(QMBServerListDeal::kSysLoginPasswordEntry).secret, std::nullopt);
     EXPECT_EQ(home.readSystermCfg().find("pw"), std::string::npos) << "never in the file instead";
 }

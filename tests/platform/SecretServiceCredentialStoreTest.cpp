@@ -1,6 +1,7 @@
 // The keyring backend against a real Secret Service: gnome-keyring on a
 // private session bus. The test runs itself again under dbus-run-session with
 // a fresh home, so it neither needs a desktop session nor touches one.
+#include "support/CredentialCalls.h"
 #include "support/TestSupport.h"
 #include "platform/FileCredentialStore.h"
 #include "platform/Paths.h"
@@ -103,31 +104,38 @@ TEST(SecretServiceCredentialStoreTest, KeepsReplacesAndRemovesSecretsInTheSessio
         return;
     }
 
-    // Inside the private session bus.
+    // Inside the private session bus: the keyring answers through Qt's
+    // events, which run GLib's main context.
     testsupport::TempDir home(true);
-    ASSERT_TRUE(SecretServiceCredentialStore::available())
-        << "gnome-keyring answers on the private bus (scripts/setup installs gnome-keyring)";
     auto* standard = dynamic_cast<SecretServiceCredentialStore*>(&platform::credentialStore());
-    ASSERT_NE(standard, nullptr) << "the default store is the keyring when one answers";
+    ASSERT_NE(standard, nullptr) << "the default store is the keyring when a session bus is known";
 
+    using testsupport::readSecret;
+    using testsupport::removeSecret;
+    using testsupport::secretOf;
+    using testsupport::storeSecret;
     for (const Secret& s : kSecrets) {
         SCOPED_TRACE(s.name);
-        EXPECT_FALSE(standard->read(s.entry).has_value());
-        ASSERT_TRUE(standard->store(s.entry, s.secret));
+        const auto none = readSecret(*standard, s.entry);
+        ASSERT_TRUE(none.has_value()) << "the keyring answers";
+        EXPECT_TRUE(none->ok);
+        EXPECT_FALSE(none->secret.has_value());
+        ASSERT_EQ(storeSecret(*standard, s.entry, s.secret), true);
         SecretServiceCredentialStore another;
-        EXPECT_EQ(another.read(s.entry), s.secret) << "kept by the service, not by the object";
+        EXPECT_EQ(secretOf(another, s.entry), s.secret) << "kept by the service, not by the object";
     }
 
-    ASSERT_TRUE(standard->store("SysAccountPW", "second"));
-    EXPECT_EQ(standard->read("SysAccountPW"), "second") << "a store replaces";
-    EXPECT_FALSE(standard->read("sysaccountpw").has_value()) << "names are exact";
-    EXPECT_FALSE(standard->read(std::string("SysAccountPW\0x", 14)).has_value());
+    ASSERT_EQ(storeSecret(*standard, "SysAccountPW", "second"), true);
+    EXPECT_EQ(secretOf(*standard, "SysAccountPW"), "second") << "a store replaces";
+    EXPECT_FALSE(secretOf(*standard, "sysaccountpw").has_value()) << "names are exact";
+    EXPECT_FALSE(secretOf(*standard, std::string("SysAccountPW\0x", 14)).has_value());
 
-    EXPECT_TRUE(standard->remove("SysAccountPW"));
-    EXPECT_FALSE(standard->read("SysAccountPW").has_value());
-    EXPECT_TRUE(standard->remove("SysAccountPW")) << "removing nothing leaves nothing";
-    EXPECT_EQ(standard->read("ComPassWordList"), kSecrets[1].secret) << "other entries stay";
+    EXPECT_EQ(removeSecret(*standard, "SysAccountPW"), true);
+    EXPECT_FALSE(secretOf(*standard, "SysAccountPW").has_value());
+    EXPECT_EQ(removeSecret(*standard, "SysAccountPW"), true) << "removing nothing leaves nothing";
+    EXPECT_EQ(secretOf(*standard, "ComPassWordList"), kSecrets[1].secret) << "other entries stay";
 
+    EXPECT_FALSE(standard->handedOver());
     EXPECT_FALSE(std::filesystem::exists(platform::Paths::library() + "/" +
                                          platform::FileCredentialStore::kStoreFileName))
         << "nothing went to the file store";
