@@ -415,27 +415,20 @@ const StockUserInfo* QMBCReportBase::GetCurCode() const {
     return row < list->m_pData.size() ? &list->m_pData[row]->Stock : nullptr;
 }
 
-const StockUserInfo* QMBCReportBase::GetPreviousStock(const StockUserInfo* pStock) const {
+const StockUserInfo* QMBCReportBase::neighbour(const StockUserInfo* pStock, int nStep) const {
     const PAGEINFO* page = ActivePage();
     if (!pStock || !page || m_pData.empty()) return nullptr;
     const int rows = std::min<int>(page->m_nEnd - page->m_nStart + 1, static_cast<int>(m_pData.size()));
     for (int i = 0; i < rows; ++i) {
         if (QMBComCodeInfo(&m_pData[i]->Stock.m_ciStockCode, &pStock->m_ciStockCode) != 0) continue;
-        return &m_pData[i == 0 ? rows - 1 : i - 1]->Stock;
+        return &m_pData[static_cast<std::size_t>((i + nStep + rows) % rows)]->Stock;
     }
     return nullptr;
 }
 
-const StockUserInfo* QMBCReportBase::GetNextStock(const StockUserInfo* pStock) const {
-    const PAGEINFO* page = ActivePage();
-    if (!pStock || !page || m_pData.empty()) return nullptr;
-    const int rows = std::min<int>(page->m_nEnd - page->m_nStart + 1, static_cast<int>(m_pData.size()));
-    for (int i = 0; i < rows; ++i) {
-        if (QMBComCodeInfo(&m_pData[i]->Stock.m_ciStockCode, &pStock->m_ciStockCode) != 0) continue;
-        return &m_pData[i + 1 == rows ? 0 : i + 1]->Stock;
-    }
-    return nullptr;
-}
+const StockUserInfo* QMBCReportBase::GetPreviousStock(const StockUserInfo* pStock) const { return neighbour(pStock, -1); }
+
+const StockUserInfo* QMBCReportBase::GetNextStock(const StockUserInfo* pStock) const { return neighbour(pStock, 1); }
 
 void QMBCReportBase::GetStockList(CodeList* ayStock) {
     const PAGEINFO* page = ActivePage();

@@ -232,5 +232,6 @@ private:
     void postChartData(int nKind);
     void loadHost();
     void refresh();
-    std::int32_t marketUnit(const QMBUserNewReportData& row) const;
+    // The row nStep away from the stock inside the active page, wrapping there.
+    const StockUserInfo* neighbour(const StockUserInfo* pStock, int nStep) const;
 };

@@ -48,6 +48,14 @@ struct SortEntry {
 #pragma pack(pop)
 static_assert(sizeof(SortEntry) == 12);
 
+// The 8 bytes that start every request: type, packet index, operator 0, key.
+void writeHead(ByteWriter& writer, std::uint16_t nType, std::uint8_t nPacketIndex, std::int32_t nKey) {
+    writer.writeU16(nType);
+    writer.writeU8(nPacketIndex);
+    writer.writeU8(0);
+    writer.writeI32(nKey);
+}
+
 std::unique_ptr<char[]> zeroed(std::int32_t n) { return std::unique_ptr<char[]>(new (std::nothrow) char[static_cast<std::size_t>(n)]()); }
 
 }  // namespace
@@ -138,10 +146,7 @@ std::unique_ptr<char[]> QMBCReportBase::BuildRealTimeRequest(std::uint16_t nType
     std::unique_ptr<char[]> packet = zeroed(length);
     if (!packet) return nullptr;
     ByteWriter writer(packet.get(), static_cast<std::size_t>(length));
-    writer.writeU16(nType);
-    writer.writeU8(nPacketIndex);
-    writer.writeU8(0);
-    writer.writeI32(nKey);
+    writeHead(writer, nType, nPacketIndex, nKey);
     writer.writeRecord(CodeInfo{});
     writer.writeI16(static_cast<std::int16_t>(rows));
     writer.writeU16(0);
@@ -193,10 +198,7 @@ std::unique_ptr<char[]> QMBCReportBase::BuildRankingRequest(std::uint8_t nPacket
     std::unique_ptr<char[]> packet = zeroed(length);
     if (!packet) return nullptr;
     ByteWriter writer(packet.get(), static_cast<std::size_t>(length));
-    writer.writeU16(HQ_RANKING);
-    writer.writeU8(nPacketIndex);
-    writer.writeU8(0);
-    writer.writeI32(GetKey());
+    writeHead(writer, HQ_RANKING, nPacketIndex, GetKey());
     writer.writeRecord(CodeInfo{});
     writer.writeI16(block ? kBlockRankingEntries : kRankingEntries);
     writer.writeU16(0);
@@ -225,10 +227,7 @@ std::unique_ptr<char[]> QMBCReportBase::BuildCombinedRequest(std::uint8_t nPacke
     std::unique_ptr<char[]> packet = zeroed(kCombinedBytes);
     if (!packet) return nullptr;
     ByteWriter writer(packet.get(), kCombinedBytes);
-    writer.writeU16(HQ_COMBINED_RANKING);
-    writer.writeU8(nPacketIndex);
-    writer.writeU8(0);
-    writer.writeI32(GetKey());
+    writeHead(writer, HQ_COMBINED_RANKING, nPacketIndex, GetKey());
     writer.writeU16(m_nReportType);
     writer.writeZeros(6);
     writer.writeI16(2);

@@ -26,6 +26,19 @@ protected:
         if (!grid) return {"no grid", 0};
         return {grid->pGrid->GetContentDataAt(0, 0), grid->pGrid->GetColorDataAt(0, 0)};
     }
+    struct CellCase {
+        std::string item;
+        std::int16_t column;
+        std::string text;
+        std::int32_t colour;
+    };
+    void expectCells(const std::vector<CellCase>& cases) {
+        for (const CellCase& c : cases) {
+            const auto [text, colour] = cell(c.item, c.column);
+            EXPECT_EQ(text, c.text) << c.column << " " << c.text;
+            EXPECT_EQ(colour, c.colour) << c.column << " " << c.text;
+        }
+    }
 };
 
 HSStockRealTime depth() {
@@ -41,13 +54,7 @@ HSStockRealTime depth() {
 
 TEST_F(ReportCellsTest, StockCellsFollowTheirColumnRules) {
     const CodeInfo code = mkttest::code(0x1101, "600000");
-    struct Case {
-        std::string item;
-        std::int16_t column;
-        std::string text;
-        std::int32_t colour;
-    };
-    const Case cases[] = {
+    expectCells({
         {stockItem(code, 10000, 10500), 10049, "10.50", kUp},
         {stockItem(code, 10000, 9880), 10049, "9.88", kDown},
         {stockItem(code, 10000, 9880), 10050, "-0.12", kDown},
@@ -70,12 +77,7 @@ TEST_F(ReportCellsTest, StockCellsFollowTheirColumnRules) {
         {item(code, 10000, bytesOf(depth()), 0, 0, 2500000), 10065, "2.50万", kDown},
         {item(code, 10000, bytesOf(depth())), 10122, "—", kTotalHand},
         {item(code, 10000, bytesOf(depth())), 12345, "—", kWhite},
-    };
-    for (const Case& c : cases) {
-        const auto [text, colour] = cell(c.item, c.column);
-        EXPECT_EQ(text, c.text) << c.column << " " << c.text;
-        EXPECT_EQ(colour, c.colour) << c.column << " " << c.text;
-    }
+    });
 }
 
 TEST_F(ReportCellsTest, OrderRatioWithEqualSidesShowsTheEmptyMarkInWhite) {
@@ -105,13 +107,7 @@ TEST_F(ReportCellsTest, OtherMarketsUseTheirOwnRecordsAndReferences) {
     hk.m_lBuyPrice = 57900;
     hk.m_lSellPrice = 58100;
     hk.m_lIEP = 58000;
-    struct Case {
-        std::string item;
-        std::int16_t column;
-        std::string text;
-        std::int32_t colour;
-    };
-    const Case cases[] = {
+    expectCells({
         {item(mkttest::code(0x1100, "1A0001"), 3000000, bytesOf(index)), 10049, "3150.00", kUp},
         {item(mkttest::code(0x1100, "1A0001"), 3000000, bytesOf(index)), 10051, "250万", kTotalHand},
         {item(mkttest::code(0x1100, "1A0001"), 3000000, bytesOf(index)), 10067, "3.00亿", kJinE},
@@ -126,12 +122,7 @@ TEST_F(ReportCellsTest, OtherMarketsUseTheirOwnRecordsAndReferences) {
         // Hong Kong bids against the IEP.
         {item(mkttest::code(0x2101, "01001"), 57000, bytesOf(hk)), 10055, "57.900", kDown},
         {item(mkttest::code(0x2101, "01001"), 57000, bytesOf(hk)), 10056, "58.100", kUp},
-    };
-    for (const Case& c : cases) {
-        const auto [text, colour] = cell(c.item, c.column);
-        EXPECT_EQ(text, c.text) << c.column << " " << c.text;
-        EXPECT_EQ(colour, c.colour) << c.column << " " << c.text;
-    }
+    });
 }
 
 TEST_F(ReportCellsTest, RowOfAMarketWithoutFormatterShowsNoText) {
@@ -201,37 +192,31 @@ TEST_F(ReportCellsTest, SortValuesAreTheNumbersTheCellsShow) {
 
 // ---- Ranking items ----
 
+struct ItemCase {
+    std::int32_t item;
+    std::uint16_t market;
+    std::int32_t expected;
+};
+
+void expectItems(std::int32_t (*rule)(std::int32_t, std::uint16_t), const std::vector<ItemCase>& cases) {
+    for (const ItemCase& c : cases) EXPECT_EQ(rule(c.item, c.market), c.expected) << c.item << " " << std::hex << c.market;
+}
+
 TEST(PaimingItemTest, RankingColumnsPerMarket) {
-    struct Case {
-        std::int32_t item;
-        std::uint16_t market;
-        std::int32_t column;
-    };
-    const Case cases[] = {
-        {4, 0x1101, 10067},     {4, 0x4601, 10172},     {4, 0x4651, 10057},    {6, 0x1103, 10057},
-        {6, 0x1101, 10122},     {5, 0x1101, 10071},     {7, 0x110A, 10057},    {7, 0x1101, 10083},
-        {10171, 0x1101, 10051}, {10171, 0x1100, 10051}, {4, 0x1100, 10067},    {10070, 0x8100, 10070},
-        {2, 0x1101, 10057},     {3, 0x1101, 10057},     {4104, 0x1101, 10057}, {10099, 0x8100, 10099},
-        {10171, 0x4101, 10171}, {10172, 0x1101, 10057},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(QMBPaimingItem::GetPaimingCol(c.item, c.market), c.column) << c.item << " " << std::hex << c.market;
+    expectItems(QMBPaimingItem::GetPaimingCol,
+                {{4, 0x1101, 10067},     {4, 0x4601, 10172},     {4, 0x4651, 10057},    {6, 0x1103, 10057},
+                 {6, 0x1101, 10122},     {5, 0x1101, 10071},     {7, 0x110A, 10057},    {7, 0x1101, 10083},
+                 {10171, 0x1101, 10051}, {10171, 0x1100, 10051}, {4, 0x1100, 10067},    {10070, 0x8100, 10070},
+                 {2, 0x1101, 10057},     {3, 0x1101, 10057},     {4104, 0x1101, 10057}, {10099, 0x8100, 10099},
+                 {10171, 0x4101, 10171}, {10172, 0x1101, 10057}});
 }
 
 TEST(PaimingItemTest, RequestedItemsFallBackToChangePercentWhereTheMarketHasNoSuchRanking) {
-    struct Case {
-        std::int32_t item;
-        std::uint16_t market;
-        std::int32_t result;
-    };
-    const Case cases[] = {
-        {1743, 0x1101, 10057}, {1743, 0x8100, 10057}, {10070, 0x5101, 10070}, {4, 0x5101, 10057},
-        {4, 0x4101, 4},        {10171, 0x1100, 10171}, {5, 0x1100, 10057},    {5, 0x1101, 5},
-        {6, 0x1103, 10057},    {6, 0x1101, 6},         {4104, 0x110A, 10057}, {4104, 0x1101, 4104},
-        {10060, 0x1101, 10060}, {10122, 0x1101, 10057},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(QMBPaimingItem::CalPaimingItem(c.item, c.market), c.result) << c.item << " " << std::hex << c.market;
+    expectItems(QMBPaimingItem::CalPaimingItem,
+                {{1743, 0x1101, 10057},  {1743, 0x8100, 10057},  {10070, 0x5101, 10070}, {4, 0x5101, 10057},
+                 {4, 0x4101, 4},         {10171, 0x1100, 10171}, {5, 0x1100, 10057},     {5, 0x1101, 5},
+                 {6, 0x1103, 10057},     {6, 0x1101, 6},         {4104, 0x110A, 10057},  {4104, 0x1101, 4104},
+                 {10060, 0x1101, 10060}, {10122, 0x1101, 10057}});
 }
 
 TEST(PaimingItemTest, RankingMenusOfferWhatEachMarketRanks) {
