@@ -15,9 +15,7 @@ std::int16_t QMBCDrawPKLine::m_nZoomIndex = 2;
 
 namespace {
 
-std::uint32_t style(std::int32_t QMBCDisStyleObj::*field) {
-    return static_cast<std::uint32_t>(g_pDefStyle ? g_pDefStyle.get()->*field : 0);
-}
+std::uint32_t style(std::int32_t QMBCDisStyleObj::*field) { return static_cast<std::uint32_t>(StyleColour(field)); }
 
 }  // namespace
 
@@ -184,7 +182,7 @@ int QMBCDrawPKLine::GetNeedDataNumber() const {
 void QMBCDrawPKLine::Draw(QMBCOrvCDC* pDC) {
     if (!pDC || !m_pTechObj || QMBIsRectEmpty(&m_rectDraw)) return;
     const QMBCOrvRect& r = m_rectDraw;
-    pDC->SetDCAlpha(0.2f);
+    pDC->SetDCAlpha(kGridFrameAlpha);
     const std::uint32_t back = style(&QMBCDisStyleObj::m_BackColor), white = style(&QMBCDisStyleObj::m_clWhite);
     for (const int y : {r.top, (r.top + r.bottom) / 2, r.bottom - 1}) {
         pDC->FillRect(QMBCOrvRect{r.left, y - 1, r.right, y}, back);
@@ -194,7 +192,7 @@ void QMBCDrawPKLine::Draw(QMBCOrvCDC* pDC) {
     pDC->FillRect(QMBCOrvRect{r.left + 1, r.top, r.left + 3, r.bottom}, white);
     pDC->FillRect(QMBCOrvRect{r.right - 3, r.top, r.right - 1, r.bottom}, back);
     pDC->FillRect(QMBCOrvRect{r.right - 1, r.top, r.right, r.bottom}, white);
-    pDC->SetDCAlpha(1.0f);
+    pDC->SetDCAlpha(kOpaqueAlpha);
     int w = 0;
     const std::string font = m_pMsgWnd && m_pMsgWnd->m_ChartFont.m_lpszBuffer ? m_pMsgWnd->m_ChartFont.m_lpszBuffer : "";
     const QMBCHqDataBufferArray_Kpe* param = g_pDefStyle ? g_pDefStyle->m_pParam.get() : nullptr;
@@ -311,76 +309,73 @@ void QMBCDrawPKLine::DrawDefineLine(QMBCOrvCDC* pDC, const std::int32_t* pValue,
 
 // ---- Ranges ----
 
-std::int32_t QMBCDrawPKLine::GetMaxMinPrice(int nStart, int nEnd, std::int32_t lOldMaxValue, std::int32_t lMinValue) {
-    std::int32_t hi = lOldMaxValue, lo = lMinValue;
-    if (m_pData)
-        for (int i = std::max(nStart, 0); i < nEnd && i < m_nHoriPoints; ++i) {
-            hi = std::max(hi, m_pData[i].m_lMaxPrice);
-            lo = std::min(lo, m_pData[i].m_lMinPrice);
-        }
-    m_lMaxValue = hi;
-    m_lMinValue = lo;
+namespace {
+
+// Widens the pair with what each of bars start..end-1 (below the count)
+// gives, stores it in the pane and returns the maximum.
+template <class F>
+std::int32_t widen(QMBCDrawBase& pane, int nStart, int nEnd, int nCount, std::int32_t hi, std::int32_t lo, F each) {
+    for (int i = std::max(nStart, 0); i < nEnd && i < nCount; ++i) each(i, hi, lo);
+    pane.m_lMaxValue = hi;
+    pane.m_lMinValue = lo;
     return hi;
+}
+
+void take(std::int32_t v, std::int32_t& hi, std::int32_t& lo) {
+    hi = std::max(hi, v);
+    lo = std::min(lo, v);
+}
+
+// The money-market fund's sign-and-magnitude words.
+std::int32_t decodeFundWord(std::uint32_t word) {
+    const auto magnitude = static_cast<std::int32_t>(word & 0x0FFFFFFF);
+    return word >= 0x10000000 ? -magnitude : magnitude;
+}
+
+}  // namespace
+
+std::int32_t QMBCDrawPKLine::GetMaxMinPrice(int nStart, int nEnd, std::int32_t lOldMaxValue, std::int32_t lMinValue) {
+    const int count = m_pData ? m_nHoriPoints : 0;
+    return widen(*this, nStart, nEnd, count, lOldMaxValue, lMinValue, [this](int i, std::int32_t& hi, std::int32_t& lo) {
+        hi = std::max(hi, m_pData[i].m_lMaxPrice);
+        lo = std::min(lo, m_pData[i].m_lMinPrice);
+    });
 }
 
 std::int32_t QMBCDrawPKLine::GetMaxMinVolume(int nStart, int nEnd, std::int32_t lOldMaxValue, std::int32_t lMinValue) {
-    std::int32_t hi = lOldMaxValue, lo = lMinValue;
-    if (m_pData)
-        for (int i = std::max(nStart, 0); i < nEnd && i < m_nHoriPoints; ++i) {
-            const auto v = static_cast<std::int32_t>(std::min<std::uint32_t>(VolumeOf(i), 0x7FFFFFFE));
-            hi = std::max(hi, v);
-            lo = std::min(lo, v);
-        }
-    m_lMaxValue = hi;
-    m_lMinValue = lo;
-    return hi;
+    const int count = m_pData ? m_nHoriPoints : 0;
+    return widen(*this, nStart, nEnd, count, lOldMaxValue, lMinValue, [this](int i, std::int32_t& hi, std::int32_t& lo) {
+        take(static_cast<std::int32_t>(std::min<std::uint32_t>(VolumeOf(i), 0x7FFFFFFE)), hi, lo);
+    });
 }
 
+// Each value raises the maximum or, when it does not, may lower the minimum.
 std::int32_t QMBCDrawPKLine::GetMaxMinVolume_ZJLC(int nStart, int nEnd, std::int32_t lOldMaxValue,
                                                   std::int32_t lMinValue) {
     if (!m_lpZJLCData || m_nZJLCSize <= 0) return lOldMaxValue;
-    std::int32_t hi = lOldMaxValue, lo = lMinValue;
-    for (int i = std::max(nStart, 0); i < nEnd && i < m_nZJLCSize; ++i)
-        for (const std::int32_t v : {m_lpZJLCData[i].m_lValue1, m_lpZJLCData[i].m_lValue2}) {
-            if (v > hi) hi = v;
-            else if (v < lo) lo = v;
-        }
-    m_lMaxValue = hi;
-    m_lMinValue = lo;
-    return hi;
+    return widen(*this, nStart, nEnd, m_nZJLCSize, lOldMaxValue, lMinValue,
+                 [this](int i, std::int32_t& hi, std::int32_t& lo) {
+                     for (const std::int32_t v : {m_lpZJLCData[i].m_lValue1, m_lpZJLCData[i].m_lValue2}) {
+                         if (v > hi) hi = v;
+                         else if (v < lo) lo = v;
+                     }
+                 });
 }
 
 std::int32_t QMBCDrawPKLine::GetMaxMinVolumeOutFund(int nStart, int nEnd, std::int32_t lOldMaxValue,
                                                     std::int32_t lMinValue) {
-    std::int32_t hi = lOldMaxValue, lo = lMinValue;
     const std::int32_t div = m_pTechObj && m_pTechObj->m_iDiv != 0 ? m_pTechObj->m_iDiv : 1;
-    if (m_pData)
-        for (int i = std::max(nStart, 0); i < nEnd && i < m_nHoriPoints; ++i) {
-            const std::int32_t v = m_pData[i].m_lClosePrice / div;
-            hi = std::max(hi, v);
-            lo = std::min(lo, v);
-        }
-    m_lMaxValue = hi;
-    m_lMinValue = lo;
-    return hi;
+    const int count = m_pData ? m_nHoriPoints : 0;
+    return widen(*this, nStart, nEnd, count, lOldMaxValue, lMinValue,
+                 [this, div](int i, std::int32_t& hi, std::int32_t& lo) { take(m_pData[i].m_lClosePrice / div, hi, lo); });
 }
 
 std::int32_t QMBCDrawPKLine::GetMaxMinVolumeOutFundHB(int nStart, int nEnd, std::int32_t lOldMaxValue,
                                                       std::int32_t lMinValue) {
-    std::int32_t hi = lOldMaxValue, lo = lMinValue;
     const std::int32_t div = m_pTechObj && m_pTechObj->m_iDiv != 0 ? m_pTechObj->m_iDiv : 1;
-    auto decode = [](std::uint32_t word) {
-        const auto magnitude = static_cast<std::int32_t>(word & 0x0FFFFFFF);
-        return word >= 0x10000000 ? -magnitude : magnitude;
-    };
-    if (m_pData)
-        for (int i = std::max(nStart, 0); i < nEnd && i < m_nHoriPoints; ++i)
-            for (const std::uint32_t word : {static_cast<std::uint32_t>(m_pData[i].m_lClosePrice), m_pData[i].m_lTotal}) {
-                const std::int32_t v = decode(word) / div;
-                hi = std::max(hi, v);
-                lo = std::min(lo, v);
-            }
-    m_lMaxValue = hi;
-    m_lMinValue = lo;
-    return hi;
+    const int count = m_pData ? m_nHoriPoints : 0;
+    return widen(*this, nStart, nEnd, count, lOldMaxValue, lMinValue, [this, div](int i, std::int32_t& hi, std::int32_t& lo) {
+        take(decodeFundWord(static_cast<std::uint32_t>(m_pData[i].m_lClosePrice)) / div, hi, lo);
+        take(decodeFundWord(m_pData[i].m_lTotal) / div, hi, lo);
+    });
 }

@@ -60,8 +60,6 @@ const CatalogueRow kCatalogue[] = {
     {1696, "EXPMA", {12, 50}, {"12EXPMA", "50EXPMA"}, {}, -1, -1, false},
 };
 
-std::int32_t style(std::int32_t QMBCDisStyleObj::*field) { return g_pDefStyle ? g_pDefStyle.get()->*field : 0; }
-
 bool isHundredths(int type) {
     return type == 1678 || (type >= 1681 && type <= 1685) || (type >= 1687 && type <= 1691) || type == 1695;
 }
@@ -93,8 +91,8 @@ void QMBCTechMasterObj::SetUp() {
         m_lMaxValue = 10000;
     }
     if (m_nType == 1694) {
-        m_pColorValue[2] = style(&QMBCDisStyleObj::m_UpColor);
-        m_pColorValue[3] = style(&QMBCDisStyleObj::m_DownColor);
+        m_pColorValue[2] = StyleColour(&QMBCDisStyleObj::m_UpColor);
+        m_pColorValue[3] = StyleColour(&QMBCDisStyleObj::m_DownColor);
     }
 }
 
@@ -228,7 +226,7 @@ void QMBCTechMasterObj::Draw(QMBCOrvCDC* pDC, QMBCDrawPKLine* pPK, int nStart, i
         const std::int32_t* histogram = CurveValues(2);
         if (histogram) {
             const std::int64_t span = static_cast<std::int64_t>(m_lMaxValue) - m_lMinValue;
-            pPK->DrawBarStyle2(pDC, 1, style(&QMBCDisStyleObj::m_UpColor), style(&QMBCDisStyleObj::m_DownColor),
+            pPK->DrawBarStyle2(pDC, 1, StyleColour(&QMBCDisStyleObj::m_UpColor), StyleColour(&QMBCDisStyleObj::m_DownColor),
                                histogram + nStart, static_cast<std::int32_t>(std::min<std::int64_t>(span, kMax32)),
                                pPK->LongToVertPos(0), nValueNum);
         }
@@ -247,7 +245,7 @@ void QMBCTechMasterObj::Draw(QMBCOrvCDC* pDC, QMBCDrawPKLine* pPK, int nStart, i
     case 1694: {
         pPK->DrawAmericaKLine(pDC, nStart, nValueNum);
         const int width = pPK->GetKLineWidth();
-        const std::int32_t colours[] = {style(&QMBCDisStyleObj::m_UpColor), style(&QMBCDisStyleObj::m_DownColor)};
+        const std::int32_t colours[] = {StyleColour(&QMBCDisStyleObj::m_UpColor), StyleColour(&QMBCDisStyleObj::m_DownColor)};
         for (int i = 0; i < 2; ++i)
             if (const std::int32_t* dots = CurveValues(2 + i))
                 pPK->DrawCurveStyle2(pDC, width, colours[i], dots + nStart, m_lMaxValue, m_lMinValue, nValueNum);
@@ -279,7 +277,7 @@ void QMBCTechMasterObj::DrawExplainTextWR(QMBCOrvCDC* pDC, const QMBCOrvRect& re
                                           int nDecimal) {
     if (!pDC || nPos < 0 || nPos >= m_nValueNum || rect.right <= rect.left || rect.bottom <= rect.top) return;
     pDC->FillRect(QMBCOrvRect{rect.left + 2, rect.top + 2, rect.right - 2, rect.bottom - 2},
-                  static_cast<std::uint32_t>(style(&QMBCDisStyleObj::m_ParamBarBack)));
+                  static_cast<std::uint32_t>(StyleColour(&QMBCDisStyleObj::m_ParamBarBack)));
     const std::string font = ChartFont();
     const float size = CommonFontSize();
     int x = rect.left;
@@ -331,13 +329,13 @@ void QMBCTechMasterObj::DrawExplainTextMIKE(QMBCOrvCDC* pDC, const QMBCOrvRect& 
         for (int col = 0; col < 4; ++col) {
             const QMBCOrvRect cell{table.left + columnLeft[col] * unit, table.top + row * rowHeight,
                                    table.left + columnLeft[col + 1] * unit, table.top + (row + 1) * rowHeight};
-            pDC->Rectangle(cell, static_cast<std::uint32_t>(style(&QMBCDisStyleObj::m_InSideGrid)));
+            pDC->Rectangle(cell, static_cast<std::uint32_t>(StyleColour(&QMBCDisStyleObj::m_InSideGrid)));
             const std::string text = kHeads[row][col] ? kHeads[row][col] : texts[(row - 1) * 3 + (col - 1)];
             if (text.empty()) continue;
             const QMBCOrvSize size = pDC->GetChineseTextExtent(text.c_str(), font.c_str(), 10);
-            std::int32_t colour = style(&QMBCDisStyleObj::m_FixTextColor);
+            std::int32_t colour = StyleColour(&QMBCDisStyleObj::m_FixTextColor);
             if (row > 0 && col > 0)
-                colour = text[0] == '-' ? style(&QMBCDisStyleObj::m_DownColor) : style(&QMBCDisStyleObj::m_UpColor);
+                colour = text[0] == '-' ? StyleColour(&QMBCDisStyleObj::m_DownColor) : StyleColour(&QMBCDisStyleObj::m_UpColor);
             pDC->TextChinese(cell.left + (cell.right - cell.left - size.cx) / 2,
                              cell.top + (cell.bottom - cell.top - size.cy) / 2 - 4, text.c_str(),
                              static_cast<std::uint32_t>(colour), 10, 0, font.c_str());

@@ -61,6 +61,37 @@ void highLow(const Bar* p, int from, int to, std::int64_t& hh, std::int64_t& ll)
     }
 }
 
+// The double-precision average of the n values ending at a, truncated.
+std::int32_t windowAverage(const std::int32_t* values, int a, int n) {
+    double sum = 0;
+    for (int t = a - n + 1; t <= a; ++t) sum += values[t];
+    return truncValue(sum / n);
+}
+
+// The highest high and lowest low of the n bars ending at each bar (from
+// bar n-1 on), in one pass each.
+struct WindowHighLow {
+    WindowHighLow(const Bar* p, int count, int n)
+        : hh(static_cast<std::size_t>(std::max(count, 0))), ll(static_cast<std::size_t>(std::max(count, 0))) {
+        if (n < 1) return;
+        std::vector<int> highs, lows;  // monotonic queues of bar indexes
+        std::size_t hFront = 0, lFront = 0;
+        for (int t = 0; t < count; ++t) {
+            while (highs.size() > hFront && H(p, highs.back()) <= H(p, t)) highs.pop_back();
+            while (lows.size() > lFront && L(p, lows.back()) >= L(p, t)) lows.pop_back();
+            highs.push_back(t);
+            lows.push_back(t);
+            if (highs[hFront] <= t - n) ++hFront;
+            if (lows[lFront] <= t - n) ++lFront;
+            hFront = std::min(hFront, highs.size() - 1);
+            lFront = std::min(lFront, lows.size() - 1);
+            hh[static_cast<std::size_t>(t)] = H(p, highs[hFront]);
+            ll[static_cast<std::size_t>(t)] = L(p, lows[lFront]);
+        }
+    }
+    std::vector<std::int64_t> hh, ll;
+};
+
 }  // namespace
 
 // ---- Moving averages, fund copies ----
@@ -163,9 +194,7 @@ void QMBCTechMasterObj::CalculateValueDMA(const Bar* p, int nStart, int nEnd) {
             ama[a] = NV;
             continue;
         }
-        double sum = 0;
-        for (int t = a - S + 1; t <= a; ++t) sum += dma[t];
-        ama[a] = truncValue(sum / S);
+        ama[a] = windowAverage(dma, a, S);
     }
 }
 
@@ -236,14 +265,15 @@ void QMBCTechMasterObj::CalculateValueBOLL(const Bar* p, int nStart, int nEnd) {
 void QMBCTechMasterObj::CalculateValueMIKE(const Bar* p, int nStart, int nEnd) {
     if (!InValues(nStart, nEnd) || !ParamsValid() || m_nCurves < 7) return;
     const std::int64_t N = m_pParamValue[0];
+    const WindowHighLow window(p, nEnd, static_cast<int>(N));
+    const PrefixSum typical(nEnd, [p](int t) { return (H(p, t) + L(p, t) + C(p, t)) / 3; });
     for (int a = nStart; a < nEnd; ++a) {
         if (a < N) {
             for (int i = 0; i < 7; ++i) CurveValues(i)[a] = 0;
             continue;
         }
-        std::int64_t hh = 0, ll = 0, s = 0;
-        highLow(p, a - static_cast<int>(N), a - 1, hh, ll);
-        for (int t = a - static_cast<int>(N); t < a; ++t) s += (H(p, t) + L(p, t) + C(p, t)) / 3;
+        const std::int64_t hh = window.hh[static_cast<std::size_t>(a) - 1], ll = window.ll[static_cast<std::size_t>(a) - 1];
+        const std::int64_t s = typical.sum(a - static_cast<int>(N), a);
         CurveValues(0)[a] = clampValue((2 * s - N * ll) / N);
         CurveValues(1)[a] = clampValue((s + (hh - ll) * N) / N);
         CurveValues(2)[a] = clampValue(((2 * hh - ll) * N) / N);
@@ -314,19 +344,15 @@ void QMBCTechMasterObj::CalculateValueCR(const Bar* p, int nStart, int nEnd) {
         const double d = static_cast<double>(downs.sum(i - N + 1, i + 1));
         cr[i] = d == 0 ? 0 : truncValue(u / d * 10000);
     }
+    // CR has values from bar N on: a window of n bars ending at k holds only values from k = N + n - 1.
+    const PrefixSum crSum(nEnd, [cr, N](int t) { return t < N ? std::int64_t{0} : std::int64_t{cr[t]}; });
     for (int line = 1; line <= 4; ++line) {
         const int n = m_pParamValue[static_cast<std::size_t>(line)];
         const int shift = static_cast<int>(n / 2.5 + 1);
         std::vector<std::int32_t> average(static_cast<std::size_t>(nEnd), NV);
-        for (int k = n - 1; k < nEnd; ++k) {
-            float sum = 0;
-            bool whole = true;
-            for (int t = k - n + 1; t <= k && whole; ++t) {
-                whole = cr[t] != NV;
-                sum += static_cast<float>(cr[t]);
-            }
-            if (whole) average[static_cast<std::size_t>(k)] = truncValue(sum / static_cast<float>(n));
-        }
+        for (int k = std::max(n - 1, N + n - 1); k < nEnd; ++k)
+            average[static_cast<std::size_t>(k)] =
+                truncValue(static_cast<float>(crSum.sum(k - n + 1, k + 1)) / static_cast<float>(n));
         std::int32_t* out = CurveValues(line);
         for (int k = nStart; k < nEnd; ++k) out[k] = k - shift >= 0 ? average[static_cast<std::size_t>(k - shift)] : NV;
     }
@@ -508,9 +534,7 @@ void QMBCTechMasterObj::CalculateValueEMV(const Bar* p, int nStart, int nEnd) {
             emva[a] = NV;
             continue;
         }
-        double sum = 0;
-        for (int t = a - M + 1; t <= a; ++t) sum += emv[t];
-        emva[a] = truncValue(sum / M);
+        emva[a] = windowAverage(emv, a, M);
     }
 }
 
@@ -572,13 +596,13 @@ void QMBCTechMasterObj::CalculateValueWR(const Bar* p, int nStart, int nEnd) {
     for (int i = 0; i < m_nCurves && i < m_nParams; ++i) {
         const int N = m_pParamValue[static_cast<std::size_t>(i)];
         std::int32_t* out = CurveValues(i);
+        const WindowHighLow window(p, nEnd, N);
         for (int j = nStart; j < nEnd; ++j) {
             if (N < 1 || j < N - 1) {
                 out[j] = NV;
                 continue;
             }
-            std::int64_t hh = 0, ll = 0;
-            highLow(p, j - N + 1, j, hh, ll);
+            const std::int64_t hh = window.hh[static_cast<std::size_t>(j)], ll = window.ll[static_cast<std::size_t>(j)];
             out[j] = hh == ll ? 0 : truncValue(static_cast<double>(hh - C(p, j)) * 10000 / static_cast<double>(hh - ll));
         }
     }
@@ -589,14 +613,14 @@ void QMBCTechMasterObj::CalculateValueKDJ(const Bar* p, int nStart, int nEnd) {
     const int N = m_pParamValue[0];
     std::int32_t *K = CurveValues(0), *D = CurveValues(1), *J = CurveValues(2);
     std::int64_t k = 5000, d = 5000;
+    const WindowHighLow window(p, nEnd, N);
     for (int a = 0; a < nEnd; ++a) {
         if (a < N - 1) {
             K[a] = D[a] = J[a] = NV;
             continue;
         }
         if (a > N - 1) {
-            std::int64_t hh = 0, ll = 0;
-            highLow(p, a - N + 1, a, hh, ll);
+            const std::int64_t hh = window.hh[static_cast<std::size_t>(a)], ll = window.ll[static_cast<std::size_t>(a)];
             const std::int64_t rsv =
                 hh == ll ? 0 : truncValue(static_cast<double>(C(p, a) - ll) * 10000 / static_cast<double>(hh - ll));
             k = (rsv + 2 * k) / 3;

@@ -46,7 +46,7 @@ void QMBCTechObj::Create(const char* szName, int nParamNum, int nCurves, int nDe
             &QMBCDisStyleObj::m_clAvg1, &QMBCDisStyleObj::m_clAvg2, &QMBCDisStyleObj::m_clAvg3,
             &QMBCDisStyleObj::m_clAvg4, &QMBCDisStyleObj::m_clAvg5};
         for (int i = 0; i < nCurves; ++i)
-            m_pColorValue.push_back(g_pDefStyle ? g_pDefStyle.get()->*kAverage[std::min(i, 4)] : 0);
+            m_pColorValue.push_back(StyleColour(kAverage[std::min(i, 4)]));
     }
     if (nDefLines > 0) {
         m_nDefLines = nDefLines;
