@@ -515,20 +515,23 @@ void QMBCTechMasterObj::CalculateValueEMV(const Bar* p, int nStart, int nEnd) {
     if (!InValues(nStart, nEnd) || !ParamsValid() || m_nCurves < 2) return;
     const int N = m_pParamValue[0], M = m_pParamValue[1];
     std::int32_t *emv = CurveValues(0), *emva = CurveValues(1);
+    // Each bar's move over its volume box once; a skipped bar adds 0.
+    std::vector<double> move(static_cast<std::size_t>(nEnd), 0.0);
+    for (int t = 1; t < nEnd; ++t) {
+        if (H(p, t) == L(p, t) || static_cast<std::int32_t>(p[t].m_lTotal) <= 0) continue;
+        const double f = static_cast<double>(p[t].m_lTotal) * static_cast<double>((H(p, t) + L(p, t) + 2 * C(p, t)) / 4) /
+                         static_cast<double>(H(p, t) - L(p, t));
+        if (f == 0) continue;
+        move[static_cast<std::size_t>(t)] =
+            static_cast<double>((H(p, t) + L(p, t)) / 2 - (H(p, t - 1) + L(p, t - 1)) / 2) * 1000000000.0 / f;
+    }
     for (int a = 0; a < nEnd; ++a) {
         if (a < N) {
             emv[a] = emva[a] = NV;
             continue;
         }
         double s = 0;
-        for (int t = a - N + 1; t <= a; ++t) {
-            if (H(p, t) == L(p, t) || static_cast<std::int32_t>(p[t].m_lTotal) <= 0) continue;
-            const double f = static_cast<double>(p[t].m_lTotal) *
-                             static_cast<double>((H(p, t) + L(p, t) + 2 * C(p, t)) / 4) /
-                             static_cast<double>(H(p, t) - L(p, t));
-            if (f == 0) continue;
-            s += static_cast<double>((H(p, t) + L(p, t)) / 2 - (H(p, t - 1) + L(p, t - 1)) / 2) * 1000000000.0 / f;
-        }
+        for (int t = a - N + 1; t <= a; ++t) s += move[static_cast<std::size_t>(t)];
         emv[a] = truncValue(s / N);
         if (a < N + M - 1) {
             emva[a] = NV;
@@ -636,14 +639,13 @@ void QMBCTechMasterObj::CalculateValueCCI(const Bar* p, int nStart, int nEnd) {
     if (!InValues(nStart, nEnd) || !ParamsValid() || m_nCurves < 1) return;
     const int N = m_pParamValue[0];
     auto four = [p](int t) { return O(p, t) + H(p, t) + L(p, t) + C(p, t); };
+    const PrefixSum quarters(nEnd, [&four](int t) { return four(t) / 4; });
     for (int a = nStart; a < nEnd; ++a) {
         if (a < N - 1) {
             CurveValues(0)[a] = NV;
             continue;
         }
-        double ma = 0;
-        for (int t = a - N + 1; t <= a; ++t) ma += static_cast<double>(four(t) / 4);
-        ma /= N;
+        const double ma = static_cast<double>(quarters.sum(a - N + 1, a + 1)) / N;
         double md = 0;
         for (int t = a - N + 1; t <= a; ++t)
             md += std::fabs(std::trunc(static_cast<double>(four(t)) * 0.25 - ma));
