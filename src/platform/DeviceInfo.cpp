@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace platform::DeviceInfo {
 namespace {
@@ -24,6 +25,7 @@ constexpr const char* kInstallationIdFile = "/InstallationId";
 constexpr std::size_t kUuidLength = 36;
 constexpr std::size_t kMaxIdFileBytes = 4096;
 constexpr std::size_t kMaxMeminfoBytes = 1u << 16;
+constexpr std::size_t kMaxProcStatBytes = 1u << 20;
 
 bool isUuidText(std::string_view s) {
     if (s.size() != kUuidLength) return false;
@@ -64,6 +66,23 @@ std::optional<std::uint64_t> meminfoField(std::string_view text, std::string_vie
         return kb * 1024;
     }
     return std::nullopt;
+}
+
+// The next blank-separated word of the line; empty at its end.
+std::string_view nextWord(std::string_view& line) {
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    std::size_t n = 0;
+    while (n < line.size() && line[n] != ' ' && line[n] != '\t') ++n;
+    std::string_view word = line.substr(0, n);
+    line.remove_prefix(n);
+    return word;
+}
+
+std::optional<std::uint64_t> wordNumber(std::string_view word) {
+    std::uint64_t value = 0;
+    auto r = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (word.empty() || r.ec != std::errc() || r.ptr != word.data() + word.size()) return std::nullopt;
+    return value;
 }
 
 }  // namespace
@@ -143,6 +162,40 @@ std::optional<SpaceInfo> storage() {
     if (::statvfs(Paths::documents().c_str(), &st) != 0) return std::nullopt;
     return SpaceInfo{static_cast<std::uint64_t>(st.f_blocks) * st.f_frsize,
                      static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize};
+}
+
+std::optional<unsigned> processorCount() {
+    const long n = ::sysconf(_SC_NPROCESSORS_CONF);
+    if (n < 1) return std::nullopt;
+    return static_cast<unsigned>(n);
+}
+
+std::optional<std::map<unsigned, ProcessorTicks>> parseProcStat(std::string_view text) {
+    std::map<unsigned, ProcessorTicks> out;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        // "cpuN user nice system idle ..."; the line "cpu ..." sums them all.
+        std::string_view name = nextWord(line);
+        if (name.size() <= 3 || name.substr(0, 3) != "cpu") continue;
+        auto number = wordNumber(name.substr(3));
+        if (!number || *number > UINT32_MAX) continue;
+        std::optional<std::uint64_t> fields[4];
+        for (auto& f : fields) f = wordNumber(nextWord(line));
+        if (!fields[0] || !fields[1] || !fields[2] || !fields[3]) continue;
+        out[static_cast<unsigned>(*number)] = ProcessorTicks{*fields[0], *fields[1], *fields[2], *fields[3]};
+    }
+    if (out.empty()) return std::nullopt;
+    return out;
+}
+
+std::optional<std::map<unsigned, ProcessorTicks>> processorTicks() {
+    auto text = readWholeFile("/proc/stat", kMaxProcStatBytes);
+    if (!text) return std::nullopt;
+    return parseProcStat(*text);
 }
 
 }  // namespace platform::DeviceInfo

@@ -4,6 +4,7 @@
 // interfaces, memory and storage.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,15 @@ struct SpaceInfo {
     std::uint64_t freeBytes = 0;
 };
 
+// Time one processor has spent in each state since the system started, in
+// clock ticks.
+struct ProcessorTicks {
+    std::uint64_t user = 0;
+    std::uint64_t nice = 0;
+    std::uint64_t system = 0;
+    std::uint64_t idle = 0;
+};
+
 namespace DeviceInfo {
 
 // $QMB_SYSTEM_VERSION, else "8.0".
@@ -50,6 +60,15 @@ std::optional<SpaceInfo> memory();
 std::optional<SpaceInfo> parseMeminfo(std::string_view text);
 // The file system that holds the Documents folder.
 std::optional<SpaceInfo> storage();
+
+// The number of processors the system has; none when it cannot tell.
+std::optional<unsigned> processorCount();
+// The ticks of each processor by its number, from /proc/stat; none when
+// the file cannot be read or lists no processor.
+std::optional<std::map<unsigned, ProcessorTicks>> processorTicks();
+// The same from a text in the form of /proc/stat. A processor line whose
+// fields are not numbers is left out.
+std::optional<std::map<unsigned, ProcessorTicks>> parseProcStat(std::string_view text);
 
 }  // namespace DeviceInfo
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <array>
 #include <map>
 #include <regex>
 #include <set>
@@ -157,4 +158,49 @@ TEST(DeviceInfoTest, StorageIsThatOfTheDocumentsFileSystem) {
     // Free space moves as other programs write; allow for that.
     const double diff = static_cast<double>(info->freeBytes) - static_cast<double>(qt.bytesAvailable());
     EXPECT_LT(std::abs(diff), 64.0 * 1024 * 1024);
+}
+
+TEST(DeviceInfoTest, ProcStatTextGivesTheTicksOfEachProcessor) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::map<unsigned, std::array<std::uint64_t, 4>> expected;  // empty: none
+    };
+    const Case cases[] = {
+        {"two processors and the sum line",
+         "cpu  30 2 20 100 5 0 0 0 0 0\ncpu0 10 1 5 60 1 0 0 0 0 0\ncpu1 20 1 15 40 4 0 0 0 0 0\nintr 99\n",
+         {{0, {10, 1, 5, 60}}, {1, {20, 1, 15, 40}}}},
+        {"numbers beyond 32 bits", "cpu3 5000000000 0 1 2\n", {{3, {5000000000ull, 0, 1, 2}}}},
+        {"an offline processor leaves a gap", "cpu0 1 2 3 4\ncpu2 5 6 7 8\n", {{0, {1, 2, 3, 4}}, {2, {5, 6, 7, 8}}}},
+        {"a line with too few fields is left out", "cpu0 1 2 3\ncpu1 1 2 3 4\n", {{1, {1, 2, 3, 4}}}},
+        {"a negative or garbled field is left out", "cpu0 1 -2 3 4\ncpu1 1 2x 3 4\ncpux 1 2 3 4\n", {}},
+        {"only the sum line", "cpu 1 2 3 4\n", {}},
+        {"empty", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ticks = DeviceInfo::parseProcStat(c.text);
+        if (c.expected.empty()) {
+            EXPECT_FALSE(ticks.has_value());
+            continue;
+        }
+        ASSERT_TRUE(ticks.has_value());
+        ASSERT_EQ(ticks->size(), c.expected.size());
+        for (const auto& [cpu, want] : c.expected) {
+            ASSERT_TRUE(ticks->count(cpu)) << cpu;
+            const auto& t = ticks->at(cpu);
+            EXPECT_EQ((std::array<std::uint64_t, 4>{t.user, t.nice, t.system, t.idle}), want) << cpu;
+        }
+    }
+}
+
+TEST(DeviceInfoTest, ThisMachineReportsItsProcessors) {
+    auto count = DeviceInfo::processorCount();
+    ASSERT_TRUE(count.has_value());
+    EXPECT_GE(*count, 1u);
+    auto ticks = DeviceInfo::processorTicks();
+    ASSERT_TRUE(ticks.has_value());
+    EXPECT_FALSE(ticks->empty());
+    EXPECT_LE(ticks->size(), *count);
+    for (const auto& [cpu, t] : *ticks) EXPECT_LT(cpu, *count);
 }

@@ -218,6 +218,7 @@ TEST_F(ControllerTest, TabsFromTheEighthOnShowThroughTheMoreNavigationController
     EXPECT_EQ(more->viewControllers().size(), 2u) << "the More list, then the tab's page";
     EXPECT_EQ(more->topViewController()->title(), "T8");
     EXPECT_TRUE(nav8->viewControllers().empty()) << "the tab lent its page to the More controller";
+    EXPECT_EQ(controller->rootPageOfTab(nav8), more->topViewController()) << "its root page, wherever it is";
     EXPECT_EQ(log.take(), (Lines{"T0 will disappear", "T8 load", "T8 will appear", "T0 did disappear", "T8 did appear"}));
 
     // Pushing in the More controller, then leaving: the tab gets its stack back.
@@ -225,6 +226,8 @@ TEST_F(ControllerTest, TabsFromTheEighthOnShowThroughTheMoreNavigationController
     controller->setSelectedIndex(1);
     EXPECT_EQ(nav8->viewControllers().size(), 2u);
     EXPECT_EQ(nav8->topViewController()->title(), "Detail");
+    EXPECT_EQ(controller->rootPageOfTab(nav8)->title(), "T8");
+    EXPECT_EQ(controller->rootPageOfTab(tabs[1].get()), nullptr) << "not a navigation controller";
     EXPECT_EQ(more->viewControllers().size(), 1u);
 
     // The More list's rows select the tabs behind it.

@@ -291,6 +291,13 @@ void UITabBarController::show(UIViewController* target) {
     updateBarItems();
 }
 
+UIViewController* UITabBarController::rootPageOfTab(const UIViewController* tab) const {
+    auto* nav = dynamic_cast<const UINavigationController*>(tab);
+    if (!nav) return nullptr;
+    if (nav == m_lender.get()) return m_lentRoot.get();
+    return nav->viewControllers().empty() ? nullptr : nav->viewControllers().front().get();
+}
+
 void UITabBarController::returnBorrowed() {
     UINavigationController* lender = m_lender.get();
     if (!lender || !m_moreNav) {

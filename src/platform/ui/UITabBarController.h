@@ -63,6 +63,10 @@ public:
     UINavigationController* moreNavigationController();
     // Whether the tab is shown through the More list.
     bool isBehindMore(const UIViewController* controller) const;
+    // The first page of a tab that is a navigation controller, also while
+    // the More controller holds its stack; none for another kind of tab or
+    // an empty stack.
+    UIViewController* rootPageOfTab(const UIViewController* tab) const;
 
     UITabBarControllerDelegate* delegate() const { return m_delegate.get(); }
     void setDelegate(UITabBarControllerDelegate* delegate) { m_delegate = delegate; }
