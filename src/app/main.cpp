@@ -1,13 +1,21 @@
-// The client program: Qt application, platform services, main window.
+// The client program: Qt application, platform services, then the
+// application delegate's launch.
 #include "charts/ChartObjects.h"
+#include "chat/ChatShellHooks.h"
 #include "comm/CommLink.h"
-#include "core/DeviceIdentifier.h"
+#include "home/HomeShellHooks.h"
+#include "news/NewsShellHooks.h"
 #include "platform/QtRunLoop.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIView.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWebView.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/WindowAlertPresenter.h"
+#include "shell/ShellHooks.h"
+#include "shell/VantleAppDelegate.h"
+#include "trade/TradeShellHooks.h"
+#include "transfer_margin/TransferMarginShellHooks.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -15,8 +23,9 @@
 
 namespace {
 
-// Until the shell's pages exist the window shows an empty page in the page colour.
-class BlankPage : public platform::UIViewController {
+// Stands for the launch login screen and the speed test until the login
+// pages exist: an empty page in the page colour.
+class FirstPagePlaceholder : public platform::UIViewController {
 public:
     void viewDidLoad() override {
         view()->setBackgroundColor(platform::UIColor::colorWithRed(0x1D / 255.0, 0x1D / 255.0, 0x1D / 255.0, 1));
@@ -29,6 +38,18 @@ bool openOnDesktop(const std::string& address) {
     const QString scheme = url.scheme().toLower();
     if (scheme != "http" && scheme != "https" && scheme != "mailto") return false;
     return QDesktopServices::openUrl(url);
+}
+
+// The subsystems above the shell give it their pages and start-up objects.
+void installShellHooks() {
+    InstallTradeShellHooks();
+    InstallTransferMarginShellHooks();
+    InstallNewsShellHooks();
+    InstallChatShellHooks();
+    InstallHomeShellHooks();
+    auto& hooks = GetShellHooks();
+    hooks.makeLaunchViewController = [](VantleAppDelegate*) { return std::make_shared<FirstPagePlaceholder>(); };
+    hooks.makeFirstSpeedTestViewController = [] { return std::make_shared<FirstPagePlaceholder>(); };
 }
 
 }  // namespace
@@ -47,16 +68,14 @@ int main(int argc, char** argv) {
 
     int rc = 0;
     {
-        auto window = platform::New<platform::UIWindow>(platform::UIScreen::mainScreen().bounds());
-        window->setRootViewController(std::make_shared<BlankPage>());
-        platform::WindowAlertPresenter alerts(window.get());
+        InstallChartObjectMakers();
+        installShellHooks();
+        VantleAppDelegate delegate;
+        platform::WindowAlertPresenter alerts(delegate.window.get());
         platform::setAlertPresenter(&alerts);
         platform::UIApplication::sharedApplication().setOpenURLHandler(openOnDesktop);
 
-        SaveSysUDIDAtLaunch();
-        InstallChartObjectMakers();
-
-        window->makeKeyAndVisible();
+        delegate.didFinishLaunchingWithOptions();
         rc = app.exec();
         platform::setAlertPresenter(nullptr);
     }

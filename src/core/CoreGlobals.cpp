@@ -5,6 +5,7 @@
 #include "core/QMBCMacFilePath.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBServerListDeal.h"
+#include "core/QMBUserDefineBlock.h"
 #include "platform/ConsoleLog.h"
 
 void ResetCoreGlobals() {
@@ -13,5 +14,6 @@ void ResetCoreGlobals() {
     ResetDisStyleGlobals();
     QMBCMacFilePath::ResetPathCache();
     SetSysUDID("");
+    g_ayKeyboard.clear();
     platform::SetConsoleSink({});
 }

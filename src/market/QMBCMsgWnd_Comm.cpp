@@ -10,6 +10,7 @@
 #include "market/QMBCFenShiObj.h"
 #include "market/QMBCMsgWnd.h"
 #include "market/QMBFinanceShow.h"
+#include "platform/ui/UIViewController.h"
 
 #include <new>
 #include <string>
@@ -265,7 +266,7 @@ void QMBCMsgWnd::StopProcess() {
 
 void QMBCMsgWnd::OnBackMsg(int nMsg, platform::MsgParam wParam, platform::MsgParam lParam) {
     StopProcess();
-    QMBShownPage* page = g_pCurrentShowVC;
+    platform::UIViewController* page = g_pCurrentShowVC.get();
     auto* receiver = dynamic_cast<QMBBackMsgPage*>(page);
     if (!receiver) return;
     if (nMsg == MSG_HIS_TREND) {

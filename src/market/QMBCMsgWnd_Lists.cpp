@@ -13,6 +13,7 @@
 #include "market/QMBHostDelegate.h"
 #include "market/QMBUserStockLists.h"
 #include "market/QuoteHost.h"
+#include "platform/ui/UIViewController.h"
 #include "platform/ConsoleLog.h"
 
 #include <algorithm>
@@ -108,7 +109,7 @@ bool isUsable(const StockUserInfo* pStock) { return pStock && pStock->m_ciStockC
 std::string nameOf(const StockUserInfo& stock) { return std::string(QMBBufferText(GetStockInfoName(stock))); }
 
 void tellShownPage(const StockUserInfo* pStock, int direction, int pos, int group) {
-    if (auto* page = dynamic_cast<QMBAddDelStockPage*>(g_pCurrentShowVC))
+    if (auto* page = dynamic_cast<QMBAddDelStockPage*>(g_pCurrentShowVC.get()))
         page->AddDelStock(pStock, direction, pos, group);
 }
 

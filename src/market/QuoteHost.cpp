@@ -1,3 +1,5 @@
 #include "market/QuoteHost.h"
 
-QMBShownPage* g_pCurrentShowVC = nullptr;
+#include "platform/ui/UIViewController.h"
+
+platform::Weak<platform::UIViewController> g_pCurrentShowVC;

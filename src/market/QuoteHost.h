@@ -5,6 +5,7 @@
 // for "answers the operation").
 #include "core/StockRecords.h"
 #include "platform/MsgParam.h"
+#include "platform/ui/Weak.h"
 
 #include <cstdint>
 
@@ -26,11 +27,9 @@ public:
     virtual void StopProcessBar() = 0;
 };
 
-// Any page controller the shell shows.
-class QMBShownPage {
-public:
-    virtual ~QMBShownPage() = default;
-};
+namespace platform {
+class UIViewController;
+}
 
 // A shown page that takes messages from the quote objects.
 class QMBBackMsgPage {
@@ -56,9 +55,10 @@ public:
     virtual void AddDelStock(const StockUserInfo* pStock, int direction, int pos, int group) = 0;
 };
 
-// The page controller now shown, or none; set by the shell whenever a page
-// or tab is shown, cleared when that page goes.
-extern QMBShownPage* g_pCurrentShowVC;
+// The page controller now shown, or none: the root page of the selected tab,
+// or the launch or speed-test page while it is the window's root. Set by the
+// shell whenever a page or tab is shown; none once that page goes.
+extern platform::Weak<platform::UIViewController> g_pCurrentShowVC;
 
 // Message ids that pass through the quote message window to the shown page.
 inline constexpr int MSG_HIS_TREND = 3438;

@@ -1,8 +1,9 @@
 #include "shell/GlobalObjects.h"
 
 #include "market/QuoteRecords.h"
+#include "shell/ShellGlobals.h"
 
 void ResetGlobalObjects() {
-    // The shell keeps no globals of its own yet; the layers below reset theirs.
+    ResetShellGlobals();
     ResetMarketGlobals();
 }

@@ -1,6 +1,8 @@
 // Every test starts from the globals a new process has: one reset puts each
 // of them back, whichever layer keeps it.
 #include "ConfigHome.h"
+#include "chat/QMBIMLoginAndUserInfoData.h"
+#include "chat/QMBIMUserInfo.h"
 #include "comm/CommGlobals.h"
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBExchangeDealRequest.h"
@@ -9,6 +11,7 @@
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBServerListDeal.h"
+#include "core/QMBUserDefineBlock.h"
 #include "market/QMBCBase.h"
 #include "market/ChartObjectMakers.h"
 #include "market/QMBCDealInitStock.h"
@@ -19,7 +22,12 @@
 #include "market/QuoteRecords.h"
 #include "core/DeviceIdentifier.h"
 #include "platform/ConsoleLog.h"
+#include "platform/ui/UINavigationController.h"
 #include "shell/GlobalObjects.h"
+#include "shell/ShellGlobals.h"
+#include "shell/SystemFunctions.h"
+#include "shell/VQRmnTabBarProfile.h"
+#include "transfer_margin/QMBCardBankTransform.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +57,17 @@ public:
 // Set by the maker and the console sink that the rows below install.
 bool g_madeByTestMaker = false;
 bool g_heardByTestSink = false;
+
+// Controllers that outlive every test, for the weak globals to name.
+platform::UIViewController* aPage() {
+    static auto* page = new platform::UIViewController();
+    return page;
+}
+
+platform::UINavigationController* aNavigationController() {
+    static auto* nav = new platform::UINavigationController();
+    return nav;
+}
 
 bool testMakerStillInstalled() {
     g_madeByTestMaker = false;
@@ -113,8 +132,29 @@ TEST(GlobalObjectsTest, ANewTestHomeFindsEveryGlobalAsANewProcessHasIt) {
         {"code-table loader", [] { g_pDealInitStock = std::make_unique<QMBCDealInitStock>(); },
          [] { return g_pDealInitStock == nullptr; }},
         {"chart object counter", [] { atlObjectID = 12; }, [] { return atlObjectID == 0; }},
-        {"shown page", [] { static QMBShownPage page; g_pCurrentShowVC = &page; },
-         [] { return g_pCurrentShowVC == nullptr; }},
+        {"shown page", [] { g_pCurrentShowVC = aPage(); }, [] { return g_pCurrentShowVC == nullptr; }},
+        {"shown navigation controller", [] { g_navigationController = aNavigationController(); },
+         [] { return g_navigationController == nullptr; }},
+        {"root page of a More tab", [] { QMBg_pTopVC = aPage(); }, [] { return QMBg_pTopVC == nullptr; }},
+        {"dark title switch", [] { g_nQMBBlackTitle = 1; }, [] { return g_nQMBBlackTitle == 0; }},
+        {"server list array", [] { g_ayServerList.emplace_back("10.0.0.1&"); },
+         [] { return g_ayServerList.empty(); }},
+        {"tab profile", [] { g_pRmnTabBarProfile = std::make_unique<VQRmnTabBarProfile>(); },
+         [] { return g_pRmnTabBarProfile == nullptr; }},
+        {"system version", [] { RecordSystemVersion("8.1"); },
+         [] { return g_IPhoneOSVer == 0 && !g_bIsIPhone4OS && !g_bIsIPhone6OS; }},
+        {"keyboard type", [] { SetKeyboardType(1); }, [] { return g_keyType == 0; }},
+        {"keyboard shortcuts", [] { g_ayKeyboard.emplace_back(); }, [] { return g_ayKeyboard.empty(); }},
+        {"chat contact list", [] { g_ayIMGroudData = std::make_unique<QMBIMUserInfoList>(); },
+         [] { return g_ayIMGroudData == nullptr; }},
+        {"chat engine", [] { g_pIMCommHandle = std::make_unique<QMBIMLoginAndUserInfoData>(); },
+         [] { return g_pIMCommHandle == nullptr; }},
+        {"bank-transfer models",
+         [] {
+             g_pBDTranseInfo = std::make_unique<QMBCardBankTransform>();
+             g_pRZRQBDTranseInfo = std::make_unique<QMBCardBankTransform>();
+         },
+         [] { return g_pBDTranseInfo == nullptr && g_pRZRQBDTranseInfo == nullptr; }},
         {"host object", [] { static SilentHost host; g_hostDelegate = &host; },
          [] { return g_hostDelegate == nullptr; }},
         {"user-stock list",

@@ -251,7 +251,7 @@ TEST_F(MsgWndRequestTest, MessagesStopTheProgressAndReachTheShownPage) {
 }
 
 TEST_F(MsgWndRequestTest, APageThatTakesNoMessagesGetsNone) {
-    class Silent : public QMBShownPage {};
+    class Silent : public platform::UIViewController {};
     Silent silent;
     ScopedShownPage shown(&silent);
     RecordingView view;

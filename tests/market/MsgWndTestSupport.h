@@ -10,6 +10,7 @@
 #include "market/QMBCBase.h"
 #include "market/QMBCMsgWnd.h"
 #include "market/QuoteHost.h"
+#include "platform/ui/UIViewController.h"
 #include "support/TestSupport.h"
 
 #include <cstdlib>
@@ -273,7 +274,7 @@ struct PostedMessage {
     platform::MsgParam lParam;
 };
 
-class RecordingPage : public QMBShownPage, public QMBBackMsgPage, public QMBPopHisViewPage {
+class RecordingPage : public platform::UIViewController, public QMBBackMsgPage, public QMBPopHisViewPage {
 public:
     void OnBackMsg(int msg, platform::MsgParam w, platform::MsgParam l) override {
         messages.push_back({msg, w, l});
@@ -293,8 +294,8 @@ public:
 // Shows the page for the scope of a test.
 class ScopedShownPage {
 public:
-    explicit ScopedShownPage(QMBShownPage* page) { g_pCurrentShowVC = page; }
-    ~ScopedShownPage() { g_pCurrentShowVC = nullptr; }
+    explicit ScopedShownPage(platform::UIViewController* page) { g_pCurrentShowVC = page; }
+    ~ScopedShownPage() { g_pCurrentShowVC.reset(); }
 };
 
 // A complete answer record as the connection manager hands it on.

@@ -6,6 +6,7 @@
 #include "market/QMBHostDelegate.h"
 #include "market/QMBUserStockLists.h"
 #include "market/QuoteHost.h"
+#include "platform/ui/UIViewController.h"
 #include "platform/ConsoleLog.h"
 #include "support/TestSupport.h"
 
@@ -53,10 +54,10 @@ public:
 };
 
 // The page shown, recording what it hears of user-stock changes.
-class StockListPage : public QMBShownPage, public QMBAddDelStockPage {
+class StockListPage : public platform::UIViewController, public QMBAddDelStockPage {
 public:
     StockListPage() { g_pCurrentShowVC = this; }
-    ~StockListPage() override { g_pCurrentShowVC = nullptr; }
+    ~StockListPage() override { g_pCurrentShowVC.reset(); }
     void AddDelStock(const StockUserInfo* pStock, int direction, int pos, int group) override {
         heard.push_back({std::string(pStock->m_ciStockCode.m_cCode, strnlen(pStock->m_ciStockCode.m_cCode, 6)),
                          direction, pos, group});

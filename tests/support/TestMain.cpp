@@ -5,9 +5,14 @@
 // temporary folder of the process, each test gets a fresh data folder, and
 // the program's globals are as a new process has them before and after each
 // test. A test that changes the user's real folders of this program fails.
+#include "chat/ChatShellHooks.h"
 #include "comm/CommLink.h"
+#include "home/HomeShellHooks.h"
+#include "news/NewsShellHooks.h"
 #include "platform/ui/UIWebView.h"
 #include "shell/GlobalObjects.h"
+#include "trade/TradeShellHooks.h"
+#include "transfer_margin/TransferMarginShellHooks.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -91,6 +96,13 @@ int main(int argc, char** argv) {
     platform::UIWebView::registerApplicationSchemes({platform::kApplicationURLScheme});
     // The connections hear the configuration, as in the program.
     InstallCommLink();
+    // The subsystems above the shell give it their pages, start-up objects
+    // and resets, as in the program.
+    InstallTradeShellHooks();
+    InstallTransferMarginShellHooks();
+    InstallNewsShellHooks();
+    InstallChatShellHooks();
+    InstallHomeShellHooks();
     auto* homes = new TestHomes();  // owned by the listener list from here
     ::testing::UnitTest::GetInstance()->listeners().Append(homes);
     QApplication app(argc, argv);

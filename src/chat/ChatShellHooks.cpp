@@ -1,0 +1,21 @@
+#include "chat/ChatShellHooks.h"
+
+#include "chat/QMBIMLoginAndUserInfoData.h"
+#include "chat/QMBIMUserInfo.h"
+#include "chat/VQUIIMViewController.h"
+#include "shell/QMBPageInfoItem.h"
+#include "shell/ShellHooks.h"
+
+void InstallChatShellHooks() {
+    auto& hooks = GetShellHooks();
+    hooks.makeTabPage[0x400001] = [](const QMBPageInfoItem& item) {
+        auto page = std::make_shared<VQUIIMViewController>();
+        page->setM_nPageType(item.m_nPageID);
+        return page;
+    };
+    hooks.createChatContactList = [] { g_ayIMGroudData = std::make_unique<QMBIMUserInfoList>(); };
+    hooks.resetGlobals.push_back([] {
+        g_pIMCommHandle.reset();
+        g_ayIMGroudData.reset();
+    });
+}

@@ -1,0 +1,3 @@
+#include "news/QMBVQPLSPViewController.h"
+
+QMBVQPLSPViewController::QMBVQPLSPViewController() : m_rightView(platform::New<QMBUIVQPLSPRightView>()) {}

@@ -1,0 +1,6 @@
+#include "shell/ShellHooks.h"
+
+ShellHooks& GetShellHooks() {
+    static ShellHooks hooks;
+    return hooks;
+}

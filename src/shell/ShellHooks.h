@@ -1,0 +1,45 @@
+#pragma once
+// What the shell asks of the subsystems above it (login, trading, bank
+// transfers, news, chat, home), whose classes it cannot name: they install
+// their part here at start-up (each subsystem's Install...ShellHooks), and the
+// shell calls what is installed. Missing hooks leave their step out: no page
+// of that kind is made, no object created, no class recognised.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace platform {
+class UIViewController;
+}
+class QMBPageInfoItem;
+class VantleAppDelegate;
+
+using ShellPage = std::shared_ptr<platform::UIViewController>;
+
+struct ShellHooks {
+    // The launch login screen, with the application delegate as its delegate.
+    std::function<ShellPage(VantleAppDelegate* pDelegate)> makeLaunchViewController;
+    // The speed test of the first launch.
+    std::function<ShellPage()> makeFirstSpeedTestViewController;
+
+    // The tab pages by page id: the root page of the tab for the page item.
+    std::map<std::uint32_t, std::function<ShellPage(const QMBPageInfoItem& item)>> makeTabPage;
+
+    // Start-up objects, created in the global objects' fixed order: the chat
+    // contact list, and the two bank-transfer models.
+    std::function<void()> createChatContactList;
+    std::function<void()> createBankTransferModels;
+
+    // Whether the page is the edition home page.
+    std::function<bool(const platform::UIViewController* pPage)> isHomePage;
+    // When the page is the video page, pauses its film and answers true.
+    std::function<bool(platform::UIViewController* pPage)> pauseVideoPage;
+
+    // Each puts the process-wide objects of a subsystem back as a new
+    // process has them; run first by the shell's part of ResetGlobalObjects.
+    std::vector<std::function<void()>> resetGlobals;
+};
+
+ShellHooks& GetShellHooks();

@@ -1,0 +1,3 @@
+#pragma once
+// What the bank transfers give the shell: the two models made at start-up.
+void InstallTransferMarginShellHooks();
