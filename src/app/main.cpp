@@ -6,6 +6,7 @@
 #include "home/HomeShellHooks.h"
 #include "news/NewsShellHooks.h"
 #include "platform/QtRunLoop.h"
+#include "quotes/QuotesShellHooks.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIView.h"
 #include "platform/ui/UIViewController.h"
@@ -42,6 +43,7 @@ bool openOnDesktop(const std::string& address) {
 
 // The subsystems above the shell give it their pages and start-up objects.
 void installShellHooks() {
+    InstallQuotesShellHooks();
     InstallTradeShellHooks();
     InstallTransferMarginShellHooks();
     InstallNewsShellHooks();

@@ -1,11 +1,23 @@
 #include "news/NewsShellHooks.h"
 
+#include "core/QMBStringFunctions.h"
+#include "news/QMBUITempInformationViewController.h"
 #include "news/QMBVQPLSPViewController.h"
+#include "news/QMBVQPLZXCenterViewController.h"
+#include "shell/QMBPageInfoItem.h"
+#include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
 
 void InstallNewsShellHooks() {
     auto& hooks = GetShellHooks();
     hooks.makeTabPage[0x400000] = [](const QMBPageInfoItem&) { return std::make_shared<QMBVQPLSPViewController>(); };
+    // The tab profile's reserve text "1" asks for the edition's news centre.
+    hooks.makeTabPage[4096] = [](const QMBPageInfoItem& item) -> ShellPage {
+        if (QMBBufferText(item.m_pRev1) != "1") return std::make_shared<QMBUITempInformationViewController>();
+        auto page = std::make_shared<QMBVQPLZXCenterViewController>();
+        page->setDelegate(g_pAppDelegate.get());
+        return page;
+    };
     hooks.pauseVideoPage = [](platform::UIViewController* pPage) {
         auto* video = dynamic_cast<QMBVQPLSPViewController*>(pPage);
         if (!video) return false;

@@ -47,14 +47,21 @@ std::string newUuid() {
            hex.substr(16, 4) + "-" + hex.substr(20);
 }
 
+// The line of the text that starts at pos, without its line end; pos moves
+// to the start of the next line.
+std::string_view nextLine(std::string_view text, std::size_t& pos) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    return line;
+}
+
 // The kB value of one /proc/meminfo field.
 std::optional<std::uint64_t> meminfoField(std::string_view text, std::string_view field) {
     std::size_t pos = 0;
     while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
+        std::string_view line = nextLine(text, pos);
         if (line.size() <= field.size() || line.substr(0, field.size()) != field ||
             line[field.size()] != ':')
             continue;
@@ -174,10 +181,7 @@ std::optional<std::map<unsigned, ProcessorTicks>> parseProcStat(std::string_view
     std::map<unsigned, ProcessorTicks> out;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
+        std::string_view line = nextLine(text, pos);
         // "cpuN user nice system idle ..."; the line "cpu ..." sums them all.
         std::string_view name = nextWord(line);
         if (name.size() <= 3 || name.substr(0, 3) != "cpu") continue;

@@ -2,12 +2,17 @@
 // of the tabs and the globals that name the page now shown.
 #include "shell/ShellTestSupport.h"
 
+#include "news/QMBUITempInformationViewController.h"
 #include "news/QMBVQPLSPViewController.h"
+#include "news/QMBVQPLZXCenterViewController.h"
+#include "quotes/QMBUIReportStockViewController.h"
+#include "quotes/QMBUIReportViewController.h"
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/QMBUIBaseNavController.h"
 #include "trade/QMBUIBaseJYClientList.h"
 
 #include <optional>
+#include <typeinfo>
 
 using namespace shelltest;
 
@@ -33,7 +38,7 @@ TEST_F(TabBarTest, TabsFollowTheProfileWithGatedAndMoreTabsMarked) {
     launch(0);
     const auto& tabs = delegate->rootTabBarController->viewControllers();
     ASSERT_EQ(tabs.size(), static_cast<std::size_t>(kTabCount)) << "the item of page 128 makes no tab";
-    const char* titles[kTabCount] = {"岚舟人生", "空白页面", "交易", "期货", "融资融券", "在线客服", "网上营业厅", "朔禾视频", "港股"};
+    const char* titles[kTabCount] = {"岚舟人生", "行情", "交易", "期货", "融资融券", "在线客服", "网上营业厅", "朔禾视频", "港股"};
     for (int i = 0; i < kTabCount; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(tab(i)->title(), titles[i]);
@@ -276,4 +281,50 @@ TEST_F(TabBarTest, DidSelectOfAControllerThatIsNoNavigationControllerKeepsTheNav
     EXPECT_EQ(QMBg_pTopVC.get(), tabPage(kVideo));
     delegate->tabBarControllerDidSelectViewController(delegate->rootTabBarController.get(), nullptr);
     EXPECT_FALSE(g_pCurrentShowVC);
+}
+
+TEST_F(TabBarTest, EachPageIdGetsItsPage) {
+    writeSettings(
+        "\n[FirstPageOrder]\n"
+        "PageIDList=A|B|C|D|E|F|G|H\n"
+        "A=1|||自选|1|\n"
+        "B=2|||行情|0|\n"
+        "C=8000|||排名\n"
+        "D=1000|||资讯|1|\n"
+        "E=1000|||信息\n"
+        "F=2000|||页面\n"
+        "G=7|a.png||七\n"
+        "H=40|||沪深\n");
+    launch(0);
+    const auto& tabs = delegate->rootTabBarController->viewControllers();
+    ASSERT_EQ(tabs.size(), 8u);
+    auto report = [this](int i) { return dynamic_cast<QMBUIReportViewController*>(tabPage(i)); };
+    struct Case {
+        int tab;
+        const char* title;
+        bool mainReport;
+        std::uint32_t pageType;
+    };
+    const Case reports[] = {{0, "自选", true, 1}, {1, "行情", true, 2}, {2, "排名", false, 0x8000}, {7, "沪深", false, 0x40}};
+    for (const Case& c : reports) {
+        SCOPED_TRACE(c.title);
+        ASSERT_TRUE(report(c.tab));
+        EXPECT_EQ(tab(c.tab)->title(), c.title);
+        EXPECT_EQ(report(c.tab)->m_bMainReport, c.mainReport);
+        EXPECT_EQ(report(c.tab)->m_nPageType, c.pageType);
+        EXPECT_FALSE(delegate->IsNeedLoginJY(tab(c.tab)));
+    }
+    EXPECT_TRUE(dynamic_cast<QMBUIReportStockViewController*>(tabPage(0))) << "reserve text 1: the stock chart";
+    EXPECT_FALSE(dynamic_cast<QMBUIReportStockViewController*>(tabPage(1)));
+
+    auto* centre = dynamic_cast<QMBVQPLZXCenterViewController*>(tabPage(3));
+    ASSERT_TRUE(centre);
+    EXPECT_EQ(centre->delegate(), delegate.get());
+    EXPECT_TRUE(dynamic_cast<QMBUITempInformationViewController*>(tabPage(4)));
+    auto* empty = tabPage(5);
+    EXPECT_TRUE(dynamic_cast<QMBUIBaseIPadViewController*>(empty));
+    EXPECT_EQ(typeid(*empty), typeid(QMBUIBaseIPadViewController)) << "an empty iPad page";
+    EXPECT_EQ(tab(6)->title(), "空白页面");
+    EXPECT_EQ(tab(6)->tabBarItem()->title(), "空白页面") << "the blank tab's own item, not the profile's";
+    EXPECT_EQ(tab(6)->tabBarItem()->tag(), 0);
 }

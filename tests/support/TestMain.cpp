@@ -10,6 +10,7 @@
 #include "home/HomeShellHooks.h"
 #include "news/NewsShellHooks.h"
 #include "platform/ui/UIWebView.h"
+#include "quotes/QuotesShellHooks.h"
 #include "shell/GlobalObjects.h"
 #include "trade/TradeShellHooks.h"
 #include "transfer_margin/TransferMarginShellHooks.h"
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
     InstallCommLink();
     // The subsystems above the shell give it their pages, start-up objects
     // and resets, as in the program.
+    InstallQuotesShellHooks();
     InstallTradeShellHooks();
     InstallTransferMarginShellHooks();
     InstallNewsShellHooks();

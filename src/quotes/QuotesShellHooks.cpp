@@ -1,0 +1,36 @@
+#include "quotes/QuotesShellHooks.h"
+
+#include "core/QMBStringFunctions.h"
+#include "quotes/QMBUIReportStockViewController.h"
+#include "quotes/QMBUIReportViewController.h"
+#include "shell/QMBPageInfoItem.h"
+#include "shell/ShellHooks.h"
+
+namespace {
+
+// The tab profile's reserve text "1" on page 1 or 2 asks for the main quote
+// tab with the stock chart.
+bool wantsStockChart(const QMBPageInfoItem& item) {
+    return QMBBufferText(item.m_pRev1) == "1";
+}
+
+}  // namespace
+
+void InstallQuotesShellHooks() {
+    auto& makers = GetShellHooks().makeTabPage;
+    for (std::uint32_t id : {1u, 2u}) {
+        makers[id] = [](const QMBPageInfoItem& item) -> ShellPage {
+            auto page = wantsStockChart(item) ? std::make_shared<QMBUIReportStockViewController>()
+                                              : std::make_shared<QMBUIReportViewController>();
+            page->SetMainReport(true, static_cast<int>(item.m_nPageID));
+            return page;
+        };
+    }
+    for (std::uint32_t id : {4u, 8u, 16u, 32u, 64u, 0x8000u, 0x40000u}) {
+        makers[id] = [](const QMBPageInfoItem& item) -> ShellPage {
+            auto page = std::make_shared<QMBUIReportViewController>();
+            page->SetMainReport(false, static_cast<int>(item.m_nPageID));
+            return page;
+        };
+    }
+}

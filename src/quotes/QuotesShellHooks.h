@@ -1,0 +1,3 @@
+#pragma once
+// What the quote screens give the shell: the quote list tab pages.
+void InstallQuotesShellHooks();
