@@ -7,6 +7,8 @@
 // shown, the trade-login request by login type and the tab look-up by
 // title; the table of messages that open pages comes with the page bases.
 // Controllers travel in message parameters as platform::UIViewController*.
+// The ids the quote objects post are named in market/QuoteHost.h.
+#include "market/QuoteHost.h"
 #include "platform/MsgParam.h"
 
 #include <cstdint>
@@ -19,7 +21,6 @@ class UIViewController;
 
 inline constexpr int MSG_REPORT_PAGE = 1539;
 inline constexpr int MSG_ROOT_VIEW = 3400;
-inline constexpr int MSG_TREND_PAGE = 3401;
 inline constexpr int MSG_TECH_PAGE = 3402;
 inline constexpr int MSG_MY_USER_STOCK = 3404;
 inline constexpr int MSG_SEARCH_STOCK = 3409;
