@@ -42,7 +42,7 @@ int QMBIPadAppObj::InitGlobalData() {
     g_pSystermConfig->InitPath(&settingsPath);
     stepDone(2);
 
-    QMBServerListDeal::SaveAndLoadLogin(1, 0);
+    QMBServerListDeal::SaveAndLoadLogin(1, 0, [](int) {});
     stepDone(3);
 
     g_pDefStyle = std::make_unique<QMBCDisStyleObj>();
@@ -78,7 +78,7 @@ int QMBIPadAppObj::InitGlobalData() {
     QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_ALL);
     stepDone(12);
 
-    QMBServerListDeal::SaveAndLoadLogin(1, 0);
+    QMBServerListDeal::SaveAndLoadLogin(1, 0, [](int) {});
     stepDone(13);
 
     if (!g_pStockTypeEx) g_pStockTypeEx = std::make_unique<QMBStockTypeEx>();

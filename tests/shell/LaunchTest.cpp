@@ -79,10 +79,7 @@ TEST_F(LaunchTest, GlobalObjectsAreMadeInTheirOrder) {
             EXPECT_EQ(QMBBufferText(g_pSystermConfig->GetSysCFGInfo("SystemSetting", "CompanyName", "")), "QMB证券");
             EXPECT_EQ(g_pJYLoginData->m_mobilecode[0], '\0');
         },
-        [&] {
-            EXPECT_STREQ(g_pJYLoginData->m_mobilecode, "13800138000");
-            EXPECT_FALSE(g_pDefStyle);
-        },
+        [&] { EXPECT_FALSE(g_pDefStyle); },
         [&] {
             ASSERT_TRUE(g_pDefStyle);
             EXPECT_EQ(g_keyType, 0);
@@ -116,10 +113,7 @@ TEST_F(LaunchTest, GlobalObjectsAreMadeInTheirOrder) {
                 [&] { return server.connectionCount(testserver::Channel::Quote) == 1; }));
         },
         [&] { EXPECT_EQ(g_nJYLoginFlag, 0); },
-        [&] {
-            EXPECT_STREQ(g_pJYLoginData->m_mobilecode, "13800138000");
-            EXPECT_FALSE(g_pStockTypeEx);
-        },
+        [&] { EXPECT_FALSE(g_pStockTypeEx); },
         [&] {
             EXPECT_TRUE(g_pStockTypeEx);
             EXPECT_FALSE(g_pDealInitStock);
@@ -164,6 +158,9 @@ TEST_F(LaunchTest, GlobalObjectsAreMadeInTheirOrder) {
         if (step >= 1 && step <= QMBIPadAppObj::kStepCount) checks[step]();
     });
     launch();
+    // The remembered account arrives once the credential store has answered.
+    loop->runPending();
+    EXPECT_STREQ(g_pJYLoginData->m_mobilecode, "13800138000");
     std::vector<int> expected;
     for (int i = 1; i <= QMBIPadAppObj::kStepCount; ++i) expected.push_back(i);
     EXPECT_EQ(steps, expected);
