@@ -15,7 +15,7 @@ constexpr long kQuoteTag = 1;
 HttpTunnelSocket::HttpTunnelSocket() = default;
 
 HttpTunnelSocket::~HttpTunnelSocket() {
-    *m_alive = false;
+    m_lifetime.end();
     close();
 }
 
@@ -60,8 +60,8 @@ bool HttpTunnelSocket::writeDataByHTTP(std::string body, const std::string& host
     auto id = std::make_shared<platform::HttpRequestId>(0);
     *id = platform::httpClient().post(
         url, fields, std::move(body),
-        [this, alive = m_alive, id, url](const platform::HttpResponse& response) {
-            if (*alive) finished(*id, url, response);
+        [this, watch = m_lifetime.watch(), id, url](const platform::HttpResponse& response) {
+            if (watch.alive()) finished(*id, url, response);
         });
     if (*id == 0) return false;
     m_inFlight.push_back(*id);
@@ -71,11 +71,11 @@ bool HttpTunnelSocket::writeDataByHTTP(std::string body, const std::string& host
 void HttpTunnelSocket::finished(platform::HttpRequestId id, const std::string& url,
                                 const platform::HttpResponse& response) {
     m_inFlight.erase(std::remove(m_inFlight.begin(), m_inFlight.end(), id), m_inFlight.end());
-    std::shared_ptr<bool> alive = m_alive;
+    const platform::LifetimeWatch watch = m_lifetime.watch();
     if (response.ok) {
         emit(m_events.read, response.body);
     } else {
         QMBCMacFilePath::WriteLog("tunnel request failed: " + response.error + " " + url);
     }
-    if (*alive) emit(m_events.written);
+    if (watch.alive()) emit(m_events.written);
 }

@@ -6,6 +6,7 @@
 // flight at a time; a failed exchange is only logged.
 #include "comm/CommSocket.h"
 #include "platform/HttpClient.h"
+#include "platform/Lifetime.h"
 
 #include <memory>
 #include <string>
@@ -39,5 +40,5 @@ private:
     std::uint16_t m_port = 0;
     long m_tag = 0;
     std::vector<platform::HttpRequestId> m_inFlight;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    platform::Lifetime m_lifetime;
 };

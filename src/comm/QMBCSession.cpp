@@ -38,7 +38,7 @@ bool isHeartbeatAnswer(const QMBCDataBuffer& frame) {
 QMBCSession::QMBCSession(QMBCCommMsgBase* pComm) : m_pComm(pComm) {}
 
 QMBCSession::~QMBCSession() {
-    *m_alive = false;
+    m_lifetime.end();
     if (m_pSocket) EndSession(false);
     m_pSocket.reset();
 }
@@ -53,10 +53,10 @@ int QMBCSession::Connect(const char* pszHost, std::int32_t nPort, const char*, c
 
     if (m_pSocket) {
         platform::Timer& timer = m_repeatConnectTimers.emplace_back();
-        timer.start(kRepeatConnectSeconds, false, [this, alive = m_alive] {
+        timer.start(kRepeatConnectSeconds, false, [this, watch = m_lifetime.watch()] {
             m_nSessionStatus = 1;
             report(COMM_MSG_CONNECTED, COMM_EVENT_CONNECTED, 0);
-            if (!*alive) return;
+            if (!watch.alive()) return;
             closeIfPending();
         });
         m_repeatConnectTimers.remove_if([](const platform::Timer& t) { return !t.isValid(); });
@@ -69,7 +69,7 @@ int QMBCSession::Connect(const char* pszHost, std::int32_t nPort, const char*, c
         return 0;
     }
 
-    std::shared_ptr<bool> alive = m_alive;
+    const platform::LifetimeWatch watch = m_lifetime.watch();
     if (IsExchange()) {
         if (g_bUseCMWap) {
             m_nSessionStatus = 1;
@@ -77,13 +77,13 @@ int QMBCSession::Connect(const char* pszHost, std::int32_t nPort, const char*, c
         } else {
             report(COMM_MSG_CONNECTING, COMM_EVENT_CONNECTING, 0);
         }
-        if (*alive) closeIfPending();
+        if (watch.alive()) closeIfPending();
         return 1;
     }
 
     // The quote session counts as connected once its login frame is queued.
     m_nSessionStatus = 1;
-    if (sendLogin() == 1 && *alive && m_nSessionStatus == 1) m_nSessionStatus = 2;
+    if (sendLogin() == 1 && watch.alive() && m_nSessionStatus == 1) m_nSessionStatus = 2;
     return 1;
 }
 
@@ -91,10 +91,10 @@ int QMBCSession::Send(const char* pData, std::int32_t cbBuffer) {
     if (!pData && cbBuffer == 0) return sendHeartbeat();
     if (cbBuffer < 0 || (!pData && cbBuffer > 0)) return 0;
 
-    std::shared_ptr<bool> alive = m_alive;
+    const platform::LifetimeWatch watch = m_lifetime.watch();
     if (m_nSessionStatus == 0 && hasWaitingFrames()) {
         report(COMM_MSG_CLOSED, COMM_EVENT_CLOSED, 2);
-        if (!*alive) return 0;
+        if (!watch.alive()) return 0;
         dropWaitingFrames();
     }
 
@@ -124,7 +124,7 @@ int QMBCSession::Send(const char* pData, std::int32_t cbBuffer) {
     m_WaitingData.push_back(std::move(frame));
     if (m_nSessionStatus == 2) {
         report(COMM_MSG_DATA, COMM_EVENT_SEND, COMM_STAGE_BEGIN, total, total, data);
-        if (!*alive) return 1;
+        if (!watch.alive()) return 1;
     }
     if (!m_bBusy) {
         OnSendData();
@@ -155,7 +155,7 @@ void QMBCSession::ReleaseEx() { m_pSocket.reset(); }
 
 void QMBCSession::OnConnect(bool bConnected) {
     if (!bConnected || m_nSessionStatus != 0) return;
-    std::shared_ptr<bool> alive = m_alive;
+    const platform::LifetimeWatch watch = m_lifetime.watch();
     m_nSessionStatus = 1;
     if (IsExchange()) {
         m_nSessionStatus = 2;
@@ -163,12 +163,12 @@ void QMBCSession::OnConnect(bool bConnected) {
     } else {
         sendLogin();
     }
-    if (*alive) closeIfPending();
+    if (watch.alive()) closeIfPending();
 }
 
 void QMBCSession::OnReceiveData(const char* pData, std::int32_t nLen) {
     if (!m_pSocket || m_nSessionStatus == 0 || nLen < 0) return;
-    std::shared_ptr<bool> alive = m_alive;
+    const platform::LifetimeWatch watch = m_lifetime.watch();
     const bool quote = !IsExchange();
     const double time = now();
     m_tmRequest = time;
@@ -197,7 +197,7 @@ void QMBCSession::OnReceiveData(const char* pData, std::int32_t nLen) {
                        m_ReceivedData.m_cbBuffer, m_ReceivedData.m_pszBuffer);
             }
         }
-        if (!*alive) return;
+        if (!watch.alive()) return;
     }
     if (quote && frames.payloadTaken() > 0) m_tmCheckCommBegin = time;
     m_nPacketFlagReceived = static_cast<std::int32_t>(frames.pendingHeaderBytes());
@@ -205,16 +205,16 @@ void QMBCSession::OnReceiveData(const char* pData, std::int32_t nLen) {
     if (frames.inFrame() && m_nSessionStatus == 2) {
         report(COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_PROGRESS, m_ReceivedData.m_cbBuffer,
                m_ReceivedData.m_nIndex, m_ReceivedData.m_pszBuffer);
-        if (!*alive) return;
+        if (!watch.alive()) return;
     }
     closeIfPending();
 }
 
 void QMBCSession::OnSendData() {
-    std::shared_ptr<bool> alive = m_alive;
+    const platform::LifetimeWatch watch = m_lifetime.watch();
     m_bBusy = false;
     writeNextChunk();
-    if (*alive) closeIfPending();
+    if (watch.alive()) closeIfPending();
 }
 
 void QMBCSession::OnSessionEnd() {
@@ -226,10 +226,10 @@ void QMBCSession::OnSessionEnd() {
 
 int QMBCSession::SendMessage(std::uint32_t, std::uint32_t, platform::MsgParam wParam, CommNotifyInfo* lParam) {
     if (!m_pComm) return 0;
-    std::shared_ptr<bool> alive = m_alive;
+    const platform::LifetimeWatch watch = m_lifetime.watch();
     ++m_nInNotify;
     m_pComm->OnCommNotify(wParam, lParam);
-    if (*alive) --m_nInNotify;
+    if (watch.alive()) --m_nInNotify;
     return 0;
 }
 
@@ -296,7 +296,7 @@ void QMBCSession::writeNextChunk() {
     }
     if (!m_pSocket || m_nSessionStatus == 0) return;
 
-    std::shared_ptr<bool> alive = m_alive;
+    const platform::LifetimeWatch watch = m_lifetime.watch();
     m_bBusy = true;
     const std::int32_t chunk = std::min(m_SendData.m_cbBuffer - m_SendData.m_nIndex, kChunkBytes);
     const char* at = m_SendData.m_pszBuffer + m_SendData.m_nIndex;
@@ -315,7 +315,7 @@ void QMBCSession::writeNextChunk() {
             return;
         }
         if (m_nSessionStatus == 2) report(COMM_MSG_DATA, COMM_EVENT_SEND, COMM_STAGE_COMPLETE, total, written, data);
-        if (*alive) m_SendData.Free();
+        if (watch.alive()) m_SendData.Free();
         return;
     }
 
@@ -332,16 +332,16 @@ void QMBCSession::writeNextChunk() {
         if (m_nSessionStatus != 2) break;
         report(COMM_MSG_DATA, COMM_EVENT_SEND, COMM_STAGE_FAILED, frame.m_cbBuffer, frame.m_nIndex,
                frame.m_pszBuffer);
-        if (!*alive) return;
+        if (!watch.alive()) return;
     }
     OnSessionEnd();
 }
 
 void QMBCSession::refuseFrame() {
     // A stream whose framing cannot be trusted is not read any further.
-    std::shared_ptr<bool> alive = m_alive;
+    const platform::LifetimeWatch watch = m_lifetime.watch();
     OnSessionEnd();
-    if (*alive) closeIfPending();
+    if (watch.alive()) closeIfPending();
 }
 
 void QMBCSession::endOrDefer() {

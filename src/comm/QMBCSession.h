@@ -16,6 +16,7 @@
 #include "comm/FrameScanner.h"
 #include "core/QMBCDataBuffer.h"
 #include "core/QMBCHqDataBuffer.h"
+#include "platform/Lifetime.h"
 #include "platform/MsgParam.h"
 #include "platform/RunLoop.h"
 #include "platform/ui/UIAlertView.h"
@@ -126,5 +127,5 @@ private:
     FrameAssembler m_quoteFrames{FrameFormat::Quote, m_ReceivedData};
     FrameAssembler m_tradeFrames{FrameFormat::Trade, m_ReceivedData};
     std::list<platform::Timer> m_repeatConnectTimers;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    platform::Lifetime m_lifetime;
 };

@@ -1,9 +1,9 @@
 #pragma once
 // The program's run loop: Qt's event loop and QTimer.
+#include "platform/Lifetime.h"
 #include "platform/RunLoop.h"
 
 #include <QElapsedTimer>
-#include <memory>
 #include <unordered_map>
 
 class QTimer;
@@ -26,7 +26,7 @@ private:
     std::unordered_map<TimerId, QTimer*> m_timers;
     TimerId m_nextId = 1;
     QElapsedTimer m_clock;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    Lifetime m_lifetime;
 };
 
 }  // namespace platform

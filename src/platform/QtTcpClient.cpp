@@ -8,17 +8,17 @@ namespace platform {
 template <typename Callback, typename... Args>
 bool QtTcpClient::notify(const Callback& callback, const Args&... args) {
     if (!callback) return true;
-    std::shared_ptr<bool> alive = m_alive;
+    const LifetimeWatch watch = m_lifetime.watch();
     std::uint64_t serial = m_connectionSerial;
     Callback call = callback;  // the callback may replace or destroy its own slot
     call(args...);
-    return *alive && m_connectionSerial == serial;
+    return watch.alive() && m_connectionSerial == serial;
 }
 
 QtTcpClient::QtTcpClient() = default;
 
 QtTcpClient::~QtTcpClient() {
-    *m_alive = false;
+    m_lifetime.end();
     dropSocket();
 }
 

@@ -2,6 +2,7 @@
 // The TCP client on QTcpSocket. Each connection gets its own socket, so that
 // nothing of an abandoned connection can reach the callbacks of a later one.
 // Qt reports a reset by the peer as a close, so closed() then has no error.
+#include "platform/Lifetime.h"
 #include "platform/TcpClient.h"
 
 #include <QAbstractSocket>
@@ -50,7 +51,7 @@ private:
     bool m_starting = false;
     std::deque<PendingWrite> m_pending;
     std::uint64_t m_connectionSerial = 0;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    Lifetime m_lifetime;
 };
 
 }  // namespace platform
