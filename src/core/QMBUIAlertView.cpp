@@ -11,14 +11,13 @@ std::shared_ptr<QMBUIAlertView> QMBUIAlertView::create(const std::string& title,
 QMBUIAlertView::~QMBUIAlertView() = default;
 
 void QMBUIAlertView::performDismiss() {
-    m_dismissTimer = 0;
+    m_dismissTimer.invalidate();
     dismissWithClickedButtonIndex(0, false);
 }
 
 void QMBUIAlertView::OpenAutoDismiss(int seconds) {
     auto self = std::static_pointer_cast<QMBUIAlertView>(shared_from_this());
-    if (m_dismissTimer) platform::runLoop().cancel(m_dismissTimer);
-    m_dismissTimer = platform::runLoop().schedule(seconds, false, [self] { self->performDismiss(); });
+    m_dismissTimer.start(seconds, false, [self] { self->performDismiss(); });
 }
 
 void QMBUIAlertView::show() { UIAlertView::show(); }

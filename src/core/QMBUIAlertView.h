@@ -19,9 +19,9 @@ public:
     void show() override;
     static void SetBackgrounView(void* view);
 
-    bool hasAutoDismiss() const { return m_dismissTimer != 0; }
+    bool hasAutoDismiss() const { return m_dismissTimer.isValid(); }
 
 private:
     QMBUIAlertView() = default;
-    platform::TimerId m_dismissTimer = 0;
+    platform::Timer m_dismissTimer;
 };

@@ -1,5 +1,7 @@
 #include "platform/AlertPresenter.h"
 
+#include "platform/ui/UIAlertView.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -14,6 +16,24 @@ AlertPresenter& alertPresenter() {
 }
 
 void setAlertPresenter(AlertPresenter* presenter) { g_presenter = presenter; }
+
+AlertPresenter::~AlertPresenter() {
+    m_lifetime.end();
+    // A view may be in its last moments; it goes after the list no longer holds it.
+    std::vector<std::shared_ptr<UIAlertView>> views = std::move(m_views);
+    m_views.clear();
+}
+
+void AlertPresenter::keepView(std::shared_ptr<UIAlertView> view) {
+    if (view) m_views.push_back(std::move(view));
+}
+
+void AlertPresenter::releaseView(const UIAlertView* view) {
+    auto it = std::find_if(m_views.begin(), m_views.end(), [view](const auto& p) { return p.get() == view; });
+    if (it == m_views.end()) return;
+    std::shared_ptr<UIAlertView> keep = std::move(*it);
+    m_views.erase(it);
+}
 
 AlertId RecordingAlertPresenter::show(const AlertContent& content, ButtonHandler onButton) {
     AlertId id = m_nextId++;

@@ -1,14 +1,18 @@
 #pragma once
 // Shows alerts: non-modal, never waits. The Qt presenter draws them inside the
 // main window; tests install the recording presenter and "press" buttons.
+#include "platform/Lifetime.h"
+
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace platform {
 
 using AlertId = std::uint64_t;
+class UIAlertView;
 
 struct AlertContent {
     std::string title;
@@ -21,7 +25,8 @@ struct AlertContent {
 class AlertPresenter {
 public:
     using ButtonHandler = std::function<void(int buttonIndex)>;
-    virtual ~AlertPresenter() = default;
+    // Releases the alert views it still keeps; they call nothing back.
+    virtual ~AlertPresenter();
 
     // Shows the alert at once. onButton runs once, with the index of the
     // button the user pressed; the alert is gone by then.
@@ -29,6 +34,19 @@ public:
     // Takes the alert down without reporting a button.
     virtual void dismiss(AlertId id) = 0;
     virtual bool isShown(AlertId id) const = 0;
+
+    // The alert views shown here are kept by the presenter while they are on
+    // screen, and go with it.
+    void keepView(std::shared_ptr<UIAlertView> view);
+    void releaseView(const UIAlertView* view);
+    // Oldest first.
+    const std::vector<std::shared_ptr<UIAlertView>>& keptViews() const { return m_views; }
+    // Views ask this before they call their presenter.
+    LifetimeWatch lifetime() const { return m_lifetime.watch(); }
+
+private:
+    Lifetime m_lifetime;
+    std::vector<std::shared_ptr<UIAlertView>> m_views;
 };
 
 // The installed presenter; a recording one until the program installs its own.

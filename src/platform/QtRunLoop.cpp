@@ -10,7 +10,7 @@ namespace platform {
 QtRunLoop::QtRunLoop() { m_clock.start(); }
 
 QtRunLoop::~QtRunLoop() {
-    m_lifetime.end();
+    endLifetime();
     for (auto& [id, timer] : m_timers) delete timer;
 }
 
@@ -22,7 +22,7 @@ TimerId QtRunLoop::schedule(double seconds, bool repeats, std::function<void()> 
     int ms = seconds <= 0 ? 0 : static_cast<int>(std::lround(seconds * 1000.0));
     if (repeats && ms < 1) ms = 1;
     timer->setInterval(ms);
-    QObject::connect(timer, &QTimer::timeout, [this, id, repeats, fn = std::move(fn), watch = m_lifetime.watch()]() {
+    QObject::connect(timer, &QTimer::timeout, [this, id, repeats, fn = std::move(fn), watch = lifetime()]() {
         if (!watch.alive()) return;
         auto callback = fn;  // fn may go with the timer when it cancels itself
         if (!repeats) {
@@ -50,7 +50,7 @@ void QtRunLoop::cancel(TimerId id) {
 bool QtRunLoop::isScheduled(TimerId id) const { return m_timers.count(id) != 0; }
 
 void QtRunLoop::post(std::function<void()> fn) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [fn = std::move(fn), watch = m_lifetime.watch()]() {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [fn = std::move(fn), watch = lifetime()]() {
         if (watch.alive()) fn();
     }, Qt::QueuedConnection);
 }

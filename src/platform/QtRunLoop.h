@@ -1,6 +1,5 @@
 #pragma once
 // The program's run loop: Qt's event loop and QTimer.
-#include "platform/Lifetime.h"
 #include "platform/RunLoop.h"
 
 #include <QElapsedTimer>
@@ -26,7 +25,6 @@ private:
     std::unordered_map<TimerId, QTimer*> m_timers;
     TimerId m_nextId = 1;
     QElapsedTimer m_clock;
-    Lifetime m_lifetime;
 };
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 // The main run loop: timers and posted work. Every timer of the client goes
 // through the installed loop so that tests can drive a virtual clock.
+#include "platform/Lifetime.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -25,6 +27,18 @@ public:
     virtual double monotonicSeconds() const = 0;
     // Wall-clock time in seconds since 1970-01-01 00:00 UTC.
     virtual double wallClockSeconds() const = 0;
+
+    // Ends once the loop starts going; timers issued by it ask this first.
+    LifetimeWatch lifetime() const { return m_lifetime.watch(); }
+
+protected:
+    // The first step of every implementation's destructor: callbacks the
+    // loop still holds may own timers, which must not call back into a loop
+    // that is being torn down.
+    void endLifetime() { m_lifetime.end(); }
+
+private:
+    Lifetime m_lifetime;
 };
 
 // The loop of the process. Until one is installed this is a Qt loop.
@@ -33,22 +47,16 @@ RunLoop& runLoop();
 void setRunLoop(RunLoop* loop);
 
 // A timer handle that cancels itself when it goes, like an invalidated
-// platform timer.
+// platform timer. It belongs to the loop that was installed when it started:
+// it cancels and asks only there, and does nothing once that loop has gone.
 class Timer {
 public:
     Timer() = default;
     ~Timer() { invalidate(); }
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
-    Timer(Timer&& other) noexcept : m_id(other.m_id) { other.m_id = 0; }
-    Timer& operator=(Timer&& other) noexcept {
-        if (this != &other) {
-            invalidate();
-            m_id = other.m_id;
-            other.m_id = 0;
-        }
-        return *this;
-    }
+    Timer(Timer&& other) noexcept;
+    Timer& operator=(Timer&& other) noexcept;
 
     // Replaces any earlier timer of this handle.
     void start(double seconds, bool repeats, std::function<void()> fn);
@@ -56,6 +64,8 @@ public:
     bool isValid() const;
 
 private:
+    RunLoop* m_loop = nullptr;
+    LifetimeWatch m_loopLife;
     TimerId m_id = 0;
 };
 

@@ -10,6 +10,12 @@ constexpr double kMinRepeatInterval = 0.0001;
 
 VirtualRunLoop::VirtualRunLoop(double wallStart) : m_wallStart(wallStart) {}
 
+VirtualRunLoop::~VirtualRunLoop() {
+    endLifetime();
+    // Callbacks go before the queue they would cancel from.
+    m_timers.clear();
+}
+
 TimerId VirtualRunLoop::schedule(double seconds, bool repeats, std::function<void()> fn) {
     if (seconds < 0) seconds = 0;
     if (repeats) seconds = std::max(seconds, kMinRepeatInterval);

@@ -11,6 +11,7 @@ class VirtualRunLoop : public RunLoop {
 public:
     // The wall clock starts at `wallStart` seconds since 1970 (UTC).
     explicit VirtualRunLoop(double wallStart = 1'700'000'000.0);
+    ~VirtualRunLoop() override;
 
     TimerId schedule(double seconds, bool repeats, std::function<void()> fn) override;
     void cancel(TimerId id) override;

@@ -137,6 +137,19 @@ TEST_F(OrvMsgBoxTest, TimerKeepsTheAlertAliveAndIsHarmlessAfterAPress) {
     EXPECT_NO_FATAL_FAILURE(loop->advance(10));
 }
 
+TEST(OrvMsgBoxLifetimeTest, ASelfDismissingNoticeOutlivingItsPresenterGoesQuietly) {
+    testsupport::ScopedVirtualRunLoop loop;
+    {
+        platform::RecordingAlertPresenter shortLived;
+        platform::setAlertPresenter(&shortLived);
+        AfxOrvMsgBoxEx("正在重连服务器⋯⋯", 1, 259);
+        ASSERT_EQ(shortLived.openAlerts().size(), 1u);
+        platform::setAlertPresenter(nullptr);
+    }
+    EXPECT_TRUE(platform::UIAlertView::visibleAlerts().empty());
+    EXPECT_NO_FATAL_FAILURE(loop->advance(5));
+}
+
 TEST(QMBUIMessageTest, StartsAtZeroAndKeepsTypedParameters) {
     QMBUIMessage msg;
     EXPECT_EQ(msg.m_nMsgType, 0u);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,53 @@ TEST(TimerTest, HandleCancelsWhenItGoesAndRestartReplaces) {
     scoped->advance(5);
     EXPECT_EQ(a, 0);
     EXPECT_EQ(b, 1);
+}
+
+TEST(TimerTest, ATimerBelongsToTheLoopThatIssuedIt) {
+    // Both loops number their timers from 1.
+    platform::VirtualRunLoop first;
+    platform::VirtualRunLoop second;
+    int firstFired = 0, secondFired = 0;
+    platform::Timer timer;
+    platform::setRunLoop(&first);
+    timer.start(1.0, false, [&] { ++firstFired; });
+    platform::setRunLoop(&second);
+    const TimerId other = second.schedule(1.0, false, [&] { ++secondFired; });
+    EXPECT_TRUE(timer.isValid()) << "asked of its own loop, not of the one installed now";
+
+    timer.invalidate();
+    EXPECT_TRUE(second.isScheduled(other)) << "the other loop's timer of the same number stays";
+    first.advance(2);
+    second.advance(2);
+    EXPECT_EQ(firstFired, 0);
+    EXPECT_EQ(secondFired, 1);
+
+    // Restarted, it goes to the loop installed now.
+    timer.start(1.0, false, [&] { ++secondFired; });
+    first.advance(2);
+    EXPECT_EQ(secondFired, 1);
+    second.advance(2);
+    EXPECT_EQ(secondFired, 2);
+    platform::setRunLoop(nullptr);
+}
+
+TEST(TimerTest, ATimerThatOutlivesItsLoopIsNoLongerValidAndGoesQuietly) {
+    int fired = 0;
+    platform::Timer outliving;
+    {
+        auto loop = std::make_unique<platform::VirtualRunLoop>();
+        platform::setRunLoop(loop.get());
+        outliving.start(1.0, true, [&] { ++fired; });
+        // A timer held by another timer's callback goes while the loop is torn down.
+        auto held = std::make_shared<platform::Timer>();
+        held->start(5.0, false, [] {});
+        loop->schedule(10.0, false, [held] {});
+        platform::setRunLoop(nullptr);
+        loop.reset();
+    }
+    EXPECT_FALSE(outliving.isValid());
+    outliving.invalidate();
+    EXPECT_EQ(fired, 0);
 }
 
 TEST(QtRunLoopTest, RealTimersFireInOrderAndCancelWorks) {

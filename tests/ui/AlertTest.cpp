@@ -121,3 +121,27 @@ TEST_F(AlertTest, ThreeButtonsAreStacked) {
     EXPECT_EQ(b0.origin.x, b2.origin.x);
     EXPECT_GT(b2.origin.y, b0.origin.y);
 }
+
+TEST_F(UIKitTest, AlertsStillOpenWhenTheirPresenterGoesGoWithItAndNeverCallIt) {
+    Answers answers;
+    std::weak_ptr<UIAlertView> open;
+    std::shared_ptr<UIAlertView> heldByCaller;
+    {
+        auto presenter = std::make_unique<WindowAlertPresenter>(window.get());
+        setAlertPresenter(presenter.get());
+        auto alert = UIAlertView::create("t", "still open at exit", &answers, std::string("OK"));
+        alert->show();
+        open = alert;
+        heldByCaller = UIAlertView::create("t", "kept by its caller", &answers, std::string("OK"));
+        heldByCaller->show();
+        ASSERT_EQ(UIAlertView::visibleAlerts().size(), 2u);
+        setAlertPresenter(nullptr);
+        presenter.reset();
+    }
+    EXPECT_TRUE(open.expired()) << "the presenter kept the open alert, and released it as it went";
+    EXPECT_TRUE(UIAlertView::visibleAlerts().empty());
+    EXPECT_FALSE(heldByCaller->isVisible());
+    heldByCaller->dismissWithClickedButtonIndex(0, false);
+    heldByCaller.reset();
+    EXPECT_TRUE(answers.clicks.empty());
+}

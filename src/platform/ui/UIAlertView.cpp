@@ -1,23 +1,8 @@
 #include "platform/ui/UIAlertView.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace platform {
-namespace {
-// The platform keeps shown alerts alive until they go.
-std::vector<std::shared_ptr<UIAlertView>>& shownAlerts() {
-    static std::vector<std::shared_ptr<UIAlertView>> alerts;
-    return alerts;
-}
-
-void forget(UIAlertView* alert) {
-    auto& all = shownAlerts();
-    auto it = std::find_if(all.begin(), all.end(), [alert](const auto& p) { return p.get() == alert; });
-    if (it == all.end()) return;
-    auto keep = *it;  // the alert may be in its last moments; release after erasing
-    all.erase(it);
-}
-}  // namespace
 
 std::shared_ptr<UIAlertView> UIAlertView::create(const std::string& title, const std::string& message,
                                                  UIAlertViewDelegate* delegate,
@@ -39,7 +24,7 @@ void UIAlertView::init(const std::string& title, const std::string& message, UIA
 }
 
 UIAlertView::~UIAlertView() {
-    if (m_shown && m_presenter) m_presenter->dismiss(m_shown);
+    if (AlertPresenter* shownBy = presenter(); m_shown && shownBy) shownBy->dismiss(m_shown);
 }
 
 int UIAlertView::addButtonWithTitle(const std::string& title) {
@@ -54,10 +39,16 @@ std::string UIAlertView::buttonTitleAtIndex(int index) const {
 
 UIAlertViewDelegate* UIAlertView::delegate() const { return m_delegate.get(); }
 
+bool UIAlertView::isVisible() const { return m_shown != 0 && presenter(); }
+
+AlertPresenter* UIAlertView::presenter() const { return m_presenterLife.alive() ? m_presenter : nullptr; }
+
 void UIAlertView::show() {
-    if (m_shown) return;
+    if (isVisible()) return;
     m_presenter = &alertPresenter();
-    shownAlerts().push_back(shared_from_this());
+    m_presenterLife = m_presenter->lifetime();
+    // The presenter keeps the alert while it is on screen.
+    m_presenter->keepView(shared_from_this());
     std::weak_ptr<UIAlertView> weak = weak_from_this();
     m_shown = m_presenter->show(m_content, [weak](int index) {
         if (auto self = weak.lock()) self->didPressButton(index);
@@ -67,7 +58,7 @@ void UIAlertView::show() {
 void UIAlertView::didPressButton(int buttonIndex) {
     auto self = shared_from_this();
     m_shown = 0;
-    forget(this);
+    if (AlertPresenter* shownBy = presenter()) shownBy->releaseView(this);
     if (UIAlertViewDelegate* d = delegate()) d->alertView(this, buttonIndex);
 }
 
@@ -76,11 +67,13 @@ void UIAlertView::dismissWithClickedButtonIndex(int buttonIndex, bool animated) 
     (void)animated;
     if (!m_shown) return;
     auto self = shared_from_this();
-    m_presenter->dismiss(m_shown);
-    m_shown = 0;
-    forget(this);
+    const AlertId shown = std::exchange(m_shown, 0);
+    if (AlertPresenter* shownBy = presenter()) {
+        shownBy->dismiss(shown);
+        shownBy->releaseView(this);
+    }
 }
 
-std::vector<std::shared_ptr<UIAlertView>> UIAlertView::visibleAlerts() { return shownAlerts(); }
+std::vector<std::shared_ptr<UIAlertView>> UIAlertView::visibleAlerts() { return alertPresenter().keptViews(); }
 
 }  // namespace platform

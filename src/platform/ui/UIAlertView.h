@@ -48,9 +48,10 @@ public:
     virtual void show();
     // Takes the alert down; the delegate hears nothing of it.
     void dismissWithClickedButtonIndex(int buttonIndex, bool animated);
-    bool isVisible() const { return m_shown != 0; }
+    // Shown, by a presenter that is still there.
+    bool isVisible() const;
 
-    // Alerts now on screen, oldest first.
+    // Alerts the installed presenter has on screen, oldest first.
     static std::vector<std::shared_ptr<UIAlertView>> visibleAlerts();
 
 protected:
@@ -63,8 +64,12 @@ private:
     AlertContent m_content;
     bool m_hasCancel = false;
     Weak<UIAlertViewDelegate> m_delegate;
+    // The presenter that showed the alert, while it is there.
+    AlertPresenter* presenter() const;
+
     AlertId m_shown = 0;
     AlertPresenter* m_presenter = nullptr;
+    LifetimeWatch m_presenterLife;
 };
 
 }  // namespace platform
