@@ -5,10 +5,18 @@
 #include "platform/MsgParam.h"
 
 #include <cstdint>
+#include <vector>
+
+class ListenerList;
 
 class CCommMsg {
 public:
-    virtual ~CCommMsg() = default;
+    CCommMsg() = default;
+    // A copy is a listener of its own: registrations stay with the original.
+    CCommMsg(const CCommMsg&) {}
+    CCommMsg& operator=(const CCommMsg&) { return *this; }
+    // Leaves every listener list it is in.
+    virtual ~CCommMsg();
 
     // A connection event or a complete unit of data. The word is 0 on the
     // quote connection; on the trade and information connections it is the
@@ -25,4 +33,8 @@ public:
         (void)lParam;
         return 0;
     }
+
+private:
+    friend class ListenerList;
+    std::vector<ListenerList*> m_lists;
 };

@@ -149,13 +149,12 @@ QMBCCommDataManager::~QMBCCommDataManager() {
 }
 
 void QMBCCommDataManager::Add(CCommMsg* pListener) {
-    if (!pListener || std::find(m_pObjList.begin(), m_pObjList.end(), pListener) != m_pObjList.end()) return;
-    m_pObjList.push_back(pListener);
+    if (!m_pObjList.add(pListener)) return;
     QMBCMacFilePath::WriteLog("listeners " + std::to_string(m_pObjList.size()));
 }
 
 void QMBCCommDataManager::Remove(CCommMsg* pListener) {
-    std::erase(m_pObjList, pListener);
+    m_pObjList.remove(pListener);
     QMBCMacFilePath::WriteLog("listeners " + std::to_string(m_pObjList.size()));
 }
 
@@ -203,13 +202,13 @@ std::uint32_t QMBCCommDataManager::OnCommNotify(platform::MsgParam wParam, CommN
                 answer.m_pSocket->m_pSession->OnSessionEnd();
             return 0;
         }
-        notifyListeners(wParam, &answer);
+        m_pObjList.forEach([&](CCommMsg& listener) { listener.OnCommNotify(wParam, &answer); });
         return 0;
     }
     default:
         break;
     }
-    notifyListeners(wParam, lParam);
+    m_pObjList.forEach([&](CCommMsg& listener) { listener.OnCommNotify(wParam, lParam); });
     return 0;
 }
 
@@ -311,10 +310,3 @@ void QMBCCommDataManager::sendWaitingPackets() {
     if (!m_strSendData.empty()) m_bSendPrev = true;
 }
 
-void QMBCCommDataManager::notifyListeners(platform::MsgParam wParam, CommNotifyInfo* lParam) {
-    const std::vector<CCommMsg*> listeners = m_pObjList;
-    for (CCommMsg* listener : listeners) {
-        if (std::find(m_pObjList.begin(), m_pObjList.end(), listener) == m_pObjList.end()) continue;
-        listener->OnCommNotify(wParam, lParam);
-    }
-}

@@ -12,6 +12,7 @@
 // another. A compressed quote answer that does not inflate to exactly its
 // stated size (at most kMaxFrameBytes) is dropped with a debug-log line, and
 // the connection is ended as if the server had ended it.
+#include "comm/ListenerList.h"
 #include "comm/QMBCCommMsgBase.h"
 #include "comm/QMBCSession.h"
 #include "core/QMBCHqDataBuffer.h"
@@ -90,7 +91,7 @@ public:
 
     std::unique_ptr<QMBCSession> m_pSession;
     // Listeners in order of registration, each once.
-    std::vector<CCommMsg*> m_pObjList;
+    ListenerList m_pObjList;
     platform::Timer m_theHeartPackTimer;
     bool m_cOpenHeart = true;
     // The heartbeat started a reconnection that no connected record has
@@ -111,8 +112,6 @@ private:
     // Parks the current session; there is none afterwards.
     void parkSession();
     void sendWaitingPackets();
-    // Offers the record to every listener still registered when its turn comes.
-    void notifyListeners(platform::MsgParam wParam, CommNotifyInfo* lParam);
 
     platform::Timer m_autoConnectTimer;
 };

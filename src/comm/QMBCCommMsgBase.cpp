@@ -26,7 +26,7 @@ std::unique_ptr<char[]> zeroBlock(std::size_t size) {
 }  // namespace
 
 QMBCCommMsgBase::~QMBCCommMsgBase() {
-    if (m_pCommDataManager) m_pCommDataManager->Remove(this);
+    if (QMBCCommMsgBase* manager = GetCommDataManager()) manager->Remove(this);
 }
 
 void QMBCCommMsgBase::Add(CCommMsg*) {}
@@ -77,18 +77,24 @@ int QMBCCommMsgBase::DealCompAsk(platform::MsgParam wParam, char* pHead, CommNot
 
 void QMBCCommMsgBase::SetCommDataManager(QMBCCommMsgBase* pManager) {
     m_pCommDataManager = pManager;
+    m_managerLife = pManager ? pManager->m_lifetime.watch() : platform::LifetimeWatch();
     if (m_pCommDataManager) m_pCommDataManager->Add(this);
 }
 
 void QMBCCommMsgBase::RemoveCommDataManager() {
-    if (!m_pCommDataManager) return;
-    m_pCommDataManager->Remove(this);
+    if (QMBCCommMsgBase* manager = GetCommDataManager()) manager->Remove(this);
     m_pCommDataManager = nullptr;
+    m_managerLife = {};
+}
+
+QMBCCommMsgBase* QMBCCommMsgBase::GetCommDataManager() const {
+    return m_managerLife.alive() ? m_pCommDataManager : nullptr;
 }
 
 int QMBCCommMsgBase::SendData(const char* pData, std::int32_t cbBuffer) {
-    if (!m_pCommDataManager) return 0;
-    QMBCSession* session = m_pCommDataManager->GetCommSession();
+    QMBCCommMsgBase* manager = GetCommDataManager();
+    if (!manager) return 0;
+    QMBCSession* session = manager->GetCommSession();
     return session ? session->Send(pData, cbBuffer) : 0;
 }
 
@@ -178,7 +184,7 @@ std::unique_ptr<char[]> QMBCCommMsgBase::GetUnionPack(std::vector<std::unique_pt
 }
 
 void QMBCCommMsgBase::Disconnect() {
-    if (m_pCommDataManager) m_pCommDataManager->Disconnect();
+    if (QMBCCommMsgBase* manager = GetCommDataManager()) manager->Disconnect();
 }
 
 QMBCSession* QMBCCommMsgBase::GetCommSession() { return nullptr; }

@@ -6,6 +6,7 @@
 // composite answers into single answers.
 #include "comm/CCommMsg.h"
 #include "core/CodeInfo.h"
+#include "platform/Lifetime.h"
 #include "platform/ui/UIAlertView.h"
 
 #include <cstdint>
@@ -62,11 +63,18 @@ public:
     // Asks the manager to close its connection.
     virtual void Disconnect();
 
+    // The manager set by SetCommDataManager while it is there, else none.
+    QMBCCommMsgBase* GetCommDataManager() const;
+
     // The connection manager this client sends through and listens to (a
-    // QMBCCommDataManager), or none.
+    // QMBCCommDataManager), or none; set through SetCommDataManager.
     QMBCCommMsgBase* m_pCommDataManager = nullptr;
 
 protected:
     // The current session of a connection manager; none for other clients.
     virtual QMBCSession* GetCommSession();
+
+private:
+    platform::Lifetime m_lifetime;
+    platform::LifetimeWatch m_managerLife;
 };

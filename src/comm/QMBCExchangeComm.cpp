@@ -98,12 +98,9 @@ void pointAt(CommNotifyInfo* pInfo, std::unique_ptr<char[]>& pNewData, std::uniq
 
 }  // namespace
 
-void QMBCExchangeComm::Add(CCommMsg* pListener) {
-    if (!pListener || std::find(m_pObjList.begin(), m_pObjList.end(), pListener) != m_pObjList.end()) return;
-    m_pObjList.push_back(pListener);
-}
+void QMBCExchangeComm::Add(CCommMsg* pListener) { m_pObjList.add(pListener); }
 
-void QMBCExchangeComm::Remove(CCommMsg* pListener) { std::erase(m_pObjList, pListener); }
+void QMBCExchangeComm::Remove(CCommMsg* pListener) { m_pObjList.remove(pListener); }
 
 std::uint32_t QMBCExchangeComm::OnCommNotify(platform::MsgParam, CommNotifyInfo* lParam) {
     if (!lParam) return 0;
@@ -114,14 +111,9 @@ std::uint32_t QMBCExchangeComm::OnCommNotify(platform::MsgParam, CommNotifyInfo*
     case COMM_EVENT_CLOSED:
         scheduleAutoConnect(kClosedNoticeSeconds);
         break;
-    case COMM_EVENT_CONNECTED: {
-        const std::vector<CCommMsg*> screens = m_pObjList;
-        for (CCommMsg* screen : screens) {
-            if (std::find(m_pObjList.begin(), m_pObjList.end(), screen) == m_pObjList.end()) continue;
-            screen->OnRequestData(platform::MsgParam(0), lParam);
-        }
+    case COMM_EVENT_CONNECTED:
+        m_pObjList.forEach([&](CCommMsg& screen) { screen.OnRequestData(platform::MsgParam(0), lParam); });
         break;
-    }
     case COMM_EVENT_RECEIVE:
         if (lParam->m_nStage == COMM_STAGE_COMPLETE) receiveReply(lParam);
         break;
@@ -161,11 +153,7 @@ void QMBCExchangeComm::receiveReply(CommNotifyInfo* lParam) {
 
     const std::shared_ptr<QMBCHqDataBuffer> key = parse.GetByName("IphoneKey");
     if (key && !key->IsEmpty()) {
-        const std::vector<CCommMsg*> screens = m_pObjList;
-        for (CCommMsg* screen : screens) {
-            if (std::find(m_pObjList.begin(), m_pObjList.end(), screen) == m_pObjList.end()) continue;
-            screen->OnCommNotify(platform::MsgParam(&parse), &reply);
-        }
+        m_pObjList.forEach([&](CCommMsg& screen) { screen.OnCommNotify(platform::MsgParam(&parse), &reply); });
         return;
     }
     const std::int32_t error = parse.GetErrorNo();

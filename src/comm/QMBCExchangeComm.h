@@ -11,6 +11,7 @@
 // reply that does not inflate to exactly its stated size (at most
 // kMaxFrameBytes) is refused with a debug-log line, and the dispatcher ends
 // its connection as if the server had ended it.
+#include "comm/ListenerList.h"
 #include "comm/QMBCCommMsgBase.h"
 #include "platform/RunLoop.h"
 
@@ -39,7 +40,7 @@ public:
 
     std::int32_t m_nIsInfoComm = 0;  // 1: the information dispatcher
     // Screens in order of registration, each once.
-    std::vector<CCommMsg*> m_pObjList;
+    ListenerList m_pObjList;
     std::int32_t m_nReConnectTimer = 0;
     bool bFirstSucc = false;  // set when the first data record arrives
 

@@ -60,7 +60,7 @@ bool QMBSendRequestText(QMBCExchangeComm* dispatcher, const char* pData, std::in
     const QMBCSession* session = nullptr;
     bool connection = dispatcher != nullptr;
     if (dispatcher) {
-        if (const auto* manager = dynamic_cast<const QMBCCommDataManager*>(dispatcher->m_pCommDataManager)) {
+        if (const auto* manager = dynamic_cast<const QMBCCommDataManager*>(dispatcher->GetCommDataManager())) {
             session = manager->m_pSession.get();
             connection = session && session->m_nSessionStatus != 0;
         }

@@ -32,8 +32,8 @@ TEST(CommDataManagerTest, InitAllCommMakesEachObjectOnceAndWiresTheDispatchers) 
     ASSERT_TRUE(g_pExchangeComm && g_pExchangeCommZX);
     EXPECT_FALSE(g_pExchangeComm->IsInfoComm());
     EXPECT_TRUE(g_pExchangeCommZX->IsInfoComm());
-    EXPECT_EQ(g_pExchangeCommManager->m_pObjList, std::vector<CCommMsg*>{g_pExchangeComm.get()});
-    EXPECT_EQ(g_pExchangeCommManagerZX->m_pObjList, std::vector<CCommMsg*>{g_pExchangeCommZX.get()});
+    EXPECT_EQ(g_pExchangeCommManager->m_pObjList.listeners(), std::vector<CCommMsg*>{g_pExchangeComm.get()});
+    EXPECT_EQ(g_pExchangeCommManagerZX->m_pObjList.listeners(), std::vector<CCommMsg*>{g_pExchangeCommZX.get()});
     EXPECT_TRUE(g_pComm->m_pObjList.empty());
     ASSERT_TRUE(g_curHQConnect && g_curJYConnect && g_curZXConnect);
     EXPECT_EQ(text(g_curHQConnect), "");
@@ -105,9 +105,49 @@ TEST(CommDataManagerTest, ListenerIsRegisteredOnce) {
     manager.Add(&a);
     manager.Add(nullptr);
     manager.Add(&b);
-    EXPECT_EQ(manager.m_pObjList, (std::vector<CCommMsg*>{&a, &b}));
+    EXPECT_EQ(manager.m_pObjList.listeners(), (std::vector<CCommMsg*>{&a, &b}));
     manager.Remove(&a);
-    EXPECT_EQ(manager.m_pObjList, std::vector<CCommMsg*>{&b});
+    EXPECT_EQ(manager.m_pObjList.listeners(), std::vector<CCommMsg*>{&b});
+}
+
+TEST(CommDataManagerTest, AListenerThatGoesLeavesEveryManagerAndDispatcherItWasIn) {
+    ScopedComm comm;
+    QMBCCommDataManager::InitAllComm();
+    RecordingListener stays;
+    mgrtest::Screen staysToo(g_pExchangeComm.get());
+    {
+        RecordingListener quote;
+        mgrtest::Screen screen(g_pExchangeComm.get());
+        g_pComm->Add(&quote);
+        g_pComm->Add(&stays);
+        g_pExchangeCommManager->Add(&quote);
+        g_pExchangeComm->Add(&screen);
+        g_pExchangeComm->Add(&staysToo);
+    }
+    EXPECT_EQ(g_pComm->m_pObjList.listeners(), std::vector<CCommMsg*>{&stays});
+    EXPECT_EQ(g_pExchangeCommManager->m_pObjList.listeners(), std::vector<CCommMsg*>{g_pExchangeComm.get()});
+    EXPECT_EQ(g_pExchangeComm->m_pObjList.listeners(), std::vector<CCommMsg*>{&staysToo});
+
+    // A pass reaches only those still here.
+    CommNotifyInfo connected = eventRecord(COMM_MSG_CONNECTED, COMM_EVENT_CONNECTED);
+    g_pExchangeComm->OnCommNotify(platform::MsgParam(0), &connected);
+    EXPECT_EQ(staysToo.asked, 1);
+}
+
+TEST(CommDataManagerTest, ListenersAndClientsOutlivingTheirManagerForgetIt) {
+    ScopedComm comm;
+    RecordingListener listener;
+    QMBCCommMsgBase client;
+    {
+        QMBCCommDataManager manager;
+        manager.Add(&listener);
+        client.SetCommDataManager(&manager);
+        ASSERT_EQ(manager.m_pObjList.size(), 2u);
+    }
+    EXPECT_EQ(client.SendData("ask", 3), 0);
+    client.Disconnect();
+    client.RemoveCommDataManager();
+    EXPECT_EQ(client.m_pCommDataManager, nullptr);
 }
 
 TEST(CommDataManagerTest, SixParkedSessionsLeaveTheNewestFive) {

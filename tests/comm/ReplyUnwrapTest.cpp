@@ -274,7 +274,7 @@ TEST(ExchangeCommTest, ScreenLeavingDuringThePassDoesNotCostTheNextOneItsReply) 
     CommNotifyInfo info = completeRecord(payload);
     dispatcher.OnCommNotify(0, &info);
     EXPECT_EQ(next.kept.size(), 1u);
-    EXPECT_EQ(dispatcher.m_pObjList, std::vector<CCommMsg*>{&next});
+    EXPECT_EQ(dispatcher.m_pObjList.listeners(), std::vector<CCommMsg*>{&next});
 }
 
 TEST(ExchangeCommTest, ReplyWithoutRequesterKeyReachesNoScreenAndShowsItsError) {
