@@ -164,6 +164,11 @@ void QMBCCommDataManager::Disconnect() {
 
 std::uint32_t QMBCCommDataManager::OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) {
     if (!lParam) return 0;
+    if (!isFromCurrentSession(*lParam)) {
+        QMBCMacFilePath::WriteLog("record of a session no longer current ignored: event " +
+                                  std::to_string(lParam->m_nEvent));
+        return 0;
+    }
     const bool quote = isQuote();
     switch (lParam->m_nEvent) {
     case COMM_EVENT_CONNECT_FAILED:
@@ -292,6 +297,11 @@ int QMBCCommDataManager::SendData(const char* pData, std::int32_t nBuffer) {
 }
 
 bool QMBCCommDataManager::isQuote() const { return this == g_pComm.get(); }
+
+bool QMBCCommDataManager::isFromCurrentSession(const CommNotifyInfo& info) const {
+    // The socket identifies the session: a record comes from a session that is alive.
+    return m_pSession && info.m_pSocket == m_pSession->m_pSocket.get();
+}
 
 void QMBCCommDataManager::parkSession() {
     if (m_pSession) AddCloseSession(std::move(m_pSession));

@@ -8,8 +8,9 @@
 // be released, and, for the quote connection, drives the 20-second
 // heartbeat that also reconnects a lost connection.
 //
-// Quote packets that wait for the connection wait in order; none replaces
-// another. A compressed quote answer that does not inflate to exactly its
+// Records of a session that is no longer the current one (parked, or never
+// made current) are ignored. Quote packets that wait for the connection wait
+// in order; none replaces another. A compressed quote answer that does not inflate to exactly its
 // stated size (at most kMaxFrameBytes) is dropped with a debug-log line, and
 // the connection is ended as if the server had ended it.
 #include "comm/ListenerList.h"
@@ -109,6 +110,7 @@ protected:
 
 private:
     bool isQuote() const;
+    bool isFromCurrentSession(const CommNotifyInfo& info) const;
     // Parks the current session; there is none afterwards.
     void parkSession();
     void sendWaitingPackets();

@@ -141,6 +141,7 @@ void QMBCSession::Close() {
 }
 
 void QMBCSession::CloseEx() {
+    stopTimers();
     m_bRemoteClose = true;
     m_bToClose = true;
     if (m_pSocket) {
@@ -234,6 +235,8 @@ int QMBCSession::SendMessage(std::uint32_t, std::uint32_t, platform::MsgParam wP
 }
 
 void QMBCSession::EndSession(bool bReport) {
+    // An ended session is never heard of again.
+    stopTimers();
     if (!m_pSocket || m_pSocket->m_hSocket == 0) return;
     m_pSocket->m_hSocket = 0;
     m_pSocket->Close();
@@ -279,6 +282,11 @@ int QMBCSession::sendLogin() {
     writer.writeI16(kLoginCodeUnits);
     writer.writeU16(kLoginOption);
     return Send(packet.data(), static_cast<std::int32_t>(packet.size()));
+}
+
+void QMBCSession::stopTimers() {
+    theConnectTimer.invalidate();
+    m_repeatConnectTimers.clear();
 }
 
 bool QMBCSession::hasWaitingFrames() const { return m_SendData.m_pszBuffer || !m_WaitingData.empty(); }

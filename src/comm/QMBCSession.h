@@ -73,8 +73,8 @@ public:
 
     // Towards the manager: delivers the record to its OnCommNotify.
     int SendMessage(std::uint32_t hWnd, std::uint32_t message, platform::MsgParam wParam, CommNotifyInfo* lParam);
-    // Ends the connection; with bReport, a closed (was connected) or
-    // connect-failed record follows.
+    // Ends the connection and stops every timer of the session; with
+    // bReport, a closed (was connected) or connect-failed record follows.
     void EndSession(bool bReport);
 
     std::int32_t m_nPeerPort = 0;
@@ -108,6 +108,7 @@ public:
     bool bFirst = true;
 
 private:
+    void stopTimers();
     int sendHeartbeat();
     int sendLogin();
     bool hasWaitingFrames() const;

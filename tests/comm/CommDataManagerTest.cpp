@@ -227,7 +227,52 @@ TEST(CommDataManagerTest, ConnectFailedParksTheSessionAndCountsOnTheQuoteConnect
     EXPECT_EQ(listener.of(COMM_EVENT_CONNECT_FAILED).size(), 1u);
     g_pComm->OnCommNotify(0, &failed);
     EXPECT_EQ(g_pComm->m_nReConnectTimer, 1) << "no current session: nothing to count";
-    EXPECT_EQ(listener.of(COMM_EVENT_CONNECT_FAILED).size(), 2u);
+    EXPECT_EQ(listener.of(COMM_EVENT_CONNECT_FAILED).size(), 1u) << "nor anyone to hear it from";
+}
+
+TEST(CommDataManagerTest, RecordsOfASessionThatIsNotTheCurrentOneAreIgnored) {
+    struct Case {
+        const char* name;
+        bool quote;
+        std::function<void(commtest::FakeTcpClient&)> report;
+        std::int32_t event;
+    };
+    const Case cases[] = {
+        {"quote answer", true, [](commtest::FakeTcpClient& c) { c.read(commtest::quoteFrame("stale")); },
+         COMM_EVENT_RECEIVE},
+        {"quote drop", true, [](commtest::FakeTcpClient& c) { c.dropped(); }, COMM_EVENT_CLOSED},
+        {"trade connected", false, [](commtest::FakeTcpClient& c) { c.connected(); }, COMM_EVENT_CONNECTED},
+        {"trade refused", false, [](commtest::FakeTcpClient& c) { c.refused("refused"); },
+         COMM_EVENT_CONNECT_FAILED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ScopedVirtualRunLoop loop;
+        commtest::ScopedFakeTcp tcp;
+        ScopedComm comm;
+        QMBCCommDataManager::InitAllComm();
+        QMBCCommDataManager* manager = c.quote ? g_pComm.get() : g_pExchangeCommManager.get();
+        RecordingListener listener;
+        manager->Add(&listener);
+        mgrtest::Screen screen(g_pExchangeComm.get());
+        g_pExchangeComm->Add(&screen);
+        QMBCSession* current = manager->m_pSession.get();
+
+        // A session bound to the manager that is not its current one.
+        QMBCSession stray(manager);
+        stray.Connect("10.0.0.9", 9000, "", "", c.quote ? 0 : 0x2000, 0);
+        commtest::FakeTcpClient& strayClient = *tcp.last;
+        if (c.event != COMM_EVENT_CONNECTED && c.event != COMM_EVENT_CONNECT_FAILED) strayClient.connected();
+        listener.records.clear();
+        c.report(strayClient);
+
+        EXPECT_TRUE(listener.of(c.event).empty());
+        EXPECT_EQ(screen.asked, 0);
+        EXPECT_EQ(manager->m_pSession.get(), current) << "the current session stays";
+        EXPECT_TRUE(manager->m_aySessionList.empty());
+        EXPECT_EQ(manager->m_nReConnectTimer, 0);
+        manager->Remove(&listener);
+    }
 }
 
 TEST(CommDataManagerTest, QuoteAnswersReachListenersOnlyWholeAndInflated) {

@@ -398,6 +398,33 @@ TEST_F(SessionTest, ConnectingASessionThatHasASocketReportsConnectedAfterATenthO
     EXPECT_EQ(session.m_nSessionStatus, 1);
 }
 
+TEST_F(SessionTest, AnEndedSessionReportsNothingMoreFromARepeatedConnect) {
+    struct Case {
+        const char* name;
+        std::function<void(QMBCSession&, FakeTcpClient&)> end;
+        std::vector<std::int32_t> events;  // what the ending itself reports
+    };
+    const Case cases[] = {
+        {"closed quietly", [](QMBCSession& s, FakeTcpClient&) { s.CloseEx(); }, {}},
+        {"closed on request", [](QMBCSession& s, FakeTcpClient&) { s.Close(); }, {COMM_EVENT_CLOSED}},
+        {"dropped by the peer", [](QMBCSession&, FakeTcpClient& c) { c.dropped(); }, {COMM_EVENT_CLOSED}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingManager records;
+        QMBCSession s(&records);
+        ASSERT_EQ(s.Connect("10.0.0.2", 7778, "", "", kTrade, 0), 1);
+        client()->connected();
+        ASSERT_EQ(s.Connect("10.0.0.2", 7778, "", "", kTrade, 0), 2);
+        records.records.clear();
+        c.end(s, *client());
+        loop->advance(1);
+        std::vector<std::int32_t> events;
+        for (const Record& r : records.records) events.push_back(r.event);
+        EXPECT_EQ(events, c.events);
+    }
+}
+
 TEST_F(SessionTest, ASocketThatCannotStartFailsTheConnect) {
     EXPECT_EQ(session.Connect("", 8001, "", "", 0, 0), 0);
     EXPECT_EQ(session.m_pSocket, nullptr);
