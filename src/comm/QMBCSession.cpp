@@ -54,7 +54,8 @@ int QMBCSession::Connect(const char* pszHost, std::int32_t nPort, const char*, c
     if (m_pSocket) {
         platform::Timer& timer = m_repeatConnectTimers.emplace_back();
         timer.start(kRepeatConnectSeconds, false, [this, watch = m_lifetime.watch()] {
-            m_nSessionStatus = 1;
+            // A live connection stays connected and usable.
+            if (m_nSessionStatus != 2) m_nSessionStatus = 1;
             report(COMM_MSG_CONNECTED, COMM_EVENT_CONNECTED, 0);
             if (!watch.alive()) return;
             closeIfPending();

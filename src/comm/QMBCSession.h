@@ -44,8 +44,9 @@ public:
     void CSession_(QMBCCommMsgBase* pComm);
     // Starts the connection (transport type 0 quote, 0x2000 trade and
     // information). 0 when the socket fails to start, 2 when the session
-    // already had a socket (a connected record follows after 0.1 s), 1
-    // otherwise. User, password and proxy information are not used.
+    // already had a socket (a connected record follows after 0.1 s; a
+    // connected session stays connected), 1 otherwise. User, password and
+    // proxy information are not used.
     int Connect(const char* pszHost, std::int32_t nPort, const char* pszUID, const char* pszPwd,
                 std::int32_t nTransType, std::int32_t cProxyInfo);
     // Frames and queues a packet; with no bytes and length 0 on the quote

@@ -91,7 +91,7 @@ protected:
         return server.lastConnection(Channel::Quote);
     }
     // Connected, then asked again: the repeated connect's answer starts the
-    // heartbeat. A pushed answer counts the session as connected again.
+    // heartbeat. A pushed answer then reaches the listeners.
     int startHeartbeat() {
         const int connection = connectQuote();
         QMBCCommDataManager::InitComm(nullptr, 0);
@@ -166,6 +166,22 @@ TEST_F(ConnectionLoopbackTest, QuoteConnectionLogsInAndBeatsEveryTwentySeconds) 
     EXPECT_EQ(quote.received().size(), 2u);
     EXPECT_EQ(server.connectionCount(Channel::Quote), 1);
     EXPECT_TRUE(comm.alerts.alerts().empty());
+}
+
+TEST_F(ConnectionLoopbackTest, ARepeatedConnectLeavesTheLiveQuoteConnectionOpenAndUsable) {
+    const int connection = connectQuote();
+    QMBCCommDataManager::InitComm(nullptr, 0);
+    loop->advance(0.1);
+    ASSERT_EQ(quote.of(COMM_EVENT_CONNECTED).size(), 1u);
+    EXPECT_TRUE(g_pComm->m_pSession->IsConnect());
+
+    const std::string request = quoteRequest(0x0201);
+    EXPECT_EQ(g_pComm->SendData(request.data(), 20), 1) << "handed to the live session";
+    ASSERT_TRUE(processEventsUntil([&] { return quotePayloads(connection).size() == 2; }));
+    EXPECT_EQ(quotePayloads(connection)[1], request);
+    EXPECT_TRUE(server.isOpen(connection));
+    EXPECT_EQ(server.connectionCount(Channel::Quote), 1);
+    EXPECT_TRUE(g_pComm->m_aySessionList.empty());
 }
 
 TEST_F(ConnectionLoopbackTest, SilentServerIsLeftAfterTheIdleLimitAndTheHeartbeatReconnects) {
@@ -249,7 +265,6 @@ TEST_F(ConnectionLoopbackTest, QuoteRequestsWaitingForTheConnectionGoOutInOrder)
 
     // Asked for while down, a request waits; a newer one on the new
     // connection goes out behind it.
-    // (Its last read was before the repeated connect, so it ends as never connected.)
     server.dropConnection(connection);
     ASSERT_TRUE(processEventsUntil([&] { return !g_pComm->m_pSession; }));
     EXPECT_EQ(g_pComm->SendData(a.data(), 20), 0);

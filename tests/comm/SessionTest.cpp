@@ -386,16 +386,44 @@ TEST_F(SessionTest, CloseWritesTheDebugLogLineOfItsRole) {
 }
 
 TEST_F(SessionTest, ConnectingASessionThatHasASocketReportsConnectedAfterATenthOfASecond) {
-    connectTrade();
-    EXPECT_EQ(session.Connect("10.0.0.2", 7778, "", "", kTrade, 0), 2);
-    EXPECT_EQ(client()->connects.size(), 1u) << "the connection stays as it is";
-    loop->advance(0.09);
-    EXPECT_TRUE(manager.records.empty());
-    loop->advance(0.02);
-    ASSERT_EQ(manager.records.size(), 1u);
-    EXPECT_EQ(manager.records[0].kind, COMM_MSG_CONNECTED);
-    EXPECT_EQ(manager.records[0].event, COMM_EVENT_CONNECTED);
-    EXPECT_EQ(session.m_nSessionStatus, 1);
+    struct Case {
+        const char* name;
+        std::int32_t transType;
+        bool up;  // the connection is up before the repeated connect
+        std::int32_t statusAfter;
+    };
+    const Case cases[] = {
+        {"live quote connection stays connected", 0, true, 2},
+        {"live trade connection stays connected", kTrade, true, 2},
+        {"trade connection still starting", kTrade, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingManager records;
+        QMBCSession s(&records);
+        ASSERT_EQ(s.Connect("10.0.0.2", 7778, "", "", c.transType, 0), 1);
+        if (c.up) client()->connected();
+        client()->finishWrite();
+        records.records.clear();
+        const std::int32_t statusBefore = s.m_nSessionStatus;
+
+        EXPECT_EQ(s.Connect("10.0.0.2", 7778, "", "", c.transType, 0), 2);
+        EXPECT_EQ(client()->connects.size(), 1u) << "the connection stays as it is";
+        loop->advance(0.09);
+        EXPECT_TRUE(records.records.empty());
+        EXPECT_EQ(s.m_nSessionStatus, statusBefore);
+        loop->advance(0.02);
+        ASSERT_EQ(records.records.size(), 1u);
+        EXPECT_EQ(records.records[0].kind, COMM_MSG_CONNECTED);
+        EXPECT_EQ(records.records[0].event, COMM_EVENT_CONNECTED);
+        EXPECT_EQ(s.m_nSessionStatus, c.statusAfter);
+        if (c.up) {
+            client()->writes.clear();
+            const std::string payload = "still usable";
+            EXPECT_EQ(s.Send(payload.data(), static_cast<std::int32_t>(payload.size())), 1);
+            EXPECT_EQ(client()->writes.size(), 1u);
+        }
+    }
 }
 
 TEST_F(SessionTest, AnEndedSessionReportsNothingMoreFromARepeatedConnect) {
