@@ -17,6 +17,8 @@ namespace {
 
 constexpr std::int32_t kChunkBytes = 1024;
 constexpr double kIdleLimitSeconds = 1800.0;
+// A chunk the socket has not taken for three heartbeats: the peer stopped reading.
+constexpr double kStallLimitSeconds = 60.0;
 constexpr double kRepeatConnectSeconds = 0.1;
 constexpr std::size_t kLoginPacketBytes = 148;
 constexpr std::int16_t kLoginCodeUnits = 16;
@@ -254,9 +256,9 @@ void QMBCSession::EndSession(bool bReport) {
 }
 
 int QMBCSession::sendHeartbeat() {
-    if (IsExchange() || hasWaitingFrames()) return 1;
+    if (IsExchange()) return 1;
+    const double time = now();
     if (m_cTestSrvData) {
-        const double time = now();
         if (!m_tmCheckCommBegin) {
             m_tmCheckCommBegin = time;
         } else if (time - *m_tmCheckCommBegin > kIdleLimitSeconds) {
@@ -265,6 +267,13 @@ int QMBCSession::sendHeartbeat() {
             return 1;
         }
     }
+    if (m_bBusy && m_tmChunkHandedOver && time - *m_tmChunkHandedOver > kStallLimitSeconds) {
+        QMBCMacFilePath::WriteLog(std::string(role()) + "发送停滞，断开 " + hostText() + ":" + std::to_string(m_nPort));
+        OnSessionEnd();
+        return 1;
+    }
+    // The heartbeat would only wait behind frames that are still going out.
+    if (hasWaitingFrames()) return 1;
     std::array<char, kHeartbeatBytes> packet{};
     ByteWriter writer(packet.data(), packet.size());
     writer.writeU16(HQ_HEARTBEAT);
@@ -307,6 +316,7 @@ void QMBCSession::writeNextChunk() {
 
     const platform::LifetimeWatch watch = m_lifetime.watch();
     m_bBusy = true;
+    m_tmChunkHandedOver = now();
     const std::int32_t chunk = std::min(m_SendData.m_cbBuffer - m_SendData.m_nIndex, kChunkBytes);
     const char* at = m_SendData.m_pszBuffer + m_SendData.m_nIndex;
     const std::string host = hostText();

@@ -12,6 +12,11 @@
 // end of a read is completed by the next read. A frame that states more than
 // kMaxFrameBytes is refused with a debug-log line and the connection is
 // closed as if the other side had ended it.
+//
+// Each heartbeat of the quote session first runs the idle test (1800 s
+// without quote data or a heartbeat answer ends the session silently) and
+// the stall test (a chunk the socket has not taken for 60 s ends the session
+// as dropped by the peer), whatever is queued.
 #include "comm/CommNotifyInfo.h"
 #include "comm/FrameScanner.h"
 #include "core/QMBCDataBuffer.h"
@@ -103,6 +108,8 @@ public:
     // quote payload or heartbeat answer (the idle test).
     std::optional<double> m_tmRequest;
     std::optional<double> m_tmCheckCommBegin;
+    // When the chunk being written was handed to the socket (the stall test).
+    std::optional<double> m_tmChunkHandedOver;
     bool m_cTestSrvData = true;
     QMBCHqDataBuffer m_strURL;
     std::int32_t m_nPort = -1;

@@ -150,6 +150,36 @@ TEST(CommDataManagerTest, ListenersAndClientsOutlivingTheirManagerForgetIt) {
     EXPECT_EQ(client.m_pCommDataManager, nullptr);
 }
 
+TEST(CommDataManagerTest, AQuotePeerThatStopsReadingIsDroppedAndTheHeartbeatReconnects) {
+    testsupport::ScopedVirtualRunLoop loop;
+    commtest::ScopedFakeTcp tcp;
+    ScopedComm comm;
+    QMBCCommDataManager::InitAllComm();
+    QMBCCommDataManager::SetHQAddress("10.0.0.1", 8001, true);
+    RecordingListener listener;
+    g_pComm->Add(&listener);
+    QMBCCommDataManager::InitComm(nullptr, 0);
+    commtest::FakeTcpClient* first = tcp.last;
+    first->connected();
+    // Asked again, the connected record starts the heartbeat; the login
+    // frame never leaves: the peer does not read.
+    QMBCCommDataManager::InitComm(nullptr, 0);
+    loop->advance(0.1);
+    ASSERT_EQ(listener.of(COMM_EVENT_CONNECTED).size(), 1u);
+
+    loop->advance(40);
+    EXPECT_TRUE(listener.of(COMM_EVENT_CLOSED).empty());
+    loop->advance(20);
+    ASSERT_EQ(listener.of(COMM_EVENT_CLOSED).size(), 1u) << "the third beat finds the chunk stalled";
+    EXPECT_EQ(listener.of(COMM_EVENT_CLOSED)[0].stage, 1);
+    EXPECT_GE(first->closes, 1);
+    EXPECT_FALSE(g_pComm->m_pSession);
+
+    loop->advance(21);
+    ASSERT_NE(tcp.last, first) << "the next beat reconnects";
+    EXPECT_EQ(tcp.last->connects, std::vector<std::string>{"10.0.0.1:8001"});
+}
+
 TEST(CommDataManagerTest, SixParkedSessionsLeaveTheNewestFive) {
     ScopedComm comm;
     QMBCCommDataManager manager;

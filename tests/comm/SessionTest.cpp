@@ -126,6 +126,55 @@ TEST_F(SessionTest, IdleQuoteSessionEndsSilentlyAfter1800Seconds) {
     }
 }
 
+TEST_F(SessionTest, IdleAndStallChecksRunWhateverIsQueued) {
+    struct Case {
+        const char* name;
+        bool peerReads;       // each chunk handed over is written before the next tick
+        double endsAfter;  // seconds after the idle clock started
+        double endsBy;
+        bool reportedAsDrop;  // else the idle end, which reports nothing
+    };
+    const Case cases[] = {
+        {"peer reads but never answers", true, 1800, 1820, false},
+        // The chunk goes out at 20 s; the first check more than 60 s later ends it.
+        {"peer stops reading", false, 80, 100, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingManager records;
+        QMBCSession quote(&records);
+        quote.Connect("10.0.0.1", 8001, "", "", 0, 0);
+        FakeTcpClient* fake = client();
+        fake->finishWrite();
+        quote.Send(nullptr, 0);  // starts the idle clock
+        fake->finishWrite();
+        const double start = loop->monotonicSeconds();
+        double endedAt = -1;
+        for (int tick = 0; tick < 200 && endedAt < 0; ++tick) {
+            loop->advance(20);
+            if (c.peerReads) {
+                while (quote.m_bBusy) fake->finishWrite();
+                const std::string request(2000, 'r');
+                quote.Send(request.data(), static_cast<std::int32_t>(request.size()));
+            } else if (tick == 0) {
+                const std::string request(2000, 'r');
+                quote.Send(request.data(), static_cast<std::int32_t>(request.size()));
+            }
+            ASSERT_TRUE(quote.m_bBusy) << "a chunk is out at every check";
+            const int closes = fake->closes;
+            quote.Send(nullptr, 0);
+            if (!quote.IsConnect()) {
+                endedAt = loop->monotonicSeconds() - start;
+                EXPECT_GT(fake->closes, closes);
+            }
+        }
+        EXPECT_GT(endedAt, c.endsAfter);
+        EXPECT_LE(endedAt, c.endsBy);
+        EXPECT_EQ(records.of(COMM_EVENT_CLOSED, 1).size(), c.reportedAsDrop ? 1u : 0u);
+        EXPECT_TRUE(records.of(COMM_EVENT_CLOSED, 0).empty());
+    }
+}
+
 TEST_F(SessionTest, TradeRequestIsEncipheredInTheFrameNotInTheCallersBuffer) {
     ASSERT_EQ(session.Connect("10.0.0.2", 7778, "", "", kTrade, 0), 1);
     ASSERT_EQ(manager.records.size(), 1u);
