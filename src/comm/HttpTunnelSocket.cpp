@@ -37,8 +37,8 @@ void HttpTunnelSocket::close() {
     for (platform::HttpRequestId id : inFlight) platform::httpClient().cancel(id);
 }
 
-bool HttpTunnelSocket::writeDataByHTTP(std::string body, const std::string& host, std::uint16_t port, double,
-                                       long tag) {
+bool HttpTunnelSocket::writeDataByHTTP(std::string body, const std::string& host, std::uint16_t port,
+                                       double timeout, long tag) {
     if (body.empty()) return false;
     const std::string url = "http://" + host + ":" + std::to_string(port);
     QMBCMacFilePath::WriteLog(url);
@@ -59,7 +59,7 @@ bool HttpTunnelSocket::writeDataByHTTP(std::string body, const std::string& host
     // inside it, so the shared slot is filled in time.
     auto id = std::make_shared<platform::HttpRequestId>(0);
     *id = platform::httpClient().post(
-        url, fields, std::move(body),
+        url, fields, std::move(body), timeout > 0 ? timeout : kTunnelTimeoutSeconds,
         [this, watch = m_lifetime.watch(), id, url](const platform::HttpResponse& response) {
             if (watch.alive()) finished(*id, url, response);
         });
@@ -71,11 +71,14 @@ bool HttpTunnelSocket::writeDataByHTTP(std::string body, const std::string& host
 void HttpTunnelSocket::finished(platform::HttpRequestId id, const std::string& url,
                                 const platform::HttpResponse& response) {
     m_inFlight.erase(std::remove(m_inFlight.begin(), m_inFlight.end(), id), m_inFlight.end());
-    const platform::LifetimeWatch watch = m_lifetime.watch();
-    if (response.ok) {
-        emit(m_events.read, response.body);
-    } else {
+    if (!response.ok) {
+        // An error page is no data of the connection, whatever it holds.
         QMBCMacFilePath::WriteLog("tunnel request failed: " + response.error + " " + url);
+        close();
+        emit(m_events.closed, response.error);
+        return;
     }
+    const platform::LifetimeWatch watch = m_lifetime.watch();
+    emit(m_events.read, response.body);
     if (watch.alive()) emit(m_events.written);
 }

@@ -1,9 +1,11 @@
 #pragma once
 // CommSocket through the HTTP tunnel of mobile gateways: each write is the
-// body of its own POST to http://host:port, and each response body comes
-// back as one read. A write counts as written when its exchange has ended
-// (answered or failed), so a sender that waits for it has one POST in
-// flight at a time; a failed exchange is only logged.
+// body of its own POST to http://host:port, and each 2xx response body comes
+// back as one read; a write counts as written when its answer has come, so a
+// sender that waits for it has one POST in flight at a time. An exchange that
+// fails (a status other than 2xx, a refused or dropped connection, no answer
+// within the time-out) ends the tunnel: it is logged, the other exchanges are
+// abandoned, nothing of its body is read, and closed reports it.
 #include "comm/CommSocket.h"
 #include "platform/HttpClient.h"
 #include "platform/Lifetime.h"
@@ -11,6 +13,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// How long one POST of the tunnel may take.
+inline constexpr double kTunnelTimeoutSeconds = 30.0;
 
 class HttpTunnelSocket : public CommSocket {
 public:
@@ -28,8 +33,9 @@ public:
     // 1 for the quote session: its POSTs carry the quote login header.
     void setTag(long tag) { m_tag = tag; }
 
-    // POSTs body to http://host:port; the time-out is not used. Nothing for
-    // an empty body.
+    // POSTs body to http://host:port; an exchange not answered within
+    // timeout seconds (kTunnelTimeoutSeconds when not positive) fails.
+    // Nothing for an empty body.
     bool writeDataByHTTP(std::string body, const std::string& host, std::uint16_t port, double timeout,
                          long tag);
 

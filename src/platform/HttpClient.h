@@ -14,11 +14,13 @@ using HttpRequestId = std::uint64_t;  // 0 is never a valid id
 using HttpHeaderFields = std::vector<std::pair<std::string, std::string>>;
 
 struct HttpResponse {
-    // A whole response arrived, whatever its status. False when the request
-    // failed on the way (refused, dropped, unreadable); error says why.
+    // A whole response with a 2xx status arrived. False for any other
+    // status, and when the request failed on the way (refused, dropped,
+    // unreadable, timed out); error then says why ("HTTP 502 ..." for a
+    // status).
     bool ok = false;
-    int status = 0;  // the HTTP status; 0 unless ok
-    std::string body;   // empty unless ok
+    int status = 0;     // the HTTP status of a whole response, else 0
+    std::string body;   // the body of a whole response, whatever its status
     std::string error;  // empty when ok
 };
 
@@ -30,10 +32,12 @@ public:
 
     // Sends the header fields in the given order with the given values (the
     // Qt client documents what it must add or move). Returns 0, with no
-    // completion, when the url is not an http or https address.
-    virtual HttpRequestId post(const std::string& url, const HttpHeaderFields& fields,
-                               std::string body, Completion completion) = 0;
-    virtual HttpRequestId get(const std::string& url, Completion completion) = 0;
+    // completion, when the url is not an http or https address. A request
+    // with no whole response within timeoutSeconds (on the run loop's clock)
+    // is abandoned and completes with the error "timed out".
+    virtual HttpRequestId post(const std::string& url, const HttpHeaderFields& fields, std::string body,
+                               double timeoutSeconds, Completion completion) = 0;
+    virtual HttpRequestId get(const std::string& url, double timeoutSeconds, Completion completion) = 0;
     // Abandons a request; unknown or finished ids are ignored.
     virtual void cancel(HttpRequestId id) = 0;
 };

@@ -9,6 +9,8 @@ namespace platform {
 namespace {
 
 constexpr char kDefaultContentType[] = "application/octet-stream";
+constexpr int kFirstSuccess = 200;
+constexpr int kLastSuccess = 299;
 
 // The request, or an invalid one when url is not an http(s) address.
 QNetworkRequest makeRequest(const std::string& url) {
@@ -40,8 +42,8 @@ QtHttpClient::~QtHttpClient() {
     m_manager->deleteLater();
 }
 
-HttpRequestId QtHttpClient::post(const std::string& url, const HttpHeaderFields& fields,
-                                 std::string body, Completion completion) {
+HttpRequestId QtHttpClient::post(const std::string& url, const HttpHeaderFields& fields, std::string body,
+                                 double timeoutSeconds, Completion completion) {
     QNetworkRequest request = makeRequest(url);
     if (request.url().isEmpty()) return 0;
     bool hasContentType = false;
@@ -57,13 +59,13 @@ HttpRequestId QtHttpClient::post(const std::string& url, const HttpHeaderFields&
         request.setRawHeader(fieldName, QByteArray::fromStdString(value));
     }
     if (!hasContentType) request.setRawHeader("Content-Type", kDefaultContentType);
-    return track(m_manager->post(request, QByteArray::fromStdString(body)), std::move(completion));
+    return track(m_manager->post(request, QByteArray::fromStdString(body)), timeoutSeconds, std::move(completion));
 }
 
-HttpRequestId QtHttpClient::get(const std::string& url, Completion completion) {
+HttpRequestId QtHttpClient::get(const std::string& url, double timeoutSeconds, Completion completion) {
     QNetworkRequest request = makeRequest(url);
     if (request.url().isEmpty()) return 0;
-    return track(m_manager->get(request), std::move(completion));
+    return track(m_manager->get(request), timeoutSeconds, std::move(completion));
 }
 
 void QtHttpClient::cancel(HttpRequestId id) {
@@ -74,9 +76,10 @@ void QtHttpClient::cancel(HttpRequestId id) {
     abandon(reply);
 }
 
-HttpRequestId QtHttpClient::track(QNetworkReply* reply, Completion completion) {
+HttpRequestId QtHttpClient::track(QNetworkReply* reply, double timeoutSeconds, Completion completion) {
     HttpRequestId id = m_nextId++;
-    m_requests.emplace(id, Pending{reply, std::move(completion)});
+    Pending& pending = m_requests.emplace(id, Pending{reply, std::move(completion), Timer()}).first->second;
+    if (timeoutSeconds > 0) pending.timeout.start(timeoutSeconds, false, [this, id] { timedOut(id); });
     QObject::connect(reply, &QNetworkReply::finished, &m_receiver, [this, id] { finish(id); });
     return id;
 }
@@ -91,14 +94,30 @@ void QtHttpClient::finish(HttpRequestId id) {
     HttpResponse response;
     QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     response.status = status.isValid() ? status.toInt() : 0;
-    response.ok = response.status > 0 && !isTransportError(reply->error());
-    if (response.ok) {
+    if (response.status > 0 && !isTransportError(reply->error())) {
         response.body = reply->readAll().toStdString();
+        response.ok = response.status >= kFirstSuccess && response.status <= kLastSuccess;
+        if (!response.ok) {
+            const QByteArray reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
+            response.error = "HTTP " + std::to_string(response.status) + " " + reason.toStdString();
+        }
     } else {
         response.status = 0;
         response.error = reply->errorString().toStdString();
     }
     reply->deleteLater();
+    if (completion) completion(response);
+}
+
+void QtHttpClient::timedOut(HttpRequestId id) {
+    auto it = m_requests.find(id);
+    if (it == m_requests.end()) return;
+    QNetworkReply* reply = it->second.reply;
+    Completion completion = std::move(it->second.completion);
+    m_requests.erase(it);
+    abandon(reply);
+    HttpResponse response;
+    response.error = "timed out";
     if (completion) completion(response);
 }
 

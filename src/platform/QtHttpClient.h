@@ -14,6 +14,7 @@
 // - A POST without "Content-Type" gets "application/octet-stream".
 // - A repeated name keeps only its last value.
 #include "platform/HttpClient.h"
+#include "platform/RunLoop.h"
 
 #include <QObject>
 #include <unordered_map>
@@ -29,8 +30,8 @@ public:
     ~QtHttpClient() override;
 
     HttpRequestId post(const std::string& url, const HttpHeaderFields& fields, std::string body,
-                       Completion completion) override;
-    HttpRequestId get(const std::string& url, Completion completion) override;
+                       double timeoutSeconds, Completion completion) override;
+    HttpRequestId get(const std::string& url, double timeoutSeconds, Completion completion) override;
     void cancel(HttpRequestId id) override;
 
     std::size_t pendingCount() const { return m_requests.size(); }
@@ -39,10 +40,12 @@ private:
     struct Pending {
         QNetworkReply* reply;
         Completion completion;
+        Timer timeout;
     };
 
-    HttpRequestId track(QNetworkReply* reply, Completion completion);
+    HttpRequestId track(QNetworkReply* reply, double timeoutSeconds, Completion completion);
     void finish(HttpRequestId id);
+    void timedOut(HttpRequestId id);
     // Stops listening to a reply and aborts it; no completion follows.
     void abandon(QNetworkReply* reply);
 

@@ -29,12 +29,12 @@ public:
     ~CountingHttpClient() override { platform::setHttpClient(nullptr); }
 
     platform::HttpRequestId post(const std::string& url, const platform::HttpHeaderFields& fields, std::string body,
-                                 Completion completion) override {
+                                 double timeoutSeconds, Completion completion) override {
         ++posts;
-        return m_real.post(url, fields, std::move(body), std::move(completion));
+        return m_real.post(url, fields, std::move(body), timeoutSeconds, std::move(completion));
     }
-    platform::HttpRequestId get(const std::string& url, Completion completion) override {
-        return m_real.get(url, std::move(completion));
+    platform::HttpRequestId get(const std::string& url, double timeoutSeconds, Completion completion) override {
+        return m_real.get(url, timeoutSeconds, std::move(completion));
     }
     void cancel(platform::HttpRequestId id) override { m_real.cancel(id); }
 
@@ -160,4 +160,58 @@ TEST_F(TunnelTest, AnEmptyChunkIsNotPosted) {
     const char* nothing = "";
     EXPECT_EQ(socket.SendByHttp(nothing, 0, "127.0.0.1", server.port(), 1), 0);
     EXPECT_EQ(http.posts, 0);
+}
+
+TEST_F(TunnelTest, AFailedExchangeEndsTheSessionAsADropAndNoneOfItsBodyIsRead) {
+    using Action = LoopbackHttpServer::Response::Action;
+    struct Case {
+        const char* name;
+        int status;
+        Action action;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"502 whose page holds a frame", 502, Action::Answer, false},
+        {"404 whose page holds a frame", 404, Action::Answer, false},
+        {"server closes without answering", 200, Action::Close, false},
+        {"no answer in time", 200, Action::Hold, false},
+        {"refused connection", 200, Action::Answer, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setHandler([&](const LoopbackHttpServer::Request&) {
+            LoopbackHttpServer::Response response;
+            response.action = c.action;
+            response.status = c.status;
+            response.reason = "Whatever";
+            response.body = "<html>" + quoteFrame("from an error page") + "</html>";
+            return response;
+        });
+        std::uint16_t port = server.port();
+        if (c.refused) {
+            LoopbackHttpServer gone;
+            ASSERT_TRUE(gone.listen());
+            port = gone.port();
+        }
+        const std::size_t before = server.requests().size();
+        RecordingManager records;
+        QMBCSession quote(&records);
+        ASSERT_EQ(quote.Connect("127.0.0.1", port, "", "", 0, 0), 1);
+        if (c.action == Action::Hold) {
+            ASSERT_TRUE(waitForRequests(before + 1));
+            loop->advance(29);
+            EXPECT_TRUE(quote.IsConnect()) << "still waiting";
+            loop->advance(2);
+        }
+        ASSERT_TRUE(processEventsUntil([&] { return !quote.IsConnect(); }));
+        EXPECT_TRUE(records.received().empty());
+        EXPECT_TRUE(records.of(COMM_EVENT_RECEIVE, COMM_STAGE_BEGIN).empty()) << "nothing reached the framer";
+        EXPECT_EQ(records.of(COMM_EVENT_CLOSED, 1).size(), 1u) << "ended as a drop";
+        if (c.action == Action::Hold) {
+            // The abandoned POST's connection goes, and its answer with it.
+            const int held = server.requests().back().connection;
+            ASSERT_TRUE(processEventsUntil([&] { return !server.isOpen(held); }));
+            EXPECT_FALSE(server.answerHeld(LoopbackHttpServer::Response()));
+        }
+    }
 }

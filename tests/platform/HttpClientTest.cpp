@@ -76,6 +76,8 @@ int countOf(const HttpHeaderFields& fields, const char* name) {
 }
 
 using namespace std::string_literals;
+// Longer than any exchange of these tests takes.
+constexpr double kTimeout = 60;
 // Bytes that trip up text handling and naive HTTP framing.
 const std::string kBinary = "\x00\x01\xff\r\n\r\nGET / HTTP/1.1\r\n"s;
 
@@ -100,7 +102,7 @@ TEST(HttpClientTest, PostSendsTheCallersFieldsInOrderAndTheBodyIntact) {
     platform::QtHttpClient client;
     Outcome outcome;
 
-    EXPECT_NE(client.post(server.url("/"), fields, kBinary, outcome.completion()), 0u);
+    EXPECT_NE(client.post(server.url("/"), fields, kBinary, kTimeout, outcome.completion()), 0u);
     ASSERT_TRUE(outcome.wait());
 
     ASSERT_EQ(server.requests().size(), 1u);
@@ -144,7 +146,7 @@ TEST(HttpClientTest, FieldsQtWouldChangeKeepTheCallersPlaceAndSpelling) {
         ASSERT_TRUE(server.listen());
         platform::QtHttpClient client;
         Outcome outcome;
-        ASSERT_NE(client.post(server.url("/gw"), c.fields, "hello", outcome.completion()), 0u);
+        ASSERT_NE(client.post(server.url("/gw"), c.fields, "hello", kTimeout, outcome.completion()), 0u);
         ASSERT_TRUE(outcome.wait());
         ASSERT_TRUE(outcome.response->ok) << outcome.response->error;
 
@@ -159,17 +161,21 @@ TEST(HttpClientTest, FieldsQtWouldChangeKeepTheCallersPlaceAndSpelling) {
     }
 }
 
-TEST(HttpClientTest, GetDeliversStatusAndBodyOfAnyWholeResponse) {
+TEST(HttpClientTest, OnlyA2xxAnswerSucceedsAndEveryWholeAnswerKeepsItsStatusAndBody) {
     struct Case {
         int status;
         const char* reason;
         std::string body;
+        bool ok;
+        std::string error;
     };
     const Case cases[] = {
-        {200, "OK", "hello"},
-        {200, "OK", ""},
-        {404, "Not Found", "missing"},
-        {500, "Internal Server Error", "oops"},
+        {200, "OK", "hello", true, ""},
+        {200, "OK", "", true, ""},
+        {204, "No Content", "", true, ""},
+        {404, "Not Found", "missing", false, "HTTP 404"},
+        {500, "Internal Server Error", "oops", false, "HTTP 500"},
+        {502, "Bad Gateway", "2003", false, "HTTP 502"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.status) + " " + c.body);
@@ -180,38 +186,44 @@ TEST(HttpClientTest, GetDeliversStatusAndBodyOfAnyWholeResponse) {
         platform::QtHttpClient client;
         Outcome outcome;
 
-        ASSERT_NE(client.get(server.url("/news/list?page=2&code=600000"), outcome.completion()), 0u);
+        ASSERT_NE(client.get(server.url("/news/list?page=2&code=600000"), kTimeout, outcome.completion()), 0u);
         ASSERT_TRUE(outcome.wait());
 
         ASSERT_EQ(server.requests().size(), 1u);
         EXPECT_EQ(server.requests()[0].method, "GET");
         EXPECT_EQ(server.requests()[0].target, "/news/list?page=2&code=600000");
         EXPECT_EQ(server.requests()[0].body, "");
-        EXPECT_TRUE(outcome.response->ok);
+        EXPECT_EQ(outcome.response->ok, c.ok);
         EXPECT_EQ(outcome.response->status, c.status);
         EXPECT_EQ(outcome.response->body, c.body);
-        EXPECT_EQ(outcome.response->error, "");
+        EXPECT_EQ(outcome.response->error.substr(0, c.error.size()), c.error);
+        EXPECT_EQ(outcome.response->error.empty(), c.ok);
     }
 }
 
-TEST(HttpClientTest, RequestsThatGetNoResponseCompleteWithAnError) {
+TEST(HttpClientTest, RequestsThatGetNoWholeResponseCompleteWithAnError) {
+    enum class Peer { ClosesWithoutAnswering, Refuses, HoldsPastTheTimeOut };
     struct Case {
         const char* name;
-        bool serverCloses;  // else nobody listens
+        Peer peer;
+        std::string error;  // the start of the error, when it is ours
     };
     const Case cases[] = {
-        {"server closes without answering", true},
-        {"refused port", false},
+        {"server closes without answering", Peer::ClosesWithoutAnswering, ""},
+        {"refused port", Peer::Refuses, ""},
+        {"no answer within the time-out", Peer::HoldsPastTheTimeOut, "timed out"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        testsupport::ScopedVirtualRunLoop loop;
         LoopbackHttpServer server;
         ASSERT_TRUE(server.listen());
-        server.setHandler([](const LoopbackHttpServer::Request&) {
-            return withAction(LoopbackHttpServer::Response::Action::Close);
+        server.setHandler([&](const LoopbackHttpServer::Request&) {
+            return withAction(c.peer == Peer::HoldsPastTheTimeOut ? LoopbackHttpServer::Response::Action::Hold
+                                                                  : LoopbackHttpServer::Response::Action::Close);
         });
         std::string url = server.url("/");
-        if (!c.serverCloses) {
+        if (c.peer == Peer::Refuses) {
             QTcpServer closed;
             closed.listen(QHostAddress::LocalHost, 0);
             url = "http://127.0.0.1:" + std::to_string(closed.serverPort()) + "/";
@@ -219,7 +231,13 @@ TEST(HttpClientTest, RequestsThatGetNoResponseCompleteWithAnError) {
         platform::QtHttpClient client;
         Outcome outcome;
 
-        ASSERT_NE(client.post(url, {}, "hello", outcome.completion()), 0u);
+        ASSERT_NE(client.post(url, {}, "hello", 30, outcome.completion()), 0u);
+        if (c.peer == Peer::HoldsPastTheTimeOut) {
+            ASSERT_TRUE(processEventsUntil([&] { return server.heldCount() == 1; }));
+            loop->advance(29.9);
+            EXPECT_EQ(outcome.calls, 0) << "not before its time";
+            loop->advance(0.2);
+        }
         ASSERT_TRUE(outcome.wait());
         ASSERT_TRUE(drainQueuedEvents());
 
@@ -228,7 +246,15 @@ TEST(HttpClientTest, RequestsThatGetNoResponseCompleteWithAnError) {
         EXPECT_EQ(outcome.response->status, 0);
         EXPECT_EQ(outcome.response->body, "");
         EXPECT_FALSE(outcome.response->error.empty());
-        EXPECT_EQ(server.requests().empty(), !c.serverCloses);
+        EXPECT_EQ(outcome.response->error.substr(0, c.error.size()), c.error);
+        EXPECT_EQ(server.requests().empty(), c.peer == Peer::Refuses);
+        if (c.peer == Peer::HoldsPastTheTimeOut) {
+            // The abandoned request's connection goes, and its answer with it.
+            const int held = server.requests().back().connection;
+            ASSERT_TRUE(processEventsUntil([&] { return !server.isOpen(held); }));
+            EXPECT_FALSE(server.answerHeld(answerWith(200, "OK", "late")));
+        }
+        EXPECT_EQ(client.pendingCount(), 0u);
     }
 }
 
@@ -244,10 +270,10 @@ TEST(HttpClientTest, CancelledRequestsNeverComplete) {
     Outcome atOnce;
     Outcome after;
 
-    platform::HttpRequestId held = client.post(server.url("/held"), {}, "x", inFlight.completion());
+    platform::HttpRequestId held = client.post(server.url("/held"), {}, "x", kTimeout, inFlight.completion());
     ASSERT_TRUE(processEventsUntil([&] { return server.heldCount() == 1; }));
     client.cancel(held);
-    client.cancel(client.get(server.url("/at-once"), atOnce.completion()));
+    client.cancel(client.get(server.url("/at-once"), kTimeout, atOnce.completion()));
     client.cancel(held);  // a second time is harmless
     // The cancelled request's connection goes, so its answer can no longer be given.
     int heldConnection = 0;
@@ -256,7 +282,7 @@ TEST(HttpClientTest, CancelledRequestsNeverComplete) {
     ASSERT_TRUE(processEventsUntil([&] { return !server.isOpen(heldConnection); }));
     EXPECT_FALSE(server.answerHeld(answerWith(200, "OK", "late")));
 
-    ASSERT_NE(client.get(server.url("/after"), after.completion()), 0u);
+    ASSERT_NE(client.get(server.url("/after"), kTimeout, after.completion()), 0u);
     ASSERT_TRUE(after.wait());
     ASSERT_TRUE(drainQueuedEvents());
     EXPECT_EQ(inFlight.calls, 0);
@@ -276,9 +302,9 @@ TEST(HttpClientTest, DestroyingTheClientInsideACompletionDropsTheOthers) {
     Outcome held;
     int firstCalls = 0;
 
-    client->get(server.url("/held"), held.completion());
+    client->get(server.url("/held"), kTimeout, held.completion());
     ASSERT_TRUE(processEventsUntil([&] { return server.heldCount() == 1; }));
-    client->get(server.url("/first"), [&](const HttpResponse&) {
+    client->get(server.url("/first"), kTimeout, [&](const HttpResponse&) {
         ++firstCalls;
         client.reset();
     });
@@ -300,8 +326,8 @@ TEST(HttpClientTest, AddressesOtherThanHttpAreRefused) {
     Outcome outcome;
     for (const char* url : urls) {
         SCOPED_TRACE(url);
-        EXPECT_EQ(client.post(url, {}, "x", outcome.completion()), 0u);
-        EXPECT_EQ(client.get(url, outcome.completion()), 0u);
+        EXPECT_EQ(client.post(url, {}, "x", kTimeout, outcome.completion()), 0u);
+        EXPECT_EQ(client.get(url, kTimeout, outcome.completion()), 0u);
     }
     ASSERT_TRUE(drainQueuedEvents());
     EXPECT_EQ(outcome.calls, 0);
@@ -311,11 +337,11 @@ TEST(HttpClientTest, AddressesOtherThanHttpAreRefused) {
 namespace {
 class FakeHttpClient : public platform::HttpClient {
 public:
-    platform::HttpRequestId post(const std::string&, const HttpHeaderFields&, std::string,
+    platform::HttpRequestId post(const std::string&, const HttpHeaderFields&, std::string, double,
                                  Completion) override {
         return 1;
     }
-    platform::HttpRequestId get(const std::string&, Completion) override { return 1; }
+    platform::HttpRequestId get(const std::string&, double, Completion) override { return 1; }
     void cancel(platform::HttpRequestId) override {}
 };
 }  // namespace
