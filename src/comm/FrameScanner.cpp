@@ -4,6 +4,7 @@
 #include "core/ByteReader.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -121,7 +122,17 @@ FrameAssembler::Event FrameAssembler::next() {
             const std::size_t need = static_cast<std::size_t>(m_frame.m_cbBuffer - m_frame.m_nIndex);
             const std::size_t take = std::min(need, m_size - m_pos);
             if (take > 0) {
-                std::memcpy(m_frame.m_pszBuffer + m_frame.m_nIndex, m_data + m_pos, take);
+                const std::size_t have = static_cast<std::size_t>(m_frame.m_nIndex);
+                if (!reserve(have + take)) {
+                    m_refused = true;
+                    m_refusedLength = m_frame.m_cbBuffer;
+                    m_frame.Free();
+                    m_pos = m_size;
+                    return Event::Refused;
+                }
+                std::memcpy(m_frame.m_pszBuffer + have, m_data + m_pos, take);
+                m_frame.m_pszBuffer[have + take] = '\0';
+                m_frame.m_pszBuffer[have + take + 1] = '\0';
                 m_pos += take;
                 m_taken += take;
                 m_frame.m_nIndex += static_cast<std::int32_t>(take);
@@ -149,7 +160,9 @@ FrameAssembler::Event FrameAssembler::next() {
         case FrameScan::Status::Frame:
             m_pos += scan.next;
             // Two zero bytes after the payload keep a text payload terminated.
-            if (!m_frame.Alloc(scan.length + 2)) {
+            m_capacity = std::min(static_cast<std::size_t>(scan.length), kFirstBlockBytes) + 2;
+            if (!m_frame.Alloc(static_cast<std::int32_t>(m_capacity))) {
+                m_capacity = 0;
                 m_refused = true;
                 m_refusedLength = scan.length;
                 m_pos = m_size;
@@ -162,7 +175,20 @@ FrameAssembler::Event FrameAssembler::next() {
     }
 }
 
+bool FrameAssembler::reserve(std::size_t payload) {
+    const std::size_t need = payload + 2;
+    if (need <= m_capacity) return true;
+    const std::size_t whole = static_cast<std::size_t>(m_frame.m_cbBuffer) + 2;
+    const std::size_t grown = std::min(std::max(need, 2 * m_capacity), whole);
+    char* block = static_cast<char*>(std::realloc(m_frame.m_pszBuffer, grown));
+    if (!block) return false;
+    m_frame.m_pszBuffer = block;
+    m_capacity = grown;
+    return true;
+}
+
 void FrameAssembler::reset() {
+    m_capacity = 0;
     m_frame.Free();
     m_pending.clear();
     m_joined.clear();

@@ -40,8 +40,10 @@ FrameScan ScanFrameHeader(FrameFormat format, const char* data, std::size_t size
                           std::int32_t maxPayload = kMaxFrameBytes);
 
 // Reassembles frames across reads into a QMBCDataBuffer (m_cbBuffer = payload
-// length, m_nIndex = payload bytes so far, two zero bytes after the payload).
-// The start of a header cut by the end of a read is kept for the next read.
+// length, m_nIndex = payload bytes so far, two zero bytes after the bytes so
+// far). Until the frame is complete the block holds only the bytes so far and
+// the two zero bytes: read m_nIndex bytes, never m_cbBuffer. The start of a
+// header cut by the end of a read is kept for the next read.
 //
 //   assembler.feed(bytes, n);
 //   while ((event = assembler.next()) != FrameAssembler::Event::None) { ... }
@@ -68,10 +70,20 @@ public:
     std::int32_t refusedLength() const { return m_refusedLength; }
     // Bytes of a cut header waiting for the next read.
     std::size_t pendingHeaderBytes() const { return m_pending.size(); }
+    // Bytes of the block held for the frame in progress: it grows as payload
+    // arrives (at most twice what has come, or kFirstBlockBytes), never on the
+    // stated length alone.
+    std::size_t heldBytes() const { return m_frame.m_pszBuffer ? m_capacity : 0; }
     // Forgets the cut header, the frame in progress and a refusal.
     void reset();
 
+    // The first block of a frame holds at most this much payload.
+    static constexpr std::size_t kFirstBlockBytes = 64 * 1024;
+
 private:
+    // Room for `payload` bytes and the two zero bytes after them.
+    bool reserve(std::size_t payload);
+
     FrameFormat m_format;
     QMBCDataBuffer& m_frame;
     std::int32_t m_maxPayload;
@@ -82,6 +94,7 @@ private:
     std::size_t m_pos = 0;
     std::size_t m_taken = 0;
     std::int32_t m_refusedLength = 0;
+    std::size_t m_capacity = 0;
     bool m_completed = false;
     bool m_refused = false;
 };

@@ -92,7 +92,8 @@ public:
     // A chunk has been handed to the socket and its write has not finished.
     bool m_bBusy = false;
     std::int32_t m_nPacketFlagReceived = 0;
-    // The frame being received: m_cbBuffer payload length, m_nIndex received.
+    // The frame being received: m_cbBuffer payload length, m_nIndex received;
+    // the block holds the bytes received so far and two zero bytes.
     QMBCDataBuffer m_ReceivedData;
     // The frame being written, header included: m_nIndex bytes written.
     QMBCDataBuffer m_SendData;

@@ -187,6 +187,51 @@ TEST(FrameScannerTest, OversizeFramesAreRefusedAndNothingAfterThemIsRead) {
     }
 }
 
+TEST(FrameScannerTest, TheBlockGrowsWithTheBytesThatArriveNotWithTheStatedLength) {
+    struct Case {
+        const char* name;
+        FrameFormat format;
+        std::string header;
+    };
+    constexpr std::int32_t kStated = 60 * 1024 * 1024;
+    const Case cases[] = {
+        {"quote", FrameFormat::Quote, "2003" + le32(kStated)},
+        {"trade", FrameFormat::Trade, bytes("D3 07") + le32(kStated)},
+    };
+    constexpr std::size_t kRead = 256 * 1024;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMBCDataBuffer frame;
+        FrameAssembler assembler(c.format, frame);
+        std::string read = c.header + std::string(100, 'a');
+        assembler.feed(read.data(), read.size());
+        ASSERT_EQ(assembler.next(), Event::Begun);
+        EXPECT_EQ(frame.m_cbBuffer, kStated) << "the stated length is still the frame's length";
+        EXPECT_EQ(assembler.next(), Event::None);
+        EXPECT_EQ(frame.m_nIndex, 100);
+        EXPECT_LE(assembler.heldBytes(), 128u * 1024) << "a header alone is not taken at its word";
+
+        // The block keeps pace with what arrives, at most twice over.
+        std::size_t received = 100;
+        std::string chunk(kRead, 'b');
+        for (int i = 0; i < 8; ++i) {
+            assembler.feed(chunk.data(), chunk.size());
+            ASSERT_EQ(assembler.next(), Event::None);
+            received += kRead;
+            ASSERT_EQ(static_cast<std::size_t>(frame.m_nIndex), received);
+            EXPECT_LE(assembler.heldBytes(), 2 * received + 2);
+            EXPECT_EQ(frame.m_pszBuffer[received], 0) << "what has come is a terminated text";
+        }
+        EXPECT_EQ(std::string(frame.m_pszBuffer, 100), std::string(100, 'a'));
+        EXPECT_EQ(frame.m_pszBuffer[received - 1], 'b');
+    }
+    // A frame that does come whole is whole and terminated.
+    const std::string payload(3 * 1024 * 1024 + 7, 'p');
+    const Outcome out = assemble(FrameFormat::Quote, {quoteFrame(payload).substr(0, 1000), quoteFrame(payload).substr(1000)});
+    ASSERT_EQ(out.frames.size(), 1u);
+    EXPECT_TRUE(out.frames[0] == payload);
+}
+
 TEST(FrameScannerTest, ResetForgetsACutHeaderAndARefusal) {
     QMBCDataBuffer frame;
     FrameAssembler assembler(FrameFormat::Quote, frame);
