@@ -1,6 +1,7 @@
 #include "comm/QMBCExchangeComm.h"
 
 #include "comm/FrameScanner.h"
+#include "comm/Inflate.h"
 #include "comm/QMBCDataSocket.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBCSession.h"
@@ -11,13 +12,9 @@
 #include "core/QuoteHeader.h"
 #include "platform/NotificationCenter.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <limits>
-#include <new>
 #include <string>
 #include <string_view>
 
@@ -36,56 +33,6 @@ constexpr std::size_t kQuoteStreamOffset = 12;
 
 bool startsWithMarker(const char* data, std::size_t size) {
     return size >= kZlibMarker.size() && std::memcmp(data, kZlibMarker.data(), kZlibMarker.size()) == 0;
-}
-
-// One inflate state for every reply: replies come one at a time on the main
-// loop, and setting a state up costs more than inflating a typical reply.
-class Inflater {
-public:
-    Inflater() { m_ready = inflateInit(&m_stream) == Z_OK; }
-    ~Inflater() {
-        if (m_ready) inflateEnd(&m_stream);
-    }
-    Inflater(const Inflater&) = delete;
-    Inflater& operator=(const Inflater&) = delete;
-
-    // Inflates the whole zlib stream into out; true when it ends exactly
-    // there, filling all `capacity` bytes.
-    bool inflateExactly(const char* stream, std::size_t streamSize, char* out, std::size_t capacity) {
-        if (!m_ready || inflateReset(&m_stream) != Z_OK) return false;
-        // Room for one byte more, so that a stream longer than stated shows.
-        char spare = 0;
-        m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream));
-        m_stream.avail_in = static_cast<uInt>(streamSize);
-        m_stream.next_out = reinterpret_cast<Bytef*>(capacity > 0 ? out : &spare);
-        m_stream.avail_out = static_cast<uInt>(capacity > 0 ? capacity : 1);
-        int rc = inflate(&m_stream, Z_FINISH);
-        if (rc == Z_BUF_ERROR && m_stream.avail_out == 0 && capacity > 0) {
-            m_stream.next_out = reinterpret_cast<Bytef*>(&spare);
-            m_stream.avail_out = 1;
-            rc = inflate(&m_stream, Z_FINISH);
-        }
-        return rc == Z_STREAM_END && m_stream.total_out == capacity;
-    }
-
-private:
-    z_stream m_stream{};
-    bool m_ready = false;
-};
-
-// The stream inflated into a new block of exactly `size` bytes (and two zero
-// bytes after them, so a text is terminated); none when the stream is bad or
-// its inflated size is not `size`.
-std::unique_ptr<char[]> inflateExactly(const char* stream, std::size_t streamSize, std::int32_t size) {
-    if (size < 0 || size > kMaxFrameBytes || streamSize > std::numeric_limits<uInt>::max()) return nullptr;
-    const std::size_t capacity = static_cast<std::size_t>(size);
-    std::unique_ptr<char[]> block(new (std::nothrow) char[capacity + 2]);
-    if (!block) return nullptr;
-    block[capacity] = '\0';
-    block[capacity + 1] = '\0';
-    static Inflater inflater;
-    if (!inflater.inflateExactly(stream, streamSize, block.get(), capacity)) return nullptr;
-    return block;
 }
 
 void pointAt(CommNotifyInfo* pInfo, std::unique_ptr<char[]>& pNewData, std::unique_ptr<char[]> block,
@@ -183,7 +130,7 @@ CommNotifyInfo* QMBUnZipJYData(CommNotifyInfo* pInfo, std::unique_ptr<char[]>& p
     reader.skip(kZlibMarker.size());
     const std::int32_t size = reader.readI32();
     std::unique_ptr<char[]> block;
-    if (reader.ok()) block = inflateExactly(payload + kJyStreamOffset, total - kJyStreamOffset, size);
+    if (reader.ok()) block = InflateExactly(payload + kJyStreamOffset, total - kJyStreamOffset, size);
     if (!block) {
         QMBCMacFilePath::WriteLog("compressed reply of " + std::to_string(total) +
                                   " bytes refused: it does not inflate to its stated " + std::to_string(size) +
@@ -206,7 +153,7 @@ char* QMBUnZipData(char* pData, CommNotifyInfo* pInfo, std::unique_ptr<char[]>& 
     const std::int32_t size = reader.readI32();
     std::unique_ptr<char[]> block;
     if (reader.ok() && packed > 0 && size > 0 && static_cast<std::size_t>(packed) <= reader.remaining())
-        block = inflateExactly(pData + kQuoteStreamOffset, static_cast<std::size_t>(packed), size);
+        block = InflateExactly(pData + kQuoteStreamOffset, static_cast<std::size_t>(packed), size);
     if (!block) {
         QMBCMacFilePath::WriteLog("compressed quote answer of " + std::to_string(total) + " bytes refused: " +
                                   std::to_string(packed) + " bytes do not inflate to its stated " +

@@ -1,5 +1,6 @@
 // The reply unwrappers and the reply dispatcher, on records made by hand.
 #include "ManagerTestSupport.h"
+#include "comm/Inflate.h"
 
 #include <gtest/gtest.h>
 
@@ -355,4 +356,44 @@ TEST(ExchangeCommTest, FailedAndClosedConnectionsPostTheAutoConnectNotificationL
         loop->advance(10);
         EXPECT_EQ(watch.times.size(), 1u) << "once";
     }
+}
+
+TEST(InflateTest, TheOutputGrowsWithWhatTheStreamYieldsNotWithTheStatedSize) {
+    const std::string small(40, 's');
+    std::string large;
+    for (int i = 0; large.size() < 3 * 1024 * 1024; ++i) large += "row " + std::to_string(i) + "\r\n";
+    struct Case {
+        const char* name;
+        std::string inflated;
+        std::int32_t stated;
+        bool whole;
+        std::size_t peakAtMost;
+    };
+    const Case cases[] = {
+        {"a few bytes stated as 60 MB", small, 60 * 1024 * 1024, false, 128 * 1024},
+        {"a few bytes stated as the limit", small, kLimit, false, 128 * 1024},
+        {"a few bytes as stated", small, 40, true, 128 * 1024},
+        {"3 MB as stated", large, static_cast<std::int32_t>(large.size()), true, 2 * large.size() + 2},
+        {"3 MB stated one short", large, static_cast<std::int32_t>(large.size()) - 1, false, 2 * large.size() + 2},
+        {"3 MB stated as 60 MB", large, 60 * 1024 * 1024, false, 2 * large.size() + 2},
+        {"nothing as stated", "", 0, true, 128 * 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string stream = zlibStream(c.inflated);
+        std::size_t peak = 0;
+        std::unique_ptr<char[]> block = InflateExactly(stream.data(), stream.size(), c.stated, &peak);
+        EXPECT_EQ(block != nullptr, c.whole);
+        EXPECT_LE(peak, c.peakAtMost);
+        if (block) {
+            EXPECT_TRUE(std::string(block.get(), c.inflated.size()) == c.inflated);
+            EXPECT_EQ(block[c.inflated.size()], '\0');
+            EXPECT_EQ(block[c.inflated.size() + 1], '\0');
+        }
+    }
+    // A stream cut short, or one that is no stream, inflates to nothing.
+    const std::string stream = zlibStream(large);
+    EXPECT_EQ(InflateExactly(stream.data(), stream.size() / 2, static_cast<std::int32_t>(large.size())), nullptr);
+    EXPECT_EQ(InflateExactly("not a zlib stream", 17, 17), nullptr);
+    EXPECT_EQ(InflateExactly(stream.data(), stream.size(), kLimit + 1), nullptr);
 }
