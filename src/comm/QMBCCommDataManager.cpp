@@ -14,6 +14,8 @@ namespace {
 constexpr double kHeartbeatSeconds = 20.0;
 constexpr double kAutoConnectSeconds = 1.0;
 constexpr std::size_t kMaxParkedSessions = 5;
+// Quote requests kept for a connection that is down; older ones are stale.
+constexpr std::size_t kMaxWaitingQuotePackets = 16;
 constexpr std::int32_t kMaxQuoteReconnects = 10;
 constexpr std::int32_t kMaxSkippedTicks = 5;
 constexpr std::int32_t kQuoteTransType = 0;
@@ -289,7 +291,14 @@ int QMBCCommDataManager::SendData(const char* pData, std::int32_t nBuffer) {
     if (pData && nBuffer > 0) {
         QMBCHqDataBuffer packet;
         packet.CopyData(pData, nBuffer);
-        if (packet.m_cbBuffer == nBuffer) m_strSendData.push_back(std::move(packet));
+        if (packet.m_cbBuffer == nBuffer) {
+            if (m_strSendData.size() >= kMaxWaitingQuotePackets) {
+                QMBCMacFilePath::WriteLog("quote request of " + std::to_string(m_strSendData.front().m_cbBuffer) +
+                                          " bytes dropped: it waited too long for the connection");
+                m_strSendData.pop_front();
+            }
+            m_strSendData.push_back(std::move(packet));
+        }
     }
     m_bSendPrev = true;
     InitComm(nullptr, g_nHQPort, true);

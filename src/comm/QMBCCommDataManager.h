@@ -10,7 +10,8 @@
 //
 // Records of a session that is no longer the current one (parked, or never
 // made current) are ignored. Quote packets that wait for the connection wait
-// in order; none replaces another. A compressed quote answer that does not inflate to exactly its
+// in order, at most 16: a newer one beyond them pushes the oldest out, with a
+// debug-log line. A compressed quote answer that does not inflate to exactly its
 // stated size (at most kMaxFrameBytes) is dropped with a debug-log line, and
 // the connection is ended as if the server had ended it.
 #include "comm/ListenerList.h"
@@ -85,9 +86,9 @@ public:
 
     // The quote message window's way to send: 1 when the connected session
     // took the packet (behind any packets still waiting); otherwise 0, the
-    // packet waits behind any earlier ones, and the quote connection is
-    // reconnected with force. Waiting packets go out at the next connected
-    // record.
+    // packet waits behind the newest earlier ones, and the quote connection
+    // is reconnected with force. Waiting packets go out at the next
+    // connected record.
     int SendData(const char* pData, std::int32_t nBuffer) override;
 
     std::unique_ptr<QMBCSession> m_pSession;
@@ -101,7 +102,7 @@ public:
     // Ended sessions, oldest first, at most five.
     std::deque<std::unique_ptr<QMBCSession>> m_aySessionList;
     bool m_bSendPrev = false;
-    // The quote packets waiting for the connection, oldest first.
+    // The quote packets waiting for the connection, oldest first, at most 16.
     std::deque<QMBCHqDataBuffer> m_strSendData;
     std::int32_t m_nReConnectTimer = 0;
 

@@ -180,6 +180,44 @@ TEST(CommDataManagerTest, AQuotePeerThatStopsReadingIsDroppedAndTheHeartbeatReco
     EXPECT_EQ(tcp.last->connects, std::vector<std::string>{"10.0.0.1:8001"});
 }
 
+TEST(CommDataManagerTest, QuotePacketsWaitingForAConnectionThatCannotStartKeepOnlyTheNewest) {
+    testsupport::ScopedVirtualRunLoop loop;
+    commtest::ScopedFakeTcp tcp;
+    commtest::DebugLogOn log;
+    ScopedComm comm;
+    QMBCCommDataManager::InitAllComm();
+    QMBCCommDataManager::SetHQAddress("10.0.0.1", 8001, true);
+    RecordingListener listener;
+    g_pComm->Add(&listener);
+    auto packet = [](int i) { return "request " + std::to_string(i); };
+
+    // Every attempt is refused at once: each request waits and asks again.
+    constexpr int kSent = 100;
+    for (int i = 0; i < kSent; ++i) {
+        const std::string request = packet(i);
+        EXPECT_EQ(g_pComm->SendData(request.data(), static_cast<std::int32_t>(request.size())), 0);
+        tcp.last->dropped("refused");
+    }
+    const std::size_t kept = g_pComm->m_strSendData.size();
+    EXPECT_GE(kept, 1u);
+    EXPECT_LE(kept, 16u) << "the wait is bounded";
+    EXPECT_EQ(std::string(g_pComm->m_strSendData.front().m_lpszBuffer), packet(kSent - static_cast<int>(kept)));
+    EXPECT_EQ(std::string(g_pComm->m_strSendData.back().m_lpszBuffer), packet(kSent - 1));
+    EXPECT_NE(log.log().find("dropped"), std::string::npos) << "each drop leaves a debug-log line";
+
+    // Once a connection is up, only the newest go out, in order.
+    QMBCCommDataManager::InitComm(nullptr, 0);
+    commtest::FakeTcpClient* up = tcp.last;
+    up->connected();
+    QMBCCommDataManager::InitComm(nullptr, 0);
+    loop->advance(0.1);
+    for (int guard = 0; guard < 1000 && g_pComm->m_pSession->m_bBusy; ++guard) up->finishWrite();
+    std::string expected = commtest::quoteFrame(std::string(148, '\0'));
+    for (int i = kSent - static_cast<int>(kept); i < kSent; ++i) expected += commtest::quoteFrame(packet(i));
+    EXPECT_EQ(up->written().substr(156), expected.substr(156));
+    EXPECT_EQ(up->written().size(), expected.size());
+}
+
 TEST(CommDataManagerTest, SixParkedSessionsLeaveTheNewestFive) {
     ScopedComm comm;
     QMBCCommDataManager manager;
