@@ -1,6 +1,5 @@
 #include "comm/QMBCCommDataManager.h"
 
-#include "comm/QMBCDataSocket.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCHSDisk.h"
 #include "core/OrvMsgBox.h"
@@ -203,12 +202,8 @@ std::uint32_t QMBCCommDataManager::OnCommNotify(platform::MsgParam wParam, CommN
         // left pointing at the inflated block once it is gone.
         CommNotifyInfo answer = *lParam;
         std::unique_ptr<char[]> inflated;
-        if (!QMBUnZipData(answer.m_pData, &answer, inflated)) {
-            // A compressed answer that cannot be trusted ends the connection.
-            if (answer.m_pData && answer.m_pSocket && answer.m_pSocket->m_pSession)
-                answer.m_pSocket->m_pSession->OnSessionEnd();
-            return 0;
-        }
+        // The frame was whole and the stream stays in step: only this answer goes.
+        if (!QMBUnZipData(answer.m_pData, &answer, inflated)) return 0;
         m_pObjList.forEach([&](CCommMsg& listener) { listener.OnCommNotify(wParam, &answer); });
         return 0;
     }

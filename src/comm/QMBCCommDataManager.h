@@ -12,8 +12,8 @@
 // made current) are ignored. Quote packets that wait for the connection wait
 // in order, at most 16: a newer one beyond them pushes the oldest out, with a
 // debug-log line. A compressed quote answer that does not inflate to exactly its
-// stated size (at most kMaxFrameBytes) is dropped with a debug-log line, and
-// the connection is ended as if the server had ended it.
+// stated size (at most kMaxFrameBytes) is dropped with a debug-log line; the
+// connection goes on.
 #include "comm/ListenerList.h"
 #include "comm/QMBCCommMsgBase.h"
 #include "comm/QMBCSession.h"

@@ -411,9 +411,9 @@ TEST_F(ConnectionLoopbackTest, TunnelCarriesQuoteLoginAndTradeRepliesAsPosts) {
     EXPECT_TRUE(server.isTunnel(server.tradeRequests().back().connection));
 }
 
-TEST_F(ConnectionLoopbackTest, QuoteAnswerThatWouldInflateBeyondItsSizeEndsTheConnection) {
+TEST_F(ConnectionLoopbackTest, QuoteAnswerThatDoesNotInflateToItsSizeIsDroppedAndTheConnectionStays) {
     DebugLogOn log;
-    startHeartbeat();
+    const int connection = startHeartbeat();
     const std::string answer = bytes("01 03 00 00 07 00 00 00") + std::string(40, 'q');
     const auto size = static_cast<std::int32_t>(answer.size());
     struct Case {
@@ -423,24 +423,23 @@ TEST_F(ConnectionLoopbackTest, QuoteAnswerThatWouldInflateBeyondItsSizeEndsTheCo
     const Case cases[] = {
         {"beyond the limit", mgrtest::zipAnswer(answer, kLimit + 1)},
         {"stated longer than it inflates", mgrtest::zipAnswer(answer, size + 1)},
+        {"stated shorter than it inflates", mgrtest::zipAnswer(answer, size - 1)},
         {"compressed length past the payload", mgrtest::zipAnswer(answer, size, 100000)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const int connection = server.lastConnection(Channel::Quote);
-        const int connections = server.connectionCount(Channel::Quote);
-        const std::size_t closed = quote.of(COMM_EVENT_CLOSED).size();
         const std::size_t received = quote.received().size();
         server.sendQuoteAnswer(connection, c.payload);
-        ASSERT_TRUE(processEventsUntil([&] { return quote.of(COMM_EVENT_CLOSED).size() > closed; }));
-        EXPECT_EQ(quote.of(COMM_EVENT_CLOSED).back().stage, 1);
-        EXPECT_EQ(quote.received().size(), received) << "no listener sees the answer";
-        ASSERT_TRUE(processEventsUntil([&] { return !server.isOpen(connection); }));
-
-        ASSERT_TRUE(tickUntilReconnected());
-        ASSERT_TRUE(waitForLogin(connections));
-        ASSERT_TRUE(processEventsUntil([&] { return quote.received().size() > received; })) << "the login answer";
+        // The good answer behind it shows the bad one has been dealt with.
+        server.sendQuoteAnswer(connection, kPush);
+        ASSERT_TRUE(processEventsUntil([&] { return quote.received().size() > received; }));
+        EXPECT_EQ(quote.received().size(), received + 1) << "only the good answer reaches the listeners";
+        EXPECT_EQ(quote.received().back(), kPush);
     }
+    EXPECT_TRUE(quote.of(COMM_EVENT_CLOSED).empty());
+    EXPECT_TRUE(server.isOpen(connection));
+    EXPECT_EQ(server.connectionCount(Channel::Quote), 1);
+    EXPECT_TRUE(g_pComm->m_pSession->IsConnect());
     EXPECT_NE(log.log().find("refused"), std::string::npos);
 }
 
