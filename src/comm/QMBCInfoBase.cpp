@@ -89,11 +89,12 @@ std::int32_t QMBCInfoBase::GetMenu(const QMBCHqDataBuffer* pMenuID, QMBCHqDataBu
     }
     appendLine(text, "Volume=", std::to_string(m_nMaxLine - 1));
 
-    const std::int32_t start = retStr->m_cbBuffer;
+    // The new text follows the caller's text, wherever m_cbBuffer stands.
+    const std::int32_t start = retStr->IsValid() ? retStr->GetLength() : 0;
     retStr->AddStr(text.data(), static_cast<std::int32_t>(text.size()));
     const std::int32_t length = QMBExchangeDealRequest::AddHeaderInfo(nKey, retStr);
     QMBCExchangeComm* dispatcher = bComm ? g_pExchangeCommZX.get() : g_pExchangeComm.get();
-    if (!QMBSendRequestText(dispatcher, retStr->m_lpszBuffer + start, length - start)) return 0;
+    if (!QMBSendRequestText(dispatcher, *retStr, start)) return 0;
     return length;
 }
 

@@ -42,10 +42,11 @@ std::int32_t finish(const QMBRequestText& request, std::int32_t nKey, QMBCHqData
 // could not be sent (the text stays in the buffer).
 std::int32_t finishAndSend(const QMBRequestText& request, std::int32_t nKey, QMBCHqDataBuffer* retStr) {
     if (!retStr || !request.safe()) return 0;
-    const std::int32_t start = retStr->m_cbBuffer;
+    // The new text follows the caller's text, wherever m_cbBuffer stands.
+    const std::int32_t start = retStr->IsValid() ? retStr->GetLength() : 0;
     const std::int32_t length = finish(request, nKey, retStr);
-    if (length <= start) return 0;
-    return QMBSendRequestText(g_pExchangeComm.get(), retStr->m_lpszBuffer + start, length - start) ? length : 0;
+    if (length <= 0) return 0;
+    return QMBSendRequestText(g_pExchangeComm.get(), *retStr, start) ? length : 0;
 }
 
 bool beginsWithAny(const char* szAction, std::initializer_list<const char*> prefixes) {

@@ -87,7 +87,7 @@ std::int32_t writeAndSend(QMBCHqDataBuffer* retStr, std::int32_t nKey, const QMB
                           std::int32_t nMode, bool bSend) {
     const std::int32_t length = writeRequest(retStr, nKey, lines, nMode);
     if (length == 0 || !bSend) return length;
-    return QMBSendRequestText(g_pExchangeComm.get(), retStr->m_lpszBuffer, retStr->m_cbBuffer) ? length : 0;
+    return QMBSendRequestText(g_pExchangeComm.get(), *retStr, 0) ? length : 0;
 }
 
 std::int32_t marginOr16(bool margin) { return margin ? kMode48 : kMode16; }

@@ -56,7 +56,12 @@ bool QMBRequestText::AppendTo(QMBCHqDataBuffer* retStr) const {
     return true;
 }
 
-bool QMBSendRequestText(QMBCExchangeComm* dispatcher, const char* pData, std::int32_t nLen) {
+bool QMBSendRequestText(QMBCExchangeComm* dispatcher, const QMBCHqDataBuffer& buffer, std::int32_t textStart) {
+    const std::int32_t textEnd = buffer.IsValid() ? buffer.GetLength() : 0;
+    if (textStart < 0 || textStart >= textEnd) {
+        QMBCMacFilePath::WriteLog("request not sent: no request text");
+        return false;
+    }
     const QMBCSession* session = nullptr;
     bool connection = dispatcher != nullptr;
     if (dispatcher) {
@@ -69,7 +74,7 @@ bool QMBSendRequestText(QMBCExchangeComm* dispatcher, const char* pData, std::in
         QMBCMacFilePath::WriteLog("request not sent: no connection");
         return false;
     }
-    if (dispatcher->SendData(pData, nLen) <= 0) {
+    if (dispatcher->SendData(buffer.m_lpszBuffer + textStart, textEnd - textStart) <= 0) {
         QMBCMacFilePath::WriteLog("request not sent: the session refused it");
         return false;
     }

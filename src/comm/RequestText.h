@@ -69,9 +69,11 @@ private:
     bool m_bSafe = true;
 };
 
-// Hands a finished request to the dispatcher. False when there is no
+// Hands the request text of `buffer` from byte textStart to the end of its
+// text (GetLength, not m_cbBuffer, which after GetBuffer may count room
+// beyond the text) to the dispatcher. False when there is no such text, no
 // dispatcher, when its manager has no session that is connected or
 // connecting (a request queued there would leave at some later connection,
 // unasked), or when the send gives 0. A dispatcher without a manager is left
 // to its own send, which refuses.
-bool QMBSendRequestText(QMBCExchangeComm* dispatcher, const char* pData, std::int32_t nLen);
+bool QMBSendRequestText(QMBCExchangeComm* dispatcher, const QMBCHqDataBuffer& buffer, std::int32_t textStart);

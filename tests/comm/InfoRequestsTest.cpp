@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 using namespace reqtest;
@@ -553,6 +554,39 @@ TEST_F(InfoRequestsTest, InformationSendThatCannotHappenIsReportedAsFailure) {
         g_pExchangeComm.reset();
         g_pExchangeCommZX.reset();
         manager.reset();
+    }
+}
+
+TEST_F(InfoRequestsTest, EverySenderSendsTheRequestTextNotTheBufferItWasWrittenInto) {
+    struct Case {
+        const char* name;
+        bool infoConnection;
+        std::function<std::int32_t(QMBCHqDataBuffer*)> build;
+    };
+    const FuturesCodeCheck check{kKey, "F1", "IF1406"};
+    QMBCInfoBase info;
+    const Case cases[] = {
+        {"trade builder", false, [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::GetSimpleQuest("113", kKey, b); }},
+        {"request with its own header", false,
+         [&](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::GetFuturesCodeCheck(&check, b); }},
+        {"information list", true, [&](QMBCHqDataBuffer* b) { return info.GetMenu(nullptr, b, kKey, true); }},
+    };
+    for (const Case& c : cases) {
+        for (const char* before : {"", "ab"}) {
+            SCOPED_TRACE(std::string(c.name) + " after \"" + before + "\"");
+            RecordingDispatcher* dispatcher = c.infoConnection ? recordInfo() : recordTrade();
+            // A buffer whose block is larger than its text, as after GetBuffer.
+            QMBCHqDataBuffer buffer(before);
+            ASSERT_NE(buffer.GetBuffer(64), nullptr);
+            ASSERT_GT(c.build(&buffer), 0);
+            ASSERT_EQ(dispatcher->sent.size(), 1u);
+            const std::string& sent = dispatcher->sent[0];
+            EXPECT_EQ(sent.find('\0'), std::string::npos) << "no NUL byte goes on the wire";
+            const std::string text(buffer.m_lpszBuffer, static_cast<std::size_t>(buffer.GetLength()));
+            const bool whole = std::string(c.name) == "trade builder";
+            EXPECT_EQ(sent, whole ? text : text.substr(std::strlen(before)));
+            EXPECT_FALSE(linesOf(sent).empty());
+        }
     }
 }
 
