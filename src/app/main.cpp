@@ -3,6 +3,7 @@
 #include "charts/ChartObjects.h"
 #include "chat/ChatShellHooks.h"
 #include "comm/CommLink.h"
+#include "comm/ConnectionReports.h"
 #include "home/HomeShellHooks.h"
 #include "news/NewsShellHooks.h"
 #include "platform/QtRunLoop.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/UIWebView.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/WindowAlertPresenter.h"
+#include "shell/ConnectionAlerts.h"
 #include "shell/ShellHooks.h"
 #include "shell/VantleAppDelegate.h"
 #include "trade/TradeShellHooks.h"
@@ -77,8 +79,13 @@ int main(int argc, char** argv) {
         platform::setAlertPresenter(&alerts);
         platform::UIApplication::sharedApplication().setOpenURLHandler(openOnDesktop);
 
+        // The connections report; what the user sees of that is decided here.
+        ConnectionAlerts connectionAlerts;
+        setConnectionReports(&connectionAlerts);
+
         delegate.didFinishLaunchingWithOptions();
         rc = app.exec();
+        setConnectionReports(nullptr);
         platform::setAlertPresenter(nullptr);
     }
     platform::setRunLoop(nullptr);

@@ -1,5 +1,6 @@
 #include "comm/CommGlobals.h"
 
+#include "comm/ConnectionReports.h"
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/TradeCipher.h"
@@ -10,6 +11,7 @@ bool g_bUseCMWap = false;
 
 void ResetCommGlobals() {
     ResetConnectionGlobals();
+    setConnectionReports(nullptr);
     g_bUseCMWap = false;
     ResetRequestGlobals();
     SetTradeCipherKey("");

@@ -1,8 +1,8 @@
 #include "comm/QMBCCommDataManager.h"
 
+#include "comm/ConnectionReports.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCHSDisk.h"
-#include "core/OrvMsgBox.h"
 #include "core/QMBCMacFilePath.h"
 
 #include <algorithm>
@@ -19,11 +19,6 @@ constexpr std::int32_t kMaxQuoteReconnects = 10;
 constexpr std::int32_t kMaxSkippedTicks = 5;
 constexpr std::int32_t kQuoteTransType = 0;
 constexpr std::int32_t kExchangeTransType = 0x2000;
-constexpr int kNoticeAlignment = 1;
-constexpr std::uint32_t kNoticeDismissWord = 259;  // four seconds
-
-constexpr char kReconnectNotice[] = "正在重连服务器⋯⋯";
-constexpr char kConnectFailedAlert[] = "连接失败，请检查网络设置是否正确！";
 
 const char* textOf(const std::unique_ptr<QMBCHqDataBuffer>& buffer) {
     return buffer && buffer->m_lpszBuffer ? buffer->m_lpszBuffer : nullptr;
@@ -187,7 +182,7 @@ std::uint32_t QMBCCommDataManager::OnCommNotify(platform::MsgParam wParam, CommN
     case COMM_EVENT_CLOSED:
         if (m_pSession) {
             if (quote && ++m_nReConnectTimer > kMaxQuoteReconnects) {
-                OrvMsgBox(kConnectFailedAlert);
+                connectionReports().QuoteConnectionFailing();
                 m_nReConnectTimer = 0;
                 parkSession();
                 return 0;
@@ -237,7 +232,7 @@ void QMBCCommDataManager::OnSendHartPack() {
     }
     m_cAutoOpen = true;
     ++m_nReConnectTimer;
-    AfxOrvMsgBoxEx(std::string(kReconnectNotice), kNoticeAlignment, kNoticeDismissWord);
+    connectionReports().QuoteReconnecting();
     m_autoConnectTimer.start(kAutoConnectSeconds, false, [this] { OnAutoConnect(); });
 }
 

@@ -7,7 +7,6 @@
 #include "comm/CCommMsg.h"
 #include "core/CodeInfo.h"
 #include "platform/Lifetime.h"
-#include "platform/ui/UIAlertView.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,7 +14,7 @@
 
 class QMBCSession;
 
-class QMBCCommMsgBase : public CCommMsg, public platform::UIAlertViewDelegate {
+class QMBCCommMsgBase : public CCommMsg {
 public:
     QMBCCommMsgBase() = default;
     // Leaves the manager's listeners.

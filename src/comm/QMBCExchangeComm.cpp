@@ -1,5 +1,6 @@
 #include "comm/QMBCExchangeComm.h"
 
+#include "comm/ConnectionReports.h"
 #include "comm/FrameScanner.h"
 #include "comm/Inflate.h"
 #include "comm/QMBCDataSocket.h"
@@ -7,7 +8,6 @@
 #include "comm/QMBCSession.h"
 #include "comm/TradeCipher.h"
 #include "core/ByteReader.h"
-#include "core/OrvMsgBox.h"
 #include "core/QMBCMacFilePath.h"
 #include "core/QuoteHeader.h"
 #include "platform/NotificationCenter.h"
@@ -23,8 +23,6 @@ namespace {
 constexpr double kConnectFailedNoticeSeconds = 0.5;
 constexpr double kClosedNoticeSeconds = 1.0;
 constexpr char kAutoConnectNotification[] = "QMB_OnAutoConnect";
-constexpr char kExitTradeAlert[] = "错误需要退出交易！";
-constexpr std::int32_t kExitErrors[] = {-207001, -204009, -204007};
 
 constexpr std::string_view kZlibMarker = "ZLIB!";
 constexpr std::size_t kMarkerPeekBytes = 20;
@@ -103,12 +101,7 @@ void QMBCExchangeComm::receiveReply(CommNotifyInfo* lParam) {
         m_pObjList.forEach([&](CCommMsg& screen) { screen.OnCommNotify(platform::MsgParam(&parse), &reply); });
         return;
     }
-    const std::int32_t error = parse.GetErrorNo();
-    if (std::find(std::begin(kExitErrors), std::end(kExitErrors), error) != std::end(kExitErrors)) {
-        OrvMsgBox(kExitTradeAlert);
-    } else if (const char* message = parse.GetErrorMessage()) {
-        OrvMsgBox(message);
-    }
+    connectionReports().UnclaimedReply(parse, IsInfoComm());
 }
 
 CommNotifyInfo* QMBUnZipJYData(CommNotifyInfo* pInfo, std::unique_ptr<char[]>& pNewData) {

@@ -24,7 +24,6 @@
 #include "platform/Lifetime.h"
 #include "platform/MsgParam.h"
 #include "platform/RunLoop.h"
-#include "platform/ui/UIAlertView.h"
 
 #include <cstdint>
 #include <deque>
@@ -35,12 +34,12 @@
 class QMBCCommMsgBase;
 class QMBCDataSocket;
 
-class QMBCSession : public platform::UIAlertViewDelegate {
+class QMBCSession {
 public:
     // A new session for the manager: no socket, status 0, framing on.
     explicit QMBCSession(QMBCCommMsgBase* pComm = nullptr);
     // Ends the session without a record when it still has a socket.
-    ~QMBCSession() override;
+    ~QMBCSession();
     QMBCSession(const QMBCSession&) = delete;
     QMBCSession& operator=(const QMBCSession&) = delete;
 

@@ -43,7 +43,7 @@
 using QMBSearchDisplay = std::vector<std::array<std::string, 2>>;
 using QMBSearchRecords = std::vector<StockInitInfo*>;
 
-class QMBCDealInitStock : public QMBCCommMsgBase {
+class QMBCDealInitStock : public QMBCCommMsgBase, public platform::UIAlertViewDelegate {
 public:
     // Seconds after which an unanswered initial-data or block-file request
     // no longer counts as outstanding.

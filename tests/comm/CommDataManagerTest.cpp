@@ -250,18 +250,18 @@ TEST(CommDataManagerTest, ForcedInitSessionParksTheCurrentOne) {
     EXPECT_EQ(manager.m_pSession->m_pComm, &manager);
 }
 
-TEST(CommDataManagerTest, QuoteClosedRecordPastTenShowsTheAlertInsteadOfReachingListeners) {
+TEST(CommDataManagerTest, QuoteClosedRecordPastTenIsReportedInsteadOfReachingListeners) {
     struct Case {
         const char* name;
         bool quote;
         std::int32_t counterBefore;
         bool reachesListener;
         std::int32_t counterAfter;
-        std::vector<std::string> alerts;
+        std::vector<std::string> reports;
     };
     const Case cases[] = {
         {"quote at 9", true, 9, true, 10, {}},
-        {"quote at 10", true, 10, false, 0, {"连接失败，请检查网络设置是否正确！"}},
+        {"quote at 10", true, 10, false, 0, {"quote failing"}},
         {"trade never counts", false, 10, true, 10, {}},
     };
     for (const Case& c : cases) {
@@ -276,7 +276,8 @@ TEST(CommDataManagerTest, QuoteClosedRecordPastTenShowsTheAlertInsteadOfReaching
         manager->OnCommNotify(0, &closed);
         EXPECT_EQ(listener.of(COMM_EVENT_CLOSED).size(), c.reachesListener ? 1u : 0u);
         EXPECT_EQ(manager->m_nReConnectTimer, c.counterAfter);
-        EXPECT_EQ(comm.alertMessages(), c.alerts);
+        EXPECT_EQ(comm.reports(), c.reports);
+        EXPECT_TRUE(comm.alerts.alerts().empty()) << "the connection only reports";
         EXPECT_FALSE(manager->m_pSession);
         EXPECT_EQ(manager->m_aySessionList.size(), 1u);
         manager->Remove(&listener);

@@ -204,10 +204,11 @@ TEST_F(ConnectionLoopbackTest, SilentServerIsLeftAfterTheIdleLimitAndTheHeartbea
     ASSERT_TRUE(processEventsUntil([&] { return !server.isOpen(connection); }));
     EXPECT_TRUE(comm.alerts.alerts().empty());
 
-    // The next tick finds it down, shows the notice and reconnects a second later.
+    // The next tick finds it down, reports it and reconnects a second later.
     QMBCSession* ended = g_pComm->m_pSession.get();
     loop->advance(10.2);
-    EXPECT_EQ(comm.alertMessages(), std::vector<std::string>{"正在重连服务器⋯⋯"});
+    EXPECT_EQ(comm.reports(), std::vector<std::string>{"quote reconnecting"});
+    EXPECT_TRUE(comm.alerts.alerts().empty());
     EXPECT_EQ(g_pComm->m_pSession.get(), ended);
     loop->advance(0.7);
     EXPECT_EQ(g_pComm->m_pSession.get(), ended);
@@ -225,7 +226,8 @@ TEST_F(ConnectionLoopbackTest, DroppedQuoteConnectionComesBackAndTheHeartbeatWai
     EXPECT_EQ(g_pComm->m_aySessionList.size(), 1u);
 
     loop->advance(20.5);  // the tick finds no session
-    EXPECT_EQ(comm.alertMessages(), std::vector<std::string>{"正在重连服务器⋯⋯"});
+    EXPECT_EQ(comm.reports(), std::vector<std::string>{"quote reconnecting"});
+    EXPECT_TRUE(comm.alerts.alerts().empty());
     EXPECT_FALSE(g_pComm->m_pSession);
     loop->advance(1.0);
     ASSERT_TRUE(g_pComm->m_pSession);

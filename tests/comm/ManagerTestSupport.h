@@ -4,6 +4,7 @@
 // hear, and reply payloads wrapped by hand from their byte layouts.
 #include "CommTestSupport.h"
 #include "comm/CommGlobals.h"
+#include "comm/ConnectionReports.h"
 #include "comm/JYServiceLoginData.h"
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
@@ -26,8 +27,22 @@ namespace mgrtest {
 
 inline constexpr char kKey[] = "12345678";
 
-// The cipher key installed and alerts recorded for the scope; every global
-// back as a new process has it afterwards.
+// Keeps the connections' reports as texts: "quote reconnecting", "quote
+// failing", "unclaimed <trade|info> <ErrorNo> <ErrorMessage>".
+class RecordingReports : public ConnectionReports {
+public:
+    void QuoteReconnecting() override { reports.push_back("quote reconnecting"); }
+    void QuoteConnectionFailing() override { reports.push_back("quote failing"); }
+    void UnclaimedReply(const QMBCJyDataParse& reply, bool infoConnection) override {
+        const char* message = reply.GetErrorMessage();
+        reports.push_back(std::string("unclaimed ") + (infoConnection ? "info " : "trade ") +
+                          std::to_string(reply.GetErrorNo()) + " " + (message ? message : ""));
+    }
+    std::vector<std::string> reports;
+};
+
+// The cipher key installed, reports and alerts recorded for the scope; every
+// global back as a new process has it afterwards.
 class ScopedComm {
 public:
     // The test main gives each test the globals of a new process; they are
@@ -35,6 +50,7 @@ public:
     ScopedComm() {
         SetTradeCipherKey(kKey);
         platform::setAlertPresenter(&alerts);
+        setConnectionReports(&recorded);
     }
     ~ScopedComm() {
         ResetGlobalObjects();
@@ -42,13 +58,16 @@ public:
         for (auto& alert : platform::UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
         platform::setAlertPresenter(nullptr);
     }
+    const std::vector<std::string>& reports() const { return recorded.reports; }
     std::vector<std::string> alertMessages() const {
         std::vector<std::string> out;
         for (const auto& shown : alerts.alerts()) out.push_back(shown.content.message);
         return out;
     }
 
+    // The connections themselves show nothing here.
     platform::RecordingAlertPresenter alerts;
+    RecordingReports recorded;
 };
 
 // A listener of a connection manager that keeps a copy of every record.

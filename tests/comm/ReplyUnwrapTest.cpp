@@ -278,32 +278,37 @@ TEST(ExchangeCommTest, ScreenLeavingDuringThePassDoesNotCostTheNextOneItsReply) 
     EXPECT_EQ(dispatcher.m_pObjList.listeners(), std::vector<CCommMsg*>{&next});
 }
 
-TEST(ExchangeCommTest, ReplyWithoutRequesterKeyReachesNoScreenAndShowsItsError) {
+TEST(ExchangeCommTest, ReplyWithoutRequesterKeyReachesNoScreenAndIsReported) {
     struct Case {
         const char* name;
         std::string text;
-        std::vector<std::string> alerts;
+        bool info;
+        std::string report;
     };
     const Case cases[] = {
-        {"session error", "Action=132\r\nErrorNo=-204009\r\nErrorMessage=session gone\r\n", {"错误需要退出交易！"}},
-        {"other exit error", "ErrorNo=-207001\r\n", {"错误需要退出交易！"}},
-        {"third exit error", "ErrorNo=-204007\r\nErrorMessage=x\r\n", {"错误需要退出交易！"}},
-        {"own message", "Action=132\r\nErrorNo=-1\r\nErrorMessage=no such account\r\n", {"no such account"}},
-        {"empty key", "Action=132\r\nIphoneKey=\r\nErrorMessage=bad\r\n", {"bad"}},
-        {"no message", "Action=132\r\nErrorNo=0\r\n", {}},
-        {"enciphered, not compressed", enciphered("Action=132\r\nErrorMessage=bad\r\n"), {}},
+        {"session error", "Action=132\r\nErrorNo=-204009\r\nErrorMessage=session gone\r\n", false,
+         "unclaimed trade -204009 session gone"},
+        {"own message", "Action=132\r\nErrorNo=-1\r\nErrorMessage=no such account\r\n", false,
+         "unclaimed trade -1 no such account"},
+        {"on the information connection", "ErrorNo=-207001\r\n", true, "unclaimed info -207001 "},
+        {"empty key", "Action=132\r\nIphoneKey=\r\nErrorMessage=bad\r\n", false, "unclaimed trade 0 bad"},
+        {"no message", "Action=132\r\nErrorNo=0\r\n", false, "unclaimed trade 0 "},
+        {"enciphered, not compressed", enciphered("Action=132\r\nErrorMessage=bad\r\n"), false,
+         "unclaimed trade 0 "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScopedComm comm;
         QMBCExchangeComm dispatcher;
+        dispatcher.m_nIsInfoComm = c.info ? 1 : 0;
         Screen screen(&dispatcher);
         dispatcher.Add(&screen);
         std::string payload = c.text;
         CommNotifyInfo info = completeRecord(payload);
         dispatcher.OnCommNotify(0, &info);
         EXPECT_EQ(screen.offered, 0);
-        EXPECT_EQ(comm.alertMessages(), c.alerts);
+        EXPECT_EQ(comm.reports(), std::vector<std::string>{c.report});
+        EXPECT_TRUE(comm.alerts.alerts().empty()) << "the connection only reports";
     }
 }
 

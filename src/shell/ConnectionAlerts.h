@@ -1,0 +1,17 @@
+#pragma once
+// What the user sees of the connections' reports: the reconnection notice,
+// the alert of a quote connection that keeps failing, and the server's error
+// for a trade or information reply that no screen takes. The program
+// installs it at start.
+#include "comm/ConnectionReports.h"
+
+class ConnectionAlerts : public ConnectionReports {
+public:
+    // "正在重连服务器⋯⋯" for four seconds.
+    void QuoteReconnecting() override;
+    // "连接失败，请检查网络设置是否正确！".
+    void QuoteConnectionFailing() override;
+    // "错误需要退出交易！" for the errors that end the trade session, else the
+    // reply's own error message, if it has one.
+    void UnclaimedReply(const QMBCJyDataParse& reply, bool infoConnection) override;
+};

@@ -1,0 +1,93 @@
+// What the user sees of the connections' reports.
+#include "comm/ManagerTestSupport.h"
+#include "shell/ConnectionAlerts.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The connection globals reset, alerts recorded and the shell's receiver installed.
+class ConnectionAlertsTest : public ::testing::Test {
+protected:
+    ConnectionAlertsTest() { setConnectionReports(&shown); }
+    ~ConnectionAlertsTest() override { setConnectionReports(nullptr); }
+
+    std::vector<std::string> messages() const {
+        std::vector<std::string> out;
+        for (const auto& alert : comm.alerts.alerts()) out.push_back(alert.content.message);
+        return out;
+    }
+    // An unclaimed reply passed through a real dispatcher.
+    void replyWithoutKey(const std::string& text) {
+        QMBCExchangeComm dispatcher;
+        std::string payload = text;
+        CommNotifyInfo info;
+        info.m_nMsgType = COMM_MSG_DATA;
+        info.m_nEvent = COMM_EVENT_RECEIVE;
+        info.m_nStage = COMM_STAGE_COMPLETE;
+        info.m_nTotal = static_cast<std::int32_t>(payload.size());
+        info.m_nSoFar = info.m_nTotal;
+        info.m_pData = payload.data();
+        dispatcher.OnCommNotify(platform::MsgParam(0), &info);
+    }
+
+    testsupport::ScopedVirtualRunLoop loop;
+    mgrtest::ScopedComm comm;
+    ConnectionAlerts shown;
+};
+
+}  // namespace
+
+TEST_F(ConnectionAlertsTest, UnclaimedRepliesShowTheExitAlertOrTheServersOwnMessage) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> alerts;
+    };
+    const Case cases[] = {
+        {"session ended", "Action=132\r\nErrorNo=-204009\r\nErrorMessage=session gone\r\n", {"错误需要退出交易！"}},
+        {"other exit error", "ErrorNo=-207001\r\n", {"错误需要退出交易！"}},
+        {"third exit error", "ErrorNo=-204007\r\nErrorMessage=x\r\n", {"错误需要退出交易！"}},
+        {"own message", "Action=132\r\nErrorNo=-1\r\nErrorMessage=no such account\r\n", {"no such account"}},
+        {"no message", "Action=132\r\nErrorNo=0\r\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        comm.alerts.clear();
+        replyWithoutKey(c.text);
+        EXPECT_EQ(messages(), c.alerts);
+    }
+}
+
+TEST_F(ConnectionAlertsTest, AQuoteConnectionThatKeepsFailingShowsItsAlert) {
+    QMBCCommDataManager::InitAllComm();
+    g_pComm->m_nReConnectTimer = 10;
+    CommNotifyInfo closed;
+    closed.m_nMsgType = COMM_MSG_CLOSED;
+    closed.m_nEvent = COMM_EVENT_CLOSED;
+    closed.m_nStage = 1;
+    g_pComm->OnCommNotify(platform::MsgParam(0), &closed);
+    ASSERT_EQ(messages(), std::vector<std::string>{"连接失败，请检查网络设置是否正确！"});
+    EXPECT_EQ(comm.alerts.last()->content.buttons, std::vector<std::string>{"确定"});
+    EXPECT_EQ(comm.alerts.last()->content.title, "系统提示");
+}
+
+TEST_F(ConnectionAlertsTest, TheReconnectionNoticeGoesByItselfAfterFourSeconds) {
+    QMBCCommDataManager::InitAllComm();
+    // No quote host: the heartbeat's reconnection finds nothing to connect to.
+    g_pComm->m_pSession.reset();
+    g_pComm->OnSendHartPack();
+    ASSERT_EQ(messages(), std::vector<std::string>{"正在重连服务器⋯⋯"});
+    const platform::AlertId notice = comm.alerts.last()->id;
+    EXPECT_EQ(comm.alerts.last()->content.alignment, 1);
+    loop->advance(3.9);
+    EXPECT_TRUE(comm.alerts.isShown(notice));
+    loop->advance(0.2);
+    EXPECT_FALSE(comm.alerts.isShown(notice));
+}
