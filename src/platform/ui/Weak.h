@@ -3,9 +3,10 @@
 // targets of control actions, the parent of a view controller. A Weak<T>
 // answers nullptr once its object is destroyed, so a gone delegate is never
 // called. Everything a Weak can point at derives (virtually) from Trackable;
-// every delegate protocol of the kit does.
+// every delegate protocol of the kit does. Built on the one lifetime guard.
+#include "platform/Lifetime.h"
+
 #include <cstddef>
-#include <memory>
 
 namespace platform {
 
@@ -17,10 +18,10 @@ public:
     Trackable& operator=(const Trackable&) { return *this; }
     virtual ~Trackable() = default;
 
-    std::weak_ptr<void> lifeToken() const { return m_life; }
+    LifetimeWatch lifeToken() const { return m_lifetime.watch(); }
 
 private:
-    std::shared_ptr<char> m_life = std::make_shared<char>(0);
+    Lifetime m_lifetime;
 };
 
 template <class T>
@@ -34,7 +35,7 @@ public:
     template <class U>
     Weak(const Weak<U>& other) : Weak(static_cast<T*>(other.get())) {}  // NOLINT
 
-    T* get() const { return m_life.expired() ? nullptr : m_object; }
+    T* get() const { return m_life.alive() ? m_object : nullptr; }
     T* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
     void reset() { *this = Weak(); }
@@ -46,7 +47,7 @@ public:
 
 private:
     T* m_object = nullptr;
-    std::weak_ptr<void> m_life;
+    LifetimeWatch m_life;
 };
 
 }  // namespace platform

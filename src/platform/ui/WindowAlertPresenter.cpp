@@ -76,7 +76,7 @@ AlertId WindowAlertPresenter::show(const AlertContent& content, ButtonHandler on
 
         const int count = static_cast<int>(content.buttons.size());
         const bool inRow = count <= kMaxButtonsInRow;
-        std::weak_ptr<int> alive = m_life;
+        const LifetimeWatch alive = lifetime();
         for (int i = 0; i < count; ++i) {
             const double w = inRow ? kPanelWidth / count : kPanelWidth;
             const double x = inRow ? i * w : 0;
@@ -93,7 +93,7 @@ AlertId WindowAlertPresenter::show(const AlertContent& content, ButtonHandler on
             button->setTag(kButtonTagBase + i);
             button->addAction(
                 [this, alive, id, i](UIControl*, UIEvent*) {
-                    if (!alive.expired()) close(id, i);
+                    if (alive.alive()) close(id, i);
                 },
                 UIControlEventTouchUpInside);
             panel->addSubview(button);

@@ -43,7 +43,6 @@ private:
     bool m_fixedWindow;
     std::map<AlertId, Open> m_open;
     AlertId m_nextId = 1;
-    std::shared_ptr<int> m_life = std::make_shared<int>(0);
 };
 
 }  // namespace platform
