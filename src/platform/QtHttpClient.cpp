@@ -5,6 +5,8 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include <optional>
+
 namespace platform {
 namespace {
 
@@ -84,12 +86,19 @@ HttpRequestId QtHttpClient::track(QNetworkReply* reply, double timeoutSeconds, C
     return id;
 }
 
-void QtHttpClient::finish(HttpRequestId id) {
+std::optional<QtHttpClient::Pending> QtHttpClient::take(HttpRequestId id) {
     auto it = m_requests.find(id);
-    if (it == m_requests.end()) return;
-    QNetworkReply* reply = it->second.reply;
-    Completion completion = std::move(it->second.completion);
+    if (it == m_requests.end()) return std::nullopt;
+    Pending pending = std::move(it->second);
     m_requests.erase(it);
+    return pending;
+}
+
+void QtHttpClient::finish(HttpRequestId id) {
+    std::optional<Pending> pending = take(id);
+    if (!pending) return;
+    QNetworkReply* reply = pending->reply;
+    Completion completion = std::move(pending->completion);
 
     HttpResponse response;
     QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -110,15 +119,12 @@ void QtHttpClient::finish(HttpRequestId id) {
 }
 
 void QtHttpClient::timedOut(HttpRequestId id) {
-    auto it = m_requests.find(id);
-    if (it == m_requests.end()) return;
-    QNetworkReply* reply = it->second.reply;
-    Completion completion = std::move(it->second.completion);
-    m_requests.erase(it);
-    abandon(reply);
+    std::optional<Pending> pending = take(id);
+    if (!pending) return;
+    abandon(pending->reply);
     HttpResponse response;
     response.error = "timed out";
-    if (completion) completion(response);
+    if (pending->completion) pending->completion(response);
 }
 
 void QtHttpClient::abandon(QNetworkReply* reply) {

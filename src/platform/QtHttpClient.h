@@ -17,6 +17,7 @@
 #include "platform/RunLoop.h"
 
 #include <QObject>
+#include <optional>
 #include <unordered_map>
 
 class QNetworkAccessManager;
@@ -44,6 +45,8 @@ private:
     };
 
     HttpRequestId track(QNetworkReply* reply, double timeoutSeconds, Completion completion);
+    // Takes a request off the books; none when it is not there.
+    std::optional<Pending> take(HttpRequestId id);
     void finish(HttpRequestId id);
     void timedOut(HttpRequestId id);
     // Stops listening to a reply and aborts it; no completion follows.

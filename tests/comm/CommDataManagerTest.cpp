@@ -150,14 +150,27 @@ TEST(CommDataManagerTest, ListenersAndClientsOutlivingTheirManagerForgetIt) {
     EXPECT_EQ(client.m_pCommDataManager, nullptr);
 }
 
-TEST(CommDataManagerTest, AQuotePeerThatStopsReadingIsDroppedAndTheHeartbeatReconnects) {
+namespace {
+
+// The quote manager with a host, on TCP clients the test drives, and a listener.
+class FakeQuoteConnectionTest : public ::testing::Test {
+protected:
+    FakeQuoteConnectionTest() {
+        QMBCCommDataManager::InitAllComm();
+        QMBCCommDataManager::SetHQAddress("10.0.0.1", 8001, true);
+        g_pComm->Add(&listener);
+    }
+
     testsupport::ScopedVirtualRunLoop loop;
     commtest::ScopedFakeTcp tcp;
+    commtest::DebugLogOn log;
     ScopedComm comm;
-    QMBCCommDataManager::InitAllComm();
-    QMBCCommDataManager::SetHQAddress("10.0.0.1", 8001, true);
     RecordingListener listener;
-    g_pComm->Add(&listener);
+};
+
+}  // namespace
+
+TEST_F(FakeQuoteConnectionTest, AQuotePeerThatStopsReadingIsDroppedAndTheHeartbeatReconnects) {
     QMBCCommDataManager::InitComm(nullptr, 0);
     commtest::FakeTcpClient* first = tcp.last;
     first->connected();
@@ -180,15 +193,7 @@ TEST(CommDataManagerTest, AQuotePeerThatStopsReadingIsDroppedAndTheHeartbeatReco
     EXPECT_EQ(tcp.last->connects, std::vector<std::string>{"10.0.0.1:8001"});
 }
 
-TEST(CommDataManagerTest, QuotePacketsWaitingForAConnectionThatCannotStartKeepOnlyTheNewest) {
-    testsupport::ScopedVirtualRunLoop loop;
-    commtest::ScopedFakeTcp tcp;
-    commtest::DebugLogOn log;
-    ScopedComm comm;
-    QMBCCommDataManager::InitAllComm();
-    QMBCCommDataManager::SetHQAddress("10.0.0.1", 8001, true);
-    RecordingListener listener;
-    g_pComm->Add(&listener);
+TEST_F(FakeQuoteConnectionTest, QuotePacketsWaitingForAConnectionThatCannotStartKeepOnlyTheNewest) {
     auto packet = [](int i) { return "request " + std::to_string(i); };
 
     // Every attempt is refused at once: each request waits and asks again.

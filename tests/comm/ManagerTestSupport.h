@@ -171,6 +171,11 @@ inline std::vector<std::vector<std::string>> cells(const QMBJyGrid& grid) {
     return out;
 }
 
+// A complete received frame holding the payload, as a session reports it.
+inline CommNotifyInfo completeRecord(std::string& payload) {
+    return CommReceivedRecord(payload.data(), static_cast<std::int32_t>(payload.size()));
+}
+
 // A zlib stream of the bytes.
 inline std::string zlibStream(const std::string& bytes) {
     uLongf size = compressBound(static_cast<uLong>(bytes.size()));

@@ -9,6 +9,7 @@
 using commtest::bytes;
 using commtest::DebugLogOn;
 using commtest::le32;
+using mgrtest::completeRecord;
 using mgrtest::enciphered;
 using mgrtest::Screen;
 using mgrtest::ScopedComm;
@@ -19,10 +20,6 @@ using mgrtest::zlibStream;
 namespace {
 
 constexpr std::int32_t kLimit = 64 * 1024 * 1024;
-
-CommNotifyInfo completeRecord(std::string& payload) {
-    return CommReceivedRecord(payload.data(), static_cast<std::int32_t>(payload.size()));
-}
 
 CommNotifyInfo eventRecord(std::int32_t kind, std::int32_t event, std::int32_t stage = 0) {
     CommNotifyInfo info;

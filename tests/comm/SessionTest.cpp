@@ -41,6 +41,16 @@ protected:
         manager.records.clear();
         client()->writes.clear();
     }
+    // A quote session of its own whose login has gone out and whose idle
+    // clock has started with a first heartbeat.
+    FakeTcpClient* startIdleClock(QMBCSession& quote) {
+        quote.Connect("10.0.0.1", 8001, "", "", 0, 0);
+        FakeTcpClient* fake = client();
+        fake->finishWrite();
+        quote.Send(nullptr, 0);
+        fake->finishWrite();
+        return fake;
+    }
     // A trade session whose connection is up.
     void connectTrade() {
         ASSERT_EQ(session.Connect("10.0.0.2", 7778, "", "", kTrade, 0), 1);
@@ -106,11 +116,7 @@ TEST_F(SessionTest, IdleQuoteSessionEndsSilentlyAfter1800Seconds) {
         SCOPED_TRACE(c.name);
         RecordingManager records;
         QMBCSession quote(&records);
-        quote.Connect("10.0.0.1", 8001, "", "", 0, 0);
-        FakeTcpClient* fake = client();
-        fake->finishWrite();
-        quote.Send(nullptr, 0);  // starts the idle clock
-        fake->finishWrite();
+        FakeTcpClient* fake = startIdleClock(quote);
         loop->advance(1000);
         if (c.answerMidway) fake->read(quoteFrame(bytes("05 09 00 00")));
         quote.Send(nullptr, 0);
@@ -130,7 +136,7 @@ TEST_F(SessionTest, IdleAndStallChecksRunWhateverIsQueued) {
     struct Case {
         const char* name;
         bool peerReads;       // each chunk handed over is written before the next tick
-        double endsAfter;  // seconds after the idle clock started
+        double endsAfter;     // seconds after the idle clock started
         double endsBy;
         bool reportedAsDrop;  // else the idle end, which reports nothing
     };
@@ -143,11 +149,7 @@ TEST_F(SessionTest, IdleAndStallChecksRunWhateverIsQueued) {
         SCOPED_TRACE(c.name);
         RecordingManager records;
         QMBCSession quote(&records);
-        quote.Connect("10.0.0.1", 8001, "", "", 0, 0);
-        FakeTcpClient* fake = client();
-        fake->finishWrite();
-        quote.Send(nullptr, 0);  // starts the idle clock
-        fake->finishWrite();
+        FakeTcpClient* fake = startIdleClock(quote);
         const double start = loop->monotonicSeconds();
         double endedAt = -1;
         for (int tick = 0; tick < 200 && endedAt < 0; ++tick) {

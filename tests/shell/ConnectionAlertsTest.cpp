@@ -27,13 +27,7 @@ protected:
     void replyWithoutKey(const std::string& text) {
         QMBCExchangeComm dispatcher;
         std::string payload = text;
-        CommNotifyInfo info;
-        info.m_nMsgType = COMM_MSG_DATA;
-        info.m_nEvent = COMM_EVENT_RECEIVE;
-        info.m_nStage = COMM_STAGE_COMPLETE;
-        info.m_nTotal = static_cast<std::int32_t>(payload.size());
-        info.m_nSoFar = info.m_nTotal;
-        info.m_pData = payload.data();
+        CommNotifyInfo info = mgrtest::completeRecord(payload);
         dispatcher.OnCommNotify(platform::MsgParam(0), &info);
     }
 
