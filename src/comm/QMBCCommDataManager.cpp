@@ -80,6 +80,8 @@ std::int32_t g_nZXPort = 7779;
 std::int32_t nReConnectTimer = 0;
 
 void ResetConnectionGlobals() {
+    // The disk cache keeps the quote manager: it goes first.
+    g_pHSDisk.reset();
     g_pExchangeComm.reset();
     g_pExchangeCommZX.reset();
     g_pComm.reset();

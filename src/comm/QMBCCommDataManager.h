@@ -143,6 +143,6 @@ extern std::int32_t g_nZXPort;  // 7779
 // Heartbeat ticks skipped since the last reconnection attempt.
 extern std::int32_t nReConnectTimer;
 
-// Every value above as a new process has it; the dispatchers go before the
-// managers they listen to.
+// Every value above and the quote disk cache as a new process has them; the
+// cache and the dispatchers go before the managers they hold.
 void ResetConnectionGlobals();

@@ -4,7 +4,9 @@
 #include "chat/QMBIMLoginAndUserInfoData.h"
 #include "chat/QMBIMUserInfo.h"
 #include "comm/CommGlobals.h"
+#include "comm/ConnectionReports.h"
 #include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCHSDisk.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/TradeCipher.h"
 #include "comm/VQDealInfoXML.h"
@@ -56,6 +58,7 @@ public:
 
 // Set by the maker and the console sink that the rows below install.
 bool g_madeByTestMaker = false;
+ConnectionReports g_testReports;
 bool g_heardByTestSink = false;
 
 // Controllers that outlive every test, for the weak globals to name.
@@ -112,12 +115,16 @@ TEST(GlobalObjectsTest, ANewTestHomeFindsEveryGlobalAsANewProcessHasIt) {
          [] { return QMBCDisStyleObj::m_szFont.cx == 0 && QMBCDisStyleObj::m_szFont.cy == 0; }},
         {"quote manager", [] { g_pComm = std::make_unique<QMBCCommDataManager>(); },
          [] { return g_pComm == nullptr; }},
+        {"quote disk cache", [] { g_pHSDisk = std::make_unique<QMBCHSDisk>(); },
+         [] { return g_pHSDisk == nullptr; }},
         {"trade host", [] { g_curJYConnect = std::make_unique<QMBCHqDataBuffer>("10.0.0.1"); },
          [] { return g_curJYConnect == nullptr; }},
         {"ports", [] { g_nHQPort = g_nJYPort = g_nZXPort = 1; },
          [] { return g_nHQPort == 8001 && g_nJYPort == 7778 && g_nZXPort == 7779; }},
         {"reconnect ticks", [] { nReConnectTimer = 4; }, [] { return nReConnectTimer == 0; }},
         {"tunnel mode", [] { g_bUseCMWap = true; }, [] { return !g_bUseCMWap; }},
+        {"receiver of connection reports", [] { setConnectionReports(&g_testReports); },
+         [] { return &connectionReports() != &g_testReports; }},
         {"session record", [] { JYServiceLoginData::CopyField(g_pJYLoginData->m_token, "T1"); },
          [] { return JYServiceLoginData::FieldText(g_pJYLoginData->m_token).empty(); }},
         {"auto-register mode", [] { QMBExchangeDealRequest::m_nOpenAutoRegist = 2; },
