@@ -11,7 +11,9 @@
 // with longer days; whenever their storage moves, the panes let go of the
 // old one and are fed again.
 #include "market/QMBCBase.h"
+#include "market/QuoteRecords.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -111,6 +113,46 @@ public:
     // nothing copied without either pointer or for another family.
     static int MemcpyNowData(void* pDest, const void* pSrc, std::uint16_t nMarket);
 
+    // ---- Requests (QMBCFenshiAnalysis_Requests.cpp) ----
+    // The price pane's kind of security before a request: 1 for indexes and
+    // the two composites (unless already 2), 0 for the rest.
+    void ReqSetStockType(const CodeInfo* pCode);
+    // The 28-byte minute request of the day by kind of security and lower-pane
+    // mode; a given stock becomes the chart's. None without a price pane or
+    // for an unknown kind.
+    std::unique_ptr<char[]> GetRequestData(const StockUserInfo* pStock, std::uint8_t nPacketIndex,
+                                           std::int16_t& lRetLen);
+    // The 36-byte minute request of the window's past day.
+    std::unique_ptr<char[]> RequestHisTrend(const StockUserInfo* pStock, std::uint8_t nPacketIndex,
+                                            std::int16_t& lRetLen);
+    // 0x0309 for Shanghai/Shenzhen indexes, 0x0304 for every other code.
+    static std::uint16_t SetIndexHisTrend(std::uint16_t nMarket);
+    // The 28-byte futures extras request; none and -1 without a stock.
+    std::unique_ptr<char[]> GetFuturesData(const StockUserInfo* pStock, std::uint8_t nPackIndex,
+                                           std::int16_t& lRetrun);
+    // The 36-byte tick request (families 0x1, 0x2, 0x4 only). With bSend it
+    // goes out at once and none is returned.
+    std::unique_ptr<char[]> RequestTrace(const StockUserInfo* pStock, int nDirection, int nCount, std::uint8_t bSend,
+                                         std::uint8_t nPacketIndex, std::int16_t& lRetLen);
+    void RequestTrace(const StockUserInfo* pStock, int nDirection, int nCount) override;
+    void RequestTrace(const StockUserInfo* pStock) { RequestTrace(pStock, 4, 11); }
+    // The paging offset a tick request carries for the held offset.
+    static std::uint16_t TraceOffset(std::uint16_t nHeld, int nCount, int nDirection);
+    void GetRequestData(const StockUserInfo* pStock, std::uint8_t nPacketIndex, QuotePacketList* ayReqData,
+                        QuoteLengthList* ayReqLen, StockPointerList* ayStock) override;
+    // Finance fields, futures extras, minutes, ticks and push registration as
+    // one composite packet.
+    void RequestData(const StockUserInfo* pStock) override;
+
+    // ---- Answers (QMBCFenshiAnalysis_Answers.cpp) ----
+    // Takes the answers to this chart's requests for its security.
+    void OnUpdateData(const char* pData, std::int32_t nLen) override;
+    // Copies a page of ticks into the tick list (newest kept at the start).
+    static void MergerTraceData(StockTick* pDst, int nDstLen, const StockTick* pSrc, int nSrcLen);
+    // The volume ratio of a point: the day's volume so far against the five
+    // days' average over the market's whole day; 0 without five-day volume.
+    int VolumeRatio(double cumulative, int index) const;
+
     QMBCPriceAVG* m_pPrice = nullptr;
     QMBCVolume* m_pVolume = nullptr;
     QMBCLiangBi* m_pLiangBi = nullptr;
@@ -145,6 +187,18 @@ public:
     std::unique_ptr<QMBDrawImageData> m_pReakInfoBmp;
 
 private:
+    std::uint16_t currentMarket() const;
+    int dayMessage(bool splitSilent) const;
+    void applyMinute(int i, std::int32_t price, std::uint32_t volume, bool ownVolume, double& c, bool average,
+                     bool ratio);
+    void takeDayPrevClose(const char* pData);
+    bool decodeFutures(const char* pData, std::size_t length);
+    void decodeFinance(const char* pData, std::size_t length);
+    bool decodeStockMinutes(const char* pData, std::size_t length, bool offsets);
+    bool decodeBuySell(const char* pData, std::size_t length);
+    bool decodeIndexMinutes(const char* pData, std::size_t length, bool composite);
+    bool decodeTicks(const char* pData, std::size_t length);
+
     // The ten series, in declaration order.
     std::vector<Series*> allSeries();
     // Capacity + whole steps of 60 to hold the value.

@@ -1,0 +1,337 @@
+// The time-share chart's quote answers: minutes of the day (stocks and
+// indexes), buy/sell values, futures open interest, finance fields and tick
+// pages. Every count is checked against the bytes received before a field
+// of the chart changes.
+#include "charts/QMBCFenshiAnalysis.h"
+#include "charts/QMBCPriceAVG.h"
+#include "charts/QMBCVolume.h"
+#include "core/ByteReader.h"
+#include "core/QMBSort.h"
+#include "core/QuoteHeader.h"
+#include "market/QMBCMsgWnd.h"
+#include "market/QMBFinanceData.h"
+#include "market/QuoteHost.h"
+#include "market/QuoteRecords.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kHeadBytes = 16;
+constexpr std::size_t kStockOtherAt = 20;
+constexpr std::size_t kPrevCloseAt = 36;
+constexpr std::size_t kNowDataAt = 44;
+constexpr std::size_t kNowDataBytes = 112;
+constexpr std::size_t kMinutesAt = 156;
+constexpr std::size_t kIndexRecordAt = 16;
+constexpr std::size_t kIndexCountAt = 96;
+constexpr std::size_t kIndexMinutesAt = 100;
+constexpr std::size_t kTickBytes = 24;
+constexpr int kRestartBit = 0x1000;
+constexpr int kFinancePerShare = 11195;
+constexpr int kFinanceFloat = 11157;
+constexpr int kNoMessage = -1;
+
+int familyOf(std::uint16_t market) { return market & 0xF000; }
+
+bool isShSzIndexType(std::uint16_t type) {
+    const int kind = type & 0x000F;
+    return familyOf(type) == 0x1000 && (type & 0x0F00) != 0 && (kind == 0 || kind == 0xE);
+}
+
+// Whether n records of the size starting at the offset lie inside the answer.
+bool fits(std::size_t length, std::size_t offset, std::int64_t n, std::size_t size) {
+    if (n < 0) return false;
+    const std::uint64_t end = static_cast<std::uint64_t>(offset) + static_cast<std::uint64_t>(n) * size;
+    return end <= length;
+}
+
+template <class T>
+T at(const char* data, std::size_t offset) {
+    T value;
+    std::memcpy(&value, data + offset, sizeof value);
+    return value;
+}
+
+// Time, direction byte, prices, volume and open interest (not the second).
+bool sameTick(const StockTick& a, const StockTick& b) {
+    return a.m_nTime == b.m_nTime && a.m_nBuyOrSell == b.m_nBuyOrSell && a.m_lNewPrice == b.m_lNewPrice &&
+           a.m_lCurrent == b.m_lCurrent && a.m_lBuyPrice == b.m_lBuyPrice && a.m_lSellPrice == b.m_lSellPrice &&
+           a.m_nChiCangLiang == b.m_nChiCangLiang;
+}
+
+}  // namespace
+
+std::uint16_t QMBCFenshiAnalysis::currentMarket() const {
+    const StockUserInfo* stock = m_pMsgWnd ? m_pMsgWnd->GetCurrentStock() : nullptr;
+    return stock ? stock->m_ciStockCode.m_cCodeType : 0x1000;
+}
+
+int QMBCFenshiAnalysis::VolumeRatio(double cumulative, int index) const {
+    if (m_stockInfo.m_l5DayVol == 0) return 0;
+    const int dayPoints = GetMarketDataLen(m_stockInfo.m_ciStockCode.m_cCodeType);
+    return static_cast<int>(cumulative * (dayPoints - 1) / ((index + 1.0) * m_stockInfo.m_l5DayVol));
+}
+
+void QMBCFenshiAnalysis::applyMinute(int i, std::int32_t price, std::uint32_t volume, bool ownVolume, double& c,
+                                     bool average, bool ratio) {
+    const auto idx = static_cast<std::size_t>(i);
+    std::int32_t minuteVolume = 0;
+    if (ownVolume) {
+        minuteVolume = static_cast<std::int32_t>(volume);
+        c += volume;
+    } else if (volume != 0) {
+        minuteVolume = static_cast<std::int32_t>(static_cast<double>(volume) - c);
+        c = volume;
+    }
+    if (minuteVolume == 0 && price == 0) price = i == 0 ? m_stockInfo.m_lPrevClose : m_pPriceValues[idx - 1];
+    m_pChengJiaoValues[idx] = minuteVolume;
+    m_pPriceValues[idx] = price;
+    m_lTotalPrice += static_cast<double>(price) * minuteVolume;
+    m_lTotalVol = c;
+    if (average)
+        m_pAvePriceValues[idx] =
+            c != 0 ? static_cast<std::int32_t>(m_lTotalPrice / c + 0.5) : m_stockInfo.m_lPrevClose;
+    if (ratio) m_pLiangBiValues[idx] = VolumeRatio(c, i);
+}
+
+void QMBCFenshiAnalysis::OnUpdateData(const char* pData, std::int32_t nLen) {
+    if (!pData || nLen < static_cast<std::int32_t>(kHeadBytes)) return;
+    const auto length = static_cast<std::size_t>(nLen);
+    const auto type = at<std::uint16_t>(pData, 0);
+    const auto key = at<std::int32_t>(pData, 4);
+    const auto code = at<CodeInfo>(pData, 8);
+    if (type == HQ_AUTO_PUSH) return;  // pushes are taken elsewhere
+    if (key != GetKey() || QMBComCodeInfo(&code, &m_stockInfo.m_ciStockCode) != 0) return;
+    const bool pastDay = m_pMsgWnd && m_pMsgWnd->ShowHistoryTrend();
+
+    int message = kNoMessage;
+    switch (type) {
+    case HQ_FUTURES_DATA:
+        if (!decodeFutures(pData, length) || pastDay) return;
+        break;
+    case HQ_FINANCE:
+        decodeFinance(pData, length);
+        return;
+    default:
+        if (pastDay) return;
+        switch (type) {
+        case HQ_TREND:
+        case 0x030A:
+            if (!decodeStockMinutes(pData, length, type == 0x030A)) return;
+            message = dayMessage(type == 0x030A);
+            m_nCommState = 1;
+            break;
+        case HQ_TREND_EX:
+            if (!decodeBuySell(pData, length)) return;
+            message = dayMessage(false);
+            m_nCommState = 1;
+            break;
+        case HQ_INDEX_TREND_MAIN:
+        case HQ_INDEX_TREND:
+            if (!decodeIndexMinutes(pData, length, type == HQ_INDEX_TREND_MAIN)) return;
+            message = dayMessage(false);
+            m_nCommState = 1;
+            break;
+        case HQ_TICKS:
+        case 0x0603:
+            if (!decodeTicks(pData, length)) return;
+            message = (m_nDirction & kRestartBit) ? 6 : kNoMessage;
+            break;
+        default:
+            break;
+        }
+    }
+    if (message != kNoMessage && m_pMsgWnd) m_pMsgWnd->OnBackMsg(MSG_CHART_DATA, message, 0);
+    m_nCursorPos = m_nValueNum;
+    DrawCursorLine();
+}
+
+int QMBCFenshiAnalysis::dayMessage(bool splitSilent) const {
+    if (!m_pMsgWnd) return kNoMessage;
+    if (splitSilent && m_pMsgWnd->ShowSplit()) return kNoMessage;
+    if (m_pMsgWnd->m_ShowNowAndTrace == 2) return 7;
+    if (m_pMsgWnd->m_ShowNowAndTrace == 3) return kNoMessage;
+    return 0;
+}
+
+bool QMBCFenshiAnalysis::decodeFutures(const char* pData, std::size_t length) {
+    if (length < 20) return false;
+    const int n = at<std::int16_t>(pData, 16);
+    if (!fits(length, 20, n, 4)) return false;
+    std::fill(m_pChiCangValues.begin(), m_pChiCangValues.end(), 0);
+    if (!CheckValidAndRenew(n)) return false;
+    for (int i = 0; i < n; ++i) {
+        std::int32_t value = at<std::int32_t>(pData, 20 + 4 * static_cast<std::size_t>(i));
+        if (value == 0 && i > 0) value = m_pChiCangValues[static_cast<std::size_t>(i - 1)];
+        m_pChiCangValues[static_cast<std::size_t>(i)] = value;
+    }
+    if (m_pVolume) m_pVolume->SetTotalValue(m_pChiCangValues.data(), m_pPriceValues.data(), 0, n);
+    return true;
+}
+
+void QMBCFenshiAnalysis::decodeFinance(const char* pData, std::size_t length) {
+    if (length < 28 || !m_pMsgWnd) return;
+    const auto field = at<std::uint32_t>(pData, 16);
+    if (at<std::int32_t>(pData, 20) == 0) return;
+    const auto value = at<float>(pData, 24);
+    if (field & 0x80000000u) {
+        m_pMsgWnd->m_fCaiWuLiuTong = value;
+        return;
+    }
+    const std::int32_t id = QMBFinanceData::GetDataID(static_cast<int>(field));
+    if (id == kFinancePerShare) m_pMsgWnd->m_fCaiWuPerIncome = value;
+    if (id == kFinanceFloat) m_pMsgWnd->m_fCaiWuLiuTong = value;
+}
+
+void QMBCFenshiAnalysis::takeDayPrevClose(const char* pData) {
+    const auto prev = at<std::int32_t>(pData, kPrevCloseAt);
+    if (prev != 0) m_stockInfo.m_lPrevClose = prev;
+    if (m_stockInfo.m_lPrevClose == 0) m_stockInfo.m_lPrevClose = at<std::int32_t>(pData, kNowDataAt);
+    if (familyOf(currentMarket()) == 0x4000 && m_pMsgWnd) {
+        std::int32_t settlement = 0;
+        std::memcpy(&settlement, reinterpret_cast<const char*>(&m_pMsgWnd->m_nowData) + 40, sizeof settlement);
+        m_stockInfo.m_lPrevClose = settlement;
+    }
+}
+
+bool QMBCFenshiAnalysis::decodeStockMinutes(const char* pData, std::size_t length, bool offsets) {
+    if (length < kMinutesAt) return false;
+    const int n = at<std::int16_t>(pData, 16);
+    const std::size_t first = offsets ? kMinutesAt + 8 : kMinutesAt;
+    if (!fits(length, first, n, 8)) return false;
+    std::fill(m_pBuyValues.begin(), m_pBuyValues.end(), 0);
+    std::fill(m_pSellValues.begin(), m_pSellValues.end(), 0);
+    if (!CheckValidAndRenew(n)) return false;
+    m_nValueNum = n;
+    m_nCursorPos = std::min(m_nCursorPos, std::max(n - 1, 0));
+    const std::uint16_t market = currentMarket();
+    if (m_pMsgWnd) {
+        const auto other = at<StockOtherData>(pData, kStockOtherAt);
+        m_pMsgWnd->SetStockOtherData(&other);
+        m_pMsgWnd->SetShareRealTimeData(pData + kNowDataAt, static_cast<std::int32_t>(kNowDataBytes), market);
+    }
+    takeDayPrevClose(pData);
+    m_lTotalPrice = 0;
+    m_lTotalVol = 0;
+    double c = 0;
+    const bool ownVolume = familyOf(market) == 0x2000;
+    const std::int32_t base = offsets ? at<std::int32_t>(pData, kMinutesAt) : 0;
+    for (int i = 0; i < n; ++i) {
+        const std::size_t record = first + 8 * static_cast<std::size_t>(i);
+        const std::int32_t price = offsets ? base + at<std::uint16_t>(pData, record) : at<std::int32_t>(pData, record);
+        const std::uint32_t volume = at<std::uint32_t>(pData, record + 4);
+        applyMinute(i, price, volume, ownVolume, c, true, true);
+    }
+    SetData();
+    return true;
+}
+
+bool QMBCFenshiAnalysis::decodeBuySell(const char* pData, std::size_t length) {
+    if (length < 20) return false;
+    const int n = at<std::int16_t>(pData, 16);
+    if (!fits(length, 20, n, 8)) return false;
+    if (!CheckValidAndRenew(n)) return false;
+    m_nValueNum = n;
+    for (int i = 0; i < n; ++i) {
+        const std::size_t record = 20 + 8 * static_cast<std::size_t>(i);
+        m_pBuyValues[static_cast<std::size_t>(i)] = at<std::int32_t>(pData, record);
+        m_pSellValues[static_cast<std::size_t>(i)] = at<std::int32_t>(pData, record + 4);
+    }
+    SetData();
+    return true;
+}
+
+bool QMBCFenshiAnalysis::decodeIndexMinutes(const char* pData, std::size_t length, bool composite) {
+    if (length < kIndexMinutesAt) return false;
+    const int n = at<std::int16_t>(pData, kIndexCountAt);
+    const std::size_t size = composite ? 16 : 8;
+    if (!fits(length, kIndexMinutesAt, n, size)) return false;
+    const auto index = at<HSIndexRealTime>(pData, kIndexRecordAt);
+    if (m_pMsgWnd) m_pMsgWnd->SetIndexNowData(&index);
+    if (!CheckValidAndRenew(n)) return false;
+    m_nValueNum = n;
+    m_nCursorPos = std::min(m_nCursorPos, std::max(n - 1, 0));
+    m_stockInfo.m_lPrevClose =
+        index.m_lPreClose != 0 ? static_cast<std::int32_t>(index.m_lPreClose) : index.m_lOpen;
+    m_lTotalPrice = 0;
+    double c = 0;
+    std::int16_t lastOffset = 0;
+    for (int i = 0; i < n; ++i) {
+        const std::size_t record = kIndexMinutesAt + size * static_cast<std::size_t>(i);
+        applyMinute(i, at<std::int32_t>(pData, record), at<std::uint32_t>(pData, record + 4), false, c, false, false);
+        if (!composite) continue;
+        std::int16_t offset = at<std::int16_t>(pData, record + 8);
+        if (offset == 0 && i > 0) offset = lastOffset;
+        lastOffset = offset;
+        m_pAvePriceValues[static_cast<std::size_t>(i)] =
+            static_cast<std::int32_t>((1 + offset / 10000.0) * m_stockInfo.m_lPrevClose);
+        m_pLiangBiValues[static_cast<std::size_t>(i)] =
+            at<std::int16_t>(pData, record + 10) - at<std::int16_t>(pData, record + 12);
+    }
+    m_lTotalVol = index.m_lTotal;
+    SetData();
+    return true;
+}
+
+bool QMBCFenshiAnalysis::decodeTicks(const char* pData, std::size_t length) {
+    if (m_pMsgWnd) m_pMsgWnd->StopProcess();
+    if (length < 20) return false;
+    const std::int32_t n = at<std::int32_t>(pData, 16);
+    if (n < 1 || !fits(length, 20, n, kTickBytes)) return false;
+    std::vector<StockTick> ticks(static_cast<std::size_t>(n));
+    std::memcpy(ticks.data(), pData + 20, ticks.size() * kTickBytes);
+    int first = 0, k = n;
+    if (n == m_uTraceCount) {
+        const bool index = isShSzIndexType(m_stockInfo.m_ciStockCode.m_cCodeType);
+        const std::int16_t newest = ticks.back().m_nTime;
+        int j = n - 1;
+        for (; j >= 0; --j) {
+            StockTick& t = ticks[static_cast<std::size_t>(j)];
+            if (t.m_nTime < 0 || t.m_nTime > newest || t.m_nTime > 1440) break;
+            if (index) {
+                t.m_lBuyPrice = t.m_lSellPrice = t.m_lNewPrice;
+                if (t.m_lNewPrice < 1) break;
+            } else if (t.m_lBuyPrice < 1 && t.m_lSellPrice < 1 && t.m_lNewPrice < 1) {
+                break;
+            }
+        }
+        first = j + 1;
+        k = n - first;
+    }
+    if (m_pMsgWnd && k > 0) {
+        const int capacity = std::clamp(m_uTraceCount, 0, static_cast<int>(std::size(m_pMsgWnd->m_ptraData)));
+        MergerTraceData(m_pMsgWnd->m_ptraData, capacity, ticks.data() + first, k);
+    }
+    if (m_nDirction & kRestartBit) m_nOffset = 0;
+    switch (m_nDirction & ~kRestartBit) {
+    case 2: m_nOffset = static_cast<std::uint16_t>(std::max(0, m_nOffset - k)); break;
+    case 1: {
+        const int next = m_nOffset + k;
+        m_nOffset = next > 0xFFFE ? 0 : static_cast<std::uint16_t>(next);
+        break;
+    }
+    default: break;
+    }
+    if (m_pMsgWnd) m_pMsgWnd->RefreshCtrl(QMBCOrvRect{});
+    return true;
+}
+
+void QMBCFenshiAnalysis::MergerTraceData(StockTick* pDst, int nDstLen, const StockTick* pSrc, int nSrcLen) {
+    if (!pDst || !pSrc || nDstLen < 1 || nSrcLen < 1) return;
+    if (nSrcLen >= nDstLen) {
+        std::copy(pSrc, pSrc + nDstLen, pDst);
+        return;
+    }
+    const StockTick& head = pDst[0];
+    int found = -1;
+    for (int i = nSrcLen - 1; i >= 0; --i) {
+        if (sameTick(pSrc[i], head) || pSrc[i].m_nTime < head.m_nTime) {
+            found = i;
+            break;
+        }
+    }
+    const int count = found >= 0 ? found + 1 : nSrcLen;
+    std::copy(pSrc, pSrc + count, pDst);
+}
