@@ -188,13 +188,18 @@ TEST_F(LocalNextStockTest, KnownCodePostsTheLocalNextStockAndSendsNothing) {
     window.Create(QMBCOrvRectMake(0, 0, 800, 600), MENU_HQ_TREND, &s, nullptr, 0, 1);
     window.SetCurrentStock(&s);
     sender.sent.clear();
+    // The stock travels by pointer for the length of the call only.
+    std::string received;
+    page.onMessage = [&](const mkttest::PostedMessage& m) {
+        if (m.msg == MSG_LOCAL_NEXT_STOCK) received = mkttest::codeText(m.wParam.as<StockUserInfo>());
+    };
     window.OnMenuMsg(3440);
     EXPECT_TRUE(sender.sent.empty());
     ASSERT_EQ(page.messages.size(), 1u);
     EXPECT_EQ(page.messages[0].msg, MSG_LOCAL_NEXT_STOCK);
     const auto expected = home.loader().GetNextStock(&s.m_ciStockCode);
     ASSERT_TRUE(expected);
-    EXPECT_EQ(mkttest::codeText(page.messages[0].wParam.as<StockUserInfo>()), mkttest::codeText(expected.get()));
+    EXPECT_EQ(received, mkttest::codeText(expected.get()));
 }
 
 }  // namespace

@@ -14,6 +14,12 @@ using namespace reporttest;
 
 namespace {
 
+// Volume spread of the fixture rows: the 32-bit product, wrapped, as the
+// reference picture was drawn with.
+int spread(int prevClose) {
+    return static_cast<std::int32_t>(100000u * static_cast<std::uint32_t>(prevClose)) % 7;
+}
+
 class Screen : public QMBUIReportListViewDelegate {
 public:
     bool reportListViewLoadData(QMBUIReportListView*, const QMBReportGrid& grid) override {
@@ -82,7 +88,7 @@ protected:
         std::vector<std::string> items;
         for (const Quote& q : kQuotes) {
             HSStockRealTime s = q.price ? stockRecord(q.price, q.prevClose, std::max(q.price, q.prevClose),
-                                                      std::min(q.price, q.prevClose), 1234500 + 100000 * q.prevClose % 7)
+                                                      std::min(q.price, q.prevClose), 1234500 + spread(q.prevClose))
                                         : stockRecord(0);
             s.m_fAvgPrice = static_cast<float>(q.price) * 1000.0f;
             items.push_back(item(mkttest::code(0x1101, q.code), q.prevClose, bytesOf(s)));
