@@ -35,7 +35,6 @@ constexpr std::size_t kLotOffset = 104;
 
 bool volumeShown() { return !g_pDefStyle || !g_pDefStyle->m_pParam || g_pDefStyle->m_pParam->GetGifVolume() != 0; }
 
-int family(std::uint16_t market) { return market & 0xF000; }
 
 bool equalsNoCase(const CodeInfo& code, std::string_view text) {
     const std::string_view own(code.m_cCode, strnlen(code.m_cCode, sizeof code.m_cCode));
@@ -48,7 +47,7 @@ bool equalsNoCase(const CodeInfo& code, std::string_view text) {
 
 bool isShSzIndex(std::uint16_t type) {
     const int kind = type & 0x000F;
-    return family(type) == 0x1000 && (type & 0x0F00) != 0 && (kind == 0 || kind == 0xE);
+    return MarketFamily(type) == 0x1000 && (type & 0x0F00) != 0 && (kind == 0 || kind == 0xE);
 }
 
 }  // namespace
@@ -203,7 +202,7 @@ int QMBCFenshiAnalysis::CheckValidAndRenew(int nCount) {
 }
 
 int QMBCFenshiAnalysis::GetMarketDataLen(std::uint16_t nMarket) {
-    switch (family(nMarket)) {
+    switch (MarketFamily(nMarket)) {
     case 0x1000: case 0x2000: case 0x4000: case 0x5000: case 0x8000: {
         const StockType* type = g_pStockTypeEx ? g_pStockTypeEx->Get(nMarket) : nullptr;
         return type ? std::max(type->m_nTotalTime + 1, kDayPoints) : kDayPoints;
@@ -221,7 +220,7 @@ void QMBCFenshiAnalysis::SetData() {
     const int mode = m_pPrice->GetSubType();
     auto feedVolume = [&] {
         m_pVolume->SetUnitValue(m_pChengJiaoValues.data(), m_pPriceValues.data(), 0, n);
-        if (family(market) == 0x4000 && (market & 0xFFF0) != 0x4650)
+        if (MarketFamily(market) == 0x4000 && (market & 0xFFF0) != 0x4650)
             m_pVolume->SetTotalValue(m_pChiCangValues.data(), m_pPriceValues.data(), 0, n);
     };
     auto feedLower = [&] {
@@ -338,7 +337,7 @@ void QMBCFenshiAnalysis::DrawTraceBottom(QMBCOrvCDC* pDC) {
 }
 
 void QMBCFenshiAnalysis::DrawRealInfo(QMBCOrvCDC* pDC) {
-    if (family(m_stockInfo.m_ciStockCode.m_cCodeType) != 0x1000 || m_nValueNum <= 0 || !m_pPrice) return;
+    if (MarketFamily(m_stockInfo.m_ciStockCode.m_cCodeType) != 0x1000 || m_nValueNum <= 0 || !m_pPrice) return;
     QMBCDrawBase* base = m_pPrice->GetObj();
     if (!base) return;
     const int n = std::min(m_nValueNum, static_cast<int>(m_pRealInfoFlag.size()));
@@ -436,7 +435,7 @@ void QMBCFenshiAnalysis::ChageLeftVer(QMBCOrvPoint) {
 }
 
 int QMBCFenshiAnalysis::GetRealInfo(QMBCOrvPoint point) {
-    if (family(m_stockInfo.m_ciStockCode.m_cCodeType) != 0x1000 || !m_pPrice || !m_pPrice->GetObj()) return 0;
+    if (MarketFamily(m_stockInfo.m_ciStockCode.m_cCodeType) != 0x1000 || !m_pPrice || !m_pPrice->GetObj()) return 0;
     const QMBCOrvRect pane = m_pPrice->m_DrawRect;
     const int dy = point.y - pane.top;
     if (dy <= -kNewsBand || dy >= kNewsBand) return 0;

@@ -33,11 +33,10 @@ constexpr int kFinancePerShare = 11195;
 constexpr int kFinanceFloat = 11157;
 constexpr int kNoMessage = -1;
 
-int familyOf(std::uint16_t market) { return market & 0xF000; }
 
 bool isShSzIndexType(std::uint16_t type) {
     const int kind = type & 0x000F;
-    return familyOf(type) == 0x1000 && (type & 0x0F00) != 0 && (kind == 0 || kind == 0xE);
+    return MarketFamily(type) == 0x1000 && (type & 0x0F00) != 0 && (kind == 0 || kind == 0xE);
 }
 
 // Whether n records of the size starting at the offset lie inside the answer.
@@ -189,7 +188,7 @@ void QMBCFenshiAnalysis::takeDayPrevClose(const char* pData) {
     const auto prev = at<std::int32_t>(pData, kPrevCloseAt);
     if (prev != 0) m_stockInfo.m_lPrevClose = prev;
     if (m_stockInfo.m_lPrevClose == 0) m_stockInfo.m_lPrevClose = at<std::int32_t>(pData, kNowDataAt);
-    if (familyOf(currentMarket()) == 0x4000 && m_pMsgWnd) {
+    if (MarketFamily(currentMarket()) == 0x4000 && m_pMsgWnd) {
         std::int32_t settlement = 0;
         std::memcpy(&settlement, reinterpret_cast<const char*>(&m_pMsgWnd->m_nowData) + 40, sizeof settlement);
         m_stockInfo.m_lPrevClose = settlement;
@@ -216,7 +215,7 @@ bool QMBCFenshiAnalysis::decodeStockMinutes(const char* pData, std::size_t lengt
     m_lTotalPrice = 0;
     m_lTotalVol = 0;
     double c = 0;
-    const bool ownVolume = familyOf(market) == 0x2000;
+    const bool ownVolume = MarketFamily(market) == 0x2000;
     const std::int32_t base = offsets ? at<std::int32_t>(pData, kMinutesAt) : 0;
     for (int i = 0; i < n; ++i) {
         const std::size_t record = first + 8 * static_cast<std::size_t>(i);

@@ -27,11 +27,10 @@ constexpr int kFinanceFloat = 11157;
 constexpr int kFinancePerShare = 11195;
 constexpr std::uint16_t kNoExtrasFutures = 0x4650;
 
-int familyOf(std::uint16_t market) { return market & 0xF000; }
 
 bool isShSzIndexType(std::uint16_t type) {
     const int kind = type & 0x000F;
-    return familyOf(type) == 0x1000 && (type & 0x0F00) != 0 && (kind == 0 || kind == 0xE);
+    return MarketFamily(type) == 0x1000 && (type & 0x0F00) != 0 && (kind == 0 || kind == 0xE);
 }
 
 // "1A0001" and "2A01", any case, up to the first NUL.
@@ -157,7 +156,7 @@ std::unique_ptr<char[]> QMBCFenshiAnalysis::RequestTrace(const StockUserInfo* pS
                                                          std::uint8_t bSend, std::uint8_t nPacketIndex,
                                                          std::int16_t& lRetLen) {
     if (pStock) {
-        const int family = familyOf(pStock->m_ciStockCode.m_cCodeType);
+        const int family = MarketFamily(pStock->m_ciStockCode.m_cCodeType);
         if (family != 0x1000 && family != 0x2000 && family != 0x4000) return nullptr;
         m_stockInfo = *pStock;
     }
@@ -234,7 +233,7 @@ void QMBCFenshiAnalysis::RequestData(const StockUserInfo* pStock) {
             addPacket(&packets, &lengths, std::move(packet), length);
         }
         const std::uint16_t market = m_stockInfo.m_ciStockCode.m_cCodeType;
-        if (familyOf(market) == 0x4000 && (market & 0xFFF0) != kNoExtrasFutures) {
+        if (MarketFamily(market) == 0x4000 && (market & 0xFFF0) != kNoExtrasFutures) {
             std::int16_t length = 0;
             auto packet = GetFuturesData(&m_stockInfo, index, length);
             addPacket(&packets, &lengths, std::move(packet), length);

@@ -51,6 +51,9 @@ using StockUserInfoList = std::vector<std::unique_ptr<StockUserInfo>>;
 using StockInitInfoList = std::vector<std::unique_ptr<StockInitInfo>>;
 
 // Type and all six code characters equal.
+// The market family (stocks, Hong Kong, futures, …) of a market type.
+inline constexpr int MarketFamily(std::uint16_t market) { return market & 0xF000; }
+
 bool QMBSameCodeInfo(const CodeInfo& a, const CodeInfo& b);
 // The code characters up to the first zero byte, at most six.
 std::string_view QMBCodeText(const CodeInfo& code);

@@ -12,13 +12,12 @@ constexpr std::int32_t kTotalVolume2 = 10171, kOpenInterest = 10172;
 constexpr std::int32_t kFirstColumn = 10000, kLastPlainColumn = 10100;
 constexpr std::int32_t kItemAmount = 4, kItemOrderRatio = 5, kItemTurnover = 6, kItem7 = 7, kItem4104 = 4104;
 
-int family(std::uint16_t m) { return m & 0xF000; }
 int kind(std::uint16_t m) { return m & 0x000F; }
 // The one futures exchange whose type shifted right by four is 0x465.
 bool is465(std::uint16_t m) { return (m >> 4) == 0x465; }
-bool fewRankings(std::uint16_t m) { return is465(m) || family(m) == 0x5000 || family(m) == 0x8000; }
+bool fewRankings(std::uint16_t m) { return is465(m) || MarketFamily(m) == 0x5000 || MarketFamily(m) == 0x8000; }
 bool isIndex(std::uint16_t m) {
-    return family(m) == 0x1000 && (m & 0x0F00) != 0 && (kind(m) == 0 || kind(m) == 0xE);
+    return MarketFamily(m) == 0x1000 && (m & 0x0F00) != 0 && (kind(m) == 0 || kind(m) == 0xE);
 }
 
 struct MenuItem {
@@ -30,7 +29,7 @@ struct MenuItem {
 
 std::int32_t QMBPaimingItem::CalPaimingItem(std::int32_t nItem, std::uint16_t nMarket) {
     if (fewRankings(nMarket)) return nItem == kChangePercent || nItem == kAmplitude ? nItem : kChangePercent;
-    if (family(nMarket) == 0x4000 || isIndex(nMarket)) {
+    if (MarketFamily(nMarket) == 0x4000 || isIndex(nMarket)) {
         const bool kept = nItem == kItemAmount || nItem == kChangePercent || nItem == kAmplitude || nItem == kTotalVolume2;
         return kept ? nItem : kChangePercent;
     }
@@ -54,7 +53,7 @@ std::int32_t QMBPaimingItem::CalPaimingItem(std::int32_t nItem, std::uint16_t nM
 std::int32_t QMBPaimingItem::GetPaimingCol(std::int32_t nItem, std::uint16_t nMarket) {
     if (nItem >= kFirstColumn && nItem <= kLastPlainColumn) return nItem;
     if (fewRankings(nMarket)) return nItem == kAmplitude ? kAmplitude : kChangePercent;
-    if (family(nMarket) == 0x4000) {
+    if (MarketFamily(nMarket) == 0x4000) {
         if (nItem == kItemAmount) return kOpenInterest;
         return nItem == kAmplitude || nItem == kTotalVolume2 ? nItem : kChangePercent;
     }
@@ -85,7 +84,7 @@ int QMBPaimingItem::GetPaimingMenu(QMBCMenuData* pMenu, std::uint16_t nMarketTyp
     };
     if (fewRankings(nMarketType))
         append(kFew, true);
-    else if (family(nMarketType) == 0x4000 || isIndex(nMarketType))
+    else if (MarketFamily(nMarketType) == 0x4000 || isIndex(nMarketType))
         append(kFutures, true);
     else
         append(kStocks, kind(nMarketType) != 3);
