@@ -12,7 +12,9 @@
 // old one and are fed again.
 #include "market/QMBCBase.h"
 #include "market/QuoteRecords.h"
+#include "market/RealTimeItems.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -151,7 +153,28 @@ public:
     static void MergerTraceData(StockTick* pDst, int nDstLen, const StockTick* pSrc, int nSrcLen);
     // The volume ratio of a point: the day's volume so far against the five
     // days' average over the market's whole day; 0 without five-day volume.
+    // Answers and pushes share it, so the curve does not jump between them.
     int VolumeRatio(double cumulative, int index) const;
+    // The minute of the day a news time (hhmmss) counts for: 0 up to the
+    // open, the lunch break on 120, after the close 240.
+    static int NewsMinute(std::int32_t hhmmss);
+
+    // ---- Pushes (QMBCFenshiAnalysis_Push.cpp) ----
+    // Eleven slots filled from a pushed item's market record, by market.
+    using GeneralData = std::array<std::int32_t, 11>;
+    // A pushed answer (count at 16, items from 20), taken in states 1 and 2.
+    void OnAutoPush(const char* pData, std::size_t nLen);
+    // The items of the chart's security update the series by its kind:
+    // ordinary security, index, composite index.
+    void RealTimeGeneralStock(const char* pData, std::size_t nLen);
+    void RealTimeIndexStock(const char* pData, std::size_t nLen);
+    void RealTimeShSzStock(const char* pData, std::size_t nLen);
+    // Fills the general record (when given) from the item's record; the
+    // record's size. Futures and international markets also take their
+    // previous settlement price as the previous close.
+    int GetRealTimeData(const RealTimeItem& item, GeneralData* generalData);
+    // Appends ticks at the end of a list of the capacity, the oldest dropping out.
+    static void AddedTraceData(StockTick* pDst, int nDstLen, const StockTick* pSrc, int nSrcLen);
 
     QMBCPriceAVG* m_pPrice = nullptr;
     QMBCVolume* m_pVolume = nullptr;
@@ -187,11 +210,28 @@ public:
     std::unique_ptr<QMBDrawImageData> m_pReakInfoBmp;
 
 private:
+    enum class PushKind { General, Index, Composite };
+    // One walk over a pushed answer's items for the kind; false when a
+    // minute did not fit and the walk ended without feeding the panes.
+    bool walkPush(const char* pData, std::size_t nLen, PushKind kind);
+    bool pushItem(const RealTimeItem& item, PushKind kind);
+    void fillGap(int j, PushKind kind, int mode);
+    void appendTick(int minute, std::int32_t price, std::int32_t bid, std::int32_t ask);
+
     std::uint16_t currentMarket() const;
     int dayMessage(bool splitSilent) const;
+    // The minute's own volume from a record volume, moving the running volume c.
+    std::int32_t minuteVolume(std::uint32_t volume, bool ownVolume, double& c) const;
     void applyMinute(int i, std::int32_t price, std::uint32_t volume, bool ownVolume, double& c, bool average,
                      bool ratio);
-    void takeDayPrevClose(const char* pData);
+    void takeDayPrevClose(const char* pData, bool futuresRule);
+    void takeDaySnapshot(const char* pData);
+    bool decodeStockPrices(const char* pData, std::size_t length);
+    bool decodeStockVolumes(const char* pData, std::size_t length);
+    void decodePastDay(const char* pData, std::size_t length, std::uint16_t type);
+    bool decodeIndexModes(const char* pData, std::size_t length, int mode);
+    // The price, volume and lower panes of an index in lower-pane modes 3 to 5.
+    void setIndexPanes();
     bool decodeFutures(const char* pData, std::size_t length);
     void decodeFinance(const char* pData, std::size_t length);
     bool decodeStockMinutes(const char* pData, std::size_t length, bool offsets);

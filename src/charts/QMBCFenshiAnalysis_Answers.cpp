@@ -3,6 +3,8 @@
 // pages. Every count is checked against the bytes received before a field
 // of the chart changes.
 #include "charts/QMBCFenshiAnalysis.h"
+#include "charts/QMBCDrawBase.h"
+#include "charts/QMBCLiangBi.h"
 #include "charts/QMBCPriceAVG.h"
 #include "charts/QMBCVolume.h"
 #include "core/ByteReader.h"
@@ -12,9 +14,11 @@
 #include "market/QMBFinanceData.h"
 #include "market/QuoteHost.h"
 #include "market/QuoteRecords.h"
+#include "platform/NotificationCenter.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -28,6 +32,16 @@ constexpr std::size_t kIndexRecordAt = 16;
 constexpr std::size_t kIndexCountAt = 96;
 constexpr std::size_t kIndexMinutesAt = 100;
 constexpr std::size_t kTickBytes = 24;
+constexpr std::size_t kNewsCountAt = 160;
+constexpr std::size_t kPricesAt = 164;
+constexpr std::size_t kPastCloseAt = 20;
+constexpr std::size_t kPastRecordAt = 24;
+constexpr std::size_t kPastCountAt = 136;
+constexpr std::size_t kPastMinutesAt = 140;
+constexpr std::size_t kPastRecordBytes = 20;
+constexpr std::uint16_t kTrendOffsets = 0x030A;
+constexpr std::uint16_t kTrendPrices = 0x030B;
+constexpr std::uint16_t kTrendVolumes = 0x030C;
 constexpr int kRestartBit = 0x1000;
 constexpr int kFinancePerShare = 11195;
 constexpr int kFinanceFloat = 11157;
@@ -73,21 +87,25 @@ int QMBCFenshiAnalysis::VolumeRatio(double cumulative, int index) const {
     return static_cast<int>(cumulative * (dayPoints - 1) / ((index + 1.0) * m_stockInfo.m_l5DayVol));
 }
 
+std::int32_t QMBCFenshiAnalysis::minuteVolume(std::uint32_t volume, bool ownVolume, double& c) const {
+    if (ownVolume) {
+        c += volume;
+        return static_cast<std::int32_t>(volume);
+    }
+    if (volume == 0) return 0;
+    const auto minute = static_cast<std::int32_t>(static_cast<double>(volume) - c);
+    c = volume;
+    return minute;
+}
+
 void QMBCFenshiAnalysis::applyMinute(int i, std::int32_t price, std::uint32_t volume, bool ownVolume, double& c,
                                      bool average, bool ratio) {
     const auto idx = static_cast<std::size_t>(i);
-    std::int32_t minuteVolume = 0;
-    if (ownVolume) {
-        minuteVolume = static_cast<std::int32_t>(volume);
-        c += volume;
-    } else if (volume != 0) {
-        minuteVolume = static_cast<std::int32_t>(static_cast<double>(volume) - c);
-        c = volume;
-    }
-    if (minuteVolume == 0 && price == 0) price = i == 0 ? m_stockInfo.m_lPrevClose : m_pPriceValues[idx - 1];
-    m_pChengJiaoValues[idx] = minuteVolume;
+    const std::int32_t minute = minuteVolume(volume, ownVolume, c);
+    if (minute == 0 && price == 0) price = i == 0 ? m_stockInfo.m_lPrevClose : m_pPriceValues[idx - 1];
+    m_pChengJiaoValues[idx] = minute;
     m_pPriceValues[idx] = price;
-    m_lTotalPrice += static_cast<double>(price) * minuteVolume;
+    m_lTotalPrice += static_cast<double>(price) * minute;
     m_lTotalVol = c;
     if (average)
         m_pAvePriceValues[idx] =
@@ -101,8 +119,8 @@ void QMBCFenshiAnalysis::OnUpdateData(const char* pData, std::int32_t nLen) {
     const auto type = at<std::uint16_t>(pData, 0);
     const auto key = at<std::int32_t>(pData, 4);
     const auto code = at<CodeInfo>(pData, 8);
-    if (type == HQ_AUTO_PUSH) return;  // pushes are taken elsewhere
-    if (key != GetKey() || QMBComCodeInfo(&code, &m_stockInfo.m_ciStockCode) != 0) return;
+    const bool push = type == HQ_AUTO_PUSH;
+    if (!push && (key != GetKey() || QMBComCodeInfo(&code, &m_stockInfo.m_ciStockCode) != 0)) return;
     const bool pastDay = m_pMsgWnd && m_pMsgWnd->ShowHistoryTrend();
 
     int message = kNoMessage;
@@ -114,13 +132,23 @@ void QMBCFenshiAnalysis::OnUpdateData(const char* pData, std::int32_t nLen) {
         decodeFinance(pData, length);
         return;
     default:
-        if (pastDay) return;
+        if (pastDay) {
+            if (type == HQ_HIS_TREND || type == HQ_HIS_TREND_INDEX) decodePastDay(pData, length, type);
+            return;
+        }
         switch (type) {
         case HQ_TREND:
-        case 0x030A:
-            if (!decodeStockMinutes(pData, length, type == 0x030A)) return;
-            message = dayMessage(type == 0x030A);
+        case kTrendOffsets:
+            if (!decodeStockMinutes(pData, length, type == kTrendOffsets)) return;
+            message = dayMessage(type == kTrendOffsets);
             m_nCommState = 1;
+            break;
+        case kTrendPrices:
+            if (!decodeStockPrices(pData, length)) return;
+            message = dayMessage(false);
+            break;
+        case kTrendVolumes:
+            if (!decodeStockVolumes(pData, length)) return;
             break;
         case HQ_TREND_EX:
             if (!decodeBuySell(pData, length)) return;
@@ -133,6 +161,19 @@ void QMBCFenshiAnalysis::OnUpdateData(const char* pData, std::int32_t nLen) {
             message = dayMessage(false);
             m_nCommState = 1;
             break;
+        case HQ_INDEX_TREND_V3:
+        case HQ_INDEX_TREND_V4:
+        case HQ_INDEX_TREND_V5: {
+            const int mode = m_pPrice ? m_pPrice->GetSubType() : 0;
+            if (mode < 3 || mode > 5) break;
+            if (!decodeIndexModes(pData, length, mode)) return;
+            message = dayMessage(false);
+            m_nCommState = 1;
+            break;
+        }
+        case HQ_AUTO_PUSH:
+            OnAutoPush(pData, length);
+            return;
         case HQ_TICKS:
         case 0x0603:
             if (!decodeTicks(pData, length)) return;
@@ -184,15 +225,22 @@ void QMBCFenshiAnalysis::decodeFinance(const char* pData, std::size_t length) {
     if (id == kFinanceFloat) m_pMsgWnd->m_fCaiWuLiuTong = value;
 }
 
-void QMBCFenshiAnalysis::takeDayPrevClose(const char* pData) {
+void QMBCFenshiAnalysis::takeDayPrevClose(const char* pData, bool futuresRule) {
     const auto prev = at<std::int32_t>(pData, kPrevCloseAt);
     if (prev != 0) m_stockInfo.m_lPrevClose = prev;
     if (m_stockInfo.m_lPrevClose == 0) m_stockInfo.m_lPrevClose = at<std::int32_t>(pData, kNowDataAt);
-    if (MarketFamily(currentMarket()) == 0x4000 && m_pMsgWnd) {
+    if (futuresRule && m_pMsgWnd) {
         std::int32_t settlement = 0;
         std::memcpy(&settlement, reinterpret_cast<const char*>(&m_pMsgWnd->m_nowData) + 40, sizeof settlement);
         m_stockInfo.m_lPrevClose = settlement;
     }
+}
+
+void QMBCFenshiAnalysis::takeDaySnapshot(const char* pData) {
+    if (!m_pMsgWnd) return;
+    const auto other = at<StockOtherData>(pData, kStockOtherAt);
+    m_pMsgWnd->SetStockOtherData(&other);
+    m_pMsgWnd->SetShareRealTimeData(pData + kNowDataAt, static_cast<std::int32_t>(kNowDataBytes), currentMarket());
 }
 
 bool QMBCFenshiAnalysis::decodeStockMinutes(const char* pData, std::size_t length, bool offsets) {
@@ -206,12 +254,8 @@ bool QMBCFenshiAnalysis::decodeStockMinutes(const char* pData, std::size_t lengt
     m_nValueNum = n;
     m_nCursorPos = std::min(m_nCursorPos, std::max(n - 1, 0));
     const std::uint16_t market = currentMarket();
-    if (m_pMsgWnd) {
-        const auto other = at<StockOtherData>(pData, kStockOtherAt);
-        m_pMsgWnd->SetStockOtherData(&other);
-        m_pMsgWnd->SetShareRealTimeData(pData + kNowDataAt, static_cast<std::int32_t>(kNowDataBytes), market);
-    }
-    takeDayPrevClose(pData);
+    takeDaySnapshot(pData);
+    takeDayPrevClose(pData, MarketFamily(market) == 0x4000);
     m_lTotalPrice = 0;
     m_lTotalVol = 0;
     double c = 0;
@@ -225,6 +269,176 @@ bool QMBCFenshiAnalysis::decodeStockMinutes(const char* pData, std::size_t lengt
     }
     SetData();
     return true;
+}
+
+bool QMBCFenshiAnalysis::decodeStockPrices(const char* pData, std::size_t length) {
+    if (length < kPricesAt) return false;
+    const int n = at<std::int16_t>(pData, 16);
+    if (!fits(length, kPricesAt, n, 4)) return false;
+    std::fill(m_pBuyValues.begin(), m_pBuyValues.end(), 0);
+    std::fill(m_pSellValues.begin(), m_pSellValues.end(), 0);
+    std::fill(m_pRealInfoFlag.begin(), m_pRealInfoFlag.end(), 0);
+    if (!CheckValidAndRenew(n)) return false;
+    m_nValueNum = n;
+    m_nCursorPos = std::min(m_nCursorPos, std::max(n - 1, 0));
+    takeDaySnapshot(pData);
+    takeDayPrevClose(pData, currentMarket() == 0x4000);
+    m_lTotalPrice = 0;
+    m_lTotalVol = 0;
+    for (int i = 0; i < n; ++i) {
+        const auto idx = static_cast<std::size_t>(i);
+        std::int32_t price = at<std::int32_t>(pData, kPricesAt + 4 * idx);
+        if (price == 0 && m_pChengJiaoValues[idx] == 0)
+            price = i == 0 ? m_stockInfo.m_lPrevClose : m_pPriceValues[idx - 1];
+        m_pPriceValues[idx] = price;
+    }
+    SetData();
+    return true;
+}
+
+int QMBCFenshiAnalysis::NewsMinute(std::int32_t hhmmss) {
+    const int clock = hhmmss / 10000 * 60 + hhmmss / 100 % 100;
+    if (hhmmss < 93001) return 0;
+    if (hhmmss <= 113000) return clock - 570;
+    if (hhmmss < 130001) return 120;
+    if (hhmmss <= 150000) return 120 + clock - 780;
+    return 240;
+}
+
+bool QMBCFenshiAnalysis::decodeStockVolumes(const char* pData, std::size_t length) {
+    if (length < kPricesAt) return false;
+    const int n = at<std::int16_t>(pData, 16);
+    const std::int64_t news = at<std::uint32_t>(pData, kNewsCountAt);
+    if (n < 0 || !fits(length, kPricesAt, static_cast<std::int64_t>(n) + news, 4)) return false;
+    if (!CheckValidAndRenew(n)) return false;
+    m_nValueNum = n;
+    m_nCursorPos = std::min(m_nCursorPos, std::max(n - 1, 0));
+    const std::uint16_t market = currentMarket();
+    takeDayPrevClose(pData, MarketFamily(market) == 0x4000);
+    m_lTotalPrice = 0;
+    m_lTotalVol = 0;
+    double c = 0;
+    const bool ownVolume = MarketFamily(market) == 0x2000;
+    for (int i = 0; i < n; ++i) {
+        const auto idx = static_cast<std::size_t>(i);
+        const std::int32_t minute = minuteVolume(at<std::uint32_t>(pData, kPricesAt + 4 * idx), ownVolume, c);
+        m_pChengJiaoValues[idx] = minute;
+        m_lTotalPrice += static_cast<double>(m_pPriceValues[idx]) * minute;
+        m_lTotalVol = c;
+        m_pAvePriceValues[idx] =
+            c != 0 ? static_cast<std::int32_t>(m_lTotalPrice / c + 0.5) : m_stockInfo.m_lPrevClose;
+        m_pLiangBiValues[idx] = VolumeRatio(c, i);
+    }
+    if (n > 0) setM_nCommState(1);
+    if (MarketFamily(m_stockInfo.m_ciStockCode.m_cCodeType) == 0x1000) {
+        const std::size_t times = kPricesAt + 4 * static_cast<std::size_t>(n);
+        for (std::int64_t k = 0; k < news; ++k) {
+            const auto minute = static_cast<std::size_t>(
+                NewsMinute(at<std::int32_t>(pData, times + 4 * static_cast<std::size_t>(k))));
+            if (minute < m_pRealInfoFlag.size()) ++m_pRealInfoFlag[minute];
+        }
+    }
+    SetData();
+    return true;
+}
+
+void QMBCFenshiAnalysis::decodePastDay(const char* pData, std::size_t length, std::uint16_t type) {
+    const bool index = type == HQ_HIS_TREND_INDEX;
+    if (length < kPastMinutesAt) return;
+    const int n = at<std::int16_t>(pData, kPastCountAt);
+    if (!fits(length, kPastMinutesAt, n, kPastRecordBytes)) return;
+    std::fill(m_pBuyValues.begin(), m_pBuyValues.end(), 0);
+    std::fill(m_pSellValues.begin(), m_pSellValues.end(), 0);
+    if (!CheckValidAndRenew(n)) return;
+    const auto dayClose = at<std::int32_t>(pData, kPastCloseAt);
+    const auto dayOpen = at<std::int32_t>(pData, kPastRecordAt);
+    if (dayClose >= 1) m_stockInfo.m_lPrevClose = dayClose;
+    if (m_stockInfo.m_lPrevClose == 0) m_stockInfo.m_lPrevClose = dayOpen;
+    if (m_pMsgWnd) {
+        if (index) {
+            const auto record = at<HSIndexRealTime>(pData, kPastRecordAt);
+            m_pMsgWnd->SetIndexNowData(&record);
+        }
+        m_pMsgWnd->SetShareRealTimeData(pData + kPastRecordAt, static_cast<std::int32_t>(kNowDataBytes),
+                                        currentMarket());
+    }
+    m_nValueNum = n;
+    m_lTotalPrice = 0;
+    m_lTotalVol = 0;
+    double c = 0;
+    for (int i = 0; i < n; ++i) {
+        const auto idx = static_cast<std::size_t>(i);
+        const std::size_t record = kPastMinutesAt + kPastRecordBytes * idx;
+        std::int32_t price = at<std::int32_t>(pData, record);
+        const std::int32_t minute = minuteVolume(at<std::uint32_t>(pData, record + 4), false, c);
+        if (minute == 0 && price == 0) price = i == 0 ? (dayOpen >= 1 ? dayOpen : dayClose) : m_pPriceValues[idx - 1];
+        m_pChengJiaoValues[idx] = minute;
+        m_pPriceValues[idx] = price;
+        m_lTotalPrice += static_cast<double>(price) * minute;
+        m_lTotalVol = c;
+        if (index)
+            m_pAvePriceValues[idx] =
+                static_cast<std::int32_t>((1.0f + at<float>(pData, record + 8) / 10000.0f) * static_cast<float>(dayClose));
+        else
+            m_pAvePriceValues[idx] = c != 0 ? static_cast<std::int32_t>(m_lTotalPrice / c + 0.5) : dayClose;
+    }
+    SetData();
+    if (!m_pMsgWnd) return;
+    m_pMsgWnd->OnBackMsg(MSG_CHART_DATA, 9, 0);
+    m_nCursorPos = n;
+    DrawCursorLine();
+    platform::notificationCenter().post("HQHisTrendPage", std::to_string(m_pMsgWnd->m_nHisActiveDate).c_str());
+}
+
+bool QMBCFenshiAnalysis::decodeIndexModes(const char* pData, std::size_t length, int mode) {
+    if (length < kIndexMinutesAt) return false;
+    const int n = at<std::int16_t>(pData, kIndexCountAt);
+    const std::size_t size = mode == 3 ? 12 : 16;
+    if (!fits(length, kIndexMinutesAt, n, size)) return false;
+    std::fill(m_pBuyValues.begin(), m_pBuyValues.end(), 0);
+    std::fill(m_pSellValues.begin(), m_pSellValues.end(), 0);
+    const auto index = at<HSIndexRealTime>(pData, kIndexRecordAt);
+    if (m_pMsgWnd) m_pMsgWnd->SetIndexNowData(&index);
+    if (!CheckValidAndRenew(n)) return false;
+    m_stockInfo.m_lPrevClose =
+        index.m_lPreClose != 0 ? static_cast<std::int32_t>(index.m_lPreClose) : index.m_lOpen;
+    m_nValueNum = n;
+    m_lTotalPrice = 0;
+    double c = 0;
+    for (int i = 0; i < n; ++i) {
+        const auto idx = static_cast<std::size_t>(i);
+        const std::size_t record = kIndexMinutesAt + size * idx;
+        applyMinute(i, at<std::int32_t>(pData, record), at<std::uint32_t>(pData, record + 4), false, c, false, false);
+        switch (mode) {
+        case 3: m_pADLValues[idx] = at<std::int32_t>(pData, record + 8); break;
+        case 4: m_pDuoKongValues[idx] = at<std::int16_t>(pData, record + 10) - at<std::int16_t>(pData, record + 12); break;
+        default:
+            m_pBuyValues[idx] = at<std::int32_t>(pData, record + 8);
+            m_pSellValues[idx] = at<std::int32_t>(pData, record + 12);
+            break;
+        }
+    }
+    m_lTotalVol = index.m_lTotal;
+    setIndexPanes();
+    return true;
+}
+
+void QMBCFenshiAnalysis::setIndexPanes() {
+    if (!m_pPrice || !m_pVolume || !m_pLiangBi) return;
+    const int n = std::clamp(m_nValueNum, 0, m_nCurFenShiRang);
+    const std::int32_t prevClose = m_stockInfo.m_lPrevClose;
+    m_pPrice->SetUnitValue(m_pPriceValues.data(), m_pAvePriceValues.data(), 0, n, 0, 0, prevClose);
+    m_pPrice->setM_lReference(prevClose);
+    if (QMBCDrawBase* base = m_pPrice->GetObj())
+        m_pPrice->setM_lMaxDiff(base->GetMaxDiff(m_pPriceValues.data(), 0, n, prevClose, 0));
+    m_pVolume->SetUnitValue(m_pChengJiaoValues.data(), m_pPriceValues.data(), 0, n);
+    switch (m_pPrice->GetSubType()) {
+    case 3: m_pLiangBi->SetUnitValue(m_pADLValues.data(), m_pPriceValues.data(), 0, n); break;
+    case 4: m_pLiangBi->SetUnitValue(m_pDuoKongValues.data(), m_pPriceValues.data(), 0, n); break;
+    case 5: m_pLiangBi->SetUnitValue(m_pBuyValues.data(), m_pSellValues.data(), 0, n); break;
+    default: break;
+    }
+    if (m_pMsgWnd) m_pMsgWnd->RefreshCtrl(QMBCOrvRect{});
 }
 
 bool QMBCFenshiAnalysis::decodeBuySell(const char* pData, std::size_t length) {

@@ -298,6 +298,8 @@ public:
             chart->m_pSellValues[static_cast<std::size_t>(m)] = static_cast<std::int32_t>(total / 100 * 45 / 100);
         }
         chart->m_nValueNum = n;
+        chart->m_lTotalVol = before;
+        chart->m_lTotalPrice = amount;
         const std::string record = feed.marketRecord(s);
         window.SetShareRealTimeData(record.data(), static_cast<std::int32_t>(record.size()), s.type);
         chart->SetData();

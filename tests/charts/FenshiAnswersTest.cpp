@@ -6,7 +6,11 @@
 #include "core/QuoteHeader.h"
 #include "market/QuoteHost.h"
 
+#include "platform/NotificationCenter.h"
+
 #include <gtest/gtest.h>
+
+#include <any>
 
 using charttest::ChartHome;
 using Window = charttest::ChartWindow;
@@ -105,6 +109,85 @@ Answer ticks(const Window& w, const std::vector<StockTick>& list) {
     return a;
 }
 
+// 0x030B: the 0x0301 layout to 155, 8 bytes, then n prices from 164.
+Answer pricesOnly(const Window& w, const std::vector<std::int32_t>& prices, std::int32_t prevClose) {
+    Answer a = trend(w, {}, prevClose);
+    a.bytes[0] = 0x0B;
+    a.bytes[16] = static_cast<char>(prices.size());
+    a.zeros(8);
+    for (std::int32_t p : prices) a.i32(p);
+    return a;
+}
+
+// 0x030C: the 0x0301 layout to 155, 4 bytes, u32 news count at 160, n volumes, then the news times.
+Answer volumesAndNews(const Window& w, const std::vector<std::uint32_t>& volumes, const std::vector<std::int32_t>& news,
+                      std::int32_t prevClose) {
+    Answer a = trend(w, {}, prevClose);
+    a.bytes[0] = 0x0C;
+    a.bytes[16] = static_cast<char>(volumes.size());
+    a.zeros(4);
+    a.u32(static_cast<std::uint32_t>(news.size()));
+    for (std::uint32_t v : volumes) a.u32(v);
+    for (std::int32_t t : news) a.i32(t);
+    return a;
+}
+
+struct PastMinute {
+    std::int32_t price;
+    std::uint32_t volume;
+    float avgOffset;
+};
+
+// 0x0304/0x0309: that day's close at 20, its 112-byte record at 24 (open first), i16 count at 136, 20-byte minutes from 140.
+Answer pastDay(const Window& w, std::uint16_t type, const std::vector<PastMinute>& minutes, std::int32_t dayClose,
+               std::int32_t dayOpen) {
+    Answer a;
+    a.head(type, w.chart->GetKey(), w.stock);
+    a.zeros(4);
+    a.i32(dayClose);
+    a.i32(dayOpen);
+    a.zeros(108);
+    a.i16(static_cast<std::int16_t>(minutes.size()));
+    a.zeros(2);
+    for (const PastMinute& m : minutes) {
+        a.i32(m.price);
+        a.u32(m.volume);
+        a.f32(m.avgOffset);
+        a.zeros(8);
+    }
+    return a;
+}
+
+struct ModeMinute {
+    std::int32_t price;
+    std::uint32_t volume;
+    std::int32_t first, second;  // mode 3: ADL, second unused; mode 4: the two counts; mode 5: buy, sell
+};
+
+// 0x0704-0x0706: the index record, count at 96, minutes from 100 laid out by lower-pane mode.
+Answer indexModes(const Window& w, std::uint16_t type, int mode, const std::vector<ModeMinute>& minutes,
+                  std::int32_t prevClose, std::uint32_t total) {
+    Answer a = indexTrend(w, HQ_INDEX_TREND, {}, prevClose, prevClose, total);
+    a.bytes[0] = static_cast<char>(type & 0xFF);
+    a.bytes[96] = static_cast<char>(minutes.size());
+    for (const ModeMinute& m : minutes) {
+        a.i32(m.price);
+        a.u32(m.volume);
+        if (mode == 3) {
+            a.i32(m.first);
+        } else if (mode == 4) {
+            a.zeros(2);
+            a.i16(static_cast<std::int16_t>(m.first));
+            a.i16(static_cast<std::int16_t>(m.second));
+            a.zeros(2);
+        } else {
+            a.i32(m.first);
+            a.i32(m.second);
+        }
+    }
+    return a;
+}
+
 void feed(Window& w, const Answer& a) { w.chart->OnUpdateData(a.bytes.data(), static_cast<std::int32_t>(a.bytes.size())); }
 
 std::vector<std::int32_t> first(const QMBCFenshiAnalysis::Series& s, int n) {
@@ -200,6 +283,27 @@ TEST(FenshiAnswersTest, BrokenOrForeignAnswersChangeNothing) {
         {"cut tick page", [&](const Window& w) { Answer a = ticks(w, {tick(5, 7300, 100), tick(6, 7300, 200)}); a.bytes.pop_back(); return a; }},
         {"index answer cut", [&](const Window& w) {
              Answer a = indexTrend(w, HQ_INDEX_TREND, {{3000, 10, 0, 0, 0}}, 2980, 2990, 10); a.bytes.resize(104); return a;
+         }},
+        {"prices-only answer cut in its last price", [&](const Window& w) {
+             Answer a = pricesOnly(w, {7300, 7310}, 7230); a.bytes.pop_back(); return a;
+         }},
+        {"prices-only answer shorter than its prices' start", [&](const Window& w) {
+             Answer a = pricesOnly(w, {}, 7230); a.bytes.resize(160); return a;
+         }},
+        {"volumes answer whose news count runs past its end", [&](const Window& w) {
+             Answer a = volumesAndNews(w, {100, 200}, {100000}, 7230); a.setI32(160, 2); return a;
+         }},
+        {"volumes answer with a news count near 2^32", [&](const Window& w) {
+             Answer a = volumesAndNews(w, {100, 200}, {100000}, 7230); a.setI32(160, -1); return a;
+         }},
+        {"volumes answer with a negative minute count", [&](const Window& w) {
+             Answer a = volumesAndNews(w, {100, 200}, {}, 7230); a.bytes[16] = '\xFE'; a.bytes[17] = '\xFF'; return a;
+         }},
+        {"index mode answer outside its modes", [&](const Window& w) {
+             return indexModes(w, HQ_INDEX_TREND_V3, 3, {{3000, 10, 5, 0}}, 2980, 10);
+         }},
+        {"past-day answer outside the past-day display", [&](const Window& w) {
+             return pastDay(w, HQ_HIS_TREND, {{7300, 100, 0}}, 7200, 7210);
          }},
     };
     for (const Case& c : cases) {
@@ -321,5 +425,177 @@ TEST(FenshiAnswersTest, DayAnswerReportsToTheShownPageByDisplay) {
         for (const auto& m : shown.messages)
             if (m.msg == MSG_CHART_DATA) got = static_cast<int>(m.wParam.number());
         EXPECT_EQ(got, c.wParam) << "display " << c.display;
+    }
+}
+
+TEST(FenshiAnswersTest, PricesOnlyAnswerKeepsVolumesAndCarriesZeroPrices) {
+    ChartHome home;
+    mkttest::RecordingPage shown;
+    mkttest::ScopedShownPage scope(&shown);
+    Window w(mkttest::stock(0x1101, "600000", 7230));
+    w.fill(3);
+    w.chart->m_pChengJiaoValues[1] = 0;  // a minute without trades
+    w.chart->m_pBuyValues[0] = 9;
+    w.chart->m_pRealInfoFlag[2] = 1;
+    const auto volumes = first(w.chart->m_pChengJiaoValues, 3);
+    const auto averages = first(w.chart->m_pAvePriceValues, 3);
+    feed(w, pricesOnly(w, {7250, 0, 7310, 7320}, 0));
+    ASSERT_EQ(w.chart->m_nValueNum, 4);
+    EXPECT_EQ(first(w.chart->m_pPriceValues, 4), (std::vector<std::int32_t>{7250, 7250, 7310, 7320}))
+        << "a minute without volume or price repeats the minute before";
+    EXPECT_EQ(first(w.chart->m_pChengJiaoValues, 3), volumes);
+    EXPECT_EQ(first(w.chart->m_pAvePriceValues, 3), averages);
+    EXPECT_EQ(w.chart->m_pBuyValues[0], 0);
+    EXPECT_EQ(w.chart->m_pRealInfoFlag[2], 0) << "news counts start again";
+    EXPECT_EQ(w.chart->m_nCommState, -1) << "prices alone do not open the chart to pushes";
+    ASSERT_FALSE(shown.messages.empty());
+    EXPECT_EQ(shown.messages.back().wParam.number(), 0);
+
+    Window zeroFirst(mkttest::stock(0x1101, "600000", 7230));
+    feed(zeroFirst, pricesOnly(zeroFirst, {0, 7300}, 7230));
+    EXPECT_EQ(first(zeroFirst.chart->m_pPriceValues, 2), (std::vector<std::int32_t>{7230, 7300}))
+        << "an empty first minute starts at the previous close";
+}
+
+TEST(FenshiAnswersTest, NewsTimesCountForTheirMinutes) {
+    const std::pair<std::int32_t, int> cases[] = {
+        {101530, 45}, {140000, 180}, {120000, 120}, {80000, 0},  {153000, 240}, {93000, 0},   {93001, 0},
+        {93100, 1},   {113000, 120}, {113001, 120}, {130000, 120}, {130001, 120}, {130100, 121}, {150000, 240},
+        {-5, 0},      {235959, 240},
+    };
+    for (const auto& [time, minute] : cases) EXPECT_EQ(QMBCFenshiAnalysis::NewsMinute(time), minute) << time;
+}
+
+TEST(FenshiAnswersTest, VolumesAnswerUsesHeldPricesAndMarksNews) {
+    ChartHome home;
+    StockUserInfo s = mkttest::stock(0x1101, "600000", 7230);
+    s.m_l5DayVol = 1000;
+    Window w(s);
+    w.fill(3);
+    const auto prices = first(w.chart->m_pPriceValues, 3);
+    feed(w, volumesAndNews(w, {100, 0, 250}, {101530, 101559, 140000, 80000}, 7230));
+    ASSERT_EQ(w.chart->m_nValueNum, 3);
+    EXPECT_EQ(first(w.chart->m_pChengJiaoValues, 3), (std::vector<std::int32_t>{100, 0, 150}));
+    EXPECT_EQ(first(w.chart->m_pPriceValues, 3), prices) << "prices are not in this answer";
+    const double sum = 100.0 * prices[0] + 150.0 * prices[2];
+    EXPECT_EQ(w.chart->m_pAvePriceValues[2], static_cast<std::int32_t>(sum / 250 + 0.5));
+    EXPECT_EQ(w.chart->m_pLiangBiValues[2], w.chart->VolumeRatio(250, 2));
+    EXPECT_EQ(w.chart->m_pRealInfoFlag[45], 2);
+    EXPECT_EQ(w.chart->m_pRealInfoFlag[180], 1);
+    EXPECT_EQ(w.chart->m_pRealInfoFlag[0], 1);
+    EXPECT_EQ(w.chart->m_nCommState, 1);
+
+    Window hk(mkttest::stock(0x2000, "00700", 7230));
+    feed(hk, volumesAndNews(hk, {100, 0, 250}, {101530}, 7230));
+    EXPECT_EQ(first(hk.chart->m_pChengJiaoValues, 3), (std::vector<std::int32_t>{100, 0, 250}))
+        << "Hong Kong volumes are the minute's own";
+    EXPECT_EQ(hk.chart->m_pRealInfoFlag[45], 0) << "news outside Shanghai and Shenzhen is not counted";
+}
+
+TEST(FenshiAnswersTest, PastDayMinutesAndTheirNotice) {
+    ChartHome home;
+    struct Case {
+        const char* what;
+        std::uint16_t market;
+        const char* code;
+        std::uint16_t type;
+        std::vector<std::int32_t> averages;
+    };
+    // minutes: empty first, then 7300 × 100, then 7400 × 100 (cumulative 200)
+    const Case cases[] = {
+        {"share: averages from the day's sums, that day's close before any trade", 0x1101, "600000", HQ_HIS_TREND,
+         {7200, 7300, 7350}},
+        {"index: averages as offsets from that day's close", 0x1100, "000001", HQ_HIS_TREND_INDEX,
+         {static_cast<std::int32_t>((1.0f + 10.0f / 10000.0f) * 7200.0f),
+          static_cast<std::int32_t>((1.0f + 20.0f / 10000.0f) * 7200.0f),
+          static_cast<std::int32_t>((1.0f + 30.0f / 10000.0f) * 7200.0f)}},
+    };
+    for (const Case& c : cases) {
+        mkttest::RecordingPage shown;
+        mkttest::ScopedShownPage scope(&shown);
+        std::vector<std::string> notices;
+        platform::notificationCenter().addObserver(&notices, "HQHisTrendPage", [&](const platform::Notification& n) {
+            notices.push_back(std::any_cast<std::string>(n.object));
+        });
+        Window w(mkttest::stock(c.market, c.code, 0), QMBCOrvRectMake(0, 0, 800, 600), 5);
+        w.window.SetHisActiveDate(20261211);
+        w.chart->m_pLiangBiValues[1] = 77;
+        feed(w, pastDay(w, c.type, {{0, 0, 10}, {7300, 100, 20}, {7400, 200, 30}}, 7200, 7210));
+        platform::notificationCenter().removeObserver(&notices);
+        ASSERT_EQ(w.chart->m_nValueNum, 3) << c.what;
+        EXPECT_EQ(w.chart->m_stockInfo.m_lPrevClose, 7200) << c.what;
+        EXPECT_EQ(first(w.chart->m_pPriceValues, 3), (std::vector<std::int32_t>{7210, 7300, 7400}))
+            << "an empty first minute takes that day's open: " << c.what;
+        EXPECT_EQ(first(w.chart->m_pChengJiaoValues, 3), (std::vector<std::int32_t>{0, 100, 100})) << c.what;
+        EXPECT_EQ(first(w.chart->m_pAvePriceValues, 3), c.averages) << c.what;
+        EXPECT_EQ(w.chart->m_pLiangBiValues[1], 77) << "ratios keep their values: " << c.what;
+        EXPECT_EQ(w.chart->m_nCursorPos, 2) << c.what;
+        EXPECT_EQ(notices, std::vector<std::string>{"20261211"}) << c.what;
+        ASSERT_FALSE(shown.messages.empty()) << c.what;
+        EXPECT_EQ(shown.messages.back().msg, MSG_CHART_DATA);
+        EXPECT_EQ(shown.messages.back().wParam.number(), 9) << c.what;
+        EXPECT_EQ(w.chart->m_nCommState, -1) << c.what;
+
+        // The same display drops the day's own answers.
+        feed(w, trend(w, {{7500, 100}}, 7230));
+        EXPECT_EQ(w.chart->m_nValueNum, 3) << c.what;
+    }
+}
+
+TEST(FenshiAnswersTest, PastDayAnswerCutOrTooLongIsDroppedWithoutNotice) {
+    ChartHome home;
+    std::vector<std::function<void(std::string&)>> breaks = {
+        [](std::string& b) { b.resize(b.size() - 1); },
+        [](std::string& b) { b.resize(138); },
+        [](std::string& b) { b[136] = '\xFF'; b[137] = '\xFF'; },
+        [](std::string& b) { b[136] = 0x00; b[137] = 0x10; },
+    };
+    for (std::size_t k = 0; k < breaks.size(); ++k) {
+        int notices = 0;
+        platform::notificationCenter().addObserver(&notices, "HQHisTrendPage", [&](const platform::Notification&) { ++notices; });
+        Window w(mkttest::stock(0x1101, "600000", 7230), QMBCOrvRectMake(0, 0, 800, 600), 5);
+        w.fill(2);
+        Answer a = pastDay(w, HQ_HIS_TREND, {{7300, 100, 0}, {7310, 200, 0}}, 7100, 7110);
+        breaks[k](a.bytes);
+        feed(w, a);
+        platform::notificationCenter().removeObserver(&notices);
+        EXPECT_EQ(w.chart->m_nValueNum, 2) << k;
+        EXPECT_EQ(w.chart->m_stockInfo.m_lPrevClose, 7230) << k;
+        EXPECT_EQ(notices, 0) << k;
+    }
+}
+
+TEST(FenshiAnswersTest, IndexModeAnswersFillTheModesSeries) {
+    ChartHome home;
+    struct Case {
+        std::int16_t mode;
+        std::uint16_t type;
+        std::vector<std::int32_t> QMBCFenshiAnalysis::*series;
+        std::vector<std::int32_t> expected;
+    };
+    const Case cases[] = {
+        {3, HQ_INDEX_TREND_V3, &QMBCFenshiAnalysis::m_pADLValues, {5, -7}},
+        {4, HQ_INDEX_TREND_V4, &QMBCFenshiAnalysis::m_pDuoKongValues, {5 - 3, 1 - 8}},
+        {5, HQ_INDEX_TREND_V5, &QMBCFenshiAnalysis::m_pBuyValues, {5, 1}},
+        {5, HQ_INDEX_TREND_V3, &QMBCFenshiAnalysis::m_pSellValues, {3, 8}},  // the mode decides, not the type
+    };
+    for (const Case& c : cases) {
+        mkttest::RecordingPage shown;
+        mkttest::ScopedShownPage scope(&shown);
+        Window w(mkttest::stock(0x1100, "000016", 0));
+        w.chart->m_pPrice->SetStockType(1);
+        w.chart->m_pPrice->setM_nLiangBi(c.mode);
+        const std::int32_t second = c.mode == 3 ? -7 : 1;
+        feed(w, indexModes(w, c.type, c.mode, {{3000, 10, 5, 3}, {3010, 30, second, 8}}, 2980, 99));
+        ASSERT_EQ(w.chart->m_nValueNum, 2) << c.mode;
+        EXPECT_EQ((*w.chart.*c.series).at(0), c.expected[0]) << c.mode;
+        EXPECT_EQ((*w.chart.*c.series).at(1), c.expected[1]) << c.mode;
+        EXPECT_EQ(first(w.chart->m_pChengJiaoValues, 2), (std::vector<std::int32_t>{10, 20})) << c.mode;
+        EXPECT_EQ(w.chart->m_stockInfo.m_lPrevClose, 2980);
+        EXPECT_EQ(w.chart->m_lTotalVol, 99.0) << "the index record's total";
+        EXPECT_EQ(w.chart->m_nCommState, 1);
+        EXPECT_EQ(w.chart->m_pPrice->m_lReference, 2980) << "the price pane is fed with the previous close";
+        ASSERT_FALSE(shown.messages.empty());
+        EXPECT_EQ(shown.messages.back().wParam.number(), 0);
     }
 }

@@ -1,9 +1,11 @@
-// Quote answers as the time-share chart takes them: day and index minutes,
-// buy/sell values, open interest, finance fields and tick pages. Nothing
-// may be read outside the answer. Input: byte 0 chooses the price pane's
-// kind (low two bits) and the display mode (bits 2-3: none, ticks, two tick
-// lists, split); the answer follows, its key and code written into its
-// head so that the chart takes it.
+// Quote answers as the time-share chart takes them: day, past-day and index
+// minutes, prices only, volumes with news times, buy/sell values, open
+// interest, finance fields, tick pages and pushed items. Nothing may be read
+// outside the answer. Input: byte 0 chooses the price pane's kind (low two
+// bits), the display mode (bits 2-4: none, ticks, two tick lists, split,
+// past day, panel, ticks only, none) and the lower-pane mode (bits 5-7, 0 to
+// 5); the answer follows, its key and code written into its head so that
+// the chart takes it. Pushes are taken as if an answer had come before.
 #include "charts/QMBCFenshiAnalysis.h"
 #include "charts/QMBCPriceAVG.h"
 #include "market/QMBCMsgWnd.h"
@@ -34,9 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Harness h;
     if (size < 1) return 0;
     std::vector<char> answer(data + 1, data + size);
-    static const std::int16_t displays[] = {0, 1, 15, 6};
-    h.window.m_ShowNowAndTrace = displays[(data[0] >> 2) & 3];
-    if (h.chart.m_pPrice) h.chart.m_pPrice->SetStockType(data[0] & 3);
+    static const std::int16_t displays[] = {0, 1, 15, 6, 5, 2, 3, 0};
+    h.window.m_ShowNowAndTrace = displays[(data[0] >> 2) & 7];
+    if (h.chart.m_pPrice) {
+        h.chart.m_pPrice->SetStockType(data[0] & 3);
+        h.chart.m_pPrice->setM_nLiangBi(static_cast<std::int16_t>((data[0] >> 5) % 6));
+    }
+    h.chart.setM_nCommState(1);
     const std::int32_t key = h.chart.GetKey();
     if (answer.size() >= 8) std::memcpy(answer.data() + 4, &key, sizeof key);
     if (answer.size() >= 16) std::memcpy(answer.data() + 8, &h.stock.m_ciStockCode, 8);

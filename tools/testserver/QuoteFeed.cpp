@@ -150,9 +150,16 @@ void QuoteFeed::step() {
     if (m_minute < kMinutes - 1) ++m_minute;
 }
 
+void QuoteFeed::setMinute(int minute) { m_minute = std::clamp(minute, 0, kMinutes - 1); }
+
+void QuoteFeed::newDay() {
+    m_minute = 0;
+    ++m_day;
+}
+
 std::int32_t QuoteFeed::priceAt(const Security& s, int minute) const {
     const int i = indexOf(s);
-    const double wave = 0.03 * std::sin((minute + 7.0 * i) / 23.0) + 0.006 * std::sin((minute + i) / 5.0) +
+    const double wave = 0.03 * std::sin((minute + 7.0 * i + 31.0 * m_day) / 23.0) + 0.006 * std::sin((minute + i) / 5.0) +
                         0.0001 * ((i % 5) - 2) * minute;
     const double price = s.prevClose * (1.0 + wave);
     if (isIndex(s.type)) return static_cast<std::int32_t>(std::lround(price));

@@ -81,6 +81,13 @@ public:
     int minute() const { return m_minute; }
     // One minute on (the day stops at its last minute).
     void step();
+    // Straight to a minute of the day (clamped to the day): a later one
+    // leaves the minutes between unpushed, a gap.
+    void setMinute(int minute);
+    // The next trading day opens: minute 0, figures of a day of their own.
+    void newDay();
+    // Trading days opened since the market started (0 on its first day).
+    int day() const { return m_day; }
 
     // The market's figures of a security at a minute of the day.
     std::int32_t priceAt(const Security& s, int minute) const;
@@ -136,6 +143,7 @@ private:
 
     std::vector<Security> m_securities;
     int m_minute = kStartMinute;
+    int m_day = 0;
     std::map<int, std::vector<const Security*>> m_pushCodes;
 };
 
