@@ -3,6 +3,7 @@
 #include "comm/ConnectionReports.h"
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBExchangeDealRequest.h"
+#include "comm/QMBLoginData.h"
 #include "comm/TradeCipher.h"
 #include "comm/VQDealInfoXML.h"
 #include "core/CoreGlobals.h"
@@ -14,6 +15,7 @@ void ResetCommGlobals() {
     setConnectionReports(nullptr);
     g_bUseCMWap = false;
     ResetRequestGlobals();
+    ResetLoginData();
     SetTradeCipherKey("");
     VQDealInfoXML::ResetXMLInstance();
     ResetCoreGlobals();

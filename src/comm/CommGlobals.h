@@ -16,5 +16,6 @@ extern bool g_bUseCMWap;
 // The process-wide state of the connection layer, then that of the core
 // runtime, put back as a new process has it: managers and dispatchers,
 // hosts and ports, the receiver of their reports, the session record and
-// request counter, the trade cipher key, the shared XML reader.
+// request counter, the last trade login record (loginData), the trade cipher
+// key, the shared XML reader.
 void ResetCommGlobals();

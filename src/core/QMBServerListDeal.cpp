@@ -43,6 +43,14 @@ std::int32_t g_AccountIndex = -1;
 std::int32_t g_nQHAccountIndex = -1;
 std::int32_t g_nRZRQAccountIndex = -1;
 std::string g_nsQHAccount;
+std::string g_nsCurLoginAccount;
+std::string g_nsJyCurAccount;
+std::string g_nsCurLoginRZRQAccount;
+std::string g_nsRZRQAccount;
+std::string g_nsLastNetAddr;
+std::string g_nsLastLoginTime;
+std::string g_nsReserveMsg;
+bool g_bIsLoginNotTrade = false;
 
 void ResetServerListGlobals() {
     g_pServerInfo.reset();
@@ -56,6 +64,10 @@ void ResetServerListGlobals() {
     g_ZjAccountArrayNum = g_nQHZjAccountArrayNum = g_nRZRQZjAccountArrayNum = 0;
     g_AccountIndex = g_nQHAccountIndex = g_nRZRQAccountIndex = -1;
     g_nsQHAccount.clear();
+    for (std::string* text : {&g_nsCurLoginAccount, &g_nsJyCurAccount, &g_nsCurLoginRZRQAccount, &g_nsRZRQAccount,
+                              &g_nsLastNetAddr, &g_nsLastLoginTime, &g_nsReserveMsg})
+        text->clear();
+    g_bIsLoginNotTrade = false;
 }
 
 namespace {

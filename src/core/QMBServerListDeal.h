@@ -355,6 +355,19 @@ extern std::int32_t g_AccountIndex;
 extern std::int32_t g_nQHAccountIndex;
 extern std::int32_t g_nRZRQAccountIndex;
 extern std::string g_nsQHAccount;
+// The current trade logins: the account of the stock login and of the margin
+// login, and the login reply's "LastNetAddr", "LastLoginTime" and "YLXX"
+// (empty texts when missing). Set by the trade logins.
+extern std::string g_nsCurLoginAccount;
+extern std::string g_nsJyCurAccount;
+extern std::string g_nsCurLoginRZRQAccount;
+extern std::string g_nsRZRQAccount;
+extern std::string g_nsLastNetAddr;
+extern std::string g_nsLastLoginTime;
+extern std::string g_nsReserveMsg;
+// The last successful trade login was made with a service or trial account
+// kind: no trading, so the follow-up trade requests are skipped.
+extern bool g_bIsLoginNotTrade;
 
 // Every value above as a new process has it (the lists and g_pServerInfo
 // freed, the indices and flags at their first values).

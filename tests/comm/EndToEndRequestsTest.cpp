@@ -248,12 +248,18 @@ TEST_F(EndToEndRequestsTest, WrongTradeLoginGetsTheErrorAndNoToken) {
         const char* name;
         const char* account;
         const char* password;
+        int error;
+        const char* message;
     };
     const Case cases[] = {
-        {"wrong password", account::kAccount, "135791"},
-        {"empty password", account::kAccount, ""},
-        {"password with a longer tail", account::kAccount, "1357900"},
-        {"unknown account", "10880002", account::kPassword},
+        {"wrong password", account::kAccount, "135791", account::kBadLoginError, account::kBadLoginMessage},
+        {"empty password", account::kAccount, "", account::kBadLoginError, account::kBadLoginMessage},
+        {"password with a longer tail", account::kAccount, "1357900", account::kBadLoginError,
+         account::kBadLoginMessage},
+        {"unknown account", "10880099", account::kPassword, account::kUnknownAccountError,
+         account::kUnknownAccountMessage},
+        {"locked account", account::kLockedAccount, account::kPassword, account::kLockedAccountError,
+         account::kLockedAccountMessage},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,9 +270,9 @@ TEST_F(EndToEndRequestsTest, WrongTradeLoginGetsTheErrorAndNoToken) {
         ASSERT_GT(QMBExchangeDealRequest::JYLogin(&login, &b), 0);
         ASSERT_TRUE(sendOn(g_pExchangeComm.get(), b));
         ASSERT_TRUE(processEventsUntil([&] { return !screen.kept.empty(); }));
-        EXPECT_EQ(screen.kept[0].errorNo, account::kBadLoginError);
+        EXPECT_EQ(screen.kept[0].errorNo, c.error);
         EXPECT_LT(screen.kept[0].errorNo, 0);
-        const Fields expected = {{"ErrorMessage", account::gbk(account::kBadLoginMessage)}};
+        const Fields expected = {{"ErrorMessage", account::gbk(c.message)}};
         EXPECT_EQ(screen.kept[0].fields, expected) << "an error carries its message and no token or name";
         EXPECT_TRUE(screen.kept[0].grid.empty());
         g_pExchangeComm->Remove(&screen);

@@ -4,6 +4,7 @@
 
 #include "platform/TextCodec.h"
 
+#include <map>
 #include <memory>
 
 namespace testserver {
@@ -34,6 +35,16 @@ Rows bankRows() {
     return inGbk({{"银行代码", "银行名称", "币种代码", "币种名称", "银行密码"},
                   {"1001", "工商银行", "0", "人民币", "1"},
                   {"1002", "建设银行", "0", "人民币", "0"}});
+}
+
+Rows branchRows() {
+    return inGbk({{"0101", "上海营业部", "0101"}, {"0102", "深圳营业部", "0102"}, {"8801", "融资融券", "8801"}});
+}
+
+Rows moreAccountRows() {
+    return inGbk({{"资金账号", "主副标志", "币种代码", "币种", "状态", "备注", "银行代码", "银行名称", "银行密码"},
+                  {"10880001", "1", "0", "人民币", "0", "", "1001", "工商银行", "1"},
+                  {"10880011", "0", "0", "人民币", "0", "", "1002", "建设银行", "0"}});
 }
 
 Rows moneyRows() {
@@ -77,18 +88,41 @@ std::vector<TradeReply> serviceLogin(const TradeRequest& request) {
     return answer(reply);
 }
 
-std::vector<TradeReply> tradeLogin(const TradeRequest& request) {
+// The account logged in on each trade connection, for the further-accounts query.
+using Logins = std::map<int, std::string>;
+
+std::vector<TradeReply> loginError(ReplyText& reply, int error, const char* message) {
+    reply.field("ErrorNo", std::to_string(error)).field("ErrorMessage", gbk(message));
+    return answer(reply);
+}
+
+std::vector<TradeReply> tradeLogin(const TradeRequest& request, Logins& logins, bool margin) {
     ReplyText reply = replyTo(request);
-    if (request.field("account") != kAccount || request.field("password") != kPassword) {
-        reply.field("ErrorNo", std::to_string(kBadLoginError)).field("ErrorMessage", gbk(kBadLoginMessage));
-        return answer(reply);
-    }
+    const std::string account = request.field("account");
+    if (account == kLockedAccount) return loginError(reply, kLockedAccountError, kLockedAccountMessage);
+    if (account != kAccount && account != kNoMoreAccountsAccount)
+        return loginError(reply, kUnknownAccountError, kUnknownAccountMessage);
+    if (request.field("password") != kPassword) return loginError(reply, kBadLoginError, kBadLoginMessage);
+    logins[request.connection] = account;
     reply.field("ErrorNo", "0")
-        .field("Token", kToken)
+        .field("Token", margin ? kMarginToken : kToken)
         .field("UserName", gbk(kUserName))
         .field("FundAccount", kFundAccount)
         .field("KHBranch", kBranch)
+        .field("UserCode", account)
+        .field("LastNetAddr", kLastNetAddr)
+        .field("LastLoginTime", kLastLoginTime)
+        .field("YLXX", gbk(kReserveMessage))
         .grid(bankRows());
+    return answer(reply);
+}
+
+std::vector<TradeReply> moreAccounts(const TradeRequest& request, const Logins& logins) {
+    ReplyText reply = replyTo(request);
+    const auto login = logins.find(request.connection);
+    if (login == logins.end()) return loginError(reply, kNotLoggedInError, kNotLoggedInMessage);
+    if (login->second == kNoMoreAccountsAccount) return loginError(reply, kMoreAccountsError, kMoreAccountsMessage);
+    reply.field("ErrorNo", "0").grid(moreAccountRows());
     return answer(reply);
 }
 
@@ -106,7 +140,23 @@ std::vector<TradeReply> table(const TradeRequest& request, const char* indexKey,
 void installAccountScript(TestServer& server) {
     server.setTradeHandler(kServiceLogin, serviceLogin);
     server.setTradeHandler(kServiceLoginPhone, serviceLogin);
-    server.setTradeHandler(kTradeLogin, tradeLogin);
+    auto logins = std::make_shared<Logins>();
+    server.setTradeHandler(kTradeLogin,
+                           [logins](const TradeRequest& request) { return tradeLogin(request, *logins, false); });
+    server.setTradeHandler(kMarginLogin,
+                           [logins](const TradeRequest& request) { return tradeLogin(request, *logins, true); });
+    server.setTradeHandler(kMoreAccounts,
+                           [logins](const TradeRequest& request) { return moreAccounts(request, *logins); });
+    server.setTradeHandler(kBranchList, [](const TradeRequest& request) {
+        ReplyText reply = replyTo(request);
+        reply.field("ErrorNo", "0").field("accounttype", gbk(kAccountTypes)).grid(branchRows());
+        return answer(reply);
+    });
+    server.setTradeHandler(kSmsPassword, [](const TradeRequest& request) {
+        ReplyText reply = replyTo(request);
+        reply.field("ErrorNo", "0").field("AnswerNo", kAnswerNo);
+        return answer(reply);
+    });
     server.setTradeHandler(kMoneyQuery, [](const TradeRequest& request) {
         return table(request, "UsableIndex", kMoneyUsableColumn, moneyRows());
     });

@@ -4,9 +4,13 @@
 // information list, answered with plausible values. Text the servers send in
 // GBK (names, messages, titles) is GBK here too.
 //
-// The demo account is "10880001" with the trade password "135790"; any other
-// account or password on a trade login gets ErrorNo below zero and an
-// "ErrorMessage". These are test data of the loopback server only.
+// The demo account is "10880001" with the trade password "135790"; it logs in
+// to stock (Action 100) and margin (104) trading. A wrong password, an unknown
+// account and the locked account "10880009" get ErrorNo below zero and an
+// "ErrorMessage". "10880002" (same password) logs in, but its further-accounts
+// query (Action 340) fails. The branch list (201) and the SMS dynamic
+// password (395) answer anyone. These are test data of the loopback server
+// only.
 #include <string>
 #include <vector>
 
@@ -24,11 +28,25 @@ inline constexpr char kBranch[] = "0101";
 inline constexpr char kUserCheckKey[] = "SK2026A1";  // the service login's "password"
 inline constexpr int kFirstContract = 1001;          // contract numbers count up from here
 inline constexpr int kBadLoginError = -100;
+inline constexpr char kNoMoreAccountsAccount[] = "10880002";
+inline constexpr char kLockedAccount[] = "10880009";
+inline constexpr char kMarginToken[] = "5D2E8B70C41F9A36";
+inline constexpr char kLastNetAddr[] = "127.0.0.1";
+inline constexpr char kLastLoginTime[] = "2026-12-13 15:02:11";
+inline constexpr char kAnswerNo[] = "17";
+inline constexpr int kUnknownAccountError = -101;
+inline constexpr int kLockedAccountError = -102;
+inline constexpr int kMoreAccountsError = -110;
+inline constexpr int kNotLoggedInError = -1;
 
 // The actions the script answers.
 inline constexpr int kServiceLogin = 223;
 inline constexpr int kServiceLoginPhone = 204;
 inline constexpr int kTradeLogin = 100;
+inline constexpr int kMarginLogin = 104;
+inline constexpr int kSmsPassword = 395;
+inline constexpr int kBranchList = 201;
+inline constexpr int kMoreAccounts = 340;
 inline constexpr int kMoneyQuery = 116;
 inline constexpr int kPositionQuery = 117;
 inline constexpr int kOrder = 110;
@@ -40,12 +58,24 @@ inline constexpr int kInfoList = 80;
 inline constexpr char kUserName[] = "张明";
 inline constexpr char kServiceLoginMessage[] = "登录成功";
 inline constexpr char kBadLoginMessage[] = "账号或密码错误";
+inline constexpr char kUnknownAccountMessage[] = "客户账号不存在";
+inline constexpr char kLockedAccountMessage[] = "账号已冻结,请联系营业部";
+inline constexpr char kMoreAccountsMessage[] = "查询资金账号失败";
+inline constexpr char kNotLoggedInMessage[] = "请先登录";
+inline constexpr char kReserveMessage[] = "欢迎使用";
+// The account kinds of the branch list reply, pieces of "accounttype".
+inline constexpr char kAccountTypes[] = "ZJACCOUNT|资金帐号|SHACCOUNT|上海A股|SZACCOUNT|深圳A股|KHBH|客户号|FWZH|服务账号|TYZH|体验账号|";
 inline constexpr char kCancelMessage[] = "撤单请求已提交";
 
 using Rows = std::vector<std::vector<std::string>>;
 
 // The tables as the replies carry them (GBK), title row first.
 Rows bankRows();
+// Branch index, name and code; the margin branch "融资融券" among them.
+Rows branchRows();
+// The further fund accounts: title row, then fund account, -, currency code,
+// currency, -, -, bank code, bank name, password flag.
+Rows moreAccountRows();
 Rows moneyRows();
 Rows positionRows();
 Rows fundMoneyRows();

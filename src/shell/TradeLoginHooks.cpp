@@ -1,0 +1,6 @@
+#include "shell/TradeLoginHooks.h"
+
+TradeLoginHooks& GetTradeLoginHooks() {
+    static TradeLoginHooks hooks;
+    return hooks;
+}
