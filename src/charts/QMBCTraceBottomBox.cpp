@@ -1,0 +1,211 @@
+#include "charts/QMBCTraceBottomBox.h"
+
+#include "charts/QMBCDrawBase.h"
+#include "charts/QMBCFenshiAnalysis.h"
+#include "core/QMBCDisStyleObj.h"
+#include "core/QMBCMacImage.h"
+#include "core/QMBCOrvCDC.h"
+#include "core/QMBDrawImageData.h"
+#include "core/QMBStringFunctions.h"
+#include "market/QMBCFenShiObj.h"
+#include "market/QMBFinanceData.h"
+#include "market/QuoteHost.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+constexpr char kBackgroundImage[] = "最新价背景.png";
+constexpr std::uint32_t kPureWhite = 0xFFFFFF;
+constexpr std::int32_t kChangeMask = 0x1F1;
+constexpr char kEmptyText[] = " \u2014";
+constexpr int kTextTop = 10;
+constexpr int kValueBack = 15;
+const char* const kLabels[2][3] = {{"最高 ", "开盘 ", "涨幅 "}, {"最低 ", "昨收 ", "量比 "}};
+
+std::int32_t colour(std::int32_t QMBCDisStyleObj::*field) { return StyleColour(field); }
+
+std::int32_t clamp32(double v) {
+    if (!std::isfinite(v)) return 0;
+    return static_cast<std::int32_t>(std::clamp<double>(v, std::numeric_limits<std::int32_t>::min() + 1.0,
+                                                        std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+QMBCTraceBottomBox::QMBCTraceBottomBox(const QMBCOrvRect& rect, QMBCMsgWnd* pMsgWnd)
+    : QMBCBase(rect, pMsgWnd, nullptr), m_MaiMaiPrice(std::make_unique<ClickMaiMaiPrice>()) {
+    m_nMode = 0;
+    m_pValues.fill(0);
+    m_bShow = 1;
+}
+
+QMBCTraceBottomBox::~QMBCTraceBottomBox() { QMBCTraceBottomBox::Delete(); }
+
+void QMBCTraceBottomBox::Delete() { m_MaiMaiPrice.reset(); }
+
+void QMBCTraceBottomBox::Draw(QMBCOrvCDC* pDC) {
+    if (!pDC || !IsShow() || QMBIsRectEmpty(&m_DrawRect) || !m_pMsgWnd) return;
+    QMBCFenShiObj* page = m_pMsgWnd->GetFenShiObj();
+    if (!page) return;
+    if (const std::shared_ptr<QMBCMacImage> image = QMBCMacImage::CreateImageName(kBackgroundImage);
+        image && image->m_hImage)
+        QMBDrawImage(pDC->m_hDC, m_DrawRect, image.get(), 0, 0);
+    if (!page->IsFenShiPage()) return;
+    if (m_MaiMaiPrice) {
+        m_MaiMaiPrice->m_rcPrice = QMBCOrvRect{};
+        m_MaiMaiPrice->m_nCell = 0;
+        m_MaiMaiPrice->m_dPrice = 0;
+        m_MaiMaiPrice->m_cFlag = 0;
+    }
+    DrawGridBox(pDC, m_DrawRect.left, m_DrawRect.top, m_DrawRect.right, m_DrawRect.bottom, 2, 3,
+                colour(&QMBCDisStyleObj::m_clWhite));
+}
+
+std::int32_t QMBCTraceBottomBox::SetDataHand(const StockUserInfo* pStock) {
+    if (!pStock || !m_pMsgWnd) return 0;
+    const CodeInfo& code = pStock->m_ciStockCode;
+    const std::uint16_t market = code.m_cCodeType;
+    const ShareRealTimeData& now = m_pMsgWnd->m_nowData;
+    std::int32_t lot = 0;
+    const auto four = [this](std::int32_t latest, std::int32_t high, std::int32_t low, std::int32_t open) {
+        m_pValues[0] = latest;
+        m_pValues[1] = high;
+        m_pValues[2] = low;
+        m_pValues[3] = open;
+    };
+    switch (MarketFamily(market)) {
+    case 0x1000:
+        if (QMBIsIndexMarket(market)) {
+            const HSIndexRealTime& index = m_pMsgWnd->m_ABprice.m_indData;
+            four(index.m_lNewPrice, index.m_lMaxPrice, index.m_lMinPrice, index.m_lOpen);
+            m_pValues[4] = static_cast<std::int32_t>(index.m_lPreClose);
+            lot = QMBCMsgWnd::GetStockHand2(&code, index.m_nHand);
+        } else {
+            const HSStockRealTime& stock = now.m_nowData;
+            four(stock.m_lNewPrice, stock.m_lMaxPrice, stock.m_lMinPrice, stock.m_lOpen);
+            lot = QMBCMsgWnd::GetStockHand2(&code, stock.m_nHand);
+            if (m_MaiMaiPrice) m_MaiMaiPrice->m_cFlag = 1;
+        }
+        break;
+    case 0x4000:
+    case 0x5000:
+        four(now.m_qhData.m_lNewPrice, now.m_qhData.m_lMaxPrice, now.m_qhData.m_lMinPrice, now.m_qhData.m_lOpen);
+        lot = QMBCMsgWnd::GetStockHand2(&code, now.m_qhData.m_nHand);
+        break;
+    case 0x8000:
+        four(now.m_whData.m_lNewPrice, now.m_whData.m_lMaxPrice, now.m_whData.m_lMinPrice, now.m_whData.m_lOpen);
+        lot = QMBCMsgWnd::GetStockHand2(&code, 0);
+        break;
+    case 0x2000:
+        four(now.m_hkData.m_lNewPrice, now.m_hkData.m_lMaxPrice, now.m_hkData.m_lMinPrice, now.m_hkData.m_lOpen);
+        lot = m_pMsgWnd->GetStockHKHand(&code);
+        break;
+    default:
+        return 0;
+    }
+    return lot == 0 ? 1 : lot;
+}
+
+void QMBCTraceBottomBox::DrawGridBox(QMBCOrvCDC* pDC, int, int, int right, int bottom, int, int, std::int32_t) {
+    if (!pDC || !m_pMsgWnd) return;
+    const int L = m_DrawRect.left, T = m_DrawRect.top;
+    const StockUserInfo* current = m_pMsgWnd->GetCurrentStock();
+    const StockUserInfo stock = current ? *current : StockUserInfo{};
+    if (current && m_MaiMaiPrice) m_MaiMaiPrice->m_stock = stock;
+
+    const int textHeight = QMBCDisStyleObj::m_szFont.cy;
+    float u = static_cast<float>(bottom - T) * 0.5f;
+    if (u < static_cast<float>(textHeight)) u = static_cast<float>(textHeight - 1);
+    const float w = static_cast<float>(right - L) / 5;
+    const int v = static_cast<int>(u + 0.5f);
+    const std::shared_ptr<QMBCMacFont> previous = pDC->m_pFont;
+    pDC->SelectObjectFont(pDC->GetTextObjeceFont(v, static_cast<int>(w / 11), nullptr));
+    const auto fix = static_cast<std::uint32_t>(colour(&QMBCDisStyleObj::m_FixTextColor));
+    int g = 0;
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < 3; ++k)
+            g = std::max(g, pDC->TextOut(static_cast<int>(L + w * static_cast<float>(k + 2) + 5),
+                                         static_cast<int>(T + u * static_cast<float>(i) + kTextTop), kLabels[i][k],
+                                         fix, 0));
+    g = std::max(g, static_cast<int>(w * 0.5f));
+    const std::int32_t lot = current ? SetDataHand(&stock) : 0;
+    if (lot == 0) {
+        pDC->SelectObjectFont(previous);
+        return;
+    }
+
+    const std::int32_t reference = stock.m_lPrevClose;
+    const std::uint16_t market = stock.m_ciStockCode.m_cCodeType;
+    const std::int32_t unit = QMBCMsgWnd::GetStockPriceUnit(market);
+    const std::int16_t decimals = QMBCMsgWnd::GetStockPriceDecimal(&stock.m_ciStockCode, 0);
+    const auto narrow = pDC->GetTextObjeceFont(v, static_cast<int>(w / 10), nullptr);
+    pDC->SelectObjectFont(narrow);
+    const QMBCHqDataBuffer name = GetStockInfoName(stock);
+    const int y0 = T + kTextTop, y1 = static_cast<int>(T + u + kTextTop);
+    if (!name.IsEmpty()) {
+        const int x = L + 2 * (textHeight / 2);
+        const std::string nameText(QMBBufferText(name));
+        pDC->TextOut(x, y0, nameText.c_str(), static_cast<std::uint32_t>(colour(&QMBCDisStyleObj::m_nReportName)), 0);
+        const std::string codeText(QMBBufferText(GetCodeInfoCode(stock.m_ciStockCode)));
+        pDC->TextOut(x, y1, codeText.c_str(), static_cast<std::uint32_t>(colour(&QMBCDisStyleObj::m_clTotalHand)), 0);
+    }
+
+    pDC->SelectObjectFont(pDC->GetTextObjeceFont(v, static_cast<int>(w / 6), nullptr));
+    m_pMsgWnd->DrawText(pDC, m_pValues[0], reference, unit, decimals, static_cast<int>(L + w), y0, -1, 0, 1, 0, 0, 0,
+                        0, m_MaiMaiPrice.get());
+    pDC->SelectObjectFont(narrow);
+    QMBCFenShiObj* page = m_pMsgWnd->GetFenShiObj();
+    const auto* chart = page ? dynamic_cast<const QMBCFenshiAnalysis*>(page->GetFenshiObj()) : nullptr;
+    if (const std::string time = chart ? chart->GetNewTime() : std::string(); !time.empty())
+        pDC->TextOut(static_cast<int>(L + w), y1, time.c_str(), kPureWhite, 0);
+
+    const auto x = [&](int c) { return static_cast<int>(L + w * static_cast<float>(c)) + g - kValueBack; };
+    const auto value = [&](std::int32_t v, int at, int y) {
+        m_pMsgWnd->DrawText(pDC, v, reference, unit, decimals, at, y, -1, 0, 1, 0, 0, 0);
+    };
+    value(m_pValues[1], x(2), y0);
+    value(m_pValues[2], x(2), y1);
+    value(m_pValues[3], x(3), y0);
+    value(reference, x(3), y1);
+    // No percentage without a latest price or a previous close.
+    if (m_pValues[0] < 1 || reference <= 0) {
+        m_pMsgWnd->DrawTextString(pDC, kEmptyText, x(4), y0, -1, 0, 1, 0, 0, 0);
+    } else {
+        QMBCHqDataBuffer buffer;
+        const char* number = QMBCMsgWnd::LongToString(
+            clamp32((static_cast<double>(m_pValues[0]) - reference) * 100), 0, reference, 2, &buffer, kChangeMask);
+        const std::string shown = std::string(number ? number : "") + "%";
+        const std::int32_t cl = m_pValues[0] > reference   ? colour(&QMBCDisStyleObj::m_UpColor)
+                                : m_pValues[0] < reference ? colour(&QMBCDisStyleObj::m_DownColor)
+                                                           : static_cast<std::int32_t>(kPureWhite);
+        pDC->TextOut(x(4), y0, shown.c_str(), static_cast<std::uint32_t>(cl), 0);
+    }
+    if (stock.m_l5DayVol != 0) {
+        // The market's whole day, as the time-share chart's ratio pane counts it.
+        const int dayMinutes = QMBCFenshiAnalysis::GetMarketDataLen(market) - 1;
+        const float ratio = static_cast<float>(lot) * static_cast<float>(m_pMsgWnd->m_nowData.m_nowData.m_lTotal) *
+                            static_cast<float>(dayMinutes) /
+                            (static_cast<float>(stock.m_l5DayVol) * static_cast<float>(m_pMsgWnd->m_othData.m_nTime + 1));
+        m_pMsgWnd->DrawText(pDC, clamp32(static_cast<double>(ratio)), 0, clamp32(static_cast<double>(lot) * lot), 2,
+                            x(4) + 4, y1, -1, 0, 1, 0, 0, 0);
+    } else {
+        m_pMsgWnd->DrawText(pDC, 0, 0, 1, 0, x(4), y1, -1, 0, 1, 0, 0, 0);
+    }
+    pDC->SelectObjectFont(previous);
+}
+
+int QMBCTraceBottomBox::OnLButtonDblClk(std::uint32_t nFlags, QMBCOrvPoint point) {
+    if (!m_pMsgWnd || m_pMsgWnd->ShowHistoryTrend()) return 0;
+    return IsClickPrice(nFlags, point);
+}
+
+int QMBCTraceBottomBox::IsClickPrice(std::uint32_t, QMBCOrvPoint point) {
+    if (!m_MaiMaiPrice || m_MaiMaiPrice->m_cFlag == 0 || !QMBPtInRect(m_MaiMaiPrice->m_rcPrice, point)) return 0;
+    if (m_pMsgWnd)
+        m_pMsgWnd->OnBackMsg(MSG_CLICK_PRICE, platform::MsgParam(m_MaiMaiPrice.get()), platform::MsgParam(0));
+    return 1;
+}
