@@ -152,6 +152,45 @@ def quote_back(width, height, top, bottom, edge):
     return width, height, rows
 
 
+def rounded(width, height, radius):
+    def inside(px, py):
+        cx = min(max(px, radius), width - radius)
+        cy = min(max(py, radius), height - radius)
+        return (px - cx) ** 2 + (py - cy) ** 2 <= radius ** 2
+    return inside
+
+
+def switch_track(left, right, edge):
+    """The track of an ON/OFF switch: the ON half and the OFF half in their
+    colours inside a rounded outline."""
+    width, height, radius = 120, 38, 8
+    shape = coverage(width, height, rounded(width, height, radius))
+    inner = coverage(width, height, lambda px, py: rounded(width - 4, height - 4, radius - 2)(px - 2, py - 2))
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            fill = left if x < width / 2 else right
+            m = inner[y][x]
+            colour = tuple(round(e + (f - e) * m) for e, f in zip(edge, fill))
+            row.append(colour + (round(255 * shape[y][x]),))
+        rows.append(row)
+    return width, height, rows
+
+
+def switch_slider():
+    """The slider of an ON/OFF switch: a light rounded knob, lighter on top."""
+    width, height, radius = 60, 38, 8
+    shape = coverage(width, height, rounded(width, height, radius))
+    top, bottom = (250, 250, 250), (196, 196, 200)
+    rows = []
+    for y in range(height):
+        t = y / (height - 1)
+        colour = tuple(round(a + (b - a) * t) for a, b in zip(top, bottom))
+        rows.append([colour + (round(255 * c),) for c in shape[y]])
+    return width, height, rows
+
+
 IMAGES = {
     "QMBReportUp.png": lambda: arrow("up"),
     "QMBReportDown.png": lambda: arrow("down"),
@@ -162,6 +201,9 @@ IMAGES = {
     "QMBReportSortDown.png": lambda: sort_arrow(False),
     "QMBRealInfo.png": real_info,
     "QMBInnerBack.png": inner_back,
+    "CUSwitch-A.png": lambda: switch_track((40, 150, 230), (110, 110, 116), (60, 60, 64)),
+    "CUSwitch-B.png": switch_slider,
+    "CUSwitch-C.png": lambda: switch_track((213, 38, 9), (70, 70, 74), (40, 40, 44)),
     "行情大图背景.png": lambda: quote_back(96, 192, (16, 22, 40), (2, 4, 10), False),
     "行情左边背景.png": lambda: quote_back(48, 192, (20, 26, 44), (4, 6, 14), True),
 }
