@@ -19,6 +19,8 @@
 namespace {
 
 constexpr double kHandOverSeconds = 0.1;
+// As long as a loading overlay waits before it cancels itself.
+constexpr double kMoreAccountsWaitSeconds = 50;
 constexpr char kZJAccount[] = "ZJACCOUNT";
 constexpr char kMoreAccountsAction[] = "340";
 constexpr std::int32_t kMarginQueryKind = 2;
@@ -34,6 +36,7 @@ constexpr char kCheckCodeFailed[] = "获取验证码失败, 请点击重试!";
 constexpr char kRegistrationFailed[] = "用户注册失败, 请重新注册!";
 // A typed value that no request line can carry (a line break).
 constexpr char kUnsendableInput[] = "输入内容含有不能发送的字符,请重新输入!";
+constexpr char kMoreAccountsTimeout[] = "查询资金账号超时,请重新登录!";
 
 // A reply value as UTF-8 text: GBK as the servers send it, or already UTF-8;
 // empty when missing or neither.
@@ -201,6 +204,14 @@ bool QMBVQPLLoginExchange::InquireMoreAccount() {
         return false;
     }
     OnSendDataState();
+    // No answer (the connection went, say) must not leave the login half made.
+    m_moreAccountsGuard.start(kMoreAccountsWaitSeconds, false, [this] {
+        if (!m_pendingMore) return;
+        rollBackLogin();
+        m_form.ShowProgress(false);
+        m_form.LockInterface(true);
+        OrvMsgBox(kMoreAccountsTimeout);
+    });
     return true;
 }
 
@@ -413,6 +424,7 @@ void QMBVQPLLoginExchange::onMoreAccounts(const QMBCJyDataParse& reply) {
     if (!m_pendingMore) return;
     handOverToBanks(reply, true);
     m_pendingMore.reset();
+    m_moreAccountsGuard.invalidate();
     m_handOver.start(kHandOverSeconds, false, [this] { m_form.OnLoginSucc(); });
 }
 
@@ -431,6 +443,7 @@ void QMBVQPLLoginExchange::rollBackLogin() {
     const LoginSnapshot before = *m_pendingMore;
     m_pendingMore.reset();
     m_handOver.invalidate();
+    m_moreAccountsGuard.invalidate();
     const bool margin = isMarginLogin(before.loginType);
     setToken(before.loginType, before.token.c_str(), true);
     g_bIsLoginNotTrade = before.isLoginNotTrade;

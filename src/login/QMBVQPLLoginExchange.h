@@ -121,7 +121,8 @@ public:
     // the form disabled (not during the launch screen's set-up, before the
     // form exists).
     bool OnLoadYYB(bool lockForm = true);
-    // Queues the further-accounts query of the login just made.
+    // Queues the further-accounts query of the login just made; without an
+    // answer within 50 s the login is rolled back and the user told.
     bool InquireMoreAccount();
 
     // Marks the pending request and asks for the trade connection (the
@@ -204,5 +205,6 @@ private:
     platform::RequesterKey m_key;
     std::optional<LoginSnapshot> m_pendingMore;
     platform::Timer m_handOver;
+    platform::Timer m_moreAccountsGuard;
     QMBLoginRecordList m_ayYYBList;
 };

@@ -400,6 +400,24 @@ TEST_F(LoginExchangeTest, CancellingTheWaitForFurtherAccountsRollsBackButKeepsAn
     loop->runPending();
 }
 
+TEST_F(LoginExchangeTest, NoAnswerToTheFurtherAccountsQueryWithin50SecondsRollsBack) {
+    QMBVQPLLoginExchange exchange(form, Screen::Launch);
+    ASSERT_TRUE(exchange.OnOK());
+    Reply(loginReply("100", exchange.GetRequesterKey())).offerTo(exchange);
+    loop->advance(0.1);
+    ASSERT_TRUE(exchange.IsWaitingForMoreAccounts());
+    loop->advance(49.9);
+    EXPECT_TRUE(exchange.IsWaitingForMoreAccounts());
+    EXPECT_EQ(QMBServerListDeal::IsTradeLogin(JY_LOGIN_STOCK), 1);
+    loop->advance(0.1);
+    EXPECT_FALSE(exchange.IsWaitingForMoreAccounts());
+    EXPECT_EQ(QMBServerListDeal::IsTradeLogin(JY_LOGIN_STOCK), 0);
+    EXPECT_EQ(JYServiceLoginData::FieldText(g_pJYLoginData->m_token), "");
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{"查询资金账号超时,请重新登录!"});
+    EXPECT_TRUE(form.enabled);
+    EXPECT_EQ(form.succeeded, 0);
+}
+
 TEST_F(LoginExchangeTest, ServerErrorsShowTheScreensMessages) {
     struct Case {
         Screen screen;
