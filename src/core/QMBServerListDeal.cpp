@@ -1051,6 +1051,25 @@ void QMBServerListDeal::RemovePWD(std::function<void(bool)> done) {
     platform::credentialStore().remove(kLoginPasswordEntry, std::move(done));
 }
 
+// ---- Keys of any section ----
+
+std::optional<QMBCHqDataBuffer> QMBServerListDeal::GetSystermValue(const char* szSection, const char* szKey) {
+    QMBCProfileManager profile;
+    openConfig(profile);
+    std::vector<QMBCHqDataBuffer> values;
+    QMBCOrvMapPtrToPtr<QMBCHqDataBuffer> byKey;
+    profile.ReadEntryArray(szSection, &values, &byKey);
+    const auto value = byKey.GetAt(QMBMapKey(QMBUpperAscii(szKey ? szKey : "")));
+    if (!value) return std::nullopt;
+    return *value;
+}
+
+bool QMBServerListDeal::SetSystermValue(const char* szSection, const char* szKey, std::string_view value) {
+    QMBCProfileManager profile;
+    openConfig(profile);
+    return profile.SetString(szSection, szKey, std::string(value).c_str());
+}
+
 // ---- Per-day refresh counter ----
 
 std::int32_t QMBServerListDeal::GetCount() {

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Login-state bits of g_nJYLoginFlag.
@@ -295,6 +296,13 @@ public:
     // None or an empty text removes the password.
     static void SetLoginPWD(const std::optional<std::string>& nsPassword, std::function<void(bool)> done = {});
     static void RemovePWD(std::function<void(bool)> done = {});
+
+    // ---- Keys of any section of "Systerm.cfg" ----
+    // The stored value; none when the key is missing (an empty value is
+    // there, and empty).
+    static std::optional<QMBCHqDataBuffer> GetSystermValue(const char* szSection, const char* szKey);
+    // Writes the value; false when it could not be written or is refused.
+    static bool SetSystermValue(const char* szSection, const char* szKey, std::string_view value);
 
     // ---- Per-day refresh counter ----
     // "RefashDate" when "StoreDate" is today (local "yyyy-MM-dd" on the run

@@ -1,7 +1,6 @@
 #include "login/QMBVQPLManageAccount.h"
 
 #include "core/QMBCMacFilePath.h"
-#include "core/QMBCProfileManager.h"
 #include "core/QMBStringFunctions.h"
 
 #include <cstring>
@@ -30,35 +29,7 @@ std::string_view fieldText(const char (&field)[N]) {
     return std::string_view(field, ::strnlen(field, N));
 }
 
-QMBCHqDataBuffer bufferOf(std::string_view text) {
-    QMBCHqDataBuffer buffer;
-    buffer.CopyData(text.data(), static_cast<std::int32_t>(text.size()));
-    return buffer;
-}
-
-void openConfig(QMBCProfileManager& profile) {
-    const QMBCHqDataBuffer path = QMBCMacFilePath::GetFileName(FILE_SYSTERM_CFG, PATH_DATA, 0);
-    profile.SetFileName(path.m_lpszBuffer);
-    profile.ReadIniFile();
-}
-
-// The stored value of a key of "LocalYYBInfo"; none when the key is missing.
-std::optional<QMBCHqDataBuffer> readLocalKey(const char* key) {
-    QMBCProfileManager profile;
-    openConfig(profile);
-    std::vector<QMBCHqDataBuffer> values;
-    QMBCOrvMapPtrToPtr<QMBCHqDataBuffer> byKey;
-    profile.ReadEntryArray(kLocalYYBSection, &values, &byKey);
-    const auto value = byKey.GetAt(QMBMapKey(QMBUpperAscii(key)));
-    if (!value) return std::nullopt;
-    return *value;
-}
-
-bool writeLocalKey(const char* key, std::string_view value) {
-    QMBCProfileManager profile;
-    openConfig(profile);
-    return profile.SetString(kLocalYYBSection, key, std::string(value).c_str());
-}
+QMBCHqDataBuffer bufferOf(std::string_view text) { return QMBCHqDataBuffer(std::string(text).c_str()); }
 
 int saveAddLoadAccounts(std::int8_t type, std::int32_t flag, std::vector<QMBCHqDataBuffer>* list) {
     if (type == kLoginFutures) return QMBServerListDeal::SaveAddLoadQHAccountList(flag, list);
@@ -239,9 +210,9 @@ int QMBVQPLManageAccount::SaveAndLoadAllYYBListInfo(QMBLoginRecordList* list, bo
     if (save) {
         QMBCHqDataBuffer text;
         DealAllYYBListInfo(list, &text, true);
-        return writeLocalKey(kYYBListKey, QMBBufferText(text)) ? 1 : 0;
+        return QMBServerListDeal::SetSystermValue(kLocalYYBSection, kYYBListKey, QMBBufferText(text)) ? 1 : 0;
     }
-    QMBCHqDataBuffer text = readLocalKey(kYYBListKey).value_or(QMBCHqDataBuffer());
+    QMBCHqDataBuffer text = QMBServerListDeal::GetSystermValue(kLocalYYBSection, kYYBListKey).value_or(QMBCHqDataBuffer());
     return DealAllYYBListInfo(list, &text, false);
 }
 
@@ -250,8 +221,8 @@ int QMBVQPLManageAccount::SaveAndLoadAllAccountType(QMBLoginRecordList* list, bo
     if (save) {
         QMBCHqDataBuffer text;
         DealAllAccountTypeInfo(list, &text, true);
-        return writeLocalKey(kAccountTypeKey, QMBBufferText(text)) ? 1 : 0;
+        return QMBServerListDeal::SetSystermValue(kLocalYYBSection, kAccountTypeKey, QMBBufferText(text)) ? 1 : 0;
     }
-    QMBCHqDataBuffer text = readLocalKey(kAccountTypeKey).value_or(bufferOf(kDefaultAccountTypes));
+    QMBCHqDataBuffer text = QMBServerListDeal::GetSystermValue(kLocalYYBSection, kAccountTypeKey).value_or(bufferOf(kDefaultAccountTypes));
     return DealAllAccountTypeInfo(list, &text, false);
 }
