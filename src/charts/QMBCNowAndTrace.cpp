@@ -275,7 +275,7 @@ void QMBCNowAndTrace::traceHeader(QMBCOrvCDC* pDC, const Grid& g, int t) const {
 }
 
 void QMBCNowAndTrace::traceRows(QMBCOrvCDC* pDC, const Grid& g, const Quote& q, std::int32_t lot, int firstRow,
-                                int rows, int cellLimit, int x0) {
+                                int rows, int cellLimit, int x0, bool engraved) {
     const int mode = displayMode();
     const int fitting = g.h > 0 ? static_cast<int>(static_cast<float>(g.bottom - g.top) / g.h) : 0;
     int s = std::max(0, cellLimit - fitting);
@@ -283,7 +283,10 @@ void QMBCNowAndTrace::traceRows(QMBCOrvCDC* pDC, const Grid& g, const Quote& q, 
     for (int k = 0; k < rows; ++k) {
         const int rowTop = g.y(firstRow + k);
         if (g.h > 0 && rowTop + g.h > static_cast<float>(g.bottom) + 1) break;
-        if (x0 >= 0 && firstRow + k > 0) engravedSeparators(pDC, g, firstRow + k, firstRow + k, x0);
+        if (x0 >= 0 && firstRow + k > 0) {
+            if (engraved) engravedSeparators(pDC, g, firstRow + k, firstRow + k, x0);
+            else lineSeparators(pDC, g, firstRow + k, firstRow + k, x0);
+        }
         const int y = rowTop + g.offset;
         DrawTrace(pDC, g.left, g.right, y, s + k, q.market, q.P, q.U, q.D, lot, mode == 15 ? 8 : 4);
         if (mode == 15)
@@ -506,10 +509,37 @@ void QMBCNowAndTrace::DrawGridMaimaiStock(QMBCOrvCDC* pDC, const QMBCOrvRect& re
                                               now.m_lSellPrice2, now.m_lSellPrice1, now.m_lBuyPrice1,
                                               now.m_lBuyPrice2,  now.m_lBuyPrice3,  now.m_lBuyPrice4,
                                               now.m_lBuyPrice5};
-    const std::uint32_t counts[kLadderRows] = {now.m_lSellCount5, now.m_lSellCount4, now.m_lSellCount3,
+    const std::int64_t counts[kLadderRows] = {now.m_lSellCount5, now.m_lSellCount4, now.m_lSellCount3,
                                                now.m_lSellCount2, now.m_lSellCount1, now.m_lBuyCount1,
                                                now.m_lBuyCount2,  now.m_lBuyCount3,  now.m_lBuyCount4,
                                                now.m_lBuyCount5};
+    drawLadder(pDC, rect, q, prices, counts, lot);
+}
+
+void QMBCNowAndTrace::DrawGridMaimaiHK(QMBCOrvCDC* pDC, const QMBCOrvRect& rect, std::int32_t, int) {
+    Quote q;
+    if (!quote(&q) || MarketFamily(q.market) != 0x2000) {
+        pDC->TextOut(rect.left, rect.top, "无买卖盘数据", static_cast<std::uint32_t>(colour(&QMBCDisStyleObj::m_clWhite)), 0);
+        return;
+    }
+    const HSHKStockRealTime& hk = m_pMsgWnd->m_nowData.m_hkData;
+    std::int32_t lot = QMBCMsgWnd::GetStockHand(q.market, m_pMsgWnd->GetStockHKHand(&q.stock.m_ciStockCode));
+    if (lot < 1) lot = 100;
+    const std::int64_t counts[kLadderRows] = {hk.m_lSellCount5, hk.m_lSellCount4, hk.m_lSellCount3, hk.m_lSellCount2,
+                                              hk.m_lSellCount1, hk.m_lBuyCount1,  hk.m_lBuyCount2,  hk.m_lBuyCount3,
+                                              hk.m_lBuyCount4,  hk.m_lBuyCount5};
+    // Each level priced from the best bid or ask by the market's price tick,
+    // as the Hong Kong grid shows them.
+    std::int32_t prices[kLadderRows];
+    for (int row = 0; row < kLadderRows; ++row) {
+        const bool buy = row >= 5;
+        prices[row] = levelPrice(buy ? hk.m_lBuyPrice : hk.m_lSellPrice, buy, buy ? row - 4 : 5 - row, q.U, q.market);
+    }
+    drawLadder(pDC, rect, q, prices, counts, lot);
+}
+
+void QMBCNowAndTrace::drawLadder(QMBCOrvCDC* pDC, const QMBCOrvRect& rect, const Quote& q,
+                                 const std::int32_t* prices, const std::int64_t* counts, std::int32_t lot) {
     m_cRow = kLadderRows;
     m_cCount = kLadderRows * kLadderColumns;
     m_cPos = 0;
@@ -526,44 +556,6 @@ void QMBCNowAndTrace::DrawGridMaimaiStock(QMBCOrvCDC* pDC, const QMBCOrvRect& re
         caption(pDC, rect.left + 4, y + g.offset, kLadderCaptions[row]);
         const LadderSlot& slot = kLadderSlots[row];
         price(pDC, q, prices[row], rect.left + 4 + static_cast<int>(g.w), y + g.offset,
-              record(slot.record, slot.cell, slot.flag));
-        volume(pDC, counts[row], lot, rect.left + 4 + static_cast<int>(2 * g.w), y + g.offset, xianShou);
-    }
-}
-
-void QMBCNowAndTrace::DrawGridMaimaiHK(QMBCOrvCDC* pDC, const QMBCOrvRect& rect, std::int32_t, int) {
-    Quote q;
-    if (!quote(&q) || MarketFamily(q.market) != 0x2000) {
-        pDC->TextOut(rect.left, rect.top, "无买卖盘数据", static_cast<std::uint32_t>(colour(&QMBCDisStyleObj::m_clWhite)), 0);
-        return;
-    }
-    const HSHKStockRealTime& hk = m_pMsgWnd->m_nowData.m_hkData;
-    std::int32_t lot = QMBCMsgWnd::GetStockHand(q.market, m_pMsgWnd->GetStockHKHand(&q.stock.m_ciStockCode));
-    if (lot < 1) lot = 100;
-    const std::int32_t counts[kLadderRows] = {hk.m_lSellCount5, hk.m_lSellCount4, hk.m_lSellCount3, hk.m_lSellCount2,
-                                              hk.m_lSellCount1, hk.m_lBuyCount1,  hk.m_lBuyCount2,  hk.m_lBuyCount3,
-                                              hk.m_lBuyCount4,  hk.m_lBuyCount5};
-    m_cRow = kLadderRows;
-    m_cCount = kLadderRows * kLadderColumns;
-    m_cPos = 0;
-    Grid g{rect.left, rect.top, rect.right, rect.bottom};
-    g.h = static_cast<float>(rect.bottom - rect.top) / kLadderRows;
-    g.w = static_cast<float>(rect.right - rect.left) / kLadderColumns;
-    FontScope font(pDC, pDC->GetTextObjeceFont(static_cast<int>(std::lround(g.h)) - 4, static_cast<int>(g.w / 5), nullptr));
-    g.offset = textOffset(g.h, pDC);
-    const std::int32_t xianShou = colour(&QMBCDisStyleObj::m_clXianShou);
-    for (int row = 0; row < kLadderRows; ++row) {
-        const int y = g.y(row);
-        if (static_cast<float>(y) + g.h > static_cast<float>(rect.bottom) + 1) break;
-        if (row == 5) pDC->Line(rect.left, y, rect.right, y, static_cast<std::uint32_t>(colour(&QMBCDisStyleObj::m_GridColor)));
-        caption(pDC, rect.left + 4, y + g.offset, kLadderCaptions[row]);
-        // Each level priced from the best bid or ask by the market's price tick,
-        // as the Hong Kong grid shows them.
-        const bool buy = row >= 5;
-        const int level = buy ? row - 4 : 5 - row;
-        const std::int32_t value = levelPrice(buy ? hk.m_lBuyPrice : hk.m_lSellPrice, buy, level, q.U, q.market);
-        const LadderSlot& slot = kLadderSlots[row];
-        price(pDC, q, value, rect.left + 4 + static_cast<int>(g.w), y + g.offset,
               record(slot.record, slot.cell, slot.flag));
         volume(pDC, counts[row], lot, rect.left + 4 + static_cast<int>(2 * g.w), y + g.offset, xianShou);
     }

@@ -179,9 +179,10 @@ private:
     void traceHeader(QMBCOrvCDC* pDC, const Grid& g, int t) const;
     // Tick rows from row `first` on, at most `rows` of them.
     // Tick rows from row firstRow on, at most `rows` of them, the first tick
-    // by the layout's cell limit; engraved separators from x0 (none below 0).
+    // by the layout's cell limit; separators from x0 (none below 0), engraved
+    // or plain grid lines.
     void traceRows(QMBCOrvCDC* pDC, const Grid& g, const Quote& q, std::int32_t lot, int firstRow, int rows,
-                   int cellLimit, int x0);
+                   int cellLimit, int x0, bool engraved = true);
     // The tick-only displays (3 and 15): header and rows over the whole grid.
     void traceOnly(QMBCOrvCDC* pDC, Grid g, const Quote& q, std::int32_t lot, int rows);
 
@@ -218,6 +219,9 @@ private:
     void futuresGrid(QMBCOrvCDC* pDC, int left, int top, int right, int bottom, bool report);
     void foreignGrid(QMBCOrvCDC* pDC, int left, int top, int right, int bottom, bool report);
     void hongKongGrid(QMBCOrvCDC* pDC, int left, int top, int right, int bottom, bool report);
+    // The ladder grid: asks 5…1 above bids 1…5, each price clickable.
+    void drawLadder(QMBCOrvCDC* pDC, const QMBCOrvRect& rect, const Quote& q, const std::int32_t* prices,
+                    const std::int64_t* counts, std::int32_t lot);
     // The five Hong Kong levels of one side from the best price and the tick.
     void hongKongLevel(QMBCOrvCDC* pDC, const Quote& q, const HSHKStockRealTime& hk, std::int32_t lot, bool buy,
                        int level, int x, int y, int nRecord, int nCell);

@@ -590,7 +590,7 @@ void QMBCNowAndTrace::futuresGrid(QMBCOrvCDC* pDC, int left, int top, int right,
     else
         volume(pDC, other.m_lInside, L, x(0), y(8), colour(&QMBCDisStyleObj::m_DownColor));
     signedValue(pDC, other.m_lOutside, L, 0, x(1), y(8));
-    if (mode == 1) traceRows(pDC, g, q, L, 9, tc - 1, m_cRow + tc - 1, -1);
+    if (mode == 1) traceRows(pDC, g, q, L, 9, tc - 1, m_cRow + tc - 1, left, false);
 }
 
 // ---- Foreign exchange ----
@@ -752,6 +752,6 @@ void QMBCNowAndTrace::hongKongGrid(QMBCOrvCDC* pDC, int left, int top, int right
             DrawTrace(pDC, left, right, rowTop + g.offset, cell - 25, q.market, q.P, q.U, q.D, L, 4);
         }
     } else if (mode == 1) {
-        traceRows(pDC, g, q, L, gridRows, tc - 1, gridRows + tc - 1, -1);
+        traceRows(pDC, g, q, L, gridRows, tc - 1, gridRows + tc - 1, left, false);
     }
 }

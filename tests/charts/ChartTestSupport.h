@@ -258,6 +258,16 @@ inline StockUserInfo stockOf(const testserver::Security& s, std::int32_t fiveDay
     return out;
 }
 
+// The window's whole drawing (background, title, page, boxes) on black.
+inline QImage renderWindow(QMBCMsgWnd& window, int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(0xFF000000);
+    platform::CGContext ctx(image);
+    platform::UIGraphicsContextScope scope(&ctx);
+    window.DrawSelf();
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
 // A quote message window on the time-share page of a security of the test
 // server's market, its chart filled with the market's minutes up to the
 // feed's current minute (what the time-share answer carries), and the
@@ -306,14 +316,7 @@ public:
         chart->DrawCursorLine();
     }
 
-    QImage render(int width, int height) {
-        QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-        image.fill(0xFF000000);
-        platform::CGContext ctx(image);
-        platform::UIGraphicsContextScope scope(&ctx);
-        window.DrawSelf();
-        return image.convertToFormat(QImage::Format_RGB32);
-    }
+    QImage render(int width, int height) { return renderWindow(window, width, height); }
 
     StockUserInfo stock;
     QMBCMsgWnd window;

@@ -94,14 +94,7 @@ struct PanelWindow {
         }
         return image.convertToFormat(QImage::Format_RGB32);
     }
-    QImage render(int width, int height) {
-        QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-        image.fill(0xFF000000);
-        platform::CGContext ctx(image);
-        platform::UIGraphicsContextScope scope(&ctx);
-        window.DrawSelf();
-        return image.convertToFormat(QImage::Format_RGB32);
-    }
+    QImage render(int width, int height) { return charttest::renderWindow(window, width, height); }
 
     StockUserInfo stock;
     mkttest::PlainView view;

@@ -491,6 +491,22 @@ TEST_F(QuotePanelTest, TickMarkersCompareWithThePreviousTicksBidAndAsk) {
     }
 }
 
+TEST_F(QuotePanelTest, TheTickRowsUnderTheGridShowEveryTickOfTheSnapshot) {
+    // Fifteen ticks asked, fifteen held: the fourteen rows under the grid
+    // show ticks 1 to 14, each against the one before.
+    PanelWindow w(mkttest::stock(0x1101, "600000", 7230), 1, QMBCOrvRectMake(0, 0, 400, 700));
+    ASSERT_EQ(w.chart->GetTraceCount(), 15);
+    w.setRecord(paneltest::stockRecord());
+    w.setTicks(paneltest::ticks(7230, 15));
+    RecordingCDC dc;
+    w.record(dc);
+    std::vector<std::string> clocks;
+    for (const std::string& text : paneltest::texts(dc))
+        if (text.size() == 5 && text[2] == ':' && text.rfind("10:3", 0) == 0) clocks.push_back(text);
+    EXPECT_EQ(clocks.size(), 14u) << dc.all();
+    EXPECT_TRUE(shows(dc, "15", "#ffff00")) << "the last tick's volume: 1500 shares in lots";
+}
+
 TEST_F(QuotePanelTest, TicksPastTheSnapshotOrWithoutVolumeDrawNothing) {
     PanelWindow w(mkttest::stock(0x1101, "600000", 7230), 3, QMBCOrvRectMake(0, 0, 400, 300));
     std::vector<StockTick> ticks = paneltest::ticks(7230, 3);
