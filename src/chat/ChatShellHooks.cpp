@@ -13,6 +13,9 @@ void InstallChatShellHooks() {
         page->setM_nPageType(item.m_nPageID);
         return page;
     };
+    hooks.chatTradeLoginOut = [](int nFlag) {
+        if (g_pIMCommHandle) g_pIMCommHandle->OnTradeLoginOut(nFlag);
+    };
     hooks.createChatContactList = [] { g_ayIMGroudData = std::make_unique<QMBIMUserInfoList>(); };
     hooks.resetGlobals.push_back([] {
         g_pIMCommHandle.reset();

@@ -208,6 +208,7 @@ void QMBCSystermConfig::InitPath(const QMBCHqDataBuffer* strPath) {
     const QMBCHqDataBuffer phones = ReadText(kSystemSection, "PhoneList", kDefaultPhoneList);
     m_pPhoneArray.clear();
     QMBAnalyzeStr2(&phones, "&", m_pPhoneArray, true);
+    m_strMobileWebSite = ReadText(kSystemSection, "MobileWebSite", "");
 
     m_strAboutCopyright = ReadText(kSystemSection, "AboutCopyright", kDefaultAboutCopyright);
     m_strAboutCopyright.Replace(kSystemVerMark, m_strSystemVer.m_lpszBuffer);

@@ -95,6 +95,7 @@ public:
     std::int32_t m_nHQServerPort = 0;
     std::int32_t m_nZXServerPort = 0;
     std::vector<QMBCHqDataBuffer> m_pPhoneArray;  // service telephone numbers
+    QMBCHqDataBuffer m_strMobileWebSite;           // the firm's mobile web site
     QMBCHqDataBuffer m_strAboutSoftName;
     QMBCHqDataBuffer m_strAboutCopyright;
     std::int8_t m_nFundGetAccountInfo = 0;

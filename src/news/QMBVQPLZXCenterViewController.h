@@ -6,20 +6,21 @@
 // columns, lists and requests come with the news.
 #include "core/StockRecords.h"
 #include "shell/QMBUIBaseIPadViewController.h"
+#include "shell/ShellPages.h"
 #include "platform/ui/Weak.h"
 
 #include <optional>
 
 class VantleAppDelegate;
 
-class QMBVQPLZXCenterViewController : public QMBUIBaseIPadViewController {
+class QMBVQPLZXCenterViewController : public QMBUIBaseIPadViewController, public QMBSearchStockPage {
 public:
     QMBVQPLZXCenterViewController() = default;
 
     void setDelegate(VantleAppDelegate* pDelegate);
     VantleAppDelegate* delegate() const;
     // Shows the news of the stock (none ignored).
-    void SetSearchStock(const StockUserInfo* pStock);
+    void SetSearchStock(const StockUserInfo* pStock) override;
 
     std::optional<StockUserInfo> m_searchStock;
 

@@ -8,12 +8,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace platform {
 class UIViewController;
 }
 class QMBPageInfoItem;
+class QMBQuoteView;
 class VantleAppDelegate;
 
 using ShellPage = std::shared_ptr<platform::UIViewController>;
@@ -26,6 +28,14 @@ struct ShellHooks {
 
     // The tab pages by page id: the root page of the tab for the page item.
     std::map<std::uint32_t, std::function<ShellPage(const QMBPageInfoItem& item)>> makeTabPage;
+
+    // The page factory by interface file name ("QMBUIStockFenShiViewController", …):
+    // the pages the dispatcher opens. A name without a maker is a page not built yet.
+    std::map<std::string, std::function<ShellPage()>> makePage;
+    // The quote view on top of the page now shown, or none.
+    std::function<QMBQuoteView*()> topQuoteView;
+    // Tells the chat engine, when there is one, that the trade login changed.
+    std::function<void(int nFlag)> chatTradeLoginOut;
 
     // Start-up objects, created in the global objects' fixed order: the chat
     // contact list, and the two bank-transfer models.

@@ -161,10 +161,18 @@ TEST_F(TabBarTest, TheAlertsOKLogsTheOtherTradingOut) {
             EXPECT_TRUE(posted.empty());
             continue;
         }
-        ASSERT_EQ(posted.size(), 1u);
+        ASSERT_FALSE(posted.empty());
         EXPECT_EQ(posted[0].msg, *c.msg);
         EXPECT_EQ(posted[0].wParam.as<platform::UIViewController>(), tab(c.loggedOut));
         EXPECT_EQ(posted[0].lParam.number(), 0);
+        // The dispatcher's stock logout tells the pages that the login changed.
+        if (*c.msg == MSG_TRADE_LOGOUT) {
+            ASSERT_EQ(posted.size(), 2u);
+            EXPECT_EQ(posted[1].msg, MSG_TRADE_LOGIN_CHANGED);
+            EXPECT_EQ(posted[1].wParam.number(), 2);
+        } else {
+            EXPECT_EQ(posted.size(), 1u);
+        }
     }
 }
 

@@ -209,6 +209,148 @@ IMAGES = {
 }
 
 
+# The nine-slice frame of the quote and information views: a thin lighter
+# border with rounded corners around a dark body; styles 2 and 3 differ in
+# their top and bottom edges (a blue or a red line inside the border). Every
+# edge is as deep as the corners, which all styles share.
+FRAME_LINE = (78, 92, 120)
+FRAME_BODY = (12, 16, 28)
+CORNER = 6
+
+
+def frame_corner(right, bottom):
+    size = CORNER
+    cx = 0 if right else size
+    cy = 0 if bottom else size
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            d = ((x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2) ** 0.5
+            if d > size - 0.5:
+                row.append((0, 0, 0, 0))
+            elif d > size - 1.8:
+                row.append(FRAME_LINE + (255,))
+            else:
+                row.append(FRAME_BODY + (255,))
+        rows.append(row)
+    return size, size, rows
+
+
+def frame_edge(vertical, far):
+    """A 4-point edge: the border line on the outer side, body inside."""
+    length, depth = 4, CORNER
+    rows = []
+    if vertical:
+        for y in range(length):
+            row = []
+            for x in range(depth):
+                outer = (depth - 1 - x) if far else x
+                row.append((FRAME_LINE if outer <= 1 else FRAME_BODY) + (255,))
+            rows.append(row)
+        return depth, length, rows
+    for y in range(depth):
+        outer = (depth - 1 - y) if far else y
+        rows.append([(FRAME_LINE if outer <= 1 else FRAME_BODY) + (255,)] * length)
+    return length, depth, rows
+
+
+def accent_edge(far, accent):
+    """A top (or, far, bottom) edge of the corners' depth with an accent
+    line inside the border, so the corners meet it without a gap."""
+    depth = CORNER
+    rows = []
+    for y in range(depth):
+        outer = (depth - 1 - y) if far else y
+        if outer <= 1:
+            colour = FRAME_LINE
+        elif outer <= 3:
+            colour = accent
+        else:
+            colour = FRAME_BODY
+        rows.append([colour + (255,)] * 4)
+    return 4, depth, rows
+
+
+def frame_center():
+    size = 16
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            dot = x == 8 and y == 8
+            row.append(((28, 34, 52) if dot else FRAME_BODY) + (255,))
+        rows.append(row)
+    return size, size, rows
+
+
+def title_background():
+    width, height = 8, 44
+    top, bottom = (40, 40, 44), (14, 14, 16)
+    rows = []
+    for y in range(height):
+        t = y / (height - 1)
+        colour = tuple(round(a + (b - a) * t) for a, b in zip(top, bottom))
+        if y == height - 1:
+            colour = (90, 20, 14)
+        rows.append([colour + (255,)] * width)
+    return width, height, rows
+
+
+def logo():
+    """The home button: a sail over two waves in the firm's red."""
+    width, height = 96, 39
+    red, white = (213, 38, 9), (245, 245, 245)
+
+    def sail(px, py):
+        return in_polygon([(30, 4), (30, 26), (12, 26)])(px, py) or in_polygon([(33, 8), (33, 26), (48, 26)])(px, py)
+
+    def hull(px, py):
+        return in_polygon([(8, 28), (54, 28), (48, 33), (14, 33)])(px, py)
+
+    def wave(px, py):
+        import math
+        base = 36 + 1.2 * math.sin(px / 4.0)
+        return base - 1.2 <= py <= base + 0.6 and 6 <= px <= 90
+
+    def bars(px, py):
+        # Three rising bars: the quotes.
+        return any(x0 <= px <= x0 + 6 and top <= py <= 33 for x0, top in ((60, 22), (70, 14), (80, 6)))
+
+    s_cov = coverage(width, height, lambda x, y: sail(x, y) or hull(x, y))
+    w_cov = coverage(width, height, lambda x, y: wave(x, y) or bars(x, y))
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            a, b = s_cov[y][x], w_cov[y][x]
+            if a >= b:
+                row.append(white + (round(255 * a),))
+            else:
+                row.append(red + (round(255 * b),))
+        rows.append(row)
+    return width, height, rows
+
+
+IMAGES.update({
+    "行情左边小图_左上.png": lambda: frame_corner(False, False),
+    "行情左边小图_右上.png": lambda: frame_corner(True, False),
+    "行情左边小图_左下.png": lambda: frame_corner(False, True),
+    "行情左边小图_右下.png": lambda: frame_corner(True, True),
+    "行情左边小图_左.png": lambda: frame_edge(True, False),
+    "行情左边小图_右.png": lambda: frame_edge(True, True),
+    "行情左边小图_上.png": lambda: frame_edge(False, False),
+    "行情左边小图_下.png": lambda: frame_edge(False, True),
+    "行情右边小图1_上中.png": lambda: accent_edge(False, (60, 110, 190)),
+    "行情右边小图1_下中.png": lambda: accent_edge(True, (60, 110, 190)),
+    "行情右边小图2_中上边.png": lambda: accent_edge(False, (213, 38, 9)),
+    "行情右边小图2_中下边.png": lambda: accent_edge(True, (213, 38, 9)),
+    "VQFrameView_Center.png": frame_center,
+    "头部背景.png": title_background,
+    "logoBack.png": logo,
+})
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "bundle")

@@ -1,0 +1,5 @@
+#include "shell/QMBUIBaseIPadViewController.h"
+
+#include "shell/QMBUIBaseNavController.h"
+
+void QMBUIBaseIPadViewController::SetNavController(QMBUIBaseNavController* pNav) { m_pNavController = pNav; }

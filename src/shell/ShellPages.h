@@ -1,0 +1,137 @@
+#pragma once
+// What the shell's bases and the dispatcher ask of views and pages that
+// later subsystems build (the quote views, the chart, list, search and
+// login pages). Those classes adopt the interface of their role; the shell
+// asks only what an object answers (a cast to the interface stands for
+// "is a page of that class" or "answers the operation"). Pages are made by
+// the page factory of ShellHooks, by the name of their interface file.
+#include "core/StockRecords.h"
+#include "platform/ui/UIViewController.h"
+
+#include <cstdint>
+#include <memory>
+
+class QMBCMsgWnd;
+class QMBReportInfo;
+class QMBUIMessage;
+class QMBUIBaseNavController;
+
+// A quote view: a view holding one stock and one quote message window.
+class QMBQuoteView {
+public:
+    virtual ~QMBQuoteView() = default;
+    // Its message window, or none.
+    virtual QMBCMsgWnd* GetMsgWnd() = 0;
+    // Gives the view a new message window.
+    virtual void setM_pMsgDraw(std::shared_ptr<QMBCMsgWnd> pMsgWnd) = 0;
+    // Builds its display objects over the rectangle, with or without a refresh.
+    virtual void NewDispObject(CGRect rect, int bRefresh) = 0;
+    virtual void SetStock(const StockUserInfo* pStock) = 0;
+    virtual void RequestData(const StockUserInfo* pStock) = 0;
+    // Forgets the touch it was tracking.
+    virtual void ClearTouchPoint() = 0;
+    // Empties the recent-browse list and shows it.
+    virtual void ClearRecentList() = 0;
+    // Asks whether to empty the user stocks, and posts the clearing on "yes".
+    virtual void ClearUserStockList() = 0;
+};
+
+// The full-page time-share, K-line and price pages.
+enum class QMBChartPageKind { FenShi, Tech, NewPrice };
+class QMBChartPage {
+public:
+    virtual ~QMBChartPage() = default;
+    virtual QMBChartPageKind ChartPageKind() const = 0;
+};
+
+// The combined-ranking page.
+class QMBSpacialReportPage {
+public:
+    virtual ~QMBSpacialReportPage() = default;
+    // Copies the record and rebuilds its nine ranking windows (bReq: request now).
+    virtual void InitReport(const QMBReportInfo* pInfo, int bReq) = 0;
+};
+
+// The single-stock page.
+class QMBStockDisplayPage {
+public:
+    virtual ~QMBStockDisplayPage() = default;
+    virtual void setShowKLine(bool bShowKLine) = 0;
+};
+
+// The history time-share sheet.
+class QMBHistoryTrendPage {
+public:
+    virtual ~QMBHistoryTrendPage() = default;
+    virtual void setM_bHaveToolbar(bool bHaveToolbar) = 0;
+};
+
+// The stock query page.
+class QMBStockQueryPage {
+public:
+    virtual ~QMBStockQueryPage() = default;
+    virtual void setNeedCancelButton(bool bNeed) = 0;
+    virtual void setSearchOrAddSotck(int nMode) = 0;
+};
+
+// The user-stock editing page.
+class QMBEditUserStockPage {
+public:
+    virtual ~QMBEditUserStockPage() = default;
+    // Offers to add the stock to the user stocks.
+    virtual void AddStock(const StockUserInfo* pStock) = 0;
+};
+
+// A quote list page (the quote tab).
+class QMBReportListPage {
+public:
+    virtual ~QMBReportListPage() = default;
+    // Selects the stock in the list; bSendPush asks for its pushes later.
+    virtual void SetStock(const StockUserInfo* pStock, bool bSendPush) = 0;
+};
+
+// A news centre that shows the news of a searched stock.
+class QMBSearchStockPage {
+public:
+    virtual ~QMBSearchStockPage() = default;
+    virtual void SetSearchStock(const StockUserInfo* pStock) = 0;
+};
+
+// The trading workspace.
+class QMBTradeWorkspacePage {
+public:
+    virtual ~QMBTradeWorkspacePage() = default;
+    // 2 after a logout, 3 after a login.
+    virtual void TradeLoginChange(int nChange) = 0;
+    virtual std::uint32_t TradePageType() const = 0;
+};
+
+// The trade login dialog.
+class QMBTradeLoginPage {
+public:
+    virtual ~QMBTradeLoginPage() = default;
+    // 1 stock, 16 margin.
+    virtual void setM_nLoginType(int nLoginType) = 0;
+    // The tab to show after a successful login.
+    virtual void setM_pTabBarShowVC(platform::UIViewController* pTab) = 0;
+    // The login is shown for the trading workspace now shown.
+    virtual void setSelfViewLogin(bool bSelf) = 0;
+};
+
+// The system login and phone registration pages: they keep the message
+// that waits for the login and give it back to QMBUIBaseMessage::OnDealMessage.
+class QMBSystermLoginPage {
+public:
+    virtual ~QMBSystermLoginPage() = default;
+    virtual void setM_nLoginType(int nLoginType) = 0;
+    virtual void setM_pMsg(std::unique_ptr<QMBUIMessage> pMsg) = 0;
+    virtual void setM_fTimeSpace(float fTimeSpace) = 0;
+};
+
+// Root pages that form sheets size by their class.
+enum class QMBFormSheetKind { LoginView, SystermLogin, AddAccount, PopBuySale, HistoryTrend };
+class QMBFormSheetPage {
+public:
+    virtual ~QMBFormSheetPage() = default;
+    virtual QMBFormSheetKind FormSheetKind() const = 0;
+};
