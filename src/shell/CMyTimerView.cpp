@@ -41,12 +41,12 @@ void CMyTimerView::InitViewPage(CGRect rect) {
     m_toolbar->addSubview(m_pLabel);
 
     m_pBotton = UIButton::buttonWithType(UIButtonTypeCustom);
-    m_pBotton->setFrame(CGRectMake(W - 70, 4, 60, 36));
+    m_pBotton->titleLabel()->setFont(UIFont::boldSystemFontOfSize(20));
     m_pBotton->setTitle("取消", UIControlStateNormal);
     m_pBotton->setTitle("取消", UIControlStateHighlighted);
     m_pBotton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     m_pBotton->setTitleColor(UIColor::lightGrayColor(), UIControlStateHighlighted);
-    m_pBotton->titleLabel()->setFont(UIFont::boldSystemFontOfSize(20));
+    m_pBotton->setFrame(CGRectMake(W - 70, 4, 60, 36));
     m_pBotton->setTag(kCancelButtonTag);
     m_toolbar->addSubview(m_pBotton);
     if (hasTarget()) m_pBotton->addTarget(this, &CMyTimerView::fireCancel, UIControlEventTouchUpInside);

@@ -279,7 +279,7 @@ std::unique_ptr<QMBUIMessage> record(int nMsg, const MsgParam& w, const MsgParam
 void tradeLogin(int nMsg, const MsgParam& w, const MsgParam& l) {
     const int loginType = nMsg == MSG_MARGIN_LOGIN ? JY_LOGIN_MARGIN : JY_LOGIN_STOCK;
     const bool needRegist = !g_pSystermConfig || g_pSystermConfig->m_bDonotNeedRegist == 0;
-    if (needRegist && !(QMBServerListDeal::GetLoginState() & kSystermLoginOrGuest)) {
+    if (needRegist && !QMBServerListDeal::IsHaveTradeLogin(kSystermLoginOrGuest)) {
         QMBUIBaseMessage::SystermLogin(record(nMsg, w, l), false, kSystermLoginDelay);
         return;
     }
@@ -355,7 +355,7 @@ void QMBUIBaseMessage::OnMsgDelay(int nMsg, MsgParam w, MsgParam l) {
     if (!nav()) return;
     if (nMsg >= kAutoRegistFirst && nMsg <= kAutoRegistLast) {
         const bool autoRegist = g_pSystermConfig && g_pSystermConfig->m_bOpenAutoRegist != 0;
-        if ((l.number() & kMsgQuiet) && autoRegist && !(QMBServerListDeal::GetLoginState() & kSystermLoginBits))
+        if ((l.number() & kMsgQuiet) && autoRegist && !QMBServerListDeal::IsHaveTradeLogin(kSystermLoginBits))
             SystermLogin(record(nMsg, w, l), false, kSystermLoginDelay);
         else
             rootView();

@@ -86,7 +86,8 @@ void QMBUIBaseTitleVC::LayoutTitleView() {
     if (const auto& title = navigationItem()->titleView()) {
         const CGRect r = titleRect(view()->bounds());
         title->setFrame(r);
-        if (platform::UIView* back = title->viewWithTag(kTitleBackgroundTag)) back->setFrame(r);
+        if (platform::UIView* back = title->viewWithTag(kTitleBackgroundTag))
+            back->setFrame(CGRectMake(0, 0, r.size.width, r.size.height));
     }
     ViewControlSetTitle();
 }
@@ -97,7 +98,10 @@ void QMBUIBaseTitleVC::CreateTitleView() {
     const CGRect r = titleRect(view()->bounds());
     m_pTitleView = New<UIView>(r);
 
-    auto background = New<UIImageView>(r);
+    // Inside the title view, from its origin: the kit's bar centres title
+    // views without the platform's side margins, which the offset of the
+    // title view itself makes up for.
+    auto background = New<UIImageView>(CGRectMake(0, 0, r.size.width, r.size.height));
     background->setTag(kTitleBackgroundTag);
     background->setImage(UIImage::imageNamed("头部背景.png"));
     m_pTitleView->addSubview(background);

@@ -3,6 +3,7 @@
 #include "market/QuoteHost.h"
 #include "shell/QMBIPadAppObj.h"
 #include "shell/QMBUIBaseMessage.h"
+#include "shell/QMBUIBaseTitleVC.h"
 #include "shell/ShellHooks.h"
 #include "shell/SystemFunctions.h"
 #include "shell/VQRmnTabBarProfile.h"
@@ -22,6 +23,7 @@ void ResetShellGlobals() {
     g_pCurrentShowVC.reset();
     QMBg_pTopVC.reset();
     g_nQMBBlackTitle = 0;
+    g_nLeftButtonInfo = -1;
     g_ayServerList.clear();
     g_pRmnTabBarProfile.reset();
     QMBUIBaseMessage::SetMessageObserver({});
