@@ -7,6 +7,19 @@ constexpr double kBarHeight = 44;
 
 }  // namespace
 
+std::shared_ptr<CMyTimerView> QMBShowTimerView(platform::UIView* host, CGRect frame, CGRect barRect,
+                                               platform::Trackable* target, std::function<void()> cancel) {
+    auto overlay = platform::New<CMyTimerView>(frame);
+    overlay->setTag(CMyTimerView::kOverlayTag);
+    overlay->InitViewPage(barRect);
+    overlay->SetTarget(target, std::move(cancel));
+    overlay->setAlpha(1);
+    overlay->startAnimating();
+    host->addSubview(overlay);
+    host->bringSubviewToFront(overlay.get());
+    return overlay;
+}
+
 void QMBRemoveTimerView(std::shared_ptr<CMyTimerView>& pTimerView) {
     if (!pTimerView) return;
     auto overlay = std::move(pTimerView);
@@ -50,15 +63,9 @@ CGRect QMBBaseTimerView::GetTimerViewFrame() const { return bounds(); }
 void QMBBaseTimerView::InitProgressView(CGRect rect) {
     if (rect.size.width == 0 && rect.size.height == 0) rect = bounds();
     QMBRemoveTimerView(m_pTimerView);
-    m_pTimerView = platform::New<CMyTimerView>(rect);
-    m_pTimerView->setTag(CMyTimerView::kOverlayTag);
-    m_pTimerView->InitViewPage(
-        CGRectMake(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height - kBarHeight));
-    m_pTimerView->SetTarget(this, [this] { OnDealCancel(); });
-    m_pTimerView->setAlpha(1);
-    m_pTimerView->startAnimating();
-    addSubview(m_pTimerView);
-    bringSubviewToFront(m_pTimerView.get());
+    m_pTimerView = QMBShowTimerView(
+        this, rect, CGRectMake(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height - kBarHeight), this,
+        [this] { OnDealCancel(); });
 }
 
 void QMBBaseTimerView::StarProcessBar(int nFlag) {

@@ -12,6 +12,7 @@
 #include "shell/VQUIFrameImageView.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QMBBaseTimerView : public VQUIFrameImageView, public QMBProcessBarView {
@@ -56,6 +57,10 @@ public:
     double m_nTimeOut = 0;
 };
 
+// Shows a new overlay with the frame in front of the host, its bar built
+// over barRect, cancelling through the action of the target.
+std::shared_ptr<CMyTimerView> QMBShowTimerView(platform::UIView* host, CGRect frame, CGRect barRect,
+                                               platform::Trackable* target, std::function<void()> cancel);
 // Removes an overlay from its host and releases it; the overlay calls
 // nobody afterwards.
 void QMBRemoveTimerView(std::shared_ptr<CMyTimerView>& pTimerView);

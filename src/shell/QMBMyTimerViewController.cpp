@@ -66,14 +66,8 @@ void QMBMyTimerViewController::InitProgressView(CGSize size) {
     }
     const CGRect f = GetTimerViewFrame();
     QMBRemoveTimerView(m_pTimerView);
-    m_pTimerView = platform::New<CMyTimerView>(f);
-    m_pTimerView->setTag(CMyTimerView::kOverlayTag);
-    m_pTimerView->InitViewPage(CGRectMake(f.origin.x, f.origin.y, w, h));
-    m_pTimerView->SetTarget(this, [this] { OnDealCancel(); });
-    m_pTimerView->setAlpha(1);
-    m_pTimerView->startAnimating();
-    view()->addSubview(m_pTimerView);
-    view()->bringSubviewToFront(m_pTimerView.get());
+    m_pTimerView =
+        QMBShowTimerView(view(), f, CGRectMake(f.origin.x, f.origin.y, w, h), this, [this] { OnDealCancel(); });
 }
 
 void QMBMyTimerViewController::StarProcessBar(int nFlag) {

@@ -8,6 +8,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/QtViews.h"
 #include "platform/ui/UIActionSheet.h"
+#include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationBar.h"
@@ -397,6 +398,53 @@ TEST_F(NavPopTest, APageThatGoesHasLeftEveryDispatcher) {
     EXPECT_FALSE(g_pExchangeComm->m_pObjList.contains(gone));
     EXPECT_FALSE(g_pExchangeCommZX->m_pObjList.contains(gone));
     EXPECT_FALSE(g_pComm->m_pObjList.contains(wnd));
+}
+
+// A title-bar button that carries its message.
+class ActionButton : public platform::UIView, public QMBActionIdView {
+public:
+    explicit ActionButton(int id) : m_id(id) {}
+    int actionid() const override { return m_id; }
+
+private:
+    int m_id;
+};
+
+TEST_F(PageChainTest, TheLeftButtonPostsItsMessageFourTenthsOfASecondLater) {
+    struct Case {
+        const char* what;
+        bool barItem, titleButton;
+        std::vector<int> posted;
+    };
+    const Case cases[] = {
+        {"left bar item", true, false, {1704}},
+        {"title view button with tag 256", false, true, {1713}},
+        {"neither", false, false, {}},
+    };
+    for (const Case& c : cases) {
+        auto page = std::make_shared<FakePage>("page", &log, false);
+        page->setTitle("行情");
+        show(page);
+        if (c.barItem)
+            page->navigationItem()->setLeftBarButtonItem(std::make_shared<platform::UIBarButtonItem>(
+                platform::New<ActionButton>(CGRectMake(0, 0, 60, 30), 1704)));
+        if (c.titleButton) {
+            auto button = platform::New<ActionButton>(CGRectMake(0, 0, 60, 30), 1713);
+            button->setTag(QMBUIBaseTitleVC::kTitleLeftButtonTag);
+            page->navigationItem()->titleView()->addSubview(button);
+        }
+        posted.clear();
+        page->OnLeftItem();
+        loop->advance(0.39);
+        EXPECT_TRUE(posted.empty()) << c.what;
+        loop->advance(0.02);
+        EXPECT_EQ(ids(), c.posted) << c.what;
+        if (!posted.empty()) {
+            EXPECT_EQ(posted[0].w.number(), 1);
+            EXPECT_EQ(posted[0].l.number(), 0);
+        }
+        EXPECT_EQ(g_nLeftButtonInfo, -1) << c.what;
+    }
 }
 
 TEST_F(PageChainTest, TheTablePageBasePostsTheSameNavigation) {
