@@ -506,8 +506,12 @@ void QMBUIBaseMessage::IPadPushViewController(UIViewController* pPresenter,
     auto* navigation = dynamic_cast<QMBUIBaseNavController*>(pController.get());
     auto* root = navigation ? dynamic_cast<QMBFormSheetPage*>(navigation->rootVC()) : nullptr;
     if (!root || !container) return;
-    if (auto frame = formSheetFrame(root->FormSheetKind(), f.size.width, f.size.height, f.origin.x))
+    if (auto frame = formSheetFrame(root->FormSheetKind(), f.size.width, f.size.height, f.origin.x)) {
         container->setFrame(*frame);
+        // The sheet appeared before it took its size: its title bar follows now.
+        navigation->layoutNavigation();
+        if (auto* titled = dynamic_cast<QMBUIBaseTitleVC*>(navigation->rootVC())) titled->LayoutTitleView();
+    }
 }
 
 void QMBUIBaseMessage::IPadPopViewController(UIViewController* pController, int nType) {

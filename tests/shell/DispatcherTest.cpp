@@ -485,6 +485,9 @@ TEST_F(DispatcherTest, TradeLoginsOpenTheDialogForTheShownWorkspace) {
         const CGRect sheet = shown->presentedViewController()->view()->superview()->frame();
         EXPECT_EQ(sheet.origin.x, 110);
         EXPECT_EQ(sheet.size.width, 460);
+        // The dialog's title bar spans the sheet it was sized to.
+        EXPECT_EQ(dialog->navigationItem()->titleView()->frame().size.width, dialog->view()->bounds().size.width);
+        EXPECT_EQ(dialog->view()->bounds().size.width, 460);
         shown->dismissViewControllerAnimated(false);
     }
 }
