@@ -234,7 +234,9 @@ TEST(FenshiRequestsTest, OwnRequestIsOneCompositeOfFinanceFuturesMinutesAndPush)
         ASSERT_EQ(packets.size(), c.types.size()) << c.what;
         for (std::size_t i = 0; i < packets.size(); ++i) EXPECT_EQ(typeOf(packets[i]), c.types[i]) << c.what << " " << i;
         EXPECT_EQ(w.chart->m_nCommState, 0) << c.what;
-        if (!c.gateway) EXPECT_EQ(w.window.m_fCaiWuLiuTong, 0.0f) << c.what;
+        if (!c.gateway) {
+            EXPECT_EQ(w.window.m_fCaiWuLiuTong, 0.0f) << c.what;
+        }
         const std::string push = packets.back();
         EXPECT_EQ(push.substr(20, 8), codeBytes(c.market, c.code)) << "push for the chart's security";
         w.window.SetCommDataManager(nullptr);

@@ -152,20 +152,25 @@ TEST(QuoteFeedTest, TrendAnswerHoldsEveryMinuteOfTheDaySoFar) {
     EXPECT_EQ(u16(market.answer(1, codesRequest(0x0301, 5, 1, {code(0x1201, "000031")})).at(0), 16), n + 1);
 }
 
-TEST(QuoteFeedTest, TicksComeNewestFirstPageOrFromAnOffset) {
+TEST(QuoteFeedTest, TickPagesCountBackFromTheNewest) {
     QuoteFeed market;
     auto ask = [&](std::int16_t count, std::uint16_t offset) {
         std::string r = head(0x060C, 6, 1, code(0x1101, "600010")) + le16(2) + le16(0) + code(0x1101, "600010") +
                         le16(static_cast<std::uint16_t>(count)) + le16(offset) + std::string(4, '\0');
         return market.answer(1, r).at(0);
     };
-    const std::string newest = ask(15, 0xFFFF);
+    const std::string newest = ask(15, 0);
     EXPECT_EQ(readLe32(newest, 16), 15);
     ASSERT_EQ(newest.size(), 20u + 15u * 24u);
     EXPECT_EQ(u16(newest, 20 + 14 * 24), market.minute()) << "the last tick is of the current minute";
-    const std::string first = ask(4, 0);
+    const std::string before = ask(15, 15);
+    ASSERT_EQ(readLe32(before, 16), 15);
+    EXPECT_EQ(u16(before, 20 + 14 * 24), market.minute() - 5) << "the page before: five minutes of three ticks";
+    const std::string first = ask(4, 0xFFFF);
     EXPECT_EQ(readLe32(first, 16), 4);
     EXPECT_EQ(u16(first, 20), 0);
+    const std::string past = ask(15, 0xFFFE);
+    EXPECT_EQ(readLe32(past, 16), 0) << "beyond the day's first tick";
 }
 
 TEST(QuoteFeedTest, CompositeRequestIsAnsweredWithOneCompositeAnswer) {

@@ -22,7 +22,18 @@ constexpr std::uint16_t HQ_TICKS = 0x060C;
 constexpr std::uint16_t HQ_DAY_DATA = 0x040A;
 constexpr std::uint16_t HQ_REALINFO_LIST = 0x050A;
 constexpr std::uint16_t HQ_REALINFO_CONTENT = 0x050B;
+constexpr std::uint16_t HQ_TREND_OFFSETS = 0x030A;
 constexpr std::uint16_t HQ_TREND_PRICES = 0x030B;
+constexpr std::uint16_t HQ_TREND_VOLUMES = 0x030C;
+constexpr std::uint16_t HQ_TREND_EX = 0x0303;
+constexpr std::uint16_t HQ_HIS_TREND = 0x0304;
+constexpr std::uint16_t HQ_HIS_TREND_INDEX = 0x0309;
+constexpr std::uint16_t HQ_INDEX_TREND_MAIN = 0x0702;
+constexpr std::uint16_t HQ_INDEX_TREND = 0x0703;
+constexpr std::uint16_t HQ_INDEX_TREND_ADL = 0x0704;
+constexpr std::uint16_t HQ_INDEX_TREND_LONG_SHORT = 0x0705;
+constexpr std::uint16_t HQ_INDEX_TREND_BUY_SELL = 0x0706;
+constexpr std::uint16_t HQ_FUTURES_DATA = 0x060B;
 constexpr std::uint16_t HQ_AUTO_PUSH = 0x0A01;
 constexpr std::uint16_t HQ_RANKING = 0x0203;
 constexpr std::uint16_t HQ_COMBINED_RANKING = 0x0205;
@@ -39,7 +50,7 @@ constexpr std::int16_t kAllFinanceFields = 9999;
 constexpr std::uint32_t kCirculatingSharesKey = 0x80000000u;
 constexpr int kCirculatingPosition = 8;     // column 11157
 constexpr int kEarningsPosition = 34;       // column 11195
-constexpr std::uint16_t kNewestTicks = 0xFFFF;
+constexpr std::uint16_t kFirstTicks = 0xFFFF;  // the day's first page
 constexpr int kPriceStep = 10;              // 0.01 in thousandths
 constexpr int kSplitPauseMs = 20;
 constexpr std::size_t kTitleBytes = 256;
@@ -157,9 +168,11 @@ void QuoteFeed::newDay() {
     ++m_day;
 }
 
-std::int32_t QuoteFeed::priceAt(const Security& s, int minute) const {
+std::int32_t QuoteFeed::priceAt(const Security& s, int minute) const { return priceOn(s, m_day, minute); }
+
+std::int32_t QuoteFeed::priceOn(const Security& s, int day, int minute) const {
     const int i = indexOf(s);
-    const double wave = 0.03 * std::sin((minute + 7.0 * i + 31.0 * m_day) / 23.0) + 0.006 * std::sin((minute + i) / 5.0) +
+    const double wave = 0.03 * std::sin((minute + 7.0 * i + 31.0 * day) / 23.0) + 0.006 * std::sin((minute + i) / 5.0) +
                         0.0001 * ((i % 5) - 2) * minute;
     const double price = s.prevClose * (1.0 + wave);
     if (isIndex(s.type)) return static_cast<std::int32_t>(std::lround(price));
@@ -195,20 +208,22 @@ std::string QuoteFeed::otherData(const Security& s) const {
     return out;
 }
 
-std::string QuoteFeed::marketRecord(const Security& s) const {
-    std::int32_t high = priceAt(s, 0), low = high;
+std::string QuoteFeed::marketRecord(const Security& s) const { return marketRecordOn(s, m_day, m_minute); }
+
+std::string QuoteFeed::marketRecordOn(const Security& s, int day, int minute) const {
+    std::int32_t high = priceOn(s, day, 0), low = high;
     double amount = 0;
     std::uint32_t before = 0;
-    for (int m = 0; m <= m_minute; ++m) {
-        const std::int32_t p = priceAt(s, m);
+    for (int m = 0; m <= minute; ++m) {
+        const std::int32_t p = priceOn(s, day, m);
         high = std::max(high, p);
         low = std::min(low, p);
         const std::uint32_t v = volumeAt(s, m);
         amount += p / 1000.0 * (v - before);
         before = v;
     }
-    const std::int32_t open = priceAt(s, 0), last = priceAt(s, m_minute);
-    const std::uint32_t total = volumeAt(s, m_minute);
+    const std::int32_t open = priceOn(s, day, 0), last = priceOn(s, day, minute);
+    const std::uint32_t total = volumeAt(s, minute);
     const int i = indexOf(s);
     std::string out;
     for (std::int32_t v : {open, high, low, last}) put32(out, static_cast<std::uint32_t>(v));
@@ -220,13 +235,16 @@ std::string QuoteFeed::marketRecord(const Security& s) const {
             put16(out, static_cast<std::uint16_t>(400 + i));  // rising
             put16(out, static_cast<std::uint16_t>(300 + i));  // falling
             put32(out, 1000);                                 // stocks
-            put32(out, total / 2);                            // buy volume
-            put32(out, total / 3);                            // sell volume
-            for (int k = 0; k < 4; ++k) put16(out, 0);        // type, lead, trends
+            put32(out, buyVolume(total));                     // buy volume
+            put32(out, sellVolume(total));                    // sell volume
+            put16(out, 0);                                    // type
+            put16(out, static_cast<std::uint16_t>(averageOffset(s, day, minute)));  // lead
+            put16(out, static_cast<std::uint16_t>(riseTrend(minute)));
+            put16(out, static_cast<std::uint16_t>(fallTrend(minute)));
             put32(out, static_cast<std::uint32_t>(s.prevClose));
             out.append(6, '\0');                              // rest of the 10-byte union
             put16(out, 0);                                    // stocks, second word
-            put32(out, 0);                                    // ADL
+            put32(out, static_cast<std::uint32_t>(indexAdl(minute)));
             out.append(12, '\0');
             put32(out, 100);                                  // lot
         } else {
@@ -256,7 +274,7 @@ std::string QuoteFeed::marketRecord(const Security& s) const {
         break;
     case 0x4000:
     case 0x5000: {
-        const std::uint32_t interest = 50000u + 10u * static_cast<std::uint32_t>(m_minute);
+        const std::uint32_t interest = openInterest(minute);
         const std::int32_t fields[] = {
             static_cast<std::int32_t>(total), static_cast<std::int32_t>(interest), last - kPriceStep, 5,
             last + kPriceStep, 7, s.prevClose, 0, last, high, low, s.prevClose + s.prevClose / 20,
@@ -322,6 +340,19 @@ std::string QuoteFeed::answerOne(int connection, const std::string& request) {
         return trendAnswer(request);
     case HQ_TICKS:
         return ticksAnswer(request);
+    case HQ_TREND_EX:
+        return buySellAnswer(request);
+    case HQ_HIS_TREND:
+    case HQ_HIS_TREND_INDEX:
+        return pastDayAnswer(request);
+    case HQ_INDEX_TREND_MAIN:
+    case HQ_INDEX_TREND:
+    case HQ_INDEX_TREND_ADL:
+    case HQ_INDEX_TREND_LONG_SHORT:
+    case HQ_INDEX_TREND_BUY_SELL:
+        return indexAnswer(request);
+    case HQ_FUTURES_DATA:
+        return futuresAnswer(request);
     case HQ_DAY_DATA:
         return dayDataAnswer(request);
     case HQ_REALINFO_LIST:
@@ -503,21 +534,153 @@ std::string QuoteFeed::trendAnswer(const std::string& request) const {
     std::string record = marketRecord(*s);
     record.resize(kRecordRoom, '\0');
     out += record;
+    out[0] = static_cast<char>(trendAnswerType & 0xFF);
+    out[1] = static_cast<char>(trendAnswerType >> 8);
+    const bool ownVolumes = family(s->type) == 0x2000;
+    const auto minuteVolume = [&](int m) {
+        const std::uint32_t v = volumeAt(*s, m);
+        return ownVolumes && m > 0 ? v - volumeAt(*s, m - 1) : v;
+    };
     if (trendAnswerType == HQ_TREND_PRICES) {
-        out[0] = static_cast<char>(HQ_TREND_PRICES & 0xFF);
-        out[1] = static_cast<char>(HQ_TREND_PRICES >> 8);
         out.append(8, '\0');
         for (int m = 0; m <= m_minute; ++m) put32(out, static_cast<std::uint32_t>(priceAt(*s, m)));
         return out;
     }
-    const bool ownVolumes = family(s->type) == 0x2000;
+    if (trendAnswerType == HQ_TREND_OFFSETS) {
+        std::int32_t base = priceAt(*s, 0);
+        for (int m = 1; m <= m_minute; ++m) base = std::min(base, priceAt(*s, m));
+        put32(out, static_cast<std::uint32_t>(base));
+        put32(out, 0);
+        for (int m = 0; m <= m_minute; ++m) {
+            put16(out, static_cast<std::uint16_t>(std::min(priceAt(*s, m) - base, 0xFFFF)));
+            put16(out, 0);
+            put32(out, minuteVolume(m));
+        }
+        return out;
+    }
+    if (trendAnswerType == HQ_TREND_VOLUMES) {
+        put32(out, 0);
+        put32(out, kRealInfoTitles);
+        for (int m = 0; m <= m_minute; ++m) put32(out, minuteVolume(m));
+        for (int i = 0; i < kRealInfoTitles; ++i) put32(out, static_cast<std::uint32_t>(realInfoTime(i)));
+        return out;
+    }
     for (int m = 0; m <= m_minute; ++m) {
         put32(out, static_cast<std::uint32_t>(priceAt(*s, m)));
-        const std::uint32_t v = volumeAt(*s, m);
-        put32(out, ownVolumes && m > 0 ? v - volumeAt(*s, m - 1) : v);
+        put32(out, minuteVolume(m));
     }
     return out;
 }
+
+std::string QuoteFeed::buySellAnswer(const std::string& request) const {
+    const Security* s = askedSecurity(request);
+    if (!s) return noData(request);
+    std::string out = request.substr(0, kHead);
+    put16(out, static_cast<std::uint16_t>(m_minute + 1));
+    put16(out, 0);
+    for (int m = 0; m <= m_minute; ++m) {
+        put32(out, buyVolume(volumeAt(*s, m)));
+        put32(out, sellVolume(volumeAt(*s, m)));
+    }
+    return out;
+}
+
+std::int32_t QuoteFeed::averageOffset(const Security& s, int day, int minute) const {
+    double amount = 0;
+    std::uint32_t before = 0;
+    for (int m = 0; m <= minute; ++m) {
+        const std::uint32_t v = volumeAt(s, m);
+        amount += static_cast<double>(priceOn(s, day, m)) * (v - before);
+        before = v;
+    }
+    const double average = before ? amount / before : s.prevClose;
+    return static_cast<std::int32_t>(std::lround((average / s.prevClose - 1.0) * 10000.0));
+}
+
+std::int32_t QuoteFeed::riseTrend(int minute) { return 400 + (minute * 3) % 50; }
+std::int32_t QuoteFeed::fallTrend(int minute) { return 380 + (minute * 7) % 40; }
+std::int32_t QuoteFeed::indexAdl(int minute) { return static_cast<std::int32_t>(std::lround(120 * std::sin(minute / 31.0))); }
+std::uint32_t QuoteFeed::buyVolume(std::uint32_t total) { return total / 100 * 55 / 100; }
+std::uint32_t QuoteFeed::sellVolume(std::uint32_t total) { return total / 100 * 45 / 100; }
+std::int32_t QuoteFeed::realInfoTime(int index) { return 90000 + 10100 * index; }
+
+std::string QuoteFeed::indexAnswer(const std::string& request) const {
+    const Security* s = askedSecurity(request);
+    if (!s || !isIndex(s->type)) return noData(request);
+    const std::uint16_t type = u16At(request, 0);
+    std::string out = request.substr(0, kHead);
+    out += marketRecord(*s);
+    put16(out, static_cast<std::uint16_t>(m_minute + 1));
+    put16(out, 0);
+    for (int m = 0; m <= m_minute; ++m) {
+        const std::uint32_t total = volumeAt(*s, m);
+        put32(out, static_cast<std::uint32_t>(priceAt(*s, m)));
+        put32(out, total);
+        switch (type) {
+        case HQ_INDEX_TREND_MAIN:
+            put16(out, static_cast<std::uint16_t>(averageOffset(*s, m_day, m)));
+            put16(out, static_cast<std::uint16_t>(riseTrend(m)));
+            put16(out, static_cast<std::uint16_t>(fallTrend(m)));
+            put16(out, 0);
+            break;
+        case HQ_INDEX_TREND_ADL:
+            put32(out, static_cast<std::uint32_t>(indexAdl(m)));
+            break;
+        case HQ_INDEX_TREND_LONG_SHORT:
+            put16(out, 0);
+            put16(out, static_cast<std::uint16_t>(riseTrend(m)));
+            put16(out, static_cast<std::uint16_t>(fallTrend(m)));
+            put16(out, 0);
+            break;
+        case HQ_INDEX_TREND_BUY_SELL:
+            put32(out, buyVolume(total));
+            put32(out, sellVolume(total));
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
+}
+
+std::string QuoteFeed::pastDayAnswer(const std::string& request) const {
+    const Security* s = askedSecurity(request);
+    if (!s || request.size() < 32) return noData(request);
+    const auto date = static_cast<std::int32_t>(readU16(request, 28) | static_cast<std::uint32_t>(readU16(request, 30)) << 16);
+    const QDate asked(date / 10000, date / 100 % 100, date % 100);
+    const qint64 back = asked.isValid() ? asked.daysTo(QDate(kMarketYear, kMarketMonth, kMarketDayOfMonth)) : 0;
+    if (back < 1 || back > kMaxDays) return noData(request);
+    const int day = m_day - static_cast<int>(back);
+    const bool index = u16At(request, 0) == HQ_HIS_TREND_INDEX;
+    std::string out = request.substr(0, kHead);
+    put32(out, 0);
+    put32(out, static_cast<std::uint32_t>(s->prevClose));
+    std::string record = marketRecordOn(*s, day, kMinutes - 1);
+    record.resize(kRecordRoom, '\0');
+    out += record;
+    put16(out, static_cast<std::uint16_t>(kMinutes));
+    put16(out, 0);
+    for (int m = 0; m < kMinutes; ++m) {
+        put32(out, static_cast<std::uint32_t>(priceOn(*s, day, m)));
+        put32(out, volumeAt(*s, m));
+        putF(out, index ? static_cast<float>(averageOffset(*s, day, m)) : 0.0f);
+        put32(out, 0);
+        put32(out, 0);
+    }
+    return out;
+}
+
+std::string QuoteFeed::futuresAnswer(const std::string& request) const {
+    const Security* s = askedSecurity(request);
+    if (!s || (family(s->type) != 0x4000 && family(s->type) != 0x5000)) return noData(request);
+    std::string out = request.substr(0, kHead);
+    put16(out, static_cast<std::uint16_t>(m_minute + 1));
+    put16(out, 0);
+    for (int m = 0; m <= m_minute; ++m) put32(out, openInterest(m));
+    return out;
+}
+
+std::uint32_t QuoteFeed::openInterest(int minute) { return 50000u + 10u * static_cast<std::uint32_t>(minute); }
 
 std::string QuoteFeed::ticksAnswer(const std::string& request) const {
     const Security* s = askedSecurity(request);
@@ -525,9 +688,12 @@ std::string QuoteFeed::ticksAnswer(const std::string& request) const {
     const int total = (m_minute + 1) * kTicksPerMinute;
     const int count = std::clamp<int>(static_cast<std::int16_t>(u16At(request, 28)), 0, total);
     const std::uint16_t offset = u16At(request, 30);
-    const int first = offset == kNewestTicks || offset >= total ? total - count : offset;
-    const int last = std::min(total, first + count);
+    // The offset counts back from the newest tick: 0 is the newest page.
+    const int last = offset == kFirstTicks ? count : std::max(0, total - offset);
+    const int first = std::max(0, last - count);
     std::string out = request.substr(0, kHead);
+    out[0] = static_cast<char>(ticksAnswerType & 0xFF);
+    out[1] = static_cast<char>(ticksAnswerType >> 8);
     put32(out, static_cast<std::uint32_t>(last - first));
     for (int t = first; t < last; ++t) {
         const int minute = t / kTicksPerMinute;
@@ -562,7 +728,7 @@ std::string QuoteFeed::realInfoListAnswer(const std::string& request) const {
     put32(out, kRealInfoTitles);
     out.append(8, '\0');
     for (int i = 0; i < kRealInfoTitles; ++i) {
-        put32(out, static_cast<std::uint32_t>(90000 + 10100 * i));  // 09:00:00, 10:01:00, ...
+        put32(out, static_cast<std::uint32_t>(realInfoTime(i)));
         std::string title = gbk(realInfoTitle(i));
         title.resize(kTitleBytes, '\0');
         out += title;
@@ -619,7 +785,9 @@ std::string QuoteFeed::compositeAnswer(int connection, const std::string& reques
     for (int k = 0; k < n; ++k) {
         const int length = static_cast<std::int16_t>(u16At(request, 18 + 2 * k));
         if (length < 0 || at + static_cast<std::size_t>(length) > request.size()) return {};
-        std::string one = answerOne(connection, request.substr(at, static_cast<std::size_t>(length)));
+        const std::string inner = request.substr(at, static_cast<std::size_t>(length));
+        std::string one = answerOne(connection, inner);
+        if (!one.empty() && alterInner) alterInner(u16At(inner, 0), one);
         if (!one.empty()) answers.push_back(std::move(one));
         at += static_cast<std::size_t>(length);
     }
@@ -657,7 +825,9 @@ std::vector<int> QuoteFeed::pushConnections() const {
 QuoteFeedScript::QuoteFeedScript(TestServer& server, QuoteFeed& market)
     : m_server(server), m_market(market), m_searchHandler(server.quoteHandler(HQ_NEXT_STOCK)) {
     for (std::uint16_t type : {HQ_REALTIME, HQ_RANKING, HQ_COMBINED_RANKING, HQ_AUTO_PUSH, HQ_FINANCE, HQ_TREND, HQ_TICKS, HQ_DAY_DATA,
-                               HQ_REALINFO_LIST, HQ_REALINFO_CONTENT, HQ_COMPOSITE})
+                               HQ_REALINFO_LIST, HQ_REALINFO_CONTENT, HQ_COMPOSITE, HQ_TREND_EX, HQ_HIS_TREND,
+                               HQ_HIS_TREND_INDEX, HQ_INDEX_TREND_MAIN, HQ_INDEX_TREND, HQ_INDEX_TREND_ADL,
+                               HQ_INDEX_TREND_LONG_SHORT, HQ_INDEX_TREND_BUY_SELL, HQ_FUTURES_DATA})
         m_server.setQuoteHandler(type, [this](const QuoteFrame& frame) { return serve(frame); });
     m_server.setQuoteHandler(HQ_NEXT_STOCK, [this](const QuoteFrame& frame) {
         if (QuoteFeed::IsNeighbourRequest(frame.payload)) return serve(frame);
@@ -670,7 +840,18 @@ void QuoteFeedScript::setFault(std::uint16_t type, Fault fault, std::size_t byte
 }
 
 std::vector<std::string> QuoteFeedScript::serve(const QuoteFrame& frame) {
+    if (frame.type() == HQ_COMPOSITE) {
+        // Cuts and garbles aimed at a packet inside the composite hit its own answer.
+        m_market.alterInner = [this](std::uint16_t type, std::string& answer) {
+            const auto inner = m_faults.find(type);
+            if (inner == m_faults.end()) return;
+            if (inner->second.fault == Fault::Cut) answer.resize(std::min(inner->second.bytes, answer.size()));
+            if (inner->second.fault == Fault::Garble) garble(answer);
+            if (inner->second.fault == Fault::Cut || inner->second.fault == Fault::Garble) m_faults.erase(inner);
+        };
+    }
     std::vector<std::string> answers = m_market.answer(frame.connection, frame.payload);
+    m_market.alterInner = nullptr;
     const auto fault = m_faults.find(frame.type());
     if (answers.empty() || fault == m_faults.end()) return answers;
     const PendingFault pending = fault->second;
@@ -681,10 +862,7 @@ std::vector<std::string> QuoteFeedScript::serve(const QuoteFrame& frame) {
         first.resize(std::min(pending.bytes, first.size()));
         break;
     case Fault::Garble:
-        if (first.size() >= 18) {
-            first[16] = '\xFF';
-            first[17] = '\x7F';
-        }
+        garble(first);
         break;
     case Fault::Delay:
         m_delayed.emplace_back(frame.connection, first);
@@ -705,8 +883,18 @@ std::vector<std::string> QuoteFeedScript::serve(const QuoteFrame& frame) {
     return answers;
 }
 
+void QuoteFeedScript::garble(std::string& answer) {
+    if (answer.size() < 18) return;
+    answer[16] = '\xFF';
+    answer[17] = '\x7F';
+}
+
 int QuoteFeedScript::pushUpdates() {
     m_market.step();
+    return pushCurrent();
+}
+
+int QuoteFeedScript::pushCurrent() {
     int pushed = 0;
     for (int connection : m_market.pushConnections()) {
         if (!m_server.isOpen(connection)) continue;

@@ -19,7 +19,25 @@
 //   HQ_FINANCE 0x050C    field key at 16, value count at 20, floats from 24
 //   HQ_TREND 0x0301      i16 minutes at 16, StockOtherData at 20, the record at
 //                        44 (112 bytes), then price and cumulative volume per minute
-//   HQ_TICKS 0x060C      i32 count at 16, 24-byte ticks from 20
+//   HQ_TICKS 0x060C      i32 count at 16, 24-byte ticks from 20, oldest first
+//                        (answered as ticksAnswerType, 0x060C or 0x0603): the
+//                        asked count ending that many ticks (the offset at 30)
+//                        before the newest; offset 0xFFFF: the day's first ticks
+//   HQ_TREND_EX 0x0303   i16 minutes at 16, buy and sell volume per minute from 20
+//   HQ_HIS_TREND 0x0304, HQ_HIS_TREND_INDEX 0x0309  the whole past day of the
+//                        date at 28 (yyyymmdd, before the market's day):
+//                        that day's previous close at 20, its record at 24
+//                        (112 bytes), i16 241 at 136, 20-byte minutes from
+//                        140: price, cumulative volume, the average's offset
+//                        from the previous close in ten-thousandths (float,
+//                        0x0309 only), 8 bytes 0
+//   HQ_INDEX_TREND_MAIN 0x0702 to 0x0706  indexes only: the 80-byte index
+//                        record at 16, i16 minutes at 96, from 100 price and
+//                        cumulative volume, then by type: 0x0702 average
+//                        offset, rising and falling trend (i16 each, 2 bytes
+//                        0); 0x0704 ADL; 0x0705 2 bytes 0, rising and falling
+//                        trend, 2 bytes 0; 0x0706 buy and sell volume
+//   HQ_FUTURES_DATA 0x060B  futures: i16 minutes at 16, open interest from 20
 //   HQ_DAY_DATA 0x040A   u32 count at 16, 32-byte day bars from 20 (the
 //                        asked number of days up to the market's day)
 //   HQ_REALINFO_LIST 0x050A  i32 count at 16, 8 bytes unread, then per
@@ -27,8 +45,11 @@
 //   HQ_REALINFO_CONTENT 0x050B  the text of the title whose index is the
 //                        request's first 4 private-key bytes: i32 length at
 //                        16, GBK from 20
-//   trendAnswerType 0x030B  the time-share answer with prices only: the
-//                        layout of 0x0301 to 155, then n prices from 164
+//   trendAnswerType      what answers HQ_TREND: 0x0301 as above; 0x030A the
+//                        layout of 0x0301 to 155, base price at 156, from 164
+//                        u16 price offset, 2 bytes, volume; 0x030B prices
+//                        only from 164; 0x030C u32 news count at 160, the
+//                        volumes from 164, then the company-data times
 //   HQ_RANKING 0x0203    one page of the securities of the report type (the
 //                        Shanghai/Shenzhen shares for block kinds 0x0400 and
 //                        0x0800) ordered by the asked column: i16 count at 16,
@@ -41,11 +62,13 @@
 // A code the market does not hold is answered HQ_NO_DATA (the head alone).
 //
 // Tests can have the next answer of a type cut, garbled, split in two writes
-// or held back until released.
+// or held back until released; a cut or garble also hits the answer to a
+// packet of that type inside a composite.
 #include "QuoteMarket.h"
 #include "TestServer.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -113,8 +136,28 @@ public:
     const std::vector<const Security*>& pushCodes(int connection) const;
     std::vector<int> pushConnections() const;
 
-    // The type of the time-share answers: HQ_TREND 0x0301, or 0x030B.
+    // The type of the time-share answers: 0x0301, 0x030A, 0x030B or 0x030C.
     std::uint16_t trendAnswerType = 0x0301;
+    // The type of the tick answers: 0x060C or 0x0603.
+    std::uint16_t ticksAnswerType = 0x060C;
+    // When set, each answer inside a composite passes through it (with the
+    // type of the packet it answers) before the composite is put together.
+    std::function<void(std::uint16_t, std::string&)> alterInner;
+    // The figures of a day (the market's is day(); earlier days below it).
+    std::int32_t priceOn(const Security& s, int day, int minute) const;
+    std::string marketRecordOn(const Security& s, int day, int minute) const;
+    // An index's figures at a minute: the average's offset from the previous
+    // close (ten-thousandths), the rising and falling trends, the ADL.
+    std::int32_t averageOffset(const Security& s, int day, int minute) const;
+    static std::int32_t riseTrend(int minute);
+    static std::int32_t fallTrend(int minute);
+    static std::int32_t indexAdl(int minute);
+    // Buy and sell volume of a cumulative volume.
+    static std::uint32_t buyVolume(std::uint32_t total);
+    static std::uint32_t sellVolume(std::uint32_t total);
+    static std::uint32_t openInterest(int minute);
+    // The time (hhmmss) of a company-data title.
+    static std::int32_t realInfoTime(int index);
     // A company-data title of a security and its text, UTF-8.
     static std::string realInfoTitle(int index);
     std::string realInfoText(const Security& s, int index) const;
@@ -128,6 +171,10 @@ private:
     std::string financeAnswer(const std::string& request) const;
     std::string trendAnswer(const std::string& request) const;
     std::string ticksAnswer(const std::string& request) const;
+    std::string buySellAnswer(const std::string& request) const;
+    std::string indexAnswer(const std::string& request) const;
+    std::string pastDayAnswer(const std::string& request) const;
+    std::string futuresAnswer(const std::string& request) const;
     std::string dayDataAnswer(const std::string& request) const;
     std::string realInfoListAnswer(const std::string& request) const;
     std::string realInfoContentAnswer(const std::string& request) const;
@@ -164,6 +211,8 @@ public:
     // Steps the market and pushes to every open connection with codes;
     // returns the number of connections pushed to.
     int pushUpdates();
+    // Pushes the market as it stands, without stepping (after setMinute or newDay).
+    int pushCurrent();
     // Sends the answers held back; returns how many.
     int releaseDelayed();
 
@@ -173,6 +222,8 @@ private:
         std::size_t bytes = 0;
     };
     std::vector<std::string> serve(const QuoteFrame& frame);
+    // 0x7FFF over the count at 16.
+    static void garble(std::string& answer);
 
     TestServer& m_server;
     QuoteFeed& m_market;

@@ -1,0 +1,336 @@
+// End to end over loopback: time-share pages of the test server's market send
+// their composite requests, take the answers of every kind (day minutes in
+// each of their forms, index minutes by lower-pane mode, past days, futures
+// open interest, finance fields, ticks) and then a trading day of pushes
+// driven on the virtual clock, with a gap and the next day's opening.
+#include "ChartTestSupport.h"
+#include "charts/QMBCPriceAVG.h"
+#include "comm/ManagerTestSupport.h"
+#include "core/QuoteHeader.h"
+#include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
+#include "platform/VirtualRunLoop.h"
+#include "testserver/QuoteFeed.h"
+#include "testserver/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <any>
+
+using testserver::Channel;
+using testserver::QuoteFeed;
+using testserver::QuoteFeedScript;
+using testsupport::processEventsUntil;
+
+namespace {
+
+// A quote message window on the time-share page of a security, on the
+// connection manager, with its chart.
+struct Page {
+    Page(const testserver::Security& security, std::int16_t display, std::int16_t lowerMode, std::int32_t fiveDay)
+        : stock(charttest::stockOf(security, fiveDay)) {
+        window.SetCommDataManager(g_pComm.get());
+        window.m_ShowNowAndTrace = display;
+        window.Create(QMBCOrvRectMake(0, 0, 1024, 700), MENU_HQ_TREND, &stock, nullptr, 0, 1);
+        window.SetView(&view);
+        chart = dynamic_cast<QMBCFenshiAnalysis*>(window.GetFenShiObj()->GetFenshiObj());
+        if (chart && lowerMode != 0) {
+            chart->m_pPrice->setM_nLiangBi(lowerMode);
+            chart->SetSize();
+        }
+    }
+    QImage render() {
+        QImage image(1024, 700, QImage::Format_ARGB32_Premultiplied);
+        image.fill(0xFF000000);
+        platform::CGContext ctx(image);
+        platform::UIGraphicsContextScope scope(&ctx);
+        window.DrawSelf();
+        return image.convertToFormat(QImage::Format_RGB32);
+    }
+    StockUserInfo stock;
+    mkttest::PlainView view;
+    QMBCMsgWnd window;
+    QMBCFenshiAnalysis* chart = nullptr;
+};
+
+class FenshiLoopbackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.listen(Channel::Quote, 0));
+        QMBCCommDataManager::InitAllComm();
+        QMBCCommDataManager::SetHQAddress("127.0.0.1", server.port(Channel::Quote), true);
+        g_pComm->Add(&wire);
+        QMBCCommDataManager::InitComm(nullptr, 0);
+        ASSERT_TRUE(processEventsUntil([&] { return !wire.received().empty(); })) << "the login is answered";
+        connection = server.lastConnection(Channel::Quote);
+    }
+    void TearDown() override { g_pComm->Remove(&wire); }
+
+    static platform::VirtualRunLoop& loop() { return static_cast<platform::VirtualRunLoop&>(platform::runLoop()); }
+    const testserver::Security& security(std::uint16_t type, const char* code) const {
+        const testserver::Security* s = market.find(type, code);
+        EXPECT_TRUE(s) << code;
+        return *s;
+    }
+    // The page's request goes out; true once its composite answer has been
+    // handled (the finance fields that lead it have arrived).
+    bool request(Page& page) {
+        page.window.m_fCaiWuPerIncome = 0;
+        page.window.RequestData(&page.stock);
+        loop().advance(0.06);
+        return processEventsUntil([&] { return page.window.m_fCaiWuPerIncome != 0; });
+    }
+    std::vector<std::int32_t> prices(const testserver::Security& s, int day, int to) const {
+        std::vector<std::int32_t> out;
+        for (int m = 0; m < to; ++m) out.push_back(market.priceOn(s, day, m));
+        return out;
+    }
+    static std::vector<std::int32_t> first(const QMBCFenshiAnalysis::Series& s, int n) { return {s.begin(), s.begin() + n}; }
+
+    charttest::ChartHome home;
+    testserver::TestServer server{mgrtest::kKey};
+    QuoteFeed market;
+    QuoteFeedScript script{server, market};
+    mgrtest::ScopedComm comm;
+    mgrtest::RecordingListener wire;
+    int connection = 0;
+};
+
+}  // namespace
+
+TEST_F(FenshiLoopbackTest, StockPagesTakeTheirAnswersThenADayOfPushes) {
+    const testserver::Security& s = security(0x1101, "600035");
+    // The chart alone, and the chart beside the quote panel with tick rows;
+    // five days' volume in lots, so that the ratio comes in hundredths.
+    Page chart(s, 0, 1, 10'800);
+    Page ticks(s, 1, 0, 10'800);
+    ASSERT_TRUE(chart.chart && ticks.chart);
+    const int n = market.minute() + 1;
+    for (Page* page : {&chart, &ticks}) {
+        ASSERT_TRUE(request(*page));
+        ASSERT_EQ(page->chart->m_nValueNum, n);
+        EXPECT_EQ(page->chart->m_nCommState, 1);
+        EXPECT_EQ(first(page->chart->m_pPriceValues, n), prices(s, 0, n));
+        EXPECT_EQ(page->chart->m_lTotalVol, static_cast<double>(market.volumeAt(s, n - 1)));
+        EXPECT_EQ(page->window.m_fCaiWuPerIncome, market.financeField(s, 34));
+        EXPECT_EQ(page->window.m_fCaiWuLiuTong, market.financeField(s, 8));
+    }
+    EXPECT_EQ(ticks.window.m_ptraData[14].m_nTime, n - 1) << "the newest page of ticks";
+    EXPECT_EQ(ticks.window.m_ptraData[14].m_lCurrent, market.volumeAt(s, n - 1));
+    ASSERT_EQ(market.pushCodes(connection).size(), 1u) << "the composite registered the security for pushes";
+
+    // The day goes on by pushes, one a minute on the virtual clock: minutes
+    // 151 to 153 are never pushed, and after the close the next day opens.
+    platform::Timer clock;
+    clock.start(60, true, [&] {
+        if (market.minute() == 150) {
+            market.setMinute(154);
+            script.pushCurrent();
+        } else if (market.minute() == QuoteFeed::kMinutes - 1) {
+            market.newDay();
+            script.pushCurrent();
+        } else {
+            script.pushUpdates();
+        }
+    });
+    while (market.minute() < QuoteFeed::kMinutes - 1) {
+        loop().advance(60);
+        const int expected = market.minute() + 1;
+        ASSERT_TRUE(processEventsUntil([&] {
+            return chart.chart->m_nValueNum == expected && ticks.chart->m_nValueNum == expected;
+        })) << market.minute();
+    }
+    for (Page* page : {&chart, &ticks}) {
+        EXPECT_EQ(page->chart->m_nCommState, 2);
+        for (int m = 0; m < QuoteFeed::kMinutes; ++m) {
+            const bool gap = m >= 151 && m <= 153;
+            EXPECT_EQ(page->chart->m_pPriceValues[static_cast<std::size_t>(m)], market.priceAt(s, gap ? 150 : m)) << m;
+        }
+        EXPECT_EQ(page->chart->m_pChengJiaoValues[154],
+                  static_cast<std::int32_t>(market.volumeAt(s, 154) - market.volumeAt(s, 150)))
+            << "the volume of the unpushed minutes lands on the first pushed one";
+        EXPECT_EQ(page->chart->m_lTotalVol, static_cast<double>(market.volumeAt(s, 240)));
+        EXPECT_EQ(page->chart->m_pLiangBiValues[240], page->chart->VolumeRatio(market.volumeAt(s, 240), 240));
+        EXPECT_GT(page->chart->m_pLiangBiValues[240], 0);
+    }
+    const StockTick& newest = ticks.window.m_ptraData[ticks.chart->m_uTraceCount - 1];
+    EXPECT_EQ(newest.m_nTime, 240);
+    EXPECT_EQ(newest.m_lCurrent, market.volumeAt(s, 240)) << "pushed ticks carry the day's volume";
+    EXPECT_EQ(newest.m_lNewPrice, market.priceAt(s, 240));
+    EXPECT_EQ(chart.window.m_ptraData[14].m_nTime, 0) << "no ticks where none are shown";
+
+    const QImage day = chart.render();
+    if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) day.save(QString(dir) + "/fenshi_loopback_day.png");
+
+    loop().advance(60);
+    ASSERT_TRUE(processEventsUntil([&] { return chart.chart->m_nValueNum == 1; })) << "the next day opens";
+    EXPECT_EQ(market.day(), 1);
+    EXPECT_EQ(chart.chart->m_pPriceValues[0], market.priceAt(s, 0));
+    EXPECT_EQ(chart.chart->m_lTotalVol, static_cast<double>(market.volumeAt(s, 0)));
+}
+
+TEST_F(FenshiLoopbackTest, IndexPagesTakeTheirMinutesAndPushesByLowerPaneMode) {
+    struct Case {
+        const char* code;
+        std::int16_t mode;
+        std::vector<std::int32_t> QMBCFenshiAnalysis::*series;
+        std::function<std::int32_t(const QuoteFeed&, const testserver::Security&, int)> expected;
+    };
+    const auto trend = [](const QuoteFeed&, const testserver::Security&, int m) {
+        return QuoteFeed::riseTrend(m) - QuoteFeed::fallTrend(m);
+    };
+    const Case cases[] = {
+        {"1A0001", 0, &QMBCFenshiAnalysis::m_pLiangBiValues, trend},
+        {"1A0002", 3, &QMBCFenshiAnalysis::m_pADLValues,
+         [](const QuoteFeed&, const testserver::Security&, int m) { return QuoteFeed::indexAdl(m); }},
+        {"1A0002", 4, &QMBCFenshiAnalysis::m_pDuoKongValues, trend},
+        {"1A0002", 5, &QMBCFenshiAnalysis::m_pBuyValues,
+         [](const QuoteFeed& f, const testserver::Security& s, int m) {
+             return static_cast<std::int32_t>(QuoteFeed::buyVolume(f.volumeAt(s, m)));
+         }},
+        {"1A0002", 0, &QMBCFenshiAnalysis::m_pChengJiaoValues,
+         [](const QuoteFeed& f, const testserver::Security& s, int m) {
+             return static_cast<std::int32_t>(f.volumeAt(s, m) - (m > 0 ? f.volumeAt(s, m - 1) : 0));
+         }},
+    };
+    for (const Case& c : cases) {
+        const testserver::Security& s = security(0x1100, c.code);
+        Page page(s, 0, c.mode, 0);
+        ASSERT_TRUE(page.chart) << c.code;
+        ASSERT_TRUE(request(page)) << c.code << " mode " << c.mode;
+        const int n = market.minute() + 1;
+        ASSERT_EQ(page.chart->m_nValueNum, n) << c.code << " mode " << c.mode;
+        EXPECT_EQ(page.chart->m_nCommState, 1);
+        EXPECT_EQ(first(page.chart->m_pPriceValues, n), prices(s, 0, n)) << c.code << " mode " << c.mode;
+        for (int m : {0, n / 2, n - 1})
+            EXPECT_EQ((*page.chart.*c.series)[static_cast<std::size_t>(m)], c.expected(market, s, m))
+                << c.code << " mode " << c.mode << " minute " << m;
+
+        // Two minutes on by push: the skipped minute repeats, the pushed one is the market's.
+        market.step();
+        script.pushUpdates();
+        const int pushed = market.minute();
+        ASSERT_TRUE(processEventsUntil([&] { return page.chart->m_nValueNum == pushed + 1; })) << c.code;
+        EXPECT_EQ(page.chart->m_pPriceValues[static_cast<std::size_t>(pushed)], market.priceAt(s, pushed));
+        EXPECT_EQ(page.chart->m_pPriceValues[static_cast<std::size_t>(pushed - 1)], market.priceAt(s, pushed - 2));
+        if (c.mode != 0 || std::string(c.code) == "1A0001") {
+            EXPECT_EQ((*page.chart.*c.series)[static_cast<std::size_t>(pushed)], c.expected(market, s, pushed))
+                << c.code << " mode " << c.mode << ": the push continues the answer's curve";
+        }
+        market.setMinute(QuoteFeed::kStartMinute);
+    }
+}
+
+TEST_F(FenshiLoopbackTest, PastDayPageTakesThatDayAndAnnouncesIt) {
+    struct Case {
+        std::uint16_t type;
+        const char* code;
+        std::uint16_t request;
+    };
+    for (const Case& c : {Case{0x1101, "600035", HQ_HIS_TREND}, Case{0x1100, "1A0002", HQ_HIS_TREND_INDEX}}) {
+        const testserver::Security& s = security(c.type, c.code);
+        Page page(s, 5, 0, 0);
+        ASSERT_TRUE(page.chart);
+        page.window.SetHisActiveDate(20261211);
+        std::vector<std::string> notices;
+        platform::notificationCenter().addObserver(&notices, "HQHisTrendPage", [&](const platform::Notification& n) {
+            notices.push_back(std::any_cast<std::string>(n.object));
+        });
+        page.window.RequestData(&page.stock);
+        loop().advance(0.06);
+        const bool arrived = processEventsUntil([&] { return !notices.empty(); });
+        platform::notificationCenter().removeObserver(&notices);
+        ASSERT_TRUE(arrived) << c.code;
+        EXPECT_EQ(notices, std::vector<std::string>{"20261211"});
+        EXPECT_EQ(mkttest::u16At(server.quoteFrames().back().payload, 0), HQ_COMPOSITE);
+        ASSERT_EQ(page.chart->m_nValueNum, QuoteFeed::kMinutes) << c.code;
+        EXPECT_EQ(first(page.chart->m_pPriceValues, QuoteFeed::kMinutes), prices(s, -3, QuoteFeed::kMinutes))
+            << "three days before the market's day: " << c.code;
+
+        script.pushUpdates();
+        EXPECT_FALSE(processEventsUntil([&] { return page.chart->m_nCommState == 2; }, 0.2))
+            << "pushes stay away from a past day";
+        EXPECT_EQ(page.chart->m_nValueNum, QuoteFeed::kMinutes);
+    }
+}
+
+TEST_F(FenshiLoopbackTest, FuturesPageTakesOpenInterestByAnswerAndPush) {
+    const testserver::Security& s = security(0x4101, "IF2612");
+    Page page(s, 0, 0, 0);
+    ASSERT_TRUE(page.chart);
+    ASSERT_TRUE(request(page));
+    const int n = market.minute() + 1;
+    ASSERT_EQ(page.chart->m_nValueNum, n);
+    for (int m : {0, n - 1})
+        EXPECT_EQ(page.chart->m_pChiCangValues[static_cast<std::size_t>(m)], static_cast<std::int32_t>(QuoteFeed::openInterest(m)));
+    EXPECT_EQ(page.chart->m_stockInfo.m_lPrevClose, s.prevClose) << "the previous settlement";
+    script.pushUpdates();
+    ASSERT_TRUE(processEventsUntil([&] { return page.chart->m_nValueNum == n + 1; }));
+    EXPECT_EQ(page.chart->m_pChiCangValues[static_cast<std::size_t>(n)], static_cast<std::int32_t>(QuoteFeed::openInterest(n)));
+}
+
+TEST_F(FenshiLoopbackTest, EveryFormOfTheDayAnswerFillsTheSameChart) {
+    const testserver::Security& s = security(0x1101, "600035");
+    struct Case {
+        std::uint16_t answer;
+        bool prices, volumes;
+    };
+    for (const Case& c : {Case{0x030A, true, true}, Case{0x030C, false, true}, Case{0x030B, true, false}}) {
+        Page page(s, 1, 0, 0);
+        ASSERT_TRUE(page.chart);
+        market.trendAnswerType = c.answer;
+        market.ticksAnswerType = 0x0603;
+        ASSERT_TRUE(request(page)) << std::hex << c.answer;
+        const int n = market.minute() + 1;
+        ASSERT_TRUE(processEventsUntil([&] { return page.chart->m_nValueNum == n; })) << std::hex << c.answer;
+        if (c.prices) {
+            EXPECT_EQ(first(page.chart->m_pPriceValues, n), prices(s, 0, n)) << std::hex << c.answer;
+        }
+        if (c.volumes) {
+            EXPECT_EQ(page.chart->m_lTotalVol, static_cast<double>(market.volumeAt(s, n - 1))) << std::hex << c.answer;
+        }
+        if (c.answer == 0x030C) {
+            EXPECT_EQ(page.chart->m_pRealInfoFlag[0], 1) << "news of 09:00";
+            EXPECT_EQ(page.chart->m_pRealInfoFlag[31], 1) << "news of 10:01";
+            EXPECT_EQ(page.chart->m_pRealInfoFlag[92], 1) << "news of 11:02";
+            EXPECT_EQ(page.chart->m_pRealInfoFlag[120], 1) << "news of the lunch break";
+        }
+        EXPECT_EQ(page.window.m_ptraData[14].m_nTime, n - 1) << "ticks answered as 0x0603";
+    }
+}
+
+TEST_F(FenshiLoopbackTest, CutOrGarbledAnswersInsideTheCompositeAreDroppedAndTheNextComeWhole) {
+    const testserver::Security& s = security(0x1101, "600035");
+    struct Case {
+        const char* what;
+        std::uint16_t type;
+        QuoteFeedScript::Fault fault;
+        std::size_t bytes;
+    };
+    const Case cases[] = {
+        {"minutes cut inside the records", HQ_TREND, QuoteFeedScript::Fault::Cut, 400},
+        {"minutes cut inside the record", HQ_TREND, QuoteFeedScript::Fault::Cut, 100},
+        {"minutes with a garbled count", HQ_TREND, QuoteFeedScript::Fault::Garble, 0},
+        {"ticks with a garbled count", HQ_TICKS, QuoteFeedScript::Fault::Garble, 0},
+    };
+    for (const Case& c : cases) {
+        Page page(s, 1, 0, 0);
+        ASSERT_TRUE(page.chart);
+        script.setFault(c.type, c.fault, c.bytes);
+        ASSERT_TRUE(request(page)) << c.what;
+        const int n = market.minute() + 1;
+        if (c.type == HQ_TREND) {
+            EXPECT_EQ(page.chart->m_nValueNum, 0) << c.what;
+            EXPECT_EQ(page.chart->m_nCommState, 0) << c.what << ": not open to pushes";
+        } else {
+            EXPECT_EQ(page.window.m_ptraData[14].m_nTime, 0) << c.what;
+            EXPECT_EQ(page.chart->m_nValueNum, n) << c.what << ": the rest of the composite is taken";
+        }
+        ASSERT_TRUE(request(page)) << c.what;
+        EXPECT_EQ(page.chart->m_nValueNum, n) << c.what;
+        EXPECT_EQ(page.chart->m_nCommState, 1) << c.what;
+        EXPECT_EQ(page.window.m_ptraData[14].m_nTime, n - 1) << c.what;
+    }
+    EXPECT_EQ(server.connectionCount(Channel::Quote), 1);
+    EXPECT_TRUE(server.isOpen(connection));
+}
