@@ -39,14 +39,7 @@ struct Page {
             chart->SetSize();
         }
     }
-    QImage render() {
-        QImage image(1024, 700, QImage::Format_ARGB32_Premultiplied);
-        image.fill(0xFF000000);
-        platform::CGContext ctx(image);
-        platform::UIGraphicsContextScope scope(&ctx);
-        window.DrawSelf();
-        return image.convertToFormat(QImage::Format_RGB32);
-    }
+    QImage render() { return charttest::renderWindow(window, 1024, 700); }
     StockUserInfo stock;
     mkttest::PlainView view;
     QMBCMsgWnd window;

@@ -122,7 +122,15 @@ int main(int argc, char** argv) {
     testserver::QuoteFeed feed(market);
     testserver::QuoteFeedScript quotes(server, feed);
     QTimer pushes;
-    QObject::connect(&pushes, &QTimer::timeout, [&quotes] { quotes.pushUpdates(); });
+    // After the close the next trading day opens, so a long run keeps moving.
+    QObject::connect(&pushes, &QTimer::timeout, [&quotes, &feed] {
+        if (feed.minute() < testserver::QuoteFeed::kMinutes - 1) {
+            quotes.pushUpdates();
+            return;
+        }
+        feed.newDay();
+        quotes.pushCurrent();
+    });
     pushes.start(kPushIntervalMs);
 
     std::string error;
