@@ -1,5 +1,6 @@
 // Every indicator of the K-line panes computed over 10,000 day bars (the
 // goal: all of them together within 2 ms).
+#include "charts/QMBCDrawPKLine.h"
 #include "charts/QMBCTechMasterObj.h"
 
 #include <benchmark/benchmark.h>
@@ -52,5 +53,39 @@ void BM_OneIndicator10000Bars(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OneIndicator10000Bars)->DenseRange(1677, 1696)->Arg(21)->Arg(22)->Unit(benchmark::kMicrosecond);
+
+// The lower pane of the K-line page taking a newly chosen indicator over
+// 2,000 bars: computing every bar and the range of the visible ones.
+void BM_LowerPaneTakesIndicator2000Bars(benchmark::State& state) {
+    const auto data = bars(2000);
+    QMBCDrawPKLine pane(nullptr);
+    pane.SetTechType(22);
+    pane.SetDrawRect(QMBCOrvRect{0, 0, 1024, 160});
+    pane.OnUpdate(data.data(), 0, 2000);
+    const int types[] = {static_cast<int>(state.range(0)), 22};
+    int next = 0;
+    for (auto _ : state) {
+        pane.SetTechAnaObj(std::make_unique<QMBCTechMasterObj>(nullptr, types[next]), 1000, 2);
+        next ^= 1;
+        benchmark::DoNotOptimize(pane.m_lMaxValue);
+    }
+}
+BENCHMARK(BM_LowerPaneTakesIndicator2000Bars)->Arg(1677)->Arg(1689)->Arg(1692)->Unit(benchmark::kMicrosecond);
+
+// Scrolling the K-line pane one bar: the indicator's range over the visible bars.
+void BM_PaneScrollOneBar2000Bars(benchmark::State& state) {
+    const auto data = bars(2000);
+    QMBCDrawPKLine pane(nullptr);
+    pane.SetTechType(21);
+    pane.SetDrawRect(QMBCOrvRect{0, 0, 1024, 500});
+    pane.OnUpdate(data.data(), 0, 2000);
+    int first = 0;
+    for (auto _ : state) {
+        pane.ScrollTo(first);
+        first = (first + 1) % 1500;
+        benchmark::DoNotOptimize(pane.m_lMaxValue);
+    }
+}
+BENCHMARK(BM_PaneScrollOneBar2000Bars)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -180,7 +180,7 @@ int QMBCDrawPKLine::GetNeedDataNumber() const {
 }
 
 void QMBCDrawPKLine::Draw(QMBCOrvCDC* pDC) {
-    if (!pDC || !m_pTechObj || QMBIsRectEmpty(&m_rectDraw)) return;
+    if (!pDC || !m_pTechObj || !IsShow() || !IsDraw() || QMBIsRectEmpty(&m_rectDraw)) return;
     const QMBCOrvRect& r = m_rectDraw;
     pDC->SetDCAlpha(kGridFrameAlpha);
     const std::uint32_t back = style(&QMBCDisStyleObj::m_BackColor), white = style(&QMBCDisStyleObj::m_clWhite);
@@ -216,6 +216,100 @@ void QMBCDrawPKLine::Draw(QMBCOrvCDC* pDC) {
     if (m_nCurPoint >= 0 && m_bIsDrawTitle)
         m_pTechObj->DrawExplainText(pDC, QMBCOrvRect{w + 10, m_rectValue.top, m_rectValue.right, m_rectValue.bottom},
                                     m_nCurPoint, m_nDivide, m_nDecimal, this);
+    const char* name = m_pTechObj->GetName();
+    if (strncasecmp(name, "ZJLC", 4) == 0) DrawVolume_ZJLCTitle(pDC);
+    else if (strncasecmp(name, "OutFundHB", 8) == 0) DrawVolume_OUTFundHBTitle(pDC);
+    else if (strncasecmp(name, "OutFund", 6) == 0) DrawVolume_OUTFundTitle(pDC);
+}
+
+int QMBCDrawPKLine::GetHoriPos(QMBCOrvPoint point) const {
+    if (m_pPointPos.empty() || m_nKLineWidth == 0 || m_nHoriCellWidth <= 0 || m_nHoriCellNum <= 0) return -1;
+    const int x = point.x;
+    if (x < m_rectDraw.left) return m_nFirstPoint;
+    if (x > m_rectDraw.right) return m_nFirstPoint + m_nHoriCellNum - 1;
+    const int half = m_nKLineWidth / 2;
+    const int i = (x - m_pPointPos[0] - half) / m_nHoriCellWidth;
+    if (i <= 0) return m_nFirstPoint;
+    if (i - 1 < m_nHoriCellNum && x < m_pPointPos[static_cast<std::size_t>(i) - 1] + half) return m_nFirstPoint + i - 1;
+    for (int j = i; j < m_nHoriCellNum; ++j)
+        if (!(m_pPointPos[static_cast<std::size_t>(j)] + half < x)) return m_nFirstPoint + j;
+    return m_nFirstPoint + m_nHoriCellNum - 1;
+}
+
+const char* QMBCDrawPKLine::GetTechName() const { return m_pTechObj ? m_pTechObj->GetName() : " "; }
+
+void QMBCDrawPKLine::RefreshValueRect() {
+    if (m_pMsgWnd) m_pMsgWnd->RefreshCtrl(m_rectValue);
+}
+
+void QMBCDrawPKLine::UpdateZJLCEx(const ZJLC* pRecords, int nSize, int nStart, int nEnd) {
+    m_lpZJLCData = pRecords;
+    m_nZJLCSize = nSize;
+    if (nSize <= 0 || !pRecords) return;
+    SetHoriPoints(nSize);
+    if (m_pTechObj) m_pTechObj->CalculateValue(pRecords, nStart, nSize);
+    if (nStart == 0) {
+        ScrollTo(nSize - m_nHoriCellNum);
+        return;
+    }
+    if (m_nHoriCellNum >= nSize && m_pTechObj) {
+        const std::int32_t oldMax = m_lMaxValue, oldMin = m_lMinValue;
+        m_pTechObj->CalcMaxMinValue(this, nStart, nEnd, 0);
+        m_lMinValue = m_pTechObj->GetMinValue();
+        m_lMaxValue = m_pTechObj->GetMaxValue();
+        if (m_lMaxValue != oldMax || m_lMinValue != oldMin)
+            m_lMaxValue = RecalUnitMaxValue(m_lMaxValue - m_lMinValue) + m_lMinValue;
+    }
+}
+
+// ---- Title texts of money flow and funds ----
+
+int QMBCDrawPKLine::drawTitleTexts(QMBCOrvCDC* pDC, int nIndex, int x, bool bFund, bool bHB) {
+    const QMBCOrvRect& strip = m_rectValue;
+    const std::int32_t date = bFund ? static_cast<std::int32_t>(m_pData[nIndex].m_lDate)
+                                    : m_lpZJLCData[nIndex].m_lLabel;
+    const std::string dateText = std::to_string(date);
+    pDC->DrawText(dateText.c_str(), QMBCOrvRect{x, strip.top - 1, strip.right, strip.bottom}, 32,
+                  static_cast<std::uint32_t>(QMBCDisStyleObj::OrvRGB(255, 100, 100)));
+    x += pDC->GetTextExtent(dateText.c_str()).cx + 2;
+    for (int c = 0; c < m_pTechObj->m_nCurves; ++c) {
+        const std::string& name = m_pTechObj->m_strCurvesName[static_cast<std::size_t>(c)];
+        const std::int32_t* values = m_pTechObj->CurveValues(c);
+        if (name.empty() || name == " " || !values || nIndex >= m_pTechObj->m_nValueNum) continue;
+        if (x > strip.right) break;
+        const std::int32_t v = values[nIndex];
+        QMBCHqDataBuffer buffer;
+        const int unit = m_nDivide != 0 ? m_nDivide : 1;
+        const char* number = !bFund ? QMBCMsgWnd::LongToString(v, 0, unit, static_cast<std::int16_t>(m_nDecimal), &buffer)
+                             : bHB && c == 1 ? QMBCMsgWnd::LongToString(v, 0, unit, 2, &buffer, 5)
+                                             : QMBCMsgWnd::LongToString(v, 0, unit, static_cast<std::int16_t>(m_nDecimal), &buffer, 1);
+        const std::string text = name + (number ? number : "");
+        const int width = pDC->GetTextExtent(text.c_str()).cx;
+        if (v != kNoValue)
+            pDC->TextOut(x, strip.top, text.c_str(), static_cast<std::uint32_t>(m_pTechObj->m_pColorValue[static_cast<std::size_t>(c)]), 0);
+        x += width + 2;
+    }
+    return x;
+}
+
+void QMBCDrawPKLine::DrawVolume_ZJLCTitle(QMBCOrvCDC* pDC) {
+    if (!pDC || !m_pTechObj || !m_lpZJLCData || QMBIsRectEmpty(&m_rectValue)) return;
+    if (m_nCurPoint < 0 || m_nCurPoint >= m_nHoriPoints || m_nCurPoint >= m_nZJLCSize) return;
+    drawTitleTexts(pDC, m_nCurPoint, m_rectValue.left, false, false);
+}
+
+void QMBCDrawPKLine::DrawVolume_OUTFundTitle(QMBCOrvCDC* pDC) {
+    if (!pDC || !m_pTechObj || !m_pData || QMBIsRectEmpty(&m_rectValue) || (m_pMsgWnd && m_pMsgWnd->ShowSplit())) return;
+    if (m_nCurPoint < 0 || m_nCurPoint >= m_nHoriPoints) return;
+    const int x = drawTitleTexts(pDC, m_nCurPoint, 0, true, false);
+    if (m_nSecondPoint >= 0 && m_nSecondPoint < m_nHoriPoints) drawTitleTexts(pDC, m_nSecondPoint, x + 4, true, false);
+}
+
+void QMBCDrawPKLine::DrawVolume_OUTFundHBTitle(QMBCOrvCDC* pDC) {
+    if (!pDC || !m_pTechObj || !m_pData || QMBIsRectEmpty(&m_rectValue) || (m_pMsgWnd && m_pMsgWnd->ShowSplit())) return;
+    if (m_nCurPoint < 0 || m_nCurPoint >= m_nHoriPoints) return;
+    const int x = drawTitleTexts(pDC, m_nCurPoint, 0, true, true);
+    if (m_nSecondPoint >= 0 && m_nSecondPoint < m_nHoriPoints) drawTitleTexts(pDC, m_nSecondPoint, x + 4, true, true);
 }
 
 // ---- Bar drawings ----

@@ -47,6 +47,23 @@ public:
     int GetHoriCellWidth() const { return m_nHoriCellWidth; }
     int GetHoriCellNum() const { return m_nHoriCellNum; }
     int GetKLineWidth() const { return m_nKLineWidth; }
+    // Cells beyond the bars held: how many more bars would fill the pane.
+    int GetScreenNeedDataNumber() const { return m_nHoriCellNum - m_nHoriPoints; }
+    // The bar under an x: the first visible bar left of the pane, the last
+    // visible cell right of it; -1 without positions.
+    int GetHoriPos(QMBCOrvPoint point) const;
+    // The indicator's name, " " without one.
+    const char* GetTechName() const;
+    void SetDrawTitle(std::int8_t bDraw) { m_bIsDrawTitle = bDraw; }
+    void SetDrawName(std::int8_t bDraw) { m_bIsDrawName = bDraw; }
+    // Asks the window to redraw the value strip.
+    void RefreshValueRect();
+    // Money-flow records instead of bars (not owned).
+    void UpdateZJLCEx(const ZJLC* pRecords, int nSize, int nStart, int nEnd);
+    // Title texts of the money-flow and fund indicators at the cursor bar.
+    void DrawVolume_ZJLCTitle(QMBCOrvCDC* pDC);
+    void DrawVolume_OUTFundTitle(QMBCOrvCDC* pDC);
+    void DrawVolume_OUTFundHBTitle(QMBCOrvCDC* pDC);
 
     // Services of the indicators.
     void DrawKLine(QMBCOrvCDC* pDC, int nStart, int nValueNum);
@@ -83,4 +100,6 @@ private:
     // Whether the bar is drawn rising (hollow).
     bool IsRising(int nIndex) const;
     std::uint32_t VolumeOf(int nIndex) const;
+    // The date and the named curves' values of a bar from x on; the x after the last text.
+    int drawTitleTexts(QMBCOrvCDC* pDC, int nIndex, int x, bool bFund, bool bHB);
 };

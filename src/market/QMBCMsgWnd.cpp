@@ -53,6 +53,7 @@ const std::pair<const char*, std::uint32_t> kTechNames[] = {
     {"WVAD", 1686},
     {"RSI", 1687},
     {"WR", 1688},
+    {"W%R", 1688},  // the indicator's own name, as the last choice is saved
     {"SAR", 1694},
     {"KDJ", 1689},
     {"CCI", 1690},

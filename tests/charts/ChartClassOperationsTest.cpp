@@ -48,7 +48,7 @@ TEST(ChartClassOperationsTest, LongToDateReadsDatesAndMinuteForms) {
         {1051455, 2025, 1, 5, 14, 55},
         {19699999, 2025, 1, 1, 99, 99},  // the largest minute form; out-of-range fields as mktime makes them
         {120261211, 2026, 12, 11, 0, 0}, // taken modulo 100000000
-        {20380115, 2037, 1, 1, 1, 15},   // beyond what the time holds
+        {20380115, 2038, 1, 15, 0, 0},   // past 2038 as itself
     };
     for (const Case& c : cases) {
         QMBCOrvTime t = QMBCTechAnalysis::LongToDate(c.value);

@@ -35,6 +35,7 @@ std::vector<StockCompDayDataEx> series(int n) {
 
 TEST(KLinePaneScreenshotTest, PriceMacdAndKdjPanesMatchTheReferencePicture) {
     charttest::ChartHome home;
+    QMBCDrawPKLine::m_nZoomIndex = 2;  // as a new process has it; K-line pages change it
     const auto bars = series(160);
     const int n = static_cast<int>(bars.size());
     QMBCDrawPKLine price(nullptr), macd(nullptr), kdj(nullptr);

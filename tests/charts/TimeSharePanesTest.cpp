@@ -426,6 +426,7 @@ TEST(TraceBoxTest, ItemsByPageAndMarket) {
         auto* box = dynamic_cast<QMBCTraceBox*>(w.window.GetTraceBox());
         ASSERT_NE(box, nullptr);
         box->SetSize(QMBCOrvRectMake(0, 0, 800, 20));
+        box->Show(1);  // the K-line page hides it until it draws
         box->m_lTime.CopyStr("10:10");
         box->m_pValues = {7300, 70, 0, 7250, 123, 0, 0};
         RecordingCDC dc;

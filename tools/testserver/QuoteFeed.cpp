@@ -55,7 +55,11 @@ constexpr int kPriceStep = 10;              // 0.01 in thousandths
 constexpr int kSplitPauseMs = 20;
 constexpr std::size_t kTitleBytes = 256;
 constexpr std::size_t kDayRequestDays = 28;  // ReqDayData's day count
+constexpr std::size_t kDayRequestPerBar = 20;  // ReqDayData's base periods per bar
+constexpr std::size_t kDayRequestBegin = 24;   // bars already received
+constexpr std::size_t kDayRequestPeriod = 30;  // 0xC0 minute, 0x30 five-minute, 0x10 day
 constexpr int kMaxDays = 400;
+constexpr int kHistoryDays = 20 * 365;         // how far back the market's days go
 constexpr int kMarketYear = 2026, kMarketMonth = 12, kMarketDayOfMonth = 14;
 
 // Families and kinds of the market types.
@@ -763,6 +767,55 @@ std::string QuoteFeed::dayBar(const Security& s, int daysBack) const {
     return out;
 }
 
+std::string QuoteFeed::minuteBar(const Security& s, int barsBack, int minutesPerBar) const {
+    // Bars of the trading day, newest last; earlier days repeat the pattern
+    // around that day's close.
+    const int perDay = (kMinutes - 1) / minutesPerBar;
+    const int daysBack = barsBack / perDay;
+    const int slot = perDay - 1 - barsBack % perDay;
+    const int minute = (slot + 1) * minutesPerBar;  // minutes since the open at the bar's end
+    const int clock = minute <= 120 ? 9 * 60 + 30 + minute : 13 * 60 + (minute - 120);
+    const QDate date = QDate(kMarketYear, kMarketMonth, kMarketDayOfMonth).addDays(-daysBack);
+    const std::string day = dayBar(s, daysBack);
+    std::int32_t dayClose = 0;
+    std::memcpy(&dayClose, day.data() + 16, 4);
+    const double wave = 0.004 * std::sin((minute + 7.0 * indexOf(s)) / 11.0);
+    const auto close = static_cast<std::int32_t>(std::lround(dayClose * (1.0 + wave) / kPriceStep)) * kPriceStep;
+    const std::int32_t open = close - kPriceStep * ((minute + indexOf(s)) % 3 - 1);
+    std::string out;
+    put32(out, static_cast<std::uint32_t>(date.month() * 1000000 + date.day() * 10000 + clock / 60 * 100 + clock % 60));
+    for (std::int32_t v : {open, std::max(open, close) + kPriceStep, std::min(open, close) - kPriceStep, close})
+        put32(out, static_cast<std::uint32_t>(v));
+    put32(out, static_cast<std::uint32_t>(close / 10 * 3));
+    put32(out, static_cast<std::uint32_t>(100 * minutesPerBar * (20 + (barsBack * 7 + indexOf(s)) % 30)));
+    put32(out, 0);
+    return out;
+}
+
+std::string QuoteFeed::periodBar(const Security& s, int barsBack, int daysPerBar) const {
+    // A bar of several days: the days' first open, extremes, last close and sums.
+    std::int32_t open = 0, high = 0, low = 0, close = 0, amount = 0;
+    std::uint32_t volume = 0, date = 0;
+    for (int d = daysPerBar - 1; d >= 0; --d) {
+        const std::string day = dayBar(s, barsBack * daysPerBar + d);
+        std::int32_t v[7];
+        std::memcpy(v, day.data() + 4, sizeof v);
+        if (d == daysPerBar - 1) open = v[0], high = v[1], low = v[2];
+        high = std::max(high, v[1]);
+        low = std::min(low, v[2]);
+        close = v[3];
+        amount += v[4];
+        volume += static_cast<std::uint32_t>(v[5]);
+        std::memcpy(&date, day.data(), 4);
+    }
+    std::string out;
+    put32(out, date);
+    for (std::int32_t v : {open, high, low, close, amount}) put32(out, static_cast<std::uint32_t>(v));
+    put32(out, volume);
+    put32(out, 0);
+    return out;
+}
+
 std::string QuoteFeed::dayDataAnswer(const std::string& request) const {
     const Security* s = nullptr;
     if (request.size() >= kCodesAt + 20) {
@@ -771,10 +824,22 @@ std::string QuoteFeed::dayDataAnswer(const std::string& request) const {
         s = find(type, code);
     }
     if (!s) return noData(request);
-    const int days = std::min<int>(u16At(request, kDayRequestDays), kMaxDays);
+    const int perBar = std::max<int>(static_cast<std::int16_t>(u16At(request, kDayRequestPerBar)), 1);
+    const int period = static_cast<std::int16_t>(u16At(request, kDayRequestPeriod));
+    std::int32_t begin = 0;
+    std::memcpy(&begin, request.data() + kDayRequestBegin, 4);
+    begin = std::max(begin, 0);
+    const int minutesPerBar = period == 0xC0 ? 1 : period == 0x30 ? 5 * perBar : 0;
+    const int daysPerBar = minutesPerBar ? 0 : perBar;
+    // How many bars the market's history holds in that period.
+    const int history = minutesPerBar ? kHistoryDays / 10 * ((kMinutes - 1) / minutesPerBar) : kHistoryDays / daysPerBar;
+    const int asked = u16At(request, kDayRequestDays) / perBar;
+    const int bars = std::min({asked, kMaxDays, history - begin});
+    if (bars <= 0) return noData(request);
     std::string out = request.substr(0, kHead);
-    put32(out, static_cast<std::uint32_t>(days));
-    for (int back = days - 1; back >= 0; --back) out += dayBar(*s, back);
+    put32(out, static_cast<std::uint32_t>(bars));
+    for (int back = begin + bars - 1; back >= begin; --back)
+        out += minutesPerBar ? minuteBar(*s, back, minutesPerBar) : daysPerBar == 1 ? dayBar(*s, back) : periodBar(*s, back, daysPerBar);
     return out;
 }
 

@@ -38,8 +38,11 @@
 //                        0); 0x0704 ADL; 0x0705 2 bytes 0, rising and falling
 //                        trend, 2 bytes 0; 0x0706 buy and sell volume
 //   HQ_FUTURES_DATA 0x060B  futures: i16 minutes at 16, open interest from 20
-//   HQ_DAY_DATA 0x040A   u32 count at 16, 32-byte day bars from 20 (the
-//                        asked number of days up to the market's day)
+//   HQ_DAY_DATA 0x040A   u32 count at 16, 32-byte bars from 20: the asked
+//                        base periods / periods per bar, oldest first, ending
+//                        the asked number of bars before the newest; minute
+//                        (0xC0), five-minute multiples (0x30) or day multiples
+//                        (0x10); twenty years of days, then "no data"
 //   HQ_REALINFO_LIST 0x050A  i32 count at 16, 8 bytes unread, then per
 //                        company-data title i32 hhmmss and 256 bytes of GBK
 //   HQ_REALINFO_CONTENT 0x050B  the text of the title whose index is the
@@ -163,6 +166,10 @@ public:
     std::string realInfoText(const Security& s, int index) const;
     // The day bar of a security that many days before the market's day.
     std::string dayBar(const Security& s, int daysBack) const;
+    // A bar of minutesPerBar minutes (stamp mmddhhmm) that many bars before the market's last.
+    std::string minuteBar(const Security& s, int barsBack, int minutesPerBar) const;
+    // A bar of daysPerBar days that many bars back.
+    std::string periodBar(const Security& s, int barsBack, int daysPerBar) const;
 
 private:
     std::string answerOne(int connection, const std::string& request);
