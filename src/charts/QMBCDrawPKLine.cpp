@@ -227,11 +227,10 @@ int QMBCDrawPKLine::GetHoriPos(QMBCOrvPoint point) const {
     const int x = point.x;
     if (x < m_rectDraw.left) return m_nFirstPoint;
     if (x > m_rectDraw.right) return m_nFirstPoint + m_nHoriCellNum - 1;
+    // The first cell whose body's right edge is not left of x: a touch on a
+    // body, or in the gap before it, is that bar.
     const int half = m_nKLineWidth / 2;
-    const int i = (x - m_pPointPos[0] - half) / m_nHoriCellWidth;
-    if (i <= 0) return m_nFirstPoint;
-    if (i - 1 < m_nHoriCellNum && x < m_pPointPos[static_cast<std::size_t>(i) - 1] + half) return m_nFirstPoint + i - 1;
-    for (int j = i; j < m_nHoriCellNum; ++j)
+    for (int j = 0; j < m_nHoriCellNum; ++j)
         if (!(m_pPointPos[static_cast<std::size_t>(j)] + half < x)) return m_nFirstPoint + j;
     return m_nFirstPoint + m_nHoriCellNum - 1;
 }
