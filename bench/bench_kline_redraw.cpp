@@ -4,24 +4,18 @@
 // 2,000 day bars held and the cursor line on. Argument: the lower pane's
 // indicator (22 volume, 1677 MACD, 1689 KDJ). The goal is at most 8 ms a
 // redraw on one core.
-#include "charts/ChartObjects.h"
+#include "ChartBenchHome.h"
 #include "charts/QMBCTechAnalysis.h"
-#include "core/QMBCDisStyleObj.h"
-#include "core/QMBCMacFilePath.h"
 #include "market/QMBCFenShiObj.h"
 #include "market/QMBCMsgWnd.h"
-#include "platform/QtRunLoop.h"
 #include "platform/graphics/CGContext.h"
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,42 +25,6 @@ namespace {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int kBars = 2000;
-
-// What a chart page needs of the program's start-up.
-class Home {
-public:
-    Home() {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        char pattern[] = "/tmp/qmbbench-XXXXXX";
-        if (const char* dir = mkdtemp(pattern)) m_dir = dir;
-        setenv("QMB_DOCUMENTS", (m_dir + "/Documents").c_str(), 1);
-        m_app = std::make_unique<QGuiApplication>(m_argc, m_argv);
-        platform::setRunLoop(&m_loop);
-        QMBCMacFilePath::ResetPathCache();
-        g_pDefStyle = std::make_unique<QMBCDisStyleObj>();
-        g_pDefStyle->InitStyle();
-        g_pDefStyle->CalcFontSize();
-        InstallChartObjectMakers();
-    }
-    const std::string& folder() const { return m_dir; }
-
-private:
-    int m_argc = 1;
-    char m_name[8] = "bench";
-    char* m_argv[2] = {m_name, nullptr};
-    std::string m_dir;
-    std::unique_ptr<QGuiApplication> m_app;
-    platform::QtRunLoop m_loop;
-};
-
-void startOnce() {
-    static Home* home = new Home;
-    static const bool cleanup = std::atexit([] {
-        std::error_code ignored;
-        if (!home->folder().empty()) std::filesystem::remove_all(home->folder(), ignored);
-    }) == 0;
-    (void)cleanup;
-}
 
 std::string answerOf(std::int32_t key, const CodeInfo& code) {
     std::string out(20, '\0');
@@ -92,7 +50,7 @@ std::string answerOf(std::int32_t key, const CodeInfo& code) {
 }
 
 void BM_KLinePageRedraw1024x768(benchmark::State& state) {
-    startOnce();
+    ChartBenchHome::Start();
     StockUserInfo stock{};
     stock.m_ciStockCode.m_cCodeType = 0x1101;
     std::memcpy(stock.m_ciStockCode.m_cCode, "600000", 6);

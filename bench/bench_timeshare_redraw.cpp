@@ -3,7 +3,7 @@
 // the volume pane and the volume-ratio pane of a Shanghai stock with a full
 // day of 241 minutes from the test server's market. The goal is at most
 // 4 ms a redraw on one core.
-#include "charts/ChartObjects.h"
+#include "ChartBenchHome.h"
 #include "charts/QMBCFenshiAnalysis.h"
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBCMacFilePath.h"
@@ -37,53 +37,26 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr std::uint32_t kVolumeRatioMenu = 1642;
 
-// The program's start-up, cut down to what a chart page needs.
-class Home {
-public:
-    Home() {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        setenv("TZ", "Asia/Shanghai", 0);
-        char pattern[] = "/tmp/qmbbench-XXXXXX";
-        if (const char* dir = mkdtemp(pattern)) m_dir = dir;
-        setenv("QMB_DOCUMENTS", (m_dir + "/Documents").c_str(), 1);
-        m_app = std::make_unique<QGuiApplication>(m_argc, m_argv);
-        platform::setRunLoop(&m_loop);
-        QMBCMacFilePath::ResetPathCache();
-        g_pDefStyle = std::make_unique<QMBCDisStyleObj>();
-        g_pDefStyle->InitStyle();
-        g_pDefStyle->CalcFontSize();
-        g_pStockTypeEx = std::make_unique<QMBStockTypeEx>();
-        g_pDealInitStock = std::make_unique<QMBCDealInitStock>();
-        InstallChartObjectMakers();
-        for (testserver::MarketBlockData block : testserver::QuoteMarket::Small().blocks) {
-            if (block.date == 0) block.date = 20261214;
-            const std::string bytes = block.bytes();
-            g_pDealInitStock->AddMarketData(bytes.data(), static_cast<int>(block.stocks.size()),
-                                            static_cast<int>(bytes.size()));
-            for (const auto& kind : block.kinds) {
-                auto type = std::make_unique<StockType>();
-                std::memset(type.get(), 0, sizeof(StockType));
-                type->m_nStockType = kind.type;
-                type->m_nPriceUnit = 1000;
-                type->m_nTotalTime = kind.totalMinutes;
-                for (std::size_t i = 0; i < kind.sessions.size() && i < 11; ++i)
-                    type->m_nNewTimes[i] = HSTypeTime{static_cast<std::int16_t>(kind.sessions[i].first),
-                                                      static_cast<std::int16_t>(kind.sessions[i].second)};
-                g_pStockTypeEx->AddAndReplace(std::move(type));
-            }
+// The market's code tables and trading times, loaded once.
+void loadMarket() {
+    for (testserver::MarketBlockData block : testserver::QuoteMarket::Small().blocks) {
+        if (block.date == 0) block.date = 20261214;
+        const std::string bytes = block.bytes();
+        g_pDealInitStock->AddMarketData(bytes.data(), static_cast<int>(block.stocks.size()),
+                                        static_cast<int>(bytes.size()));
+        for (const auto& kind : block.kinds) {
+            auto type = std::make_unique<StockType>();
+            std::memset(type.get(), 0, sizeof(StockType));
+            type->m_nStockType = kind.type;
+            type->m_nPriceUnit = 1000;
+            type->m_nTotalTime = kind.totalMinutes;
+            for (std::size_t i = 0; i < kind.sessions.size() && i < 11; ++i)
+                type->m_nNewTimes[i] = HSTypeTime{static_cast<std::int16_t>(kind.sessions[i].first),
+                                                  static_cast<std::int16_t>(kind.sessions[i].second)};
+            g_pStockTypeEx->AddAndReplace(std::move(type));
         }
     }
-    // The program lives as long as the process; only its folder is removed.
-    const std::string& folder() const { return m_dir; }
-
-private:
-    int m_argc = 1;
-    char m_name[8] = "bench";
-    char* m_argv[2] = {m_name, nullptr};
-    std::string m_dir;
-    std::unique_ptr<QGuiApplication> m_app;
-    platform::QtRunLoop m_loop;
-};
+}
 
 // A time-share page of the market's first Shanghai stock, its series filled
 // with the whole day's minutes.
@@ -147,14 +120,11 @@ private:
     QMBCMsgWnd m_window;
 };
 
-// Made once and kept: the application object must outlive every drawing.
 void startOnce() {
-    static Home* home = new Home;
-    static const bool cleanup = std::atexit([] {
-        std::error_code ignored;
-        if (!home->folder().empty()) std::filesystem::remove_all(home->folder(), ignored);
-    }) == 0;
-    (void)cleanup;
+    if (!ChartBenchHome::Start()) return;
+    g_pStockTypeEx = std::make_unique<QMBStockTypeEx>();
+    g_pDealInitStock = std::make_unique<QMBCDealInitStock>();
+    loadMarket();
 }
 
 // 0 the whole page as its host view draws it; the pieces alone, to see
