@@ -75,9 +75,7 @@ std::string longText(std::int32_t value, std::int32_t close, std::int32_t unit, 
 // of the market at that price; 0 without a best price.
 std::int32_t levelPrice(std::int32_t best, bool buy, int level, std::int32_t unit, std::uint16_t market) {
     if (best <= 0) return 0;
-    const float tick = QMBCDealInitStock::GetBSPriceDifference(static_cast<float>(static_cast<double>(best) / unit), market);
-    // The tick is a float: 0.01 × 1000 comes out a hair below 10, so round it.
-    const auto step = static_cast<std::int64_t>(std::llround(static_cast<double>(unit) * tick));
+    const std::int64_t step = QMBCDealInitStock::GetBSPriceStep(best, unit, market);
     return clamp32(std::int64_t{best} + (buy ? -1 : 1) * std::int64_t{level - 1} * step);
 }
 

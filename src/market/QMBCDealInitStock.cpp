@@ -16,6 +16,7 @@
 #include "market/QuoteRecords.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -486,4 +487,10 @@ float QMBCDealInitStock::GetBSPriceDifference(float fPrice, std::uint16_t nMarke
     for (std::size_t i = 0; i < std::size(kPriceTable); ++i)
         if (fPrice <= kPriceTable[i]) return kTicks[i];
     return kAboveTable;
+}
+
+std::int32_t QMBCDealInitStock::GetBSPriceStep(std::int32_t lPrice, std::int32_t nUnit, std::uint16_t nMarket) {
+    if (nUnit <= 0) return 0;
+    const float tick = GetBSPriceDifference(static_cast<float>(static_cast<double>(lPrice) / nUnit), nMarket);
+    return static_cast<std::int32_t>(std::lround(static_cast<double>(nUnit) * tick));
 }

@@ -125,6 +125,9 @@ public:
     // The price tick of a price: 0.05 for bonds (kind 3), else from the
     // price table; 0.001 above 9995.
     static float GetBSPriceDifference(float fPrice, std::uint16_t nMarket);
+    // The same tick in the whole units of a price (`nUnit` per yuan), rounded:
+    // the float tick times the unit can land a hair below the whole number.
+    static std::int32_t GetBSPriceStep(std::int32_t lPrice, std::int32_t nUnit, std::uint16_t nMarket);
 
     // ---- Code search ----
     // Local search by code (text starting with a digit) or pinyin initials

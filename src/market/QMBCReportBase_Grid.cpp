@@ -374,10 +374,7 @@ Cell hongKongCell(const QMBUserNewReportData& row, const ShareRealTimeData& data
     const CodeInfo code = row.Stock.m_ciStockCode;
     const std::int32_t lot = std::max(wnd ? wnd->GetStockHKHand(&code) : 1, 1);
     const std::int32_t unit = f.unit();
-    const auto step = [&](std::int32_t p) {
-        return clamp32(unit * double(QMBCDealInitStock::GetBSPriceDifference(static_cast<float>(double(p) / unit),
-                                                                            code.m_cCodeType)));
-    };
+    const auto step = [&](std::int32_t p) { return QMBCDealInitStock::GetBSPriceStep(p, unit, code.m_cCodeType); };
     const std::int32_t buyCounts[5] = {h.m_lBuyCount1, h.m_lBuyCount2, h.m_lBuyCount3, h.m_lBuyCount4, h.m_lBuyCount5};
     const std::int32_t sellCounts[5] = {h.m_lSellCount1, h.m_lSellCount2, h.m_lSellCount3, h.m_lSellCount4,
                                         h.m_lSellCount5};

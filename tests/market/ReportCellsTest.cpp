@@ -134,20 +134,44 @@ TEST_F(ReportCellsTest, RowOfAMarketWithoutFormatterShowsNoText) {
     EXPECT_EQ(grid->pGrid->GetColorDataAt(0, 0), -1);
 }
 
-TEST_F(ReportCellsTest, HongKongDeeperBidIsOneTickBelowTheBid) {
+TEST_F(ReportCellsTest, HongKongDeeperLevelsAreWholeTicksFromTheBestPrices) {
+    // 0.01 as a float times 1000 is a hair below 10: the step must still be 10.
+    struct Case {
+        std::int32_t buy, sell;
+        std::int16_t column;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {57900, 58150, 10104, 57650},  // second bid, tick 0.25
+        {1500, 1510, 10104, 1490},     // second bid, tick 0.01
+        {1500, 1510, 10116, 1530},     // third ask, tick 0.01
+        {3000, 3025, 10106, 2950},     // third bid, tick 0.025
+    };
+    const CodeInfo code = mkttest::code(0x2101, "01001");
+    for (const Case& c : cases) {
+        HSHKStockRealTime hk{};
+        hk.m_lNewPrice = c.buy;
+        hk.m_lBuyPrice = c.buy;
+        hk.m_lSellPrice = c.sell;
+        hk.m_lIEP = c.buy;
+        QMBCHqDataBuffer expected;
+        QMBCMsgWnd::LongToString(c.expected, 0, 1000, QMBCMsgWnd::GetStockPriceDecimal(&code, 0), &expected);
+        const auto [text, colour] = cell(item(code, c.buy, bytesOf(hk)), c.column);
+        // The sign shows the side of the IEP; the level itself is what is checked here.
+        const auto unsigned_ = [](std::string t) {
+            return !t.empty() && (t.front() == '+' || t.front() == '-') ? t.substr(1) : t;
+        };
+        EXPECT_EQ(unsigned_(text), unsigned_(std::string(QMBBufferText(expected)))) << c.buy << " column " << c.column;
+    }
+}
+
+TEST_F(ReportCellsTest, HongKongDeeperBidBelowTheIepIsFalling) {
     HSHKStockRealTime hk{};
     hk.m_lNewPrice = 58000;
     hk.m_lBuyPrice = 57900;
     hk.m_lIEP = 58000;
-    const float tick = QMBCDealInitStock::GetBSPriceDifference(57.9f, 0x2101);
-    const std::int32_t second = 57900 - static_cast<std::int32_t>(1000 * tick);
-    QMBCHqDataBuffer expected;
-    const CodeInfo code = mkttest::code(0x2101, "01001");
-    QMBCMsgWnd::LongToString(second, 0, 1000, QMBCMsgWnd::GetStockPriceDecimal(&code, 0), &expected);
     const auto [text, colour] = cell(item(mkttest::code(0x2101, "01001"), 57000, bytesOf(hk)), 10104);
-    EXPECT_EQ("+" + text, std::string(QMBBufferText(expected)));
-    EXPECT_LT(second, 57900);
-    EXPECT_EQ(colour, kDown) << "below the IEP";
+    EXPECT_EQ(colour, kDown) << text;
 }
 
 TEST_F(ReportCellsTest, RowWithoutPreviousCloseKeepsItsDataCellsButGetsNameAndCode) {
