@@ -45,11 +45,6 @@ bool equalsNoCase(const CodeInfo& code, std::string_view text) {
     return true;
 }
 
-bool isShSzIndex(std::uint16_t type) {
-    const int kind = type & 0x000F;
-    return MarketFamily(type) == 0x1000 && (type & 0x0F00) != 0 && (kind == 0 || kind == 0xE);
-}
-
 }  // namespace
 
 QMBCFenshiAnalysis::QMBCFenshiAnalysis(const QMBCOrvRect& rect, QMBCMsgWnd* pMsgWnd)
@@ -120,7 +115,7 @@ void QMBCFenshiAnalysis::SetCurrentStock(const StockUserInfo* pStock) {
 int QMBCFenshiAnalysis::IsZhiShu(const CodeInfo* pCode) {
     if (!pCode) return 0;
     const bool composite = equalsNoCase(*pCode, "1A0001") || equalsNoCase(*pCode, "2A01");
-    const bool index = isShSzIndex(pCode->m_cCodeType) && !composite;
+    const bool index = IsShSzIndexMarket(pCode->m_cCodeType) && !composite;
     const int mode = m_pPrice ? m_pPrice->GetSubType() : 0;
     if ((index && mode != 0) || (composite && mode == 1) || (!index && !composite && mode > 2)) SetSize();
     return index ? 1 : 0;

@@ -48,11 +48,6 @@ constexpr int kFinanceFloat = 11157;
 constexpr int kNoMessage = -1;
 
 
-bool isShSzIndexType(std::uint16_t type) {
-    const int kind = type & 0x000F;
-    return MarketFamily(type) == 0x1000 && (type & 0x0F00) != 0 && (kind == 0 || kind == 0xE);
-}
-
 // Whether n records of the size starting at the offset lie inside the answer.
 bool fits(std::size_t length, std::size_t offset, std::int64_t n, std::size_t size) {
     if (n < 0) return false;
@@ -497,7 +492,7 @@ bool QMBCFenshiAnalysis::decodeTicks(const char* pData, std::size_t length) {
     std::memcpy(ticks.data(), pData + 20, ticks.size() * kTickBytes);
     int first = 0, k = n;
     if (n == m_uTraceCount) {
-        const bool index = isShSzIndexType(m_stockInfo.m_ciStockCode.m_cCodeType);
+        const bool index = IsShSzIndexMarket(m_stockInfo.m_ciStockCode.m_cCodeType);
         const std::int16_t newest = ticks.back().m_nTime;
         int j = n - 1;
         for (; j >= 0; --j) {

@@ -22,11 +22,6 @@ constexpr std::size_t kItemsAt = 20;
 constexpr std::uint16_t kNoExtrasFutures = 0x4650;
 constexpr std::size_t kTickRoom = 100;
 
-bool isShSzIndexType(std::uint16_t type) {
-    const int kind = type & 0x000F;
-    return MarketFamily(type) == 0x1000 && (type & 0x0F00) != 0 && (kind == 0 || kind == 0xE);
-}
-
 // The item's record as the market's struct; bytes the record lacks stay 0.
 template <class T>
 T recordAs(const RealTimeItem& item) {
@@ -248,7 +243,7 @@ int QMBCFenshiAnalysis::GetRealTimeData(const RealTimeItem& item, GeneralData* g
     };
     switch (MarketFamily(market)) {
     case 0x1000:
-        if (isShSzIndexType(market)) {
+        if (IsShSzIndexMarket(market)) {
             const auto r = recordAs<HSIndexRealTime>(item);
             head(r.m_lOpen, r.m_lMaxPrice, r.m_lMinPrice, r.m_lNewPrice);
             g[4] = static_cast<std::int32_t>(r.m_lTotal);

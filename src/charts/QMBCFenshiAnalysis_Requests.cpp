@@ -28,11 +28,6 @@ constexpr int kFinancePerShare = 11195;
 constexpr std::uint16_t kNoExtrasFutures = 0x4650;
 
 
-bool isShSzIndexType(std::uint16_t type) {
-    const int kind = type & 0x000F;
-    return MarketFamily(type) == 0x1000 && (type & 0x0F00) != 0 && (kind == 0 || kind == 0xE);
-}
-
 // "1A0001" and "2A01", any case, up to the first NUL.
 bool isCompositeCode(const CodeInfo& code) {
     const std::string_view own(code.m_cCode, strnlen(code.m_cCode, sizeof code.m_cCode));
@@ -112,7 +107,7 @@ std::unique_ptr<char[]> QMBCFenshiAnalysis::GetRequestData(const StockUserInfo* 
 }
 
 std::uint16_t QMBCFenshiAnalysis::SetIndexHisTrend(std::uint16_t nMarket) {
-    return isShSzIndexType(nMarket) ? HQ_HIS_TREND_INDEX : HQ_HIS_TREND;
+    return IsShSzIndexMarket(nMarket) ? HQ_HIS_TREND_INDEX : HQ_HIS_TREND;
 }
 
 std::unique_ptr<char[]> QMBCFenshiAnalysis::RequestHisTrend(const StockUserInfo* pStock, std::uint8_t nPacketIndex,

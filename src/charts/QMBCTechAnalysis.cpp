@@ -56,9 +56,7 @@ bool isIndexCode(const CodeInfo& code) {
     char text[7] = {};
     std::memcpy(text, code.m_cCode, 6);
     if (strcasecmp(text, "2A01") == 0 || strcasecmp(text, "1A0001") == 0) return true;
-    const std::uint16_t type = code.m_cCodeType;
-    const int kind = type & 0x000F;
-    return (type & 0xF000) == 0x1000 && (type & 0x0F00) != 0 && (kind == 0 || kind == 0xE);
+    return IsShSzIndexMarket(code.m_cCodeType);
 }
 
 bool fromCache(const StockCompDayDataEx& bar) {

@@ -50,9 +50,15 @@ inline constexpr std::size_t kStockInitPinyinBytes = 4;
 using StockUserInfoList = std::vector<std::unique_ptr<StockUserInfo>>;
 using StockInitInfoList = std::vector<std::unique_ptr<StockInitInfo>>;
 
-// Type and all six code characters equal.
 // The market family (stocks, Hong Kong, futures, …) of a market type.
 inline constexpr int MarketFamily(std::uint16_t market) { return market & 0xF000; }
+// A Shanghai or Shenzhen index: a stock-family market with an exchange and kind 0 or 0xE.
+inline constexpr bool IsShSzIndexMarket(std::uint16_t market) {
+    const int kind = market & 0x000F;
+    return MarketFamily(market) == 0x1000 && (market & 0x0F00) != 0 && (kind == 0 || kind == 0xE);
+}
+
+// Type and all six code characters equal.
 
 bool QMBSameCodeInfo(const CodeInfo& a, const CodeInfo& b);
 // The code characters up to the first zero byte, at most six.

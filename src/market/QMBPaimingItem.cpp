@@ -17,7 +17,7 @@ int kind(std::uint16_t m) { return m & 0x000F; }
 bool is465(std::uint16_t m) { return (m >> 4) == 0x465; }
 bool fewRankings(std::uint16_t m) { return is465(m) || MarketFamily(m) == 0x5000 || MarketFamily(m) == 0x8000; }
 bool isIndex(std::uint16_t m) {
-    return MarketFamily(m) == 0x1000 && (m & 0x0F00) != 0 && (kind(m) == 0 || kind(m) == 0xE);
+    return IsShSzIndexMarket(m);
 }
 
 struct MenuItem {
