@@ -75,6 +75,8 @@ struct WindowHighLow {
         : hh(static_cast<std::size_t>(std::max(count, 0))), ll(static_cast<std::size_t>(std::max(count, 0))) {
         if (n < 1) return;
         std::vector<int> highs, lows;  // monotonic queues of bar indexes
+        highs.reserve(static_cast<std::size_t>(count));
+        lows.reserve(static_cast<std::size_t>(count));
         std::size_t hFront = 0, lFront = 0;
         for (int t = 0; t < count; ++t) {
             while (highs.size() > hFront && H(p, highs.back()) <= H(p, t)) highs.pop_back();
@@ -244,17 +246,23 @@ void QMBCTechMasterObj::CalculateValueBOLL(const Bar* p, int nStart, int nEnd) {
     if (!InValues(nStart, nEnd) || !ParamsValid() || m_nCurves < 3) return;
     const int N = m_pParamValue[0], k = m_pParamValue[1];
     const PrefixSum close(nEnd, [p](int t) { return C(p, t); });
+    // Sums of squares kept exactly, so each window's deviation costs the same whatever N is:
+    // sum (c - mb)^2 = sum c^2 - 2 mb sum c + N mb^2.
+    std::vector<__int128> squaresTo(static_cast<std::size_t>(nEnd) + 1, 0);
+    for (int t = 0; t < nEnd; ++t) {
+        const __int128 c = C(p, t);
+        squaresTo[static_cast<std::size_t>(t) + 1] = squaresTo[static_cast<std::size_t>(t)] + c * c;
+    }
     for (int a = nStart; a < nEnd; ++a) {
         if (a < N - 1) {
             CurveValues(0)[a] = CurveValues(1)[a] = CurveValues(2)[a] = NV;
             continue;
         }
-        const std::int32_t mb = truncValue(static_cast<double>(close.sum(a - N + 1, a + 1)) / N);
-        double squares = 0;
-        for (int t = a - N + 1; t <= a; ++t) {
-            const double d = static_cast<double>(C(p, t) - mb);
-            squares += d * d;
-        }
+        const std::int64_t sum = close.sum(a - N + 1, a + 1);
+        const std::int32_t mb = truncValue(static_cast<double>(sum) / N);
+        const __int128 exact = (squaresTo[static_cast<std::size_t>(a) + 1] - squaresTo[static_cast<std::size_t>(a - N + 1)]) -
+                               2 * static_cast<__int128>(mb) * sum + static_cast<__int128>(N) * mb * mb;
+        const double squares = static_cast<double>(exact);
         const std::int64_t band = truncValue(std::sqrt(squares / N) * k);
         CurveValues(0)[a] = mb;
         CurveValues(1)[a] = clampValue(mb + band);
@@ -640,6 +648,9 @@ void QMBCTechMasterObj::CalculateValueCCI(const Bar* p, int nStart, int nEnd) {
     const int N = m_pParamValue[0];
     auto four = [p](int t) { return O(p, t) + H(p, t) + L(p, t) + C(p, t); };
     const PrefixSum quarters(nEnd, [&four](int t) { return four(t) / 4; });
+    // The deviation walks every window again: the typical prices once, side by side.
+    std::vector<double> typical(static_cast<std::size_t>(nEnd));
+    for (int t = 0; t < nEnd; ++t) typical[static_cast<std::size_t>(t)] = static_cast<double>(four(t)) * 0.25;
     for (int a = nStart; a < nEnd; ++a) {
         if (a < N - 1) {
             CurveValues(0)[a] = NV;
@@ -647,10 +658,9 @@ void QMBCTechMasterObj::CalculateValueCCI(const Bar* p, int nStart, int nEnd) {
         }
         const double ma = static_cast<double>(quarters.sum(a - N + 1, a + 1)) / N;
         double md = 0;
-        for (int t = a - N + 1; t <= a; ++t)
-            md += std::fabs(std::trunc(static_cast<double>(four(t)) * 0.25 - ma));
+        for (int t = a - N + 1; t <= a; ++t) md += std::fabs(std::trunc(typical[static_cast<std::size_t>(t)] - ma));
         md /= N;
-        CurveValues(0)[a] = md <= 0 ? 0 : truncValue((static_cast<double>(four(a)) * 0.25 - ma) * 100000 / (md * 15));
+        CurveValues(0)[a] = md <= 0 ? 0 : truncValue((typical[static_cast<std::size_t>(a)] - ma) * 100000 / (md * 15));
     }
 }
 

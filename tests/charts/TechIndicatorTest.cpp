@@ -5,6 +5,8 @@
 #include "charts/QMBCDrawPKLine.h"
 #include "charts/QMBCTechMasterObj.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -261,6 +263,39 @@ TEST(TechFormulaTest, BollBandOfTwentyCloses) {
     EXPECT_EQ(at(*tech, 0, 19), 109);
     EXPECT_EQ(at(*tech, 1, 19), 120);
     EXPECT_EQ(at(*tech, 2, 19), 98);
+}
+
+TEST(TechFormulaTest, BollBandSlidesOverHighPricesWithoutLosingTheSmallDeviation) {
+    // Closes near the top of the price range with a spread of a few units: the band is a
+    // few units wide in every window, however large the closes themselves are.
+    struct Case {
+        std::int32_t base;
+    };
+    const Case cases[] = {{100}, {2'000'000'000}};
+    for (const Case& c : cases) {
+        std::vector<StockCompDayDataEx> bars;
+        for (int t = 0; t < 60; ++t) {
+            const std::int32_t close = c.base + (t * 7) % 11;
+            bars.push_back(bar(close, close, close, close));
+        }
+        auto tech = computed(1692, bars);
+        for (int a = 19; a < 60; ++a) {
+            std::int64_t sum = 0;
+            for (int t = a - 19; t <= a; ++t) sum += bars[static_cast<std::size_t>(t)].m_lClosePrice;
+            const std::int64_t mb = sum / 20;
+            double squares = 0;
+            for (int t = a - 19; t <= a; ++t) {
+                const double d = static_cast<double>(bars[static_cast<std::size_t>(t)].m_lClosePrice - mb);
+                squares += d * d;
+            }
+            const auto band = static_cast<std::int64_t>(std::sqrt(squares / 20) * 2);
+            ASSERT_EQ(at(*tech, 0, a), mb) << c.base << " bar " << a;
+            ASSERT_EQ(at(*tech, 1, a), std::min<std::int64_t>(mb + band, NV - 1)) << c.base << " bar " << a;
+            ASSERT_EQ(at(*tech, 2, a), mb - band) << c.base << " bar " << a;
+            ASSERT_GT(band, 0);
+            ASSERT_LT(band, 12);
+        }
+    }
 }
 
 TEST(TechFormulaTest, MikeUsesTheTwentyFiveBarsBeforeTheCurrentOne) {
