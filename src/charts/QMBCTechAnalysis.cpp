@@ -244,9 +244,12 @@ void QMBCTechAnalysis::OnUpdateData(const char* pData, std::int32_t nLen) {
     // The count must match what arrived; a short answer changes nothing.
     if (static_cast<std::uint64_t>(count) * sizeof(StockCompDayDataEx) > length - kBarsAt) return;
     HandleDayData(reinterpret_cast<const StockCompDayDataEx*>(pData + kBarsAt), static_cast<int>(count), disk);
-    if (!disk)
+    if (!disk) {
+        // A copy first: the request record is packed, and a reference to its field would be misaligned.
+        const std::int32_t begin = m_pAsk.m_lBeginPosition;
         m_pAsk.m_lBeginPosition = static_cast<std::int32_t>(std::min<std::int64_t>(
-            static_cast<std::int64_t>(std::max(m_pAsk.m_lBeginPosition, 0)) + count, std::numeric_limits<std::int32_t>::max()));
+            static_cast<std::int64_t>(std::max(begin, 0)) + count, std::numeric_limits<std::int32_t>::max()));
+    }
     if (!m_pMsgWnd) return;
     if (isHorizontal() && m_nKLineType == 1) {
         m_pMsgWnd->m_fCaiWuLiuTong = 0;

@@ -87,7 +87,7 @@ TEST(TechAnalysisDataTest, ContinuedRequestsAskForTheirOwnCountInsteadOfMultiply
     const int need = w.page->m_pKLineObj->GetNeedDataNumber();
     EXPECT_EQ(u16At(w.lastSent(), 28), 30 * need);
     w.answer(series(10));
-    EXPECT_EQ(w.page->m_pAsk.m_lBeginPosition, 10);
+    EXPECT_EQ(std::int32_t{w.page->m_pAsk.m_lBeginPosition}, 10);
     for (int round = 0; round < 3; ++round) {
         w.page->m_nCursorPos = 3;
         w.page->OnKey(OrvMSG{256, 37, 17});  // Ctrl+Left at the first screen
@@ -102,13 +102,13 @@ TEST(TechAnalysisDataTest, NoDataWithThePagesKeyRestartsFromTheNewestBarsOtherKe
     KLineWindow w;
     w.request();
     w.answer(series(30));
-    ASSERT_EQ(w.page->m_pAsk.m_lBeginPosition, 30);
+    ASSERT_EQ(std::int32_t{w.page->m_pAsk.m_lBeginPosition}, 30);
     const std::string foreign = mkttest::answerHead(HQ_NO_DATA, 1, w.page->GetKey() + 1);
     w.page->OnUpdateData(foreign.data(), static_cast<std::int32_t>(foreign.size()));
-    EXPECT_EQ(w.page->m_pAsk.m_lBeginPosition, 30) << "another requester's no-data";
+    EXPECT_EQ(std::int32_t{w.page->m_pAsk.m_lBeginPosition}, 30) << "another requester's no-data";
     const std::string own = mkttest::answerHead(HQ_NO_DATA, 1, w.page->GetKey());
     w.page->OnUpdateData(own.data(), static_cast<std::int32_t>(own.size()));
-    EXPECT_EQ(w.page->m_pAsk.m_lBeginPosition, -1);
+    EXPECT_EQ(std::int32_t{w.page->m_pAsk.m_lBeginPosition}, -1);
     w.page->RequestDayLineData(nullptr);
     EXPECT_EQ(i32At(w.lastSent(), 24), 0);
 }
@@ -138,7 +138,7 @@ TEST(TechAnalysisDataTest, AnswersThePageDoesNotOwnOrThatAreShortChangeNothing) 
         const std::string a = c.answer(*w.page);
         w.page->OnUpdateData(a.data(), static_cast<std::int32_t>(a.size()));
         EXPECT_EQ(w.page->m_nValueNum, 0) << c.what;
-        EXPECT_EQ(w.page->m_pAsk.m_lBeginPosition, 0) << c.what;
+        EXPECT_EQ(std::int32_t{w.page->m_pAsk.m_lBeginPosition}, 0) << c.what;
     }
 }
 
@@ -149,7 +149,7 @@ TEST(TechAnalysisDataTest, CacheAnswersAreTakenOnlyForPlainDayBars) {
         w.page->OnF8(period);
         w.answer(series(4), 5);
         EXPECT_EQ(w.page->m_nValueNum, period == 5 ? 4 : 0) << period;
-        EXPECT_EQ(w.page->m_pAsk.m_lBeginPosition, 0) << "a cache answer does not count as received";
+        EXPECT_EQ(std::int32_t{w.page->m_pAsk.m_lBeginPosition}, 0) << "a cache answer does not count as received";
         if (period == 5) EXPECT_TRUE(w.page->m_pData[0].m_lNationalDebtRatio & 0x800);
     }
 }
@@ -263,7 +263,7 @@ TEST(TechAnalysisDataTest, ChangeOfStockDropsBarsCursorAndRangeAndAsksNothingIts
     EXPECT_EQ(w.page->m_nLastAreaBegin, -10);
     EXPECT_EQ(w.page->m_pKLineObj->m_nHoriPoints, 0);
     EXPECT_EQ(mkttest::codeText(&w.page->m_stockInfo), "600001");
-    EXPECT_EQ(w.page->m_pAsk.m_lBeginPosition, 0);
+    EXPECT_EQ(std::int32_t{w.page->m_pAsk.m_lBeginPosition}, 0);
     EXPECT_EQ(w.sender.sent.size(), before);
 }
 
