@@ -57,6 +57,11 @@ void QMBCMenuData::AppendSingelMenuData(const std::shared_ptr<QMBTMenuViewData>&
 
 void QMBCMenuData::AppendMenuData(const ItemList& ayMenuList) { CopyMenuRepeat(this, ayMenuList); }
 
+void QMBCMenuData::AddMenu(const QMBCMenuData* pMenu) {
+    if (pMenu == nullptr || pMenu == this) return;
+    CopyMenuRepeat(this, pMenu->m_ayMenuInfo);
+}
+
 void QMBCMenuData::CopyMenuRepeat(QMBCMenuData* pMenu, const ItemList& ayMenuList) {
     if (pMenu == nullptr) return;
     for (const auto& item : ayMenuList) {

@@ -42,6 +42,9 @@ public:
     // Appends the items themselves, shared.
     void AppendMenuData(const ItemList& ayMenuList);
     static void CopyMenuRepeat(QMBCMenuData* pMenu, const ItemList& ayMenuList);
+    // Appends the other menu's items themselves, shared; none or this menu
+    // itself is ignored.
+    void AddMenu(const QMBCMenuData* pMenu);
 
     // Becomes a copy of the other menu: its type, parent and caption, and its
     // items, shared.

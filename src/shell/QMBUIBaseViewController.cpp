@@ -17,6 +17,8 @@ namespace {
 
 constexpr int kMaxBackOnLoginEnd = 3;
 constexpr std::uint32_t kAddRemoveUserStockItem = 3405;
+constexpr std::uint32_t kOptionalSheetID = 1;
+constexpr double kOptionalSheetSize = 400;
 
 std::string hotlineNumber() {
     if (!g_pSystermConfig || g_pSystermConfig->m_pPhoneArray.empty()) return {};
@@ -116,8 +118,14 @@ void QMBUIBaseViewController::OnOptional() {
     m_cOpenOptional = 1;
     const bool isUserStock = QMBCMsgWnd::FindUserStock(0, GetStock(), 0) >= 0;
     m_pOptional->RenameMenu(kAddRemoveUserStockItem, std::string(isUserStock ? "移出自选" : "加入自选"), 1);
-    // The sheet that shows the menu and answers OnMenu with sheet id 1
-    // comes with the menu views.
+    const CGRect screen = platform::UIScreen::mainScreen().bounds();
+    auto sheet = platform::New<QMBMyMenuActionSheet>(
+        CGRectMake(screen.origin.x, screen.origin.y, kOptionalSheetSize, kOptionalSheetSize));
+    sheet->setDelegate(this);
+    sheet->SetActionSheet(kOptionalSheetID, m_pOptional);
+    view()->addSubview(sheet);
+    view()->bringSubviewToFront(sheet.get());
+    m_optionalSheet = sheet;
 }
 
 void QMBUIBaseViewController::OnMenu(int nMenuID, QMBTMenuViewData* pItem) {

@@ -8,6 +8,7 @@
 #include "market/QuoteHost.h"
 #include "platform/ui/UIActionSheet.h"
 #include "platform/ui/UIToolbar.h"
+#include "shell/QMBMyMenuView.h"
 #include "shell/QMBUIBaseTitleVC.h"
 
 #include <cstdint>
@@ -19,7 +20,8 @@ class QMBTMenuViewData;
 
 class QMBUIBaseViewController : public QMBUIBaseTitleVC,
                                 public QMBBackMsgPage,
-                                public platform::UIActionSheetDelegate {
+                                public platform::UIActionSheetDelegate,
+                                public QMBMenuMessage {
 public:
     QMBUIBaseViewController() = default;
     ~QMBUIBaseViewController() override;
@@ -58,10 +60,11 @@ public:
     void OnShowPhoneList();
     // Opens the firm's mobile web site (the setting "MobileWebSite").
     void OnOpenNetView();
-    // The user-stock sheet of m_pOptional, its add or remove item named by
-    // whether the page's stock is a user stock.
+    // The user-stock sheet of m_pOptional (sheet id 1), its add or remove
+    // item named by whether the page's stock is a user stock.
     void OnOptional();
-    virtual void OnMenu(int nMenuID, QMBTMenuViewData* pItem);
+    // A menu choice; the base only ends the user-stock sheet's open state.
+    void OnMenu(int nMenuID, QMBTMenuViewData* pItem) override;
     void ChangeMouseFlag(bool bFlag) { m_cMouseDown = bFlag ? 1 : 0; }
     bool IsCannotTransform() const { return m_cOpenOptional || m_cLoading || m_cMouseDown; }
     void OnAddHQComm();
@@ -76,6 +79,8 @@ public:
     std::shared_ptr<platform::UIToolbar> m_pToolbar;
     std::uint8_t m_btransform = 0;
 
+    // The user-stock sheet last opened, while it is shown.
+    std::weak_ptr<QMBMyMenuActionSheet> m_optionalSheet;
     // The phone list shown, if any.
     std::shared_ptr<platform::UIActionSheet> m_phoneSheet;
 };

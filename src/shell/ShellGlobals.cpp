@@ -6,6 +6,7 @@
 #include "shell/QMBUIBaseTitleVC.h"
 #include "shell/ShellHooks.h"
 #include "shell/SystemFunctions.h"
+#include "shell/VQRmnLeftMenuProfile.h"
 #include "shell/VQRmnTabBarProfile.h"
 
 platform::Weak<VantleAppDelegate> g_pAppDelegate;
@@ -26,6 +27,7 @@ void ResetShellGlobals() {
     g_nLeftButtonInfo = -1;
     g_ayServerList.clear();
     g_pRmnTabBarProfile.reset();
+    g_pLeftMenuProfile.reset();
     QMBUIBaseMessage::SetMessageObserver({});
     QMBIPadAppObj::SetStepObserver({});
     ResetSystemFunctions();

@@ -351,6 +351,108 @@ IMAGES.update({
 })
 
 
+# The left menu panel's splitter and toggle, and the drop-down list's frame,
+# arrow, title bar and OK button.
+def vertical_gradient(width, height, top, bottom, alpha=255):
+    rows = []
+    for y in range(height):
+        t = y / max(1, height - 1)
+        colour = tuple(round(a + (b - a) * t) for a, b in zip(top, bottom))
+        rows.append([colour + (alpha,)] * width)
+    return width, height, rows
+
+
+def splitter(light):
+    width, height = 5, 40
+    edge, core = ((90, 140, 220), (150, 200, 255)) if light else ((30, 30, 34), (70, 70, 78))
+    rows = []
+    for _ in range(height):
+        rows.append([edge + (255,), core + (255,), core + (255,), core + (255,), edge + (255,)])
+    return width, height, rows
+
+
+def splitter_button():
+    width, height = 30, 60
+    body = rounded(width + 8, height, 8)
+
+    def tab(px, py):
+        return body(px + 8, py)
+    tip = in_polygon([(10, 30), (20, 22), (20, 38)])
+    grid = coverage(width, height, tab)
+    mark = coverage(width, height, tip)
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            a, m = grid[y][x], mark[y][x]
+            shade = 70 - round(30 * y / height)
+            c = tuple(round(shade + (220 - shade) * m) for _ in range(3))
+            row.append(c + (round(255 * a),))
+        rows.append(row)
+    return width, height, rows
+
+
+def drop_edge():
+    """The top edge of the list's frame: a soft shadow fading outwards."""
+    width, height = 16, 6
+    rows = []
+    for y in range(height):
+        alpha = round(200 * (y + 1) / height)
+        rows.append([(10, 10, 12, alpha)] * width)
+    return width, height, rows
+
+
+def drop_corner():
+    size = 6
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            d = ((size - x - 0.5) ** 2 + (size - y - 0.5) ** 2) ** 0.5
+            alpha = round(200 * max(0.0, 1 - d / size))
+            row.append((10, 10, 12, alpha))
+        rows.append(row)
+    return size, size, rows
+
+
+def drop_arrow():
+    width, height = 35, 14
+    return width, height, paint(width, height, in_polygon([(17.5, 0.5), (34, 14), (1, 14)]), (225, 225, 225))
+
+
+def drop_button(part):
+    width = {"head": 20, "middle": 8, "foot": 20}[part]
+    height = 38
+    body = rounded(40, height - 4, 8)
+
+    def inside(px, py):
+        if part == "middle":
+            return 2 <= py <= height - 2
+        x = px if part == "head" else px + 20
+        return body(x, py - 2)
+    grid = coverage(width, height, inside)
+    rows = []
+    for y in range(height):
+        t = y / (height - 1)
+        c = tuple(round(a + (b - a) * t) for a, b in zip((250, 250, 250), (200, 200, 204)))
+        rows.append([c + (round(255 * grid[y][x]),) for x in range(width)])
+    return width, height, rows
+
+
+IMAGES.update({
+    "QMBMenuSplitter.png": lambda: splitter(False),
+    "QMBMenuSplitterHight.png": lambda: splitter(True),
+    "QMBMenuSplitterBtn.png": splitter_button,
+    "VQDropBGTop.png": drop_edge,
+    "VQDropBGTopLeft.png": drop_corner,
+    "VQDropBGArrow.png": drop_arrow,
+    "VQDropListTitleBG.png": lambda: vertical_gradient(8, 34, (70, 90, 130), (30, 40, 70)),
+    "VQDropListButtonBGHead.png": lambda: drop_button("head"),
+    "VQDropListButtonBG.png": lambda: drop_button("middle"),
+    "VQDropListButtonBGFoot.png": lambda: drop_button("foot"),
+})
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "bundle")

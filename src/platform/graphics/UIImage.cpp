@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 #include "platform/graphics/QtGraphics.h"
 
+#include <QTransform>
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -108,6 +109,12 @@ std::shared_ptr<UIImage> UIImage::stretchableImageWithLeftCapWidth(int leftCapWi
 
 std::shared_ptr<UIImage> UIImage::imageWithBitmapOf(const UIImage& image) {
     return graphics::makeImage(image.m_impl->image);
+}
+
+std::shared_ptr<UIImage> UIImage::imageRotatedByQuarterTurns(int turns) const {
+    QTransform turn;
+    turn.rotate(90.0 * (((turns % 4) + 4) % 4));
+    return graphics::makeImage(m_impl->image.transformed(turn));
 }
 
 CGSize UIImage::size() const {

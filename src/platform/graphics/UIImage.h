@@ -29,6 +29,8 @@ public:
     static std::shared_ptr<UIImage> imageWithBitmapOf(const UIImage& image);
 
     CGSize size() const;
+    // A copy turned clockwise by that many quarter turns (negative: anticlockwise).
+    std::shared_ptr<UIImage> imageRotatedByQuarterTurns(int turns) const;
 
     // A copy that stretches only its middle when drawn larger: the left and
     // top caps keep their size, as do the right and bottom caps of
