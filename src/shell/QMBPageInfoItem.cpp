@@ -1,7 +1,8 @@
 #include "shell/QMBPageInfoItem.h"
 
 #include "core/QMBStringFunctions.h"
-#include "platform/ui/UITabBar.h"
+#include "shell/QMBUITabBar.h"
+#include "shell/VQRmnTabBarProfile.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -53,8 +54,11 @@ std::shared_ptr<QMBPageInfoItem> QMBPageInfoItem::CreateByString(const char* szI
     return item;
 }
 
-std::shared_ptr<platform::UITabBarItem> QMBPageInfoItem::CreateTabBarItem() const {
-    auto item = std::make_shared<platform::UITabBarItem>(m_nsPageName, m_ImgNormal, static_cast<int>(m_nPageID));
+std::shared_ptr<QMBUITabBarItem> QMBPageInfoItem::CreateTabBarItem() const {
+    auto item = std::make_shared<QMBUITabBarItem>(m_nsPageName, m_ImgNormal);
+    item->selectedImage = m_ImgSelected;
     if (m_ImgSelected) item->setSelectedImage(m_ImgSelected);
+    item->backgroundImage = m_ImgBackground;
+    if (g_pRmnTabBarProfile) item->hightImage = g_pRmnTabBarProfile->m_imgHight;
     return item;
 }

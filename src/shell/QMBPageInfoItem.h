@@ -8,9 +8,7 @@
 #include <memory>
 #include <string>
 
-namespace platform {
-class UITabBarItem;
-}
+class QMBUITabBarItem;
 
 class QMBPageInfoItem {
 public:
@@ -21,8 +19,9 @@ public:
     // hexadecimal or does not fit 32 bits leaves 0.
     static std::shared_ptr<QMBPageInfoItem> CreateByString(const char* szItem);
 
-    // The tab bar item of the page: its name and icons.
-    std::shared_ptr<platform::UITabBarItem> CreateTabBarItem() const;
+    // The drawn tab item of the page: its name, icons, background and the
+    // profile's highlight image.
+    std::shared_ptr<QMBUITabBarItem> CreateTabBarItem() const;
 
     std::uint32_t m_nPageID = 0;
     std::shared_ptr<platform::UIImage> m_ImgNormal;

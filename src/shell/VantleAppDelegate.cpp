@@ -14,6 +14,7 @@
 #include "shell/QMBUIBaseMessage.h"
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/QMBUIBaseTabBarViewController.h"
+#include "shell/QMBUITabBar.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
 #include "shell/SystemFunctions.h"
@@ -181,7 +182,7 @@ std::shared_ptr<platform::UIViewController> VantleAppDelegate::GetTabBarViewCont
         blank->setTitle(kBlankPageTitle);
         auto nav = std::make_shared<QMBUIBaseNavController>(blank);
         nav->setTitle(kBlankPageTitle);
-        nav->setTabBarItem(std::make_shared<platform::UITabBarItem>(kBlankPageTitle, nullptr, 0));
+        nav->setTabBarItem(std::make_shared<QMBUITabBarItem>(kBlankPageTitle, nullptr));
         return nav;
     }
     page->setTitle(pItem->m_nsPageName);

@@ -139,9 +139,26 @@ protected:
 
     // The shipped settings file with more sections after it, as this
     // test's bundle.
+    // A tab profile among them replaces the shipped one.
     void writeSettings(const std::string& extra) {
-        const std::string shipped = testsupport::readFile(testsupport::fixturePath("../../bundle/QMBSystermSetting.ini"));
+        std::string shipped = testsupport::readFile(testsupport::fixturePath("../../bundle/QMBSystermSetting.ini"));
+        if (extra.find("[FirstPageOrder]") != std::string::npos) shipped = withoutSection(shipped, "FirstPageOrder");
         testsupport::writeFile(docs.bundle() + "QMBSystermSetting.ini", shipped + extra);
+    }
+    // The settings text without the lines of one section.
+    static std::string withoutSection(const std::string& text, const std::string& section) {
+        std::string out;
+        bool skipping = false;
+        std::size_t pos = 0;
+        while (pos < text.size()) {
+            std::size_t end = text.find('\n', pos);
+            end = end == std::string::npos ? text.size() : end + 1;
+            const std::string line = text.substr(pos, end - pos);
+            if (!line.empty() && line[0] == '[') skipping = line.rfind("[" + section + "]", 0) == 0;
+            if (!skipping) out += line;
+            pos = end;
+        }
+        return out;
     }
     // "Systerm.cfg" of the data folder, whole.
     void writeSystermCfg(const std::string& lines) {

@@ -47,10 +47,10 @@ public:
     void setViewControllers(const std::vector<std::shared_ptr<UIViewController>>& controllers, bool animated = false);
     // The selected tab's controller (also while it is shown through the More list).
     UIViewController* selectedViewController() const { return m_selected.get(); }
-    void setSelectedViewController(UIViewController* controller);
+    virtual void setSelectedViewController(UIViewController* controller);
     // NSNotFound while the More list itself is shown or nothing is selected.
     int selectedIndex() const;
-    void setSelectedIndex(int index);
+    virtual void setSelectedIndex(int index);
     const std::vector<std::shared_ptr<UIViewController>>& customizableViewControllers() const { return m_customizable; }
     void setCustomizableViewControllers(const std::vector<std::shared_ptr<UIViewController>>& controllers) {
         m_customizable = controllers;

@@ -162,9 +162,11 @@ UINavigationItem* UIViewController::navigationItem() {
     return m_navigationItem.get();
 }
 
-UITabBarItem* UIViewController::tabBarItem() {
+UITabBarItem* UIViewController::tabBarItem() { return tabBarItemShared().get(); }
+
+std::shared_ptr<UITabBarItem> UIViewController::tabBarItemShared() {
     if (!m_tabBarItem) m_tabBarItem = std::make_shared<UITabBarItem>(m_title, nullptr, 0);
-    return m_tabBarItem.get();
+    return m_tabBarItem;
 }
 
 void UIViewController::setTabBarItem(const std::shared_ptr<UITabBarItem>& item) {

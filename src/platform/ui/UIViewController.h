@@ -84,6 +84,8 @@ public:
     virtual void setTitle(const std::string& title);
     UINavigationItem* navigationItem();
     UITabBarItem* tabBarItem();
+    // Kit: the same item, shared (for bars that keep their own item lists).
+    std::shared_ptr<UITabBarItem> tabBarItemShared();
     void setTabBarItem(const std::shared_ptr<UITabBarItem>& item);
     bool hidesBottomBarWhenPushed() const { return m_hidesBottomBarWhenPushed; }
     void setHidesBottomBarWhenPushed(bool hides) { m_hidesBottomBarWhenPushed = hides; }
