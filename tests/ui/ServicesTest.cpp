@@ -76,9 +76,9 @@ TEST_F(UIKitTest, ImagesAreReadByNameFromTheBundleAndFakesStandInAtTheirSize) {
     setenv("QMB_BUNDLE", bundle.path().c_str(), 1);
     auto byFullName = UIImage::imageNamed("头部背景.png");
     auto byStem = UIImage::imageNamed("头部背景");
-    auto missing = UIImage::imageNamed("QMBTabBarBG.png");
-    UIImage::setFakeImage("QMBTabBarBG.png", CGSizeMake(1024, 62));
-    auto faked = UIImage::imageNamed("QMBTabBarBG.png");
+    auto missing = UIImage::imageNamed("QMBNoSuchPicture.png");
+    UIImage::setFakeImage("QMBNoSuchPicture.png", CGSizeMake(1024, 62));
+    auto faked = UIImage::imageNamed("QMBNoSuchPicture.png");
     setenv("QMB_BUNDLE", previous.c_str(), 1);
     ASSERT_NE(byFullName, nullptr);
     EXPECT_EQ(byFullName->size(), CGSizeMake(12, 7));
@@ -87,7 +87,7 @@ TEST_F(UIKitTest, ImagesAreReadByNameFromTheBundleAndFakesStandInAtTheirSize) {
     ASSERT_NE(faked, nullptr);
     EXPECT_EQ(faked->size(), CGSizeMake(1024, 62));
     UIImage::clearFakeImages();
-    EXPECT_EQ(UIImage::imageNamed("QMBTabBarBG.png"), nullptr);
+    EXPECT_EQ(UIImage::imageNamed("QMBNoSuchPicture.png"), nullptr);
 }
 
 TEST_F(UIKitTest, TurningTheDevicePostsTheChangesAndTheWindowFollowsWhenAllowed) {
