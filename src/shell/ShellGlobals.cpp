@@ -2,6 +2,7 @@
 
 #include "market/QuoteHost.h"
 #include "shell/QMBIPadAppObj.h"
+#include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/QMBUIBaseMessage.h"
 #include "shell/QMBUIBaseTitleVC.h"
 #include "shell/ShellHooks.h"
@@ -28,6 +29,8 @@ void ResetShellGlobals() {
     g_ayServerList.clear();
     g_pRmnTabBarProfile.reset();
     g_pLeftMenuProfile.reset();
+    g_pScrollNews.reset();
+    g_nPageType = 0;
     QMBUIBaseMessage::SetMessageObserver({});
     QMBIPadAppObj::SetStepObserver({});
     ResetSystemFunctions();

@@ -4,6 +4,8 @@
 // their part here at start-up (each subsystem's Install...ShellHooks), and the
 // shell calls what is installed. Missing hooks leave their step out: no page
 // of that kind is made, no object created, no class recognised.
+#include "platform/CGGeometry.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -12,6 +14,7 @@
 #include <vector>
 
 namespace platform {
+class UIView;
 class UIViewController;
 }
 class QMBPageInfoItem;
@@ -32,6 +35,10 @@ struct ShellHooks {
     // The page factory by interface file name ("QMBUIStockFenShiViewController", …):
     // the pages the dispatcher opens. A name without a maker is a page not built yet.
     std::map<std::string, std::function<ShellPage()>> makePage;
+    // The right button strip of the quote pages (a QMBUIRightChartView).
+    std::function<std::shared_ptr<platform::UIView>()> makeRightChartView;
+    // The process-wide bottom marquee strip in the rectangle (a QMBMarqueeStrip view).
+    std::function<std::shared_ptr<platform::UIView>(CGRect rect)> makeScrollerNews;
     // The quote view on top of the page now shown, or none.
     std::function<QMBQuoteView*()> topQuoteView;
     // Tells the chat engine, when there is one, that the trade login changed.

@@ -135,3 +135,13 @@ public:
     virtual ~QMBFormSheetPage() = default;
     virtual QMBFormSheetKind FormSheetKind() const = 0;
 };
+
+// The bottom marquee strip of the pages (a view made by the news subsystem).
+class QMBMarqueeStrip {
+public:
+    virtual ~QMBMarqueeStrip() = default;
+    virtual void viewDidAppear(bool animated) = 0;
+    virtual void viewDidDisappear(bool animated) = 0;
+    // Start 1 (force 0): scroll and request unless both timers run; start 0: stop.
+    virtual void StarScroll(int nStart, int nForce) = 0;
+};
