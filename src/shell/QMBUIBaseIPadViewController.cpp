@@ -7,6 +7,7 @@
 #include "platform/ui/UITabBarController.h"
 #include "shell/QMBMyMenuView.h"
 #include "shell/QMBUIBaseNavController.h"
+#include "shell/QMBUIBaseTabBarViewController.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellPages.h"
@@ -32,13 +33,6 @@ constexpr double kPortraitWidth = 768;
 // Trade pages whose popovers take the fixed size below.
 constexpr std::uint32_t kSmallPopoverPages[] = {3814, 3816, 3819};
 constexpr CGSize kTradePopoverSize{320, 453};
-
-// The page area below the status and navigation bars, with or without the tab bar.
-CGRect pageArea(int orientation, bool withTabBar) {
-    if (UIInterfaceOrientationIsPortrait(orientation)) return CGRectMake(0, 0, 768, withTabBar ? 898 : 960);
-    if (UIInterfaceOrientationIsLandscape(orientation)) return CGRectMake(0, 0, 1024, withTabBar ? 642 : 704);
-    return CGRectZero;
-}
 
 // The left menu of a page type, from the left menu profile.
 void fillReportMarket(std::uint32_t nPageType, QMBCMenuData* pMenu) {
@@ -70,7 +64,7 @@ bool QMBUIBaseIPadViewController::NavigationBarShown() const {
 CGRect QMBUIBaseIPadViewController::GetValidShowViewRect(int orientation) {
     const bool tabBarRoom = tabBarController() && !hidesBottomBarWhenPushed() && !hiddenTabBar &&
                             !(m_nPageInfo & kNoTabBarRoom);
-    CGRect rect = pageArea(orientation, tabBarRoom);
+    CGRect rect = ::GetValidShowViewRect(orientation, tabBarRoom);
     if (IsOSOver7()) rect.size.height += kStatusBar;
     if (!NavigationBarShown()) rect.size.height += kNavigationBar;
     if (IsOSOver7() && NavigationBarShown()) rect.size.height += kNavigationBar;
