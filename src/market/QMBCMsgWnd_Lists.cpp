@@ -24,12 +24,14 @@
 StockUserInfoList g_ayUserStock;
 StockUserInfoList g_ayRecentBrowse;
 int g_nUserStockList = -1;
+int g_bIsUserStockChanged = 0;
 QMBHostDelegate* g_hostDelegate = nullptr;
 
 void ResetUserStockLists() {
     QMBUserDefineBlock::FreeStockUserInfo(&g_ayUserStock);
     QMBUserDefineBlock::FreeStockUserInfo(&g_ayRecentBrowse);
     g_nUserStockList = -1;
+    g_bIsUserStockChanged = 0;
 }
 
 namespace {

@@ -10,6 +10,10 @@ extern StockUserInfoList g_ayRecentBrowse;
 // The number of the user-stock list that g_ayUserStock holds; -1 while it
 // holds none that was loaded or saved as a numbered list.
 extern int g_nUserStockList;
+// Set when the user changed a user-stock list; the quote list pages request
+// again and clear it when they reload.
+extern int g_bIsUserStockChanged;
 
-// Empties both lists and forgets which user-stock list was held.
+// Empties both lists, forgets which user-stock list was held and clears the
+// changed flag.
 void ResetUserStockLists();

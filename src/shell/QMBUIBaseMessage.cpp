@@ -14,6 +14,7 @@
 #include "platform/RunLoop.h"
 #include "platform/ui/UINavigationController.h"
 #include "shell/QMBMyTimerViewController.h"
+#include "shell/QMBUIBaseHQView.h"
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/QMBUIBaseTabBarViewController.h"
@@ -315,7 +316,7 @@ void fundNetValue() {
 
 QMBQuoteView* topQuoteView() {
     const auto& hook = GetShellHooks().topQuoteView;
-    return hook ? hook() : nullptr;
+    return hook ? hook() : QMBUIBaseHQView::GetTopUIView();
 }
 
 void pushNamedPage(const char* name, int nMsg, const std::function<void(UIViewController*)>& setUp) {

@@ -48,8 +48,8 @@ public:
     virtual CGRect GetNowButtonRect(int nIndex);
     void viewDidDisappear(bool animated) override;
     void ReSetNavTitleWidth();
-    void LayoutTitleView();
-    void CreateTitleView();
+    virtual void LayoutTitleView();
+    virtual void CreateTitleView();
     // Selects the tab "岚舟人生".
     virtual void HomeChange();
 

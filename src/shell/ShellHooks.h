@@ -16,7 +16,7 @@
 namespace platform {
 class UIView;
 class UIViewController;
-}
+}  // namespace platform
 class QMBPageInfoItem;
 class QMBQuoteView;
 class VantleAppDelegate;
@@ -39,7 +39,8 @@ struct ShellHooks {
     std::function<std::shared_ptr<platform::UIView>()> makeRightChartView;
     // The process-wide bottom marquee strip in the rectangle (a QMBMarqueeStrip view).
     std::function<std::shared_ptr<platform::UIView>(CGRect rect)> makeScrollerNews;
-    // The quote view on top of the page now shown, or none.
+    // The quote view on top of the page now shown, or none; without this hook
+    // the top page's view when it is a QMBUIBaseHQView.
     std::function<QMBQuoteView*()> topQuoteView;
     // Tells the chat engine, when there is one, that the trade login changed.
     std::function<void(int nFlag)> chatTradeLoginOut;

@@ -10,11 +10,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class QMBCMsgWnd;
 class QMBReportInfo;
 class QMBUIMessage;
 class QMBUIBaseNavController;
+class QMBCInfoBase;
+namespace platform {
+class UISearchBar;
+class UIView;
+}  // namespace platform
 
 // A quote view: a view holding one stock and one quote message window.
 class QMBQuoteView {
@@ -144,4 +150,59 @@ public:
     virtual void viewDidDisappear(bool animated) = 0;
     // Start 1 (force 0): scroll and request unless both timers run; start 0: stop.
     virtual void StarScroll(int nStart, int nForce) = 0;
+};
+
+// The actions of the quote pages' button strip, answered by the quote page
+// base; sender is the button that was pressed.
+class QMBRightChartStripDelegate {
+public:
+    virtual ~QMBRightChartStripDelegate() = default;
+    virtual void ChartStockBuy(platform::UIView* sender) = 0;
+    virtual void ChartStockSell(platform::UIView* sender) = 0;
+    virtual void ChartStockWithdraw(platform::UIView* sender) = 0;
+    virtual void ChartSearchStock(platform::UIView* sender) = 0;
+    virtual void AddAndDelStock(platform::UIView* sender) = 0;
+    virtual void stockEvaluation() = 0;
+};
+
+// The button strip of the quote pages' title bar (QMBUIRightChartView): a
+// view made by the shell hook makeRightChartView.
+class QMBRightChartStrip {
+public:
+    virtual ~QMBRightChartStrip() = default;
+    // The page type, which selects the buttons.
+    virtual void setM_nType(int nType) = 0;
+    virtual void setDelegate(QMBRightChartStripDelegate* delegate) = 0;
+    // 0: builds the buttons.
+    virtual void CreateMenuButton(int nMode) = 0;
+    // 0: the strip's width in points.
+    virtual int GetAllButtonSize(int nMode) = 0;
+    // Type 0 "添加自选", 1 "删除自选", any other "编辑"; an index outside the buttons does nothing.
+    virtual void ResetButtonInfo(int nIndex, int nType) = 0;
+    // Type 1: the button's rectangle in the page's coordinates.
+    virtual CGRect GetButtonRectByBtn(platform::UIView* button, int nType) = 0;
+    // 1 when the strip has the add-or-remove button.
+    virtual int haveEditStock() const = 0;
+    virtual platform::UISearchBar* m_searchBar() = 0;
+};
+
+// What the latest-news panel hears from its news list page.
+class QMBInfoMenuDelegate {
+public:
+    virtual ~QMBInfoMenuDelegate() = default;
+    virtual void sendMenuMessage(const std::string& message, const std::string& menuID) = 0;
+};
+
+// The news title list page (QMBUIInformationViewController), made by the
+// page factory; its base is the information page base, whose box and title
+// the panels set.
+class QMBInformationListPage {
+public:
+    virtual ~QMBInformationListPage() = default;
+    // 0 news of a stock, 1 general news.
+    virtual void setM_nType(int nType) = 0;
+    virtual int m_nType() const = 0;
+    // Its request builder (stock code, stock name, menu id).
+    virtual QMBCInfoBase* m_pInfoBase() = 0;
+    virtual void setDelegate(QMBInfoMenuDelegate* delegate) = 0;
 };
