@@ -21,6 +21,14 @@ constexpr int kStripRightMarginWithButton = 50;
 constexpr double kAnchorBelowBar = 20;
 constexpr double kAnchorAboveBar = 44;
 
+// A page of the factory by its interface file name, or none while that page
+// is not built.
+std::shared_ptr<platform::UIViewController> makeNamedPage(const char* name) {
+    const auto& makers = GetShellHooks().makePage;
+    const auto it = makers.find(name);
+    return it != makers.end() && it->second ? it->second() : nullptr;
+}
+
 }  // namespace
 
 QMBUIBaseHQViewController::~QMBUIBaseHQViewController() {
@@ -167,9 +175,7 @@ void QMBUIBaseHQViewController::ChartStockSell(platform::UIView* sender) {
 }
 
 void QMBUIBaseHQViewController::stockEvaluation() {
-    const auto& makers = GetShellHooks().makePage;
-    const auto it = makers.find("QMBStockEvaluationViewController");
-    std::shared_ptr<platform::UIViewController> page = it != makers.end() && it->second ? it->second() : nullptr;
+    std::shared_ptr<platform::UIViewController> page = makeNamedPage("QMBStockEvaluationViewController");
     platform::UINavigationController* nav = g_navigationController.get();
     if (!page || !nav) return;
     if (auto* titled = dynamic_cast<QMBUIBaseTitleVC*>(page.get())) titled->SetStock(GetStock());
@@ -209,4 +215,11 @@ void QMBUIBaseHQViewController::ChartStockWithdraw(platform::UIView* sender) {
     nFlag = kNoOrder;
 }
 
-void QMBUIBaseHQViewController::ChartSearchStock(platform::UIView* sender) { m_sender = sender; }
+void QMBUIBaseHQViewController::ChartSearchStock(platform::UIView* sender) {
+    std::shared_ptr<platform::UIViewController> query = makeNamedPage("QMBStockQueryViewController");
+    m_sender = sender;
+    if (!query) return;
+    if (auto* search = dynamic_cast<QMBStockQueryPage*>(query.get())) search->setNeedCancelButton(false);
+    query->view()->setBackgroundColor(platform::UIColor::whiteColor());
+    PopViewController(query, ChartAnchorRect(sender), 1);
+}

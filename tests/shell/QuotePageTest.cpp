@@ -49,6 +49,14 @@ public:
     std::shared_ptr<platform::UISearchBar> search = platform::New<platform::UISearchBar>(CGRectMake(0, 0, 100, 30));
 };
 
+// The stock query page and the evaluation page, recording what they are told.
+class QueryPage : public QMBUIBaseIPadViewController, public QMBStockQueryPage {
+public:
+    void setNeedCancelButton(bool bNeed) override { needCancel = bNeed; }
+    void setSearchOrAddSotck(int) override {}
+    bool needCancel = true;
+};
+
 class QuotePage : public QMBUIBaseHQViewController {
 public:
     void loadView() override { setView(platform::New<QMBUIBaseHQView>(CGRectMake(0, 0, 1024, 642))); }
@@ -190,6 +198,35 @@ TEST_F(QuotePageTest, TheAnchorOfAStripPopoverLiesBelowTheBarAndNeverRightOf935)
     const CGRect last = page->ChartAnchorRect(strip()->buttons[5].get());
     EXPECT_EQ(last.origin.x, 935);
     EXPECT_EQ(page->ChartAnchorRect(nullptr).origin.y, shift) << "no button: a zero rectangle, moved";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QuotePageTest, SearchOpensTheQueryPageInAPopoverAndEvaluationIsPushed) {
+    std::shared_ptr<QueryPage> query;
+    std::shared_ptr<QMBUIBaseIPadViewController> evaluation;
+    GetShellHooks().makePage["QMBStockQueryViewController"] = [&] { return query = std::make_shared<QueryPage>(); };
+    GetShellHooks().makePage["QMBStockEvaluationViewController"] = [&] {
+        return evaluation = std::make_shared<QMBUIBaseIPadViewController>();
+    };
+    show(2);
+    platform::UIView* search = strip()->buttons[1].get();
+    page->ChartSearchStock(search);
+    ASSERT_TRUE(query);
+    EXPECT_FALSE(query->needCancel);
+    EXPECT_EQ(page->m_nNowSender(), search);
+    ASSERT_TRUE(page->popoverVC());
+    EXPECT_EQ(page->PopoverContent(), query.get());
+    EXPECT_EQ(query->view()->backgroundColor(), platform::UIColor::whiteColor());
+
+    const StockUserInfo s = mkttest::stock(0x1101, "600010");
+    page->SetStock(&s);
+    page->stockEvaluation();
+    ASSERT_TRUE(evaluation);
+    EXPECT_EQ(nav->topViewController(), evaluation.get());
+    EXPECT_EQ(std::string(evaluation->GetStock()->m_ciStockCode.m_cCode, 6), "600010");
 }
 
 }  // namespace
