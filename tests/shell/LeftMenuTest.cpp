@@ -9,6 +9,7 @@
 #include "shell/QMBMyMenuView.h"
 #include "shell/QMBUIBaseLeftView.h"
 #include "shell/ShellPages.h"
+#include "shell/QMBUIPageProperty.h"
 #include "shell/VQRmnLeftMenuProfile.h"
 #include "../market/MarketTestSupport.h"
 #include "../ui/UITestSupport.h"
@@ -133,6 +134,18 @@ TEST(LeftMenuProfileTest, APageReadsTheSectionOfItsIdInHex) {
     EXPECT_EQ(profile->GetLeftMenuSPByType(256, &all), 4) << "every valid entry, hidden and special too";
     EXPECT_EQ(all[2]->menuName, "隐藏");
     EXPECT_EQ(all[3]->menuName, "特殊");
+}
+
+TEST(LeftMenuProfileTest, AQuoteListPageGetsTheMenuOfItsReportTypeInAnEmptiedMenu) {
+    ProfileBundle bundle("[0x00000004]\n1=0|沪A|0x1101||\n2=0|深A|0x1201||\n[0x00000008]\n1=0|港股|0x2000||\n");
+    QMBCMenuData menu;
+    QMBUIPageProperty::GetReportMarket(8, &menu);
+    EXPECT_EQ(captions(menu), Captions{"港股=8192"});
+    QMBUIPageProperty::GetReportMarket(4, &menu);
+    EXPECT_EQ(captions(menu), (Captions{"沪A=4353", "深A=4609"})) << "the earlier entries are gone";
+    QMBUIPageProperty::GetReportMarket(16, &menu);
+    EXPECT_TRUE(captions(menu).empty()) << "a type without a section empties the menu";
+    QMBUIPageProperty::GetReportMarket(4, nullptr);
 }
 
 TEST(LeftMenuProfileTest, ASubMenuWithoutValidEntriesAddsNoPopUp) {
