@@ -430,8 +430,15 @@ void UITextField::updateSubviews() {
     const bool hasText = !m_editor->text().isEmpty();
     const bool rightShown = m_rightView && showsForMode(m_rightMode);
     m_clearButton->setHidden(rightShown || !hasText || !isEnabled() || !showsForMode(m_clearMode));
-    if (m_leftView) m_leftView->setHidden(!showsForMode(m_leftMode));
-    if (m_rightView) m_rightView->setHidden(!rightShown);
+    // A side view its mode hides is taken out rather than hidden: its own
+    // hidden flag stays its owner's.
+    auto place = [this](const std::shared_ptr<UIView>& side, bool shown) {
+        if (!side) return;
+        if (shown && side->superview() != this) addSubview(side);
+        if (!shown && side->superview() == this) side->removeFromSuperview();
+    };
+    place(m_leftView, showsForMode(m_leftMode));
+    place(m_rightView, rightShown);
     layoutSubviews();
 }
 
