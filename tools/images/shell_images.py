@@ -159,3 +159,215 @@ IMAGES = {
 for _name, _shape in icon_shapes().items():
     IMAGES[f"QMBTab{_name}.png"] = lambda s=_shape: glyph(TAB_ICON, s, ICON_GREY)
     IMAGES[f"QMBTab{_name}Sel.png"] = lambda s=_shape: glyph(TAB_ICON, s, ICON_WHITE)
+
+
+# ---------------------------------------------------------------- styles
+
+
+def group_row(height, top_round, bottom_round, dark):
+    """One row of a grouped dialog table: rounded at the top of the first row
+    and the bottom of the last, a fine border and a divider at the bottom."""
+    width, radius = 304, 8
+    fill = ((44, 44, 48), (34, 34, 38)) if dark else ((255, 255, 255), (246, 246, 246))
+    edge = (78, 78, 84) if dark else (196, 196, 200)
+
+    def inside(px, py):
+        top = py < radius and top_round
+        bottom = py > height - radius and bottom_round
+        if top or bottom:
+            cy = radius if top else height - radius
+            cx = min(max(px, radius), width - radius)
+            return (px - cx) ** 2 + (py - cy) ** 2 <= radius ** 2
+        return 0 <= px <= width
+
+    shape = coverage(width, height, inside)
+    inner = coverage(width, height, lambda px, py: inside(px + (1 if px < width / 2 else -1),
+                                                          py + (1 if py < height / 2 else -1)))
+    rows = []
+    for y in range(height):
+        t = y / max(1, height - 1)
+        base = tuple(round(a + (b - a) * t) for a, b in zip(*fill))
+        row = []
+        for x in range(width):
+            m = inner[y][x]
+            colour = tuple(round(e + (f - e) * m) for e, f in zip(edge, base))
+            if y == height - 1 and not bottom_round:
+                colour = edge
+            row.append(colour + (round(255 * shape[y][x]),))
+        rows.append(row)
+    return width, height, rows
+
+
+def field_plate(width, height):
+    return plate(width, height, 5, (18, 18, 20), (30, 30, 34), edge=(90, 90, 96))
+
+
+def section_light():
+    return 8, 45, gradient_rows(8, 45, (238, 238, 240), (226, 226, 230))
+
+
+def report_row():
+    rows = gradient_rows(8, 36, (30, 30, 32), (22, 22, 24))
+    rows[-1] = [(48, 48, 52, 255)] * 8
+    return 8, 36, rows
+
+
+def menu_row(top, bottom, line):
+    width, height = 320, 43
+    rows = gradient_rows(width, height, top, bottom)
+    rows[-1] = [line + (255,)] * width
+    return width, height, rows
+
+
+def expand_mark():
+    return glyph_wide(12, 4, box(0, 0.5, 12, 3.5), (200, 200, 200))
+
+
+def collapse_mark():
+    shape = union(box(0, 4.75, 12, 7.25), box(4.75, 0, 7.25, 12))
+    return glyph(12, shape, (200, 200, 200))
+
+
+def glyph_wide(width, height, inside, colour):
+    cov = coverage(width, height, inside)
+    r, g, b = colour
+    return width, height, [[(r, g, b, round(255 * c)) for c in row] for row in cov]
+
+
+def clear_mark(pressed):
+    size = 20
+    disc_colour = (150, 150, 156) if not pressed else (213, 38, 9)
+    cross = union(segment(6.5, 6.5, 13.5, 13.5, 1.8), segment(13.5, 6.5, 6.5, 13.5, 1.8))
+    circle = coverage(size, size, disc(10, 10, 8))
+    mark = coverage(size, size, cross)
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            m = mark[y][x]
+            colour = tuple(round(c + (255 - c) * m) for c in disc_colour)
+            row.append(colour + (round(255 * circle[y][x]),))
+        rows.append(row)
+    return size, size, rows
+
+
+def button(width, height, top, bottom, edge, radius=5):
+    return plate(width, height, radius, top, bottom, edge=edge)
+
+
+GREY_BUTTON = ((92, 92, 98), (52, 52, 56), (30, 30, 34))
+GREY_DOWN = ((52, 52, 56), (82, 82, 88), (30, 30, 34))
+RED_BUTTON = ((232, 70, 40), (160, 26, 8), (110, 16, 4))
+RED_DOWN = ((160, 26, 8), (220, 60, 32), (110, 16, 4))
+LIGHT_BUTTON = ((252, 252, 252), (226, 226, 230), (170, 170, 176))
+LIGHT_DOWN = ((220, 220, 224), (248, 248, 248), (170, 170, 176))
+
+
+def back_button(width, height, colours, arrow_colour=(255, 255, 255)):
+    """A button pointing left with a chevron."""
+    top, bottom, edge = colours
+    tip = 10
+
+    def shape(px, py):
+        return in_polygon([(0.5, height / 2), (tip, 1), (width - 1, 1), (width - 1, height - 1), (tip, height - 1)])(px, py)
+
+    body = coverage(width, height, shape)
+    chevron = coverage(width, height, polyline([(width / 2 + 3, height / 2 - 6), (width / 2 - 3, height / 2),
+                                                 (width / 2 + 3, height / 2 + 6)], 2.4))
+    rows = []
+    for y in range(height):
+        t = y / max(1, height - 1)
+        fill = tuple(round(a + (b - a) * t) for a, b in zip(top, bottom))
+        row = []
+        for x in range(width):
+            m = chevron[y][x]
+            colour = tuple(round(f + (a - f) * m) for f, a in zip(fill, arrow_colour))
+            row.append(colour + (round(255 * body[y][x]),))
+        rows.append(row)
+    return width, height, rows
+
+
+def info_button(pressed):
+    size_w, size_h = 50, 44
+    ring_shape = ring(25, 22, 12, 2.2)
+    mark = union(disc(25, 16, 1.8), box(23.6, 19.5, 26.4, 29))
+    colour = (213, 38, 9) if pressed else (230, 230, 230)
+    return glyph_wide(size_w, size_h, union(ring_shape, mark), colour)
+
+
+def close_button():
+    size = 36
+    cross = union(segment(12, 12, 24, 24, 2.6), segment(24, 12, 12, 24, 2.6))
+    circle = coverage(size, size, disc(18, 18, 16))
+    mark = coverage(size, size, cross)
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            m = mark[y][x]
+            colour = tuple(round(c + (255 - c) * m) for c in (120, 24, 8))
+            row.append(colour + (round(255 * circle[y][x]),))
+        rows.append(row)
+    return size, size, rows
+
+
+def step_button(up):
+    width, height = 27, 20
+    top, bottom, edge = GREY_BUTTON
+    w, h, rows = plate(width, height, 4, top, bottom, edge=edge)
+    tri = [(13.5, 5), (19, 14), (8, 14)] if up else [(8, 6), (19, 6), (13.5, 15)]
+    mark = coverage(width, height, in_polygon(tri))
+    for y in range(height):
+        for x in range(width):
+            m = mark[y][x]
+            r, g, b, a = rows[y][x]
+            rows[y][x] = (round(r + (255 - r) * m), round(g + (255 - g) * m), round(b + (255 - b) * m), a)
+    return w, h, rows
+
+
+IMAGES.update({
+    "QMBTableGroupCellHeader.png": lambda: group_row(48, True, False, True),
+    "QMBTableGroupCellCenter.png": lambda: group_row(43, False, False, True),
+    "QMBTableGroupCellFooter.png": lambda: group_row(53, False, True, True),
+    "QMBTableGroupCellFooterBig.png": lambda: group_row(64, False, True, True),
+    "QMBTableGroupCellHeaderWhite.png": lambda: group_row(48, True, False, False),
+    "QMBTableGroupCellCenterWhite.png": lambda: group_row(43, False, False, False),
+    "QMBTableGroupCellFooterWhite.png": lambda: group_row(53, False, True, False),
+    "QMBTableGroupCellFooterBigWhite.png": lambda: group_row(64, False, True, False),
+    "QMBTableGroupCellSectionWhite.png": section_light,
+    "QMBDialogEditBGBig.png": lambda: field_plate(260, 35),
+    "QMBBaseTextFieldBG.png": lambda: field_plate(180, 30),
+    "QMBReportContentBG.png": report_row,
+    "一级菜单背景.png": lambda: menu_row((40, 40, 44), (28, 28, 30), (16, 16, 18)),
+    "一级菜单背景_选中.png": lambda: menu_row((213, 58, 30), (150, 26, 8), (100, 16, 4)),
+    "二级菜单展开背景.png": lambda: menu_row((30, 30, 32), (24, 24, 26), (16, 16, 18)),
+    "二级菜单展开背景_选中.png": lambda: menu_row((170, 40, 18), (120, 20, 6), (90, 14, 4)),
+    "展开符号.png": expand_mark,
+    "收缩符号.png": collapse_mark,
+    "QMBBaseTextFieldClear.png": lambda: clear_mark(False),
+    "QMBBaseTextFieldClearBG.png": lambda: clear_mark(True),
+    "QMBDialogButton2.png": lambda: button(78, 38, *GREY_BUTTON),
+    # Tool-bar and title-bar buttons.
+    "QMBBarButtonBG.png": lambda: button(66, 35, *GREY_BUTTON),
+    "QMBnavbarback.png": lambda: back_button(50, 30, GREY_BUTTON),
+    "QMBnavbarbackbg.png": lambda: back_button(50, 30, GREY_BUTTON),
+    "QMBnavbarbackDownbg.png": lambda: back_button(50, 30, GREY_DOWN),
+    "QMBnavbarbackbgwhite.png": lambda: back_button(50, 30, LIGHT_BUTTON, (90, 90, 96)),
+    "QMBnavbarbackDownbgwhite.png": lambda: back_button(50, 30, LIGHT_DOWN, (90, 90, 96)),
+    "QMBnavbarleftbg.png": lambda: button(70, 30, *GREY_BUTTON),
+    "QMBnavbarleftDownbg.png": lambda: button(70, 30, *GREY_DOWN),
+    "QMBnavbarrightbg.png": lambda: button(50, 30, *RED_BUTTON),
+    "QMBnavbarrightDownbg.png": lambda: button(50, 30, *RED_DOWN),
+    "QMBnavbarlogbg.png": lambda: button(60, 44, *GREY_BUTTON, radius=6),
+    "QMBnavbarlogDownbg.png": lambda: button(60, 44, *GREY_DOWN, radius=6),
+    "logo.png": lambda: button(60, 44, *LIGHT_BUTTON, radius=6),
+    "QMBnavbarlogDownbgwhite.png": lambda: button(60, 44, *LIGHT_DOWN, radius=6),
+    "QMBCmpInfoFront.png": lambda: info_button(False),
+    "QMBCmpInfoBG.png": lambda: info_button(True),
+    "QMBButtonClose.png": close_button,
+    "QMBInfoBack.png": lambda: back_button(64, 31, GREY_BUTTON),
+    # The stepper.
+    "QMBcontrolBackgroud.png": lambda: plate(162, 28, 6, (36, 36, 40), (22, 22, 24), edge=(80, 80, 86)),
+    "QMBdown.png": lambda: step_button(False),
+    "QMBup.png": lambda: step_button(True),
+})
