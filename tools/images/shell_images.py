@@ -21,30 +21,38 @@ def gradient_rows(width, height, top, bottom, alpha=None):
     return rows
 
 
-def plate(width, height, radius, top, bottom, edge=None, edge_width=1.0):
-    """A rounded plate with a vertical gradient and an optional outline."""
-    shape = coverage(width, height, rounded(width, height, radius))
-    if edge is None:
-        rows = []
-        for y in range(height):
-            t = y / max(1, height - 1)
-            colour = tuple(round(a + (b - a) * t) for a, b in zip(top, bottom))
-            rows.append([colour + (round(255 * shape[y][x]),) for x in range(width)])
-        return width, height, rows
-    e = edge_width
-    inner = coverage(width, height,
-                     lambda px, py: rounded(width - 2 * e, height - 2 * e, max(0.5, radius - e))(px - e, py - e))
+def painted(width, height, body, top, bottom, edge=None, inner=None, mark=None, mark_colour=(255, 255, 255)):
+    """A body shape filled with a vertical gradient from top to bottom: the
+    edge colour outside the inner shape, when given, and a mark blended in
+    its colour over the fill."""
+    shape = coverage(width, height, body)
+    inside = coverage(width, height, inner) if inner else None
+    marked = coverage(width, height, mark) if mark else None
     rows = []
     for y in range(height):
         t = y / max(1, height - 1)
         fill = tuple(round(a + (b - a) * t) for a, b in zip(top, bottom))
         row = []
         for x in range(width):
-            m = inner[y][x]
-            colour = tuple(round(c + (f - c) * m) for c, f in zip(edge, fill))
+            colour = fill
+            if inside is not None:
+                m = inside[y][x]
+                colour = tuple(round(c + (f - c) * m) for c, f in zip(edge, fill))
+            if marked is not None:
+                m = marked[y][x]
+                colour = tuple(round(f + (a - f) * m) for f, a in zip(colour, mark_colour))
             row.append(colour + (round(255 * shape[y][x]),))
         rows.append(row)
     return width, height, rows
+
+
+def plate(width, height, radius, top, bottom, edge=None, edge_width=1.0, mark=None):
+    """A rounded plate with a vertical gradient and an optional outline."""
+    e = edge_width
+    inner = None
+    if edge is not None:
+        inner = lambda px, py: rounded(width - 2 * e, height - 2 * e, max(0.5, radius - e))(px - e, py - e)
+    return painted(width, height, rounded(width, height, radius), top, bottom, edge=edge, inner=inner, mark=mark)
 
 
 def glyph(size, inside, colour):
@@ -234,21 +242,14 @@ def glyph_wide(width, height, inside, colour):
     return width, height, [[(r, g, b, round(255 * c)) for c in row] for row in cov]
 
 
+def crossed_disc(size, radius, arm, width, colour):
+    c = size / 2
+    cross = union(segment(c - arm, c - arm, c + arm, c + arm, width), segment(c + arm, c - arm, c - arm, c + arm, width))
+    return painted(size, size, disc(c, c, radius), colour, colour, mark=cross)
+
+
 def clear_mark(pressed):
-    size = 20
-    disc_colour = (150, 150, 156) if not pressed else (213, 38, 9)
-    cross = union(segment(6.5, 6.5, 13.5, 13.5, 1.8), segment(13.5, 6.5, 6.5, 13.5, 1.8))
-    circle = coverage(size, size, disc(10, 10, 8))
-    mark = coverage(size, size, cross)
-    rows = []
-    for y in range(size):
-        row = []
-        for x in range(size):
-            m = mark[y][x]
-            colour = tuple(round(c + (255 - c) * m) for c in disc_colour)
-            row.append(colour + (round(255 * circle[y][x]),))
-        rows.append(row)
-    return size, size, rows
+    return crossed_disc(20, 8, 3.5, 1.8, (213, 38, 9) if pressed else (150, 150, 156))
 
 
 def button(width, height, top, bottom, edge, radius=5):
@@ -265,26 +266,12 @@ LIGHT_DOWN = ((220, 220, 224), (248, 248, 248), (170, 170, 176))
 
 def back_button(width, height, colours, arrow_colour=(255, 255, 255)):
     """A button pointing left with a chevron."""
-    top, bottom, edge = colours
+    top, bottom, _ = colours
     tip = 10
-
-    def shape(px, py):
-        return in_polygon([(0.5, height / 2), (tip, 1), (width - 1, 1), (width - 1, height - 1), (tip, height - 1)])(px, py)
-
-    body = coverage(width, height, shape)
-    chevron = coverage(width, height, polyline([(width / 2 + 3, height / 2 - 6), (width / 2 - 3, height / 2),
-                                                 (width / 2 + 3, height / 2 + 6)], 2.4))
-    rows = []
-    for y in range(height):
-        t = y / max(1, height - 1)
-        fill = tuple(round(a + (b - a) * t) for a, b in zip(top, bottom))
-        row = []
-        for x in range(width):
-            m = chevron[y][x]
-            colour = tuple(round(f + (a - f) * m) for f, a in zip(fill, arrow_colour))
-            row.append(colour + (round(255 * body[y][x]),))
-        rows.append(row)
-    return width, height, rows
+    body = in_polygon([(0.5, height / 2), (tip, 1), (width - 1, 1), (width - 1, height - 1), (tip, height - 1)])
+    chevron = polyline([(width / 2 + 3, height / 2 - 6), (width / 2 - 3, height / 2), (width / 2 + 3, height / 2 + 6)],
+                       2.4)
+    return painted(width, height, body, top, bottom, mark=chevron, mark_colour=arrow_colour)
 
 
 def info_button(pressed):
@@ -296,33 +283,13 @@ def info_button(pressed):
 
 
 def close_button():
-    size = 36
-    cross = union(segment(12, 12, 24, 24, 2.6), segment(24, 12, 12, 24, 2.6))
-    circle = coverage(size, size, disc(18, 18, 16))
-    mark = coverage(size, size, cross)
-    rows = []
-    for y in range(size):
-        row = []
-        for x in range(size):
-            m = mark[y][x]
-            colour = tuple(round(c + (255 - c) * m) for c in (120, 24, 8))
-            row.append(colour + (round(255 * circle[y][x]),))
-        rows.append(row)
-    return size, size, rows
+    return crossed_disc(36, 16, 6, 2.6, (120, 24, 8))
 
 
 def step_button(up):
-    width, height = 27, 20
     top, bottom, edge = GREY_BUTTON
-    w, h, rows = plate(width, height, 4, top, bottom, edge=edge)
     tri = [(13.5, 5), (19, 14), (8, 14)] if up else [(8, 6), (19, 6), (13.5, 15)]
-    mark = coverage(width, height, in_polygon(tri))
-    for y in range(height):
-        for x in range(width):
-            m = mark[y][x]
-            r, g, b, a = rows[y][x]
-            rows[y][x] = (round(r + (255 - r) * m), round(g + (255 - g) * m), round(b + (255 - b) * m), a)
-    return w, h, rows
+    return plate(27, 20, 4, top, bottom, edge=edge, mark=in_polygon(tri))
 
 
 IMAGES.update({
