@@ -8,6 +8,7 @@
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "shell/QMBUIBaseStyle.h"
 
 #include <algorithm>
 
@@ -15,76 +16,9 @@ using namespace platform;
 
 namespace {
 
-constexpr int kCaptionTag = 101;
-constexpr int kIndicatorTag = 102;
 constexpr int kExitMenuTag = 1;
 constexpr int kUpperMenuTag = 6;
 constexpr int kUpperMenuItem = 1;
-
-// The dark menu look: first-level rows with an expand indicator, indented
-// second-level rows, and empty filler rows.
-UIColor colour(std::uint32_t rgb) { return UIColorRandom::colorByCOLORREF(rgb); }
-
-std::shared_ptr<UIImageView> imageViewNamed(const char* name) {
-    auto view = New<UIImageView>();
-    view->setImage(UIImage::imageNamed(name));
-    return view;
-}
-
-UILabel* captionLabel(UITableViewCell* cell, CGRect frame, double fontSize) {
-    auto* label = dynamic_cast<UILabel*>(cell->contentView()->viewWithTag(kCaptionTag));
-    if (!label) {
-        auto made = New<UILabel>(frame);
-        made->setTag(kCaptionTag);
-        cell->contentView()->addSubview(made);
-        label = made.get();
-    }
-    label->setFrame(frame);
-    label->setFont(UIFont::boldSystemFontOfSize(fontSize));
-    label->setTextColor(colour(0xCCCCCC));
-    label->setHighlightedTextColor(colour(0xFFFFFF));
-    label->setBackgroundColor(UIColor::clearColor());
-    return label;
-}
-
-void setBackgrounds(UITableViewCell* cell, const char* normal, const char* selected) {
-    cell->setSelectionStyle(UITableViewCellSelectionStyleBlue);
-    cell->setBackgroundView(imageViewNamed(normal));
-    cell->setSelectedBackgroundView(imageViewNamed(selected));
-}
-
-void styleMenuTable(UITableView* table) {
-    table->setBackgroundColor(colour(0x1D1D1D));
-    table->setSeparatorStyle(UITableViewCellSeparatorStyleNone);
-    table->setSeparatorColor(colour(0x353535));
-}
-
-void styleEmptyMenuRow(UITableViewCell* cell) {
-    captionLabel(cell, CGRectMake(10, 0, 300, 43), 18)->setText("");
-    auto background = UIImage::imageNamed("一级菜单背景.png");
-    cell->setBackgroundColor(background ? UIColor::colorWithPatternImage(background) : colour(0x1D1D1D));
-    setBackgrounds(cell, "一级菜单背景.png", "一级菜单背景_选中.png");
-}
-
-void styleFirstLevelRow(UITableViewCell* cell, const std::string& name, std::uint32_t nMenuType, bool bExpand) {
-    captionLabel(cell, CGRectMake(10, 0, 300, 43), 18)->setText("   " + name);
-    cell->setBackgroundColor(UIColor::clearColor());
-    setBackgrounds(cell, "一级菜单背景.png", "一级菜单背景_选中.png");
-    if (UIView* old = cell->contentView()->viewWithTag(kIndicatorTag)) old->removeFromSuperview();
-    const bool open = !(nMenuType & QMBTMenuViewData::kPopMenu) || bExpand;
-    const CGSize size = open ? CGSizeMake(12, 4) : CGSizeMake(12, 12);
-    auto indicator = imageViewNamed(open ? "展开符号.png" : "收缩符号.png");
-    indicator->setTag(kIndicatorTag);
-    indicator->setFrame(CGRectMake(10, (QMBMyMenuView::kRowHeight - size.height) / 2, size.width, size.height));
-    cell->contentView()->addSubview(indicator);
-    cell->contentView()->bringSubviewToFront(indicator.get());
-}
-
-void styleSecondLevelRow(UITableViewCell* cell, const std::string& name) {
-    captionLabel(cell, CGRectMake(0, 0, 300, 43), 14)->setText("        " + name);
-    cell->setBackgroundColor(UIColor::clearColor());
-    setBackgrounds(cell, "二级菜单展开背景.png", "二级菜单展开背景_选中.png");
-}
 
 }  // namespace
 
@@ -135,7 +69,7 @@ void QMBMyMenuView::CreateTableAndToolbar(CGRect rect) {
     const CGRect tableFrame = CGRectMake(mx, my, width, tableHeight);
     if (!m_pTable) {
         m_pTable = New<UITableView>(tableFrame, UITableViewStylePlain);
-        styleMenuTable(m_pTable.get());
+        QMBUIBaseStyle::SetTableViewStyleMenu(m_pTable.get(), 0);
         m_pTable->setDelegate(this);
         m_pTable->setDataSource(this);
         addSubview(m_pTable);
@@ -225,7 +159,7 @@ std::shared_ptr<UITableViewCell> QMBMyMenuView::cellForRowAtIndexPath(UITableVie
     const int count = m_menuShow ? m_menuShow->GetCount() : 0;
     std::shared_ptr<QMBTMenuViewData> item = row < count ? m_menuShow->GetDataAt(row) : nullptr;
     if (!item) {
-        styleEmptyMenuRow(cell.get());
+        QMBUIBaseStyle::SetTableCellStyleMenu(cell.get(), "");
         return cell;
     }
     if (!item->IsPopMenu() && static_cast<std::int32_t>(item->m_nID) == m_nDefaultID) {
@@ -235,9 +169,10 @@ std::shared_ptr<UITableViewCell> QMBMyMenuView::cellForRowAtIndexPath(UITableVie
         cell->setAccessoryType(UITableViewCellAccessoryNone);
     }
     if (item->GetMenuLevel() != 0)
-        styleSecondLevelRow(cell.get(), item->m_strName);
+        QMBUIBaseStyle::SetVQTableCellStyleMenuEx(cell.get(), item->m_strName, 1);
     else
-        styleFirstLevelRow(cell.get(), item->m_strName, item->m_nType, item->IsPopMenu() && item->IsMenuExpanded());
+        QMBUIBaseStyle::SetVQTableCellStyleMenu(cell.get(), item->m_strName, item->m_nType,
+                                                item->IsPopMenu() && item->IsMenuExpanded());
     return cell;
 }
 
