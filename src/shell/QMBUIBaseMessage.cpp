@@ -341,6 +341,7 @@ std::optional<CGRect> formSheetFrame(QMBFormSheetKind kind, double w, double h, 
         return x == 84 ? CGRectMake(155, 290, 374, 434) : CGRectMake(250, 300, 374, 434);
     case QMBFormSheetKind::HistoryTrend:
         return w <= h ? CGRectMake(120, 300, 455, 450) : CGRectMake(200, 280, 450, 455);
+    case QMBFormSheetKind::Plain: break;
     }
     return std::nullopt;
 }

@@ -18,6 +18,7 @@ class UIView;
 class UIViewController;
 }  // namespace platform
 class QMBPageInfoItem;
+class QMBUIBaseView;
 class QMBQuoteView;
 class VantleAppDelegate;
 
@@ -35,6 +36,11 @@ struct ShellHooks {
     // The page factory by interface file name ("QMBUIStockFenShiViewController", …):
     // the pages the dispatcher opens. A name without a maker is a page not built yet.
     std::map<std::string, std::function<ShellPage()>> makePage;
+    // The order panel in the frame (a QMBUIBaseBuySaleView, a QMBOrderPanel).
+    std::function<std::shared_ptr<QMBUIBaseView>(CGRect frame)> makeOrderPanel;
+    // The trading workspace's page factory: the trade screen of the page id
+    // in the frame, with its page type set; none for an id it does not make.
+    std::function<std::shared_ptr<QMBUIBaseView>(std::uint32_t nPageID, CGRect frame)> makeTradeScreen;
     // The right button strip of the quote pages (a QMBUIRightChartView).
     std::function<std::shared_ptr<platform::UIView>()> makeRightChartView;
     // The process-wide bottom marquee strip in the rectangle (a QMBMarqueeStrip view).

@@ -5,6 +5,7 @@
 // asks only what an object answers (a cast to the interface stands for
 // "is a page of that class" or "answers the operation"). Pages are made by
 // the page factory of ShellHooks, by the name of their interface file.
+#include "core/QMBCHqDataBuffer.h"
 #include "core/StockRecords.h"
 #include "platform/ui/UIViewController.h"
 
@@ -135,7 +136,8 @@ public:
 };
 
 // Root pages that form sheets size by their class.
-enum class QMBFormSheetKind { LoginView, SystermLogin, AddAccount, PopBuySale, HistoryTrend };
+// Other roots (Plain) keep the platform's form sheet frame.
+enum class QMBFormSheetKind { LoginView, SystermLogin, AddAccount, PopBuySale, HistoryTrend, Plain };
 class QMBFormSheetPage {
 public:
     virtual ~QMBFormSheetPage() = default;
@@ -205,4 +207,21 @@ public:
     // Its request builder (stock code, stock name, menu id).
     virtual QMBCInfoBase* m_pInfoBase() = 0;
     virtual void setDelegate(QMBInfoMenuDelegate* delegate) = 0;
+};
+
+// The order panel (QMBUIBaseBuySaleView), a view.
+class QMBOrderPanel {
+public:
+    virtual ~QMBOrderPanel() = default;
+    // 1 buy, 0 sell.
+    virtual void setM_nBS(int nBS) = 0;
+    // The buffer of the panel's current code, or none while it has none.
+    virtual QMBCHqDataBuffer* m_nsCurCode() = 0;
+};
+
+// A trade screen (QMBUIBaseTradeView), a view: it is on the trade reply
+// dispatcher's listener list while it appears.
+class QMBTradeScreenView {
+public:
+    virtual ~QMBTradeScreenView() = default;
 };
