@@ -12,7 +12,7 @@
 #include "shell/ShellHooks.h"
 #include "shell/ShellPages.h"
 #include "shell/SystemFunctions.h"
-#include "shell/VQRmnLeftMenuProfile.h"
+#include "shell/QMBUIPageProperty.h"
 #include "shell/VantleAppDelegate.h"
 
 #include <cmath>
@@ -33,13 +33,6 @@ constexpr double kPortraitWidth = 768;
 // Trade pages whose popovers take the fixed size below.
 constexpr std::uint32_t kSmallPopoverPages[] = {3814, 3816, 3819};
 constexpr CGSize kTradePopoverSize{320, 453};
-
-// The left menu of a page type, from the left menu profile.
-void fillReportMarket(std::uint32_t nPageType, QMBCMenuData* pMenu) {
-    if (!pMenu) return;
-    pMenu->ClearMenu();
-    if (VQRmnLeftMenuProfile* profile = GetLeftMenuProfile()) profile->GetLeftMenuByType(nPageType, pMenu);
-}
 
 QMBMarqueeStrip* marquee(UIView* view) { return dynamic_cast<QMBMarqueeStrip*>(view); }
 
@@ -187,7 +180,7 @@ void QMBUIBaseIPadViewController::RemoveScrollerNews(bool) {
 
 void QMBUIBaseIPadViewController::LoadLeftViewData(std::uint32_t nPageType) {
     if (nPageType == 0xFFFFFFFFu) return;
-    if (m_leftMenu) fillReportMarket(nPageType, m_leftMenu.get());
+    if (m_leftMenu) QMBUIPageProperty::GetReportMarket(nPageType, m_leftMenu.get());
 }
 
 bool QMBUIBaseIPadViewController::HaveSplitPage(int nPart) const {
