@@ -1,13 +1,10 @@
 #include "shell/QMBMyMenuView.h"
 
-#include "core/QMBColorFunctions.h"
 #include "core/QMBTMenuViewData.h"
 #include "platform/RunLoop.h"
-#include "platform/graphics/UIFont.h"
-#include "platform/graphics/UIImage.h"
 #include "platform/ui/UIBarButtonItem.h"
-#include "platform/ui/UIImageView.h"
-#include "platform/ui/UILabel.h"
+#include "platform/ui/UIButton.h"
+#include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseStyle.h"
 
 #include <algorithm>
@@ -83,12 +80,8 @@ void QMBMyMenuView::CreateTableAndToolbar(CGRect rect) {
         m_pToolbar->setBarStyle(UIBarStyleBlack);
         m_pToolbar->setAlpha(1);
         m_pToolbar->setOpaque(true);
-        auto exitItem = New<UIBarButtonItem>(std::string("退出菜单"), UIBarButtonItemStyleBordered);
-        exitItem->setTag(kExitMenuTag);
-        exitItem->setTarget(this, &QMBMyMenuView::OnReturnAll);
-        auto upperItem = New<UIBarButtonItem>(std::string("上级菜单"), UIBarButtonItemStyleBordered);
-        upperItem->setTag(kUpperMenuTag);
-        upperItem->setTarget(this, &QMBMyMenuView::OnReturnBack);
+        auto exitItem = QMBBarButtonItem::initWithTitle("退出菜单", kExitMenuTag, this, [this] { OnReturnAll(); });
+        auto upperItem = QMBBarButtonItem::initWithTitle("上级菜单", kUpperMenuTag, this, [this] { OnReturnBack(); });
         m_pToolbar->setItems({exitItem, upperItem});
         addSubview(m_pToolbar);
         OnEnableBack(false);
@@ -235,8 +228,13 @@ void QMBMyMenuView::OnReturnBack() {
 void QMBMyMenuView::OnEnableBack(bool bEnable) {
     if (!m_pToolbar || m_pToolbar->items().size() < 2) return;
     const auto& upper = m_pToolbar->items()[kUpperMenuItem];
+    const std::string title = bEnable ? "上级菜单" : "";
     upper->setEnabled(bEnable);
-    upper->setTitle(bEnable ? "上级菜单" : "");
+    upper->setTitle(title);
+    if (auto* button = dynamic_cast<UIButton*>(upper->customView().get())) {
+        button->setEnabled(bEnable);
+        button->setTitle(title, UIControlStateNormal);
+    }
 }
 
 void QMBMyMenuView::SetSelect(int nRow) {

@@ -8,6 +8,7 @@
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
 #include "shell/QMBUIBaseMessage.h"
+#include "shell/QMBUINavgationbarView.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellPages.h"
@@ -150,10 +151,9 @@ void QMBUIBasePopEmpytViewController::SetRightButtonItem(int nType, const std::s
                                                          std::function<void()>) {
     navigationItem()->setRightBarButtonItem(nullptr);
     if (nType == -1) return;
-    auto close = New<UIBarButtonItem>(std::string("关闭"), UIBarButtonItemStyleBordered);
-    close->setTag(kCloseButtonTag);
-    close->setTarget(this, &QMBUIBasePopEmpytViewController::OnReturnBack);
-    navigationItem()->setRightBarButtonItem(close);
+    auto button = QMBUINavgationbarView::initWithTitle(QMBUINavgationbarView::kCloseTitle, kCloseButtonTag, this,
+                                                       [this] { OnReturnBack(); }, false);
+    navigationItem()->setRightBarButtonItem(New<UIBarButtonItem>(button));
 }
 
 void QMBUIBasePopEmpytViewController::OnReturnBack() {

@@ -9,6 +9,7 @@
 #include "platform/ui/UIActionSheet.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UILabel.h"
+#include "shell/QMBBarButtonItem.h"
 #include "shell/QMBMyMenuView.h"
 #include "PageFakes.h"
 #include "../ui/UITestSupport.h"
@@ -118,9 +119,12 @@ TEST_F(MenuViewTest, TheTableFillsTheViewAndTheToolbarStaysHidden) {
     EXPECT_TRUE(menuView->m_tbToolbar()->isHidden());
     const auto& items = menuView->m_tbToolbar()->items();
     ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[0]->title(), "退出菜单");
-    EXPECT_EQ(items[0]->tag(), 1);
-    EXPECT_EQ(items[1]->tag(), 6);
+    auto* exitItem = dynamic_cast<QMBBarButtonItem*>(items[0].get());
+    ASSERT_NE(exitItem, nullptr);
+    EXPECT_EQ(exitItem->GetTitleString(), "退出菜单");
+    ASSERT_TRUE(items[0]->customView() && items[1]->customView());
+    EXPECT_EQ(items[0]->customView()->tag(), 1);
+    EXPECT_EQ(items[1]->customView()->tag(), 6);
     EXPECT_FALSE(items[1]->isEnabled()) << "上级菜单 is off at the top";
     EXPECT_EQ(items[1]->title(), "");
 

@@ -10,6 +10,7 @@
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UINavigationBar.h"
 #include "shell/QMBUIBaseNavController.h"
+#include "shell/QMBUINavgationbarView.h"
 #include "shell/QMBUIBasePopEmpytViewController.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellPages.h"
@@ -187,8 +188,9 @@ TEST_F(PopContainerTest, CloseOnTheRightAndGoingBack) {
     page->SetRightButtonItem(0, "", nullptr, nullptr);
     auto close = page->navigationItem()->rightBarButtonItem();
     ASSERT_TRUE(close);
-    EXPECT_EQ(close->title(), "关闭");
-    EXPECT_EQ(close->tag(), 4);
+    auto* button = dynamic_cast<QMBUINavgationbarView*>(close->customView().get());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->actionid(), 4);
     page->SetRightButtonItem(-1, "", nullptr, nullptr);
     EXPECT_FALSE(page->navigationItem()->rightBarButtonItem());
 
@@ -199,7 +201,10 @@ TEST_F(PopContainerTest, CloseOnTheRightAndGoingBack) {
     presenter->presentViewController(sheet, false);
     finishAnimations();
     g_pCurrentShowVC = presenter.get();
-    page->OnReturnBack();
+    page->SetRightButtonItem(0, "", nullptr, nullptr);
+    auto* closeButton = dynamic_cast<QMBUINavgationbarView*>(page->navigationItem()->rightBarButtonItem()->customView().get());
+    ASSERT_NE(closeButton, nullptr);
+    closeButton->sendActionsForControlEvents(UIControlEventTouchUpInside);
     finishAnimations();
     EXPECT_EQ(presenter->presentedViewController(), nullptr) << "a sheet is dismissed";
     g_pCurrentShowVC = nullptr;
