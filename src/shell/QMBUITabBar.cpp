@@ -116,7 +116,22 @@ QMBUITabBar::~QMBUITabBar() { EndMovieTimer(); }
 
 void QMBUITabBar::SetItemList(const ItemList& items) {
     m_itemList = items;
+    LayoutItems();
     setNeedsDisplay();
+}
+
+void QMBUITabBar::setFrame(CGRect frame) {
+    UITabBar::setFrame(frame);
+    LayoutItems();
+}
+
+void QMBUITabBar::LayoutItems() {
+    int gap = 0;
+    int width = 0;
+    CGRect slot = InitDrawRect(gap, width);
+    const int n = std::min(GetDisplayCount(), static_cast<int>(m_itemList.size()));
+    for (int i = 0; i < n; ++i, slot.origin.x += gap + width)
+        if (auto* item = dynamic_cast<QMBUITabBarItem*>(m_itemList[i].get())) item->drawRect = slot;
 }
 
 void QMBUITabBar::setItems(const std::vector<std::shared_ptr<platform::UITabBarItem>>& items, bool animated) {
@@ -190,15 +205,12 @@ void QMBUITabBar::paintWidget(QPainter& painter) {
 
 void QMBUITabBar::drawRect(CGRect rect) {
     if (auto background = platform::UIImage::imageNamed(kBarBackground)) background->drawInRect(rect);
-    int gap = 0;
-    int width = 0;
-    CGRect slot = InitDrawRect(gap, width);
+    LayoutItems();
     const int n = std::min(GetDisplayCount(), static_cast<int>(m_itemList.size()));
-    for (int i = 0; i < n; ++i, slot.origin.x += gap + width) {
+    for (int i = 0; i < n; ++i) {
         auto* item = dynamic_cast<QMBUITabBarItem*>(m_itemList[i].get());
         if (!item) continue;
-        item->drawRect = slot;
-        CGRect drawn = slot;
+        CGRect drawn = item->drawRect;
         if (i == selectIndex && bDragged && bMoveing) drawn.origin.x = movingPoint.x;
         const int offset =
             i == moveClick && moveOffset >= 1 ? kMovePointArray[moveOffset % kMovePointArray.size()] : 0;

@@ -81,6 +81,11 @@ public:
     using ItemList = std::vector<std::shared_ptr<platform::UITabBarItem>>;
     // The items in display order; redraws.
     void SetItemList(const ItemList& items);
+    // Gives every drawn item its slot (drawRect): on a new list, a new
+    // frame and every drawing, so that popovers can be anchored before the
+    // bar was first drawn.
+    void LayoutItems();
+    void setFrame(CGRect frame) override;
     const ItemList& itemList() const { return m_itemList; }
     // The platform's items are never shown.
     void setItems(const std::vector<std::shared_ptr<platform::UITabBarItem>>& items, bool animated = false) override;

@@ -162,6 +162,9 @@ TEST_F(TabBarControllerTest, TheMoreItemOpensTheListWhoseTapsSelectTabs) {
     EXPECT_EQ(list->ayMoreItems.size(), 4u);
     EXPECT_EQ(list->contentSizeForViewInPopover().height, 128 * 5);
     EXPECT_EQ(tabs()->popoverVC->popoverArrowDirection(), platform::UIPopoverArrowDirectionDown);
+    const CGRect panel = tabs()->popoverVC->popoverFrame();
+    EXPECT_NEAR(panel.origin.x + panel.size.width / 2, slot(5).x, 10) << "above the More item, drawn or not";
+    EXPECT_LE(panel.origin.y + panel.size.height, 706);
 
     // A touch outside closes it and the quote tab is drawn selected again.
     tapAt(CGPointMake(20, 20));
@@ -355,3 +358,4 @@ TEST_F(TabBarControllerTest, TheBarLooksAsShippedInBothStyles) {
         EXPECT_EQ(testsupport::compareWithReference(picture, c.reference, &written), "");
     }
 }
+
