@@ -6,6 +6,7 @@
 #include "core/QMBColorFunctions.h"
 #include "platform/ui/UINavigationBar.h"
 #include "shell/QMBUIBaseIPadViewController.h"
+#include "shell/QMBUIBaseInformationViewController.h"
 #include "shell/QMBUIBaseViewController.h"
 #include "shell/ShellGlobals.h"
 #include "shell/SystemFunctions.h"
@@ -67,4 +68,10 @@ std::vector<std::shared_ptr<platform::UIViewController>> QMBUIBaseNavController:
     auto popped = platform::UINavigationController::popToRootViewControllerAnimated(animated);
     UnregisterPoppedPages(popped);
     return popped;
+}
+
+void QMBUIBaseNavController::RestViewControllerBox(CGRect rect) {
+    for (const auto& page : viewControllers()) {
+        if (auto* info = dynamic_cast<QMBUIBaseInformationViewController*>(page.get())) info->ResetViewBox(rect);
+    }
 }

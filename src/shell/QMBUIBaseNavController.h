@@ -25,6 +25,8 @@ public:
     std::vector<std::shared_ptr<platform::UIViewController>> popToRootViewControllerAnimated(bool animated) override;
 
     platform::UIViewController* rootVC() const { return m_rootVC.get(); }
+    // Every information page on the stack takes the box (ResetViewBox).
+    void RestViewControllerBox(CGRect rect);
 
     // Takes popped pages off the reply dispatchers and the quote connection
     // (from system version 5 on; nothing before).

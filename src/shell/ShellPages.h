@@ -8,6 +8,7 @@
 #include "core/QMBCHqDataBuffer.h"
 #include "core/StockRecords.h"
 #include "platform/ui/UIViewController.h"
+#include "platform/ui/Weak.h"
 
 #include <cstdint>
 #include <memory>
@@ -189,7 +190,7 @@ public:
 };
 
 // What the latest-news panel hears from its news list page.
-class QMBInfoMenuDelegate {
+class QMBInfoMenuDelegate : public virtual platform::Trackable {
 public:
     virtual ~QMBInfoMenuDelegate() = default;
     virtual void sendMenuMessage(const std::string& message, const std::string& menuID) = 0;
