@@ -338,3 +338,11 @@ IMAGES.update({
     "QMBdown.png": lambda: step_button(False),
     "QMBup.png": lambda: step_button(True),
 })
+
+
+# ---------------------------------------------------------------- information pages
+
+IMAGES.update({
+    "F10_导航栏背景.png": lambda: (16, 44, gradient_rows(16, 44, (58, 58, 64), (24, 24, 26))),
+    "F10_返回按钮.png": lambda: back_button(61, 44, GREY_BUTTON),
+})

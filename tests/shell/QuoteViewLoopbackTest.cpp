@@ -1,0 +1,120 @@
+// End to end over loopback: a quote view shown in a window hosts a real
+// quote message window on the quote connection to the test server, shows a
+// stock's time-share day, takes a push and repaints; once hidden it hears
+// no more pushes.
+#include "../charts/ChartTestSupport.h"
+#include "../comm/ManagerTestSupport.h"
+#include "../ui/UITestSupport.h"
+#include "charts/QMBCFenshiAnalysis.h"
+#include "market/QMBCFenShiObj.h"
+#include "market/QMBCMsgWnd.h"
+#include "platform/VirtualRunLoop.h"
+#include "shell/QMBUIBaseHQView.h"
+#include "testserver/QuoteFeed.h"
+#include "testserver/TestServer.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using testserver::Channel;
+using testserver::QuoteFeed;
+using testserver::QuoteFeedScript;
+using testsupport::processEventsUntil;
+
+namespace {
+
+// A time-share view as the chart screens make one: the frame, then its window.
+class LiveQuoteView : public QMBUIBaseHQView {
+public:
+    void NewDispObject(CGRect rect, int bRefresh) override {
+        QMBUIBaseHQView::NewDispObject(rect, bRefresh);
+        CreateMsgWnd(GetContentRect(), bRefresh, 0, MENU_HQ_TREND);
+    }
+    void setNeedsDisplay() override {
+        ++repaints;
+        QMBUIBaseHQView::setNeedsDisplay();
+    }
+    QMBCFenshiAnalysis* chart() const {
+        QMBCFenShiObj* page = m_pMsgDraw ? m_pMsgDraw->GetFenShiObj() : nullptr;
+        return page ? dynamic_cast<QMBCFenshiAnalysis*>(page->GetFenshiObj()) : nullptr;
+    }
+    int repaints = 0;
+};
+
+class QuoteViewLoopbackTest : public uitest::UIKitTest {
+protected:
+    void SetUp() override {
+        UIKitTest::SetUp();
+        ASSERT_TRUE(server.listen(Channel::Quote, 0));
+        QMBCCommDataManager::InitAllComm();
+        QMBCCommDataManager::SetHQAddress("127.0.0.1", server.port(Channel::Quote), true);
+        g_pComm->Add(&wire);
+        QMBCCommDataManager::InitComm(nullptr, 0);
+        ASSERT_TRUE(processEventsUntil([&] { return !wire.received().empty(); })) << "the login is answered";
+        connection = server.lastConnection(Channel::Quote);
+    }
+    void TearDown() override {
+        view.reset();
+        g_pComm->Remove(&wire);
+        UIKitTest::TearDown();
+    }
+    // The chart home's clock, which is the one installed.
+    static platform::VirtualRunLoop& clock() { return static_cast<platform::VirtualRunLoop&>(platform::runLoop()); }
+    QImage shot() const { return platform::grabScreen().copy(0, 64, 1024, 642); }
+
+    charttest::ChartHome home;
+    testserver::TestServer server{mgrtest::kKey};
+    QuoteFeed market;
+    QuoteFeedScript script{server, market};
+    mgrtest::ScopedComm comm;
+    mgrtest::RecordingListener wire;
+    int connection = 0;
+    std::shared_ptr<LiveQuoteView> view;
+};
+
+TEST_F(QuoteViewLoopbackTest, AShownQuoteViewTakesItsStocksDayAndRepaintsOnAPush) {
+    const testserver::Security* security = market.find(0x1101, "600035");
+    ASSERT_TRUE(security);
+    const StockUserInfo stock = charttest::stockOf(*security, 10'800);
+
+    view = platform::New<LiveQuoteView>(CGRectMake(0, 64, 1024, 642));
+    view->setPageType(2);
+    view->SetStock(&stock);
+    view->NewDispObject(view->bounds(), 0);
+    ASSERT_TRUE(view->GetMsgWnd());
+    ASSERT_TRUE(view->chart());
+    window->addSubview(view);
+    view->viewDidAppear(false);
+    EXPECT_TRUE(g_pComm->m_pObjList.contains(view->GetMsgWnd()));
+
+    view->RequestData(&stock);
+    clock().advance(0.06);
+    const int n = market.minute() + 1;
+    ASSERT_TRUE(processEventsUntil([&] { return view->chart()->m_nValueNum == n; })) << "the day's minutes arrive";
+    EXPECT_EQ(view->chart()->m_pPriceValues[static_cast<std::size_t>(n - 1)], market.priceAt(*security, n - 1));
+    ASSERT_EQ(market.pushCodes(connection).size(), 1u) << "the stock is registered for pushes";
+    const QImage before = shot();
+
+    // One minute on by push: the view repaints with the new minute.
+    const int repaints = view->repaints;
+    market.step();
+    script.pushUpdates();
+    const int pushed = market.minute();
+    ASSERT_TRUE(processEventsUntil([&] { return view->chart()->m_nValueNum == pushed + 1; })) << "the push arrives";
+    EXPECT_EQ(view->chart()->m_pPriceValues[static_cast<std::size_t>(pushed)], market.priceAt(*security, pushed));
+    EXPECT_GT(view->repaints, repaints) << "the window asked its view to repaint";
+    const QImage after = shot();
+    EXPECT_NE(before, after) << "the new minute is on the screen";
+    if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) after.save(QString(dir) + "/quote_view_loopback.png");
+
+    // Hidden: the window is off the connection and hears no more pushes.
+    view->viewDidDisappear(false);
+    EXPECT_FALSE(g_pComm->m_pObjList.contains(view->GetMsgWnd()));
+    market.step();
+    script.pushUpdates();
+    EXPECT_FALSE(processEventsUntil([&] { return view->chart()->m_nValueNum > pushed + 1; }, 0.3));
+    EXPECT_TRUE(wire.received().size() > 1) << "the connection itself still takes the push";
+}
+
+}  // namespace
