@@ -7,6 +7,8 @@
 #include "platform/ui/UIView.h"
 #include "shell/QMBUIBaseHQView.h"
 #include "shell/QMBUIBaseMessage.h"
+#include "shell/QMBUIBaseNavController.h"
+#include "shell/QMBUIBasePopEmpytViewController.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
 #include "shell/SystemFunctions.h"
@@ -203,15 +205,22 @@ void QMBUIBaseHQViewController::AbandonChartOrder(platform::UIViewController* pS
 // ---- Sheets and popovers over the page ----
 
 void QMBUIBaseHQViewController::showOrderSheet(const std::string& title, int nPageId, platform::UIView* sender) {
-    (void)title;
-    (void)nPageId;
+    auto sheet = std::make_shared<QMBUIBasePopEmpytViewController>();
+    sheet->setTitle(title);
+    sheet->m_nPageID = static_cast<std::uint32_t>(nPageId);
+    sheet->showType = 1;
+    sheet->SetStock(GetStock());
     m_sender = sender;
+    QMBUIBaseMessage::IPadPushViewController(this, std::make_shared<QMBUIBaseNavController>(sheet), 1);
     nFlag = kNoOrder;
 }
 
 void QMBUIBaseHQViewController::ChartStockWithdraw(platform::UIView* sender) {
     if (needLogin(kWithdraw, sender)) return;
+    auto list = std::make_shared<QMBUIBasePopEmpytViewController>();
+    list->m_nPageID = kWithdrawPageId;
     if (sender) m_sender = sender;
+    PopViewController(list, ChartAnchorRect(sender), 1);
     nFlag = kNoOrder;
 }
 

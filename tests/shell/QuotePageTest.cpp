@@ -11,6 +11,7 @@
 #include "shell/QMBUIBaseHQViewController.h"
 #include "shell/QMBUIBaseMessage.h"
 #include "shell/QMBUIBaseNavController.h"
+#include "shell/QMBUIBasePopEmpytViewController.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
 #include "shell/SystemFunctions.h"
@@ -227,6 +228,61 @@ TEST_F(QuotePageTest, SearchOpensTheQueryPageInAPopoverAndEvaluationIsPushed) {
     ASSERT_TRUE(evaluation);
     EXPECT_EQ(nav->topViewController(), evaluation.get());
     EXPECT_EQ(std::string(evaluation->GetStock()->m_ciStockCode.m_cCode, 6), "600010");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QuotePageTest, WithAStockLoginOrdersOpenTheirSheetAndCancelsTheirPopover) {
+    show(2);
+    const StockUserInfo s = mkttest::stock(0x1101, "600010");
+    page->SetStock(&s);
+    platform::UIView* buy = strip()->buttons[2].get();
+    platform::UIView* cancel = strip()->buttons[4].get();
+
+    // The order waits for the login, which then resumes it with its button.
+    page->ChartStockBuy(buy);
+    EXPECT_EQ(page->nFlag, 1);
+    QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
+    ASSERT_TRUE(QMBServerListDeal::IsTradeLogin(JY_LOGIN_STOCK));
+    ASSERT_TRUE(QMBUIBaseHQViewController::ResumeChartOrder(page.get()));
+    EXPECT_EQ(page->nFlag, 0);
+    EXPECT_EQ(page->m_nNowSender(), buy);
+    auto* sheetNav = dynamic_cast<QMBUIBaseNavController*>(page->presentedViewController());
+    ASSERT_TRUE(sheetNav) << "a form sheet in a navigation controller of its own";
+    auto* sheet = dynamic_cast<QMBUIBasePopEmpytViewController*>(sheetNav->rootVC());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->m_nPageID, 3803u);
+    EXPECT_EQ(sheet->showType, 1);
+    EXPECT_EQ(sheet->title(), "买入" + std::string(24, ' '));
+    EXPECT_EQ(std::string(sheet->GetStock()->m_ciStockCode.m_cCode, 6), "600010");
+    EXPECT_FALSE(QMBUIBaseHQViewController::ResumeChartOrder(page.get())) << "carried out once";
+    page->dismissViewControllerAnimated(false);
+    finishAnimations();
+
+    page->ChartStockSell(buy);
+    sheetNav = dynamic_cast<QMBUIBaseNavController*>(page->presentedViewController());
+    ASSERT_TRUE(sheetNav);
+    sheet = dynamic_cast<QMBUIBasePopEmpytViewController*>(sheetNav->rootVC());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->m_nPageID, 3804u);
+    EXPECT_EQ(sheet->title(), "卖出" + std::string(24, ' '));
+    page->dismissViewControllerAnimated(false);
+    finishAnimations();
+
+    page->ChartStockWithdraw(cancel);
+    EXPECT_EQ(page->m_nNowSender(), cancel);
+    auto* list = dynamic_cast<QMBUIBasePopEmpytViewController*>(page->PopoverContent());
+    ASSERT_TRUE(list) << "the order-cancel list in a popover";
+    EXPECT_EQ(list->m_nPageID, 3805u);
+    EXPECT_EQ(list->showType, 0);
+    EXPECT_EQ(page->nFlag, 0);
+
+    // The page asks for the last button's rectangle and runs cancel orders again.
+    const CGRect r = page->GetNowButtonRect(0);
+    EXPECT_EQ(r.origin.x, strip()->GetButtonRectByBtn(cancel, 1).origin.x);
+    EXPECT_EQ(dynamic_cast<QMBUIBasePopEmpytViewController*>(page->PopoverContent())->m_nPageID, 3805u);
 }
 
 }  // namespace
