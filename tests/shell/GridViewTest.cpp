@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <cstdlib>
 #include <ostream>
 
 namespace {
@@ -205,7 +208,18 @@ TEST_F(GridViewTest, AFingerPullingTheCentreDownTurnsBackAndTheLabelsSitOutsideT
     EXPECT_EQ(g->backPage()->superview(), g->m_pLeftView());
     EXPECT_EQ(rectText(g->activityView()->frame()), "50,10 20x20");
     g->m_pCenterView()->setAlwaysBounceVertical(true);
-    drag(CGPointMake(300, 100), CGPointMake(300, 400), 30, 0.01);
+    g->setFrame(CGRectMake(0, 64, 600, 400));
+    g->SetCenterViewSize(CGSizeMake(500, 364));
+    g->nCurPage = 1;
+    g->nPageCount = 5;
+    for (auto [pane, colour] : {std::pair<platform::UIView*, double>{g->m_pTopLeftView(), 0.2},
+                                {g->m_pTopView(), 0.3}, {g->m_pLeftView(), 0.25}, {g->m_pCenterView(), 0.15}})
+        pane->setBackgroundColor(platform::UIColor::colorWithWhite(colour, 1));
+    drag(CGPointMake(300, 164), CGPointMake(300, 464), 30, 0.01, false);
+    EXPECT_EQ(g->backPage2()->text(), "释放立即翻页 5/5");
+    EXPECT_TRUE(g->activityView()->isAnimating());
+    if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) platform::grabScreen().save(QString(dir) + "/grid_pull.png");
+    window->sendTouch(1, platform::UITouchPhaseEnded, CGPointMake(300, 464));
     loop->advance(0.3);
     EXPECT_EQ(g->turns, std::vector<std::string>{"back"});
 }

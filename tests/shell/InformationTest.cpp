@@ -17,6 +17,8 @@
 
 #include <QImage>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -131,6 +133,9 @@ TEST_F(InformationTest, TheReturnButtonPopsThePagesOwnStack) {
     int buttons = 0;
     for (const auto& v : second->navigationItem()->titleView()->subviews()) buttons += v->tag() == 256;
     EXPECT_EQ(buttons, 1) << "the old button goes";
+    second->ResetViewBox(CGRectMake(100, 50, 400, 300));
+    second->SetTitleView("个股资讯", "", "");
+    if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) platform::grabScreen().save(QString(dir) + "/info_title.png");
     second->OnReturnBack();
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), root.get());
