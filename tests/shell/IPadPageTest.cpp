@@ -112,6 +112,28 @@ TEST_F(IPadPageTest, AFivePageInATabOnSystemSevenSplitsIntoPanelAndCentre) {
     EXPECT_EQ(page->view()->subviews().back().get(), page->m_pLeftBaseView()) << "the panel lies in front";
 }
 
+TEST_F(IPadPageTest, APortraitViewSplitsTheSameWay) {
+    RecordSystemVersion("7.0");
+    struct Case {
+        std::uint32_t info;
+        int part;
+        CGRect rect;
+    };
+    const Case cases[] = {
+        {5, 0, CGRectMake(0, 64, 105, 898)},     {5, 1, CGRectMake(105, 64, 663, 898)},
+        {4, 1, CGRectMake(0, 64, 768, 898)},     {0xD, 0, CGRectMake(0, 64, 105, 872)},
+        {0xD, 1, CGRectMake(105, 64, 663, 872)}, {0xD, 3, CGRectMake(0, 872, 768, 26)},
+        {7, 2, CGRectMake(768, 64, 0, 898)},
+    };
+    for (const Case& c : cases) {
+        auto page = std::make_shared<Page>(c.info);
+        showInTabs(page);
+        page->view()->setFrame(CGRectMake(0, 0, 768, 898 + 20 + 44));
+        EXPECT_EQ(page->GetSplitViewRect(c.part), c.rect) << "info " << c.info << " part " << c.part;
+        window->setRootViewController(nullptr);
+    }
+}
+
 TEST_F(IPadPageTest, TheValidShowRectangleFollowsOrientationBarsAndVersion) {
     struct Case {
         const char* version;
