@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -33,6 +34,13 @@ std::int32_t truncValue(double x) {
 }
 std::int32_t roundValue(double x) { return truncValue(x > 0 ? x + 0.5 : x - 0.5); }
 std::int64_t absv(std::int64_t v) { return v < 0 ? -v : v; }
+// x ÷ d toward zero (d >= 1) through the floating unit, which divides
+// faster: below 2^53 the rounded quotient never reaches the next whole number.
+std::int64_t quotient(std::int64_t x, std::int64_t d) {
+    constexpr std::int64_t kExact = std::int64_t{1} << 53;
+    if (x >= kExact || x <= -kExact || d >= kExact) return x / d;
+    return static_cast<std::int64_t>(static_cast<double>(x) / static_cast<double>(d));
+}
 
 std::int64_t H(const Bar* p, int t) { return p[t].m_lMaxPrice; }
 std::int64_t L(const Bar* p, int t) { return p[t].m_lMinPrice; }
@@ -61,37 +69,72 @@ void highLow(const Bar* p, int from, int to, std::int64_t& hh, std::int64_t& ll)
     }
 }
 
-// The double-precision average of the n values ending at a, truncated.
-std::int32_t windowAverage(const std::int32_t* values, int a, int n) {
-    double sum = 0;
-    for (int t = a - n + 1; t <= a; ++t) sum += values[t];
-    return truncValue(sum / n);
+// Truncated averages of the n values ending at each bar from..to-1 (from >=
+// n-1), over values as stored. The window's sum slides in 64 bits: exact, so
+// it equals the sum added up in double precision (whole numbers below 2^53;
+// the windows are far shorter than 2^22 values).
+void windowAverages(const std::int32_t* values, int n, int from, int to, std::int32_t* out) {
+    if (from >= to) return;
+    std::int64_t sum = 0;
+    for (int t = from - n + 1; t < from; ++t) sum += values[t];
+    for (int a = from; a < to; ++a) {
+        sum += values[a];
+        out[a] = truncValue(static_cast<double>(sum) / n);
+        sum -= values[a - n + 1];
+    }
 }
 
-// The highest high and lowest low of the n bars ending at each bar (from
-// bar n-1 on), in one pass each.
+// The sums of the n values ending at each bar from..to-1 (from >= n-1), each
+// added first to last from 0 as a plain loop would (so each is that loop's
+// double, bit for bit), eight windows side by side.
+void orderedWindowSums(const double* v, int n, int from, int to, double* out) {
+    constexpr int kLanes = 8;
+    int a = from;
+    for (; a + kLanes <= to; a += kLanes) {
+        double s[kLanes] = {};
+        const double* w = v + a - n + 1;
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k < kLanes; ++k) s[k] += w[i + k];
+        for (int k = 0; k < kLanes; ++k) out[a + k] = s[k];
+    }
+    for (; a < to; ++a) {
+        double s = 0;
+        for (int t = a - n + 1; t <= a; ++t) s += v[t];
+        out[a] = s;
+    }
+}
+
+// The highest high and lowest low of the n bars ending at each bar (over
+// the bars so far before bar n-1). Blocks of n bars keep their running
+// extremes from both ends; a window is the tail of one block and the head
+// of the next, so each bar costs three comparisons a side whatever n is.
 struct WindowHighLow {
     WindowHighLow(const Bar* p, int count, int n)
         : hh(static_cast<std::size_t>(std::max(count, 0))), ll(static_cast<std::size_t>(std::max(count, 0))) {
-        if (n < 1) return;
-        std::vector<int> highs, lows;  // monotonic queues of bar indexes
-        highs.reserve(static_cast<std::size_t>(count));
-        lows.reserve(static_cast<std::size_t>(count));
-        std::size_t hFront = 0, lFront = 0;
-        for (int t = 0; t < count; ++t) {
-            while (highs.size() > hFront && H(p, highs.back()) <= H(p, t)) highs.pop_back();
-            while (lows.size() > lFront && L(p, lows.back()) >= L(p, t)) lows.pop_back();
-            highs.push_back(t);
-            lows.push_back(t);
-            if (highs[hFront] <= t - n) ++hFront;
-            if (lows[lFront] <= t - n) ++lFront;
-            hFront = std::min(hFront, highs.size() - 1);
-            lFront = std::min(lFront, lows.size() - 1);
-            hh[static_cast<std::size_t>(t)] = H(p, highs[hFront]);
-            ll[static_cast<std::size_t>(t)] = L(p, lows[lFront]);
+        if (n < 1 || count < 1) return;
+        std::vector<std::int32_t> tailH(static_cast<std::size_t>(count)), tailL(static_cast<std::size_t>(count));
+        std::int32_t *headH = hh.data(), *headL = ll.data(), *tH = tailH.data(), *tL = tailL.data();
+        for (int b = 0; b < count; b += n) {
+            const int e = std::min(count - b, n) + b;
+            headH[b] = p[b].m_lMaxPrice;
+            headL[b] = p[b].m_lMinPrice;
+            for (int t = b + 1; t < e; ++t) {
+                headH[t] = std::max(headH[t - 1], p[t].m_lMaxPrice);
+                headL[t] = std::min(headL[t - 1], p[t].m_lMinPrice);
+            }
+            tH[e - 1] = p[e - 1].m_lMaxPrice;
+            tL[e - 1] = p[e - 1].m_lMinPrice;
+            for (int t = e - 2; t >= b; --t) {
+                tH[t] = std::max(tH[t + 1], p[t].m_lMaxPrice);
+                tL[t] = std::min(tL[t + 1], p[t].m_lMinPrice);
+            }
+        }
+        for (int t = n; t < count; ++t) {
+            headH[t] = std::max(headH[t], tH[t - n + 1]);
+            headL[t] = std::min(headL[t], tL[t - n + 1]);
         }
     }
-    std::vector<std::int64_t> hh, ll;
+    std::vector<std::int32_t> hh, ll;
 };
 
 }  // namespace
@@ -105,19 +148,21 @@ void QMBCTechMasterObj::CalculateValuePKLine(const Bar* p, int nStart, int nEnd)
         const int n = m_pParamValue[static_cast<std::size_t>(i)];
         std::int32_t* out = CurveValues(i);
         for (int j = nStart; j < nEnd; ++j)
-            out[j] = (n < 1 || j < n - 1) ? NV : clampValue(close.sum(j - n + 1, j + 1) / n);
+            out[j] = (n < 1 || j < n - 1) ? NV : clampValue(quotient(close.sum(j - n + 1, j + 1), n));
     }
 }
 
 void QMBCTechMasterObj::CalculateValueVolume(const Bar* p, int nStart, int nEnd) {
     if (!InValues(nStart, nEnd)) return;
     const std::uint32_t div = VolumeDivisor();
-    const PrefixSum volume(nEnd, [p, div](int t) { return static_cast<std::int64_t>(p[t].m_lTotal / div); });
+    const PrefixSum volume(nEnd, [p, div](int t) {
+        return static_cast<std::int64_t>(div == 1 ? p[t].m_lTotal : p[t].m_lTotal / div);
+    });
     for (int i = 0; i < m_nCurves && i < m_nParams; ++i) {
         const int n = m_pParamValue[static_cast<std::size_t>(i)];
         if (n < 1) continue;
         std::int32_t* out = CurveValues(i);
-        for (int j = nStart; j < nEnd; ++j) out[j] = j < n - 1 ? NV : clampValue(volume.sum(j - n + 1, j + 1) / n);
+        for (int j = nStart; j < nEnd; ++j) out[j] = j < n - 1 ? NV : clampValue(quotient(volume.sum(j - n + 1, j + 1), n));
     }
 }
 
@@ -192,12 +237,9 @@ void QMBCTechMasterObj::CalculateValueDMA(const Bar* p, int nStart, int nEnd) {
         }
         dma[a] = truncValue(static_cast<double>(close.sum(a - S + 1, a + 1)) / S -
                             static_cast<double>(close.sum(a - Lp + 1, a + 1)) / Lp);
-        if (a < S + Lp - 2) {
-            ama[a] = NV;
-            continue;
-        }
-        ama[a] = windowAverage(dma, a, S);
+        if (a < S + Lp - 2) ama[a] = NV;
     }
+    windowAverages(dma, S, std::max(nStart, S + Lp - 2), nEnd, ama);
 }
 
 void QMBCTechMasterObj::CalculateValueTRIX(const Bar* p, int nStart, int nEnd) {
@@ -205,40 +247,31 @@ void QMBCTechMasterObj::CalculateValueTRIX(const Bar* p, int nStart, int nEnd) {
     if (m_pParamValue[0] < m_pParamValue[1]) std::swap(m_pParamValue[0], m_pParamValue[1]);
     const int N = m_pParamValue[0], M = m_pParamValue[1];
     const float k = static_cast<float>(N + 1);
-    std::vector<std::int32_t> triple(static_cast<std::size_t>(nEnd));
     std::int32_t *trix = CurveValues(0), *tma = CurveValues(1);
-    float e1 = 0, e2 = 0;
-    for (int t = 0; t < nEnd; ++t) {
+    float e1 = static_cast<float>(C(p, 0)), e2 = e1;
+    std::int32_t triple = static_cast<std::int32_t>(C(p, 0));  // the stored triple average of the bar before
+    trix[0] = NV;
+    for (int t = 1; t < nEnd; ++t) {
         const auto c = static_cast<float>(C(p, t));
-        if (t == 0) {
-            e1 = e2 = c;
-            triple[0] = static_cast<std::int32_t>(C(p, 0));
-            trix[0] = NV;
-            continue;
-        }
         e1 = e1 + ((c - e1) * 2) / k;
         e2 = e2 + ((e1 - e2) * 2) / k;
-        const auto prev = static_cast<float>(triple[static_cast<std::size_t>(t) - 1]);
-        triple[static_cast<std::size_t>(t)] = truncValue(prev + ((e2 - prev) * 2) / k);
+        const auto prev = static_cast<float>(triple);
+        const std::int32_t next = truncValue(prev + ((e2 - prev) * 2) / k);
         // A triple average of 0 has no rate.
-        if (t < N - 1 || triple[static_cast<std::size_t>(t) - 1] == 0) {
-            trix[t] = NV;
-            continue;
-        }
-        trix[t] = truncValue(static_cast<float>(triple[static_cast<std::size_t>(t)] - prev) / prev * 100000.0f);
+        trix[t] = (t < N - 1 || triple == 0) ? NV : truncValue((static_cast<float>(next) - prev) / prev * 100000.0f);
+        triple = next;
     }
-    for (int t = nStart; t < nEnd; ++t) {
-        if (t < N + M - 2) {
-            tma[t] = NV;
-            continue;
+    // The window's sum and its count of bars without TRIX slide along.
+    std::int64_t sum = 0;
+    int missing = 0;
+    for (int t = 0; t < nEnd; ++t) {
+        if (trix[t] == NV) ++missing;
+        else sum += trix[t];
+        if (t >= M) {
+            if (trix[t - M] == NV) --missing;
+            else sum -= trix[t - M];
         }
-        double sum = 0;
-        bool whole = true;
-        for (int i = t - M + 1; i <= t; ++i) {
-            if (trix[i] == NV) whole = false;
-            sum += trix[i];
-        }
-        tma[t] = whole ? truncValue(sum / M) : NV;
+        if (t >= nStart) tma[t] = (t < N + M - 2 || missing > 0) ? NV : truncValue(static_cast<double>(sum) / M);
     }
 }
 
@@ -246,28 +279,46 @@ void QMBCTechMasterObj::CalculateValueBOLL(const Bar* p, int nStart, int nEnd) {
     if (!InValues(nStart, nEnd) || !ParamsValid() || m_nCurves < 3) return;
     const int N = m_pParamValue[0], k = m_pParamValue[1];
     const PrefixSum close(nEnd, [p](int t) { return C(p, t); });
+    std::int32_t *mid = CurveValues(0), *up = CurveValues(1), *down = CurveValues(2);
     // Sums of squares kept exactly, so each window's deviation costs the same whatever N is:
-    // sum (c - mb)^2 = sum c^2 - 2 mb sum c + N mb^2.
-    std::vector<__int128> squaresTo(static_cast<std::size_t>(nEnd) + 1, 0);
-    for (int t = 0; t < nEnd; ++t) {
-        const __int128 c = C(p, t);
-        squaresTo[static_cast<std::size_t>(t) + 1] = squaresTo[static_cast<std::size_t>(t)] + c * c;
-    }
-    for (int a = nStart; a < nEnd; ++a) {
-        if (a < N - 1) {
-            CurveValues(0)[a] = CurveValues(1)[a] = CurveValues(2)[a] = NV;
-            continue;
+    // sum (c - mb)^2 = sum c^2 - 2 mb sum c + N mb^2. MB lies between the
+    // window's lowest and highest close, so the sum stays below N times the
+    // squared range of the closes; while that is below 2^63, 64-bit sums
+    // taken modulo 2^64 give it exactly, else 128-bit ones do.
+    auto bands = [&](auto zero) {
+        using Sum = decltype(zero);
+        std::vector<Sum> squaresTo(static_cast<std::size_t>(nEnd) + 1, 0);
+        for (int t = 0; t < nEnd; ++t) {
+            const auto c = static_cast<Sum>(C(p, t));
+            squaresTo[static_cast<std::size_t>(t) + 1] = squaresTo[static_cast<std::size_t>(t)] + c * c;
         }
-        const std::int64_t sum = close.sum(a - N + 1, a + 1);
-        const std::int32_t mb = truncValue(static_cast<double>(sum) / N);
-        const __int128 exact = (squaresTo[static_cast<std::size_t>(a) + 1] - squaresTo[static_cast<std::size_t>(a - N + 1)]) -
-                               2 * static_cast<__int128>(mb) * sum + static_cast<__int128>(N) * mb * mb;
-        const double squares = static_cast<double>(exact);
-        const std::int64_t band = truncValue(std::sqrt(squares / N) * k);
-        CurveValues(0)[a] = mb;
-        CurveValues(1)[a] = clampValue(mb + band);
-        CurveValues(2)[a] = clampValue(mb - band);
+        for (int a = nStart; a < nEnd; ++a) {
+            if (a < N - 1) {
+                mid[a] = up[a] = down[a] = NV;
+                continue;
+            }
+            const std::int64_t sum = close.sum(a - N + 1, a + 1);
+            const std::int32_t mb = truncValue(static_cast<double>(sum) / N);
+            const Sum exact = (squaresTo[static_cast<std::size_t>(a) + 1] - squaresTo[static_cast<std::size_t>(a - N + 1)]) -
+                              2 * static_cast<Sum>(mb) * static_cast<Sum>(sum) +
+                              static_cast<Sum>(N) * static_cast<Sum>(mb) * static_cast<Sum>(mb);
+            double squares = 0;
+            if constexpr (std::is_same_v<Sum, std::uint64_t>) squares = static_cast<double>(static_cast<std::int64_t>(exact));
+            else squares = static_cast<double>(exact);
+            const std::int64_t band = truncValue(std::sqrt(squares / N) * k);
+            mid[a] = mb;
+            up[a] = clampValue(mb + band);
+            down[a] = clampValue(mb - band);
+        }
+    };
+    std::int64_t lowest = C(p, 0), highest = lowest;
+    for (int t = 1; t < nEnd; ++t) {
+        lowest = std::min(lowest, C(p, t));
+        highest = std::max(highest, C(p, t));
     }
+    const auto range = static_cast<double>(highest - lowest);
+    if (range * range * N < 0x1p62) bands(std::uint64_t{0});
+    else bands(__int128{0});
 }
 
 void QMBCTechMasterObj::CalculateValueMIKE(const Bar* p, int nStart, int nEnd) {
@@ -275,20 +326,33 @@ void QMBCTechMasterObj::CalculateValueMIKE(const Bar* p, int nStart, int nEnd) {
     const std::int64_t N = m_pParamValue[0];
     const WindowHighLow window(p, nEnd, static_cast<int>(N));
     const PrefixSum typical(nEnd, [p](int t) { return (H(p, t) + L(p, t) + C(p, t)) / 3; });
+    std::int32_t* out[7];
+    for (int i = 0; i < 7; ++i) out[i] = CurveValues(i);
+    // (X + k·N) ÷ N from X = q·N + r (toward zero, r of X's sign): q + k,
+    // moved one toward zero where the sum's sign differs from r's.
+    // Without branches: the remainders' signs follow the prices.
+    auto shifted = [](std::int64_t q, std::int64_t r, std::int64_t k) {
+        const std::int64_t v = q + k;
+        return v + static_cast<std::int64_t>((r > 0) & (v < 0)) - static_cast<std::int64_t>((r < 0) & (v > 0));
+    };
     for (int a = nStart; a < nEnd; ++a) {
         if (a < N) {
-            for (int i = 0; i < 7; ++i) CurveValues(i)[a] = 0;
+            for (auto* curve : out) curve[a] = 0;
             continue;
         }
         const std::int64_t hh = window.hh[static_cast<std::size_t>(a) - 1], ll = window.ll[static_cast<std::size_t>(a) - 1];
         const std::int64_t s = typical.sum(a - static_cast<int>(N), a);
-        CurveValues(0)[a] = clampValue((2 * s - N * ll) / N);
-        CurveValues(1)[a] = clampValue((s + (hh - ll) * N) / N);
-        CurveValues(2)[a] = clampValue(((2 * hh - ll) * N) / N);
-        CurveValues(3)[a] = clampValue((2 * s - hh * N) / N);
-        CurveValues(4)[a] = clampValue((s - (hh - ll) * N) / N);
-        CurveValues(5)[a] = clampValue(((2 * ll - hh) * N) / N);
-        CurveValues(6)[a] = static_cast<std::int32_t>(C(p, a));
+        // One division for S ÷ N; 2S ÷ N follows from its remainder.
+        const std::int64_t q = quotient(s, N), r = s - q * N;
+        const std::int64_t carry = static_cast<std::int64_t>(2 * r >= N) - static_cast<std::int64_t>(2 * r <= -N);
+        const std::int64_t q2 = 2 * q + carry, r2 = 2 * r - carry * N;
+        out[0][a] = clampValue(shifted(q2, r2, -ll));
+        out[1][a] = clampValue(shifted(q, r, hh - ll));
+        out[2][a] = clampValue(2 * hh - ll);
+        out[3][a] = clampValue(shifted(q2, r2, -hh));
+        out[4][a] = clampValue(shifted(q, r, ll - hh));
+        out[5][a] = clampValue(2 * ll - hh);
+        out[6][a] = static_cast<std::int32_t>(C(p, a));
     }
 }
 
@@ -297,6 +361,7 @@ void QMBCTechMasterObj::CalculateValueSAR(const Bar* p, int nStart, int nEnd) {
     const int N = m_pParamValue[0];
     std::int32_t *sar = CurveValues(0), *dirs = CurveValues(1), *up = CurveValues(2), *down = CurveValues(3);
     double af = -1;
+    std::int32_t lastSar = NV;  // the value of the bar before
     int dir = 1;
     std::int64_t ep = 0;
     for (int t = 0; t < nEnd; ++t) {
@@ -309,6 +374,7 @@ void QMBCTechMasterObj::CalculateValueSAR(const Bar* p, int nStart, int nEnd) {
             highLow(p, t - N, t - 1, hh, ll);
             dirs[t] = dir;
             sar[t] = clampValue(dir == 1 ? ll : hh);
+            lastSar = sar[t];
             ep = hh;
             af = 0;
             continue;
@@ -321,8 +387,9 @@ void QMBCTechMasterObj::CalculateValueSAR(const Bar* p, int nStart, int nEnd) {
         }
         if (dir == 1 && af < 0.02) af = 0.02;
         if (!(af < 0.2)) af = 0.2;
-        const double prev = sar[t - 1];
+        const double prev = lastSar;
         sar[t] = truncValue(prev + af * (static_cast<double>(h) - prev));
+        lastSar = sar[t];
         const int next = sar[t] <= C(p, t - 1) ? 1 : 0;
         dirs[t] = next;
         if (next != dir) af = -1;
@@ -340,16 +407,26 @@ void QMBCTechMasterObj::CalculateValueCR(const Bar* p, int nStart, int nEnd) {
     if (!InValues(nStart, nEnd) || !ParamsValid() || m_nCurves < 5) return;
     const int N = m_pParamValue[0];
     auto mid = [p](int t) { return (H(p, t) + L(p, t) + C(p, t)) / 3; };
-    const PrefixSum ups(nEnd, [&](int t) { return t == 0 ? 0 : std::max<std::int64_t>(0, H(p, t) - mid(t - 1)); });
-    const PrefixSum downs(nEnd, [&](int t) { return t == 0 ? 0 : std::max<std::int64_t>(0, mid(t - 1) - L(p, t)); });
+    // Each bar's rise above and fall below the mid price before it once; the window sums slide.
+    std::vector<std::int64_t> rise(static_cast<std::size_t>(nEnd), 0), fall(rise);
+    std::int64_t lastMid = mid(0);
+    for (int t = 1; t < nEnd; ++t) {
+        rise[static_cast<std::size_t>(t)] = std::max<std::int64_t>(0, H(p, t) - lastMid);
+        fall[static_cast<std::size_t>(t)] = std::max<std::int64_t>(0, lastMid - L(p, t));
+        lastMid = mid(t);
+    }
     std::int32_t* cr = CurveValues(0);
+    std::int64_t ups = 0, downs = 0;
     for (int i = 0; i < nEnd; ++i) {
+        ups += rise[static_cast<std::size_t>(i)];
+        downs += fall[static_cast<std::size_t>(i)];
         if (i < N) {
             cr[i] = NV;
             continue;
         }
-        const double u = static_cast<double>(ups.sum(i - N + 1, i + 1));
-        const double d = static_cast<double>(downs.sum(i - N + 1, i + 1));
+        ups -= rise[static_cast<std::size_t>(i - N)];
+        downs -= fall[static_cast<std::size_t>(i - N)];
+        const auto u = static_cast<double>(ups), d = static_cast<double>(downs);
         cr[i] = d == 0 ? 0 : truncValue(u / d * 10000);
     }
     // CR has values from bar N on: a window of n bars ending at k holds only values from k = N + n - 1.
@@ -357,25 +434,33 @@ void QMBCTechMasterObj::CalculateValueCR(const Bar* p, int nStart, int nEnd) {
     for (int line = 1; line <= 4; ++line) {
         const int n = m_pParamValue[static_cast<std::size_t>(line)];
         const int shift = static_cast<int>(n / 2.5 + 1);
-        std::vector<std::int32_t> average(static_cast<std::size_t>(nEnd), NV);
-        for (int k = std::max(n - 1, N + n - 1); k < nEnd; ++k)
-            average[static_cast<std::size_t>(k)] =
-                truncValue(static_cast<float>(crSum.sum(k - n + 1, k + 1)) / static_cast<float>(n));
+        const int first = N + n - 1;  // the first bar with an average
         std::int32_t* out = CurveValues(line);
-        for (int k = nStart; k < nEnd; ++k) out[k] = k - shift >= 0 ? average[static_cast<std::size_t>(k - shift)] : NV;
+        for (int k = nStart; k < nEnd; ++k) {
+            const int j = k - shift;
+            out[k] = j < first ? NV : truncValue(static_cast<float>(crSum.sum(j - n + 1, j + 1)) / static_cast<float>(n));
+        }
     }
 }
 
 void QMBCTechMasterObj::CalculateValueEXPMA(const Bar* p, int nStart, int nEnd) {
     if (!InValues(nStart, nEnd) || !ParamsValid()) return;
-    for (int j = 0; j < m_nCurves && j < m_nParams; ++j) {
-        const std::int64_t k = m_pParamValue[static_cast<std::size_t>(j)] + 1;
-        std::int32_t* out = CurveValues(j);
-        std::int64_t e = C(p, 0);
-        out[0] = clampValue(e);
+    // The curves step side by side, two at a time: their divisions overlap.
+    const int curves = std::min(m_nCurves, m_nParams);
+    for (int j = 0; j < curves; j += 2) {
+        const bool pair = j + 1 < curves;
+        const std::int64_t k0 = m_pParamValue[static_cast<std::size_t>(j)] + 1;
+        const std::int64_t k1 = pair ? m_pParamValue[static_cast<std::size_t>(j) + 1] + 1 : k0;
+        std::int32_t* out0 = CurveValues(j);
+        std::int32_t* out1 = pair ? CurveValues(j + 1) : nullptr;
+        std::int64_t e0 = C(p, 0), e1 = e0;
+        out0[0] = clampValue(e0);
+        if (out1) out1[0] = clampValue(e1);
         for (int t = 1; t < nEnd; ++t) {
-            e = e + ((C(p, t) - e) * 2) / k;
-            out[t] = clampValue(e);
+            e0 = e0 + ((C(p, t) - e0) * 2) / k0;
+            e1 = e1 + ((C(p, t) - e1) * 2) / k1;
+            out0[t] = clampValue(e0);
+            if (out1) out1[t] = clampValue(e1);
         }
     }
 }
@@ -385,41 +470,41 @@ void QMBCTechMasterObj::CalculateValueEXPMA(const Bar* p, int nStart, int nEnd) 
 void QMBCTechMasterObj::CalculateValueDMI(const Bar* p, int nStart, int nEnd) {
     if (!InValues(nStart, nEnd) || !ParamsValid() || m_nCurves < 4) return;
     const int N = m_pParamValue[0];
-    const PrefixSum tr(nEnd, [p](int t) {
-        if (t == 0) return std::int64_t{0};
+    // Each bar's true range and directional moves once; the window sums slide.
+    std::vector<std::int64_t> trueRange(static_cast<std::size_t>(nEnd), 0), plus(trueRange), minus(trueRange);
+    for (int t = 1; t < nEnd; ++t) {
         const std::int64_t pc = C(p, t - 1);
-        return std::max({absv(H(p, t) - L(p, t)), absv(H(p, t) - pc), absv(L(p, t) - pc)});
-    });
-    auto moves = [p](int t, std::int64_t& up, std::int64_t& down) {
-        up = std::max<std::int64_t>(0, H(p, t) - H(p, t - 1));
-        down = std::max<std::int64_t>(0, L(p, t - 1) - L(p, t));
-    };
-    const PrefixSum plus(nEnd, [&](int t) {
-        std::int64_t up = 0, down = 0;
-        if (t > 0) moves(t, up, down);
-        return up > down ? up : std::int64_t{0};
-    });
-    const PrefixSum minus(nEnd, [&](int t) {
-        std::int64_t up = 0, down = 0;
-        if (t > 0) moves(t, up, down);
-        return down > up ? down : std::int64_t{0};
-    });
+        trueRange[static_cast<std::size_t>(t)] = std::max({absv(H(p, t) - L(p, t)), absv(H(p, t) - pc), absv(L(p, t) - pc)});
+        const std::int64_t up = std::max<std::int64_t>(0, H(p, t) - H(p, t - 1));
+        const std::int64_t down = std::max<std::int64_t>(0, L(p, t - 1) - L(p, t));
+        plus[static_cast<std::size_t>(t)] = up > down ? up : 0;
+        minus[static_cast<std::size_t>(t)] = down > up ? down : 0;
+    }
     std::int32_t *pdi = CurveValues(0), *mdi = CurveValues(1), *adx = CurveValues(2), *adxr = CurveValues(3);
-    // The ADX runs on from bar 2N, so the lines are computed from bar 0.
+    // |+DI - -DI| · 10000 stays below 2^46: the quotient is exact in double precision.
     auto dx = [&](int t) -> std::int64_t {
         const std::int64_t sum = absv(static_cast<std::int64_t>(pdi[t]) + mdi[t]);
-        return sum == 0 ? 0 : (absv(static_cast<std::int64_t>(pdi[t]) - mdi[t]) * 10000) / sum;
+        return sum == 0 ? 0 : quotient(absv(static_cast<std::int64_t>(pdi[t]) - mdi[t]) * 10000, sum);
     };
+    std::int64_t sumTR = 0, sumPlus = 0, sumMinus = 0, lastAdx = 0;
+    // The ADX runs on from bar 2N, so the lines are computed from bar 0.
     for (int a = 0; a < nEnd; ++a) {
+        const auto in = static_cast<std::size_t>(a);
+        sumTR += trueRange[in];
+        sumPlus += plus[in];
+        sumMinus += minus[in];
         if (a < N) {
             pdi[a] = mdi[a] = NV;
         } else {
-            const double sumTR = static_cast<double>(tr.sum(a - N + 1, a + 1));
+            const auto out = static_cast<std::size_t>(a - N);
+            sumTR -= trueRange[out];
+            sumPlus -= plus[out];
+            sumMinus -= minus[out];
             if (sumTR == 0) {
                 pdi[a] = mdi[a] = 0;
             } else {
-                pdi[a] = truncValue(static_cast<double>(plus.sum(a - N + 1, a + 1)) * 10000 / sumTR);
-                mdi[a] = truncValue(static_cast<double>(minus.sum(a - N + 1, a + 1)) * 10000 / sumTR);
+                pdi[a] = truncValue(static_cast<double>(sumPlus) * 10000 / static_cast<double>(sumTR));
+                mdi[a] = truncValue(static_cast<double>(sumMinus) * 10000 / static_cast<double>(sumTR));
             }
         }
         if (a < 2 * N) {
@@ -429,8 +514,12 @@ void QMBCTechMasterObj::CalculateValueDMI(const Bar* p, int nStart, int nEnd) {
             for (int t = a - N + 1; t <= a; ++t)
                 if (static_cast<std::int64_t>(pdi[t]) + mdi[t] != 0) s += dx(t);
             adx[a] = truncValue(static_cast<double>(s) / N);
+            lastAdx = adx[a];
         } else {
-            adx[a] = truncValue((static_cast<double>(dx(a)) + static_cast<double>(adx[a - 1]) * (N - 1)) / N);
+            // The smoothing's numerator is a whole number below 2^53, so its
+            // double quotient truncates to the integer quotient.
+            adx[a] = clampValue((dx(a) + lastAdx * (N - 1)) / N);
+            lastAdx = adx[a];
         }
         adxr[a] = a < 3 * N ? NV : truncValue((static_cast<double>(adx[a]) + adx[a - N]) * 0.5);
     }
@@ -514,7 +603,15 @@ void QMBCTechMasterObj::CalculateValueASI(const Bar* p, int nStart, int nEnd) {
         if (A >= B && A >= Cd) R = A + B / 2 + D / 4;
         else if (B >= Cd) R = B + A / 2 + D / 4;
         else R = Cd + D / 4;
-        if (R != 0) asi += (static_cast<__int128>(K) * X * 50) / (static_cast<__int128>(R) * 38);
+        if (R != 0) {
+            const __int128 num = static_cast<__int128>(K) * X * 50, den = static_cast<__int128>(R) * 38;
+            constexpr __int128 kWide = std::numeric_limits<std::int64_t>::max();
+            // Mostly both fit 64 bits, where dividing is far cheaper.
+            if (num <= kWide && num >= -kWide && den <= kWide)
+                asi += quotient(static_cast<std::int64_t>(num), static_cast<std::int64_t>(den));
+            else
+                asi += num / den;
+        }
         out[a] = clampValue(asi);
     }
 }
@@ -533,65 +630,59 @@ void QMBCTechMasterObj::CalculateValueEMV(const Bar* p, int nStart, int nEnd) {
         move[static_cast<std::size_t>(t)] =
             static_cast<double>((H(p, t) + L(p, t)) / 2 - (H(p, t - 1) + L(p, t - 1)) / 2) * 1000000000.0 / f;
     }
+    std::vector<double> sums(static_cast<std::size_t>(nEnd));
+    orderedWindowSums(move.data(), N, std::min(N, nEnd), nEnd, sums.data());
     for (int a = 0; a < nEnd; ++a) {
-        if (a < N) {
-            emv[a] = emva[a] = NV;
-            continue;
-        }
-        double s = 0;
-        for (int t = a - N + 1; t <= a; ++t) s += move[static_cast<std::size_t>(t)];
-        emv[a] = truncValue(s / N);
-        if (a < N + M - 1) {
-            emva[a] = NV;
-            continue;
-        }
-        emva[a] = windowAverage(emv, a, M);
+        emv[a] = a < N ? NV : truncValue(sums[static_cast<std::size_t>(a)] / N);
+        if (a < N + M - 1) emva[a] = NV;
     }
+    windowAverages(emv, M, N + M - 1, nEnd, emva);
 }
 
 void QMBCTechMasterObj::CalculateValueWVAD(const Bar* p, int nStart, int nEnd) {
     if (!InValues(nStart, nEnd) || !ParamsValid() || m_nCurves < 1) return;
     const int N = m_pParamValue[0];
     const std::uint32_t div = VolumeDivisor();
-    for (int a = nStart; a < nEnd; ++a) {
-        if (a < N - 1) {
-            CurveValues(0)[a] = NV;
-            continue;
-        }
-        double s = 0;
-        for (int t = a - N + 1; t <= a; ++t) {
-            const std::uint32_t v = p[t].m_lTotal / div;
-            if (H(p, t) != L(p, t) && v != 0)
-                s += static_cast<double>(v) * static_cast<double>(C(p, t) - O(p, t)) / static_cast<double>(H(p, t) - L(p, t));
-        }
-        CurveValues(0)[a] = truncValue(s * 100 / N);
+    // Each bar's share once; a skipped bar adds 0, which leaves every sum as it was.
+    const int first = std::max(0, nStart - N + 1);
+    std::vector<double> share(static_cast<std::size_t>(nEnd), 0.0);
+    for (int t = first; t < nEnd; ++t) {
+        const std::uint32_t v = p[t].m_lTotal / div;
+        if (H(p, t) != L(p, t) && v != 0)
+            share[static_cast<std::size_t>(t)] =
+                static_cast<double>(v) * static_cast<double>(C(p, t) - O(p, t)) / static_cast<double>(H(p, t) - L(p, t));
     }
+    std::vector<double> sums(static_cast<std::size_t>(nEnd));
+    const int from = std::max(nStart, N - 1);
+    orderedWindowSums(share.data(), N, std::min(from, nEnd), nEnd, sums.data());
+    std::int32_t* wvad = CurveValues(0);
+    for (int a = nStart; a < nEnd; ++a) wvad[a] = a < N - 1 ? NV : truncValue(sums[static_cast<std::size_t>(a)] * 100 / N);
 }
 
 void QMBCTechMasterObj::CalculateValueRSI(const Bar* p, int nStart, int nEnd) {
     if (!InValues(nStart, nEnd) || !ParamsValid() || m_nCurves < 2) return;
-    for (int line = 0; line < 2; ++line) {
-        const int N = m_pParamValue[static_cast<std::size_t>(line)];
-        std::int32_t* out = CurveValues(line);
+    // Both lines step through one loop: their averages' divisions overlap.
+    struct Line {
+        int N;
+        bool wholeSeed;  // the second line seeds with whole averages
+        std::int32_t* out;
         double U = 0, D = 0, AU = 0, AD = 0;
-        out[0] = NV;
-        for (int t = 1; t < nEnd; ++t) {
-            const double delta = static_cast<double>(C(p, t) - C(p, t - 1));
+        void step(int t, double delta) {
             if (t <= N) {
                 if (delta > 0) U += delta;
                 if (delta < 0) D -= delta;
                 if (t < N) {
                     out[t] = NV;
-                    continue;
+                    return;
                 }
                 AU = U * 10 / N;
                 AD = D * 10 / N;
-                if (line == 1) {
+                if (wholeSeed) {
                     AU = std::trunc(AU);
                     AD = std::trunc(AD);
                 }
                 out[t] = AU + AD == 0 ? 0 : truncValue((U * 100000 / (U + D) + 5) / 10);
-                continue;
+                return;
             }
             const double u = delta > 0 ? 10 * delta : 0;
             const double d = delta < 0 ? -10 * delta : 0;
@@ -599,6 +690,13 @@ void QMBCTechMasterObj::CalculateValueRSI(const Bar* p, int nStart, int nEnd) {
             AD = (AD * (N - 1) + d) / N;
             out[t] = AU + AD == 0 ? 0 : truncValue((AU * 100000 / (AU + AD) + 5) / 10);
         }
+    };
+    Line lines[2] = {{m_pParamValue[0], false, CurveValues(0)}, {m_pParamValue[1], true, CurveValues(1)}};
+    lines[0].out[0] = lines[1].out[0] = NV;
+    for (int t = 1; t < nEnd; ++t) {
+        const double delta = static_cast<double>(C(p, t) - C(p, t - 1));
+        lines[0].step(t, delta);
+        lines[1].step(t, delta);
     }
 }
 
@@ -607,9 +705,13 @@ void QMBCTechMasterObj::CalculateValueWR(const Bar* p, int nStart, int nEnd) {
     for (int i = 0; i < m_nCurves && i < m_nParams; ++i) {
         const int N = m_pParamValue[static_cast<std::size_t>(i)];
         std::int32_t* out = CurveValues(i);
+        if (N < 1) {
+            std::fill(out + nStart, out + nEnd, NV);
+            continue;
+        }
         const WindowHighLow window(p, nEnd, N);
         for (int j = nStart; j < nEnd; ++j) {
-            if (N < 1 || j < N - 1) {
+            if (j < N - 1) {
                 out[j] = NV;
                 continue;
             }
@@ -651,16 +753,20 @@ void QMBCTechMasterObj::CalculateValueCCI(const Bar* p, int nStart, int nEnd) {
     // The deviation walks every window again: the typical prices once, side by side.
     std::vector<double> typical(static_cast<std::size_t>(nEnd));
     for (int t = 0; t < nEnd; ++t) typical[static_cast<std::size_t>(t)] = static_cast<double>(four(t)) * 0.25;
+    const double* tp = typical.data();
+    std::int32_t* cci = CurveValues(0);
     for (int a = nStart; a < nEnd; ++a) {
         if (a < N - 1) {
-            CurveValues(0)[a] = NV;
+            cci[a] = NV;
             continue;
         }
         const double ma = static_cast<double>(quarters.sum(a - N + 1, a + 1)) / N;
-        double md = 0;
-        for (int t = a - N + 1; t <= a; ++t) md += std::fabs(std::trunc(typical[static_cast<std::size_t>(t)] - ma));
-        md /= N;
-        CurveValues(0)[a] = md <= 0 ? 0 : truncValue((typical[static_cast<std::size_t>(a)] - ma) * 100000 / (md * 15));
+        // The truncated deviations are whole numbers (below 2^33 each): their
+        // sum in 64 bits is the double sum, exactly, at integer speed.
+        std::int64_t deviation = 0;
+        for (int t = a - N + 1; t <= a; ++t) deviation += absv(static_cast<std::int64_t>(tp[t] - ma));
+        const double md = static_cast<double>(deviation) / N;
+        cci[a] = md <= 0 ? 0 : truncValue((tp[a] - ma) * 100000 / (md * 15));
     }
 }
 
