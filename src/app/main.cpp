@@ -5,6 +5,7 @@
 #include "comm/CommLink.h"
 #include "comm/ConnectionReports.h"
 #include "home/HomeShellHooks.h"
+#include "login/LoginShellHooks.h"
 #include "news/NewsShellHooks.h"
 #include "platform/NotificationCenter.h"
 #include "platform/QtRunLoop.h"
@@ -28,29 +29,18 @@
 
 namespace {
 
-// Stands for the launch login screen and the speed test until the login
-// pages exist: an empty page in the page colour. As the speed test it
-// reports at once that the list is up to date; as the launch screen it
-// takes the quotes-only entry at once: the tab bar with the fifth tab.
+// Stands for the first-launch speed test until it exists: an empty page in
+// the page colour that reports at once that the list is up to date, so that
+// the launch login screen follows.
 class FirstPagePlaceholder : public platform::UIViewController {
 public:
-    explicit FirstPagePlaceholder(VantleAppDelegate* pLaunchDelegate = nullptr) : m_delegate(pLaunchDelegate) {}
     void viewDidLoad() override {
         view()->setBackgroundColor(platform::UIColor::colorWithRed(0x1D / 255.0, 0x1D / 255.0, 0x1D / 255.0, 1));
     }
     void viewDidAppear(bool) override {
-        platform::runLoop().post([delegate = platform::Weak<VantleAppDelegate>(m_delegate), launch = m_delegate != nullptr] {
-            if (!launch) {
-                platform::notificationCenter().post(kAppDelegatePostMessage, std::string("SpeedTestVCUpdateList"));
-            } else if (delegate) {
-                delegate->VQPL_ChangeToTabBarByIndex(kQuotesOnlyTab);
-            }
-        });
+        platform::runLoop().post(
+            [] { platform::notificationCenter().post(kAppDelegatePostMessage, std::string("SpeedTestVCUpdateList")); });
     }
-
-private:
-    static constexpr int kQuotesOnlyTab = 4;
-    VantleAppDelegate* m_delegate;
 };
 
 // Web and mail addresses open in the desktop's own programs.
@@ -69,10 +59,8 @@ void installShellHooks() {
     InstallNewsShellHooks();
     InstallChatShellHooks();
     InstallHomeShellHooks();
+    InstallLoginShellHooks();
     auto& hooks = GetShellHooks();
-    hooks.makeLaunchViewController = [](VantleAppDelegate* pDelegate) {
-        return std::make_shared<FirstPagePlaceholder>(pDelegate);
-    };
     hooks.makeFirstSpeedTestViewController = [] { return std::make_shared<FirstPagePlaceholder>(); };
 }
 

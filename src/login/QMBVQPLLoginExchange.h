@@ -125,6 +125,11 @@ public:
     // answer within 50 s the login is rolled back and the user told.
     bool InquireMoreAccount();
 
+    // Queues a request the screen wrote into m_strSending itself (the
+    // writer's result, above 0 when written), as the exchange's own requests
+    // are queued; a text that could not be written is dropped and the user told.
+    bool QueueRequest(std::int32_t written) { return queue(written > 0); }
+
     // Marks the pending request and asks for the trade connection (the
     // dialog also shows the overlay).
     void OnSendDataState();
@@ -157,6 +162,12 @@ public:
 
     // The login type the OK button would log in with now.
     std::int32_t CurrentLoginType() const;
+    // Refills the dialog's copy from g_YYBListArray, filtered for its login
+    // type; the number of rows it holds.
+    std::size_t FilterDialogYYBList() {
+        m_ayYYBList = FilteredYYBList(m_nLoginType);
+        return m_ayYYBList.size();
+    }
     // The dialog's filtered branch list, refreshed after each branch list reply.
     const QMBLoginRecordList& DialogYYBList() const { return m_ayYYBList; }
     bool IsWaitingForMoreAccounts() const { return m_pendingMore.has_value(); }

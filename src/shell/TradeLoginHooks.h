@@ -23,6 +23,8 @@ struct TradeLoginHooks {
     std::function<void(const QMBBankHandOver&)> SaveBankToDealerInfo;
     // Refills it from the further-accounts reply (Action 340).
     std::function<void(const QMBBankHandOver&)> SaveMoreBankToDealerInfo;
+    // Empties the home panel's cache of user data after a dialog's login.
+    std::function<void()> ClearHomeUserData;
 };
 
 TradeLoginHooks& GetTradeLoginHooks();

@@ -327,7 +327,8 @@ IMAGES.update({
     "QMBnavbarrightDownbg.png": lambda: button(50, 30, *RED_DOWN),
     "QMBnavbarlogbg.png": lambda: button(60, 44, *GREY_BUTTON, radius=6),
     "QMBnavbarlogDownbg.png": lambda: button(60, 44, *GREY_DOWN, radius=6),
-    "logo.png": lambda: button(60, 44, *LIGHT_BUTTON, radius=6),
+    # "logo.png", the light title's logo button, is the launch screen's
+    # logo too: make_login_images.py draws it.
     "QMBnavbarlogDownbgwhite.png": lambda: button(60, 44, *LIGHT_DOWN, radius=6),
     "QMBCmpInfoFront.png": lambda: info_button(False),
     "QMBCmpInfoBG.png": lambda: info_button(True),

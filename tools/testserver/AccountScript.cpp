@@ -96,9 +96,22 @@ std::vector<TradeReply> loginError(ReplyText& reply, int error, const char* mess
     return answer(reply);
 }
 
+// The account a login names: a twelve-digit fund account that ends with one
+// of the demo accounts stands for it.
+std::string loginAccount(const std::string& sent) {
+    constexpr std::size_t kFundAccountDigits = 12;
+    for (const char* known : {kAccount, kNoMoreAccountsAccount, kLockedAccount}) {
+        const std::string k(known);
+        if (sent.size() == kFundAccountDigits && sent.compare(sent.size() - k.size(), k.size(), k) == 0 &&
+            sent.find_first_not_of("0123456789") == std::string::npos)
+            return k;
+    }
+    return sent;
+}
+
 std::vector<TradeReply> tradeLogin(const TradeRequest& request, Logins& logins, bool margin) {
     ReplyText reply = replyTo(request);
-    const std::string account = request.field("account");
+    const std::string account = loginAccount(request.field("account"));
     if (account == kLockedAccount) return loginError(reply, kLockedAccountError, kLockedAccountMessage);
     if (account != kAccount && account != kNoMoreAccountsAccount)
         return loginError(reply, kUnknownAccountError, kUnknownAccountMessage);
@@ -155,6 +168,25 @@ void installAccountScript(TestServer& server) {
     server.setTradeHandler(kSmsPassword, [](const TradeRequest& request) {
         ReplyText reply = replyTo(request);
         reply.field("ErrorNo", "0").field("AnswerNo", kAnswerNo);
+        return answer(reply);
+    });
+    server.setTradeHandler(kRegisterCheckCode, [](const TradeRequest& request) {
+        ReplyText reply = replyTo(request);
+        reply.field("ErrorNo", "0");
+        return answer(reply);
+    });
+    server.setTradeHandler(kRegisterAccount, [](const TradeRequest& request) {
+        ReplyText reply = replyTo(request);
+        if (request.field("CHKCODE") != kRegisterSmsCode)
+            return loginError(reply, kRegisterError, kWrongSmsCodeMessage);
+        if (request.field("Account") == kTakenServiceAccount)
+            return loginError(reply, kRegisterError, kTakenServiceAccountMessage);
+        reply.field("ErrorNo", "0");
+        return answer(reply);
+    });
+    server.setTradeHandler(kRegisterUserInfo, [](const TradeRequest& request) {
+        ReplyText reply = replyTo(request);
+        reply.field("ErrorNo", "0");
         return answer(reply);
     });
     server.setTradeHandler(kMoneyQuery, [](const TradeRequest& request) {

@@ -9,8 +9,12 @@
 // account and the locked account "10880009" get ErrorNo below zero and an
 // "ErrorMessage". "10880002" (same password) logs in, but its further-accounts
 // query (Action 340) fails. The branch list (201) and the SMS dynamic
-// password (395) answer anyone. These are test data of the loopback server
-// only.
+// password (395) answer anyone. The demo accounts are also known by their
+// full fund-account form: a branch code, "0"s and the account, twelve digits
+// in all ("010110880001"). The three registration steps (25006, 25004, 25007)
+// answer anyone, except that step 2 wants the check code "246810" and a
+// service account name other than the taken "vqdemo". These are test data of
+// the loopback server only.
 #include <string>
 #include <vector>
 
@@ -38,6 +42,15 @@ inline constexpr int kUnknownAccountError = -101;
 inline constexpr int kLockedAccountError = -102;
 inline constexpr int kMoreAccountsError = -110;
 inline constexpr int kNotLoggedInError = -1;
+// Registration.
+inline constexpr int kRegisterCheckCode = 25006;
+inline constexpr int kRegisterAccount = 25004;
+inline constexpr int kRegisterUserInfo = 25007;
+inline constexpr char kRegisterSmsCode[] = "246810";
+inline constexpr char kTakenServiceAccount[] = "vqdemo";
+inline constexpr int kRegisterError = -120;
+inline constexpr char kWrongSmsCodeMessage[] = "短信验证码错误";
+inline constexpr char kTakenServiceAccountMessage[] = "服务账户名已被使用";
 
 // The actions the script answers.
 inline constexpr int kServiceLogin = 223;

@@ -1,0 +1,13 @@
+#include "login/LoginShellHooks.h"
+
+#include "login/QMBUIVQPLViewController.h"
+#include "login/QMBVQPLLoginViewController.h"
+#include "shell/ShellHooks.h"
+
+void InstallLoginShellHooks() {
+    auto& hooks = GetShellHooks();
+    hooks.makeLaunchViewController = [](VantleAppDelegate* pDelegate) {
+        return std::make_shared<QMBUIVQPLViewController>(pDelegate);
+    };
+    hooks.makePage["QMBVQPLLoginViewController"] = [] { return std::make_shared<QMBVQPLLoginViewController>(); };
+}

@@ -1,0 +1,4 @@
+#pragma once
+// What the login subsystem gives the shell: the launch login screen and the
+// trade login dialog.
+void InstallLoginShellHooks();
