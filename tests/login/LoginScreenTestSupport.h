@@ -84,8 +84,10 @@ protected:
     }
     std::vector<std::string> alerts() const { return comm.alertMessages(); }
     // Saves the window as it is now under the temporary folder, for a look.
-    void saveShot(const std::string& name) {
-        const QImage shot = platform::grabView(window.get());
+    void saveShot(const std::string& name) { save(platform::grabView(window.get()), name); }
+    // The whole screen, presentations included.
+    void saveScreen(const std::string& name) { save(platform::grabScreen(), name); }
+    void save(const QImage& shot, const std::string& name) {
         const auto dir = std::filesystem::temp_directory_path() / "qmb-login-shots";
         std::filesystem::create_directories(dir);
         shot.save(QString::fromStdString((dir / name).string()));
