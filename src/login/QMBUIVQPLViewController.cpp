@@ -212,9 +212,9 @@ void QMBUIVQPLViewController::OnButtonClicked(platform::UIButton* sender) {
     QMBVQPLLoginPage::OnButtonClicked(sender);
 }
 
-void QMBUIVQPLViewController::OnComboxSel(int nId, int nSel, const std::string& text) {
-    QMBVQPLLoginPage::OnComboxSel(nId, nSel, text);
-    if (nId != kPickerBranch || !g_YYBListArray || nSel < 0 ||
+void QMBUIVQPLViewController::OnComboxSel(std::uint32_t nListID, int nSel, const std::string& nsText) {
+    QMBVQPLLoginPage::OnComboxSel(nListID, nSel, nsText);
+    if (static_cast<int>(nListID) != kPickerBranch || !g_YYBListArray || nSel < 0 ||
         static_cast<std::size_t>(nSel) >= g_YYBListArray->size())
         return;
     m_nsAccount->setText("");

@@ -18,7 +18,7 @@
 
 class VantleAppDelegate;
 
-class QMBUIVQPLViewController : public QMBVQPLLoginPage {
+class QMBUIVQPLViewController : public QMBVQPLLoginPage, public VQDroplistSelecting {
 public:
     // Tags of the registration panel's buttons.
     static constexpr int kRegClose = 1;
@@ -45,8 +45,11 @@ public:
     void ShowUserInfo();
 
     void OnButtonClicked(platform::UIButton* sender) override;
-    void OnComboxSel(int nId, int nSel, const std::string& text) override;
-    void OnComboxSelecting(int nId, int nSel, const std::string& text) override { OnComboxSel(nId, nSel, text); }
+    void OnComboxSel(std::uint32_t nListID, int nSel, const std::string& nsText) override;
+    // A choice applies while the picker turns.
+    void OnComboxSelecting(std::uint32_t nListID, int nSel, const std::string& nsText) override {
+        OnComboxSel(nListID, nSel, nsText);
+    }
     void LockInterface(bool bUnlock) override;
     // The hand-overs to the tab bar.
     void OnLoginSucc() override;

@@ -211,7 +211,7 @@ void QMBUIVQPLViewController::showStep(int step) {
 void QMBUIVQPLViewController::registerUserInfo() {
     isShowRegView = true;
     LockInterface(false);
-    if (m_picker) m_picker->close();
+    if (m_picker) m_picker->removeFromSuperview();
     m_centerImgBackground->bringSubviewToFront(manageRegView.get());
     CGRect f = manageRegView->frame();
     f.origin.y = view()->bounds().size.width > view()->bounds().size.height ? kRegPanelLandscapeY : kRegPanelPortraitY;

@@ -115,7 +115,7 @@ QMBVQPLLoginPage::QMBVQPLLoginPage(QMBVQPLLoginExchange::Screen screen, std::int
 
 QMBVQPLLoginPage::~QMBVQPLLoginPage() {
     stopEditingTimers();
-    if (m_picker) m_picker->close();
+    if (m_picker) m_picker->removeFromSuperview();
     m_exchange.reset();
 }
 
@@ -307,15 +307,16 @@ void QMBVQPLLoginPage::OpenPicker(int which) {
         if (field) field->resignFirstResponder();
     if (rows.empty()) return;
     pickerFlag = which;
-    if (m_picker) m_picker->close();
-    m_picker = platform::New<LoginDropPicker>();
-    m_picker->onChosen = [this](int id, int sel, const std::string& text) { OnComboxSel(id, sel, text); };
-    m_picker->onSelecting = [this](int id, int sel, const std::string& text) { OnComboxSelecting(id, sel, text); };
-    m_picker->SetCombox(which, std::move(rows), preselected);
+    if (m_picker) m_picker->removeFromSuperview();
     const CGRect f = label->convertRectToView(label->bounds(), host);
-    // Under the label, moved up as far as the host (which clips) needs.
-    const double y = std::max(0.0, std::min(f.origin.y + f.size.height, host->bounds().size.height - kPickerHeight));
-    m_picker->showInView(host, CGRectMake(f.origin.x - 5, y, f.size.width + 10, kPickerHeight));
+    m_picker = platform::New<VQUIDropPickerView>(
+        CGRectMake(f.origin.x - 5, f.origin.y + f.size.height, f.size.width + 10, kPickerHeight));
+    m_picker->setDelegate(this);
+    const std::string noTitle;
+    m_picker->setTitle(&noTitle);
+    m_picker->setHiddenTitle(true);
+    m_picker->SetCombox(static_cast<std::uint32_t>(which), rows, preselected);
+    m_picker->showInView(host, pickerShowType(), CGRectZero, 0);
 }
 
 void QMBVQPLLoginPage::touchesEnded(const platform::UITouchSet& touches, platform::UIEvent* event) {
@@ -335,8 +336,9 @@ void QMBVQPLLoginPage::touchesEnded(const platform::UITouchSet& touches, platfor
     }
 }
 
-void QMBVQPLLoginPage::OnComboxSel(int nId, int nSel, const std::string& text) {
-    (void)text;
+void QMBVQPLLoginPage::OnComboxSel(std::uint32_t nListID, int nSel, const std::string& nsText) {
+    (void)nsText;
+    const auto nId = static_cast<int>(nListID);
     if (nSel < 0) return;
     const auto sel = static_cast<std::size_t>(nSel);
     if (nId == kPickerAccountKind) {

@@ -8,7 +8,6 @@
 // The password sent is always the text of the password field now shown
 // (the secure field, or the plain twin while "保护密码" is off); the 0.1 s
 // timer only keeps the hidden one equal for when the switch turns back.
-#include "login/LoginDropPicker.h"
 #include "login/QMBVQPLLoginExchange.h"
 #include "platform/RunLoop.h"
 #include "platform/ui/UIButton.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/UISwitch.h"
 #include "platform/ui/UITextField.h"
 #include "shell/QMBUIBaseIPadViewController.h"
+#include "shell/VQUIDropPickerView.h"
 
 #include <memory>
 #include <string>
@@ -23,7 +23,8 @@
 
 class QMBVQPLLoginPage : public QMBUIBaseIPadViewController,
                          public QMBVQPLLoginForm,
-                         public platform::UITextFieldDelegate {
+                         public platform::UITextFieldDelegate,
+                         public VQDroplistSelect {
 public:
     // Picker numbers.
     static constexpr int kPickerAccountKind = 0;
@@ -53,8 +54,7 @@ public:
     // Opens picker 0, 1 or 2 under its label (nothing without rows).
     void OpenPicker(int which);
     // A row chosen (a missing list, an empty one or a row outside it is ignored).
-    virtual void OnComboxSel(int nId, int nSel, const std::string& text);
-    virtual void OnComboxSelecting(int nId, int nSel, const std::string& text) { (void)nId, (void)nSel, (void)text; }
+    void OnComboxSel(std::uint32_t nListID, int nSel, const std::string& nsText) override;
 
     // ---- Fields ----
     bool textFieldShouldBeginEditing(platform::UITextField* textField) override;
@@ -75,7 +75,8 @@ public:
     void OnDealCancel() override;
 
     QMBVQPLLoginExchange& exchange() { return *m_exchange; }
-    LoginDropPicker* shownPicker() const { return m_picker && m_picker->isShown() ? m_picker.get() : nullptr; }
+    // The picker now open, if any.
+    VQUIDropPickerView* shownPicker() const { return m_picker && m_picker->superview() ? m_picker.get() : nullptr; }
 
     // The form's controls.
     std::shared_ptr<platform::UILabel> m_nsAccountList;   // account kind
@@ -136,6 +137,6 @@ protected:
     std::vector<platform::UITextField*> formFields() const;
 
     std::unique_ptr<QMBVQPLLoginExchange> m_exchange;
-    std::shared_ptr<LoginDropPicker> m_picker;
+    std::shared_ptr<VQUIDropPickerView> m_picker;
     bool m_accountTooLong = false;
 };

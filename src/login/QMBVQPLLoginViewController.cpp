@@ -1,9 +1,12 @@
 #include "login/QMBVQPLLoginViewController.h"
 
 #include "core/QMBServerListDeal.h"
+#include "market/QuoteHost.h"
+#include "platform/RunLoop.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UINavigationBar.h"
+#include "shell/QMBUIBaseHQViewController.h"
 #include "shell/QMBUIBaseMessage.h"
 #include "shell/ShellGlobals.h"
 #include "shell/TradeLoginHooks.h"
@@ -137,7 +140,15 @@ void QMBVQPLLoginViewController::OnLoginSucc() {
     OnDealOption();
 }
 
-void QMBVQPLLoginViewController::OnDealOption() {}
+void QMBVQPLLoginViewController::OnDealOption() {
+    auto* page = dynamic_cast<QMBUIBaseHQViewController*>(g_pCurrentShowVC.get());
+    if (!page || page->nFlag < QMBUIBaseHQViewController::kBuy || page->nFlag > QMBUIBaseHQViewController::kWithdraw)
+        return;
+    // The dialog is gone by then: the run loop holds the timer.
+    platform::runLoop().schedule(kResumeOrderSeconds, false, [shown = platform::Weak<QMBUIBaseHQViewController>(page)] {
+        if (shown) QMBUIBaseHQViewController::ResumeChartOrder(shown.get());
+    });
+}
 
 void QMBVQPLLoginViewController::SetRightButtonItem(int nType, const std::string& title, platform::Trackable* target,
                                                     std::function<void()> action) {
@@ -152,6 +163,8 @@ void QMBVQPLLoginViewController::SetRightButtonItem(int nType, const std::string
 
 void QMBVQPLLoginViewController::OnCancel() {
     stopEditingTimers();
+    // The order that waited for this login is given up with it.
+    QMBUIBaseHQViewController::AbandonChartOrder(g_pCurrentShowVC.get());
     QMBUIBaseMessage::IPadPopViewController(nullptr, 0);
 }
 

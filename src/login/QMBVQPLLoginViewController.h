@@ -64,5 +64,4 @@ protected:
 
 private:
     void initLoginControl();
-    platform::Timer m_resumeTimer;
 };

@@ -67,10 +67,10 @@ protected:
     // Opens the label's picker, turns it to the row and taps OK.
     void choose(platform::UILabel* label, int row) {
         tap(label);
-        LoginDropPicker* picker = page->shownPicker();
+        VQUIDropPickerView* picker = page->shownPicker();
         ASSERT_TRUE(picker) << label->text();
-        picker->picker()->selectRow(row, 0, false);
-        tap(picker->okButton());
+        picker->pickerView()->selectRow(row, 0, false);
+        tap(picker->toolBar()->buttonSelect());
         loop->advance(0.1);
         finishAnimations();
     }

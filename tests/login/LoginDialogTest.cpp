@@ -4,6 +4,7 @@
 #include "core/QMBServerListDeal.h"
 #include "login/LoginShellHooks.h"
 #include "login/QMBVQPLLoginViewController.h"
+#include "shell/QMBUIBaseHQViewController.h"
 #include "shell/QMBUIBaseMessage.h"
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/ShellGlobals.h"
@@ -68,10 +69,10 @@ protected:
     }
     std::vector<std::string> branchRows() {
         tap(dialog->m_nsYybList.get());
-        LoginDropPicker* picker = dialog->shownPicker();
+        VQUIDropPickerView* picker = dialog->shownPicker();
         if (!picker) return {};
-        auto rows = picker->rows();
-        picker->close();
+        auto rows = picker->pickerData();
+        picker->removeFromSuperview();
         return rows;
     }
     void fillDemo() {
@@ -171,4 +172,39 @@ TEST_F(LoginDialogTest, WrongPasswordShowsTheServersMessageAndTheDialogStays) {
     EXPECT_EQ(alerts(), std::vector<std::string>{account::kBadLoginMessage});
     EXPECT_TRUE(root->presentedViewController());
     EXPECT_EQ(QMBServerListDeal::IsTradeLogin(JY_LOGIN_STOCK), 0);
+}
+
+TEST_F(LoginDialogTest, ABuyAChartPageStartedIsResumedAFifthOfASecondAfterTheLoginOrDroppedOnClose) {
+    struct Case {
+        const char* name;
+        bool logIn;
+        std::int32_t flagAfter;
+    };
+    const Case cases[] = {{"login", true, QMBUIBaseHQViewController::kNoOrder},
+                          {"closed", false, QMBUIBaseHQViewController::kNoOrder}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK);
+        auto chart = std::make_shared<QMBUIBaseHQViewController>();
+        auto chartNav = std::make_shared<QMBUIBaseNavController>(chart);
+        window->setRootViewController(chartNav);
+        root = chart;
+        rootNav = chartNav;
+        g_navigationController = chartNav.get();
+        g_pCurrentShowVC = chart.get();
+        chart->nFlag = QMBUIBaseHQViewController::kBuy;
+        open(MSG_TRADE_LOGIN);
+        if (c.logIn) {
+            fillDemo();
+            logIn();
+            EXPECT_FALSE(chart->presentedViewController());
+            EXPECT_EQ(chart->nFlag, QMBUIBaseHQViewController::kBuy) << "not yet";
+            loop->advance(0.3);
+        } else {
+            dialog->navigationItem()->rightBarButtonItem()->trigger();
+            finishAnimations();
+        }
+        EXPECT_EQ(chart->nFlag, c.flagAfter);
+        dialog.reset();
+    }
 }
