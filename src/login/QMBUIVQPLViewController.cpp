@@ -67,18 +67,8 @@ void QMBUIVQPLViewController::viewDidLoad() {
 
 void QMBUIVQPLViewController::initAllData() {
     if (!m_delegate) m_delegate = g_pAppDelegate.get();
-    m_exchange->m_strSending.Empty();
-    m_exchange->m_logData = {};
-    pickerFlag = 0;
-    m_exchange->m_AccountIndex.clear();
-    m_exchange->m_YybIndex.clear();
-    m_exchange->m_YybCode.clear();
-    stopEditingTimers();
-    if (!g_AccountTypeArray) g_AccountTypeArray = std::make_unique<QMBLoginRecordList>();
-    if (!g_YYBListArray) g_YYBListArray = std::make_unique<QMBLoginRecordList>();
-    QMBVQPLManageAccount::SaveAndLoadAllAccountType(g_AccountTypeArray.get(), false);
     // Queued before the form exists: the form is not locked while it waits.
-    if (!QMBVQPLManageAccount::SaveAndLoadAllYYBListInfo(g_YYBListArray.get(), false)) m_exchange->OnLoadYYB(false);
+    if (!resetAndLoadLists()) m_exchange->OnLoadYYB(false);
     isShowRegView = false;
 }
 

@@ -205,6 +205,20 @@ bool QMBVQPLLoginPage::showRememberedUser(QMBVQPLManageAccount& manager, bool fi
     return hasAccount;
 }
 
+bool QMBVQPLLoginPage::resetAndLoadLists() {
+    m_exchange->m_strSending.Empty();
+    m_exchange->m_logData = {};
+    pickerFlag = 0;
+    m_exchange->m_AccountIndex.clear();
+    m_exchange->m_YybIndex.clear();
+    m_exchange->m_YybCode.clear();
+    stopEditingTimers();
+    if (!g_AccountTypeArray) g_AccountTypeArray = std::make_unique<QMBLoginRecordList>();
+    if (!g_YYBListArray) g_YYBListArray = std::make_unique<QMBLoginRecordList>();
+    QMBVQPLManageAccount::SaveAndLoadAllAccountType(g_AccountTypeArray.get(), false);
+    return QMBVQPLManageAccount::SaveAndLoadAllYYBListInfo(g_YYBListArray.get(), false) != 0;
+}
+
 void QMBVQPLLoginPage::srandNumber() {
     if (!m_lbChkPwd) return;
     m_lbChkPwd->setText(QMBServerListDeal::GetLoginRandData(-1));

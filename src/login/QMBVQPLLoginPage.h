@@ -118,6 +118,10 @@ protected:
     // Shows the remembered user of a manager; true when it held an account.
     bool showRememberedUser(QMBVQPLManageAccount& manager, bool fillLabels);
     void setDefaultLabels();
+    // The exchange's fields emptied, the editing timers stopped, and the
+    // device-wide account kinds and branches loaded from storage; false when
+    // no branch list is stored.
+    bool resetAndLoadLists();
     // Draws a new check code into its label.
     void srandNumber();
     // After OK, cancel and quotes-only: a new code, the editing timers stopped.

@@ -51,17 +51,7 @@ void QMBVQPLLoginViewController::viewDidLoad() {
 }
 
 void QMBVQPLLoginViewController::initAllData() {
-    m_exchange->m_strSending.Empty();
-    m_exchange->m_logData = {};
-    pickerFlag = 0;
-    m_exchange->m_AccountIndex.clear();
-    m_exchange->m_YybIndex.clear();
-    m_exchange->m_YybCode.clear();
-    stopEditingTimers();
-    if (!g_AccountTypeArray) g_AccountTypeArray = std::make_unique<QMBLoginRecordList>();
-    if (!g_YYBListArray) g_YYBListArray = std::make_unique<QMBLoginRecordList>();
-    QMBVQPLManageAccount::SaveAndLoadAllAccountType(g_AccountTypeArray.get(), false);
-    QMBVQPLManageAccount::SaveAndLoadAllYYBListInfo(g_YYBListArray.get(), false);
+    resetAndLoadLists();
     if (m_exchange->FilterDialogYYBList() <= 1) m_exchange->OnLoadYYB();
 }
 

@@ -78,18 +78,9 @@ protected:
     void fillDemoLogin() {
         choose(page->m_nsYybList.get(), 1);
         ASSERT_EQ(page->m_nsYybList->text(), "上海营业部");
-        type(page->m_nsAccount.get(), account::kAccount);
-        type(page->m_nsPassed.get(), account::kPassword);
-        type(page->m_nsChkPwd.get(), page->m_lbChkPwd->text());
+        typeDemoLogin(*page);
     }
-    // Taps OK, lets the login and its further-accounts query run.
-    void logIn() {
-        tap(page->m_OK.get());
-        loop->advance(0.1);
-        ASSERT_TRUE(waitFor([&] { return page->exchange().IsWaitingForMoreAccounts(); }));
-        loop->advance(0.2);
-        ASSERT_TRUE(waitFor([&] { return !page->exchange().IsWaitingForMoreAccounts(); }));
-    }
+    void logIn() { tapOKAndLogIn(*page); }
     bool tabBarShown(int index) const {
         return delegate->window->rootViewController() == delegate->rootTabBarController.get() &&
                delegate->rootTabBarController->selectedIndex() == index;

@@ -75,17 +75,10 @@ protected:
         picker->removeFromSuperview();
         return rows;
     }
-    void fillDemo() {
-        type(dialog->m_nsAccount.get(), account::kAccount);
-        type(dialog->m_nsPassed.get(), account::kPassword);
-        type(dialog->m_nsChkPwd.get(), dialog->m_lbChkPwd->text());
-    }
+    void fillDemo() { typeDemoLogin(*dialog); }
     void logIn() {
-        tap(dialog->m_OK.get());
-        loop->advance(0.1);
-        ASSERT_TRUE(waitFor([&] { return dialog->exchange().IsWaitingForMoreAccounts(); }));
-        loop->advance(0.2);
-        ASSERT_TRUE(waitFor([&] { return !dialog->exchange().IsWaitingForMoreAccounts(); }));
+        tapOKAndLogIn(*dialog);
+        if (HasFatalFailure()) return;
         loop->advance(0.1);
         finishAnimations();
     }

@@ -9,6 +9,7 @@
 #include "core/FreshDocuments.h"
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBServerListDeal.h"
+#include "login/QMBVQPLLoginPage.h"
 #include "platform/ui/QtViews.h"
 #include "platform/ui/TextEditing.h"
 #include "platform/ui/UIAlertView.h"
@@ -76,6 +77,21 @@ protected:
     void finishAnimations() { platform::UIAnimationService::shared().finishAll(); }
     // Waits (real time, the clock stands) until the condition holds.
     bool waitFor(const std::function<bool()>& cond) { return testsupport::processEventsUntil(cond); }
+    // Types the demo account, its password and the check code shown.
+    void typeDemoLogin(QMBVQPLLoginPage& page) {
+        type(page.m_nsAccount.get(), testserver::account::kAccount);
+        type(page.m_nsPassed.get(), testserver::account::kPassword);
+        type(page.m_nsChkPwd.get(), page.m_lbChkPwd->text());
+    }
+    // Taps OK and lets the login and its further-accounts query run to
+    // their replies.
+    void tapOKAndLogIn(QMBVQPLLoginPage& page) {
+        tap(page.m_OK.get());
+        loop->advance(0.1);
+        ASSERT_TRUE(waitFor([&] { return page.exchange().IsWaitingForMoreAccounts(); }));
+        loop->advance(0.2);
+        ASSERT_TRUE(waitFor([&] { return !page.exchange().IsWaitingForMoreAccounts(); }));
+    }
     // The trade actions the server received, in order.
     std::vector<int> actionsReceived() const {
         std::vector<int> out;

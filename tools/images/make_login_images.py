@@ -3,8 +3,8 @@
 registration panels, buttons and small icons. The buttons carry no text;
 the screens put their titles on them.
 
-Run from anywhere: python3 tools/images/make_login_images.py [bundle folder]
-Only the standard library is used.
+make_images.py writes them with the other bundled images. Only the standard
+library is used.
 """
 import math
 import os
@@ -174,17 +174,3 @@ IMAGES = {
     "注册_完成_点击状态.png": lambda: button(66, 32, RED),
 }
 
-
-def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "bundle")
-    os.makedirs(out, exist_ok=True)
-    for name, make in IMAGES.items():
-        width, height, pixels = make()
-        with open(os.path.join(out, name), "wb") as f:
-            f.write(png_bytes(width, height, pixels))
-        print(f"{name}: {width}x{height}")
-
-
-if __name__ == "__main__":
-    main()
