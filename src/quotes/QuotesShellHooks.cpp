@@ -1,6 +1,7 @@
 #include "quotes/QuotesShellHooks.h"
 
 #include "core/QMBStringFunctions.h"
+#include "quotes/QMBUIChartPages.h"
 #include "quotes/QMBUIReportStockViewController.h"
 #include "quotes/QMBUIReportViewController.h"
 #include "shell/QMBPageInfoItem.h"
@@ -17,6 +18,7 @@ bool wantsStockChart(const QMBPageInfoItem& item) {
 }  // namespace
 
 void InstallQuotesShellHooks() {
+    InstallChartPages();
     auto& makers = GetShellHooks().makeTabPage;
     for (std::uint32_t id : {1u, 2u}) {
         makers[id] = [](const QMBPageInfoItem& item) -> ShellPage {
