@@ -17,6 +17,7 @@
 #include "shell/QMBUIBaseMessage.h"
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/ShellGlobals.h"
+#include "shell/ShellHooks.h"
 
 #include <QImage>
 
@@ -361,6 +362,9 @@ TEST_F(QuoteViewTest, HistorySwipeOnTypeEighteenAsksTheTopPageForADate) {
     auto history = std::make_shared<HistoryPage>();
     auto nav = std::make_shared<QMBUIBaseNavController>(history);
     g_navigationController = nav.get();
+    // Only the posting is looked at here: no history window opens.
+    const ShellHooks hooks = GetShellHooks();
+    GetShellHooks().makePage.erase("QMBHistoryTrendViewController");
     struct Case {
         CGPoint to;
         std::int32_t pre, next;
@@ -395,6 +399,7 @@ TEST_F(QuoteViewTest, HistorySwipeOnTypeEighteenAsksTheTopPageForADate) {
     swipe(CGPointMake(100, 100), CGPointMake(140, 100));
     EXPECT_TRUE(posts.empty());
     EXPECT_EQ(pageMessages(), std::vector<int>{MSG_SCROLL_RIGHT});
+    GetShellHooks() = hooks;
 }
 
 TEST_F(QuoteViewTest, WithoutAWindowTouchesAndRequestsDoNothing) {
