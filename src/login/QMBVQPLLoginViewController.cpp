@@ -8,6 +8,7 @@
 #include "platform/ui/UINavigationBar.h"
 #include "shell/QMBUIBaseHQViewController.h"
 #include "shell/QMBUIBaseMessage.h"
+#include "shell/QMBUINavgationbarView.h"
 #include "shell/ShellGlobals.h"
 #include "shell/TradeLoginHooks.h"
 #include "shell/VantleAppDelegate.h"
@@ -145,10 +146,9 @@ void QMBVQPLLoginViewController::SetRightButtonItem(int nType, const std::string
     (void)title, (void)target, (void)action;
     navigationItem()->setRightBarButtonItem(nullptr);
     if (nType == kNoRightButton) return;
-    auto close = std::make_shared<platform::UIBarButtonItem>("关闭", platform::UIBarButtonItemStyleBordered);
-    close->setTag(kCloseButtonTag);
-    close->setTarget(this, &QMBVQPLLoginViewController::OnCancel);
-    navigationItem()->setRightBarButtonItem(close);
+    auto button = QMBUINavgationbarView::initWithTitle(QMBUINavgationbarView::kCloseTitle, kCloseButtonTag, this,
+                                                       [this] { OnCancel(); }, false);
+    navigationItem()->setRightBarButtonItem(platform::New<platform::UIBarButtonItem>(button));
 }
 
 void QMBVQPLLoginViewController::OnCancel() {

@@ -7,6 +7,7 @@
 #include "shell/QMBUIBaseHQViewController.h"
 #include "shell/QMBUIBaseMessage.h"
 #include "shell/QMBUIBaseNavController.h"
+#include "shell/QMBUINavgationbarView.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
 
@@ -61,6 +62,15 @@ protected:
         dialog = std::dynamic_pointer_cast<QMBVQPLLoginViewController>(nav->rootVC()->weak_from_this().lock());
         ASSERT_TRUE(dialog);
         finishAnimations();
+    }
+    // The title bar's "关闭".
+    void tapClose() {
+        const auto item = dialog->navigationItem()->rightBarButtonItem();
+        ASSERT_TRUE(item);
+        auto* close = dynamic_cast<QMBUINavgationbarView*>(item->customView().get());
+        ASSERT_TRUE(close);
+        EXPECT_EQ(close->tag(), QMBVQPLLoginViewController::kCloseButtonTag);
+        tap(close);
     }
     std::vector<int> postedIds() const {
         std::vector<int> ids;
@@ -138,11 +148,7 @@ TEST_F(LoginDialogTest, CloseDismissesWithoutALoginAndALateReplyFindsNoDialog) {
     open(MSG_TRADE_LOGIN);
     fillDemo();
     tap(dialog->m_OK.get());
-    const auto close = dialog->navigationItem()->rightBarButtonItem();
-    ASSERT_TRUE(close);
-    EXPECT_EQ(close->tag(), QMBVQPLLoginViewController::kCloseButtonTag);
-    EXPECT_EQ(close->title(), "关闭");
-    close->trigger();
+    tapClose();
     finishAnimations();
     EXPECT_FALSE(root->presentedViewController());
     dialog.reset();
@@ -194,7 +200,7 @@ TEST_F(LoginDialogTest, ABuyAChartPageStartedIsResumedAFifthOfASecondAfterTheLog
             EXPECT_EQ(chart->nFlag, QMBUIBaseHQViewController::kBuy) << "not yet";
             loop->advance(0.3);
         } else {
-            dialog->navigationItem()->rightBarButtonItem()->trigger();
+            tapClose();
             finishAnimations();
         }
         EXPECT_EQ(chart->nFlag, c.flagAfter);
