@@ -3,6 +3,7 @@
 #include "core/QMBStringFunctions.h"
 #include "quotes/QMBUIChartPages.h"
 #include "quotes/QMBUIReportStockViewController.h"
+#include "quotes/QMBUIRightChartView.h"
 #include "quotes/QMBUIReportViewController.h"
 #include "shell/QMBPageInfoItem.h"
 #include "shell/ShellHooks.h"
@@ -19,6 +20,7 @@ bool wantsStockChart(const QMBPageInfoItem& item) {
 
 void InstallQuotesShellHooks() {
     InstallChartPages();
+    GetShellHooks().makeRightChartView = [] { return platform::New<QMBUIRightChartView>(CGRectZero); };
     auto& makers = GetShellHooks().makeTabPage;
     for (std::uint32_t id : {1u, 2u}) {
         makers[id] = [](const QMBPageInfoItem& item) -> ShellPage {

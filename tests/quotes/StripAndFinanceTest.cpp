@@ -1,0 +1,209 @@
+// The quote pages' button strip (sizes, layouts, titles, actions) and the
+// finance panel (unit rules, which stocks have figures, what it requests).
+#include "../market/MsgWndTestSupport.h"
+#include "../ui/UITestSupport.h"
+#include "market/QMBCMsgWnd.h"
+#include "market/QMBFinanceData.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/QtViews.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIScrollView.h"
+#include "quotes/QMBUIFinanceView.h"
+#include "quotes/QMBUIRightChartView.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Page : public QMBRightChartStripDelegate {
+public:
+    void ChartStockBuy(platform::UIView* s) override { log.push_back("buy " + tag(s)); }
+    void ChartStockSell(platform::UIView* s) override { log.push_back("sell " + tag(s)); }
+    void ChartStockWithdraw(platform::UIView* s) override { log.push_back("withdraw " + tag(s)); }
+    void ChartSearchStock(platform::UIView* s) override { log.push_back("search " + tag(s)); }
+    void AddAndDelStock(platform::UIView* s) override { log.push_back("edit " + tag(s)); }
+    void stockEvaluation() override { log.push_back("evaluation"); }
+    static std::string tag(platform::UIView* v) { return v ? std::to_string(v->tag()) : "none"; }
+    std::vector<std::string> log;
+};
+
+class StripTest : public uitest::UIKitTest {
+protected:
+    std::shared_ptr<QMBUIRightChartView> strip(CGRect frame, bool build = true) {
+        auto s = platform::New<QMBUIRightChartView>(frame);
+        s->setDelegate(&page);
+        if (build) s->CreateMenuButton(0);
+        window->addSubview(s);
+        return s;
+    }
+    platform::UIButton* button(QMBUIRightChartView& s, int i) {
+        return (*s.buttons())[static_cast<std::size_t>(i)]->button.get();
+    }
+    Page page;
+};
+
+TEST_F(StripTest, WithoutImagesSixButtonsOfDefaultSizeNeed326Points) {
+    auto empty = strip(CGRectMake(0, 0, 400, 44), false);
+    EXPECT_EQ(empty->GetAllButtonSize(0), 360);
+    auto s = strip(CGRectMake(0, 0, 400, 44));
+    ASSERT_EQ(s->buttons()->size(), 6u);
+    EXPECT_EQ(s->GetAllButtonSize(0), 6 * 46 + 6 * 5 + 20);
+    const char* titles[] = {"添加自选", "买入", "卖出", "撤单", "评测", ""};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(button(*s, i)->currentTitle(), titles[i]) << i;
+        EXPECT_EQ(button(*s, i)->frame().size.width, 46) << i;
+        EXPECT_EQ(button(*s, i)->tag(), 1000 + i) << i;
+    }
+
+    auto noEdit = platform::New<QMBUIRightChartView>(CGRectMake(0, 0, 400, 44));
+    noEdit->m_haveEditStock = 0;
+    noEdit->CreateMenuButton(0);
+    EXPECT_EQ(noEdit->buttons()->size(), 5u);
+    EXPECT_EQ(noEdit->GetAllButtonSize(0), 5 * 51 + 20);
+}
+
+TEST_F(StripTest, ImagesGiveTheButtonSizes) {
+    platform::UIImage::setFakeImage("顶部按钮.png", CGSizeMake(60, 30));
+    platform::UIImage::setFakeImage("QMBNavStockBG.png", CGSizeMake(90, 30));
+    auto s = strip(CGRectMake(0, 0, 500, 44));
+    EXPECT_EQ(s->m_szButton.width, 60);
+    EXPECT_EQ(button(*s, 0)->frame().size.width, 90);
+    EXPECT_EQ(button(*s, 1)->frame().size.width, 60);
+    EXPECT_EQ(s->GetAllButtonSize(0), 90 + 5 * 60 + 6 * 5 + 20);
+    EXPECT_EQ(button(*s, 1)->frame().origin.x, 95);
+    EXPECT_EQ(button(*s, 1)->frame().origin.y, 7);  // (44 - 30) / 2
+}
+
+TEST_F(StripTest, RowsColumnsAndRightAlignment) {
+    struct Case {
+        CGRect frame;
+        int alignment;
+        double x0, y0, dx, dy;
+    };
+    const Case cases[] = {
+        {CGRectMake(0, 0, 400, 44), 0, 0, 13, 51, 0},
+        {CGRectMake(0, 0, 400, 44), 2, 400 - 326, 13, 51, 0},
+        {CGRectMake(0, 0, 60, 300), 0, 7, 0, 0, 23},
+    };
+    for (const Case& c : cases) {
+        auto s = strip(c.frame, false);
+        s->buttonAlignment = c.alignment;
+        s->CreateMenuButton(0);
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(button(*s, i)->frame().origin.x, c.x0 + c.dx * i) << c.frame.size.width << " " << i;
+            EXPECT_EQ(button(*s, i)->frame().origin.y, c.y0 + c.dy * i) << c.frame.size.width << " " << i;
+        }
+    }
+    // A new frame lays the buttons out again.
+    auto s = strip(CGRectMake(0, 0, 400, 44));
+    s->setFrame(CGRectMake(0, 0, 400, 64));
+    EXPECT_EQ(button(*s, 0)->frame().origin.y, 23);
+}
+
+TEST_F(StripTest, TitlesRectanglesAndActions) {
+    auto s = strip(CGRectMake(300, 10, 400, 44));
+    struct Title {
+        int index, type;
+        const char* first;
+    };
+    for (const Title& t : {Title{0, 1, "删除自选"}, Title{0, 0, "添加自选"}, Title{0, 7, "编辑"}, Title{6, 1, "编辑"},
+                           Title{-1, 1, "编辑"}}) {
+        s->ResetButtonInfo(t.index, t.type);
+        EXPECT_EQ(button(*s, 0)->currentTitle(), t.first) << t.index << " " << t.type;
+    }
+    const CGRect own = s->GetButtonRectByBtn(button(*s, 2), 0);
+    const CGRect bar = s->GetButtonRectByBtn(button(*s, 2), 1);
+    EXPECT_EQ(own.origin.x, 102);
+    EXPECT_EQ(bar.origin.x, 402);
+    EXPECT_EQ(bar.origin.y, 23);
+    EXPECT_EQ(s->m_rectButtonNow.origin.x, 402);
+    EXPECT_EQ(s->GetButtonRectByBtn(nullptr, 1).size.width, 0);
+    EXPECT_EQ(s->GetButtonRect(3, 1).origin.x, 300 + 153);
+    EXPECT_EQ(s->GetButtonRect(6, 0).size.width, 0);
+
+    for (int i = 0; i < 6; ++i) button(*s, i)->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
+    EXPECT_EQ(page.log, (std::vector<std::string>{"edit 1000", "buy 1001", "sell 1002", "withdraw 1003", "evaluation",
+                                                  "search 1005"}));
+    EXPECT_EQ(s->didClearText(), 1);
+    EXPECT_FALSE(s->searchBarShouldBeginEditing());
+    EXPECT_EQ(page.log.back(), "search none");
+    EXPECT_EQ(QMBUIRightChartView::GetViewWidth(0), 10);
+}
+
+TEST(FinanceUnits, EachRowScalesByItsRule) {
+    struct Case {
+        int row;
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 10000, "1.00亿"},     {0, 500, "500.00万"},      {0, -20000, "-2.00亿"},   {8, 9999, "9999.00万"},
+        {9, 100000, "1.00亿"},    {9, -100000, "-1.00亿"},   {9, 50, "5.00万"},        {30, 99999, "9999.90万"},
+        {17, 1.5, "1.50元"},      {32, 0.35, "0.35元"},      {34, 100000, "100000.00元"}, {35, 40, "40.00％"},
+        {36, 12.5, "12.50％"},     {0, 0, ""},                {9, 0.00009, ""},          {32, -0.00009, ""},
+        {28, 200000, "2.00亿"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(QMBUIFinanceINView::ValueText(c.row, c.value), c.text) << c.row << " " << c.value;
+
+    std::string unit = "x";
+    double divisor = 7;
+    QMBUIFinanceINView::AutoAdjustUnit(0, 1, nullptr, &divisor);
+    QMBUIFinanceINView::AutoAdjustUnit(0, 1, &unit, nullptr);
+    EXPECT_EQ(unit, "x");
+    EXPECT_EQ(divisor, 7);
+    ASSERT_EQ(QMBUIFinanceINView::Titles().size(), 37u);
+    EXPECT_EQ(QMBUIFinanceINView::Titles()[28], "税后利润 ");
+}
+
+class FinancePanelTest : public uitest::UIKitTest {
+protected:
+    std::shared_ptr<QMBUIFinanceView> panel(const StockUserInfo& s) {
+        auto v = platform::New<QMBUIFinanceView>(CGRectZero);
+        v->m_ShowNowAndTrace = 2;
+        v->NewDispObject(CGRectMake(0, 0, 340, 275), 0);
+        v->SetStock(&s);
+        v->setFrame(CGRectMake(10, 10, 340, 275));
+        window->addSubview(v);
+        return v;
+    }
+    int financeRequests() {
+        int n = 0;
+        if (RecordingObject* o = makers.last(ChartObjectKind::FinanceShow))
+            for (const std::string& c : o->calls) n += c.rfind("RequestData", 0) == 0;
+        return n;
+    }
+    using RecordingObject = mkttest::RecordingObject;
+    mkttest::ScopedStyle style;
+    mkttest::ScopedMakers makers;
+};
+
+TEST_F(FinancePanelTest, OnlyListedSharesHaveFiguresAndRequestThem) {
+    struct Case {
+        std::uint16_t type;
+        const char* code;
+        int have;
+    };
+    const Case cases[] = {
+        {0x1101, "600010", 1}, {0x1201, "000002", 1}, {0x1100, "1A0001", 0},
+        {0x120E, "399001", 0}, {0x2000, "00700", 0},  {0x1102, "900901", 1},
+    };
+    for (const Case& c : cases) {
+        auto v = panel(mkttest::stock(c.type, c.code));
+        EXPECT_TRUE(v->GetMsgWnd()) << c.code;
+        ASSERT_TRUE(v->m_pINView()) << c.code;
+        EXPECT_EQ(v->m_pINView()->haveFinance, c.have) << c.code;
+        const int before = financeRequests();
+        v->RequestData(v->GetStock());
+        loop->advance(0.2);
+        EXPECT_EQ(financeRequests() - before, c.have) << c.code;
+    }
+    auto v = panel(mkttest::stock(0x1101, "600010"));
+    v->SetStock(nullptr);
+    EXPECT_EQ(mkttest::codeText(v->GetStock()), "600010");
+    EXPECT_EQ(v->m_pScrolView()->contentSize().height, 738);
+    EXPECT_EQ(v->m_pINView()->frame().size.height, 738);
+}
+
+}  // namespace
