@@ -1,5 +1,7 @@
 #include "platform/TextCodec.h"
 
+#include <QString>
+
 #include <cerrno>
 #include <iconv.h>
 
@@ -97,6 +99,26 @@ std::string latin1ToUtf8(std::string_view bytes) {
         }
     }
     return out;
+}
+
+
+std::vector<std::string> utf8Characters(std::string_view text) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t n = 1;
+        while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+        out.emplace_back(text.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+std::u16string utf8ToUtf16(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdU16String();
+}
+
+std::string utf16ToUtf8(std::u16string_view units) {
+    return QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size())).toStdString();
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBStringFunctions.h"
+#include "platform/TextCodec.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIButton.h"
 
@@ -13,13 +14,6 @@ constexpr double kWidthFew = 80;
 constexpr double kWidthMany = 66;
 constexpr double kCharWidth = 35;
 
-// Characters of UTF-8 text.
-std::size_t charCount(const std::string& text) {
-    std::size_t n = 0;
-    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
-    return n;
-}
-
 }  // namespace
 
 CGRect QMBBarButtonItem::ButtonFrame(const std::string& title, int tag) {
@@ -27,7 +21,7 @@ CGRect QMBBarButtonItem::ButtonFrame(const std::string& title, int tag) {
     if (columns == 0) columns = 6;
     const int column = tag & 0xF;
     double width = columns < 5 ? kWidthFew : kWidthMany;
-    const std::size_t chars = charCount(title);
+    const std::size_t chars = platform::utf8Characters(title).size();
     if (chars > 2 && title != "F10" && kCharWidth * chars > width) width = kCharWidth * chars;
     double x = (column - 1) * kBarWidth / columns - 5;
     if (column == columns && x + width > kRightLimit) x = kRightLimit - width;

@@ -1,26 +1,11 @@
 #include "shell/QMBUIKitAdditions.h"
 
+#include "platform/TextCodec.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 
 #include <cmath>
 #include <cstdio>
-
-namespace {
-
-// The UTF-8 characters of the text, each as its bytes.
-std::vector<std::string> characters(const std::string& text) {
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t n = 1;
-        while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
-        out.push_back(text.substr(i, n));
-        i += n;
-    }
-    return out;
-}
-
-}  // namespace
 
 void QMBSetupBackgroudImage(platform::UIView* view, const std::shared_ptr<platform::UIImage>& image) {
     if (!view || !image) return;
@@ -42,10 +27,10 @@ std::string QMBStringFromFloatValue(double value, int validBit) {
 }
 
 std::vector<std::string> QMBTokensSeparatedByCharactersFromSet(const std::string& text, const std::string& separators) {
-    const std::vector<std::string> set = characters(separators);
+    const std::vector<std::string> set = platform::utf8Characters(separators);
     std::vector<std::string> tokens;
     std::string run;
-    for (const std::string& c : characters(text)) {
+    for (const std::string& c : platform::utf8Characters(text)) {
         bool separator = false;
         for (const std::string& s : set) separator = separator || s == c;
         if (!separator) {

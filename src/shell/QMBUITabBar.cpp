@@ -1,6 +1,7 @@
 #include "shell/QMBUITabBar.h"
 
 #include "core/QMBColorFunctions.h"
+#include "platform/TextCodec.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
@@ -24,13 +25,10 @@ platform::UIColor titleColor(std::int32_t value) {
 
 // The first n characters of UTF-8 text.
 std::string firstChars(const std::string& text, std::size_t n) {
-    std::size_t i = 0;
-    for (std::size_t count = 0; i < text.size(); ++count) {
-        if (count == n) break;
-        ++i;
-        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
-    }
-    return text.substr(0, i);
+    std::string out;
+    const auto chars = platform::utf8Characters(text);
+    for (std::size_t i = 0; i < chars.size() && i < n; ++i) out += chars[i];
+    return out;
 }
 
 // Top of a picture of height h in a slot (y, height H) by a placement style:

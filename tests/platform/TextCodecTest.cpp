@@ -35,3 +35,13 @@ TEST(TextCodecTest, Utf8ValidationCatchesMalformedSequences) {
 TEST(TextCodecTest, Latin1FallbackNeverFails) {
     EXPECT_EQ(platform::latin1ToUtf8("a\xE9"), "a\xC3\xA9");
 }
+
+TEST(TextCodecTest, CharactersAndUtf16UnitsOfUtf8Text) {
+    using Chars = std::vector<std::string>;
+    EXPECT_EQ(platform::utf8Characters("a中\xF0\x9F\x98\x80"), (Chars{"a", "中", "\xF0\x9F\x98\x80"}));
+    EXPECT_EQ(platform::utf8Characters(""), Chars{});
+    EXPECT_EQ(platform::utf8Characters("\x80x"), (Chars{"\x80", "x"})) << "a stray continuation byte stands alone first";
+    EXPECT_EQ(platform::utf8ToUtf16("a中\xF0\x9F\x98\x80").size(), 4u) << "a character beyond 16 bits is two units";
+    EXPECT_EQ(platform::utf16ToUtf8(platform::utf8ToUtf16("岚舟 12.5")), "岚舟 12.5");
+    EXPECT_EQ(platform::utf8ToUtf16("\xFF"), std::u16string(1, u'\xFFFD'));
+}
