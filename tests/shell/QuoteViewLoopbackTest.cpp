@@ -113,8 +113,9 @@ TEST_F(QuoteViewLoopbackTest, AShownQuoteViewTakesItsStocksDayAndRepaintsOnAPush
     EXPECT_FALSE(g_pComm->m_pObjList.contains(view->GetMsgWnd()));
     market.step();
     script.pushUpdates();
+    const std::size_t heard = wire.received().size();
     EXPECT_FALSE(processEventsUntil([&] { return view->chart()->m_nValueNum > pushed + 1; }, 0.3));
-    EXPECT_TRUE(wire.received().size() > 1) << "the connection itself still takes the push";
+    EXPECT_GT(wire.received().size(), heard) << "the push did arrive on the connection";
 }
 
 }  // namespace
