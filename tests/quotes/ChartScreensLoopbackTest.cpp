@@ -1,0 +1,123 @@
+// End to end over loopback: the full-page K-line page opened by the
+// dispatcher and the multi-panel view draw the test server's data.
+// With QMB_SCREENSHOT_DIR set, both screens are saved for a look by eye.
+#include "../charts/ChartTestSupport.h"
+#include "../comm/ManagerTestSupport.h"
+#include "../ui/UITestSupport.h"
+#include "charts/QMBCFenshiAnalysis.h"
+#include "charts/QMBCTechAnalysis.h"
+#include "market/QMBCFenShiObj.h"
+#include "market/QMBCMsgWnd.h"
+#include "platform/VirtualRunLoop.h"
+#include "platform/ui/QtViews.h"
+#include "quotes/QMBUIChartPages.h"
+#include "quotes/QMBUIMutilHQViews.h"
+#include "quotes/QMBUIStockTechView.h"
+#include "shell/QMBUIBaseMessage.h"
+#include "shell/QMBUIBaseNavController.h"
+#include "shell/ShellGlobals.h"
+#include "shell/ShellHooks.h"
+#include "testserver/QuoteFeed.h"
+#include "testserver/TestServer.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using testserver::Channel;
+using testsupport::processEventsUntil;
+
+namespace {
+
+class ChartScreensLoopbackTest : public uitest::UIKitTest {
+protected:
+    void SetUp() override {
+        UIKitTest::SetUp();
+        ASSERT_TRUE(server.listen(Channel::Quote, 0));
+        QMBCCommDataManager::InitAllComm();
+        QMBCCommDataManager::SetHQAddress("127.0.0.1", server.port(Channel::Quote), true);
+        g_pComm->Add(&wire);
+        QMBCCommDataManager::InitComm(nullptr, 0);
+        ASSERT_TRUE(processEventsUntil([&] { return !wire.received().empty(); })) << "the login is answered";
+        saved = GetShellHooks();
+        InstallChartPages();
+    }
+    void TearDown() override {
+        g_navigationController.reset();
+        g_pCurrentShowVC.reset();
+        window->setRootViewController(nullptr);
+        nav.reset();
+        root.reset();
+        multi.reset();
+        g_pComm->Remove(&wire);
+        GetShellHooks() = saved;
+        UIKitTest::TearDown();
+    }
+    static platform::VirtualRunLoop& clock() { return static_cast<platform::VirtualRunLoop&>(platform::runLoop()); }
+    static QMBCTechAnalysis* klineOf(QMBUIBaseHQView* v) {
+        QMBCFenShiObj* page = v && v->GetMsgWnd() ? v->GetMsgWnd()->GetFenShiObj() : nullptr;
+        return page ? dynamic_cast<QMBCTechAnalysis*>(page->GetTechObj()) : nullptr;
+    }
+    static void save(const QImage& image, const char* name) {
+        if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) image.save(QString(dir) + "/" + name);
+    }
+
+    charttest::ChartHome home;
+    testserver::TestServer server{mgrtest::kKey};
+    testserver::QuoteFeed market;
+    testserver::QuoteFeedScript script{server, market};
+    mgrtest::ScopedComm comm;
+    mgrtest::RecordingListener wire;
+    ShellHooks saved;
+    std::shared_ptr<QMBUIBaseIPadViewController> root;
+    std::shared_ptr<QMBUIBaseNavController> nav;
+    std::shared_ptr<QMBUIMutilHQViews> multi;
+};
+
+TEST_F(ChartScreensLoopbackTest, TheKLinePageDrawsTheServersBars) {
+    const testserver::Security* security = market.find(0x1101, "600035");
+    ASSERT_TRUE(security);
+    const StockUserInfo stock = charttest::stockOf(*security, 10'800);
+    root = std::make_shared<QMBUIBaseIPadViewController>();
+    nav = std::make_shared<QMBUIBaseNavController>(root);
+    window->setRootViewController(nav);
+    finishAnimations();
+    g_navigationController = nav.get();
+    g_pCurrentShowVC = root.get();
+
+    QMBUIBaseMessage::OnMsg(MSG_TECH_PAGE, &stock, 0);
+    finishAnimations();
+    auto* page = dynamic_cast<QMBUIStockTechViewController*>(nav->topViewController());
+    ASSERT_TRUE(page);
+    auto* view = dynamic_cast<QMBUIStockTechView*>(page->view());
+    ASSERT_TRUE(view);
+    const QImage empty = platform::grabScreen();
+    clock().advance(0.06);
+    ASSERT_TRUE(processEventsUntil([&] { return klineOf(view) && !klineOf(view)->m_pData.empty(); }))
+        << "the bars arrive";
+    view->setNeedsDisplay();
+    const QImage drawn = platform::grabScreen();
+    EXPECT_NE(empty, drawn) << "the bars are on the screen";
+    save(drawn, "kline_page.png");
+}
+
+TEST_F(ChartScreensLoopbackTest, TheMultiPanelViewDrawsItsThreePanels) {
+    const testserver::Security* security = market.find(0x1101, "600035");
+    ASSERT_TRUE(security);
+    const StockUserInfo stock = charttest::stockOf(*security, 10'800);
+    multi = platform::New<QMBUIMutilHQViews>(CGRectMake(0, 100, 1024, 340));
+    window->addSubview(multi);
+    multi->setFrame(CGRectMake(0, 100, 1024, 340));
+    multi->viewDidAppear(false);
+    const QImage empty = platform::grabScreen();
+    multi->SetStock(&stock, true);
+    clock().advance(0.06);
+    ASSERT_TRUE(processEventsUntil([&] { return klineOf(multi->panel(0)) && !klineOf(multi->panel(0))->m_pData.empty(); }))
+        << "the K-line panel's bars arrive";
+    processEventsUntil([] { return false; }, 0.3);
+    const QImage drawn = platform::grabScreen();
+    EXPECT_NE(empty, drawn);
+    save(drawn, "multi_panel_view.png");
+}
+
+}  // namespace
