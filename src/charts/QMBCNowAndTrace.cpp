@@ -562,18 +562,9 @@ void QMBCNowAndTrace::drawLadder(QMBCOrvCDC* pDC, const QMBCOrvRect& rect, const
 void QMBCNowAndTrace::hongKongLevel(QMBCOrvCDC* pDC, const Quote& q, const HSHKStockRealTime& hk, std::int32_t lot,
                                     bool buy, int level, int x, int y, int nRecord, int nCell) {
     const std::int32_t value = levelPrice(buy ? hk.m_lBuyPrice : hk.m_lSellPrice, buy, level, q.U, q.market);
-    const std::int32_t buyCounts[5] = {hk.m_lBuyCount1, hk.m_lBuyCount2, hk.m_lBuyCount3, hk.m_lBuyCount4,
-                                       hk.m_lBuyCount5};
-    const std::int32_t sellCounts[5] = {hk.m_lSellCount1, hk.m_lSellCount2, hk.m_lSellCount3, hk.m_lSellCount4,
-                                        hk.m_lSellCount5};
-    const std::uint16_t buyOrders[5] = {hk.m_lBuyOrder1, hk.m_lBuyOrder2, hk.m_lBuyOrder3, hk.m_lBuyOrder4,
-                                        hk.m_lBuyOrder5};
-    const std::uint16_t sellOrders[5] = {hk.m_lSellOrder1, hk.m_lSellOrder2, hk.m_lSellOrder3, hk.m_lSellOrder4,
-                                         hk.m_lSellOrder5};
-    const auto i = static_cast<std::size_t>(level - 1);
+    const HongKongBookLevel book = HongKongLevelOf(hk, buy, level);
     const int width = price(pDC, q, value, x, y, record(nRecord, nCell, buy ? 1 : 2));
-    const std::string counts = QMBFormatText(" %4d/%2d", (buy ? buyCounts[i] : sellCounts[i]) / std::max(lot, 1),
-                                             static_cast<int>(buy ? buyOrders[i] : sellOrders[i]));
+    const std::string counts = QMBFormatText(" %4d/%2d", book.count / std::max(lot, 1), static_cast<int>(book.orders));
     m_pMsgWnd->DrawTextString(pDC, counts.c_str(), x + width, y, colour(&QMBCDisStyleObj::m_TitleColor), 0, 1, 1, 0, 0);
 }
 

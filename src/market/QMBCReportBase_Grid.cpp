@@ -375,16 +375,15 @@ Cell hongKongCell(const QMBUserNewReportData& row, const ShareRealTimeData& data
     const std::int32_t lot = std::max(wnd ? wnd->GetStockHKHand(&code) : 1, 1);
     const std::int32_t unit = f.unit();
     const auto step = [&](std::int32_t p) { return QMBCDealInitStock::GetBSPriceStep(p, unit, code.m_cCodeType); };
-    const std::int32_t buyCounts[5] = {h.m_lBuyCount1, h.m_lBuyCount2, h.m_lBuyCount3, h.m_lBuyCount4, h.m_lBuyCount5};
-    const std::int32_t sellCounts[5] = {h.m_lSellCount1, h.m_lSellCount2, h.m_lSellCount3, h.m_lSellCount4,
-                                        h.m_lSellCount5};
-    const std::uint16_t buyOrders[5] = {h.m_lBuyOrder1, h.m_lBuyOrder2, h.m_lBuyOrder3, h.m_lBuyOrder4, h.m_lBuyOrder5};
-    const std::uint16_t sellOrders[5] = {h.m_lSellOrder1, h.m_lSellOrder2, h.m_lSellOrder3, h.m_lSellOrder4,
-                                         h.m_lSellOrder5};
-    const double buy = double(buyCounts[0]) + buyCounts[1] + buyCounts[2] + buyCounts[3] + buyCounts[4];
-    const double sell = double(sellCounts[0]) + sellCounts[1] + sellCounts[2] + sellCounts[3] + sellCounts[4];
-    const auto orders = [&](std::int32_t volume, std::uint16_t n) {
-        Cell c{QMBFormatText(" %4d/%2d", volume / lot, static_cast<int>(n)), style(&QMBCDisStyleObj::m_TitleColor), 0};
+    double buy = 0, sell = 0;
+    for (int level = 1; level <= 5; ++level) {
+        buy += HongKongLevelOf(h, true, level).count;
+        sell += HongKongLevelOf(h, false, level).count;
+    }
+    const auto orders = [&](bool buySide, int level) {
+        const HongKongBookLevel book = HongKongLevelOf(h, buySide, level);
+        Cell c{QMBFormatText(" %4d/%2d", book.count / lot, static_cast<int>(book.orders)),
+               style(&QMBCDisStyleObj::m_TitleColor), 0};
         c.known = false;
         return c;
     };
@@ -403,11 +402,11 @@ Cell hongKongCell(const QMBUserNewReportData& row, const ShareRealTimeData& data
         if (id == 10102 + 2 * k) return f.price(clamp32(h.m_lBuyPrice - double(k) * step(h.m_lBuyPrice)), h.m_lIEP);
         if (id == 10112 + 2 * k) return f.price(clamp32(h.m_lSellPrice + double(k) * step(h.m_lSellPrice)), h.m_lIEP);
     }
-    if (in(id, {10103, 10160})) return orders(buyCounts[0], buyOrders[0]);
-    if (in(id, {10113, 10161})) return orders(sellCounts[0], sellOrders[0]);
+    if (in(id, {10103, 10160})) return orders(true, 1);
+    if (in(id, {10113, 10161})) return orders(false, 1);
     for (int k = 1; k < 5; ++k) {
-        if (id == 10103 + 2 * k) return orders(buyCounts[k], buyOrders[k]);
-        if (id == 10113 + 2 * k) return orders(sellCounts[k], sellOrders[k]);
+        if (id == 10103 + 2 * k) return orders(true, k + 1);
+        if (id == 10113 + 2 * k) return orders(false, k + 1);
     }
     if (id == 10060) return f.volumeRatio(h.m_lTotal, lot);
     if (id == 10062) return Formatter::count(buy, lot, style(&QMBCDisStyleObj::m_FixTextColor));

@@ -133,6 +133,23 @@ struct HSHKStockRealTime {
     std::int32_t m_lMatchType;
 };
 
+// One level (1 to 5) of a side of the Hong Kong book: the count at the level
+// and the number of orders behind it; a level outside 1..5 is empty.
+struct HongKongBookLevel {
+    std::int32_t count;
+    std::uint16_t orders;
+};
+inline HongKongBookLevel HongKongLevelOf(const HSHKStockRealTime& hk, bool buy, int level) {
+    switch (level) {
+    case 1: return buy ? HongKongBookLevel{hk.m_lBuyCount1, hk.m_lBuyOrder1} : HongKongBookLevel{hk.m_lSellCount1, hk.m_lSellOrder1};
+    case 2: return buy ? HongKongBookLevel{hk.m_lBuyCount2, hk.m_lBuyOrder2} : HongKongBookLevel{hk.m_lSellCount2, hk.m_lSellOrder2};
+    case 3: return buy ? HongKongBookLevel{hk.m_lBuyCount3, hk.m_lBuyOrder3} : HongKongBookLevel{hk.m_lSellCount3, hk.m_lSellOrder3};
+    case 4: return buy ? HongKongBookLevel{hk.m_lBuyCount4, hk.m_lBuyOrder4} : HongKongBookLevel{hk.m_lSellCount4, hk.m_lSellOrder4};
+    case 5: return buy ? HongKongBookLevel{hk.m_lBuyCount5, hk.m_lBuyOrder5} : HongKongBookLevel{hk.m_lSellCount5, hk.m_lSellOrder5};
+    default: return {0, 0};
+    }
+}
+
 struct HSQHRealTime {
     std::int32_t m_lOpen;
     std::int32_t m_lMaxPrice;

@@ -113,3 +113,30 @@ TEST(QuoteRecordsTest, ARealTimeAnswerReadsThroughTheReader) {
     ByteReader again(answer.data() + 52, answer.size() - 52);
     EXPECT_FALSE(again.readRecord(tooLong));
 }
+
+TEST(QuoteRecordsTest, HongKongLevelsReadTheirSidesCountsAndOrders) {
+    HSHKStockRealTime hk{};
+    std::int32_t* buyCounts[] = {&hk.m_lBuyCount1, &hk.m_lBuyCount2, &hk.m_lBuyCount3, &hk.m_lBuyCount4, &hk.m_lBuyCount5};
+    std::int32_t* sellCounts[] = {&hk.m_lSellCount1, &hk.m_lSellCount2, &hk.m_lSellCount3, &hk.m_lSellCount4,
+                                  &hk.m_lSellCount5};
+    std::uint16_t* buyOrders[] = {&hk.m_lBuyOrder1, &hk.m_lBuyOrder2, &hk.m_lBuyOrder3, &hk.m_lBuyOrder4, &hk.m_lBuyOrder5};
+    std::uint16_t* sellOrders[] = {&hk.m_lSellOrder1, &hk.m_lSellOrder2, &hk.m_lSellOrder3, &hk.m_lSellOrder4,
+                                   &hk.m_lSellOrder5};
+    for (int k = 0; k < 5; ++k) {
+        *buyCounts[k] = 1000 * (k + 1);
+        *sellCounts[k] = 2000 * (k + 1) + 7;
+        *buyOrders[k] = static_cast<std::uint16_t>(10 + k);
+        *sellOrders[k] = static_cast<std::uint16_t>(20 + k);
+    }
+    for (int level = 1; level <= 5; ++level) {
+        const HongKongBookLevel buy = HongKongLevelOf(hk, true, level), sell = HongKongLevelOf(hk, false, level);
+        EXPECT_EQ(buy.count, 1000 * level) << level;
+        EXPECT_EQ(buy.orders, 9 + level) << level;
+        EXPECT_EQ(sell.count, 2000 * level + 7) << level;
+        EXPECT_EQ(sell.orders, 19 + level) << level;
+    }
+    for (int level : {0, 6, -1}) {
+        EXPECT_EQ(HongKongLevelOf(hk, true, level).count, 0) << level;
+        EXPECT_EQ(HongKongLevelOf(hk, false, level).orders, 0) << level;
+    }
+}
