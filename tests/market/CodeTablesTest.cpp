@@ -292,7 +292,7 @@ TEST_F(CodeTablesTest, StockRecordOfAFullNameLeavesThePinyinOut) {
     EXPECT_EQ(text(GetStockInfoName(*stock)), "示例科技股份");
     EXPECT_EQ(std::string(stock->m_cStockName + 12, 4), std::string(4, '\0'));
     EXPECT_EQ(stock->m_lPrevClose, 45120);
-    EXPECT_EQ(stock->m_l5DayVol, 80000u);
+    EXPECT_EQ(stock->m_l5DayVol, 8000u);
 }
 
 TEST_F(CodeTablesTest, NamedKindsWithCodesReplaceTheTradingTimes) {

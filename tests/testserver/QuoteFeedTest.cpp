@@ -110,6 +110,10 @@ TEST(QuoteFeedTest, NextAndPreviousStockWrapInsideTheMarket) {
     EXPECT_EQ(next.substr(36, 8), code(0x1101, "600021"));
     EXPECT_EQ(next.substr(12 + 20, 4), "DYGT") << "initials at byte 12 of the record";
     EXPECT_EQ(next.substr(20, 8), "\xB6\xAB\xD4\xC0\xB8\xD6\xCC\xFA") << "东岳钢铁 in GBK";
+    const Security* second = market.find(0x1101, "600021");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(readLe32(next, 20 + 28), market.volumeAt(*second, QuoteFeed::kMinutes - 1) / 100)
+        << "the five-day volume: a day's volume in lots";
     EXPECT_EQ(ask("600010", 2).substr(36, 8), code(0x1101, "601100")) << "previous of the first is the last";
     EXPECT_EQ(ask("601100", 1).substr(36, 8), code(0x1101, "600010"));
 }
@@ -272,4 +276,42 @@ TEST(QuoteFeedTest, FeedOfTheMarketServesTheMarketsCodesAndLeavesSearchesToIt) {
     client.write(handwire::quoteFrame(next));
     ASSERT_TRUE(client.readAtLeast(first + 8 + 20 + 32));
     EXPECT_EQ(client.received().substr(first + 8 + 20 + 18, 6), "600001");
+}
+
+// The client takes the code tables' five-day volume as a day's volume in
+// lots: the volume ratio of a stock trading its usual day comes out near 1
+// in the quote panel (volume × 240 ÷ (five-day volume × lot × minutes)) and
+// near 100 hundredths in the time-share chart (volume × 240 ÷ (minutes ×
+// five-day volume), the volume in shares).
+TEST(QuoteFeedTest, CodeTablesGiveVolumeRatiosNearOneForTheFeedsDay) {
+    const struct {
+        const char* name;
+        testserver::QuoteMarket market;
+    } markets[] = {{"small", testserver::QuoteMarket::Small()}, {"generated", testserver::QuoteMarket::Generated(2000)}};
+    for (const auto& m : markets) {
+        const QuoteFeed feed(m.market);
+        int checked = 0;
+        for (const testserver::MarketBlockData& block : m.market.blocks)
+            for (const testserver::MarketStock& stock : block.stocks) {
+                const std::uint16_t family = stock.type & 0xF000;
+                const bool index = (stock.type & 0x0F) == 0 && family == 0x1000;
+                if (index || (family != 0x1000 && family != 0x2000)) continue;
+                const Security* s = feed.find(stock.type, stock.code);
+                ASSERT_TRUE(s) << stock.code;
+                ASSERT_GT(stock.fiveDayVolume, 0) << m.name << " " << stock.code;
+                const double minutes = QuoteFeed::kMinutes;
+                const double volume = feed.volumeAt(*s, QuoteFeed::kMinutes - 1);
+                const double lot = testserver::LotOfMarket(stock.type);
+                const double panel = volume * 240 / (stock.fiveDayVolume * lot * minutes);
+                EXPECT_GT(panel, 0.3) << m.name << " " << stock.code;
+                EXPECT_LT(panel, 3.0) << m.name << " " << stock.code;
+                if (family == 0x1000) {
+                    const auto chart = static_cast<int>(volume * 240 / (minutes * stock.fiveDayVolume));
+                    EXPECT_GE(chart, 30) << m.name << " " << stock.code;
+                    EXPECT_LE(chart, 300) << m.name << " " << stock.code;
+                }
+                ++checked;
+            }
+        EXPECT_GE(checked, 8) << m.name;
+    }
 }

@@ -306,7 +306,8 @@ std::string QuoteFeed::stockInitRecord(const Security& s) const {
     std::string out = name + pinyin;
     putCode(out, s);
     put32(out, static_cast<std::uint32_t>(s.prevClose));
-    put32(out, volumeAt(s, kMinutes - 1) * 5);
+    // Every day of the feed trades the same volume: its five-day average in lots.
+    put32(out, volumeAt(s, kMinutes - 1) / LotOfMarket(s.type));
     return out;
 }
 

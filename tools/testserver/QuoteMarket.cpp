@@ -189,11 +189,11 @@ QuoteMarket QuoteMarket::Small() {
     sh.kinds = shSzKinds(0x1100);
     sh.stocks = {
         stock(0x1100, "1A0001", "上证指数", "SZZS", 3050120, 0),
-        stock(0x1101, "600000", "示例银行", "SLYH", 7230, 1200000),
-        stock(0x1101, "600001", "中华科技", "ZHKJ", 15100, 300000),
-        stock(0x1101, "600002", "示例科技股份", "SLKJ", 45120, 80000),  // a full 12-byte name
+        stock(0x1101, "600000", "示例银行", "SLYH", 7230, 12000),
+        stock(0x1101, "600001", "中华科技", "ZHKJ", 15100, 6000),
+        stock(0x1101, "600002", "示例科技股份", "SLKJ", 45120, 8000),  // a full 12-byte name
         stock(0x1102, "900901", "中华B股", "ZHBG", 230, 5000),
-        stock(0x1104, "510050", "中华基金", "ZHJJ", 2500, 90000),
+        stock(0x1104, "510050", "中华基金", "ZHJJ", 2500, 9000),
     };
     MarketBlockData sz;
     sz.name = "深圳证券";
@@ -202,8 +202,8 @@ QuoteMarket QuoteMarket::Small() {
     sz.kinds = shSzKinds(0x1200);
     sz.stocks = {
         stock(0x1200, "2A01", "深证成指", "SZCZ", 9800000, 0),
-        stock(0x1201, "000001", "深圳银行", "SZYH", 10450, 2500000),
-        stock(0x1201, "000002", "中国地产", "ZGDC", 7800, 1800000),
+        stock(0x1201, "000001", "深圳银行", "SZYH", 10450, 15000),
+        stock(0x1201, "000002", "中国地产", "ZGDC", 7800, 11000),
         stock(0x1202, "200002", "中国地B", "ZGDB", 3200, 4000),
     };
     m.blocks = {sh, sz};
@@ -260,7 +260,9 @@ QuoteMarket QuoteMarket::Generated(int codes, std::uint32_t seed) {
             }
             s.gbkName = gbk(name);
             s.prevClose = 1000 + static_cast<std::int32_t>(random.below(100000));
-            s.fiveDayVolume = static_cast<std::int32_t>(random.below(10000000));
+            // Half to twice a day of the feed's volume, in the family's lots.
+            const auto dayLots = static_cast<std::uint32_t>(1000000 / LotOfMarket(s.type));
+            s.fiveDayVolume = static_cast<std::int32_t>(dayLots / 2 + random.below(dayLots * 3 / 2));
             block.stocks.push_back(std::move(s));
         }
         // The tables come in code order within a block, as a server sends them.

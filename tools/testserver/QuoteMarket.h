@@ -39,12 +39,20 @@ struct MarketKind {
     std::int16_t decimals = 2;
 };
 
+// Shares in a lot of a market type: 100 in Shanghai and Shenzhen, 1000 in
+// Hong Kong, 1 (contracts, units) elsewhere.
+inline constexpr std::uint32_t LotOfMarket(std::uint16_t type) {
+    return (type & 0xF000) == 0x1000 ? 100 : (type & 0xF000) == 0x2000 ? 1000 : 1;
+}
+
 struct MarketStock {
     std::uint16_t type = 0;
     std::string code;    // at most 6 characters
     std::string gbkName;  // at most 12 bytes
     std::string pinyin;  // at most 4 characters
     std::int32_t prevClose = 0;
+    // The average day's volume over the last five days, in lots: the base
+    // of the volume ratios (a day of the feed trades about a million shares).
     std::int32_t fiveDayVolume = 0;
 };
 
