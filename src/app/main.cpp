@@ -6,6 +6,7 @@
 #include "comm/ConnectionReports.h"
 #include "home/HomeShellHooks.h"
 #include "login/LoginShellHooks.h"
+#include "settings/SettingsShellHooks.h"
 #include "news/NewsShellHooks.h"
 #include "platform/NotificationCenter.h"
 #include "platform/QtRunLoop.h"
@@ -60,6 +61,7 @@ void installShellHooks() {
     InstallChatShellHooks();
     InstallHomeShellHooks();
     InstallLoginShellHooks();
+    InstallSettingsShellHooks();
     auto& hooks = GetShellHooks();
     hooks.makeFirstSpeedTestViewController = [] { return std::make_shared<FirstPagePlaceholder>(); };
 }

@@ -1,0 +1,3 @@
+#pragma once
+// Makes the display settings page known to the page factory.
+void InstallSettingsShellHooks();
