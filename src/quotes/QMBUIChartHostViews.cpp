@@ -1,9 +1,12 @@
 #include "quotes/QMBUIChartHostViews.h"
 
 #include "comm/QMBCCommDataManager.h"
+#include "core/QMBStringFunctions.h"
 #include "market/QMBCFenShiObj.h"
 #include "market/QMBCMsgWnd.h"
 #include "market/QMBScrolReport.h"
+
+#include <cstring>
 
 namespace {
 
@@ -24,6 +27,16 @@ void BuildHostMsgWnd(QMBUIBaseHQView* view, CGRect rect, int bRefresh, std::int1
     wnd->Create(truncated(rect), nMenuID, view->GetStock(), nullptr, 0, 1);
     if (bRefresh) wnd->RequestData(view->GetStock());
     view->setM_pMsgDraw(std::move(wnd));
+}
+
+std::string StockNameOf(const StockUserInfo* pStock) {
+    return pStock ? std::string(QMBBufferText(GetStockInfoName(*pStock))) : std::string();
+}
+
+std::string StockCodeOf(const StockUserInfo* pStock) {
+    if (!pStock) return {};
+    const char* code = pStock->m_ciStockCode.m_cCode;
+    return std::string(code, strnlen(code, sizeof pStock->m_ciStockCode.m_cCode));
 }
 
 void RemoveHostMsgWnd(QMBUIBaseHQView* view) {

@@ -5,6 +5,7 @@
 #include "shell/QMBUIBaseHQView.h"
 
 #include <cstdint>
+#include <string>
 
 // Builds the view's window once: on g_pComm, in the display mode, created over
 // the rectangle for the view's own stock with exactly the menu id given (0
@@ -59,6 +60,10 @@ public:
     void NewDispObject(CGRect rect, int bRefresh) override;
     int nMenuID = 0;
 };
+
+// The stock's name (empty without a record or a name) and its code characters.
+std::string StockNameOf(const StockUserInfo* pStock);
+std::string StockCodeOf(const StockUserInfo* pStock);
 
 // Takes the view's window off the quote connection.
 void RemoveHostMsgWnd(QMBUIBaseHQView* view);

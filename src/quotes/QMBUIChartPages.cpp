@@ -24,19 +24,6 @@ constexpr const char* kHisTitle = "历史分时";
 constexpr const char* kHisTrendNotification = "HQHisTrendPage";
 constexpr double kStatusBar = 20;
 
-std::string nameOf(const StockUserInfo* pStock) {
-    if (!pStock) return {};
-    return std::string(QMBBufferText(GetStockInfoName(*pStock)));
-}
-
-std::string codeOf(const StockUserInfo* pStock) {
-    if (!pStock) return {};
-    const char* code = pStock->m_ciStockCode.m_cCode;
-    std::size_t n = 0;
-    while (n < 6 && code[n]) ++n;
-    return std::string(code, n);
-}
-
 void closeButton(platform::UIViewController* page, int nType, std::function<void()> action) {
     page->navigationItem()->setRightBarButtonItem(nullptr);
     if (nType == -1) return;
@@ -70,7 +57,7 @@ int QMBUIStockChartPageBase::SetStock(const StockUserInfo* pStock) {
 
 void QMBUIStockChartPageBase::SetTitle(const StockUserInfo* pStock) {
     if (!pStock) pStock = GetStock();
-    setTitle(nameOf(pStock) + "  " + codeOf(pStock));
+    setTitle(StockNameOf(pStock) + "  " + StockCodeOf(pStock));
     SetTitleView(pStock);
 }
 
@@ -157,7 +144,7 @@ void QMBHistoryTrendViewController::viewDidUnload() { platform::notificationCent
 std::string QMBHistoryTrendViewController::dayTitle(std::int32_t date) const {
     QMBUIBaseHQView* quote = quoteView();
     const StockUserInfo* stock = quote ? quote->GetStock() : nullptr;
-    return std::to_string(date) + "  " + nameOf(stock) + "  " + codeOf(stock);
+    return std::to_string(date) + "  " + StockNameOf(stock) + "  " + StockCodeOf(stock);
 }
 
 void QMBHistoryTrendViewController::viewDidAppear(bool animated) {

@@ -44,12 +44,6 @@ UIColor rgb(unsigned c) {
 bool isInfoPage(int type) { return type == 4 || type == 6; }
 bool isIndexPage(int type) { return type == 8 || type == 9; }
 
-std::string nameText(const StockUserInfo* s) { return s ? std::string(QMBBufferText(GetStockInfoName(*s))) : ""; }
-std::string codeText(const StockUserInfo* s) {
-    if (!s) return {};
-    return std::string(s->m_ciStockCode.m_cCode, strnlen(s->m_ciStockCode.m_cCode, 6));
-}
-
 bool contains(CGRect r, CGPoint p) {
     return p.x >= r.origin.x && p.x <= r.origin.x + r.size.width && p.y >= r.origin.y &&
            p.y <= r.origin.y + r.size.height;
@@ -399,8 +393,8 @@ void QMBUIMutilHQViews::SetStock(const StockUserInfo* pStock, bool bRequestData)
         p->SetStock(pStock);
         if (bRequestData && pStock->m_ciStockCode.m_cCodeType != 0) p->RequestData(pStock);
     }
-    if (m_name) m_name->setText(nameText(pStock));
-    if (m_code) m_code->setText(codeText(pStock));
+    if (m_name) m_name->setText(StockNameOf(pStock));
+    if (m_code) m_code->setText(StockCodeOf(pStock));
 }
 
 void QMBUIMutilHQViews::GetStockList(std::vector<CodeInfo>* list) {

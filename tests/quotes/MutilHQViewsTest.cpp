@@ -130,15 +130,20 @@ TEST_F(MutilHQViewsTest, TheFactoryMakesTheViewOfEachPageType) {
         {12, "detail", 9, 0, ""},   {13, "detail", 8, 0, ""},  {15, "detail", 7, 0, ""},
         {16, "tech", -1, 0, "1A0001"}, {17, "tech", -1, 0, "2A01"},
     };
-    Owner unusedOwner;
     QMBUIMutilHQViews host;
     for (const Case& c : cases) {
         auto v = QMBUIMutilHQViews::GetBaseView(c.type, CGRectMake(50, 60, 300, 275), &host);
         ASSERT_TRUE(v) << c.type;
         const std::string kind = c.kind;
-        if (kind == "tech") EXPECT_TRUE(dynamic_cast<QMBUIStockTechView*>(v.get())) << c.type;
-        if (kind == "trend") EXPECT_TRUE(dynamic_cast<QMBUIStockTrendViewEx*>(v.get())) << c.type;
-        if (kind == "finance") EXPECT_TRUE(dynamic_cast<QMBUIFinanceView*>(v.get())) << c.type;
+        if (kind == "tech") {
+            EXPECT_TRUE(dynamic_cast<QMBUIStockTechView*>(v.get())) << c.type;
+        }
+        if (kind == "trend") {
+            EXPECT_TRUE(dynamic_cast<QMBUIStockTrendViewEx*>(v.get())) << c.type;
+        }
+        if (kind == "finance") {
+            EXPECT_TRUE(dynamic_cast<QMBUIFinanceView*>(v.get())) << c.type;
+        }
         if (kind == "detail") {
             auto* d = dynamic_cast<QMBUIStockDetailView*>(v.get());
             ASSERT_TRUE(d && !dynamic_cast<QMBUIFinanceView*>(d)) << c.type;
@@ -155,7 +160,9 @@ TEST_F(MutilHQViewsTest, TheFactoryMakesTheViewOfEachPageType) {
         EXPECT_EQ(v->pageType(), c.type);
         EXPECT_EQ(v->delegate(), &host) << c.type;
         EXPECT_EQ(v->GetMsgWnd()->supportAutoPush, c.autoPush) << c.type;
-        if (*c.code) EXPECT_EQ(mkttest::codeText(v->GetStock()), c.code) << c.type;
+        if (*c.code) {
+            EXPECT_EQ(mkttest::codeText(v->GetStock()), c.code) << c.type;
+        }
     }
     for (int bad : {0, 18, -1, 99}) EXPECT_FALSE(QMBUIMutilHQViews::GetBaseView(bad, CGRectMake(0, 0, 300, 275), &host));
     EXPECT_EQ(QMBUIMutilHQViews::GetBaseView(5, CGRectMake(0, 0, 300, 275), &host)->GetMsgWnd()->IsTechPage(), false);
