@@ -67,6 +67,7 @@ class InformationTest : public uitest::UIKitTest {
 protected:
     void SetUp() override {
         UIKitTest::SetUp();
+        savedHooks = GetShellHooks();
         GetShellHooks().makePage["QMBUIInformationViewController"] = [this] {
             auto page = std::make_shared<NewsListPage>();
             pages.push_back(page.get());
@@ -74,10 +75,11 @@ protected:
         };
     }
     void TearDown() override {
-        GetShellHooks() = ShellHooks{};
+        GetShellHooks() = savedHooks;
         UIKitTest::TearDown();
     }
     std::vector<NewsListPage*> pages;
+    ShellHooks savedHooks;
 };
 
 TEST_F(InformationTest, AnEmbeddedPageTakesItsBoxAndItsTitleBarSitsOnTop) {

@@ -68,6 +68,7 @@ protected:
     void SetUp() override {
         UIKitTest::SetUp();
         platform::setAlertPresenter(&alerts);
+        savedHooks = GetShellHooks();
         GetShellHooks().makeRightChartView = [this] {
             auto s = platform::New<FakeStrip>(CGRectZero);
             strips.push_back(s.get());
@@ -78,7 +79,7 @@ protected:
     }
     void TearDown() override {
         QMBUIBaseMessage::SetMessageObserver({});
-        GetShellHooks() = ShellHooks{};
+        GetShellHooks() = savedHooks;
         nav.reset();
         page.reset();
         g_navigationController.reset();
@@ -103,6 +104,7 @@ protected:
     std::vector<int> posts;
     std::shared_ptr<QuotePage> page;
     std::shared_ptr<QMBUIBaseNavController> nav;
+    ShellHooks savedHooks;
 };
 
 TEST_F(QuotePageTest, TheStripSitsAtTheRightOfTheTitleBar) {
