@@ -6,9 +6,9 @@
 #include "comm/ConnectionReports.h"
 #include "home/HomeShellHooks.h"
 #include "login/LoginShellHooks.h"
+#include "login/SystemLoginShellHooks.h"
 #include "settings/SettingsShellHooks.h"
 #include "news/NewsShellHooks.h"
-#include "platform/NotificationCenter.h"
 #include "platform/QtRunLoop.h"
 #include "platform/RunLoop.h"
 #include "quotes/QuotesShellHooks.h"
@@ -30,20 +30,6 @@
 
 namespace {
 
-// Stands for the first-launch speed test until it exists: an empty page in
-// the page colour that reports at once that the list is up to date, so that
-// the launch login screen follows.
-class FirstPagePlaceholder : public platform::UIViewController {
-public:
-    void viewDidLoad() override {
-        view()->setBackgroundColor(platform::UIColor::colorWithRed(0x1D / 255.0, 0x1D / 255.0, 0x1D / 255.0, 1));
-    }
-    void viewDidAppear(bool) override {
-        platform::runLoop().post(
-            [] { platform::notificationCenter().post(kAppDelegatePostMessage, std::string("SpeedTestVCUpdateList")); });
-    }
-};
-
 // Web and mail addresses open in the desktop's own programs.
 bool openOnDesktop(const std::string& address) {
     const QUrl url(QString::fromStdString(address));
@@ -62,8 +48,7 @@ void installShellHooks() {
     InstallHomeShellHooks();
     InstallLoginShellHooks();
     InstallSettingsShellHooks();
-    auto& hooks = GetShellHooks();
-    hooks.makeFirstSpeedTestViewController = [] { return std::make_shared<FirstPagePlaceholder>(); };
+    InstallSystemLoginShellHooks();
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TestServer::~TestServer() {
         if (c.socket) QObject::disconnect(c.socket, nullptr, this, nullptr);
 }
 
-bool TestServer::listen(Channel channel, std::uint16_t port, std::string* error) {
+bool TestServer::listen(Channel channel, std::uint16_t port, std::string* error, const std::string& host) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return false;
@@ -101,8 +101,9 @@ bool TestServer::listen(Channel channel, std::uint16_t port, std::string* error)
         return fail(std::string(channelName(channel)) + " listens already");
 
     auto* listener = new QTcpServer(this);
-    if (!listener->listen(QHostAddress::LocalHost, port)) {
-        std::string why = "cannot listen on 127.0.0.1:" + std::to_string(port) + " (" +
+    const QHostAddress address(QString::fromStdString(host));
+    if (!address.isLoopback() || !listener->listen(address, port)) {
+        std::string why = "cannot listen on " + host + ":" + std::to_string(port) + " (" +
                           channelName(channel) + "): " + listener->errorString().toStdString();
         delete listener;
         return fail(why);
@@ -111,7 +112,7 @@ bool TestServer::listen(Channel channel, std::uint16_t port, std::string* error)
             [this, channel] { onNewConnection(channel); });
     m_listeners[slot(channel)] = listener;
     log(std::string(channelName(channel)) +
-        " listens on 127.0.0.1:" + std::to_string(listener->serverPort()));
+        " listens on " + host + ":" + std::to_string(listener->serverPort()));
     return true;
 }
 

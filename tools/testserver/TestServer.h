@@ -96,7 +96,10 @@ public:
     // Listens for a channel on 127.0.0.1 (port 0: one the system picks).
     // False, with a message in error, when the port cannot be had or the
     // channel needs the trade key and has none.
-    bool listen(Channel channel, std::uint16_t port, std::string* error = nullptr);
+    // host: another loopback address ("127.0.0.2") lets several servers
+    // share one port.
+    bool listen(Channel channel, std::uint16_t port, std::string* error = nullptr,
+                const std::string& host = "127.0.0.1");
     // The port a channel listens on; 0 when it does not.
     std::uint16_t port(Channel channel) const;
     // Log lines (connections, closes, refusals); never a request text.

@@ -7,6 +7,7 @@
 #include "AccountScript.h"
 #include "QuoteFeed.h"
 #include "QuoteMarket.h"
+#include "ServiceScript.h"
 #include "TestServer.h"
 #include "TradeCipher.h"
 
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
         {"trade-key", "The trade cipher key shared with the client (8 characters); defaults to the "
                       "bundled settings' TradeCipherKey.", "key"},
         {"market-codes", "Serve a generated market of this many codes instead of the small one.", "count"},
+        {"server-list", "The server list the speed test downloads (\"host&host&\"; default \"127.0.0.1&\").", "list"},
     });
     parser.process(app);
 
@@ -110,6 +112,9 @@ int main(int argc, char** argv) {
     testserver::TestServer server(key);
     server.setLogger([](const std::string& line) { say(stderr, line); });
     testserver::installAccountScript(server);
+    auto service = std::make_shared<testserver::ServiceSettings>();
+    if (parser.isSet("server-list")) service->serverList = parser.value("server-list").toStdString();
+    testserver::installServiceScript(server, service);
     const int marketCodes = parser.isSet("market-codes") ? parser.value("market-codes").toInt() : 0;
     // A block counts its codes in 16 bits: 40 % of 80000 still fits.
     if (marketCodes < 0 || marketCodes > 80000) {

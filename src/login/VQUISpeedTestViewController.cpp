@@ -1,0 +1,230 @@
+#include "login/VQUISpeedTestViewController.h"
+
+#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCExchangeComm.h"
+#include "comm/QMBCJyDataParse.h"
+#include "core/QMBCMacFilePath.h"
+#include "core/QMBCSystermConfig.h"
+#include "core/QMBServerListDeal.h"
+#include "core/QMBStringFunctions.h"
+#include "core/QMBTextConvert.h"
+#include "login/ServerAddress.h"
+#include "login/VQUISpeedTestView.h"
+#include "platform/NotificationCenter.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/UIImageView.h"
+#include "shell/SystemFunctions.h"
+
+#include <cstdlib>
+
+using namespace platform;
+
+namespace {
+
+constexpr char kAppDelegatePostMessage[] = "AppDelegatePostMessage";
+constexpr double kFirstDownloadDelay = 0.2;
+constexpr double kSendDelay = 0.3;
+constexpr double kNextAfterReply = 0.1;
+
+std::string replyValue(const QMBCJyDataParse& reply, const char* key) {
+    const auto value = reply.GetByName(key);
+    if (!value || !value->IsValid() || value->IsEmpty()) return {};
+    const std::string_view raw = QMBBufferText(*value);
+    return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string());
+}
+
+}  // namespace
+
+VQUISpeedTestViewController::VQUISpeedTestViewController() : m_key(this) {}
+
+VQUISpeedTestViewController::~VQUISpeedTestViewController() {
+    downLoadServerIP.invalidate();
+    m_delay.invalidate();
+    if (speedTestView) {
+        speedTestView->viewDidDisappear(false);
+        speedTestView->removeFromSuperview();
+    }
+    if (g_pExchangeComm) g_pExchangeComm->Remove(this);
+}
+
+void VQUISpeedTestViewController::viewDidLoad() {
+    QMBUIBaseIPadViewController::viewDidLoad();
+    serverList = QMBServerListDeal::GetAllServerIPList();
+    LoadLayoutMutilViews();
+    if (!firstLaunch) speedTestView->setServerList(serverList);
+}
+
+void VQUISpeedTestViewController::LoadLayoutMutilViews() {
+    CGRect frame = view()->bounds();
+    if (!firstLaunch) frame.origin.y = 0;
+    if (!speedTestView) {
+        speedTestView = New<VQUISpeedTestView>(frame);
+        speedTestView->setBackgroundColor(UIColor::blackColor());
+        speedTestView->setSpeedTestVC(this);
+        view()->addSubview(speedTestView);
+    } else {
+        speedTestView->setFrame(frame);
+    }
+    if (firstLaunch) {
+        if (!backgroundView) {
+            backgroundView = New<UIImageView>(
+                IsOSOver7() ? CGRectMake(0, 0, 1024, 768) : CGRectMake(0, 0, 1024, 748));
+            backgroundView->setImage(UIImage::imageNamed("Default-Landscape"));
+        }
+        view()->addSubview(backgroundView);
+    }
+}
+
+void VQUISpeedTestViewController::SetViewSize(CGRect rect) {
+    view()->setFrame(rect);
+    if (speedTestView) speedTestView->setFrame(CGRectMake(0, 0, rect.size.width, rect.size.height));
+}
+
+void VQUISpeedTestViewController::OnStopFinished() {
+    if (speedTestView) speedTestView->setViewDefault();
+}
+
+void VQUISpeedTestViewController::viewDidAppear(bool animated) {
+    QMBUIBaseIPadViewController::viewDidAppear(animated);
+    if (speedTestView) {
+        speedTestView->setSpeedTestVC(this);
+        speedTestView->viewDidAppear(animated);
+    }
+    if (!firstLaunch) return;
+    if (g_pExchangeComm) {
+        g_pExchangeComm->Add(this);
+        m_bRegistered = true;
+    }
+    serverListIndex = -1;
+    const LifetimeWatch life = lifeToken();
+    m_delay.start(kFirstDownloadDelay, false, [this, life] {
+        if (life.alive()) OnDownLoadServerList();
+    });
+}
+
+void VQUISpeedTestViewController::viewDidDisappear(bool animated) {
+    QMBUIBaseIPadViewController::viewDidDisappear(animated);
+    if (speedTestView) speedTestView->viewDidDisappear(animated);
+    if (firstLaunch && g_pExchangeComm) g_pExchangeComm->Remove(this);
+}
+
+void VQUISpeedTestViewController::OperatorTimer(bool bStart) {
+    downLoadServerIP.invalidate();
+    if (!bStart) return;
+    const LifetimeWatch life = lifeToken();
+    downLoadServerIP.start(kDownloadTimeout, false, [this, life] {
+        if (life.alive()) OnDownLoadServerList();
+    });
+}
+
+void VQUISpeedTestViewController::OnDownLoadServerList() {
+    if (g_pExchangeCommManager) g_pExchangeCommManager->Disconnect();
+    OperatorTimer(false);
+    m_delay.invalidate();
+    ++serverListIndex;
+    const int count = serverList ? static_cast<int>(serverList->size()) : 0;
+    while (serverListIndex < count) {
+        const std::string& address = (*serverList)[static_cast<std::size_t>(serverListIndex)];
+        if (address.empty()) {
+            ++serverListIndex;
+            continue;
+        }
+        QMBCCommDataManager::SetJYAddress(address.c_str(), -1, true);
+        QMBCCommDataManager::InitExchangeComm(nullptr, g_nJYPort, true);
+        const LifetimeWatch life = lifeToken();
+        m_delay.start(kSendDelay, false, [this, life] {
+            if (life.alive()) OnSendData();
+        });
+        OperatorTimer(true);
+        return;
+    }
+    downloadFinished();
+}
+
+void VQUISpeedTestViewController::downloadFinished() {
+    if (g_pServerInfo && g_pServerInfo->GetLaunchTestState() == 1) {
+        serverList = QMBServerListDeal::GetAllServerIPList();
+        if (speedTestView) {
+            speedTestView->setServerList(serverList);
+            speedTestView->OnAutoTest();
+        }
+        return;
+    }
+    notificationCenter().post(kAppDelegatePostMessage, std::string(kSpeedTestUpdateList));
+}
+
+void VQUISpeedTestViewController::OnSendData() {
+    m_cBeSending = 1;
+    OnSendDataState();
+}
+
+void VQUISpeedTestViewController::OnSendDataState() {
+    m_cBeSending = 1;
+    QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
+}
+
+std::uint32_t VQUISpeedTestViewController::OnRequestData(MsgParam, CommNotifyInfo*) {
+    if (m_cBeSending && g_pExchangeComm) {
+        const std::string text = "Action=25026\r\niphonekey=" + std::to_string(GetRequesterKey());
+        QMBCHqDataBuffer gbk;
+        if (ChangeUTF8ToGBK(text.c_str(), static_cast<int>(text.size()), &gbk))
+            g_pExchangeComm->SendData(gbk.m_lpszBuffer, gbk.m_cbBuffer);
+    }
+    m_cBeSending = 0;
+    return 0;
+}
+
+std::uint32_t VQUISpeedTestViewController::OnCommNotify(MsgParam wParam, CommNotifyInfo*) {
+    const QMBCJyDataParse* reply = wParam.as<QMBCJyDataParse>();
+    if (!reply || !reply->IsIphoneKey(GetRequesterKey())) return 0;
+    OnRecvDataState();
+    if (reply->GetErrorNo() < 0 || !reply->IsAction("25026")) return 0;
+    OperatorTimer(false);
+    serverListIndex = serverList ? static_cast<std::int32_t>(serverList->size()) : 0;
+    const std::string text = replyValue(*reply, "Server");
+    if (!text.empty()) {
+        if (CheckedServerList(text)) {
+            const QMBCHqDataBuffer list(text.c_str());
+            QMBServerListDeal::SaveConnectList(0, &list);
+        } else {
+            QMBCMacFilePath::WriteLog("server list refused: an entry is not a valid host or port");
+        }
+    }
+    const LifetimeWatch life = lifeToken();
+    m_delay.start(kNextAfterReply, false, [this, life] {
+        if (life.alive()) OnDownLoadServerList();
+    });
+    return 1;
+}
+
+void VQUISpeedTestViewController::OnTestFinished() {
+    std::string text;
+    if (speedTestView) {
+        if (const auto list = speedTestView->getServerList())
+            for (const auto& address : *list) text += address + "&";
+    }
+    const QMBCHqDataBuffer list(text.c_str());
+    QMBServerListDeal::SaveConnectList(0, &list);
+
+    // With "use the best site" off the order is kept but the connections stay,
+    // unless the start-up run was asked for by its own switch.
+    const bool apply = firstLaunch || !g_pServerInfo || g_pServerInfo->GetAutoUsedIPState() != 0;
+    if (apply) {
+        QMBCHqDataBuffer server;
+        QMBServerListDeal::GetConnectServer(0, &server);
+        std::string host = QMBBufferText(server).empty() ? std::string() : std::string(QMBBufferText(server));
+        if (host.empty() && g_pSystermConfig) {
+            host = std::string(QMBBufferText(g_pSystermConfig->m_strDefURLSTR));
+            host = host.substr(0, host.find_first_of("&|"));
+        }
+        if (!host.empty()) {
+            QMBCCommDataManager::SetJYAddress(host.c_str(), -1, true);
+            QMBCCommDataManager::SetHQAddress(host.c_str(), -1, true);
+            QMBCCommDataManager::SetZXAddress(host.c_str(), -1, true);
+        }
+        QMBServerListDeal::initGlobalVarable();
+        QMBCCommDataManager::InitComm(nullptr, g_nHQPort, true);
+        QMBCCommDataManager::InitExchangeComm(nullptr, g_nJYPort, true);
+    }
+    if (firstLaunch) notificationCenter().post(kAppDelegatePostMessage, std::string(kSpeedTestFinished));
+}
