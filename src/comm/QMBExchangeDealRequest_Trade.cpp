@@ -24,6 +24,8 @@ constexpr std::int32_t kMode48 = HEADER_NO_ACTIVECODE | HEADER_MARGIN;
 constexpr std::int32_t kMode4 = HEADER_NO_TOKEN;
 constexpr std::int32_t kMode17 = HEADER_NO_ACTIVECODE | HEADER_NO_MOBILECODE;
 constexpr std::int32_t kMode18 = HEADER_NO_ACTIVECODE | HEADER_NO_CHECKKEY;
+// The phone registration names its phone and key itself.
+constexpr std::int32_t kMode19 = HEADER_NO_ACTIVECODE | HEADER_NO_MOBILECODE | HEADER_NO_CHECKKEY;
 constexpr std::int32_t kMode23 = HEADER_NO_ACTIVECODE | HEADER_NO_TOKEN | HEADER_NO_CHECKKEY | HEADER_NO_MOBILECODE;
 
 // Order kinds of JYBuyData.
@@ -230,7 +232,7 @@ std::int32_t QMBExchangeDealRequest::GetRegistData(const RegistData* pData, QMBC
     if (!pData) return 0;
     QMBRequestText lines("Action=211");
     lines.value("mobilecode=", pData->m_mobileCode).value("CheckKEY=", pData->m_checkKey);
-    return writeRequest(retStr, pData->m_nKey, lines, kMode16);
+    return writeRequest(retStr, pData->m_nKey, lines, kMode19);
 }
 
 std::int32_t QMBExchangeDealRequest::GetActivationData(const ActivationData* pData, QMBCHqDataBuffer* retStr) {

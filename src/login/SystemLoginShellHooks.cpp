@@ -1,5 +1,6 @@
 #include "login/SystemLoginShellHooks.h"
 
+#include "login/QMBServerSettingViewController.h"
 #include "login/VQUISpeedTestViewController.h"
 #include "shell/QMBPageInfoItem.h"
 #include "shell/ShellHooks.h"
@@ -19,5 +20,8 @@ void InstallSystemLoginShellHooks() {
     };
     hooks.makeTabPage[kSpeedTestPageId] = [](const QMBPageInfoItem&) {
         return ShellPage(std::make_shared<VQUISpeedTestViewController>());
+    };
+    hooks.makePage["QMBServerSettingViewController"] = [] {
+        return ShellPage(std::make_shared<QMBServerSettingViewController>());
     };
 }

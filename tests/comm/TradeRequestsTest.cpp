@@ -39,7 +39,7 @@ constexpr std::int32_t kKey = 4242;
 // The headers as the servers expect them, for the session record of
 // reqtest::SessionRecordTest and the first request after start-up (ordinary
 // number 13, margin number 20000010).
-enum class Hdr { M16, M20, M48, M4, M17, M18, M23, HK20 };
+enum class Hdr { M16, M20, M48, M4, M17, M18, M19, M23, HK20 };
 
 Lines headerLines(Hdr header, std::int32_t key) {
     const std::string iphoneKey = "IphoneKey=" + std::to_string(key);
@@ -66,6 +66,9 @@ Lines headerLines(Hdr header, std::int32_t key) {
     case Hdr::M18:
         lines = {"mobilecode=13800138000", "MobileType=3", "Token=TOK1", iphoneKey, "ZLib=3", "Reqno=13",
                  "from=qmb.vqpl.ipad"};
+        break;
+    case Hdr::M19:
+        lines = {"MobileType=3", "Token=TOK1", iphoneKey, "ZLib=3", "Reqno=13", "from=qmb.vqpl.ipad"};
         break;
     case Hdr::M23:
         lines = {"MobileType=3", iphoneKey, "ZLib=3", "Reqno=13", "from=qmb.vqpl.ipad"};
@@ -232,9 +235,9 @@ TEST_F(TradeRequestsTest, ServiceAccountRequestsMatchTheirProtocolTexts) {
          {"Action=204", "Version=1.02.038"}, Hdr::M20},
         {"device login", [](auto* b) { return QMBExchangeDealRequest::SysLoginDevice(b, kKey); },
          {"Action=204", "Version=1.02.038", "op_type=2"}, Hdr::M20},
-        {"registration carries both key pairs",
+        {"registration carries its phone and key once, not again in the header",
          [&](auto* b) { return QMBExchangeDealRequest::GetRegistData(&regist, b); },
-         {"Action=211", "mobilecode=13900000001", "CheckKEY=K55"}, Hdr::M16},
+         {"Action=211", "mobilecode=13900000001", "CheckKEY=K55"}, Hdr::M19},
         {"activation", [&](auto* b) { return QMBExchangeDealRequest::GetActivationData(&activation, b); },
          {"Action=224", "mobilecode=13900000001"}, Hdr::M23},
         {"check code", [&](auto* b) { return QMBExchangeDealRequest::GetRegisterCheckNum(&check, b); },
