@@ -1,6 +1,8 @@
 #include "login/SystemLoginShellHooks.h"
 
 #include "login/QMBServerSettingViewController.h"
+#include "login/QMBSystermLoginViewControl.h"
+#include "login/QMBTradeRegistViewControl.h"
 #include "login/VQUISpeedTestViewController.h"
 #include "shell/QMBPageInfoItem.h"
 #include "shell/ShellHooks.h"
@@ -21,6 +23,11 @@ void InstallSystemLoginShellHooks() {
     hooks.makeTabPage[kSpeedTestPageId] = [](const QMBPageInfoItem&) {
         return ShellPage(std::make_shared<VQUISpeedTestViewController>());
     };
+    hooks.makePage["QMBSystermLoginViewControl"] = [] {
+        return ShellPage(std::make_shared<QMBSystermLoginViewControl>());
+    };
+    for (const char* name : {"QMBTradeRegist", "QMBTradeRegistHandle"})
+        hooks.makePage[name] = [] { return ShellPage(std::make_shared<QMBTradeRegistViewControl>()); };
     hooks.makePage["QMBServerSettingViewController"] = [] {
         return ShellPage(std::make_shared<QMBServerSettingViewController>());
     };

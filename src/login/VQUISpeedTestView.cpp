@@ -198,7 +198,10 @@ void VQUISpeedTestView::LayoutView() {
         begTestBtn->setTitleColor(UIColor::blackColor(), UIControlStateNormal);
         begTestBtn->setTitleColor(UIColor::grayColor(), UIControlStateHighlighted);
         begTestBtn->titleLabel()->setFont(UIFont::systemFontOfSize(15));
-        begTestBtn->setBackgroundImage(UIImage::imageNamed("QMBDialogButtonBGBig"), UIControlStateNormal);
+        if (auto image = UIImage::imageNamed("QMBDialogButtonBGBig"))
+            begTestBtn->setBackgroundImage(image, UIControlStateNormal);
+        else
+            begTestBtn->setBackgroundColor(rgb(0xD0D0D0));
         begTestBtn->addTarget(this, &VQUISpeedTestView::OnTest, UIControlEventTouchUpInside);
         addSubview(begTestBtn);
 

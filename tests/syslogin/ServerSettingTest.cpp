@@ -22,7 +22,7 @@ using Texts = std::vector<std::string>;
 using Page = QMBServerSettingViewController;
 
 constexpr char kSettings[] =
-    "[Systerm]\r\nDefURLSTR=10.0.0.1\r\nDefZXURL=10.0.0.9\r\nJYServerPort=7778\r\nHQServerPort=8001\r\n"
+    "[SystemSetting]\r\nDefURLSTR=10.0.0.1\r\nDefZXURL=10.0.0.9\r\nJYServerPort=7778\r\nHQServerPort=8101\r\n"
     "ZXServerPort=7779\r\n";
 
 class ServerSettingTest : public ::testing::Test {
@@ -111,7 +111,7 @@ TEST_F(ServerSettingTest, OkWithTheSwitchOffTakesTheNextServerForAllThree) {
     EXPECT_EQ(QMBBufferText(*g_curJYConnect), "10.0.0.2");
     EXPECT_EQ(QMBBufferText(*g_curHQConnect), "10.0.0.2");
     EXPECT_EQ(QMBBufferText(*g_curZXConnect), "10.0.0.2");
-    EXPECT_EQ(g_nHQPort, 8001);
+    EXPECT_EQ(g_nHQPort, 8101) << "the configured quote port";
     EXPECT_EQ(g_nJYLoginFlag, 0);
     EXPECT_EQ(comm.alertMessages(), Texts{"正在重连服务器⋯⋯"});
     EXPECT_EQ(stored("OpenSelect"), (Texts{"0"}));

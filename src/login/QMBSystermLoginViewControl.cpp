@@ -1,0 +1,430 @@
+#include "login/QMBSystermLoginViewControl.h"
+
+#include "comm/CommGlobals.h"
+#include "comm/JYServiceLoginData.h"
+#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCExchangeComm.h"
+#include "comm/QMBCJyDataParse.h"
+#include "comm/QMBExchangeDealRequest.h"
+#include "comm/QMBLoginData.h"
+#include "core/OrvMsgBox.h"
+#include "core/QMBCSystermConfig.h"
+#include "core/QMBServerListDeal.h"
+#include "core/QMBStringFunctions.h"
+#include "core/QMBTextConvert.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/UIActivityIndicatorView.h"
+#include "platform/ui/UIBarButtonItem.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UINavigationBar.h"
+#include "platform/ui/UINavigationController.h"
+#include "shell/QMBUIBaseMessage.h"
+#include "shell/ShellGlobals.h"
+#include "shell/SystemFunctions.h"
+#include "shell/VantleAppDelegate.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr double kProgressTick = 0.3;
+constexpr double kIndicatorStopDelay = 0.1;
+constexpr double kHandOverDelay = 0.1;
+constexpr double kRegistDelay = 0.2;
+constexpr int kGuestOffered = 0x40000;
+
+UIColor rgb(std::uint32_t c) {
+    return UIColor::colorWithRed(((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, 1);
+}
+
+void saveSystemAccount() {
+    QMBServerListDeal::SaveAndLoadLogin(0, 0, [](int ok) {
+        if (!ok) OrvMsgBox("系统账号保存失败");
+    });
+}
+
+}  // namespace
+
+// ---- progress view ----
+
+QMBUISystermLoginView::~QMBUISystermLoginView() {
+    m_proTimer.invalidate();
+    m_stopIndicator.invalidate();
+}
+
+void QMBUISystermLoginView::initWithFrame(CGRect frame) {
+    UIView::initWithFrame(frame);
+    if (g_nQMBBlackTitle == 1) {
+        if (auto image = UIImage::imageNamed("QMBAutoLogin.png")) {
+            m_imgLogin = New<UIImageView>(CGRectMake(0, 0, image->size().width, image->size().height));
+            m_imgLogin->setImage(image);
+            addSubview(m_imgLogin);
+        }
+    }
+    m_lblTipsTitle = New<UILabel>(CGRectMake(0, 332, 320, 20));
+    m_lblTipsTitle->setBackgroundColor(UIColor::clearColor());
+    m_lblTipsTitle->setTextColor(UIColor::whiteColor());
+    m_lblTipsTitle->setFont(UIFont::systemFontOfSize(14));
+    m_lblTipsTitle->setText("");
+    addSubview(m_lblTipsTitle);
+    m_pActivityV = New<UIActivityIndicatorView>(CGRectMake(140, 200, 40, 40));
+    m_pActivityV->setActivityIndicatorViewStyle(UIActivityIndicatorViewStyleWhiteLarge);
+    addSubview(m_pActivityV);
+    m_nCurTimer = 0;
+    m_nTimerOut = 0;
+}
+
+void QMBUISystermLoginView::SetDelgate(Trackable* delegate, std::function<void()> succ, std::function<void()> fail) {
+    m_delgate = delegate;
+    m_Succaction = std::move(succ);
+    m_FailAction = std::move(fail);
+}
+
+void QMBUISystermLoginView::StarTimer() {
+    m_proTimer.invalidate();
+    const LifetimeWatch life = lifeToken();
+    m_proTimer.start(kProgressTick, true, [this, life] {
+        if (life.alive()) OnUpdate();
+    });
+    if (m_pActivityV) m_pActivityV->startAnimating();
+}
+
+void QMBUISystermLoginView::StopTimer() {
+    m_proTimer.invalidate();
+    const LifetimeWatch life = lifeToken();
+    m_stopIndicator.start(kIndicatorStopDelay, false, [this, life] {
+        if (life.alive() && m_pActivityV) m_pActivityV->stopAnimating();
+    });
+}
+
+void QMBUISystermLoginView::OnUpdate() {
+    // No progress bar is shown, so there is no time-out to drive.
+    if (!m_progbar) m_proTimer.invalidate();
+}
+
+// ---- page ----
+
+QMBSystermLoginViewControl::QMBSystermLoginViewControl() : m_key(this) {}
+
+QMBSystermLoginViewControl::~QMBSystermLoginViewControl() {
+    m_loginTimer.invalidate();
+    for (auto& timer : m_timers) timer->invalidate();
+    if (g_pExchangeComm) g_pExchangeComm->Remove(this);
+}
+
+void QMBSystermLoginViewControl::setDelegate(Trackable* delegate, std::function<void()> action) {
+    m_delegate = delegate;
+    m_action = std::move(action);
+}
+
+void QMBSystermLoginViewControl::setMsgID(std::uint32_t nMsg, MsgParam wParam, MsgParam lParam) {
+    if (m_pMsg) return;
+    m_pMsg = std::make_unique<QMBUIMessage>();
+    m_pMsg->m_nMsgType = nMsg;
+    m_pMsg->m_wParam = wParam;
+    m_pMsg->m_lParam = lParam;
+}
+
+void QMBSystermLoginViewControl::after(double seconds, void (QMBSystermLoginViewControl::*step)()) {
+    auto timer = std::make_shared<Timer>();
+    const LifetimeWatch life = lifeToken();
+    timer->start(seconds, false, [this, life, step] {
+        if (life.alive()) (this->*step)();
+    });
+    m_timers.push_back(timer);
+}
+
+void QMBSystermLoginViewControl::viewDidLoad() {
+    QMBUIBaseIPadViewController::viewDidLoad();
+    const bool dark = g_nQMBBlackTitle == 1;
+    view()->setBackgroundColor(dark ? rgb(0x161616) : rgb(0xF5F5F5));
+
+    m_closeItem = std::make_shared<UIBarButtonItem>("关闭", UIBarButtonItemStyleBordered);
+    m_closeItem->setTag(4);
+    m_closeItem->setTarget(this, &QMBSystermLoginViewControl::OnOK);
+    navigationItem()->setRightBarButtonItem(m_closeItem);
+
+    m_sectionTitle = New<UILabel>(CGRectMake(10, 20, 300, 30));
+    m_sectionTitle->setText(m_nLoginType != 0 ? "手机号码激活" : "手机号码登录");
+    m_sectionTitle->setBackgroundColor(UIColor::clearColor());
+    m_sectionTitle->setTextColor(dark ? rgb(0xCCCCCC) : rgb(0x3D3D3D));
+    m_sectionTitle->setFont(UIFont::boldSystemFontOfSize(18));
+    view()->addSubview(m_sectionTitle);
+
+    auto makeField = [&](double y, const char* placeholder) {
+        auto text = New<UITextField>(CGRectMake(20, y, 280, 44));
+        text->setKeyboardType(static_cast<UIKeyboardType>(g_keyType));
+        text->setDelegate(this);
+        text->setFont(UIFont::systemFontOfSize(18));
+        text->setPlaceholder(placeholder);
+        text->setTextAlignment(UITextAlignment::Center);
+        text->setTextColor(rgb(0x646464));
+        view()->addSubview(text);
+        return text;
+    };
+    m_tfAccount = makeField(60, "输入手机号码");
+    m_tfAccount->setText(std::string(JYServiceLoginData::FieldText(g_pJYLoginData->m_mobilecode)));
+    m_tfPasswd = makeField(112, "输入密码");
+    // The stored key is never shown, not even masked.
+    m_tfPasswd->setSecureTextEntry(true);
+    m_tfPasswd->setText("");
+
+    m_pLoginView.reset();
+    if (g_pSystermConfig) setTitle(std::string(QMBBufferText(g_pSystermConfig->m_strCompanyName)));
+
+    if (m_nLoginType == 1) {
+        if (g_pExchangeComm) g_pExchangeComm->Add(this);
+        OpenLogin(true);
+    }
+
+    stSavePassword = New<QMBUIBaseSwitch>(CGRectMake(200, 300, 100, 38));
+    stSavePassword->setHidden(true);
+    view()->addSubview(stSavePassword);
+
+    if (m_nLoginType == 0) {
+        m_tfAccount->setBorderStyle(UITextBorderStyleRoundedRect);
+        m_tfPasswd->setBorderStyle(UITextBorderStyleRoundedRect);
+        m_btnLogin = UIButton::buttonWithType(UIButtonTypeRoundedRect);
+        m_btnLogin->setFrame(CGRectMake(80, 166, 160, 38));
+        m_btnLogin->setTitle("登录", UIControlStateNormal);
+        m_btnLogin->setTitle("登录", UIControlStateHighlighted);
+        m_btnLogin->addTarget(this, &QMBSystermLoginViewControl::OnLoginNormal, UIControlEventTouchUpInside);
+        view()->addSubview(m_btnLogin);
+        m_btnRegistNormal = UIButton::buttonWithType(UIButtonTypeRoundedRect);
+        m_btnRegistNormal->setFrame(CGRectMake(80, 214, 160, 38));
+        m_btnRegistNormal->setTitle("注册", UIControlStateNormal);
+        m_btnRegistNormal->addTarget(this, &QMBSystermLoginViewControl::OnRegistNormal, UIControlEventTouchUpInside);
+        view()->addSubview(m_btnRegistNormal);
+    } else {
+        m_tfAccount->setHidden(true);
+        m_tfPasswd->setHidden(true);
+    }
+
+    setTitle(m_pMsg && g_nQMBBlackTitle != 1 ? "交易登录" : "登录");
+    if (m_nLoginType == 0 || m_nLoginType == 1) AutoCenterView();
+    LayoutControls();
+}
+
+void QMBSystermLoginViewControl::AutoCenterView() {
+    if (!m_pAutoCenterView) {
+        // Below the title bar when the page lies under it.
+        double top = 0;
+        if (UINavigationController* nav = navigationController(); nav && !nav->isNavigationBarHidden()) {
+            const CGRect bar = nav->navigationBar()->frame();
+            if (view()->frame().origin.y < bar.origin.y + bar.size.height) top = bar.origin.y + bar.size.height;
+        }
+        m_pAutoCenterView = New<UIView>(CGRectMake((540 - 320) / 2, top, 320, 372));
+        if (const auto& background = view()->backgroundColor()) m_pAutoCenterView->setBackgroundColor(*background);
+        const auto children = view()->subviews();
+        for (const auto& child : children) {
+            if (child == m_pAutoCenterView) continue;
+            m_pAutoCenterView->addSubview(child);
+        }
+        view()->addSubview(m_pAutoCenterView);
+    }
+}
+
+void QMBSystermLoginViewControl::viewDidAppear(bool animated) {
+    QMBUIBaseIPadViewController::viewDidAppear(animated);
+    if (g_pExchangeComm) g_pExchangeComm->Add(this);
+}
+
+void QMBSystermLoginViewControl::viewDidDisappear(bool animated) {
+    QMBUIBaseIPadViewController::viewDidDisappear(animated);
+    if (g_pExchangeComm) g_pExchangeComm->Remove(this);
+    if (m_pLoginView) m_pLoginView->StopTimer();
+}
+
+void QMBSystermLoginViewControl::OnLoginNormal() {
+    const std::string phone = m_tfAccount ? m_tfAccount->text() : std::string();
+    if (phone.empty()) {
+        OrvMsgBox(kSysLoginEmptyAccount);
+        return;
+    }
+    JYServiceLoginData& record = *g_pJYLoginData;
+    JYServiceLoginData::CopyField(record.m_mobilecode, "");
+    JYServiceLoginData::CopyField(record.m_checkKey, "");
+    JYServiceLoginData::CopyField(record.m_mobilecode, phone);
+    JYServiceLoginData::CopyField(record.m_checkKey, m_tfPasswd ? m_tfPasswd->text() : std::string());
+    m_strSending.Empty();
+    QMBExchangeDealRequest::SysLoginPhoneNum(&m_strSending, GetRequesterKey());
+    QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_ALL);
+    OnSendDataState();
+}
+
+void QMBSystermLoginViewControl::OnRegistNormal() {
+    const std::string phone = m_tfAccount ? m_tfAccount->text() : std::string();
+    if (phone.empty()) {
+        OrvMsgBox(kSysLoginEmptyAccount);
+        return;
+    }
+    RegistData data{};
+    data.m_nKey = GetRequesterKey();
+    const std::string password = m_tfPasswd ? m_tfPasswd->text() : std::string();
+    std::snprintf(data.m_mobileCode, sizeof data.m_mobileCode, "%s", phone.c_str());
+    std::snprintf(data.m_checkKey, sizeof data.m_checkKey, "%s", password.c_str());
+    m_strSending.Empty();
+    QMBExchangeDealRequest::GetRegistData(&data, &m_strSending);
+    OnSendDataState();
+}
+
+void QMBSystermLoginViewControl::OpenLogin(bool bFlag) {
+    if (!m_pLoginView) {
+        m_pLoginView = New<QMBUISystermLoginView>(CGRectMake(0, 0, 320, 416));
+        m_pLoginView->setBackgroundColor(g_nQMBBlackTitle == 1 ? rgb(0x161616) : rgb(0xF5F5F5));
+        m_pLoginView->setAlpha(0);
+        view()->insertSubview(m_pLoginView.get(), 0);
+        const LifetimeWatch life = lifeToken();
+        m_pLoginView->SetDelgate(
+            this, [this, life] { if (life.alive()) OnLogin(); }, [this, life] { if (life.alive()) OnOK(); });
+    }
+    if (!bFlag) return;
+    m_nLoginType = 1;
+    m_pLoginView->setAlpha(1);
+    view()->bringSubviewToFront(m_pLoginView.get());
+    m_pLoginView->StarTimer();
+    const LifetimeWatch life = lifeToken();
+    m_loginTimer.start(m_fTimeSpace, false, [this, life] {
+        if (life.alive()) OnLogin();
+    });
+}
+
+void QMBSystermLoginViewControl::OnLogin() {
+    if (m_nLoginType == 1 && m_pLoginView) m_pLoginView->m_nTimerOut = 0;
+    // No screen creates the activation panel: mode 2 logs in from the
+    // registration page instead.
+    if (m_nLoginType == 2) return;
+    if (JYServiceLoginData::FieldText(g_pJYLoginData->m_mobilecode).empty()) {
+        OrvMsgBox(kSysLoginNoPhone);
+        return;
+    }
+    m_strSending.Empty();
+    QMBExchangeDealRequest::SysLogin(&m_strSending, GetRequesterKey());
+    QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_ALL);
+    m_cBeSending = 1;
+    QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
+}
+
+std::uint32_t QMBSystermLoginViewControl::OnRequestData(MsgParam, CommNotifyInfo*) {
+    sendPending();
+    return 0;
+}
+
+void QMBSystermLoginViewControl::sendPending() {
+    if (g_pExchangeComm && m_cBeSending && !m_strSending.IsEmpty())
+        g_pExchangeComm->SendData(m_strSending.m_lpszBuffer, m_strSending.m_cbBuffer);
+    m_cBeSending = 0;
+}
+
+std::string QMBSystermLoginViewControl::replyText(const QMBCJyDataParse& reply, const char* key) {
+    const auto value = reply.GetByName(key);
+    if (!value || !value->IsValid() || value->IsEmpty()) return {};
+    const std::string_view raw = QMBBufferText(*value);
+    return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string());
+}
+
+void QMBSystermLoginViewControl::showMessage(const QMBCJyDataParse& reply) {
+    const std::string message = replyText(reply, "ErrorMessage");
+    if (!message.empty()) OrvMsgBox(message.c_str());
+}
+
+std::uint32_t QMBSystermLoginViewControl::OnCommNotify(MsgParam wParam, CommNotifyInfo*) {
+    const QMBCJyDataParse* reply = wParam.as<QMBCJyDataParse>();
+    if (!reply || !reply->IsIphoneKey(GetRequesterKey())) return 0;
+    OnRecvDataState();
+    const std::int32_t error = reply->GetErrorNo();
+    if (error < 0) {
+        showMessage(*reply);
+        if (error == kSysLoginBarredError) {
+            after(kHandOverDelay, &QMBSystermLoginViewControl::OnOK);
+        } else if (reply->IsAction("223") && m_nLoginType == 1) {
+            if (m_pLoginView) m_pLoginView->StopTimer();
+            after(kRegistDelay, static_cast<void (QMBSystermLoginViewControl::*)()>(&QMBSystermLoginViewControl::OpenRegist));
+        }
+        return 0;
+    }
+    if (!reply->IsAction("223") && !reply->IsAction("204")) {
+        if (reply->IsAction("211") || reply->IsAction("224")) showMessage(*reply);
+        return 1;
+    }
+    showMessage(*reply);
+    if (m_nLoginType == 1 || m_nLoginType == 2) {
+        const std::string password = replyText(*reply, "password");
+        if (!password.empty()) JYServiceLoginData::CopyField(g_pJYLoginData->m_checkKey, password);
+        after(kHandOverDelay, &QMBSystermLoginViewControl::OnLoginSucc);
+    } else {
+        QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_SYSTEM);
+        saveSystemAccount();
+        after(kHandOverDelay, &QMBSystermLoginViewControl::OnOK);
+    }
+    return 1;
+}
+
+void QMBSystermLoginViewControl::OnLoginSucc() {
+    QMBServerListDeal::SetTradeLogState(0, kGuestOffered);
+    QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_SYSTEM);
+    saveSystemAccount();
+    if (m_nLoginType == 2) JYServiceLoginData::CopyField(g_pJYLoginData->m_activeCode, "");
+    if (m_nLoginType == 1 && m_pLoginView) m_pLoginView->StopTimer();
+    OnOK();
+}
+
+void QMBSystermLoginViewControl::OnOK() {
+    // Dismissing may release the page: keep it until the end.
+    const auto self = shared_from_this();
+    UIViewController* nav = navigationController();
+    UIViewController* sheet = nav ? nav : this;
+    const bool loggedIn = QMBServerListDeal::IsTradeLogin(JY_LOGIN_SYSTEM) == 1;
+    if (nav && nav == g_navigationController.get() && loggedIn) {
+        sheet->dismissViewControllerAnimated(false);
+        if (auto* app = g_pAppDelegate.get()) app->LoginSucc();
+    } else if (m_pMsg && loggedIn) {
+        sheet->dismissViewControllerAnimated(false);
+        QMBUIBaseMessage::OnDealMessage(std::move(m_pMsg));
+    } else if (loggedIn && m_delegate && m_action) {
+        sheet->dismissViewControllerAnimated(false);
+        runLoop().schedule(kHandOverDelay, false, [delegate = m_delegate, action = m_action] {
+            if (delegate) action();
+        });
+    } else {
+        sheet->dismissViewControllerAnimated(true);
+    }
+}
+
+void QMBSystermLoginViewControl::OpenRegist(bool bFlag) {
+    if (!bFlag) return;
+    const auto self = shared_from_this();
+    UIViewController* nav = navigationController();
+    (nav ? nav : static_cast<UIViewController*>(this))->dismissViewControllerAnimated(false);
+    auto msg = std::make_shared<std::unique_ptr<QMBUIMessage>>(std::move(m_pMsg));
+    runLoop().schedule(kRegistDelay, false, [msg] {
+        QMBUIBaseMessage::SystermLoginRegist(std::move(*msg), false, static_cast<float>(kRegistDelay));
+    });
+}
+
+void QMBSystermLoginViewControl::OnComboxSel(std::uint32_t, int nSel, const std::string&) {
+    if (nSel == 1) {
+        g_bUseCMWap = false;
+        QMBServerListDeal::SetLoginState(1);
+    } else if (nSel == 0) {
+        g_bUseCMWap = true;
+        QMBServerListDeal::SetLoginState(0);
+    } else {
+        QMBServerListDeal::SetLoginState(g_bUseCMWap ? 0 : 1);
+    }
+    QMBCCommDataManager::InitComm(nullptr, g_nHQPort, true);
+}
+
+void QMBSystermLoginViewControl::doChooseSwitch(QMBUIBaseSwitch* sender) {
+    if (!sender) return;
+    g_bUseCMWap = !sender->isOn();
+    QMBServerListDeal::SetLoginState(sender->isOn() ? 1 : 0);
+    QMBCCommDataManager::InitComm(nullptr, g_nHQPort, true);
+}
+
+void QMBSystermLoginViewControl::LockInterface(bool bUnlock) {
+    if (m_closeItem) m_closeItem->setEnabled(bUnlock);
+}

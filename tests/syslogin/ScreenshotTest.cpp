@@ -1,0 +1,74 @@
+// The speed-test grid and the system login as the user sees them; with
+// QMB_SCREENSHOT_DIR set, the pictures are saved there to be looked at.
+#include "../ui/UITestSupport.h"
+#include "comm/JYServiceLoginData.h"
+#include "comm/ManagerTestSupport.h"
+#include "config/ConfigHome.h"
+#include "login/QMBSystermLoginViewControl.h"
+#include "login/VQUISpeedTestView.h"
+#include "login/VQUISpeedTestViewController.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UINavigationController.h"
+#include "shell/QMBUIBaseNavController.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <cstdlib>
+
+namespace {
+
+class LoginScreenshotTest : public uitest::UIKitTest {
+protected:
+    void save(const QImage& picture, const char* name) {
+        if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) picture.save(QString(dir) + "/" + name);
+    }
+    ConfigHome home;
+    mgrtest::ScopedComm comm;
+};
+
+TEST_F(LoginScreenshotTest, SpeedTestGridShowsEveryRowWithItsDelayAndState) {
+    QMBServerListDeal::InitAllState(0);
+    auto page = std::make_shared<VQUISpeedTestViewController>();
+    auto nav = std::make_shared<QMBUIBaseNavController>(page);
+    nav->setNavigationBarHidden(true);
+    window->setRootViewController(nav);
+    finishAnimations();
+    VQUISpeedTestView* view = page->testView();
+    ASSERT_TRUE(view);
+    view->setServerList(std::vector<std::string>{"10.1.0.1", "quote.example.com", "10.1.0.3", "10.1.0.4"});
+    view->setTestGridData("163", 1, 2);
+    view->setTestGridData("测试完成", 1, 3);
+    view->setTestGridData("-322", 2, 2);
+    view->setTestGridData("测试失败", 2, 3);
+    view->setTestGridData("连接超时！！", 3, 3);
+    view->setTestGridData("88", 4, 2);
+    view->setTestGridData("测试完成", 4, 3);
+    view->SortServerListByTime();
+    EXPECT_EQ(view->testGridView->cellText(1, 1), "10.1.0.4");
+    EXPECT_EQ(view->testGridView->cellText(4, 3), "连接超时！！");
+    EXPECT_EQ(view->begTestBtn->frame().origin.x, 5);
+    EXPECT_EQ(view->testGridView->frame().origin.y, 53);
+    const QImage picture = platform::grabScreen();
+    save(picture, "speed_test_grid.png");
+    // The grid is drawn below the button row: its header cell is not the page's black.
+    EXPECT_NE(QColor(picture.pixel(40, 53 + 10)).rgb(), QColor(Qt::black).rgb());
+}
+
+TEST_F(LoginScreenshotTest, SystemLoginFormInItsSheet) {
+    home.loadSettings(std::string("[SystemSetting]\r\nOpenAutoRegist=0\r\n"));
+    QMBServerListDeal::InitAllState(0);
+    JYServiceLoginData::CopyField(g_pJYLoginData->m_mobilecode, "13800138000");
+    auto page = std::make_shared<QMBSystermLoginViewControl>();
+    page->setM_nLoginType(0);
+    auto nav = std::make_shared<QMBUIBaseNavController>(page);
+    window->setRootViewController(nav);
+    finishAnimations();
+    ASSERT_TRUE(page->m_pAutoCenterView);
+    EXPECT_EQ(page->m_pAutoCenterView->frame().origin.x, 110);
+    EXPECT_EQ(page->m_btnLogin->superview(), page->m_pAutoCenterView.get());
+    EXPECT_EQ(page->m_tfAccount->text(), "13800138000");
+    save(platform::grabScreen(), "system_login.png");
+}
+
+}  // namespace
