@@ -2,6 +2,7 @@
 
 #include "comm/QMBCCommDataManager.h"
 #include "core/OrvMsgBox.h"
+#include "core/QMBColorFunctions.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBServerListDeal.h"
 #include "core/QMBStringFunctions.h"
@@ -74,9 +75,6 @@ std::int32_t leadingNumber(const std::string& text) {
     return static_cast<std::int32_t>(std::strtol(text.c_str(), nullptr, 10));
 }
 
-UIColor rgb(std::uint32_t c) {
-    return UIColor::colorWithRed(((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, 1);
-}
 
 }  // namespace
 
@@ -101,7 +99,7 @@ void QMBServerSettingViewController::viewDidLoad() {
     auto caption = New<UILabel>(CGRectMake(20, 46, 190, 38));
     caption->setText("固定服务器");
     caption->setBackgroundColor(UIColor::clearColor());
-    caption->setTextColor(g_nQMBBlackTitle == 1 ? rgb(0xCCCCCC) : rgb(0x3D3D3D));
+    caption->setTextColor(g_nQMBBlackTitle == 1 ? UIColorRandom::colorByCOLORREF(0xCCCCCC) : UIColorRandom::colorByCOLORREF(0x3D3D3D));
     view()->addSubview(caption);
 
     Is_used = New<QMBUIBaseSwitch>(CGRectMake(220, 46, 80, 38));
@@ -117,7 +115,7 @@ void QMBServerSettingViewController::viewDidLoad() {
         auto label = New<UILabel>(CGRectMake(20, y, 80, 36));
         label->setText(kCaptions[i]);
         label->setBackgroundColor(UIColor::clearColor());
-        label->setTextColor(g_nQMBBlackTitle == 1 ? rgb(0xCCCCCC) : rgb(0x3D3D3D));
+        label->setTextColor(g_nQMBBlackTitle == 1 ? UIColorRandom::colorByCOLORREF(0xCCCCCC) : UIColorRandom::colorByCOLORREF(0x3D3D3D));
         view()->addSubview(label);
         if (i == kZXAddr) m_lblZXAddr = label;
         if (i == kZXPort) m_lblZXPort = label;
@@ -160,7 +158,7 @@ void QMBServerSettingViewController::viewDidLoad() {
     if (auto image = UIImage::imageNamed("QMBServerSettingEx.png"))
         view()->setBackgroundColor(UIColor::colorWithPatternImage(image));
     else
-        view()->setBackgroundColor(g_nQMBBlackTitle == 1 ? rgb(0x1D1D1D) : rgb(0xF5F5F5));
+        view()->setBackgroundColor(g_nQMBBlackTitle == 1 ? UIColorRandom::colorByCOLORREF(0x1D1D1D) : UIColorRandom::colorByCOLORREF(0xF5F5F5));
 }
 
 void QMBServerSettingViewController::createToolbar() {
@@ -461,7 +459,7 @@ void QMBAddAndDelectServerIp::OnCancel() {
 
 void QMBSubAddServerIP::viewDidLoad() {
     QMBUIBaseIPadViewController::viewDidLoad();
-    const UIColor colour = g_nQMBBlackTitle == 1 ? rgb(0xCCCCCC) : rgb(0x3D3D3D);
+    const UIColor colour = g_nQMBBlackTitle == 1 ? UIColorRandom::colorByCOLORREF(0xCCCCCC) : UIColorRandom::colorByCOLORREF(0x3D3D3D);
     ipLable = New<UILabel>(CGRectMake(20, 30, 280, 30));
     ipLable->setTextColor(colour);
     ipLable->setBackgroundColor(UIColor::clearColor());

@@ -8,10 +8,12 @@
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/QMBLoginData.h"
 #include "core/OrvMsgBox.h"
+#include "core/QMBColorFunctions.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBServerListDeal.h"
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
+#include "login/ServiceReply.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIActivityIndicatorView.h"
@@ -36,9 +38,6 @@ constexpr double kHandOverDelay = 0.1;
 constexpr double kRegistDelay = 0.2;
 constexpr int kGuestOffered = 0x40000;
 
-UIColor rgb(std::uint32_t c) {
-    return UIColor::colorWithRed(((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, 1);
-}
 
 void saveSystemAccount() {
     QMBServerListDeal::SaveAndLoadLogin(0, 0, [](int ok) {
@@ -140,7 +139,7 @@ void QMBSystermLoginViewControl::after(double seconds, void (QMBSystermLoginView
 void QMBSystermLoginViewControl::viewDidLoad() {
     QMBUIBaseIPadViewController::viewDidLoad();
     const bool dark = g_nQMBBlackTitle == 1;
-    view()->setBackgroundColor(dark ? rgb(0x161616) : rgb(0xF5F5F5));
+    view()->setBackgroundColor(dark ? UIColorRandom::colorByCOLORREF(0x161616) : UIColorRandom::colorByCOLORREF(0xF5F5F5));
 
     m_closeItem = std::make_shared<UIBarButtonItem>("关闭", UIBarButtonItemStyleBordered);
     m_closeItem->setTag(4);
@@ -150,7 +149,7 @@ void QMBSystermLoginViewControl::viewDidLoad() {
     m_sectionTitle = New<UILabel>(CGRectMake(10, 20, 300, 30));
     m_sectionTitle->setText(m_nLoginType != 0 ? "手机号码激活" : "手机号码登录");
     m_sectionTitle->setBackgroundColor(UIColor::clearColor());
-    m_sectionTitle->setTextColor(dark ? rgb(0xCCCCCC) : rgb(0x3D3D3D));
+    m_sectionTitle->setTextColor(dark ? UIColorRandom::colorByCOLORREF(0xCCCCCC) : UIColorRandom::colorByCOLORREF(0x3D3D3D));
     m_sectionTitle->setFont(UIFont::boldSystemFontOfSize(18));
     view()->addSubview(m_sectionTitle);
 
@@ -161,7 +160,7 @@ void QMBSystermLoginViewControl::viewDidLoad() {
         text->setFont(UIFont::systemFontOfSize(18));
         text->setPlaceholder(placeholder);
         text->setTextAlignment(UITextAlignment::Center);
-        text->setTextColor(rgb(0x646464));
+        text->setTextColor(UIColorRandom::colorByCOLORREF(0x646464));
         view()->addSubview(text);
         return text;
     };
@@ -274,7 +273,7 @@ void QMBSystermLoginViewControl::OnRegistNormal() {
 void QMBSystermLoginViewControl::OpenLogin(bool bFlag) {
     if (!m_pLoginView) {
         m_pLoginView = New<QMBUISystermLoginView>(CGRectMake(0, 0, 320, 416));
-        m_pLoginView->setBackgroundColor(g_nQMBBlackTitle == 1 ? rgb(0x161616) : rgb(0xF5F5F5));
+        m_pLoginView->setBackgroundColor(g_nQMBBlackTitle == 1 ? UIColorRandom::colorByCOLORREF(0x161616) : UIColorRandom::colorByCOLORREF(0xF5F5F5));
         m_pLoginView->setAlpha(0);
         view()->insertSubview(m_pLoginView.get(), 0);
         const LifetimeWatch life = lifeToken();
@@ -319,15 +318,8 @@ void QMBSystermLoginViewControl::sendPending() {
     m_cBeSending = 0;
 }
 
-std::string QMBSystermLoginViewControl::replyText(const QMBCJyDataParse& reply, const char* key) {
-    const auto value = reply.GetByName(key);
-    if (!value || !value->IsValid() || value->IsEmpty()) return {};
-    const std::string_view raw = QMBBufferText(*value);
-    return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string());
-}
-
 void QMBSystermLoginViewControl::showMessage(const QMBCJyDataParse& reply) {
-    const std::string message = replyText(reply, "ErrorMessage");
+    const std::string message = ServiceReplyText(reply, "ErrorMessage");
     if (!message.empty()) OrvMsgBox(message.c_str());
 }
 
@@ -352,7 +344,7 @@ std::uint32_t QMBSystermLoginViewControl::OnCommNotify(MsgParam wParam, CommNoti
     }
     showMessage(*reply);
     if (m_nLoginType == 1 || m_nLoginType == 2) {
-        const std::string password = replyText(*reply, "password");
+        const std::string password = ServiceReplyText(*reply, "password");
         if (!password.empty()) JYServiceLoginData::CopyField(g_pJYLoginData->m_checkKey, password);
         after(kHandOverDelay, &QMBSystermLoginViewControl::OnLoginSucc);
     } else {

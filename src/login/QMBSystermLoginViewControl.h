@@ -125,8 +125,6 @@ protected:
     virtual void LayoutControls() {}
     void after(double seconds, void (QMBSystermLoginViewControl::*step)());
     void sendPending();
-    // The reply text under the key, as UTF-8.
-    static std::string replyText(const QMBCJyDataParse& reply, const char* key);
     void showMessage(const QMBCJyDataParse& reply);
 
     platform::RequesterKey m_key;

@@ -4,9 +4,11 @@
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "core/OrvMsgBox.h"
+#include "core/QMBColorFunctions.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBServerListDeal.h"
 #include "core/QMBStringFunctions.h"
+#include "login/ServiceReply.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIButton.h"
@@ -29,9 +31,6 @@ bool allDigits(const std::string& text) {
     return true;
 }
 
-UIColor rgb(std::uint32_t c) {
-    return UIColor::colorWithRed(((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, 1);
-}
 
 void closeKeyboardOfShownPage(bool (*accepts)(UIViewController*)) {
     auto* nav = g_navigationController.get();
@@ -80,7 +79,7 @@ void QMBTradeRegistViewControl::LayoutControls() {
         button->setTitle(title, UIControlStateNormal);
         button->setTitleColor(UIColor::blackColor(), UIControlStateNormal);
         button->setTitleColor(UIColor::whiteColor(), UIControlStateHighlighted);
-        button->setBackgroundColor(rgb(0xD0D0D0));
+        button->setBackgroundColor(UIColorRandom::colorByCOLORREF(0xD0D0D0));
         button->addTarget(this, action, UIControlEventTouchUpInside);
         view()->addSubview(button);
         return button;
@@ -113,7 +112,7 @@ void QMBTradeRegistViewControl::LayoutControls() {
         m_lblRegistInfo->setNumberOfLines(7);
         m_lblRegistInfo->setTextAlignment(UITextAlignment::Left);
         m_lblRegistInfo->setBackgroundColor(UIColor::clearColor());
-        m_lblRegistInfo->setTextColor(dark ? rgb(0xCCCCCC) : rgb(0x3D3D3D));
+        m_lblRegistInfo->setTextColor(dark ? UIColorRandom::colorByCOLORREF(0xCCCCCC) : UIColorRandom::colorByCOLORREF(0x3D3D3D));
         m_lblRegistInfo->setFont(UIFont::systemFontOfSize(14));
         const CGRect f = m_lblRegistInfo->frame();
         m_lblRegistInfo->setFrame(CGRectMake(f.origin.x, f.origin.y, f.size.width, 120));
@@ -131,7 +130,7 @@ void QMBTradeRegistViewControl::LayoutControls() {
     m_DoWhy->addTarget(this, &QMBTradeRegistViewControl::doShowInfomation, UIControlEventTouchUpInside);
     view()->addSubview(m_DoWhy);
 
-    view()->setBackgroundColor(dark ? rgb(0x161616) : rgb(0xF5F5F5));
+    view()->setBackgroundColor(dark ? UIColorRandom::colorByCOLORREF(0x161616) : UIColorRandom::colorByCOLORREF(0xF5F5F5));
     if (m_pTestView) view()->addSubview(m_pTestView);
     AutoCenterView();
 }
@@ -219,7 +218,7 @@ std::uint32_t QMBTradeRegistViewControl::OnCommNotify(MsgParam wParam, CommNotif
         showMessage(*reply);
         const std::string phone = m_tfAccount ? m_tfAccount->text() : std::string();
         if (!phone.empty()) JYServiceLoginData::CopyField(g_pJYLoginData->m_mobilecode, phone);
-        const std::string password = replyText(*reply, "password");
+        const std::string password = ServiceReplyText(*reply, "password");
         if (!password.empty()) JYServiceLoginData::CopyField(g_pJYLoginData->m_checkKey, password);
         after(0.1, &QMBSystermLoginViewControl::OnLoginSucc);
         return 1;

@@ -4,11 +4,13 @@
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "core/OrvMsgBox.h"
+#include "core/QMBColorFunctions.h"
 #include "core/QMBServerListDeal.h"
 #include "core/QMBSort.h"
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
 #include "login/VQUISpeedTestViewController.h"
+#include "login/ServiceReply.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIButton.h"
@@ -44,23 +46,14 @@ constexpr char kStatusFailed[] = "测试失败";
 constexpr char kStatusTimeout[] = "连接超时！！";
 constexpr char kSortWithoutResults[] = "您还未开始测速，或者测试结果已经被清空，无法排序";
 
-UIColor rgb(std::uint32_t c) {
-    return UIColor::colorWithRed(((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, 1);
-}
 
 std::string dateKey(int nRow, bool bBegin) {
     return (bBegin ? "BeginDate:" : "EndDate:") + std::to_string(nRow);
 }
 
-std::string replyValue(const QMBCJyDataParse& reply, const char* key) {
-    const auto value = reply.GetByName(key);
-    if (!value || !value->IsValid() || value->IsEmpty()) return {};
-    const std::string_view raw = QMBBufferText(*value);
-    return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string());
-}
 
 long replyNumber(const QMBCJyDataParse& reply, const char* key) {
-    const std::string text = replyValue(reply, key);
+    const std::string text = ServiceReplyText(reply, key);
     return text.empty() ? 0 : std::strtol(text.c_str(), nullptr, 10);
 }
 
@@ -103,7 +96,7 @@ double SpeedTestSortKey(const std::string& strDelay) {
 
 void VQUISpeedTestGridView::initWithFrame(CGRect frame) {
     UIView::initWithFrame(frame);
-    setBackgroundColor(rgb(0x1D1D1D));
+    setBackgroundColor(UIColorRandom::colorByCOLORREF(0x1D1D1D));
     m_scroll = New<UIScrollView>(CGRectMake(0, 0, frame.size.width, frame.size.height));
     m_scroll->setBackgroundColor(UIColor::clearColor());
     addSubview(m_scroll);
@@ -129,8 +122,8 @@ void VQUISpeedTestGridView::setGridView(const std::vector<std::vector<std::strin
                 label->setText(c < rows[r].size() ? rows[r][c] : std::string());
                 label->setTextAlignment(UITextAlignment::Center);
                 label->setFont(UIFont::systemFontOfSize(r == 0 ? 16 : 15));
-                label->setTextColor(r == 0 || c == 0 ? rgb(0xCCCCCC) : UIColor::whiteColor());
-                label->setBackgroundColor(r == 0 || c == 0 ? rgb(0x2E2E2E) : (r % 2 ? rgb(0x161616) : rgb(0x202020)));
+                label->setTextColor(r == 0 || c == 0 ? UIColorRandom::colorByCOLORREF(0xCCCCCC) : UIColor::whiteColor());
+                label->setBackgroundColor(r == 0 || c == 0 ? UIColorRandom::colorByCOLORREF(0x2E2E2E) : (r % 2 ? UIColorRandom::colorByCOLORREF(0x161616) : UIColorRandom::colorByCOLORREF(0x202020)));
                 m_scroll->addSubview(label);
                 line.push_back(label);
                 x += w;
@@ -201,7 +194,7 @@ void VQUISpeedTestView::LayoutView() {
         if (auto image = UIImage::imageNamed("QMBDialogButtonBGBig"))
             begTestBtn->setBackgroundImage(image, UIControlStateNormal);
         else
-            begTestBtn->setBackgroundColor(rgb(0xD0D0D0));
+            begTestBtn->setBackgroundColor(UIColorRandom::colorByCOLORREF(0xD0D0D0));
         begTestBtn->addTarget(this, &VQUISpeedTestView::OnTest, UIControlEventTouchUpInside);
         addSubview(begTestBtn);
 
@@ -212,7 +205,7 @@ void VQUISpeedTestView::LayoutView() {
             auto label = New<UILabel>(CGRectMake(10, 0, 193.33, 43));
             label->setText(caption);
             label->setBackgroundColor(UIColor::clearColor());
-            label->setTextColor(g_nQMBBlackTitle == 1 ? rgb(0xCCCCCC) : rgb(0x3D3D3D));
+            label->setTextColor(g_nQMBBlackTitle == 1 ? UIColorRandom::colorByCOLORREF(0xCCCCCC) : UIColorRandom::colorByCOLORREF(0x3D3D3D));
             label->setFont(UIFont::systemFontOfSize(16));
             rowView->addSubview(label);
             rowView->addSubview(getViewSwitch(tag, value));
@@ -428,7 +421,7 @@ std::uint32_t VQUISpeedTestView::OnRequestData(MsgParam, CommNotifyInfo*) {
 std::uint32_t VQUISpeedTestView::OnCommNotify(MsgParam wParam, CommNotifyInfo*) {
     const QMBCJyDataParse* reply = wParam.as<QMBCJyDataParse>();
     if (!reply) return 0;
-    const std::string keyText = replyValue(*reply, "IphoneKey");
+    const std::string keyText = ServiceReplyText(*reply, "IphoneKey");
     if (keyText.empty()) return 0;
     const long long row = std::strtoll(keyText.c_str(), nullptr, 10) - GetRequesterKey();
     if (row <= 0 || row >= static_cast<long long>(testGridData.size()) || row >= kKeyBlock) return 0;
@@ -442,7 +435,7 @@ std::uint32_t VQUISpeedTestView::OnCommNotify(MsgParam wParam, CommNotifyInfo*) 
     if (ok) {
         setTestGridData(kStatusDone, nRow, 3);
     } else {
-        const std::string message = replyValue(*reply, "ErrorMessage");
+        const std::string message = ServiceReplyText(*reply, "ErrorMessage");
         setTestGridData(message.empty() ? kStatusFailed : message, nRow, 3);
     }
     if (begin && end)

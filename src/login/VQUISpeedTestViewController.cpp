@@ -10,6 +10,7 @@
 #include "core/QMBTextConvert.h"
 #include "login/ServerAddress.h"
 #include "login/VQUISpeedTestView.h"
+#include "login/ServiceReply.h"
 #include "platform/NotificationCenter.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIImageView.h"
@@ -26,12 +27,6 @@ constexpr double kFirstDownloadDelay = 0.2;
 constexpr double kSendDelay = 0.3;
 constexpr double kNextAfterReply = 0.1;
 
-std::string replyValue(const QMBCJyDataParse& reply, const char* key) {
-    const auto value = reply.GetByName(key);
-    if (!value || !value->IsValid() || value->IsEmpty()) return {};
-    const std::string_view raw = QMBBufferText(*value);
-    return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string());
-}
 
 }  // namespace
 
@@ -181,7 +176,7 @@ std::uint32_t VQUISpeedTestViewController::OnCommNotify(MsgParam wParam, CommNot
     if (reply->GetErrorNo() < 0 || !reply->IsAction("25026")) return 0;
     OperatorTimer(false);
     serverListIndex = serverList ? static_cast<std::int32_t>(serverList->size()) : 0;
-    const std::string text = replyValue(*reply, "Server");
+    const std::string text = ServiceReplyText(*reply, "Server");
     if (!text.empty()) {
         if (CheckedServerList(text)) {
             const QMBCHqDataBuffer list(text.c_str());
