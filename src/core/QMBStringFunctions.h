@@ -44,3 +44,5 @@ std::string_view QMBBufferText(const QMBCHqDataBuffer& buffer);
 // A name that may become the last part of a path: not empty, not "." or
 // "..", and without "/", "\\" or a zero byte.
 bool QMBIsPlainFileName(std::string_view name);
+// The text safe inside HTML: & < > " ' as character references.
+std::string QMBHtmlEscape(std::string_view text);

@@ -7,6 +7,7 @@
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITextField.h"
 #include "settings/QMBColorSetSubView.h"
+#include "settings/QMBUIServiceCenterViewController.h"
 #include "shell/QMBUIBaseSwitch.h"
 #include "shell/QMBUIBaseTitleVC.h"
 #include "shell/VQUIDropPickerView.h"
@@ -36,7 +37,8 @@ class QMBSystermSettingViewController : public QMBUIBaseTitleVC,
                                         public platform::UITableViewDelegate,
                                         public VQDroplistSelect,
                                         public QMBUIBaseSwitchDelegate,
-                                        public QMBCChooseColorMsg {
+                                        public QMBCChooseColorMsg,
+                                        public QMBSizablePage {
 public:
     // Kind word bits.
     static constexpr std::uint32_t kPositionMask = 0xFF;
@@ -64,7 +66,7 @@ public:
     void CreateTableViewdata();
     void CreateTableAndToolbar(CGRect frame);
     void LoadDefaultParam();
-    void SetViewSize(CGRect rect);
+    void SetViewSize(CGRect rect) override;
 
     void AddSwitch(std::uint32_t nKind, QMBMyTableValue value, const std::string& name,
                    std::vector<std::unique_ptr<QMBMyTableData>>& array);

@@ -1,0 +1,198 @@
+#include "settings/QMBUIServiceCenterViewController.h"
+
+#include "core/QMBCSystermConfig.h"
+#include "core/QMBStringFunctions.h"
+#include "market/QMBCDealInitStock.h"
+#include "shell/ShellHooks.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* kSpeedTestPage = "VQUISpeedTestViewController";
+constexpr const char* kServerSettingsPage = "QMBServerSettingViewController";
+constexpr const char* kDisplaySettingsPage = "QMBSystermSettingViewController";
+
+std::string configText(const QMBCHqDataBuffer& buffer) { return std::string(QMBBufferText(buffer)); }
+
+}  // namespace
+
+QMBUIServiceCenterViewController::QMBUIServiceCenterViewController() = default;
+
+QMBUIServiceCenterViewController::~QMBUIServiceCenterViewController() {
+    if (contentWebView) contentWebView->setDelegate(nullptr);
+}
+
+std::vector<std::pair<int, std::string>> QMBUIServiceCenterViewController::MenuRows() const {
+    std::vector<std::pair<int, std::string>> rows = {{kVersion, "版本信息"}, {kWebSite, "朔禾网站"},
+                                                     {kDisplaySettings, "行情设置"}};
+    if (g_pSystermConfig && g_pSystermConfig->m_bOpenChangeServerAdd) rows.emplace_back(kServerSettings, "服务器设置");
+    rows.emplace_back(kRefreshCodes, "刷新代码表");
+    rows.emplace_back(kSpeedTest, "站点测速");
+    return rows;
+}
+
+void QMBUIServiceCenterViewController::viewDidLoad() {
+    m_nPageInfo = kPartLeft | kPartCenter;
+    preMenuID = 0;
+    leftViewWidth = kLeftWidth;
+    QMBUIBaseIPadViewController::viewDidLoad();
+    pBackBtn = QMBUINavgationbarView::initWithTitle(QMBUINavgationbarView::kBackTitle, 4, this, [this] { OnGoBack(); },
+                                                    false);
+    pBackBtn->setHidden(true);
+    if (m_pTitleView) m_pTitleView->addSubview(pBackBtn);
+    if (std::shared_ptr<QMBTMenuViewData> first = LoadTableViewCellData(-1))
+        OnMenu(static_cast<int>(first->m_nID), first.get());
+}
+
+void QMBUIServiceCenterViewController::LoadLeftViewData(std::uint32_t) {
+    if (!m_pLeftMenu()) return;
+    for (const auto& [id, caption] : MenuRows()) m_pLeftMenu()->AppendMenu(0, static_cast<std::uint32_t>(id), caption);
+}
+
+void QMBUIServiceCenterViewController::viewDidDisappear(bool animated) {
+    QMBUIBaseIPadViewController::viewDidDisappear(animated);
+    if (showViewController) showViewController->viewDidDisappear(false);
+}
+
+CGRect QMBUIServiceCenterViewController::contentRect() {
+    if (UIView* centre = m_pCenterView()) return centre->frame();
+    return view()->bounds();
+}
+
+void QMBUIServiceCenterViewController::releaseEmbedded() {
+    if (showInView) showInView->removeFromSuperview();
+    showInView.reset();
+    if (showViewController) {
+        // Told first, as when the whole centre goes: the settings page saves.
+        showViewController->viewDidDisappear(false);
+        showViewController.reset();
+    }
+}
+
+void QMBUIServiceCenterViewController::OnMenu(int nMenuID, QMBTMenuViewData* pItem) {
+    QMBUIBaseIPadViewController::OnMenu(nMenuID, pItem);
+    if (!pItem) return;
+    const int id = static_cast<int>(pItem->m_nID);
+    if (id == -1 || id == preMenuID) return;
+    preMenuID = -1;
+    if (pBackBtn) pBackBtn->setHidden(id != kWebSite);
+    if (id != kRefreshCodes) ResetTitleByMenu(pItem);
+    switch (id) {
+        case kVersion: {
+            preMenuID = kVersion;
+            std::string about;
+            if (g_pSystermConfig)
+                about = configText(g_pSystermConfig->m_strAboutSoftName) + "\n" +
+                        configText(g_pSystermConfig->m_strAboutCopyright);
+            ShowWebView(VersionPageHtml(about));
+            break;
+        }
+        case kWebSite:
+            preMenuID = kWebSite;
+            if (g_pSystermConfig) ShowUrlView(configText(g_pSystermConfig->m_strMobileWebSite));
+            break;
+        case kDisplaySettings:
+            preMenuID = kDisplaySettings;
+            embed(kDisplaySettingsPage, "行情设置", false);
+            break;
+        case kServerSettings:
+            preMenuID = kServerSettings;
+            embed(kServerSettingsPage, "服务器设置", true);
+            break;
+        case kRefreshCodes:
+            if (g_pDealInitStock) g_pDealInitStock->ReQuestInitData(0x102);
+            break;
+        case kSpeedTest:
+            preMenuID = kSpeedTest;
+            embed(kSpeedTestPage, "站点测速", false);
+            break;
+        default: break;
+    }
+}
+
+std::string QMBUIServiceCenterViewController::VersionPageHtml(const std::string& aboutText) {
+    std::string body = QMBHtmlEscape(aboutText);
+    for (std::size_t at = body.find('\n'); at != std::string::npos; at = body.find('\n', at + 4))
+        body.replace(at, 1, "<br>");
+    std::string page = kVersionPage;
+    const std::string mark = "[-bodyInfo-]";
+    page.replace(page.find(mark), mark.size(), body);
+    return page;
+}
+
+void QMBUIServiceCenterViewController::embed(const char* pageName, const std::string& title, bool fixedSize) {
+    const auto& makers = GetShellHooks().makePage;
+    const auto maker = makers.find(pageName);
+    std::shared_ptr<UIViewController> page = maker == makers.end() ? nullptr : maker->second();
+    if (!page) {
+        releaseEmbedded();
+        if (contentWebView) contentWebView->setHidden(true);
+        return;
+    }
+    releaseEmbedded();
+    showViewController = page;
+    page->setTitle(title);
+    UIView* pageView = page->view();
+    if (fixedSize) {
+        const CGRect r = contentRect();
+        pageView->setFrame(CGRectMake(r.origin.x, r.origin.y, 320, 416));
+    }
+    ShowInView(pageView->shared_from_this());
+}
+
+void QMBUIServiceCenterViewController::ShowWebView(const std::string& html) {
+    ShowUrlView(std::string());
+    contentWebView->loadHTMLString(html, std::string());
+}
+
+void QMBUIServiceCenterViewController::ShowUrlView(const std::string& address) {
+    if (!contentWebView) {
+        contentWebView = New<UIWebView>(contentRect());
+        contentWebView->setDelegate(this);
+        view()->addSubview(contentWebView);
+    }
+    if (showInView || showViewController) releaseEmbedded();
+    contentWebView->setHidden(false);
+    if (contentWebView->isLoading()) contentWebView->stopLoading();
+    if (!address.empty()) contentWebView->loadRequest(NSURLRequest::requestWithURL(address));
+}
+
+void QMBUIServiceCenterViewController::ShowInView(const std::shared_ptr<UIView>& pageView) {
+    if (showInView && showInView != pageView) showInView->removeFromSuperview();
+    showInView.reset();
+    if (contentWebView) {
+        if (contentWebView->isLoading()) contentWebView->stopLoading();
+        contentWebView->setHidden(true);
+    }
+    if (!pageView) return;
+    if (auto* settings = dynamic_cast<QMBSizablePage*>(showViewController.get()))
+        settings->SetViewSize(contentRect());
+    showInView = pageView;
+    if (UIView* left = m_pLeftBaseView()) view()->insertSubviewBelow(pageView.get(), left);
+    else view()->addSubview(pageView);
+}
+
+void QMBUIServiceCenterViewController::LoadLayoutMutilViews(int nPageInfo, int nMode) {
+    QMBUIBaseIPadViewController::LoadLayoutMutilViews(nPageInfo, nMode);
+    if (contentWebView) contentWebView->setFrame(contentRect());
+    if (auto* settings = dynamic_cast<QMBSizablePage*>(showViewController.get()))
+        settings->SetViewSize(contentRect());
+}
+
+void QMBUIServiceCenterViewController::OnGoBack() {
+    if (contentWebView && contentWebView->canGoBack()) contentWebView->goBack();
+}
+
+bool QMBUIServiceCenterViewController::shouldStartLoadWithRequest(UIWebView* webView, const NSURLRequest& request,
+                                                                  UIWebViewNavigationType navigationType) {
+    if (navigationType != UIWebViewNavigationTypeLinkClicked) return true;
+    webView->loadRequest(request);
+    return false;
+}
+
+void QMBUIServiceCenterViewController::webViewDidStartLoad(UIWebView*) { OnSendDataState(); }
+
+void QMBUIServiceCenterViewController::webViewDidFinishLoad(UIWebView*) { OnRecvDataState(); }
+
+void QMBUIServiceCenterViewController::didFailLoadWithError(UIWebView*, const NSError&) { OnRecvDataState(); }

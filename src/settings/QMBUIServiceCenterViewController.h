@@ -1,0 +1,67 @@
+#pragma once
+// The service centre tab page: a left menu of rows and a content area that
+// shows either the web view (version page, the firm's web site) or one
+// embedded page (display settings, server settings, speed test). An embedded
+// page that is replaced is told it disappeared first, so it saves its edits.
+#include "platform/ui/UIWebView.h"
+#include "shell/QMBUIBaseIPadViewController.h"
+#include "shell/QMBUINavgationbarView.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// An embedded page that can be sized to the content area (SetViewSize:).
+class QMBSizablePage {
+public:
+    virtual ~QMBSizablePage() = default;
+    virtual void SetViewSize(CGRect rect) = 0;
+};
+
+class QMBUIServiceCenterViewController : public QMBUIBaseIPadViewController, public platform::UIWebViewDelegate {
+public:
+    static constexpr int kVersion = 3436;
+    static constexpr int kWebSite = 3471;
+    static constexpr int kDisplaySettings = 3430;
+    static constexpr int kServerSettings = 3431;
+    static constexpr int kRefreshCodes = 3461;
+    static constexpr int kSpeedTest = 3478;
+    static constexpr int kLeftWidth = 130;
+    static constexpr const char* kVersionPage =
+        "<html><head><meta name=viewport content=width=320/></head><body>[-bodyInfo-]</body></html>";
+
+    QMBUIServiceCenterViewController();
+    ~QMBUIServiceCenterViewController() override;
+
+    void viewDidLoad() override;
+    void viewDidDisappear(bool animated) override;
+    void LoadLeftViewData(std::uint32_t nPageType) override;
+    void OnMenu(int nMenuID, QMBTMenuViewData* pItem) override;
+    void LoadLayoutMutilViews(int nPageInfo, int nMode) override;
+    void ShowWebView(const std::string& html);
+    void ShowUrlView(const std::string& address);
+    void ShowInView(const std::shared_ptr<platform::UIView>& view);
+    void OnGoBack();
+    // The version page: the about text, escaped, in the page frame.
+    static std::string VersionPageHtml(const std::string& aboutText);
+
+    bool shouldStartLoadWithRequest(platform::UIWebView* webView, const platform::NSURLRequest& request,
+                                    platform::UIWebViewNavigationType navigationType) override;
+    void webViewDidStartLoad(platform::UIWebView* webView) override;
+    void webViewDidFinishLoad(platform::UIWebView* webView) override;
+    void didFailLoadWithError(platform::UIWebView* webView, const platform::NSError& error) override;
+
+    // The rows of the left menu (id, caption), in order.
+    std::vector<std::pair<int, std::string>> MenuRows() const;
+
+    int preMenuID = 0;
+    std::shared_ptr<platform::UIWebView> contentWebView;
+    std::shared_ptr<platform::UIViewController> showViewController;
+    std::shared_ptr<platform::UIView> showInView;
+    std::shared_ptr<QMBUINavgationbarView> pBackBtn;
+
+private:
+    CGRect contentRect();
+    void releaseEmbedded();
+    void embed(const char* pageName, const std::string& title, bool fixedSize);
+};

@@ -1,0 +1,154 @@
+// The service centre: its menu rows, what each row shows in the content
+// area, the embedded settings page saving when replaced, and the version
+// page's HTML with hostile configuration texts.
+#include "core/FreshDocuments.h"
+#include "core/QMBCDisStyleObj.h"
+#include "core/QMBCHqDataBufferArray_Kpe.h"
+#include "core/QMBCSystermConfig.h"
+#include "platform/ui/QtViews.h"
+#include "settings/QMBSystermSettingViewController.h"
+#include "settings/QMBUIServiceCenterViewController.h"
+#include "settings/SettingsShellHooks.h"
+#include "shell/QMBPageInfoItem.h"
+#include "shell/ShellHooks.h"
+#include "../ui/UITestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace platform;
+
+namespace {
+
+class ServiceCentreTest : public uitest::UIKitTest {
+protected:
+    void SetUp() override {
+        UIKitTest::SetUp();
+        savedHooks = GetShellHooks();
+        InstallSettingsShellHooks();
+        docs = std::make_unique<FreshDocuments>();
+        g_pDefStyle = std::make_unique<QMBCDisStyleObj>();
+        g_pDefStyle->InitStyle();
+        g_pSystermConfig = std::make_unique<QMBCSystermConfig>();
+    }
+    void TearDown() override {
+        page.reset();
+        g_pSystermConfig.reset();
+        docs.reset();
+        GetShellHooks() = savedHooks;
+        UIKitTest::TearDown();
+    }
+    void open() {
+        page = std::make_shared<QMBUIServiceCenterViewController>();
+        page->setTitle("服务中心");
+        window->addSubview(page->view());
+        loop->runPending();
+    }
+    void choose(int id) {
+        for (int i = 0; i < page->m_pLeftMenu()->GetCount(); ++i) {
+            std::shared_ptr<QMBTMenuViewData> item = page->m_pLeftMenu()->GetDataAt(i);
+            if (static_cast<int>(item->m_nID) == id) {
+                page->OnMenu(id, item.get());
+                return;
+            }
+        }
+        FAIL() << "no row " << id;
+    }
+    ShellHooks savedHooks;
+    std::unique_ptr<FreshDocuments> docs;
+    std::shared_ptr<QMBUIServiceCenterViewController> page;
+};
+
+TEST_F(ServiceCentreTest, MenuRowsFollowTheServerChangeSetting) {
+    const struct {
+        int allow;
+        std::vector<int> ids;
+    } cases[] = {
+        {0, {3436, 3471, 3430, 3461, 3478}},
+        {1, {3436, 3471, 3430, 3431, 3461, 3478}},
+    };
+    for (const auto& c : cases) {
+        g_pSystermConfig->m_bOpenChangeServerAdd = static_cast<std::int8_t>(c.allow);
+        open();
+        std::vector<int> ids;
+        for (int i = 0; i < page->m_pLeftMenu()->GetCount(); ++i)
+            ids.push_back(static_cast<int>(page->m_pLeftMenu()->GetDataAt(i)->m_nID));
+        EXPECT_EQ(ids, c.ids) << c.allow;
+        // The first row opened: the version page in the web view.
+        EXPECT_EQ(page->preMenuID, 3436);
+        ASSERT_TRUE(page->contentWebView);
+        EXPECT_FALSE(page->contentWebView->isHidden());
+        EXPECT_TRUE(page->pBackBtn->isHidden());
+        page->view()->removeFromSuperview();
+    }
+}
+
+TEST_F(ServiceCentreTest, VersionPageEscapesTheAboutText) {
+    const std::string html =
+        QMBUIServiceCenterViewController::VersionPageHtml("<script>alert('x')</script> & \"v1\"\n2");
+    EXPECT_EQ(html,
+              "<html><head><meta name=viewport content=width=320/></head><body>"
+              "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; &quot;v1&quot;<br>2</body></html>");
+    EXPECT_EQ(QMBUIServiceCenterViewController::VersionPageHtml(""),
+              "<html><head><meta name=viewport content=width=320/></head><body></body></html>");
+}
+
+TEST_F(ServiceCentreTest, SettingsRowEmbedsThePageAndReplacingItSaves) {
+    open();
+    choose(3430);
+    EXPECT_EQ(page->preMenuID, 3430);
+    auto* settings = dynamic_cast<QMBSystermSettingViewController*>(page->showViewController.get());
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->title(), "行情设置");
+    EXPECT_TRUE(page->contentWebView->isHidden());
+    EXPECT_TRUE(settings->view()->isDescendantOfView(page->view()));
+    // The same row again does nothing.
+    choose(3430);
+    EXPECT_EQ(page->showViewController.get(), settings);
+
+    // A colour changed, then another row: the colour is saved and applied.
+    settings->OnColorChange(nullptr, 8 + 4 + 3, 0x0000FF);  // "上涨"
+    EXPECT_EQ(*std::get<std::int32_t*>(settings->RowByName("上涨")->m_nType), 0x0000FF);
+    choose(3436);
+    EXPECT_EQ(page->showViewController, nullptr);
+    EXPECT_FALSE(page->contentWebView->isHidden());
+    EXPECT_EQ(std::string(g_pDefStyle->m_pParam->GetValue("UPCOLOR")), "0,0,255");
+    EXPECT_EQ(g_pDefStyle->m_UpColor, 0x0000FF);
+}
+
+TEST_F(ServiceCentreTest, RowsWithoutTheirPageOrLoaderDoNothingHarmful) {
+    GetShellHooks().makePage.erase("VQUISpeedTestViewController");
+    open();
+    choose(3461);  // no code-table loader
+    EXPECT_EQ(page->preMenuID, -1);
+    choose(3461);  // may be repeated
+    EXPECT_EQ(page->preMenuID, -1);
+    choose(3478);
+    EXPECT_EQ(page->preMenuID, 3478);
+    EXPECT_EQ(page->showViewController, nullptr);
+    choose(3471);
+    EXPECT_FALSE(page->pBackBtn->isHidden());
+    choose(3436);
+    EXPECT_TRUE(page->pBackBtn->isHidden());
+}
+
+TEST_F(ServiceCentreTest, LeavingTheCentreSavesTheEmbeddedSettings) {
+    open();
+    choose(3430);
+    auto* settings = dynamic_cast<QMBSystermSettingViewController*>(page->showViewController.get());
+    ASSERT_NE(settings, nullptr);
+    settings->m_nFontSize = 20;
+    page->viewDidDisappear(false);
+    EXPECT_EQ(std::string(g_pDefStyle->m_pParam->GetValue("FONTSIZE")), "20");
+}
+
+TEST_F(ServiceCentreTest, TheTabFactoryMakesTheCentre) {
+    const auto& makers = GetShellHooks().makeTabPage;
+    const auto maker = makers.find(0x4000);
+    ASSERT_NE(maker, makers.end());
+    EXPECT_NE(dynamic_cast<QMBUIServiceCenterViewController*>(maker->second(QMBPageInfoItem()).get()), nullptr);
+}
+
+}  // namespace
