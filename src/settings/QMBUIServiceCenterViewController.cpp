@@ -2,6 +2,7 @@
 
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBStringFunctions.h"
+#include "login/VQUISpeedTestViewController.h"
 #include "market/QMBCDealInitStock.h"
 #include "shell/ShellHooks.h"
 
@@ -76,6 +77,8 @@ void QMBUIServiceCenterViewController::OnMenu(int nMenuID, QMBTMenuViewData* pIt
     const int id = static_cast<int>(pItem->m_nID);
     if (id == -1 || id == preMenuID) return;
     preMenuID = -1;
+    if (auto* speedTest = dynamic_cast<VQUISpeedTestViewController*>(showViewController.get()))
+        speedTest->OnStopFinished();
     if (pBackBtn) pBackBtn->setHidden(id != kWebSite);
     if (id != kRefreshCodes) ResetTitleByMenu(pItem);
     switch (id) {
@@ -125,6 +128,7 @@ void QMBUIServiceCenterViewController::embed(const char* pageName, const std::st
     const auto& makers = GetShellHooks().makePage;
     const auto maker = makers.find(pageName);
     std::shared_ptr<UIViewController> page = maker == makers.end() ? nullptr : maker->second();
+    if (!page && std::string(pageName) == kSpeedTestPage) page = std::make_shared<VQUISpeedTestViewController>();
     if (!page) {
         releaseEmbedded();
         if (contentWebView) contentWebView->setHidden(true);
@@ -168,6 +172,8 @@ void QMBUIServiceCenterViewController::ShowInView(const std::shared_ptr<UIView>&
     if (!pageView) return;
     if (auto* settings = dynamic_cast<QMBSizablePage*>(showViewController.get()))
         settings->SetViewSize(contentRect());
+    else if (auto* speedTest = dynamic_cast<VQUISpeedTestViewController*>(showViewController.get()))
+        speedTest->SetViewSize(contentRect());
     showInView = pageView;
     if (UIView* left = m_pLeftBaseView()) view()->insertSubviewBelow(pageView.get(), left);
     else view()->addSubview(pageView);

@@ -6,6 +6,7 @@
 #include "core/QMBCHqDataBufferArray_Kpe.h"
 #include "core/QMBCSystermConfig.h"
 #include "platform/ui/QtViews.h"
+#include "login/VQUISpeedTestViewController.h"
 #include "settings/QMBSystermSettingViewController.h"
 #include "settings/QMBUIServiceCenterViewController.h"
 #include "settings/SettingsShellHooks.h"
@@ -118,8 +119,7 @@ TEST_F(ServiceCentreTest, SettingsRowEmbedsThePageAndReplacingItSaves) {
     EXPECT_EQ(g_pDefStyle->m_UpColor, 0x0000FF);
 }
 
-TEST_F(ServiceCentreTest, RowsWithoutTheirPageOrLoaderDoNothingHarmful) {
-    GetShellHooks().makePage.erase("VQUISpeedTestViewController");
+TEST_F(ServiceCentreTest, RefreshWithoutLoaderSpeedTestAndBackButton) {
     open();
     choose(3461);  // no code-table loader
     EXPECT_EQ(page->preMenuID, -1);
@@ -127,7 +127,8 @@ TEST_F(ServiceCentreTest, RowsWithoutTheirPageOrLoaderDoNothingHarmful) {
     EXPECT_EQ(page->preMenuID, -1);
     choose(3478);
     EXPECT_EQ(page->preMenuID, 3478);
-    EXPECT_EQ(page->showViewController, nullptr);
+    EXPECT_NE(dynamic_cast<VQUISpeedTestViewController*>(page->showViewController.get()), nullptr);
+    EXPECT_EQ(page->showViewController->title(), "站点测速");
     choose(3471);
     EXPECT_FALSE(page->pBackBtn->isHidden());
     choose(3436);
