@@ -1,0 +1,87 @@
+#include "shell/QMBNSBaseDownLoadFile.h"
+
+#include "comm/InfoRequestRecords.h"
+#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCExchangeComm.h"
+#include "comm/QMBCJyDataParse.h"
+#include "comm/QMBExchangeDealRequest.h"
+
+#include <cstring>
+#include <string_view>
+
+QMBNSBaseDownLoadFile::QMBNSBaseDownLoadFile()
+    : m_strDownFile(std::make_shared<QMBCHqDataBuffer>()),
+      m_strFileType(std::make_shared<QMBCHqDataBuffer>()),
+      m_strFileContetn(std::make_shared<QMBCHqDataBuffer>()) {
+    AddObject(m_strDownFile);
+    AddObject(m_strFileType);
+    AddObject(m_strFileContetn);
+}
+
+QMBNSBaseDownLoadFile::~QMBNSBaseDownLoadFile() { AddAndRemoveComm(false); }
+
+std::int32_t QMBNSBaseDownLoadFile::RequesterKey() const {
+    return static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(this));
+}
+
+void QMBNSBaseDownLoadFile::AddAndRemoveComm(bool bAdd) {
+    if (!g_pExchangeCommZX) return;
+    if (bAdd) g_pExchangeCommZX->Add(this);
+    else g_pExchangeCommZX->Remove(this);
+}
+
+void QMBNSBaseDownLoadFile::RequestFile(const QMBCHqDataBuffer* pFile, const QMBCHqDataBuffer* pType) {
+    if (!pFile || pFile->GetLength() <= 0) return;
+    if (pType) m_strFileType->Copy(pType);
+    else m_strFileType->Empty();
+    m_strDownFile->Copy(pFile);
+    m_bSendingData = true;
+    QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, false);
+    if (QMBNSBaseDownLoadFileDelegate* d = m_delegate.get()) d->BQNSBaseDownLoadFileBegin(this);
+}
+
+std::uint32_t QMBNSBaseDownLoadFile::OnRequestData(platform::MsgParam, CommNotifyInfo*) {
+    if (!m_bSendingData) return 0;
+    if (g_pExchangeCommZX) {
+        DownLoadFileData data{};
+        data.m_nKey = RequesterKey();
+        const std::int32_t n = std::min<std::int32_t>(m_strDownFile->GetLength(), sizeof data.m_fileName - 1);
+        if (n > 0) std::memcpy(data.m_fileName, m_strDownFile->m_lpszBuffer, static_cast<std::size_t>(n));
+        m_strFileContetn->Empty();
+        QMBExchangeDealRequest::DownLoadFile(&data, m_strFileContetn.get());
+        // Not logged: the common header carries the login token.
+        if (m_strFileContetn->GetLength() > 0)
+            g_pExchangeCommZX->SendData(m_strFileContetn->m_lpszBuffer, m_strFileContetn->GetLength());
+        m_strFileContetn->Empty();
+    }
+    m_bSendingData = false;
+    return 0;
+}
+
+std::uint32_t QMBNSBaseDownLoadFile::OnCommNotify(platform::MsgParam wParam, CommNotifyInfo*) {
+    auto* reply = wParam.as<QMBCJyDataParse>();
+    if (!reply || !reply->IsIphoneKey(RequesterKey())) return 0;
+    if (reply->GetErrorNo() >= 0) {
+        const std::shared_ptr<QMBCHqDataBuffer> action = reply->GetByName("Action");
+        // The whole action, not only its first five characters.
+        const bool isDownload = action && action->m_lpszBuffer && std::string_view(action->m_lpszBuffer) == "20106";
+        const QMBCHqDataBuffer& grid = reply->m_strGridData;
+        if (isDownload && grid.m_lpszBuffer && grid.GetLengthMem() > 0 && grid.GetLength() > 0) {
+            m_strFileContetn->Empty();
+            m_strFileContetn->Copy(&grid);
+            OnDownLoadFile();
+        }
+    }
+    std::shared_ptr<QMBNSBaseDownLoadFile> keep = weak_from_this().lock();
+    m_endTimer.start(kEndDelay, false, [this, keep] { StopProcesserBar(); });
+    return 1;
+}
+
+void QMBNSBaseDownLoadFile::OnDownLoadFile() {
+    if (QMBNSBaseDownLoadFileDelegate* d = m_delegate.get())
+        d->BQNSBaseDownLoadFileContent(this, m_strFileContetn.get(), m_strFileType.get());
+}
+
+void QMBNSBaseDownLoadFile::StopProcesserBar() {
+    if (QMBNSBaseDownLoadFileDelegate* d = m_delegate.get()) d->BQNSBaseDownLoadFileEnd(this);
+}
