@@ -1,28 +1,91 @@
 #pragma once
 // The quote list page: a tab of stock lists and rankings of one kind (page
 // ids 1, 2, 4, 8, 16, 32, 64, 0x8000 and 0x40000), or the main quote tab.
-//
-// So far the page with the kind of list it shows, as the tab factory sets
-// it; the grid, the market menu and the requests come with the quote screens.
+// It hosts the list's message window (QMBUIReportListView), shows the list in
+// the frozen-pane grid and, on tabs with a chart area, the multi-panel chart
+// view of the selected stock below it. Requests and push registration run
+// through two coalescing one-shot timers.
 #include "core/StockRecords.h"
+#include "market/QMBReportInfo.h"
+#include "platform/RunLoop.h"
+#include "quotes/QMBUIMutilHQViews.h"
+#include "quotes/QMBUIReportGridView.h"
+#include "quotes/QMBUIReportListView.h"
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/ShellPages.h"
 
+#include <memory>
 #include <optional>
+#include <vector>
 
-class QMBUIReportViewController : public QMBUIBaseIPadViewController, public QMBReportListPage {
+class QMBUIReportViewController : public QMBUIBaseIPadViewController,
+                                  public QMBReportListPage,
+                                  public QMBUIReportListViewDelegate,
+                                  public OnHQScrollViewSelectDelegate,
+                                  public QMBUIMutilHQViewsDelegate {
 public:
+    static constexpr double kRequestDelay = 0.1;
+    static constexpr double kReloadDelay = 0.2;
     QMBUIReportViewController() = default;
+    ~QMBUIReportViewController() override;
+
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    void LoadLayoutMutilViews(int nPageInfo, int nMode) override;
 
     using QMBUIBaseIPadViewController::SetStock;
     // Selects the stock (none ignored); bSendPush asks for its pushes later.
     void SetStock(const StockUserInfo* pStock, bool bSendPush) override;
-
-    // Whether the page is the main quote tab, and the page id of its kind
-    // of list.
+    // Page type and layout code for a main quote tab or a list tab.
     void SetMainReport(bool bMain, int nPage);
+    std::uint32_t GetPageType() const { return m_nPageType; }
+
+    // The descriptors (caller owns).
+    static std::unique_ptr<QMBReportInfo> GetUserStockReportInfo();
+    static std::unique_ptr<QMBReportInfo> GetRecentReportInfo();
+    static std::unique_ptr<QMBReportInfo> GetDPIndexReportInfo();
+    static std::unique_ptr<QMBReportInfo> GetPaimingReportInfo(const char* name, std::uint16_t sMarket, std::int16_t nItem);
+    static std::unique_ptr<QMBReportInfo> GetSpacialReportInfo(int key);
+
+    void LoadPageData();
+    void InitReport(const QMBReportInfo* pInfo, bool bRequest);
+    void ForceReloadData();
+    // Timers: type 0 delayed request, 1 delayed push registration.
+    void OpenAndCloseTimer(int type, bool open, double seconds);
+    void SendRequest();
+    void SendAutoPush();
+
+    // From the host view and the grid.
+    bool reportListViewLoadData(QMBUIReportListView* view, const QMBReportGrid& grid) override;
+    void OnSelectLine(platform::UIView* view, int row, int clicked) override;
+    void OnPageChanged(platform::UIView* view, int pageEvent) override;
+    void OnTurnPageBack() override;
+    void OnTurnPageNext() override;
+    // From the chart area.
+    bool AnswersOpenViewController() const override { return true; }
+    void OpenViewController(QMBUIHQTitlebarItem* item) override;
+
+    QMBUIReportListView* host() const { return m_host.get(); }
+    QMBUIReportGridView* m_pGridView() const { return m_grid.get(); }
+    QMBUIMutilHQViews* m_pHQView() const { return m_hq.get(); }
+    const std::vector<StockUserInfo>& m_pStockList() const { return m_stocks; }
 
     bool m_bMainReport = false;
+    bool m_bHaveHQView = true;
+    bool m_bFirst = true;
+    bool m_bDoubleClick = false;
+    QMBReportInfo m_riReportInfo;
     // The stock the list was told to select.
     std::optional<StockUserInfo> m_stock;
+    int m_nRequests = 0, m_nPushes = 0;  // sent so far, for the timers' coalescing
+
+private:
+    void layoutChildren();
+    void showStock(const StockUserInfo& stock, bool doubleClick);
+    std::shared_ptr<QMBUIReportListView> m_host;
+    std::shared_ptr<QMBUIReportGridView> m_grid;
+    std::shared_ptr<QMBUIMutilHQViews> m_hq;
+    std::vector<StockUserInfo> m_stocks;
+    platform::Timer m_requestTimer, m_pushTimer;
 };

@@ -313,7 +313,7 @@ TEST_F(TabBarTest, EachPageIdGetsItsPage) {
         bool mainReport;
         std::uint32_t pageType;
     };
-    const Case reports[] = {{0, "自选", true, 1}, {1, "行情", true, 2}, {2, "排名", false, 0x8000}, {7, "沪深", false, 0x40}};
+    const Case reports[] = {{0, "自选", true, 1}, {1, "行情", true, 1}, {2, "排名", false, 0x8000}, {7, "沪深", false, 0x40}};
     for (const Case& c : reports) {
         SCOPED_TRACE(c.title);
         ASSERT_TRUE(report(c.tab));

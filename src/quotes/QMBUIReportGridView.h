@@ -1,0 +1,166 @@
+#pragma once
+// The stock-list grid of the quote list pages: a framed frozen-pane grid with
+// a corner cell, a header row of column titles, a frozen column of names and
+// codes and a data pane. The panes only draw cells and report touches; the
+// grid view lays them out, loads pages into them, keeps the selected row in
+// step between the frozen column and the data pane, and turns swipes and
+// pulls at the ends of the list into page changes for its delegate.
+#include "core/QMBColumnConfig.h"
+#include "platform/ui/UIView.h"
+#include "shell/QMBUIBaseGridView.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QMBCReportBase;
+
+// One cell: its text, colour and whether it changed since the last page.
+class QMBHQGridData {
+public:
+    std::string nsName;
+    std::uint32_t clColor = 0xFFFFFF;
+    std::uint8_t cChanged = 0;
+    // Equal texts (an absent cell differs).
+    static bool IsSameData(const QMBHQGridData* a, const QMBHQGridData* b);
+};
+using QMBHQGridRow = std::vector<QMBHQGridData>;
+
+// Selections and page swipes between the grid's panes, the grid and its page.
+class OnHQScrollViewSelectDelegate : public virtual platform::Trackable {
+public:
+    virtual void OnSelectLine(platform::UIView* view, int row, int clicked) = 0;
+    virtual void OnPageChanged(platform::UIView* view, int pageEvent) {
+        (void)view;
+        (void)pageEvent;
+    }
+    virtual void OnTurnPageBack() {}
+    virtual void OnTurnPageNext() {}
+};
+
+// Key code of a finger moved from start to end: 37 left, 39 right, 40 up,
+// 38 down (more than 25 points along the longer axis), else 0.
+int GetMouseMoveType(CGPoint start, CGPoint end);
+
+// The row under y among rowCount rows of cellHeight (none on a boundary).
+int GridRowAt(double y, int cellHeight, int rowCount);
+
+class QMBUIHQINCenterView;
+
+class QMBUIHQINLeftTopView : public platform::UIView {
+public:
+    void drawRect(CGRect rect) override;
+    void touchesEnded(const platform::UITouchSet& touches, platform::UIEvent* event) override;
+    std::optional<QMBColumnConfig> nsName, nsCode;
+    QMBCReportBase* m_pReportBase = nullptr;
+    int nameWidth = 0, codeWidth = 0;
+};
+
+class QMBUIHQINTopView : public platform::UIView {
+public:
+    void drawRect(CGRect rect) override;
+    void touchesEnded(const platform::UITouchSet& touches, platform::UIEvent* event) override;
+    // The column under x (−1 right of the last title or without widths).
+    int ColumnAt(double x) const;
+    int cellWidth = 0, colCount = 0;
+    std::vector<QMBColumnConfig> ayHeaderString;
+    QMBCReportBase* m_pReportBase = nullptr;
+};
+
+// The frozen column: selects rows and reports selections and swipes.
+class QMBUIHQINLeftView : public platform::UIView {
+public:
+    void drawRect(CGRect rect) override;
+    void touchesBegan(const platform::UITouchSet& touches, platform::UIEvent* event) override;
+    void touchesMoved(const platform::UITouchSet& touches, platform::UIEvent* event) override;
+    void touchesEnded(const platform::UITouchSet& touches, platform::UIEvent* event) override;
+    // A finger that ended at point after tapCount taps (moved: a swipe).
+    void HandleTouch(CGPoint point, int tapCount, bool moved);
+    // The data pane selected rows (clicked 1 tap, 2 double tap).
+    void tapOnviewSelectRow(const std::vector<int>& rows, int clicked);
+    void ChangeMaxRowCount(int n) { maxRowCount = n; }
+    void setCurIndexRow(int row) { curIndexRow = row; }
+
+    std::vector<QMBHQGridData> ayNameData, ayCodeData;
+    std::vector<int> selectRow;
+    int curIndexRow = 0, preIndexRow = 0;
+    int cellHeight = 36, maxRowCount = 20, nameWidth = 90, codeWidth = 80;
+    int indexStarPos = 0;
+    bool haveIndex = false;
+    platform::Weak<OnHQScrollViewSelectDelegate> delegate;
+    QMBUIHQINCenterView* inScrollView = nullptr;
+
+private:
+    void report(int clicked);
+    CGPoint m_start{};
+    int iMouseMove = 0;
+};
+
+class QMBUIHQINCenterView : public platform::UIView {
+public:
+    void drawRect(CGRect rect) override;
+    void touchesEnded(const platform::UITouchSet& touches, platform::UIEvent* event) override;
+    void HandleTouch(CGPoint point, int tapCount);
+    void DoselectRow(const std::vector<int>& rows) { storeTaps = rows; }
+    void ChangeMaxRowCount(int n) { rowCount = n; }
+    void setCurIndexRow(int row) { curIndexRow = row; }
+    // Arrow of a "涨跌" cell text: 1 up, −1 down, 0 none.
+    static int ArrowOf(const std::string& text);
+
+    std::vector<QMBHQGridRow> ayGridData;
+    std::vector<QMBColumnConfig> ayHeaderNameString;
+    std::vector<int> storeTaps;
+    int curIndexRow = 0, preIndexRow = 0, nSelectRowPos = 0;
+    int cellWidth = 85, cellHeight = 36, colCount = 16, rowCount = 20;
+    bool haveButton = false;
+    QMBUIHQINLeftView* delegate = nullptr;
+};
+
+class QMBUIReportGridView : public QMBUIBaseGridView, public OnHQScrollViewSelectDelegate {
+public:
+    QMBUIReportGridView() = default;
+    void initWithFrame(CGRect frame) override;
+    void setFrame(CGRect frame) override;
+    void InitSizeAndStyle();
+    void InitFrame(CGRect frame);
+    void setNeedsDisplayAll();
+
+    // A page: titles (name, data columns…, code) and rows (name, data…, code).
+    void CreatePageData(const std::vector<QMBHQGridRow>& rows, const std::vector<QMBColumnConfig>& titles);
+    void CleanContent();
+    void setSelectTableIndex(int row);
+    int selectTableIndex() const { return m_selectTableIndex; }
+    void setShowColNum(int n);
+    void setM_nDefaultCellWidth(int width);
+    void setM_pReportBase(QMBCReportBase* report);
+
+    // From the frozen column.
+    void OnSelectLine(platform::UIView* view, int row, int clicked) override;
+    void OnPageChanged(platform::UIView* view, int pageEvent) override;
+    void OnPageBack() override;
+    void OnPageNext() override;
+
+    QMBUIHQINLeftTopView* m_pINLeftTopView() const { return m_corner.get(); }
+    QMBUIHQINTopView* m_pINTopView() const { return m_header.get(); }
+    QMBUIHQINLeftView* m_pINLeftView() const { return m_names.get(); }
+    QMBUIHQINCenterView* m_pINCenterView() const { return m_cells.get(); }
+
+    platform::Weak<OnHQScrollViewSelectDelegate> delegate;
+    std::vector<QMBHQGridData> m_ayNameData, m_ayCodeData;
+    std::vector<QMBHQGridRow> m_ayGriddata;
+    std::vector<QMBColumnConfig> m_ayTitle;
+    int m_nNameFieldWidth = 90, m_nCodeFieldWidth = 80, m_nMaxColCount = 16, m_nMaxRowCount = 20;
+    int startpos = 0, showColNum = -1;
+    std::uint8_t reportType = 0;
+    QMBCReportBase* m_pReportBase = nullptr;
+
+private:
+    void resizeContent();
+    int m_selectTableIndex = -1;
+    std::shared_ptr<QMBUIHQINLeftTopView> m_corner;
+    std::shared_ptr<QMBUIHQINTopView> m_header;
+    std::shared_ptr<QMBUIHQINLeftView> m_names;
+    std::shared_ptr<QMBUIHQINCenterView> m_cells;
+};
