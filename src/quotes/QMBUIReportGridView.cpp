@@ -296,7 +296,7 @@ void QMBUIHQINCenterView::HandleTouch(CGPoint point, int tapCount) {
 void QMBUIReportGridView::initWithFrame(CGRect frame) {
     QMBUIBaseGridView::initWithFrame(frame);
     InitSizeAndStyle();
-    InitFrame(frame);
+    setFrame(frame);
 }
 
 void QMBUIReportGridView::setFrame(CGRect frame) {
@@ -304,8 +304,8 @@ void QMBUIReportGridView::setFrame(CGRect frame) {
     InitFrame(frame);
 }
 
+// After the base's defaults (which also drop the panes, so not called again here).
 void QMBUIReportGridView::InitSizeAndStyle() {
-    QMBUIBaseGridView::InitSizeAndStyle();
     m_nNameFieldWidth = 90;
     m_nCodeFieldWidth = 80;
     m_nMaxColCount = 16;
