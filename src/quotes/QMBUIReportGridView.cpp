@@ -6,6 +6,7 @@
 #include "market/QMBCReportBase.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIFont.h"
+#include "quotes/QMBUIEditUserStock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -356,6 +357,7 @@ void QMBUIReportGridView::InitFrame(CGRect) {
     m_cells->colCount = m_nMaxColCount;
     m_cells->rowCount = m_nMaxRowCount;
     m_names->inScrollView = m_cells.get();
+    if (m_editView) m_editView->setFrame(CGRectMake(0, 0, frame().size.width, frame().size.height));
 }
 
 void QMBUIReportGridView::setNeedsDisplayAll() {
@@ -462,6 +464,24 @@ void QMBUIReportGridView::setShowColNum(int n) {
 void QMBUIReportGridView::setM_nDefaultCellWidth(int width) {
     if (width <= 0) return;
     m_nDefaultCellWidth = std::max(width, 10);
+}
+
+void QMBUIReportGridView::setEditStock(int edit) {
+    if (!m_editView) {
+        m_editView = platform::New<QMBUIEditStockView>(CGRectMake(0, 0, frame().size.width, frame().size.height));
+        m_editView->setBackgroundColor(platform::UIColor::colorWithRed(0x1D / 255.0, 0x1D / 255.0, 0x1D / 255.0, 1));
+        m_editView->setHidden(true);
+        addSubview(m_editView);
+    }
+    if (edit != 0) {
+        m_editStock = 1;
+        m_editView->setHidden(false);
+        m_editView->LoadUserStock();
+    } else {
+        m_editStock = 0;
+        m_editView->setHidden(true);
+        m_editView->SaveUserStock();
+    }
 }
 
 void QMBUIReportGridView::setM_pReportBase(QMBCReportBase* report) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 class QMBCReportBase;
+class QMBUIEditStockView;
 
 // One cell: its text, colour and whether it changed since the last page.
 class QMBHQGridData {
@@ -135,6 +136,11 @@ public:
     void setShowColNum(int n);
     void setM_nDefaultCellWidth(int width);
     void setM_pReportBase(QMBCReportBase* report);
+    // Non-zero shows the user-stock editor over the grid with the stored
+    // list; zero hides it and stores what was edited.
+    void setEditStock(int edit);
+    int editStock() const { return m_editStock; }
+    QMBUIEditStockView* pEditView() const { return m_editView.get(); }
 
     // From the frozen column.
     void OnSelectLine(platform::UIView* view, int row, int clicked) override;
@@ -159,6 +165,8 @@ public:
 private:
     void resizeContent();
     int m_selectTableIndex = -1;
+    int m_editStock = 0;
+    std::shared_ptr<QMBUIEditStockView> m_editView;
     std::shared_ptr<QMBUIHQINLeftTopView> m_corner;
     std::shared_ptr<QMBUIHQINTopView> m_header;
     std::shared_ptr<QMBUIHQINLeftView> m_names;

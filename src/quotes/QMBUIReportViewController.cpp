@@ -6,6 +6,7 @@
 #include "core/QMBCSystermConfig.h"
 #include "market/QMBCMsgWnd.h"
 #include "market/QMBCReportBase.h"
+#include "market/QMBUserStockLists.h"
 #include "core/QMBServerListDeal.h"
 #include "shell/QMBUIBaseMessage.h"
 
@@ -141,6 +142,11 @@ void QMBUIReportViewController::viewDidAppear(bool animated) {
     QMBUIBaseIPadViewController::viewDidAppear(animated);
     if (m_host && g_pComm && m_host->GetMsgWnd()) g_pComm->Add(m_host->GetMsgWnd());
     if (m_hq) m_hq->viewDidAppear(animated);
+    // The user-stock list was edited meanwhile: load it again.
+    if (g_bIsUserStockChanged && m_riReportInfo.IsUserStock()) {
+        auto info = GetUserStockReportInfo();
+        InitReport(info.get(), false);
+    }
     OpenAndCloseTimer(0, true, kRequestDelay);
 }
 

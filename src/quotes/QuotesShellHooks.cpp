@@ -2,6 +2,7 @@
 
 #include "core/QMBStringFunctions.h"
 #include "quotes/QMBUIChartPages.h"
+#include "quotes/QMBUIEditUserStock.h"
 #include "quotes/QMBUIReportStockViewController.h"
 #include "quotes/QMBUIRightChartView.h"
 #include "quotes/QMBUIReportViewController.h"
@@ -21,6 +22,9 @@ bool wantsStockChart(const QMBPageInfoItem& item) {
 void InstallQuotesShellHooks() {
     InstallChartPages();
     GetShellHooks().makeRightChartView = [] { return platform::New<QMBUIRightChartView>(CGRectZero); };
+    GetShellHooks().makePage["QMBUIEditUserStockViewController"] = [] {
+        return std::make_shared<QMBUIEditUserStockViewController>();
+    };
     auto& makers = GetShellHooks().makeTabPage;
     for (std::uint32_t id : {1u, 2u}) {
         makers[id] = [](const QMBPageInfoItem& item) -> ShellPage {

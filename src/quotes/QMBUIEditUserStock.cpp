@@ -1,0 +1,281 @@
+#include "quotes/QMBUIEditUserStock.h"
+
+#include "core/OrvMsgBox.h"
+#include "core/QMBStringFunctions.h"
+#include "market/QMBCMsgWnd.h"
+#include "market/QMBUserStockLists.h"
+#include "platform/ui/UIButton.h"
+#include "shell/ShellGlobals.h"
+#include "shell/ShellHooks.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kNameTag = 998, kCodeTag = 999;
+constexpr double kMaxAnchorX = 935;
+
+platform::UIColor rgb(int r, int g, int b) { return platform::UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
+platform::UIColor ref(std::int32_t c) { return rgb((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
+
+std::shared_ptr<platform::UILabel> label(int tag, CGRect frame) {
+    auto l = platform::New<platform::UILabel>(frame);
+    l->setTag(tag);
+    l->setTextAlignment(platform::UITextAlignmentLeft);
+    l->setFont(platform::UIFont::boldSystemFontOfSize(16));
+    l->setBackgroundColor(platform::UIColor::clearColor());
+    return l;
+}
+
+std::shared_ptr<platform::UITableView> makeTable(platform::UITableViewDataSource* source,
+                                                 platform::UITableViewDelegate* delegate, CGRect frame) {
+    auto table = platform::New<platform::UITableView>(frame);
+    table->setDataSource(source);
+    table->setDelegate(delegate);
+    table->setBackgroundColor(platform::UIColor::clearColor());
+    table->setSeparatorColor(rgb(38, 38, 38));
+    table->setEditing(true);
+    table->setAllowsSelectionDuringEditing(true);
+    return table;
+}
+
+}  // namespace
+
+// ---- The edited copy ----
+
+void QMBUserStockEditList::Load() {
+    StockUserInfoList list;
+    QMBCMsgWnd::GetUserStock(0, &list);
+    m_rows.clear();
+    for (const auto& s : list)
+        if (s) m_rows.push_back(*s);
+}
+
+void QMBUserStockEditList::Save() const {
+    StockUserInfoList list;
+    for (const StockUserInfo& s : m_rows) list.push_back(std::make_unique<StockUserInfo>(s));
+    QMBCMsgWnd::SetUserStock(0, &list);
+    QMBCMsgWnd::GetUserStock(0, 1);
+}
+
+bool QMBUserStockEditList::Delete(int row) {
+    if (row < 0 || row >= size()) return false;
+    m_rows.erase(m_rows.begin() + row);
+    g_bIsUserStockChanged = 1;
+    return true;
+}
+
+bool QMBUserStockEditList::Move(int from, int to) {
+    if (from < 0 || to < 0 || from >= size() || to >= size()) return false;
+    if (from == to) return true;
+    const StockUserInfo moved = m_rows[static_cast<std::size_t>(from)];
+    m_rows.erase(m_rows.begin() + from);
+    m_rows.insert(m_rows.begin() + to, moved);
+    g_bIsUserStockChanged = 1;
+    return true;
+}
+
+int QMBUserStockEditList::Find(const StockUserInfo& stock) const {
+    for (int i = 0; i < size(); ++i)
+        if (QMBSameCodeInfo(m_rows[static_cast<std::size_t>(i)].m_ciStockCode, stock.m_ciStockCode)) return i;
+    return -1;
+}
+
+bool QMBUserStockEditList::AddFirst(const StockUserInfo& stock) {
+    if (Find(stock) >= 0) return false;
+    m_rows.insert(m_rows.begin(), stock);
+    g_bIsUserStockChanged = 1;
+    return true;
+}
+
+std::string QMBUserStockEditList::NameOf(const StockUserInfo& stock) {
+    return std::string(QMBBufferText(GetStockInfoName(stock)));
+}
+
+std::string QMBUserStockEditList::CodeOf(const StockUserInfo& stock) {
+    return std::string(QMBCodeText(stock.m_ciStockCode));
+}
+
+// ---- Row cell ----
+
+QMBUIEditStockTableCell::QMBUIEditStockTableCell() : platform::UITableViewCell(platform::UITableViewCellStyleDefault, "cell") {
+    m_name = label(kNameTag, CGRectMake(200, 8, 150, 24));
+    m_code = label(kCodeTag, CGRectMake(500, 8, 150, 24));
+    contentView()->addSubview(m_name);
+    contentView()->addSubview(m_code);
+    applyColours(false);
+}
+
+void QMBUIEditStockTableCell::SetLable(double x, double first, double second) {
+    CGRect a = m_name->frame(), b = m_code->frame();
+    m_name->setFrame(CGRectMake(x, a.origin.y, first, a.size.height));
+    m_code->setFrame(CGRectMake(x + first, b.origin.y, second, b.size.height));
+}
+
+void QMBUIEditStockTableCell::SetContentText(const std::string& first, const std::string& second) {
+    m_name->setText(first);
+    m_code->setText(second);
+}
+
+void QMBUIEditStockTableCell::SetContentTextColor(std::int32_t first, std::int32_t second) {
+    firstLabelCL = first;
+    secondLabelCL = second;
+    applyColours(isSelected());
+}
+
+void QMBUIEditStockTableCell::setSelected(bool selected, bool animated) {
+    platform::UITableViewCell::setSelected(selected, animated);
+    applyColours(selected);
+}
+
+void QMBUIEditStockTableCell::applyColours(bool selected) {
+    if (selected) {
+        m_name->setTextColor(rgb(255, 0, 0));
+        m_code->setTextColor(rgb(0, 0, 255));
+    } else if (firstLabelCL == -1 && secondLabelCL == -1) {
+        const bool dark = g_nQMBBlackTitle == 1;
+        m_name->setTextColor(dark ? rgb(255, 255, 0) : rgb(144, 47, 43));
+        m_code->setTextColor(dark ? rgb(204, 204, 204) : rgb(61, 61, 61));
+    } else {
+        m_name->setTextColor(ref(firstLabelCL));
+        m_code->setTextColor(ref(secondLabelCL));
+    }
+}
+
+// ---- Table answers ----
+
+int QMBUserStockEditTable::numberOfRowsInSection(platform::UITableView*, int) { return ayStockList.size(); }
+
+std::shared_ptr<platform::UITableViewCell> QMBUserStockEditTable::cellForRowAtIndexPath(platform::UITableView* tableView,
+                                                                                       platform::NSIndexPath indexPath) {
+    auto reused = std::dynamic_pointer_cast<QMBUIEditStockTableCell>(tableView->dequeueReusableCellWithIdentifier("cell"));
+    auto cell = reused ? reused : std::make_shared<QMBUIEditStockTableCell>();
+    if (!reused) cell->SetLable(40, 90, 90);
+    if (indexPath.row >= 0 && indexPath.row < ayStockList.size()) {
+        const StockUserInfo& s = ayStockList.at(indexPath.row);
+        cell->SetContentText(QMBUserStockEditList::NameOf(s), QMBUserStockEditList::CodeOf(s));
+    } else {
+        cell->SetContentText("", "");
+    }
+    return cell;
+}
+
+void QMBUserStockEditTable::commitEditingStyle(platform::UITableView* tableView, platform::UITableViewCellEditingStyle style,
+                                               platform::NSIndexPath indexPath) {
+    if (style != platform::UITableViewCellEditingStyleDelete) return;
+    if (ayStockList.Delete(indexPath.row)) tableView->reloadData();
+}
+
+void QMBUserStockEditTable::moveRowAtIndexPath(platform::UITableView* tableView, platform::NSIndexPath from,
+                                               platform::NSIndexPath to) {
+    if (ayStockList.Move(from.row, to.row) && tableView) tableView->reloadData();
+}
+
+// ---- The overlay over the grid ----
+
+void QMBUIEditStockView::setFrame(CGRect frame) {
+    QMBUIBaseView::setFrame(frame);
+    if (!m_table) {
+        m_table = makeTable(this, this, CGRectMake(0, 0, frame.size.width, frame.size.height));
+        addSubview(m_table);
+    } else {
+        m_table->setFrame(CGRectMake(0, 0, frame.size.width, frame.size.height));
+    }
+}
+
+void QMBUIEditStockView::LoadUserStock() {
+    ayStockList.Load();
+    if (m_table) m_table->reloadData();
+}
+
+void QMBUIEditStockView::SaveUserStock() { ayStockList.Save(); }
+
+// ---- The editing page ----
+
+void QMBUIEditUserStockViewController::viewDidLoad() {
+    QMBUIBaseIPadViewController::viewDidLoad();
+    platform::UIView* centre = m_pCenterView() ? m_pCenterView() : view();
+    m_table = makeTable(this, this, centre->bounds());
+    centre->addSubview(m_table);
+    LoadUserStock();
+}
+
+void QMBUIEditUserStockViewController::LoadLayoutMutilViews(int nPageInfo, int nMode) {
+    QMBUIBaseIPadViewController::LoadLayoutMutilViews(nPageInfo, nMode);
+    if (m_table && m_pCenterView()) m_table->setFrame(m_pCenterView()->bounds());
+}
+
+void QMBUIEditUserStockViewController::LoadUserStock() {
+    ayStockList.Load();
+    if (m_table) m_table->reloadData();
+}
+
+void QMBUIEditUserStockViewController::SaveUserStock() {
+    ayStockList.Save();
+    OnReturnBack();
+    OrvMsgBox("保存自选股成功！");
+}
+
+std::shared_ptr<platform::UIView> QMBUIEditUserStockViewController::viewForHeaderInSection(platform::UITableView* tableView,
+                                                                                         int) {
+    auto header = platform::New<platform::UIView>(CGRectMake(0, 0, tableView->bounds().size.width, 45));
+    auto title = platform::New<platform::UILabel>(CGRectMake(10, 3, 140, 38));
+    title->setText("自选股编辑");
+    title->setBackgroundColor(platform::UIColor::clearColor());
+    header->addSubview(title);
+    auto button = [&](const char* text, double x, void (QMBUIEditUserStockViewController::*action)()) {
+        auto b = platform::UIButton::buttonWithType(platform::UIButtonTypeCustom);
+        b->setFrame(CGRectMake(x, 3, 133, 38));
+        b->setTitle(text, platform::UIControlStateNormal);
+        b->setTitleColor(platform::UIColor::blackColor(), platform::UIControlStateNormal);
+        b->setTitleColor(rgb(128, 128, 128), platform::UIControlStateHighlighted);
+        b->setBackgroundImage(platform::UIImage::imageNamed("QMBSysSettingButton.png"), platform::UIControlStateNormal);
+        b->addTarget(this, action, platform::UIControlEventTouchUpInside);
+        header->addSubview(b);
+    };
+    button("修改完成", 153, &QMBUIEditUserStockViewController::SaveUserStock);
+    button("添加自选", 306, &QMBUIEditUserStockViewController::OnAddStock);
+    return header;
+}
+
+void QMBUIEditUserStockViewController::OnAddStock() {
+    const auto& makers = GetShellHooks().makePage;
+    const auto it = makers.find("QMBStockQueryViewController");
+    std::shared_ptr<platform::UIViewController> query = it != makers.end() && it->second ? it->second() : nullptr;
+    if (!query) return;
+    if (auto* q = dynamic_cast<QMBStockQueryPage*>(query.get())) {
+        q->setNeedCancelButton(false);
+        q->setSearchOrAddSotck(0);
+    }
+    const double offset = m_table ? m_table->contentOffset().y : 0;
+    PopViewController(query, CGRectMake(std::min(306.0, kMaxAnchorX), 3 - offset, 133, 38), 1);
+}
+
+void QMBUIEditUserStockViewController::AddStock(const StockUserInfo* pStock) {
+    PushViewController(nullptr, 0);
+    if (!pStock) return;
+    SetStock(pStock);
+    if (QMBCodeText(pStock->m_ciStockCode).empty()) return;
+    // Checked against the list as edited, so a stock deleted here can be added back.
+    if (ayStockList.Find(*pStock) >= 0) {
+        OrvMsgBox("该股票已经添加到我的自选中。");
+        return;
+    }
+    m_pending = *pStock;
+    auto alert = platform::UIAlertView::create(
+        "系统提示", "您确定添加自选股：" + QMBUserStockEditList::NameOf(*pStock) + "吗？", this, std::nullopt);
+    alert->addButtonWithTitle("确定");
+    alert->addButtonWithTitle("取消");
+    alert->setTag(kConfirmTag);
+    alert->show();
+}
+
+void QMBUIEditUserStockViewController::alertView(platform::UIAlertView* alertView, int clickedButtonIndex) {
+    if (!alertView || alertView->tag() != kConfirmTag || !m_pending) return;
+    const StockUserInfo stock = *m_pending;
+    m_pending.reset();
+    if (clickedButtonIndex != 0) return;
+    // The earlier deletions and moves stay; everything is stored on "修改完成".
+    ayStockList.AddFirst(stock);
+    if (m_table) m_table->reloadData();
+}
