@@ -21,7 +21,7 @@ platform::UIColor ref(std::int32_t c) { return rgb((c >> 16) & 0xFF, (c >> 8) & 
 std::shared_ptr<platform::UILabel> label(int tag, CGRect frame) {
     auto l = platform::New<platform::UILabel>(frame);
     l->setTag(tag);
-    l->setTextAlignment(platform::UITextAlignmentLeft);
+    l->setTextAlignment(platform::UITextAlignment::Left);
     l->setFont(platform::UIFont::boldSystemFontOfSize(16));
     l->setBackgroundColor(platform::UIColor::clearColor());
     return l;
@@ -98,7 +98,10 @@ std::string QMBUserStockEditList::CodeOf(const StockUserInfo& stock) {
 
 // ---- Row cell ----
 
-QMBUIEditStockTableCell::QMBUIEditStockTableCell() : platform::UITableViewCell(platform::UITableViewCellStyleDefault, "cell") {
+QMBUIEditStockTableCell::QMBUIEditStockTableCell() : platform::UITableViewCell(platform::UITableViewCellStyleDefault, "cell") {}
+
+void QMBUIEditStockTableCell::initWithFrame(CGRect frame) {
+    platform::UITableViewCell::initWithFrame(frame);
     m_name = label(kNameTag, CGRectMake(200, 8, 150, 24));
     m_code = label(kCodeTag, CGRectMake(500, 8, 150, 24));
     contentView()->addSubview(m_name);
@@ -149,7 +152,7 @@ int QMBUserStockEditTable::numberOfRowsInSection(platform::UITableView*, int) { 
 std::shared_ptr<platform::UITableViewCell> QMBUserStockEditTable::cellForRowAtIndexPath(platform::UITableView* tableView,
                                                                                        platform::NSIndexPath indexPath) {
     auto reused = std::dynamic_pointer_cast<QMBUIEditStockTableCell>(tableView->dequeueReusableCellWithIdentifier("cell"));
-    auto cell = reused ? reused : std::make_shared<QMBUIEditStockTableCell>();
+    auto cell = reused ? reused : platform::New<QMBUIEditStockTableCell>(CGRectMake(0, 0, 320, 40));
     if (!reused) cell->SetLable(40, 90, 90);
     if (indexPath.row >= 0 && indexPath.row < ayStockList.size()) {
         const StockUserInfo& s = ayStockList.at(indexPath.row);

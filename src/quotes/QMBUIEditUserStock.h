@@ -43,6 +43,7 @@ private:
 class QMBUIEditStockTableCell : public platform::UITableViewCell {
 public:
     QMBUIEditStockTableCell();
+    void initWithFrame(CGRect frame) override;
     void SetLable(double x, double first, double second);
     void SetContentText(const std::string& first, const std::string& second);
     // Colour references 0x00RRGGBB; both −1: the theme's colours.
