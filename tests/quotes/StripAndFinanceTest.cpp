@@ -31,6 +31,13 @@ public:
 
 class StripTest : public uitest::UIKitTest {
 protected:
+    // The layouts below are those of the fallback size; the shipped images
+    // have their own test.
+    void SetUp() override {
+        uitest::UIKitTest::SetUp();
+        for (const char* name : {"顶部按钮.png", "顶部按钮_选中状态.png", "QMBNavStockBG.png", "QMBNavFindButton.png"})
+            platform::UIImage::setMissingImage(name);
+    }
     std::shared_ptr<QMBUIRightChartView> strip(CGRect frame, bool build = true) {
         auto s = platform::New<QMBUIRightChartView>(frame);
         s->setDelegate(&page);
@@ -74,6 +81,29 @@ TEST_F(StripTest, ImagesGiveTheButtonSizes) {
     EXPECT_EQ(s->GetAllButtonSize(0), 90 + 5 * 60 + 6 * 5 + 20);
     EXPECT_EQ(button(*s, 1)->frame().origin.x, 95);
     EXPECT_EQ(button(*s, 1)->frame().origin.y, 7);  // (44 - 30) / 2
+}
+
+TEST_F(StripTest, TheShippedImagesHoldTheirTitlesAndFitTheNavigationBar) {
+    platform::UIImage::clearFakeImages();
+    auto s = strip(CGRectMake(0, 0, 500, 44));
+    ASSERT_EQ(s->buttons()->size(), 6u);
+    EXPECT_LE(s->GetAllButtonSize(0), 360) << "no wider than the strip planned without buttons";
+    for (int type : {0, 1, 7}) {
+        s->ResetButtonInfo(0, type);
+        for (int i = 0; i < 6; ++i) {
+            platform::UIButton* b = button(*s, i);
+            const CGRect f = b->frame();
+            EXPECT_GE(f.origin.y, 0) << i;
+            EXPECT_LE(f.origin.y + f.size.height, 44) << i;
+            const CGSize title = b->titleLabel()->sizeThatFits(CGSizeMake(1000, 1000));
+            EXPECT_LE(title.width, f.size.width) << type << " " << i << " " << b->currentTitle();
+            EXPECT_LE(title.height, f.size.height) << i;
+        }
+    }
+    auto glass = platform::UIImage::imageNamed("QMBNavFindButton.png");
+    ASSERT_NE(glass, nullptr);
+    EXPECT_LE(glass->size().width, s->m_szButton.width);
+    EXPECT_LE(glass->size().height, s->m_szButton.height);
 }
 
 TEST_F(StripTest, RowsColumnsAndRightAlignment) {

@@ -79,7 +79,15 @@ TEST_F(UIKitTest, ImagesAreReadByNameFromTheBundleAndFakesStandInAtTheirSize) {
     auto missing = UIImage::imageNamed("QMBNoSuchPicture.png");
     UIImage::setFakeImage("QMBNoSuchPicture.png", CGSizeMake(1024, 62));
     auto faked = UIImage::imageNamed("QMBNoSuchPicture.png");
+    UIImage::setMissingImage("头部背景.png");
+    auto hidden = UIImage::imageNamed("头部背景.png");
+    auto hiddenStem = UIImage::imageNamed("头部背景");
+    UIImage::clearFakeImages();
+    auto shownAgain = UIImage::imageNamed("头部背景.png");
     setenv("QMB_BUNDLE", previous.c_str(), 1);
+    EXPECT_EQ(hidden, nullptr) << "a name marked missing hides the bundle's file";
+    EXPECT_NE(hiddenStem, nullptr) << "only the name marked is hidden";
+    EXPECT_EQ(shownAgain, byFullName);
     ASSERT_NE(byFullName, nullptr);
     EXPECT_EQ(byFullName->size(), CGSizeMake(12, 7));
     EXPECT_EQ(byStem, byFullName) << "a name without extension finds the .png";

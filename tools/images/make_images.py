@@ -458,8 +458,10 @@ def main():
     sys.path.insert(0, here)
     import shell_images  # the shell's pictures, drawn with the helpers above
     import make_login_images  # the login screens' pictures
+    import chart_images  # the chart screens' pictures
     IMAGES.update(shell_images.IMAGES)
     IMAGES.update(make_login_images.IMAGES)
+    IMAGES.update(chart_images.IMAGES)
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "bundle")
     os.makedirs(out, exist_ok=True)
     for name, make in IMAGES.items():

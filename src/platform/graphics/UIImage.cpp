@@ -95,6 +95,8 @@ void UIImage::setFakeImage(const std::string& name, CGSize size) {
     fakes()[name] = fromQImage(image);
 }
 
+void UIImage::setMissingImage(const std::string& name) { fakes()[name] = nullptr; }
+
 void UIImage::clearFakeImages() { fakes().clear(); }
 
 std::shared_ptr<UIImage> UIImage::stretchableImageWithLeftCapWidth(int leftCapWidth, int topCapHeight) const {

@@ -24,6 +24,9 @@ public:
     // Tests: imageNamed(name) answers a plain image of this size until the
     // fakes are cleared.
     static void setFakeImage(const std::string& name, CGSize size);
+    // Tests: imageNamed(name) answers nullptr, as for a file the bundle
+    // lacks, until the fakes are cleared.
+    static void setMissingImage(const std::string& name);
     static void clearFakeImages();
     // A new image over its own copy of the other image's bitmap.
     static std::shared_ptr<UIImage> imageWithBitmapOf(const UIImage& image);
