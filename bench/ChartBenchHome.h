@@ -9,7 +9,7 @@
 #include "core/QMBCMacFilePath.h"
 #include "platform/QtRunLoop.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,7 +24,7 @@ public:
         char pattern[] = "/tmp/qmbbench-XXXXXX";
         if (const char* dir = mkdtemp(pattern)) m_dir = dir;
         setenv("QMB_DOCUMENTS", (m_dir + "/Documents").c_str(), 1);
-        m_app = std::make_unique<QGuiApplication>(m_argc, m_argv);
+        m_app = std::make_unique<QApplication>(m_argc, m_argv);
         platform::setRunLoop(&m_loop);
         QMBCMacFilePath::ResetPathCache();
         g_pDefStyle = std::make_unique<QMBCDisStyleObj>();
@@ -51,6 +51,6 @@ private:
     char m_name[8] = "bench";
     char* m_argv[2] = {m_name, nullptr};
     std::string m_dir;
-    std::unique_ptr<QGuiApplication> m_app;
+    std::unique_ptr<QApplication> m_app;
     platform::QtRunLoop m_loop;
 };

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -35,9 +36,17 @@ QMBCOrvRect box(double x, double y, double w, double h) {
 struct Painter {
     QMBCOrvCDC dc;
     Painter() { dc.InitDC(platform::UIGraphicsGetCurrentContext()); }
+    // Fonts are made once per size and drawing pass.
     void font(int size) {
-        dc.SelectObjectFont(QMBCMacFont::CreateFontString(platform::UIFont::systemFontFamily(), std::max(size, 8)));
+        size = std::max(size, 8);
+        if (size == current) return;
+        current = size;
+        auto& made = fonts[size];
+        if (!made) made = QMBCMacFont::CreateFontString(platform::UIFont::systemFontFamily(), size);
+        dc.SelectObjectFont(made);
     }
+    int current = 0;
+    std::map<int, std::shared_ptr<QMBCMacFont>> fonts;
     void centred(const std::string& text, double x, double y, double w, double h, std::uint32_t colour) {
         dc.DrawText(text.c_str(), box(x, y, w, h), 0x5, colour);
     }

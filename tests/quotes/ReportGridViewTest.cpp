@@ -285,3 +285,39 @@ TEST(ReportDescriptorsTest, LayoutCodes) {
         EXPECT_EQ(page.m_nPageInfo, c.info);
     }
 }
+
+// The page's two one-shot timers on the virtual clock: a burst of calls
+// sends once, never sooner than 0.1 s after the last call.
+class ReportPageTimersTest : public uitest::UIKitTest {};
+
+TEST_F(ReportPageTimersTest, BurstsCoalesceIntoOneSend) {
+    auto page = std::make_shared<QMBUIReportViewController>();
+    page->SetMainReport(false, 4);
+    page->view()->setFrame(CGRectMake(0, 0, 1024, 700));
+    ASSERT_TRUE(page->host());
+    ASSERT_TRUE(page->m_pGridView());
+    ASSERT_TRUE(page->m_pHQView()) << "the chart area below the grid";
+    loop->advance(1);
+    const int requests = page->m_nRequests;
+    EXPECT_GE(requests, 1) << "the first list is requested after loading";
+    for (int i = 0; i < 5; ++i) {
+        page->OpenAndCloseTimer(0, true, 0.02);
+        loop->advance(0.05);
+    }
+    EXPECT_EQ(page->m_nRequests, requests) << "each call pushed the send back";
+    loop->advance(0.06);
+    EXPECT_EQ(page->m_nRequests, requests + 1);
+    loop->advance(1);
+    EXPECT_EQ(page->m_nRequests, requests + 1);
+
+    page->OpenAndCloseTimer(0, true, 0.1);
+    page->OpenAndCloseTimer(0, false, 0);
+    loop->advance(1);
+    EXPECT_EQ(page->m_nRequests, requests + 1) << "a closed timer sends nothing";
+
+    page->ForceReloadData();
+    loop->advance(0.15);
+    EXPECT_EQ(page->m_nRequests, requests + 1) << "the forced reload waits 0.2 s";
+    loop->advance(0.06);
+    EXPECT_EQ(page->m_nRequests, requests + 2);
+}

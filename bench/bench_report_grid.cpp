@@ -1,0 +1,122 @@
+// A push of 5,000 real-time rows reaching the visible page of the quote
+// list page: the list takes the push, the page turns the list's cells into
+// its grid's rows and the grid with its panes is repainted into an image of
+// the page. The goal is at most 4 ms per push on one core.
+#include "ChartBenchHome.h"
+#include "core/ByteWriter.h"
+#include "market/QMBCFenShiObj.h"
+#include "market/QMBCMsgWnd.h"
+#include "market/QMBCReportBase.h"
+#include "market/QMBReportInfo.h"
+#include "platform/ui/QtViews.h"
+#include "quotes/QMBUIReportViewController.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int kPushRows = 5000;
+constexpr int kPageRows = 20;
+constexpr std::int16_t kColumns[] = {10047, 10058, 10049, 10057, 10050, 10051, 10067, 10070,
+                                     10071, 10048, 10053, 10054, 10059, 10055, 10056};
+
+CodeInfo codeOf(int i) {
+    CodeInfo c{0x1101, {}};
+    char text[16];
+    std::snprintf(text, sizeof text, "6%05d", i % 100000);
+    std::memcpy(c.m_cCode, text, 6);
+    return c;
+}
+
+// Items of codes 0..n-1; prices move with the round so that the order changes.
+std::string items(int n, int first, int round) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(n) * 144);
+    for (int i = first; i < first + n; ++i) {
+        char item[144] = {};
+        ByteWriter w(item, sizeof item);
+        w.writeRecord(codeOf(i));
+        w.writeU16(100);
+        w.writeZeros(6);
+        w.writeU32(5000);
+        w.writeU32(4000);
+        w.writeI32(10000);
+        w.writeI32(0);
+        const std::int32_t price = 10000 + ((i * 7919 + round * 104729) % 2000) - 1000;
+        w.writeI32(10000);
+        w.writeI32(price + 50);
+        w.writeI32(price - 50);
+        w.writeI32(price);
+        w.writeU32(1000000 + static_cast<std::uint32_t>(i));
+        w.writeF32(1.0e8f);
+        out.append(item, sizeof item);
+    }
+    return out;
+}
+
+std::string head(std::uint16_t type, std::uint8_t index, std::int32_t key) {
+    char h[16] = {};
+    ByteWriter w(h, sizeof h);
+    w.writeU16(type);
+    w.writeU8(index);
+    w.writeU8(0);
+    w.writeI32(key);
+    return std::string(h, sizeof h);
+}
+
+void BM_PushToVisibleGridPage(benchmark::State& state) {
+    ChartBenchHome::Start();
+    auto page = std::make_shared<QMBUIReportViewController>();
+    page->SetMainReport(false, 4);
+    page->view()->setFrame(CGRectMake(0, 0, 1024, 768));
+    page->LoadLayoutMutilViews(static_cast<int>(page->m_nPageInfo), 0);
+    auto* list = page->host() ? page->host()->GetReport() : nullptr;
+    if (!list) {
+        state.SkipWithError("no list");
+        return;
+    }
+    QMBReportInfo info;
+    const QMBCHqDataBuffer name("上证A股");
+    info.SetData(&name, 0x1101, 10057, 1, 0);
+    page->InitReport(&info, false);
+    list->m_strHeadName.clear();
+    for (std::int16_t id : kColumns) {
+        QMBColumnConfig column;
+        column.m_nColCode = id;
+        list->m_strHeadName.push_back(column);
+    }
+    list->m_nColCount = static_cast<std::int32_t>(list->m_strHeadName.size());
+    list->m_pGridData->SetSize(kPageRows, list->m_nColCount);
+    list->RequestData(nullptr);
+    std::string answer = head(HQ_RANKING, list->m_nPacketIndex, list->GetKey());
+    answer += std::string("\x14\x00", 2) + std::string("\x88\x13", 2) + items(kPageRows, 2000, 0);
+    list->OnUpdateData(answer.data(), static_cast<std::int32_t>(answer.size()));
+
+    std::vector<std::string> pushes;
+    for (int round = 1; round <= 8; ++round) {
+        std::string push = head(HQ_AUTO_PUSH, 0, 0);
+        const std::int32_t count = kPushRows;
+        push.append(reinterpret_cast<const char*>(&count), sizeof count);
+        push += items(kPushRows, 0, round);
+        pushes.push_back(std::move(push));
+    }
+    platform::UIView* grid = page->m_pGridView();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const std::string& push = pushes[next++ % pushes.size()];
+        list->OnUpdateData(push.data(), static_cast<std::int32_t>(push.size()));
+        QImage image = platform::grabView(grid);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    if (page->m_pGridView()->m_ayGriddata.size() != static_cast<std::size_t>(kPageRows))
+        state.SkipWithError("the page did not reach the grid");
+    state.SetItemsProcessed(state.iterations() * kPushRows);
+}
+BENCHMARK(BM_PushToVisibleGridPage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
