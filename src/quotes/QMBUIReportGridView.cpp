@@ -146,8 +146,8 @@ void QMBUIHQINLeftView::drawRect(CGRect) {
     const bool rows = !ayNameData.empty() && !ayCodeData.empty();
     if (rows) {
         const int row = selectRow.empty() ? 0 : selectRow.front();
-        const int at = inScrollView ? inScrollView->nSelectRowPos : row;
-        p.dc.FillRect(box(0, at * cellHeight, w, cellHeight),
+        // The selected row itself: the data pane's last drawn row may be a pass behind.
+        p.dc.FillRect(box(0, row * cellHeight, w, cellHeight),
                       static_cast<std::uint32_t>(style(&QMBCDisStyleObj::m_nReportSelected, 0x303050)));
     }
     const int n = ayNameData.size() == ayCodeData.size() ? static_cast<int>(ayNameData.size()) : 0;
