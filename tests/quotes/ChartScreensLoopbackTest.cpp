@@ -1,6 +1,7 @@
 // End to end over loopback: the full-page K-line page opened by the
-// dispatcher and the multi-panel view draw the test server's data.
-// With QMB_SCREENSHOT_DIR set, both screens are saved for a look by eye.
+// dispatcher and the multi-panel view draw the test server's data, and
+// the quote list page shows the watchlist and takes a real tap.
+// With QMB_SCREENSHOT_DIR set, the screens are saved for a look by eye.
 #include "../charts/ChartTestSupport.h"
 #include "../comm/ManagerTestSupport.h"
 #include "../ui/UITestSupport.h"
@@ -11,7 +12,9 @@
 #include "platform/VirtualRunLoop.h"
 #include "platform/ui/QtViews.h"
 #include "quotes/QMBUIChartPages.h"
+#include "market/QMBUserStockLists.h"
 #include "quotes/QMBUIMutilHQViews.h"
+#include "quotes/QMBUIReportViewController.h"
 #include "quotes/QMBUIStockTechView.h"
 #include "shell/QMBUIBaseMessage.h"
 #include "shell/QMBUIBaseNavController.h"
@@ -121,3 +124,44 @@ TEST_F(ChartScreensLoopbackTest, TheMultiPanelViewDrawsItsThreePanels) {
 }
 
 }  // namespace
+
+// The quote list page asks for the watchlist, shows it in its grid, and a
+// real tap in the frozen column makes the tapped row's stock the page's.
+TEST_F(ChartScreensLoopbackTest, TheQuoteListPageShowsTheWatchlistAndATapChoosesItsStock) {
+    ResetUserStockLists();
+    auto page = std::make_shared<QMBUIReportViewController>();
+    page->SetMainReport(true, 1);
+    page->view()->setFrame(CGRectMake(0, 0, 1024, 700));
+    window->addSubview(page->viewShared());
+    page->viewDidAppear(false);
+    clock().advance(0.2);
+    QMBUIReportGridView* grid = page->m_pGridView();
+    ASSERT_TRUE(processEventsUntil([&] { return grid->m_ayGriddata.size() >= 2; })) << "the watchlist's rows arrive";
+    ASSERT_EQ(page->m_pStockList().size(), grid->m_ayGriddata.size());
+    EXPECT_EQ(grid->m_nMaxRowCount, 20) << "two rows lay out a page of 20";
+    EXPECT_NE(grid->m_ayCodeData[0].nsName.find(QMBCodeText(page->m_pStockList()[0].m_ciStockCode)), std::string::npos);
+    EXPECT_TRUE(processEventsUntil([&] {
+        clock().advance(0.05);
+        return !grid->m_ayGriddata.empty() && grid->m_ayGriddata[0][0].nsName.find('.') != std::string::npos;
+    })) << "the price is filled";
+    ASSERT_TRUE(page->m_stock) << "the first row's stock is shown once";
+
+    clock().advance(0.2);
+    const int pushes = page->m_nPushes;
+    EXPECT_GE(pushes, 1) << "the shown rows are registered for pushes";
+
+    // A real tap on the second row of the frozen column.
+    const CGRect left = grid->m_pINLeftView()->convertRectToView(grid->m_pINLeftView()->bounds(), nullptr);
+    tap(CGPointMake(left.origin.x + 20, left.origin.y + 36 + 18));
+    EXPECT_EQ(grid->selectTableIndex(), 1);
+    ASSERT_TRUE(page->m_stock);
+    EXPECT_TRUE(QMBSameCodeInfo(page->m_stock->m_ciStockCode, page->m_pStockList()[1].m_ciStockCode));
+    EXPECT_EQ(grid->m_pINLeftView()->selectRow, std::vector<int>{1});
+    EXPECT_EQ(grid->m_pINCenterView()->storeTaps, std::vector<int>{1});
+
+    const QImage image = platform::grabView(page->view());
+    save(image, "quote_list_page.png");
+    EXPECT_FALSE(image.isNull());
+    page->view()->removeFromSuperview();
+    ResetUserStockLists();
+}
