@@ -5,7 +5,7 @@
 // driven on the virtual clock, with a gap and the next day's opening.
 #include "ChartTestSupport.h"
 #include "charts/QMBCPriceAVG.h"
-#include "comm/ManagerTestSupport.h"
+#include "comm/QuoteLoopback.h"
 #include "core/QuoteHeader.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
@@ -49,19 +49,12 @@ struct Page {
 class FenshiLoopbackTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(server.listen(Channel::Quote, 0));
-        QMBCCommDataManager::InitAllComm();
-        QMBCCommDataManager::SetHQAddress("127.0.0.1", server.port(Channel::Quote), true);
-        g_pComm->Add(&wire);
-        QMBCCommDataManager::InitComm(nullptr, 0);
-        ASSERT_TRUE(processEventsUntil([&] { return !wire.received().empty(); })) << "the login is answered";
-        connection = server.lastConnection(Channel::Quote);
+        ASSERT_TRUE(quotes.connect()) << "the login is answered";
     }
-    void TearDown() override { g_pComm->Remove(&wire); }
 
     static platform::VirtualRunLoop& loop() { return static_cast<platform::VirtualRunLoop&>(platform::runLoop()); }
     const testserver::Security& security(std::uint16_t type, const char* code) const {
-        const testserver::Security* s = market.find(type, code);
+        const testserver::Security* s = quotes.market.find(type, code);
         EXPECT_TRUE(s) << code;
         return *s;
     }
@@ -75,18 +68,13 @@ protected:
     }
     std::vector<std::int32_t> prices(const testserver::Security& s, int day, int to) const {
         std::vector<std::int32_t> out;
-        for (int m = 0; m < to; ++m) out.push_back(market.priceOn(s, day, m));
+        for (int m = 0; m < to; ++m) out.push_back(quotes.market.priceOn(s, day, m));
         return out;
     }
     static std::vector<std::int32_t> first(const QMBCFenshiAnalysis::Series& s, int n) { return {s.begin(), s.begin() + n}; }
 
     charttest::ChartHome home;
-    testserver::TestServer server{mgrtest::kKey};
-    QuoteFeed market;
-    QuoteFeedScript script{server, market};
-    mgrtest::ScopedComm comm;
-    mgrtest::RecordingListener wire;
-    int connection = 0;
+    mgrtest::QuoteLoopback quotes;
 };
 
 }  // namespace
@@ -98,58 +86,58 @@ TEST_F(FenshiLoopbackTest, StockPagesTakeTheirAnswersThenADayOfPushes) {
     Page chart(s, 0, 1, 10'800);
     Page ticks(s, 1, 0, 10'800);
     ASSERT_TRUE(chart.chart && ticks.chart);
-    const int n = market.minute() + 1;
+    const int n = quotes.market.minute() + 1;
     for (Page* page : {&chart, &ticks}) {
         ASSERT_TRUE(request(*page));
         ASSERT_EQ(page->chart->m_nValueNum, n);
         EXPECT_EQ(page->chart->m_nCommState, 1);
         EXPECT_EQ(first(page->chart->m_pPriceValues, n), prices(s, 0, n));
-        EXPECT_EQ(page->chart->m_lTotalVol, static_cast<double>(market.volumeAt(s, n - 1)));
-        EXPECT_EQ(page->window.m_fCaiWuPerIncome, market.financeField(s, 34));
-        EXPECT_EQ(page->window.m_fCaiWuLiuTong, market.financeField(s, 8));
+        EXPECT_EQ(page->chart->m_lTotalVol, static_cast<double>(quotes.market.volumeAt(s, n - 1)));
+        EXPECT_EQ(page->window.m_fCaiWuPerIncome, quotes.market.financeField(s, 34));
+        EXPECT_EQ(page->window.m_fCaiWuLiuTong, quotes.market.financeField(s, 8));
     }
     EXPECT_EQ(ticks.window.m_ptraData[14].m_nTime, n - 1) << "the newest page of ticks";
-    EXPECT_EQ(ticks.window.m_ptraData[14].m_lCurrent, market.volumeAt(s, n - 1));
-    ASSERT_EQ(market.pushCodes(connection).size(), 1u) << "the composite registered the security for pushes";
+    EXPECT_EQ(ticks.window.m_ptraData[14].m_lCurrent, quotes.market.volumeAt(s, n - 1));
+    ASSERT_EQ(quotes.market.pushCodes(quotes.connection).size(), 1u) << "the composite registered the security for pushes";
 
     // The day goes on by pushes, one a minute on the virtual clock: minutes
     // 151 to 153 are never pushed, and after the close the next day opens.
     platform::Timer clock;
     clock.start(60, true, [&] {
-        if (market.minute() == 150) {
-            market.setMinute(154);
-            script.pushCurrent();
-        } else if (market.minute() == QuoteFeed::kMinutes - 1) {
-            market.newDay();
-            script.pushCurrent();
+        if (quotes.market.minute() == 150) {
+            quotes.market.setMinute(154);
+            quotes.script.pushCurrent();
+        } else if (quotes.market.minute() == QuoteFeed::kMinutes - 1) {
+            quotes.market.newDay();
+            quotes.script.pushCurrent();
         } else {
-            script.pushUpdates();
+            quotes.script.pushUpdates();
         }
     });
-    while (market.minute() < QuoteFeed::kMinutes - 1) {
+    while (quotes.market.minute() < QuoteFeed::kMinutes - 1) {
         loop().advance(60);
-        const int expected = market.minute() + 1;
+        const int expected = quotes.market.minute() + 1;
         ASSERT_TRUE(processEventsUntil([&] {
             return chart.chart->m_nValueNum == expected && ticks.chart->m_nValueNum == expected;
-        })) << market.minute();
+        })) << quotes.market.minute();
     }
     for (Page* page : {&chart, &ticks}) {
         EXPECT_EQ(page->chart->m_nCommState, 2);
         for (int m = 0; m < QuoteFeed::kMinutes; ++m) {
             const bool gap = m >= 151 && m <= 153;
-            EXPECT_EQ(page->chart->m_pPriceValues[static_cast<std::size_t>(m)], market.priceAt(s, gap ? 150 : m)) << m;
+            EXPECT_EQ(page->chart->m_pPriceValues[static_cast<std::size_t>(m)], quotes.market.priceAt(s, gap ? 150 : m)) << m;
         }
         EXPECT_EQ(page->chart->m_pChengJiaoValues[154],
-                  static_cast<std::int32_t>(market.volumeAt(s, 154) - market.volumeAt(s, 150)))
+                  static_cast<std::int32_t>(quotes.market.volumeAt(s, 154) - quotes.market.volumeAt(s, 150)))
             << "the volume of the unpushed minutes lands on the first pushed one";
-        EXPECT_EQ(page->chart->m_lTotalVol, static_cast<double>(market.volumeAt(s, 240)));
-        EXPECT_EQ(page->chart->m_pLiangBiValues[240], page->chart->VolumeRatio(market.volumeAt(s, 240), 240));
+        EXPECT_EQ(page->chart->m_lTotalVol, static_cast<double>(quotes.market.volumeAt(s, 240)));
+        EXPECT_EQ(page->chart->m_pLiangBiValues[240], page->chart->VolumeRatio(quotes.market.volumeAt(s, 240), 240));
         EXPECT_GT(page->chart->m_pLiangBiValues[240], 0);
     }
     const StockTick& newest = ticks.window.m_ptraData[ticks.chart->m_uTraceCount - 1];
     EXPECT_EQ(newest.m_nTime, 240);
-    EXPECT_EQ(newest.m_lCurrent, market.volumeAt(s, 240)) << "pushed ticks carry the day's volume";
-    EXPECT_EQ(newest.m_lNewPrice, market.priceAt(s, 240));
+    EXPECT_EQ(newest.m_lCurrent, quotes.market.volumeAt(s, 240)) << "pushed ticks carry the day's volume";
+    EXPECT_EQ(newest.m_lNewPrice, quotes.market.priceAt(s, 240));
     EXPECT_EQ(chart.window.m_ptraData[14].m_nTime, 0) << "no ticks where none are shown";
 
     const QImage day = chart.render();
@@ -157,9 +145,9 @@ TEST_F(FenshiLoopbackTest, StockPagesTakeTheirAnswersThenADayOfPushes) {
 
     loop().advance(60);
     ASSERT_TRUE(processEventsUntil([&] { return chart.chart->m_nValueNum == 1; })) << "the next day opens";
-    EXPECT_EQ(market.day(), 1);
-    EXPECT_EQ(chart.chart->m_pPriceValues[0], market.priceAt(s, 0));
-    EXPECT_EQ(chart.chart->m_lTotalVol, static_cast<double>(market.volumeAt(s, 0)));
+    EXPECT_EQ(quotes.market.day(), 1);
+    EXPECT_EQ(chart.chart->m_pPriceValues[0], quotes.market.priceAt(s, 0));
+    EXPECT_EQ(chart.chart->m_lTotalVol, static_cast<double>(quotes.market.volumeAt(s, 0)));
 }
 
 TEST_F(FenshiLoopbackTest, IndexPagesTakeTheirMinutesAndPushesByLowerPaneMode) {
@@ -191,26 +179,26 @@ TEST_F(FenshiLoopbackTest, IndexPagesTakeTheirMinutesAndPushesByLowerPaneMode) {
         Page page(s, 0, c.mode, 0);
         ASSERT_TRUE(page.chart) << c.code;
         ASSERT_TRUE(request(page)) << c.code << " mode " << c.mode;
-        const int n = market.minute() + 1;
+        const int n = quotes.market.minute() + 1;
         ASSERT_EQ(page.chart->m_nValueNum, n) << c.code << " mode " << c.mode;
         EXPECT_EQ(page.chart->m_nCommState, 1);
         EXPECT_EQ(first(page.chart->m_pPriceValues, n), prices(s, 0, n)) << c.code << " mode " << c.mode;
         for (int m : {0, n / 2, n - 1})
-            EXPECT_EQ((*page.chart.*c.series)[static_cast<std::size_t>(m)], c.expected(market, s, m))
+            EXPECT_EQ((*page.chart.*c.series)[static_cast<std::size_t>(m)], c.expected(quotes.market, s, m))
                 << c.code << " mode " << c.mode << " minute " << m;
 
         // Two minutes on by push: the skipped minute repeats, the pushed one is the market's.
-        market.step();
-        script.pushUpdates();
-        const int pushed = market.minute();
+        quotes.market.step();
+        quotes.script.pushUpdates();
+        const int pushed = quotes.market.minute();
         ASSERT_TRUE(processEventsUntil([&] { return page.chart->m_nValueNum == pushed + 1; })) << c.code;
-        EXPECT_EQ(page.chart->m_pPriceValues[static_cast<std::size_t>(pushed)], market.priceAt(s, pushed));
-        EXPECT_EQ(page.chart->m_pPriceValues[static_cast<std::size_t>(pushed - 1)], market.priceAt(s, pushed - 2));
+        EXPECT_EQ(page.chart->m_pPriceValues[static_cast<std::size_t>(pushed)], quotes.market.priceAt(s, pushed));
+        EXPECT_EQ(page.chart->m_pPriceValues[static_cast<std::size_t>(pushed - 1)], quotes.market.priceAt(s, pushed - 2));
         if (c.mode != 0 || std::string(c.code) == "1A0001") {
-            EXPECT_EQ((*page.chart.*c.series)[static_cast<std::size_t>(pushed)], c.expected(market, s, pushed))
+            EXPECT_EQ((*page.chart.*c.series)[static_cast<std::size_t>(pushed)], c.expected(quotes.market, s, pushed))
                 << c.code << " mode " << c.mode << ": the push continues the answer's curve";
         }
-        market.setMinute(QuoteFeed::kStartMinute);
+        quotes.market.setMinute(QuoteFeed::kStartMinute);
     }
 }
 
@@ -235,12 +223,12 @@ TEST_F(FenshiLoopbackTest, PastDayPageTakesThatDayAndAnnouncesIt) {
         platform::notificationCenter().removeObserver(&notices);
         ASSERT_TRUE(arrived) << c.code;
         EXPECT_EQ(notices, std::vector<std::string>{"20261211"});
-        EXPECT_EQ(mkttest::u16At(server.quoteFrames().back().payload, 0), HQ_COMPOSITE);
+        EXPECT_EQ(mkttest::u16At(quotes.server.quoteFrames().back().payload, 0), HQ_COMPOSITE);
         ASSERT_EQ(page.chart->m_nValueNum, QuoteFeed::kMinutes) << c.code;
         EXPECT_EQ(first(page.chart->m_pPriceValues, QuoteFeed::kMinutes), prices(s, -3, QuoteFeed::kMinutes))
             << "three days before the market's day: " << c.code;
 
-        script.pushUpdates();
+        quotes.script.pushUpdates();
         EXPECT_FALSE(processEventsUntil([&] { return page.chart->m_nCommState == 2; }, 0.2))
             << "pushes stay away from a past day";
         EXPECT_EQ(page.chart->m_nValueNum, QuoteFeed::kMinutes);
@@ -252,12 +240,12 @@ TEST_F(FenshiLoopbackTest, FuturesPageTakesOpenInterestByAnswerAndPush) {
     Page page(s, 0, 0, 0);
     ASSERT_TRUE(page.chart);
     ASSERT_TRUE(request(page));
-    const int n = market.minute() + 1;
+    const int n = quotes.market.minute() + 1;
     ASSERT_EQ(page.chart->m_nValueNum, n);
     for (int m : {0, n - 1})
         EXPECT_EQ(page.chart->m_pChiCangValues[static_cast<std::size_t>(m)], static_cast<std::int32_t>(QuoteFeed::openInterest(m)));
     EXPECT_EQ(page.chart->m_stockInfo.m_lPrevClose, s.prevClose) << "the previous settlement";
-    script.pushUpdates();
+    quotes.script.pushUpdates();
     ASSERT_TRUE(processEventsUntil([&] { return page.chart->m_nValueNum == n + 1; }));
     EXPECT_EQ(page.chart->m_pChiCangValues[static_cast<std::size_t>(n)], static_cast<std::int32_t>(QuoteFeed::openInterest(n)));
 }
@@ -271,16 +259,16 @@ TEST_F(FenshiLoopbackTest, EveryFormOfTheDayAnswerFillsTheSameChart) {
     for (const Case& c : {Case{0x030A, true, true}, Case{0x030C, false, true}, Case{0x030B, true, false}}) {
         Page page(s, 1, 0, 0);
         ASSERT_TRUE(page.chart);
-        market.trendAnswerType = c.answer;
-        market.ticksAnswerType = 0x0603;
+        quotes.market.trendAnswerType = c.answer;
+        quotes.market.ticksAnswerType = 0x0603;
         ASSERT_TRUE(request(page)) << std::hex << c.answer;
-        const int n = market.minute() + 1;
+        const int n = quotes.market.minute() + 1;
         ASSERT_TRUE(processEventsUntil([&] { return page.chart->m_nValueNum == n; })) << std::hex << c.answer;
         if (c.prices) {
             EXPECT_EQ(first(page.chart->m_pPriceValues, n), prices(s, 0, n)) << std::hex << c.answer;
         }
         if (c.volumes) {
-            EXPECT_EQ(page.chart->m_lTotalVol, static_cast<double>(market.volumeAt(s, n - 1))) << std::hex << c.answer;
+            EXPECT_EQ(page.chart->m_lTotalVol, static_cast<double>(quotes.market.volumeAt(s, n - 1))) << std::hex << c.answer;
         }
         if (c.answer == 0x030C) {
             EXPECT_EQ(page.chart->m_pRealInfoFlag[0], 1) << "news of 09:00";
@@ -309,9 +297,9 @@ TEST_F(FenshiLoopbackTest, CutOrGarbledAnswersInsideTheCompositeAreDroppedAndThe
     for (const Case& c : cases) {
         Page page(s, 1, 0, 0);
         ASSERT_TRUE(page.chart);
-        script.setFault(c.type, c.fault, c.bytes);
+        quotes.script.setFault(c.type, c.fault, c.bytes);
         ASSERT_TRUE(request(page)) << c.what;
-        const int n = market.minute() + 1;
+        const int n = quotes.market.minute() + 1;
         if (c.type == HQ_TREND) {
             EXPECT_EQ(page.chart->m_nValueNum, 0) << c.what;
             EXPECT_EQ(page.chart->m_nCommState, 0) << c.what << ": not open to pushes";
@@ -324,6 +312,6 @@ TEST_F(FenshiLoopbackTest, CutOrGarbledAnswersInsideTheCompositeAreDroppedAndThe
         EXPECT_EQ(page.chart->m_nCommState, 1) << c.what;
         EXPECT_EQ(page.window.m_ptraData[14].m_nTime, n - 1) << c.what;
     }
-    EXPECT_EQ(server.connectionCount(Channel::Quote), 1);
-    EXPECT_TRUE(server.isOpen(connection));
+    EXPECT_EQ(quotes.server.connectionCount(Channel::Quote), 1);
+    EXPECT_TRUE(quotes.server.isOpen(quotes.connection));
 }

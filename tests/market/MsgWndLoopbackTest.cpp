@@ -3,7 +3,7 @@
 // pushed update follows, and cut, garbled, split and late answers leave the
 // connection going.
 #include "MsgWndTestSupport.h"
-#include "comm/ManagerTestSupport.h"
+#include "comm/QuoteLoopback.h"
 #include "core/ByteWriter.h"
 #include "market/QMBCFenShiObj.h"
 #include "market/RealTimeItems.h"
@@ -89,18 +89,12 @@ public:
 class MsgWndLoopbackTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(server.listen(Channel::Quote, 0));
         SetChartObjectMaker(ChartObjectKind::FenshiAnalysis, [this](const QMBCOrvRect& rect, QMBCMsgWnd* w) {
             auto object = std::make_unique<RealTimeChart>(rect, w);
             chart = object.get();
             return object;
         });
-        QMBCCommDataManager::InitAllComm();
-        QMBCCommDataManager::SetHQAddress("127.0.0.1", server.port(Channel::Quote), true);
-        g_pComm->Add(&wire);
-        QMBCCommDataManager::InitComm(nullptr, 0);
-        ASSERT_TRUE(processEventsUntil([&] { return !wire.received().empty(); })) << "the login is answered";
-        connection = server.lastConnection(Channel::Quote);
+        ASSERT_TRUE(quotes.connect()) << "the login is answered";
 
         window = std::make_unique<QMBCMsgWnd>();
         window->SetCommDataManager(g_pComm.get());
@@ -109,7 +103,6 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        g_pComm->Remove(&wire);
         ResetChartObjectMakers();
     }
     // Asks through the window; true once the chart has taken one answer more
@@ -122,18 +115,13 @@ protected:
             return expectDrop ? chart->dropped > dropped : chart->answers > answers;
         });
     }
-    std::int32_t priceNow() const { return market.priceAt(*market.find(0x1101, "600035"), market.minute()); }
+    std::int32_t priceNow() const { return quotes.market.priceAt(*quotes.market.find(0x1101, "600035"), quotes.market.minute()); }
 
     testsupport::ScopedVirtualRunLoop loop;
     ScopedStyle style;
-    testserver::TestServer server{mgrtest::kKey};
-    QuoteFeed market;
-    QuoteFeedScript script{server, market};
-    mgrtest::ScopedComm comm;
-    mgrtest::RecordingListener wire;
+    mgrtest::QuoteLoopback quotes;
     std::unique_ptr<QMBCMsgWnd> window;
     RealTimeChart* chart = nullptr;
-    int connection = 0;
     const StockUserInfo stock = mkttest::stock(0x1101, "600035", 27910);
 };
 
@@ -143,7 +131,7 @@ TEST_F(MsgWndLoopbackTest, WindowAsksForRealTimeDataAndItsChartReceivesTheAnswer
     ASSERT_TRUE(request());
     EXPECT_EQ(chart->lastPrice, priceNow());
     EXPECT_EQ(chart->m_nCommState, 1);
-    const std::string sent = server.quoteFrames().back().payload;
+    const std::string sent = quotes.server.quoteFrames().back().payload;
     EXPECT_EQ(mkttest::u16At(sent, 0), HQ_REALTIME);
     EXPECT_EQ(mkttest::i32At(sent, 4), chart->GetKey()) << "the chart's key went out and came back";
 }
@@ -154,16 +142,16 @@ TEST_F(MsgWndLoopbackTest, PushedUpdateReachesTheChartAfterItsAnswer) {
     window->GetStockList(&codes);
     ASSERT_EQ(codes.size(), 1u);
     window->SendAuotPushData(&codes);
-    ASSERT_TRUE(processEventsUntil([&] { return !market.pushCodes(connection).empty(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !quotes.market.pushCodes(quotes.connection).empty(); }));
     const std::int32_t before = chart->lastPrice;
-    EXPECT_EQ(script.pushUpdates(), 1);
+    EXPECT_EQ(quotes.script.pushUpdates(), 1);
     ASSERT_TRUE(processEventsUntil([&] { return chart->pushes == 1; }));
     EXPECT_EQ(chart->lastPrice, priceNow());
     EXPECT_NE(chart->lastPrice, before) << "the market moved a minute";
     EXPECT_EQ(chart->m_nCommState, 2);
 
     window.reset();
-    ASSERT_TRUE(processEventsUntil([&] { return market.pushCodes(connection).empty(); }))
+    ASSERT_TRUE(processEventsUntil([&] { return quotes.market.pushCodes(quotes.connection).empty(); }))
         << "the window that goes cancels its pushes";
     EXPECT_EQ(std::count(g_pComm->m_pObjList.begin(), g_pComm->m_pObjList.end(), nullptr), 0);
     EXPECT_EQ(g_pComm->m_pObjList.size(), 1u) << "only the test's own listener is left";
@@ -181,27 +169,27 @@ TEST_F(MsgWndLoopbackTest, CutAndGarbledAnswersAreDroppedWhileTheConnectionGoesO
         {"count garbled", QuoteFeedScript::Fault::Garble, 0},
     };
     for (const Case& c : cases) {
-        script.setFault(HQ_REALTIME, c.fault, c.bytes);
+        quotes.script.setFault(HQ_REALTIME, c.fault, c.bytes);
         ASSERT_TRUE(request(true)) << c.what;
         ASSERT_TRUE(request()) << c.what << ": the next answer comes on the same connection";
         EXPECT_EQ(chart->lastPrice, priceNow()) << c.what;
     }
-    EXPECT_EQ(server.connectionCount(Channel::Quote), 1);
-    EXPECT_TRUE(server.isOpen(connection));
+    EXPECT_EQ(quotes.server.connectionCount(Channel::Quote), 1);
+    EXPECT_TRUE(quotes.server.isOpen(quotes.connection));
 }
 
 TEST_F(MsgWndLoopbackTest, AnswersSplitOrLateStillArriveWhole) {
-    script.setFault(HQ_REALTIME, QuoteFeedScript::Fault::Split, 25);
+    quotes.script.setFault(HQ_REALTIME, QuoteFeedScript::Fault::Split, 25);
     ASSERT_TRUE(request());
     EXPECT_EQ(chart->dropped, 0);
 
-    script.setFault(HQ_REALTIME, QuoteFeedScript::Fault::Delay);
+    quotes.script.setFault(HQ_REALTIME, QuoteFeedScript::Fault::Delay);
     const int answers = chart->answers;
     window->RequestData(&stock);
     loop->advance(0.06);
-    ASSERT_TRUE(processEventsUntil([&] { return server.quoteFrames().back().type() == HQ_REALTIME; }));
+    ASSERT_TRUE(processEventsUntil([&] { return quotes.server.quoteFrames().back().type() == HQ_REALTIME; }));
     EXPECT_FALSE(processEventsUntil([&] { return chart->answers > answers; }, 0.2)) << "held back";
-    EXPECT_EQ(script.releaseDelayed(), 1);
+    EXPECT_EQ(quotes.script.releaseDelayed(), 1);
     ASSERT_TRUE(processEventsUntil([&] { return chart->answers > answers; }));
     EXPECT_EQ(chart->dropped, 0);
 }

@@ -3,7 +3,7 @@
 // the quote list page shows the watchlist and takes a real tap.
 // With QMB_SCREENSHOT_DIR set, the screens are saved for a look by eye.
 #include "../charts/ChartTestSupport.h"
-#include "../comm/ManagerTestSupport.h"
+#include "../comm/QuoteLoopback.h"
 #include "../ui/UITestSupport.h"
 #include "charts/QMBCFenshiAnalysis.h"
 #include "charts/QMBCTechAnalysis.h"
@@ -36,12 +36,7 @@ class ChartScreensLoopbackTest : public uitest::UIKitTest {
 protected:
     void SetUp() override {
         UIKitTest::SetUp();
-        ASSERT_TRUE(server.listen(Channel::Quote, 0));
-        QMBCCommDataManager::InitAllComm();
-        QMBCCommDataManager::SetHQAddress("127.0.0.1", server.port(Channel::Quote), true);
-        g_pComm->Add(&wire);
-        QMBCCommDataManager::InitComm(nullptr, 0);
-        ASSERT_TRUE(processEventsUntil([&] { return !wire.received().empty(); })) << "the login is answered";
+        ASSERT_TRUE(quotes.connect()) << "the login is answered";
         saved = GetShellHooks();
         InstallChartPages();
     }
@@ -52,7 +47,6 @@ protected:
         nav.reset();
         root.reset();
         multi.reset();
-        g_pComm->Remove(&wire);
         GetShellHooks() = saved;
         UIKitTest::TearDown();
     }
@@ -66,11 +60,7 @@ protected:
     }
 
     charttest::ChartHome home;
-    testserver::TestServer server{mgrtest::kKey};
-    testserver::QuoteFeed market;
-    testserver::QuoteFeedScript script{server, market};
-    mgrtest::ScopedComm comm;
-    mgrtest::RecordingListener wire;
+    mgrtest::QuoteLoopback quotes;
     ShellHooks saved;
     std::shared_ptr<QMBUIBaseIPadViewController> root;
     std::shared_ptr<QMBUIBaseNavController> nav;
@@ -78,7 +68,7 @@ protected:
 };
 
 TEST_F(ChartScreensLoopbackTest, TheKLinePageDrawsTheServersBars) {
-    const testserver::Security* security = market.find(0x1101, "600035");
+    const testserver::Security* security = quotes.market.find(0x1101, "600035");
     ASSERT_TRUE(security);
     const StockUserInfo stock = charttest::stockOf(*security, 10'800);
     root = std::make_shared<QMBUIBaseIPadViewController>();
@@ -105,7 +95,7 @@ TEST_F(ChartScreensLoopbackTest, TheKLinePageDrawsTheServersBars) {
 }
 
 TEST_F(ChartScreensLoopbackTest, TheMultiPanelViewDrawsItsThreePanels) {
-    const testserver::Security* security = market.find(0x1101, "600035");
+    const testserver::Security* security = quotes.market.find(0x1101, "600035");
     ASSERT_TRUE(security);
     const StockUserInfo stock = charttest::stockOf(*security, 10'800);
     multi = platform::New<QMBUIMutilHQViews>(CGRectMake(0, 100, 1024, 340));

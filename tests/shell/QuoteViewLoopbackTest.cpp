@@ -3,7 +3,7 @@
 // stock's time-share day, takes a push and repaints; once hidden it hears
 // no more pushes.
 #include "../charts/ChartTestSupport.h"
-#include "../comm/ManagerTestSupport.h"
+#include "../comm/QuoteLoopback.h"
 #include "../ui/UITestSupport.h"
 #include "charts/QMBCFenshiAnalysis.h"
 #include "market/QMBCFenShiObj.h"
@@ -46,17 +46,10 @@ class QuoteViewLoopbackTest : public uitest::UIKitTest {
 protected:
     void SetUp() override {
         UIKitTest::SetUp();
-        ASSERT_TRUE(server.listen(Channel::Quote, 0));
-        QMBCCommDataManager::InitAllComm();
-        QMBCCommDataManager::SetHQAddress("127.0.0.1", server.port(Channel::Quote), true);
-        g_pComm->Add(&wire);
-        QMBCCommDataManager::InitComm(nullptr, 0);
-        ASSERT_TRUE(processEventsUntil([&] { return !wire.received().empty(); })) << "the login is answered";
-        connection = server.lastConnection(Channel::Quote);
+        ASSERT_TRUE(quotes.connect()) << "the login is answered";
     }
     void TearDown() override {
         view.reset();
-        g_pComm->Remove(&wire);
         UIKitTest::TearDown();
     }
     // The chart home's clock, which is the one installed.
@@ -64,17 +57,12 @@ protected:
     QImage shot() const { return platform::grabScreen().copy(0, 64, 1024, 642); }
 
     charttest::ChartHome home;
-    testserver::TestServer server{mgrtest::kKey};
-    QuoteFeed market;
-    QuoteFeedScript script{server, market};
-    mgrtest::ScopedComm comm;
-    mgrtest::RecordingListener wire;
-    int connection = 0;
+    mgrtest::QuoteLoopback quotes;
     std::shared_ptr<LiveQuoteView> view;
 };
 
 TEST_F(QuoteViewLoopbackTest, AShownQuoteViewTakesItsStocksDayAndRepaintsOnAPush) {
-    const testserver::Security* security = market.find(0x1101, "600035");
+    const testserver::Security* security = quotes.market.find(0x1101, "600035");
     ASSERT_TRUE(security);
     const StockUserInfo stock = charttest::stockOf(*security, 10'800);
 
@@ -90,19 +78,19 @@ TEST_F(QuoteViewLoopbackTest, AShownQuoteViewTakesItsStocksDayAndRepaintsOnAPush
 
     view->RequestData(&stock);
     clock().advance(0.06);
-    const int n = market.minute() + 1;
+    const int n = quotes.market.minute() + 1;
     ASSERT_TRUE(processEventsUntil([&] { return view->chart()->m_nValueNum == n; })) << "the day's minutes arrive";
-    EXPECT_EQ(view->chart()->m_pPriceValues[static_cast<std::size_t>(n - 1)], market.priceAt(*security, n - 1));
-    ASSERT_EQ(market.pushCodes(connection).size(), 1u) << "the stock is registered for pushes";
+    EXPECT_EQ(view->chart()->m_pPriceValues[static_cast<std::size_t>(n - 1)], quotes.market.priceAt(*security, n - 1));
+    ASSERT_EQ(quotes.market.pushCodes(quotes.connection).size(), 1u) << "the stock is registered for pushes";
     const QImage before = shot();
 
     // One minute on by push: the view repaints with the new minute.
     const int repaints = view->repaints;
-    market.step();
-    script.pushUpdates();
-    const int pushed = market.minute();
+    quotes.market.step();
+    quotes.script.pushUpdates();
+    const int pushed = quotes.market.minute();
     ASSERT_TRUE(processEventsUntil([&] { return view->chart()->m_nValueNum == pushed + 1; })) << "the push arrives";
-    EXPECT_EQ(view->chart()->m_pPriceValues[static_cast<std::size_t>(pushed)], market.priceAt(*security, pushed));
+    EXPECT_EQ(view->chart()->m_pPriceValues[static_cast<std::size_t>(pushed)], quotes.market.priceAt(*security, pushed));
     EXPECT_GT(view->repaints, repaints) << "the window asked its view to repaint";
     const QImage after = shot();
     EXPECT_NE(before, after) << "the new minute is on the screen";
@@ -111,11 +99,11 @@ TEST_F(QuoteViewLoopbackTest, AShownQuoteViewTakesItsStocksDayAndRepaintsOnAPush
     // Hidden: the window is off the connection and hears no more pushes.
     view->viewDidDisappear(false);
     EXPECT_FALSE(g_pComm->m_pObjList.contains(view->GetMsgWnd()));
-    market.step();
-    script.pushUpdates();
-    const std::size_t heard = wire.received().size();
+    quotes.market.step();
+    quotes.script.pushUpdates();
+    const std::size_t heard = quotes.wire.received().size();
     EXPECT_FALSE(processEventsUntil([&] { return view->chart()->m_nValueNum > pushed + 1; }, 0.3));
-    EXPECT_GT(wire.received().size(), heard) << "the push did arrive on the connection";
+    EXPECT_GT(quotes.wire.received().size(), heard) << "the push did arrive on the connection";
 }
 
 }  // namespace
