@@ -6,6 +6,7 @@
 
 #include "platform/ui/QtViews.h"
 #include "platform/ui/UIPopoverController.h"
+#include "settings/QMBUIServiceCenterViewController.h"
 #include "shell/QMBUIDisplayMoreTabBarItem.h"
 #include "shell/QMBUITabBar.h"
 
@@ -309,6 +310,8 @@ TEST_F(TabBarControllerTest, PageAreaAndBarRectangles) {
 }
 
 TEST_F(TabBarControllerTest, TheShippedProfileHasTheBuiltPagesAndAQuoteTabForTheQuotesOnlyEntry) {
+    constexpr int kShippedTabs = 9;
+    constexpr int kServiceTab = 8;
     writeSettings("");
     copyShippedImages();
     launch(0);
@@ -316,7 +319,7 @@ TEST_F(TabBarControllerTest, TheShippedProfileHasTheBuiltPagesAndAQuoteTabForThe
     std::vector<std::string> titles;
     for (const auto& t : all) titles.push_back(t->title());
     EXPECT_EQ(titles, (std::vector<std::string>{"岚舟人生", "资讯", "交易", "融资融券", "行情", "营业厅", "在线客服",
-                                                "朔禾视频"}));
+                                                "朔禾视频", "服务中心"}));
     for (const auto& t : all) EXPECT_NE(t->title(), "空白页面");
     // The quotes-only entry of the launch screen shows the fifth tab without a login.
     delegate->VQPL_ChangeToTabBarByIndex(4);
@@ -331,6 +334,27 @@ TEST_F(TabBarControllerTest, TheShippedProfileHasTheBuiltPagesAndAQuoteTabForThe
         EXPECT_TRUE(drawn->selectedImage) << drawn->title();
         EXPECT_TRUE(drawn->hightImage) << drawn->title();
     }
+
+    // Every tab has its own slot in both orientations: no More item.
+    for (const bool portrait : {false, true}) {
+        SCOPED_TRACE(portrait ? "portrait" : "landscape");
+        tabs()->willAnimateRotationToInterfaceOrientation(
+            portrait ? platform::UIInterfaceOrientationPortrait : platform::UIInterfaceOrientationLandscapeLeft, 0);
+        ASSERT_EQ(static_cast<int>(drawnTitles().size()), kShippedTabs);
+        EXPECT_EQ(drawnTitles().back(), "服务中心");
+        EXPECT_TRUE(tabs()->ayMoreItems.empty());
+    }
+    tabs()->willAnimateRotationToInterfaceOrientation(platform::UIInterfaceOrientationLandscapeLeft, 0);
+
+    // Tapping the last slot opens the service centre, without a trade login.
+    g_nJYLoginFlag = 0;
+    tapAt(slot(kServiceTab));
+    EXPECT_TRUE(alertMessages().empty());
+    EXPECT_EQ(tabs()->selectedIndex(), kServiceTab);
+    EXPECT_EQ(bar()->selectIndex, kServiceTab);
+    EXPECT_NE(dynamic_cast<QMBUIServiceCenterViewController*>(tabPage(kServiceTab)), nullptr);
+    EXPECT_EQ(g_pCurrentShowVC.get(), tabPage(kServiceTab));
+    EXPECT_EQ(tabPage(kServiceTab)->title(), "服务中心--版本信息") << "the tab's name, then the first row shown";
 }
 
 TEST_F(TabBarControllerTest, TheBarLooksAsShippedInBothStyles) {

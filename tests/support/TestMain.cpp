@@ -11,6 +11,7 @@
 #include "news/NewsShellHooks.h"
 #include "platform/ui/UIWebView.h"
 #include "quotes/QuotesShellHooks.h"
+#include "settings/SettingsShellHooks.h"
 #include "shell/GlobalObjects.h"
 #include "trade/TradeShellHooks.h"
 #include "transfer_margin/TransferMarginShellHooks.h"
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
     InstallNewsShellHooks();
     InstallChatShellHooks();
     InstallHomeShellHooks();
+    InstallSettingsShellHooks();
     auto* homes = new TestHomes();  // owned by the listener list from here
     ::testing::UnitTest::GetInstance()->listeners().Append(homes);
     QApplication app(argc, argv);

@@ -146,9 +146,14 @@ def icon_shapes():
     video = union(minus(rounded(28, 22, 4), lambda px, py: False),)
     video_at = minus(lambda px, py: video(px - 2, py - 5),
                      in_polygon([(13, 10.5), (13, 21.5), (22, 16)]))
+    # A headset: the band over the head, two ear cups and the microphone arm.
+    cup = rounded(6, 11, 2.5)
+    service = union(lambda px, py: py <= 17 and abs(math.hypot(px - 16, py - 17) - 12) <= 1.4,
+                    lambda px, py: cup(px - 3, py - 14), lambda px, py: cup(px - 23, py - 14),
+                    polyline([(26, 24), (26, 27.5), (20, 29)], 2.0), disc(18.5, 29, 2.2))
     return {
         "Home": house, "Quote": chart, "Trade": trade, "Margin": margin, "News": news_at,
-        "Web": globe, "Chat": chat, "Video": video_at,
+        "Web": globe, "Chat": chat, "Video": video_at, "Service": service,
     }
 
 
