@@ -49,12 +49,12 @@ bool contains(CGRect r, CGPoint p) {
            p.y <= r.origin.y + r.size.height;
 }
 
-struct TitleSpec {
+struct TitleItem {
     const char* title;
     int tag;
     int imageKind;
 };
-constexpr TitleSpec kTitles[QMBUIMutilHQViews::kGroups] = {
+constexpr TitleItem kTitles[QMBUIMutilHQViews::kGroups] = {
     {"K线", 4097, 1}, {"分时", 4098, 1}, {"报价", 4099, 1}, {"明细", 4103, 0},
     {"F10", 4100, 0}, {"财务", 4101, 0}, {"上指", 4104, 1}, {"深指", 4105, 1},
 };
@@ -330,8 +330,8 @@ std::shared_ptr<QMBUIHQTitlebarItem> QMBUIMutilHQViews::GetTitleBarItem(int nKin
 void QMBUIMutilHQViews::CreateButtonList() {
     if (m_bInitButton) return;
     for (int copy = 0; copy < 3; ++copy) {
-        for (const TitleSpec& spec : kTitles) {
-            auto item = GetTitleBarItem(spec.imageKind, spec.title, spec.tag);
+        for (const TitleItem& title : kTitles) {
+            auto item = GetTitleBarItem(title.imageKind, title.title, title.tag);
             item->canMove = copy;
             m_items.push_back(item);
         }

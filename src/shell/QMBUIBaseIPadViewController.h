@@ -1,11 +1,11 @@
 #pragma once
 // The base of every full page of the tablet shell: a landscape page sized to
 // the valid show rectangle of the current orientation, laid out in up to
-// four parts chosen by its page info (m_nPageInfo):
-//   0x1 part 0, the left menu panel hosting a menu view over m_pLeftMenu;
-//   0x4 part 1, the centre view, into which subclasses put their content;
-//   0x2 part 2, the right button strip of the quote pages;
-//   0x8 part 3, the bottom marquee strip shared by all pages;
+// four areas chosen by its page info (m_nPageInfo):
+//   0x1 area 0, the left menu panel hosting a menu view over m_pLeftMenu;
+//   0x4 area 1, the centre view, into which subclasses put their content;
+//   0x2 area 2, the right button strip of the quote pages;
+//   0x8 area 3, the bottom marquee strip shared by all pages;
 //   0x20 the page leaves no room for the tab bar.
 // The panel slides between open and pushed out leaving 5 points visible.
 // A page shows at most one popover, from a rectangle of its view.
@@ -26,7 +26,7 @@ class QMBMyMenuView;
 
 // The trade page id the trading workspace shows now (its page factory sets it).
 extern std::uint32_t g_nPageType;
-// The process-wide bottom marquee strip, made by the first page that has part 3.
+// The process-wide bottom marquee strip, made by the first page that has area 3.
 extern std::shared_ptr<platform::UIView> g_pScrollNews;
 
 class QMBUIBaseIPadViewController : public QMBMyTimerViewController,
@@ -69,7 +69,7 @@ public:
     virtual void LoadLeftViewData(std::uint32_t nPageType);
     bool HaveSplitPage(int nPart) const;
     void setLeftViewWidth(int nWidth);
-    // The rectangle of part 0 to 3 in the page's view.
+    // The rectangle of area 0 to 3 in the page's view.
     CGRect GetSplitViewRect(int nPart);
     virtual void LoadLayoutMutilViews(int nPageInfo, int nMode);
     void setM_nPageType(std::uint32_t nPageType) { m_nPageType = nPageType; }
