@@ -128,14 +128,51 @@ void QMBUIHQINTopView::drawRect(CGRect) {
     }
 }
 
+QMBUIHQINTopView::~QMBUIHQINTopView() { EndTimer(true); }
+
+void QMBUIHQINTopView::touchesBegan(const platform::UITouchSet& touches, platform::UIEvent*) {
+    int taps = 0;
+    m_bPressTaken = false;
+    if (touchPoint(touches, this, &starPoint, &taps) && taps == 1) BegTimer(true);
+}
+
+void QMBUIHQINTopView::touchesMoved(const platform::UITouchSet&, platform::UIEvent*) { EndTimer(true); }
+
+void QMBUIHQINTopView::touchesCancelled(const platform::UITouchSet&, platform::UIEvent*) { EndTimer(true); }
+
 void QMBUIHQINTopView::touchesEnded(const platform::UITouchSet& touches, platform::UIEvent*) {
     CGPoint point;
     int taps = 0;
-    if (!touchPoint(touches, this, &point, &taps) || !m_pReportBase) return;
+    // A held press that opened something is not also a sort.
+    if (touchPoint(touches, this, &point, &taps) && !m_bPressTaken) clickedAt(point);
+    EndTimer(true);
+    m_bPressTaken = false;
+}
+
+void QMBUIHQINTopView::clickedAt(CGPoint point) {
+    if (!m_pReportBase) return;
     const int column = ColumnAt(point.x);
     if (column < 0) return;
     m_pReportBase->OnClickHeadCol(ayHeaderString[static_cast<std::size_t>(column)]);
     setNeedsDisplay();
+}
+
+void QMBUIHQINTopView::BegTimer(bool force) {
+    if (force) EndTimer(true);
+    if (timerLongPress.isValid()) return;
+    timerLongPress.start(kLongPressSeconds, false, [this] { OnDealTimer(); });
+}
+
+void QMBUIHQINTopView::EndTimer(bool) { timerLongPress.invalidate(); }
+
+void QMBUIHQINTopView::OnDealTimer() {
+    timerLongPress.invalidate();
+    m_bPressTaken = DealLongPress(starPoint);
+}
+
+bool QMBUIHQINTopView::DealLongPress(CGPoint point) {
+    OnHQScrollViewSelectDelegate* owner = grid.get();
+    return owner && owner->DealLongPress(point);
 }
 
 // ---- Frozen column ----
@@ -337,6 +374,7 @@ void QMBUIReportGridView::InitFrame(CGRect) {
         m_pTopLeftView()->addSubview(m_corner);
         m_header = platform::New<QMBUIHQINTopView>(CGRectMake(0, 0, content.width, top));
         m_header->setBackgroundColor(platform::UIColor::clearColor());
+        m_header->grid = this;
         m_pTopView()->addSubview(m_header);
         m_names = platform::New<QMBUIHQINLeftView>(CGRectMake(0, 0, left, content.height));
         m_names->setBackgroundColor(platform::UIColor::clearColor());
@@ -539,6 +577,11 @@ void QMBUIReportGridView::OnPageBack() {
     centre->setContentOffset(
         CGPointMake(0, std::max(centre->contentSize().height - centre->bounds().size.height, 0.0)));
     d->OnTurnPageBack();
+}
+
+bool QMBUIReportGridView::DealLongPress(CGPoint point) {
+    OnHQScrollViewSelectDelegate* d = delegate.get();
+    return d && d->DealLongPress(point);
 }
 
 void QMBUIReportGridView::OnPageNext() {

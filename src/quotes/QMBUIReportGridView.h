@@ -6,6 +6,7 @@
 // step between the frozen column and the data pane, and turns swipes and
 // pulls at the ends of the list into page changes for its delegate.
 #include "core/QMBColumnConfig.h"
+#include "platform/RunLoop.h"
 #include "platform/ui/UIView.h"
 #include "shell/QMBUIBaseGridView.h"
 
@@ -39,6 +40,11 @@ public:
     }
     virtual void OnTurnPageBack() {}
     virtual void OnTurnPageNext() {}
+    // A press held on the header at the point; true when the delegate took it.
+    virtual bool DealLongPress(CGPoint point) {
+        (void)point;
+        return false;
+    }
 };
 
 // Key code of a finger moved from start to end: 37 left, 39 right, 40 up,
@@ -59,15 +65,35 @@ public:
     int nameWidth = 0, codeWidth = 0;
 };
 
+// The header row: a tap sorts by the column; a press held 0.5 s goes to
+// the grid (the page's ranking options) and then sorts nothing.
 class QMBUIHQINTopView : public platform::UIView {
 public:
+    static constexpr double kLongPressSeconds = 0.5;
+    ~QMBUIHQINTopView() override;
     void drawRect(CGRect rect) override;
+    void touchesBegan(const platform::UITouchSet& touches, platform::UIEvent* event) override;
+    void touchesMoved(const platform::UITouchSet& touches, platform::UIEvent* event) override;
     void touchesEnded(const platform::UITouchSet& touches, platform::UIEvent* event) override;
+    void touchesCancelled(const platform::UITouchSet& touches, platform::UIEvent* event) override;
     // The column under x (−1 right of the last title or without widths).
     int ColumnAt(double x) const;
+    void clickedAt(CGPoint point);
+    // With force a running timer goes first; one is started unless pending.
+    void BegTimer(bool force);
+    void EndTimer(bool force);
+    bool DealLongPress(CGPoint point);
+    bool IsLongPressRunning() const { return timerLongPress.isValid(); }
     int cellWidth = 0, colCount = 0;
     std::vector<QMBColumnConfig> ayHeaderString;
     QMBCReportBase* m_pReportBase = nullptr;
+    platform::Weak<OnHQScrollViewSelectDelegate> grid;
+    CGPoint starPoint{};
+
+private:
+    void OnDealTimer();
+    platform::Timer timerLongPress;
+    bool m_bPressTaken = false;
 };
 
 // The frozen column: selects rows and reports selections and swipes.
@@ -147,6 +173,7 @@ public:
     void OnPageChanged(platform::UIView* view, int pageEvent) override;
     void OnPageBack() override;
     void OnPageNext() override;
+    bool DealLongPress(CGPoint point) override;
 
     QMBUIHQINLeftTopView* m_pINLeftTopView() const { return m_corner.get(); }
     QMBUIHQINTopView* m_pINTopView() const { return m_header.get(); }

@@ -4,8 +4,17 @@
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBCHqDataBuffer.h"
 #include "core/QMBCSystermConfig.h"
+#include "core/QMBCMacFilePath.h"
+#include "core/QMBStringFunctions.h"
+#include "core/QMBTMenuViewData.h"
+#include "market/QMBCDealInitStock.h"
 #include "market/QMBCMsgWnd.h"
 #include "market/QMBCReportBase.h"
+#include "market/QMBPaimingItem.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIApplication.h"
+#include "shell/QMBMyMenuView.h"
+#include "shell/QMBUIBaseHQView.h"
 #include "market/QMBUserStockLists.h"
 #include "core/QMBServerListDeal.h"
 #include "shell/QMBUIBaseMessage.h"
@@ -19,6 +28,20 @@ constexpr std::int16_t kDefaultSortItem = 10057;
 constexpr std::uint32_t kNextPage = 1738, kPreviousPage = 1739;
 constexpr std::int32_t kSystermLoginBits = 0x70000;
 constexpr float kLoginDelay = 0.2f;
+constexpr std::uint32_t kUpdateBlocks = 0xFFCFFFFE;
+constexpr std::uint32_t kBlockFirst = 0xFFB00001, kBlockLast = 0xFFCFFFFF;
+constexpr std::uint16_t kBlockRanking = 0x0400;
+constexpr std::uint32_t kOptionSheet = 1;
+constexpr std::uint32_t kRankingOptions = 3415, kReverseOrder = 1740;
+constexpr std::uint32_t kRankingSheet = 0xFFFFFFFFu;
+constexpr std::uint32_t kBlockPageType = 0x300020;
+constexpr int kTitleLabels = 18, kTitleTagFirst = 790;
+constexpr double kTitleStripHeight = 44, kTitleLabelWidth = 75;
+constexpr double kSheetSize = 400;
+// The combined ranking's columns (title colour of its group cells).
+constexpr std::uint32_t kGroupTitleColour = 0xFFBE42;
+// Wide enough for the longest group title; lists use the grid's own 85.
+constexpr int kCombinedCellWidth = 150, kListCellWidth = 85;
 
 struct Combined {
     int key;
@@ -48,6 +71,15 @@ QMBHQGridData cellOf(const ReportContent* c) {
     d.clColor = c->m_lColor == -1 ? 0xE6E6E6u : static_cast<std::uint32_t>(c->m_lColor);
     d.cChanged = c->m_bChanged;
     return d;
+}
+
+QMBColumnConfig titled(const char* name, std::int32_t code) {
+    QMBColumnConfig c;
+    c.m_nsName = name;
+    c.m_nColCode = code;
+    c.m_ulColor = 0xCCCCCC;
+    c.m_nFontSize = 18;
+    return c;
 }
 
 int columnNamed(const std::vector<QMBColumnConfig>& columns, const char* title, int fallback) {
@@ -101,6 +133,9 @@ std::unique_ptr<QMBReportInfo> QMBUIReportViewController::GetSpacialReportInfo(i
 
 void QMBUIReportViewController::viewDidLoad() {
     m_riReportInfo.Empty();
+    m_PaiXuMenu = std::make_shared<QMBCMenuData>();
+    paiXuIndex = 0;
+    m_titleData.clear();
     m_bFirst = true;
     m_bDoubleClick = false;
     QMBUIBaseIPadViewController::viewDidLoad();
@@ -168,8 +203,10 @@ void QMBUIReportViewController::LoadPageData() {
         case 2: info = GetRecentReportInfo(); break;
         case 0x8000: info = GetDPIndexReportInfo(); break;
         case 4: case 8: case 16: case 32: case 64: case 0x40000:
-            // The left menu's first ranking; without one, the Shanghai A-share ranking.
-            info = GetPaimingReportInfo("上证A股", 0x1101, kDefaultSortItem);
+            // Row 0 of the left menu, chosen as by a tap (the choice arrives a
+            // little later through OnMenu); without a menu, the Shanghai A shares.
+            if (m_pLeftView() && m_pLeftMenu() && m_pLeftMenu()->GetCount() > 0) LoadTableViewCellData(0);
+            else info = GetPaimingReportInfo("上证A股", 0x1101, kDefaultSortItem);
             break;
         default: break;
     }
@@ -179,11 +216,25 @@ void QMBUIReportViewController::LoadPageData() {
 
 void QMBUIReportViewController::InitReport(const QMBReportInfo* pInfo, bool bRequest) {
     if (!pInfo || !m_host) return;
+    QMBCMacFilePath::WriteLog("ReportViewController InitReport");
+    const bool wasCombined = m_riReportInfo.IsSpacial();
     m_riReportInfo.CopyData(pInfo);
+    // A combined ranking's groups start afresh (and a list that follows one
+    // does not show its rows).
+    if (pInfo->IsSpacial() || wasCombined) {
+        for (auto& group : m_groups) group.clear();
+        m_groupMinutes.fill(0);
+        m_stocks.clear();
+        if (m_grid) {
+            m_grid->setM_nDefaultCellWidth(pInfo->IsSpacial() ? kCombinedCellWidth : kListCellWidth);
+            m_grid->CleanContent();
+        }
+    }
     if (m_grid && m_grid->m_pCenterView()) m_grid->m_pCenterView()->setContentOffset(CGPointMake(0, 0));
     if (m_grid) {
         m_grid->reportType = pInfo->IsPaiming() ? 1 : 0;
-        m_grid->setM_pReportBase(m_host->GetReport());
+        // Sorting a combined ranking's columns means nothing to the server.
+        m_grid->setM_pReportBase(pInfo->IsSpacial() ? nullptr : m_host->GetReport());
     }
     m_host->InitReport(pInfo, bRequest);
 }
@@ -223,6 +274,7 @@ void QMBUIReportViewController::SendAutoPush() {
 bool QMBUIReportViewController::reportListViewLoadData(QMBUIReportListView*, const QMBReportGrid& grid) {
     if (!m_grid) return false;
     if (m_bDoubleClick) return true;
+    // A combined ranking's rows come as groups (HandleReportData).
     if (!grid.bComplete || !grid.pColumns || !grid.pGrid || !grid.pRows) return true;
     const std::vector<QMBColumnConfig>& columns = *grid.pColumns;
     const int name = columnNamed(columns, "名称", 0), code = columnNamed(columns, "代码", 1);
@@ -313,4 +365,209 @@ void QMBUIReportViewController::SetStock(const StockUserInfo* pStock, bool bSend
     if (!pStock) return;
     showStock(*pStock, false);
     if (bSendPush) OpenAndCloseTimer(1, true, kRequestDelay);
+}
+
+// ---- Combined rankings ----
+
+void QMBUIReportViewController::HandleReportData(const char* pBlock, std::int32_t nLen, int winIndex) {
+    if (!m_riReportInfo.IsSpacial() || winIndex < 0 || winIndex >= static_cast<int>(m_groups.size())) return;
+    const std::optional<CombinedRankingBlock> block = ParseCombinedRankingBlock(pBlock, nLen);
+    if (!block || block->kind != static_cast<std::int16_t>(g_aySortType[winIndex]) || block->entries.empty()) return;
+    std::vector<CombinedRankingRow> rows = MakeCombinedRankingRows(*block, CodeTableLookup(), m_groups[winIndex]);
+    // A block without a single known stock leaves the group as it was.
+    if (rows.empty()) return;
+    m_groups[static_cast<std::size_t>(winIndex)] = std::move(rows);
+    m_groupMinutes[static_cast<std::size_t>(winIndex)] = block->minutes;
+    showCombined();
+}
+
+void QMBUIReportViewController::showCombined() {
+    if (!m_grid || m_bDoubleClick) return;
+    const std::vector<QMBColumnConfig> titles = {titled("名称", 10047), titled("排名", 0), titled("现价", 0),
+                                                 titled("数值", 0), titled("代码", 10058)};
+    std::vector<QMBHQGridRow> rows;
+    m_stocks.clear();
+    for (std::size_t g = 0; g < m_groups.size(); ++g) {
+        QMBHQGridData group;
+        group.nsName = CombinedRankingTitle(static_cast<std::int16_t>(g_aySortType[g]), m_groupMinutes[g]);
+        group.clColor = kGroupTitleColour;
+        for (const CombinedRankingRow& row : m_groups[g]) {
+            QMBHQGridData code;
+            code.nsName = " " + std::string(QMBCodeText(row.stock.m_ciStockCode));
+            code.clColor = static_cast<std::uint32_t>(g_pDefStyle ? g_pDefStyle->m_nReportCode : 0xC0C0C0);
+            rows.push_back({row.name, group, row.price, row.value, code});
+            m_stocks.push_back(row.stock);
+        }
+    }
+    // Rows are numbered from 1.
+    m_grid->startpos = 1;
+    m_grid->CreatePageData(rows, titles);
+    if (m_bFirst && !m_stocks.empty()) {
+        m_bFirst = false;
+        const int sel = std::clamp(m_grid->selectTableIndex(), 0, static_cast<int>(m_stocks.size()) - 1);
+        showStock(m_stocks[static_cast<std::size_t>(sel)], false);
+    }
+}
+
+// ---- Rankings chosen in menus ----
+
+void QMBUIReportViewController::OnMenu(int nMenuID, QMBTMenuViewData* pItem) {
+    QMBUIBaseIPadViewController::OnMenu(nMenuID, pItem);
+    if (!pItem || pItem->m_nID == QMBTMenuViewData::kReturnAll) return;
+    const std::uint32_t owner = static_cast<std::uint32_t>(nMenuID);
+    const std::uint32_t id = pItem->m_nID;
+    QMBCMsgWnd* window = m_host ? m_host->GetMsgWnd() : nullptr;
+    if (m_pLeftView() && owner == m_pLeftView()->m_nMenuType()) {
+        if (id == kUpdateBlocks) {
+            if (g_pDealInitStock) g_pDealInitStock->RequestSysBlockFile(nullptr);
+            return;
+        }
+        ResetTitleByMenu(pItem);
+        m_pNowMenu = std::make_shared<QMBTMenuViewData>(*pItem);
+        const std::uint16_t market = id >= kBlockFirst && id <= kBlockLast ? kBlockRanking
+                                                                            : static_cast<std::uint16_t>(id & 0xFFFF);
+        ShowRanking(pItem->m_strName, market, kDefaultSortItem);
+        return;
+    }
+    if (owner == kOptionSheet) {
+        if (id == kRankingOptions) OpenReportItemMenu();
+        else if (id == MENU_PAIMING_DESCEND) { if (window) window->OnMenuMsg(kReverseOrder, nullptr); }
+        else QMBUIBaseMessage::OnMsg(id, 0, 0);
+        return;
+    }
+    // The ranking options sheet: the model picks the item.
+    if (window) window->OnMenuMsg(id == MENU_PAIMING_DESCEND ? kReverseOrder : id, nullptr);
+}
+
+void QMBUIReportViewController::ShowRanking(const std::string& name, std::uint16_t nMarket, std::int16_t nItem) {
+    auto info = GetPaimingReportInfo(name.c_str(), nMarket, nItem);
+    m_nPageItem = nItem;
+    paiXuIndex = 0;
+    if (m_grid) {
+        m_grid->reportType = 1;
+        m_grid->setSelectTableIndex(0);
+    }
+    m_bFirst = true;
+    m_bDoubleClick = false;
+    InitReport(info.get(), false);
+    OpenAndCloseTimer(0, true, kRequestDelay);
+}
+
+void QMBUIReportViewController::OpenReportItemMenu() {
+    if (!m_riReportInfo.IsValid() || !m_riReportInfo.IsPaiming()) return;
+    m_cOpenOptional = 1;
+    m_PaiXuMenu = std::make_shared<QMBCMenuData>();
+    QMBPaimingItem::GetPaimingMenu(m_PaiXuMenu.get(), static_cast<std::uint16_t>(m_riReportInfo.m_nReportType));
+    const CGRect screen = platform::UIScreen::mainScreen().bounds();
+    if (m_rankingSheet) m_rankingSheet->removeFromSuperview();
+    m_rankingSheet = platform::New<QMBMyMenuActionSheet>(
+        CGRectMake(screen.origin.x, screen.origin.y, kSheetSize, kSheetSize));
+    m_rankingSheet->setDelegate(this);
+    m_rankingSheet->setTitle("排名选项");
+    m_rankingSheet->SetActionSheet(kRankingSheet, m_PaiXuMenu);
+    view()->addSubview(m_rankingSheet);
+    view()->bringSubviewToFront(m_rankingSheet.get());
+}
+
+bool QMBUIReportViewController::DealLongPress(CGPoint) {
+    if (m_nPageType == 1 || m_nPageType == 2) return false;
+    OpenReportItemMenu();
+    return true;
+}
+
+bool QMBUIReportViewController::GotoPaixu(const QMBTMenuViewData* pItem) {
+    if (!pItem) return false;
+    std::string name = m_pNowMenu ? m_pNowMenu->m_strName
+                                  : std::string(m_riReportInfo.m_strName ? QMBBufferText(*m_riReportInfo.m_strName) : "");
+    std::uint16_t market = m_pNowMenu ? static_cast<std::uint16_t>(m_pNowMenu->m_nID & 0xFFFF)
+                                      : static_cast<std::uint16_t>(m_riReportInfo.m_nReportType);
+    if (m_nPageType == kBlockPageType) market = kBlockRanking;
+    const auto item = static_cast<std::int16_t>(
+        QMBPaimingItem::CalPaimingItem(static_cast<std::int32_t>(pItem->m_nID) - static_cast<std::int32_t>(MENU_PAIMING_FIRST), market));
+    QMBCMsgWnd* window = m_host ? m_host->GetMsgWnd() : nullptr;
+    if (window) {
+        m_nSortType = static_cast<std::int16_t>(MENU_PAIMING_ASCEND);
+        if (QMBCReportBase* report = m_host->GetReport()) report->SetAscending(0);
+    }
+    ShowRanking(name, market, item);
+    paiXuIndex = 0;
+    for (int i = 0; m_PaiXuMenu && i < m_PaiXuMenu->GetCount(); ++i)
+        if (m_PaiXuMenu->GetDataAt(i)->m_nID == pItem->m_nID) paiXuIndex = i;
+    return true;
+}
+
+void QMBUIReportViewController::RequestDataWithHotKey(std::uint16_t nMarket, std::int16_t nPageItem,
+                                                      const std::string& strName, std::int16_t nPageType,
+                                                      std::int16_t nCurrentType) {
+    auto info = make(strName.c_str(), nMarket, nPageItem, nPageType, nCurrentType);
+    m_nPageItem = nPageItem;
+    paiXuIndex = 0;
+    if (m_grid) {
+        m_grid->reportType = info->IsPaiming() ? 1 : 0;
+        m_grid->setSelectTableIndex(0);
+    }
+    m_bFirst = true;
+    m_bDoubleClick = false;
+    InitReport(info.get(), false);
+    OpenAndCloseTimer(0, true, kRequestDelay);
+}
+
+void QMBUIReportViewController::refreshViewWithMarketType(std::uint16_t nMarket, int nArrangeIndex,
+                                                          const std::string& strName) {
+    RequestDataWithHotKey(nMarket, static_cast<std::int16_t>(nArrangeIndex - static_cast<int>(MENU_PAIMING_FIRST)),
+                          strName, 1, 0);
+}
+
+bool QMBUIReportViewController::IsPaimingPage() const {
+    return m_nPageType == 4 || m_nPageType == 8 || m_nPageType == 16 || m_nPageType == 32 || m_nPageType == 64;
+}
+
+// ---- Titles ----
+
+void QMBUIReportViewController::SetTitle(const std::string* text) {
+    if (text) SetFirstTitleView(*text);
+    else SetTitleView(GetStock());
+}
+
+void QMBUIReportViewController::CreateTitleLableView() {
+    platform::UIView* centre = m_pCenterView() ? m_pCenterView() : view();
+    if (!m_titleStrip) {
+        m_titleStrip = platform::New<platform::UIView>(CGRectMake(0, 0, centre->bounds().size.width, kTitleStripHeight));
+        if (auto pattern = platform::UIImage::imageNamed("QMBReportTitleBG.png"))
+            m_titleStrip->setBackgroundColor(platform::UIColor::colorWithPatternImage(pattern));
+        for (int i = 0; i < kTitleLabels; ++i) {
+            auto label = platform::New<platform::UILabel>(
+                CGRectMake(i * kTitleLabelWidth, 0, kTitleLabelWidth, kTitleStripHeight));
+            label->setTag(kTitleTagFirst + i);
+            label->setFont(platform::UIFont::boldSystemFontOfSize(18));
+            label->setTextColor(platform::UIColor::yellowColor());
+            label->setBackgroundColor(platform::UIColor::clearColor());
+            label->setTextAlignment(platform::UITextAlignment::Center);
+            label->setNumberOfLines(2);
+            m_titleStrip->addSubview(label);
+        }
+        centre->addSubview(m_titleStrip);
+    }
+    const CGRect top = centre->bounds();
+    m_titleStrip->setFrame(CGRectMake(top.origin.x, top.origin.y, top.size.width, kTitleStripHeight));
+}
+
+void QMBUIReportViewController::SetTitleString() {
+    if (!m_titleStrip) return;
+    for (int i = 0; i < kTitleLabels; ++i) {
+        auto* label = dynamic_cast<platform::UILabel*>(m_titleStrip->viewWithTag(kTitleTagFirst + i));
+        if (label && static_cast<std::size_t>(i) < m_titleData.size()) label->setText(m_titleData[static_cast<std::size_t>(i)]);
+    }
+}
+
+// ---- History window ----
+
+int QMBUIReportViewController::GetPreHisTrendDate() {
+    QMBUIBaseHQView* his = popHisView.get();
+    return his ? his->GetPreActiveDate() : -1;
+}
+
+int QMBUIReportViewController::GetNextHisTrendDate() {
+    QMBUIBaseHQView* his = popHisView.get();
+    return his ? his->GetNextActiveDate() : -1;
 }

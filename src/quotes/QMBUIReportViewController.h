@@ -5,18 +5,25 @@
 // the frozen-pane grid and, on tabs with a chart area, the multi-panel chart
 // view of the selected stock below it. Requests and push registration run
 // through two coalescing one-shot timers.
+#include "core/QMBCMenuData.h"
 #include "core/StockRecords.h"
 #include "market/QMBReportInfo.h"
 #include "platform/RunLoop.h"
+#include "quotes/CombinedRankingRows.h"
 #include "quotes/QMBUIMutilHQViews.h"
 #include "quotes/QMBUIReportGridView.h"
 #include "quotes/QMBUIReportListView.h"
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/ShellPages.h"
 
+#include <array>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
+
+class QMBMyMenuActionSheet;
+class QMBUIBaseHQView;
 
 class QMBUIReportViewController : public QMBUIBaseIPadViewController,
                                   public QMBReportListPage,
@@ -51,6 +58,44 @@ public:
     void LoadPageData();
     void InitReport(const QMBReportInfo* pInfo, bool bRequest);
     void ForceReloadData();
+
+    // ---- Rankings chosen in menus ----
+    using QMBUIBaseIPadViewController::OnMenu;
+    // The left menu (a market or block ranking), the page's option menu
+    // (owner code 1) and the ranking options sheet.
+    void OnMenu(int nMenuID, QMBTMenuViewData* pItem) override;
+    // A ranking of the market with the sort item, loaded and requested 0.1 s later.
+    void ShowRanking(const std::string& name, std::uint16_t nMarket, std::int16_t nItem);
+    // The "排名选项" sheet of the shown ranking's market (ranking lists only).
+    virtual void OpenReportItemMenu();
+    // A held press on the grid's header: the options sheet, except on the
+    // watchlist and recent pages; true when taken.
+    virtual bool DealLongPress(CGPoint point);
+    // A ranking item of the options menu: its sort item on the left menu's
+    // market, descending. False without an item.
+    bool GotoPaixu(const QMBTMenuViewData* pItem);
+    void refreshViewWithMarketType(std::uint16_t nMarket, int nArrangeIndex, const std::string& strName);
+    void RequestDataWithHotKey(std::uint16_t nMarket, std::int16_t nPageItem, const std::string& strName,
+                               std::int16_t nPageType, std::int16_t nCurrentType);
+    bool IsPaimingPage() const;
+    std::int16_t GetPaimingPageItem() const { return m_nPageItem; }
+    std::int16_t GetSortItem() const { return m_nSortType; }
+    QMBCMenuData* GetAblePaiMingMenu() const { return m_PaiXuMenu.get(); }
+    int GetPaiMingIndex() const { return paiXuIndex; }
+
+    // ---- Titles ----
+    // The page title from the text; without one, from the current stock.
+    void SetTitle(const std::string* text);
+    // The strip of 18 column labels over the centre area (made once).
+    void CreateTitleLableView();
+    void SetTitleString();
+    platform::UIView* m_pReportTitleView() const { return m_titleStrip.get(); }
+    std::vector<std::string> m_titleData;
+
+    // ---- History window ----
+    int GetPreHisTrendDate() override;
+    int GetNextHisTrendDate() override;
+    platform::Weak<QMBUIBaseHQView> popHisView;
     // Timers: type 0 delayed request, 1 delayed push registration.
     void OpenAndCloseTimer(int type, bool open, double seconds);
     void SendRequest();
@@ -58,6 +103,8 @@ public:
 
     // From the host view and the grid.
     bool reportListViewLoadData(QMBUIReportListView* view, const QMBReportGrid& grid) override;
+    // One group of a combined ranking: the grid shows all groups received so far.
+    void HandleReportData(const char* pBlock, std::int32_t nLen, int winIndex) override;
     void OnSelectLine(platform::UIView* view, int row, int clicked) override;
     void OnPageChanged(platform::UIView* view, int pageEvent) override;
     void OnTurnPageBack() override;
@@ -76,6 +123,12 @@ public:
     bool m_bFirst = true;
     bool m_bDoubleClick = false;
     QMBReportInfo m_riReportInfo;
+    std::int16_t m_nPageItem = 10057, m_nSortType = 0;
+    int paiXuIndex = 0;
+    std::shared_ptr<QMBTMenuViewData> m_pNowMenu;
+    // The groups of the shown combined ranking, in window order.
+    std::array<std::vector<CombinedRankingRow>, 9> m_groups;
+    std::array<std::int16_t, 9> m_groupMinutes{};
     // The stock the list was told to select.
     std::optional<StockUserInfo> m_stock;
     int m_nRequests = 0, m_nPushes = 0;  // sent so far, for the timers' coalescing
@@ -83,6 +136,10 @@ public:
 private:
     void layoutChildren();
     void showStock(const StockUserInfo& stock, bool doubleClick);
+    void showCombined();
+    std::shared_ptr<QMBCMenuData> m_PaiXuMenu;
+    std::shared_ptr<QMBMyMenuActionSheet> m_rankingSheet;
+    std::shared_ptr<platform::UIView> m_titleStrip;
     std::shared_ptr<QMBUIReportListView> m_host;
     std::shared_ptr<QMBUIReportGridView> m_grid;
     std::shared_ptr<QMBUIMutilHQViews> m_hq;

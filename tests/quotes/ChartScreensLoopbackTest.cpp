@@ -7,6 +7,7 @@
 #include "../ui/UITestSupport.h"
 #include "charts/QMBCFenshiAnalysis.h"
 #include "charts/QMBCTechAnalysis.h"
+#include "core/QMBStringFunctions.h"
 #include "market/QMBCFenShiObj.h"
 #include "market/QMBCMsgWnd.h"
 #include "platform/VirtualRunLoop.h"
@@ -154,4 +155,46 @@ TEST_F(ChartScreensLoopbackTest, TheQuoteListPageShowsTheWatchlistAndATapChooses
     EXPECT_FALSE(image.isNull());
     page->view()->removeFromSuperview();
     ResetUserStockLists();
+}
+
+// A combined ranking on the quote list page: the server's groups fill the
+// grid, numbered from 1, and a real tap chooses a stock of the groups.
+TEST_F(ChartScreensLoopbackTest, TheQuoteListPageShowsACombinedRankingsGroups) {
+    // The code tables hold the server's Shanghai A shares, as after a day's download.
+    testserver::MarketBlockData shanghai = testserver::QuoteMarket::Small().blocks[0];
+    for (const testserver::Security& s : quotes.market.securities())
+        if (s.type == 0x1101) shanghai.stocks.push_back({s.type, s.code, s.gbkName, s.pinyin, s.prevClose, 1000});
+    home.add(shanghai);
+    auto page = std::make_shared<QMBUIReportViewController>();
+    page->SetMainReport(false, 0x8000);
+    page->view()->setFrame(CGRectMake(0, 0, 1024, 700));
+    window->addSubview(page->viewShared());
+    page->viewDidAppear(false);
+    const auto combined = QMBUIReportViewController::GetSpacialReportInfo(81);
+    page->RequestDataWithHotKey(static_cast<std::uint16_t>(combined->m_nReportType), combined->m_nPageItem,
+                                std::string(QMBBufferText(*combined->m_strName)), combined->m_nPageType,
+                                combined->m_nCurReportType);
+    QMBUIReportGridView* grid = page->m_pGridView();
+    ASSERT_TRUE(processEventsUntil([&] {
+        clock().advance(0.05);
+        return grid->m_ayGriddata.size() >= 6 && grid->m_ayGriddata.back()[0].nsName == "今日总金额排名";
+    })) << "the groups arrive, the amount group last";
+    EXPECT_EQ(grid->m_ayGriddata.front()[0].nsName, "今日涨幅排名");
+    EXPECT_EQ(grid->startpos, 1);
+    ASSERT_EQ(page->m_pStockList().size(), grid->m_ayGriddata.size());
+    for (std::size_t i = 0; i < grid->m_ayGriddata.size(); ++i) {
+        EXPECT_NE(grid->m_ayCodeData[i].nsName.find(QMBCodeText(page->m_pStockList()[i].m_ciStockCode)), std::string::npos);
+        EXPECT_NE(grid->m_ayGriddata[i][1].nsName.find('.'), std::string::npos) << "a price in row " << i;
+    }
+
+    const CGRect left = grid->m_pINLeftView()->convertRectToView(grid->m_pINLeftView()->bounds(), nullptr);
+    tap(CGPointMake(left.origin.x + 20, left.origin.y + 2 * 36 + 18));
+    EXPECT_EQ(grid->selectTableIndex(), 2);
+    ASSERT_TRUE(page->m_stock);
+    EXPECT_TRUE(QMBSameCodeInfo(page->m_stock->m_ciStockCode, page->m_pStockList()[2].m_ciStockCode));
+
+    const QImage image = platform::grabView(page->view());
+    save(image, "quote_list_combined_ranking.png");
+    EXPECT_FALSE(image.isNull());
+    page->view()->removeFromSuperview();
 }
