@@ -220,8 +220,9 @@ public:
     virtual QMBCHqDataBuffer* m_nsCurCode() = 0;
 };
 
-// A trade screen (QMBUIBaseTradeView), a view: it is on the trade reply
-// dispatcher's listener list while it appears.
+// A trade screen: a view of the trading core's request view base
+// (QMBUIBaseTradeView), on its reply dispatcher's listener list while it
+// appears; the shell tells it when it appears and disappears.
 class QMBTradeScreenView {
 public:
     virtual ~QMBTradeScreenView() = default;
