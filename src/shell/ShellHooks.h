@@ -41,6 +41,9 @@ struct ShellHooks {
     // The trading workspace's page factory: the trade screen of the page id
     // in the frame, with its page type set; none for an id it does not make.
     std::function<std::shared_ptr<QMBUIBaseView>(std::uint32_t nPageID, CGRect frame)> makeTradeScreen;
+    // The intraday information list of the single-stock page in the frame
+    // (a QMBUIStockInfoView, a QMBStockInfoList).
+    std::function<std::shared_ptr<platform::UIView>(CGRect frame)> makeStockInfoList;
     // The right button strip of the quote pages (a QMBUIRightChartView).
     std::function<std::shared_ptr<platform::UIView>()> makeRightChartView;
     // The process-wide bottom marquee strip in the rectangle (a QMBMarqueeStrip view).

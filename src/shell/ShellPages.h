@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QMBCMsgWnd;
 class QMBReportInfo;
@@ -208,6 +209,19 @@ public:
     // Its request builder (stock code, stock name, menu id).
     virtual QMBCInfoBase* m_pInfoBase() = 0;
     virtual void setDelegate(QMBInfoMenuDelegate* delegate) = 0;
+};
+
+// The intraday information list of the single-stock page
+// (QMBUIStockInfoView), a view made by the makeStockInfoList hook: it asks
+// the information server for the items of a menu and lists them.
+class QMBStockInfoList {
+public:
+    virtual ~QMBStockInfoList() = default;
+    // The column heads (2 to 6), given before the menu.
+    virtual void setAyHeaderString(const std::vector<std::string>& heads) = 0;
+    // The stock (none for market-wide menus), the menu id and its site:
+    // empties the list and asks for the items.
+    virtual void SetStock(const StockUserInfo* pStock, const std::string& szMenuID, int nMenuSite) = 0;
 };
 
 // The order panel (QMBUIBaseBuySaleView), a view.
