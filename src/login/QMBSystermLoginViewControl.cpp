@@ -13,6 +13,7 @@
 #include "core/QMBServerListDeal.h"
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
+#include "login/QMBUISystermLoginExView.h"
 #include "login/ServiceReply.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
@@ -23,10 +24,14 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIProgressView.h"
+#include "platform/ui/UIToolbar.h"
 #include "shell/QMBUIBaseMessage.h"
 #include "shell/ShellGlobals.h"
 #include "shell/SystemFunctions.h"
 #include "shell/VantleAppDelegate.h"
+
+#include <QUrl>
 
 using namespace platform;
 
@@ -37,6 +42,16 @@ constexpr double kIndicatorStopDelay = 0.1;
 constexpr double kHandOverDelay = 0.1;
 constexpr double kRegistDelay = 0.2;
 constexpr int kGuestOffered = 0x40000;
+constexpr int kAutoLoginDeclined = 0x20000;
+constexpr float kProgressStep = 5;
+constexpr float kProgressFull = 200;
+constexpr double kAnswerDelay = 0.1;
+constexpr double kToolbarHeight = 44;
+constexpr double kStripHeight = 30;
+constexpr double kStripWidth = 240;
+constexpr double kStripBottomGap = 6;
+constexpr int kToolbarFirstTag = 49;
+constexpr std::uint32_t kFirmSiteBackground = 0x1D1D1D;
 
 
 void saveSystemAccount() {
@@ -52,6 +67,19 @@ void saveSystemAccount() {
 QMBUISystermLoginView::~QMBUISystermLoginView() {
     m_proTimer.invalidate();
     m_stopIndicator.invalidate();
+    m_answer.invalidate();
+    if (m_timeOutAlert) m_timeOutAlert->dismissWithClickedButtonIndex(0, false);
+}
+
+bool QMBFirmSiteAllows(const std::string& site, const std::string& url) {
+    const QUrl home(QString::fromStdString(site));
+    const QUrl target(QString::fromStdString(url));
+    auto web = [](const QUrl& u) {
+        const QString scheme = u.scheme().toLower();
+        return u.isValid() && (scheme == "http" || scheme == "https") && !u.host().isEmpty();
+    };
+    if (!web(home) || !web(target)) return false;
+    return home.host().compare(target.host(), Qt::CaseInsensitive) == 0 && home.port(-1) == target.port(-1);
 }
 
 void QMBUISystermLoginView::initWithFrame(CGRect frame) {
@@ -72,6 +100,9 @@ void QMBUISystermLoginView::initWithFrame(CGRect frame) {
     m_pActivityV = New<UIActivityIndicatorView>(CGRectMake(140, 200, 40, 40));
     m_pActivityV->setActivityIndicatorViewStyle(UIActivityIndicatorViewStyleWhiteLarge);
     addSubview(m_pActivityV);
+    m_progbar = New<UIProgressView>(CGRectMake(40, 300, 240, 9));
+    m_progbar->setProgressTintColor(UIColorRandom::colorByCOLORREF(0xD52609));
+    addSubview(m_progbar);
     m_nCurTimer = 0;
     m_nTimerOut = 0;
 }
@@ -100,8 +131,39 @@ void QMBUISystermLoginView::StopTimer() {
 }
 
 void QMBUISystermLoginView::OnUpdate() {
-    // No progress bar is shown, so there is no time-out to drive.
-    if (!m_progbar) m_proTimer.invalidate();
+    if (!m_progbar) {
+        m_proTimer.invalidate();
+        return;
+    }
+    if (m_nTimerOut < kTimeOutTicks) {
+        m_nCurTimer += kProgressStep;
+        if (m_nCurTimer >= kProgressFull) m_nCurTimer = 0;
+        m_progbar->setProgress(m_nCurTimer / kProgressFull);
+        m_nTimerOut += 1;
+    }
+    if (m_nTimerOut != kTimeOutTicks) return;
+    m_nTimerOut = kTimeOutTicks + 1;
+    const bool canRetry = m_delgate && m_Succaction;
+    m_timeOutAlert = UIAlertView::create("系统提示", canRetry ? kSysLoginTimedOut : kSysLoginAutoFailed, this, std::nullopt);
+    if (canRetry) {
+        m_timeOutAlert->addButtonWithTitle("是");
+        m_timeOutAlert->addButtonWithTitle("否");
+    } else {
+        m_timeOutAlert->addButtonWithTitle("确定");
+    }
+    m_timeOutAlert->show();
+}
+
+void QMBUISystermLoginView::alertView(UIAlertView* alert, int clickedButtonIndex) {
+    const bool retry = alert && alert->buttonTitleAtIndex(clickedButtonIndex) == "是";
+    m_timeOutAlert.reset();
+    if (!retry) QMBServerListDeal::SetTradeLogState(1, kAutoLoginDeclined);
+    const LifetimeWatch life = lifeToken();
+    m_answer.start(kAnswerDelay, false, [this, life, retry] {
+        if (!life.alive() || !m_delgate) return;
+        if (retry && m_Succaction) m_Succaction();
+        if (!retry && m_FailAction) m_FailAction();
+    });
 }
 
 // ---- page ----
@@ -192,11 +254,6 @@ void QMBSystermLoginViewControl::viewDidLoad() {
         m_btnLogin->setTitle("登录", UIControlStateHighlighted);
         m_btnLogin->addTarget(this, &QMBSystermLoginViewControl::OnLoginNormal, UIControlEventTouchUpInside);
         view()->addSubview(m_btnLogin);
-        m_btnRegistNormal = UIButton::buttonWithType(UIButtonTypeRoundedRect);
-        m_btnRegistNormal->setFrame(CGRectMake(80, 214, 160, 38));
-        m_btnRegistNormal->setTitle("注册", UIControlStateNormal);
-        m_btnRegistNormal->addTarget(this, &QMBSystermLoginViewControl::OnRegistNormal, UIControlEventTouchUpInside);
-        view()->addSubview(m_btnRegistNormal);
     } else {
         m_tfAccount->setHidden(true);
         m_tfPasswd->setHidden(true);
@@ -204,8 +261,168 @@ void QMBSystermLoginViewControl::viewDidLoad() {
 
     setTitle(m_pMsg && g_nQMBBlackTitle != 1 ? "交易登录" : "登录");
     if (m_nLoginType == 0 || m_nLoginType == 1) AutoCenterView();
+    if (m_nLoginType == 0) {
+        makeLinkStrip();
+        makeToolbar();
+    }
     LayoutControls();
 }
+
+void QMBSystermLoginViewControl::makeLinkStrip() {
+    const CGRect page = view()->bounds();
+    m_pTestView = New<UIView>(CGRectMake(std::floor((page.size.width - kStripWidth) / 2),
+                                         page.size.height - kToolbarHeight - kStripHeight - kStripBottomGap,
+                                         kStripWidth, kStripHeight));
+    m_pTestView->setBackgroundColor(UIColor::clearColor());
+    m_pTestView->setAutoresizingMask(UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleLeftMargin |
+                                     UIViewAutoresizingFlexibleRightMargin);
+    auto link = [&](double x, const char* title, void (QMBSystermLoginViewControl::*action)()) {
+        auto button = UIButton::buttonWithType(UIButtonTypeCustom);
+        button->setFrame(CGRectMake(x, 0, kStripWidth / 2, kStripHeight));
+        button->setTitle(title, UIControlStateNormal);
+        button->setTitleColor(UIColorRandom::colorByCOLORREF(0x2A6FD0), UIControlStateNormal);
+        button->setTitleColor(UIColorRandom::colorByCOLORREF(0xD52609), UIControlStateHighlighted);
+        button->titleLabel()->setFont(UIFont::systemFontOfSize(15));
+        button->setNeedsLayout();
+        button->layoutIfNeeded();
+        button->addTarget(this, action, UIControlEventTouchUpInside);
+        m_pTestView->addSubview(button);
+        return button;
+    };
+    m_btnActivation = link(0, "手机激活", &QMBSystermLoginViewControl::OpenActivation);
+    m_btnWebSite = link(kStripWidth / 2, "公司网站", &QMBSystermLoginViewControl::OnRegister);
+    view()->addSubview(m_pTestView);
+}
+
+void QMBSystermLoginViewControl::makeToolbar() {
+    const CGRect page = view()->bounds();
+    m_toolbar = New<UIToolbar>(CGRectMake(0, page.size.height - kToolbarHeight, page.size.width, kToolbarHeight));
+    m_toolbar->setAutoresizingMask(UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleWidth);
+    m_toolbar->setBarStyle(g_nQMBBlackTitle == 1 ? UIBarStyleBlack : UIBarStyleDefault);
+    setToolbarItems({{"登录", &QMBSystermLoginViewControl::OnLoginNormal},
+                     {"注册", &QMBSystermLoginViewControl::OnRegistNormal},
+                     {"取消", &QMBSystermLoginViewControl::OnReturnBack}});
+    view()->addSubview(m_toolbar);
+}
+
+void QMBSystermLoginViewControl::setToolbarItems(
+    const std::vector<std::pair<const char*, void (QMBSystermLoginViewControl::*)()>>& items) {
+    if (!m_toolbar) return;
+    std::vector<std::shared_ptr<UIBarButtonItem>> bar;
+    int tag = kToolbarFirstTag;
+    for (const auto& [title, action] : items) {
+        if (!bar.empty()) bar.push_back(std::make_shared<UIBarButtonItem>(UIBarButtonSystemItemFlexibleSpace));
+        auto item = std::make_shared<UIBarButtonItem>(title, UIBarButtonItemStyleBordered);
+        item->setTag(tag++);
+        item->setTarget(this, action);
+        bar.push_back(item);
+    }
+    m_toolbar->setItems(bar);
+}
+
+void QMBSystermLoginViewControl::showForm(bool shown) {
+    for (const auto& control : std::initializer_list<std::shared_ptr<UIView>>{
+             m_tfAccount, m_tfPasswd, m_btnLogin, m_sectionTitle, m_pTestView})
+        if (control) control->setHidden(!shown);
+}
+
+// ---- activation panel ----
+
+void QMBSystermLoginViewControl::OpenActivation() {
+    if (m_nLoginType != 0 && m_nLoginType != 2) return;
+    OnCloseKeybord();
+    m_nLoginType = 2;
+    showForm(false);
+    if (!m_pRegistView) {
+        const CGRect page = view()->bounds();
+        const double bottom = m_toolbar ? m_toolbar->frame().origin.y : page.size.height;
+        double top = m_pAutoCenterView ? m_pAutoCenterView->frame().origin.y : 0;
+        m_pRegistView = New<QMBUISystermLoginExView>(CGRectMake(
+            std::floor((page.size.width - QMBUISystermLoginExView::kWidth) / 2), top, QMBUISystermLoginExView::kWidth,
+            std::max(0.0, bottom - top)));
+        m_pRegistView->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin);
+        view()->addSubview(m_pRegistView);
+        if (m_toolbar) view()->bringSubviewToFront(m_toolbar.get());
+    }
+    m_pRegistView->setHidden(false);
+    setToolbarItems({{"获取激活码", &QMBSystermLoginViewControl::OnGetActiveCode},
+                     {"激活", &QMBSystermLoginViewControl::OnLogin},
+                     {"返回", &QMBSystermLoginViewControl::CloseActivation}});
+}
+
+void QMBSystermLoginViewControl::CloseActivation() {
+    if (m_nLoginType != 2 || !m_pRegistView) return;
+    OnCloseKeybord();
+    m_nLoginType = 0;
+    m_pRegistView->setHidden(true);
+    showForm(true);
+    setToolbarItems({{"登录", &QMBSystermLoginViewControl::OnLoginNormal},
+                     {"注册", &QMBSystermLoginViewControl::OnRegistNormal},
+                     {"取消", &QMBSystermLoginViewControl::OnReturnBack}});
+}
+
+void QMBSystermLoginViewControl::OnGetActiveCode() {
+    if (!m_pRegistView) return;
+    ActivationData data{};
+    data.m_nKey = GetRequesterKey();
+    if (!m_pRegistView->SetActiveData(&data)) return;
+    m_strSending.Empty();
+    QMBExchangeDealRequest::GetActivationData(&data, &m_strSending);
+    OnSendDataState();
+}
+
+// ---- the firm's web site ----
+
+void QMBSystermLoginViewControl::OnRegister() {
+    const std::string site = g_pSystermConfig ? std::string(QMBBufferText(g_pSystermConfig->m_strMobileWebSite)) : "";
+    if (!QMBFirmSiteAllows(site, site)) {
+        OrvMsgBox(kSysLoginBadSite);
+        return;
+    }
+    OnCloseKeybord();
+    if (!webView) {
+        const CGRect page = view()->bounds();
+        // The sheet is smaller than the site's 540 x 570: the view fits the page.
+        webView = New<UIWebView>(CGRectMake(0, 0, page.size.width, page.size.height));
+        webView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+        webView->setBackgroundColor(UIColorRandom::colorByCOLORREF(kFirmSiteBackground));
+        webView->setOpaque(false);
+        webView->setScalesPageToFit(true);
+        webView->setMultipleTouchEnabled(true);
+        webView->setJavaScriptEnabled(false);
+        webView->setDelegate(this);
+        view()->addSubview(webView);
+    }
+    if (!pBtn) {
+        pBtn = std::make_shared<UIBarButtonItem>("返回", UIBarButtonItemStyleBordered);
+        pBtn->setTarget(this, &QMBSystermLoginViewControl::OnCancel);
+    }
+    navigationItem()->setLeftBarButtonItem(pBtn);
+    webView->loadRequest(NSURLRequest::requestWithURL(site));
+}
+
+void QMBSystermLoginViewControl::OnCancel() {
+    if (webView) {
+        webView->setDelegate(nullptr);
+        webView->stopLoading();
+        webView->removeFromSuperview();
+        webView.reset();
+    }
+    StopProcessBar();
+    navigationItem()->setLeftBarButtonItem(nullptr);
+}
+
+bool QMBSystermLoginViewControl::shouldStartLoadWithRequest(UIWebView*, const NSURLRequest& request,
+                                                            UIWebViewNavigationType) {
+    const std::string site = g_pSystermConfig ? std::string(QMBBufferText(g_pSystermConfig->m_strMobileWebSite)) : "";
+    return QMBFirmSiteAllows(site, request.URL);
+}
+
+void QMBSystermLoginViewControl::webViewDidStartLoad(UIWebView*) { StarProcessBar(0); }
+
+void QMBSystermLoginViewControl::webViewDidFinishLoad(UIWebView*) { StopProcessBar(); }
+
+void QMBSystermLoginViewControl::didFailLoadWithError(UIWebView*, const NSError&) { StopProcessBar(); }
 
 void QMBSystermLoginViewControl::AutoCenterView() {
     if (!m_pAutoCenterView) {
@@ -229,6 +446,21 @@ void QMBSystermLoginViewControl::AutoCenterView() {
 void QMBSystermLoginViewControl::viewDidAppear(bool animated) {
     QMBUIBaseIPadViewController::viewDidAppear(animated);
     if (g_pExchangeComm) g_pExchangeComm->Add(this);
+}
+
+void QMBSystermLoginViewControl::willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation orientation,
+                                                                           double duration) {
+    // The sheet keeps its size: none of the full page's re-layout.
+    QMBMyTimerViewController::willAnimateRotationToInterfaceOrientation(orientation, duration);
+    UIView* page = view();
+    page->setTransform(CGAffineTransform{});
+    LayoutTitleView();
+    if (m_pTestView) {
+        const CGRect f = m_pTestView->frame();
+        m_pTestView->setFrame(
+            CGRectMake(std::floor((page->bounds().size.width - f.size.width) / 2), f.origin.y, f.size.width, f.size.height));
+    }
+    page->setNeedsDisplay();
 }
 
 void QMBSystermLoginViewControl::viewDidDisappear(bool animated) {
@@ -284,6 +516,7 @@ void QMBSystermLoginViewControl::OpenLogin(bool bFlag) {
     m_nLoginType = 1;
     m_pLoginView->setAlpha(1);
     view()->bringSubviewToFront(m_pLoginView.get());
+    if (m_pRegistView) view()->sendSubviewToBack(m_pRegistView.get());
     m_pLoginView->StarTimer();
     const LifetimeWatch life = lifeToken();
     m_loginTimer.start(m_fTimeSpace, false, [this, life] {
@@ -293,15 +526,16 @@ void QMBSystermLoginViewControl::OpenLogin(bool bFlag) {
 
 void QMBSystermLoginViewControl::OnLogin() {
     if (m_nLoginType == 1 && m_pLoginView) m_pLoginView->m_nTimerOut = 0;
-    // No screen creates the activation panel: mode 2 logs in from the
-    // registration page instead.
-    if (m_nLoginType == 2) return;
+    if (m_nLoginType == 2 && (!m_pRegistView || !m_pRegistView->SetLoginData())) return;
     if (JYServiceLoginData::FieldText(g_pJYLoginData->m_mobilecode).empty()) {
         OrvMsgBox(kSysLoginNoPhone);
         return;
     }
     m_strSending.Empty();
-    QMBExchangeDealRequest::SysLogin(&m_strSending, GetRequesterKey());
+    if (m_nLoginType == 2)
+        QMBExchangeDealRequest::SysActiveLogin(&m_strSending, GetRequesterKey());
+    else
+        QMBExchangeDealRequest::SysLogin(&m_strSending, GetRequesterKey());
     QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_ALL);
     m_cBeSending = 1;
     QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
@@ -419,4 +653,7 @@ void QMBSystermLoginViewControl::doChooseSwitch(QMBUIBaseSwitch* sender) {
 
 void QMBSystermLoginViewControl::LockInterface(bool bUnlock) {
     if (m_closeItem) m_closeItem->setEnabled(bUnlock);
+    if (!m_toolbar || m_toolbar->items().size() < 2) return;
+    const auto& items = m_toolbar->items();
+    for (std::size_t i = 0; i + 1 < items.size(); ++i) items[i]->setEnabled(bUnlock);
 }

@@ -73,24 +73,27 @@ bool QMBTradeRegistViewControl::withCode() const {
 
 void QMBTradeRegistViewControl::LayoutControls() {
     const bool dark = g_nQMBBlackTitle == 1;
-    auto makeButton = [&](const char* title, CGRect frame, void (QMBTradeRegistViewControl::*action)()) {
+    auto makeButton = [&](const char* title, const char* picture, CGRect frame,
+                          void (QMBTradeRegistViewControl::*action)()) {
         auto button = UIButton::buttonWithType(UIButtonTypeCustom);
         button->setFrame(frame);
         button->setTitle(title, UIControlStateNormal);
         button->setTitleColor(UIColor::blackColor(), UIControlStateNormal);
         button->setTitleColor(UIColor::whiteColor(), UIControlStateHighlighted);
-        button->setBackgroundColor(UIColorRandom::colorByCOLORREF(0xD0D0D0));
+        button->setBackgroundImage(UIImage::imageNamed(picture), UIControlStateNormal);
         button->addTarget(this, action, UIControlEventTouchUpInside);
         view()->addSubview(button);
         return button;
     };
     m_tfAccount->setFrame(CGRectMake(20, 60, 280, 44));
     m_tfPasswd->setFrame(CGRectMake(20, 112, 170, 44));
-    m_btnGetRegistMsg = makeButton("获取激活码", CGRectMake(196, 112, 104, 44), &QMBTradeRegistViewControl::OnGetRegistMsg);
+    m_btnGetRegistMsg = makeButton("获取激活码", "QMBSendRegisterF.png", CGRectMake(196, 112, 104, 44), &QMBTradeRegistViewControl::OnGetRegistMsg);
     m_imgGetInfoView = New<UIImageView>(CGRectMake(196, 158, 104, 4));
     view()->addSubview(m_imgGetInfoView);
-    m_btnRegist = makeButton("激活", CGRectMake(80, 200, 160, 40), &QMBTradeRegistViewControl::OnRegistLogin);
+    m_btnRegist = makeButton("激活", "QMBNowRegisterF.png", CGRectMake(80, 200, 160, 40), &QMBTradeRegistViewControl::OnRegistLogin);
     m_btnRegist->titleLabel()->setFont(UIFont::boldSystemFontOfSize(18));
+    m_btnRegist->setNeedsLayout();
+    m_btnRegist->layoutIfNeeded();
 
     m_tfAccount->setHidden(false);
     m_tfAccount->setKeyboardType(UIKeyboardTypeNumberPad);
@@ -119,12 +122,18 @@ void QMBTradeRegistViewControl::LayoutControls() {
         view()->addSubview(m_lblRegistInfo);
         m_btnRegist->setFrame(CGRectMake(80, 240, 160, 40));
     }
-    aboutMsg = New<UILabel>(CGRectMake(60, 315, 180, 26));
+    // The sheet's page is 326 points high: lower, the link would be cut off.
+    aboutMsg = New<UILabel>(CGRectMake(60, 295, 180, 26));
     aboutMsg->setText("");
     aboutMsg->setBackgroundColor(UIColor::clearColor());
     view()->addSubview(aboutMsg);
     m_DoWhy = UIButton::buttonWithType(UIButtonTypeCustom);
-    m_DoWhy->setFrame(CGRectMake(52, 310, 180, 24));
+    m_DoWhy->setFrame(CGRectMake(52, 290, 180, 24));
+    m_DoWhy->setTitle("收不到激活码？", UIControlStateNormal);
+    m_DoWhy->setTitleColor(UIColorRandom::colorByCOLORREF(0x2A6FD0), UIControlStateNormal);
+    m_DoWhy->titleLabel()->setFont(UIFont::systemFontOfSize(14));
+    m_DoWhy->setNeedsLayout();
+    m_DoWhy->layoutIfNeeded();
     m_DoWhy->setBackgroundImage(UIImage::imageNamed("QMBNotReceivedB.png"), UIControlStateNormal);
     m_DoWhy->setBackgroundImage(UIImage::imageNamed("QMBNotReceivedB.png"), UIControlStateHighlighted);
     m_DoWhy->addTarget(this, &QMBTradeRegistViewControl::doShowInfomation, UIControlEventTouchUpInside);
@@ -143,7 +152,7 @@ void QMBTradeRegistViewControl::OnGetRegistMsg() {
     }
     if (m_btnGetRegistMsg) {
         m_btnGetRegistMsg->setEnabled(false);
-        m_btnGetRegistMsg->setImage(UIImage::imageNamed("QMBSendRegisterB.png"), UIControlStateNormal);
+        m_btnGetRegistMsg->setBackgroundImage(UIImage::imageNamed("QMBSendRegisterB.png"), UIControlStateNormal);
     }
     const LifetimeWatch life = lifeToken();
     m_getCodePause.start(kButtonPause, false, [this, life] {
@@ -177,7 +186,7 @@ void QMBTradeRegistViewControl::OnRegistLogin() {
     }
     if (m_btnRegist) {
         m_btnRegist->setEnabled(false);
-        m_btnRegist->setImage(UIImage::imageNamed("QMBNowRegisterB.png"), UIControlStateNormal);
+        m_btnRegist->setBackgroundImage(UIImage::imageNamed("QMBNowRegisterB.png"), UIControlStateNormal);
     }
     const LifetimeWatch life = lifeToken();
     m_activatePause.start(kButtonPause, false, [this, life] {
@@ -195,13 +204,13 @@ void QMBTradeRegistViewControl::OnRegistLogin() {
 void QMBTradeRegistViewControl::DoreleaseButton() {
     if (!m_btnGetRegistMsg) return;
     m_btnGetRegistMsg->setEnabled(true);
-    m_btnGetRegistMsg->setImage(UIImage::imageNamed("QMBSendRegisterF.png"), UIControlStateNormal);
+    m_btnGetRegistMsg->setBackgroundImage(UIImage::imageNamed("QMBSendRegisterF.png"), UIControlStateNormal);
 }
 
 void QMBTradeRegistViewControl::doreleaseSendBt() {
     if (!m_btnRegist) return;
     m_btnRegist->setEnabled(true);
-    m_btnRegist->setImage(UIImage::imageNamed("QMBNowRegisterF.png"), UIControlStateNormal);
+    m_btnRegist->setBackgroundImage(UIImage::imageNamed("QMBNowRegisterF.png"), UIControlStateNormal);
 }
 
 void QMBTradeRegistViewControl::doShowInfomation() { QMBUIBaseMessage::OnMsg(kRegistShowInfoMsg, MsgParam(), MsgParam()); }

@@ -179,3 +179,14 @@ TEST_F(WebViewTest, DataWithAMimeTypeLoadsAndHistoryGoesBack) {
     EXPECT_NE(evaluate("document.body.innerText").find("纯文本"), std::string::npos);
     EXPECT_TRUE(web->canGoForward());
 }
+
+TEST_F(WebViewTest, WithScriptsOffThePagesScriptsDoNotRunButTheProgramsStillDo) {
+    web->setJavaScriptEnabled(false);
+    EXPECT_FALSE(web->isJavaScriptEnabled());
+    web->loadHTMLString("<html><head><title>静态</title><script>document.title = 'ran';</script></head>"
+                        "<body onload=\"document.title = 'loaded'\"><p id='p'>text</p></body></html>",
+                        "https://site.example.invalid/");
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return navigator.finished > 0; }, kGuardSeconds));
+    EXPECT_EQ(evaluate("document.title"), "静态") << "neither the inline script nor the load handler ran";
+    EXPECT_EQ(evaluate("document.getElementById('p').textContent"), "text");
+}

@@ -148,6 +148,28 @@ def check_code_back():
     return width, height, rows
 
 
+def auto_login_back():
+    """The automatic login's backdrop in the dark style: near black with a
+    faint emblem above the spinner."""
+    width, height = 320, 416
+    _, _, rows = panel(width, height, 0, (34, 34, 36), (18, 18, 20), (34, 34, 36), border_width=0)
+    mark = emblem(width, height, 1.6, (120, 40, 30), 80, 110)
+    for y in range(height):
+        for x in range(width):
+            a = mark[y][x][3] / 255.0
+            if a:
+                rows[y][x] = mix(rows[y][x][:3], mark[y][x][:3], a) + (255,)
+    return width, height, rows
+
+
+def link_plate(width, height):
+    """A quiet plate under a text link: light, with a thin underline."""
+    _, _, rows = panel(width, height, 4, (250, 250, 250), (238, 238, 240), (220, 220, 224), opacity=200)
+    for x in range(8, width - 8):
+        rows[height - 4][x] = (42, 111, 208, 255)
+    return width, height, rows
+
+
 IMAGES = {
     "Default-Landscape.png": lambda: background(1024, 768),
     "Default-Portrait.png": lambda: background(768, 1024),
@@ -172,5 +194,12 @@ IMAGES = {
     "注册_验证按钮_点击状态.png": lambda: button(110, 30, RED),
     "注册_下一步_点击状态.png": lambda: button(66, 32, RED),
     "注册_完成_点击状态.png": lambda: button(66, 32, RED),
+    "QMBAutoLogin.png": auto_login_back,
+    # The registration page's two buttons: ready (F) and pausing after a press (B).
+    "QMBSendRegisterF.png": lambda: button(104, 44, (240, 240, 242)),
+    "QMBSendRegisterB.png": lambda: button(104, 44, (150, 150, 156)),
+    "QMBNowRegisterF.png": lambda: button(160, 40, (245, 196, 120)),
+    "QMBNowRegisterB.png": lambda: button(160, 40, (150, 150, 156)),
+    "QMBNotReceivedB.png": lambda: link_plate(180, 24),
 }
 

@@ -302,6 +302,14 @@ void UIWebView::setFrame(CGRect frame) {
 
 UIScrollView* UIWebView::scrollView() const { return m_scroll.get(); }
 
+void UIWebView::setJavaScriptEnabled(bool enabled) {
+    m_javaScriptEnabled = enabled;
+    if (!m_page) return;
+    QWebEngineSettings* settings = m_page->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, enabled);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, enabled);
+}
+
 void UIWebView::expectLoad(const std::string& reportedURL) {
     m_expectingLoad = true;
     m_expectedURL = reportedURL;
@@ -366,7 +374,9 @@ NSURLRequest UIWebView::request() const {
 void UIWebView::evaluateJavaScript(const std::string& script, std::function<void(const std::string&)> done) {
     if (!m_page) return;
     QPointer<QWebEngineView> guard(m_view);
-    m_page->runJavaScript(QString::fromStdString(script), [guard, done](const QVariant& result) {
+    // With the page's scripts off, the program's run in a world of their own.
+    const quint32 world = m_javaScriptEnabled ? QWebEngineScript::MainWorld : QWebEngineScript::ApplicationWorld;
+    m_page->runJavaScript(QString::fromStdString(script), world, [guard, done](const QVariant& result) {
         if (guard && done) done(result.toString().toStdString());
     });
 }

@@ -96,6 +96,10 @@ public:
     void setDelegate(UIWebViewDelegate* delegate) { m_delegate = delegate; }
     bool scalesPageToFit() const { return m_scalesPageToFit; }
     void setScalesPageToFit(bool scales) { m_scalesPageToFit = scales; }
+    // Off: the page's own scripts do not run (evaluateJavaScript still does,
+    // outside the page's reach), and a local page may not read other files.
+    bool isJavaScriptEnabled() const { return m_javaScriptEnabled; }
+    void setJavaScriptEnabled(bool enabled);
 
     // The page's scrolling: its content offset follows the page, setting it
     // scrolls the page, and its delegate hears the page scroll and drags.
@@ -136,6 +140,7 @@ private:
     bool m_expectingLoad = false;
     bool m_loading = false;
     bool m_scalesPageToFit = false;
+    bool m_javaScriptEnabled = true;
 };
 
 }  // namespace platform
