@@ -436,13 +436,17 @@ TEST_F(SystemLoginScreenTest, ThePanelGoesBackToTheFormAndItsFieldsTakeDigitsOnl
 }
 
 TEST_F(SystemLoginScreenTest, TheFirmsSiteShowsWithoutScriptsAndStaysOnItsHost) {
+    // Another site, on another port of the same machine.
+    testsupport::LoopbackHttpServer other;
+    ASSERT_TRUE(other.listen());
     web.setHandler([&](const testsupport::LoopbackHttpServer::Request& r) {
         testsupport::LoopbackHttpServer::Response a;
         a.fields = {{"Content-Type", "text/html; charset=utf-8"}};
+        // A script that ran would fetch "/script-ran": the lists of fetched pages below would show it.
         const std::string block = "style='display:block;position:absolute;left:0;width:300px;height:60px;";
         a.body = "<html><head><title>firm " + r.target +
                  "</title><script>new Image().src = '/script-ran';</script></head><body>"
-                 "<a id='other' href='http://other.example.invalid/' " + block + "top:0'>other</a>"
+                 "<a id='other' href='" + other.url("/") + "' " + block + "top:0'>other</a>"
                  "<a id='file' href='file:///etc/hostname' " + block + "top:80px'>file</a>"
                  "<a id='same' href='" + web.url("/next") + "' " + block + "top:160px'>next</a></body></html>";
         return a;
@@ -466,23 +470,30 @@ TEST_F(SystemLoginScreenTest, TheFirmsSiteShowsWithoutScriptsAndStaysOnItsHost) 
     for (QWidget* child : widgetOf(page->webView.get())->findChildren<QWidget*>())
         if (child->inherits("QWebEngineView")) surface = child->focusProxy();
     ASSERT_NE(surface, nullptr);
-    struct Click {
-        const char* link;
-        int y;
-        Texts targetsAfter;
+    auto click = [&](int y) { QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, QPoint(20, y)); };
+    auto shown = [&](std::size_t loads) {
+        return targets().size() == loads && !page->webView->isLoading() &&
+               page->webView->request().URL == web.url("/next");
     };
-    const Click clicks[] = {
-        {"another host", 30, {"/"}},
-        {"a local file", 110, {"/"}},
-        {"a page of the site", 190, {"/", "/next"}},
-    };
-    for (const Click& c : clicks) {
-        SCOPED_TRACE(c.link);
-        QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, QPoint(20, c.y));
-        processEventsUntil([&] { return targets().size() == c.targetsAfter.size() && !page->webView->isLoading(); }, 2.0);
-        EXPECT_EQ(targets(), c.targetsAfter);
+    // A page of the site opens: once it does, clicks reach the page (the
+    // first may come before the page takes input, so it is repeated).
+    for (int i = 0; i < 10 && targets().size() < 2; ++i) {
+        click(190);
+        processEventsUntil([&] { return targets().size() >= 2; }, 1.0);
     }
+    ASSERT_TRUE(processEventsUntil([&] { return shown(2); }, kWebSeconds));
+    EXPECT_EQ(targets(), (Texts{"/", "/next"}));
+    // Another host and a local file are refused: nothing is fetched, the page stays.
+    click(30);
+    click(110);
+    processEventsUntil([] { return false; }, 2.0);
+    EXPECT_EQ(targets(), (Texts{"/", "/next"}));
     EXPECT_EQ(page->webView->request().URL, web.url("/next"));
+    EXPECT_TRUE(other.requests().empty());
+    // The page still answers clicks: the refusals were not lost clicks.
+    click(190);
+    ASSERT_TRUE(processEventsUntil([&] { return shown(3); }, kWebSeconds));
+    EXPECT_EQ(targets(), (Texts{"/", "/next", "/next"}));
 
     page->pBtn->trigger();
     EXPECT_FALSE(page->webView);
