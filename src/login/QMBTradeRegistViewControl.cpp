@@ -67,6 +67,14 @@ QMBRegistFieldEdit QMBRegistFilterEdit(const std::string& current, NSRange range
     return edit;
 }
 
+bool QMBRegistFieldShouldChange(UITextField* field, NSRange range, const std::string& replacement, std::size_t limit) {
+    if (!field) return true;
+    const QMBRegistFieldEdit edit = QMBRegistFilterEdit(field->text(), range, replacement, limit);
+    if (edit.applied) field->setText(*edit.applied);
+    if (edit.closeKeyboard) field->resignFirstResponder();
+    return edit.accept;
+}
+
 bool QMBTradeRegistViewControl::withCode() const {
     return g_pSystermConfig && g_pSystermConfig->m_bOpenAutoRegist == 2;
 }
@@ -238,12 +246,8 @@ std::uint32_t QMBTradeRegistViewControl::OnCommNotify(MsgParam wParam, CommNotif
 
 bool QMBTradeRegistViewControl::shouldChangeCharactersInRange(UITextField* textField, NSRange range,
                                                               const std::string& replacement) {
-    if (!textField) return true;
-    const std::size_t limit = textField == m_tfPasswd.get() ? kCodeLength : kPhoneLength;
-    const QMBRegistFieldEdit edit = QMBRegistFilterEdit(textField->text(), range, replacement, limit);
-    if (edit.applied) textField->setText(*edit.applied);
-    if (edit.closeKeyboard) textField->resignFirstResponder();
-    return edit.accept;
+    return QMBRegistFieldShouldChange(textField, range, replacement,
+                                      textField == m_tfPasswd.get() ? kCodeLength : kPhoneLength);
 }
 
 bool QMBTradeRegistViewControl::textFieldShouldReturn(UITextField* textField) {

@@ -26,6 +26,10 @@ struct QMBRegistFieldEdit {
 };
 QMBRegistFieldEdit QMBRegistFilterEdit(const std::string& current, platform::NSRange range,
                                        const std::string& replacement, std::size_t limit);
+// The same edit on the field itself: applies what the page puts in, closes
+// the keyboard when asked, and answers whether the field applies the edit.
+bool QMBRegistFieldShouldChange(platform::UITextField* field, platform::NSRange range, const std::string& replacement,
+                                std::size_t limit);
 
 class QMBTradeRegistViewControl : public QMBSystermLoginViewControl {
 public:

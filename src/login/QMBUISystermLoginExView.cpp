@@ -108,13 +108,9 @@ int QMBUISystermLoginExView::SetActiveData(ActivationData* pData) {
 
 bool QMBUISystermLoginExView::shouldChangeCharactersInRange(UITextField* textField, NSRange range,
                                                             const std::string& replacement) {
-    if (!textField) return true;
-    const std::size_t limit =
-        textField == m_tfCode.get() ? QMBTradeRegistViewControl::kCodeLength : QMBTradeRegistViewControl::kPhoneLength;
-    const QMBRegistFieldEdit edit = QMBRegistFilterEdit(textField->text(), range, replacement, limit);
-    if (edit.applied) textField->setText(*edit.applied);
-    if (edit.closeKeyboard) textField->resignFirstResponder();
-    return edit.accept;
+    return QMBRegistFieldShouldChange(
+        textField, range, replacement,
+        textField == m_tfCode.get() ? QMBTradeRegistViewControl::kCodeLength : QMBTradeRegistViewControl::kPhoneLength);
 }
 
 bool QMBUISystermLoginExView::textFieldShouldReturn(UITextField* textField) {
