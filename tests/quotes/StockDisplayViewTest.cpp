@@ -12,6 +12,7 @@
 #include "market/QMBCMsgWnd.h"
 #include "market/QMBUserStockLists.h"
 #include "platform/VirtualRunLoop.h"
+#include "platform/graphics/UIImage.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "quotes/QMBUIChartHostViews.h"
@@ -152,10 +153,12 @@ TEST_F(StockDisplayViewTest, TheLayoutOfAStockAndOfAnIndex) {
         {&bank, true, CGRectMake(560, 475, 240, 170), true},
         {&index, false, CGRectMake(560, 55, 240, 590), false},
     };
+    // The buttons are as wide as their background image.
+    const double b = 50;
+    platform::UIImage::setFakeImage("QMBNavButtonBG.png", CGSizeMake(b, 30));
     for (const Case& c : cases) {
         make(*c.stock);
         SCOPED_TRACE(mkttest::codeText(c.stock));
-        const double b = 30;  // the button image is not bundled: 30 wide
         EXPECT_EQ(view->indexMarket(), c.maiMai ? 0 : 1);
         EXPECT_PRED2(same, view->pViewTitle()->frame(), CGRectMake(0, 0, 560, 30)) << text(view->pViewTitle()->frame());
         EXPECT_PRED2(same, view->pLblStockName()->frame(), CGRectMake(0, 0, 240, 30));
@@ -194,6 +197,7 @@ TEST_F(StockDisplayViewTest, TheLayoutOfAStockAndOfAnIndex) {
             EXPECT_PRED2(same, view->pBtnWebViewF10()->frame(), CGRectMake(560 - b - (b + 10), 0, b, 30));
         }
         EXPECT_EQ(view->pAddDelStock()->frame().origin.x, 200);
+        EXPECT_EQ(view->pAddDelStock()->frame().size.width, b) << "without its own background: as wide as the others";
         for (QMBUIBaseHQView* p : {view->hqViewMain(), view->hqViewNewPrice(), view->hqViewReport(), view->hqViewRight()})
             EXPECT_EQ(mkttest::codeText(p->GetStock()), mkttest::codeText(c.stock));
         view->removeFromSuperview();

@@ -459,9 +459,11 @@ def main():
     import shell_images  # the shell's pictures, drawn with the helpers above
     import make_login_images  # the login screens' pictures
     import chart_images  # the chart screens' pictures
+    import stock_page_images  # the single-stock screens' pictures
     IMAGES.update(shell_images.IMAGES)
     IMAGES.update(make_login_images.IMAGES)
     IMAGES.update(chart_images.IMAGES)
+    IMAGES.update(stock_page_images.IMAGES)
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "bundle")
     os.makedirs(out, exist_ok=True)
     for name, make in IMAGES.items():

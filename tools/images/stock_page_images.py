@@ -1,0 +1,56 @@
+"""The single-stock screens' pictures: the title-bar buttons of the
+single-stock area (time-share/K-line switch and company data, normal and
+pressed), its add-to-own-stocks mark, and the information panel's tab
+backgrounds and the rule between its tabs and its list.
+
+The sizes are the ones the screens lay out by: the title-bar buttons are
+30 points high in the 30-point bar and wide enough for "K线", "分时" and
+"F10" in bold 16; the tabs fill 160 − 6 (the strip's corner image) − 2 (the
+rule) = 152 by 36 points.
+
+Imported by make_images.py, whose helpers it uses.
+"""
+from shell_images import box, disc, minus, plate, union, glyph
+
+NAV_BUTTON = (56, 30)
+TAB = (152, 36)
+
+
+def nav_button(pressed):
+    width, height = NAV_BUTTON
+    if pressed:
+        return plate(width, height, 5, (30, 60, 120), (60, 104, 180), edge=(20, 36, 70))
+    return plate(width, height, 5, (72, 96, 140), (34, 48, 80), edge=(20, 30, 52))
+
+
+def add_mark():
+    """A plus in a ring: the stock is not yet among the own stocks."""
+    size = 26
+    c = size / 2
+    ring_shape = minus(disc(c, c, 11.5), disc(c, c, 9.5))
+    plus = union(box(c - 1.4, c - 6, c + 1.4, c + 6), box(c - 6, c - 1.4, c + 6, c + 1.4))
+    return glyph(size, union(ring_shape, plus), (255, 200, 70))
+
+
+def tab(selected):
+    width, height = TAB
+    if selected:
+        return plate(width, height, 3, (70, 110, 180), (32, 60, 118), edge=(110, 150, 210))
+    return plate(width, height, 3, (58, 58, 62), (34, 34, 38), edge=(24, 24, 26))
+
+
+def tab_rule():
+    """The rule right of the tabs: dark with a light inner line."""
+    width, height = 2, 8
+    rows = [[(10, 10, 12, 255), (90, 90, 96, 255)] for _ in range(height)]
+    return width, height, rows
+
+
+IMAGES = {
+    "QMBNavButtonBG.png": lambda: nav_button(False),
+    "QMBNavButtonBGHight.png": lambda: nav_button(True),
+    "QMBNavAddStock.png": add_mark,
+    "VQPLPZZX_Select.png": lambda: tab(True),
+    "VQPLPZZX_UnSelect.png": lambda: tab(False),
+    "盘中资讯_分隔线.png": tab_rule,
+}
