@@ -1,5 +1,6 @@
 #include "quotes/QMBUIReportListView.h"
 
+#include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCCommMsgBase.h"
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBCMacFont.h"
@@ -42,10 +43,61 @@ QMBUIReportListView::~QMBUIReportListView() {
 void QMBUIReportListView::CreateMsgWnd(QMBCCommMsgBase* pManager) {
     if (m_pMsgWnd) return;
     m_pMsgWnd = std::make_unique<QMBCMsgWnd>();
+    m_pMsgWnd->SetView(this);
     if (pManager) m_pMsgWnd->SetCommDataManager(pManager);
     m_pMsgWnd->m_ShowNowAndTrace = 0;
+    if (m_info && m_info->IsValid()) m_pMsgWnd->m_sStartPage.m_riReportInfo.CopyData(m_info.get());
     m_pMsgWnd->Create(orvRect(bounds()), MENU_HQ_REPORT, nullptr, nullptr, 0, 1);
     m_pMsgWnd->SetView(this);
+    m_pMsgWnd->supportDelayRequest = 1;
+    if (m_info && m_info->IsValid())
+        if (QMBCReportBase* report = GetReport()) report->LoadReportInfo(&m_pMsgWnd->m_sStartPage.m_riReportInfo, 0);
+}
+
+void QMBUIReportListView::NewDispObject(const QMBCOrvRect& rect, bool bRefresh) {
+    if (m_pMsgWnd) return;
+    CreateMsgWnd(g_pComm.get());
+    m_pMsgWnd->SetRect(rect);
+    if (bRefresh)
+        if (QMBCReportBase* report = GetReport()) report->RequestData(nullptr);
+}
+
+void QMBUIReportListView::setReportInfo(const QMBReportInfo* pInfo) {
+    if (!pInfo) return;
+    if (!m_info) m_info = std::make_unique<QMBReportInfo>();
+    m_info->SetData(pInfo->m_strName.get(), static_cast<std::uint16_t>(pInfo->m_nReportType), pInfo->m_nPageItem,
+                    pInfo->m_nPageType, pInfo->m_nCurReportType);
+    applyReportInfo();
+}
+
+void QMBUIReportListView::applyReportInfo() {
+    if (!m_pMsgWnd || !m_info || !m_info->IsValid()) return;
+    m_pMsgWnd->m_sStartPage.m_riReportInfo.CopyData(m_info.get());
+    if (QMBCReportBase* report = GetReport()) report->LoadReportInfo(&m_pMsgWnd->m_sStartPage.m_riReportInfo, 0);
+}
+
+bool QMBUIReportListView::IsUserStock() const { return m_info && m_info->IsUserStock(); }
+
+bool QMBUIReportListView::IsRectBrowse() const { return m_info && m_info->IsRecent(); }
+
+void QMBUIReportListView::reloadStartPage() {
+    QMBCReportBase* report = GetReport();
+    if (!m_pMsgWnd || !report) return;
+    m_pMsgWnd->SetView(this);
+    report->LoadReportInfo(&m_pMsgWnd->m_sStartPage.m_riReportInfo, 0);
+    report->RequestData(nullptr);
+}
+
+void QMBUIReportListView::AddDelUserStock(int nMode, const StockUserInfo* pStock, int nIdx, int nPrompt) {
+    // Asking first is the quote views' (QMBUIBaseHQView); the list pages change directly.
+    if (!m_pMsgWnd || !pStock || nMode == 0) return;
+    QMBCMsgWnd::AddDelUserStock(nMode, pStock, nIdx, nPrompt);
+    if (IsUserStock()) reloadStartPage();
+}
+
+void QMBUIReportListView::ClearRecentList() {
+    QMBCMsgWnd::ClearRecentList();
+    if (IsRectBrowse()) reloadStartPage();
 }
 
 QMBCReportBase* QMBUIReportListView::GetReport() const {
@@ -57,7 +109,7 @@ void QMBUIReportListView::InitReport(const QMBReportInfo* pInfo, bool bRequest) 
     QMBCReportBase* report = GetReport();
     if (!report || !pInfo) return;
     m_pushed.clear();
-    report->LoadReportInfo(pInfo, 0);
+    setReportInfo(pInfo);
     LoadData();
     if (bRequest) report->RequestData(nullptr);
 }

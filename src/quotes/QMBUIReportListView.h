@@ -53,10 +53,27 @@ public:
     ~QMBUIReportListView() override;
 
     // Makes the window on the stock list page, bound to the quote connection
-    // manager (none: it only draws), in the view's bounds.
+    // manager (none: it only draws), in the view's bounds; it starts with the
+    // view's descriptor when that is valid. Nothing when it exists.
     void CreateMsgWnd(QMBCCommMsgBase* pManager);
-    // Loads the descriptor; with bRequest asks the server for the first page.
+    // The same over the rectangle, on the quote connection; with bRefresh
+    // the window asks for data at once.
+    void NewDispObject(const QMBCOrvRect& rect, bool bRefresh);
+    // Keeps a copy of the descriptor (none ignored); once the window exists
+    // a valid one becomes its start page and its model's list.
+    void setReportInfo(const QMBReportInfo* pInfo);
+    const QMBReportInfo* m_riReportInfo() const { return m_info.get(); }
+    // setReportInfo, the grid to the delegate; with bRequest asks the server
+    // for the first page.
     void InitReport(const QMBReportInfo* pInfo, bool bRequest);
+    bool IsUserStock() const;
+    bool IsRectBrowse() const;
+    // Changes, stores and reports the list (-1 add, -2 delete, else toggle);
+    // a shown watchlist is loaded and asked for again. Mode 0 (ask first)
+    // does nothing here: the quote views ask.
+    void AddDelUserStock(int nMode, const StockUserInfo* pStock, int nIdx, int nPrompt);
+    // Empties the recent list; the shown recent list is loaded and asked for again.
+    void ClearRecentList();
     QMBCMsgWnd* GetMsgWnd() const { return m_pMsgWnd.get(); }
     QMBCReportBase* GetReport() const;
     void setDelegate(QMBUIReportListViewDelegate* delegate) { m_delegate = delegate; }
@@ -86,6 +103,10 @@ public:
 
 private:
     void registerPushes();
+    // The start page and the model follow the descriptor (a valid one only).
+    void applyReportInfo();
+    void reloadStartPage();
+    std::unique_ptr<QMBReportInfo> m_info;
     void drawGrid(const QMBReportGrid& grid);
 
     std::unique_ptr<QMBCMsgWnd> m_pMsgWnd;

@@ -120,6 +120,8 @@ std::unique_ptr<QMBReportInfo> QMBUIReportViewController::GetPaimingReportInfo(c
                                                                                std::int16_t nItem) {
     return make(name, sMarket, nItem, 1, 0);
 }
+std::unique_ptr<QMBReportInfo> QMBUIReportViewController::GetUserBlockReportInfo(int) { return nullptr; }
+
 std::unique_ptr<QMBReportInfo> QMBUIReportViewController::GetSpacialReportInfo(int key) {
     std::int16_t number = 9, minute = 5;
     if (g_pDefStyle && g_pDefStyle->m_pParam) {
@@ -177,15 +179,38 @@ void QMBUIReportViewController::viewDidAppear(bool animated) {
     QMBUIBaseIPadViewController::viewDidAppear(animated);
     if (m_host && g_pComm && m_host->GetMsgWnd()) g_pComm->Add(m_host->GetMsgWnd());
     if (m_hq) m_hq->viewDidAppear(animated);
-    // The user-stock list was edited meanwhile: load it again.
-    if (g_bIsUserStockChanged && m_riReportInfo.IsUserStock()) {
-        auto info = GetUserStockReportInfo();
-        InitReport(info.get(), false);
+    ViewAppearReloadData();
+}
+
+void QMBUIReportViewController::ViewAppearReloadData() {
+    m_bFirst = true;
+    m_bDoubleClick = false;
+    // The watchlist was edited meanwhile: load it again.
+    if (m_nPageType == 1 && g_bIsUserStockChanged) {
+        g_bIsUserStockChanged = 0;
+        QMBReportInfo shown;
+        shown.CopyData(&m_riReportInfo);
+        InitReport(&shown, false);
+        OpenAndCloseTimer(0, true, kRequestDelay);
+        return;
     }
-    OpenAndCloseTimer(0, true, kRequestDelay);
+    if (m_bDelayRequestData && m_riReportInfo.IsValid()) {
+        m_bDelayRequestData = false;
+        OpenAndCloseTimer(0, true, kRequestDelay);
+    }
+    if (m_grid && m_grid->selectTableIndex() >= 0 && m_grid->selectTableIndex() < static_cast<int>(m_stocks.size())) {
+        showStock(m_stocks[static_cast<std::size_t>(m_grid->selectTableIndex())], false);
+        m_bFirst = false;
+    }
+}
+
+void QMBUIReportViewController::OnDealCancel() {
+    QMBUIBaseIPadViewController::OnDealCancel();
+    m_bDoubleClick = false;
 }
 
 void QMBUIReportViewController::viewDidDisappear(bool animated) {
+    m_bDelayRequestData = true;
     QMBUIBaseIPadViewController::viewDidDisappear(animated);
     OpenAndCloseTimer(0, false, 0);
     OpenAndCloseTimer(1, false, 0);

@@ -54,10 +54,16 @@ public:
     static std::unique_ptr<QMBReportInfo> GetDPIndexReportInfo();
     static std::unique_ptr<QMBReportInfo> GetPaimingReportInfo(const char* name, std::uint16_t sMarket, std::int16_t nItem);
     static std::unique_ptr<QMBReportInfo> GetSpacialReportInfo(int key);
+    // User blocks have no list of their own: none.
+    static std::unique_ptr<QMBReportInfo> GetUserBlockReportInfo(int nBlock);
 
     void LoadPageData();
     void InitReport(const QMBReportInfo* pInfo, bool bRequest);
     void ForceReloadData();
+    // On appearing: an edited watchlist again, a delayed request, the selected stock.
+    void ViewAppearReloadData();
+    // A cancelled wait also ends the double tap's hold on the grid.
+    void OnDealCancel() override;
 
     // ---- Rankings chosen in menus ----
     using QMBUIBaseIPadViewController::OnMenu;
@@ -122,6 +128,7 @@ public:
     bool m_bHaveHQView = true;
     bool m_bFirst = true;
     bool m_bDoubleClick = false;
+    bool m_bDelayRequestData = false;
     QMBReportInfo m_riReportInfo;
     std::int16_t m_nPageItem = 10057, m_nSortType = 0;
     int paiXuIndex = 0;

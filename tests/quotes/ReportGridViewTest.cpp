@@ -4,6 +4,7 @@
 #include "../ui/UITestSupport.h"
 #include "core/QMBCHqDataBuffer.h"
 #include "core/QMBStringFunctions.h"
+#include "market/QMBUserStockLists.h"
 #include "quotes/QMBUIReportGridView.h"
 #include "quotes/QMBUIReportViewController.h"
 
@@ -320,4 +321,37 @@ TEST_F(ReportPageTimersTest, BurstsCoalesceIntoOneSend) {
     EXPECT_EQ(page->m_nRequests, requests + 1) << "the forced reload waits 0.2 s";
     loop->advance(0.06);
     EXPECT_EQ(page->m_nRequests, requests + 2);
+}
+
+// Reappearing asks again only after the page disappeared (or when the
+// watchlist was edited elsewhere, which also clears the edit mark).
+TEST_F(ReportPageTimersTest, ReappearingRequestsAfterADisappearanceOrAnEdit) {
+    auto page = std::make_shared<QMBUIReportViewController>();
+    page->SetMainReport(true, 1);
+    page->view()->setFrame(CGRectMake(0, 0, 1024, 700));
+    loop->advance(1);
+    const int loaded = page->m_nRequests;
+    page->viewDidAppear(false);
+    loop->advance(1);
+    EXPECT_EQ(page->m_nRequests, loaded) << "the first appearance follows the load's own request";
+
+    page->viewDidDisappear(false);
+    EXPECT_TRUE(page->m_bDelayRequestData);
+    page->viewDidAppear(false);
+    EXPECT_FALSE(page->m_bDelayRequestData);
+    loop->advance(0.05);
+    EXPECT_EQ(page->m_nRequests, loaded);
+    loop->advance(0.06);
+    EXPECT_EQ(page->m_nRequests, loaded + 1);
+
+    g_bIsUserStockChanged = 1;
+    page->viewDidAppear(false);
+    EXPECT_EQ(g_bIsUserStockChanged, 0);
+    loop->advance(0.2);
+    EXPECT_EQ(page->m_nRequests, loaded + 2);
+
+    page->m_bDoubleClick = true;
+    page->OnDealCancel();
+    EXPECT_FALSE(page->m_bDoubleClick);
+    EXPECT_EQ(QMBUIReportViewController::GetUserBlockReportInfo(3), nullptr);
 }

@@ -157,6 +157,83 @@ TEST_F(ReportListViewTest, CombinedRankingGroupsGoToTheDelegate) {
     EXPECT_EQ(screen.blocks, (std::vector<std::pair<int, int>>{{24, 0}, {24, 8}}));
 }
 
+// The descriptor given before the window is made is the window's first
+// list; a second making changes nothing; an invalid descriptor is kept by
+// the view but the model keeps its list.
+TEST_F(ReportListViewTest, TheWindowStartsWithTheDescriptorAndIsMadeOnce) {
+    auto fresh = platform::New<QMBUIReportListView>(CGRectMake(0, 0, 800, 300));
+    QMBReportInfo ranking;
+    const QMBCHqDataBuffer name("深证A股");
+    ranking.SetData(&name, 0x1201, 10057, 1, 0);
+    fresh->setReportInfo(&ranking);
+    EXPECT_EQ(fresh->GetMsgWnd(), nullptr) << "only stored";
+    fresh->CreateMsgWnd(&sender);
+    QMBCMsgWnd* window = fresh->GetMsgWnd();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(fresh->GetReport());
+    EXPECT_EQ(fresh->GetReport()->m_nReportType, 0x1201);
+    EXPECT_EQ(window->m_sStartPage.m_riReportInfo.m_nReportType, 0x1201);
+    fresh->NewDispObject(QMBCOrvRectMake(0, 0, 10, 10), true);
+    fresh->CreateMsgWnd(&sender);
+    EXPECT_EQ(fresh->GetMsgWnd(), window) << "one window";
+    EXPECT_TRUE(sender.sent.empty()) << "a second making asks for nothing";
+
+    QMBReportInfo invalid;
+    invalid.SetData(&name, 0x1101, 10057, -1, 0);
+    fresh->setReportInfo(&invalid);
+    EXPECT_EQ(fresh->GetReport()->m_nReportType, 0x1201) << "the model keeps its list";
+    ASSERT_TRUE(fresh->m_riReportInfo());
+    EXPECT_EQ(fresh->m_riReportInfo()->m_nPageType, -1);
+    EXPECT_FALSE(fresh->IsUserStock());
+    EXPECT_FALSE(fresh->IsRectBrowse());
+}
+
+// Clearing the recent list empties it whatever is shown; only a shown
+// recent list is loaded and asked for again.
+TEST_F(ReportListViewTest, ClearingTheRecentListReloadsOnlyARecentList) {
+    struct Case {
+        std::int16_t pageType, curType;
+        bool reloads;
+    } cases[] = {{3, 0, false}, {4, 3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pageType);
+        QMBCMsgWnd::AddRecentBrowse(&screen.supplied[0], 0);
+        ASSERT_GT(QMBCMsgWnd::GetRecentBrowseCount(0), 0);
+        QMBReportInfo info;
+        const QMBCHqDataBuffer name("列表");
+        info.SetData(&name, 0x1101, 10057, c.pageType, c.curType);
+        view->InitReport(&info, false);
+        EXPECT_EQ(view->IsRectBrowse(), c.reloads);
+        const int rows = list->m_nRowCount;
+        if (c.reloads) ASSERT_GT(rows, 0) << "the recent stock is listed";
+        view->ClearRecentList();
+        EXPECT_EQ(QMBCMsgWnd::GetRecentBrowseCount(0), 0);
+        if (c.reloads) EXPECT_EQ(list->m_nRowCount, 0) << "the cleared list is loaded again";
+        else EXPECT_EQ(list->m_nRowCount, rows) << "the shown list stays";
+    }
+}
+
+// A direct add reaches the stored watchlist and a shown watchlist is asked
+// for again; mode 0 (ask first) changes nothing here.
+TEST_F(ReportListViewTest, WatchlistChangesThroughTheHost) {
+    QMBReportInfo info;
+    const QMBCHqDataBuffer name("我的自选");
+    info.SetData(&name, 0, 10057, 3, 0);
+    view->InitReport(&info, false);
+    ASSERT_TRUE(view->IsUserStock());
+    const StockUserInfo stock = screen.supplied[3];
+    ASSERT_LT(QMBCMsgWnd::FindUserStock(0, &stock, 0), 0);
+    sender.sent.clear();
+    view->AddDelUserStock(0, &stock, 0, 1);
+    EXPECT_LT(QMBCMsgWnd::FindUserStock(0, &stock, 0), 0);
+    EXPECT_TRUE(sender.sent.empty());
+    view->AddDelUserStock(-1, &stock, 0, 1);
+    EXPECT_GE(QMBCMsgWnd::FindUserStock(0, &stock, 0), 0);
+    EXPECT_FALSE(sender.sent.empty()) << "the watchlist is asked for again";
+    view->AddDelUserStock(-2, &stock, 0, 1);
+    EXPECT_LT(QMBCMsgWnd::FindUserStock(0, &stock, 0), 0);
+}
+
 TEST_F(ReportListViewTest, PlainGridLooksRight) {
     open();
     answer();
