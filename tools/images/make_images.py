@@ -460,10 +460,12 @@ def main():
     import make_login_images  # the login screens' pictures
     import chart_images  # the chart screens' pictures
     import stock_page_images  # the single-stock screens' pictures
+    import grid_images  # the quote list grid's pictures
     IMAGES.update(shell_images.IMAGES)
     IMAGES.update(make_login_images.IMAGES)
     IMAGES.update(chart_images.IMAGES)
     IMAGES.update(stock_page_images.IMAGES)
+    IMAGES.update(grid_images.IMAGES)
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "bundle")
     os.makedirs(out, exist_ok=True)
     for name, make in IMAGES.items():
