@@ -1,7 +1,8 @@
 """The quote list grid's pictures: its nine-piece frame and background, the
 header's cell and strip backgrounds with the corner's name cell, the sort
-arrows, the selected row's bar in three pieces, the changed-value
-highlight and the rise and fall arrows of the change column.
+arrows, the changed-value highlight and the rise and fall arrows of the
+change column. The selected row's bar keeps its plain fill (the trade
+grid shares its pictures).
 
 Sizes follow the grid's layout: 36-point rows and header, 85-point data
 columns, a 90-point frozen column; stretched pictures are drawn at the
@@ -104,32 +105,6 @@ def triangle(up, size, colour):
 
 # ---------------------------------------------------------------- rows
 
-SELECT_TOP, SELECT_BOTTOM, SELECT_EDGE = (20, 120, 190), (8, 78, 140), (90, 170, 230)
-
-
-def select_piece(part):
-    """The selected row's bar: rounded ends, a lighter rim."""
-    width = 8 if part == "middle" else 6
-    rows = []
-    for y in range(ROW):
-        colour = mix(SELECT_TOP, SELECT_BOTTOM, y / (ROW - 1))
-        row = []
-        for x in range(width):
-            rim = y in (0, ROW - 1)
-            alpha = 255
-            if part == "left":
-                rim = rim or x == 0
-                if (x == 0 and y in (0, ROW - 1)):
-                    alpha = 0
-            elif part == "right":
-                rim = rim or x == width - 1
-                if (x == width - 1 and y in (0, ROW - 1)):
-                    alpha = 0
-            row.append((SELECT_EDGE if rim else colour) + (alpha,))
-        rows.append(row)
-    return width, ROW, rows
-
-
 def changed():
     """Behind a value that changed: amber, drawn at the text's size."""
     return 4, 4, [[(120, 92, 16, 255)] * 4 for _ in range(4)]
@@ -152,8 +127,5 @@ IMAGES = {
     "行情标题当前状态_箭头向下.png": lambda: triangle(False, 12, (255, 214, 40)),
     "VQPLReportUp.png": lambda: triangle(True, 10, (255, 50, 50)),
     "VQPLReportDown.png": lambda: triangle(False, 10, (0, 220, 0)),
-    "行情选中背景_左.png": lambda: select_piece("left"),
-    "行情选中背景_中.png": lambda: select_piece("middle"),
-    "行情选中背景_右.png": lambda: select_piece("right"),
     "行情数据变化背景.png": changed,
 }
