@@ -223,6 +223,18 @@ std::shared_ptr<QMBUIBaseHQView> QMBUIMutilHQViews::GetBaseView(int nPageType, C
     return view;
 }
 
+bool QMBUIMutilHQViews::InfoPagesAllowed() {
+    const bool needRegist = !g_pSystermConfig || g_pSystermConfig->m_bDonotNeedRegist == 0;
+    return !needRegist || QMBServerListDeal::IsHaveTradeLogin(kSystermLoginBits);
+}
+
+void QMBUIMutilHQViews::AskSystermLogin(int nPageType) {
+    auto msg = std::make_unique<QMBUIMessage>();
+    msg->m_nMsgType = static_cast<std::uint32_t>(-1);
+    msg->m_lParam = nPageType;
+    QMBUIBaseMessage::SystermLogin(std::move(msg), false, kLoginDelay);
+}
+
 // ---- The view ----
 
 QMBUIMutilHQViews::QMBUIMutilHQViews() {
@@ -550,12 +562,8 @@ void QMBUIMutilHQViews::DealDownAndDrapEnd(QMBUIHQTitlebarItem* item, CGPoint po
     if (isInfoPage(type)) {
         auto* info = dynamic_cast<QMBUIBaseInfoView*>(panel(slot));
         if (info && info->infoType() == (type == 4 ? 0 : 1)) return;
-        const bool needRegist = !g_pSystermConfig || g_pSystermConfig->m_bDonotNeedRegist == 0;
-        if (needRegist && !QMBServerListDeal::IsHaveTradeLogin(kSystermLoginBits)) {
-            auto msg = std::make_unique<QMBUIMessage>();
-            msg->m_nMsgType = static_cast<std::uint32_t>(-1);
-            msg->m_lParam = type;
-            QMBUIBaseMessage::SystermLogin(std::move(msg), false, kLoginDelay);
+        if (!InfoPagesAllowed()) {
+            AskSystermLogin(type);
             return;
         }
     }

@@ -80,6 +80,12 @@ public:
     static std::shared_ptr<QMBUIBaseHQView> GetBaseView(int nPageType, CGRect rect, QMBUIBaseHQViewDelegate* delegate);
     // The 48-byte record of the Shanghai (0) or Shenzhen (non-zero) index.
     static std::unique_ptr<StockUserInfo> GetFixedStockUserInfo(int nShenzhen);
+    // Company data and information need the system login unless the firm
+    // waives it: true when they may open now.
+    static bool InfoPagesAllowed();
+    // Presents the system login page for an information page type (not
+    // animated, 0.2 s; nothing is replayed after the login).
+    static void AskSystermLogin(int nPageType);
 
     void initWithFrame(CGRect frame) override;
     void setFrame(CGRect frame) override;

@@ -2,8 +2,6 @@
 
 #include "core/OrvMsgBox.h"
 #include "core/QMBCSystermConfig.h"
-#include "core/QMBServerListDeal.h"
-#include "core/QMBUIMessage.h"
 #include "market/QMBCMsgWnd.h"
 #include "market/QMBUserStockLists.h"
 #include "platform/graphics/UIImage.h"
@@ -12,7 +10,6 @@
 #include "quotes/QMBUIChartHostViews.h"
 #include "quotes/QMBUIMutilHQViews.h"
 #include "shell/QMBUIBaseInfoView.h"
-#include "shell/QMBUIBaseMessage.h"
 
 #include <cctype>
 #include <cmath>
@@ -32,10 +29,9 @@ constexpr double kMissingImageWidth = 30;
 constexpr double kAddButtonX = 200;
 constexpr int kAskAddTag = 3405;
 constexpr int kCentred = 1;
-constexpr float kLoginDelay = 0.2f;
-constexpr std::int32_t kSystermLoginBits = 0x70000;
 constexpr int kInfoPageCompany = 4;
 constexpr int kInfoPageNews = 6;
+constexpr const char* kLoginHint = "登录后查看F10资讯";
 
 double imageWidth(const char* name, double fallback) {
     const auto image = platform::UIImage::imageNamed(name);
@@ -210,6 +206,7 @@ void QMBUIStockDisplayView::LayoutView(CGRect rect) {
     m_under->setNeedsDisplay();
 
     if (m_info) m_info->setFrame(CGRectMake(0, H - kInfoHeight, R, kInfoHeight));
+    if (m_loginHint) m_loginHint->setFrame(CGRectMake(0, H - kInfoHeight, R, kInfoHeight));
 
     auto ensure = [&](std::shared_ptr<QMBUIBaseHQView>& panel, int type, CGRect frame) {
         if (!panel) {
@@ -335,15 +332,26 @@ void QMBUIStockDisplayView::setViewDidLoad(std::uint8_t flag) {
 
 // ---- The bottom panel ----
 
-bool QMBUIStockDisplayView::infoAllowed() const {
-    const bool needRegist = !g_pSystermConfig || g_pSystermConfig->m_bDonotNeedRegist == 0;
-    return !needRegist || QMBServerListDeal::IsHaveTradeLogin(kSystermLoginBits);
-}
-
 void QMBUIStockDisplayView::DealyNewInfoView() {
-    if (m_info || !infoAllowed()) return;
+    if (m_info) return;
     const CGRect r = frame();
     const double R = std::trunc(r.size.width - kRightWidth);
+    if (!QMBUIMutilHQViews::InfoPagesAllowed()) {
+        if (!m_loginHint) {
+            m_loginHint = platform::UIButton::buttonWithType(platform::UIButtonTypeCustom);
+            m_loginHint->setTitle(kLoginHint, platform::UIControlStateNormal);
+            m_loginHint->setTitleColor(UIColor::colorWithRed(0.75, 0.75, 0.75, 1), platform::UIControlStateNormal);
+            m_loginHint->addTarget(this, &QMBUIStockDisplayView::OnInfoLogin, platform::UIControlEventTouchUpInside);
+            addSubview(m_loginHint);
+        }
+        m_loginHint->setFrame(CGRectMake(0, r.size.height - kInfoHeight, R, kInfoHeight));
+        m_loginHint->setHidden(false);
+        return;
+    }
+    if (m_loginHint) {
+        m_loginHint->removeFromSuperview();
+        m_loginHint.reset();
+    }
     auto info = New<QMBUIBaseInfoView>(CGRectZero);
     info->setPageType(kInfoPageCompany);
     info->setInfoType(0);
@@ -356,6 +364,13 @@ void QMBUIStockDisplayView::DealyNewInfoView() {
         m_info->SetStock(GetStock());
     }
 }
+
+void QMBUIStockDisplayView::viewDidAppear(bool animated) {
+    QMBUIBaseHQView::viewDidAppear(animated);
+    if (!m_info && m_viewDidLoad && !m_infoTimer.isValid()) DealyNewInfoView();
+}
+
+void QMBUIStockDisplayView::OnInfoLogin() { QMBUIMutilHQViews::AskSystermLogin(kInfoPageCompany); }
 
 // ---- Title bar ----
 
@@ -414,11 +429,8 @@ void QMBUIStockDisplayView::QMBUIBaseHQViewClick(QMBUIBaseHQView* view, bool dou
 void QMBUIStockDisplayView::OpenWebViewF10() {
     QMBUIStockDisplayViewDelegate* owner = m_pDelegate.get();
     if (!owner || !owner->AnswersOpenWebViewF10()) return;
-    if (!infoAllowed()) {
-        auto msg = std::make_unique<QMBUIMessage>();
-        msg->m_nMsgType = static_cast<std::uint32_t>(-1);
-        msg->m_lParam = kInfoPageCompany;
-        QMBUIBaseMessage::SystermLogin(std::move(msg), false, kLoginDelay);
+    if (!QMBUIMutilHQViews::InfoPagesAllowed()) {
+        QMBUIMutilHQViews::AskSystermLogin(kInfoPageCompany);
         return;
     }
     const std::string url = GetStockF10URL(m_hasStock ? GetStock() : nullptr);

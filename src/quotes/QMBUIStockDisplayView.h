@@ -88,6 +88,10 @@ public:
     std::uint8_t viewDidLoad() const { return m_viewDidLoad; }
     void setViewDidLoad(std::uint8_t flag);
 
+    // Shown again (after the system login page, say): the bottom panel is
+    // tried again when it still waits.
+    void viewDidAppear(bool animated) override;
+
     // The main chart's delegate hook: a double tap goes to the owner.
     void QMBUIBaseHQViewClick(QMBUIBaseHQView* view, bool doubleClicked) override;
 
@@ -101,8 +105,10 @@ public:
     void OnAddDelStock();
     void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
     void SetTitleText();
-    // Creates the bottom panel once the system-login check passes.
+    // Creates the bottom panel once the system-login check passes; until
+    // then a button in its place offers the system login.
     void DealyNewInfoView();
+    void OnInfoLogin();
 
     // ---- Class operations ----
     // 1 when a market type has no bid and ask panel: every family but 0x1,
@@ -133,6 +139,8 @@ public:
     platform::UIButton* pBtnTrendTechSwitch() const { return m_switch.get(); }
     platform::UIButton* pBtnWebViewF10() const { return m_f10.get(); }
     platform::UIButton* pAddDelStock() const { return m_add.get(); }
+    // The system-login offer shown while the bottom panel waits for it.
+    platform::UIButton* loginHint() const { return m_loginHint.get(); }
 
     platform::Weak<QMBUIStockDisplayViewDelegate> m_pDelegate;
 
@@ -145,14 +153,13 @@ private:
     void layoutTitleBar(double R);
     // The bottom panel's page type for the stock (6 index-like, 4 others).
     void applyInfoKind();
-    bool infoAllowed() const;
 
     std::shared_ptr<QMBUIBaseHQView> m_main, m_newPrice, m_maiMai, m_report, m_right;
     std::shared_ptr<platform::UIView> m_under;
     std::shared_ptr<QMBUIBaseInfoView> m_info;
     std::shared_ptr<platform::UIView> m_title;
     std::shared_ptr<platform::UILabel> m_name;
-    std::shared_ptr<platform::UIButton> m_switch, m_f10, m_add;
+    std::shared_ptr<platform::UIButton> m_switch, m_f10, m_add, m_loginHint;
     StockUserInfo m_asked{};  // the stock the open question names
     std::uint8_t m_indexMarket = 0;
     std::uint8_t m_viewDidLoad = 0;

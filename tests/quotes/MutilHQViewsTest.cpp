@@ -3,6 +3,7 @@
 // system-login gate of the information pages), taps and swipes.
 #include "../market/MsgWndTestSupport.h"
 #include "../ui/UITestSupport.h"
+#include "QuoteScreensTestSupport.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBServerListDeal.h"
 #include "core/QMBUIMessage.h"
@@ -38,14 +39,7 @@ public:
     std::vector<std::string> opened, pushes;
 };
 
-class LoginPage : public QMBUIBaseIPadViewController, public QMBSystermLoginPage {
-public:
-    void setM_nLoginType(int) override {}
-    void setM_pMsg(std::unique_ptr<QMBUIMessage> pMsg) override { msg = std::move(pMsg); }
-    void setM_fTimeSpace(float f) override { delay = f; }
-    std::unique_ptr<QMBUIMessage> msg;
-    float delay = 0;
-};
+using quotetest::LoginPage;
 
 // A K-line object that lets finger moves through to the view.
 class PassingObject : public mkttest::RecordingObject {

@@ -6,6 +6,7 @@
 #include "../market/MsgWndTestSupport.h"
 #include "../market/QuoteDataTestSupport.h"
 #include "../ui/UITestSupport.h"
+#include "QuoteScreensTestSupport.h"
 #include "core/QMBServerListDeal.h"
 #include "core/QMBUIMessage.h"
 #include "core/QMBUserDefineBlock.h"
@@ -44,18 +45,9 @@ public:
     int forced = 0;
 };
 
-class LoginPage : public QMBUIBaseIPadViewController, public QMBSystermLoginPage {
-public:
-    void setM_nLoginType(int) override {}
-    void setM_pMsg(std::unique_ptr<QMBUIMessage> pMsg) override { msg = std::move(pMsg); }
-    void setM_fTimeSpace(float) override {}
-    std::unique_ptr<QMBUIMessage> msg;
-};
+using quotetest::LoginPage;
+constexpr auto same = CGRectEqualToRect;
 
-bool same(CGRect a, CGRect b) {
-    return a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.size.width == b.size.width &&
-           a.size.height == b.size.height;
-}
 std::string text(CGRect r) {
     return "(" + std::to_string(static_cast<int>(r.origin.x)) + ", " + std::to_string(static_cast<int>(r.origin.y)) +
            ", " + std::to_string(static_cast<int>(r.size.width)) + ", " + std::to_string(static_cast<int>(r.size.height)) +
@@ -366,13 +358,28 @@ TEST_F(StockDisplayViewTest, TheBottomPanelComesAfterTheLayoutReportAndOnlyAfter
     EXPECT_FALSE(view->pInfoView());
     clock().advance(0.25);
     EXPECT_FALSE(view->pInfoView()) << "no system login: no information";
+    // In its place an offer of the system login.
+    ASSERT_TRUE(view->loginHint());
+    EXPECT_FALSE(view->loginHint()->isHidden());
+    EXPECT_PRED2(same, view->loginHint()->frame(), CGRectMake(0, kH - 224, 560, 224));
+    view->loginHint()->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(logins[0]->msg->m_nMsgType, static_cast<std::uint32_t>(-1));
+    EXPECT_EQ(logins[0]->msg->m_lParam.number(), 4);
+    EXPECT_FLOAT_EQ(logins[0]->delay, 0.2f);
 
+    // Logged in on that page: shown again, the panel comes.
     QMBServerListDeal::SetTradeLogState(1, 0x10000);
+    view->viewDidAppear(false);
+    ASSERT_TRUE(view->pInfoView());
+    EXPECT_FALSE(view->loginHint());
+    make(bank);
     view->setViewDidLoad(1);
     clock().advance(0.1);
     EXPECT_FALSE(view->pInfoView()) << "not before 0.2 s";
     clock().advance(0.15);
     ASSERT_TRUE(view->pInfoView());
+    EXPECT_FALSE(view->loginHint());
     EXPECT_EQ(view->pInfoView()->pageType(), 4);
     EXPECT_EQ(view->pInfoView()->infoType(), 0);
     EXPECT_PRED2(same, view->pInfoView()->frame(), CGRectMake(0, kH - 194, 560, 194));

@@ -26,10 +26,7 @@ public:
     std::vector<std::string> asked;
 };
 
-bool same(CGRect a, CGRect b) {
-    return a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.size.width == b.size.width &&
-           a.size.height == b.size.height;
-}
+constexpr auto same = CGRectEqualToRect;
 
 class StockInfoExtendViewTest : public uitest::UIKitTest {
 protected:
