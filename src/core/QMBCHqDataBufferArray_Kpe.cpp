@@ -329,6 +329,12 @@ std::int32_t QMBCHqDataBufferArray_Kpe::GetDrawVerScale() const {
 bool QMBCHqDataBufferArray_Kpe::SetDrawVerScale(std::int32_t n) {
     return SetValue("DrawVerScale", n);
 }
+std::int32_t QMBCHqDataBufferArray_Kpe::GetShowInfoView() const {
+    return GetNumValueDefault("ShowInfoView", 1);
+}
+bool QMBCHqDataBufferArray_Kpe::SetShowInfoView(std::int32_t n) {
+    return SetValue("ShowInfoView", n);
+}
 
 // ---- texts ------------------------------------------------------------------
 

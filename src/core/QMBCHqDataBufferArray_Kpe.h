@@ -141,6 +141,9 @@ public:
     bool SetAutoPush(std::int32_t n);
     std::int32_t GetDrawVerScale() const;
     bool SetDrawVerScale(std::int32_t n);
+    // "ShowInfoView": the single-stock page shows its information panel (1).
+    std::int32_t GetShowInfoView() const;
+    bool SetShowInfoView(std::int32_t n);
 
     // Texts; none when missing unless a default is named.
     const char* GetReportBlockName() const;

@@ -19,18 +19,9 @@ using platform::New;
 
 namespace {
 
-constexpr int kCloseButtonTag = 4;
 constexpr const char* kHisTitle = "历史分时";
 constexpr const char* kHisTrendNotification = "HQHisTrendPage";
 constexpr double kStatusBar = 20;
-
-void closeButton(platform::UIViewController* page, int nType, std::function<void()> action) {
-    page->navigationItem()->setRightBarButtonItem(nullptr);
-    if (nType == -1) return;
-    auto button = QMBUINavgationbarView::initWithTitle(QMBUINavgationbarView::kCloseTitle, kCloseButtonTag,
-                                                       nullptr, std::move(action), false);
-    page->navigationItem()->setRightBarButtonItem(New<platform::UIBarButtonItem>(button));
-}
 
 }  // namespace
 
@@ -63,7 +54,7 @@ void QMBUIStockChartPageBase::SetTitle(const StockUserInfo* pStock) {
 
 void QMBUIStockChartPageBase::SetRightButtonItem(int nType, const std::string&, platform::Trackable*,
                                                  std::function<void()>) {
-    closeButton(this, nType, [this] { OnReturnBack(); });
+    QMBCloseButtonItem(this, nType, [this] { OnReturnBack(); });
 }
 
 void QMBUIStockChartPageBase::LoadLayoutMutilViews(int, int) {
@@ -204,7 +195,7 @@ void QMBHistoryTrendViewController::LoadLayoutMutilViews(int, int) {
 
 void QMBHistoryTrendViewController::SetRightButtonItem(int nType, const std::string&, platform::Trackable*,
                                                        std::function<void()>) {
-    closeButton(this, nType, [this] { OnCancel(); });
+    QMBCloseButtonItem(this, nType, [this] { OnCancel(); });
 }
 
 void QMBHistoryTrendViewController::OnCancel() {

@@ -508,6 +508,11 @@ void QMBUIReportGridView::setShowColNum(int n) {
     setNeedsDisplayAll();
 }
 
+void QMBUIReportGridView::SetNoStockCodeCol() {
+    m_nLeftViewWidth = m_nNameFieldWidth;
+    setFrame(frame());
+}
+
 void QMBUIReportGridView::setM_nDefaultCellWidth(int width) {
     if (width <= 0) return;
     m_nDefaultCellWidth = std::max(width, 10);

@@ -160,6 +160,8 @@ public:
     void setSelectTableIndex(int row);
     int selectTableIndex() const { return m_selectTableIndex; }
     void setShowColNum(int n);
+    // The frozen column only as wide as the name field.
+    void SetNoStockCodeCol();
     void setM_nDefaultCellWidth(int width);
     void setM_pReportBase(QMBCReportBase* report);
     // Non-zero shows the user-stock editor over the grid with the stored

@@ -290,10 +290,14 @@ void QMBUIReportViewController::SendAutoPush() {
     if (!m_host || !m_host->GetMsgWnd()) return;
     CodeList codes;
     for (const StockUserInfo& s : m_stocks) codes.push_back(s.m_ciStockCode);
-    if (m_hq) m_hq->GetStockList(&codes);
+    GetChartStockList(&codes);
     if (codes.empty()) return;
     ++m_nPushes;
     m_host->GetMsgWnd()->SendAuotPushData(&codes);
+}
+
+void QMBUIReportViewController::GetChartStockList(CodeList* codes) {
+    if (m_hq) m_hq->GetStockList(codes);
 }
 
 bool QMBUIReportViewController::reportListViewLoadData(QMBUIReportListView*, const QMBReportGrid& grid) {

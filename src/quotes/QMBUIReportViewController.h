@@ -45,7 +45,7 @@ public:
     // Selects the stock (none ignored); bSendPush asks for its pushes later.
     void SetStock(const StockUserInfo* pStock, bool bSendPush) override;
     // Page type and layout code for a main quote tab or a list tab.
-    void SetMainReport(bool bMain, int nPage);
+    virtual void SetMainReport(bool bMain, int nPage);
     std::uint32_t GetPageType() const { return m_nPageType; }
 
     // The descriptors (caller owns).
@@ -140,9 +140,14 @@ public:
     std::optional<StockUserInfo> m_stock;
     int m_nRequests = 0, m_nPushes = 0;  // sent so far, for the timers' coalescing
 
+protected:
+    // The stock of a selected row (or of the first data); a double tap opens its chart page.
+    virtual void showStock(const StockUserInfo& stock, bool doubleClick);
+    // Appends the push codes of what shows the selected stock (the chart area).
+    virtual void GetChartStockList(CodeList* codes);
+
 private:
     void layoutChildren();
-    void showStock(const StockUserInfo& stock, bool doubleClick);
     void showCombined();
     std::shared_ptr<QMBCMenuData> m_PaiXuMenu;
     std::shared_ptr<QMBMyMenuActionSheet> m_rankingSheet;

@@ -123,6 +123,7 @@ void QMBUIBasePopEmpytViewController::viewDidLoad() {
         m_webView->setDelegate(this);
         m_webView->setBackgroundColor(UIColorRandom::colorByCOLORREF(kWebBackground));
         m_webView->setOpaque(false);
+        PrepareWebView(m_webView.get());
         if (showHTMLData)
             m_webView->loadHTMLString(*showHTMLData, "");
         else if (showURLData)

@@ -46,6 +46,8 @@ public:
     void OnReturnBack() override;
     void HomeChange() override {}
 
+    // Settings of the web view before its first load (the base changes none).
+    virtual void PrepareWebView(platform::UIWebView* webView) { (void)webView; }
     bool shouldStartLoadWithRequest(platform::UIWebView* webView, const platform::NSURLRequest& request,
                                     platform::UIWebViewNavigationType navigationType) override;
     void webViewDidStartLoad(platform::UIWebView* webView) override;

@@ -2,6 +2,8 @@
 
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/ui/UIBarButtonItem.h"
+#include "platform/ui/UINavigationBar.h"
 #include "shell/ShellGlobals.h"
 
 using namespace platform;
@@ -112,4 +114,14 @@ void QMBUINavgationbarView::layoutRight(const std::string& title, int tag) {
             titled(title, 0);
         }
     }
+}
+
+void QMBCloseButtonItem(UIViewController* page, int nType, std::function<void()> action) {
+    constexpr int kCloseButtonTag = 4;
+    if (!page) return;
+    page->navigationItem()->setRightBarButtonItem(nullptr);
+    if (nType == -1) return;
+    auto button = QMBUINavgationbarView::initWithTitle(QMBUINavgationbarView::kCloseTitle, kCloseButtonTag, nullptr,
+                                                       std::move(action), false);
+    page->navigationItem()->setRightBarButtonItem(New<UIBarButtonItem>(button));
 }

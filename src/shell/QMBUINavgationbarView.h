@@ -32,3 +32,7 @@ private:
 
     int m_actionid = 0;
 };
+
+// The right title-bar button "关闭" (tag 4) of a page, running the action;
+// kind -1 only clears the right button.
+void QMBCloseButtonItem(platform::UIViewController* page, int nType, std::function<void()> action);

@@ -105,6 +105,7 @@ TEST_F(DisplaySettingsTest, WithoutAnyFileEveryGetterGivesItsDefaultAndNothingIs
         {"DebugInfo", &Store::GetDebugInfo, 1},
         {"AutoPush", &Store::GetAutoPush, 1},
         {"DrawVerScale", &Store::GetDrawVerScale, 1},
+        {"ShowInfoView", &Store::GetShowInfoView, 1},
         {"REPORTCODE", &Store::GetReportCode, 0xF4F4F4},
         {"REPORTNAME", &Store::GetReportName, 0xFFFF00},
         {"REPORTEQUAL", &Store::GetReportEqual, 0xFFFFFF},
@@ -167,6 +168,7 @@ TEST_F(DisplaySettingsTest, StoredValuesAreLimitedAndMappedByTheGetters) {
         {"debuginfo=0", &Store::GetDebugInfo, 0},
         {"AutoPush=", &Store::GetAutoPush, 1},
         {"SpacialNumber=12x", &Store::GetSpacialNumber, 12},
+        {"showinfoview=0", &Store::GetShowInfoView, 0},
         {"REPORTRAISE=300,0,0", &Store::GetReportRaise, 0xBE0000},
         {"REPORTRAISE=0,0,0", &Store::GetReportRaise, 0},
         {"REPORTRAISE=-1,0,0", &Store::GetReportRaise, 0xBE0000},
@@ -253,6 +255,7 @@ TEST_F(DisplaySettingsTest, SettersWriteTheNamedKeysAndANewStoreReadsThem) {
         {"DebugInfo", &Store::SetDebugInfo, &Store::GetDebugInfo, 0},
         {"AutoPush", &Store::SetAutoPush, &Store::GetAutoPush, 0},
         {"DrawVerScale", &Store::SetDrawVerScale, &Store::GetDrawVerScale, 0},
+        {"ShowInfoView", &Store::SetShowInfoView, &Store::GetShowInfoView, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);

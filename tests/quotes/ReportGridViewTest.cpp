@@ -153,6 +153,16 @@ TEST_F(ReportGridViewTest, ColumnLimitAndCellWidth) {
     EXPECT_EQ(grid->m_nDefaultCellWidth, 10);
 }
 
+TEST_F(ReportGridViewTest, TheFrozenColumnCanBeJustTheNames) {
+    grid->m_nLeftViewWidth = grid->m_nNameFieldWidth + grid->m_nCodeFieldWidth;
+    grid->setFrame(grid->frame());
+    ASSERT_DOUBLE_EQ(grid->m_pINLeftView()->frame().size.width, 170);
+    grid->SetNoStockCodeCol();
+    EXPECT_EQ(grid->GetLeftWidth(), 90);
+    EXPECT_DOUBLE_EQ(grid->m_pINLeftView()->frame().size.width, 90);
+    EXPECT_DOUBLE_EQ(grid->m_pLeftView()->frame().size.width, 90);
+}
+
 // Taps in either pane, as a table: each step's point, tap count and pane,
 // and what the page hears.
 TEST_F(ReportGridViewTest, SelectionHandshake) {
