@@ -1,12 +1,15 @@
 """The single-stock screens' pictures: the title-bar buttons of the
 single-stock area (time-share/K-line switch and company data, normal and
 pressed), its add-to-own-stocks mark, and the information panel's tab
-backgrounds and the rule between its tabs and its list.
+backgrounds and the rule between its tabs and its list; the single-stock
+page's time-share and K-line buttons above its chart, plain and chosen, and
+the light button that shows or hides its information panel.
 
 The sizes are the ones the screens lay out by: the title-bar buttons are
 30 points high in the 30-point bar and wide enough for "K线", "分时" and
 "F10" in bold 16; the tabs fill 160 − 6 (the strip's corner image) − 2 (the
-rule) = 152 by 36 points.
+rule) = 152 by 36 points; the page's chart buttons are 73 x 25 side by side,
+its information switch 110 x 25 with a dark title over it.
 
 Imported by make_images.py, whose helpers it uses.
 """
@@ -14,6 +17,8 @@ from shell_images import box, disc, minus, plate, union, glyph
 
 NAV_BUTTON = (56, 30)
 TAB = (152, 36)
+CHART_BUTTON = (73, 25)
+SWITCH_BUTTON = (110, 25)
 
 
 def nav_button(pressed):
@@ -46,6 +51,20 @@ def tab_rule():
     return width, height, rows
 
 
+def chart_button(chosen):
+    """A tab above the page's chart: dark slate when not chosen, bright blue when chosen."""
+    width, height = CHART_BUTTON
+    if chosen:
+        return plate(width, height, 4, (74, 128, 210), (28, 66, 138), edge=(120, 170, 236))
+    return plate(width, height, 4, (58, 64, 76), (24, 28, 36), edge=(92, 100, 116))
+
+
+def info_switch():
+    """A light grey key; its title is drawn in near-black."""
+    width, height = SWITCH_BUTTON
+    return plate(width, height, 5, (236, 238, 242), (186, 190, 198), edge=(140, 146, 156))
+
+
 IMAGES = {
     "QMBNavButtonBG.png": lambda: nav_button(False),
     "QMBNavButtonBGHight.png": lambda: nav_button(True),
@@ -53,4 +72,9 @@ IMAGES = {
     "VQPLPZZX_Select.png": lambda: tab(True),
     "VQPLPZZX_UnSelect.png": lambda: tab(False),
     "盘中资讯_分隔线.png": tab_rule,
+    "行情大图按钮_分时.png": lambda: chart_button(False),
+    "行情大图按钮_分时选中.png": lambda: chart_button(True),
+    "行情大图按钮_K线.png": lambda: chart_button(False),
+    "行情大图按钮_K线选中.png": lambda: chart_button(True),
+    "QMBSysSettingButton.png": info_switch,
 }
