@@ -7,14 +7,12 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
+#include "quotes/QMBF10Address.h"
 #include "quotes/QMBUIChartHostViews.h"
 #include "quotes/QMBUIMutilHQViews.h"
 #include "shell/QMBUIBaseInfoView.h"
 
-#include <cctype>
 #include <cmath>
-#include <cstdio>
-#include <optional>
 
 using platform::New;
 using platform::UIColor;
@@ -40,45 +38,6 @@ double imageWidth(const char* name, double fallback) {
 
 QMBCOrvRect drawingRect(double width, double height) {
     return QMBCOrvRectMake(0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
-}
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// The scheme and the authority (host and port) of an http(s) address;
-// nothing for another scheme, an empty host, or credentials in the address.
-struct Origin {
-    std::string scheme, authority;
-};
-std::optional<Origin> originOf(const std::string& url) {
-    const std::size_t colon = url.find("://");
-    if (colon == std::string::npos) return std::nullopt;
-    const std::string scheme = lower(url.substr(0, colon));
-    if (scheme != "http" && scheme != "https") return std::nullopt;
-    const std::size_t start = colon + 3;
-    const std::size_t end = url.find_first_of("/?#", start);
-    std::string authority = lower(url.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (authority.empty() || authority.find('@') != std::string::npos || authority.front() == ':') return std::nullopt;
-    for (unsigned char c : authority)
-        if (c <= ' ' || c == '\\' || c >= 0x7F) return std::nullopt;
-    return Origin{scheme, authority};
-}
-
-// Every byte outside the unreserved set of an address as %XX.
-std::string percentEncoded(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", c);
-            out += hex;
-        }
-    }
-    return out;
 }
 
 std::string configuredF10Base() {
@@ -124,24 +83,10 @@ void QMBUIStockDisplayView::setFrame(CGRect frame) {
 
 // ---- Class operations ----
 
-std::uint8_t QMBUIStockDisplayView::IsIndexMarket(std::uint16_t nMarketType) {
-    if ((nMarketType >> 12) != 0x1) return 1;
-    const int exchange = (nMarketType >> 8) & 0xF;
-    const int kind = nMarketType & 0xF;
-    return exchange != 0 && (kind == 0 || kind == 0xE) ? 1 : 0;
-}
+std::uint8_t QMBUIStockDisplayView::IsIndexMarket(std::uint16_t nMarketType) { return QMBIsIndexLikeMarket(nMarketType); }
 
 std::string QMBUIStockDisplayView::BuildF10URL(const std::string& base, const StockUserInfo* pStock) {
-    if (!pStock || IsIndexMarket(pStock->m_ciStockCode.m_cCodeType)) return {};
-    if (!originOf(base)) return {};
-    std::string code(pStock->m_ciStockCode.m_cCode, 6);
-    for (char c : code)
-        if (!std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80) return {};
-    std::string root = base;
-    while (!root.empty() && root.back() == '/') root.pop_back();
-    if (root.find_first_of("?#") != std::string::npos) return {};
-    const bool shanghai = ((pStock->m_ciStockCode.m_cCodeType >> 8) & 0xF) == 0x1;
-    return root + "/home/stock/html/" + percentEncoded(code) + (shanghai ? ".SH.shtml" : ".SZ.shtml");
+    return QMBF10Address(base, pStock);
 }
 
 std::string QMBUIStockDisplayView::GetStockF10URL(const StockUserInfo* pStock) {
@@ -149,9 +94,7 @@ std::string QMBUIStockDisplayView::GetStockF10URL(const StockUserInfo* pStock) {
 }
 
 bool QMBUIStockDisplayView::IsF10NavigationAllowed(const std::string& base, const std::string& url) {
-    const auto allowed = originOf(base);
-    const auto target = originOf(url);
-    return allowed && target && allowed->authority == target->authority;
+    return QMBF10NavigationAllowed(base, url);
 }
 
 bool QMBUIStockDisplayView::IsF10NavigationAllowed(const std::string& url) {
