@@ -352,6 +352,17 @@ TEST_F(StockDisplayViewTest, TheF10ButtonOpensTheOwnersPageAfterTheLoginCheck) {
     QMBCSystermConfig::ResetLoadedFlag();
 }
 
+TEST_F(StockDisplayViewTest, TheShippedSettingsGiveTheCompanyDataAddress) {
+    const std::string path = testsupport::fixturePath("../../bundle/QMBSystermSetting.ini");
+    const QMBCHqDataBuffer shipped(path.c_str());
+    QMBCSystermConfig::ResetLoadedFlag();
+    home.config().InitPath(&shipped);
+    EXPECT_EQ(QMBUIStockDisplayView::GetStockF10URL(&bank), "https://f10.qmbsec.example/home/stock/html/600010.SH.shtml");
+    EXPECT_EQ(QMBUIStockDisplayView::GetStockF10URL(&steel), "https://f10.qmbsec.example/home/stock/html/000021.SZ.shtml");
+    EXPECT_EQ(QMBUIStockDisplayView::GetStockF10URL(&index), "");
+    QMBCSystermConfig::ResetLoadedFlag();
+}
+
 TEST_F(StockDisplayViewTest, TheBottomPanelComesAfterTheLayoutReportAndOnlyAfterTheLoginCheck) {
     make(bank);
     view->setViewDidLoad(1);
