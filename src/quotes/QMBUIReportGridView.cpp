@@ -22,6 +22,10 @@ constexpr std::uint32_t kArrowUp = 0xFF3232, kArrowDown = 0x00E600;
 constexpr int kSwipeMin = 25;
 constexpr int kMoved = 4096;
 const char kChangeTitle[] = "涨跌";
+constexpr double kArrowTop = 15;
+constexpr double kArrowInset = 4;
+
+std::shared_ptr<platform::UIImage> picture(const char* name) { return platform::UIImage::imageNamed(name); }
 
 std::string titleText(const QMBColumnConfig& c) { return c.m_nsDisName.value_or(c.m_nsName.value_or("")); }
 
@@ -88,8 +92,11 @@ int GridRowAt(double y, int cellHeight, int rowCount) {
 void QMBUIHQINLeftTopView::drawRect(CGRect) {
     Painter p;
     const CGSize size = bounds().size;
-    p.dc.FillRect(box(0, 0, size.width, size.height), kHeaderBack);
+    const CGRect all = CGRectMake(0, 0, size.width, size.height);
+    if (auto back = picture("背景_线头_名称.png")) back->drawInRect(all);
+    else p.dc.FillRect(box(0, 0, size.width, size.height), static_cast<std::uint32_t>(style(&QMBCDisStyleObj::m_BackColor, kHeaderBack)));
     if (!nsName) return;
+    if (auto title = picture("QMBReportTitle.png")) title->drawInRect(all);
     p.font(nsName->m_nFontSize);
     p.centred(titleText(*nsName), 0, 0, size.width, size.height, nsName->m_ulColor);
 }
@@ -117,12 +124,18 @@ void QMBUIHQINTopView::drawRect(CGRect) {
         item = static_cast<std::uint16_t>(m_pReportBase->GetnPageItem());
         ascending = m_pReportBase->GetAscending() != 0;
     }
+    const auto cellBack = picture("QMBReportTitle.png");
+    const auto arrow = picture(ascending ? "行情标题当前状态_箭头向上.png" : "行情标题当前状态_箭头向下.png");
     for (std::size_t i = 0; i < ayHeaderString.size(); ++i) {
         const QMBColumnConfig& title = ayHeaderString[i];
         const double x = static_cast<double>(i) * cellWidth;
-        p.dc.FillRect(box(x, 0, cellWidth, h), kHeaderBack);
-        if (arrows && static_cast<std::uint16_t>(title.m_nColCode) == item)
-            p.dc.DrawTriangle(static_cast<int>(x) + 8, static_cast<int>(h / 2), 5, 0xFFFF00, ascending);
+        // The cell's background goes first so that it cannot hide the arrow.
+        if (cellBack) cellBack->drawInRect(CGRectMake(x, 0, cellWidth, h));
+        else p.dc.FillRect(box(x, 0, cellWidth, h), kHeaderBack);
+        if (arrows && static_cast<std::uint16_t>(title.m_nColCode) == item) {
+            if (arrow) arrow->drawAtPoint(CGPointMake(x, (h - arrow->size().height) * 0.5));
+            else p.dc.DrawTriangle(static_cast<int>(x) + 8, static_cast<int>(h / 2), 5, 0xFFFF00, ascending);
+        }
         p.font(title.m_nFontSize);
         p.centred(titleText(title), x, 0, cellWidth, h, title.m_ulColor);
     }
@@ -290,6 +303,8 @@ void QMBUIHQINCenterView::drawRect(CGRect) {
         nSelectRowPos = row;
     }
     const int rows = std::min(rowCount, static_cast<int>(ayGridData.size()));
+    const auto upImage = picture("VQPLReportUp.png"), downImage = picture("VQPLReportDown.png");
+    const auto changedImage = picture("行情数据变化背景.png");
     for (int r = 0; r < rows; ++r) {
         const double top = static_cast<double>(r) * cellHeight;
         const QMBHQGridRow& cells = ayGridData[static_cast<std::size_t>(r)];
@@ -298,15 +313,21 @@ void QMBUIHQINCenterView::drawRect(CGRect) {
             const double x = static_cast<double>(j) * cellWidth;
             // The arrow sits at the left of the change column, wherever it stands.
             if (j < ayHeaderNameString.size() && (ayHeaderNameString[j].m_nsName == kChangeTitle || ayHeaderNameString[j].m_nsDisName == kChangeTitle)) {
-                if (const int arrow = ArrowOf(cell.nsName))
-                    p.dc.DrawTriangle(static_cast<int>(x) + 8, static_cast<int>(top + cellHeight / 2), 4,
-                                      arrow > 0 ? kArrowUp : kArrowDown, arrow > 0);
+                if (const int arrow = ArrowOf(cell.nsName)) {
+                    if (const auto& image = arrow > 0 ? upImage : downImage)
+                        image->drawAtPoint(CGPointMake(x + kArrowInset, top + kArrowTop));
+                    else
+                        p.dc.DrawTriangle(static_cast<int>(x) + 8, static_cast<int>(top + cellHeight / 2), 4,
+                                          arrow > 0 ? kArrowUp : kArrowDown, arrow > 0);
+                }
             }
             p.font(cell.cChanged ? fontSize() : fontSize() + 1);
             if (cell.cChanged) {
                 const QMBCOrvSize size = p.dc.GetTextExtent(cell.nsName.c_str());
-                p.dc.FillRect(box(x + (cellWidth - size.cx) * 0.5, top + (cellHeight - size.cy) * 0.5, size.cx, size.cy),
-                              kChangedBack);
+                const CGRect behind = CGRectMake(x + (cellWidth - size.cx) * 0.5, top + (cellHeight - size.cy) * 0.5,
+                                                 size.cx, size.cy);
+                if (changedImage) changedImage->drawInRect(behind);
+                else p.dc.FillRect(box(behind.origin.x, behind.origin.y, size.cx, size.cy), kChangedBack);
             }
             p.centred(cell.nsName, x, top, cellWidth, cellHeight, cell.clColor);
         }
@@ -362,6 +383,54 @@ void QMBUIReportGridView::InitSizeAndStyle() {
     m_nTopViewHeight = 36;
     m_nLeftViewWidth = 90;
     m_szCenterViewSize = CGSizeMake(16 * 85, 20 * 36);
+    userImgFrame = 1;
+    frameFill = 1;
+    centerFill = 1;
+    topMargin = m_nTopViewHeight;
+    LoadAllImage(-1);
+}
+
+void QMBUIReportGridView::LoadAllImage(int nStyle) {
+    if (!userImgFrame) return;
+    if (nStyle < 0) nStyle = std::max(frameStyle, 0);
+    frameStyle = nStyle;
+    imgLeftTop = picture("行情边框_左上.png");
+    imgLeftBottom = picture("行情边框_左下.png");
+    imgRightTop = picture("行情边框_右上.png");
+    imgRightBottom = picture("行情边框_右下.png");
+    imgTop = picture("行情边框_上中.png");
+    imgBottom = picture("行情边框_下中.png");
+    imgLeft = picture("行情边框_左.png");
+    imgRight = picture("行情边框_右.png");
+    imgCenter = picture("行情大背景.png");
+    ResetMargin();
+}
+
+void QMBUIReportGridView::drawRect(CGRect rect) {
+    OnDrawRect(rect);
+    OnDrawTitle(rect);
+}
+
+void QMBUIReportGridView::OnDrawTitle(CGRect) {
+    if (bShowTop) return;
+    const auto name = picture("背景_线头_名称.png");
+    const auto strip = picture("行情标题背景.png");
+    const double width = bounds().size.width;
+    double x = 0;
+    if (name) {
+        name->drawInRect(CGRectMake(0, 0, name->size().width, topMargin));
+        x = name->size().width;
+    }
+    if (!strip || strip->size().width <= 0) return;
+    do {
+        strip->drawInRect(CGRectMake(x, 0, strip->size().width, topMargin));
+        x += strip->size().width;
+    } while (x < width);
+}
+
+void QMBUIReportGridView::SetShowTop(bool bHide) {
+    QMBUIBaseGridView::SetShowTop(bHide);
+    topMargin = GetTopHeight();
 }
 
 void QMBUIReportGridView::InitFrame(CGRect) {

@@ -153,6 +153,15 @@ public:
     void InitSizeAndStyle();
     void InitFrame(CGRect frame);
     void setNeedsDisplayAll();
+    // The frame, then the header's strip behind the panes.
+    void drawRect(CGRect rect) override;
+    // The grid's frame pieces for the style (negative: the current one); every
+    // style has the same pictures. Nothing while the framed look is off.
+    void LoadAllImage(int nStyle) override;
+    // The header strip: the name cell's picture at the left, the strip
+    // picture repeated to the right (only while the header is shown).
+    void OnDrawTitle(CGRect rect);
+    void SetShowTop(bool bHide);
 
     // A page: titles (name, data columns…, code) and rows (name, data…, code).
     void CreatePageData(const std::vector<QMBHQGridRow>& rows, const std::vector<QMBColumnConfig>& titles);

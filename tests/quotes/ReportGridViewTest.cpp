@@ -5,9 +5,11 @@
 #include "core/QMBCHqDataBuffer.h"
 #include "core/QMBStringFunctions.h"
 #include "market/QMBUserStockLists.h"
+#include "platform/ui/QtViews.h"
 #include "quotes/QMBUIReportGridView.h"
 #include "quotes/QMBUIReportViewController.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
@@ -364,4 +366,30 @@ TEST_F(ReportPageTimersTest, ReappearingRequestsAfterADisappearanceOrAnEdit) {
     page->OnDealCancel();
     EXPECT_FALSE(page->m_bDoubleClick);
     EXPECT_EQ(QMBUIReportViewController::GetUserBlockReportInfo(3), nullptr);
+}
+
+// The framed look: the nine pieces and the margins they give, and the
+// header strip drawn across the whole width behind the titles.
+TEST_F(ReportGridViewTest, FramePiecesAndTheHeaderStrip) {
+    EXPECT_EQ(grid->userImgFrame, 1);
+    for (const auto* piece : {&grid->imgLeftTop, &grid->imgLeftBottom, &grid->imgRightTop, &grid->imgRightBottom,
+                              &grid->imgTop, &grid->imgBottom, &grid->imgLeft, &grid->imgRight, &grid->imgCenter})
+        EXPECT_TRUE(*piece) << "every piece is in the bundle";
+    EXPECT_GT(grid->frameSize.width, 0);
+    EXPECT_EQ(grid->topMargin, 36);
+    grid->LoadAllImage(2);
+    EXPECT_EQ(grid->frameStyle, 2);
+    grid->LoadAllImage(-1);
+    EXPECT_EQ(grid->frameStyle, 2) << "a negative style keeps the current one";
+
+    grid->CreatePageData(rowsOf(3, 2), titlesOf({"名称", "最新", "涨幅", "代码"}));
+    QImage picture = platform::grabView(grid.get());
+    // Right of the last title the strip still covers the header row.
+    const QColor strip(picture.pixel(780, 18));
+    EXPECT_GT(strip.red() + strip.green() + strip.blue(), 30) << "the strip, not the black page";
+    const QColor body(picture.pixel(780, 200));
+    EXPECT_LT(body.red() + body.green() + body.blue(), 60) << "the dark background below";
+
+    grid->SetShowTop(true);
+    EXPECT_EQ(grid->topMargin, 0);
 }
