@@ -4,6 +4,7 @@
 #include "quotes/QMBUIChartPages.h"
 #include "quotes/QMBUIEditUserStock.h"
 #include "quotes/QMBUIReportStockViewController.h"
+#include "quotes/QMBUIStockDisplayNewViewController.h"
 #include "quotes/QMBUIRightChartView.h"
 #include "quotes/QMBUIReportViewController.h"
 #include "shell/QMBPageInfoItem.h"
@@ -21,6 +22,7 @@ bool wantsStockChart(const QMBPageInfoItem& item) {
 
 void InstallQuotesShellHooks() {
     InstallChartPages();
+    InstallStockDisplayPages();
     GetShellHooks().makeRightChartView = [] { return platform::New<QMBUIRightChartView>(CGRectZero); };
     GetShellHooks().makePage["QMBUIEditUserStockViewController"] = [] {
         return std::make_shared<QMBUIEditUserStockViewController>();

@@ -1,0 +1,243 @@
+// The main quote tab: the sliding panel's three states and how swipes, its
+// button and a tap on the display's chart move between them, the edit
+// button and the watchlist editor, the reload after a change, and the
+// company-data web page.
+#include "../market/MarketTestSupport.h"
+#include "../market/MsgWndTestSupport.h"
+#include "../market/QuoteDataTestSupport.h"
+#include "../ui/UITestSupport.h"
+#include "core/QMBCSystermConfig.h"
+#include "market/QMBUserStockLists.h"
+#include "platform/VirtualRunLoop.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIWebView.h"
+#include "quotes/QMBUIReportStockViewController.h"
+#include "shell/QMBUIBaseNavController.h"
+#include "shell/ShellGlobals.h"
+#include "shell/ShellHooks.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Page = QMBUIReportStockViewController;
+
+class ReportStockViewControllerTest : public uitest::UIKitTest {
+protected:
+    void SetUp() override {
+        UIKitTest::SetUp();
+        saved = GetShellHooks();
+        g_bIsUserStockChanged = 0;
+        page = std::make_shared<Page>();
+        page->SetMainReport(true, 1);
+        nav = std::make_shared<QMBUIBaseNavController>(page);
+        window->setRootViewController(nav);
+        finishAnimations();
+        g_navigationController = nav.get();
+        g_pCurrentShowVC = page.get();
+    }
+    void TearDown() override {
+        g_navigationController.reset();
+        g_pCurrentShowVC.reset();
+        window->setRootViewController(nullptr);
+        nav.reset();
+        page.reset();
+        loop->runPending();
+        g_bIsUserStockChanged = 0;
+        GetShellHooks() = saved;
+        UIKitTest::TearDown();
+    }
+    // The run loop of the page's timers (the market home's).
+    static platform::VirtualRunLoop& clock() { return static_cast<platform::VirtualRunLoop&>(platform::runLoop()); }
+    // The number of views in the title view with the tag.
+    int tagged(int tag) const {
+        int n = 0;
+        for (const auto& v : page->navigationItem()->titleView()->subviews()) n += v->tag() == tag;
+        return n;
+    }
+
+    markettest::MarketHome home;
+    quotedata::ScopedLists lists;
+    ShellHooks saved;
+    std::shared_ptr<Page> page;
+    std::shared_ptr<QMBUIBaseNavController> nav;
+};
+
+}  // namespace
+
+TEST_F(ReportStockViewControllerTest, TheFirstAppearanceBuildsTheSplitView) {
+    ASSERT_TRUE(page->m_pReportBGView());
+    ASSERT_TRUE(page->m_pStockView());
+    EXPECT_EQ(page->m_nLeftViewState, Page::kPanelSplit);
+    EXPECT_EQ(page->m_nPageInfo, 6u);
+    EXPECT_FALSE(page->m_pHQView()) << "no chart area below the grid";
+    EXPECT_EQ(page->bViewDidLoad, 1);
+    EXPECT_EQ(page->m_pReportBGView()->showInView(), page->m_pGridView()) << "the grid lives in the panel";
+    EXPECT_EQ(page->m_pGridView()->showColNum, 2);
+    EXPECT_EQ(page->m_pGridView()->GetLeftWidth(), page->m_pGridView()->m_nNameFieldWidth);
+    const CGRect centre = page->m_pCenterView()->bounds();
+    EXPECT_EQ(page->m_pReportBGView()->frame().origin.x, 0);
+    EXPECT_EQ(page->m_pStockView()->frame(), CGRectMake(255, 0, centre.size.width - 255, centre.size.height));
+    EXPECT_EQ(page->m_pStockView()->superview(), page->m_pCenterView());
+}
+
+// From a state, a panel code, the state reached and where that puts the panel and the display.
+TEST_F(ReportStockViewControllerTest, ThePanelsStateMachine) {
+    struct Case {
+        int from, code, to;
+    };
+    const Case cases[] = {
+        {1, 37, 0}, {1, 39, 2}, {2, 39, 0}, {2, 37, 1}, {0, 39, 1}, {0, 37, 0},
+        {2, 0, 1},  {1, 0, 2},  {0, 0, 1},  {1, 40, 2}, {0, 38, 1}, {2, 40, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " --" << c.code << "--> " << c.to);
+        page->ChangeViewState(c.from);
+        page->OnMenu(page->m_pReportBGView(), nullptr, c.code);
+        EXPECT_EQ(page->m_nLeftViewState, c.to);
+        const CGRect centre = page->m_pCenterView()->frame();
+        QMBUIBaseLeftView* panel = page->m_pReportBGView();
+        QMBUIStockDisplayView* display = page->m_pStockView();
+        switch (c.to) {
+        case 0:
+            EXPECT_EQ(panel->frame().origin.x, -250) << "only the last 5 points show";
+            EXPECT_EQ(display->frame().origin.x, 5);
+            EXPECT_FALSE(display->isHidden());
+            EXPECT_FALSE(panel->showButtonInner());
+            EXPECT_EQ(page->leftViewFullScreen, 0);
+            break;
+        case 1:
+            EXPECT_EQ(panel->frame().origin.x, 0);
+            EXPECT_EQ(display->frame().origin.x, 255);
+            EXPECT_EQ(display->frame().size.width, centre.size.width - 255);
+            EXPECT_FALSE(display->isHidden());
+            EXPECT_EQ(page->m_pGridView()->showColNum, 2);
+            EXPECT_EQ(page->leftViewFullScreen, 0);
+            break;
+        case 2:
+            EXPECT_TRUE(display->isHidden());
+            EXPECT_TRUE(panel->showButtonInner());
+            EXPECT_EQ(page->m_pGridView()->showColNum, 16);
+            EXPECT_EQ(page->leftViewFullScreen, 1);
+            EXPECT_EQ(centre.origin.x, 0) << "the panel's area keeps the page's width";
+            EXPECT_EQ(centre.size.width, page->view()->bounds().size.width);
+            EXPECT_EQ(panel->frame().origin.x, 0);
+            EXPECT_GE(panel->frame().size.width, centre.size.width);
+            break;
+        }
+    }
+}
+
+TEST_F(ReportStockViewControllerTest, ATapOnTheChartTogglesSplitAndHidden) {
+    const int cases[][2] = {{1, 0}, {0, 1}, {2, 1}};
+    for (const auto& c : cases) {
+        page->ChangeViewState(c[0]);
+        page->OnDoubleClickedMainView();
+        EXPECT_EQ(page->m_nLeftViewState, c[1]) << "from " << c[0];
+    }
+    // The display asks its owner.
+    page->ChangeViewState(1);
+    page->m_pStockView()->QMBUIBaseHQViewClick(page->m_pStockView()->hqViewMain(), true);
+    EXPECT_EQ(page->m_nLeftViewState, 0);
+}
+
+TEST_F(ReportStockViewControllerTest, TheTitleHasOneEditButtonThatOpensAndClosesTheEditor) {
+    page->SetTitleView("行情", "", "");
+    page->SetTitleView("我的自选", "", "");
+    EXPECT_EQ(tagged(Page::kEditButtonTag), 1) << "setting the title twice leaves one edit button";
+    EXPECT_EQ(tagged(Page::kTitleLabelTag), 1);
+    auto* label = dynamic_cast<platform::UILabel*>(
+        page->navigationItem()->titleView()->viewWithTag(Page::kTitleLabelTag));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), "我的自选");
+    EXPECT_EQ(label->frame().origin.x, page->m_lLeftbtnWidth + 80);
+    platform::UIButton* edit = page->editButton();
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->currentTitle(), "编辑");
+
+    page->ChangeViewState(2);
+    edit->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
+    EXPECT_EQ(page->bEditStock, 1);
+    EXPECT_EQ(edit->currentTitle(), "完成");
+    EXPECT_EQ(page->m_nLeftViewState, 1) << "editing happens in the split view";
+    EXPECT_EQ(page->m_pGridView()->editStock(), 1);
+    page->OnMenu(page->m_pReportBGView(), nullptr, 39);
+    EXPECT_EQ(page->m_nLeftViewState, 1) << "swipes wait while the editor is open";
+
+    edit->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
+    EXPECT_EQ(page->bEditStock, 0);
+    EXPECT_EQ(edit->currentTitle(), "编辑");
+    EXPECT_EQ(page->m_pGridView()->editStock(), 0);
+    page->OnEditUserStock(nullptr);
+    EXPECT_EQ(page->bEditStock, 0) << "only a button opens the editor";
+}
+
+TEST_F(ReportStockViewControllerTest, AChangedWatchlistIsShownAgainATenthOfASecondLater) {
+    struct Case {
+        std::uint32_t pageType;
+        int changed;
+        int requests;
+    };
+    const Case cases[] = {{1, 1, 1}, {1, 0, 0}, {2, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "page " << c.pageType << " changed " << c.changed);
+        clock().advance(1);
+        page->m_nPageType = c.pageType;
+        g_bIsUserStockChanged = c.changed;
+        const int before = page->m_nRequests;
+        page->OnStockChangeForce();
+        clock().advance(0.05);
+        EXPECT_EQ(page->m_nRequests, before);
+        clock().advance(0.06);
+        EXPECT_EQ(page->m_nRequests, before + c.requests);
+        EXPECT_EQ(g_bIsUserStockChanged, c.pageType == 1 ? 0 : c.changed);
+    }
+}
+
+TEST_F(ReportStockViewControllerTest, TheCompanyDataPageOpensFullScreenWithoutScriptsAndStaysOnItsHost) {
+    const std::string ini = home.home.data() + "f10.ini";
+    testsupport::writeFile(ini, "[SystemSetting]\r\nF10WebSite=https://f10.example.com\r\n");
+    const QMBCHqDataBuffer path(ini.c_str());
+    QMBCSystermConfig::ResetLoadedFlag();
+    home.config().InitPath(&path);
+
+    page->OpenWebViewF10("", "华信银行  600010");
+    EXPECT_EQ(nav->viewControllers().size(), 1u) << "an empty address opens nothing";
+
+    const std::string url = "https://f10.example.com/home/stock/html/600010.SH.shtml";
+    page->OpenWebViewF10(url, "华信银行  600010");
+    finishAnimations();
+    auto* web = dynamic_cast<QMBF10WebViewController*>(nav->topViewController());
+    ASSERT_TRUE(web);
+    EXPECT_EQ(web->m_nFullScreen, 1);
+    EXPECT_EQ(web->title(), "华信银行  600010");
+    EXPECT_EQ(web->m_nPageID, 0u);
+    EXPECT_EQ(web->showType, 1);
+    EXPECT_EQ(web->showURLData, url);
+    ASSERT_TRUE(web->webViewShow());
+    EXPECT_FALSE(web->webViewShow()->isJavaScriptEnabled());
+
+    struct Case {
+        const char* url;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"https://f10.example.com/home/stock/html/600011.SH.shtml", true},
+        {"https://elsewhere.example.com/", false},
+        {"http://f10.example.com.evil.example/", false},
+        {"file:///etc/passwd", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(web->shouldStartLoadWithRequest(nullptr, platform::NSURLRequest{c.url},
+                                                  platform::UIWebViewNavigationTypeOther),
+                  c.allowed)
+            << c.url;
+    QMBCSystermConfig::ResetLoadedFlag();
+}
+
+TEST_F(ReportStockViewControllerTest, HistoryDaysWithoutAChartAreNone) {
+    auto fresh = std::make_shared<Page>();
+    EXPECT_EQ(fresh->GetPreHisTrendDate(), -1);
+    EXPECT_EQ(fresh->GetNextHisTrendDate(), -1);
+}
