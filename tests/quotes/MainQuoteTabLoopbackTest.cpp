@@ -6,6 +6,7 @@
 #include "../charts/ChartTestSupport.h"
 #include "../comm/QuoteLoopback.h"
 #include "../ui/UITestSupport.h"
+#include "QuoteScreensTestSupport.h"
 #include "charts/QMBCFenshiAnalysis.h"
 #include "market/QMBCFenShiObj.h"
 #include "market/QMBCMsgWnd.h"
@@ -40,11 +41,9 @@ protected:
         ResetUserStockLists();
     }
     void TearDown() override {
-        g_navigationController.reset();
-        g_pCurrentShowVC.reset();
-        window->setRootViewController(nullptr);
         nav.reset();
         tab.reset();
+        shown.reset(*window);
         loop->runPending();
         ResetUserStockLists();
         GetShellHooks() = saved;
@@ -64,11 +63,8 @@ protected:
     void showTab() {
         tab = std::make_shared<QMBUIReportStockViewController>();
         tab->SetMainReport(true, 1);
-        nav = std::make_shared<QMBUIBaseNavController>(tab);
-        window->setRootViewController(nav);
-        finishAnimations();
-        g_navigationController = nav.get();
-        g_pCurrentShowVC = tab.get();
+        shown.show(*window, tab);
+        nav = shown.nav;
     }
     // Runs the clock and the sockets until the condition holds.
     bool until(const std::function<bool()>& done) {
@@ -81,6 +77,7 @@ protected:
     charttest::ChartHome home;
     mgrtest::QuoteLoopback quotes;
     ShellHooks saved;
+    quotetest::ShownNavigation shown;
     std::shared_ptr<QMBUIReportStockViewController> tab;
     std::shared_ptr<QMBUIBaseNavController> nav;
 };

@@ -6,6 +6,7 @@
 #include "../market/MsgWndTestSupport.h"
 #include "../market/QuoteDataTestSupport.h"
 #include "../ui/UITestSupport.h"
+#include "QuoteScreensTestSupport.h"
 #include "core/QMBCSystermConfig.h"
 #include "market/QMBUserStockLists.h"
 #include "platform/VirtualRunLoop.h"
@@ -31,18 +32,13 @@ protected:
         g_bIsUserStockChanged = 0;
         page = std::make_shared<Page>();
         page->SetMainReport(true, 1);
-        nav = std::make_shared<QMBUIBaseNavController>(page);
-        window->setRootViewController(nav);
-        finishAnimations();
-        g_navigationController = nav.get();
-        g_pCurrentShowVC = page.get();
+        shown.show(*window, page);
+        nav = shown.nav;
     }
     void TearDown() override {
-        g_navigationController.reset();
-        g_pCurrentShowVC.reset();
-        window->setRootViewController(nullptr);
         nav.reset();
         page.reset();
+        shown.reset(*window);
         loop->runPending();
         g_bIsUserStockChanged = 0;
         GetShellHooks() = saved;
@@ -60,6 +56,7 @@ protected:
     markettest::MarketHome home;
     quotedata::ScopedLists lists;
     ShellHooks saved;
+    quotetest::ShownNavigation shown;
     std::shared_ptr<Page> page;
     std::shared_ptr<QMBUIBaseNavController> nav;
 };

@@ -4,6 +4,7 @@
 // settings; and the plain stock page.
 #include "../market/MsgWndTestSupport.h"
 #include "../ui/UITestSupport.h"
+#include "QuoteScreensTestSupport.h"
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBColorFunctions.h"
 #include "core/StockRecords.h"
@@ -49,19 +50,12 @@ protected:
         UIKitTest::SetUp();
         saved = GetShellHooks();
         InstallStockDisplayPages();
-        root = std::make_shared<QMBUIBaseIPadViewController>();
-        nav = std::make_shared<QMBUIBaseNavController>(root);
-        window->setRootViewController(nav);
-        finishAnimations();
-        g_navigationController = nav.get();
-        g_pCurrentShowVC = root.get();
+        shown.show(*window, std::make_shared<QMBUIBaseIPadViewController>());
+        nav = shown.nav;
     }
     void TearDown() override {
-        g_navigationController.reset();
-        g_pCurrentShowVC.reset();
-        window->setRootViewController(nullptr);
         nav.reset();
-        root.reset();
+        shown.reset(*window);
         loop->runPending();
         GetShellHooks() = saved;
         UIKitTest::TearDown();
@@ -77,7 +71,7 @@ protected:
     mkttest::ScopedStyle style;
     mkttest::ScopedMakers makers;
     ShellHooks saved;
-    std::shared_ptr<QMBUIBaseIPadViewController> root;
+    quotetest::ShownNavigation shown;
     std::shared_ptr<QMBUIBaseNavController> nav;
     StockUserInfo shanghai = named(0x1101, "600010", "包钢股份");
     StockUserInfo shenzhen = named(0x1201, "000002", "万科Ａ");
