@@ -164,11 +164,21 @@ VQUIStockDisplayNewViewController::~VQUIStockDisplayNewViewController() = defaul
 
 int VQUIStockDisplayNewViewController::SetStock(const StockUserInfo* pStock) {
     const int answer = QMBUIStockDisplayNewViewController::SetStock(pStock);
-    if (m_info) {
-        m_info->SetStock(pStock ? pStock : GetStock());
-        if (QMBUIMutilHQViews::InfoPagesAllowed()) m_info->onClickFirstButton();
-    }
+    ShowInfoForStock();
     return answer;
+}
+
+void VQUIStockDisplayNewViewController::viewDidAppear(bool animated) {
+    QMBUIStockDisplayNewViewController::viewDidAppear(animated);
+    // Back from the system login: the panel now gets the stock it waited for.
+    if (m_info && !QMBSameCodeInfo(m_info->GetStock()->m_ciStockCode, GetStock()->m_ciStockCode)) ShowInfoForStock();
+}
+
+void VQUIStockDisplayNewViewController::ShowInfoForStock() {
+    // Without the system login the panel has no stock, so its tabs ask for nothing.
+    if (!m_info || !QMBUIMutilHQViews::InfoPagesAllowed()) return;
+    m_info->SetStock(GetStock());
+    m_info->onClickFirstButton();
 }
 
 VQUIStockDisplayNewViewController::Frames VQUIStockDisplayNewViewController::ChartAndInfoFrames(bool bShowInfo) const {

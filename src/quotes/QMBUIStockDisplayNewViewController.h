@@ -98,8 +98,11 @@ public:
     VQUIStockDisplayNewViewController() = default;
     ~VQUIStockDisplayNewViewController() override;
 
-    // The base's, then the information panel takes the stock and shows its first tab.
+    // The base's, then the information panel takes the stock and shows its
+    // first tab, once the system login allows information.
     int SetStock(const StockUserInfo* pStock) override;
+    // A panel still waiting for its stock gets it when the login came meanwhile.
+    void viewDidAppear(bool animated) override;
     void LoadLayoutMutilViews(int nPageInfo, int nMode) override;
     // Shows or hides the information panel below the chart (the chart takes
     // the room) and stores the choice for the next page.
@@ -122,6 +125,7 @@ private:
     // The chart's and the information panel's frames for the panel's state.
     Frames ChartAndInfoFrames(bool bShowInfo) const;
     void createButtons();
+    void ShowInfoForStock();
     void styleChartButtons(bool bKLine);
 
     std::shared_ptr<platform::UIButton> m_fenshi, m_kline, m_showInfo;

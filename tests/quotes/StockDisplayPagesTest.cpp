@@ -7,6 +7,7 @@
 #include "QuoteScreensTestSupport.h"
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBColorFunctions.h"
+#include "core/QMBServerListDeal.h"
 #include "core/StockRecords.h"
 #include "market/QMBCMsgWnd.h"
 #include "platform/ui/UIBarButtonItem.h"
@@ -280,6 +281,7 @@ TEST_F(StockDisplayPagesTest, TheInformationSwitchIsRememberedForTheNextPage) {
 }
 
 TEST_F(StockDisplayPagesTest, TheInformationPanelFollowsTheStocksKind) {
+    QMBServerListDeal::SetTradeLogState(1, 0x10000);
     Page* page = open(shanghai, 0);
     ASSERT_TRUE(page);
     VQUIStockInfoExtendView* info = page->infoViewLeftEx();
@@ -289,6 +291,21 @@ TEST_F(StockDisplayPagesTest, TheInformationPanelFollowsTheStocksKind) {
     open(index, 0);
     EXPECT_EQ(info->showMaiMai(), 0) << "an index gets the market tabs";
     EXPECT_EQ(codeOf(info->GetStock()), "1A0001");
+    QMBServerListDeal::SetTradeLogState(0, 0x70000);
+}
+
+TEST_F(StockDisplayPagesTest, TheInformationPanelWaitsForTheSystemLogin) {
+    Page* page = open(shanghai, 0);
+    ASSERT_TRUE(page);
+    VQUIStockInfoExtendView* info = page->infoViewLeftEx();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(codeOf(info->GetStock()), "") << "no login: the panel has no stock to ask about";
+    page->viewDidAppear(false);
+    EXPECT_EQ(codeOf(info->GetStock()), "");
+    QMBServerListDeal::SetTradeLogState(1, 0x10000);
+    page->viewDidAppear(false);
+    EXPECT_EQ(codeOf(info->GetStock()), "600010") << "shown again after the login";
+    QMBServerListDeal::SetTradeLogState(0, 0x70000);
 }
 
 TEST_F(StockDisplayPagesTest, HistoryDaysComeFromTheMainChart) {
