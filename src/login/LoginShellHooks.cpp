@@ -1,5 +1,6 @@
 #include "login/LoginShellHooks.h"
 
+#include "login/QMBUIReserveMsgView.h"
 #include "login/QMBUIVQPLViewController.h"
 #include "login/QMBVQPLLoginViewController.h"
 #include "shell/ShellHooks.h"
@@ -10,4 +11,5 @@ void InstallLoginShellHooks() {
         return std::make_shared<QMBUIVQPLViewController>(pDelegate);
     };
     hooks.makePage["QMBVQPLLoginViewController"] = [] { return std::make_shared<QMBVQPLLoginViewController>(); };
+    RegisterReserveMsgView();
 }

@@ -352,3 +352,12 @@ IMAGES.update({
     "F10_导航栏背景.png": lambda: (16, 44, gradient_rows(16, 44, (58, 58, 64), (24, 24, 26))),
     "F10_返回按钮.png": lambda: back_button(61, 44, GREY_BUTTON),
 })
+
+
+# ---------------------------------------------------------------- trade screens
+
+IMAGES.update({
+    # The OK button of the trade screens' forms.
+    "按钮背景_确定.png": lambda: button(120, 40, *RED_BUTTON, radius=6),
+    "按钮背景_确定_按下.png": lambda: button(120, 40, *RED_DOWN, radius=6),
+})

@@ -109,7 +109,8 @@ std::string loginAccount(const std::string& sent) {
     return sent;
 }
 
-std::vector<TradeReply> tradeLogin(const TradeRequest& request, Logins& logins, bool margin) {
+std::vector<TradeReply> tradeLogin(const TradeRequest& request, Logins& logins, bool margin,
+                                   const std::string& reserveMessage) {
     ReplyText reply = replyTo(request);
     const std::string account = loginAccount(request.field("account"));
     if (account == kLockedAccount) return loginError(reply, kLockedAccountError, kLockedAccountMessage);
@@ -125,7 +126,7 @@ std::vector<TradeReply> tradeLogin(const TradeRequest& request, Logins& logins, 
         .field("UserCode", account)
         .field("LastNetAddr", kLastNetAddr)
         .field("LastLoginTime", kLastLoginTime)
-        .field("YLXX", gbk(kReserveMessage))
+        .field("YLXX", reserveMessage)
         .grid(bankRows());
     return answer(reply);
 }
@@ -154,10 +155,25 @@ void installAccountScript(TestServer& server) {
     server.setTradeHandler(kServiceLogin, serviceLogin);
     server.setTradeHandler(kServiceLoginPhone, serviceLogin);
     auto logins = std::make_shared<Logins>();
-    server.setTradeHandler(kTradeLogin,
-                           [logins](const TradeRequest& request) { return tradeLogin(request, *logins, false); });
-    server.setTradeHandler(kMarginLogin,
-                           [logins](const TradeRequest& request) { return tradeLogin(request, *logins, true); });
+    // The reserved message as the server keeps it (GBK).
+    auto reserve = std::make_shared<std::string>(gbk(kReserveMessage));
+    server.setTradeHandler(kTradeLogin, [logins, reserve](const TradeRequest& request) {
+        return tradeLogin(request, *logins, false, *reserve);
+    });
+    server.setTradeHandler(kMarginLogin, [logins, reserve](const TradeRequest& request) {
+        return tradeLogin(request, *logins, true, *reserve);
+    });
+    server.setTradeHandler(kReserveMessageChange, [logins, reserve](const TradeRequest& request) {
+        ReplyText reply = replyTo(request);
+        if (logins->find(request.connection) == logins->end())
+            return loginError(reply, kNotLoggedInError, kNotLoggedInMessage);
+        const std::string title = request.field("Title");
+        if (title.size() > kReserveMessageMaxBytes)
+            return loginError(reply, kReserveMessageError, kReserveMessageTooLong);
+        *reserve = title;
+        reply.field("ErrorNo", "0").field("ErrorMessage", gbk(kReserveMessageChanged));
+        return answer(reply);
+    });
     server.setTradeHandler(kMoreAccounts,
                            [logins](const TradeRequest& request) { return moreAccounts(request, *logins); });
     server.setTradeHandler(kBranchList, [](const TradeRequest& request) {

@@ -1,8 +1,8 @@
 #pragma once
 // A small, fixed account for the test server: the system and trade logins,
-// money and position queries, an order, a cancel, a fund query and an
-// information list, answered with plausible values. Text the servers send in
-// GBK (names, messages, titles) is GBK here too.
+// money and position queries, an order, a cancel, a fund query, the reserved
+// message and an information list, answered with plausible values. Text the
+// servers send in GBK (names, messages, titles) is GBK here too.
 //
 // The demo account is "10880001" with the trade password "135790"; it logs in
 // to stock (Action 100) and margin (104) trading. A wrong password, an unknown
@@ -15,6 +15,7 @@
 // answer anyone, except that step 2 wants the check code "246810" and a
 // service account name other than the taken "vqdemo". These are test data of
 // the loopback server only.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,11 @@ inline constexpr int kOrder = 110;
 inline constexpr char kCancelAction[] = "BATCHWITHDRAW";
 inline constexpr int kFundMoneyQuery = 132;
 inline constexpr int kInfoList = 80;
+// The reserved message ("Title=", GBK) of a logged-in connection: longer
+// than kReserveMessageMaxBytes is refused; the next login returns it as "YLXX".
+inline constexpr int kReserveMessageChange = 500;
+inline constexpr std::size_t kReserveMessageMaxBytes = 60;
+inline constexpr int kReserveMessageError = -130;
 
 // UTF-8 texts; replies carry them in GBK.
 inline constexpr char kUserName[] = "张明";
@@ -76,6 +82,8 @@ inline constexpr char kLockedAccountMessage[] = "账号已冻结,请联系营业
 inline constexpr char kMoreAccountsMessage[] = "查询资金账号失败";
 inline constexpr char kNotLoggedInMessage[] = "请先登录";
 inline constexpr char kReserveMessage[] = "欢迎使用";
+inline constexpr char kReserveMessageChanged[] = "预留信息修改成功";
+inline constexpr char kReserveMessageTooLong[] = "预留信息过长";
 // The account kinds of the branch list reply, pieces of "accounttype".
 inline constexpr char kAccountTypes[] = "ZJACCOUNT|资金帐号|SHACCOUNT|上海A股|SZACCOUNT|深圳A股|KHBH|客户号|FWZH|服务账号|TYZH|体验账号|";
 inline constexpr char kCancelMessage[] = "撤单请求已提交";
