@@ -25,6 +25,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 JYServiceLoginData s_loginData{};
 
 std::int32_t s_nReqCounter = 0;
+std::int32_t s_nLastReqno = -1;
 char s_szReno[64];
 std::optional<std::string> s_deviceLines;
 std::optional<std::string> s_macLine;
@@ -159,9 +160,12 @@ const char* QMBExchangeDealRequest::GetReno(std::int32_t nBase) {
     ++s_nReqCounter;
     if (s_nReqCounter >= kCounterLimit) s_nReqCounter = 0;
     const long long number = static_cast<long long>(nBase) + 10LL * s_nReqCounter;
+    s_nLastReqno = static_cast<std::int32_t>(number);
     std::snprintf(s_szReno, sizeof s_szReno, "Reqno=%lld\r\n", number);
     return s_szReno;
 }
+
+std::int32_t QMBExchangeDealRequest::LastReqno() { return s_nLastReqno; }
 
 const char* QMBExchangeDealRequest::GetReno() {
     return GetReno(g_pJYLoginData->m_nSlot);

@@ -53,6 +53,8 @@ public:
     // The text stays valid until the next call.
     static const char* GetReno(std::int32_t nBase);
     static const char* GetReno();  // base: the current account slot digit
+    // The number of the last "Reqno=" line handed out; -1 before the first.
+    static std::int32_t LastReqno();
     // "IphoneKey=<key>" CR LF "ZLib=3" CR LF.
     static std::string GetIphoneKey(std::int32_t nKey);
     // "from=qmb.vqpl.ipad" CR LF.

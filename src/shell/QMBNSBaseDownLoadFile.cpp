@@ -48,10 +48,13 @@ std::uint32_t QMBNSBaseDownLoadFile::OnRequestData(platform::MsgParam, CommNotif
         const std::int32_t n = std::min<std::int32_t>(m_strDownFile->GetLength(), sizeof data.m_fileName - 1);
         if (n > 0) std::memcpy(data.m_fileName, m_strDownFile->m_lpszBuffer, static_cast<std::size_t>(n));
         m_strFileContetn->Empty();
-        QMBExchangeDealRequest::DownLoadFile(&data, m_strFileContetn.get());
+        m_nReqno = -1;
         // Not logged: the common header carries the login token.
-        if (m_strFileContetn->GetLength() > 0)
-            g_pExchangeCommZX->SendData(m_strFileContetn->m_lpszBuffer, m_strFileContetn->GetLength());
+        if (QMBExchangeDealRequest::DownLoadFile(&data, m_strFileContetn.get()) > 0 &&
+            g_pExchangeCommZX->SendData(m_strFileContetn->m_lpszBuffer, m_strFileContetn->GetLength()) > 0)
+            m_nReqno = QMBExchangeDealRequest::LastReqno();
+        else
+            ScheduleEnd();  // no reply will come: the owner's progress must still end
         m_strFileContetn->Empty();
     }
     m_bSendingData = false;
@@ -61,6 +64,10 @@ std::uint32_t QMBNSBaseDownLoadFile::OnRequestData(platform::MsgParam, CommNotif
 std::uint32_t QMBNSBaseDownLoadFile::OnCommNotify(platform::MsgParam wParam, CommNotifyInfo*) {
     auto* reply = wParam.as<QMBCJyDataParse>();
     if (!reply || !reply->IsIphoneKey(RequesterKey())) return 0;
+    const std::shared_ptr<QMBCHqDataBuffer> number = reply->GetByName("Reqno");
+    if (m_nReqno < 0 || !number || !number->IsValid() || reply->GetReqno() != m_nReqno) return 0;
+    // One reply answers the request.
+    m_nReqno = -1;
     if (reply->GetErrorNo() >= 0) {
         const std::shared_ptr<QMBCHqDataBuffer> action = reply->GetByName("Action");
         // The whole action, not only its first five characters.
@@ -72,9 +79,13 @@ std::uint32_t QMBNSBaseDownLoadFile::OnCommNotify(platform::MsgParam wParam, Com
             OnDownLoadFile();
         }
     }
+    ScheduleEnd();
+    return 1;
+}
+
+void QMBNSBaseDownLoadFile::ScheduleEnd() {
     std::shared_ptr<QMBNSBaseDownLoadFile> keep = weak_from_this().lock();
     m_endTimer.start(kEndDelay, false, [this, keep] { StopProcesserBar(); });
-    return 1;
 }
 
 void QMBNSBaseDownLoadFile::OnDownLoadFile() {

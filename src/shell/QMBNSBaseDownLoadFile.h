@@ -2,7 +2,9 @@
 // Fetches one named file from the information server (text request 20106)
 // and hands its content to the delegate: a begin notice when the request is
 // queued, a content notice when this downloader's reply carries the file,
-// and an end notice 1.5 s after any reply of its own.
+// and an end notice 1.5 s after any reply of its own. Its own reply carries
+// both its requester key and the number of the request it sent last, so a
+// late reply to an earlier request is not taken for the current one.
 #include "comm/CCommMsg.h"
 #include "core/QMBCHqDataBuffer.h"
 #include "platform/RunLoop.h"
@@ -43,6 +45,8 @@ public:
     // The requester key written into the request and expected in the reply.
     std::int32_t RequesterKey() const;
     bool sendingData() const { return m_bSendingData; }
+    // The "Reqno" of the request sent last; -1 while none is out.
+    std::int32_t requestNumber() const { return m_nReqno; }
     QMBCHqDataBuffer* downFile() const { return m_strDownFile.get(); }
     QMBCHqDataBuffer* fileType() const { return m_strFileType.get(); }
     QMBCHqDataBuffer* fileContent() const { return m_strFileContetn.get(); }
@@ -50,10 +54,13 @@ public:
     void setDelegate(QMBNSBaseDownLoadFileDelegate* pDelegate) { m_delegate = pDelegate; }
 
 private:
+    void ScheduleEnd();
+
     std::shared_ptr<QMBCHqDataBuffer> m_strDownFile;
     std::shared_ptr<QMBCHqDataBuffer> m_strFileType;
     std::shared_ptr<QMBCHqDataBuffer> m_strFileContetn;
     bool m_bSendingData = false;
+    std::int32_t m_nReqno = -1;
     platform::Weak<QMBNSBaseDownLoadFileDelegate> m_delegate;
     platform::Timer m_endTimer;
 };

@@ -315,6 +315,8 @@ TEST_F(RequestHeaderTest, CounterWrapsBeforeOrdinaryNumbersReachTheMarginRange) 
         g_pJYLoginData->m_nSlot = c.slot;
         const char* line = c.margin ? QMBExchangeDealRequest::GetReno(20000000) : QMBExchangeDealRequest::GetReno();
         EXPECT_STREQ(line, c.reqno);
+        EXPECT_EQ("Reqno=" + std::to_string(QMBExchangeDealRequest::LastReqno()) + "\r\n", c.reqno)
+            << "the number handed out last";
     }
     // After the wrap the numbering goes on from the bottom.
     QMBExchangeDealRequest::ResetWriterState(1999999);

@@ -1,17 +1,29 @@
-// The file downloader's notices: begin when queued, content only for its own
-// successful 20106 reply with a file, end 1.5 s after any reply of its own
-// (virtual clock); replies for others change nothing.
-#include "comm/CommNotifyInfo.h"
-#include "comm/QMBCJyDataParse.h"
+// The file downloader over a real information connection to the loopback
+// server: begin when queued, content only for its own successful 20106 reply
+// that carries the number of the request it sent, end 1.5 s after any reply
+// of its own (virtual clock); replies for others or for an earlier request
+// change nothing.
+#include "comm/ManagerTestSupport.h"
+#include "comm/QMBExchangeDealRequest.h"
 #include "shell/QMBNSBaseDownLoadFile.h"
 #include "support/TestSupport.h"
-#include "testserver/Wire.h"
+#include "testserver/AccountScript.h"
+#include "testserver/InfoScript.h"
+#include "testserver/TestServer.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+using testserver::Channel;
+using testserver::ReplyText;
+using testserver::TradeReply;
+using testserver::TradeRequest;
+using testsupport::processEventsUntil;
+namespace info = testserver::info;
 
 namespace {
 
@@ -20,34 +32,73 @@ public:
     void BQNSBaseDownLoadFileBegin(QMBNSBaseDownLoadFile*) override { heard.push_back("begin"); }
     void BQNSBaseDownLoadFileContent(QMBNSBaseDownLoadFile*, QMBCHqDataBuffer* content,
                                      QMBCHqDataBuffer* type) override {
-        heard.push_back(std::string("content ") + (type->m_lpszBuffer ? type->m_lpszBuffer : "") + " " +
-                        std::to_string(content->GetLength()));
+        heard.push_back(std::string("content ") + (type->m_lpszBuffer ? type->m_lpszBuffer : ""));
+        contents.emplace_back(content->m_lpszBuffer ? content->m_lpszBuffer : "",
+                              static_cast<std::size_t>(std::max(0, content->GetLength())));
     }
     void BQNSBaseDownLoadFileEnd(QMBNSBaseDownLoadFile*) override { heard.push_back("end"); }
     std::vector<std::string> heard;
+    std::vector<std::string> contents;
 };
 
-QMBCHqDataBuffer text(const char* s) {
+QMBCHqDataBuffer text(const std::string& s) {
     QMBCHqDataBuffer b;
-    b.CopyStr(s);
+    b.CopyStr(s.c_str());
     return b;
+}
+
+// Counts the replies the dispatcher offers to its listeners.
+class Counter : public CCommMsg {
+public:
+    std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo*) override {
+        if (wParam.as<QMBCJyDataParse>()) ++offered;
+        return 0;
+    }
+    int offered = 0;
+};
+
+std::vector<TradeReply> compressed(const ReplyText& reply) {
+    return {TradeReply{reply.text(), testserver::ReplyWrapping::CompressedEnciphered}};
 }
 
 class DownLoadFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { down->setDelegate(&listener); }
-    void TearDown() override { down.reset(); }
-    void offer(const std::string& reply) {
-        std::string bytes = reply;
-        CommNotifyInfo info = CommReceivedRecord(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-        QMBCJyDataParse parse;
-        parse.NewExecute(&info);
-        returned = down->OnCommNotify(platform::MsgParam(&parse), &info);
+    void SetUp() override {
+        testserver::installInfoScript(server);
+        ASSERT_TRUE(server.listen(Channel::Info, 0));
+        QMBExchangeDealRequest::ResetWriterState(0);
+        QMBCCommDataManager::InitAllComm();
+        QMBCCommDataManager::SetZXAddress("127.0.0.1", server.port(Channel::Info), true);
+        ASSERT_EQ(QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, false), 1);
+        ASSERT_TRUE(processEventsUntil([] {
+            const QMBCSession* s = g_pExchangeCommManagerZX->m_pSession.get();
+            return s && s->IsConnect();
+        }));
+        down->setDelegate(&listener);
+        down->AddAndRemoveComm(true);
+        g_pExchangeCommZX->Add(&counter);
+    }
+    void TearDown() override {
+        if (g_pExchangeCommZX) g_pExchangeCommZX->Remove(&counter);
+        down.reset();
+    }
+
+    // Queues the file and lets the connection report send it; the request as
+    // the server received it.
+    const TradeRequest* request(const std::string& name, const std::string& type = "pdf") {
+        const std::size_t before = server.tradeRequests().size();
+        QMBCHqDataBuffer n = text(name), t = text(type);
+        down->RequestFile(&n, &t);
+        down->OnRequestData(platform::MsgParam(), nullptr);
+        if (!processEventsUntil([&] { return server.tradeRequests().size() > before; })) return nullptr;
+        return &server.tradeRequests().back();
     }
     testsupport::ScopedVirtualRunLoop loop;
+    testserver::TestServer server{mgrtest::kKey};
+    mgrtest::ScopedComm comm;
     std::shared_ptr<QMBNSBaseDownLoadFile> down = std::make_shared<QMBNSBaseDownLoadFile>();
     Listener listener;
-    std::uint32_t returned = 99;
+    Counter counter;
 };
 
 TEST_F(DownLoadFileTest, EmptyNameQueuesNothing) {
@@ -58,57 +109,168 @@ TEST_F(DownLoadFileTest, EmptyNameQueuesNothing) {
     EXPECT_TRUE(listener.heard.empty());
 }
 
-TEST_F(DownLoadFileTest, QueuedRequestIsSentOnceOnTheFirstConnectionReport) {
-    QMBCHqDataBuffer name = text("report.pdf"), type = text("pdf");
-    down->RequestFile(&name, &type);
-    EXPECT_TRUE(down->sendingData());
-    EXPECT_EQ(listener.heard, std::vector<std::string>{"begin"});
-    down->OnRequestData(platform::MsgParam(), nullptr);
+TEST_F(DownLoadFileTest, ServedFileArrivesWithItsTypeAndTheEndFollows) {
+    const TradeRequest* sent = request(info::kReportFile, "pdf");
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(sent->action, 20106);
+    EXPECT_EQ(sent->field("filename"), info::kReportFile);
+    EXPECT_EQ(sent->field("Reqno"), "10") << "the first number of slot 0";
     EXPECT_FALSE(down->sendingData());
+    ASSERT_TRUE(processEventsUntil([&] { return listener.contents.size() == 1; }));
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"begin", "content pdf"}));
+    EXPECT_EQ(listener.contents[0], info::fileContent(info::kReportFile));
+    loop->advance(1.4);
+    EXPECT_EQ(listener.heard.size(), 2u);
+    loop->advance(0.2);
+    EXPECT_EQ(listener.heard.back(), "end");
+    EXPECT_EQ(down->requestNumber(), -1) << "one reply answers the request";
 }
 
-TEST_F(DownLoadFileTest, RepliesGiveContentAndTheEndAfterTheirTimer) {
-    const std::string key = std::to_string(down->RequesterKey());
-    const struct {
+TEST_F(DownLoadFileTest, UnknownFileEndsWithoutContent) {
+    const int offered = counter.offered;
+    ASSERT_NE(request("no_such_file.pdf"), nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return counter.offered > offered; }));
+    loop->advance(1.5);
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"begin", "end"}));
+}
+
+TEST_F(DownLoadFileTest, RepliesAreTakenOnlyWithTheKeyAndTheNumberOfTheRequest) {
+    // Each case answers the request its own way.
+    struct Case {
         const char* name;
-        std::string reply;
-        std::uint32_t returned;
-        std::vector<std::string> soon;   // right after the reply
-        std::vector<std::string> later;  // 1.5 s on
-    } cases[] = {
-        {"own file", testserver::ReplyText().field("Action", "20106").field("IphoneKey", key).field("ErrorNo", "0")
-                         .grid({{"%PDF-1.4 body"}}).text(),
-         1, {"content pdf"}, {"end"}},
-        {"error", testserver::ReplyText().field("Action", "20106").field("IphoneKey", key).field("ErrorNo", "-1")
-                      .grid({{"x"}}).text(),
-         1, {}, {"end"}},
-        {"other action", testserver::ReplyText().field("Action", "201067").field("IphoneKey", key)
-                             .field("ErrorNo", "0").grid({{"x"}}).text(),
-         1, {}, {"end"}},
-        {"no grid", testserver::ReplyText().field("Action", "20106").field("IphoneKey", key).field("ErrorNo", "0")
-                        .text(),
-         1, {}, {"end"}},
-        {"other key", testserver::ReplyText().field("Action", "20106").field("IphoneKey", "12345")
-                          .field("ErrorNo", "0").grid({{"x"}}).text(),
-         0, {}, {}},
+        std::function<ReplyText(const TradeRequest&)> reply;
+        bool content;
+        bool end;
     };
-    for (const auto& c : cases) {
+    auto base = [](const TradeRequest&, const std::string& action, const std::string& key,
+                   const std::string* reqno) {
+        ReplyText t;
+        t.field("Action", action).field("IphoneKey", key);
+        if (reqno) t.field("Reqno", *reqno);
+        return t;
+    };
+    const Case cases[] = {
+        {"own file",
+         [&](const TradeRequest& r) {
+             const std::string n = r.field("Reqno");
+             return base(r, "20106", r.field("IphoneKey"), &n).field("ErrorNo", "0").rawGrid("%PDF-1.4 body");
+         },
+         true, true},
+        {"error",
+         [&](const TradeRequest& r) {
+             const std::string n = r.field("Reqno");
+             return base(r, "20106", r.field("IphoneKey"), &n).field("ErrorNo", "-1").rawGrid("x");
+         },
+         false, true},
+        {"action that only begins with 20106",
+         [&](const TradeRequest& r) {
+             const std::string n = r.field("Reqno");
+             return base(r, "201067", r.field("IphoneKey"), &n).field("ErrorNo", "0").rawGrid("x");
+         },
+         false, true},
+        {"no table",
+         [&](const TradeRequest& r) {
+             const std::string n = r.field("Reqno");
+             return base(r, "20106", r.field("IphoneKey"), &n).field("ErrorNo", "0");
+         },
+         false, true},
+        {"empty table",
+         [&](const TradeRequest& r) {
+             const std::string n = r.field("Reqno");
+             return base(r, "20106", r.field("IphoneKey"), &n).field("ErrorNo", "0").rawGrid("");
+         },
+         false, true},
+        {"other requester key",
+         [&](const TradeRequest& r) {
+             const std::string n = r.field("Reqno");
+             return base(r, "20106", "12345", &n).field("ErrorNo", "0").rawGrid("x");
+         },
+         false, false},
+        {"another request's number",
+         [&](const TradeRequest& r) {
+             const std::string n = std::to_string(std::stol(r.field("Reqno")) - 10);
+             return base(r, "20106", r.field("IphoneKey"), &n).field("ErrorNo", "0").rawGrid("x");
+         },
+         false, false},
+        {"no request number",
+         [&](const TradeRequest& r) {
+             return base(r, "20106", r.field("IphoneKey"), nullptr).field("ErrorNo", "0").rawGrid("x");
+         },
+         false, false},
+        {"empty request number",
+         [&](const TradeRequest& r) {
+             const std::string n;
+             return base(r, "20106", r.field("IphoneKey"), &n).field("ErrorNo", "0").rawGrid("x");
+         },
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t replies = 0;
+        server.setTradeHandler(info::kDownLoadFile, [&](const TradeRequest& r) {
+            ++replies;
+            return compressed(c.reply(r));
+        });
         listener.heard.clear();
-        QMBCHqDataBuffer name = text("report.pdf"), type = text("pdf");
-        down->RequestFile(&name, &type);
-        listener.heard.clear();
-        offer(c.reply);
-        EXPECT_EQ(returned, c.returned) << c.name;
-        EXPECT_EQ(listener.heard.size(), c.soon.size()) << c.name;
-        if (!c.soon.empty()) EXPECT_EQ(listener.heard[0].rfind("content pdf ", 0), 0u) << c.name;
+        listener.contents.clear();
+        const int offered = counter.offered;
+        ASSERT_NE(request("report.pdf"), nullptr);
+        ASSERT_TRUE(processEventsUntil([&] { return replies == 1 && counter.offered > offered; }));
+        const std::vector<std::string> soon =
+            c.content ? std::vector<std::string>{"begin", "content pdf"} : std::vector<std::string>{"begin"};
+        EXPECT_EQ(listener.heard, soon);
         loop->advance(1.4);
-        EXPECT_EQ(listener.heard.size(), c.soon.size()) << c.name;
+        EXPECT_EQ(listener.heard, soon) << "no end before 1.5 s";
         loop->advance(0.2);
-        std::vector<std::string> expected = c.soon;
-        expected.insert(expected.end(), c.later.begin(), c.later.end());
-        ASSERT_EQ(listener.heard.size(), expected.size()) << c.name;
-        if (!c.later.empty()) EXPECT_EQ(listener.heard.back(), "end") << c.name;
+        std::vector<std::string> later = soon;
+        if (c.end) later.push_back("end");
+        EXPECT_EQ(listener.heard, later);
+        loop->advance(5);
     }
+}
+
+TEST_F(DownLoadFileTest, LateReplyToAnEarlierRequestIsNotTakenForTheNewOne) {
+    // The server holds its first answer and sends it after the second request.
+    std::vector<std::string> numbers;
+    server.setTradeHandler(info::kDownLoadFile, [&](const TradeRequest& r) -> std::vector<TradeReply> {
+        numbers.push_back(r.field("Reqno"));
+        return {};
+    });
+    ASSERT_NE(request("first.pdf"), nullptr);
+    ASSERT_NE(request("second.pdf"), nullptr);
+    ASSERT_EQ(numbers.size(), 2u);
+    ASSERT_NE(numbers[0], numbers[1]);
+    const int connection = server.lastConnection(Channel::Info);
+    auto reply = [&](const std::string& number, const std::string& body) {
+        ReplyText t;
+        t.field("Action", "20106").field("IphoneKey", std::to_string(down->RequesterKey())).field("Reqno", number)
+            .field("ErrorNo", "0").rawGrid(body);
+        server.sendTradeReply(connection, compressed(t)[0]);
+    };
+    reply(numbers[0], "first body");
+    reply(numbers[1], "second body");
+    const int offered = counter.offered;
+    ASSERT_TRUE(processEventsUntil([&] { return counter.offered >= offered + 2; }));
+    EXPECT_EQ(listener.contents, std::vector<std::string>{"second body"});
+}
+
+TEST_F(DownLoadFileTest, LongNameIsSentCutTo255Bytes) {
+    server.setTradeHandler(info::kDownLoadFile, [](const TradeRequest&) { return std::vector<TradeReply>{}; });
+    const std::string name(300, 'n');
+    const TradeRequest* sent = request(name);
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(sent->field("filename"), std::string(255, 'n'));
+}
+
+TEST_F(DownLoadFileTest, FailedSendStillEndsTheDownload) {
+    // Without the cipher key the session refuses to send.
+    SetTradeCipherKey("");
+    QMBCHqDataBuffer n = text("report.pdf"), t = text("pdf");
+    down->RequestFile(&n, &t);
+    down->OnRequestData(platform::MsgParam(), nullptr);
+    EXPECT_EQ(down->requestNumber(), -1);
+    loop->advance(1.6);
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"begin", "end"}));
 }
 
 }  // namespace

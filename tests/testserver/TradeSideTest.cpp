@@ -201,6 +201,16 @@ TEST_F(TradeSideTest, ExtendedXmlRequestKeepsItsGridApart) {
     EXPECT_TRUE(server.problems().empty());
 }
 
+TEST_F(TradeSideTest, LineEndAfterTheGridIsTheGridsOwn) {
+    const std::string grid = "<GRID0><extinfo><func_id>7</func_id></extinfo></GRID0>";
+    auto [client, id] = connectClient();
+    client->write(tradeRequestFrame("Action=25002\r\n" + grid + "\r\niphonekey=5\r\n"));
+    ASSERT_TRUE(processEventsUntil([&] { return server.tradeRequests().size() == 1; }));
+    const testserver::Fields expected = {{"Action", "25002"}, {"iphonekey", "5"}};
+    EXPECT_EQ(server.tradeRequests()[0].fields, expected);
+    EXPECT_TRUE(server.problems().empty()) << "no empty line is seen after the grid";
+}
+
 TEST_F(TradeSideTest, RequestsThatBreakTheGrammarAreNoted) {
     struct Case {
         const char* name;

@@ -161,7 +161,10 @@ RequestText parseRequestText(std::string_view text) {
         const std::size_t after = close + kGridClose.size();
         out.grid = std::string(text.substr(open, after - open));
         parseLines(text.substr(0, open), out);
-        parseLines(text.substr(after), out);
+        // The CR LF that ends the block's own line.
+        std::string_view rest = text.substr(after);
+        if (rest.substr(0, kLineEnd.size()) == kLineEnd) rest.remove_prefix(kLineEnd.size());
+        parseLines(rest, out);
     } else {
         parseLines(text, out);
     }
@@ -182,6 +185,13 @@ ReplyText& ReplyText::grid(const std::vector<std::vector<std::string>>& rows) {
         for (const auto& cell : row) m_text.append(cell).append("|");
         m_text.append(kLineEnd);
     }
+    m_text.append("</GRID").append(number).append(">").append(kLineEnd);
+    return *this;
+}
+
+ReplyText& ReplyText::rawGrid(std::string_view bytes) {
+    const std::string number = std::to_string(m_grids++);
+    m_text.append("<GRID").append(number).append(">").append(bytes);
     m_text.append("</GRID").append(number).append(">").append(kLineEnd);
     return *this;
 }

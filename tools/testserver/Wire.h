@@ -85,6 +85,8 @@ class ReplyText {
 public:
     ReplyText& field(std::string_view key, std::string_view value);
     ReplyText& grid(const std::vector<std::vector<std::string>>& rows);
+    // A table whose text is the bytes as they are (a file's content).
+    ReplyText& rawGrid(std::string_view bytes);
     const std::string& text() const { return m_text; }
 
 private:

@@ -5,6 +5,7 @@
 // information requests of the demo account (account "10880001", trade
 // password "135790"; see AccountScript.h).
 #include "AccountScript.h"
+#include "InfoScript.h"
 #include "QuoteFeed.h"
 #include "QuoteMarket.h"
 #include "ServiceScript.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
     testserver::TestServer server(key);
     server.setLogger([](const std::string& line) { say(stderr, line); });
     testserver::installAccountScript(server);
+    testserver::installInfoScript(server);
     auto service = std::make_shared<testserver::ServiceSettings>();
     if (parser.isSet("server-list")) service->serverList = parser.value("server-list").toStdString();
     testserver::installServiceScript(server, service);
