@@ -239,6 +239,10 @@ TEST_F(DisplaySettingsTest, Screenshot) {
     loop->runPending();
     QImage picture = grabView(page->view());
     EXPECT_FALSE(picture.isNull());
+    auto* restore =
+        dynamic_cast<UIButton*>(page->tableView()->viewWithTag(QMBSystermSettingViewController::kRestoreButtonTag));
+    ASSERT_NE(restore, nullptr);
+    EXPECT_NE(restore->backgroundImageForState(UIControlStateNormal), nullptr) << "the shipped bundle has its picture";
     if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) picture.save(QString(dir) + "/display_settings.png");
     fieldOf("上涨")->becomeFirstResponder();
     loop->runPending();
