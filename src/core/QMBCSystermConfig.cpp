@@ -238,6 +238,7 @@ void QMBCSystermConfig::InitPath(const QMBCHqDataBuffer* strPath) {
     m_bSearchToTrade = toByte(ReadInt(kSystemSection, "SearchToTrade", 1));
     m_bOpenChangeServerAdd = toByte(ReadInt(kSystemSection, "OpenChangeServerAdd", 0));
     m_bLockScreenTradeOut = toByte(ReadInt(kSystemSection, "LockScreenTradeOut", 0));
+    m_bOpenCommTest = toByte(ReadInt(kSystemSection, "OpenCommTest", 0));
 
     m_ayInitMarket = ReadMarketList("InitMarket", kDefaultInitMarket);
     m_bOpenNetSearch = toByte(ReadInt(kMarketSection, "OpenNetSearch", 0));

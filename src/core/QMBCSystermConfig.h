@@ -119,6 +119,9 @@ public:
     std::int8_t m_bSearchToTrade = 0;  // 0, 1 or 2
     std::int8_t m_bOpenChangeServerAdd = 0;
     std::int8_t m_bLockScreenTradeOut = 0;
+    // The service centre lists the communication test page (a diagnostic
+    // page that sends raw requests): key "OpenCommTest", off by default.
+    std::int8_t m_bOpenCommTest = 0;
     std::vector<std::string> m_ayInitMarket;  // market types as decimal texts
     std::int8_t m_bOpenNetSearch = 0;
     std::vector<std::string> m_ayNetSearchMarket;

@@ -13,6 +13,7 @@ namespace {
 constexpr const char* kSpeedTestPage = "VQUISpeedTestViewController";
 constexpr const char* kServerSettingsPage = "QMBServerSettingViewController";
 constexpr const char* kDisplaySettingsPage = "QMBSystermSettingViewController";
+constexpr const char* kCommTestPage = "QMBUITestMobileStockCommViewController";
 
 std::string configText(const QMBCHqDataBuffer& buffer) { return std::string(QMBBufferText(buffer)); }
 
@@ -30,6 +31,7 @@ std::vector<std::pair<int, std::string>> QMBUIServiceCenterViewController::MenuR
     if (g_pSystermConfig && g_pSystermConfig->m_bOpenChangeServerAdd) rows.emplace_back(kServerSettings, "服务器设置");
     rows.emplace_back(kRefreshCodes, "刷新代码表");
     rows.emplace_back(kSpeedTest, "站点测速");
+    if (g_pSystermConfig && g_pSystermConfig->m_bOpenCommTest) rows.emplace_back(kCommTest, "功能测试");
     return rows;
 }
 
@@ -109,6 +111,10 @@ void QMBUIServiceCenterViewController::OnMenu(int nMenuID, QMBTMenuViewData* pIt
         case kSpeedTest:
             preMenuID = kSpeedTest;
             embed(kSpeedTestPage, "站点测速", false);
+            break;
+        case kCommTest:
+            preMenuID = kCommTest;
+            embed(kCommTestPage, "功能测试", false);
             break;
         default: break;
     }

@@ -4,19 +4,13 @@
 // embedded page (display settings, server settings, speed test). An embedded
 // page that is replaced is told it disappeared first, so it saves its edits.
 #include "platform/ui/UIWebView.h"
+#include "settings/QMBSizablePage.h"
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/QMBUINavgationbarView.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-// An embedded page that can be sized to the content area (SetViewSize:).
-class QMBSizablePage {
-public:
-    virtual ~QMBSizablePage() = default;
-    virtual void SetViewSize(CGRect rect) = 0;
-};
 
 class QMBUIServiceCenterViewController : public QMBUIBaseIPadViewController, public platform::UIWebViewDelegate {
 public:
@@ -26,6 +20,9 @@ public:
     static constexpr int kServerSettings = 3431;
     static constexpr int kRefreshCodes = 3461;
     static constexpr int kSpeedTest = 3478;
+    // The communication test page; its row is listed only when the
+    // configuration opens it (m_bOpenCommTest).
+    static constexpr int kCommTest = 0x200000;
     static constexpr int kLeftWidth = 130;
     static constexpr const char* kVersionPage =
         "<html><head><meta name=viewport content=width=320/></head><body>[-bodyInfo-]</body></html>";

@@ -2,6 +2,7 @@
 
 #include "settings/QMBSystermSettingViewController.h"
 #include "settings/QMBUIServiceCenterViewController.h"
+#include "settings/QMBUITestMobileStockCommViewController.h"
 #include "shell/ShellHooks.h"
 
 void InstallSettingsShellHooks() {
@@ -10,5 +11,11 @@ void InstallSettingsShellHooks() {
     };
     GetShellHooks().makeTabPage[0x4000] = [](const QMBPageInfoItem&) {
         return std::make_shared<QMBUIServiceCenterViewController>();
+    };
+    GetShellHooks().makePage["QMBUITestMobileStockCommViewController"] = [] {
+        return std::make_shared<QMBUITestMobileStockCommViewController>();
+    };
+    GetShellHooks().makeTabPage[QMBUITestMobileStockCommViewController::kPageId] = [](const QMBPageInfoItem&) {
+        return std::make_shared<QMBUITestMobileStockCommViewController>();
     };
 }

@@ -20,10 +20,6 @@ QMBNSBaseDownLoadFile::QMBNSBaseDownLoadFile()
 
 QMBNSBaseDownLoadFile::~QMBNSBaseDownLoadFile() { AddAndRemoveComm(false); }
 
-std::int32_t QMBNSBaseDownLoadFile::RequesterKey() const {
-    return static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(this));
-}
-
 void QMBNSBaseDownLoadFile::AddAndRemoveComm(bool bAdd) {
     if (!g_pExchangeCommZX) return;
     if (bAdd) g_pExchangeCommZX->Add(this);

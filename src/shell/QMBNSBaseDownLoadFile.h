@@ -7,6 +7,7 @@
 // late reply to an earlier request is not taken for the current one.
 #include "comm/CCommMsg.h"
 #include "core/QMBCHqDataBuffer.h"
+#include "platform/RequesterKeys.h"
 #include "platform/RunLoop.h"
 #include "platform/ui/Weak.h"
 #include "shell/QMBUIBaseObject.h"
@@ -43,7 +44,7 @@ public:
     void StopProcesserBar();
 
     // The requester key written into the request and expected in the reply.
-    std::int32_t RequesterKey() const;
+    std::int32_t RequesterKey() const { return m_key.value(); }
     bool sendingData() const { return m_bSendingData; }
     // The "Reqno" of the request sent last; -1 while none is out.
     std::int32_t requestNumber() const { return m_nReqno; }
@@ -63,4 +64,5 @@ private:
     std::int32_t m_nReqno = -1;
     platform::Weak<QMBNSBaseDownLoadFileDelegate> m_delegate;
     platform::Timer m_endTimer;
+    platform::RequesterKey m_key{this};
 };

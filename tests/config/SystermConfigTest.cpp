@@ -71,6 +71,7 @@ TEST(SystermConfigTest, MissingSettingsFileLeavesEveryDefault) {
         {"NineCellBG", c.m_clNineCellBG, 0x091023}, {"LimitPasswordMax", c.m_cLimitPasswordMax, 6},
         {"LimitPasswordMin", c.m_cLimitPasswordMin, 6}, {"DownLoadUserStock", c.m_nDownLoadUserStock, 1},
         {"FundGetAccountInfo", c.m_nFundGetAccountInfo, 1}, {"OpenNetSearch", c.m_bOpenNetSearch, 0},
+        {"OpenCommTest", c.m_bOpenCommTest, 0},
         {"g_nHQPort", g_nHQPort, 8001},            {"g_nJYPort", g_nJYPort, 7778},
         {"g_nZXPort (the trade port)", g_nZXPort, 7778},
     };
@@ -139,6 +140,7 @@ TEST(SystermConfigTest, PartialSettingsFileKeepsTheDefaultsOfWhatItLacks) {
         << "empty pieces skipped, a malformed one 0, values cut to 16 bits";
     EXPECT_EQ(c.m_ayLocalSearchMarket, (std::vector<std::string>{"4352", "4608"}));
     EXPECT_EQ(c.m_bOpenNetSearch, 1);
+    EXPECT_EQ(c.m_bOpenCommTest, 0) << "off unless the file opens it";
     EXPECT_EQ(unionMarketEntries(c), (std::vector<std::string>{"0/6656/港股通", "0/0/无类型"}));
 
     EXPECT_EQ(g_nHQPort, 9001);

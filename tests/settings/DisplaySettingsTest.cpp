@@ -239,14 +239,22 @@ TEST_F(DisplaySettingsTest, Screenshot) {
     loop->runPending();
     QImage picture = grabView(page->view());
     EXPECT_FALSE(picture.isNull());
-    auto* restore =
-        dynamic_cast<UIButton*>(page->tableView()->viewWithTag(QMBSystermSettingViewController::kRestoreButtonTag));
-    ASSERT_NE(restore, nullptr);
-    EXPECT_NE(restore->backgroundImageForState(UIControlStateNormal), nullptr) << "the shipped bundle has its picture";
     if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) picture.save(QString(dir) + "/display_settings.png");
     fieldOf("上涨")->becomeFirstResponder();
     loop->runPending();
     if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) grabScreen().save(QString(dir) + "/colour_editor_popup.png");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DisplaySettingsBundle, HeaderButtonPictureIsShipped) {
+    FreshDocuments shipped(FreshDocuments::Bundle::Shipped);
+    const std::shared_ptr<UIImage> image = UIImage::imageNamed("QMBSysSettingButton.png");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->size().width, 133);
+    EXPECT_EQ(image->size().height, 38);
 }
 
 }  // namespace
