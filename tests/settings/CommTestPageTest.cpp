@@ -194,7 +194,9 @@ TEST_F(CommTestPageTest, RepliesAreShownEscaped) {
          ReplyText().field("Action", "1").field("IphoneKey", k).field("ErrorNo", "-5")
              .field("ErrorMessage", gbk("<无权限>")).text(),
          0, "ACTION=1<BR>IPHONEKEY=" + k + "<BR>ERRORNO=-5<BR>ERRORMESSAGE=&lt;无权限&gt;<BR>", {"<无权限>"}},
-        {"another page's reply", ReplyText().field("Action", "1").field("IphoneKey", "1").field("X", "<i>").text(),
+        {"another page's reply",
+         ReplyText().field("Action", "1").field("IphoneKey", std::to_string(page->GetRequesterKey() + 1))
+             .field("X", "<i>").text(),
          0, "", {}},
     };
     for (const auto& c : cases) {
