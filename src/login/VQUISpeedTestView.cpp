@@ -146,24 +146,23 @@ std::string VQUISpeedTestGridView::cellText(std::size_t row, std::size_t col) co
 
 // ---- view ----
 
-VQUISpeedTestView::VQUISpeedTestView() : m_key(this, kKeyBlock) {}
+VQUISpeedTestView::VQUISpeedTestView() : QMBUIBaseTradeView(kKeyBlock) {}
 
 VQUISpeedTestView::~VQUISpeedTestView() {
     testTimer.invalidate();
     testSpaceTimer.invalidate();
     testNextTimer.invalidate();
-    if (g_pExchangeComm) g_pExchangeComm->Remove(this);
 }
 
 void VQUISpeedTestView::initWithFrame(CGRect frame) {
-    QMBBaseTimerView::initWithFrame(frame);
+    QMBUIBaseTradeView::initWithFrame(frame);
     setBackgroundColor(UIColor::blackColor());
     LayoutView();
 }
 
 void VQUISpeedTestView::setFrame(CGRect frame) {
     const bool changed = frame.size.width != this->frame().size.width || frame.size.height != this->frame().size.height;
-    QMBBaseTimerView::setFrame(frame);
+    QMBUIBaseTradeView::setFrame(frame);
     if (changed && begTestBtn) LayoutView();
 }
 
@@ -326,12 +325,13 @@ void VQUISpeedTestView::OperatorTimer(int nTimer, bool bStart) {
     }
 }
 
-void VQUISpeedTestView::viewDidAppear(bool) {
+void VQUISpeedTestView::viewDidAppear(bool animated) {
     testState = kReady;
-    if (g_pExchangeComm) g_pExchangeComm->Add(this);
+    QMBUIBaseTradeView::viewDidAppear(animated);
 }
 
-void VQUISpeedTestView::viewDidDisappear(bool) {
+void VQUISpeedTestView::viewDidDisappear(bool animated) {
+    QMBUIBaseTradeView::viewDidDisappear(animated);
     testState = kStopped;
     testTimer.invalidate();
     testSpaceTimer.invalidate();
@@ -403,9 +403,11 @@ void VQUISpeedTestView::OnSendData() {
     OnSendDataState();
 }
 
+// Each row tests a new host: the connection is made afresh.
 void VQUISpeedTestView::OnSendDataState() {
-    QMBBaseTimerView::OnSendDataState();
-    m_cBeSending = true;
+    m_cWaitRecvData = 1;
+    StarProcessBar(1);
+    m_cBeSending = 1;
     QMBCCommDataManager::InitExchangeComm(nullptr, 0, true);
 }
 
@@ -414,7 +416,8 @@ std::uint32_t VQUISpeedTestView::OnRequestData(MsgParam, CommNotifyInfo*) {
         setTestGridData(kStatusSending, curTestIndex, 3);
         sendPlainRequest("213", GetRequesterKey() + static_cast<std::int32_t>(curTestIndex));
     }
-    m_cBeSending = false;
+    m_cBeSending = 0;
+    m_strSending.Empty();
     return 0;
 }
 

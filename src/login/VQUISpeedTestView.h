@@ -5,13 +5,12 @@
 // trade connection: 0.4 s after the host is set the test request (Action
 // 213) goes out; a reply scores the row and the next row follows 0.4 s
 // later; a server silent for 5 s is marked timed out. The finished, sorted
-// list goes to the hosting page.
-#include "comm/CCommMsg.h"
-#include "platform/RequesterKeys.h"
+// list goes to the hosting page. The view is a trade screen: on the trade
+// reply dispatcher while shown, one requester key per row.
 #include "platform/RunLoop.h"
 #include "platform/ui/Weak.h"
-#include "shell/QMBBaseTimerView.h"
 #include "shell/QMBUIBaseSwitch.h"
+#include "trade/QMBUIBaseTradeView.h"
 
 #include <cstdint>
 #include <map>
@@ -55,7 +54,7 @@ private:
     std::vector<std::vector<std::shared_ptr<platform::UILabel>>> m_cells;
 };
 
-class VQUISpeedTestView : public QMBBaseTimerView, public CCommMsg, public QMBUIBaseSwitchDelegate {
+class VQUISpeedTestView : public QMBUIBaseTradeView, public QMBUIBaseSwitchDelegate {
 public:
     enum TestState : std::uint32_t { kStopped = 0, kReady = 1, kRunning = 2 };
     static constexpr int kTagLaunchTest = 11;
@@ -90,13 +89,13 @@ public:
     void OperatorTimer(int nTimer, bool bStart);
     void OperatorTimer(bool bStart) { OperatorTimer(0, bStart); }
     void InitGridData();
-    void ClearInterface();
+    void ClearInterface() override;
     void setViewDefault();
     int GetClientRatio(int) const { return 100; }
     std::shared_ptr<platform::UIView> getViewSwitch(int nTag, int nValue);
 
-    void viewDidAppear(bool animated);
-    void viewDidDisappear(bool animated);
+    void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
 
     void OnSendData();
     void OnSendDataState() override;
@@ -104,7 +103,6 @@ public:
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     void UIBaseSwitchChange(QMBUIBaseSwitch* sender) override;
 
-    std::int32_t GetRequesterKey() const { return m_key.value(); }
     const std::vector<std::vector<std::string>>& gridData() const { return testGridData; }
 
     platform::Weak<VQUISpeedTestViewController> speedTestVC;
@@ -120,10 +118,8 @@ public:
     platform::Timer testSpaceTimer;
     platform::Timer testNextTimer;
     std::map<std::string, double> testDateDic;
-    bool m_cBeSending = false;
 
 private:
     void LayoutView();
     void testNextRow();
-    platform::RequesterKey m_key;
 };

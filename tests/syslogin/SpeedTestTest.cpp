@@ -4,6 +4,7 @@
 // clock.
 #include "comm/ManagerTestSupport.h"
 #include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCExchangeComm.h"
 #include "core/FreshDocuments.h"
 #include "core/QMBServerListDeal.h"
 #include "core/QMBStringFunctions.h"
@@ -146,6 +147,18 @@ TEST_F(SpeedTestViewTest, EmptyListEndsAtOnceWithTheSortAlert) {
     view->OnAutoTest();
     EXPECT_EQ(view->testState, VQUISpeedTestView::kReady);
     EXPECT_EQ(comm.alertMessages().size(), 1u);
+}
+
+TEST_F(SpeedTestViewTest, ViewIsATradeScreenOnTheDispatcherWhileShown) {
+    QMBCCommDataManager::InitAllComm();
+    auto* screen = static_cast<QMBUIBaseTradeView*>(view.get());
+    EXPECT_EQ(screen->RequesterKeyCount(), 256) << "one key per row";
+    view->viewDidAppear(false);
+    EXPECT_TRUE(g_pExchangeComm->m_pObjList.contains(view.get()));
+    EXPECT_EQ(view->testState, VQUISpeedTestView::kReady);
+    view->viewDidDisappear(false);
+    EXPECT_FALSE(g_pExchangeComm->m_pObjList.contains(view.get()));
+    EXPECT_EQ(view->testState, VQUISpeedTestView::kStopped);
 }
 
 TEST_F(SpeedTestViewTest, SwitchesAreStored) {
