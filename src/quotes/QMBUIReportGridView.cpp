@@ -197,8 +197,9 @@ void QMBUIHQINLeftView::drawRect(CGRect) {
     if (rows) {
         const int row = selectRow.empty() ? 0 : selectRow.front();
         // The selected row itself: the data pane's last drawn row may be a pass behind.
-        p.dc.FillRect(box(0, row * cellHeight, w, cellHeight),
-                      static_cast<std::uint32_t>(style(&QMBCDisStyleObj::m_nReportSelected, 0x303050)));
+        if (row >= 0)
+            p.dc.FillRect(box(0, row * cellHeight, w, cellHeight),
+                          static_cast<std::uint32_t>(style(&QMBCDisStyleObj::m_nReportSelected, 0x303050)));
     }
     const int n = ayNameData.size() == ayCodeData.size() ? static_cast<int>(ayNameData.size()) : 0;
     const int a = 2 * cellHeight / 3;
@@ -298,8 +299,11 @@ void QMBUIHQINCenterView::drawRect(CGRect) {
     const double used = static_cast<double>(colCount) * cellWidth;
     for (int row : storeTaps) {
         if (row < 0) continue;
-        p.dc.FillRect(box(0, row * cellHeight, used, cellHeight),
-                      static_cast<std::uint32_t>(style(&QMBCDisStyleObj::m_nReportSelected, 0x303050)));
+        if (selectImage)
+            selectImage->drawInRect(CGRectMake(0, row * cellHeight, used, cellHeight));
+        else
+            p.dc.FillRect(box(0, row * cellHeight, used, cellHeight),
+                          static_cast<std::uint32_t>(style(&QMBCDisStyleObj::m_nReportSelected, 0x303050)));
         nSelectRowPos = row;
     }
     const int rows = std::min(rowCount, static_cast<int>(ayGridData.size()));
@@ -566,6 +570,19 @@ void QMBUIReportGridView::setSelectTableIndex(int row) {
         if (m_cells) m_cells->DoselectRow({row});
     }
     OnSelectLine(this, row, 0);
+}
+
+void QMBUIReportGridView::ClearSelection() {
+    m_selectTableIndex = -1;
+    if (m_names) {
+        m_names->selectRow = {-1};
+        m_names->setCurIndexRow(-1);
+    }
+    if (m_cells) {
+        m_cells->DoselectRow({-1});
+        m_cells->setCurIndexRow(-1);
+    }
+    setNeedsDisplayAll();
 }
 
 void QMBUIReportGridView::setShowColNum(int n) {

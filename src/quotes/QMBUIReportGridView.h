@@ -7,6 +7,7 @@
 // pulls at the ends of the list into page changes for its delegate.
 #include "core/QMBColumnConfig.h"
 #include "platform/RunLoop.h"
+#include "platform/graphics/UIImage.h"
 #include "platform/ui/UIView.h"
 #include "shell/QMBUIBaseGridView.h"
 
@@ -139,6 +140,8 @@ public:
     std::vector<QMBHQGridRow> ayGridData;
     std::vector<QMBColumnConfig> ayHeaderNameString;
     std::vector<int> storeTaps;
+    // Drawn under the selected row instead of the style's selection colour.
+    std::shared_ptr<platform::UIImage> selectImage;
     int curIndexRow = 0, preIndexRow = 0, nSelectRowPos = 0;
     int cellWidth = 85, cellHeight = 36, colCount = 16, rowCount = 20;
     bool haveButton = false;
@@ -167,6 +170,8 @@ public:
     void CreatePageData(const std::vector<QMBHQGridRow>& rows, const std::vector<QMBColumnConfig>& titles);
     void CleanContent();
     void setSelectTableIndex(int row);
+    // No row selected or drawn selected; the next tap on any row selects it.
+    void ClearSelection();
     int selectTableIndex() const { return m_selectTableIndex; }
     void setShowColNum(int n);
     // The frozen column only as wide as the name field.

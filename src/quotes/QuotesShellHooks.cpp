@@ -7,6 +7,7 @@
 #include "quotes/QMBUIStockDisplayNewViewController.h"
 #include "quotes/QMBUIRightChartView.h"
 #include "quotes/QMBUIReportViewController.h"
+#include "quotes/VQUISpacialReportViewController.h"
 #include "shell/QMBPageInfoItem.h"
 #include "shell/ShellHooks.h"
 
@@ -23,6 +24,7 @@ bool wantsStockChart(const QMBPageInfoItem& item) {
 void InstallQuotesShellHooks() {
     InstallChartPages();
     InstallStockDisplayPages();
+    InstallSpacialReportPage();
     GetShellHooks().makeRightChartView = [] { return platform::New<QMBUIRightChartView>(CGRectZero); };
     GetShellHooks().makePage["QMBUIEditUserStockViewController"] = [] {
         return std::make_shared<QMBUIEditUserStockViewController>();

@@ -473,7 +473,8 @@ std::string QuoteFeed::combinedAnswer(const std::string& request) const {
             case 16: case 32: value = static_cast<std::int32_t>((indexOf(*s) * 737) % 20000 - 10000); break;
             case 64: value = static_cast<std::int32_t>(std::lround(rankingValue(*s, 10070) * 10000)); break;
             case 128: value = 50 + (indexOf(*s) * 53) % 300; break;
-            default: value = static_cast<std::int32_t>(rankingValue(*s, 10067) / 10000); break;
+            // Thousandths of a yuan times shares, sent in hundreds of yuan.
+            default: value = static_cast<std::int32_t>(rankingValue(*s, 10067) / 100000); break;
             }
             keyed.emplace_back(value, s);
         }
