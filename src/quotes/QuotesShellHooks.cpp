@@ -2,6 +2,7 @@
 
 #include "core/QMBStringFunctions.h"
 #include "quotes/QMBUIChartPages.h"
+#include "quotes/QMBFundQueryViewController.h"
 #include "quotes/QMBUIEditUserStock.h"
 #include "quotes/QMBUIReportStockViewController.h"
 #include "quotes/QMBUIStockDisplayNewViewController.h"
@@ -25,6 +26,7 @@ void InstallQuotesShellHooks() {
     InstallChartPages();
     InstallStockDisplayPages();
     InstallSpacialReportPage();
+    InstallFundQueryPage();
     GetShellHooks().makeRightChartView = [] { return platform::New<QMBUIRightChartView>(CGRectZero); };
     GetShellHooks().makePage["QMBUIEditUserStockViewController"] = [] {
         return std::make_shared<QMBUIEditUserStockViewController>();

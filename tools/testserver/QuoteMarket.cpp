@@ -208,7 +208,12 @@ QuoteMarket QuoteMarket::Small() {
     };
     m.blocks = {sh, sz};
     m.searchOnly = {stock(0x1101, "688001", "中华新材", "ZHXC", 33000, 7000)};
-    m.serverFiles["Fund_Com_Class.ini"] = gbk("[基金公司]\r\n80000001=中华基金管理\r\n80000002=示例基金管理\r\n");
+    // Fund companies, each with its funds: code=kind|name, kinds 0x4601 (stock)
+    // to 0x4604 (money).
+    m.serverFiles["Fund_Com_Class.ini"] = gbk(
+        "[中华基金]\r\n510050=17921|中华成长股票\r\n510051=17922|中华稳健债券\r\n510052=17923|中华平衡混合\r\n"
+        "510053=17924|中华现金货币\r\n\r\n[示例基金]\r\n160001=17921|示例精选股票\r\n160002=17924|示例货币A\r\n"
+        ";示例基金的债券基金尚未发行\r\n[远山基金]\r\n270001=17923|远山配置混合\r\n270002=17922|远山纯债\r\n");
     m.blockFileText = gbk(
         "[地区板块]\r\n上海=600000\r\n深圳=000001\r\n北京=600001\r\n;注释\r\n\r\n[概念板块]\r\n新能源=600002\r\n芯片\r\n");
     m.currentFinance = financeData({sh.stocks[1], sh.stocks[2], sh.stocks[4], sz.stocks[1]});
@@ -271,7 +276,7 @@ QuoteMarket QuoteMarket::Generated(int codes, std::uint32_t seed) {
         made += count;
         m.blocks.push_back(std::move(block));
     }
-    m.serverFiles["Fund_Com_Class.ini"] = gbk("[基金公司]\r\n80000001=中华基金管理\r\n");
+    m.serverFiles["Fund_Com_Class.ini"] = gbk("[中华基金]\r\n510050=17921|中华成长股票\r\n510053=17924|中华现金货币\r\n");
     m.blockFileText = gbk("[地区板块]\r\n上海=600000\r\n");
     std::vector<MarketStock> financed;
     for (const MarketStock& s : m.blocks[0].stocks)
