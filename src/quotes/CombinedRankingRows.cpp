@@ -135,12 +135,10 @@ std::vector<CombinedRankingRow> MakeCombinedRankingRows(const CombinedRankingBlo
         row.price.nsName = price;
 
         row.value.nsName = CombinedRankingValueText(block.kind, entry.value);
-        std::uint32_t valueColour = neutral();
-        if (priceColoured(block.kind)) {
-            if (!priceColour)
-                priceColour = entry.value > 0 ? rising() : entry.value < 0 ? static_cast<std::uint32_t>(down) : neutral();
-            valueColour = *priceColour;
-        }
+        // A price without a text takes the colour of the value's sign.
+        if (!priceColour)
+            priceColour = entry.value > 0 ? rising() : entry.value < 0 ? static_cast<std::uint32_t>(down) : neutral();
+        const std::uint32_t valueColour = priceColoured(block.kind) ? *priceColour : neutral();
         row.price.clColor = priceColour.value_or(neutral());
         row.value.clColor = valueColour;
 

@@ -5,13 +5,12 @@
 // from the rows shown before are marked changed. A tap makes the row's stock
 // the page's stock; a double tap opens its time-share (or stock) page.
 //
-// A block (AnsGeneralSortEx): the 16-byte answer head, i16 kind at 16, i16
-// entry count at 18, 2 bytes, i16 minutes of the N-minute kinds at 22, then
-// 16-byte entries: CodeInfo, i32 price (0: no trade yet), i32 value.
+// The blocks are read and turned into rows by CombinedRankingRows.
 #include "core/StockRecords.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/Weak.h"
+#include "quotes/CombinedRankingRows.h"
 #include "quotes/QMBUIReportGridView.h"
 #include "shell/VQUIFrameImageView.h"
 
@@ -30,37 +29,10 @@ public:
     virtual void SetStockDelegate(VQHQGridTableSpe* pWindow, const StockUserInfo* pStock, bool bCancelOther) = 0;
 };
 
-// One entry of a block.
-struct GeneralSortData {
-    CodeInfo m_ciStockCode{};
-    std::int32_t m_lNewPrice = 0;
-    std::int32_t m_lValue = 0;
-};
-
-// A block read through its bounds: the entries that are really there.
-struct SpacialBlock {
-    std::int16_t m_nSortType = 0;
-    std::int16_t m_nSize = 0;     // the count the block claims
-    std::int16_t m_nMinuteCount = 0;
-    std::vector<GeneralSortData> entries;
-};
-
 class VQHQGridTableSpe : public VQUIFrameImageView, public OnHQScrollViewSelectDelegate {
 public:
     static constexpr int kTitleHeight = 31;
     static constexpr int kGridInset = 5;
-    static constexpr std::size_t kBlockHead = 24;
-    static constexpr std::size_t kEntryBytes = 16;
-
-    // The block's head and entries; none when the head is not all there.
-    // Entries the block claims past its end are not read (and logged).
-    static std::optional<SpacialBlock> ReadBlock(const char* pBlock, std::int32_t nLen);
-    // The window title of a kind ("" for an unknown kind); minutes 1-15 name
-    // the N-minute rankings.
-    static std::string TitleOfKind(int nKind, int nMinutes);
-    // The ranking value as shown: scaled by kind, two decimals, "%" or the
-    // amount unit, without any sign.
-    static std::string FormatValue(int nKind, std::int32_t lValue);
 
     void InitData() override;
     void CreateSubView();
@@ -78,7 +50,6 @@ public:
     void OnSelectLine(platform::UIView* view, int row, int clicked) override;
     void ShowListInfoView(int row, bool bDoubleClick);
     void ShowListInfoView(int row) { ShowListInfoView(row, false); }
-    bool IsSpacialChange(const QMBHQGridData& cell, int row, int col) const;
     void UndoSelectedRow();
     void SetStock(const StockUserInfo* pStock, bool bDoubleClick);
     void SetStock(const StockUserInfo* pStock) override { SetStock(pStock, false); }
@@ -96,19 +67,17 @@ public:
     std::size_t m_nAllcoCount() const { return m_stocks.capacity(); }
 
     std::vector<std::string> m_titleData;
-    std::vector<QMBHQGridRow> ayBackupGridData;
+    std::vector<CombinedRankingRow> ayBackupGridData;
     bool m_bFirst = true;
     bool m_bDoubleClick = false;
     bool bUpDown = false;
     platform::Weak<VQHQGridTableSpeDelegate> delegate;
 
 private:
-    QMBHQGridRow rowOf(const StockUserInfo& stock, const GeneralSortData& entry, int kind, int row) const;
     void announceFirst();
 
     std::shared_ptr<QMBUIReportGridView> m_grid;
     std::shared_ptr<platform::UILabel> m_title;
     std::vector<StockUserInfo> m_stocks;
-    std::vector<GeneralSortData> m_entries;  // the entry of each listed stock
     std::optional<StockUserInfo> m_stock;
 };

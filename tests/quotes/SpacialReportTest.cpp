@@ -1,4 +1,4 @@
-// The combined-ranking page and its nine ranking windows: blocks read within
+// The combined-ranking page and its nine ranking windows: blocks taken within
 // their bounds, unknown codes left out, value texts and colours, change
 // marks, selection across windows, double taps, the delayed request on the
 // virtual clock, both orientations, the dispatcher's way in, and the page
@@ -157,75 +157,6 @@ protected:
     std::vector<Posted> posted;
 };
 
-// ---- Blocks, titles, values ----
-
-TEST(SpacialBlockTest, BlocksAreReadOnlyAsFarAsTheyGo) {
-    struct Case {
-        const char* what;
-        std::string bytes;
-        bool read;
-        std::size_t entries;
-    };
-    const Entry a{0x1101, "600000", 7300, 100}, b{0x1201, "000001", 10400, -50};
-    const std::string two = block(1, {a, b});
-    const Case cases[] = {
-        {"count as held", two, true, 2},
-        {"count past the answer", block(1, {a, b}, 5), true, 2},
-        {"count below what is held", block(1, {a, b}, 1), true, 1},
-        {"negative count", block(1, {a, b}, -3), true, 0},
-        {"a cut last entry", two.substr(0, two.size() - 3), true, 1},
-        {"head only", block(1, {}, 0), true, 0},
-        {"head cut", two.substr(0, 23), false, 0},
-        {"nothing", "", false, 0},
-    };
-    for (const Case& c : cases) {
-        const auto read = VQHQGridTableSpe::ReadBlock(c.bytes.data(), static_cast<std::int32_t>(c.bytes.size()));
-        ASSERT_EQ(read.has_value(), c.read) << c.what;
-        if (!read) continue;
-        EXPECT_EQ(read->m_nSortType, 1) << c.what;
-        EXPECT_EQ(read->m_nMinuteCount, 5) << c.what;
-        ASSERT_EQ(read->entries.size(), c.entries) << c.what;
-        if (c.entries >= 2) {
-            EXPECT_EQ(read->entries[1].m_ciStockCode.m_cCodeType, 0x1201) << c.what;
-            EXPECT_EQ(read->entries[1].m_lNewPrice, 10400) << c.what;
-            EXPECT_EQ(read->entries[1].m_lValue, -50) << c.what;
-        }
-    }
-}
-
-TEST(SpacialBlockTest, ValuesAreScaledByKindWithoutSigns) {
-    struct Case {
-        int kind;
-        std::int32_t value;
-        const char* text;
-    };
-    const Case cases[] = {
-        {SORT_RISE, 1234, "1.23%"},        {SORT_FALL, -9876, "9.88%"},     {SORT_RISE, 0, "0.00%"},
-        {SORT_QUICK_RISE, 345, "3.45%"},   {SORT_QUICK_FALL, -5, "0.05%"},  {SORT_BID_RATIO_TOP, 10000, "100.00%"},
-        {SORT_BID_RATIO_BOTTOM, -2500, "25.00%"}, {SORT_AMPLITUDE, 712, "7.12%"},
-        {SORT_VOLUME_RATIO, 150, "1.50"},  {SORT_AMOUNT, 99999, "999.99万"}, {SORT_AMOUNT, 100000, "0.10亿"},
-        {SORT_AMOUNT, 1, "0.01万"},        {SORT_AMOUNT, 123456789, "123.46亿"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(VQHQGridTableSpe::FormatValue(c.kind, c.value), c.text) << c.kind << " " << c.value;
-}
-
-TEST(SpacialBlockTest, NMinuteTitlesNameTheirMinutesFromOneToFifteen) {
-    struct Case {
-        int kind, minutes;
-        const char* title;
-    };
-    const Case cases[] = {
-        {SORT_QUICK_RISE, 5, "5分钟涨幅排名"}, {SORT_QUICK_FALL, 5, "5分钟跌幅排名"},
-        {SORT_QUICK_RISE, 1, "1分钟涨幅排名"}, {SORT_QUICK_FALL, 15, "15分钟跌幅排名"},
-        {SORT_QUICK_RISE, 0, "快速涨幅排名"},  {SORT_QUICK_FALL, 20, "快速跌幅排名"},
-        {SORT_QUICK_RISE, -1, "快速涨幅排名"}, {SORT_RISE, 5, "今日涨幅排名"},
-        {SORT_AMOUNT, 0, "今日总金额排名"},   {3, 5, ""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(VQHQGridTableSpe::TitleOfKind(c.kind, c.minutes), c.title) << c.kind << " " << c.minutes;
-}
-
 // ---- Windows ----
 
 using SpacialWindowTest = SpacialFixture;
@@ -248,6 +179,32 @@ TEST_F(SpacialWindowTest, UnknownCodesAreLeftOutAndLaterRowsKeepTheirOwnFigures)
     EXPECT_EQ(mkttest::codeText(&rise->m_pStockList()[1]), "000001");
 }
 
+TEST_F(SpacialWindowTest, EntriesAreTakenOnlyAsFarAsTheBlockGoes) {
+    show();
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::size_t rows;
+    };
+    const Entry a{0x1101, "600000", 7300, 100}, b{0x1201, "000001", 10400, -50};
+    const std::string two = block(SORT_AMPLITUDE, {a, b});
+    const Case cases[] = {
+        {"count as held", two, 2},
+        {"count past the answer", block(SORT_AMPLITUDE, {a, b}, 5), 2},
+        {"count below what is held", block(SORT_AMPLITUDE, {a, b}, 1), 1},
+        {"a cut last entry", two.substr(0, two.size() - 3), 1},
+        {"negative count", block(SORT_AMPLITUDE, {a, b}, -3), 0},
+        {"head only", block(SORT_AMPLITUDE, {}, 0), 0},
+        {"head cut", two.substr(0, 23), 0},
+    };
+    for (const Case& c : cases) {
+        win(6)->HandleReportData(nullptr, 0, 6);
+        win(6)->HandleReportData(c.bytes.data(), static_cast<std::int32_t>(c.bytes.size()), 6);
+        ASSERT_EQ(rows(6).size(), c.rows) << c.what;
+        if (c.rows == 2) EXPECT_EQ(texts(6, 1), (std::vector<std::string>{"深圳银行", "10.40", "0.50%"})) << c.what;
+    }
+}
+
 TEST_F(SpacialWindowTest, PriceZeroShowsThePreviousCloseInTheNeutralColour) {
     show();
     const std::string b = block(SORT_RISE, {{0x1101, "600001", 0, 250}});
@@ -260,11 +217,13 @@ TEST_F(SpacialWindowTest, PriceZeroShowsThePreviousCloseInTheNeutralColour) {
 
 TEST_F(SpacialWindowTest, NeutralKindsShowTheirValueInWhite) {
     show();
-    const std::string b = block(SORT_AMOUNT, {{0x1101, "600000", 7000, 100000}});
+    const std::string b = block(SORT_AMOUNT, {{0x1101, "600000", 7000, 100000}, {0x1201, "000001", 10450, 99999}});
     win(8)->HandleReportData(b.data(), static_cast<std::int32_t>(b.size()), 8);
     EXPECT_EQ(texts(8, 0), (std::vector<std::string>{"示例银行", "7.00", "0.10亿"}));
+    EXPECT_EQ(texts(8, 1), (std::vector<std::string>{"深圳银行", "10.45", "999.99万"}));
     EXPECT_EQ(rows(8)[0][1].clColor, kDown);
     EXPECT_EQ(rows(8)[0][2].clColor, kWhite);
+    EXPECT_EQ(rows(8)[1][1].clColor, kWhite);
 }
 
 TEST_F(SpacialWindowTest, BlocksOfOtherKindsEmptyOnesAndUnknownStocksChangeNothing) {
