@@ -2,9 +2,9 @@
 // malformed), companies in file order, the kind and company pickers, the
 // list of at most 101 funds, a tapped fund's K-line page, and "更新" with the
 // server's answer rebuilding the lists.
+#include "../market/MarketTestSupport.h"
 #include "../market/MsgWndTestSupport.h"
 #include "../ui/UITestSupport.h"
-#include "comm/CCommMsg.h"
 #include "market/QMBCDealInitStock.h"
 #include "platform/AlertPresenter.h"
 #include "platform/ui/UIAlertView.h"
@@ -20,6 +20,7 @@
 #include <cstring>
 
 using mkttest::le32;
+using markettest::deliver;
 using testserver::gbk;
 
 namespace {
@@ -31,17 +32,6 @@ std::string padded(const std::string& s, std::size_t n) { return s + std::string
 std::string fileAnswer(std::uint32_t crc, const std::string& data) {
     return mkttest::answerHead(0x0505, 0, 0) + le32(static_cast<std::int32_t>(crc)) + std::string(224 - 16 - 4, '\0') +
            padded("Fund_Com_Class.ini", 192) + le32(static_cast<std::int32_t>(data.size())) + data;
-}
-
-void deliver(CCommMsg& listener, std::string payload) {
-    CommNotifyInfo info;
-    info.m_nMsgType = 33;
-    info.m_nEvent = COMM_EVENT_RECEIVE;
-    info.m_nStage = COMM_STAGE_COMPLETE;
-    info.m_nTotal = static_cast<std::int32_t>(payload.size());
-    info.m_nSoFar = info.m_nTotal;
-    info.m_pData = payload.data();
-    listener.OnCommNotify(platform::MsgParam(0), &info);
 }
 
 std::string code(const StockInitInfo& f) { return QMBFundQueryViewController::FundCode(f); }
