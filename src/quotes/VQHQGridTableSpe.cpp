@@ -41,6 +41,7 @@ void VQHQGridTableSpe::CreateSubView() {
     if (m_grid) return;
     m_grid = platform::New<QMBUIReportGridView>(CGRectZero);
     m_grid->delegate = this;
+    m_grid->userImgFrame = 0;  // the window's own picture frames the rows
     m_grid->setBackgroundColor(platform::UIColor::clearColor());
     m_grid->SetShowLeft(1);
     m_grid->SetShowTop(1);
