@@ -94,54 +94,41 @@ double SpeedTestSortKey(const std::string& strDelay) {
 
 // ---- grid ----
 
-void VQUISpeedTestGridView::initWithFrame(CGRect frame) {
-    UIView::initWithFrame(frame);
-    setBackgroundColor(UIColorRandom::colorByCOLORREF(0x1D1D1D));
-    m_scroll = New<UIScrollView>(CGRectMake(0, 0, frame.size.width, frame.size.height));
-    m_scroll->setBackgroundColor(UIColor::clearColor());
-    addSubview(m_scroll);
-}
-
 void VQUISpeedTestGridView::setGridView(const std::vector<std::vector<std::string>>& rows) {
-    for (auto& row : m_cells)
-        for (auto& cell : row) cell->removeFromSuperview();
-    m_cells.clear();
-    const CGRect b = bounds();
-    m_scroll->setFrame(CGRectMake(0, 0, b.size.width, b.size.height));
+    ClearSubViewArray();
     if (!rows.empty() && !rows[0].empty()) {
-        const std::size_t cols = rows[0].size();
-        // The index column narrow, the address and state columns wide.
-        const double weights[] = {0.12, 0.34, 0.18, 0.36};
-        double widest = 0;
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            std::vector<std::shared_ptr<UILabel>> line;
-            double x = 0;
-            for (std::size_t c = 0; c < cols; ++c) {
-                const double w = std::floor(b.size.width * (c < 4 ? weights[c] : 0.2));
-                auto label = New<UILabel>(CGRectMake(x, r * kRowHeight, w - 1, kRowHeight - 1));
-                label->setText(c < rows[r].size() ? rows[r][c] : std::string());
-                label->setTextAlignment(UITextAlignment::Center);
-                label->setFont(UIFont::systemFontOfSize(r == 0 ? 16 : 15));
-                label->setTextColor(r == 0 || c == 0 ? UIColorRandom::colorByCOLORREF(0xCCCCCC) : UIColor::whiteColor());
-                label->setBackgroundColor(r == 0 || c == 0 ? UIColorRandom::colorByCOLORREF(0x2E2E2E) : (r % 2 ? UIColorRandom::colorByCOLORREF(0x161616) : UIColorRandom::colorByCOLORREF(0x202020)));
-                m_scroll->addSubview(label);
-                line.push_back(label);
-                x += w;
-            }
-            widest = std::max(widest, x);
-            m_cells.push_back(std::move(line));
+        const std::vector<std::string>& header = rows[0];
+        setTopLeftString(header[0]);
+        setAyHeaderString(std::vector<std::string>(header.begin() + 1, header.end()));
+        std::vector<std::string> titles;
+        std::vector<std::vector<std::string>> cells;
+        for (std::size_t r = 1; r < rows.size(); ++r) {
+            const std::vector<std::string>& row = rows[r];
+            titles.push_back(row.empty() ? std::string() : row[0]);
+            cells.emplace_back(row.empty() ? row.begin() : row.begin() + 1, row.end());
         }
-        const double data = static_cast<double>(rows.size() - 1);
-        if (data > m_nShowRows) m_nShowRows = static_cast<int>(data);
-        m_scroll->setContentSize(
-            CGSizeMake(widest + 1, std::max(kRowHeight * static_cast<double>(rows.size()), kMinContentHeight)));
+        setAyTitleString(titles);
+        setAyGridString(cells);
+        const int data = static_cast<int>(rows.size()) - 1;
+        if (data > maxShowRows()) {
+            setMaxShowRows(data);
+            SetCenterViewSize(CGSizeMake(maxCalcWidth + 1, std::max(kRowHeight * static_cast<double>(rows.size()),
+                                                                     kMinContentHeight)));
+        }
     }
-    setNeedsDisplay();
+    setNeedsDisplayAll();
 }
 
 std::string VQUISpeedTestGridView::cellText(std::size_t row, std::size_t col) const {
-    if (row >= m_cells.size() || col >= m_cells[row].size()) return {};
-    return m_cells[row][col]->text();
+    auto at = [](const std::vector<std::string>& texts, std::size_t i) { return i < texts.size() ? texts[i] : std::string(); };
+    if (row == 0) {
+        if (col == 0) return m_pINTopLeftView() ? m_pINTopLeftView()->nsTitle : std::string();
+        return m_pINHeaderView() ? at(m_pINHeaderView()->ayHeaderString, col - 1) : std::string();
+    }
+    if (col == 0) return m_pINTitleView() ? at(m_pINTitleView()->ayTitleString, row - 1) : std::string();
+    const QMBINGridView* cells = m_pINGridView();
+    if (!cells || row - 1 >= cells->stringArray.size()) return {};
+    return at(cells->stringArray[row - 1], col - 1);
 }
 
 // ---- view ----
@@ -231,7 +218,7 @@ void VQUISpeedTestView::LayoutView() {
     sortListBtn->setFrame(CGRectMake(887, 5, std::max(60.0, std::min(290.0, b.size.width - 892)), 43));
     testGridView->setFrame(CGRectMake(5, 53, b.size.width - 10, b.size.height - 58));
     const double content = b.size.height - 58;
-    if (content - 34 > 340) testGridView->m_nShowRows = static_cast<int>(std::ceil((content - 34) / 34));
+    if (content - 34 > 340) testGridView->setMaxShowRows(static_cast<int>(std::ceil((content - 34) / 34)));
     InitGridData();
 }
 

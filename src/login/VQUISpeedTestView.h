@@ -11,6 +11,7 @@
 #include "platform/ui/Weak.h"
 #include "shell/QMBUIBaseSwitch.h"
 #include "trade/QMBUIBaseTradeView.h"
+#include "trade/QMBUITradeGridView.h"
 
 #include <cstdint>
 #include <map>
@@ -37,21 +38,15 @@ std::string SpeedTestDelayText(bool bSucceeded, double fElapsedSeconds, long nMa
 double SpeedTestSortKey(const std::string& strDelay);
 
 // The result grid: corner text, column titles, row titles and cells.
-class VQUISpeedTestGridView : public platform::UIView {
+class VQUISpeedTestGridView : public QMBUITradeGridView {
 public:
-    static constexpr double kRowHeight = 34;
     static constexpr double kMinContentHeight = 340;
 
-    void initWithFrame(CGRect frame) override;
+    // Row 0 is the header: its first text the corner, the rest the titles;
+    // each data row's first text is its row title, the rest its cells.
     void setGridView(const std::vector<std::vector<std::string>>& rows);
     // The shown text of a cell (row 0: titles; column 0: row titles); for tests.
     std::string cellText(std::size_t row, std::size_t col) const;
-    platform::UIScrollView* scrollView() const { return m_scroll.get(); }
-    int m_nShowRows = 0;
-
-private:
-    std::shared_ptr<platform::UIScrollView> m_scroll;
-    std::vector<std::vector<std::shared_ptr<platform::UILabel>>> m_cells;
 };
 
 class VQUISpeedTestView : public QMBUIBaseTradeView, public QMBUIBaseSwitchDelegate {

@@ -51,8 +51,9 @@ TEST_F(LoginScreenshotTest, SpeedTestGridShowsEveryRowWithItsDelayAndState) {
     EXPECT_EQ(view->testGridView->frame().origin.y, 53);
     const QImage picture = platform::grabScreen();
     save(picture, "speed_test_grid.png");
-    // The grid is drawn below the button row: its header cell is not the page's black.
-    EXPECT_NE(QColor(picture.pixel(40, 53 + 10)).rgb(), QColor(Qt::black).rgb());
+    // The grid is drawn below the button row: its first row is the selected one, filled.
+    EXPECT_NE(QColor(picture.pixel(40, 53 + 34 + 10)).rgb(), QColor(Qt::black).rgb());
+    EXPECT_EQ(QColor(picture.pixel(40, 53 + 34 * 2 + 10)).rgb(), QColor(Qt::black).rgb());
 }
 
 TEST_F(LoginScreenshotTest, SystemLoginFormInItsSheet) {

@@ -122,6 +122,23 @@ TEST_F(SpeedTestViewTest, HeaderAndRowsOfTheGrid) {
     EXPECT_EQ(view->testGridData.size(), 3u);
 }
 
+TEST_F(SpeedTestViewTest, MoreServersThanShownRowsAreAllShown) {
+    const int shown = view->testGridView->maxShowRows();
+    std::vector<std::string> servers;
+    for (int i = 0; i < shown + 5; ++i) servers.push_back("10.0.0." + std::to_string(i + 1));
+    view->setServerList(servers);
+    EXPECT_EQ(view->testGridView->maxShowRows(), shown + 5);
+    EXPECT_EQ(view->testGridView->cellText(static_cast<std::size_t>(shown + 5), 0), std::to_string(shown + 5));
+    EXPECT_EQ(view->testGridView->cellText(static_cast<std::size_t>(shown + 5), 1), servers.back());
+    const CGSize content = view->testGridView->m_szCenterViewSize;
+    EXPECT_EQ(content.height, std::max(34.0 * (shown + 6), 340.0));
+    EXPECT_EQ(content.width, view->testGridView->maxCalcWidth + 1);
+    // A shorter list keeps the grid's rows.
+    view->setServerList(std::vector<std::string>{"a.com"});
+    EXPECT_EQ(view->testGridView->maxShowRows(), shown + 5);
+    EXPECT_EQ(view->testGridView->cellText(2, 1), "");
+}
+
 TEST_F(SpeedTestViewTest, SortOrdersByKeyAndRenumbers) {
     fill({{"1", "slow", "400", "测试完成"},
           {"2", "failed", "-322", "测试失败"},

@@ -324,7 +324,9 @@ TEST_F(SystemLoginScreenTest, TheToolbarLogsInRegistersAndClosesAndIsLockedWhile
     EXPECT_TRUE(page->IsLoadingData());
     const auto& items = page->m_toolbar->items();
     for (const auto& item : items) {
-        if (!item->isSpace()) EXPECT_EQ(item->isEnabled(), item->title() == "取消") << item->title();
+        if (!item->isSpace()) {
+            EXPECT_EQ(item->isEnabled(), item->title() == "取消") << item->title();
+        }
     }
     EXPECT_FALSE(page->m_closeItem->isEnabled());
     loop->advance(0.1);
