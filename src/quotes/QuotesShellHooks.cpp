@@ -1,6 +1,7 @@
 #include "quotes/QuotesShellHooks.h"
 
 #include "core/QMBStringFunctions.h"
+#include "quotes/QMBStockQueryViewController.h"
 #include "quotes/QMBUIChartPages.h"
 #include "quotes/QMBFundQueryViewController.h"
 #include "quotes/QMBUIEditUserStock.h"
@@ -28,6 +29,9 @@ void InstallQuotesShellHooks() {
     InstallSpacialReportPage();
     InstallFundQueryPage();
     GetShellHooks().makeRightChartView = [] { return platform::New<QMBUIRightChartView>(CGRectZero); };
+    GetShellHooks().makePage["QMBStockQueryViewController"] = [] {
+        return std::make_shared<QMBStockQueryViewController>();
+    };
     GetShellHooks().makePage["QMBUIEditUserStockViewController"] = [] {
         return std::make_shared<QMBUIEditUserStockViewController>();
     };

@@ -462,12 +462,14 @@ def main():
     import stock_page_images  # the single-stock screens' pictures
     import grid_images  # the quote list grid's pictures
     import spacial_images  # the combined-ranking page's pictures
+    import search_images  # the stock search page's pictures
     IMAGES.update(shell_images.IMAGES)
     IMAGES.update(make_login_images.IMAGES)
     IMAGES.update(chart_images.IMAGES)
     IMAGES.update(stock_page_images.IMAGES)
     IMAGES.update(grid_images.IMAGES)
     IMAGES.update(spacial_images.IMAGES)
+    IMAGES.update(search_images.IMAGES)
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "bundle")
     os.makedirs(out, exist_ok=True)
     for name, make in IMAGES.items():
