@@ -2,6 +2,7 @@
 
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
+#include "platform/TextCodec.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,6 +10,15 @@
 namespace {
 
 constexpr std::size_t kNameBytes = 16;
+// A cut can leave at most three bytes of a four-byte GB 18030 or UTF-8 character.
+constexpr std::size_t kMaxCutBytes = 3;
+
+std::optional<std::string> asGbk(std::string_view bytes) { return platform::gb18030ToUtf8(bytes); }
+
+std::optional<std::string> asUtf8(std::string_view bytes) {
+    if (!platform::isValidUtf8(bytes)) return std::nullopt;
+    return std::string(bytes);
+}
 
 std::string_view boundedText(const char* bytes, std::size_t max) { return {bytes, strnlen(bytes, max)}; }
 
@@ -27,6 +37,21 @@ int storeGbkName(const char* text, int nLen, char* field) {
 
 bool QMBSameCodeInfo(const CodeInfo& a, const CodeInfo& b) {
     return a.m_cCodeType == b.m_cCodeType && std::memcmp(a.m_cCode, b.m_cCode, sizeof a.m_cCode) == 0;
+}
+
+std::optional<QMBStockNameText> QMBDecodeStockName(const char* pBytes, std::size_t nMax) {
+    if (!pBytes) return std::nullopt;
+    const std::string_view field = boundedText(pBytes, nMax);
+    if (field.empty()) return QMBStockNameText {};
+    for (auto decode : {asGbk, asUtf8})
+        if (std::optional<std::string> text = decode(field)) return QMBStockNameText {field.size(), std::move(*text)};
+    for (auto decode : {asGbk, asUtf8}) {
+        for (std::size_t cut = 1; cut <= kMaxCutBytes && cut < field.size(); ++cut) {
+            const std::string_view prefix = field.substr(0, field.size() - cut);
+            if (std::optional<std::string> text = decode(prefix)) return QMBStockNameText {prefix.size(), std::move(*text)};
+        }
+    }
+    return std::nullopt;
 }
 
 std::string_view QMBCodeText(const CodeInfo& code) { return boundedText(code.m_cCode, sizeof code.m_cCode); }

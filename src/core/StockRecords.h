@@ -72,6 +72,18 @@ std::string_view StockInitPinyin(const StockInitInfo& record);
 // five-day volume.
 StockUserInfo StockUserInfoFromInit(const StockInitInfo& record);
 
+// A name field's text and the bytes it was decoded from.
+struct QMBStockNameText {
+    std::size_t nBytes = 0;
+    std::string text;  // UTF-8
+};
+// The name held in the first nMax bytes (up to the first zero byte): GBK,
+// else UTF-8; when neither decodes whole, the longest prefix that ends on a
+// whole character, GBK before UTF-8 (a fixed-width field may cut its last
+// character). An empty field gives an empty text; none when no prefix of at
+// most three bytes less decodes.
+std::optional<QMBStockNameText> QMBDecodeStockName(const char* pBytes, std::size_t nMax);
+
 // The name as UTF-8: the name bytes up to the first zero byte (at most 16)
 // decoded from GBK; when that fails, the same bytes less the last one (a
 // double-byte character cut by the field's end).

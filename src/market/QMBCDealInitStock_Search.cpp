@@ -7,11 +7,9 @@
 #include "core/QMBCMacFilePath.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBStringFunctions.h"
-#include "core/QMBTextConvert.h"
 #include "core/QMBTextValue.h"
 #include "market/CodeTableFormats.h"
 #include "market/QuoteRecords.h"
-#include "platform/TextCodec.h"
 
 #include <algorithm>
 #include <cstring>
@@ -35,15 +33,12 @@ std::string_view searchField(const StockInitInfo& record, bool bMask) {
     return bMask ? StockInitPinyin(record) : QMBCodeText(record.m_ciStockCode);
 }
 
-// The name as UTF-8: GBK, else the bytes when they are UTF-8; none when
-// they are neither.
+// The name as UTF-8: GBK, else UTF-8, cut back to a whole character when
+// the field's end cut one; none when it decodes neither way.
 std::optional<std::string> decodedName(const StockInitInfo& record) {
-    const std::string_view bytes = StockInitName(record);
-    if (bytes.empty()) return std::string();
-    QMBCHqDataBuffer text;
-    if (ChangeGBKToUTF8(bytes.data(), static_cast<int>(bytes.size()), &text)) return std::string(QMBBufferText(text));
-    if (platform::isValidUtf8(bytes)) return std::string(bytes);
-    return std::nullopt;
+    std::optional<QMBStockNameText> name = QMBDecodeStockName(record.m_cStockName, kStockInitNameBytes);
+    if (!name) return std::nullopt;
+    return std::move(name->text);
 }
 
 // Appends the hit unless its name does not decode.

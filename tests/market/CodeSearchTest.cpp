@@ -148,6 +148,16 @@ TEST_F(CodeSearchTest, NamesThatDecodeNeitherWayAreLeftOut) {
     EXPECT_EQ(h.loader().SearchStockByMarketType(0x1101, all), 2);
 }
 
+TEST_F(CodeSearchTest, ANameCutInACharacterKeepsItsWholeCharacters) {
+    MarketStock cut = stock(0x1101, "600103", "CUTN");
+    cut.gbkName = testserver::gbk("A中华新材料科技").substr(0, 12);  // ends in half of 科
+    deliver(h.loader(), initAnswer({blockOf(0x1100, {cut})}));
+    QMBSearchDisplay display;
+    QMBSearchRecords records;
+    ASSERT_EQ(h.loader().Search(display, records, "600103", 0), 1);
+    EXPECT_EQ(display[0][1], "A中华新材料");
+}
+
 TEST_F(CodeSearchTest, ConfiguredLocalMarketsChooseTheRuns) {
     deliver(h.loader(), initAnswer({blockOf(0x2000, {stock(0x2001, "00700", "TXKG"), stock(0x2001, "01810", "XMJT")})}));
     h.config().m_ayLocalSearchMarket = {"8192", "4608"};  // Hong Kong (a family), Shenzhen
