@@ -1,6 +1,7 @@
 // The code tables of a 20,000-code market: loading them from INITInfo.dat,
 // taking them from a server answer, and searching by code and by pinyin
 // initials. Goals: a cache load within 2 ms, a search within 20 µs.
+#include "MarketBenchData.h"
 #include "core/QMBCMacFilePath.h"
 #include "core/QMBCOrvFile.h"
 #include "market/QMBCDealInitStock.h"
@@ -31,16 +32,6 @@ struct Home {
         std::filesystem::create_directories(folder + "/bundle");
         platform::setRunLoop(&loop);
         g_pStockTypeEx = std::make_unique<QMBStockTypeEx>();
-        market = testserver::QuoteMarket::Generated(kCodes);
-        std::string request(20 + 8 * (market.blocks.size() + 2), '\0');
-        request[0] = 0x01;
-        request[1] = 0x01;
-        request[20] = static_cast<char>(market.blocks.size());
-        for (std::size_t i = 0; i < market.blocks.size(); ++i) {
-            request[24 + 8 * i] = static_cast<char>(market.blocks[i].type & 0xFF);
-            request[25 + 8 * i] = static_cast<char>(market.blocks[i].type >> 8);
-        }
-        answer = market.initAnswer(request);
     }
     ~Home() {
         g_pDealInitStock.reset();
@@ -49,22 +40,12 @@ struct Home {
         std::filesystem::remove_all(folder);
     }
 
-    // Hands the answer to the loader as the quote connection would.
-    void deliver(QMBCDealInitStock& loader) {
-        std::string payload = answer;
-        CommNotifyInfo info;
-        info.m_nEvent = COMM_EVENT_RECEIVE;
-        info.m_nStage = COMM_STAGE_COMPLETE;
-        info.m_nTotal = static_cast<std::int32_t>(payload.size());
-        info.m_nSoFar = info.m_nTotal;
-        info.m_pData = payload.data();
-        loader.OnCommNotify(platform::MsgParam(0), &info);
-    }
+    void deliver(QMBCDealInitStock& loader) { generated.deliver(loader); }
 
     std::string folder;
     platform::VirtualRunLoop loop;
-    testserver::QuoteMarket market;
-    std::string answer;
+    marketbench::GeneratedMarket generated {kCodes};
+    testserver::QuoteMarket& market = generated.market;
 };
 
 Home& home() {
