@@ -11,22 +11,30 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 namespace {
 
 constexpr int kCodes = 20000;
-constexpr int kKey600 = 0, kKey6 = 7, kKey000 = 8, kKey9 = 3;
+constexpr int kKey600 = 0, kKey6 = 7, kKey4 = 5, kKey9 = 3;
 
 // The search page on the loaded market, its view built and sized.
+// Kept for the life of the process, like the application it draws in.
 std::shared_ptr<QMBStockQueryViewController> searchPage() {
-    static std::shared_ptr<QMBStockQueryViewController> page;
+    static auto* kept = new std::shared_ptr<QMBStockQueryViewController>();
+    std::shared_ptr<QMBStockQueryViewController>& page = *kept;
     if (page) return page;
     ChartBenchHome::Start();
     g_pStockTypeEx = std::make_unique<QMBStockTypeEx>();
     g_pDealInitStock = std::make_unique<QMBCDealInitStock>();
     marketbench::GeneratedMarket(kCodes).deliver(*g_pDealInitStock);
+    // Before the key registry the loader's key belongs to goes at exit.
+    std::atexit([] {
+        g_pDealInitStock.reset();
+        g_pStockTypeEx.reset();
+    });
     QMBUserDefineBlock::WriteDefaultKeyboard(&g_ayKeyboard, 0);
     page = std::make_shared<QMBStockQueryViewController>();
     page->view()->setFrame(CGRectMake(0, 0, 320, 546));
@@ -52,8 +60,8 @@ void BM_KeyToRows(benchmark::State& state, const char* before, int key) {
 // The first key of a code: many hits, eleven rows kept.
 BENCHMARK_CAPTURE(BM_KeyToRows, first_key_600, "", kKey600)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_KeyToRows, first_key_6, "", kKey6)->Unit(benchmark::kMicrosecond);
-// Narrowing to a whole code (a single hit is picked and posted).
-BENCHMARK_CAPTURE(BM_KeyToRows, whole_code, "600", kKey000)->Unit(benchmark::kMicrosecond);
+// A further key narrowing the code.
+BENCHMARK_CAPTURE(BM_KeyToRows, narrowing_4, "600", kKey4)->Unit(benchmark::kMicrosecond);
 // No hit: the network search is asked for (no connection here).
 BENCHMARK_CAPTURE(BM_KeyToRows, miss, "99999", kKey9)->Unit(benchmark::kMicrosecond);
 // The delete key: one character off, the search again and the labels reloaded.

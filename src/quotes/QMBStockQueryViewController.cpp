@@ -211,6 +211,10 @@ void QMBStockQueryViewController::loadKeyLabels(const std::array<std::string, kK
     const UIColor grey = UIColor::colorWithRed(kKeyTitleGrey, kKeyTitleGrey, kKeyTitleGrey, 1);
     for (int n = 0; n < kKeyCount; ++n) {
         UIButton* key = buttonArray[static_cast<std::size_t>(n)].get();
+        // A key already showing its label keeps it: reloading the shown set
+        // (after each delete) then costs nothing.
+        if (key->tag() == n && key->titleForState(platform::UIControlStateNormal) == labels[static_cast<std::size_t>(n)])
+            continue;
         key->setTitle(labels[static_cast<std::size_t>(n)], platform::UIControlStateNormal);
         key->setTitle(labels[static_cast<std::size_t>(n)], platform::UIControlStateHighlighted);
         key->setTag(n);
