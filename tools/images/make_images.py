@@ -470,9 +470,15 @@ def main():
     IMAGES.update(grid_images.IMAGES)
     IMAGES.update(spacial_images.IMAGES)
     IMAGES.update(search_images.IMAGES)
+    write_images(IMAGES)
+
+
+def write_images(images):
+    """Writes the images into the folder of the first argument, else the bundle."""
+    here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "bundle")
     os.makedirs(out, exist_ok=True)
-    for name, make in IMAGES.items():
+    for name, make in images.items():
         width, height, pixels = make()
         with open(os.path.join(out, name), "wb") as f:
             f.write(png_bytes(width, height, pixels))

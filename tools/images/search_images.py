@@ -10,7 +10,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from make_images import png_bytes  # noqa: E402
+from make_images import write_images  # noqa: E402
 from shell_images import button, segment, union, disc, painted  # noqa: E402
 
 
@@ -32,14 +32,5 @@ IMAGES = {
 }
 
 
-def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bundle")
-    for name, make in IMAGES.items():
-        width, height, pixels = make()
-        with open(os.path.join(out, name), "wb") as f:
-            f.write(png_bytes(width, height, pixels))
-        print(f"{name}: {width}x{height}")
-
-
 if __name__ == "__main__":
-    main()
+    write_images(IMAGES)
