@@ -9,7 +9,11 @@
 #include "market/QMBReportInfo.h"
 #include "quotes/QMBStockQueryRows.h"
 #include "quotes/QMBStockQueryViewController.h"
+#include "quotes/QMBUIEditUserStock.h"
 #include "quotes/QMBUIReportViewController.h"
+#include "quotes/QuotesShellHooks.h"
+#include "shell/QMBUIBaseHQViewController.h"
+#include "shell/ShellHooks.h"
 #include "shell/QMBUIBaseMessage.h"
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/QMBUIBaseNavController.h"
@@ -681,4 +685,31 @@ TEST_F(StockQueryTest, TappingKeysAndARowInThePopover) {
     g_navigationController.reset();
     g_pCurrentShowVC.reset();
     window->setRootViewController(nullptr);
+}
+
+// ---- Openers ----
+
+TEST_F(StockQueryTest, TheQuotePagesAndTheEditorOpenThePage) {
+    const ShellHooks saved = GetShellHooks();
+    InstallQuotesShellHooks();
+    auto quote = std::make_shared<QMBUIBaseHQViewController>();
+    window->setRootViewController(quote);
+    finishAnimations();
+    quote->ChartSearchStock(nullptr);
+    auto* search = dynamic_cast<Page*>(quote->PopoverContent());
+    ASSERT_TRUE(search) << "the search button's popover";
+    EXPECT_TRUE(search->searchOrAddSotck);
+    EXPECT_FALSE(search->needCancelButton);
+    EXPECT_EQ(search->title(), "个股查询");
+    EXPECT_EQ(search->view()->backgroundColor(), platform::UIColor::whiteColor());
+
+    auto editor = std::make_shared<QMBUIEditUserStockViewController>();
+    window->setRootViewController(editor);
+    finishAnimations();
+    editor->OnAddStock();
+    auto* adding = dynamic_cast<Page*>(editor->PopoverContent());
+    ASSERT_TRUE(adding) << "添加自选";
+    EXPECT_FALSE(adding->searchOrAddSotck);
+    window->setRootViewController(nullptr);
+    GetShellHooks() = saved;
 }
