@@ -148,7 +148,7 @@ TEST_F(ReserveMsgViewTest, RequestCarriesTheTextInGbk) {
 
 TEST_F(ReserveMsgViewTest, TextThatWouldAddLinesIsRefused) {
     makeView();
-    for (const std::string text : {std::string("a\r\nAction=100"), std::string("b\n"), std::string("c\0d", 3)}) {
+    for (const std::string& text : {std::string("a\r\nAction=100"), std::string("b\n"), std::string("c\0d", 3)}) {
         comm.alerts.clear();
         view->m_strSending.Empty();
         view->m_cBeSending = 0;

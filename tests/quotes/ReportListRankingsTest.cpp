@@ -87,7 +87,9 @@ TEST(CombinedRankingBlockTest, ParsesTheHeadAndWholeEntries) {
         SCOPED_TRACE(c.what);
         const auto block = ParseCombinedRankingBlock(c.bytes.data(), static_cast<std::int32_t>(c.bytes.size()));
         ASSERT_EQ(block.has_value(), c.parsed);
-        if (block) EXPECT_EQ(block->entries.size(), c.entries);
+        if (block) {
+            EXPECT_EQ(block->entries.size(), c.entries);
+        }
     }
     EXPECT_FALSE(ParseCombinedRankingBlock(nullptr, 100));
     const auto block = ParseCombinedRankingBlock(good.data(), static_cast<std::int32_t>(good.size()));

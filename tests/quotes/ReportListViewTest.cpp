@@ -205,7 +205,9 @@ TEST_F(ReportListViewTest, ClearingTheRecentListReloadsOnlyARecentList) {
         view->InitReport(&info, false);
         EXPECT_EQ(view->IsRectBrowse(), c.reloads);
         const int rows = list->m_nRowCount;
-        if (c.reloads) ASSERT_GT(rows, 0) << "the recent stock is listed";
+        if (c.reloads) {
+            ASSERT_GT(rows, 0) << "the recent stock is listed";
+        }
         view->ClearRecentList();
         EXPECT_EQ(QMBCMsgWnd::GetRecentBrowseCount(0), 0);
         if (c.reloads) EXPECT_EQ(list->m_nRowCount, 0) << "the cleared list is loaded again";

@@ -201,7 +201,9 @@ TEST_F(SpacialWindowTest, EntriesAreTakenOnlyAsFarAsTheBlockGoes) {
         win(6)->HandleReportData(nullptr, 0, 6);
         win(6)->HandleReportData(c.bytes.data(), static_cast<std::int32_t>(c.bytes.size()), 6);
         ASSERT_EQ(rows(6).size(), c.rows) << c.what;
-        if (c.rows == 2) EXPECT_EQ(texts(6, 1), (std::vector<std::string>{"深圳银行", "10.40", "0.50%"})) << c.what;
+        if (c.rows == 2) {
+            EXPECT_EQ(texts(6, 1), (std::vector<std::string>{"深圳银行", "10.40", "0.50%"})) << c.what;
+        }
     }
 }
 

@@ -17,6 +17,7 @@
 #include "testserver/InfoScript.h"
 #include "testserver/TestServer.h"
 #include "../ui/UITestSupport.h"
+#include "SettingsPageFixture.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -39,16 +40,10 @@ namespace {
 
 std::string gbk(const char* utf8) { return testserver::account::gbk(utf8); }
 
-class CommTestPageTest : public uitest::UIKitTest {
+class CommTestPageTest : public SettingsPageTest {
 protected:
     void SetUp() override {
-        UIKitTest::SetUp();
-        savedHooks = GetShellHooks();
-        InstallSettingsShellHooks();
-        docs = std::make_unique<FreshDocuments>();
-        g_pDefStyle = std::make_unique<QMBCDisStyleObj>();
-        g_pDefStyle->InitStyle();
-        g_pSystermConfig = std::make_unique<QMBCSystermConfig>();
+        SettingsPageTest::SetUp();
         testserver::installInfoScript(server);
         ASSERT_TRUE(server.listen(Channel::Info, 0));
         QMBCCommDataManager::InitAllComm();
@@ -57,10 +52,7 @@ protected:
     void TearDown() override {
         if (page) page->view()->removeFromSuperview();
         page.reset();
-        g_pSystermConfig.reset();
-        docs.reset();
-        GetShellHooks() = savedHooks;
-        UIKitTest::TearDown();
+        SettingsPageTest::TearDown();
     }
     void open() {
         page = std::make_shared<Page>();
@@ -89,8 +81,6 @@ protected:
 
     testserver::TestServer server{mgrtest::kKey};
     mgrtest::ScopedComm comm;
-    ShellHooks savedHooks;
-    std::unique_ptr<FreshDocuments> docs;
     std::shared_ptr<Page> page;
 };
 

@@ -13,6 +13,7 @@
 #include "shell/QMBPageInfoItem.h"
 #include "shell/ShellHooks.h"
 #include "../ui/UITestSupport.h"
+#include "SettingsPageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,23 +24,11 @@ using namespace platform;
 
 namespace {
 
-class ServiceCentreTest : public uitest::UIKitTest {
+class ServiceCentreTest : public SettingsPageTest {
 protected:
-    void SetUp() override {
-        UIKitTest::SetUp();
-        savedHooks = GetShellHooks();
-        InstallSettingsShellHooks();
-        docs = std::make_unique<FreshDocuments>();
-        g_pDefStyle = std::make_unique<QMBCDisStyleObj>();
-        g_pDefStyle->InitStyle();
-        g_pSystermConfig = std::make_unique<QMBCSystermConfig>();
-    }
     void TearDown() override {
         page.reset();
-        g_pSystermConfig.reset();
-        docs.reset();
-        GetShellHooks() = savedHooks;
-        UIKitTest::TearDown();
+        SettingsPageTest::TearDown();
     }
     void open() {
         page = std::make_shared<QMBUIServiceCenterViewController>();
@@ -57,8 +46,6 @@ protected:
         }
         FAIL() << "no row " << id;
     }
-    ShellHooks savedHooks;
-    std::unique_ptr<FreshDocuments> docs;
     std::shared_ptr<QMBUIServiceCenterViewController> page;
 };
 

@@ -214,10 +214,10 @@ TEST_F(TradeViewTest, ReplyHandlingByKeyActionAndError) {
         auto other = makeView();
         view->viewDidAppear(true);
         view->Queue("116");
-        const std::string spec = c.reply;
-        const auto bar1 = spec.find('|'), bar2 = spec.find('|', bar1 + 1);
+        const std::string fields = c.reply;
+        const auto bar1 = fields.find('|'), bar2 = fields.find('|', bar1 + 1);
         const std::int32_t key = c.forOther ? other->GetRequesterKey() : view->GetRequesterKey();
-        offer(replyText(spec.substr(0, bar1), key, spec.substr(bar1 + 1, bar2 - bar1 - 1), spec.substr(bar2 + 1)));
+        offer(replyText(fields.substr(0, bar1), key, fields.substr(bar1 + 1, bar2 - bar1 - 1), fields.substr(bar2 + 1)));
         EXPECT_EQ(view->offered, 1);
         EXPECT_EQ(view->handled, c.handled);
         EXPECT_EQ(comm.alertMessages(), c.alerts);
