@@ -58,7 +58,7 @@ void QMBUIReportStockViewController::viewDidAppear(bool animated) {
 // ---- Layout ----
 
 void QMBUIReportStockViewController::LoadLayoutMutilViews(int nPageInfo, int nMode) {
-    QMBUIBaseIPadViewController::LoadLayoutMutilViews(nPageInfo, nMode);
+    QMBUIBaseHQViewController::LoadLayoutMutilViews(nPageInfo, nMode);
     UIView* centre = m_pCenterView();
     if (!centre) return;
     // Full screen gives the whole width to the left area, and the panel

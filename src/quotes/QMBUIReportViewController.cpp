@@ -140,7 +140,7 @@ void QMBUIReportViewController::viewDidLoad() {
     m_titleData.clear();
     m_bFirst = true;
     m_bDoubleClick = false;
-    QMBUIBaseIPadViewController::viewDidLoad();
+    QMBUIBaseHQViewController::viewDidLoad();
     view()->setBackgroundColor(platform::UIColor::blackColor());
     platform::UIView* centre = m_pCenterView() ? m_pCenterView() : view();
     m_host = platform::New<QMBUIReportListView>(centre->bounds());
@@ -160,7 +160,7 @@ void QMBUIReportViewController::viewDidLoad() {
 }
 
 void QMBUIReportViewController::LoadLayoutMutilViews(int nPageInfo, int nMode) {
-    QMBUIBaseIPadViewController::LoadLayoutMutilViews(nPageInfo, nMode);
+    QMBUIBaseHQViewController::LoadLayoutMutilViews(nPageInfo, nMode);
     layoutChildren();
 }
 
@@ -176,7 +176,7 @@ void QMBUIReportViewController::layoutChildren() {
 }
 
 void QMBUIReportViewController::viewDidAppear(bool animated) {
-    QMBUIBaseIPadViewController::viewDidAppear(animated);
+    QMBUIBaseHQViewController::viewDidAppear(animated);
     if (m_host && g_pComm && m_host->GetMsgWnd()) g_pComm->Add(m_host->GetMsgWnd());
     if (m_hq) m_hq->viewDidAppear(animated);
     ViewAppearReloadData();
@@ -205,13 +205,13 @@ void QMBUIReportViewController::ViewAppearReloadData() {
 }
 
 void QMBUIReportViewController::OnDealCancel() {
-    QMBUIBaseIPadViewController::OnDealCancel();
+    QMBUIBaseHQViewController::OnDealCancel();
     m_bDoubleClick = false;
 }
 
 void QMBUIReportViewController::viewDidDisappear(bool animated) {
     m_bDelayRequestData = true;
-    QMBUIBaseIPadViewController::viewDidDisappear(animated);
+    QMBUIBaseHQViewController::viewDidDisappear(animated);
     OpenAndCloseTimer(0, false, 0);
     OpenAndCloseTimer(1, false, 0);
     if (m_host && g_pComm && m_host->GetMsgWnd()) g_pComm->Remove(m_host->GetMsgWnd());
@@ -338,7 +338,7 @@ bool QMBUIReportViewController::reportListViewLoadData(QMBUIReportListView*, con
 
 void QMBUIReportViewController::showStock(const StockUserInfo& stock, bool doubleClick) {
     m_stock = stock;
-    QMBUIBaseIPadViewController::SetStock(&stock);
+    QMBUIBaseHQViewController::SetStock(&stock);
     if (m_hq) m_hq->SetStock(&stock, true);
     if (doubleClick) {
         QMBCReportBase* report = m_host ? m_host->GetReport() : nullptr;
@@ -441,7 +441,7 @@ void QMBUIReportViewController::showCombined() {
 // ---- Rankings chosen in menus ----
 
 void QMBUIReportViewController::OnMenu(int nMenuID, QMBTMenuViewData* pItem) {
-    QMBUIBaseIPadViewController::OnMenu(nMenuID, pItem);
+    QMBUIBaseHQViewController::OnMenu(nMenuID, pItem);
     if (!pItem || pItem->m_nID == QMBTMenuViewData::kReturnAll) return;
     const std::uint32_t owner = static_cast<std::uint32_t>(nMenuID);
     const std::uint32_t id = pItem->m_nID;

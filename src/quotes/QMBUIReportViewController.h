@@ -13,7 +13,7 @@
 #include "quotes/QMBUIMutilHQViews.h"
 #include "quotes/QMBUIReportGridView.h"
 #include "quotes/QMBUIReportListView.h"
-#include "shell/QMBUIBaseIPadViewController.h"
+#include "shell/QMBUIBaseHQViewController.h"
 #include "shell/ShellPages.h"
 
 #include <array>
@@ -25,7 +25,7 @@
 class QMBMyMenuActionSheet;
 class QMBUIBaseHQView;
 
-class QMBUIReportViewController : public QMBUIBaseIPadViewController,
+class QMBUIReportViewController : public QMBUIBaseHQViewController,
                                   public QMBReportListPage,
                                   public QMBUIReportListViewDelegate,
                                   public OnHQScrollViewSelectDelegate,
@@ -41,7 +41,7 @@ public:
     void viewDidDisappear(bool animated) override;
     void LoadLayoutMutilViews(int nPageInfo, int nMode) override;
 
-    using QMBUIBaseIPadViewController::SetStock;
+    using QMBUIBaseHQViewController::SetStock;
     // Selects the stock (none ignored); bSendPush asks for its pushes later.
     void SetStock(const StockUserInfo* pStock, bool bSendPush) override;
     // Page type and layout code for a main quote tab or a list tab.
@@ -66,7 +66,7 @@ public:
     void OnDealCancel() override;
 
     // ---- Rankings chosen in menus ----
-    using QMBUIBaseIPadViewController::OnMenu;
+    using QMBUIBaseHQViewController::OnMenu;
     // The left menu (a market or block ranking), the page's option menu
     // (owner code 1) and the ranking options sheet.
     void OnMenu(int nMenuID, QMBTMenuViewData* pItem) override;

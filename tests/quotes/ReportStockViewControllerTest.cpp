@@ -14,6 +14,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIWebView.h"
 #include "quotes/QMBUIReportStockViewController.h"
+#include "quotes/QMBUIRightChartView.h"
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
@@ -237,4 +238,22 @@ TEST_F(ReportStockViewControllerTest, HistoryDaysWithoutAChartAreNone) {
     auto fresh = std::make_shared<Page>();
     EXPECT_EQ(fresh->GetPreHisTrendDate(), -1);
     EXPECT_EQ(fresh->GetNextHisTrendDate(), -1);
+}
+
+TEST_F(ReportStockViewControllerTest, TheTitleCarriesTheQuoteStripWhoseSearchOpensTheQueryPage) {
+    shown.reset(*window);
+    std::shared_ptr<QMBUIBaseIPadViewController> query;
+    GetShellHooks().makeRightChartView = [] { return platform::New<QMBUIRightChartView>(CGRectZero); };
+    GetShellHooks().makePage["QMBStockQueryViewController"] = [&] {
+        return query = std::make_shared<QMBUIBaseIPadViewController>();
+    };
+    page = std::make_shared<Page>();
+    page->SetMainReport(true, 1);
+    shown.show(*window, page);
+    nav = shown.nav;
+    ASSERT_TRUE(page->strip()) << "the list page is a quote page with the order and search strip";
+    EXPECT_EQ(page->m_pNavTitleView()->superview(), page->navigationItem()->titleView().get());
+    page->ChartSearchStock(page->m_pNavTitleView());
+    ASSERT_TRUE(query);
+    EXPECT_EQ(page->PopoverContent(), query.get());
 }
