@@ -3,10 +3,12 @@
 // codes 600000 on, prices that move with the round so that the order changes.
 #include "core/ByteWriter.h"
 #include "core/CodeInfo.h"
+#include "market/QMBCReportBase.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace reportbench {
 
@@ -57,6 +59,35 @@ inline std::string head(std::uint16_t type, std::uint8_t index, std::int32_t key
     w.writeU8(0);
     w.writeI32(key);
     return std::string(h, sizeof h);
+}
+
+// The list's columns, then its first page of 20 answered, as a server would.
+inline void AnswerFirstPage(QMBCReportBase* list) {
+    list->m_strHeadName.clear();
+    for (std::int16_t id : kColumns) {
+        QMBColumnConfig column;
+        column.m_nColCode = id;
+        list->m_strHeadName.push_back(column);
+    }
+    list->m_nColCount = static_cast<std::int32_t>(list->m_strHeadName.size());
+    list->m_pGridData->SetSize(kPageRows, list->m_nColCount);
+    list->RequestData(nullptr);
+    std::string answer = head(HQ_RANKING, list->m_nPacketIndex, list->GetKey());
+    answer += std::string("\x14\x00", 2) + std::string("\x88\x13", 2) + items(kPageRows, 2000, 0);
+    list->OnUpdateData(answer.data(), static_cast<std::int32_t>(answer.size()));
+}
+
+// Eight pushes of every row; the page's codes are spread over each.
+inline std::vector<std::string> PushRounds() {
+    std::vector<std::string> pushes;
+    for (int round = 1; round <= 8; ++round) {
+        std::string push = head(HQ_AUTO_PUSH, 0, 0);
+        const std::int32_t count = kPushRows;
+        push.append(reinterpret_cast<const char*>(&count), sizeof count);
+        push += items(kPushRows, 0, round);
+        pushes.push_back(std::move(push));
+    }
+    return pushes;
 }
 
 }  // namespace reportbench

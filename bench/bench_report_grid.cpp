@@ -37,27 +37,8 @@ void BM_PushToVisibleGridPage(benchmark::State& state) {
     const QMBCHqDataBuffer name("上证A股");
     info.SetData(&name, 0x1101, 10057, 1, 0);
     page->InitReport(&info, false);
-    list->m_strHeadName.clear();
-    for (std::int16_t id : kColumns) {
-        QMBColumnConfig column;
-        column.m_nColCode = id;
-        list->m_strHeadName.push_back(column);
-    }
-    list->m_nColCount = static_cast<std::int32_t>(list->m_strHeadName.size());
-    list->m_pGridData->SetSize(kPageRows, list->m_nColCount);
-    list->RequestData(nullptr);
-    std::string answer = head(HQ_RANKING, list->m_nPacketIndex, list->GetKey());
-    answer += std::string("\x14\x00", 2) + std::string("\x88\x13", 2) + items(kPageRows, 2000, 0);
-    list->OnUpdateData(answer.data(), static_cast<std::int32_t>(answer.size()));
-
-    std::vector<std::string> pushes;
-    for (int round = 1; round <= 8; ++round) {
-        std::string push = head(HQ_AUTO_PUSH, 0, 0);
-        const std::int32_t count = kPushRows;
-        push.append(reinterpret_cast<const char*>(&count), sizeof count);
-        push += items(kPushRows, 0, round);
-        pushes.push_back(std::move(push));
-    }
+    AnswerFirstPage(list);
+    const std::vector<std::string> pushes = PushRounds();
     platform::UIView* grid = page->m_pGridView();
     std::size_t next = 0;
     for (auto _ : state) {
