@@ -1,118 +1,81 @@
 #pragma once
-// The hosting view of a quote list page: it owns the page's quote message
-// window (made on the stock list page), hands the list's grid to its
-// delegate after every answer, asks the delegate for the stocks of a list
-// it supplies and passes the groups of a combined ranking on to it. Touches
-// go to the window: a horizontal or vertical swipe as arrow key 37 to 40, a
-// double tap opens the time-share page of the current row.
+// The quote view that hosts the stock-list engine of a quote list page. It
+// owns the page's report descriptor and the quote message window on the
+// stock list page, loads the descriptor into the window's list model and,
+// whenever the model has a page of rows, hands the model's grid to its
+// delegate (the list page, which fills the report grid lying over this
+// view). It draws nothing itself and leaves touches to that grid.
 //
-// The list screens are its delegate; without one (or when the delegate does
-// not draw the grid itself) the view draws a plain grid: a header row of the
-// column names and the cells of the active page in their colours.
+// It also changes the watchlist and clears the recently viewed list, and
+// loads again the list it shows when that was the one changed; as the top
+// quote view it is what the dispatcher's clearing of the recent list reaches.
 #include "market/QMBCReportBase.h"
 #include "market/QuoteHost.h"
-#include "platform/ui/UIView.h"
+#include "shell/QMBUIBaseHQView.h"
 
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
 
-class QMBCMsgWnd;
 class QMBCCommMsgBase;
 class QMBReportInfo;
-class QMBUIReportListView;
 
-class QMBUIReportListViewDelegate : public virtual platform::Trackable {
+// A host of the list view that also supplies the stocks of a list the view
+// supplies itself (report kind 100).
+class QMBUIReportListViewDelegate : public QMBUIBaseHQViewDelegate {
 public:
-    // The list's grid after an answer; true when the delegate draws it.
-    virtual bool reportListViewLoadData(QMBUIReportListView* view, const QMBReportGrid& grid) {
-        (void)view;
-        (void)grid;
-        return false;
-    }
-    // Appends copies of the stocks of the list the screen supplies; their count.
+    // Appends copies of the stocks; their count.
     virtual int GetStockUserInfoList(StockUserInfoList* ayList) {
         (void)ayList;
         return 0;
     }
-    // One combined-ranking group (24-byte head, 16-byte entries), winIndex 0-8.
-    virtual void HandleReportData(const char* pBlock, std::int32_t nLen, int winIndex) {
-        (void)pBlock;
-        (void)nLen;
-        (void)winIndex;
-    }
 };
 
-class QMBUIReportListView : public platform::UIView,
-                            public QMBHQHostView,
-                            public QMBProcessBarView,
-                            public QMBReportListHost {
+class QMBUIReportListView : public QMBUIBaseHQView, public QMBReportListHost {
 public:
-    QMBUIReportListView();
-    ~QMBUIReportListView() override;
+    QMBUIReportListView() = default;
+    ~QMBUIReportListView() override = default;
 
-    // Makes the window on the stock list page, bound to the quote connection
-    // manager (none: it only draws), in the view's bounds; it starts with the
-    // view's descriptor when that is valid. Nothing when it exists.
-    void CreateMsgWnd(QMBCCommMsgBase* pManager);
-    // The same over the rectangle, on the quote connection; with bRefresh
-    // the window asks for data at once.
+    // As from an interface file: the base's, and a new empty descriptor.
+    void initWithCoder(CGRect frame);
+
+    // Makes the window once, on the quote connection manager, over the
+    // rectangle; with bRefresh it asks for the view's list at once.
     void NewDispObject(const QMBCOrvRect& rect, bool bRefresh);
+    // The same on another connection manager (none: it only draws).
+    void NewDispObject(const QMBCOrvRect& rect, bool bRefresh, QMBCCommMsgBase* pManager);
     // Keeps a copy of the descriptor (none ignored); once the window exists
     // a valid one becomes its start page and its model's list.
     void setReportInfo(const QMBReportInfo* pInfo);
     const QMBReportInfo* m_riReportInfo() const { return m_info.get(); }
-    // setReportInfo, the grid to the delegate; with bRequest asks the server
-    // for the first page.
-    void InitReport(const QMBReportInfo* pInfo, bool bRequest);
     bool IsUserStock() const;
     bool IsRectBrowse() const;
-    // Changes, stores and reports the list (-1 add, -2 delete, else toggle);
-    // a shown watchlist is loaded and asked for again. Mode 0 (ask first)
-    // does nothing here: the quote views ask.
-    void AddDelUserStock(int nMode, const StockUserInfo* pStock, int nIdx, int nPrompt);
-    // Empties the recent list; the shown recent list is loaded and asked for again.
-    void ClearRecentList();
-    QMBCMsgWnd* GetMsgWnd() const { return m_pMsgWnd.get(); }
+    // Mode 0 asks first (the base's question); any other mode changes,
+    // stores and reports the list at once (-1 add, -2 delete, else toggle),
+    // and a shown watchlist is loaded and asked for again. Nothing without
+    // a window.
+    void AddDelUserStock(int nMode, const StockUserInfo* pStock, int nIdx, int nPrompt) override;
+    // Empties the recent list; a shown recent list is loaded and asked for again.
+    void ClearRecentList() override;
+    // The window's list model, or none.
     QMBCReportBase* GetReport() const;
-    void setDelegate(QMBUIReportListViewDelegate* delegate) { m_delegate = delegate; }
 
-    // QMBReportListHost
+    // What the engine asks (QMBReportListHost): the grid after a page
+    // arrived; the stocks of a list the view supplies; a combined ranking's
+    // groups. Views that supply their own lists override the first two.
     void LoadData() override;
     int GetStockUserInfoList(StockUserInfoList* ayList) override;
     void HandleReportData(const char* pBlock, std::int32_t nLen, int winIndex) override;
-    // QMBHQHostView, QMBProcessBarView
-    void setNeedsDisplay() override { platform::UIView::setNeedsDisplay(); }
-    void StarProcessBar(int nFlag) override;
-    void StopProcessBar() override;
-    bool IsLoading() const { return m_bLoading; }
 
-    // The codes registered for push last (the active page's).
-    const CodeList& PushedCodes() const { return m_pushed; }
-
-    void drawRect(CGRect rect) override;
-    void touchesBegan(const platform::UITouchSet& touches, platform::UIEvent* event) override;
+    // The grid lying over the view takes the touches and draws the list.
     void touchesEnded(const platform::UITouchSet& touches, platform::UIEvent* event) override;
-    void setFrame(CGRect frame) override;
-
-    // Geometry of the plain grid.
-    static constexpr int kHeaderHeight = 30;
-    static constexpr int kRowHeight = 28;
-    static constexpr int kSwipeDistance = 40;
+    bool DealLongPress(CGPoint point) override;
+    void drawRect(CGRect rect) override;
 
 private:
-    void registerPushes();
-    // The start page and the model follow the descriptor (a valid one only).
+    // The window's start page and its model follow the descriptor (a valid one only).
     void applyReportInfo();
+    // The model loads the start page again and asks for it.
     void reloadStartPage();
-    std::unique_ptr<QMBReportInfo> m_info;
-    void drawGrid(const QMBReportGrid& grid);
 
-    std::unique_ptr<QMBCMsgWnd> m_pMsgWnd;
-    platform::Weak<QMBUIReportListViewDelegate> m_delegate;
-    bool m_bLoading = false;
-    bool m_bDelegateDraws = false;
-    CGPoint m_touchStart{};
-    CodeList m_pushed;
+    std::unique_ptr<QMBReportInfo> m_info;
 };

@@ -65,9 +65,8 @@ void QMBUIReportStockViewController::LoadLayoutMutilViews(int nPageInfo, int nMo
     // lives in the centre area: the centre takes the left area's place.
     if (leftViewFullScreen) centre->setFrame(GetSplitViewRect(0));
     QMBUIReportGridView* grid = m_pGridView();
-    if (!host() || !grid) return;
+    if (!grid) return;
     const CGRect area = centre->bounds();
-    host()->setFrame(area);
 
     const CGRect panelRect = CGRectMake(-leftViewXPos, 0, leftViewWidth, area.size.height);
     if (m_panel) {
@@ -77,10 +76,10 @@ void QMBUIReportStockViewController::LoadLayoutMutilViews(int nPageInfo, int nMo
         m_panel = New<QMBUIBaseLeftView>(panelRect);
         m_panel->setBackgroundColor(UIColor::clearColor());
         m_panel->setM_delegate(this);
-        // The grid moves from its host into the panel; the host stays below.
+        // The grid moves from the centre area into the panel, which takes its place.
+        centre->insertSubviewAbove(m_panel.get(), grid);
         std::shared_ptr<UIView> shown = grid->shared_from_this();
         m_panel->setShowInView(shown);
-        centre->insertSubviewAbove(m_panel.get(), host());
     }
 
     const double x = panelRect.origin.x + panelRect.size.width;
@@ -157,13 +156,13 @@ void QMBUIReportStockViewController::showStock(const StockUserInfo& stock, bool 
     if (doubleClick && m_nLeftViewState == kPanelFullScreen) ChangeViewState(kPanelSplit);
 }
 
-bool QMBUIReportStockViewController::reportListViewLoadData(QMBUIReportListView* view, const QMBReportGrid& grid) {
-    if (bEditStock) return true;
+void QMBUIReportStockViewController::QMBUIBaseHQViewSetData(QMBUIBaseHQView* view, const QMBReportGrid* params) {
+    if (bEditStock) return;
     if (!m_display) {
         LoadLayoutMutilViews(0, 1);
         if (QMBUIReportGridView* g = m_pGridView()) g->setSelectTableIndex(0);
     }
-    return QMBUIReportViewController::reportListViewLoadData(view, grid);
+    QMBUIReportViewController::QMBUIBaseHQViewSetData(view, params);
 }
 
 void QMBUIReportStockViewController::GetChartStockList(CodeList* codes) {

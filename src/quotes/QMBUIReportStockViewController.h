@@ -54,7 +54,7 @@ public:
     // while the editor is open.
     void OnMenu(QMBUIBaseLeftView* pPanel, platform::UIView* pContent, int nMoveFlag) override;
     // Data of the grid; nothing while the editor is open.
-    bool reportListViewLoadData(QMBUIReportListView* view, const QMBReportGrid& grid) override;
+    void QMBUIBaseHQViewSetData(QMBUIBaseHQView* view, const QMBReportGrid* params) override;
     using QMBUIReportViewController::SetTitleView;
     // The title text, with the edit button left of it.
     void SetTitleView(const std::string& first, const std::string& second, const std::string& thrid) override;

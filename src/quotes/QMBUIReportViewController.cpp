@@ -5,6 +5,7 @@
 #include "core/QMBCHqDataBuffer.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBCMacFilePath.h"
+#include "core/QMBCOrvGeometry.h"
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTMenuViewData.h"
 #include "market/QMBCDealInitStock.h"
@@ -91,8 +92,12 @@ int columnNamed(const std::vector<QMBColumnConfig>& columns, const char* title, 
 }  // namespace
 
 QMBUIReportViewController::~QMBUIReportViewController() {
-    if (m_host && g_pComm && m_host->GetMsgWnd()) g_pComm->Remove(m_host->GetMsgWnd());
     if (m_hq) m_hq->m_pDelegate = nullptr;
+}
+
+void QMBUIReportViewController::loadView() {
+    m_host = platform::New<QMBUIReportListView>(CGRectMake(0, 0, 1024, 768));
+    setView(m_host);
 }
 
 void QMBUIReportViewController::SetMainReport(bool bMain, int nPage) {
@@ -143,13 +148,9 @@ void QMBUIReportViewController::viewDidLoad() {
     QMBUIBaseHQViewController::viewDidLoad();
     view()->setBackgroundColor(platform::UIColor::blackColor());
     platform::UIView* centre = m_pCenterView() ? m_pCenterView() : view();
-    m_host = platform::New<QMBUIReportListView>(centre->bounds());
-    centre->addSubview(m_host);
-    m_host->CreateMsgWnd(g_pComm.get());
-    m_host->setDelegate(this);
-    m_grid = platform::New<QMBUIReportGridView>(m_host->bounds());
+    m_grid = platform::New<QMBUIReportGridView>(centre->bounds());
     m_grid->delegate = this;
-    m_host->addSubview(m_grid);
+    centre->addSubview(m_grid);
     if (m_bHaveHQView) {
         m_hq = platform::New<QMBUIMutilHQViews>(CGRectMake(0, 0, centre->bounds().size.width, 10));
         m_hq->m_pDelegate = this;
@@ -165,19 +166,20 @@ void QMBUIReportViewController::LoadLayoutMutilViews(int nPageInfo, int nMode) {
 }
 
 void QMBUIReportViewController::layoutChildren() {
-    if (!m_host) return;
+    if (!m_grid) return;
     platform::UIView* centre = m_pCenterView() ? m_pCenterView() : view();
     const CGRect area = centre->bounds();
     // The chart area takes the lower 40 % of the centre when shown.
     const double gridHeight = m_hq ? std::floor(area.size.height * 0.6) : area.size.height;
-    m_host->setFrame(CGRectMake(0, 0, area.size.width, gridHeight));
-    m_grid->setFrame(m_host->bounds());
+    m_grid->setFrame(CGRectMake(0, 0, area.size.width, gridHeight));
     if (m_hq) m_hq->setFrame(CGRectMake(0, gridHeight, area.size.width, area.size.height - gridHeight));
+    // A loading list covers the centre area only.
+    if (m_host && centre != view())
+        m_host->ResetTimerView(CGRectMake(0, centre->frame().origin.y, view()->bounds().size.width, area.size.height));
 }
 
 void QMBUIReportViewController::viewDidAppear(bool animated) {
     QMBUIBaseHQViewController::viewDidAppear(animated);
-    if (m_host && g_pComm && m_host->GetMsgWnd()) g_pComm->Add(m_host->GetMsgWnd());
     if (m_hq) m_hq->viewDidAppear(animated);
     ViewAppearReloadData();
 }
@@ -214,7 +216,6 @@ void QMBUIReportViewController::viewDidDisappear(bool animated) {
     QMBUIBaseHQViewController::viewDidDisappear(animated);
     OpenAndCloseTimer(0, false, 0);
     OpenAndCloseTimer(1, false, 0);
-    if (m_host && g_pComm && m_host->GetMsgWnd()) g_pComm->Remove(m_host->GetMsgWnd());
     if (m_hq) {
         m_hq->viewDidDisappear(animated);
         m_hq->ReleaseMiltTouch();
@@ -222,6 +223,7 @@ void QMBUIReportViewController::viewDidDisappear(bool animated) {
 }
 
 void QMBUIReportViewController::LoadPageData() {
+    if (m_host) m_host->setDelegate(this);
     std::unique_ptr<QMBReportInfo> info;
     switch (m_nPageType) {
         case 1: info = GetUserStockReportInfo(); break;
@@ -256,12 +258,14 @@ void QMBUIReportViewController::InitReport(const QMBReportInfo* pInfo, bool bReq
         }
     }
     if (m_grid && m_grid->m_pCenterView()) m_grid->m_pCenterView()->setContentOffset(CGPointMake(0, 0));
+    m_host->setReportInfo(pInfo);
+    m_host->NewDispObject(QMBCOrvRectFromCG(m_host->frame()), false);
     if (m_grid) {
         m_grid->reportType = pInfo->IsPaiming() ? 1 : 0;
         // Sorting a combined ranking's columns means nothing to the server.
         m_grid->setM_pReportBase(pInfo->IsSpacial() ? nullptr : m_host->GetReport());
     }
-    m_host->InitReport(pInfo, bRequest);
+    if (bRequest) m_host->RequestData(nullptr);
 }
 
 void QMBUIReportViewController::ForceReloadData() {
@@ -282,6 +286,8 @@ void QMBUIReportViewController::OpenAndCloseTimer(int type, bool open, double se
 void QMBUIReportViewController::SendRequest() {
     QMBCReportBase* report = m_host ? m_host->GetReport() : nullptr;
     if (!report) return;
+    // A window made after the page appeared is not on the connection yet.
+    OnAddHQComm();
     ++m_nRequests;
     report->RequestData(nullptr);
 }
@@ -300,11 +306,18 @@ void QMBUIReportViewController::GetChartStockList(CodeList* codes) {
     if (m_hq) m_hq->GetStockList(codes);
 }
 
-bool QMBUIReportViewController::reportListViewLoadData(QMBUIReportListView*, const QMBReportGrid& grid) {
-    if (!m_grid) return false;
-    if (m_bDoubleClick) return true;
+void QMBUIReportViewController::QMBUIBaseHQViewSetData(QMBUIBaseHQView* view, const QMBReportGrid* params) {
+    if (!m_grid) return;
+    if (!view || !params) {
+        m_stocks.clear();
+        m_grid->CleanContent();
+        m_grid->setNeedsDisplay();
+        return;
+    }
+    if (m_bDoubleClick) return;
+    const QMBReportGrid& grid = *params;
     // A combined ranking's rows come as groups (HandleReportData).
-    if (!grid.bComplete || !grid.pColumns || !grid.pGrid || !grid.pRows) return true;
+    if (!grid.bComplete || !grid.pColumns || !grid.pGrid || !grid.pRows) return;
     const std::vector<QMBColumnConfig>& columns = *grid.pColumns;
     const int name = columnNamed(columns, "名称", 0), code = columnNamed(columns, "代码", 1);
     std::vector<QMBColumnConfig> titles;
@@ -333,7 +346,6 @@ bool QMBUIReportViewController::reportListViewLoadData(QMBUIReportListView*, con
     }
     // A server page (not a push) changes the shown codes: register them later.
     if (grid.nCommState != 2) OpenAndCloseTimer(1, true, kRequestDelay);
-    return true;
 }
 
 void QMBUIReportViewController::showStock(const StockUserInfo& stock, bool doubleClick) {
@@ -361,11 +373,11 @@ void QMBUIReportViewController::OnPageChanged(platform::UIView*, int pageEvent) 
 }
 
 void QMBUIReportViewController::OnTurnPageBack() {
-    if (m_host && m_host->GetMsgWnd()) m_host->GetMsgWnd()->OnMenuMsg(kPreviousPage);
+    if (m_host) m_host->OnMenuMsgID(kPreviousPage);
 }
 
 void QMBUIReportViewController::OnTurnPageNext() {
-    if (m_host && m_host->GetMsgWnd()) m_host->GetMsgWnd()->OnMenuMsg(kNextPage);
+    if (m_host) m_host->OnMenuMsgID(kNextPage);
 }
 
 void QMBUIReportViewController::OpenViewController(QMBUIHQTitlebarItem* item) {

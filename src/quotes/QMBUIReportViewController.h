@@ -36,6 +36,8 @@ public:
     QMBUIReportViewController() = default;
     ~QMBUIReportViewController() override;
 
+    // The page's view is the list's host.
+    void loadView() override;
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
@@ -107,8 +109,9 @@ public:
     void SendRequest();
     void SendAutoPush();
 
-    // From the host view and the grid.
-    bool reportListViewLoadData(QMBUIReportListView* view, const QMBReportGrid& grid) override;
+    // From the host view and the grid. A page of the list fills the grid;
+    // none empties it.
+    void QMBUIBaseHQViewSetData(QMBUIBaseHQView* view, const QMBReportGrid* params) override;
     // One group of a combined ranking: the grid shows all groups received so far.
     void HandleReportData(const char* pBlock, std::int32_t nLen, int winIndex) override;
     void OnSelectLine(platform::UIView* view, int row, int clicked) override;

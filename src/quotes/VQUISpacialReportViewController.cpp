@@ -3,6 +3,7 @@
 #include "comm/QMBCCommDataManager.h"
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBCMacFilePath.h"
+#include "core/QMBCOrvGeometry.h"
 #include "market/QMBCMsgWnd.h"
 #include "market/QMBCReportBase.h"
 #include "platform/ui/UIBarButtonItem.h"
@@ -16,11 +17,6 @@ namespace {
 
 constexpr int kCloseButtonTag = 4;
 constexpr int kDefaultMinutes = 5;
-
-QMBCOrvRect orvRect(CGRect r) {
-    return QMBCOrvRectMake(static_cast<int>(r.origin.x), static_cast<int>(r.origin.y),
-                           static_cast<int>(r.origin.x + r.size.width), static_cast<int>(r.origin.y + r.size.height));
-}
 
 }  // namespace
 
@@ -39,7 +35,7 @@ void VQUISpacialReportViewController::loadView() {
 QMBUIReportListView* VQUISpacialReportViewController::host() const { return m_host.get(); }
 
 void VQUISpacialReportViewController::ensureMsgWnd() {
-    if (m_host && !m_host->GetMsgWnd()) m_host->CreateMsgWnd(g_pComm.get());
+    if (m_host) m_host->NewDispObject(QMBCOrvRectFromCG(m_host->bounds()), false);
 }
 
 QMBCMsgWnd* VQUISpacialReportViewController::GetMsgWnd() { return m_host ? m_host->GetMsgWnd() : nullptr; }
@@ -104,7 +100,7 @@ void VQUISpacialReportViewController::LoadLayoutMutilViews(int nPageInfo, int nM
             if (existed) window->setNeedsDisplayAll();
         }
     }
-    if (QMBCMsgWnd* wnd = GetMsgWnd()) wnd->SetRect(orvRect(view()->bounds()));
+    if (QMBCMsgWnd* wnd = GetMsgWnd()) wnd->SetRect(QMBCOrvRectFromCG(view()->bounds()));
 }
 
 void VQUISpacialReportViewController::willAnimateRotationToInterfaceOrientation(
@@ -128,7 +124,8 @@ void VQUISpacialReportViewController::InitReport(const QMBReportInfo* pInfo, int
     view();
     ensureMsgWnd();
     for (const auto& window : aySpacialView) window->ForgetBackupRows();
-    m_host->InitReport(m_riReportInfo.get(), bReq != 0);
+    m_host->setReportInfo(m_riReportInfo.get());
+    if (bReq) m_host->RequestData(nullptr);
     LayoutTitleView();
 }
 
@@ -159,7 +156,7 @@ void VQUISpacialReportViewController::OnDealTimer() {
         OpenAndCloseTimer(false, 0, 0, kAppearDelay);
         return;
     }
-    if (QMBCReportBase* report = m_host ? m_host->GetReport() : nullptr) report->RequestData(nullptr);
+    if (m_host) m_host->RequestData(nullptr);
 }
 
 void VQUISpacialReportViewController::SetRightButtonItem(int nType, const std::string&, platform::Trackable*,

@@ -25,6 +25,7 @@
 
 class QMBCMsgWnd;
 class QMBUIBaseHQView;
+struct QMBReportGrid;
 namespace platform {
 class UIViewController;
 }
@@ -34,7 +35,8 @@ class UIViewController;
 class QMBUIBaseHQViewDelegate : public virtual platform::Trackable {
 public:
     virtual void QMBUIBaseHQViewSetStock(const StockUserInfo* pStock) { (void)pStock; }
-    virtual void QMBUIBaseHQViewSetData(QMBUIBaseHQView* view, const std::string& params) {
+    // A list view's page of rows (none: the list has no page to show).
+    virtual void QMBUIBaseHQViewSetData(QMBUIBaseHQView* view, const QMBReportGrid* params) {
         (void)view;
         (void)params;
     }
@@ -131,7 +133,7 @@ public:
     // ---- User-stock lists ----
     // Mode 0 asks first (tag 3405); any other mode goes to the window's class
     // operation unchanged (-1 add, -2 delete, else toggle).
-    void AddDelUserStock(int nMode, const StockUserInfo* pStock, int nIdx, int nPrompt);
+    virtual void AddDelUserStock(int nMode, const StockUserInfo* pStock, int nIdx, int nPrompt);
     // Offers to add a stock found by a search (tag 3455); one already listed
     // gets a notice.
     void FindAddUserStock(int nIgnored, const StockUserInfo* pStock, int nIdx, int nPromptIgnored);

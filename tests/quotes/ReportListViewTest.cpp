@@ -1,30 +1,36 @@
-// The hosting view of a quote list page: its window on the stock list page,
-// the grid handed to the delegate, the stocks the delegate supplies, push
-// registration of the shown page, swipes and double taps, and the plain
-// grid it draws, compared with a reference picture.
+// The hosting quote view of a quote list page: its window on the stock list
+// page, the grid handed to the delegate (none when the list has no page),
+// the stocks the delegate supplies, the loading overlay, the watchlist and
+// recent-list changes, and the dispatcher's clearing of the recent list
+// reaching the list page shown.
 #include "../market/ReportTestSupport.h"
 #include "../ui/UITestSupport.h"
+#include "QuoteScreensTestSupport.h"
 #include "market/QMBCFenShiObj.h"
+#include "platform/ui/UIAlertView.h"
 #include "quotes/QMBUIReportListView.h"
+#include "quotes/QMBUIReportViewController.h"
+#include "shell/QMBUIBaseMessage.h"
 
-#include <QImage>
 #include <gtest/gtest.h>
 
 using namespace reporttest;
 
 namespace {
 
-// Volume spread of the fixture rows: the 32-bit product, wrapped, as the
-// reference picture was drawn with.
-int spread(int prevClose) {
-    return static_cast<std::int32_t>(100000u * static_cast<std::uint32_t>(prevClose)) % 7;
-}
+// What the delegate was handed: rows and the communication state of each
+// grid, -1 for none.
+struct Handed {
+    int rows, state;
+    bool operator==(const Handed&) const = default;
+};
 
 class Screen : public QMBUIReportListViewDelegate {
 public:
-    bool reportListViewLoadData(QMBUIReportListView*, const QMBReportGrid& grid) override {
-        grids.push_back(grid.nRows);
-        return drawsItself;
+    void QMBUIBaseHQViewSetData(QMBUIBaseHQView* view, const QMBReportGrid* params) override {
+        EXPECT_TRUE(view);
+        grids.push_back(params ? Handed{params->nRows, params->nCommState} : Handed{-1, -1});
+        if (params) complete.push_back(params->bComplete);
     }
     int GetStockUserInfoList(StockUserInfoList* ayList) override {
         for (const StockUserInfo& s : supplied) ayList->push_back(std::make_unique<StockUserInfo>(s));
@@ -32,42 +38,39 @@ public:
     }
     void HandleReportData(const char*, std::int32_t nLen, int winIndex) override { blocks.emplace_back(nLen, winIndex); }
     std::vector<StockUserInfo> supplied;
-    std::vector<int> grids;
+    std::vector<Handed> grids;
+    std::vector<bool> complete;
     std::vector<std::pair<int, int>> blocks;
-    bool drawsItself = false;
 };
 
-// Named stocks with their prices: rising, falling, flat, no trade yet.
 struct Quote {
     const char* code;
     const char* name;
     std::int32_t prevClose, price;
 };
 const Quote kQuotes[] = {
-    {"600010", "华信银行", 10250, 10660}, {"600021", "东岳钢铁", 4380, 4210},   {"600035", "青禾医药", 27910, 27910},
-    {"600048", "远山地产", 8120, 8930},   {"600059", "云帆航空", 6650, 6390},   {"600066", "北辰电力", 5230, 5310},
-    {"600072", "海阔船舶", 12740, 0},     {"600083", "金穗农业", 15360, 15100},
+    {"600010", "华信银行", 10250, 10660}, {"600021", "东岳钢铁", 4380, 4210}, {"600035", "青禾医药", 27910, 27910},
+    {"600048", "远山地产", 8120, 8930},   {"600059", "云帆航空", 6650, 6390}, {"600066", "北辰电力", 5230, 5310},
 };
+
+std::unique_ptr<QMBReportInfo> listInfo(const char* title, std::uint16_t market, std::int16_t pageType,
+                                        std::int16_t curType) {
+    auto info = std::make_unique<QMBReportInfo>();
+    const QMBCHqDataBuffer name(title);
+    info->SetData(&name, market, 10057, pageType, curType);
+    return info;
+}
 
 class ReportListViewTest : public uitest::UIKitTest {
 protected:
     void SetUp() override {
         uitest::UIKitTest::SetUp();
-        g_pDefStyle->m_UpColor = 0xFF3232;
-        g_pDefStyle->m_DownColor = 0x00E600;
-        g_pDefStyle->m_clWhite = 0xE6E6E6;
-        g_pDefStyle->m_nReportName = 0xFFFF00;
-        g_pDefStyle->m_nReportCode = 0xC0C0C0;
-        g_pDefStyle->m_clTotalHand = 0xFFFF00;
-        g_pDefStyle->m_clJinE = 0x00FFFF;
-        g_pDefStyle->m_BackColor = 0x101010;
         g_pDefStyle->m_nAutoPush = 1;
-        g_pSystermConfig = std::make_unique<QMBCSystermConfig>();
-        g_pSystermConfig->m_bReportShowBG = 1;
+        platform::setAlertPresenter(&alerts);
         for (const Quote& q : kQuotes) screen.supplied.push_back(quotedata::named(0x1101, q.code, q.name, q.prevClose));
         view = platform::New<QMBUIReportListView>(CGRectMake(0, 0, 1024, 300));
         window->addSubview(view);
-        view->CreateMsgWnd(&sender);
+        view->NewDispObject(QMBCOrvRectMake(0, 0, 1024, 300), false, &sender);
         view->setDelegate(&screen);
         list = view->GetReport();
         ASSERT_TRUE(list);
@@ -75,24 +78,22 @@ protected:
     void TearDown() override {
         view->removeFromSuperview();
         view.reset();
-        g_pSystermConfig.reset();
+        platform::setAlertPresenter(nullptr);
         uitest::UIKitTest::TearDown();
     }
+    // The list the delegate supplies, asked for through the view.
     void open() {
-        QMBReportInfo info;
-        const QMBCHqDataBuffer name("自选");
-        info.SetData(&name, 0, 10057, 4, 100);
-        view->InitReport(&info, true);
+        const auto info = listInfo("自选", 0, 4, 100);
+        view->setReportInfo(info.get());
+        view->RequestData(nullptr);
+        loop->advance(0.1);
     }
     void answer() {
         std::vector<std::string> items;
-        for (const Quote& q : kQuotes) {
-            HSStockRealTime s = q.price ? stockRecord(q.price, q.prevClose, std::max(q.price, q.prevClose),
-                                                      std::min(q.price, q.prevClose), 1234500 + spread(q.prevClose))
-                                        : stockRecord(0);
-            s.m_fAvgPrice = static_cast<float>(q.price) * 1000.0f;
-            items.push_back(item(mkttest::code(0x1101, q.code), q.prevClose, bytesOf(s)));
-        }
+        for (const Quote& q : kQuotes)
+            items.push_back(item(mkttest::code(0x1101, q.code), q.prevClose,
+                                 bytesOf(stockRecord(q.price, q.prevClose, std::max(q.price, q.prevClose),
+                                                     std::min(q.price, q.prevClose), 1234500))));
         const std::string a = realTimeAnswer(list->m_nPacketIndex, list->GetKey(), items);
         list->OnUpdateData(a.data(), static_cast<std::int32_t>(a.size()));
     }
@@ -100,61 +101,73 @@ protected:
     mkttest::ScopedStyle style;
     quotedata::ScopedLists lists;
     mkttest::RecordingSender sender;
+    platform::RecordingAlertPresenter alerts;
     Screen screen;
     std::shared_ptr<QMBUIReportListView> view;
     QMBCReportBase* list = nullptr;
 };
 
-TEST_F(ReportListViewTest, ViewListComesFromTheDelegateAndItsPageIsAskedFor) {
+// The page goes out, the overlay shows until the answer, the answer's grid
+// and then a push's reach the delegate; the view itself registers nothing.
+TEST_F(ReportListViewTest, TheDelegatesListIsAskedForAndEachPageHandedOn) {
     open();
-    EXPECT_EQ(list->m_nRowCount, 8);
+    EXPECT_EQ(list->m_nRowCount, 6);
     ASSERT_EQ(sender.sent.size(), 1u);
     const std::vector<std::string> parts = compositeParts(sender.sent[0]);
     ASSERT_EQ(parts.size(), 1u);
-    EXPECT_EQ(u16At(parts[0], 16), 8);
-    EXPECT_TRUE(view->IsLoading());
-}
+    EXPECT_EQ(u16At(parts[0], 16), 6);
+    EXPECT_TRUE(view->m_pTimerView) << "loading";
 
-TEST_F(ReportListViewTest, AnswerHandsTheGridToTheDelegateAndRegistersThePageForPushes) {
-    open();
-    sender.sent.clear();
     screen.grids.clear();
     answer();
-    EXPECT_EQ(screen.grids, std::vector<int>{8});
-    ASSERT_EQ(view->PushedCodes().size(), 8u);
-    ASSERT_EQ(sender.sent.size(), 1u);
-    EXPECT_EQ(u16At(sender.sent[0], 0), HQ_AUTO_PUSH);
-    EXPECT_EQ(u16At(sender.sent[0], 16), 8);
-    // A push changes no codes: no new registration.
+    EXPECT_EQ(screen.grids, std::vector<Handed>{Handed({6, 1})});
+    EXPECT_FALSE(view->m_pTimerView) << "the answer ends the loading";
     const std::string push = pushAnswer({stockItem(mkttest::code(0x1101, "600021"), 4380, 4500)});
     list->OnUpdateData(push.data(), static_cast<std::int32_t>(push.size()));
-    EXPECT_EQ(sender.sent.size(), 1u);
-    EXPECT_EQ(screen.grids.size(), 2u);
+    EXPECT_EQ(screen.grids, (std::vector<Handed>{{6, 1}, {6, 2}}));
+    EXPECT_EQ(sender.sent.size(), 1u) << "push registration is the page's";
 }
 
-TEST_F(ReportListViewTest, SwipesAndDoubleTapsReachTheShownPage) {
-    mkttest::RecordingPage page;
-    mkttest::ScopedShownPage shown(&page);
+// A list without stocks has no page: the delegate is handed none, and
+// nothing is asked for.
+TEST_F(ReportListViewTest, AListWithoutAPageHandsNone) {
+    screen.supplied.clear();
     open();
-    answer();
-    page.messages.clear();
-    drag(CGPointMake(600, 150), CGPointMake(300, 160));
-    tap(CGPointMake(200, QMBUIReportListView::kHeaderHeight + 2 * QMBUIReportListView::kRowHeight + 5), 2);
-    ASSERT_EQ(page.messages.size(), 2u);
-    EXPECT_EQ(page.messages[0].msg, MSG_SCROLL_LEFT);
-    EXPECT_EQ(page.messages[1].msg, MSG_TREND_PAGE);
-    EXPECT_EQ(mkttest::codeText(page.messages[1].wParam.as<const StockUserInfo>()), "600035") << "the tapped row";
+    EXPECT_TRUE(sender.sent.empty());
+    ASSERT_FALSE(screen.grids.empty());
+    EXPECT_EQ(screen.grids.back(), Handed({-1, -1}));
 }
 
-TEST_F(ReportListViewTest, CombinedRankingGroupsGoToTheDelegate) {
-    QMBReportInfo info;
-    const QMBCHqDataBuffer name("综合排名");
-    info.SetData(&name, 0x1101, 0, 2, 5);
-    view->InitReport(&info, true);
+TEST_F(ReportListViewTest, CombinedRankingGroupsAndItsShortGridGoToTheDelegate) {
+    const auto info = listInfo("综合排名", 0x1101, 2, 5);
+    view->setReportInfo(info.get());
+    view->RequestData(nullptr);
+    loop->advance(0.1);
+    ASSERT_FALSE(sender.sent.empty());
     std::string a = mkttest::answerHead(HQ_COMBINED_RANKING, list->m_nPacketIndex, list->GetKey()) + le16(0x0101) +
                     le16(0) + le16(0) + le16(5);
     list->OnUpdateData(a.data(), static_cast<std::int32_t>(a.size()));
     EXPECT_EQ(screen.blocks, (std::vector<std::pair<int, int>>{{24, 0}, {24, 8}}));
+    for (bool complete : screen.complete) EXPECT_FALSE(complete) << "the four entries of a combined ranking only";
+}
+
+// Touches are the grid's: taps and swipes on the view reach neither the
+// window nor the shown page.
+TEST_F(ReportListViewTest, TouchesOnTheViewDoNothing) {
+    mkttest::RecordingPage page;
+    mkttest::ScopedShownPage shown(&page);
+    open();
+    answer();
+    sender.sent.clear();
+    page.messages.clear();
+    drag(CGPointMake(600, 150), CGPointMake(300, 160));
+    tap(CGPointMake(200, 100), 2);
+    window->sendTouch(1, platform::UITouchPhaseBegan, CGPointMake(200, 100), 1);
+    loop->advance(0.6);
+    window->sendTouch(1, platform::UITouchPhaseEnded, CGPointMake(200, 100), 1);
+    EXPECT_TRUE(page.messages.empty());
+    EXPECT_TRUE(sender.sent.empty());
+    EXPECT_TRUE(view->bHaveDealPress) << "a held press is taken and ignored";
 }
 
 // The descriptor given before the window is made is the window's first
@@ -162,30 +175,32 @@ TEST_F(ReportListViewTest, CombinedRankingGroupsGoToTheDelegate) {
 // the view but the model keeps its list.
 TEST_F(ReportListViewTest, TheWindowStartsWithTheDescriptorAndIsMadeOnce) {
     auto fresh = platform::New<QMBUIReportListView>(CGRectMake(0, 0, 800, 300));
-    QMBReportInfo ranking;
-    const QMBCHqDataBuffer name("深证A股");
-    ranking.SetData(&name, 0x1201, 10057, 1, 0);
-    fresh->setReportInfo(&ranking);
+    EXPECT_EQ(fresh->m_riReportInfo(), nullptr) << "made from a frame: no descriptor";
+    const auto ranking = listInfo("深证A股", 0x1201, 1, 0);
+    fresh->setReportInfo(ranking.get());
     EXPECT_EQ(fresh->GetMsgWnd(), nullptr) << "only stored";
-    fresh->CreateMsgWnd(&sender);
+    fresh->NewDispObject(QMBCOrvRectMake(0, 0, 800, 300), false, &sender);
     QMBCMsgWnd* window = fresh->GetMsgWnd();
     ASSERT_TRUE(window);
     ASSERT_TRUE(fresh->GetReport());
     EXPECT_EQ(fresh->GetReport()->m_nReportType, 0x1201);
     EXPECT_EQ(window->m_sStartPage.m_riReportInfo.m_nReportType, 0x1201);
-    fresh->NewDispObject(QMBCOrvRectMake(0, 0, 10, 10), true);
-    fresh->CreateMsgWnd(&sender);
+    fresh->NewDispObject(QMBCOrvRectMake(0, 0, 10, 10), true, &sender);
+    loop->advance(0.1);
     EXPECT_EQ(fresh->GetMsgWnd(), window) << "one window";
     EXPECT_TRUE(sender.sent.empty()) << "a second making asks for nothing";
 
-    QMBReportInfo invalid;
-    invalid.SetData(&name, 0x1101, 10057, -1, 0);
-    fresh->setReportInfo(&invalid);
+    const auto invalid = listInfo("深证A股", 0x1101, -1, 0);
+    fresh->setReportInfo(invalid.get());
     EXPECT_EQ(fresh->GetReport()->m_nReportType, 0x1201) << "the model keeps its list";
     ASSERT_TRUE(fresh->m_riReportInfo());
     EXPECT_EQ(fresh->m_riReportInfo()->m_nPageType, -1);
     EXPECT_FALSE(fresh->IsUserStock());
     EXPECT_FALSE(fresh->IsRectBrowse());
+
+    auto coded = platform::New<QMBUIReportListView>(CGRectMake(0, 0, 800, 300));
+    coded->initWithCoder(CGRectMake(0, 0, 800, 300));
+    EXPECT_TRUE(coded->m_riReportInfo()) << "made as from an interface file: a new descriptor";
 }
 
 // Clearing the recent list empties it whatever is shown; only a shown
@@ -194,73 +209,87 @@ TEST_F(ReportListViewTest, ClearingTheRecentListReloadsOnlyARecentList) {
     struct Case {
         std::int16_t pageType, curType;
         bool reloads;
-    } cases[] = {{3, 0, false}, {4, 3, true}};
+    } cases[] = {{3, 0, false}, {1, 0, false}, {4, 3, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pageType);
         QMBCMsgWnd::AddRecentBrowse(&screen.supplied[0], 0);
         ASSERT_GT(QMBCMsgWnd::GetRecentBrowseCount(0), 0);
-        QMBReportInfo info;
-        const QMBCHqDataBuffer name("列表");
-        info.SetData(&name, 0x1101, 10057, c.pageType, c.curType);
-        view->InitReport(&info, false);
+        const auto info = listInfo("列表", 0x1101, c.pageType, c.curType);
+        view->setReportInfo(info.get());
         EXPECT_EQ(view->IsRectBrowse(), c.reloads);
         const int rows = list->m_nRowCount;
         if (c.reloads) {
             ASSERT_GT(rows, 0) << "the recent stock is listed";
         }
+        sender.sent.clear();
         view->ClearRecentList();
+        loop->advance(0.1);
         EXPECT_EQ(QMBCMsgWnd::GetRecentBrowseCount(0), 0);
         if (c.reloads) EXPECT_EQ(list->m_nRowCount, 0) << "the cleared list is loaded again";
         else EXPECT_EQ(list->m_nRowCount, rows) << "the shown list stays";
+        if (!c.reloads) EXPECT_TRUE(sender.sent.empty()) << "nothing asked for";
     }
 }
 
-// A direct add reaches the stored watchlist and a shown watchlist is asked
-// for again; mode 0 (ask first) changes nothing here.
-TEST_F(ReportListViewTest, WatchlistChangesThroughTheHost) {
-    QMBReportInfo info;
-    const QMBCHqDataBuffer name("我的自选");
-    info.SetData(&name, 0, 10057, 3, 0);
-    view->InitReport(&info, false);
+// Mode 0 asks first, as every quote view does; other modes change the
+// stored watchlist at once and a shown watchlist is asked for again.
+TEST_F(ReportListViewTest, WatchlistChangesThroughTheView) {
+    const auto info = listInfo("我的自选", 0, 3, 0);
+    view->setReportInfo(info.get());
     ASSERT_TRUE(view->IsUserStock());
     const StockUserInfo stock = screen.supplied[3];
     ASSERT_LT(QMBCMsgWnd::FindUserStock(0, &stock, 0), 0);
     sender.sent.clear();
     view->AddDelUserStock(0, &stock, 0, 1);
-    EXPECT_LT(QMBCMsgWnd::FindUserStock(0, &stock, 0), 0);
+    ASSERT_TRUE(alerts.last());
+    EXPECT_EQ(alerts.last()->content.message, "您确定添加自选股：远山地产吗？");
+    EXPECT_LT(QMBCMsgWnd::FindUserStock(0, &stock, 0), 0) << "nothing before the answer";
+    ASSERT_TRUE(alerts.pressLast(1));
+    EXPECT_LT(QMBCMsgWnd::FindUserStock(0, &stock, 0), 0) << "cancelled";
     EXPECT_TRUE(sender.sent.empty());
+
     view->AddDelUserStock(-1, &stock, 0, 1);
+    loop->advance(0.1);
     EXPECT_GE(QMBCMsgWnd::FindUserStock(0, &stock, 0), 0);
     EXPECT_FALSE(sender.sent.empty()) << "the watchlist is asked for again";
     view->AddDelUserStock(-2, &stock, 0, 1);
     EXPECT_LT(QMBCMsgWnd::FindUserStock(0, &stock, 0), 0);
+
+    auto bare = platform::New<QMBUIReportListView>(CGRectMake(0, 0, 800, 300));
+    bare->AddDelUserStock(-1, &stock, 0, 1);
+    EXPECT_LT(QMBCMsgWnd::FindUserStock(0, &stock, 0), 0) << "nothing without a window";
 }
 
-TEST_F(ReportListViewTest, PlainGridLooksRight) {
-    open();
-    answer();
-    // One pushed change, highlighted until the refresh three seconds later.
-    const std::string push = pushAnswer({stockItem(mkttest::code(0x1101, "600059"), 6650, 7000)});
-    list->OnUpdateData(push.data(), static_cast<std::int32_t>(push.size()));
-    const QImage picture = platform::grabView(view.get());
-    ASSERT_EQ(picture.size(), QSize(1024, 300));
-    bool written = false;
-    const std::string failure = testsupport::compareWithReference(picture, "quotes_report_list.png", &written);
-    if (written) GTEST_SKIP() << "reference written";
-    EXPECT_EQ(failure, "");
+// The dispatcher's clearing of the recent list reaches the recent-list
+// page shown: its view is the top quote view, and the list is shown again.
+class ReportListPageClearTest : public uitest::UIKitTest {
+protected:
+    void TearDown() override {
+        shown.reset(*window);
+        uitest::UIKitTest::TearDown();
+    }
+    quotedata::ScopedLists lists;
+    quotetest::ShownNavigation shown;
+};
 
-    // Rising rows in the rise colour, falling in the fall colour, the header strip.
-    const auto count = [&](QRect area, QRgb colour) {
-        int n = 0;
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x) n += (picture.pixel(x, y) & 0xFFFFFF) == colour;
-        return n;
-    };
-    const int rowTop = QMBUIReportListView::kHeaderHeight;
-    const int h = QMBUIReportListView::kRowHeight;
-    EXPECT_GT(count(QRect(190, rowTop, 300, h), 0xFF3232), 20) << "600010 rises";
-    EXPECT_GT(count(QRect(190, rowTop + h, 300, h), 0x00E600), 20) << "600021 falls";
-    EXPECT_GT(count(QRect(0, 0, 1024, rowTop - 1), 0x202838), 1000) << "header strip";
+TEST_F(ReportListPageClearTest, TheDispatchersClearingReloadsTheShownRecentList) {
+    const StockUserInfo stock = quotedata::named(0x1101, "600010", "华信银行", 10250);
+    QMBCMsgWnd::AddRecentBrowse(&stock, 0);
+    auto page = std::make_shared<QMBUIReportViewController>();
+    page->SetMainReport(false, 2);
+    shown.show(*window, page);
+    loop->advance(1);
+    ASSERT_EQ(QMBUIBaseHQView::GetTopUIView(), page->host()) << "the page's view is the list's host";
+    QMBCReportBase* report = page->host()->GetReport();
+    ASSERT_TRUE(report);
+    ASSERT_EQ(report->m_nRowCount, 1);
+    ASSERT_EQ(page->GetMsgWnd(), page->host()->GetMsgWnd());
+
+    QMBUIBaseMessage::OnMsg(MSG_CLEAR_RECENT, 0, 0);
+    EXPECT_EQ(QMBCMsgWnd::GetRecentBrowseCount(0), 0);
+    EXPECT_EQ(report->m_nRowCount, 0) << "the shown recent list is loaded again";
+    loop->advance(0.1);
+    EXPECT_TRUE(page->m_pStockList().empty()) << "and the grid emptied";
 }
 
 }  // namespace

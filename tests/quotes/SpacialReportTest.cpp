@@ -345,6 +345,9 @@ TEST_F(SpacialPageTest, TheRequestGoesHalfASecondAfterThePageIsShownAndWaitsWhil
     loop->advance(0.49);
     EXPECT_TRUE(combinedRequests().empty());
     loop->advance(0.02);
+    EXPECT_FALSE(page->IsTimerRunning());
+    // The host's window sends on its own short delay.
+    loop->advance(0.05);
     ASSERT_EQ(combinedRequests().size(), 1u);
     EXPECT_FALSE(page->IsTimerRunning());
 
@@ -354,7 +357,7 @@ TEST_F(SpacialPageTest, TheRequestGoesHalfASecondAfterThePageIsShownAndWaitsWhil
     EXPECT_EQ(combinedRequests().size(), 1u);
     EXPECT_TRUE(page->IsTimerRunning());
     page->m_cLoading = 0;
-    loop->advance(0.5);
+    loop->advance(0.56);
     EXPECT_EQ(combinedRequests().size(), 2u);
 
     page->OpenAndCloseTimer(true, 0, 0, 0.5);  // skipped
