@@ -415,6 +415,19 @@ void QMBQuickSortAscend2(QuickSortInfo* info) {
     }
 }
 
+std::uint64_t QMBCodeInfoKey(const CodeInfo& code) {
+    std::uint64_t key = code.m_cCodeType;
+    for (int k = 0; k < 6; ++k) {
+        const auto c = static_cast<unsigned char>(code.m_cCode[k]);
+        if (c == 0) {
+            key <<= 8 * (6 - k);
+            break;
+        }
+        key = (key << 8) | c;
+    }
+    return key;
+}
+
 int QMBComCodeInfo(const CodeInfo* code1, const CodeInfo* code2) {
     if (!code1 && !code2) return 0;
     if (!code1 || !code2) return 1;

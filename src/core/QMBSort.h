@@ -32,3 +32,6 @@ void QMBQuickSortAscend2(QuickSortInfo* info);
 // 0 when equal; 1 when one is absent or the market types differ; else the
 // difference of the first differing code characters (signed), stopping at a NUL.
 int QMBComCodeInfo(const CodeInfo* code1, const CodeInfo* code2);
+// The code as one number: two codes have the same key exactly when
+// QMBComCodeInfo finds them equal (the characters after a NUL do not count).
+std::uint64_t QMBCodeInfoKey(const CodeInfo& code);

@@ -382,12 +382,20 @@ void QMBCReportBase::UpdateAutoPaiming(const char* pData, std::int32_t nLen) {
     const PAGEINFO* page = ActivePage();
     if (!count || *count <= 0 || !page || m_nCommState == 0) return;
     RealTimeItemReader items(pData, nLen, kRealTimeFirstItem, *count);
+    // A push holds thousands of items for a page of a few rows: the rows'
+    // codes are keyed once (what FindRealtimeRow compares, row by row).
+    std::vector<std::uint64_t> keys;
+    if (page->m_nStart >= 0)
+        for (int i = 0; static_cast<std::size_t>(i) < m_pData.size() && page->m_nStart + i < m_nRowCount &&
+                        page->m_nStart + i <= page->m_nEnd;
+             ++i)
+            keys.push_back(QMBCodeInfoKey(m_pData[static_cast<std::size_t>(i)]->Stock.m_ciStockCode));
     RealTimeItem item{};
     bool updated = false;
     while (items.next(item)) {
-        const int row = FindRealtimeRow(item.code, page->m_nStart, page->m_nEnd + 1);
-        if (row < 0) continue;
-        UpdataPaimingRow(item, row);
+        const auto found = std::find(keys.begin(), keys.end(), QMBCodeInfoKey(item.code));
+        if (found == keys.end()) continue;
+        UpdataPaimingRow(item, page->m_nStart + static_cast<int>(found - keys.begin()));
         updated = true;
     }
     if (!updated) return;

@@ -502,6 +502,11 @@ TEST(SortTest, ComCodeInfoComparesMarketThenCharactersUpToANul) {
         std::memcpy(c.m_cCode, chars, std::min<std::size_t>(6, std::strlen(chars)));
         return c;
     };
+    // Bytes left in the code after its NUL.
+    const auto withTail = [](CodeInfo c, const char* tail) {
+        std::memcpy(c.m_cCode + 3, tail, 3);
+        return c;
+    };
     struct Case {
         const char* name;
         CodeInfo a, b;
@@ -516,10 +521,14 @@ TEST(SortTest, ComCodeInfoComparesMarketThenCharactersUpToANul) {
         {"common NUL", code(0x1101, "HSI"), code(0x1101, "HSI"), 0},
         {"shorter", code(0x1101, "HS"), code(0x1101, "HSI"), 0 - 'I'},
         {"signed bytes", code(0x1101, "\xB0"), code(0x1101, "A"), -0x50 - 'A'},
+        {"bytes after a NUL", withTail(code(0x1101, "HS"), "XYZ"), withTail(code(0x1101, "HS"), "ABC"), 0},
+        {"high market bits", code(0x9101, "600000"), code(0x1101, "600000"), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(QMBComCodeInfo(&c.a, &c.b), c.expected);
+        // The key stands for the comparison's equality.
+        EXPECT_EQ(QMBCodeInfoKey(c.a) == QMBCodeInfoKey(c.b), c.expected == 0);
     }
     const CodeInfo one = code(0x1101, "600000");
     EXPECT_EQ(QMBComCodeInfo(nullptr, nullptr), 0);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace platform {
 namespace {
@@ -37,8 +38,49 @@ QColor toQColor(const CGColor& color) {
                             static_cast<float>(clamp(color.blue)), static_cast<float>(clamp(color.alpha)));
 }
 
-std::vector<TextLine> layoutText(const QString& text, const QFont& font, double width,
-                                 UILineBreakMode mode) {
+namespace {
+
+// Lists and grids redraw the same short texts many times a second; their
+// line breaks are kept rather than shaped again on every paint.
+struct LayoutKey {
+    QString text, family;
+    int pixelSize, weight;
+    bool italic;
+    double width;
+    UILineBreakMode mode;
+    bool operator==(const LayoutKey&) const = default;
+};
+
+struct LayoutKeyHash {
+    std::size_t operator()(const LayoutKey& k) const {
+        std::size_t h = qHash(k.text);
+        for (std::size_t part : {std::size_t(qHash(k.family)), std::size_t(k.pixelSize), std::size_t(k.weight),
+                                 std::size_t(k.italic), std::hash<double>()(k.width), std::size_t(k.mode)})
+            h ^= part + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
+        return h;
+    }
+};
+
+constexpr std::size_t kLayoutCacheSize = 4096;
+
+std::vector<TextLine> layoutTextUncached(const QString& text, const QFont& font, double width, UILineBreakMode mode);
+
+}  // namespace
+
+std::vector<TextLine> layoutText(const QString& text, const QFont& font, double width, UILineBreakMode mode) {
+    thread_local std::unordered_map<LayoutKey, std::vector<TextLine>, LayoutKeyHash> cache;
+    LayoutKey key{text, font.family(), font.pixelSize(), font.weight(), font.italic(), width, mode};
+    if (const auto found = cache.find(key); found != cache.end()) return found->second;
+    std::vector<TextLine> lines = layoutTextUncached(text, font, width, mode);
+    // A full cache starts afresh: the texts on screen come back at once.
+    if (cache.size() >= kLayoutCacheSize) cache.clear();
+    cache.emplace(std::move(key), lines);
+    return lines;
+}
+
+namespace {
+
+std::vector<TextLine> layoutTextUncached(const QString& text, const QFont& font, double width, UILineBreakMode mode) {
     QString laid = text;
     laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(laid, font);
@@ -57,6 +99,8 @@ std::vector<TextLine> layoutText(const QString& text, const QFont& font, double 
     layout.endLayout();
     return lines;
 }
+
+}  // namespace
 
 }  // namespace graphics
 
