@@ -2,6 +2,7 @@
 
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCCommMsgBase.h"
+#include "core/QMBCOrvGeometry.h"
 #include "market/QMBCFenShiObj.h"
 #include "market/QMBCMsgWnd.h"
 #include "market/QMBReportInfo.h"
@@ -13,6 +14,10 @@ void QMBUIReportListView::initWithCoder(CGRect frame) {
 
 void QMBUIReportListView::NewDispObject(const QMBCOrvRect& rect, bool bRefresh) {
     NewDispObject(rect, bRefresh, g_pComm.get());
+}
+
+void QMBUIReportListView::NewDispObject(CGRect rect, int bRefresh) {
+    NewDispObject(QMBCOrvRectFromCG(rect), bRefresh != 0);
 }
 
 void QMBUIReportListView::NewDispObject(const QMBCOrvRect& rect, bool bRefresh, QMBCCommMsgBase* pManager) {

@@ -41,6 +41,8 @@ public:
     // Makes the window once, on the quote connection manager, over the
     // rectangle; with bRefresh it asks for the view's list at once.
     void NewDispObject(const QMBCOrvRect& rect, bool bRefresh);
+    // The same over a view rectangle, as the quote views are asked.
+    void NewDispObject(CGRect rect, int bRefresh) override;
     // The same on another connection manager (none: it only draws).
     void NewDispObject(const QMBCOrvRect& rect, bool bRefresh, QMBCCommMsgBase* pManager);
     // Keeps a copy of the descriptor (none ignored); once the window exists

@@ -225,9 +225,12 @@ TEST_F(ReportListViewTest, ClearingTheRecentListReloadsOnlyARecentList) {
         view->ClearRecentList();
         loop->advance(0.1);
         EXPECT_EQ(QMBCMsgWnd::GetRecentBrowseCount(0), 0);
-        if (c.reloads) EXPECT_EQ(list->m_nRowCount, 0) << "the cleared list is loaded again";
-        else EXPECT_EQ(list->m_nRowCount, rows) << "the shown list stays";
-        if (!c.reloads) EXPECT_TRUE(sender.sent.empty()) << "nothing asked for";
+        if (c.reloads) {
+            EXPECT_EQ(list->m_nRowCount, 0) << "the cleared list is loaded again";
+        } else {
+            EXPECT_EQ(list->m_nRowCount, rows) << "the shown list stays";
+            EXPECT_TRUE(sender.sent.empty()) << "nothing asked for";
+        }
     }
 }
 
