@@ -39,6 +39,7 @@ constexpr std::uint32_t kBlockPageType = 0x300020;
 constexpr int kTitleLabels = 18, kTitleTagFirst = 790;
 constexpr double kTitleStripHeight = 44, kTitleLabelWidth = 75;
 constexpr double kSheetSize = 400;
+constexpr double kChartAreaHeight = 65 + 275;
 // The combined ranking's columns (title colour of its group cells).
 constexpr std::uint32_t kGroupTitleColour = 0xFFBE42;
 // Wide enough for the longest group title; lists use the grid's own 85.
@@ -169,10 +170,10 @@ void QMBUIReportViewController::layoutChildren() {
     if (!m_grid) return;
     platform::UIView* centre = m_pCenterView() ? m_pCenterView() : view();
     const CGRect area = centre->bounds();
-    // The chart area takes the lower 40 % of the centre when shown.
-    const double gridHeight = m_hq ? std::floor(area.size.height * 0.6) : area.size.height;
+    // The chart area (its title strip and charts) takes the bottom of the centre.
+    const double gridHeight = m_hq ? std::max(0.0, area.size.height - kChartAreaHeight) : area.size.height;
     m_grid->setFrame(CGRectMake(0, 0, area.size.width, gridHeight));
-    if (m_hq) m_hq->setFrame(CGRectMake(0, gridHeight, area.size.width, area.size.height - gridHeight));
+    if (m_hq) m_hq->setFrame(CGRectMake(0, gridHeight, area.size.width, kChartAreaHeight));
     // A loading list covers the centre area only.
     if (m_host && centre != view())
         m_host->ResetTimerView(CGRectMake(0, centre->frame().origin.y, view()->bounds().size.width, area.size.height));

@@ -143,6 +143,13 @@ bool QMBUIBaseGridView::SetCenterViewSize(CGSize size) {
     if (m_center) m_center->setContentSize(size);
     if (m_top) m_top->setContentSize(CGSizeMake(size.width, m_top->contentSize().height));
     if (m_left) m_left->setContentSize(CGSizeMake(m_left->contentSize().width, size.height));
+    // The pull-up labels stay just below the content, not where it ended before.
+    for (UILabel* label : {m_nextPage.get(), m_nextPage2.get()}) {
+        if (!label) continue;
+        CGRect r = label->frame();
+        r.origin.y = size.height;
+        label->setFrame(r);
+    }
     return true;
 }
 

@@ -104,6 +104,9 @@ TEST_F(GridViewTest, TheCentreSizeIsSetOnceAndTheFrozenPanesFollowIt) {
     EXPECT_EQ(g->m_pTopView()->contentSize().height, 36);
     EXPECT_EQ(g->m_pLeftView()->contentSize().height, 800);
     EXPECT_EQ(g->m_pLeftView()->contentSize().width, 100);
+    ASSERT_TRUE(g->nextPage2());
+    EXPECT_EQ(g->nextPage2()->frame().origin.y, 800) << "the pull-up label stays below the content";
+    EXPECT_EQ(g->nextPage()->frame().origin.y, 800);
 
     g->m_pCenterView()->setContentOffset(CGPointMake(120, 90));
     EXPECT_EQ(g->m_pTopView()->contentOffset().x, 120) << "equally wide: the same offset";
