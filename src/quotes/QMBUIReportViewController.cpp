@@ -27,8 +27,6 @@ namespace {
 
 constexpr std::int16_t kDefaultSortItem = 10057;
 constexpr std::uint32_t kNextPage = 1738, kPreviousPage = 1739;
-constexpr std::int32_t kSystermLoginBits = 0x70000;
-constexpr float kLoginDelay = 0.2f;
 constexpr std::uint32_t kUpdateBlocks = 0xFFCFFFFE;
 constexpr std::uint32_t kBlockFirst = 0xFFB00001, kBlockLast = 0xFFCFFFFF;
 constexpr std::uint16_t kBlockRanking = 0x0400;
@@ -40,6 +38,7 @@ constexpr int kTitleLabels = 18, kTitleTagFirst = 790;
 constexpr double kTitleStripHeight = 44, kTitleLabelWidth = 75;
 constexpr double kSheetSize = 400;
 constexpr double kChartAreaHeight = 65 + 275;
+constexpr std::uint32_t kOwnStockColour = 0xFFFF00;
 // The combined ranking's columns (title colour of its group cells).
 constexpr std::uint32_t kGroupTitleColour = 0xFFBE42;
 // Wide enough for the longest group title; lists use the grid's own 85.
@@ -328,17 +327,29 @@ void QMBUIReportViewController::QMBUIBaseHQViewSetData(QMBUIBaseHQView* view, co
     if (code < grid.nColumns) titles.push_back(columns[static_cast<std::size_t>(code)]);
     std::vector<QMBHQGridRow> rows;
     m_stocks.clear();
-    for (int i = 0; i < grid.nRows; ++i) {
+    // The records are the page's own, row i at i; a row without one is left out.
+    const int n = std::min<int>(grid.nRows, static_cast<int>(grid.pRows->size()));
+    for (int i = 0; i < n; ++i) {
+        const auto& record = (*grid.pRows)[static_cast<std::size_t>(i)];
+        if (!record) continue;
+        // Column 0 turns yellow for a stock of the watchlist.
+        const bool own = QMBCMsgWnd::FindUserStock(0, &record->Stock, 0) >= 0;
+        const auto cell = [&](int j) {
+            QMBHQGridData d = cellOf(grid.pGrid->GetDataAt(i, j));
+            if (j == 0 && own) d.clColor = kOwnStockColour;
+            return d;
+        };
         QMBHQGridRow row;
-        row.push_back(cellOf(grid.pGrid->GetDataAt(i, name)));
+        row.push_back(cell(name));
         for (int j = 0; j < grid.nColumns; ++j)
-            if (j != name && j != code) row.push_back(cellOf(grid.pGrid->GetDataAt(i, j)));
-        row.push_back(cellOf(grid.pGrid->GetDataAt(i, code)));
+            if (j != name && j != code) row.push_back(cell(j));
+        row.push_back(cell(code));
         rows.push_back(std::move(row));
-        const std::size_t at = static_cast<std::size_t>(grid.nFirstRow + i);
-        if (at < grid.pRows->size() && (*grid.pRows)[at]) m_stocks.push_back((*grid.pRows)[at]->Stock);
+        m_stocks.push_back(record->Stock);
     }
     m_grid->startpos = grid.nFirstRow + 1;
+    m_grid->nCurPage = grid.nActivePage + 1;
+    m_grid->nPageCount = grid.nPageCount;
     m_grid->CreatePageData(rows, titles);
     if (m_bFirst && !m_stocks.empty()) {
         m_bFirst = false;
@@ -353,17 +364,15 @@ void QMBUIReportViewController::showStock(const StockUserInfo& stock, bool doubl
     m_stock = stock;
     QMBUIBaseHQViewController::SetStock(&stock);
     if (m_hq) m_hq->SetStock(&stock, true);
-    if (doubleClick) {
-        QMBCReportBase* report = m_host ? m_host->GetReport() : nullptr;
-        if (report) {
-            report->Set(&stock);
-            report->OnClickOpenFenshi();
-        }
-    }
+    if (!doubleClick) return;
+    // The list holds still until the chart page is given up or this page shows again.
+    m_bDoubleClick = true;
+    const bool stockPage = g_pSystermConfig && g_pSystermConfig->m_bReturnQueryStock == 2;
+    QMBUIBaseMessage::OnMsg(stockPage ? MSG_STOCK_PAGE : MSG_TREND_PAGE, GetStock(), stockPage ? 2 : 1);
 }
 
 void QMBUIReportViewController::OnSelectLine(platform::UIView*, int row, int clicked) {
-    if (row < 0 || row >= static_cast<int>(m_stocks.size())) return;
+    if ((clicked != 1 && clicked != 2) || row < 0 || row >= static_cast<int>(m_stocks.size())) return;
     showStock(m_stocks[static_cast<std::size_t>(row)], clicked == 2);
     OpenAndCloseTimer(1, true, kRequestDelay);
 }
@@ -384,23 +393,26 @@ void QMBUIReportViewController::OnTurnPageNext() {
 void QMBUIReportViewController::OpenViewController(QMBUIHQTitlebarItem* item) {
     if (!item) return;
     const int type = item->itemPageType();
-    // F10 and the news page need the system login unless the firm waives it.
-    const bool info = type == 4 || type == 6;
-    const bool needRegist = !g_pSystermConfig || g_pSystermConfig->m_bDonotNeedRegist == 0;
-    if (info && needRegist && !QMBServerListDeal::IsHaveTradeLogin(kSystermLoginBits)) {
-        auto msg = std::make_unique<QMBUIMessage>();
-        msg->m_nMsgType = static_cast<std::uint32_t>(-1);
-        msg->m_lParam = type;
-        QMBUIBaseMessage::SystermLogin(std::move(msg), false, kLoginDelay);
-        return;
+    int msg = 0;
+    std::unique_ptr<StockUserInfo> index;
+    switch (type) {
+    case 1: msg = MSG_TECH_PAGE; break;
+    case 2: msg = MSG_TREND_PAGE; break;
+    case 3: msg = MSG_PRICE_PAGE; break;
+    case 8:
+    case 9:
+        msg = MSG_TREND_PAGE;
+        index = QMBUIMutilHQViews::GetFixedStockUserInfo(type == 9 ? 1 : 0);
+        break;
+    default: return;
     }
-    if (m_stock) {
-        QMBCReportBase* report = m_host ? m_host->GetReport() : nullptr;
-        if (report) {
-            report->Set(&*m_stock);
-            report->OnClickOpenFenshi();
-        }
-    }
+    const StockUserInfo* stock = index ? index.get() : GetStock();
+    // No row chosen yet: no stock to show.
+    if (!stock || stock->m_ciStockCode.m_cCode[0] == 0) return;
+    if (g_pSystermConfig && g_pSystermConfig->m_bReturnQueryStock == 2)
+        QMBUIBaseMessage::OnMsg(MSG_STOCK_PAGE, stock, type);
+    else
+        QMBUIBaseMessage::OnMsg(msg, stock, 1);
 }
 
 void QMBUIReportViewController::SetStock(const StockUserInfo* pStock, bool bSendPush) {

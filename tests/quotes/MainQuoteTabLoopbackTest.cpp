@@ -108,7 +108,8 @@ TEST_F(MainQuoteTabLoopbackTest, TheWatchlistAndTheSelectedStocksChartsShowAndFo
 
     // Back to the first row, full screen, then a double tap on the second
     // row: back to the split view with that stock, and no page opened over the tab.
-    grid->setSelectTableIndex(0);
+    // Row 0 lies under this window's title bar: its selection as the grid reports a tap.
+    tab->OnSelectLine(grid, 0, 1);
     EXPECT_TRUE(QMBSameCodeInfo(display->GetStock()->m_ciStockCode, rows[0].m_ciStockCode));
     tab->ChangeViewState(QMBUIReportStockViewController::kPanelFullScreen);
     EXPECT_TRUE(display->isHidden());

@@ -253,8 +253,11 @@ TEST_F(ReportPageRankingsTest, ACombinedRankingShowsItsGroupsNumberedFromOne) {
     EXPECT_TRUE(grid->m_ayGriddata[0][1].cChanged);
     EXPECT_FALSE(grid->m_ayGriddata[1][1].cChanged);
 
-    // A tap on the third row chooses its stock.
-    grid->setSelectTableIndex(2);
+    // A tap on the third row (as the grid reports it) chooses its stock;
+    // a selection by program does not.
+    grid->setSelectTableIndex(1);
+    EXPECT_TRUE(QMBSameCodeInfo(page->m_stock->m_ciStockCode, codeOf(0x1101, "600001")));
+    page->OnSelectLine(grid, 2, 1);
     EXPECT_TRUE(QMBSameCodeInfo(page->m_stock->m_ciStockCode, codeOf(0x1201, "000001")));
 
     // Another list drops the groups; later blocks are not for it.

@@ -6,8 +6,10 @@
 #include "../market/ReportTestSupport.h"
 #include "../ui/UITestSupport.h"
 #include "QuoteScreensTestSupport.h"
+#include "core/QMBCSystermConfig.h"
 #include "market/QMBCFenShiObj.h"
 #include "platform/ui/UIAlertView.h"
+#include "quotes/QMBUIMutilHQViews.h"
 #include "quotes/QMBUIReportListView.h"
 #include "quotes/QMBUIReportViewController.h"
 #include "shell/QMBUIBaseMessage.h"
@@ -293,6 +295,144 @@ TEST_F(ReportListPageClearTest, TheDispatchersClearingReloadsTheShownRecentList)
     EXPECT_EQ(report->m_nRowCount, 0) << "the shown recent list is loaded again";
     loop->advance(0.1);
     EXPECT_TRUE(page->m_pStockList().empty()) << "and the grid emptied";
+}
+
+// The quote list page over its host: the watchlist's pages, the own-stock
+// colour, a double tap and the chart area's titles. The page's window sends
+// to a recording connection; the answers are made here.
+class ReportListPageTest : public uitest::UIKitTest {
+protected:
+    struct Post {
+        int msg;
+        std::string code;
+        long lParam;
+        bool operator==(const Post&) const = default;
+    };
+    void SetUp() override {
+        uitest::UIKitTest::SetUp();
+        g_pSystermConfig = std::make_unique<QMBCSystermConfig>();
+        QMBUIBaseMessage::SetMessageObserver([this](int msg, const platform::MsgParam& w, const platform::MsgParam& l) {
+            const StockUserInfo* stock = w.as<StockUserInfo>();
+            posts.push_back({msg, stock ? mkttest::codeText(stock) : "", static_cast<long>(l.number())});
+        });
+        for (const StockUserInfo& s : reporttest::stocks(25)) QMBCMsgWnd::AddDelUserStock(-1, &s, 0, 1);
+        page = std::make_shared<QMBUIReportViewController>();
+        page->SetMainReport(true, 1);
+        page->view()->setFrame(CGRectMake(0, 0, 1024, 700));
+        window->addSubview(page->viewShared());
+        ASSERT_TRUE(page->host()->GetMsgWnd()) << "the watchlist made the window";
+        page->host()->GetMsgWnd()->SetCommDataManager(&sender);
+        list = page->host()->GetReport();
+        grid = page->m_pGridView();
+        loop->advance(0.2);
+        ASSERT_FALSE(sender.sent.empty()) << "the first page is asked for";
+    }
+    void TearDown() override {
+        QMBUIBaseMessage::SetMessageObserver({});
+        page->view()->removeFromSuperview();
+        page.reset();
+        g_pSystermConfig.reset();
+        uitest::UIKitTest::TearDown();
+    }
+    // Answers the shown page: each of its stocks at the price.
+    void answerShown(std::int32_t price) {
+        std::vector<std::string> items;
+        for (const auto& row : list->m_pData) items.push_back(stockItem(row->Stock.m_ciStockCode, 10000, price));
+        const std::string a = realTimeAnswer(list->m_nPacketIndex, list->GetKey(), items);
+        list->OnUpdateData(a.data(), static_cast<std::int32_t>(a.size()));
+    }
+    std::string shownCode(std::size_t row) const { return mkttest::codeText(&page->m_pStockList().at(row)); }
+    // The grid's data cells as text.
+    std::vector<std::string> shownCells() const {
+        std::vector<std::string> out;
+        for (const QMBHQGridRow& row : grid->m_ayGriddata)
+            for (const QMBHQGridData& cell : row) out.push_back(cell.nsName);
+        return out;
+    }
+
+    quotedata::ScopedLists lists;
+    mkttest::RecordingSender sender;
+    std::vector<Post> posts;
+    std::shared_ptr<QMBUIReportViewController> page;
+    QMBCReportBase* list = nullptr;
+    QMBUIReportGridView* grid = nullptr;
+};
+
+TEST_F(ReportListPageTest, EachPageShowsItsOwnRowsWithWatchlistNamesInYellow) {
+    answerShown(10500);
+    ASSERT_EQ(page->m_pStockList().size(), 20u);
+    EXPECT_EQ(shownCode(0), "600024") << "the latest added first";
+    EXPECT_EQ(grid->startpos, 1);
+    EXPECT_EQ(grid->nCurPage, 1);
+    EXPECT_EQ(grid->nPageCount, 2);
+    ASSERT_EQ(grid->m_ayNameData.size(), 20u);
+    EXPECT_EQ(grid->m_ayNameData[0].clColor, 0xFFFF00u) << "a stock of the watchlist";
+
+    page->OnTurnPageNext();
+    loop->advance(0.2);
+    answerShown(10600);
+    ASSERT_EQ(page->m_pStockList().size(), 5u);
+    EXPECT_EQ(shownCode(0), "600004") << "the second page's own stocks";
+    EXPECT_EQ(shownCode(4), "600000");
+    EXPECT_EQ(grid->startpos, 21);
+    EXPECT_EQ(grid->nCurPage, 2);
+
+    // A stock taken off the stored watchlist meanwhile loses the colour.
+    const StockUserInfo gone = page->m_pStockList()[1];
+    QMBCMsgWnd::AddDelUserStock(-2, &gone, 0, 1);
+    answerShown(10700);
+    ASSERT_EQ(grid->m_ayNameData.size(), 5u);
+    EXPECT_NE(grid->m_ayNameData[1].clColor, 0xFFFF00u);
+    EXPECT_EQ(grid->m_ayNameData[0].clColor, 0xFFFF00u);
+}
+
+// A double tap opens the row's time-share page (or the stock page when the
+// setting asks for it) and holds the list until the wait is given up; a
+// selection by program changes nothing.
+TEST_F(ReportListPageTest, ADoubleTapOpensTheChartPageAndHoldsTheList) {
+    answerShown(10500);
+    posts.clear();
+    page->OnSelectLine(grid, 2, 2);
+    EXPECT_EQ(posts, std::vector<Post>{Post({3401, "600022", 1})});
+    EXPECT_TRUE(page->m_bDoubleClick);
+    const std::vector<std::string> held = shownCells();
+    answerShown(11000);
+    EXPECT_EQ(shownCells(), held) << "held while the chart page opens";
+    page->OnDealCancel();
+    answerShown(11000);
+    EXPECT_NE(shownCells(), held);
+
+    g_pSystermConfig->m_bReturnQueryStock = 2;
+    posts.clear();
+    page->OnSelectLine(grid, 1, 2);
+    EXPECT_EQ(posts, std::vector<Post>{Post({3470, "600023", 2})});
+    posts.clear();
+    page->OnSelectLine(grid, 4, 0);
+    EXPECT_TRUE(posts.empty());
+    EXPECT_EQ(mkttest::codeText(page->GetStock()), "600023") << "a selection by program";
+}
+
+TEST_F(ReportListPageTest, TheChartAreasTitlesOpenTheirPages) {
+    struct Case {
+        int type, returnQueryStock;
+        std::vector<Post> expected;
+    } cases[] = {
+        {1, 0, {{3402, "600024", 1}}}, {2, 0, {{3401, "600024", 1}}}, {3, 0, {{3418, "600024", 1}}},
+        {8, 0, {{3401, "1A0001", 1}}}, {9, 0, {{3401, "2A01", 1}}},   {4, 0, {}},
+        {6, 0, {}},                    {1, 2, {{3470, "600024", 1}}}, {9, 2, {{3470, "2A01", 9}}},
+    };
+    auto item = platform::New<QMBUIHQTitlebarItem>(CGRectMake(0, 0, 66, 35));
+    page->OpenViewController(item.get());
+    EXPECT_TRUE(posts.empty()) << "no stock chosen yet";
+    answerShown(10500);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type * 10 + c.returnQueryStock);
+        g_pSystermConfig->m_bReturnQueryStock = static_cast<std::int8_t>(c.returnQueryStock);
+        item->setTag(4096 + c.type);
+        posts.clear();
+        page->OpenViewController(item.get());
+        EXPECT_EQ(posts, c.expected);
+    }
 }
 
 }  // namespace
