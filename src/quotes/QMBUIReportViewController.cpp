@@ -269,6 +269,10 @@ void QMBUIReportViewController::InitReport(const QMBReportInfo* pInfo, bool bReq
 }
 
 void QMBUIReportViewController::ForceReloadData() {
+    QMBCReportBase* report = m_host ? m_host->GetReport() : nullptr;
+    if (!report) return;
+    if (m_grid && m_grid->m_pCenterView()) m_grid->m_pCenterView()->setContentOffset(CGPointMake(0, 0));
+    report->LoadReportInfo(&m_host->GetMsgWnd()->m_sStartPage.m_riReportInfo, 0);
     m_bFirst = true;
     OpenAndCloseTimer(0, true, kReloadDelay);
 }

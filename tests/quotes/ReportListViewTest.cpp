@@ -384,6 +384,18 @@ TEST_F(ReportListPageTest, EachPageShowsItsOwnRowsWithWatchlistNamesInYellow) {
     ASSERT_EQ(grid->m_ayNameData.size(), 5u);
     EXPECT_NE(grid->m_ayNameData[1].clColor, 0xFFFF00u);
     EXPECT_EQ(grid->m_ayNameData[0].clColor, 0xFFFF00u);
+
+    // A forced reload starts the list again from its first page, 0.2 s later.
+    grid->m_pCenterView()->setContentOffset(CGPointMake(0, 100));
+    sender.sent.clear();
+    page->ForceReloadData();
+    EXPECT_EQ(grid->m_pCenterView()->contentOffset().y, 0);
+    ASSERT_TRUE(list->ActivePage());
+    EXPECT_EQ(list->ActivePage()->m_nStart, 0);
+    loop->advance(0.15);
+    EXPECT_TRUE(sender.sent.empty());
+    loop->advance(0.1);
+    EXPECT_FALSE(sender.sent.empty());
 }
 
 // A double tap opens the row's time-share page (or the stock page when the
