@@ -180,6 +180,9 @@ void QMBUIReportViewController::layoutChildren() {
 
 void QMBUIReportViewController::viewDidAppear(bool animated) {
     QMBUIBaseHQViewController::viewDidAppear(animated);
+    // The block list may have been downloaded meanwhile.
+    ReloadLeftMenu();
+    g_pCurrentShowVC = this;
     if (m_hq) m_hq->viewDidAppear(animated);
     ViewAppearReloadData();
 }

@@ -183,6 +183,12 @@ void QMBUIBaseIPadViewController::LoadLeftViewData(std::uint32_t nPageType) {
     if (m_leftMenu) QMBUIPageProperty::GetReportMarket(nPageType, m_leftMenu.get());
 }
 
+void QMBUIBaseIPadViewController::ReloadLeftMenu() {
+    if (!m_leftMenu || m_leftMenu->GetCount() == 0 || !m_leftView) return;
+    LoadLeftViewData(m_nPageType);
+    m_leftView->SetMenu(m_leftMenu);
+}
+
 bool QMBUIBaseIPadViewController::HaveSplitPage(int nPart) const {
     static constexpr std::uint32_t kBits[] = {kPartLeft, kPartCenter, kPartRight, kPartMarquee};
     if (nPart < 0 || nPart > 3) return false;

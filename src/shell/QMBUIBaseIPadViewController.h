@@ -67,6 +67,8 @@ public:
     virtual void RemoveScrollerNews(bool bFlag);
     // Fills the left menu for the page type (nothing for -1).
     virtual void LoadLeftViewData(std::uint32_t nPageType);
+    // A left menu with items is loaded again for the page type and shown afresh.
+    void ReloadLeftMenu();
     bool HaveSplitPage(int nPart) const;
     void setLeftViewWidth(int nWidth);
     // The rectangle of area 0 to 3 in the page's view.

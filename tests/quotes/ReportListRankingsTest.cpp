@@ -279,6 +279,14 @@ TEST_F(ReportPageRankingsTest, ALeftMenuPageShowsItsFirstRowsRanking) {
     EXPECT_EQ(page->m_riReportInfo.m_nReportType, static_cast<std::int16_t>(first->m_nID & 0xFFFF));
     EXPECT_EQ(shownName(), first->m_strName);
     EXPECT_EQ(page->m_pGridView()->reportType, 1);
+
+    // Appearing loads the menu again (not twice over) and makes the page the shown one.
+    const int rows = page->m_pLeftMenu()->GetCount();
+    page->viewDidAppear(false);
+    page->viewDidAppear(false);
+    EXPECT_EQ(page->m_pLeftMenu()->GetCount(), rows);
+    EXPECT_EQ(g_pCurrentShowVC.get(), page.get());
+    g_pCurrentShowVC.reset();
 }
 
 TEST_F(ReportPageRankingsTest, LeftMenuChoices) {

@@ -374,7 +374,9 @@ TEST_F(DispatcherTest, ASearchedStockGoesWhereThePageNowShownWantsIt) {
         g_pSystermConfig->m_bReturnQueryStock = static_cast<std::int8_t>(c.returnQuery);
         send(MSG_SEARCH_STOCK, &stockA, c.what == std::string("any other page") ? 7 : 0);
         EXPECT_EQ(postedIds(), c.posted) << c.what;
-        if (posted.size() > 1) EXPECT_EQ(posted[1].l.number(), c.postedL.number()) << c.what;
+        if (posted.size() > 1) {
+            EXPECT_EQ(posted[1].l.number(), c.postedL.number()) << c.what;
+        }
         // Only the pages' own lines: what the pages opened logs more.
         Log own;
         for (const auto& line : log)

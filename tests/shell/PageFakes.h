@@ -31,7 +31,7 @@ inline StockUserInfo stockOf(const char* sixChars, std::uint16_t type = 0x1101) 
 // A quote view with a message window of its own.
 class FakeQuoteView : public QMBBaseTimerView, public QMBQuoteView {
 public:
-    explicit FakeQuoteView(Log* log = nullptr) : m_log(log), m_wnd(std::make_shared<QMBCMsgWnd>()) {}
+    explicit FakeQuoteView(Log* log = nullptr) : m_wnd(std::make_shared<QMBCMsgWnd>()), m_log(log) {}
     QMBCMsgWnd* GetMsgWnd() override { return m_wnd.get(); }
     void setM_pMsgDraw(std::shared_ptr<QMBCMsgWnd> pMsgWnd) override {
         m_wnd = std::move(pMsgWnd);
