@@ -301,10 +301,10 @@ void QMBUIReportViewController::SendRequest() {
 
 void QMBUIReportViewController::SendAutoPush() {
     if (!m_host || !m_host->GetMsgWnd()) return;
+    // The shown rows and the chart area; nothing shown cancels the registration.
     CodeList codes;
-    for (const StockUserInfo& s : m_stocks) codes.push_back(s.m_ciStockCode);
+    m_host->GetMsgWnd()->GetStockList(&codes);
     GetChartStockList(&codes);
-    if (codes.empty()) return;
     ++m_nPushes;
     m_host->GetMsgWnd()->SendAuotPushData(&codes);
 }

@@ -311,6 +311,8 @@ protected:
     void SetUp() override {
         uitest::UIKitTest::SetUp();
         g_pSystermConfig = std::make_unique<QMBCSystermConfig>();
+        g_pDefStyle->m_nAutoPush = 1;
+        g_pDefStyle->m_nReportName = 0xE6E6E6;  // names other than own stocks' stay grey
         QMBUIBaseMessage::SetMessageObserver([this](int msg, const platform::MsgParam& w, const platform::MsgParam& l) {
             const StockUserInfo* stock = w.as<StockUserInfo>();
             posts.push_back({msg, stock ? mkttest::codeText(stock) : "", static_cast<long>(l.number())});
@@ -350,6 +352,7 @@ protected:
         return out;
     }
 
+    mkttest::ScopedStyle style;
     quotedata::ScopedLists lists;
     mkttest::RecordingSender sender;
     std::vector<Post> posts;
@@ -367,6 +370,18 @@ TEST_F(ReportListPageTest, EachPageShowsItsOwnRowsWithWatchlistNamesInYellow) {
     EXPECT_EQ(grid->nPageCount, 2);
     ASSERT_EQ(grid->m_ayNameData.size(), 20u);
     EXPECT_EQ(grid->m_ayNameData[0].clColor, 0xFFFF00u) << "a stock of the watchlist";
+
+    // The shown rows and the chart area are registered for pushes 0.1 s
+    // later; a push updates the rows and registers nothing new.
+    sender.sent.clear();
+    loop->advance(0.15);
+    ASSERT_EQ(sender.sent.size(), 1u);
+    EXPECT_EQ(u16At(sender.sent[0], 0), HQ_AUTO_PUSH);
+    EXPECT_GE(u16At(sender.sent[0], 16), 20);
+    const std::string push = pushAnswer({stockItem(page->m_pStockList()[0].m_ciStockCode, 10000, 10900)});
+    list->OnUpdateData(push.data(), static_cast<std::int32_t>(push.size()));
+    loop->advance(0.15);
+    EXPECT_EQ(sender.sent.size(), 1u);
 
     page->OnTurnPageNext();
     loop->advance(0.2);
@@ -386,6 +401,7 @@ TEST_F(ReportListPageTest, EachPageShowsItsOwnRowsWithWatchlistNamesInYellow) {
     EXPECT_EQ(grid->m_ayNameData[0].clColor, 0xFFFF00u);
 
     // A forced reload starts the list again from its first page, 0.2 s later.
+    loop->advance(0.15);
     grid->m_pCenterView()->setContentOffset(CGPointMake(0, 100));
     sender.sent.clear();
     page->ForceReloadData();
