@@ -422,6 +422,10 @@ void QMBUIReportViewController::OpenViewController(QMBUIHQTitlebarItem* item) {
         QMBUIBaseMessage::OnMsg(msg, stock, 1);
 }
 
+void QMBUIReportViewController::CloseViewController(platform::UIViewController*) {
+    dismissModalViewControllerAnimated(true);
+}
+
 void QMBUIReportViewController::SetStock(const StockUserInfo* pStock, bool bSendPush) {
     if (!pStock) return;
     showStock(*pStock, false);

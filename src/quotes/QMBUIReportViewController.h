@@ -121,6 +121,8 @@ public:
     // From the chart area.
     bool AnswersOpenViewController() const override { return true; }
     void OpenViewController(QMBUIHQTitlebarItem* item) override;
+    // Takes down the page shown modally over this one.
+    void CloseViewController(platform::UIViewController* page);
 
     QMBUIReportListView* host() const { return m_host.get(); }
     QMBUIReportGridView* m_pGridView() const { return m_grid.get(); }

@@ -440,6 +440,16 @@ TEST_F(ReportListPageTest, ADoubleTapOpensTheChartPageAndHoldsTheList) {
     EXPECT_EQ(mkttest::codeText(page->GetStock()), "600023") << "a selection by program";
 }
 
+TEST_F(ReportListPageTest, AModalPageOverTheListIsTakenDown) {
+    auto sheet = std::make_shared<platform::UIViewController>();
+    page->presentModalViewController(sheet, false);
+    finishAnimations();
+    ASSERT_EQ(page->presentedViewController(), sheet.get());
+    page->CloseViewController(sheet.get());
+    finishAnimations();
+    EXPECT_EQ(page->presentedViewController(), nullptr);
+}
+
 TEST_F(ReportListPageTest, TheChartAreasTitlesOpenTheirPages) {
     struct Case {
         int type, returnQueryStock;
