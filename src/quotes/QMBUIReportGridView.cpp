@@ -40,19 +40,31 @@ QMBCOrvRect box(double x, double y, double w, double h) {
 struct Painter {
     QMBCOrvCDC dc;
     Painter() { dc.InitDC(platform::UIGraphicsGetCurrentContext()); }
-    // Fonts are made once per size and drawing pass.
-    void font(int size) {
+    // Fonts are made once per size and weight and drawing pass.
+    void font(int size, bool bold) {
         size = std::max(size, 8);
-        if (size == current) return;
-        current = size;
-        auto& made = fonts[size];
-        if (!made) made = QMBCMacFont::CreateFontString(platform::UIFont::systemFontFamily(), size);
+        const int key = bold ? -size : size;
+        if (key == current) return;
+        current = key;
+        auto& made = fonts[key];
+        if (!made)
+            made = bold ? QMBCMacFont::CreateFontName(nullptr, size)
+                        : QMBCMacFont::CreateFontString(platform::UIFont::systemFontFamily(), size);
         dc.SelectObjectFont(made);
     }
+    void font(const platform::UIFont& f) { font(static_cast<int>(f.pointSize()), f.isBold()); }
     int current = 0;
     std::map<int, std::shared_ptr<QMBCMacFont>> fonts;
     void centred(const std::string& text, double x, double y, double w, double h, std::uint32_t colour) {
         dc.DrawText(text.c_str(), box(x, y, w, h), 0x5, colour);
+    }
+    // Centred across w; the text's top half the spare height below y, the
+    // height measured with the current font unless given.
+    void titled(const std::string& text, double x, double y, double w, double h, std::uint32_t colour,
+                double textHeight = -1) {
+        if (textHeight < 0) textHeight = dc.GetTextExtent(text.c_str()).cy;
+        const double top = std::floor((h - textHeight) * 0.5 + 0.5);
+        dc.DrawText(text.c_str(), box(x, y + top, w, h), 0x1, colour);
     }
 };
 
@@ -97,8 +109,8 @@ void QMBUIHQINLeftTopView::drawRect(CGRect) {
     else p.dc.FillRect(box(0, 0, size.width, size.height), static_cast<std::uint32_t>(style(&QMBCDisStyleObj::m_BackColor, kHeaderBack)));
     if (!nsName) return;
     if (auto title = picture("QMBReportTitle.png")) title->drawInRect(all);
-    p.font(nsName->m_nFontSize);
-    p.centred(titleText(*nsName), 0, 0, size.width, size.height, nsName->m_ulColor);
+    p.font(nsName->m_nFontSize, true);
+    p.titled(titleText(*nsName), 0, 0, size.width, size.height, nsName->m_ulColor);
 }
 
 void QMBUIHQINLeftTopView::touchesEnded(const platform::UITouchSet&, platform::UIEvent*) {
@@ -136,8 +148,8 @@ void QMBUIHQINTopView::drawRect(CGRect) {
             if (arrow) arrow->drawAtPoint(CGPointMake(x, (h - arrow->size().height) * 0.5));
             else p.dc.DrawTriangle(static_cast<int>(x) + 8, static_cast<int>(h / 2), 5, 0xFFFF00, ascending);
         }
-        p.font(title.m_nFontSize);
-        p.centred(titleText(title), x, 0, cellWidth, h, title.m_ulColor);
+        p.font(title.m_nFontSize, true);
+        p.titled(titleText(title), x, 0, cellWidth, h, title.m_ulColor);
     }
 }
 
@@ -191,6 +203,10 @@ bool QMBUIHQINTopView::DealLongPress(CGPoint point) {
 // ---- Frozen column ----
 
 void QMBUIHQINLeftView::drawRect(CGRect) {
+    if (!m_nInitLable) {
+        m_labelAdded.assign(static_cast<std::size_t>(std::max(maxRowCount, 0)), 0);
+        m_nInitLable = true;
+    }
     Painter p;
     const double w = bounds().size.width;
     const bool rows = !ayNameData.empty() && !ayCodeData.empty();
@@ -203,7 +219,8 @@ void QMBUIHQINLeftView::drawRect(CGRect) {
     }
     const int n = ayNameData.size() == ayCodeData.size() ? static_cast<int>(ayNameData.size()) : 0;
     const int a = 2 * cellHeight / 3;
-    for (int i = 0; i < std::min(n, maxRowCount); ++i) {
+    const int labelled = std::min({n, maxRowCount, static_cast<int>(m_labelAdded.size())});
+    for (int i = 0; i < labelled; ++i) {
         const QMBHQGridData& name = ayNameData[static_cast<std::size_t>(i)];
         const QMBHQGridData& code = ayCodeData[static_cast<std::size_t>(i)];
         std::string text = name.nsName;
@@ -212,11 +229,28 @@ void QMBUIHQINLeftView::drawRect(CGRect) {
             std::snprintf(number, sizeof number, "%3d ", i + indexStarPos);
             text = number + text;
         }
-        p.font(fontSize());
+        p.font(LabelFont(i, false));
         p.centred(text, 0, i * cellHeight, nameWidth, a, name.clColor);
-        p.font(12);
+        p.font(LabelFont(i, true));
         p.centred(code.nsName, 0, i * cellHeight + a, nameWidth, cellHeight / 3, code.clColor);
     }
+}
+
+platform::UIFont QMBUIHQINLeftView::LabelFont(int row, bool code) const {
+    const bool added = row >= 0 && row < static_cast<int>(m_labelAdded.size()) && m_labelAdded[static_cast<std::size_t>(row)];
+    if (added) return code ? platform::UIFont::systemFontOfSize(14) : platform::UIFont::boldSystemFontOfSize(18);
+    return platform::UIFont::systemFontOfSize(code ? 16 : fontSize());
+}
+
+void QMBUIHQINLeftView::ChangeMaxRowCount(int n) {
+    if (n < 1) n = 20;
+    if (m_nInitLable) m_labelAdded.resize(static_cast<std::size_t>(n), 1);
+    maxRowCount = n;
+}
+
+void QMBUIHQINLeftView::setCurIndexRow(int row) {
+    nSelectRowPos = curIndexRow = preIndexRow = row;
+    selectRow = {row};
 }
 
 void QMBUIHQINLeftView::touchesBegan(const platform::UITouchSet& touches, platform::UIEvent*) {
@@ -270,6 +304,12 @@ void QMBUIHQINLeftView::report(int clicked) {
     setNeedsDisplay();
 }
 
+void QMBUIHQINLeftView::tapOnviewSelectRowIndex(int row, int clicked) {
+    curIndexRow = row;
+    setNeedsDisplay();
+    if (OnHQScrollViewSelectDelegate* d = delegate.get()) d->OnSelectLine(this, row, clicked);
+}
+
 void QMBUIHQINLeftView::tapOnviewSelectRow(const std::vector<int>& rows, int clicked) {
     const int r = std::max(rows.empty() ? -1 : rows.front(), 0);
     selectRow = {r};
@@ -292,6 +332,23 @@ int QMBUIHQINCenterView::ArrowOf(const std::string& text) {
     return std::atof(text.c_str()) > 0 ? 1 : 0;
 }
 
+platform::UIFont QMBUIHQINCenterView::CellFont(const QMBHQGridData& cell) {
+    return cell.cChanged ? platform::UIFont::systemFontOfSize(fontSize()) : platform::UIFont::boldSystemFontOfSize(fontSize());
+}
+
+void QMBUIHQINCenterView::setCurIndexRow(int row) {
+    curIndexRow = preIndexRow = row;
+    storeTaps = {row};
+}
+
+void QMBUIHQINCenterView::DoselectRow(const std::vector<int>& rows) {
+    if (rows.empty()) return;
+    preIndexRow = curIndexRow;
+    curIndexRow = rows.front();
+    storeTaps = {curIndexRow};
+    setNeedsDisplay();
+}
+
 void QMBUIHQINCenterView::drawRect(CGRect) {
     if (ayGridData.empty()) return;
     Painter p;
@@ -299,12 +356,13 @@ void QMBUIHQINCenterView::drawRect(CGRect) {
     const double used = static_cast<double>(colCount) * cellWidth;
     for (int row : storeTaps) {
         if (row < 0) continue;
-        if (selectImage)
-            selectImage->drawInRect(CGRectMake(0, row * cellHeight, used, cellHeight));
-        else
+        if (selectedImage) {
+            selectedImage->drawInRect(CGRectMake(0, row * cellHeight, bounds().size.width, cellHeight));
+        } else {
             p.dc.FillRect(box(0, row * cellHeight, used, cellHeight),
                           static_cast<std::uint32_t>(style(&QMBCDisStyleObj::m_nReportSelected, 0x303050)));
-        nSelectRowPos = row;
+            nSelectRowPos = row;
+        }
     }
     const int rows = std::min(rowCount, static_cast<int>(ayGridData.size()));
     const auto upImage = picture("VQPLReportUp.png"), downImage = picture("VQPLReportDown.png");
@@ -325,15 +383,18 @@ void QMBUIHQINCenterView::drawRect(CGRect) {
                                           arrow > 0 ? kArrowUp : kArrowDown, arrow > 0);
                 }
             }
-            p.font(cell.cChanged ? fontSize() : fontSize() + 1);
+            // Placed by the size the text has two points larger in bold, so
+            // that both weights sit at the same height.
+            p.font(fontSize() + 2, true);
+            const QMBCOrvSize size = p.dc.GetTextExtent(cell.nsName.c_str());
+            const double offset = std::floor((cellHeight - size.cy) * 0.5 + 0.5);
             if (cell.cChanged) {
-                const QMBCOrvSize size = p.dc.GetTextExtent(cell.nsName.c_str());
-                const CGRect behind = CGRectMake(x + (cellWidth - size.cx) * 0.5, top + (cellHeight - size.cy) * 0.5,
-                                                 size.cx, size.cy);
+                const CGRect behind = CGRectMake(x + (cellWidth - size.cx) * 0.5, top + offset, size.cx, size.cy);
                 if (changedImage) changedImage->drawInRect(behind);
                 else p.dc.FillRect(box(behind.origin.x, behind.origin.y, size.cx, size.cy), kChangedBack);
             }
-            p.centred(cell.nsName, x, top, cellWidth, cellHeight, cell.clColor);
+            p.font(CellFont(cell));
+            p.titled(cell.nsName, x, top, cellWidth, cellHeight, cell.clColor, size.cy);
         }
     }
 }
@@ -470,18 +531,19 @@ void QMBUIReportGridView::InitFrame(CGRect) {
     m_names->nameWidth = m_nNameFieldWidth;
     m_names->codeWidth = m_nCodeFieldWidth;
     m_names->cellHeight = m_nDefaultCellHeight;
-    m_names->maxRowCount = m_nMaxRowCount;
+    m_names->ChangeMaxRowCount(m_nMaxRowCount);
     m_cells->setFrame(CGRectMake(0, 0, content.width, content.height));
     m_cells->cellWidth = m_nDefaultCellWidth;
     m_cells->cellHeight = m_nDefaultCellHeight;
     m_cells->colCount = m_nMaxColCount;
-    m_cells->rowCount = m_nMaxRowCount;
+    m_cells->ChangeMaxRowCount(m_nMaxRowCount);
     m_names->inScrollView = m_cells.get();
     if (m_editView) m_editView->setFrame(CGRectMake(0, 0, frame().size.width, frame().size.height));
+    if (userImgFrame) UIView::setNeedsDisplay();
 }
 
-void QMBUIReportGridView::setNeedsDisplayAll() {
-    setNeedsDisplay();
+void QMBUIReportGridView::setNeedsDisplay() {
+    UIView::setNeedsDisplay();
     for (platform::UIView* pane : std::initializer_list<platform::UIView*>{m_corner.get(), m_header.get(),
                                                                             m_names.get(), m_cells.get()})
         if (pane) pane->setNeedsDisplay();
@@ -565,24 +627,14 @@ void QMBUIReportGridView::OnSelectLine(platform::UIView*, int row, int clicked) 
 
 void QMBUIReportGridView::setSelectTableIndex(int row) {
     if (row == m_selectTableIndex) return;
-    if (row >= 0 && row < static_cast<int>(m_ayGriddata.size())) {
-        if (m_names) m_names->selectRow = {row};
-        if (m_cells) m_cells->DoselectRow({row});
-    }
     OnSelectLine(this, row, 0);
 }
 
 void QMBUIReportGridView::ClearSelection() {
     m_selectTableIndex = -1;
-    if (m_names) {
-        m_names->selectRow = {-1};
-        m_names->setCurIndexRow(-1);
-    }
-    if (m_cells) {
-        m_cells->DoselectRow({-1});
-        m_cells->setCurIndexRow(-1);
-    }
-    setNeedsDisplayAll();
+    if (m_names) m_names->setCurIndexRow(-1);
+    if (m_cells) m_cells->setCurIndexRow(-1);
+    setNeedsDisplay();
 }
 
 void QMBUIReportGridView::setShowColNum(int n) {
@@ -626,6 +678,13 @@ void QMBUIReportGridView::setM_pReportBase(QMBCReportBase* report) {
     m_pReportBase = report;
     if (m_corner) m_corner->m_pReportBase = report;
     if (m_header) m_header->m_pReportBase = report;
+}
+
+void QMBUIReportGridView::SetSelectImage(std::shared_ptr<platform::UIImage> image) {
+    if (m_cells) {
+        m_cells->selectedImage = std::move(image);
+        m_cells->setNeedsDisplay();
+    }
 }
 
 void QMBUIReportGridView::OnPageChanged(platform::UIView*, int pageEvent) {

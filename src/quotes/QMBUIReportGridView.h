@@ -7,6 +7,7 @@
 // pulls at the ends of the list into page changes for its delegate.
 #include "core/QMBColumnConfig.h"
 #include "platform/RunLoop.h"
+#include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIView.h"
 #include "shell/QMBUIBaseGridView.h"
@@ -108,14 +109,21 @@ public:
     void HandleTouch(CGPoint point, int tapCount, bool moved);
     // The data pane selected rows (clicked 1 tap, 2 double tap).
     void tapOnviewSelectRow(const std::vector<int>& rows, int clicked);
-    void ChangeMaxRowCount(int n) { maxRowCount = n; }
-    void setCurIndexRow(int row) { curIndexRow = row; }
+    // A row chosen elsewhere: selected, redrawn and reported as is.
+    void tapOnviewSelectRowIndex(int row, int clicked);
+    // Rows laid out (below 1: 20); labels are added or dropped to match.
+    void ChangeMaxRowCount(int n);
+    void setCurIndexRow(int row);
+    // The font of a row's name or code label: the labels made on the first
+    // drawing use the style's report size and 16, rows added later bold 18
+    // and 14.
+    platform::UIFont LabelFont(int row, bool code) const;
 
     std::vector<QMBHQGridData> ayNameData, ayCodeData;
-    std::vector<int> selectRow;
-    int curIndexRow = 0, preIndexRow = 0;
-    int cellHeight = 36, maxRowCount = 20, nameWidth = 90, codeWidth = 80;
-    int indexStarPos = 0;
+    std::vector<int> selectRow{0};
+    int curIndexRow = -1, preIndexRow = -1, nSelectRowPos = 0;
+    int cellHeight = 36, maxRowCount = 0, nameWidth = 0, codeWidth = 0;
+    int indexStarPos = 1;
     bool haveIndex = false;
     platform::Weak<OnHQScrollViewSelectDelegate> delegate;
     QMBUIHQINCenterView* inScrollView = nullptr;
@@ -124,6 +132,9 @@ private:
     void report(int clicked);
     CGPoint m_start{};
     int iMouseMove = 0;
+    // Per laid-out row: 1 when its labels were added after the first drawing.
+    std::vector<std::uint8_t> m_labelAdded;
+    bool m_nInitLable = false;
 };
 
 class QMBUIHQINCenterView : public platform::UIView {
@@ -131,18 +142,22 @@ public:
     void drawRect(CGRect rect) override;
     void touchesEnded(const platform::UITouchSet& touches, platform::UIEvent* event) override;
     void HandleTouch(CGPoint point, int tapCount);
-    void DoselectRow(const std::vector<int>& rows) { storeTaps = rows; }
-    void ChangeMaxRowCount(int n) { rowCount = n; }
-    void setCurIndexRow(int row) { curIndexRow = row; }
+    // The first row of rows becomes the selected one (none given: nothing).
+    void DoselectRow(const std::vector<int>& rows);
+    // Rows laid out (0 or less: 20).
+    void ChangeMaxRowCount(int n) { rowCount = n <= 0 ? 20 : n; }
+    void setCurIndexRow(int row);
     // Arrow of a "涨跌" cell text: 1 up, −1 down, 0 none.
     static int ArrowOf(const std::string& text);
+    // A cell's text font: bold, plain while the value is marked changed.
+    static platform::UIFont CellFont(const QMBHQGridData& cell);
 
     std::vector<QMBHQGridRow> ayGridData;
     std::vector<QMBColumnConfig> ayHeaderNameString;
     std::vector<int> storeTaps;
     // Drawn under the selected row instead of the style's selection colour.
-    std::shared_ptr<platform::UIImage> selectImage;
-    int curIndexRow = 0, preIndexRow = 0, nSelectRowPos = 0;
+    std::shared_ptr<platform::UIImage> selectedImage;
+    int curIndexRow = -1, preIndexRow = -1, nSelectRowPos = 0;
     int cellWidth = 85, cellHeight = 36, colCount = 16, rowCount = 20;
     bool haveButton = false;
     QMBUIHQINLeftView* delegate = nullptr;
@@ -155,7 +170,9 @@ public:
     void setFrame(CGRect frame) override;
     void InitSizeAndStyle();
     void InitFrame(CGRect frame);
-    void setNeedsDisplayAll();
+    // The grid and its four panes.
+    void setNeedsDisplay();
+    void setNeedsDisplayAll() { setNeedsDisplay(); }
     // The frame, then the header's strip behind the panes.
     void drawRect(CGRect rect) override;
     // The grid's frame pieces for the style (negative: the current one); every
@@ -178,6 +195,8 @@ public:
     void SetNoStockCodeCol();
     void setM_nDefaultCellWidth(int width);
     void setM_pReportBase(QMBCReportBase* report);
+    // Drawn under the selected row of the data pane.
+    void SetSelectImage(std::shared_ptr<platform::UIImage> image);
     // Non-zero shows the user-stock editor over the grid with the stored
     // list; zero hides it and stores what was edited.
     void setEditStock(int edit);

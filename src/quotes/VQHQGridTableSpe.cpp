@@ -74,8 +74,7 @@ void VQHQGridTableSpe::SetPageInfo(int nKind, int nMinutes) {
 void VQHQGridTableSpe::SetFillImageStyle(bool bPortrait) {
     bUpDown = bPortrait;
     CreateSubView();
-    if (QMBUIHQINCenterView* cells = m_grid->m_pINCenterView())
-        cells->selectImage = platform::UIImage::imageNamed(bPortrait ? "Spacial选中背景竖.png" : "Spacial选中背景.png");
+    m_grid->SetSelectImage(platform::UIImage::imageNamed(bPortrait ? "Spacial选中背景竖.png" : "Spacial选中背景.png"));
     LoadAllImage(GetFrameStyle());
     setNeedsDisplayAll();
 }

@@ -2,6 +2,7 @@
 // layout, the row selection handshake between the panes, page swipes and
 // the column limit; the quote list page's descriptors.
 #include "../ui/UITestSupport.h"
+#include "core/QMBCDisStyleObj.h"
 #include "core/QMBCHqDataBuffer.h"
 #include "core/QMBStringFunctions.h"
 #include "market/QMBUserStockLists.h"
@@ -197,6 +198,110 @@ TEST_F(ReportGridViewTest, SelectionHandshake) {
         ASSERT_FALSE(cells->storeTaps.empty());
         EXPECT_EQ(cells->storeTaps.front(), s.row);
     }
+}
+
+// A fresh page has no row chosen in its panes: the first tap on row 0, in
+// either pane, is a selection the page hears once.
+TEST_F(ReportGridViewTest, TheFirstTapOnRowZeroIsReported) {
+    for (const bool dataPane : {false, true}) {
+        SCOPED_TRACE(dataPane ? "data pane" : "frozen column");
+        grid->removeFromSuperview();
+        grid = platform::New<QMBUIReportGridView>(CGRectMake(0, 0, 800, 400));
+        window->addSubview(grid);
+        grid->delegate = &page;
+        page.selections.clear();
+        grid->CreatePageData(rowsOf(3), titlesOf({"名称", "最新", "代码"}));
+        EXPECT_EQ(grid->m_pINLeftView()->curIndexRow, -1);
+        EXPECT_EQ(grid->m_pINCenterView()->curIndexRow, -1);
+        const CGPoint p = CGPointMake(20, 18);
+        if (dataPane) grid->m_pINCenterView()->HandleTouch(p, 1);
+        else grid->m_pINLeftView()->HandleTouch(p, 1, false);
+        EXPECT_EQ(page.selections, (std::vector<std::pair<int, int>>{{0, 1}}));
+    }
+}
+
+TEST_F(ReportGridViewTest, PanesTakeAChosenRowWhole) {
+    grid->CreatePageData(rowsOf(5), titlesOf({"名称", "最新", "代码"}));
+    auto* names = grid->m_pINLeftView();
+    auto* cells = grid->m_pINCenterView();
+    names->setCurIndexRow(3);
+    EXPECT_EQ(names->curIndexRow, 3);
+    EXPECT_EQ(names->preIndexRow, 3);
+    EXPECT_EQ(names->nSelectRowPos, 3);
+    EXPECT_EQ(names->selectRow, std::vector<int>{3});
+    cells->setCurIndexRow(4);
+    EXPECT_EQ(cells->curIndexRow, 4);
+    EXPECT_EQ(cells->preIndexRow, 4);
+    EXPECT_EQ(cells->storeTaps, std::vector<int>{4});
+
+    cells->DoselectRow({});
+    EXPECT_EQ(cells->storeTaps, std::vector<int>{4}) << "no rows given: nothing";
+    cells->DoselectRow({2, 0});
+    EXPECT_EQ(cells->curIndexRow, 2);
+    EXPECT_EQ(cells->preIndexRow, 4);
+    EXPECT_EQ(cells->storeTaps, std::vector<int>{2});
+
+    page.selections.clear();
+    names->tapOnviewSelectRowIndex(1, 2);
+    EXPECT_EQ(names->curIndexRow, 1);
+    EXPECT_EQ(page.selections, (std::vector<std::pair<int, int>>{{1, 2}}));
+}
+
+TEST_F(ReportGridViewTest, PanesLayOutTwentyRowsForNone) {
+    struct Case {
+        int asked, laidOut;
+    } cases[] = {{0, 20}, {-3, 20}, {1, 1}, {30, 30}};
+    auto* names = grid->m_pINLeftView();
+    auto* cells = grid->m_pINCenterView();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        names->ChangeMaxRowCount(c.asked);
+        cells->ChangeMaxRowCount(c.asked);
+        EXPECT_EQ(names->maxRowCount, c.laidOut);
+        EXPECT_EQ(cells->rowCount, c.laidOut);
+    }
+    grid->bShowTop = true;
+    grid->CreatePageData({}, titlesOf({"名称", "最新", "代码"}));
+    EXPECT_EQ(cells->rowCount, 20) << "a page without rows leaves 20 empty rows in the panes";
+    EXPECT_EQ(names->maxRowCount, 20);
+}
+
+TEST_F(ReportGridViewTest, CellAndLabelFonts) {
+    const int size = std::max(g_pDefStyle ? g_pDefStyle->m_nReportFontSize : 16, 12);
+    QMBHQGridData plain = cell("1.00"), changed = cell("1.00");
+    changed.cChanged = 1;
+    EXPECT_TRUE(QMBUIHQINCenterView::CellFont(plain).isBold());
+    EXPECT_FALSE(QMBUIHQINCenterView::CellFont(changed).isBold());
+    EXPECT_DOUBLE_EQ(QMBUIHQINCenterView::CellFont(plain).pointSize(), size);
+    EXPECT_DOUBLE_EQ(QMBUIHQINCenterView::CellFont(changed).pointSize(), size);
+
+    grid->CreatePageData(rowsOf(3), titlesOf({"名称", "最新", "代码"}));
+    platform::grabView(grid.get());
+    auto* names = grid->m_pINLeftView();
+    // Rows laid out at the first drawing, then rows added by a longer page,
+    // then rows dropped and added again.
+    names->ChangeMaxRowCount(30);
+    names->ChangeMaxRowCount(10);
+    names->ChangeMaxRowCount(25);
+    struct Case {
+        int row;
+        bool code, bold;
+        double points;
+    } cases[] = {{0, false, false, static_cast<double>(size)}, {0, true, false, 16}, {9, true, false, 16},
+                 {10, false, true, 18},                      {10, true, false, 14}, {24, false, true, 18}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.row << (c.code ? " code" : " name"));
+        const platform::UIFont font = names->LabelFont(c.row, c.code);
+        EXPECT_EQ(font.isBold(), c.bold);
+        EXPECT_DOUBLE_EQ(font.pointSize(), c.points);
+    }
+}
+
+TEST_F(ReportGridViewTest, TheSelectionPictureGoesToTheDataPane) {
+    auto image = platform::UIImage::imageNamed("Spacial选中背景.png");
+    ASSERT_TRUE(image);
+    grid->SetSelectImage(image);
+    EXPECT_EQ(grid->m_pINCenterView()->selectedImage, image);
 }
 
 TEST_F(ReportGridViewTest, SelectionByProgramAndOutOfRange) {
