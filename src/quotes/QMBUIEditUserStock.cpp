@@ -5,8 +5,11 @@
 #include "market/QMBCMsgWnd.h"
 #include "market/QMBUserStockLists.h"
 #include "platform/ui/UIButton.h"
+#include "shell/QMBUIBaseStyle.h"
+#include "shell/QMBUINavgationbarView.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
+#include "shell/SystemFunctions.h"
 
 #include <algorithm>
 
@@ -34,6 +37,7 @@ std::shared_ptr<platform::UITableView> makeTable(platform::UITableViewDataSource
     table->setDelegate(delegate);
     table->setBackgroundColor(platform::UIColor::clearColor());
     table->setSeparatorColor(rgb(38, 38, 38));
+    table->setIndicatorStyle(platform::UIScrollViewIndicatorStyleWhite);
     table->setEditing(true);
     table->setAllowsSelectionDuringEditing(true);
     return table;
@@ -132,7 +136,8 @@ void QMBUIEditStockTableCell::setSelected(bool selected, bool animated) {
 }
 
 void QMBUIEditStockTableCell::applyColours(bool selected) {
-    if (selected) {
+    // Older systems mark a selected row by the table's own selection only.
+    if (selected && IsOSOver7()) {
         m_name->setTextColor(rgb(255, 0, 0));
         m_code->setTextColor(rgb(0, 0, 255));
     } else if (firstLabelCL == -1 && secondLabelCL == -1) {
@@ -153,7 +158,13 @@ std::shared_ptr<platform::UITableViewCell> QMBUserStockEditTable::cellForRowAtIn
                                                                                        platform::NSIndexPath indexPath) {
     auto reused = std::dynamic_pointer_cast<QMBUIEditStockTableCell>(tableView->dequeueReusableCellWithIdentifier("cell"));
     auto cell = reused ? reused : platform::New<QMBUIEditStockTableCell>(CGRectMake(0, 0, 320, 40));
-    if (!reused) cell->SetLable(40, 90, 90);
+    if (!reused) {
+        if (NarrowRows())
+            cell->SetLable(40, 90, 90);
+        else
+            cell->setBackgroundColor(platform::UIColor::clearColor());
+        cell->setSelectionStyle(platform::UITableViewCellSelectionStyleBlue);
+    }
     if (indexPath.row >= 0 && indexPath.row < ayStockList.size()) {
         const StockUserInfo& s = ayStockList.at(indexPath.row);
         cell->SetContentText(QMBUserStockEditList::NameOf(s), QMBUserStockEditList::CodeOf(s));
@@ -197,15 +208,21 @@ void QMBUIEditStockView::SaveUserStock() { ayStockList.Save(); }
 
 void QMBUIEditUserStockViewController::viewDidLoad() {
     QMBUIBaseIPadViewController::viewDidLoad();
-    platform::UIView* centre = m_pCenterView() ? m_pCenterView() : view();
-    m_table = makeTable(this, this, centre->bounds());
-    centre->addSubview(m_table);
+    // The table is the page's content: it lies in the page's view where the
+    // centre area would be (the page has no areas of its own), below the bars.
+    m_table = makeTable(this, this, GetSplitViewRect(1));
+    view()->addSubview(m_table);
     LoadUserStock();
 }
 
 void QMBUIEditUserStockViewController::LoadLayoutMutilViews(int nPageInfo, int nMode) {
     QMBUIBaseIPadViewController::LoadLayoutMutilViews(nPageInfo, nMode);
-    if (m_table && m_pCenterView()) m_table->setFrame(m_pCenterView()->bounds());
+    if (m_table) m_table->setFrame(GetSplitViewRect(1));
+}
+
+void QMBUIEditUserStockViewController::SetRightButtonItem(int nType, const std::string&, platform::Trackable*,
+                                                          std::function<void()>) {
+    QMBCloseButtonItem(this, nType, [this] { OnReturnBack(); });
 }
 
 void QMBUIEditUserStockViewController::LoadUserStock() {
@@ -221,12 +238,9 @@ void QMBUIEditUserStockViewController::SaveUserStock() {
 
 std::shared_ptr<platform::UIView> QMBUIEditUserStockViewController::viewForHeaderInSection(platform::UITableView* tableView,
                                                                                          int) {
-    auto header = platform::New<platform::UIView>(CGRectMake(0, 0, tableView->bounds().size.width, 45));
-    auto title = platform::New<platform::UILabel>(CGRectMake(10, 3, 140, 38));
-    title->setText("自选股编辑");
-    title->setBackgroundColor(platform::UIColor::clearColor());
-    header->addSubview(title);
-    auto button = [&](const char* text, double x, void (QMBUIEditUserStockViewController::*action)()) {
+    (void)tableView;
+    auto header = QMBUIBaseStyle::initQMBUIBaseCellSection(nullptr, "自选股编辑");
+    auto button = [&](const char* text, double x, auto action) {
         auto b = platform::UIButton::buttonWithType(platform::UIButtonTypeCustom);
         b->setFrame(CGRectMake(x, 3, 133, 38));
         b->setTitle(text, platform::UIControlStateNormal);
@@ -241,7 +255,9 @@ std::shared_ptr<platform::UIView> QMBUIEditUserStockViewController::viewForHeade
     return header;
 }
 
-void QMBUIEditUserStockViewController::OnAddStock() {
+void QMBUIEditUserStockViewController::OnAddStock(platform::UIControl* sender) {
+    auto* button = dynamic_cast<platform::UIButton*>(sender);
+    if (!button) return;
     const auto& makers = GetShellHooks().makePage;
     const auto it = makers.find("QMBStockQueryViewController");
     std::shared_ptr<platform::UIViewController> query = it != makers.end() && it->second ? it->second() : nullptr;
@@ -250,15 +266,18 @@ void QMBUIEditUserStockViewController::OnAddStock() {
         q->setNeedCancelButton(false);
         q->setSearchOrAddSotck(0);
     }
-    const double offset = m_table ? m_table->contentOffset().y : 0;
-    PopViewController(query, CGRectMake(std::min(306.0, kMaxAnchorX), 3 - offset, 133, 38), 1);
+    // The button where it shows now: in the header the table keeps in view,
+    // below the bars; the x origin is kept clear of the screen's right edge.
+    CGRect anchor = button->superview() ? button->superview()->convertRectToView(button->frame(), view()) : button->frame();
+    anchor.origin.x = std::min(anchor.origin.x, kMaxAnchorX);
+    PopViewController(query, anchor, 1);
 }
 
 void QMBUIEditUserStockViewController::AddStock(const StockUserInfo* pStock) {
     PushViewController(nullptr, 0);
     if (!pStock) return;
     SetStock(pStock);
-    if (QMBCodeText(pStock->m_ciStockCode).empty()) return;
+    if (QMBCodeText(pStock->m_ciStockCode).empty() || QMBCMsgWnd::FindUserStock(0, pStock, 0) == -2) return;
     // Checked against the list as edited, so a stock deleted here can be added back.
     if (ayStockList.Find(*pStock) >= 0) {
         OrvMsgBox("该股票已经添加到我的自选中。");

@@ -6,6 +6,7 @@
 // lists ask for their data again.
 #include "core/StockRecords.h"
 #include "platform/ui/UIAlertView.h"
+#include "platform/ui/UIControl.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITableViewCell.h"
@@ -14,6 +15,7 @@
 #include "shell/ShellPages.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +70,8 @@ public:
     void commitEditingStyle(platform::UITableView* tableView, platform::UITableViewCellEditingStyle style,
                             platform::NSIndexPath indexPath) override;
     double heightForRowAtIndexPath(platform::UITableView*, platform::NSIndexPath) override { return 40; }
+    // Rows of the grid's overlay are narrow: name at 40 and code at 130, 90 wide each.
+    virtual bool NarrowRows() const { return true; }
     // A row dragged from one place to another.
     void moveRowAtIndexPath(platform::UITableView* tableView, platform::NSIndexPath from, platform::NSIndexPath to);
 
@@ -93,11 +97,15 @@ public:
     static constexpr int kConfirmTag = 3405;
     void viewDidLoad() override;
     void LoadLayoutMutilViews(int nPageInfo, int nMode) override;
+    // A "关闭" title-bar button that leaves the page; none for nType -1.
+    void SetRightButtonItem(int nType, const std::string& title, platform::Trackable* target,
+                            std::function<void()> action) override;
     void LoadUserStock();
     // "修改完成": stores the list and leaves the page.
     void SaveUserStock();
-    // "添加自选": the stock search page in add mode.
-    void OnAddStock();
+    // "添加自选": the stock search page in add mode, in a popover at the
+    // button; anything but a button is ignored.
+    void OnAddStock(platform::UIControl* sender);
     void AddStock(const StockUserInfo* pStock) override;
     void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
 
@@ -106,6 +114,7 @@ public:
     }
     double heightForHeaderInSection(platform::UITableView*, int) override { return 45; }
     std::shared_ptr<platform::UIView> viewForHeaderInSection(platform::UITableView* tableView, int section) override;
+    bool NarrowRows() const override { return false; }
 
     platform::UITableView* m_tvMenu() const { return m_table.get(); }
     const std::optional<StockUserInfo>& pending() const { return m_pending; }

@@ -9,6 +9,17 @@
 #include "market/QMBUserStockLists.h"
 #include "quotes/QMBUIEditUserStock.h"
 #include "quotes/QMBUIReportGridView.h"
+#include "quotes/QuotesShellHooks.h"
+#include "platform/ui/UIBarButtonItem.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UINavigationBar.h"
+#include "shell/QMBUIBaseMessage.h"
+#include "shell/QMBUIBaseNavController.h"
+#include "shell/ShellGlobals.h"
+#include "shell/ShellHooks.h"
+#include "shell/SystemFunctions.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -22,8 +33,50 @@ class EditUserStockTest : public uitest::UIKitTest {
 protected:
     void SetUp() override {
         UIKitTest::SetUp();
+        RecordSystemVersion("8.0");
         writeList({bank, steel, pharma, tech});
         g_bIsUserStockChanged = 0;
+    }
+    void TearDown() override {
+        if (nav) {
+            g_navigationController.reset();
+            g_pCurrentShowVC.reset();
+            window->setRootViewController(nullptr);
+            nav.reset();
+            root.reset();
+            GetShellHooks() = savedHooks;
+        }
+        ResetSystemFunctions();
+        UIKitTest::TearDown();
+    }
+    // The editing page as the program opens it: pushed by the dispatcher
+    // over a page of a navigation controller.
+    QMBUIEditUserStockViewController* pushEditor() {
+        savedHooks = GetShellHooks();
+        InstallQuotesShellHooks();
+        root = std::make_shared<QMBUIBaseIPadViewController>();
+        nav = std::make_shared<QMBUIBaseNavController>(root);
+        window->setRootViewController(nav);
+        finishAnimations();
+        g_navigationController = nav.get();
+        g_pCurrentShowVC = root.get();
+        QMBUIBaseMessage::OnMsg(MSG_EDIT_USER_STOCK, 0, 0);
+        finishAnimations();
+        return dynamic_cast<QMBUIEditUserStockViewController*>(nav->topViewController());
+    }
+    static CGRect onScreen(platform::UIView* v) { return v->convertRectToView(v->bounds(), nullptr); }
+    static CGPoint centre(CGRect r) { return CGPointMake(CGRectGetMidX(r), CGRectGetMidY(r)); }
+    static platform::UIButton* headerButton(QMBUIEditUserStockViewController* page, const std::string& title) {
+        platform::UIView* header = page->m_tvMenu()->headerViewForSection(0);
+        if (!header) return nullptr;
+        for (const auto& sub : header->subviews())
+            if (auto* b = dynamic_cast<platform::UIButton*>(sub.get());
+                b && b->titleForState(platform::UIControlStateNormal) == title)
+                return b;
+        return nullptr;
+    }
+    static void save(const QImage& image, const char* name) {
+        if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) image.save(QString(dir) + "/" + name);
     }
     void writeList(const std::vector<StockUserInfo>& stocks) {
         StockUserInfoList list;
@@ -55,6 +108,9 @@ protected:
     const StockUserInfo pharma = named(0x1101, "600035", "青禾医药");
     const StockUserInfo tech = named(0x1201, "000012", "南枫电器");
     const StockUserInfo ship = named(0x1101, "600072", "海阔船舶");
+    ShellHooks savedHooks;
+    std::shared_ptr<QMBUIBaseIPadViewController> root;
+    std::shared_ptr<QMBUIBaseNavController> nav;
 };
 
 }  // namespace
@@ -117,6 +173,12 @@ TEST_F(EditUserStockTest, DuplicatesAndCancelsAddNothing) {
     StockUserInfo empty{};
     page->AddStock(&empty);
     EXPECT_FALSE(page->pending());
+    // No market type: the list cannot hold it.
+    const std::size_t alerts = home.alertMessages().size();
+    const StockUserInfo untyped = named(0, "600072", "海阔船舶");
+    page->AddStock(&untyped);
+    EXPECT_FALSE(page->pending());
+    EXPECT_EQ(home.alertMessages().size(), alerts) << "nothing asked";
     page->AddStock(nullptr);
     EXPECT_EQ(page->ayStockList.size(), 4);
     // A stock deleted on the page can be added back.
@@ -150,7 +212,8 @@ TEST_F(EditUserStockTest, RowCellTextsAndColours) {
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->nameLabel()->text(), "华信银行");
     EXPECT_EQ(cell->codeLabel()->text(), "600010");
-    EXPECT_DOUBLE_EQ(cell->codeLabel()->frame().origin.x, 130);
+    EXPECT_EQ(cell->nameLabel()->tag(), 998);
+    EXPECT_EQ(cell->codeLabel()->tag(), 999);
     cell->setSelected(true, false);
     EXPECT_EQ(cell->nameLabel()->textColor(), platform::UIColor::colorWithRed(1, 0, 0, 1));
     EXPECT_EQ(cell->codeLabel()->textColor(), platform::UIColor::colorWithRed(0, 0, 1, 1));
@@ -158,3 +221,160 @@ TEST_F(EditUserStockTest, RowCellTextsAndColours) {
     cell->setSelected(false, false);
     EXPECT_EQ(cell->nameLabel()->textColor(), platform::UIColor::colorWithRed(0, 1, 0, 1));
 }
+
+// The page's rows are as wide as the page; the grid overlay's are narrow.
+TEST_F(EditUserStockTest, PageRowsKeepTheirWideLabelsAndTheOverlaysAreNarrow) {
+    auto page = openPage();
+    auto wide = std::dynamic_pointer_cast<QMBUIEditStockTableCell>(
+        page->cellForRowAtIndexPath(page->m_tvMenu(), platform::NSIndexPath{0, 0}));
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->nameLabel()->frame(), CGRectMake(200, 8, 150, 24));
+    EXPECT_EQ(wide->codeLabel()->frame(), CGRectMake(500, 8, 150, 24));
+    EXPECT_EQ(wide->backgroundColor(), platform::UIColor::clearColor());
+    EXPECT_EQ(wide->selectionStyle(), platform::UITableViewCellSelectionStyleBlue);
+
+    auto view = platform::New<QMBUIEditStockView>(CGRectMake(0, 0, 600, 400));
+    view->LoadUserStock();
+    auto narrow = std::dynamic_pointer_cast<QMBUIEditStockTableCell>(
+        view->cellForRowAtIndexPath(view->m_tvMenu(), platform::NSIndexPath{0, 1}));
+    ASSERT_TRUE(narrow);
+    EXPECT_EQ(narrow->nameLabel()->text(), "东岳钢铁");
+    EXPECT_EQ(narrow->nameLabel()->frame(), CGRectMake(40, 8, 90, 24));
+    EXPECT_EQ(narrow->codeLabel()->frame(), CGRectMake(130, 8, 90, 24));
+    EXPECT_EQ(narrow->selectionStyle(), platform::UITableViewCellSelectionStyleBlue);
+
+    // Both tables: white scroll indicators, dark separators, editing with selection.
+    for (platform::UITableView* table : {page->m_tvMenu(), view->m_tvMenu()}) {
+        EXPECT_EQ(table->indicatorStyle(), platform::UIScrollViewIndicatorStyleWhite);
+        EXPECT_EQ(table->separatorColor(), platform::UIColor::colorWithRed(38 / 255.0, 38 / 255.0, 38 / 255.0, 1));
+        EXPECT_TRUE(table->isEditing());
+        EXPECT_TRUE(table->allowsSelectionDuringEditing());
+    }
+}
+
+// Red and blue mark a selected row from system 7 on; before, only the
+// table's own selection shows and the texts keep their colours.
+TEST_F(EditUserStockTest, SelectedRowColoursBySystemVersion) {
+    struct Case {
+        const char* version;
+        int blackTitle;
+        platform::UIColor name, code;
+    } cases[] = {
+        {"8.0", 1, platform::UIColor::colorWithRed(1, 0, 0, 1), platform::UIColor::colorWithRed(0, 0, 1, 1)},
+        {"7.0", 0, platform::UIColor::colorWithRed(1, 0, 0, 1), platform::UIColor::colorWithRed(0, 0, 1, 1)},
+        {"6.1", 1, platform::UIColor::colorWithRed(1, 1, 0, 1),
+         platform::UIColor::colorWithRed(204 / 255.0, 204 / 255.0, 204 / 255.0, 1)},
+        {"6.1", 0, platform::UIColor::colorWithRed(144 / 255.0, 47 / 255.0, 43 / 255.0, 1),
+         platform::UIColor::colorWithRed(61 / 255.0, 61 / 255.0, 61 / 255.0, 1)},
+    };
+    const int savedTitle = g_nQMBBlackTitle;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.version << " dark " << c.blackTitle);
+        ResetSystemFunctions();
+        RecordSystemVersion(c.version);
+        g_nQMBBlackTitle = c.blackTitle;
+        auto cell = platform::New<QMBUIEditStockTableCell>(CGRectMake(0, 0, 320, 40));
+        cell->setSelected(true, false);
+        EXPECT_EQ(cell->nameLabel()->textColor(), c.name);
+        EXPECT_EQ(cell->codeLabel()->textColor(), c.code);
+    }
+    g_nQMBBlackTitle = savedTitle;
+}
+
+// The page as the program pushes it: its table below the title bar, the
+// section header with its two buttons, and a "关闭" button in the bar.
+TEST_F(EditUserStockTest, ThePushedPageShowsItsRowsBelowTheBar) {
+    QMBUIEditUserStockViewController* page = pushEditor();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->title(), "自选股编辑");
+    platform::UITableView* table = page->m_tvMenu();
+    ASSERT_TRUE(table);
+    const CGRect shown = onScreen(table);
+    const CGRect bar = onScreen(nav->navigationBar());
+    EXPECT_FALSE(table->isHidden());
+    ASSERT_TRUE(table->window()) << "the table is on screen";
+    EXPECT_FALSE(table->superview()->isHidden());
+    EXPECT_DOUBLE_EQ(shown.origin.y, CGRectGetMaxY(bar)) << "the rows start below the title bar";
+    EXPECT_DOUBLE_EQ(shown.size.width, 1024);
+    EXPECT_EQ(table->visibleCells().size(), 4u);
+
+    platform::UIView* header = table->headerViewForSection(0);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->tag(), 257);
+    EXPECT_DOUBLE_EQ(header->frame().size.height, 45);
+    auto* title = dynamic_cast<platform::UILabel*>(header->subviews().front().get());
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), "自选股编辑");
+    EXPECT_TRUE(title->font().isBold());
+    EXPECT_DOUBLE_EQ(title->font().pointSize(), 20);
+    platform::UIButton* done = headerButton(page, "修改完成");
+    platform::UIButton* add = headerButton(page, "添加自选");
+    ASSERT_TRUE(done && add);
+    EXPECT_EQ(done->frame(), CGRectMake(153, 3, 133, 38));
+    EXPECT_EQ(add->frame(), CGRectMake(306, 3, 133, 38));
+    EXPECT_EQ(done->titleColorForState(platform::UIControlStateNormal), platform::UIColor::blackColor());
+
+    const auto& right = page->navigationItem()->rightBarButtonItem();
+    ASSERT_TRUE(right && right->customView());
+    EXPECT_EQ(right->customView()->tag(), 4);
+    auto* close = dynamic_cast<platform::UIButton*>(right->customView().get());
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->currentTitle(), "关闭");
+    page->SetRightButtonItem(-1, "", nullptr, {});
+    EXPECT_FALSE(page->navigationItem()->rightBarButtonItem());
+    page->SetRightButtonItem(0, "", nullptr, {});
+    EXPECT_TRUE(page->navigationItem()->rightBarButtonItem());
+
+    save(platform::grabScreen(), "edit_user_stock_page.png");
+}
+
+// Real taps: "关闭" leaves without storing; a delete then "修改完成" stores,
+// says so and leaves.
+TEST_F(EditUserStockTest, TheBarAndHeaderButtonsLeaveThePage) {
+    for (const bool saving : {false, true}) {
+        SCOPED_TRACE(saving ? "修改完成" : "关闭");
+        QMBUIEditUserStockViewController* page = pushEditor();
+        ASSERT_TRUE(page);
+        page->commitEditingStyle(page->m_tvMenu(), platform::UITableViewCellEditingStyleDelete,
+                                 platform::NSIndexPath{0, 0});
+        platform::UIView* button = saving ? static_cast<platform::UIView*>(headerButton(page, "修改完成"))
+                                          : page->navigationItem()->rightBarButtonItem()->customView().get();
+        ASSERT_TRUE(button);
+        tap(centre(onScreen(button)));
+        finishAnimations();
+        loop->runPending();
+        EXPECT_EQ(nav->viewControllers().size(), 1u) << "the page is left";
+        EXPECT_EQ(fileCodes(stored()), saving ? (Codes{"600021", "600035", "000012"})
+                                              : (Codes{"600010", "600021", "600035", "000012"}));
+        if (saving) EXPECT_EQ(home.alertMessages().back(), "保存自选股成功！");
+        g_navigationController.reset();
+        g_pCurrentShowVC.reset();
+        window->setRootViewController(nullptr);
+        nav.reset();
+        root.reset();
+        GetShellHooks() = savedHooks;
+    }
+}
+
+// "添加自选" tapped: the search page in add mode, in a popover pointing at
+// the button where it shows; anything but a button opens nothing.
+TEST_F(EditUserStockTest, AddingOpensTheSearchAtTheButton) {
+    QMBUIEditUserStockViewController* page = pushEditor();
+    ASSERT_TRUE(page);
+    page->OnAddStock(nullptr);
+    EXPECT_FALSE(page->PopoverContent());
+    platform::UIButton* add = headerButton(page, "添加自选");
+    ASSERT_TRUE(add);
+    const CGRect button = onScreen(add);
+    tap(centre(button));
+    finishAnimations();
+    auto* search = dynamic_cast<QMBStockQueryPage*>(page->PopoverContent());
+    ASSERT_TRUE(search) << "the search page in a popover";
+    const CGRect panel = page->popoverVC()->popoverFrame();
+    save(platform::grabScreen(), "edit_user_stock_add.png");
+    EXPECT_GE(panel.origin.y, CGRectGetMaxY(button) - 1) << "the panel lies below the button";
+    EXPECT_LE(panel.origin.y, CGRectGetMaxY(button) + 30) << "and points at it";
+    EXPECT_LT(panel.origin.x, CGRectGetMidX(button));
+    EXPECT_GT(CGRectGetMaxX(panel), CGRectGetMidX(button));
+}
+

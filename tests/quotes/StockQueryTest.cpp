@@ -23,6 +23,8 @@
 
 #include <filesystem>
 
+#include "platform/ui/UIButton.h"
+
 #include <gtest/gtest.h>
 
 using namespace markettest;
@@ -706,7 +708,8 @@ TEST_F(StockQueryTest, TheQuotePagesAndTheEditorOpenThePage) {
     auto editor = std::make_shared<QMBUIEditUserStockViewController>();
     window->setRootViewController(editor);
     finishAnimations();
-    editor->OnAddStock();
+    const auto addButton = platform::UIButton::buttonWithType(platform::UIButtonTypeCustom);
+    editor->OnAddStock(addButton.get());
     auto* adding = dynamic_cast<Page*>(editor->PopoverContent());
     ASSERT_TRUE(adding) << "添加自选";
     EXPECT_FALSE(adding->searchOrAddSotck);
