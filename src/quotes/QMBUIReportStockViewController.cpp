@@ -48,6 +48,10 @@ void QMBUIReportStockViewController::viewDidLoad() {
     leftViewWidth = kPanelWidth;
     QMBUIReportViewController::viewDidLoad();
     m_nLeftViewState = kPanelSplit;
+    // The base laid the page out before the list's grid existed: the panel
+    // and the display come now, so that the appearance's layout tells the
+    // display it was shown (its bottom panel waits for that).
+    LoadLayoutMutilViews(static_cast<int>(m_nPageInfo), -1);
 }
 
 void QMBUIReportStockViewController::viewDidAppear(bool animated) {
@@ -64,9 +68,12 @@ void QMBUIReportStockViewController::LoadLayoutMutilViews(int nPageInfo, int nMo
     // Full screen gives the whole width to the left area, and the panel
     // lives in the centre area: the centre takes the left area's place.
     if (leftViewFullScreen) centre->setFrame(GetSplitViewRect(0));
+    const CGRect area = centre->bounds();
+    // A loading list covers the centre area only.
+    if (host() && centre != view())
+        host()->ResetTimerView(CGRectMake(0, centre->frame().origin.y, view()->bounds().size.width, area.size.height));
     QMBUIReportGridView* grid = m_pGridView();
     if (!grid) return;
-    const CGRect area = centre->bounds();
 
     const CGRect panelRect = CGRectMake(-leftViewXPos, 0, leftViewWidth, area.size.height);
     if (m_panel) {

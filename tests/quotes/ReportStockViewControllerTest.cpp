@@ -80,6 +80,46 @@ TEST_F(ReportStockViewControllerTest, TheFirstAppearanceBuildsTheSplitView) {
     EXPECT_EQ(page->m_pStockView()->superview(), page->m_pCenterView());
 }
 
+// The base lays a page out while it loads, before the list's grid exists:
+// the panel and the display still come with the loading, so that the
+// appearance tells the display and its bottom panel follows 0.2 s later.
+TEST_F(ReportStockViewControllerTest, TheDisplayExistsAfterLoadingAndItsBottomPanelFollowsTheAppearance) {
+    shown.reset(*window);
+    page = std::make_shared<Page>();
+    page->SetMainReport(true, 1);
+    ASSERT_TRUE(page->view());
+    ASSERT_TRUE(page->m_pStockView()) << "made by the loading";
+    ASSERT_TRUE(page->m_pReportBGView());
+    EXPECT_EQ(page->m_pStockView()->viewDidLoad(), 0) << "not shown yet";
+    shown.show(*window, page);
+    nav = shown.nav;
+    QMBUIStockDisplayView* display = page->m_pStockView();
+    EXPECT_EQ(display->viewDidLoad(), 1) << "the appearance's layout tells the display";
+    clock().advance(0.1);
+    EXPECT_FALSE(display->loginHint() || display->pInfoView()) << "not before 0.2 s";
+    clock().advance(0.15);
+    EXPECT_TRUE(display->loginHint() || display->pInfoView()) << "the bottom panel or its login offer";
+}
+
+// A list that is loading shows its overlay over the centre area, and every
+// layout of the page moves the overlay with it.
+TEST_F(ReportStockViewControllerTest, TheLoadingOverlayFollowsTheCentreAreaOnEveryLayout) {
+    page->host()->OnSendDataState();
+    ASSERT_TRUE(page->host()->m_pTimerView) << "loading";
+    const struct {
+        double width, height;
+        int state;
+    } cases[] = {{900, 700, Page::kPanelSplit}, {1024, 768, Page::kPanelFullScreen}, {800, 600, Page::kPanelHidden}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", state " << c.state);
+        page->view()->setFrame(CGRectMake(0, 0, c.width, c.height));
+        page->ChangeViewState(c.state);
+        const CGRect centre = page->m_pCenterView()->frame();
+        EXPECT_EQ(page->host()->m_pTimerView->frame(),
+                  CGRectMake(0, centre.origin.y, c.width, centre.size.height));
+    }
+}
+
 // From a state, a panel code, the state reached and where that puts the panel and the display.
 TEST_F(ReportStockViewControllerTest, ThePanelsStateMachine) {
     struct Case {
