@@ -38,14 +38,7 @@ protected:
         g_bIsUserStockChanged = 0;
     }
     void TearDown() override {
-        if (nav) {
-            g_navigationController.reset();
-            g_pCurrentShowVC.reset();
-            window->setRootViewController(nullptr);
-            nav.reset();
-            root.reset();
-            GetShellHooks() = savedHooks;
-        }
+        closeEditor();
         ResetSystemFunctions();
         UIKitTest::TearDown();
     }
@@ -63,6 +56,15 @@ protected:
         QMBUIBaseMessage::OnMsg(MSG_EDIT_USER_STOCK, 0, 0);
         finishAnimations();
         return dynamic_cast<QMBUIEditUserStockViewController*>(nav->topViewController());
+    }
+    void closeEditor() {
+        if (!nav) return;
+        g_navigationController.reset();
+        g_pCurrentShowVC.reset();
+        window->setRootViewController(nullptr);
+        nav.reset();
+        root.reset();
+        GetShellHooks() = savedHooks;
     }
     static CGRect onScreen(platform::UIView* v) { return v->convertRectToView(v->bounds(), nullptr); }
     static CGPoint centre(CGRect r) { return CGPointMake(CGRectGetMidX(r), CGRectGetMidY(r)); }
@@ -347,12 +349,7 @@ TEST_F(EditUserStockTest, TheBarAndHeaderButtonsLeaveThePage) {
         EXPECT_EQ(fileCodes(stored()), saving ? (Codes{"600021", "600035", "000012"})
                                               : (Codes{"600010", "600021", "600035", "000012"}));
         if (saving) EXPECT_EQ(home.alertMessages().back(), "保存自选股成功！");
-        g_navigationController.reset();
-        g_pCurrentShowVC.reset();
-        window->setRootViewController(nullptr);
-        nav.reset();
-        root.reset();
-        GetShellHooks() = savedHooks;
+        closeEditor();
     }
 }
 
