@@ -1,5 +1,6 @@
 #include "quotes/VQHQGridTableSpe.h"
 
+#include "core/QMBCDisStyleObj.h"
 #include "core/QMBCSystermConfig.h"
 #include "market/QMBCReportBase.h"
 #include "market/QuoteHost.h"
@@ -119,7 +120,7 @@ void VQHQGridTableSpe::HandleReportData(const char* pBlock, std::int32_t nLen, i
         m_stocks.push_back(row.stock);
         QMBHQGridData clear, white;
         clear.clColor = 0;
-        white.clColor = 0xFFFFFF;
+        white.clColor = static_cast<std::uint32_t>(g_pDefStyle ? g_pDefStyle->m_clWhite : 0xFFFFFF);
         rows.push_back({clear, row.name, row.price, row.value, white});
     }
     CreateSubView();

@@ -12,6 +12,8 @@ namespace mgrtest {
 class QuoteLoopback {
 public:
   QuoteLoopback() = default;
+  // The server's feed made from a market, as the running test server's is.
+  explicit QuoteLoopback(testserver::QuoteFeed feed) : market(std::move(feed)) {}
   QuoteLoopback(const QuoteLoopback &) = delete;
   QuoteLoopback &operator=(const QuoteLoopback &) = delete;
   // Off the connection before the globals go with `comm`.

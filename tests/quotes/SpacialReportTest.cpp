@@ -226,6 +226,11 @@ TEST_F(SpacialWindowTest, NeutralKindsShowTheirValueInWhite) {
     EXPECT_EQ(rows(8)[0][1].clColor, kDown);
     EXPECT_EQ(rows(8)[0][2].clColor, kWhite);
     EXPECT_EQ(rows(8)[1][1].clColor, kWhite);
+    // The row's closing cell is empty, in the style's white.
+    for (const QMBHQGridData& last : win(8)->m_pGridView()->m_ayCodeData) {
+        EXPECT_EQ(last.nsName, "");
+        EXPECT_EQ(last.clColor, kWhite);
+    }
 }
 
 TEST_F(SpacialWindowTest, BlocksOfOtherKindsEmptyOnesAndUnknownStocksChangeNothing) {

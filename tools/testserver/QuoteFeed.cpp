@@ -126,20 +126,23 @@ QuoteFeed::QuoteFeed() {
         {0x4101, "IF2612", "股指期货", "GZQH", 3865200}, {0x4101, "CU2612", "电解铜", "DJT", 68950000},
         {0x4201, "AL2612", "电解铝", "DJL", 19120000},   {0x4201, "RB2612", "螺纹钢", "LWG", 3611000},
     };
-    for (const Named& n : own) m_securities.push_back({n.type, n.code, account::gbk(n.name), n.pinyin, n.prevClose});
+    for (const Named& n : own) m_securities.push_back({n.type, n.code, account::gbk(n.name), n.pinyin, n.prevClose, true});
 }
 
 QuoteFeed::QuoteFeed(const QuoteMarket& market) {
-    auto add = [this](const MarketStock& stock) {
+    auto add = [this](const MarketStock& stock, bool inCodeTables) {
         if (!find(stock.type, stock.code))
-            m_securities.push_back({stock.type, stock.code, stock.gbkName, stock.pinyin, stock.prevClose});
+            m_securities.push_back({stock.type, stock.code, stock.gbkName, stock.pinyin, stock.prevClose, inCodeTables});
     };
     for (const MarketBlockData& block : market.blocks)
-        for (const MarketStock& stock : block.stocks) add(stock);
-    for (const MarketStock& stock : market.searchOnly) add(stock);
+        for (const MarketStock& stock : block.stocks) add(stock, true);
+    for (const MarketStock& stock : market.searchOnly) add(stock, false);
     const QuoteFeed own;
-    for (const Security& s : own.securities())
-        if (!find(s.type, s.code)) m_securities.push_back(s);
+    for (Security s : own.securities())
+        if (!find(s.type, s.code)) {
+            s.inCodeTables = false;
+            m_securities.push_back(std::move(s));
+        }
 }
 
 bool QuoteFeed::IsNeighbourRequest(const std::string& request) {
@@ -454,7 +457,9 @@ std::string QuoteFeed::combinedAnswer(const std::string& request) const {
     const int perGroup = std::max<int>(static_cast<std::int16_t>(u16At(request, 22)), 0);
     const std::uint16_t mask = u16At(request, 24) & 0x01FF;
     const std::int16_t minutes = static_cast<std::int16_t>(u16At(request, 26));
-    const std::vector<const Security*> members = rankingMembers(reportType);
+    // As a real server, it ranks only what its code tables gave the client.
+    std::vector<const Security*> members = rankingMembers(reportType);
+    std::erase_if(members, [](const Security* s) { return !s->inCodeTables; });
     std::string out = request.substr(0, kHead);
     put16(out, mask);
     put16(out, static_cast<std::uint16_t>(perGroup));

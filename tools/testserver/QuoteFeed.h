@@ -60,7 +60,8 @@
 //   HQ_COMBINED_RANKING 0x0205  the asked groups (mask at 24 of the request,
 //                        entries per group at 22, minutes at 26): i16 mask at 16,
 //                        i16 entries per group at 18, i16 minutes at 22, then
-//                        16-byte entries (code, price, value) group by group
+//                        16-byte entries (code, price, value) group by group,
+//                        ranking only codes the code tables list
 //   HQ_COMPOSITE 0x8FFE  each packet answered; the answers in one composite
 // A code the market does not hold is answered HQ_NO_DATA (the head alone).
 //
@@ -84,6 +85,9 @@ struct Security {
     std::string gbkName;  // at most 12 bytes
     std::string pinyin;   // initials
     std::int32_t prevClose = 0;  // in the market's price unit
+    // False for the feed's own codes beside a market, which the market's
+    // code tables do not list: a client cannot name them.
+    bool inCodeTables = true;
 };
 
 class QuoteFeed {

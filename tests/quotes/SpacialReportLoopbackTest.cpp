@@ -1,0 +1,95 @@
+// The combined-ranking page against the loopback test server, as the running
+// program meets it: the dispatcher opens the page, its first request leaves
+// half a second after it is shown, and every one of the nine windows fills
+// with stocks the client's code tables know.
+#include "../charts/ChartTestSupport.h"
+#include "../comm/QuoteLoopback.h"
+#include "../ui/UITestSupport.h"
+#include "core/QMBStringFunctions.h"
+#include "market/QMBCDealInitStock.h"
+#include "platform/VirtualRunLoop.h"
+#include "quotes/QMBUIReportViewController.h"
+#include "quotes/VQUISpacialReportViewController.h"
+#include "shell/QMBUIBaseMessage.h"
+#include "shell/QMBUIBaseNavController.h"
+#include "shell/ShellGlobals.h"
+#include "shell/ShellHooks.h"
+#include "testserver/QuoteMarket.h"
+
+#include <gtest/gtest.h>
+
+using testsupport::processEventsUntil;
+
+namespace {
+
+class SpacialReportLoopbackTest : public uitest::UIKitTest {
+protected:
+    void SetUp() override {
+        UIKitTest::SetUp();
+        ASSERT_TRUE(quotes.connect()) << "the login is answered";
+        saved = GetShellHooks();
+        InstallSpacialReportPage();
+        root = std::make_shared<QMBUIBaseIPadViewController>();
+        nav = std::make_shared<QMBUIBaseNavController>(root);
+        window->setRootViewController(nav);
+        finishAnimations();
+        g_navigationController = nav.get();
+        g_pCurrentShowVC = root.get();
+    }
+    void TearDown() override {
+        g_navigationController.reset();
+        g_pCurrentShowVC.reset();
+        window->setRootViewController(nullptr);
+        nav.reset();
+        root.reset();
+        GetShellHooks() = saved;
+        UIKitTest::TearDown();
+    }
+    static platform::VirtualRunLoop& clock() { return static_cast<platform::VirtualRunLoop&>(platform::runLoop()); }
+
+    // The client's code tables are the market's own, as after a download;
+    // the server's feed also trades codes those tables do not list.
+    charttest::ChartHome home;
+    mgrtest::QuoteLoopback quotes{testserver::QuoteFeed(testserver::QuoteMarket::Small())};
+    ShellHooks saved;
+    std::shared_ptr<QMBUIBaseIPadViewController> root;
+    std::shared_ptr<QMBUIBaseNavController> nav;
+};
+
+TEST_F(SpacialReportLoopbackTest, EveryWindowShowsTheServersRankingOfKnownStocks) {
+    std::size_t shanghaiA = 0;
+    for (const testserver::Security& s : quotes.market.securities()) shanghaiA += s.type == 0x1101;
+    const auto info = QMBUIReportViewController::GetSpacialReportInfo(81);  // 上证A股
+    QMBUIBaseMessage::OnMsg(MSG_REPORT_PAGE, info.get(), -1);
+    finishAnimations();
+    auto* page = dynamic_cast<VQUISpacialReportViewController*>(nav->topViewController());
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->aySpacialView.size(), 9u);
+    auto filled = [&] {
+        for (const auto& w : page->aySpacialView)
+            if (w->m_pGridView()->m_ayGriddata.empty()) return false;
+        return true;
+    };
+    ASSERT_TRUE(processEventsUntil([&] {
+        clock().advance(0.05);
+        return filled();
+    })) << "each of the nine rankings arrives";
+
+    for (std::size_t i = 0; i < 9; ++i) {
+        const VQHQGridTableSpe& w = *page->aySpacialView[i];
+        const std::vector<StockUserInfo>& stocks = w.m_pStockList();
+        ASSERT_EQ(stocks.size(), w.m_pGridView()->m_ayGriddata.size()) << i;
+        EXPECT_LT(stocks.size(), shanghaiA) << "the feed's unlisted codes are not ranked, window " << i;
+        for (std::size_t r = 0; r < stocks.size(); ++r) {
+            EXPECT_TRUE(g_pDealInitStock->GetStockInitInfo(&stocks[r].m_ciStockCode)) << i << " row " << r;
+            EXPECT_EQ(w.m_pGridView()->m_ayGriddata[r][0].nsName,
+                      std::string(QMBBufferText(GetStockInfoName(stocks[r])))) << i << " row " << r;
+            EXPECT_NE(w.m_pGridView()->m_ayGriddata[r][1].nsName.find('.'), std::string::npos) << i << " row " << r;
+        }
+    }
+    // The rise window announced its first row: the page's stock follows it.
+    ASSERT_TRUE(page->GetStock());
+    EXPECT_TRUE(QMBSameCodeInfo(page->GetStock()->m_ciStockCode, page->aySpacialView[0]->m_pStockList()[0].m_ciStockCode));
+}
+
+}  // namespace
