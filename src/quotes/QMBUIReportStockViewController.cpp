@@ -8,6 +8,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWebView.h"
+#include "quotes/QMBUIRightChartView.h"
 #include "shell/QMBUIBaseHQView.h"
 #include "shell/ShellGlobals.h"
 
@@ -240,6 +241,13 @@ void QMBUIReportStockViewController::OnEditUserStock(UIButton* sender) {
 
 void QMBUIReportStockViewController::OnBtnUserStock(UIButton* sender) {
     if (m_nPageType == kWatchlistPage) OnEditUserStock(sender);
+}
+
+void QMBUIReportStockViewController::doShowTopView() { ChartStockBuy(m_nNowSender()); }
+
+int QMBUIReportStockViewController::didClearText() {
+    auto* strip = dynamic_cast<QMBUIRightChartView*>(m_pNavTitleView());
+    return strip ? strip->didClearText() : 0;
 }
 
 void QMBUIReportStockViewController::OnStockChangeForce() {

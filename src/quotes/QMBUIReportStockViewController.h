@@ -61,6 +61,10 @@ public:
     // Opens or closes the watchlist editor over the grid (only from a button).
     void OnEditUserStock(platform::UIButton* sender);
     void OnBtnUserStock(platform::UIButton* sender);
+    // A buy order for the page's stock from the button remembered last.
+    void doShowTopView();
+    // Clears the title strip's search text; 0 without a strip.
+    int didClearText();
     int GetPreHisTrendDate() override;
     int GetNextHisTrendDate() override;
     void willAnimateRotationToInterfaceOrientation(platform::UIInterfaceOrientation orientation,

@@ -124,6 +124,20 @@ TEST_F(MainQuoteTabLoopbackTest, TheWatchlistAndTheSelectedStocksChartsShowAndFo
     EXPECT_TRUE(QMBSameCodeInfo(display->GetStock()->m_ciStockCode, rows[1].m_ciStockCode));
     EXPECT_EQ(nav->viewControllers().size(), 1u) << "no chart page over the tab";
     EXPECT_FALSE(tab->m_bDoubleClick);
+    // A double tap returns only from full screen; the display always follows.
+    const struct {
+        int from, row, to;
+    } doubles[] = {{1, 0, 1}, {0, 1, 0}, {2, 0, 1}, {1, 1, 1}};
+    for (const auto& d : doubles) {
+        SCOPED_TRACE(testing::Message() << "state " << d.from << ", row " << d.row);
+        tab->ChangeViewState(d.from);
+        tab->OnSelectLine(grid, d.row, 2);
+        EXPECT_EQ(tab->m_nLeftViewState, d.to);
+        EXPECT_EQ(display->isHidden(), d.to == QMBUIReportStockViewController::kPanelFullScreen);
+        EXPECT_TRUE(QMBSameCodeInfo(display->GetStock()->m_ciStockCode,
+                                    rows[static_cast<std::size_t>(d.row)].m_ciStockCode));
+    }
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
 
     // The list's next pages still reach the grid.
     grid->CleanContent();

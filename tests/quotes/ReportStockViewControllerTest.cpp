@@ -8,6 +8,7 @@
 #include "../ui/UITestSupport.h"
 #include "QuoteScreensTestSupport.h"
 #include "core/QMBCSystermConfig.h"
+#include "core/QMBServerListDeal.h"
 #include "market/QMBUserStockLists.h"
 #include "platform/VirtualRunLoop.h"
 #include "platform/ui/UIButton.h"
@@ -296,4 +297,47 @@ TEST_F(ReportStockViewControllerTest, TheTitleCarriesTheQuoteStripWhoseSearchOpe
     page->ChartSearchStock(page->m_pNavTitleView());
     ASSERT_TRUE(query);
     EXPECT_EQ(page->PopoverContent(), query.get());
+}
+
+// The buy order from the remembered button waits for the stock trade login,
+// then opens its sheet; the search text is cleared through the title strip.
+TEST_F(ReportStockViewControllerTest, TheRememberedButtonsBuyOrderAndTheStripsSearchText) {
+    const auto showWithStrip = [&](bool strip) {
+        shown.reset(*window);
+        GetShellHooks().makeRightChartView = nullptr;
+        if (strip) GetShellHooks().makeRightChartView = [] { return platform::New<QMBUIRightChartView>(CGRectZero); };
+        page = std::make_shared<Page>();
+        page->SetMainReport(true, 1);
+        shown.show(*window, page);
+        nav = shown.nav;
+    };
+    showWithStrip(false);
+    EXPECT_FALSE(page->m_pNavTitleView());
+    EXPECT_EQ(page->didClearText(), 0) << "no strip, nothing answers";
+
+    showWithStrip(true);
+    ASSERT_TRUE(page->m_pNavTitleView());
+    EXPECT_EQ(page->didClearText(), 1) << "the strip has no search text to clear";
+
+    const StockUserInfo stock = mkttest::stock(0x1101, "600010");
+    page->SetStock(&stock, false);
+    const auto button = platform::New<platform::UIView>(CGRectMake(0, 0, 46, 18));
+    page->setM_nNowSender(button.get());
+    QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK);
+    page->doShowTopView();
+    EXPECT_EQ(page->nFlag, Page::kBuy) << "the buy order waits for the login";
+    EXPECT_EQ(page->m_nNowSender(), button.get());
+    EXPECT_FALSE(page->presentedViewController());
+
+    QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
+    page->doShowTopView();
+    auto* sheetNav = dynamic_cast<QMBUIBaseNavController*>(page->presentedViewController());
+    ASSERT_TRUE(sheetNav);
+    auto* sheet = dynamic_cast<QMBUIBasePopEmpytViewController*>(sheetNav->rootVC());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->m_nPageID, 3803u);
+    EXPECT_EQ(std::string(sheet->GetStock()->m_ciStockCode.m_cCode, 6), "600010");
+    page->dismissViewControllerAnimated(false);
+    finishAnimations();
+    QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK);
 }
