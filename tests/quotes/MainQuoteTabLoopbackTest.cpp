@@ -13,6 +13,9 @@
 #include "market/QMBUserStockLists.h"
 #include "platform/VirtualRunLoop.h"
 #include "platform/ui/QtViews.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UITableView.h"
+#include "quotes/QMBUIEditUserStock.h"
 #include "quotes/QMBUIReportStockViewController.h"
 #include "quotes/QMBUIStockDisplayNewViewController.h"
 #include "shell/QMBUIBaseMessage.h"
@@ -143,6 +146,41 @@ TEST_F(MainQuoteTabLoopbackTest, TheWatchlistAndTheSelectedStocksChartsShowAndFo
     grid->CleanContent();
     tab->SendRequest();
     EXPECT_TRUE(until([&] { return grid->m_ayGriddata.size() >= 2; })) << "the grid takes the list again";
+}
+
+// Closing the editor after removing a stock shows the shorter watchlist,
+// asked for 0.1 s later; closing it without a change asks nothing.
+TEST_F(MainQuoteTabLoopbackTest, ClosingTheEditorAfterARemovalReloadsTheWatchlist) {
+    showTab();
+    QMBUIReportGridView* grid = tab->m_pGridView();
+    ASSERT_TRUE(until([&] { return tab->m_pStockList().size() >= 2; }));
+    const std::vector<StockUserInfo> rows = tab->m_pStockList();
+    if (!tab->editButton()) tab->SetTitleView("行情", "", "");
+    platform::UIButton* edit = tab->editButton();
+    ASSERT_TRUE(edit);
+
+    // Open and close without a change: no new request.
+    processEventsUntil([] { return false; }, 0.3);
+    int before = tab->m_nRequests;
+    edit->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
+    edit->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
+    clock().advance(0.5);
+    EXPECT_EQ(tab->m_nRequests, before) << "nothing changed, nothing asked";
+
+    // Open, remove the first stock, close.
+    edit->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
+    ASSERT_TRUE(grid->pEditView());
+    grid->pEditView()->commitEditingStyle(grid->pEditView()->m_tvMenu(), platform::UITableViewCellEditingStyleDelete,
+                                          platform::NSIndexPath{0, 0});
+    before = tab->m_nRequests;
+    edit->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
+    EXPECT_EQ(tab->bEditStock, 0);
+    clock().advance(0.05);
+    EXPECT_EQ(tab->m_nRequests, before) << "not at once";
+    clock().advance(0.06);
+    EXPECT_EQ(tab->m_nRequests, before + 1) << "0.1 s later";
+    ASSERT_TRUE(until([&] { return tab->m_pStockList().size() == rows.size() - 1; })) << "the shorter list arrives";
+    EXPECT_TRUE(QMBSameCodeInfo(tab->m_pStockList()[0].m_ciStockCode, rows[1].m_ciStockCode));
 }
 
 TEST_F(MainQuoteTabLoopbackTest, TheSingleStockPageDrawsTheServersData) {
