@@ -5,14 +5,13 @@
 #include "../charts/ChartTestSupport.h"
 #include "../comm/QuoteLoopback.h"
 #include "../ui/UITestSupport.h"
+#include "QuoteScreensTestSupport.h"
 #include "core/QMBStringFunctions.h"
 #include "market/QMBCDealInitStock.h"
 #include "platform/VirtualRunLoop.h"
 #include "quotes/QMBUIReportViewController.h"
 #include "quotes/VQUISpacialReportViewController.h"
 #include "shell/QMBUIBaseMessage.h"
-#include "shell/QMBUIBaseNavController.h"
-#include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
 #include "testserver/QuoteMarket.h"
 
@@ -29,19 +28,10 @@ protected:
         ASSERT_TRUE(quotes.connect()) << "the login is answered";
         saved = GetShellHooks();
         InstallSpacialReportPage();
-        root = std::make_shared<QMBUIBaseIPadViewController>();
-        nav = std::make_shared<QMBUIBaseNavController>(root);
-        window->setRootViewController(nav);
-        finishAnimations();
-        g_navigationController = nav.get();
-        g_pCurrentShowVC = root.get();
+        shown.show(*window, std::make_shared<QMBUIBaseIPadViewController>());
     }
     void TearDown() override {
-        g_navigationController.reset();
-        g_pCurrentShowVC.reset();
-        window->setRootViewController(nullptr);
-        nav.reset();
-        root.reset();
+        shown.reset(*window);
         GetShellHooks() = saved;
         UIKitTest::TearDown();
     }
@@ -52,8 +42,7 @@ protected:
     charttest::ChartHome home;
     mgrtest::QuoteLoopback quotes{testserver::QuoteFeed(testserver::QuoteMarket::Small())};
     ShellHooks saved;
-    std::shared_ptr<QMBUIBaseIPadViewController> root;
-    std::shared_ptr<QMBUIBaseNavController> nav;
+    quotetest::ShownNavigation shown;
 };
 
 TEST_F(SpacialReportLoopbackTest, EveryWindowShowsTheServersRankingOfKnownStocks) {
@@ -62,7 +51,7 @@ TEST_F(SpacialReportLoopbackTest, EveryWindowShowsTheServersRankingOfKnownStocks
     const auto info = QMBUIReportViewController::GetSpacialReportInfo(81);  // 上证A股
     QMBUIBaseMessage::OnMsg(MSG_REPORT_PAGE, info.get(), -1);
     finishAnimations();
-    auto* page = dynamic_cast<VQUISpacialReportViewController*>(nav->topViewController());
+    auto* page = dynamic_cast<VQUISpacialReportViewController*>(shown.nav->topViewController());
     ASSERT_TRUE(page);
     ASSERT_EQ(page->aySpacialView.size(), 9u);
     auto filled = [&] {
