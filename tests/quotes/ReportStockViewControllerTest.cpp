@@ -32,6 +32,11 @@ protected:
         UIKitTest::SetUp();
         saved = GetShellHooks();
         g_bIsUserStockChanged = 0;
+        showNew();
+    }
+    // A new tab in place of the shown one.
+    void showNew() {
+        shown.reset(*window);
         page = std::make_shared<Page>();
         page->SetMainReport(true, 1);
         shown.show(*window, page);
@@ -288,10 +293,7 @@ TEST_F(ReportStockViewControllerTest, TheTitleCarriesTheQuoteStripWhoseSearchOpe
     GetShellHooks().makePage["QMBStockQueryViewController"] = [&] {
         return query = std::make_shared<QMBUIBaseIPadViewController>();
     };
-    page = std::make_shared<Page>();
-    page->SetMainReport(true, 1);
-    shown.show(*window, page);
-    nav = shown.nav;
+    showNew();
     ASSERT_TRUE(page->strip()) << "the list page is a quote page with the order and search strip";
     EXPECT_EQ(page->m_pNavTitleView()->superview(), page->navigationItem()->titleView().get());
     page->ChartSearchStock(page->m_pNavTitleView());
@@ -303,13 +305,9 @@ TEST_F(ReportStockViewControllerTest, TheTitleCarriesTheQuoteStripWhoseSearchOpe
 // then opens its sheet; the search text is cleared through the title strip.
 TEST_F(ReportStockViewControllerTest, TheRememberedButtonsBuyOrderAndTheStripsSearchText) {
     const auto showWithStrip = [&](bool strip) {
-        shown.reset(*window);
         GetShellHooks().makeRightChartView = nullptr;
         if (strip) GetShellHooks().makeRightChartView = [] { return platform::New<QMBUIRightChartView>(CGRectZero); };
-        page = std::make_shared<Page>();
-        page->SetMainReport(true, 1);
-        shown.show(*window, page);
-        nav = shown.nav;
+        showNew();
     };
     showWithStrip(false);
     EXPECT_FALSE(page->m_pNavTitleView());
