@@ -58,6 +58,15 @@ struct Painter {
     void centred(const std::string& text, double x, double y, double w, double h, std::uint32_t colour) {
         dc.DrawText(text.c_str(), box(x, y, w, h), 0x5, colour);
     }
+    // Centred in the box, the font made smaller until the text fits across.
+    void fitted(const std::string& text, double x, double y, double w, double h, std::uint32_t colour,
+                const platform::UIFont& f) {
+        font(f);
+        const int wide = dc.GetTextExtent(text.c_str()).cx;
+        if (wide > w && wide > 0)
+            font(static_cast<int>(f.pointSize() * w / wide), f.isBold());
+        centred(text, x, y, w, h, colour);
+    }
     // Centred across w; the text's top half the spare height below y, the
     // height measured with the current font unless given.
     void titled(const std::string& text, double x, double y, double w, double h, std::uint32_t colour,
@@ -109,7 +118,7 @@ void QMBUIHQINLeftTopView::drawRect(CGRect) {
     else p.dc.FillRect(box(0, 0, size.width, size.height), static_cast<std::uint32_t>(style(&QMBCDisStyleObj::m_BackColor, kHeaderBack)));
     if (!nsName) return;
     if (auto title = picture("QMBReportTitle.png")) title->drawInRect(all);
-    p.font(nsName->m_nFontSize, true);
+    p.font(QMBUIHQINTopView::TitleFont(*nsName));
     p.titled(titleText(*nsName), 0, 0, size.width, size.height, nsName->m_ulColor);
 }
 
@@ -122,6 +131,10 @@ int QMBUIHQINTopView::ColumnAt(double x) const {
     if (cellWidth <= 0 || x < 0) return -1;
     const int i = static_cast<int>(x) / cellWidth;
     return i < static_cast<int>(ayHeaderString.size()) ? i : -1;
+}
+
+platform::UIFont QMBUIHQINTopView::TitleFont(const QMBColumnConfig& title) {
+    return platform::UIFont::boldSystemFontOfSize(title.m_nFontSize);
 }
 
 void QMBUIHQINTopView::drawRect(CGRect) {
@@ -148,7 +161,7 @@ void QMBUIHQINTopView::drawRect(CGRect) {
             if (arrow) arrow->drawAtPoint(CGPointMake(x, (h - arrow->size().height) * 0.5));
             else p.dc.DrawTriangle(static_cast<int>(x) + 8, static_cast<int>(h / 2), 5, 0xFFFF00, ascending);
         }
-        p.font(title.m_nFontSize, true);
+        p.font(TitleFont(title));
         p.titled(titleText(title), x, 0, cellWidth, h, title.m_ulColor);
     }
 }
@@ -229,10 +242,8 @@ void QMBUIHQINLeftView::drawRect(CGRect) {
             std::snprintf(number, sizeof number, "%3d ", i + indexStarPos);
             text = number + text;
         }
-        p.font(LabelFont(i, false));
-        p.centred(text, 0, i * cellHeight, nameWidth, a, name.clColor);
-        p.font(LabelFont(i, true));
-        p.centred(code.nsName, 0, i * cellHeight + a, nameWidth, cellHeight / 3, code.clColor);
+        p.fitted(text, 0, i * cellHeight, nameWidth, a, name.clColor, LabelFont(i, false));
+        p.fitted(code.nsName, 0, i * cellHeight + a, nameWidth, cellHeight / 3, code.clColor, LabelFont(i, true));
     }
 }
 

@@ -80,6 +80,8 @@ public:
     void touchesCancelled(const platform::UITouchSet& touches, platform::UIEvent* event) override;
     // The column under x (−1 right of the last title or without widths).
     int ColumnAt(double x) const;
+    // A title's font (the corner's too): bold, at the column's own size.
+    static platform::UIFont TitleFont(const QMBColumnConfig& title);
     void clickedAt(CGPoint point);
     // With force a running timer goes first; one is started unless pending.
     void BegTimer(bool force);

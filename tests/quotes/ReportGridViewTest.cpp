@@ -11,6 +11,7 @@
 #include "quotes/QMBUIReportViewController.h"
 
 #include <QImage>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -275,6 +276,11 @@ TEST_F(ReportGridViewTest, CellAndLabelFonts) {
     EXPECT_DOUBLE_EQ(QMBUIHQINCenterView::CellFont(plain).pointSize(), size);
     EXPECT_DOUBLE_EQ(QMBUIHQINCenterView::CellFont(changed).pointSize(), size);
 
+    QMBColumnConfig title;
+    title.m_nFontSize = 20;
+    EXPECT_TRUE(QMBUIHQINTopView::TitleFont(title).isBold());
+    EXPECT_DOUBLE_EQ(QMBUIHQINTopView::TitleFont(title).pointSize(), 20);
+
     grid->CreatePageData(rowsOf(3), titlesOf({"名称", "最新", "代码"}));
     platform::grabView(grid.get());
     auto* names = grid->m_pINLeftView();
@@ -295,6 +301,37 @@ TEST_F(ReportGridViewTest, CellAndLabelFonts) {
         EXPECT_EQ(font.isBold(), c.bold);
         EXPECT_DOUBLE_EQ(font.pointSize(), c.points);
     }
+}
+
+// A name wider than the name field is drawn smaller, whole, centred and on
+// one line above the code.
+TEST_F(ReportGridViewTest, ALongNameShrinksToTheNameField) {
+    std::vector<QMBHQGridRow> rows = rowsOf(2);
+    rows[0].front().nsName = "中华人民共和国万岁";  // 144 points wide at 16
+    rows[0].front().clColor = 0xFFFF00;
+    rows[0].back().clColor = 0x00FFFF;
+    grid->CreatePageData(rows, titlesOf({"名称", "最新", "涨跌", "涨幅", "代码"}));
+    auto* names = grid->m_pINLeftView();
+    const QImage picture = platform::grabView(names);
+    if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) picture.save(QString(dir) + "/grid_long_name.png");
+    const int width = names->nameWidth;
+    ASSERT_LE(width, picture.width());
+    int first = width, last = -1, top = 36, bottom = -1;
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < 36; ++y) {
+            const QColor c(picture.pixel(x, y));
+            if (c.red() > 150 && c.green() > 150 && c.blue() < 100) {  // the name's yellow
+                first = std::min(first, x);
+                last = std::max(last, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    ASSERT_GE(last, 0) << "the name is drawn";
+    EXPECT_GT(first, 0) << "nothing cut at the left";
+    EXPECT_LT(last, width - 1) << "nothing cut at the right";
+    EXPECT_LT(bottom, 2 * 36 / 3) << "one line, above the code";
+    EXPECT_LE(bottom - top + 1, 12) << "a smaller font than the field's 16 points";
 }
 
 TEST_F(ReportGridViewTest, TheSelectionPictureGoesToTheDataPane) {
