@@ -95,6 +95,7 @@ int QMBUIReportListView::GetStockUserInfoList(StockUserInfoList* ayList) {
 }
 
 void QMBUIReportListView::HandleReportData(const char* pBlock, std::int32_t nLen, int winIndex) {
+    if (!GetReport()) return;
     if (QMBUIBaseHQViewDelegate* host = delegate()) host->HandleReportData(pBlock, nLen, winIndex);
 }
 

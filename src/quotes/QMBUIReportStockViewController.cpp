@@ -49,10 +49,6 @@ void QMBUIReportStockViewController::viewDidLoad() {
     leftViewWidth = kPanelWidth;
     QMBUIReportViewController::viewDidLoad();
     m_nLeftViewState = kPanelSplit;
-    // The base laid the page out before the list's grid existed: the panel
-    // and the display come now, so that the appearance's layout tells the
-    // display it was shown (its bottom panel waits for that).
-    LoadLayoutMutilViews(static_cast<int>(m_nPageInfo), -1);
 }
 
 void QMBUIReportStockViewController::viewDidAppear(bool animated) {
@@ -70,9 +66,8 @@ void QMBUIReportStockViewController::LoadLayoutMutilViews(int nPageInfo, int nMo
     // lives in the centre area: the centre takes the left area's place.
     if (leftViewFullScreen) centre->setFrame(GetSplitViewRect(0));
     const CGRect area = centre->bounds();
-    // A loading list covers the centre area only.
-    if (host() && centre != view())
-        host()->ResetTimerView(CGRectMake(0, centre->frame().origin.y, view()->bounds().size.width, area.size.height));
+    PlaceLoadingOverlay();
+    CreateGridViews();
     QMBUIReportGridView* grid = m_pGridView();
     if (!grid) return;
 

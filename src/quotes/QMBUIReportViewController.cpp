@@ -145,19 +145,33 @@ void QMBUIReportViewController::viewDidLoad() {
     m_titleData.clear();
     m_bFirst = true;
     m_bDoubleClick = false;
+    // The base's loading lays the page out, which makes the grid.
     QMBUIBaseHQViewController::viewDidLoad();
     view()->setBackgroundColor(platform::UIColor::blackColor());
+    layoutChildren();
+    LoadPageData();
+}
+
+void QMBUIReportViewController::CreateGridViews() {
     platform::UIView* centre = m_pCenterView() ? m_pCenterView() : view();
-    m_grid = platform::New<QMBUIReportGridView>(centre->bounds());
-    m_grid->delegate = this;
-    centre->addSubview(m_grid);
-    if (m_bHaveHQView) {
+    if (!m_grid) {
+        m_grid = platform::New<QMBUIReportGridView>(centre->bounds());
+        m_grid->delegate = this;
+        centre->addSubview(m_grid);
+    }
+    if (m_bHaveHQView && !m_hq) {
         m_hq = platform::New<QMBUIMutilHQViews>(CGRectMake(0, 0, centre->bounds().size.width, 10));
         m_hq->m_pDelegate = this;
         centre->addSubview(m_hq);
     }
-    layoutChildren();
-    LoadPageData();
+}
+
+void QMBUIReportViewController::PlaceLoadingOverlay() {
+    platform::UIView* centre = m_pCenterView();
+    // A loading list covers the centre area only.
+    if (m_host && centre && centre != view())
+        m_host->ResetTimerView(
+            CGRectMake(0, centre->frame().origin.y, view()->bounds().size.width, centre->bounds().size.height));
 }
 
 void QMBUIReportViewController::LoadLayoutMutilViews(int nPageInfo, int nMode) {
@@ -166,16 +180,14 @@ void QMBUIReportViewController::LoadLayoutMutilViews(int nPageInfo, int nMode) {
 }
 
 void QMBUIReportViewController::layoutChildren() {
-    if (!m_grid) return;
+    CreateGridViews();
     platform::UIView* centre = m_pCenterView() ? m_pCenterView() : view();
     const CGRect area = centre->bounds();
     // The chart area (its title strip and charts) takes the bottom of the centre.
     const double gridHeight = m_hq ? std::max(0.0, area.size.height - kChartAreaHeight) : area.size.height;
     m_grid->setFrame(CGRectMake(0, 0, area.size.width, gridHeight));
     if (m_hq) m_hq->setFrame(CGRectMake(0, gridHeight, area.size.width, kChartAreaHeight));
-    // A loading list covers the centre area only.
-    if (m_host && centre != view())
-        m_host->ResetTimerView(CGRectMake(0, centre->frame().origin.y, view()->bounds().size.width, area.size.height));
+    PlaceLoadingOverlay();
 }
 
 void QMBUIReportViewController::viewDidAppear(bool animated) {

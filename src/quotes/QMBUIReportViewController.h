@@ -146,6 +146,11 @@ public:
     int m_nRequests = 0, m_nPushes = 0;  // sent so far, for the timers' coalescing
 
 protected:
+    // The grid and, on pages with one, the chart area below it, in the
+    // centre area; made on first use.
+    void CreateGridViews();
+    // The loading overlay over the centre area.
+    void PlaceLoadingOverlay();
     // The stock of a selected row (or of the first data); a double tap opens its chart page.
     virtual void showStock(const StockUserInfo& stock, bool doubleClick);
     // Appends the push codes of what shows the selected stock (the chart area).

@@ -150,7 +150,9 @@ TEST(TechAnalysisDataTest, CacheAnswersAreTakenOnlyForPlainDayBars) {
         w.answer(series(4), 5);
         EXPECT_EQ(w.page->m_nValueNum, period == 5 ? 4 : 0) << period;
         EXPECT_EQ(std::int32_t{w.page->m_pAsk.m_lBeginPosition}, 0) << "a cache answer does not count as received";
-        if (period == 5) EXPECT_TRUE(w.page->m_pData[0].m_lNationalDebtRatio & 0x800);
+        if (period == 5) {
+            EXPECT_TRUE(w.page->m_pData[0].m_lNationalDebtRatio & 0x800);
+        }
     }
 }
 

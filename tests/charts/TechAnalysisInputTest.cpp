@@ -287,7 +287,9 @@ TEST(TechAnalysisInputTest, KeyTable) {
         w.window.GetFenShiObj()->OnKey(c.key);
         EXPECT_EQ(w.page->m_nCursorPos, c.expected(*w.page)) << c.what;
         EXPECT_EQ(w.box()->IsShow(), 1) << c.what;
-        if (c.key.wParam == 37 || c.key.wParam == 39) EXPECT_EQ(w.page->m_nCurLine, w.page->m_nCursorPos) << c.what;
+        if (c.key.wParam == 37 || c.key.wParam == 39) {
+            EXPECT_EQ(w.page->m_nCurLine, w.page->m_nCursorPos) << c.what;
+        }
     }
 }
 

@@ -348,7 +348,9 @@ TEST_F(EditUserStockTest, TheBarAndHeaderButtonsLeaveThePage) {
         EXPECT_EQ(nav->viewControllers().size(), 1u) << "the page is left";
         EXPECT_EQ(fileCodes(stored()), saving ? (Codes{"600021", "600035", "000012"})
                                               : (Codes{"600010", "600021", "600035", "000012"}));
-        if (saving) EXPECT_EQ(home.alertMessages().back(), "保存自选股成功！");
+        if (saving) {
+            EXPECT_EQ(home.alertMessages().back(), "保存自选股成功！");
+        }
         closeEditor();
     }
 }

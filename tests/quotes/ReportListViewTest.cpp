@@ -151,6 +151,13 @@ TEST_F(ReportListViewTest, CombinedRankingGroupsAndItsShortGridGoToTheDelegate) 
     list->OnUpdateData(a.data(), static_cast<std::int32_t>(a.size()));
     EXPECT_EQ(screen.blocks, (std::vector<std::pair<int, int>>{{24, 0}, {24, 8}}));
     for (bool complete : screen.complete) EXPECT_FALSE(complete) << "the four entries of a combined ranking only";
+
+    // A view without its window passes nothing on.
+    auto bare = platform::New<QMBUIReportListView>(CGRectMake(0, 0, 800, 300));
+    Screen other;
+    bare->setDelegate(&other);
+    bare->HandleReportData(a.data() + 16, 24, 0);
+    EXPECT_TRUE(other.blocks.empty());
 }
 
 // Touches are the grid's: taps and swipes on the view reach neither the
