@@ -159,10 +159,9 @@ std::shared_ptr<platform::UITableViewCell> QMBUserStockEditTable::cellForRowAtIn
     auto reused = std::dynamic_pointer_cast<QMBUIEditStockTableCell>(tableView->dequeueReusableCellWithIdentifier("cell"));
     auto cell = reused ? reused : platform::New<QMBUIEditStockTableCell>(CGRectMake(0, 0, 320, 40));
     if (!reused) {
-        if (NarrowRows())
-            cell->SetLable(40, 90, 90);
-        else
-            cell->setBackgroundColor(platform::UIColor::clearColor());
+        if (NarrowRows()) cell->SetLable(40, 90, 90);
+        // The theme's name and code colours are made for the dark table behind.
+        cell->setBackgroundColor(platform::UIColor::clearColor());
         cell->setSelectionStyle(platform::UITableViewCellSelectionStyleBlue);
     }
     if (indexPath.row >= 0 && indexPath.row < ayStockList.size()) {

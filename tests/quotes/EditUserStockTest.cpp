@@ -244,6 +244,7 @@ TEST_F(EditUserStockTest, PageRowsKeepTheirWideLabelsAndTheOverlaysAreNarrow) {
     EXPECT_EQ(narrow->nameLabel()->frame(), CGRectMake(40, 8, 90, 24));
     EXPECT_EQ(narrow->codeLabel()->frame(), CGRectMake(130, 8, 90, 24));
     EXPECT_EQ(narrow->selectionStyle(), platform::UITableViewCellSelectionStyleBlue);
+    EXPECT_EQ(narrow->backgroundColor(), platform::UIColor::clearColor()) << "theme colours on the dark table";
 
     // Both tables: white scroll indicators, dark separators, editing with selection.
     for (platform::UITableView* table : {page->m_tvMenu(), view->m_tvMenu()}) {
