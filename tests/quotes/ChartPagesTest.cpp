@@ -2,6 +2,7 @@
 // history-day answers, and the history time-share window's day changes.
 #include "../market/MsgWndTestSupport.h"
 #include "../ui/UITestSupport.h"
+#include "QuoteScreensTestSupport.h"
 #include "market/QMBCMsgWnd.h"
 #include "market/QuoteHost.h"
 #include "platform/NotificationCenter.h"
@@ -29,19 +30,13 @@ protected:
         UIKitTest::SetUp();
         saved = GetShellHooks();
         InstallChartPages();
-        root = std::make_shared<QMBUIBaseIPadViewController>();
-        nav = std::make_shared<QMBUIBaseNavController>(root);
-        window->setRootViewController(nav);
-        finishAnimations();
-        g_navigationController = nav.get();
-        g_pCurrentShowVC = root.get();
+        shown.show(*window, std::make_shared<QMBUIBaseIPadViewController>());
+        nav = shown.nav;
+        root = shown.root();
     }
     void TearDown() override {
-        g_navigationController.reset();
-        g_pCurrentShowVC.reset();
-        window->setRootViewController(nullptr);
         nav.reset();
-        root.reset();
+        shown.reset(*window);
         loop->runPending();
         GetShellHooks() = saved;
         UIKitTest::TearDown();
@@ -55,8 +50,9 @@ protected:
     mkttest::ScopedStyle style;
     mkttest::ScopedMakers makers;
     ShellHooks saved;
-    std::shared_ptr<QMBUIBaseIPadViewController> root;
+    quotetest::ShownNavigation shown;
     std::shared_ptr<QMBUIBaseNavController> nav;
+    QMBUIBaseIPadViewController* root = nullptr;
     StockUserInfo stockA = named(0x1101, "600010", "包钢股份");
     StockUserInfo stockB = named(0x1201, "000002", "万科Ａ");
     StockUserInfo nameless = named(0x1101, "600999", nullptr);

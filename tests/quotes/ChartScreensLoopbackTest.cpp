@@ -5,6 +5,7 @@
 #include "../charts/ChartTestSupport.h"
 #include "../comm/QuoteLoopback.h"
 #include "../ui/UITestSupport.h"
+#include "QuoteScreensTestSupport.h"
 #include "charts/QMBCFenshiAnalysis.h"
 #include "charts/QMBCTechAnalysis.h"
 #include "core/QMBStringFunctions.h"
@@ -42,11 +43,7 @@ protected:
         InstallChartPages();
     }
     void TearDown() override {
-        g_navigationController.reset();
-        g_pCurrentShowVC.reset();
-        window->setRootViewController(nullptr);
-        nav.reset();
-        root.reset();
+        shown.reset(*window);
         multi.reset();
         GetShellHooks() = saved;
         UIKitTest::TearDown();
@@ -63,8 +60,7 @@ protected:
     charttest::ChartHome home;
     mgrtest::QuoteLoopback quotes;
     ShellHooks saved;
-    std::shared_ptr<QMBUIBaseIPadViewController> root;
-    std::shared_ptr<QMBUIBaseNavController> nav;
+    quotetest::ShownNavigation shown;
     std::shared_ptr<QMBUIMutilHQViews> multi;
 };
 
@@ -72,16 +68,11 @@ TEST_F(ChartScreensLoopbackTest, TheKLinePageDrawsTheServersBars) {
     const testserver::Security* security = quotes.market.find(0x1101, "600035");
     ASSERT_TRUE(security);
     const StockUserInfo stock = charttest::stockOf(*security, 10'800);
-    root = std::make_shared<QMBUIBaseIPadViewController>();
-    nav = std::make_shared<QMBUIBaseNavController>(root);
-    window->setRootViewController(nav);
-    finishAnimations();
-    g_navigationController = nav.get();
-    g_pCurrentShowVC = root.get();
+    shown.show(*window, std::make_shared<QMBUIBaseIPadViewController>());
 
     QMBUIBaseMessage::OnMsg(MSG_TECH_PAGE, &stock, 0);
     finishAnimations();
-    auto* page = dynamic_cast<QMBUIStockTechViewController*>(nav->topViewController());
+    auto* page = dynamic_cast<QMBUIStockTechViewController*>(shown.nav->topViewController());
     ASSERT_TRUE(page);
     auto* view = dynamic_cast<QMBUIStockTechView*>(page->view());
     ASSERT_TRUE(view);

@@ -4,6 +4,7 @@
 #include "../market/MarketTestSupport.h"
 #include "../market/QuoteDataTestSupport.h"
 #include "../ui/UITestSupport.h"
+#include "QuoteScreensTestSupport.h"
 #include "core/QMBUserDefineBlock.h"
 #include "market/QMBCMsgWnd.h"
 #include "market/QMBUserStockLists.h"
@@ -47,23 +48,16 @@ protected:
     QMBUIEditUserStockViewController* pushEditor() {
         savedHooks = GetShellHooks();
         InstallQuotesShellHooks();
-        root = std::make_shared<QMBUIBaseIPadViewController>();
-        nav = std::make_shared<QMBUIBaseNavController>(root);
-        window->setRootViewController(nav);
-        finishAnimations();
-        g_navigationController = nav.get();
-        g_pCurrentShowVC = root.get();
+        shown.show(*window, std::make_shared<QMBUIBaseIPadViewController>());
+        nav = shown.nav;
         QMBUIBaseMessage::OnMsg(MSG_EDIT_USER_STOCK, 0, 0);
         finishAnimations();
         return dynamic_cast<QMBUIEditUserStockViewController*>(nav->topViewController());
     }
     void closeEditor() {
         if (!nav) return;
-        g_navigationController.reset();
-        g_pCurrentShowVC.reset();
-        window->setRootViewController(nullptr);
         nav.reset();
-        root.reset();
+        shown.reset(*window);
         GetShellHooks() = savedHooks;
     }
     static CGRect onScreen(platform::UIView* v) { return v->convertRectToView(v->bounds(), nullptr); }
@@ -111,7 +105,7 @@ protected:
     const StockUserInfo tech = named(0x1201, "000012", "南枫电器");
     const StockUserInfo ship = named(0x1101, "600072", "海阔船舶");
     ShellHooks savedHooks;
-    std::shared_ptr<QMBUIBaseIPadViewController> root;
+    quotetest::ShownNavigation shown;
     std::shared_ptr<QMBUIBaseNavController> nav;
 };
 

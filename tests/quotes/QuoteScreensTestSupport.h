@@ -43,6 +43,7 @@ public:
         nav.reset();
         m_root.reset();
     }
+    QMBUIBaseIPadViewController* root() const { return m_root.get(); }
     std::shared_ptr<QMBUIBaseNavController> nav;
 
 private:
