@@ -146,9 +146,14 @@ TEST_F(WebViewTest, AWindowThePageOpensIsOfferedAsALinkInThisView) {
     for (QWidget* child : widgetOf(web.get())->findChildren<QWidget*>())
         if (child->inherits("QWebEngineView")) page = child->focusProxy();
     ASSERT_NE(page, nullptr);
-    QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, at);
-    testsupport::processEventsUntil([&] { return !log.lines.empty(); }, kGuardSeconds);
-    EXPECT_EQ(log.take(), Lines{"ask 0 https://popup.example.invalid/"});
+    // The engine may drop input until its first frame is up: click again until heard.
+    for (int attempt = 0; attempt < 10 && log.lines.empty(); ++attempt) {
+        QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, at);
+        testsupport::processEventsUntil([&] { return !log.lines.empty(); }, kGuardSeconds / 10);
+    }
+    const Lines lines = log.take();
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines) EXPECT_EQ(line, "ask 0 https://popup.example.invalid/");
 }
 
 TEST_F(WebViewTest, ThePagesScrollingIsTheScrollViewsOffset) {
