@@ -166,7 +166,6 @@ public:
     void OnSpacialData(const char* pData, std::int32_t nLen);
     void UpdataRow(const RealTimeItem& item, int nDataPos);
     void UpdataPaimingRow(const RealTimeItem& item, int nPos);
-    int FindRealtimeRow(const CodeInfo& code, int nStar, int nEnd) const;
     void SortPaimingRow(int nStar, int nEnd);
     static double GetSortColData(double value, std::int32_t lClose, std::int32_t lUnit, std::int16_t nDecimal);
     int GetPaiMingData() const { return -1; }

@@ -383,7 +383,7 @@ void QMBCReportBase::UpdateAutoPaiming(const char* pData, std::int32_t nLen) {
     if (!count || *count <= 0 || !page || m_nCommState == 0) return;
     RealTimeItemReader items(pData, nLen, kRealTimeFirstItem, *count);
     // A push holds thousands of items for a page of a few rows: the rows'
-    // codes are keyed once (what FindRealtimeRow compares, row by row).
+    // codes are keyed once instead of compared with every item.
     std::vector<std::uint64_t> keys;
     if (page->m_nStart >= 0)
         for (int i = 0; static_cast<std::size_t>(i) < m_pData.size() && page->m_nStart + i < m_nRowCount &&
@@ -401,13 +401,6 @@ void QMBCReportBase::UpdateAutoPaiming(const char* pData, std::int32_t nLen) {
     if (!updated) return;
     if ((IsPaiming() || IsUserStock()) && m_nPageItem != kCodeColumn) SortPaimingRow(page->m_nStart, page->m_nEnd + 1);
     refresh();
-}
-
-int QMBCReportBase::FindRealtimeRow(const CodeInfo& code, int nStar, int nEnd) const {
-    if (nStar >= nEnd || nStar < 0) return -1;
-    for (int i = 0; static_cast<std::size_t>(i) < m_pData.size() && nStar + i < m_nRowCount && nStar + i < nEnd; ++i)
-        if (QMBComCodeInfo(&m_pData[static_cast<std::size_t>(i)]->Stock.m_ciStockCode, &code) == 0) return nStar + i;
-    return -1;
 }
 
 void QMBCReportBase::UpdataPaimingRow(const RealTimeItem& item, int nPos) {

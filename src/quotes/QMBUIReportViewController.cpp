@@ -17,7 +17,6 @@
 #include "shell/QMBMyMenuView.h"
 #include "shell/QMBUIBaseHQView.h"
 #include "market/QMBUserStockLists.h"
-#include "core/QMBServerListDeal.h"
 #include "shell/QMBUIBaseMessage.h"
 
 #include <algorithm>

@@ -24,7 +24,6 @@ VQUISpacialReportViewController::VQUISpacialReportViewController() { m_nPageInfo
 
 VQUISpacialReportViewController::~VQUISpacialReportViewController() {
     m_pDelayRequestTimer.invalidate();
-    if (m_host && g_pComm && m_host->GetMsgWnd()) g_pComm->Remove(m_host->GetMsgWnd());
 }
 
 void VQUISpacialReportViewController::loadView() {
@@ -38,7 +37,6 @@ void VQUISpacialReportViewController::ensureMsgWnd() {
     if (m_host) m_host->NewDispObject(QMBCOrvRectFromCG(m_host->bounds()), false);
 }
 
-QMBCMsgWnd* VQUISpacialReportViewController::GetMsgWnd() { return m_host ? m_host->GetMsgWnd() : nullptr; }
 
 void VQUISpacialReportViewController::viewDidLoad() {
     m_nPageInfo |= kPartCenter;

@@ -50,7 +50,6 @@ public:
     void OnDealTimer();
     void SetRightButtonItem(int nType, const std::string& title, platform::Trackable* target,
                             std::function<void()> action) override;
-    QMBCMsgWnd* GetMsgWnd() override;
 
     QMBUIReportListView* host() const;
     bool IsTimerRunning() const { return m_pDelayRequestTimer.isValid(); }

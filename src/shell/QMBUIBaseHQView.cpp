@@ -28,12 +28,6 @@ constexpr double kStockNameFontSize = 18;
 constexpr int kStockNameGrey = 225;
 constexpr int kCentred = 1;
 
-QMBCOrvRect truncatedRect(CGRect r) {
-    const auto x = static_cast<std::int32_t>(r.origin.x), y = static_cast<std::int32_t>(r.origin.y);
-    return QMBCOrvRectMake(x, y, static_cast<std::int32_t>(r.origin.x + r.size.width),
-                           static_cast<std::int32_t>(r.origin.y + r.size.height));
-}
-
 double distance(CGPoint a, CGPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 std::string nameOf(const StockUserInfo& stock) {
@@ -107,7 +101,7 @@ void QMBUIBaseHQView::CreateMsgWnd(CGRect rect, int bRefresh, std::int16_t nDisp
     auto wnd = std::make_shared<QMBCMsgWnd>();
     if (g_pComm) wnd->SetCommDataManager(g_pComm.get());
     wnd->m_ShowNowAndTrace = nDisplayMode;
-    wnd->Create(truncatedRect(rect), nMenuID ? nMenuID : MENU_HQ_TREND, &m_pStock, nullptr, 0, 1);
+    wnd->Create(QMBCOrvRectFromCG(rect), nMenuID ? nMenuID : MENU_HQ_TREND, &m_pStock, nullptr, 0, 1);
     if (bRefresh) wnd->RequestData(&m_pStock);
     m_pMsgDraw = std::move(wnd);
     m_pMsgDraw->SetView(this);
@@ -115,7 +109,7 @@ void QMBUIBaseHQView::CreateMsgWnd(CGRect rect, int bRefresh, std::int16_t nDisp
 
 void QMBUIBaseHQView::setFrame(CGRect frame) {
     QMBBaseTimerView::setFrame(frame);
-    if (m_pMsgDraw) m_pMsgDraw->SetRect(truncatedRect(GetContentRect()));
+    if (m_pMsgDraw) m_pMsgDraw->SetRect(QMBCOrvRectFromCG(GetContentRect()));
 }
 
 // ---- Drawing ----

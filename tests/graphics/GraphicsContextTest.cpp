@@ -330,6 +330,37 @@ TEST(GraphicsContextTest, FontsByNameAndSystemFonts) {
     EXPECT_FALSE(platform::UIFont::fontWithName("-Bold", 12).has_value());
 }
 
+// Laid-out lines are kept between measurements; each font, width and
+// break mode still gets its own, asked in any order.
+TEST(GraphicsContextTest, WrappedSizesDependOnFontWidthAndModeOnly) {
+    using platform::UIFont;
+    using platform::UILineBreakMode;
+    const std::string text = "上证指数 深证成指 沪深三百 中小板指";
+    struct Case {
+        UIFont font;
+        double width;
+        UILineBreakMode mode;
+    };
+    const Case cases[] = {
+        {UIFont::systemFontOfSize(14), 0, UILineBreakMode::WordWrap},
+        {UIFont::systemFontOfSize(28), 0, UILineBreakMode::WordWrap},
+        {UIFont::boldSystemFontOfSize(28), 0, UILineBreakMode::WordWrap},
+        {UIFont::systemFontOfSize(28), 120, UILineBreakMode::WordWrap},
+        {UIFont::systemFontOfSize(28), 120, UILineBreakMode::CharacterWrap},
+    };
+    std::vector<CGSize> first;
+    for (const Case& c : cases) first.push_back(c.font.sizeWithText(text, c.width, c.mode));
+    EXPECT_GT(first[1].width, first[0].width * 1.8) << "twice the size, about twice as wide";
+    EXPECT_GT(first[3].height, first[1].height) << "a narrow box wraps";
+    EXPECT_LE(first[3].width, 120);
+    // Asked again in reverse order: the same answers.
+    for (std::size_t i = std::size(cases); i-- > 0;) {
+        const CGSize again = cases[i].font.sizeWithText(text, cases[i].width, cases[i].mode);
+        EXPECT_EQ(again.width, first[i].width) << i;
+        EXPECT_EQ(again.height, first[i].height) << i;
+    }
+}
+
 TEST(GraphicsContextTest, CjkTextIsDrawnInTheFillColourInsideItsMeasuredBox) {
     const platform::UIFont font = platform::UIFont::systemFontOfSize(20);
     const std::string text = "上证指数";
