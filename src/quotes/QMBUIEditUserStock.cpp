@@ -43,23 +43,109 @@ std::shared_ptr<platform::UITableView> makeTable(platform::UITableViewDataSource
     return table;
 }
 
+using Rows = std::vector<StockUserInfo>;
+
+int indexIn(const Rows& rows, const StockUserInfo& stock) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (QMBSameCodeInfo(rows[i].m_ciStockCode, stock.m_ciStockCode)) return static_cast<int>(i);
+    return -1;
+}
+
+bool sameCodes(const Rows& a, const Rows& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!QMBSameCodeInfo(a[i].m_ciStockCode, b[i].m_ciStockCode)) return false;
+    return true;
+}
+
+Rows readStored() {
+    StockUserInfoList list;
+    QMBCMsgWnd::GetUserStock(0, &list);
+    Rows rows;
+    for (const auto& s : list)
+        if (s && indexIn(rows, *s) < 0) rows.push_back(*s);
+    return rows;
+}
+
+// Which rows of the edited copy the edits placed: rows added, and rows
+// moved, i.e. those outside the longest run of rows that kept the order
+// they had in the base.
+std::vector<bool> placedByEdits(const Rows& base, const Rows& edited) {
+    std::vector<bool> placed(edited.size(), true);
+    std::vector<int> kept, at;  // positions in edited of the rows from base, and their base indexes
+    for (std::size_t i = 0; i < edited.size(); ++i)
+        if (const int b = indexIn(base, edited[i]); b >= 0) {
+            kept.push_back(static_cast<int>(i));
+            at.push_back(b);
+        }
+    // Longest increasing run of base indexes (patience sorting).
+    std::vector<int> tails, previous(at.size(), -1);
+    for (std::size_t k = 0; k < at.size(); ++k) {
+        const auto pos = std::partition_point(tails.begin(), tails.end(),
+                                              [&](int t) { return at[static_cast<std::size_t>(t)] < at[k]; });
+        if (pos != tails.begin()) previous[k] = *(pos - 1);
+        if (pos == tails.end())
+            tails.push_back(static_cast<int>(k));
+        else
+            *pos = static_cast<int>(k);
+    }
+    for (int k = tails.empty() ? -1 : tails.back(); k >= 0; k = previous[static_cast<std::size_t>(k)])
+        placed[static_cast<std::size_t>(kept[static_cast<std::size_t>(k)])] = false;
+    return placed;
+}
+
+// The edits that turned base into edited, applied to stored (the list as
+// it is stored now): the stored order and the rows added or deleted there
+// stand; rows deleted by the edits go, and rows the edits added or moved
+// go after the row they follow in the edited copy (first when none).
+Rows mergeEdits(const Rows& base, const Rows& edited, const Rows& stored) {
+    Rows out;
+    for (const StockUserInfo& s : stored)
+        if (indexIn(base, s) < 0 || indexIn(edited, s) >= 0) out.push_back(s);
+    const std::vector<bool> placed = placedByEdits(base, edited);
+    for (std::size_t i = 0; i < edited.size(); ++i) {
+        if (!placed[i]) continue;
+        const StockUserInfo& row = edited[i];
+        // Deleted elsewhere after the copy was taken.
+        if (indexIn(base, row) >= 0 && indexIn(stored, row) < 0) continue;
+        if (const int now = indexIn(out, row); now >= 0) out.erase(out.begin() + now);
+        std::size_t to = 0;
+        for (std::size_t j = i; j-- > 0;)
+            if (const int before = indexIn(out, edited[j]); before >= 0) {
+                to = static_cast<std::size_t>(before) + 1;
+                break;
+            }
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(to), row);
+    }
+    return out;
+}
+
 }  // namespace
 
 // ---- The edited copy ----
 
 void QMBUserStockEditList::Load() {
-    StockUserInfoList list;
-    QMBCMsgWnd::GetUserStock(0, &list);
-    m_rows.clear();
-    for (const auto& s : list)
-        if (s) m_rows.push_back(*s);
+    m_base = readStored();
+    m_rows = m_base;
 }
 
-void QMBUserStockEditList::Save() const {
+void QMBUserStockEditList::Save() {
+    m_rows = mergeEdits(m_base, m_rows, readStored());
+    m_base = m_rows;
     StockUserInfoList list;
     for (const StockUserInfo& s : m_rows) list.push_back(std::make_unique<StockUserInfo>(s));
     QMBCMsgWnd::SetUserStock(0, &list);
     QMBCMsgWnd::GetUserStock(0, 1);
+}
+
+bool QMBUserStockEditList::Refresh() {
+    Rows stored = readStored();
+    if (sameCodes(stored, m_base)) return false;
+    Rows merged = mergeEdits(m_base, m_rows, stored);
+    m_base = std::move(stored);
+    const bool changed = !sameCodes(merged, m_rows);
+    m_rows = std::move(merged);
+    return changed;
 }
 
 bool QMBUserStockEditList::Delete(int row) {
@@ -202,6 +288,10 @@ void QMBUIEditStockView::LoadUserStock() {
 }
 
 void QMBUIEditStockView::SaveUserStock() { ayStockList.Save(); }
+
+void QMBUIEditStockView::RefreshUserStock() {
+    if (ayStockList.Refresh() && m_table) m_table->reloadData();
+}
 
 // ---- The editing page ----
 

@@ -4,6 +4,11 @@
 // quote list grid in edit mode. Both edit a copy of the list and store it
 // when the user is done; every change marks the list changed so the quote
 // lists ask for their data again.
+//
+// The list can change elsewhere while a copy is being edited (the single-
+// stock display's "+", the other editor, a quote view's question). Storing
+// a copy therefore stores the edits made on it, applied to the list as it
+// is stored then, so that no change made in one place is undone by another.
 #include "core/StockRecords.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIControl.h"
@@ -20,12 +25,19 @@
 #include <string>
 #include <vector>
 
-// The copy of the list being edited.
+// The copy of the list being edited, with the stored list it was taken from.
 class QMBUserStockEditList {
 public:
     void Load();
-    // Stores the list as list 0 and reloads the global list from it.
-    void Save() const;
+    // Stores the edits made on the copy as list 0 and reloads the global list
+    // from it. The edits (deletions, moves, additions) are applied to list 0
+    // as it is stored now: rows added, deleted or moved elsewhere since the
+    // copy was taken keep that change, unless an edit here moved or deleted
+    // the same row.
+    void Save();
+    // Takes in what changed in the stored list since the copy was taken,
+    // keeping the edits made here; true when the rows changed.
+    bool Refresh();
     bool Delete(int row);
     // Moves the row at from to to (both inside the list).
     bool Move(int from, int to);
@@ -40,6 +52,8 @@ public:
 
 private:
     std::vector<StockUserInfo> m_rows;
+    // The stored list the rows were last taken from.
+    std::vector<StockUserInfo> m_base;
 };
 
 class QMBUIEditStockTableCell : public platform::UITableViewCell {
@@ -83,6 +97,8 @@ public:
     void setFrame(CGRect frame) override;
     void LoadUserStock();
     void SaveUserStock();
+    // Shows what changed in the stored list meanwhile, keeping the edits made here.
+    void RefreshUserStock();
     platform::UITableView* m_tvMenu() const { return m_table.get(); }
 
 private:

@@ -8,6 +8,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWebView.h"
+#include "quotes/QMBUIEditUserStock.h"
 #include "quotes/QMBUIRightChartView.h"
 #include "shell/QMBUIBaseHQView.h"
 #include "shell/ShellGlobals.h"
@@ -49,6 +50,12 @@ void QMBUIReportStockViewController::viewDidLoad() {
     leftViewWidth = kPanelWidth;
     QMBUIReportViewController::viewDidLoad();
     m_nLeftViewState = kPanelSplit;
+}
+
+void QMBUIReportStockViewController::viewWillAppear(bool animated) {
+    QMBUIReportViewController::viewWillAppear(animated);
+    // Back from a page that may have changed the watchlist (its own editor).
+    if (bEditStock) RefreshEditor();
 }
 
 void QMBUIReportStockViewController::viewDidAppear(bool animated) {
@@ -245,7 +252,18 @@ int QMBUIReportStockViewController::didClearText() {
     return strip ? strip->didClearText() : 0;
 }
 
+void QMBUIReportStockViewController::RefreshEditor() {
+    QMBUIReportGridView* grid = m_pGridView();
+    if (QMBUIEditStockView* editor = grid ? grid->pEditView() : nullptr) editor->RefreshUserStock();
+}
+
 void QMBUIReportStockViewController::OnStockChangeForce() {
+    // The grid takes no data while the editor is open: the editor shows the
+    // change now, and the list is shown again when the editor closes.
+    if (bEditStock) {
+        RefreshEditor();
+        return;
+    }
     if (m_nPageType != kWatchlistPage || !g_bIsUserStockChanged) return;
     g_bIsUserStockChanged = 0;
     InitReport(&m_riReportInfo, false);

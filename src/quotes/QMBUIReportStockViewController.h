@@ -44,6 +44,8 @@ public:
     ~QMBUIReportStockViewController() override;
 
     void viewDidLoad() override;
+    // With the editor open, the editor takes in what changed meanwhile.
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     // The quote list page's choice, then no chart area below the grid.
     void SetMainReport(bool bMain, int nPage) override;
@@ -78,7 +80,8 @@ public:
     void OnDoubleClickedMainView() override;
     bool AnswersOnStockChangeForce() const override { return true; }
     // After the watchlist changed: on the watchlist page the list is shown
-    // again and requested 0.1 s later.
+    // again and requested 0.1 s later; while the editor is open, the editor
+    // shows the change and the list waits for the editor to close.
     void OnStockChangeForce() override;
 
     QMBUIBaseLeftView* m_pReportBGView() const { return m_panel.get(); }
@@ -92,6 +95,8 @@ public:
 
 protected:
     void showStock(const StockUserInfo& stock, bool doubleClick) override;
+    // The open editor takes in changes of the stored watchlist.
+    void RefreshEditor();
     void GetChartStockList(CodeList* codes) override;
 
 private:

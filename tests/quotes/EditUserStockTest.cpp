@@ -22,6 +22,8 @@
 
 #include <QImage>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using quotedata::fileCodes;
@@ -130,6 +132,70 @@ TEST_F(EditUserStockTest, MovesAsATable) {
         EXPECT_EQ(list.Move(c.from, c.to), c.moved);
         EXPECT_EQ(codes(list), c.after);
     }
+}
+
+// A copy edited while the stored list changes elsewhere: saving stores
+// the copy's edits into the list as it is then, and the other change stays.
+TEST_F(EditUserStockTest, SavingKeepsWhatChangedElsewhereMeanwhile) {
+    struct Case {
+        const char* name;
+        std::function<void(QMBUserStockEditList&)> here;
+        std::function<void()> elsewhere;
+        Codes stored;
+    };
+    const auto add = [](const StockUserInfo& s) { return [s] { QMBCMsgWnd::AddDelUserStock(-1, &s, 0, 1); }; };
+    const auto remove = [](const StockUserInfo& s) { return [s] { QMBCMsgWnd::AddDelUserStock(-2, &s, 0, 1); }; };
+    const Case cases[] = {
+        {"deleted here, added there", [](QMBUserStockEditList& l) { l.Delete(1); }, add(ship),
+         {"600072", "600010", "600035", "000012"}},
+        {"moved here, deleted there", [](QMBUserStockEditList& l) { l.Move(0, 2); }, remove(tech),
+         {"600021", "600035", "600010"}},
+        {"added here, deleted there", [&](QMBUserStockEditList& l) { l.AddFirst(ship); }, remove(bank),
+         {"600072", "600021", "600035", "000012"}},
+        {"deleted here, moved there", [](QMBUserStockEditList& l) { l.Delete(2); },
+         [&] { QMBCMsgWnd::MoveUserStockUpAndDown(&tech, 0, true); }, {"600010", "600021", "000012"}},
+        {"moved here, another moved there", [](QMBUserStockEditList& l) { l.Move(3, 0); },
+         [&] { QMBCMsgWnd::MoveUserStockUpAndDown(&steel, 0, false); }, {"000012", "600010", "600035", "600021"}},
+        {"added in both places", [&](QMBUserStockEditList& l) { l.AddFirst(ship); }, add(ship),
+         {"600072", "600010", "600021", "600035", "000012"}},
+        {"deleted in both places", [](QMBUserStockEditList& l) { l.Delete(1); }, remove(steel),
+         {"600010", "600035", "000012"}},
+        {"moved after a row deleted there", [](QMBUserStockEditList& l) { l.Move(1, 3); }, remove(tech),
+         {"600010", "600035", "600021"}},
+        {"nothing here", [](QMBUserStockEditList&) {}, add(ship), {"600072", "600010", "600021", "600035", "000012"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeList({bank, steel, pharma, tech});
+        QMBUserStockEditList list;
+        list.Load();
+        c.here(list);
+        c.elsewhere();
+        list.Save();
+        EXPECT_EQ(fileCodes(stored()), c.stored);
+        EXPECT_EQ(codes(list), c.stored) << "the copy is what was stored";
+    }
+}
+
+// The copy takes in a change made elsewhere and keeps its own edits.
+TEST_F(EditUserStockTest, RefreshingTheCopyKeepsItsEdits) {
+    QMBUserStockEditList list;
+    list.Load();
+    EXPECT_FALSE(list.Refresh()) << "nothing changed";
+    list.Delete(0);
+    QMBCMsgWnd::AddDelUserStock(-1, &ship, 0, 1);
+    EXPECT_TRUE(list.Refresh());
+    EXPECT_EQ(codes(list), (Codes{"600072", "600021", "600035", "000012"}));
+    EXPECT_EQ(fileCodes(stored()), (Codes{"600072", "600010", "600021", "600035", "000012"})) << "nothing stored";
+    // The stock added there is deleted here; one deleted there and then
+    // added back there stays.
+    list.Delete(0);
+    QMBCMsgWnd::AddDelUserStock(-2, &bank, 0, 1);
+    EXPECT_FALSE(list.Refresh()) << "the copy already lacked it";
+    QMBCMsgWnd::AddDelUserStock(-1, &bank, 0, 1);
+    EXPECT_TRUE(list.Refresh());
+    list.Save();
+    EXPECT_EQ(fileCodes(stored()), (Codes{"600010", "600021", "600035", "000012"}));
 }
 
 TEST_F(EditUserStockTest, DeletingTwoRowsAndSavingStoresTheRestAndLeaves) {

@@ -9,16 +9,23 @@
 #include "QuoteScreensTestSupport.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBServerListDeal.h"
+#include "core/QMBUserDefineBlock.h"
+#include "market/QMBCMsgWnd.h"
 #include "market/QMBUserStockLists.h"
 #include "platform/VirtualRunLoop.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIWebView.h"
+#include "quotes/QMBUIEditUserStock.h"
 #include "quotes/QMBUIReportStockViewController.h"
 #include "quotes/QMBUIRightChartView.h"
+#include "quotes/QuotesShellHooks.h"
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
+#include "shell/SystemFunctions.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +60,37 @@ protected:
     }
     // The run loop of the page's timers (the market home's).
     static platform::VirtualRunLoop& clock() { return static_cast<platform::VirtualRunLoop&>(platform::runLoop()); }
+    // Stores user-stock list 0.
+    static void writeList(const std::vector<StockUserInfo>& stocks) {
+        StockUserInfoList list;
+        for (const StockUserInfo& s : stocks) list.push_back(std::make_unique<StockUserInfo>(s));
+        ASSERT_GT(QMBUserDefineBlock::SaveStockUserInfo("UserStock", &list), 0);
+        QMBCMsgWnd::GetUserStock(0, 1);
+    }
+    std::vector<std::string> stored() const { return quotedata::fileCodes(home.block("UserStock.blk")); }
+    static std::vector<std::string> rowCodes(platform::UITableView* table) {
+        std::vector<std::string> out;
+        for (int row = 0; row < table->numberOfRowsInSection(0); ++row) {
+            auto* cell = dynamic_cast<QMBUIEditStockTableCell*>(table->cellForRowAtIndexPath({0, row}));
+            out.push_back(cell ? cell->codeLabel()->text() : "?");
+        }
+        return out;
+    }
+    static CGPoint centreOnScreen(platform::UIView* v) {
+        const CGRect r = v->convertRectToView(v->bounds(), nullptr);
+        return CGPointMake(CGRectGetMidX(r), CGRectGetMidY(r));
+    }
+    // A row deleted as the user does it: its delete control, then the delete button.
+    void deleteRow(platform::UITableView* table, int row) {
+        platform::UITableViewCell* cell = table->cellForRowAtIndexPath({0, row});
+        ASSERT_TRUE(cell) << "row " << row << " is not shown";
+        const CGRect r = cell->convertRectToView(cell->bounds(), nullptr);
+        tap(CGPointMake(r.origin.x + 15, CGRectGetMidY(r)));
+        tap(CGPointMake(CGRectGetMaxX(r) - 40, CGRectGetMidY(r)));
+    }
+    static void save(const QImage& image, const char* name) {
+        if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) image.save(QString(dir) + "/" + name);
+    }
     // The number of views in the title view with the tag.
     int tagged(int tag) const {
         int n = 0;
@@ -338,4 +376,79 @@ TEST_F(ReportStockViewControllerTest, TheRememberedButtonsBuyOrderAndTheStripsSe
     page->dismissViewControllerAnimated(false);
     finishAnimations();
     QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK);
+}
+
+// The watchlist can change in three places at once: the editor over the
+// grid, the display's "+" and the editing page the title strip opens. Each
+// change stays: "完成" stores the editor's own edits into the list as it is
+// then, and the editor shows the other changes as they are made.
+TEST_F(ReportStockViewControllerTest, EditsMadeElsewhereWhileTheEditorIsOpenAreKept) {
+    const StockUserInfo bank = quotedata::named(0x1101, "600010", "华信银行");
+    const StockUserInfo steel = quotedata::named(0x1101, "600021", "东岳钢铁");
+    const StockUserInfo pharma = quotedata::named(0x1101, "600035", "青禾医药");
+    const StockUserInfo tech = quotedata::named(0x1201, "000012", "南枫电器");
+    const StockUserInfo ship = quotedata::named(0x1101, "600072", "海阔船舶");
+    writeList({bank, steel, pharma, tech});
+    shown.reset(*window);
+    // The page's areas below the bars, as the kit lays its bars out.
+    RecordSystemVersion("8.0");
+    InstallQuotesShellHooks();
+    GetShellHooks().makeRightChartView = [] { return platform::New<QMBUIRightChartView>(CGRectZero); };
+    showNew();
+    page->SetTitleView("我的自选", "", "");
+    ASSERT_TRUE(page->editButton());
+
+    tap(centreOnScreen(page->editButton()));
+    ASSERT_EQ(page->bEditStock, 1);
+    QMBUIEditStockView* editor = page->m_pGridView()->pEditView();
+    ASSERT_TRUE(editor);
+    platform::UITableView* rows = editor->m_tvMenu();
+    deleteRow(rows, 1);
+    ASSERT_EQ(rowCodes(rows), (std::vector<std::string>{"600010", "600035", "000012"}));
+
+    // The display's "+", for a stock the list lacks.
+    page->SetStock(&ship, false);
+    platform::UIButton* add = page->m_pStockView()->pAddDelStock();
+    ASSERT_FALSE(add->isHidden());
+    tap(centreOnScreen(add));
+    ASSERT_TRUE(home.alerts.pressLast(0));
+    EXPECT_EQ(stored(), (std::vector<std::string>{"600072", "600010", "600021", "600035", "000012"}));
+    EXPECT_EQ(rowCodes(rows), (std::vector<std::string>{"600072", "600010", "600035", "000012"}))
+        << "the editor shows the added stock and keeps its deletion";
+    save(platform::grabScreen(), "main_quote_tab_editor.png");
+
+    // The strip's editing page, over the tab: a deletion there, stored.
+    auto* strip = dynamic_cast<QMBUIRightChartView*>(page->m_pNavTitleView());
+    ASSERT_TRUE(strip && strip->buttons() && !strip->buttons()->empty());
+    platform::UIButton* stripEdit = strip->buttons()->front()->button.get();
+    ASSERT_EQ(stripEdit->currentTitle(), "编辑");
+    tap(centreOnScreen(stripEdit));
+    finishAnimations();
+    auto* editPage = dynamic_cast<QMBUIEditUserStockViewController*>(nav->topViewController());
+    ASSERT_TRUE(editPage);
+    EXPECT_EQ(rowCodes(editPage->m_tvMenu()), (std::vector<std::string>{"600072", "600010", "600021", "600035", "000012"}));
+    deleteRow(editPage->m_tvMenu(), 3);
+    platform::UIView* header = editPage->m_tvMenu()->headerViewForSection(0);
+    ASSERT_TRUE(header);
+    platform::UIButton* done = nullptr;
+    for (const auto& sub : header->subviews())
+        if (auto* b = dynamic_cast<platform::UIButton*>(sub.get()); b && b->currentTitle() == "修改完成") done = b;
+    ASSERT_TRUE(done);
+    tap(centreOnScreen(done));
+    finishAnimations();
+    loop->runPending();
+    ASSERT_EQ(nav->topViewController(), page.get());
+    EXPECT_EQ(stored(), (std::vector<std::string>{"600072", "600010", "600021", "000012"}));
+    EXPECT_EQ(rowCodes(rows), (std::vector<std::string>{"600072", "600010", "000012"}))
+        << "back on the tab, the editor shows the page's deletion";
+
+    // "完成": the editor's deletion joins the other two changes, and the
+    // list is shown again 0.1 s later.
+    const int requests = page->m_nRequests;
+    tap(centreOnScreen(page->editButton()));
+    EXPECT_EQ(page->bEditStock, 0);
+    EXPECT_EQ(stored(), (std::vector<std::string>{"600072", "600010", "000012"}));
+    clock().advance(0.11);
+    EXPECT_EQ(page->m_nRequests, requests + 1);
+    ResetSystemFunctions();
 }
