@@ -237,6 +237,7 @@ void VQUISpeedTestView::InitGridData() {
 void VQUISpeedTestView::ClearInterface() { InitGridData(); }
 
 void VQUISpeedTestView::setViewDefault() {
+    if (testState == kRunning) RestoreTradeHost();
     testState = kStopped;
     speedTestVC = nullptr;
     OperatorTimer(0, false);
@@ -262,6 +263,16 @@ std::optional<std::vector<std::string>> VQUISpeedTestView::getServerList() const
     std::vector<std::string> out;
     for (std::size_t r = 1; r < testGridData.size(); ++r) out.push_back(testGridData[r][1]);
     return out;
+}
+
+bool VQUISpeedTestView::RowAnswered(std::size_t nRow) const {
+    if (nRow == 0 || nRow >= testGridData.size()) return false;
+    const std::string& delay = testGridData[nRow][2];
+    return !delay.empty() && std::strtod(delay.c_str(), nullptr) >= 0;
+}
+
+void VQUISpeedTestView::RestoreTradeHost() {
+    if (!tradeHostBefore.empty()) QMBCCommDataManager::SetJYAddress(tradeHostBefore.c_str(), -1, true);
 }
 
 void VQUISpeedTestView::setTestGridData(const std::string& strText, std::size_t nRow, std::size_t nCol) {
@@ -319,6 +330,8 @@ void VQUISpeedTestView::viewDidAppear(bool animated) {
 
 void VQUISpeedTestView::viewDidDisappear(bool animated) {
     QMBUIBaseTradeView::viewDidDisappear(animated);
+    // A run that ends here applies nothing: the trade connection goes back.
+    if (testState == kRunning) RestoreTradeHost();
     testState = kStopped;
     testTimer.invalidate();
     testSpaceTimer.invalidate();
@@ -346,6 +359,7 @@ void VQUISpeedTestView::OnTest(UIButton* pSender) {
         if (testState == kRunning) return;
         curTestIndex = 0;
         testState = kRunning;
+        tradeHostBefore = g_curJYConnect ? std::string(QMBBufferText(*g_curJYConnect)) : std::string();
         ClearInterface();
         QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_ALL);
     }
@@ -367,6 +381,7 @@ void VQUISpeedTestView::testNextRow() {
         }
         if (testState == kStopped) {
             setTestGridData(kStatusStopped, curTestIndex, 3);
+            RestoreTradeHost();
             return;
         }
         setTestGridData(kStatusConnecting, curTestIndex, 3);

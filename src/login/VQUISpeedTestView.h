@@ -75,6 +75,12 @@ public:
     void OnAutoTest();
     void SortServerListByTime();
 
+    // Whether the row's server answered its test well (a delay of 0 or more).
+    bool RowAnswered(std::size_t nRow) const;
+    // Points the trade connection back at the host it had when the run
+    // began: each row of a run moves it to the row's server.
+    void RestoreTradeHost();
+
     void setTestGridData(const std::string& strText, std::size_t nRow, std::size_t nCol);
     std::optional<std::string> getTestGridDataByRow(std::size_t nRow, std::size_t nCol) const;
     void setDateByIndex(int nRow, bool bBegin);
@@ -113,6 +119,8 @@ public:
     platform::Timer testSpaceTimer;
     platform::Timer testNextTimer;
     std::map<std::string, double> testDateDic;
+    // The trade host when the running test began.
+    std::string tradeHostBefore;
 
 private:
     void LayoutView();

@@ -202,8 +202,14 @@ void VQUISpeedTestViewController::OnTestFinished() {
     QMBServerListDeal::SaveConnectList(0, &list);
 
     // With "use the best site" off the order is kept but the connections stay,
-    // unless the start-up run was asked for by its own switch.
-    const bool apply = firstLaunch || !g_pServerInfo || g_pServerInfo->GetAutoUsedIPState() != 0;
+    // unless the start-up run was asked for by its own switch. A server that
+    // did not answer the test is never made current: when the fastest row
+    // did not answer, no server did, and the connections stay too.
+    const auto tested = speedTestView ? speedTestView->getServerList() : std::nullopt;
+    const bool none = !tested || tested->empty();
+    const bool answered = !none && speedTestView->RowAnswered(1);
+    const bool apply = (firstLaunch || !g_pServerInfo || g_pServerInfo->GetAutoUsedIPState() != 0) && (none || answered);
+    if (!apply && speedTestView) speedTestView->RestoreTradeHost();
     if (apply) {
         QMBCHqDataBuffer server;
         QMBServerListDeal::GetConnectServer(0, &server);

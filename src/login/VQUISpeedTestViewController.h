@@ -5,7 +5,8 @@
 // the launch-test switch is on, tests every server and switches the three
 // connections to the fastest; it then posts "AppDelegatePostMessage" so that
 // the launch login screen follows. As a page of its own it shows the list and
-// the user runs the test.
+// the user runs the test. A server that did not answer its test is never
+// made current: when none answered, the connections keep their hosts.
 //
 // A downloaded list is taken only when every entry is a valid host (with an
 // optional valid port); anything else is refused with a log line and the

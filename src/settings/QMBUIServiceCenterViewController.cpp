@@ -53,22 +53,19 @@ void QMBUIServiceCenterViewController::LoadLeftViewData(std::uint32_t) {
     for (const auto& [id, caption] : MenuRows()) m_pLeftMenu()->AppendMenu(0, static_cast<std::uint32_t>(id), caption);
 }
 
-void QMBUIServiceCenterViewController::viewDidDisappear(bool animated) {
-    QMBUIBaseIPadViewController::viewDidDisappear(animated);
-    if (showViewController) showViewController->viewDidDisappear(false);
-}
-
 CGRect QMBUIServiceCenterViewController::contentRect() {
     if (UIView* centre = m_pCenterView()) return centre->frame();
     return view()->bounds();
 }
 
 void QMBUIServiceCenterViewController::releaseEmbedded() {
-    if (showInView) showInView->removeFromSuperview();
+    if (showInView && (!showViewController || showInView.get() != showViewController->viewIfLoaded()))
+        showInView->removeFromSuperview();
     showInView.reset();
     if (showViewController) {
-        // Told first, as when the whole centre goes: the settings page saves.
-        showViewController->viewDidDisappear(false);
+        // It disappears before it goes, as when the whole centre goes: the
+        // settings page saves.
+        removeChildViewController(showViewController.get());
         showViewController.reset();
     }
 }
@@ -172,8 +169,10 @@ void QMBUIServiceCenterViewController::ShowInView(const std::shared_ptr<UIView>&
     if (showInView && showInView != pageView) showInView->removeFromSuperview();
     showInView.reset();
     if (contentWebView) {
-        if (contentWebView->isLoading()) contentWebView->stopLoading();
+        // Also a load asked for but not yet begun: a hidden page keeps no overlay up.
+        contentWebView->stopLoading();
         contentWebView->setHidden(true);
+        OnRecvDataState();
     }
     if (!pageView) return;
     if (auto* settings = dynamic_cast<QMBSizablePage*>(showViewController.get()))
@@ -181,8 +180,15 @@ void QMBUIServiceCenterViewController::ShowInView(const std::shared_ptr<UIView>&
     else if (auto* speedTest = dynamic_cast<VQUISpeedTestViewController*>(showViewController.get()))
         speedTest->SetViewSize(contentRect());
     showInView = pageView;
-    if (UIView* left = m_pLeftBaseView()) view()->insertSubviewBelow(pageView.get(), left);
-    else view()->addSubview(pageView);
+    UIView* left = m_pLeftBaseView();
+    // The embedded page is a child page: it appears and disappears with the
+    // centre (the speed test joins the trade replies only while shown).
+    if (showViewController && showViewController->viewIfLoaded() == pageView.get())
+        addChildViewController(showViewController, view(), left);
+    else if (left)
+        view()->insertSubviewBelow(pageView.get(), left);
+    else
+        view()->addSubview(pageView);
 }
 
 void QMBUIServiceCenterViewController::LoadLayoutMutilViews(int nPageInfo, int nMode) {
@@ -203,7 +209,10 @@ bool QMBUIServiceCenterViewController::shouldStartLoadWithRequest(UIWebView* web
     return false;
 }
 
-void QMBUIServiceCenterViewController::webViewDidStartLoad(UIWebView*) { OnSendDataState(); }
+void QMBUIServiceCenterViewController::webViewDidStartLoad(UIWebView* webView) {
+    // The overlay covers the web page on screen, never one an embedded page hides.
+    if (webView && !webView->isHidden()) OnSendDataState();
+}
 
 void QMBUIServiceCenterViewController::webViewDidFinishLoad(UIWebView*) { OnRecvDataState(); }
 

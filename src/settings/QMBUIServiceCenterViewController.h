@@ -1,8 +1,9 @@
 #pragma once
 // The service centre tab page: a left menu of rows and a content area that
 // shows either the web view (version page, the firm's web site) or one
-// embedded page (display settings, server settings, speed test). An embedded
-// page that is replaced is told it disappeared first, so it saves its edits.
+// embedded page (display settings, server settings, speed test). The
+// embedded page is a child page: it appears and disappears with the centre,
+// and one that is replaced disappears first, so it saves its edits.
 #include "platform/ui/UIWebView.h"
 #include "settings/QMBSizablePage.h"
 #include "shell/QMBUIBaseIPadViewController.h"
@@ -31,7 +32,6 @@ public:
     ~QMBUIServiceCenterViewController() override;
 
     void viewDidLoad() override;
-    void viewDidDisappear(bool animated) override;
     void LoadLeftViewData(std::uint32_t nPageType) override;
     void OnMenu(int nMenuID, QMBTMenuViewData* pItem) override;
     void LoadLayoutMutilViews(int nPageInfo, int nMode) override;

@@ -1,52 +1,89 @@
 // The service centre: its menu rows, what each row shows in the content
-// area, the embedded settings page saving when replaced, and the version
-// page's HTML with hostile configuration texts.
+// area, the embedded pages appearing and disappearing with the centre (the
+// settings page saving when replaced or left, the speed test run through
+// the centre against loopback servers), and the version page's HTML with
+// hostile configuration texts.
+#include "comm/ManagerTestSupport.h"
+#include "comm/QMBCCommDataManager.h"
 #include "core/FreshDocuments.h"
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBCHqDataBufferArray_Kpe.h"
 #include "core/QMBCSystermConfig.h"
+#include "core/QMBServerListDeal.h"
+#include "core/QMBStringFunctions.h"
 #include "platform/ui/QtViews.h"
+#include "platform/ui/UIButton.h"
+#include "login/VQUISpeedTestView.h"
 #include "login/VQUISpeedTestViewController.h"
 #include "settings/QMBSystermSettingViewController.h"
 #include "settings/QMBUIServiceCenterViewController.h"
 #include "settings/SettingsShellHooks.h"
+#include "shell/QMBMyMenuView.h"
 #include "shell/QMBPageInfoItem.h"
+#include "shell/QMBUIBaseNavController.h"
 #include "shell/ShellHooks.h"
+#include "shell/SystemFunctions.h"
+#include "testserver/ServiceScript.h"
+#include "testserver/TestServer.h"
 #include "../ui/UITestSupport.h"
 #include "SettingsPageFixture.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 using namespace platform;
+using testsupport::processEventsUntil;
 
 namespace {
 
 class ServiceCentreTest : public SettingsPageTest {
 protected:
+    void SetUp() override {
+        SettingsPageTest::SetUp();
+        RecordSystemVersion("8.0");
+    }
     void TearDown() override {
+        window->setRootViewController(nullptr);
+        nav.reset();
         page.reset();
+        ResetSystemFunctions();
         SettingsPageTest::TearDown();
     }
+    // The centre as its tab shows it: in a navigation controller on screen.
     void open() {
         page = std::make_shared<QMBUIServiceCenterViewController>();
         page->setTitle("服务中心");
-        window->addSubview(page->view());
+        nav = std::make_shared<QMBUIBaseNavController>(page);
+        window->setRootViewController(nav);
+        finishAnimations();
         loop->runPending();
     }
+    // A tap on the row of the left menu; the menu reports it 0.2 s later.
     void choose(int id) {
-        for (int i = 0; i < page->m_pLeftMenu()->GetCount(); ++i) {
-            std::shared_ptr<QMBTMenuViewData> item = page->m_pLeftMenu()->GetDataAt(i);
-            if (static_cast<int>(item->m_nID) == id) {
-                page->OnMenu(id, item.get());
-                return;
-            }
+        QMBMyMenuView* menu = page->m_pLeftView();
+        ASSERT_TRUE(menu);
+        const auto& shown = menu->m_pMenuShow();
+        for (int i = 0; shown && i < shown->GetCount(); ++i) {
+            if (static_cast<int>(shown->GetDataAt(i)->m_nID) != id) continue;
+            UITableView* table = menu->m_tvMenu();
+            table->layoutIfNeeded();
+            const CGRect r = table->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(i, 0));
+            tap(table->convertPointToView(CGPointMake(CGRectGetMidX(r), CGRectGetMidY(r)), nullptr));
+            loop->advance(QMBMyMenuView::kSendDelay + 0.01);
+            return;
         }
         FAIL() << "no row " << id;
     }
+    static void save(const QImage& image, const char* name) {
+        if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) image.save(QString(dir) + "/" + name);
+    }
     std::shared_ptr<QMBUIServiceCenterViewController> page;
+    std::shared_ptr<QMBUIBaseNavController> nav;
 };
 
 TEST_F(ServiceCentreTest, MenuRowsFollowTheServerChangeSetting) {
@@ -69,7 +106,6 @@ TEST_F(ServiceCentreTest, MenuRowsFollowTheServerChangeSetting) {
         ASSERT_TRUE(page->contentWebView);
         EXPECT_FALSE(page->contentWebView->isHidden());
         EXPECT_TRUE(page->pBackBtn->isHidden());
-        page->view()->removeFromSuperview();
     }
 }
 
@@ -127,8 +163,10 @@ TEST_F(ServiceCentreTest, LeavingTheCentreSavesTheEmbeddedSettings) {
     choose(3430);
     auto* settings = dynamic_cast<QMBSystermSettingViewController*>(page->showViewController.get());
     ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isVisible()) << "the embedded page appeared with the centre";
     settings->m_nFontSize = 20;
-    page->viewDidDisappear(false);
+    window->setRootViewController(nullptr);
+    EXPECT_FALSE(settings->isVisible());
     EXPECT_EQ(std::string(g_pDefStyle->m_pParam->GetValue("FONTSIZE")), "20");
 }
 
@@ -137,6 +175,162 @@ TEST_F(ServiceCentreTest, TheTabFactoryMakesTheCentre) {
     const auto maker = makers.find(0x4000);
     ASSERT_NE(maker, makers.end());
     EXPECT_NE(dynamic_cast<QMBUIServiceCenterViewController*>(maker->second(QMBPageInfoItem()).get()), nullptr);
+}
+
+// The speed test run from the centre's "站点测速" row, against three servers
+// on one port of three loopback addresses.
+class ServiceCentreSpeedTest : public ServiceCentreTest {
+protected:
+    static constexpr const char* kHosts[3] = {"127.0.0.1", "127.0.0.2", "127.0.0.3"};
+    static constexpr const char* kBefore = "127.0.0.3";
+
+    void SetUp() override {
+        ServiceCentreTest::SetUp();
+        QMBServerListDeal::InitAllState(0);
+        ASSERT_TRUE(g_pServerInfo->SetAutoUsedIPState(1));
+        g_pServerInfo->m_nAutoUsedIP = 1;
+        for (int i = 0; i < 3; ++i) {
+            settings[i] = std::make_shared<testserver::ServiceSettings>();
+            testserver::installServiceScript(servers[i], settings[i]);
+        }
+        ASSERT_TRUE(servers[0].listen(testserver::Channel::Trade, 0, nullptr, kHosts[0]));
+        port = servers[0].port(testserver::Channel::Trade);
+        for (int i = 1; i < 3; ++i) ASSERT_TRUE(servers[i].listen(testserver::Channel::Trade, port, nullptr, kHosts[i]));
+        QMBCCommDataManager::InitAllComm();
+        // The hosts in use before the test; the test itself tries the listed ones.
+        QMBCCommDataManager::SetJYAddress(kBefore, port, true);
+        QMBCCommDataManager::SetHQAddress(kBefore, 0, true);
+        QMBCCommDataManager::SetZXAddress(kBefore, 0, true);
+    }
+    void TearDown() override {
+        window->setRootViewController(nullptr);
+        ServiceCentreTest::TearDown();
+    }
+    void storeList(const std::string& text) {
+        const QMBCHqDataBuffer list(text.c_str());
+        ASSERT_TRUE(QMBServerListDeal::SaveConnectList(0, &list));
+    }
+    int testsOf(int server) const {
+        int n = 0;
+        for (const auto& r : servers[server].tradeRequests()) n += r.action == 213;
+        return n;
+    }
+    static std::string host(const std::unique_ptr<QMBCHqDataBuffer>& h) { return h ? std::string(QMBBufferText(*h)) : ""; }
+    std::string storedList() const { return QMBServerListDeal::GetAllIpList().value_or(""); }
+
+    mgrtest::ScopedComm comm;
+    testserver::TestServer servers[3]{testserver::TestServer{mgrtest::kKey}, testserver::TestServer{mgrtest::kKey},
+                                      testserver::TestServer{mgrtest::kKey}};
+    std::shared_ptr<testserver::ServiceSettings> settings[3];
+    std::uint16_t port = 0;
+};
+
+// The start button of the embedded test: every listed server is asked
+// (Action 213), the rows get their delays, and the fastest server that
+// answered becomes the host of the three connections. A server that did not
+// answer is never made current: with none answering, the hosts stay.
+TEST_F(ServiceCentreSpeedTest, TheEmbeddedTestAsksEveryServerAndAppliesOnlyOneThatAnswered) {
+    enum Reply { kAnswers, kSilent, kRefuses };
+    struct Case {
+        const char* name;
+        Reply first, second;
+        // The rows' addresses and states after the sort; "" where the delay
+        // decides between two answering servers.
+        std::vector<std::string> addresses, states;
+        const char* applied;  // the host of all three connections afterwards; "" for row 1's
+    };
+    const Case cases[] = {
+        {"both answer", kAnswers, kAnswers, {"", ""}, {"测试完成", "测试完成"}, ""},
+        {"the first listed refuses", kRefuses, kAnswers, {kHosts[1], kHosts[0]}, {"测试完成", "测试失败"}, kHosts[1]},
+        {"the first listed is silent", kSilent, kAnswers, {kHosts[1], kHosts[0]}, {"测试完成", "连接超时！！"},
+         kHosts[1]},
+        {"none answers", kSilent, kSilent, {kHosts[0], kHosts[1]}, {"连接超时！！", "连接超时！！"}, kBefore},
+        {"both refuse", kRefuses, kRefuses, {"", ""}, {"测试失败", "测试失败"}, kBefore},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeList(std::string(kHosts[0]) + "&" + kHosts[1] + "&");
+        QMBCCommDataManager::SetJYAddress(kBefore, port, true);
+        QMBCCommDataManager::SetHQAddress(kBefore, 0, true);
+        QMBCCommDataManager::SetZXAddress(kBefore, 0, true);
+        const Reply replies[2] = {c.first, c.second};
+        const long loads[2] = {80, 30};
+        for (int i = 0; i < 2; ++i) {
+            servers[i].setConnectionSetup(testserver::Channel::Trade, {.stalled = replies[i] == kSilent});
+            settings[i]->failTest = replies[i] == kRefuses;
+            settings[i]->volume = loads[i];
+        }
+        const int asked[2] = {testsOf(0), testsOf(1)};
+
+        open();
+        choose(QMBUIServiceCenterViewController::kSpeedTest);
+        auto* speed = dynamic_cast<VQUISpeedTestViewController*>(page->showViewController.get());
+        ASSERT_TRUE(speed);
+        EXPECT_TRUE(speed->isVisible()) << "the embedded page appeared with the centre";
+        VQUISpeedTestView* view = speed->testView();
+        ASSERT_TRUE(view);
+        ASSERT_EQ(view->getServerList(), (std::optional<std::vector<std::string>>{{kHosts[0], kHosts[1]}}));
+        const CGRect start = view->begTestBtn->convertRectToView(view->begTestBtn->bounds(), nullptr);
+        tap(CGPointMake(CGRectGetMidX(start), CGRectGetMidY(start)));
+        ASSERT_EQ(view->testState, VQUISpeedTestView::kRunning);
+        // Each row is sent 0.4 s after it begins, once the trade connection
+        // is up; the next row begins 0.4 s after a reply, or when the row
+        // times out 5 s after it began.
+        for (int row = 0; row < 2; ++row) {
+            SCOPED_TRACE(testing::Message() << "row " << row + 1);
+            loop->advance(VQUISpeedTestView::kTestSpace);
+            ASSERT_TRUE(processEventsUntil([&] {
+                if (testsOf(row) > asked[row]) return true;
+                loop->advance(0.01);
+                return false;
+            })) << "the server is asked";
+            if (replies[row] == kSilent) {
+                loop->advance(VQUISpeedTestView::kTestTimeout - VQUISpeedTestView::kTestSpace);
+                continue;
+            }
+            const std::string address = kHosts[row];
+            ASSERT_TRUE(processEventsUntil([&] {
+                for (std::size_t r = 1; r <= 2; ++r)
+                    if (*view->getTestGridDataByRow(r, 1) == address)
+                        return *view->getTestGridDataByRow(r, 3) == "测试完成" ||
+                               *view->getTestGridDataByRow(r, 3) == "测试失败";
+                return false;
+            })) << "the reply is scored";
+            loop->advance(VQUISpeedTestView::kTestSpace);
+        }
+        ASSERT_EQ(view->testState, VQUISpeedTestView::kReady) << "the run ended";
+
+        EXPECT_EQ(testsOf(0), asked[0] + 1) << "the first server was asked once";
+        EXPECT_EQ(testsOf(1), asked[1] + 1) << "the second server was asked once";
+        for (std::size_t row = 1; row <= 2; ++row) {
+            SCOPED_TRACE(testing::Message() << "row " << row);
+            const std::string address = *view->getTestGridDataByRow(row, 1);
+            if (!c.addresses[row - 1].empty()) EXPECT_EQ(address, c.addresses[row - 1]);
+            EXPECT_EQ(*view->getTestGridDataByRow(row, 3), c.states[row - 1]);
+            // A scored delay: the load of an answer plus the time it took.
+            const std::string delay = *view->getTestGridDataByRow(row, 2);
+            const int server = address == kHosts[0] ? 0 : 1;
+            if (replies[server] == kAnswers) EXPECT_GE(std::atol(delay.c_str()), loads[server]) << delay;
+            if (replies[server] == kRefuses) EXPECT_LE(std::atol(delay.c_str()), -100) << delay;
+            if (replies[server] == kSilent) EXPECT_EQ(delay, "");
+        }
+        if (c.first == kAnswers && c.second == kAnswers) {
+            EXPECT_LE(std::atol(view->getTestGridDataByRow(1, 2)->c_str()), std::atol(view->getTestGridDataByRow(2, 2)->c_str()))
+                << "the fastest first";
+            save(platform::grabScreen(), "service_centre_speed_test.png");
+        }
+        const std::string applied = *c.applied ? c.applied : *view->getTestGridDataByRow(1, 1);
+        EXPECT_FALSE(page->IsLoadingData()) << "no overlay of the hidden version page covers the centre";
+        EXPECT_EQ(host(g_curJYConnect), applied);
+        EXPECT_EQ(host(g_curHQConnect), applied);
+        EXPECT_EQ(host(g_curZXConnect), applied);
+
+        // Another row takes the test page away: its view leaves the trade replies.
+        choose(QMBUIServiceCenterViewController::kVersion);
+        EXPECT_FALSE(speed->isVisible());
+        EXPECT_FALSE(g_pExchangeComm && g_pExchangeComm->m_pObjList.contains(view));
+        window->setRootViewController(nullptr);
+    }
 }
 
 }  // namespace

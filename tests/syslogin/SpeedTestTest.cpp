@@ -363,10 +363,12 @@ TEST_F(SpeedTestLoopbackTest, LeavingThePageStopsTheTestAndAppliesNothing) {
     page->viewDidAppear(false);
     VQUISpeedTestView* view = page->testView();
     view->OnAutoTest();
+    ASSERT_EQ(QMBBufferText(*g_curJYConnect), kHosts[1]) << "the first row is tried";
     page->OnStopFinished();
     loop->advance(5.0);  // the time-out was stopped: nothing moves on
     EXPECT_EQ(view->testState, VQUISpeedTestView::kStopped);
     EXPECT_EQ(storedList(), "127.0.0.2&127.0.0.1&");
+    EXPECT_EQ(QMBBufferText(*g_curJYConnect), kHosts[0]) << "the trade connection's host before the test";
     // A test started again while stopped marks the next row and ends.
     view->testState = VQUISpeedTestView::kStopped;
     view->OnTest(nullptr);

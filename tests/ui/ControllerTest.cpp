@@ -395,3 +395,53 @@ TEST_F(ControllerTest, AControllerThatGoesWhilePresentingTakesItsSheetAlong) {
     EXPECT_TRUE(weakSheet.expired());
     EXPECT_EQ(window->subviews().size(), before - 2) << "the sheet's container and dimming went with it";
 }
+
+// A container that shows a child page's view in its own: the child appears
+// and disappears with it, and one added or removed while the container is
+// on screen appears or disappears then.
+TEST_F(ControllerTest, AChildShownInsideItsContainersViewFollowsTheContainersAppearance) {
+    auto host = page("H"), a = page("A"), b = page("B"), c = page("C");
+    auto nav = std::make_shared<UINavigationController>(host);
+    host->addChildViewController(a, host->view());
+    EXPECT_EQ(log.take(), (Lines{"H load", "A load"})) << "nothing appears off screen";
+    EXPECT_EQ(a->parentViewController(), host.get());
+    EXPECT_EQ(a->view()->superview(), host->view());
+
+    window->setRootViewController(nav);
+    EXPECT_EQ(log.take(), (Lines{"H will appear", "A will appear", "H did appear", "A did appear"}));
+
+    // Added on screen: below the view named, and it appears at once.
+    host->addChildViewController(b, host->view(), a->view());
+    EXPECT_EQ(log.take(), (Lines{"B load", "B will appear", "B did appear"}));
+    ASSERT_EQ(host->view()->subviews().size(), 2u);
+    EXPECT_EQ(host->view()->subviews().front().get(), b->view()) << "below A";
+    EXPECT_TRUE(b->isVisible());
+
+    host->removeChildViewController(a.get());
+    EXPECT_EQ(log.take(), (Lines{"A will disappear", "A did disappear"}));
+    EXPECT_EQ(a->parentViewController(), nullptr);
+    EXPECT_EQ(a->view()->superview(), nullptr);
+    host->removeChildViewController(a.get());
+    EXPECT_TRUE(log.take().empty()) << "no longer a child";
+
+    // The container is covered: the child goes with it, and comes back with it.
+    nav->pushViewController(c, true);
+    EXPECT_EQ(log.take(), (Lines{"C load", "H will disappear", "B will disappear", "C will appear"}));
+    finishAnimations();
+    EXPECT_EQ(log.take(), (Lines{"H did disappear", "B did disappear", "C did appear"}));
+    nav->popViewControllerAnimated(true);
+    log.take();
+    finishAnimations();
+    EXPECT_EQ(log.take(), (Lines{"C did disappear", "H did appear", "B did appear"}));
+
+    // A child added while the container is still appearing ends with it.
+    nav->pushViewController(c, false);
+    log.take();
+    nav->popViewControllerAnimated(true);
+    EXPECT_EQ(log.take(), (Lines{"C will disappear", "H will appear", "B will appear"}));
+    host->addChildViewController(a, host->view());
+    EXPECT_EQ(log.take(), Lines{"A will appear"});
+    finishAnimations();
+    EXPECT_EQ(log.take(), (Lines{"C did disappear", "H did appear", "B did appear", "A did appear"}));
+    window->setRootViewController(nullptr);
+}

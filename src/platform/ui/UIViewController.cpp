@@ -216,6 +216,36 @@ void UIViewController::removeFromParentViewController() {
     didMoveToParentViewController(nullptr);
 }
 
+void UIViewController::addChildViewController(const std::shared_ptr<UIViewController>& child, UIView* superview,
+                                              UIView* below) {
+    if (!child || child.get() == this || !superview) return;
+    auto keep = weak_from_this().lock();
+    addChildViewController(child);
+    UIView* childView = child->view();
+    const bool onScreen = m_appearance == Appearance::Appeared;
+    const bool appearing = m_appearance == Appearance::Appearing;
+    if (onScreen || appearing) child->beginAppearanceTransition(true, appearing && m_appearanceAnimated);
+    if (below && below->superview() == superview)
+        superview->insertSubviewBelow(childView, below);
+    else
+        superview->addSubview(childView);
+    child->didMoveToParentViewController(this);
+    // An appearing container ends its children's transitions when it ends its own.
+    if (onScreen) child->endAppearanceTransition();
+}
+
+void UIViewController::removeChildViewController(UIViewController* child) {
+    if (!child || child->m_parent.get() != this) return;
+    auto keep = weak_from_this().lock();
+    auto keepChild = child->weak_from_this().lock();
+    child->willMoveToParentViewController(nullptr);
+    const bool shown = child->m_appearance == Appearance::Appeared || child->m_appearance == Appearance::Appearing;
+    if (shown) child->beginAppearanceTransition(false, false);
+    if (UIView* childView = child->viewIfLoaded()) childView->removeFromSuperview();
+    if (shown) child->endAppearanceTransition();
+    child->removeFromParentViewController();
+}
+
 // ---- modal presentation
 
 void UIViewController::presentViewController(const std::shared_ptr<UIViewController>& controller, bool animated,

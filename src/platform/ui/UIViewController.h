@@ -104,6 +104,16 @@ public:
     const std::vector<std::shared_ptr<UIViewController>>& childViewControllers() const { return m_children; }
     void addChildViewController(const std::shared_ptr<UIViewController>& child);
     void removeFromParentViewController();
+    // Custom containers that show a child's view inside their own: the
+    // child is added and its view put into superview (below `below` when
+    // given, else on top); a child added while this controller is on screen
+    // (or appearing) appears now (or with it). Later it follows this
+    // controller's appearance like every child.
+    void addChildViewController(const std::shared_ptr<UIViewController>& child, UIView* superview,
+                                UIView* below = nullptr);
+    // The reverse: a child on screen disappears, its view leaves its
+    // superview, and the child is removed.
+    void removeChildViewController(UIViewController* child);
     virtual void willMoveToParentViewController(UIViewController* parent) { (void)parent; }
     virtual void didMoveToParentViewController(UIViewController* parent) { (void)parent; }
 
