@@ -205,7 +205,8 @@ void QMBUIServiceCenterViewController::OnGoBack() {
 bool QMBUIServiceCenterViewController::shouldStartLoadWithRequest(UIWebView* webView, const NSURLRequest& request,
                                                                   UIWebViewNavigationType navigationType) {
     if (navigationType != UIWebViewNavigationTypeLinkClicked) return true;
-    webView->loadRequest(request);
+    // Only a web address is loaded here; mail, phone and text links are not.
+    if (webView && UIWebView::isWebAddress(request.URL)) webView->loadRequest(request);
     return false;
 }
 

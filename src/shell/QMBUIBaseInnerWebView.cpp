@@ -58,8 +58,9 @@ void QMBUIBaseInnerWebView::OnGoForward() {
 bool QMBUIBaseInnerWebView::shouldStartLoadWithRequest(UIWebView* webView, const NSURLRequest& request,
                                                        UIWebViewNavigationType navigationType) {
     if (navigationType != UIWebViewNavigationTypeLinkClicked) return true;
-    // A tapped link is loaded again by the panel, as a load of its own.
-    if (webView) webView->loadRequest(request);
+    // A tapped link to a web address is loaded again by the panel, as a load
+    // of its own; mail, phone and text links are loaded nowhere.
+    if (webView && UIWebView::isWebAddress(request.URL)) webView->loadRequest(request);
     return false;
 }
 

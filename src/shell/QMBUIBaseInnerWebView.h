@@ -1,7 +1,7 @@
 #pragma once
 // A framed view holding one web view: stop, reload, back and forward, the
-// loading overlay while a page loads, and links the user taps loaded again
-// in the same web view.
+// loading overlay while a page loads, and web links the user taps loaded
+// again in the same web view.
 #include "platform/ui/UIWebView.h"
 #include "shell/QMBBaseTimerView.h"
 

@@ -14,7 +14,6 @@
 #include "shell/ShellPages.h"
 #include "shell/SystemFunctions.h"
 
-#include <QUrl>
 #include <algorithm>
 
 using namespace platform;
@@ -53,11 +52,6 @@ bool tradableCode(std::uint16_t type) {
     const unsigned exchange = (type >> 8) & 0xF;
     const unsigned kind = type & 0xF;
     return exchange == 0 || (kind != 0 && kind != 0xE);
-}
-
-bool webScheme(const std::string& address) {
-    const std::string scheme = QUrl(QString::fromStdString(address)).scheme().toLower().toStdString();
-    return scheme == "http" || scheme == "https" || scheme == "about" || scheme == kApplicationURLScheme;
 }
 
 }  // namespace
@@ -169,7 +163,7 @@ bool QMBUIBasePopEmpytViewController::shouldStartLoadWithRequest(UIWebView* webV
                                                                   UIWebViewNavigationType navigationType) {
     if (navigationType != UIWebViewNavigationTypeLinkClicked) return true;
     // Only a web address is loaded again here, as the page's own link would be.
-    if (webView && webScheme(request.URL)) webView->loadRequest(request);
+    if (webView && UIWebView::isWebAddress(request.URL)) webView->loadRequest(request);
     return false;
 }
 
@@ -181,4 +175,10 @@ void QMBUIBasePopEmpytViewController::webViewDidStartLoad(UIWebView*) {
 void QMBUIBasePopEmpytViewController::webViewDidFinishLoad(UIWebView*) {
     StopProcessBar();
     LockInterface(true);
+}
+
+// A page that cannot load ends its wait too, at once rather than when the
+// overlay gives up.
+void QMBUIBasePopEmpytViewController::didFailLoadWithError(UIWebView* webView, const NSError&) {
+    webViewDidFinishLoad(webView);
 }

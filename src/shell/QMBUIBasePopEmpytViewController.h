@@ -5,7 +5,8 @@
 // transfer screens (3807, 3808, 3809, 3811) of the stock's page, or an HTML
 // text or an address in a web view. Pages of the trading workspace are made
 // through its page factory. Web content follows the kit's navigation rule;
-// a tapped link opens in the same web view.
+// a tapped link to a web address opens in the same web view, and nothing
+// else (mail, phone, text) is loaded.
 #include "platform/ui/UIWebView.h"
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/ShellPages.h"
@@ -52,6 +53,8 @@ public:
                                     platform::UIWebViewNavigationType navigationType) override;
     void webViewDidStartLoad(platform::UIWebView* webView) override;
     void webViewDidFinishLoad(platform::UIWebView* webView) override;
+    // As a finished load: the overlay goes and the page unlocks.
+    void didFailLoadWithError(platform::UIWebView* webView, const platform::NSError& error) override;
 
     QMBUIBaseView* showView() const { return m_showView.get(); }
     platform::UIWebView* webViewShow() const { return m_webView.get(); }

@@ -337,4 +337,56 @@ TEST_F(InformationTest, TheInnerWebViewLoadsATappedLinkItselfAndShowsTheOverlayW
     EXPECT_EQ(rectText(panel->innerWebView()->frame()), "0,0 500x200");
 }
 
+// Links the user taps on the panel's page: a web link opens in the panel;
+// phone, text and mail links open nothing, not even a load of their own.
+TEST_F(InformationTest, TheInnerWebViewLoadsOnlyTappedWebLinks) {
+    struct Panel : QMBUIBaseInnerWebView {
+        bool shouldStartLoadWithRequest(platform::UIWebView* webView, const platform::NSURLRequest& request,
+                                        platform::UIWebViewNavigationType type) override {
+            asked.push_back(std::to_string(type) + " " + request.URL);
+            return QMBUIBaseInnerWebView::shouldStartLoadWithRequest(webView, request, type);
+        }
+        std::vector<std::string> asked;
+    };
+    testsupport::LoopbackHttpServer server;
+    ASSERT_TRUE(server.listen());
+    server.setHandler([&](const testsupport::LoopbackHttpServer::Request& r) {
+        testsupport::LoopbackHttpServer::Response a;
+        a.fields = {{"Content-Type", "text/html; charset=utf-8"}};
+        a.body = "<html><head><title>" + r.target + R"HTML(</title></head><body>
+<a id="tel" href="tel:95555">tel</a> <a id="sms" href="sms:95555">sms</a>
+<a id="mail" href="mailto:service@example.invalid">mail</a> <a id="web" href="/next">web</a></body></html>)HTML";
+        return a;
+    });
+    auto panel = platform::New<Panel>(CGRectMake(0, 64, 400, 300));
+    window->addSubview(panel);
+    platform::UIWebView* web = panel->innerWebView();
+    ASSERT_TRUE(web);
+    const auto evaluate = [&](const std::string& script) {
+        std::string answer;
+        bool done = false;
+        web->evaluateJavaScript(script, [&](const std::string& r) {
+            answer = r;
+            done = true;
+        });
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return done; }, 30)) << script;
+        return answer;
+    };
+    panel->loadRequest(platform::NSURLRequest::requestWithURL(server.url("/links")));
+    ASSERT_TRUE(testsupport::processEventsUntil(
+        [&] { return !web->isLoading() && web->request().URL == server.url("/links"); }, 30));
+    ASSERT_EQ(evaluate("document.title"), "/links");
+    panel->asked.clear();
+    for (const char* id : {"tel", "sms", "mail", "web"})
+        evaluate(std::string("document.getElementById('") + id + "').click(); 1");
+    // The web link, clicked last, is loaded by the panel: the clicks before it have been handled.
+    ASSERT_TRUE(testsupport::processEventsUntil(
+        [&] { return !web->isLoading() && web->request().URL == server.url("/next"); }, 30))
+        << web->request().URL;
+    EXPECT_EQ(panel->asked, (std::vector<std::string>{"0 tel:95555", "0 sms:95555", "0 mailto:service@example.invalid",
+                                                     "0 " + server.url("/next"), "5 " + server.url("/next")}))
+        << "only the web link is loaded again";
+    EXPECT_FALSE(panel->m_pTimerView) << "no load is left waiting";
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "shell/ShellPages.h"
 #include "shell/SystemFunctions.h"
 #include "PageFakes.h"
+#include "support/LoopbackHttpServer.h"
 #include "../ui/UITestSupport.h"
 
 #include <gtest/gtest.h>
@@ -271,6 +272,40 @@ TEST_F(PopContainerTest, ALoadingPageShowsTheOverlay) {
     EXPECT_NE(page->m_pTimerView, nullptr);
     page->webViewDidFinishLoad(page->webViewShow());
     EXPECT_EQ(page->m_pTimerView, nullptr);
+}
+
+// A page that cannot load (the server closes without a word): the overlay
+// goes and the page unlocks as soon as the load fails, not when the
+// overlay gives up 50 s later.
+TEST_F(PopContainerTest, AFailedLoadEndsTheOverlayAndTheLockAtOnce) {
+    struct Container : QMBUIBasePopEmpytViewController {
+        void LockInterface(bool bUnlock) override { locks.push_back(bUnlock); }
+        void didFailLoadWithError(UIWebView* webView, const NSError& error) override {
+            ++failed;
+            QMBUIBasePopEmpytViewController::didFailLoadWithError(webView, error);
+        }
+        std::vector<bool> locks;
+        int failed = 0;
+    };
+    testsupport::LoopbackHttpServer server;
+    ASSERT_TRUE(server.listen());
+    server.setHandler([](const testsupport::LoopbackHttpServer::Request&) {
+        testsupport::LoopbackHttpServer::Response r;
+        r.action = testsupport::LoopbackHttpServer::Response::Action::Close;
+        return r;
+    });
+    auto page = std::make_shared<Container>();
+    page->showWebView = true;
+    page->showURLData = server.url("/notice");
+    auto nav = std::make_shared<QMBUIBaseNavController>(page);
+    window->setRootViewController(nav);
+    finishAnimations();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return page->failed > 0; }, 30)) << "the load fails";
+    EXPECT_FALSE(page->IsLoadingData()) << "no overlay";
+    ASSERT_FALSE(page->locks.empty());
+    EXPECT_FALSE(page->locks.front()) << "locked while loading";
+    EXPECT_TRUE(page->locks.back()) << "unlocked after the failure";
+    EXPECT_FALSE(server.requests().empty());
 }
 
 TEST_F(PopContainerTest, FullScreenTheWebViewTakesTheCentre) {

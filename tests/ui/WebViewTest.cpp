@@ -195,3 +195,30 @@ TEST_F(WebViewTest, WithScriptsOffThePagesScriptsDoNotRunButTheProgramsStillDo) 
     EXPECT_EQ(evaluate("document.title"), "静态") << "neither the inline script nor the load handler ran";
     EXPECT_EQ(evaluate("document.getElementById('p').textContent"), "text");
 }
+
+// The addresses a delegate that loads tapped links itself may load: the
+// web and the application, never the system's handlers or local files.
+TEST(WebAddressTest, OnlyWebAndApplicationAddressesOpenInAView) {
+    struct Case {
+        const char* address;
+        bool web;
+    };
+    const Case cases[] = {
+        {"https://news.example.invalid/item?id=1", true},
+        {"HTTP://news.example.invalid/", true},
+        {"about:blank", true},
+        {"about:blank#next", true},
+        {"qmbclient://bridge/message", true},
+        {"about:config", false},
+        {"tel:95555", false},
+        {"sms:95555", false},
+        {"mailto:service@example.invalid", false},
+        {"file:///etc/hostname", false},
+        {"javascript:alert(1)", false},
+        {"data:text/html,<b>x</b>", false},
+        {"ftp://files.example.invalid/", false},
+        {"", false},
+        {"no scheme", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UIWebView::isWebAddress(c.address), c.web) << c.address;
+}

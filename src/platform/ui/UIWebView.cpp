@@ -381,6 +381,12 @@ void UIWebView::evaluateJavaScript(const std::string& script, std::function<void
     });
 }
 
+bool UIWebView::isWebAddress(const std::string& address) {
+    const QUrl url(QString::fromStdString(address));
+    const std::string scheme = url.scheme().toLower().toStdString();
+    return scheme == "http" || scheme == "https" || isAppScheme(scheme) || (scheme == "about" && url.path() == "blank");
+}
+
 bool UIWebView::allowNavigation(const std::string& address, UIWebViewNavigationType type, bool byProgram,
                                 bool mainFrame) {
     auto keep = retain(static_cast<UIView*>(this));
@@ -396,8 +402,7 @@ bool UIWebView::allowNavigation(const std::string& address, UIWebViewNavigationT
         UIWebViewDelegate* d = delegate();
         return !d || d->shouldStartLoadWithRequest(this, NSURLRequest{reported}, UIWebViewNavigationTypeOther);
     }
-    const bool web = scheme == "http" || scheme == "https" || isAppScheme(scheme) ||
-                     (scheme == "about" && url.path() == "blank");
+    const bool web = isWebAddress(address);
     const bool system = scheme == "mailto" || scheme == "tel" || scheme == "sms";
     if (!web && !system) {
         qWarning("web view: refused a page's navigation to a %s address", scheme.c_str());

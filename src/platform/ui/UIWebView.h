@@ -112,6 +112,11 @@ public:
     // application object is made (main does, as does the test main).
     static void registerApplicationSchemes(const std::vector<std::string>& schemes);
     static const std::vector<std::string>& applicationSchemes();
+    // Whether a page may open the address in a view: http, https,
+    // about:blank and the application's own schemes (not mailto, tel, sms,
+    // file, javascript or any other). A delegate that loads a tapped link
+    // itself loads only these.
+    static bool isWebAddress(const std::string& address);
 
     void setFrame(CGRect frame) override;
     // Touches on the page reach gesture recognizers of the view and its
