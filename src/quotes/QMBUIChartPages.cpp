@@ -187,9 +187,9 @@ void QMBHistoryTrendViewController::LoadLayoutMutilViews(int, int) {
     frame.origin.y -= kStatusBar;
     frame.size.height += kStatusBar;
     quote->setFrame(frame);
+    // The window fills the view: the centre's height and the 20 points above it.
     if (QMBCMsgWnd* wnd = quote->GetMsgWnd())
-        wnd->SetRect(QMBCOrvRectMake(0, 0, static_cast<int>(frame.size.width),
-                                     static_cast<int>(frame.size.height + kStatusBar)));
+        wnd->SetRect(QMBCOrvRectMake(0, 0, static_cast<int>(frame.size.width), static_cast<int>(frame.size.height)));
     quote->setNeedsDisplay();
 }
 

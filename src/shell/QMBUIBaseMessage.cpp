@@ -24,6 +24,7 @@
 #include "shell/ShellPages.h"
 #include "shell/VantleAppDelegate.h"
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -327,7 +328,8 @@ void pushNamedPage(const char* name, int nMsg, const std::function<void(UIViewCo
 }
 
 // The frame of a form sheet of the root page's kind in a container of
-// width w, height h at x; none keeps the platform's frame.
+// width w, height h at x; none keeps the platform's frame. Only the sizes
+// are used: the sheet is centred where it is shown.
 std::optional<CGRect> formSheetFrame(QMBFormSheetKind kind, double w, double h, double x) {
     switch (kind) {
     case QMBFormSheetKind::LoginView: return w < h ? CGRectMake(110, 400, 460, 300) : CGRectMake(125, 250, 300, 460);
@@ -509,7 +511,17 @@ void QMBUIBaseMessage::IPadPushViewController(UIViewController* pPresenter,
     auto* root = navigation ? dynamic_cast<QMBFormSheetPage*>(navigation->rootVC()) : nullptr;
     if (!root || !container) return;
     if (auto frame = formSheetFrame(root->FormSheetKind(), f.size.width, f.size.height, f.origin.x)) {
-        container->setFrame(*frame);
+        // The table's origins place a sheet on a portrait screen; in this
+        // window (landscape, 1024 x 768) they would put it off-centre, the
+        // history sheet over the tab bar. The sheet keeps the table's size
+        // and lies in the middle of the area it is shown in.
+        CGRect placed = *frame;
+        if (const platform::UIView* area = container->superview()) {
+            const CGRect b = area->bounds();
+            placed.origin.x = std::floor((b.size.width - placed.size.width) / 2);
+            placed.origin.y = std::floor((b.size.height - placed.size.height) / 2);
+        }
+        container->setFrame(placed);
         // The sheet appeared before it took its size: its title bar follows now.
         navigation->layoutNavigation();
         if (auto* titled = dynamic_cast<QMBUIBaseTitleVC*>(navigation->rootVC())) titled->LayoutTitleView();

@@ -13,6 +13,12 @@
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
+#include "shell/SystemFunctions.h"
+#include "platform/ui/UITabBar.h"
+
+#include <QImage>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +194,36 @@ TEST_F(HistoryWindowTest, TheDispatcherOpensTheWindowOnTheDayAndReusesIt) {
     page->OnCancel();
     finishAnimations();
     EXPECT_FALSE(root->modalViewController());
+}
+
+// The history sheet in the landscape window: the table's size (455 x 450),
+// in the middle of the window, clear of where the tab bar lies; its chart
+// window fills the quote view, which reaches 20 points above the centre area.
+TEST_F(HistoryWindowTest, TheSheetLiesInTheMiddleOfTheWindowAndItsChartFillsIt) {
+    RecordSystemVersion("8.0");
+    send(MSG_HIS_TREND, &stockA, 20261210);
+    auto* sheet = dynamic_cast<QMBUIBaseNavController*>(root->modalViewController());
+    ASSERT_TRUE(sheet);
+    auto* page = dynamic_cast<QMBHistoryTrendViewController*>(sheet->rootVC());
+    ASSERT_TRUE(page);
+    platform::UIView* container = sheet->view()->superview();
+    ASSERT_TRUE(container);
+    const CGRect frame = container->convertRectToView(container->bounds(), nullptr);
+    const CGRect screen = window->bounds();
+    EXPECT_EQ(frame, CGRectMake(284, 159, 455, 450)) << "(1024 - 455) / 2, (768 - 450) / 2";
+    EXPECT_LE(CGRectGetMaxY(frame), screen.size.height - platform::UITabBar::defaultHeight()) << "clear of the tab bar";
+
+    auto* view = dynamic_cast<QMBUIBaseHQView*>(page->view());
+    ASSERT_TRUE(view);
+    page->LoadLayoutMutilViews(0, 0);
+    const CGRect centre = page->m_pCenterView()->frame();
+    EXPECT_EQ(view->frame(), CGRectMake(centre.origin.x, centre.origin.y - 20, centre.size.width, centre.size.height + 20));
+    const QMBCOrvRect drawn = view->GetMsgWnd()->m_rcWhole;
+    EXPECT_EQ(drawn.right - drawn.left, static_cast<int>(view->bounds().size.width));
+    EXPECT_EQ(drawn.bottom - drawn.top, static_cast<int>(view->bounds().size.height)) << "no taller than the view it draws in";
+    if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR"))
+        platform::grabScreen().save(QString(dir) + "/history_sheet.png");
+    ResetSystemFunctions();
 }
 
 }  // namespace

@@ -443,12 +443,10 @@ TEST_F(DispatcherTest, TheHistorySheetIsPresentedOnceAndThenGivenTheNewDate) {
     EXPECT_EQ(log, (Log{"history setM_bHaveToolbar 1", "view NewDispObject 450x400 1", "view SetStock 600000",
                         "history SetStock 600000", "view RequestData 600000", "view ClearTouchPoint"}));
     EXPECT_TRUE(g_pComm->m_pObjList.contains(history->quoteView()->GetMsgWnd()));
-    // A form sheet in a portrait-shaped container: the table's frame.
+    // A form sheet in a portrait-shaped container: the table's size, in the
+    // middle of the 1024 x 768 window.
     const CGRect sheet = shown->presentedViewController()->view()->superview()->frame();
-    EXPECT_EQ(sheet.origin.x, 120);
-    EXPECT_EQ(sheet.origin.y, 300);
-    EXPECT_EQ(sheet.size.width, 455);
-    EXPECT_EQ(sheet.size.height, 450);
+    EXPECT_EQ(sheet, CGRectMake(284, 159, 455, 450));
 
     log.clear();
     send(MSG_HIS_TREND, &stockB, 20261210);
@@ -485,8 +483,7 @@ TEST_F(DispatcherTest, TradeLoginsOpenTheDialogForTheShownWorkspace) {
         EXPECT_EQ(dialog->selfView, c.selfView) << c.msg << " " << c.workspace;
         EXPECT_EQ(dialog->tab, c.tab ? &tabController : nullptr);
         const CGRect sheet = shown->presentedViewController()->view()->superview()->frame();
-        EXPECT_EQ(sheet.origin.x, 110);
-        EXPECT_EQ(sheet.size.width, 460);
+        EXPECT_EQ(sheet, CGRectMake(282, 234, 460, 300)) << "the table's size, centred";
         // The dialog's title bar spans the sheet it was sized to.
         EXPECT_EQ(dialog->navigationItem()->titleView()->frame().size.width, dialog->view()->bounds().size.width);
         EXPECT_EQ(dialog->view()->bounds().size.width, 460);
