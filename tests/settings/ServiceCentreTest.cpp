@@ -264,7 +264,8 @@ TEST_F(ServiceCentreSpeedTest, TheEmbeddedTestAsksEveryServerAndAppliesOnlyOneTh
 
         open();
         choose(QMBUIServiceCenterViewController::kSpeedTest);
-        auto* speed = dynamic_cast<VQUISpeedTestViewController*>(page->showViewController.get());
+        // Held here, to be seen leaving when another row replaces it.
+        const auto speed = std::dynamic_pointer_cast<VQUISpeedTestViewController>(page->showViewController);
         ASSERT_TRUE(speed);
         EXPECT_TRUE(speed->isVisible()) << "the embedded page appeared with the centre";
         VQUISpeedTestView* view = speed->testView();
