@@ -240,6 +240,9 @@ protected:
     void TearDown() override {
         platform::notificationCenter().removeObserver(this);
         page.reset();
+        // The two plain requests are taken as they are sent.
+        for (const TestServer& server : servers)
+            EXPECT_TRUE(server.problems().empty()) << ::testing::PrintToString(server.problems());
     }
     void storeList(const std::string& text) {
         const QMBCHqDataBuffer list(text.c_str());
