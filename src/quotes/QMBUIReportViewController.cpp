@@ -438,8 +438,7 @@ void QMBUIReportViewController::CloseViewController(platform::UIViewController*)
 }
 
 void QMBUIReportViewController::SetStock(const StockUserInfo* pStock, bool bSendPush) {
-    if (!pStock) return;
-    showStock(*pStock, false);
+    if (pStock) showStock(*pStock, false);
     if (bSendPush) OpenAndCloseTimer(1, true, kRequestDelay);
 }
 

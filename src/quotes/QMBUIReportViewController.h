@@ -44,7 +44,9 @@ public:
     void LoadLayoutMutilViews(int nPageInfo, int nMode) override;
 
     using QMBUIBaseHQViewController::SetStock;
-    // Selects the stock (none ignored); bSendPush asks for its pushes later.
+    // Selects the stock, if one is given; bSendPush registers the shown codes
+    // for pushes 0.1 s later (also without a stock: an index panel dropped
+    // in the chart area brings none).
     void SetStock(const StockUserInfo* pStock, bool bSendPush) override;
     // Page type and layout code for a main quote tab or a list tab.
     virtual void SetMainReport(bool bMain, int nPage);
@@ -121,6 +123,7 @@ public:
     // From the chart area.
     bool AnswersOpenViewController() const override { return true; }
     void OpenViewController(QMBUIHQTitlebarItem* item) override;
+    bool AnswersSetStockAndSendPush() const override { return true; }
     // Takes down the page shown modally over this one.
     void CloseViewController(platform::UIViewController* page);
 
