@@ -1,6 +1,6 @@
 // The service centre: its menu rows, what each row shows in the content
 // area, the embedded settings page saving when replaced, and the version
-// page's HTML with hostile configuration texts.
+// page with the bundled about text.
 #include "core/FreshDocuments.h"
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBCHqDataBufferArray_Kpe.h"
@@ -73,14 +73,42 @@ TEST_F(ServiceCentreTest, MenuRowsFollowTheServerChangeSetting) {
     }
 }
 
-TEST_F(ServiceCentreTest, VersionPageEscapesTheAboutText) {
-    const std::string html =
-        QMBUIServiceCenterViewController::VersionPageHtml("<script>alert('x')</script> & \"v1\"\n2");
-    EXPECT_EQ(html,
-              "<html><head><meta name=viewport content=width=320/></head><body>"
-              "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; &quot;v1&quot;<br>2</body></html>");
-    EXPECT_EQ(QMBUIServiceCenterViewController::VersionPageHtml(""),
-              "<html><head><meta name=viewport content=width=320/></head><body></body></html>");
+TEST_F(ServiceCentreTest, TheVersionPageHoldsTheBundledAboutTextAsWritten) {
+    struct Case {
+        const char* about;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"<b>QMB</b>\r\n软件版本V1.6.3。", "<b>QMB</b>\r\n软件版本V1.6.3。"},
+        {"版本号1.02.038 &amp; [20141016]001", "版本号1.02.038 &amp; [20141016]001"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QMBUIServiceCenterViewController::VersionPageHtml(c.about),
+                  std::string("<html><head><meta name=viewport content=width=320/></head><body>") + c.body +
+                      "</body></html>")
+            << c.about;
+
+    // The first row shows it in the web view: its markup is markup there.
+    g_pSystermConfig->m_strAboutCopyright = QMBCHqDataBuffer("<b>QMB</b> 软件版本V1.6.3");
+    open();
+    ASSERT_TRUE(page->contentWebView);
+    auto evaluate = [&](const std::string& script) {
+        std::string answer;
+        bool done = false;
+        page->contentWebView->evaluateJavaScript(script, [&](const std::string& result) {
+            answer = result;
+            done = true;
+        });
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return done; })) << script;
+        return answer;
+    };
+    ASSERT_TRUE(testsupport::processEventsUntil([&] {
+        return evaluate("document.body && document.body.innerText.length > 0 ? 'shown' : ''") == "shown";
+    }));
+    EXPECT_EQ(evaluate("document.body.getElementsByTagName('b').length + '|' + document.body.innerText"),
+              "1|QMB 软件版本V1.6.3");
+    page->view()->removeFromSuperview();
 }
 
 TEST_F(ServiceCentreTest, SettingsRowEmbedsThePageAndReplacingItSaves) {
