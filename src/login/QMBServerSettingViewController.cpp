@@ -440,12 +440,8 @@ bool QMBAddAndDelectServerIp::AddIptoArray(const std::string& text, int tag) {
         OrvMsgBox(tag == 0 ? kServerInvalidAddress : kServerInvalidPort);
         return false;
     }
-    auto& list = tag == 0 ? *addrs : *ports;
-    if (std::find(list.begin(), list.end(), text) != list.end()) {
-        OrvMsgBox(kServerDuplicate);
-        return false;
-    }
-    list.push_back(text);
+    // A repeated entry is kept: it stands twice, each row deleted on its own.
+    (tag == 0 ? *addrs : *ports).push_back(text);
     g_pServerInfo->SetAddrPortListByPlist(addrs, ports);
     if (ipTable) ipTable->reloadData();
     return true;

@@ -32,7 +32,6 @@ inline constexpr char kServerReconnecting[] = "正在重连服务器⋯⋯";
 inline constexpr char kServerReconnectingDefault[] = "正在重连默认服务器⋯⋯";
 inline constexpr char kServerInvalidAddress[] = "服务器地址无效，请重新输入";
 inline constexpr char kServerInvalidPort[] = "端口地址无效，请输入1到65535之间的数字";
-inline constexpr char kServerDuplicate[] = "该地址已在列表中";
 
 class QMBServerSettingViewController : public QMBUIBaseIPadViewController,
                                        public QMBUIBaseSwitchDelegate,
@@ -102,8 +101,8 @@ public:
     void didSelectRowAtIndexPath(platform::UITableView* tableView, platform::NSIndexPath indexPath) override;
     platform::UITableViewCellEditingStyle editingStyleForRowAtIndexPath(platform::UITableView* tableView,
                                                                         platform::NSIndexPath indexPath) override;
-    // Adds a checked, new address (tag 0) or port (tag 1); false, with a
-    // message, when it is refused.
+    // Adds a checked address (tag 0) or port (tag 1), also one the list
+    // holds already; false, with a message, when it is refused.
     bool AddIptoArray(const std::string& text, int tag);
     void OnCancel();
     std::vector<std::string> addresses() const;

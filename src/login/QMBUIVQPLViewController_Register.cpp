@@ -352,9 +352,9 @@ void QMBUIVQPLViewController::btnSendMsg(platform::UIButton* sender) {
         if (sent) m_sentStep = 2;
     } else if (sender->tag() == kRegFinish) {
         if (!isInfoEmpty(1)) return;
-        for (platform::UITextField* field : {regUserNameTextField.get(), regUserEmailTextField.get(),
-                                             regPromptQuestionTextField.get(), regPromptAnswerTextField.get()})
-            field->resignFirstResponder();
+        // The last step closes the panel before its answer; the answer only
+        // tells the user how it went.
+        CloseRegistrationPanel();
         RegisterUserInfoData request{};
         request.m_nKey = key;
         SetRecordField(request.m_yybCode, kYybIndexService);
@@ -384,7 +384,6 @@ void QMBUIVQPLViewController::OnRegistrationReply(const QMBCJyDataParse& reply) 
         regServerAccountTextField2->setText(regServerAccountTextField->text());
         showStep(3);
     } else if (reply.IsAction("25007") || reply.IsAction("VqServiceAcctInfoSet")) {
-        CloseRegistrationPanel();
         OrvMsgBox("恭喜! 你的信息已注册成功!");
     }
 }

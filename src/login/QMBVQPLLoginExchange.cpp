@@ -95,7 +95,12 @@ QMBVQPLLoginExchange::QMBVQPLLoginExchange(QMBVQPLLoginForm& form, Screen screen
     }
 }
 
-QMBVQPLLoginExchange::~QMBVQPLLoginExchange() { Unregister(); }
+QMBVQPLLoginExchange::~QMBVQPLLoginExchange() {
+    Unregister();
+    // A screen closed between the login reply and the further-accounts reply
+    // leaves no half login: nobody will take that reply now.
+    rollBackLogin();
+}
 
 void QMBVQPLLoginExchange::Register() {
     if (g_pExchangeComm) g_pExchangeComm->Add(this);
@@ -195,7 +200,8 @@ bool QMBVQPLLoginExchange::OnLoadYYB(bool lockForm) {
 bool QMBVQPLLoginExchange::InquireMoreAccount() {
     SetRecordField(m_QuestInfo.m_action, kMoreAccountsAction);
     m_QuestInfo.m_nKey = GetRequesterKey();
-    if (isMarginLogin(m_logData.m_nLoginType)) m_QuestInfo.m_nKind = kMarginQueryKind;
+    // Set each time: a margin login before must not give a stock login the margin header.
+    m_QuestInfo.m_nKind = isMarginLogin(m_logData.m_nLoginType) ? kMarginQueryKind : 0;
     m_strSending.Empty();
     if (QMBExchangeDealRequest::GetQuestDate(&m_QuestInfo, &m_strSending, false) <= 0) {
         // Without the query the login cannot complete.

@@ -15,6 +15,8 @@
 // form. A login whose further-accounts query fails (error reply, or the wait
 // cancelled) is rolled back: login bit, token, current-account texts and the
 // last-login record are as they were before it, and the user sees the error.
+// A screen that goes while its login waits for the further accounts rolls
+// that login back too.
 // No request text, password, token or check code is logged.
 #include "comm/CCommMsg.h"
 #include "comm/QMBLoginData.h"

@@ -4,6 +4,7 @@
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "core/OrvMsgBox.h"
+#include "core/QMBCMacFilePath.h"
 #include "core/QMBColorFunctions.h"
 #include "core/QMBServerListDeal.h"
 #include "core/QMBSort.h"
@@ -28,7 +29,7 @@ using namespace platform;
 namespace {
 
 // Keys of one view: its own and one per row.
-constexpr int kKeyBlock = 256;
+constexpr int kKeyBlock = VQUISpeedTestView::kMaxServers + 1;
 constexpr int kSwitchRowTag = 101;
 
 constexpr char kColIndex[] = "标记索引";
@@ -57,16 +58,15 @@ long replyNumber(const QMBCJyDataParse& reply, const char* key) {
     return text.empty() ? 0 : std::strtol(text.c_str(), nullptr, 10);
 }
 
-// The two-line test and download requests, without the common header.
-void sendPlainRequest(const std::string& action, std::int32_t key) {
-    if (!g_pExchangeComm) return;
+}  // namespace
+
+bool SendSpeedTestRequest(const std::string& action, std::int32_t key) {
+    if (!g_pExchangeComm) return false;
     const std::string text = "Action=" + action + "\r\niphonekey=" + std::to_string(key);
     QMBCHqDataBuffer gbk;
-    if (!ChangeUTF8ToGBK(text.c_str(), static_cast<int>(text.size()), &gbk)) return;
-    g_pExchangeComm->SendData(gbk.m_lpszBuffer, gbk.m_cbBuffer);
+    if (!ChangeUTF8ToGBK(text.c_str(), static_cast<int>(text.size()), &gbk)) return false;
+    return g_pExchangeComm->SendData(gbk.m_lpszBuffer, gbk.m_cbBuffer) > 0;
 }
-
-}  // namespace
 
 std::string SpeedTestDelayText(bool bSucceeded, double fElapsedSeconds, long nMaxCount, long nVolume) {
     const double ms = fElapsedSeconds * 1000 * 10 / 9;
@@ -252,7 +252,14 @@ void VQUISpeedTestView::setServerList(const std::optional<std::vector<std::strin
     testGridData.push_back({kColIndex, kColAddress, kColDelay, kColStatus});
     if (ayList) {
         int i = 1;
-        for (const auto& address : *ayList) testGridData.push_back({std::to_string(i++), address, "", ""});
+        for (const auto& address : *ayList) {
+            if (i > kMaxServers) {
+                QMBCMacFilePath::WriteLog("speed test: " + std::to_string(ayList->size() - kMaxServers) +
+                                          " servers beyond the first " + std::to_string(kMaxServers) + " left out");
+                break;
+            }
+            testGridData.push_back({std::to_string(i++), address, "", ""});
+        }
     }
     testDateDic.clear();
     if (bReflush && testGridView) testGridView->setGridView(testGridData);
@@ -416,7 +423,7 @@ void VQUISpeedTestView::OnSendDataState() {
 std::uint32_t VQUISpeedTestView::OnRequestData(MsgParam, CommNotifyInfo*) {
     if (m_cBeSending && curTestIndex > 0 && curTestIndex < testGridData.size()) {
         setTestGridData(kStatusSending, curTestIndex, 3);
-        sendPlainRequest("213", GetRequesterKey() + static_cast<std::int32_t>(curTestIndex));
+        SendSpeedTestRequest("213", GetRequesterKey() + static_cast<std::int32_t>(curTestIndex));
     }
     m_cBeSending = 0;
     m_strSending.Empty();

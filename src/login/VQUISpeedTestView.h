@@ -6,7 +6,9 @@
 // 213) goes out; a reply scores the row and the next row follows 0.4 s
 // later; a server silent for 5 s is marked timed out. The finished, sorted
 // list goes to the hosting page. The view is a trade screen: on the trade
-// reply dispatcher while shown, one requester key per row.
+// reply dispatcher while shown, one requester key per row: a list longer
+// than kMaxServers is cut there, since a row beyond would send a key of
+// another listener.
 #include "platform/RunLoop.h"
 #include "platform/ui/Weak.h"
 #include "shell/QMBUIBaseSwitch.h"
@@ -37,6 +39,13 @@ std::string SpeedTestDelayText(bool bSucceeded, double fElapsedSeconds, long nMa
 // (10000 - delay), untested and timed-out rows last (20000).
 double SpeedTestSortKey(const std::string& strDelay);
 
+// Sends one of the two plain requests of the server list (Action 25026, the
+// download, and 213, the test) on the trade connection: the "Action=" line,
+// CR LF, and "iphonekey=" with the key in decimal, in GBK, without the
+// common header and without a line end after the key. False when nothing
+// could be sent.
+bool SendSpeedTestRequest(const std::string& action, std::int32_t key);
+
 // The result grid: corner text, column titles, row titles and cells.
 class VQUISpeedTestGridView : public QMBUITradeGridView {
 public:
@@ -56,6 +65,8 @@ public:
     static constexpr int kTagAutoSetIP = 12;
     static constexpr double kTestTimeout = 5.0;
     static constexpr double kTestSpace = 0.4;
+    // Rows the view can test: its key block holds its own key and one per row.
+    static constexpr int kMaxServers = 255;
 
     VQUISpeedTestView();
     ~VQUISpeedTestView() override;
@@ -63,6 +74,7 @@ public:
     void setFrame(CGRect frame) override;
 
     void setSpeedTestVC(VQUISpeedTestViewController* pPage) { speedTestVC = pPage; }
+    // The rows of the list (its first kMaxServers addresses).
     void setServerList(const std::optional<std::vector<std::string>>& ayList);
     void setServerList(const std::optional<std::vector<std::string>>& ayList, bool bReflush);
     // The addresses of the data rows in their present order; none without rows.

@@ -159,12 +159,7 @@ void VQUISpeedTestViewController::OnSendDataState() {
 }
 
 std::uint32_t VQUISpeedTestViewController::OnRequestData(MsgParam, CommNotifyInfo*) {
-    if (m_cBeSending && g_pExchangeComm) {
-        const std::string text = "Action=25026\r\niphonekey=" + std::to_string(GetRequesterKey());
-        QMBCHqDataBuffer gbk;
-        if (ChangeUTF8ToGBK(text.c_str(), static_cast<int>(text.size()), &gbk))
-            g_pExchangeComm->SendData(gbk.m_lpszBuffer, gbk.m_cbBuffer);
-    }
+    if (m_cBeSending) SendSpeedTestRequest("25026", GetRequesterKey());
     m_cBeSending = 0;
     return 0;
 }

@@ -10,20 +10,20 @@
 MarketCacheRead ParseMarketCache(std::string_view bytes, std::vector<QMBCHqDataBuffer>& entries,
                                  std::size_t blockOffset) {
     if (bytes.empty()) return MarketCacheRead::Empty;
-    std::vector<QMBCHqDataBuffer> found;
     ByteReader reader(bytes.data(), bytes.size());
     while (reader.remaining() > 0) {
         const std::uint32_t length = reader.readU32();
+        if (!reader.ok()) return MarketCacheRead::Cut;
+        if (length == 0) return MarketCacheRead::Ok;
         const std::span<const char> entry = reader.readBytes(length);
-        if (!reader.ok() || length == 0 || length <= blockOffset) return MarketCacheRead::Corrupt;
+        if (!reader.ok() || length <= blockOffset) return MarketCacheRead::Cut;
         QMBCHqDataBuffer copy;
         copy.CopyData(entry.data(), static_cast<std::int32_t>(length));
         if (!copy.m_lpszBuffer ||
             !MarketBlockView::ParseExact(copy.m_lpszBuffer + blockOffset, length - blockOffset))
-            return MarketCacheRead::Corrupt;
-        found.push_back(std::move(copy));
+            return MarketCacheRead::Cut;
+        entries.push_back(std::move(copy));
     }
-    for (QMBCHqDataBuffer& entry : found) entries.push_back(std::move(entry));
     return MarketCacheRead::Ok;
 }
 

@@ -5,9 +5,11 @@
 // 16, after an answer head, for market descriptions) that fills the rest of
 // the entry exactly.
 //
-// A file is taken whole or not at all: an entry of length 0, a length that
-// runs past the end, bytes left over, or an entry that is not exactly one
-// block make the whole file corrupt.
+// The entries are read in order up to the end of the file or to an entry of
+// length 0, which ends the sequence; the entries before are kept. A damaged
+// entry (a length that runs past the end, bytes too few for a length, an
+// entry that is not exactly one block) also ends the walk: the whole entries
+// before it are kept, and the read reports the cut.
 #include "core/QMBCHqDataBuffer.h"
 
 #include <cstddef>
@@ -15,9 +17,10 @@
 #include <string_view>
 #include <vector>
 
-enum class MarketCacheRead { Ok, OpenFailed, Empty, Corrupt };
+// Cut: a damaged entry ended the walk; the entries before it were taken.
+enum class MarketCacheRead { Ok, OpenFailed, Empty, Cut };
 
-// The entries of the file's bytes (appended to entries only when Ok).
+// The entries of the file's bytes, appended to entries (Ok and Cut).
 MarketCacheRead ParseMarketCache(std::string_view bytes, std::vector<QMBCHqDataBuffer>& entries,
                                  std::size_t blockOffset = 0);
 MarketCacheRead ReadMarketCacheFile(const std::string& path, std::vector<QMBCHqDataBuffer>& entries,

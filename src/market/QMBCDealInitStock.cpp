@@ -133,11 +133,12 @@ void QMBCDealInitStock::SaveAndLoadMarketInfo_New(bool bSave, int) {
     case MarketCacheRead::Empty:
         QMBCMacFilePath::WriteLog(std::string("Open InitFile FileSize <= 0"));
         return;
-    case MarketCacheRead::Corrupt:
-        // Never partly trusted: the tables are fetched again instead.
-        QMBCMacFilePath::WriteLog("INITInfo.dat ignored: it is not a sequence of whole market blocks");
+    case MarketCacheRead::Cut:
+        // The whole blocks before the damage serve; today's refresh brings the rest.
+        QMBCMacFilePath::WriteLog("INITInfo.dat cut short at a damaged entry: the " + std::to_string(entries.size()) +
+                                  " blocks before it are kept");
         QMBServerListDeal::SetCount(0);
-        break;
+        [[fallthrough]];
     case MarketCacheRead::Ok:
         for (QMBCHqDataBuffer& entry : entries) {
             const std::uint16_t type = GetOneMarketData(&entry)->marketType;
@@ -382,11 +383,10 @@ void QMBCDealInitStock::SaveAndLoadMarketInfo(bool bSave, int) {
     if (!m_pMarketInfoList.empty()) return;
     std::vector<QMBCHqDataBuffer> entries;
     const MarketCacheRead read = ReadMarketCacheFile(marketInfoPath(), entries, kAnswerHeadBytes);
-    if (read == MarketCacheRead::Corrupt) {
-        QMBCMacFilePath::WriteLog("MarketInfo.dat ignored: it is not a sequence of whole market descriptions");
-        return;
-    }
-    if (read != MarketCacheRead::Ok) return;
+    if (read == MarketCacheRead::Cut)
+        QMBCMacFilePath::WriteLog("MarketInfo.dat cut short at a damaged entry: the " + std::to_string(entries.size()) +
+                                  " descriptions before it are kept");
+    if (read != MarketCacheRead::Ok && read != MarketCacheRead::Cut) return;
     for (QMBCHqDataBuffer& entry : entries) AddMarketInfoData(entry.m_lpszBuffer, entry.m_cbBuffer, 0);
     InitMarketMenu(true);
     InitStockTypeMap();

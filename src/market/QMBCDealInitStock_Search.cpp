@@ -56,10 +56,16 @@ struct Run {
     bool operator==(const Run&) const = default;
 };
 
+// A run is searched once; one already listed that must go first (Shenzhen
+// for a text starting with '0' or '2') moves to the front.
 void addRun(std::vector<Run>& runs, StockInitInfo* records, int size, bool front) {
     if (!records) return;
     const Run run {records, size};
-    if (std::find(runs.begin(), runs.end(), run) != runs.end()) return;
+    const auto listed = std::find(runs.begin(), runs.end(), run);
+    if (listed != runs.end()) {
+        if (front) std::rotate(runs.begin(), listed, listed + 1);
+        return;
+    }
     runs.insert(front ? runs.begin() : runs.end(), run);
 }
 

@@ -81,7 +81,8 @@ void QMBUIFinanceINView::AutoAdjustUnit(int nRow, double dbData, std::string* st
 }
 
 std::string QMBUIFinanceINView::ValueText(int nRow, double dbData) {
-    if (std::fabs(dbData) < 0.0001) return {};
+    // A figure the server did not send holds the no-value marker: blank, as zero is.
+    if (dbData == QMBFinanceData::kNoValue || !std::isfinite(dbData) || std::fabs(dbData) < 0.0001) return {};
     std::string unit;
     double divisor = 1;
     AutoAdjustUnit(nRow, dbData, &unit, &divisor);

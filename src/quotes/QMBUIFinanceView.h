@@ -24,7 +24,8 @@ public:
     void drawRect(CGRect rect) override;
     // The unit and divisor of a row's value: see the unit rule in the .cpp.
     static void AutoAdjustUnit(int nRow, double dbData, std::string* strUnit, double* pUnit);
-    // The value text of a row: empty for a value nearer 0 than 0.0001.
+    // The value text of a row: empty for a value nearer 0 than 0.0001 and
+    // for a missing one (the no-value marker, or not a number).
     static std::string ValueText(int nRow, double dbData);
     static const std::vector<std::string>& Titles();
 

@@ -478,8 +478,9 @@ void QMBUIMutilHQViews::touchesMoved(const platform::UITouchSet& touches, platfo
 void QMBUIMutilHQViews::touchesEnded(const platform::UITouchSet& touches, platform::UIEvent*) {
     OnMuiltPointMove(touches, 2);
 }
+// A cancelled touch returns its title home; it drops nothing.
 void QMBUIMutilHQViews::touchesCancelled(const platform::UITouchSet& touches, platform::UIEvent*) {
-    OnMuiltPointMove(touches, 2);
+    OnMuiltPointMove(touches, kTouchCancelled);
 }
 
 QMBUIHQTitlebarItem* QMBUIMutilHQViews::GetTitleItem(CGPoint point) const {

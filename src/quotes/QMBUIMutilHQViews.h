@@ -108,6 +108,8 @@ public:
     void touchesMoved(const platform::UITouchSet& touches, platform::UIEvent* event) override;
     void touchesEnded(const platform::UITouchSet& touches, platform::UIEvent* event) override;
     void touchesCancelled(const platform::UITouchSet& touches, platform::UIEvent* event) override;
+    // Kinds 0 began, 1 moved, 2 ended (a drop), kTouchCancelled (no drop).
+    static constexpr int kTouchCancelled = 3;
     void OnMuiltPointMove(const platform::UITouchSet& touches, int nKind);
     QMBUIHQTitlebarItem* GetTitleItem(CGPoint point) const;
     void DealDownAndDrapEnd(QMBUIHQTitlebarItem* item, CGPoint point);

@@ -438,8 +438,7 @@ void QMBUIReportViewController::CloseViewController(platform::UIViewController*)
 }
 
 void QMBUIReportViewController::SetStock(const StockUserInfo* pStock, bool bSendPush) {
-    if (!pStock) return;
-    showStock(*pStock, false);
+    if (pStock) showStock(*pStock, false);
     if (bSendPush) OpenAndCloseTimer(1, true, kRequestDelay);
 }
 
@@ -495,7 +494,7 @@ void QMBUIReportViewController::OnMenu(int nMenuID, QMBTMenuViewData* pItem) {
     QMBCMsgWnd* window = m_host ? m_host->GetMsgWnd() : nullptr;
     if (m_pLeftView() && owner == m_pLeftView()->m_nMenuType()) {
         if (id == kUpdateBlocks) {
-            if (g_pDealInitStock) g_pDealInitStock->RequestSysBlockFile(nullptr);
+            if (g_pDealInitStock) g_pDealInitStock->RequestSysBlockFile(this);
             return;
         }
         ResetTitleByMenu(pItem);
@@ -513,6 +512,10 @@ void QMBUIReportViewController::OnMenu(int nMenuID, QMBTMenuViewData* pItem) {
     }
     // The ranking options sheet: the model picks the item.
     if (window) window->OnMenuMsg(id == MENU_PAIMING_DESCEND ? kReverseOrder : id, nullptr);
+}
+
+void QMBUIReportViewController::showSysBlockMenu(QMBCMenuData*, bool) {
+    if (isViewLoaded()) ReloadLeftMenu();
 }
 
 void QMBUIReportViewController::ShowRanking(const std::string& name, std::uint16_t nMarket, std::int16_t nItem) {

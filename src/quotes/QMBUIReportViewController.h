@@ -7,6 +7,7 @@
 // through two coalescing one-shot timers.
 #include "core/QMBCMenuData.h"
 #include "core/StockRecords.h"
+#include "market/CodeTablePages.h"
 #include "market/QMBReportInfo.h"
 #include "platform/RunLoop.h"
 #include "quotes/CombinedRankingRows.h"
@@ -29,7 +30,8 @@ class QMBUIReportViewController : public QMBUIBaseHQViewController,
                                   public QMBReportListPage,
                                   public QMBUIReportListViewDelegate,
                                   public OnHQScrollViewSelectDelegate,
-                                  public QMBUIMutilHQViewsDelegate {
+                                  public QMBUIMutilHQViewsDelegate,
+                                  public QMBSysBlockMenuDelegate {
 public:
     static constexpr double kRequestDelay = 0.1;
     static constexpr double kReloadDelay = 0.2;
@@ -44,7 +46,9 @@ public:
     void LoadLayoutMutilViews(int nPageInfo, int nMode) override;
 
     using QMBUIBaseHQViewController::SetStock;
-    // Selects the stock (none ignored); bSendPush asks for its pushes later.
+    // Selects the stock, if one is given; bSendPush registers the shown codes
+    // for pushes 0.1 s later (also without a stock: an index panel dropped
+    // in the chart area brings none).
     void SetStock(const StockUserInfo* pStock, bool bSendPush) override;
     // Page type and layout code for a main quote tab or a list tab.
     virtual void SetMainReport(bool bMain, int nPage);
@@ -121,6 +125,10 @@ public:
     // From the chart area.
     bool AnswersOpenViewController() const override { return true; }
     void OpenViewController(QMBUIHQTitlebarItem* item) override;
+    bool AnswersSetStockAndSendPush() const override { return true; }
+    // The block list asked for with "更新板块" arrived: the left menu is built
+    // again, its block groups from the new list.
+    void showSysBlockMenu(QMBCMenuData* pMenu, bool bAuto) override;
     // Takes down the page shown modally over this one.
     void CloseViewController(platform::UIViewController* page);
 

@@ -83,11 +83,8 @@ void QMBUIServiceCenterViewController::OnMenu(int nMenuID, QMBTMenuViewData* pIt
     switch (id) {
         case kVersion: {
             preMenuID = kVersion;
-            std::string about;
-            if (g_pSystermConfig)
-                about = configText(g_pSystermConfig->m_strAboutSoftName) + "\n" +
-                        configText(g_pSystermConfig->m_strAboutCopyright);
-            ShowWebView(VersionPageHtml(about));
+            ShowWebView(VersionPageHtml(g_pSystermConfig ? configText(g_pSystermConfig->m_strAboutCopyright)
+                                                         : std::string()));
             break;
         }
         case kWebSite:
@@ -117,13 +114,12 @@ void QMBUIServiceCenterViewController::OnMenu(int nMenuID, QMBTMenuViewData* pIt
     }
 }
 
+// The about text is the bundle's own, from the shipped settings file: it
+// goes in as written, markup included.
 std::string QMBUIServiceCenterViewController::VersionPageHtml(const std::string& aboutText) {
-    std::string body = QMBHtmlEscape(aboutText);
-    for (std::size_t at = body.find('\n'); at != std::string::npos; at = body.find('\n', at + 4))
-        body.replace(at, 1, "<br>");
     std::string page = kVersionPage;
     const std::string mark = "[-bodyInfo-]";
-    page.replace(page.find(mark), mark.size(), body);
+    page.replace(page.find(mark), mark.size(), aboutText);
     return page;
 }
 

@@ -39,7 +39,8 @@ public:
     void ShowUrlView(const std::string& address);
     void ShowInView(const std::shared_ptr<platform::UIView>& view);
     void OnGoBack();
-    // The version page: the about text, escaped, in the page frame.
+    // The version page: the configuration's about text (from the bundled
+    // settings file) as it is, in the page frame.
     static std::string VersionPageHtml(const std::string& aboutText);
 
     bool shouldStartLoadWithRequest(platform::UIWebView* webView, const platform::NSURLRequest& request,

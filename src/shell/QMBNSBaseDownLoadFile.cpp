@@ -66,8 +66,7 @@ std::uint32_t QMBNSBaseDownLoadFile::OnCommNotify(platform::MsgParam wParam, Com
     m_nReqno = -1;
     if (reply->GetErrorNo() >= 0) {
         const std::shared_ptr<QMBCHqDataBuffer> action = reply->GetByName("Action");
-        // The whole action, not only its first five characters.
-        const bool isDownload = action && action->m_lpszBuffer && std::string_view(action->m_lpszBuffer) == "20106";
+        const bool isDownload = action && action->m_lpszBuffer && QMBExchangeDealRequest::IsDownLoadFile(action->m_lpszBuffer);
         const QMBCHqDataBuffer& grid = reply->m_strGridData;
         if (isDownload && grid.m_lpszBuffer && grid.GetLengthMem() > 0 && grid.GetLength() > 0) {
             m_strFileContetn->Empty();

@@ -188,6 +188,9 @@ void QMBUIBaseTabBarViewController::tabBarItemExchangeObjectAtIndex(int a, int b
         moreItemIndex = a;
     }
     setViewControllers(tabs);
+    // A tab may have crossed into or out of the platform's More list.
+    if (platform::UITabBarControllerDelegate* listener = delegate())
+        listener->tabBarControllerDidEndCustomizingViewControllers(this, viewControllers(), a != b);
 }
 
 void QMBUIBaseTabBarViewController::setSelectedIndex(int index) {

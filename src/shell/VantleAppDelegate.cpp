@@ -349,6 +349,17 @@ void VantleAppDelegate::tabBarControllerDidSelectViewController(platform::UITabB
     }
 }
 
+void VantleAppDelegate::tabBarControllerDidEndCustomizingViewControllers(
+    platform::UITabBarController* tabBarController,
+    const std::vector<std::shared_ptr<platform::UIViewController>>& controllers, bool changed) {
+    if (!changed) return;
+    ayMoreViewControl.clear();
+    for (std::size_t i = kMoreFirstTab; i < controllers.size(); ++i) ayMoreViewControl.push_back(controllers[i]);
+    if (!tabBarController || !window || window->rootViewController() != tabBarController) return;
+    if (platform::UIViewController* selected = tabBarController->selectedViewController())
+        tabBarControllerDidSelectViewController(tabBarController, selected);
+}
+
 bool VantleAppDelegate::IsNeedLoginJY(const platform::UIViewController* pController) const {
     if (!pController) return false;
     return std::any_of(ayJYViewControl.begin(), ayJYViewControl.end(),

@@ -80,6 +80,12 @@ public:
                                                     platform::UIViewController* controller) override;
     void tabBarControllerDidSelectViewController(platform::UITabBarController* tabBarController,
                                                  platform::UIViewController* controller) override;
+    // Tabs swapped on the bar: the tabs behind the More list are those from
+    // the eighth position on again, and the page globals follow the selected
+    // tab to or from the More controller.
+    void tabBarControllerDidEndCustomizingViewControllers(
+        platform::UITabBarController* tabBarController,
+        const std::vector<std::shared_ptr<platform::UIViewController>>& controllers, bool changed) override;
     // The answer to the gating's alerts: "确定" logs the other trading out.
     void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
 

@@ -1,6 +1,7 @@
 // The trade login dialog as the dispatcher opens it over the shown page,
 // driven with taps and keys against the in-process test server.
 #include "LoginScreenTestSupport.h"
+#include "comm/QMBExchangeDealRequest.h"
 #include "core/QMBServerListDeal.h"
 #include "login/LoginShellHooks.h"
 #include "login/QMBVQPLLoginViewController.h"
@@ -157,6 +158,61 @@ TEST_F(LoginDialogTest, CloseDismissesWithoutALoginAndALateReplyFindsNoDialog) {
     loop->advance(1.0);
     EXPECT_TRUE(alerts().empty());
     EXPECT_EQ(QMBServerListDeal::IsTradeLogin(JY_LOGIN_STOCK), 0);
+}
+
+TEST_F(LoginDialogTest, ClosedBetweenTheLoginReplyAndTheAccountsReplyItLeavesNoHalfLogin) {
+    struct Case {
+        const char* name;
+        int msg;
+        std::int32_t loginType;
+        bool earlierStockLogin;  // kept whatever happens to this one
+    };
+    const Case cases[] = {
+        {"stock dialog", MSG_TRADE_LOGIN, JY_LOGIN_STOCK, false},
+        {"margin dialog beside a stock login", MSG_MARGIN_LOGIN, JY_LOGIN_MARGIN, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK | JY_LOGIN_MARGIN);
+        QMBExchangeDealRequest::SetCommToken(nullptr, true);
+        QMBExchangeDealRequest::SetCommXYToken(nullptr, true);
+        g_nsCurLoginAccount = g_nsCurLoginRZRQAccount = "";
+        if (c.earlierStockLogin) {
+            QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
+            QMBExchangeDealRequest::SetCommToken("EARLIER", false);
+            g_nsCurLoginAccount = "10880002";
+        }
+        open(c.msg);
+        loop->advance(0.1);
+        if (c.loginType == JY_LOGIN_MARGIN)
+            ASSERT_TRUE(waitFor([&] { return dialog->m_nsYybList->text() == "融资融券"; }));
+        fillDemo();
+        tap(dialog->m_OK.get());
+        loop->advance(0.1);
+        ASSERT_TRUE(waitFor([&] { return dialog->exchange().IsWaitingForMoreAccounts(); }));
+        ASSERT_EQ(QMBServerListDeal::IsTradeLogin(c.loginType), 1) << "the login reply is in";
+
+        tapClose();
+        finishAnimations();
+        ASSERT_FALSE(root->presentedViewController());
+        const std::weak_ptr<QMBVQPLLoginViewController> gone = dialog;
+        dialog.reset();
+        ASSERT_TRUE(gone.expired()) << "closing released the dialog";
+
+        EXPECT_EQ(QMBServerListDeal::IsTradeLogin(c.loginType), 0);
+        const bool margin = c.loginType == JY_LOGIN_MARGIN;
+        EXPECT_EQ(JYServiceLoginData::FieldText(margin ? g_pJYLoginData->m_xyToken : g_pJYLoginData->m_token), "");
+        EXPECT_EQ(margin ? g_nsCurLoginRZRQAccount : g_nsCurLoginAccount, "");
+        EXPECT_EQ(QMBServerListDeal::IsTradeLogin(JY_LOGIN_STOCK), c.earlierStockLogin ? 1 : 0);
+        if (c.earlierStockLogin) {
+            EXPECT_EQ(JYServiceLoginData::FieldText(g_pJYLoginData->m_token), "EARLIER");
+            EXPECT_EQ(g_nsCurLoginAccount, "10880002");
+        }
+        loop->advance(1.0);
+        EXPECT_EQ(actionsReceived().back(), margin ? 104 : 100)
+            << "the further-accounts query of a closed dialog is not sent";
+        EXPECT_TRUE(alerts().empty());
+    }
 }
 
 TEST_F(LoginDialogTest, WrongPasswordShowsTheServersMessageAndTheDialogStays) {

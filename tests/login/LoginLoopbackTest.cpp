@@ -194,6 +194,42 @@ TEST_F(LoginLoopbackTest, BranchListAndMarginLoginFromTheServer) {
     EXPECT_EQ(actionsReceived(), (std::vector<int>{201, 104, 340}));
 }
 
+TEST_F(LoginLoopbackTest, EachLoginQueriesItsAccountsWithTheHeaderOfItsOwnKind) {
+    // One screen logs in to margin and stock trading by turns.
+    struct Case {
+        const char* branch;
+        const char* branchIndex;
+        int loginAction;
+        const char* token;  // what the further-accounts query carries
+        bool deviceLines;   // the stock header's device lines; the margin header has none
+    };
+    const Case cases[] = {
+        {"融资融券", "8801", 104, account::kMarginToken, false},
+        {"上海营业部", account::kBranch, 100, account::kToken, true},
+        {"融资融券", "8801", 104, account::kMarginToken, false},
+        {"上海营业部", account::kBranch, 100, account::kToken, true},
+    };
+    int logins = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.branch) + " login " + std::to_string(logins + 1));
+        form.branch = c.branch;
+        exchange.m_YybIndex = exchange.m_YybCode = c.branchIndex;
+        form.checkCode = form.shownCode;
+        logIn();
+        queryFurtherAccounts();
+        loop->advance(0.1);
+        ASSERT_EQ(form.succeeded, ++logins);
+        const auto& requests = server.tradeRequests();
+        ASSERT_GE(requests.size(), 2u);
+        EXPECT_EQ(requests[requests.size() - 2].action, c.loginAction);
+        const testserver::TradeRequest& query = requests.back();
+        ASSERT_EQ(query.action, 340);
+        EXPECT_EQ(query.field("Token"), c.token);
+        EXPECT_EQ(query.hasField("mobilekind"), c.deviceLines);
+    }
+    EXPECT_TRUE(comm.alertMessages().empty());
+}
+
 TEST_F(LoginLoopbackTest, TheSmsPasswordAnswerIsShown) {
     exchange.Register();
     form.mode = kModeSms;

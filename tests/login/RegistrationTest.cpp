@@ -55,7 +55,7 @@ protected:
 
 }  // namespace
 
-TEST_F(RegistrationTest, ThreeStepsRegisterAServiceAccountAndThePanelClosesOnSuccess) {
+TEST_F(RegistrationTest, ThreeStepsRegisterAServiceAccountAndTheLastClosesThePanelBeforeItsAnswer) {
     tap(page->m_RegisterButton.get());
     ASSERT_TRUE(page->isShowRegView);
     EXPECT_FALSE(page->manageRegView->isHidden());
@@ -90,12 +90,12 @@ TEST_F(RegistrationTest, ThreeStepsRegisterAServiceAccountAndThePanelClosesOnSuc
     clickInto(page->regUserNameTextField.get());
     page->regUserNameTextField->insertText("李华");
     tap(button(page->registerView3.get(), QMBUIVQPLViewController::kRegFinish));
-    EXPECT_TRUE(page->isShowRegView) << "the panel waits for the answer";
-    loop->advance(0.1);
-    ASSERT_TRUE(waitFor([&] { return !page->isShowRegView; }));
+    EXPECT_FALSE(page->isShowRegView) << "closed before the answer";
     EXPECT_TRUE(page->manageRegView->isHidden());
+    EXPECT_FALSE(page->regUserNameTextField->isEditing());
+    loop->advance(0.1);
+    ASSERT_TRUE(waitFor([&] { return alerts().back() == "恭喜! 你的信息已注册成功!"; }));
     EXPECT_TRUE(page->m_OK->isEnabled());
-    EXPECT_EQ(alerts().back(), "恭喜! 你的信息已注册成功!");
     const auto& last = server.tradeRequests().back();
     EXPECT_EQ(last.action, 25007);
     EXPECT_EQ(last.field("ACCOUNT"), "newuser1");
@@ -180,6 +180,46 @@ TEST_F(RegistrationTest, ServerErrorsKeepThePanelAtTheStepThatWasSent) {
     send(page->registerView2.get(), QMBUIVQPLViewController::kRegNext, 4);
     EXPECT_EQ(alerts(), std::vector<std::string>{account::kWrongSmsCodeMessage});
     EXPECT_FALSE(page->registerView2->isHidden());
+}
+
+TEST_F(RegistrationTest, TheLastStepsAnswerOnlyTellsHowItWentThePanelIsAlreadyClosed) {
+    struct Case {
+        const char* name;
+        bool fails;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"registered", false, "恭喜! 你的信息已注册成功!"},
+        {"refused", true, "用户注册失败, 请重新注册!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setTradeHandler(account::kRegisterUserInfo, [&](const testserver::TradeRequest& request) {
+            testserver::ReplyText reply = testserver::replyTo(request);
+            if (c.fails)
+                reply.field("ErrorNo", "-1").field("ErrorMessage", account::gbk("资料不全"));
+            else
+                reply.field("ErrorNo", "0");
+            return std::vector<testserver::TradeReply>{{reply.text(), testserver::ReplyWrapping::CompressedEnciphered}};
+        });
+        comm.alerts.clear();
+        tap(page->m_RegisterButton.get());
+        page->registerView->setHidden(true);
+        page->registerView3->setHidden(false);
+        page->regServerAccountTextField2->setText("newuser3");
+        type(page->regUserNameTextField.get(), "Li");
+        const std::size_t before = server.tradeRequests().size();
+        tap(button(page->registerView3.get(), QMBUIVQPLViewController::kRegFinish));
+        EXPECT_FALSE(page->isShowRegView);
+        EXPECT_TRUE(page->manageRegView->isHidden());
+        loop->advance(0.1);
+        ASSERT_TRUE(waitFor([&] { return server.tradeRequests().size() > before && !alerts().empty(); }));
+        EXPECT_EQ(server.tradeRequests().back().action, 25007);
+        EXPECT_EQ(alerts(), std::vector<std::string>{c.message}) << "the message alone";
+        EXPECT_FALSE(page->isShowRegView);
+        EXPECT_TRUE(page->m_OK->isEnabled());
+        dismissAlerts();
+    }
 }
 
 TEST_F(RegistrationTest, HelpTogglesAndTheBackButtonsStepBack) {

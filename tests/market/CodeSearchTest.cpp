@@ -165,6 +165,28 @@ TEST_F(CodeSearchTest, ConfiguredLocalMarketsChooseTheRuns) {
     EXPECT_EQ(codes("01"), (Codes{"01810"}));
 }
 
+TEST_F(CodeSearchTest, ARunListedTwiceIsSearchedOnceAndShenzhenStillLeadsForZeroAndTwo) {
+    struct Case {
+        std::vector<std::string> markets;
+        const char* query;
+        Codes found;
+    };
+    const Case cases[] = {
+        // The family brings Shanghai and Shenzhen; Shenzhen named after it still goes first.
+        {{"4096", "4608"}, "000", {"000001", "000002", "000300"}},
+        {{"4096", "4608"}, "600", {"600000", "600001", "600002"}},
+        {{"4352", "4608", "4608"}, "000", {"000001", "000002", "000300"}},
+        {{"4608", "4096"}, "000", {"000001", "000002", "000300"}},
+        {{"4352", "4096"}, "000", {"000300", "000001", "000002"}},  // Shenzhen not named: in list order
+        {{"4096", "4352"}, "ZG", {"600000", "600002", "ZG1234", "000001"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.markets) + " " + c.query);
+        h.config().m_ayLocalSearchMarket = c.markets;
+        EXPECT_EQ(codes(c.query), c.found);
+    }
+}
+
 TEST_F(CodeSearchTest, StockRecordsOfHitsByMarket) {
     int count = -1;
     auto exact = h.loader().GetStockUserInfoEx("600", 0x1101, count);

@@ -187,20 +187,28 @@ TEST_F(CodeTablesTest, CacheFileRoundTrip) {
     EXPECT_NE(h.log().find("Open InitFile FindMarketInfo4352"), std::string::npos);
 }
 
-TEST_F(CodeTablesTest, CorruptOrTruncatedCacheIsIgnoredWholeAndAskedForAgain) {
+TEST_F(CodeTablesTest, LoadingStopsAtAnEmptyOrDamagedEntryAndKeepsTheBlocksBeforeIt) {
     const std::string good = initInfoFile({shanghai(), shenzhen()});
     std::string badCounts = good;
     badCounts[4 + 22] = 6;  // Shanghai claims six kinds
+    std::string secondBadCounts = good;
+    secondBadCounts[4 + shanghai().size() + 4 + 22] = 6;  // Shenzhen does
+    using Types = std::vector<std::uint16_t>;
     struct Case {
         const char* what;
         std::string file;
+        Types kept;
+        bool damaged;  // logged, and today's refresh is asked for again
     };
     const Case cases[] = {
-        {"cut inside the second block", good.substr(0, good.size() - 10)},
-        {"bytes left over", good + "xy"},
-        {"an entry of length 0", initInfoFile({shanghai()}) + le32(0) + initInfoFile({shenzhen()})},
-        {"a length past the end", le32(1u << 30) + shanghai()},
-        {"counts that disagree with the entry", badCounts},
+        {"an entry of length 0 ends the file", initInfoFile({shanghai()}) + le32(0) + initInfoFile({shenzhen()}),
+         Types{0x1100}, false},
+        {"length 0 first", le32(0) + good, Types{}, false},
+        {"cut inside the second block", good.substr(0, good.size() - 10), Types{0x1100}, true},
+        {"bytes left over", good + "xy", Types{0x1100, 0x1200}, true},
+        {"a length past the end", le32(1u << 30) + shanghai(), Types{}, true},
+        {"counts that disagree with the first entry", badCounts, Types{}, true},
+        {"counts that disagree with the second entry", secondBadCounts, Types{0x1100}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -209,11 +217,13 @@ TEST_F(CodeTablesTest, CorruptOrTruncatedCacheIsIgnoredWholeAndAskedForAgain) {
         g_pDealInitStock = std::make_unique<QMBCDealInitStock>();
         g_pDealInitStock->SetCommDataManager(&h.manager);
         h.manager.sent.clear();
+        const std::size_t logged = h.log().size();
         h.loader().LoadInitData();
-        EXPECT_TRUE(h.loader().m_pObjList.empty());
-        EXPECT_EQ(QMBServerListDeal::GetCount(), 0) << "start-up will refresh";
-        EXPECT_EQ(h.manager.ofType(0x0101).size(), 1u) << "the missing markets are asked for at once";
-        EXPECT_NE(h.log().find("INITInfo.dat ignored"), std::string::npos);
+        EXPECT_EQ(heldTypes(h.loader()), c.kept);
+        EXPECT_EQ(QMBServerListDeal::GetCount(), c.damaged ? 0 : 1) << "start-up refreshes after damage";
+        EXPECT_EQ(h.log().find("INITInfo.dat cut short", logged) != std::string::npos, c.damaged);
+        const bool bothHeld = c.kept.size() == 2;
+        EXPECT_EQ(h.manager.ofType(0x0101).size(), bothHeld ? 0u : 1u) << "missing markets are asked for at once";
     }
 }
 
@@ -233,17 +243,31 @@ TEST_F(CodeTablesTest, MissingCacheFallsBackToTheBundleCopy) {
     EXPECT_NE(h.log().find("Open InitFile FileSize <= 0"), std::string::npos);
 }
 
-TEST_F(CodeTablesTest, CacheParserTakesOnlyWholeFiles) {
-    std::vector<QMBCHqDataBuffer> entries;
-    EXPECT_EQ(ParseMarketCache(initInfoFile({shanghai(), shenzhen()}), entries), MarketCacheRead::Ok);
-    EXPECT_EQ(entries.size(), 2u);
-    entries.clear();
-    EXPECT_EQ(ParseMarketCache("", entries), MarketCacheRead::Empty);
-    EXPECT_EQ(ParseMarketCache(le32(3) + "abc", entries), MarketCacheRead::Corrupt);
-    EXPECT_TRUE(entries.empty());
+TEST_F(CodeTablesTest, CacheParserTakesWholeEntriesUpToTheFirstEmptyOrDamagedOne) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::size_t offset;
+        MarketCacheRead read;
+        std::size_t entries;
+    };
     const std::string described = answerHead(0x0709) + shanghai();
-    EXPECT_EQ(ParseMarketCache(initInfoFile({described}), entries, 16), MarketCacheRead::Ok);
-    EXPECT_EQ(ParseMarketCache(initInfoFile({shanghai()}), entries, 16), MarketCacheRead::Corrupt);
+    const Case cases[] = {
+        {"two blocks", initInfoFile({shanghai(), shenzhen()}), 0, MarketCacheRead::Ok, 2},
+        {"nothing", "", 0, MarketCacheRead::Empty, 0},
+        {"not a block", le32(3) + "abc", 0, MarketCacheRead::Cut, 0},
+        {"a block, then length 0 and more", initInfoFile({shanghai()}) + le32(0) + "junk", 0, MarketCacheRead::Ok, 1},
+        {"a block, then two bytes", initInfoFile({shanghai()}) + "xy", 0, MarketCacheRead::Cut, 1},
+        {"a description after its head", initInfoFile({described}), 16, MarketCacheRead::Ok, 1},
+        {"a block without the head", initInfoFile({shanghai()}), 16, MarketCacheRead::Cut, 0},
+        {"only a head", initInfoFile({answerHead(0x0709)}), 16, MarketCacheRead::Cut, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<QMBCHqDataBuffer> entries;
+        EXPECT_EQ(ParseMarketCache(c.bytes, entries, c.offset), c.read);
+        EXPECT_EQ(entries.size(), c.entries);
+    }
 }
 
 TEST_F(CodeTablesTest, LookupsByExactTypeAndWithoutTheKind) {

@@ -148,6 +148,56 @@ TEST_F(ChartScreensLoopbackTest, TheQuoteListPageShowsTheWatchlistAndATapChooses
     ResetUserStockLists();
 }
 
+// An index dropped in the list page's chart area joins the shown rows'
+// push registration at once, not with the next list.
+TEST_F(ChartScreensLoopbackTest, AnIndexDroppedInTheListPagesChartAreaIsRegisteredForPushesAtOnce) {
+    ResetUserStockLists();
+    // The recently viewed list: two shares (the watchlist starts with the indexes).
+    for (const char* code : {"600035", "600010"}) {
+        const testserver::Security* security = quotes.market.find(0x1101, code);
+        ASSERT_TRUE(security) << code;
+        const StockUserInfo stock = charttest::stockOf(*security, 10'800);
+        QMBCMsgWnd::AddRecentBrowse(&stock, 0);
+    }
+    auto page = std::make_shared<QMBUIReportViewController>();
+    page->SetMainReport(false, 2);
+    page->view()->setFrame(CGRectMake(0, 0, 1024, 700));
+    window->addSubview(page->viewShared());
+    page->viewDidAppear(false);
+    clock().advance(0.2);
+    ASSERT_TRUE(processEventsUntil([&] { return page->m_pGridView()->m_ayGriddata.size() >= 2; }));
+    clock().advance(0.2);
+    auto registered = [&](const std::string& code) {
+        for (const testserver::Security* s : quotes.market.pushCodes(quotes.connection))
+            if (s->code == code) return true;
+        return false;
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return !quotes.market.pushCodes(quotes.connection).empty(); }))
+        << "the shown rows are registered";
+    ASSERT_FALSE(registered("1A0001"));
+
+    QMBUIMutilHQViews* area = page->m_pHQView();
+    ASSERT_TRUE(area);
+    QMBUIHQTitlebarItem* shanghai = nullptr;
+    for (const auto& item : area->ayButtonList())
+        if (item->title == "上指" && item->canMove == 2) shanghai = item.get();
+    ASSERT_TRUE(shanghai);
+    auto centre = [&](CGRect r) {
+        const CGRect w = area->convertRectToView(r, nullptr);
+        return CGPointMake(w.origin.x + w.size.width / 2, w.origin.y + w.size.height / 2);
+    };
+    const int pushes = page->m_nPushes;
+    drag(centre(shanghai->drawRect_), centre(area->panel(1)->frame()), 5, 0.01);
+    finishAnimations();
+    ASSERT_EQ(area->panel(1)->pageType(), 8) << "the Shanghai index took the panel";
+    clock().advance(0.1);
+    EXPECT_GT(page->m_nPushes, pushes);
+    EXPECT_TRUE(processEventsUntil([&] { return registered("1A0001"); })) << "the index is registered with the rows";
+    EXPECT_TRUE(registered(std::string(QMBCodeText(page->m_pStockList()[0].m_ciStockCode))));
+    page->view()->removeFromSuperview();
+    ResetUserStockLists();
+}
+
 // A combined ranking on the quote list page: the server's groups fill the
 // grid, numbered from 1, and a real tap chooses a stock of the groups.
 TEST_F(ChartScreensLoopbackTest, TheQuoteListPageShowsACombinedRankingsGroups) {

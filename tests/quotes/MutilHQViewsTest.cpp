@@ -285,6 +285,34 @@ TEST_F(MutilHQViewsTest, DropsReplaceThePanelExceptInformationWithoutLogin) {
     EXPECT_FLOAT_EQ(logins[0]->delay, 0.2f);
 }
 
+TEST_F(MutilHQViewsTest, ATitleDragTheSystemCancelsGoesHomeAndDropsNothing) {
+    struct Case {
+        const char* name;
+        platform::UITouchPhase last;
+        int panelType;  // of the middle panel afterwards
+    };
+    const Case cases[] = {
+        {"lifted over the panel: dropped", platform::UITouchPhaseEnded, 7},
+        {"cancelled over the panel: not dropped", platform::UITouchPhaseCancelled, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        make(1024);
+        QMBUIHQTitlebarItem* detail = item("明细", 2);
+        const CGRect home = detail->drawRect_;
+        drag(centre(home), inPanel(1), 5, 0.01, false);
+        ASSERT_TRUE(detail->moving);
+        window->sendTouch(1, c.last, inPanel(1));
+        finishAnimations();
+        EXPECT_EQ(view->panel(1)->pageType(), c.panelType);
+        EXPECT_FALSE(detail->selected || detail->moving);
+        EXPECT_EQ(detail->frame(), home) << "the title is back home";
+        // The slot is free again: the title can be picked up once more.
+        dragTitle("明细", inPanel(1));
+        EXPECT_EQ(view->panel(1)->pageType(), 7);
+    }
+}
+
 TEST_F(MutilHQViewsTest, AnIndexPanelKeepsItsIndexThroughStockChanges) {
     make(1024);
     dragTitle("上指", inPanel(1));

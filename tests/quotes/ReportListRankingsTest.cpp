@@ -3,11 +3,14 @@
 // the left menu, the option menus and the "排名选项" sheet, which a press
 // held on the grid's header opens.
 #include "../charts/ChartTestSupport.h"
+#include "../market/MarketTestSupport.h"
+#include "../market/MsgWndTestSupport.h"
 #include "../ui/UITestSupport.h"
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBCMenuData.h"
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTMenuViewData.h"
+#include "platform/ui/UITableView.h"
 #include "market/QMBCDealInitStock.h"
 #include "market/QMBCReportBase.h"
 #include "market/QMBPaimingItem.h"
@@ -318,6 +321,66 @@ TEST_F(ReportPageRankingsTest, LeftMenuChoices) {
     EXPECT_EQ(shownName(), "深证A股");
     page->OnMenu(menu, nullptr);
     EXPECT_EQ(shownName(), "深证A股");
+}
+
+TEST_F(ReportPageRankingsTest, ABlockListDownloadedFromTheLeftMenuIsShownThere) {
+    // A block list as the server sends it for the loader.
+    auto deliverBlocks = [](const std::string& utf8) {
+        const std::string text = testserver::gbk(utf8);
+        std::string name = "block.def";
+        name.resize(256, '\0');
+        markettest::deliver(*g_pDealInitStock, mkttest::answerHead(0x0708, 0, g_pDealInitStock->GetRequesterKey()) +
+                                                   mkttest::le32(0) + mkttest::le32(7) + name +
+                                                   mkttest::le32(static_cast<std::int32_t>(text.size())) + text);
+    };
+    deliverBlocks("[旧板块]\r\n上海=600000\r\n");
+    open(0x40000);
+    advance(0.3);
+    QMBMyMenuView* left = page->m_pLeftView();
+    ASSERT_TRUE(left);
+    auto rows = [&] {
+        std::vector<std::string> out;
+        if (const auto& shown = left->m_pMenuShow())
+            for (int i = 0; i < shown->GetCount(); ++i) out.push_back(shown->GetDataAt(i)->m_strName);
+        return out;
+    };
+    auto tapRow = [&](const std::string& name) {
+        const auto shown = rows();
+        const auto at = std::find(shown.begin(), shown.end(), name);
+        ASSERT_NE(at, shown.end()) << name << " in " << testing::PrintToString(shown);
+        platform::UITableView* table = left->m_tvMenu();
+        const CGRect r = table->convertRectToView(
+            table->rectForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(static_cast<int>(at - shown.begin()), 0)),
+            nullptr);
+        tap(CGPointMake(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2));
+        advance(0.3);
+    };
+    auto has = [&](const char* name) {
+        const auto shown = rows();
+        return std::find(shown.begin(), shown.end(), name) != shown.end();
+    };
+    // The page opened with its first row, the block groups, open.
+    if (!has("更新板块")) tapRow("板块");
+    ASSERT_TRUE(has("旧板块")) << testing::PrintToString(rows());
+
+    tapRow("更新板块");
+    ASSERT_TRUE(g_pDealInitStock->m_bRequestBlockInit) << "the block list is asked for";
+    deliverBlocks("[新板块]\r\n新能源=600003\r\n");
+    EXPECT_FALSE(g_pDealInitStock->m_bRequestBlockInit);
+    advance(2.5);  // the loader's progress box goes
+    finishAnimations();
+
+    // The left menu is built again: the old group is no longer shown, and
+    // "板块" opens the groups of the new list.
+    EXPECT_FALSE(has("旧板块")) << testing::PrintToString(rows());
+    const auto shown = rows();
+    const auto blocks = std::find(shown.begin(), shown.end(), "板块");
+    ASSERT_NE(blocks, shown.end());
+    const auto groups = left->m_pMenuShow()->GetDataAt(static_cast<int>(blocks - shown.begin()))->GetPopMenu();
+    ASSERT_TRUE(groups);
+    std::vector<std::string> names;
+    for (int i = 0; i < groups->GetCount(); ++i) names.push_back(groups->GetDataAt(i)->m_strName);
+    EXPECT_EQ(names, (std::vector<std::string>{"更新板块", "新板块"}));
 }
 
 TEST_F(ReportPageRankingsTest, TheOptionsSheetAndItsChoices) {

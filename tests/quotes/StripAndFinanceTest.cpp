@@ -2,8 +2,10 @@
 // finance panel (unit rules, which stocks have figures, what it requests).
 #include "../market/MsgWndTestSupport.h"
 #include "../ui/UITestSupport.h"
+#include "market/QMBCFenShiObj.h"
 #include "market/QMBCMsgWnd.h"
 #include "market/QMBFinanceData.h"
+#include "market/QMBFinanceShow.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/QtViews.h"
 #include "platform/ui/UIButton.h"
@@ -12,6 +14,11 @@
 #include "quotes/QMBUIRightChartView.h"
 
 #include <QImage>
+
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +181,10 @@ TEST(FinanceUnits, EachRowScalesByItsRule) {
         {17, 1.5, "1.50元"},      {32, 0.35, "0.35元"},      {34, 100000, "100000.00元"}, {35, 40, "40.00％"},
         {36, 12.5, "12.50％"},     {0, 0, ""},                {9, 0.00009, ""},          {32, -0.00009, ""},
         {28, 200000, "2.00亿"},
+        // A figure the server left out carries the no-value marker; the wire may also hold no number.
+        {0, QMBFinanceData::kNoValue, ""}, {9, QMBFinanceData::kNoValue, ""}, {32, QMBFinanceData::kNoValue, ""},
+        {35, QMBFinanceData::kNoValue, ""}, {9, std::numeric_limits<double>::infinity(), ""},
+        {32, std::numeric_limits<double>::quiet_NaN(), ""}, {0, -std::numeric_limits<double>::infinity(), ""},
     };
     for (const Case& c : cases) EXPECT_EQ(QMBUIFinanceINView::ValueText(c.row, c.value), c.text) << c.row << " " << c.value;
 
@@ -236,4 +247,64 @@ TEST_F(FinancePanelTest, OnlyListedSharesHaveFiguresAndRequestThem) {
     EXPECT_EQ(v->m_pINView()->frame().size.height, 738);
 }
 
+// The panel as the list page shows it, with its real finance object: an
+// answer that holds only the first five figures of the record.
+class FinanceDrawingTest : public uitest::UIKitTest {
+protected:
+    static std::string finance(std::int32_t key, const CodeInfo& code, const std::vector<float>& values) {
+        std::string privateKey(8, '\0');
+        std::memcpy(privateKey.data(), &code, sizeof code);
+        std::string out = mkttest::answerHead(HQ_FINANCE, 4, key, privateKey) + mkttest::le32(0) +
+                          mkttest::le32(static_cast<std::int32_t>(values.size()));
+        for (float v : values) out += mkttest::le32(static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(v)));
+        return out;
+    }
+    // Text pixels of the row's value column (the right third, where no label
+    // reaches): those that differ from the ground between label and value.
+    static int valuePixels(const QImage& image, int row) {
+        const int top = static_cast<int>(QMBUIFinanceINView::kRowHeight) * row;
+        const int ground = qGray(image.pixel(image.width() / 2, top + 1));
+        int n = 0;
+        for (int y = top; y < top + static_cast<int>(QMBUIFinanceINView::kRowHeight) && y < image.height(); ++y)
+            for (int x = image.width() * 2 / 3; x < image.width(); ++x) n += std::abs(qGray(image.pixel(x, y)) - ground) > 64;
+        return n;
+    }
+    mkttest::ScopedStyle style;
+};
+
 }  // namespace
+
+TEST_F(FinanceDrawingTest, FiguresTheAnswerLeftOutAreDrawnBlank) {
+    platform::UIImage::setMissingImage("财务背景.png");
+    const StockUserInfo stock = mkttest::stock(0x1101, "600010");
+    auto panel = platform::New<QMBUIFinanceView>(CGRectZero);
+    panel->m_ShowNowAndTrace = 2;
+    panel->NewDispObject(CGRectMake(0, 0, 340, 275), 0);
+    panel->SetStock(&stock);
+    panel->setFrame(CGRectMake(10, 10, 340, 275));
+    window->addSubview(panel);
+    panel->RequestData(panel->GetStock());
+    QMBCMsgWnd* msgWnd = panel->GetMsgWnd();
+    ASSERT_TRUE(msgWnd && msgWnd->GetFenShiObj());
+    auto* object = dynamic_cast<QMBFinanceShow*>(msgWnd->GetFenShiObj()->m_pFinaceObj);
+    ASSERT_TRUE(object);
+
+    // Positions 2 to 4 are rows 0 to 2 (总股本, 国家股, 发起人法人股); nothing after them.
+    std::string answer = finance(object->GetKey(), stock.m_ciStockCode, {1.5f, 2.5f, 35000.0f, 4500.0f, 123.0f});
+    CommNotifyInfo record = mkttest::answerRecord(answer);
+    msgWnd->OnCommNotify(platform::MsgParam(0), &record);
+    QMBUIFinanceINView* inner = panel->m_pINView();
+    ASSERT_EQ(inner->m_pFinance, msgWnd->GetFinanceData());
+    ASSERT_FLOAT_EQ(inner->m_pFinance->GetDataByPos(5), QMBFinanceData::kNoValue) << "the record marks what is missing";
+
+    // On the black ground of the list page, as the user sees it.
+    inner->setBackgroundColor(platform::UIColor::blackColor());
+    const QImage image = platform::grabView(inner);
+    for (int row = 0; row < QMBUIFinanceINView::kRowCount; ++row) {
+        SCOPED_TRACE(QMBUIFinanceINView::Titles()[static_cast<std::size_t>(row)]);
+        if (row < 3)
+            EXPECT_GT(valuePixels(image, row), 0) << "a figure of the answer is drawn";
+        else
+            EXPECT_EQ(valuePixels(image, row), 0) << "a missing figure is blank";
+    }
+}

@@ -1,8 +1,8 @@
 // The service centre: its menu rows, what each row shows in the content
 // area, the embedded pages appearing and disappearing with the centre (the
 // settings page saving when replaced or left, the speed test run through
-// the centre against loopback servers), and the version page's HTML with
-// hostile configuration texts.
+// the centre against loopback servers), and the version page with the
+// bundled about text.
 #include "comm/ManagerTestSupport.h"
 #include "comm/QMBCCommDataManager.h"
 #include "core/FreshDocuments.h"
@@ -109,14 +109,42 @@ TEST_F(ServiceCentreTest, MenuRowsFollowTheServerChangeSetting) {
     }
 }
 
-TEST_F(ServiceCentreTest, VersionPageEscapesTheAboutText) {
-    const std::string html =
-        QMBUIServiceCenterViewController::VersionPageHtml("<script>alert('x')</script> & \"v1\"\n2");
-    EXPECT_EQ(html,
-              "<html><head><meta name=viewport content=width=320/></head><body>"
-              "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; &quot;v1&quot;<br>2</body></html>");
-    EXPECT_EQ(QMBUIServiceCenterViewController::VersionPageHtml(""),
-              "<html><head><meta name=viewport content=width=320/></head><body></body></html>");
+TEST_F(ServiceCentreTest, TheVersionPageHoldsTheBundledAboutTextAsWritten) {
+    struct Case {
+        const char* about;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"<b>QMB</b>\r\n软件版本V1.6.3。", "<b>QMB</b>\r\n软件版本V1.6.3。"},
+        {"版本号1.02.038 &amp; [20141016]001", "版本号1.02.038 &amp; [20141016]001"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QMBUIServiceCenterViewController::VersionPageHtml(c.about),
+                  std::string("<html><head><meta name=viewport content=width=320/></head><body>") + c.body +
+                      "</body></html>")
+            << c.about;
+
+    // The first row shows it in the web view: its markup is markup there.
+    g_pSystermConfig->m_strAboutCopyright = QMBCHqDataBuffer("<b>QMB</b> 软件版本V1.6.3");
+    open();
+    ASSERT_TRUE(page->contentWebView);
+    auto evaluate = [&](const std::string& script) {
+        std::string answer;
+        bool done = false;
+        page->contentWebView->evaluateJavaScript(script, [&](const std::string& result) {
+            answer = result;
+            done = true;
+        });
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return done; })) << script;
+        return answer;
+    };
+    ASSERT_TRUE(testsupport::processEventsUntil([&] {
+        return evaluate("document.body && document.body.innerText.length > 0 ? 'shown' : ''") == "shown";
+    }));
+    EXPECT_EQ(evaluate("document.body.getElementsByTagName('b').length + '|' + document.body.innerText"),
+              "1|QMB 软件版本V1.6.3");
+    page->view()->removeFromSuperview();
 }
 
 TEST_F(ServiceCentreTest, SettingsRowEmbedsThePageAndReplacingItSaves) {
@@ -306,14 +334,22 @@ TEST_F(ServiceCentreSpeedTest, TheEmbeddedTestAsksEveryServerAndAppliesOnlyOneTh
         for (std::size_t row = 1; row <= 2; ++row) {
             SCOPED_TRACE(testing::Message() << "row " << row);
             const std::string address = *view->getTestGridDataByRow(row, 1);
-            if (!c.addresses[row - 1].empty()) EXPECT_EQ(address, c.addresses[row - 1]);
+            if (!c.addresses[row - 1].empty()) {
+                EXPECT_EQ(address, c.addresses[row - 1]);
+            }
             EXPECT_EQ(*view->getTestGridDataByRow(row, 3), c.states[row - 1]);
             // A scored delay: the load of an answer plus the time it took.
             const std::string delay = *view->getTestGridDataByRow(row, 2);
             const int server = address == kHosts[0] ? 0 : 1;
-            if (replies[server] == kAnswers) EXPECT_GE(std::atol(delay.c_str()), loads[server]) << delay;
-            if (replies[server] == kRefuses) EXPECT_LE(std::atol(delay.c_str()), -100) << delay;
-            if (replies[server] == kSilent) EXPECT_EQ(delay, "");
+            if (replies[server] == kAnswers) {
+                EXPECT_GE(std::atol(delay.c_str()), loads[server]) << delay;
+            }
+            if (replies[server] == kRefuses) {
+                EXPECT_LE(std::atol(delay.c_str()), -100) << delay;
+            }
+            if (replies[server] == kSilent) {
+                EXPECT_EQ(delay, "");
+            }
         }
         if (c.first == kAnswers && c.second == kAnswers) {
             EXPECT_LE(std::atol(view->getTestGridDataByRow(1, 2)->c_str()), std::atol(view->getTestGridDataByRow(2, 2)->c_str()))

@@ -167,6 +167,18 @@ TEST_F(DownLoadFileTest, RepliesAreTakenOnlyWithTheKeyAndTheNumberOfTheRequest) 
              const std::string n = r.field("Reqno");
              return base(r, "201067", r.field("IphoneKey"), &n).field("ErrorNo", "0").rawGrid("x");
          },
+         true, true},
+        {"another action",
+         [&](const TradeRequest& r) {
+             const std::string n = r.field("Reqno");
+             return base(r, "20107", r.field("IphoneKey"), &n).field("ErrorNo", "0").rawGrid("x");
+         },
+         false, true},
+        {"an action of four characters",
+         [&](const TradeRequest& r) {
+             const std::string n = r.field("Reqno");
+             return base(r, "2010", r.field("IphoneKey"), &n).field("ErrorNo", "0").rawGrid("x");
+         },
          false, true},
         {"no table",
          [&](const TradeRequest& r) {

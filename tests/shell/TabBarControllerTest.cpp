@@ -259,6 +259,53 @@ TEST_F(TabBarControllerTest, ADragInTheBarSwapsTheTabsOfTheController) {
     EXPECT_EQ(bar()->itemList()[kChat]->title(), "行情");
 }
 
+TEST_F(TabBarControllerTest, TabsDraggedAcrossTheEighthPlaceChangeSidesOfTheMoreListAndThePageGlobalsFollow) {
+    writeSettings(std::string(kTabProfile) + "HandleMove=1\n");
+    showTabs(kQuote);
+    platform::UIViewController* quote = tab(kQuote);
+    platform::UIViewController* video = tab(kVideo);
+    auto dragSlot = [&](int from, int to) {
+        delegate->window->sendTouch(1, platform::UITouchPhaseBegan, slot(from));
+        delegate->window->sendTouch(1, platform::UITouchPhaseMoved, slot(to));
+        delegate->window->sendTouch(1, platform::UITouchPhaseEnded, slot(to));
+    };
+    struct Case {
+        const char* name;
+        int from, to;
+        platform::UIViewController* behindMore;     // the tab now at the eighth place
+        platform::UIViewController* inFront;        // the tab that took the dragged one's place
+        bool selectedBehindMore;                     // the quote tab, still selected
+    };
+    const Case cases[] = {
+        {"the selected quote tab onto the video tab", kQuote, kVideo, quote, video, true},
+        {"and back", kVideo, kQuote, video, quote, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dragSlot(c.from, c.to);
+        ASSERT_EQ(tab(kVideo), c.behindMore);
+        ASSERT_EQ(tab(kQuote), c.inFront);
+        EXPECT_TRUE(delegate->IsMoreVC(c.behindMore));
+        EXPECT_FALSE(delegate->IsMoreVC(c.inFront));
+        EXPECT_EQ(tabs()->selectedViewController(), quote);
+        EXPECT_EQ(g_pCurrentShowVC.get(), tabs()->rootPageOfTab(quote));
+        if (c.selectedBehindMore) {
+            EXPECT_EQ(g_navigationController.get(), tabs()->moreNavigationController());
+            EXPECT_EQ(QMBg_pTopVC.get(), tabs()->rootPageOfTab(quote));
+        } else {
+            EXPECT_EQ(g_navigationController.get(), quote);
+            EXPECT_EQ(QMBg_pTopVC.get(), nullptr);
+        }
+    }
+    // The video tab, in front again after the swaps: a tap shows it with its own stack.
+    dragSlot(kQuote, kVideo);
+    tapAt(slot(kQuote));
+    EXPECT_EQ(tabs()->selectedViewController(), video);
+    EXPECT_EQ(g_navigationController.get(), video);
+    EXPECT_EQ(g_pCurrentShowVC.get(), tabs()->rootPageOfTab(video));
+    EXPECT_EQ(QMBg_pTopVC.get(), nullptr);
+}
+
 TEST_F(TabBarControllerTest, TheIndexFormAndTheMoreIndexAlert) {
     writeSettings(std::string(kTabProfile) + "MaxDisplay=5\n");
     showTabs(kQuote);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -173,19 +174,29 @@ TEST_F(ServerSettingTest, PickerChoicesFillTheFieldAndIndex) {
     EXPECT_EQ(page->field(Page::kHQAddr)->text(), "10.0.0.3");
 }
 
-TEST_F(ServerSettingTest, TheListEditorAddsNewValidEntriesOnceAndDeletes) {
+TEST_F(ServerSettingTest, TheListEditorAddsValidEntriesEvenTwiceAndDeletesOneRowAtATime) {
     auto editor = std::make_shared<QMBAddAndDelectServerIp>();
     editor->view();
     const std::size_t before = editor->addresses().size();
     ASSERT_GE(before, 3u) << "the stored address and the two of the server list";
+    auto rowText = [&](std::size_t row, int section) {
+        return editor
+            ->cellForRowAtIndexPath(editor->ipTable.get(),
+                                    platform::NSIndexPath::indexPathForRow(static_cast<int>(row), section))
+            ->textLabel()
+            ->text();
+    };
     EXPECT_TRUE(editor->AddIptoArray("10.0.0.7", 0));
-    EXPECT_EQ(editor->addresses().size(), before + 1);
-    auto cell = editor->cellForRowAtIndexPath(editor->ipTable.get(),
-                                              platform::NSIndexPath::indexPathForRow(static_cast<int>(before), 0));
-    EXPECT_EQ(cell->textLabel()->text(), "服务器" + std::to_string(before) + ":  10.0.0.7");
-    auto last = editor->cellForRowAtIndexPath(editor->ipTable.get(),
-                                              platform::NSIndexPath::indexPathForRow(static_cast<int>(before + 1), 0));
-    EXPECT_EQ(last->textLabel()->text(), "添加服务器地址");
+    EXPECT_TRUE(editor->AddIptoArray("10.0.0.7", 0)) << "the same address stands twice";
+    ASSERT_EQ(editor->addresses().size(), before + 2);
+    EXPECT_EQ(rowText(before, 0), "服务器" + std::to_string(before) + ":  10.0.0.7");
+    EXPECT_EQ(rowText(before + 1, 0), "服务器" + std::to_string(before + 1) + ":  10.0.0.7");
+    EXPECT_EQ(rowText(before + 2, 0), "添加服务器地址");
+    const std::size_t ports = editor->ports().size();
+    EXPECT_TRUE(editor->AddIptoArray("7778", 1)) << "a port the list holds";
+    EXPECT_EQ(editor->ports().size(), ports + 1);
+    EXPECT_EQ(editor->ports().back(), "7778");
+    EXPECT_TRUE(comm.alertMessages().empty());
 
     struct Case {
         const char* text;
@@ -193,10 +204,8 @@ TEST_F(ServerSettingTest, TheListEditorAddsNewValidEntriesOnceAndDeletes) {
         const char* message;
     };
     const Case refused[] = {
-        {"10.0.0.7", 0, kServerDuplicate},
         {"bad host", 0, kServerInvalidAddress},
         {"0", 1, kServerInvalidPort},
-        {"7778", 1, kServerDuplicate},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.text);
@@ -204,14 +213,19 @@ TEST_F(ServerSettingTest, TheListEditorAddsNewValidEntriesOnceAndDeletes) {
         EXPECT_FALSE(editor->AddIptoArray(c.text, c.tag));
         EXPECT_EQ(comm.alertMessages(), Texts{c.message});
     }
-    EXPECT_EQ(editor->addresses().size(), before + 1);
-    EXPECT_TRUE(editor->AddIptoArray("9100", 1));
-    EXPECT_EQ(editor->ports().back(), "9100");
+    EXPECT_EQ(editor->addresses().size(), before + 2);
 
+    // Deleting one of the two leaves the other.
+    editor->commitEditingStyle(editor->ipTable.get(), platform::UITableViewCellEditingStyleDelete,
+                               platform::NSIndexPath::indexPathForRow(static_cast<int>(before), 0));
+    ASSERT_EQ(editor->addresses().size(), before + 1);
+    EXPECT_EQ(editor->addresses().back(), "10.0.0.7");
+    Texts addrs = stored("IPData");
+    EXPECT_EQ(std::count(addrs.begin(), addrs.end(), "10.0.0.7"), 1);
     editor->commitEditingStyle(editor->ipTable.get(), platform::UITableViewCellEditingStyleDelete,
                                platform::NSIndexPath::indexPathForRow(static_cast<int>(before), 0));
     EXPECT_EQ(editor->addresses().size(), before);
-    const Texts addrs = stored("IPData");
+    addrs = stored("IPData");
     EXPECT_EQ(std::find(addrs.begin(), addrs.end(), "10.0.0.7"), addrs.end());
 }
 

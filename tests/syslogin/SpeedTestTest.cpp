@@ -139,6 +139,29 @@ TEST_F(SpeedTestViewTest, MoreServersThanShownRowsAreAllShown) {
     EXPECT_EQ(view->testGridView->cellText(2, 1), "");
 }
 
+TEST_F(SpeedTestViewTest, AListLongerThanTheViewsKeysIsCutAtItsLastKey) {
+    auto* screen = static_cast<QMBUIBaseTradeView*>(view.get());
+    struct Case {
+        std::size_t given;
+        std::size_t rows;
+    };
+    const Case cases[] = {{0, 0}, {1, 1}, {255, 255}, {256, 255}, {300, 255}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        std::vector<std::string> servers;
+        for (std::size_t i = 0; i < c.given; ++i)
+            servers.push_back("10.0." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1));
+        view->setServerList(servers);
+        ASSERT_EQ(view->testGridData.size(), c.rows + 1);
+        const auto shown = view->getServerList();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(*shown, std::vector<std::string>(servers.begin(), servers.begin() + static_cast<long>(c.rows)));
+        // Row n sends the view's key plus n: every row's key is the view's own.
+        EXPECT_LT(c.rows, static_cast<std::size_t>(screen->RequesterKeyCount()));
+        EXPECT_EQ(view->testGridData.back()[0], c.rows ? std::to_string(c.rows) : "标记索引");
+    }
+}
+
 TEST_F(SpeedTestViewTest, SortOrdersByKeyAndRenumbers) {
     fill({{"1", "slow", "400", "测试完成"},
           {"2", "failed", "-322", "测试失败"},
@@ -217,6 +240,9 @@ protected:
     void TearDown() override {
         platform::notificationCenter().removeObserver(this);
         page.reset();
+        // The two plain requests are taken as they are sent.
+        for (const TestServer& server : servers)
+            EXPECT_TRUE(server.problems().empty()) << ::testing::PrintToString(server.problems());
     }
     void storeList(const std::string& text) {
         const QMBCHqDataBuffer list(text.c_str());

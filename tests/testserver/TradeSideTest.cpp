@@ -219,7 +219,8 @@ TEST_F(TradeSideTest, RequestsThatBreakTheGrammarAreNoted) {
     };
     const Case cases[] = {
         {"another key", tradeRequestFrame(kRequest, "87654321"), "is not \"Action=\""},
-        {"no CR LF at the end", tradeRequestFrame("Action=1\r\nIphoneKey=2"), "no CR LF"},
+        {"no CR LF at the end", tradeRequestFrame("Action=1\r\nIphoneKey=2\r\nReqno=3"), "no CR LF"},
+        {"a bare last line without CR LF", tradeRequestFrame("Action=1\r\niphonekey"), "no CR LF"},
         {"a bare line", tradeRequestFrame("Action=1\r\nhello\r\n"), "without a key"},
     };
     for (const Case& c : cases) {
@@ -234,6 +235,32 @@ TEST_F(TradeSideTest, RequestsThatBreakTheGrammarAreNoted) {
         EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [&](const std::string& line) {
             return line.find(c.problem) != std::string::npos;
         })) << ::testing::PrintToString(problems);
+    }
+}
+
+TEST_F(TradeSideTest, PlainRequestsEndingWithTheirKeyAndNoLineEndAreTaken) {
+    // The server list's download and a server's speed test: the "Action="
+    // line, CR LF, and the requester key without a line end after it.
+    struct Case {
+        const char* text;
+        int action;
+        testserver::Fields fields;
+    };
+    const Case cases[] = {
+        {"Action=25026\r\niphonekey=77", 25026, {{"Action", "25026"}, {"iphonekey", "77"}}},
+        {"Action=213\r\niphonekey=1078", 213, {{"Action", "213"}, {"iphonekey", "1078"}}},
+        {"Action=213\r\nIPHONEKEY=9", 213, {{"Action", "213"}, {"IPHONEKEY", "9"}}},
+        {"Action=25026\r\niphonekey=77\r\n", 25026, {{"Action", "25026"}, {"iphonekey", "77"}}},
+    };
+    auto [client, id] = connectClient();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::size_t before = server.tradeRequests().size();
+        client->write(tradeRequestFrame(c.text));
+        ASSERT_TRUE(processEventsUntil([&] { return server.tradeRequests().size() == before + 1; }));
+        EXPECT_EQ(server.tradeRequests().back().action, c.action);
+        EXPECT_EQ(server.tradeRequests().back().fields, c.fields);
+        EXPECT_TRUE(server.problems().empty()) << ::testing::PrintToString(server.problems());
     }
 }
 

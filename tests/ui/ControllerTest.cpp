@@ -236,6 +236,34 @@ TEST_F(ControllerTest, TabsFromTheEighthOnShowThroughTheMoreNavigationController
     EXPECT_EQ(more->topViewController(), tabs[7].get());
 }
 
+TEST_F(ControllerTest, TabsPutInANewOrderKeepTheSelectedTabAlsoWhenItWasShownThroughMore) {
+    std::vector<std::shared_ptr<UIViewController>> tabs;
+    for (int i = 0; i < 9; ++i) tabs.push_back(std::make_shared<UINavigationController>(page("T" + std::to_string(i))));
+    auto controller = std::make_shared<UITabBarController>();
+    controller->setViewControllers(tabs);
+    window->setRootViewController(controller);
+    controller->setSelectedIndex(8);
+    auto* nav8 = static_cast<UINavigationController*>(tabs[8].get());
+    UINavigationController* more = controller->moreNavigationController();
+    ASSERT_EQ(more->topViewController()->title(), "T8");
+
+    // The eighth tab swaps places with the second: it is in front now.
+    std::swap(tabs[1], tabs[8]);
+    controller->setViewControllers(tabs);
+    EXPECT_EQ(controller->selectedViewController(), nav8);
+    EXPECT_EQ(controller->selectedIndex(), 1);
+    EXPECT_FALSE(controller->isBehindMore(nav8));
+    ASSERT_EQ(nav8->viewControllers().size(), 1u) << "the lent page came home";
+    EXPECT_TRUE(nav8->topViewController()->view()->isDescendantOfView(controller->view()));
+    EXPECT_EQ(more->viewControllers().size(), 1u);
+
+    // And back behind the More list: shown there again.
+    std::swap(tabs[1], tabs[8]);
+    controller->setViewControllers(tabs);
+    EXPECT_EQ(controller->selectedViewController(), nav8);
+    EXPECT_EQ(more->topViewController()->title(), "T8");
+}
+
 TEST_F(ControllerTest, AFormSheetAppearsOverTheDimmedWindowAndItsContainerCanBeMoved) {
     auto a = page("A");
     window->setRootViewController(a);

@@ -49,13 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 3: {
         std::vector<QMBCHqDataBuffer> entries;
         const std::size_t offset = data[0] % 7 == 2 ? 0 : 16;
-        if (ParseMarketCache(bytes, entries, offset) == MarketCacheRead::Ok) {
-            for (QMBCHqDataBuffer& entry : entries)
-                check(MarketBlockView::ParseExact(entry.m_lpszBuffer + offset,
-                                                  static_cast<std::size_t>(entry.m_cbBuffer) - offset).has_value());
-        } else {
-            check(entries.empty());
-        }
+        const MarketCacheRead read = ParseMarketCache(bytes, entries, offset);
+        // Whatever ended the walk, every entry taken is one whole block.
+        for (QMBCHqDataBuffer& entry : entries)
+            check(MarketBlockView::ParseExact(entry.m_lpszBuffer + offset,
+                                              static_cast<std::size_t>(entry.m_cbBuffer) - offset).has_value());
+        if (read == MarketCacheRead::Empty) check(entries.empty());
         break;
     }
     case 4: {

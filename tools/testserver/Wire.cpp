@@ -15,6 +15,7 @@ constexpr char kTradeMarkerBytes[] = {static_cast<char>(g_nJyHeader & 0xFF),
 constexpr std::string_view kTradeMarker{kTradeMarkerBytes, sizeof kTradeMarkerBytes};
 constexpr std::string_view kZlibMarker = "ZLIB!";
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kPlainLastKey = "iphonekey";
 constexpr std::string_view kGridOpen = "<GRID0>";
 constexpr std::string_view kGridClose = "</GRID0>";
 // Consumed bytes are dropped from the front once there are this many.
@@ -31,18 +32,23 @@ void parseLines(std::string_view text, RequestText& out) {
     while (!text.empty()) {
         std::size_t end = text.find(kLineEnd);
         std::string_view line = text.substr(0, end);
-        if (end == std::string_view::npos) {
-            out.faults.push_back("the last line has no CR LF");
+        const bool last = end == std::string_view::npos;
+        if (last) {
             text = {};
         } else {
             text.remove_prefix(end + kLineEnd.size());
         }
+        std::size_t equals = line.find('=');
+        const bool keyed = equals != std::string_view::npos && equals != 0;
+        // The plain requests (the server list's download and test, the
+        // communication test) end with the requester key and no line end.
+        if (last && !(keyed && lowered(line.substr(0, equals)) == kPlainLastKey))
+            out.faults.push_back("the last line has no CR LF");
         if (line.empty()) {
             out.faults.push_back("an empty line");
             continue;
         }
-        std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos || equals == 0) {
+        if (!keyed) {
             out.faults.push_back("a line without a key and \"=\"");
             continue;
         }

@@ -76,7 +76,10 @@ struct RequestText {
 };
 
 // Lines end with CR LF; the first is "Action=" (any case); an extended-XML
-// request carries its "<GRID0>" block after the action line.
+// request carries its "<GRID0>" block after the action line. A last line
+// "iphonekey=<key>" (any case) may go without its CR LF: the plain requests
+// (Action 25026, the server list; 213, a server's speed test; the
+// communication test page's text) end so.
 RequestText parseRequestText(std::string_view text);
 
 // Writes reply texts: key=value lines ended by CR LF and "<GRIDn>" tables

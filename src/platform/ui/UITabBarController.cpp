@@ -195,6 +195,9 @@ void UITabBarController::setViewControllers(const std::vector<std::shared_ptr<UI
     (void)animated;
     UIViewController* before = displayed();
     const bool onScreen = m_appearance == Appearance::Appeared || m_appearance == Appearance::Appearing;
+    // Taken first: giving a lent stack back shows the More list, which would
+    // pass for the selection.
+    UIViewController* keep = m_selected.get();
     returnBorrowed();
     for (const auto& old : m_tabs)
         if (std::find(controllers.begin(), controllers.end(), old) == controllers.end()) releaseChild(old.get());
@@ -204,7 +207,6 @@ void UITabBarController::setViewControllers(const std::vector<std::shared_ptr<UI
         m_tabs.push_back(c);
         adoptChild(c);
     }
-    UIViewController* keep = m_selected.get();
     const bool stillThere = std::any_of(m_tabs.begin(), m_tabs.end(), [keep](const auto& c) { return c.get() == keep; });
     m_selected = stillThere ? keep : (m_tabs.empty() ? nullptr : m_tabs.front().get());
     m_showingMoreList = false;

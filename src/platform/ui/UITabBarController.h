@@ -33,6 +33,14 @@ public:
         (void)tabBarController;
         (void)controller;
     }
+    // The tabs were put in a new order (changed: the order differs).
+    virtual void tabBarControllerDidEndCustomizingViewControllers(
+        UITabBarController* tabBarController, const std::vector<std::shared_ptr<UIViewController>>& controllers,
+        bool changed) {
+        (void)tabBarController;
+        (void)controllers;
+        (void)changed;
+    }
 };
 
 class UITabBarController : public UIViewController, public UITabBarDelegate {
