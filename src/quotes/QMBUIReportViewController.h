@@ -76,7 +76,7 @@ public:
     void ShowRanking(const std::string& name, std::uint16_t nMarket, std::int16_t nItem);
     // The "排名选项" sheet of the shown ranking's market (ranking lists only).
     virtual void OpenReportItemMenu();
-    // A held press on the grid's header: the options sheet, except on the
+    // A held press the grid hands on: the options sheet, except on the
     // watchlist and recent pages; true when taken.
     virtual bool DealLongPress(CGPoint point);
     // A ranking item of the options menu: its sort item on the left menu's
