@@ -8,6 +8,7 @@
 #include "core/QMBCMenuData.h"
 #include "core/StockRecords.h"
 #include "market/QMBReportInfo.h"
+#include "market/QuoteHost.h"
 #include "platform/RunLoop.h"
 #include "quotes/CombinedRankingRows.h"
 #include "quotes/QMBUIMutilHQViews.h"
@@ -27,6 +28,7 @@ class QMBUIBaseHQView;
 
 class QMBUIReportViewController : public QMBUIBaseHQViewController,
                                   public QMBReportListPage,
+                                  public QMBPopHisViewPage,
                                   public QMBUIReportListViewDelegate,
                                   public OnHQScrollViewSelectDelegate,
                                   public QMBUIMutilHQViewsDelegate {
@@ -101,6 +103,9 @@ public:
     std::vector<std::string> m_titleData;
 
     // ---- History window ----
+    // The quote view that opened the history time-share window (none when
+    // the window closes); the window's swipes page through its days.
+    void setPopHisView(QMBHQHostView* pView) override;
     int GetPreHisTrendDate() override;
     int GetNextHisTrendDate() override;
     platform::Weak<QMBUIBaseHQView> popHisView;
