@@ -307,8 +307,11 @@ TEST_F(ReportStockViewControllerTest, TheHistoryButtonsFrameLiesPastThePanel) {
         const CGRect panel = page->m_pReportBGView()->frame();
         const double shift = panel.origin.x >= 0 ? panel.size.width : 0;
         EXPECT_EQ(page->GetHisTrendFrame(), CGRectMake(100 + shift, 0, 60, 30));
-        if (c.state == 1) EXPECT_EQ(shift, 255);
-        if (c.state == 0) EXPECT_EQ(shift, 0);
+        if (c.state == 1) {
+            EXPECT_EQ(shift, 255);
+        } else if (c.state == 0) {
+            EXPECT_EQ(shift, 0);
+        }
     }
     button.reset();
     EXPECT_TRUE(std::isinf(page->GetHisTrendFrame().origin.x)) << "a button that went is none";
