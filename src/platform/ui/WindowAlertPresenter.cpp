@@ -79,11 +79,11 @@ AlertId WindowAlertPresenter::show(const AlertContent& content, ButtonHandler on
             auto spinner = New<UIActivityIndicatorView>(CGRectZero, UIActivityIndicatorViewStyleWhiteLarge);
             spinner->setColor(UIColor::colorWithWhite(0.4, 1));
             const CGSize size = spinner->frame().size;
-            spinner->setFrame(CGRectMake(std::round((kPanelWidth - size.width) / 2), y + kSpinnerGap - 6, size.width,
-                                         size.height));
+            const double top = y - 6 + kSpinnerGap;  // y lies 6 points below the text
+            spinner->setFrame(CGRectMake(std::round((kPanelWidth - size.width) / 2), top, size.width, size.height));
             panel->insertSubview(spinner.get(), 0);
             spinner->startAnimating();
-            y += kSpinnerGap - 6 + size.height + kSpinnerGap;
+            y = top + size.height + kSpinnerGap;
         }
         y += kPadding - 6;
 
