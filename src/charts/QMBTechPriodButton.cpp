@@ -79,6 +79,8 @@ void QMBTechPriodButton::DrawButton(QMBCOrvCDC* pDC) const {
     const auto oldPen = pDC->SelectObjectPen(QMBCMacPen::CreatePenWidth(1, 0, white));
     const auto oldBrush = pDC->SelectObjectBrush(QMBCMacBrush::CreateBrushWidth(1, 0, white));
     const int cx = QMBCDisStyleObj::m_szFont.cx;
+    const auto oldFont = pDC->m_pFont;
+    pDC->SelectObjectFont(QMBCMacFont::CreateFontName(nullptr, cx));
     const auto selected = static_cast<std::uint32_t>(QMBCDisStyleObj::OrvRGB(39, 74, 144));
     for (int i = 0; i < n; ++i) {
         const auto item = m_ayPriodBtn->GetDataAt(i);
@@ -92,6 +94,8 @@ void QMBTechPriodButton::DrawButton(QMBCOrvCDC* pDC) const {
     }
     pDC->SelectObjectPen(oldPen);
     pDC->SelectObjectBrush(oldBrush);
+    // Selecting can only replace a font, and the context may have had none.
+    pDC->m_pFont = oldFont;
 }
 
 int QMBTechPriodButton::GetPriodByIndex(int nIndex) const {

@@ -3,6 +3,7 @@
 #include "core/QMBCMacFilePath.h"
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextValue.h"
+#include "platform/ConsoleLog.h"
 
 #include <algorithm>
 #include <cstring>
@@ -216,7 +217,9 @@ int QMBUserDefineBlock::GetBlockStockUserInfo(const char* szName, StockUserInfoL
     ayStockList->clear();
     const char* name = checkedName(szName);
     if (!name) return 0;
-    for (const QMBCHqDataBuffer& line : readTextLines(name)) {
+    const std::vector<QMBCHqDataBuffer> lines = readTextLines(name);
+    if (!lines.empty()) platform::ConsoleLog("自选板块代码和市场反个了");
+    for (const QMBCHqDataBuffer& line : lines) {
         const std::vector<QMBCHqDataBuffer> fields = fieldsOf(line);
         if (fields.size() < kMinTextFields) continue;
         auto record = std::make_unique<StockUserInfo>();

@@ -135,6 +135,7 @@ void QMBCDealInitStock::markOutstanding(bool& flag, platform::Timer& timeout, bo
 void QMBCDealInitStock::ShowProcessBox() {
     if (m_processBox && m_processBox->isVisible()) return;
     m_processBox = platform::UIAlertView::create("", "正在请求数据...", this, std::string("取消"));
+    m_processBox->setShowsActivityIndicator(true);
     m_processBox->show();
     m_processTimer.start(kProcessBoxTickSeconds, true, [this] { dismissAlert(); });
 }

@@ -20,6 +20,8 @@ struct AlertContent {
     std::vector<std::string> buttons;  // index 0 is the cancel button
     int tag = 0;
     int alignment = 1;  // every label after the title: 0 left, 1 centre, 2 right
+    // A large spinner turns in the alert while it shows (a box that waits for something).
+    bool activityIndicator = false;
 };
 
 class AlertPresenter {

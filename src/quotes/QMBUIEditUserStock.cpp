@@ -265,9 +265,10 @@ void QMBUserStockEditTable::commitEditingStyle(platform::UITableView* tableView,
     if (ayStockList.Delete(indexPath.row)) tableView->reloadData();
 }
 
-void QMBUserStockEditTable::moveRowAtIndexPath(platform::UITableView* tableView, platform::NSIndexPath from,
+void QMBUserStockEditTable::moveRowAtIndexPath(platform::UITableView*, platform::NSIndexPath from,
                                                platform::NSIndexPath to) {
-    if (ayStockList.Move(from.row, to.row) && tableView) tableView->reloadData();
+    // The table shows the new order by itself once the drop is taken.
+    ayStockList.Move(from.row, to.row);
 }
 
 // ---- The overlay over the grid ----

@@ -86,8 +86,11 @@ public:
     double heightForRowAtIndexPath(platform::UITableView*, platform::NSIndexPath) override { return 40; }
     // Rows of the grid's overlay are narrow: name at 40 and code at 130, 90 wide each.
     virtual bool NarrowRows() const { return true; }
-    // A row dragged from one place to another.
-    void moveRowAtIndexPath(platform::UITableView* tableView, platform::NSIndexPath from, platform::NSIndexPath to);
+    // Every row of the list can be dragged to another place by its grip.
+    bool canMoveRowAtIndexPath(platform::UITableView*, platform::NSIndexPath indexPath) override {
+        return indexPath.row >= 0 && indexPath.row < ayStockList.size();
+    }
+    void moveRowAtIndexPath(platform::UITableView* tableView, platform::NSIndexPath from, platform::NSIndexPath to) override;
 
     QMBUserStockEditList ayStockList;
 };

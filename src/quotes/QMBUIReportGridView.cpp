@@ -170,7 +170,6 @@ QMBUIHQINTopView::~QMBUIHQINTopView() { EndTimer(true); }
 
 void QMBUIHQINTopView::touchesBegan(const platform::UITouchSet& touches, platform::UIEvent*) {
     int taps = 0;
-    m_bPressTaken = false;
     if (touchPoint(touches, this, &starPoint, &taps) && taps == 1) BegTimer(true);
 }
 
@@ -181,10 +180,8 @@ void QMBUIHQINTopView::touchesCancelled(const platform::UITouchSet&, platform::U
 void QMBUIHQINTopView::touchesEnded(const platform::UITouchSet& touches, platform::UIEvent*) {
     CGPoint point;
     int taps = 0;
-    // A held press that opened something is not also a sort.
-    if (touchPoint(touches, this, &point, &taps) && !m_bPressTaken) clickedAt(point);
+    if (touchPoint(touches, this, &point, &taps)) clickedAt(point);
     EndTimer(true);
-    m_bPressTaken = false;
 }
 
 void QMBUIHQINTopView::clickedAt(CGPoint point) {
@@ -205,12 +202,13 @@ void QMBUIHQINTopView::EndTimer(bool) { timerLongPress.invalidate(); }
 
 void QMBUIHQINTopView::OnDealTimer() {
     timerLongPress.invalidate();
-    m_bPressTaken = DealLongPress(starPoint);
+    DealLongPress(starPoint);
 }
 
 bool QMBUIHQINTopView::DealLongPress(CGPoint point) {
-    OnHQScrollViewSelectDelegate* owner = grid.get();
-    return owner && owner->DealLongPress(point);
+    // The list model has no use for a held press.
+    (void)point;
+    return false;
 }
 
 // ---- Frozen column ----
@@ -519,7 +517,6 @@ void QMBUIReportGridView::InitFrame(CGRect) {
         m_pTopLeftView()->addSubview(m_corner);
         m_header = platform::New<QMBUIHQINTopView>(CGRectMake(0, 0, content.width, top));
         m_header->setBackgroundColor(platform::UIColor::clearColor());
-        m_header->grid = this;
         m_pTopView()->addSubview(m_header);
         m_names = platform::New<QMBUIHQINLeftView>(CGRectMake(0, 0, left, content.height));
         m_names->setBackgroundColor(platform::UIColor::clearColor());

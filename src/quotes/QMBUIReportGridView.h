@@ -67,8 +67,8 @@ public:
     int nameWidth = 0, codeWidth = 0;
 };
 
-// The header row: a tap sorts by the column; a press held 0.5 s goes to
-// the grid (the page's ranking options) and then sorts nothing.
+// The header row: a tap sorts by the column. A press held 0.5 s is offered
+// to the list model, which takes none, so its release sorts like a tap.
 class QMBUIHQINTopView : public platform::UIView {
 public:
     static constexpr double kLongPressSeconds = 0.5;
@@ -86,18 +86,17 @@ public:
     // With force a running timer goes first; one is started unless pending.
     void BegTimer(bool force);
     void EndTimer(bool force);
+    // The held press for the list model; true when it took it (it never does).
     bool DealLongPress(CGPoint point);
     bool IsLongPressRunning() const { return timerLongPress.isValid(); }
     int cellWidth = 0, colCount = 0;
     std::vector<QMBColumnConfig> ayHeaderString;
     QMBCReportBase* m_pReportBase = nullptr;
-    platform::Weak<OnHQScrollViewSelectDelegate> grid;
     CGPoint starPoint{};
 
 private:
     void OnDealTimer();
     platform::Timer timerLongPress;
-    bool m_bPressTaken = false;
 };
 
 // The frozen column: selects rows and reports selections and swipes.

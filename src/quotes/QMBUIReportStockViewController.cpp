@@ -282,6 +282,15 @@ int QMBUIReportStockViewController::GetNextHisTrendDate() {
     return chart ? chart->GetNextActiveDate() : -1;
 }
 
+CGRect QMBUIReportStockViewController::GetHisTrendFrame() {
+    platform::UIButton* button = m_display ? m_display->pBtnHisTrend.get() : nullptr;
+    if (!button) return GetHisTendFrame();
+    CGRect frame = button->frame();
+    if (const CGRect panel = m_panel ? m_panel->frame() : CGRectZero; panel.origin.x >= 0 && panel.size.width > 0)
+        frame.origin.x += panel.size.width;
+    return frame;
+}
+
 void QMBUIReportStockViewController::OpenWebViewF10(const std::string& url, const std::string& title) {
     if (url.empty()) return;
     auto page = std::make_shared<QMBF10WebViewController>();

@@ -69,6 +69,9 @@ public:
     int didClearText();
     int GetPreHisTrendDate() override;
     int GetNextHisTrendDate() override;
+    // The frame of the display's history button, moved right by the panel's
+    // width while the panel lies on screen; the null rectangle without that button.
+    CGRect GetHisTrendFrame();
     void willAnimateRotationToInterfaceOrientation(platform::UIInterfaceOrientation orientation,
                                                    double duration) override;
     void OnTimer();

@@ -641,6 +641,10 @@ void QMBUIReportViewController::SetTitleString() {
 
 // ---- History window ----
 
+void QMBUIReportViewController::setPopHisView(QMBHQHostView* pView) {
+    popHisView = dynamic_cast<QMBUIBaseHQView*>(pView);
+}
+
 int QMBUIReportViewController::GetPreHisTrendDate() {
     QMBUIBaseHQView* his = popHisView.get();
     return his ? his->GetPreActiveDate() : -1;

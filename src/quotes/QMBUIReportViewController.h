@@ -9,6 +9,7 @@
 #include "core/StockRecords.h"
 #include "market/CodeTablePages.h"
 #include "market/QMBReportInfo.h"
+#include "market/QuoteHost.h"
 #include "platform/RunLoop.h"
 #include "quotes/CombinedRankingRows.h"
 #include "quotes/QMBUIMutilHQViews.h"
@@ -28,6 +29,7 @@ class QMBUIBaseHQView;
 
 class QMBUIReportViewController : public QMBUIBaseHQViewController,
                                   public QMBReportListPage,
+                                  public QMBPopHisViewPage,
                                   public QMBUIReportListViewDelegate,
                                   public OnHQScrollViewSelectDelegate,
                                   public QMBUIMutilHQViewsDelegate,
@@ -80,7 +82,7 @@ public:
     void ShowRanking(const std::string& name, std::uint16_t nMarket, std::int16_t nItem);
     // The "排名选项" sheet of the shown ranking's market (ranking lists only).
     virtual void OpenReportItemMenu();
-    // A held press on the grid's header: the options sheet, except on the
+    // A held press the grid hands on: the options sheet, except on the
     // watchlist and recent pages; true when taken.
     virtual bool DealLongPress(CGPoint point);
     // A ranking item of the options menu: its sort item on the left menu's
@@ -105,6 +107,9 @@ public:
     std::vector<std::string> m_titleData;
 
     // ---- History window ----
+    // The quote view that opened the history time-share window (none when
+    // the window closes); the window's swipes page through its days.
+    void setPopHisView(QMBHQHostView* pView) override;
     int GetPreHisTrendDate() override;
     int GetNextHisTrendDate() override;
     platform::Weak<QMBUIBaseHQView> popHisView;

@@ -8,6 +8,7 @@
 // factory of the multi-panel view; this view lays them out, hands them the
 // stock, switches the main chart, builds the company-data address and adds
 // the stock to the own-stock list.
+#include "platform/ui/UIButton.h"
 #include "shell/QMBUIBaseHQView.h"
 
 #include <cstdint>
@@ -139,6 +140,9 @@ public:
     platform::UIButton* pBtnTrendTechSwitch() const { return m_switch.get(); }
     platform::UIButton* pBtnWebViewF10() const { return m_f10.get(); }
     platform::UIButton* pAddDelStock() const { return m_add.get(); }
+    // The history button, for a title bar that has one; the title bar made
+    // here holds only the switch, company-data and add buttons.
+    platform::Weak<platform::UIButton> pBtnHisTrend;
     // The system-login offer shown while the bottom panel waits for it.
     platform::UIButton* loginHint() const { return m_loginHint.get(); }
 

@@ -167,6 +167,30 @@ TEST(TechAnalysisStripTest, GeometryAndHits) {
     EXPECT_EQ(strip.GetClickID(110, 20), -1) << "hidden";
 }
 
+// Captions in the bold system font of the style's text size; the context
+// keeps its own font for what is drawn after the strip.
+TEST(TechAnalysisStripTest, CaptionsAreBoldAtTheStylesTextSize) {
+    Font15 size;
+    struct Fonts : QMBCOrvCDC {
+        int DrawText(const char* s, const QMBCOrvRect& r, int f, std::uint32_t c) override {
+            const platform::UIFont* font = m_pFont && m_pFont->m_hFont ? &*m_pFont->m_hFont : nullptr;
+            drawn.push_back(std::string(s) + (font && font->isBold() ? " bold " : " plain ") +
+                            std::to_string(font ? static_cast<int>(font->pointSize()) : 0));
+            return QMBCOrvCDC::DrawText(s, r, f, c);
+        }
+        std::vector<std::string> drawn;
+    } dc;
+    const auto own = QMBCMacFont::CreateFontString("Arial", 11);
+    dc.SelectObjectFont(own);
+    QMBTechPriodButton strip;
+    strip.InitOutFund();
+    strip.SetShow(1);
+    strip.SetSize(QMBCOrvRectMake(0, 0, 300, 30), 2);
+    strip.DrawButton(&dc);
+    EXPECT_EQ(dc.drawn, (std::vector<std::string>{"缩小 bold 15", "日线 bold 15", "放大 bold 15"}));
+    EXPECT_EQ(dc.m_pFont, own);
+}
+
 TEST(TechAnalysisInputTest, TapsToggleTheCursorAndMovesFollowTheFinger) {
     ChartHome home;
     KLineWindow w;

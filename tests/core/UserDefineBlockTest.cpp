@@ -4,6 +4,7 @@
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBCMacFilePath.h"
 #include "core/QMBStringFunctions.h"
+#include "platform/ConsoleLog.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +175,35 @@ TEST_F(UserDefineBlockTest, TextListLinesBecomeRecordsWithFourFieldsOrMore) {
     ASSERT_EQ(QMBUserDefineBlock::GetBlockStockInfoString("MyBlock", &lines), 3);
     EXPECT_EQ(std::string(QMBBufferText(lines[1])), "4608,000001,x\r");
     EXPECT_EQ(QMBUserDefineBlock::GetBlockStockInfoString("MyBlock", nullptr), 0);
+}
+
+// Reading a user-defined block with lines says so once on the console,
+// whether or not its lines make records.
+TEST_F(UserDefineBlockTest, ReadingABlockWithLinesWritesOneConsoleLine) {
+    struct Case {
+        const char* what;
+        const char* content;  // nullptr: no file
+        int records;
+        std::size_t lines;
+    } cases[] = {
+        {"records", "4353,600000,a,12\n4608,000001,b,7\n", 2, 1},
+        {"only short lines", "4353,600000\n", 0, 1},
+        {"empty file", "", 0, 0},
+        {"no file", nullptr, 0, 0},
+    };
+    QMBCMacFilePath::GetAppDataPath();
+    std::vector<std::string> console;
+    platform::SetConsoleSink([&](std::string_view line) { console.emplace_back(line); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        console.clear();
+        std::filesystem::remove(block("Console"));
+        if (c.content) writeFile(block("Console"), c.content);
+        StockUserInfoList list;
+        EXPECT_EQ(QMBUserDefineBlock::GetBlockStockUserInfo("Console", &list), c.records);
+        EXPECT_EQ(console, std::vector<std::string>(c.lines, "自选板块代码和市场反个了"));
+    }
+    platform::SetConsoleSink({});
 }
 
 TEST_F(UserDefineBlockTest, TextListPresentOnlyInTheBundleIsReadFromThere) {

@@ -74,6 +74,8 @@ TEST_F(CodeTablesTest, RequestIsSentOnceWhileOutstandingAndShowsTheProgressBox) 
     ASSERT_EQ(h.alerts.openAlerts().size(), 1u);
     EXPECT_EQ(h.alerts.openAlerts()[0]->content.message, "正在请求数据...");
     EXPECT_EQ(h.alerts.openAlerts()[0]->content.buttons, std::vector<std::string>{"取消"});
+    EXPECT_EQ(h.alerts.openAlerts()[0]->content.title, "");
+    EXPECT_TRUE(h.alerts.openAlerts()[0]->content.activityIndicator) << "a spinner turns in the box";
 }
 
 TEST_F(CodeTablesTest, AnswersMergeOrReplaceTheHeldBlocks) {

@@ -1,6 +1,7 @@
 // End to end over loopback: the full-page K-line page opened by the
 // dispatcher and the multi-panel view draw the test server's data, and
-// the quote list page shows the watchlist and takes a real tap.
+// the quote list page shows the watchlist, takes a real tap and pages its
+// history window through the days of its chart area's K-line.
 // With QMB_SCREENSHOT_DIR set, the screens are saved for a look by eye.
 #include "../charts/ChartTestSupport.h"
 #include "../comm/QuoteLoopback.h"
@@ -238,4 +239,75 @@ TEST_F(ChartScreensLoopbackTest, TheQuoteListPageShowsACombinedRankingsGroups) {
     save(image, "quote_list_combined_ranking.png");
     EXPECT_FALSE(image.isNull());
     page->view()->removeFromSuperview();
+}
+
+// The list page's chart area opens the history time-share of a day bar; a
+// swipe to the right on the history window shows the bar before it, a swipe
+// to the left the bar after again: the page hands the window the K-line view
+// that opened it.
+TEST_F(ChartScreensLoopbackTest, TheListPagesHistoryWindowPagesThroughTheKLinesDays) {
+    ResetUserStockLists();
+    const testserver::Security* security = quotes.market.find(0x1101, "600035");
+    ASSERT_TRUE(security);
+    StockUserInfoList watchlist;
+    watchlist.push_back(std::make_unique<StockUserInfo>(charttest::stockOf(*security, 10'800)));
+    QMBCMsgWnd::SetUserStock(0, &watchlist);
+    QMBCMsgWnd::GetUserStock(0, 1);
+    auto page = std::make_shared<QMBUIReportViewController>();
+    page->SetMainReport(true, 1);
+    shown.show(*window, page);
+    ASSERT_TRUE(page->m_pHQView());
+    QMBUIBaseHQView* klineView = page->m_pHQView()->panel(0);
+    ASSERT_TRUE(processEventsUntil([&] {
+        clock().advance(0.05);
+        return klineOf(klineView) && klineOf(klineView)->m_pData.size() > 10;
+    })) << "the chart area's K-line gets its bars";
+    QMBCTechAnalysis* kline = klineOf(klineView);
+    processEventsUntil([] { return false; }, 0.2);
+
+    // A tap on the bars shows the cursor; a tap on the time-share label opens the day.
+    const QMBCOrvRect bars = kline->m_pKLineObj->GetDrawRect();
+    auto onScreen = [&](int x, int y) { return klineView->convertPointToView(CGPointMake(x, y), nullptr); };
+    tap(onScreen((bars.left + bars.right) / 2, (bars.top + bars.bottom) / 2));
+    ASSERT_TRUE(kline->m_bDrawCurLine);
+    const int cursor = kline->m_nCursorPos;
+    ASSERT_GT(cursor, 1);
+    ASSERT_FALSE(QMBIsRectEmpty(&kline->m_rcDrawFs));
+    clock().advance(0.6);
+    tap(onScreen((kline->m_rcDrawFs.left + kline->m_rcDrawFs.right) / 2, (kline->m_rcDrawFs.top + kline->m_rcDrawFs.bottom) / 2));
+    finishAnimations();
+    EXPECT_EQ(page->popHisView.get(), klineView);
+    auto* sheet = dynamic_cast<QMBUIBaseNavController*>(page->modalViewController());
+    ASSERT_TRUE(sheet) << "the history window is shown";
+    auto* history = dynamic_cast<QMBHistoryTrendViewController*>(sheet->rootVC());
+    ASSERT_TRUE(history);
+    const auto dayOf = [&](int bar) { return static_cast<std::int32_t>(kline->m_pData[static_cast<std::size_t>(bar)].m_lDate); };
+    ASSERT_TRUE(processEventsUntil([&] {
+        clock().advance(0.05);
+        return history->hisDate == dayOf(cursor);
+    })) << "the day of the bar arrives";
+
+    auto swipe = [&](double dx) {
+        const CGRect r = history->view()->convertRectToView(history->view()->bounds(), nullptr);
+        const CGPoint from = CGPointMake(CGRectGetMidX(r) - dx / 2, CGRectGetMidY(r));
+        drag(from, CGPointMake(from.x + dx, from.y), 2, 0.02);
+    };
+    swipe(120);
+    EXPECT_TRUE(processEventsUntil([&] {
+        clock().advance(0.05);
+        return history->hisDate == dayOf(cursor - 1);
+    })) << "the bar before";
+    finishAnimations();
+    save(platform::grabScreen(), "list_page_history_window.png");
+    swipe(-120);
+    EXPECT_TRUE(processEventsUntil([&] {
+        clock().advance(0.05);
+        return history->hisDate == dayOf(cursor);
+    })) << "and back";
+
+    history->OnCancel();
+    finishAnimations();
+    EXPECT_FALSE(page->popHisView.get()) << "a closed window lets go of the view";
+    EXPECT_EQ(page->GetPreHisTrendDate(), -1);
+    ResetUserStockLists();
 }

@@ -1,6 +1,6 @@
-// Editing the user's own stock list: moves, deletes, an add between them,
-// duplicates, saving with "修改完成", the grid's editor overlay and the row
-// cell's colours.
+// Editing the user's own stock list: moves (rows dragged by their grips),
+// deletes, an add between them, duplicates, saving with "修改完成", the
+// grid's editor overlay and the row cell's colours.
 #include "../market/MarketTestSupport.h"
 #include "../market/QuoteDataTestSupport.h"
 #include "../ui/UITestSupport.h"
@@ -64,6 +64,16 @@ protected:
     }
     static CGRect onScreen(platform::UIView* v) { return v->convertRectToView(v->bounds(), nullptr); }
     static CGPoint centre(CGRect r) { return CGPointMake(CGRectGetMidX(r), CGRectGetMidY(r)); }
+    // The middle of a row's grip on screen.
+    static std::optional<CGPoint> gripOf(platform::UITableView* table, int row) {
+        platform::UITableViewCell* cell = table->cellForRowAtIndexPath(platform::NSIndexPath{0, row});
+        if (!cell || !cell->reorderControl()) return std::nullopt;
+        return centre(onScreen(cell->reorderControl()));
+    }
+    static std::string nameShownAt(platform::UITableView* table, int row) {
+        auto* cell = dynamic_cast<QMBUIEditStockTableCell*>(table->cellForRowAtIndexPath(platform::NSIndexPath{0, row}));
+        return cell ? cell->nameLabel()->text() : "(no cell)";
+    }
     static platform::UIButton* headerButton(QMBUIEditUserStockViewController* page, const std::string& title) {
         platform::UIView* header = page->m_tvMenu()->headerViewForSection(0);
         if (!header) return nullptr;
@@ -263,6 +273,47 @@ TEST_F(EditUserStockTest, TheGridOverlayLoadsAndStores) {
                                           platform::NSIndexPath{0, 0});
     grid->setEditStock(0);
     EXPECT_TRUE(grid->pEditView()->isHidden());
+    EXPECT_EQ(fileCodes(stored()), (Codes{"000012", "600010", "600021", "600035"}));
+    grid->removeFromSuperview();
+}
+
+// The first row dragged by the mouse below the third ends as the third row,
+// and "修改完成" stores that order.
+TEST_F(EditUserStockTest, ARowDraggedOnThePageIsStoredInItsNewPlace) {
+    QMBUIEditUserStockViewController* page = pushEditor();
+    ASSERT_TRUE(page);
+    platform::UITableView* table = page->m_tvMenu();
+    const auto grip = gripOf(table, 0);
+    ASSERT_TRUE(grip) << "every row of the list has its grip";
+    for (int row = 1; row < 4; ++row) EXPECT_TRUE(gripOf(table, row));
+    mouseDrag(*grip, CGPointMake(grip->x, grip->y + 2 * 40 + 6));
+    EXPECT_EQ(g_bIsUserStockChanged, 1);
+    EXPECT_EQ(codes(page->ayStockList), (Codes{"600021", "600035", "600010", "000012"}));
+    EXPECT_EQ(nameShownAt(table, 2), "华信银行");
+    EXPECT_EQ(nameShownAt(table, 0), "东岳钢铁");
+    EXPECT_EQ(fileCodes(stored()), (Codes{"600010", "600021", "600035", "000012"})) << "nothing stored before saving";
+    tap(centre(onScreen(headerButton(page, "修改完成"))));
+    finishAnimations();
+    EXPECT_EQ(fileCodes(stored()), (Codes{"600021", "600035", "600010", "000012"}));
+    EXPECT_EQ(home.alertMessages().back(), "保存自选股成功！");
+}
+
+// On the grid's overlay the last row goes to the top; leaving edit mode stores it.
+TEST_F(EditUserStockTest, ARowDraggedOnTheGridOverlayIsStoredWhenEditingEnds) {
+    auto grid = platform::New<QMBUIReportGridView>(CGRectMake(0, 100, 800, 400));
+    window->addSubview(grid);
+    grid->setEditStock(1);
+    platform::UITableView* table = grid->pEditView()->m_tvMenu();
+    const auto grip = gripOf(table, 3);
+    ASSERT_TRUE(grip);
+    drag(*grip, CGPointMake(grip->x, grip->y - 50), 5, 0.01, false);
+    EXPECT_EQ(table->indexPathForDraggedRow(), (platform::NSIndexPath{0, 3}));
+    save(platform::grabScreen(), "edit_user_stock_overlay_drag.png");
+    const CGPoint top = CGPointMake(grip->x, grip->y - 3 * 40 - 4);
+    window->sendTouch(1, platform::UITouchPhaseMoved, top);
+    window->sendTouch(1, platform::UITouchPhaseEnded, top);
+    EXPECT_EQ(nameShownAt(table, 0), "南枫电器");
+    grid->setEditStock(0);
     EXPECT_EQ(fileCodes(stored()), (Codes{"000012", "600010", "600021", "600035"}));
     grid->removeFromSuperview();
 }

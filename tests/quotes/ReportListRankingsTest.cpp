@@ -424,15 +424,15 @@ TEST_F(ReportPageRankingsTest, TheOptionsSheetAndItsChoices) {
     EXPECT_TRUE(page->m_riReportInfo.IsPaiming());
 }
 
-// A press held 0.5 s on the header (after the scroll view has held the
-// touch back 0.15 s) opens the options sheet on a ranking
-// page and sorts nothing when lifted; a short tap sorts.
-TEST_F(ReportPageRankingsTest, AHeldHeaderPressOpensTheOptionsOnRankingsOnly) {
+// A press held on the header past its 0.5 s (after the scroll view has
+// held the touch back 0.15 s) is offered to the list model, which takes
+// none: no sheet opens and the release sorts, as a short tap does.
+TEST_F(ReportPageRankingsTest, AHeldHeaderPressDoesNothingAndItsReleaseSorts) {
     struct Case {
         std::uint32_t pageType;
         double held;
         bool sheet, sorted;
-    } cases[] = {{4, 0.8, true, false}, {4, 0.1, false, true}, {1, 0.8, false, true}};
+    } cases[] = {{4, 0.8, false, true}, {4, 0.1, false, true}, {1, 0.8, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pageType << " held " << c.held);
         open(c.pageType);

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using Page = QMBUIReportStockViewController;
@@ -322,6 +324,35 @@ TEST_F(ReportStockViewControllerTest, HistoryDaysWithoutAChartAreNone) {
     auto fresh = std::make_shared<Page>();
     EXPECT_EQ(fresh->GetPreHisTrendDate(), -1);
     EXPECT_EQ(fresh->GetNextHisTrendDate(), -1);
+}
+
+// The display's title bar makes no history button: the null rectangle. A
+// history button's frame is taken past the panel while the panel is on screen.
+TEST_F(ReportStockViewControllerTest, TheHistoryButtonsFrameLiesPastThePanel) {
+    const CGRect none = page->GetHisTrendFrame();
+    EXPECT_TRUE(std::isinf(none.origin.x) && std::isinf(none.origin.y));
+    EXPECT_EQ(none.size, CGSizeZero);
+    auto button = platform::UIButton::buttonWithType(platform::UIButtonTypeCustom);
+    button->setFrame(CGRectMake(100, 0, 60, 30));
+    page->m_pStockView()->pBtnHisTrend = button.get();
+    struct Case {
+        int state;
+        const char* what;
+    } cases[] = {{1, "split: past the panel"}, {0, "panel pushed out: as it is"}, {2, "full screen: past the panel"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        page->ChangeViewState(c.state);
+        const CGRect panel = page->m_pReportBGView()->frame();
+        const double shift = panel.origin.x >= 0 ? panel.size.width : 0;
+        EXPECT_EQ(page->GetHisTrendFrame(), CGRectMake(100 + shift, 0, 60, 30));
+        if (c.state == 1) {
+            EXPECT_EQ(shift, 255);
+        } else if (c.state == 0) {
+            EXPECT_EQ(shift, 0);
+        }
+    }
+    button.reset();
+    EXPECT_TRUE(std::isinf(page->GetHisTrendFrame().origin.x)) << "a button that went is none";
 }
 
 TEST_F(ReportStockViewControllerTest, TheTitleCarriesTheQuoteStripWhoseSearchOpensTheQueryPage) {

@@ -3,6 +3,7 @@
 // themselves when asked to, and never waiting for an answer.
 #include "UITestSupport.h"
 #include "core/QMBUIAlertView.h"
+#include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
@@ -144,4 +145,40 @@ TEST_F(UIKitTest, AlertsStillOpenWhenTheirPresenterGoesGoWithItAndNeverCallIt) {
     heldByCaller->dismissWithClickedButtonIndex(0, false);
     heldByCaller.reset();
     EXPECT_TRUE(answers.clicks.empty());
+}
+
+// A box that waits: its spinner turns on the clock between the message and
+// the buttons, centred, behind everything else of the panel, and goes with it.
+TEST_F(AlertTest, AWaitingAlertTurnsALargeSpinnerBetweenItsMessageAndButtons) {
+    auto alert = UIAlertView::create("", "正在请求数据...", nullptr, std::string("取消"));
+    alert->setShowsActivityIndicator(true);
+    alert->show();
+    UIView* panel = presenter->panel(presenter->topAlert());
+    ASSERT_NE(panel, nullptr);
+    auto* spinner = dynamic_cast<UIActivityIndicatorView*>(panel->subviews().front().get());
+    ASSERT_NE(spinner, nullptr) << "the bottom-most view of the panel";
+    EXPECT_TRUE(spinner->isAnimating());
+    EXPECT_FALSE(spinner->isHidden());
+    EXPECT_EQ(spinner->frame().size, CGSizeMake(37, 37));
+    EXPECT_NEAR(CGRectGetMidX(spinner->frame()), panel->bounds().size.width / 2, 1);
+    UIView* message = nullptr;
+    for (const auto& sub : panel->subviews())
+        if (auto* label = dynamic_cast<UILabel*>(sub.get()); label && label->text() == "正在请求数据...") message = label;
+    ASSERT_NE(message, nullptr);
+    EXPECT_GE(spinner->frame().origin.y, CGRectGetMaxY(message->frame()));
+    EXPECT_LE(CGRectGetMaxY(spinner->frame()), panel->viewWithTag(100)->frame().origin.y);
+    const int phase = spinner->phase();
+    loop->advance(0.25);
+    EXPECT_NE(spinner->phase(), phase) << "it turns";
+    if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) grabScreen().save(QString(dir) + "/alert_spinner.png");
+
+    // Without asking, no spinner; and the one shown goes with its alert.
+    auto plain = UIAlertView::create("", "正在请求数据...", nullptr, std::string("取消"));
+    plain->show();
+    UIView* plainPanel = presenter->panel(presenter->topAlert());
+    for (const auto& sub : plainPanel->subviews()) EXPECT_EQ(dynamic_cast<UIActivityIndicatorView*>(sub.get()), nullptr);
+    plain->dismissWithClickedButtonIndex(0, false);
+    std::weak_ptr<UIView> held = spinner->shared_from_this();
+    alert->dismissWithClickedButtonIndex(0, false);
+    EXPECT_TRUE(held.expired());
 }

@@ -1,11 +1,13 @@
 // Table views: sections, headers, row heights, reusable cells with tagged
 // subviews, selection by tap and by code, scrolling to rows, and editing
-// with delete and insert rows.
+// with delete and insert rows, and rows dragged to another place by their grip.
 #include "UITestSupport.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITableViewController.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 using namespace platform;
 using uitest::Log;
@@ -25,6 +27,8 @@ public:
     int cellsMade = 0;
     std::optional<NSIndexPath> redirect;
     bool useDelegateHeights = false;
+    // Where a dragged row may go instead of the proposed place.
+    std::function<NSIndexPath(NSIndexPath proposed)> retarget;
 
     Source() {
         for (int i = 0; i < 40; ++i) rows[1].push_back("股票" + std::to_string(i));
@@ -80,6 +84,19 @@ public:
             table->insertRowsAtIndexPaths({path}, UITableViewRowAnimationFade);
         }
     }
+    // Every row moves except the first of the second section.
+    bool canMoveRowAtIndexPath(UITableView*, NSIndexPath path) override { return !(path.section == 1 && path.row == 0); }
+    void moveRowAtIndexPath(UITableView*, NSIndexPath from, NSIndexPath to) override {
+        log->add("move " + std::to_string(from.section) + "." + std::to_string(from.row) + " to " +
+                 std::to_string(to.section) + "." + std::to_string(to.row));
+        auto& section = rows[from.section];
+        const std::string moved = section[from.row];
+        section.erase(section.begin() + from.row);
+        section.insert(section.begin() + to.row, moved);
+    }
+    NSIndexPath targetIndexPathForMoveFromRowAtIndexPath(UITableView*, NSIndexPath, NSIndexPath proposed) override {
+        return retarget ? retarget(proposed) : proposed;
+    }
 };
 
 class TableViewTest : public UIKitTest {
@@ -104,6 +121,20 @@ protected:
     CGPoint windowPointOfRow(NSIndexPath path, double x = 100) {
         const CGRect r = table->rectForRowAtIndexPath(path);
         return table->convertPointToView(CGPointMake(x, CGRectGetMidY(r)), nullptr);
+    }
+    // The middle of a row's grip, on screen.
+    CGPoint gripOf(NSIndexPath path) {
+        UITableViewCell* cell = table->cellForRowAtIndexPath(path);
+        UIView* grip = cell ? cell->reorderControl() : nullptr;
+        if (!grip) return CGPointMake(-1, -1);
+        const CGRect r = grip->convertRectToView(grip->bounds(), nullptr);
+        return CGPointMake(CGRectGetMidX(r), CGRectGetMidY(r));
+    }
+    static CGPoint below(CGPoint p, double dy) { return CGPointMake(p.x, p.y + dy); }
+    Lines captions(int section) {
+        Lines out;
+        for (int r = 0; r < table->numberOfRowsInSection(section); ++r) out.push_back(captionAt({section, r}));
+        return out;
     }
     Source source;
     Log log;
@@ -208,6 +239,134 @@ TEST_F(TableViewTest, EditingDeletesAfterConfirmationAndInsertsAtOnce) {
     EXPECT_TRUE(log.lines.empty());
     table->setEditing(false);
     EXPECT_FALSE(table->cellForRowAtIndexPath({0, 0})->isEditing());
+}
+
+TEST_F(TableViewTest, TheGripShowsWhileEditingOnRowsThatMove) {
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 0})->reorderControl(), nullptr) << "not editing";
+    table->setEditing(true);
+    UITableViewCell* movable = table->cellForRowAtIndexPath({0, 0});
+    ASSERT_NE(movable->reorderControl(), nullptr);
+    const CGRect grip = movable->reorderControl()->frame();
+    EXPECT_EQ(CGRectGetMaxX(grip), 320);
+    EXPECT_LE(CGRectGetMaxX(movable->contentView()->frame()), grip.origin.x) << "the content keeps clear of the grip";
+    EXPECT_EQ(table->cellForRowAtIndexPath({1, 0})->reorderControl(), nullptr) << "the source keeps this row in place";
+    // The delete button takes the grip's place while it shows.
+    tap(windowPointOfRow({0, 0}, 15));
+    EXPECT_EQ(movable->reorderControl(), nullptr);
+    tap(windowPointOfRow({0, 0}, 15));
+    EXPECT_NE(movable->reorderControl(), nullptr);
+    table->setEditing(false);
+    EXPECT_EQ(movable->reorderControl(), nullptr);
+}
+
+TEST_F(TableViewTest, ADraggedRowFollowsTheFingerTheOthersMakeRoomAndTheDropMovesIt) {
+    table->selectRowAtIndexPath(NSIndexPath{0, 1}, false, UITableViewScrollPositionNone);
+    table->setEditing(true);
+    const CGPoint start = gripOf({0, 0});
+    UITableViewCell* dragged = table->cellForRowAtIndexPath({0, 0});
+    // Two rows down and a little more: the row covers the third row's middle.
+    drag(start, below(start, 90), 9, 0.01, false);
+    EXPECT_EQ(table->indexPathForDraggedRow(), (NSIndexPath{0, 0}));
+    EXPECT_TRUE(dragged->isLifted());
+    EXPECT_EQ(dragged->frame().origin.y, 22 + 2 * 44) << "as low as its section reaches";
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 1})->frame().origin.y, 22) << "the rows it passed moved up";
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 2})->frame().origin.y, 22 + 44);
+    EXPECT_EQ(table->cellForRowAtIndexPath({1, 0})->frame().origin.y, table->rectForRowAtIndexPath({1, 0}).origin.y);
+    EXPECT_EQ(table->contentOffset().y, 0) << "the grip's drag does not scroll";
+    // Further down it stays in its section.
+    window->sendTouch(1, UITouchPhaseMoved, below(start, 300));
+    EXPECT_EQ(dragged->frame().origin.y, 22 + 2 * 44);
+    EXPECT_TRUE(log.lines.empty()) << "nothing moves before the drop";
+    window->sendTouch(1, UITouchPhaseEnded, below(start, 300));
+    EXPECT_EQ(log.take(), Lines{"move 0.0 to 0.2"});
+    EXPECT_FALSE(table->indexPathForDraggedRow().has_value());
+    EXPECT_EQ(captions(0), (Lines{"深证成指", "创业板指", "上证指数"}));
+    EXPECT_EQ(table->indexPathForSelectedRow(), (NSIndexPath{0, 0})) << "the selection went up with its row";
+    EXPECT_FALSE(table->cellForRowAtIndexPath({0, 2})->isLifted());
+
+    // Up again by the mouse, through the window's widgets.
+    const CGPoint grip = gripOf({0, 2});
+    mouseDrag(grip, below(grip, -90));
+    EXPECT_EQ(log.take(), Lines{"move 0.2 to 0.0"});
+    EXPECT_EQ(captions(0), (Lines{"上证指数", "深证成指", "创业板指"}));
+    EXPECT_EQ(table->indexPathForSelectedRow(), (NSIndexPath{0, 1}));
+}
+
+TEST_F(TableViewTest, ADragEndedAnyOtherWayPutsTheRowBackOrWhereTheDelegateSays) {
+    enum class End { Cancelled, EditingEnded, BroughtBack, Redirected };
+    struct Case {
+        const char* what;
+        End end;
+        Lines heard;
+        Lines order;
+    };
+    const Lines unchanged{"上证指数", "深证成指", "创业板指"};
+    const Case cases[] = {
+        {"cancelled", End::Cancelled, {}, unchanged},
+        {"editing ended", End::EditingEnded, {}, unchanged},
+        {"brought back before the drop", End::BroughtBack, {}, unchanged},
+        {"redirected by the delegate", End::Redirected, {"move 0.0 to 0.1"}, {"深证成指", "上证指数", "创业板指"}},
+    };
+    table->setEditing(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        source.rows[0] = unchanged;
+        table->reloadData();
+        const CGPoint start = gripOf({0, 0});
+        CGPoint at = below(start, 90);
+        drag(start, at, 9, 0.01, false);
+        ASSERT_TRUE(table->indexPathForDraggedRow().has_value());
+        switch (c.end) {
+        case End::Cancelled: window->sendTouch(1, UITouchPhaseCancelled, at); break;
+        case End::EditingEnded:
+            table->setEditing(false);
+            window->sendTouch(1, UITouchPhaseEnded, at);
+            table->setEditing(true);
+            break;
+        case End::BroughtBack:
+            at = start;
+            window->sendTouch(1, UITouchPhaseMoved, at);
+            window->sendTouch(1, UITouchPhaseEnded, at);
+            break;
+        case End::Redirected:
+            source.retarget = [](NSIndexPath p) { return p.row == 2 ? NSIndexPath{0, 1} : p; };
+            window->sendTouch(1, UITouchPhaseMoved, below(at, 1));
+            window->sendTouch(1, UITouchPhaseEnded, below(at, 1));
+            source.retarget = nullptr;
+            break;
+        }
+        EXPECT_EQ(log.take(), c.heard);
+        EXPECT_FALSE(table->indexPathForDraggedRow().has_value());
+        EXPECT_EQ(captions(0), c.order);
+        for (int r = 0; r < 3; ++r)
+            EXPECT_EQ(table->cellForRowAtIndexPath({0, r})->frame().origin.y, table->rectForRowAtIndexPath({0, r}).origin.y);
+        EXPECT_EQ(window->activeTouchCount(), 0);
+    }
+}
+
+TEST_F(TableViewTest, ARowHeldNearTheBottomEdgeScrollsTheTableAndDropsFarDown) {
+    table->setEditing(true);
+    const CGPoint start = gripOf({1, 1});
+    const CGPoint nearBottom = CGPointMake(start.x, 100 + 440 - 5);
+    drag(start, nearBottom, 5, 0.01, false);
+    const double before = table->contentOffset().y;
+    loop->advance(1.0);
+    const double scrolled = table->contentOffset().y;
+    EXPECT_GT(scrolled, before + 200) << "the table ran on under the held row";
+    EXPECT_LT(scrolled, table->maximumContentOffset().y);
+    // The finger's place in the content decides where the row lands.
+    const CGPoint finger = table->convertPointFromView(nearBottom, nullptr);
+    const int fingerRow = table->indexPathForRowAtPoint(finger)->row;
+    window->sendTouch(1, UITouchPhaseEnded, nearBottom);
+    const Lines heard = log.take();
+    ASSERT_EQ(heard.size(), 1u);
+    const int landed = std::atoi(heard[0].substr(heard[0].rfind('.') + 1).c_str());
+    EXPECT_EQ(heard[0].substr(0, 13), "move 1.1 to 1");
+    EXPECT_GE(landed, 10);
+    EXPECT_LE(std::abs(landed - fingerRow), 1) << landed << " under the finger " << fingerRow;
+    EXPECT_EQ(source.rows[1][static_cast<std::size_t>(landed)], "股票1");
+    loop->advance(0.5);
+    EXPECT_EQ(table->contentOffset().y, scrolled) << "scrolling stops with the drop";
 }
 
 TEST_F(TableViewTest, DeletingTheSelectedRowClearsTheSelection) {

@@ -7,6 +7,8 @@
 #include "platform/ui/UIWindow.h"
 #include "support/TestSupport.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,6 +46,21 @@ protected:
             window->sendTouch(id, platform::UITouchPhaseMoved, p);
         }
         if (lift) window->sendTouch(id, platform::UITouchPhaseEnded, b);
+    }
+    // The mouse pressed at a, moved to b in steps, each a little later, and
+    // released there; Qt gives every event to the widget pressed, as on screen.
+    void mouseDrag(CGPoint a, CGPoint b, int steps = 10, double stepSeconds = 0.01) {
+        QWidget* surface = platform::widgetOf(window.get());
+        auto at = [](double x, double y) { return QPoint(qRound(x), qRound(y)); };
+        QWidget* pressed = surface->childAt(at(a.x, a.y));
+        if (!pressed) pressed = surface;
+        QTest::mousePress(pressed, Qt::LeftButton, Qt::NoModifier, pressed->mapFrom(surface, at(a.x, a.y)));
+        for (int i = 1; i <= steps; ++i) {
+            loop->advance(stepSeconds);
+            const QPoint p = at(a.x + (b.x - a.x) * i / steps, a.y + (b.y - a.y) * i / steps);
+            QTest::mouseMove(pressed, pressed->mapFrom(surface, p));
+        }
+        QTest::mouseRelease(pressed, Qt::LeftButton, Qt::NoModifier, pressed->mapFrom(surface, at(b.x, b.y)));
     }
     void finishAnimations() { platform::UIAnimationService::shared().finishAll(); }
 

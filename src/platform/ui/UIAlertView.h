@@ -44,6 +44,9 @@ public:
     void setBodyAlignment(int alignment) { m_content.alignment = alignment; }
     int bodyAlignment() const { return m_content.alignment; }
     UIAlertViewDelegate* delegate() const;
+    // A large spinner turning in the alert, below the message (set before show).
+    void setShowsActivityIndicator(bool shows) { m_content.activityIndicator = shows; }
+    bool showsActivityIndicator() const { return m_content.activityIndicator; }
 
     virtual void show();
     // Takes the alert down; the delegate hears nothing of it.

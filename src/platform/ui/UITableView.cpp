@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 namespace {
@@ -14,6 +15,11 @@ constexpr double kGroupedGap = 10;
 constexpr double kGroupedTitledHeader = 44;
 constexpr double kGroupedTitledFooter = 30;
 constexpr double kHeaderInset = 15;
+// A dragged row held this close to the top or bottom edge scrolls the table,
+// faster the closer it is, by up to the step every interval.
+constexpr double kAutoScrollBand = 40;
+constexpr double kAutoScrollStep = 8;
+constexpr double kAutoScrollInterval = 1.0 / 60;
 
 class HeaderView : public UIView {
 public:
@@ -126,6 +132,7 @@ void UITableView::setTableFooterView(const std::shared_ptr<UIView>& view) {
 
 void UITableView::reloadData() {
     m_needsReload = false;
+    endDrag();
     for (auto& [path, cell] : m_visible) enqueue(cell);
     m_visible.clear();
     for (auto& section : m_sections) {
@@ -234,6 +241,8 @@ void UITableView::configureCell(UITableViewCell* cell, NSIndexPath indexPath) {
     if (m_editing && (!source || source->canEditRowAtIndexPath(this, indexPath)))
         style = d ? d->editingStyleForRowAtIndexPath(this, indexPath) : UITableViewCellEditingStyleDelete;
     cell->m_editingStyle = style;
+    cell->m_movable = m_editing && source && source->canEditRowAtIndexPath(this, indexPath) &&
+                      source->canMoveRowAtIndexPath(this, indexPath);
     cell->setEditing(m_editing);
     cell->setSelected(m_selected == indexPath);
 }
@@ -249,13 +258,16 @@ void UITableView::layoutVisible() {
         m_headerView->setFrame(CGRectMake(0, 0, width, s.height));
     }
     // The rows in sight; cells of rows that left it go back for reuse first.
+    // A dragged row keeps its cell wherever it is.
     std::vector<NSIndexPath> wanted;
     for (int s = 0; s < numberOfSections(); ++s) {
         const Section& section = m_sections[s];
         for (int r = 0; r < section.rows; ++r) {
-            const double top = section.rowTops[r], h = section.rowHeights[r];
-            if (top + h <= visible.origin.y || top >= CGRectGetMaxY(visible) || h <= 0) continue;
-            wanted.push_back(NSIndexPath{s, r});
+            const NSIndexPath path{s, r};
+            const double top = displayedTop(path), h = section.rowHeights[r];
+            const bool dragged = m_drag && m_drag->from == path;
+            if (!dragged && (top + h <= visible.origin.y || top >= CGRectGetMaxY(visible) || h <= 0)) continue;
+            wanted.push_back(path);
         }
     }
     for (auto it = m_visible.begin(); it != m_visible.end();) {
@@ -285,7 +297,8 @@ void UITableView::layoutVisible() {
         if (cell->superview() != this) insertSubview(cell.get(), m_backgroundView ? 1 : 0);
         cell->setHidden(false);
         const Section& section = m_sections[path.section];
-        cell->setFrame(CGRectMake(0, section.rowTops[path.row], width, section.rowHeights[path.row]));
+        const double top = m_drag && m_drag->from == path ? m_drag->top : displayedTop(path);
+        cell->setFrame(CGRectMake(0, top, width, section.rowHeights[path.row]));
     }
     // Headers and footers; a plain table keeps a section's header at the top while the section scrolls.
     for (Section& section : m_sections) {
@@ -311,7 +324,22 @@ void UITableView::layoutVisible() {
         const double top = m_sections.empty() ? (m_headerView ? m_headerView->frame().size.height : 0) : m_sections.back().end;
         m_footerView->setFrame(CGRectMake(0, top, width, m_footerView->frame().size.height));
     }
+    // The lifted row floats over everything else.
+    if (m_drag)
+        if (UITableViewCell* lifted = cellForRowAtIndexPath(m_drag->from); lifted && lifted->superview() == this)
+            bringSubviewToFront(lifted);
     m_laying = false;
+}
+
+double UITableView::displayedTop(NSIndexPath indexPath) const {
+    const Section& section = m_sections[indexPath.section];
+    const double top = section.rowTops[indexPath.row];
+    if (!m_drag || indexPath.section != m_drag->from.section || indexPath == m_drag->from) return top;
+    // The other rows close up behind the dragged row and open a gap where it would go.
+    const int from = m_drag->from.row;
+    const double h = section.rowHeights[from];
+    const int among = indexPath.row < from ? indexPath.row : indexPath.row - 1;
+    return top - (indexPath.row > from ? h : 0) + (among >= m_drag->target.row ? h : 0);
 }
 
 void UITableView::enqueue(const std::shared_ptr<UITableViewCell>& cell) {
@@ -503,8 +531,129 @@ void UITableView::setEditing(bool editing, bool animated) {
     (void)animated;
     if (editing == m_editing) return;
     endConfirmation();
+    endDrag();
     m_editing = editing;
     for (auto& [path, cell] : m_visible) configureCell(cell.get(), path);
+}
+
+// ---- moving rows
+
+std::optional<NSIndexPath> UITableView::indexPathForDraggedRow() const {
+    return m_drag ? std::optional<NSIndexPath>(m_drag->from) : std::nullopt;
+}
+
+void UITableView::cellReorderBegan(UITableViewCell* cell, CGPoint point) {
+    if (m_drag || !m_editing || !cell) return;
+    const auto path = indexPathForCell(cell);
+    if (!path) return;
+    endConfirmation();
+    const CGRect row = rectForRowAtIndexPath(*path);
+    RowDrag drag;
+    drag.from = drag.target = *path;
+    drag.top = row.origin.y;
+    drag.grab = point.y - row.origin.y;
+    drag.fingerY = point.y - contentOffset().y;
+    drag.cell = cell;
+    m_drag = drag;
+    // The lifted row is backed by the first opaque colour behind the table.
+    std::optional<UIColor> backing;
+    for (const UIView* v = this; v && !backing; v = v->superview())
+        if (const auto& colour = v->backgroundColor(); colour && !colour->patternImage() && colour->cgColor().alpha >= 1)
+            backing = *colour;
+    cell->setLifted(true, backing);
+    layoutVisible();
+}
+
+void UITableView::cellReorderMoved(UITableViewCell* cell, CGPoint point) {
+    if (!m_drag || m_drag->cell.get() != cell) return;
+    m_drag->fingerY = point.y - contentOffset().y;
+    followFinger();
+    const double band = std::min(kAutoScrollBand, bounds().size.height / 4);
+    const bool nearEdge = m_drag->fingerY < band || m_drag->fingerY > bounds().size.height - band;
+    if (nearEdge && !m_autoScroll.isValid())
+        m_autoScroll.start(kAutoScrollInterval, true, [this] { autoScrollStep(); });
+}
+
+void UITableView::followFinger() {
+    const Section& section = m_sections[m_drag->from.section];
+    const int from = m_drag->from.row;
+    const double h = section.rowHeights[from];
+    const double first = section.rowTops.front();
+    const double end = section.rowTops.back() + section.rowHeights.back();
+    m_drag->top = std::clamp(contentOffset().y + m_drag->fingerY - m_drag->grab, first, std::max(first, end - h));
+    // The place whose top is nearest the row's top, counted among the
+    // section's other rows as they would stand without it.
+    int k = 0;
+    double gapTop = first, best = std::fabs(m_drag->top - first);
+    for (int among = 0, r = 0; r < section.rows; ++r) {
+        if (r == from) continue;
+        gapTop += section.rowHeights[r];
+        ++among;
+        if (const double distance = std::fabs(m_drag->top - gapTop); distance < best) {
+            best = distance;
+            k = among;
+        }
+    }
+    const NSIndexPath proposed{m_drag->from.section, k};
+    NSIndexPath target = proposed;
+    if (UITableViewDelegate* d = delegate()) {
+        const NSIndexPath asked = d->targetIndexPathForMoveFromRowAtIndexPath(this, m_drag->from, proposed);
+        // Only a place of the row's own section can take it.
+        if (m_drag && asked.section == m_drag->from.section && asked.row >= 0 && asked.row < section.rows) target = asked;
+    }
+    if (!m_drag) return;
+    m_drag->target = target;
+    layoutVisible();
+}
+
+void UITableView::autoScrollStep() {
+    if (!m_drag) {
+        m_autoScroll.invalidate();
+        return;
+    }
+    const double height = bounds().size.height;
+    const double band = std::min(kAutoScrollBand, height / 4);
+    double speed = 0;
+    if (m_drag->fingerY < band) speed = -(band - std::max(m_drag->fingerY, 0.0)) / band;
+    else if (m_drag->fingerY > height - band) speed = (std::min(m_drag->fingerY, height) - (height - band)) / band;
+    const double y = std::clamp(contentOffset().y + speed * kAutoScrollStep, minimumContentOffset().y,
+                                maximumContentOffset().y);
+    if (speed == 0 || y == contentOffset().y) {
+        m_autoScroll.invalidate();
+        return;
+    }
+    auto keep = retain(static_cast<UIView*>(this));
+    setContentOffset(CGPointMake(contentOffset().x, y));
+    if (m_drag) followFinger();
+}
+
+void UITableView::cellReorderEnded(UITableViewCell* cell, bool dropped) {
+    if (!m_drag || m_drag->cell.get() != cell) return;
+    auto keep = retain(static_cast<UIView*>(this));
+    const RowDrag drag = *m_drag;
+    endDrag();
+    if (!dropped || drag.target == drag.from) return;
+    // The selection goes with its row; the rows in between shift by one.
+    if (m_selected && m_selected->section == drag.from.section) {
+        int r = m_selected->row;
+        if (r == drag.from.row) {
+            r = drag.target.row;
+        } else {
+            if (r > drag.from.row) --r;
+            if (r >= drag.target.row) ++r;
+        }
+        m_selected->row = r;
+    }
+    if (UITableViewDataSource* source = dataSource()) source->moveRowAtIndexPath(this, drag.from, drag.target);
+    reloadData();
+}
+
+void UITableView::endDrag() {
+    m_autoScroll.invalidate();
+    if (!m_drag) return;
+    if (UITableViewCell* cell = m_drag->cell.get()) cell->setLifted(false, std::nullopt);
+    m_drag.reset();
+    layoutVisible();
 }
 
 // ---- changes

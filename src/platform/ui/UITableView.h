@@ -8,6 +8,11 @@
 // select, then did select); in editing mode the rows show delete or insert
 // controls, and a confirmed delete or an insert reaches the data source's
 // commitEditingStyle, which updates its data and calls deleteRows or insertRows.
+// Rows the data source lets move show a grip while editing: dragging it
+// lifts the row, the other rows of its section make room as it passes (the
+// table scrolls when it is held near an edge), and the drop reaches the data
+// source's moveRowAtIndexPath; a cancelled drag puts the row back. A row
+// moves within its section.
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UITableViewCell.h"
 
@@ -79,6 +84,21 @@ public:
         (void)style;
         (void)indexPath;
     }
+    // Whether the row shows the grip while the table edits; a source that
+    // lets rows move takes their drops in moveRowAtIndexPath.
+    virtual bool canMoveRowAtIndexPath(UITableView* tableView, NSIndexPath indexPath) {
+        (void)tableView;
+        (void)indexPath;
+        return false;
+    }
+    // The user dropped the row at from on the place to (same section; the
+    // rows between moved by one). The source moves it in its data; the table
+    // reloads its rows afterwards.
+    virtual void moveRowAtIndexPath(UITableView* tableView, NSIndexPath from, NSIndexPath to) {
+        (void)tableView;
+        (void)from;
+        (void)to;
+    }
 };
 
 class UITableViewDelegate : public UIScrollViewDelegate {
@@ -144,6 +164,15 @@ public:
     virtual void didEndEditingRowAtIndexPath(UITableView* tableView, NSIndexPath indexPath) {
         (void)tableView;
         (void)indexPath;
+    }
+    // The place a row dragged from source takes while the finger is over
+    // proposed (a place in the same section); another place of that section
+    // redirects it.
+    virtual NSIndexPath targetIndexPathForMoveFromRowAtIndexPath(UITableView* tableView, NSIndexPath source,
+                                                                 NSIndexPath proposed) {
+        (void)tableView;
+        (void)source;
+        return proposed;
     }
 };
 
@@ -220,7 +249,10 @@ public:
     void scrollToRowAtIndexPath(NSIndexPath indexPath, UITableViewScrollPosition position, bool animated);
 
     bool isEditing() const { return m_editing; }
+    // Leaving editing mode ends a drag; the dragged row goes back.
     virtual void setEditing(bool editing, bool animated = false);
+    // The row being dragged by its grip, if any.
+    std::optional<NSIndexPath> indexPathForDraggedRow() const;
 
     void layoutSubviews() override;
     void setFrame(CGRect frame) override;
@@ -231,6 +263,11 @@ public:
     void cellAccessoryTapped(UITableViewCell* cell);
     void cellCommitted(UITableViewCell* cell, UITableViewCellEditingStyle style);
     void cellEditingControlTapped(UITableViewCell* cell);
+    // The grip of a cell lifts, drags and drops its row (points in the
+    // table's coordinates); a drag not dropped puts it back.
+    void cellReorderBegan(UITableViewCell* cell, CGPoint point);
+    void cellReorderMoved(UITableViewCell* cell, CGPoint point);
+    void cellReorderEnded(UITableViewCell* cell, bool dropped);
 
 protected:
     void contentOffsetDidChange() override;
@@ -260,6 +297,21 @@ private:
     void updateAfterChange(const std::vector<NSIndexPath>& inserted, const std::vector<NSIndexPath>& deleted);
     void selectTapped(NSIndexPath indexPath);
     void endConfirmation();
+    // A drag by the grip: the row's first place, the place it would take
+    // now, where the finger holds it and where the row's top is.
+    struct RowDrag {
+        NSIndexPath from;
+        NSIndexPath target;  // where it would go now
+        double grab = 0;     // from the row's top to the finger
+        double top = 0;      // of the lifted row, in content coordinates
+        double fingerY = 0;  // in the visible area
+        Weak<UITableViewCell> cell;
+    };
+    // Where a row shows while another one of its section is dragged.
+    double displayedTop(NSIndexPath indexPath) const;
+    void followFinger();
+    void autoScrollStep();
+    void endDrag();
 
     UITableViewStyle m_style;
     Weak<UITableViewDataSource> m_dataSource;
@@ -272,6 +324,8 @@ private:
     std::shared_ptr<UIView> m_footerView;
     std::optional<NSIndexPath> m_selected;
     Weak<UITableViewCell> m_confirmingCell;
+    std::optional<RowDrag> m_drag;
+    Timer m_autoScroll;
     UIColor m_separatorColor = UIColor::colorWithWhite(0.8, 1);
     UITableViewCellSeparatorStyle m_separatorStyle = UITableViewCellSeparatorStyleSingleLine;
     double m_rowHeight = 44;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/QtViews.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UITableView.h"
 
 #include <QLinearGradient>
@@ -17,6 +18,9 @@ constexpr double kDefaultWidth = 320;
 constexpr double kDefaultHeight = 44;
 constexpr double kMargin = 10;
 constexpr double kEditingControlWidth = 38;
+constexpr double kReorderControlWidth = 38;
+constexpr double kGripWidth = 18;
+constexpr double kGripGap = 5;
 constexpr double kAccessoryWidth = 20;
 constexpr double kDetailButtonWidth = 22;
 constexpr double kDeleteButtonWidth = 64;
@@ -77,6 +81,74 @@ protected:
             if (insert) painter.drawLine(QPointF(c.x(), c.y() - 6), QPointF(c.x(), c.y() + 6));
         }
     }
+};
+
+// The grip of a row that can move: three short bars on the right.
+class ReorderControl : public UIView {
+protected:
+    void paintWidget(QPainter& painter) override {
+        const double w = bounds().size.width, h = bounds().size.height;
+        const double x = std::round((w - kGripWidth) / 2), top = std::round(h / 2 - kGripGap - 1);
+        for (int i = 0; i < 3; ++i) painter.fillRect(QRectF(x, top + i * kGripGap, kGripWidth, 2), QColor(0x9a, 0x9a, 0x9a));
+    }
+};
+
+// The grip's drag. It claims its touch at once, so the table does not
+// scroll under the finger, and hands every step to the table.
+class ReorderDrag : public UIGestureRecognizer {
+public:
+    explicit ReorderDrag(UITableViewCell* cell) : m_cell(cell) {}
+
+    void touchesBegan(const UITouchSet& touches, UIEvent* event) override {
+        (void)event;
+        if (m_touch) return;
+        UITableViewCell* cell = m_cell.get();
+        UITableView* table = cell ? cell->tableView() : nullptr;
+        if (!table || !touches.anyObject()) {
+            setState(UIGestureRecognizerStateFailed);
+            return;
+        }
+        m_touch = touches.anyObject();
+        setState(UIGestureRecognizerStateBegan);
+        table->cellReorderBegan(cell, m_touch->locationInView(table));
+    }
+
+    void touchesMoved(const UITouchSet& touches, UIEvent* event) override {
+        (void)event;
+        if (!mine(touches)) return;
+        setState(UIGestureRecognizerStateChanged);
+        if (UITableView* table = tableOf()) table->cellReorderMoved(m_cell.get(), m_touch->locationInView(table));
+    }
+
+    void touchesEnded(const UITouchSet& touches, UIEvent* event) override {
+        (void)event;
+        if (!mine(touches)) return;
+        m_touch = nullptr;
+        setState(UIGestureRecognizerStateEnded);
+        if (UITableView* table = tableOf()) table->cellReorderEnded(m_cell.get(), true);
+    }
+
+    void touchesCancelled(const UITouchSet& touches, UIEvent* event) override {
+        (void)event;
+        if (!mine(touches)) return;
+        m_touch = nullptr;
+        setState(UIGestureRecognizerStateCancelled);
+        if (UITableView* table = tableOf()) table->cellReorderEnded(m_cell.get(), false);
+    }
+
+    void reset() override { m_touch = nullptr; }
+
+private:
+    bool mine(const UITouchSet& touches) const {
+        return m_touch && std::find(touches.begin(), touches.end(), m_touch) != touches.end();
+    }
+    UITableView* tableOf() const {
+        UITableViewCell* cell = m_cell.get();
+        return cell ? cell->tableView() : nullptr;
+    }
+
+    Weak<UITableViewCell> m_cell;
+    UITouch* m_touch = nullptr;
 };
 
 // The platform's blue selection: a gradient filling the row.
@@ -209,7 +281,18 @@ void UITableViewCell::setEditing(bool editing, bool animated) {
 void UITableViewCell::prepareForReuse() {
     setHighlighted(false);
     setSelected(false);
+    setLifted(false, std::nullopt);
     m_confirming = false;
+}
+
+UIView* UITableViewCell::reorderControl() const {
+    return m_reorderControl && m_reorderControl->superview() == this ? m_reorderControl.get() : nullptr;
+}
+
+void UITableViewCell::setLifted(bool lifted, const std::optional<UIColor>& backing) {
+    m_lifted = lifted;
+    m_liftBacking = backing;
+    setNeedsDisplay();
 }
 
 void UITableViewCell::updateHighlight() {
@@ -266,6 +349,8 @@ void UITableViewCell::updateEditingControl() {
         if (m_editingControl) m_editingControl->removeFromSuperview();
         if (m_deleteButton) m_deleteButton->removeFromSuperview();
         m_confirming = false;
+        updateReorderControl();
+        layoutSubviews();
         return;
     }
     if (!m_editingControl) {
@@ -295,7 +380,22 @@ void UITableViewCell::updateEditingControl() {
     } else if (m_deleteButton) {
         m_deleteButton->removeFromSuperview();
     }
+    updateReorderControl();
     layoutSubviews();
+}
+
+void UITableViewCell::updateReorderControl() {
+    // The delete button takes the grip's place while it shows.
+    const bool show = m_editing && m_movable && !m_confirming;
+    if (!show) {
+        if (m_reorderControl) m_reorderControl->removeFromSuperview();
+        return;
+    }
+    if (!m_reorderControl) {
+        m_reorderControl = New<ReorderControl>();
+        m_reorderControl->addGestureRecognizer(std::make_shared<ReorderDrag>(this));
+    }
+    if (m_reorderControl->superview() != this) addSubview(m_reorderControl);
 }
 
 void UITableViewCell::editingControlTapped() {
@@ -324,6 +424,10 @@ void UITableViewCell::layoutSubviews() {
         left += kEditingControlWidth;
     }
     left += m_indentationLevel * m_indentationWidth;
+    if (UIView* grip = reorderControl()) {
+        grip->setFrame(CGRectMake(w - kReorderControlWidth, 0, kReorderControlWidth, contentH));
+        right = w - kReorderControlWidth;
+    }
     UIView* accessory = m_accessoryView ? m_accessoryView.get() : m_builtInAccessory.get();
     if (m_confirming && m_deleteButton) {
         m_deleteButton->setFrame(CGRectMake(w - kMargin - kDeleteButtonWidth, std::round((contentH - kDeleteButtonHeight) / 2),
@@ -385,9 +489,18 @@ void UITableViewCell::layoutSubviews() {
 }
 
 void UITableViewCell::paintWidget(QPainter& painter) {
-    UIView::paintWidget(painter);
-    if (!m_separatorColor) return;
     const double w = bounds().size.width, h = bounds().size.height;
+    // A dragged row is opaque over the rows it passes, whatever its own background.
+    const QColor backing = m_liftBacking ? graphics::toQColor(m_liftBacking->cgColor()) : QColor(Qt::white);
+    if (m_lifted) painter.fillRect(QRectF(0, 0, w, h), backing);
+    UIView::paintWidget(painter);
+    if (m_lifted) {
+        const QColor edge = backing.lightness() < 128 ? QColor(0x80, 0x80, 0x80) : backing.darker(140);
+        painter.fillRect(QRectF(0, 0, w, 1), edge);
+        painter.fillRect(QRectF(0, h - 1, w, 1), edge);
+        return;
+    }
+    if (!m_separatorColor) return;
     painter.fillRect(QRectF(0, h - 1, w, 1), graphics::toQColor(m_separatorColor->cgColor()));
 }
 

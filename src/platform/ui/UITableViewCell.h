@@ -2,7 +2,8 @@
 // A table row: a content view holding the built-in labels and image view of
 // its style (screens add their own subviews to it and find them again by
 // tag), a background and a selected background, an accessory on the right,
-// and while the table edits, a delete or insert control on the left. Cells
+// and while the table edits, a delete or insert control on the left and, on
+// rows the data source lets move, a reorder grip on the right. Cells
 // are reused: a cell that scrolls away waits under its reuse identifier
 // until the data source dequeues it again (prepareForReuse runs then).
 #include "platform/ui/UIImageView.h"
@@ -83,6 +84,10 @@ public:
     virtual void setEditing(bool editing, bool animated = false);
     // The delete button shows (after a tap on the delete control).
     bool showingDeleteConfirmation() const { return m_confirming; }
+    // The grip that drags the row to another place, while it shows.
+    UIView* reorderControl() const;
+    // The row is being dragged and floats over the others.
+    bool isLifted() const { return m_lifted; }
 
     virtual void prepareForReuse();
     void layoutSubviews() override;
@@ -103,6 +108,8 @@ private:
     void updateHighlight();
     void updateAccessory();
     void updateEditingControl();
+    void updateReorderControl();
+    void setLifted(bool lifted, const std::optional<UIColor>& backing);
     void editingControlTapped();
     void deleteConfirmed();
     void accessoryTapped();
@@ -120,8 +127,10 @@ private:
     std::shared_ptr<UIView> m_builtInAccessory;
     std::shared_ptr<UIButton> m_editingControl;
     std::shared_ptr<UIButton> m_deleteButton;
+    std::shared_ptr<UIView> m_reorderControl;
     Weak<UITableView> m_table;
     std::optional<UIColor> m_separatorColor;
+    std::optional<UIColor> m_liftBacking;
     UITableViewCellAccessoryType m_accessoryType = UITableViewCellAccessoryNone;
     UITableViewCellSelectionStyle m_selectionStyle = UITableViewCellSelectionStyleBlue;
     UITableViewCellEditingStyle m_editingStyle = UITableViewCellEditingStyleNone;
@@ -131,6 +140,8 @@ private:
     bool m_highlighted = false;
     bool m_editing = false;
     bool m_confirming = false;
+    bool m_movable = false;  // the table edits and the source lets the row move
+    bool m_lifted = false;
     bool m_touchedDuringEditControl = false;
 };
 

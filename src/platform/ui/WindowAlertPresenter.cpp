@@ -1,5 +1,6 @@
 #include "platform/ui/WindowAlertPresenter.h"
 
+#include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIWindow.h"
@@ -17,6 +18,7 @@ constexpr double kCornerRadius = 10;
 constexpr double kCoverAlpha = 0.35;
 constexpr int kMaxButtonsInRow = 2;
 constexpr int kButtonTagBase = 100;
+constexpr double kSpinnerGap = 8;
 
 UITextAlignment toAlignment(int alignment) {
     switch (alignment) {
@@ -72,6 +74,17 @@ AlertId WindowAlertPresenter::show(const AlertContent& content, ButtonHandler on
         };
         addText(content.title, UIFont::boldSystemFontOfSize(17), UITextAlignment::Center);
         addText(content.message, UIFont::systemFontOfSize(15), toAlignment(content.alignment));
+        if (content.activityIndicator) {
+            // Large spokes, grey to show on the light panel, in a row of their own above the buttons.
+            auto spinner = New<UIActivityIndicatorView>(CGRectZero, UIActivityIndicatorViewStyleWhiteLarge);
+            spinner->setColor(UIColor::colorWithWhite(0.4, 1));
+            const CGSize size = spinner->frame().size;
+            const double top = y - 6 + kSpinnerGap;  // y lies 6 points below the text
+            spinner->setFrame(CGRectMake(std::round((kPanelWidth - size.width) / 2), top, size.width, size.height));
+            panel->insertSubview(spinner.get(), 0);
+            spinner->startAnimating();
+            y = top + size.height + kSpinnerGap;
+        }
         y += kPadding - 6;
 
         const int count = static_cast<int>(content.buttons.size());
