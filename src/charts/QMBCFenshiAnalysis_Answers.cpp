@@ -258,7 +258,8 @@ bool QMBCFenshiAnalysis::decodeStockMinutes(const char* pData, std::size_t lengt
     const std::int32_t base = offsets ? at<std::int32_t>(pData, kMinutesAt) : 0;
     for (int i = 0; i < n; ++i) {
         const std::size_t record = first + 8 * static_cast<std::size_t>(i);
-        const std::int32_t price = offsets ? base + at<std::uint16_t>(pData, record) : at<std::int32_t>(pData, record);
+        const std::int32_t price = offsets ? clampValue(std::int64_t{base} + at<std::uint16_t>(pData, record))
+                                           : at<std::int32_t>(pData, record);
         const std::uint32_t volume = at<std::uint32_t>(pData, record + 4);
         applyMinute(i, price, volume, ownVolume, c, true, true);
     }

@@ -114,7 +114,7 @@ int QMBCLiangBi::ZeroLine() const {
     const QMBCOrvRect rect = m_DrawBase ? m_DrawBase->GetDrawRect() : QMBCOrvRect{};
     const float h = static_cast<float>(rect.bottom - rect.top);
     const auto spread = static_cast<float>(std::int64_t{m_lMax} - m_lMin);
-    const float share = spread != 0 ? static_cast<float>(-m_lMin) / spread : 0.0f;
+    const float share = spread != 0 ? static_cast<float>(-std::int64_t{m_lMin}) / spread : 0.0f;
     return rect.bottom - static_cast<int>(static_cast<double>(0.25f * h + 0.5f * h * share) + 0.5);
 }
 

@@ -630,6 +630,23 @@ TEST(FenshiAnswersTest, ExtremeValuesSaturateInsteadOfOverflowing) {
              return w.chart->m_pChengJiaoValues[1];
          },
          kLowest},
+        {"price offset beyond the range",
+         [] {
+             Window w(mkttest::stock(0x1101, "600000", 7230));
+             Answer a = trend(w, {}, 7230);
+             const std::uint16_t offsets = 0x030A;
+             const std::int16_t one = 1;
+             std::memcpy(a.bytes.data(), &offsets, 2);
+             std::memcpy(a.bytes.data() + 16, &one, 2);
+             a.i32(std::numeric_limits<std::int32_t>::max() - 10);  // the base price
+             a.zeros(4);
+             a.u16(0xFFFF);
+             a.zeros(2);
+             a.u32(10);
+             feed(w, a);
+             return w.chart->m_nValueNum == 1 ? w.chart->m_pPriceValues[0] : 0;
+         },
+         kHighest},
         {"own volume of a Hong Kong minute beyond the range",
          [] {
              Window w(mkttest::stock(0x2000, "00700", 7230));
@@ -691,6 +708,24 @@ TEST(FenshiAnswersTest, ExtremeValuesSaturateInsteadOfOverflowing) {
              return w.chart->m_pLiangBi->m_pValues.at(0);
          },
          kHighest},
+        {"lower pane: the zero line of a difference down to the lowest stays in the pane",
+         [] {
+             Window w(mkttest::stock(0x1101, "600000", 7230));
+             w.chart->SetStock(&w.stock, 2);
+             w.chart->SetSize(QMBCOrvRectMake(0, 0, 800, 600));
+             Answer a;
+             a.head(HQ_TREND_EX, w.chart->GetKey(), w.stock);
+             a.i16(1);
+             a.zeros(2);
+             a.i32(-2000000000);
+             a.i32(2000000000);
+             feed(w, a);
+             const QMBCLiangBi& pane = *w.chart->m_pLiangBi;
+             const QMBCOrvRect rect = pane.m_DrawBase->GetDrawRect();
+             const int zero = pane.ZeroLine();
+             return std::int32_t{pane.m_lMin == kLowest && zero >= rect.top && zero <= rect.bottom};
+         },
+         1},
         {"price pane: day's range beyond the range",
          [] {
              Window w(mkttest::stock(0x1101, "600000", 7230));
