@@ -165,13 +165,15 @@ TEST_F(LoaderRoutingTest, TheRecordItIsHandedStaysAsItWas) {
         SCOPED_TRACE(c.what);
         std::string payload = c.payload;
         CommNotifyInfo info = CommReceivedRecord(payload.data(), static_cast<std::int32_t>(payload.size()));
-        const CommNotifyInfo before = info;
         h.loader().OnCommNotify(platform::MsgParam(0), &info);
-        // Only the stage word may change: it hides the taken answer.
-        EXPECT_EQ(info.m_pData, before.m_pData);
-        EXPECT_EQ(info.m_nTotal, before.m_nTotal);
-        EXPECT_EQ(info.m_nSoFar, before.m_nSoFar);
-        EXPECT_EQ(info.m_nEvent, before.m_nEvent);
+        // Only the stage word may change: it hides the taken answer. (The
+        // record is packed: its fields are compared by value.)
+        const char* data = info.m_pData;
+        const std::int32_t total = info.m_nTotal, soFar = info.m_nSoFar, event = info.m_nEvent;
+        EXPECT_EQ(data, payload.data());
+        EXPECT_EQ(total, static_cast<std::int32_t>(payload.size()));
+        EXPECT_EQ(soFar, total);
+        EXPECT_EQ(event, COMM_EVENT_RECEIVE);
         EXPECT_EQ(payload, c.payload);
         EXPECT_FALSE(heldTypes(h.loader()).empty()) << "the answer was taken";
         h.loader().m_pObjList.clear();
@@ -183,8 +185,10 @@ TEST_F(LoaderRoutingTest, TheRecordItIsHandedStaysAsItWas) {
 class ReadingListener : public CCommMsg {
 public:
     std::uint32_t OnCommNotify(platform::MsgParam, CommNotifyInfo* info) override {
-        if (info->m_nEvent == COMM_EVENT_RECEIVE && info->m_pData && info->m_nTotal > 0)
-            received.emplace_back(info->m_pData, static_cast<std::size_t>(info->m_nTotal));
+        const char* data = info->m_pData;
+        const std::int32_t total = info->m_nTotal;
+        if (info->m_nEvent == COMM_EVENT_RECEIVE && data && total > 0)
+            received.emplace_back(data, static_cast<std::size_t>(total));
         return 0;
     }
     std::vector<std::string> received;
