@@ -33,7 +33,8 @@ void setSetting(std::string& settings, const std::string& key, std::uint16_t por
     settings.replace(at + from.size(), end - at - from.size(), std::to_string(port));
 }
 
-class ClientProgramTest : public ::testing::Test {
+// Each termination signal, a test of its own: every one starts the client.
+class ClientProgramTest : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.listen(testserver::Channel::Quote, 0));
@@ -93,23 +94,24 @@ protected:
     QProcess client;
 };
 
-TEST_F(ClientProgramTest, TerminationSignalsEndItWithStatusZero) {
-    struct Case {
-        const char* name;
-        int signal;
-    };
-    const Case cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(startAndWaitUntilRunning()) << output();
-        ASSERT_EQ(::kill(static_cast<pid_t>(client.processId()), c.signal), 0);
-        ASSERT_TRUE(testsupport::processEventsUntil([&] { return client.state() == QProcess::NotRunning; },
-                                                    kExitGuardSeconds))
-            << "still running";
-        const std::string out = output();
-        EXPECT_EQ(client.exitStatus(), QProcess::NormalExit) << out;
-        EXPECT_EQ(client.exitCode(), 0) << out;
-    }
+TEST_P(ClientProgramTest, ATerminationSignalEndsItWithStatusZero) {
+    ASSERT_TRUE(startAndWaitUntilRunning()) << output();
+    ASSERT_EQ(::kill(static_cast<pid_t>(client.processId()), GetParam()), 0);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return client.state() == QProcess::NotRunning; },
+                                                kExitGuardSeconds))
+        << "still running";
+    const std::string out = output();
+    EXPECT_EQ(client.exitStatus(), QProcess::NormalExit) << out;
+    EXPECT_EQ(client.exitCode(), 0) << out;
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, ClientProgramTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             switch (info.param) {
+                             case SIGTERM: return std::string("SIGTERM");
+                             case SIGINT: return std::string("SIGINT");
+                             default: return std::string("SIGHUP");
+                             }
+                         });
 
 }  // namespace
