@@ -2,12 +2,13 @@
 // The program's start-up cut down to what a chart page needs: an offscreen
 // application, the Qt run loop, a display style in a temporary Documents
 // folder and the chart objects' makers. Made once per benchmark process and
-// kept (the application object must outlive every drawing); only its folder
-// is removed at exit.
+// kept (the application object must outlive every drawing); at exit the
+// program's global objects go first, on its run loop, then its folder.
 #include "charts/ChartObjects.h"
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBCMacFilePath.h"
 #include "platform/QtRunLoop.h"
+#include "shell/GlobalObjects.h"
 
 #include <QApplication>
 
@@ -39,7 +40,9 @@ public:
         static ChartBenchHome* home = nullptr;
         if (home) return false;
         home = new ChartBenchHome;
+        // Registered after the globals were made, so run before they go.
         std::atexit([] {
+            ResetGlobalObjects();
             std::error_code ignored;
             if (!home->folder().empty()) std::filesystem::remove_all(home->folder(), ignored);
         });

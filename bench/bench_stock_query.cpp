@@ -30,11 +30,6 @@ std::shared_ptr<QMBStockQueryViewController> searchPage() {
     g_pStockTypeEx = std::make_unique<QMBStockTypeEx>();
     g_pDealInitStock = std::make_unique<QMBCDealInitStock>();
     marketbench::GeneratedMarket(kCodes).deliver(*g_pDealInitStock);
-    // Before the key registry the loader's key belongs to goes at exit.
-    std::atexit([] {
-        g_pDealInitStock.reset();
-        g_pStockTypeEx.reset();
-    });
     QMBUserDefineBlock::WriteDefaultKeyboard(&g_ayKeyboard, 0);
     page = std::make_shared<QMBStockQueryViewController>();
     page->view()->setFrame(CGRectMake(0, 0, 320, 546));

@@ -11,6 +11,7 @@
 #include "news/NewsShellHooks.h"
 #include "platform/QtRunLoop.h"
 #include "platform/RunLoop.h"
+#include "platform/TerminationSignals.h"
 #include "quotes/QuotesShellHooks.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIView.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/WindowAlertPresenter.h"
 #include "shell/ConnectionAlerts.h"
+#include "shell/GlobalObjects.h"
 #include "shell/ShellHooks.h"
 #include "shell/VantleAppDelegate.h"
 #include "trade/TradeShellHooks.h"
@@ -62,6 +64,8 @@ int main(int argc, char** argv) {
 
     platform::QtRunLoop runLoop;
     platform::setRunLoop(&runLoop);
+    // A termination signal quits like the window's close: main returns.
+    platform::TerminationSignals quitOnSignal([] { QApplication::quit(); });
     // The configuration's announcements reach the connections from here on.
     InstallCommLink();
 
@@ -83,6 +87,9 @@ int main(int argc, char** argv) {
         setConnectionReports(nullptr);
         platform::setAlertPresenter(nullptr);
     }
+    // The process-wide objects go now, in their order, on the run loop they
+    // were made on; left to the exit they would go in no defined order.
+    ResetGlobalObjects();
     platform::setRunLoop(nullptr);
     return rc;
 }

@@ -9,6 +9,7 @@
 #include "market/QMBStockTypeEx.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <optional>
@@ -20,7 +21,13 @@ constexpr int kDefaultPoints = 241;
 constexpr std::uint16_t kDefaultMarket = 0x1000;
 constexpr int kTimeMarkDigits = 5;  // "hh:mm" measured as five "0"
 
-int rounded(double v) { return static_cast<int>(v + 0.5); }
+// Pixel positions of values far off the pane stay far off it, held well
+// inside the int range so that the sums made with them cannot overflow.
+int rounded(double v) {
+    constexpr double kFarOff = 1 << 30;
+    if (std::isnan(v)) return 0;
+    return static_cast<int>(std::clamp(v + 0.5, -kFarOff, kFarOff));
+}
 
 std::uint32_t colour(std::int32_t c) { return static_cast<std::uint32_t>(c); }
 

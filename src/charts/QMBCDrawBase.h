@@ -118,7 +118,8 @@ public:
         m_nHand = nHand;
     }
 
-    // y of a value in the drawing rectangle for the range (max > min), not clamped.
+    // y of a value in the drawing rectangle for the range (max > min); not
+    // clamped to the rectangle, only held within 2^30 pixels of its bottom.
     int ValueToY(std::int32_t lValue, std::int32_t lMaxValue, std::int32_t lMinValue) const;
     // The trading-time record of the window's current stock (0x1000 without one).
     const StockType* CurrentStockType() const;

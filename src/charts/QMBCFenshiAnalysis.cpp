@@ -1,5 +1,6 @@
 #include "charts/QMBCFenshiAnalysis.h"
 
+#include "charts/ChartValues.h"
 #include "charts/QMBCDrawBase.h"
 #include "charts/QMBCLiangBi.h"
 #include "charts/QMBCPriceAVG.h"
@@ -109,7 +110,18 @@ void QMBCFenshiAnalysis::SetStock(const StockUserInfo* pStock, int nType) {
 }
 
 void QMBCFenshiAnalysis::SetCurrentStock(const StockUserInfo* pStock) {
-    if (pStock) m_stockInfo = *pStock;
+    if (pStock) takeStock(*pStock);
+}
+
+void QMBCFenshiAnalysis::takeStock(const StockUserInfo& stock) {
+    m_stockInfo = stock;
+    // The new-day test compares the points held with this length: a full day only.
+    m_nUsedRang = GetMarketDataLen(m_stockInfo.m_ciStockCode.m_cCodeType);
+}
+
+bool QMBCFenshiAnalysis::HoldsStock() const {
+    const CodeInfo none{};
+    return std::memcmp(&m_stockInfo.m_ciStockCode, &none, sizeof none) != 0;
 }
 
 int QMBCFenshiAnalysis::IsZhiShu(const CodeInfo* pCode) {
@@ -378,9 +390,8 @@ void QMBCFenshiAnalysis::DrawCursorLine(QMBCOrvPoint point, int bKey) {
             const std::int32_t price = at(m_pPriceValues);
             const std::int32_t prevClose = m_stockInfo.m_lPrevClose;
             box->m_pValues[0] = price;
-            box->m_pValues[1] = price - prevClose;
-            box->m_pValues[2] =
-                prevClose != 0 ? static_cast<std::int32_t>((static_cast<std::int64_t>(price) - prevClose) * 100 / prevClose) : 0;
+            box->m_pValues[1] = clampValue(std::int64_t{price} - prevClose);
+            box->m_pValues[2] = prevClose != 0 ? clampValue((std::int64_t{price} - prevClose) * 100 / prevClose) : 0;
             box->m_pValues[3] = m_pPrice->IsStockType(0) ? at(m_pAvePriceValues) : at(m_pChengJiaoValues);
             box->m_pValues[4] = at(m_pChengJiaoValues) / GetHand();
         }

@@ -45,8 +45,11 @@ public:
     void SetStock(const StockUserInfo* pStock) override { SetStock(pStock, 0); }
     // Mode and security; the data goes with a new security unless the mode is 2.
     void SetStock(const StockUserInfo* pStock, int nType) override;
+    // The security and the day length of its market.
     void SetCurrentStock(const StockUserInfo* pStock) override;
-    const StockUserInfo* GetCurrentStock() override { return &m_stockInfo; }
+    // None while no security is held (an all-zero code).
+    const StockUserInfo* GetCurrentStock() override { return HoldsStock() ? &m_stockInfo : nullptr; }
+    bool HoldsStock() const;
     // 1 for a Shanghai/Shenzhen index other than the two composites; lays
     // out again when the lower-pane mode does not suit the code.
     int IsZhiShu(const CodeInfo* pCode);
@@ -211,6 +214,8 @@ public:
 
 private:
     enum class PushKind { General, Index, Composite };
+    // A security given with a request or on its own: it and its market's day length.
+    void takeStock(const StockUserInfo& stock);
     // One walk over a pushed answer's items for the kind; false when a
     // minute did not fit and the walk ended without feeding the panes.
     bool walkPush(const char* pData, std::size_t nLen, PushKind kind);

@@ -3,6 +3,7 @@
 // pages. Every count is checked against the bytes received before a field
 // of the chart changes.
 #include "charts/QMBCFenshiAnalysis.h"
+#include "charts/ChartValues.h"
 #include "charts/QMBCDrawBase.h"
 #include "charts/QMBCLiangBi.h"
 #include "charts/QMBCPriceAVG.h"
@@ -79,16 +80,17 @@ std::uint16_t QMBCFenshiAnalysis::currentMarket() const {
 int QMBCFenshiAnalysis::VolumeRatio(double cumulative, int index) const {
     if (m_stockInfo.m_l5DayVol == 0) return 0;
     const int dayPoints = GetMarketDataLen(m_stockInfo.m_ciStockCode.m_cCodeType);
-    return static_cast<int>(cumulative * (dayPoints - 1) / ((index + 1.0) * m_stockInfo.m_l5DayVol));
+    return truncValue(cumulative * (dayPoints - 1) / ((index + 1.0) * m_stockInfo.m_l5DayVol));
 }
 
 std::int32_t QMBCFenshiAnalysis::minuteVolume(std::uint32_t volume, bool ownVolume, double& c) const {
     if (ownVolume) {
         c += volume;
-        return static_cast<std::int32_t>(volume);
+        return clampValue(std::int64_t{volume});
     }
     if (volume == 0) return 0;
-    const auto minute = static_cast<std::int32_t>(static_cast<double>(volume) - c);
+    // A cumulative volume that went back gives a negative minute, as sent.
+    const std::int32_t minute = truncValue(static_cast<double>(volume) - c);
     c = volume;
     return minute;
 }
@@ -102,9 +104,7 @@ void QMBCFenshiAnalysis::applyMinute(int i, std::int32_t price, std::uint32_t vo
     m_pPriceValues[idx] = price;
     m_lTotalPrice += static_cast<double>(price) * minute;
     m_lTotalVol = c;
-    if (average)
-        m_pAvePriceValues[idx] =
-            c != 0 ? static_cast<std::int32_t>(m_lTotalPrice / c + 0.5) : m_stockInfo.m_lPrevClose;
+    if (average) m_pAvePriceValues[idx] = c != 0 ? truncValue(m_lTotalPrice / c + 0.5) : m_stockInfo.m_lPrevClose;
     if (ratio) m_pLiangBiValues[idx] = VolumeRatio(c, i);
 }
 
@@ -258,7 +258,8 @@ bool QMBCFenshiAnalysis::decodeStockMinutes(const char* pData, std::size_t lengt
     const std::int32_t base = offsets ? at<std::int32_t>(pData, kMinutesAt) : 0;
     for (int i = 0; i < n; ++i) {
         const std::size_t record = first + 8 * static_cast<std::size_t>(i);
-        const std::int32_t price = offsets ? base + at<std::uint16_t>(pData, record) : at<std::int32_t>(pData, record);
+        const std::int32_t price = offsets ? clampValue(std::int64_t{base} + at<std::uint16_t>(pData, record))
+                                           : at<std::int32_t>(pData, record);
         const std::uint32_t volume = at<std::uint32_t>(pData, record + 4);
         applyMinute(i, price, volume, ownVolume, c, true, true);
     }
@@ -320,8 +321,7 @@ bool QMBCFenshiAnalysis::decodeStockVolumes(const char* pData, std::size_t lengt
         m_pChengJiaoValues[idx] = minute;
         m_lTotalPrice += static_cast<double>(m_pPriceValues[idx]) * minute;
         m_lTotalVol = c;
-        m_pAvePriceValues[idx] =
-            c != 0 ? static_cast<std::int32_t>(m_lTotalPrice / c + 0.5) : m_stockInfo.m_lPrevClose;
+        m_pAvePriceValues[idx] = c != 0 ? truncValue(m_lTotalPrice / c + 0.5) : m_stockInfo.m_lPrevClose;
         m_pLiangBiValues[idx] = VolumeRatio(c, i);
     }
     if (n > 0) setM_nCommState(1);
@@ -372,10 +372,10 @@ void QMBCFenshiAnalysis::decodePastDay(const char* pData, std::size_t length, st
         m_lTotalPrice += static_cast<double>(price) * minute;
         m_lTotalVol = c;
         if (index)
-            m_pAvePriceValues[idx] =
-                static_cast<std::int32_t>((1.0f + at<float>(pData, record + 8) / 10000.0f) * static_cast<float>(dayClose));
+            m_pAvePriceValues[idx] = truncValue(
+                static_cast<double>((1.0f + at<float>(pData, record + 8) / 10000.0f) * static_cast<float>(dayClose)));
         else
-            m_pAvePriceValues[idx] = c != 0 ? static_cast<std::int32_t>(m_lTotalPrice / c + 0.5) : dayClose;
+            m_pAvePriceValues[idx] = c != 0 ? truncValue(m_lTotalPrice / c + 0.5) : dayClose;
     }
     SetData();
     if (!m_pMsgWnd) return;
@@ -473,8 +473,7 @@ bool QMBCFenshiAnalysis::decodeIndexMinutes(const char* pData, std::size_t lengt
         std::int16_t offset = at<std::int16_t>(pData, record + 8);
         if (offset == 0 && i > 0) offset = lastOffset;
         lastOffset = offset;
-        m_pAvePriceValues[static_cast<std::size_t>(i)] =
-            static_cast<std::int32_t>((1 + offset / 10000.0) * m_stockInfo.m_lPrevClose);
+        m_pAvePriceValues[static_cast<std::size_t>(i)] = truncValue((1 + offset / 10000.0) * m_stockInfo.m_lPrevClose);
         m_pLiangBiValues[static_cast<std::size_t>(i)] =
             at<std::int16_t>(pData, record + 10) - at<std::int16_t>(pData, record + 12);
     }

@@ -5,6 +5,7 @@
 // walked through the bounds-checked reader: one that does not fit, or of a
 // market without a record, ends the walk.
 #include "charts/QMBCFenshiAnalysis.h"
+#include "charts/ChartValues.h"
 #include "charts/QMBCPriceAVG.h"
 #include "core/QMBCMacFilePath.h"
 #include "core/QMBSort.h"
@@ -34,6 +35,11 @@ std::int32_t floatBits(float v) { return std::bit_cast<std::int32_t>(v); }
 float slotFloat(std::int32_t v) { return std::bit_cast<float>(v); }
 std::int16_t low16(std::int32_t v) { return static_cast<std::int16_t>(v & 0xFFFF); }
 std::int16_t high16(std::int32_t v) { return static_cast<std::int16_t>(static_cast<std::uint32_t>(v) >> 16); }
+// The volumes of the five book levels together.
+template <class... Counts>
+std::int32_t levelSum(Counts... counts) {
+    return clampValue((std::int64_t{0} + ... + static_cast<std::int64_t>(counts)));
+}
 
 }  // namespace
 
@@ -102,12 +108,11 @@ bool QMBCFenshiAnalysis::pushItem(const RealTimeItem& item, PushKind kind) {
     const int m = item.other.m_sDetailTime.m_nTime;
     const int second = item.other.m_sDetailTime.m_nSecond;
     if (m_nValueNum >= m_nUsedRang && m < m_nValueNum - 1 && second == 0) {
-        // A new day. Minutes before the first push are filled like a gap
-        // (from the previous close) rather than left at a price of 0.
+        // A new day: the minutes before its first push stay empty.
         ChangeFenShiRang(1, 0);
         m_lTotalPrice = 0;
         m_lTotalVol = 0;
-        m_nValueNum = 0;
+        m_nValueNum = m + 1;
     }
     if (!CheckValidAndRenew(m + 1)) return false;
 
@@ -131,26 +136,26 @@ bool QMBCFenshiAnalysis::pushItem(const RealTimeItem& item, PushKind kind) {
     std::int32_t step = 0;
     if (kind == PushKind::General) {
         if (price != 0) {
-            step = static_cast<std::int32_t>(static_cast<double>(total) - m_lTotalVol);
+            step = truncValue(static_cast<double>(total) - m_lTotalVol);
             m_lTotalPrice += static_cast<double>(price) * step;
             m_lTotalVol = total;
-            m_pChengJiaoValues[idx] += step;
+            m_pChengJiaoValues[idx] = clampValue(std::int64_t{m_pChengJiaoValues[idx]} + step);
         }
-        m_pAvePriceValues[idx] = m_lTotalVol == 0 ? m_stockInfo.m_lPrevClose
-                                                  : static_cast<std::int32_t>(m_lTotalPrice / m_lTotalVol + 0.5);
+        m_pAvePriceValues[idx] =
+            m_lTotalVol == 0 ? m_stockInfo.m_lPrevClose : truncValue(m_lTotalPrice / m_lTotalVol + 0.5);
         m_pBuyValues[idx] = general[8];
         m_pSellValues[idx] = general[9];
         if (m_stockInfo.m_l5DayVol != 0) m_pLiangBiValues[idx] = VolumeRatio(m_lTotalVol, i);
         const std::uint16_t own = m_stockInfo.m_ciStockCode.m_cCodeType;
         if (MarketFamily(own) == 0x4000 && (own & 0xFFF0) != kNoExtrasFutures) {
-            std::int32_t interest = static_cast<std::int32_t>(slotFloat(general[5]));
+            std::int32_t interest = truncValue(slotFloat(general[5]));
             if (interest == 0 && i >= 2) interest = m_pChiCangValues[idx - 1];
             m_pChiCangValues[idx] = interest;
         }
     } else {
         if (total != 0) {
-            step = static_cast<std::int32_t>(static_cast<double>(total) - m_lTotalVol);
-            m_pChengJiaoValues[idx] += step;
+            step = truncValue(static_cast<double>(total) - m_lTotalVol);
+            m_pChengJiaoValues[idx] = clampValue(std::int64_t{m_pChengJiaoValues[idx]} + step);
             m_lTotalVol = total;
         } else {
             m_pChengJiaoValues[idx] = 0;
@@ -168,9 +173,8 @@ bool QMBCFenshiAnalysis::pushItem(const RealTimeItem& item, PushKind kind) {
             }
         } else {
             const std::int16_t lead = low16(general[7]);
-            m_pAvePriceValues[idx] = lead != 0 || i == 0
-                                         ? static_cast<std::int32_t>((1 + lead / 10000.0) * m_stockInfo.m_lPrevClose)
-                                         : m_pAvePriceValues[idx - 1];
+            m_pAvePriceValues[idx] = lead != 0 || i == 0 ? truncValue((1 + lead / 10000.0) * m_stockInfo.m_lPrevClose)
+                                                         : m_pAvePriceValues[idx - 1];
             m_pLiangBiValues[idx] = trend;
         }
     }
@@ -221,7 +225,8 @@ void QMBCFenshiAnalysis::appendTick(int minute, std::int32_t price, std::int32_t
     StockTick tick{};
     tick.m_nTime = static_cast<std::int16_t>(minute);
     tick.m_lNewPrice = price;
-    tick.m_lCurrent = static_cast<std::uint32_t>(m_lTotalVol);
+    // The day's volume as the tick's unsigned field holds it.
+    tick.m_lCurrent = static_cast<std::uint32_t>(std::clamp(m_lTotalVol, 0.0, 4294967295.0));
     tick.m_lBuyPrice = bid;
     tick.m_lSellPrice = ask;
     const int capacity = std::clamp(m_uTraceCount, 0, static_cast<int>(kTickRoom));
@@ -261,10 +266,8 @@ int QMBCFenshiAnalysis::GetRealTimeData(const RealTimeItem& item, GeneralData* g
             g[5] = floatBits(r.m_fAvgPrice);
             g[6] = r.m_lBuyPrice1;
             g[7] = r.m_lSellPrice1;
-            g[8] = static_cast<std::int32_t>(r.m_lBuyCount1 + r.m_lBuyCount2 + r.m_lBuyCount3 + r.m_lBuyCount4 +
-                                             r.m_lBuyCount5);
-            g[9] = static_cast<std::int32_t>(r.m_lSellCount1 + r.m_lSellCount2 + r.m_lSellCount3 + r.m_lSellCount4 +
-                                             r.m_lSellCount5);
+            g[8] = levelSum(r.m_lBuyCount1, r.m_lBuyCount2, r.m_lBuyCount3, r.m_lBuyCount4, r.m_lBuyCount5);
+            g[9] = levelSum(r.m_lSellCount1, r.m_lSellCount2, r.m_lSellCount3, r.m_lSellCount4, r.m_lSellCount5);
             g[10] = r.m_nHand;
         }
         break;
@@ -275,8 +278,8 @@ int QMBCFenshiAnalysis::GetRealTimeData(const RealTimeItem& item, GeneralData* g
         g[5] = floatBits(r.m_fAvgPrice);
         g[6] = r.m_lBuyPrice;
         g[7] = r.m_lSellPrice;
-        g[8] = r.m_lBuyCount1 + r.m_lBuyCount2 + r.m_lBuyCount3 + r.m_lBuyCount4 + r.m_lBuyCount5;
-        g[9] = r.m_lSellCount1 + r.m_lSellCount2 + r.m_lSellCount3 + r.m_lSellCount4 + r.m_lSellCount5;
+        g[8] = levelSum(r.m_lBuyCount1, r.m_lBuyCount2, r.m_lBuyCount3, r.m_lBuyCount4, r.m_lBuyCount5);
+        g[9] = levelSum(r.m_lSellCount1, r.m_lSellCount2, r.m_lSellCount3, r.m_lSellCount4, r.m_lSellCount5);
         break;
     }
     case 0x4000:

@@ -80,7 +80,8 @@ void QMBCFenshiAnalysis::ReqSetStockType(const CodeInfo* pCode) {
 std::unique_ptr<char[]> QMBCFenshiAnalysis::GetRequestData(const StockUserInfo* pStock, std::uint8_t nPacketIndex,
                                                            std::int16_t& lRetLen) {
     if (!m_pPrice) return nullptr;
-    if (pStock) m_stockInfo = *pStock;
+    if (pStock) takeStock(*pStock);
+    if (!HoldsStock()) return nullptr;
     std::uint16_t type = 0;
     if (isCompositeCode(m_stockInfo.m_ciStockCode)) {
         m_pPrice->SetStockType(2);
@@ -153,8 +154,9 @@ std::unique_ptr<char[]> QMBCFenshiAnalysis::RequestTrace(const StockUserInfo* pS
     if (pStock) {
         const int family = MarketFamily(pStock->m_ciStockCode.m_cCodeType);
         if (family != 0x1000 && family != 0x2000 && family != 0x4000) return nullptr;
-        m_stockInfo = *pStock;
+        takeStock(*pStock);
     }
+    if (!HoldsStock()) return nullptr;
     m_nDirction = nDirection;
     ByteWriter writer;
     auto packet = buildRequest(HQ_TICKS, nPacketIndex, GetKey(), m_stockInfo.m_ciStockCode,
@@ -176,7 +178,7 @@ void QMBCFenshiAnalysis::RequestTrace(const StockUserInfo* pStock, int nDirectio
 
 void QMBCFenshiAnalysis::GetRequestData(const StockUserInfo*, std::uint8_t nPacketIndex, QuotePacketList* ayReqData,
                                         QuoteLengthList* ayReqLen, StockPointerList* ayStock) {
-    if (!m_pPrice) return;
+    if (!m_pPrice || !HoldsStock()) return;
     bool built = false;
     if (m_pMsgWnd && m_pMsgWnd->m_ShowNowAndTrace == kPastDayMode) {
         std::int16_t length = 0;
@@ -210,7 +212,9 @@ void QMBCFenshiAnalysis::GetRequestData(const StockUserInfo*, std::uint8_t nPack
 
 void QMBCFenshiAnalysis::RequestData(const StockUserInfo* pStock) {
     m_nCommState = -1;
-    if (pStock) m_stockInfo = *pStock;
+    if (pStock) takeStock(*pStock);
+    // Without a security there is nothing to ask for or to register.
+    if (!HoldsStock()) return;
     ReqSetStockType(&m_stockInfo.m_ciStockCode);
     const std::uint8_t index = QMBPacketIndex(1);
     QuotePacketList packets;

@@ -1,7 +1,8 @@
 #include "charts/QMBCLiangBi.h"
 
-#include "charts/QMBCPriceAVG.h"
+#include "charts/ChartValues.h"
 #include "charts/QMBCDrawBase.h"
+#include "charts/QMBCPriceAVG.h"
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBCOrvCDC.h"
 
@@ -84,7 +85,7 @@ void QMBCLiangBi::SetUnitValue(const std::int32_t* pValues, const std::int32_t* 
                 break;
             }
         base.GetMaxMinValue(pValues, start, m_nValueNum, first, first, 1);
-        base.RecalUnitMaxValue(base.m_lMaxValue - base.m_lMinValue);
+        base.RecalUnitMaxValue(clampValue(std::int64_t{base.m_lMaxValue} - base.m_lMinValue));
         m_lMaxValue = base.m_lMaxValue;
     } else if (isBuySellMode(mode)) {
         std::fill(m_pValues.begin(), m_pValues.begin() + m_nValueNum, 0);
@@ -92,13 +93,13 @@ void QMBCLiangBi::SetUnitValue(const std::int32_t* pValues, const std::int32_t* 
         m_pSellValues = pPriceValues;
         m_lMax = m_lMin = 0;
         for (int i = 0; i < m_nValueNum; ++i) {
-            m_pValues[static_cast<std::size_t>(i)] = pValues[i] - pPriceValues[i];
+            m_pValues[static_cast<std::size_t>(i)] = clampValue(std::int64_t{pValues[i]} - pPriceValues[i]);
             m_lMax = std::max(m_lMax, m_pValues[static_cast<std::size_t>(i)]);
             m_lMin = std::min(m_lMin, m_pValues[static_cast<std::size_t>(i)]);
         }
         base.GetMaxMinValue(pValues, start, m_nValueNum, pValues[start], pValues[start], 1);
         base.GetMaxMinValue(pPriceValues, start, m_nValueNum, base.m_lMaxValue, base.m_lMinValue, 1);
-        base.RecalUnitMaxValue(base.m_lMaxValue - base.m_lMinValue);
+        base.RecalUnitMaxValue(clampValue(std::int64_t{base.m_lMaxValue} - base.m_lMinValue));
         m_lMaxValue = base.m_lMaxValue;
     }
 }
@@ -112,8 +113,8 @@ void QMBCLiangBi::ReleaseSeries() {
 int QMBCLiangBi::ZeroLine() const {
     const QMBCOrvRect rect = m_DrawBase ? m_DrawBase->GetDrawRect() : QMBCOrvRect{};
     const float h = static_cast<float>(rect.bottom - rect.top);
-    const float spread = static_cast<float>(m_lMax - m_lMin);
-    const float share = spread != 0 ? static_cast<float>(-m_lMin) / spread : 0.0f;
+    const auto spread = static_cast<float>(std::int64_t{m_lMax} - m_lMin);
+    const float share = spread != 0 ? static_cast<float>(-std::int64_t{m_lMin}) / spread : 0.0f;
     return rect.bottom - static_cast<int>(static_cast<double>(0.25f * h + 0.5f * h * share) + 0.5);
 }
 
@@ -137,7 +138,7 @@ void QMBCLiangBi::Draw(QMBCOrvCDC* pDC) {
     } else if (isBuySellMode(mode) && m_pBuyValues && m_pSellValues && count > 0) {
         if (m_lMax == m_lMin) return;
         base.DrawBarStyle2(pDC, 1, StyleColour(&QMBCDisStyleObj::m_UpColor), StyleColour(&QMBCDisStyleObj::m_DownColor),
-                           m_pValues.data(), 2 * (m_lMax - m_lMin), ZeroLine(), count);
+                           m_pValues.data(), clampValue(2 * (std::int64_t{m_lMax} - m_lMin)), ZeroLine(), count);
         base.DrawCurveStyle1(pDC, 1, StyleColour(&QMBCDisStyleObj::m_clBuy), m_pBuyValues, m_lMaxValue, base.m_lMinValue,
                              count);
         base.DrawCurveStyle1(pDC, 1, StyleColour(&QMBCDisStyleObj::m_clSell), m_pSellValues, m_lMaxValue, base.m_lMinValue,

@@ -1,5 +1,6 @@
 #include "charts/QMBCPriceAVG.h"
 
+#include "charts/ChartValues.h"
 #include "charts/QMBCDrawBase.h"
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBCOrvCDC.h"
@@ -61,7 +62,7 @@ void QMBCPriceAVG::SetSize(const QMBCOrvRect& rect) {
     QMBCOrvRect inner = m_DrawRect;
     inner.top += 1;
     m_pPrice->SetDrawRect(inner);
-    if (m_pPrice->m_nVertCellNum > 0) m_pPrice->RecalUnitMaxValue(2 * m_lMaxDiff);
+    if (m_pPrice->m_nVertCellNum > 0) m_pPrice->RecalUnitMaxValue(clampValue(2 * std::int64_t{m_lMaxDiff}));
 }
 
 void QMBCPriceAVG::SetUnitValue(const std::int32_t* pPriceValues, const std::int32_t* pPriceAVE, int, int nSize,
@@ -86,30 +87,31 @@ void QMBCPriceAVG::SetUnitValue(const std::int32_t* pPriceValues, const std::int
     const int decimals = m_pPrice->m_nDecimal;
     if (decimals > 0) {
         const double step = m_pPrice->m_nDivide / std::pow(10.0, decimals);
-        minimum = static_cast<std::int32_t>(lReference + step * (m_pPrice->m_nVertCellNum / 2) + 0.5) - lReference;
+        minimum = clampValue(std::int64_t{truncValue(lReference + step * (m_pPrice->m_nVertCellNum / 2) + 0.5)} -
+                             lReference);
     }
     if (lMaxPrice == lMinPrice) {
         m_lMaxDiff = m_pPrice->GetMaxDiff(pPriceValues, 0, nSize, lReference, 0);
     } else {
-        m_lMaxDiff = std::max(lMaxPrice - lReference, lReference - lMinPrice);
+        m_lMaxDiff = clampValue(std::max(std::int64_t{lMaxPrice} - lReference, std::int64_t{lReference} - lMinPrice));
         m_lMaxDiff = m_pPrice->GetMaxDiff(pPriceAVE, 0, nSize, lReference, m_lMaxDiff);
     }
     if (m_lMaxDiff < minimum) m_lMaxDiff = minimum;
-    m_pPrice->RecalUnitMaxValue(2 * m_lMaxDiff);
+    m_pPrice->RecalUnitMaxValue(clampValue(2 * std::int64_t{m_lMaxDiff}));
 }
 
 void QMBCPriceAVG::Draw(QMBCOrvCDC* pDC) {
     if (!pDC || !m_pPrice || !m_pMsgWnd) return;
     QMBCDrawBase& base = *m_pPrice;
     if (base.m_nVertCellNum % 2 != 0) --base.m_nVertCellNum;
-    if (base.m_nVertCellNum > 0) base.RecalUnitMaxValue(2 * m_lMaxDiff);
+    if (base.m_nVertCellNum > 0) base.RecalUnitMaxValue(clampValue(2 * std::int64_t{m_lMaxDiff}));
     DrawGridPrice(pDC, m_DrawRect.left, m_DrawRect.top + 1, m_DrawRect.right, m_DrawRect.bottom, kGridColumns,
                   kGridRows, StyleColour(&QMBCDisStyleObj::m_GridColor));
 
     base.AutoSetRecalAxisScalePos();
     const int half = base.m_nVertCellNum / 2;
-    base.m_lMaxValue = static_cast<std::int32_t>(m_lReference + half * base.m_fUnitValue + 0.5);
-    base.m_lMinValue = static_cast<std::int32_t>(m_lReference - half * base.m_fUnitValue + 0.5);
+    base.m_lMaxValue = truncValue(m_lReference + half * base.m_fUnitValue + 0.5);
+    base.m_lMinValue = truncValue(m_lReference - half * base.m_fUnitValue + 0.5);
     const std::uint16_t market = marketType();
     if (m_StockType == 0 || (market & 0x000F) != 0) {
         if (m_pAvePriceValues && hasAverageLine(market))
@@ -208,7 +210,7 @@ void QMBCPriceAVG::DrawGridPrice(QMBCOrvCDC* pDC, int left, int top, int right, 
                 std::string signedRate = (k < middle ? "+" : k > middle ? "-" : "") + std::string(rateText);
                 QMBCMsgWnd::DrawText3(pDC, signedRate.c_str(), left, textY, c2, 0, 1, 1, outside ? 1 : 0, 0);
             } else if (m_pMsgWnd) {
-                m_pMsgWnd->DrawText(pDC, static_cast<std::int32_t>(std::lround(value)), 0, unit, decimals, left, textY,
+                m_pMsgWnd->DrawText(pDC, roundValue(value), 0, unit, decimals, left, textY,
                                     c2, 0, 1, 0, outside ? 1 : 0, 0);
             }
         }

@@ -3,6 +3,7 @@
 // curve saturated below the no-value mark.
 #include "charts/QMBCTechMasterObj.h"
 
+#include "charts/ChartValues.h"
 #include "charts/QMBCDrawBase.h"
 
 #include <algorithm>
@@ -17,22 +18,6 @@ namespace {
 using Bar = StockCompDayDataEx;
 constexpr std::int32_t NV = kNoValue;
 
-std::int32_t clampValue(std::int64_t v) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), NV - 1));
-}
-std::int32_t clampValue(__int128 v) {
-    if (v > static_cast<__int128>(NV - 1)) return NV - 1;
-    if (v < static_cast<__int128>(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(v);
-}
-// Toward zero, saturated; not a number gives 0.
-std::int32_t truncValue(double x) {
-    if (std::isnan(x)) return 0;
-    if (x >= static_cast<double>(NV - 1)) return NV - 1;
-    if (x <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(x);
-}
-std::int32_t roundValue(double x) { return truncValue(x > 0 ? x + 0.5 : x - 0.5); }
 std::int64_t absv(std::int64_t v) { return v < 0 ? -v : v; }
 // x ÷ d toward zero (d >= 1) through the floating unit, which divides
 // faster: below 2^53 the rounded quotient never reaches the next whole number.

@@ -195,13 +195,20 @@ std::uint32_t QMBCCommDataManager::OnCommNotify(platform::MsgParam wParam, CommN
     case COMM_EVENT_RECEIVE: {
         if (lParam->m_nStage != COMM_STAGE_COMPLETE) return 0;
         if (!quote) break;
-        // The listeners get a record of their own: the sender's must not be
-        // left pointing at the inflated block once it is gone.
+        // The sender's record must not be left pointing at the inflated
+        // block once it is gone.
         CommNotifyInfo answer = *lParam;
         std::unique_ptr<char[]> inflated;
         // The frame was whole and the stream stays in step: only this answer goes.
         if (!QMBUnZipData(answer.m_pData, &answer, inflated)) return 0;
-        m_pObjList.forEach([&](CCommMsg& listener) { listener.OnCommNotify(wParam, &answer); });
+        // Each listener gets a copy: what one does to its record never
+        // reaches the next, but for the stage word, by which a listener that
+        // took the answer hides it from those served after it.
+        m_pObjList.forEach([&](CCommMsg& listener) {
+            CommNotifyInfo own = answer;
+            listener.OnCommNotify(wParam, &own);
+            answer.m_nStage = own.m_nStage;
+        });
         return 0;
     }
     default:

@@ -153,6 +153,12 @@ char* QMBUnZipData(char* pData, CommNotifyInfo* pInfo, std::unique_ptr<char[]>& 
                                   std::to_string(size) + " bytes");
         return nullptr;
     }
+    // One wrapper only: whoever inflated this answer is the last to do so.
+    if (ByteReader(block.get(), static_cast<std::size_t>(size)).readU16() == HQ_ZIP_DATA) {
+        QMBCMacFilePath::WriteLog("compressed quote answer of " + std::to_string(total) +
+                                  " bytes refused: it inflates to another compressed answer");
+        return nullptr;
+    }
     pointAt(pInfo, pNewData, std::move(block), size);
     return pNewData.get();
 }

@@ -60,8 +60,9 @@ CommNotifyInfo* QMBUnZipJYData(CommNotifyInfo* pInfo, std::unique_ptr<char[]>& p
 
 // Inflates a compressed quote answer (type 0x8001): the record then points
 // at pNewData, which is returned. Another payload is returned unchanged.
-// None when there is no payload or the answer does not inflate to exactly
-// its stated size: the answer must be dropped.
+// None when there is no payload, the answer does not inflate to exactly its
+// stated size, or it inflates to another compressed answer: the answer must
+// be dropped.
 char* QMBUnZipData(char* pData, CommNotifyInfo* pInfo, std::unique_ptr<char[]>& pNewData);
 
 // The trade cipher on replies, in place; the same routine as RC4.

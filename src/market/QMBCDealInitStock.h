@@ -308,7 +308,9 @@ private:
     // The stock records of the hits whose market type agrees with nMarket in the bits of nMask.
     std::optional<std::vector<StockUserInfo>> hitsOfMarket(const char* strText, std::uint16_t nMarket,
                                                            std::uint16_t nMask, int& nCount);
-    void routeAnswer(CommNotifyInfo* pInfo);
+    void routeAnswer(CommNotifyInfo* pSent);
+    // The routing itself, on a record of the loader's own.
+    void routeOwnAnswer(CommNotifyInfo* pInfo);
     // The host answers: 0x0201, 0x040A and 0x030B while a host request waits.
     void routeHostAnswer(std::uint16_t nType, char* pData, CommNotifyInfo* pInfo);
     // Sends a list request of the stocks (kept for the answer's names).

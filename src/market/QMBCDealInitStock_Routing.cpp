@@ -62,7 +62,16 @@ std::uint32_t QMBCDealInitStock::OnCommNotify(platform::MsgParam, CommNotifyInfo
     }
 }
 
-void QMBCDealInitStock::routeAnswer(CommNotifyInfo* pInfo) {
+void QMBCDealInitStock::routeAnswer(CommNotifyInfo* pSent) {
+    // The sender's record keeps its data; ours may point at an inflated
+    // block that goes on return. Only the stage word goes back: it hides an
+    // answer taken here from the listeners served later.
+    CommNotifyInfo answer = *pSent;
+    routeOwnAnswer(&answer);
+    pSent->m_nStage = answer.m_nStage;
+}
+
+void QMBCDealInitStock::routeOwnAnswer(CommNotifyInfo* pInfo) {
     std::unique_ptr<char[]> inflated;
     char* packet = QMBUnZipData(pInfo->m_pData, pInfo, inflated);
     if (!packet || pInfo->m_nTotal < static_cast<std::int32_t>(sizeof(DataHead))) return;

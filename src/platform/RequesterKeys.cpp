@@ -12,9 +12,11 @@ struct Block {
     const void* owner;
 };
 
+// Never destroyed: keys held by objects that outlive main (globals, statics)
+// are given back during the exit, after every function-local static may be gone.
 std::map<std::int32_t, Block>& blocks() {
-    static std::map<std::int32_t, Block> all;
-    return all;
+    static auto* all = new std::map<std::int32_t, Block>;
+    return *all;
 }
 
 std::int64_t g_next = 1;

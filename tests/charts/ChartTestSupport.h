@@ -185,6 +185,7 @@ public:
         }
     }
     std::string log() const { return m_style.log(); }
+    platform::VirtualRunLoop& loop() { return m_loop.loop(); }
 
 private:
     mkttest::ScopedStyle m_style;

@@ -154,6 +154,16 @@ TEST(DrawBaseTest, PolylineValuesAtOrBelowTheMinimumSitOnTheBottomLine) {
     EXPECT_EQ(dc.lines, (std::vector<std::string>{"line 1,100 3,100 #0000ff", "line 3,100 5,100 #0000ff"}));
 }
 
+TEST(DrawBaseTest, ValuesFarOffANarrowRangeSitOnTheEdges) {
+    auto base = placed(QMBCOrvRectMake(0, 0, 482, 101));
+    RecordingCDC dc;
+    const std::int32_t values[] = {2000000000, -2000000000, 2000000000};
+    base->DrawCurveStyle1(&dc, 1, 0xFF, values, 101, 100, 3);
+    EXPECT_EQ(dc.lines, (std::vector<std::string>{"line 1,1 3,100 #0000ff", "line 3,100 5,1 #0000ff"}));
+    EXPECT_EQ(base->ValueToY(2000000000, 101, 100), 101 - (1 << 30));
+    EXPECT_EQ(base->ValueToY(-2000000000, 101, 100), 101 + (1 << 30));
+}
+
 TEST(DrawBaseTest, VolumeBarsTakeTheColourOfThePriceMove) {
     ChartHome home("DebugInfo=0\r\nUPCOLOR=255,0,0\r\nDOWNCOLOR=0,255,0\r\n");
     auto base = placed(QMBCOrvRectMake(0, 0, 482, 101));

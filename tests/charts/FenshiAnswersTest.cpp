@@ -2,7 +2,9 @@
 // futures open interest, finance fields and tick pages, and every way an
 // answer can be cut, short, garbled or not ours.
 #include "ChartTestSupport.h"
+#include "charts/QMBCLiangBi.h"
 #include "charts/QMBCPriceAVG.h"
+#include "charts/QMBCTraceBox.h"
 #include "core/QuoteHeader.h"
 #include "market/QuoteHost.h"
 
@@ -11,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <functional>
+#include <limits>
 
 using charttest::ChartHome;
 using Window = charttest::ChartWindow;
@@ -598,4 +602,138 @@ TEST(FenshiAnswersTest, IndexModeAnswersFillTheModesSeries) {
         ASSERT_FALSE(shown.messages.empty());
         EXPECT_EQ(shown.messages.back().wParam.number(), 0);
     }
+}
+
+// Hostile or extreme answer values: every result saturates into the signed
+// 32-bit range below the no-value mark instead of overflowing.
+TEST(FenshiAnswersTest, ExtremeValuesSaturateInsteadOfOverflowing) {
+    ChartHome home;
+    constexpr std::int32_t kHighest = kNoValue - 1;
+    constexpr std::int32_t kLowest = std::numeric_limits<std::int32_t>::min();
+    struct Case {
+        const char* what;
+        std::function<std::int32_t()> value;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"cumulative volume beyond the range",
+         [] {
+             Window w(mkttest::stock(0x1101, "600000", 7230));
+             feed(w, trend(w, {{7300, 0xFFFFFFF0u}}, 7230));
+             return w.chart->m_pChengJiaoValues[0];
+         },
+         kHighest},
+        {"cumulative volume falling back by more than the range",
+         [] {
+             Window w(mkttest::stock(0x1101, "600000", 7230));
+             feed(w, trend(w, {{7300, 0xFFFFFFF0u}, {7300, 0x10u}}, 7230));
+             return w.chart->m_pChengJiaoValues[1];
+         },
+         kLowest},
+        {"price offset beyond the range",
+         [] {
+             Window w(mkttest::stock(0x1101, "600000", 7230));
+             Answer a = trend(w, {}, 7230);
+             const std::uint16_t offsets = 0x030A;
+             const std::int16_t one = 1;
+             std::memcpy(a.bytes.data(), &offsets, 2);
+             std::memcpy(a.bytes.data() + 16, &one, 2);
+             a.i32(std::numeric_limits<std::int32_t>::max() - 10);  // the base price
+             a.zeros(4);
+             a.u16(0xFFFF);
+             a.zeros(2);
+             a.u32(10);
+             feed(w, a);
+             return w.chart->m_nValueNum == 1 ? w.chart->m_pPriceValues[0] : 0;
+         },
+         kHighest},
+        {"own volume of a Hong Kong minute beyond the range",
+         [] {
+             Window w(mkttest::stock(0x2000, "00700", 7230));
+             feed(w, trend(w, {{7300, 0xFFFFFFFFu}}, 7230));
+             return w.chart->m_pChengJiaoValues[0];
+         },
+         kHighest},
+        {"volume ratio beyond the range",
+         [] {
+             StockUserInfo s = mkttest::stock(0x1101, "600000", 7230);
+             s.m_l5DayVol = 1;
+             Window w(s);
+             feed(w, trend(w, {{7300, 0xFFFFFFF0u}}, 7230));
+             return w.chart->m_pLiangBiValues[0];
+         },
+         kHighest},
+        {"average of the highest price",
+         [] {
+             Window w(mkttest::stock(0x1101, "600000", 7230));
+             feed(w, trend(w, {{std::numeric_limits<std::int32_t>::max(), 3}}, 7230));
+             return w.chart->m_pAvePriceValues[0];
+         },
+         kHighest},
+        {"leading-index line beyond the range",
+         [] {
+             Window w(mkttest::stock(0x1100, "1A0001", 0));
+             w.chart->m_pPrice->SetStockType(2);
+             feed(w, indexTrend(w, HQ_INDEX_TREND_MAIN, {{3000, 10, 30000, 0, 0}}, 2000000000, 2990, 10));
+             return w.chart->m_pAvePriceValues[0];
+         },
+         kHighest},
+        {"past-day index average of a huge float",
+         [] {
+             Window w(mkttest::stock(0x1100, "000001", 7230), QMBCOrvRectMake(0, 0, 800, 600), 5);
+             feed(w, pastDay(w, HQ_HIS_TREND_INDEX, {{3000, 10, 1e30f}}, 3000, 3000));
+             return w.chart->m_pAvePriceValues[0];
+         },
+         kHighest},
+        {"cursor box: change from a far previous close",
+         [] {
+             Window w(mkttest::stock(0x1101, "600000", 7230));
+             feed(w, trend(w, {{2100000000, 10}}, -2000000000));
+             auto* box = dynamic_cast<QMBCTraceBox*>(w.window.GetTraceBox());
+             return box ? box->m_pValues[1] : 0;
+         },
+         kHighest},
+        {"lower pane: buy less sell beyond the range",
+         [] {
+             Window w(mkttest::stock(0x1101, "600000", 7230));
+             w.chart->SetStock(&w.stock, 2);
+             w.chart->SetSize(QMBCOrvRectMake(0, 0, 800, 600));
+             Answer a;
+             a.head(HQ_TREND_EX, w.chart->GetKey(), w.stock);
+             a.i16(1);
+             a.zeros(2);
+             a.i32(2000000000);
+             a.i32(-2000000000);
+             feed(w, a);
+             return w.chart->m_pLiangBi->m_pValues.at(0);
+         },
+         kHighest},
+        {"lower pane: the zero line of a difference down to the lowest stays in the pane",
+         [] {
+             Window w(mkttest::stock(0x1101, "600000", 7230));
+             w.chart->SetStock(&w.stock, 2);
+             w.chart->SetSize(QMBCOrvRectMake(0, 0, 800, 600));
+             Answer a;
+             a.head(HQ_TREND_EX, w.chart->GetKey(), w.stock);
+             a.i16(1);
+             a.zeros(2);
+             a.i32(-2000000000);
+             a.i32(2000000000);
+             feed(w, a);
+             const QMBCLiangBi& pane = *w.chart->m_pLiangBi;
+             const QMBCOrvRect rect = pane.m_DrawBase->GetDrawRect();
+             const int zero = pane.ZeroLine();
+             return std::int32_t{pane.m_lMin == kLowest && zero >= rect.top && zero <= rect.bottom};
+         },
+         1},
+        {"price pane: day's range beyond the range",
+         [] {
+             Window w(mkttest::stock(0x1101, "600000", 7230));
+             const std::int32_t prices[] = {7300}, averages[] = {7300};
+             w.chart->m_pPrice->SetUnitValue(prices, averages, 0, 1, 2000000000, -2000000000, -2000000000);
+             return w.chart->m_pPrice->m_lMaxDiff;
+         },
+         kHighest},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.value(), c.expected) << c.what;
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <bit>
 
 using charttest::ChartHome;
@@ -167,9 +169,11 @@ TEST(FenshiPushTest, MorningPushOnACompleteDayStartsANewDay) {
     w.chart->m_pRealInfoFlag[30] = 1;
     feed(w, push({{0x1101, "600000", 5, 0, shareRecord(7300, 500)}}));
     ASSERT_EQ(w.chart->m_nValueNum, 6);
-    EXPECT_EQ(range(w.chart->m_pPriceValues, 0, 5), std::vector<std::int32_t>(5, 7230))
-        << "the minutes before the first push stand at the previous close";
-    EXPECT_EQ(range(w.chart->m_pChengJiaoValues, 0, 5), std::vector<std::int32_t>(5, 0));
+    // The minutes before the first push are gaps: nothing was traded there yet.
+    for (const QMBCFenshiAnalysis::Series* series :
+         {&w.chart->m_pPriceValues, &w.chart->m_pChengJiaoValues, &w.chart->m_pAvePriceValues,
+          &w.chart->m_pLiangBiValues, &w.chart->m_pBuyValues, &w.chart->m_pSellValues})
+        EXPECT_EQ(range(*series, 0, 5), std::vector<std::int32_t>(5, 0));
     EXPECT_EQ(w.chart->m_pPriceValues[5], 7300);
     EXPECT_EQ(w.chart->m_pChengJiaoValues[5], 500) << "the running volume starts again";
     EXPECT_EQ(w.chart->m_lTotalVol, 500.0);
@@ -184,6 +188,46 @@ TEST(FenshiPushTest, MorningPushOnACompleteDayStartsANewDay) {
     holdMinutes(partial, 200);
     feed(partial, push({{0x1101, "600000", 5, 0, shareRecord(7300, 500)}}));
     EXPECT_EQ(partial.chart->m_nValueNum, 200) << "an incomplete day goes on";
+}
+
+TEST(FenshiPushTest, ASecurityGivenWithARequestKeepsTheDayUntilItIsFull) {
+    ChartHome home;
+    const StockUserInfo stock = mkttest::stock(0x1101, "600000", 7230);
+    struct Case {
+        const char* what;
+        std::function<void(QMBCFenshiAnalysis&)> give;
+    };
+    const Case cases[] = {
+        {"SetCurrentStock", [&](QMBCFenshiAnalysis& c) { c.SetCurrentStock(&stock); }},
+        {"RequestData", [&](QMBCFenshiAnalysis& c) { c.RequestData(&stock); }},
+        {"minute request",
+         [&](QMBCFenshiAnalysis& c) {
+             std::int16_t len = 0;
+             c.GetRequestData(&stock, 1, len);
+         }},
+        {"tick request", [&](QMBCFenshiAnalysis& c) { c.RequestTrace(&stock); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A chart as the page object makes it, before any SetStock.
+        QMBCMsgWnd window;
+        QMBCFenshiAnalysis chart(QMBCOrvRectMake(0, 0, 800, 600), &window);
+        c.give(chart);
+        EXPECT_EQ(chart.m_nUsedRang, 241);
+        for (int m = 0; m < 100; ++m) {
+            chart.m_pPriceValues[static_cast<std::size_t>(m)] = 7230 + m;
+            chart.m_pChengJiaoValues[static_cast<std::size_t>(m)] = 100;
+        }
+        chart.m_nValueNum = 100;
+        chart.m_lTotalVol = 10000;
+        chart.m_nCommState = 1;
+        // A late item of minute 97 on the minute: the same day goes on.
+        const std::string late = push({{0x1101, "600000", 97, 0, shareRecord(7600, 10040)}});
+        chart.OnUpdateData(late.data(), static_cast<std::int32_t>(late.size()));
+        EXPECT_EQ(chart.m_nValueNum, 100);
+        EXPECT_EQ(chart.m_pPriceValues[99], 7600);
+        EXPECT_EQ(chart.m_pPriceValues[50], 7280) << "the morning is kept";
+    }
 }
 
 TEST(FenshiPushTest, VolumeStepAddsToTheMinuteAndAppendsATick) {
@@ -429,4 +473,55 @@ TEST(FenshiPushTest, ADayOfPushesOnTheVirtualClock) {
     EXPECT_EQ(page.chart->m_pPriceValues[0], feed.priceAt(security, 0));
     EXPECT_EQ(page.chart->m_pChengJiaoValues[0], static_cast<std::int32_t>(feed.volumeAt(security, 0)));
     EXPECT_EQ(page.chart->m_pPriceValues[1], 0) << "yesterday is gone";
+}
+
+// Hostile or extreme pushed values: every result saturates into the signed
+// 32-bit range below the no-value mark instead of overflowing.
+TEST(FenshiPushTest, ExtremeValuesSaturateInsteadOfOverflowing) {
+    ChartHome home;
+    constexpr std::int32_t kHighest = kNoValue - 1;
+    struct Case {
+        const char* what;
+        std::function<std::int32_t()> value;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"stock volume step beyond the range",
+         [] {
+             Window w(mkttest::stock(0x1101, "600000", 7230));
+             holdMinutes(w, 10);
+             w.chart->m_lTotalVol = 0;
+             feed(w, push({{0x1101, "600000", 9, 30, shareRecord(7300, 0xFFFFFFFFu)}}));
+             return w.chart->m_pChengJiaoValues[9];
+         },
+         kHighest},
+        {"index volume step beyond the range",
+         [] {
+             Window w(mkttest::stock(0x1100, "000001", 2980));
+             w.chart->m_pPrice->SetStockType(1);
+             holdMinutes(w, 10);
+             w.chart->m_lTotalVol = 0;
+             feed(w, push({{0x1100, "000001", 9, 30, indexRecord(3000, 0xFFFFFFFFu, 0, 0, 0, 0)}}));
+             return w.chart->m_pChengJiaoValues[9];
+         },
+         kHighest},
+        {"leading-index line beyond the range",
+         [] {
+             Window w(mkttest::stock(0x1100, "1A0001", 2000000000));
+             w.chart->m_pPrice->SetStockType(2);
+             holdMinutes(w, 10);
+             feed(w, push({{0x1100, "1A0001", 9, 30, indexRecord(3000, 10, 30000, 0, 0, 0)}}));
+             return w.chart->m_pAvePriceValues[9];
+         },
+         kHighest},
+        {"futures open interest of a huge float",
+         [] {
+             Window w(mkttest::stock(0x4301, "CU2601", 7230));
+             holdMinutes(w, 10);
+             feed(w, push({{0x4301, "CU2601", 9, 30, futuresRecord(7300, 10, 2147483647, 7230)}}));
+             return w.chart->m_pChiCangValues[9];
+         },
+         kHighest},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.value(), c.expected) << c.what;
 }

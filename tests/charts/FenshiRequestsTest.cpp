@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using charttest::ChartHome;
 using Window = charttest::ChartWindow;
 
@@ -241,4 +243,62 @@ TEST(FenshiRequestsTest, OwnRequestIsOneCompositeOfFinanceFuturesMinutesAndPush)
         EXPECT_EQ(push.substr(20, 8), codeBytes(c.market, c.code)) << "push for the chart's security";
         w.window.SetCommDataManager(nullptr);
     }
+}
+
+TEST(FenshiRequestsTest, WithoutASecurityNothingIsAskedForOrRegistered) {
+    ChartHome home("DebugInfo=0\r\nAutoPush=1\r\n");
+    struct Case {
+        const char* what;
+        std::function<std::size_t(Window&)> ask;  // the packets it made itself
+    };
+    const Case cases[] = {
+        {"own request", [](Window& w) { w.chart->RequestData(nullptr); return std::size_t{0}; }},
+        {"window's request on the page object's timer",
+         [&home](Window& w) {
+             w.window.RequestData(nullptr);
+             home.loop().advance(0.1);
+             return std::size_t{0};
+         }},
+        {"combined request",
+         [](Window& w) {
+             QuotePacketList packets;
+             QuoteLengthList lengths;
+             StockPointerList stocks;
+             w.chart->GetRequestData(nullptr, 6, &packets, &lengths, &stocks);
+             return packets.size() + stocks.size();
+         }},
+        {"minute request",
+         [](Window& w) {
+             std::int16_t len = 0;
+             return w.chart->GetRequestData(nullptr, 6, len) ? std::size_t{1} : std::size_t{0};
+         }},
+        {"tick request",
+         [](Window& w) {
+             std::int16_t len = 0;
+             return w.chart->RequestTrace(nullptr, 4, 11, 0, 6, len) ? std::size_t{1} : std::size_t{0};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mkttest::RecordingSender sender;
+        Window w(StockUserInfo{});
+        w.window.supportAutoPush = 1;
+        w.window.SetCommDataManager(&sender);
+        EXPECT_EQ(w.chart->GetCurrentStock(), nullptr);
+        EXPECT_EQ(w.window.GetCurrentStock(), nullptr);
+        EXPECT_EQ(c.ask(w), 0u);
+        EXPECT_TRUE(sender.sent.empty());
+        w.window.SetCommDataManager(nullptr);
+    }
+    // A security given makes it the current one, and the window's request goes out.
+    mkttest::RecordingSender sender;
+    Window w(StockUserInfo{});
+    w.window.SetCommDataManager(&sender);
+    const StockUserInfo stock = mkttest::stock(0x1101, "600000", 7230);
+    w.chart->SetCurrentStock(&stock);
+    EXPECT_EQ(mkttest::codeText(w.chart->GetCurrentStock()), "600000");
+    w.window.RequestData(nullptr);
+    home.loop().advance(0.1);
+    EXPECT_EQ(sender.sent.size(), 1u);
+    w.window.SetCommDataManager(nullptr);
 }

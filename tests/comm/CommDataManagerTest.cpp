@@ -362,6 +362,8 @@ TEST(CommDataManagerTest, QuoteAnswersReachListenersOnlyWholeAndInflated) {
         {"plain answer", answer, COMM_STAGE_COMPLETE, {answer}},
         {"compressed answer", zipAnswer(answer, size), COMM_STAGE_COMPLETE, {answer}},
         {"inflates short of its stated length", zipAnswer(answer, size + 1), COMM_STAGE_COMPLETE, {}},
+        {"compressed twice", zipAnswer(zipAnswer(answer, size), static_cast<std::int32_t>(zipAnswer(answer, size).size())),
+         COMM_STAGE_COMPLETE, {}},
         {"only begun", answer, COMM_STAGE_BEGIN, {}},
         {"only partly there", answer, COMM_STAGE_PROGRESS, {}},
     };
@@ -379,6 +381,63 @@ TEST(CommDataManagerTest, QuoteAnswersReachListenersOnlyWholeAndInflated) {
         g_pComm->OnCommNotify(0, &info);
         EXPECT_EQ(listener.received(), c.received);
         EXPECT_EQ(listener.records.size(), c.received.size());
+    }
+}
+
+namespace {
+
+// A listener that does something to the record it is handed.
+class Changing : public CCommMsg {
+public:
+    explicit Changing(std::function<void(CommNotifyInfo&)> change) : m_change(std::move(change)) {}
+    std::uint32_t OnCommNotify(platform::MsgParam, CommNotifyInfo* info) override {
+        m_change(*info);
+        return 0;
+    }
+
+private:
+    std::function<void(CommNotifyInfo&)> m_change;
+};
+
+}  // namespace
+
+TEST(CommDataManagerTest, OnlyTheStageWordALaterListenerSeesOfWhatAnEarlierOneDid) {
+    const std::string answer = bytes("01 03 00 00 07 00 00 00") + std::string(40, 'q');
+    const auto size = static_cast<std::int32_t>(answer.size());
+    std::string elsewhere = "elsewhere";
+    struct Case {
+        const char* what;
+        std::function<void(CommNotifyInfo&)> change;
+        std::vector<std::string> nextReceives;
+    };
+    const Case cases[] = {
+        {"repoints its data",
+         [&](CommNotifyInfo& info) {
+             info.m_pData = elsewhere.data();
+             info.m_nTotal = static_cast<std::int32_t>(elsewhere.size());
+             info.m_nSoFar = info.m_nTotal;
+         },
+         {answer}},
+        {"shortens it", [](CommNotifyInfo& info) { info.m_nTotal = info.m_nSoFar = 8; }, {answer}},
+        {"hides the answer it took", [](CommNotifyInfo& info) { info.m_nStage = 0; }, {}},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& sent : {answer, zipAnswer(answer, size)}) {
+            SCOPED_TRACE(std::string(c.what) + (sent == answer ? ", plain" : ", compressed"));
+            ScopedComm comm;
+            QMBCCommDataManager::InitAllComm();
+            Changing first(c.change);
+            RecordingListener next;
+            g_pComm->Add(&first);
+            g_pComm->Add(&next);
+            std::string payload = sent;
+            CommNotifyInfo info = eventRecord(COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_COMPLETE);
+            info.m_nTotal = static_cast<std::int32_t>(payload.size());
+            info.m_nSoFar = info.m_nTotal;
+            info.m_pData = payload.data();
+            g_pComm->OnCommNotify(0, &info);
+            EXPECT_EQ(next.received(), c.nextReceives);
+        }
     }
 }
 

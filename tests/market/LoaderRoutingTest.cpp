@@ -2,6 +2,8 @@
 // outstanding requests, time-outs and the progress box.
 #include "MarketTestSupport.h"
 
+#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCSession.h"
 #include "core/QMBServerListDeal.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +145,83 @@ TEST_F(LoaderRoutingTest, CompressedAndCompositeAnswersAreTaken) {
     broken.resize(broken.size() - 8);
     deliver(h.loader(), broken);
     EXPECT_EQ(heldTypes(h.loader()), std::vector<std::uint16_t>{0x1200});
+}
+
+TEST_F(LoaderRoutingTest, TheRecordItIsHandedStaysAsItWas) {
+    const std::string init = initAnswer({shanghai(), shenzhen()});
+    const std::string one = initAnswer({market.blocks[1].bytes()});
+    const std::string composite = answerHead(0x8FFE) + le16(1) + le16(static_cast<std::uint16_t>(one.size())) + one;
+    struct Case {
+        const char* what;
+        std::string payload;
+    };
+    const Case cases[] = {
+        {"plain", init},
+        {"compressed", QuoteMarket::zipped(init)},
+        {"composite", composite},
+        {"compressed composite", QuoteMarket::zipped(composite)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string payload = c.payload;
+        CommNotifyInfo info = CommReceivedRecord(payload.data(), static_cast<std::int32_t>(payload.size()));
+        h.loader().OnCommNotify(platform::MsgParam(0), &info);
+        // Only the stage word may change: it hides the taken answer. (The
+        // record is packed: its fields are compared by value.)
+        const char* data = info.m_pData;
+        const std::int32_t total = info.m_nTotal, soFar = info.m_nSoFar, event = info.m_nEvent;
+        EXPECT_EQ(data, payload.data());
+        EXPECT_EQ(total, static_cast<std::int32_t>(payload.size()));
+        EXPECT_EQ(soFar, total);
+        EXPECT_EQ(event, COMM_EVENT_RECEIVE);
+        EXPECT_EQ(payload, c.payload);
+        EXPECT_FALSE(heldTypes(h.loader()).empty()) << "the answer was taken";
+        h.loader().m_pObjList.clear();
+    }
+}
+
+// A listener after the loader on the quote connection: what it is handed is
+// read whole, as a quote window reads its answers.
+class ReadingListener : public CCommMsg {
+public:
+    std::uint32_t OnCommNotify(platform::MsgParam, CommNotifyInfo* info) override {
+        const char* data = info->m_pData;
+        const std::int32_t total = info->m_nTotal;
+        if (info->m_nEvent == COMM_EVENT_RECEIVE && data && total > 0)
+            received.emplace_back(data, static_cast<std::size_t>(total));
+        return 0;
+    }
+    std::vector<std::string> received;
+};
+
+TEST_F(LoaderRoutingTest, AnAnswerCompressedTwiceReachesNoListener) {
+    const std::string init = initAnswer({shanghai(), shenzhen()});
+    struct Case {
+        const char* what;
+        std::string payload;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"compressed once", QuoteMarket::zipped(init), true},
+        {"compressed twice", QuoteMarket::zipped(QuoteMarket::zipped(init)), false},
+        {"compressed three times", QuoteMarket::zipped(QuoteMarket::zipped(QuoteMarket::zipped(init))), false},
+    };
+    QMBCCommDataManager::InitAllComm();
+    QMBCCommDataManager& quotes = *g_pComm;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.loader().m_pObjList.clear();
+        ReadingListener after;
+        quotes.Add(&h.loader());
+        quotes.Add(&after);
+        std::string payload = c.payload;
+        CommNotifyInfo info = CommReceivedRecord(payload.data(), static_cast<std::int32_t>(payload.size()));
+        info.m_pSocket = quotes.m_pSession->m_pSocket.get();
+        quotes.OnCommNotify(platform::MsgParam(0), &info);
+        EXPECT_EQ(!heldTypes(h.loader()).empty(), c.taken);
+        EXPECT_EQ(after.received, c.taken ? std::vector<std::string>{init} : std::vector<std::string>{});
+        quotes.Remove(&h.loader());
+    }
 }
 
 TEST_F(LoaderRoutingTest, OtherAnswersAndIncompleteRecordsAreLeftAlone) {

@@ -3,9 +3,14 @@
 // ignored types included), a chart that walks the real-time items of its own
 // answers and of pushes, and the window's tick list filled from the same
 // bytes. Nothing may be read outside the answer. Input: byte 0 chooses
-// whether the chart's key is written into the answer's head, the rest is the
-// answer.
+// whether the chart's key is written into the answer's head (bit 0) and
+// whether the answer comes through the quote connection, served first to the
+// code-table loader and then to the window (bit 1); the rest is the answer.
 #include "comm/CommNotifyInfo.h"
+#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCSession.h"
+#include "market/QMBCDealInitStock.h"
+#include "market/QMBStockTypeEx.h"
 #include "market/ChartObjectMakers.h"
 #include "market/QMBCFenShiObj.h"
 #include "market/QMBCMsgWnd.h"
@@ -13,8 +18,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -40,6 +48,19 @@ public:
 
 struct Harness {
     Harness() {
+        // The loader writes the tables it takes: into a folder of this run.
+        char pattern[] = "/tmp/qmbfuzz-XXXXXX";
+        if (const char* dir = mkdtemp(pattern)) folder = dir;
+        setenv("QMB_DOCUMENTS", (folder + "/Documents").c_str(), 1);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        });
+        g_pStockTypeEx = std::make_unique<QMBStockTypeEx>();
+        g_pDealInitStock = std::make_unique<QMBCDealInitStock>();
+        g_pComm = std::make_unique<QMBCCommDataManager>();
+        g_pComm->Add(g_pDealInitStock.get());
+        g_pComm->Add(&window);
         SetChartObjectMaker(ChartObjectKind::FenshiAnalysis, [this](const QMBCOrvRect& rect, QMBCMsgWnd* w) {
             auto object = std::make_unique<WalkingChart>(rect, w);
             chart = object.get();
@@ -47,6 +68,7 @@ struct Harness {
         });
         window.m_pPrice = std::make_unique<QMBCFenShiObj>(QMBCOrvRectMake(0, 0, 800, 600), &window, 1, 0);
     }
+    static inline std::string folder;
     WalkingChart* chart = nullptr;
     QMBCMsgWnd window;
 };
@@ -64,7 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     CommNotifyInfo info =
         CommReceivedRecord(answer.empty() ? nullptr : answer.data(), static_cast<std::int32_t>(answer.size()));
-    harness.window.OnCommNotify(platform::MsgParam(0), &info);
+    if (data[0] & 2) {
+        info.m_pSocket = g_pComm->m_pSession->m_pSocket.get();
+        g_pComm->OnCommNotify(platform::MsgParam(0), &info);
+    } else {
+        harness.window.OnCommNotify(platform::MsgParam(0), &info);
+    }
     harness.window.SetStockTraceData(answer.empty() ? nullptr : answer.data(), info.m_nTotal);
     return 0;
 }

@@ -1,0 +1,117 @@
+// The client program itself: started against the loopback test server and
+// ended by a termination signal, it leaves through main with status 0.
+#include "support/TestSupport.h"
+#include "testserver/AccountScript.h"
+#include "testserver/InfoScript.h"
+#include "testserver/QuoteFeed.h"
+#include "testserver/QuoteMarket.h"
+#include "testserver/ServiceScript.h"
+#include "testserver/TestServer.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr char kTradeKey[] = "27182818";
+constexpr double kStartGuardSeconds = 60.0;
+constexpr double kExitGuardSeconds = 30.0;
+
+void setSetting(std::string& settings, const std::string& key, std::uint16_t port) {
+    const std::string from = "\n" + key + "=";
+    const std::size_t at = settings.find(from);
+    ASSERT_NE(at, std::string::npos) << key;
+    const std::size_t end = settings.find('\n', at + from.size());
+    settings.replace(at + from.size(), end - at - from.size(), std::to_string(port));
+}
+
+// Each termination signal, a test of its own: every one starts the client.
+class ClientProgramTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.listen(testserver::Channel::Quote, 0));
+        ASSERT_TRUE(server.listen(testserver::Channel::Trade, 0));
+        ASSERT_TRUE(server.listen(testserver::Channel::Info, 0));
+        testserver::installAccountScript(server);
+        testserver::installInfoScript(server);
+        testserver::installServiceScript(server, std::make_shared<testserver::ServiceSettings>());
+        market.install(server);
+
+        // The built bundle, its settings naming this server's ports.
+        const std::string bundle = home.file("bundle");
+        std::filesystem::copy(std::getenv("QMB_BUNDLE"), bundle, std::filesystem::copy_options::recursive);
+        std::string settings = testsupport::readFile(bundle + "/QMBSystermSetting.ini");
+        setSetting(settings, "HQServerPort", server.port(testserver::Channel::Quote));
+        setSetting(settings, "JYServerPort", server.port(testserver::Channel::Trade));
+        setSetting(settings, "ZXServerPort", server.port(testserver::Channel::Info));
+        testsupport::writeFile(bundle + "/QMBSystermSetting.ini", settings);
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", QString::fromStdString(home.file("home")));
+        env.insert("XDG_DATA_HOME", QString::fromStdString(home.file("share")));
+        env.insert("XDG_CONFIG_HOME", QString::fromStdString(home.file("config")));
+        env.insert("XDG_CACHE_HOME", QString::fromStdString(home.file("cache")));
+        env.insert("QMB_BUNDLE", QString::fromStdString(bundle));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        env.remove("QMB_DOCUMENTS");
+        env.remove("QMB_TMP");
+        client.setProcessEnvironment(env);
+        client.setProcessChannelMode(QProcess::MergedChannels);
+    }
+
+    void TearDown() override {
+        if (client.state() != QProcess::NotRunning) {
+            client.kill();
+            client.waitForFinished(5000);
+        }
+    }
+
+    // Started, and its run loop turning: it has sent the quote server a frame.
+    bool startAndWaitUntilRunning() {
+        const std::size_t before = server.quoteFrames().size();
+        client.start(QMB_CLIENT_PROGRAM, {});
+        if (!client.waitForStarted(5000)) return false;
+        return testsupport::processEventsUntil(
+            [&] { return server.quoteFrames().size() > before || client.state() == QProcess::NotRunning; },
+            kStartGuardSeconds) &&
+               client.state() == QProcess::Running;
+    }
+
+    std::string output() { return client.readAll().toStdString(); }
+
+    testsupport::TempDir home;
+    testserver::TestServer server{kTradeKey};
+    testserver::QuoteMarket market = testserver::QuoteMarket::Small();
+    QProcess client;
+};
+
+TEST_P(ClientProgramTest, ATerminationSignalEndsItWithStatusZero) {
+    ASSERT_TRUE(startAndWaitUntilRunning()) << output();
+    ASSERT_EQ(::kill(static_cast<pid_t>(client.processId()), GetParam()), 0);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return client.state() == QProcess::NotRunning; },
+                                                kExitGuardSeconds))
+        << "still running";
+    const std::string out = output();
+    EXPECT_EQ(client.exitStatus(), QProcess::NormalExit) << out;
+    EXPECT_EQ(client.exitCode(), 0) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ClientProgramTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             switch (info.param) {
+                             case SIGTERM: return std::string("SIGTERM");
+                             case SIGINT: return std::string("SIGINT");
+                             default: return std::string("SIGHUP");
+                             }
+                         });
+
+}  // namespace
