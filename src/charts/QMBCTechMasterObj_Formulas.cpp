@@ -582,7 +582,9 @@ void QMBCTechMasterObj::CalculateValueOBV(const Bar* p, int nStart, int nEnd) {
     std::int64_t obv = 0;
     out[0] = 0;
     for (int a = 1; a < nEnd; ++a) {
-        const auto q = static_cast<std::int64_t>(static_cast<double>(p[a].m_lTotal) * static_cast<double>(C(p, a)) / scale);
+        // A bar's share is a 32-bit whole number, saturated; only the running sum is wider.
+        const double share = static_cast<double>(p[a].m_lTotal) * static_cast<double>(C(p, a)) / scale;
+        const auto q = static_cast<std::int64_t>(std::clamp(share, -2147483648.0, 2147483647.0));
         if (C(p, a) > C(p, a - 1)) obv += q;
         else if (C(p, a) < C(p, a - 1)) obv -= q;
         out[a] = clampValue(obv);

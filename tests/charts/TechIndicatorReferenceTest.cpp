@@ -38,6 +38,13 @@ std::int32_t tr(double x) {
     if (x <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(x);
 }
+// Toward zero, to the nearer 32-bit limit beyond the range (a value that is
+// not stored, so the no-value mark is a number like any other).
+std::int64_t trunc32(double x) {
+    if (x >= 2147483647.0) return 2147483647;
+    if (x <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int64_t>(x);
+}
 std::int64_t O(const Bars& b, int t) { return b[static_cast<std::size_t>(t)].m_lOpenPrice; }
 std::int64_t H(const Bars& b, int t) { return b[static_cast<std::size_t>(t)].m_lMaxPrice; }
 std::int64_t L(const Bars& b, int t) { return b[static_cast<std::size_t>(t)].m_lMinPrice; }
@@ -345,7 +352,7 @@ Curves obv(const Bars& b, const Params&, int) {
     __int128 sum = 0;
     for (int a = 1; a < count(b); ++a) {
         const double x = static_cast<double>(V(b, a)) * static_cast<double>(C(b, a));
-        const std::int64_t q = tr(large ? x / 100000000 : x / 1000000);
+        const std::int64_t q = trunc32(large ? x / 100000000 : x / 1000000);
         if (C(b, a) > C(b, a - 1)) sum += q;
         if (C(b, a) < C(b, a - 1)) sum -= q;
         out[0][a] = sat(sum);
@@ -614,12 +621,14 @@ std::vector<Series> allSeries() {
     const Shape nearTop{2'147'000'000, 40, 20, 2'146'000'000, 2'147'483'647, 10, 5, 100000};
     const Shape wholeRange{1'000'000'000, 1'200'000'000, 300'000'000, 1, 2'147'483'647, 5, 5, 100000};
     const Shape hugeVolume{5000, 50, 20, 1, 1000000, 5, 5, 4'200'000'000u};
+    const Shape hugeEverything{1'000'000'000, 1'200'000'000, 300'000'000, 1, 2'147'483'647, 5, 5, 4'200'000'000u};
     std::vector<Series> out = {
         {"walk", series(400, 1, walk)},
         {"flat runs and zero volume", series(400, 2, flatRuns)},
         {"closes near the top of the range", series(400, 3, nearTop)},
         {"prices over the whole range", series(400, 4, wholeRange)},
         {"volumes above the signed range", series(200, 5, hugeVolume)},
+        {"huge volumes at prices over the whole range", series(200, 6, hugeEverything)},
         {"all flat", Bars(80, makeBar(500, 500, 500, 500, 0))},
     };
     // Series as long as a window, one bar either side, and shorter.
