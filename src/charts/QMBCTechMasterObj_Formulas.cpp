@@ -12,6 +12,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 using Bar = StockCompDayDataEx;
@@ -102,6 +106,36 @@ void orderedWindowSums(const double* v, int n, int from, int to, double* out) {
         for (int t = a - n + 1; t <= a; ++t) s += v[t];
         out[a] = s;
     }
+}
+
+// Σ |trunc(v[i] − mean)| over n values. The truncated deviations are whole
+// numbers, so their sum is exact in any order: two at a time through 32-bit
+// truncation while every deviation fits it, else one at a time in 64 bits.
+std::int64_t truncatedDeviation(const double* v, int n, double mean) {
+#if defined(__SSE2__)
+    const __m128d m = _mm_set1_pd(mean);
+    const __m128i outside = _mm_set1_epi32(std::numeric_limits<std::int32_t>::min());
+    const __m128d sign = _mm_set1_pd(-0.0);
+    __m128d sum = _mm_setzero_pd();
+    __m128i beyond = _mm_setzero_si128();
+    int i = 0;
+    // Past 2^20 values the lanes' sums could pass 2^53.
+    for (; i + 2 <= n && n < (1 << 20); i += 2) {
+        const __m128i whole = _mm_cvttpd_epi32(_mm_sub_pd(_mm_loadu_pd(v + i), m));
+        beyond = _mm_or_si128(beyond, _mm_cmpeq_epi32(whole, outside));
+        sum = _mm_add_pd(sum, _mm_andnot_pd(sign, _mm_cvtepi32_pd(whole)));
+    }
+    if (_mm_movemask_epi8(beyond) == 0 && n < (1 << 20)) {
+        double lanes[2];
+        _mm_storeu_pd(lanes, sum);
+        auto total = static_cast<std::int64_t>(lanes[0]) + static_cast<std::int64_t>(lanes[1]);
+        for (; i < n; ++i) total += absv(static_cast<std::int64_t>(v[i] - mean));
+        return total;
+    }
+#endif
+    std::int64_t total = 0;
+    for (int i = 0; i < n; ++i) total += absv(static_cast<std::int64_t>(v[i] - mean));
+    return total;
 }
 
 // The highest high and lowest low of the n bars ending at each bar (over
@@ -528,21 +562,35 @@ void QMBCTechMasterObj::CalculateValueDMI(const Bar* p, int nStart, int nEnd) {
 void QMBCTechMasterObj::CalculateValueBRAR(const Bar* p, int nStart, int nEnd) {
     if (!InValues(nStart, nEnd) || !ParamsValid() || m_nCurves < 2) return;
     const int N = m_pParamValue[0];
-    auto positive = [](std::int64_t v) { return std::max<std::int64_t>(0, v); };
-    const PrefixSum brU(nEnd, [&](int t) { return t == 0 ? 0 : positive(H(p, t) - C(p, t - 1)); });
-    const PrefixSum brD(nEnd, [&](int t) { return t == 0 ? 0 : positive(C(p, t - 1) - L(p, t)); });
-    const PrefixSum arU(nEnd, [&](int t) { return positive(H(p, t) - O(p, t)); });
-    const PrefixSum arD(nEnd, [&](int t) { return positive(O(p, t) - L(p, t)); });
+    // Each bar's four moves, positive parts only; the window sums slide.
+    struct Moves {
+        std::int64_t brU, brD, arU, arD;
+    };
+    auto moves = [p](int t) {
+        auto positive = [](std::int64_t v) { return std::max<std::int64_t>(0, v); };
+        const std::int64_t pc = t == 0 ? 0 : C(p, t - 1);
+        return Moves{t == 0 ? 0 : positive(H(p, t) - pc), t == 0 ? 0 : positive(pc - L(p, t)),
+                     positive(H(p, t) - O(p, t)), positive(O(p, t) - L(p, t))};
+    };
     auto ratio = [](std::int64_t u, std::int64_t d) {
         return (u == 0 || d == 0) ? 0 : truncValue(static_cast<double>(u) * 20000 / static_cast<double>(d));
     };
-    for (int a = nStart; a < nEnd; ++a) {
-        if (a < N) {
-            CurveValues(0)[a] = CurveValues(1)[a] = NV;
-            continue;
-        }
-        CurveValues(0)[a] = ratio(brU.sum(a - N + 1, a + 1), brD.sum(a - N + 1, a + 1));
-        CurveValues(1)[a] = ratio(arU.sum(a - N + 1, a + 1), arD.sum(a - N + 1, a + 1));
+    std::int32_t *br = CurveValues(0), *ar = CurveValues(1);
+    const int first = std::max(nStart, N);
+    std::fill(br + nStart, br + std::max(nStart, std::min(first, nEnd)), NV);
+    std::fill(ar + nStart, ar + std::max(nStart, std::min(first, nEnd)), NV);
+    Moves sum{0, 0, 0, 0};
+    for (int t = first - N + 1; t < first && t < nEnd; ++t) {
+        const Moves m = moves(t);
+        sum = {sum.brU + m.brU, sum.brD + m.brD, sum.arU + m.arU, sum.arD + m.arD};
+    }
+    for (int a = first; a < nEnd; ++a) {
+        const Moves in = moves(a);
+        sum = {sum.brU + in.brU, sum.brD + in.brD, sum.arU + in.arU, sum.arD + in.arD};
+        br[a] = ratio(sum.brU, sum.brD);
+        ar[a] = ratio(sum.arU, sum.arD);
+        const Moves out = moves(a - N + 1);
+        sum = {sum.brU - out.brU, sum.brD - out.brD, sum.arU - out.arU, sum.arD - out.arD};
     }
 }
 
@@ -550,24 +598,31 @@ void QMBCTechMasterObj::CalculateValueVR(const Bar* p, int nStart, int nEnd) {
     if (!InValues(nStart, nEnd) || !ParamsValid() || m_nCurves < 1) return;
     const int N = m_pParamValue[0];
     const std::uint32_t div = VolumeDivisor();
-    auto part = [&](int t, int sign) -> std::int64_t {
-        if (t == 0) return 0;
-        const std::int64_t move = C(p, t) - C(p, t - 1);
-        const bool take = sign > 0 ? move > 0 : sign < 0 ? move < 0 : move == 0;
-        return take ? static_cast<std::int64_t>(p[t].m_lTotal / div) : 0;
+    // Each bar's volume goes to the rising, falling or even sum; the sums slide.
+    struct Parts {
+        std::int64_t up, down, even;
     };
-    const PrefixSum ups(nEnd, [&](int t) { return part(t, 1); });
-    const PrefixSum downs(nEnd, [&](int t) { return part(t, -1); });
-    const PrefixSum evens(nEnd, [&](int t) { return part(t, 0); });
-    for (int a = nStart; a < nEnd; ++a) {
-        if (a < N) {
-            CurveValues(0)[a] = NV;
-            continue;
-        }
-        const double u = static_cast<double>(ups.sum(a - N + 1, a + 1));
-        const double d = static_cast<double>(downs.sum(a - N + 1, a + 1));
-        const double e = static_cast<double>(evens.sum(a - N + 1, a + 1));
-        CurveValues(0)[a] = d + e * 0.5 == 0 ? 0 : truncValue((u + e * 0.5) * 10000 / (d + e * 0.5));
+    auto parts = [p, div](int t) {
+        if (t == 0) return Parts{0, 0, 0};
+        const std::int64_t move = C(p, t) - C(p, t - 1);
+        const auto v = static_cast<std::int64_t>(p[t].m_lTotal / div);
+        return Parts{move > 0 ? v : 0, move < 0 ? v : 0, move == 0 ? v : 0};
+    };
+    std::int32_t* vr = CurveValues(0);
+    const int first = std::max(nStart, N);
+    std::fill(vr + nStart, vr + std::max(nStart, std::min(first, nEnd)), NV);
+    Parts sum{0, 0, 0};
+    for (int t = first - N + 1; t < first && t < nEnd; ++t) {
+        const Parts in = parts(t);
+        sum = {sum.up + in.up, sum.down + in.down, sum.even + in.even};
+    }
+    for (int a = first; a < nEnd; ++a) {
+        const Parts in = parts(a);
+        sum = {sum.up + in.up, sum.down + in.down, sum.even + in.even};
+        const double u = static_cast<double>(sum.up), d = static_cast<double>(sum.down), e = static_cast<double>(sum.even);
+        vr[a] = d + e * 0.5 == 0 ? 0 : truncValue((u + e * 0.5) * 10000 / (d + e * 0.5));
+        const Parts out = parts(a - N + 1);
+        sum = {sum.up - out.up, sum.down - out.down, sum.even - out.even};
     }
 }
 
@@ -751,35 +806,29 @@ void QMBCTechMasterObj::CalculateValueCCI(const Bar* p, int nStart, int nEnd) {
     if (!InValues(nStart, nEnd) || !ParamsValid() || m_nCurves < 1) return;
     const int N = m_pParamValue[0];
     auto four = [p](int t) { return O(p, t) + H(p, t) + L(p, t) + C(p, t); };
-    const PrefixSum quarters(nEnd, [&four](int t) { return four(t) / 4; });
-    // The deviation walks every window again: the typical prices once, side by side.
-    std::vector<double> typical(static_cast<std::size_t>(nEnd));
-    for (int t = 0; t < nEnd; ++t) typical[static_cast<std::size_t>(t)] = static_cast<double>(four(t)) * 0.25;
-    const double* tp = typical.data();
+    // The deviation walks every window again: the typical prices once.
+    const int from = std::max(0, nStart - N + 1);
+    std::vector<double> typical(static_cast<std::size_t>(nEnd - from));
+    for (int t = from; t < nEnd; ++t) typical[static_cast<std::size_t>(t - from)] = static_cast<double>(four(t)) * 0.25;
+    const double* tp = typical.data() - from;
     std::int32_t* cci = CurveValues(0);
-    for (int a = nStart; a < nEnd; ++a) {
-        if (a < N - 1) {
-            cci[a] = NV;
-            continue;
-        }
-        const double ma = static_cast<double>(quarters.sum(a - N + 1, a + 1)) / N;
-        // The truncated deviations are whole numbers (below 2^33 each): their
-        // sum in 64 bits is the double sum, exactly, at integer speed.
-        std::int64_t deviation = 0;
-        for (int t = a - N + 1; t <= a; ++t) deviation += absv(static_cast<std::int64_t>(tp[t] - ma));
-        const double md = static_cast<double>(deviation) / N;
+    const int first = std::max(nStart, N - 1);
+    std::fill(cci + nStart, cci + std::max(nStart, std::min(first, nEnd)), NV);
+    std::int64_t quarters = 0;  // the window's sum of whole quarters, sliding
+    for (int t = first - N + 1; t < first && t < nEnd; ++t) quarters += four(t) / 4;
+    for (int a = first; a < nEnd; ++a) {
+        quarters += four(a) / 4;
+        const double ma = static_cast<double>(quarters) / N;
+        const double md = static_cast<double>(truncatedDeviation(tp + a - N + 1, N, ma)) / N;
         cci[a] = md <= 0 ? 0 : truncValue((tp[a] - ma) * 100000 / (md * 15));
+        quarters -= four(a - N + 1) / 4;
     }
 }
 
 void QMBCTechMasterObj::CalculateValueROC(const Bar* p, int nStart, int nEnd) {
     if (!InValues(nStart, nEnd) || !ParamsValid() || m_nCurves < 1) return;
     const int N = m_pParamValue[0];
-    for (int a = nStart; a < nEnd; ++a) {
-        if (a < N || C(p, a - N) == 0) {
-            CurveValues(0)[a] = NV;
-            continue;
-        }
-        CurveValues(0)[a] = clampValue(((C(p, a) - C(p, a - N)) * 10000) / C(p, a - N));
-    }
+    std::int32_t* roc = CurveValues(0);
+    for (int a = nStart; a < nEnd; ++a)
+        roc[a] = a < N || C(p, a - N) == 0 ? NV : clampValue(((C(p, a) - C(p, a - N)) * 10000) / C(p, a - N));
 }

@@ -621,6 +621,7 @@ std::vector<Series> allSeries() {
     const Shape nearTop{2'147'000'000, 40, 20, 2'146'000'000, 2'147'483'647, 10, 5, 100000};
     const Shape wholeRange{1'000'000'000, 1'200'000'000, 300'000'000, 1, 2'147'483'647, 5, 5, 100000};
     const Shape hugeVolume{5000, 50, 20, 1, 1000000, 5, 5, 4'200'000'000u};
+    const Shape bothSigns{0, 1'500'000'000, 200'000'000, -2'147'483'647, 2'147'483'647, 5, 5, 100000};
     const Shape hugeEverything{1'000'000'000, 1'200'000'000, 300'000'000, 1, 2'147'483'647, 5, 5, 4'200'000'000u};
     std::vector<Series> out = {
         {"walk", series(400, 1, walk)},
@@ -629,6 +630,7 @@ std::vector<Series> allSeries() {
         {"prices over the whole range", series(400, 4, wholeRange)},
         {"volumes above the signed range", series(200, 5, hugeVolume)},
         {"huge volumes at prices over the whole range", series(200, 6, hugeEverything)},
+        {"prices of both signs", series(200, 7, bothSigns)},
         {"all flat", Bars(80, makeBar(500, 500, 500, 500, 0))},
     };
     // Series as long as a window, one bar either side, and shorter.
