@@ -73,6 +73,22 @@ void highLow(const Bar* p, int from, int to, std::int64_t& hh, std::int64_t& ll)
     }
 }
 
+// The whole averages (sum ÷ n, saturated) of a per-bar value over the n
+// bars ending at each bar from..to-1, NV before bar n-1. The window's sum
+// slides in 64 bits.
+template <class F>
+void slidingAverages(F value, int n, int from, int to, std::int32_t* out) {
+    const int first = std::max(from, n - 1);
+    std::fill(out + from, out + std::max(from, std::min(first, to)), NV);
+    std::int64_t sum = 0;
+    for (int t = first - n + 1; t < first && t < to; ++t) sum += value(t);
+    for (int j = first; j < to; ++j) {
+        sum += value(j);
+        out[j] = clampValue(quotient(sum, n));
+        sum -= value(j - n + 1);
+    }
+}
+
 // Truncated averages of the n values ending at each bar from..to-1 (from >=
 // n-1), over values as stored. The window's sum slides in 64 bits: exact, so
 // it equals the sum added up in double precision (whole numbers below 2^53;
@@ -177,26 +193,21 @@ struct WindowHighLow {
 
 void QMBCTechMasterObj::CalculateValuePKLine(const Bar* p, int nStart, int nEnd) {
     if (!InValues(nStart, nEnd)) return;
-    const PrefixSum close(nEnd, [p](int t) { return C(p, t); });
     for (int i = 0; i < m_nCurves && i < m_nParams; ++i) {
         const int n = m_pParamValue[static_cast<std::size_t>(i)];
         std::int32_t* out = CurveValues(i);
-        for (int j = nStart; j < nEnd; ++j)
-            out[j] = (n < 1 || j < n - 1) ? NV : clampValue(quotient(close.sum(j - n + 1, j + 1), n));
+        if (n < 1) std::fill(out + nStart, out + nEnd, NV);
+        else slidingAverages([p](int t) { return C(p, t); }, n, nStart, nEnd, out);
     }
 }
 
 void QMBCTechMasterObj::CalculateValueVolume(const Bar* p, int nStart, int nEnd) {
     if (!InValues(nStart, nEnd)) return;
     const std::uint32_t div = VolumeDivisor();
-    const PrefixSum volume(nEnd, [p, div](int t) {
-        return static_cast<std::int64_t>(div == 1 ? p[t].m_lTotal : p[t].m_lTotal / div);
-    });
+    auto volume = [p, div](int t) { return static_cast<std::int64_t>(div == 1 ? p[t].m_lTotal : p[t].m_lTotal / div); };
     for (int i = 0; i < m_nCurves && i < m_nParams; ++i) {
         const int n = m_pParamValue[static_cast<std::size_t>(i)];
-        if (n < 1) continue;
-        std::int32_t* out = CurveValues(i);
-        for (int j = nStart; j < nEnd; ++j) out[j] = j < n - 1 ? NV : clampValue(quotient(volume.sum(j - n + 1, j + 1), n));
+        if (n >= 1) slidingAverages(volume, n, nStart, nEnd, CurveValues(i));
     }
 }
 
@@ -359,7 +370,7 @@ void QMBCTechMasterObj::CalculateValueMIKE(const Bar* p, int nStart, int nEnd) {
     if (!InValues(nStart, nEnd) || !ParamsValid() || m_nCurves < 7) return;
     const std::int64_t N = m_pParamValue[0];
     const WindowHighLow window(p, nEnd, static_cast<int>(N));
-    const PrefixSum typical(nEnd, [p](int t) { return (H(p, t) + L(p, t) + C(p, t)) / 3; });
+    auto typical = [p](int t) { return (H(p, t) + L(p, t) + C(p, t)) / 3; };
     std::int32_t* out[7];
     for (int i = 0; i < 7; ++i) out[i] = CurveValues(i);
     // (X + k·N) ÷ N from X = q·N + r (toward zero, r of X's sign): q + k,
@@ -369,13 +380,14 @@ void QMBCTechMasterObj::CalculateValueMIKE(const Bar* p, int nStart, int nEnd) {
         const std::int64_t v = q + k;
         return v + static_cast<std::int64_t>((r > 0) & (v < 0)) - static_cast<std::int64_t>((r < 0) & (v > 0));
     };
-    for (int a = nStart; a < nEnd; ++a) {
-        if (a < N) {
-            for (auto* curve : out) curve[a] = 0;
-            continue;
-        }
+    const int first = static_cast<int>(std::max<std::int64_t>(nStart, N));
+    for (auto* curve : out) std::fill(curve + nStart, curve + std::max(nStart, std::min(first, nEnd)), 0);
+    // The sum of the N bars before a, sliding.
+    std::int64_t s = 0;
+    for (int t = first - static_cast<int>(N); t < first - 1 && t < nEnd; ++t) s += typical(t);
+    for (int a = first; a < nEnd; ++a) {
+        s += typical(a - 1);
         const std::int64_t hh = window.hh[static_cast<std::size_t>(a) - 1], ll = window.ll[static_cast<std::size_t>(a) - 1];
-        const std::int64_t s = typical.sum(a - static_cast<int>(N), a);
         // One division for S ÷ N; 2S ÷ N follows from its remainder.
         const std::int64_t q = quotient(s, N), r = s - q * N;
         const std::int64_t carry = static_cast<std::int64_t>(2 * r >= N) - static_cast<std::int64_t>(2 * r <= -N);
@@ -387,6 +399,7 @@ void QMBCTechMasterObj::CalculateValueMIKE(const Bar* p, int nStart, int nEnd) {
         out[4][a] = clampValue(shifted(q, r, ll - hh));
         out[5][a] = clampValue(2 * ll - hh);
         out[6][a] = static_cast<std::int32_t>(C(p, a));
+        s -= typical(a - static_cast<int>(N));
     }
 }
 
