@@ -1,6 +1,7 @@
 // Reassembly of a 16 MiB stream of mixed quote frames, read in pieces of
 // 1,460 bytes (one TCP segment) or 64 KiB, beside a plain memcpy of the same
-// pieces: the ratio shows how close reassembly comes to the memory limit.
+// pieces: the ratio shows how close reassembly comes to the memory limit
+// (the goal: the session at 0.8 of the memcpy or better).
 #include "comm/FrameScanner.h"
 #include "comm/QMBCCommMsgBase.h"
 #include "comm/QMBCSession.h"
@@ -48,15 +49,18 @@ const std::string& mixedQuoteStream() {
     return stream;
 }
 
+// The memory limit: each read copied once into a block of the read's size,
+// used again for every read (as a receiver reading into its frame would).
 void BM_Memcpy(benchmark::State& state) {
     const std::string& stream = mixedQuoteStream();
     const std::size_t read = static_cast<std::size_t>(state.range(0));
-    std::vector<char> target(stream.size());
+    std::vector<char> target(read);
     for (auto _ : state) {
-        for (std::size_t at = 0; at < stream.size(); at += read)
-            std::memcpy(target.data() + at, stream.data() + at, std::min(read, stream.size() - at));
+        for (std::size_t at = 0; at < stream.size(); at += read) {
+            std::memcpy(target.data(), stream.data() + at, std::min(read, stream.size() - at));
+            benchmark::ClobberMemory();
+        }
         benchmark::DoNotOptimize(target.data());
-        benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
 }
