@@ -1,7 +1,7 @@
 #pragma once
 // The program's start-up cut down to what a chart page needs: an offscreen
-// application, the Qt run loop, a display style in a temporary Documents
-// folder and the chart objects' makers. Made once per benchmark process and
+// application, the Qt run loop, the program's bundle of pictures, a display
+// style in a temporary Documents folder and the chart objects' makers. Made once per benchmark process and
 // kept (the application object must outlive every drawing); only its folder
 // is removed at exit.
 #include "charts/ChartObjects.h"
@@ -24,6 +24,7 @@ public:
         char pattern[] = "/tmp/qmbbench-XXXXXX";
         if (const char* dir = mkdtemp(pattern)) m_dir = dir;
         setenv("QMB_DOCUMENTS", (m_dir + "/Documents").c_str(), 1);
+        setenv("QMB_BUNDLE", QMB_BENCH_BUNDLE_DIR, 0);
         m_app = std::make_unique<QApplication>(m_argc, m_argv);
         platform::setRunLoop(&m_loop);
         QMBCMacFilePath::ResetPathCache();
