@@ -36,6 +36,14 @@ std::int32_t truncValue(double x) {
     if (x <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(x);
 }
+// The same for a single-precision value, without widening it: no float lies
+// between 2^31 - 128 and 2^31, so the limits fall where they do for double.
+std::int32_t truncValue(float x) {
+    if (std::isnan(x)) return 0;
+    if (x >= 2147483648.0f) return NV - 1;
+    if (x <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(x);
+}
 std::int32_t roundValue(double x) { return truncValue(x > 0 ? x + 0.5 : x - 0.5); }
 std::int64_t absv(std::int64_t v) { return v < 0 ? -v : v; }
 // x ÷ d toward zero (d >= 1) through the floating unit, which divides
@@ -291,17 +299,20 @@ void QMBCTechMasterObj::CalculateValueTRIX(const Bar* p, int nStart, int nEnd) {
     if (!InValues(nStart, nEnd) || !ParamsValid() || m_nCurves < 2) return;
     if (m_pParamValue[0] < m_pParamValue[1]) std::swap(m_pParamValue[0], m_pParamValue[1]);
     const int N = m_pParamValue[0], M = m_pParamValue[1];
-    const float k = static_cast<float>(N + 1);
+    // (d · 2) / k is d / (k / 2) to the last bit: doubling and halving are
+    // exact and both divisions round the same quotient. One step less on
+    // each running average's chain.
+    const float halfK = static_cast<float>(N + 1) / 2;
     std::int32_t *trix = CurveValues(0), *tma = CurveValues(1);
     float e1 = static_cast<float>(C(p, 0)), e2 = e1;
     std::int32_t triple = static_cast<std::int32_t>(C(p, 0));  // the stored triple average of the bar before
     trix[0] = NV;
     for (int t = 1; t < nEnd; ++t) {
         const auto c = static_cast<float>(C(p, t));
-        e1 = e1 + ((c - e1) * 2) / k;
-        e2 = e2 + ((e1 - e2) * 2) / k;
+        e1 = e1 + (c - e1) / halfK;
+        e2 = e2 + (e1 - e2) / halfK;
         const auto prev = static_cast<float>(triple);
-        const std::int32_t next = truncValue(prev + ((e2 - prev) * 2) / k);
+        const std::int32_t next = truncValue(prev + (e2 - prev) / halfK);
         // A triple average of 0 has no rate.
         trix[t] = (t < N - 1 || triple == 0) ? NV : truncValue((static_cast<float>(next) - prev) / prev * 100000.0f);
         triple = next;
@@ -323,37 +334,39 @@ void QMBCTechMasterObj::CalculateValueTRIX(const Bar* p, int nStart, int nEnd) {
 void QMBCTechMasterObj::CalculateValueBOLL(const Bar* p, int nStart, int nEnd) {
     if (!InValues(nStart, nEnd) || !ParamsValid() || m_nCurves < 3) return;
     const int N = m_pParamValue[0], k = m_pParamValue[1];
-    const PrefixSum close(nEnd, [p](int t) { return C(p, t); });
     std::int32_t *mid = CurveValues(0), *up = CurveValues(1), *down = CurveValues(2);
     // Sums of squares kept exactly, so each window's deviation costs the same whatever N is:
     // sum (c - mb)^2 = sum c^2 - 2 mb sum c + N mb^2. MB lies between the
     // window's lowest and highest close, so the sum stays below N times the
     // squared range of the closes; while that is below 2^63, 64-bit sums
-    // taken modulo 2^64 give it exactly, else 128-bit ones do.
+    // taken modulo 2^64 give it exactly, else 128-bit ones do. Both sums slide.
+    const int first = std::max(nStart, N - 1);
+    for (int a = nStart; a < std::min(first, nEnd); ++a) mid[a] = up[a] = down[a] = NV;
     auto bands = [&](auto zero) {
         using Sum = decltype(zero);
-        std::vector<Sum> squaresTo(static_cast<std::size_t>(nEnd) + 1, 0);
-        for (int t = 0; t < nEnd; ++t) {
-            const auto c = static_cast<Sum>(C(p, t));
-            squaresTo[static_cast<std::size_t>(t) + 1] = squaresTo[static_cast<std::size_t>(t)] + c * c;
+        std::int64_t sum = 0;
+        Sum squares = 0;
+        for (int t = first - N + 1; t < first && t < nEnd; ++t) {
+            sum += C(p, t);
+            squares += static_cast<Sum>(C(p, t)) * static_cast<Sum>(C(p, t));
         }
-        for (int a = nStart; a < nEnd; ++a) {
-            if (a < N - 1) {
-                mid[a] = up[a] = down[a] = NV;
-                continue;
-            }
-            const std::int64_t sum = close.sum(a - N + 1, a + 1);
+        for (int a = first; a < nEnd; ++a) {
+            const auto c = static_cast<Sum>(C(p, a));
+            sum += C(p, a);
+            squares += c * c;
             const std::int32_t mb = truncValue(static_cast<double>(sum) / N);
-            const Sum exact = (squaresTo[static_cast<std::size_t>(a) + 1] - squaresTo[static_cast<std::size_t>(a - N + 1)]) -
-                              2 * static_cast<Sum>(mb) * static_cast<Sum>(sum) +
+            const Sum exact = squares - 2 * static_cast<Sum>(mb) * static_cast<Sum>(sum) +
                               static_cast<Sum>(N) * static_cast<Sum>(mb) * static_cast<Sum>(mb);
-            double squares = 0;
-            if constexpr (std::is_same_v<Sum, std::uint64_t>) squares = static_cast<double>(static_cast<std::int64_t>(exact));
-            else squares = static_cast<double>(exact);
-            const std::int64_t band = truncValue(std::sqrt(squares / N) * k);
+            double deviation = 0;
+            if constexpr (std::is_same_v<Sum, std::uint64_t>) deviation = static_cast<double>(static_cast<std::int64_t>(exact));
+            else deviation = static_cast<double>(exact);
+            const std::int64_t band = truncValue(std::sqrt(deviation / N) * k);
             mid[a] = mb;
             up[a] = clampValue(mb + band);
             down[a] = clampValue(mb - band);
+            const auto out = static_cast<Sum>(C(p, a - N + 1));
+            sum -= C(p, a - N + 1);
+            squares -= out * out;
         }
     };
     std::int64_t lowest = C(p, 0), highest = lowest;
@@ -385,7 +398,52 @@ void QMBCTechMasterObj::CalculateValueMIKE(const Bar* p, int nStart, int nEnd) {
     // The sum of the N bars before a, sliding.
     std::int64_t s = 0;
     for (int t = first - static_cast<int>(N); t < first - 1 && t < nEnd; ++t) s += typical(t);
-    for (int a = first; a < nEnd; ++a) {
+    int a = first;
+#if defined(__SSE2__)
+    // Two bars at a time in double lanes. Every value here is a whole number
+    // below 2^53 (S below N · 2^31, the levels below 2^34), so the lanes
+    // compute each exactly; S ÷ N, an average price, truncates through 32 bits.
+    if (N < (std::int64_t{1} << 21)) {
+        const __m128d n = _mm_set1_pd(static_cast<double>(N)), minusN = _mm_set1_pd(-static_cast<double>(N));
+        const __m128d one = _mm_set1_pd(1.0), zero = _mm_setzero_pd();
+        const __m128d low = _mm_set1_pd(-2147483648.0), high = _mm_set1_pd(static_cast<double>(NV - 1));
+        auto shiftedPair = [&](__m128d q, __m128d r, __m128d k) {
+            const __m128d v = _mm_add_pd(q, k);
+            const __m128d up = _mm_and_pd(_mm_and_pd(_mm_cmpgt_pd(r, zero), _mm_cmplt_pd(v, zero)), one);
+            const __m128d down = _mm_and_pd(_mm_and_pd(_mm_cmplt_pd(r, zero), _mm_cmpgt_pd(v, zero)), one);
+            return _mm_sub_pd(_mm_add_pd(v, up), down);
+        };
+        auto store = [&](std::int32_t* curve, int at, __m128d v) {
+            const __m128i whole = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(v, low), high));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(curve + at), whole);
+        };
+        for (; a + 1 < nEnd; a += 2) {
+            s += typical(a - 1);
+            const std::int64_t first = s;
+            s -= typical(a - static_cast<int>(N));
+            s += typical(a);
+            const __m128d S = _mm_set_pd(static_cast<double>(s), static_cast<double>(first));
+            s -= typical(a + 1 - static_cast<int>(N));
+            const __m128d hh = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&window.hh[static_cast<std::size_t>(a) - 1])));
+            const __m128d ll = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&window.ll[static_cast<std::size_t>(a) - 1])));
+            const __m128d q = _mm_cvtepi32_pd(_mm_cvttpd_epi32(_mm_div_pd(S, n)));
+            const __m128d r = _mm_sub_pd(S, _mm_mul_pd(q, n));
+            const __m128d twice = _mm_add_pd(r, r);
+            const __m128d carry = _mm_sub_pd(_mm_and_pd(_mm_cmpge_pd(twice, n), one), _mm_and_pd(_mm_cmple_pd(twice, minusN), one));
+            const __m128d q2 = _mm_add_pd(_mm_add_pd(q, q), carry), r2 = _mm_sub_pd(twice, _mm_mul_pd(carry, n));
+            const __m128d range = _mm_sub_pd(hh, ll);
+            store(out[0], a, shiftedPair(q2, r2, _mm_sub_pd(zero, ll)));
+            store(out[1], a, shiftedPair(q, r, range));
+            store(out[2], a, _mm_sub_pd(_mm_add_pd(hh, hh), ll));
+            store(out[3], a, shiftedPair(q2, r2, _mm_sub_pd(zero, hh)));
+            store(out[4], a, shiftedPair(q, r, _mm_sub_pd(zero, range)));
+            store(out[5], a, _mm_sub_pd(_mm_add_pd(ll, ll), hh));
+            out[6][a] = static_cast<std::int32_t>(C(p, a));
+            out[6][a + 1] = static_cast<std::int32_t>(C(p, a + 1));
+        }
+    }
+#endif
+    for (; a < nEnd; ++a) {
         s += typical(a - 1);
         const std::int64_t hh = window.hh[static_cast<std::size_t>(a) - 1], ll = window.ll[static_cast<std::size_t>(a) - 1];
         // One division for S ÷ N; 2S ÷ N follows from its remainder.
@@ -476,16 +534,21 @@ void QMBCTechMasterObj::CalculateValueCR(const Bar* p, int nStart, int nEnd) {
         const auto u = static_cast<double>(ups), d = static_cast<double>(downs);
         cr[i] = d == 0 ? 0 : truncValue(u / d * 10000);
     }
-    // CR has values from bar N on: a window of n bars ending at k holds only values from k = N + n - 1.
-    const PrefixSum crSum(nEnd, [cr, N](int t) { return t < N ? std::int64_t{0} : std::int64_t{cr[t]}; });
+    // CR has values from bar N on: a window of n bars ending at j holds only values from j = N + n - 1.
     for (int line = 1; line <= 4; ++line) {
         const int n = m_pParamValue[static_cast<std::size_t>(line)];
         const int shift = static_cast<int>(n / 2.5 + 1);
         const int first = N + n - 1;  // the first bar with an average
         std::int32_t* out = CurveValues(line);
-        for (int k = nStart; k < nEnd; ++k) {
+        const int from = std::max(nStart, first + shift);
+        std::fill(out + nStart, out + std::max(nStart, std::min(from, nEnd)), NV);
+        std::int64_t sum = 0;
+        for (int j = from - shift - n + 1; j < from - shift && from < nEnd; ++j) sum += cr[j];
+        for (int k = from; k < nEnd; ++k) {
             const int j = k - shift;
-            out[k] = j < first ? NV : truncValue(static_cast<float>(crSum.sum(j - n + 1, j + 1)) / static_cast<float>(n));
+            sum += cr[j];
+            out[k] = truncValue(static_cast<float>(sum) / static_cast<float>(n));
+            sum -= cr[j - n + 1];
         }
     }
 }
