@@ -45,6 +45,30 @@ std::int32_t truncValue(float x) {
     return static_cast<std::int32_t>(x);
 }
 std::int32_t roundValue(double x) { return truncValue(x > 0 ? x + 0.5 : x - 0.5); }
+
+// Two values computed side by side: each lane's arithmetic is the scalar
+// arithmetic to the last bit, so a formula may pair two of its divisions
+// (the divider takes two lanes in the time of one).
+struct Pair {
+    double lo, hi;
+};
+#if defined(__SSE2__)
+inline __m128d lanes(Pair v) { return _mm_set_pd(v.hi, v.lo); }
+inline Pair pairOf(__m128d v) {
+    Pair out;
+    _mm_storel_pd(&out.lo, v);
+    _mm_storeh_pd(&out.hi, v);
+    return out;
+}
+inline Pair operator+(Pair a, Pair b) { return pairOf(_mm_add_pd(lanes(a), lanes(b))); }
+inline Pair operator*(Pair a, Pair b) { return pairOf(_mm_mul_pd(lanes(a), lanes(b))); }
+inline Pair operator/(Pair a, Pair b) { return pairOf(_mm_div_pd(lanes(a), lanes(b))); }
+#else
+inline Pair operator+(Pair a, Pair b) { return {a.lo + b.lo, a.hi + b.hi}; }
+inline Pair operator*(Pair a, Pair b) { return {a.lo * b.lo, a.hi * b.hi}; }
+inline Pair operator/(Pair a, Pair b) { return {a.lo / b.lo, a.hi / b.hi}; }
+#endif
+inline Pair both(double v) { return {v, v}; }
 std::int64_t absv(std::int64_t v) { return v < 0 ? -v : v; }
 // x ÷ d toward zero (d >= 1) through the floating unit, which divides
 // faster: below 2^53 the rounded quotient never reaches the next whole number.
@@ -281,16 +305,23 @@ void QMBCTechMasterObj::CalculateValueDMA(const Bar* p, int nStart, int nEnd) {
     if (!InValues(nStart, nEnd) || !ParamsValid() || m_nCurves < 2) return;
     if (m_pParamValue[1] < m_pParamValue[0]) std::swap(m_pParamValue[0], m_pParamValue[1]);
     const int S = m_pParamValue[0], Lp = m_pParamValue[1];
-    const PrefixSum close(nEnd, [p](int t) { return C(p, t); });
     std::int32_t *dma = CurveValues(0), *ama = CurveValues(1);
-    for (int a = nStart; a < nEnd; ++a) {
-        if (a < Lp - 1) {
-            dma[a] = ama[a] = NV;
-            continue;
-        }
-        dma[a] = truncValue(static_cast<double>(close.sum(a - S + 1, a + 1)) / S -
-                            static_cast<double>(close.sum(a - Lp + 1, a + 1)) / Lp);
+    // The short and the long window's sums slide; their averages' divisions pair.
+    const int first = std::max(nStart, Lp - 1);
+    for (int a = nStart; a < std::min(first, nEnd); ++a) dma[a] = ama[a] = NV;
+    std::int64_t shortSum = 0, longSum = 0;
+    for (int t = first - Lp + 1; t < first && t < nEnd; ++t) {
+        longSum += C(p, t);
+        if (t > first - S) shortSum += C(p, t);
+    }
+    for (int a = first; a < nEnd; ++a) {
+        shortSum += C(p, a);
+        longSum += C(p, a);
+        const Pair averages = Pair{static_cast<double>(shortSum), static_cast<double>(longSum)} / Pair{double(S), double(Lp)};
+        dma[a] = truncValue(averages.lo - averages.hi);
         if (a < S + Lp - 2) ama[a] = NV;
+        shortSum -= C(p, a - S + 1);
+        longSum -= C(p, a - Lp + 1);
     }
     windowAverages(dma, S, std::max(nStart, S + Lp - 2), nEnd, ama);
 }
@@ -794,12 +825,14 @@ void QMBCTechMasterObj::CalculateValueWVAD(const Bar* p, int nStart, int nEnd) {
 
 void QMBCTechMasterObj::CalculateValueRSI(const Bar* p, int nStart, int nEnd) {
     if (!InValues(nStart, nEnd) || !ParamsValid() || m_nCurves < 2) return;
-    // Both lines step through one loop: their averages' divisions overlap.
+    // Both lines step through one loop: their averages' divisions overlap,
+    // each line's two averages side by side, then the two lines' values.
     struct Line {
         int N;
         bool wholeSeed;  // the second line seeds with whole averages
         std::int32_t* out;
-        double U = 0, D = 0, AU = 0, AD = 0;
+        double U = 0, D = 0;
+        Pair A{0, 0};  // AU, AD
         void step(int t, double delta) {
             if (t <= N) {
                 if (delta > 0) U += delta;
@@ -808,28 +841,36 @@ void QMBCTechMasterObj::CalculateValueRSI(const Bar* p, int nStart, int nEnd) {
                     out[t] = NV;
                     return;
                 }
-                AU = U * 10 / N;
-                AD = D * 10 / N;
-                if (wholeSeed) {
-                    AU = std::trunc(AU);
-                    AD = std::trunc(AD);
-                }
-                out[t] = AU + AD == 0 ? 0 : truncValue((U * 100000 / (U + D) + 5) / 10);
+                A = {U * 10 / N, D * 10 / N};
+                if (wholeSeed) A = {std::trunc(A.lo), std::trunc(A.hi)};
+                out[t] = A.lo + A.hi == 0 ? 0 : truncValue((U * 100000 / (U + D) + 5) / 10);
                 return;
             }
-            const double u = delta > 0 ? 10 * delta : 0;
-            const double d = delta < 0 ? -10 * delta : 0;
-            AU = (AU * (N - 1) + u) / N;
-            AD = (AD * (N - 1) + d) / N;
-            out[t] = AU + AD == 0 ? 0 : truncValue((AU * 100000 / (AU + AD) + 5) / 10);
+            average(delta);
+            out[t] = A.lo + A.hi == 0 ? 0 : truncValue((A.lo * 100000 / (A.lo + A.hi) + 5) / 10);
+        }
+        void average(double delta) {
+            const Pair moved{delta > 0 ? 10 * delta : 0, delta < 0 ? -10 * delta : 0};
+            A = (A * both(N - 1) + moved) / both(N);
         }
     };
     Line lines[2] = {{m_pParamValue[0], false, CurveValues(0)}, {m_pParamValue[1], true, CurveValues(1)}};
     lines[0].out[0] = lines[1].out[0] = NV;
-    for (int t = 1; t < nEnd; ++t) {
+    const int seeded = std::max(lines[0].N, lines[1].N);
+    int t = 1;
+    for (; t < nEnd && t <= seeded; ++t) {
         const double delta = static_cast<double>(C(p, t) - C(p, t - 1));
         lines[0].step(t, delta);
         lines[1].step(t, delta);
+    }
+    for (; t < nEnd; ++t) {
+        const double delta = static_cast<double>(C(p, t) - C(p, t - 1));
+        lines[0].average(delta);
+        lines[1].average(delta);
+        const Pair sums{lines[0].A.lo + lines[0].A.hi, lines[1].A.lo + lines[1].A.hi};
+        const Pair values = (Pair{lines[0].A.lo * 100000, lines[1].A.lo * 100000} / sums + both(5)) / both(10);
+        lines[0].out[t] = sums.lo == 0 ? 0 : truncValue(values.lo);
+        lines[1].out[t] = sums.hi == 0 ? 0 : truncValue(values.hi);
     }
 }
 
