@@ -78,6 +78,31 @@ std::int64_t quotient(std::int64_t x, std::int64_t d) {
     return static_cast<std::int64_t>(static_cast<double>(x) / static_cast<double>(d));
 }
 
+// x ÷ d toward zero for one divisor d >= 1 along a running average's chain
+// (where it beats the divider's latency), without a division: with l = ⌈log2 d⌉ and m = ⌊2^(63+l) / d⌋ + 1,
+// ⌊|x| / d⌋ = ⌊|x| · m / 2^(63+l)⌋ for every |x| < 2^63 (Granlund and
+// Montgomery's rounded-up reciprocal), a multiplication and a shift.
+class ChainDivisor {
+public:
+    explicit ChainDivisor(std::int64_t d) : m_d(d) {
+        int l = 0;
+        while ((std::uint64_t{1} << l) < static_cast<std::uint64_t>(d)) ++l;
+        m_shift = 63 + l;
+        m_magic = static_cast<std::uint64_t>((static_cast<unsigned __int128>(1) << m_shift) / static_cast<std::uint64_t>(d)) + 1;
+    }
+    std::int64_t operator()(std::int64_t x) const {
+        if (x == std::numeric_limits<std::int64_t>::min()) return x / m_d;
+        const std::uint64_t magnitude = x < 0 ? 0 - static_cast<std::uint64_t>(x) : static_cast<std::uint64_t>(x);
+        const auto q = static_cast<std::int64_t>((static_cast<unsigned __int128>(magnitude) * m_magic) >> m_shift);
+        return x < 0 ? -q : q;
+    }
+
+private:
+    std::int64_t m_d;
+    std::uint64_t m_magic = 0;
+    int m_shift = 0;
+};
+
 std::int64_t H(const Bar* p, int t) { return p[t].m_lMaxPrice; }
 std::int64_t L(const Bar* p, int t) { return p[t].m_lMinPrice; }
 std::int64_t C(const Bar* p, int t) { return p[t].m_lClosePrice; }
@@ -590,16 +615,16 @@ void QMBCTechMasterObj::CalculateValueEXPMA(const Bar* p, int nStart, int nEnd) 
     const int curves = std::min(m_nCurves, m_nParams);
     for (int j = 0; j < curves; j += 2) {
         const bool pair = j + 1 < curves;
-        const std::int64_t k0 = m_pParamValue[static_cast<std::size_t>(j)] + 1;
-        const std::int64_t k1 = pair ? m_pParamValue[static_cast<std::size_t>(j) + 1] + 1 : k0;
+        const ChainDivisor k0(std::int64_t{m_pParamValue[static_cast<std::size_t>(j)]} + 1);
+        const ChainDivisor k1(std::int64_t{m_pParamValue[static_cast<std::size_t>(pair ? j + 1 : j)]} + 1);
         std::int32_t* out0 = CurveValues(j);
         std::int32_t* out1 = pair ? CurveValues(j + 1) : nullptr;
         std::int64_t e0 = C(p, 0), e1 = e0;
         out0[0] = clampValue(e0);
         if (out1) out1[0] = clampValue(e1);
         for (int t = 1; t < nEnd; ++t) {
-            e0 = e0 + ((C(p, t) - e0) * 2) / k0;
-            e1 = e1 + ((C(p, t) - e1) * 2) / k1;
+            e0 = e0 + k0((C(p, t) - e0) * 2);
+            e1 = e1 + k1((C(p, t) - e1) * 2);
             out0[t] = clampValue(e0);
             if (out1) out1[t] = clampValue(e1);
         }
