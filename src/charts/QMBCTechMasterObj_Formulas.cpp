@@ -69,6 +69,13 @@ inline Pair operator*(Pair a, Pair b) { return {a.lo * b.lo, a.hi * b.hi}; }
 inline Pair operator/(Pair a, Pair b) { return {a.lo / b.lo, a.hi / b.hi}; }
 #endif
 inline Pair both(double v) { return {v, v}; }
+inline Pair sqrtOf(Pair v) {
+#if defined(__SSE2__)
+    return pairOf(_mm_sqrt_pd(lanes(v)));
+#else
+    return {std::sqrt(v.lo), std::sqrt(v.hi)};
+#endif
+}
 std::int64_t absv(std::int64_t v) { return v < 0 ? -v : v; }
 // x ÷ d toward zero (d >= 1) through the floating unit, which divides
 // faster: below 2^53 the rounded quotient never reaches the next whole number.
@@ -154,7 +161,19 @@ void windowAverages(const std::int32_t* values, int n, int from, int to, std::in
     if (from >= to) return;
     std::int64_t sum = 0;
     for (int t = from - n + 1; t < from; ++t) sum += values[t];
-    for (int a = from; a < to; ++a) {
+    int a = from;
+    // Two bars' divisions together.
+    for (; a + 1 < to; a += 2) {
+        sum += values[a];
+        const std::int64_t first = sum;
+        sum -= values[a - n + 1];
+        sum += values[a + 1];
+        const Pair averages = Pair{static_cast<double>(first), static_cast<double>(sum)} / both(n);
+        out[a] = truncValue(averages.lo);
+        out[a + 1] = truncValue(averages.hi);
+        sum -= values[a - n + 2];
+    }
+    for (; a < to; ++a) {
         sum += values[a];
         out[a] = truncValue(static_cast<double>(sum) / n);
         sum -= values[a - n + 1];
@@ -184,8 +203,21 @@ void orderedWindowSums(const double* v, int n, int from, int to, double* out) {
 // Σ |trunc(v[i] − mean)| over n values. The truncated deviations are whole
 // numbers, so their sum is exact in any order: two at a time through 32-bit
 // truncation while every deviation fits it, else one at a time in 64 bits.
-std::int64_t truncatedDeviation(const double* v, int n, double mean) {
+// withinReach: the caller knows every deviation is below 2^31 in size.
+std::int64_t truncatedDeviation(const double* v, int n, double mean, bool withinReach) {
 #if defined(__SSE2__)
+    if (withinReach && n < (1 << 20)) {
+        const __m128d m = _mm_set1_pd(mean), sign = _mm_set1_pd(-0.0);
+        __m128d sum = _mm_setzero_pd();
+        int i = 0;
+        for (; i + 2 <= n; i += 2)
+            sum = _mm_add_pd(sum, _mm_andnot_pd(sign, _mm_cvtepi32_pd(_mm_cvttpd_epi32(_mm_sub_pd(_mm_loadu_pd(v + i), m)))));
+        double parts[2];
+        _mm_storeu_pd(parts, sum);
+        auto total = static_cast<std::int64_t>(parts[0]) + static_cast<std::int64_t>(parts[1]);
+        for (; i < n; ++i) total += absv(static_cast<std::int64_t>(v[i] - mean));
+        return total;
+    }
     const __m128d m = _mm_set1_pd(mean);
     const __m128i outside = _mm_set1_epi32(std::numeric_limits<std::int32_t>::min());
     const __m128d sign = _mm_set1_pd(-0.0);
@@ -406,23 +438,48 @@ void QMBCTechMasterObj::CalculateValueBOLL(const Bar* p, int nStart, int nEnd) {
             sum += C(p, t);
             squares += static_cast<Sum>(C(p, t)) * static_cast<Sum>(C(p, t));
         }
-        for (int a = first; a < nEnd; ++a) {
+        // The window ending at a: its sums, then the bar leaving them.
+        auto take = [&](int a, std::int64_t& windowSum, Sum& windowSquares) {
             const auto c = static_cast<Sum>(C(p, a));
             sum += C(p, a);
             squares += c * c;
-            const std::int32_t mb = truncValue(static_cast<double>(sum) / N);
-            const Sum exact = squares - 2 * static_cast<Sum>(mb) * static_cast<Sum>(sum) +
-                              static_cast<Sum>(N) * static_cast<Sum>(mb) * static_cast<Sum>(mb);
-            double deviation = 0;
-            if constexpr (std::is_same_v<Sum, std::uint64_t>) deviation = static_cast<double>(static_cast<std::int64_t>(exact));
-            else deviation = static_cast<double>(exact);
-            const std::int64_t band = truncValue(std::sqrt(deviation / N) * k);
-            mid[a] = mb;
-            up[a] = clampValue(mb + band);
-            down[a] = clampValue(mb - band);
+            windowSum = sum;
+            windowSquares = squares;
             const auto out = static_cast<Sum>(C(p, a - N + 1));
             sum -= C(p, a - N + 1);
             squares -= out * out;
+        };
+        auto deviationOf = [&](std::int64_t windowSum, Sum windowSquares, std::int32_t mb) {
+            const Sum exact = windowSquares - 2 * static_cast<Sum>(mb) * static_cast<Sum>(windowSum) +
+                              static_cast<Sum>(N) * static_cast<Sum>(mb) * static_cast<Sum>(mb);
+            if constexpr (std::is_same_v<Sum, std::uint64_t>) return static_cast<double>(static_cast<std::int64_t>(exact));
+            else return static_cast<double>(exact);
+        };
+        auto store = [&](int a, std::int32_t mb, std::int64_t band) {
+            mid[a] = mb;
+            up[a] = clampValue(mb + band);
+            down[a] = clampValue(mb - band);
+        };
+        int a = first;
+        // Two bars' divisions and roots together.
+        for (; a + 1 < nEnd; a += 2) {
+            std::int64_t sumA = 0, sumB = 0;
+            Sum squaresA = 0, squaresB = 0;
+            take(a, sumA, squaresA);
+            take(a + 1, sumB, squaresB);
+            const Pair means = Pair{static_cast<double>(sumA), static_cast<double>(sumB)} / both(N);
+            const std::int32_t mbA = truncValue(means.lo), mbB = truncValue(means.hi);
+            const Pair bands =
+                sqrtOf(Pair{deviationOf(sumA, squaresA, mbA), deviationOf(sumB, squaresB, mbB)} / both(N)) * both(k);
+            store(a, mbA, truncValue(bands.lo));
+            store(a + 1, mbB, truncValue(bands.hi));
+        }
+        for (; a < nEnd; ++a) {
+            std::int64_t windowSum = 0;
+            Sum windowSquares = 0;
+            take(a, windowSum, windowSquares);
+            const std::int32_t mb = truncValue(static_cast<double>(windowSum) / N);
+            store(a, mb, truncValue(std::sqrt(deviationOf(windowSum, windowSquares, mb) / N) * k));
         }
     };
     std::int64_t lowest = C(p, 0), highest = lowest;
@@ -822,8 +879,18 @@ void QMBCTechMasterObj::CalculateValueEMV(const Bar* p, int nStart, int nEnd) {
     std::vector<double> sums(static_cast<std::size_t>(nEnd));
     orderedWindowSums(move.data(), N, std::min(N, nEnd), nEnd, sums.data());
     for (int a = 0; a < nEnd; ++a) {
-        emv[a] = a < N ? NV : truncValue(sums[static_cast<std::size_t>(a)] / N);
         if (a < N + M - 1) emva[a] = NV;
+        if (a < N) {
+            emv[a] = NV;
+        } else if (a + 1 < nEnd) {
+            // Two bars' divisions together.
+            const Pair values = Pair{sums[static_cast<std::size_t>(a)], sums[static_cast<std::size_t>(a) + 1]} / both(N);
+            emv[a] = truncValue(values.lo);
+            emv[a + 1] = truncValue(values.hi);
+            if (++a < N + M - 1) emva[a] = NV;
+        } else {
+            emv[a] = truncValue(sums[static_cast<std::size_t>(a)] / N);
+        }
     }
     windowAverages(emv, M, N + M - 1, nEnd, emva);
 }
@@ -953,6 +1020,10 @@ void QMBCTechMasterObj::CalculateValueCCI(const Bar* p, int nStart, int nEnd) {
     std::vector<double> typical(static_cast<std::size_t>(nEnd - from));
     for (int t = from; t < nEnd; ++t) typical[static_cast<std::size_t>(t - from)] = static_cast<double>(four(t)) * 0.25;
     const double* tp = typical.data() - from;
+    // A mean (of whole quarters) lies less than one from its window's typical
+    // prices, so while they span less than 2^31 - 2 every deviation fits 32 bits.
+    const auto [lowest, highest] = std::minmax_element(typical.begin(), typical.end());
+    const bool withinReach = typical.empty() || *highest - *lowest < 2147483646.0;
     std::int32_t* cci = CurveValues(0);
     const int first = std::max(nStart, N - 1);
     std::fill(cci + nStart, cci + std::max(nStart, std::min(first, nEnd)), NV);
@@ -961,7 +1032,7 @@ void QMBCTechMasterObj::CalculateValueCCI(const Bar* p, int nStart, int nEnd) {
     for (int a = first; a < nEnd; ++a) {
         quarters += four(a) / 4;
         const double ma = static_cast<double>(quarters) / N;
-        const double md = static_cast<double>(truncatedDeviation(tp + a - N + 1, N, ma)) / N;
+        const double md = static_cast<double>(truncatedDeviation(tp + a - N + 1, N, ma, withinReach)) / N;
         cci[a] = md <= 0 ? 0 : truncValue((tp[a] - ma) * 100000 / (md * 15));
         quarters -= four(a - N + 1) / 4;
     }
