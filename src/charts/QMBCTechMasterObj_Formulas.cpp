@@ -146,7 +146,20 @@ void slidingAverages(F value, int n, int from, int to, std::int32_t* out) {
     std::fill(out + from, out + std::max(from, std::min(first, to)), NV);
     std::int64_t sum = 0;
     for (int t = first - n + 1; t < first && t < to; ++t) sum += value(t);
-    for (int j = first; j < to; ++j) {
+    int j = first;
+    // Two bars' divisions together, as quotient() divides: each sum is below
+    // n · 2^32, a whole number the double unit holds while n < 2^21.
+    for (; j + 1 < to && n < (1 << 21); j += 2) {
+        sum += value(j);
+        const std::int64_t ending = sum;
+        sum -= value(j - n + 1);
+        sum += value(j + 1);
+        const Pair averages = Pair{static_cast<double>(ending), static_cast<double>(sum)} / both(n);
+        out[j] = clampValue(static_cast<std::int64_t>(averages.lo));
+        out[j + 1] = clampValue(static_cast<std::int64_t>(averages.hi));
+        sum -= value(j - n + 2);
+    }
+    for (; j < to; ++j) {
         sum += value(j);
         out[j] = clampValue(quotient(sum, n));
         sum -= value(j - n + 1);
@@ -165,10 +178,10 @@ void windowAverages(const std::int32_t* values, int n, int from, int to, std::in
     // Two bars' divisions together.
     for (; a + 1 < to; a += 2) {
         sum += values[a];
-        const std::int64_t first = sum;
+        const std::int64_t ending = sum;
         sum -= values[a - n + 1];
         sum += values[a + 1];
-        const Pair averages = Pair{static_cast<double>(first), static_cast<double>(sum)} / both(n);
+        const Pair averages = Pair{static_cast<double>(ending), static_cast<double>(sum)} / both(n);
         out[a] = truncValue(averages.lo);
         out[a + 1] = truncValue(averages.hi);
         sum -= values[a - n + 2];
@@ -532,10 +545,10 @@ void QMBCTechMasterObj::CalculateValueMIKE(const Bar* p, int nStart, int nEnd) {
         };
         for (; a + 1 < nEnd; a += 2) {
             s += typical(a - 1);
-            const std::int64_t first = s;
+            const std::int64_t ending = s;
             s -= typical(a - static_cast<int>(N));
             s += typical(a);
-            const __m128d S = _mm_set_pd(static_cast<double>(s), static_cast<double>(first));
+            const __m128d S = _mm_set_pd(static_cast<double>(s), static_cast<double>(ending));
             s -= typical(a + 1 - static_cast<int>(N));
             const __m128d hh = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&window.hh[static_cast<std::size_t>(a) - 1])));
             const __m128d ll = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&window.ll[static_cast<std::size_t>(a) - 1])));
@@ -828,7 +841,9 @@ void QMBCTechMasterObj::CalculateValueOBV(const Bar* p, int nStart, int nEnd) {
     for (int a = 1; a < nEnd; ++a) {
         // A bar's share is a 32-bit whole number, saturated; only the running sum is wider.
         const double share = static_cast<double>(p[a].m_lTotal) * static_cast<double>(C(p, a)) / scale;
-        const auto q = static_cast<std::int64_t>(std::clamp(share, -2147483648.0, 2147483647.0));
+        const std::int64_t q = share >= 2147483647.0    ? 2147483647
+                               : share <= -2147483648.0 ? -2147483648LL
+                                                        : static_cast<std::int64_t>(share);
         if (C(p, a) > C(p, a - 1)) obv += q;
         else if (C(p, a) < C(p, a - 1)) obv -= q;
         out[a] = clampValue(obv);
