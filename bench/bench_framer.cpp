@@ -66,6 +66,28 @@ void BM_Memcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy)->Arg(1460)->Arg(65536);
 
+// What any receiver that keeps a frame whole pays at least: each read copied
+// once, after the bytes before it, into a block of the largest first block
+// a frame gets (FrameAssembler::kFirstBlockBytes), started again when full.
+void BM_MemcpyIntoFrameBlock(benchmark::State& state) {
+    const std::string& stream = mixedQuoteStream();
+    const std::size_t read = static_cast<std::size_t>(state.range(0));
+    std::vector<char> block(FrameAssembler::kFirstBlockBytes + read);
+    for (auto _ : state) {
+        std::size_t filled = 0;
+        for (std::size_t at = 0; at < stream.size(); at += read) {
+            const std::size_t n = std::min(read, stream.size() - at);
+            if (filled + n > FrameAssembler::kFirstBlockBytes) filled = 0;
+            std::memcpy(block.data() + filled, stream.data() + at, n);
+            filled += n;
+            benchmark::ClobberMemory();
+        }
+        benchmark::DoNotOptimize(block.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
+}
+BENCHMARK(BM_MemcpyIntoFrameBlock)->Arg(1460)->Arg(65536);
+
 void BM_FrameAssembler(benchmark::State& state) {
     const std::string& stream = mixedQuoteStream();
     const std::size_t read = static_cast<std::size_t>(state.range(0));
