@@ -1,9 +1,10 @@
 #pragma once
 // The program's start-up cut down to what a chart page needs: an offscreen
-// application, the Qt run loop, a display style in a temporary Documents
-// folder and the chart objects' makers. Made once per benchmark process and
-// kept (the application object must outlive every drawing); at exit the
-// program's global objects go first, on its run loop, then its folder.
+// application, the Qt run loop, the program's bundle of pictures, a display
+// style in a temporary Documents folder and the chart objects' makers. Made
+// once per benchmark process and kept (the application object must outlive
+// every drawing); at exit the program's global objects go first, on its run
+// loop, then its folder.
 #include "charts/ChartObjects.h"
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBCMacFilePath.h"
@@ -25,6 +26,7 @@ public:
         char pattern[] = "/tmp/qmbbench-XXXXXX";
         if (const char* dir = mkdtemp(pattern)) m_dir = dir;
         setenv("QMB_DOCUMENTS", (m_dir + "/Documents").c_str(), 1);
+        setenv("QMB_BUNDLE", QMB_BENCH_BUNDLE_DIR, 0);
         m_app = std::make_unique<QApplication>(m_argc, m_argv);
         platform::setRunLoop(&m_loop);
         QMBCMacFilePath::ResetPathCache();

@@ -1,6 +1,7 @@
 // Reassembly of a 16 MiB stream of mixed quote frames, read in pieces of
 // 1,460 bytes (one TCP segment) or 64 KiB, beside a plain memcpy of the same
-// pieces: the ratio shows how close reassembly comes to the memory limit.
+// pieces: the ratio shows how close reassembly comes to the memory limit
+// (the goal: the session at 0.8 of the memcpy or better).
 #include "comm/FrameScanner.h"
 #include "comm/QMBCCommMsgBase.h"
 #include "comm/QMBCSession.h"
@@ -48,19 +49,44 @@ const std::string& mixedQuoteStream() {
     return stream;
 }
 
+// The memory limit: each read copied once into a block of the read's size,
+// used again for every read (as a receiver reading into its frame would).
 void BM_Memcpy(benchmark::State& state) {
     const std::string& stream = mixedQuoteStream();
     const std::size_t read = static_cast<std::size_t>(state.range(0));
-    std::vector<char> target(stream.size());
+    std::vector<char> target(read);
     for (auto _ : state) {
-        for (std::size_t at = 0; at < stream.size(); at += read)
-            std::memcpy(target.data() + at, stream.data() + at, std::min(read, stream.size() - at));
+        for (std::size_t at = 0; at < stream.size(); at += read) {
+            std::memcpy(target.data(), stream.data() + at, std::min(read, stream.size() - at));
+            benchmark::ClobberMemory();
+        }
         benchmark::DoNotOptimize(target.data());
-        benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
 }
 BENCHMARK(BM_Memcpy)->Arg(1460)->Arg(65536);
+
+// What any receiver that keeps a frame whole pays at least: each read copied
+// once, after the bytes before it, into a block of the largest first block
+// a frame gets (FrameAssembler::kFirstBlockBytes), started again when full.
+void BM_MemcpyIntoFrameBlock(benchmark::State& state) {
+    const std::string& stream = mixedQuoteStream();
+    const std::size_t read = static_cast<std::size_t>(state.range(0));
+    std::vector<char> block(FrameAssembler::kFirstBlockBytes + read);
+    for (auto _ : state) {
+        std::size_t filled = 0;
+        for (std::size_t at = 0; at < stream.size(); at += read) {
+            const std::size_t n = std::min(read, stream.size() - at);
+            if (filled + n > FrameAssembler::kFirstBlockBytes) filled = 0;
+            std::memcpy(block.data() + filled, stream.data() + at, n);
+            filled += n;
+            benchmark::ClobberMemory();
+        }
+        benchmark::DoNotOptimize(block.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
+}
+BENCHMARK(BM_MemcpyIntoFrameBlock)->Arg(1460)->Arg(65536);
 
 void BM_FrameAssembler(benchmark::State& state) {
     const std::string& stream = mixedQuoteStream();

@@ -1,97 +1,96 @@
-// Routing and decoding of a 1,000-item real-time answer: the quote message
-// window takes the answer from the connection, checks its head and requester,
-// hands it to its page object, whose time-share chart walks every item
-// through the bounds-checked reader. Reported as items per second on one
-// core; the goal is at least 5 million.
+// Routing and decoding of a real-time push of 1,000 items: the quote message
+// window takes the answer from the connection, checks its head and hands it
+// to its page object, whose consumer walks every item through the
+// bounds-checked reader: the time-share chart of a Shanghai stock, which
+// finds its own item and adds it to the day's minutes, and the list page of
+// a ranking, which finds its page's 20 rows, updates them and sorts them
+// again. Reported as items per second on one core; the goal is at least
+// 5 million.
+#include "ChartBenchHome.h"
+#include "ReportPushData.h"
+#include "charts/QMBCFenshiAnalysis.h"
 #include "comm/CommNotifyInfo.h"
-#include "core/ByteWriter.h"
-#include "market/ChartObjectMakers.h"
 #include "market/QMBCFenShiObj.h"
 #include "market/QMBCMsgWnd.h"
-#include "market/RealTimeItems.h"
+#include "market/QMBCReportBase.h"
+#include "market/QMBReportInfo.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
+using namespace reportbench;
+
 constexpr int kItems = 1000;
+// The time-share chart's stock: item 500 of every push.
+constexpr int kChartStock = 500;
+// The list's page (codes 2000 on, see AnswerFirstPage) lies inside each push.
+constexpr int kListPushFirst = 1500;
 
-// Takes its own real-time answers and sums the last prices of their items.
-class DecodingChart : public QMBCBase {
-public:
-    DecodingChart(const QMBCOrvRect& rect, QMBCMsgWnd* w) : QMBCBase(rect, w, nullptr) {}
-    void OnUpdateData(const char* data, std::int32_t len) override {
-        ByteReader head(data, static_cast<std::size_t>(len));
-        const std::uint16_t type = head.readU16();
-        head.skip(2);
-        if (type != HQ_REALTIME || head.readI32() != GetKey()) return;
-        const std::optional<std::int32_t> count = RealTimeItemCount(data, len);
-        if (!count) return;
-        RealTimeItemReader reader(data, len, kRealTimeFirstItem, *count);
-        RealTimeItem item{};
-        while (reader.next(item)) {
-            std::int32_t price = 0;
-            std::memcpy(&price, item.record + 12, sizeof price);
-            sum += price;
-            ++items;
-        }
+std::vector<std::string> pushes(int first) {
+    std::vector<std::string> out;
+    for (int round = 1; round <= 8; ++round) {
+        std::string push = head(HQ_AUTO_PUSH, 0, 0);
+        const std::int32_t count = kItems;
+        push.append(reinterpret_cast<const char*>(&count), sizeof count);
+        push += items(kItems, first, round);
+        out.push_back(std::move(push));
     }
-    std::int64_t sum = 0;
-    std::int64_t items = 0;
-};
-
-// Shanghai and Shenzhen stocks with every tenth an index, every
-// twenty-fifth a Hong Kong code, as a mixed list holds them.
-std::string answerFor(std::int32_t key) {
-    ByteWriter out;
-    out.writeU16(HQ_REALTIME);
-    out.writeU8(1);
-    out.writeU8(0);
-    out.writeI32(key);
-    out.writeZeros(8);
-    out.writeI16(kItems);
-    out.writeU16(0);
-    for (int i = 0; i < kItems; ++i) {
-        const std::uint16_t type = i % 25 == 0 ? 0x2101 : i % 10 == 0 ? 0x1100 : (i % 2 ? 0x1101 : 0x1201);
-        out.writeU16(type);
-        const std::string code = std::to_string(600000 + i);
-        out.writeBytes(code.data(), 6);
-        out.writeZeros(24);
-        const int size = type == 0x2101 ? 108 : type == 0x1100 ? 80 : 112;
-        out.writeI32(10000 + i);
-        out.writeI32(10100 + i);
-        out.writeI32(9900 + i);
-        out.writeI32(10050 + i);
-        out.writeZeros(static_cast<std::size_t>(size - 16));
-    }
-    return out.take();
+    return out;
 }
 
-void BM_RouteAndDecodeRealTimeAnswer(benchmark::State& state) {
-    DecodingChart* chart = nullptr;
-    SetChartObjectMaker(ChartObjectKind::FenshiAnalysis, [&chart](const QMBCOrvRect& rect, QMBCMsgWnd* w) {
-        auto object = std::make_unique<DecodingChart>(rect, w);
-        chart = object.get();
-        return object;
-    });
-    {
-        QMBCMsgWnd window;
-        window.m_pPrice = std::make_unique<QMBCFenShiObj>(QMBCOrvRectMake(0, 0, 800, 600), &window, 1, 0);
-        std::string answer = answerFor(chart->GetKey());
-        for (auto _ : state) {
-            CommNotifyInfo info = CommReceivedRecord(answer.data(), static_cast<std::int32_t>(answer.size()));
-            window.OnCommNotify(platform::MsgParam(0), &info);
-        }
-        if (chart->items != static_cast<std::int64_t>(state.iterations()) * kItems)
-            state.SkipWithError("not every item was decoded");
-        benchmark::DoNotOptimize(chart->sum);
-        state.SetItemsProcessed(state.iterations() * kItems);
-    }
-    ResetChartObjectMakers();
+// As the connection hands a complete answer to the window.
+void route(QMBCMsgWnd& window, std::string& answer) {
+    CommNotifyInfo info = CommReceivedRecord(answer.data(), static_cast<std::int32_t>(answer.size()));
+    window.OnCommNotify(platform::MsgParam(0), &info);
 }
-BENCHMARK(BM_RouteAndDecodeRealTimeAnswer);
+
+void BM_RoutePushToTimeShare(benchmark::State& state) {
+    ChartBenchHome::Start();
+    StockUserInfo stock{};
+    stock.m_ciStockCode = codeOf(kChartStock);
+    stock.m_lPrevClose = 10000;
+    stock.m_l5DayVol = 1200000;
+    QMBCMsgWnd window;
+    window.Create(QMBCOrvRectMake(0, 0, 1024, 768), MENU_HQ_TREND, &stock, nullptr, 0, 1);
+    auto* chart = dynamic_cast<QMBCFenshiAnalysis*>(window.GetFenShiObj()->GetFenshiObj());
+    if (!chart) {
+        state.SkipWithError("no time-share chart");
+        return;
+    }
+    chart->m_nCommState = 1;  // the day's minutes have come
+    std::vector<std::string> answers = pushes(0);
+    std::size_t next = 0;
+    for (auto _ : state) route(window, answers[next++ % answers.size()]);
+    // Every push's item of the chart's stock lands on its minute (100).
+    if (chart->m_nValueNum != 101 || chart->m_nCommState != 2) state.SkipWithError("the pushes did not reach the chart");
+    state.SetItemsProcessed(state.iterations() * kItems);
+}
+BENCHMARK(BM_RoutePushToTimeShare);
+
+void BM_RoutePushToList(benchmark::State& state) {
+    ChartBenchHome::Start();
+    QMBCMsgWnd window;
+    window.Create(QMBCOrvRectMake(0, 0, 1000, 700), MENU_HQ_REPORT, nullptr, nullptr, 0, 1);
+    auto* list = dynamic_cast<QMBCReportBase*>(window.GetFenShiObj()->m_pReport);
+    if (!list) {
+        state.SkipWithError("no list");
+        return;
+    }
+    QMBReportInfo info;
+    const QMBCHqDataBuffer name("上证A股");
+    info.SetData(&name, 0x1101, 10057, 1, 0);
+    list->LoadReportInfo(&info, 0);
+    AnswerFirstPage(list);
+    std::vector<std::string> answers = pushes(kListPushFirst);
+    std::size_t next = 0;
+    for (auto _ : state) route(window, answers[next++ % answers.size()]);
+    if (list->m_nCommState != 2) state.SkipWithError("the pushes did not reach the list");
+    state.SetItemsProcessed(state.iterations() * kItems);
+}
+BENCHMARK(BM_RoutePushToList);
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A push of 5,000 real-time rows reaching the visible page of the quote
 // list page: the list takes the push, the page turns the list's cells into
-// its grid's rows and the grid with its panes is repainted into an image of
-// the page. The goal is at most 4 ms per push on one core.
+// its grid's rows and the grid with its panes (and their pictures) is
+// repainted into an image of the page. The goal is under 2 ms per push on
+// one core.
 #include "ChartBenchHome.h"
 #include "ReportPushData.h"
 #include "market/QMBCFenShiObj.h"

@@ -29,4 +29,12 @@ inline std::int32_t truncValue(double x) {
     if (x <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(x);
 }
+// The same for a single-precision value, without widening it: no float lies
+// between 2^31 - 128 and 2^31, so the limits fall where they do for double.
+inline std::int32_t truncValue(float x) {
+    if (std::isnan(x)) return 0;
+    if (x >= 2147483648.0f) return kNoValue - 1;
+    if (x <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(x);
+}
 inline std::int32_t roundValue(double x) { return truncValue(x > 0 ? x + 0.5 : x - 0.5); }

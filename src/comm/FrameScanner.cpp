@@ -113,31 +113,27 @@ void FrameAssembler::feed(const char* data, std::size_t size) {
 
 FrameAssembler::Event FrameAssembler::next() {
     if (m_completed) {
-        m_frame.Free();
         m_completed = false;
+        if (static_cast<std::size_t>(m_frame.m_cbBuffer) > kKeptBlockBytes) m_frame.Free();
+        else m_frame.m_nIndex = 0;
     }
     if (m_refused) return Event::None;
     for (;;) {
-        if (m_frame.m_pszBuffer) {
-            const std::size_t need = static_cast<std::size_t>(m_frame.m_cbBuffer - m_frame.m_nIndex);
-            const std::size_t take = std::min(need, m_size - m_pos);
+        if (m_inFrame) {
+            const std::size_t have = static_cast<std::size_t>(m_frame.m_nIndex);
+            const std::size_t take = std::min(static_cast<std::size_t>(m_length) - have, m_size - m_pos);
             if (take > 0) {
-                const std::size_t have = static_cast<std::size_t>(m_frame.m_nIndex);
-                if (!reserve(have + take)) {
-                    m_refused = true;
-                    m_refusedLength = m_frame.m_cbBuffer;
-                    m_frame.Free();
-                    m_pos = m_size;
-                    return Event::Refused;
-                }
-                std::memcpy(m_frame.m_pszBuffer + have, m_data + m_pos, take);
-                m_frame.m_pszBuffer[have + take] = '\0';
-                m_frame.m_pszBuffer[have + take + 1] = '\0';
+                if (!reserve(have + take)) return refuse(m_length);
+                char* block = m_frame.m_pszBuffer;
+                std::memcpy(block + have, m_data + m_pos, take);
+                block[have + take] = '\0';
+                block[have + take + 1] = '\0';
                 m_pos += take;
                 m_taken += take;
                 m_frame.m_nIndex += static_cast<std::int32_t>(take);
             }
-            if (m_frame.m_nIndex < m_frame.m_cbBuffer) return Event::None;
+            if (m_frame.m_nIndex < m_length) return Event::None;
+            m_inFrame = false;
             m_completed = true;
             return Event::Completed;
         }
@@ -153,48 +149,49 @@ FrameAssembler::Event FrameAssembler::next() {
             m_pos += scan.next;
             continue;
         case FrameScan::Status::Oversize:
-            m_refused = true;
-            m_refusedLength = scan.length;
-            m_pos = m_size;
-            return Event::Refused;
+            return refuse(scan.length);
         case FrameScan::Status::Frame:
             m_pos += scan.next;
+            m_length = scan.length;
             // Two zero bytes after the payload keep a text payload terminated.
-            m_capacity = std::min(static_cast<std::size_t>(scan.length), kFirstBlockBytes) + 2;
-            if (!m_frame.Alloc(static_cast<std::int32_t>(m_capacity))) {
-                m_capacity = 0;
-                m_refused = true;
-                m_refusedLength = scan.length;
-                m_pos = m_size;
-                return Event::Refused;
-            }
-            m_frame.m_cbBuffer = scan.length;
+            if (!reserve(std::min(static_cast<std::size_t>(scan.length), kFirstBlockBytes))) return refuse(scan.length);
             m_frame.m_nIndex = 0;
+            m_frame.m_pszBuffer[0] = '\0';
+            m_frame.m_pszBuffer[1] = '\0';
+            m_inFrame = true;
             return Event::Begun;
         }
     }
 }
 
+FrameAssembler::Event FrameAssembler::refuse(std::int32_t length) {
+    m_refused = true;
+    m_refusedLength = length;
+    m_inFrame = false;
+    m_frame.Free();
+    m_pos = m_size;
+    return Event::Refused;
+}
+
+// The block grows at least twofold, never past the stated frame.
 bool FrameAssembler::reserve(std::size_t payload) {
     const std::size_t need = payload + 2;
-    if (need <= m_capacity) return true;
-    const std::size_t whole = static_cast<std::size_t>(m_frame.m_cbBuffer) + 2;
-    const std::size_t grown = std::min(std::max(need, 2 * m_capacity), whole);
-    char* block = static_cast<char*>(std::realloc(m_frame.m_pszBuffer, grown));
-    if (!block) return false;
-    m_frame.m_pszBuffer = block;
-    m_capacity = grown;
-    return true;
+    const std::size_t block = m_frame.m_pszBuffer ? static_cast<std::size_t>(m_frame.m_cbBuffer) : 0;
+    if (need <= block) return true;
+    const std::size_t whole = static_cast<std::size_t>(m_length) + 2;
+    const std::size_t grown = std::min(std::max(need, 2 * block), whole);
+    return m_frame.Grow(static_cast<std::int32_t>(grown)) != 0;
 }
 
 void FrameAssembler::reset() {
-    m_capacity = 0;
     m_frame.Free();
     m_pending.clear();
     m_joined.clear();
     m_data = nullptr;
     m_size = m_pos = m_taken = 0;
     m_refusedLength = 0;
+    m_length = 0;
+    m_inFrame = false;
     m_completed = false;
     m_refused = false;
 }

@@ -39,11 +39,14 @@ struct FrameScan {
 FrameScan ScanFrameHeader(FrameFormat format, const char* data, std::size_t size,
                           std::int32_t maxPayload = kMaxFrameBytes);
 
-// Reassembles frames across reads into a QMBCDataBuffer (m_cbBuffer = payload
-// length, m_nIndex = payload bytes so far, two zero bytes after the bytes so
-// far). Until the frame is complete the block holds only the bytes so far and
-// the two zero bytes: read m_nIndex bytes, never m_cbBuffer. The start of a
-// header cut by the end of a read is kept for the next read.
+// Reassembles frames across reads into a QMBCDataBuffer: the payload is
+// copied once, from the read into the frame's block (m_nIndex = payload
+// bytes so far, two zero bytes after them; m_cbBuffer = the block's size,
+// never more). The stated payload length is frameLength(). A block of up
+// to kKeptBlockBytes is kept from one frame to the next, so small frames
+// land in memory that is already at hand; a larger one goes when its frame
+// has been used. The start of a header cut by the end of a read is kept
+// for the next read.
 //
 //   assembler.feed(bytes, n);
 //   while ((event = assembler.next()) != FrameAssembler::Event::None) { ... }
@@ -63,7 +66,10 @@ public:
     Event next();
 
     // A frame's payload is being received.
-    bool inFrame() const { return m_frame.m_pszBuffer && !m_completed; }
+    bool inFrame() const { return m_inFrame; }
+    // The payload length stated by the header of the frame being received
+    // (or just completed).
+    std::int32_t frameLength() const { return m_length; }
     // Payload bytes taken from the current read so far.
     std::size_t payloadTaken() const { return m_taken; }
     // The length stated by the refused header.
@@ -73,16 +79,20 @@ public:
     // Bytes of the block held for the frame in progress: it grows as payload
     // arrives (at most twice what has come, or kFirstBlockBytes), never on the
     // stated length alone.
-    std::size_t heldBytes() const { return m_frame.m_pszBuffer ? m_capacity : 0; }
+    std::size_t heldBytes() const { return m_frame.m_pszBuffer ? static_cast<std::size_t>(m_frame.m_cbBuffer) : 0; }
     // Forgets the cut header, the frame in progress and a refusal.
     void reset();
 
     // The first block of a frame holds at most this much payload.
     static constexpr std::size_t kFirstBlockBytes = 64 * 1024;
+    // A block up to this size stays for the next frame.
+    static constexpr std::size_t kKeptBlockBytes = kFirstBlockBytes + 2;
 
 private:
     // Room for `payload` bytes and the two zero bytes after them.
     bool reserve(std::size_t payload);
+    // Gives up on the stream: a header stated `length`, or its block could not be made.
+    Event refuse(std::int32_t length);
 
     FrameFormat m_format;
     QMBCDataBuffer& m_frame;
@@ -94,7 +104,8 @@ private:
     std::size_t m_pos = 0;
     std::size_t m_taken = 0;
     std::int32_t m_refusedLength = 0;
-    std::size_t m_capacity = 0;
+    std::int32_t m_length = 0;
+    bool m_inFrame = false;
     bool m_completed = false;
     bool m_refused = false;
 };

@@ -29,9 +29,10 @@ constexpr std::size_t kTradeHeaderBytes = 6;
 
 double now() { return platform::runLoop().monotonicSeconds(); }
 
+// A completed frame holds m_nIndex payload bytes.
 bool isHeartbeatAnswer(const QMBCDataBuffer& frame) {
-    if (frame.m_cbBuffer != std::int32_t(kHeartbeatBytes)) return false;
-    ByteReader reader(frame.m_pszBuffer, static_cast<std::size_t>(frame.m_cbBuffer));
+    if (frame.m_nIndex != std::int32_t(kHeartbeatBytes)) return false;
+    ByteReader reader(frame.m_pszBuffer, static_cast<std::size_t>(frame.m_nIndex));
     return reader.readU16() == HQ_HEARTBEAT;
 }
 
@@ -190,15 +191,15 @@ void QMBCSession::OnReceiveData(const char* pData, std::int32_t nLen) {
         }
         if (event == FrameAssembler::Event::Begun) {
             if (m_nSessionStatus == 2)
-                report(COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_BEGIN, m_ReceivedData.m_cbBuffer, 0,
-                       m_ReceivedData.m_pszBuffer);
+                reportWatched(watch, COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_BEGIN, frames.frameLength(), 0,
+                              m_ReceivedData.m_pszBuffer);
         } else {
             m_nPacketFlagReceived = 0;
             if (quote && isHeartbeatAnswer(m_ReceivedData)) {
                 m_tmCheckCommBegin = time;
             } else if (m_nSessionStatus == 2) {
-                report(COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_COMPLETE, m_ReceivedData.m_cbBuffer,
-                       m_ReceivedData.m_cbBuffer, m_ReceivedData.m_pszBuffer);
+                reportWatched(watch, COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_COMPLETE, frames.frameLength(),
+                              frames.frameLength(), m_ReceivedData.m_pszBuffer);
             }
         }
         if (!watch.alive()) return;
@@ -207,8 +208,8 @@ void QMBCSession::OnReceiveData(const char* pData, std::int32_t nLen) {
     m_nPacketFlagReceived = static_cast<std::int32_t>(frames.pendingHeaderBytes());
 
     if (frames.inFrame() && m_nSessionStatus == 2) {
-        report(COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_PROGRESS, m_ReceivedData.m_cbBuffer,
-               m_ReceivedData.m_nIndex, m_ReceivedData.m_pszBuffer);
+        reportWatched(watch, COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_PROGRESS, frames.frameLength(),
+                      m_ReceivedData.m_nIndex, m_ReceivedData.m_pszBuffer);
         if (!watch.alive()) return;
     }
     closeIfPending();
@@ -229,12 +230,16 @@ void QMBCSession::OnSessionEnd() {
 }
 
 int QMBCSession::SendMessage(std::uint32_t, std::uint32_t, platform::MsgParam wParam, CommNotifyInfo* lParam) {
-    if (!m_pComm) return 0;
-    const platform::LifetimeWatch watch = m_lifetime.watch();
+    deliver(wParam, lParam, m_lifetime.watch());
+    return 0;
+}
+
+void QMBCSession::deliver(const platform::MsgParam& wParam, CommNotifyInfo* lParam,
+                          const platform::LifetimeWatch& watch) {
+    if (!m_pComm) return;
     ++m_nInNotify;
     m_pComm->OnCommNotify(wParam, lParam);
     if (watch.alive()) --m_nInNotify;
-    return 0;
 }
 
 void QMBCSession::EndSession(bool bReport) {
@@ -379,6 +384,11 @@ void QMBCSession::closeIfPending() {
 
 void QMBCSession::report(std::int32_t kind, std::int32_t event, std::int32_t stage, std::int32_t total,
                          std::int32_t soFar, char* data) {
+    reportWatched(m_lifetime.watch(), kind, event, stage, total, soFar, data);
+}
+
+void QMBCSession::reportWatched(const platform::LifetimeWatch& watch, std::int32_t kind, std::int32_t event,
+                                std::int32_t stage, std::int32_t total, std::int32_t soFar, char* data) {
     CommNotifyInfo info;
     info.m_nMsgType = kind;
     info.m_pSocket = m_pSocket.get();
@@ -388,7 +398,9 @@ void QMBCSession::report(std::int32_t kind, std::int32_t event, std::int32_t sta
     info.m_nTotal = total;
     info.m_nSoFar = soFar;
     info.m_pData = data;
-    SendMessage(m_hWnd, m_nNotifyMessage, platform::MsgParam(0), &info);
+    // A word made once: copying one just built on the stack stalls the copy.
+    static const platform::MsgParam kNoWord(0);
+    deliver(kNoWord, &info, watch);
 }
 
 std::string QMBCSession::hostText() const { return m_strURL.m_lpszBuffer ? m_strURL.m_lpszBuffer : ""; }

@@ -91,8 +91,9 @@ public:
     // A chunk has been handed to the socket and its write has not finished.
     bool m_bBusy = false;
     std::int32_t m_nPacketFlagReceived = 0;
-    // The frame being received: m_cbBuffer payload length, m_nIndex received;
-    // the block holds the bytes received so far and two zero bytes.
+    // The frame being received: m_nIndex payload bytes received, the block
+    // (m_cbBuffer bytes) holds them and two zero bytes; the frame assembler
+    // knows the stated length. A small block stays between frames.
     QMBCDataBuffer m_ReceivedData;
     // The frame being written, header included: m_nIndex bytes written.
     QMBCDataBuffer m_SendData;
@@ -126,6 +127,11 @@ private:
     void refuseFrame();
     void endOrDefer();
     void closeIfPending();
+    // Hands a record to the manager; the watch of a caller that holds one
+    // tells whether the session outlived it.
+    void deliver(const platform::MsgParam& wParam, CommNotifyInfo* lParam, const platform::LifetimeWatch& watch);
+    void reportWatched(const platform::LifetimeWatch& watch, std::int32_t kind, std::int32_t event, std::int32_t stage,
+                       std::int32_t total, std::int32_t soFar, char* data);
     void report(std::int32_t kind, std::int32_t event, std::int32_t stage, std::int32_t total = 0,
                 std::int32_t soFar = 0, char* data = nullptr);
     std::string hostText() const;

@@ -63,6 +63,16 @@ void QMBCDataBuffer::Free() {
     m_nIndex = 0;
 }
 
+int QMBCDataBuffer::Grow(std::int32_t nLen) {
+    if (nLen <= 0) return 0;
+    if (m_pszBuffer && nLen <= m_cbBuffer) return 1;
+    char* block = static_cast<char*>(std::realloc(m_pszBuffer, static_cast<std::size_t>(nLen)));
+    if (!block) return 0;
+    m_pszBuffer = block;
+    m_cbBuffer = nLen;
+    return 1;
+}
+
 void QMBCDataBuffer::CopyStr(const char* text) {
     if (!text || !*text) return;
     const std::size_t len = std::strlen(text);

@@ -16,6 +16,11 @@ public:
     // 1, or 0 for nLen <= 0 or no memory (the old block is gone either way).
     int Alloc(std::int32_t nLen);
     void Free();  // only when a block is held: frees it and zeroes all fields
+    // Makes the block at least nLen bytes long, keeping its bytes (those
+    // beyond the old block are not set) and the cursor; m_cbBuffer becomes
+    // the block's new size. 1, or 0 with the buffer as it was when memory
+    // is short or nLen <= 0. A block already that long stays as it is.
+    int Grow(std::int32_t nLen);
     // An absent or empty text leaves the old content as it was.
     void CopyStr(const char* text);
     void CopynStr(const char* data, std::int32_t nLen);

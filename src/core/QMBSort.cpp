@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -126,7 +127,9 @@ std::uint64_t orderedImage(const unsigned char* key, int kind) {
 // record. Only numeric keys order totally; text keys are scanned one by one.
 class KeyIndex {
 public:
-    bool build(const RecordArray& r, std::int32_t lo, std::int32_t hi, int kind) {
+    // image(i) gives the key image of index i in [lo, hi].
+    template <class Image>
+    bool build(std::int32_t lo, std::int32_t hi, Image image) {
         m_lo = lo;
         const auto count = static_cast<std::size_t>(hi - lo) + 1;
         m_leaves = 1;
@@ -136,8 +139,7 @@ public:
         if (!m_max || !m_min) return false;
         for (std::size_t k = 0; k < m_leaves; ++k) {
             const bool used = k < count;
-            const std::uint64_t v =
-                used ? orderedImage(r.key(lo + static_cast<std::int32_t>(k)), kind) : 0;
+            const std::uint64_t v = used ? image(lo + static_cast<std::int32_t>(k)) : 0;
             m_max[m_leaves + k] = v;
             m_min[m_leaves + k] = used ? v : ~std::uint64_t(0);
         }
@@ -251,7 +253,7 @@ public:
             }
             if (m_canIndex && !m_index && m_budget < 0) {
                 // Built from the records as they stand; the order is unaffected.
-                if (m_keyIndex.build(r, m_first, m_last, m_kind))
+                if (m_keyIndex.build(m_first, m_last, [this](std::int32_t i) { return orderedImage(r.key(i), m_kind); }))
                     m_index = &m_keyIndex;
                 else
                     m_canIndex = false;
@@ -318,11 +320,189 @@ private:
     KeyIndex* m_index = nullptr;
 };
 
+// The same steps on a compact copy: each record's key image (complemented
+// for descending order, so one ascending walk serves both) beside its
+// offset in the range, the records moved once at the end. Without NaN the
+// images compare exactly as the keys do, so every swap matches the record
+// sort's. Ranges the steps would only creep through are finished in one
+// pass each: a range already in order stays as it is, one in reverse order
+// has its ends swapped inwards, and one of two distinct keys is settled
+// with two cursors (each the outcome of the steps, shown beside it).
+class CompactSorter {
+public:
+    CompactSorter(std::uint64_t* keys, std::int32_t* offsets, std::int32_t count)
+        : m_key(keys), m_offset(offsets), m_count(count), m_budget(scanBudget(count)) {}
+
+    void sort(std::int32_t lo, std::int32_t hi) {
+        while (lo < hi) {
+            if (hi == lo + 1) {
+                if (m_key[lo] > m_key[hi]) swap(lo, hi);
+                return;
+            }
+            if (settled(lo, hi)) return;
+            if (!m_index && m_budget < 0) {
+                if (m_keyIndex.build(0, m_count - 1, [this](std::int32_t i) { return m_key[i]; }))
+                    m_index = &m_keyIndex;
+                else
+                    m_budget = std::numeric_limits<std::int64_t>::max();
+            }
+            const std::uint64_t pivot = m_key[hi];
+            std::int32_t i = lo;
+            std::int32_t j = hi;
+            for (;;) {
+                i = scanUp(i, hi, pivot);
+                if (i >= hi) break;
+                j = scanDown(i + 1, j, pivot);
+                if (j > i) {
+                    swap(i, j);
+                    continue;
+                }
+                swap(i, hi);
+                break;
+            }
+            if (i - lo < hi - i) {
+                sort(lo, i - 1);
+                lo = i + 1;
+            } else {
+                sort(i + 1, hi);
+                hi = i - 1;
+            }
+        }
+    }
+
+private:
+    void swap(std::int32_t i, std::int32_t j) {
+        if (i == j) return;
+        std::swap(m_key[i], m_key[j]);
+        std::swap(m_offset[i], m_offset[j]);
+        if (m_index) m_index->swap(i, j);
+    }
+
+    std::int32_t scanUp(std::int32_t from, std::int32_t hi, std::uint64_t pivot) {
+        if (m_index) return std::min(m_index->first(from, hi - 1, true, pivot), hi);
+        const std::int32_t start = from;
+        while (from < hi && m_key[from] <= pivot) ++from;
+        m_budget -= from - start + 1;
+        return from;
+    }
+
+    std::int32_t scanDown(std::int32_t low, std::int32_t from, std::uint64_t pivot) {
+        if (m_index) return m_index->last(low, from, false, pivot);
+        const std::int32_t start = from;
+        while (from >= low && !(m_key[from] < pivot)) --from;
+        m_budget -= start - from + 1;
+        return from;
+    }
+
+    // Finishes [lo, hi] when it is in order, in reverse order or holds two
+    // distinct keys; false (after a look at its first few records, for most
+    // input) otherwise.
+    bool settled(std::int32_t lo, std::int32_t hi) {
+        bool rising = true;
+        bool falling = true;
+        const std::uint64_t first = m_key[lo];
+        std::uint64_t second = first;
+        int distinct = 1;
+        std::int32_t k = lo + 1;
+        for (; k <= hi; ++k) {
+            const std::uint64_t v = m_key[k];
+            rising = rising && m_key[k - 1] <= v;
+            falling = falling && m_key[k - 1] >= v;
+            if (v != first && v != second) {
+                if (distinct == 1) second = v;
+                ++distinct;
+            }
+            if (!rising && !falling && distinct > 2) break;
+        }
+        m_budget -= k - lo;
+        // In order: every pivot is the largest key of its range, so nothing moves.
+        if (rising) return true;
+        // Reversed: the pivot is the smallest key, the first record the largest;
+        // the two swap, the next pivot is the largest, and the rest is reversed again.
+        if (falling) {
+            for (; lo < hi && m_key[lo] > m_key[hi]; ++lo, --hi) swap(lo, hi);
+            return true;
+        }
+        if (distinct != 2) return false;
+        // Two keys: a larger pivot moves nothing and drops off; a smaller one
+        // swaps with the first larger key, the smaller keys before it are done.
+        const std::uint64_t larger = std::max(first, second);
+        while (lo < hi) {
+            if (m_key[hi] == larger) {
+                --hi;
+                continue;
+            }
+            while (lo < hi && m_key[lo] != larger) ++lo;
+            if (lo >= hi) break;
+            swap(lo, hi);
+            ++lo;
+        }
+        return true;
+    }
+
+    std::uint64_t* m_key;
+    std::int32_t* m_offset;
+    std::int32_t m_count;
+    std::int64_t m_budget;
+    KeyIndex m_keyIndex;
+    KeyIndex* m_index = nullptr;
+};
+
+// Sorts the range through a compact copy; false, with the records untouched,
+// when a key is NaN or memory is short.
+bool compactSort(RecordArray& r, const QuickSortInfo& info, int sign) {
+    const std::int32_t count = info.m_nHigh - info.m_nLow + 1;
+    std::unique_ptr<std::uint64_t[]> keys(new (std::nothrow) std::uint64_t[static_cast<std::size_t>(count)]);
+    std::unique_ptr<std::int32_t[]> offsets(new (std::nothrow) std::int32_t[static_cast<std::size_t>(count)]);
+    if (!keys || !offsets) return false;
+    const int kind = info.m_nKeyLen;
+    for (std::int32_t k = 0; k < count; ++k) {
+        const unsigned char* key = r.key(info.m_nLow + k);
+        if (kind == -8 || kind == -7) {
+            double v = 0;
+            if (kind == -8) std::memcpy(&v, key, 8);
+            else {
+                float f;
+                std::memcpy(&f, key, 4);
+                v = f;
+            }
+            if (std::isnan(v)) return false;
+        }
+        const std::uint64_t image = orderedImage(key, kind);
+        keys[static_cast<std::size_t>(k)] = sign > 0 ? image : ~image;
+        offsets[static_cast<std::size_t>(k)] = k;
+    }
+    CompactSorter(keys.get(), offsets.get(), count).sort(0, count - 1);
+    // Each cycle of the arrangement moves through the scratch record once.
+    for (std::int32_t t = 0; t < count; ++t) {
+        if (offsets[static_cast<std::size_t>(t)] == t) continue;
+        r.toScratch(info.m_nLow + t);
+        std::int32_t at = t;
+        for (;;) {
+            const std::int32_t from = offsets[static_cast<std::size_t>(at)];
+            offsets[static_cast<std::size_t>(at)] = at;
+            if (from == t) {
+                r.fromScratch(info.m_nLow + at);
+                break;
+            }
+            r.move(info.m_nLow + from, info.m_nLow + at);
+            at = from;
+        }
+    }
+    return true;
+}
+
+// Short ranges sort in place; the compact copy pays from here on.
+constexpr std::int32_t kCompactFrom = 32;
+
 void quickSort(QuickSortInfo* info, int sign) {
     if (!info || info->m_nLow >= info->m_nHigh || info->m_nDataLen < 1) return;
     if (info->m_nLow < 0) return;  // would reach before record 0
     RecordArray records(*info);
     if (!records.layoutOk() || !records.allocate()) return;
+    if (isNumericKind(info->m_nKeyLen) && info->m_nHigh - info->m_nLow + 1 >= kCompactFrom &&
+        compactSort(records, *info, sign))
+        return;
     QuickSorter(records, info->m_nKeyLen, info->m_nLow, info->m_nHigh, sign)
         .sort(info->m_nLow, info->m_nHigh);
 }

@@ -22,7 +22,10 @@ struct QuickSortInfo {
 int QMBsmartcmp(const void* key1, const void* key2, int nKind);
 
 // Quicksort with the last record as pivot; equal keys do not keep their order.
-// Stack depth stays logarithmic whatever the input.
+// Stack depth stays logarithmic whatever the input. Numeric keys without NaN
+// go through a compact copy of the keys (12 bytes a record), where ranges
+// already in order, in reverse order or of two distinct keys take one pass:
+// every input costs about what random input does, with the same result.
 void QMBQuickSortAscend(QuickSortInfo* info);
 void QMBQuickSortDescend(QuickSortInfo* info);
 // Middle-record pivot with a fixed 1000-entry range stack; short parts are

@@ -80,10 +80,15 @@ std::string temporary() {
 std::string bundle() {
     std::string b = withoutTrailingSlash(env("QMB_BUNDLE"));
     if (!b.empty()) return b;
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return "bundle";
-    return (exe.parent_path() / "bundle").string();
+    // The program does not move while it runs: its folder is looked up once
+    // (pictures are found through here on every paint).
+    static const std::string besideProgram = [] {
+        std::error_code ec;
+        auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (ec) return std::string("bundle");
+        return (exe.parent_path() / "bundle").string();
+    }();
+    return besideProgram;
 }
 
 }  // namespace platform::Paths

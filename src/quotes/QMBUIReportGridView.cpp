@@ -79,6 +79,9 @@ struct Painter {
 
 int fontSize() { return std::max(style(&QMBCDisStyleObj::m_nReportFontSize, 16), 12); }
 
+// A cell's text is bold until its value changes.
+bool cellBold(const QMBHQGridData& cell) { return !cell.cChanged; }
+
 bool touchPoint(const platform::UITouchSet& touches, const platform::UIView* view, CGPoint* point, int* taps) {
     const platform::UITouch* touch = touches.anyObject();
     if (!touch) return false;
@@ -342,7 +345,7 @@ int QMBUIHQINCenterView::ArrowOf(const std::string& text) {
 }
 
 platform::UIFont QMBUIHQINCenterView::CellFont(const QMBHQGridData& cell) {
-    return cell.cChanged ? platform::UIFont::systemFontOfSize(fontSize()) : platform::UIFont::boldSystemFontOfSize(fontSize());
+    return cellBold(cell) ? platform::UIFont::boldSystemFontOfSize(fontSize()) : platform::UIFont::systemFontOfSize(fontSize());
 }
 
 void QMBUIHQINCenterView::setCurIndexRow(int row) {
@@ -402,7 +405,7 @@ void QMBUIHQINCenterView::drawRect(CGRect) {
                 if (changedImage) changedImage->drawInRect(behind);
                 else p.dc.FillRect(box(behind.origin.x, behind.origin.y, size.cx, size.cy), kChangedBack);
             }
-            p.font(CellFont(cell));
+            p.font(fontSize(), cellBold(cell));  // CellFont's, without making a font per cell
             p.titled(cell.nsName, x, top, cellWidth, cellHeight, cell.clColor, size.cy);
         }
     }

@@ -38,6 +38,13 @@ std::int32_t tr(double x) {
     if (x <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(x);
 }
+// Toward zero, to the nearer 32-bit limit beyond the range (a value that is
+// not stored, so the no-value mark is a number like any other).
+std::int64_t trunc32(double x) {
+    if (x >= 2147483647.0) return 2147483647;
+    if (x <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int64_t>(x);
+}
 std::int64_t O(const Bars& b, int t) { return b[static_cast<std::size_t>(t)].m_lOpenPrice; }
 std::int64_t H(const Bars& b, int t) { return b[static_cast<std::size_t>(t)].m_lMaxPrice; }
 std::int64_t L(const Bars& b, int t) { return b[static_cast<std::size_t>(t)].m_lMinPrice; }
@@ -84,6 +91,45 @@ Curves volume(const Bars& b, const Params& p, int div) {
             for (int t = j - p[i] + 1; t <= j && t >= 0; ++t) s += V(b, t) / d;
             out[i][j] = j < p[i] - 1 ? NV : sat(s / p[i]);
         }
+    }
+    return out;
+}
+
+// Half away from zero, then toward zero and saturated as tr.
+std::int32_t rounded(double x) { return tr(x > 0 ? x + 0.5 : x - 0.5); }
+
+Curves macd(const Bars& b, const Params& p, int) {
+    const int S = p[0], Lp = p[1], M = p[2], U = Lp + M - 2;
+    Curves out = blank(3, b);
+    double sumS = 0, sumL = 0, eS = 0, eL = 0, dif = 0, acc = 0, dea = 0;
+    for (int t = 0; t < count(b); ++t) {
+        const double P = (static_cast<double>(H(b, t)) + static_cast<double>(L(b, t)) + 2.0 * static_cast<double>(C(b, t))) * 0.25;
+        if (t < S - 1) sumS += P;
+        else if (t == S - 1) eS = (sumS + P) / S;
+        else eS = eS + (P - eS) * 0.1538;
+        out[0][t] = out[1][t] = out[2][t] = NV;
+        if (t < Lp - 1) {
+            sumL += P;
+            continue;
+        }
+        if (t == Lp - 1) {
+            eL = (sumL + P) / Lp;
+            dif = eS - eL;
+            out[0][t] = rounded(dif);
+            acc = dif;
+            continue;
+        }
+        eL = eL + (P - eL) * 0.0741;
+        dif = eS - eL;
+        out[0][t] = rounded(dif);
+        if (t < U) {
+            acc = acc + dif;
+            continue;
+        }
+        if (t == U) dea = (acc + dif) / M;
+        else dea = dea + (dif - dea) * 0.2;
+        out[1][t] = rounded(dea);
+        out[2][t] = rounded(2 * (dif - dea));
     }
     return out;
 }
@@ -250,6 +296,75 @@ Curves dmi(const Bars& b, const Params& p, int) {
         }
         out[3][a] = a < 3 * N ? NV : tr((static_cast<double>(out[2][a]) + out[2][a - N]) * 0.5);
     }
+    return out;
+}
+
+Curves brar(const Bars& b, const Params& p, int) {
+    const int N = p[0];
+    Curves out = blank(2, b);
+    auto ratio = [](double u, double d) { return u == 0 || d == 0 ? 0 : tr(u * 20000 / d); };
+    for (int a = 0; a < count(b); ++a) {
+        if (a < N) {
+            out[0][a] = out[1][a] = NV;
+            continue;
+        }
+        double brU = 0, brD = 0, arU = 0, arD = 0;
+        for (int t = a - N + 1; t <= a; ++t) {
+            if (H(b, t) - C(b, t - 1) > 0) brU += static_cast<double>(H(b, t) - C(b, t - 1));
+            if (C(b, t - 1) - L(b, t) > 0) brD += static_cast<double>(C(b, t - 1) - L(b, t));
+            if (H(b, t) - O(b, t) > 0) arU += static_cast<double>(H(b, t) - O(b, t));
+            if (O(b, t) - L(b, t) > 0) arD += static_cast<double>(O(b, t) - L(b, t));
+        }
+        out[0][a] = ratio(brU, brD);
+        out[1][a] = ratio(arU, arD);
+    }
+    return out;
+}
+
+Curves vr(const Bars& b, const Params& p, int div) {
+    const int N = p[0];
+    const std::uint32_t d = div > 0 ? static_cast<std::uint32_t>(div) : 1;
+    Curves out = blank(1, b);
+    for (int a = 0; a < count(b); ++a) {
+        if (a < N) {
+            out[0][a] = NV;
+            continue;
+        }
+        double up = 0, down = 0, even = 0;
+        for (int t = a - N + 1; t <= a; ++t) {
+            const double v = V(b, t) / d;
+            if (C(b, t) > C(b, t - 1)) up += v;
+            else if (C(b, t) < C(b, t - 1)) down += v;
+            else even += v;
+        }
+        out[0][a] = down + even * 0.5 == 0 ? 0 : tr((up + even * 0.5) * 10000 / (down + even * 0.5));
+    }
+    return out;
+}
+
+// One scale for the whole running sum: hundreds of millions as soon as any
+// bar's volume × close passes the signed 32-bit range, else millions (a
+// scale per bar would add differently scaled terms).
+Curves obv(const Bars& b, const Params&, int) {
+    Curves out = blank(1, b);
+    bool large = false;
+    for (int a = 1; a < count(b); ++a) large = large || static_cast<double>(V(b, a)) * static_cast<double>(C(b, a)) > 2147483647.0;
+    __int128 sum = 0;
+    for (int a = 1; a < count(b); ++a) {
+        const double x = static_cast<double>(V(b, a)) * static_cast<double>(C(b, a));
+        const std::int64_t q = trunc32(large ? x / 100000000 : x / 1000000);
+        if (C(b, a) > C(b, a - 1)) sum += q;
+        if (C(b, a) < C(b, a - 1)) sum -= q;
+        out[0][a] = sat(sum);
+    }
+    return out;
+}
+
+Curves roc(const Bars& b, const Params& p, int) {
+    const int N = p[0];
+    Curves out = blank(1, b);
+    for (int a = 0; a < count(b); ++a)
+        out[0][a] = a < N || C(b, a - N) == 0 ? NV : sat((C(b, a) - C(b, a - N)) * 10000 / C(b, a - N));
     return out;
 }
 
@@ -506,12 +621,16 @@ std::vector<Series> allSeries() {
     const Shape nearTop{2'147'000'000, 40, 20, 2'146'000'000, 2'147'483'647, 10, 5, 100000};
     const Shape wholeRange{1'000'000'000, 1'200'000'000, 300'000'000, 1, 2'147'483'647, 5, 5, 100000};
     const Shape hugeVolume{5000, 50, 20, 1, 1000000, 5, 5, 4'200'000'000u};
+    const Shape bothSigns{0, 1'500'000'000, 200'000'000, -2'147'483'647, 2'147'483'647, 5, 5, 100000};
+    const Shape hugeEverything{1'000'000'000, 1'200'000'000, 300'000'000, 1, 2'147'483'647, 5, 5, 4'200'000'000u};
     std::vector<Series> out = {
         {"walk", series(400, 1, walk)},
         {"flat runs and zero volume", series(400, 2, flatRuns)},
         {"closes near the top of the range", series(400, 3, nearTop)},
         {"prices over the whole range", series(400, 4, wholeRange)},
         {"volumes above the signed range", series(200, 5, hugeVolume)},
+        {"huge volumes at prices over the whole range", series(200, 6, hugeEverything)},
+        {"prices of both signs", series(200, 7, bothSigns)},
         {"all flat", Bars(80, makeBar(500, 500, 500, 500, 0))},
     };
     // Series as long as a window, one bar either side, and shorter.
@@ -545,6 +664,11 @@ const std::vector<Formula>& formulas() {
         {1689, kdj, {{1}, {2}}},
         {1690, cci, {{1}, {2}, {5}}},
         {1694, sar, {{1}, {2}}},
+        {1677, macd, {{1, 1, 1}, {2, 3, 2}, {5, 3, 4}}},
+        {1681, brar, {{1}, {2}}},
+        {1682, vr, {{1}, {3}}},
+        {1683, obv, {}},
+        {1691, roc, {{1}, {3}}},
     };
     return list;
 }
@@ -579,6 +703,33 @@ TEST(TechReferenceTest, EveryCurveEqualsThePlainFormula) {
                                 << "type " << f.type << " params " << ::testing::PrintToString(used) << " div " << div
                                 << " series \"" << s.name << "\" curve " << c << " bar " << t;
                 }
+    }
+}
+
+// The comparison above means something only where the curves move: on the
+// walk, MACD's DEA and histogram, BR and AR (rises and falls both in every
+// window), VR, OBV and ROC take values other than 0 and the no-value mark,
+// of both signs where the curve has a sign.
+TEST(TechReferenceTest, TheWalkMovesEveryCurveOfTheOscillatorsCompared) {
+    const struct {
+        int type;
+        int curve;
+        bool bothSigns;
+    } cases[] = {{1677, 0, true}, {1677, 1, true}, {1677, 2, true}, {1681, 0, false}, {1681, 1, false},
+                 {1682, 0, false}, {1683, 0, true}, {1691, 0, true}};
+    const Bars walk = allSeries().front().bars;
+    const int n = count(walk);
+    for (const auto& c : cases) {
+        auto tech = make(c.type, nullptr, 1, n);
+        tech->CalculateValue(walk.data(), 0, n);
+        int positive = 0, negative = 0;
+        for (int t = 0; t < n; ++t) {
+            const std::int32_t v = tech->CurveValues(c.curve)[t];
+            if (v != NV && v > 0) ++positive;
+            if (v < 0) ++negative;
+        }
+        EXPECT_GT(positive, n / 10) << "type " << c.type << " curve " << c.curve;
+        EXPECT_GT(c.bothSigns ? negative : n, n / 10) << "type " << c.type << " curve " << c.curve << ", below 0";
     }
 }
 

@@ -42,9 +42,12 @@ Outcome assemble(FrameFormat format, const std::vector<std::string>& reads) {
         for (Event e; (e = assembler.next()) != Event::None;) {
             if (e == Event::Begun) ++out.begun;
             if (e == Event::Completed) {
-                out.frames.emplace_back(frame.m_pszBuffer, static_cast<std::size_t>(frame.m_cbBuffer));
-                EXPECT_EQ(frame.m_pszBuffer[frame.m_cbBuffer], 0);
-                EXPECT_EQ(frame.m_pszBuffer[frame.m_cbBuffer + 1], 0);
+                const std::int32_t length = assembler.frameLength();
+                EXPECT_EQ(frame.m_nIndex, length);
+                EXPECT_GE(frame.m_cbBuffer, length + 2) << "no size beyond the block";
+                out.frames.emplace_back(frame.m_pszBuffer, static_cast<std::size_t>(length));
+                EXPECT_EQ(frame.m_pszBuffer[length], 0);
+                EXPECT_EQ(frame.m_pszBuffer[length + 1], 0);
             }
             if (e == Event::Refused) {
                 out.refused = true;
@@ -206,7 +209,8 @@ TEST(FrameScannerTest, TheBlockGrowsWithTheBytesThatArriveNotWithTheStatedLength
         std::string read = c.header + std::string(100, 'a');
         assembler.feed(read.data(), read.size());
         ASSERT_EQ(assembler.next(), Event::Begun);
-        EXPECT_EQ(frame.m_cbBuffer, kStated) << "the stated length is still the frame's length";
+        EXPECT_EQ(assembler.frameLength(), kStated) << "the stated length is still the frame's length";
+        EXPECT_EQ(static_cast<std::size_t>(frame.m_cbBuffer), assembler.heldBytes()) << "the buffer states its block";
         EXPECT_EQ(assembler.next(), Event::None);
         EXPECT_EQ(frame.m_nIndex, 100);
         EXPECT_LE(assembler.heldBytes(), 128u * 1024) << "a header alone is not taken at its word";
@@ -220,6 +224,7 @@ TEST(FrameScannerTest, TheBlockGrowsWithTheBytesThatArriveNotWithTheStatedLength
             received += kRead;
             ASSERT_EQ(static_cast<std::size_t>(frame.m_nIndex), received);
             EXPECT_LE(assembler.heldBytes(), 2 * received + 2);
+            EXPECT_EQ(static_cast<std::size_t>(frame.m_cbBuffer), assembler.heldBytes());
             EXPECT_EQ(frame.m_pszBuffer[received], 0) << "what has come is a terminated text";
         }
         EXPECT_EQ(std::string(frame.m_pszBuffer, 100), std::string(100, 'a'));
@@ -230,6 +235,51 @@ TEST(FrameScannerTest, TheBlockGrowsWithTheBytesThatArriveNotWithTheStatedLength
     const Outcome out = assemble(FrameFormat::Quote, {quoteFrame(payload).substr(0, 1000), quoteFrame(payload).substr(1000)});
     ASSERT_EQ(out.frames.size(), 1u);
     EXPECT_TRUE(out.frames[0] == payload);
+}
+
+// A frame's payload is copied once into a block that stays for the next
+// frame while it is small; a block grown for a large frame goes once the
+// frame has been used. The buffer never states more than its block.
+TEST(FrameScannerTest, ASmallFramesBlockServesTheNextFrameALargeOneIsLetGo) {
+    struct Case {
+        const char* name;
+        std::size_t first;   // payload of the first frame
+        std::size_t second;  // payload of the frame after it
+        std::size_t held;    // bytes held once the second frame has begun
+    };
+    constexpr std::size_t kLarge = 3 * FrameAssembler::kFirstBlockBytes;
+    const Case cases[] = {
+        {"small, then smaller", 1000, 10, 1002},
+        {"small, then larger", 10, 1000, 1002},
+        {"largest kept, then small", FrameAssembler::kFirstBlockBytes, 4, FrameAssembler::kKeptBlockBytes},
+        {"large, then small", kLarge, 4, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMBCDataBuffer frame;
+        FrameAssembler assembler(FrameFormat::Quote, frame);
+        const std::string first = quoteFrame(std::string(c.first, 'a'));
+        const std::string second = quoteFrame(std::string(c.second, 'b'));
+        // The first frame in reads of 1,460 bytes.
+        for (std::size_t at = 0; at < first.size(); at += 1460) {
+            assembler.feed(first.data() + at, std::min<std::size_t>(1460, first.size() - at));
+            for (Event e; (e = assembler.next()) != Event::None;) {
+                EXPECT_LE(static_cast<std::size_t>(frame.m_cbBuffer), assembler.heldBytes());
+                if (e == Event::Completed) {
+                    EXPECT_EQ(std::string(frame.m_pszBuffer, c.first), std::string(c.first, 'a'));
+                }
+            }
+        }
+        assembler.feed(second.data(), second.size());
+        ASSERT_EQ(assembler.next(), Event::Begun);
+        EXPECT_EQ(assembler.heldBytes(), c.held);
+        EXPECT_EQ(static_cast<std::size_t>(frame.m_cbBuffer), assembler.heldBytes());
+        ASSERT_EQ(assembler.next(), Event::Completed);
+        EXPECT_EQ(std::string(frame.m_pszBuffer, c.second), std::string(c.second, 'b'));
+        EXPECT_EQ(frame.m_pszBuffer[c.second], 0);
+        EXPECT_EQ(frame.m_pszBuffer[c.second + 1], 0);
+        EXPECT_EQ(assembler.next(), Event::None);
+    }
 }
 
 TEST(FrameScannerTest, ResetForgetsACutHeaderAndARefusal) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -75,6 +76,40 @@ TEST(DataBufferTest, FreeZeroesTheFieldsOnlyWhenABlockIsHeld) {
     none.Free();
     EXPECT_EQ(none.m_cbBuffer, 7);
     EXPECT_EQ(none.m_nIndex, 3);
+}
+
+TEST(DataBufferTest, GrowKeepsTheBytesAndTheCursorAndStatesTheNewBlock) {
+    struct Case {
+        const char* name;
+        const char* start;  // nullptr: no block
+        std::int32_t grow;
+        int result;
+        std::int32_t size;  // m_cbBuffer afterwards
+    };
+    const Case cases[] = {
+        {"no block yet", nullptr, 6, 1, 6},
+        {"longer", "abc", 8, 1, 8},
+        {"as long already", "abc", 3, 1, 3},
+        {"shorter is no shrink", "abcdef", 2, 1, 6},
+        {"nothing asked", "abc", 0, 0, 3},
+        {"below nothing", "abc", -4, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMBCDataBuffer b;
+        if (c.start) b.CopyStr(c.start);
+        b.m_nIndex = c.start ? 2 : 0;
+        EXPECT_EQ(b.Grow(c.grow), c.result);
+        EXPECT_EQ(b.m_cbBuffer, c.size);
+        EXPECT_EQ(b.m_nIndex, c.start ? 2 : 0);
+        if (c.start) {
+            EXPECT_EQ(std::string(b.m_pszBuffer, std::strlen(c.start)), c.start);
+        }
+        if (c.result) {
+            std::memset(b.m_pszBuffer, 'x', static_cast<std::size_t>(b.m_cbBuffer));  // the whole block is there
+            EXPECT_EQ(bytesOf(b), std::string(static_cast<std::size_t>(c.size), 'x'));
+        }
+    }
 }
 
 TEST(DataBufferTest, CopiesAreDeepAndMovesLeaveTheSourceEmpty) {

@@ -149,7 +149,7 @@ void writeKey(unsigned char* key, int kind, long long v) {
     }
 }
 
-enum class Pattern { Random, RandomWithNaN, Sorted, Reversed, AllEqual, OrganPipe };
+enum class Pattern { Random, RandomWithNaN, Sorted, Reversed, AllEqual, OrganPipe, SmallestLast };
 
 const char* patternName(Pattern p) {
     switch (p) {
@@ -159,6 +159,7 @@ const char* patternName(Pattern p) {
     case Pattern::Reversed: return "reversed";
     case Pattern::AllEqual: return "all equal";
     case Pattern::OrganPipe: return "organ pipe";
+    case Pattern::SmallestLast: return "rising, smallest last";
     }
     return "?";
 }
@@ -176,6 +177,7 @@ Bytes makeRows(int n, int kind, Pattern pattern, std::mt19937& rng) {
         case Pattern::Reversed: v = (n - k) / 3; break;
         case Pattern::AllEqual: v = 2; break;
         case Pattern::OrganPipe: v = std::min(k, n - k) / 2; break;
+        case Pattern::SmallestLast: v = k == n - 1 ? 0 : 2 + k / 3; break;
         }
         if (kind > 0) v = rng() % 8;  // text keys: a small set with prefix-equal pairs
         writeKey(row + kKeyAt, kind, v);
@@ -276,14 +278,15 @@ TEST(SortTest, SmartCmpComparesEachKeyKindByItsType) {
 
 TEST(SortTest, RecursiveSortsArrangeRecordsExactlyAsTheStepByStepModel) {
     const int kinds[] = {-8, -7, -6, -5, -4, -3, -2, -1, 6};
-    const Pattern patterns[] = {Pattern::Random, Pattern::RandomWithNaN, Pattern::Sorted,
-                                Pattern::Reversed, Pattern::AllEqual, Pattern::OrganPipe};
+    const Pattern patterns[] = {Pattern::Random,   Pattern::RandomWithNaN, Pattern::Sorted,      Pattern::Reversed,
+                                Pattern::AllEqual, Pattern::OrganPipe,     Pattern::SmallestLast};
     std::mt19937 rng(20240229);
     for (int kind : kinds) {
         for (Pattern pattern : patterns) {
             for (int direction : {1, -1}) {
-                // Short arrays of every size, and longer ones on which sorted,
-                // reversed and equal keys run past the sort's scan budget.
+                // Short arrays of every size, and longer ones on which every
+                // pivot the smallest (rising, smallest last) runs past the
+                // sort's scan budget.
                 std::vector<int> sizes;
                 for (int n = 0; n <= 40; ++n) sizes.push_back(n);
                 sizes.push_back(300);

@@ -4,6 +4,7 @@
 #include "platform/graphics/UIImage.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -572,6 +573,88 @@ TEST(GraphicsContextTest, ImagesLoadFromTheBundleAndDrawIntoTheCurrentContext) {
     EXPECT_PIXEL(image, 10, 10, kBlack);
     EXPECT_PIXEL(image, 21, 21, qRgb(0, 100, 0));
     EXPECT_PIXEL(image, 22, 22, kBlack);
+}
+
+// A picture stretched over a box and text drawn in a font are kept ready
+// for the paints that follow; they must land on exactly the pixels QPainter
+// itself draws, with the context's render hints, each time.
+TEST(GraphicsContextTest, KeptPicturesAndTextsDrawTheSamePixelsEveryTime) {
+    QImage picture(7, 5, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) picture.setPixel(x, y, qPremultiply(qRgba(40 * x, 50 * y, 200 - 20 * x, 255 - 30 * x)));
+    QImage opaque = picture.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const auto seeThrough = platform::graphics::makeImage(picture);
+    const auto solid = platform::graphics::makeImage(opaque);
+    const platform::UIFont font = platform::UIFont::boldSystemFontOfSize(18);
+    const QPainter::RenderHints hints =
+        QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
+    struct Case {
+        const char* name;
+        std::function<void(CGContext&)> draw;
+        std::function<void(QPainter&)> reference;
+    };
+    const auto stretched = [](const platform::UIImage& image, CGRect box, double alpha) {
+        return [&image, box, alpha](CGContext& ctx) {
+            platform::UIGraphicsContextScope scope(&ctx);
+            image.drawInRect(box, platform::CGBlendMode::Normal, alpha);
+        };
+    };
+    const auto painted = [](const QImage& image, QRectF box, double alpha) {
+        return [image, box, alpha](QPainter& p) {
+            p.setOpacity(alpha);
+            p.drawImage(box, image);
+        };
+    };
+    const Case cases[] = {
+        {"see-through picture on whole pixels", stretched(*seeThrough, CGRectMake(3, 4, 40, 17), 1),
+         painted(picture, QRectF(3, 4, 40, 17), 1)},
+        {"opaque picture on whole pixels", stretched(*solid, CGRectMake(0, 0, 61, 33), 1),
+         painted(opaque, QRectF(0, 0, 61, 33), 1)},
+        {"opaque picture between pixels", stretched(*solid, CGRectMake(2.5, 1.25, 30.5, 20), 1),
+         painted(opaque, QRectF(2.5, 1.25, 30.5, 20), 1)},
+        {"half-seen picture", stretched(*seeThrough, CGRectMake(3, 4, 40, 17), 0.5),
+         painted(picture, QRectF(3, 4, 40, 17), 0.5)},
+        {"text centred in a box",
+         [&font](CGContext& ctx) {
+             ctx.setFillColor(kGreen);
+             ctx.drawTextInRect("10.94 万", CGRectMake(4, 6, 80, 30), font, platform::UILineBreakMode::WordWrap,
+                                platform::UITextAlignment::Center);
+         },
+         [&font](QPainter& p) {
+             const QFont& f = font.impl().font;
+             const double width = QFontMetricsF(f).horizontalAdvance(QString::fromUtf8("10.94 万"));
+             p.setFont(f);
+             p.setPen(QColor(0, 255, 0));
+             p.drawText(QPointF(4 + (80 - width) / 2, 6 + font.ascender()), QString::fromUtf8("10.94 万"));
+         }},
+        {"text at a point",
+         [&font](CGContext& ctx) {
+             ctx.setFillColor(kRed);
+             ctx.drawText("-0.86%", CGPointMake(1.5, 2), font);
+         },
+         [&font](QPainter& p) {
+             p.setFont(font.impl().font);
+             p.setPen(QColor(255, 0, 0));
+             p.drawText(QPointF(1.5, 2 + font.ascender()), QStringLiteral("-0.86%"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage expected = blackImage(90, 40);
+        {
+            QPainter p(&expected);
+            p.setRenderHints(hints);
+            c.reference(p);
+        }
+        for (int paint = 0; paint < 2; ++paint) {
+            QImage image = blackImage(90, 40);
+            {
+                CGContext ctx(image);
+                c.draw(ctx);
+            }
+            EXPECT_TRUE(image == expected) << "paint " << paint;
+        }
+    }
 }
 
 }  // namespace

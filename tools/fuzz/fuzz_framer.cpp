@@ -33,8 +33,10 @@ Outcome assemble(FrameFormat format, const char* stream, std::size_t size, std::
         assembler.feed(read.data(), read.size());
         for (FrameAssembler::Event e; (e = assembler.next()) != FrameAssembler::Event::None;) {
             if (e == FrameAssembler::Event::Completed) {
-                if (frame.m_nIndex != frame.m_cbBuffer || frame.m_pszBuffer[frame.m_cbBuffer] != 0) __builtin_trap();
-                out.frames.emplace_back(frame.m_pszBuffer, static_cast<std::size_t>(frame.m_cbBuffer));
+                const std::int32_t length = assembler.frameLength();
+                if (frame.m_nIndex != length || frame.m_cbBuffer < length + 2 || frame.m_pszBuffer[length] != 0)
+                    __builtin_trap();
+                out.frames.emplace_back(frame.m_pszBuffer, static_cast<std::size_t>(length));
             }
             if (e == FrameAssembler::Event::Refused) out.refused = true;
         }

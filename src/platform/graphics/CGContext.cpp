@@ -3,6 +3,7 @@
 #include "platform/graphics/QtGraphics.h"
 #include "platform/graphics/UIImage.h"
 
+#include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace platform {
 namespace {
@@ -191,6 +193,114 @@ QPainterPath dashed(const QPainterPath& path, const std::vector<double>& lengths
     return out;
 }
 
+// Backing images of finished widget paints, kept for the next paint of the
+// same size: a new image each time costs its allocation and the first touch
+// of every page. A few of them, for the few sizes a screen's views have.
+constexpr std::size_t kSpareBackings = 8;
+constexpr qsizetype kSpareBackingBytes = 32 * 1024 * 1024;
+
+std::vector<QImage>& spareBackings() {
+    static std::vector<QImage> spare;
+    return spare;
+}
+
+struct ScaledKey {
+    qint64 picture;
+    int width, height;
+    bool operator==(const ScaledKey&) const = default;
+};
+
+struct ScaledKeyHash {
+    std::size_t operator()(const ScaledKey& k) const {
+        return std::hash<qint64>()(k.picture) ^ (std::hash<int>()(k.width) << 1) ^ (std::hash<int>()(k.height) << 17);
+    }
+};
+
+struct ScaledPictures {
+    std::unordered_map<ScaledKey, QImage, ScaledKeyHash> pictures;
+    qsizetype bytes = 0;
+};
+
+ScaledPictures& scaledPictures() {
+    static ScaledPictures cache;
+    return cache;
+}
+
+// The kept blocks go with the application rather than at exit.
+void dropKeptImages() {
+    spareBackings().clear();
+    scaledPictures() = {};
+}
+
+void dropKeptImagesWithTheApplication() {
+    static const bool registered = (qAddPostRoutine(dropKeptImages), true);
+    (void)registered;
+}
+
+QImage takeBacking(QSize pixels) {
+    dropKeptImagesWithTheApplication();
+    auto& spare = spareBackings();
+    for (auto it = spare.begin(); it != spare.end(); ++it) {
+        if (it->size() != pixels) continue;
+        QImage image = std::move(*it);
+        spare.erase(it);
+        return image;
+    }
+    return QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+}
+
+void keepBacking(QImage image) {
+    auto& spare = spareBackings();
+    qsizetype bytes = image.sizeInBytes();
+    for (const QImage& kept : spare) bytes += kept.sizeInBytes();
+    // The least recently kept go first.
+    while (!spare.empty() && (spare.size() >= kSpareBackings || bytes > kSpareBackingBytes)) {
+        bytes -= spare.front().sizeInBytes();
+        spare.erase(spare.begin());
+    }
+    if (bytes <= kSpareBackingBytes) spare.push_back(std::move(image));
+}
+
+// A picture stretched over the same box on every paint (a view's background)
+// is scaled once. Only where that leaves every pixel as it was: the box lies
+// on whole device pixels under a plain shift, the picture is drawn opaque
+// over what is there, so scaling it onto a clear block first and copying
+// that block takes the same samples and blends them the same way.
+constexpr qsizetype kScaledCacheBytes = 16 * 1024 * 1024;
+
+const QImage& scaledPicture(const QImage& picture, QSize size, QPainter::RenderHints hints) {
+    auto& cache = scaledPictures().pictures;
+    qsizetype& bytes = scaledPictures().bytes;
+    const ScaledKey key{picture.cacheKey(), size.width(), size.height()};
+    if (const auto found = cache.find(key); found != cache.end()) return found->second;
+    dropKeptImagesWithTheApplication();
+    QImage scaled(size, QImage::Format_ARGB32_Premultiplied);
+    scaled.fill(Qt::transparent);
+    {
+        QPainter painter(&scaled);
+        painter.setRenderHints(hints);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), picture);
+    }
+    // An opaque result is kept without its alpha channel, which lets it be
+    // copied rather than blended (with the same pixels: over is a copy
+    // wherever the alpha is whole).
+    bool opaque = true;
+    for (int y = 0; y < scaled.height() && opaque; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(scaled.constScanLine(y));
+        for (int x = 0; x < scaled.width() && opaque; ++x) opaque = qAlpha(line[x]) == 255;
+    }
+    if (opaque) scaled.reinterpretAsFormat(QImage::Format_RGB32);
+    // A full cache starts afresh: the pictures of the screen shown come back at once.
+    if (bytes + scaled.sizeInBytes() > kScaledCacheBytes) {
+        cache.clear();
+        bytes = 0;
+    }
+    bytes += scaled.sizeInBytes();
+    return cache.emplace(key, std::move(scaled)).first->second;
+}
+
+bool isWhole(double v) { return std::abs(v - std::round(v)) < 1e-9; }
+
 std::vector<CGContext*>& contextStack() {
     static std::vector<CGContext*> stack;
     return stack;
@@ -265,7 +375,8 @@ struct CGContext::Impl {
         painter.fillPath(p, QBrush(graphics::toQColor(state.fill)));
     }
 
-    void drawRun(const QString& text, QPointF baseline, const QFont& font) {
+    // shaped: the text already shaped in that very font, else none.
+    void drawRun(const QString& text, QPointF baseline, const QFont& font, const QStaticText* shaped = nullptr) {
         const auto mode = state.textMode;
         if (mode == CGTextDrawingMode::Invisible || text.isEmpty()) return;
         const bool fills = mode == CGTextDrawingMode::Fill || mode == CGTextDrawingMode::FillStroke ||
@@ -279,7 +390,10 @@ struct CGContext::Impl {
             // Glyph rendering keeps hinting and looks better than filled outlines.
             painter.setFont(font);
             painter.setPen(graphics::toQColor(state.fill));
-            painter.drawText(baseline, text);
+            if (shaped)
+                painter.drawStaticText(QPointF(baseline.x(), baseline.y() - QFontMetricsF(font).ascent()), *shaped);
+            else
+                painter.drawText(baseline, text);
         }
         if (!strokes && !clips) return;
         QPainterPath outline;
@@ -300,7 +414,7 @@ CGContext::CGContext(QWidget& widget) : m_impl(std::make_unique<Impl>()) {
     const double ratio = widget.devicePixelRatioF();
     const QSize pixels(static_cast<int>(std::ceil(widget.width() * ratio)),
                        static_cast<int>(std::ceil(widget.height() * ratio)));
-    m_impl->backing = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    m_impl->backing = takeBacking(pixels.expandedTo(QSize(1, 1)));
     m_impl->backing.setDevicePixelRatio(ratio);
     m_impl->backing.fill(Qt::transparent);
     m_impl->begin(m_impl->backing);
@@ -309,8 +423,11 @@ CGContext::CGContext(QWidget& widget) : m_impl(std::make_unique<Impl>()) {
 CGContext::~CGContext() {
     m_impl->painter.end();
     if (m_impl->widget) {
-        QPainter onWidget(m_impl->widget);
-        onWidget.drawImage(QPointF(0, 0), m_impl->backing);
+        {
+            QPainter onWidget(m_impl->widget);
+            onWidget.drawImage(QPointF(0, 0), m_impl->backing);
+        }
+        keepBacking(std::move(m_impl->backing));
     }
 }
 
@@ -535,7 +652,9 @@ CGTextDrawingMode CGContext::textDrawingMode() const { return m_impl->state.text
 
 CGSize CGContext::drawText(std::string_view text, CGPoint point, const UIFont& font) {
     const CGSize size = font.sizeWithText(text);
-    m_impl->drawRun(graphics::toQString(text), QPointF(point.x, point.y + font.ascender()), font.impl().font);
+    const QString run = graphics::toQString(text);
+    m_impl->drawRun(run, QPointF(point.x, point.y + font.ascender()), font.impl().font,
+                    &graphics::shapedText(run, font.impl().font));
     return size;
 }
 
@@ -543,7 +662,7 @@ CGSize CGContext::drawTextInRect(std::string_view text, CGRect rect, const UIFon
                                  UILineBreakMode lineBreak, UITextAlignment alignment) {
     const QRectF box = toQRect(rect);
     const QString all = graphics::toQString(text);
-    const auto lines = graphics::layoutText(all, font.impl().font, box.width(), lineBreak);
+    const auto& lines = graphics::layoutText(all, font.impl().font, box.width(), lineBreak);
     const double lineHeight = font.lineHeight();
     double widest = 0;
     double height = 0;
@@ -551,13 +670,10 @@ CGSize CGContext::drawTextInRect(std::string_view text, CGRect rect, const UIFon
         const double top = box.top() + lineHeight * static_cast<double>(i);
         if (i > 0 && top + lineHeight > box.bottom() + kLineFitTolerance) break;
         const auto& line = lines[i];
-        QString run = all.mid(line.start, line.length);
-        while (!run.isEmpty() && (run.back() == QLatin1Char('\n') || run.back() == QChar::LineSeparator))
-            run.chop(1);
         double x = box.left();
         if (alignment == UITextAlignment::Center) x += (box.width() - line.width) / 2.0;
         if (alignment == UITextAlignment::Right) x += box.width() - line.width;
-        m_impl->drawRun(run, QPointF(x, top + font.ascender()), font.impl().font);
+        m_impl->drawRun(line.shaped.text(), QPointF(x, top + font.ascender()), font.impl().font, &line.shaped);
         widest = std::max(widest, line.width);
         height += lineHeight;
     }
@@ -588,10 +704,27 @@ void CGContext::showTextAtPoint(double x, double y, std::string_view bytes) {
 
 void CGContext::drawImage(CGRect rect, const UIImage& image) {
     m_impl->prepare();
-    m_impl->painter.drawImage(toQRect(rect), image.impl().image);
+    QPainter& painter = m_impl->painter;
+    const QImage& picture = image.impl().image;
+    const QRectF box = toQRect(rect);
+    const QRectF onDevice = painter.deviceTransform().mapRect(box);
+    const bool plain = painter.deviceTransform().type() <= QTransform::TxTranslate && painter.opacity() == 1.0 &&
+                       painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    const QSize size(static_cast<int>(std::lround(onDevice.width())), static_cast<int>(std::lround(onDevice.height())));
+    if (plain && !picture.isNull() && size.width() > 0 && size.height() > 0 && size != picture.size() &&
+        isWhole(onDevice.x()) && isWhole(onDevice.y()) && isWhole(onDevice.width()) && isWhole(onDevice.height())) {
+        painter.drawImage(box.topLeft(), scaledPicture(picture, size, painter.renderHints()));
+        return;
+    }
+    painter.drawImage(box, picture);
 }
 
 void CGContext::drawImage(CGRect rect, const UIImage& image, CGBlendMode blendMode, double alpha) {
+    // Nothing to set aside when the state already draws that way.
+    if (m_impl->state.blend == blendMode && m_impl->state.alpha == alpha) {
+        drawImage(rect, image);
+        return;
+    }
     saveGState();
     setBlendMode(blendMode);
     setAlpha(alpha);

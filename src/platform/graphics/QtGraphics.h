@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QStaticText>
 #include <QString>
 
 #include <memory>
@@ -36,16 +37,24 @@ namespace graphics {
 QString toQString(std::string_view utf8);
 QColor toQColor(const CGColor& color);
 
-// One laid-out line of wrapped text: its characters and its advance.
+// One laid-out line of wrapped text: its characters and its advance; from
+// layoutText also the line without its line end, shaped in the font (the
+// glyphs QPainter::drawText would place).
 struct TextLine {
     int start = 0;
     int length = 0;
     double width = 0;
+    QStaticText shaped = {};
 };
 // Breaks the text into lines no wider than width (one line per paragraph
-// when width is 0 or less); "\n" ends a paragraph.
-std::vector<TextLine> layoutText(const QString& text, const QFont& font, double width,
-                                 UILineBreakMode mode);
+// when width is 0 or less); "\n" ends a paragraph. The lines are kept for
+// the same text, font and width: the reference holds until the next call.
+const std::vector<TextLine>& layoutText(const QString& text, const QFont& font, double width,
+                                        UILineBreakMode mode);
+
+// One line of text in a font, shaped once and kept for the paints after.
+// The reference holds until the next call.
+const QStaticText& shapedText(const QString& text, const QFont& font);
 
 // An image object over a copy of the given pixels.
 std::shared_ptr<UIImage> makeImage(const QImage& image);

@@ -2,7 +2,9 @@
 
 #include "platform/graphics/QtGraphics.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
+#include <QStaticText>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -65,17 +67,66 @@ constexpr std::size_t kLayoutCacheSize = 4096;
 
 std::vector<TextLine> layoutTextUncached(const QString& text, const QFont& font, double width, UILineBreakMode mode);
 
+// The same texts are measured on every paint too (a grid places each cell by
+// its text's width): one line's advance is kept like the line breaks.
+double advanceOf(const QString& text, const QFont& font, const QFontMetricsF& metrics) {
+    thread_local std::unordered_map<LayoutKey, double, LayoutKeyHash> cache;
+    LayoutKey key{text, font.family(), font.pixelSize(), font.weight(), font.italic(), 0, UILineBreakMode::WordWrap};
+    if (const auto found = cache.find(key); found != cache.end()) return found->second;
+    const double advance = metrics.horizontalAdvance(text);
+    if (cache.size() >= kLayoutCacheSize) cache.clear();
+    cache.emplace(std::move(key), advance);
+    return advance;
+}
+
+using ShapedTexts = std::unordered_map<LayoutKey, QStaticText, LayoutKeyHash>;
+using LaidTexts = std::unordered_map<LayoutKey, std::vector<TextLine>, LayoutKeyHash>;
+
+ShapedTexts& shapedTexts() {
+    thread_local ShapedTexts cache;
+    return cache;
+}
+
+LaidTexts& laidTexts() {
+    thread_local LaidTexts cache;
+    return cache;
+}
+
+// Shaped text holds on to its font's engine: it goes while the application
+// still has its fonts, as the application object is taken down.
+void dropShapedTexts() {
+    shapedTexts().clear();
+    laidTexts().clear();
+}
+
+void dropShapedTextsWithTheApplication() {
+    static const bool registered = (qAddPostRoutine(dropShapedTexts), true);
+    (void)registered;
+}
+
 }  // namespace
 
-std::vector<TextLine> layoutText(const QString& text, const QFont& font, double width, UILineBreakMode mode) {
-    thread_local std::unordered_map<LayoutKey, std::vector<TextLine>, LayoutKeyHash> cache;
+const QStaticText& shapedText(const QString& text, const QFont& font) {
+    ShapedTexts& cache = shapedTexts();
+    LayoutKey key{text, font.family(), font.pixelSize(), font.weight(), font.italic(), 0, UILineBreakMode::WordWrap};
+    if (const auto found = cache.find(key); found != cache.end()) return found->second;
+    dropShapedTextsWithTheApplication();
+    if (cache.size() >= kLayoutCacheSize) cache.clear();
+    QStaticText shaped(text);
+    shaped.setTextFormat(Qt::PlainText);
+    shaped.prepare(QTransform(), font);
+    return cache.emplace(std::move(key), std::move(shaped)).first->second;
+}
+
+const std::vector<TextLine>& layoutText(const QString& text, const QFont& font, double width, UILineBreakMode mode) {
+    LaidTexts& cache = laidTexts();
+    dropShapedTextsWithTheApplication();
     LayoutKey key{text, font.family(), font.pixelSize(), font.weight(), font.italic(), width, mode};
     if (const auto found = cache.find(key); found != cache.end()) return found->second;
     std::vector<TextLine> lines = layoutTextUncached(text, font, width, mode);
     // A full cache starts afresh: the texts on screen come back at once.
     if (cache.size() >= kLayoutCacheSize) cache.clear();
-    cache.emplace(std::move(key), lines);
-    return lines;
+    return cache.emplace(std::move(key), std::move(lines)).first->second;
 }
 
 namespace {
@@ -97,6 +148,13 @@ std::vector<TextLine> layoutTextUncached(const QString& text, const QFont& font,
         lines.push_back(TextLine{line.textStart(), line.textLength(), line.naturalTextWidth()});
     }
     layout.endLayout();
+    for (TextLine& line : lines) {
+        QString run = text.mid(line.start, line.length);
+        while (!run.isEmpty() && (run.back() == QLatin1Char('\n') || run.back() == QChar::LineSeparator)) run.chop(1);
+        line.shaped = QStaticText(run);
+        line.shaped.setTextFormat(Qt::PlainText);
+        line.shaped.prepare(QTransform(), font);
+    }
     return lines;
 }
 
@@ -180,7 +238,7 @@ double UIFont::lineHeight() const {
 }
 
 CGSize UIFont::sizeWithText(std::string_view text) const {
-    return CGSizeMake(m_impl->metrics.horizontalAdvance(graphics::toQString(text)), lineHeight());
+    return CGSizeMake(graphics::advanceOf(graphics::toQString(text), m_impl->font, m_impl->metrics), lineHeight());
 }
 
 CGSize UIFont::sizeWithText(std::string_view text, double width, UILineBreakMode mode) const {
