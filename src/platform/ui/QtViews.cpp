@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -188,6 +189,34 @@ ScreenWidget::ScreenWidget() : m_statusBar(new StatusBarWidget(this)) {
 void ScreenWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
+}
+
+void ScreenWidget::keyPressEvent(QKeyEvent* event) {
+    UIWindow* window = UIWindow::keyWindow();
+    if (!window || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    UIKeyPress key;
+    switch (event->key()) {
+    case Qt::Key_Backspace: key.code = UIKeyCode::Backspace; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: key.code = UIKeyCode::Return; break;
+    case Qt::Key_Escape: key.code = UIKeyCode::Escape; break;
+    default: {
+        const QString text = event->text();
+        const bool printable = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+        if (printable) {
+            key.code = UIKeyCode::Character;
+            key.text = text.toStdString();
+        }
+        break;
+    }
+    }
+    if (window->sendKey(key))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void ScreenWidget::setPortrait(bool portrait) {

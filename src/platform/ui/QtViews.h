@@ -60,6 +60,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Keys no widget took (no text field edits): to the key window.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     ScreenWidget();
