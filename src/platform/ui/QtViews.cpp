@@ -1,17 +1,13 @@
 #include "platform/ui/QtViews.h"
 
-#include "platform/RunLoop.h"
-#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 #include <QTouchEvent>
 #include <QWheelEvent>
 
@@ -23,36 +19,8 @@ namespace {
 
 constexpr int kScreenLong = 1024;
 constexpr int kScreenShort = 768;
-// The status bar's clock is redrawn this often (milliseconds).
-constexpr int kClockRefreshMs = 30'000;
 // Pixels of wheel rotation per step of the wheel.
 constexpr double kWheelStepPoints = 40.0;
-
-// The platform's status bar: a dark strip with the time in the middle.
-class StatusBarWidget : public QWidget {
-public:
-    explicit StatusBarWidget(QWidget* parent) : QWidget(parent) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        auto* clock = new QTimer(this);
-        QObject::connect(clock, &QTimer::timeout, this, [this] { update(); });
-        clock->start(kClockRefreshMs);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), Qt::black);
-        const auto seconds = static_cast<qint64>(runLoop().wallClockSeconds());
-        const QString time = QDateTime::fromSecsSinceEpoch(seconds).toString("HH:mm");
-        QFont font(UIFont::systemFontFamily());
-        font.setPixelSize(12);
-        font.setBold(true);
-        painter.setFont(font);
-        painter.setPen(Qt::white);
-        painter.drawText(rect(), Qt::AlignCenter, time);
-        painter.drawText(rect().adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, "iPad");
-    }
-};
 
 QPointer<ScreenWidget>& screenPointer() {
     static QPointer<ScreenWidget> screen;
@@ -178,12 +146,12 @@ ScreenWidget& ScreenWidget::shared() {
     return *screen;
 }
 
-ScreenWidget::ScreenWidget() : m_statusBar(new StatusBarWidget(this)) {
+// The status bar's 20 points stay reserved in the layout, but a desktop
+// window imitates no tablet status bar: the pages show through there.
+ScreenWidget::ScreenWidget() {
     setWindowTitle(QCoreApplication::applicationName().isEmpty() ? QStringLiteral("qmbclient")
                                                                  : QCoreApplication::applicationName());
     setFixedSize(kScreenLong, kScreenShort);
-    m_statusBar->setGeometry(0, 0, kScreenLong, static_cast<int>(kStatusBarHeight));
-    m_statusBar->show();
 }
 
 void ScreenWidget::paintEvent(QPaintEvent*) {
@@ -223,15 +191,12 @@ void ScreenWidget::setPortrait(bool portrait) {
     const int w = portrait ? kScreenShort : kScreenLong;
     const int h = portrait ? kScreenLong : kScreenShort;
     setFixedSize(w, h);
-    m_statusBar->setGeometry(0, 0, w, static_cast<int>(kStatusBarHeight));
 }
 
 void ScreenWidget::restack() {
     std::vector<UIWindow*> ordered = UIWindow::windows();
     for (UIWindow* window : ordered)
         if (window->widget()) window->widget()->raise();
-    m_statusBar->setVisible(!UIApplication::sharedApplication().isStatusBarHidden());
-    m_statusBar->raise();
 }
 
 // ---------------------------------------------------------------- helpers
