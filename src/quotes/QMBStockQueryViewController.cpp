@@ -5,7 +5,6 @@
 #include "core/QMBStringFunctions.h"
 #include "core/QMBUserDefineBlock.h"
 #include "market/QMBReportInfo.h"
-#include "platform/ConsoleLog.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
@@ -382,7 +381,7 @@ void QMBStockQueryViewController::deleteLast() {
         doQueryWithString(text);
         loadKeyLabels();
     } catch (const std::exception& error) {
-        platform::ConsoleLog(std::string("name: std::exception, reason: ") + error.what() + "\n");
+        QMBCMacFilePath::WriteLog(std::string("name: std::exception, reason: ") + error.what());
     }
 }
 
