@@ -53,8 +53,8 @@ public:
     // An action without a target; it lives as long as the control.
     void addAction(Action action, unsigned events) { add(nullptr, std::move(action), events); }
     // Removes the target's actions for those events (all events by default);
-    // actions added without a target stay: give an action that is to be
-    // replaced a target.
+    // no target removes every action of those events, those added without a
+    // target too.
     void removeTarget(const Trackable* target, unsigned events = UIControlEventAllEvents);
     void removeAllTargets() { m_targets.clear(); }
     int targetCount(unsigned events = UIControlEventAllEvents) const;
