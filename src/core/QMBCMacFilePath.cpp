@@ -229,7 +229,7 @@ bool QMBCMacFilePath::writeApplicationData(const platform::PlistValue& data,
                                            const std::string& fileName) {
     const std::string documents = QMBCOrvFileBase::GetDocumentDirectory().m_lpszBuffer;
     if (!isFolder(documents)) {
-        std::fprintf(stderr, "Documents directory not found!:\n");
+        WriteLog(std::string("Documents directory not found!:"));
         return false;
     }
     return platform::writePlist(documents + fileName, data);
@@ -240,7 +240,7 @@ std::optional<platform::PlistValue> QMBCMacFilePath::readApplicationData(
     const std::string documents = QMBCOrvFileBase::GetDocumentDirectory().m_lpszBuffer;
     const std::string path = documents + fileName;
     if (!QMBCOrvFileBase::FileExistEx(path)) {
-        std::fprintf(stderr, ":%s\n", documents.c_str());
+        WriteLog(":" + documents);
         QMBCOrvFileBase::CreateFileEx(path);
         return std::nullopt;
     }

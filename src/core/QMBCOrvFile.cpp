@@ -1,9 +1,9 @@
 #include "core/QMBCOrvFile.h"
 
 #include "platform/Paths.h"
+#include "core/QMBCMacFilePath.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
@@ -90,7 +90,7 @@ const char* QMBCOrvFileBase::GetAppUserDirectory() {
     DirectoryCache& cache = directoryCache();
     if (!cache.user) {
         cache.user = withSlash(platform::Paths::documents());
-        std::fprintf(stderr, "APP User:%s\n", cache.user->c_str());
+        QMBCMacFilePath::WriteLog("APP User:" + *cache.user);
     }
     return cache.user->c_str();
 }

@@ -223,7 +223,7 @@ public:
     // ---- Host data interface (QMBCDealInitStock_Host.cpp) ----
     // Quotes of user stocks, of a block, one stock's detail and K-line bars
     // for the host object g_hostDelegate, each answered as a '#'- and
-    // '|'-separated text (to the console log while no host is set). A list
+    // '|'-separated text (to the debug log while no host is set). A list
     // answer counts only with the packet index of its request; a detail or
     // K-line answer only for the stock asked about, which is held as a copy
     // until the answer came.
@@ -317,7 +317,7 @@ private:
     bool sendHostList(StockUserInfoList ayStocks);
     // A detail or K-line answer can be taken: a stock is pending (logged when not).
     bool hostStockPending(const char* pData, const CommNotifyInfo* pInfo) const;
-    // Hands a text to the host, or to the console log without one.
+    // Hands a text to the host, or to the debug log without one.
     void callHost(const char* szHandler, const char* szCode, const std::string& text);
     void onInitDataAnswer(char* pData, CommNotifyInfo* pInfo);
     void onServerFileStored();

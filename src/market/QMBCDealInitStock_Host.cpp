@@ -15,11 +15,9 @@
 #include "market/QMBHostDelegate.h"
 #include "market/QMBUserStockLists.h"
 #include "market/RealTimeItems.h"
-#include "platform/ConsoleLog.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -100,11 +98,11 @@ bool QMBCDealInitStock::OnReqUserStockListInfo(int nMax) {
 bool QMBCDealInitStock::OnReqUserDefineBlockInfo(const char* szBlockName) {
     StockUserInfoList stocks;
     if (QMBUserDefineBlock::GetBlockStockUserInfo(szBlockName, &stocks) <= 0) {
-        platform::ConsoleLog("OnReqUserDefineBlockInfo Files is empty");
+        QMBCMacFilePath::WriteLog("OnReqUserDefineBlockInfo Files is empty");
         return false;
     }
     if (!sendHostList(std::move(stocks))) {
-        platform::ConsoleLog("OnReqUserDefineBlockInfo no memory");
+        QMBCMacFilePath::WriteLog("OnReqUserDefineBlockInfo no memory");
         return false;
     }
     m_bUserStockORdaPan = 1;
@@ -137,11 +135,11 @@ bool QMBCDealInitStock::sendHostList(StockUserInfoList ayStocks) {
 
 bool QMBCDealInitStock::OnReqUserStockInfo(const StockUserInfo* pStock) {
     if (!pStock) {
-        platform::ConsoleLog("OnReqUserStockInfo stock is empty");
+        QMBCMacFilePath::WriteLog("OnReqUserStockInfo stock is empty");
         return false;
     }
     if (!isShSzStock(pStock)) {
-        platform::ConsoleLog("OnReqUserStockInfo Only support stock market A & B");
+        QMBCMacFilePath::WriteLog("OnReqUserStockInfo Only support stock market A & B");
         return false;
     }
     std::int32_t length = 0;
@@ -156,11 +154,11 @@ bool QMBCDealInitStock::OnReqUserStockInfo(const StockUserInfo* pStock) {
 
 bool QMBCDealInitStock::OnReqStockTech(const StockUserInfo* pStock, int nDayNum, std::int32_t lBeg) {
     if (!pStock) {
-        platform::ConsoleLog("OnReqUserStockTech stock is empty");
+        QMBCMacFilePath::WriteLog("OnReqUserStockTech stock is empty");
         return false;
     }
     if (!isShSzStock(pStock)) {
-        platform::ConsoleLog("OnReqUserStockTech Only support stock market A & B");
+        QMBCMacFilePath::WriteLog("OnReqUserStockTech Only support stock market A & B");
         return false;
     }
     const bool exRights = g_pDefStyle && g_pDefStyle->m_pParam && g_pDefStyle->m_pParam->GetKLineChuQuan() != 0;
@@ -204,8 +202,8 @@ void QMBCDealInitStock::callHost(const char* szHandler, const char* szCode, cons
         g_hostDelegate->callback(QMBHostSender::CodeTableLoader, QMBHostParams{{szCode, {"sessionid", szCode, text}}});
         return;
     }
-    platform::ConsoleLog(std::string(szHandler) + " CallBack!协议无效！");
-    platform::ConsoleLog(text);
+    QMBCMacFilePath::WriteLog(std::string(szHandler) + " CallBack!协议无效！");
+    QMBCMacFilePath::WriteLog(text);
 }
 
 void QMBCDealInitStock::DealUserStock(const char* pData, CommNotifyInfo* pInfo) {
@@ -249,7 +247,7 @@ void QMBCDealInitStock::DealUserStock(const char* pData, CommNotifyInfo* pInfo) 
 
 bool QMBCDealInitStock::hostStockPending(const char* pData, const CommNotifyInfo* pInfo) const {
     if (!pData || !pInfo) return false;
-    if (!NowStockInfo) platform::ConsoleLog("DealStockInformation Stock is NULL!!");
+    if (!NowStockInfo) QMBCMacFilePath::WriteLog("DealStockInformation Stock is NULL!!");
     return NowStockInfo.has_value();
 }
 

@@ -14,7 +14,6 @@
 #include "market/QMBUserStockLists.h"
 #include "market/QuoteHost.h"
 #include "platform/ui/UIViewController.h"
-#include "platform/ConsoleLog.h"
 
 #include <algorithm>
 #include <cstring>
@@ -169,13 +168,13 @@ bool QMBCMsgWnd::AddDelUserStock(int nOperation, const StockUserInfo* pStock, in
     if (!isUsable(pStock)) return false;
     const int index = FindUserStock(0, pStock, nIdx);
     const bool found = index >= 0;
-    platform::ConsoleLog("bFind" + std::to_string(found ? 1 : 0));
+    QMBCMacFilePath::WriteLog("bFind" + std::to_string(found ? 1 : 0));
     if (nOperation == -1 && found) {
-        platform::ConsoleLog("操作失败！！该股票已经添加过了");
+        QMBCMacFilePath::WriteLog("操作失败！！该股票已经添加过了");
         return false;
     }
     if (nOperation == -2 && !found) {
-        platform::ConsoleLog("操作失败！！该股票已经删除过了");
+        QMBCMacFilePath::WriteLog("操作失败！！该股票已经删除过了");
         return false;
     }
     // Saved before the prompt and before the shown page hears of it: a
@@ -193,11 +192,11 @@ bool QMBCMsgWnd::AddDelUserStock(int nOperation, const StockUserInfo* pStock, in
     const std::string verb = found ? "删除自选股：" : "添加自选股：";
     if (!bNoPrompt) ShowMsg((verb + nameOf(*pStock) + (saved ? "完成。" : kNotSaved)).c_str());
     if (saved && !found) {
-        platform::ConsoleLog("该股票已经添加成功");
+        QMBCMacFilePath::WriteLog("该股票已经添加成功");
         const StockUserInfo added = *g_ayUserStock.front();
         tellShownPage(&added, 0, static_cast<int>(g_ayUserStock.size()), nIdx);
     } else if (saved) {
-        platform::ConsoleLog("该股票已经删除成功");
+        QMBCMacFilePath::WriteLog("该股票已经删除成功");
         tellShownPage(removed.get(), 1, index, nIdx);
     }
 
@@ -205,10 +204,10 @@ bool QMBCMsgWnd::AddDelUserStock(int nOperation, const StockUserInfo* pStock, in
     const char* result = nOperation == -1 ? (saved ? "添加成功" : "添加失败") : (saved ? "删除成功" : "删除失败");
     const QMBHostParams params{{kAddHostCode, {"sessionid", kAddHostInnerCode, result}}};
     if (g_hostDelegate) {
-        platform::ConsoleLog("DealUserStock CallBack!");
+        QMBCMacFilePath::WriteLog("DealUserStock CallBack!");
         g_hostDelegate->callback(QMBHostSender::QuoteWindow, params);
     } else {
-        platform::ConsoleLog("DealUserStock CallBack!协议无效！");
+        QMBCMacFilePath::WriteLog("DealUserStock CallBack!协议无效！");
     }
     return saved;
 }

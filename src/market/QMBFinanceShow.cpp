@@ -1,10 +1,10 @@
 #include "market/QMBFinanceShow.h"
 
 #include "core/ByteReader.h"
+#include "core/QMBCMacFilePath.h"
 #include "core/QMBCOrvGeometry.h"
 #include "core/QMBStringFunctions.h"
 #include "market/QMBCMsgWnd.h"
-#include "platform/ConsoleLog.h"
 
 #include <algorithm>
 #include <cstring>
@@ -103,11 +103,11 @@ void QMBFinanceShow::OnUpdateData(const char* pData, std::int32_t nLen) {
     reader.seek(kValuesAt);
     for (int i = 0; i < count; ++i) {
         financeData.m_fFinanceData[i] = reader.readF32();
-        platform::ConsoleLog(QMBFormatText("And %f", static_cast<double>(financeData.m_fFinanceData[i])));
+        QMBCMacFilePath::WriteLog(QMBFormatText("And %f", static_cast<double>(financeData.m_fFinanceData[i])));
     }
     if (m_pFinance) {
         m_pFinance->data = financeData;
-        for (int i = 0; i < count; ++i) platform::ConsoleLog(QMBFormatText("Fin %f", static_cast<double>(m_pFinance->data.m_fFinanceData[i])));
+        for (int i = 0; i < count; ++i) QMBCMacFilePath::WriteLog(QMBFormatText("Fin %f", static_cast<double>(m_pFinance->data.m_fFinanceData[i])));
     }
     if (!m_pMsgWnd) return;
     m_pMsgWnd->OnBackMsg(MSG_CHART_DATA, kChartDataFinance, 0);

@@ -3,7 +3,7 @@
 // quote texts of the code-table loader's host data interface and the
 // results of user-stock changes asked for by a web page. The embedding
 // program installs it as g_hostDelegate; the client never sets it itself,
-// and while it is unset the texts go to the console log only.
+// and while it is unset the texts go to the debug log only.
 #include <map>
 #include <string>
 #include <vector>

@@ -6,15 +6,20 @@
 #include "core/QMBTextConvert.h"
 #include "market/QMBCDealInitStock.h"
 #include "platform/graphics/CGColor.h"
+#include "platform/ui/UINavigationBar.h"
+#include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIToolbar.h"
 #include "shell/QMBBarButtonItem.h"
+#include "shell/QMBPageInfoItem.h"
 #include "shell/QMBTableCells.h"
 #include "shell/QMBUIBaseStyle.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
 #include "shell/VQUIDropPickerView.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -221,6 +226,39 @@ void QMBFundQueryViewController::AutoCenterView() {
     page->addSubview(m_pToolbar);
 }
 
+void QMBFundQueryViewController::viewWillAppear(bool animated) {
+    QMBMyTimerViewController::viewWillAppear(animated);
+    PlaceInHost();
+}
+
+void QMBFundQueryViewController::viewDidAppear(bool animated) {
+    QMBMyTimerViewController::viewDidAppear(animated);
+    // The host has its final size by now.
+    PlaceInHost();
+}
+
+void QMBFundQueryViewController::PlaceInHost() {
+    platform::UIView* page = viewIfLoaded();
+    if (!page || !m_container || !m_pToolbar) return;
+    const double width = page->bounds().size.width;
+    double left = 0, top = 0;
+    if (width > kNavigationWidth) {
+        left = std::floor((width - kNavigationWidth) / 2);
+        platform::UINavigationController* nav = navigationController();
+        if (nav && !nav->isNavigationBarHidden()) {
+            const platform::UIView* bar = nav->navigationBar();
+            top = std::max(0.0, CGRectGetMaxY(bar->convertRectToView(bar->bounds(), page)));
+        }
+    }
+    m_container->setFrame(CGRectMake(left + kContainerX, top, kContainerWidth, kContainerHeight));
+    m_pToolbar->setFrame(CGRectMake(left, top + kContainerHeight, kNavigationWidth, kToolbarHeight));
+    if (width > kNavigationWidth) {
+        // A tab's title bar spans the host and names the page.
+        LayoutTitleView();
+        SetFirstTitleView(title());
+    }
+}
+
 void QMBFundQueryViewController::viewWillDisappear(bool animated) {
     if (g_pDealInitStock) g_pDealInitStock->setDownfileDelegate(nullptr, nullptr);
     QMBMyTimerViewController::viewWillDisappear(animated);
@@ -370,4 +408,7 @@ void QMBFundQueryViewController::didSelectRowAtIndexPath(platform::UITableView*,
 
 void InstallFundQueryPage() {
     GetShellHooks().makePage["QMBFundQueryViewController"] = [] { return std::make_shared<QMBFundQueryViewController>(); };
+    GetShellHooks().makeTabPage[kFundQueryTabPageId] = [](const QMBPageInfoItem&) -> ShellPage {
+        return std::make_shared<QMBFundQueryViewController>();
+    };
 }

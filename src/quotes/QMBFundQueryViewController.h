@@ -52,6 +52,8 @@ public:
     ~QMBFundQueryViewController() override;
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void OnAddSubViews() override;
     void LoadToolBar();
@@ -92,7 +94,18 @@ public:
     int m_nSelectMarket = -1;
     int m_nSelectCompany = -1;
     int m_TableIndex = -1;
+
+private:
+    // In a host wider than the page's 540 points (its own tab), the list and
+    // its toolbar stand in the middle, below the navigation bar.
+    void PlaceInHost();
 };
 
-// Registers the page with the shell's page factory.
+// The page id of the fund query's tab. The tab factory's table has none
+// for it and no other page opens it, so this client gives it one of its
+// own (free in that table); the shipped tab list names it.
+inline constexpr std::uint32_t kFundQueryTabPageId = 0x80000;
+
+// Registers the page with the shell's page factory, by its interface file
+// and as the tab of kFundQueryTabPageId.
 void InstallFundQueryPage();

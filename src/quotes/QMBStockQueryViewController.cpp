@@ -5,9 +5,9 @@
 #include "core/QMBStringFunctions.h"
 #include "core/QMBUserDefineBlock.h"
 #include "market/QMBReportInfo.h"
-#include "platform/ConsoleLog.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
 #include "quotes/QMBStockQueryRows.h"
 #include "quotes/QMBUIReportViewController.h"
 #include "shell/QMBTableCells.h"
@@ -159,6 +159,7 @@ void QMBStockQueryViewController::viewDidLoad() {
     buildButtons();
     buildKeyboard();
     loadKeyLabels();
+    m_hardwareKeys = platform::UIWindow::addKeyHandler(view(), [this](const platform::UIKeyPress& key) { return typedKey(key); });
 
     m_lNavWidth = kNavWidth;
     setContentSizeForViewInPopover(kPopoverSize);
@@ -194,9 +195,16 @@ void QMBStockQueryViewController::buildKeyboard() {
     for (int n = 0; n < kKeyCount; ++n) {
         auto key = UIButton::buttonWithType(platform::UIButtonTypeCustom);
         key->setFrame(keyFrame(n));
+        key->setTag(n);
+        // Once: a relabelled key keeps its one action.
+        key->addTarget(this, &QMBStockQueryViewController::keyTapped, platform::UIControlEventTouchUpInside);
         view()->addSubview(key);
         buttonArray.push_back(key);
     }
+}
+
+void QMBStockQueryViewController::keyTapped(UIButton* key) {
+    if (key) doSelect(key->tag());
 }
 
 void QMBStockQueryViewController::loadKeyLabels() {
@@ -224,9 +232,6 @@ void QMBStockQueryViewController::loadKeyLabels(const std::array<std::string, kK
         key->setBackgroundImage(keyImage(plain ? "QMBWhiteButtons.png" : "QMBNormalButton.png"),
                                 platform::UIControlStateNormal);
         key->setTitleColor(plain ? grey : UIColor::whiteColor(), platform::UIControlStateNormal);
-        key->removeTarget(this);
-        key->addAction([this, n](platform::UIControl*, platform::UIEvent*) { doSelect(n); },
-                       platform::UIControlEventTouchUpInside);
     }
 }
 
@@ -324,10 +329,48 @@ void QMBStockQueryViewController::doCatWordString(char cLetter) {
     else
         text.push_back(cLetter);
     m_text->setText(text);
+    startDelayedSearch();
+}
+
+void QMBStockQueryViewController::startDelayedSearch() {
     m_pDelayTimer.start(kSearchDelaySeconds, false, [this] {
         m_pDelayTimer.invalidate();
         doQueryWithString(m_text->text());
     });
+}
+
+// ---- Hardware keys ----
+
+bool QMBStockQueryViewController::typedKey(const platform::UIKeyPress& key) {
+    if (!m_text) return false;
+    switch (key.code) {
+    case platform::UIKeyCode::Backspace: doSelect(kKeyDelete); return true;
+    case platform::UIKeyCode::Return: doSelect(kKeyOK); return true;
+    case platform::UIKeyCode::Character: break;
+    default: return false;
+    }
+    if (key.text.size() != 1) return false;
+    const char c = key.text[0];
+    if (c >= '0' && c <= '9') {
+        // As the number key of that label, on either keyboard.
+        for (int n = 0; n < kKeyCount; ++n)
+            if (NumArray[static_cast<std::size_t>(n)] == key.text) {
+                numberKey(n);
+                return true;
+            }
+        return false;
+    }
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter && c != ' ') return false;
+    // A typed letter is added as it is; the next tap on a letter key starts
+    // afresh instead of replacing it.
+    switchWord = -1;
+    currentTime1 = currentTime2 = 0;
+    m_pDelayTimer.invalidate();
+    strbuf.assign(1, c);
+    m_text->setText(m_text->text() + c);
+    startDelayedSearch();
+    return true;
 }
 
 void QMBStockQueryViewController::deleteLast() {
@@ -338,7 +381,7 @@ void QMBStockQueryViewController::deleteLast() {
         doQueryWithString(text);
         loadKeyLabels();
     } catch (const std::exception& error) {
-        platform::ConsoleLog(std::string("name: std::exception, reason: ") + error.what() + "\n");
+        QMBCMacFilePath::WriteLog(std::string("name: std::exception, reason: ") + error.what());
     }
 }
 

@@ -5,7 +5,10 @@
 // quote server's code search), and the pick, which goes to the open quote
 // page (search mode, MSG_SEARCH_STOCK) or to the user-stock editor (add
 // mode, MSG_ADD_USER_STOCK); a picked keyboard shortcut opens the page it
-// names instead. The system keyboard never shows.
+// names instead. The system keyboard never shows; a hardware keyboard types
+// while the page is shown (digits as the number keys, letters and space
+// added as typed with the letters' delayed search, Backspace as "⌫", Enter
+// as "确定").
 //
 // Letters: each letter key carries two letters. A tap on a key gives its
 // first letter, the next tap on the same key the second, and so on in
@@ -24,6 +27,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITextField.h"
+#include "platform/ui/UIWindow.h"
 #include "shell/QMBMyTimerViewController.h"
 #include "shell/ShellPages.h"
 
@@ -66,6 +70,8 @@ public:
     void doSelect(int nTag);
     // The clear button: empties the text and the list.
     void doClearText() override;
+    // A key of a hardware keyboard; false for keys the page has no use for.
+    bool typedKey(const platform::UIKeyPress& key);
 
     // ---- Searches ----
     // Shortcuts (search mode), then the network search or the local tables;
@@ -136,6 +142,8 @@ public:
 private:
     void buildKeyboard();
     void buildButtons();
+    // The one action of every key: the key numbered by its tag.
+    void keyTapped(platform::UIButton* key);
     // The label set of the keyboard shown.
     void loadKeyLabels();
     void loadKeyLabels(const std::array<std::string, kKeyCount>& labels);
@@ -145,6 +153,7 @@ private:
     void deleteLast();
     // The add-letter step: replace or append, then the delayed search.
     void doCatWordString(char cLetter);
+    void startDelayedSearch();
     // The text after a number key: the label added while it is short.
     static std::string withNumberKey(const std::string& text, const std::string& label);
     void clearRows();
@@ -158,4 +167,5 @@ private:
     void reloadTable();
 
     platform::RequesterKey m_key {this};
+    platform::UIWindow::KeyHandlerHandle m_hardwareKeys;
 };

@@ -2,7 +2,6 @@
 
 #include "core/QMBCMacFilePath.h"
 #include "core/QMBTMenuViewData.h"
-#include "platform/ConsoleLog.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UITabBarController.h"
 #include "shell/QMBMyMenuView.h"
@@ -73,15 +72,15 @@ void QMBUIBaseIPadViewController::SizeViewToValidRect() {
     page->setBounds(CGRectMake(0, 0, rect.size.width, rect.size.height));
 }
 
-void QMBUIBaseIPadViewController::ConsoleLine(const char* marker) {
-    ConsoleLog(std::string(marker) + " page " + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + " type " +
+void QMBUIBaseIPadViewController::DebugLogLine(const char* marker) {
+    QMBCMacFilePath::WriteLog(std::string(marker) + " page " + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + " type " +
                std::to_string(m_nPageType) + " info " + std::to_string(m_nPageInfo) + " title " + title());
 }
 
 void QMBUIBaseIPadViewController::OutputLogViewFrame(UIView* view, const std::string& tag) {
     if (!view) return;
     const CGRect f = view->frame();
-    ConsoleLog(tag + " frame " + std::to_string(f.origin.x) + "," + std::to_string(f.origin.y) + " " +
+    QMBCMacFilePath::WriteLog(tag + " frame " + std::to_string(f.origin.x) + "," + std::to_string(f.origin.y) + " " +
                std::to_string(f.size.width) + "x" + std::to_string(f.size.height));
 }
 
@@ -97,7 +96,7 @@ void QMBUIBaseIPadViewController::viewDidLoad() {
     LoadLeftViewData(m_nPageType);
     LayoutTitleView();
     LoadLayoutMutilViews(static_cast<int>(m_nPageInfo), -1);
-    ConsoleLine("！！viewDidLoad！！");
+    DebugLogLine("！！viewDidLoad！！");
 }
 
 void QMBUIBaseIPadViewController::viewDidAppear(bool animated) {
@@ -139,7 +138,7 @@ unsigned QMBUIBaseIPadViewController::supportedInterfaceOrientations() {
 
 void QMBUIBaseIPadViewController::didReceiveMemoryWarning() {
     QMBMyTimerViewController::didReceiveMemoryWarning();
-    ConsoleLine("内存泄漏！！");
+    DebugLogLine("内存泄漏！！");
 }
 
 void QMBUIBaseIPadViewController::OnMenu(QMBUIBaseLeftView*, UIView*, int) {
@@ -334,7 +333,7 @@ void QMBUIBaseIPadViewController::PopViewController(const std::shared_ptr<UIView
                 if (g_nPageType == page) m_popover->setPopoverContentSize(kTradePopoverSize, false);
         }
     } catch (const std::exception& error) {
-        ConsoleLog(std::string("PopViewController ") + error.what());
+        QMBCMacFilePath::WriteLog(std::string("PopViewController ") + error.what());
         m_popover.reset();
     }
 }

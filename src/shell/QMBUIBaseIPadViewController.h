@@ -128,7 +128,8 @@ public:
 private:
     bool NavigationBarShown() const;
     void SizeViewToValidRect();
-    void ConsoleLine(const char* marker);
+    // The page in one line of the debug log, after the marker.
+    void DebugLogLine(const char* marker);
 
     std::shared_ptr<QMBCMenuData> m_leftMenu;
     std::shared_ptr<QMBMyMenuView> m_leftView;

@@ -10,7 +10,6 @@
 #include "market/QMBCDealInitStock.h"
 #include "market/QMBCMsgWnd.h"
 #include "market/QMBReportInfo.h"
-#include "platform/ConsoleLog.h"
 #include "platform/RunLoop.h"
 #include "platform/ui/UINavigationController.h"
 #include "shell/QMBMyTimerViewController.h"
@@ -74,7 +73,7 @@ std::shared_ptr<UIViewController> makePage(const char* name, int nMsg) {
     if (!page) {
         char line[160];
         std::snprintf(line, sizeof line, "QMBUIBaseMessage: no page %s; message %d ignored", name, nMsg);
-        platform::ConsoleLog(line);
+        QMBCMacFilePath::WriteLog(std::string(line));
     }
     return page;
 }
@@ -537,7 +536,7 @@ void QMBUIBaseMessage::IPadPopViewController(UIViewController* pController, int 
 UIViewController* QMBUIBaseMessage::getRootViewControll(const std::string& title) {
     QMBUIBaseTabBarViewController* tabs = g_tbTabBarController.get();
     if (!tabs) {
-        platform::ConsoleLog("getRootViewControll: there is no root tab bar controller");
+        QMBCMacFilePath::WriteLog(std::string("getRootViewControll: there is no root tab bar controller"));
         return nullptr;
     }
     for (const auto& c : tabs->viewControllers())

@@ -7,7 +7,7 @@
 // (g_navigationController) and the page now shown (g_pCurrentShowVC);
 // while no navigation controller exists every message is dropped. Pages
 // are made through the page factory of ShellHooks by the name of their
-// interface file; an id whose page does not exist yet writes a console line
+// interface file; an id whose page does not exist yet writes a debug-log line
 // and does nothing. A message that needs the system login first waits in a
 // QMBUIMessage held by the login page, which gives it back to
 // OnDealMessage after the login.
@@ -112,7 +112,7 @@ public:
 
     // The first tab controller of the root tab bar controller whose title is
     // exactly the given one; none without a root tab bar controller (with a
-    // console line) or when no tab bears the title.
+    // debug-log line) or when no tab bears the title.
     static platform::UIViewController* getRootViewControll(const std::string& title);
 
     // The loading overlay of the top page, when it is a waiting page.

@@ -1,6 +1,7 @@
 #include "shell/VQDeviceInfo.h"
 
 #include "platform/Crypto.h"
+#include "core/QMBCMacFilePath.h"
 
 #include <cstdio>
 
@@ -45,7 +46,7 @@ std::optional<std::uint64_t> VQDeviceInfo::freeMemoryBytes() {
 
 std::optional<std::uint64_t> VQDeviceInfo::freeMemoryBytes(const std::optional<platform::SpaceInfo>& memory) {
     if (!memory) {
-        std::fprintf(stderr, "Failed to fetch vm statistics\n");
+        QMBCMacFilePath::WriteLog(std::string("Failed to fetch vm statistics"));
         return std::nullopt;
     }
     return memory->freeBytes;
@@ -68,7 +69,7 @@ std::vector<float> VQDeviceInfo::cpuUsage() {
 std::vector<float> VQDeviceInfo::cpuUsage(std::optional<std::uint64_t> processorCount,
                                           const std::optional<std::map<unsigned, platform::ProcessorTicks>>& ticks) {
     if (!ticks) {
-        std::fprintf(stderr, "Error!\n");
+        QMBCMacFilePath::WriteLog(std::string("Error!"));
         return {};
     }
     const std::uint64_t count = processorCount.value_or(1);
@@ -91,7 +92,7 @@ std::optional<std::string> VQDeviceInfo::macaddress() {
 std::optional<std::string> VQDeviceInfo::macaddress(
     const std::optional<std::vector<platform::NetworkInterface>>& interfaces) {
     if (!interfaces) {
-        std::fprintf(stderr, "Error: sysctl, take 1\n");
+        QMBCMacFilePath::WriteLog(std::string("Error: sysctl, take 1"));
         return std::nullopt;
     }
     const platform::NetworkInterface* found = nullptr;
@@ -108,7 +109,7 @@ std::optional<std::string> VQDeviceInfo::macaddress(
             found = &i;
     }
     if (!found) {
-        std::fprintf(stderr, "Error: if_nametoindex error\n");
+        QMBCMacFilePath::WriteLog(std::string("Error: if_nametoindex error"));
         return std::nullopt;
     }
     return addressText(found->linkLayerAddress);

@@ -28,7 +28,7 @@ public:
     // cannot be read.
     static std::optional<std::uint64_t> getSysInfo(unsigned name);
     static std::optional<std::uint64_t> totalMemoryBytes();
-    // Memory available to programs; none with the console line "Failed to
+    // Memory available to programs; none with the debug-log line "Failed to
     // fetch vm statistics" when it cannot be read.
     static std::optional<std::uint64_t> freeMemoryBytes();
     static std::optional<std::uint64_t> freeMemoryBytes(const std::optional<platform::SpaceInfo>& memory);
@@ -40,7 +40,7 @@ public:
     // system + nice + idle) × 100, for processors 0 to n−1 where n is the
     // processor count (1 when unknown); a processor the load figures leave
     // out is left out, one that has run no tick counts 0. Empty, with the
-    // console line "Error!", without load figures.
+    // debug-log line "Error!", without load figures.
     static std::vector<float> cpuUsage();
     static std::vector<float> cpuUsage(std::optional<std::uint64_t> processorCount,
                                        const std::optional<std::map<unsigned, platform::ProcessorTicks>>& ticks);
@@ -48,7 +48,7 @@ public:
     // The hardware address of the network interface "en0", or of the
     // first other interface with a hardware address where the system has no
     // "en0" (loopback aside), as "%02X:%02X:%02X:%02X:%02X:%02X"; none with
-    // a console line when there is none.
+    // a debug-log line when there is none.
     static std::optional<std::string> macaddress();
     static std::optional<std::string> macaddress(const std::optional<std::vector<platform::NetworkInterface>>& interfaces);
 

@@ -60,7 +60,7 @@ protected:
 
     testsupport::ScopedVirtualRunLoop loop;
     mkttest::ScopedStyle style{"DebugInfo=1\r\n"};
-    quotedata::ScopedConsole console;
+    testsupport::ScopedDebugLog debugLog;
     mkttest::RecordingSender sender;
     mkttest::RecordingView view;
     mkttest::RecordingPage page;
@@ -264,8 +264,8 @@ TEST_F(FinanceTest, ValuesAreReadBackAtThePositionsTheyArriveIn) {
     EXPECT_EQ(posted()[0].msg, MSG_CHART_DATA);
     EXPECT_EQ(posted()[0].wParam.number(), 13);
     EXPECT_EQ(view.redraws, 1);
-    EXPECT_TRUE(console.has("And 1.500000"));
-    EXPECT_TRUE(console.has("Fin 39.500000"));
+    EXPECT_TRUE(debugLog.has("And 1.500000"));
+    EXPECT_TRUE(debugLog.has("Fin 39.500000"));
     EXPECT_EQ(window.GetFinanceData(), nullptr) << "the window reads the finance page's object, not this one";
 }
 

@@ -1,6 +1,6 @@
 // The code-table loader's host data interface: the list, block, detail and
 // K-line requests, the texts their answers become for the host (or the
-// console log without one), the answers it refuses, and the round trip
+// debug log without one), the answers it refuses, and the round trip
 // against the test server.
 #include "MarketTestSupport.h"
 #include "QuoteDataTestSupport.h"
@@ -96,7 +96,7 @@ protected:
 
     markettest::MarketHome home;
     quotedata::ScopedLists lists;
-    quotedata::ScopedConsole console;
+    testsupport::ScopedDebugLog debugLog;
     std::optional<quotedata::RecordingHost> host{std::in_place};
     const StockUserInfo bank = named(0x1101, "600010", "华信银行", 10100);
     const StockUserInfo tech = named(0x1201, "000012", "南枫电器", 33470);
@@ -183,7 +183,7 @@ TEST_F(HostInterfaceTest, BlockAnswerNamesItsStocksFromTheBlockAskedFor) {
     EXPECT_EQ(loader().m_bUserStockORdaPan, 0);
 
     EXPECT_FALSE(loader().OnReqUserDefineBlockInfo("NoSuchBlock"));
-    EXPECT_TRUE(console.has("OnReqUserDefineBlockInfo Files is empty"));
+    EXPECT_TRUE(debugLog.has("OnReqUserDefineBlockInfo Files is empty"));
     EXPECT_FALSE(loader().OnReqUserDefineBlockInfo("../Setting/INITInfo"));
 }
 
@@ -202,12 +202,12 @@ TEST_F(HostInterfaceTest, DetailAndKLineRequestsServeShanghaiShenzhenStocksOnly)
          "OnReqUserStockTech Only support stock market A & B"},
     };
     for (const Case& c : cases) {
-        console.lines.clear();
+        debugLog.clear();
         const StockUserInfo* stock = c.stock ? &*c.stock : nullptr;
         EXPECT_FALSE(loader().OnReqUserStockInfo(stock)) << c.what;
         EXPECT_FALSE(loader().OnReqStockTech(stock, 10, 0)) << c.what;
-        EXPECT_TRUE(console.has(c.detailLine)) << c.what;
-        EXPECT_TRUE(console.has(c.techLine)) << c.what;
+        EXPECT_TRUE(debugLog.has(c.detailLine)) << c.what;
+        EXPECT_TRUE(debugLog.has(c.techLine)) << c.what;
     }
     EXPECT_TRUE(home.manager.sent.empty());
 
@@ -264,7 +264,7 @@ TEST_F(HostInterfaceTest, DetailAnswersThatCannotBeTakenAreDropped) {
     std::string stray = head(kDetailAnswer, 1, key(), codeBytes(bank)) + std::string(200, '\0');
     CommNotifyInfo record = CommReceivedRecord(stray.data(), static_cast<std::int32_t>(stray.size()));
     loader().DealStockInformation(stray.data(), &record);
-    EXPECT_TRUE(console.has("DealStockInformation Stock is NULL!!"));
+    EXPECT_TRUE(debugLog.has("DealStockInformation Stock is NULL!!"));
 
     ASSERT_TRUE(loader().OnReqUserStockInfo(&bank));
     deliver(loader(), head(kDetailAnswer, 1, key(), codeBytes(bank)) + le16(121) + std::string(62, '\0'));
@@ -298,13 +298,13 @@ TEST_F(HostInterfaceTest, KLineAnswerListsTheUsableBars) {
     EXPECT_FALSE(loader().m_bRequestUserStock);
 }
 
-TEST_F(HostInterfaceTest, WithoutAHostTheTextsGoToTheConsole) {
+TEST_F(HostInterfaceTest, WithoutAHostTheTextsGoToTheDebugLog) {
     host.reset();
     ASSERT_TRUE(loader().OnReqStockTech(&bank, 1, 0));
     deliver(loader(), head(HQ_DAY_DATA, 1, key(), codeBytes(bank)) + le32(1) + le32(20261214) + le32(10100) +
                           le32(10300) + le32(10000) + le32(10250) + le32(1) + le32(77) + le32(0));
-    EXPECT_TRUE(console.has("DealStockTech CallBack!协议无效！"));
-    EXPECT_TRUE(console.has("20261214# 10.25#77|"));
+    EXPECT_TRUE(debugLog.has("DealStockTech CallBack!协议无效！"));
+    EXPECT_TRUE(debugLog.has("20261214# 10.25#77|"));
 }
 
 TEST_F(HostInterfaceTest, MinutePositionsAndBarChecks) {

@@ -1,13 +1,13 @@
 #pragma once
 // Helpers of the quote data tests (lists, company data, finance, the index
-// strip and the host interface): the console log and the host object
+// strip and the host interface): the debug log and the host object
 // recorded, the process-wide stock lists fresh for each test, stock records
 // with GBK names, and the records of a block file.
 #include "market/QMBHostDelegate.h"
 #include "market/QMBUserStockLists.h"
 #include "market/QuoteHost.h"
 #include "platform/ui/UIViewController.h"
-#include "platform/ConsoleLog.h"
+#include "support/DebugLogCapture.h"
 #include "support/TestSupport.h"
 
 #include <cstdint>
@@ -17,21 +17,6 @@
 #include <vector>
 
 namespace quotedata {
-
-// Console lines of the scope.
-class ScopedConsole {
-public:
-    ScopedConsole() {
-        platform::SetConsoleSink([this](std::string_view line) { lines.emplace_back(line); });
-    }
-    ~ScopedConsole() { platform::SetConsoleSink({}); }
-    bool has(const std::string& line) const {
-        for (const std::string& l : lines)
-            if (l == line) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-};
 
 // The host object for the scope of a test.
 class RecordingHost : public QMBHostDelegate {

@@ -31,7 +31,7 @@ protected:
 
     markettest::MarketHome home;
     quotedata::ScopedLists lists;
-    quotedata::ScopedConsole console;
+    testsupport::ScopedDebugLog debugLog;
     const StockUserInfo bank = named(0x1101, "600010", "华信银行");
     const StockUserInfo steel = named(0x1101, "600021", "东岳钢铁");
     const StockUserInfo pharma = named(0x1101, "600035", "青禾医药");
@@ -126,8 +126,8 @@ TEST_F(UserStockListsTest, AddingAndDeletingTellTheShownPageAndTheHost) {
     EXPECT_EQ(host.calls[0].sender, QMBHostSender::QuoteWindow);
     EXPECT_EQ(host.calls[0].params, (QMBHostParams{{"20003", {"sessionid", "20002", "添加成功"}}}));
     EXPECT_EQ(host.calls[1].params, (QMBHostParams{{"20003", {"sessionid", "20002", "删除成功"}}}));
-    EXPECT_TRUE(console.has("该股票已经添加成功"));
-    EXPECT_TRUE(console.has("DealUserStock CallBack!"));
+    EXPECT_TRUE(debugLog.has("该股票已经添加成功"));
+    EXPECT_TRUE(debugLog.has("DealUserStock CallBack!"));
 
     // Asked to add what is there, or to delete what is not: nothing at all.
     QMBCMsgWnd::AddDelUserStock(-1, &bank, 2, 0);
@@ -136,8 +136,8 @@ TEST_F(UserStockListsTest, AddingAndDeletingTellTheShownPageAndTheHost) {
     EXPECT_EQ(page.heard.size(), 2u);
     EXPECT_EQ(alerts().size(), 2u);
     EXPECT_EQ(host.calls.size(), 2u);
-    EXPECT_TRUE(console.has("操作失败！！该股票已经添加过了"));
-    EXPECT_TRUE(console.has("操作失败！！该股票已经删除过了"));
+    EXPECT_TRUE(debugLog.has("操作失败！！该股票已经添加过了"));
+    EXPECT_TRUE(debugLog.has("操作失败！！该股票已经删除过了"));
 
     // Toggling does not call the host.
     QMBCMsgWnd::AddDelUserStock(0, &bank, 2, 1);
@@ -146,11 +146,11 @@ TEST_F(UserStockListsTest, AddingAndDeletingTellTheShownPageAndTheHost) {
     EXPECT_EQ(alerts().size(), 2u) << "no prompt asked for";
 }
 
-TEST_F(UserStockListsTest, WithoutAHostTheWebRequestEndsInTheConsoleLog) {
+TEST_F(UserStockListsTest, WithoutAHostTheWebRequestEndsInTheDebugLog) {
     writeList("UserStock", {bank});
     QMBCMsgWnd::AddDelUserStock(-1, &steel, 0, 1);
-    EXPECT_TRUE(console.has("bFind0"));
-    EXPECT_TRUE(console.has("DealUserStock CallBack!协议无效！"));
+    EXPECT_TRUE(debugLog.has("bFind0"));
+    EXPECT_TRUE(debugLog.has("DealUserStock CallBack!协议无效！"));
     EXPECT_EQ(fileCodes(file("UserStock")), (Codes{"600021", "600010"}));
 }
 

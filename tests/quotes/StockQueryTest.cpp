@@ -20,6 +20,8 @@
 #include "shell/ShellGlobals.h"
 
 #include <QImage>
+#include <QTest>
+#include <QWindow>
 
 #include <filesystem>
 
@@ -687,6 +689,119 @@ TEST_F(StockQueryTest, TappingKeysAndARowInThePopover) {
     g_navigationController.reset();
     g_pCurrentShowVC.reset();
     window->setRootViewController(nullptr);
+}
+
+// The page in a popover of the iPad page, as the quote pages show it.
+class StockQueryPopoverTest : public StockQueryTest {
+protected:
+    void SetUp() override {
+        StockQueryTest::SetUp();
+        root = std::make_shared<QMBUIBaseIPadViewController>();
+        nav = std::make_shared<QMBUIBaseNavController>(root);
+        window->setRootViewController(nav);
+        finishAnimations();
+        g_navigationController = nav.get();
+        g_pCurrentShowVC = root.get();
+        page = std::make_shared<Page>();
+        root->PopViewController(page, CGRectMake(600, 10, 40, 40), 1);
+        finishAnimations();
+        ASSERT_EQ(root->PopoverContent(), page.get());
+    }
+    void TearDown() override {
+        g_navigationController.reset();
+        g_pCurrentShowVC.reset();
+        window->setRootViewController(nullptr);
+        page.reset();
+        nav.reset();
+        root.reset();
+        StockQueryTest::TearDown();
+    }
+    void tapKey(int n) {
+        platform::UIView* key = page->buttonArray[static_cast<std::size_t>(n)].get();
+        const CGRect r = key->convertRectToView(key->bounds(), nullptr);
+        tap(CGPointMake(CGRectGetMidX(r), CGRectGetMidY(r)));
+    }
+    // Keys of a hardware keyboard, as the window system delivers them.
+    static void typeOnKeyboard(Qt::Key key, const QString& text = {}) {
+        QWindow* screen = platform::ScreenWidget::shared().windowHandle();
+        ASSERT_TRUE(screen);
+        QTest::sendKeyEvent(QTest::Press, screen, key, text, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, screen, key, text, Qt::NoModifier);
+    }
+    static void typeOnKeyboard(const QString& text) {
+        for (QChar c : text) {
+            const Qt::Key key = c.isDigit()    ? static_cast<Qt::Key>(Qt::Key_0 + c.digitValue())
+                                : c.isLetter() ? static_cast<Qt::Key>(Qt::Key_A + (c.toLower().unicode() - u'a'))
+                                               : static_cast<Qt::Key>(c.unicode());  // Qt's codes of the ASCII signs
+            typeOnKeyboard(key, QString(c));
+        }
+    }
+    std::shared_ptr<QMBUIBaseIPadViewController> root;
+    std::shared_ptr<QMBUIBaseNavController> nav;
+    std::shared_ptr<Page> page;
+};
+
+TEST_F(StockQueryPopoverTest, EveryTapOnAKeyCountsOnceWhateverTheLabelsLoaded) {
+    struct Step {
+        double after;  // seconds since the previous step
+        int key;
+        const char* text;
+        int keyboard;
+    };
+    const Step steps[] = {
+        {0, Page::kKeySwitch, "", 1},  {0, kAB, "a", 1},       {1, kCD, "ac", 1},
+        {0.2, kCD, "ad", 1},           {1, Page::kKeyCase, "ad", 1}, {0, Page::kKeyCase, "ad", 1},
+        {1, kCD, "adc", 1},            {1, Page::kKeyDelete, "ad", 1}, {0, Page::kKeySwitch, "ad", 0},
+        {0, k7, "ad7", 0},             {0, Page::kKeySwitch, "ad7", 1}, {0, Page::kKeySwitch, "ad7", 0},
+        {0, Page::kKeyDelete, "ad", 0},
+    };
+    int n = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE("step " + std::to_string(n++));
+        home.loop->advance(step.after);
+        tapKey(step.key);
+        EXPECT_EQ(page->m_text->text(), step.text);
+        EXPECT_EQ(page->selectKeyBoardType, step.keyboard);
+    }
+    for (const auto& key : page->buttonArray) EXPECT_EQ(key->targetCount(platform::UIControlEventTouchUpInside), 1);
+}
+
+TEST_F(StockQueryPopoverTest, AHardwareKeyboardTypesAsThePagesKeys) {
+    typeOnKeyboard("600");
+    EXPECT_EQ(page->m_text->text(), "600");
+    EXPECT_EQ(rowCodes(*page), (Codes{"600000", "600010", "600036"})) << "digits search at once";
+    typeOnKeyboard(Qt::Key_Backspace);
+    EXPECT_EQ(page->m_text->text(), "60");
+    EXPECT_EQ(rowCodes(*page), (Codes{"600000", "600010", "600036", "601001"}));
+    typeOnKeyboard("00");
+    EXPECT_EQ(page->m_text->text(), "6000");
+    EXPECT_EQ(rowCodes(*page), (Codes{"600000", "600010", "600036"}));
+
+    page->doClearText();
+    typeOnKeyboard("sz");
+    EXPECT_EQ(page->m_text->text(), "sz") << "letters are added as typed, no multi-tap";
+    EXPECT_TRUE(rowCodes(*page).empty()) << "letters search after the delay";
+    home.loop->advance(Page::kSearchDelaySeconds + 0.01);
+    EXPECT_EQ(rowCodes(*page), (Codes{"1A0001", "2A01", "000001"}));
+    // A tap on a letter key right after a typed letter adds its letter.
+    tapKey(Page::kKeySwitch);
+    tapKey(kAB);
+    EXPECT_EQ(page->m_text->text(), "sza");
+
+    home.manager.sent.clear();
+    typeOnKeyboard(Qt::Key_Return);
+    EXPECT_EQ(netSearches(), (std::vector<std::string>{"sza"})) << "Enter is 确定";
+    typeOnKeyboard(Qt::Key_Escape);
+    typeOnKeyboard(QString("*"));
+    EXPECT_EQ(page->m_text->text(), "sza") << "keys the page has no use for";
+
+    // Closed by its "关闭" button, the page hears no keys.
+    const CGRect close = page->m_pIndexButtons[2]->convertRectToView(page->m_pIndexButtons[2]->bounds(), nullptr);
+    tap(CGPointMake(CGRectGetMidX(close), CGRectGetMidY(close)));
+    finishAnimations();
+    ASSERT_EQ(root->PopoverContent(), nullptr);
+    typeOnKeyboard("1");
+    EXPECT_EQ(page->m_text->text(), "sza");
 }
 
 // ---- Openers ----

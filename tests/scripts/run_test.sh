@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # scripts/run: a plain message without a display; a plain message, and no
 # client, when a port the test server needs is taken; the client starts only
-# once the test server listens. Uses the built test server and a stand-in
-# client that reports whether the quote port answered when it started.
+# once the test server listens; the web engine's sandbox switch is on for
+# root only. Uses the built test server and a stand-in client that reports
+# whether the quote port answered when it started, and the switch it got.
 set -uo pipefail
 source_dir="$1"
 build_dir="$2"
@@ -22,6 +23,7 @@ cat >"$work/client" <<'FAKE'
 #!/usr/bin/env bash
 port="$(sed -n 's/^HQServerPort=//p' "$QMB_BUNDLE/QMBSystermSetting.ini" | tr -d '\r')"
 if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then echo listening >"$CLIENT_MARK"; else echo silent >"$CLIENT_MARK"; fi
+echo "${QTWEBENGINE_DISABLE_SANDBOX-unset}" >"$CLIENT_MARK.sandbox"
 FAKE
 # The server as a slow machine starts it: a second before it listens.
 cat >"$work/slow-server" <<FAKE
@@ -52,10 +54,10 @@ make_bundle() {
 }
 
 run_script() {
-  rm -f "$work/mark"
+  rm -f "$work/mark" "$work/mark.sandbox"
   QMB_RUN_SKIP_BUILD=1 QMB_BUILD_DIR="$build_dir" QMB_RUN_CLIENT="$work/client" QMB_RUN_SERVER="$work/slow-server" \
     QMB_BUNDLE="$work/bundle" \
-    CLIENT_MARK="$work/mark" "$@" "$source_dir/scripts/run" >"$work/out" 2>&1
+    CLIENT_MARK="$work/mark" "$@" "$source_dir/scripts/run" >"$work/out" 2>&1 </dev/null
 }
 
 # Free ports: taken by a server of our own, then given back.
@@ -79,6 +81,28 @@ if run_script env QT_QPA_PLATFORM=offscreen; then
 else
   fail "normal run failed: $(cat "$work/out")"
 fi
+
+# The sandbox switch by user: a stand-in `id -u` answers as root or as a user.
+for uid in 0 1000; do
+  mkdir -p "$work/uid-$uid"
+  printf '#!/bin/sh\nif [ "$1" = -u ]; then echo %s; else exec /usr/bin/id "$@"; fi\n' "$uid" >"$work/uid-$uid/id"
+  chmod +x "$work/uid-$uid/id"
+done
+while read -r uid given expected; do
+  case_name="uid $uid, switch given: $given"
+  if [ "$given" = unset ]; then
+    run_script env -u QTWEBENGINE_DISABLE_SANDBOX PATH="$work/uid-$uid:$PATH" QT_QPA_PLATFORM=offscreen
+  else
+    run_script env QTWEBENGINE_DISABLE_SANDBOX="$given" PATH="$work/uid-$uid:$PATH" QT_QPA_PLATFORM=offscreen
+  fi || fail "$case_name: the run failed: $(cat "$work/out")"
+  got="$(cat "$work/mark.sandbox" 2>/dev/null)"
+  [ "$got" = "$expected" ] || fail "$case_name: the client got the switch '$got', not '$expected'"
+done <<'CASES'
+0 unset 1
+1000 unset unset
+0 1 1
+1000 1 1
+CASES
 
 # A port taken by another program.
 start_server blocker

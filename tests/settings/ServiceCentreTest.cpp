@@ -13,6 +13,7 @@
 #include "core/QMBStringFunctions.h"
 #include "platform/ui/QtViews.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIWebView.h"
 #include "login/VQUISpeedTestView.h"
 #include "login/VQUISpeedTestViewController.h"
 #include "settings/QMBSystermSettingViewController.h"
@@ -196,6 +197,31 @@ TEST_F(ServiceCentreTest, LeavingTheCentreSavesTheEmbeddedSettings) {
     window->setRootViewController(nullptr);
     EXPECT_FALSE(settings->isVisible());
     EXPECT_EQ(std::string(g_pDefStyle->m_pParam->GetValue("FONTSIZE")), "20");
+}
+
+// Where the web engine cannot start (root with its sandbox on), the centre's
+// web pages say why and the other rows work.
+TEST_F(ServiceCentreTest, WithoutAWebEngineThePageSaysWhyAndTheOtherRowsWork) {
+    WebEngineFacts root;
+    root.root = true;
+    UIWebView::setEngineFactsForTesting(root);
+    struct Restore {
+        ~Restore() { UIWebView::setEngineFactsForTesting(std::nullopt); }
+    } restore;
+    open();
+    ASSERT_TRUE(page->contentWebView);
+    EXPECT_FALSE(page->contentWebView->isHidden());
+    EXPECT_NE(page->contentWebView->unavailableMessage().find("root"), std::string::npos);
+    loop->runPending();
+    EXPECT_FALSE(page->IsLoadingData()) << "the version page's load ended";
+    save(grabScreen(), "service_centre_without_web_engine.png");
+
+    choose(3430);
+    EXPECT_NE(dynamic_cast<QMBSystermSettingViewController*>(page->showViewController.get()), nullptr);
+    choose(3471);
+    loop->runPending();
+    EXPECT_FALSE(page->contentWebView->isHidden());
+    EXPECT_FALSE(page->IsLoadingData()) << "the web site's load ended";
 }
 
 TEST_F(ServiceCentreTest, TheTabFactoryMakesTheCentre) {

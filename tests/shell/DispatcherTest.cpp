@@ -10,7 +10,6 @@
 #include "core/QMBServerListDeal.h"
 #include "market/QMBReportInfo.h"
 #include "platform/AlertPresenter.h"
-#include "platform/ConsoleLog.h"
 #include "shell/QMBUIBaseMessage.h"
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/ShellGlobals.h"
@@ -18,6 +17,7 @@
 #include "shell/SystemFunctions.h"
 #include "PageFakes.h"
 #include "../ui/UITestSupport.h"
+#include "support/DebugLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -624,14 +624,12 @@ TEST_F(DispatcherTest, StockTradeLoginPostsByLoginType) {
 }
 
 TEST_F(DispatcherTest, AnIdWhosePageIsNotBuiltYetIsLoggedAndIgnored) {
-    std::vector<std::string> console;
-    platform::SetConsoleSink([&console](std::string_view line) { console.emplace_back(line); });
+    testsupport::ScopedDebugLog debugLog;
     GetShellHooks().makePage.erase("QMBUIStockTechViewController");
     send(MSG_TECH_PAGE, &stockA, 0);
-    platform::SetConsoleSink({});
     EXPECT_EQ(stack(), std::vector<std::string>{"root"});
-    ASSERT_EQ(console.size(), 1u);
-    EXPECT_NE(console[0].find("QMBUIStockTechViewController"), std::string::npos);
+    EXPECT_TRUE(debugLog.has("QMBUIBaseMessage: no page QMBUIStockTechViewController; message " +
+                             std::to_string(MSG_TECH_PAGE) + " ignored"));
 }
 
 TEST_F(DispatcherTest, PassedOnMessagesReachThePageNowShownOrTheTopPage) {

@@ -5,7 +5,13 @@
 #include "shell/ShellTestSupport.h"
 
 #include "platform/ui/QtViews.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UIPopoverController.h"
+#include "market/QMBReportInfo.h"
+#include "platform/ui/UINavigationController.h"
+#include "home/QMBUIHomePageViewController.h"
+#include "quotes/QMBFundQueryViewController.h"
+#include "quotes/QMBUIReportViewController.h"
 #include "settings/QMBUIServiceCenterViewController.h"
 #include "shell/QMBUIDisplayMoreTabBarItem.h"
 #include "shell/QMBUITabBar.h"
@@ -356,9 +362,12 @@ TEST_F(TabBarControllerTest, PageAreaAndBarRectangles) {
     EXPECT_TRUE(tabs()->shouldAutorotateToInterfaceOrientation(platform::UIInterfaceOrientationLandscapeLeft));
 }
 
-TEST_F(TabBarControllerTest, TheShippedProfileHasTheBuiltPagesAndAQuoteTabForTheQuotesOnlyEntry) {
-    constexpr int kShippedTabs = 9;
+// The shipped tab list: the built pages, the quote tab for the quotes-only
+// entry, and the market lists, the rankings and the fund query, which a user
+// reaches by the bar or, past the visible tabs, by the More list.
+TEST_F(TabBarControllerTest, TheShippedProfileListsTheMarketPagesAndTheRestSitBehindMore) {
     constexpr int kServiceTab = 8;
+    constexpr int kRankingTab = 9;
     writeSettings("");
     copyShippedImages();
     launch(0);
@@ -366,7 +375,8 @@ TEST_F(TabBarControllerTest, TheShippedProfileHasTheBuiltPagesAndAQuoteTabForThe
     std::vector<std::string> titles;
     for (const auto& t : all) titles.push_back(t->title());
     EXPECT_EQ(titles, (std::vector<std::string>{"岚舟人生", "资讯", "交易", "融资融券", "行情", "营业厅", "在线客服",
-                                                "朔禾视频", "服务中心"}));
+                                                "朔禾视频", "服务中心", "综合排名", "大盘指数", "港股", "期货", "板块",
+                                                "基金查询"}));
     for (const auto& t : all) EXPECT_NE(t->title(), "空白页面");
     // The quotes-only entry of the launch screen shows the fifth tab without a login.
     delegate->VQPL_ChangeToTabBarByIndex(4);
@@ -381,19 +391,35 @@ TEST_F(TabBarControllerTest, TheShippedProfileHasTheBuiltPagesAndAQuoteTabForThe
         EXPECT_TRUE(drawn->selectedImage) << drawn->title();
         EXPECT_TRUE(drawn->hightImage) << drawn->title();
     }
+    for (const auto& item : tabs()->ayMoreItems) {
+        auto* listed = dynamic_cast<QMBUITabBarItem*>(item.get());
+        ASSERT_TRUE(listed);
+        EXPECT_TRUE(listed->unselectedImage) << listed->title();
+    }
 
-    // Every tab has its own slot in both orientations: no More item.
-    for (const bool portrait : {false, true}) {
-        SCOPED_TRACE(portrait ? "portrait" : "landscape");
+    // Eleven tabs and the More item in landscape, eight and More in portrait.
+    struct Case {
+        bool portrait;
+        std::size_t drawn;
+        std::vector<std::string> more;
+    };
+    const Case cases[] = {
+        {false, 12, {"港股", "期货", "板块", "基金查询"}},
+        {true, 9, {"服务中心", "综合排名", "大盘指数", "港股", "期货", "板块", "基金查询"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.portrait ? "portrait" : "landscape");
         tabs()->willAnimateRotationToInterfaceOrientation(
-            portrait ? platform::UIInterfaceOrientationPortrait : platform::UIInterfaceOrientationLandscapeLeft, 0);
-        ASSERT_EQ(static_cast<int>(drawnTitles().size()), kShippedTabs);
-        EXPECT_EQ(drawnTitles().back(), "服务中心");
-        EXPECT_TRUE(tabs()->ayMoreItems.empty());
+            c.portrait ? platform::UIInterfaceOrientationPortrait : platform::UIInterfaceOrientationLandscapeLeft, 0);
+        ASSERT_EQ(drawnTitles().size(), c.drawn);
+        EXPECT_EQ(drawnTitles().back(), "更多");
+        std::vector<std::string> more;
+        for (const auto& item : tabs()->ayMoreItems) more.push_back(item->title());
+        EXPECT_EQ(more, c.more);
     }
     tabs()->willAnimateRotationToInterfaceOrientation(platform::UIInterfaceOrientationLandscapeLeft, 0);
 
-    // Tapping the last slot opens the service centre, without a trade login.
+    // Tapping the service centre's slot opens it, without a trade login.
     g_nJYLoginFlag = 0;
     tapAt(slot(kServiceTab));
     EXPECT_TRUE(alertMessages().empty());
@@ -402,6 +428,71 @@ TEST_F(TabBarControllerTest, TheShippedProfileHasTheBuiltPagesAndAQuoteTabForThe
     EXPECT_NE(dynamic_cast<QMBUIServiceCenterViewController*>(tabPage(kServiceTab)), nullptr);
     EXPECT_EQ(g_pCurrentShowVC.get(), tabPage(kServiceTab));
     EXPECT_EQ(tabPage(kServiceTab)->title(), "服务中心--版本信息") << "the tab's name, then the first row shown";
+
+    // The rankings: the Shanghai and Shenzhen quote list, also chosen by a
+    // ranking message (as the search page's ranking shortcuts send).
+    tapAt(slot(kRankingTab));
+    auto* rankings = dynamic_cast<QMBUIReportViewController*>(tabPage(kRankingTab));
+    ASSERT_NE(rankings, nullptr);
+    EXPECT_EQ(rankings->GetPageType(), 4u);
+    EXPECT_EQ(tabs()->selectedIndex(), kRankingTab);
+    tapAt(slot(kServiceTab));
+    std::unique_ptr<QMBReportInfo> ranking = QMBUIReportViewController::GetPaimingReportInfo("上A涨幅", 0x1101, 0);
+    QMBUIBaseMessage::OnMsg(MSG_REPORT_PAGE, ranking.get(), -1);
+    EXPECT_EQ(tabs()->selectedIndex(), kRankingTab) << "the tab titled 综合排名";
+
+    // The fund query, through the More list.
+    tapAt(slot(11));
+    QMBUIDisplayMoreTabBarItem* list = moreList();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->ayMoreItems.back()->title(), "基金查询");
+    const CGRect cell = dynamic_cast<QMBUITabBarItem*>(list->ayMoreItems.back().get())->drawRect;
+    ASSERT_GT(cell.size.width, 0);
+    tapAt(list->moreView->convertPointToView(
+        CGPointMake(cell.origin.x + cell.size.width / 2, cell.origin.y + cell.size.height / 2), nullptr));
+    EXPECT_EQ(tabs()->selectedIndex(), 14);
+    auto* fund = dynamic_cast<QMBFundQueryViewController*>(tabPage(14));
+    ASSERT_NE(fund, nullptr);
+    EXPECT_EQ(g_pCurrentShowVC.get(), fund);
+    // Its 540-point page stands in the middle of the tab, below the bar.
+    const CGRect funds = fund->m_TableView->convertRectToView(fund->m_TableView->bounds(), nullptr);
+    EXPECT_NEAR(CGRectGetMidX(funds), 512, 1);
+    EXPECT_GE(funds.origin.y, 64);
+    const CGRect toolbar = fund->m_pToolbar->convertRectToView(fund->m_pToolbar->bounds(), nullptr);
+    EXPECT_EQ(toolbar, CGRectMake(242, 64 + 372, 540, 44));
+    // The title bar names it across the tab.
+    const auto& titleView = fund->navigationItem()->titleView();
+    ASSERT_TRUE(titleView);
+    auto* titleLabel = dynamic_cast<platform::UILabel*>(titleView->viewWithTag(65536));
+    ASSERT_TRUE(titleLabel);
+    EXPECT_EQ(titleLabel->text(), "基金查询");
+    EXPECT_GE(titleView->frame().size.width, 1024);
+}
+
+// The home tab's page is still being built: it shows the plain iPad page
+// with its title bar, never a black screen.
+TEST_F(TabBarControllerTest, TheHomeTabShowsThePlainPageWithItsTitle) {
+    // The home tab beside an empty iPad page of the same name.
+    writeSettings("\n[FirstPageOrder]\nPageIDList=Home|Plain\nHome=14|||岚舟人生|0|\nPlain=2000|||岚舟人生|0|\n");
+    launch(0);
+    g_nJYLoginFlag = 1;  // the home tab needs a trade login
+    delegate->VQPL_ChangeToTabBarByIndex(0);
+    ASSERT_EQ(tabs()->selectedIndex(), 0);
+    auto* home = dynamic_cast<QMBUIHomePageViewController*>(tabPage(0));
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->title(), "岚舟人生");
+    auto* nav = dynamic_cast<platform::UINavigationController*>(tab(0));
+    ASSERT_TRUE(nav);
+    EXPECT_FALSE(nav->isNavigationBarHidden()) << "the bar shows the title";
+    const QImage homeShot = platform::grabScreen().copy(0, 0, 1024, 706);
+    int black = 0;
+    for (int y = 0; y < homeShot.height(); y += 4)
+        for (int x = 0; x < homeShot.width(); x += 4) black += homeShot.pixel(x, y) == qRgb(0, 0, 0);
+    EXPECT_LT(black, homeShot.width() * homeShot.height() / 16 / 10) << "a tenth of the page black at most";
+
+    tapAt(slot(1));
+    ASSERT_EQ(tabs()->selectedIndex(), 1);
+    EXPECT_EQ(platform::grabScreen().copy(0, 0, 1024, 706), homeShot) << "the picture of the empty iPad page";
 }
 
 TEST_F(TabBarControllerTest, TheBarLooksAsShippedInBothStyles) {

@@ -8,6 +8,10 @@
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UIViewController.h"
 
+#include <QImage>
+
+#include <cstdlib>
+
 using namespace platform;
 using uitest::Log;
 using uitest::UIKitTest;
@@ -106,6 +110,36 @@ TEST_F(ControllerTest, PushAndPopReportAppearanceAndAnswerThePoppedControllers) 
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), a.get());
     EXPECT_EQ(log.take(), (Lines{"B will disappear", "A will appear", "B did disappear", "A did appear"}));
+}
+
+// The status bar's 20 points stay in the layout, but the desktop screen draws
+// no tablet status bar there (no clock, no device name): the page shows.
+TEST_F(ControllerTest, TheStatusBarsPlaceShowsThePageNotAnImitation) {
+    struct Case {
+        const char* name;
+        int r, g, b;
+    };
+    const Case cases[] = {{"a red page", 204, 26, 26}, {"a white page", 255, 255, 255}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto a = page("A");
+        auto nav = std::make_shared<UINavigationController>(a);
+        nav->setNavigationBarHidden(true);
+        window->setRootViewController(nav);
+        const UIColor colour = UIColor::colorWithRed(c.r / 255.0, c.g / 255.0, c.b / 255.0, 1);
+        nav->view()->setBackgroundColor(colour);
+        a->view()->setBackgroundColor(colour);
+        EXPECT_EQ(UIApplication::sharedApplication().statusBarFrame(), CGRectMake(0, 0, 1024, 20));
+        const QImage screen = grabScreen();
+        int other = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < screen.width(); ++x) {
+                const QRgb p = screen.pixel(x, y);
+                other += std::abs(qRed(p) - c.r) > 1 || std::abs(qGreen(p) - c.g) > 1 || std::abs(qBlue(p) - c.b) > 1;
+            }
+        EXPECT_EQ(other, 0) << "pixels of the top strip not in the page's colour";
+        window->setRootViewController(nullptr);
+    }
 }
 
 TEST_F(ControllerTest, TheNavigationBarFollowsTheTopItemAndSitsUnderTheStatusBar) {

@@ -186,6 +186,41 @@ TEST_F(UIKitTest, AControlNeverCallsATargetThatIsGone) {
     EXPECT_EQ(button->targetCount(UIControlEventTouchUpInside), 0);
 }
 
+// Which actions a removal takes: a target's own, or with no target every
+// action of those events, those added without a target too.
+TEST_F(UIKitTest, RemovingTargetsTakesTheirActionsAndNoTargetTakesAll) {
+    struct Case {
+        const char* what;
+        bool noTarget;  // remove with no target, else target a
+        unsigned events;
+        int aHits, bHits, ownerless;  // after one tap
+    };
+    const Case cases[] = {
+        {"target a, all events", false, UIControlEventAllEvents, 0, 1, 1},
+        {"target a, another event", false, UIControlEventValueChanged, 1, 1, 1},
+        {"no target, touch up inside", true, UIControlEventTouchUpInside, 0, 0, 0},
+        {"no target, another event", true, UIControlEventValueChanged, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto button = UIButton::buttonWithType(UIButtonTypeCustom);
+        button->setFrame(CGRectMake(0, 100, 100, 40));
+        window->addSubview(button);
+        Target a, b;
+        int ownerless = 0;
+        button->addTarget(&a, &Target::hit, UIControlEventTouchUpInside);
+        button->addTarget(&b, &Target::hit, UIControlEventTouchUpInside);
+        button->addAction([&](UIControl*, UIEvent*) { ++ownerless; }, UIControlEventTouchUpInside);
+        button->removeTarget(c.noTarget ? nullptr : &a, c.events);
+        tap(centreOf(button.get()));
+        EXPECT_EQ(a.hits, c.aHits);
+        EXPECT_EQ(b.hits, c.bHits);
+        EXPECT_EQ(ownerless, c.ownerless);
+        EXPECT_EQ(button->targetCount(UIControlEventTouchUpInside), c.aHits + c.bHits + c.ownerless);
+        button->removeFromSuperview();
+    }
+}
+
 TEST_F(UIKitTest, ImageViewsPlaceTheirImageByContentMode) {
     QImage red(10, 10, QImage::Format_ARGB32_Premultiplied);
     red.fill(Qt::red);

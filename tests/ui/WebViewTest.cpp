@@ -6,6 +6,7 @@
 #include "platform/ui/UIWebView.h"
 
 #include <QTest>
+#include <QWebEngineView>
 #include <QWidget>
 
 #include <string>
@@ -221,4 +222,91 @@ TEST(WebAddressTest, OnlyWebAndApplicationAddressesOpenInAView) {
         {"no scheme", false},
     };
     for (const Case& c : cases) EXPECT_EQ(UIWebView::isWebAddress(c.address), c.web) << c.address;
+}
+
+// Chromium ends a process that runs as root with its sandbox on; the switch
+// is the variable, or --no-sandbox among the engine's flags or arguments.
+TEST(WebEngineStartTest, RootNeedsTheSandboxSwitchAndTheHelperMustExist) {
+    struct Case {
+        const char* name;
+        WebEngineFacts facts;
+        bool starts;
+    };
+    auto facts = [](bool root, std::optional<std::string> disable, std::string flags, std::vector<std::string> args,
+                    bool helper = true) {
+        WebEngineFacts f;
+        f.root = root;
+        f.disableSandbox = std::move(disable);
+        f.chromiumFlags = std::move(flags);
+        f.arguments = std::move(args);
+        f.helperFound = helper;
+        return f;
+    };
+    const Case cases[] = {
+        {"a user", facts(false, std::nullopt, "", {"qmbclient"}), true},
+        {"root", facts(true, std::nullopt, "", {"qmbclient"}), false},
+        {"root with the variable", facts(true, "1", "", {"qmbclient"}), true},
+        {"root with the variable set empty", facts(true, "", "", {"qmbclient"}), true},
+        {"root with the flag", facts(true, std::nullopt, "--disable-gpu --no-sandbox", {"qmbclient"}), true},
+        {"root with a flag that only looks alike", facts(true, std::nullopt, "--no-sandboxes", {"qmbclient"}), false},
+        {"root with the engine's argument", facts(true, std::nullopt, "", {"qmbclient", "--webEngineArgs", "--no-sandbox"}), true},
+        {"root with the switch as a program argument", facts(true, std::nullopt, "", {"qmbclient", "--no-sandbox"}), false},
+        {"no helper", facts(false, std::nullopt, "", {"qmbclient"}, false), false},
+    };
+    for (const Case& c : cases) {
+        const std::string problem = webEngineStartProblem(c.facts);
+        EXPECT_EQ(problem.empty(), c.starts) << c.name << ": " << problem;
+    }
+    EXPECT_NE(webEngineStartProblem(facts(true, std::nullopt, "", {})).find("QTWEBENGINE_DISABLE_SANDBOX=1"), std::string::npos)
+        << "the message names the switch";
+}
+
+// A view whose engine cannot start says why in its bounds, never starts the
+// engine, and fails every load on a later turn.
+class WebEngineUnavailableTest : public UIKitTest {
+protected:
+    void SetUp() override {
+        UIKitTest::SetUp();
+        root.root = true;
+        root.arguments = {"qmbclient"};
+        UIWebView::setEngineFactsForTesting(root);
+    }
+    void TearDown() override {
+        UIWebView::setEngineFactsForTesting(std::nullopt);
+        UIKitTest::TearDown();
+    }
+    WebEngineFacts root;
+};
+
+TEST_F(WebEngineUnavailableTest, TheViewSaysSoAndFailsItsLoadsOnALaterTurn) {
+    Log log;
+    Navigator navigator;
+    navigator.log = &log;
+    auto web = New<UIWebView>(CGRectMake(100, 100, 600, 400));
+    web->setDelegate(&navigator);
+    window->addSubview(web);
+
+    EXPECT_EQ(web->unavailableMessage(), webEngineStartProblem(root));
+    EXPECT_TRUE(widgetOf(web.get())->findChildren<QWebEngineView*>().empty()) << "the engine never started";
+    // The message is drawn where the page would be: dark text on the light sheet.
+    const QImage shot = grabView(web.get());
+    int dark = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) dark += qGray(shot.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 100);
+    EXPECT_GT(qGray(shot.pixel(5, 5)), 200);
+
+    web->loadRequest(NSURLRequest::requestWithURL("https://site.example.invalid/"));
+    web->loadHTMLString("<p>x</p>", "");
+    EXPECT_EQ(navigator.failed, 0) << "not while the caller still runs";
+    loop->runPending();
+    EXPECT_EQ(log.take(), (Lines{"fail -1008", "fail -1008"}));
+    EXPECT_FALSE(web->isLoading());
+
+    // A view gone before the turn hears nothing.
+    web->loadRequest(NSURLRequest::requestWithURL("https://site.example.invalid/"));
+    web->removeFromSuperview();
+    web.reset();
+    loop->runPending();
+    EXPECT_TRUE(log.take().empty());
 }

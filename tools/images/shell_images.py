@@ -151,9 +151,31 @@ def icon_shapes():
     service = union(lambda px, py: py <= 17 and abs(math.hypot(px - 16, py - 17) - 12) <= 1.4,
                     lambda px, py: cup(px - 3, py - 14), lambda px, py: cup(px - 23, py - 14),
                     polyline([(26, 24), (26, 27.5), (20, 29)], 2.0), disc(18.5, 29, 2.2))
+    # Rankings: bars of falling length with an arrow pointing up.
+    rank = union(box(4, 6, 22, 9.5), box(4, 13, 18, 16.5), box(4, 20, 14, 23.5), box(4, 26.5, 10, 28.5),
+                 in_polygon([(21, 20), (26, 13), (31, 20)]), box(24.8, 19, 27.2, 28.5))
+    # The index list: two candles with their wicks.
+    index = union(box(7, 9, 13, 22), box(9.2, 4, 10.8, 27), box(19, 12, 25, 26), box(21.2, 7, 22.8, 29))
+    index = minus(index, box(20.6, 13.6, 23.4, 24.4))
+    # Hong Kong: a row of towers by the water.
+    hong_kong = union(box(4, 14, 9, 25), box(10, 7, 15, 25), in_polygon([(10, 7), (12.5, 3), (15, 7)]),
+                      box(16, 11, 21, 25), box(22, 17, 28, 25), box(3, 27, 29, 28.6))
+    # Futures: an hourglass.
+    futures = union(box(7, 3.5, 25, 6), box(7, 26, 25, 28.5),
+                    in_polygon([(9, 6), (23, 6), (17.2, 16), (23, 26), (9, 26), (14.8, 16)]))
+    futures = minus(futures, in_polygon([(11.8, 7.6), (20.2, 7.6), (16, 14.6)]))
+    # Blocks: four tiles.
+    blocks = union(rounded(11, 11, 2.5), lambda px, py: rounded(11, 11, 2.5)(px - 14, py),
+                   lambda px, py: rounded(11, 11, 2.5)(px, py - 14),
+                   lambda px, py: rounded(11, 11, 2.5)(px - 14, py - 14))
+    blocks_at = lambda px, py: blocks(px - 3.5, py - 3.5)
+    # The fund query: a coin under a magnifying glass.
+    fund = union(ring(13, 13, 10, 2.6), segment(20.5, 20.5, 28, 28, 4.2), disc(13, 13, 5))
     return {
         "Home": house, "Quote": chart, "Trade": trade, "Margin": margin, "News": news_at,
         "Web": globe, "Chat": chat, "Video": video_at, "Service": service,
+        "Rank": rank, "Index": index, "HongKong": hong_kong, "Futures": futures, "Blocks": blocks_at,
+        "Fund": fund,
     }
 
 

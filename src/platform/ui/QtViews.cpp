@@ -1,16 +1,13 @@
 #include "platform/ui/QtViews.h"
 
-#include "platform/RunLoop.h"
-#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 #include <QTouchEvent>
 #include <QWheelEvent>
 
@@ -22,36 +19,8 @@ namespace {
 
 constexpr int kScreenLong = 1024;
 constexpr int kScreenShort = 768;
-// The status bar's clock is redrawn this often (milliseconds).
-constexpr int kClockRefreshMs = 30'000;
 // Pixels of wheel rotation per step of the wheel.
 constexpr double kWheelStepPoints = 40.0;
-
-// The platform's status bar: a dark strip with the time in the middle.
-class StatusBarWidget : public QWidget {
-public:
-    explicit StatusBarWidget(QWidget* parent) : QWidget(parent) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        auto* clock = new QTimer(this);
-        QObject::connect(clock, &QTimer::timeout, this, [this] { update(); });
-        clock->start(kClockRefreshMs);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), Qt::black);
-        const auto seconds = static_cast<qint64>(runLoop().wallClockSeconds());
-        const QString time = QDateTime::fromSecsSinceEpoch(seconds).toString("HH:mm");
-        QFont font(UIFont::systemFontFamily());
-        font.setPixelSize(12);
-        font.setBold(true);
-        painter.setFont(font);
-        painter.setPen(Qt::white);
-        painter.drawText(rect(), Qt::AlignCenter, time);
-        painter.drawText(rect().adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, "iPad");
-    }
-};
 
 QPointer<ScreenWidget>& screenPointer() {
     static QPointer<ScreenWidget> screen;
@@ -177,12 +146,12 @@ ScreenWidget& ScreenWidget::shared() {
     return *screen;
 }
 
-ScreenWidget::ScreenWidget() : m_statusBar(new StatusBarWidget(this)) {
+// The status bar's 20 points stay reserved in the layout, but a desktop
+// window imitates no tablet status bar: the pages show through there.
+ScreenWidget::ScreenWidget() {
     setWindowTitle(QCoreApplication::applicationName().isEmpty() ? QStringLiteral("qmbclient")
                                                                  : QCoreApplication::applicationName());
     setFixedSize(kScreenLong, kScreenShort);
-    m_statusBar->setGeometry(0, 0, kScreenLong, static_cast<int>(kStatusBarHeight));
-    m_statusBar->show();
 }
 
 void ScreenWidget::paintEvent(QPaintEvent*) {
@@ -190,19 +159,44 @@ void ScreenWidget::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Qt::black);
 }
 
+void ScreenWidget::keyPressEvent(QKeyEvent* event) {
+    UIWindow* window = UIWindow::keyWindow();
+    if (!window || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    UIKeyPress key;
+    switch (event->key()) {
+    case Qt::Key_Backspace: key.code = UIKeyCode::Backspace; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: key.code = UIKeyCode::Return; break;
+    case Qt::Key_Escape: key.code = UIKeyCode::Escape; break;
+    default: {
+        const QString text = event->text();
+        const bool printable = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+        if (printable) {
+            key.code = UIKeyCode::Character;
+            key.text = text.toStdString();
+        }
+        break;
+    }
+    }
+    if (window->sendKey(key))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
+}
+
 void ScreenWidget::setPortrait(bool portrait) {
     const int w = portrait ? kScreenShort : kScreenLong;
     const int h = portrait ? kScreenLong : kScreenShort;
     setFixedSize(w, h);
-    m_statusBar->setGeometry(0, 0, w, static_cast<int>(kStatusBarHeight));
 }
 
 void ScreenWidget::restack() {
     std::vector<UIWindow*> ordered = UIWindow::windows();
     for (UIWindow* window : ordered)
         if (window->widget()) window->widget()->raise();
-    m_statusBar->setVisible(!UIApplication::sharedApplication().isStatusBarHidden());
-    m_statusBar->raise();
 }
 
 // ---------------------------------------------------------------- helpers

@@ -49,21 +49,21 @@ private:
 };
 
 // The top-level widget that stands for the device's screen: the windows are
-// its children, with the status bar above them.
+// its children.
 class ScreenWidget : public QWidget {
 public:
     static ScreenWidget& shared();
-    // Orders the window widgets by level, the status bar on top.
+    // Orders the window widgets by level.
     void restack();
     void setPortrait(bool portrait);
-    QWidget* statusBar() const { return m_statusBar; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Keys no widget took (no text field edits): to the key window.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     ScreenWidget();
-    QWidget* m_statusBar;
 };
 
 // Pixel rectangle of a frame in points: edges rounded, so that neighbours
@@ -77,7 +77,7 @@ QPainterPath roundedPath(const QRectF& rect, double radius);
 // The widget of a view, and the picture of a view with its subviews (for tests).
 QWidget* widgetOf(const UIView* view);
 QImage grabView(const UIView* view);
-// The picture of the whole screen: windows, presentations, status bar.
+// The picture of the whole screen: windows and presentations.
 QImage grabScreen();
 
 // The native editor inside a text field (tests type into it).

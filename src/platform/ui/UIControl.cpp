@@ -56,7 +56,7 @@ void UIControl::add(Trackable* target, Action action, unsigned events) {
 
 void UIControl::removeTarget(const Trackable* target, unsigned events) {
     for (Target& t : m_targets)
-        if (t.hasOwner && t.owner.address() == target) t.events &= ~events;
+        if (!target || (t.hasOwner && t.owner.address() == target)) t.events &= ~events;
     std::erase_if(m_targets, [](const Target& t) { return t.events == 0; });
 }
 

@@ -52,7 +52,9 @@ public:
     }
     // An action without a target; it lives as long as the control.
     void addAction(Action action, unsigned events) { add(nullptr, std::move(action), events); }
-    // Removes the target's actions for those events (all events by default).
+    // Removes the target's actions for those events (all events by default);
+    // no target removes every action of those events, those added without a
+    // target too.
     void removeTarget(const Trackable* target, unsigned events = UIControlEventAllEvents);
     void removeAllTargets() { m_targets.clear(); }
     int targetCount(unsigned events = UIControlEventAllEvents) const;

@@ -1,9 +1,15 @@
 #include "platform/ui/UIWebView.h"
 
+#include "platform/RunLoop.h"
 #include "platform/ui/QtViews.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UIWindow.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QUrl>
@@ -19,9 +25,38 @@
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <sstream>
+
+#include <unistd.h>
 
 namespace platform {
 namespace {
+
+constexpr const char* kNoSandboxSwitch = "--no-sandbox";
+// Program arguments after this one are the engine's.
+constexpr const char* kEngineArgumentsMark = "--webEngineArgs";
+constexpr double kUnavailableTextSize = 16;
+constexpr double kUnavailableGrey = 0.3;
+constexpr double kUnavailableBackground = 0.93;
+constexpr double kUnavailableMargin = 20;
+
+std::optional<WebEngineFacts>& factsForTesting() {
+    static std::optional<WebEngineFacts> facts;
+    return facts;
+}
+
+std::optional<std::string>& decidedProblem() {
+    static std::optional<std::string> problem;
+    return problem;
+}
+
+bool hasNoSandboxSwitch(const WebEngineFacts& facts) {
+    std::istringstream flags(facts.chromiumFlags);
+    for (std::string flag; flags >> flag;)
+        if (flag == kNoSandboxSwitch) return true;
+    const auto mark = std::find(facts.arguments.begin(), facts.arguments.end(), kEngineArgumentsMark);
+    return mark != facts.arguments.end() && std::find(mark, facts.arguments.end(), kNoSandboxSwitch) != facts.arguments.end();
+}
 
 std::vector<std::string>& appSchemes() {
     static std::vector<std::string> schemes;
@@ -97,6 +132,34 @@ void prepareProfile(QWebEngineProfile* profile) {
 }
 
 }  // namespace
+
+WebEngineFacts WebEngineFacts::ofThisProcess() {
+    WebEngineFacts facts;
+    facts.root = geteuid() == 0 || getuid() == 0;
+    if (qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        facts.disableSandbox = qEnvironmentVariable("QTWEBENGINE_DISABLE_SANDBOX").toStdString();
+    facts.chromiumFlags = qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").toStdString();
+    for (const QString& argument : QCoreApplication::arguments()) facts.arguments.push_back(argument.toStdString());
+    // Where the engine looks for its helper: the variable, else Qt's
+    // program folder, else beside the program.
+    const QString named = qEnvironmentVariable("QTWEBENGINEPROCESS_PATH");
+    if (!named.isEmpty()) {
+        facts.helperFound = QFileInfo(named).isExecutable();
+    } else {
+        const QString name = QStringLiteral("QtWebEngineProcess");
+        facts.helperFound = QFileInfo(QDir(QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath)).filePath(name)).isExecutable() ||
+                            QFileInfo(QDir(QCoreApplication::applicationDirPath()).filePath(name)).isExecutable();
+    }
+    return facts;
+}
+
+std::string webEngineStartProblem(const WebEngineFacts& facts) {
+    if (!facts.helperFound) return "网页无法显示：找不到网页组件的辅助程序 QtWebEngineProcess。";
+    if (facts.root && !facts.disableSandbox && !hasNoSandboxSwitch(facts))
+        return "网页无法显示：程序以 root 身份运行，网页组件须关闭沙箱才能启动。\n"
+               "请以普通用户运行，或设置 QTWEBENGINE_DISABLE_SANDBOX=1 后重新启动。";
+    return {};
+}
 
 // The page: every navigation goes through the view's policy first.
 class WebPage : public QWebEnginePage {
@@ -229,7 +292,50 @@ UIWebView::~UIWebView() {
     delete m_view;  // takes the page with it
 }
 
+const std::string& UIWebView::engineProblem() {
+    std::optional<std::string>& problem = decidedProblem();
+    if (!problem) {
+        problem = webEngineStartProblem(factsForTesting() ? *factsForTesting() : WebEngineFacts::ofThisProcess());
+        if (!problem->empty()) qWarning("%s", problem->c_str());
+    }
+    return *problem;
+}
+
+void UIWebView::setEngineFactsForTesting(std::optional<WebEngineFacts> facts) {
+    factsForTesting() = std::move(facts);
+    decidedProblem().reset();
+}
+
+std::string UIWebView::unavailableMessage() const { return m_unavailable ? m_unavailable->text() : std::string(); }
+
+void UIWebView::failWithoutEngine() {
+    Weak<UIWebView> self(this);
+    runLoop().post([self] {
+        if (UIWebView* view = self.get())
+            view->loadEnded(false, kWebEngineUnavailableError, "NSURLErrorDomain", engineProblem(), false);
+    });
+}
+
 void UIWebView::initWithFrame(CGRect frame) {
+    m_scroll = New<WebScrollView>();
+    m_scroll->web = this;
+    if (!engineProblem().empty()) {
+        UIView::initWithFrame(frame);
+        // A light sheet with the reason, over whatever the page lies on.
+        m_unavailableSheet = New<UIView>(CGRectZero);
+        m_unavailableSheet->setBackgroundColor(UIColor::colorWithWhite(kUnavailableBackground, 1));
+        m_unavailable = New<UILabel>(CGRectZero);
+        m_unavailable->setText(engineProblem());
+        m_unavailable->setNumberOfLines(0);
+        m_unavailable->setTextAlignment(UITextAlignment::Center);
+        m_unavailable->setFont(UIFont::systemFontOfSize(kUnavailableTextSize));
+        m_unavailable->setTextColor(UIColor::colorWithWhite(kUnavailableGrey, 1));
+        m_unavailable->setBackgroundColor(UIColor::clearColor());
+        m_unavailableSheet->addSubview(m_unavailable);
+        addSubview(m_unavailableSheet);
+        setFrame(frame);
+        return;
+    }
     QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
     prepareProfile(profile);
     m_view = new QWebEngineView(widget());
@@ -289,8 +395,6 @@ void UIWebView::initWithFrame(CGRect frame) {
                          qWarning("web view: the page's process ended (%d)", code);
                      });
     if (QWidget* proxy = m_view->focusProxy()) proxy->installEventFilter(new PageInputWatcher(this, proxy));
-    m_scroll = New<WebScrollView>();
-    m_scroll->web = this;
     UIView::initWithFrame(frame);
 }
 
@@ -298,6 +402,11 @@ void UIWebView::setFrame(CGRect frame) {
     UIView::setFrame(frame);
     if (m_view) m_view->setGeometry(0, 0, static_cast<int>(frame.size.width), static_cast<int>(frame.size.height));
     if (m_scroll) m_scroll->UIView::setFrame(CGRectMake(0, 0, frame.size.width, frame.size.height));
+    if (m_unavailableSheet) {
+        m_unavailableSheet->setFrame(CGRectMake(0, 0, frame.size.width, frame.size.height));
+        m_unavailable->setFrame(CGRectMake(kUnavailableMargin, 0, std::max(0.0, frame.size.width - 2 * kUnavailableMargin),
+                                           frame.size.height));
+    }
 }
 
 UIScrollView* UIWebView::scrollView() const { return m_scroll.get(); }
@@ -316,7 +425,10 @@ void UIWebView::expectLoad(const std::string& reportedURL) {
 }
 
 void UIWebView::loadRequest(const NSURLRequest& request) {
-    if (!m_page) return;
+    if (!m_page) {
+        failWithoutEngine();
+        return;
+    }
     const QUrl url(QString::fromStdString(request.URL));
     if (!url.isValid() || url.scheme().isEmpty()) {
         loadEnded(false, -1000, "NSURLErrorDomain", "bad URL", false);
@@ -327,14 +439,20 @@ void UIWebView::loadRequest(const NSURLRequest& request) {
 }
 
 void UIWebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
-    if (!m_page) return;
+    if (!m_page) {
+        failWithoutEngine();
+        return;
+    }
     expectLoad(baseURL.empty() ? "about:blank" : baseURL);
     m_page->setHtml(QString::fromStdString(html), QUrl(QString::fromStdString(baseURL)));
 }
 
 void UIWebView::loadData(const std::string& data, const std::string& mimeType, const std::string& textEncodingName,
                          const std::string& baseURL) {
-    if (!m_page) return;
+    if (!m_page) {
+        failWithoutEngine();
+        return;
+    }
     expectLoad(baseURL.empty() ? "about:blank" : baseURL);
     QString type = QString::fromStdString(mimeType.empty() ? "application/octet-stream" : mimeType);
     if (!textEncodingName.empty()) type += ";charset=" + QString::fromStdString(textEncodingName);

@@ -12,11 +12,17 @@
 // javascript addresses, and every other scheme, are refused. Loads the
 // program asks for itself may also open files. Scripts run through
 // evaluateJavaScript, whose answer comes back later (nothing waits).
+//
+// The engine may be unable to start in this process (Chromium ends a
+// process that runs as root with its sandbox on, and needs its helper
+// program): the view then never starts it, shows why in its bounds, and
+// every load fails on a later turn; the rest of the program goes on.
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIView.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +30,7 @@ class QWebEngineView;
 
 namespace platform {
 
+class UILabel;
 class UIWebView;
 class WebPage;
 class WebScrollView;
@@ -72,6 +79,21 @@ public:
     }
 };
 
+// What decides whether the web engine can start.
+struct WebEngineFacts {
+    bool root = false;
+    std::optional<std::string> disableSandbox;  // QTWEBENGINE_DISABLE_SANDBOX, when set
+    std::string chromiumFlags;                  // QTWEBENGINE_CHROMIUM_FLAGS
+    std::vector<std::string> arguments;         // the program's, its name first
+    bool helperFound = true;                    // QtWebEngineProcess
+    static WebEngineFacts ofThisProcess();
+};
+// Why the engine cannot start, in the user's words; empty when it can.
+std::string webEngineStartProblem(const WebEngineFacts& facts);
+
+// A load that cannot happen because the engine cannot start.
+inline constexpr int kWebEngineUnavailableError = -1008;
+
 class UIWebView : public UIView {
 public:
     UIWebView();
@@ -117,6 +139,13 @@ public:
     // file, javascript or any other). A delegate that loads a tapped link
     // itself loads only these.
     static bool isWebAddress(const std::string& address);
+    // Why pages cannot be shown in this process (empty when they can):
+    // decided once, before the first view starts the engine.
+    static const std::string& engineProblem();
+    // Tests stand in other facts; nullopt returns to the process's own.
+    static void setEngineFactsForTesting(std::optional<WebEngineFacts> facts);
+    // The text the view shows instead of pages (empty while it shows pages).
+    std::string unavailableMessage() const;
 
     void setFrame(CGRect frame) override;
     // Touches on the page reach gesture recognizers of the view and its
@@ -135,11 +164,15 @@ private:
     void loadEnded(bool ok, int errorCode, const std::string& domain, const std::string& description, bool stopped);
     void scrolled(CGPoint offset, CGSize contentSize);
     void expectLoad(const std::string& reportedURL);
+    // Reports the load as failed on a later turn: there is no engine.
+    void failWithoutEngine();
 
     QWebEngineView* m_view = nullptr;  // a child of the view's widget
     std::string m_refusedURL;  // the last navigation refused, whose start and stop are not loads
     WebPage* m_page = nullptr;
     std::shared_ptr<WebScrollView> m_scroll;
+    std::shared_ptr<UIView> m_unavailableSheet;  // shown instead of pages
+    std::shared_ptr<UILabel> m_unavailable;       // on it, the reason
     Weak<UIWebViewDelegate> m_delegate;
     std::string m_expectedURL;
     bool m_expectingLoad = false;

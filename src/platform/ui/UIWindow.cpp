@@ -387,6 +387,63 @@ std::vector<UIWindow*> UIWindow::windows() {
 
 UIWindow* UIWindow::keyWindow() { return keyWindowRef().get(); }
 
+// ---------------------------------------------------------------- keys
+
+namespace {
+
+struct KeyHandlerEntry {
+    std::uint64_t id;
+    Weak<UIView> view;
+    UIWindow::KeyHandler handler;
+};
+
+std::vector<KeyHandlerEntry>& keyHandlers() {
+    static std::vector<KeyHandlerEntry> handlers;
+    return handlers;
+}
+
+bool isShownIn(const UIView* view, const UIWindow* window) {
+    if (!view || view->window() != window) return false;
+    for (const UIView* v = view; v; v = v->superview())
+        if (v->isHidden() || v->alpha() <= 0) return false;
+    return true;
+}
+
+}  // namespace
+
+UIWindow::KeyHandlerHandle& UIWindow::KeyHandlerHandle::operator=(KeyHandlerHandle&& other) noexcept {
+    if (this != &other) {
+        reset();
+        m_id = std::exchange(other.m_id, 0);
+    }
+    return *this;
+}
+
+void UIWindow::KeyHandlerHandle::reset() {
+    if (m_id == 0) return;
+    std::erase_if(keyHandlers(), [id = m_id](const KeyHandlerEntry& e) { return e.id == id; });
+    m_id = 0;
+}
+
+UIWindow::KeyHandlerHandle UIWindow::addKeyHandler(UIView* view, KeyHandler handler) {
+    static std::uint64_t lastId = 0;
+    keyHandlers().push_back(KeyHandlerEntry{++lastId, view, std::move(handler)});
+    return KeyHandlerHandle(lastId);
+}
+
+bool UIWindow::sendKey(const UIKeyPress& key) {
+    auto keep = retain(static_cast<UIView*>(this));
+    // Copied: a handler may add or remove handlers, or close its page.
+    const std::vector<KeyHandlerEntry> handlers = keyHandlers();
+    for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) {
+        const bool registered = std::any_of(keyHandlers().begin(), keyHandlers().end(),
+                                            [id = it->id](const KeyHandlerEntry& e) { return e.id == id; });
+        if (!registered || !isShownIn(it->view.get(), this)) continue;
+        if (it->handler(key)) return true;
+    }
+    return false;
+}
+
 CGRect UIWindow::rootFrame() const {
     const CGRect b = bounds();
     if (UIApplication::systemMajorVersion() >= 7 || UIApplication::sharedApplication().isStatusBarHidden()) return b;

@@ -4,12 +4,17 @@
 // fills it and can be replaced; presented sheets, popovers, action sheets
 // and alerts lie above the root in layers of their own. The window turns
 // mouse and Qt touch input into touch records and delivers them; tests give
-// it records directly with sendTouches.
+// it records directly with sendTouches. Keys of a hardware keyboard typed
+// while no text field edits go to the key handlers of shown views.
 #include "platform/ui/UIView.h"
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -33,6 +38,13 @@ struct TouchRecord {
     // Defaults: the touch's last location, and the run loop's clock.
     std::optional<CGPoint> previousLocation;
     std::optional<double> timestamp;
+};
+
+// A key of a hardware keyboard, without Control, Alt or Meta.
+enum class UIKeyCode : int { Character = 0, Backspace, Return, Escape, Other };
+struct UIKeyPress {
+    UIKeyCode code = UIKeyCode::Other;
+    std::string text;  // what a Character key types, UTF-8
 };
 
 // Where a presented view lies, back to front.
@@ -61,6 +73,27 @@ public:
     // Delivers the records as one event (see the top of this file).
     void sendTouches(const std::vector<TouchRecord>& records);
     void sendTouch(int touchId, UITouchPhase phase, CGPoint location, int tapCount = 1);
+    // A view's taker of hardware keys, while the handle lives. A key goes to
+    // the newest handler whose view is shown in the key window (in it, no
+    // ancestor hidden or transparent); one that returns false passes it on.
+    using KeyHandler = std::function<bool(const UIKeyPress&)>;
+    class KeyHandlerHandle {
+    public:
+        KeyHandlerHandle() = default;
+        ~KeyHandlerHandle() { reset(); }
+        KeyHandlerHandle(KeyHandlerHandle&& other) noexcept : m_id(std::exchange(other.m_id, 0)) {}
+        KeyHandlerHandle& operator=(KeyHandlerHandle&& other) noexcept;
+        void reset();
+
+    private:
+        friend class UIWindow;
+        explicit KeyHandlerHandle(std::uint64_t id) : m_id(id) {}
+        std::uint64_t m_id = 0;
+    };
+    [[nodiscard]] static KeyHandlerHandle addKeyHandler(UIView* view, KeyHandler handler);
+    // Offers a typed key; false when no handler took it.
+    bool sendKey(const UIKeyPress& key);
+
     // Cancels every touch in progress (the window goes away, a modal view covers it).
     void cancelAllTouches();
     int activeTouchCount() const;
