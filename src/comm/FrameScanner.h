@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 enum class FrameFormat { Quote, Trade };
@@ -64,6 +65,25 @@ public:
     // The bytes of one read; they must stay valid until next() answers None.
     void feed(const char* data, std::size_t size);
     Event next();
+    // The usual read in the middle of a long frame: when the whole read is
+    // payload of the frame in progress and leaves it unfinished, takes it
+    // (as feed() and next() would, next() then answers None) and answers
+    // true; otherwise does nothing and answers false.
+    bool continueFrame(const char* data, std::size_t size) {
+        if (!m_inFrame || m_completed || !data) return false;
+        const std::size_t have = static_cast<std::size_t>(m_frame.m_nIndex);
+        const std::size_t after = have + size;
+        if (after >= static_cast<std::size_t>(m_length)) return false;
+        if (after + 2 > static_cast<std::size_t>(m_frame.m_cbBuffer) && !reserve(after)) return false;
+        char* block = m_frame.m_pszBuffer;
+        std::memcpy(block + have, data, size);
+        block[after] = '\0';
+        block[after + 1] = '\0';
+        m_frame.m_nIndex = static_cast<std::int32_t>(after);
+        m_data = data;
+        m_size = m_pos = m_taken = size;
+        return true;
+    }
 
     // A frame's payload is being received.
     bool inFrame() const { return m_inFrame; }

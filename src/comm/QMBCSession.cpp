@@ -179,6 +179,18 @@ void QMBCSession::OnReceiveData(const char* pData, std::int32_t nLen) {
     m_tmRequest = time;
 
     FrameAssembler& frames = quote ? m_quoteFrames : m_tradeFrames;
+    if (frames.continueFrame(pData, static_cast<std::size_t>(nLen))) {
+        // Most reads of a long answer: payload only, the frame still open.
+        if (quote && nLen > 0) m_tmCheckCommBegin = time;
+        m_nPacketFlagReceived = 0;
+        if (m_nSessionStatus == 2) {
+            reportWatched(watch, COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_PROGRESS, frames.frameLength(),
+                          m_ReceivedData.m_nIndex, m_ReceivedData.m_pszBuffer);
+            if (!watch.alive()) return;
+        }
+        closeIfPending();
+        return;
+    }
     frames.feed(pData, static_cast<std::size_t>(nLen));
     for (;;) {
         const FrameAssembler::Event event = frames.next();

@@ -31,13 +31,33 @@ struct Outcome {
     bool refused = false;
     std::int32_t refusedLength = 0;
     bool inFrame = false;
+    // Reads taken whole into an open frame by continueFrame.
+    int continued = 0;
 };
 
-Outcome assemble(FrameFormat format, const std::vector<std::string>& reads) {
+// With `continuing`, each read is first offered to continueFrame, as the
+// session does.
+Outcome assemble(FrameFormat format, const std::vector<std::string>& reads, bool continuing = false) {
     QMBCDataBuffer frame;
     FrameAssembler assembler(format, frame);
     Outcome out;
     for (const std::string& read : reads) {
+        if (continuing) {
+            const std::int32_t before = frame.m_nIndex;
+            const bool wasInFrame = assembler.inFrame();
+            if (assembler.continueFrame(read.data(), read.size())) {
+                ++out.continued;
+                EXPECT_TRUE(wasInFrame);
+                EXPECT_EQ(frame.m_nIndex, before + static_cast<std::int32_t>(read.size()));
+                EXPECT_LT(frame.m_nIndex, assembler.frameLength()) << "a read that ends the frame is not taken";
+                EXPECT_EQ(assembler.payloadTaken(), read.size());
+                EXPECT_EQ(frame.m_pszBuffer[frame.m_nIndex], 0);
+                EXPECT_EQ(frame.m_pszBuffer[frame.m_nIndex + 1], 0);
+                EXPECT_EQ(assembler.next(), Event::None) << "nothing is left of a read taken whole";
+                continue;
+            }
+            EXPECT_EQ(frame.m_nIndex, before) << "a declined read leaves the frame alone";
+        }
         assembler.feed(read.data(), read.size());
         for (Event e; (e = assembler.next()) != Event::None;) {
             if (e == Event::Begun) ++out.begun;
@@ -294,4 +314,43 @@ TEST(FrameScannerTest, ResetForgetsACutHeaderAndARefusal) {
     const std::string rest = "03" + le32(0);
     assembler.feed(rest.data(), rest.size());
     EXPECT_EQ(assembler.next(), Event::None) << "the cut marker was forgotten";
+}
+
+// Reads in the middle of a long frame go straight into it; every other read
+// (one that starts, ends or lies outside a frame, one after a refusal) takes
+// the whole path, and the frames are the same either way.
+TEST(FrameScannerTest, ReadsInsideAnOpenFrameAreTakenWholeWithTheSameFrames) {
+    std::string big(5000, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + i % 23);
+    struct Case {
+        const char* name;
+        FrameFormat format;
+        std::string stream;
+        std::size_t read;
+        std::vector<std::string> frames;
+        bool someContinued;
+        bool refused;
+    };
+    const std::string oversize = "2003" + le32(kMaxFrameBytes + 1) + std::string(3000, 'z');
+    const Case cases[] = {
+        {"quote 1460", FrameFormat::Quote, quoteFrame(big) + quoteFrame("ab") + quoteFrame(big), 1460, {big, "ab", big}, true, false},
+        {"quote 7", FrameFormat::Quote, quoteFrame("x") + quoteFrame(big), 7, {"x", big}, true, false},
+        {"trade 100", FrameFormat::Trade, tradeFrame(big) + tradeFrame(""), 100, {big, ""}, true, false},
+        {"whole frames in one read", FrameFormat::Quote, quoteFrame(big) + quoteFrame(big), 20000, {big, big}, false, false},
+        {"after a refusal", FrameFormat::Quote, quoteFrame("ok") + oversize, 10, {"ok"}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> reads;
+        for (std::size_t at = 0; at < c.stream.size(); at += c.read) reads.push_back(c.stream.substr(at, c.read));
+        reads.emplace_back();  // an empty read changes nothing
+        const Outcome plain = assemble(c.format, reads);
+        const Outcome continuing = assemble(c.format, reads, true);
+        EXPECT_EQ(plain.frames, c.frames);
+        EXPECT_EQ(continuing.frames, c.frames);
+        EXPECT_EQ(continuing.begun, plain.begun);
+        EXPECT_EQ(continuing.refused, c.refused);
+        EXPECT_EQ(continuing.inFrame, plain.inFrame);
+        EXPECT_EQ(continuing.continued > 0, c.someContinued);
+    }
 }
