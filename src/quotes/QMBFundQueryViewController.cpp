@@ -7,6 +7,7 @@
 #include "market/QMBCDealInitStock.h"
 #include "platform/graphics/CGColor.h"
 #include "platform/ui/UIToolbar.h"
+#include "shell/PageIds.h"
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBTableCells.h"
 #include "shell/QMBUIBaseStyle.h"
@@ -369,5 +370,5 @@ void QMBFundQueryViewController::didSelectRowAtIndexPath(platform::UITableView*,
 }
 
 void InstallFundQueryPage() {
-    GetShellHooks().makePage["QMBFundQueryViewController"] = [] { return std::make_shared<QMBFundQueryViewController>(); };
+    GetShellHooks().makePage[pagename::kFundQuery] = [] { return std::make_shared<QMBFundQueryViewController>(); };
 }
