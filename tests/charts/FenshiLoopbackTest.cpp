@@ -141,7 +141,7 @@ TEST_F(FenshiLoopbackTest, StockPagesTakeTheirAnswersThenADayOfPushes) {
     EXPECT_EQ(chart.window.m_ptraData[14].m_nTime, 0) << "no ticks where none are shown";
 
     const QImage day = chart.render();
-    if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) day.save(QString(dir) + "/fenshi_loopback_day.png");
+    testsupport::saveScreenshot(day, "fenshi_loopback_day.png");
 
     loop().advance(60);
     ASSERT_TRUE(processEventsUntil([&] { return chart.chart->m_nValueNum == 1; })) << "the next day opens";

@@ -465,7 +465,7 @@ TEST(FenshiPushTest, ADayOfPushesOnTheVirtualClock) {
     EXPECT_EQ(page.chart->m_lTotalVol, static_cast<double>(feed.volumeAt(security, 240)));
 
     const QImage day = page.render(800, 600);
-    if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) day.save(QString(dir) + "/fenshi_day_of_pushes.png");
+    testsupport::saveScreenshot(day, "fenshi_day_of_pushes.png");
 
     loop.advance(60);
     EXPECT_EQ(feed.day(), 1);

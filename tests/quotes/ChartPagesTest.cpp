@@ -221,8 +221,7 @@ TEST_F(HistoryWindowTest, TheSheetLiesInTheMiddleOfTheWindowAndItsChartFillsIt) 
     const QMBCOrvRect drawn = view->GetMsgWnd()->m_rcWhole;
     EXPECT_EQ(drawn.right - drawn.left, static_cast<int>(view->bounds().size.width));
     EXPECT_EQ(drawn.bottom - drawn.top, static_cast<int>(view->bounds().size.height)) << "no taller than the view it draws in";
-    if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR"))
-        platform::grabScreen().save(QString(dir) + "/history_sheet.png");
+    testsupport::saveScreenshot(platform::grabScreen(), "history_sheet.png");
     ResetSystemFunctions();
 }
 

@@ -54,9 +54,6 @@ protected:
         QMBCFenShiObj* page = v && v->GetMsgWnd() ? v->GetMsgWnd()->GetFenShiObj() : nullptr;
         return page ? dynamic_cast<QMBCTechAnalysis*>(page->GetTechObj()) : nullptr;
     }
-    static void save(const QImage& image, const char* name) {
-        if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) image.save(QString(dir) + "/" + name);
-    }
 
     charttest::ChartHome home;
     mgrtest::QuoteLoopback quotes;
@@ -84,7 +81,7 @@ TEST_F(ChartScreensLoopbackTest, TheKLinePageDrawsTheServersBars) {
     view->setNeedsDisplay();
     const QImage drawn = platform::grabScreen();
     EXPECT_NE(empty, drawn) << "the bars are on the screen";
-    save(drawn, "kline_page.png");
+    testsupport::saveScreenshot(drawn, "kline_page.png");
 }
 
 TEST_F(ChartScreensLoopbackTest, TheMultiPanelViewDrawsItsThreePanels) {
@@ -103,7 +100,7 @@ TEST_F(ChartScreensLoopbackTest, TheMultiPanelViewDrawsItsThreePanels) {
     processEventsUntil([] { return false; }, 0.3);
     const QImage drawn = platform::grabScreen();
     EXPECT_NE(empty, drawn);
-    save(drawn, "multi_panel_view.png");
+    testsupport::saveScreenshot(drawn, "multi_panel_view.png");
 }
 
 }  // namespace
@@ -143,7 +140,7 @@ TEST_F(ChartScreensLoopbackTest, TheQuoteListPageShowsTheWatchlistAndATapChooses
     EXPECT_EQ(grid->m_pINCenterView()->storeTaps, std::vector<int>{1});
 
     const QImage image = platform::grabView(page->view());
-    save(image, "quote_list_page.png");
+    testsupport::saveScreenshot(image, "quote_list_page.png");
     EXPECT_FALSE(image.isNull());
     page->view()->removeFromSuperview();
     ResetUserStockLists();
@@ -236,7 +233,7 @@ TEST_F(ChartScreensLoopbackTest, TheQuoteListPageShowsACombinedRankingsGroups) {
     EXPECT_TRUE(QMBSameCodeInfo(page->m_stock->m_ciStockCode, page->m_pStockList()[2].m_ciStockCode));
 
     const QImage image = platform::grabView(page->view());
-    save(image, "quote_list_combined_ranking.png");
+    testsupport::saveScreenshot(image, "quote_list_combined_ranking.png");
     EXPECT_FALSE(image.isNull());
     page->view()->removeFromSuperview();
 }
@@ -298,7 +295,7 @@ TEST_F(ChartScreensLoopbackTest, TheListPagesHistoryWindowPagesThroughTheKLinesD
         return history->hisDate == dayOf(cursor - 1);
     })) << "the bar before";
     finishAnimations();
-    save(platform::grabScreen(), "list_page_history_window.png");
+    testsupport::saveScreenshot(platform::grabScreen(), "list_page_history_window.png");
     swipe(-120);
     EXPECT_TRUE(processEventsUntil([&] {
         clock().advance(0.05);

@@ -83,9 +83,6 @@ protected:
                 return b;
         return nullptr;
     }
-    static void save(const QImage& image, const char* name) {
-        if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) image.save(QString(dir) + "/" + name);
-    }
     void writeList(const std::vector<StockUserInfo>& stocks) {
         StockUserInfoList list;
         for (const StockUserInfo& s : stocks) list.push_back(std::make_unique<StockUserInfo>(s));
@@ -308,7 +305,7 @@ TEST_F(EditUserStockTest, ARowDraggedOnTheGridOverlayIsStoredWhenEditingEnds) {
     ASSERT_TRUE(grip);
     drag(*grip, CGPointMake(grip->x, grip->y - 50), 5, 0.01, false);
     EXPECT_EQ(table->indexPathForDraggedRow(), (platform::NSIndexPath{0, 3}));
-    save(platform::grabScreen(), "edit_user_stock_overlay_drag.png");
+    testsupport::saveScreenshot(platform::grabScreen(), "edit_user_stock_overlay_drag.png");
     const CGPoint top = CGPointMake(grip->x, grip->y - 3 * 40 - 4);
     window->sendTouch(1, platform::UITouchPhaseMoved, top);
     window->sendTouch(1, platform::UITouchPhaseEnded, top);
@@ -439,7 +436,7 @@ TEST_F(EditUserStockTest, ThePushedPageShowsItsRowsBelowTheBar) {
     page->SetRightButtonItem(0, "", nullptr, {});
     EXPECT_TRUE(page->navigationItem()->rightBarButtonItem());
 
-    save(platform::grabScreen(), "edit_user_stock_page.png");
+    testsupport::saveScreenshot(platform::grabScreen(), "edit_user_stock_page.png");
 }
 
 // Real taps: "关闭" leaves without storing; a delete then "修改完成" stores,
@@ -482,7 +479,7 @@ TEST_F(EditUserStockTest, AddingOpensTheSearchAtTheButton) {
     auto* search = dynamic_cast<QMBStockQueryPage*>(page->PopoverContent());
     ASSERT_TRUE(search) << "the search page in a popover";
     const CGRect panel = page->popoverVC()->popoverFrame();
-    save(platform::grabScreen(), "edit_user_stock_add.png");
+    testsupport::saveScreenshot(platform::grabScreen(), "edit_user_stock_add.png");
     EXPECT_GE(panel.origin.y, CGRectGetMaxY(button) - 1) << "the panel lies below the button";
     EXPECT_LE(panel.origin.y, CGRectGetMaxY(button) + 30) << "and points at it";
     EXPECT_LT(panel.origin.x, CGRectGetMidX(button));

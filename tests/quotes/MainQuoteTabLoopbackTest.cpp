@@ -53,9 +53,6 @@ protected:
         UIKitTest::TearDown();
     }
     static platform::VirtualRunLoop& clock() { return static_cast<platform::VirtualRunLoop&>(platform::runLoop()); }
-    static void save(const QImage& image, const char* name) {
-        if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) image.save(QString(dir) + "/" + name);
-    }
     // The time-share chart of a quote view, once its minutes arrived.
     static bool hasMinutes(QMBUIBaseHQView* v) {
         QMBCFenShiObj* obj = v && v->GetMsgWnd() ? v->GetMsgWnd()->GetFenShiObj() : nullptr;
@@ -101,7 +98,7 @@ TEST_F(MainQuoteTabLoopbackTest, TheWatchlistAndTheSelectedStocksChartsShowAndFo
     })) << "the price is filled";
     processEventsUntil([] { return false; }, 0.3);
     display->setNeedsDisplay();
-    save(platform::grabScreen(), "main_quote_tab.png");
+    testsupport::saveScreenshot(platform::grabScreen(), "main_quote_tab.png");
 
     // A real tap on the second row of the frozen column: the display follows.
     const CGRect left = grid->m_pINLeftView()->convertRectToView(grid->m_pINLeftView()->bounds(), nullptr);
@@ -197,5 +194,5 @@ TEST_F(MainQuoteTabLoopbackTest, TheSingleStockPageDrawsTheServersData) {
     page->view()->setNeedsDisplay();
     const QImage image = platform::grabScreen();
     EXPECT_FALSE(image.isNull());
-    save(image, "single_stock_page.png");
+    testsupport::saveScreenshot(image, "single_stock_page.png");
 }

@@ -90,9 +90,6 @@ protected:
         tap(CGPointMake(r.origin.x + 15, CGRectGetMidY(r)));
         tap(CGPointMake(CGRectGetMaxX(r) - 40, CGRectGetMidY(r)));
     }
-    static void save(const QImage& image, const char* name) {
-        if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) image.save(QString(dir) + "/" + name);
-    }
     // The number of views in the title view with the tag.
     int tagged(int tag) const {
         int n = 0;
@@ -446,7 +443,7 @@ TEST_F(ReportStockViewControllerTest, EditsMadeElsewhereWhileTheEditorIsOpenAreK
     EXPECT_EQ(stored(), (std::vector<std::string>{"600072", "600010", "600021", "600035", "000012"}));
     EXPECT_EQ(rowCodes(rows), (std::vector<std::string>{"600072", "600010", "600035", "000012"}))
         << "the editor shows the added stock and keeps its deletion";
-    save(platform::grabScreen(), "main_quote_tab_editor.png");
+    testsupport::saveScreenshot(platform::grabScreen(), "main_quote_tab_editor.png");
 
     // The strip's editing page, over the tab: a deletion there, stored.
     auto* strip = dynamic_cast<QMBUIRightChartView*>(page->m_pNavTitleView());

@@ -45,9 +45,6 @@ protected:
         return trend && std::any_of(trend->m_pPriceValues.begin(), trend->m_pPriceValues.end(),
                                     [](std::int32_t p) { return p != 0 && p != 0x7FFFFFFF; });
     }
-    static void save(const QImage& image, const char* name) {
-        if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) image.save(QString(dir) + "/" + name);
-    }
 
     charttest::ChartHome home;
     mgrtest::QuoteLoopback quotes;
@@ -73,14 +70,14 @@ TEST_F(StockDisplayLoopbackTest, TheAreaDrawsTheServersTimeShareAndQuotePanels) 
     EXPECT_NE(empty, drawn) << "the charts are on the screen";
     EXPECT_EQ(drawn.width(), 1000);
     EXPECT_NE(view->pLblStockName()->text().find("600035"), std::string::npos);
-    save(drawn, "stock_display_view.png");
+    testsupport::saveScreenshot(drawn, "stock_display_view.png");
 
     // The K-line takes the chart's place and draws too.
     view->pBtnTrendTechSwitch()->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
     EXPECT_EQ(view->hqViewMain()->pageType(), 10);
     clock().advance(0.06);
     processEventsUntil([] { return false; }, 0.3);
-    save(platform::grabView(view.get()), "stock_display_view_kline.png");
+    testsupport::saveScreenshot(platform::grabView(view.get()), "stock_display_view_kline.png");
 }
 
 }  // namespace

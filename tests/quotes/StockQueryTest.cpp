@@ -670,7 +670,7 @@ TEST_F(StockQueryTest, TappingKeysAndARowInThePopover) {
     EXPECT_EQ(page->m_text->text(), "600");
     ASSERT_EQ(page->m_table->numberOfRowsInSection(0), 3);
     const QImage shot = platform::grabScreen();
-    if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) shot.save(QString(dir) + "/stock_query_popover.png");
+    testsupport::saveScreenshot(shot, "stock_query_popover.png");
     bool written = false;
     const std::string diff = testsupport::compareWithReference(shot, "stock_query_popover.png", &written);
     EXPECT_EQ(diff, "");

@@ -289,7 +289,7 @@ TEST_F(CommTestPageTest, Screenshot) {
     processEventsUntil([] { return false; }, 1.0);  // the web view paints
     QImage picture = grabView(page->view());
     EXPECT_FALSE(picture.isNull());
-    if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) picture.save(QString(dir) + "/comm_test_page.png");
+    testsupport::saveScreenshot(picture, "comm_test_page.png");
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST_F(QuoteViewLoopbackTest, AShownQuoteViewTakesItsStocksDayAndRepaintsOnAPush
     EXPECT_GT(view->repaints, repaints) << "the window asked its view to repaint";
     const QImage after = shot();
     EXPECT_NE(before, after) << "the new minute is on the screen";
-    if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) after.save(QString(dir) + "/quote_view_loopback.png");
+    testsupport::saveScreenshot(after, "quote_view_loopback.png");
 
     // Hidden: the window is off the connection and hears no more pushes.
     view->viewDidDisappear(false);

@@ -123,9 +123,6 @@ protected:
         ASSERT_TRUE(button) << title;
         tapView(button);
     }
-    void save(const char* name) {
-        if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) grabScreen().save(QString(dir) + "/" + name);
-    }
     int requests(int action) const {
         int n = 0;
         for (const auto& r : server.tradeRequests()) n += r.action == action;
@@ -204,7 +201,7 @@ TEST_F(SystemLoginScreenTest, TheAutomaticLoginTimesOutAfter45SecondsAndTheUserM
         EXPECT_NEAR(progress->m_progbar->progress(), s.progress, 1e-6);
     }
     EXPECT_TRUE(comm.alerts.alerts().empty()) << "no time-out before 45 s";
-    save("system_login_automatic.png");
+    testsupport::saveScreenshot(grabScreen(), "system_login_automatic.png");
     loop->advance(45.0 - now + 0.01);
     ASSERT_EQ(comm.alertMessages(), Texts{kSysLoginTimedOut});
     const auto& shown = comm.alerts.alerts().back();
@@ -309,11 +306,11 @@ TEST_F(SystemLoginScreenTest, TheSheetInBothOrientations) {
     }
     const CGRect login = page->m_btnLogin->convertRectToView(page->m_btnLogin->bounds(), page->view());
     EXPECT_LE(login.origin.y + login.size.height, page->m_pTestView->frame().origin.y) << "the strip is below the form";
-    save("system_login_sheet_landscape.png");
+    testsupport::saveScreenshot(grabScreen(), "system_login_sheet_landscape.png");
     ASSERT_TRUE(window->rotateToInterfaceOrientation(UIInterfaceOrientationPortrait));
     finishAnimations();
     EXPECT_EQ(page->m_pTestView->frame().origin.x, std::floor((pageRect.size.width - page->m_pTestView->frame().size.width) / 2));
-    save("system_login_sheet_portrait.png");
+    testsupport::saveScreenshot(grabScreen(), "system_login_sheet_portrait.png");
 }
 
 TEST_F(SystemLoginScreenTest, TheToolbarLogsInRegistersAndClosesAndIsLockedWhileARequestRuns) {
@@ -365,7 +362,7 @@ TEST_F(SystemLoginScreenTest, ThePhoneActivationPanelAsksForACodeAndActivates) {
     EXPECT_EQ(panel->m_tfPhone->placeholder(), "11位手机号码");
     EXPECT_EQ(panel->m_tfCode->placeholder(), "6位激活码");
     EXPECT_EQ(panel->m_lblTips->text(), "请输入手机号码激活");
-    save("system_login_activation.png");
+    testsupport::saveScreenshot(grabScreen(), "system_login_activation.png");
 
     // The checks before anything is sent, as the user meets them.
     struct Case {
@@ -550,5 +547,5 @@ TEST_F(SystemLoginScreenTest, TheRegistrationButtonsShowTheirPictures) {
         const CGRect r = part->convertRectToView(part->bounds(), regist->view());
         EXPECT_LE(r.origin.y + r.size.height, regist->view()->bounds().size.height);
     }
-    save("phone_registration.png");
+    testsupport::saveScreenshot(grabScreen(), "phone_registration.png");
 }
