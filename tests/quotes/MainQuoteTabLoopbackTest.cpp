@@ -11,7 +11,6 @@
 #include "market/QMBCFenShiObj.h"
 #include "market/QMBCMsgWnd.h"
 #include "market/QMBUserStockLists.h"
-#include "platform/VirtualRunLoop.h"
 #include "platform/ui/QtViews.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UITableView.h"
@@ -52,7 +51,6 @@ protected:
         GetShellHooks() = saved;
         UIKitTest::TearDown();
     }
-    static platform::VirtualRunLoop& clock() { return static_cast<platform::VirtualRunLoop&>(platform::runLoop()); }
     // The time-share chart of a quote view, once its minutes arrived.
     static bool hasMinutes(QMBUIBaseHQView* v) {
         QMBCFenShiObj* obj = v && v->GetMsgWnd() ? v->GetMsgWnd()->GetFenShiObj() : nullptr;
@@ -69,7 +67,7 @@ protected:
     // Runs the clock and the sockets until the condition holds.
     bool until(const std::function<bool()>& done) {
         return processEventsUntil([&] {
-            clock().advance(0.05);
+            testsupport::virtualClock().advance(0.05);
             return done();
         });
     }
@@ -161,7 +159,7 @@ TEST_F(MainQuoteTabLoopbackTest, ClosingTheEditorAfterARemovalReloadsTheWatchlis
     int before = tab->m_nRequests;
     edit->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
     edit->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
-    clock().advance(0.5);
+    testsupport::virtualClock().advance(0.5);
     EXPECT_EQ(tab->m_nRequests, before) << "nothing changed, nothing asked";
 
     // Open, remove the first stock, close.
@@ -172,9 +170,9 @@ TEST_F(MainQuoteTabLoopbackTest, ClosingTheEditorAfterARemovalReloadsTheWatchlis
     before = tab->m_nRequests;
     edit->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
     EXPECT_EQ(tab->bEditStock, 0);
-    clock().advance(0.05);
+    testsupport::virtualClock().advance(0.05);
     EXPECT_EQ(tab->m_nRequests, before) << "not at once";
-    clock().advance(0.06);
+    testsupport::virtualClock().advance(0.06);
     EXPECT_EQ(tab->m_nRequests, before + 1) << "0.1 s later";
     ASSERT_TRUE(until([&] { return tab->m_pStockList().size() == rows.size() - 1; })) << "the shorter list arrives";
     EXPECT_TRUE(QMBSameCodeInfo(tab->m_pStockList()[0].m_ciStockCode, rows[1].m_ciStockCode));

@@ -12,7 +12,6 @@
 #include "core/QMBUserDefineBlock.h"
 #include "market/QMBCMsgWnd.h"
 #include "market/QMBUserStockLists.h"
-#include "platform/VirtualRunLoop.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIWebView.h"
@@ -61,7 +60,6 @@ protected:
         UIKitTest::TearDown();
     }
     // The run loop of the page's timers (the market home's).
-    static platform::VirtualRunLoop& clock() { return static_cast<platform::VirtualRunLoop&>(platform::runLoop()); }
     // Stores user-stock list 0.
     static void writeList(const std::vector<StockUserInfo>& stocks) {
         StockUserInfoList list;
@@ -138,9 +136,9 @@ TEST_F(ReportStockViewControllerTest, TheDisplayExistsAfterLoadingAndItsBottomPa
     nav = shown.nav;
     QMBUIStockDisplayView* display = page->m_pStockView();
     EXPECT_EQ(display->viewDidLoad(), 1) << "the appearance's layout tells the display";
-    clock().advance(0.1);
+    testsupport::virtualClock().advance(0.1);
     EXPECT_FALSE(display->loginHint() || display->pInfoView()) << "not before 0.2 s";
-    clock().advance(0.15);
+    testsupport::virtualClock().advance(0.15);
     EXPECT_TRUE(display->loginHint() || display->pInfoView()) << "the bottom panel or its login offer";
 }
 
@@ -263,14 +261,14 @@ TEST_F(ReportStockViewControllerTest, AChangedWatchlistIsShownAgainATenthOfASeco
     const Case cases[] = {{1, 1, 1}, {1, 0, 0}, {2, 1, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "page " << c.pageType << " changed " << c.changed);
-        clock().advance(1);
+        testsupport::virtualClock().advance(1);
         page->m_nPageType = c.pageType;
         g_bIsUserStockChanged = c.changed;
         const int before = page->m_nRequests;
         page->OnStockChangeForce();
-        clock().advance(0.05);
+        testsupport::virtualClock().advance(0.05);
         EXPECT_EQ(page->m_nRequests, before);
-        clock().advance(0.06);
+        testsupport::virtualClock().advance(0.06);
         EXPECT_EQ(page->m_nRequests, before + c.requests);
         EXPECT_EQ(g_bIsUserStockChanged, c.pageType == 1 ? 0 : c.changed);
     }
@@ -476,7 +474,7 @@ TEST_F(ReportStockViewControllerTest, EditsMadeElsewhereWhileTheEditorIsOpenAreK
     tap(centreOnScreen(page->editButton()));
     EXPECT_EQ(page->bEditStock, 0);
     EXPECT_EQ(stored(), (std::vector<std::string>{"600072", "600010", "000012"}));
-    clock().advance(0.11);
+    testsupport::virtualClock().advance(0.11);
     EXPECT_EQ(page->m_nRequests, requests + 1);
     ResetSystemFunctions();
 }

@@ -8,7 +8,6 @@
 #include "QuoteScreensTestSupport.h"
 #include "core/QMBStringFunctions.h"
 #include "market/QMBCDealInitStock.h"
-#include "platform/VirtualRunLoop.h"
 #include "quotes/QMBUIReportViewController.h"
 #include "quotes/VQUISpacialReportViewController.h"
 #include "shell/QMBUIBaseMessage.h"
@@ -35,7 +34,6 @@ protected:
         GetShellHooks() = saved;
         UIKitTest::TearDown();
     }
-    static platform::VirtualRunLoop& clock() { return static_cast<platform::VirtualRunLoop&>(platform::runLoop()); }
 
     // The client's code tables are the market's own, as after a download;
     // the server's feed also trades codes those tables do not list.
@@ -60,7 +58,7 @@ TEST_F(SpacialReportLoopbackTest, EveryWindowShowsTheServersRankingOfKnownStocks
         return true;
     };
     ASSERT_TRUE(processEventsUntil([&] {
-        clock().advance(0.05);
+        testsupport::virtualClock().advance(0.05);
         return filled();
     })) << "each of the nine rankings arrives";
 

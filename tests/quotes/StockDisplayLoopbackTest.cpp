@@ -8,7 +8,6 @@
 #include "charts/QMBCFenshiAnalysis.h"
 #include "market/QMBCFenShiObj.h"
 #include "market/QMBCMsgWnd.h"
-#include "platform/VirtualRunLoop.h"
 #include "platform/ui/QtViews.h"
 #include "platform/ui/UILabel.h"
 #include "quotes/QMBUIStockDisplayView.h"
@@ -35,7 +34,6 @@ protected:
         view.reset();
         UIKitTest::TearDown();
     }
-    static platform::VirtualRunLoop& clock() { return static_cast<platform::VirtualRunLoop&>(platform::runLoop()); }
     static QMBCFenshiAnalysis* trendOf(QMBUIBaseHQView* v) {
         QMBCFenShiObj* page = v && v->GetMsgWnd() ? v->GetMsgWnd()->GetFenShiObj() : nullptr;
         return page ? dynamic_cast<QMBCFenshiAnalysis*>(page->GetFenshiObj()) : nullptr;
@@ -62,7 +60,7 @@ TEST_F(StockDisplayLoopbackTest, TheAreaDrawsTheServersTimeShareAndQuotePanels) 
     const QImage empty = platform::grabView(view.get());
     view->SetStock(&stock);
     view->RequestData(&stock);
-    clock().advance(0.06);
+    testsupport::virtualClock().advance(0.06);
     ASSERT_TRUE(processEventsUntil([&] { return hasPrices(view->hqViewMain()); })) << "the minutes arrive";
     processEventsUntil([] { return false; }, 0.3);
     view->setNeedsDisplay();
@@ -75,7 +73,7 @@ TEST_F(StockDisplayLoopbackTest, TheAreaDrawsTheServersTimeShareAndQuotePanels) 
     // The K-line takes the chart's place and draws too.
     view->pBtnTrendTechSwitch()->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
     EXPECT_EQ(view->hqViewMain()->pageType(), 10);
-    clock().advance(0.06);
+    testsupport::virtualClock().advance(0.06);
     processEventsUntil([] { return false; }, 0.3);
     testsupport::saveScreenshot(platform::grabView(view.get()), "stock_display_view_kline.png");
 }
