@@ -22,6 +22,7 @@
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
+#include "support/ScopedShellHooks.h"
 #include "testserver/QuoteFeed.h"
 #include "testserver/TestServer.h"
 
@@ -39,13 +40,12 @@ protected:
     void SetUp() override {
         UIKitTest::SetUp();
         ASSERT_TRUE(quotes.connect()) << "the login is answered";
-        saved = GetShellHooks();
         InstallChartPages();
     }
     void TearDown() override {
         shown.reset(*window);
         multi.reset();
-        GetShellHooks() = saved;
+        saved.restore();
         UIKitTest::TearDown();
     }
     static QMBCTechAnalysis* klineOf(QMBUIBaseHQView* v) {
@@ -55,7 +55,7 @@ protected:
 
     charttest::ChartHome home;
     mgrtest::QuoteLoopback quotes;
-    ShellHooks saved;
+    testsupport::ScopedShellHooks saved;
     quotetest::ShownNavigation shown;
     std::shared_ptr<QMBUIMutilHQViews> multi;
 };

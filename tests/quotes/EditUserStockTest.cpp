@@ -19,6 +19,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
 #include "shell/SystemFunctions.h"
+#include "support/ScopedShellHooks.h"
 
 #include <QImage>
 
@@ -48,7 +49,6 @@ protected:
     // The editing page as the program opens it: pushed by the dispatcher
     // over a page of a navigation controller.
     QMBUIEditUserStockViewController* pushEditor() {
-        savedHooks = GetShellHooks();
         InstallQuotesShellHooks();
         shown.show(*window, std::make_shared<QMBUIBaseIPadViewController>());
         nav = shown.nav;
@@ -60,7 +60,7 @@ protected:
         if (!nav) return;
         nav.reset();
         shown.reset(*window);
-        GetShellHooks() = savedHooks;
+        savedHooks.restore();
     }
     static CGRect onScreen(platform::UIView* v) { return v->convertRectToView(v->bounds(), nullptr); }
     static CGPoint centre(CGRect r) { return CGPointMake(CGRectGetMidX(r), CGRectGetMidY(r)); }
@@ -113,7 +113,7 @@ protected:
     const StockUserInfo pharma = named(0x1101, "600035", "青禾医药");
     const StockUserInfo tech = named(0x1201, "000012", "南枫电器");
     const StockUserInfo ship = named(0x1101, "600072", "海阔船舶");
-    ShellHooks savedHooks;
+    testsupport::ScopedShellHooks savedHooks;
     quotetest::ShownNavigation shown;
     std::shared_ptr<QMBUIBaseNavController> nav;
 };

@@ -21,6 +21,7 @@
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
+#include "support/ScopedShellHooks.h"
 #include "testserver/QuoteFeed.h"
 
 #include <QImage>
@@ -38,7 +39,6 @@ protected:
     void SetUp() override {
         UIKitTest::SetUp();
         ASSERT_TRUE(quotes.connect()) << "the login is answered";
-        saved = GetShellHooks();
         InstallStockDisplayPages();
         ResetUserStockLists();
     }
@@ -48,7 +48,7 @@ protected:
         shown.reset(*window);
         loop->runPending();
         ResetUserStockLists();
-        GetShellHooks() = saved;
+        saved.restore();
         UIKitTest::TearDown();
     }
     // The time-share chart of a quote view, once its minutes arrived.
@@ -74,7 +74,7 @@ protected:
 
     charttest::ChartHome home;
     mgrtest::QuoteLoopback quotes;
-    ShellHooks saved;
+    testsupport::ScopedShellHooks saved;
     quotetest::ShownNavigation shown;
     std::shared_ptr<QMBUIReportStockViewController> tab;
     std::shared_ptr<QMBUIBaseNavController> nav;

@@ -23,6 +23,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
 #include "shell/SystemFunctions.h"
+#include "support/ScopedShellHooks.h"
 
 #include <QImage>
 
@@ -38,7 +39,6 @@ class ReportStockViewControllerTest : public uitest::UIKitTest {
 protected:
     void SetUp() override {
         UIKitTest::SetUp();
-        saved = GetShellHooks();
         g_bIsUserStockChanged = 0;
         showNew();
     }
@@ -56,7 +56,7 @@ protected:
         shown.reset(*window);
         loop->runPending();
         g_bIsUserStockChanged = 0;
-        GetShellHooks() = saved;
+        saved.restore();
         UIKitTest::TearDown();
     }
     // The run loop of the page's timers (the market home's).
@@ -97,7 +97,7 @@ protected:
 
     markettest::MarketHome home;
     quotedata::ScopedLists lists;
-    ShellHooks saved;
+    testsupport::ScopedShellHooks saved;
     quotetest::ShownNavigation shown;
     std::shared_ptr<Page> page;
     std::shared_ptr<QMBUIBaseNavController> nav;

@@ -12,6 +12,7 @@
 #include "quotes/VQUISpacialReportViewController.h"
 #include "shell/QMBUIBaseMessage.h"
 #include "shell/ShellHooks.h"
+#include "support/ScopedShellHooks.h"
 #include "testserver/QuoteMarket.h"
 
 #include <gtest/gtest.h>
@@ -25,13 +26,12 @@ protected:
     void SetUp() override {
         UIKitTest::SetUp();
         ASSERT_TRUE(quotes.connect()) << "the login is answered";
-        saved = GetShellHooks();
         InstallSpacialReportPage();
         shown.show(*window, std::make_shared<QMBUIBaseIPadViewController>());
     }
     void TearDown() override {
         shown.reset(*window);
-        GetShellHooks() = saved;
+        saved.restore();
         UIKitTest::TearDown();
     }
 
@@ -39,7 +39,7 @@ protected:
     // the server's feed also trades codes those tables do not list.
     charttest::ChartHome home;
     mgrtest::QuoteLoopback quotes{testserver::QuoteFeed(testserver::QuoteMarket::Small())};
-    ShellHooks saved;
+    testsupport::ScopedShellHooks saved;
     quotetest::ShownNavigation shown;
 };
 

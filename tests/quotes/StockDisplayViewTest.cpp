@@ -22,6 +22,7 @@
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
+#include "support/ScopedShellHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,6 @@ class StockDisplayViewTest : public uitest::UIKitTest {
 protected:
     void SetUp() override {
         UIKitTest::SetUp();
-        saved = GetShellHooks();
         GetShellHooks().makePage["QMBSystermLoginViewControl"] = [this] {
             auto p = std::make_shared<LoginPage>();
             logins.push_back(p);
@@ -78,7 +78,7 @@ protected:
         shown.reset();
         QMBServerListDeal::SetTradeLogState(0, 0x70000);
         loop->runPending();
-        GetShellHooks() = saved;
+        saved.restore();
         UIKitTest::TearDown();
     }
     void make(const StockUserInfo& s) {
@@ -109,7 +109,7 @@ protected:
     markettest::MarketHome home;
     quotedata::ScopedLists lists;
     mkttest::ScopedMakers makers;
-    ShellHooks saved;
+    testsupport::ScopedShellHooks saved;
     std::shared_ptr<QMBUIBaseIPadViewController> shown;
     std::vector<std::shared_ptr<LoginPage>> logins;
     Owner owner;

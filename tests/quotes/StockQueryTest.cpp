@@ -24,6 +24,7 @@
 #include <filesystem>
 
 #include "platform/ui/UIButton.h"
+#include "support/ScopedShellHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -692,7 +693,7 @@ TEST_F(StockQueryTest, TappingKeysAndARowInThePopover) {
 // ---- Openers ----
 
 TEST_F(StockQueryTest, TheQuotePagesAndTheEditorOpenThePage) {
-    const ShellHooks saved = GetShellHooks();
+    testsupport::ScopedShellHooks saved;
     InstallQuotesShellHooks();
     auto quote = std::make_shared<QMBUIBaseHQViewController>();
     window->setRootViewController(quote);
@@ -714,5 +715,4 @@ TEST_F(StockQueryTest, TheQuotePagesAndTheEditorOpenThePage) {
     ASSERT_TRUE(adding) << "添加自选";
     EXPECT_FALSE(adding->searchOrAddSotck);
     window->setRootViewController(nullptr);
-    GetShellHooks() = saved;
 }

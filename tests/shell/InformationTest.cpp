@@ -14,6 +14,7 @@
 #include "shell/ShellHooks.h"
 #include "shell/VQUIWebView.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/ScopedShellHooks.h"
 
 #include <QImage>
 
@@ -67,7 +68,6 @@ class InformationTest : public uitest::UIKitTest {
 protected:
     void SetUp() override {
         UIKitTest::SetUp();
-        savedHooks = GetShellHooks();
         GetShellHooks().makePage["QMBUIInformationViewController"] = [this] {
             auto page = std::make_shared<NewsListPage>();
             pages.push_back(page.get());
@@ -75,11 +75,11 @@ protected:
         };
     }
     void TearDown() override {
-        GetShellHooks() = savedHooks;
+        savedHooks.restore();
         UIKitTest::TearDown();
     }
     std::vector<NewsListPage*> pages;
-    ShellHooks savedHooks;
+    testsupport::ScopedShellHooks savedHooks;
 };
 
 TEST_F(InformationTest, AnEmbeddedPageTakesItsBoxAndItsTitleBarSitsOnTop) {

@@ -18,6 +18,7 @@
 #include "PageFakes.h"
 #include "support/LoopbackHttpServer.h"
 #include "../ui/UITestSupport.h"
+#include "support/ScopedShellHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,6 @@ protected:
     void SetUp() override {
         UIKitTest::SetUp();
         RecordSystemVersion("8.0");
-        saved = GetShellHooks();
         auto& hooks = GetShellHooks();
         hooks.makeOrderPanel = [](CGRect frame) { return New<OrderPanel>(frame); };
         hooks.makeTradeScreen = [this](std::uint32_t id, CGRect frame) -> std::shared_ptr<QMBUIBaseView> {
@@ -60,7 +60,7 @@ protected:
     }
     void TearDown() override {
         window->setRootViewController(nullptr);
-        GetShellHooks() = saved;
+        saved.restore();
         UIKitTest::TearDown();
     }
     std::shared_ptr<QMBUIBasePopEmpytViewController> container(std::uint32_t id, const StockUserInfo* stock,
@@ -71,7 +71,7 @@ protected:
         if (stock) page->SetStock(stock);
         return page;
     }
-    ShellHooks saved;
+    testsupport::ScopedShellHooks saved;
     std::vector<std::uint32_t> made;
 };
 
