@@ -47,6 +47,24 @@ namespace {
 using Texts = std::vector<std::string>;
 constexpr double kWebSeconds = 30.0;
 
+// Hands the web view's questions on to the page and keeps each address with
+// the page's answer.
+using Ask = std::pair<std::string, bool>;
+struct AskRecorder : UIWebViewDelegate {
+    explicit AskRecorder(UIWebViewDelegate* page) : page(page) {}
+    bool shouldStartLoadWithRequest(UIWebView* view, const NSURLRequest& request,
+                                    UIWebViewNavigationType type) override {
+        const bool yes = page->shouldStartLoadWithRequest(view, request, type);
+        asked.emplace_back(request.URL, yes);
+        return yes;
+    }
+    void webViewDidStartLoad(UIWebView* view) override { page->webViewDidStartLoad(view); }
+    void webViewDidFinishLoad(UIWebView* view) override { page->webViewDidFinishLoad(view); }
+    void didFailLoadWithError(UIWebView* view, const NSError& error) override { page->didFailLoadWithError(view, error); }
+    UIWebViewDelegate* page;
+    std::vector<Ask> asked;
+};
+
 template <std::size_t N>
 std::string field(const char (&f)[N]) {
     return std::string(JYServiceLoginData::FieldText(f));
@@ -482,17 +500,26 @@ TEST_F(SystemLoginScreenTest, TheFirmsSiteShowsWithoutScriptsAndStaysOnItsHost) 
     }
     ASSERT_TRUE(processEventsUntil([&] { return shown(2); }, kWebSeconds));
     EXPECT_EQ(targets(), (Texts{"/", "/next"}));
-    // Another host and a local file are refused: nothing is fetched, the page stays.
+    // Another host and a local file are refused: nothing is fetched, the page
+    // stays. The page's answers are recorded on their way to the web view.
+    AskRecorder asks(page.get());
+    page->webView->setDelegate(&asks);
     click(30);
-    click(110);
-    processEventsUntil([] { return false; }, 2.0);
-    EXPECT_EQ(targets(), (Texts{"/", "/next"}));
+    ASSERT_TRUE(processEventsUntil([&] { return !asks.asked.empty(); }, kWebSeconds)) << "the other host is asked about";
+    EXPECT_EQ(asks.asked.front(), (Ask{other.url("/"), false}));
     EXPECT_EQ(page->webView->request().URL, web.url("/next"));
-    EXPECT_TRUE(other.requests().empty());
-    // The page still answers clicks: the refusals were not lost clicks.
+    click(110);
+    // The page still answers clicks, and the next page it loads is the only
+    // load after the refusals: they fetched nothing and were not lost clicks.
     click(190);
     ASSERT_TRUE(processEventsUntil([&] { return shown(3); }, kWebSeconds));
     EXPECT_EQ(targets(), (Texts{"/", "/next", "/next"}));
+    ASSERT_FALSE(asks.asked.empty());
+    EXPECT_EQ(asks.asked.back(), (Ask{web.url("/next"), true}));
+    for (std::size_t i = 0; i + 1 < asks.asked.size(); ++i)
+        EXPECT_FALSE(asks.asked[i].second) << asks.asked[i].first << " is refused";
+    EXPECT_TRUE(other.requests().empty());
+    page->webView->setDelegate(page.get());
 
     page->pBtn->trigger();
     EXPECT_FALSE(page->webView);
