@@ -95,7 +95,7 @@ TEST_F(ChartScreensLoopbackTest, TheMultiPanelViewDrawsItsThreePanels) {
     testsupport::virtualClock().advance(0.06);
     ASSERT_TRUE(processEventsUntil([&] { return klineOf(multi->panel(0)) && !klineOf(multi->panel(0))->m_pData.empty(); }))
         << "the K-line panel's bars arrive";
-    processEventsUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(quotes.answered());
     const QImage drawn = platform::grabScreen();
     EXPECT_NE(empty, drawn);
     testsupport::saveScreenshot(drawn, "multi_panel_view.png");
@@ -258,7 +258,7 @@ TEST_F(ChartScreensLoopbackTest, TheListPagesHistoryWindowPagesThroughTheKLinesD
         return klineOf(klineView) && klineOf(klineView)->m_pData.size() > 10;
     })) << "the chart area's K-line gets its bars";
     QMBCTechAnalysis* kline = klineOf(klineView);
-    processEventsUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(quotes.answered());
 
     // A tap on the bars shows the cursor; a tap on the time-share label opens the day.
     const QMBCOrvRect bars = kline->m_pKLineObj->GetDrawRect();

@@ -94,7 +94,7 @@ TEST_F(MainQuoteTabLoopbackTest, TheWatchlistAndTheSelectedStocksChartsShowAndFo
     EXPECT_TRUE(until([&] {
         return !grid->m_ayGriddata.empty() && grid->m_ayGriddata[0][0].nsName.find('.') != std::string::npos;
     })) << "the price is filled";
-    processEventsUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(quotes.answered());
     display->setNeedsDisplay();
     testsupport::saveScreenshot(platform::grabScreen(), "main_quote_tab.png");
 
@@ -154,8 +154,9 @@ TEST_F(MainQuoteTabLoopbackTest, ClosingTheEditorAfterARemovalReloadsTheWatchlis
     platform::UIButton* edit = tab->editButton();
     ASSERT_TRUE(edit);
 
-    // Open and close without a change: no new request.
-    processEventsUntil([] { return false; }, 0.3);
+    // Open and close without a change: no new request. Every answer is in
+    // first, so that what one sets off is not counted below.
+    ASSERT_TRUE(quotes.answered());
     int before = tab->m_nRequests;
     edit->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
     edit->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
@@ -188,7 +189,7 @@ TEST_F(MainQuoteTabLoopbackTest, TheSingleStockPageDrawsTheServersData) {
     auto* page = dynamic_cast<VQUIStockDisplayNewViewController*>(nav->topViewController());
     ASSERT_TRUE(page);
     ASSERT_TRUE(until([&] { return hasMinutes(page->hqViewMain()); })) << "the minutes arrive";
-    processEventsUntil([] { return false; }, 0.5);
+    ASSERT_TRUE(quotes.answered());
     page->view()->setNeedsDisplay();
     const QImage image = platform::grabScreen();
     EXPECT_FALSE(image.isNull());

@@ -62,7 +62,7 @@ TEST_F(StockDisplayLoopbackTest, TheAreaDrawsTheServersTimeShareAndQuotePanels) 
     view->RequestData(&stock);
     testsupport::virtualClock().advance(0.06);
     ASSERT_TRUE(processEventsUntil([&] { return hasPrices(view->hqViewMain()); })) << "the minutes arrive";
-    processEventsUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(quotes.answered());
     view->setNeedsDisplay();
     const QImage drawn = platform::grabView(view.get());
     EXPECT_NE(empty, drawn) << "the charts are on the screen";
@@ -74,7 +74,7 @@ TEST_F(StockDisplayLoopbackTest, TheAreaDrawsTheServersTimeShareAndQuotePanels) 
     view->pBtnTrendTechSwitch()->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
     EXPECT_EQ(view->hqViewMain()->pageType(), 10);
     testsupport::virtualClock().advance(0.06);
-    processEventsUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(quotes.answered());
     testsupport::saveScreenshot(platform::grabView(view.get()), "stock_display_view_kline.png");
 }
 
