@@ -3,12 +3,13 @@
 #include "chat/QMBIMLoginAndUserInfoData.h"
 #include "chat/QMBIMUserInfo.h"
 #include "chat/VQUIIMViewController.h"
+#include "shell/PageIds.h"
 #include "shell/QMBPageInfoItem.h"
 #include "shell/ShellHooks.h"
 
 void InstallChatShellHooks() {
     auto& hooks = GetShellHooks();
-    hooks.makeTabPage[0x400001] = [](const QMBPageInfoItem& item) {
+    hooks.makeTabPage[pageid::kChat] = [](const QMBPageInfoItem& item) {
         auto page = std::make_shared<VQUIIMViewController>();
         page->setM_nPageType(item.m_nPageID);
         return page;

@@ -2,13 +2,14 @@
 
 #include "home/QMBUIHomePageViewController.h"
 #include "home/VQWebHomeViewController.h"
+#include "shell/PageIds.h"
 #include "shell/QMBPageInfoItem.h"
 #include "shell/ShellHooks.h"
 
 void InstallHomeShellHooks() {
     auto& hooks = GetShellHooks();
-    hooks.makeTabPage[20] = [](const QMBPageInfoItem&) { return std::make_shared<QMBUIHomePageViewController>(); };
-    for (std::uint32_t id : {0x400006u, 0x400010u}) {
+    hooks.makeTabPage[pageid::kHome] = [](const QMBPageInfoItem&) { return std::make_shared<QMBUIHomePageViewController>(); };
+    for (std::uint32_t id : {pageid::kWebHome, pageid::kWebHomeEx}) {
         hooks.makeTabPage[id] = [](const QMBPageInfoItem& item) {
             auto page = std::make_shared<VQWebHomeViewController>();
             page->setM_nPageType(item.m_nPageID);

@@ -3,6 +3,7 @@
 #include "login/QMBUIReserveMsgView.h"
 #include "login/QMBUIVQPLViewController.h"
 #include "login/QMBVQPLLoginViewController.h"
+#include "shell/PageIds.h"
 #include "shell/ShellHooks.h"
 
 void InstallLoginShellHooks() {
@@ -10,6 +11,6 @@ void InstallLoginShellHooks() {
     hooks.makeLaunchViewController = [](VantleAppDelegate* pDelegate) {
         return std::make_shared<QMBUIVQPLViewController>(pDelegate);
     };
-    hooks.makePage["QMBVQPLLoginViewController"] = [] { return std::make_shared<QMBVQPLLoginViewController>(); };
+    hooks.makePage[pagename::kTradeLogin] = [] { return std::make_shared<QMBVQPLLoginViewController>(); };
     RegisterReserveMsgView();
 }

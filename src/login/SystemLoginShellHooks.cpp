@@ -4,14 +4,9 @@
 #include "login/QMBSystermLoginViewControl.h"
 #include "login/QMBTradeRegistViewControl.h"
 #include "login/VQUISpeedTestViewController.h"
+#include "shell/PageIds.h"
 #include "shell/QMBPageInfoItem.h"
 #include "shell/ShellHooks.h"
-
-namespace {
-
-constexpr std::uint32_t kSpeedTestPageId = 0x200001;
-
-}  // namespace
 
 void InstallSystemLoginShellHooks() {
     auto& hooks = GetShellHooks();
@@ -20,15 +15,15 @@ void InstallSystemLoginShellHooks() {
         page->setFirstLaunch(true);
         return ShellPage(page);
     };
-    hooks.makeTabPage[kSpeedTestPageId] = [](const QMBPageInfoItem&) {
+    hooks.makeTabPage[pageid::kSpeedTest] = [](const QMBPageInfoItem&) {
         return ShellPage(std::make_shared<VQUISpeedTestViewController>());
     };
-    hooks.makePage["QMBSystermLoginViewControl"] = [] {
+    hooks.makePage[pagename::kSystermLogin] = [] {
         return ShellPage(std::make_shared<QMBSystermLoginViewControl>());
     };
-    for (const char* name : {"QMBTradeRegist", "QMBTradeRegistHandle"})
+    for (const char* name : {pagename::kTradeRegist, pagename::kTradeRegistHandle})
         hooks.makePage[name] = [] { return ShellPage(std::make_shared<QMBTradeRegistViewControl>()); };
-    hooks.makePage["QMBServerSettingViewController"] = [] {
+    hooks.makePage[pagename::kServerSetting] = [] {
         return ShellPage(std::make_shared<QMBServerSettingViewController>());
     };
 }

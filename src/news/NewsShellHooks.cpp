@@ -4,15 +4,16 @@
 #include "news/QMBUITempInformationViewController.h"
 #include "news/QMBVQPLSPViewController.h"
 #include "news/QMBVQPLZXCenterViewController.h"
+#include "shell/PageIds.h"
 #include "shell/QMBPageInfoItem.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
 
 void InstallNewsShellHooks() {
     auto& hooks = GetShellHooks();
-    hooks.makeTabPage[0x400000] = [](const QMBPageInfoItem&) { return std::make_shared<QMBVQPLSPViewController>(); };
+    hooks.makeTabPage[pageid::kVideo] = [](const QMBPageInfoItem&) { return std::make_shared<QMBVQPLSPViewController>(); };
     // The tab profile's reserve text "1" asks for the edition's news centre.
-    hooks.makeTabPage[4096] = [](const QMBPageInfoItem& item) -> ShellPage {
+    hooks.makeTabPage[pageid::kNews] = [](const QMBPageInfoItem& item) -> ShellPage {
         if (QMBBufferText(item.m_pRev1) != "1") return std::make_shared<QMBUITempInformationViewController>();
         auto page = std::make_shared<QMBVQPLZXCenterViewController>();
         page->setDelegate(g_pAppDelegate.get());

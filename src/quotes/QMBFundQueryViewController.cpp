@@ -9,6 +9,7 @@
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIToolbar.h"
+#include "shell/PageIds.h"
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBPageInfoItem.h"
 #include "shell/QMBTableCells.h"
@@ -407,8 +408,8 @@ void QMBFundQueryViewController::didSelectRowAtIndexPath(platform::UITableView*,
 }
 
 void InstallFundQueryPage() {
-    GetShellHooks().makePage["QMBFundQueryViewController"] = [] { return std::make_shared<QMBFundQueryViewController>(); };
-    GetShellHooks().makeTabPage[kFundQueryTabPageId] = [](const QMBPageInfoItem&) -> ShellPage {
+    GetShellHooks().makePage[pagename::kFundQuery] = [] { return std::make_shared<QMBFundQueryViewController>(); };
+    GetShellHooks().makeTabPage[pageid::kFundQuery] = [](const QMBPageInfoItem&) -> ShellPage {
         return std::make_shared<QMBFundQueryViewController>();
     };
 }

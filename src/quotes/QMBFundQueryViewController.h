@@ -101,11 +101,6 @@ private:
     void PlaceInHost();
 };
 
-// The page id of the fund query's tab. The tab factory's table has none
-// for it and no other page opens it, so this client gives it one of its
-// own (free in that table); the shipped tab list names it.
-inline constexpr std::uint32_t kFundQueryTabPageId = 0x80000;
-
 // Registers the page with the shell's page factory, by its interface file
-// and as the tab of kFundQueryTabPageId.
+// and as the tab of pageid::kFundQuery.
 void InstallFundQueryPage();

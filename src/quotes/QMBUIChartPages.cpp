@@ -8,6 +8,7 @@
 #include "platform/ui/UINavigationBar.h"
 #include "quotes/QMBUIChartHostViews.h"
 #include "quotes/QMBUIStockTechView.h"
+#include "shell/PageIds.h"
 #include "shell/QMBUIBaseMessage.h"
 #include "shell/QMBUINavgationbarView.h"
 #include "shell/ShellHooks.h"
@@ -205,8 +206,8 @@ void QMBHistoryTrendViewController::OnCancel() {
 
 void InstallChartPages() {
     auto& pages = GetShellHooks().makePage;
-    pages["QMBUIStockFenShiViewController"] = [] { return std::make_shared<QMBUIStockFenShiViewController>(); };
-    pages["QMBUIStockNewPriceViewController"] = [] { return std::make_shared<QMBUIStockNewPriceViewController>(); };
-    pages["QMBUIStockTechViewController"] = [] { return std::make_shared<QMBUIStockTechViewController>(); };
-    pages["QMBHistoryTrendViewController"] = [] { return std::make_shared<QMBHistoryTrendViewController>(); };
+    pages[pagename::kStockFenShi] = [] { return std::make_shared<QMBUIStockFenShiViewController>(); };
+    pages[pagename::kStockNewPrice] = [] { return std::make_shared<QMBUIStockNewPriceViewController>(); };
+    pages[pagename::kStockTech] = [] { return std::make_shared<QMBUIStockTechViewController>(); };
+    pages[pagename::kHistoryTrend] = [] { return std::make_shared<QMBHistoryTrendViewController>(); };
 }

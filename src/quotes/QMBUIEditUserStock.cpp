@@ -5,6 +5,7 @@
 #include "market/QMBCMsgWnd.h"
 #include "market/QMBUserStockLists.h"
 #include "platform/ui/UIButton.h"
+#include "shell/PageIds.h"
 #include "shell/QMBUIBaseStyle.h"
 #include "shell/QMBUINavgationbarView.h"
 #include "shell/ShellGlobals.h"
@@ -349,7 +350,7 @@ void QMBUIEditUserStockViewController::OnAddStock(platform::UIControl* sender) {
     auto* button = dynamic_cast<platform::UIButton*>(sender);
     if (!button) return;
     const auto& makers = GetShellHooks().makePage;
-    const auto it = makers.find("QMBStockQueryViewController");
+    const auto it = makers.find(pagename::kStockQuery);
     std::shared_ptr<platform::UIViewController> query = it != makers.end() && it->second ? it->second() : nullptr;
     if (!query) return;
     if (auto* q = dynamic_cast<QMBStockQueryPage*>(query.get())) {

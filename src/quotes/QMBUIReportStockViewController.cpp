@@ -10,6 +10,7 @@
 #include "platform/ui/UIWebView.h"
 #include "quotes/QMBUIEditUserStock.h"
 #include "quotes/QMBUIRightChartView.h"
+#include "shell/PageIds.h"
 #include "shell/QMBUIBaseHQView.h"
 #include "shell/ShellGlobals.h"
 
@@ -28,7 +29,6 @@ constexpr double kEditButtonFallback = 30;
 constexpr double kTitleFontSize = 20;
 constexpr double kTitleMinimumFontSize = 14;
 constexpr double kEditFontSize = 16;
-constexpr std::uint32_t kWatchlistPage = 1;
 
 }  // namespace
 
@@ -242,7 +242,7 @@ void QMBUIReportStockViewController::OnEditUserStock(UIButton* sender) {
 }
 
 void QMBUIReportStockViewController::OnBtnUserStock(UIButton* sender) {
-    if (m_nPageType == kWatchlistPage) OnEditUserStock(sender);
+    if (m_nPageType == pageid::kUserStockList) OnEditUserStock(sender);
 }
 
 void QMBUIReportStockViewController::doShowTopView() { ChartStockBuy(m_nNowSender()); }
@@ -264,7 +264,7 @@ void QMBUIReportStockViewController::OnStockChangeForce() {
         RefreshEditor();
         return;
     }
-    if (m_nPageType != kWatchlistPage || !g_bIsUserStockChanged) return;
+    if (m_nPageType != pageid::kUserStockList || !g_bIsUserStockChanged) return;
     g_bIsUserStockChanged = 0;
     InitReport(&m_riReportInfo, false);
     OpenAndCloseTimer(0, true, kRequestDelay);

@@ -14,6 +14,7 @@
 #include "market/QMBPaimingItem.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIApplication.h"
+#include "shell/PageIds.h"
 #include "shell/QMBMyMenuView.h"
 #include "shell/QMBUIBaseHQView.h"
 #include "market/QMBUserStockLists.h"
@@ -107,7 +108,7 @@ void QMBUIReportViewController::SetMainReport(bool bMain, int nPage) {
         m_nPageInfo = 6;
     } else {
         m_nPageType = static_cast<std::uint32_t>(nPage);
-        m_nPageInfo = (nPage == 2 || nPage == 0x8000) ? 6 : 7;
+        m_nPageInfo = (m_nPageType == pageid::kRecentList || m_nPageType == pageid::kIndexList) ? 6 : 7;
     }
 }
 
@@ -239,17 +240,17 @@ void QMBUIReportViewController::viewDidDisappear(bool animated) {
 void QMBUIReportViewController::LoadPageData() {
     if (m_host) m_host->setDelegate(this);
     std::unique_ptr<QMBReportInfo> info;
-    switch (m_nPageType) {
-        case 1: info = GetUserStockReportInfo(); break;
-        case 2: info = GetRecentReportInfo(); break;
-        case 0x8000: info = GetDPIndexReportInfo(); break;
-        case 4: case 8: case 16: case 32: case 64: case 0x40000:
-            // Row 0 of the left menu, chosen as by a tap (the choice arrives a
-            // little later through OnMenu); without a menu, the Shanghai A shares.
-            if (m_pLeftView() && m_pLeftMenu() && m_pLeftMenu()->GetCount() > 0) LoadTableViewCellData(0);
-            else info = GetPaimingReportInfo("上证A股", 0x1101, kDefaultSortItem);
-            break;
-        default: break;
+    if (m_nPageType == pageid::kUserStockList) {
+        info = GetUserStockReportInfo();
+    } else if (m_nPageType == pageid::kRecentList) {
+        info = GetRecentReportInfo();
+    } else if (m_nPageType == pageid::kIndexList) {
+        info = GetDPIndexReportInfo();
+    } else if (pageid::IsMarketList(m_nPageType)) {
+        // Row 0 of the left menu, chosen as by a tap (the choice arrives a
+        // little later through OnMenu); without a menu, the Shanghai A shares.
+        if (m_pLeftView() && m_pLeftMenu() && m_pLeftMenu()->GetCount() > 0) LoadTableViewCellData(0);
+        else info = GetPaimingReportInfo("上证A股", 0x1101, kDefaultSortItem);
     }
     if (info) InitReport(info.get(), false);
     OpenAndCloseTimer(0, true, kRequestDelay);

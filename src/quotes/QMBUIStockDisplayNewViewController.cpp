@@ -8,6 +8,7 @@
 #include "quotes/QMBUIChartHostViews.h"
 #include "quotes/QMBUIMutilHQViews.h"
 #include "quotes/VQUIStockInfoExtendView.h"
+#include "shell/PageIds.h"
 #include "shell/QMBUIBaseHQView.h"
 #include "shell/QMBUINavgationbarView.h"
 #include "shell/ShellHooks.h"
@@ -298,7 +299,7 @@ void VQUIStockDisplayNewViewController::SwitchInfoView() {
 }
 
 void InstallStockDisplayPages() {
-    GetShellHooks().makePage["QMBUIStockDisplayNewViewController"] = [] {
+    GetShellHooks().makePage[pagename::kStockDisplayNew] = [] {
         return std::make_shared<VQUIStockDisplayNewViewController>();
     };
 }

@@ -10,6 +10,7 @@
 #include "quotes/QMBUIRightChartView.h"
 #include "quotes/QMBUIReportViewController.h"
 #include "quotes/VQUISpacialReportViewController.h"
+#include "shell/PageIds.h"
 #include "shell/QMBPageInfoItem.h"
 #include "shell/ShellHooks.h"
 
@@ -29,14 +30,14 @@ void InstallQuotesShellHooks() {
     InstallSpacialReportPage();
     InstallFundQueryPage();
     GetShellHooks().makeRightChartView = [] { return platform::New<QMBUIRightChartView>(CGRectZero); };
-    GetShellHooks().makePage["QMBStockQueryViewController"] = [] {
+    GetShellHooks().makePage[pagename::kStockQuery] = [] {
         return std::make_shared<QMBStockQueryViewController>();
     };
-    GetShellHooks().makePage["QMBUIEditUserStockViewController"] = [] {
+    GetShellHooks().makePage[pagename::kEditUserStock] = [] {
         return std::make_shared<QMBUIEditUserStockViewController>();
     };
     auto& makers = GetShellHooks().makeTabPage;
-    for (std::uint32_t id : {1u, 2u}) {
+    for (std::uint32_t id : {pageid::kUserStockList, pageid::kRecentList}) {
         makers[id] = [](const QMBPageInfoItem& item) -> ShellPage {
             auto page = wantsStockChart(item) ? std::make_shared<QMBUIReportStockViewController>()
                                               : std::make_shared<QMBUIReportViewController>();
@@ -44,11 +45,11 @@ void InstallQuotesShellHooks() {
             return page;
         };
     }
-    for (std::uint32_t id : {4u, 8u, 16u, 32u, 64u, 0x8000u, 0x40000u}) {
-        makers[id] = [](const QMBPageInfoItem& item) -> ShellPage {
-            auto page = std::make_shared<QMBUIReportViewController>();
-            page->SetMainReport(false, static_cast<int>(item.m_nPageID));
-            return page;
-        };
-    }
+    auto makeList = [](const QMBPageInfoItem& item) -> ShellPage {
+        auto page = std::make_shared<QMBUIReportViewController>();
+        page->SetMainReport(false, static_cast<int>(item.m_nPageID));
+        return page;
+    };
+    for (std::uint32_t id : pageid::kMarketLists) makers[id] = makeList;
+    makers[pageid::kIndexList] = makeList;
 }

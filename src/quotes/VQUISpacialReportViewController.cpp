@@ -8,6 +8,7 @@
 #include "market/QMBCReportBase.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UINavigationBar.h"
+#include "shell/PageIds.h"
 #include "shell/QMBUINavgationbarView.h"
 #include "shell/ShellHooks.h"
 
@@ -167,7 +168,7 @@ void VQUISpacialReportViewController::SetRightButtonItem(int nType, const std::s
 }
 
 void InstallSpacialReportPage() {
-    GetShellHooks().makePage["VQUISpacialReportViewController"] = [] {
+    GetShellHooks().makePage[pagename::kSpacialReport] = [] {
         return std::make_shared<VQUISpacialReportViewController>();
     };
 }

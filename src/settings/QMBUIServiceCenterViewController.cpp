@@ -4,16 +4,12 @@
 #include "core/QMBStringFunctions.h"
 #include "login/VQUISpeedTestViewController.h"
 #include "market/QMBCDealInitStock.h"
+#include "shell/PageIds.h"
 #include "shell/ShellHooks.h"
 
 using namespace platform;
 
 namespace {
-
-constexpr const char* kSpeedTestPage = "VQUISpeedTestViewController";
-constexpr const char* kServerSettingsPage = "QMBServerSettingViewController";
-constexpr const char* kDisplaySettingsPage = "QMBSystermSettingViewController";
-constexpr const char* kCommTestPage = "QMBUITestMobileStockCommViewController";
 
 std::string configText(const QMBCHqDataBuffer& buffer) { return std::string(QMBBufferText(buffer)); }
 
@@ -93,22 +89,22 @@ void QMBUIServiceCenterViewController::OnMenu(int nMenuID, QMBTMenuViewData* pIt
             break;
         case kDisplaySettings:
             preMenuID = kDisplaySettings;
-            embed(kDisplaySettingsPage, "行情设置", false);
+            embed(pagename::kSystermSetting, "行情设置", false);
             break;
         case kServerSettings:
             preMenuID = kServerSettings;
-            embed(kServerSettingsPage, "服务器设置", true);
+            embed(pagename::kServerSetting, "服务器设置", true);
             break;
         case kRefreshCodes:
             if (g_pDealInitStock) g_pDealInitStock->ReQuestInitData(0x102);
             break;
         case kSpeedTest:
             preMenuID = kSpeedTest;
-            embed(kSpeedTestPage, "站点测速", false);
+            embed(pagename::kSpeedTest, "站点测速", false);
             break;
         case kCommTest:
             preMenuID = kCommTest;
-            embed(kCommTestPage, "功能测试", false);
+            embed(pagename::kCommTest, "功能测试", false);
             break;
         default: break;
     }
@@ -127,7 +123,7 @@ void QMBUIServiceCenterViewController::embed(const char* pageName, const std::st
     const auto& makers = GetShellHooks().makePage;
     const auto maker = makers.find(pageName);
     std::shared_ptr<UIViewController> page = maker == makers.end() ? nullptr : maker->second();
-    if (!page && std::string(pageName) == kSpeedTestPage) page = std::make_shared<VQUISpeedTestViewController>();
+    if (!page && std::string(pageName) == pagename::kSpeedTest) page = std::make_shared<VQUISpeedTestViewController>();
     if (!page) {
         releaseEmbedded();
         if (contentWebView) contentWebView->setHidden(true);

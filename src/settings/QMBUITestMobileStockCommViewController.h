@@ -10,6 +10,7 @@
 #include "platform/ui/UITextView.h"
 #include "platform/ui/UIWebView.h"
 #include "settings/QMBSizablePage.h"
+#include "shell/PageIds.h"
 #include "shell/QMBUIBaseIPadViewController.h"
 
 class QMBCExchangeComm;
@@ -20,7 +21,7 @@ class QMBCExchangeComm;
 
 class QMBUITestMobileStockCommViewController : public QMBUIBaseIPadViewController, public QMBSizablePage {
 public:
-    static constexpr std::uint32_t kPageId = 0x200000;
+    static constexpr std::uint32_t kPageId = pageid::kCommTest;
     // The default request: an extended-XML request of a test function.
     static const char* const kDefaultRequest;
 

@@ -3,19 +3,20 @@
 #include "settings/QMBSystermSettingViewController.h"
 #include "settings/QMBUIServiceCenterViewController.h"
 #include "settings/QMBUITestMobileStockCommViewController.h"
+#include "shell/PageIds.h"
 #include "shell/ShellHooks.h"
 
 void InstallSettingsShellHooks() {
-    GetShellHooks().makePage["QMBSystermSettingViewController"] = [] {
+    GetShellHooks().makePage[pagename::kSystermSetting] = [] {
         return std::make_shared<QMBSystermSettingViewController>();
     };
-    GetShellHooks().makeTabPage[0x4000] = [](const QMBPageInfoItem&) {
+    GetShellHooks().makeTabPage[pageid::kServiceCentre] = [](const QMBPageInfoItem&) {
         return std::make_shared<QMBUIServiceCenterViewController>();
     };
-    GetShellHooks().makePage["QMBUITestMobileStockCommViewController"] = [] {
+    GetShellHooks().makePage[pagename::kCommTest] = [] {
         return std::make_shared<QMBUITestMobileStockCommViewController>();
     };
-    GetShellHooks().makeTabPage[QMBUITestMobileStockCommViewController::kPageId] = [](const QMBPageInfoItem&) {
+    GetShellHooks().makeTabPage[pageid::kCommTest] = [](const QMBPageInfoItem&) {
         return std::make_shared<QMBUITestMobileStockCommViewController>();
     };
 }

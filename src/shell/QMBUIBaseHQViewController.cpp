@@ -5,6 +5,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UISearchBar.h"
 #include "platform/ui/UIView.h"
+#include "shell/PageIds.h"
 #include "shell/QMBUIBaseHQView.h"
 #include "shell/QMBUIBaseMessage.h"
 #include "shell/QMBUIBaseNavController.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int kUserStockListPage = 1;
 constexpr int kStripRightMargin = 10;
 constexpr int kStripRightMarginWithButton = 50;
 constexpr double kAnchorBelowBar = 20;
@@ -65,7 +65,7 @@ void QMBUIBaseHQViewController::viewDidDisappear(bool animated) {
 
 int QMBUIBaseHQViewController::SetStock(const StockUserInfo* pStock) {
     const int taken = QMBUIBaseIPadViewController::SetStock(pStock);
-    if (taken && m_nPageType != kUserStockListPage) ChangeNavTitle();
+    if (taken && m_nPageType != pageid::kUserStockList) ChangeNavTitle();
     return taken;
 }
 
@@ -99,7 +99,7 @@ void QMBUIBaseHQViewController::CreateNavTitleView() {
     m_nNavTitleWidth = s->GetAllButtonSize(0);
     m_strip->setFrame(
         CGRectMake(title->frame().size.width - m_nNavTitleWidth, 0, m_nNavTitleWidth, kStripHeight));
-    if (m_nPageType == kUserStockListPage) s->ResetButtonInfo(0, 2);
+    if (m_nPageType == pageid::kUserStockList) s->ResetButtonInfo(0, 2);
     m_strip->setBackgroundColor(platform::UIColor::clearColor());
     title->addSubview(m_strip);
     navigationItem()->setTitleView(title);
@@ -142,7 +142,7 @@ void QMBUIBaseHQViewController::SetFieldTextValue(const std::string& text) {
 // ---- Commands ----
 
 void QMBUIBaseHQViewController::AddAndDelStock(platform::UIView* sender) {
-    if (m_nPageType == kUserStockListPage) {
+    if (m_nPageType == pageid::kUserStockList) {
         OnEditUserStock();
         return;
     }
@@ -177,7 +177,7 @@ void QMBUIBaseHQViewController::ChartStockSell(platform::UIView* sender) {
 }
 
 void QMBUIBaseHQViewController::stockEvaluation() {
-    std::shared_ptr<platform::UIViewController> page = makeNamedPage("QMBStockEvaluationViewController");
+    std::shared_ptr<platform::UIViewController> page = makeNamedPage(pagename::kStockEvaluation);
     platform::UINavigationController* nav = g_navigationController.get();
     if (!page || !nav) return;
     if (auto* titled = dynamic_cast<QMBUIBaseTitleVC*>(page.get())) titled->SetStock(GetStock());
@@ -225,7 +225,7 @@ void QMBUIBaseHQViewController::ChartStockWithdraw(platform::UIView* sender) {
 }
 
 void QMBUIBaseHQViewController::ChartSearchStock(platform::UIView* sender) {
-    std::shared_ptr<platform::UIViewController> query = makeNamedPage("QMBStockQueryViewController");
+    std::shared_ptr<platform::UIViewController> query = makeNamedPage(pagename::kStockQuery);
     m_sender = sender;
     if (!query) return;
     if (auto* search = dynamic_cast<QMBStockQueryPage*>(query.get())) search->setNeedCancelButton(false);

@@ -4,6 +4,7 @@
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
+#include "shell/PageIds.h"
 #include "shell/QMBUIBaseInformationViewController.h"
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/ShellHooks.h"
@@ -22,7 +23,7 @@ constexpr float kNoDataGrey = 225 / 255.0f;
 // The news title list page of the page factory, or none while it is not built.
 std::shared_ptr<QMBUIBaseInformationViewController> makeListPage() {
     const auto& makers = GetShellHooks().makePage;
-    const auto it = makers.find("QMBUIInformationViewController");
+    const auto it = makers.find(pagename::kInformation);
     std::shared_ptr<UIViewController> page = it != makers.end() && it->second ? it->second() : nullptr;
     auto info = std::dynamic_pointer_cast<QMBUIBaseInformationViewController>(page);
     return info && dynamic_cast<QMBInformationListPage*>(info.get()) ? info : nullptr;

@@ -12,6 +12,7 @@
 #include "market/QMBReportInfo.h"
 #include "platform/RunLoop.h"
 #include "platform/ui/UINavigationController.h"
+#include "shell/PageIds.h"
 #include "shell/QMBMyTimerViewController.h"
 #include "shell/QMBUIBaseHQView.h"
 #include "shell/QMBUIBaseIPadViewController.h"
@@ -44,7 +45,6 @@ constexpr std::uint16_t kFuturesSpecial = 0x4600;
 constexpr const char* kCombinedRankingTab = "综合排名";
 constexpr CGRect kChartDispRect{{0, 0}, {320, 460}};
 constexpr CGRect kHisTrendDispRect{{0, 0}, {450, 400}};
-constexpr std::uint32_t kStockWorkspaceA = 256, kStockWorkspaceB = 512, kMarginWorkspace = 0x1000000;
 
 QMBUIBaseMessage::MessageObserver& messageObserver() {
     static QMBUIBaseMessage::MessageObserver observer;
@@ -171,7 +171,7 @@ void reportPage(const MsgParam& w, const MsgParam& l) {
             closePopover(top);
             top->setTitle(name);
             report->InitReport(info, 1);
-        } else if (auto page = makePage("VQUISpacialReportViewController", MSG_REPORT_PAGE)) {
+        } else if (auto page = makePage(pagename::kSpacialReport, MSG_REPORT_PAGE)) {
             if (auto* quoteView = quoteViewOf(page.get())) quoteView->NewDispObject(kChartDispRect, 0);
             addMsgWndToComm(page.get());
             page->setTitle(name);
@@ -227,7 +227,7 @@ void stockPage(const MsgParam& w, const MsgParam& l) {
         setStock(top, stock);
         return;
     }
-    auto page = makePage("QMBUIStockDisplayNewViewController", MSG_STOCK_PAGE);
+    auto page = makePage(pagename::kStockDisplayNew, MSG_STOCK_PAGE);
     if (!page) return;
     if (auto* display = dynamic_cast<QMBStockDisplayPage*>(page.get())) display->setShowKLine(kLineFirst);
     if (auto* quoteView = quoteViewOf(page.get())) quoteView->setM_pMsgDraw(std::make_shared<QMBCMsgWnd>());
@@ -256,7 +256,7 @@ void hisTrend(const MsgParam& w, const MsgParam& l) {
         requestOnView(shown, stock);
         return;
     }
-    auto page = makePage("QMBHistoryTrendViewController", MSG_HIS_TREND);
+    auto page = makePage(pagename::kHistoryTrend, MSG_HIS_TREND);
     if (!page) return;
     if (auto* history = dynamic_cast<QMBHistoryTrendPage*>(page.get())) history->setM_bHaveToolbar(true);
     QMBQuoteView* quoteView = quoteViewOf(page.get());
@@ -284,7 +284,7 @@ void tradeLogin(int nMsg, const MsgParam& w, const MsgParam& l) {
         QMBUIBaseMessage::SystermLogin(record(nMsg, w, l), false, kSystermLoginDelay);
         return;
     }
-    auto page = makePage("QMBVQPLLoginViewController", nMsg);
+    auto page = makePage(pagename::kTradeLogin, nMsg);
     if (!page) return;
     page->setTitle(loginType == JY_LOGIN_MARGIN ? "融资融券登录" : "交易登录");
     if (auto* login = dynamic_cast<QMBTradeLoginPage*>(page.get())) {
@@ -293,8 +293,8 @@ void tradeLogin(int nMsg, const MsgParam& w, const MsgParam& l) {
         bool selfView = false;
         if (auto* workspace = dynamic_cast<QMBTradeWorkspacePage*>(shownPage())) {
             const std::uint32_t type = workspace->TradePageType();
-            selfView = loginType == JY_LOGIN_MARGIN ? type == kMarginWorkspace
-                                                    : (type == kStockWorkspaceA || type == kStockWorkspaceB);
+            selfView = loginType == JY_LOGIN_MARGIN ? type == pageid::kMarginTrade
+                                                    : (type == pageid::kStockTrade || type == pageid::kStockTradeEx);
         }
         login->setSelfViewLogin(selfView);
     }
@@ -370,13 +370,13 @@ void QMBUIBaseMessage::OnMsgDelay(int nMsg, MsgParam w, MsgParam l) {
     case MSG_ROOT_VIEW:
     case MSG_BUY_SELL: rootView(); break;
     case MSG_TREND_PAGE:
-        openChartPage(nMsg, QMBChartPageKind::FenShi, "QMBUIStockFenShiViewController", stockOf(w), true);
+        openChartPage(nMsg, QMBChartPageKind::FenShi, pagename::kStockFenShi, stockOf(w), true);
         break;
     case MSG_TECH_PAGE:
-        openChartPage(nMsg, QMBChartPageKind::Tech, "QMBUIStockTechViewController", stockOf(w), true);
+        openChartPage(nMsg, QMBChartPageKind::Tech, pagename::kStockTech, stockOf(w), true);
         break;
     case MSG_PRICE_PAGE:
-        openChartPage(nMsg, QMBChartPageKind::NewPrice, "QMBUIStockNewPriceViewController", stockOf(w), false);
+        openChartPage(nMsg, QMBChartPageKind::NewPrice, pagename::kStockNewPrice, stockOf(w), false);
         break;
     case MSG_MY_USER_STOCK:
         OnMsg(MSG_ROOT_VIEW, 0, 0);
@@ -400,7 +400,7 @@ void QMBUIBaseMessage::OnMsgDelay(int nMsg, MsgParam w, MsgParam l) {
     case MSG_HIS_TREND: hisTrend(w, l); break;
     case MSG_STOP_PROCESS: StopProcess(); break;
     case MSG_STOCK_QUERY_PAGE:
-        pushNamedPage("QMBStockQueryViewController", nMsg, [](UIViewController* page) {
+        pushNamedPage(pagename::kStockQuery, nMsg, [](UIViewController* page) {
             if (auto* query = dynamic_cast<QMBStockQueryPage*>(page)) {
                 query->setNeedCancelButton(false);
                 query->setSearchOrAddSotck(0);
@@ -419,7 +419,7 @@ void QMBUIBaseMessage::OnMsgDelay(int nMsg, MsgParam w, MsgParam l) {
         break;
     case MSG_STOCK_PAGE: stockPage(w, l); break;
     case MSG_EDIT_USER_STOCK:
-        pushNamedPage("QMBUIEditUserStockViewController", nMsg,
+        pushNamedPage(pagename::kEditUserStock, nMsg,
                       [](UIViewController* page) { page->setTitle("自选股编辑"); });
         break;
     case MSG_USER_STOCK_INFO:
@@ -453,7 +453,7 @@ std::shared_ptr<QMBUIBaseNavController> QMBUIBaseMessage::SystermLogin(std::uniq
     const int autoRegist = g_pSystermConfig ? g_pSystermConfig->m_bOpenAutoRegist : 0;
     if (autoRegist && g_pJYLoginData->m_mobilecode[0] == '\0')
         return SystermLoginRegist(std::move(pMsg), bBuildOnly, fTimeSpace);
-    auto page = makePage("QMBSystermLoginViewControl", MSG_SYSTEM_LOGIN);
+    auto page = makePage(pagename::kSystermLogin, MSG_SYSTEM_LOGIN);
     if (!page) return nullptr;
     page->setTitle("登录");
     if (auto* login = dynamic_cast<QMBSystermLoginPage*>(page.get())) {
@@ -470,7 +470,7 @@ std::shared_ptr<QMBUIBaseNavController> QMBUIBaseMessage::SystermLogin(std::uniq
 std::shared_ptr<QMBUIBaseNavController> QMBUIBaseMessage::SystermLoginRegist(std::unique_ptr<QMBUIMessage> pMsg,
                                                                              bool bBuildOnly, float fTimeSpace) {
     const int autoRegist = g_pSystermConfig ? g_pSystermConfig->m_bOpenAutoRegist : 0;
-    auto page = makePage(autoRegist == 2 ? "QMBTradeRegist" : "QMBTradeRegistHandle", MSG_SYSTEM_LOGIN);
+    auto page = makePage(autoRegist == 2 ? pagename::kTradeRegist : pagename::kTradeRegistHandle, MSG_SYSTEM_LOGIN);
     if (!page) return nullptr;
     page->setTitle("激活");
     if (auto* regist = dynamic_cast<QMBSystermLoginPage*>(page.get())) {

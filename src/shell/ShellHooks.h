@@ -30,10 +30,11 @@ struct ShellHooks {
     // The speed test of the first launch.
     std::function<ShellPage()> makeFirstSpeedTestViewController;
 
-    // The tab pages by page id: the root page of the tab for the page item.
+    // The tab pages by page id (pageid:: in shell/PageIds.h): the root page of
+    // the tab for the page item.
     std::map<std::uint32_t, std::function<ShellPage(const QMBPageInfoItem& item)>> makeTabPage;
 
-    // The page factory by interface file name ("QMBUIStockFenShiViewController", …):
+    // The page factory by interface file name (pagename:: in shell/PageIds.h):
     // the pages the dispatcher opens. A name without a maker is a page not built yet.
     std::map<std::string, std::function<ShellPage()>> makePage;
     // The order panel in the frame (a QMBUIBaseBuySaleView, a QMBOrderPanel).

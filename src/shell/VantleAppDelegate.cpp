@@ -8,6 +8,7 @@
 #include "platform/DeviceInfo.h"
 #include "platform/RunLoop.h"
 #include "platform/ui/UIApplication.h"
+#include "shell/PageIds.h"
 #include "shell/QMBIPadAppObj.h"
 #include "shell/QMBPageInfoItem.h"
 #include "shell/QMBUIBaseIPadViewController.h"
@@ -26,21 +27,6 @@
 
 namespace {
 
-// Page types of the tab pages that the gating tells apart.
-constexpr std::uint32_t kPageStockTrade = 256;
-constexpr std::uint32_t kPageStockTradeEx = 512;
-constexpr std::uint32_t kPageFuturesTrade = 1024;
-constexpr std::uint32_t kPageHKTrade = 2048;
-constexpr std::uint32_t kPageMarginTrade = 0x1000000;
-constexpr std::uint32_t kPageWebHome = 0x400006;
-constexpr std::uint32_t kPageWebHomeEx = 0x400010;
-
-// Page ids of the tab factory with a rule of their own.
-constexpr std::uint32_t kPageHome = 20;
-constexpr std::uint32_t kPageNoTab = 128;
-constexpr std::uint32_t kPageEmptyIPad = 8192;
-constexpr std::uint32_t kPageVideo = 0x400000;
-constexpr std::uint32_t kPageChat = 0x400001;
 // Tabs from this position on sit behind the More list.
 constexpr std::size_t kMoreFirstTab = 7;
 
@@ -52,15 +38,15 @@ constexpr const char* kSpeedTestPrefix = "SpeedTestVC";
 
 bool isGatedPage(std::uint32_t nPageID) {
     switch (nPageID) {
-    case kPageHome:
-    case kPageStockTrade:
-    case kPageStockTradeEx:
-    case kPageFuturesTrade:
-    case kPageHKTrade:
-    case kPageMarginTrade:
-    case kPageChat:
-    case kPageWebHome:
-    case kPageWebHomeEx: return true;
+    case pageid::kHome:
+    case pageid::kStockTrade:
+    case pageid::kStockTradeEx:
+    case pageid::kFuturesTrade:
+    case pageid::kHKTrade:
+    case pageid::kMarginTrade:
+    case pageid::kChat:
+    case pageid::kWebHome:
+    case pageid::kWebHomeEx: return true;
     default: return false;
     }
 }
@@ -167,13 +153,13 @@ std::shared_ptr<platform::UIViewController> VantleAppDelegate::GetTabBarViewCont
     (void)nUnused;
     if (!pItem || nMode != 1) return nullptr;
     const std::uint32_t id = pItem->m_nPageID;
-    if (id == kPageNoTab) return nullptr;
+    if (id == pageid::kNoTab) return nullptr;
 
     std::shared_ptr<platform::UIViewController> page;
     const auto& makers = GetShellHooks().makeTabPage;
     if (auto maker = makers.find(id); maker != makers.end() && maker->second) {
         page = maker->second(*pItem);
-    } else if (id == kPageEmptyIPad) {
+    } else if (id == pageid::kEmptyIPad) {
         page = std::make_shared<QMBUIBaseIPadViewController>();
     }
     if (!page) {
@@ -189,7 +175,7 @@ std::shared_ptr<platform::UIViewController> VantleAppDelegate::GetTabBarViewCont
     auto nav = std::make_shared<QMBUIBaseNavController>(page);
     nav->setTitle(pItem->m_nsPageName);
     nav->setTabBarItem(pItem->CreateTabBarItem());
-    if (id == kPageHome || id == kPageVideo) nav->setNavigationBarHidden(true);
+    if (id == pageid::kHome || id == pageid::kVideo) nav->setNavigationBarHidden(true);
     if (isGatedPage(id)) ayJYViewControl.push_back(nav);
     return nav;
 }
@@ -280,13 +266,13 @@ bool VantleAppDelegate::tabBarControllerShouldSelectViewController(platform::UIT
 
     if (auto type = tabPageType(controller)) {
         switch (*type) {
-        case kPageMarginTrade: return loggedInAs(JY_LOGIN_MARGIN) || askFor(JY_LOGIN_MARGIN);
-        case kPageHKTrade: return loggedInAs(JY_LOGIN_HK) || askFor(JY_LOGIN_HK);
-        case kPageFuturesTrade:
+        case pageid::kMarginTrade: return loggedInAs(JY_LOGIN_MARGIN) || askFor(JY_LOGIN_MARGIN);
+        case pageid::kHKTrade: return loggedInAs(JY_LOGIN_HK) || askFor(JY_LOGIN_HK);
+        case pageid::kFuturesTrade:
             if (loggedInAs(JY_LOGIN_STOCK)) return refuseWith(kLogOutStockFirst);
             return loggedInAs(JY_LOGIN_FUTURES) || askFor(JY_LOGIN_FUTURES);
-        case kPageWebHome:
-        case kPageWebHomeEx:
+        case pageid::kWebHome:
+        case pageid::kWebHomeEx:
             return loggedInAs(JY_LOGIN_STOCK) || loggedInAs(JY_LOGIN_MARGIN) || askFor(JY_LOGIN_STOCK);
         default:
             if (loggedInAs(JY_LOGIN_FUTURES)) return refuseWith(kLogOutFuturesFirst);
@@ -312,12 +298,12 @@ void VantleAppDelegate::alertView(platform::UIAlertView* alertView, int clickedB
         }
         return nullptr;
     };
-    if (*refused == kPageStockTrade || *refused == kPageStockTradeEx) {
-        QMBUIBaseMessage::OnMsg(MSG_FUTURES_LOGOUT, platform::MsgParam(firstTabOfType({kPageFuturesTrade})),
+    if (*refused == pageid::kStockTrade || *refused == pageid::kStockTradeEx) {
+        QMBUIBaseMessage::OnMsg(MSG_FUTURES_LOGOUT, platform::MsgParam(firstTabOfType({pageid::kFuturesTrade})),
                                 platform::MsgParam(0));
-    } else if (*refused == kPageFuturesTrade) {
+    } else if (*refused == pageid::kFuturesTrade) {
         QMBUIBaseMessage::OnMsg(MSG_TRADE_LOGOUT,
-                                platform::MsgParam(firstTabOfType({kPageStockTrade, kPageStockTradeEx})),
+                                platform::MsgParam(firstTabOfType({pageid::kStockTrade, pageid::kStockTradeEx})),
                                 platform::MsgParam(0));
     }
 }

@@ -10,6 +10,7 @@
 // start-up (RegisterTradeScreen); a page id without a maker shows nothing.
 // So far the work screen takes the whole centre: there is no quote chart
 // under it yet.
+#include "shell/PageIds.h"
 #include "shell/QMBUIBaseIPadViewController.h"
 
 #include <cstdint>
@@ -22,7 +23,7 @@ class QMBUIBaseJYClientList : public QMBUIBaseIPadViewController {
 public:
     static constexpr int kLeftWidth = 125;
     static constexpr int kWideLeftWidth = 150;
-    static constexpr std::uint32_t kWideMenuPage = 512;
+    static constexpr std::uint32_t kWideMenuPage = pageid::kStockTradeEx;
 
     using TradeScreenMaker = std::function<std::shared_ptr<QMBUIBaseTradeView>(CGRect frame)>;
 

@@ -1,5 +1,6 @@
 #include "trade/TradeShellHooks.h"
 
+#include "shell/PageIds.h"
 #include "shell/QMBPageInfoItem.h"
 #include "shell/ShellHooks.h"
 #include "trade/QMBUIBaseJYClientList.h"
@@ -9,8 +10,8 @@ void InstallTradeShellHooks() {
     GetShellHooks().makeTradeScreen = [](std::uint32_t nPageID, CGRect frame) -> std::shared_ptr<QMBUIBaseView> {
         return QMBUIBaseJYClientList::GetBaseSearchView(nPageID, frame);
     };
-    // Stock (256, 512), futures, Hong Kong and margin trading.
-    for (std::uint32_t id : {256u, 512u, 1024u, 2048u, 0x1000000u}) {
+    for (std::uint32_t id : {pageid::kStockTrade, pageid::kStockTradeEx, pageid::kFuturesTrade, pageid::kHKTrade,
+                             pageid::kMarginTrade}) {
         GetShellHooks().makeTabPage[id] = [](const QMBPageInfoItem& item) {
             auto page = std::make_shared<QMBUIBaseJYClientList>();
             page->setM_nPageType(item.m_nPageID);

@@ -9,7 +9,6 @@
 #include "core/QuoteHeader.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
-#include "platform/VirtualRunLoop.h"
 #include "testserver/QuoteFeed.h"
 #include "testserver/TestServer.h"
 
@@ -52,7 +51,6 @@ protected:
         ASSERT_TRUE(quotes.connect()) << "the login is answered";
     }
 
-    static platform::VirtualRunLoop& loop() { return static_cast<platform::VirtualRunLoop&>(platform::runLoop()); }
     const testserver::Security& security(std::uint16_t type, const char* code) const {
         const testserver::Security* s = quotes.market.find(type, code);
         EXPECT_TRUE(s) << code;
@@ -63,7 +61,7 @@ protected:
     bool request(Page& page) {
         page.window.m_fCaiWuPerIncome = 0;
         page.window.RequestData(&page.stock);
-        loop().advance(0.06);
+        testsupport::virtualClock().advance(0.06);
         return processEventsUntil([&] { return page.window.m_fCaiWuPerIncome != 0; });
     }
     std::vector<std::int32_t> prices(const testserver::Security& s, int day, int to) const {
@@ -115,7 +113,7 @@ TEST_F(FenshiLoopbackTest, StockPagesTakeTheirAnswersThenADayOfPushes) {
         }
     });
     while (quotes.market.minute() < QuoteFeed::kMinutes - 1) {
-        loop().advance(60);
+        testsupport::virtualClock().advance(60);
         const int expected = quotes.market.minute() + 1;
         ASSERT_TRUE(processEventsUntil([&] {
             return chart.chart->m_nValueNum == expected && ticks.chart->m_nValueNum == expected;
@@ -141,9 +139,9 @@ TEST_F(FenshiLoopbackTest, StockPagesTakeTheirAnswersThenADayOfPushes) {
     EXPECT_EQ(chart.window.m_ptraData[14].m_nTime, 0) << "no ticks where none are shown";
 
     const QImage day = chart.render();
-    if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) day.save(QString(dir) + "/fenshi_loopback_day.png");
+    testsupport::saveScreenshot(day, "fenshi_loopback_day.png");
 
-    loop().advance(60);
+    testsupport::virtualClock().advance(60);
     ASSERT_TRUE(processEventsUntil([&] { return chart.chart->m_nValueNum == 1; })) << "the next day opens";
     EXPECT_EQ(quotes.market.day(), 1);
     EXPECT_EQ(chart.chart->m_pPriceValues[0], quotes.market.priceAt(s, 0));
@@ -218,7 +216,7 @@ TEST_F(FenshiLoopbackTest, PastDayPageTakesThatDayAndAnnouncesIt) {
             notices.push_back(std::any_cast<std::string>(n.object));
         });
         page.window.RequestData(&page.stock);
-        loop().advance(0.06);
+        testsupport::virtualClock().advance(0.06);
         const bool arrived = processEventsUntil([&] { return !notices.empty(); });
         platform::notificationCenter().removeObserver(&notices);
         ASSERT_TRUE(arrived) << c.code;

@@ -5,7 +5,6 @@
 #include "charts/QMBCPriceAVG.h"
 #include "core/QuoteHeader.h"
 #include "platform/RunLoop.h"
-#include "platform/VirtualRunLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -448,7 +447,7 @@ TEST(FenshiPushTest, ADayOfPushesOnTheVirtualClock) {
         const std::string answer = feed.pushAnswer({&security});
         page.chart->OnUpdateData(answer.data(), static_cast<std::int32_t>(answer.size()));
     });
-    auto& loop = static_cast<platform::VirtualRunLoop&>(platform::runLoop());
+    auto& loop = testsupport::virtualClock();
     const int toClose = testserver::QuoteFeed::kMinutes - 1 - first - 3;
     loop.advance(60.0 * toClose);
     ASSERT_EQ(feed.minute(), testserver::QuoteFeed::kMinutes - 1);
@@ -465,7 +464,7 @@ TEST(FenshiPushTest, ADayOfPushesOnTheVirtualClock) {
     EXPECT_EQ(page.chart->m_lTotalVol, static_cast<double>(feed.volumeAt(security, 240)));
 
     const QImage day = page.render(800, 600);
-    if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) day.save(QString(dir) + "/fenshi_day_of_pushes.png");
+    testsupport::saveScreenshot(day, "fenshi_day_of_pushes.png");
 
     loop.advance(60);
     EXPECT_EQ(feed.day(), 1);

@@ -7,6 +7,10 @@
 #include "testserver/QuoteFeed.h"
 #include "testserver/TestServer.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace mgrtest {
 
 class QuoteLoopback {
@@ -39,12 +43,39 @@ public:
     return true;
   }
 
+  // Sends a frame the server echoes and waits for the echo. The server
+  // answers frames in the order they come and the client hands on answers in
+  // the order they arrive, so every quote request sent before it has had its
+  // answer by then. The frame's type is one that no window or loader takes.
+  [[nodiscard]] bool answered() {
+    constexpr std::uint16_t kEchoType = 0x9F01;
+    if (!server.quoteHandler(kEchoType))
+      server.setQuoteHandler(kEchoType, [](const testserver::QuoteFrame &f) {
+        return std::vector<std::string>{f.payload};
+      });
+    std::string echo(16, '\0');
+    echo[0] = static_cast<char>(kEchoType & 0xFF);
+    echo[1] = static_cast<char>(kEchoType >> 8);
+    echo[8] = static_cast<char>(++m_echoes);
+    echo[9] = static_cast<char>(m_echoes >> 8);
+    if (!g_pComm)
+      return false;
+    g_pComm->SendData(echo.data(), static_cast<std::int32_t>(echo.size()));
+    return testsupport::processEventsUntil([&] {
+      const std::vector<std::string> got = wire.received();
+      return std::find(got.begin(), got.end(), echo) != got.end();
+    });
+  }
+
   testserver::TestServer server{kKey};
   testserver::QuoteFeed market;
   testserver::QuoteFeedScript script{server, market};
   ScopedComm comm;
   RecordingListener wire;
   int connection = 0;
+
+private:
+  int m_echoes = 0;
 };
 
 } // namespace mgrtest

@@ -11,6 +11,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
 #include "shell/VantleAppDelegate.h"
+#include "support/ScopedShellHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,6 @@ protected:
     void SetUp() override {
         LoginScreenTest::SetUp();
         if (HasFatalFailure()) return;
-        savedHooks = GetShellHooks();
         InstallLoginShellHooks();
         delegate = std::make_unique<VantleAppDelegate>();
         g_pAppDelegate = delegate.get();
@@ -44,7 +44,7 @@ protected:
         page.reset();
         window.reset();
         delegate.reset();
-        GetShellHooks() = savedHooks;
+        savedHooks.restore();
         LoginScreenTest::TearDown();
     }
     // The application delegate shows the screen as the window's first page;
@@ -86,7 +86,7 @@ protected:
                delegate->rootTabBarController->selectedIndex() == index;
     }
 
-    ShellHooks savedHooks;
+    testsupport::ScopedShellHooks savedHooks;
     std::unique_ptr<VantleAppDelegate> delegate;
     std::shared_ptr<QMBUIVQPLViewController> page;
 };

@@ -11,6 +11,7 @@
 #include "shell/QMBUINavgationbarView.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
+#include "support/ScopedShellHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,6 @@ protected:
     void SetUp() override {
         LoginScreenTest::SetUp();
         if (HasFatalFailure()) return;
-        savedHooks = GetShellHooks();
         InstallLoginShellHooks();
         root = std::make_shared<platform::UIViewController>();
         rootNav = std::make_shared<QMBUIBaseNavController>(root);
@@ -52,7 +52,7 @@ protected:
         window.reset();
         rootNav.reset();
         root.reset();
-        GetShellHooks() = savedHooks;
+        savedHooks.restore();
         LoginScreenTest::TearDown();
     }
     // The dispatcher's login message, then the dialog it presented.
@@ -94,7 +94,7 @@ protected:
         finishAnimations();
     }
 
-    ShellHooks savedHooks;
+    testsupport::ScopedShellHooks savedHooks;
     std::shared_ptr<platform::UIViewController> root;
     std::shared_ptr<QMBUIBaseNavController> rootNav;
     std::shared_ptr<QMBVQPLLoginViewController> dialog;

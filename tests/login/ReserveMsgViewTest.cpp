@@ -128,7 +128,7 @@ TEST_F(ReserveMsgViewTest, ScreenShowsTheLastLogin) {
     EXPECT_TRUE(g_pExchangeComm->m_pObjList.contains(view.get()));
 
     const QImage picture = platform::grabScreen();
-    if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) picture.save(QString(dir) + "/reserve_message.png");
+    testsupport::saveScreenshot(picture, "reserve_message.png");
 }
 
 TEST_F(ReserveMsgViewTest, RequestCarriesTheTextInGbk) {

@@ -203,7 +203,9 @@ TEST_F(LoaderLoopbackTest, CloseByTheServerReconnectsAndCloseOnRequestDoesNot) {
 
     ASSERT_TRUE(processEventsUntil([&] { return g_pComm->m_pSession && g_pComm->m_pSession->IsConnect(); }));
     g_pComm->Disconnect();
-    for (int i = 0; i < 20; ++i) processEventsUntil([] { return false; }, 0.01);
+    // The close is reported as it happens: the session is put aside and none
+    // takes its place (a reconnect starts the next one from that report).
+    ASSERT_TRUE(processEventsUntil([&] { return !g_pComm->m_pSession; })) << "no new session after a close on request";
     EXPECT_EQ(server.connectionCount(Channel::Quote), 2);
 }
 

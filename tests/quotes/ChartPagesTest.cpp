@@ -15,6 +15,7 @@
 #include "shell/ShellHooks.h"
 #include "shell/SystemFunctions.h"
 #include "platform/ui/UITabBar.h"
+#include "support/ScopedShellHooks.h"
 
 #include <QImage>
 
@@ -34,7 +35,6 @@ class ChartPagesTest : public uitest::UIKitTest {
 protected:
     void SetUp() override {
         UIKitTest::SetUp();
-        saved = GetShellHooks();
         InstallChartPages();
         shown.show(*window, std::make_shared<QMBUIBaseIPadViewController>());
         nav = shown.nav;
@@ -44,7 +44,7 @@ protected:
         nav.reset();
         shown.reset(*window);
         loop->runPending();
-        GetShellHooks() = saved;
+        saved.restore();
         UIKitTest::TearDown();
     }
     void send(int msg, const StockUserInfo* stock, std::int64_t l = 0) {
@@ -55,7 +55,7 @@ protected:
 
     mkttest::ScopedStyle style;
     mkttest::ScopedMakers makers;
-    ShellHooks saved;
+    testsupport::ScopedShellHooks saved;
     quotetest::ShownNavigation shown;
     std::shared_ptr<QMBUIBaseNavController> nav;
     QMBUIBaseIPadViewController* root = nullptr;
@@ -221,8 +221,7 @@ TEST_F(HistoryWindowTest, TheSheetLiesInTheMiddleOfTheWindowAndItsChartFillsIt) 
     const QMBCOrvRect drawn = view->GetMsgWnd()->m_rcWhole;
     EXPECT_EQ(drawn.right - drawn.left, static_cast<int>(view->bounds().size.width));
     EXPECT_EQ(drawn.bottom - drawn.top, static_cast<int>(view->bounds().size.height)) << "no taller than the view it draws in";
-    if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR"))
-        platform::grabScreen().save(QString(dir) + "/history_sheet.png");
+    testsupport::saveScreenshot(platform::grabScreen(), "history_sheet.png");
     ResetSystemFunctions();
 }
 

@@ -12,7 +12,6 @@
 #include "core/QMBStringFunctions.h"
 #include "market/QMBCFenShiObj.h"
 #include "market/QMBCMsgWnd.h"
-#include "platform/VirtualRunLoop.h"
 #include "platform/ui/QtViews.h"
 #include "quotes/QMBUIChartPages.h"
 #include "market/QMBUserStockLists.h"
@@ -23,6 +22,7 @@
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
+#include "support/ScopedShellHooks.h"
 #include "testserver/QuoteFeed.h"
 #include "testserver/TestServer.h"
 
@@ -40,27 +40,22 @@ protected:
     void SetUp() override {
         UIKitTest::SetUp();
         ASSERT_TRUE(quotes.connect()) << "the login is answered";
-        saved = GetShellHooks();
         InstallChartPages();
     }
     void TearDown() override {
         shown.reset(*window);
         multi.reset();
-        GetShellHooks() = saved;
+        saved.restore();
         UIKitTest::TearDown();
     }
-    static platform::VirtualRunLoop& clock() { return static_cast<platform::VirtualRunLoop&>(platform::runLoop()); }
     static QMBCTechAnalysis* klineOf(QMBUIBaseHQView* v) {
         QMBCFenShiObj* page = v && v->GetMsgWnd() ? v->GetMsgWnd()->GetFenShiObj() : nullptr;
         return page ? dynamic_cast<QMBCTechAnalysis*>(page->GetTechObj()) : nullptr;
     }
-    static void save(const QImage& image, const char* name) {
-        if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) image.save(QString(dir) + "/" + name);
-    }
 
     charttest::ChartHome home;
     mgrtest::QuoteLoopback quotes;
-    ShellHooks saved;
+    testsupport::ScopedShellHooks saved;
     quotetest::ShownNavigation shown;
     std::shared_ptr<QMBUIMutilHQViews> multi;
 };
@@ -78,13 +73,13 @@ TEST_F(ChartScreensLoopbackTest, TheKLinePageDrawsTheServersBars) {
     auto* view = dynamic_cast<QMBUIStockTechView*>(page->view());
     ASSERT_TRUE(view);
     const QImage empty = platform::grabScreen();
-    clock().advance(0.06);
+    testsupport::virtualClock().advance(0.06);
     ASSERT_TRUE(processEventsUntil([&] { return klineOf(view) && !klineOf(view)->m_pData.empty(); }))
         << "the bars arrive";
     view->setNeedsDisplay();
     const QImage drawn = platform::grabScreen();
     EXPECT_NE(empty, drawn) << "the bars are on the screen";
-    save(drawn, "kline_page.png");
+    testsupport::saveScreenshot(drawn, "kline_page.png");
 }
 
 TEST_F(ChartScreensLoopbackTest, TheMultiPanelViewDrawsItsThreePanels) {
@@ -97,13 +92,13 @@ TEST_F(ChartScreensLoopbackTest, TheMultiPanelViewDrawsItsThreePanels) {
     multi->viewDidAppear(false);
     const QImage empty = platform::grabScreen();
     multi->SetStock(&stock, true);
-    clock().advance(0.06);
+    testsupport::virtualClock().advance(0.06);
     ASSERT_TRUE(processEventsUntil([&] { return klineOf(multi->panel(0)) && !klineOf(multi->panel(0))->m_pData.empty(); }))
         << "the K-line panel's bars arrive";
-    processEventsUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(quotes.answered());
     const QImage drawn = platform::grabScreen();
     EXPECT_NE(empty, drawn);
-    save(drawn, "multi_panel_view.png");
+    testsupport::saveScreenshot(drawn, "multi_panel_view.png");
 }
 
 }  // namespace
@@ -117,19 +112,19 @@ TEST_F(ChartScreensLoopbackTest, TheQuoteListPageShowsTheWatchlistAndATapChooses
     page->view()->setFrame(CGRectMake(0, 0, 1024, 700));
     window->addSubview(page->viewShared());
     page->viewDidAppear(false);
-    clock().advance(0.2);
+    testsupport::virtualClock().advance(0.2);
     QMBUIReportGridView* grid = page->m_pGridView();
     ASSERT_TRUE(processEventsUntil([&] { return grid->m_ayGriddata.size() >= 2; })) << "the watchlist's rows arrive";
     ASSERT_EQ(page->m_pStockList().size(), grid->m_ayGriddata.size());
     EXPECT_EQ(grid->m_nMaxRowCount, 20) << "two rows lay out a page of 20";
     EXPECT_NE(grid->m_ayCodeData[0].nsName.find(QMBCodeText(page->m_pStockList()[0].m_ciStockCode)), std::string::npos);
     EXPECT_TRUE(processEventsUntil([&] {
-        clock().advance(0.05);
+        testsupport::virtualClock().advance(0.05);
         return !grid->m_ayGriddata.empty() && grid->m_ayGriddata[0][0].nsName.find('.') != std::string::npos;
     })) << "the price is filled";
     ASSERT_TRUE(page->m_stock) << "the first row's stock is shown once";
 
-    clock().advance(0.2);
+    testsupport::virtualClock().advance(0.2);
     const int pushes = page->m_nPushes;
     EXPECT_GE(pushes, 1) << "the shown rows are registered for pushes";
 
@@ -143,7 +138,7 @@ TEST_F(ChartScreensLoopbackTest, TheQuoteListPageShowsTheWatchlistAndATapChooses
     EXPECT_EQ(grid->m_pINCenterView()->storeTaps, std::vector<int>{1});
 
     const QImage image = platform::grabView(page->view());
-    save(image, "quote_list_page.png");
+    testsupport::saveScreenshot(image, "quote_list_page.png");
     EXPECT_FALSE(image.isNull());
     page->view()->removeFromSuperview();
     ResetUserStockLists();
@@ -165,9 +160,9 @@ TEST_F(ChartScreensLoopbackTest, AnIndexDroppedInTheListPagesChartAreaIsRegister
     page->view()->setFrame(CGRectMake(0, 0, 1024, 700));
     window->addSubview(page->viewShared());
     page->viewDidAppear(false);
-    clock().advance(0.2);
+    testsupport::virtualClock().advance(0.2);
     ASSERT_TRUE(processEventsUntil([&] { return page->m_pGridView()->m_ayGriddata.size() >= 2; }));
-    clock().advance(0.2);
+    testsupport::virtualClock().advance(0.2);
     auto registered = [&](const std::string& code) {
         for (const testserver::Security* s : quotes.market.pushCodes(quotes.connection))
             if (s->code == code) return true;
@@ -191,7 +186,7 @@ TEST_F(ChartScreensLoopbackTest, AnIndexDroppedInTheListPagesChartAreaIsRegister
     drag(centre(shanghai->drawRect_), centre(area->panel(1)->frame()), 5, 0.01);
     finishAnimations();
     ASSERT_EQ(area->panel(1)->pageType(), 8) << "the Shanghai index took the panel";
-    clock().advance(0.1);
+    testsupport::virtualClock().advance(0.1);
     EXPECT_GT(page->m_nPushes, pushes);
     EXPECT_TRUE(processEventsUntil([&] { return registered("1A0001"); })) << "the index is registered with the rows";
     EXPECT_TRUE(registered(std::string(QMBCodeText(page->m_pStockList()[0].m_ciStockCode))));
@@ -218,7 +213,7 @@ TEST_F(ChartScreensLoopbackTest, TheQuoteListPageShowsACombinedRankingsGroups) {
                                 combined->m_nCurReportType);
     QMBUIReportGridView* grid = page->m_pGridView();
     ASSERT_TRUE(processEventsUntil([&] {
-        clock().advance(0.05);
+        testsupport::virtualClock().advance(0.05);
         return grid->m_ayGriddata.size() >= 6 && grid->m_ayGriddata.back()[0].nsName == "今日总金额排名";
     })) << "the groups arrive, the amount group last";
     EXPECT_EQ(grid->m_ayGriddata.front()[0].nsName, "今日涨幅排名");
@@ -236,7 +231,7 @@ TEST_F(ChartScreensLoopbackTest, TheQuoteListPageShowsACombinedRankingsGroups) {
     EXPECT_TRUE(QMBSameCodeInfo(page->m_stock->m_ciStockCode, page->m_pStockList()[2].m_ciStockCode));
 
     const QImage image = platform::grabView(page->view());
-    save(image, "quote_list_combined_ranking.png");
+    testsupport::saveScreenshot(image, "quote_list_combined_ranking.png");
     EXPECT_FALSE(image.isNull());
     page->view()->removeFromSuperview();
 }
@@ -259,11 +254,11 @@ TEST_F(ChartScreensLoopbackTest, TheListPagesHistoryWindowPagesThroughTheKLinesD
     ASSERT_TRUE(page->m_pHQView());
     QMBUIBaseHQView* klineView = page->m_pHQView()->panel(0);
     ASSERT_TRUE(processEventsUntil([&] {
-        clock().advance(0.05);
+        testsupport::virtualClock().advance(0.05);
         return klineOf(klineView) && klineOf(klineView)->m_pData.size() > 10;
     })) << "the chart area's K-line gets its bars";
     QMBCTechAnalysis* kline = klineOf(klineView);
-    processEventsUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(quotes.answered());
 
     // A tap on the bars shows the cursor; a tap on the time-share label opens the day.
     const QMBCOrvRect bars = kline->m_pKLineObj->GetDrawRect();
@@ -273,7 +268,7 @@ TEST_F(ChartScreensLoopbackTest, TheListPagesHistoryWindowPagesThroughTheKLinesD
     const int cursor = kline->m_nCursorPos;
     ASSERT_GT(cursor, 1);
     ASSERT_FALSE(QMBIsRectEmpty(&kline->m_rcDrawFs));
-    clock().advance(0.6);
+    testsupport::virtualClock().advance(0.6);
     tap(onScreen((kline->m_rcDrawFs.left + kline->m_rcDrawFs.right) / 2, (kline->m_rcDrawFs.top + kline->m_rcDrawFs.bottom) / 2));
     finishAnimations();
     EXPECT_EQ(page->popHisView.get(), klineView);
@@ -283,7 +278,7 @@ TEST_F(ChartScreensLoopbackTest, TheListPagesHistoryWindowPagesThroughTheKLinesD
     ASSERT_TRUE(history);
     const auto dayOf = [&](int bar) { return static_cast<std::int32_t>(kline->m_pData[static_cast<std::size_t>(bar)].m_lDate); };
     ASSERT_TRUE(processEventsUntil([&] {
-        clock().advance(0.05);
+        testsupport::virtualClock().advance(0.05);
         return history->hisDate == dayOf(cursor);
     })) << "the day of the bar arrives";
 
@@ -294,14 +289,14 @@ TEST_F(ChartScreensLoopbackTest, TheListPagesHistoryWindowPagesThroughTheKLinesD
     };
     swipe(120);
     EXPECT_TRUE(processEventsUntil([&] {
-        clock().advance(0.05);
+        testsupport::virtualClock().advance(0.05);
         return history->hisDate == dayOf(cursor - 1);
     })) << "the bar before";
     finishAnimations();
-    save(platform::grabScreen(), "list_page_history_window.png");
+    testsupport::saveScreenshot(platform::grabScreen(), "list_page_history_window.png");
     swipe(-120);
     EXPECT_TRUE(processEventsUntil([&] {
-        clock().advance(0.05);
+        testsupport::virtualClock().advance(0.05);
         return history->hisDate == dayOf(cursor);
     })) << "and back";
 

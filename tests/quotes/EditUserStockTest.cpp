@@ -19,6 +19,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
 #include "shell/SystemFunctions.h"
+#include "support/ScopedShellHooks.h"
 
 #include <QImage>
 
@@ -48,7 +49,6 @@ protected:
     // The editing page as the program opens it: pushed by the dispatcher
     // over a page of a navigation controller.
     QMBUIEditUserStockViewController* pushEditor() {
-        savedHooks = GetShellHooks();
         InstallQuotesShellHooks();
         shown.show(*window, std::make_shared<QMBUIBaseIPadViewController>());
         nav = shown.nav;
@@ -60,7 +60,7 @@ protected:
         if (!nav) return;
         nav.reset();
         shown.reset(*window);
-        GetShellHooks() = savedHooks;
+        savedHooks.restore();
     }
     static CGRect onScreen(platform::UIView* v) { return v->convertRectToView(v->bounds(), nullptr); }
     static CGPoint centre(CGRect r) { return CGPointMake(CGRectGetMidX(r), CGRectGetMidY(r)); }
@@ -82,9 +82,6 @@ protected:
                 b && b->titleForState(platform::UIControlStateNormal) == title)
                 return b;
         return nullptr;
-    }
-    static void save(const QImage& image, const char* name) {
-        if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) image.save(QString(dir) + "/" + name);
     }
     void writeList(const std::vector<StockUserInfo>& stocks) {
         StockUserInfoList list;
@@ -116,7 +113,7 @@ protected:
     const StockUserInfo pharma = named(0x1101, "600035", "青禾医药");
     const StockUserInfo tech = named(0x1201, "000012", "南枫电器");
     const StockUserInfo ship = named(0x1101, "600072", "海阔船舶");
-    ShellHooks savedHooks;
+    testsupport::ScopedShellHooks savedHooks;
     quotetest::ShownNavigation shown;
     std::shared_ptr<QMBUIBaseNavController> nav;
 };
@@ -308,7 +305,7 @@ TEST_F(EditUserStockTest, ARowDraggedOnTheGridOverlayIsStoredWhenEditingEnds) {
     ASSERT_TRUE(grip);
     drag(*grip, CGPointMake(grip->x, grip->y - 50), 5, 0.01, false);
     EXPECT_EQ(table->indexPathForDraggedRow(), (platform::NSIndexPath{0, 3}));
-    save(platform::grabScreen(), "edit_user_stock_overlay_drag.png");
+    testsupport::saveScreenshot(platform::grabScreen(), "edit_user_stock_overlay_drag.png");
     const CGPoint top = CGPointMake(grip->x, grip->y - 3 * 40 - 4);
     window->sendTouch(1, platform::UITouchPhaseMoved, top);
     window->sendTouch(1, platform::UITouchPhaseEnded, top);
@@ -439,7 +436,7 @@ TEST_F(EditUserStockTest, ThePushedPageShowsItsRowsBelowTheBar) {
     page->SetRightButtonItem(0, "", nullptr, {});
     EXPECT_TRUE(page->navigationItem()->rightBarButtonItem());
 
-    save(platform::grabScreen(), "edit_user_stock_page.png");
+    testsupport::saveScreenshot(platform::grabScreen(), "edit_user_stock_page.png");
 }
 
 // Real taps: "关闭" leaves without storing; a delete then "修改完成" stores,
@@ -482,7 +479,7 @@ TEST_F(EditUserStockTest, AddingOpensTheSearchAtTheButton) {
     auto* search = dynamic_cast<QMBStockQueryPage*>(page->PopoverContent());
     ASSERT_TRUE(search) << "the search page in a popover";
     const CGRect panel = page->popoverVC()->popoverFrame();
-    save(platform::grabScreen(), "edit_user_stock_add.png");
+    testsupport::saveScreenshot(platform::grabScreen(), "edit_user_stock_add.png");
     EXPECT_GE(panel.origin.y, CGRectGetMaxY(button) - 1) << "the panel lies below the button";
     EXPECT_LE(panel.origin.y, CGRectGetMaxY(button) + 30) << "and points at it";
     EXPECT_LT(panel.origin.x, CGRectGetMidX(button));

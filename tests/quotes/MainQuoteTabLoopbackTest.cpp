@@ -11,7 +11,6 @@
 #include "market/QMBCFenShiObj.h"
 #include "market/QMBCMsgWnd.h"
 #include "market/QMBUserStockLists.h"
-#include "platform/VirtualRunLoop.h"
 #include "platform/ui/QtViews.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UITableView.h"
@@ -22,6 +21,7 @@
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
+#include "support/ScopedShellHooks.h"
 #include "testserver/QuoteFeed.h"
 
 #include <QImage>
@@ -39,7 +39,6 @@ protected:
     void SetUp() override {
         UIKitTest::SetUp();
         ASSERT_TRUE(quotes.connect()) << "the login is answered";
-        saved = GetShellHooks();
         InstallStockDisplayPages();
         ResetUserStockLists();
     }
@@ -49,12 +48,8 @@ protected:
         shown.reset(*window);
         loop->runPending();
         ResetUserStockLists();
-        GetShellHooks() = saved;
+        saved.restore();
         UIKitTest::TearDown();
-    }
-    static platform::VirtualRunLoop& clock() { return static_cast<platform::VirtualRunLoop&>(platform::runLoop()); }
-    static void save(const QImage& image, const char* name) {
-        if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) image.save(QString(dir) + "/" + name);
     }
     // The time-share chart of a quote view, once its minutes arrived.
     static bool hasMinutes(QMBUIBaseHQView* v) {
@@ -72,14 +67,14 @@ protected:
     // Runs the clock and the sockets until the condition holds.
     bool until(const std::function<bool()>& done) {
         return processEventsUntil([&] {
-            clock().advance(0.05);
+            testsupport::virtualClock().advance(0.05);
             return done();
         });
     }
 
     charttest::ChartHome home;
     mgrtest::QuoteLoopback quotes;
-    ShellHooks saved;
+    testsupport::ScopedShellHooks saved;
     quotetest::ShownNavigation shown;
     std::shared_ptr<QMBUIReportStockViewController> tab;
     std::shared_ptr<QMBUIBaseNavController> nav;
@@ -99,9 +94,9 @@ TEST_F(MainQuoteTabLoopbackTest, TheWatchlistAndTheSelectedStocksChartsShowAndFo
     EXPECT_TRUE(until([&] {
         return !grid->m_ayGriddata.empty() && grid->m_ayGriddata[0][0].nsName.find('.') != std::string::npos;
     })) << "the price is filled";
-    processEventsUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(quotes.answered());
     display->setNeedsDisplay();
-    save(platform::grabScreen(), "main_quote_tab.png");
+    testsupport::saveScreenshot(platform::grabScreen(), "main_quote_tab.png");
 
     // A real tap on the second row of the frozen column: the display follows.
     const CGRect left = grid->m_pINLeftView()->convertRectToView(grid->m_pINLeftView()->bounds(), nullptr);
@@ -159,12 +154,13 @@ TEST_F(MainQuoteTabLoopbackTest, ClosingTheEditorAfterARemovalReloadsTheWatchlis
     platform::UIButton* edit = tab->editButton();
     ASSERT_TRUE(edit);
 
-    // Open and close without a change: no new request.
-    processEventsUntil([] { return false; }, 0.3);
+    // Open and close without a change: no new request. Every answer is in
+    // first, so that what one sets off is not counted below.
+    ASSERT_TRUE(quotes.answered());
     int before = tab->m_nRequests;
     edit->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
     edit->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
-    clock().advance(0.5);
+    testsupport::virtualClock().advance(0.5);
     EXPECT_EQ(tab->m_nRequests, before) << "nothing changed, nothing asked";
 
     // Open, remove the first stock, close.
@@ -175,9 +171,9 @@ TEST_F(MainQuoteTabLoopbackTest, ClosingTheEditorAfterARemovalReloadsTheWatchlis
     before = tab->m_nRequests;
     edit->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
     EXPECT_EQ(tab->bEditStock, 0);
-    clock().advance(0.05);
+    testsupport::virtualClock().advance(0.05);
     EXPECT_EQ(tab->m_nRequests, before) << "not at once";
-    clock().advance(0.06);
+    testsupport::virtualClock().advance(0.06);
     EXPECT_EQ(tab->m_nRequests, before + 1) << "0.1 s later";
     ASSERT_TRUE(until([&] { return tab->m_pStockList().size() == rows.size() - 1; })) << "the shorter list arrives";
     EXPECT_TRUE(QMBSameCodeInfo(tab->m_pStockList()[0].m_ciStockCode, rows[1].m_ciStockCode));
@@ -193,9 +189,9 @@ TEST_F(MainQuoteTabLoopbackTest, TheSingleStockPageDrawsTheServersData) {
     auto* page = dynamic_cast<VQUIStockDisplayNewViewController*>(nav->topViewController());
     ASSERT_TRUE(page);
     ASSERT_TRUE(until([&] { return hasMinutes(page->hqViewMain()); })) << "the minutes arrive";
-    processEventsUntil([] { return false; }, 0.5);
+    ASSERT_TRUE(quotes.answered());
     page->view()->setNeedsDisplay();
     const QImage image = platform::grabScreen();
     EXPECT_FALSE(image.isNull());
-    save(image, "single_stock_page.png");
+    testsupport::saveScreenshot(image, "single_stock_page.png");
 }

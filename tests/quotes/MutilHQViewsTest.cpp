@@ -20,6 +20,7 @@
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
+#include "support/ScopedShellHooks.h"
 
 #include <QImage>
 
@@ -55,7 +56,6 @@ protected:
         SetChartObjectMaker(ChartObjectKind::TechAnalysis, [](const QMBCOrvRect& rect, QMBCMsgWnd* w) {
             return std::make_unique<PassingObject>(ChartObjectKind::TechAnalysis, rect, w);
         });
-        saved = GetShellHooks();
         GetShellHooks().makePage["QMBSystermLoginViewControl"] = [this] {
             auto p = std::make_shared<LoginPage>();
             logins.push_back(p);
@@ -74,7 +74,7 @@ protected:
         g_pSystermConfig.reset();
         QMBServerListDeal::SetTradeLogState(0, 0x70000);
         loop->runPending();
-        GetShellHooks() = saved;
+        saved.restore();
         UIKitTest::TearDown();
     }
     void make(double width) {
@@ -100,7 +100,7 @@ protected:
 
     mkttest::ScopedStyle style;
     mkttest::ScopedMakers makers;
-    ShellHooks saved;
+    testsupport::ScopedShellHooks saved;
     std::shared_ptr<QMBUIBaseIPadViewController> shown;
     std::vector<std::shared_ptr<LoginPage>> logins;
     Owner owner;

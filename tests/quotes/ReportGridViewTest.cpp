@@ -313,7 +313,7 @@ TEST_F(ReportGridViewTest, ALongNameShrinksToTheNameField) {
     grid->CreatePageData(rows, titlesOf({"名称", "最新", "涨跌", "涨幅", "代码"}));
     auto* names = grid->m_pINLeftView();
     const QImage picture = platform::grabView(names);
-    if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) picture.save(QString(dir) + "/grid_long_name.png");
+    testsupport::saveScreenshot(picture, "grid_long_name.png");
     const int width = names->nameWidth;
     ASSERT_LE(width, picture.width());
     int first = width, last = -1, top = 36, bottom = -1;

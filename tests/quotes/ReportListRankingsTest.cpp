@@ -14,7 +14,6 @@
 #include "market/QMBCDealInitStock.h"
 #include "market/QMBCReportBase.h"
 #include "market/QMBPaimingItem.h"
-#include "platform/VirtualRunLoop.h"
 #include "quotes/CombinedRankingRows.h"
 #include "quotes/QMBUIReportViewController.h"
 #include "shell/QMBMyMenuView.h"
@@ -210,7 +209,6 @@ protected:
         window->addSubview(page->viewShared());
     }
     // The run loop in force (the chart home installs its own).
-    static void advance(double seconds) { static_cast<platform::VirtualRunLoop&>(platform::runLoop()).advance(seconds); }
     std::string shownName() const {
         return page->m_riReportInfo.m_strName ? std::string(QMBBufferText(*page->m_riReportInfo.m_strName)) : "";
     }
@@ -277,7 +275,7 @@ TEST_F(ReportPageRankingsTest, ALeftMenuPageShowsItsFirstRowsRanking) {
     ASSERT_TRUE(page->m_pLeftView());
     ASSERT_GT(page->m_pLeftMenu()->GetCount(), 0) << "the Shanghai/Shenzhen markets";
     const auto first = page->m_pLeftMenu()->GetDataAt(0);
-    advance(0.3);
+    testsupport::virtualClock().advance(0.3);
     EXPECT_TRUE(page->m_riReportInfo.IsPaiming());
     EXPECT_EQ(page->m_riReportInfo.m_nReportType, static_cast<std::int16_t>(first->m_nID & 0xFFFF));
     EXPECT_EQ(shownName(), first->m_strName);
@@ -294,7 +292,7 @@ TEST_F(ReportPageRankingsTest, ALeftMenuPageShowsItsFirstRowsRanking) {
 
 TEST_F(ReportPageRankingsTest, LeftMenuChoices) {
     open(4);
-    advance(0.3);
+    testsupport::virtualClock().advance(0.3);
     const int menu = static_cast<int>(page->m_pLeftView()->m_nMenuType());
     struct Case {
         std::uint32_t id;
@@ -335,7 +333,7 @@ TEST_F(ReportPageRankingsTest, ABlockListDownloadedFromTheLeftMenuIsShownThere) 
     };
     deliverBlocks("[旧板块]\r\n上海=600000\r\n");
     open(0x40000);
-    advance(0.3);
+    testsupport::virtualClock().advance(0.3);
     QMBMyMenuView* left = page->m_pLeftView();
     ASSERT_TRUE(left);
     auto rows = [&] {
@@ -353,7 +351,7 @@ TEST_F(ReportPageRankingsTest, ABlockListDownloadedFromTheLeftMenuIsShownThere) 
             table->rectForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(static_cast<int>(at - shown.begin()), 0)),
             nullptr);
         tap(CGPointMake(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2));
-        advance(0.3);
+        testsupport::virtualClock().advance(0.3);
     };
     auto has = [&](const char* name) {
         const auto shown = rows();
@@ -367,7 +365,7 @@ TEST_F(ReportPageRankingsTest, ABlockListDownloadedFromTheLeftMenuIsShownThere) 
     ASSERT_TRUE(g_pDealInitStock->m_bRequestBlockInit) << "the block list is asked for";
     deliverBlocks("[新板块]\r\n新能源=600003\r\n");
     EXPECT_FALSE(g_pDealInitStock->m_bRequestBlockInit);
-    advance(2.5);  // the loader's progress box goes
+    testsupport::virtualClock().advance(2.5);  // the loader's progress box goes
     finishAnimations();
 
     // The left menu is built again: the old group is no longer shown, and
@@ -385,7 +383,7 @@ TEST_F(ReportPageRankingsTest, ABlockListDownloadedFromTheLeftMenuIsShownThere) 
 
 TEST_F(ReportPageRankingsTest, TheOptionsSheetAndItsChoices) {
     open(4);
-    advance(0.3);
+    testsupport::virtualClock().advance(0.3);
     QMBCReportBase* report = page->host()->GetReport();
     ASSERT_TRUE(report);
     const std::uint16_t market = static_cast<std::uint16_t>(page->m_riReportInfo.m_nReportType);
@@ -436,7 +434,7 @@ TEST_F(ReportPageRankingsTest, AHeldHeaderPressDoesNothingAndItsReleaseSorts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pageType << " held " << c.held);
         open(c.pageType);
-        advance(0.3);
+        testsupport::virtualClock().advance(0.3);
         QMBUIReportGridView* grid = page->m_pGridView();
         // A header that lists a column to press.
         std::vector<QMBColumnConfig> titles(4);
@@ -454,7 +452,7 @@ TEST_F(ReportPageRankingsTest, AHeldHeaderPressDoesNothingAndItsReleaseSorts) {
         const CGRect header = grid->m_pINTopView()->convertRectToView(grid->m_pINTopView()->bounds(), nullptr);
         const CGPoint at = CGPointMake(header.origin.x + 10, header.origin.y + 10);
         window->sendTouch(1, platform::UITouchPhaseBegan, at, 1);
-        advance(c.held);
+        testsupport::virtualClock().advance(c.held);
         window->sendTouch(1, platform::UITouchPhaseEnded, at, 1);
         EXPECT_EQ(page->m_cOpenOptional == 1, c.sheet);
         EXPECT_FALSE(grid->m_pINTopView()->IsLongPressRunning());

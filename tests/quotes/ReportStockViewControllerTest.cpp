@@ -12,7 +12,6 @@
 #include "core/QMBUserDefineBlock.h"
 #include "market/QMBCMsgWnd.h"
 #include "market/QMBUserStockLists.h"
-#include "platform/VirtualRunLoop.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIWebView.h"
@@ -24,6 +23,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
 #include "shell/SystemFunctions.h"
+#include "support/ScopedShellHooks.h"
 
 #include <QImage>
 
@@ -39,7 +39,6 @@ class ReportStockViewControllerTest : public uitest::UIKitTest {
 protected:
     void SetUp() override {
         UIKitTest::SetUp();
-        saved = GetShellHooks();
         g_bIsUserStockChanged = 0;
         showNew();
     }
@@ -57,11 +56,10 @@ protected:
         shown.reset(*window);
         loop->runPending();
         g_bIsUserStockChanged = 0;
-        GetShellHooks() = saved;
+        saved.restore();
         UIKitTest::TearDown();
     }
     // The run loop of the page's timers (the market home's).
-    static platform::VirtualRunLoop& clock() { return static_cast<platform::VirtualRunLoop&>(platform::runLoop()); }
     // Stores user-stock list 0.
     static void writeList(const std::vector<StockUserInfo>& stocks) {
         StockUserInfoList list;
@@ -90,9 +88,6 @@ protected:
         tap(CGPointMake(r.origin.x + 15, CGRectGetMidY(r)));
         tap(CGPointMake(CGRectGetMaxX(r) - 40, CGRectGetMidY(r)));
     }
-    static void save(const QImage& image, const char* name) {
-        if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) image.save(QString(dir) + "/" + name);
-    }
     // The number of views in the title view with the tag.
     int tagged(int tag) const {
         int n = 0;
@@ -102,7 +97,7 @@ protected:
 
     markettest::MarketHome home;
     quotedata::ScopedLists lists;
-    ShellHooks saved;
+    testsupport::ScopedShellHooks saved;
     quotetest::ShownNavigation shown;
     std::shared_ptr<Page> page;
     std::shared_ptr<QMBUIBaseNavController> nav;
@@ -141,9 +136,9 @@ TEST_F(ReportStockViewControllerTest, TheDisplayExistsAfterLoadingAndItsBottomPa
     nav = shown.nav;
     QMBUIStockDisplayView* display = page->m_pStockView();
     EXPECT_EQ(display->viewDidLoad(), 1) << "the appearance's layout tells the display";
-    clock().advance(0.1);
+    testsupport::virtualClock().advance(0.1);
     EXPECT_FALSE(display->loginHint() || display->pInfoView()) << "not before 0.2 s";
-    clock().advance(0.15);
+    testsupport::virtualClock().advance(0.15);
     EXPECT_TRUE(display->loginHint() || display->pInfoView()) << "the bottom panel or its login offer";
 }
 
@@ -266,14 +261,14 @@ TEST_F(ReportStockViewControllerTest, AChangedWatchlistIsShownAgainATenthOfASeco
     const Case cases[] = {{1, 1, 1}, {1, 0, 0}, {2, 1, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "page " << c.pageType << " changed " << c.changed);
-        clock().advance(1);
+        testsupport::virtualClock().advance(1);
         page->m_nPageType = c.pageType;
         g_bIsUserStockChanged = c.changed;
         const int before = page->m_nRequests;
         page->OnStockChangeForce();
-        clock().advance(0.05);
+        testsupport::virtualClock().advance(0.05);
         EXPECT_EQ(page->m_nRequests, before);
-        clock().advance(0.06);
+        testsupport::virtualClock().advance(0.06);
         EXPECT_EQ(page->m_nRequests, before + c.requests);
         EXPECT_EQ(g_bIsUserStockChanged, c.pageType == 1 ? 0 : c.changed);
     }
@@ -446,7 +441,7 @@ TEST_F(ReportStockViewControllerTest, EditsMadeElsewhereWhileTheEditorIsOpenAreK
     EXPECT_EQ(stored(), (std::vector<std::string>{"600072", "600010", "600021", "600035", "000012"}));
     EXPECT_EQ(rowCodes(rows), (std::vector<std::string>{"600072", "600010", "600035", "000012"}))
         << "the editor shows the added stock and keeps its deletion";
-    save(platform::grabScreen(), "main_quote_tab_editor.png");
+    testsupport::saveScreenshot(platform::grabScreen(), "main_quote_tab_editor.png");
 
     // The strip's editing page, over the tab: a deletion there, stored.
     auto* strip = dynamic_cast<QMBUIRightChartView*>(page->m_pNavTitleView());
@@ -479,7 +474,7 @@ TEST_F(ReportStockViewControllerTest, EditsMadeElsewhereWhileTheEditorIsOpenAreK
     tap(centreOnScreen(page->editButton()));
     EXPECT_EQ(page->bEditStock, 0);
     EXPECT_EQ(stored(), (std::vector<std::string>{"600072", "600010", "000012"}));
-    clock().advance(0.11);
+    testsupport::virtualClock().advance(0.11);
     EXPECT_EQ(page->m_nRequests, requests + 1);
     ResetSystemFunctions();
 }

@@ -8,11 +8,11 @@
 #include "QuoteScreensTestSupport.h"
 #include "core/QMBStringFunctions.h"
 #include "market/QMBCDealInitStock.h"
-#include "platform/VirtualRunLoop.h"
 #include "quotes/QMBUIReportViewController.h"
 #include "quotes/VQUISpacialReportViewController.h"
 #include "shell/QMBUIBaseMessage.h"
 #include "shell/ShellHooks.h"
+#include "support/ScopedShellHooks.h"
 #include "testserver/QuoteMarket.h"
 
 #include <gtest/gtest.h>
@@ -26,22 +26,20 @@ protected:
     void SetUp() override {
         UIKitTest::SetUp();
         ASSERT_TRUE(quotes.connect()) << "the login is answered";
-        saved = GetShellHooks();
         InstallSpacialReportPage();
         shown.show(*window, std::make_shared<QMBUIBaseIPadViewController>());
     }
     void TearDown() override {
         shown.reset(*window);
-        GetShellHooks() = saved;
+        saved.restore();
         UIKitTest::TearDown();
     }
-    static platform::VirtualRunLoop& clock() { return static_cast<platform::VirtualRunLoop&>(platform::runLoop()); }
 
     // The client's code tables are the market's own, as after a download;
     // the server's feed also trades codes those tables do not list.
     charttest::ChartHome home;
     mgrtest::QuoteLoopback quotes{testserver::QuoteFeed(testserver::QuoteMarket::Small())};
-    ShellHooks saved;
+    testsupport::ScopedShellHooks saved;
     quotetest::ShownNavigation shown;
 };
 
@@ -60,7 +58,7 @@ TEST_F(SpacialReportLoopbackTest, EveryWindowShowsTheServersRankingOfKnownStocks
         return true;
     };
     ASSERT_TRUE(processEventsUntil([&] {
-        clock().advance(0.05);
+        testsupport::virtualClock().advance(0.05);
         return filled();
     })) << "each of the nine rankings arrives";
 

@@ -5,6 +5,7 @@
 // drawn with an answer, compared with a reference picture.
 #include "../market/MsgWndTestSupport.h"
 #include "../ui/UITestSupport.h"
+#include "support/ScopedShellHooks.h"
 #include "testserver/QuoteMarket.h"
 #include "core/QMBCSystermConfig.h"
 #include "market/QMBCDealInitStock.h"
@@ -65,7 +66,6 @@ class SpacialFixture : public uitest::UIKitTest {
 protected:
     void SetUp() override {
         UIKitTest::SetUp();
-        saved = GetShellHooks();
         InstallSpacialReportPage();
         g_pStockTypeEx = std::make_unique<QMBStockTypeEx>();
         g_pDealInitStock = std::make_unique<QMBCDealInitStock>();
@@ -95,7 +95,7 @@ protected:
         g_pSystermConfig.reset();
         g_pDealInitStock.reset();
         g_pStockTypeEx.reset();
-        GetShellHooks() = saved;
+        saved.restore();
         UIKitTest::TearDown();
     }
     // The page on a navigation controller, shown, its window sending to the recorder.
@@ -151,7 +151,7 @@ protected:
     };
     mkttest::ScopedStyle style;
     mkttest::RecordingSender sender;
-    ShellHooks saved;
+    testsupport::ScopedShellHooks saved;
     std::shared_ptr<QMBUIBaseNavController> nav;
     std::shared_ptr<VQUISpacialReportViewController> page;
     std::vector<Posted> posted;

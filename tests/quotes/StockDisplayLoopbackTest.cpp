@@ -8,7 +8,6 @@
 #include "charts/QMBCFenshiAnalysis.h"
 #include "market/QMBCFenShiObj.h"
 #include "market/QMBCMsgWnd.h"
-#include "platform/VirtualRunLoop.h"
 #include "platform/ui/QtViews.h"
 #include "platform/ui/UILabel.h"
 #include "quotes/QMBUIStockDisplayView.h"
@@ -35,7 +34,6 @@ protected:
         view.reset();
         UIKitTest::TearDown();
     }
-    static platform::VirtualRunLoop& clock() { return static_cast<platform::VirtualRunLoop&>(platform::runLoop()); }
     static QMBCFenshiAnalysis* trendOf(QMBUIBaseHQView* v) {
         QMBCFenShiObj* page = v && v->GetMsgWnd() ? v->GetMsgWnd()->GetFenShiObj() : nullptr;
         return page ? dynamic_cast<QMBCFenshiAnalysis*>(page->GetFenshiObj()) : nullptr;
@@ -44,9 +42,6 @@ protected:
         QMBCFenshiAnalysis* trend = trendOf(v);
         return trend && std::any_of(trend->m_pPriceValues.begin(), trend->m_pPriceValues.end(),
                                     [](std::int32_t p) { return p != 0 && p != 0x7FFFFFFF; });
-    }
-    static void save(const QImage& image, const char* name) {
-        if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) image.save(QString(dir) + "/" + name);
     }
 
     charttest::ChartHome home;
@@ -65,22 +60,22 @@ TEST_F(StockDisplayLoopbackTest, TheAreaDrawsTheServersTimeShareAndQuotePanels) 
     const QImage empty = platform::grabView(view.get());
     view->SetStock(&stock);
     view->RequestData(&stock);
-    clock().advance(0.06);
+    testsupport::virtualClock().advance(0.06);
     ASSERT_TRUE(processEventsUntil([&] { return hasPrices(view->hqViewMain()); })) << "the minutes arrive";
-    processEventsUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(quotes.answered());
     view->setNeedsDisplay();
     const QImage drawn = platform::grabView(view.get());
     EXPECT_NE(empty, drawn) << "the charts are on the screen";
     EXPECT_EQ(drawn.width(), 1000);
     EXPECT_NE(view->pLblStockName()->text().find("600035"), std::string::npos);
-    save(drawn, "stock_display_view.png");
+    testsupport::saveScreenshot(drawn, "stock_display_view.png");
 
     // The K-line takes the chart's place and draws too.
     view->pBtnTrendTechSwitch()->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
     EXPECT_EQ(view->hqViewMain()->pageType(), 10);
-    clock().advance(0.06);
-    processEventsUntil([] { return false; }, 0.3);
-    save(platform::grabView(view.get()), "stock_display_view_kline.png");
+    testsupport::virtualClock().advance(0.06);
+    ASSERT_TRUE(quotes.answered());
+    testsupport::saveScreenshot(platform::grabView(view.get()), "stock_display_view_kline.png");
 }
 
 }  // namespace

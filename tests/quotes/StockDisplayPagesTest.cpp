@@ -22,6 +22,7 @@
 #include "shell/QMBUINavgationbarView.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
+#include "support/ScopedShellHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,6 @@ class StockDisplayPagesTest : public uitest::UIKitTest {
 protected:
     void SetUp() override {
         UIKitTest::SetUp();
-        saved = GetShellHooks();
         InstallStockDisplayPages();
         shown.show(*window, std::make_shared<QMBUIBaseIPadViewController>());
         nav = shown.nav;
@@ -58,7 +58,7 @@ protected:
         nav.reset();
         shown.reset(*window);
         loop->runPending();
-        GetShellHooks() = saved;
+        saved.restore();
         UIKitTest::TearDown();
     }
     Page* open(const StockUserInfo& stock, std::int64_t kLine) {
@@ -71,7 +71,7 @@ protected:
 
     mkttest::ScopedStyle style;
     mkttest::ScopedMakers makers;
-    ShellHooks saved;
+    testsupport::ScopedShellHooks saved;
     quotetest::ShownNavigation shown;
     std::shared_ptr<QMBUIBaseNavController> nav;
     StockUserInfo shanghai = named(0x1101, "600010", "包钢股份");

@@ -12,7 +12,6 @@
 #include "core/QMBUserDefineBlock.h"
 #include "market/QMBCMsgWnd.h"
 #include "market/QMBUserStockLists.h"
-#include "platform/VirtualRunLoop.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
@@ -23,6 +22,7 @@
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
+#include "support/ScopedShellHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,6 @@ class StockDisplayViewTest : public uitest::UIKitTest {
 protected:
     void SetUp() override {
         UIKitTest::SetUp();
-        saved = GetShellHooks();
         GetShellHooks().makePage["QMBSystermLoginViewControl"] = [this] {
             auto p = std::make_shared<LoginPage>();
             logins.push_back(p);
@@ -79,7 +78,7 @@ protected:
         shown.reset();
         QMBServerListDeal::SetTradeLogState(0, 0x70000);
         loop->runPending();
-        GetShellHooks() = saved;
+        saved.restore();
         UIKitTest::TearDown();
     }
     void make(const StockUserInfo& s) {
@@ -106,12 +105,11 @@ protected:
     // Answers the newest alert with the button.
     void answer(int button) { ASSERT_TRUE(home.alerts.pressLast(button)); }
     // The run loop of the views' timers.
-    static platform::VirtualRunLoop& clock() { return static_cast<platform::VirtualRunLoop&>(platform::runLoop()); }
 
     markettest::MarketHome home;
     quotedata::ScopedLists lists;
     mkttest::ScopedMakers makers;
-    ShellHooks saved;
+    testsupport::ScopedShellHooks saved;
     std::shared_ptr<QMBUIBaseIPadViewController> shown;
     std::vector<std::shared_ptr<LoginPage>> logins;
     Owner owner;
@@ -241,7 +239,7 @@ TEST_F(StockDisplayViewTest, TheSwitchButtonTogglesTheMainChart) {
         EXPECT_EQ(chart->delegate(), view.get());
         EXPECT_EQ(mkttest::codeText(chart->GetStock()), "600010");
         EXPECT_PRED2(same, chart->frame(), CGRectMake(0, 0, 560, kH - 261));
-        clock().runPending();
+        testsupport::virtualClock().runPending();
     }
     // A sender whose tag is the chart's own page type, or -1: nothing.
     QMBUIBaseHQView* before = view->hqViewMain();
@@ -367,7 +365,7 @@ TEST_F(StockDisplayViewTest, TheBottomPanelComesAfterTheLayoutReportAndOnlyAfter
     make(bank);
     view->setViewDidLoad(1);
     EXPECT_FALSE(view->pInfoView());
-    clock().advance(0.25);
+    testsupport::virtualClock().advance(0.25);
     EXPECT_FALSE(view->pInfoView()) << "no system login: no information";
     // In its place an offer of the system login.
     ASSERT_TRUE(view->loginHint());
@@ -386,9 +384,9 @@ TEST_F(StockDisplayViewTest, TheBottomPanelComesAfterTheLayoutReportAndOnlyAfter
     EXPECT_FALSE(view->loginHint());
     make(bank);
     view->setViewDidLoad(1);
-    clock().advance(0.1);
+    testsupport::virtualClock().advance(0.1);
     EXPECT_FALSE(view->pInfoView()) << "not before 0.2 s";
-    clock().advance(0.15);
+    testsupport::virtualClock().advance(0.15);
     ASSERT_TRUE(view->pInfoView());
     EXPECT_FALSE(view->loginHint());
     EXPECT_EQ(view->pInfoView()->pageType(), 4);
@@ -413,7 +411,7 @@ TEST_F(StockDisplayViewTest, TheBottomPanelComesAfterTheLayoutReportAndOnlyAfter
     home.config().m_bDonotNeedRegist = 1;
     make(steel);
     view->setViewDidLoad(1);
-    clock().advance(0.25);
+    testsupport::virtualClock().advance(0.25);
     EXPECT_TRUE(view->pInfoView());
 }
 

@@ -8,6 +8,7 @@
 #include "quotes/VQUIStockInfoExtendView.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellPages.h"
+#include "support/ScopedShellHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,6 @@ class StockInfoExtendViewTest : public uitest::UIKitTest {
 protected:
     void SetUp() override {
         UIKitTest::SetUp();
-        saved = GetShellHooks();
         platform::UIImage::setFakeImage("VQPLPZZX_Select.png", CGSizeMake(150, 36));
         platform::UIImage::setFakeImage("VQPLPZZX_UnSelect.png", CGSizeMake(150, 35));
         GetShellHooks().makeStockInfoList = [this](CGRect frame) {
@@ -43,7 +43,7 @@ protected:
     }
     void TearDown() override {
         panel.reset();
-        GetShellHooks() = saved;
+        saved.restore();
         UIKitTest::TearDown();
     }
     void make(std::uint8_t showMaiMai, const StockUserInfo* s) {
@@ -61,7 +61,7 @@ protected:
         return out;
     }
 
-    ShellHooks saved;
+    testsupport::ScopedShellHooks saved;
     RecordingList* list = nullptr;
     std::shared_ptr<VQUIStockInfoExtendView> panel;
     const StockUserInfo bank = mkttest::stock(0x1101, "600010");

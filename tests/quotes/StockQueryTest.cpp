@@ -26,6 +26,7 @@
 #include <filesystem>
 
 #include "platform/ui/UIButton.h"
+#include "support/ScopedShellHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -672,7 +673,7 @@ TEST_F(StockQueryTest, TappingKeysAndARowInThePopover) {
     EXPECT_EQ(page->m_text->text(), "600");
     ASSERT_EQ(page->m_table->numberOfRowsInSection(0), 3);
     const QImage shot = platform::grabScreen();
-    if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) shot.save(QString(dir) + "/stock_query_popover.png");
+    testsupport::saveScreenshot(shot, "stock_query_popover.png");
     bool written = false;
     const std::string diff = testsupport::compareWithReference(shot, "stock_query_popover.png", &written);
     EXPECT_EQ(diff, "");
@@ -807,7 +808,7 @@ TEST_F(StockQueryPopoverTest, AHardwareKeyboardTypesAsThePagesKeys) {
 // ---- Openers ----
 
 TEST_F(StockQueryTest, TheQuotePagesAndTheEditorOpenThePage) {
-    const ShellHooks saved = GetShellHooks();
+    testsupport::ScopedShellHooks saved;
     InstallQuotesShellHooks();
     auto quote = std::make_shared<QMBUIBaseHQViewController>();
     window->setRootViewController(quote);
@@ -829,5 +830,4 @@ TEST_F(StockQueryTest, TheQuotePagesAndTheEditorOpenThePage) {
     ASSERT_TRUE(adding) << "添加自选";
     EXPECT_FALSE(adding->searchOrAddSotck);
     window->setRootViewController(nullptr);
-    GetShellHooks() = saved;
 }

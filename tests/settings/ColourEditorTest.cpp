@@ -198,7 +198,7 @@ TEST_F(ColourEditorTest, Screenshot) {
     loop->runPending();
     QImage picture = grabView(editor.get());
     EXPECT_FALSE(picture.isNull());
-    if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) picture.save(QString(dir) + "/colour_editor.png");
+    testsupport::saveScreenshot(picture, "colour_editor.png");
 }
 
 }  // namespace

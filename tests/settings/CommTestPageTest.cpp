@@ -241,9 +241,16 @@ TEST_F(CommTestPageTest, HiddenPageHearsNoReplies) {
     open();
     page->viewDidDisappear(false);
     page->m_cBeSending = 1;
+    // A screen registered after the page is asked too once the connection is
+    // up: its request is the first the server sees unless the page sent before it.
+    mgrtest::Screen later(g_pExchangeCommZX.get());
+    g_pExchangeCommZX->Add(&later);
+    later.wantToSend();
     QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, false);
-    processEventsUntil([] { return false; }, 0.3);
-    EXPECT_TRUE(server.tradeRequests().empty()) << "a page that is not registered is not asked to send";
+    ASSERT_TRUE(processEventsUntil([&] { return !server.tradeRequests().empty(); }));
+    EXPECT_EQ(server.tradeRequests().front().field("Action"), "132")
+        << "a page that is not registered is not asked to send";
+    g_pExchangeCommZX->Remove(&later);
 }
 
 TEST_F(CommTestPageTest, ReachedFromThePageFactoryAndTheServiceCentreWhenTheConfigurationOpensIt) {
@@ -289,7 +296,7 @@ TEST_F(CommTestPageTest, Screenshot) {
     processEventsUntil([] { return false; }, 1.0);  // the web view paints
     QImage picture = grabView(page->view());
     EXPECT_FALSE(picture.isNull());
-    if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) picture.save(QString(dir) + "/comm_test_page.png");
+    testsupport::saveScreenshot(picture, "comm_test_page.png");
 }
 
 }  // namespace

@@ -239,10 +239,10 @@ TEST_F(DisplaySettingsTest, Screenshot) {
     loop->runPending();
     QImage picture = grabView(page->view());
     EXPECT_FALSE(picture.isNull());
-    if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) picture.save(QString(dir) + "/display_settings.png");
+    testsupport::saveScreenshot(picture, "display_settings.png");
     fieldOf("上涨")->becomeFirstResponder();
     loop->runPending();
-    if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) grabScreen().save(QString(dir) + "/colour_editor_popup.png");
+    testsupport::saveScreenshot(grabScreen(), "colour_editor_popup.png");
 }
 
 }  // namespace

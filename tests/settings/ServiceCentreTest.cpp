@@ -80,9 +80,6 @@ protected:
         }
         FAIL() << "no row " << id;
     }
-    static void save(const QImage& image, const char* name) {
-        if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) image.save(QString(dir) + "/" + name);
-    }
     std::shared_ptr<QMBUIServiceCenterViewController> page;
     std::shared_ptr<QMBUIBaseNavController> nav;
 };
@@ -380,7 +377,7 @@ TEST_F(ServiceCentreSpeedTest, TheEmbeddedTestAsksEveryServerAndAppliesOnlyOneTh
         if (c.first == kAnswers && c.second == kAnswers) {
             EXPECT_LE(std::atol(view->getTestGridDataByRow(1, 2)->c_str()), std::atol(view->getTestGridDataByRow(2, 2)->c_str()))
                 << "the fastest first";
-            save(platform::grabScreen(), "service_centre_speed_test.png");
+            testsupport::saveScreenshot(platform::grabScreen(), "service_centre_speed_test.png");
         }
         const std::string applied = *c.applied ? c.applied : *view->getTestGridDataByRow(1, 1);
         EXPECT_FALSE(page->IsLoadingData()) << "no overlay of the hidden version page covers the centre";

@@ -8,6 +8,7 @@
 #include "settings/SettingsShellHooks.h"
 #include "shell/ShellHooks.h"
 #include "../ui/UITestSupport.h"
+#include "support/ScopedShellHooks.h"
 
 #include <memory>
 
@@ -15,7 +16,6 @@ class SettingsPageTest : public uitest::UIKitTest {
 protected:
     void SetUp() override {
         UIKitTest::SetUp();
-        savedHooks = GetShellHooks();
         InstallSettingsShellHooks();
         docs = std::make_unique<FreshDocuments>();
         g_pDefStyle = std::make_unique<QMBCDisStyleObj>();
@@ -25,10 +25,10 @@ protected:
     void TearDown() override {
         g_pSystermConfig.reset();
         docs.reset();
-        GetShellHooks() = savedHooks;
+        savedHooks.restore();
         UIKitTest::TearDown();
     }
 
-    ShellHooks savedHooks;
+    testsupport::ScopedShellHooks savedHooks;
     std::unique_ptr<FreshDocuments> docs;
 };

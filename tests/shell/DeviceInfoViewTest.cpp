@@ -218,7 +218,7 @@ TEST_F(DeviceInfoViewTest, Screenshot) {
     loop->runPending();
     QImage picture = platform::grabView(view.get());
     ASSERT_FALSE(picture.isNull());
-    if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) picture.save(QString(dir) + "/device_info_view.png");
+    testsupport::saveScreenshot(picture, "device_info_view.png");
 }
 
 }  // namespace

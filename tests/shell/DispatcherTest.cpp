@@ -18,6 +18,7 @@
 #include "PageFakes.h"
 #include "../ui/UITestSupport.h"
 #include "support/DebugLogCapture.h"
+#include "support/ScopedShellHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,6 @@ class DispatcherTest : public uitest::UIKitTest {
 protected:
     void SetUp() override {
         UIKitTest::SetUp();
-        savedHooks = GetShellHooks();
         platform::setAlertPresenter(&alerts);
         RecordSystemVersion("8.0");
         g_pSystermConfig = std::make_unique<QMBCSystermConfig>();
@@ -84,7 +84,7 @@ protected:
         g_pSystermConfig.reset();
         g_nJYLoginFlag = 0;
         std::memset(g_pJYLoginData->m_mobilecode, 0, sizeof g_pJYLoginData->m_mobilecode);
-        GetShellHooks() = savedHooks;
+        savedHooks.restore();
         platform::setAlertPresenter(nullptr);
         UIKitTest::TearDown();
     }
@@ -150,7 +150,7 @@ protected:
         return out;
     }
 
-    ShellHooks savedHooks;
+    testsupport::ScopedShellHooks savedHooks;
     platform::RecordingAlertPresenter alerts;
     Log log;
     std::vector<Posted> posted;

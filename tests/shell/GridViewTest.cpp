@@ -221,7 +221,7 @@ TEST_F(GridViewTest, AFingerPullingTheCentreDownTurnsBackAndTheLabelsSitOutsideT
     drag(CGPointMake(300, 164), CGPointMake(300, 464), 30, 0.01, false);
     EXPECT_EQ(g->backPage2()->text(), "释放立即翻页 5/5");
     EXPECT_TRUE(g->activityView()->isAnimating());
-    if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) platform::grabScreen().save(QString(dir) + "/grid_pull.png");
+    testsupport::saveScreenshot(platform::grabScreen(), "grid_pull.png");
     window->sendTouch(1, platform::UITouchPhaseEnded, CGPointMake(300, 464));
     loop->advance(0.3);
     EXPECT_EQ(g->turns, std::vector<std::string>{"back"});

@@ -15,6 +15,7 @@
 #include "shell/SystemFunctions.h"
 #include "shell/VQRmnLeftMenuProfile.h"
 #include "../ui/UITestSupport.h"
+#include "support/ScopedShellHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -65,11 +66,10 @@ protected:
     void SetUp() override {
         UIKitTest::SetUp();
         RecordSystemVersion("8.0");
-        savedHooks = GetShellHooks();
     }
     void TearDown() override {
         window->setRootViewController(nullptr);
-        GetShellHooks() = savedHooks;
+        savedHooks.restore();
         g_pScrollNews.reset();
         g_pCurrentShowVC = nullptr;
         g_nPageType = 0;
@@ -85,7 +85,7 @@ protected:
         finishAnimations();
         return nav;
     }
-    ShellHooks savedHooks;
+    testsupport::ScopedShellHooks savedHooks;
     std::shared_ptr<UITabBarController> tabs;
 };
 

@@ -14,6 +14,7 @@
 #include "shell/ShellHooks.h"
 #include "shell/VQUIWebView.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/ScopedShellHooks.h"
 
 #include <QImage>
 
@@ -67,7 +68,6 @@ class InformationTest : public uitest::UIKitTest {
 protected:
     void SetUp() override {
         UIKitTest::SetUp();
-        savedHooks = GetShellHooks();
         GetShellHooks().makePage["QMBUIInformationViewController"] = [this] {
             auto page = std::make_shared<NewsListPage>();
             pages.push_back(page.get());
@@ -75,11 +75,11 @@ protected:
         };
     }
     void TearDown() override {
-        GetShellHooks() = savedHooks;
+        savedHooks.restore();
         UIKitTest::TearDown();
     }
     std::vector<NewsListPage*> pages;
-    ShellHooks savedHooks;
+    testsupport::ScopedShellHooks savedHooks;
 };
 
 TEST_F(InformationTest, AnEmbeddedPageTakesItsBoxAndItsTitleBarSitsOnTop) {
@@ -137,7 +137,7 @@ TEST_F(InformationTest, TheReturnButtonPopsThePagesOwnStack) {
     EXPECT_EQ(buttons, 1) << "the old button goes";
     second->ResetViewBox(CGRectMake(100, 50, 400, 300));
     second->SetTitleView("个股资讯", "", "");
-    if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) platform::grabScreen().save(QString(dir) + "/info_title.png");
+    testsupport::saveScreenshot(platform::grabScreen(), "info_title.png");
     second->OnReturnBack();
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), root.get());
@@ -229,7 +229,7 @@ TEST_F(InformationTest, TheLatestNewsPanelPicksItsColumnAndDrawsNoDataUnderThePa
     auto empty = platform::New<QMBUIBaseInfoViewEx>(CGRectMake(100, 100, 400, 300));
     window->addSubview(empty);
     const QImage picture = platform::grabScreen();
-    if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) picture.save(QString(dir) + "/info_no_data.png");
+    testsupport::saveScreenshot(picture, "info_no_data.png");
     auto bright = [&](int x0, int y0, int w, int h) {
         int n = 0;
         for (int y = y0; y < y0 + h; ++y)

@@ -18,6 +18,7 @@
 #include "PageFakes.h"
 #include "support/LoopbackHttpServer.h"
 #include "../ui/UITestSupport.h"
+#include "support/ScopedShellHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,6 @@ protected:
     void SetUp() override {
         UIKitTest::SetUp();
         RecordSystemVersion("8.0");
-        saved = GetShellHooks();
         auto& hooks = GetShellHooks();
         hooks.makeOrderPanel = [](CGRect frame) { return New<OrderPanel>(frame); };
         hooks.makeTradeScreen = [this](std::uint32_t id, CGRect frame) -> std::shared_ptr<QMBUIBaseView> {
@@ -60,7 +60,7 @@ protected:
     }
     void TearDown() override {
         window->setRootViewController(nullptr);
-        GetShellHooks() = saved;
+        saved.restore();
         UIKitTest::TearDown();
     }
     std::shared_ptr<QMBUIBasePopEmpytViewController> container(std::uint32_t id, const StockUserInfo* stock,
@@ -71,7 +71,7 @@ protected:
         if (stock) page->SetStock(stock);
         return page;
     }
-    ShellHooks saved;
+    testsupport::ScopedShellHooks saved;
     std::vector<std::uint32_t> made;
 };
 
@@ -217,7 +217,8 @@ TEST_F(PopContainerTest, TheWebPageKeepsTappedLinksInsideAndFollowsTheNavigation
     page->showHTMLData = R"HTML(<html><head><title>公告</title></head><body>
 <a id="web" href="about:blank#next">next</a>
 <a id="file" href="file:///etc/hostname">file</a>
-<a id="script" href="javascript:document.title='ran'">script</a></body></html>)HTML";
+<a id="script" href="javascript:document.title='ran'">script</a>
+<a id="phone" href="tel:95555">phone</a></body></html>)HTML";
     auto nav = std::make_shared<QMBUIBaseNavController>(page);
     window->setRootViewController(nav);
     finishAnimations();
@@ -236,17 +237,44 @@ TEST_F(PopContainerTest, TheWebPageKeepsTappedLinksInsideAndFollowsTheNavigation
         EXPECT_TRUE(testsupport::processEventsUntil([&] { return done; }, 30));
         return answer;
     };
-    auto click = [&](const std::string& id) {
-        evaluate("document.getElementById('" + id + "').click(); 1");
-        testsupport::processEventsUntil([] { return false; }, 0.5);
-    };
-    for (int i = 0; i < 100 && evaluate("document.title") != "公告"; ++i)
-        testsupport::processEventsUntil([] { return false; }, 0.1);
-    ASSERT_EQ(evaluate("document.title"), "公告");
+    auto click = [&](const std::string& id) { evaluate("document.getElementById('" + id + "').click(); 1"); };
+    // The title is asked again each time an answer comes, until it is the page's.
+    auto title = std::make_shared<std::pair<std::string, bool>>();  // last answer, asking
+    ASSERT_TRUE(testsupport::processEventsUntil([&] {
+        if (title->first == "公告") return true;
+        if (!title->second) {
+            title->second = true;
+            web->evaluateJavaScript("document.title", [title](const std::string& r) { *title = {r, false}; });
+        }
+        return false;
+    }, 30));
     EXPECT_EQ(page->m_pTimerView, nullptr) << "the overlay went when the page finished";
+    // The container's answers are recorded on their way to the web view.
+    struct Asks : UIWebViewDelegate {
+        explicit Asks(UIWebViewDelegate* page) : page(page) {}
+        bool shouldStartLoadWithRequest(UIWebView* view, const NSURLRequest& request,
+                                        UIWebViewNavigationType type) override {
+            asked.push_back(request.URL);
+            return page->shouldStartLoadWithRequest(view, request, type);
+        }
+        void webViewDidStartLoad(UIWebView* view) override { page->webViewDidStartLoad(view); }
+        void webViewDidFinishLoad(UIWebView* view) override { page->webViewDidFinishLoad(view); }
+        void didFailLoadWithError(UIWebView* view, const NSError& error) override {
+            page->didFailLoadWithError(view, error);
+        }
+        UIWebViewDelegate* page;
+        std::vector<std::string> asked;
+    } asks(page.get());
+    web->setDelegate(&asks);
     click("file");
     click("script");
+    // A later link that the container is asked about and does not open: by
+    // then a file or script address clicked before it would have opened.
+    click("phone");
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !asks.asked.empty(); }, 30));
+    EXPECT_EQ(asks.asked, std::vector<std::string>{"tel:95555"});
     EXPECT_EQ(evaluate("document.title"), "公告") << "neither a file nor a script address opened";
+    web->setDelegate(page.get());
     click("web");
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return web->request().URL == "about:blank#next"; }, 30))
         << web->request().URL;

@@ -15,6 +15,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
 #include "shell/SystemFunctions.h"
+#include "support/ScopedShellHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,6 @@ protected:
     void SetUp() override {
         UIKitTest::SetUp();
         platform::setAlertPresenter(&alerts);
-        savedHooks = GetShellHooks();
         GetShellHooks().makeRightChartView = [this] {
             auto s = platform::New<FakeStrip>(CGRectZero);
             strips.push_back(s.get());
@@ -79,7 +79,7 @@ protected:
     }
     void TearDown() override {
         QMBUIBaseMessage::SetMessageObserver({});
-        GetShellHooks() = savedHooks;
+        savedHooks.restore();
         nav.reset();
         page.reset();
         g_navigationController.reset();
@@ -104,7 +104,7 @@ protected:
     std::vector<int> posts;
     std::shared_ptr<QuotePage> page;
     std::shared_ptr<QMBUIBaseNavController> nav;
-    ShellHooks savedHooks;
+    testsupport::ScopedShellHooks savedHooks;
 };
 
 TEST_F(QuotePageTest, TheStripSitsAtTheRightOfTheTitleBar) {

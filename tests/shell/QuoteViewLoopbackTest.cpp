@@ -8,7 +8,6 @@
 #include "charts/QMBCFenshiAnalysis.h"
 #include "market/QMBCFenShiObj.h"
 #include "market/QMBCMsgWnd.h"
-#include "platform/VirtualRunLoop.h"
 #include "shell/QMBUIBaseHQView.h"
 #include "testserver/QuoteFeed.h"
 #include "testserver/TestServer.h"
@@ -53,7 +52,6 @@ protected:
         UIKitTest::TearDown();
     }
     // The chart home's clock, which is the one installed.
-    static platform::VirtualRunLoop& clock() { return static_cast<platform::VirtualRunLoop&>(platform::runLoop()); }
     QImage shot() const { return platform::grabScreen().copy(0, 64, 1024, 642); }
 
     charttest::ChartHome home;
@@ -77,7 +75,7 @@ TEST_F(QuoteViewLoopbackTest, AShownQuoteViewTakesItsStocksDayAndRepaintsOnAPush
     EXPECT_TRUE(g_pComm->m_pObjList.contains(view->GetMsgWnd()));
 
     view->RequestData(&stock);
-    clock().advance(0.06);
+    testsupport::virtualClock().advance(0.06);
     const int n = quotes.market.minute() + 1;
     ASSERT_TRUE(processEventsUntil([&] { return view->chart()->m_nValueNum == n; })) << "the day's minutes arrive";
     EXPECT_EQ(view->chart()->m_pPriceValues[static_cast<std::size_t>(n - 1)], quotes.market.priceAt(*security, n - 1));
@@ -94,7 +92,7 @@ TEST_F(QuoteViewLoopbackTest, AShownQuoteViewTakesItsStocksDayAndRepaintsOnAPush
     EXPECT_GT(view->repaints, repaints) << "the window asked its view to repaint";
     const QImage after = shot();
     EXPECT_NE(before, after) << "the new minute is on the screen";
-    if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) after.save(QString(dir) + "/quote_view_loopback.png");
+    testsupport::saveScreenshot(after, "quote_view_loopback.png");
 
     // Hidden: the window is off the connection and hears no more pushes.
     view->viewDidDisappear(false);

@@ -18,6 +18,7 @@
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
+#include "support/ScopedShellHooks.h"
 
 #include <QImage>
 
@@ -363,7 +364,7 @@ TEST_F(QuoteViewTest, HistorySwipeOnTypeEighteenAsksTheTopPageForADate) {
     auto nav = std::make_shared<QMBUIBaseNavController>(history);
     g_navigationController = nav.get();
     // Only the posting is looked at here: no history window opens.
-    const ShellHooks hooks = GetShellHooks();
+    testsupport::ScopedShellHooks hooks;
     GetShellHooks().makePage.erase("QMBHistoryTrendViewController");
     struct Case {
         CGPoint to;
@@ -399,7 +400,6 @@ TEST_F(QuoteViewTest, HistorySwipeOnTypeEighteenAsksTheTopPageForADate) {
     swipe(CGPointMake(100, 100), CGPointMake(140, 100));
     EXPECT_TRUE(posts.empty());
     EXPECT_EQ(pageMessages(), std::vector<int>{MSG_SCROLL_RIGHT});
-    GetShellHooks() = hooks;
 }
 
 TEST_F(QuoteViewTest, WithoutAWindowTouchesAndRequestsDoNothing) {

@@ -24,6 +24,7 @@
 #include "shell/ShellHooks.h"
 #include "shell/VQRmnTabBarProfile.h"
 #include "shell/VantleAppDelegate.h"
+#include "support/ScopedShellHooks.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +95,6 @@ protected:
         platform::setCredentialStore(&store);
         platform::setAlertPresenter(&alerts);
         ResetGlobalObjects();
-        installedHooks = GetShellHooks();
         writeSettings(kTabProfile);
         auto& hooks = GetShellHooks();
         hooks.makeLaunchViewController = [this](VantleAppDelegate* pDelegate) {
@@ -117,7 +117,7 @@ protected:
         delegate.reset();
         for (auto& alert : platform::UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
         ResetGlobalObjects();
-        GetShellHooks() = installedHooks;
+        installedHooks.restore();
         platform::UIAnimationService::shared().reset();
         platform::UIApplication::sharedApplication().resetForTesting();
         platform::setAlertPresenter(nullptr);
@@ -207,7 +207,7 @@ protected:
     std::vector<Posted> posted;
     std::unique_ptr<VantleAppDelegate> delegate;
     // The hooks the test program installed; the tests change some.
-    ShellHooks installedHooks;
+    testsupport::ScopedShellHooks installedHooks;
 };
 
 }  // namespace shelltest

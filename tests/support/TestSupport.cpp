@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,15 @@ ScopedVirtualRunLoop::ScopedVirtualRunLoop(double wallStart) : m_loop(wallStart)
 }
 
 ScopedVirtualRunLoop::~ScopedVirtualRunLoop() { platform::setRunLoop(nullptr); }
+
+platform::VirtualRunLoop& virtualClock() {
+    auto* loop = dynamic_cast<platform::VirtualRunLoop*>(&platform::runLoop());
+    if (!loop) {
+        ADD_FAILURE() << "no virtual run loop is installed";
+        std::abort();
+    }
+    return *loop;
+}
 
 bool processEventsUntil(const std::function<bool()>& cond, double guardSeconds) {
     QElapsedTimer clock;
@@ -146,6 +157,11 @@ std::string compareWithReference(const QImage& picture, const std::string& name,
     actual.save(saved, "PNG");
     return std::to_string(different) + " pixels differ (" + std::to_string(share * 100) +
            "%); this run's picture is at " + saved.toStdString();
+}
+
+void saveScreenshot(const QImage& picture, const std::string& name) {
+    if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR"))
+        picture.save(QString(dir) + "/" + QString::fromStdString(name));
 }
 
 }  // namespace testsupport

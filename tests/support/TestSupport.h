@@ -22,6 +22,11 @@ private:
     platform::VirtualRunLoop m_loop;
 };
 
+// The virtual run loop installed now (by a ScopedVirtualRunLoop of this test
+// or of a fixture it uses), to move its clock. Fails the test when the
+// installed loop is not a virtual one.
+platform::VirtualRunLoop& virtualClock();
+
 // Processes Qt events (socket I/O) until cond holds; false after the real-time
 // guard runs out. Timers of a virtual loop do not move meanwhile.
 bool processEventsUntil(const std::function<bool()>& cond, double guardSeconds = 5.0);
@@ -66,5 +71,9 @@ std::string debugLogUnder(const std::string& folder);
 // run then saved to the temporary folder), or "" when they match. With
 // QMB_UPDATE_SCREENSHOTS=1 the reference is written instead and *written set.
 std::string compareWithReference(const QImage& actual, const std::string& name, bool* written);
+
+// Saves the picture under the name in the folder QMB_SCREENSHOT_DIR names, to
+// be looked at by eye; without that variable it does nothing.
+void saveScreenshot(const QImage& picture, const std::string& name);
 
 }  // namespace testsupport

@@ -20,9 +20,6 @@ namespace {
 
 class LoginScreenshotTest : public uitest::UIKitTest {
 protected:
-    void save(const QImage& picture, const char* name) {
-        if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) picture.save(QString(dir) + "/" + name);
-    }
     ConfigHome home;
     mgrtest::ScopedComm comm;
 };
@@ -50,7 +47,7 @@ TEST_F(LoginScreenshotTest, SpeedTestGridShowsEveryRowWithItsDelayAndState) {
     EXPECT_EQ(view->begTestBtn->frame().origin.x, 5);
     EXPECT_EQ(view->testGridView->frame().origin.y, 53);
     const QImage picture = platform::grabScreen();
-    save(picture, "speed_test_grid.png");
+    testsupport::saveScreenshot(picture, "speed_test_grid.png");
     // The grid is drawn below the button row: its first row is the selected one, filled.
     EXPECT_NE(QColor(picture.pixel(40, 53 + 34 + 10)).rgb(), QColor(Qt::black).rgb());
     EXPECT_EQ(QColor(picture.pixel(40, 53 + 34 * 2 + 10)).rgb(), QColor(Qt::black).rgb());
@@ -69,7 +66,7 @@ TEST_F(LoginScreenshotTest, SystemLoginFormInItsSheet) {
     EXPECT_EQ(page->m_pAutoCenterView->frame().origin.x, 110);
     EXPECT_EQ(page->m_btnLogin->superview(), page->m_pAutoCenterView.get());
     EXPECT_EQ(page->m_tfAccount->text(), "13800138000");
-    save(platform::grabScreen(), "system_login.png");
+    testsupport::saveScreenshot(platform::grabScreen(), "system_login.png");
 }
 
 }  // namespace

@@ -47,6 +47,24 @@ namespace {
 using Texts = std::vector<std::string>;
 constexpr double kWebSeconds = 30.0;
 
+// Hands the web view's questions on to the page and keeps each address with
+// the page's answer.
+using Ask = std::pair<std::string, bool>;
+struct AskRecorder : UIWebViewDelegate {
+    explicit AskRecorder(UIWebViewDelegate* page) : page(page) {}
+    bool shouldStartLoadWithRequest(UIWebView* view, const NSURLRequest& request,
+                                    UIWebViewNavigationType type) override {
+        const bool yes = page->shouldStartLoadWithRequest(view, request, type);
+        asked.emplace_back(request.URL, yes);
+        return yes;
+    }
+    void webViewDidStartLoad(UIWebView* view) override { page->webViewDidStartLoad(view); }
+    void webViewDidFinishLoad(UIWebView* view) override { page->webViewDidFinishLoad(view); }
+    void didFailLoadWithError(UIWebView* view, const NSError& error) override { page->didFailLoadWithError(view, error); }
+    UIWebViewDelegate* page;
+    std::vector<Ask> asked;
+};
+
 template <std::size_t N>
 std::string field(const char (&f)[N]) {
     return std::string(JYServiceLoginData::FieldText(f));
@@ -122,9 +140,6 @@ protected:
         UIButton* button = findButton(under, title);
         ASSERT_TRUE(button) << title;
         tapView(button);
-    }
-    void save(const char* name) {
-        if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) grabScreen().save(QString(dir) + "/" + name);
     }
     int requests(int action) const {
         int n = 0;
@@ -204,7 +219,7 @@ TEST_F(SystemLoginScreenTest, TheAutomaticLoginTimesOutAfter45SecondsAndTheUserM
         EXPECT_NEAR(progress->m_progbar->progress(), s.progress, 1e-6);
     }
     EXPECT_TRUE(comm.alerts.alerts().empty()) << "no time-out before 45 s";
-    save("system_login_automatic.png");
+    testsupport::saveScreenshot(grabScreen(), "system_login_automatic.png");
     loop->advance(45.0 - now + 0.01);
     ASSERT_EQ(comm.alertMessages(), Texts{kSysLoginTimedOut});
     const auto& shown = comm.alerts.alerts().back();
@@ -309,11 +324,11 @@ TEST_F(SystemLoginScreenTest, TheSheetInBothOrientations) {
     }
     const CGRect login = page->m_btnLogin->convertRectToView(page->m_btnLogin->bounds(), page->view());
     EXPECT_LE(login.origin.y + login.size.height, page->m_pTestView->frame().origin.y) << "the strip is below the form";
-    save("system_login_sheet_landscape.png");
+    testsupport::saveScreenshot(grabScreen(), "system_login_sheet_landscape.png");
     ASSERT_TRUE(window->rotateToInterfaceOrientation(UIInterfaceOrientationPortrait));
     finishAnimations();
     EXPECT_EQ(page->m_pTestView->frame().origin.x, std::floor((pageRect.size.width - page->m_pTestView->frame().size.width) / 2));
-    save("system_login_sheet_portrait.png");
+    testsupport::saveScreenshot(grabScreen(), "system_login_sheet_portrait.png");
 }
 
 TEST_F(SystemLoginScreenTest, TheToolbarLogsInRegistersAndClosesAndIsLockedWhileARequestRuns) {
@@ -365,7 +380,7 @@ TEST_F(SystemLoginScreenTest, ThePhoneActivationPanelAsksForACodeAndActivates) {
     EXPECT_EQ(panel->m_tfPhone->placeholder(), "11位手机号码");
     EXPECT_EQ(panel->m_tfCode->placeholder(), "6位激活码");
     EXPECT_EQ(panel->m_lblTips->text(), "请输入手机号码激活");
-    save("system_login_activation.png");
+    testsupport::saveScreenshot(grabScreen(), "system_login_activation.png");
 
     // The checks before anything is sent, as the user meets them.
     struct Case {
@@ -485,17 +500,26 @@ TEST_F(SystemLoginScreenTest, TheFirmsSiteShowsWithoutScriptsAndStaysOnItsHost) 
     }
     ASSERT_TRUE(processEventsUntil([&] { return shown(2); }, kWebSeconds));
     EXPECT_EQ(targets(), (Texts{"/", "/next"}));
-    // Another host and a local file are refused: nothing is fetched, the page stays.
+    // Another host and a local file are refused: nothing is fetched, the page
+    // stays. The page's answers are recorded on their way to the web view.
+    AskRecorder asks(page.get());
+    page->webView->setDelegate(&asks);
     click(30);
-    click(110);
-    processEventsUntil([] { return false; }, 2.0);
-    EXPECT_EQ(targets(), (Texts{"/", "/next"}));
+    ASSERT_TRUE(processEventsUntil([&] { return !asks.asked.empty(); }, kWebSeconds)) << "the other host is asked about";
+    EXPECT_EQ(asks.asked.front(), (Ask{other.url("/"), false}));
     EXPECT_EQ(page->webView->request().URL, web.url("/next"));
-    EXPECT_TRUE(other.requests().empty());
-    // The page still answers clicks: the refusals were not lost clicks.
+    click(110);
+    // The page still answers clicks, and the next page it loads is the only
+    // load after the refusals: they fetched nothing and were not lost clicks.
     click(190);
     ASSERT_TRUE(processEventsUntil([&] { return shown(3); }, kWebSeconds));
     EXPECT_EQ(targets(), (Texts{"/", "/next", "/next"}));
+    ASSERT_FALSE(asks.asked.empty());
+    EXPECT_EQ(asks.asked.back(), (Ask{web.url("/next"), true}));
+    for (std::size_t i = 0; i + 1 < asks.asked.size(); ++i)
+        EXPECT_FALSE(asks.asked[i].second) << asks.asked[i].first << " is refused";
+    EXPECT_TRUE(other.requests().empty());
+    page->webView->setDelegate(page.get());
 
     page->pBtn->trigger();
     EXPECT_FALSE(page->webView);
@@ -550,5 +574,5 @@ TEST_F(SystemLoginScreenTest, TheRegistrationButtonsShowTheirPictures) {
         const CGRect r = part->convertRectToView(part->bounds(), regist->view());
         EXPECT_LE(r.origin.y + r.size.height, regist->view()->bounds().size.height);
     }
-    save("phone_registration.png");
+    testsupport::saveScreenshot(grabScreen(), "phone_registration.png");
 }

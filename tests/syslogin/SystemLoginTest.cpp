@@ -10,6 +10,7 @@
 #include "login/QMBTradeRegistViewControl.h"
 #include "shell/QMBUIBaseMessage.h"
 #include "shell/ShellHooks.h"
+#include "support/ScopedShellHooks.h"
 #include "support/TestSupport.h"
 #include "testserver/AccountScript.h"
 #include "testserver/ServiceScript.h"
@@ -46,13 +47,12 @@ protected:
         JYServiceLoginData::CopyField(g_pJYLoginData->m_version, "1.02.038");
         QMBCCommDataManager::InitAllComm();
         QMBCCommDataManager::SetJYAddress("127.0.0.1", server.port(Channel::Trade), true);
-        saved = GetShellHooks();
         GetShellHooks().makePage["QMBTradeRegist"] = [this] { ++registPages; return ShellPage(); };
         GetShellHooks().makePage["QMBTradeRegistHandle"] = [this] { ++registPages; return ShellPage(); };
     }
     void TearDown() override {
         page.reset();
-        GetShellHooks() = saved;
+        saved.restore();
     }
     void settings(int openAutoRegist) {
         home.loadSettings("[SystemSetting]\r\nOpenAutoRegist=" + std::to_string(openAutoRegist) +
@@ -96,7 +96,7 @@ protected:
     ConfigHome home;
     TestServer server{mgrtest::kKey};
     mgrtest::ScopedComm comm;
-    ShellHooks saved;
+    testsupport::ScopedShellHooks saved;
     int registPages = 0;
     std::shared_ptr<QMBSystermLoginViewControl> page;
 };

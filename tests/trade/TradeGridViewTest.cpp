@@ -224,7 +224,7 @@ TEST_F(TradeGridViewTest, PictureOfAFilledGrid) {
     tap(in(grid->m_pINGridView(), 40, 34 + 10));
     loop->runPending();
     const QImage picture = platform::grabScreen();
-    if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) picture.save(QString(dir) + "/trade_grid.png");
+    testsupport::saveScreenshot(picture, "trade_grid.png");
     // The selected row's fill under the cells, the corner text's colour in
     // the corner and rules across the eleven column slots.
     const CGPoint selected = in(grid->m_pINGridView(), 3, 34 + 3);

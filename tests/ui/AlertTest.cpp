@@ -170,7 +170,7 @@ TEST_F(AlertTest, AWaitingAlertTurnsALargeSpinnerBetweenItsMessageAndButtons) {
     const int phase = spinner->phase();
     loop->advance(0.25);
     EXPECT_NE(spinner->phase(), phase) << "it turns";
-    if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR")) grabScreen().save(QString(dir) + "/alert_spinner.png");
+    testsupport::saveScreenshot(grabScreen(), "alert_spinner.png");
 
     // Without asking, no spinner; and the one shown goes with its alert.
     auto plain = UIAlertView::create("", "正在请求数据...", nullptr, std::string("取消"));

@@ -19,13 +19,21 @@ using Lines = std::vector<std::string>;
 namespace {
 
 constexpr double kGuardSeconds = 30.0;
+// A link the navigator always refuses without a log line: once it is asked
+// about it, every navigation the page started before has been asked about.
+constexpr const char* kMarkAddress = "https://mark.example.invalid/";
 
 struct Navigator : UIWebViewDelegate {
     Log* log = nullptr;
     bool allowLinks = false;
     int finished = 0;
     int failed = 0;
+    int marks = 0;
     bool shouldStartLoadWithRequest(UIWebView*, const NSURLRequest& request, UIWebViewNavigationType type) override {
+        if (request.URL == kMarkAddress) {
+            ++marks;
+            return false;
+        }
         log->add("ask " + std::to_string(type) + " " + request.URL);
         return type != UIWebViewNavigationTypeLinkClicked || allowLinks;
     }
@@ -47,6 +55,7 @@ constexpr const char* kPage = R"HTML(<html><head><title>资讯</title></head><bo
 <a id="file" href="file:///etc/hostname">file</a>
 <a id="phone" href="tel:95555">phone</a>
 <a id="popup" href="https://popup.example.invalid/" target="_blank">popup</a>
+<a id="mark" href="https://mark.example.invalid/">mark</a>
 </body></html>)HTML";
 
 class WebViewTest : public UIKitTest {
@@ -78,11 +87,17 @@ protected:
         ASSERT_TRUE(testsupport::processEventsUntil([&] { return navigator.finished > 0; }, kGuardSeconds));
         log.take();
     }
-    // Clicks an element, then lets the page run until a later script answers.
+    // Clicks an element, then waits until the navigator is asked about a
+    // later link: what the click started has reached the navigator by then.
     void click(const std::string& id) {
         evaluate("document.getElementById('" + id + "').click(); 1");
         evaluate("2");
-        testsupport::processEventsUntil([] { return false; }, 0.3);
+        mark();
+    }
+    void mark() {
+        const int marks = navigator.marks;
+        evaluate("document.getElementById('mark').click(); 1");
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return navigator.marks > marks; }, kGuardSeconds));
     }
     Navigator navigator;
     Log log;
@@ -122,7 +137,7 @@ TEST_F(WebViewTest, ScriptAndFileAddressesFromThePageAreRefused) {
     EXPECT_EQ(evaluate("location.protocol"), "https:");
     // Navigations by the page's scripts are held to the same rule.
     evaluate("location.href = 'file:///etc/hostname'; 1");
-    testsupport::processEventsUntil([] { return false; }, 0.5);
+    mark();
     EXPECT_EQ(evaluate("location.protocol"), "https:");
     EXPECT_TRUE(log.lines.empty());
 }
