@@ -15,6 +15,9 @@ public:
     // The quote connection has closed more than ten times without coming up
     // in between; the count starts again.
     virtual void QuoteConnectionFailing() {}
+    // The quote server has sent nothing for a while although requests wait
+    // for their answers; the connection is ended and made again.
+    virtual void QuoteAnswersStalled() {}
     // A trade or information reply carries no requester key, so no screen
     // takes it (a session error of the server, for one). The reply is valid
     // only during the call.

@@ -3,7 +3,9 @@
 #include "comm/ConnectionReports.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCHSDisk.h"
+#include "core/ByteReader.h"
 #include "core/QMBCMacFilePath.h"
+#include "core/QuoteHeader.h"
 
 #include <algorithm>
 #include <string>
@@ -19,6 +21,8 @@ constexpr std::int32_t kMaxQuoteReconnects = 10;
 constexpr std::int32_t kMaxSkippedTicks = 5;
 constexpr std::int32_t kQuoteTransType = 0;
 constexpr std::int32_t kExchangeTransType = 0x2000;
+// Where a push registration holds its code count.
+constexpr std::int32_t kPushCountOffset = 16;
 
 const char* textOf(const std::unique_ptr<QMBCHqDataBuffer>& buffer) {
     return buffer && buffer->m_lpszBuffer ? buffer->m_lpszBuffer : nullptr;
@@ -109,7 +113,13 @@ int QMBCCommDataManager::InitAllComm() {
 }
 
 int QMBCCommDataManager::InitComm(const char* host, std::int32_t nPort, bool nForce) {
+    const QMBCSession* before = g_pComm ? g_pComm->m_pSession.get() : nullptr;
+    const bool beforeHadSocket = before && before->m_pSocket;
     connectSession(g_pComm, nullptr, false, g_curHQConnect, g_nHQPort, host, nPort, nForce, kQuoteTransType);
+    // A session asked before is parked, never released here: a different
+    // current session, or one that had no socket yet, starts a new connection.
+    const QMBCSession* after = g_pComm ? g_pComm->m_pSession.get() : nullptr;
+    if (after && after->m_pSocket && (after != before || !beforeHadSocket)) g_pComm->quoteSessionMade();
     return 0;
 }
 
@@ -195,8 +205,18 @@ std::uint32_t QMBCCommDataManager::OnCommNotify(platform::MsgParam wParam, CommN
     case COMM_EVENT_RECEIVE: {
         if (lParam->m_nStage != COMM_STAGE_COMPLETE) return 0;
         if (!quote) break;
-        // The sender's record must not be left pointing at the inflated
-        // block once it is gone.
+        if (m_bAwaitingFirstAnswer) {
+            // The new connection answers: the heartbeat beats again at once
+            // (a reconnection is confirmed), and what waited for it goes now.
+            // The reconnect counter stays: a connection that closes again
+            // straight after its login answer still counts towards the limit.
+            m_bAwaitingFirstAnswer = false;
+            m_cAutoOpen = false;
+            sendWaitingPackets();
+            if (!isFromCurrentSession(*lParam)) return 0;
+        }
+        // The listeners get a record of their own: the sender's must not be
+        // left pointing at the inflated block once it is gone.
         CommNotifyInfo answer = *lParam;
         std::unique_ptr<char[]> inflated;
         // The frame was whole and the stream stays in step: only this answer goes.
@@ -236,6 +256,8 @@ void QMBCCommDataManager::OnSendHartPack() {
     }
     nReConnectTimer = 0;
     if (m_pSession && m_pSession->IsConnect()) {
+        // The connection has lasted a beat: its earlier closes no longer count.
+        if (!m_bAwaitingFirstAnswer) m_nReConnectTimer = 0;
         m_pSession->Send(nullptr, 0);
         return;
     }
@@ -279,6 +301,7 @@ void QMBCCommDataManager::RemoveCloseSession() {
 }
 
 int QMBCCommDataManager::SendData(const char* pData, std::int32_t nBuffer) {
+    if (isQuote()) notePushRegistration(pData, nBuffer);
     if (m_pSession && m_pSession->IsConnect()) {
         // Packets still waiting from before go first.
         sendWaitingPackets();
@@ -309,6 +332,34 @@ bool QMBCCommDataManager::isQuote() const { return this == g_pComm.get(); }
 bool QMBCCommDataManager::isFromCurrentSession(const CommNotifyInfo& info) const {
     // The socket identifies the session: a record comes from a session that is alive.
     return m_pSession && info.m_pSocket == m_pSession->m_pSocket.get();
+}
+
+void QMBCCommDataManager::quoteSessionMade() {
+    // A new quote session reports no connected record, which is what starts
+    // the heartbeat; without this a lost connection would never be noticed.
+    if (!m_theHeartPackTimer.isValid())
+        m_theHeartPackTimer.start(kHeartbeatSeconds, true, [this] { OnSendHartPack(); });
+    m_bAwaitingFirstAnswer = true;
+    if (m_pushRegistration.IsEmpty()) return;
+    for (const QMBCHqDataBuffer& waiting : m_strSendData) {
+        ByteReader reader(waiting.m_lpszBuffer, static_cast<std::size_t>(std::max(waiting.m_cbBuffer, 0)));
+        if (reader.readU16() == HQ_AUTO_PUSH) return;  // a newer registration waits already
+    }
+    m_strSendData.push_front(m_pushRegistration);
+    if (m_strSendData.size() > kMaxWaitingQuotePackets) m_strSendData.pop_back();
+    m_bSendPrev = true;
+}
+
+void QMBCCommDataManager::notePushRegistration(const char* pData, std::int32_t nBuffer) {
+    if (!pData || nBuffer < kPushCountOffset + 2) return;
+    ByteReader reader(pData, static_cast<std::size_t>(nBuffer));
+    if (reader.readU16() != HQ_AUTO_PUSH) return;
+    reader.seek(kPushCountOffset);
+    if (reader.readI16() <= 0) {
+        m_pushRegistration.Empty();
+        return;
+    }
+    m_pushRegistration.CopyData(pData, nBuffer);
 }
 
 void QMBCCommDataManager::parkSession() {

@@ -11,9 +11,22 @@
 // Records of a session that is no longer the current one (parked, or never
 // made current) are ignored. Quote packets that wait for the connection wait
 // in order, at most 16: a newer one beyond them pushes the oldest out, with a
-// debug-log line. A compressed quote answer that does not inflate to exactly its
-// stated size (at most kMaxFrameBytes) is dropped with a debug-log line; the
-// connection goes on.
+// debug-log line. They go out at the next connected record, at the next
+// packet sent on a connected session, or as soon as a new quote session
+// brings its first answer (its login's): a new quote session reports no
+// connected record of its own. A compressed quote answer that does not
+// inflate to exactly its stated size (at most kMaxFrameBytes) is dropped
+// with a debug-log line; the connection goes on.
+//
+// The quote heartbeat runs from the first quote session on, not only from a
+// connected record, and a new quote session's first answer ends the
+// reconnection state as a connected record does. The reconnect counter is
+// cleared by a connected record or by a beat that finds a connection that
+// has answered, never by a first answer alone: a connection that is made,
+// answers its login and closes again, over and over, still reaches the limit
+// of closes. The newest push registration (an HQ_AUTO_PUSH packet with codes)
+// is kept and sent again on every new quote session, ahead of the waiting
+// packets, as the server holds registrations per connection.
 #include "comm/ListenerList.h"
 #include "comm/QMBCCommMsgBase.h"
 #include "comm/QMBCSession.h"
@@ -74,6 +87,8 @@ public:
     void OnSendHartPack();
     // Reconnects the quote connection with force.
     void OnAutoConnect();
+    // The heartbeat timer runs (it is never stopped once started).
+    bool IsHeartbeatRunning() const { return m_theHeartPackTimer.isValid(); }
 
     // The session list.
     void CloseAllSession();
@@ -105,6 +120,8 @@ public:
     // The quote packets waiting for the connection, oldest first, at most 16.
     std::deque<QMBCHqDataBuffer> m_strSendData;
     std::int32_t m_nReConnectTimer = 0;
+    // The newest push registration with codes; empty after a cancel.
+    QMBCHqDataBuffer m_pushRegistration;
 
 protected:
     QMBCSession* GetCommSession() override { return m_pSession.get(); }
@@ -115,6 +132,14 @@ private:
     // Parks the current session; there is none afterwards.
     void parkSession();
     void sendWaitingPackets();
+    // A quote session was made: the heartbeat runs; the push registration
+    // waits for the new connection ahead of any other packet.
+    void quoteSessionMade();
+    // Keeps a push registration, or forgets it for a cancel.
+    void notePushRegistration(const char* pData, std::int32_t nBuffer);
+
+    // The current quote session has brought no answer since it was made.
+    bool m_bAwaitingFirstAnswer = false;
 
     platform::Timer m_autoConnectTimer;
 };

@@ -52,9 +52,11 @@ std::uint32_t QMBCExchangeComm::OnCommNotify(platform::MsgParam, CommNotifyInfo*
     switch (lParam->m_nEvent) {
     case COMM_EVENT_CONNECT_FAILED:
         scheduleAutoConnect(kConnectFailedNoticeSeconds);
+        m_pObjList.forEach([&](CCommMsg& screen) { screen.OnCommNotify(platform::MsgParam(0), lParam); });
         break;
     case COMM_EVENT_CLOSED:
         scheduleAutoConnect(kClosedNoticeSeconds);
+        m_pObjList.forEach([&](CCommMsg& screen) { screen.OnCommNotify(platform::MsgParam(0), lParam); });
         break;
     case COMM_EVENT_CONNECTED:
         m_pObjList.forEach([&](CCommMsg& screen) { screen.OnRequestData(platform::MsgParam(0), lParam); });

@@ -6,6 +6,11 @@
 // parsed once, its token kept, and the parsed reply offered to every screen,
 // which keeps only replies carrying its own requester key and action.
 //
+// A connection that closes or cannot be made is passed on to every screen as
+// its record with word 0 (no reply): a request sent and not yet answered, or
+// waiting for the connection, is lost with it, and a screen that waits for
+// one ends that wait. Nothing is sent again by the dispatcher itself.
+//
 // Also here: the two reply unwrappers and the reply form of the trade cipher.
 // "ZLIB!" marks a compressed reply only at the start of its payload; a marked
 // reply that does not inflate to exactly its stated size (at most

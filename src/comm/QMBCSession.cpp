@@ -1,6 +1,7 @@
 #include "comm/QMBCSession.h"
 
 #include "comm/CommGlobals.h"
+#include "comm/ConnectionReports.h"
 #include "comm/QMBCCommMsgBase.h"
 #include "comm/QMBCDataSocket.h"
 #include "comm/TradeCipher.h"
@@ -19,6 +20,11 @@ constexpr std::int32_t kChunkBytes = 1024;
 constexpr double kIdleLimitSeconds = 1800.0;
 // A chunk the socket has not taken for three heartbeats: the peer stopped reading.
 constexpr double kStallLimitSeconds = 60.0;
+// More than a heartbeat's interval: by the check that finds it, a heartbeat
+// sent while the request waited has had 20 s to be answered too. Checked at
+// each beat, a stall is found 25 to 45 s after the request, before a loading
+// overlay cancels itself.
+constexpr double kAnswerLimitSeconds = 25.0;
 constexpr double kRepeatConnectSeconds = 0.1;
 constexpr std::size_t kLoginPacketBytes = 148;
 constexpr std::int16_t kLoginCodeUnits = 16;
@@ -28,6 +34,15 @@ constexpr std::size_t kQuoteHeaderBytes = 8;
 constexpr std::size_t kTradeHeaderBytes = 6;
 
 double now() { return platform::runLoop().monotonicSeconds(); }
+
+// A quote packet the server answers: neither the heartbeat nor a push
+// registration, whose answers are pushes that come when the market moves.
+bool expectsAnswer(const char* pData, std::int32_t cbBuffer) {
+    if (!pData || cbBuffer < 2) return false;
+    ByteReader reader(pData, static_cast<std::size_t>(cbBuffer));
+    const std::uint16_t type = reader.readU16();
+    return type != HQ_HEARTBEAT && type != HQ_AUTO_PUSH;
+}
 
 // A completed frame holds m_nIndex payload bytes.
 bool isHeartbeatAnswer(const QMBCDataBuffer& frame) {
@@ -126,6 +141,7 @@ int QMBCSession::Send(const char* pData, std::int32_t cbBuffer) {
     char* const data = frame.m_pszBuffer;
     const std::int32_t total = frame.m_cbBuffer;
     m_WaitingData.push_back(std::move(frame));
+    if (!trade && !m_tmAwaitingAnswer && expectsAnswer(pData, cbBuffer)) m_tmAwaitingAnswer = now();
     if (m_nSessionStatus == 2) {
         report(COMM_MSG_DATA, COMM_EVENT_SEND, COMM_STAGE_BEGIN, total, total, data);
         if (!watch.alive()) return 1;
@@ -177,6 +193,7 @@ void QMBCSession::OnReceiveData(const char* pData, std::int32_t nLen) {
     const bool quote = !IsExchange();
     const double time = now();
     m_tmRequest = time;
+    m_tmAwaitingAnswer.reset();
 
     FrameAssembler& frames = quote ? m_quoteFrames : m_tradeFrames;
     if (frames.continueFrame(pData, static_cast<std::size_t>(nLen))) {
@@ -287,6 +304,14 @@ int QMBCSession::sendHeartbeat() {
     if (m_bBusy && m_tmChunkHandedOver && time - *m_tmChunkHandedOver > kStallLimitSeconds) {
         QMBCMacFilePath::WriteLog(std::string(role()) + "发送停滞，断开 " + hostText() + ":" + std::to_string(m_nPort));
         OnSessionEnd();
+        return 1;
+    }
+    if (m_tmAwaitingAnswer && time - *m_tmAwaitingAnswer > kAnswerLimitSeconds) {
+        QMBCMacFilePath::WriteLog(std::string(role()) + "应答停滞，断开 " + hostText() + ":" + std::to_string(m_nPort));
+        m_tmAwaitingAnswer.reset();
+        const platform::LifetimeWatch watch = m_lifetime.watch();
+        connectionReports().QuoteAnswersStalled();
+        if (watch.alive()) OnSessionEnd();
         return 1;
     }
     // The heartbeat would only wait behind frames that are still going out.

@@ -14,9 +14,13 @@
 // closed as if the other side had ended it.
 //
 // Each heartbeat of the quote session first runs the idle test (1800 s
-// without quote data or a heartbeat answer ends the session silently) and
-// the stall test (a chunk the socket has not taken for 60 s ends the session
-// as dropped by the peer), whatever is queued.
+// without quote data or a heartbeat answer ends the session silently), the
+// stall test (a chunk the socket has not taken for 60 s ends the session as
+// dropped by the peer) and the answer test (a request handed over more than
+// 25 s ago with nothing at all received since: the receiver of connection
+// reports hears of it and the session ends as dropped by the peer), whatever
+// is queued. Heartbeats and push registrations expect no answer of their
+// own: they never start the answer test's wait.
 #include "comm/CommNotifyInfo.h"
 #include "comm/FrameScanner.h"
 #include "core/QMBCDataBuffer.h"
@@ -111,6 +115,9 @@ public:
     std::optional<double> m_tmCheckCommBegin;
     // When the chunk being written was handed to the socket (the stall test).
     std::optional<double> m_tmChunkHandedOver;
+    // When the oldest quote request handed over since the last received
+    // bytes was handed over (the answer test).
+    std::optional<double> m_tmAwaitingAnswer;
     bool m_cTestSrvData = true;
     QMBCHqDataBuffer m_strURL;
     std::int32_t m_nPort = -1;

@@ -37,6 +37,11 @@ constexpr char kRegistrationFailed[] = "用户注册失败, 请重新注册!";
 // A typed value that no request line can carry (a line break).
 constexpr char kUnsendableInput[] = "输入内容含有不能发送的字符,请重新输入!";
 constexpr char kMoreAccountsTimeout[] = "查询资金账号超时,请重新登录!";
+// The trade connection went while a request waited for its reply.
+constexpr char kLostLogin[] = "与交易服务器的连接已断开,登录未完成,请重新登录!";
+constexpr char kLostBranchList[] = "与交易服务器的连接已断开,未能取得营业部列表,请点击营业部重试!";
+constexpr char kLostRequest[] = "与交易服务器的连接已断开,请求未完成,请重试!";
+constexpr char kCannotConnect[] = "无法连接交易服务器,请检查网络设置后重试!";
 
 // A reply value as UTF-8 text: GBK as the servers send it, or already UTF-8;
 // empty when missing or neither.
@@ -139,12 +144,13 @@ bool QMBVQPLLoginExchange::warningMsg(bool smsButton) {
     return false;
 }
 
-bool QMBVQPLLoginExchange::queue(bool written) {
+bool QMBVQPLLoginExchange::queue(bool written, RequestKind kind) {
     if (!written) {
         m_strSending.Empty();
         alert(kUnsendableInput);
         return false;
     }
+    m_requestKind = kind;
     OnSendDataState();
     return true;
 }
@@ -162,7 +168,7 @@ bool QMBVQPLLoginExchange::OnOK() {
     m_logData.m_nLoginType = loginType;
     m_logData.m_nPassType = m_form.LoginModeLabel() == kModeSms ? 1 : 16;
     m_strSending.Empty();
-    if (!queue(QMBExchangeDealRequest::JYLogin(&m_logData, &m_strSending) > 0)) return false;
+    if (!queue(QMBExchangeDealRequest::JYLogin(&m_logData, &m_strSending) > 0, RequestKind::Login)) return false;
     if (m_screen == Screen::Launch) m_form.ShowProgress(true);
     m_form.LockInterface(false);
     return true;
@@ -178,7 +184,8 @@ bool QMBVQPLLoginExchange::OnSmsButton() {
     SetRecordField(request.m_password, m_form.PasswordText());
     SetRecordField(request.m_accountType, m_AccountIndex);
     m_strSending.Empty();
-    const bool queued = queue(QMBExchangeDealRequest::GetRegisterLoginCheckNum(&request, &m_strSending) > 0);
+    const bool queued =
+        queue(QMBExchangeDealRequest::GetRegisterLoginCheckNum(&request, &m_strSending) > 0, RequestKind::Other);
     // The request carries the password: no copy stays in this record.
     std::memset(request.m_password, 0, sizeof(request.m_password));
     return queued;
@@ -189,7 +196,7 @@ bool QMBVQPLLoginExchange::OnLoadYYB(bool lockForm) {
     request.m_nKey = GetRequesterKey();
     SetRecordField(request.m_qsCode, kBrokerCode);
     m_strSending.Empty();
-    if (!queue(QMBExchangeDealRequest::GetYYBList(&request, &m_strSending) > 0)) return false;
+    if (!queue(QMBExchangeDealRequest::GetYYBList(&request, &m_strSending) > 0, RequestKind::BranchList)) return false;
     if (lockForm && m_screen == Screen::Launch) {
         m_form.ShowProgress(true);
         m_form.LockInterface(false);
@@ -209,8 +216,9 @@ bool QMBVQPLLoginExchange::InquireMoreAccount() {
         rollBackLogin();
         return false;
     }
+    m_requestKind = RequestKind::MoreAccounts;
     OnSendDataState();
-    // No answer (the connection went, say) must not leave the login half made.
+    // No answer (a server that says nothing, say) must not leave the login half made.
     m_moreAccountsGuard.start(kMoreAccountsWaitSeconds, false, [this] {
         if (!m_pendingMore) return;
         rollBackLogin();
@@ -236,22 +244,61 @@ void QMBVQPLLoginExchange::OnRecvDataState() {
 void QMBVQPLLoginExchange::OnDealCancel() {
     m_form.ShowProgress(false);
     m_form.LockInterface(true);
+    // The user stops waiting: a reply that still comes is handled, a lost one is not announced.
+    m_bAwaitingReply = false;
     if (m_pendingMore) rollBackLogin();
 }
 
 std::uint32_t QMBVQPLLoginExchange::OnRequestData(platform::MsgParam, CommNotifyInfo*) {
-    if (m_cBeSending && !m_strSending.IsEmpty() && g_pExchangeComm)
+    if (m_cBeSending && !m_strSending.IsEmpty() && g_pExchangeComm) {
         g_pExchangeComm->SendData(m_strSending.m_lpszBuffer, m_strSending.m_cbBuffer);
+        m_bAwaitingReply = true;
+    }
     m_cBeSending = false;
     m_strSending.Empty();
     return 0;
 }
 
+void QMBVQPLLoginExchange::onConnectionLost(std::int32_t event) {
+    const bool queued = m_cBeSending && !m_strSending.IsEmpty();
+    if (!m_bAwaitingReply && !queued) return;
+    if (!m_bAwaitingReply && event == COMM_EVENT_CLOSED) {
+        // Not sent yet: the request goes on the next connection, which is
+        // asked for once the closing record has been handled.
+        m_askAgain.start(0, false, [this] {
+            if (m_cBeSending) QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
+        });
+        return;
+    }
+    const RequestKind kind = m_requestKind;
+    const bool sent = m_bAwaitingReply;
+    m_bAwaitingReply = false;
+    m_strSending.Empty();
+    QMBCMacFilePath::WriteLog("login screen: the trade connection went before a reply came");
+    if (m_pendingMore) rollBackLogin();
+    OnRecvDataState();
+    const char* message = kLostRequest;
+    if (!sent) {
+        message = kCannotConnect;
+    } else if (kind == RequestKind::Login || kind == RequestKind::MoreAccounts) {
+        message = kLostLogin;
+    } else if (kind == RequestKind::BranchList) {
+        message = kLostBranchList;
+    }
+    OrvMsgBox(message);
+}
+
 // ---- Replies ----
 
-std::uint32_t QMBVQPLLoginExchange::OnCommNotify(platform::MsgParam wParam, CommNotifyInfo*) {
+std::uint32_t QMBVQPLLoginExchange::OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) {
     const QMBCJyDataParse* reply = wParam.as<QMBCJyDataParse>();
-    if (!reply || !reply->IsIphoneKey(GetRequesterKey())) return 0;
+    if (!reply) {
+        if (lParam && (lParam->m_nEvent == COMM_EVENT_CLOSED || lParam->m_nEvent == COMM_EVENT_CONNECT_FAILED))
+            onConnectionLost(lParam->m_nEvent);
+        return 0;
+    }
+    if (!reply->IsIphoneKey(GetRequesterKey())) return 0;
+    m_bAwaitingReply = false;
     OnRecvDataState();
     if (reply->GetErrorNo() < 0) {
         if (reply->IsAction(kMoreAccountsAction)) rollBackLogin();
@@ -322,6 +369,7 @@ void QMBVQPLLoginExchange::onBranchList(const QMBCJyDataParse& reply) {
     QMBVQPLManageAccount::SaveAndLoadAllAccountType(g_AccountTypeArray.get(), true);
     QMBVQPLManageAccount::SaveAndLoadAllYYBListInfo(g_YYBListArray.get(), true);
     if (m_screen == Screen::Dialog) filterDialogList();
+    m_form.OnBranchListLoaded();
 }
 
 QMBLoginRecordList QMBVQPLLoginExchange::FilteredYYBList(std::int32_t loginType) {

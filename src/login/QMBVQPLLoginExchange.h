@@ -17,6 +17,13 @@
 // last-login record are as they were before it, and the user sees the error.
 // A screen that goes while its login waits for the further accounts rolls
 // that login back too.
+//
+// A request sent and not answered when the trade connection closes (the
+// server ended it, a reply could not be read, a frame was refused) is lost:
+// the wait ends at once with a message that says what did not happen, and a
+// login waiting for its further accounts is rolled back. A request still
+// waiting for the connection when it closes asks for it again; when the
+// connection cannot be made, the wait ends with a message too.
 // No request text, password, token or check code is logged.
 #include "comm/CCommMsg.h"
 #include "comm/QMBLoginData.h"
@@ -84,6 +91,8 @@ public:
     virtual void OnRegistrationReply(const QMBCJyDataParse& reply) { (void)reply; }
     // The SMS password was sent: the launch screen closes its registration panel.
     virtual void CloseRegistrationPanel() {}
+    // A branch list came and was stored.
+    virtual void OnBranchListLoaded() {}
 };
 
 // The result of completing a fund account when its field loses the keyboard.
@@ -130,7 +139,7 @@ public:
     // Queues a request the screen wrote into m_strSending itself (the
     // writer's result, above 0 when written), as the exchange's own requests
     // are queued; a text that could not be written is dropped and the user told.
-    bool QueueRequest(std::int32_t written) { return queue(written > 0); }
+    bool QueueRequest(std::int32_t written) { return queue(written > 0, RequestKind::Other); }
 
     // Marks the pending request and asks for the trade connection (the
     // dialog also shows the overlay).
@@ -173,6 +182,8 @@ public:
     // The dialog's filtered branch list, refreshed after each branch list reply.
     const QMBLoginRecordList& DialogYYBList() const { return m_ayYYBList; }
     bool IsWaitingForMoreAccounts() const { return m_pendingMore.has_value(); }
+    // A request went out and its reply has not come.
+    bool IsAwaitingReply() const { return m_bAwaitingReply; }
 
     Screen m_screen;
     std::int32_t m_nLoginType;  // dialog: 1 or 16
@@ -201,8 +212,14 @@ private:
         QMBLoginDataRecord record{};
     };
 
+    // What the request now pending is, for the message when it is lost.
+    enum class RequestKind { Login, BranchList, MoreAccounts, Other };
+
     void alert(const char* message);
-    bool queue(bool written);
+    bool queue(bool written, RequestKind kind);
+    // The trade connection closed (or could not be made) while a request
+    // was pending.
+    void onConnectionLost(std::int32_t event);
     bool isMarginLogin(std::int32_t loginType) const { return loginType == JY_LOGIN_MARGIN; }
     void showError(const QMBCJyDataParse& reply);
     void onBranchList(const QMBCJyDataParse& reply);
@@ -219,5 +236,9 @@ private:
     std::optional<LoginSnapshot> m_pendingMore;
     platform::Timer m_handOver;
     platform::Timer m_moreAccountsGuard;
+    // Asks for the connection again after the record that closed it.
+    platform::Timer m_askAgain;
+    RequestKind m_requestKind = RequestKind::Other;
+    bool m_bAwaitingReply = false;
     QMBLoginRecordList m_ayYYBList;
 };

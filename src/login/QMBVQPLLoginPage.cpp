@@ -278,7 +278,10 @@ void QMBVQPLLoginPage::LockInterface(bool bUnlock) {
         if (control) control->setEnabled(bUnlock);
 }
 
-void QMBVQPLLoginPage::OnDealCancel() { m_exchange->OnDealCancel(); }
+void QMBVQPLLoginPage::OnDealCancel() {
+    m_openBranchPickerWithList = false;
+    m_exchange->OnDealCancel();
+}
 
 // ---- Pickers ----
 
@@ -319,7 +322,11 @@ void QMBVQPLLoginPage::OpenPicker(int which) {
     std::vector<std::string> rows = pickerRows(which, &preselected);
     for (platform::UITextField* field : {m_nsAccount.get(), m_nsPassed.get(), replacePasswordTextField.get()})
         if (field) field->resignFirstResponder();
-    if (rows.empty()) return;
+    if (rows.empty()) {
+        // The list never came (its request was lost, say): ask again.
+        if (which == kPickerBranch && m_exchange->OnLoadYYB()) m_openBranchPickerWithList = true;
+        return;
+    }
     pickerFlag = which;
     if (m_picker) m_picker->removeFromSuperview();
     const CGRect f = label->convertRectToView(label->bounds(), host);
@@ -331,6 +338,12 @@ void QMBVQPLLoginPage::OpenPicker(int which) {
     m_picker->setHiddenTitle(true);
     m_picker->SetCombox(static_cast<std::uint32_t>(which), rows, preselected);
     m_picker->showInView(host, pickerShowType(), CGRectZero, 0);
+}
+
+void QMBVQPLLoginPage::OnBranchListLoaded() {
+    if (!m_openBranchPickerWithList) return;
+    m_openBranchPickerWithList = false;
+    OpenPicker(kPickerBranch);
 }
 
 void QMBVQPLLoginPage::touchesEnded(const platform::UITouchSet& touches, platform::UIEvent* event) {

@@ -51,8 +51,11 @@ public:
     void LockInterface(bool bUnlock) override;
 
     // ---- Pickers ----
-    // Opens picker 0, 1 or 2 under its label (nothing without rows).
+    // Opens picker 0, 1 or 2 under its label (nothing without rows). The
+    // branch picker without rows asks for the branch list and opens when it
+    // comes.
     void OpenPicker(int which);
+    void OnBranchListLoaded() override;
     // A row chosen (a missing list, an empty one or a row outside it is ignored).
     void OnComboxSel(std::uint32_t nListID, int nSel, const std::string& nsText) override;
 
@@ -143,4 +146,6 @@ protected:
     std::unique_ptr<QMBVQPLLoginExchange> m_exchange;
     std::shared_ptr<VQUIDropPickerView> m_picker;
     bool m_accountTooLong = false;
+    // The branch picker was tapped without rows: it opens with the list.
+    bool m_openBranchPickerWithList = false;
 };

@@ -13,6 +13,13 @@
 // composite answers are split, answers of dead requesters dropped, and the
 // rest handed to the page object, whose objects keep what carries their key.
 //
+// Between StarProcess and StopProcess the window waits for data. When the
+// quote connection closes or cannot be made meanwhile, what was asked is
+// lost with it: the page object asks again (the request waits for a new
+// connection, which it sets off), and the view's indicator says so; when that
+// is lost too before any data came, the indicator says the data could not be
+// had, and nothing more is asked.
+//
 // Everything runs on the main thread.
 #include "comm/QMBCCommMsgBase.h"
 #include "core/QMBCDisStyleObj.h"
@@ -235,6 +242,12 @@ public:
     // ---- Progress and messages ----
     void StarProcess();
     void StopProcess();
+    // Waiting for data (between StarProcess and StopProcess).
+    bool IsWaitingForData() const { return m_bWaitingForData; }
+    // What the indicator says while data lost with a connection is asked
+    // again, and when it could not be had.
+    static constexpr char kAskingAgainText[] = "行情数据未到，正在重新连接行情服务器⋯⋯";
+    static constexpr char kNoDataText[] = "未能取得行情数据，请稍后重试";
     // Stops the progress indicator, then passes the message to the shown page.
     void OnBackMsg(int nMsg, platform::MsgParam wParam, platform::MsgParam lParam);
 
@@ -429,8 +442,14 @@ private:
     // Whether the hosting view has a loading indicator.
     QMBProcessBarView* processBarView() const;
 
+    // The connection went while the window waited for data.
+    void connectionLost();
+
     platform::RequesterKey m_key;
     bool m_bInComposite = false;
+    bool m_bWaitingForData = false;
+    // Requests lost with a connection and made again since data last came.
+    int m_nAskedAgain = 0;
 };
 
 // The window whose push registration the connection holds now (each

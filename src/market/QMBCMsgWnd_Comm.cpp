@@ -27,6 +27,8 @@ constexpr std::uint16_t kNextStockDown = 1, kNextStockUp = 2;
 constexpr std::int32_t kFindCodeFenShiKey = 0x0301, kFindCodeTechKey = 0x040A;
 constexpr std::size_t kAnswerHead = 16;
 constexpr char kCancelPushLog[] = "发送清空主推包";
+// Times data lost with a connection is asked for again before the window gives up.
+constexpr int kAskAgainLimit = 1;
 
 // A zeroed 28-byte request with its length, or none and -1 without memory.
 std::unique_ptr<char[]> zeroedRequest(std::int16_t& lRetrun) {
@@ -193,7 +195,12 @@ std::unique_ptr<char[]> QMBCMsgWnd::GetFinanceData(const CodeInfo* pCode, int nI
 // ---- Receiving ----
 
 std::uint32_t QMBCMsgWnd::OnCommNotify(platform::MsgParam, CommNotifyInfo* lParam) {
-    if (!lParam || lParam->m_nEvent != COMM_EVENT_RECEIVE || lParam->m_nStage != COMM_STAGE_COMPLETE) return 0;
+    if (!lParam) return 0;
+    if (lParam->m_nEvent == COMM_EVENT_CLOSED || lParam->m_nEvent == COMM_EVENT_CONNECT_FAILED) {
+        connectionLost();
+        return 0;
+    }
+    if (lParam->m_nEvent != COMM_EVENT_RECEIVE || lParam->m_nStage != COMM_STAGE_COMPLETE) return 0;
     // The sender's record stays as it was; ours may point at an inflated block.
     CommNotifyInfo answer = *lParam;
     std::unique_ptr<char[]> inflated;
@@ -257,11 +264,28 @@ void QMBCMsgWnd::route(const char* pData, std::int32_t nLen, CommNotifyInfo* pIn
 QMBProcessBarView* QMBCMsgWnd::processBarView() const { return dynamic_cast<QMBProcessBarView*>(m_pView); }
 
 void QMBCMsgWnd::StarProcess() {
+    m_bWaitingForData = true;
     if (QMBProcessBarView* view = processBarView()) view->StarProcessBar(1);
 }
 
 void QMBCMsgWnd::StopProcess() {
+    m_bWaitingForData = false;
+    m_nAskedAgain = 0;
     if (QMBProcessBarView* view = processBarView()) view->StopProcessBar();
+}
+
+void QMBCMsgWnd::connectionLost() {
+    if (!m_bWaitingForData) return;
+    if (m_nAskedAgain >= kAskAgainLimit) {
+        QMBCMacFilePath::WriteLog("quote data lost with the connection again: not asked for any more");
+        if (QMBProcessBarView* view = processBarView()) view->ShowProcessMessage(kNoDataText);
+        return;
+    }
+    ++m_nAskedAgain;
+    QMBCMacFilePath::WriteLog("quote data lost with the connection: asked for again");
+    // The page object's requests may start the indicator afresh: the text goes on it after them.
+    RequestData(nullptr);
+    if (QMBProcessBarView* view = processBarView()) view->ShowProcessMessage(kAskingAgainText);
 }
 
 void QMBCMsgWnd::OnBackMsg(int nMsg, platform::MsgParam wParam, platform::MsgParam lParam) {

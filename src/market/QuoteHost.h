@@ -8,6 +8,7 @@
 #include "platform/ui/Weak.h"
 
 #include <cstdint>
+#include <string>
 
 
 // The quote view that hosts a message window.
@@ -25,6 +26,9 @@ public:
     // With nFlag set also a progress bar stepped by a timer.
     virtual void StarProcessBar(int nFlag) = 0;
     virtual void StopProcessBar() = 0;
+    // The indicator shown, if any, stops and says the text instead of
+    // waiting, until the next StopProcessBar or StarProcessBar.
+    virtual void ShowProcessMessage(const std::string& text) { (void)text; }
 };
 
 namespace platform {

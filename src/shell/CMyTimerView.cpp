@@ -108,6 +108,14 @@ void CMyTimerView::stopAnimating() {
     });
 }
 
+void CMyTimerView::ShowMessage(const std::string& text) {
+    m_pOutTime.invalidate();
+    m_cancelTimer.invalidate();
+    m_spinnerTimer.invalidate();
+    if (m_pActivityV) m_pActivityV->stopAnimating();
+    if (m_pLabel) m_pLabel->setText(text);
+}
+
 void CMyTimerView::touchesBegan(const platform::UITouchSet&, platform::UIEvent*) {}
 void CMyTimerView::touchesEnded(const platform::UITouchSet&, platform::UIEvent*) {}
 void CMyTimerView::touchesMoved(const platform::UITouchSet&, platform::UIEvent*) {}

@@ -2,7 +2,9 @@
 // The loading overlay: a transparent cover over the waiting area that takes
 // every touch there, with a dark 44-point bar at its bottom holding a
 // spinner, a waiting text and the cancel button "取消". After 50 seconds it
-// cancels itself as if the button had been pressed.
+// cancels itself as if the button had been pressed. A message put in place
+// of the waiting text stops the spinner and stays until the host removes
+// the overlay or the button is pressed.
 //
 // The target is held weakly: a host that goes is never called.
 #include "platform/RunLoop.h"
@@ -43,6 +45,9 @@ public:
     void startAnimating();
     // Ends the automatic cancel; the spinner stops 0.5 s later.
     void stopAnimating();
+    // The text replaces the waiting text; the spinner and the automatic
+    // cancel stop.
+    void ShowMessage(const std::string& text);
 
     // Touches on the overlay go nowhere.
     void touchesBegan(const platform::UITouchSet& touches, platform::UIEvent* event) override;

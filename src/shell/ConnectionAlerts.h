@@ -1,5 +1,5 @@
 #pragma once
-// What the user sees of the connections' reports: the reconnection notice,
+// What the user sees of the connections' reports: the reconnection notices,
 // the alert of a quote connection that keeps failing, and the server's error
 // for a trade or information reply that no screen takes. The program
 // installs it at start.
@@ -11,6 +11,8 @@ public:
     void QuoteReconnecting() override;
     // "连接失败，请检查网络设置是否正确！".
     void QuoteConnectionFailing() override;
+    // "行情服务器无响应，正在重新连接⋯⋯" for four seconds.
+    void QuoteAnswersStalled() override;
     // "错误需要退出交易！" for the errors that end the trade session, else the
     // reply's own error message, if it has one.
     void UnclaimedReply(const QMBCJyDataParse& reply, bool infoConnection) override;

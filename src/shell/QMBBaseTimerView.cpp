@@ -81,6 +81,10 @@ void QMBBaseTimerView::StopProcessBar() {
     m_proTimer.invalidate();
 }
 
+void QMBBaseTimerView::ShowProcessMessage(const std::string& text) {
+    if (m_pTimerView) m_pTimerView->ShowMessage(text);
+}
+
 void QMBBaseTimerView::OnSendDataState() { StarProcessBar(1); }
 
 void QMBBaseTimerView::OnRecvDataState() { StopProcessBar(); }

@@ -41,6 +41,8 @@ public:
     virtual void InitBarRect(CGRect rect) { (void)rect; }
     void StarProcessBar(int nFlag) override;
     void StopProcessBar() override;
+    // The overlay shown, if any, says the text instead of waiting.
+    void ShowProcessMessage(const std::string& text) override;
     // A request went out: the overlay.
     virtual void OnSendDataState();
     // The reply is handled: no overlay.

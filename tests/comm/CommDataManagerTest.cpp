@@ -171,20 +171,21 @@ protected:
 }  // namespace
 
 TEST_F(FakeQuoteConnectionTest, AQuotePeerThatStopsReadingIsDroppedAndTheHeartbeatReconnects) {
+    // The heartbeat runs from the first connection on; the login frame never
+    // leaves: the peer neither reads nor sends.
     QMBCCommDataManager::InitComm(nullptr, 0);
     commtest::FakeTcpClient* first = tcp.last;
     first->connected();
-    // Asked again, the connected record starts the heartbeat; the login
-    // frame never leaves: the peer does not read.
-    QMBCCommDataManager::InitComm(nullptr, 0);
-    loop->advance(0.1);
-    ASSERT_EQ(listener.of(COMM_EVENT_CONNECTED).size(), 1u);
+    EXPECT_TRUE(g_pComm->IsHeartbeatRunning());
+    EXPECT_TRUE(listener.of(COMM_EVENT_CONNECTED).empty());
 
-    loop->advance(40);
+    loop->advance(39);
     EXPECT_TRUE(listener.of(COMM_EVENT_CLOSED).empty());
-    loop->advance(20);
-    ASSERT_EQ(listener.of(COMM_EVENT_CLOSED).size(), 1u) << "the third beat finds the chunk stalled";
+    EXPECT_TRUE(comm.reports().empty());
+    loop->advance(1);
+    ASSERT_EQ(listener.of(COMM_EVENT_CLOSED).size(), 1u) << "the second beat finds the login unanswered for 40 s";
     EXPECT_EQ(listener.of(COMM_EVENT_CLOSED)[0].stage, 1);
+    EXPECT_EQ(comm.reports(), std::vector<std::string>{"quote stalled"});
     EXPECT_GE(first->closes, 1);
     EXPECT_FALSE(g_pComm->m_pSession);
 

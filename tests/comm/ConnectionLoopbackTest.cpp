@@ -187,8 +187,8 @@ TEST_F(ConnectionLoopbackTest, ARepeatedConnectLeavesTheLiveQuoteConnectionOpenA
 TEST_F(ConnectionLoopbackTest, SilentServerIsLeftAfterTheIdleLimitAndTheHeartbeatReconnects) {
     const int connection = startHeartbeat();
     server.setStalled(connection, true);
-    // Looked at halfway between ticks.
-    loop->advance(10);
+    // Looked at halfway between ticks (the heartbeat runs from the connection's start).
+    loop->advance(9.9);
     double endedAt = -1;
     for (int i = 0; i < 100; ++i) {
         loop->advance(20);
@@ -217,7 +217,7 @@ TEST_F(ConnectionLoopbackTest, SilentServerIsLeftAfterTheIdleLimitAndTheHeartbea
     EXPECT_TRUE(waitForLogin(1));
 }
 
-TEST_F(ConnectionLoopbackTest, DroppedQuoteConnectionComesBackAndTheHeartbeatWaitsSixTicks) {
+TEST_F(ConnectionLoopbackTest, DroppedQuoteConnectionComesBackAndTheHeartbeatWaitsUntilItAnswers) {
     const int connection = startHeartbeat();
     server.dropConnection(connection);
     ASSERT_TRUE(processEventsUntil([&] { return quote.of(COMM_EVENT_CLOSED).size() == 1; }));
@@ -225,6 +225,8 @@ TEST_F(ConnectionLoopbackTest, DroppedQuoteConnectionComesBackAndTheHeartbeatWai
     EXPECT_FALSE(g_pComm->m_pSession);
     EXPECT_EQ(g_pComm->m_aySessionList.size(), 1u);
 
+    // The next connection holds its answers at first.
+    server.setConnectionSetup(Channel::Quote, {false, true});
     loop->advance(20.5);  // the tick finds no session
     EXPECT_EQ(comm.reports(), std::vector<std::string>{"quote reconnecting"});
     EXPECT_TRUE(comm.alerts.alerts().empty());
@@ -233,16 +235,92 @@ TEST_F(ConnectionLoopbackTest, DroppedQuoteConnectionComesBackAndTheHeartbeatWai
     ASSERT_TRUE(g_pComm->m_pSession);
     ASSERT_TRUE(waitForLogin(1));
     const int again = server.lastConnection(Channel::Quote);
-    ASSERT_TRUE(processEventsUntil([&] { return g_pComm->m_pSession->IsConnect() && quote.received().size() == 3; }));
+    EXPECT_TRUE(g_pComm->m_cAutoOpen);
     EXPECT_EQ(g_pComm->m_nReConnectTimer, 2) << "the close and the attempt";
 
-    // No connected record confirms the reconnection: six ticks pass idle, the seventh beats.
+    // Nothing confirms the reconnection: the ticks pass idle.
     const std::size_t before = heartbeatsQueued();
-    loop->advance(6 * 20.0 - 1.0);
+    loop->advance(5 * 20.0);
     EXPECT_EQ(heartbeatsQueued(), before);
+    EXPECT_EQ(comm.reports(), std::vector<std::string>{"quote reconnecting"});
+
+    // The login's answer confirms it as a connected record would: the next
+    // tick beats, and only that beat clears the count of closes.
+    server.holdOutput(again, false);
+    ASSERT_TRUE(processEventsUntil([&] { return quote.received().size() == 3; }));
+    EXPECT_FALSE(g_pComm->m_cAutoOpen);
+    EXPECT_EQ(g_pComm->m_nReConnectTimer, 2);
     loop->advance(20.0);
     EXPECT_EQ(heartbeatsQueued(), before + 1);
+    EXPECT_EQ(g_pComm->m_nReConnectTimer, 0);
     EXPECT_TRUE(processEventsUntil([&] { return countType(again, HQ_HEARTBEAT) == 1; }));
+}
+
+// Each new connection answers its login and is dropped at once; the loader
+// asks for a new one after every close, as it does. The answered logins do not
+// clear the count of closes: the eleventh close stops the run with the alert.
+TEST_F(ConnectionLoopbackTest, ConnectionsThatCloseAfterTheirLoginAnswerStopAtTheLimitOfCloses) {
+    const int before = server.connectionCount(Channel::Quote);
+    int made = 0;
+    for (; made < 20 && comm.reports().empty(); ++made) {
+        const int connection = connectQuote();
+        server.dropConnection(connection);
+        ASSERT_TRUE(processEventsUntil([&] { return !g_pComm->m_pSession; }));
+    }
+    EXPECT_EQ(made, 11);
+    EXPECT_EQ(server.connectionCount(Channel::Quote), before + 11);
+    EXPECT_EQ(comm.reports(), std::vector<std::string>{"quote failing"});
+}
+
+TEST_F(ConnectionLoopbackTest, ThePushRegistrationGoesAgainOnEveryNewQuoteConnection) {
+    // A registration of one code, then a request.
+    std::string registration = quoteRequest(HQ_AUTO_PUSH);
+    registration[16] = 1;
+    registration += std::string(8, '\0');
+    const std::string request = quoteRequest(0x0201);
+    const int first = connectQuote();
+    ASSERT_EQ(g_pComm->SendData(registration.data(), static_cast<std::int32_t>(registration.size())), 1);
+    ASSERT_TRUE(processEventsUntil([&] { return quotePayloads(first).size() == 2; }));
+
+    struct Case {
+        const char* name;
+        bool forced;  // a new server chosen, rather than the connection lost
+    };
+    const Case cases[] = {{"the connection lost", false}, {"a forced reconnection", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = server.lastConnection(Channel::Quote);
+        const int count = server.connectionCount(Channel::Quote);
+        if (c.forced) {
+            QMBCCommDataManager::InitComm(nullptr, 0, true);
+        } else {
+            server.dropConnection(before);
+            ASSERT_TRUE(processEventsUntil([&] { return !g_pComm->m_pSession; }));
+            EXPECT_EQ(g_pComm->SendData(request.data(), static_cast<std::int32_t>(request.size())), 0);
+        }
+        ASSERT_TRUE(processEventsUntil([&] { return server.connectionCount(Channel::Quote) > count; }));
+        const int now = server.lastConnection(Channel::Quote);
+        const std::size_t expected = c.forced ? 2 : 3;
+        ASSERT_TRUE(processEventsUntil([&] { return quotePayloads(now).size() == expected; }));
+        EXPECT_EQ(quotePayloads(now)[0].size(), 148u) << "the login first";
+        EXPECT_EQ(quotePayloads(now)[1], registration) << "then the registration";
+        if (!c.forced) EXPECT_EQ(quotePayloads(now)[2], request);
+    }
+
+    // Cancelled, nothing is registered again.
+    std::string cancel = quoteRequest(HQ_AUTO_PUSH) + std::string(8, '\0');
+    ASSERT_EQ(g_pComm->SendData(cancel.data(), static_cast<std::int32_t>(cancel.size())), 1);
+    const int last = server.lastConnection(Channel::Quote);
+    ASSERT_TRUE(processEventsUntil([&] { return countType(last, HQ_AUTO_PUSH) == 2; }));
+    const int count = server.connectionCount(Channel::Quote);
+    QMBCCommDataManager::InitComm(nullptr, 0, true);
+    ASSERT_TRUE(processEventsUntil([&] { return server.connectionCount(Channel::Quote) > count; }));
+    const int fresh = server.lastConnection(Channel::Quote);
+    EXPECT_NE(fresh, last);
+    EXPECT_EQ(g_pComm->SendData(request.data(), static_cast<std::int32_t>(request.size())), 1);
+    ASSERT_TRUE(processEventsUntil([&] { return quotePayloads(fresh).size() == 2; }));
+    EXPECT_EQ(quotePayloads(fresh)[1], request);
+    EXPECT_EQ(countType(fresh, HQ_AUTO_PUSH), 0u);
 }
 
 TEST_F(ConnectionLoopbackTest, QuoteRequestsWaitingForTheConnectionGoOutInOrder) {
@@ -256,9 +334,7 @@ TEST_F(ConnectionLoopbackTest, QuoteRequestsWaitingForTheConnectionGoOutInOrder)
 
     QMBCCommDataManager::SetHQAddress("127.0.0.1", server.port(Channel::Quote), true);
     const int connection = connectQuote();
-    EXPECT_EQ(quotePayloads(connection).size(), 1u) << "they wait for the connected record";
-    QMBCCommDataManager::InitComm(nullptr, 0);
-    loop->advance(0.1);
+    // A new quote session reports no connected record: they go out once its login is answered.
     ASSERT_TRUE(processEventsUntil([&] { return quotePayloads(connection).size() == 3; }));
     EXPECT_EQ(quotePayloads(connection)[1], a);
     EXPECT_EQ(quotePayloads(connection)[2], b);

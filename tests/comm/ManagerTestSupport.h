@@ -28,11 +28,12 @@ namespace mgrtest {
 inline constexpr char kKey[] = "12345678";
 
 // Keeps the connections' reports as texts: "quote reconnecting", "quote
-// failing", "unclaimed <trade|info> <ErrorNo> <ErrorMessage>".
+// failing", "quote stalled", "unclaimed <trade|info> <ErrorNo> <ErrorMessage>".
 class RecordingReports : public ConnectionReports {
 public:
     void QuoteReconnecting() override { reports.push_back("quote reconnecting"); }
     void QuoteConnectionFailing() override { reports.push_back("quote failing"); }
+    void QuoteAnswersStalled() override { reports.push_back("quote stalled"); }
     void UnclaimedReply(const QMBCJyDataParse& reply, bool infoConnection) override {
         const char* message = reply.GetErrorMessage();
         reports.push_back(std::string("unclaimed ") + (infoConnection ? "info " : "trade ") +

@@ -1,4 +1,5 @@
 #include "CommTestSupport.h"
+#include "ManagerTestSupport.h"
 #include "comm/CommGlobals.h"
 #include "comm/QMBCDataSocket.h"
 #include "comm/QMBCSession.h"
@@ -41,12 +42,13 @@ protected:
         manager.records.clear();
         client()->writes.clear();
     }
-    // A quote session of its own whose login has gone out and whose idle
-    // clock has started with a first heartbeat.
+    // A quote session of its own whose login has gone out and been answered,
+    // and whose idle clock has started with a first heartbeat.
     FakeTcpClient* startIdleClock(QMBCSession& quote) {
         quote.Connect("10.0.0.1", 8001, "", "", 0, 0);
         FakeTcpClient* fake = client();
         fake->finishWrite();
+        fake->read(quoteFrame(bytes("22 01 00 00 06 03 00 00") + std::string(8, '\0')));
         quote.Send(nullptr, 0);
         fake->finishWrite();
         return fake;
@@ -128,25 +130,35 @@ TEST_F(SessionTest, IdleQuoteSessionEndsSilentlyAfter1800Seconds) {
         EXPECT_EQ(static_cast<std::size_t>(fake->closes) > closesBefore, c.ended);
         EXPECT_TRUE(records.of(COMM_EVENT_CLOSED, 1).empty());
         EXPECT_TRUE(records.of(COMM_EVENT_CLOSED, 0).empty());
-        EXPECT_TRUE(records.of(COMM_EVENT_RECEIVE, COMM_STAGE_COMPLETE).empty()) << "heartbeat answers are not reported";
+        EXPECT_EQ(records.of(COMM_EVENT_RECEIVE, COMM_STAGE_COMPLETE).size(), 1u)
+            << "the login's answer is reported, heartbeat answers are not";
     }
 }
 
-TEST_F(SessionTest, IdleAndStallChecksRunWhateverIsQueued) {
+TEST_F(SessionTest, IdleStallAndAnswerChecksRunWhateverIsQueued) {
     struct Case {
         const char* name;
         bool peerReads;       // each chunk handed over is written before the next tick
+        bool peerPushes;      // a pushed answer arrives before each tick
+        bool requests;        // a request goes out at each tick (else heartbeats only)
         double endsAfter;     // seconds after the idle clock started
         double endsBy;
         bool reportedAsDrop;  // else the idle end, which reports nothing
+        bool reportedStalled;
     };
     const Case cases[] = {
-        {"peer reads but never answers", true, 1800, 1820, false},
-        // The chunk goes out at 20 s; the first check more than 60 s later ends it.
-        {"peer stops reading", false, 80, 100, true},
+        // The first request goes at 20 s; the first check more than 30 s later ends it.
+        {"peer reads but never answers", true, false, true, 50, 60, true, true},
+        {"peer stops reading and sends nothing", false, false, true, 50, 60, true, true},
+        // Pushes keep the answer check quiet; the chunk out since 20 s ends it more than 60 s later.
+        {"peer stops reading but pushes", false, true, true, 80, 100, true, false},
+        // Heartbeats wait for no answer of their own: only the idle end comes.
+        {"peer reads heartbeats and answers nothing", true, false, false, 1800, 1820, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        mgrtest::RecordingReports reports;
+        setConnectionReports(&reports);
         RecordingManager records;
         QMBCSession quote(&records);
         FakeTcpClient* fake = startIdleClock(quote);
@@ -154,7 +166,10 @@ TEST_F(SessionTest, IdleAndStallChecksRunWhateverIsQueued) {
         double endedAt = -1;
         for (int tick = 0; tick < 200 && endedAt < 0; ++tick) {
             loop->advance(20);
-            if (c.peerReads) {
+            if (c.peerPushes) fake->read(quoteFrame(bytes("01 0A 00 00 00 00 00 00") + std::string(8, '\0')));
+            if (!c.requests) {
+                while (quote.m_bBusy) fake->finishWrite();
+            } else if (c.peerReads) {
                 while (quote.m_bBusy) fake->finishWrite();
                 const std::string request(2000, 'r');
                 quote.Send(request.data(), static_cast<std::int32_t>(request.size()));
@@ -162,7 +177,7 @@ TEST_F(SessionTest, IdleAndStallChecksRunWhateverIsQueued) {
                 const std::string request(2000, 'r');
                 quote.Send(request.data(), static_cast<std::int32_t>(request.size()));
             }
-            ASSERT_TRUE(quote.m_bBusy) << "a chunk is out at every check";
+            if (c.requests) ASSERT_TRUE(quote.m_bBusy) << "a chunk is out at every check";
             const int closes = fake->closes;
             quote.Send(nullptr, 0);
             if (!quote.IsConnect()) {
@@ -170,10 +185,13 @@ TEST_F(SessionTest, IdleAndStallChecksRunWhateverIsQueued) {
                 EXPECT_GT(fake->closes, closes);
             }
         }
-        EXPECT_GT(endedAt, c.endsAfter);
+        EXPECT_GE(endedAt, c.endsAfter);
         EXPECT_LE(endedAt, c.endsBy);
         EXPECT_EQ(records.of(COMM_EVENT_CLOSED, 1).size(), c.reportedAsDrop ? 1u : 0u);
         EXPECT_TRUE(records.of(COMM_EVENT_CLOSED, 0).empty());
+        EXPECT_EQ(reports.reports, c.reportedStalled ? std::vector<std::string>{"quote stalled"}
+                                                     : std::vector<std::string>{});
+        setConnectionReports(nullptr);
     }
 }
 

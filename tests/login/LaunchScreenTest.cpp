@@ -295,3 +295,86 @@ TEST_F(LaunchScreenTest, RotationReplaysTheOpeningAndMovesTheRegistrationPanel) 
     EXPECT_FALSE(page->m_imgBackground3->isHidden());
     platform::ScreenWidget::shared().setPortrait(false);
 }
+
+// The server's reply to the further-accounts query is spoiled: the trade
+// connection goes with it, and the form says so at once instead of waiting.
+TEST_F(LaunchScreenTest, ALostAccountsReplyEndsTheLoginAtOnceWithAMessage) {
+    struct Case {
+        const char* name;
+        testserver::AnswerFault fault;
+    };
+    const Case cases[] = {
+        {"a garbled reply", testserver::AnswerFault::Garble},
+        {"an oversize frame", testserver::AnswerFault::Oversize},
+        {"the connection dropped", testserver::AnswerFault::Drop},
+    };
+    show();
+    answerBranchList();
+    fillDemoLogin();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        comm.alerts.clear();
+        server.setTradeFault(340, c.fault);
+        page->m_nsChkPwd->setText(page->m_lbChkPwd->text());
+        tap(page->m_OK.get());
+        loop->advance(0.1);
+        ASSERT_TRUE(waitFor([&] { return page->exchange().IsWaitingForMoreAccounts(); }));
+        loop->advance(0.2);
+        // No clock moves: the end of the wait does not hang on a time-out.
+        ASSERT_TRUE(waitFor([&] { return !alerts().empty(); }));
+        EXPECT_EQ(alerts(), std::vector<std::string>{"与交易服务器的连接已断开,登录未完成,请重新登录!"});
+        EXPECT_FALSE(page->exchange().IsWaitingForMoreAccounts());
+        EXPECT_EQ(QMBServerListDeal::IsTradeLogin(JY_LOGIN_STOCK), 0) << "no half login";
+        EXPECT_TRUE(page->m_OK->isEnabled());
+        EXPECT_FALSE(page->IsLoadingData());
+        for (auto& alert : platform::UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+        loop->advance(1.0);
+        loop->runPending();
+        EXPECT_FALSE(tabBarShown(0));
+    }
+    // The next try, on a new connection, goes through.
+    page->m_nsChkPwd->setText(page->m_lbChkPwd->text());
+    logIn();
+    loop->advance(0.1);
+    loop->runPending();
+    EXPECT_TRUE(tabBarShown(0));
+}
+
+// The login's own reply is an oversize frame: the connection is dropped and
+// the overlay gives way to a message at once.
+TEST_F(LaunchScreenTest, AnOversizeLoginReplyEndsTheWaitAtOnceWithAMessage) {
+    show();
+    answerBranchList();
+    fillDemoLogin();
+    server.setTradeFault(100, testserver::AnswerFault::Oversize);
+    tap(page->m_OK.get());
+    EXPECT_TRUE(page->IsLoadingData());
+    loop->advance(0.1);
+    ASSERT_TRUE(waitFor([&] { return !alerts().empty(); }));
+    EXPECT_EQ(alerts(), std::vector<std::string>{"与交易服务器的连接已断开,登录未完成,请重新登录!"});
+    EXPECT_FALSE(page->IsLoadingData());
+    EXPECT_TRUE(page->m_OK->isEnabled());
+    EXPECT_EQ(QMBServerListDeal::IsTradeLogin(JY_LOGIN_STOCK), 0);
+}
+
+// The branch list asked for at set-up is lost with its connection: the user
+// is told, and tapping the branch label asks again and opens the picker.
+TEST_F(LaunchScreenTest, ALostBranchListIsAskedForAgainByTheBranchLabel) {
+    server.setTradeFault(201, testserver::AnswerFault::Oversize);
+    show();
+    loop->advance(0.1);
+    ASSERT_TRUE(waitFor([&] { return !alerts().empty(); }));
+    EXPECT_EQ(alerts(), std::vector<std::string>{"与交易服务器的连接已断开,未能取得营业部列表,请点击营业部重试!"});
+    for (auto& alert : platform::UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+    EXPECT_FALSE(g_YYBListArray && !g_YYBListArray->empty());
+
+    tap(page->m_nsYybList.get());
+    EXPECT_FALSE(page->shownPicker()) << "nothing to pick yet";
+    EXPECT_TRUE(page->IsLoadingData()) << "the list is on its way";
+    loop->advance(0.1);
+    ASSERT_TRUE(waitFor([&] { return page->shownPicker() != nullptr; }));
+    EXPECT_FALSE(page->IsLoadingData());
+    EXPECT_EQ(g_YYBListArray->size(), 4u);
+    EXPECT_EQ(actionsReceived(), (std::vector<int>{201, 201}));
+    EXPECT_EQ(alerts().size(), 1u);
+}

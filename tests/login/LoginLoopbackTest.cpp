@@ -253,3 +253,42 @@ TEST_F(LoginLoopbackTest, NoPasswordTokenOrCheckCodeReachesALogOrAFile) {
     for (const char* secret : {account::kPassword, account::kToken, "5830"})
         EXPECT_EQ(everything.find(secret), std::string::npos) << secret;
 }
+
+TEST_F(LoginLoopbackTest, ARequestThatCannotReachTheServerEndsItsWaitWithAMessage) {
+    // Nobody listens on this port.
+    std::uint16_t closedPort = 0;
+    {
+        TestServer gone{mgrtest::kKey};
+        ASSERT_TRUE(gone.listen(Channel::Trade, 0));
+        closedPort = gone.port(Channel::Trade);
+    }
+    QMBCCommDataManager::SetJYAddress("127.0.0.1", closedPort, true);
+    exchange.Register();
+    ASSERT_TRUE(exchange.OnOK());
+    EXPECT_FALSE(form.enabled);
+    EXPECT_TRUE(form.progress);
+    ASSERT_TRUE(processEventsUntil([&] { return !comm.alertMessages().empty(); }));
+    EXPECT_EQ(comm.alertMessages(), std::vector<std::string>{"无法连接交易服务器,请检查网络设置后重试!"});
+    EXPECT_TRUE(form.enabled);
+    EXPECT_FALSE(form.progress);
+    EXPECT_FALSE(exchange.m_cBeSending);
+    EXPECT_EQ(g_nJYLoginFlag, 0);
+}
+
+TEST_F(LoginLoopbackTest, ARequestQueuedWhenItsConnectionClosesGoesOnTheNextOne) {
+    exchange.Register();
+    ASSERT_TRUE(exchange.OnLoadYYB());
+    loop->advance(0.1);
+    ASSERT_TRUE(processEventsUntil([&] { return form.enabled; }));
+    // The connection is up; the next request asks for it again and, before
+    // the 0.1 s answer to that comes, the server drops the connection.
+    ASSERT_TRUE(exchange.OnLoadYYB());
+    server.dropConnection(server.lastConnection(Channel::Trade));
+    ASSERT_TRUE(processEventsUntil([&] { return !g_pExchangeCommManager->m_pSession; }));
+    EXPECT_TRUE(comm.alertMessages().empty()) << "nothing was lost: it was not sent yet";
+    loop->advance(0.0);
+    ASSERT_TRUE(processEventsUntil([&] { return form.enabled; }));
+    EXPECT_EQ(actionsReceived(), (std::vector<int>{201, 201}));
+    EXPECT_EQ(server.connectionCount(Channel::Trade), 2);
+    EXPECT_TRUE(comm.alertMessages().empty());
+}

@@ -2,6 +2,7 @@
 #include "comm/ManagerTestSupport.h"
 #include "shell/ConnectionAlerts.h"
 #include "support/TestSupport.h"
+#include "testserver/TestServer.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,29 @@ TEST_F(ConnectionAlertsTest, TheReconnectionNoticeGoesByItselfAfterFourSeconds) 
     const platform::AlertId notice = comm.alerts.last()->id;
     EXPECT_EQ(comm.alerts.last()->content.alignment, 1);
     loop->advance(3.9);
+    EXPECT_TRUE(comm.alerts.isShown(notice));
+    loop->advance(0.2);
+    EXPECT_FALSE(comm.alerts.isShown(notice));
+}
+
+TEST_F(ConnectionAlertsTest, AStalledQuoteServerIsANoticeThatGoesAfterFourSeconds) {
+    testserver::TestServer server{mgrtest::kKey};
+    ASSERT_TRUE(server.listen(testserver::Channel::Quote, 0));
+    // The server takes the login and the request and sends nothing back.
+    server.setConnectionSetup(testserver::Channel::Quote, {false, true});
+    QMBCCommDataManager::InitAllComm();
+    QMBCCommDataManager::SetHQAddress("127.0.0.1", server.port(testserver::Channel::Quote), true);
+    QMBCCommDataManager::InitComm(nullptr, 0);
+    const std::string request = std::string("\x01\x02", 2) + std::string(26, '\0');
+    g_pComm->SendData(request.data(), static_cast<std::int32_t>(request.size()));
+    loop->advance(39.9);
+    EXPECT_TRUE(messages().empty());
+    loop->advance(0.2);
+    ASSERT_EQ(messages(), std::vector<std::string>{"行情服务器无响应，正在重新连接⋯⋯"});
+    const platform::AlertId notice = comm.alerts.last()->id;
+    EXPECT_EQ(comm.alerts.last()->content.alignment, 1);
+    // Shown at the beat of 40 s.
+    loop->advance(3.8);
     EXPECT_TRUE(comm.alerts.isShown(notice));
     loop->advance(0.2);
     EXPECT_FALSE(comm.alerts.isShown(notice));

@@ -246,6 +246,37 @@ TEST(QuoteFeedTest, ScriptCutsGarblesDelaysAndPushesOverTheSocket) {
     EXPECT_EQ(u16(client.received(), 38 + 3 * whole + 8), 0x0A01);
 }
 
+TEST(QuoteFeedTest, ScriptSendsAnOversizeHeaderOrDropsTheConnectionInsteadOfTheAnswer) {
+    testserver::TestServer server{handwire::kKey};
+    ASSERT_TRUE(server.listen(testserver::Channel::Quote, 0));
+    QuoteFeed market;
+    QuoteFeedScript script(server, market);
+    const std::string request = codesRequest(0x0201, 1, 5, {code(0x1101, "600010")});
+
+    Client oversize(server.port(testserver::Channel::Quote));
+    ASSERT_TRUE(oversize.connected());
+    script.setFault(0x0201, QuoteFeedScript::Fault::Oversize);
+    oversize.write(handwire::quoteFrame(request));
+    ASSERT_TRUE(oversize.readAtLeast(8 + 16));
+    EXPECT_EQ(oversize.received().substr(0, 4), "2003");
+    EXPECT_EQ(readLe32(oversize.received(), 4), testserver::kOversizeLength);
+    EXPECT_EQ(u16(oversize.received(), 8), 0x0201) << "the answer's own bytes follow the header";
+
+    Client dropped(server.port(testserver::Channel::Quote));
+    ASSERT_TRUE(dropped.connected());
+    script.setFault(0x0201, QuoteFeedScript::Fault::Drop);
+    dropped.write(handwire::quoteFrame(request));
+    EXPECT_TRUE(dropped.closedByPeer());
+    EXPECT_EQ(dropped.received(), "");
+
+    // Each fault spoils one answer: the next is whole.
+    Client whole(server.port(testserver::Channel::Quote));
+    ASSERT_TRUE(whole.connected());
+    whole.write(handwire::quoteFrame(request));
+    ASSERT_TRUE(whole.readAtLeast(8 + 20 + 144));
+    EXPECT_EQ(readLe32(whole.received(), 4), 20 + 144);
+}
+
 TEST(QuoteFeedTest, FeedOfTheMarketServesTheMarketsCodesAndLeavesSearchesToIt) {
     const testserver::QuoteMarket market = testserver::QuoteMarket::Small();
     QuoteFeed feed(market);

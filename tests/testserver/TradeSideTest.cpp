@@ -185,6 +185,62 @@ TEST_F(TradeSideTest, UnscriptedOrStalledRequestGetsNoReply) {
     EXPECT_EQ(client->received(), "MARK");
 }
 
+TEST_F(TradeSideTest, AScriptedFaultSpoilsTheNextReplyOfItsActionOnly) {
+    const std::string text = "Action=100\r\nIphoneKey=77\r\nErrorNo=0\r\n";
+    server.setTradeHandler(100, [&](const TradeRequest&) {
+        return std::vector<TradeReply>{{text, ReplyWrapping::CompressedEnciphered}};
+    });
+    enum class Seen { GarbledStream, OversizeHeader, Closed, Nothing };
+    struct Case {
+        const char* name;
+        testserver::AnswerFault fault;
+        Seen seen;
+    };
+    const Case cases[] = {
+        {"garble", testserver::AnswerFault::Garble, Seen::GarbledStream},
+        {"oversize", testserver::AnswerFault::Oversize, Seen::OversizeHeader},
+        {"drop", testserver::AnswerFault::Drop, Seen::Closed},
+        {"stall", testserver::AnswerFault::Stall, Seen::Nothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto [client, id] = connectClient();
+        server.setTradeFault(100, c.fault);
+        // Another action first: the fault waits for its own.
+        client->write(tradeRequestFrame("Action=207\r\nIphoneKey=1\r\n"));
+        client->write(tradeRequestFrame(kRequest));
+        switch (c.seen) {
+        case Seen::GarbledStream: {
+            std::string payload = handwire::cipher(replyPayload(*client), kKey);
+            EXPECT_EQ(payload.substr(0, 5), "ZLIB!");
+            EXPECT_EQ(handwire::readLe32(payload, 5), static_cast<std::int32_t>(text.size()));
+            EXPECT_EQ(handwire::inflateReply(payload), "") << "the stream does not inflate";
+            break;
+        }
+        case Seen::OversizeHeader:
+            ASSERT_TRUE(client->readAtLeast(
+                6 + testserver::wrapReply(text, ReplyWrapping::CompressedEnciphered, kKey).size()));
+            EXPECT_EQ(client->received().substr(0, 2), "\xD3\x07");
+            EXPECT_EQ(handwire::readLe32(client->received(), 2), testserver::kOversizeLength);
+            client->take();
+            break;
+        case Seen::Closed:
+            EXPECT_TRUE(client->closedByPeer());
+            break;
+        case Seen::Nothing:
+            ASSERT_TRUE(processEventsUntil([&] { return server.tradeRequests().size() >= 2; }));
+            server.sendRaw(id, "MARK");
+            ASSERT_TRUE(client->readUntilEndsWith("MARK"));
+            EXPECT_EQ(client->take(), "MARK");
+            break;
+        }
+        if (c.seen == Seen::Closed) continue;
+        // Once spoiled, the action is answered as before.
+        client->write(tradeRequestFrame(kRequest));
+        EXPECT_EQ(handwire::inflateReply(handwire::cipher(replyPayload(*client), kKey)), text);
+    }
+}
+
 TEST_F(TradeSideTest, ExtendedXmlRequestKeepsItsGridApart) {
     const std::string grid = "<GRID0><extinfo><func_id>7</func_id><a b=\"c\"/></extinfo></GRID0>";
     auto [client, id] = connectClient();

@@ -949,6 +949,16 @@ std::vector<std::string> QuoteFeedScript::serve(const QuoteFrame& frame) {
         answers.erase(answers.begin());
         break;
     }
+    case Fault::Oversize: {
+        std::string bytes(PACKET_FLAG);
+        appendI32(bytes, kOversizeLength);
+        m_server.sendRaw(frame.connection, bytes + first);
+        answers.erase(answers.begin());
+        break;
+    }
+    case Fault::Drop:
+        m_server.dropConnection(frame.connection);
+        return {};
     case Fault::None:
         break;
     }

@@ -65,9 +65,10 @@
 //   HQ_COMPOSITE 0x8FFE  each packet answered; the answers in one composite
 // A code the market does not hold is answered HQ_NO_DATA (the head alone).
 //
-// Tests can have the next answer of a type cut, garbled, split in two writes
-// or held back until released; a cut or garble also hits the answer to a
-// packet of that type inside a composite.
+// Tests can have the next answer of a type cut, garbled, split in two writes,
+// held back until released, sent behind an oversize frame header, or
+// replaced by the end of the connection; a cut or garble also hits the answer
+// to a packet of that type inside a composite.
 #include "QuoteMarket.h"
 #include "TestServer.h"
 
@@ -210,14 +211,15 @@ private:
 // registered codes; releaseDelayed sends the answers held back.
 class QuoteFeedScript {
 public:
-    enum class Fault { None, Cut, Garble, Split, Delay };
+    enum class Fault { None, Cut, Garble, Split, Delay, Oversize, Drop };
 
     // Installs the market's handlers on the server; both must outlive this.
     QuoteFeedScript(TestServer& server, QuoteFeed& market);
     // The next answer of the type misbehaves: Cut keeps only its first
     // `bytes` bytes, Garble writes 0x7FFF over the count at 16, Split sends
     // its frame in two writes, the first `bytes` long, Delay holds it back
-    // until releaseDelayed.
+    // until releaseDelayed, Oversize sends it behind a frame header that
+    // announces kOversizeLength bytes, Drop closes the connection instead.
     void setFault(std::uint16_t type, Fault fault, std::size_t bytes = 0);
     // Steps the market and pushes to every open connection with codes;
     // returns the number of connections pushed to.

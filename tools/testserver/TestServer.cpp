@@ -138,6 +138,13 @@ void TestServer::setTradeHandler(int action, TradeHandler handler) {
     m_tradeHandlers[action] = std::move(handler);
 }
 
+void TestServer::setTradeFault(int action, AnswerFault fault) {
+    if (fault == AnswerFault::None)
+        m_tradeFaults.erase(action);
+    else
+        m_tradeFaults[action] = fault;
+}
+
 std::vector<int> TestServer::openConnections(Channel channel) const {
     std::vector<int> ids;
     for (const auto& [id, c] : m_connections)
@@ -387,6 +394,52 @@ void TestServer::onTradeFrame(int connection, const std::string& payload) {
     } else if (auto handler = m_tradeHandlers.find(request.action);
                handler != m_tradeHandlers.end()) {
         replies = handler->second(request);
+    }
+    AnswerFault fault = AnswerFault::None;
+    if (auto set = m_tradeFaults.find(request.action); set != m_tradeFaults.end()) {
+        fault = set->second;
+        m_tradeFaults.erase(set);
+        log("the reply to Action " + std::to_string(request.action) + " on connection " +
+            std::to_string(connection) + " misbehaves as scripted");
+    }
+    sendTradeReplies(connection, std::move(replies), fault);
+}
+
+void TestServer::sendTradeReplies(int connection, std::vector<TradeReply> replies, AnswerFault fault) {
+    switch (fault) {
+    case AnswerFault::None:
+        break;
+    case AnswerFault::Stall:
+        return;
+    case AnswerFault::Drop:
+        if (Connection* c = find(connection)) close(*c, true);
+        return;
+    case AnswerFault::Garble:
+        if (replies.empty()) break;
+        {
+            // The marker and the stated length stay, so the client takes it
+            // for a compressed reply; the stream behind them is damaged.
+            const TradeReply& first = replies.front();
+            std::string payload = wrapReply(first.text, ReplyWrapping::Compressed, m_tradeKey);
+            for (std::size_t i = 9; i < payload.size(); ++i) payload[i] = static_cast<char>(payload[i] ^ 0x5A);
+            const bool enciphered = first.wrapping == ReplyWrapping::Enciphered ||
+                                    first.wrapping == ReplyWrapping::CompressedEnciphered;
+            if (enciphered) payload = tradeCiphered(payload, m_tradeKey);
+            output(connection, tradeFrame(payload));
+            replies.erase(replies.begin());
+        }
+        break;
+    case AnswerFault::Oversize:
+        if (replies.empty()) break;
+        {
+            std::string bytes(tradeFrame(""));
+            bytes.resize(2);
+            appendI32(bytes, kOversizeLength);
+            bytes += wrapReply(replies.front().text, replies.front().wrapping, m_tradeKey);
+            output(connection, bytes);
+            replies.erase(replies.begin());
+        }
+        break;
     }
     for (const TradeReply& reply : replies) sendTradeReply(connection, reply);
 }

@@ -71,6 +71,23 @@ struct TradeReply {
     ReplyWrapping wrapping = ReplyWrapping::Plain;
 };
 
+// How the answer to a request misbehaves, once set for its kind of request.
+enum class AnswerFault {
+    None,
+    // The reply keeps its compressed form and length, but its stream is
+    // damaged (trade and information replies only).
+    Garble,
+    // A frame header announces kOversizeLength bytes; the answer's own bytes
+    // follow as the start of that frame, which never ends.
+    Oversize,
+    // The connection closes instead of answering.
+    Drop,
+    // Nothing is answered; the connection stays.
+    Stall,
+};
+// What an oversize frame header announces: about 2 GB.
+inline constexpr std::int32_t kOversizeLength = 0x7FFFFFF0;
+
 // A reply text that starts as an answer to request: its Action and
 // IphoneKey, and its Reqno when it had one.
 ReplyText replyTo(const TradeRequest& request);
@@ -116,6 +133,9 @@ public:
     // each, in order, ahead of the handlers.
     void queueTradeReply(TradeReply reply);
     void setTradeHandler(int action, TradeHandler handler);
+    // The reply to the next request of the action misbehaves (Garble,
+    // Oversize, Drop or Stall); then the action is answered as before.
+    void setTradeFault(int action, AnswerFault fault);
 
     // Connections.
     std::vector<int> openConnections(Channel channel) const;
@@ -186,6 +206,8 @@ private:
     void receiveHttp(int connection, std::string_view bytes);
     void onQuoteFrame(int connection, const std::string& payload);
     void onTradeFrame(int connection, const std::string& payload);
+    // Sends the replies, the first as the fault has it.
+    void sendTradeReplies(int connection, std::vector<TradeReply> replies, AnswerFault fault);
     void answerHttp(int carrier, int status, const std::string& reason, const std::string& body,
                     bool close);
     void output(int connection, std::string_view bytes);
@@ -205,6 +227,7 @@ private:
 
     std::map<std::uint16_t, QuoteHandler> m_quoteHandlers;
     std::map<int, TradeHandler> m_tradeHandlers;
+    std::map<int, AnswerFault> m_tradeFaults;
     std::deque<TradeReply> m_cannedReplies;
 
     std::vector<QuoteFrame> m_quoteFrames;
