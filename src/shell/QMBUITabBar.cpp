@@ -108,7 +108,8 @@ void QMBUITabBarItem::DrawTitle(CGRect rect, const platform::UIColor* color, int
 
 // ---------------------------------------------------------------- QMBUITabBar
 
-QMBUITabBar::QMBUITabBar() = default;
+// Only the background colour comes from the kit: drawRect draws the rest.
+QMBUITabBar::QMBUITabBar() { setDrawsOwnBar(true); }
 
 QMBUITabBar::~QMBUITabBar() { EndMovieTimer(); }
 
@@ -194,11 +195,6 @@ void QMBUITabBar::OnMoved() {
     } else {
         moveOffset = 0;
     }
-}
-
-void QMBUITabBar::paintWidget(QPainter& painter) {
-    // Only the background colour: the bar draws everything else itself.
-    UIView::paintWidget(painter);
 }
 
 void QMBUITabBar::drawRect(CGRect rect) {
