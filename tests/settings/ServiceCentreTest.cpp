@@ -41,6 +41,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <string>
 
 using namespace platform;
@@ -244,6 +245,12 @@ TEST_F(ServiceCentreTest, TheTabFactoryMakesTheCentre) {
 // "刷新代码表" against the loopback quote server, with the alerts drawn in
 // the window as the program shows them: the progress box while the tables
 // are asked for, then what came of it, on every tap.
+struct RefreshCase {
+    const char* what;
+    bool answered;
+    const char* result;
+};
+
 class ServiceCentreRefreshTest : public ServiceCentreTest {
 protected:
     void SetUp() override {
@@ -273,23 +280,31 @@ protected:
         return text;
     }
 
+    // Taps "刷新代码表" once per case: the box, then the case's result,
+    // which closes itself.
+    void refresh(std::span<const RefreshCase> cases);
+
     mgrtest::QuoteLoopback quotes;
     std::unique_ptr<WindowAlertPresenter> presenter;
 };
 
 TEST_F(ServiceCentreRefreshTest, EveryTapShowsTheRequestAndWhatCameOfIt) {
     open();
-    struct Case {
-        const char* what;
-        bool answered;
-        const char* result;
-    };
-    const Case cases[] = {
+    const RefreshCase cases[] = {
         {"new tables", true, "获取初始化数据成功!"},
         {"tables already current", true, "获取初始化数据成功!"},
-        {"the connection drops", false, "获取初始化数据失败!"},
     };
-    for (const Case& c : cases) {
+    refresh(cases);
+}
+
+TEST_F(ServiceCentreRefreshTest, ALostRequestSaysSoWhenTheBoxCloses) {
+    open();
+    const RefreshCase cases[] = {{"the connection drops", false, "获取初始化数据失败!"}};
+    refresh(cases);
+}
+
+void ServiceCentreRefreshTest::refresh(std::span<const RefreshCase> cases) {
+    for (const RefreshCase& c : cases) {
         SCOPED_TRACE(c.what);
         const int connection = quotes.server.lastConnection(testserver::Channel::Quote);
         auto asked = [&] {
