@@ -20,6 +20,7 @@ constexpr int kPointsPerColumn = 30;
 constexpr int kDefaultPoints = 241;
 constexpr std::uint16_t kDefaultMarket = 0x1000;
 constexpr int kTimeMarkDigits = 5;  // "hh:mm" measured as five "0"
+constexpr float kInnerLabelBackdropAlpha = 0.8f;
 
 // Pixel positions of values far off the pane stay far off it, held well
 // inside the int range so that the sums made with them cannot overflow.
@@ -361,6 +362,14 @@ void QMBCDrawBase::DrawHAxisStyle1(QMBCOrvCDC* pDC, std::int32_t lMinValue, floa
         if (i == 0) y = line - h;
         if (i == m_nVertCellNum) y = line;
         const int x = outside ? m_rectDraw.left - pDC->GetTextExtent(label).cx : m_rectDraw.left;
+        if (!outside) {
+            // Inside the grid a label lies over the bars and lines drawn
+            // before it: a backdrop in the background colour keeps it legible.
+            const QMBCOrvSize size = pDC->GetTextExtent(label);
+            pDC->SetDCAlpha(kInnerLabelBackdropAlpha);
+            pDC->FillRect(QMBCOrvRectMake(x, y, x + size.cx, y + size.cy), colour(g_pDefStyle ? g_pDefStyle->m_BackColor : 0));
+            pDC->SetDCAlpha(1.0f);
+        }
         pDC->TextOut(x, y, label, colour(strColor), 0);
         lastY = line;
         drawn = true;

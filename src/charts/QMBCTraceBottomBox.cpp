@@ -24,6 +24,7 @@ constexpr std::int32_t kChangeMask = 0x1F1;
 constexpr char kEmptyText[] = " \u2014";
 constexpr int kTextTop = 10;
 constexpr int kValueBack = 15;
+constexpr int kLabelIndent = 5;
 const char* const kLabels[2][3] = {{"最高 ", "开盘 ", "涨幅 "}, {"最低 ", "昨收 ", "量比 "}};
 
 std::int32_t colour(std::int32_t QMBCDisStyleObj::*field) { return StyleColour(field); }
@@ -125,13 +126,13 @@ void QMBCTraceBottomBox::DrawGridBox(QMBCOrvCDC* pDC, int, int, int right, int b
     const std::shared_ptr<QMBCMacFont> previous = pDC->m_pFont;
     pDC->SelectObjectFont(pDC->GetTextObjeceFont(v, static_cast<int>(w / 11), nullptr));
     const auto fix = static_cast<std::uint32_t>(colour(&QMBCDisStyleObj::m_FixTextColor));
-    int g = 0;
+    int labels = 0;
     for (int i = 0; i < 2; ++i)
         for (int k = 0; k < 3; ++k)
-            g = std::max(g, pDC->TextOut(static_cast<int>(L + w * static_cast<float>(k + 2) + 5),
-                                         static_cast<int>(T + u * static_cast<float>(i) + kTextTop), kLabels[i][k],
-                                         fix, 0));
-    g = std::max(g, static_cast<int>(w * 0.5f));
+            labels = std::max(labels, pDC->TextOut(static_cast<int>(L + w * static_cast<float>(k + 2) + kLabelIndent),
+                                                   static_cast<int>(T + u * static_cast<float>(i) + kTextTop),
+                                                   kLabels[i][k], fix, 0));
+    const int g = std::max(labels, static_cast<int>(w * 0.5f));
     const std::int32_t lot = current ? SetDataHand(&stock) : 0;
     if (lot == 0) {
         pDC->SelectObjectFont(previous);
@@ -163,7 +164,12 @@ void QMBCTraceBottomBox::DrawGridBox(QMBCOrvCDC* pDC, int, int, int right, int b
     if (const std::string time = chart ? chart->GetNewTime() : std::string(); !time.empty())
         pDC->TextOut(static_cast<int>(L + w), y1, time.c_str(), kPureWhite, 0);
 
-    const auto x = [&](int c) { return static_cast<int>(L + w * static_cast<float>(c)) + g - kValueBack; };
+    // In a narrow strip the column's half width no longer clears its label:
+    // a value then starts where the widest label (with its blank) ends.
+    const auto x = [&](int c) {
+        const int column = static_cast<int>(L + w * static_cast<float>(c));
+        return std::max(column + g - kValueBack, column + kLabelIndent + labels);
+    };
     const auto value = [&](std::int32_t v, int at, int y) {
         m_pMsgWnd->DrawText(pDC, v, reference, unit, decimals, at, y, -1, 0, 1, 0, 0, 0);
     };

@@ -118,7 +118,9 @@ void QMBUIVQPLViewController::initLoginControl() {
     l.passSwitch = CGRectMake(300, 100, 79, 27);
     l.passSwitchLabel = CGRectMake(390, 98, 100, 30);
     l.mode = CGRectMake(42, 146, 100, 30);
-    l.checkField = CGRectMake(150, 146, 122, 30);
+    // As wide as the row allows before the check code, so that its
+    // placeholder ("输入右侧验证码" at 16 points) shows whole.
+    l.checkField = CGRectMake(150, 146, 140, 30);
     l.checkLabel = CGRectMake(297, 147, 62, 27);
     l.checkTip = CGRectMake(367, 146, 230, 30);
     l.ok = CGRectMake(42, 223, 102, 36);

@@ -350,12 +350,16 @@ void VQUISpeedTestView::OnAutoTest() { OnTest(begTestBtn.get()); }
 
 void VQUISpeedTestView::OnTestStatus(const std::string& strStatus) {
     if (g_pExchangeCommManager) g_pExchangeCommManager->Disconnect();
+    // The row has its answer: its loading bar ends with it.
+    OnRecvDataState();
     setTestGridData(strStatus, curTestIndex, 3);
     testNextRow();
 }
 
 void VQUISpeedTestView::OnTestTimeout() {
     if (g_pExchangeCommManager) g_pExchangeCommManager->Disconnect();
+    // The row says it timed out; its loading bar must not outlive it.
+    OnRecvDataState();
     setTestGridData(kStatusTimeout, curTestIndex, 3);
     testNextRow();
 }

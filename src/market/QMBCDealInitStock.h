@@ -303,8 +303,10 @@ private:
                    const std::string& text, bool bMask);
     void markInitRequest(bool outstanding);
     void markBlockRequest(bool outstanding);
-    // Sets a request flag; an outstanding one clears itself after the time-out.
-    void markOutstanding(bool& flag, platform::Timer& timeout, bool outstanding, const char* timedOut);
+    // Sets a request flag; an outstanding one clears itself after the time-out
+    // (and sets *unanswered, when given).
+    void markOutstanding(bool& flag, platform::Timer& timeout, bool outstanding, const char* timedOut,
+                         bool* unanswered = nullptr);
     // The stock records of the hits whose market type agrees with nMarket in the bits of nMask.
     std::optional<std::vector<StockUserInfo>> hitsOfMarket(const char* strText, std::uint16_t nMarket,
                                                            std::uint16_t nMask, int& nCount);
@@ -331,6 +333,9 @@ private:
     platform::Timer m_processTimer;
     platform::Timer m_serverFileTimer;
     std::shared_ptr<platform::UIAlertView> m_processBox;
+    // The last initial-data request ended without its answer (the connection
+    // failed or closed, or the time-out passed): the box says so as it closes.
+    bool m_initUnanswered = false;
     bool m_bFinanceRerequested = false;
     // Search indexes of the runs searched so far, built on first use.
     std::vector<std::unique_ptr<CodeSearchIndex>> m_searchIndex;

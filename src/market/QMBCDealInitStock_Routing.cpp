@@ -10,6 +10,8 @@
 #include "core/QMBServerListDeal.h"
 #include "market/QuoteRecords.h"
 
+#include <utility>
+
 namespace {
 
 constexpr std::uint16_t kOneMarketInitData = 0x070A;
@@ -18,6 +20,7 @@ constexpr std::uint16_t kFirstUnroutedType = 0x9000;
 constexpr double kProcessBoxTickSeconds = 0.5;
 constexpr int kAlignCentre = 1;
 constexpr std::uint32_t kDismissAfter2s = 257;
+constexpr char kInitFailed[] = "获取初始化数据失败!";
 
 }  // namespace
 
@@ -43,6 +46,7 @@ std::uint32_t QMBCDealInitStock::OnCommNotify(platform::MsgParam, CommNotifyInfo
         }
         return static_cast<std::uint32_t>(-1);
     case COMM_EVENT_CONNECT_FAILED:
+        if (m_bRequestInit) m_initUnanswered = true;
         markInitRequest(false);
         markBlockRequest(false);
         m_bRequestUserStock = false;
@@ -50,6 +54,7 @@ std::uint32_t QMBCDealInitStock::OnCommNotify(platform::MsgParam, CommNotifyInfo
         NowStockInfo.reset();
         return 0;
     case COMM_EVENT_CLOSED:
+        if (m_bRequestInit) m_initUnanswered = true;
         markInitRequest(false);
         markBlockRequest(false);
         if (lParam->m_nStage != 0) QMBCCommDataManager::InitComm(nullptr, 0);
@@ -122,22 +127,26 @@ void QMBCDealInitStock::onInitDataAnswer(char* pData, CommNotifyInfo* pInfo) {
 }
 
 void QMBCDealInitStock::markInitRequest(bool outstanding) {
-    markOutstanding(m_bRequestInit, m_initTimeout, outstanding, "initial data request unanswered: no longer outstanding");
+    if (outstanding) m_initUnanswered = false;
+    markOutstanding(m_bRequestInit, m_initTimeout, outstanding, "initial data request unanswered: no longer outstanding",
+                    &m_initUnanswered);
 }
 
 void QMBCDealInitStock::markBlockRequest(bool outstanding) {
     markOutstanding(m_bRequestBlockInit, m_blockTimeout, outstanding, "block file request unanswered: no longer outstanding");
 }
 
-void QMBCDealInitStock::markOutstanding(bool& flag, platform::Timer& timeout, bool outstanding, const char* timedOut) {
+void QMBCDealInitStock::markOutstanding(bool& flag, platform::Timer& timeout, bool outstanding, const char* timedOut,
+                                        bool* unanswered) {
     flag = outstanding;
     if (!outstanding) {
         timeout.invalidate();
         return;
     }
-    timeout.start(kRequestTimeoutSeconds, false, [&flag, timedOut] {
+    timeout.start(kRequestTimeoutSeconds, false, [&flag, timedOut, unanswered] {
         QMBCMacFilePath::WriteLog(std::string(timedOut));
         flag = false;
+        if (unanswered) *unanswered = true;
     });
 }
 
@@ -154,11 +163,16 @@ void QMBCDealInitStock::dismissAlert() {
     m_processTimer.invalidate();
     if (m_processBox) m_processBox->dismissWithClickedButtonIndex(0, true);
     m_processBox.reset();
+    // Without this the box would just vanish, as it does after a success
+    // whose own message already went up.
+    if (std::exchange(m_initUnanswered, false))
+        AfxOrvMsgBoxEx(std::string(kInitFailed), kAlignCentre, kDismissAfter2s);
 }
 
 void QMBCDealInitStock::alertView(platform::UIAlertView* alertView, int) {
     if (!m_processBox || alertView != m_processBox.get()) return;
     // The user gave up waiting: a later refresh may ask again.
+    m_initUnanswered = false;
     markInitRequest(false);
     markBlockRequest(false);
     m_processTimer.invalidate();

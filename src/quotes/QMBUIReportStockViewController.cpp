@@ -92,6 +92,16 @@ void QMBUIReportStockViewController::LoadLayoutMutilViews(int nPageInfo, int nMo
         m_panel->setShowInView(shown);
     }
 
+    // In full screen the panel's band for its toggle reaches past the page,
+    // and the grid with it: the grid stops at the page's edge, so that its
+    // last column can be scrolled wholly into view.
+    const double over = CGRectGetMaxX(grid->convertRectToView(grid->bounds(), centre)) - area.size.width;
+    if (over > 0 && over < grid->frame().size.width) {
+        CGRect fitted = grid->frame();
+        fitted.size.width -= over;
+        grid->setFrame(fitted);
+    }
+
     const double x = panelRect.origin.x + panelRect.size.width;
     const CGRect displayRect = CGRectMake(x, 0, area.size.width - x, area.size.height);
     if (m_display) {

@@ -101,14 +101,18 @@ void QMBUITabBarItem::DrawTitle(CGRect rect, const platform::UIColor* color, int
     const double W = rect.size.width;
     const double H = rect.size.height;
     const double th = font.sizeWithText(text, W, platform::UILineBreakMode::CharacterWrap).height;
-    const double top = rect.origin.y + static_cast<int>((H - th) / 2 - 0.5);
+    // A title taller than its slot (the slot is as high as the font's size,
+    // the line is higher) keeps its last line inside the slot's bottom, which
+    // is the bar's: below it the window ends.
+    const double top = std::min(rect.origin.y + static_cast<int>((H - th) / 2 - 0.5), rect.origin.y + H - th);
     ctx->drawTextInRect(text, CGRectMake(rect.origin.x, top, W, H), font, platform::UILineBreakMode::CharacterWrap,
                         platform::UITextAlignment::Center);
 }
 
 // ---------------------------------------------------------------- QMBUITabBar
 
-QMBUITabBar::QMBUITabBar() = default;
+// Only the background colour comes from the kit: drawRect draws the rest.
+QMBUITabBar::QMBUITabBar() { setDrawsOwnBar(true); }
 
 QMBUITabBar::~QMBUITabBar() { EndMovieTimer(); }
 
@@ -194,11 +198,6 @@ void QMBUITabBar::OnMoved() {
     } else {
         moveOffset = 0;
     }
-}
-
-void QMBUITabBar::paintWidget(QPainter& painter) {
-    // Only the background colour: the bar draws everything else itself.
-    UIView::paintWidget(painter);
 }
 
 void QMBUITabBar::drawRect(CGRect rect) {

@@ -126,9 +126,6 @@ public:
     int moveClick = 0;
     int moveOffset = 0;
 
-protected:
-    void paintWidget(QPainter& painter) override;
-
 private:
     static bool dragMode();
     void reportTap();

@@ -80,13 +80,17 @@ public:
     }
     int TextOut(int x, int y, const char* s, std::uint32_t c, int f) override {
         add("text " + xy(x, y) + " \"" + (s ? s : "") + "\" " + hex(c));
-        return QMBCOrvCDC::TextOut(x, y, s, c, f);
+        const int width = QMBCOrvCDC::TextOut(x, y, s, c, f);
+        texts.push_back({x, y, s ? s : "", width});
+        return width;
     }
     // Texts in a named font are recorded as texts too.
     QMBCOrvSize TextChinese(int x, int y, const char* s, std::uint32_t c, float size, int f,
                             const char* font) override {
         add("text " + xy(x, y) + " \"" + (s ? s : "") + "\" " + hex(c));
-        return QMBCOrvCDC::TextChinese(x, y, s, c, size, f, font);
+        const QMBCOrvSize drawn = QMBCOrvCDC::TextChinese(x, y, s, c, size, f, font);
+        texts.push_back({x, y, s ? s : "", drawn.cx});
+        return drawn;
     }
     int DrawText(const char* s, const QMBCOrvRect& r, int f, std::uint32_t c) override {
         add("drawtext " + rect(r) + " \"" + (s ? s : "") + "\" " + hex(c) + " f" + std::to_string(f));
@@ -107,6 +111,13 @@ public:
     }
 
     std::vector<std::string> lines;
+    // Where each text of TextOut and TextChinese went, with its measured width.
+    struct Text {
+        int x, y;
+        std::string text;
+        int width;
+    };
+    std::vector<Text> texts;
     float alpha = 1.0f;
 
     static std::string xy(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }

@@ -282,6 +282,42 @@ TEST(DrawBaseTest, ValueLabelsSkipLinesTooCloseToTheLastLabel) {
     EXPECT_EQ(dc.with("text ").size(), 2u) << "forced inside: bottom and top only";
 }
 
+TEST(DrawBaseTest, LabelsInsideTheGridStandOnABackdropOfTheBackground) {
+    struct Case {
+        const char* what;
+        const char* settings;
+        int forceInner;
+        bool backdrop;
+    };
+    const Case cases[] = {
+        {"forced inside", "DebugInfo=0\r\nBACKCOLOR=1,2,3\r\nDrawVerScale=1\r\n", 1, true},
+        {"inside scale", "DebugInfo=0\r\nBACKCOLOR=1,2,3\r\nDrawVerScale=0\r\n", 0, true},
+        {"outside scale", "DebugInfo=0\r\nBACKCOLOR=1,2,3\r\nDrawVerScale=1\r\n", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChartHome home(c.settings);
+        RecordingCDC dc;
+        QMBCDrawBase base(nullptr);
+        base.m_nForceInner = c.forceInner;
+        base.SetDrawRect(QMBCOrvRectMake(50, 0, 300, 90));
+        base.DrawHAxisStyle1(&dc, 0, 100.0f, 100, 2, 0, 0x123456, 5, 1);
+        ASSERT_FALSE(dc.texts.empty());
+        for (const RecordingCDC::Text& label : dc.texts) {
+            const auto at = std::find_if(dc.lines.begin(), dc.lines.end(), [&](const std::string& l) {
+                return l.rfind("text " + RecordingCDC::xy(label.x, label.y) + " \"" + label.text + "\"", 0) == 0;
+            });
+            ASSERT_NE(at, dc.lines.end());
+            const QMBCOrvSize size = dc.GetTextExtent(label.text.c_str());
+            const std::string backdrop = "fill " + RecordingCDC::xy(label.x, label.y) + "," +
+                                         RecordingCDC::xy(label.x + size.cx, label.y + size.cy) + " #010203 a0.8";
+            const bool behind = at != dc.lines.begin() && *(at - 1) == backdrop;
+            EXPECT_EQ(behind, c.backdrop) << label.text << "\n" << dc.all();
+        }
+        EXPECT_EQ(dc.alpha, 1.0f) << "the alpha comes back";
+    }
+}
+
 TEST(DrawBaseTest, ValueLabelsStandOutsideTheGridWithTheOutsideScale) {
     ChartHome home("DebugInfo=0\r\nDrawVerScale=1\r\n");
     RecordingCDC dc;

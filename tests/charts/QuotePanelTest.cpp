@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 using charttest::ChartHome;
 using charttest::RecordingCDC;
@@ -617,6 +618,40 @@ TEST_F(QuotePanelTest, AShortStripUsesTheTextHeightLessOne) {
     RecordingCDC dc;
     w.strip->Draw(&dc);
     EXPECT_EQ(paneltest::pointOf(paneltest::lineOf(dc, "最低 ")).y, 400 + 13 + 10) << dc.all();
+}
+
+TEST_F(QuotePanelTest, NoTextOfTheStripRunsIntoTheNextOnItsRow) {
+    // The strip under a wide chart, and the narrow one beside the main quote
+    // tab's panel, where the columns are only a few characters wide.
+    const struct {
+        const char* what;
+        QMBCOrvRect rect;
+    } cases[] = {
+        {"wide", QMBCOrvRectMake(0, 400, 800, 500)},
+        {"narrow", QMBCOrvRectMake(0, 400, 240, 445)},
+    };
+    for (const auto& c : cases) {
+        StockUserInfo share = mkttest::stock(0x1101, "600000", 7230);
+        share.m_l5DayVol = 90000;
+        PanelWindow w(share, 5, QMBCOrvRectMake(0, 0, 800, 500));
+        ASSERT_NE(w.strip, nullptr);
+        w.setRecord(paneltest::stockRecord());
+        w.setOther(120, 500, 6000000, 5000000);
+        w.strip->SetSize(c.rect);
+        RecordingCDC dc;
+        w.strip->Draw(&dc);
+        std::map<int, std::vector<RecordingCDC::Text>> rows;
+        for (const RecordingCDC::Text& t : dc.texts) rows[t.y].push_back(t);
+        ASSERT_EQ(rows.size(), 2u) << c.what << "\n" << dc.all();
+        for (auto& [y, texts] : rows) {
+            ASSERT_GE(texts.size(), 6u) << c.what << " row " << y << "\n" << dc.all();
+            std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
+            for (std::size_t i = 1; i < texts.size(); ++i)
+                EXPECT_GE(texts[i].x, texts[i - 1].x + texts[i - 1].width)
+                    << c.what << ": \"" << texts[i].text << "\" over \"" << texts[i - 1].text << "\"";
+            EXPECT_LE(texts.back().x + texts.back().width, c.rect.right) << c.what << " row " << y;
+        }
+    }
 }
 
 TEST_F(QuotePanelTest, ADoubleTapOnTheStripsPricePostsItOutsideTheHistoryDisplay) {

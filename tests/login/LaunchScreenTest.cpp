@@ -116,6 +116,19 @@ TEST_F(LaunchScreenTest, TheFormComesInAfterTheLogoSlid) {
     saveShot("launch.png");
 }
 
+TEST_F(LaunchScreenTest, TheCheckCodeFieldShowsEitherPlaceholderWhole) {
+    show();
+    answerBranchList();
+    ASSERT_EQ(page->m_nsChkPwd->placeholder(), "输入右侧验证码");
+    EXPECT_LE(logintest::placeholderOverflow(*page->m_nsChkPwd), 0);
+    saveShot("launch_check_code.png");
+    choose(page->m_LoginTpList.get(), 1);
+    ASSERT_EQ(page->m_nsChkPwd->placeholder(), "输入短信验证码");
+    EXPECT_LE(logintest::placeholderOverflow(*page->m_nsChkPwd), 0);
+    EXPECT_LE(CGRectGetMaxX(page->m_nsChkPwd->frame()), page->m_lbChkPwd->frame().origin.x)
+        << "the field ends before the check code";
+}
+
 TEST_F(LaunchScreenTest, TheDemoAccountLogsInWithClicksAndKeysAndTheTabBarTakesOver) {
     show();
     answerBranchList();

@@ -103,6 +103,12 @@ protected:
 
 }  // namespace
 
+TEST_F(LoginDialogTest, TheCheckCodeFieldShowsItsPlaceholderWhole) {
+    open(MSG_TRADE_LOGIN);
+    ASSERT_EQ(dialog->m_nsChkPwd->placeholder(), "输入右侧验证码");
+    EXPECT_LE(logintest::placeholderOverflow(*dialog->m_nsChkPwd), 0);
+}
+
 TEST_F(LoginDialogTest, AStockDialogOffersEveryBranchButTheMarginRowAndLogsIn) {
     open(MSG_TRADE_LOGIN);
     EXPECT_EQ(dialog->title(), "交易登录");

@@ -116,4 +116,16 @@ protected:
     std::shared_ptr<platform::UIWindow> window;
 };
 
+// By how many pixels the field's placeholder is wider than the room its
+// editor gives text (0 or less: it is shown whole, not cut with "…").
+inline int placeholderOverflow(const platform::UITextField& field) {
+    QWidget* widget = platform::widgetOf(&field);
+    auto* editor = widget ? widget->findChild<QLineEdit*>() : nullptr;
+    if (!editor) return 1 << 20;
+    constexpr int kEditorMargins = 2 * 2;  // QLineEdit's own inset on either side
+    const QMargins margins = editor->textMargins();
+    const int room = editor->contentsRect().width() - margins.left() - margins.right() - kEditorMargins;
+    return editor->fontMetrics().horizontalAdvance(editor->placeholderText()) - room;
+}
+
 }  // namespace logintest

@@ -203,6 +203,13 @@ TEST_F(ReportStockViewControllerTest, ThePanelsStateMachine) {
             EXPECT_EQ(centre.size.width, page->view()->bounds().size.width);
             EXPECT_EQ(panel->frame().origin.x, 0);
             EXPECT_GE(panel->frame().size.width, centre.size.width);
+            {
+                QMBUIReportGridView* grid = page->m_pGridView();
+                const CGRect shown = grid->convertRectToView(grid->bounds(), page->view());
+                EXPECT_LE(CGRectGetMaxX(shown), page->view()->bounds().size.width)
+                    << "the grid's last column can be scrolled into view";
+                EXPECT_GE(CGRectGetMaxX(shown), page->view()->bounds().size.width - 5) << "and it fills the width";
+            }
             break;
         }
     }

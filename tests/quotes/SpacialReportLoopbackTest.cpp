@@ -17,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <vector>
+
 using testsupport::processEventsUntil;
 
 namespace {
@@ -44,39 +48,61 @@ protected:
 };
 
 TEST_F(SpacialReportLoopbackTest, EveryWindowShowsTheServersRankingOfKnownStocks) {
-    std::size_t shanghaiA = 0;
-    for (const testserver::Security& s : quotes.market.securities()) shanghaiA += s.type == 0x1101;
-    const auto info = QMBUIReportViewController::GetSpacialReportInfo(81);  // 上证A股
-    QMBUIBaseMessage::OnMsg(MSG_REPORT_PAGE, info.get(), -1);
-    finishAnimations();
-    auto* page = dynamic_cast<VQUISpacialReportViewController*>(shown.nav->topViewController());
-    ASSERT_TRUE(page);
-    ASSERT_EQ(page->aySpacialView.size(), 9u);
-    auto filled = [&] {
-        for (const auto& w : page->aySpacialView)
-            if (w->m_pGridView()->m_ayGriddata.empty()) return false;
-        return true;
+    struct Case {
+        int key;
+        std::vector<std::uint16_t> markets;  // what the ranking may hold
     };
-    ASSERT_TRUE(processEventsUntil([&] {
-        testsupport::virtualClock().advance(0.05);
-        return filled();
-    })) << "each of the nine rankings arrives";
+    const Case cases[] = {
+        {80, {0x1101, 0x1201}},  // 沪深A股: the A shares of both exchanges
+        {81, {0x1101}},          // 上证A股
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        auto inMarket = [&](std::uint16_t type) {
+            return std::find(c.markets.begin(), c.markets.end(), type) != c.markets.end();
+        };
+        std::size_t traded = 0;
+        for (const testserver::Security& s : quotes.market.securities()) traded += inMarket(s.type);
+        const auto info = QMBUIReportViewController::GetSpacialReportInfo(c.key);
+        QMBUIBaseMessage::OnMsg(MSG_REPORT_PAGE, info.get(), -1);
+        finishAnimations();
+        auto* page = dynamic_cast<VQUISpacialReportViewController*>(shown.nav->topViewController());
+        ASSERT_TRUE(page);
+        ASSERT_EQ(page->aySpacialView.size(), 9u);
+        auto filled = [&] {
+            for (const auto& w : page->aySpacialView)
+                if (w->m_pGridView()->m_ayGriddata.empty()) return false;
+            return true;
+        };
+        ASSERT_TRUE(processEventsUntil([&] {
+            testsupport::virtualClock().advance(0.05);
+            return filled();
+        })) << "each of the nine rankings arrives";
 
-    for (std::size_t i = 0; i < 9; ++i) {
-        const VQHQGridTableSpe& w = *page->aySpacialView[i];
-        const std::vector<StockUserInfo>& stocks = w.m_pStockList();
-        ASSERT_EQ(stocks.size(), w.m_pGridView()->m_ayGriddata.size()) << i;
-        EXPECT_LT(stocks.size(), shanghaiA) << "the feed's unlisted codes are not ranked, window " << i;
-        for (std::size_t r = 0; r < stocks.size(); ++r) {
-            EXPECT_TRUE(g_pDealInitStock->GetStockInitInfo(&stocks[r].m_ciStockCode)) << i << " row " << r;
-            EXPECT_EQ(w.m_pGridView()->m_ayGriddata[r][0].nsName,
-                      std::string(QMBBufferText(GetStockInfoName(stocks[r])))) << i << " row " << r;
-            EXPECT_NE(w.m_pGridView()->m_ayGriddata[r][1].nsName.find('.'), std::string::npos) << i << " row " << r;
+        std::set<std::uint16_t> seen;
+        for (std::size_t i = 0; i < 9; ++i) {
+            const VQHQGridTableSpe& w = *page->aySpacialView[i];
+            const std::vector<StockUserInfo>& stocks = w.m_pStockList();
+            ASSERT_EQ(stocks.size(), w.m_pGridView()->m_ayGriddata.size()) << i;
+            EXPECT_LT(stocks.size(), traded) << "the feed's unlisted codes are not ranked, window " << i;
+            for (std::size_t r = 0; r < stocks.size(); ++r) {
+                EXPECT_TRUE(inMarket(stocks[r].m_ciStockCode.m_cCodeType)) << i << " row " << r;
+                seen.insert(stocks[r].m_ciStockCode.m_cCodeType);
+                EXPECT_TRUE(g_pDealInitStock->GetStockInitInfo(&stocks[r].m_ciStockCode)) << i << " row " << r;
+                EXPECT_EQ(w.m_pGridView()->m_ayGriddata[r][0].nsName,
+                          std::string(QMBBufferText(GetStockInfoName(stocks[r])))) << i << " row " << r;
+                EXPECT_NE(w.m_pGridView()->m_ayGriddata[r][1].nsName.find('.'), std::string::npos)
+                    << i << " row " << r;
+            }
         }
+        EXPECT_EQ(seen.size(), c.markets.size()) << "every market of the ranking takes part";
+        // The rise window announced its first row: the page's stock follows it.
+        ASSERT_TRUE(page->GetStock());
+        EXPECT_TRUE(
+            QMBSameCodeInfo(page->GetStock()->m_ciStockCode, page->aySpacialView[0]->m_pStockList()[0].m_ciStockCode));
+        QMBUIBaseMessage::OnMsg(MSG_RETURN_BACK, 0, 0);
+        finishAnimations();
     }
-    // The rise window announced its first row: the page's stock follows it.
-    ASSERT_TRUE(page->GetStock());
-    EXPECT_TRUE(QMBSameCodeInfo(page->GetStock()->m_ciStockCode, page->aySpacialView[0]->m_pStockList()[0].m_ciStockCode));
 }
 
 }  // namespace

@@ -4,6 +4,11 @@
 // the centre against loopback servers), and the version page with the
 // bundled about text.
 #include "comm/ManagerTestSupport.h"
+#include "testserver/QuoteMarket.h"
+#include "comm/QuoteLoopback.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/WindowAlertPresenter.h"
+#include "market/QMBCDealInitStock.h"
 #include "comm/QMBCCommDataManager.h"
 #include "core/FreshDocuments.h"
 #include "core/QMBCDisStyleObj.h"
@@ -19,7 +24,9 @@
 #include "settings/QMBSystermSettingViewController.h"
 #include "settings/QMBUIServiceCenterViewController.h"
 #include "settings/SettingsShellHooks.h"
+#include "shell/CMyTimerView.h"
 #include "shell/QMBMyMenuView.h"
+#include "shell/QMBUIBaseLeftView.h"
 #include "shell/QMBPageInfoItem.h"
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/ShellHooks.h"
@@ -35,6 +42,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <string>
 
 using namespace platform;
@@ -184,6 +192,35 @@ TEST_F(ServiceCentreTest, RefreshWithoutLoaderSpeedTestAndBackButton) {
     EXPECT_TRUE(page->pBackBtn->isHidden());
 }
 
+// The menu panel's toggle button lies in a band right of the menu, over the
+// centre: an embedded page starts right of it, with the menu shown and hidden.
+TEST_F(ServiceCentreTest, TheMenuToggleCoversNoPartOfTheEmbeddedPage) {
+    docs.reset();
+    docs = std::make_unique<FreshDocuments>(FreshDocuments::Bundle::Shipped);  // the panel's pictures
+    g_pDefStyle = std::make_unique<QMBCDisStyleObj>();
+    g_pDefStyle->InitStyle();
+    open();
+    choose(3430);
+    ASSERT_TRUE(page->showInView);
+    QMBUIBaseLeftView* left = page->m_pLeftBaseView();
+    ASSERT_TRUE(left && left->HasHideControl());
+    UIView* toggle = left->viewWithTag(QMBUIBaseLeftView::kButtonTag);
+    ASSERT_TRUE(toggle);
+    for (const char* state : {"menu shown", "menu hidden"}) {
+        SCOPED_TRACE(state);
+        ASSERT_FALSE(toggle->isHidden());
+        const CGRect button = toggle->convertRectToView(toggle->bounds(), nullptr);
+        const CGRect shown = page->showInView->convertRectToView(page->showInView->bounds(), nullptr);
+        EXPECT_FALSE(CGRectIntersectsRect(button, shown))
+            << "button x " << button.origin.x << "+" << button.size.width << ", page x " << shown.origin.x;
+        EXPECT_GT(shown.size.width, 0);
+        save(grabScreen(), std::string("service_centre_settings_").append(state[5] == 's' ? "shown" : "hidden").append(".png").c_str());
+        tap(CGPointMake(CGRectGetMidX(button), CGRectGetMidY(button)));
+        finishAnimations();
+        loop->runPending();
+    }
+}
+
 TEST_F(ServiceCentreTest, LeavingTheCentreSavesTheEmbeddedSettings) {
     open();
     choose(3430);
@@ -226,6 +263,93 @@ TEST_F(ServiceCentreTest, TheTabFactoryMakesTheCentre) {
     const auto maker = makers.find(0x4000);
     ASSERT_NE(maker, makers.end());
     EXPECT_NE(dynamic_cast<QMBUIServiceCenterViewController*>(maker->second(QMBPageInfoItem()).get()), nullptr);
+}
+
+// "刷新代码表" against the loopback quote server, with the alerts drawn in
+// the window as the program shows them: the progress box while the tables
+// are asked for, then what came of it, on every tap.
+struct RefreshCase {
+    const char* what;
+    bool answered;
+    const char* result;
+};
+
+class ServiceCentreRefreshTest : public ServiceCentreTest {
+protected:
+    void SetUp() override {
+        ServiceCentreTest::SetUp();
+        presenter = std::make_unique<WindowAlertPresenter>(window.get());
+        setAlertPresenter(presenter.get());
+        testserver::QuoteMarket::Small().install(quotes.server);
+        ASSERT_TRUE(quotes.connect());
+        g_pDealInitStock = std::make_unique<QMBCDealInitStock>();
+        g_pDealInitStock->SetCommDataManager(g_pComm.get());
+        g_pDealInitStock->LoadInitData();
+    }
+    void TearDown() override {
+        g_pDealInitStock.reset();
+        for (auto& alert : UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+        setAlertPresenter(&quotes.comm.alerts);
+        presenter.reset();
+        ServiceCentreTest::TearDown();
+    }
+    // The message of the alert on screen, "" with none.
+    std::string shownMessage() const {
+        UIView* panel = presenter->panel(presenter->topAlert());
+        if (!panel || panel->isHidden()) return "";
+        std::string text;
+        for (const auto& sub : panel->subviews())
+            if (auto* label = dynamic_cast<UILabel*>(sub.get())) text = label->text();  // the message is below the title
+        return text;
+    }
+
+    // Taps "刷新代码表" once per case: the box, then the case's result,
+    // which closes itself.
+    void refresh(std::span<const RefreshCase> cases);
+
+    mgrtest::QuoteLoopback quotes;
+    std::unique_ptr<WindowAlertPresenter> presenter;
+};
+
+TEST_F(ServiceCentreRefreshTest, EveryTapShowsTheRequestAndWhatCameOfIt) {
+    open();
+    const RefreshCase cases[] = {
+        {"new tables", true, "获取初始化数据成功!"},
+        {"tables already current", true, "获取初始化数据成功!"},
+    };
+    refresh(cases);
+}
+
+TEST_F(ServiceCentreRefreshTest, ALostRequestSaysSoWhenTheBoxCloses) {
+    open();
+    const RefreshCase cases[] = {{"the connection drops", false, "获取初始化数据失败!"}};
+    refresh(cases);
+}
+
+void ServiceCentreRefreshTest::refresh(std::span<const RefreshCase> cases) {
+    for (const RefreshCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int connection = quotes.server.lastConnection(testserver::Channel::Quote);
+        auto asked = [&] {
+            std::size_t n = 0;
+            for (const auto& f : quotes.server.quoteFrames()) n += f.type() == 0x0101;
+            return n;
+        };
+        const std::size_t before = asked();
+        if (!c.answered) quotes.server.setStalled(connection, true);
+        choose(QMBUIServiceCenterViewController::kRefreshCodes);
+        EXPECT_EQ(shownMessage(), "正在请求数据...");
+        ASSERT_TRUE(processEventsUntil([&] { return asked() > before; }));
+        if (!c.answered) quotes.server.dropConnection(connection);
+        ASSERT_TRUE(processEventsUntil([] { return !g_pDealInitStock->m_bRequestInit; }));
+        loop->advance(0.5);  // the box's check
+        EXPECT_EQ(shownMessage(), c.result);
+        save(grabScreen(), (std::string("service_centre_refresh_") + (c.answered ? "ok" : "failed") + ".png").c_str());
+        loop->advance(2.1);
+        EXPECT_EQ(shownMessage(), "") << "the result closes itself";
+        if (!c.answered) continue;
+        EXPECT_EQ(g_pDealInitStock->m_pObjList.size(), 2u);
+    }
 }
 
 // The speed test run from the centre's "站点测速" row, against three servers
@@ -351,6 +475,7 @@ TEST_F(ServiceCentreSpeedTest, TheEmbeddedTestAsksEveryServerAndAppliesOnlyOneTh
             loop->advance(VQUISpeedTestView::kTestSpace);
         }
         ASSERT_EQ(view->testState, VQUISpeedTestView::kReady) << "the run ended";
+        EXPECT_EQ(view->viewWithTag(CMyTimerView::kOverlayTag), nullptr) << "the loading bar ended with the run";
 
         EXPECT_EQ(testsOf(0), asked[0] + 1) << "the first server was asked once";
         EXPECT_EQ(testsOf(1), asked[1] + 1) << "the second server was asked once";

@@ -495,6 +495,33 @@ TEST_F(TabBarControllerTest, TheHomeTabShowsThePlainPageWithItsTitle) {
     EXPECT_EQ(platform::grabScreen().copy(0, 0, 1024, 706), homeShot) << "the picture of the empty iPad page";
 }
 
+// The bar lies on the window's bottom edge: the titles' ink (what drawing
+// them adds to the bar) ends above it.
+TEST_F(TabBarControllerTest, TheTitlesEndAboveTheWindowsBottomEdge) {
+    QImage pictures[2];
+    const char* values[2] = {"", "DrawName=0\n"};
+    for (int i = 0; i < 2; ++i) {
+        restart();
+        std::string shipped = testsupport::readFile(testsupport::fixturePath("../../bundle/QMBSystermSetting.ini"));
+        const std::size_t at = shipped.find("[FirstPageOrder]");
+        ASSERT_NE(at, std::string::npos);
+        shipped.insert(shipped.find('\n', at) + 1, values[i]);
+        testsupport::writeFile(docs.bundle() + "QMBSystermSetting.ini", shipped);
+        copyShippedImages();
+        showTabs(4);
+        const CGRect frame = bar()->frame();
+        ASSERT_EQ(CGRectGetMaxY(frame), 768) << "the bar sits on the bottom edge";
+        pictures[i] = platform::grabScreen().copy(0, static_cast<int>(frame.origin.y), 1024,
+                                                  static_cast<int>(frame.size.height));
+    }
+    int lowest = -1;
+    for (int y = 0; y < pictures[0].height(); ++y)
+        for (int x = 0; x < pictures[0].width(); ++x)
+            if (pictures[0].pixel(x, y) != pictures[1].pixel(x, y)) lowest = y;
+    ASSERT_GE(lowest, 0) << "the titles were drawn";
+    EXPECT_LT(lowest, pictures[0].height() - 1) << "a title's ink reaches the window's bottom edge";
+}
+
 TEST_F(TabBarControllerTest, TheBarLooksAsShippedInBothStyles) {
     struct Case {
         const char* reference;

@@ -397,8 +397,14 @@ std::string QuoteFeed::realTimeAnswer(const std::string& request) const {
 std::vector<const Security*> QuoteFeed::rankingMembers(std::uint16_t reportType) const {
     std::vector<const Security*> members;
     const bool block = reportType == kBlockRanking || reportType == kBlockRanking20;
+    // A union market (0x13kk, "沪深A股" …) holds that kind of both exchanges.
+    const bool both = (reportType & 0xFF00) == 0x1300;
+    const std::uint16_t kind = reportType & 0x00FF;
     for (const Security& s : m_securities) {
-        if (block ? (family(s.type) == 0x1000 && !isIndex(s.type)) : s.type == reportType) members.push_back(&s);
+        const bool member = block ? (family(s.type) == 0x1000 && !isIndex(s.type))
+                            : both ? s.type == (0x1100 | kind) || s.type == (0x1200 | kind)
+                                   : s.type == reportType;
+        if (member) members.push_back(&s);
     }
     return members;
 }

@@ -186,6 +186,7 @@ void UITabBar::touchesCancelled(const UITouchSet& touches, UIEvent* event) {
 
 void UITabBar::paintWidget(QPainter& painter) {
     UIView::paintWidget(painter);
+    if (m_drawsOwnBar) return;
     const QRectF area(0, 0, bounds().size.width, bounds().size.height);
     if (m_background) {
         drawImage(painter, *m_background, area);

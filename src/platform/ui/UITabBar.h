@@ -91,9 +91,13 @@ public:
     static double defaultHeight();
 
 protected:
+    // A subclass that draws the whole bar in drawRect turns the kit's own
+    // look (background and items) off; the background colour stays.
+    void setDrawsOwnBar(bool draws) { m_drawsOwnBar = draws; }
     void paintWidget(QPainter& painter) override;
 
 private:
+    bool m_drawsOwnBar = false;
     std::vector<std::shared_ptr<UITabBarItem>> m_items;
     Weak<UITabBarItem> m_selectedItem;
     Weak<UITabBarDelegate> m_delegate;
