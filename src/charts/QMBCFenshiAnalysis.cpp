@@ -373,6 +373,11 @@ void QMBCFenshiAnalysis::DrawCursorLine(QMBCOrvPoint point, int bKey) {
         const auto at = [i](const Series& s) { return i >= 0 && i < static_cast<int>(s.size()) ? s[static_cast<std::size_t>(i)] : 0; };
         if (m_pPriceValues.empty() || m_pAvePriceValues.empty() || m_pChengJiaoValues.empty() || i < 0) {
             box->m_lTime.Empty();
+        } else if (!TradedBy(i)) {
+            // Before the first trade (all day for a suspended stock) the
+            // series hold the previous close only to draw a line: no figure.
+            box->m_lTime.CopyStr(base->GetPosTime(i).c_str());
+            box->m_pValues.fill(0);
         } else {
             box->m_lTime.CopyStr(base->GetPosTime(i).c_str());
             const std::int32_t price = at(m_pPriceValues);
@@ -390,6 +395,16 @@ void QMBCFenshiAnalysis::DrawCursorLine(QMBCOrvPoint point, int bKey) {
     m_prevx = base->GetMinutePos(i);
     m_prevy = point.y;
     m_pMsgWnd->RefreshCtrl(QMBCOrvRect{});
+}
+
+bool QMBCFenshiAnalysis::TradedBy(int nPoint) const {
+    const int last = std::min({nPoint, static_cast<int>(m_pPriceValues.size()) - 1,
+                               static_cast<int>(m_pChengJiaoValues.size()) - 1});
+    for (int i = 0; i <= last; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        if (m_pChengJiaoValues[at] != 0 || m_pPriceValues[at] != m_stockInfo.m_lPrevClose) return true;
+    }
+    return false;
 }
 
 int QMBCFenshiAnalysis::MouseDown(std::uint32_t, QMBCOrvPoint point) {

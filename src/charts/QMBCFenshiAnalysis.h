@@ -99,6 +99,10 @@ public:
     int GetRealInfo(QMBCOrvPoint point);
     // Shares per lot from the window's real-time record; 1 when unset.
     int GetHand() const;
+    // Whether the security has traded by the point: a minute up to it with a
+    // volume or a price other than the previous close, which only stands in
+    // for the minutes before the first trade.
+    bool TradedBy(int nPoint) const;
     // The clock time ("hh:mm") of the last point.
     std::string GetNewTime() const;
     int GetTraceCount() override { return m_uTraceCount; }

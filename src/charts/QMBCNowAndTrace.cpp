@@ -451,9 +451,8 @@ void QMBCNowAndTrace::amountString(double amount, QMBCHqDataBuffer* str) {
     if (!std::isfinite(amount)) amount = 0;
     const char sign = amount > 0 ? '+' : amount < 0 ? '-' : ' ';
     const double magnitude = std::fabs(amount);
-    if (magnitude == 0)
-        store(str, kEmptyText);
-    else if (magnitude > kHundredMillion)
+    // Nothing traded is an amount of 0, not a missing one.
+    if (magnitude > kHundredMillion)
         store(str, sign + QMBFormatText("%.2f亿", magnitude / kHundredMillion));
     else if (magnitude > kTenThousand)
         store(str, sign + QMBFormatText("%.0f万", std::trunc(magnitude / kTenThousand)));

@@ -4,8 +4,11 @@
 // open interest, finance fields, ticks) and then a trading day of pushes
 // driven on the virtual clock, with a gap and the next day's opening.
 #include "ChartTestSupport.h"
+#include "PanelTestSupport.h"
 #include "charts/QMBCPriceAVG.h"
+#include "charts/QMBCTraceBox.h"
 #include "comm/QuoteLoopback.h"
+#include "core/QMBStringFunctions.h"
 #include "core/QuoteHeader.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
@@ -40,6 +43,7 @@ struct Page {
         }
     }
     QImage render() { return charttest::renderWindow(window, 1024, 700); }
+    QMBCBase* panel() { return window.m_pNowAndTrace.get(); }
     StockUserInfo stock;
     mkttest::PlainView view;
     QMBCMsgWnd window;
@@ -277,6 +281,66 @@ TEST_F(FenshiLoopbackTest, EveryFormOfTheDayAnswerFillsTheSameChart) {
             EXPECT_EQ(page.chart->m_pRealInfoFlag[120], 1) << "news of the lunch break";
         }
         EXPECT_EQ(page.window.m_ptraData[14].m_nTime, n - 1) << "ticks answered as 0x0603";
+    }
+}
+
+// Before a security's first trade of the day its minutes hold the previous
+// close only so that a line can be drawn: the cursor box over the chart
+// shows no figure for them, as the quote panel shows none without a last
+// price, and the panel's amount of nothing traded is 0. A suspended share
+// (000058) has no trade all day.
+TEST_F(FenshiLoopbackTest, NoFigureStandsForASecurityThatHasNotTraded) {
+    const auto valueAfter = [](const std::vector<std::string>& texts, const std::string& label) {
+        const auto at = std::find(texts.begin(), texts.end(), label);
+        return at != texts.end() && at + 1 != texts.end() ? *(at + 1) : std::string("(none)");
+    };
+    const auto hundredths = [](std::int32_t thousandths) { return QMBFormatText("%.2f", thousandths / 1000.0); };
+    struct Case {
+        const char* code;
+        bool traded;
+    };
+    for (const Case& c : {Case{"000058", false}, Case{"000031", true}}) {
+        SCOPED_TRACE(c.code);
+        const testserver::Security& s = security(0x1201, c.code);
+        Page chart(s, 0, 0, 10'800);  // the cursor box over the chart
+        Page panel(s, 2, 0, 10'800);  // the quote panel beside the chart
+        ASSERT_TRUE(chart.chart && chart.window.GetTraceBox() && panel.window.m_pNowAndTrace);
+        ASSERT_TRUE(request(chart));
+        ASSERT_TRUE(request(panel));
+        const int n = quotes.market.minute() + 1;
+        ASSERT_EQ(chart.chart->m_nValueNum, n);
+        EXPECT_EQ(chart.chart->m_pPriceValues[static_cast<std::size_t>(n - 1)], c.traded ? quotes.market.priceAt(s, n - 1) : s.prevClose)
+            << "the line stands at the previous close until the first trade";
+
+        charttest::RecordingCDC box;
+        chart.window.GetTraceBox()->Draw(&box);
+        const std::vector<std::string> shown = paneltest::texts(box);
+        const std::int32_t last = quotes.market.priceAt(s, n - 1);
+        const struct {
+            const char* label;
+            std::string traded;
+        } items[] = {
+            {"价", hundredths(last)},
+            {"涨", (last < s.prevClose ? "-" : " ") + hundredths(std::abs(last - s.prevClose))},  // a blank for a rise
+            {"幅", QMBFormatText("%s%.2f%%", last < s.prevClose ? "-" : "",
+                                 std::abs(last - s.prevClose) * 100.0 / s.prevClose)},
+        };
+        for (const auto& item : items)
+            EXPECT_EQ(valueAfter(shown, item.label), c.traded ? item.traded : "\u2014") << item.label << "\n" << box.all();
+        if (c.traded)
+            EXPECT_NE(valueAfter(shown, "均"), "\u2014") << box.all();
+        else
+            EXPECT_EQ(valueAfter(shown, "均"), "\u2014") << box.all();
+
+        charttest::RecordingCDC figures;
+        panel.panel()->Draw(&figures);
+        const std::string amountColour = charttest::RecordingCDC::hex(static_cast<std::uint32_t>(g_pDefStyle->m_clJinE));
+        bool amount = false;
+        for (const std::string& line : figures.with("text "))
+            if (line.find(amountColour) != std::string::npos)
+                amount = c.traded ? line.find("\"0\"") == std::string::npos && line.find("\u2014") == std::string::npos
+                                  : line.find("\"0\"") != std::string::npos;
+        EXPECT_TRUE(amount) << "the amount: " << (c.traded ? "a figure" : "0") << "\n" << figures.all();
     }
 }
 

@@ -80,6 +80,26 @@ TEST_F(ReportCellsTest, StockCellsFollowTheirColumnRules) {
     });
 }
 
+// A share that has not traded today (suspended, or before its first trade)
+// has an amount of 0: the amount rule writes the integer, as the quote panel
+// does, while the figures that need a trade show the empty mark.
+TEST_F(ReportCellsTest, AnAmountOfNothingIsTheIntegerZero) {
+    HSHKStockRealTime hk{};
+    HSIndexRealTime index{};
+    index.m_nHand = 100;
+    const CodeInfo share = mkttest::code(0x1201, "000058");
+    const CodeInfo hongKong = mkttest::code(0x2101, "01001");
+    const CodeInfo composite = mkttest::code(0x1100, "1A0001");
+    expectCells({
+        {item(share, 41200, bytesOf(stockRecord(0))), 10067, "0", kJinE},
+        {item(hongKong, 58350, bytesOf(hk)), 10067, "0", kJinE},
+        {item(composite, 3000000, bytesOf(index)), 10067, "0", kJinE},
+        {item(share, 41200, bytesOf(stockRecord(0))), 10049, "—", kWhite},
+        {item(share, 41200, bytesOf(stockRecord(0))), 10050, "—", kWhite},
+        {item(share, 41200, bytesOf(stockRecord(0))), 10069, "—", kWhite},
+    });
+}
+
 TEST_F(ReportCellsTest, OrderRatioWithEqualSidesShowsTheEmptyMarkInWhite) {
     HSStockRealTime s = stockRecord(10500);
     s.m_lBuyCount1 = s.m_lSellCount1 = 700;
