@@ -165,7 +165,8 @@ public:
         if (total == 0 || lot < 1) return price(0);
         const double shares = std::trunc(total * 100 / lot);
         if (shares == 0) return price(0);
-        std::int32_t c = clamp32(m_unit * amount / shares);
+        // To the nearest unit, as the quote panel and the time-share chart.
+        std::int32_t c = clamp32(std::floor(m_unit * amount / shares + 0.5));
         if ((m_code.m_cCodeType & 0x000F) == 3) c = clamp32(double(c) * ((m_code.m_cCodeType & 0x0F00) == 0x0100 ? 10 : 100));
         return price(c);
     }

@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
+#include <cmath>
 
 using testserver::Channel;
 using testserver::QuoteFeed;
@@ -342,6 +344,64 @@ TEST_F(FenshiLoopbackTest, NoFigureStandsForASecurityThatHasNotTraded) {
                                   : line.find("\"0\"") != std::string::npos;
         EXPECT_TRUE(amount) << "the amount: " << (c.traded ? "a figure" : "0") << "\n" << figures.all();
     }
+}
+
+// The average price is one figure in two places: the cursor box over the
+// chart (from the minutes) and the quote panel (amount over volume). Both
+// round it to the nearest unit of the price, so a Hong Kong share, shown to
+// the thousandth, reads the same in both.
+TEST_F(FenshiLoopbackTest, TheAveragePriceReadsTheSameOverTheChartAndOnThePanel) {
+    const auto valueAfter = [](const std::vector<std::string>& texts, const std::string& label) {
+        const auto at = std::find(texts.begin(), texts.end(), label);
+        return at != texts.end() && at + 1 != texts.end() ? *(at + 1) : std::string("(none)");
+    };
+    // The panel draws its captions first: a value is the nearest text right of its caption on its line.
+    const auto besideCaption = [](const charttest::RecordingCDC& dc, const std::string& caption) {
+        const QMBCOrvPoint at = paneltest::pointOf(paneltest::lineOf(dc, caption));
+        std::string nearest = "(none)";
+        int best = 1 << 30;
+        for (const std::string& line : dc.with("text ")) {
+            const QMBCOrvPoint p = paneltest::pointOf(line);
+            const auto a = line.find('"'), b = line.rfind('"');
+            if (p.y == at.y && p.x > at.x && p.x - at.x < best && b > a + 1) {
+                best = p.x - at.x;
+                nearest = line.substr(a + 1, b - a - 1);
+            }
+        }
+        return nearest;
+    };
+    int minutesOff = 0;
+    for (const char* code : {"01001", "01002", "01003", "01004"}) {
+        const testserver::Security& s = security(0x2101, code);
+        for (int minute : {QuoteFeed::kStartMinute, 100, 157, 200}) {
+            SCOPED_TRACE(testing::Message() << code << " minute " << minute);
+            quotes.market.setMinute(minute);
+            Page chart(s, 0, 0, 10'800);
+            Page panel(s, 2, 0, 10'800);
+            ASSERT_TRUE(chart.chart && chart.window.GetTraceBox() && panel.window.m_pNowAndTrace);
+            ASSERT_TRUE(request(chart));
+            ASSERT_TRUE(request(panel));
+            ASSERT_EQ(chart.chart->m_nValueNum, minute + 1);
+            // Thousandths of the price, so that a half is plain to see.
+            const double exact = [&] {
+                double amount = 0;
+                for (int m = 0; m <= minute; ++m)
+                    amount += static_cast<double>(quotes.market.priceAt(s, m)) *
+                              (quotes.market.volumeAt(s, m) - (m > 0 ? quotes.market.volumeAt(s, m - 1) : 0));
+                return amount / quotes.market.volumeAt(s, minute);
+            }();
+            charttest::RecordingCDC box, figures;
+            chart.window.GetTraceBox()->Draw(&box);
+            panel.panel()->Draw(&figures);
+            const std::string overChart = valueAfter(paneltest::texts(box), "均");
+            const std::string onPanel = besideCaption(figures, "均价 ");
+            EXPECT_EQ(overChart, QMBFormatText("%.3f", std::floor(exact + 0.5) / 1000.0)) << box.all();
+            EXPECT_EQ(onPanel, overChart) << figures.all();
+            minutesOff += std::floor(exact + 0.5) != std::floor(exact);
+        }
+    }
+    EXPECT_GT(minutesOff, 0) << "some averages round up, so that the rule shows";
+    quotes.market.setMinute(QuoteFeed::kStartMinute);
 }
 
 TEST_F(FenshiLoopbackTest, CutOrGarbledAnswersInsideTheCompositeAreDroppedAndTheNextComeWhole) {

@@ -100,6 +100,22 @@ TEST_F(ReportCellsTest, AnAmountOfNothingIsTheIntegerZero) {
     });
 }
 
+// The average price (amount over shares) is rounded to the nearest unit of
+// the price, as the quote panel and the time-share chart round it.
+TEST_F(ReportCellsTest, TheAveragePriceIsRoundedToTheNearestUnit) {
+    const CodeInfo fund = mkttest::code(0x1104, "510050");  // prices to the thousandth
+    const auto traded = [](float amount) {
+        HSStockRealTime s = stockRecord(2500, 2490, 2510, 2480, 100000);
+        s.m_fAvgPrice = amount;
+        return bytesOf(s);
+    };
+    expectCells({
+        {item(fund, 2490, traded(250060.0f)), 10069, "2.501", kUp},  // 2500.6 thousandths
+        {item(fund, 2490, traded(250040.0f)), 10069, "2.500", kUp},  // 2500.4
+        {item(fund, 2490, traded(249050.0f)), 10069, "2.491", kUp},  // 2490.5: a half goes up
+    });
+}
+
 TEST_F(ReportCellsTest, OrderRatioWithEqualSidesShowsTheEmptyMarkInWhite) {
     HSStockRealTime s = stockRecord(10500);
     s.m_lBuyCount1 = s.m_lSellCount1 = 700;
