@@ -6,6 +6,8 @@
 #include "../charts/ChartTestSupport.h"
 #include "../comm/QuoteLoopback.h"
 #include "../ui/UITestSupport.h"
+#include "core/QMBStringFunctions.h"
+#include "core/QMBUserDefineBlock.h"
 #include "QuoteScreensTestSupport.h"
 #include "charts/QMBCFenshiAnalysis.h"
 #include "market/QMBCFenShiObj.h"
@@ -146,6 +148,88 @@ TEST_F(MainQuoteTabLoopbackTest, TheWatchlistAndTheSelectedStocksChartsShowAndFo
     grid->CleanContent();
     tab->SendRequest();
     EXPECT_TRUE(until([&] { return grid->m_ayGriddata.size() >= 2; })) << "the grid takes the list again";
+}
+
+// The highlighted row of the watchlist is the stock on display. The list
+// sorts its rows by change on the client, so a push can move the stock to
+// another row: the highlight goes with it. A stock shown from elsewhere (a
+// search) that the rows do not hold leaves no row highlighted.
+TEST_F(MainQuoteTabLoopbackTest, TheHighlightFollowsTheStockOnDisplayWhenAPushResortsTheRows) {
+    StockUserInfoList watch;
+    for (const char* code : {"600010", "600021", "600035", "600048", "600059", "600066", "600072", "600083"})
+        watch.push_back(std::make_unique<StockUserInfo>(charttest::stockOf(*quotes.market.find(0x1101, code), 10'800)));
+    ASSERT_GT(QMBUserDefineBlock::SaveStockUserInfo("UserStock", &watch), 0);
+    QMBCMsgWnd::GetUserStock(0, 1);
+    showTab();
+    QMBUIReportGridView* grid = tab->m_pGridView();
+    QMBUIStockDisplayView* display = tab->m_pStockView();
+    ASSERT_TRUE(grid && display);
+    ASSERT_TRUE(until([&] { return tab->m_pStockList().size() == watch.size(); })) << "the watchlist's rows arrive";
+    const auto rowOf = [&](const StockUserInfo& stock) {
+        const std::vector<StockUserInfo>& rows = tab->m_pStockList();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (QMBSameCodeInfo(rows[i].m_ciStockCode, stock.m_ciStockCode)) return static_cast<int>(i);
+        return -1;
+    };
+    // The market's price of a row's stock shows in its price cell after the push.
+    const auto pushed = [&] {
+        const int minute = quotes.market.minute();
+        return until([&] {
+            for (std::size_t i = 0; i < grid->m_ayGriddata.size() && i < tab->m_pStockList().size(); ++i) {
+                const testserver::Security* s =
+                    quotes.market.find(0x1101, std::string(QMBCodeText(tab->m_pStockList()[i].m_ciStockCode)));
+                if (!s || grid->m_ayGriddata[i].empty() ||
+                    grid->m_ayGriddata[i][0].nsName != QMBFormatText("%.2f", quotes.market.priceAt(*s, minute) / 1000.0))
+                    return false;
+            }
+            return true;
+        });
+    };
+
+    // The page registers its rows and the shown stock for pushes 0.1 s after a
+    // choice, after the chart's own registration of the shown stock alone.
+    const auto registeredSince = [&](std::size_t frame, std::size_t codes) {
+        return until([&] {
+            const std::vector<testserver::QuoteFrame>& frames = quotes.server.quoteFrames();
+            for (std::size_t k = frame; k < frames.size(); ++k)
+                if (frames[k].type() == 0x0A01 && testserver::readU16(frames[k].payload, 16) >= codes) return true;
+            return false;
+        });
+    };
+
+    const struct {
+        int tapped;  // the row tapped before the pushes
+    } cases[] = {{1}, {3}, {6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.tapped);
+        const CGRect left = grid->m_pINLeftView()->convertRectToView(grid->m_pINLeftView()->bounds(), nullptr);
+        const std::size_t sent = quotes.server.quoteFrames().size();
+        tap(CGPointMake(left.origin.x + 20, left.origin.y + 36 * c.tapped + 18));
+        ASSERT_EQ(grid->selectTableIndex(), c.tapped);
+        const StockUserInfo shown = *display->GetStock();
+        ASSERT_EQ(rowOf(shown), c.tapped);
+        ASSERT_TRUE(registeredSince(sent, watch.size()));
+        // Pushes until the stock has moved to another row.
+        for (int push = 0; push < 60 && rowOf(shown) == c.tapped; ++push) {
+            quotes.script.pushUpdates();
+            ASSERT_TRUE(pushed()) << "push " << push;
+        }
+        ASSERT_NE(rowOf(shown), c.tapped) << "the rows were re-sorted";
+        EXPECT_TRUE(QMBSameCodeInfo(display->GetStock()->m_ciStockCode, shown.m_ciStockCode)) << "the display keeps its stock";
+        EXPECT_EQ(grid->selectTableIndex(), rowOf(shown));
+        EXPECT_EQ(grid->m_pINLeftView()->curIndexRow, rowOf(shown)) << "the highlighted row";
+    }
+
+    // A stock the watchlist does not hold, shown from a search.
+    const StockUserInfo searched = charttest::stockOf(*quotes.market.find(0x1201, "000031"), 10'800);
+    const std::size_t sent = quotes.server.quoteFrames().size();
+    tab->SetStock(&searched, true);
+    ASSERT_TRUE(registeredSince(sent, watch.size() + 1));
+    quotes.script.pushUpdates();
+    ASSERT_TRUE(pushed());
+    EXPECT_TRUE(QMBSameCodeInfo(display->GetStock()->m_ciStockCode, searched.m_ciStockCode));
+    EXPECT_EQ(grid->selectTableIndex(), -1);
+    EXPECT_EQ(grid->m_pINLeftView()->curIndexRow, -1) << "no row highlighted";
 }
 
 // Closing the editor after removing a stock shows the shorter watchlist,
