@@ -198,8 +198,6 @@ void QMBCTraceBox::DrawGridBoxEx(QMBCOrvCDC* pDC, int left, int top, int, int bo
                 const std::string text =
                     percentText((static_cast<std::int64_t>(m_pValues[1]) - m_pValues[2]) * 100);
                 drawn(value(pDC, text.substr(1), byClose));
-            } else if (m_pValues[0] < 1) {
-                drawn(noValue(pDC));
             } else {
                 drawn(m_pMsgWnd->DrawText(pDC, 0, m_lReference, m_lUnit, m_nDecimal, m_x, m_y, -1, 0, 1, 0, 0, 0,
                                           kMaskZero));
