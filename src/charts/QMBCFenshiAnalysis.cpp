@@ -81,6 +81,7 @@ void QMBCFenshiAnalysis::Clear() {
     ChangeFenShiRang(1, 0);
     m_nValueNum = 0;
     m_lTotalPrice = m_lTotalVol = 0;
+    emptyTraceBox();
     if (m_pPrice) m_pPrice->Clear();
     if (m_pVolume) m_pVolume->ReleaseSeries();
     if (m_pLiangBi) m_pLiangBi->ReleaseSeries();
@@ -100,8 +101,10 @@ void QMBCFenshiAnalysis::SetStock(const StockUserInfo* pStock, int nType) {
         m_pPrice->SetLiangBi(static_cast<std::int16_t>(nType));
         SetSize();
     }
+    // Another security's minutes never stay under this one's name, whatever
+    // the lower pane shows.
     const bool other = QMBComCodeInfo(&pStock->m_ciStockCode, &m_stockInfo.m_ciStockCode) != 0;
-    if (nType != 2 && other) Clear();
+    if (other) Clear();
     if (other) m_stockInfo = *pStock;
     m_nUsedRang = GetMarketDataLen(m_stockInfo.m_ciStockCode.m_cCodeType);
     if (m_nCurFenShiRang < m_nUsedRang) ChangeFenShiRang(4, m_nUsedRang);
@@ -366,7 +369,10 @@ void QMBCFenshiAnalysis::DrawCursorLine(QMBCOrvPoint point, int bKey) {
     }
     if (m_nCursorPos > m_nValueNum - 1) m_nCursorPos = m_nValueNum - 1;
     if (bKey && m_nCursorPos < 0) m_nCursorPos = 0;
-    if (m_nCursorPos < 0) return;
+    if (m_nCursorPos < 0) {
+        emptyTraceBox();
+        return;
+    }
 
     const int i = m_bNeedDrawCurLine ? m_nCursorPos : m_nValueNum - 1;
     if (auto* box = dynamic_cast<QMBCTraceBox*>(m_pMsgWnd->GetTraceBox())) {
@@ -395,6 +401,10 @@ void QMBCFenshiAnalysis::DrawCursorLine(QMBCOrvPoint point, int bKey) {
     m_prevx = base->GetMinutePos(i);
     m_prevy = point.y;
     m_pMsgWnd->RefreshCtrl(QMBCOrvRect{});
+}
+
+void QMBCFenshiAnalysis::emptyTraceBox() {
+    if (auto* box = m_pMsgWnd ? dynamic_cast<QMBCTraceBox*>(m_pMsgWnd->GetTraceBox()) : nullptr) box->Empty();
 }
 
 bool QMBCFenshiAnalysis::TradedBy(int nPoint) const {

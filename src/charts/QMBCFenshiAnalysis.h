@@ -214,6 +214,8 @@ public:
     std::unique_ptr<QMBDrawImageData> m_pReakInfoBmp;
 
 private:
+    // Unreadable minute answers since the last request from outside.
+    int m_nDroppedAnswers = 0;
     enum class PushKind { General, Index, Composite };
     // One walk over a pushed answer's items for the kind; false when a
     // minute did not fit and the walk ended without feeding the panes.
@@ -242,6 +244,12 @@ private:
     bool decodeBuySell(const char* pData, std::size_t length);
     bool decodeIndexMinutes(const char* pData, std::size_t length, bool composite);
     bool decodeTicks(const char* pData, std::size_t length);
+    // A minute answer to this chart's request could not be read: the wait
+    // ends, and the chart asks once more.
+    void answerDropped();
+    // Empties the window's cursor box: nothing of a security stays in it
+    // once the chart no longer holds that security's minutes.
+    void emptyTraceBox();
 
     // The ten series, in declaration order.
     std::vector<Series*> allSeries();

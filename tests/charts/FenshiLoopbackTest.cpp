@@ -404,7 +404,7 @@ TEST_F(FenshiLoopbackTest, TheAveragePriceReadsTheSameOverTheChartAndOnThePanel)
     quotes.market.setMinute(QuoteFeed::kStartMinute);
 }
 
-TEST_F(FenshiLoopbackTest, CutOrGarbledAnswersInsideTheCompositeAreDroppedAndTheNextComeWhole) {
+TEST_F(FenshiLoopbackTest, CutOrGarbledAnswersInsideTheCompositeAreDroppedAndAskedForAgain) {
     const testserver::Security& s = security(0x1101, "600035");
     struct Case {
         const char* what;
@@ -418,15 +418,22 @@ TEST_F(FenshiLoopbackTest, CutOrGarbledAnswersInsideTheCompositeAreDroppedAndThe
         {"minutes with a garbled count", HQ_TREND, QuoteFeedScript::Fault::Garble, 0},
         {"ticks with a garbled count", HQ_TICKS, QuoteFeedScript::Fault::Garble, 0},
     };
+    const auto composites = [&] {
+        const auto& frames = quotes.server.quoteFrames();
+        return std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f.type() == HQ_COMPOSITE; });
+    };
     for (const Case& c : cases) {
         Page page(s, 1, 0, 0);
         ASSERT_TRUE(page.chart);
         quotes.script.setFault(c.type, c.fault, c.bytes);
+        const auto asked = composites();
         ASSERT_TRUE(request(page)) << c.what;
         const int n = quotes.market.minute() + 1;
         if (c.type == HQ_TREND) {
-            EXPECT_EQ(page.chart->m_nValueNum, 0) << c.what;
-            EXPECT_EQ(page.chart->m_nCommState, 0) << c.what << ": not open to pushes";
+            // The chart asks once more for minutes it cannot read.
+            EXPECT_EQ(composites() - asked, 2) << c.what;
+            EXPECT_EQ(page.chart->m_nValueNum, n) << c.what << ": the second answer is whole";
+            EXPECT_EQ(page.chart->m_nCommState, 1) << c.what;
         } else {
             EXPECT_EQ(page.window.m_ptraData[14].m_nTime, 0) << c.what;
             EXPECT_EQ(page.chart->m_nValueNum, n) << c.what << ": the rest of the composite is taken";

@@ -292,6 +292,31 @@ TEST(QuoteFeedTest, ScriptCutsGarblesDelaysAndPushesOverTheSocket) {
     EXPECT_EQ(u16(client.received(), 38 + 3 * whole + 8), 0x0A01);
 }
 
+// A lasting fault spoils every answer of its type until another fault
+// (None) replaces it.
+TEST(QuoteFeedTest, ALastingGarbleHitsEveryAnswerUntilReplaced) {
+    testserver::TestServer server{handwire::kKey};
+    ASSERT_TRUE(server.listen(testserver::Channel::Quote, 0));
+    QuoteFeed market;
+    QuoteFeedScript script(server, market);
+    Client client(server.port(testserver::Channel::Quote));
+    ASSERT_TRUE(client.connected());
+    const std::string request = codesRequest(0x0201, 1, 5, {code(0x1101, "600010")});
+    const std::size_t whole = 8 + 20 + 144;
+
+    script.setLastingFault(0x0201, QuoteFeedScript::Fault::Garble);
+    const struct {
+        bool garbled;
+    } answers[] = {{true}, {true}, {false}};
+    for (std::size_t i = 0; i < std::size(answers); ++i) {
+        SCOPED_TRACE(i);
+        if (i == 2) script.setFault(0x0201, QuoteFeedScript::Fault::None);
+        client.write(handwire::quoteFrame(request));
+        ASSERT_TRUE(client.readAtLeast((i + 1) * whole));
+        EXPECT_EQ(u16(client.received(), i * whole + 8 + 16) == 0x7FFF, answers[i].garbled);
+    }
+}
+
 TEST(QuoteFeedTest, FeedOfTheMarketServesTheMarketsCodesAndLeavesSearchesToIt) {
     const testserver::QuoteMarket market = testserver::QuoteMarket::Small();
     QuoteFeed feed(market);

@@ -919,6 +919,10 @@ void QuoteFeedScript::setFault(std::uint16_t type, Fault fault, std::size_t byte
     m_faults[type] = PendingFault{fault, bytes};
 }
 
+void QuoteFeedScript::setLastingFault(std::uint16_t type, Fault fault, std::size_t bytes) {
+    m_faults[type] = PendingFault{fault, bytes, true};
+}
+
 std::vector<std::string> QuoteFeedScript::serve(const QuoteFrame& frame) {
     if (frame.type() == HQ_COMPOSITE) {
         // Cuts and garbles aimed at a packet inside the composite hit its own answer.
@@ -927,7 +931,8 @@ std::vector<std::string> QuoteFeedScript::serve(const QuoteFrame& frame) {
             if (inner == m_faults.end()) return;
             if (inner->second.fault == Fault::Cut) answer.resize(std::min(inner->second.bytes, answer.size()));
             if (inner->second.fault == Fault::Garble) garble(answer);
-            if (inner->second.fault == Fault::Cut || inner->second.fault == Fault::Garble) m_faults.erase(inner);
+            if ((inner->second.fault == Fault::Cut || inner->second.fault == Fault::Garble) && !inner->second.lasting)
+                m_faults.erase(inner);
         };
     }
     std::vector<std::string> answers = m_market.answer(frame.connection, frame.payload);
@@ -935,7 +940,7 @@ std::vector<std::string> QuoteFeedScript::serve(const QuoteFrame& frame) {
     const auto fault = m_faults.find(frame.type());
     if (answers.empty() || fault == m_faults.end()) return answers;
     const PendingFault pending = fault->second;
-    m_faults.erase(fault);
+    if (!pending.lasting) m_faults.erase(fault);
     std::string& first = answers.front();
     switch (pending.fault) {
     case Fault::Cut:

@@ -231,11 +231,15 @@ public:
     int pushCurrent();
     // Sends the answers held back; returns how many.
     int releaseDelayed();
+    // Every answer of the type misbehaves as setFault says, until setFault
+    // for the type replaces the fault (Fault::None: answers come whole again).
+    void setLastingFault(std::uint16_t type, Fault fault, std::size_t bytes = 0);
 
 private:
     struct PendingFault {
         Fault fault = Fault::None;
         std::size_t bytes = 0;
+        bool lasting = false;
     };
     std::vector<std::string> serve(const QuoteFrame& frame);
     // 0x7FFF over the count at 16.
