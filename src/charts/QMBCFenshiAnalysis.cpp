@@ -82,6 +82,7 @@ void QMBCFenshiAnalysis::Clear() {
     ChangeFenShiRang(1, 0);
     m_nValueNum = 0;
     m_lTotalPrice = m_lTotalVol = 0;
+    emptyTraceBox();
     if (m_pPrice) m_pPrice->Clear();
     if (m_pVolume) m_pVolume->ReleaseSeries();
     if (m_pLiangBi) m_pLiangBi->ReleaseSeries();
@@ -101,8 +102,10 @@ void QMBCFenshiAnalysis::SetStock(const StockUserInfo* pStock, int nType) {
         m_pPrice->SetLiangBi(static_cast<std::int16_t>(nType));
         SetSize();
     }
+    // Another security's minutes never stay under this one's name, whatever
+    // the lower pane shows.
     const bool other = QMBComCodeInfo(&pStock->m_ciStockCode, &m_stockInfo.m_ciStockCode) != 0;
-    if (nType != 2 && other) Clear();
+    if (other) Clear();
     if (other) m_stockInfo = *pStock;
     m_nUsedRang = GetMarketDataLen(m_stockInfo.m_ciStockCode.m_cCodeType);
     if (m_nCurFenShiRang < m_nUsedRang) ChangeFenShiRang(4, m_nUsedRang);
@@ -378,13 +381,21 @@ void QMBCFenshiAnalysis::DrawCursorLine(QMBCOrvPoint point, int bKey) {
     }
     if (m_nCursorPos > m_nValueNum - 1) m_nCursorPos = m_nValueNum - 1;
     if (bKey && m_nCursorPos < 0) m_nCursorPos = 0;
-    if (m_nCursorPos < 0) return;
+    if (m_nCursorPos < 0) {
+        emptyTraceBox();
+        return;
+    }
 
     const int i = m_bNeedDrawCurLine ? m_nCursorPos : m_nValueNum - 1;
     if (auto* box = dynamic_cast<QMBCTraceBox*>(m_pMsgWnd->GetTraceBox())) {
         const auto at = [i](const Series& s) { return i >= 0 && i < static_cast<int>(s.size()) ? s[static_cast<std::size_t>(i)] : 0; };
         if (m_pPriceValues.empty() || m_pAvePriceValues.empty() || m_pChengJiaoValues.empty() || i < 0) {
             box->m_lTime.Empty();
+        } else if (!TradedBy(i)) {
+            // Before the first trade (all day for a suspended stock) the
+            // series hold the previous close only to draw a line: no figure.
+            box->m_lTime.CopyStr(base->GetPosTime(i).c_str());
+            box->m_pValues.fill(0);
         } else {
             box->m_lTime.CopyStr(base->GetPosTime(i).c_str());
             const std::int32_t price = at(m_pPriceValues);
@@ -401,6 +412,20 @@ void QMBCFenshiAnalysis::DrawCursorLine(QMBCOrvPoint point, int bKey) {
     m_prevx = base->GetMinutePos(i);
     m_prevy = point.y;
     m_pMsgWnd->RefreshCtrl(QMBCOrvRect{});
+}
+
+void QMBCFenshiAnalysis::emptyTraceBox() {
+    if (auto* box = m_pMsgWnd ? dynamic_cast<QMBCTraceBox*>(m_pMsgWnd->GetTraceBox()) : nullptr) box->Empty();
+}
+
+bool QMBCFenshiAnalysis::TradedBy(int nPoint) const {
+    const int last = std::min({nPoint, static_cast<int>(m_pPriceValues.size()) - 1,
+                               static_cast<int>(m_pChengJiaoValues.size()) - 1});
+    for (int i = 0; i <= last; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        if (m_pChengJiaoValues[at] != 0 || m_pPriceValues[at] != m_stockInfo.m_lPrevClose) return true;
+    }
+    return false;
 }
 
 int QMBCFenshiAnalysis::MouseDown(std::uint32_t, QMBCOrvPoint point) {

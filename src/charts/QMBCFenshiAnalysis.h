@@ -102,6 +102,10 @@ public:
     int GetRealInfo(QMBCOrvPoint point);
     // Shares per lot from the window's real-time record; 1 when unset.
     int GetHand() const;
+    // Whether the security has traded by the point: a minute up to it with a
+    // volume or a price other than the previous close, which only stands in
+    // for the minutes before the first trade.
+    bool TradedBy(int nPoint) const;
     // The clock time ("hh:mm") of the last point.
     std::string GetNewTime() const;
     int GetTraceCount() override { return m_uTraceCount; }
@@ -213,6 +217,8 @@ public:
     std::unique_ptr<QMBDrawImageData> m_pReakInfoBmp;
 
 private:
+    // Unreadable minute answers since the last request from outside.
+    int m_nDroppedAnswers = 0;
     enum class PushKind { General, Index, Composite };
     // A security given with a request or on its own: it and its market's day length.
     void takeStock(const StockUserInfo& stock);
@@ -243,6 +249,12 @@ private:
     bool decodeBuySell(const char* pData, std::size_t length);
     bool decodeIndexMinutes(const char* pData, std::size_t length, bool composite);
     bool decodeTicks(const char* pData, std::size_t length);
+    // A minute answer to this chart's request could not be read: the wait
+    // ends, and the chart asks once more.
+    void answerDropped();
+    // Empties the window's cursor box: nothing of a security stays in it
+    // once the chart no longer holds that security's minutes.
+    void emptyTraceBox();
 
     // The ten series, in declaration order.
     std::vector<Series*> allSeries();

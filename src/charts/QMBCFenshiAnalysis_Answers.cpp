@@ -134,25 +134,25 @@ void QMBCFenshiAnalysis::OnUpdateData(const char* pData, std::int32_t nLen) {
         switch (type) {
         case HQ_TREND:
         case kTrendOffsets:
-            if (!decodeStockMinutes(pData, length, type == kTrendOffsets)) return;
+            if (!decodeStockMinutes(pData, length, type == kTrendOffsets)) return answerDropped();
             message = dayMessage(type == kTrendOffsets);
             m_nCommState = 1;
             break;
         case kTrendPrices:
-            if (!decodeStockPrices(pData, length)) return;
+            if (!decodeStockPrices(pData, length)) return answerDropped();
             message = dayMessage(false);
             break;
         case kTrendVolumes:
-            if (!decodeStockVolumes(pData, length)) return;
+            if (!decodeStockVolumes(pData, length)) return answerDropped();
             break;
         case HQ_TREND_EX:
-            if (!decodeBuySell(pData, length)) return;
+            if (!decodeBuySell(pData, length)) return answerDropped();
             message = dayMessage(false);
             m_nCommState = 1;
             break;
         case HQ_INDEX_TREND_MAIN:
         case HQ_INDEX_TREND:
-            if (!decodeIndexMinutes(pData, length, type == HQ_INDEX_TREND_MAIN)) return;
+            if (!decodeIndexMinutes(pData, length, type == HQ_INDEX_TREND_MAIN)) return answerDropped();
             message = dayMessage(false);
             m_nCommState = 1;
             break;
@@ -161,7 +161,7 @@ void QMBCFenshiAnalysis::OnUpdateData(const char* pData, std::int32_t nLen) {
         case HQ_INDEX_TREND_V5: {
             const int mode = m_pPrice ? m_pPrice->GetSubType() : 0;
             if (mode < 3 || mode > 5) break;
-            if (!decodeIndexModes(pData, length, mode)) return;
+            if (!decodeIndexModes(pData, length, mode)) return answerDropped();
             message = dayMessage(false);
             m_nCommState = 1;
             break;

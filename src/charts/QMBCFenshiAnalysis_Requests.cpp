@@ -212,6 +212,7 @@ void QMBCFenshiAnalysis::GetRequestData(const StockUserInfo*, std::uint8_t nPack
 
 void QMBCFenshiAnalysis::RequestData(const StockUserInfo* pStock) {
     m_nCommState = -1;
+    m_nDroppedAnswers = 0;
     if (pStock) takeStock(*pStock);
     // Without a security there is nothing to ask for or to register.
     if (!HoldsStock()) return;
@@ -252,4 +253,13 @@ void QMBCFenshiAnalysis::RequestData(const StockUserInfo* pStock) {
     if (!composite || length <= 0) return;
     m_nCommState = 0;
     if (m_pMsgWnd->SendData(composite.get(), length) == 1) m_pMsgWnd->StarProcess();
+}
+
+void QMBCFenshiAnalysis::answerDropped() {
+    if (m_pMsgWnd) m_pMsgWnd->StopProcess();
+    // One more try: a second unreadable answer leaves the chart empty and
+    // waiting for the next request, without a wait shown.
+    if (m_nDroppedAnswers > 0) return;
+    RequestData(nullptr);
+    m_nDroppedAnswers = 1;
 }

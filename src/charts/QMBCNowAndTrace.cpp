@@ -363,7 +363,8 @@ std::int32_t QMBCNowAndTrace::averagePrice(const Quote& q, double amount, std::u
                                            std::int32_t lot) const {
     if (total == 0) return 0;
     const double shares = static_cast<double>(total) * 100.0 / std::max(lot, 1);
-    std::int64_t average = clamp32(q.U * amount / shares);
+    // To the nearest unit, as the time-share chart's average of the same day.
+    std::int64_t average = clamp32(std::floor(q.U * amount / shares + 0.5));
     if ((q.market & 0x000F) == 3) average *= (q.market & 0x0F00) == 0x0100 ? 10 : 100;
     return clamp32(average);
 }
@@ -451,9 +452,8 @@ void QMBCNowAndTrace::amountString(double amount, QMBCHqDataBuffer* str) {
     if (!std::isfinite(amount)) amount = 0;
     const char sign = amount > 0 ? '+' : amount < 0 ? '-' : ' ';
     const double magnitude = std::fabs(amount);
-    if (magnitude == 0)
-        store(str, kEmptyText);
-    else if (magnitude > kHundredMillion)
+    // Nothing traded is an amount of 0, not a missing one.
+    if (magnitude > kHundredMillion)
         store(str, sign + QMBFormatText("%.2f亿", magnitude / kHundredMillion));
     else if (magnitude > kTenThousand)
         store(str, sign + QMBFormatText("%.0f万", std::trunc(magnitude / kTenThousand)));

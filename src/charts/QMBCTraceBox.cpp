@@ -71,6 +71,14 @@ std::string QMBCTraceBox::percentText(std::int64_t lValue) const {
     return std::string(text ? text : "") + "%";
 }
 
+// Without a price (no trade yet) the change and its percentage have no
+// value either, as on the quote panel.
+int QMBCTraceBox::noValue(QMBCOrvCDC* pDC) {
+    QMBCHqDataBuffer buffer;
+    const char* text = QMBCMsgWnd::LongToString(0, 0, 0, 0, &buffer);
+    return value(pDC, text ? std::string(text).substr(1) : std::string(), StyleColour(&QMBCDisStyleObj::m_clWhite));
+}
+
 int QMBCTraceBox::value(QMBCOrvCDC* pDC, const std::string& text, std::int32_t colour) {
     if (!m_pMsgWnd || text.empty()) return 0;
     return m_pMsgWnd->DrawTextString(pDC, text.c_str(), m_x, m_y, colour, 0, 1, 1, 0, 0);
@@ -102,10 +110,14 @@ void QMBCTraceBox::DrawGridBox(QMBCOrvCDC* pDC, int left, int top, int, int bott
             break;
         case 2:
             label(pDC, tech ? "高" : "涨");
-            drawn(tech ? m_pMsgWnd->DrawText(pDC, m_pValues[1], m_lReference, m_lUnit, m_nDecimal, m_x, m_y, -1, 0, 1, 0,
-                                             0, 0, kMaskNoPlusZero)
-                       : m_pMsgWnd->DrawText(pDC, m_pValues[1], 0, m_lUnit, m_nDecimal, m_x, m_y, -1, 0, 1, 1, 0, 0,
-                                             kMaskNoPlusZero));
+            if (tech)
+                drawn(m_pMsgWnd->DrawText(pDC, m_pValues[1], m_lReference, m_lUnit, m_nDecimal, m_x, m_y, -1, 0, 1, 0, 0,
+                                          0, kMaskNoPlusZero));
+            else if (m_pValues[0] < 1)
+                drawn(noValue(pDC));
+            else
+                drawn(m_pMsgWnd->DrawText(pDC, m_pValues[1], 0, m_lUnit, m_nDecimal, m_x, m_y, -1, 0, 1, 1, 0, 0,
+                                          kMaskNoPlusZero));
             break;
         case 3:
             label(pDC, tech ? "低" : "幅");
@@ -119,6 +131,8 @@ void QMBCTraceBox::DrawGridBox(QMBCOrvCDC* pDC, int left, int top, int, int bott
                 else
                     drawn(value(pDC, text.substr(1),
                                 text[0] == '+' ? StyleColour(&QMBCDisStyleObj::m_UpColor) : static_cast<std::int32_t>(kPlainWhite)));
+            } else if (m_pValues[0] < 1) {
+                drawn(noValue(pDC));
             } else {
                 drawn(m_pMsgWnd->DrawText(pDC, 0, m_lReference, m_lUnit, m_nDecimal, m_x, m_y, -1, 0, 1, 0, 0, 0,
                                           kMaskZero));

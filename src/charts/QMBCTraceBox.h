@@ -8,7 +8,7 @@
 // Values as the charts fill them:
 //   time-share: [0] price, [1] price − previous close, [2] change in
 //               percent (not shown), [3] average (stock) or volume (index),
-//               [4] volume in lots
+//               [4] volume in lots; all 0 up to the first trade of the day
 //   K-line:     [0] open, [1] high, [2] low, [3] close, [4] volume, [5] amount,
 //               [6] previous bar's close
 //   range:      [0] first open, [1] highest, [2] lowest, [3] last close,
@@ -52,6 +52,8 @@ private:
     std::string percentText(std::int64_t lValue) const;
     // Draws a ready value text at x; its width.
     int value(QMBCOrvCDC* pDC, const std::string& text, std::int32_t colour);
+    // Draws the empty mark at x; its width.
+    int noValue(QMBCOrvCDC* pDC);
 
     std::int32_t m_lReference = 0;
     std::int32_t m_lUnit = 1000;

@@ -298,9 +298,10 @@ private:
     void storeBlock(QMBCHqDataBuffer block, std::uint16_t nMarketType);
     // Forgets what was derived from the code tables (the search indexes).
     void tablesChanged();
-    // Appends the matches of one run in table order until 11 hits are held.
+    // Appends the matches of one run in table order until 11 hits are held,
+    // leaving out codes among the records from nSince on (this search's).
     void searchRun(StockInitInfo* pRecords, int nSize, QMBSearchDisplay& queriedData, QMBSearchRecords& queriedDataStock,
-                   const std::string& text, bool bMask);
+                   const std::string& text, bool bMask, std::size_t nSince);
     void markInitRequest(bool outstanding);
     void markBlockRequest(bool outstanding);
     // Sets a request flag; an outstanding one clears itself after the time-out

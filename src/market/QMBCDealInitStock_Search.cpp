@@ -82,6 +82,8 @@ int QMBCDealInitStock::Search(QMBSearchDisplay& queriedData, QMBSearchRecords& q
     const bool letters = !(text[0] >= '0' && text[0] <= '9');
     const bool shenzhenFirst = text[0] == '0' || text[0] == '2';
 
+    const std::size_t before = queriedData.size();
+    const std::size_t hitsBefore = queriedDataStock.size();
     std::vector<Run> runs;
     const std::vector<std::string>* local = g_pSystermConfig ? &g_pSystermConfig->m_ayLocalSearchMarket : nullptr;
     if (local && !local->empty()) {
@@ -105,10 +107,9 @@ int QMBCDealInitStock::Search(QMBSearchDisplay& queriedData, QMBSearchRecords& q
         }
     }
 
-    const std::size_t before = queriedData.size();
     for (const Run& run : runs) {
-        if (letters) searchRun(run.records, run.size, queriedData, queriedDataStock, text, true);
-        searchRun(run.records, run.size, queriedData, queriedDataStock, text, false);
+        if (letters) searchRun(run.records, run.size, queriedData, queriedDataStock, text, true, hitsBefore);
+        searchRun(run.records, run.size, queriedData, queriedDataStock, text, false, hitsBefore);
     }
     if (letters) SearchNetStock(queriedData, queriedDataStock, text.c_str(), true);
     SearchNetStock(queriedData, queriedDataStock, text.c_str(), false);
@@ -117,14 +118,22 @@ int QMBCDealInitStock::Search(QMBSearchDisplay& queriedData, QMBSearchRecords& q
 
 // SearchGroup's result through the run's index instead of a walk.
 void QMBCDealInitStock::searchRun(StockInitInfo* pRecords, int nSize, QMBSearchDisplay& queriedData,
-                                  QMBSearchRecords& queriedDataStock, const std::string& text, bool bMask) {
+                                  QMBSearchRecords& queriedDataStock, const std::string& text, bool bMask,
+                                  std::size_t nSince) {
     if (full(queriedData) || !pRecords || nSize <= 0) return;
     auto held = std::find_if(m_searchIndex.begin(), m_searchIndex.end(), [&](const auto& index) {
         return index->records() == pRecords && index->size() == nSize;
     });
     if (held == m_searchIndex.end()) held = m_searchIndex.insert(held, std::make_unique<CodeSearchIndex>(pRecords, nSize));
     (*held)->ForEachMatch(text, bMask, [&](int position) {
-        appendHit(pRecords[position], queriedData, queriedDataStock);
+        // A code with letters (a futures contract) matches by its initials
+        // and again by its code: one row of this search for it.
+        StockInitInfo& record = pRecords[position];
+        const bool listed = std::any_of(queriedDataStock.begin() + static_cast<std::ptrdiff_t>(std::min(nSince, queriedDataStock.size())),
+                                        queriedDataStock.end(), [&](const StockInitInfo* hit) {
+                                            return hit && QMBSameCodeInfo(hit->m_ciStockCode, record.m_ciStockCode);
+                                        });
+        if (!listed) appendHit(record, queriedData, queriedDataStock);
         return !full(queriedData);
     });
 }

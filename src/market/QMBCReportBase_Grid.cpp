@@ -16,6 +16,8 @@
 namespace {
 
 constexpr std::int32_t kMaskChange = 0x1F1;
+// An amount of nothing (a share that has not traded) is the integer 0.
+constexpr std::int32_t kMaskZeroAsZero = 0x10;
 constexpr std::int16_t kPercentDecimals = 2;
 constexpr std::int32_t kTenThousand = 10000, kHundredMillion = 100000000;
 constexpr std::int32_t kTurnoverField = 11157, kPriceRatioField = 11195;
@@ -134,7 +136,7 @@ public:
         QMBCHqDataBuffer b;
         if (v > kHundredMillion) return {text(QMBCMsgWnd::LongToString3(v, 0, kHundredMillion, 2, &b, 0)) + "亿", colour, v};
         if (v > kTenThousand) return {text(QMBCMsgWnd::LongToString3(v, 0, kTenThousand, 0, &b, 0)) + "万", colour, v};
-        return {text(QMBCMsgWnd::LongToString3(v, 0, 1, 0, &b, 0)), colour, v};
+        return {text(QMBCMsgWnd::LongToString3(v, 0, 1, 0, &b, kMaskZeroAsZero)), colour, v};
     }
     Cell empty() const { return price(0); }
     static Cell ratio(double buy, double sell, bool roundHalf) {
@@ -163,7 +165,8 @@ public:
         if (total == 0 || lot < 1) return price(0);
         const double shares = std::trunc(total * 100 / lot);
         if (shares == 0) return price(0);
-        std::int32_t c = clamp32(m_unit * amount / shares);
+        // To the nearest unit, as the quote panel and the time-share chart.
+        std::int32_t c = clamp32(std::floor(m_unit * amount / shares + 0.5));
         if ((m_code.m_cCodeType & 0x000F) == 3) c = clamp32(double(c) * ((m_code.m_cCodeType & 0x0F00) == 0x0100 ? 10 : 100));
         return price(c);
     }
@@ -286,7 +289,7 @@ Cell indexCell(const QMBUserNewReportData& row, const ShareRealTimeData& data, s
         QMBCHqDataBuffer b;
         if (v > 1000000) return {text(QMBCMsgWnd::LongToString3(v, 0, 1000000, 2, &b, 0)) + "亿", colour, v};
         if (v > 100) return {text(QMBCMsgWnd::LongToString3(v, 0, 100, 0, &b, 0)) + "万", colour, v};
-        return {text(QMBCMsgWnd::LongToString3(v * 100, 0, 1, 0, &b, 0)), colour, v};
+        return {text(QMBCMsgWnd::LongToString3(v * 100, 0, 1, 0, &b, kMaskZeroAsZero)), colour, v};
     }
     if (id == 10070) return f.amplitude(x.m_lMaxPrice, x.m_lMinPrice);
     if (id == 10071) return Formatter::ratio(buy, sell, false);

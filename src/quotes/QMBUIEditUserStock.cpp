@@ -2,6 +2,7 @@
 
 #include "core/OrvMsgBox.h"
 #include "core/QMBStringFunctions.h"
+#include "market/QMBCDealInitStock.h"
 #include "market/QMBCMsgWnd.h"
 #include "market/QMBUserStockLists.h"
 #include "platform/ui/UIButton.h"
@@ -180,6 +181,13 @@ bool QMBUserStockEditList::AddFirst(const StockUserInfo& stock) {
 }
 
 std::string QMBUserStockEditList::NameOf(const StockUserInfo& stock) {
+    // The code tables name a security as the server does today; the stored
+    // name (the built-in defaults' among them) stands in for a code they lack.
+    if (g_pDealInitStock)
+        if (const auto known = g_pDealInitStock->GetStockUserInfo(&stock.m_ciStockCode)) {
+            std::string name(QMBBufferText(GetStockInfoName(*known)));
+            if (!name.empty()) return name;
+        }
     return std::string(QMBBufferText(GetStockInfoName(stock)));
 }
 

@@ -46,7 +46,8 @@ public:
     int Find(const StockUserInfo& stock) const;
     int size() const { return static_cast<int>(m_rows.size()); }
     const StockUserInfo& at(int row) const { return m_rows[static_cast<std::size_t>(row)]; }
-    // The row texts: name from the record's name bytes, code's 6 characters.
+    // The row texts: the code tables' name (the record's own name bytes for
+    // a code they lack), the code's 6 characters.
     static std::string NameOf(const StockUserInfo& stock);
     static std::string CodeOf(const StockUserInfo& stock);
 

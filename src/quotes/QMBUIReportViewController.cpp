@@ -374,9 +374,27 @@ void QMBUIReportViewController::QMBUIBaseHQViewSetData(QMBUIBaseHQView* view, co
         m_bFirst = false;
         const int sel = std::clamp(m_grid->selectTableIndex(), 0, static_cast<int>(m_stocks.size()) - 1);
         showStock(m_stocks[static_cast<std::size_t>(sel)], false);
+    } else if (m_stock) {
+        highlightShownStock();
     }
     // A server page (not a push) changes the shown codes: register them later.
     if (grid.nCommState != 2) OpenAndCloseTimer(1, true, kRequestDelay);
+}
+
+// The rows may come in another order (the client sort after a push) or be
+// another page: the highlight stays on the stock shown, and on no row when
+// the rows do not hold it.
+void QMBUIReportViewController::highlightShownStock() {
+    const auto row = std::find_if(m_stocks.begin(), m_stocks.end(), [&](const StockUserInfo& s) {
+        return QMBSameCodeInfo(s.m_ciStockCode, m_stock->m_ciStockCode);
+    });
+    if (row == m_stocks.end()) {
+        m_grid->ClearSelection();
+        return;
+    }
+    const int at = static_cast<int>(row - m_stocks.begin());
+    if (at != m_grid->selectTableIndex() || !m_grid->m_pINLeftView() || m_grid->m_pINLeftView()->curIndexRow != at)
+        m_grid->OnSelectLine(m_grid.get(), at, 0);
 }
 
 void QMBUIReportViewController::showStock(const StockUserInfo& stock, bool doubleClick) {
@@ -482,6 +500,8 @@ void QMBUIReportViewController::showCombined() {
         m_bFirst = false;
         const int sel = std::clamp(m_grid->selectTableIndex(), 0, static_cast<int>(m_stocks.size()) - 1);
         showStock(m_stocks[static_cast<std::size_t>(sel)], false);
+    } else if (m_stock) {
+        highlightShownStock();
     }
 }
 

@@ -172,6 +172,8 @@ protected:
 private:
     void layoutChildren();
     void showCombined();
+    // Highlights the row of the stock shown (m_stock), none when the rows lack it.
+    void highlightShownStock();
     std::shared_ptr<QMBCMenuData> m_PaiXuMenu;
     std::shared_ptr<QMBMyMenuActionSheet> m_rankingSheet;
     std::shared_ptr<platform::UIView> m_titleStrip;

@@ -166,11 +166,13 @@ TEST(FenshiAnalysisTest, SwitchingSecuritiesAndModes) {
     EXPECT_EQ(w.chart->m_pPrice->GetSubType(), 1);
     EXPECT_TRUE(w.chart->m_pLiangBi->IsShow());
     EXPECT_EQ(w.chart->m_nValueNum, 50);
-    // Another security in mode 2: the data stays, the record is taken.
+    // Another security in mode 2: its record is taken and the minutes of
+    // the one before go (they never show under another name).
     StockUserInfo other = mkttest::stock(0x1201, "000001", 10450);
     w.chart->SetStock(&other, 2);
-    EXPECT_EQ(w.chart->m_nValueNum, 50);
+    EXPECT_EQ(w.chart->m_nValueNum, 0);
     EXPECT_EQ(w.chart->m_stockInfo.m_lPrevClose, 10450);
+    w.fill(50);
     // Another security in mode 0: the data and the window's snapshot go.
     w.window.m_othData.m_lCurrent = 77;
     w.chart->m_pPrice->m_bShowRateLeft = 1;

@@ -15,6 +15,7 @@
 #include <any>
 #include <functional>
 #include <limits>
+#include <set>
 
 using charttest::ChartHome;
 using Window = charttest::ChartWindow;
@@ -265,7 +266,7 @@ TEST(FenshiAnswersTest, CompositeIndexMinutes) {
     EXPECT_EQ(plain.chart->m_nValueNum, 1);
 }
 
-TEST(FenshiAnswersTest, BrokenOrForeignAnswersChangeNothing) {
+TEST(FenshiAnswersTest, BrokenOrForeignAnswersChangeNoValue) {
     ChartHome home;
     struct Case {
         const char* what;
@@ -310,6 +311,11 @@ TEST(FenshiAnswersTest, BrokenOrForeignAnswersChangeNothing) {
              return pastDay(w, HQ_HIS_TREND, {{7300, 100, 0}}, 7200, 7210);
          }},
     };
+    // The answers that are not this chart's minutes, or none it cannot read:
+    // the chart does not ask again for them.
+    const std::set<std::string> notUnreadableMinutes = {
+        "shorter than its head",         "another requester", "another security", "cut tick page",
+        "index mode answer outside its modes", "past-day answer outside the past-day display"};
     for (const Case& c : cases) {
         Window w(mkttest::stock(0x1101, "600000", 7230));
         w.fill(3);
@@ -318,7 +324,8 @@ TEST(FenshiAnswersTest, BrokenOrForeignAnswersChangeNothing) {
         feed(w, c.make(w));
         EXPECT_EQ(w.chart->m_nValueNum, 3) << c.what;
         EXPECT_EQ(first(w.chart->m_pPriceValues, 3), prices) << c.what;
-        EXPECT_EQ(w.chart->m_nCommState, -1) << c.what;
+        // Asking again sends a request: state 0, no pushes taken until its answer.
+        EXPECT_EQ(w.chart->m_nCommState, notUnreadableMinutes.count(c.what) ? -1 : 0) << c.what;
         EXPECT_EQ(std::memcmp(&before, &w.window.m_ptraData[0], sizeof before), 0) << c.what;
     }
 }

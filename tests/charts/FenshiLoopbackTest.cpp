@@ -4,8 +4,11 @@
 // open interest, finance fields, ticks) and then a trading day of pushes
 // driven on the virtual clock, with a gap and the next day's opening.
 #include "ChartTestSupport.h"
+#include "PanelTestSupport.h"
 #include "charts/QMBCPriceAVG.h"
+#include "charts/QMBCTraceBox.h"
 #include "comm/QuoteLoopback.h"
+#include "core/QMBStringFunctions.h"
 #include "core/QuoteHeader.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
@@ -14,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
+#include <cmath>
 
 using testserver::Channel;
 using testserver::QuoteFeed;
@@ -39,6 +44,7 @@ struct Page {
         }
     }
     QImage render() { return charttest::renderWindow(window, 1024, 700); }
+    QMBCBase* panel() { return window.m_pNowAndTrace.get(); }
     StockUserInfo stock;
     mkttest::PlainView view;
     QMBCMsgWnd window;
@@ -278,7 +284,125 @@ TEST_F(FenshiLoopbackTest, EveryFormOfTheDayAnswerFillsTheSameChart) {
     }
 }
 
-TEST_F(FenshiLoopbackTest, CutOrGarbledAnswersInsideTheCompositeAreDroppedAndTheNextComeWhole) {
+// Before a security's first trade of the day its minutes hold the previous
+// close only so that a line can be drawn: the cursor box over the chart
+// shows no figure for them, as the quote panel shows none without a last
+// price, and the panel's amount of nothing traded is 0. A suspended share
+// (000058) has no trade all day.
+TEST_F(FenshiLoopbackTest, NoFigureStandsForASecurityThatHasNotTraded) {
+    const auto valueAfter = [](const std::vector<std::string>& texts, const std::string& label) {
+        const auto at = std::find(texts.begin(), texts.end(), label);
+        return at != texts.end() && at + 1 != texts.end() ? *(at + 1) : std::string("(none)");
+    };
+    const auto hundredths = [](std::int32_t thousandths) { return QMBFormatText("%.2f", thousandths / 1000.0); };
+    struct Case {
+        const char* code;
+        bool traded;
+    };
+    for (const Case& c : {Case{"000058", false}, Case{"000031", true}}) {
+        SCOPED_TRACE(c.code);
+        const testserver::Security& s = security(0x1201, c.code);
+        Page chart(s, 0, 0, 10'800);  // the cursor box over the chart
+        Page panel(s, 2, 0, 10'800);  // the quote panel beside the chart
+        ASSERT_TRUE(chart.chart && chart.window.GetTraceBox() && panel.window.m_pNowAndTrace);
+        ASSERT_TRUE(request(chart));
+        ASSERT_TRUE(request(panel));
+        const int n = quotes.market.minute() + 1;
+        ASSERT_EQ(chart.chart->m_nValueNum, n);
+        EXPECT_EQ(chart.chart->m_pPriceValues[static_cast<std::size_t>(n - 1)], c.traded ? quotes.market.priceAt(s, n - 1) : s.prevClose)
+            << "the line stands at the previous close until the first trade";
+
+        charttest::RecordingCDC box;
+        chart.window.GetTraceBox()->Draw(&box);
+        const std::vector<std::string> shown = paneltest::texts(box);
+        const std::int32_t last = quotes.market.priceAt(s, n - 1);
+        const struct {
+            const char* label;
+            std::string traded;
+        } items[] = {
+            {"价", hundredths(last)},
+            {"涨", (last < s.prevClose ? "-" : " ") + hundredths(std::abs(last - s.prevClose))},  // a blank for a rise
+            {"幅", QMBFormatText("%s%.2f%%", last < s.prevClose ? "-" : "",
+                                 std::abs(last - s.prevClose) * 100.0 / s.prevClose)},
+        };
+        for (const auto& item : items)
+            EXPECT_EQ(valueAfter(shown, item.label), c.traded ? item.traded : "\u2014") << item.label << "\n" << box.all();
+        if (c.traded)
+            EXPECT_NE(valueAfter(shown, "均"), "\u2014") << box.all();
+        else
+            EXPECT_EQ(valueAfter(shown, "均"), "\u2014") << box.all();
+
+        charttest::RecordingCDC figures;
+        panel.panel()->Draw(&figures);
+        const std::string amountColour = charttest::RecordingCDC::hex(static_cast<std::uint32_t>(g_pDefStyle->m_clJinE));
+        bool amount = false;
+        for (const std::string& line : figures.with("text "))
+            if (line.find(amountColour) != std::string::npos)
+                amount = c.traded ? line.find("\"0\"") == std::string::npos && line.find("\u2014") == std::string::npos
+                                  : line.find("\"0\"") != std::string::npos;
+        EXPECT_TRUE(amount) << "the amount: " << (c.traded ? "a figure" : "0") << "\n" << figures.all();
+    }
+}
+
+// The average price is one figure in two places: the cursor box over the
+// chart (from the minutes) and the quote panel (amount over volume). Both
+// round it to the nearest unit of the price, so a Hong Kong share, shown to
+// the thousandth, reads the same in both.
+TEST_F(FenshiLoopbackTest, TheAveragePriceReadsTheSameOverTheChartAndOnThePanel) {
+    const auto valueAfter = [](const std::vector<std::string>& texts, const std::string& label) {
+        const auto at = std::find(texts.begin(), texts.end(), label);
+        return at != texts.end() && at + 1 != texts.end() ? *(at + 1) : std::string("(none)");
+    };
+    // The panel draws its captions first: a value is the nearest text right of its caption on its line.
+    const auto besideCaption = [](const charttest::RecordingCDC& dc, const std::string& caption) {
+        const QMBCOrvPoint at = paneltest::pointOf(paneltest::lineOf(dc, caption));
+        std::string nearest = "(none)";
+        int best = 1 << 30;
+        for (const std::string& line : dc.with("text ")) {
+            const QMBCOrvPoint p = paneltest::pointOf(line);
+            const auto a = line.find('"'), b = line.rfind('"');
+            if (p.y == at.y && p.x > at.x && p.x - at.x < best && b > a + 1) {
+                best = p.x - at.x;
+                nearest = line.substr(a + 1, b - a - 1);
+            }
+        }
+        return nearest;
+    };
+    int minutesOff = 0;
+    for (const char* code : {"01001", "01002", "01003", "01004"}) {
+        const testserver::Security& s = security(0x2101, code);
+        for (int minute : {QuoteFeed::kStartMinute, 100, 157, 200}) {
+            SCOPED_TRACE(testing::Message() << code << " minute " << minute);
+            quotes.market.setMinute(minute);
+            Page chart(s, 0, 0, 10'800);
+            Page panel(s, 2, 0, 10'800);
+            ASSERT_TRUE(chart.chart && chart.window.GetTraceBox() && panel.window.m_pNowAndTrace);
+            ASSERT_TRUE(request(chart));
+            ASSERT_TRUE(request(panel));
+            ASSERT_EQ(chart.chart->m_nValueNum, minute + 1);
+            // Thousandths of the price, so that a half is plain to see.
+            const double exact = [&] {
+                double amount = 0;
+                for (int m = 0; m <= minute; ++m)
+                    amount += static_cast<double>(quotes.market.priceAt(s, m)) *
+                              (quotes.market.volumeAt(s, m) - (m > 0 ? quotes.market.volumeAt(s, m - 1) : 0));
+                return amount / quotes.market.volumeAt(s, minute);
+            }();
+            charttest::RecordingCDC box, figures;
+            chart.window.GetTraceBox()->Draw(&box);
+            panel.panel()->Draw(&figures);
+            const std::string overChart = valueAfter(paneltest::texts(box), "均");
+            const std::string onPanel = besideCaption(figures, "均价 ");
+            EXPECT_EQ(overChart, QMBFormatText("%.3f", std::floor(exact + 0.5) / 1000.0)) << box.all();
+            EXPECT_EQ(onPanel, overChart) << figures.all();
+            minutesOff += std::floor(exact + 0.5) != std::floor(exact);
+        }
+    }
+    EXPECT_GT(minutesOff, 0) << "some averages round up, so that the rule shows";
+    quotes.market.setMinute(QuoteFeed::kStartMinute);
+}
+
+TEST_F(FenshiLoopbackTest, CutOrGarbledAnswersInsideTheCompositeAreDroppedAndAskedForAgain) {
     const testserver::Security& s = security(0x1101, "600035");
     struct Case {
         const char* what;
@@ -292,15 +416,22 @@ TEST_F(FenshiLoopbackTest, CutOrGarbledAnswersInsideTheCompositeAreDroppedAndThe
         {"minutes with a garbled count", HQ_TREND, QuoteFeedScript::Fault::Garble, 0},
         {"ticks with a garbled count", HQ_TICKS, QuoteFeedScript::Fault::Garble, 0},
     };
+    const auto composites = [&] {
+        const auto& frames = quotes.server.quoteFrames();
+        return std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f.type() == HQ_COMPOSITE; });
+    };
     for (const Case& c : cases) {
         Page page(s, 1, 0, 0);
         ASSERT_TRUE(page.chart);
         quotes.script.setFault(c.type, c.fault, c.bytes);
+        const auto asked = composites();
         ASSERT_TRUE(request(page)) << c.what;
         const int n = quotes.market.minute() + 1;
         if (c.type == HQ_TREND) {
-            EXPECT_EQ(page.chart->m_nValueNum, 0) << c.what;
-            EXPECT_EQ(page.chart->m_nCommState, 0) << c.what << ": not open to pushes";
+            // The chart asks once more for minutes it cannot read.
+            EXPECT_EQ(composites() - asked, 2) << c.what;
+            EXPECT_EQ(page.chart->m_nValueNum, n) << c.what << ": the second answer is whole";
+            EXPECT_EQ(page.chart->m_nCommState, 1) << c.what;
         } else {
             EXPECT_EQ(page.window.m_ptraData[14].m_nTime, 0) << c.what;
             EXPECT_EQ(page.chart->m_nValueNum, n) << c.what << ": the rest of the composite is taken";

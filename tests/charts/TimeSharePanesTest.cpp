@@ -453,7 +453,7 @@ TEST(TraceBoxTest, ChangeInPercentTakesTheColourOfItsSign) {
     const Case cases[] = {
         {7319, 89, "1.23%", "#ff0000"},
         {7141, -89, "-1.23%", "#00ff00"},
-        {0, 0, "0", ""},  // no price: the value 0 with a blank before it
+        {0, 0, "\u2014", ""},  // no price (no trade yet): no change either
     };
     for (const Case& c : cases) {
         box->m_pValues = {c.price, c.change, 0, 7230, 10, 0, 0};

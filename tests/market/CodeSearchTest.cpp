@@ -92,7 +92,8 @@ TEST_F(CodeSearchTest, SearchOrderByMarketAndKind) {
         {"000", {"000001", "000002", "000300"}},  // Shenzhen first for 0 and 2
         {"ZG", {"600000", "600002", "ZG1234", "000001", "688001"}},
         {"zg", {"600000", "600002", "ZG1234", "000001", "688001"}},
-        {"AB", {"600001", "AB1234", "AB1234"}},  // initials, then code: listed twice
+        {"AB", {"600001", "AB1234"}},  // by initials and again by code: listed once
+        {"ZG1", {"ZG1234"}},
         {"6880", {"688001"}},
         {"999", {}},
         {"", {}},

@@ -80,6 +80,42 @@ TEST_F(ReportCellsTest, StockCellsFollowTheirColumnRules) {
     });
 }
 
+// A share that has not traded today (suspended, or before its first trade)
+// has an amount of 0: the amount rule writes the integer, as the quote panel
+// does, while the figures that need a trade show the empty mark.
+TEST_F(ReportCellsTest, AnAmountOfNothingIsTheIntegerZero) {
+    HSHKStockRealTime hk{};
+    HSIndexRealTime index{};
+    index.m_nHand = 100;
+    const CodeInfo share = mkttest::code(0x1201, "000058");
+    const CodeInfo hongKong = mkttest::code(0x2101, "01001");
+    const CodeInfo composite = mkttest::code(0x1100, "1A0001");
+    expectCells({
+        {item(share, 41200, bytesOf(stockRecord(0))), 10067, "0", kJinE},
+        {item(hongKong, 58350, bytesOf(hk)), 10067, "0", kJinE},
+        {item(composite, 3000000, bytesOf(index)), 10067, "0", kJinE},
+        {item(share, 41200, bytesOf(stockRecord(0))), 10049, "—", kWhite},
+        {item(share, 41200, bytesOf(stockRecord(0))), 10050, "—", kWhite},
+        {item(share, 41200, bytesOf(stockRecord(0))), 10069, "—", kWhite},
+    });
+}
+
+// The average price (amount over shares) is rounded to the nearest unit of
+// the price, as the quote panel and the time-share chart round it.
+TEST_F(ReportCellsTest, TheAveragePriceIsRoundedToTheNearestUnit) {
+    const CodeInfo fund = mkttest::code(0x1104, "510050");  // prices to the thousandth
+    const auto traded = [](float amount) {
+        HSStockRealTime s = stockRecord(2500, 2490, 2510, 2480, 100000);
+        s.m_fAvgPrice = amount;
+        return bytesOf(s);
+    };
+    expectCells({
+        {item(fund, 2490, traded(250060.0f)), 10069, "2.501", kUp},  // 2500.6 thousandths
+        {item(fund, 2490, traded(250040.0f)), 10069, "2.500", kUp},  // 2500.4
+        {item(fund, 2490, traded(249050.0f)), 10069, "2.491", kUp},  // 2490.5: a half goes up
+    });
+}
+
 TEST_F(ReportCellsTest, OrderRatioWithEqualSidesShowsTheEmptyMarkInWhite) {
     HSStockRealTime s = stockRecord(10500);
     s.m_lBuyCount1 = s.m_lSellCount1 = 700;

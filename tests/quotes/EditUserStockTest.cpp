@@ -439,6 +439,33 @@ TEST_F(EditUserStockTest, ThePushedPageShowsItsRowsBelowTheBar) {
     testsupport::saveScreenshot(platform::grabScreen(), "edit_user_stock_page.png");
 }
 
+// The page names each row as the code tables do, whatever name the stored
+// list carries (the built-in indexes' names among them); a code the tables
+// lack keeps its stored name.
+TEST_F(EditUserStockTest, RowsAreNamedAsTheCodeTablesNameThem) {
+    const auto block = [](std::uint16_t type, std::vector<testserver::MarketStock> stocks) {
+        testserver::MarketBlockData b;
+        b.name = "测试";
+        b.type = type;
+        b.stocks = std::move(stocks);
+        return b.bytes();
+    };
+    const auto stock = [](std::uint16_t type, const char* code, const char* name) {
+        return testserver::MarketStock{type, code, testserver::gbk(name), "", 1000, 50};
+    };
+    markettest::deliver(home.loader(),
+                        markettest::initAnswer({block(0x1100, {stock(0x1100, "1A0001", "沪市综合"), stock(0x1101, "600010", "华信银行")}),
+                                                block(0x1200, {stock(0x1200, "2A01", "深市成指")})}));
+    writeList({named(0x1100, "1A0001", "上证指数"), named(0x1200, "2A01", "深证成指"), bank, tech});
+    QMBUIEditUserStockViewController* page = pushEditor();
+    ASSERT_TRUE(page && page->m_tvMenu());
+    const struct {
+        int row;
+        const char* name;
+    } rows[] = {{0, "沪市综合"}, {1, "深市成指"}, {2, "华信银行"}, {3, "南枫电器"}};
+    for (const auto& r : rows) EXPECT_EQ(nameShownAt(page->m_tvMenu(), r.row), r.name) << "row " << r.row;
+}
+
 // Real taps: "关闭" leaves without storing; a delete then "修改完成" stores,
 // says so and leaves.
 TEST_F(EditUserStockTest, TheBarAndHeaderButtonsLeaveThePage) {

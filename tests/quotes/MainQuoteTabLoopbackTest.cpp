@@ -6,8 +6,13 @@
 #include "../charts/ChartTestSupport.h"
 #include "../comm/QuoteLoopback.h"
 #include "../ui/UITestSupport.h"
+#include "core/QMBStringFunctions.h"
+#include "core/QMBUserDefineBlock.h"
 #include "QuoteScreensTestSupport.h"
 #include "charts/QMBCFenshiAnalysis.h"
+#include "charts/QMBCTraceBox.h"
+#include "core/QuoteHeader.h"
+#include "shell/CMyTimerView.h"
 #include "market/QMBCFenShiObj.h"
 #include "market/QMBCMsgWnd.h"
 #include "market/QMBUserStockLists.h"
@@ -27,6 +32,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -107,7 +113,7 @@ TEST_F(MainQuoteTabLoopbackTest, TheWatchlistAndTheSelectedStocksChartsShowAndFo
     // Back to the first row, full screen, then a double tap on the second
     // row: back to the split view with that stock, and no page opened over the tab.
     // Row 0 lies under this window's title bar: its selection as the grid reports a tap.
-    tab->OnSelectLine(grid, 0, 1);
+    grid->OnSelectLine(grid, 0, 1);
     EXPECT_TRUE(QMBSameCodeInfo(display->GetStock()->m_ciStockCode, rows[0].m_ciStockCode));
     tab->ChangeViewState(QMBUIReportStockViewController::kPanelFullScreen);
     EXPECT_TRUE(display->isHidden());
@@ -141,6 +147,88 @@ TEST_F(MainQuoteTabLoopbackTest, TheWatchlistAndTheSelectedStocksChartsShowAndFo
     grid->CleanContent();
     tab->SendRequest();
     EXPECT_TRUE(until([&] { return grid->m_ayGriddata.size() >= 2; })) << "the grid takes the list again";
+}
+
+// The highlighted row of the watchlist is the stock on display. The list
+// sorts its rows by change on the client, so a push can move the stock to
+// another row: the highlight goes with it. A stock shown from elsewhere (a
+// search) that the rows do not hold leaves no row highlighted.
+TEST_F(MainQuoteTabLoopbackTest, TheHighlightFollowsTheStockOnDisplayWhenAPushResortsTheRows) {
+    StockUserInfoList watch;
+    for (const char* code : {"600010", "600021", "600035", "600048", "600059", "600066", "600072", "600083"})
+        watch.push_back(std::make_unique<StockUserInfo>(charttest::stockOf(*quotes.market.find(0x1101, code), 10'800)));
+    ASSERT_GT(QMBUserDefineBlock::SaveStockUserInfo("UserStock", &watch), 0);
+    QMBCMsgWnd::GetUserStock(0, 1);
+    showTab();
+    QMBUIReportGridView* grid = tab->m_pGridView();
+    QMBUIStockDisplayView* display = tab->m_pStockView();
+    ASSERT_TRUE(grid && display);
+    ASSERT_TRUE(until([&] { return tab->m_pStockList().size() == watch.size(); })) << "the watchlist's rows arrive";
+    const auto rowOf = [&](const StockUserInfo& stock) {
+        const std::vector<StockUserInfo>& rows = tab->m_pStockList();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (QMBSameCodeInfo(rows[i].m_ciStockCode, stock.m_ciStockCode)) return static_cast<int>(i);
+        return -1;
+    };
+    // The market's price of a row's stock shows in its price cell after the push.
+    const auto pushed = [&] {
+        const int minute = quotes.market.minute();
+        return until([&] {
+            for (std::size_t i = 0; i < grid->m_ayGriddata.size() && i < tab->m_pStockList().size(); ++i) {
+                const testserver::Security* s =
+                    quotes.market.find(0x1101, std::string(QMBCodeText(tab->m_pStockList()[i].m_ciStockCode)));
+                if (!s || grid->m_ayGriddata[i].empty() ||
+                    grid->m_ayGriddata[i][0].nsName != QMBFormatText("%.2f", quotes.market.priceAt(*s, minute) / 1000.0))
+                    return false;
+            }
+            return true;
+        });
+    };
+
+    // The page registers its rows and the shown stock for pushes 0.1 s after a
+    // choice, after the chart's own registration of the shown stock alone.
+    const auto registeredSince = [&](std::size_t frame, std::size_t codes) {
+        return until([&] {
+            const std::vector<testserver::QuoteFrame>& frames = quotes.server.quoteFrames();
+            for (std::size_t k = frame; k < frames.size(); ++k)
+                if (frames[k].type() == 0x0A01 && testserver::readU16(frames[k].payload, 16) >= codes) return true;
+            return false;
+        });
+    };
+
+    const struct {
+        int tapped;  // the row tapped before the pushes
+    } cases[] = {{1}, {3}, {6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.tapped);
+        const CGRect left = grid->m_pINLeftView()->convertRectToView(grid->m_pINLeftView()->bounds(), nullptr);
+        const std::size_t sent = quotes.server.quoteFrames().size();
+        tap(CGPointMake(left.origin.x + 20, left.origin.y + 36 * c.tapped + 18));
+        ASSERT_EQ(grid->selectTableIndex(), c.tapped);
+        const StockUserInfo shown = *display->GetStock();
+        ASSERT_EQ(rowOf(shown), c.tapped);
+        ASSERT_TRUE(registeredSince(sent, watch.size()));
+        // Pushes until the stock has moved to another row.
+        for (int push = 0; push < 60 && rowOf(shown) == c.tapped; ++push) {
+            quotes.script.pushUpdates();
+            ASSERT_TRUE(pushed()) << "push " << push;
+        }
+        ASSERT_NE(rowOf(shown), c.tapped) << "the rows were re-sorted";
+        EXPECT_TRUE(QMBSameCodeInfo(display->GetStock()->m_ciStockCode, shown.m_ciStockCode)) << "the display keeps its stock";
+        EXPECT_EQ(grid->selectTableIndex(), rowOf(shown));
+        EXPECT_EQ(grid->m_pINLeftView()->curIndexRow, rowOf(shown)) << "the highlighted row";
+    }
+
+    // A stock the watchlist does not hold, shown from a search.
+    const StockUserInfo searched = charttest::stockOf(*quotes.market.find(0x1201, "000031"), 10'800);
+    const std::size_t sent = quotes.server.quoteFrames().size();
+    tab->SetStock(&searched, true);
+    ASSERT_TRUE(registeredSince(sent, watch.size() + 1));
+    quotes.script.pushUpdates();
+    ASSERT_TRUE(pushed());
+    EXPECT_TRUE(QMBSameCodeInfo(display->GetStock()->m_ciStockCode, searched.m_ciStockCode));
+    EXPECT_EQ(grid->selectTableIndex(), -1);
+    EXPECT_EQ(grid->m_pINLeftView()->curIndexRow, -1) << "no row highlighted";
 }
 
 // Closing the editor after removing a stock shows the shorter watchlist,
@@ -194,4 +282,105 @@ TEST_F(MainQuoteTabLoopbackTest, TheSingleStockPageDrawsTheServersData) {
     const QImage image = platform::grabScreen();
     EXPECT_FALSE(image.isNull());
     testsupport::saveScreenshot(image, "single_stock_page.png");
+}
+
+// A time-share answer that cannot be read (its count garbled) ends the wait
+// of the view that asked: the chart asks once more, and when that answer is
+// no better it stays empty without a wait shown. Its cursor box shows
+// nothing of the stock shown before. Once answers come whole, choosing the
+// stock again fills the chart.
+TEST_F(MainQuoteTabLoopbackTest, AnUnreadableTimeShareAnswerEndsTheWaitAndLeavesNothingOfTheStockBefore) {
+    StockUserInfoList watch;
+    for (const char* code : {"600010", "600021"})
+        watch.push_back(std::make_unique<StockUserInfo>(charttest::stockOf(*quotes.market.find(0x1101, code), 10'800)));
+    ASSERT_GT(QMBUserDefineBlock::SaveStockUserInfo("UserStock", &watch), 0);
+    QMBCMsgWnd::GetUserStock(0, 1);
+    showTab();
+    QMBUIReportGridView* grid = tab->m_pGridView();
+    QMBUIStockDisplayView* display = tab->m_pStockView();
+    ASSERT_TRUE(grid && display);
+    ASSERT_TRUE(until([&] { return tab->m_pStockList().size() >= 2; })) << "the watchlist's rows arrive";
+    QMBUIBaseHQView* main = display->hqViewMain();
+    ASSERT_TRUE(until([&] { return hasMinutes(main); })) << "the first stock's minutes arrive";
+    const StockUserInfo first = tab->m_pStockList()[0], second = tab->m_pStockList()[1];
+    ASSERT_FALSE(QMBSameCodeInfo(first.m_ciStockCode, second.m_ciStockCode));
+    auto* box = dynamic_cast<QMBCTraceBox*>(main->GetMsgWnd()->GetTraceBox());
+    ASSERT_TRUE(box);
+    ASSERT_GT(box->m_pValues[0], 0) << "the cursor box shows the first stock";
+    const std::int32_t firstPrice = box->m_pValues[0];
+    const std::vector<QMBUIBaseHQView*> views = {display->hqViewMain(), display->hqViewNewPrice(),
+                                                 display->hqViewMaiMai(), display->hqViewReport()};
+    const auto waiting = [&] {
+        return std::any_of(views.begin(), views.end(), [](QMBUIBaseHQView* v) { return v && v->m_pTimerView; });
+    };
+    constexpr std::uint16_t minuteTypes[] = {HQ_TREND};
+    for (std::uint16_t type : minuteTypes)
+        quotes.script.setLastingFault(type, testserver::QuoteFeedScript::Fault::Garble);
+    // The minute requests for the second stock since a frame, by requester.
+    // The time-share charts of the stock's views (other objects ask for
+    // its minutes too, the index strip among them).
+    std::map<std::int32_t, QMBUIBaseHQView*> charts;
+    for (QMBUIBaseHQView* v : views)
+        if (QMBCFenShiObj* obj = v && v->GetMsgWnd() ? v->GetMsgWnd()->GetFenShiObj() : nullptr)
+            if (auto* trend = dynamic_cast<QMBCFenshiAnalysis*>(obj->GetFenshiObj())) charts[trend->GetKey()] = v;
+    ASSERT_FALSE(charts.empty());
+    const auto minuteRequests = [&](std::size_t since) {
+        std::map<std::int32_t, int> byKey;
+        const std::string code(QMBCodeText(second.m_ciStockCode));
+        const auto take = [&](const std::string& packet) {
+            if (packet.size() < 16 || packet.compare(10, code.size(), code) != 0) return;
+            if (std::find(std::begin(minuteTypes), std::end(minuteTypes), testserver::readU16(packet, 0)) ==
+                std::end(minuteTypes))
+                return;
+            const std::int32_t key = testserver::readI32(packet, 4);
+            if (charts.count(key)) ++byKey[key];
+        };
+        const std::vector<testserver::QuoteFrame>& frames = quotes.server.quoteFrames();
+        for (std::size_t k = since; k < frames.size(); ++k) {
+            const std::string& p = frames[k].payload;
+            if (frames[k].type() != HQ_COMPOSITE) {
+                take(p);
+                continue;
+            }
+            const std::size_t n = testserver::readU16(p, 16);
+            std::size_t at = 18 + 2 * n;
+            for (std::size_t j = 0; j < n && at <= p.size(); ++j) {
+                const std::size_t length = testserver::readU16(p, 18 + 2 * j);
+                take(p.substr(at, length));
+                at += length;
+            }
+        }
+        return byKey;
+    };
+
+    const double start = clock().monotonicSeconds();
+    const std::size_t sent = quotes.server.quoteFrames().size();
+    const CGRect left = grid->m_pINLeftView()->convertRectToView(grid->m_pINLeftView()->bounds(), nullptr);
+    tap(CGPointMake(left.origin.x + 20, left.origin.y + 36 + 18));
+    ASSERT_TRUE(QMBSameCodeInfo(display->GetStock()->m_ciStockCode, second.m_ciStockCode));
+    EXPECT_EQ(box->m_pValues[0], 0) << "the first stock's price went with it";
+    EXPECT_TRUE(until([&] {
+        const std::map<std::int32_t, int> asked = minuteRequests(sent);
+        return !asked.empty() && std::all_of(asked.begin(), asked.end(), [](const auto& k) { return k.second >= 2; });
+    })) << "every chart asks once more after an unreadable answer";
+    EXPECT_TRUE(until([&] { return !waiting(); })) << "no wait shown after the second unreadable answer";
+    EXPECT_LT(clock().monotonicSeconds() - start, CMyTimerView::kOutTimeSeconds) << "ended by the answers, not by the wait's own end";
+    for (const auto& [key, count] : minuteRequests(sent)) EXPECT_EQ(count, 2) << "requester " << key << ": asked once more only";
+    EXPECT_FALSE(hasMinutes(main));
+    charttest::RecordingCDC drawn;
+    box->Draw(&drawn);
+    EXPECT_EQ(drawn.all().find(QMBFormatText("%.2f", firstPrice / 1000.0)), std::string::npos)
+        << "nothing of the first stock:\n" << drawn.all();
+    EXPECT_TRUE(std::all_of(box->m_pValues.begin(), box->m_pValues.end(), [](std::int32_t v) { return v == 0; }));
+
+    // Whole answers again: choosing the stock again fills its chart.
+    for (std::uint16_t type : minuteTypes) quotes.script.setFault(type, testserver::QuoteFeedScript::Fault::None);
+    // Row 0 lies under this window's title bar: its selection as the grid reports a tap.
+    grid->OnSelectLine(grid, 0, 1);
+    tap(CGPointMake(left.origin.x + 20, left.origin.y + 36 + 18));
+    ASSERT_TRUE(until([&] { return hasMinutes(main); })) << "the second stock's minutes arrive";
+    EXPECT_TRUE(until([&] { return !waiting(); }));
+    const testserver::Security* shown = quotes.market.find(second.m_ciStockCode.m_cCodeType, std::string(QMBCodeText(second.m_ciStockCode)));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(box->m_pValues[0], quotes.market.priceAt(*shown, quotes.market.minute()));
 }

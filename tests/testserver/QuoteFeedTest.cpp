@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <set>
 
@@ -44,9 +45,9 @@ float f32(const std::string& b, std::size_t at) { return std::bit_cast<float>(re
 
 }  // namespace
 
-TEST(QuoteFeedTest, HoldsThirtySecuritiesAcrossTheFamiliesWithTheirNames) {
+TEST(QuoteFeedTest, HoldsThirtyOneSecuritiesAcrossTheFamiliesWithTheirNames) {
     QuoteFeed market;
-    ASSERT_EQ(market.securities().size(), 30u);
+    ASSERT_EQ(market.securities().size(), 31u);
     std::set<int> families;
     std::set<std::string> keys;
     for (const Security& s : market.securities()) {
@@ -56,7 +57,52 @@ TEST(QuoteFeedTest, HoldsThirtySecuritiesAcrossTheFamiliesWithTheirNames) {
         EXPECT_GE(s.pinyin.size(), 3u);
     }
     EXPECT_EQ(families, (std::set<int>{0x1000, 0x2000, 0x4000}));
-    EXPECT_EQ(keys.size(), 30u) << "codes are unique";
+    EXPECT_EQ(keys.size(), 31u) << "codes are unique";
+}
+
+// A suspended share: every answer about it says it has not traded today,
+// and the rankings leave it out.
+TEST(QuoteFeedTest, TheSuspendedShareHasNoTradeTodayAndNoRank) {
+    QuoteFeed market;
+    const Security* s = market.find(0x1201, "000058");
+    ASSERT_TRUE(s && s->suspended);
+    EXPECT_EQ(s->prevClose, 41200);
+    EXPECT_EQ(std::count_if(market.securities().begin(), market.securities().end(),
+                            [](const Security& other) { return other.suspended; }),
+              1);
+
+    const std::string item = market.answer(1, codesRequest(0x0201, 1, 5, {code(0x1201, "000058")})).at(0);
+    ASSERT_EQ(item.size(), 20u + 8u + 24u + 112u);
+    EXPECT_EQ(readLe32(item, 20 + 8 + 16), 41200) << "the previous close stands";
+    const std::size_t record = 20 + 8 + 24;
+    for (std::size_t at = record; at < record + 104; at += 4)
+        EXPECT_EQ(readLe32(item, at), 0) << "record word at " << at - record << ": prices, volume, amount, bids, asks";
+    EXPECT_EQ(readLe32(item, record + 104), 100) << "the lot";
+
+    const std::string trend = market.answer(1, codesRequest(0x0301, 5, 1, {code(0x1201, "000058")})).at(0);
+    const int n = market.minute() + 1;
+    ASSERT_EQ(u16(trend, 16), n) << "the minutes of the day so far";
+    ASSERT_EQ(trend.size(), 156u + 8u * static_cast<std::size_t>(n));
+    for (int m = 0; m < n; ++m) {
+        EXPECT_EQ(readLe32(trend, 156 + 8 * static_cast<std::size_t>(m)), 0) << "price of minute " << m;
+        EXPECT_EQ(readLe32(trend, 156 + 8 * static_cast<std::size_t>(m) + 4), 0) << "volume of minute " << m;
+    }
+
+    const std::string ticks = market.answer(
+        1, head(0x060C, 6, 1, code(0x1201, "000058")) + le16(2) + le16(0) + code(0x1201, "000058") + le16(15) + le16(0) +
+               std::string(4, '\0')).at(0);
+    EXPECT_EQ(readLe32(ticks, 16), 0) << "no ticks";
+
+    // Shenzhen A shares by change, and the block ranking of all shares.
+    for (std::uint16_t reportType : {std::uint16_t{0x1201}, std::uint16_t{0x0400}}) {
+        std::string r = head(0x0203, 1, 3) + le16(3) + le16(0) + le16(reportType) + le16(0) + le16(40) +
+                        std::string(1, '\1') + std::string(1, '\0') + le32(10057) + std::string(12, '\0');
+        const std::string page = market.answer(1, r).at(0);
+        const int count = static_cast<std::int16_t>(u16(page, 16));
+        ASSERT_GT(count, 0) << reportType;
+        for (int k = 0; k < count; ++k)
+            EXPECT_NE(page.substr(20 + 144 * static_cast<std::size_t>(k), 8), code(0x1201, "000058")) << reportType;
+    }
 }
 
 TEST(QuoteFeedTest, RealTimeItemsHaveTheRecordSizeOfTheirMarket) {
@@ -275,6 +321,31 @@ TEST(QuoteFeedTest, ScriptSendsAnOversizeHeaderOrDropsTheConnectionInsteadOfTheA
     whole.write(handwire::quoteFrame(request));
     ASSERT_TRUE(whole.readAtLeast(8 + 20 + 144));
     EXPECT_EQ(readLe32(whole.received(), 4), 20 + 144);
+}
+
+// A lasting fault spoils every answer of its type until another fault
+// (None) replaces it.
+TEST(QuoteFeedTest, ALastingGarbleHitsEveryAnswerUntilReplaced) {
+    testserver::TestServer server{handwire::kKey};
+    ASSERT_TRUE(server.listen(testserver::Channel::Quote, 0));
+    QuoteFeed market;
+    QuoteFeedScript script(server, market);
+    Client client(server.port(testserver::Channel::Quote));
+    ASSERT_TRUE(client.connected());
+    const std::string request = codesRequest(0x0201, 1, 5, {code(0x1101, "600010")});
+    const std::size_t whole = 8 + 20 + 144;
+
+    script.setLastingFault(0x0201, QuoteFeedScript::Fault::Garble);
+    const struct {
+        bool garbled;
+    } answers[] = {{true}, {true}, {false}};
+    for (std::size_t i = 0; i < std::size(answers); ++i) {
+        SCOPED_TRACE(i);
+        if (i == 2) script.setFault(0x0201, QuoteFeedScript::Fault::None);
+        client.write(handwire::quoteFrame(request));
+        ASSERT_TRUE(client.readAtLeast((i + 1) * whole));
+        EXPECT_EQ(u16(client.received(), i * whole + 8 + 16) == 0x7FFF, answers[i].garbled);
+    }
 }
 
 TEST(QuoteFeedTest, FeedOfTheMarketServesTheMarketsCodesAndLeavesSearchesToIt) {

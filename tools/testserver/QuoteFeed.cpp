@@ -107,6 +107,7 @@ QuoteFeed::QuoteFeed() {
         const char* name;  // UTF-8
         const char* pinyin;
         std::int32_t prevClose;
+        bool suspended = false;
     };
     // Fictitious names; prices in thousandths of the currency unit.
     const Named own[] = {
@@ -125,8 +126,11 @@ QuoteFeed::QuoteFeed() {
         {0x2101, "01003", "太平洋航", "TPYH", 9870},    {0x2101, "01004", "九龙银行", "JLYH", 66200},
         {0x4101, "IF2612", "股指期货", "GZQH", 3865200}, {0x4101, "CU2612", "电解铜", "DJT", 68950000},
         {0x4201, "AL2612", "电解铝", "DJL", 19120000},   {0x4201, "RB2612", "螺纹钢", "LWG", 3611000},
+        // Last, so that the figures of the others stay as they were.
+        {0x1201, "000058", "青松建材", "QSJC", 41200, true},
     };
-    for (const Named& n : own) m_securities.push_back({n.type, n.code, account::gbk(n.name), n.pinyin, n.prevClose, true});
+    for (const Named& n : own)
+        m_securities.push_back({n.type, n.code, account::gbk(n.name), n.pinyin, n.prevClose, true, n.suspended});
 }
 
 QuoteFeed::QuoteFeed(const QuoteMarket& market) {
@@ -178,6 +182,7 @@ void QuoteFeed::newDay() {
 std::int32_t QuoteFeed::priceAt(const Security& s, int minute) const { return priceOn(s, m_day, minute); }
 
 std::int32_t QuoteFeed::priceOn(const Security& s, int day, int minute) const {
+    if (s.suspended) return 0;
     const int i = indexOf(s);
     const double wave = 0.03 * std::sin((minute + 7.0 * i + 31.0 * day) / 23.0) + 0.006 * std::sin((minute + i) / 5.0) +
                         0.0001 * ((i % 5) - 2) * minute;
@@ -187,6 +192,7 @@ std::int32_t QuoteFeed::priceOn(const Security& s, int day, int minute) const {
 }
 
 std::uint32_t QuoteFeed::volumeAt(const Security& s, int minute) const {
+    if (s.suspended) return 0;
     const int i = indexOf(s);
     std::uint32_t total = 0;
     for (int m = 0; m <= minute; ++m) total += 100u * static_cast<std::uint32_t>(20 + (m * 7 + i * 13) % 50);
@@ -255,11 +261,12 @@ std::string QuoteFeed::marketRecordOn(const Security& s, int day, int minute) co
             out.append(12, '\0');
             put32(out, 100);                                  // lot
         } else {
-            for (int k = 1; k <= 5; ++k) {
+            if (s.suspended) out.append(80, '\0');  // no bid and no ask
+            for (int k = 1; k <= 5 && !s.suspended; ++k) {
                 put32(out, static_cast<std::uint32_t>(last - k * kPriceStep));
                 put32(out, static_cast<std::uint32_t>(100 * (3 * k + i % 7 + 1)));
             }
-            for (int k = 1; k <= 5; ++k) {
+            for (int k = 1; k <= 5 && !s.suspended; ++k) {
                 put32(out, static_cast<std::uint32_t>(last + k * kPriceStep));
                 put32(out, static_cast<std::uint32_t>(100 * (2 * k + i % 5 + 1)));
             }
@@ -401,6 +408,7 @@ std::vector<const Security*> QuoteFeed::rankingMembers(std::uint16_t reportType)
     const bool both = (reportType & 0xFF00) == 0x1300;
     const std::uint16_t kind = reportType & 0x00FF;
     for (const Security& s : m_securities) {
+        if (s.suspended) continue;  // nothing to rank it by today
         const bool member = block ? (family(s.type) == 0x1000 && !isIndex(s.type))
                             : both ? s.type == (0x1100 | kind) || s.type == (0x1200 | kind)
                                    : s.type == reportType;
@@ -702,7 +710,7 @@ std::uint32_t QuoteFeed::openInterest(int minute) { return 50000u + 10u * static
 std::string QuoteFeed::ticksAnswer(const std::string& request) const {
     const Security* s = askedSecurity(request);
     if (!s) return noData(request);
-    const int total = (m_minute + 1) * kTicksPerMinute;
+    const int total = s->suspended ? 0 : (m_minute + 1) * kTicksPerMinute;
     const int count = std::clamp<int>(static_cast<std::int16_t>(u16At(request, 28)), 0, total);
     const std::uint16_t offset = u16At(request, 30);
     // The offset counts back from the newest tick: 0 is the newest page.
@@ -917,6 +925,10 @@ void QuoteFeedScript::setFault(std::uint16_t type, Fault fault, std::size_t byte
     m_faults[type] = PendingFault{fault, bytes};
 }
 
+void QuoteFeedScript::setLastingFault(std::uint16_t type, Fault fault, std::size_t bytes) {
+    m_faults[type] = PendingFault{fault, bytes, true};
+}
+
 std::vector<std::string> QuoteFeedScript::serve(const QuoteFrame& frame) {
     if (frame.type() == HQ_COMPOSITE) {
         // Cuts and garbles aimed at a packet inside the composite hit its own answer.
@@ -925,7 +937,8 @@ std::vector<std::string> QuoteFeedScript::serve(const QuoteFrame& frame) {
             if (inner == m_faults.end()) return;
             if (inner->second.fault == Fault::Cut) answer.resize(std::min(inner->second.bytes, answer.size()));
             if (inner->second.fault == Fault::Garble) garble(answer);
-            if (inner->second.fault == Fault::Cut || inner->second.fault == Fault::Garble) m_faults.erase(inner);
+            if ((inner->second.fault == Fault::Cut || inner->second.fault == Fault::Garble) && !inner->second.lasting)
+                m_faults.erase(inner);
         };
     }
     std::vector<std::string> answers = m_market.answer(frame.connection, frame.payload);
@@ -933,7 +946,7 @@ std::vector<std::string> QuoteFeedScript::serve(const QuoteFrame& frame) {
     const auto fault = m_faults.find(frame.type());
     if (answers.empty() || fault == m_faults.end()) return answers;
     const PendingFault pending = fault->second;
-    m_faults.erase(fault);
+    if (!pending.lasting) m_faults.erase(fault);
     std::string& first = answers.front();
     switch (pending.fault) {
     case Fault::Cut:

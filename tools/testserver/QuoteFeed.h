@@ -1,10 +1,13 @@
 #pragma once
-// The live quotes of the test server's market: thirty securities across
+// The live quotes of the test server's market: thirty-one securities across
 // Shanghai and Shenzhen A shares and indexes, Hong Kong and futures, with
 // fictitious names (GBK on the wire) and pinyin initials, a trading day of
 // 241 minutes with ticks, and push updates. Every price and volume follows
 // from the security's index and the minute, so answers are the same on
-// every run.
+// every run. One Shenzhen share (000058) is suspended: it has not traded
+// today, so its prices, volumes and amount are 0 all day (its minutes come
+// as price 0 and volume 0, it has no ticks and no bid or ask) and the
+// rankings leave it out.
 //
 // It answers by request type, echoing the request's 16-byte head (type,
 // packet index, operator byte, requester key, private key):
@@ -89,6 +92,8 @@ struct Security {
     // False for the feed's own codes beside a market, which the market's
     // code tables do not list: a client cannot name them.
     bool inCodeTables = true;
+    // No trade today: every figure of the day is 0.
+    bool suspended = false;
 };
 
 class QuoteFeed {
@@ -100,7 +105,7 @@ public:
     // The company-data titles every security has, with their times.
     static constexpr int kRealInfoTitles = 4;
 
-    // The thirty securities of the feed's own.
+    // The thirty-one securities of the feed's own.
     QuoteFeed();
     // Every code of the market's blocks and search list first (with the
     // market's names and previous closes), then the feed's own that the
@@ -228,11 +233,15 @@ public:
     int pushCurrent();
     // Sends the answers held back; returns how many.
     int releaseDelayed();
+    // Every answer of the type misbehaves as setFault says, until setFault
+    // for the type replaces the fault (Fault::None: answers come whole again).
+    void setLastingFault(std::uint16_t type, Fault fault, std::size_t bytes = 0);
 
 private:
     struct PendingFault {
         Fault fault = Fault::None;
         std::size_t bytes = 0;
+        bool lasting = false;
     };
     std::vector<std::string> serve(const QuoteFrame& frame);
     // 0x7FFF over the count at 16.
