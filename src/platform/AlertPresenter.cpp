@@ -1,7 +1,5 @@
 #include "platform/AlertPresenter.h"
 
-#include "platform/ui/UIAlertView.h"
-
 #include <algorithm>
 
 namespace platform {

@@ -38,7 +38,8 @@ public:
     virtual bool isShown(AlertId id) const = 0;
 
     // The alert views shown here are kept by the presenter while they are on
-    // screen, and go with it.
+    // screen, and go with it. The views belong to the kit, a layer above: the
+    // pointers carry their own deleters, so this layer never needs their type.
     void keepView(std::shared_ptr<UIAlertView> view);
     void releaseView(const UIAlertView* view);
     // Oldest first.

@@ -11,7 +11,6 @@ class QSocketNotifier;
 namespace platform {
 
 class TerminationSignals : public QObject {
-    Q_OBJECT
 public:
     // One at a time; the signals' former handlers come back when it goes.
     explicit TerminationSignals(std::function<void()> quit);
