@@ -40,8 +40,8 @@ FrameScan ScanFrameHeader(FrameFormat format, const char* data, std::size_t size
                           std::int32_t maxPayload = kMaxFrameBytes);
 
 // Reassembles frames across reads into a QMBCDataBuffer: the payload is
-// copied once, from the read into the frame's block (m_nIndex = payload
-// bytes so far, two zero bytes after them; m_cbBuffer = the block's size,
+// copied once, from the read into the frame's block (index() = payload
+// bytes so far, two zero bytes after them; size() = the block's size,
 // never more). The stated payload length is frameLength(). A block of up
 // to kKeptBlockBytes is kept from one frame to the next, so small frames
 // land in memory that is already at hand; a larger one goes when its frame
@@ -79,7 +79,7 @@ public:
     // Bytes of the block held for the frame in progress: it grows as payload
     // arrives (at most twice what has come, or kFirstBlockBytes), never on the
     // stated length alone.
-    std::size_t heldBytes() const { return m_frame.m_pszBuffer ? static_cast<std::size_t>(m_frame.m_cbBuffer) : 0; }
+    std::size_t heldBytes() const { return m_frame.data() ? static_cast<std::size_t>(m_frame.size()) : 0; }
     // Forgets the cut header, the frame in progress and a refusal.
     void reset();
 
