@@ -150,10 +150,10 @@ public:
     // with neither index nor name go only with keep 0. A missing list gives
     // 0; a missing or empty name or an empty list leaves it as it is. The
     // number of rows left. Callers filter a copy, never g_YYBListArray.
-    static int CheckYYBList(QMBLoginRecordList* list, const char* name, int keep);
+    static int CheckYYBList(QMBYYBList* list, const char* name, int keep);
     // The branch list for a dialog of that login type: a filtered copy of
-    // g_YYBListArray (empty without it).
-    static QMBLoginRecordList FilteredYYBList(std::int32_t loginType);
+    // g_YYBListArray.
+    static QMBYYBList FilteredYYBList(std::int32_t loginType);
     // Fund-account completion: for the kind code exactly "ZJACCOUNT" and a
     // typed account of 1 to 11 characters, the branch code, "0"s up to 12
     // characters and the typed text; anything else stays as typed. When the
@@ -171,7 +171,7 @@ public:
         return m_ayYYBList.size();
     }
     // The dialog's filtered branch list, refreshed after each branch list reply.
-    const QMBLoginRecordList& DialogYYBList() const { return m_ayYYBList; }
+    const QMBYYBList& DialogYYBList() const { return m_ayYYBList; }
     bool IsWaitingForMoreAccounts() const { return m_pendingMore.has_value(); }
 
     Screen m_screen;
@@ -219,5 +219,5 @@ private:
     std::optional<LoginSnapshot> m_pendingMore;
     platform::Timer m_handOver;
     platform::Timer m_moreAccountsGuard;
-    QMBLoginRecordList m_ayYYBList;
+    QMBYYBList m_ayYYBList;
 };

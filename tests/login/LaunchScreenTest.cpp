@@ -62,7 +62,7 @@ protected:
     // Lets the branch-list request queued at set-up go out and come back.
     void answerBranchList() {
         loop->advance(0.1);
-        ASSERT_TRUE(waitFor([&] { return g_YYBListArray && g_YYBListArray->size() == 4; }));
+        ASSERT_TRUE(waitFor([&] { return g_YYBListArray.size() == 4; }));
     }
     // Opens the label's picker, turns it to the row and taps OK.
     void choose(platform::UILabel* label, int row) {
