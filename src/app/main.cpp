@@ -49,6 +49,7 @@ void installShellHooks() {
     InstallChatShellHooks();
     InstallHomeShellHooks();
     InstallLoginShellHooks();
+    InstallLoginResets();
     InstallSettingsShellHooks();
     InstallSystemLoginShellHooks();
 }

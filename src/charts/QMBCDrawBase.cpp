@@ -445,7 +445,7 @@ void QMBCDrawBase::DrawHAxis(QMBCOrvCDC* pDC, int left, int top, int right, int 
     QMBCHqDataBuffer mark;
     auto label = [&](int minute, int x) {
         QMBStockTypeEx::GetTimeMark(type, minute, &mark);
-        if (!mark.IsEmpty()) pDC->TextOut(x, bottom, mark.m_lpszBuffer, colour(textColour), 0);
+        if (!mark.IsEmpty()) pDC->TextOut(x, bottom, mark.data(), colour(textColour), 0);
     };
     auto gridLine = [&](int x) { EngraveVertical(pDC, x, top, bottom, back, lineColor); };
     int last = 0;

@@ -194,7 +194,7 @@ void QMBCDrawPKLine::Draw(QMBCOrvCDC* pDC) {
     pDC->FillRect(QMBCOrvRect{r.right - 1, r.top, r.right, r.bottom}, white);
     pDC->SetDCAlpha(kOpaqueAlpha);
     int w = 0;
-    const std::string font = m_pMsgWnd && m_pMsgWnd->m_ChartFont.m_lpszBuffer ? m_pMsgWnd->m_ChartFont.m_lpszBuffer : "";
+    const std::string font = m_pMsgWnd && m_pMsgWnd->m_ChartFont.data() ? m_pMsgWnd->m_ChartFont.data() : "";
     const QMBCHqDataBufferArray_Kpe* param = g_pDefStyle ? g_pDefStyle->m_pParam.get() : nullptr;
     const auto size = static_cast<float>(param ? param->GetCommFontSize() : 0);
     if (m_bIsDrawName && m_pTechObj->IsDrawName()) {

@@ -32,7 +32,6 @@ constexpr int kNewsImage = 108;
 constexpr int kNewsBand = 25;
 constexpr int kNewsMarkerLeft = 8, kNewsMarkerRight = 9, kNewsMarkerHeight = 17;
 constexpr int MSG_REALINFO = 3445;
-constexpr std::size_t kLotOffset = 104;
 
 bool volumeShown() { return !g_pDefStyle || !g_pDefStyle->m_pParam || g_pDefStyle->m_pParam->GetGifVolume() != 0; }
 
@@ -486,9 +485,7 @@ int QMBCFenshiAnalysis::GetRealInfo(QMBCOrvPoint point) {
 
 int QMBCFenshiAnalysis::GetHand() const {
     if (!m_pMsgWnd) return 1;
-    std::int32_t word = 0;
-    std::memcpy(&word, reinterpret_cast<const char*>(&m_pMsgWnd->m_nowData) + kLotOffset, sizeof word);
-    const auto lot = static_cast<std::int16_t>(word);
+    const auto lot = static_cast<std::int16_t>(m_pMsgWnd->m_nowData.m_nowData.m_nHand);
     return lot < 1 ? 1 : lot;
 }
 

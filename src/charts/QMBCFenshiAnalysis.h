@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -235,8 +236,8 @@ private:
     std::int32_t minuteVolume(std::uint32_t volume, bool ownVolume, double& c) const;
     void applyMinute(int i, std::int32_t price, std::uint32_t volume, bool ownVolume, double& c, bool average,
                      bool ratio);
-    void takeDayPrevClose(const char* pData, bool futuresRule);
-    void takeDaySnapshot(const char* pData);
+    void takeDayPrevClose(std::span<const char> answer, bool futuresRule);
+    void takeDaySnapshot(std::span<const char> answer);
     bool decodeStockPrices(const char* pData, std::size_t length);
     bool decodeStockVolumes(const char* pData, std::size_t length);
     void decodePastDay(const char* pData, std::size_t length, std::uint16_t type);

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string>
 
 namespace {
@@ -54,13 +55,6 @@ bool fits(std::size_t length, std::size_t offset, std::int64_t n, std::size_t si
     if (n < 0) return false;
     const std::uint64_t end = static_cast<std::uint64_t>(offset) + static_cast<std::uint64_t>(n) * size;
     return end <= length;
-}
-
-template <class T>
-T at(const char* data, std::size_t offset) {
-    T value;
-    std::memcpy(&value, data + offset, sizeof value);
-    return value;
 }
 
 // Time, direction byte, prices, volume and open interest (not the second).
@@ -111,9 +105,10 @@ void QMBCFenshiAnalysis::applyMinute(int i, std::int32_t price, std::uint32_t vo
 void QMBCFenshiAnalysis::OnUpdateData(const char* pData, std::int32_t nLen) {
     if (!pData || nLen < static_cast<std::int32_t>(kHeadBytes)) return;
     const auto length = static_cast<std::size_t>(nLen);
-    const auto type = at<std::uint16_t>(pData, 0);
-    const auto key = at<std::int32_t>(pData, 4);
-    const auto code = at<CodeInfo>(pData, 8);
+    const std::span<const char> answer(pData, length);
+    const auto type = ReadAt<std::uint16_t>(answer, 0);
+    const auto key = ReadAt<std::int32_t>(answer, 4);
+    const auto code = ReadAt<CodeInfo>(answer, 8);
     const bool push = type == HQ_AUTO_PUSH;
     if (!push && (key != GetKey() || QMBComCodeInfo(&code, &m_stockInfo.m_ciStockCode) != 0)) return;
     const bool pastDay = m_pMsgWnd && m_pMsgWnd->ShowHistoryTrend();
@@ -192,13 +187,14 @@ int QMBCFenshiAnalysis::dayMessage(bool splitSilent) const {
 }
 
 bool QMBCFenshiAnalysis::decodeFutures(const char* pData, std::size_t length) {
+    const std::span<const char> answer(pData, length);
     if (length < 20) return false;
-    const int n = at<std::int16_t>(pData, 16);
+    const int n = ReadAt<std::int16_t>(answer, 16);
     if (!fits(length, 20, n, 4)) return false;
     std::fill(m_pChiCangValues.begin(), m_pChiCangValues.end(), 0);
     if (!CheckValidAndRenew(n)) return false;
     for (int i = 0; i < n; ++i) {
-        std::int32_t value = at<std::int32_t>(pData, 20 + 4 * static_cast<std::size_t>(i));
+        std::int32_t value = ReadAt<std::int32_t>(answer, 20 + 4 * static_cast<std::size_t>(i));
         if (value == 0 && i > 0) value = m_pChiCangValues[static_cast<std::size_t>(i - 1)];
         m_pChiCangValues[static_cast<std::size_t>(i)] = value;
     }
@@ -207,10 +203,11 @@ bool QMBCFenshiAnalysis::decodeFutures(const char* pData, std::size_t length) {
 }
 
 void QMBCFenshiAnalysis::decodeFinance(const char* pData, std::size_t length) {
+    const std::span<const char> answer(pData, length);
     if (length < 28 || !m_pMsgWnd) return;
-    const auto field = at<std::uint32_t>(pData, 16);
-    if (at<std::int32_t>(pData, 20) == 0) return;
-    const auto value = at<float>(pData, 24);
+    const auto field = ReadAt<std::uint32_t>(answer, 16);
+    if (ReadAt<std::int32_t>(answer, 20) == 0) return;
+    const auto value = ReadAt<float>(answer, 24);
     if (field & 0x80000000u) {
         m_pMsgWnd->m_fCaiWuLiuTong = value;
         return;
@@ -220,27 +217,26 @@ void QMBCFenshiAnalysis::decodeFinance(const char* pData, std::size_t length) {
     if (id == kFinanceFloat) m_pMsgWnd->m_fCaiWuLiuTong = value;
 }
 
-void QMBCFenshiAnalysis::takeDayPrevClose(const char* pData, bool futuresRule) {
-    const auto prev = at<std::int32_t>(pData, kPrevCloseAt);
+void QMBCFenshiAnalysis::takeDayPrevClose(std::span<const char> answer, bool futuresRule) {
+    const auto prev = ReadAt<std::int32_t>(answer, kPrevCloseAt);
     if (prev != 0) m_stockInfo.m_lPrevClose = prev;
-    if (m_stockInfo.m_lPrevClose == 0) m_stockInfo.m_lPrevClose = at<std::int32_t>(pData, kNowDataAt);
+    if (m_stockInfo.m_lPrevClose == 0) m_stockInfo.m_lPrevClose = ReadAt<std::int32_t>(answer, kNowDataAt);
     if (futuresRule && m_pMsgWnd) {
-        std::int32_t settlement = 0;
-        std::memcpy(&settlement, reinterpret_cast<const char*>(&m_pMsgWnd->m_nowData) + 40, sizeof settlement);
-        m_stockInfo.m_lPrevClose = settlement;
+        m_stockInfo.m_lPrevClose = m_pMsgWnd->m_nowData.m_qhData.m_lPreJieSuanPrice;
     }
 }
 
-void QMBCFenshiAnalysis::takeDaySnapshot(const char* pData) {
-    if (!m_pMsgWnd) return;
-    const auto other = at<StockOtherData>(pData, kStockOtherAt);
+void QMBCFenshiAnalysis::takeDaySnapshot(std::span<const char> answer) {
+    if (!m_pMsgWnd || answer.size() < kNowDataAt + kNowDataBytes) return;
+    const auto other = ReadAt<StockOtherData>(answer, kStockOtherAt);
     m_pMsgWnd->SetStockOtherData(&other);
-    m_pMsgWnd->SetShareRealTimeData(pData + kNowDataAt, static_cast<std::int32_t>(kNowDataBytes), currentMarket());
+    m_pMsgWnd->SetShareRealTimeData(answer.data() + kNowDataAt, static_cast<std::int32_t>(kNowDataBytes), currentMarket());
 }
 
 bool QMBCFenshiAnalysis::decodeStockMinutes(const char* pData, std::size_t length, bool offsets) {
+    const std::span<const char> answer(pData, length);
     if (length < kMinutesAt) return false;
-    const int n = at<std::int16_t>(pData, 16);
+    const int n = ReadAt<std::int16_t>(answer, 16);
     const std::size_t first = offsets ? kMinutesAt + 8 : kMinutesAt;
     if (!fits(length, first, n, 8)) return false;
     std::fill(m_pBuyValues.begin(), m_pBuyValues.end(), 0);
@@ -249,18 +245,18 @@ bool QMBCFenshiAnalysis::decodeStockMinutes(const char* pData, std::size_t lengt
     m_nValueNum = n;
     m_nCursorPos = std::min(m_nCursorPos, std::max(n - 1, 0));
     const std::uint16_t market = currentMarket();
-    takeDaySnapshot(pData);
-    takeDayPrevClose(pData, MarketFamily(market) == 0x4000);
+    takeDaySnapshot(answer);
+    takeDayPrevClose(answer, MarketFamily(market) == 0x4000);
     m_lTotalPrice = 0;
     m_lTotalVol = 0;
     double c = 0;
     const bool ownVolume = MarketFamily(market) == 0x2000;
-    const std::int32_t base = offsets ? at<std::int32_t>(pData, kMinutesAt) : 0;
+    const std::int32_t base = offsets ? ReadAt<std::int32_t>(answer, kMinutesAt) : 0;
     for (int i = 0; i < n; ++i) {
         const std::size_t record = first + 8 * static_cast<std::size_t>(i);
-        const std::int32_t price = offsets ? clampValue(std::int64_t{base} + at<std::uint16_t>(pData, record))
-                                           : at<std::int32_t>(pData, record);
-        const std::uint32_t volume = at<std::uint32_t>(pData, record + 4);
+        const std::int32_t price = offsets ? clampValue(std::int64_t{base} + ReadAt<std::uint16_t>(answer, record))
+                                           : ReadAt<std::int32_t>(answer, record);
+        const std::uint32_t volume = ReadAt<std::uint32_t>(answer, record + 4);
         applyMinute(i, price, volume, ownVolume, c, true, true);
     }
     SetData();
@@ -268,8 +264,9 @@ bool QMBCFenshiAnalysis::decodeStockMinutes(const char* pData, std::size_t lengt
 }
 
 bool QMBCFenshiAnalysis::decodeStockPrices(const char* pData, std::size_t length) {
+    const std::span<const char> answer(pData, length);
     if (length < kPricesAt) return false;
-    const int n = at<std::int16_t>(pData, 16);
+    const int n = ReadAt<std::int16_t>(answer, 16);
     if (!fits(length, kPricesAt, n, 4)) return false;
     std::fill(m_pBuyValues.begin(), m_pBuyValues.end(), 0);
     std::fill(m_pSellValues.begin(), m_pSellValues.end(), 0);
@@ -277,13 +274,13 @@ bool QMBCFenshiAnalysis::decodeStockPrices(const char* pData, std::size_t length
     if (!CheckValidAndRenew(n)) return false;
     m_nValueNum = n;
     m_nCursorPos = std::min(m_nCursorPos, std::max(n - 1, 0));
-    takeDaySnapshot(pData);
-    takeDayPrevClose(pData, currentMarket() == 0x4000);
+    takeDaySnapshot(answer);
+    takeDayPrevClose(answer, currentMarket() == 0x4000);
     m_lTotalPrice = 0;
     m_lTotalVol = 0;
     for (int i = 0; i < n; ++i) {
         const auto idx = static_cast<std::size_t>(i);
-        std::int32_t price = at<std::int32_t>(pData, kPricesAt + 4 * idx);
+        std::int32_t price = ReadAt<std::int32_t>(answer, kPricesAt + 4 * idx);
         if (price == 0 && m_pChengJiaoValues[idx] == 0)
             price = i == 0 ? m_stockInfo.m_lPrevClose : m_pPriceValues[idx - 1];
         m_pPriceValues[idx] = price;
@@ -302,22 +299,23 @@ int QMBCFenshiAnalysis::NewsMinute(std::int32_t hhmmss) {
 }
 
 bool QMBCFenshiAnalysis::decodeStockVolumes(const char* pData, std::size_t length) {
+    const std::span<const char> answer(pData, length);
     if (length < kPricesAt) return false;
-    const int n = at<std::int16_t>(pData, 16);
-    const std::int64_t news = at<std::uint32_t>(pData, kNewsCountAt);
+    const int n = ReadAt<std::int16_t>(answer, 16);
+    const std::int64_t news = ReadAt<std::uint32_t>(answer, kNewsCountAt);
     if (n < 0 || !fits(length, kPricesAt, static_cast<std::int64_t>(n) + news, 4)) return false;
     if (!CheckValidAndRenew(n)) return false;
     m_nValueNum = n;
     m_nCursorPos = std::min(m_nCursorPos, std::max(n - 1, 0));
     const std::uint16_t market = currentMarket();
-    takeDayPrevClose(pData, MarketFamily(market) == 0x4000);
+    takeDayPrevClose(answer, MarketFamily(market) == 0x4000);
     m_lTotalPrice = 0;
     m_lTotalVol = 0;
     double c = 0;
     const bool ownVolume = MarketFamily(market) == 0x2000;
     for (int i = 0; i < n; ++i) {
         const auto idx = static_cast<std::size_t>(i);
-        const std::int32_t minute = minuteVolume(at<std::uint32_t>(pData, kPricesAt + 4 * idx), ownVolume, c);
+        const std::int32_t minute = minuteVolume(ReadAt<std::uint32_t>(answer, kPricesAt + 4 * idx), ownVolume, c);
         m_pChengJiaoValues[idx] = minute;
         m_lTotalPrice += static_cast<double>(m_pPriceValues[idx]) * minute;
         m_lTotalVol = c;
@@ -329,7 +327,7 @@ bool QMBCFenshiAnalysis::decodeStockVolumes(const char* pData, std::size_t lengt
         const std::size_t times = kPricesAt + 4 * static_cast<std::size_t>(n);
         for (std::int64_t k = 0; k < news; ++k) {
             const auto minute = static_cast<std::size_t>(
-                NewsMinute(at<std::int32_t>(pData, times + 4 * static_cast<std::size_t>(k))));
+                NewsMinute(ReadAt<std::int32_t>(answer, times + 4 * static_cast<std::size_t>(k))));
             if (minute < m_pRealInfoFlag.size()) ++m_pRealInfoFlag[minute];
         }
     }
@@ -338,20 +336,21 @@ bool QMBCFenshiAnalysis::decodeStockVolumes(const char* pData, std::size_t lengt
 }
 
 void QMBCFenshiAnalysis::decodePastDay(const char* pData, std::size_t length, std::uint16_t type) {
+    const std::span<const char> answer(pData, length);
     const bool index = type == HQ_HIS_TREND_INDEX;
     if (length < kPastMinutesAt) return;
-    const int n = at<std::int16_t>(pData, kPastCountAt);
+    const int n = ReadAt<std::int16_t>(answer, kPastCountAt);
     if (!fits(length, kPastMinutesAt, n, kPastRecordBytes)) return;
     std::fill(m_pBuyValues.begin(), m_pBuyValues.end(), 0);
     std::fill(m_pSellValues.begin(), m_pSellValues.end(), 0);
     if (!CheckValidAndRenew(n)) return;
-    const auto dayClose = at<std::int32_t>(pData, kPastCloseAt);
-    const auto dayOpen = at<std::int32_t>(pData, kPastRecordAt);
+    const auto dayClose = ReadAt<std::int32_t>(answer, kPastCloseAt);
+    const auto dayOpen = ReadAt<std::int32_t>(answer, kPastRecordAt);
     if (dayClose >= 1) m_stockInfo.m_lPrevClose = dayClose;
     if (m_stockInfo.m_lPrevClose == 0) m_stockInfo.m_lPrevClose = dayOpen;
     if (m_pMsgWnd) {
         if (index) {
-            const auto record = at<HSIndexRealTime>(pData, kPastRecordAt);
+            const auto record = ReadAt<HSIndexRealTime>(answer, kPastRecordAt);
             m_pMsgWnd->SetIndexNowData(&record);
         }
         m_pMsgWnd->SetShareRealTimeData(pData + kPastRecordAt, static_cast<std::int32_t>(kNowDataBytes),
@@ -364,8 +363,8 @@ void QMBCFenshiAnalysis::decodePastDay(const char* pData, std::size_t length, st
     for (int i = 0; i < n; ++i) {
         const auto idx = static_cast<std::size_t>(i);
         const std::size_t record = kPastMinutesAt + kPastRecordBytes * idx;
-        std::int32_t price = at<std::int32_t>(pData, record);
-        const std::int32_t minute = minuteVolume(at<std::uint32_t>(pData, record + 4), false, c);
+        std::int32_t price = ReadAt<std::int32_t>(answer, record);
+        const std::int32_t minute = minuteVolume(ReadAt<std::uint32_t>(answer, record + 4), false, c);
         if (minute == 0 && price == 0) price = i == 0 ? (dayOpen >= 1 ? dayOpen : dayClose) : m_pPriceValues[idx - 1];
         m_pChengJiaoValues[idx] = minute;
         m_pPriceValues[idx] = price;
@@ -373,7 +372,7 @@ void QMBCFenshiAnalysis::decodePastDay(const char* pData, std::size_t length, st
         m_lTotalVol = c;
         if (index)
             m_pAvePriceValues[idx] = truncValue(
-                static_cast<double>((1.0f + at<float>(pData, record + 8) / 10000.0f) * static_cast<float>(dayClose)));
+                static_cast<double>((1.0f + ReadAt<float>(answer, record + 8) / 10000.0f) * static_cast<float>(dayClose)));
         else
             m_pAvePriceValues[idx] = c != 0 ? truncValue(m_lTotalPrice / c + 0.5) : dayClose;
     }
@@ -386,13 +385,14 @@ void QMBCFenshiAnalysis::decodePastDay(const char* pData, std::size_t length, st
 }
 
 bool QMBCFenshiAnalysis::decodeIndexModes(const char* pData, std::size_t length, int mode) {
+    const std::span<const char> answer(pData, length);
     if (length < kIndexMinutesAt) return false;
-    const int n = at<std::int16_t>(pData, kIndexCountAt);
+    const int n = ReadAt<std::int16_t>(answer, kIndexCountAt);
     const std::size_t size = mode == 3 ? 12 : 16;
     if (!fits(length, kIndexMinutesAt, n, size)) return false;
     std::fill(m_pBuyValues.begin(), m_pBuyValues.end(), 0);
     std::fill(m_pSellValues.begin(), m_pSellValues.end(), 0);
-    const auto index = at<HSIndexRealTime>(pData, kIndexRecordAt);
+    const auto index = ReadAt<HSIndexRealTime>(answer, kIndexRecordAt);
     if (m_pMsgWnd) m_pMsgWnd->SetIndexNowData(&index);
     if (!CheckValidAndRenew(n)) return false;
     m_stockInfo.m_lPrevClose =
@@ -403,13 +403,13 @@ bool QMBCFenshiAnalysis::decodeIndexModes(const char* pData, std::size_t length,
     for (int i = 0; i < n; ++i) {
         const auto idx = static_cast<std::size_t>(i);
         const std::size_t record = kIndexMinutesAt + size * idx;
-        applyMinute(i, at<std::int32_t>(pData, record), at<std::uint32_t>(pData, record + 4), false, c, false, false);
+        applyMinute(i, ReadAt<std::int32_t>(answer, record), ReadAt<std::uint32_t>(answer, record + 4), false, c, false, false);
         switch (mode) {
-        case 3: m_pADLValues[idx] = at<std::int32_t>(pData, record + 8); break;
-        case 4: m_pDuoKongValues[idx] = at<std::int16_t>(pData, record + 10) - at<std::int16_t>(pData, record + 12); break;
+        case 3: m_pADLValues[idx] = ReadAt<std::int32_t>(answer, record + 8); break;
+        case 4: m_pDuoKongValues[idx] = ReadAt<std::int16_t>(answer, record + 10) - ReadAt<std::int16_t>(answer, record + 12); break;
         default:
-            m_pBuyValues[idx] = at<std::int32_t>(pData, record + 8);
-            m_pSellValues[idx] = at<std::int32_t>(pData, record + 12);
+            m_pBuyValues[idx] = ReadAt<std::int32_t>(answer, record + 8);
+            m_pSellValues[idx] = ReadAt<std::int32_t>(answer, record + 12);
             break;
         }
     }
@@ -437,26 +437,28 @@ void QMBCFenshiAnalysis::setIndexPanes() {
 }
 
 bool QMBCFenshiAnalysis::decodeBuySell(const char* pData, std::size_t length) {
+    const std::span<const char> answer(pData, length);
     if (length < 20) return false;
-    const int n = at<std::int16_t>(pData, 16);
+    const int n = ReadAt<std::int16_t>(answer, 16);
     if (!fits(length, 20, n, 8)) return false;
     if (!CheckValidAndRenew(n)) return false;
     m_nValueNum = n;
     for (int i = 0; i < n; ++i) {
         const std::size_t record = 20 + 8 * static_cast<std::size_t>(i);
-        m_pBuyValues[static_cast<std::size_t>(i)] = at<std::int32_t>(pData, record);
-        m_pSellValues[static_cast<std::size_t>(i)] = at<std::int32_t>(pData, record + 4);
+        m_pBuyValues[static_cast<std::size_t>(i)] = ReadAt<std::int32_t>(answer, record);
+        m_pSellValues[static_cast<std::size_t>(i)] = ReadAt<std::int32_t>(answer, record + 4);
     }
     SetData();
     return true;
 }
 
 bool QMBCFenshiAnalysis::decodeIndexMinutes(const char* pData, std::size_t length, bool composite) {
+    const std::span<const char> answer(pData, length);
     if (length < kIndexMinutesAt) return false;
-    const int n = at<std::int16_t>(pData, kIndexCountAt);
+    const int n = ReadAt<std::int16_t>(answer, kIndexCountAt);
     const std::size_t size = composite ? 16 : 8;
     if (!fits(length, kIndexMinutesAt, n, size)) return false;
-    const auto index = at<HSIndexRealTime>(pData, kIndexRecordAt);
+    const auto index = ReadAt<HSIndexRealTime>(answer, kIndexRecordAt);
     if (m_pMsgWnd) m_pMsgWnd->SetIndexNowData(&index);
     if (!CheckValidAndRenew(n)) return false;
     m_nValueNum = n;
@@ -468,14 +470,14 @@ bool QMBCFenshiAnalysis::decodeIndexMinutes(const char* pData, std::size_t lengt
     std::int16_t lastOffset = 0;
     for (int i = 0; i < n; ++i) {
         const std::size_t record = kIndexMinutesAt + size * static_cast<std::size_t>(i);
-        applyMinute(i, at<std::int32_t>(pData, record), at<std::uint32_t>(pData, record + 4), false, c, false, false);
+        applyMinute(i, ReadAt<std::int32_t>(answer, record), ReadAt<std::uint32_t>(answer, record + 4), false, c, false, false);
         if (!composite) continue;
-        std::int16_t offset = at<std::int16_t>(pData, record + 8);
+        std::int16_t offset = ReadAt<std::int16_t>(answer, record + 8);
         if (offset == 0 && i > 0) offset = lastOffset;
         lastOffset = offset;
         m_pAvePriceValues[static_cast<std::size_t>(i)] = truncValue((1 + offset / 10000.0) * m_stockInfo.m_lPrevClose);
         m_pLiangBiValues[static_cast<std::size_t>(i)] =
-            at<std::int16_t>(pData, record + 10) - at<std::int16_t>(pData, record + 12);
+            ReadAt<std::int16_t>(answer, record + 10) - ReadAt<std::int16_t>(answer, record + 12);
     }
     m_lTotalVol = index.m_lTotal;
     SetData();
@@ -483,9 +485,10 @@ bool QMBCFenshiAnalysis::decodeIndexMinutes(const char* pData, std::size_t lengt
 }
 
 bool QMBCFenshiAnalysis::decodeTicks(const char* pData, std::size_t length) {
+    const std::span<const char> answer(pData, length);
     if (m_pMsgWnd) m_pMsgWnd->StopProcess();
     if (length < 20) return false;
-    const std::int32_t n = at<std::int32_t>(pData, 16);
+    const std::int32_t n = ReadAt<std::int32_t>(answer, 16);
     if (n < 1 || !fits(length, 20, n, kTickBytes)) return false;
     std::vector<StockTick> ticks(static_cast<std::size_t>(n));
     std::memcpy(ticks.data(), pData + 20, ticks.size() * kTickBytes);

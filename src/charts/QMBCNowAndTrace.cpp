@@ -320,12 +320,12 @@ void QMBCNowAndTrace::bigPrice(QMBCOrvCDC* pDC, const Grid& g, const Quote& q, s
 }
 
 int QMBCNowAndTrace::price(QMBCOrvCDC* pDC, const Quote& q, std::int32_t value, int x, int y, ClickMaiMaiPrice* rec) {
-    return m_pMsgWnd->DrawText(pDC, value, q.P, q.U, q.D, x, y, -1, 0, 1, 0, 0, 0, 0, rec);
+    return m_pMsgWnd->DrawText(pDC, value, q.P, q.U, q.D, x, y, -1, {}, 0, rec);
 }
 
 int QMBCNowAndTrace::change(QMBCOrvCDC* pDC, const Quote& q, std::int32_t N, int x, int y, bool arrow) {
     if (N < 1) return emptyValue(pDC, x, y, colour(&QMBCDisStyleObj::m_clWhite));
-    return m_pMsgWnd->DrawText(pDC, clamp32(std::int64_t{N} - q.P), 0, q.U, q.D, x, y, -1, arrow ? 1 : 0, 1, 1, 0, 0,
+    return m_pMsgWnd->DrawText(pDC, clamp32(std::int64_t{N} - q.P), 0, q.U, q.D, x, y, -1, {.bArrow = arrow ? 1 : 0, .bDispAddSub = 1},
                                kChangeMask);
 }
 
@@ -341,7 +341,7 @@ int QMBCNowAndTrace::percent(QMBCOrvCDC* pDC, const Quote& q, std::int32_t N, in
 
 int QMBCNowAndTrace::volume(QMBCOrvCDC* pDC, std::int64_t quantity, std::int32_t lot, int x, int y,
                             std::int32_t cl) {
-    return m_pMsgWnd->DrawText(pDC, clamp32(quantity), 0, std::max(lot, 1), 0, x, y, cl, 0, 1, 0, 0, 0);
+    return m_pMsgWnd->DrawText(pDC, clamp32(quantity), 0, std::max(lot, 1), 0, x, y, cl, {});
 }
 
 int QMBCNowAndTrace::text(QMBCOrvCDC* pDC, const QMBCHqDataBuffer& buffer, int x, int y, std::int32_t cl,
@@ -356,7 +356,7 @@ int QMBCNowAndTrace::emptyValue(QMBCOrvCDC* pDC, int x, int y, std::int32_t cl) 
 
 int QMBCNowAndTrace::signedValue(QMBCOrvCDC* pDC, std::int64_t value, std::int32_t unit, std::int16_t decimals,
                                  int x, int y) {
-    return m_pMsgWnd->DrawText(pDC, clamp32(value), 0, unit, decimals, x, y, -1, 0, 1, 0, 0, 0);
+    return m_pMsgWnd->DrawText(pDC, clamp32(value), 0, unit, decimals, x, y, -1, {});
 }
 
 std::int32_t QMBCNowAndTrace::averagePrice(const Quote& q, double amount, std::uint32_t total,
@@ -593,18 +593,18 @@ void QMBCNowAndTrace::DrawTrace(QMBCOrvCDC* pDC, int left, int right, int top, i
     const std::int32_t unit = iUnit > 0 ? iUnit : 1;
 
     const int x1 = std::max(left + 4 + tw + font.cx, static_cast<int>(static_cast<float>(left) + c));
-    const int pw = m_pMsgWnd->DrawText(pDC, tick.m_lNewPrice, lPreClose, unit, sDecimal, x1, top, -1, 0, 1, 0, 0, 0);
+    const int pw = m_pMsgWnd->DrawText(pDC, tick.m_lNewPrice, lPreClose, unit, sDecimal, x1, top, -1, {});
 
     const int x2 = std::max(x1 + pw + font.cx / 2, static_cast<int>(static_cast<float>(left) + 2 * c));
     const int cw = tick.m_lNewPrice < 1
                        ? emptyValue(pDC, x2, top, colour(&QMBCDisStyleObj::m_clWhite))
                        : m_pMsgWnd->DrawText(pDC, clamp32(std::int64_t{tick.m_lNewPrice} - lPreClose), 0, unit,
-                                             sDecimal, x2, top, -1, 0, 1, 1, 0, 0, kChangeMask);
+                                             sDecimal, x2, top, -1, {.bDispAddSub = 1}, kChangeMask);
 
     const int x3 = std::max(x2 + cw + font.cx + 2, static_cast<int>(static_cast<float>(left) + 3 * c));
     // The marker alone: a value above, below or equal to its reference.
     const int side = tick.m_lNewPrice <= before.m_lBuyPrice ? -1 : tick.m_lNewPrice >= before.m_lSellPrice ? 1 : 0;
-    m_pMsgWnd->DrawText(pDC, side == 0 ? 1 : side, side == 0 ? 1 : 0, 1, 0, x3, top, -1, 1, 0, 0, 0, 0, 0x1);
+    m_pMsgWnd->DrawText(pDC, side == 0 ? 1 : side, side == 0 ? 1 : 0, 1, 0, x3, top, -1, {.bArrow = 1, .bShowText = 0}, 0x1);
 
     const std::int64_t traded = std::int64_t{tick.m_lCurrent} - before.m_lCurrent;
     volume(pDC, traded, nHand, x3 + 4, top, colour(&QMBCDisStyleObj::m_clXianShou));

@@ -229,7 +229,7 @@ void QMBCNowAndTrace::DrawGridReportDataStock(QMBCOrvCDC* pDC, int left, int top
     const std::int32_t up = colour(&QMBCDisStyleObj::m_UpColor);
     if (N > 0 && q.U * E > 0)
         m_pMsgWnd->DrawText(pDC, static_cast<std::int32_t>(std::clamp(q.U * (N / (q.U * E)), 0.0, 2147483647.0)), 0,
-                            q.U, 2, x(0) + 10, y(7), up, 0, 1, 0, 0, 0);
+                            q.U, 2, x(0) + 10, y(7), up, {});
     else
         emptyValue(pDC, x(0) + 10, y(7), up);
     if (mode == 1) traceRows(pDC, g, q, L, 8, tc - 1, m_cRow + tc - 1, left);
@@ -243,8 +243,7 @@ void QMBCNowAndTrace::turnover(QMBCOrvCDC* pDC, std::uint32_t total, int x, int 
         return;
     }
     const double rate = std::floor(static_cast<double>(total) / C + 0.5);
-    m_pMsgWnd->DrawText(pDC, static_cast<std::int32_t>(std::min(rate, 2147483647.0)), 0, 100, 2, x, y, cl, 0, 1, 0, 0,
-                        0, 0x4);
+    m_pMsgWnd->DrawText(pDC, static_cast<std::int32_t>(std::min(rate, 2147483647.0)), 0, 100, 2, x, y, cl, {}, 0x4);
 }
 
 void QMBCNowAndTrace::outsideInside(QMBCOrvCDC* pDC, std::int32_t lot, int x, int yOutside, int yInside,
@@ -332,7 +331,7 @@ void QMBCNowAndTrace::indexFigures(QMBCOrvCDC* pDC, const Quote& q, const HSInde
     const std::string totalText(QMBBufferText(buffer));
     m_pMsgWnd->DrawTextString(pDC, totalText.c_str(), total.x, total.y, colour(&QMBCDisStyleObj::m_clTotalHand), 0, 1,
                               0, pre, 0);
-    if (preClose.x >= 0) m_pMsgWnd->DrawText(pDC, q.P, q.P, q.U, q.D, preClose.x, preClose.y, -1, 0, 1, 0, pre, 0);
+    if (preClose.x >= 0) m_pMsgWnd->DrawText(pDC, q.P, q.P, q.U, q.D, preClose.x, preClose.y, -1, {.bPre = pre});
     GetAvgPriceString(index.m_fAvgPrice, 100, q.P, &buffer);
     const std::string amountText(QMBBufferText(buffer));
     m_pMsgWnd->DrawTextString(pDC, amountText.c_str(), amount.x, amount.y, colour(&QMBCDisStyleObj::m_clJinE), 0, 1,
@@ -343,7 +342,7 @@ void QMBCNowAndTrace::indexFigures(QMBCOrvCDC* pDC, const Quote& q, const HSInde
     m_pMsgWnd->DrawTextString(pDC, weiBiText.c_str(), weiBi.x, weiBi.y, weiBiColour, 0, 1, 0, pre, 0);
     const auto bySign = [&](std::int64_t value, std::int32_t unit, QMBCOrvPoint at) {
         m_pMsgWnd->DrawText(pDC, static_cast<std::int32_t>(std::clamp<std::int64_t>(value, -2147483647, 2147483647)),
-                            0, unit, 0, at.x, at.y, -1, 0, 1, 0, pre, 0);
+                            0, unit, 0, at.x, at.y, -1, {.bPre = pre});
     };
     bySign((std::int64_t{index.m_lBuyCount} - index.m_lSellCount) / std::max(L, 1), 1, weiCha);
     bySign(index.m_lBuyCount, std::max(L, 1), buyAt);
@@ -352,8 +351,7 @@ void QMBCNowAndTrace::indexFigures(QMBCOrvCDC* pDC, const Quote& q, const HSInde
     const int stocks = index.m_nTotalStock2 != 0 ? index.m_nTotalStock2
                                                  : static_cast<std::int16_t>(index.m_nTotalStock1 & 0xFFFF);
     bySign(std::max(0, stocks - index.m_nFallCount - index.m_nRiseCount), 1, flat);
-    m_pMsgWnd->DrawText(pDC, index.m_nFallCount, 0, 1, 0, fall.x, fall.y, colour(&QMBCDisStyleObj::m_DownColor), 0, 1,
-                        0, pre, 0);
+    m_pMsgWnd->DrawText(pDC, index.m_nFallCount, 0, 1, 0, fall.x, fall.y, colour(&QMBCDisStyleObj::m_DownColor), {.bPre = pre});
 }
 
 void QMBCNowAndTrace::DrawGridReportDataIndex(QMBCOrvCDC* pDC, int left, int top, int right, int bottom,
@@ -401,7 +399,7 @@ void QMBCNowAndTrace::DrawGridReportDataIndex(QMBCOrvCDC* pDC, int left, int top
     const std::int32_t cells[4] = {index.m_lOpen, index.m_lMaxPrice, q.P, index.m_lMinPrice};
     for (int cell = 0; cell < 4; ++cell) {
         const QMBCOrvPoint p = at(cell, valueX);
-        m_pMsgWnd->DrawText(pDC, cells[cell], q.P, q.U, q.D, p.x, p.y, -1, 0, 1, 0, pre, 0);
+        m_pMsgWnd->DrawText(pDC, cells[cell], q.P, q.U, q.D, p.x, p.y, -1, {.bPre = pre});
     }
     // Counts sit in the second column of their caption's row, or in their own row.
     const auto countAt = [&](int row) -> QMBCOrvPoint {
@@ -720,10 +718,9 @@ void QMBCNowAndTrace::hongKongGrid(QMBCOrvCDC* pDC, int left, int top, int right
     volume(pDC, m_pMsgWnd->m_othData.m_lCurrent, L, valueX(9), y(9), colour(&QMBCDisStyleObj::m_clXianShou));
     price(pDC, q, hk.m_lMaxPrice, valueX(10), y(10));
     price(pDC, q, hk.m_lMinPrice, valueX(11), y(11));
-    m_pMsgWnd->DrawText(pDC, hk.m_lIEP, 0, q.U, q.D, valueX(12), y(12), -1, 0, 1, 0, 0, 0);
-    m_pMsgWnd->DrawText(pDC, hk.m_lIEV, 0, q.U, q.D, valueX(13), y(13), -1, 0, 1, 0, 0, 0);
-    m_pMsgWnd->DrawText(pDC, hk.m_lMatchType, 0, 1, 0, valueX(14), y(14), colour(&QMBCDisStyleObj::m_clXianShou), 0,
-                        1, 0, 0, 0);
+    m_pMsgWnd->DrawText(pDC, hk.m_lIEP, 0, q.U, q.D, valueX(12), y(12), -1, {});
+    m_pMsgWnd->DrawText(pDC, hk.m_lIEV, 0, q.U, q.D, valueX(13), y(13), -1, {});
+    m_pMsgWnd->DrawText(pDC, hk.m_lMatchType, 0, 1, 0, valueX(14), y(14), colour(&QMBCDisStyleObj::m_clXianShou), {});
     const std::int64_t buy = sum({hk.m_lBuyCount1, hk.m_lBuyCount2, hk.m_lBuyCount3, hk.m_lBuyCount4, hk.m_lBuyCount5});
     const std::int64_t sell =
         sum({hk.m_lSellCount1, hk.m_lSellCount2, hk.m_lSellCount3, hk.m_lSellCount4, hk.m_lSellCount5});

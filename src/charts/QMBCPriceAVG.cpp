@@ -211,7 +211,7 @@ void QMBCPriceAVG::DrawGridPrice(QMBCOrvCDC* pDC, int left, int top, int right, 
                 QMBCMsgWnd::DrawText3(pDC, signedRate.c_str(), left, textY, c2, 0, 1, 1, outside ? 1 : 0, 0);
             } else if (m_pMsgWnd) {
                 m_pMsgWnd->DrawText(pDC, roundValue(value), 0, unit, decimals, left, textY,
-                                    c2, 0, 1, 0, outside ? 1 : 0, 0);
+                                    c2, {.bPre = outside ? 1 : 0});
             }
         }
         if (right4) pDC->TextOut(right + 2, textY, k == middle ? "0.00%" : rateText, colour(c2), 0);

@@ -4,6 +4,7 @@
 
 #include "charts/QMBCTechMasterObj.h"
 #include "charts/QMBCTraceBox.h"
+#include "core/ByteReader.h"
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBCHqDataBufferArray_Kpe.h"
 #include "core/QuoteHeader.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <strings.h>
 
 namespace {
@@ -44,13 +46,6 @@ constexpr Period kPeriods[] = {{"1分钟", kMinute, 1},       {"5分钟", kFiveM
                                {"周 线", kDay, 7},          {"月 线", kDay, 30}};
 
 const QMBCHqDataBufferArray_Kpe* settings() { return g_pDefStyle ? g_pDefStyle->m_pParam.get() : nullptr; }
-
-template <class T>
-T at(const char* data, std::size_t offset) {
-    T value;
-    std::memcpy(&value, data + offset, sizeof value);
-    return value;
-}
 
 bool isIndexCode(const CodeInfo& code) {
     char text[7] = {};
@@ -217,10 +212,11 @@ void QMBCTechAnalysis::GetRequestData(const StockUserInfo* pStock, std::uint8_t 
 void QMBCTechAnalysis::OnUpdateData(const char* pData, std::int32_t nLen) {
     if (!pData || nLen < static_cast<std::int32_t>(kHeadBytes)) return;
     const auto length = static_cast<std::size_t>(nLen);
-    const auto type = at<std::uint16_t>(pData, 0);
-    const auto key = at<std::int32_t>(pData, 4);
+    const std::span<const char> answer(pData, length);
+    const auto type = ReadAt<std::uint16_t>(answer, 0);
+    const auto key = ReadAt<std::int32_t>(answer, 4);
     if (key != GetKey()) return;
-    const auto code = at<CodeInfo>(pData, 8);
+    const auto code = ReadAt<CodeInfo>(answer, 8);
     const bool ours = QMBSameCodeInfo(code, m_stockInfo.m_ciStockCode);
     switch (type) {
     case HQ_NO_DATA:
@@ -229,8 +225,8 @@ void QMBCTechAnalysis::OnUpdateData(const char* pData, std::int32_t nLen) {
         return;
     case HQ_FINANCE:
         if (!ours || length < kFinanceValueAt + 4 || !m_pMsgWnd) return;
-        if ((at<std::uint32_t>(pData, 16) & kCirculatingSharesField) == 0 || at<std::int32_t>(pData, 20) == 0) return;
-        m_pMsgWnd->m_fCaiWuLiuTong = at<float>(pData, kFinanceValueAt);
+        if ((ReadAt<std::uint32_t>(answer, 16) & kCirculatingSharesField) == 0 || ReadAt<std::int32_t>(answer, 20) == 0) return;
+        m_pMsgWnd->m_fCaiWuLiuTong = ReadAt<float>(answer, kFinanceValueAt);
         return;
     case HQ_DAY_DATA:
         break;
@@ -240,7 +236,7 @@ void QMBCTechAnalysis::OnUpdateData(const char* pData, std::int32_t nLen) {
     if (!ours || length < kBarsAt) return;
     const bool disk = static_cast<std::uint8_t>(pData[3]) == kFromDiskCache;
     if (disk && !ShowDayPeriodType()) return;
-    const auto count = at<std::uint32_t>(pData, kCountAt);
+    const auto count = ReadAt<std::uint32_t>(answer, kCountAt);
     // The count must match what arrived; a short answer changes nothing.
     if (static_cast<std::uint64_t>(count) * sizeof(StockCompDayDataEx) > length - kBarsAt) return;
     HandleDayData(reinterpret_cast<const StockCompDayDataEx*>(pData + kBarsAt), static_cast<int>(count), disk);

@@ -241,7 +241,7 @@ std::optional<QMBTechPriodTitle> QMBCTechAnalysis::GetPriodTime() const {
     auto textOf = [this](int i) {
         if (i < 0 || m_pKLineObj->GetDataPos(i) < 0) return std::string();
         const QMBCHqDataBuffer t = GetTime(i);
-        return std::string(t.m_lpszBuffer ? t.m_lpszBuffer : "");
+        return std::string(t.data() ? t.data() : "");
     };
     const std::string first = textOf(a);
     title.text = first.empty() ? " " : first;

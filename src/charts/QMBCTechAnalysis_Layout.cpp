@@ -227,7 +227,7 @@ void QMBCTechAnalysis::DrawTimeMark(QMBCOrvCDC* pDC, int y) {
     const int x0 = m_pKLineObj->GetDataPos(m_pKLineObj->GetFirstPoint());
     if (x0 < 0) return;
     const QMBCHqDataBuffer first = GetTime(m_pKLineObj->GetFirstPoint());
-    m_strMark.assign(first.m_lpszBuffer ? first.m_lpszBuffer : "");
+    m_strMark.assign(first.data() ? first.data() : "");
     if (m_strMark.size() > 255) m_strMark.resize(255);
     const QMBCOrvSize ext = pDC->GetTextExtent(m_strMark.c_str());
     const QMBCOrvRect& c = m_rcDrawContent;
@@ -238,7 +238,7 @@ void QMBCTechAnalysis::DrawTimeMark(QMBCOrvCDC* pDC, int y) {
     const int last = m_pKLineObj->GetLastPoint() - 1;
     if (m_pKLineObj->GetDataPos(last) < 0) return;
     const QMBCHqDataBuffer lastText = GetTime(last);
-    const char* text = lastText.m_lpszBuffer ? lastText.m_lpszBuffer : "";
+    const char* text = lastText.data() ? lastText.data() : "";
     const QMBCOrvSize ext2 = pDC->GetTextExtent(text);
     const int x2 = c.right - ext2.cx;
     if (x2 < x0 + ext.cx) return;
@@ -259,7 +259,7 @@ void QMBCTechAnalysis::DrawOutFundInfo(const QMBCOrvRect& rect, QMBCOrvCDC* pDC)
     const std::uint32_t white = colour(&QMBCDisStyleObj::m_clWhite);
     const std::uint32_t up = colour(&QMBCDisStyleObj::m_UpColor), down = colour(&QMBCDisStyleObj::m_DownColor);
     const QMBCHqDataBuffer nameBuffer = GetStockInfoName(m_stockInfo);
-    const char* name = nameBuffer.m_lpszBuffer ? nameBuffer.m_lpszBuffer : "";
+    const char* name = nameBuffer.data() ? nameBuffer.data() : "";
     auto cell = [&](const QMBCOrvRect& cellRect, const char* label, const std::string& value, std::uint32_t valueColour) {
         pDC->DrawText(label, cellRect, kLeftAligned, white);
         pDC->DrawText(value.c_str(), cellRect, kRightAligned, valueColour);

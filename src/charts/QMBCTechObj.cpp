@@ -120,8 +120,8 @@ void QMBCTechObj::Draw(QMBCOrvCDC* pDC, QMBCDrawPKLine* pPK, int nStart, int nVa
 }
 
 std::string QMBCTechObj::ChartFont() const {
-    if (!m_pMsgWnd || !m_pMsgWnd->m_ChartFont.m_lpszBuffer) return {};
-    return m_pMsgWnd->m_ChartFont.m_lpszBuffer;
+    if (!m_pMsgWnd || !m_pMsgWnd->m_ChartFont.data()) return {};
+    return m_pMsgWnd->m_ChartFont.data();
 }
 
 float QMBCTechObj::CommonFontSize() {

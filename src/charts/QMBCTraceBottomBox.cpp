@@ -156,7 +156,7 @@ void QMBCTraceBottomBox::DrawGridBox(QMBCOrvCDC* pDC, int, int, int right, int b
     }
 
     pDC->SelectObjectFont(pDC->GetTextObjeceFont(v, static_cast<int>(w / 6), nullptr));
-    m_pMsgWnd->DrawText(pDC, m_pValues[0], reference, unit, decimals, static_cast<int>(L + w), y0, -1, 0, 1, 0, 0, 0,
+    m_pMsgWnd->DrawText(pDC, m_pValues[0], reference, unit, decimals, static_cast<int>(L + w), y0, -1, {},
                         0, m_MaiMaiPrice.get());
     pDC->SelectObjectFont(narrow);
     QMBCFenShiObj* page = m_pMsgWnd->GetFenShiObj();
@@ -171,7 +171,7 @@ void QMBCTraceBottomBox::DrawGridBox(QMBCOrvCDC* pDC, int, int, int right, int b
         return std::max(column + g - kValueBack, column + kLabelIndent + labels);
     };
     const auto value = [&](std::int32_t v, int at, int y) {
-        m_pMsgWnd->DrawText(pDC, v, reference, unit, decimals, at, y, -1, 0, 1, 0, 0, 0);
+        m_pMsgWnd->DrawText(pDC, v, reference, unit, decimals, at, y, -1, {});
     };
     value(m_pValues[1], x(2), y0);
     value(m_pValues[2], x(2), y1);
@@ -197,9 +197,9 @@ void QMBCTraceBottomBox::DrawGridBox(QMBCOrvCDC* pDC, int, int, int right, int b
                             static_cast<float>(dayMinutes) /
                             (static_cast<float>(stock.m_l5DayVol) * static_cast<float>(m_pMsgWnd->m_othData.m_nTime + 1));
         m_pMsgWnd->DrawText(pDC, clamp32(static_cast<double>(ratio)), 0, clamp32(static_cast<double>(lot) * lot), 2,
-                            x(4) + 4, y1, -1, 0, 1, 0, 0, 0);
+                            x(4) + 4, y1, -1, {});
     } else {
-        m_pMsgWnd->DrawText(pDC, 0, 0, 1, 0, x(4), y1, -1, 0, 1, 0, 0, 0);
+        m_pMsgWnd->DrawText(pDC, 0, 0, 1, 0, x(4), y1, -1, {});
     }
     pDC->SelectObjectFont(previous);
 }

@@ -101,29 +101,28 @@ void QMBCTraceBox::DrawGridBox(QMBCOrvCDC* pDC, int left, int top, int, int bott
         case 0:
             label(pDC, "");
             drawn(m_lTime.IsEmpty() ? 0
-                                    : pDC->TextOut(m_x, m_y, m_lTime.m_lpszBuffer,
+                                    : pDC->TextOut(m_x, m_y, m_lTime.data(),
                                                    static_cast<std::uint32_t>(StyleColour(&QMBCDisStyleObj::m_clFenshiBottomHor)), 0));
             break;
         case 1:
             label(pDC, tech ? "开" : stockPane ? "价" : "指");
-            drawn(m_pMsgWnd->DrawText(pDC, m_pValues[0], m_lReference, m_lUnit, m_nDecimal, m_x, m_y, -1, 0, 1, 0, 0, 0));
+            drawn(m_pMsgWnd->DrawText(pDC, m_pValues[0], m_lReference, m_lUnit, m_nDecimal, m_x, m_y, -1, {}));
             break;
         case 2:
             label(pDC, tech ? "高" : "涨");
             if (tech)
-                drawn(m_pMsgWnd->DrawText(pDC, m_pValues[1], m_lReference, m_lUnit, m_nDecimal, m_x, m_y, -1, 0, 1, 0, 0,
-                                          0, kMaskNoPlusZero));
+                drawn(m_pMsgWnd->DrawText(pDC, m_pValues[1], m_lReference, m_lUnit, m_nDecimal, m_x, m_y, -1, {},
+                                          kMaskNoPlusZero));
             else if (m_pValues[0] < 1)
                 drawn(noValue(pDC));
             else
-                drawn(m_pMsgWnd->DrawText(pDC, m_pValues[1], 0, m_lUnit, m_nDecimal, m_x, m_y, -1, 0, 1, 1, 0, 0,
+                drawn(m_pMsgWnd->DrawText(pDC, m_pValues[1], 0, m_lUnit, m_nDecimal, m_x, m_y, -1, {.bDispAddSub = 1},
                                           kMaskNoPlusZero));
             break;
         case 3:
             label(pDC, tech ? "低" : "幅");
             if (tech) {
-                drawn(m_pMsgWnd->DrawText(pDC, m_pValues[2], m_lReference, m_lUnit, m_nDecimal, m_x, m_y, -1, 0, 1, 0, 0,
-                                          0));
+                drawn(m_pMsgWnd->DrawText(pDC, m_pValues[2], m_lReference, m_lUnit, m_nDecimal, m_x, m_y, -1, {}));
             } else if (m_pValues[0] > 0 && m_lReference != 0) {
                 const std::string text = percentText(static_cast<std::int64_t>(m_pValues[1]) * 100);
                 if (text[0] == '-')
@@ -134,24 +133,21 @@ void QMBCTraceBox::DrawGridBox(QMBCOrvCDC* pDC, int left, int top, int, int bott
             } else if (m_pValues[0] < 1) {
                 drawn(noValue(pDC));
             } else {
-                drawn(m_pMsgWnd->DrawText(pDC, 0, m_lReference, m_lUnit, m_nDecimal, m_x, m_y, -1, 0, 1, 0, 0, 0,
+                drawn(m_pMsgWnd->DrawText(pDC, 0, m_lReference, m_lUnit, m_nDecimal, m_x, m_y, -1, {},
                                           kMaskZero));
             }
             break;
         case 4:
             label(pDC, tech ? "收" : stockPane ? "均" : "手");
             if (tech || stockPane)
-                drawn(m_pMsgWnd->DrawText(pDC, m_pValues[3], m_lReference, m_lUnit, m_nDecimal, m_x, m_y, -1, 0, 1, 0, 0,
-                                          0));
+                drawn(m_pMsgWnd->DrawText(pDC, m_pValues[3], m_lReference, m_lUnit, m_nDecimal, m_x, m_y, -1, {}));
             else
-                drawn(m_pMsgWnd->DrawText(pDC, m_pValues[3], 0, 1, 0, m_x, m_y, StyleColour(&QMBCDisStyleObj::m_clXianShou), 0,
-                                          1, 0, 0, 0));
+                drawn(m_pMsgWnd->DrawText(pDC, m_pValues[3], 0, 1, 0, m_x, m_y, StyleColour(&QMBCDisStyleObj::m_clXianShou), {}));
             break;
         case 5:
             if (tech || !stock || (stock->m_ciStockCode.m_cCodeType & 0xF000) == 0x8000) break;
             label(pDC, "手");
-            drawn(m_pMsgWnd->DrawText(pDC, m_pValues[4], 0, 1, 0, m_x, m_y, StyleColour(&QMBCDisStyleObj::m_clXianShou), 0, 1,
-                                      0, 0, 0));
+            drawn(m_pMsgWnd->DrawText(pDC, m_pValues[4], 0, 1, 0, m_x, m_y, StyleColour(&QMBCDisStyleObj::m_clXianShou), {}));
             break;
         default:
             break;
@@ -176,11 +172,11 @@ void QMBCTraceBox::DrawGridBoxEx(QMBCOrvCDC* pDC, int left, int top, int, int bo
         switch (item) {
         case 0:
             label(pDC, "最高");
-            drawn(m_pMsgWnd->DrawText(pDC, m_pValues[1], m_lReference, m_lUnit, m_nDecimal, m_x, m_y, -1, 0, 1, 0, 0, 0));
+            drawn(m_pMsgWnd->DrawText(pDC, m_pValues[1], m_lReference, m_lUnit, m_nDecimal, m_x, m_y, -1, {}));
             break;
         case 1:
             label(pDC, "最低");
-            drawn(m_pMsgWnd->DrawText(pDC, m_pValues[2], m_lReference, m_lUnit, m_nDecimal, m_x, m_y, -1, 0, 1, 0, 0, 0));
+            drawn(m_pMsgWnd->DrawText(pDC, m_pValues[2], m_lReference, m_lUnit, m_nDecimal, m_x, m_y, -1, {}));
             break;
         case 2:
             label(pDC, "涨幅");
@@ -188,7 +184,7 @@ void QMBCTraceBox::DrawGridBoxEx(QMBCOrvCDC* pDC, int left, int top, int, int bo
                 const std::string text = percentText((static_cast<std::int64_t>(lastClose) - m_lReference) * 100);
                 drawn(value(pDC, lastClose < m_lReference ? text : text.substr(1), byClose));
             } else {
-                drawn(m_pMsgWnd->DrawText(pDC, 0, m_lReference, m_lUnit, m_nDecimal, m_x, m_y, -1, 0, 1, 0, 0, 0,
+                drawn(m_pMsgWnd->DrawText(pDC, 0, m_lReference, m_lUnit, m_nDecimal, m_x, m_y, -1, {},
                                           kMaskZero));
             }
             break;
@@ -199,14 +195,13 @@ void QMBCTraceBox::DrawGridBoxEx(QMBCOrvCDC* pDC, int left, int top, int, int bo
                     percentText((static_cast<std::int64_t>(m_pValues[1]) - m_pValues[2]) * 100);
                 drawn(value(pDC, text.substr(1), byClose));
             } else {
-                drawn(m_pMsgWnd->DrawText(pDC, 0, m_lReference, m_lUnit, m_nDecimal, m_x, m_y, -1, 0, 1, 0, 0, 0,
+                drawn(m_pMsgWnd->DrawText(pDC, 0, m_lReference, m_lUnit, m_nDecimal, m_x, m_y, -1, {},
                                           kMaskZero));
             }
             break;
         case 4:
             label(pDC, "换手");
-            drawn(m_pMsgWnd->DrawText(pDC, m_pValues[5], 0, 100, 2, m_x, m_y, StyleColour(&QMBCDisStyleObj::m_clTotalHand), 0,
-                                      1, 0, 0, 0, kMaskPercent));
+            drawn(m_pMsgWnd->DrawText(pDC, m_pValues[5], 0, 100, 2, m_x, m_y, StyleColour(&QMBCDisStyleObj::m_clTotalHand), {}, kMaskPercent));
             break;
         default:
             break;

@@ -114,25 +114,25 @@ void FrameAssembler::feed(const char* data, std::size_t size) {
 FrameAssembler::Event FrameAssembler::next() {
     if (m_completed) {
         m_completed = false;
-        if (static_cast<std::size_t>(m_frame.m_cbBuffer) > kKeptBlockBytes) m_frame.Free();
-        else m_frame.m_nIndex = 0;
+        if (static_cast<std::size_t>(m_frame.size()) > kKeptBlockBytes) m_frame.Free();
+        else m_frame.setM_nIndex(0);
     }
     if (m_refused) return Event::None;
     for (;;) {
         if (m_inFrame) {
-            const std::size_t have = static_cast<std::size_t>(m_frame.m_nIndex);
+            const std::size_t have = static_cast<std::size_t>(m_frame.index());
             const std::size_t take = std::min(static_cast<std::size_t>(m_length) - have, m_size - m_pos);
             if (take > 0) {
                 if (!reserve(have + take)) return refuse(m_length);
-                char* block = m_frame.m_pszBuffer;
+                char* block = m_frame.data();
                 std::memcpy(block + have, m_data + m_pos, take);
                 block[have + take] = '\0';
                 block[have + take + 1] = '\0';
                 m_pos += take;
                 m_taken += take;
-                m_frame.m_nIndex += static_cast<std::int32_t>(take);
+                m_frame.setM_nIndex(static_cast<std::int32_t>(have + take));
             }
-            if (m_frame.m_nIndex < m_length) return Event::None;
+            if (m_frame.index() < m_length) return Event::None;
             m_inFrame = false;
             m_completed = true;
             return Event::Completed;
@@ -155,9 +155,9 @@ FrameAssembler::Event FrameAssembler::next() {
             m_length = scan.length;
             // Two zero bytes after the payload keep a text payload terminated.
             if (!reserve(std::min(static_cast<std::size_t>(scan.length), kFirstBlockBytes))) return refuse(scan.length);
-            m_frame.m_nIndex = 0;
-            m_frame.m_pszBuffer[0] = '\0';
-            m_frame.m_pszBuffer[1] = '\0';
+            m_frame.setM_nIndex(0);
+            m_frame.data()[0] = '\0';
+            m_frame.data()[1] = '\0';
             m_inFrame = true;
             return Event::Begun;
         }
@@ -176,7 +176,7 @@ FrameAssembler::Event FrameAssembler::refuse(std::int32_t length) {
 // The block grows at least twofold, never past the stated frame.
 bool FrameAssembler::reserve(std::size_t payload) {
     const std::size_t need = payload + 2;
-    const std::size_t block = m_frame.m_pszBuffer ? static_cast<std::size_t>(m_frame.m_cbBuffer) : 0;
+    const std::size_t block = m_frame.data() ? static_cast<std::size_t>(m_frame.size()) : 0;
     if (need <= block) return true;
     const std::size_t whole = static_cast<std::size_t>(m_length) + 2;
     const std::size_t grown = std::min(std::max(need, 2 * block), whole);

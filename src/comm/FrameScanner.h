@@ -41,8 +41,8 @@ FrameScan ScanFrameHeader(FrameFormat format, const char* data, std::size_t size
                           std::int32_t maxPayload = kMaxFrameBytes);
 
 // Reassembles frames across reads into a QMBCDataBuffer: the payload is
-// copied once, from the read into the frame's block (m_nIndex = payload
-// bytes so far, two zero bytes after them; m_cbBuffer = the block's size,
+// copied once, from the read into the frame's block (index() = payload
+// bytes so far, two zero bytes after them; size() = the block's size,
 // never more). The stated payload length is frameLength(). A block of up
 // to kKeptBlockBytes is kept from one frame to the next, so small frames
 // land in memory that is already at hand; a larger one goes when its frame
@@ -71,15 +71,15 @@ public:
     // true; otherwise does nothing and answers false.
     bool continueFrame(const char* data, std::size_t size) {
         if (!m_inFrame || m_completed || !data) return false;
-        const std::size_t have = static_cast<std::size_t>(m_frame.m_nIndex);
+        const std::size_t have = static_cast<std::size_t>(m_frame.index());
         const std::size_t after = have + size;
         if (after >= static_cast<std::size_t>(m_length)) return false;
-        if (after + 2 > static_cast<std::size_t>(m_frame.m_cbBuffer) && !reserve(after)) return false;
-        char* block = m_frame.m_pszBuffer;
+        if (after + 2 > static_cast<std::size_t>(m_frame.size()) && !reserve(after)) return false;
+        char* block = m_frame.data();
         std::memcpy(block + have, data, size);
         block[after] = '\0';
         block[after + 1] = '\0';
-        m_frame.m_nIndex = static_cast<std::int32_t>(after);
+        m_frame.setM_nIndex(static_cast<std::int32_t>(after));
         m_data = data;
         m_size = m_pos = m_taken = size;
         return true;
@@ -99,7 +99,7 @@ public:
     // Bytes of the block held for the frame in progress: it grows as payload
     // arrives (at most twice what has come, or kFirstBlockBytes), never on the
     // stated length alone.
-    std::size_t heldBytes() const { return m_frame.m_pszBuffer ? static_cast<std::size_t>(m_frame.m_cbBuffer) : 0; }
+    std::size_t heldBytes() const { return m_frame.data() ? static_cast<std::size_t>(m_frame.size()) : 0; }
     // Forgets the cut header, the frame in progress and a refusal.
     void reset();
 

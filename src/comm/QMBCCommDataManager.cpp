@@ -25,7 +25,7 @@ constexpr std::int32_t kExchangeTransType = 0x2000;
 constexpr std::int32_t kPushCountOffset = 16;
 
 const char* textOf(const std::unique_ptr<QMBCHqDataBuffer>& buffer) {
-    return buffer && buffer->m_lpszBuffer ? buffer->m_lpszBuffer : nullptr;
+    return buffer && buffer->data() ? buffer->data() : nullptr;
 }
 
 int setAddress(std::unique_ptr<QMBCHqDataBuffer>& stored, std::int32_t& storedPort, const char* host,
@@ -313,9 +313,9 @@ int QMBCCommDataManager::SendData(const char* pData, std::int32_t nBuffer) {
     if (pData && nBuffer > 0) {
         QMBCHqDataBuffer packet;
         packet.CopyData(pData, nBuffer);
-        if (packet.m_cbBuffer == nBuffer) {
+        if (packet.size() == nBuffer) {
             if (m_strSendData.size() >= kMaxWaitingQuotePackets) {
-                QMBCMacFilePath::WriteLog("quote request of " + std::to_string(m_strSendData.front().m_cbBuffer) +
+                QMBCMacFilePath::WriteLog("quote request of " + std::to_string(m_strSendData.front().size()) +
                                           " bytes dropped: it waited too long for the connection");
                 m_strSendData.pop_front();
             }
@@ -342,7 +342,7 @@ void QMBCCommDataManager::quoteSessionMade() {
     m_bAwaitingFirstAnswer = true;
     if (m_pushRegistration.IsEmpty()) return;
     for (const QMBCHqDataBuffer& waiting : m_strSendData) {
-        ByteReader reader(waiting.m_lpszBuffer, static_cast<std::size_t>(std::max(waiting.m_cbBuffer, 0)));
+        ByteReader reader(waiting.data(), static_cast<std::size_t>(std::max(waiting.size(), 0)));
         if (reader.readU16() == HQ_AUTO_PUSH) return;  // a newer registration waits already
     }
     m_strSendData.push_front(m_pushRegistration);
@@ -374,7 +374,7 @@ void QMBCCommDataManager::sendWaitingPackets() {
     while (!m_strSendData.empty() && m_pSession) {
         QMBCHqDataBuffer packet = std::move(m_strSendData.front());
         m_strSendData.pop_front();
-        m_pSession->Send(packet.m_lpszBuffer, packet.m_cbBuffer);
+        m_pSession->Send(packet.data(), packet.size());
     }
     if (!m_strSendData.empty()) m_bSendPrev = true;
 }

@@ -19,7 +19,7 @@ constexpr const char* kHsStringSeparator = "\\r";
 // than padding zeros make the value unsafe.
 std::string_view bufferValue(const QMBCHqDataBuffer& buffer, bool& bSafe) {
     if (!buffer.IsValid()) return {};
-    const std::string_view all(buffer.m_lpszBuffer, static_cast<std::size_t>(buffer.m_cbBuffer));
+    const std::string_view all(buffer.data(), static_cast<std::size_t>(buffer.size()));
     const std::size_t zero = all.find('\0');
     if (zero == std::string_view::npos) {
         if (!QMBRequestValueIsSafe(all)) bSafe = false;
@@ -77,7 +77,7 @@ std::int32_t QMBCInfoBase::GetMenu(const QMBCHqDataBuffer* pMenuID, QMBCHqDataBu
     std::vector<QMBCHqDataBuffer> parts;
     QMBAnalyzeStr2(&m_sFirstHsString, kHsStringSeparator, parts, true);
     auto partText = [](const QMBCHqDataBuffer& part) {
-        return part.IsValid() ? std::string_view(part.m_lpszBuffer, static_cast<std::size_t>(part.GetLength()))
+        return part.IsValid() ? std::string_view(part.data(), static_cast<std::size_t>(part.GetLength()))
                               : std::string_view();
     };
     if (column.empty() && !parts.empty()) {
@@ -89,7 +89,7 @@ std::int32_t QMBCInfoBase::GetMenu(const QMBCHqDataBuffer* pMenuID, QMBCHqDataBu
     }
     appendLine(text, "Volume=", std::to_string(m_nMaxLine - 1));
 
-    // The new text follows the caller's text, wherever m_cbBuffer stands.
+    // The new text follows the caller's text, wherever size() stands.
     const std::int32_t start = retStr->IsValid() ? retStr->GetLength() : 0;
     retStr->AddStr(text.data(), static_cast<std::int32_t>(text.size()));
     const std::int32_t length = QMBExchangeDealRequest::AddHeaderInfo(nKey, retStr);

@@ -134,7 +134,7 @@ std::int32_t QMBCJyDataParse::FindGrid(const QMBCHqDataBuffer* pBuffer, const ch
                                        std::int32_t* pLen) {
     if (!pBuffer || !pBuffer->IsValid() || !strGrid || !*strGrid) return -1;
     const std::string_view text =
-        textOf(pBuffer->m_lpszBuffer, static_cast<std::size_t>(pBuffer->m_cbBuffer));
+        textOf(pBuffer->data(), static_cast<std::size_t>(pBuffer->size()));
     TagPos tag{};
     if (!findTag(text, strGrid, 0, tag)) return -1;
     if (pLen) *pLen = static_cast<std::int32_t>(tag.gt - tag.lt);
@@ -240,7 +240,7 @@ std::shared_ptr<QMBCHqDataBuffer> QMBCJyDataParse::GetByNSName(const std::string
 
 const char* QMBCJyDataParse::TextOf(const char* szKey) const {
     const auto value = m_ayMap.GetAt(QMBMapKey(szKey));
-    return value && !value->IsEmpty() ? value->m_lpszBuffer : nullptr;
+    return value && !value->IsEmpty() ? value->data() : nullptr;
 }
 
 std::int32_t QMBCJyDataParse::NumberOf(const char* szKey) const {

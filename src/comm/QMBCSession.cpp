@@ -44,10 +44,10 @@ bool expectsAnswer(const char* pData, std::int32_t cbBuffer) {
     return type != HQ_HEARTBEAT && type != HQ_AUTO_PUSH;
 }
 
-// A completed frame holds m_nIndex payload bytes.
+// A completed frame holds index() payload bytes.
 bool isHeartbeatAnswer(const QMBCDataBuffer& frame) {
-    if (frame.m_nIndex != std::int32_t(kHeartbeatBytes)) return false;
-    ByteReader reader(frame.m_pszBuffer, static_cast<std::size_t>(frame.m_nIndex));
+    if (frame.index() != std::int32_t(kHeartbeatBytes)) return false;
+    ByteReader reader(frame.data(), static_cast<std::size_t>(frame.index()));
     return reader.readU16() == HQ_HEARTBEAT;
 }
 
@@ -127,7 +127,7 @@ int QMBCSession::Send(const char* pData, std::int32_t cbBuffer) {
     if (frameBytes > kMaxFrameBytes) return 0;
     QMBCDataBuffer frame;
     if (!frame.Alloc(static_cast<std::int32_t>(frameBytes))) return 0;
-    ByteWriter writer(frame.m_pszBuffer, static_cast<std::size_t>(frame.m_cbBuffer));
+    ByteWriter writer(frame.data(), static_cast<std::size_t>(frame.size()));
     if (trade) {
         writer.writeU16(g_nJyHeader);
     } else {
@@ -136,10 +136,10 @@ int QMBCSession::Send(const char* pData, std::int32_t cbBuffer) {
     writer.writeI32(cbBuffer);
     writer.writeBytes(pData, static_cast<std::size_t>(cbBuffer));
     // The caller's buffer stays plain: a resent request must send the same bytes.
-    if (trade) RC4(frame.m_pszBuffer + headerBytes, cbBuffer);
+    if (trade) RC4(frame.data() + headerBytes, cbBuffer);
 
-    char* const data = frame.m_pszBuffer;
-    const std::int32_t total = frame.m_cbBuffer;
+    char* const data = frame.data();
+    const std::int32_t total = frame.size();
     m_WaitingData.push_back(std::move(frame));
     if (!trade && !m_tmAwaitingAnswer && expectsAnswer(pData, cbBuffer)) m_tmAwaitingAnswer = now();
     if (m_nSessionStatus == 2) {
@@ -202,7 +202,7 @@ void QMBCSession::OnReceiveData(const char* pData, std::int32_t nLen) {
         m_nPacketFlagReceived = 0;
         if (m_nSessionStatus == 2) {
             reportWatched(watch, COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_PROGRESS, frames.frameLength(),
-                          m_ReceivedData.m_nIndex, m_ReceivedData.m_pszBuffer);
+                          m_ReceivedData.index(), m_ReceivedData.data());
             if (!watch.alive()) return;
         }
         closeIfPending();
@@ -221,14 +221,14 @@ void QMBCSession::OnReceiveData(const char* pData, std::int32_t nLen) {
         if (event == FrameAssembler::Event::Begun) {
             if (m_nSessionStatus == 2)
                 reportWatched(watch, COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_BEGIN, frames.frameLength(), 0,
-                              m_ReceivedData.m_pszBuffer);
+                              m_ReceivedData.data());
         } else {
             m_nPacketFlagReceived = 0;
             if (quote && isHeartbeatAnswer(m_ReceivedData)) {
                 m_tmCheckCommBegin = time;
             } else if (m_nSessionStatus == 2) {
                 reportWatched(watch, COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_COMPLETE, frames.frameLength(),
-                              frames.frameLength(), m_ReceivedData.m_pszBuffer);
+                              frames.frameLength(), m_ReceivedData.data());
             }
         }
         if (!watch.alive()) return;
@@ -238,7 +238,7 @@ void QMBCSession::OnReceiveData(const char* pData, std::int32_t nLen) {
 
     if (frames.inFrame() && m_nSessionStatus == 2) {
         reportWatched(watch, COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_PROGRESS, frames.frameLength(),
-                      m_ReceivedData.m_nIndex, m_ReceivedData.m_pszBuffer);
+                      m_ReceivedData.index(), m_ReceivedData.data());
         if (!watch.alive()) return;
     }
     closeIfPending();
@@ -341,7 +341,7 @@ void QMBCSession::stopTimers() {
     m_repeatConnectTimers.clear();
 }
 
-bool QMBCSession::hasWaitingFrames() const { return m_SendData.m_pszBuffer || !m_WaitingData.empty(); }
+bool QMBCSession::hasWaitingFrames() const { return m_SendData.data() || !m_WaitingData.empty(); }
 
 void QMBCSession::dropWaitingFrames() {
     m_SendData.Free();
@@ -349,7 +349,7 @@ void QMBCSession::dropWaitingFrames() {
 }
 
 void QMBCSession::writeNextChunk() {
-    if (!m_SendData.m_pszBuffer) {
+    if (!m_SendData.data()) {
         if (m_WaitingData.empty()) return;
         m_SendData = std::move(m_WaitingData.front());
         m_WaitingData.pop_front();
@@ -359,18 +359,18 @@ void QMBCSession::writeNextChunk() {
     const platform::LifetimeWatch watch = m_lifetime.watch();
     m_bBusy = true;
     m_tmChunkHandedOver = now();
-    const std::int32_t chunk = std::min(m_SendData.m_cbBuffer - m_SendData.m_nIndex, kChunkBytes);
-    const char* at = m_SendData.m_pszBuffer + m_SendData.m_nIndex;
+    const std::int32_t chunk = std::min(m_SendData.size() - m_SendData.index(), kChunkBytes);
+    const char* at = m_SendData.data() + m_SendData.index();
     const std::string host = hostText();
     const std::int32_t count = g_bUseCMWap ? m_pSocket->SendByHttp(at, chunk, host, m_nPort, IsExchange() ? 0 : 1)
                                            : m_pSocket->Send(at, chunk, 0);
     QMBCMacFilePath::WriteLog("send " + std::to_string(count) + " port " + std::to_string(m_nPort) + " " + host);
 
     if (count > 0) {
-        m_SendData.m_nIndex += count;
-        char* const data = m_SendData.m_pszBuffer;
-        const std::int32_t total = m_SendData.m_cbBuffer;
-        const std::int32_t written = m_SendData.m_nIndex;
+        m_SendData.setM_nIndex(m_SendData.index() + count);
+        char* const data = m_SendData.data();
+        const std::int32_t total = m_SendData.size();
+        const std::int32_t written = m_SendData.index();
         if (written < total) {
             if (m_nSessionStatus == 2) report(COMM_MSG_DATA, COMM_EVENT_SEND, COMM_STAGE_PROGRESS, total, written, data);
             return;
@@ -391,8 +391,8 @@ void QMBCSession::writeNextChunk() {
     }
     for (QMBCDataBuffer& frame : failed) {
         if (m_nSessionStatus != 2) break;
-        report(COMM_MSG_DATA, COMM_EVENT_SEND, COMM_STAGE_FAILED, frame.m_cbBuffer, frame.m_nIndex,
-               frame.m_pszBuffer);
+        report(COMM_MSG_DATA, COMM_EVENT_SEND, COMM_STAGE_FAILED, frame.size(), frame.index(),
+               frame.data());
         if (!watch.alive()) return;
     }
     OnSessionEnd();
@@ -440,6 +440,6 @@ void QMBCSession::reportWatched(const platform::LifetimeWatch& watch, std::int32
     deliver(kNoWord, &info, watch);
 }
 
-std::string QMBCSession::hostText() const { return m_strURL.m_lpszBuffer ? m_strURL.m_lpszBuffer : ""; }
+std::string QMBCSession::hostText() const { return m_strURL.data() ? m_strURL.data() : ""; }
 
 const char* QMBCSession::role() const { return IsExchange() ? "交易" : "行情"; }

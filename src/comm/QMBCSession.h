@@ -95,11 +95,11 @@ public:
     // A chunk has been handed to the socket and its write has not finished.
     bool m_bBusy = false;
     std::int32_t m_nPacketFlagReceived = 0;
-    // The frame being received: m_nIndex payload bytes received, the block
-    // (m_cbBuffer bytes) holds them and two zero bytes; the frame assembler
+    // The frame being received: index() payload bytes received, the block
+    // (size() bytes) holds them and two zero bytes; the frame assembler
     // knows the stated length. A small block stays between frames.
     QMBCDataBuffer m_ReceivedData;
-    // The frame being written, header included: m_nIndex bytes written.
+    // The frame being written, header included: index() bytes written.
     QMBCDataBuffer m_SendData;
     std::int32_t m_nInNotify = 0;
     bool m_bToClose = false;

@@ -108,7 +108,7 @@ std::int32_t QMBExchangeDealRequest::AddHeaderEx(std::int32_t nKey, std::int32_t
         append(retStr, GetDeviceIdentifier());
         append(retStr, GetDeviceMAC());
     }
-    return retStr->m_cbBuffer;
+    return retStr->size();
 }
 
 std::int32_t QMBExchangeDealRequest::AddHeader(std::int32_t nKey, QMBCHqDataBuffer* retStr) {
@@ -141,7 +141,7 @@ std::int32_t QMBExchangeDealRequest::GGAddHeaderEx(std::int32_t nKey, std::int32
         append(retStr, GetDeviceIdentifier());
         append(retStr, GetDeviceMAC());
     }
-    return retStr->m_cbBuffer;
+    return retStr->size();
 }
 
 std::int32_t QMBExchangeDealRequest::AddHeaderInfo(std::int32_t nKey, QMBCHqDataBuffer* retStr) {
@@ -153,7 +153,7 @@ std::int32_t QMBExchangeDealRequest::AddHeaderInfo(std::int32_t nKey, QMBCHqData
     appendNumberLine(retStr, "MobileType=", record.m_nMobileType);
     append(retStr, GetIphoneFrom());
     append(retStr, GetIphoneKey(nKey));
-    return retStr->m_cbBuffer;
+    return retStr->size();
 }
 
 const char* QMBExchangeDealRequest::GetReno(std::int32_t nBase) {

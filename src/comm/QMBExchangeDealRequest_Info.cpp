@@ -35,14 +35,14 @@ std::int32_t finish(const QMBRequestText& request, std::int32_t nKey, QMBCHqData
         case Header::Info: return QMBExchangeDealRequest::AddHeaderInfo(nKey, retStr);
         case Header::None: break;
     }
-    return retStr->m_cbBuffer;
+    return retStr->size();
 }
 
 // finish(), then only the new text goes to the trade dispatcher; 0 when it
 // could not be sent (the text stays in the buffer).
 std::int32_t finishAndSend(const QMBRequestText& request, std::int32_t nKey, QMBCHqDataBuffer* retStr) {
     if (!retStr || !request.safe()) return 0;
-    // The new text follows the caller's text, wherever m_cbBuffer stands.
+    // The new text follows the caller's text, wherever size() stands.
     const std::int32_t start = retStr->IsValid() ? retStr->GetLength() : 0;
     const std::int32_t length = finish(request, nKey, retStr);
     if (length <= 0) return 0;

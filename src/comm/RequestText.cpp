@@ -74,7 +74,7 @@ bool QMBSendRequestText(QMBCExchangeComm* dispatcher, const QMBCHqDataBuffer& bu
         QMBCMacFilePath::WriteLog("request not sent: no connection");
         return false;
     }
-    if (dispatcher->SendData(buffer.m_lpszBuffer + textStart, textEnd - textStart) <= 0) {
+    if (dispatcher->SendData(buffer.data() + textStart, textEnd - textStart) <= 0) {
         QMBCMacFilePath::WriteLog("request not sent: the session refused it");
         return false;
     }

@@ -70,7 +70,7 @@ private:
 };
 
 // Hands the request text of `buffer` from byte textStart to the end of its
-// text (GetLength, not m_cbBuffer, which after GetBuffer may count room
+// text (GetLength, not size(), which after GetBuffer may count room
 // beyond the text) to the dispatcher. False when there is no such text, no
 // dispatcher, when its manager has no session that is connected or
 // connecting (a request queued there would leave at some later connection,

@@ -80,7 +80,7 @@ bool VQDealInfoXML::DealParserXMLData(std::string_view data, std::int32_t nKeySt
 bool VQDealInfoXML::DealParserXMLFile(const std::string& strFileName, std::int32_t nKeyState) {
     if (!QMBIsPlainFileName(strFileName)) return false;
     const QMBCHqDataBuffer folder = QMBCMacFilePath::GetFileName(FILE_INITINFO, PATH_DATA | PATH_FOLDER_ONLY, 0);
-    std::string path = std::string(folder.IsValid() ? folder.m_lpszBuffer : "") + strFileName;
+    std::string path = std::string(folder.IsValid() ? folder.data() : "") + strFileName;
     if (!QMBCOrvFileBase::FileExist(path.c_str())) path = std::string(QMBCOrvFileBase::GetAppDirectory()) + strFileName;
 
     QMBCOrvFile file;

@@ -90,3 +90,13 @@ private:
     std::size_t m_pos = 0;
     bool m_ok = true;
 };
+
+// One number or packed record at a fixed offset of an answer read field by
+// field; zero (T{}) when it is not all there.
+template <class T>
+T ReadAt(std::span<const char> bytes, std::size_t offset) {
+    ByteReader reader(bytes.data(), bytes.size());
+    T value{};
+    if (reader.seek(offset)) reader.readRecord(value);
+    return value;
+}

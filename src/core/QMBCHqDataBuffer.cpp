@@ -179,7 +179,6 @@ void QMBCHqDataBuffer::install(char* block, std::int32_t nLen) {
 }
 
 void QMBCHqDataBuffer::Free() {
-    if (m_lpszBuffer && m_cbBuffer <= 0) return;
     std::free(m_lpszBuffer);
     m_lpszBuffer = nullptr;
     m_cbBuffer = 0;
@@ -220,6 +219,12 @@ char* QMBCHqDataBuffer::Alloc_KPe(std::int32_t nLen, std::int32_t nSize) {
 
 char* QMBCHqDataBuffer::Alloc_IncludeSize_KPe(std::int32_t, std::int32_t) {
     return nullptr;
+}
+
+void QMBCHqDataBuffer::Shrink(std::int32_t nLen) {
+    if (!m_lpszBuffer || nLen < 0 || nLen >= m_cbBuffer) return;
+    std::memset(m_lpszBuffer + nLen, 0, static_cast<std::size_t>(m_cbBuffer - nLen));
+    m_cbBuffer = nLen;
 }
 
 void QMBCHqDataBuffer::SetCount(std::int32_t nCount) {

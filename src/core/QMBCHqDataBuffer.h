@@ -3,9 +3,11 @@
 // files, settings values, codes and names are held in it. The bytes are GBK or
 // UTF-8 as their producer wrote them; the buffer never converts on its own.
 //
-// Every block the buffer makes holds m_cbBuffer + 2 bytes and the two bytes
+// Every block the buffer makes holds size() + 2 bytes or more and the two bytes
 // beyond the length are zero, so a block filled to its length is still a
-// NUL-terminated text. The block comes from malloc and belongs to the buffer.
+// NUL-terminated text. The block comes from malloc and belongs to the buffer,
+// which alone changes it: others read and write the bytes through data(),
+// up to size().
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,8 +23,7 @@ public:
     QMBCHqDataBuffer(QMBCHqDataBuffer&& other) noexcept;
     QMBCHqDataBuffer& operator=(QMBCHqDataBuffer&& other) noexcept;
 
-    // Free the block and zero the fields. A block whose m_cbBuffer is not
-    // positive (set by hand) stays until new content replaces it.
+    // Free the block and zero the fields.
     void Free();
     void Empty();
     void ReleseData();
@@ -45,12 +46,18 @@ public:
     bool IsEmpty() const;
     char GetAt(std::int32_t nPos) const;
     std::int32_t GetLength() const;     // text length: bytes up to the first zero
-    std::int32_t GetLengthMem() const;  // m_cbBuffer
-    // Plain stores. A block handed to setM_lpszBuffer must come from malloc
-    // and becomes the buffer's; the previous one is not freed.
-    void setM_lpszBuffer(char* p) { m_lpszBuffer = p; }
-    void setM_cbBuffer(std::int32_t n) { m_cbBuffer = n; }
+    std::int32_t GetLengthMem() const;  // size(), 0 when not valid
+    // The block (none when there is none) and its stated length; the block
+    // always holds at least size() + 2 bytes.
+    char* data() { return m_lpszBuffer; }
+    const char* data() const { return m_lpszBuffer; }
+    std::int32_t size() const { return m_cbBuffer; }
+    std::int32_t count() const { return m_nCount; }
     void setM_nCount(std::int32_t n) { m_nCount = n; }
+    // States a shorter length over the same block, for a block filled short
+    // of what was asked: the bytes from nLen on become zero. Nothing for
+    // nLen < 0 or nLen >= size().
+    void Shrink(std::int32_t nLen);
 
     // Replacing the content.
     void CopyStr(const char* text);
@@ -61,7 +68,7 @@ public:
     void Copy2UTF8(const char* text);  // stores the text only when it is UTF-8
     void AddStr2UTF8(const char* text);
 
-    // Appending. m_cbBuffer grows by the piece's length.
+    // Appending. size() grows by the piece's length.
     void cat(const char* lpsz, std::int32_t nLen, const char* lpsz1, std::int32_t nLen1);
     void catMem(const char* lpsz, std::int32_t nLen, const char* lpsz1, std::int32_t nLen1);
     void AddStr(const char* text, std::int32_t nLen);
@@ -115,11 +122,11 @@ public:
     const char* FormatWebItem(const char* szFormat, std::int32_t nColor, const char* sz,
                               std::int32_t nLen);
 
+private:
     char* m_lpszBuffer = nullptr;
     std::int32_t m_cbBuffer = 0;
     std::int32_t m_nCount = 0;
 
-private:
     void install(char* block, std::int32_t nLen);
     void appendPiece(const char* piece, std::int32_t nLen);
     void trimByte(char byte, bool left, bool right);

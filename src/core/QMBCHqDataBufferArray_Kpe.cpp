@@ -42,16 +42,16 @@ RGBData MakeRGBDataByInt(std::int32_t nColor) {
 QMBCHqDataBufferArray_Kpe::QMBCHqDataBufferArray_Kpe()
     : m_pProfile(std::make_unique<QMBCProfileManager>()) {
     const QMBCHqDataBuffer path = QMBCMacFilePath::GetFileName(FILE_SYSPARAM_CFG, PATH_DATA, 0);
-    m_pProfile->SetFileName(path.m_lpszBuffer);
-    if (!QMBCOrvFileBase::FileExist(path.m_lpszBuffer)) {
+    m_pProfile->SetFileName(path.data());
+    if (!QMBCOrvFileBase::FileExist(path.data())) {
         const QMBCHqDataBuffer name = QMBCMacFilePath::GetFileName(FILE_SYSPARAM_CFG, 0, 0);
         const std::string bundleCopy =
-            std::string(QMBCMacFilePath::GetAppProfilePath()) + name.m_lpszBuffer;
+            std::string(QMBCMacFilePath::GetAppProfilePath()) + name.data();
         if (QMBCOrvFileBase::FileExist(bundleCopy.c_str())) {
             std::unique_ptr<char[]> data;
             std::int32_t length = 0;
             if (QMBCMacFilePath::OpenReadFileData(data, length, bundleCopy.c_str()))
-                QMBCMacFilePath::OpenWriteFileData(data.get(), length, path.m_lpszBuffer);
+                QMBCMacFilePath::OpenWriteFileData(data.get(), length, path.data());
         }
     }
     LoadSection();
@@ -77,7 +77,7 @@ const char* QMBCHqDataBufferArray_Kpe::GetValue(const char* szKey) const {
     if (m_map.IsEmpty() || !szKey || !platform::isValidUtf8(szKey)) return nullptr;
     const auto value = m_map.GetValueAt(upperKey(szKey).c_str());
     if (!value || value->IsEmpty()) return nullptr;
-    return value->m_lpszBuffer;
+    return value->data();
 }
 
 std::int32_t QMBCHqDataBufferArray_Kpe::GetNumValueDefault(const char* szKey,

@@ -176,7 +176,7 @@ int QMBCMacFilePath::WriteLog(const std::string& strLog) {
     const QMBCHqDataBuffer path = GetFileName(FILE_LOG, PATH_DATA, 0);
     QMBCOrvFile file;
     // An entry that could not be written is reported, not counted as kept.
-    if (!file.Open(path.m_lpszBuffer, kOpenAppendWrite)) return 0;
+    if (!file.Open(path.data(), kOpenAppendWrite)) return 0;
     const std::int32_t length = file.GetLength();
     if (length >= 0 && length < kLogLimit) {
         file.SeekToEnd();
@@ -205,13 +205,13 @@ std::optional<QMBCHqDataBuffer> QMBCMacFilePath::ShowLog() {
     if (!debugLogOn()) return std::nullopt;
     const QMBCHqDataBuffer path = GetFileName(FILE_LOG, PATH_DATA, 0);
     QMBCOrvFile file;
-    if (!file.Open(path.m_lpszBuffer, kOpenReadOnly)) return std::nullopt;
+    if (!file.Open(path.data(), kOpenReadOnly)) return std::nullopt;
     const std::int32_t length = file.GetLength();
     if (length <= 0) return std::nullopt;
     QMBCHqDataBuffer log;
     if (log.Alloc(length) == 0) return std::nullopt;
-    const std::int32_t read = file.Read(log.m_lpszBuffer, length);
-    if (read < length) log.m_cbBuffer = read;  // the bytes beyond stay zero
+    const std::int32_t read = file.Read(log.data(), length);
+    if (read < length) log.Shrink(std::max(read, 0));
     return log;
 }
 
@@ -219,7 +219,7 @@ int QMBCMacFilePath::ClearLog() {
     if (!debugLogOn()) return 0;
     const QMBCHqDataBuffer path = GetFileName(FILE_LOG, PATH_DATA, 0);
     QMBCOrvFile file;
-    if (!file.Open(path.m_lpszBuffer, kOpenCreateTruncate)) return 0;
+    if (!file.Open(path.data(), kOpenCreateTruncate)) return 0;
     file.SeekToBegin();
     file.SetLength(0);
     return 1;
@@ -227,7 +227,7 @@ int QMBCMacFilePath::ClearLog() {
 
 bool QMBCMacFilePath::writeApplicationData(const platform::PlistValue& data,
                                            const std::string& fileName) {
-    const std::string documents = QMBCOrvFileBase::GetDocumentDirectory().m_lpszBuffer;
+    const std::string documents = QMBCOrvFileBase::GetDocumentDirectory().data();
     if (!isFolder(documents)) {
         WriteLog(std::string("Documents directory not found!:"));
         return false;
@@ -237,7 +237,7 @@ bool QMBCMacFilePath::writeApplicationData(const platform::PlistValue& data,
 
 std::optional<platform::PlistValue> QMBCMacFilePath::readApplicationData(
     const std::string& fileName) {
-    const std::string documents = QMBCOrvFileBase::GetDocumentDirectory().m_lpszBuffer;
+    const std::string documents = QMBCOrvFileBase::GetDocumentDirectory().data();
     const std::string path = documents + fileName;
     if (!QMBCOrvFileBase::FileExistEx(path)) {
         WriteLog(":" + documents);

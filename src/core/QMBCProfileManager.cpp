@@ -14,7 +14,7 @@ namespace {
 
 std::string_view lineText(const QMBCHqDataBuffer& line) {
     if (!line.IsValid()) return {};
-    return std::string_view(line.m_lpszBuffer, static_cast<std::size_t>(line.GetLength()));
+    return std::string_view(line.data(), static_cast<std::size_t>(line.GetLength()));
 }
 
 // Blanks are spaces only; tabs count as text.
@@ -106,7 +106,7 @@ void QMBCProfileManager::ReadIniFile() {
     if (!m_ayFileContent.empty()) return;
     std::unique_ptr<char[]> data;
     std::int32_t length = 0;
-    if (!QMBCMacFilePath::OpenReadFileData(data, length, m_strFileName.m_lpszBuffer)) return;
+    if (!QMBCMacFilePath::OpenReadFileData(data, length, m_strFileName.data())) return;
     if (!data) return;
     // The content is a NUL-terminated text.
     std::string_view text(data.get(), ::strnlen(data.get(), std::size_t(length)));
@@ -192,13 +192,13 @@ std::int32_t QMBCProfileManager::GetInt(const char* szSection, const char* szIte
                                         std::int32_t nValue) {
     QMBCHqDataBuffer value;
     if (!LookupValue(szSection, szItem, &value)) return nValue;
-    return QMBTextIntValue(value.m_lpszBuffer);
+    return QMBTextIntValue(value.data());
 }
 
 long QMBCProfileManager::GetLong(const char* szSection, const char* szItem, long lValue) {
     QMBCHqDataBuffer value;
     if (!LookupValue(szSection, szItem, &value)) return lValue;
-    return static_cast<long>(QMBTextLongValue(value.m_lpszBuffer));
+    return static_cast<long>(QMBTextLongValue(value.data()));
 }
 
 int QMBCProfileManager::ReadEntryArray(const char* szSection,
@@ -301,8 +301,8 @@ bool QMBCProfileManager::WriteFileString(const char* szSection, const char* szIt
     // would be a NUL inside the value.
     const std::int32_t length = Value->GetLength();
     for (std::int32_t i = length; i < Value->GetLengthMem(); ++i)
-        if (Value->m_lpszBuffer[i] != '\0') return false;
-    return WriteEntry(szSection, szItem, Value->m_lpszBuffer, length);
+        if (Value->data()[i] != '\0') return false;
+    return WriteEntry(szSection, szItem, Value->data(), length);
 }
 
 bool QMBCProfileManager::WriteIniFile() {
@@ -313,7 +313,7 @@ bool QMBCProfileManager::WriteIniFile() {
         text.append("\r\n");
     }
     return QMBCMacFilePath::OpenWriteFileData(text.data(), static_cast<std::int32_t>(text.size()),
-                                              m_strFileName.m_lpszBuffer);
+                                              m_strFileName.data());
 }
 
 bool QMBCProfileManager::SetString(const char* szSection, const char* szItem,

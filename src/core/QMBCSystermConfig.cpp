@@ -116,7 +116,7 @@ void QMBCSystermConfig::GetSysCFGInfo(const char* szSection, const char* szItem,
                                       const char* szValue, std::int32_t& refValue) {
     const QMBCHqDataBuffer value = GetSysCFGInfo(szSection, szItem, szValue);
     if (value.IsEmpty()) return;
-    const char* text = value.m_lpszBuffer;
+    const char* text = value.data();
     if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         refValue = static_cast<std::int32_t>(std::strtoul(text + 2, nullptr, 16));
     } else {
@@ -147,7 +147,7 @@ void QMBCSystermConfig::InitPath(const QMBCHqDataBuffer* strPath) {
     if (!strPath || strPath->IsEmpty() || g_bConfigLoaded) return;
     g_bConfigLoaded = true;
     m_pProfile = std::make_unique<QMBCProfileManager>();
-    m_pProfile->SetFileName(strPath->m_lpszBuffer);
+    m_pProfile->SetFileName(strPath->data());
     m_pProfile->ReadIniFile();
 
     m_strMainTitle = ReadText(kSystemSection, "MainTitle", kFirmName);
@@ -211,7 +211,7 @@ void QMBCSystermConfig::InitPath(const QMBCHqDataBuffer* strPath) {
     m_strMobileWebSite = ReadText(kSystemSection, "MobileWebSite", "");
 
     m_strAboutCopyright = ReadText(kSystemSection, "AboutCopyright", kDefaultAboutCopyright);
-    m_strAboutCopyright.Replace(kSystemVerMark, m_strSystemVer.m_lpszBuffer);
+    m_strAboutCopyright.Replace(kSystemVerMark, m_strSystemVer.data());
     m_strAboutCopyright.Replace(kServerMark, kServerVersion);
     m_strAboutCopyright.Replace(kInnerVerMark, kInnerVersion);
     replaceEscapedLineBreaks(m_strAboutCopyright);
@@ -283,7 +283,7 @@ std::vector<std::string> QMBCSystermConfig::ReadMarketList(const char* szItem,
     QMBAnalyzeStr2(&value, "|", pieces, true);
     for (const QMBCHqDataBuffer& piece : pieces) {
         if (piece.IsEmpty()) continue;
-        const auto type = static_cast<std::uint16_t>(std::strtoul(piece.m_lpszBuffer, nullptr, 16));
+        const auto type = static_cast<std::uint16_t>(std::strtoul(piece.data(), nullptr, 16));
         markets.push_back(std::to_string(type));
     }
     return markets;
@@ -299,7 +299,7 @@ void QMBCSystermConfig::ReadUnionMarket() {
         std::vector<QMBCHqDataBuffer> parts;
         if (QMBAnalyzeStr2(&entry, "&", parts, true) < 2) continue;
         const std::uint32_t type =
-            parts[0].IsEmpty() ? 0 : static_cast<std::uint32_t>(std::strtoul(parts[0].m_lpszBuffer, nullptr, 16));
+            parts[0].IsEmpty() ? 0 : static_cast<std::uint32_t>(std::strtoul(parts[0].data(), nullptr, 16));
         const std::string caption = parts[1].GetNsString().value_or(std::string());
         m_ayUnionMarket.push_back(std::make_shared<QMBTMenuViewData>(0, type, caption));
     }

@@ -18,7 +18,7 @@ float component(std::uint32_t value) {
 // Leading digits as a signed decimal number, 0 when there are none; only
 // the low 8 bits survive, so the value never overflows anything.
 std::uint32_t lowByteOfDecimal(const QMBCHqDataBuffer& piece) {
-    const char* p = piece.m_lpszBuffer;
+    const char* p = piece.data();
     if (!p) return 0;
     while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
     bool negative = false;

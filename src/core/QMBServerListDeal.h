@@ -180,10 +180,11 @@ public:
                                  const std::string& nsText);
 
     // ---- Start-up and shutdown ----
-    // Clears the service record and the login bits, creates the login lists
-    // and g_pServerInfo (reading both launch states).
+    // Clears the service record and the login bits and creates g_pServerInfo
+    // (reading both launch states). The branch and account-kind lists belong
+    // to the login screens (login/QMBVQPLManageAccount.h).
     static void InitAllState(std::int32_t nType);
-    // Frees the login lists and g_pServerInfo.
+    // Frees g_pServerInfo.
     static void ReleaseAllData();
 
     // ---- System-login account ----
@@ -344,25 +345,6 @@ extern std::int32_t g_nFixZXPortIndex;
 // Which logins are active (JY_LOGIN_* bits).
 extern std::int32_t g_nJYLoginFlag;
 
-// The process-wide login lists, filled by the login pages. Each element is
-// one heap record of the page's own row type, owned by the list (freed with
-// its element). None before InitAllState and after ReleaseAllData.
-using QMBLoginRecordList = std::vector<std::shared_ptr<void>>;
-extern std::unique_ptr<QMBLoginRecordList> g_ZQGSListArray;    // brokers
-extern std::unique_ptr<QMBLoginRecordList> g_YYBListArray;     // branch offices
-extern std::unique_ptr<QMBLoginRecordList> g_AccountTypeArray; // account kinds
-extern std::unique_ptr<QMBLoginRecordList> g_ZJAccountArray;   // stock trade accounts
-extern std::unique_ptr<QMBLoginRecordList> g_LoginAccountArray;
-extern std::unique_ptr<QMBLoginRecordList> g_QHZjAccountArray;    // futures accounts
-extern std::unique_ptr<QMBLoginRecordList> g_RZRQZjAccountArray;  // margin accounts
-extern std::unique_ptr<std::vector<std::string>> g_ComPassWordArray;
-extern std::int32_t g_ZjAccountArrayNum;
-extern std::int32_t g_nQHZjAccountArrayNum;
-extern std::int32_t g_nRZRQZjAccountArrayNum;
-extern std::int32_t g_AccountIndex;
-extern std::int32_t g_nQHAccountIndex;
-extern std::int32_t g_nRZRQAccountIndex;
-extern std::string g_nsQHAccount;
 // The current trade logins: the account of the stock login and of the margin
 // login, and the login reply's "LastNetAddr", "LastLoginTime" and "YLXX"
 // (empty texts when missing). Set by the trade logins.

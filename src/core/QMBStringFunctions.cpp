@@ -100,7 +100,7 @@ int QMBAnalyzeStr2(const QMBCHqDataBuffer* pText, const char* szDelimiter,
                    std::vector<QMBCHqDataBuffer>& ayRet, bool bClear) {
     if (!pText || pText->IsEmpty()) return 0;
     if (bClear) ayRet.clear();
-    const std::string_view text(pText->m_lpszBuffer, static_cast<std::size_t>(pText->GetLength()));
+    const std::string_view text(pText->data(), static_cast<std::size_t>(pText->GetLength()));
     splitText(text, szDelimiter, [&](std::string_view piece) { addBuffer(ayRet, piece); });
     return static_cast<int>(ayRet.size());
 }
@@ -128,7 +128,7 @@ bool QMBEqualNoCaseAscii(std::string_view a, std::string_view b) { return QMBUpp
 
 std::string_view QMBBufferText(const QMBCHqDataBuffer& buffer) {
     if (!buffer.IsValid()) return {};
-    return std::string_view(buffer.m_lpszBuffer, static_cast<std::size_t>(buffer.GetLength()));
+    return std::string_view(buffer.data(), static_cast<std::size_t>(buffer.GetLength()));
 }
 
 bool QMBIsPlainFileName(std::string_view name) {

@@ -2,6 +2,7 @@
 
 #include "login/QMBUIReserveMsgView.h"
 #include "login/QMBUIVQPLViewController.h"
+#include "login/QMBVQPLManageAccount.h"
 #include "login/QMBVQPLLoginViewController.h"
 #include "shell/PageIds.h"
 #include "shell/ShellHooks.h"
@@ -13,4 +14,8 @@ void InstallLoginShellHooks() {
     };
     hooks.makePage[pagename::kTradeLogin] = [] { return std::make_shared<QMBVQPLLoginViewController>(); };
     RegisterReserveMsgView();
+}
+
+void InstallLoginResets() {
+    GetShellHooks().resetGlobals.push_back(ResetLoginLists);
 }

@@ -2,3 +2,7 @@
 // What the login subsystem gives the shell: the launch login screen and the
 // trade login dialog, and its screens of the trading workspace.
 void InstallLoginShellHooks();
+// Gives the shell's reset of the global objects the login subsystem's own
+// (the branch and account-kind lists). Apart from the screens, so that a
+// program or test that installs the screens again does not add it twice.
+void InstallLoginResets();

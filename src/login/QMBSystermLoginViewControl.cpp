@@ -548,7 +548,7 @@ std::uint32_t QMBSystermLoginViewControl::OnRequestData(MsgParam, CommNotifyInfo
 
 void QMBSystermLoginViewControl::sendPending() {
     if (g_pExchangeComm && m_cBeSending && !m_strSending.IsEmpty())
-        g_pExchangeComm->SendData(m_strSending.m_lpszBuffer, m_strSending.m_cbBuffer);
+        g_pExchangeComm->SendData(m_strSending.data(), m_strSending.size());
     m_cBeSending = 0;
 }
 

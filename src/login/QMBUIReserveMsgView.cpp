@@ -79,7 +79,7 @@ void QMBUIReserveMsgView::OnBtnOK() {
     }
     m_strSending.Empty();
     m_strSending.AddStr("Action=500\r\nTitle=");
-    if (!text.empty()) m_strSending.AddStr(gbk.m_lpszBuffer, gbk.m_cbBuffer);
+    if (!text.empty()) m_strSending.AddStr(gbk.data(), gbk.size());
     m_strSending.AddStr("\r\n");
     if (QMBExchangeDealRequest::AddHeader(GetRequesterKey(), &m_strSending) <= 0) {
         m_strSending.Empty();

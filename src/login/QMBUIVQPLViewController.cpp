@@ -206,8 +206,8 @@ void QMBUIVQPLViewController::OnButtonClicked(platform::UIButton* sender) {
 
 void QMBUIVQPLViewController::OnComboxSel(std::uint32_t nListID, int nSel, const std::string& nsText) {
     QMBVQPLLoginPage::OnComboxSel(nListID, nSel, nsText);
-    if (static_cast<int>(nListID) != kPickerBranch || !g_YYBListArray || nSel < 0 ||
-        static_cast<std::size_t>(nSel) >= g_YYBListArray->size())
+    if (static_cast<int>(nListID) != kPickerBranch || nSel < 0 ||
+        static_cast<std::size_t>(nSel) >= g_YYBListArray.size())
         return;
     m_nsAccount->setText("");
     const QMBVQPLManageAccount& stock = m_exchange->m_MagageAccount;

@@ -251,7 +251,7 @@ void QMBVQPLLoginExchange::OnDealCancel() {
 
 std::uint32_t QMBVQPLLoginExchange::OnRequestData(platform::MsgParam, CommNotifyInfo*) {
     if (m_cBeSending && !m_strSending.IsEmpty() && g_pExchangeComm) {
-        g_pExchangeComm->SendData(m_strSending.m_lpszBuffer, m_strSending.m_cbBuffer);
+        g_pExchangeComm->SendData(m_strSending.data(), m_strSending.size());
         m_bAwaitingReply = true;
     }
     m_cBeSending = false;
@@ -335,8 +335,8 @@ void QMBVQPLLoginExchange::showError(const QMBCJyDataParse& reply) {
 }
 
 void QMBVQPLLoginExchange::onBranchList(const QMBCJyDataParse& reply) {
-    if (reply.m_ayRetGrid.empty() || !g_YYBListArray || !g_AccountTypeArray) return;
-    g_YYBListArray->clear();
+    if (reply.m_ayRetGrid.empty()) return;
+    g_YYBListArray.clear();
     for (const QMBJyGridRow& row : reply.m_ayRetGrid) {
         if (row.size() < 2) continue;
         bool ok = true;
@@ -347,10 +347,10 @@ void QMBVQPLLoginExchange::onBranchList(const QMBCJyDataParse& reply) {
             QMBCMacFilePath::WriteLog("branch list: a malformed row was left out");
             continue;
         }
-        g_YYBListArray->push_back(MakeYYBListRow(index, name, code));
+        g_YYBListArray.push_back(MakeYYBListRow(index, name, code));
     }
 
-    g_AccountTypeArray->clear();
+    g_AccountTypeArray.clear();
     std::vector<QMBCHqDataBuffer> pieces;
     const auto kinds = reply.GetByName("accounttype");
     if (kinds && kinds->IsValid()) QMBAnalyzeStr2(kinds.get(), "|", pieces, true);
@@ -362,19 +362,18 @@ void QMBVQPLLoginExchange::onBranchList(const QMBCJyDataParse& reply) {
             QMBCMacFilePath::WriteLog("branch list: a malformed account kind was left out");
             continue;
         }
-        g_AccountTypeArray->push_back(MakeAccountTypeRow(code, name));
+        g_AccountTypeArray.push_back(MakeAccountTypeRow(code, name));
     }
 
-    g_YYBListArray->insert(g_YYBListArray->begin(), MakeYYBListRow({}, {}, {}));
-    QMBVQPLManageAccount::SaveAndLoadAllAccountType(g_AccountTypeArray.get(), true);
-    QMBVQPLManageAccount::SaveAndLoadAllYYBListInfo(g_YYBListArray.get(), true);
+    g_YYBListArray.insert(g_YYBListArray.begin(), MakeYYBListRow({}, {}, {}));
+    QMBVQPLManageAccount::SaveAndLoadAllAccountType(&g_AccountTypeArray, true);
+    QMBVQPLManageAccount::SaveAndLoadAllYYBListInfo(&g_YYBListArray, true);
     if (m_screen == Screen::Dialog) filterDialogList();
     m_form.OnBranchListLoaded();
 }
 
-QMBLoginRecordList QMBVQPLLoginExchange::FilteredYYBList(std::int32_t loginType) {
-    QMBLoginRecordList copy;
-    if (g_YYBListArray) copy = *g_YYBListArray;
+QMBYYBList QMBVQPLLoginExchange::FilteredYYBList(std::int32_t loginType) {
+    QMBYYBList copy = g_YYBListArray;
     CheckYYBList(&copy, kBranchMargin, loginType == JY_LOGIN_MARGIN ? 0 : 1);
     return copy;
 }
@@ -520,7 +519,7 @@ void QMBVQPLLoginExchange::rollBackLogin() {
 
 // ---- Branch list filtering and fund-account completion ----
 
-int QMBVQPLLoginExchange::CheckYYBList(QMBLoginRecordList* list, const char* name, int keep) {
+int QMBVQPLLoginExchange::CheckYYBList(QMBYYBList* list, const char* name, int keep) {
     if (!list) return 0;
     if (!name || !*name || list->empty()) return static_cast<int>(list->size());
     for (std::size_t i = 0; i < list->size();) {

@@ -159,10 +159,10 @@ public:
     // with neither index nor name go only with keep 0. A missing list gives
     // 0; a missing or empty name or an empty list leaves it as it is. The
     // number of rows left. Callers filter a copy, never g_YYBListArray.
-    static int CheckYYBList(QMBLoginRecordList* list, const char* name, int keep);
+    static int CheckYYBList(QMBYYBList* list, const char* name, int keep);
     // The branch list for a dialog of that login type: a filtered copy of
-    // g_YYBListArray (empty without it).
-    static QMBLoginRecordList FilteredYYBList(std::int32_t loginType);
+    // g_YYBListArray.
+    static QMBYYBList FilteredYYBList(std::int32_t loginType);
     // Fund-account completion: for the kind code exactly "ZJACCOUNT" and a
     // typed account of 1 to 11 characters, the branch code, "0"s up to 12
     // characters and the typed text; anything else stays as typed. When the
@@ -180,7 +180,7 @@ public:
         return m_ayYYBList.size();
     }
     // The dialog's filtered branch list, refreshed after each branch list reply.
-    const QMBLoginRecordList& DialogYYBList() const { return m_ayYYBList; }
+    const QMBYYBList& DialogYYBList() const { return m_ayYYBList; }
     bool IsWaitingForMoreAccounts() const { return m_pendingMore.has_value(); }
     // A request went out and its reply has not come.
     bool IsAwaitingReply() const { return m_bAwaitingReply; }
@@ -240,5 +240,5 @@ private:
     platform::Timer m_askAgain;
     RequestKind m_requestKind = RequestKind::Other;
     bool m_bAwaitingReply = false;
-    QMBLoginRecordList m_ayYYBList;
+    QMBYYBList m_ayYYBList;
 };

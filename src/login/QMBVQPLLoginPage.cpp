@@ -213,10 +213,8 @@ bool QMBVQPLLoginPage::resetAndLoadLists() {
     m_exchange->m_YybIndex.clear();
     m_exchange->m_YybCode.clear();
     stopEditingTimers();
-    if (!g_AccountTypeArray) g_AccountTypeArray = std::make_unique<QMBLoginRecordList>();
-    if (!g_YYBListArray) g_YYBListArray = std::make_unique<QMBLoginRecordList>();
-    QMBVQPLManageAccount::SaveAndLoadAllAccountType(g_AccountTypeArray.get(), false);
-    return QMBVQPLManageAccount::SaveAndLoadAllYYBListInfo(g_YYBListArray.get(), false) != 0;
+    QMBVQPLManageAccount::SaveAndLoadAllAccountType(&g_AccountTypeArray, false);
+    return QMBVQPLManageAccount::SaveAndLoadAllYYBListInfo(&g_YYBListArray, false) != 0;
 }
 
 void QMBVQPLLoginPage::srandNumber() {
@@ -288,17 +286,17 @@ void QMBVQPLLoginPage::OnDealCancel() {
 std::vector<std::string> QMBVQPLLoginPage::pickerRows(int which, int* preselected) const {
     std::vector<std::string> rows;
     *preselected = -1;
-    if (which == kPickerAccountKind && g_AccountTypeArray) {
-        for (std::size_t i = 0; i < g_AccountTypeArray->size(); ++i) {
-            const AccountTypeRow* row = AccountTypeRowAt(*g_AccountTypeArray, i);
+    if (which == kPickerAccountKind) {
+        for (std::size_t i = 0; i < g_AccountTypeArray.size(); ++i) {
+            const AccountTypeRow* row = AccountTypeRowAt(g_AccountTypeArray, i);
             rows.emplace_back(row ? RecordFieldText(row->m_name) : std::string_view());
             if (row && equalsNoCase(RecordFieldText(row->m_code), m_exchange->m_AccountIndex))
                 *preselected = static_cast<int>(i);
         }
     } else if (which == kPickerBranch) {
-        const QMBLoginRecordList* list = m_exchange->m_screen == QMBVQPLLoginExchange::Screen::Dialog
-                                             ? &m_exchange->DialogYYBList()
-                                             : g_YYBListArray.get();
+        const QMBYYBList* list = m_exchange->m_screen == QMBVQPLLoginExchange::Screen::Dialog
+                                     ? &m_exchange->DialogYYBList()
+                                     : &g_YYBListArray;
         for (std::size_t i = 0; list && i < list->size(); ++i) {
             const YYBListRow* row = YYBRowAt(*list, i);
             rows.emplace_back(row ? RecordFieldText(row->m_yybName) : std::string_view());
@@ -369,15 +367,15 @@ void QMBVQPLLoginPage::OnComboxSel(std::uint32_t nListID, int nSel, const std::s
     if (nSel < 0) return;
     const auto sel = static_cast<std::size_t>(nSel);
     if (nId == kPickerAccountKind) {
-        if (!g_AccountTypeArray || sel >= g_AccountTypeArray->size()) return;
-        const AccountTypeRow* row = AccountTypeRowAt(*g_AccountTypeArray, sel);
+        if (sel >= g_AccountTypeArray.size()) return;
+        const AccountTypeRow* row = AccountTypeRowAt(g_AccountTypeArray, sel);
         if (!row) return;
         m_nsAccountList->setText(std::string(RecordFieldText(row->m_name)));
         m_exchange->m_AccountIndex = RecordFieldText(row->m_code);
     } else if (nId == kPickerBranch) {
-        const QMBLoginRecordList* list = m_exchange->m_screen == QMBVQPLLoginExchange::Screen::Dialog
-                                             ? &m_exchange->DialogYYBList()
-                                             : g_YYBListArray.get();
+        const QMBYYBList* list = m_exchange->m_screen == QMBVQPLLoginExchange::Screen::Dialog
+                                     ? &m_exchange->DialogYYBList()
+                                     : &g_YYBListArray;
         if (!list || sel >= list->size()) return;
         const YYBListRow* row = YYBRowAt(*list, sel);
         if (!row) return;

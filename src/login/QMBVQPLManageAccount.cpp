@@ -50,28 +50,34 @@ bool IsStorableLoginText(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0|;&", 7)) == std::string_view::npos;
 }
 
-YYBListRow* YYBRowAt(const QMBLoginRecordList& list, std::size_t i) {
-    return i < list.size() ? static_cast<YYBListRow*>(list[i].get()) : nullptr;
+QMBYYBList g_YYBListArray;
+QMBAccountTypeList g_AccountTypeArray;
+
+void ResetLoginLists() {
+    g_YYBListArray.clear();
+    g_AccountTypeArray.clear();
 }
 
-AccountTypeRow* AccountTypeRowAt(const QMBLoginRecordList& list, std::size_t i) {
-    return i < list.size() ? static_cast<AccountTypeRow*>(list[i].get()) : nullptr;
+const YYBListRow* YYBRowAt(const QMBYYBList& list, std::size_t i) {
+    return i < list.size() ? &list[i] : nullptr;
 }
 
-std::shared_ptr<void> MakeYYBListRow(std::string_view index, std::string_view name, std::string_view code) {
-    auto row = std::make_shared<YYBListRow>();
-    std::memset(row.get(), 0, sizeof(YYBListRow));
-    copyField(row->m_yybIndex, index);
-    copyField(row->m_yybName, name);
-    copyField(row->m_yybCode, code);
+const AccountTypeRow* AccountTypeRowAt(const QMBAccountTypeList& list, std::size_t i) {
+    return i < list.size() ? &list[i] : nullptr;
+}
+
+YYBListRow MakeYYBListRow(std::string_view index, std::string_view name, std::string_view code) {
+    YYBListRow row{};
+    copyField(row.m_yybIndex, index);
+    copyField(row.m_yybName, name);
+    copyField(row.m_yybCode, code);
     return row;
 }
 
-std::shared_ptr<void> MakeAccountTypeRow(std::string_view code, std::string_view name) {
-    auto row = std::make_shared<AccountTypeRow>();
-    std::memset(row.get(), 0, sizeof(AccountTypeRow));
-    copyField(row->m_code, code);
-    copyField(row->m_name, name);
+AccountTypeRow MakeAccountTypeRow(std::string_view code, std::string_view name) {
+    AccountTypeRow row{};
+    copyField(row.m_code, code);
+    copyField(row.m_name, name);
     return row;
 }
 
@@ -148,7 +154,7 @@ void QMBVQPLManageAccount::LoadYybInfo() {
 
 // ---- Device-wide lists ----
 
-int QMBVQPLManageAccount::DealAllYYBListInfo(QMBLoginRecordList* list, QMBCHqDataBuffer* text, bool flag) {
+int QMBVQPLManageAccount::DealAllYYBListInfo(QMBYYBList* list, QMBCHqDataBuffer* text, bool flag) {
     if (!list || !text) return 0;
     if (flag) {
         std::string joined;
@@ -182,7 +188,7 @@ int QMBVQPLManageAccount::DealAllYYBListInfo(QMBLoginRecordList* list, QMBCHqDat
     return 1;
 }
 
-int QMBVQPLManageAccount::DealAllAccountTypeInfo(QMBLoginRecordList* list, QMBCHqDataBuffer* text, bool flag) {
+int QMBVQPLManageAccount::DealAllAccountTypeInfo(QMBAccountTypeList* list, QMBCHqDataBuffer* text, bool flag) {
     if (!list || !text) return 0;
     if (flag) {
         std::string joined;
@@ -205,7 +211,7 @@ int QMBVQPLManageAccount::DealAllAccountTypeInfo(QMBLoginRecordList* list, QMBCH
     return 1;
 }
 
-int QMBVQPLManageAccount::SaveAndLoadAllYYBListInfo(QMBLoginRecordList* list, bool save) {
+int QMBVQPLManageAccount::SaveAndLoadAllYYBListInfo(QMBYYBList* list, bool save) {
     if (!list) return 0;
     if (save) {
         QMBCHqDataBuffer text;
@@ -216,7 +222,7 @@ int QMBVQPLManageAccount::SaveAndLoadAllYYBListInfo(QMBLoginRecordList* list, bo
     return DealAllYYBListInfo(list, &text, false);
 }
 
-int QMBVQPLManageAccount::SaveAndLoadAllAccountType(QMBLoginRecordList* list, bool save) {
+int QMBVQPLManageAccount::SaveAndLoadAllAccountType(QMBAccountTypeList* list, bool save) {
     if (!list) return 0;
     if (save) {
         QMBCHqDataBuffer text;

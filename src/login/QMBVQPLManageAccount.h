@@ -39,13 +39,23 @@ struct AccountTypeRow {
 };
 static_assert(sizeof(AccountTypeRow) == 192);
 
-// The rows of the global lists, which hold them as untyped records.
-YYBListRow* YYBRowAt(const QMBLoginRecordList& list, std::size_t i);
-AccountTypeRow* AccountTypeRowAt(const QMBLoginRecordList& list, std::size_t i);
+using QMBYYBList = std::vector<YYBListRow>;
+using QMBAccountTypeList = std::vector<AccountTypeRow>;
+
+// The device-wide lists the login pickers offer: empty at start, filled from
+// "Systerm.cfg" by the login pages and from the server's branch reply.
+extern QMBYYBList g_YYBListArray;             // branch offices
+extern QMBAccountTypeList g_AccountTypeArray;  // account kinds
+// Empties both lists, as a new process has them.
+void ResetLoginLists();
+
+// Row i of a list; none past its end.
+const YYBListRow* YYBRowAt(const QMBYYBList& list, std::size_t i);
+const AccountTypeRow* AccountTypeRowAt(const QMBAccountTypeList& list, std::size_t i);
 // A zeroed row of that kind, filled with the texts (each cut on a UTF-8
 // character boundary to its field less one byte).
-std::shared_ptr<void> MakeYYBListRow(std::string_view index, std::string_view name, std::string_view code);
-std::shared_ptr<void> MakeAccountTypeRow(std::string_view code, std::string_view name);
+YYBListRow MakeYYBListRow(std::string_view index, std::string_view name, std::string_view code);
+AccountTypeRow MakeAccountTypeRow(std::string_view code, std::string_view name);
 
 // True when the text could go into a stored list or record as it is: no CR,
 // LF, NUL, "|", ";" or "&".
@@ -103,18 +113,18 @@ public:
     // parses the text into it; rows of fewer than three parts and all-empty
     // rows are skipped (0 when the text is empty or yields no pieces).
     // Missing list or text: 0, nothing changed.
-    static int DealAllYYBListInfo(QMBLoginRecordList* list, QMBCHqDataBuffer* text, bool flag);
+    static int DealAllYYBListInfo(QMBYYBList* list, QMBCHqDataBuffer* text, bool flag);
     // The same for account kinds, each as code|name|; parsing takes the
     // pieces in pairs (an odd last piece is dropped) and gives 0 for fewer
     // than two pieces.
-    static int DealAllAccountTypeInfo(QMBLoginRecordList* list, QMBCHqDataBuffer* text, bool flag);
+    static int DealAllAccountTypeInfo(QMBAccountTypeList* list, QMBCHqDataBuffer* text, bool flag);
     // Load: the result of DealAllYYBListInfo on the stored "YYBListInfo"
     // (0: nothing stored). Save: writes the text, an empty value for no rows;
     // 1, or 0 when the file could not be written.
-    static int SaveAndLoadAllYYBListInfo(QMBLoginRecordList* list, bool save);
+    static int SaveAndLoadAllYYBListInfo(QMBYYBList* list, bool save);
     // The same for "AccountType"; loading uses kDefaultAccountTypes while
     // the key is missing.
-    static int SaveAndLoadAllAccountType(QMBLoginRecordList* list, bool save);
+    static int SaveAndLoadAllAccountType(QMBAccountTypeList* list, bool save);
 
     std::int8_t m_cLoginType = 1;
     std::vector<QMBCHqDataBuffer> m_ayAccountList;  // stored order; the last one is shown

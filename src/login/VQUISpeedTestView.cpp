@@ -65,7 +65,7 @@ bool SendSpeedTestRequest(const std::string& action, std::int32_t key) {
     const std::string text = "Action=" + action + "\r\niphonekey=" + std::to_string(key);
     QMBCHqDataBuffer gbk;
     if (!ChangeUTF8ToGBK(text.c_str(), static_cast<int>(text.size()), &gbk)) return false;
-    return g_pExchangeComm->SendData(gbk.m_lpszBuffer, gbk.m_cbBuffer) > 0;
+    return g_pExchangeComm->SendData(gbk.data(), gbk.size()) > 0;
 }
 
 std::string SpeedTestDelayText(bool bSucceeded, double fElapsedSeconds, long nMaxCount, long nVolume) {

@@ -3,16 +3,17 @@
 // the stock query page takes network search answers, the fund query page
 // hears that a server file has been stored, and the quote list page hears
 // that the system block menu has been rebuilt. The loader holds them
-// without owning them; each leaves the loader when it goes.
+// weakly: a page that has gone is never called.
 #include "core/QMBCHqDataBuffer.h"
+#include "platform/ui/Weak.h"
 
 #include <cstdint>
 
 class QMBCMenuData;
 
-class QMBNetSearchPage {
+class QMBNetSearchPage : public virtual platform::Trackable {
 public:
-    virtual ~QMBNetSearchPage();
+    ~QMBNetSearchPage() override = default;
     // The requester key the page searches with (the command value of
     // NetSearchCode); answers carrying another key are not offered to it.
     virtual std::int32_t NetSearchKey() const = 0;
@@ -22,17 +23,17 @@ public:
     virtual void NetSearchResult(QMBCHqDataBuffer* pBuffer) = 0;
 };
 
-class QMBDownFileDelegate {
+class QMBDownFileDelegate : public virtual platform::Trackable {
 public:
-    virtual ~QMBDownFileDelegate();
+    ~QMBDownFileDelegate() override = default;
     // The fund-company file "Fund_Com_Class.ini" has been stored.
     virtual void DownLoadFileSucc() = 0;
 };
 using QMBDownFileAction = void (QMBDownFileDelegate::*)();
 
-class QMBSysBlockMenuDelegate {
+class QMBSysBlockMenuDelegate : public virtual platform::Trackable {
 public:
-    virtual ~QMBSysBlockMenuDelegate();
+    ~QMBSysBlockMenuDelegate() override = default;
     // The system block menu was rebuilt from a new block file.
     virtual void showSysBlockMenu(QMBCMenuData* pMenu, bool bAuto) = 0;
 };

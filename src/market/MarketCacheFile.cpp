@@ -19,8 +19,8 @@ MarketCacheRead ParseMarketCache(std::string_view bytes, std::vector<QMBCHqDataB
         if (!reader.ok() || length <= blockOffset) return MarketCacheRead::Cut;
         QMBCHqDataBuffer copy;
         copy.CopyData(entry.data(), static_cast<std::int32_t>(length));
-        if (!copy.m_lpszBuffer ||
-            !MarketBlockView::ParseExact(copy.m_lpszBuffer + blockOffset, length - blockOffset))
+        if (!copy.data() ||
+            !MarketBlockView::ParseExact(copy.data() + blockOffset, length - blockOffset))
             return MarketCacheRead::Cut;
         entries.push_back(std::move(copy));
     }
@@ -39,9 +39,9 @@ MarketCacheRead ReadMarketCacheFile(const std::string& path, std::vector<QMBCHqD
 bool WriteMarketCacheFile(const std::string& path, const std::vector<QMBCHqDataBuffer>& entries) {
     ByteWriter writer;
     for (const QMBCHqDataBuffer& entry : entries) {
-        if (!entry.m_lpszBuffer || entry.m_cbBuffer <= 0) continue;
-        writer.writeU32(static_cast<std::uint32_t>(entry.m_cbBuffer));
-        writer.writeBytes(entry.m_lpszBuffer, static_cast<std::size_t>(entry.m_cbBuffer));
+        if (!entry.data() || entry.size() <= 0) continue;
+        writer.writeU32(static_cast<std::uint32_t>(entry.size()));
+        writer.writeBytes(entry.data(), static_cast<std::size_t>(entry.size()));
     }
     const std::string bytes = writer.take();
     return QMBCMacFilePath::OpenWriteFileData(bytes.data(), static_cast<std::int32_t>(bytes.size()), path.c_str());

@@ -66,9 +66,9 @@ std::string marketInfoPath() {
 
 // The block of a market description entry (after its 16-byte answer head).
 std::optional<MarketBlockView> marketInfoBlock(const QMBCHqDataBuffer& entry) {
-    if (!entry.m_lpszBuffer || entry.m_cbBuffer <= static_cast<std::int32_t>(kAnswerHeadBytes)) return std::nullopt;
-    return MarketBlockView::ParseExact(entry.m_lpszBuffer + kAnswerHeadBytes,
-                                       static_cast<std::size_t>(entry.m_cbBuffer) - kAnswerHeadBytes);
+    if (!entry.data() || entry.size() <= static_cast<std::int32_t>(kAnswerHeadBytes)) return std::nullopt;
+    return MarketBlockView::ParseExact(const_cast<char*>(entry.data()) + kAnswerHeadBytes,
+                                       static_cast<std::size_t>(entry.size()) - kAnswerHeadBytes);
 }
 
 std::unique_ptr<StockUserInfo> userInfoOf(const StockInitInfo& record) {
@@ -356,7 +356,7 @@ bool QMBCDealInitStock::AddMarketInfoData(const char* pData, int nSize, int) {
         QMBCMacFilePath::WriteLog("market description of " + std::to_string(nSize) + " bytes dropped: no whole block");
         return false;
     }
-    ByteWriter lengthWord(entry.m_lpszBuffer + 4, 4);
+    ByteWriter lengthWord(entry.data() + 4, 4);
     lengthWord.writeI32(nSize);
     const std::uint16_t type = block->marketType;
     auto same = std::find_if(m_pMarketInfoList.begin(), m_pMarketInfoList.end(), [&](const QMBCHqDataBuffer& held) {
@@ -387,7 +387,7 @@ void QMBCDealInitStock::SaveAndLoadMarketInfo(bool bSave, int) {
         QMBCMacFilePath::WriteLog("MarketInfo.dat cut short at a damaged entry: the " + std::to_string(entries.size()) +
                                   " descriptions before it are kept");
     if (read != MarketCacheRead::Ok && read != MarketCacheRead::Cut) return;
-    for (QMBCHqDataBuffer& entry : entries) AddMarketInfoData(entry.m_lpszBuffer, entry.m_cbBuffer, 0);
+    for (QMBCHqDataBuffer& entry : entries) AddMarketInfoData(entry.data(), entry.size(), 0);
     InitMarketMenu(true);
     InitStockTypeMap();
 }
@@ -411,8 +411,9 @@ std::optional<MarketBlockView> QMBCDealInitStock::GetBourseInfo(std::uint16_t nM
 }
 
 std::optional<MarketBlockView> QMBCDealInitStock::GetOneMarketData(const QMBCHqDataBuffer* pBuffer) {
-    if (!pBuffer || !pBuffer->m_lpszBuffer || pBuffer->m_cbBuffer <= 0) return std::nullopt;
-    return MarketBlockView::ParseExact(pBuffer->m_lpszBuffer, static_cast<std::size_t>(pBuffer->m_cbBuffer));
+    if (!pBuffer || !pBuffer->data() || pBuffer->size() <= 0) return std::nullopt;
+    // The loader's own entries: a view may edit them in place.
+    return MarketBlockView::ParseExact(const_cast<char*>(pBuffer->data()), static_cast<std::size_t>(pBuffer->size()));
 }
 
 StockInitInfo* QMBCDealInitStock::GetStockArray(std::uint16_t nMarketType, int& nSize) const {

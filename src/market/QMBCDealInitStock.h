@@ -264,7 +264,7 @@ public:
     std::vector<QMBCHqDataBuffer> m_pObjList;
     StockInitInfoList m_pNetStockList;
     std::vector<QMBCHqDataBuffer> m_pMarketInfoList;
-    QMBNetSearchPage* m_pUITableView = nullptr;
+    platform::Weak<QMBNetSearchPage> m_pUITableView;
     QMBCHqDataBuffer m_pStockBuffer;
     bool m_bRequestInit = false;
     bool m_bRequestUserStock = false;
@@ -278,8 +278,8 @@ public:
     QMBMarketMenuList m_pWHMarketMenu;
     std::array<QMBMarketMenuList*, 5> m_pMarketMenu;
     std::shared_ptr<QMBCMenuData> m_pSysBlockMenu = std::make_shared<QMBCMenuData>();
-    QMBSysBlockMenuDelegate* m_SysBlockDelegate = nullptr;
-    QMBDownFileDelegate* m_delegate = nullptr;
+    platform::Weak<QMBSysBlockMenuDelegate> m_SysBlockDelegate;
+    platform::Weak<QMBDownFileDelegate> m_delegate;
     QMBDownFileAction m_action = nullptr;
     // The stock of the outstanding detail or K-line request.
     std::optional<StockUserInfo> NowStockInfo;

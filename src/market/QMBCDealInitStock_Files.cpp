@@ -130,7 +130,7 @@ std::unique_ptr<char[]> QMBCDealInitStock::OrvDllFile(const char* szName, int, s
     if (!szName || !*szName) return nullptr;
     QMBCHqDataBuffer gbk;
     if (!ChangeUTF8ToGBK(szName, static_cast<int>(std::strlen(szName)), &gbk) ||
-        static_cast<std::size_t>(gbk.m_cbBuffer) >= kBlockNameBytes)
+        static_cast<std::size_t>(gbk.size()) >= kBlockNameBytes)
         return nullptr;
     std::unique_ptr<char[]> packet(new (std::nothrow) char[kBlockRequestBytes]());
     if (!packet) return nullptr;
@@ -146,7 +146,7 @@ std::unique_ptr<char[]> QMBCDealInitStock::OrvDllFile(const char* szName, int, s
     writer.writeU16(0);
     writer.writeU32(GetExternDllCRC(szName));
     writer.writeZeros(8);
-    writer.writeBytes(gbk.m_lpszBuffer, static_cast<std::size_t>(gbk.m_cbBuffer));
+    writer.writeBytes(gbk.data(), static_cast<std::size_t>(gbk.size()));
     lRetLen = static_cast<std::int32_t>(kBlockRequestBytes);
     return packet;
 }
@@ -212,12 +212,12 @@ bool QMBCDealInitStock::ReadBlockFileData(QMBCHqDataBuffer* pBuffer, const char*
     const char* name = szName && *szName ? szName : kBlockFileName;
     if (ReadExternDllData(pBuffer, name) <= 0 && plainName(name, "block file"))
         ReadExternDllData(pBuffer, bundleFile(name).c_str());
-    if (!pBuffer->m_lpszBuffer) return false;
+    if (!pBuffer->data()) return false;
     // The text ends at its first zero byte.
     QMBCHqDataBuffer text;
-    text.CopyData(pBuffer->m_lpszBuffer, pBuffer->GetLength());
+    text.CopyData(pBuffer->data(), pBuffer->GetLength());
     *pBuffer = std::move(text);
-    return pBuffer->m_cbBuffer > 0;
+    return pBuffer->size() > 0;
 }
 
 std::shared_ptr<QMBCMenuData> QMBCDealInitStock::LaodSysBlockName(const char* szName, bool bFlush) {
@@ -229,7 +229,7 @@ std::shared_ptr<QMBCMenuData> QMBCDealInitStock::LaodSysBlockName(const char* sz
         menu.AppendMenu(0, kUpdateBlocksID, kUpdateBlocksCaption);
         QMBCHqDataBuffer gbk;
         QMBCHqDataBuffer text;
-        if (ReadBlockFileData(&gbk, kBlockFileName) && ChangeGBKToUTF8_File(gbk.m_lpszBuffer, gbk.m_cbBuffer, &text)) {
+        if (ReadBlockFileData(&gbk, kBlockFileName) && ChangeGBKToUTF8_File(gbk.data(), gbk.size(), &text)) {
             std::uint32_t nextID = kFirstGroupItemID;
             for (const BlockDefGroup& parsed : ParseBlockDef(QMBBufferText(text))) {
                 auto group = std::make_shared<QMBCMenuData>();
@@ -350,7 +350,7 @@ void QMBCDealInitStock::onServerFileStored() {
     if (!m_delegate || !m_action) return;
     // The page may leave before the timer fires: look it up then.
     m_serverFileTimer.start(kServerFileCallbackSeconds, false, [this] {
-        if (m_delegate && m_action) (m_delegate->*m_action)();
+        if (QMBDownFileDelegate* page = m_delegate.get(); page && m_action) (page->*m_action)();
     });
 }
 

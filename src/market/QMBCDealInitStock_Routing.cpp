@@ -24,25 +24,13 @@ constexpr char kInitFailed[] = "获取初始化数据失败!";
 
 }  // namespace
 
-QMBNetSearchPage::~QMBNetSearchPage() {
-    if (g_pDealInitStock && g_pDealInitStock->m_pUITableView == this) g_pDealInitStock->m_pUITableView = nullptr;
-}
-
-QMBDownFileDelegate::~QMBDownFileDelegate() {
-    if (g_pDealInitStock && g_pDealInitStock->m_delegate == this) g_pDealInitStock->setDownfileDelegate(nullptr, nullptr);
-}
-
-QMBSysBlockMenuDelegate::~QMBSysBlockMenuDelegate() {
-    if (g_pDealInitStock && g_pDealInitStock->m_SysBlockDelegate == this) g_pDealInitStock->m_SysBlockDelegate = nullptr;
-}
-
 std::uint32_t QMBCDealInitStock::OnCommNotify(platform::MsgParam, CommNotifyInfo* lParam) {
     if (!lParam) return 0;
     switch (lParam->m_nEvent) {
     case COMM_EVENT_CONNECTED:
         if (m_bPreSendData && !m_pStockBuffer.IsEmpty()) {
             m_bPreSendData = false;
-            if (m_pCommDataManager) m_pCommDataManager->SendData(m_pStockBuffer.m_lpszBuffer, m_pStockBuffer.m_cbBuffer);
+            if (m_pCommDataManager) m_pCommDataManager->SendData(m_pStockBuffer.data(), m_pStockBuffer.size());
         }
         return static_cast<std::uint32_t>(-1);
     case COMM_EVENT_CONNECT_FAILED:

@@ -267,8 +267,8 @@ void QMBCDealInitStock::NetSearchResult(char* pData, CommNotifyInfo* pInfo) {
 }
 
 std::vector<const StockInitInfo*> QMBCDealInitStock::NetSearchAnswerRecords(const QMBCHqDataBuffer& answer) {
-    if (!answer.m_lpszBuffer || answer.m_cbBuffer <= 0) return {};
-    return ScanNetSearchAnswer(answer.m_lpszBuffer, static_cast<std::size_t>(answer.m_cbBuffer));
+    if (!answer.data() || answer.size() <= 0) return {};
+    return ScanNetSearchAnswer(answer.data(), static_cast<std::size_t>(answer.size()));
 }
 
 int QMBCDealInitStock::SearchStock(const StockInitInfo* pRecord, bool bWrite) {

@@ -103,7 +103,7 @@ int commonFontSize() {
     return param ? param->GetCommFontSize() : 0;
 }
 
-const char* textOf(const QMBCHqDataBuffer& buffer) { return buffer.m_lpszBuffer ? buffer.m_lpszBuffer : ""; }
+const char* textOf(const QMBCHqDataBuffer& buffer) { return buffer.data() ? buffer.data() : ""; }
 
 }  // namespace
 

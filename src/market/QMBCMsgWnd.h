@@ -66,6 +66,17 @@ struct ClickMaiMaiPrice {
     StockUserInfo m_stock{};
 };
 
+// How QMBCMsgWnd::DrawText draws a value: a marker left of x (bArrow), the
+// text itself (bShowText; on the report background when nFlag is 1), its
+// sign (bDispAddSub), ending at x (bPre). The default draws the bare text.
+struct DrawTextStyle {
+    int bArrow = 0;
+    int bShowText = 1;
+    int bDispAddSub = 0;
+    int bPre = 0;
+    int nFlag = 0;
+};
+
 class QMBCMsgWnd : public QMBCCommMsgBase {
 public:
     // init (CMsgWndInit): counters, flags and floats 0, m_cIsRefresh 1; no
@@ -274,7 +285,7 @@ public:
     static std::int32_t GetStockHand2(const CodeInfo* pCode, std::int32_t nHand);
     // The lot field of the market's real-time record, through GetStockHand.
     static std::int32_t GetStockHand3(const CodeInfo* pCode, const ShareRealTimeData* pData);
-    // Hong Kong: the positive word at byte 104 of m_nowData; 1 otherwise.
+    // Hong Kong: the snapshot's lot (m_nowData.m_nHand) when positive; 1 otherwise.
     std::int32_t GetStockHKHand(const CodeInfo* pCode) const;
     // Mode 0: the value; else the low 28 bits, negated when a top bit is set.
     static std::int32_t GetOutFundData(std::int32_t lValue, int nMode);
@@ -300,14 +311,12 @@ public:
     }
 
     // Draws a value in the chart font: colour cl (or -1: by sign, under mask
-    // 0x1/0x2 by value against close), a marker left of x (bArrow), the text
-    // (bShowText, on the report background when nFlag is 1), with its sign
-    // (bDispAddSub), ending at x (bPre). A clicked-price record gets the text
-    // rectangle and the number shown. Answers the text width; 0, drawing
-    // nothing, for an empty text.
+    // 0x1/0x2 by value against close), in the given style. A clicked-price
+    // record gets the text rectangle and the number shown. Answers the text
+    // width; 0, drawing nothing, for an empty text.
     int DrawText(QMBCOrvCDC* pDC, std::int32_t lValue, std::int32_t lClose, std::int32_t lUnit,
-                 std::int16_t nDecimal, int x, int y, std::int32_t cl, int bArrow, int bShowText, int bDispAddSub,
-                 int bPre, int nFlag, std::int32_t lMask = 0, ClickMaiMaiPrice* pRect = nullptr);
+                 std::int16_t nDecimal, int x, int y, std::int32_t cl, DrawTextStyle style, std::int32_t lMask = 0,
+                 ClickMaiMaiPrice* pRect = nullptr);
     // A ready text in the chart font; colour -1 is white with the square.
     int DrawTextString(QMBCOrvCDC* pDC, const char* szValue, int x, int y, std::int32_t cl, int bArrow,
                        int bShowText, int bDispAddSub, int bPre, int nFlag);

@@ -35,7 +35,6 @@ constexpr char kTwoBlanks[] = "  ";
 constexpr std::uint16_t kDebtMarket = 0x110A;
 constexpr int kSessions = 11;
 constexpr int kLastMinutesSnap = 10;
-constexpr int kHKLotOffset = 104;
 
 unsigned family(std::uint16_t type) { return type & 0xF000u; }
 unsigned exchange(std::uint16_t type) { return type & 0x0F00u; }
@@ -79,7 +78,7 @@ const char* store(QMBCHqDataBuffer* buffer, const std::string& text) {
     if (!buffer) return nullptr;
     buffer->Empty();
     buffer->CopyData(text.data(), static_cast<std::int32_t>(text.size()));
-    return buffer->m_lpszBuffer ? buffer->m_lpszBuffer : "";
+    return buffer->data() ? buffer->data() : "";
 }
 
 std::int32_t styleColour(std::int32_t QMBCDisStyleObj::*field) { return g_pDefStyle ? (*g_pDefStyle).*field : 0; }
@@ -100,20 +99,12 @@ void colourBySign(const char* text, std::int32_t& colour, Marker& marker) {
     }
 }
 
-struct TextFlags {
-    int bArrow;
-    int bShowText;
-    int bDispAddSub;
-    int bPre;
-    int nFlag;
-};
-
 // Draws a ready text with its marker. With a chart font the text is
 // measured and drawn in it, ends one point left of x when right-aligned and
 // carries the marker centred on its line; without one the context's font
 // serves, the text ends at x and the marker sits lower.
 int drawReadyText(QMBCOrvCDC* pDC, const char* text, int x, int y, std::int32_t colour, Marker marker,
-                  TextFlags flags, const char* chartFont, QMBCOrvRect* pTextRect) {
+                  DrawTextStyle flags, const char* chartFont, QMBCOrvRect* pTextRect) {
     const char* shown = flags.bDispAddSub || !*text ? text : text + 1;
     const QMBCOrvSize extent = chartFont ? pDC->GetChineseTextExtent(shown, chartFont, 0) : pDC->GetTextExtent(shown);
     if (flags.bPre) x -= extent.cx + (chartFont ? 1 : 0);
@@ -268,8 +259,7 @@ std::int32_t QMBCMsgWnd::GetStockHand3(const CodeInfo* pCode, const ShareRealTim
 
 std::int32_t QMBCMsgWnd::GetStockHKHand(const CodeInfo* pCode) const {
     if (!pCode || family(pCode->m_cCodeType) != 0x2000) return 1;
-    std::int32_t lot = 0;
-    std::memcpy(&lot, reinterpret_cast<const char*>(&m_nowData) + kHKLotOffset, sizeof lot);
+    const std::int32_t lot = m_nowData.m_nowData.m_nHand;
     return lot > 0 ? lot : 1;
 }
 
@@ -323,8 +313,8 @@ const char* QMBCMsgWnd::LongToString3(double lValue, double lClose, std::int32_t
 // ---- Drawing ----
 
 int QMBCMsgWnd::DrawText(QMBCOrvCDC* pDC, std::int32_t lValue, std::int32_t lClose, std::int32_t lUnit,
-                         std::int16_t nDecimal, int x, int y, std::int32_t cl, int bArrow, int bShowText,
-                         int bDispAddSub, int bPre, int nFlag, std::int32_t lMask, ClickMaiMaiPrice* pRect) {
+                         std::int16_t nDecimal, int x, int y, std::int32_t cl, DrawTextStyle style,
+                         std::int32_t lMask, ClickMaiMaiPrice* pRect) {
     QMBCHqDataBuffer buffer;
     const char* text = LongToString(lValue, lClose, lUnit, nDecimal, &buffer, lMask);
     if (!pDC || !text || !*text) return 0;
@@ -340,8 +330,7 @@ int QMBCMsgWnd::DrawText(QMBCOrvCDC* pDC, std::int32_t lValue, std::int32_t lClo
     }
     const std::string chartFont(QMBBufferText(m_ChartFont));
     QMBCOrvRect textRect;
-    const int width = drawReadyText(pDC, text, x, y, colour, marker, {bArrow, bShowText, bDispAddSub, bPre, nFlag},
-                                    chartFont.c_str(), &textRect);
+    const int width = drawReadyText(pDC, text, x, y, colour, marker, style, chartFont.c_str(), &textRect);
     if (pRect) {
         pRect->m_rcPrice = textRect;
         pRect->m_dPrice = text[1] ? std::strtod(text + 1, nullptr) : 0;

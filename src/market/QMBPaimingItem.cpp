@@ -112,7 +112,7 @@ int QMBPaimingItem::GetMarketMenu(QMBCMenuData* pMenu, std::uint16_t) {
         QMBCHqDataBuffer familyName;
         std::shared_ptr<QMBCMenuData> menu = g_pDealInitStock->LoadMenu(marketFamily, mode, &familyName);
         if (!menu) continue;
-        pMenu->AppendMenu(0x10000, menu, std::string(familyName.m_lpszBuffer ? familyName.m_lpszBuffer : ""));
+        pMenu->AppendMenu(0x10000, menu, std::string(familyName.data() ? familyName.data() : ""));
     }
     return pMenu->GetCount();
 }

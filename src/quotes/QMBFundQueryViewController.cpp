@@ -164,7 +164,6 @@ QMBFundQueryViewController::QMBFundQueryViewController() {
 }
 
 QMBFundQueryViewController::~QMBFundQueryViewController() {
-    if (g_pDealInitStock) g_pDealInitStock->setDownfileDelegate(nullptr, nullptr);
     ReleaseMap();
 }
 

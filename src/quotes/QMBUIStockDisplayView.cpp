@@ -44,7 +44,7 @@ std::string configuredF10Base() {
     if (!g_pSystermConfig) return {};
     const QMBCHqDataBuffer value = g_pSystermConfig->GetSysCFGInfo(QMBUIStockDisplayView::kF10SettingSection,
                                                                    QMBUIStockDisplayView::kF10SettingKey, "");
-    return value.IsEmpty() ? std::string() : std::string(value.m_lpszBuffer);
+    return value.IsEmpty() ? std::string() : std::string(value.data());
 }
 
 std::shared_ptr<platform::UIButton> titleButton(const std::string& title, int tag) {

@@ -18,8 +18,8 @@ constexpr const char* kSendFailed = "请求未能发出，请检查网络连接�
 constexpr const char* kNotConvertible = "请求文本无法转换为GBK编码。";
 
 std::string_view bytesOf(const QMBCHqDataBuffer& buffer) {
-    if (!buffer.m_lpszBuffer || buffer.m_cbBuffer <= 0) return {};
-    return {buffer.m_lpszBuffer, static_cast<std::size_t>(buffer.m_cbBuffer)};
+    if (!buffer.data() || buffer.size() <= 0) return {};
+    return {buffer.data(), static_cast<std::size_t>(buffer.size())};
 }
 
 // Server bytes as text: GBK, else UTF-8, else one character per byte up to
@@ -147,9 +147,9 @@ std::uint32_t QMBUITestMobileStockCommViewController::OnRequestData(MsgParam, Co
         const std::string text = withCrLf(tfSendText->text()) + "\r\niphonekey=" + std::to_string(GetRequesterKey());
         QMBCHqDataBuffer request;
         const char* failure = nullptr;
-        if (!ChangeUTF8ToGBK(text.c_str(), static_cast<int>(text.size()), &request) || request.m_cbBuffer <= 0)
+        if (!ChangeUTF8ToGBK(text.c_str(), static_cast<int>(text.size()), &request) || request.size() <= 0)
             failure = kNotConvertible;
-        else if (dispatcher->SendData(request.m_lpszBuffer, request.m_cbBuffer) <= 0)
+        else if (dispatcher->SendData(request.data(), request.size()) <= 0)
             failure = kSendFailed;
         if (failure) {
             // No reply will come: the overlay must not wait for one.

@@ -7,7 +7,7 @@
 //  4 g_pDefStyle: InitStyle, CalcFontSize
 //  5 SetKeyboardType with the display setting "Keyboard"
 //  6 g_pRmnTabBarProfile: LoadTabBarItem
-//  7 QMBServerListDeal::InitAllState: g_pServerInfo, login lists and bits
+//  7 QMBServerListDeal::InitAllState: g_pServerInfo and the login bits
 //  8 GetConnectServer: the first server address becomes the current host
 //  9 QMBServerListDeal::initGlobalVarable: the fixed server choice
 // 10 QMBCCommDataManager::InitAllComm: g_pComm, the trade and information

@@ -42,12 +42,12 @@ std::uint32_t QMBNSBaseDownLoadFile::OnRequestData(platform::MsgParam, CommNotif
         DownLoadFileData data{};
         data.m_nKey = RequesterKey();
         const std::int32_t n = std::min<std::int32_t>(m_strDownFile->GetLength(), sizeof data.m_fileName - 1);
-        if (n > 0) std::memcpy(data.m_fileName, m_strDownFile->m_lpszBuffer, static_cast<std::size_t>(n));
+        if (n > 0) std::memcpy(data.m_fileName, m_strDownFile->data(), static_cast<std::size_t>(n));
         m_strFileContetn->Empty();
         m_nReqno = -1;
         // Not logged: the common header carries the login token.
         if (QMBExchangeDealRequest::DownLoadFile(&data, m_strFileContetn.get()) > 0 &&
-            g_pExchangeCommZX->SendData(m_strFileContetn->m_lpszBuffer, m_strFileContetn->GetLength()) > 0)
+            g_pExchangeCommZX->SendData(m_strFileContetn->data(), m_strFileContetn->GetLength()) > 0)
             m_nReqno = QMBExchangeDealRequest::LastReqno();
         else
             ScheduleEnd();  // no reply will come: the owner's progress must still end
@@ -66,9 +66,9 @@ std::uint32_t QMBNSBaseDownLoadFile::OnCommNotify(platform::MsgParam wParam, Com
     m_nReqno = -1;
     if (reply->GetErrorNo() >= 0) {
         const std::shared_ptr<QMBCHqDataBuffer> action = reply->GetByName("Action");
-        const bool isDownload = action && action->m_lpszBuffer && QMBExchangeDealRequest::IsDownLoadFile(action->m_lpszBuffer);
+        const bool isDownload = action && action->data() && QMBExchangeDealRequest::IsDownLoadFile(action->data());
         const QMBCHqDataBuffer& grid = reply->m_strGridData;
-        if (isDownload && grid.m_lpszBuffer && grid.GetLengthMem() > 0 && grid.GetLength() > 0) {
+        if (isDownload && grid.data() && grid.GetLengthMem() > 0 && grid.GetLength() > 0) {
             m_strFileContetn->Empty();
             m_strFileContetn->Copy(&grid);
             OnDownLoadFile();

@@ -32,7 +32,7 @@ double distance(CGPoint a, CGPoint b) { return std::hypot(a.x - b.x, a.y - b.y);
 
 std::string nameOf(const StockUserInfo& stock) {
     const QMBCHqDataBuffer name = GetStockInfoName(stock);
-    return name.m_lpszBuffer ? std::string(name.m_lpszBuffer, static_cast<std::size_t>(name.m_cbBuffer)) : std::string();
+    return name.data() ? std::string(name.data(), static_cast<std::size_t>(name.size())) : std::string();
 }
 
 bool hasCode(const StockUserInfo* stock) { return stock && stock->m_ciStockCode.m_cCode[0] != 0; }

@@ -40,7 +40,7 @@ void VQRmnTabBarProfile::readItems(const char* szListKey, QMBPageInfoItemList& a
         if (key.empty()) continue;
         const QMBCHqDataBuffer value = g_pSystermConfig->GetSysCFGInfo(kSection, key.c_str(), "");
         if (value.IsEmpty()) continue;
-        if (auto item = QMBPageInfoItem::CreateByString(value.m_lpszBuffer)) ayItems.push_back(item);
+        if (auto item = QMBPageInfoItem::CreateByString(value.data())) ayItems.push_back(item);
     }
 }
 

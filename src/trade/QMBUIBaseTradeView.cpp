@@ -60,7 +60,7 @@ std::uint32_t QMBUIBaseTradeView::OnCommNotify(MsgParam, CommNotifyInfo*) { retu
 
 std::uint32_t QMBUIBaseTradeView::OnRequestData(MsgParam, CommNotifyInfo*) {
     QMBCExchangeComm* comm = ExchangeComm();
-    if (comm && m_cBeSending && !m_strSending.IsEmpty()) comm->SendData(m_strSending.m_lpszBuffer, m_strSending.m_cbBuffer);
+    if (comm && m_cBeSending && !m_strSending.IsEmpty()) comm->SendData(m_strSending.data(), m_strSending.size());
     m_strSending.Empty();
     m_cBeSending = 0;
     return 0;

@@ -220,7 +220,7 @@ TEST(FenshiAnalysisTest, ATapTogglesTheCursorOnTheMinuteUnderIt) {
     EXPECT_EQ(w.chart->m_prevx, x - 1);
     auto* box = dynamic_cast<QMBCTraceBox*>(w.window.GetTraceBox());
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(std::string(box->m_lTime.m_lpszBuffer), "10:10");
+    EXPECT_EQ(std::string(box->m_lTime.data()), "10:10");
     EXPECT_EQ(box->m_pValues[0], 7230 + 410);
     EXPECT_EQ(box->m_pValues[1], 410);
     EXPECT_EQ(box->m_pValues[2], 410 * 100 / 7230);

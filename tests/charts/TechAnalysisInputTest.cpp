@@ -34,7 +34,7 @@ public:
 };
 
 std::string timeText(const QMBCTraceBox* box) {
-    return box && box->m_lTime.m_lpszBuffer ? box->m_lTime.m_lpszBuffer : "";
+    return box && box->m_lTime.data() ? box->m_lTime.data() : "";
 }
 
 }  // namespace
@@ -135,7 +135,7 @@ TEST(TechAnalysisLayoutTest, TimeTextsFollowPeriodAndLayout) {
         w.answer({klinetest::bar(c.date, 10, 12, 9, 11)});
         ASSERT_EQ(w.page->m_nValueNum, 1);
         const QMBCHqDataBuffer t = w.page->GetTime(0);
-        EXPECT_STREQ(t.m_lpszBuffer ? t.m_lpszBuffer : "", c.text) << c.date;
+        EXPECT_STREQ(t.data() ? t.data() : "", c.text) << c.date;
         EXPECT_TRUE(w.page->GetTime(1).IsEmpty());
     }
 }
@@ -411,7 +411,7 @@ TEST(TechAnalysisInputTest, TwoFingerRangeShowsItsStatisticsOnceAndEndsWhenLifte
     EXPECT_EQ(host.titles, 1);
     const auto title = w.page->GetPriodTime();
     ASSERT_TRUE(title);
-    EXPECT_EQ(title->text, std::string(w.page->GetTime(first).m_lpszBuffer) + "    " + w.page->GetTime(last).m_lpszBuffer);
+    EXPECT_EQ(title->text, std::string(w.page->GetTime(first).data()) + "    " + w.page->GetTime(last).data());
     EXPECT_EQ(title->page, w.page);
 
     w.box()->m_pValues.fill(0);

@@ -26,7 +26,7 @@ TEST(TechAnalysisKindsTest, MoneyFlowTakesItsBlockAndAsksNothing) {
     EXPECT_EQ(w.page->m_nValueNum, 3);
     EXPECT_EQ(w.page->m_nCursorPos, 2);
     EXPECT_EQ(QMBCDrawPKLine::m_nZoomIndex, 0) << "money flow may use the narrowest cells";
-    EXPECT_STREQ(w.page->GetTime(1).m_lpszBuffer, "1000");
+    EXPECT_STREQ(w.page->GetTime(1).data(), "1000");
     w.page->SetZJLCData(block.data(), 30);
     EXPECT_EQ(w.page->m_nZJLCTech, 0) << "a block shorter than its head is dropped";
 }
@@ -121,5 +121,5 @@ TEST(TechAnalysisKindsTest, RangeTitleOfOneBarSaysUnchanged) {
     w.window.OnTwoPointMove(QMBCOrvPoint{x, 40}, QMBCOrvPoint{x + 1, 60});
     const auto title = w.page->GetPriodTime();
     ASSERT_TRUE(title);
-    EXPECT_EQ(title->text, std::string(w.page->GetTime(k->GetFirstPoint() + 3).m_lpszBuffer) + "    未更改");
+    EXPECT_EQ(title->text, std::string(w.page->GetTime(k->GetFirstPoint() + 3).data()) + "    未更改");
 }

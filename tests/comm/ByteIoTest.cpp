@@ -75,6 +75,31 @@ TEST(ByteReaderTest, ReadsARecordOnlyWhenItIsAllThere) {
     EXPECT_EQ(untouched.m_lKey, 5);
 }
 
+TEST(ByteReaderTest, ReadAtGivesZeroForAFieldThatIsNotAllThere) {
+    const std::string data = bytes("01 02 03 04 05 06");
+    const std::span<const char> answer(data.data(), data.size());
+    struct Case {
+        const char* name;
+        std::size_t offset;
+        std::int32_t value;
+    };
+    const Case cases[] = {
+        {"first word", 0, 0x04030201},
+        {"last word", 2, 0x06050403},
+        {"one byte short", 3, 0},
+        {"at the end", 6, 0},
+        {"far past the end", std::size_t(-1), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReadAt<std::int32_t>(answer, c.offset), c.value);
+    }
+    EXPECT_EQ(ReadAt<std::int16_t>(answer, 4), 0x0605);
+    const std::string head = bytes("01 02 07 00 2A 00 00 00 00 11 36 30 30 30 30 30");
+    EXPECT_EQ(ReadAt<DataHead>(std::span<const char>(head.data(), head.size()), 0).m_lKey, 42);
+    EXPECT_EQ(ReadAt<DataHead>(std::span<const char>(head.data(), head.size() - 1), 0).m_lKey, 0);
+}
+
 TEST(ByteWriterTest, WritesLittleEndianIntoAGrowingString) {
     ByteWriter writer;
     writer.writeU16(0x0122);

@@ -20,7 +20,7 @@ CommNotifyInfo eventRecord(std::int32_t kind, std::int32_t event, std::int32_t s
 }
 
 std::string text(const std::unique_ptr<QMBCHqDataBuffer>& buffer) {
-    return buffer && buffer->m_lpszBuffer ? buffer->m_lpszBuffer : "";
+    return buffer && buffer->data() ? buffer->data() : "";
 }
 
 }  // namespace
@@ -207,8 +207,8 @@ TEST_F(FakeQuoteConnectionTest, QuotePacketsWaitingForAConnectionThatCannotStart
     const std::size_t kept = g_pComm->m_strSendData.size();
     EXPECT_GE(kept, 1u);
     EXPECT_LE(kept, 16u) << "the wait is bounded";
-    EXPECT_EQ(std::string(g_pComm->m_strSendData.front().m_lpszBuffer), packet(kSent - static_cast<int>(kept)));
-    EXPECT_EQ(std::string(g_pComm->m_strSendData.back().m_lpszBuffer), packet(kSent - 1));
+    EXPECT_EQ(std::string(g_pComm->m_strSendData.front().data()), packet(kSent - static_cast<int>(kept)));
+    EXPECT_EQ(std::string(g_pComm->m_strSendData.back().data()), packet(kSent - 1));
     EXPECT_NE(log.log().find("dropped"), std::string::npos) << "each drop leaves a debug-log line";
 
     // Once a connection is up, only the newest go out, in order.

@@ -76,7 +76,7 @@ protected:
     bool quoteSessionIdle() {
         return processEventsUntil([] {
             const QMBCSession* s = g_pComm->m_pSession.get();
-            return !s || (!s->m_bBusy && !s->m_SendData.m_pszBuffer);
+            return !s || (!s->m_bBusy && !s->m_SendData.data());
         });
     }
 

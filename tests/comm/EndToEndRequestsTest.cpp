@@ -53,7 +53,7 @@ public:
         for (const std::string& name : m_watched) {
             const auto value = parse->GetByName(name.c_str());
             if (value && value->IsValid())
-                k.fields[name] = std::string(value->m_lpszBuffer, static_cast<std::size_t>(value->m_cbBuffer));
+                k.fields[name] = std::string(value->data(), static_cast<std::size_t>(value->size()));
         }
         k.grid = cells(parse->m_ayRetGrid);
         kept.push_back(std::move(k));
@@ -78,7 +78,7 @@ std::vector<std::string> keysOf(const Fields& fields) {
 // Hands a written request to a dispatcher, as the screens of the builders
 // that do not send do.
 bool sendOn(QMBCExchangeComm* dispatcher, const QMBCHqDataBuffer& buffer) {
-    return dispatcher && buffer.m_cbBuffer > 0 && dispatcher->SendData(buffer.m_lpszBuffer, buffer.m_cbBuffer) > 0;
+    return dispatcher && buffer.size() > 0 && dispatcher->SendData(buffer.data(), buffer.size()) > 0;
 }
 
 JYLoginData stockLogin(std::int32_t key, const char* account, const char* password) {

@@ -43,31 +43,31 @@ Outcome assemble(FrameFormat format, const std::vector<std::string>& reads, bool
     Outcome out;
     for (const std::string& read : reads) {
         if (continuing) {
-            const std::int32_t before = frame.m_nIndex;
+            const std::int32_t before = frame.index();
             const bool wasInFrame = assembler.inFrame();
             if (assembler.continueFrame(read.data(), read.size())) {
                 ++out.continued;
                 EXPECT_TRUE(wasInFrame);
-                EXPECT_EQ(frame.m_nIndex, before + static_cast<std::int32_t>(read.size()));
-                EXPECT_LT(frame.m_nIndex, assembler.frameLength()) << "a read that ends the frame is not taken";
+                EXPECT_EQ(frame.index(), before + static_cast<std::int32_t>(read.size()));
+                EXPECT_LT(frame.index(), assembler.frameLength()) << "a read that ends the frame is not taken";
                 EXPECT_EQ(assembler.payloadTaken(), read.size());
-                EXPECT_EQ(frame.m_pszBuffer[frame.m_nIndex], 0);
-                EXPECT_EQ(frame.m_pszBuffer[frame.m_nIndex + 1], 0);
+                EXPECT_EQ(frame.data()[frame.index()], 0);
+                EXPECT_EQ(frame.data()[frame.index() + 1], 0);
                 EXPECT_EQ(assembler.next(), Event::None) << "nothing is left of a read taken whole";
                 continue;
             }
-            EXPECT_EQ(frame.m_nIndex, before) << "a declined read leaves the frame alone";
+            EXPECT_EQ(frame.index(), before) << "a declined read leaves the frame alone";
         }
         assembler.feed(read.data(), read.size());
         for (Event e; (e = assembler.next()) != Event::None;) {
             if (e == Event::Begun) ++out.begun;
             if (e == Event::Completed) {
                 const std::int32_t length = assembler.frameLength();
-                EXPECT_EQ(frame.m_nIndex, length);
-                EXPECT_GE(frame.m_cbBuffer, length + 2) << "no size beyond the block";
-                out.frames.emplace_back(frame.m_pszBuffer, static_cast<std::size_t>(length));
-                EXPECT_EQ(frame.m_pszBuffer[length], 0);
-                EXPECT_EQ(frame.m_pszBuffer[length + 1], 0);
+                EXPECT_EQ(frame.index(), length);
+                EXPECT_GE(frame.size(), length + 2) << "no size beyond the block";
+                out.frames.emplace_back(frame.data(), static_cast<std::size_t>(length));
+                EXPECT_EQ(frame.data()[length], 0);
+                EXPECT_EQ(frame.data()[length + 1], 0);
             }
             if (e == Event::Refused) {
                 out.refused = true;
@@ -230,9 +230,9 @@ TEST(FrameScannerTest, TheBlockGrowsWithTheBytesThatArriveNotWithTheStatedLength
         assembler.feed(read.data(), read.size());
         ASSERT_EQ(assembler.next(), Event::Begun);
         EXPECT_EQ(assembler.frameLength(), kStated) << "the stated length is still the frame's length";
-        EXPECT_EQ(static_cast<std::size_t>(frame.m_cbBuffer), assembler.heldBytes()) << "the buffer states its block";
+        EXPECT_EQ(static_cast<std::size_t>(frame.size()), assembler.heldBytes()) << "the buffer states its block";
         EXPECT_EQ(assembler.next(), Event::None);
-        EXPECT_EQ(frame.m_nIndex, 100);
+        EXPECT_EQ(frame.index(), 100);
         EXPECT_LE(assembler.heldBytes(), 128u * 1024) << "a header alone is not taken at its word";
 
         // The block keeps pace with what arrives, at most twice over.
@@ -242,13 +242,13 @@ TEST(FrameScannerTest, TheBlockGrowsWithTheBytesThatArriveNotWithTheStatedLength
             assembler.feed(chunk.data(), chunk.size());
             ASSERT_EQ(assembler.next(), Event::None);
             received += kRead;
-            ASSERT_EQ(static_cast<std::size_t>(frame.m_nIndex), received);
+            ASSERT_EQ(static_cast<std::size_t>(frame.index()), received);
             EXPECT_LE(assembler.heldBytes(), 2 * received + 2);
-            EXPECT_EQ(static_cast<std::size_t>(frame.m_cbBuffer), assembler.heldBytes());
-            EXPECT_EQ(frame.m_pszBuffer[received], 0) << "what has come is a terminated text";
+            EXPECT_EQ(static_cast<std::size_t>(frame.size()), assembler.heldBytes());
+            EXPECT_EQ(frame.data()[received], 0) << "what has come is a terminated text";
         }
-        EXPECT_EQ(std::string(frame.m_pszBuffer, 100), std::string(100, 'a'));
-        EXPECT_EQ(frame.m_pszBuffer[received - 1], 'b');
+        EXPECT_EQ(std::string(frame.data(), 100), std::string(100, 'a'));
+        EXPECT_EQ(frame.data()[received - 1], 'b');
     }
     // A frame that does come whole is whole and terminated.
     const std::string payload(3 * 1024 * 1024 + 7, 'p');
@@ -284,20 +284,20 @@ TEST(FrameScannerTest, ASmallFramesBlockServesTheNextFrameALargeOneIsLetGo) {
         for (std::size_t at = 0; at < first.size(); at += 1460) {
             assembler.feed(first.data() + at, std::min<std::size_t>(1460, first.size() - at));
             for (Event e; (e = assembler.next()) != Event::None;) {
-                EXPECT_LE(static_cast<std::size_t>(frame.m_cbBuffer), assembler.heldBytes());
+                EXPECT_LE(static_cast<std::size_t>(frame.size()), assembler.heldBytes());
                 if (e == Event::Completed) {
-                    EXPECT_EQ(std::string(frame.m_pszBuffer, c.first), std::string(c.first, 'a'));
+                    EXPECT_EQ(std::string(frame.data(), c.first), std::string(c.first, 'a'));
                 }
             }
         }
         assembler.feed(second.data(), second.size());
         ASSERT_EQ(assembler.next(), Event::Begun);
         EXPECT_EQ(assembler.heldBytes(), c.held);
-        EXPECT_EQ(static_cast<std::size_t>(frame.m_cbBuffer), assembler.heldBytes());
+        EXPECT_EQ(static_cast<std::size_t>(frame.size()), assembler.heldBytes());
         ASSERT_EQ(assembler.next(), Event::Completed);
-        EXPECT_EQ(std::string(frame.m_pszBuffer, c.second), std::string(c.second, 'b'));
-        EXPECT_EQ(frame.m_pszBuffer[c.second], 0);
-        EXPECT_EQ(frame.m_pszBuffer[c.second + 1], 0);
+        EXPECT_EQ(std::string(frame.data(), c.second), std::string(c.second, 'b'));
+        EXPECT_EQ(frame.data()[c.second], 0);
+        EXPECT_EQ(frame.data()[c.second + 1], 0);
         EXPECT_EQ(assembler.next(), Event::None);
     }
 }

@@ -528,7 +528,7 @@ TEST_F(FundRequestsTest, MissingRecordOrBufferWritesNothing) {
     EXPECT_EQ(Q::GetFuturesEntrust(&d, nullptr), 0);
     EXPECT_EQ(Q::GetInquireAllFund(nullptr, &buffer), 0);
     EXPECT_EQ(Q::JJInquireMoney(nullptr, kKey), 0);
-    EXPECT_EQ(buffer.m_cbBuffer, 0);
+    EXPECT_EQ(buffer.size(), 0);
     // No request number was taken.
     EXPECT_STREQ(QMBExchangeDealRequest::GetReno(), "Reqno=13\r\n");
 }

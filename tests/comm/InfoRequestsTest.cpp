@@ -582,7 +582,7 @@ TEST_F(InfoRequestsTest, EverySenderSendsTheRequestTextNotTheBufferItWasWrittenI
             ASSERT_EQ(dispatcher->sent.size(), 1u);
             const std::string& sent = dispatcher->sent[0];
             EXPECT_EQ(sent.find('\0'), std::string::npos) << "no NUL byte goes on the wire";
-            const std::string text(buffer.m_lpszBuffer, static_cast<std::size_t>(buffer.GetLength()));
+            const std::string text(buffer.data(), static_cast<std::size_t>(buffer.GetLength()));
             const bool whole = std::string(c.name) == "trade builder";
             EXPECT_EQ(sent, whole ? text : text.substr(std::strlen(before)));
             EXPECT_FALSE(linesOf(sent).empty());
@@ -637,16 +637,16 @@ TEST_F(InfoRequestsTest, ArticleStepsFollowTheTitleList) {
     ASSERT_EQ(base.m_myarray.size(), 3u);
     // The list holds copies: the items may go.
     first.m_nIndex.CopyStr("changed");
-    EXPECT_STREQ(base.m_myarray[0].m_lpszBuffer, "A1");
+    EXPECT_STREQ(base.m_myarray[0].data(), "A1");
 
     EXPECT_EQ(base.NextContent(), 1);
-    EXPECT_STREQ(base.m_sMenuID.m_lpszBuffer, "A2");
+    EXPECT_STREQ(base.m_sMenuID.data(), "A2");
     EXPECT_EQ(base.NextContent(), 1);
-    EXPECT_STREQ(base.m_sMenuID.m_lpszBuffer, "A3");
+    EXPECT_STREQ(base.m_sMenuID.data(), "A3");
     EXPECT_EQ(base.NextContent(), 0);
-    EXPECT_STREQ(base.m_sMenuID.m_lpszBuffer, "A3");
+    EXPECT_STREQ(base.m_sMenuID.data(), "A3");
     EXPECT_EQ(base.BackContent(), 1);
-    EXPECT_STREQ(base.m_sMenuID.m_lpszBuffer, "A2");
+    EXPECT_STREQ(base.m_sMenuID.data(), "A2");
 
     base.SetInfoTitleList(nullptr);
     EXPECT_EQ(base.m_nHaveMax, 0);

@@ -141,7 +141,7 @@ public:
         Kept k;
         k.action = parse->GetAction() ? parse->GetAction() : "";
         const auto error = parse->GetByName("ErrorNo");
-        k.errorNo = error && error->m_lpszBuffer ? error->m_lpszBuffer : "";
+        k.errorNo = error && error->data() ? error->data() : "";
         k.token = parse->GetToken() ? parse->GetToken() : "";
         k.grid = parse->m_ayRetGrid;
         kept.push_back(std::move(k));
@@ -165,7 +165,7 @@ inline std::vector<std::vector<std::string>> cells(const QMBJyGrid& grid) {
     for (const QMBJyGridRow& row : grid) {
         std::vector<std::string> texts;
         for (const QMBCHqDataBuffer& cell : row)
-            texts.emplace_back(cell.m_lpszBuffer ? std::string(cell.m_lpszBuffer, static_cast<std::size_t>(cell.m_cbBuffer))
+            texts.emplace_back(cell.data() ? std::string(cell.data(), static_cast<std::size_t>(cell.size()))
                                                  : std::string());
         out.push_back(std::move(texts));
     }

@@ -33,7 +33,7 @@ void parse(QMBCJyDataParse& parser, const std::string& bytes) {
 
 std::string bytesOf(const QMBCHqDataBuffer& buffer) {
     if (!buffer.IsValid()) return {};
-    return std::string(buffer.m_lpszBuffer, static_cast<std::size_t>(buffer.m_cbBuffer));
+    return std::string(buffer.data(), static_cast<std::size_t>(buffer.size()));
 }
 
 using Rows = std::vector<std::vector<std::string>>;
@@ -576,7 +576,7 @@ TEST(ReplyParserTest, AnalyzeStrToMapSplitsAtAnyDelimiterAndEmptiesOnRequest) {
     EXPECT_EQ(QMBCJyDataParse::AnalyzeStrToMap("d=4", ";", map, false), 4);
     EXPECT_EQ(QMBCJyDataParse::AnalyzeStrToMap("A=9", ";", map, true), 1);
     ASSERT_NE(map.GetValueAt("A"), nullptr);
-    EXPECT_STREQ(map.GetValueAt("A")->m_lpszBuffer, "9");
+    EXPECT_STREQ(map.GetValueAt("A")->data(), "9");
     EXPECT_EQ(QMBCJyDataParse::AnalyzeStrToMap(nullptr, ";", map, true), 0);
     EXPECT_EQ(map.GetCount(), 1u);  // a missing text changes nothing
 }

@@ -47,7 +47,7 @@ protected:
     static std::string header(std::int32_t mode) {
         QMBCHqDataBuffer buffer;
         const std::int32_t length = QMBExchangeDealRequest::AddHeaderEx(kKey, mode, &buffer);
-        EXPECT_EQ(length, buffer.m_cbBuffer);
+        EXPECT_EQ(length, buffer.size());
         return textOf(buffer);
     }
 };
@@ -210,7 +210,7 @@ TEST_F(RequestHeaderTest, HongKongHeaderWritesItsLinesInOrder) {
         QMBExchangeDealRequest::ResetWriterState(0);
         QMBCHqDataBuffer buffer;
         const std::int32_t length = QMBExchangeDealRequest::GGAddHeaderEx(kKey, c.mode, &buffer);
-        EXPECT_EQ(length, buffer.m_cbBuffer);
+        EXPECT_EQ(length, buffer.size());
         EXPECT_EQ(linesOf(textOf(buffer)), c.lines);
     }
 }
@@ -218,7 +218,7 @@ TEST_F(RequestHeaderTest, HongKongHeaderWritesItsLinesInOrder) {
 TEST_F(RequestHeaderTest, InformationHeaderWritesItsLinesAndNoNumber) {
     QMBCHqDataBuffer buffer;
     const std::int32_t length = QMBExchangeDealRequest::AddHeaderInfo(kKey, &buffer);
-    EXPECT_EQ(length, buffer.m_cbBuffer);
+    EXPECT_EQ(length, buffer.size());
     const Lines expected = {"DeviceType=0", "mobilecode=13800138000", "CheckKEY=CK9", "MobileType=3",
                             "from=qmb.vqpl.ipad", "IphoneKey=4242", "ZLib=3"};
     EXPECT_EQ(linesOf(textOf(buffer)), expected);
@@ -237,8 +237,8 @@ TEST_F(RequestHeaderTest, RequesterKeyTravelsAsIphoneKey) {
     request.AddStr("Action=132\r\n");
     QMBExchangeDealRequest::AddHeader(key.value(), &request);
     CommNotifyInfo info;
-    info.m_pData = request.m_lpszBuffer;
-    info.m_nTotal = request.m_cbBuffer;
+    info.m_pData = request.data();
+    info.m_nTotal = request.size();
     QMBCJyDataParse echoed;
     echoed.NewExecute(&info);
     EXPECT_TRUE(echoed.IsIphoneKey(key.value()));
@@ -612,7 +612,7 @@ TEST_F(RequestHeaderTest, SessionValuesWithLineBreaksRefuseEveryHeaderThatWrites
                     EXPECT_EQ(textOf(buffer), "Action=100\r\n") << "nothing of the header is written";
                     EXPECT_STREQ(QMBExchangeDealRequest::GetReno(), "Reqno=13\r\n") << "no number was taken";
                 } else {
-                    EXPECT_EQ(length, buffer.m_cbBuffer) << "a field the header leaves out does not matter";
+                    EXPECT_EQ(length, buffer.size()) << "a field the header leaves out does not matter";
                     const auto lines = linesOf(textOf(buffer));
                     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Action=100"), 1);
                     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Action=1"), 0);

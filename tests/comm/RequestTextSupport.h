@@ -23,8 +23,8 @@ namespace reqtest {
 constexpr std::int32_t kKey = 7001;
 
 inline std::string textOf(const QMBCHqDataBuffer& buffer) {
-    if (!buffer.IsValid() || buffer.m_cbBuffer <= 0) return {};
-    return std::string(buffer.m_lpszBuffer, static_cast<std::size_t>(buffer.m_cbBuffer));
+    if (!buffer.IsValid() || buffer.size() <= 0) return {};
+    return std::string(buffer.data(), static_cast<std::size_t>(buffer.size()));
 }
 
 inline std::string joinLines(const std::vector<std::string>& lines) {

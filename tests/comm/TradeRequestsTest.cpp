@@ -110,7 +110,7 @@ protected:
             QMBCHqDataBuffer buffer;
             const std::int32_t length = c.build(&buffer);
             EXPECT_EQ(linesOf(textOf(buffer)), expectedLines(c));
-            EXPECT_EQ(length, buffer.m_cbBuffer);
+            EXPECT_EQ(length, buffer.size());
             EXPECT_GT(length, 0);
         }
     }
@@ -418,7 +418,7 @@ TEST_F(TradeRequestsTest, CancelListsCarryEveryOrderAndTheirHeaderByTheFirstFlag
     QMBCHqDataBuffer buffer;
     EXPECT_EQ(QMBExchangeDealRequest::GetBatchWithdraw(plain.data(), -1, &buffer), 0);
     EXPECT_EQ(QMBExchangeDealRequest::GetBatchWithdraw(nullptr, 2, &buffer), 0);
-    EXPECT_EQ(buffer.m_cbBuffer, 0);
+    EXPECT_EQ(buffer.size(), 0);
 }
 
 TEST_F(TradeRequestsTest, PagedQueriesWithTheSendFlagClearOnlyWriteTheirText) {
@@ -534,7 +534,7 @@ TEST_F(TradeRequestsTest, SendingBuilderReportsFailureWhenTheTradeConnectionCann
     // No dispatcher at all.
     QMBCHqDataBuffer buffer;
     EXPECT_EQ(QMBExchangeDealRequest::BuyData(&buy, &buffer), 0);
-    EXPECT_GT(buffer.m_cbBuffer, 0) << "the text stays for the caller";
+    EXPECT_GT(buffer.size(), 0) << "the text stays for the caller";
     // A dispatcher whose connection was never made.
     QMBCCommDataManager::InitAllComm();
     ASSERT_TRUE(g_pExchangeComm);
@@ -692,7 +692,7 @@ TEST_F(TradeRequestsLoopbackTest, OrdersInquiriesAndQueriesLeaveOnTheTradeConnec
         const std::size_t before = server.tradeRequests().size();
         QMBCHqDataBuffer buffer;
         const std::int32_t length = c.build(&buffer);
-        EXPECT_EQ(length, buffer.m_cbBuffer);
+        EXPECT_EQ(length, buffer.size());
         const std::string expected = joinLines(expectedLines(c));
         EXPECT_EQ(linesOf(textOf(buffer)), expectedLines(c));
         ASSERT_TRUE(waitForRequests(before + 1));
@@ -706,7 +706,7 @@ TEST_F(TradeRequestsLoopbackTest, RefusedOrderAndClearedSendFlagSendNothing) {
     SetRecordField(bad.m_price, "10.50\r\nVolume=999999");
     QMBCHqDataBuffer refused;
     EXPECT_EQ(QMBExchangeDealRequest::BuyData(&bad, &refused), 0);
-    EXPECT_EQ(refused.m_cbBuffer, 0);
+    EXPECT_EQ(refused.size(), 0);
     const GetQuestInfo held = quest("303", 0);
     QMBCHqDataBuffer unsent;
     EXPECT_GT(QMBExchangeDealRequest::GetQuestDate(&held, &unsent, false), 0);

@@ -61,7 +61,7 @@ private:
 
 // The text of a buffer; "" for an empty one.
 inline std::string textOf(const QMBCHqDataBuffer& buffer) {
-    return buffer.IsValid() ? std::string(buffer.m_lpszBuffer, std::size_t(buffer.GetLength())) : std::string();
+    return buffer.IsValid() ? std::string(buffer.data(), std::size_t(buffer.GetLength())) : std::string();
 }
 
 inline std::string hostText(const std::unique_ptr<QMBCHqDataBuffer>& host) {

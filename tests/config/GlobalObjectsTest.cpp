@@ -23,6 +23,7 @@
 #include "market/QMBUserStockLists.h"
 #include "market/QuoteRecords.h"
 #include "core/DeviceIdentifier.h"
+#include "login/QMBVQPLManageAccount.h"
 #include "platform/ConsoleLog.h"
 #include "platform/ui/UINavigationController.h"
 #include "shell/GlobalObjects.h"
@@ -46,7 +47,7 @@ struct Case {
 std::string requestNumberLine() {
     QMBCHqDataBuffer text;
     QMBExchangeDealRequest::AddHeader(1, &text);
-    const std::string all = text.m_lpszBuffer ? text.m_lpszBuffer : "";
+    const std::string all = text.data() ? text.data() : "";
     const std::size_t at = all.find("Reqno=");
     return all.substr(at, all.find("\r\n", at) - at);
 }
@@ -99,16 +100,10 @@ TEST(GlobalObjectsTest, ANewTestHomeFindsEveryGlobalAsANewProcessHasIt) {
          [] { return g_pServerInfo == nullptr; }},
         {"login bits", [] { g_nJYLoginFlag = 0x10001; }, [] { return g_nJYLoginFlag == 0; }},
         {"fixed address index", [] { g_nFixZXPortIndex = 3; }, [] { return g_nFixZXPortIndex == 0; }},
-        {"margin account list", [] { g_RZRQZjAccountArray = std::make_unique<QMBLoginRecordList>(); },
-         [] { return g_RZRQZjAccountArray == nullptr; }},
-        {"communication password list",
-         [] { g_ComPassWordArray = std::make_unique<std::vector<std::string>>(1, "x"); },
-         [] { return g_ComPassWordArray == nullptr; }},
-        {"account counts", [] { g_ZjAccountArrayNum = g_nRZRQZjAccountArrayNum = 2; },
-         [] { return g_ZjAccountArrayNum == 0 && g_nRZRQZjAccountArrayNum == 0; }},
-        {"account indices", [] { g_AccountIndex = g_nQHAccountIndex = g_nRZRQAccountIndex = 1; },
-         [] { return g_AccountIndex == -1 && g_nQHAccountIndex == -1 && g_nRZRQAccountIndex == -1; }},
-        {"futures account", [] { g_nsQHAccount = "880001"; }, [] { return g_nsQHAccount.empty(); }},
+        {"branch list", [] { g_YYBListArray.push_back(MakeYYBListRow("101", "上海营业部", "0101")); },
+         [] { return g_YYBListArray.empty(); }},
+        {"account-kind list", [] { g_AccountTypeArray.push_back(MakeAccountTypeRow("KHBH", "客户号")); },
+         [] { return g_AccountTypeArray.empty(); }},
         {"display style", [] { g_pDefStyle = std::make_unique<QMBCDisStyleObj>(); },
          [] { return g_pDefStyle == nullptr; }},
         {"text size", [] { QMBCDisStyleObj::m_szFont = QMBCOrvSizeMake(20, 22); },

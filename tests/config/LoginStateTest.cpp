@@ -132,7 +132,7 @@ TEST(LoginStateTest, LoginBitsAnswerForEveryOrAnyBitOfAMask) {
     }
 }
 
-TEST(LoginStateTest, StartUpClearsTheServiceRecordAndMakesTheLoginLists) {
+TEST(LoginStateTest, StartUpClearsTheServiceRecordAndMakesTheServerListObject) {
     ConfigHome home;
     JYServiceLoginData::CopyField(g_pJYLoginData->m_token, "old token");
     g_nJYLoginFlag = JY_LOGIN_ALL;
@@ -142,16 +142,10 @@ TEST(LoginStateTest, StartUpClearsTheServiceRecordAndMakesTheLoginLists) {
     EXPECT_EQ(g_pJYLoginData->m_nMobileType, 3);
     EXPECT_EQ(JYServiceLoginData::FieldText(g_pJYLoginData->m_token), "");
     EXPECT_EQ(g_nJYLoginFlag, 0);
-    EXPECT_TRUE(g_pServerInfo && g_ZQGSListArray && g_YYBListArray && g_AccountTypeArray && g_ZJAccountArray &&
-                g_LoginAccountArray && g_ComPassWordArray && g_QHZjAccountArray && g_RZRQZjAccountArray);
-    EXPECT_EQ(g_AccountIndex, -1);
-    EXPECT_EQ(g_nQHAccountIndex, -1);
-    EXPECT_EQ(g_nRZRQAccountIndex, -1);
+    EXPECT_TRUE(g_pServerInfo);
 
-    g_YYBListArray->push_back(std::make_shared<int>(5));
     QMBServerListDeal::ReleaseAllData();
-    EXPECT_FALSE(g_pServerInfo || g_ZQGSListArray || g_YYBListArray || g_AccountTypeArray || g_ZJAccountArray ||
-                 g_LoginAccountArray || g_ComPassWordArray || g_QHZjAccountArray);
+    EXPECT_FALSE(g_pServerInfo);
 }
 
 TEST(LoginStateTest, OldSystemLoginPasswordMovesFromTheFileToTheCredentialStore) {

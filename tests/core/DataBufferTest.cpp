@@ -9,8 +9,8 @@
 namespace {
 
 std::string bytesOf(const QMBCDataBuffer& b) {
-    if (!b.m_pszBuffer || b.m_cbBuffer <= 0) return {};
-    return std::string(b.m_pszBuffer, static_cast<std::size_t>(b.m_cbBuffer));
+    if (!b.data() || b.size() <= 0) return {};
+    return std::string(b.data(), static_cast<std::size_t>(b.size()));
 }
 
 }  // namespace
@@ -18,10 +18,10 @@ std::string bytesOf(const QMBCDataBuffer& b) {
 TEST(DataBufferTest, AllocGivesZeroBytesOfTheExactSizeWithTheCursorAtZero) {
     QMBCDataBuffer b;
     b.CopyStr("xyz");
-    b.m_nIndex = 2;
+    b.setM_nIndex(2);
     EXPECT_EQ(b.Alloc(5), 1);
-    EXPECT_EQ(b.m_cbBuffer, 5);
-    EXPECT_EQ(b.m_nIndex, 0);
+    EXPECT_EQ(b.size(), 5);
+    EXPECT_EQ(b.index(), 0);
     EXPECT_EQ(bytesOf(b), std::string(5, '\0'));
 }
 
@@ -30,23 +30,23 @@ TEST(DataBufferTest, AllocOfZeroOrLessDropsTheOldBlockAndReturnsZero) {
         SCOPED_TRACE(len);
         QMBCDataBuffer b;
         b.CopyStr("xyz");
-        b.m_nIndex = 1;
+        b.setM_nIndex(1);
         EXPECT_EQ(b.Alloc(len), 0);
-        EXPECT_EQ(b.m_pszBuffer, nullptr);
-        EXPECT_EQ(b.m_cbBuffer, 0);
-        EXPECT_EQ(b.m_nIndex, 0);
+        EXPECT_EQ(b.data(), nullptr);
+        EXPECT_EQ(b.size(), 0);
+        EXPECT_EQ(b.index(), 0);
     }
 }
 
 TEST(DataBufferTest, CopyStrLeavesNoTerminatorAndKeepsTheOldBlockForEmptyText) {
     QMBCDataBuffer b;
     b.CopyStr("abc");
-    EXPECT_EQ(b.m_cbBuffer, 3);
+    EXPECT_EQ(b.size(), 3);
     EXPECT_EQ(bytesOf(b), "abc");
-    char* block = b.m_pszBuffer;
+    char* block = b.data();
     b.CopyStr("");
     b.CopyStr(nullptr);
-    EXPECT_EQ(b.m_pszBuffer, block);
+    EXPECT_EQ(b.data(), block);
     EXPECT_EQ(bytesOf(b), "abc");
 }
 
@@ -57,25 +57,24 @@ TEST(DataBufferTest, CopynStrCopiesZeroBytesAndIgnoresNothingToCopy) {
     b.CopynStr(nullptr, 4);
     b.CopynStr("zz", 0);
     EXPECT_EQ(bytesOf(b), std::string("a\0b\0", 4));
-    b.CopynStr(b.m_pszBuffer + 2, 2);  // from inside its own block
+    b.CopynStr(b.data() + 2, 2);  // from inside its own block
     EXPECT_EQ(bytesOf(b), std::string("b\0", 2));
 }
 
 TEST(DataBufferTest, FreeZeroesTheFieldsOnlyWhenABlockIsHeld) {
     QMBCDataBuffer b;
     b.CopyStr("abc");
-    b.m_nIndex = 2;
+    b.setM_nIndex(2);
     b.Free();
-    EXPECT_EQ(b.m_pszBuffer, nullptr);
-    EXPECT_EQ(b.m_cbBuffer, 0);
-    EXPECT_EQ(b.m_nIndex, 0);
+    EXPECT_EQ(b.data(), nullptr);
+    EXPECT_EQ(b.size(), 0);
+    EXPECT_EQ(b.index(), 0);
 
     QMBCDataBuffer none;
-    none.setM_cbBuffer(7);
     none.setM_nIndex(3);
     none.Free();
-    EXPECT_EQ(none.m_cbBuffer, 7);
-    EXPECT_EQ(none.m_nIndex, 3);
+    EXPECT_EQ(none.size(), 0);
+    EXPECT_EQ(none.index(), 3);
 }
 
 TEST(DataBufferTest, GrowKeepsTheBytesAndTheCursorAndStatesTheNewBlock) {
@@ -84,7 +83,7 @@ TEST(DataBufferTest, GrowKeepsTheBytesAndTheCursorAndStatesTheNewBlock) {
         const char* start;  // nullptr: no block
         std::int32_t grow;
         int result;
-        std::int32_t size;  // m_cbBuffer afterwards
+        std::int32_t size;  // size() afterwards
     };
     const Case cases[] = {
         {"no block yet", nullptr, 6, 1, 6},
@@ -98,15 +97,15 @@ TEST(DataBufferTest, GrowKeepsTheBytesAndTheCursorAndStatesTheNewBlock) {
         SCOPED_TRACE(c.name);
         QMBCDataBuffer b;
         if (c.start) b.CopyStr(c.start);
-        b.m_nIndex = c.start ? 2 : 0;
+        b.setM_nIndex(c.start ? 2 : 0);
         EXPECT_EQ(b.Grow(c.grow), c.result);
-        EXPECT_EQ(b.m_cbBuffer, c.size);
-        EXPECT_EQ(b.m_nIndex, c.start ? 2 : 0);
+        EXPECT_EQ(b.size(), c.size);
+        EXPECT_EQ(b.index(), c.start ? 2 : 0);
         if (c.start) {
-            EXPECT_EQ(std::string(b.m_pszBuffer, std::strlen(c.start)), c.start);
+            EXPECT_EQ(std::string(b.data(), std::strlen(c.start)), c.start);
         }
         if (c.result) {
-            std::memset(b.m_pszBuffer, 'x', static_cast<std::size_t>(b.m_cbBuffer));  // the whole block is there
+            std::memset(b.data(), 'x', static_cast<std::size_t>(b.size()));  // the whole block is there
             EXPECT_EQ(bytesOf(b), std::string(static_cast<std::size_t>(c.size), 'x'));
         }
     }
@@ -115,13 +114,13 @@ TEST(DataBufferTest, GrowKeepsTheBytesAndTheCursorAndStatesTheNewBlock) {
 TEST(DataBufferTest, CopiesAreDeepAndMovesLeaveTheSourceEmpty) {
     QMBCDataBuffer a;
     a.CopynStr("a\0b", 3);
-    a.m_nIndex = 1;
+    a.setM_nIndex(1);
     QMBCDataBuffer copy(a);
-    EXPECT_NE(copy.m_pszBuffer, a.m_pszBuffer);
+    EXPECT_NE(copy.data(), a.data());
     EXPECT_EQ(bytesOf(copy), bytesOf(a));
-    EXPECT_EQ(copy.m_nIndex, 1);
+    EXPECT_EQ(copy.index(), 1);
     QMBCDataBuffer moved(std::move(a));
     EXPECT_EQ(bytesOf(moved), std::string("a\0b", 3));
-    EXPECT_EQ(a.m_pszBuffer, nullptr);
-    EXPECT_EQ(a.m_cbBuffer, 0);
+    EXPECT_EQ(a.data(), nullptr);
+    EXPECT_EQ(a.size(), 0);
 }

@@ -17,7 +17,7 @@ namespace {
 bool exists(const std::string& path) { return std::filesystem::exists(path); }
 
 std::string text(const QMBCHqDataBuffer& buffer) {
-    return buffer.IsValid() ? std::string(buffer.m_lpszBuffer, std::size_t(buffer.GetLength()))
+    return buffer.IsValid() ? std::string(buffer.data(), std::size_t(buffer.GetLength()))
                             : std::string();
 }
 

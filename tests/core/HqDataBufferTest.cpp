@@ -10,23 +10,21 @@
 
 namespace {
 
-// The whole block: m_cbBuffer bytes and the two bytes beyond.
+// The whole block: size() bytes and the two bytes beyond.
 std::string blockOf(const QMBCHqDataBuffer& b) {
-    if (!b.m_lpszBuffer || b.m_cbBuffer <= 0) return {};
-    return std::string(b.m_lpszBuffer, static_cast<std::size_t>(b.m_cbBuffer) + 2);
+    if (!b.data() || b.size() <= 0) return {};
+    return std::string(b.data(), static_cast<std::size_t>(b.size()) + 2);
 }
 
 std::string textOf(const QMBCHqDataBuffer& b) {
-    if (!b.m_lpszBuffer || b.m_cbBuffer <= 0) return {};
-    return std::string(b.m_lpszBuffer);
+    if (!b.data() || b.size() <= 0) return {};
+    return std::string(b.data());
 }
 
 // A text buffer sized exactly, the way CopyStr makes one.
 QMBCHqDataBuffer exact(const std::string& s) {
     QMBCHqDataBuffer b;
-    b.m_lpszBuffer = static_cast<char*>(std::calloc(s.size() + 2, 1));
-    std::memcpy(b.m_lpszBuffer, s.data(), s.size());
-    b.m_cbBuffer = static_cast<std::int32_t>(s.size());
+    b.CopyData(s.data(), static_cast<std::int32_t>(s.size()));
     return b;
 }
 
@@ -36,16 +34,16 @@ QMBCHqDataBuffer exact(const std::string& s) {
 
 TEST(HqDataBufferTest, AllocOfTheHeldLengthKeepsTheBytesAndReturnsTwo) {
     QMBCHqDataBuffer b = exact("abcd");
-    char* before = b.m_lpszBuffer;
+    char* before = b.data();
     EXPECT_EQ(b.Alloc(4), 2);
-    EXPECT_EQ(b.m_lpszBuffer, before);
+    EXPECT_EQ(b.data(), before);
     EXPECT_EQ(textOf(b), "abcd");
 }
 
 TEST(HqDataBufferTest, AllocOfAnotherLengthGivesZeroBytesAndTwoSpare) {
     QMBCHqDataBuffer b = exact("abcd");
     EXPECT_EQ(b.Alloc(6), 1);
-    EXPECT_EQ(b.m_cbBuffer, 6);
+    EXPECT_EQ(b.size(), 6);
     EXPECT_EQ(blockOf(b), std::string(8, '\0'));
     EXPECT_TRUE(b.IsValid());
     EXPECT_TRUE(b.IsEmpty());
@@ -55,11 +53,11 @@ TEST(HqDataBufferTest, AllocOfZeroOrLessEmptiesTheBufferAndReturnsZero) {
     for (std::int32_t len : {0, -1}) {
         SCOPED_TRACE(len);
         QMBCHqDataBuffer b = exact("abc");
-        b.m_nCount = 3;
+        b.setM_nCount(3);
         EXPECT_EQ(b.Alloc(len), 0);
-        EXPECT_EQ(b.m_lpszBuffer, nullptr);
-        EXPECT_EQ(b.m_cbBuffer, 0);
-        EXPECT_EQ(b.m_nCount, 0);
+        EXPECT_EQ(b.data(), nullptr);
+        EXPECT_EQ(b.size(), 0);
+        EXPECT_EQ(b.count(), 0);
         EXPECT_FALSE(b.IsValid());
     }
 }
@@ -73,8 +71,8 @@ TEST(HqDataBufferTest, AllocStructCountsRecordsOnlyWhenTheSizeDividesTheLength) 
         SCOPED_TRACE(std::to_string(c.len) + "/" + std::to_string(c.size));
         QMBCHqDataBuffer b;
         EXPECT_EQ(b.AllocStruct(c.len, c.size), 1);
-        EXPECT_EQ(b.m_cbBuffer, c.len);
-        EXPECT_EQ(b.m_nCount, c.count);
+        EXPECT_EQ(b.size(), c.len);
+        EXPECT_EQ(b.count(), c.count);
     }
 }
 
@@ -82,13 +80,13 @@ TEST(HqDataBufferTest, AllocKPeReturnsTheBlockAndIncludeSizeAllocatesNothing) {
     QMBCHqDataBuffer b;
     char* p = b.Alloc_KPe(16, 8);
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p, b.m_lpszBuffer);
-    EXPECT_EQ(b.m_nCount, 2);
+    EXPECT_EQ(p, b.data());
+    EXPECT_EQ(b.count(), 2);
     EXPECT_EQ(b.Alloc_KPe(0, 8), nullptr);
 
     QMBCHqDataBuffer c;
     EXPECT_EQ(c.Alloc_IncludeSize_KPe(16, 8), nullptr);
-    EXPECT_EQ(c.m_lpszBuffer, nullptr);
+    EXPECT_EQ(c.data(), nullptr);
 }
 
 TEST(HqDataBufferTest, StructCountAndCountFollowTheBlockLength) {
@@ -106,10 +104,10 @@ TEST(HqDataBufferTest, StructCountAndCountFollowTheBlockLength) {
         SCOPED_TRACE(c.size);
         QMBCHqDataBuffer b;
         ASSERT_EQ(b.Alloc(24), 1);
-        b.m_nCount = 7;
+        b.setM_nCount(7);
         EXPECT_EQ(b.GetCount(c.size), c.getCount);
         EXPECT_EQ(b.SetStructCount(c.size), c.setResult);
-        EXPECT_EQ(b.m_nCount, c.countAfterSet);
+        EXPECT_EQ(b.count(), c.countAfterSet);
     }
 }
 
@@ -118,7 +116,7 @@ TEST(HqDataBufferTest, SetCountIgnoresValuesBelowOne) {
     b.SetCount(5);
     b.SetCount(0);
     b.SetCount(-2);
-    EXPECT_EQ(b.m_nCount, 5);
+    EXPECT_EQ(b.count(), 5);
 }
 
 TEST(HqDataBufferTest, GetBufferGrowsByDoublingThenBy1024AndKeepsTheBytes) {
@@ -139,8 +137,8 @@ TEST(HqDataBufferTest, GetBufferGrowsByDoublingThenBy1024AndKeepsTheBytes) {
         QMBCHqDataBuffer b = exact(c.content);
         char* p = b.GetBuffer(c.need);
         ASSERT_NE(p, nullptr);
-        EXPECT_EQ(p, b.m_lpszBuffer);
-        EXPECT_EQ(b.m_cbBuffer, c.capacity);
+        EXPECT_EQ(p, b.data());
+        EXPECT_EQ(b.size(), c.capacity);
         const std::string expected =
             c.content + std::string(static_cast<std::size_t>(c.capacity) + 2 - c.content.size(), '\0');
         EXPECT_EQ(blockOf(b), expected);
@@ -150,23 +148,50 @@ TEST(HqDataBufferTest, GetBufferGrowsByDoublingThenBy1024AndKeepsTheBytes) {
 TEST(HqDataBufferTest, GetBufferOnAnEmptyBufferMakesTheNeededRoom) {
     QMBCHqDataBuffer b;
     ASSERT_NE(b.GetBuffer(7), nullptr);
-    EXPECT_EQ(b.m_cbBuffer, 7);
+    EXPECT_EQ(b.size(), 7);
     EXPECT_EQ(blockOf(b), std::string(9, '\0'));
     QMBCHqDataBuffer none;
     EXPECT_EQ(none.GetBuffer(0), nullptr);
 }
 
-TEST(HqDataBufferTest, FreeLeavesABlockWhoseLengthWasSetToZeroByHand) {
+TEST(HqDataBufferTest, FreeDropsTheBlockAndZeroesTheFields) {
     QMBCHqDataBuffer b = exact("abc");
+    b.setM_nCount(3);
     b.Free();
-    EXPECT_EQ(b.m_lpszBuffer, nullptr);
-    EXPECT_EQ(b.m_cbBuffer, 0);
+    EXPECT_EQ(b.data(), nullptr);
+    EXPECT_EQ(b.size(), 0);
+    EXPECT_EQ(b.count(), 0);
+}
 
-    QMBCHqDataBuffer odd = exact("abc");
-    char* block = odd.m_lpszBuffer;
-    odd.setM_cbBuffer(0);
-    odd.Free();
-    EXPECT_EQ(odd.m_lpszBuffer, block);
+TEST(HqDataBufferTest, ShrinkStatesAShorterLengthOverTheSameBlock) {
+    struct Case {
+        const char* name;
+        std::int32_t to;
+        std::int32_t size;      // afterwards
+        const char* text;       // afterwards
+    };
+    const Case cases[] = {
+        {"shorter", 2, 2, "ab"},
+        {"to nothing", 0, 0, ""},
+        {"the same length", 4, 4, "abcd"},
+        {"longer", 9, 4, "abcd"},
+        {"below nothing", -1, 4, "abcd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMBCHqDataBuffer b = exact("abcd");
+        char* block = b.data();
+        b.Shrink(c.to);
+        EXPECT_EQ(b.data(), block);
+        EXPECT_EQ(b.size(), c.size);
+        EXPECT_EQ(std::string(block), c.text) << "the bytes beyond the length are zero";
+        EXPECT_EQ(std::string(block + 4, 2), std::string(2, '\0'));
+        b.Free();  // a shrunk block goes like any other
+        EXPECT_EQ(b.data(), nullptr);
+    }
+    QMBCHqDataBuffer none;
+    none.Shrink(0);
+    EXPECT_EQ(none.data(), nullptr);
 }
 
 // ---- state ----------------------------------------------------------------
@@ -193,11 +218,11 @@ TEST(HqDataBufferTest, GetAtAndLengthsAreZeroOutsideTheBlock) {
 
 TEST(HqDataBufferTest, CopyStrSizesTheBlockExactlyWithTwoZeroBytesAfterTheText) {
     QMBCHqDataBuffer b = exact("previous content");
-    b.m_nCount = 9;
+    b.setM_nCount(9);
     b.CopyStr("abc");
-    EXPECT_EQ(b.m_cbBuffer, 3);
+    EXPECT_EQ(b.size(), 3);
     EXPECT_EQ(b.GetLength(), 3);
-    EXPECT_EQ(b.m_nCount, 0);
+    EXPECT_EQ(b.count(), 0);
     EXPECT_EQ(blockOf(b), std::string("abc\0\0", 5));
 
     QMBCHqDataBuffer c("xyz");
@@ -209,7 +234,7 @@ TEST(HqDataBufferTest, CopyStrSizesTheBlockExactlyWithTwoZeroBytesAfterTheText) 
 TEST(HqDataBufferTest, CopynStrStopsAtAZeroByteButKeepsTheLength) {
     QMBCHqDataBuffer b;
     b.CopynStr("ab\0d", 4);
-    EXPECT_EQ(b.m_cbBuffer, 4);
+    EXPECT_EQ(b.size(), 4);
     EXPECT_EQ(b.GetLength(), 2);
     EXPECT_EQ(blockOf(b), std::string("ab\0\0\0\0", 6));
 
@@ -220,7 +245,7 @@ TEST(HqDataBufferTest, CopynStrStopsAtAZeroByteButKeepsTheLength) {
 TEST(HqDataBufferTest, CopyDataKeepsZeroBytes) {
     QMBCHqDataBuffer b;
     b.CopyData("ab\0d", 4);
-    EXPECT_EQ(b.m_cbBuffer, 4);
+    EXPECT_EQ(b.size(), 4);
     EXPECT_EQ(blockOf(b), std::string("ab\0d\0\0", 6));
 }
 
@@ -242,8 +267,8 @@ TEST(HqDataBufferTest, CopyingNothingLeavesTheBufferEmpty) {
         SCOPED_TRACE(c.name);
         QMBCHqDataBuffer b = exact("old");
         c.apply(b);
-        EXPECT_EQ(b.m_lpszBuffer, nullptr);
-        EXPECT_EQ(b.m_cbBuffer, 0);
+        EXPECT_EQ(b.data(), nullptr);
+        EXPECT_EQ(b.size(), 0);
         EXPECT_TRUE(b.IsEmpty());
     }
 }
@@ -251,12 +276,12 @@ TEST(HqDataBufferTest, CopyingNothingLeavesTheBufferEmpty) {
 TEST(HqDataBufferTest, CopyTakesTheBytesAndTheCountOfAValidBuffer) {
     QMBCHqDataBuffer src;
     src.CopyData("a\0bc", 4);
-    src.m_nCount = 2;
+    src.setM_nCount(2);
     QMBCHqDataBuffer dst = exact("old text");
     EXPECT_EQ(dst.Copy(&src), 1);
     EXPECT_EQ(blockOf(dst), std::string("a\0bc\0\0", 6));
-    EXPECT_EQ(dst.m_nCount, 2);
-    EXPECT_NE(dst.m_lpszBuffer, src.m_lpszBuffer);
+    EXPECT_EQ(dst.count(), 2);
+    EXPECT_NE(dst.data(), src.data());
 }
 
 TEST(HqDataBufferTest, CopyOfAMissingOrInvalidBufferReturnsZeroAndEmpties) {
@@ -272,9 +297,9 @@ TEST(HqDataBufferTest, CopyOfAMissingOrInvalidBufferReturnsZeroAndEmpties) {
 
 TEST(HqDataBufferTest, CopyFromInsideItsOwnBlockReadsTheOldBytes) {
     QMBCHqDataBuffer b = exact("abcdef");
-    b.CopyStr(b.m_lpszBuffer + 2);
+    b.CopyStr(b.data() + 2);
     EXPECT_EQ(blockOf(b), std::string("cdef\0\0", 6));
-    b.CopynStr(b.m_lpszBuffer + 1, 2);
+    b.CopynStr(b.data() + 1, 2);
     EXPECT_EQ(blockOf(b), std::string("de\0\0", 4));
     EXPECT_EQ(b.Copy(&b), 1);
     EXPECT_EQ(textOf(b), "de");
@@ -341,7 +366,7 @@ TEST(HqDataBufferTest, AppendKeepsTwoZeroBytesAfterTheText) {
         QMBCHqDataBuffer b = c.start ? exact(c.start) : QMBCHqDataBuffer();
         c.apply(b);
         EXPECT_EQ(blockOf(b), c.expected);
-        EXPECT_EQ(b.m_cbBuffer, static_cast<std::int32_t>(c.expected.size()) - 2);
+        EXPECT_EQ(b.size(), static_cast<std::int32_t>(c.expected.size()) - 2);
     }
 }
 
@@ -350,9 +375,9 @@ TEST(HqDataBufferTest, AppendAfterSpareRoomAddsToTheCapacity) {
     ASSERT_NE(b.GetBuffer(6), nullptr);  // capacity 6 holding "ab"
     b.AddStr("cd");
     EXPECT_EQ(textOf(b), "abcd");
-    EXPECT_EQ(b.m_cbBuffer, 8);
-    EXPECT_EQ(b.m_lpszBuffer[8], '\0');
-    EXPECT_EQ(b.m_lpszBuffer[9], '\0');
+    EXPECT_EQ(b.size(), 8);
+    EXPECT_EQ(b.data()[8], '\0');
+    EXPECT_EQ(b.data()[9], '\0');
 }
 
 TEST(HqDataBufferTest, AddLongWithAFormatAcceptsOnlyOneIntegerConversion) {
@@ -412,7 +437,7 @@ TEST(HqDataBufferTest, AddRefAppendsTheOtherTextButNotItself) {
 TEST(HqDataBufferTest, CatJoinsTwoTextsAndCatMemKeepsZeroBytes) {
     QMBCHqDataBuffer b;
     b.cat("ab\0x", 4, "cd", 0);  // the first text stops at its zero byte
-    EXPECT_EQ(b.m_cbBuffer, 6);
+    EXPECT_EQ(b.size(), 6);
     EXPECT_EQ(blockOf(b), std::string("abcd\0\0\0\0", 8));
 
     QMBCHqDataBuffer m;
@@ -460,7 +485,7 @@ TEST(HqDataBufferTest, LeftRightAndMidTakeTheBytesTheyName) {
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(std::string(r), c.result);
         if (!c.result.empty()) {
-            EXPECT_EQ(r, target.m_lpszBuffer);
+            EXPECT_EQ(r, target.data());
         }
         EXPECT_EQ(textOf(source), "abc");
     }
@@ -500,7 +525,7 @@ TEST(HqDataBufferTest, CopyRightAndMoveDropsTheFrontAndKeepsTheAskedBytes) {
         QMBCHqDataBuffer b = exact("abcdef");
         b.CopyRightAndMove(c.drop, c.keep);
         EXPECT_EQ(textOf(b), c.result);
-        EXPECT_EQ(b.m_cbBuffer, 6);
+        EXPECT_EQ(b.size(), 6);
     }
 }
 
@@ -623,7 +648,7 @@ TEST(HqDataBufferTest, TrimsRemoveOnlyTheirOwnByte) {
         QMBCHqDataBuffer b = exact(c.start);
         c.apply(b);
         EXPECT_EQ(textOf(b), c.result);
-        EXPECT_EQ(b.m_cbBuffer, static_cast<std::int32_t>(c.start.size()));
+        EXPECT_EQ(b.size(), static_cast<std::int32_t>(c.start.size()));
     }
 }
 
@@ -674,9 +699,9 @@ TEST(HqDataBufferTest, ReplacePatternDoesNotReplaceInsertedText) {
         EXPECT_EQ(b.Replace(c.pattern, c.replacement), c.count);
         EXPECT_EQ(textOf(b), c.result);
         EXPECT_EQ(b.GetLength(), static_cast<std::int32_t>(c.result.size()));
-        EXPECT_EQ(b.m_cbBuffer, c.capacity);
-        EXPECT_EQ(b.m_lpszBuffer[b.m_cbBuffer], '\0');
-        EXPECT_EQ(b.m_lpszBuffer[b.m_cbBuffer + 1], '\0');
+        EXPECT_EQ(b.size(), c.capacity);
+        EXPECT_EQ(b.data()[b.size()], '\0');
+        EXPECT_EQ(b.data()[b.size() + 1], '\0');
     }
 }
 
@@ -684,7 +709,7 @@ TEST(HqDataBufferTest, RemoveCharKeepsTheBlockLength) {
     QMBCHqDataBuffer b = exact("a,b,c");
     EXPECT_EQ(b.RemoveChar(','), 2);
     EXPECT_EQ(textOf(b), "abc");
-    EXPECT_EQ(b.m_cbBuffer, 5);
+    EXPECT_EQ(b.size(), 5);
     EXPECT_EQ(b.RemoveChar('\0'), 0);
     EXPECT_EQ(b.RemoveChar('x'), 0);
 }
@@ -730,7 +755,7 @@ TEST(HqDataBufferTest, FormatWebItemSplitsTheColourAndCutsTheText) {
         EXPECT_EQ(std::string(r), c.result);
         EXPECT_EQ(textOf(b), c.result);
         if (!c.result.empty()) {
-            EXPECT_EQ(b.m_cbBuffer, static_cast<std::int32_t>(std::strlen(c.format)) + c.n + 64);
+            EXPECT_EQ(b.size(), static_cast<std::int32_t>(std::strlen(c.format)) + c.n + 64);
         }
     }
 }
@@ -739,21 +764,21 @@ TEST(HqDataBufferTest, FormatWebItemStaysInsideItsBlock) {
     QMBCHqDataBuffer b;
     const char* r = b.FormatWebItem("%200d%d%d%s", 0x010203, "abc", 3);
     const std::int32_t size = static_cast<std::int32_t>(std::strlen("%200d%d%d%s")) + 3 + 64;
-    EXPECT_EQ(b.m_cbBuffer, size);
+    EXPECT_EQ(b.size(), size);
     EXPECT_EQ(static_cast<std::int32_t>(std::strlen(r)), size);
-    EXPECT_EQ(b.m_lpszBuffer[size], '\0');
+    EXPECT_EQ(b.data()[size], '\0');
 }
 
 // ---- lifetime -------------------------------------------------------------
 
 TEST(HqDataBufferTest, CopiesAreDeepAndMovesLeaveTheSourceEmpty) {
     QMBCHqDataBuffer a("abc");
-    a.m_nCount = 3;
+    a.setM_nCount(3);
     QMBCHqDataBuffer copy(a);
-    EXPECT_NE(copy.m_lpszBuffer, a.m_lpszBuffer);
+    EXPECT_NE(copy.data(), a.data());
     EXPECT_EQ(blockOf(copy), blockOf(a));
-    EXPECT_EQ(copy.m_nCount, 3);
-    copy.m_lpszBuffer[0] = 'z';
+    EXPECT_EQ(copy.count(), 3);
+    copy.data()[0] = 'z';
     EXPECT_EQ(textOf(a), "abc");
 
     QMBCHqDataBuffer assigned("old");
@@ -762,8 +787,8 @@ TEST(HqDataBufferTest, CopiesAreDeepAndMovesLeaveTheSourceEmpty) {
 
     QMBCHqDataBuffer moved(std::move(a));
     EXPECT_EQ(textOf(moved), "abc");
-    EXPECT_EQ(a.m_lpszBuffer, nullptr);
-    EXPECT_EQ(a.m_cbBuffer, 0);
+    EXPECT_EQ(a.data(), nullptr);
+    EXPECT_EQ(a.size(), 0);
 
     std::vector<QMBCHqDataBuffer> list;
     for (int i = 0; i < 50; ++i) list.emplace_back(std::to_string(i).c_str());

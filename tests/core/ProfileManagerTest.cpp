@@ -12,7 +12,7 @@ using testsupport::writeFile;
 namespace {
 
 std::string text(const QMBCHqDataBuffer& buffer) {
-    return buffer.IsValid() ? std::string(buffer.m_lpszBuffer, std::size_t(buffer.GetLength()))
+    return buffer.IsValid() ? std::string(buffer.data(), std::size_t(buffer.GetLength()))
                             : std::string();
 }
 

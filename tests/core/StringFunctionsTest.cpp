@@ -12,7 +12,7 @@ namespace {
 std::vector<std::optional<std::string>> textsOf(const std::vector<QMBCHqDataBuffer>& list) {
     std::vector<std::optional<std::string>> out;
     for (const QMBCHqDataBuffer& b : list)
-        out.push_back(b.IsValid() ? std::optional<std::string>(b.m_lpszBuffer) : std::nullopt);
+        out.push_back(b.IsValid() ? std::optional<std::string>(b.data()) : std::nullopt);
     return out;
 }
 

@@ -10,7 +10,7 @@ const std::string kZhongGuo = "\xD6\xD0\xB9\xFA";  // 中国 in GBK
 const std::string kBlank = "\xA1\xA1";              // full-width blank
 const std::string kA = "\xB0\xA1";                  // 啊: second byte is A1
 
-std::string text(const QMBCHqDataBuffer& b) { return b.IsValid() ? std::string(b.m_lpszBuffer) : std::string(); }
+std::string text(const QMBCHqDataBuffer& b) { return b.IsValid() ? std::string(b.data()) : std::string(); }
 
 TEST(TextConvertTest, GbkToUtf8DropsTrailingBlanksOfLongFieldsWithoutTouchingTheCaller) {
     struct Case {

@@ -62,7 +62,7 @@ protected:
     // Lets the branch-list request queued at set-up go out and come back.
     void answerBranchList() {
         loop->advance(0.1);
-        ASSERT_TRUE(waitFor([&] { return g_YYBListArray && g_YYBListArray->size() == 4; }));
+        ASSERT_TRUE(waitFor([&] { return g_YYBListArray.size() == 4; }));
     }
     // Opens the label's picker, turns it to the row and taps OK.
     void choose(platform::UILabel* label, int row) {
@@ -379,7 +379,7 @@ TEST_F(LaunchScreenTest, ALostBranchListIsAskedForAgainByTheBranchLabel) {
     ASSERT_TRUE(waitFor([&] { return !alerts().empty(); }));
     EXPECT_EQ(alerts(), std::vector<std::string>{"与交易服务器的连接已断开,未能取得营业部列表,请点击营业部重试!"});
     for (auto& alert : platform::UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
-    EXPECT_FALSE(g_YYBListArray && !g_YYBListArray->empty());
+    EXPECT_TRUE(g_YYBListArray.empty());
 
     tap(page->m_nsYybList.get());
     EXPECT_FALSE(page->shownPicker()) << "nothing to pick yet";
@@ -387,7 +387,7 @@ TEST_F(LaunchScreenTest, ALostBranchListIsAskedForAgainByTheBranchLabel) {
     loop->advance(0.1);
     ASSERT_TRUE(waitFor([&] { return page->shownPicker() != nullptr; }));
     EXPECT_FALSE(page->IsLoadingData());
-    EXPECT_EQ(g_YYBListArray->size(), 4u);
+    EXPECT_EQ(g_YYBListArray.size(), 4u);
     EXPECT_EQ(actionsReceived(), (std::vector<int>{201, 201}));
     EXPECT_EQ(alerts().size(), 1u);
 }

@@ -38,7 +38,7 @@ protected:
                 posted.push_back({msg, static_cast<int>(w.number())});
             });
         // A stored branch list: blank row, two branches and the margin row.
-        QMBLoginRecordList list;
+        QMBYYBList list;
         list.push_back(MakeYYBListRow({}, {}, {}));
         list.push_back(MakeYYBListRow("0101", "上海营业部", "0101"));
         list.push_back(MakeYYBListRow("0102", "深圳营业部", "0102"));
@@ -128,12 +128,12 @@ TEST_F(LoginDialogTest, AStockDialogOffersEveryBranchButTheMarginRowAndLogsIn) {
 TEST_F(LoginDialogTest, AMarginDialogFiltersACopyAndTheDeviceListStaysWhole) {
     open(MSG_MARGIN_LOGIN);
     EXPECT_EQ(dialog->title(), "融资融券登录");
-    EXPECT_EQ(g_YYBListArray->size(), 3u) << "the device-wide list is not filtered in place";
+    EXPECT_EQ(g_YYBListArray.size(), 3u) << "the device-wide list is not filtered in place";
     // One row left: the list is asked for again; its answer names the margin branch.
     loop->advance(0.1);
     ASSERT_TRUE(waitFor([&] { return dialog->m_nsYybList->text() == "融资融券"; }));
     EXPECT_EQ(dialog->exchange().m_YybIndex, "8801");
-    EXPECT_EQ(g_YYBListArray->size(), 4u);
+    EXPECT_EQ(g_YYBListArray.size(), 4u);
     EXPECT_EQ(branchRows(), std::vector<std::string>{"融资融券"});
     fillDemo();
     logIn();

@@ -456,16 +456,15 @@ TEST_F(LoginExchangeTest, BranchListReplyReplacesAndStoresBothListsLeavingMalfor
                {"104"}});
     Reply(reply).offerTo(exchange);
 
-    ASSERT_TRUE(g_YYBListArray);
-    ASSERT_EQ(g_YYBListArray->size(), 3u);
-    const YYBListRow* blank = YYBRowAt(*g_YYBListArray, 0);
+    ASSERT_EQ(g_YYBListArray.size(), 3u);
+    const YYBListRow* blank = YYBRowAt(g_YYBListArray, 0);
     EXPECT_EQ(blank->m_yybIndex[0] | blank->m_yybName[0] | blank->m_yybCode[0], 0);
-    EXPECT_STREQ(YYBRowAt(*g_YYBListArray, 1)->m_yybName, "上海营业部");
-    EXPECT_STREQ(YYBRowAt(*g_YYBListArray, 1)->m_yybCode, "0101");
-    EXPECT_STREQ(YYBRowAt(*g_YYBListArray, 2)->m_yybIndex, "102");
-    EXPECT_STREQ(YYBRowAt(*g_YYBListArray, 2)->m_yybCode, "");
-    ASSERT_EQ(g_AccountTypeArray->size(), 2u);
-    EXPECT_STREQ(AccountTypeRowAt(*g_AccountTypeArray, 1)->m_name, "客户号");
+    EXPECT_STREQ(YYBRowAt(g_YYBListArray, 1)->m_yybName, "上海营业部");
+    EXPECT_STREQ(YYBRowAt(g_YYBListArray, 1)->m_yybCode, "0101");
+    EXPECT_STREQ(YYBRowAt(g_YYBListArray, 2)->m_yybIndex, "102");
+    EXPECT_STREQ(YYBRowAt(g_YYBListArray, 2)->m_yybCode, "");
+    ASSERT_EQ(g_AccountTypeArray.size(), 2u);
+    EXPECT_STREQ(AccountTypeRowAt(g_AccountTypeArray, 1)->m_name, "客户号");
     EXPECT_TRUE(has(cfg(), "YYBListInfo=|||;101|上海营业部|0101|;102|深圳营业部||;\r\n")) << cfg();
     EXPECT_TRUE(has(cfg(), "AccountType=ZJACCOUNT|资金帐号|KHBH|客户号|\r\n")) << cfg();
 
@@ -473,7 +472,7 @@ TEST_F(LoginExchangeTest, BranchListReplyReplacesAndStoresBothListsLeavingMalfor
     testserver::ReplyText empty = replyFor("201", exchange.GetRequesterKey());
     empty.field("ErrorNo", "0");
     Reply(empty).offerTo(exchange);
-    EXPECT_EQ(g_YYBListArray->size(), 3u) << "an empty table changes nothing";
+    EXPECT_EQ(g_YYBListArray.size(), 3u) << "an empty table changes nothing";
     EXPECT_EQ(cfg(), stored);
 }
 
@@ -482,7 +481,7 @@ TEST_F(LoginExchangeTest, TheMarginDialogFiltersACopyAndShowsTheMarginBranch) {
     testserver::ReplyText reply = replyFor("201", exchange.GetRequesterKey());
     reply.field("ErrorNo", "0").grid({{"101", gbk("上海营业部"), "0101"}, {"8801", gbk("融资融券"), "8801"}});
     Reply(reply).offerTo(exchange);
-    EXPECT_EQ(g_YYBListArray->size(), 3u) << "the shared list keeps every branch";
+    EXPECT_EQ(g_YYBListArray.size(), 3u) << "the shared list keeps every branch";
     ASSERT_EQ(exchange.DialogYYBList().size(), 1u);
     EXPECT_EQ(form.branch, "融资融券");
     EXPECT_EQ(exchange.m_YybIndex, "8801");
@@ -524,7 +523,7 @@ TEST_F(LoginExchangeTest, CheckYYBListTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QMBLoginRecordList list{MakeYYBListRow("", "", ""), MakeYYBListRow("1", "上海", "1"),
+        QMBYYBList list{MakeYYBListRow("", "", ""), MakeYYBListRow("1", "上海", "1"),
                                 MakeYYBListRow("2", "融资融券", "2"), MakeYYBListRow("3", "深圳", "3"),
                                 MakeYYBListRow("4", "MARGIN", "4")};
         const int left = QMBVQPLLoginExchange::CheckYYBList(&list, c.filter, c.keep);

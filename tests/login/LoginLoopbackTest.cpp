@@ -174,12 +174,12 @@ TEST_F(LoginLoopbackTest, BranchListAndMarginLoginFromTheServer) {
     exchange.Register();
     ASSERT_TRUE(exchange.OnLoadYYB());
     ASSERT_TRUE(processEventsUntil([&] { return form.enabled; }));
-    ASSERT_EQ(g_YYBListArray->size(), 4u);
-    EXPECT_STREQ(YYBRowAt(*g_YYBListArray, 3)->m_yybName, "融资融券");
-    ASSERT_EQ(g_AccountTypeArray->size(), 6u);
-    EXPECT_STREQ(AccountTypeRowAt(*g_AccountTypeArray, 5)->m_name, "体验账号");
+    ASSERT_EQ(g_YYBListArray.size(), 4u);
+    EXPECT_STREQ(YYBRowAt(g_YYBListArray, 3)->m_yybName, "融资融券");
+    ASSERT_EQ(g_AccountTypeArray.size(), 6u);
+    EXPECT_STREQ(AccountTypeRowAt(g_AccountTypeArray, 5)->m_name, "体验账号");
 
-    QMBLoginRecordList stored;
+    QMBYYBList stored;
     EXPECT_EQ(QMBVQPLManageAccount::SaveAndLoadAllYYBListInfo(&stored, false), 1);
     EXPECT_EQ(stored.size(), 3u) << "the blank first choice is not stored as a branch";
 

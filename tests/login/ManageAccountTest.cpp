@@ -43,7 +43,7 @@ struct Row {
     bool operator==(const Row&) const = default;
 };
 
-std::vector<Row> branchRows(const QMBLoginRecordList& list) {
+std::vector<Row> branchRows(const QMBYYBList& list) {
     std::vector<Row> out;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const YYBListRow* r = YYBRowAt(list, i);
@@ -52,7 +52,7 @@ std::vector<Row> branchRows(const QMBLoginRecordList& list) {
     return out;
 }
 
-std::vector<std::pair<std::string, std::string>> kindRows(const QMBLoginRecordList& list) {
+std::vector<std::pair<std::string, std::string>> kindRows(const QMBAccountTypeList& list) {
     std::vector<std::pair<std::string, std::string>> out;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const AccountTypeRow* r = AccountTypeRowAt(list, i);
@@ -187,7 +187,7 @@ TEST_F(ManageAccountTest, BranchRecordRoundTripsAndIncompleteOrUnstorableOnesLea
 }
 
 TEST_F(ManageAccountTest, BranchListStoredFormRoundTripsGbkNamesAndSkipsTheBlankRow) {
-    QMBLoginRecordList list;
+    QMBYYBList list;
     list.push_back(MakeYYBListRow("", "", ""));
     list.push_back(MakeYYBListRow("101", "上海营业部", "0101"));
     list.push_back(MakeYYBListRow("102", "深圳营业部", ""));
@@ -196,7 +196,7 @@ TEST_F(ManageAccountTest, BranchListStoredFormRoundTripsGbkNamesAndSkipsTheBlank
               std::string::npos)
         << cfg();
 
-    QMBLoginRecordList loaded;
+    QMBYYBList loaded;
     loaded.push_back(MakeYYBListRow("stale", "stale", "stale"));
     EXPECT_EQ(QMBVQPLManageAccount::SaveAndLoadAllYYBListInfo(&loaded, false), 1);
     const std::vector<Row> expected = {{"101", "上海营业部", "0101"}, {"102", "深圳营业部", ""}};
@@ -221,7 +221,7 @@ TEST_F(ManageAccountTest, BranchListParsingTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QMBLoginRecordList list;
+        QMBYYBList list;
         list.push_back(MakeYYBListRow("old", "old", "old"));
         QMBCHqDataBuffer text(c.text);
         EXPECT_EQ(QMBVQPLManageAccount::DealAllYYBListInfo(&list, &text, false), c.result);
@@ -229,7 +229,7 @@ TEST_F(ManageAccountTest, BranchListParsingTable) {
     }
     QMBCHqDataBuffer text("101|a|b|;");
     EXPECT_EQ(QMBVQPLManageAccount::DealAllYYBListInfo(nullptr, &text, false), 0);
-    QMBLoginRecordList list;
+    QMBYYBList list;
     EXPECT_EQ(QMBVQPLManageAccount::DealAllYYBListInfo(&list, nullptr, false), 0);
     EXPECT_EQ(QMBVQPLManageAccount::DealAllYYBListInfo(&list, &text, true), 0) << "no rows to write";
     EXPECT_TRUE(text.IsEmpty());
@@ -238,10 +238,9 @@ TEST_F(ManageAccountTest, BranchListParsingTable) {
 TEST_F(ManageAccountTest, LongTextsAreCutToTheirFieldOnACharacterBoundary) {
     std::string name;
     for (int i = 0; i < 50; ++i) name += "营";  // 150 bytes
-    const auto row = MakeYYBListRow(std::string(100, '1'), name, "0101");
-    const YYBListRow* r = static_cast<const YYBListRow*>(row.get());
-    EXPECT_EQ(std::string(r->m_yybIndex), std::string(63, '1'));
-    EXPECT_EQ(std::string(r->m_yybName).size(), 126u) << "42 whole characters, never half of one";
+    const YYBListRow row = MakeYYBListRow(std::string(100, '1'), name, "0101");
+    EXPECT_EQ(std::string(row.m_yybIndex), std::string(63, '1'));
+    EXPECT_EQ(std::string(row.m_yybName).size(), 126u) << "42 whole characters, never half of one";
 }
 
 TEST_F(ManageAccountTest, AccountKindsParseInPairsAndTheDefaultAppliesOnlyWhileTheKeyIsMissing) {
@@ -259,20 +258,20 @@ TEST_F(ManageAccountTest, AccountKindsParseInPairsAndTheDefaultAppliesOnlyWhileT
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QMBLoginRecordList list;
+        QMBAccountTypeList list;
         list.push_back(MakeAccountTypeRow("old", "old"));
         QMBCHqDataBuffer text(c.text);
         EXPECT_EQ(QMBVQPLManageAccount::DealAllAccountTypeInfo(&list, &text, false), c.result);
         EXPECT_EQ(kindRows(list), c.rows);
     }
 
-    QMBLoginRecordList list;
+    QMBAccountTypeList list;
     EXPECT_EQ(QMBVQPLManageAccount::SaveAndLoadAllAccountType(&list, false), 1);
     ASSERT_EQ(list.size(), 8u) << "the built-in kinds";
     EXPECT_EQ(kindRows(list).front(), (std::pair<std::string, std::string>{"ZJACCOUNT", "资金帐号"}));
     EXPECT_EQ(kindRows(list).back(), (std::pair<std::string, std::string>{"TYZH", "体验账号"}));
 
-    QMBLoginRecordList none;
+    QMBAccountTypeList none;
     EXPECT_EQ(QMBVQPLManageAccount::SaveAndLoadAllAccountType(&none, true), 1);
     EXPECT_NE(cfg().find("AccountType="), std::string::npos) << cfg();
     EXPECT_EQ(QMBVQPLManageAccount::SaveAndLoadAllAccountType(&list, false), 0);
@@ -280,15 +279,15 @@ TEST_F(ManageAccountTest, AccountKindsParseInPairsAndTheDefaultAppliesOnlyWhileT
 }
 
 TEST_F(ManageAccountTest, RowsThatCannotBeStoredAreLeftOutOfTheStoredLists) {
-    QMBLoginRecordList branches;
+    QMBYYBList branches;
     branches.push_back(MakeYYBListRow("101", "上海;营业部", "0101"));
     branches.push_back(MakeYYBListRow("102", "深圳营业部", "0102"));
     QMBVQPLManageAccount::SaveAndLoadAllYYBListInfo(&branches, true);
-    QMBLoginRecordList loaded;
+    QMBYYBList loaded;
     QMBVQPLManageAccount::SaveAndLoadAllYYBListInfo(&loaded, false);
     EXPECT_EQ(branchRows(loaded), (std::vector<Row>{{"102", "深圳营业部", "0102"}}));
 
-    QMBLoginRecordList kinds;
+    QMBAccountTypeList kinds;
     kinds.push_back(MakeAccountTypeRow("ZJ|ACCOUNT", "资金帐号"));
     kinds.push_back(MakeAccountTypeRow("KHBH", "客户号"));
     QMBVQPLManageAccount::SaveAndLoadAllAccountType(&kinds, true);

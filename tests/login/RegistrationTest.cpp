@@ -20,7 +20,7 @@ protected:
         nav->setNavigationBarHidden(true);
         window->setRootViewController(nav);
         loop->advance(0.1);
-        ASSERT_TRUE(waitFor([&] { return g_YYBListArray && g_YYBListArray->size() == 4; }));
+        ASSERT_TRUE(waitFor([&] { return g_YYBListArray.size() == 4; }));
         loop->advance(2.6);
         finishAnimations();
     }

@@ -134,7 +134,7 @@ TEST_F(ReserveMsgViewTest, ScreenShowsTheLastLogin) {
 TEST_F(ReserveMsgViewTest, RequestCarriesTheTextInGbk) {
     makeView();
     send("新的预留信息");
-    const std::string request(view->m_strSending.m_lpszBuffer, static_cast<std::size_t>(view->m_strSending.m_cbBuffer));
+    const std::string request(view->m_strSending.data(), static_cast<std::size_t>(view->m_strSending.size()));
     EXPECT_EQ(request.rfind("Action=500\r\nTitle=" + account::gbk("新的预留信息") + "\r\n", 0), 0u) << request;
     EXPECT_NE(request.find("IphoneKey=" + std::to_string(view->GetRequesterKey()) + "\r\n"), std::string::npos);
     EXPECT_EQ(view->m_cBeSending, 1);
@@ -142,7 +142,7 @@ TEST_F(ReserveMsgViewTest, RequestCarriesTheTextInGbk) {
     // The overlay covers the screen until its cancel.
     view->OnDealCancel();
     send("");
-    const std::string empty(view->m_strSending.m_lpszBuffer, static_cast<std::size_t>(view->m_strSending.m_cbBuffer));
+    const std::string empty(view->m_strSending.data(), static_cast<std::size_t>(view->m_strSending.size()));
     EXPECT_EQ(empty.rfind("Action=500\r\nTitle=\r\n", 0), 0u);
 }
 

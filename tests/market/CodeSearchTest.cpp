@@ -39,7 +39,7 @@ public:
     explicit Page(std::int32_t key) : m_key(key) {}
     std::int32_t NetSearchKey() const override { return m_key; }
     void NetSearchResult(QMBCHqDataBuffer* pBuffer) override {
-        answers.emplace_back(pBuffer->m_lpszBuffer, static_cast<std::size_t>(pBuffer->m_cbBuffer));
+        answers.emplace_back(pBuffer->data(), static_cast<std::size_t>(pBuffer->size()));
     }
     std::vector<std::string> answers;
 
@@ -255,7 +255,7 @@ TEST_F(CodeSearchTest, PageThatGoesLeavesTheLoader) {
         Page page(1);
         h.loader().m_pUITableView = &page;
     }
-    EXPECT_EQ(h.loader().m_pUITableView, nullptr);
+    EXPECT_EQ(h.loader().m_pUITableView.get(), nullptr);
 }
 
 TEST_F(CodeSearchTest, CodesFoundOverTheNetworkGoToTheirBlockOrTheCache) {

@@ -349,7 +349,7 @@ TEST_F(CodeTablesTest, OneMarketRequestAndMarketDescriptions) {
     const std::string description = answerHead(0x0709, 77) + shanghai();
     deliver(h.loader(), description);
     ASSERT_EQ(h.loader().m_pMarketInfoList.size(), 1u);
-    EXPECT_EQ(testserver::readI32(std::string(h.loader().m_pMarketInfoList[0].m_lpszBuffer, 8), 4),
+    EXPECT_EQ(testserver::readI32(std::string(h.loader().m_pMarketInfoList[0].data(), 8), 4),
               static_cast<std::int32_t>(description.size()));
     auto family = h.loader().GetQuestMarketInfo(0x1000, false, length);
     ASSERT_EQ(length, 52);

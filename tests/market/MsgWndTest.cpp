@@ -194,9 +194,9 @@ TEST_F(MsgWndTest, TitleLineTakesTheNameAndCodeAndPushesTheContentDown) {
         const std::string gbk = "\xBB\xAA\xD0\xC5\xD2\xF8\xD0\xD0";
         std::memcpy(s.m_cStockName, gbk.data(), gbk.size());
         QMBCMsgWnd& w = open(QMBCOrvRectMake(0, 0, 600, 400), MENU_HQ_TREND, 0, &s);
-        ASSERT_TRUE(w.m_Titlebuffer.m_lpszBuffer) << c.settings;
-        EXPECT_EQ(std::string(w.m_Titlebuffer.m_lpszBuffer), c.title) << c.settings;
-        const int height = w.m_orvCDC->GetChineseTextExtent(c.title, w.m_ChartFont.m_lpszBuffer, 15).cy;
+        ASSERT_TRUE(w.m_Titlebuffer.data()) << c.settings;
+        EXPECT_EQ(std::string(w.m_Titlebuffer.data()), c.title) << c.settings;
+        const int height = w.m_orvCDC->GetChineseTextExtent(c.title, w.m_ChartFont.data(), 15).cy;
         ASSERT_GT(height, 0);
         EXPECT_EQ(w.GetRect().top, height) << c.settings << ": no cursor box under a title line";
         EXPECT_EQ(w.m_pStock.m_lPrevClose, s.m_lPrevClose);

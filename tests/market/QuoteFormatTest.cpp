@@ -23,7 +23,7 @@ std::string text(std::int32_t value, std::int32_t close, std::int32_t unit, std:
                  std::int32_t mask) {
     QMBCHqDataBuffer buffer;
     const char* out = QMBCMsgWnd::LongToString(value, close, unit, decimals, &buffer, mask);
-    EXPECT_EQ(out, buffer.m_lpszBuffer) << "the text is the buffer's";
+    EXPECT_EQ(out, buffer.data()) << "the text is the buffer's";
     return out ? out : "(none)";
 }
 
@@ -362,7 +362,7 @@ protected:
 
 TEST_F(DrawingTest, ARisingValueIsDrawnInTheUpColourWithAnUpMarker) {
     ClickMaiMaiPrice clicked;
-    const int width = window.DrawText(dc.get(), 12340, 12000, 1000, 2, 100, 10, -1, 1, 1, 0, 0, 0, 0, &clicked);
+    const int width = window.DrawText(dc.get(), 12340, 12000, 1000, 2, 100, 10, -1, {.bArrow = 1}, 0, &clicked);
     EXPECT_GT(width, 10);
     EXPECT_EQ(clicked.m_rcPrice.left, 100);
     EXPECT_EQ(clicked.m_rcPrice.right, 100 + width);
@@ -390,7 +390,7 @@ TEST_F(DrawingTest, ColourAndMarkerFollowTheSignOrTheMask) {
         image.fill(kBlack);
         ClickMaiMaiPrice clicked;
         const int width =
-            window.DrawText(dc.get(), c.value, c.close, 1000, 2, 100, 10, c.colour, 1, 1, 0, 0, 0, c.mask, &clicked);
+            window.DrawText(dc.get(), c.value, c.close, 1000, 2, 100, 10, c.colour, {.bArrow = 1}, c.mask, &clicked);
         ASSERT_GT(width, 0) << c.what;
         EXPECT_GT(count(rect(clicked.m_rcPrice), c.expected), 5) << c.what;
         EXPECT_GT(count(QRect(80, 0, 20, 60), c.expected), 3) << c.what << ": the marker";
@@ -399,13 +399,13 @@ TEST_F(DrawingTest, ColourAndMarkerFollowTheSignOrTheMask) {
 
 TEST_F(DrawingTest, RightAlignedTextEndsLeftOfXOnItsBackground) {
     ClickMaiMaiPrice clicked;
-    const int width = window.DrawText(dc.get(), 12340, 12000, 1000, 2, 200, 10, -1, 0, 1, 1, 1, 1, 0, &clicked);
+    const int width = window.DrawText(dc.get(), 12340, 12000, 1000, 2, 200, 10, -1, {.bDispAddSub = 1, .bPre = 1, .nFlag = 1}, 0, &clicked);
     EXPECT_EQ(clicked.m_rcPrice.right, 199) << "one point left of x";
     EXPECT_EQ(clicked.m_rcPrice.left, 199 - width);
     EXPECT_GT(count(rect(clicked.m_rcPrice), 0xFF0000FF), width) << "the report background behind the text";
     EXPECT_EQ(count(QRect(201, 0, 99, 60), 0xFFFF0000), 0) << "nothing right of x";
 
-    const int unsignedWidth = window.DrawText(dc.get(), 12340, 12000, 1000, 2, 200, 30, -1, 0, 0, 0, 1, 0);
+    const int unsignedWidth = window.DrawText(dc.get(), 12340, 12000, 1000, 2, 200, 30, -1, {.bShowText = 0, .bPre = 1});
     EXPECT_LT(unsignedWidth, width) << "the sign is drawn only when asked";
 }
 

@@ -15,7 +15,7 @@ using commtest::bytes;
 namespace {
 
 std::string text(const QMBCHqDataBuffer& buffer) {
-    return buffer.m_lpszBuffer ? std::string(buffer.m_lpszBuffer, static_cast<std::size_t>(buffer.GetLength())) : "";
+    return buffer.data() ? std::string(buffer.data(), static_cast<std::size_t>(buffer.GetLength())) : "";
 }
 
 CodeInfo code(std::uint16_t type, const char* six) {

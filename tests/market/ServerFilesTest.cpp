@@ -116,7 +116,7 @@ TEST_F(ServerFilesTest, BlockFileOfTheTestServerRoundTrips) {
     deliver(h.loader(), current);
     QMBCHqDataBuffer text;
     ASSERT_TRUE(h.loader().ReadBlockFileData(&text, nullptr)) << "an empty answer leaves the stored copy";
-    EXPECT_EQ(std::string(text.m_lpszBuffer, static_cast<std::size_t>(text.m_cbBuffer)), market.blockFileText);
+    EXPECT_EQ(std::string(text.data(), static_cast<std::size_t>(text.size())), market.blockFileText);
 }
 
 TEST_F(ServerFilesTest, BlockFileAnswerOfAnotherRequesterIsIgnored) {
@@ -206,6 +206,24 @@ TEST_F(ServerFilesTest, NamesFromAnswersMustBePlainFileNames) {
 }
 
 // ---- server files ----
+
+TEST_F(ServerFilesTest, PagesThatHaveGoneAreNeverCalled) {
+    {
+        Delegate menuPage;
+        h.loader().RequestSysBlockFile(&menuPage);
+        FundPage fundPage;
+        h.loader().setDownfileDelegate(&fundPage, &QMBDownFileDelegate::DownLoadFileSucc);
+        deliver(h.loader(), fileAnswer(0x0505, 0xABCD, "Fund_Com_Class.ini", testserver::gbk("[基金公司]\r\n")));
+        EXPECT_TRUE(h.loader().m_delegate);
+        EXPECT_TRUE(h.loader().m_SysBlockDelegate);
+    }
+    EXPECT_FALSE(h.loader().m_delegate) << "the loader's reference follows the page";
+    EXPECT_FALSE(h.loader().m_SysBlockDelegate);
+    h.loop->advance(0.05);  // the fund page's timer fires with the page gone
+    deliver(h.loader(), blockAnswer(key(), 0xCAFE0001, "block.def", kBlockText));
+    EXPECT_EQ(h.loader().LaodSysBlockName(nullptr, true)->GetCount(), 3) << "the menu is rebuilt all the same";
+}
+
 
 TEST_F(ServerFilesTest, ServerFileRequestLayout) {
     std::int32_t length = 0;

@@ -447,7 +447,7 @@ TEST_F(StockQueryTest, NetworkSearchInsteadOfTheTables) {
     page->doSelect(k600);
     EXPECT_TRUE(page->queriedData.empty()) << "the local tables are not searched";
     ASSERT_EQ(netSearches(), Codes {"600"});
-    EXPECT_EQ(home.loader().m_pUITableView, page.get());
+    EXPECT_EQ(home.loader().m_pUITableView.get(), page.get());
     const std::string request = home.manager.ofType(HQ_NEXT_STOCK).back();
     EXPECT_EQ(testserver::readI32(request, 4), page->NetSearchKey());
 
@@ -530,15 +530,15 @@ TEST_F(StockQueryTest, AShortOrEmptyAnswerAddsNothing) {
 TEST_F(StockQueryTest, AClosedPageHearsNoAnswer) {
     auto page = openPage();
     page->doSelect(k7);
-    ASSERT_EQ(home.loader().m_pUITableView, page.get());
+    ASSERT_EQ(home.loader().m_pUITableView.get(), page.get());
     const std::int32_t key = page->NetSearchKey();
     page.reset();
-    EXPECT_EQ(home.loader().m_pUITableView, nullptr);
+    EXPECT_EQ(home.loader().m_pUITableView.get(), nullptr);
     answer(netAnswer(key, {recordBytes(0x1101, "700001", "x")}));
     auto next = openPage();
     next->doSelect(k7);
     auto newer = std::make_shared<Page>();
-    EXPECT_EQ(home.loader().m_pUITableView, nullptr) << "a new page takes the answers from the old";
+    EXPECT_EQ(home.loader().m_pUITableView.get(), nullptr) << "a new page takes the answers from the old";
 }
 
 TEST_F(StockQueryTest, NoLoaderNoSearch) {

@@ -45,7 +45,7 @@ TEST_F(DebugLogLinesTest, DeveloperLinesGoToTheDebugLogNotTheTerminal) {
         std::function<void()> act;
         std::string line;
     };
-    const std::string documents = QMBCOrvFileBase::GetDocumentDirectory().m_lpszBuffer;
+    const std::string documents = QMBCOrvFileBase::GetDocumentDirectory().data();
     std::shared_ptr<QMBUIBaseIPadViewController> page;
     const Case cases[] = {
         {"a page loads",

@@ -32,8 +32,8 @@ public:
     void BQNSBaseDownLoadFileBegin(QMBNSBaseDownLoadFile*) override { heard.push_back("begin"); }
     void BQNSBaseDownLoadFileContent(QMBNSBaseDownLoadFile*, QMBCHqDataBuffer* content,
                                      QMBCHqDataBuffer* type) override {
-        heard.push_back(std::string("content ") + (type->m_lpszBuffer ? type->m_lpszBuffer : ""));
-        contents.emplace_back(content->m_lpszBuffer ? content->m_lpszBuffer : "",
+        heard.push_back(std::string("content ") + (type->data() ? type->data() : ""));
+        contents.emplace_back(content->data() ? content->data() : "",
                               static_cast<std::size_t>(std::max(0, content->GetLength())));
     }
     void BQNSBaseDownLoadFileEnd(QMBNSBaseDownLoadFile*) override { heard.push_back("end"); }

@@ -176,8 +176,8 @@ TEST_F(InformationTest, ThePanelShowsTheStocksInformationOrGeneralNews) {
 
     panel->SetStock(&stock);
     EXPECT_EQ(text(page->builder.m_sStockCode), "600010");
-    ASSERT_EQ(page->builder.m_sStockName.m_cbBuffer, 16);
-    EXPECT_EQ(std::memcmp(page->builder.m_sStockName.m_lpszBuffer, stock.m_cStockName, 16), 0)
+    ASSERT_EQ(page->builder.m_sStockName.size(), 16);
+    EXPECT_EQ(std::memcmp(page->builder.m_sStockName.data(), stock.m_cStockName, 16), 0)
         << "the name bytes as stored";
 
     panel->setInfoType(1);

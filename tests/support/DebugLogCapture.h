@@ -34,7 +34,7 @@ public:
         g_pDefStyle->m_nDebugInfo = 1;
         const std::optional<QMBCHqDataBuffer> log = QMBCMacFilePath::ShowLog();
         g_pDefStyle->m_nDebugInfo = saved;
-        return log ? std::string(log->m_lpszBuffer, static_cast<std::size_t>(log->GetLengthMem())) : std::string();
+        return log ? std::string(log->data(), static_cast<std::size_t>(log->GetLengthMem())) : std::string();
     }
     // An entry of exactly this text (after its date) is in the log.
     bool has(const std::string& line) const { return text().find(":" + line + "\r\n") != std::string::npos; }

@@ -8,6 +8,7 @@
 #include "chat/ChatShellHooks.h"
 #include "comm/CommLink.h"
 #include "home/HomeShellHooks.h"
+#include "login/LoginShellHooks.h"
 #include "news/NewsShellHooks.h"
 #include "platform/ui/UIWebView.h"
 #include "quotes/QuotesShellHooks.h"
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
     InstallChatShellHooks();
     InstallHomeShellHooks();
     InstallSettingsShellHooks();
+    InstallLoginResets();
     auto* homes = new TestHomes();  // owned by the listener list from here
     ::testing::UnitTest::GetInstance()->listeners().Append(homes);
     QApplication app(argc, argv);

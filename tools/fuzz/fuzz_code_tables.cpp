@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const MarketCacheRead read = ParseMarketCache(bytes, entries, offset);
         // Whatever ended the walk, every entry taken is one whole block.
         for (QMBCHqDataBuffer& entry : entries)
-            check(MarketBlockView::ParseExact(entry.m_lpszBuffer + offset,
-                                              static_cast<std::size_t>(entry.m_cbBuffer) - offset).has_value());
+            check(MarketBlockView::ParseExact(entry.data() + offset,
+                                              static_cast<std::size_t>(entry.size()) - offset).has_value());
         if (read == MarketCacheRead::Empty) check(entries.empty());
         break;
     }

@@ -34,9 +34,9 @@ Outcome assemble(FrameFormat format, const char* stream, std::size_t size, std::
         for (FrameAssembler::Event e; (e = assembler.next()) != FrameAssembler::Event::None;) {
             if (e == FrameAssembler::Event::Completed) {
                 const std::int32_t length = assembler.frameLength();
-                if (frame.m_nIndex != length || frame.m_cbBuffer < length + 2 || frame.m_pszBuffer[length] != 0)
+                if (frame.index() != length || frame.size() < length + 2 || frame.data()[length] != 0)
                     __builtin_trap();
-                out.frames.emplace_back(frame.m_pszBuffer, static_cast<std::size_t>(length));
+                out.frames.emplace_back(frame.data(), static_cast<std::size_t>(length));
             }
             if (e == FrameAssembler::Event::Refused) out.refused = true;
         }

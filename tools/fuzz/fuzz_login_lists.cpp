@@ -15,18 +15,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QMBCHqDataBuffer text;
     text.CopyData(data, static_cast<std::int32_t>(size));
 
-    QMBLoginRecordList branches;
+    QMBYYBList branches;
     QMBVQPLManageAccount::DealAllYYBListInfo(&branches, &text, false);
     QMBCHqDataBuffer written;
     QMBVQPLManageAccount::DealAllYYBListInfo(&branches, &written, true);
-    QMBLoginRecordList again;
+    QMBYYBList again;
     QMBVQPLManageAccount::DealAllYYBListInfo(&again, &written, false);
     // Rows that could be written come back whole.
     if (again.size() > branches.size()) std::abort();
     QMBVQPLLoginExchange::CheckYYBList(&again, "融资融券", 1);
     QMBVQPLLoginExchange::CheckYYBList(&branches, "融资融券", 0);
 
-    QMBLoginRecordList kinds;
+    QMBAccountTypeList kinds;
     QMBVQPLManageAccount::DealAllAccountTypeInfo(&kinds, &text, false);
     QMBVQPLManageAccount::DealAllAccountTypeInfo(&kinds, &written, true);
 

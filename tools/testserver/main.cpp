@@ -55,8 +55,8 @@ Ports settingsPorts() {
     ports.info = profile.GetInt(kSettingsSection, "ZXServerPort", kBuiltInTradePort);
     if (ports.info < 1) ports.info = ports.trade;
     const QMBCHqDataBuffer key = profile.GetString(kSettingsSection, "TradeCipherKey", "");
-    if (key.IsValid() && key.m_cbBuffer > 0)
-        ports.tradeKey.assign(key.m_lpszBuffer, static_cast<std::size_t>(key.m_cbBuffer));
+    if (key.IsValid() && key.size() > 0)
+        ports.tradeKey.assign(key.data(), static_cast<std::size_t>(key.size()));
     return ports;
 }
 
