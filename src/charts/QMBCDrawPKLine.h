@@ -23,6 +23,7 @@ public:
     void Delete() override;
     // Creates an indicator of the type when the pane has none.
     void SetTechType(int nType);
+    using QMBCBase::SetTechAnaObj;
     // Replaces the indicator (owned from then on) unless its name continues
     // the present one's; 1 when replaced.
     int SetTechAnaObj(std::unique_ptr<QMBCTechObj> pTechObj, int nPriceUnit, int nDecimal);

@@ -48,6 +48,7 @@ public:
     void Draw(QMBCOrvCDC* pDC) override;
     // A non-empty rectangle is kept; m_cPage becomes 2 in panorama mode, else 10.
     void SetSize(const QMBCOrvRect& rect) override;
+    using QMBCBase::DrawTrace;
     // Draws tick nPos + 1 compared with tick nPos on the row at y = top.
     void DrawTrace(QMBCOrvCDC* pDC, int left, int right, int top, int nPos, std::uint16_t cCodeType,
                    std::int32_t lPreClose, std::int32_t iUnit, std::int16_t sDecimal, std::int32_t nHand,

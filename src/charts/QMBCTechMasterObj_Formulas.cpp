@@ -229,7 +229,7 @@ std::int64_t truncatedDeviation(const double* v, int n, double mean, bool within
     }
 #endif
     std::int64_t total = 0;
-    for (int i = 0; i < n; ++i) total += absv(static_cast<std::int64_t>(v[i] - mean));
+    for (int j = 0; j < n; ++j) total += absv(static_cast<std::int64_t>(v[j] - mean));
     return total;
 }
 
@@ -459,10 +459,10 @@ void QMBCTechMasterObj::CalculateValueBOLL(const Bar* p, int nStart, int nEnd) {
             take(a + 1, sumB, squaresB);
             const Pair means = Pair{static_cast<double>(sumA), static_cast<double>(sumB)} / both(N);
             const std::int32_t mbA = truncValue(means.lo), mbB = truncValue(means.hi);
-            const Pair bands =
+            const Pair widths =
                 sqrtOf(Pair{deviationOf(sumA, squaresA, mbA), deviationOf(sumB, squaresB, mbB)} / both(N)) * both(k);
-            store(a, mbA, truncValue(bands.lo));
-            store(a + 1, mbB, truncValue(bands.hi));
+            store(a, mbA, truncValue(widths.lo));
+            store(a + 1, mbB, truncValue(widths.hi));
         }
         for (; a < nEnd; ++a) {
             std::int64_t windowSum = 0;

@@ -170,8 +170,8 @@ void QMBCTraceBottomBox::DrawGridBox(QMBCOrvCDC* pDC, int, int, int right, int b
         const int column = static_cast<int>(L + w * static_cast<float>(c));
         return std::max(column + g - kValueBack, column + kLabelIndent + labels);
     };
-    const auto value = [&](std::int32_t v, int at, int y) {
-        m_pMsgWnd->DrawText(pDC, v, reference, unit, decimals, at, y, -1, {});
+    const auto value = [&](std::int32_t number, int at, int y) {
+        m_pMsgWnd->DrawText(pDC, number, reference, unit, decimals, at, y, -1, {});
     };
     value(m_pValues[1], x(2), y0);
     value(m_pValues[2], x(2), y1);

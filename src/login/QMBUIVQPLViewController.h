@@ -58,6 +58,7 @@ public:
     // Layout and the opening animation.
     bool shouldAutorotateToInterfaceOrientation(platform::UIInterfaceOrientation orientation) override;
     bool getIsViewHeng();
+    using QMBUIBaseIPadViewController::GetValidShowViewRect;
     static CGRect GetValidShowViewRect(platform::UIInterfaceOrientation orientation);
     void willAnimateRotationToInterfaceOrientation(platform::UIInterfaceOrientation orientation,
                                                    double duration) override;

@@ -64,6 +64,7 @@ public:
     std::optional<std::vector<std::string>> serverList;
 
 private:
+    using QMBUIBaseIPadViewController::LoadLayoutMutilViews;
     void LoadLayoutMutilViews();
     void downloadFinished();
     platform::RequesterKey m_key;

@@ -25,6 +25,7 @@ public:
         (void)pDC;
         (void)rect;
     }
+    using QMBCBase::SetStock;
     // Another stock is held and its values emptied; the same stock keeps them.
     void SetStock(const StockUserInfo* pStock) override;
     void SetCurrentStock(const StockUserInfo* pStock) override { SetStock(pStock); }

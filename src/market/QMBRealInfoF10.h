@@ -23,6 +23,7 @@ public:
     // Empties the titles and the text.
     void Delete() override;
     void SetSize(const QMBCOrvRect& rect) override { (void)rect; }
+    using QMBCBase::SetStock;
     // Empties the titles and the text; holds the stock when its code differs.
     void SetStock(const StockUserInfo* pStock) override;
     const StockUserInfo* GetCurrentStock() override { return &m_pStock; }

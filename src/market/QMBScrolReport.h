@@ -56,6 +56,7 @@ public:
     void GetStockList(CodeList* ayStock) override;
     // Copies the record into the row with its code.
     void Set(const StockUserInfo* pStock);
+    using QMBCBase::SetStock;
     void SetStock(const StockUserInfo* pStock) override { (void)pStock; }
     void SetCurrentStock(const StockUserInfo* pStock) override { SetStock(pStock); }
     const StockUserInfo* GetCurrentStock() override { return nullptr; }

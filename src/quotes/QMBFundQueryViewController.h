@@ -58,6 +58,7 @@ public:
     void OnAddSubViews() override;
     void LoadToolBar();
     void AutoCenterView();
+    using QMBUIBaseTitleVC::SetTitleView;
     void SetTitleView(const StockUserInfo* pStock) override { (void)pStock; }
 
     // Reset: forgets the lists and choices first. 1 when a map is there or was built.

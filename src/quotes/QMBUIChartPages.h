@@ -82,6 +82,7 @@ public:
     void viewDidAppear(bool animated) override;
     void viewDidUnload();
     void OnViewPage(const std::string& date);
+    using QMBUIBaseTitleVC::SetTitleView;
     void SetTitleView(const std::string& first, const std::string& second);
     void willAnimateRotationToInterfaceOrientation(platform::UIInterfaceOrientation orientation,
                                                    double duration) override;

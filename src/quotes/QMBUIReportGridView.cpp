@@ -701,24 +701,24 @@ void QMBUIReportGridView::SetSelectImage(std::shared_ptr<platform::UIImage> imag
 void QMBUIReportGridView::OnPageChanged(platform::UIView*, int pageEvent) {
     platform::UIScrollView* centre = m_pCenterView();
     if (!centre) return;
-    const CGSize frameSize = centre->bounds().size, content = centre->contentSize();
+    const CGSize visible = centre->bounds().size, content = centre->contentSize();
     CGPoint offset = centre->contentOffset();
     const CGPoint old = offset;
     bool tell = false;
     switch (pageEvent) {
-        case 37: offset.x = std::min(offset.x + frameSize.width, std::max(content.width - frameSize.width, 0.0)); break;
-        case 39: offset.x = std::max(offset.x - frameSize.width, 0.0); break;
+        case 37: offset.x = std::min(offset.x + visible.width, std::max(content.width - visible.width, 0.0)); break;
+        case 39: offset.x = std::max(offset.x - visible.width, 0.0); break;
         case 38:
             if (offset.y > 0) {
-                offset.y = std::max(offset.y - frameSize.height, 0.0);
+                offset.y = std::max(offset.y - visible.height, 0.0);
             } else {
-                offset.y = std::max(content.height - frameSize.height, 0.0);
+                offset.y = std::max(content.height - visible.height, 0.0);
                 tell = true;
             }
             break;
         case 40:
-            if (offset.y + frameSize.height < content.height) {
-                offset.y = std::min(offset.y + frameSize.height, content.height - frameSize.height);
+            if (offset.y + visible.height < content.height) {
+                offset.y = std::min(offset.y + visible.height, content.height - visible.height);
             } else {
                 offset.y = 0;
                 tell = true;

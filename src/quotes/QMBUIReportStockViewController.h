@@ -52,6 +52,7 @@ public:
     void LoadLayoutMutilViews(int nPageInfo, int nMode) override;
     // Places the panel and the display for the state (table in the .cpp).
     void ChangeViewState(int nState);
+    using QMBUIReportViewController::OnMenu;
     // The panel's swipe (37 to 40) or button (0): the state steps; nothing
     // while the editor is open.
     void OnMenu(QMBUIBaseLeftView* pPanel, platform::UIView* pContent, int nMoveFlag) override;

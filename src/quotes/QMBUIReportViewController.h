@@ -118,6 +118,7 @@ public:
     void SendRequest();
     void SendAutoPush();
 
+    using QMBUIBaseHQViewDelegate::QMBUIBaseHQViewSetData;
     // From the host view and the grid. A page of the list fills the grid;
     // none empties it.
     void QMBUIBaseHQViewSetData(QMBUIBaseHQView* view, const QMBReportGrid* params) override;

@@ -33,6 +33,7 @@ public:
 
     void viewDidLoad() override;
     void LoadLeftViewData(std::uint32_t nPageType) override;
+    using QMBUIBaseIPadViewController::OnMenu;
     void OnMenu(int nMenuID, QMBTMenuViewData* pItem) override;
     void LoadLayoutMutilViews(int nPageInfo, int nMode) override;
     void ShowWebView(const std::string& html);

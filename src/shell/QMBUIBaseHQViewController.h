@@ -64,6 +64,7 @@ public:
     // The rectangle of the last chart button (zero without a strip); n = 1
     // runs the search again from it, n = 0 the cancel orders.
     CGRect GetNowButtonRect(int nIndex) override;
+    using QMBMyTimerViewController::SetFieldTextValue;
     // The text of the strip's search bar.
     void SetFieldTextValue(const std::string& text);
     // The popover anchor of a strip button: its rectangle moved below the

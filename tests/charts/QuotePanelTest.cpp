@@ -302,9 +302,9 @@ TEST_F(QuotePanelTest, TheOneColumnIndexReportEndsWithTheThreeCounts) {
     w.window.SetIndexNowData(&figures);
     RecordingCDC dc;
     w.record(dc);
-    const std::vector<std::string> shown = paneltest::texts(dc);
-    const auto rise = std::find(shown.begin(), shown.end(), "上涨家数");
-    ASSERT_NE(rise, shown.end()) << dc.all();
+    const std::vector<std::string> drawnTexts = paneltest::texts(dc);
+    const auto rise = std::find(drawnTexts.begin(), drawnTexts.end(), "上涨家数");
+    ASSERT_NE(rise, drawnTexts.end()) << dc.all();
     const std::vector<std::string> captions(rise, rise + 3);
     EXPECT_EQ(captions, (std::vector<std::string>{"上涨家数", "平盘家数", "下跌家数"}));
     const struct {

@@ -304,7 +304,9 @@ TEST_F(ConnectionLoopbackTest, ThePushRegistrationGoesAgainOnEveryNewQuoteConnec
         ASSERT_TRUE(processEventsUntil([&] { return quotePayloads(now).size() == expected; }));
         EXPECT_EQ(quotePayloads(now)[0].size(), 148u) << "the login first";
         EXPECT_EQ(quotePayloads(now)[1], registration) << "then the registration";
-        if (!c.forced) EXPECT_EQ(quotePayloads(now)[2], request);
+        if (!c.forced) {
+            EXPECT_EQ(quotePayloads(now)[2], request);
+        }
     }
 
     // Cancelled, nothing is registered again.

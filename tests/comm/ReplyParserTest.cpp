@@ -204,10 +204,10 @@ TEST(ReplyParserTest, IphoneKeyMatchesOnlyTheEchoedRequesterKey) {
 }
 
 TEST(ReplyParserTest, NamedTestsMatchTheirActionNumbers) {
-    using Test = bool (QMBCJyDataParse::*)() const;
+    using Check = bool (QMBCJyDataParse::*)() const;
     struct Case {
         const char* name;
-        Test test;
+        Check test;
         std::vector<const char*> actions;
     };
     const Case cases[] = {

@@ -177,7 +177,9 @@ TEST_F(SessionTest, IdleStallAndAnswerChecksRunWhateverIsQueued) {
                 const std::string request(2000, 'r');
                 quote.Send(request.data(), static_cast<std::int32_t>(request.size()));
             }
-            if (c.requests) ASSERT_TRUE(quote.m_bBusy) << "a chunk is out at every check";
+            if (c.requests) {
+                ASSERT_TRUE(quote.m_bBusy) << "a chunk is out at every check";
+            }
             const int closes = fake->closes;
             quote.Send(nullptr, 0);
             if (!quote.IsConnect()) {

@@ -190,8 +190,9 @@ TEST_F(LoginDialogTest, ClosedBetweenTheLoginReplyAndTheAccountsReplyItLeavesNoH
         }
         open(c.msg);
         loop->advance(0.1);
-        if (c.loginType == JY_LOGIN_MARGIN)
+        if (c.loginType == JY_LOGIN_MARGIN) {
             ASSERT_TRUE(waitFor([&] { return dialog->m_nsYybList->text() == "融资融券"; }));
+        }
         fillDemo();
         tap(dialog->m_OK.get());
         loop->advance(0.1);

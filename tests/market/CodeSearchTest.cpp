@@ -334,9 +334,9 @@ TEST(CodeSearchIndexTest, IndexedSearchGivesWhatAWalkOfTheTablesGives) {
         const bool letters = !(query[0] >= '0' && query[0] <= '9');
         std::vector<std::uint16_t> order = {0x1100, 0x1200};
         if (query[0] == '0' || query[0] == '2') std::swap(order[0], order[1]);
-        for (std::uint16_t market : order) {
+        for (std::uint16_t marketKind : order) {
             int size = 0;
-            StockInitInfo* records = h.loader().GetStockArray(market, size);
+            StockInitInfo* records = h.loader().GetStockArray(marketKind, size);
             if (letters) QMBCDealInitStock::SearchGroup(records, size, walked, walkedRecords, query.c_str(), true);
             QMBCDealInitStock::SearchGroup(records, size, walked, walkedRecords, query.c_str(), false);
         }

@@ -110,9 +110,9 @@ struct SeenAnswer {
 // that carry its own key.
 class RecordingObject : public QMBCBase {
 public:
-    RecordingObject(ChartObjectKind kind, const QMBCOrvRect& rect, QMBCMsgWnd* w)
-        : QMBCBase(rect, w, nullptr), kind(kind) {
-        if (kind == ChartObjectKind::FenshiAnalysis) price = std::make_unique<RecordingPrice>(w);
+    RecordingObject(ChartObjectKind madeAs, const QMBCOrvRect& rect, QMBCMsgWnd* w)
+        : QMBCBase(rect, w, nullptr), kind(madeAs) {
+        if (madeAs == ChartObjectKind::FenshiAnalysis) price = std::make_unique<RecordingPrice>(w);
     }
 
     void Delete() override {

@@ -173,9 +173,9 @@ protected:
     // The page rows' codes in order.
     std::vector<std::string> rowCodes() const {
         std::vector<std::string> out;
-        const PAGEINFO* page = list->ActivePage();
-        if (!page) return out;
-        for (int i = 0; i <= page->m_nEnd - page->m_nStart; ++i) out.push_back(mkttest::codeText(&list->m_pData[i]->Stock));
+        const PAGEINFO* activePage = list->ActivePage();
+        if (!activePage) return out;
+        for (int i = 0; i <= activePage->m_nEnd - activePage->m_nStart; ++i) out.push_back(mkttest::codeText(&list->m_pData[i]->Stock));
         return out;
     }
     std::vector<std::pair<int, int>> pages() const {

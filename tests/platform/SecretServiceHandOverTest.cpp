@@ -131,7 +131,9 @@ TEST(SecretServiceHandOverTest, EveryAnswerOfTheServiceReachesTheCaller) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Rig rig;
-        if (c.inFileBefore) ASSERT_TRUE(rig.file->storeNow("SysAccountPW", *c.inFileBefore));
+        if (c.inFileBefore) {
+            ASSERT_TRUE(rig.file->storeNow("SysAccountPW", *c.inFileBefore));
+        }
         rig.file->setRefusing(c.fileRefuses);
 
         std::optional<bool> done;
@@ -143,7 +145,9 @@ TEST(SecretServiceHandOverTest, EveryAnswerOfTheServiceReachesTheCaller) {
         ASSERT_EQ(rig.service->calls.size(), 1u);
         EXPECT_EQ(rig.service->calls[0].op, op);
         EXPECT_EQ(rig.service->calls[0].name, "SysAccountPW");
-        if (op == "store") EXPECT_EQ(rig.service->calls[0].secret, "s3cret");
+        if (op == "store") {
+            EXPECT_EQ(rig.service->calls[0].secret, "s3cret");
+        }
 
         rig.loop->runPending();
         EXPECT_FALSE(done || read) << "nothing answers before the service does";
@@ -160,7 +164,9 @@ TEST(SecretServiceHandOverTest, EveryAnswerOfTheServiceReachesTheCaller) {
         if (op == "lookup") {
             ASSERT_TRUE(read.has_value());
             EXPECT_EQ(read->ok, c.ok);
-            if (c.ok) EXPECT_EQ(read->secret, c.secret);
+            if (c.ok) {
+                EXPECT_EQ(read->secret, c.secret);
+            }
         } else {
             ASSERT_TRUE(done.has_value());
             EXPECT_EQ(*done, c.ok);

@@ -400,13 +400,13 @@ TEST_F(EditUserStockTest, ThePushedPageShowsItsRowsBelowTheBar) {
     EXPECT_EQ(page->title(), "自选股编辑");
     platform::UITableView* table = page->m_tvMenu();
     ASSERT_TRUE(table);
-    const CGRect shown = onScreen(table);
+    const CGRect onScreenRect = onScreen(table);
     const CGRect bar = onScreen(nav->navigationBar());
     EXPECT_FALSE(table->isHidden());
     ASSERT_TRUE(table->window()) << "the table is on screen";
     EXPECT_FALSE(table->superview()->isHidden());
-    EXPECT_DOUBLE_EQ(shown.origin.y, CGRectGetMaxY(bar)) << "the rows start below the title bar";
-    EXPECT_DOUBLE_EQ(shown.size.width, 1024);
+    EXPECT_DOUBLE_EQ(onScreenRect.origin.y, CGRectGetMaxY(bar)) << "the rows start below the title bar";
+    EXPECT_DOUBLE_EQ(onScreenRect.size.width, 1024);
     EXPECT_EQ(table->visibleCells().size(), 4u);
 
     platform::UIView* header = table->headerViewForSection(0);

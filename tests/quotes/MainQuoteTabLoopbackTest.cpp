@@ -205,18 +205,18 @@ TEST_F(MainQuoteTabLoopbackTest, TheHighlightFollowsTheStockOnDisplayWhenAPushRe
         const std::size_t sent = quotes.server.quoteFrames().size();
         tap(CGPointMake(left.origin.x + 20, left.origin.y + 36 * c.tapped + 18));
         ASSERT_EQ(grid->selectTableIndex(), c.tapped);
-        const StockUserInfo shown = *display->GetStock();
-        ASSERT_EQ(rowOf(shown), c.tapped);
+        const StockUserInfo displayed = *display->GetStock();
+        ASSERT_EQ(rowOf(displayed), c.tapped);
         ASSERT_TRUE(registeredSince(sent, watch.size()));
         // Pushes until the stock has moved to another row.
-        for (int push = 0; push < 60 && rowOf(shown) == c.tapped; ++push) {
+        for (int push = 0; push < 60 && rowOf(displayed) == c.tapped; ++push) {
             quotes.script.pushUpdates();
             ASSERT_TRUE(pushed()) << "push " << push;
         }
-        ASSERT_NE(rowOf(shown), c.tapped) << "the rows were re-sorted";
-        EXPECT_TRUE(QMBSameCodeInfo(display->GetStock()->m_ciStockCode, shown.m_ciStockCode)) << "the display keeps its stock";
-        EXPECT_EQ(grid->selectTableIndex(), rowOf(shown));
-        EXPECT_EQ(grid->m_pINLeftView()->curIndexRow, rowOf(shown)) << "the highlighted row";
+        ASSERT_NE(rowOf(displayed), c.tapped) << "the rows were re-sorted";
+        EXPECT_TRUE(QMBSameCodeInfo(display->GetStock()->m_ciStockCode, displayed.m_ciStockCode)) << "the display keeps its stock";
+        EXPECT_EQ(grid->selectTableIndex(), rowOf(displayed));
+        EXPECT_EQ(grid->m_pINLeftView()->curIndexRow, rowOf(displayed)) << "the highlighted row";
     }
 
     // A stock the watchlist does not hold, shown from a search.
@@ -353,7 +353,7 @@ TEST_F(MainQuoteTabLoopbackTest, AnUnreadableTimeShareAnswerEndsTheWaitAndLeaves
         return byKey;
     };
 
-    const double start = clock().monotonicSeconds();
+    const double start = testsupport::virtualClock().monotonicSeconds();
     const std::size_t sent = quotes.server.quoteFrames().size();
     const CGRect left = grid->m_pINLeftView()->convertRectToView(grid->m_pINLeftView()->bounds(), nullptr);
     tap(CGPointMake(left.origin.x + 20, left.origin.y + 36 + 18));
@@ -364,7 +364,7 @@ TEST_F(MainQuoteTabLoopbackTest, AnUnreadableTimeShareAnswerEndsTheWaitAndLeaves
         return !asked.empty() && std::all_of(asked.begin(), asked.end(), [](const auto& k) { return k.second >= 2; });
     })) << "every chart asks once more after an unreadable answer";
     EXPECT_TRUE(until([&] { return !waiting(); })) << "no wait shown after the second unreadable answer";
-    EXPECT_LT(clock().monotonicSeconds() - start, CMyTimerView::kOutTimeSeconds) << "ended by the answers, not by the wait's own end";
+    EXPECT_LT(testsupport::virtualClock().monotonicSeconds() - start, CMyTimerView::kOutTimeSeconds) << "ended by the answers, not by the wait's own end";
     for (const auto& [key, count] : minuteRequests(sent)) EXPECT_EQ(count, 2) << "requester " << key << ": asked once more only";
     EXPECT_FALSE(hasMinutes(main));
     charttest::RecordingCDC drawn;
@@ -380,7 +380,7 @@ TEST_F(MainQuoteTabLoopbackTest, AnUnreadableTimeShareAnswerEndsTheWaitAndLeaves
     tap(CGPointMake(left.origin.x + 20, left.origin.y + 36 + 18));
     ASSERT_TRUE(until([&] { return hasMinutes(main); })) << "the second stock's minutes arrive";
     EXPECT_TRUE(until([&] { return !waiting(); }));
-    const testserver::Security* shown = quotes.market.find(second.m_ciStockCode.m_cCodeType, std::string(QMBCodeText(second.m_ciStockCode)));
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(box->m_pValues[0], quotes.market.priceAt(*shown, quotes.market.minute()));
+    const testserver::Security* secondSecurity = quotes.market.find(second.m_ciStockCode.m_cCodeType, std::string(QMBCodeText(second.m_ciStockCode)));
+    ASSERT_TRUE(secondSecurity);
+    EXPECT_EQ(box->m_pValues[0], quotes.market.priceAt(*secondSecurity, quotes.market.minute()));
 }

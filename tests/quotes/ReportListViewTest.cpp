@@ -189,14 +189,14 @@ TEST_F(ReportListViewTest, TheWindowStartsWithTheDescriptorAndIsMadeOnce) {
     fresh->setReportInfo(ranking.get());
     EXPECT_EQ(fresh->GetMsgWnd(), nullptr) << "only stored";
     fresh->NewDispObject(QMBCOrvRectMake(0, 0, 800, 300), false, &sender);
-    QMBCMsgWnd* window = fresh->GetMsgWnd();
-    ASSERT_TRUE(window);
+    QMBCMsgWnd* freshWindow = fresh->GetMsgWnd();
+    ASSERT_TRUE(freshWindow);
     ASSERT_TRUE(fresh->GetReport());
     EXPECT_EQ(fresh->GetReport()->m_nReportType, 0x1201);
-    EXPECT_EQ(window->m_sStartPage.m_riReportInfo.m_nReportType, 0x1201);
+    EXPECT_EQ(freshWindow->m_sStartPage.m_riReportInfo.m_nReportType, 0x1201);
     fresh->NewDispObject(QMBCOrvRectMake(0, 0, 10, 10), true, &sender);
     loop->advance(0.1);
-    EXPECT_EQ(fresh->GetMsgWnd(), window) << "one window";
+    EXPECT_EQ(fresh->GetMsgWnd(), freshWindow) << "one freshWindow";
     EXPECT_TRUE(sender.sent.empty()) << "a second making asks for nothing";
 
     const auto invalid = listInfo("深证A股", 0x1101, -1, 0);

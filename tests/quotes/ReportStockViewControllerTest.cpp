@@ -205,10 +205,10 @@ TEST_F(ReportStockViewControllerTest, ThePanelsStateMachine) {
             EXPECT_GE(panel->frame().size.width, centre.size.width);
             {
                 QMBUIReportGridView* grid = page->m_pGridView();
-                const CGRect shown = grid->convertRectToView(grid->bounds(), page->view());
-                EXPECT_LE(CGRectGetMaxX(shown), page->view()->bounds().size.width)
+                const CGRect gridRect = grid->convertRectToView(grid->bounds(), page->view());
+                EXPECT_LE(CGRectGetMaxX(gridRect), page->view()->bounds().size.width)
                     << "the grid's last column can be scrolled into view";
-                EXPECT_GE(CGRectGetMaxX(shown), page->view()->bounds().size.width - 5) << "and it fills the width";
+                EXPECT_GE(CGRectGetMaxX(gridRect), page->view()->bounds().size.width - 5) << "and it fills the width";
             }
             break;
         }

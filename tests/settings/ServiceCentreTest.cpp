@@ -214,7 +214,7 @@ TEST_F(ServiceCentreTest, TheMenuToggleCoversNoPartOfTheEmbeddedPage) {
         EXPECT_FALSE(CGRectIntersectsRect(button, shown))
             << "button x " << button.origin.x << "+" << button.size.width << ", page x " << shown.origin.x;
         EXPECT_GT(shown.size.width, 0);
-        save(grabScreen(), std::string("service_centre_settings_").append(state[5] == 's' ? "shown" : "hidden").append(".png").c_str());
+        testsupport::saveScreenshot(grabScreen(), std::string("service_centre_settings_").append(state[5] == 's' ? "shown" : "hidden").append(".png").c_str());
         tap(CGPointMake(CGRectGetMidX(button), CGRectGetMidY(button)));
         finishAnimations();
         loop->runPending();
@@ -248,7 +248,7 @@ TEST_F(ServiceCentreTest, WithoutAWebEngineThePageSaysWhyAndTheOtherRowsWork) {
     EXPECT_NE(page->contentWebView->unavailableMessage().find("root"), std::string::npos);
     loop->runPending();
     EXPECT_FALSE(page->IsLoadingData()) << "the version page's load ended";
-    save(grabScreen(), "service_centre_without_web_engine.png");
+    testsupport::saveScreenshot(grabScreen(), "service_centre_without_web_engine.png");
 
     choose(3430);
     EXPECT_NE(dynamic_cast<QMBSystermSettingViewController*>(page->showViewController.get()), nullptr);
@@ -344,7 +344,7 @@ void ServiceCentreRefreshTest::refresh(std::span<const RefreshCase> cases) {
         ASSERT_TRUE(processEventsUntil([] { return !g_pDealInitStock->m_bRequestInit; }));
         loop->advance(0.5);  // the box's check
         EXPECT_EQ(shownMessage(), c.result);
-        save(grabScreen(), (std::string("service_centre_refresh_") + (c.answered ? "ok" : "failed") + ".png").c_str());
+        testsupport::saveScreenshot(grabScreen(), (std::string("service_centre_refresh_") + (c.answered ? "ok" : "failed") + ".png").c_str());
         loop->advance(2.1);
         EXPECT_EQ(shownMessage(), "") << "the result closes itself";
         if (!c.answered) continue;

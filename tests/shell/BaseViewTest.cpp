@@ -14,7 +14,7 @@ namespace {
 
 // Writes its name into a shared log when it goes.
 struct Owned {
-    Owned(std::string name, std::vector<std::string>& log) : name(std::move(name)), log(log) {}
+    Owned(std::string ownName, std::vector<std::string>& ownLog) : name(std::move(ownName)), log(ownLog) {}
     ~Owned() { log.push_back(name); }
     std::string name;
     std::vector<std::string>& log;

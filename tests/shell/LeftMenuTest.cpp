@@ -266,7 +266,9 @@ TEST(LeftMenuProfileTest, TheShippedProfileGivesTheTradingMenus) {
     QMBCMenuData margin;
     EXPECT_GT(GetLeftMenuProfile()->GetLeftMenuByType(0x1000000, &margin), 0);
     for (const auto& item : stock.m_ayMenuInfo) {
-        if (item->IsPopMenu()) EXPECT_GT(item->GetPopMenu()->GetCount(), 0) << item->m_strName;
+        if (item->IsPopMenu()) {
+            EXPECT_GT(item->GetPopMenu()->GetCount(), 0) << item->m_strName;
+        }
     }
 }
 

@@ -251,7 +251,7 @@ TEST_F(PopContainerTest, TheWebPageKeepsTappedLinksInsideAndFollowsTheNavigation
     EXPECT_EQ(page->m_pTimerView, nullptr) << "the overlay went when the page finished";
     // The container's answers are recorded on their way to the web view.
     struct Asks : UIWebViewDelegate {
-        explicit Asks(UIWebViewDelegate* page) : page(page) {}
+        explicit Asks(UIWebViewDelegate* inner) : page(inner) {}
         bool shouldStartLoadWithRequest(UIWebView* view, const NSURLRequest& request,
                                         UIWebViewNavigationType type) override {
             asked.push_back(request.URL);

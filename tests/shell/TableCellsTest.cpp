@@ -133,7 +133,9 @@ TEST_F(TableCellsTest, TheInformationRowPlacesTheCountAfterTheContent) {
         EXPECT_EQ(count->frame().size.height, 57);
         EXPECT_EQ(count->text(), "(3)");
         EXPECT_EQ(marker->isHidden(), c.isIndex < 0);
-        if (c.isIndex >= 0) EXPECT_EQ(marker->frame().origin.x, 280);
+        if (c.isIndex >= 0) {
+            EXPECT_EQ(marker->frame().origin.x, 280);
+        }
     }
     cell->setSelected(true);
     EXPECT_EQ(count->textColor().cgColor(), colourOf(0xFFFFFF));

@@ -51,7 +51,7 @@ constexpr double kWebSeconds = 30.0;
 // the page's answer.
 using Ask = std::pair<std::string, bool>;
 struct AskRecorder : UIWebViewDelegate {
-    explicit AskRecorder(UIWebViewDelegate* page) : page(page) {}
+    explicit AskRecorder(UIWebViewDelegate* inner) : page(inner) {}
     bool shouldStartLoadWithRequest(UIWebView* view, const NSURLRequest& request,
                                     UIWebViewNavigationType type) override {
         const bool yes = page->shouldStartLoadWithRequest(view, request, type);

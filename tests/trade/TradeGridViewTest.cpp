@@ -27,6 +27,7 @@ int measure(const std::string& text) {
 
 class SelectionLog : public OnScrollViewSelectDelegate {
 public:
+    using OnScrollViewSelectDelegate::OnSelectLine;
     void OnSelectLine(platform::UIView*, int row) override { rows.push_back(row); }
     void OnTurnPageBack() override { ++back; }
     void OnTurnPageNext() override { ++next; }

@@ -47,7 +47,7 @@ TEST_F(UIKitTest, ViewWithTagLooksAtItselfFirstThenDepthFirstBackToFront) {
         {9, a11.get()},   // deep in the back subview before a front sibling
         {42, nullptr},
     };
-    for (const Case& c : cases) EXPECT_EQ(root->viewWithTag(c.tag), c.expected) << "tag " << c.tag;
+    for (const Case& row : cases) EXPECT_EQ(root->viewWithTag(row.tag), row.expected) << "tag " << row.tag;
     // Searching from a subview stays inside it.
     EXPECT_EQ(b->viewWithTag(9), nullptr);
 }
