@@ -57,6 +57,7 @@ public:
     // while the editor is open.
     void OnMenu(QMBUIBaseLeftView* pPanel, platform::UIView* pContent, int nMoveFlag) override;
     // Data of the grid; nothing while the editor is open.
+    using QMBUIReportViewController::QMBUIBaseHQViewSetData;
     void QMBUIBaseHQViewSetData(QMBUIBaseHQView* view, const QMBReportGrid* params) override;
     using QMBUIReportViewController::SetTitleView;
     // The title text, with the edit button left of it.

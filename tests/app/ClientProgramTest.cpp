@@ -106,8 +106,8 @@ TEST_P(ClientProgramTest, ATerminationSignalEndsItWithStatusZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ClientProgramTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             switch (info.param) {
+                         [](const ::testing::TestParamInfo<int>& named) {
+                             switch (named.param) {
                              case SIGTERM: return std::string("SIGTERM");
                              case SIGINT: return std::string("SIGINT");
                              default: return std::string("SIGHUP");

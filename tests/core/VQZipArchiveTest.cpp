@@ -217,7 +217,9 @@ TEST(VQZipArchiveTest, MissingPathOrNoOpenArchiveGivesFalse) {
 
 TEST(VQZipArchiveTest, DamagedEntryIsNotHandedOut) {
     TempDir dir;
-    writeFile(dir.file("f.txt"), std::string(5000, 'z') + "end");
+    std::string content(5000, 'z');
+    content.append("end");
+    writeFile(dir.file("f.txt"), content);
     const std::string zipPath = dir.file("a.zip");
     VQZipArchive zip;
     ASSERT_TRUE(zip.CreateZipFile(zipPath));

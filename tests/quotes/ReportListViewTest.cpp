@@ -29,6 +29,7 @@ struct Handed {
 
 class Screen : public QMBUIReportListViewDelegate {
 public:
+    using QMBUIReportListViewDelegate::QMBUIBaseHQViewSetData;
     void QMBUIBaseHQViewSetData(QMBUIBaseHQView* view, const QMBReportGrid* params) override {
         EXPECT_TRUE(view);
         grids.push_back(params ? Handed{params->nRows, params->nCommState} : Handed{-1, -1});

@@ -383,6 +383,7 @@ protected:
     class Page : public pagefakes::FakePage {
     public:
         Page() : FakePage("page", nullptr, false) {}
+        using FakePage::OnMenu;
         void OnMenu(int nMenuID, QMBTMenuViewData* pItem) override {
             FakePage::OnMenu(nMenuID, pItem);
             heard.push_back(std::to_string(nMenuID) + " " + (pItem ? pItem->m_strName : "none"));
