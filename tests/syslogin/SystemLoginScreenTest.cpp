@@ -504,7 +504,11 @@ TEST_F(SystemLoginScreenTest, TheFirmsSiteShowsWithoutScriptsAndStaysOnItsHost) 
     // stays. The page's answers are recorded on their way to the web view.
     AskRecorder asks(page.get());
     page->webView->setDelegate(&asks);
-    click(30);
+    // The new page may not take input at once either: the click is repeated.
+    for (int i = 0; i < 10 && asks.asked.empty(); ++i) {
+        click(30);
+        processEventsUntil([&] { return !asks.asked.empty(); }, 1.0);
+    }
     ASSERT_TRUE(processEventsUntil([&] { return !asks.asked.empty(); }, kWebSeconds)) << "the other host is asked about";
     EXPECT_EQ(asks.asked.front(), (Ask{other.url("/"), false}));
     EXPECT_EQ(page->webView->request().URL, web.url("/next"));
