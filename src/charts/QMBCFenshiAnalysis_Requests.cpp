@@ -22,10 +22,10 @@ constexpr int kTwoListTickMode = 15;
 constexpr int kTwoListTicks = 42;
 constexpr int kOneListTicks = 15;
 constexpr int kNewestRestart = 0x1004;
-constexpr int kRestartBit = 0x1000;
-constexpr int kFinanceFloat = 11157;
-constexpr int kFinancePerShare = 11195;
-constexpr std::uint16_t kNoExtrasFutures = 0x4650;
+constexpr int kRequestRestartBit = 0x1000;
+constexpr int kRequestFinanceFloat = 11157;
+constexpr int kRequestFinancePerShare = 11195;
+constexpr std::uint16_t kRequestNoExtrasFutures = 0x4650;
 
 
 // "1A0001" and "2A01", any case, up to the first NUL.
@@ -136,7 +136,7 @@ std::unique_ptr<char[]> QMBCFenshiAnalysis::GetFuturesData(const StockUserInfo* 
 }
 
 std::uint16_t QMBCFenshiAnalysis::TraceOffset(std::uint16_t nHeld, int nCount, int nDirection) {
-    switch (nDirection & ~kRestartBit) {
+    switch (nDirection & ~kRequestRestartBit) {
     case 1: {
         const int next = nHeld + nCount;
         return next > 0xFFFE ? 0 : static_cast<std::uint16_t>(next);
@@ -227,13 +227,13 @@ void QMBCFenshiAnalysis::RequestData(const StockUserInfo* pStock) {
             m_pMsgWnd->m_fCaiWuLiuTong = 0;
             m_pMsgWnd->m_fCaiWuPerIncome = 0;
         }
-        for (int field : {kFinanceFloat, kFinancePerShare}) {
+        for (int field : {kRequestFinanceFloat, kRequestFinancePerShare}) {
             std::int16_t length = 0;
             auto packet = QMBCMsgWnd::GetFinanceData(&m_stockInfo.m_ciStockCode, field, GetKey(), index, length);
             addPacket(&packets, &lengths, std::move(packet), length);
         }
         const std::uint16_t market = m_stockInfo.m_ciStockCode.m_cCodeType;
-        if (MarketFamily(market) == 0x4000 && (market & 0xFFF0) != kNoExtrasFutures) {
+        if (MarketFamily(market) == 0x4000 && (market & 0xFFF0) != kRequestNoExtrasFutures) {
             std::int16_t length = 0;
             auto packet = GetFuturesData(&m_stockInfo, index, length);
             addPacket(&packets, &lengths, std::move(packet), length);

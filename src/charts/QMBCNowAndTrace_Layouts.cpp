@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr std::uint32_t kPureWhite = 0xFFFFFF;
+constexpr std::uint32_t kLayoutPureWhite = 0xFFFFFF;
 constexpr std::uint16_t kDebtMarket = 0x110A;
 constexpr std::int32_t kSharesPerStockLot = 100;
 
@@ -47,7 +47,7 @@ const char* const kHongKong[27] = {"最新 ", "开盘 ", "均价 ", "涨幅 ", "
                                    "现手 ", "最高 ", "最低 ", "IEP ", "IEV ", "手数 ", "委比 ", "委差 ", "买① ",
                                    "卖① ", "买② ", "卖② ", "买③ ", "卖③ ", "买④ ", "卖④ ", "买⑤ ", "卖⑤ "};
 
-std::int32_t colour(std::int32_t QMBCDisStyleObj::*field) { return StyleColour(field); }
+std::int32_t layoutColour(std::int32_t QMBCDisStyleObj::*field) { return StyleColour(field); }
 
 // The font of the layouts whose cells take longer figures (futures,
 // international, foreign exchange, 0x465x): the row's height in the
@@ -117,8 +117,8 @@ void QMBCNowAndTrace::DrawGridNowDataStock(QMBCOrvCDC* pDC, int left, int top, i
     const auto y = [&](int row) { return g.y(row) + g.offset; };
     const std::int32_t N = now.m_lNewPrice;
     const std::uint32_t V = now.m_lTotal;
-    const std::int32_t xianShou = colour(&QMBCDisStyleObj::m_clXianShou);
-    const std::int32_t totalHand = colour(&QMBCDisStyleObj::m_clTotalHand);
+    const std::int32_t xianShou = layoutColour(&QMBCDisStyleObj::m_clXianShou);
+    const std::int32_t totalHand = layoutColour(&QMBCDisStyleObj::m_clTotalHand);
 
     bigPrice(pDC, g, q, N, 4, record(0, 0, 1));
     const std::int32_t asks[5] = {now.m_lSellPrice5, now.m_lSellPrice4, now.m_lSellPrice3, now.m_lSellPrice2,
@@ -138,7 +138,7 @@ void QMBCNowAndTrace::DrawGridNowDataStock(QMBCOrvCDC* pDC, int left, int top, i
     change(pDC, q, N, left + 4 + QMBCDisStyleObj::m_szFont.cx, y(2));
     percent(pDC, q, N, x0, y(2));
     const std::string clock = newTime();
-    m_pMsgWnd->DrawTextString(pDC, clock.c_str(), x0, y(3), kPureWhite, 0, 1, 1, 0, 0);
+    m_pMsgWnd->DrawTextString(pDC, clock.c_str(), x0, y(3), kLayoutPureWhite, 0, 1, 1, 0, 0);
     price(pDC, q, now.m_lOpen, x0, y(4));
     price(pDC, q, q.P, x0, y(5));
     price(pDC, q, now.m_lMaxPrice, x0, y(6));
@@ -159,7 +159,7 @@ void QMBCNowAndTrace::DrawGridNowDataStock(QMBCOrvCDC* pDC, int left, int top, i
     turnover(pDC, V, x0, y(12));
     outsideInside(pDC, L, x2, y(12), y(13));
     amountString(now.m_fAvgPrice, &buffer);
-    text(pDC, buffer, x0, y(13), colour(&QMBCDisStyleObj::m_clJinE));
+    text(pDC, buffer, x0, y(13), layoutColour(&QMBCDisStyleObj::m_clJinE));
     if (mode == 1) traceRows(pDC, g, q, L, 14, tc - 1, m_cRow + tc - 1, left + static_cast<int>(g.w));
 }
 
@@ -209,13 +209,13 @@ void QMBCNowAndTrace::DrawGridReportDataStock(QMBCOrvCDC* pDC, int left, int top
     price(pDC, q, now.m_lMinPrice, x(1), y(1));
     price(pDC, q, averagePrice(q, now.m_fAvgPrice, V, L), x(0), y(2));
     volumeRatio(pDC, q, V, L, x(1), y(2));
-    volume(pDC, m_pMsgWnd->m_othData.m_lCurrent, L, x(0), y(3), colour(&QMBCDisStyleObj::m_clXianShou));
+    volume(pDC, m_pMsgWnd->m_othData.m_lCurrent, L, x(0), y(3), layoutColour(&QMBCDisStyleObj::m_clXianShou));
     QMBCHqDataBuffer buffer;
     GetTotalHandString(V / static_cast<std::uint32_t>(L), &buffer);
-    text(pDC, buffer, x(1), y(3), colour(&QMBCDisStyleObj::m_clTotalHand));
+    text(pDC, buffer, x(1), y(3), layoutColour(&QMBCDisStyleObj::m_clTotalHand));
     turnover(pDC, V, x(0), y(4));
     GetAvgPriceString(now.m_fAvgPrice / 100.0, 100, q.P, &buffer);
-    text(pDC, buffer, x(1), y(4), colour(&QMBCDisStyleObj::m_clJinE));
+    text(pDC, buffer, x(1), y(4), layoutColour(&QMBCDisStyleObj::m_clJinE));
     const std::int64_t buy = sum({now.m_lBuyCount1, now.m_lBuyCount2, now.m_lBuyCount3, now.m_lBuyCount4,
                                   now.m_lBuyCount5});
     const std::int64_t sell = sum({now.m_lSellCount1, now.m_lSellCount2, now.m_lSellCount3, now.m_lSellCount4,
@@ -226,7 +226,7 @@ void QMBCNowAndTrace::DrawGridReportDataStock(QMBCOrvCDC* pDC, int left, int top
     outsideInside(pDC, L, x(0), y(6), y(6), x(1));
     // Price-earnings ratio from the window's earnings per share.
     const double E = m_pMsgWnd->m_fCaiWuPerIncome;
-    const std::int32_t up = colour(&QMBCDisStyleObj::m_UpColor);
+    const std::int32_t up = layoutColour(&QMBCDisStyleObj::m_UpColor);
     if (N > 0 && q.U * E > 0)
         m_pMsgWnd->DrawText(pDC, static_cast<std::int32_t>(std::clamp(q.U * (N / (q.U * E)), 0.0, 2147483647.0)), 0,
                             q.U, 2, x(0) + 10, y(7), up, {});
@@ -237,7 +237,7 @@ void QMBCNowAndTrace::DrawGridReportDataStock(QMBCOrvCDC* pDC, int left, int top
 
 void QMBCNowAndTrace::turnover(QMBCOrvCDC* pDC, std::uint32_t total, int x, int y) {
     const float C = m_pMsgWnd->m_fCaiWuLiuTong;
-    const std::int32_t cl = colour(&QMBCDisStyleObj::m_clTotalHand);
+    const std::int32_t cl = layoutColour(&QMBCDisStyleObj::m_clTotalHand);
     if (!(C > 1)) {
         emptyValue(pDC, x, y, cl);
         return;
@@ -253,8 +253,8 @@ void QMBCNowAndTrace::outsideInside(QMBCOrvCDC* pDC, std::int32_t lot, int x, in
         std::uint32_t quantity;
         int x, y;
         std::int32_t cl;
-    } cells[2] = {{other.m_lOutside, x, yOutside, colour(&QMBCDisStyleObj::m_UpColor)},
-                  {other.m_lInside, xInside >= 0 ? xInside : x, yInside, colour(&QMBCDisStyleObj::m_DownColor)}};
+    } cells[2] = {{other.m_lOutside, x, yOutside, layoutColour(&QMBCDisStyleObj::m_UpColor)},
+                  {other.m_lInside, xInside >= 0 ? xInside : x, yInside, layoutColour(&QMBCDisStyleObj::m_DownColor)}};
     for (const auto& cell : cells) {
         if (cell.quantity == 0) {
             emptyValue(pDC, cell.x, cell.y, cell.cl);
@@ -329,12 +329,12 @@ void QMBCNowAndTrace::indexFigures(QMBCOrvCDC* pDC, const Quote& q, const HSInde
     QMBCHqDataBuffer buffer;
     GetTotalHandString(index.m_lTotal / static_cast<std::uint32_t>(std::max(L, 1)), &buffer);
     const std::string totalText(QMBBufferText(buffer));
-    m_pMsgWnd->DrawTextString(pDC, totalText.c_str(), total.x, total.y, colour(&QMBCDisStyleObj::m_clTotalHand), 0, 1,
+    m_pMsgWnd->DrawTextString(pDC, totalText.c_str(), total.x, total.y, layoutColour(&QMBCDisStyleObj::m_clTotalHand), 0, 1,
                               0, pre, 0);
     if (preClose.x >= 0) m_pMsgWnd->DrawText(pDC, q.P, q.P, q.U, q.D, preClose.x, preClose.y, -1, {.bPre = pre});
     GetAvgPriceString(index.m_fAvgPrice, 100, q.P, &buffer);
     const std::string amountText(QMBBufferText(buffer));
-    m_pMsgWnd->DrawTextString(pDC, amountText.c_str(), amount.x, amount.y, colour(&QMBCDisStyleObj::m_clJinE), 0, 1,
+    m_pMsgWnd->DrawTextString(pDC, amountText.c_str(), amount.x, amount.y, layoutColour(&QMBCDisStyleObj::m_clJinE), 0, 1,
                               0, pre, 0);
     if (amplitudeAt.x >= 0) amplitude(pDC, q, index.m_lMaxPrice, index.m_lMinPrice, amplitudeAt.x, amplitudeAt.y);
     const std::int32_t weiBiColour = GetWeiBiString(index.m_lBuyCount, index.m_lSellCount, &buffer);
@@ -351,7 +351,7 @@ void QMBCNowAndTrace::indexFigures(QMBCOrvCDC* pDC, const Quote& q, const HSInde
     const int stocks = index.m_nTotalStock2 != 0 ? index.m_nTotalStock2
                                                  : static_cast<std::int16_t>(index.m_nTotalStock1 & 0xFFFF);
     bySign(std::max(0, stocks - index.m_nFallCount - index.m_nRiseCount), 1, flat);
-    m_pMsgWnd->DrawText(pDC, index.m_nFallCount, 0, 1, 0, fall.x, fall.y, colour(&QMBCDisStyleObj::m_DownColor), {.bPre = pre});
+    m_pMsgWnd->DrawText(pDC, index.m_nFallCount, 0, 1, 0, fall.x, fall.y, layoutColour(&QMBCDisStyleObj::m_DownColor), {.bPre = pre});
 }
 
 void QMBCNowAndTrace::DrawGridReportDataIndex(QMBCOrvCDC* pDC, int left, int top, int right, int bottom,
@@ -360,7 +360,7 @@ void QMBCNowAndTrace::DrawGridReportDataIndex(QMBCOrvCDC* pDC, int left, int top
     if (!pDC || !m_pMsgWnd || !quote(&q) || !QMBIsIndexMarket(q.market)) return;
     const int mode = displayMode();
     if (mode == 3) {
-        pDC->TextOut(left, top, "无分笔数据", static_cast<std::uint32_t>(colour(&QMBCDisStyleObj::m_clWhite)), 0);
+        pDC->TextOut(left, top, "无分笔数据", static_cast<std::uint32_t>(layoutColour(&QMBCDisStyleObj::m_clWhite)), 0);
         return;
     }
     const HSIndexRealTime& index = m_pMsgWnd->m_ABprice.m_indData;
@@ -445,8 +445,8 @@ void QMBCNowAndTrace::vqUnion(QMBCOrvCDC* pDC, int left, int top, int right, int
     amountString(qh.m_lChiCangLiang, &amount);
     const std::int32_t values[6] = {0, 0, qh.m_lOpen, q.P, qh.m_lMaxPrice, qh.m_lMinPrice};
     const auto figure = [&](int item, int x, int y) {
-        if (item == 0) text(pDC, total, x, y, colour(&QMBCDisStyleObj::m_clTotalHand));
-        else if (item == 1) text(pDC, amount, x, y, colour(&QMBCDisStyleObj::m_clJinE));
+        if (item == 0) text(pDC, total, x, y, layoutColour(&QMBCDisStyleObj::m_clTotalHand));
+        else if (item == 1) text(pDC, amount, x, y, layoutColour(&QMBCDisStyleObj::m_clJinE));
         else price(pDC, q, values[item], x, y);
     };
     if (report) {
@@ -485,7 +485,7 @@ void QMBCNowAndTrace::vqUnion(QMBCOrvCDC* pDC, int left, int top, int right, int
     percent(pDC, q, qh.m_lNewPrice, x(0) + 4, y(2));
     figure(0, x(1), y(2));
     const std::string clock = newTime();
-    m_pMsgWnd->DrawTextString(pDC, clock.c_str(), x(0), y(3), kPureWhite, 0, 1, 1, 0, 0);
+    m_pMsgWnd->DrawTextString(pDC, clock.c_str(), x(0), y(3), kLayoutPureWhite, 0, 1, 1, 0, 0);
     figure(1, x(1), y(3));
     figure(2, x(0), y(4));
     figure(3, x(1), y(4));
@@ -561,8 +561,8 @@ void QMBCNowAndTrace::futuresGrid(QMBCOrvCDC* pDC, int left, int top, int right,
         return column == 2 ? left + static_cast<int>(2 * g.w) + 4 : left + static_cast<int>(g.w / 2 + column * g.w);
     };
     const auto y = [&](int row) { return g.y(row) + g.offset; };
-    const std::int32_t xianShou = colour(&QMBCDisStyleObj::m_clXianShou);
-    const std::int32_t totalHand = colour(&QMBCDisStyleObj::m_clTotalHand);
+    const std::int32_t xianShou = layoutColour(&QMBCDisStyleObj::m_clXianShou);
+    const std::int32_t totalHand = layoutColour(&QMBCDisStyleObj::m_clTotalHand);
     const StockOtherData& other = m_pMsgWnd->m_othData;
     bigPrice(pDC, g, q, qh.m_lNewPrice, 4, nullptr);
     price(pDC, q, qh.m_lSellPrice1, x(1), y(0));
@@ -573,7 +573,7 @@ void QMBCNowAndTrace::futuresGrid(QMBCOrvCDC* pDC, int left, int top, int right,
     percent(pDC, q, qh.m_lNewPrice, x(0) + 4, y(2));
     volume(pDC, other.m_lCurrent, L, x(1), y(2), xianShou);
     const std::string clock = newTime();
-    m_pMsgWnd->DrawTextString(pDC, clock.c_str(), x(0), y(3), kPureWhite, 0, 1, 1, 0, 0);
+    m_pMsgWnd->DrawTextString(pDC, clock.c_str(), x(0), y(3), kLayoutPureWhite, 0, 1, 1, 0, 0);
     price(pDC, q, qh.m_lJieSuanPrice, x(1), y(3));
     price(pDC, q, qh.m_lOpen, x(0), y(4));
     price(pDC, q, q.P, x(1), y(4));
@@ -584,9 +584,9 @@ void QMBCNowAndTrace::futuresGrid(QMBCOrvCDC* pDC, int left, int top, int right,
     volume(pDC, qh.m_lChiCangLiang, L, x(0), y(7), totalHand);
     price(pDC, q, qh.m_lLOWER_LIM, x(1), y(7));
     if (other.m_lInside == 0)
-        emptyValue(pDC, x(0), y(8), colour(&QMBCDisStyleObj::m_DownColor));
+        emptyValue(pDC, x(0), y(8), layoutColour(&QMBCDisStyleObj::m_DownColor));
     else
-        volume(pDC, other.m_lInside, L, x(0), y(8), colour(&QMBCDisStyleObj::m_DownColor));
+        volume(pDC, other.m_lInside, L, x(0), y(8), layoutColour(&QMBCDisStyleObj::m_DownColor));
     signedValue(pDC, other.m_lOutside, L, 0, x(1), y(8));
     if (mode == 1) traceRows(pDC, g, q, L, 9, tc - 1, m_cRow + tc - 1, left, false);
 }
@@ -710,17 +710,17 @@ void QMBCNowAndTrace::hongKongGrid(QMBCOrvCDC* pDC, int left, int top, int right
     percent(pDC, q, N, valueX(3), y(3));
     change(pDC, q, N, valueX(4) + QMBCDisStyleObj::m_szFont.cx, y(4));
     price(pDC, q, q.P, valueX(5), y(5));
-    volume(pDC, V, L, valueX(6), y(6), colour(&QMBCDisStyleObj::m_FixTextColor));
+    volume(pDC, V, L, valueX(6), y(6), layoutColour(&QMBCDisStyleObj::m_FixTextColor));
     QMBCHqDataBuffer buffer;
     amountString(hk.m_fAvgPrice, &buffer);
-    text(pDC, buffer, valueX(7), y(7), colour(&QMBCDisStyleObj::m_clJinE));
+    text(pDC, buffer, valueX(7), y(7), layoutColour(&QMBCDisStyleObj::m_clJinE));
     volumeRatio(pDC, q, V, L, valueX(8), y(8));
-    volume(pDC, m_pMsgWnd->m_othData.m_lCurrent, L, valueX(9), y(9), colour(&QMBCDisStyleObj::m_clXianShou));
+    volume(pDC, m_pMsgWnd->m_othData.m_lCurrent, L, valueX(9), y(9), layoutColour(&QMBCDisStyleObj::m_clXianShou));
     price(pDC, q, hk.m_lMaxPrice, valueX(10), y(10));
     price(pDC, q, hk.m_lMinPrice, valueX(11), y(11));
     m_pMsgWnd->DrawText(pDC, hk.m_lIEP, 0, q.U, q.D, valueX(12), y(12), -1, {});
     m_pMsgWnd->DrawText(pDC, hk.m_lIEV, 0, q.U, q.D, valueX(13), y(13), -1, {});
-    m_pMsgWnd->DrawText(pDC, hk.m_lMatchType, 0, 1, 0, valueX(14), y(14), colour(&QMBCDisStyleObj::m_clXianShou), {});
+    m_pMsgWnd->DrawText(pDC, hk.m_lMatchType, 0, 1, 0, valueX(14), y(14), layoutColour(&QMBCDisStyleObj::m_clXianShou), {});
     const std::int64_t buy = sum({hk.m_lBuyCount1, hk.m_lBuyCount2, hk.m_lBuyCount3, hk.m_lBuyCount4, hk.m_lBuyCount5});
     const std::int64_t sell =
         sum({hk.m_lSellCount1, hk.m_lSellCount2, hk.m_lSellCount3, hk.m_lSellCount4, hk.m_lSellCount5});

@@ -17,7 +17,7 @@ constexpr int kGridColumns = 4;
 constexpr int kGridRows = 4;
 constexpr std::int32_t kTrendFullScale = 200;
 
-std::uint32_t colour(std::int32_t c) { return static_cast<std::uint32_t>(c); }
+std::uint32_t avgColour(std::int32_t c) { return static_cast<std::uint32_t>(c); }
 
 bool leftPrices() { return !g_pDefStyle || !g_pDefStyle->m_pParam || g_pDefStyle->m_pParam->GetGifLeftPrice() != 0; }
 bool rightRates() { return g_pDefStyle && g_pDefStyle->m_pParam && g_pDefStyle->m_pParam->GetGifRightRate() != 0; }
@@ -158,7 +158,7 @@ void QMBCPriceAVG::DrawGridPrice(QMBCOrvCDC* pDC, int left, int top, int right, 
         const int y = rowY(k);
         if (k == middle) {
             pDC->SetDCAlpha(kOpaqueAlpha);
-            pDC->FillRect(QMBCOrvRectMake(left, y, right - 1, y + 1), colour(StyleColour(&QMBCDisStyleObj::m_GridColor)));
+            pDC->FillRect(QMBCOrvRectMake(left, y, right - 1, y + 1), avgColour(StyleColour(&QMBCDisStyleObj::m_GridColor)));
             m_nRefPos = y;
             continue;
         }
@@ -214,6 +214,6 @@ void QMBCPriceAVG::DrawGridPrice(QMBCOrvCDC* pDC, int left, int top, int right, 
                                     c2, {.bPre = outside ? 1 : 0});
             }
         }
-        if (right4) pDC->TextOut(right + 2, textY, k == middle ? "0.00%" : rateText, colour(c2), 0);
+        if (right4) pDC->TextOut(right + 2, textY, k == middle ? "0.00%" : rateText, avgColour(c2), 0);
     }
 }

@@ -23,12 +23,12 @@ constexpr int kLabelFormat = 0x20000000;
 constexpr int kRangeAlpha = 30;
 constexpr int kLeftAligned = 36, kRightAligned = 38;
 constexpr std::uint32_t kFundSignBit = 0x10000000;
-constexpr std::int32_t kDateModulus = 100000000;
+constexpr std::int32_t kLayoutDateModulus = 100000000;
 constexpr int kStripGap = 5, kFundStripGap = 20, kStripMargin = 2;
 constexpr int kFundBoxHeight = 50;
 
-const QMBCHqDataBufferArray_Kpe* settings() { return g_pDefStyle ? g_pDefStyle->m_pParam.get() : nullptr; }
-std::uint32_t colour(std::int32_t QMBCDisStyleObj::*field) { return static_cast<std::uint32_t>(StyleColour(field)); }
+const QMBCHqDataBufferArray_Kpe* techLayoutSettings() { return g_pDefStyle ? g_pDefStyle->m_pParam.get() : nullptr; }
+std::uint32_t techLayoutColour(std::int32_t QMBCDisStyleObj::*field) { return static_cast<std::uint32_t>(StyleColour(field)); }
 std::uint32_t labelColour() { return static_cast<std::uint32_t>(QMBCDisStyleObj::OrvRGB(39, 74, 144)); }
 std::uint32_t rangeColour() { return static_cast<std::uint32_t>(QMBCDisStyleObj::OrvRGB(255, 193, 49)); }
 
@@ -104,7 +104,7 @@ void QMBCTechAnalysis::SetSize(const QMBCOrvRect& rect) {
             m_rcDrawFs = m_pTechAnaObj->GetDrawRect();
             m_rcDrawFs.bottom = m_rcDrawFs.top + kRow;
         }
-        const QMBCHqDataBufferArray_Kpe* param = settings();
+        const QMBCHqDataBufferArray_Kpe* param = techLayoutSettings();
         const bool wantTech = !param || param->GetGifWantana() != 0;
         const bool wantVolume = !param || param->GetGifVolume() != 0;
         if (!wantTech) {
@@ -156,7 +156,7 @@ void QMBCTechAnalysis::Draw(QMBCOrvCDC* pDC) {
     if (!horizontal && m_nKLineType == 1) DrawKLineName(pDC, m_rcDrawZq);
     DrawTimeMark(pDC, m_rcDrawLeft.top + (kRow - QMBCDisStyleObj::m_szFont.cy) / 2);
 
-    const std::uint32_t line = m_nAreaCalc ? rangeColour() : colour(&QMBCDisStyleObj::m_clWhite);
+    const std::uint32_t line = m_nAreaCalc ? rangeColour() : techLayoutColour(&QMBCDisStyleObj::m_clWhite);
     const bool held = m_nKLineType == 2 ? m_nZJLCTech > 0 : m_nValueNum > 0;
     const QMBCOrvRect k = m_pKLineObj->GetDrawRect();
     QMBCDrawPKLine* tech = shownTechPane();
@@ -186,7 +186,7 @@ void QMBCTechAnalysis::DrawZbName(QMBCOrvCDC* pDC, const QMBCOrvRect& rect) {
     const QMBCOrvSize ext = pDC->GetChineseTextExtent(text, nullptr, kLabelSize);
     labelBack(pDC, rect, m_pImgTech);
     pDC->TextChinese(rect.left + (rect.right - rect.left) / 2 - ext.cx / 2, rect.top + (kRow - ext.cy) / 2, text,
-                     colour(&QMBCDisStyleObj::m_clWhite), kLabelSize, kLabelFormat, nullptr);
+                     techLayoutColour(&QMBCDisStyleObj::m_clWhite), kLabelSize, kLabelFormat, nullptr);
 }
 
 void QMBCTechAnalysis::DrawKLineName(QMBCOrvCDC* pDC, const QMBCOrvRect& rect) {
@@ -195,7 +195,7 @@ void QMBCTechAnalysis::DrawKLineName(QMBCOrvCDC* pDC, const QMBCOrvRect& rect) {
     const QMBCOrvSize ext = pDC->GetChineseTextExtent(text, nullptr, kLabelSize);
     if (!isSplit()) labelBack(pDC, rect, m_pImgTech);
     pDC->TextChinese(rect.left + (rect.right - rect.left) / 2 - ext.cx / 2, rect.top + (kRow - ext.cy) / 2, text,
-                     colour(&QMBCDisStyleObj::m_clWhite), kLabelSize, kLabelFormat, nullptr);
+                     techLayoutColour(&QMBCDisStyleObj::m_clWhite), kLabelSize, kLabelFormat, nullptr);
 }
 
 void QMBCTechAnalysis::DrawFsName(QMBCOrvCDC* pDC) {
@@ -216,14 +216,14 @@ void QMBCTechAnalysis::DrawFsName(QMBCOrvCDC* pDC) {
     m_rcDrawFs.bottom = m_rcDrawFs.top + ext.cy;
     pDC->FillRoundRect(m_rcDrawFs, labelColour());
     pDC->TextChinese(m_rcDrawFs.left + static_cast<int>(0.1 * ext.cx), m_rcDrawFs.top, text,
-                     colour(&QMBCDisStyleObj::m_clWhite), kFsLabelSize, kLabelFormat, nullptr);
+                     techLayoutColour(&QMBCDisStyleObj::m_clWhite), kFsLabelSize, kLabelFormat, nullptr);
 }
 
 void QMBCTechAnalysis::DrawTimeMark(QMBCOrvCDC* pDC, int y) {
     const bool held = m_nKLineType == 2 ? m_nZJLCTech > 0 : m_nValueNum > 0;
     if (!pDC || !held || !m_pKLineObj || !m_pMsgWnd) return;
-    if (settings() && settings()->GetGifClock() == 0) return;
-    const std::uint32_t textColour = colour(&QMBCDisStyleObj::m_clFenshiBottomHor);
+    if (techLayoutSettings() && techLayoutSettings()->GetGifClock() == 0) return;
+    const std::uint32_t textColour = techLayoutColour(&QMBCDisStyleObj::m_clFenshiBottomHor);
     const int x0 = m_pKLineObj->GetDataPos(m_pKLineObj->GetFirstPoint());
     if (x0 < 0) return;
     const QMBCHqDataBuffer first = GetTime(m_pKLineObj->GetFirstPoint());
@@ -250,14 +250,14 @@ void QMBCTechAnalysis::DrawOutFundInfo(const QMBCOrvRect& rect, QMBCOrvCDC* pDC)
     if ((m_nKLineType != 4 && m_nKLineType != 5) || !pDC || QMBIsRectEmpty(&rect) || m_pData.empty()) return;
     QMBCOrvRect r = rect;
     r.left = 0;
-    pDC->Rectangle(r, colour(&QMBCDisStyleObj::m_CoordinateColor));
+    pDC->Rectangle(r, techLayoutColour(&QMBCDisStyleObj::m_CoordinateColor));
     const int mid = r.top + (r.bottom - r.top) / 2;
-    pDC->Line(r.left, mid, r.right, mid, colour(&QMBCDisStyleObj::m_CoordinateColor));
+    pDC->Line(r.left, mid, r.right, mid, techLayoutColour(&QMBCDisStyleObj::m_CoordinateColor));
     const StockCompDayDataEx& L = m_pData.back();
     const StockCompDayDataEx* P = m_pData.size() >= 2 ? &m_pData[m_pData.size() - 2] : nullptr;
     const int g = (r.right - r.left) - 8 * QMBCDisStyleObj::m_szFont.cx;
-    const std::uint32_t white = colour(&QMBCDisStyleObj::m_clWhite);
-    const std::uint32_t up = colour(&QMBCDisStyleObj::m_UpColor), down = colour(&QMBCDisStyleObj::m_DownColor);
+    const std::uint32_t white = techLayoutColour(&QMBCDisStyleObj::m_clWhite);
+    const std::uint32_t up = techLayoutColour(&QMBCDisStyleObj::m_UpColor), down = techLayoutColour(&QMBCDisStyleObj::m_DownColor);
     const QMBCHqDataBuffer nameBuffer = GetStockInfoName(m_stockInfo);
     const char* name = nameBuffer.data() ? nameBuffer.data() : "";
     auto cell = [&](const QMBCOrvRect& cellRect, const char* label, const std::string& value, std::uint32_t valueColour) {
@@ -281,7 +281,7 @@ void QMBCTechAnalysis::DrawOutFundInfo(const QMBCOrvRect& rect, QMBCOrvCDC* pDC)
     std::uint32_t c1 = white, c2 = white;
     if (m_nKLineType == 4) {
         pDC->DrawText("基金名称", leftTop, kLeftAligned, white);
-        pDC->DrawText(name, leftTop, kRightAligned, colour(&QMBCDisStyleObj::m_TitleColor));
+        pDC->DrawText(name, leftTop, kRightAligned, techLayoutColour(&QMBCDisStyleObj::m_TitleColor));
         cell(leftBottom, "最新净值", close, closeColour);
         const std::string week = fundText(static_cast<std::int32_t>(L.m_lTotal), c1);
         const std::string month = fundText(L.m_lMoney, c2);
@@ -290,7 +290,7 @@ void QMBCTechAnalysis::DrawOutFundInfo(const QMBCOrvRect& rect, QMBCOrvCDC* pDC)
     } else {
         const QMBCOrvRect leftAll{0, r.top, g - 12, r.bottom};
         pDC->DrawText("基金名称", leftAll, kLeftAligned, white);
-        pDC->DrawText(name, leftAll, kRightAligned, colour(&QMBCDisStyleObj::m_TitleColor));
+        pDC->DrawText(name, leftAll, kRightAligned, techLayoutColour(&QMBCDisStyleObj::m_TitleColor));
         cell(rightTop, "万份收益", close, closeColour);
         const std::string yield = fundText(static_cast<std::int32_t>(L.m_lTotal), c1);
         cell(rightBottom, "七日年化", yield, c1);
@@ -311,7 +311,7 @@ QMBCHqDataBuffer QMBCTechAnalysis::GetTime(int nIndex) const {
         return out;
     }
     if (nIndex >= static_cast<int>(m_pData.size())) return out;
-    const auto value = static_cast<std::int32_t>(m_pData[static_cast<std::size_t>(nIndex)].m_lDate % kDateModulus);
+    const auto value = static_cast<std::int32_t>(m_pData[static_cast<std::size_t>(nIndex)].m_lDate % kLayoutDateModulus);
     QMBCOrvTime t = LongToDate(value);
     const int hhmm = value % 10000;
     const int month = t.GetMonth(), day = t.GetDay(), hour = hhmm / 100, minute = hhmm % 100;
@@ -325,7 +325,7 @@ QMBCHqDataBuffer QMBCTechAnalysis::GetTime(int nIndex) const {
 }
 
 QMBCOrvTime QMBCTechAnalysis::LongToDate(std::int32_t lDate) {
-    const std::int32_t v = lDate % kDateModulus;
+    const std::int32_t v = lDate % kLayoutDateModulus;
     int year, month, day, hour = 0, minute = 0;
     if (v > 19699999) {
         year = v / 10000;

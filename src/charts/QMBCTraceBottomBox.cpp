@@ -19,7 +19,7 @@
 namespace {
 
 constexpr char kBackgroundImage[] = "最新价背景.png";
-constexpr std::uint32_t kPureWhite = 0xFFFFFF;
+constexpr std::uint32_t kBottomBoxPureWhite = 0xFFFFFF;
 constexpr std::int32_t kChangeMask = 0x1F1;
 constexpr char kEmptyText[] = " \u2014";
 constexpr int kTextTop = 10;
@@ -162,7 +162,7 @@ void QMBCTraceBottomBox::DrawGridBox(QMBCOrvCDC* pDC, int, int, int right, int b
     QMBCFenShiObj* page = m_pMsgWnd->GetFenShiObj();
     const auto* chart = page ? dynamic_cast<const QMBCFenshiAnalysis*>(page->GetFenshiObj()) : nullptr;
     if (const std::string time = chart ? chart->GetNewTime() : std::string(); !time.empty())
-        pDC->TextOut(static_cast<int>(L + w), y1, time.c_str(), kPureWhite, 0);
+        pDC->TextOut(static_cast<int>(L + w), y1, time.c_str(), kBottomBoxPureWhite, 0);
 
     // In a narrow strip the column's half width no longer clears its label:
     // a value then starts where the widest label (with its blank) ends.
@@ -187,7 +187,7 @@ void QMBCTraceBottomBox::DrawGridBox(QMBCOrvCDC* pDC, int, int, int right, int b
         const std::string shown = std::string(number ? number : "") + "%";
         const std::int32_t cl = m_pValues[0] > reference   ? colour(&QMBCDisStyleObj::m_UpColor)
                                 : m_pValues[0] < reference ? colour(&QMBCDisStyleObj::m_DownColor)
-                                                           : static_cast<std::int32_t>(kPureWhite);
+                                                           : static_cast<std::int32_t>(kBottomBoxPureWhite);
         pDC->TextOut(x(4), y0, shown.c_str(), static_cast<std::uint32_t>(cl), 0);
     }
     if (stock.m_l5DayVol != 0) {

@@ -65,7 +65,7 @@ constexpr std::int32_t kPwType1 = 0x801;
 constexpr std::int32_t kPwType0 = 0x8;
 constexpr std::int32_t kPwType3 = 0x10;
 
-enum class Header { Common, HongKong };
+enum class TradeHeader { Common, HongKong };
 
 std::string_view sessionField(const char (&f)[JYServiceLoginData::kFieldSize]) {
     return JYServiceLoginData::FieldText(f);
@@ -73,21 +73,21 @@ std::string_view sessionField(const char (&f)[JYServiceLoginData::kFieldSize]) {
 
 // Appends the lines and one header; 0 and nothing written when there is no
 // buffer or a value of the lines or of the session record was refused.
-std::int32_t writeRequest(QMBCHqDataBuffer* retStr, std::int32_t nKey, const QMBRequestText& lines,
-                          std::int32_t nMode, Header header = Header::Common) {
+std::int32_t writeTradeRequest(QMBCHqDataBuffer* retStr, std::int32_t nKey, const QMBRequestText& lines,
+                          std::int32_t nMode, TradeHeader header = TradeHeader::Common) {
     using Kind = QMBExchangeDealRequest::HeaderKind;
-    if (!QMBExchangeDealRequest::CanWriteHeader(header == Header::HongKong ? Kind::HongKong : Kind::Common, nMode))
+    if (!QMBExchangeDealRequest::CanWriteHeader(header == TradeHeader::HongKong ? Kind::HongKong : Kind::Common, nMode))
         return 0;
     if (!lines.AppendTo(retStr)) return 0;
-    return header == Header::HongKong ? QMBExchangeDealRequest::GGAddHeaderEx(nKey, nMode, retStr)
+    return header == TradeHeader::HongKong ? QMBExchangeDealRequest::GGAddHeaderEx(nKey, nMode, retStr)
                                       : QMBExchangeDealRequest::AddHeaderEx(nKey, nMode, retStr);
 }
 
-// writeRequest, then the whole buffer goes to the trade dispatcher when
+// writeTradeRequest, then the whole buffer goes to the trade dispatcher when
 // asked: the length, or 0 when the request was refused or could not be sent.
 std::int32_t writeAndSend(QMBCHqDataBuffer* retStr, std::int32_t nKey, const QMBRequestText& lines,
                           std::int32_t nMode, bool bSend) {
-    const std::int32_t length = writeRequest(retStr, nKey, lines, nMode);
+    const std::int32_t length = writeTradeRequest(retStr, nKey, lines, nMode);
     if (length == 0 || !bSend) return length;
     return QMBSendRequestText(g_pExchangeComm.get(), *retStr, 0) ? length : 0;
 }
@@ -105,7 +105,7 @@ std::int32_t serviceLogin(QMBCHqDataBuffer* retStr, std::int32_t nKey, std::stri
     QMBRequestText lines(actionLine);
     lines.value("Version=", sessionField(g_pJYLoginData->m_version));
     if (withOpType) lines.line("op_type=2");
-    return writeRequest(retStr, nKey, lines, nMode);
+    return writeTradeRequest(retStr, nKey, lines, nMode);
 }
 
 // The account lines shared by the trade logins.
@@ -232,14 +232,14 @@ std::int32_t QMBExchangeDealRequest::GetRegistData(const RegistData* pData, QMBC
     if (!pData) return 0;
     QMBRequestText lines("Action=211");
     lines.value("mobilecode=", pData->m_mobileCode).value("CheckKEY=", pData->m_checkKey);
-    return writeRequest(retStr, pData->m_nKey, lines, kMode19);
+    return writeTradeRequest(retStr, pData->m_nKey, lines, kMode19);
 }
 
 std::int32_t QMBExchangeDealRequest::GetActivationData(const ActivationData* pData, QMBCHqDataBuffer* retStr) {
     if (!pData) return 0;
     QMBRequestText lines("Action=224");
     lines.value("mobilecode=", pData->m_mobileCode);
-    return writeRequest(retStr, pData->m_nKey, lines, kMode23);
+    return writeTradeRequest(retStr, pData->m_nKey, lines, kMode23);
 }
 
 std::int32_t QMBExchangeDealRequest::GetRegisterCheckNum(const GetCheckNum* pData, QMBCHqDataBuffer* retStr) {
@@ -248,7 +248,7 @@ std::int32_t QMBExchangeDealRequest::GetRegisterCheckNum(const GetCheckNum* pDat
     lines.value("Account=", pData->m_account)
         .value("YybCode=", pData->m_yybCode)
         .value("MobileCode=", pData->m_mobileCode);
-    return writeRequest(retStr, pData->m_nKey, lines, kMode17);
+    return writeTradeRequest(retStr, pData->m_nKey, lines, kMode17);
 }
 
 std::int32_t QMBExchangeDealRequest::GetRegisterLoginCheckNum(const GetCheckNum* pData, QMBCHqDataBuffer* retStr) {
@@ -259,7 +259,7 @@ std::int32_t QMBExchangeDealRequest::GetRegisterLoginCheckNum(const GetCheckNum*
         .value("MobileCode=", pData->m_mobileCode)
         .value("PASSWORD=", pData->m_password)
         .value("ACCOUNTTYPE=", pData->m_accountType);
-    return writeRequest(retStr, pData->m_nKey, lines, kMode17);
+    return writeTradeRequest(retStr, pData->m_nKey, lines, kMode17);
 }
 
 std::int32_t QMBExchangeDealRequest::GetRegisterInfo(const void* pData, QMBCHqDataBuffer* retStr, std::int32_t num) {
@@ -273,7 +273,7 @@ std::int32_t QMBExchangeDealRequest::GetRegisterInfo(const void* pData, QMBCHqDa
             .value("MobileCode=", d.m_mobileCode)
             .line("version=8")
             .value("CHKCODE=", d.m_checkCode);
-        return writeRequest(retStr, d.m_nKey, lines, kMode23);
+        return writeTradeRequest(retStr, d.m_nKey, lines, kMode23);
     }
     const auto& d = *static_cast<const RegisterUserInfoData*>(pData);
     QMBRequestText lines("Action=25007");
@@ -283,7 +283,7 @@ std::int32_t QMBExchangeDealRequest::GetRegisterInfo(const void* pData, QMBCHqDa
         .value("EMAIL=", d.m_email)
         .value("QUESTION=", d.m_question)
         .value("ANSWER=", d.m_answer);
-    return writeRequest(retStr, d.m_nKey, lines, kMode23);
+    return writeTradeRequest(retStr, d.m_nKey, lines, kMode23);
 }
 
 // ---- trade logins -----------------------------------------------------------
@@ -304,7 +304,7 @@ std::int32_t QMBExchangeDealRequest::JYLogin(const JYLoginData* pData, QMBCHqDat
         lines.line("Direction=0");
     addLoginAccountLines(lines, d);
     lines.value("DtPassword=", d.m_strDtPwd);
-    return writeRequest(retStr, d.m_nKey, lines, kMode20);
+    return writeTradeRequest(retStr, d.m_nKey, lines, kMode20);
 }
 
 std::int32_t QMBExchangeDealRequest::RZRQLogin(const JYLoginData* pData, QMBCHqDataBuffer* retStr) {
@@ -312,38 +312,38 @@ std::int32_t QMBExchangeDealRequest::RZRQLogin(const JYLoginData* pData, QMBCHqD
     QMBRequestText lines("Action=104");
     addLoginAccountLines(lines, *pData);
     lines.value("JYToken=", sessionField(g_pJYLoginData->m_xyToken));
-    return writeRequest(retStr, pData->m_nKey, lines, kMode48);
+    return writeTradeRequest(retStr, pData->m_nKey, lines, kMode48);
 }
 
 std::int32_t QMBExchangeDealRequest::GGJYLogin(const JYLoginData* pData, QMBCHqDataBuffer* retStr) {
     if (!pData) return 0;
     QMBRequestText lines("Action=103");
     addLoginAccountLines(lines, *pData);
-    return writeRequest(retStr, pData->m_nKey, lines, kMode20, Header::HongKong);
+    return writeTradeRequest(retStr, pData->m_nKey, lines, kMode20, TradeHeader::HongKong);
 }
 
 std::int32_t QMBExchangeDealRequest::GGJYLoginCancel(const JYLoginData* pData, QMBCHqDataBuffer* retStr) {
     if (!pData) return 0;
     QMBRequestText lines("Action=271");
     lines.value("account=", pData->m_account).value("YybCode=", pData->m_cellIndex);
-    return writeRequest(retStr, pData->m_nKey, lines, kMode20, Header::HongKong);
+    return writeTradeRequest(retStr, pData->m_nKey, lines, kMode20, TradeHeader::HongKong);
 }
 
 // ---- accounts, brokers and branches -------------------------------------------
 
 std::int32_t QMBExchangeDealRequest::GetQSList(std::int32_t nKey, QMBCHqDataBuffer* retStr) {
-    return writeRequest(retStr, nKey, QMBRequestText("Action=200"), kMode16);
+    return writeTradeRequest(retStr, nKey, QMBRequestText("Action=200"), kMode16);
 }
 
 std::int32_t QMBExchangeDealRequest::GetYYBList(const GetYYBListData* pData, QMBCHqDataBuffer* retStr) {
     if (!pData) return 0;
     QMBRequestText lines("Action=201");
     lines.value("YybCode=", pData->m_qsCode);
-    return writeRequest(retStr, pData->m_nKey, lines, kMode16);
+    return writeTradeRequest(retStr, pData->m_nKey, lines, kMode16);
 }
 
 std::int32_t QMBExchangeDealRequest::GetAccount(std::int32_t nKey, QMBCHqDataBuffer* retStr) {
-    return writeRequest(retStr, nKey, QMBRequestText("Action=207"), kMode20);
+    return writeTradeRequest(retStr, nKey, QMBRequestText("Action=207"), kMode20);
 }
 
 std::int32_t QMBExchangeDealRequest::AddAccount(const AddAccountData* pData, QMBCHqDataBuffer* retStr) {
@@ -354,7 +354,7 @@ std::int32_t QMBExchangeDealRequest::AddAccount(const AddAccountData* pData, QMB
         .value("YybCode=", pData->m_yybCode)
         .value("password=", pData->m_password)
         .value("ComPassword=", pData->m_commPassword);
-    return writeRequest(retStr, pData->m_nKey, lines, kMode16);
+    return writeTradeRequest(retStr, pData->m_nKey, lines, kMode16);
 }
 
 std::int32_t QMBExchangeDealRequest::DelAccount(const DelAccountData* pData, QMBCHqDataBuffer* retStr) {
@@ -363,18 +363,18 @@ std::int32_t QMBExchangeDealRequest::DelAccount(const DelAccountData* pData, QMB
     lines.value("account=", pData->m_account)
         .value("accounttype=", pData->m_accountType)
         .value("YybCode=", pData->m_yybCode);
-    return writeRequest(retStr, pData->m_nKey, lines, kMode16);
+    return writeTradeRequest(retStr, pData->m_nKey, lines, kMode16);
 }
 
 std::int32_t QMBExchangeDealRequest::GetJifenDengji(std::int32_t nKey, QMBCHqDataBuffer* retStr) {
-    return writeRequest(retStr, nKey, QMBRequestText("Action=74"), kMode20);
+    return writeTradeRequest(retStr, nKey, QMBRequestText("Action=74"), kMode20);
 }
 
 std::int32_t QMBExchangeDealRequest::GetDynKeyData(const ::GetDynKeyData* pData, QMBCHqDataBuffer* retStr) {
     if (!pData) return 0;
     QMBRequestText lines("Action=78");
     lines.value("ContactID=", pData->m_contactID);
-    return writeRequest(retStr, pData->m_nKey, lines, kMode16);
+    return writeTradeRequest(retStr, pData->m_nKey, lines, kMode16);
 }
 
 bool QMBExchangeDealRequest::IsGetDynKeyData(const char* szAction) {
@@ -415,7 +415,7 @@ std::int32_t QMBExchangeDealRequest::GetChangePWData(const ChangePWData* pData, 
         lines.value("password=", d.m_oldPassword);
     }
     lines.value("NewPassword=", d.m_newPassword);
-    return writeRequest(retStr, d.m_nKey, lines, (flags & kPwMargin) ? kMode48 : kMode18);
+    return writeTradeRequest(retStr, d.m_nKey, lines, (flags & kPwMargin) ? kMode48 : kMode18);
 }
 
 std::int32_t QMBExchangeDealRequest::GGGetChangePWData(const ChangePWData* pData, QMBCHqDataBuffer* retStr) {
@@ -425,7 +425,7 @@ std::int32_t QMBExchangeDealRequest::GGGetChangePWData(const ChangePWData* pData
         .value("password=", pData->m_oldPassword)
         .value("NewPassword=", pData->m_newPassword)
         .line("PasswordVerificationFlag=1");
-    return writeRequest(retStr, pData->m_nKey, lines, kMode18);
+    return writeTradeRequest(retStr, pData->m_nKey, lines, kMode18);
 }
 
 // ---- inquiries and orders -----------------------------------------------------
@@ -532,7 +532,7 @@ std::int32_t QMBExchangeDealRequest::GetBatchWithdraw(const BatchWithdraw* pData
     lines.line("StartPos=0").number("MaxCount=", nCount);
     addCancelItems(lines, pData, nCount);
     const bool margin = flags == kCancelMargin || flags == kCancelMarginSpecial;
-    return writeRequest(retStr, nCount > 0 ? pData[0].m_nKey : 0, lines, marginOr16(margin));
+    return writeTradeRequest(retStr, nCount > 0 ? pData[0].m_nKey : 0, lines, marginOr16(margin));
 }
 
 std::int32_t QMBExchangeDealRequest::GetSBWithdraw(const BatchWithdraw* pData, std::int32_t nCount,
@@ -542,7 +542,7 @@ std::int32_t QMBExchangeDealRequest::GetSBWithdraw(const BatchWithdraw* pData, s
     lines.line("StartPos=0").number("MaxCount=", nCount);
     if (nCount > 0) lines.value("CONTACTID=", RecordFieldText(pData[0].m_contactID), kCancelListDelimiters);
     addCancelItems(lines, pData, nCount);
-    return writeRequest(retStr, nCount > 0 ? pData[0].m_nKey : 0, lines, kMode16);
+    return writeTradeRequest(retStr, nCount > 0 ? pData[0].m_nKey : 0, lines, kMode16);
 }
 
 std::int32_t QMBExchangeDealRequest::GetGGBatchWithdraw(const BatchWithdraw* pData, std::int32_t nCount,
@@ -554,7 +554,7 @@ std::int32_t QMBExchangeDealRequest::GetGGBatchWithdraw(const BatchWithdraw* pDa
         lines.value("account=", pData[0].m_account).value("ContactID=", pData[0].m_contactID);
     else
         lines.line("account=").line("ContactID=");
-    return writeRequest(retStr, nCount > 0 ? pData[0].m_nKey : 0, lines, kMode16);
+    return writeTradeRequest(retStr, nCount > 0 ? pData[0].m_nKey : 0, lines, kMode16);
 }
 
 // ---- queries ------------------------------------------------------------------

@@ -7,18 +7,18 @@
 
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kTextLineEnd = "\r\n";
 
 }  // namespace
 
 QMBRequestText& QMBRequestText::line(std::string_view text) {
-    m_text.append(text).append(kLineEnd);
+    m_text.append(text).append(kTextLineEnd);
     return *this;
 }
 
 QMBRequestText& QMBRequestText::value(std::string_view key, std::string_view text, std::string_view szDelimiters) {
     refuseUnsafe(text, szDelimiters);
-    m_text.append(key).append(text).append(kLineEnd);
+    m_text.append(key).append(text).append(kTextLineEnd);
     return *this;
 }
 
@@ -46,7 +46,7 @@ QMBRequestText& QMBRequestText::element(std::string_view tag, std::string_view t
             default: m_text += c;
         }
     }
-    m_text.append("</").append(tag).append(">").append(kLineEnd);
+    m_text.append("</").append(tag).append(">").append(kTextLineEnd);
     return *this;
 }
 

@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr double kPercent = 100.0;
+constexpr double kImagePercent = 100.0;
 constexpr int kLastBlendMode = static_cast<int>(platform::CGBlendMode::PlusLighter);
 
 platform::CGBlendMode blendMode(int nFormat) {
@@ -67,7 +67,7 @@ void QMBCMacImage::DrawImageRect(const QMBCOrvRect& rect, int nFormat, int nMode
     if (nMode <= 0)
         m_hImage->drawInRect(target);
     else
-        m_hImage->drawInRect(target, blendMode(nFormat), nMode / kPercent);
+        m_hImage->drawInRect(target, blendMode(nFormat), nMode / kImagePercent);
 }
 
 void QMBCMacImage::DrawImagePoint(const QMBCOrvPoint& point, int nFormat, int nMode) const {
@@ -76,5 +76,5 @@ void QMBCMacImage::DrawImagePoint(const QMBCOrvPoint& point, int nFormat, int nM
     if (nMode <= 0)
         m_hImage->drawAtPoint(at);
     else
-        m_hImage->drawAtPoint(at, blendMode(nFormat), nMode / kPercent);
+        m_hImage->drawAtPoint(at, blendMode(nFormat), nMode / kImagePercent);
 }

@@ -11,7 +11,7 @@ namespace {
 constexpr const char* kDefaultFontName = "Arial";
 constexpr int kDefaultFontSize = 14;
 constexpr double kDashLength = 3.0;
-constexpr double kPercent = 100.0;
+constexpr double kCdcPercent = 100.0;
 constexpr int kRoundRectInset = 4;  // half the outline width: the corner radius
 constexpr double kRoundRectLineWidth = 8.0;
 constexpr double kTriangleHalfBase = 0.866;
@@ -193,7 +193,7 @@ int QMBCOrvCDC::FillRectangle(const QMBCOrvRect& rect, std::uint32_t crLineColor
     m_hDC->saveGState();
     m_pBrush->SetVCColor(crLineColor);
     SelectObjectBrush(m_pBrush);
-    if (nFormat >= 0) m_hDC->setAlpha(nFormat / kPercent);
+    if (nFormat >= 0) m_hDC->setAlpha(nFormat / kCdcPercent);
     m_hDC->beginPath();
     m_hDC->addRect(QMBCOrvRectMakeCG(&rect));
     m_hDC->drawPath(platform::CGPathDrawingMode::FillStroke);
@@ -309,7 +309,7 @@ void QMBCOrvCDC::DrawImage(const QMBCOrvRect& rect, std::uint32_t crFillColor, i
     if (!before) return;
     const CGSize size = before->size();
     m_hDC->drawImage(CGRectMake(0, 0, size.width, size.height), *before, platform::CGBlendMode::Normal,
-                     nFormat < 0 ? 1.0 : nFormat / kPercent);
+                     nFormat < 0 ? 1.0 : nFormat / kCdcPercent);
 }
 
 void QMBCOrvCDC::setDrawTextMode(int nMode, std::uint32_t crTextColor) {

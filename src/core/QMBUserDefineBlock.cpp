@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::uint16_t kLowestMarketType = 0x1000;
 constexpr std::size_t kCodeChars = 6;
-constexpr std::size_t kNameBytes = 16;
+constexpr std::size_t kBlockStockNameBytes = 16;
 constexpr int kMinTextFields = 4;
 constexpr const char* kBlockExtension = ".blk";
 
@@ -108,7 +108,7 @@ bool codeBeginsWith(const CodeInfo& code, std::string_view text) {
 
 std::string simpleLine(const CodeInfo& code, const char* nameBytes, std::int32_t value) {
     QMBCHqDataBuffer name;
-    name.Copy2UTF8(std::string(nameBytes, strnlen(nameBytes, kNameBytes)).c_str());
+    name.Copy2UTF8(std::string(nameBytes, strnlen(nameBytes, kBlockStockNameBytes)).c_str());
     std::string line(QMBCodeText(code));
     line += ',' + std::to_string(code.m_cCodeType) + ',';
     line += QMBBufferText(name);
@@ -226,7 +226,7 @@ int QMBUserDefineBlock::GetBlockStockUserInfo(const char* szName, StockUserInfoL
         *record = StockUserInfo {};
         record->m_ciStockCode.m_cCodeType = static_cast<std::uint16_t>(QMBTextIntValue(QMBBufferText(fields[0])));
         copyBounded(record->m_ciStockCode.m_cCode, kCodeChars, QMBBufferText(fields[1]));
-        copyBounded(record->m_cStockName, kNameBytes, QMBBufferText(fields[2]));
+        copyBounded(record->m_cStockName, kBlockStockNameBytes, QMBBufferText(fields[2]));
         record->m_lPrevClose = QMBTextIntValue(QMBBufferText(fields[3]));
         ayStockList->push_back(std::move(record));
     }
@@ -245,7 +245,7 @@ int QMBUserDefineBlock::GetBlockStockInfoSimple(const char* szName, StockInitInf
         *record = StockInitInfo {};
         copyBounded(record->m_ciStockCode.m_cCode, kCodeChars, QMBBufferText(fields[0]));
         record->m_ciStockCode.m_cCodeType = static_cast<std::uint16_t>(QMBTextIntValue(QMBBufferText(fields[1])));
-        copyBounded(record->m_cStockName, kNameBytes, QMBBufferText(fields[2]));
+        copyBounded(record->m_cStockName, kBlockStockNameBytes, QMBBufferText(fields[2]));
         record->m_lPrevClose = QMBTextIntValue(QMBBufferText(fields[3]));
         ayStockList->push_back(std::move(record));
     }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::size_t kNameBytes = 16;
+constexpr std::size_t kStockNameBytes = 16;
 // A cut can leave at most three bytes of a four-byte GB 18030 or UTF-8 character.
 constexpr std::size_t kMaxCutBytes = 3;
 
@@ -26,10 +26,10 @@ std::string_view boundedText(const char* bytes, std::size_t max) { return {bytes
 int storeGbkName(const char* text, int nLen, char* field) {
     QMBCHqDataBuffer gbk;
     if (!ChangeUTF8ToGBK(text, nLen, &gbk)) return 0;
-    std::memset(field, 0, kNameBytes);
+    std::memset(field, 0, kStockNameBytes);
     const std::string_view bytes = QMBBufferText(gbk);
     if (bytes.empty()) return 0;
-    std::memcpy(field, bytes.data(), std::min(bytes.size(), kNameBytes));
+    std::memcpy(field, bytes.data(), std::min(bytes.size(), kStockNameBytes));
     return 1;
 }
 
@@ -75,7 +75,7 @@ StockUserInfo StockUserInfoFromInit(const StockInitInfo& record) {
 
 QMBCHqDataBuffer GetStockInfoName(StockUserInfo stock) {
     QMBCHqDataBuffer name;
-    const std::string_view bytes = boundedText(stock.m_cStockName, kNameBytes);
+    const std::string_view bytes = boundedText(stock.m_cStockName, kStockNameBytes);
     if (bytes.empty()) return name;
     if (!ChangeGBKToUTF8(bytes.data(), static_cast<int>(bytes.size()), &name) && bytes.size() > 1)
         ChangeGBKToUTF8(bytes.data(), static_cast<int>(bytes.size() - 1), &name);

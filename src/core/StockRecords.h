@@ -50,6 +50,12 @@ inline constexpr std::size_t kStockInitPinyinBytes = 4;
 using StockUserInfoList = std::vector<std::unique_ptr<StockUserInfo>>;
 using StockInitInfoList = std::vector<std::unique_ptr<StockInitInfo>>;
 
+// Market types every layer names: the Shanghai and Shenzhen stock markets,
+// and the family bits.
+inline constexpr std::uint16_t kMarketShanghai = 0x1100;
+inline constexpr std::uint16_t kMarketShenzhen = 0x1200;
+inline constexpr std::uint16_t kMarketFamilyMask = 0xF000;
+
 // The market family (stocks, Hong Kong, futures, …) of a market type.
 inline constexpr int MarketFamily(std::uint16_t market) { return market & 0xF000; }
 // A Shanghai or Shenzhen index: a stock-family market with an exchange and kind 0 or 0xE.

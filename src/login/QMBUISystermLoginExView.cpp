@@ -24,7 +24,7 @@ constexpr int kTipsLines = 7;
 constexpr double kTipsHeight = 120;
 constexpr double kFieldLeft = 120;
 constexpr double kFieldWidth = 200;
-constexpr double kRowHeight = 36;
+constexpr double kLoginExRowHeight = 36;
 
 UIColor textColour() {
     return g_nQMBBlackTitle == 1 ? UIColorRandom::colorByCOLORREF(0xCCCCCC) : UIColorRandom::colorByCOLORREF(0x3D3D3D);
@@ -45,7 +45,7 @@ void QMBUISystermLoginExView::initWithFrame(CGRect frame) {
         return made;
     };
     auto field = [&](double y, const char* placeholder) {
-        auto made = New<UITextField>(CGRectMake(kFieldLeft, y, kFieldWidth, kRowHeight));
+        auto made = New<UITextField>(CGRectMake(kFieldLeft, y, kFieldWidth, kLoginExRowHeight));
         made->setKeyboardType(UIKeyboardTypeNumberPad);
         made->setBorderStyle(UITextBorderStyleRoundedRect);
         made->setPlaceholder(placeholder);
@@ -55,10 +55,10 @@ void QMBUISystermLoginExView::initWithFrame(CGRect frame) {
         return made;
     };
     m_lblTitle = label(CGRectMake(10, 15, 320, 30), "澄岭证券手机炒股登录", UIFont::boldSystemFontOfSize(18));
-    m_lblPhone = label(CGRectMake(10, 60, 110, kRowHeight), "您的手机号码：", UIFont::systemFontOfSize(15));
+    m_lblPhone = label(CGRectMake(10, 60, 110, kLoginExRowHeight), "您的手机号码：", UIFont::systemFontOfSize(15));
     m_tfPhone = field(60, "11位手机号码");
     m_tfPhone->setText(std::string(JYServiceLoginData::FieldText(g_pJYLoginData->m_mobilecode)));
-    m_lblCode = label(CGRectMake(10, 106, 110, kRowHeight), "您的激活码：", UIFont::systemFontOfSize(15));
+    m_lblCode = label(CGRectMake(10, 106, 110, kLoginExRowHeight), "您的激活码：", UIFont::systemFontOfSize(15));
     m_tfCode = field(106, "6位激活码");
     m_lblTips = label(CGRectMake(10, 152, 320, kTipsHeight),
                       g_pSystermConfig ? std::string(QMBBufferText(g_pSystermConfig->m_strRegistTips)) : std::string(),

@@ -27,7 +27,7 @@ constexpr char kSmsPlaceholder[] = "输入短信验证码";
 constexpr char kCheckTip[] = "请输入图片中的4个数字";
 constexpr char kSmsButtonTitle[] = "获取短信口令";
 
-platform::UIColor white() { return platform::UIColor::whiteColor(); }
+platform::UIColor loginPageWhite() { return platform::UIColor::whiteColor(); }
 
 std::shared_ptr<platform::UILabel> makeLabel(platform::UIView* parent, CGRect frame, const std::string& text,
                                              double fontSize, const platform::UIColor& colour) {
@@ -78,7 +78,7 @@ std::shared_ptr<platform::UIButton> makeImageButton(platform::UIView* parent, CG
     }
     // The pictures carry no text of their own.
     button->setTitle(title, platform::UIControlStateNormal);
-    button->setTitleColor(white(), platform::UIControlStateNormal);
+    button->setTitleColor(loginPageWhite(), platform::UIControlStateNormal);
     button->setBackgroundColor(platform::UIColor::clearColor());
     parent->addSubview(button);
     return button;
@@ -139,15 +139,15 @@ void QMBVQPLLoginPage::buildForm(platform::UIView* parent, const FormLayout& l) 
     m_AccountSwitch = platform::New<platform::UISwitch>(l.accountSwitch);
     m_AccountSwitch->setOn(true);
     parent->addSubview(m_AccountSwitch);
-    m_ActSwitchLabel = makeLabel(parent, l.accountSwitchLabel, "记住帐号", 18, white());
+    m_ActSwitchLabel = makeLabel(parent, l.accountSwitchLabel, "记住帐号", 18, loginPageWhite());
     m_PassedSwitch = platform::New<platform::UISwitch>(l.passSwitch);
     m_PassedSwitch->setOn(true);
     parent->addSubview(m_PassedSwitch);
-    m_YybSwitchLabel = makeLabel(parent, l.passSwitchLabel, "保护密码", 18, white());
+    m_YybSwitchLabel = makeLabel(parent, l.passSwitchLabel, "保护密码", 18, loginPageWhite());
 
     m_LoginTpList = makeDropLabel(parent, l.mode, kModeSimple, l.labelFont);
     m_nsChkPwd = makeField(parent, l.checkField, kCheckPlaceholder, this);
-    m_lbChkPwd = makeLabel(parent, l.checkLabel, "", 20, white());
+    m_lbChkPwd = makeLabel(parent, l.checkLabel, "", 20, loginPageWhite());
     m_lbChkPwd->setTextAlignment(platform::UITextAlignment::Center);
     if (auto back = platform::UIImage::imageNamed("验证码背景.png"))
         m_lbChkPwd->setBackgroundColor(platform::UIColor::colorWithPatternImage(back));
@@ -222,7 +222,7 @@ void QMBVQPLLoginPage::srandNumber() {
     m_lbChkPwd->setText(QMBServerListDeal::GetLoginRandData(-1));
     m_lbChkPwd->setTextAlignment(platform::UITextAlignment::Center);
     m_lbChkPwd->setFont(platform::UIFont::systemFontOfSize(20));
-    m_lbChkPwd->setTextColor(white());
+    m_lbChkPwd->setTextColor(loginPageWhite());
 }
 
 // ---- The form as the exchange sees it ----

@@ -24,12 +24,9 @@ std::unique_ptr<QMBCDealInitStock> g_pDealInitStock;
 
 namespace {
 
-constexpr std::uint16_t kShanghai = 0x1100;
-constexpr std::uint16_t kShenzhen = 0x1200;
 constexpr std::uint16_t kLowNibble = 0x000F;
-constexpr std::uint16_t kFamilyMask = 0xF000;
 constexpr std::uint16_t kOneMarketInitData = 0x070A;
-constexpr std::size_t kAnswerHeadBytes = sizeof(DataHead);
+constexpr std::size_t kInitAnswerHeadBytes = sizeof(DataHead);
 constexpr std::size_t kInitAnswerBlocksOffset = 20;  // head, block count, a zero word
 constexpr std::size_t kRequestHeadBytes = 20;  // AskData without its codes
 constexpr int kExtraCodeCount = 2;  // the list head and the spare entry count as codes
@@ -55,7 +52,7 @@ std::vector<std::uint16_t> marketList(const std::vector<std::string>* configured
     if (configured)
         for (const std::string& text : *configured)
             markets.push_back(static_cast<std::uint16_t>(QMBTextIntValue(text)));
-    if (markets.empty()) markets = {kShanghai, kShenzhen};
+    if (markets.empty()) markets = {kMarketShanghai, kMarketShenzhen};
     return markets;
 }
 
@@ -66,9 +63,9 @@ std::string marketInfoPath() {
 
 // The block of a market description entry (after its 16-byte answer head).
 std::optional<MarketBlockView> marketInfoBlock(const QMBCHqDataBuffer& entry) {
-    if (!entry.data() || entry.size() <= static_cast<std::int32_t>(kAnswerHeadBytes)) return std::nullopt;
-    return MarketBlockView::ParseExact(const_cast<char*>(entry.data()) + kAnswerHeadBytes,
-                                       static_cast<std::size_t>(entry.size()) - kAnswerHeadBytes);
+    if (!entry.data() || entry.size() <= static_cast<std::int32_t>(kInitAnswerHeadBytes)) return std::nullopt;
+    return MarketBlockView::ParseExact(const_cast<char*>(entry.data()) + kInitAnswerHeadBytes,
+                                       static_cast<std::size_t>(entry.size()) - kInitAnswerHeadBytes);
 }
 
 std::unique_ptr<StockUserInfo> userInfoOf(const StockInitInfo& record) {
@@ -326,7 +323,7 @@ std::unique_ptr<char[]> QMBCDealInitStock::GetQuestMarketInfo(std::uint16_t nFam
     writeHead(writer, HQ_MARKET_INFO, 0, 0, static_cast<std::int16_t>(k + kExtraCodeCount));
     std::vector<ServerCompare> entries;
     for (std::uint16_t market : markets) {
-        if ((market & kFamilyMask) != (nFamily & kFamilyMask)) continue;
+        if ((market & kMarketFamilyMask) != (nFamily & kMarketFamilyMask)) continue;
         ServerCompare entry {};
         entry.m_cBourse = market;
         for (const QMBCHqDataBuffer& held : m_pMarketInfoList) {
@@ -348,7 +345,7 @@ void QMBCDealInitStock::DealMarketInfo(char* pData, CommNotifyInfo* pInfo) {
 }
 
 bool QMBCDealInitStock::AddMarketInfoData(const char* pData, int nSize, int) {
-    if (!pData || nSize <= static_cast<int>(kAnswerHeadBytes)) return false;
+    if (!pData || nSize <= static_cast<int>(kInitAnswerHeadBytes)) return false;
     QMBCHqDataBuffer entry;
     entry.CopyData(pData, nSize);
     const std::optional<MarketBlockView> block = marketInfoBlock(entry);
@@ -382,7 +379,7 @@ void QMBCDealInitStock::SaveAndLoadMarketInfo(bool bSave, int) {
     }
     if (!m_pMarketInfoList.empty()) return;
     std::vector<QMBCHqDataBuffer> entries;
-    const MarketCacheRead read = ReadMarketCacheFile(marketInfoPath(), entries, kAnswerHeadBytes);
+    const MarketCacheRead read = ReadMarketCacheFile(marketInfoPath(), entries, kInitAnswerHeadBytes);
     if (read == MarketCacheRead::Cut)
         QMBCMacFilePath::WriteLog("MarketInfo.dat cut short at a damaged entry: the " + std::to_string(entries.size()) +
                                   " descriptions before it are kept");
@@ -428,7 +425,7 @@ int QMBCDealInitStock::GetStockArray(std::uint16_t nMarketType, std::vector<Stoc
     int added = 0;
     for (const QMBCHqDataBuffer& held : m_pObjList) {
         const std::optional<MarketBlockView> block = GetOneMarketData(&held);
-        if (!block || (block->marketType & kFamilyMask) != (nMarketType & kFamilyMask)) continue;
+        if (!block || (block->marketType & kMarketFamilyMask) != (nMarketType & kMarketFamilyMask)) continue;
         ayMarket.push_back(block->stocks);
         aySize.push_back(block->stockCount);
         ++added;

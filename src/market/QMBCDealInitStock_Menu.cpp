@@ -14,9 +14,6 @@
 namespace {
 
 constexpr std::uint16_t kUnionMarket = 0x1140;
-constexpr std::uint16_t kShanghai = 0x1100;
-constexpr std::uint16_t kShenzhen = 0x1200;
-constexpr std::uint16_t kFamilyMask = 0xF000;
 
 struct UnionItem {
     std::uint32_t id;
@@ -40,7 +37,7 @@ constexpr OutFundItem kOutFundItems[] = {
 
 // Index of a family array in m_pMarketMenu, or -1.
 int familyIndex(std::uint16_t nMarketType) {
-    switch (nMarketType & kFamilyMask) {
+    switch (nMarketType & kMarketFamilyMask) {
     case 0x1000: return 0;
     case 0x2000: return 1;
     case 0x4000: return 2;
@@ -161,7 +158,7 @@ std::shared_ptr<QMBCMenuData> QMBCDealInitStock::LoadMenu(std::uint16_t nMarket,
 }
 
 std::string QMBCDealInitStock::GetMainMarketName(std::uint16_t nMarketType) {
-    switch (nMarketType & kFamilyMask) {
+    switch (nMarketType & kMarketFamilyMask) {
     case 0x1000: return "沪深股市";
     case 0x2000: return "香港股市";
     case 0x4000: return "国内期货";
@@ -178,7 +175,7 @@ bool QMBCDealInitStock::IsHaveValidMenu(std::uint16_t, int) const {
 bool QMBCDealInitStock::IsHaveShSz() const {
     // The code tables hold the markets under types with a kind nibble (0x1101
     // and the like) or without one; either way the block serves the market.
-    return GetBourseInfo(kShanghai).has_value() && GetBourseInfo(kShenzhen).has_value();
+    return GetBourseInfo(kMarketShanghai).has_value() && GetBourseInfo(kMarketShenzhen).has_value();
 }
 
 std::shared_ptr<QMBCMenuData> QMBCDealInitStock::LoadOutFundMenu() {

@@ -18,10 +18,7 @@
 namespace {
 
 constexpr std::size_t kMaxLocalHits = 11;
-constexpr std::uint16_t kShanghai = 0x1100;
-constexpr std::uint16_t kShenzhen = 0x1200;
 constexpr std::uint16_t kLowNibble = 0x000F;
-constexpr std::uint16_t kFamilyMask = 0xF000;
 constexpr std::uint16_t kShSzFamily = 0x1000;
 constexpr std::size_t kCodeChars = 6;
 constexpr std::size_t kRequestHeadBytes = 20;
@@ -97,13 +94,13 @@ int QMBCDealInitStock::Search(QMBSearchDisplay& queriedData, QMBSearchRecords& q
             }
             int size = 0;
             StockInitInfo* records = GetStockArray(static_cast<std::uint16_t>(market & ~kLowNibble), size);
-            addRun(runs, records, size, market == kShenzhen && shenzhenFirst);
+            addRun(runs, records, size, market == kMarketShenzhen && shenzhenFirst);
         }
     } else {
-        for (std::uint16_t market : {kShanghai, kShenzhen}) {
+        for (std::uint16_t market : {kMarketShanghai, kMarketShenzhen}) {
             int size = 0;
             StockInitInfo* records = GetStockArray(market, size);
-            addRun(runs, records, size, market == kShenzhen && shenzhenFirst);
+            addRun(runs, records, size, market == kMarketShenzhen && shenzhenFirst);
         }
     }
 
@@ -176,7 +173,7 @@ std::optional<std::vector<StockUserInfo>> QMBCDealInitStock::GetStockUserInfoEx(
 
 std::optional<std::vector<StockUserInfo>> QMBCDealInitStock::GetStockUserInfo(const char* strText,
                                                                               std::uint16_t nMarket, int& nCount) {
-    return hitsOfMarket(strText, nMarket, kFamilyMask, nCount);
+    return hitsOfMarket(strText, nMarket, kMarketFamilyMask, nCount);
 }
 
 std::optional<std::vector<StockUserInfo>> QMBCDealInitStock::hitsOfMarket(const char* strText, std::uint16_t nMarket,
@@ -250,7 +247,7 @@ int QMBCDealInitStock::GetNetSearchMarketInfo(std::vector<std::uint16_t>& ayMark
     if (g_pSystermConfig)
         for (const std::string& value : g_pSystermConfig->m_ayNetSearchMarket)
             ayMarket.push_back(static_cast<std::uint16_t>(QMBTextIntValue(value)));
-    if (ayMarket.empty()) ayMarket = {kShanghai, kShenzhen};
+    if (ayMarket.empty()) ayMarket = {kMarketShanghai, kMarketShenzhen};
     return static_cast<int>(ayMarket.size());
 }
 

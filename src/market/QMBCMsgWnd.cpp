@@ -30,7 +30,7 @@ constexpr char kWideBackground[] = "行情大图背景.png";
 constexpr char kNarrowBackground[] = "行情左边背景.png";
 constexpr std::int32_t kChartFontBytes = 259;
 constexpr std::size_t kTicks = 100;
-constexpr int kCodeChars = 6;
+constexpr int kMsgWndCodeChars = 6;
 // The title starts this many chart text widths right of the window's left,
 // 5 for ordinary securities, 7 for indexes.
 constexpr int kTitleIndentStock = 5, kTitleIndentIndex = 7, kTitleGap = 5, kTitleTop = -2;
@@ -173,7 +173,7 @@ int QMBCMsgWnd::Create(const QMBCOrvRect& rect, std::uint32_t nMenuID, const Sto
         const QMBCHqDataBufferArray_Kpe* param = settings();
         if (!(param && param->GetGifNotWantCode())) {
             const CodeInfo code = pStock->m_ciStockCode;
-            m_Titlebuffer.AddStr(code.m_cCode, static_cast<std::int32_t>(strnlen(code.m_cCode, kCodeChars)));
+            m_Titlebuffer.AddStr(code.m_cCode, static_cast<std::int32_t>(strnlen(code.m_cCode, kMsgWndCodeChars)));
         }
     }
     if (pStock) m_pStock = *pStock;

@@ -21,7 +21,7 @@ constexpr std::int16_t kOneCodeRequest = 28;
 constexpr std::uint16_t kIgnoredAnswer0105 = 0x0105;
 constexpr std::uint16_t kIgnoredAnswer020C = 0x020C;
 constexpr std::uint16_t kFirstRoutedType = 0x0100;
-constexpr std::uint16_t kFirstUnroutedType = 0x9000;
+constexpr std::uint16_t kCommFirstUnroutedType = 0x9000;
 constexpr std::uint16_t kNextStockDown = 1, kNextStockUp = 2;
 // The requester keys a find-code request carries on the time-share and K-line pages.
 constexpr std::int32_t kFindCodeFenShiKey = 0x0301, kFindCodeTechKey = 0x040A;
@@ -250,7 +250,7 @@ void QMBCMsgWnd::route(const char* pData, std::int32_t nLen, CommNotifyInfo* pIn
         OnBackMsg(MSG_NEXT_STOCK, platform::MsgParam(&found), platform::MsgParam(0));
         return;
     }
-    if (type < kFirstRoutedType || type >= kFirstUnroutedType) return;
+    if (type < kFirstRoutedType || type >= kCommFirstUnroutedType) return;
     if (key != 0 && !takenWithoutKey(type) && !platform::RequesterKeys::ownerOf(key)) {
         QMBCMacFilePath::WriteLog("quote answer " + std::to_string(type) + " dropped: requester " +
                                   std::to_string(key) + " is gone");

@@ -37,7 +37,7 @@ namespace {
 
 constexpr std::size_t kRecentKept = 19;
 constexpr std::uint32_t kListNumberBits = 0xFF;
-constexpr std::size_t kCodeChars = 6;
+constexpr std::size_t kListCodeChars = 6;
 constexpr char kAddHostCode[] = "20003";
 constexpr char kAddHostInnerCode[] = "20002";
 // The end of the prompt of a change that the list file did not take.
@@ -286,7 +286,7 @@ int QMBCMsgWnd::GetIndexStockInfo(const char* szCode, StockUserInfo* pStock) {
         if (!QMBEqualNoCaseAscii(szCode, index.code)) continue;
         *pStock = StockUserInfo{};
         pStock->m_ciStockCode.m_cCodeType = index.market;
-        std::memcpy(pStock->m_ciStockCode.m_cCode, index.code, std::min(std::strlen(index.code), kCodeChars));
+        std::memcpy(pStock->m_ciStockCode.m_cCode, index.code, std::min(std::strlen(index.code), kListCodeChars));
         SetStockInfoName(std::string(index.name), pStock);
         return 1;
     }

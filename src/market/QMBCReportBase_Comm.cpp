@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr std::uint16_t kBlockRanking = 0x0400, kBlockRanking20 = 0x0800;
+constexpr std::uint16_t kCommBlockRanking = 0x0400, kCommBlockRanking20 = 0x0800;
 constexpr std::int32_t kRankingBytes = 44, kBlockRankingBytes = 564, kCombinedBytes = 36;
 constexpr std::int16_t kRankingEntries = 3, kBlockRankingEntries = 68;
 constexpr std::int16_t kBlockRankingOption = 5;
@@ -193,7 +193,7 @@ std::unique_ptr<char[]> QMBCReportBase::BuildRankingRequest(std::uint8_t nPacket
     nLen = 0;
     const PAGEINFO* page = ActivePage();
     if (!page) return nullptr;
-    const bool block = m_nReportType == kBlockRanking || m_nReportType == kBlockRanking20;
+    const bool block = m_nReportType == kCommBlockRanking || m_nReportType == kCommBlockRanking20;
     const std::int32_t length = block ? kBlockRankingBytes : kRankingBytes;
     std::unique_ptr<char[]> packet = zeroed(length);
     if (!packet) return nullptr;
@@ -209,7 +209,7 @@ std::unique_ptr<char[]> QMBCReportBase::BuildRankingRequest(std::uint8_t nPacket
     writer.writeU8(0);
     writer.writeI32(QMBPaimingItem::GetPaimingCol(m_nPageItem, m_nReportType));
     writer.writeI16(block ? kBlockRankingOption : 0);
-    if (m_nReportType == kBlockRanking) {
+    if (m_nReportType == kCommBlockRanking) {
         QMBCHqDataBuffer gbk;
         const std::string name(QMBBufferText(m_strPageName));
         std::string blockName;

@@ -21,7 +21,7 @@ constexpr std::int32_t kMaskZeroAsZero = 0x10;
 constexpr std::int16_t kPercentDecimals = 2;
 constexpr std::int32_t kTenThousand = 10000, kHundredMillion = 100000000;
 constexpr std::int32_t kTurnoverField = 11157, kPriceRatioField = 11195;
-constexpr std::uint16_t kDebtMarket = 0x110A;
+constexpr std::uint16_t kGridDebtMarket = 0x110A;
 
 enum class Family { None, Index, Stock, Futures, International, Foreign, HongKong };
 
@@ -185,7 +185,7 @@ Cell stockCell(const QMBUserNewReportData& row, const ShareRealTimeData& data, s
     const HSStockRealTime& s = data.m_nowData;
     const CodeInfo code = row.Stock.m_ciStockCode;
     std::int32_t lot = QMBCMsgWnd::GetStockHand2(&code, s.m_nHand);
-    const std::int32_t lot2 = code.m_cCodeType == kDebtMarket ? 100 : lot < 1 ? 100 : lot;
+    const std::int32_t lot2 = code.m_cCodeType == kGridDebtMarket ? 100 : lot < 1 ? 100 : lot;
     if (lot < 1) lot = 1;
     const double buy = double(s.m_lBuyCount1) + s.m_lBuyCount2 + s.m_lBuyCount3 + s.m_lBuyCount4 + s.m_lBuyCount5;
     const double sell = double(s.m_lSellCount1) + s.m_lSellCount2 + s.m_lSellCount3 + s.m_lSellCount4 + s.m_lSellCount5;

@@ -15,7 +15,7 @@ namespace {
 constexpr std::int16_t kAllFields = 9999;
 constexpr std::size_t kCountAt = 20;
 constexpr std::size_t kValuesAt = 24;
-constexpr int kValueCount = 39;
+constexpr int kShowValueCount = 39;
 constexpr int kChartDataFinance = 13;
 
 }  // namespace
@@ -97,7 +97,7 @@ void QMBFinanceShow::OnUpdateData(const char* pData, std::int32_t nLen) {
     const std::int32_t present = nLen > static_cast<std::int32_t>(kValuesAt)
                                      ? (nLen - static_cast<std::int32_t>(kValuesAt)) / static_cast<std::int32_t>(sizeof(float))
                                      : 0;
-    const int count = std::clamp(std::min(claimed, present), 0, kValueCount);
+    const int count = std::clamp(std::min(claimed, present), 0, kShowValueCount);
     // Positions the answer leaves out hold no value, not the last stock's.
     std::fill(std::begin(financeData.m_fFinanceData), std::end(financeData.m_fFinanceData), QMBFinanceData::kNoValue);
     reader.seek(kValuesAt);

@@ -29,9 +29,9 @@ constexpr int kRowGap = 6;
 constexpr std::uint32_t kSeparatorColour = 0x7F7F7F;
 constexpr std::int32_t kRequestBytes = 44;
 constexpr std::int32_t kMaskNoPlus = 1;
-constexpr std::int32_t kMaskPercent = 69;
+constexpr std::int32_t kScrolMaskPercent = 69;
 constexpr std::int32_t kMaskChange = 497;
-constexpr std::int16_t kPercentDecimals = 2;
+constexpr std::int16_t kScrolPercentDecimals = 2;
 
 struct FixedRow {
     std::uint16_t market;
@@ -346,7 +346,7 @@ void QMBScrolReport::PreDrawContent(QMBCOrvCDC*) {
 
         const std::int32_t percent =
             close != 0 && row.pValue[1] != 0 ? clamped((static_cast<std::int64_t>(row.pValue[1]) - close) * 100) : 0;
-        QMBCMsgWnd::LongToString(percent, 0, close, kPercentDecimals, &text, price != 0 ? kMaskPercent : kMaskNoPlus);
+        QMBCMsgWnd::LongToString(percent, 0, close, kScrolPercentDecimals, &text, price != 0 ? kScrolMaskPercent : kMaskNoPlus);
         m_pGridData->SetAndChangeDataAt(QMBBufferText(text).data(), colour, i, 2);
 
         const std::int32_t change = row.pValue[2] != 0 ? clamped(static_cast<std::int64_t>(row.pValue[2]) - close) : 0;

@@ -12,7 +12,7 @@
 namespace platform {
 namespace {
 
-CredentialStore* g_installed = nullptr;
+CredentialStore* g_installedCredentialStore = nullptr;
 
 // libsecret answers through GLib's default main context, which only a
 // GLib-based Qt event dispatcher runs.
@@ -45,7 +45,7 @@ void LocalCredentialStore::remove(std::string_view name, Done done) {
 }
 
 CredentialStore& credentialStore() {
-    if (g_installed) return *g_installed;
+    if (g_installedCredentialStore) return *g_installedCredentialStore;
     // Chosen once, without asking the bus anything: a keyring that does not
     // answer later hands over to the file store by itself.
     static const std::unique_ptr<CredentialStore> standard =
@@ -55,6 +55,6 @@ CredentialStore& credentialStore() {
     return *standard;
 }
 
-void setCredentialStore(CredentialStore* store) { g_installed = store; }
+void setCredentialStore(CredentialStore* store) { g_installedCredentialStore = store; }
 
 }  // namespace platform

@@ -4,17 +4,17 @@
 
 namespace platform {
 namespace {
-HttpClient* g_installed = nullptr;
+HttpClient* g_installedHttpClient = nullptr;
 }
 
 HttpClient& httpClient() {
-    if (g_installed) return *g_installed;
+    if (g_installedHttpClient) return *g_installedHttpClient;
     // Kept to the end of the process on purpose: Qt's network stack must not
     // be torn down after the application object has gone.
     static QtHttpClient* fallback = new QtHttpClient();
     return *fallback;
 }
 
-void setHttpClient(HttpClient* client) { g_installed = client; }
+void setHttpClient(HttpClient* client) { g_installedHttpClient = client; }
 
 }  // namespace platform

@@ -6,16 +6,16 @@
 
 namespace platform {
 namespace {
-RunLoop* g_installed = nullptr;
+RunLoop* g_installedRunLoop = nullptr;
 }
 
 RunLoop& runLoop() {
-    if (g_installed) return *g_installed;
+    if (g_installedRunLoop) return *g_installedRunLoop;
     static QtRunLoop fallback;
     return fallback;
 }
 
-void setRunLoop(RunLoop* loop) { g_installed = loop; }
+void setRunLoop(RunLoop* loop) { g_installedRunLoop = loop; }
 
 Timer::Timer(Timer&& other) noexcept
     : m_loop(std::exchange(other.m_loop, nullptr)),

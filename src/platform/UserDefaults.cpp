@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kStandardFile = "/Preferences/qmbclient.plist";
 
-UserDefaults* g_installed = nullptr;
+UserDefaults* g_installedUserDefaults = nullptr;
 
 std::string_view skipSpace(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
@@ -198,11 +198,11 @@ bool UserDefaults::load() const {
 }
 
 UserDefaults& userDefaults() {
-    if (g_installed) return *g_installed;
+    if (g_installedUserDefaults) return *g_installedUserDefaults;
     static UserDefaults standard;
     return standard;
 }
 
-void setUserDefaults(UserDefaults* defaults) { g_installed = defaults; }
+void setUserDefaults(UserDefaults* defaults) { g_installedUserDefaults = defaults; }
 
 }  // namespace platform

@@ -34,7 +34,7 @@ constexpr const char* kAllCompanies = "所有公司";
 constexpr const char* kCompanyTitle = "基金公司选择";
 constexpr const char* kKindTitle = "基金分类选择";
 constexpr std::int16_t kKinds[] = {0, 17921, 17922, 17923, 17924};  // by m_ayMarketType index
-constexpr std::size_t kNameBytes = 16, kCodeBytes = 6;
+constexpr std::size_t kFundNameBytes = 16, kCodeBytes = 6;
 constexpr double kNavigationWidth = 540;
 constexpr double kContainerX = 110, kContainerWidth = 320, kContainerHeight = 372;
 constexpr double kToolbarHeight = 44;
@@ -93,7 +93,7 @@ bool readFund(std::string_view line, StockInitInfo* fund, const char** why) {
         return false;
     }
     std::memset(fund, 0, sizeof *fund);
-    std::memcpy(fund->m_cStockName, name.data(), gbkPrefix(name, kNameBytes));
+    std::memcpy(fund->m_cStockName, name.data(), gbkPrefix(name, kFundNameBytes));
     fund->m_ciStockCode.m_cCodeType = static_cast<std::uint16_t>(static_cast<std::int16_t>(value));
     std::memcpy(fund->m_ciStockCode.m_cCode, code.data(), gbkPrefix(code, kCodeBytes));
     return true;
@@ -153,7 +153,7 @@ std::string QMBFundQueryViewController::FundCode(const StockInitInfo& fund) {
 }
 
 std::string QMBFundQueryViewController::FundName(const StockInitInfo& fund) {
-    return decoded(fund.m_cStockName, strnlen(fund.m_cStockName, kNameBytes));
+    return decoded(fund.m_cStockName, strnlen(fund.m_cStockName, kFundNameBytes));
 }
 
 // ---- Page ----

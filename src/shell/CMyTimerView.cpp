@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr double kBarHeight = 44;
+constexpr double kCTimerBarHeight = 44;
 // Overlays at most this wide whose bar is at most this high get the short text.
 constexpr double kShortTextMaxWidth = 384;
 constexpr double kShortTextMaxBarY = 231;
@@ -20,10 +20,10 @@ const char* CMyTimerView::WaitingText(double W, double Hb) {
 void CMyTimerView::InitViewPage(CGRect rect) {
     using namespace platform;
     const double W = rect.size.width, Hb = rect.size.height;
-    m_pSubView = New<UIView>(CGRectMake(0, Hb, W, kBarHeight));
+    m_pSubView = New<UIView>(CGRectMake(0, Hb, W, kCTimerBarHeight));
     addSubview(m_pSubView);
 
-    m_toolbar = New<UIToolbar>(CGRectMake(0, 0, W, kBarHeight));
+    m_toolbar = New<UIToolbar>(CGRectMake(0, 0, W, kCTimerBarHeight));
     m_toolbar->setBarStyle(UIBarStyleBlack);
     m_toolbar->setTintColor(UIColor::blackColor());
     m_pSubView->addSubview(m_toolbar);
@@ -57,7 +57,7 @@ void CMyTimerView::ResetSize(CGRect rect) {
     const double W = rect.size.width;
     if (m_pSubView) {
         CGRect f = m_pSubView->frame();
-        m_pSubView->setFrame(CGRectMake(f.origin.x, rect.size.height - kBarHeight, W, f.size.height));
+        m_pSubView->setFrame(CGRectMake(f.origin.x, rect.size.height - kCTimerBarHeight, W, f.size.height));
     }
     if (m_toolbar) {
         CGRect f = m_toolbar->frame();

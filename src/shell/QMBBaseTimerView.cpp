@@ -3,7 +3,7 @@
 namespace {
 
 constexpr double kViewTimeOut = 55;
-constexpr double kBarHeight = 44;
+constexpr double kTimerBarHeight = 44;
 
 }  // namespace
 
@@ -64,7 +64,7 @@ void QMBBaseTimerView::InitProgressView(CGRect rect) {
     if (rect.size.width == 0 && rect.size.height == 0) rect = bounds();
     QMBRemoveTimerView(m_pTimerView);
     m_pTimerView = QMBShowTimerView(
-        this, rect, CGRectMake(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height - kBarHeight), this,
+        this, rect, CGRectMake(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height - kTimerBarHeight), this,
         [this] { OnDealCancel(); });
 }
 

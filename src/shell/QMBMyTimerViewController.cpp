@@ -8,7 +8,7 @@
 namespace {
 
 constexpr double kPageTimeOut = 55;
-constexpr double kBarHeight = 44;
+constexpr double kMyTimerBarHeight = 44;
 
 }  // namespace
 
@@ -53,7 +53,7 @@ bool QMBMyTimerViewController::shouldAutorotateToInterfaceOrientation(platform::
 
 CGRect QMBMyTimerViewController::GetProgBarFrame() {
     const CGRect f = view()->frame();
-    return CGRectMake(0, f.size.height - kBarHeight, f.size.width, 10);
+    return CGRectMake(0, f.size.height - kMyTimerBarHeight, f.size.width, 10);
 }
 
 CGRect QMBMyTimerViewController::GetTimerViewFrame() { return view()->frame(); }
@@ -62,7 +62,7 @@ void QMBMyTimerViewController::InitProgressView(CGSize size) {
     double w = size.width, h = size.height;
     if (w == 0 && h == 0) {
         w = view()->frame().size.width;
-        h = view()->frame().size.height - kBarHeight;
+        h = view()->frame().size.height - kMyTimerBarHeight;
     }
     const CGRect f = GetTimerViewFrame();
     QMBRemoveTimerView(m_pTimerView);

@@ -1,5 +1,5 @@
 // Indicators of the K-line panes: description storage, catalogue, stepping,
-// the formulas on small bar series worked out by hand, value ranges,
+// the formulas on small ohlcBar series worked out by hand, value ranges,
 // drawing guards and legends.
 #include "ChartTestSupport.h"
 #include "charts/QMBCDrawPKLine.h"
@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr std::int32_t NV = 0x7FFFFFFF;
+constexpr std::int32_t kIndicatorNV = 0x7FFFFFFF;
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 
-StockCompDayDataEx bar(std::int32_t o, std::int32_t h, std::int32_t l, std::int32_t c, std::uint32_t v = 1000) {
+StockCompDayDataEx ohlcBar(std::int32_t o, std::int32_t h, std::int32_t l, std::int32_t c, std::uint32_t v = 1000) {
     StockCompDayDataEx b{};
     b.m_lDate = 20260101;
     b.m_lOpenPrice = o;
@@ -29,7 +29,7 @@ StockCompDayDataEx bar(std::int32_t o, std::int32_t h, std::int32_t l, std::int3
 
 // n flat bars: open and close 100, high 110, low 90.
 std::vector<StockCompDayDataEx> flat(int n, std::uint32_t v = 1000) {
-    return std::vector<StockCompDayDataEx>(static_cast<std::size_t>(n), bar(100, 110, 90, 100, v));
+    return std::vector<StockCompDayDataEx>(static_cast<std::size_t>(n), ohlcBar(100, 110, 90, 100, v));
 }
 
 // An indicator of the type computed over all bars.
@@ -42,12 +42,12 @@ std::unique_ptr<QMBCTechMasterObj> computed(int type, const std::vector<StockCom
     return tech;
 }
 
-std::int32_t at(const QMBCTechObj& t, int curve, int bar) { return t.CurveValues(curve)[bar]; }
+std::int32_t at(const QMBCTechObj& t, int curve, int ohlcBar) { return t.CurveValues(curve)[ohlcBar]; }
 
-// The first bar of a curve that has a value.
+// The first ohlcBar of a curve that has a value.
 int firstValue(const QMBCTechObj& t, int curve) {
     for (int i = 0; i < t.m_nValueNum; ++i)
-        if (at(t, curve, i) != NV) return i;
+        if (at(t, curve, i) != kIndicatorNV) return i;
     return -1;
 }
 
@@ -187,26 +187,26 @@ TEST(TechCatalogueTest, StepsThroughTheIndicatorPaneOrder) {
 
 TEST(TechFormulaTest, KLineAveragesSumInSixtyFourBits) {
     std::vector<StockCompDayDataEx> bars;
-    for (int t = 0; t < 12; ++t) bars.push_back(bar(10 * (t + 1), 10 * (t + 1), 10 * (t + 1), 10 * (t + 1)));
+    for (int t = 0; t < 12; ++t) bars.push_back(ohlcBar(10 * (t + 1), 10 * (t + 1), 10 * (t + 1), 10 * (t + 1)));
     auto tech = computed(21, bars);
-    EXPECT_EQ(at(*tech, 0, 3), NV);
+    EXPECT_EQ(at(*tech, 0, 3), kIndicatorNV);
     EXPECT_EQ(at(*tech, 0, 4), 30);   // (10+20+30+40+50) / 5
     EXPECT_EQ(at(*tech, 1, 9), 55);   // 10..100 / 10
     EXPECT_EQ(firstValue(*tech, 2), -1);  // 30 bars never reached
     // Five closes of 2e9 overflow a 32-bit sum; the average is still 2e9.
-    const auto huge = std::vector<StockCompDayDataEx>(5, bar(2000000000, 2000000000, 2000000000, 2000000000));
+    const auto huge = std::vector<StockCompDayDataEx>(5, ohlcBar(2000000000, 2000000000, 2000000000, 2000000000));
     EXPECT_EQ(at(*computed(21, huge), 0, 4), 2000000000);
 }
 
 TEST(TechFormulaTest, VolumeAveragesDivideAndSaturate) {
     std::vector<StockCompDayDataEx> bars;
-    for (int t = 0; t < 6; ++t) bars.push_back(bar(100, 110, 90, 100, static_cast<std::uint32_t>(1000 * (t + 1))));
+    for (int t = 0; t < 6; ++t) bars.push_back(ohlcBar(100, 110, 90, 100, static_cast<std::uint32_t>(1000 * (t + 1))));
     auto tech = computed(22, bars, 100);
     EXPECT_EQ(at(*tech, 0, 4), 30);  // (10+20+30+40+50) / 5
     EXPECT_EQ(at(*tech, 0, 5), 40);
     // Volumes of 4e9 average above the signed range: stored just below the no-value mark.
     auto big = computed(22, flat(5, 4000000000u));
-    EXPECT_EQ(at(*big, 0, 4), NV - 1);
+    EXPECT_EQ(at(*big, 0, 4), kIndicatorNV - 1);
     // A divisor of 0 is taken as 1.
     EXPECT_EQ(at(*computed(22, flat(5, 500), 0), 0, 4), 500);
 }
@@ -223,10 +223,10 @@ TEST(TechFormulaTest, MacdOfAConstantPriceIsZeroFromItsFirstBars) {
 
 TEST(TechFormulaTest, MacdFollowsARisingPrice) {
     std::vector<StockCompDayDataEx> bars;
-    for (int t = 0; t < 40; ++t) bars.push_back(bar(1000 + 10 * t, 1000 + 10 * t, 1000 + 10 * t, 1000 + 10 * t));
+    for (int t = 0; t < 40; ++t) bars.push_back(ohlcBar(1000 + 10 * t, 1000 + 10 * t, 1000 + 10 * t, 1000 + 10 * t));
     auto tech = computed(1677, bars);
-    // Seeds: the short average at bar 11 is 1055, the long one at bar 25 is 1125;
-    // the short one runs on with 0.1538 from 1055 and P rising by 10 a bar.
+    // Seeds: the short average at ohlcBar 11 is 1055, the long one at ohlcBar 25 is 1125;
+    // the short one runs on with 0.1538 from 1055 and P rising by 10 a ohlcBar.
     double es = 1055;
     for (int t = 12; t <= 25; ++t) es += (1000 + 10 * t - es) * 0.1538;
     EXPECT_EQ(at(*tech, 0, 25), QMBCTechObj::trimdouble(es - 1125));
@@ -256,10 +256,10 @@ TEST(TechFormulaTest, TrixOfAConstantCloseIsZero) {
 
 TEST(TechFormulaTest, BollBandOfTwentyCloses) {
     std::vector<StockCompDayDataEx> bars;
-    for (int t = 0; t < 20; ++t) bars.push_back(bar(100 + t, 100 + t, 100 + t, 100 + t));
+    for (int t = 0; t < 20; ++t) bars.push_back(ohlcBar(100 + t, 100 + t, 100 + t, 100 + t));
     auto tech = computed(1692, bars);
     // Mean 109.5 → 109; squares of -9..10 sum to 670; sqrt(33.5) * 2 = 11.57 → 11.
-    EXPECT_EQ(at(*tech, 0, 18), NV);
+    EXPECT_EQ(at(*tech, 0, 18), kIndicatorNV);
     EXPECT_EQ(at(*tech, 0, 19), 109);
     EXPECT_EQ(at(*tech, 1, 19), 120);
     EXPECT_EQ(at(*tech, 2, 19), 98);
@@ -276,7 +276,7 @@ TEST(TechFormulaTest, BollBandSlidesOverHighPricesWithoutLosingTheSmallDeviation
         std::vector<StockCompDayDataEx> bars;
         for (int t = 0; t < 60; ++t) {
             const std::int32_t close = c.base + (t * 7) % 11;
-            bars.push_back(bar(close, close, close, close));
+            bars.push_back(ohlcBar(close, close, close, close));
         }
         auto tech = computed(1692, bars);
         for (int a = 19; a < 60; ++a) {
@@ -289,9 +289,9 @@ TEST(TechFormulaTest, BollBandSlidesOverHighPricesWithoutLosingTheSmallDeviation
                 squares += d * d;
             }
             const auto band = static_cast<std::int64_t>(std::sqrt(squares / 20) * 2);
-            ASSERT_EQ(at(*tech, 0, a), mb) << c.base << " bar " << a;
-            ASSERT_EQ(at(*tech, 1, a), std::min<std::int64_t>(mb + band, NV - 1)) << c.base << " bar " << a;
-            ASSERT_EQ(at(*tech, 2, a), mb - band) << c.base << " bar " << a;
+            ASSERT_EQ(at(*tech, 0, a), mb) << c.base << " ohlcBar " << a;
+            ASSERT_EQ(at(*tech, 1, a), std::min<std::int64_t>(mb + band, kIndicatorNV - 1)) << c.base << " ohlcBar " << a;
+            ASSERT_EQ(at(*tech, 2, a), mb - band) << c.base << " ohlcBar " << a;
             ASSERT_GT(band, 0);
             ASSERT_LT(band, 12);
         }
@@ -300,7 +300,7 @@ TEST(TechFormulaTest, BollBandSlidesOverHighPricesWithoutLosingTheSmallDeviation
 
 TEST(TechFormulaTest, MikeUsesTheTwentyFiveBarsBeforeTheCurrentOne) {
     auto bars = flat(26);
-    bars[25] = bar(100, 1000, 10, 100);  // the current bar does not count
+    bars[25] = ohlcBar(100, 1000, 10, 100);  // the current ohlcBar does not count
     auto tech = computed(1693, bars);
     const std::int32_t expected[] = {110, 120, 130, 90, 80, 70, 100};
     for (int i = 0; i < 7; ++i) {
@@ -311,18 +311,18 @@ TEST(TechFormulaTest, MikeUsesTheTwentyFiveBarsBeforeTheCurrentOne) {
 
 TEST(TechFormulaTest, SarStartsARunAtTheLowestLowAndSplitsByDirection) {
     std::vector<StockCompDayDataEx> bars;
-    for (int t = 0; t < 7; ++t) bars.push_back(bar(100 + 10 * t, 110 + 10 * t, 90 + 10 * t, 100 + 10 * t));
+    for (int t = 0; t < 7; ++t) bars.push_back(ohlcBar(100 + 10 * t, 110 + 10 * t, 90 + 10 * t, 100 + 10 * t));
     auto tech = computed(1694, bars);
-    EXPECT_EQ(at(*tech, 0, 3), NV);
-    // Bar 4: run starts at the lowest low of bars 0-3; bar 5: af 0.02 toward
-    // 140; bar 6: the high moved to 150, af 0.04.
+    EXPECT_EQ(at(*tech, 0, 3), kIndicatorNV);
+    // Bar 4: run starts at the lowest low of bars 0-3; ohlcBar 5: af 0.02 toward
+    // 140; ohlcBar 6: the high moved to 150, af 0.04.
     EXPECT_EQ(at(*tech, 0, 4), 90);
     EXPECT_EQ(at(*tech, 0, 5), 91);
     EXPECT_EQ(at(*tech, 0, 6), 93);
     for (int t = 4; t < 7; ++t) {
         EXPECT_EQ(at(*tech, 1, t), 1);
         EXPECT_EQ(at(*tech, 2, t), at(*tech, 0, t));
-        EXPECT_EQ(at(*tech, 3, t), NV);
+        EXPECT_EQ(at(*tech, 3, t), kIndicatorNV);
     }
 }
 
@@ -348,7 +348,7 @@ TEST(TechFormulaTest, ExpmaStepsInIntegers) {
 // ---- Oscillators ----
 
 TEST(TechFormulaTest, DmiOfAConstantSeries) {
-    const std::vector<StockCompDayDataEx> bars(40, bar(100, 100, 100, 100));
+    const std::vector<StockCompDayDataEx> bars(40, ohlcBar(100, 100, 100, 100));
     auto tech = computed(1678, bars);
     EXPECT_EQ(firstValue(*tech, 0), 7);
     EXPECT_EQ(at(*tech, 0, 10), 0);
@@ -360,9 +360,9 @@ TEST(TechFormulaTest, DmiOfAConstantSeries) {
 
 TEST(TechFormulaTest, DmiOfAStrictRise) {
     std::vector<StockCompDayDataEx> bars;
-    for (int t = 0; t < 30; ++t) bars.push_back(bar(100 + 10 * t, 105 + 10 * t, 95 + 10 * t, 100 + 10 * t));
+    for (int t = 0; t < 30; ++t) bars.push_back(ohlcBar(100 + 10 * t, 105 + 10 * t, 95 + 10 * t, 100 + 10 * t));
     auto tech = computed(1678, bars);
-    // Each bar: true range 15 (high - previous close), +DM 10, -DM 0.
+    // Each ohlcBar: true range 15 (high - previous close), +DM 10, -DM 0.
     EXPECT_EQ(at(*tech, 0, 10), 6666);
     EXPECT_EQ(at(*tech, 1, 10), 0);
     EXPECT_EQ(at(*tech, 2, 14), 10000);
@@ -371,11 +371,11 @@ TEST(TechFormulaTest, DmiOfAStrictRise) {
 
 TEST(TechFormulaTest, BrarRatios) {
     std::vector<StockCompDayDataEx> bars;
-    for (int t = 0; t < 30; ++t) bars.push_back(bar(100, 110 + t, 95, 110 + t + 1));
+    for (int t = 0; t < 30; ++t) bars.push_back(ohlcBar(100, 110 + t, 95, 110 + t + 1));
     auto tech = computed(1681, bars);
-    EXPECT_EQ(at(*tech, 0, 25), NV);
+    EXPECT_EQ(at(*tech, 0, 25), kIndicatorNV);
     EXPECT_EQ(at(*tech, 0, 26), 0);  // every high equals the previous close
-    std::vector<StockCompDayDataEx> ar(30, bar(100, 110, 95, 100));
+    std::vector<StockCompDayDataEx> ar(30, ohlcBar(100, 110, 95, 100));
     EXPECT_EQ(at(*computed(1681, ar), 1, 26), 40000);  // 10 up against 5 down, times 20000
 }
 
@@ -383,41 +383,41 @@ TEST(TechFormulaTest, VrWeighsRisingAgainstFallingVolume) {
     std::vector<StockCompDayDataEx> bars;
     for (int t = 0; t < 26; ++t) {
         const bool up = t % 2 == 1;
-        bars.push_back(bar(100, 110, 90, up ? 110 : 100, up ? 300 : 100));
+        bars.push_back(ohlcBar(100, 110, 90, up ? 110 : 100, up ? 300 : 100));
     }
     auto tech = computed(1682, bars);
-    EXPECT_EQ(at(*tech, 0, 23), NV);
+    EXPECT_EQ(at(*tech, 0, 23), kIndicatorNV);
     EXPECT_EQ(at(*tech, 0, 24), 30000);  // 12 × 300 up against 12 × 100 down
     EXPECT_EQ(at(*computed(1682, flat(26)), 0, 25), 10000);  // only even closes
 }
 
 TEST(TechFormulaTest, ObvKeepsOneScaleForTheWholeSeries) {
     std::vector<StockCompDayDataEx> bars;
-    for (int t = 0; t < 4; ++t) bars.push_back(bar(1000, 1000, 1000, 2000 + t, 1000));
+    for (int t = 0; t < 4; ++t) bars.push_back(ohlcBar(1000, 1000, 1000, 2000 + t, 1000));
     auto small = computed(1683, bars);
     EXPECT_EQ(at(*small, 0, 0), 0);
     EXPECT_EQ(at(*small, 0, 1), 2);  // 1000 × 2001 / 1e6
     EXPECT_EQ(at(*small, 0, 3), 6);
-    bars.push_back(bar(1000, 1000, 1000, 3000, 3000000));  // 9e9: hundreds of millions for all bars
+    bars.push_back(ohlcBar(1000, 1000, 1000, 3000, 3000000));  // 9e9: hundreds of millions for all bars
     auto large = computed(1683, bars);
     EXPECT_EQ(at(*large, 0, 3), 0);
     EXPECT_EQ(at(*large, 0, 4), 90);
 }
 
 TEST(TechFormulaTest, AsiOfOneBarByHand) {
-    const std::vector<StockCompDayDataEx> bars = {bar(100, 110, 90, 105), bar(106, 115, 100, 112)};
+    const std::vector<StockCompDayDataEx> bars = {ohlcBar(100, 110, 90, 105), ohlcBar(106, 115, 100, 112)};
     auto tech = computed(1684, bars);
-    EXPECT_EQ(at(*tech, 0, 0), NV);
+    EXPECT_EQ(at(*tech, 0, 0), kIndicatorNV);
     EXPECT_EQ(at(*tech, 0, 1), 7);  // K 10, X 15, R 26: 7500 / 988
     // Prices near the 32-bit limit: the product needs more than 32 bits.
-    const std::vector<StockCompDayDataEx> big = {bar(1000000000, 1100000000, 900000000, 1050000000),
-                                                 bar(1060000000, 1150000000, 1000000000, 1120000000)};
+    const std::vector<StockCompDayDataEx> big = {ohlcBar(1000000000, 1100000000, 900000000, 1050000000),
+                                                 ohlcBar(1060000000, 1150000000, 1000000000, 1120000000)};
     EXPECT_EQ(at(*computed(1684, big), 0, 1), static_cast<std::int32_t>(100000000LL * 150000000LL * 50 /
                                                                           (262500000LL * 38)));
 }
 
 TEST(TechFormulaTest, EmvSkipsFlatBarsAndZeroVolume) {
-    auto tech = computed(1685, std::vector<StockCompDayDataEx>(30, bar(100, 100, 100, 100)));
+    auto tech = computed(1685, std::vector<StockCompDayDataEx>(30, ohlcBar(100, 100, 100, 100)));
     EXPECT_EQ(firstValue(*tech, 0), 14);
     EXPECT_EQ(at(*tech, 0, 14), 0);
     EXPECT_EQ(firstValue(*tech, 1), 22);
@@ -425,9 +425,9 @@ TEST(TechFormulaTest, EmvSkipsFlatBarsAndZeroVolume) {
 }
 
 TEST(TechFormulaTest, WvadByHand) {
-    const std::vector<StockCompDayDataEx> bars(8, bar(100, 120, 100, 110, 1000));
+    const std::vector<StockCompDayDataEx> bars(8, ohlcBar(100, 120, 100, 110, 1000));
     auto tech = computed(1686, bars);
-    EXPECT_EQ(at(*tech, 0, 4), NV);
+    EXPECT_EQ(at(*tech, 0, 4), kIndicatorNV);
     EXPECT_EQ(at(*tech, 0, 5), 50000);  // 6 × 1000 × 10 / 20 × 100 / 6
     EXPECT_EQ(at(*computed(1686, bars, 100), 0, 5), 500);
 }
@@ -435,8 +435,8 @@ TEST(TechFormulaTest, WvadByHand) {
 TEST(TechFormulaTest, RsiOfRisingAlternatingAndConstantCloses) {
     std::vector<StockCompDayDataEx> rising, alternating;
     for (int t = 0; t < 20; ++t) {
-        rising.push_back(bar(100 + t, 100 + t, 100 + t, 100 + t));
-        alternating.push_back(bar(100, 110, 100, t % 2 ? 110 : 100));
+        rising.push_back(ohlcBar(100 + t, 100 + t, 100 + t, 100 + t));
+        alternating.push_back(ohlcBar(100, 110, 100, t % 2 ? 110 : 100));
     }
     auto up = computed(1687, rising);
     EXPECT_EQ(firstValue(*up, 0), 6);
@@ -449,11 +449,11 @@ TEST(TechFormulaTest, RsiOfRisingAlternatingAndConstantCloses) {
 }
 
 TEST(TechFormulaTest, WilliamsAtTheHighAndTheLow) {
-    std::vector<StockCompDayDataEx> bars(12, bar(150, 200, 100, 150));
+    std::vector<StockCompDayDataEx> bars(12, ohlcBar(150, 200, 100, 150));
     bars[9].m_lClosePrice = 200;
     bars[10].m_lClosePrice = 100;
     auto tech = computed(1688, bars);
-    EXPECT_EQ(at(*tech, 0, 8), NV);
+    EXPECT_EQ(at(*tech, 0, 8), kIndicatorNV);
     EXPECT_EQ(at(*tech, 0, 9), 0);
     EXPECT_EQ(at(*tech, 0, 10), 10000);
     EXPECT_EQ(at(*tech, 0, 11), 5000);
@@ -463,23 +463,23 @@ TEST(TechFormulaTest, WilliamsAtTheHighAndTheLow) {
 
 TEST(TechFormulaTest, KdjStartsAtFiftyAndSmoothsInIntegers) {
     auto bars = flat(10);
-    bars[9] = bar(100, 110, 90, 110);
+    bars[9] = ohlcBar(100, 110, 90, 110);
     auto tech = computed(1689, bars);
-    EXPECT_EQ(at(*tech, 0, 7), NV);
+    EXPECT_EQ(at(*tech, 0, 7), kIndicatorNV);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(at(*tech, i, 8), 5000);
     EXPECT_EQ(at(*tech, 0, 9), 6666);
     EXPECT_EQ(at(*tech, 1, 9), 5555);
     EXPECT_EQ(at(*tech, 2, 9), 8888);
-    auto even = computed(1689, std::vector<StockCompDayDataEx>(10, bar(100, 100, 100, 100)));
+    auto even = computed(1689, std::vector<StockCompDayDataEx>(10, ohlcBar(100, 100, 100, 100)));
     EXPECT_EQ(at(*even, 0, 9), 3333);  // RSV 0 where the high equals the low
 }
 
 TEST(TechFormulaTest, CciOfFlatAndJumpingPrices) {
     EXPECT_EQ(at(*computed(1690, flat(20)), 0, 15), 0);
     auto bars = flat(14);
-    bars[13] = bar(200, 200, 200, 200);
+    bars[13] = ohlcBar(200, 200, 200, 200);
     auto tech = computed(1690, bars);
-    EXPECT_EQ(at(*tech, 0, 12), NV);
+    EXPECT_EQ(at(*tech, 0, 12), kIndicatorNV);
     // MA = (13 × 100 + 200) / 14; MD from the truncated distances 7 and 92.
     const double ma = (13 * 100.0 + 200) / 14;
     const double md = (13 * 7.0 + 92) / 14;
@@ -491,15 +491,15 @@ TEST(TechFormulaTest, RocAgainstTheCloseTwelveBarsBefore) {
     bars[12].m_lClosePrice = 110;
     bars[13].m_lClosePrice = 90;
     auto tech = computed(1691, bars);
-    EXPECT_EQ(at(*tech, 0, 11), NV);
+    EXPECT_EQ(at(*tech, 0, 11), kIndicatorNV);
     EXPECT_EQ(at(*tech, 0, 12), 1000);
     EXPECT_EQ(at(*tech, 0, 13), -1000);
     bars[1].m_lClosePrice = 0;
-    EXPECT_EQ(at(*computed(1691, bars), 0, 13), NV);
+    EXPECT_EQ(at(*computed(1691, bars), 0, 13), kIndicatorNV);
 }
 
 TEST(TechFormulaTest, FundsAndMoneyFlowCopyTheirRecords) {
-    std::vector<StockCompDayDataEx> bars(2, bar(1, 1, 1, 12345, 0x10000123));
+    std::vector<StockCompDayDataEx> bars(2, ohlcBar(1, 1, 1, 12345, 0x10000123));
     auto fund = computed(31, bars);
     EXPECT_EQ(at(*fund, 0, 1), 12345);
     bars[0].m_lClosePrice = static_cast<std::int32_t>(0x80000010u);
@@ -555,9 +555,9 @@ struct Pane {
 
 TEST(TechRangeTest, CurveWithoutValuesHasAnEmptyRangeAndDrawsNothing) {
     charttest::ChartHome home;
-    Pane pane(1677, flat(10));  // MACD has no value before bar 25
+    Pane pane(1677, flat(10));  // MACD has no value before ohlcBar 25
     EXPECT_EQ(pane.tech().GetMaxValue(), kMin);
-    EXPECT_EQ(pane.tech().GetMinValue(), NV);
+    EXPECT_EQ(pane.tech().GetMinValue(), kIndicatorNV);
     charttest::RecordingCDC dc;
     pane.tech().Draw(&dc, &pane.pk, 0, 10);
     EXPECT_TRUE(dc.lines.empty()) << dc.all();
@@ -576,7 +576,7 @@ TEST(TechRangeTest, EqualMaximumAndMinimumSuppressDrawing) {
 TEST(TechRangeTest, ScrollingNarrowsAPriceRangeAndAppendingWidensIt) {
     charttest::ChartHome home;
     auto bars = flat(200);
-    bars[0] = bar(100, 500, 90, 100);  // a high far left of the visible bars
+    bars[0] = ohlcBar(100, 500, 90, 100);  // a high far left of the visible bars
     Pane pane(21, bars);
     QMBCTechObj& tech = pane.tech();
     tech.CalcMaxMinValue(&pane.pk, 150, 200, 1);
@@ -591,7 +591,7 @@ TEST(TechRangeTest, ScrollingNarrowsAPriceRangeAndAppendingWidensIt) {
 TEST(TechRangeTest, OscillatorRangesPrintInHundredths) {
     charttest::ChartHome home;
     std::vector<StockCompDayDataEx> bars;
-    for (int t = 0; t < 40; ++t) bars.push_back(bar(100, 110 + t % 3, 90, 100 + t % 5));
+    for (int t = 0; t < 40; ++t) bars.push_back(ohlcBar(100, 110 + t % 3, 90, 100 + t % 5));
     Pane pane(1689, bars);
     pane.pk.SetDivide(1000, 3);
     pane.tech().CalcMaxMinValue(&pane.pk, 0, 40, 1);
@@ -606,7 +606,7 @@ TEST(TechRangeTest, OscillatorRangesPrintInHundredths) {
 TEST(TechLegendTest, BaseLegendSkipsMissingValuesAndStopsAtTheEdge) {
     charttest::ChartHome home;
     std::vector<StockCompDayDataEx> bars;
-    for (int t = 0; t < 12; ++t) bars.push_back(bar(10 * (t + 1), 10 * (t + 1), 10 * (t + 1), 10 * (t + 1)));
+    for (int t = 0; t < 12; ++t) bars.push_back(ohlcBar(10 * (t + 1), 10 * (t + 1), 10 * (t + 1), 10 * (t + 1)));
     QMBCTechMasterObj tech(nullptr, 21);
     tech.SetValueNumber(12);
     tech.SetStockCompDayDataEx(bars.data());
@@ -614,7 +614,7 @@ TEST(TechLegendTest, BaseLegendSkipsMissingValuesAndStopsAtTheEdge) {
     charttest::RecordingCDC dc;
     tech.DrawExplainText(&dc, QMBCOrvRect{0, 0, 1000, 20}, 11, 10, 1, nullptr);
     const auto texts = dc.with("text");
-    ASSERT_EQ(texts.size(), 2u) << dc.all();  // "30 " has no value at bar 11
+    ASSERT_EQ(texts.size(), 2u) << dc.all();  // "30 " has no value at ohlcBar 11
     EXPECT_NE(texts[0].find("\"5 +10.0\""), std::string::npos) << texts[0];   // (80..120) / 5 = 100
     EXPECT_NE(texts[1].find("\"10 +7.5\""), std::string::npos) << texts[1];   // (30..120) / 10 = 75
     // The second text starts 2 pixels after the first one's width (drawn at x + 1).
@@ -633,8 +633,8 @@ TEST(TechLegendTest, WilliamsLegendPrintsItsFraction) {
     QMBCTechMasterObj tech(nullptr, 1688);
     tech.SetValueNumber(1);
     tech.CurveValues(0)[0] = 4567;
-    tech.CurveValues(1)[0] = NV;
-    tech.CurveValues(2)[0] = NV;
+    tech.CurveValues(1)[0] = kIndicatorNV;
+    tech.CurveValues(2)[0] = kIndicatorNV;
     charttest::RecordingCDC dc;
     tech.DrawExplainText(&dc, QMBCOrvRect{0, 0, 600, 20}, 0, 100, 2, nullptr);
     const auto texts = dc.with("text");

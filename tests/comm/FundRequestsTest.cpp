@@ -22,15 +22,15 @@ R make() {
 
 enum class Hdr { Ordinary, None };
 
-struct Case {
+struct FundRequestsCase {
     const char* name;
     std::function<std::int32_t(QMBCHqDataBuffer*)> build;
     std::string own;  // action line and own lines
     Hdr header = Hdr::Ordinary;
 };
 
-void runCases(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
+void runCases(const std::vector<FundRequestsCase>& cases) {
+    for (const FundRequestsCase& c : cases) {
         SCOPED_TRACE(c.name);
         QMBExchangeDealRequest::ResetWriterState(0);
         QMBCHqDataBuffer buffer;
@@ -446,7 +446,7 @@ TEST_F(FundRequestsTest, TransferAndUnsentFuturesRequestsWriteTheirLines) {
 TEST_F(FundRequestsTest, FuturesOrdersAndChecksAreSentOnTheTradeDispatcher) {
     RecordingDispatcher* trade = recordTrade();
     RecordingDispatcher* info = recordInfo();
-    const std::vector<Case> cases = {
+    const std::vector<FundRequestsCase> cases = {
         {"GetFuturesEntrustPrice 160 buy, open",
          [](auto* b) {
              auto d = make<FuturesEntrustPrice>();
@@ -478,7 +478,7 @@ TEST_F(FundRequestsTest, FuturesOrdersAndChecksAreSentOnTheTradeDispatcher) {
          "Action=168\r\nfutu_exch_type=F1\r\ncontract_code=IF2406\r\nfutu_entrust_price=3500.2\r\nentrust_amount=2\r\n"
          "entrust_bs=S\r\nfutures_direction=JG\r\n"},
     };
-    for (const Case& c : cases) {
+    for (const FundRequestsCase& c : cases) {
         SCOPED_TRACE(c.name);
         trade->sent.clear();
         QMBExchangeDealRequest::ResetWriterState(0);
@@ -493,12 +493,12 @@ TEST_F(FundRequestsTest, FuturesOrdersAndChecksAreSentOnTheTradeDispatcher) {
 }
 
 TEST_F(FundRequestsTest, FuturesSendThatCannotHappenIsReportedAsFailure) {
-    struct Case {
+    struct FundRequestsCase {
         const char* name;
         std::function<void()> setUp;
     };
     std::unique_ptr<QMBCCommDataManager> manager;
-    const Case cases[] = {
+    const FundRequestsCase cases[] = {
         {"no dispatcher", [] { g_pExchangeComm.reset(); }},
         {"dispatcher without manager", [] { g_pExchangeComm = std::make_unique<QMBCExchangeComm>(); }},
         {"manager whose session is not connected",
@@ -510,7 +510,7 @@ TEST_F(FundRequestsTest, FuturesSendThatCannotHappenIsReportedAsFailure) {
         {"dispatcher refuses the send",
          [this] { recordTrade()->answer = 0; }},
     };
-    for (const Case& c : cases) {
+    for (const FundRequestsCase& c : cases) {
         SCOPED_TRACE(c.name);
         c.setUp();
         auto d = futuresOrder(1, 0);
@@ -534,13 +534,13 @@ TEST_F(FundRequestsTest, MissingRecordOrBufferWritesNothing) {
 }
 
 TEST_F(FundRequestsTest, ReplyTestsMatchTheirPrefixesWithoutRegardToCase) {
-    struct Case {
+    struct FundRequestsCase {
         const char* name;
         bool (*test)(const char*);
         const char* action;
         bool expected;
     };
-    const Case cases[] = {
+    const FundRequestsCase cases[] = {
         {"all funds by name", &Q::IsInquireAllFund, "inquireallfund", true},
         {"all funds by number", &Q::IsInquireAllFund, "194", true},
         {"fund flow", &Q::IsInquireFundLS, "197x", true},
@@ -566,7 +566,7 @@ TEST_F(FundRequestsTest, ReplyTestsMatchTheirPrefixesWithoutRegardToCase) {
         {"reckoning", &Q::IsFuturesReckoningAffirm, "167", true},
         {"reckoning other", &Q::IsFuturesReckoningAffirm, "168", false},
     };
-    for (const Case& c : cases) {
+    for (const FundRequestsCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.test(c.action), c.expected);
     }

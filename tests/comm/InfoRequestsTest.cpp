@@ -27,15 +27,15 @@ R make() {
 
 enum class Hdr { Ordinary, Info };
 
-struct Case {
+struct InfoRequestsCase {
     const char* name;
     std::function<std::int32_t(QMBCHqDataBuffer*)> build;
     std::string own;
     Hdr header = Hdr::Ordinary;
 };
 
-void runCases(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
+void runCases(const std::vector<InfoRequestsCase>& cases) {
+    for (const InfoRequestsCase& c : cases) {
         SCOPED_TRACE(c.name);
         QMBExchangeDealRequest::ResetWriterState(0);
         QMBCHqDataBuffer buffer;
@@ -426,13 +426,13 @@ TEST_F(InfoRequestsTest, ValuesThatCouldAddLinesRefuseTheWholeRequest) {
 }
 
 TEST_F(InfoRequestsTest, InformationReplyTestsMatchTheirPrefixes) {
-    struct Case {
+    struct InfoRequestsCase {
         const char* name;
         bool (*test)(const char*);
         const char* action;
         bool expected;
     };
-    const Case cases[] = {
+    const InfoRequestsCase cases[] = {
         {"download", &Q::IsDownLoadFile, "20106", true},
         {"download other", &Q::IsDownLoadFile, "2010", false},
         {"message level", &Q::IsGetMsgLevelData, "20107", true},
@@ -444,7 +444,7 @@ TEST_F(InfoRequestsTest, InformationReplyTestsMatchTheirPrefixes) {
         {"send question other", &Q::IsSendQuestion, "221", false},
         {"none", &Q::IsSendQuestion, nullptr, false},
     };
-    for (const Case& c : cases) {
+    for (const InfoRequestsCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.test(c.action), c.expected);
     }
@@ -527,13 +527,13 @@ TEST_F(InfoRequestsTest, InformationRequestsWriteTheirActionVariantAndColumnLine
 }
 
 TEST_F(InfoRequestsTest, InformationSendThatCannotHappenIsReportedAsFailure) {
-    struct Case {
+    struct InfoRequestsCase {
         const char* name;
         bool infoConnection;
         std::function<void()> setUp;
     };
     std::unique_ptr<QMBCCommDataManager> manager;
-    const Case cases[] = {
+    const InfoRequestsCase cases[] = {
         {"no information dispatcher", true, [] { g_pExchangeCommZX.reset(); }},
         {"no trade dispatcher", false, [] { g_pExchangeComm.reset(); }},
         {"dispatcher without manager", true, [] { g_pExchangeCommZX = std::make_unique<QMBCExchangeComm>(); }},
@@ -545,7 +545,7 @@ TEST_F(InfoRequestsTest, InformationSendThatCannotHappenIsReportedAsFailure) {
          }},
         {"dispatcher refuses", false, [this] { recordTrade()->answer = 0; }},
     };
-    for (const Case& c : cases) {
+    for (const InfoRequestsCase& c : cases) {
         SCOPED_TRACE(c.name);
         c.setUp();
         QMBCInfoBase base;
@@ -558,20 +558,20 @@ TEST_F(InfoRequestsTest, InformationSendThatCannotHappenIsReportedAsFailure) {
 }
 
 TEST_F(InfoRequestsTest, EverySenderSendsTheRequestTextNotTheBufferItWasWrittenInto) {
-    struct Case {
+    struct InfoRequestsCase {
         const char* name;
         bool infoConnection;
         std::function<std::int32_t(QMBCHqDataBuffer*)> build;
     };
     const FuturesCodeCheck check{kKey, "F1", "IF1406"};
     QMBCInfoBase info;
-    const Case cases[] = {
+    const InfoRequestsCase cases[] = {
         {"trade builder", false, [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::GetSimpleQuest("113", kKey, b); }},
         {"request with its own header", false,
          [&](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::GetFuturesCodeCheck(&check, b); }},
         {"information list", true, [&](QMBCHqDataBuffer* b) { return info.GetMenu(nullptr, b, kKey, true); }},
     };
-    for (const Case& c : cases) {
+    for (const InfoRequestsCase& c : cases) {
         for (const char* before : {"", "ab"}) {
             SCOPED_TRACE(std::string(c.name) + " after \"" + before + "\"");
             RecordingDispatcher* dispatcher = c.infoConnection ? recordInfo() : recordTrade();
@@ -591,14 +591,14 @@ TEST_F(InfoRequestsTest, EverySenderSendsTheRequestTextNotTheBufferItWasWrittenI
 }
 
 TEST_F(InfoRequestsTest, PagesStepByOneLessThanThePageLines) {
-    struct Case {
+    struct InfoRequestsCase {
         const char* name;
         std::int32_t start, cur, max;
         int (QMBCInfoBase::*step)();
         int result;
         std::int32_t startAfter, curAfter, maxAfter;
     };
-    const Case cases[] = {
+    const InfoRequestsCase cases[] = {
         {"next page from 0", 0, 0, 100, &QMBCInfoBase::NextPage, 1, 19, 19, 100},
         {"back page to 0", 19, 19, 100, &QMBCInfoBase::BackPage, 1, 0, 0, 100},
         {"no next page at the end", 80, 80, 100, &QMBCInfoBase::NextPage, 0, 80, 80, 100},
@@ -610,7 +610,7 @@ TEST_F(InfoRequestsTest, PagesStepByOneLessThanThePageLines) {
         {"previous article", 0, 2, 5, &QMBCInfoBase::BackContent, 1, 0, 1, 5},
         {"no previous article at the first", 0, 0, 5, &QMBCInfoBase::BackContent, 0, 0, 0, 5},
     };
-    for (const Case& c : cases) {
+    for (const InfoRequestsCase& c : cases) {
         SCOPED_TRACE(c.name);
         QMBCInfoBase base;
         base.m_nStartPos = c.start;

@@ -28,7 +28,7 @@ using reqtest::linesOf;
 using reqtest::textOf;
 using Lines = std::vector<std::string>;
 
-constexpr std::int32_t kKey = 4242;
+constexpr std::int32_t kHeaderKey = 4242;
 
 // This machine's "mac=" line, when it has an address.
 std::optional<std::string> macLine() {
@@ -46,7 +46,7 @@ protected:
 
     static std::string header(std::int32_t mode) {
         QMBCHqDataBuffer buffer;
-        const std::int32_t length = QMBExchangeDealRequest::AddHeaderEx(kKey, mode, &buffer);
+        const std::int32_t length = QMBExchangeDealRequest::AddHeaderEx(kHeaderKey, mode, &buffer);
         EXPECT_EQ(length, buffer.size());
         return textOf(buffer);
     }
@@ -131,7 +131,7 @@ TEST_F(RequestHeaderTest, NamedHeadersUseTheirModes) {
         SCOPED_TRACE(c.name);
         QMBExchangeDealRequest::ResetWriterState(0);
         QMBCHqDataBuffer named;
-        c.write(kKey, &named);
+        c.write(kHeaderKey, &named);
         QMBExchangeDealRequest::ResetWriterState(0);
         EXPECT_EQ(textOf(named), header(c.mode));
     }
@@ -140,7 +140,7 @@ TEST_F(RequestHeaderTest, NamedHeadersUseTheirModes) {
 TEST_F(RequestHeaderTest, HeaderIsAppendedAfterTheRequestsOwnLines) {
     QMBCHqDataBuffer buffer;
     buffer.AddStr("Action=132\r\nMaxCount=10\r\n");
-    const std::int32_t length = QMBExchangeDealRequest::AddHeader(kKey, &buffer);
+    const std::int32_t length = QMBExchangeDealRequest::AddHeader(kHeaderKey, &buffer);
     const std::string text = textOf(buffer);
     EXPECT_EQ(length, static_cast<std::int32_t>(text.size()));
     const Lines lines = linesOf(text);
@@ -148,7 +148,7 @@ TEST_F(RequestHeaderTest, HeaderIsAppendedAfterTheRequestsOwnLines) {
     EXPECT_EQ(lines[0], "Action=132");
     EXPECT_EQ(lines[1], "MaxCount=10");
     EXPECT_EQ(lines[2], "mobilecode=13800138000");
-    EXPECT_EQ(QMBExchangeDealRequest::AddHeader(kKey, nullptr), 0);
+    EXPECT_EQ(QMBExchangeDealRequest::AddHeader(kHeaderKey, nullptr), 0);
 }
 
 TEST_F(RequestHeaderTest, MissingPhoneNumberSendsTheDeviceIdentifierExceptInTheInformationHeader) {
@@ -156,11 +156,11 @@ TEST_F(RequestHeaderTest, MissingPhoneNumberSendsTheDeviceIdentifierExceptInTheI
     EXPECT_EQ(linesOf(header(16)).front(), "mobilecode=UDID-0001");
 
     QMBCHqDataBuffer info;
-    QMBExchangeDealRequest::AddHeaderInfo(kKey, &info);
+    QMBExchangeDealRequest::AddHeaderInfo(kHeaderKey, &info);
     EXPECT_EQ(linesOf(textOf(info))[1], "mobilecode=");
 
     QMBCHqDataBuffer hongKong;
-    QMBExchangeDealRequest::GGAddHeaderEx(kKey, 20, &hongKong);
+    QMBExchangeDealRequest::GGAddHeaderEx(kHeaderKey, 20, &hongKong);
     EXPECT_EQ(linesOf(textOf(hongKong)).front(), "mobilecode=");
 }
 
@@ -209,7 +209,7 @@ TEST_F(RequestHeaderTest, HongKongHeaderWritesItsLinesInOrder) {
         SCOPED_TRACE(c.name);
         QMBExchangeDealRequest::ResetWriterState(0);
         QMBCHqDataBuffer buffer;
-        const std::int32_t length = QMBExchangeDealRequest::GGAddHeaderEx(kKey, c.mode, &buffer);
+        const std::int32_t length = QMBExchangeDealRequest::GGAddHeaderEx(kHeaderKey, c.mode, &buffer);
         EXPECT_EQ(length, buffer.size());
         EXPECT_EQ(linesOf(textOf(buffer)), c.lines);
     }
@@ -217,7 +217,7 @@ TEST_F(RequestHeaderTest, HongKongHeaderWritesItsLinesInOrder) {
 
 TEST_F(RequestHeaderTest, InformationHeaderWritesItsLinesAndNoNumber) {
     QMBCHqDataBuffer buffer;
-    const std::int32_t length = QMBExchangeDealRequest::AddHeaderInfo(kKey, &buffer);
+    const std::int32_t length = QMBExchangeDealRequest::AddHeaderInfo(kHeaderKey, &buffer);
     EXPECT_EQ(length, buffer.size());
     const Lines expected = {"DeviceType=0", "mobilecode=13800138000", "CheckKEY=CK9", "MobileType=3",
                             "from=qmb.vqpl.ipad", "IphoneKey=4242", "ZLib=3"};
@@ -378,7 +378,7 @@ TEST_F(RequestHeaderTest, SessionRecordRefusesValuesThatWouldAddLinesToEveryHead
             EXPECT_EQ(JYServiceLoginData::FieldText(*f.field), v.kept ? v.text : before);
             QMBCHqDataBuffer text;
             text.AddStr("Action=100\r\n");
-            QMBExchangeDealRequest::AddHeaderEx(kKey, 0, &text);
+            QMBExchangeDealRequest::AddHeaderEx(kHeaderKey, 0, &text);
             const auto lines = linesOf(textOf(text));
             EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                                     [](const std::string& line) { return line.rfind("Action=", 0) == 0; }),
@@ -498,8 +498,8 @@ TEST_F(RequestHeaderTest, NoRequestTextOrTokenReachesTheDebugLog) {
     g_pJYLoginData->m_nSlot = 1;
     for (std::int32_t mode : {0, 16, 20, 48}) header(mode);
     QMBCHqDataBuffer more;
-    QMBExchangeDealRequest::GGAddHeaderEx(kKey, 0, &more);
-    QMBExchangeDealRequest::AddHeaderInfo(kKey, &more);
+    QMBExchangeDealRequest::GGAddHeaderEx(kHeaderKey, 0, &more);
+    QMBExchangeDealRequest::AddHeaderInfo(kHeaderKey, &more);
     std::string reply = "Action=132\r\nReqno=23\r\nToken=SECRET-TOKEN\r\n";
     CommNotifyInfo info;
     info.m_pData = reply.data();
@@ -575,24 +575,24 @@ TEST_F(RequestHeaderTest, SessionValuesWithLineBreaksRefuseEveryHeaderThatWrites
     };
     const std::vector<std::string> all = {"service account", "check key", "activation code", "trade token"};
     const Header headers[] = {
-        {"ordinary 16", [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::AddHeader(kKey, b); },
+        {"ordinary 16", [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::AddHeader(kHeaderKey, b); },
          {"service account", "check key", "trade token"}},
-        {"without token 20", [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::AddHeaderNOToken(kKey, b); },
+        {"without token 20", [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::AddHeaderNOToken(kHeaderKey, b); },
          {"service account", "check key"}},
-        {"margin 48", [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::AddRZRQHeader(kKey, b); },
+        {"margin 48", [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::AddRZRQHeader(kHeaderKey, b); },
          {"service account", "check key", "margin token"}},
-        {"activation 4", [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::AddHeaderEx(kKey, 4, b); },
+        {"activation 4", [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::AddHeaderEx(kHeaderKey, 4, b); },
          {"service account", "check key", "activation code"}},
-        {"without account 17", [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::AddHeaderEx(kKey, 17, b); },
+        {"without account 17", [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::AddHeaderEx(kHeaderKey, 17, b); },
          {"check key", "trade token"}},
         {"without check key 18",
-         [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::AddHeaderEx(kKey, 18, b); },
+         [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::AddHeaderEx(kHeaderKey, 18, b); },
          {"service account", "trade token"}},
-        {"bare 23", [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::AddHeaderEx(kKey, 23, b); }, {}},
-        {"Hong Kong 0", [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::GGAddHeaderEx(kKey, 0, b); }, all},
-        {"Hong Kong 16", [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::GGAddHeaderEx(kKey, 16, b); },
+        {"bare 23", [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::AddHeaderEx(kHeaderKey, 23, b); }, {}},
+        {"Hong Kong 0", [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::GGAddHeaderEx(kHeaderKey, 0, b); }, all},
+        {"Hong Kong 16", [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::GGAddHeaderEx(kHeaderKey, 16, b); },
          {"service account", "check key", "trade token"}},
-        {"information", [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::AddHeaderInfo(kKey, b); },
+        {"information", [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::AddHeaderInfo(kHeaderKey, b); },
          {"service account", "check key"}},
     };
     for (const SessionField& f : kSessionFields) {
@@ -630,12 +630,12 @@ TEST_F(RequestHeaderTest, ABuilderRefusedForItsSessionValuesLeavesTheCallersBuff
         RecordField field;  // one field the builder's header writes
     };
     const Builder builders[] = {
-        {"broker list, trade token", [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::GetQSList(kKey, b); },
+        {"broker list, trade token", [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::GetQSList(kHeaderKey, b); },
          &JYServiceLoginData::m_token},
-        {"service login, check key", [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::SysLogin(b, kKey); },
+        {"service login, check key", [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::SysLogin(b, kHeaderKey); },
          &JYServiceLoginData::m_checkKey},
         {"activated login, activation code",
-         [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::SysActiveLogin(b, kKey); },
+         [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::SysActiveLogin(b, kHeaderKey); },
          &JYServiceLoginData::m_activeCode},
         {"margin login, margin token",
          [](QMBCHqDataBuffer* b) {
@@ -650,10 +650,10 @@ TEST_F(RequestHeaderTest, ABuilderRefusedForItsSessionValuesLeavesTheCallersBuff
          },
          &JYServiceLoginData::m_mobilecode},
         {"scrolling news, service account",
-         [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::GetScrollerNews(true, b, kKey); },
+         [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::GetScrollerNews(true, b, kHeaderKey); },
          &JYServiceLoginData::m_mobilecode},
         {"advisor list, trade token",
-         [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::GetKuHuJingLi(kKey, b); },
+         [](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::GetKuHuJingLi(kHeaderKey, b); },
          &JYServiceLoginData::m_token},
     };
     testsupport::TempDir home(true);

@@ -19,7 +19,7 @@ using commtest::tradeFrame;
 
 namespace {
 
-constexpr std::int32_t kTrade = 0x2000;
+constexpr std::int32_t kSessionTrade = 0x2000;
 
 // The 148-byte login payload: type 0x0122, key 774, 16 code units, option 0x8040.
 const std::string kLoginPayload =
@@ -55,7 +55,7 @@ protected:
     }
     // A trade session whose connection is up.
     void connectTrade() {
-        ASSERT_EQ(session.Connect("10.0.0.2", 7778, "", "", kTrade, 0), 1);
+        ASSERT_EQ(session.Connect("10.0.0.2", 7778, "", "", kSessionTrade, 0), 1);
         client()->connected();
         manager.records.clear();
     }
@@ -198,7 +198,7 @@ TEST_F(SessionTest, IdleStallAndAnswerChecksRunWhateverIsQueued) {
 }
 
 TEST_F(SessionTest, TradeRequestIsEncipheredInTheFrameNotInTheCallersBuffer) {
-    ASSERT_EQ(session.Connect("10.0.0.2", 7778, "", "", kTrade, 0), 1);
+    ASSERT_EQ(session.Connect("10.0.0.2", 7778, "", "", kSessionTrade, 0), 1);
     ASSERT_EQ(manager.records.size(), 1u);
     EXPECT_EQ(manager.records[0].kind, COMM_MSG_CONNECTING);
     EXPECT_EQ(manager.records[0].event, COMM_EVENT_CONNECTING);
@@ -280,7 +280,7 @@ TEST_F(SessionTest, FramesHandedOverWhileOneIsWrittenWaitInOrderBehindIt) {
 }
 
 TEST_F(SessionTest, ASecondFrameForASessionThatIsNotConnectedReportsAClose) {
-    ASSERT_EQ(session.Connect("10.0.0.2", 7778, "", "", kTrade, 0), 1);
+    ASSERT_EQ(session.Connect("10.0.0.2", 7778, "", "", kSessionTrade, 0), 1);
     manager.records.clear();
     send("first");
     EXPECT_TRUE(manager.records.empty());
@@ -416,9 +416,9 @@ TEST_F(SessionTest, EndingsAreReportedByWhatEndedTheSession) {
          COMM_EVENT_CLOSED, 0},
         {"quote dropped by the peer", 0, true, [](QMBCSession&, FakeTcpClient& c) { c.dropped(); },
          COMM_MSG_CLOSED, COMM_EVENT_CLOSED, 1},
-        {"trade refused", kTrade, false, [](QMBCSession&, FakeTcpClient& c) { c.refused("refused"); },
+        {"trade refused", kSessionTrade, false, [](QMBCSession&, FakeTcpClient& c) { c.refused("refused"); },
          COMM_MSG_CONNECT_FAILED, COMM_EVENT_CONNECT_FAILED, 0},
-        {"trade dropped", kTrade, true, [](QMBCSession&, FakeTcpClient& c) { c.dropped("reset"); },
+        {"trade dropped", kSessionTrade, true, [](QMBCSession&, FakeTcpClient& c) { c.dropped("reset"); },
          COMM_MSG_CLOSED, COMM_EVENT_CLOSED, 1},
     };
     for (const Case& c : cases) {
@@ -465,8 +465,8 @@ TEST_F(SessionTest, ConnectingASessionThatHasASocketReportsConnectedAfterATenthO
     };
     const Case cases[] = {
         {"live quote connection stays connected", 0, true, 2},
-        {"live trade connection stays connected", kTrade, true, 2},
-        {"trade connection still starting", kTrade, false, 1},
+        {"live trade connection stays connected", kSessionTrade, true, 2},
+        {"trade connection still starting", kSessionTrade, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -512,9 +512,9 @@ TEST_F(SessionTest, AnEndedSessionReportsNothingMoreFromARepeatedConnect) {
         SCOPED_TRACE(c.name);
         RecordingManager records;
         QMBCSession s(&records);
-        ASSERT_EQ(s.Connect("10.0.0.2", 7778, "", "", kTrade, 0), 1);
+        ASSERT_EQ(s.Connect("10.0.0.2", 7778, "", "", kSessionTrade, 0), 1);
         client()->connected();
-        ASSERT_EQ(s.Connect("10.0.0.2", 7778, "", "", kTrade, 0), 2);
+        ASSERT_EQ(s.Connect("10.0.0.2", 7778, "", "", kSessionTrade, 0), 2);
         records.records.clear();
         c.end(s, *client());
         loop->advance(1);

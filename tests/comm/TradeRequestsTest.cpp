@@ -82,7 +82,7 @@ Lines headerLines(Hdr header, std::int32_t key) {
     return lines;
 }
 
-struct Case {
+struct TradeRequestsCase {
     const char* name;
     Build build;
     Lines own;  // the action line and the request's own lines
@@ -90,7 +90,7 @@ struct Case {
     std::int32_t key = kKey;
 };
 
-Lines expectedLines(const Case& c) {
+Lines expectedLines(const TradeRequestsCase& c) {
     Lines lines = c.own;
     for (const std::string& line : headerLines(c.header, c.key)) lines.push_back(line);
     return lines;
@@ -101,9 +101,9 @@ Lines expectedLines(const Case& c) {
 class TradeRequestsTest : public reqtest::SessionRecordTest {
 protected:
     // Builds every case into a fresh buffer; the result must be the text's length.
-    static void checkCases(const Case* cases, std::size_t count) {
+    static void checkCases(const TradeRequestsCase* cases, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) {
-            const Case& c = cases[i];
+            const TradeRequestsCase& c = cases[i];
             SCOPED_TRACE(c.name);
             fillRecord();
             QMBExchangeDealRequest::ResetWriterState(0);
@@ -226,7 +226,7 @@ TEST_F(TradeRequestsTest, ServiceAccountRequestsMatchTheirProtocolTexts) {
     SetRecordField(step1.m_question, "Q?");
     SetRecordField(step1.m_answer, "A!");
 
-    const Case cases[] = {
+    const TradeRequestsCase cases[] = {
         {"service login", [](auto* b) { return QMBExchangeDealRequest::SysLogin(b, kKey); },
          {"Action=223", "Version=1.02.038"}, Hdr::M20},
         {"service login after activation", [](auto* b) { return QMBExchangeDealRequest::SysActiveLogin(b, kKey); },
@@ -273,7 +273,7 @@ TEST_F(TradeRequestsTest, TradeLoginsMatchTheirProtocolTexts) {
         for (const std::string& line : tail) head.push_back(line);
         return head;
     };
-    const Case cases[] = {
+    const TradeRequestsCase cases[] = {
         {"futures login with password type 1", [&](auto* b) { return QMBExchangeDealRequest::JYLogin(&futures, b); },
          with({"Action=101", "Direction=1"}, {"DtPassword=dpw"}), Hdr::M20},
         {"margin login with password type 16", [&](auto* b) { return QMBExchangeDealRequest::JYLogin(&margin, b); },
@@ -313,7 +313,7 @@ TEST_F(TradeRequestsTest, AccountBrokerAndBranchRequestsMatchTheirProtocolTexts)
     SetRecordField(dyn.m_reserved, "unread");
     SetRecordField(dyn.m_contactID, "C-77");
 
-    const Case cases[] = {
+    const TradeRequestsCase cases[] = {
         {"broker list", [](auto* b) { return QMBExchangeDealRequest::GetQSList(kKey, b); }, {"Action=200"}, Hdr::M16},
         {"branch list", [&](auto* b) { return QMBExchangeDealRequest::GetYYBList(&branches, b); },
          {"Action=201", "YybCode=QS01"}, Hdr::M16},
@@ -372,7 +372,7 @@ TEST_F(TradeRequestsTest, PasswordChangesFollowTheirFlags) {
     };
     std::vector<ChangePWData> records;
     records.reserve(std::size(table));
-    std::vector<Case> cases;
+    std::vector<TradeRequestsCase> cases;
     for (const Flags& f : table) {
         records.push_back(changePW(f.flags));
         const ChangePWData* record = &records.back();
@@ -396,7 +396,7 @@ TEST_F(TradeRequestsTest, CancelListsCarryEveryOrderAndTheirHeaderByTheFirstFlag
         for (const std::string& line : tail) head.push_back(line);
         return head;
     };
-    const Case cases[] = {
+    const TradeRequestsCase cases[] = {
         {"flags 4", [&](auto* b) { return QMBExchangeDealRequest::GetBatchWithdraw(margin.data(), 2, b); },
          with({"Action=431", "CONTACTID=11"}), Hdr::M48},
         {"flags 2", [&](auto* b) { return QMBExchangeDealRequest::GetBatchWithdraw(credit.data(), 2, b); },
@@ -424,7 +424,7 @@ TEST_F(TradeRequestsTest, CancelListsCarryEveryOrderAndTheirHeaderByTheFirstFlag
 TEST_F(TradeRequestsTest, PagedQueriesWithTheSendFlagClearOnlyWriteTheirText) {
     const GetQuestInfo ordinary = quest("303", 0);
     const GetQuestInfo margin = quest("403", 2);
-    const Case cases[] = {
+    const TradeRequestsCase cases[] = {
         {"query", [&](auto* b) { return QMBExchangeDealRequest::GetQuestDate(&ordinary, b, false); },
          {"Action=303", "StartPos=0", "MaxCount=20", "Volume=5"}, Hdr::M16},
         {"margin query", [&](auto* b) { return QMBExchangeDealRequest::GetQuestDate(&margin, b, false); },
@@ -620,7 +620,7 @@ TEST_F(TradeRequestsLoopbackTest, OrdersInquiriesAndQueriesLeaveOnTheTradeConnec
     auto buy = [&](int i) { return [&, i](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::BuyData(&kinds[i], b); }; };
     auto sell = [&](int i) { return [&, i](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::SellData(&kinds[i], b); }; };
 
-    const Case cases[] = {
+    const TradeRequestsCase cases[] = {
         {"ordinary buy", buy(0), with({"Action=110"}, buyTail), Hdr::M16},
         {"margin buy", buy(1), with({"Action=400", "CREDITTYPE=0"}, buyTail), Hdr::M48},
         {"second-board buy", buy(2), with(secondBoard, buyTail), Hdr::M16},
@@ -685,7 +685,7 @@ TEST_F(TradeRequestsLoopbackTest, OrdersInquiriesAndQueriesLeaveOnTheTradeConnec
         {"Hong Kong code information", [&](auto* b) { return QMBExchangeDealRequest::GGCodeInfo(&ggCode, b); },
          {"Action=290", "StockCode=00700", "WTACCOUNTTYPE=HK", "account=H1"}, Hdr::M16},
     };
-    for (const Case& c : cases) {
+    for (const TradeRequestsCase& c : cases) {
         SCOPED_TRACE(c.name);
         fillRecord();
         QMBExchangeDealRequest::ResetWriterState(0);

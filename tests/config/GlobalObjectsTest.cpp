@@ -38,7 +38,7 @@
 
 namespace {
 
-struct Case {
+struct GlobalObjectsCase {
     const char* name;
     std::function<void()> change;        // leaves the global as a test might
     std::function<bool()> asAtStart;     // true when it is as a new process has it
@@ -93,7 +93,7 @@ TEST(GlobalObjectsTest, ANewTestHomeFindsEveryGlobalAsANewProcessHasIt) {
         ConfigHome fresh;
         firstNumber = requestNumberLine();
     }
-    const Case cases[] = {
+    const GlobalObjectsCase cases[] = {
         {"system configuration", [] { g_pSystermConfig = std::make_unique<QMBCSystermConfig>(); },
          [] { return g_pSystermConfig == nullptr; }},
         {"server-list object", [] { g_pServerInfo = std::make_unique<QMBServerListDeal>(); },
@@ -179,7 +179,7 @@ TEST(GlobalObjectsTest, ANewTestHomeFindsEveryGlobalAsANewProcessHasIt) {
          [] { return !testSinkStillInstalled(); }},
         {"device identifier", [] { SetSysUDID("udid"); }, [] { return GetSysUDID().empty(); }},
     };
-    for (const Case& c : cases) {
+    for (const GlobalObjectsCase& c : cases) {
         SCOPED_TRACE(c.name);
         {
             ConfigHome dirty;

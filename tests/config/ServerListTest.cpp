@@ -11,7 +11,7 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-Texts texts(const std::vector<QMBCHqDataBuffer>& buffers) {
+Texts serverTexts(const std::vector<QMBCHqDataBuffer>& buffers) {
     Texts out;
     for (const QMBCHqDataBuffer& b : buffers) out.push_back(textOf(b));
     return out;
@@ -74,8 +74,8 @@ TEST(ServerListTest, ListTextFillsTwoTiers) {
         QMBServerListDeal list;
         const QMBCHqDataBuffer text(k.text);
         list.DealServerList(&text);
-        EXPECT_EQ(texts(list.m_ayFirstServerList), k.first);
-        EXPECT_EQ(texts(list.m_aySecondServerList), k.second);
+        EXPECT_EQ(serverTexts(list.m_ayFirstServerList), k.first);
+        EXPECT_EQ(serverTexts(list.m_aySecondServerList), k.second);
         EXPECT_EQ(list.GetListCount(), int(k.first.size() + k.second.size()));
         EXPECT_EQ(list.HaveAddress(), k.first.empty() && k.second.empty() ? 0 : 1);
     }

@@ -21,12 +21,12 @@ std::vector<QMBCHqDataBuffer> buffers(std::initializer_list<const char*> texts) 
     return out;
 }
 
-struct Case {
+struct WriteFailuresCase {
     const char* name;
     std::function<bool()> kept;  // runs the operation; true when it says it kept the value
 };
 
-std::vector<Case> systermCfgWrites() {
+std::vector<WriteFailuresCase> systermCfgWrites() {
     return {
         {"login state", [] { return QMBServerListDeal::SetLoginState(3); }},
         {"forced address flag", [] { return QMBServerListDeal::SetForceServerIp(1); }},
@@ -75,7 +75,7 @@ std::vector<Case> systermCfgWrites() {
 
 TEST(WriteFailuresTest, SettingsFileWritesReportAFolderThatCannotTakeTheFile) {
     for (const bool blocked : {false, true}) {
-        for (const Case& c : systermCfgWrites()) {
+        for (const WriteFailuresCase& c : systermCfgWrites()) {
             SCOPED_TRACE(std::string(c.name) + (blocked ? ", Config is a file" : ", Config in place"));
             ConfigHome home;
             if (blocked) {
@@ -101,7 +101,7 @@ TEST(WriteFailuresTest, AccountPropertyListsReportADocumentsFolderThatCannotTake
 }
 
 TEST(WriteFailuresTest, PasswordsTheCredentialStoreRefusesAreNotReportedAsSaved) {
-    const Case cases[] = {
+    const WriteFailuresCase cases[] = {
         {"system-login password", [] {
              JYServiceLoginData::CopyField(g_pJYLoginData->m_mobilecode, "13800000000");
              JYServiceLoginData::CopyField(g_pJYLoginData->m_checkKey, "pw");
@@ -119,7 +119,7 @@ TEST(WriteFailuresTest, PasswordsTheCredentialStoreRefusesAreNotReportedAsSaved)
         {"login password removed", [] { return storedpw::removePWD() == true; }},
     };
     for (const bool refusing : {false, true}) {
-        for (const Case& c : cases) {
+        for (const WriteFailuresCase& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (refusing ? ", store refuses" : ", store keeps"));
             ConfigHome home;
             home.store().setRefusing(refusing);

@@ -10,7 +10,7 @@ const std::string kZhongGuo = "\xD6\xD0\xB9\xFA";  // 中国 in GBK
 const std::string kBlank = "\xA1\xA1";              // full-width blank
 const std::string kA = "\xB0\xA1";                  // 啊: second byte is A1
 
-std::string text(const QMBCHqDataBuffer& b) { return b.IsValid() ? std::string(b.data()) : std::string(); }
+std::string convertedText(const QMBCHqDataBuffer& b) { return b.IsValid() ? std::string(b.data()) : std::string(); }
 
 TEST(TextConvertTest, GbkToUtf8DropsTrailingBlanksOfLongFieldsWithoutTouchingTheCaller) {
     struct Case {
@@ -34,7 +34,7 @@ TEST(TextConvertTest, GbkToUtf8DropsTrailingBlanksOfLongFieldsWithoutTouchingThe
         QMBCHqDataBuffer out;
         bool ok = ChangeGBKToUTF8(callerBytes.data(), static_cast<int>(callerBytes.size()), &out);
         EXPECT_EQ(ok, !c.expected.empty());
-        EXPECT_EQ(text(out), c.expected);
+        EXPECT_EQ(convertedText(out), c.expected);
         EXPECT_EQ(callerBytes, c.bytes) << "the caller's bytes must stay as they were";
     }
 }
@@ -42,9 +42,9 @@ TEST(TextConvertTest, GbkToUtf8DropsTrailingBlanksOfLongFieldsWithoutTouchingThe
 TEST(TextConvertTest, BufferFormsAppendAndRefuseEmptyInput) {
     QMBCHqDataBuffer out("pre:");
     EXPECT_TRUE(ChangeGBKToUTF8(kZhongGuo.data(), 4, &out));
-    EXPECT_EQ(text(out), "pre:中国");
+    EXPECT_EQ(convertedText(out), "pre:中国");
     EXPECT_TRUE(ChangeUTF8ToGBK("A", 1, &out));
-    EXPECT_EQ(text(out), "pre:中国A");
+    EXPECT_EQ(convertedText(out), "pre:中国A");
 
     struct Case {
         const char* name;
@@ -65,7 +65,7 @@ TEST(TextConvertTest, BufferFormsAppendAndRefuseEmptyInput) {
         EXPECT_FALSE(ChangeGBKToUTF8(c.bytes, c.len, target));
         EXPECT_FALSE(ChangeGBKToUTF8_File(c.bytes, c.len, target));
         EXPECT_FALSE(ChangeUTF8ToGBK(c.bytes, c.len, target));
-        EXPECT_EQ(text(b), "keep");
+        EXPECT_EQ(convertedText(b), "keep");
     }
 }
 
@@ -73,13 +73,13 @@ TEST(TextConvertTest, FileFormKeepsTrailingBlanks) {
     std::string bytes = "abcdefgh" + kBlank;
     QMBCHqDataBuffer out;
     EXPECT_TRUE(ChangeGBKToUTF8_File(bytes.data(), static_cast<int>(bytes.size()), &out));
-    EXPECT_EQ(text(out), "abcdefgh\u3000");
+    EXPECT_EQ(convertedText(out), "abcdefgh\u3000");
 }
 
 TEST(TextConvertTest, Utf8ToGbkEncodesAndRefusesWhatCannotBeEncoded) {
     QMBCHqDataBuffer out;
     EXPECT_TRUE(ChangeUTF8ToGBKEx(std::string("中国"), &out));
-    EXPECT_EQ(text(out), kZhongGuo);
+    EXPECT_EQ(convertedText(out), kZhongGuo);
     QMBCHqDataBuffer bad;
     EXPECT_FALSE(ChangeUTF8ToGBK("\xC3(", 2, &bad)) << "invalid UTF-8 appends nothing";
     EXPECT_FALSE(ChangeUTF8ToGBKEx(std::nullopt, &bad));

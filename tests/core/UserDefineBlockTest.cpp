@@ -18,7 +18,7 @@ using testsupport::writeFile;
 
 namespace {
 
-const std::string kGbkShangZheng = "\xC9\xCF\xD6\xA4\xD6\xB8\xCA\xFD";  // 上证指数
+const std::string kBlockGbkShangZheng = "\xC9\xCF\xD6\xA4\xD6\xB8\xCA\xFD";  // 上证指数
 const std::string kGbkShenZheng = "\xC9\xEE\xD6\xA4\xB3\xC9\xD6\xB8";   // 深证成指
 
 std::string le16(std::uint16_t v) { return std::string{char(v & 0xFF), char(v >> 8)}; }
@@ -77,12 +77,12 @@ protected:
 TEST_F(UserDefineBlockTest, RecordFileSkipsRecordsBelowTheLowestMarketType) {
     QMBCMacFilePath::GetAppDataPath();
     writeFile(block("UserStock"), recordBytes(0x0FFF, "000001", "", "", 1, 0) +
-                                      recordBytes(0x1101, "600000", kGbkShangZheng, "SZZS", 1234, 99));
+                                      recordBytes(0x1101, "600000", kBlockGbkShangZheng, "SZZS", 1234, 99));
     StockUserInfoList list;
     list.push_back(stock(0x1200, "000002"));  // emptied first
     ASSERT_EQ(QMBUserDefineBlock::GetStockUserInfo("UserStock", &list), 1);
     EXPECT_EQ(code(*list[0]), "600000");
-    EXPECT_EQ(std::string(list[0]->m_cStockName, 8), kGbkShangZheng);
+    EXPECT_EQ(std::string(list[0]->m_cStockName, 8), kBlockGbkShangZheng);
     EXPECT_EQ(std::string(list[0]->m_cStockPYJC), "SZZS");
     EXPECT_EQ(list[0]->m_lPrevClose, 1234);
     EXPECT_EQ(list[0]->m_l5DayVol, 99u);
@@ -103,13 +103,13 @@ TEST_F(UserDefineBlockTest, RecordFileOfAWrongLengthHoldsNoRecords) {
 TEST_F(UserDefineBlockTest, RecordFileRoundTripKeepsGbkNamesAndOrder) {
     StockUserInfoList list;
     list.push_back(stock(0x1101, "600000", 1));
-    std::memcpy(list.back()->m_cStockName, kGbkShangZheng.data(), kGbkShangZheng.size());
+    std::memcpy(list.back()->m_cStockName, kBlockGbkShangZheng.data(), kBlockGbkShangZheng.size());
     list.push_back(stock(0x1200, "2A01", 2));
     std::memcpy(list.back()->m_cStockName, kGbkShenZheng.data(), kGbkShenZheng.size());
     list.push_back(stock(0x0100, "999999", 3));  // written unfiltered, skipped on reading
     ASSERT_EQ(QMBUserDefineBlock::SaveStockUserInfo("UserStock1", &list), 144);
     EXPECT_EQ(readFile(block("UserStock1")).substr(0, 48),
-              recordBytes(0x1101, "600000", kGbkShangZheng, "", 1, 0));
+              recordBytes(0x1101, "600000", kBlockGbkShangZheng, "", 1, 0));
 
     StockUserInfoList back;
     ASSERT_EQ(QMBUserDefineBlock::GetStockUserInfo("UserStock1", &back), 2);
@@ -153,7 +153,7 @@ TEST_F(UserDefineBlockTest, FindingACodeGivesTheLastMatch) {
 
 TEST_F(UserDefineBlockTest, TextListLinesBecomeRecordsWithFourFieldsOrMore) {
     QMBCMacFilePath::GetAppDataPath();
-    writeFile(block("MyBlock"), "4353,600000," + kGbkShangZheng + ",12\r\n"
+    writeFile(block("MyBlock"), "4353,600000," + kBlockGbkShangZheng + ",12\r\n"
                                 "4608,000001,x\r\n"
                                 "4609,0000012345,AVeryLongNameOfMoreThanSixteen,7,extra\n");
     StockUserInfoList list;
@@ -161,7 +161,7 @@ TEST_F(UserDefineBlockTest, TextListLinesBecomeRecordsWithFourFieldsOrMore) {
     ASSERT_EQ(QMBUserDefineBlock::GetBlockStockUserInfo("MyBlock", &list), 2);
     EXPECT_EQ(list[0]->m_ciStockCode.m_cCodeType, 0x1101);
     EXPECT_EQ(code(*list[0]), "600000");
-    EXPECT_EQ(std::string(list[0]->m_cStockName), kGbkShangZheng);
+    EXPECT_EQ(std::string(list[0]->m_cStockName), kBlockGbkShangZheng);
     EXPECT_EQ(list[0]->m_lPrevClose, 12);
     EXPECT_EQ(list[0]->m_cStockPYJC[0], '\0');
     EXPECT_EQ(list[0]->m_l5DayVol, 0u);
@@ -311,7 +311,7 @@ TEST_F(UserDefineBlockTest, DefaultUserStocksReplaceTheList) {
     list.push_back(stock(0x1101, "600001", 1));
     list.push_back(stock(0x1101, "600002", 1));
     ASSERT_EQ(QMBUserDefineBlock::GetDefaultUserStock(&list), 2);
-    EXPECT_EQ(std::memcmp(list[0].get(), recordBytes(0x1100, "1A0001", kGbkShangZheng, "SZZS", 1, 0).data(), 48), 0);
+    EXPECT_EQ(std::memcmp(list[0].get(), recordBytes(0x1100, "1A0001", kBlockGbkShangZheng, "SZZS", 1, 0).data(), 48), 0);
     EXPECT_EQ(std::memcmp(list[1].get(), recordBytes(0x1200, "2A01", kGbkShenZheng, "SZCZ", 1, 0).data(), 48), 0);
     ASSERT_EQ(QMBUserDefineBlock::GetDefaultUserStock(&list, 1), 3);
     EXPECT_EQ(list[2]->m_ciStockCode.m_cCodeType, 0x1101);

@@ -39,7 +39,7 @@ std::string head(std::uint16_t type, std::uint8_t index, std::int32_t key, const
 
 // A stock's real-time record: open, high, low, last, volume, amount, five
 // bid levels (price, count), five ask levels, lot, 0.
-std::string stockRecord(std::int32_t open, std::int32_t high, std::int32_t low, std::int32_t last,
+std::string hostStockRecord(std::int32_t open, std::int32_t high, std::int32_t low, std::int32_t last,
                         std::uint32_t volume, float amount) {
     std::string r = le32(open) + le32(high) + le32(low) + le32(last) + le32(volume) + f32(amount);
     for (int k = 1; k <= 5; ++k) r += le32(last - 10 * k) + le32(100 * k);
@@ -138,8 +138,8 @@ TEST_F(HostInterfaceTest, ListAnswerBecomesTheUserStockText) {
     const auto index = static_cast<std::uint8_t>(lastSent()[2]);
     QMBPacketIndex(1);  // another request went out meanwhile
     deliver(loader(), head(HQ_REALTIME, index, key(), std::string(8, '\0')) + le16(2) + le16(0) +
-                          listItem(bank, 10100, stockRecord(10150, 10300, 10050, 10250, 1, 1)) +
-                          listItem(tech, 33470, stockRecord(0, 0, 0, 0, 0, 0)));
+                          listItem(bank, 10100, hostStockRecord(10150, 10300, 10050, 10250, 1, 1)) +
+                          listItem(tech, 33470, hostStockRecord(0, 0, 0, 0, 0, 0)));
     EXPECT_EQ(hostText("20003"), std::string(kListHeader) +
                                      "4353#600010#华信银行#10.250000#0.150000#1.485149#10.100000#10.150000#10.300000#"
                                      "10.050000#|"
@@ -151,7 +151,7 @@ TEST_F(HostInterfaceTest, ListAnswerBecomesTheUserStockText) {
 }
 
 TEST_F(HostInterfaceTest, ListAnswersOfOtherRequestsAreIgnored) {
-    const std::string answer = le16(1) + le16(0) + listItem(bank, 10100, stockRecord(1, 1, 1, 1, 1, 1));
+    const std::string answer = le16(1) + le16(0) + listItem(bank, 10100, hostStockRecord(1, 1, 1, 1, 1, 1));
     deliver(loader(), head(HQ_REALTIME, QMBPacketIndex(0), key(), std::string(8, '\0')) + answer);
     EXPECT_TRUE(host->calls.empty()) << "no host request outstanding";
 
@@ -176,7 +176,7 @@ TEST_F(HostInterfaceTest, BlockAnswerNamesItsStocksFromTheBlockAskedFor) {
     EXPECT_FALSE(loader().m_bRequestUserStock);
     EXPECT_EQ(lastSent().size(), 36u);
     deliver(loader(), head(HQ_REALTIME, static_cast<std::uint8_t>(lastSent()[2]), key(), std::string(8, '\0')) +
-                          le16(1) + le16(0) + listItem(bank, 10100, stockRecord(1, 1, 1, 10100, 1, 1)));
+                          le16(1) + le16(0) + listItem(bank, 10100, hostStockRecord(1, 1, 1, 10100, 1, 1)));
     const std::vector<std::string> rows = split(hostText("20001"), '|');
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(split(rows[1], '#')[2], "我的银行");
@@ -242,7 +242,7 @@ TEST_F(HostInterfaceTest, DetailAnswerBecomesTheStockText) {
     ASSERT_TRUE(loader().OnReqUserStockInfo(hostsRecord.get()));
     hostsRecord.reset();  // the host let its record go; the loader keeps its own copy
 
-    std::string record = stockRecord(10150, 10300, 10050, 10250, 100000, 1025000.0f);
+    std::string record = hostStockRecord(10150, 10300, 10050, 10250, 100000, 1025000.0f);
     const std::string answer = head(kDetailAnswer, 1, key(), codeBytes(bank)) + le16(121) + le16(0) + le32(119) +
                                le32(500) + le32(3000) + le32(2000) + le32(10100) + le32(0) + record;
     deliver(loader(), answer);
@@ -420,7 +420,7 @@ TEST_F(HostInterfaceTest, DetailTextWritesVolumesAndAmountsInWanAndYi) {
         ASSERT_TRUE(loader().OnReqUserStockInfo(&bank)) << c.what;
         const std::string answer = head(kDetailAnswer, 1, key(), codeBytes(bank)) + le16(121) + le16(0) + le32(119) +
                                    le32(500) + le32(c.outside) + le32(2000) + le32(10100) + le32(0) +
-                                   stockRecord(10150, 10300, 10050, 10250, c.volume, c.amount);
+                                   hostStockRecord(10150, 10300, 10050, 10250, c.volume, c.amount);
         deliver(loader(), answer);
         const std::vector<std::string> fields = split(hostText("20005"), '#');
         ASSERT_GT(fields.size(), 19u) << c.what;

@@ -21,7 +21,7 @@ using testsupport::processEventsUntil;
 
 namespace {
 
-class Page : public QMBNetSearchPage {
+class LoaderPage : public QMBNetSearchPage {
 public:
     std::int32_t NetSearchKey() const override { return m_key.value(); }
     void NetSearchResult(QMBCHqDataBuffer* pBuffer) override {
@@ -124,7 +124,7 @@ TEST_F(LoaderLoopbackTest, TablesServerFilesAndSearchComeFromTheServer) {
     EXPECT_FLOAT_EQ(value, 102.0f);
 
     // A network search: a code the tables lack goes to the cache and is listed.
-    Page page;
+    LoaderPage page;
     loader().m_pUITableView = &page;
     loader().NetSearchCode("6880", page.NetSearchKey());
     ASSERT_TRUE(processEventsUntil([&] { return page.answers == 1; }));

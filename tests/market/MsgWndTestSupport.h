@@ -10,6 +10,7 @@
 #include "market/QMBCBase.h"
 #include "market/QMBCMsgWnd.h"
 #include "market/QuoteHost.h"
+#include "market/MarketTestSupport.h"
 #include "platform/ui/UIViewController.h"
 #include "support/TestSupport.h"
 
@@ -24,12 +25,10 @@
 
 namespace mkttest {
 
-inline std::string le16(std::uint16_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
-inline std::string le32(std::int32_t v) {
-    const auto u = static_cast<std::uint32_t>(v);
-    return {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8 & 0xFF), static_cast<char>(u >> 16 & 0xFF),
-            static_cast<char>(u >> 24 & 0xFF)};
-}
+// One set of wire helpers for all quote tests.
+using markettest::code;
+using markettest::le16;
+using markettest::le32;
 inline std::uint16_t u16At(const std::string& b, std::size_t at) {
     return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
 }
@@ -43,12 +42,6 @@ inline std::string codeBytes(std::uint16_t type, const std::string& six) {
     std::string c = six;
     c.resize(6, '\0');
     return le16(type) + c;
-}
-
-inline CodeInfo code(std::uint16_t type, const char* six) {
-    CodeInfo c{type, {}};
-    std::memcpy(c.m_cCode, six, strnlen(six, 6));
-    return c;
 }
 
 inline StockUserInfo stock(std::uint16_t type, const char* six, std::int32_t prevClose = 10000) {

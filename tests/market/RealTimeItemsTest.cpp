@@ -11,8 +11,8 @@ using mkttest::le32;
 
 namespace {
 
-// An item: code, 24 bytes of other data (previous close at 16), the record.
-std::string item(std::uint16_t type, const std::string& six, std::size_t recordBytes, std::int32_t first) {
+// An realItem: code, 24 bytes of other data (previous close at 16), the record.
+std::string realItem(std::uint16_t type, const std::string& six, std::size_t recordBytes, std::int32_t first) {
     std::string other(24, '\0');
     other.replace(16, 4, le32(first - 5));
     std::string record(recordBytes, '\0');
@@ -27,8 +27,8 @@ std::string realTime(std::int16_t count, const std::string& items) {
 }  // namespace
 
 TEST(RealTimeItemsTest, ItemsAreReadUntilTheCountOrTheFirstThatDoesNotFit) {
-    const std::string three = item(0x1101, "600010", 112, 11) + item(0x1100, "1A0001", 80, 22) +
-                              item(0x2101, "01001", 108, 33);
+    const std::string three = realItem(0x1101, "600010", 112, 11) + realItem(0x1100, "1A0001", 80, 22) +
+                              realItem(0x2101, "01001", 108, 33);
     struct Case {
         const char* what;
         std::string answer;
@@ -41,15 +41,15 @@ TEST(RealTimeItemsTest, ItemsAreReadUntilTheCountOrTheFirstThatDoesNotFit) {
         {"count above the items", realTime(4, three), {11, 22, 33}, true},
         {"cut inside the second record", realTime(3, three.substr(0, 144 + 60)), {11}, true},
         {"cut inside the second head", realTime(3, three.substr(0, 144 + 10)), {11}, true},
-        {"a market without a record", realTime(2, item(0x3000, "X", 0, 0) + three), {}, true},
-        {"futures and foreign exchange", realTime(2, item(0x4201, "CU2612", 96, 44) + item(0x8100, "USDCNY", 24, 55)),
+        {"a market without a record", realTime(2, realItem(0x3000, "X", 0, 0) + three), {}, true},
+        {"futures and foreign exchange", realTime(2, realItem(0x4201, "CU2612", 96, 44) + realItem(0x8100, "USDCNY", 24, 55)),
          {44, 55}, false},
         {"count 0", realTime(0, three), {}, false},
         {"negative count", realTime(-3, three), {}, false},
         {"head only", answerHead(0x0201, 1, 1), {}, true},
     };
     for (const Case& c : cases) {
-        // An answer too short for its count is walked as if it held one item.
+        // An answer too short for its count is walked as if it held one realItem.
         const std::optional<std::int32_t> count =
             RealTimeItemCount(c.answer.data(), static_cast<std::int32_t>(c.answer.size()));
         RealTimeItemReader reader(c.answer.data(), static_cast<std::int32_t>(c.answer.size()), kRealTimeFirstItem,

@@ -18,7 +18,7 @@ std::string text(const QMBCHqDataBuffer& buffer) {
     return buffer.data() ? std::string(buffer.data(), static_cast<std::size_t>(buffer.GetLength())) : "";
 }
 
-CodeInfo code(std::uint16_t type, const char* six) {
+CodeInfo recordCode(std::uint16_t type, const char* six) {
     CodeInfo c{type, {}};
     std::memcpy(c.m_cCode, six, strnlen(six, 6));
     return c;
@@ -211,7 +211,7 @@ TEST(ReportRowTest, CodeTableRecordFillsTheRowWithoutItsInitials) {
     const std::string name = bytes("C9 CF BA A3 C6 D6 B6 AB B7 A2 D5 B9");  // 上海浦东发展
     std::memcpy(info.m_cStockName, name.data(), 12);
     std::memcpy(info.m_cStockName + 12, "SHPD", 4);
-    info.m_ciStockCode = code(0x1101, "600000");
+    info.m_ciStockCode = recordCode(0x1101, "600000");
     info.m_lPrevClose = 10250;
     info.m_l5DayVol = 777;
 
@@ -228,11 +228,11 @@ TEST(ReportRowTest, CodeTableRecordFillsTheRowWithoutItsInitials) {
 
 TEST(ReportRowTest, SameCodeKeepsTheRowAnotherClearsIt) {
     QMBUserNewReportData row;
-    row.Stock.m_ciStockCode = code(0x1101, "600000");
+    row.Stock.m_ciStockCode = recordCode(0x1101, "600000");
     row.Stock.m_lPrevClose = 990;
-    row.SetStockCode(code(0x1101, "600000"));
+    row.SetStockCode(recordCode(0x1101, "600000"));
     EXPECT_EQ(row.Stock.m_lPrevClose, 990);
-    row.SetStockCode(code(0x1201, "600000"));
+    row.SetStockCode(recordCode(0x1201, "600000"));
     EXPECT_EQ(row.Stock.m_lPrevClose, 0);
     EXPECT_EQ(row.Stock.m_ciStockCode.m_cCodeType, 0x1201);
     EXPECT_FALSE(row.IsStock());
@@ -250,7 +250,7 @@ TEST(ReportRowTest, RealTimeRecordIsCopiedByTheRowsMarket) {
         QMBUserNewReportData row;
         row.SetShareRealTimeData(record.data(), 112);  // no block yet: nothing happens
         EXPECT_FALSE(row.pShare);
-        row.Stock.m_ciStockCode = code(c.market, "000001");
+        row.Stock.m_ciStockCode = recordCode(c.market, "000001");
         row.Data(1);
         ASSERT_TRUE(row.pShare);
         row.SetShareRealTimeData(record.data(), 112);
@@ -262,7 +262,7 @@ TEST(ReportRowTest, RealTimeRecordIsCopiedByTheRowsMarket) {
 
 TEST(ReportRowTest, ShortRealTimeRecordLeavesTheBlockCleared) {
     QMBUserNewReportData row;
-    row.Stock.m_ciStockCode = code(0x1101, "600000");
+    row.Stock.m_ciStockCode = recordCode(0x1101, "600000");
     row.Data(1);
     const std::string record(112, '\x11');
     row.SetShareRealTimeData(record.data(), 112);
@@ -290,7 +290,7 @@ TEST(ReportRowTest, ScrollingReportRowHoldsItsValues) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(row.pValue[i], 0);
     row.Data(0);
     EXPECT_FALSE(row.pValue);
-    row.Stock.m_ciStockCode = code(0x1100, "1A0001");
+    row.Stock.m_ciStockCode = recordCode(0x1100, "1A0001");
     EXPECT_EQ(text(row.GetStockCode()), "1A0001");
     row.Data(2);
     row.Empty();

@@ -27,16 +27,16 @@ using mkttest::u16At;
 
 namespace {
 
-constexpr std::int32_t kUp = 0xFF0000, kDown = 0x00FF00, kWhite = 0xFFFFFF, kName = 0xFFFF00;
+constexpr std::int32_t kScrolUp = 0xFF0000, kScrolDown = 0x00FF00, kScrolWhite = 0xFFFFFF, kScrolName = 0xFFFF00;
 
-// A real-time item: code, StockOtherData (current volume at 4, previous
+// A real-time scrolItem: code, StockOtherData (current volume at 4, previous
 // close at 16) and the market's record.
-std::string item(std::uint16_t type, const char* code, std::int32_t prevClose, std::int32_t current,
+std::string scrolItem(std::uint16_t type, const char* code, std::int32_t prevClose, std::int32_t current,
                  const std::string& record) {
     return codeBytes(type, code) + le32(0) + le32(current) + le32(0) + le32(0) + le32(prevClose) + le32(0) + record;
 }
 
-std::string words(std::initializer_list<std::int32_t> values, std::size_t size) {
+std::string scrolWords(std::initializer_list<std::int32_t> values, std::size_t size) {
     std::string out;
     for (std::int32_t v : values) out += le32(v);
     out.resize(size, '\0');
@@ -44,29 +44,29 @@ std::string words(std::initializer_list<std::int32_t> values, std::size_t size) 
 }
 
 // Stock record: open, high, low, last, volume, amount, bid/ask levels, lot.
-std::string stockRecord(std::int32_t last, std::int32_t lot = 100) {
-    std::string r = words({last - 30, last + 50, last - 60, last, 123456}, 20);
+std::string scrolStockRecord(std::int32_t last, std::int32_t lot = 100) {
+    std::string r = scrolWords({last - 30, last + 50, last - 60, last, 123456}, 20);
     r += le32(static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(98765.9f)));
     for (int k = 1; k <= 5; ++k) r += le32(last - 10 * k) + le32(100 * k);
     for (int k = 1; k <= 5; ++k) r += le32(last + 10 * k) + le32(200 * k);
     return r + le32(lot) + le32(0);
 }
 
-std::string indexRecord(std::int32_t last) {
-    std::string r = words({last - 300, last + 500, last - 600, last, 7654321}, 20);
+std::string scrolIndexRecord(std::int32_t last) {
+    std::string r = scrolWords({last - 300, last + 500, last - 600, last, 7654321}, 20);
     r += le32(static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(-1234.7f)));
     r.resize(76, '\0');
     return r + le32(1);
 }
 
-std::string realTime(std::int32_t key, const std::vector<std::string>& items, std::int16_t count = -1) {
+std::string scrolRealTime(std::int32_t key, const std::vector<std::string>& items, std::int16_t count = -1) {
     std::string out = mkttest::answerHead(HQ_REALTIME, 1, key) +
                       le16(static_cast<std::uint16_t>(count < 0 ? items.size() : count)) + le16(0);
     for (const std::string& i : items) out += i;
     return out;
 }
 
-std::string push(const std::vector<std::string>& items) {
+std::string scrolPush(const std::vector<std::string>& items) {
     std::string out = mkttest::answerHead(HQ_AUTO_PUSH, 0, 0) + le32(static_cast<std::int32_t>(items.size()));
     for (const std::string& i : items) out += i;
     return out;
@@ -75,10 +75,10 @@ std::string push(const std::vector<std::string>& items) {
 class ScrolReportTest : public ::testing::Test {
 protected:
     ScrolReportTest() {
-        g_pDefStyle->m_UpColor = kUp;
-        g_pDefStyle->m_DownColor = kDown;
-        g_pDefStyle->m_clWhite = kWhite;
-        g_pDefStyle->m_nReportName = kName;
+        g_pDefStyle->m_UpColor = kScrolUp;
+        g_pDefStyle->m_DownColor = kScrolDown;
+        g_pDefStyle->m_clWhite = kScrolWhite;
+        g_pDefStyle->m_nReportName = kScrolName;
         window.SetCommDataManager(&sender);
         window.SetView(&view);
         strip.InitData();
@@ -89,8 +89,8 @@ protected:
     }
     std::string cell(int row, int column) const { return strip.m_pGridData->GetContentDataAt(row, column); }
     std::int32_t colour(int row, int column) const { return strip.m_pGridData->GetColorDataAt(row, column); }
-    std::string shIndex(std::int32_t last) const { return item(0x1100, "1A0001", 3000000, 11, indexRecord(last)); }
-    std::string szIndex(std::int32_t last) const { return item(0x1200, "2A01", 10000000, 22, indexRecord(last)); }
+    std::string shIndex(std::int32_t last) const { return scrolItem(0x1100, "1A0001", 3000000, 11, scrolIndexRecord(last)); }
+    std::string szIndex(std::int32_t last) const { return scrolItem(0x1200, "2A01", 10000000, 22, scrolIndexRecord(last)); }
 
     testsupport::ScopedVirtualRunLoop loop;
     mkttest::ScopedStyle style;
@@ -135,45 +135,45 @@ TEST_F(ScrolReportTest, RequestAsksForBothRowsAndHoldsPushesBackUntilItsAnswer) 
     EXPECT_EQ(request.substr(36), std::string(8, '\0'));
     EXPECT_EQ(strip.m_nCommState, 0);
 
-    deliver(push({szIndex(10100000)}));
-    EXPECT_EQ(valuesOf(1)[0], 0) << "a push before the answer is ignored";
+    deliver(scrolPush({szIndex(10100000)}));
+    EXPECT_EQ(valuesOf(1)[0], 0) << "a scrolPush before the answer is ignored";
     EXPECT_EQ(view.redraws, 0);
 
-    deliver(realTime(strip.GetKey() + 1, {shIndex(3010000), szIndex(10100000)}));
+    deliver(scrolRealTime(strip.GetKey() + 1, {shIndex(3010000), szIndex(10100000)}));
     EXPECT_EQ(strip.m_nCommState, 0) << "another object's answer";
 
-    deliver(realTime(strip.GetKey(), {shIndex(3010000), szIndex(10100000)}));
+    deliver(scrolRealTime(strip.GetKey(), {shIndex(3010000), szIndex(10100000)}));
     EXPECT_EQ(strip.m_nCommState, 1);
     EXPECT_EQ(valuesOf(0)[0], 3010000);
     EXPECT_EQ(strip.m_pData[0].Stock.m_lPrevClose, 3000000);
     EXPECT_EQ(view.redraws, 1);
 
-    deliver(push({szIndex(10200000), item(0x1101, "600000", 1, 1, stockRecord(5000))}));
+    deliver(scrolPush({szIndex(10200000), scrolItem(0x1101, "600000", 1, 1, scrolStockRecord(5000))}));
     EXPECT_EQ(strip.m_nCommState, 2);
     EXPECT_EQ(valuesOf(1)[0], 10200000);
     EXPECT_EQ(valuesOf(0)[0], 3010000);
     EXPECT_EQ(view.redraws, 2);
-    deliver(push({item(0x1101, "600000", 1, 1, stockRecord(5000))}));
-    EXPECT_EQ(view.redraws, 2) << "a push for no row changes nothing and draws nothing";
-    deliver(push({}));
+    deliver(scrolPush({scrolItem(0x1101, "600000", 1, 1, scrolStockRecord(5000))}));
+    EXPECT_EQ(view.redraws, 2) << "a scrolPush for no row changes nothing and draws nothing";
+    deliver(scrolPush({}));
     EXPECT_EQ(view.redraws, 2);
 }
 
 TEST_F(ScrolReportTest, AnAnswerWithOneItemLeavesBothRowsButCountsAsTheAnswer) {
-    deliver(realTime(strip.GetKey(), {shIndex(3010000)}));
+    deliver(scrolRealTime(strip.GetKey(), {shIndex(3010000)}));
     EXPECT_EQ(valuesOf(0)[0], 0);
     EXPECT_EQ(valuesOf(1)[0], 0);
     EXPECT_EQ(strip.m_nCommState, 1);
     EXPECT_EQ(view.redraws, 1);
 
-    deliver(realTime(strip.GetKey(), {shIndex(3010000), szIndex(10100000)}, 2).substr(0, 140));
-    EXPECT_EQ(valuesOf(0)[0], 3010000) << "the whole first item of a cut answer is taken";
+    deliver(scrolRealTime(strip.GetKey(), {shIndex(3010000), szIndex(10100000)}, 2).substr(0, 140));
+    EXPECT_EQ(valuesOf(0)[0], 3010000) << "the whole first scrolItem of a cut answer is taken";
     EXPECT_EQ(valuesOf(1)[0], 0) << "nothing is read past the answer";
 }
 
 TEST_F(ScrolReportTest, ValueSlotsFollowTheMarketRecord) {
     const std::string hkRecord = [] {
-        std::string r = words({9800, 9900, 9700, 9850, 5000}, 20);
+        std::string r = scrolWords({9800, 9900, 9700, 9850, 5000}, 20);
         r += le32(static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(777.9f)));
         r += le32(9840) + le32(9860);
         r.resize(104, '\0');
@@ -186,27 +186,27 @@ TEST_F(ScrolReportTest, ValueSlotsFollowTheMarketRecord) {
         std::vector<std::int32_t> expected;
     };
     const Case cases[] = {
-        {"Shanghai/Shenzhen stock", item(0x1101, "600000", 5000, 7, stockRecord(5100, 500)), false,
+        {"Shanghai/Shenzhen stock", scrolItem(0x1101, "600000", 5000, 7, scrolStockRecord(5100, 500)), false,
          {5100, 5100, 5100, 123456, 7, 5150, 5040, 5090, 5110, 5070, 500, 98765}},
         {"index", shIndex(3010000), false,
          {3010000, 3010000, 3010000, 7654321, 11, 3010500, 3009400, 0, 0, 3009700, 1, -1234}},
-        {"futures", item(0x4101, "IF2612", 3800, 9, words({3790, 3820, 3780, 3810, 400, 12000, 3805, 1, 3815, 2,
+        {"futures", scrolItem(0x4101, "IF2612", 3800, 9, scrolWords({3790, 3820, 3780, 3810, 400, 12000, 3805, 1, 3815, 2,
                                                             0, 0, 0, 0, 0, 0, 0, 300},
                                                            96)),
          false, {3810, 3810, 3810, 400, 9, 3820, 3780, 3805, 3815, 3790, 300, 12000}},
-        {"forex", item(0x8100, "USDCNY", 68000, 9, words({68010, 68100, 67900, 68050, 68040, 68060}, 24)), false,
+        {"forex", scrolItem(0x8100, "USDCNY", 68000, 9, scrolWords({68010, 68100, 67900, 68050, 68040, 68060}, 24)), false,
          {68050, 68050, 68050, 0, 9, 68100, 67900, 68040, 68060, 68010, 0, 0}},
-        {"Hong Kong, pushed", item(0x2101, "01001", 9800, 4, hkRecord), true,
+        {"Hong Kong, pushed", scrolItem(0x2101, "01001", 9800, 4, hkRecord), true,
          {9850, 9850, 9850, 5000, 4, 9900, 9700, 9840, 9860, 9800, 3, 777}},
     };
     for (const Case& c : cases) {
         if (c.viaPush) {
             // The row takes the code from an answer first, then the push fills it.
-            deliver(realTime(strip.GetKey(), {c.item, szIndex(10000000)}));
+            deliver(scrolRealTime(strip.GetKey(), {c.item, szIndex(10000000)}));
             EXPECT_EQ(valuesOf(0)[0], 0) << c.what << ": not from the answer";
-            deliver(push({c.item}));
+            deliver(scrolPush({c.item}));
         } else {
-            deliver(realTime(strip.GetKey(), {c.item, szIndex(10000000)}));
+            deliver(scrolRealTime(strip.GetKey(), {c.item, szIndex(10000000)}));
         }
         EXPECT_EQ(valuesOf(0), c.expected) << c.what;
         strip.m_pData[0].Data(QMBScrolReport::kValueSlots);
@@ -216,10 +216,10 @@ TEST_F(ScrolReportTest, ValueSlotsFollowTheMarketRecord) {
 TEST_F(ScrolReportTest, CellsShowValueChangePercentAndChangeInTheRowColour) {
     markettest::MarketHome tables;
     g_pDefStyle = std::make_unique<QMBCDisStyleObj>();
-    g_pDefStyle->m_UpColor = kUp;
-    g_pDefStyle->m_DownColor = kDown;
-    g_pDefStyle->m_clWhite = kWhite;
-    g_pDefStyle->m_nReportName = kName;
+    g_pDefStyle->m_UpColor = kScrolUp;
+    g_pDefStyle->m_DownColor = kScrolDown;
+    g_pDefStyle->m_clWhite = kScrolWhite;
+    g_pDefStyle->m_nReportName = kScrolName;
     testserver::MarketBlockData block;
     block.name = "上海证券";
     block.type = 0x1100;
@@ -228,26 +228,26 @@ TEST_F(ScrolReportTest, CellsShowValueChangePercentAndChangeInTheRowColour) {
     const std::string bytes = block.bytes();
     ASSERT_TRUE(tables.loader().AddMarketData(bytes.data(), 1, static_cast<int>(bytes.size())));
 
-    deliver(realTime(strip.GetKey(), {shIndex(3030000), szIndex(9900000)}));
+    deliver(scrolRealTime(strip.GetKey(), {shIndex(3030000), szIndex(9900000)}));
     strip.PreDrawContent(nullptr);
     EXPECT_EQ(cell(0, 0), "上证指数") << "the code tables' name once the answer came";
     EXPECT_EQ(cell(1, 0), "深") << "a code the tables do not know keeps its short name";
-    EXPECT_EQ(colour(0, 0), kName);
+    EXPECT_EQ(colour(0, 0), kScrolName);
     EXPECT_EQ(cell(0, 1), " 3030.00");
     EXPECT_EQ(cell(0, 2), " 1.00%");
     EXPECT_EQ(cell(0, 3), " 30.00");
     EXPECT_EQ(cell(1, 2), "-1.00%");
     EXPECT_EQ(cell(1, 3), "-100.00");
     for (int column = 1; column <= 3; ++column) {
-        EXPECT_EQ(colour(0, column), kUp) << column;
-        EXPECT_EQ(colour(1, column), kDown) << column;
+        EXPECT_EQ(colour(0, column), kScrolUp) << column;
+        EXPECT_EQ(colour(1, column), kScrolDown) << column;
     }
 
-    deliver(realTime(strip.GetKey(), {shIndex(3000000), item(0x1200, "2A01", 10000000, 1, indexRecord(0))}));
+    deliver(scrolRealTime(strip.GetKey(), {shIndex(3000000), scrolItem(0x1200, "2A01", 10000000, 1, scrolIndexRecord(0))}));
     strip.PreDrawContent(nullptr);
     for (int column = 1; column <= 3; ++column) {
-        EXPECT_EQ(colour(0, column), kWhite) << "at the previous close, column " << column;
-        EXPECT_EQ(colour(1, column), kWhite) << "no price, column " << column;
+        EXPECT_EQ(colour(0, column), kScrolWhite) << "at the previous close, column " << column;
+        EXPECT_EQ(colour(1, column), kScrolWhite) << "no price, column " << column;
     }
     EXPECT_EQ(cell(0, 2), " 0.00") << "no change: zero with two decimals";
     EXPECT_EQ(cell(1, 1), " \u2014");
@@ -255,7 +255,7 @@ TEST_F(ScrolReportTest, CellsShowValueChangePercentAndChangeInTheRowColour) {
 }
 
 TEST_F(ScrolReportTest, StripLooksRight) {
-    deliver(realTime(strip.GetKey(), {shIndex(3030000), szIndex(9900000)}));
+    deliver(scrolRealTime(strip.GetKey(), {shIndex(3030000), szIndex(9900000)}));
     QImage image(500, 30, QImage::Format_ARGB32_Premultiplied);
     image.fill(0xFF000000);
     platform::CGContext ctx(image);
@@ -273,11 +273,11 @@ TEST_F(ScrolReportTest, StripLooksRight) {
     };
     const auto is = [](QRgb colour) { return [colour](QRgb p) { return (p | 0xFF000000) == (colour | 0xFF000000); }; };
     // Row 0 spans 20 + 64 + 60 + 50 = 194 points and its separator lies 6 further.
-    EXPECT_GT(count(QRect(0, 0, 20, 30), is(kName)), 5) << "the name";
-    EXPECT_GT(count(QRect(20, 0, 174, 30), is(kUp)), 30) << "rising values";
-    EXPECT_EQ(count(QRect(20, 0, 174, 30), is(kDown)), 0);
+    EXPECT_GT(count(QRect(0, 0, 20, 30), is(kScrolName)), 5) << "the name";
+    EXPECT_GT(count(QRect(20, 0, 174, 30), is(kScrolUp)), 30) << "rising values";
+    EXPECT_EQ(count(QRect(20, 0, 174, 30), is(kScrolDown)), 0);
     EXPECT_EQ(count(QRect(200, 1, 1, 28), is(0x7F7F7F)), 28) << "the separator";
-    EXPECT_GT(count(QRect(220, 0, 174, 30), is(kDown)), 30) << "the falling row after it";
+    EXPECT_GT(count(QRect(220, 0, 174, 30), is(kScrolDown)), 30) << "the falling row after it";
     EXPECT_EQ(count(QRect(400, 1, 1, 28), is(0x7F7F7F)), 28) << "the second row's separator";
     EXPECT_EQ(count(QRect(401, 0, 99, 30), [](QRgb p) { return (p & 0xFFFFFF) != 0; }), 0) << "nothing beyond";
 }

@@ -25,7 +25,7 @@
 
 namespace {
 
-StockUserInfo named(std::uint16_t type, const char* six, const char* name) {
+StockUserInfo pageNamed(std::uint16_t type, const char* six, const char* name) {
     StockUserInfo s = mkttest::stock(type, six);
     if (name) SetStockInfoName(std::string(name), &s);
     return s;
@@ -59,9 +59,9 @@ protected:
     quotetest::ShownNavigation shown;
     std::shared_ptr<QMBUIBaseNavController> nav;
     QMBUIBaseIPadViewController* root = nullptr;
-    StockUserInfo stockA = named(0x1101, "600010", "包钢股份");
-    StockUserInfo stockB = named(0x1201, "000002", "万科Ａ");
-    StockUserInfo nameless = named(0x1101, "600999", nullptr);
+    StockUserInfo stockA = pageNamed(0x1101, "600010", "包钢股份");
+    StockUserInfo stockB = pageNamed(0x1201, "000002", "万科Ａ");
+    StockUserInfo nameless = pageNamed(0x1101, "600999", nullptr);
 };
 
 TEST_F(ChartPagesTest, EachMessageOpensItsPageWithTheRightQuoteView) {

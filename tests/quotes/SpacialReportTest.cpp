@@ -30,33 +30,33 @@ namespace {
 constexpr std::uint32_t kUp = 0xFF3232, kDown = 0x00E600, kWhite = 0xE6E6E6;
 
 // One entry of a block: market type, code, price, value.
-struct Entry {
+struct SpacialEntry {
     std::uint16_t type;
     const char* code;
     std::int32_t price, value;
 };
 
-std::string entryBytes(const Entry& e) { return mkttest::codeBytes(e.type, e.code) + le32(e.price) + le32(e.value); }
+std::string entryBytes(const SpacialEntry& e) { return mkttest::codeBytes(e.type, e.code) + le32(e.price) + le32(e.value); }
 
 // A block as the report model hands it on: answer head, kind, count, 2 bytes,
 // minutes, entries.
-std::string block(std::int16_t kind, const std::vector<Entry>& entries, std::optional<std::int16_t> count = {},
+std::string block(std::int16_t kind, const std::vector<SpacialEntry>& entries, std::optional<std::int16_t> count = {},
                   std::int16_t minutes = 5) {
     std::string out = mkttest::answerHead(HQ_COMBINED_RANKING, 1, 7) + le16(static_cast<std::uint16_t>(kind)) +
                       le16(static_cast<std::uint16_t>(count.value_or(static_cast<std::int16_t>(entries.size())))) +
                       le16(0) + le16(static_cast<std::uint16_t>(minutes));
-    for (const Entry& e : entries) out += entryBytes(e);
+    for (const SpacialEntry& e : entries) out += entryBytes(e);
     return out;
 }
 
 // A whole combined-ranking answer: mask, entries per group, minutes, groups.
 std::string answer(std::uint8_t index, std::int32_t key, std::uint16_t mask,
-                   const std::vector<std::vector<Entry>>& groups, std::int16_t minutes = 5) {
+                   const std::vector<std::vector<SpacialEntry>>& groups, std::int16_t minutes = 5) {
     const std::size_t per = groups.empty() ? 0 : groups.front().size();
     std::string out = mkttest::answerHead(HQ_COMBINED_RANKING, index, key) + le16(mask) +
                       le16(static_cast<std::uint16_t>(per)) + le16(0) + le16(static_cast<std::uint16_t>(minutes));
     for (const auto& group : groups)
-        for (const Entry& e : group) out += entryBytes(e);
+        for (const SpacialEntry& e : group) out += entryBytes(e);
     return out;
 }
 
@@ -124,7 +124,7 @@ protected:
         for (const QMBHQGridData& c : rows(i).at(static_cast<std::size_t>(row))) out.push_back(c.nsName);
         return out;
     }
-    void deliver(std::uint16_t mask, const std::vector<std::vector<Entry>>& groups, std::int16_t minutes = 5) {
+    void deliver(std::uint16_t mask, const std::vector<std::vector<SpacialEntry>>& groups, std::int16_t minutes = 5) {
         QMBCReportBase* report = page->host()->GetReport();
         const std::string a = answer(report->m_nPacketIndex, report->GetKey(), mask, groups, minutes);
         report->OnUpdateData(a.data(), static_cast<std::int32_t>(a.size()));
@@ -186,7 +186,7 @@ TEST_F(SpacialWindowTest, EntriesAreTakenOnlyAsFarAsTheBlockGoes) {
         std::string bytes;
         std::size_t rows;
     };
-    const Entry a{0x1101, "600000", 7300, 100}, b{0x1201, "000001", 10400, -50};
+    const SpacialEntry a{0x1101, "600000", 7300, 100}, b{0x1201, "000001", 10400, -50};
     const std::string two = block(SORT_AMPLITUDE, {a, b});
     const Case cases[] = {
         {"count as held", two, 2},

@@ -30,9 +30,9 @@
 
 namespace {
 
-using Page = VQUIStockDisplayNewViewController;
+using DisplayPage = VQUIStockDisplayNewViewController;
 
-StockUserInfo named(std::uint16_t type, const char* six, const char* name) {
+StockUserInfo displayNamed(std::uint16_t type, const char* six, const char* name) {
     StockUserInfo s = mkttest::stock(type, six);
     if (name) SetStockInfoName(std::string(name), &s);
     return s;
@@ -61,22 +61,22 @@ protected:
         saved.restore();
         UIKitTest::TearDown();
     }
-    Page* open(const StockUserInfo& stock, std::int64_t kLine) {
+    DisplayPage* open(const StockUserInfo& stock, std::int64_t kLine) {
         QMBUIBaseMessage::OnMsg(MSG_STOCK_PAGE, &stock, kLine);
         finishAnimations();
-        return dynamic_cast<Page*>(nav->topViewController());
+        return dynamic_cast<DisplayPage*>(nav->topViewController());
     }
     // The content area the page lays out in.
-    CGRect content(Page* page) const { return page->m_pCenterView()->frame(); }
+    CGRect content(DisplayPage* page) const { return page->m_pCenterView()->frame(); }
 
     mkttest::ScopedStyle style;
     mkttest::ScopedMakers makers;
     testsupport::ScopedShellHooks saved;
     quotetest::ShownNavigation shown;
     std::shared_ptr<QMBUIBaseNavController> nav;
-    StockUserInfo shanghai = named(0x1101, "600010", "包钢股份");
-    StockUserInfo shenzhen = named(0x1201, "000002", "万科Ａ");
-    StockUserInfo index = named(0x1100, "1A0001", "上证指数");
+    StockUserInfo shanghai = displayNamed(0x1101, "600010", "包钢股份");
+    StockUserInfo shenzhen = displayNamed(0x1201, "000002", "万科Ａ");
+    StockUserInfo index = displayNamed(0x1100, "1A0001", "上证指数");
 };
 
 }  // namespace
@@ -113,7 +113,7 @@ TEST_F(StockDisplayPagesTest, MessageOpensThePageWithTheChartItAsksFor) {
         loop->runPending();
         platform::UIImage::clearFakeImages();
         for (const char* n : {c.kLineImage, c.fenshiImage}) platform::UIImage::setFakeImage(n, CGSizeMake(73, 25));
-        Page* page = open(shanghai, c.l);
+        DisplayPage* page = open(shanghai, c.l);
         ASSERT_TRUE(page);
         EXPECT_EQ(nav->viewControllers().size(), 2u);
         ASSERT_TRUE(page->hqViewMain());
@@ -129,10 +129,10 @@ TEST_F(StockDisplayPagesTest, MessageOpensThePageWithTheChartItAsksFor) {
 }
 
 TEST_F(StockDisplayPagesTest, ASecondMessageReusesThePageOnTop) {
-    Page* first = open(shanghai, 2);
+    DisplayPage* first = open(shanghai, 2);
     ASSERT_TRUE(first);
     QMBUIBaseHQView* chart = first->hqViewMain();
-    Page* again = open(shenzhen, 1);
+    DisplayPage* again = open(shenzhen, 1);
     EXPECT_EQ(again, first);
     EXPECT_EQ(nav->viewControllers().size(), 2u) << "no second page";
     EXPECT_EQ(first->showKLine, 1);
@@ -149,7 +149,7 @@ TEST_F(StockDisplayPagesTest, ASecondMessageReusesThePageOnTop) {
 }
 
 TEST_F(StockDisplayPagesTest, TheTitleAndTheCloseButton) {
-    Page* page = open(shanghai, 0);
+    DisplayPage* page = open(shanghai, 0);
     ASSERT_TRUE(page);
     EXPECT_EQ(page->title(), "包钢股份––600010");
     auto item = page->navigationItem()->rightBarButtonItem();
@@ -166,7 +166,7 @@ TEST_F(StockDisplayPagesTest, TheTitleAndTheCloseButton) {
 // The layout table, in landscape, for a stock with and without bid and ask:
 // L = cw - 220, T = ch - 200, G = ch.
 TEST_F(StockDisplayPagesTest, LandscapeLayoutFollowsTheBidAndAskRule) {
-    Page* page = open(index, 0);
+    DisplayPage* page = open(index, 0);
     ASSERT_TRUE(page);
     const CGRect c = content(page);
     const double L = std::floor(c.size.width - 220), T = std::floor(c.size.height - 200);
@@ -201,7 +201,7 @@ TEST_F(StockDisplayPagesTest, PortraitInformationPanelSpansTheWholeWidth) {
     // shows how the page lays itself out standing up.
     window->setRootViewController(std::make_shared<platform::UIViewController>());
     ASSERT_TRUE(window->rotateToInterfaceOrientation(platform::UIInterfaceOrientationPortrait));
-    auto page = std::make_shared<Page>();
+    auto page = std::make_shared<DisplayPage>();
     page->view()->setFrame(CGRectMake(0, 0, 768, 960));
     window->addSubview(page->viewShared());
     page->SetStock(&shenzhen);
@@ -219,7 +219,7 @@ TEST_F(StockDisplayPagesTest, PortraitInformationPanelSpansTheWholeWidth) {
 }
 
 TEST_F(StockDisplayPagesTest, TheChartButtonsSwitchTheMainChart) {
-    Page* page = open(shanghai, 0);
+    DisplayPage* page = open(shanghai, 0);
     ASSERT_TRUE(page);
     const CGRect frame = page->hqViewMain()->frame();
     platform::UIButton* kLine = page->btnSwitchKLine();
@@ -243,7 +243,7 @@ TEST_F(StockDisplayPagesTest, TheChartButtonsSwitchTheMainChart) {
 }
 
 TEST_F(StockDisplayPagesTest, TheInformationSwitchIsRememberedForTheNextPage) {
-    Page* page = open(shanghai, 0);
+    DisplayPage* page = open(shanghai, 0);
     ASSERT_TRUE(page);
     const CGRect c = content(page);
     const double L = std::floor(c.size.width - 220), T = std::floor(c.size.height - 200);
@@ -264,7 +264,7 @@ TEST_F(StockDisplayPagesTest, TheInformationSwitchIsRememberedForTheNextPage) {
     const std::shared_ptr<platform::UIViewController> left = nav->viewControllers().back();
     nav->popToRootViewControllerAnimated(false);
     loop->runPending();
-    Page* next = open(shenzhen, 0);
+    DisplayPage* next = open(shenzhen, 0);
     ASSERT_TRUE(next);
     ASSERT_NE(next, page);
     EXPECT_EQ(next->showInfoView, 0);
@@ -282,7 +282,7 @@ TEST_F(StockDisplayPagesTest, TheInformationSwitchIsRememberedForTheNextPage) {
 
 TEST_F(StockDisplayPagesTest, TheInformationPanelFollowsTheStocksKind) {
     QMBServerListDeal::SetTradeLogState(1, 0x10000);
-    Page* page = open(shanghai, 0);
+    DisplayPage* page = open(shanghai, 0);
     ASSERT_TRUE(page);
     VQUIStockInfoExtendView* info = page->infoViewLeftEx();
     ASSERT_TRUE(info);
@@ -295,7 +295,7 @@ TEST_F(StockDisplayPagesTest, TheInformationPanelFollowsTheStocksKind) {
 }
 
 TEST_F(StockDisplayPagesTest, TheInformationPanelWaitsForTheSystemLogin) {
-    Page* page = open(shanghai, 0);
+    DisplayPage* page = open(shanghai, 0);
     ASSERT_TRUE(page);
     VQUIStockInfoExtendView* info = page->infoViewLeftEx();
     ASSERT_TRUE(info);
@@ -309,7 +309,7 @@ TEST_F(StockDisplayPagesTest, TheInformationPanelWaitsForTheSystemLogin) {
 }
 
 TEST_F(StockDisplayPagesTest, HistoryDaysComeFromTheMainChart) {
-    auto page = std::make_shared<Page>();
+    auto page = std::make_shared<DisplayPage>();
     EXPECT_EQ(page->GetPreHisTrendDate(), -1) << "no chart yet";
     EXPECT_EQ(page->GetNextHisTrendDate(), -1);
 }

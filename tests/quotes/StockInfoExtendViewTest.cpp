@@ -27,7 +27,7 @@ public:
     std::vector<std::string> asked;
 };
 
-constexpr auto same = CGRectEqualToRect;
+constexpr auto kSameInfo = CGRectEqualToRect;
 
 class StockInfoExtendViewTest : public uitest::UIKitTest {
 protected:
@@ -136,7 +136,7 @@ TEST_F(StockInfoExtendViewTest, TheSameStockAgainKeepsTheRecordAndAsksTheFirstTa
     StockUserInfo renamed = bank;
     renamed.m_lPrevClose = 777;
     panel->SetStock(&renamed);
-    EXPECT_EQ(panel->GetStock()->m_lPrevClose, bank.m_lPrevClose) << "the same code does not replace the record";
+    EXPECT_EQ(panel->GetStock()->m_lPrevClose, bank.m_lPrevClose) << "the kSameInfo code does not replace the record";
     list->asked.clear();
     panel->onClickFirstButton();
     EXPECT_EQ(list->asked, std::vector<std::string>{"600010 10001 0"});
@@ -180,20 +180,20 @@ TEST_F(StockInfoExtendViewTest, TheStripButtonsFrameImagesAndList) {
     platform::UIImage::setFakeImage("行情左边小图_下.png", CGSizeMake(4, 6));
     platform::UIImage::setFakeImage("盘中资讯_分隔线.png", CGSizeMake(2, 50));
     make(1, &bank);
-    EXPECT_PRED2(same, panel->infoButtonView()->frame(), CGRectMake(0, 0, 160, 200));
+    EXPECT_PRED2(kSameInfo, panel->infoButtonView()->frame(), CGRectMake(0, 0, 160, 200));
     for (int i = 0; i < 4; ++i)
-        EXPECT_PRED2(same, panel->button(i)->frame(), CGRectMake(6, 8 + 36 * i, 160 - 6 - 2, 36)) << i;
-    EXPECT_PRED2(same, panel->frameImage(0)->frame(), CGRectMake(0, 0, 6, 8));
-    EXPECT_PRED2(same, panel->frameImage(1)->frame(), CGRectMake(6, 0, 154, 5));
-    EXPECT_PRED2(same, panel->frameImage(2)->frame(), CGRectMake(0, 8, 3, 200 - 8 - 9));
-    EXPECT_PRED2(same, panel->frameImage(3)->frame(), CGRectMake(0, 191, 7, 9));
-    EXPECT_PRED2(same, panel->frameImage(4)->frame(), CGRectMake(7, 194, 153, 6));
-    EXPECT_PRED2(same, panel->splitView()->frame(), CGRectMake(158, 8, 2, 200 - 5 - 6));
+        EXPECT_PRED2(kSameInfo, panel->button(i)->frame(), CGRectMake(6, 8 + 36 * i, 160 - 6 - 2, 36)) << i;
+    EXPECT_PRED2(kSameInfo, panel->frameImage(0)->frame(), CGRectMake(0, 0, 6, 8));
+    EXPECT_PRED2(kSameInfo, panel->frameImage(1)->frame(), CGRectMake(6, 0, 154, 5));
+    EXPECT_PRED2(kSameInfo, panel->frameImage(2)->frame(), CGRectMake(0, 8, 3, 200 - 8 - 9));
+    EXPECT_PRED2(kSameInfo, panel->frameImage(3)->frame(), CGRectMake(0, 191, 7, 9));
+    EXPECT_PRED2(kSameInfo, panel->frameImage(4)->frame(), CGRectMake(7, 194, 153, 6));
+    EXPECT_PRED2(kSameInfo, panel->splitView()->frame(), CGRectMake(158, 8, 2, 200 - 5 - 6));
     ASSERT_TRUE(panel->infoView());
-    EXPECT_PRED2(same, panel->infoView()->frame(), CGRectMake(160, 0, 540, 200));
+    EXPECT_PRED2(kSameInfo, panel->infoView()->frame(), CGRectMake(160, 0, 540, 200));
     EXPECT_TRUE(panel->infoView()->clipsToBounds());
     panel->setFrame(CGRectMake(0, 400, 900, 200));
-    EXPECT_PRED2(same, panel->infoView()->frame(), CGRectMake(160, 0, 740, 200));
+    EXPECT_PRED2(kSameInfo, panel->infoView()->frame(), CGRectMake(160, 0, 740, 200));
 }
 
 }  // namespace

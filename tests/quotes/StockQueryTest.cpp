@@ -156,7 +156,7 @@ protected:
     std::vector<StockUserInfo> picked;
 };
 
-constexpr int k600 = 0, k7 = 1, k8 = 2, k601 = 4, k6 = 7, k000 = 8, k1 = 9, k3 = 11, k00 = 13, k0 = 14;
+constexpr int kQuery600 = 0, k7 = 1, kQuery8 = 2, k601 = 4, kQuery6 = 7, kQuery000 = 8, k1 = 9, k3 = 11, k00 = 13, k0 = 14;
 constexpr int kAB = 0, kCD = 1, kYZ = 13;
 
 }  // namespace
@@ -173,14 +173,14 @@ TEST_F(StockQueryTest, NumberKeysBuildTheTextAndSearchAfterEachKey) {
         Codes picked;
     };
     const Case cases[] = {
-        {"a prefix of three codes", {k600}, "600", {"600000", "600010", "600036"}, {}, {}},
-        {"the key 600 then 0 keeps three", {k600, k0}, "6000", {"600000", "600010", "600036"}, {}, {}},
-        {"one hit is picked at once", {k600, k0, k3}, "60003", {"600036"}, {}, {"600036"}},
-        {"two three-character keys make six", {k601, k600}, "601600", {}, {"601600"}, {"601001"}},
-        {"a seventh character is dropped", {k601, k600, k1}, "601600", {}, {"601600", "601600"}, {"601001"}},
-        {"000 00 1 is a whole code", {k000, k00, k1}, "000001", {"000001"}, {}, {"000001"}},
+        {"a prefix of three codes", {kQuery600}, "600", {"600000", "600010", "600036"}, {}, {}},
+        {"the key 600 then 0 keeps three", {kQuery600, k0}, "6000", {"600000", "600010", "600036"}, {}, {}},
+        {"one hit is picked at once", {kQuery600, k0, k3}, "60003", {"600036"}, {}, {"600036"}},
+        {"two three-character keys make six", {k601, kQuery600}, "601600", {}, {"601600"}, {"601001"}},
+        {"a seventh character is dropped", {k601, kQuery600, k1}, "601600", {}, {"601600", "601600"}, {"601001"}},
+        {"000 00 1 is a whole code", {kQuery000, k00, k1}, "000001", {"000001"}, {}, {"000001"}},
         {"delete on nothing", {Page::kKeyDelete}, "", {}, {}, {}},
-        {"delete takes one character", {k600, Page::kKeyDelete}, "60", {"600000", "600010", "600036", "601001"}, {}, {}},
+        {"delete takes one character", {kQuery600, Page::kKeyDelete}, "60", {"600000", "600010", "600036", "601001"}, {}, {}},
         {"no local hit asks the server", {k7}, "7", {}, {"7"}, {}},
     };
     for (const Case& c : cases) {
@@ -298,10 +298,10 @@ TEST_F(StockQueryTest, SearchAndAddModes) {
         std::string textAfter;
     };
     const Case cases[] = {
-        {"search: shortcuts first", true, {k8}, {"80", "81", "82", "83", "84", "85", "86", "87", "88", "89"}, {}, "8"},
-        {"add: no shortcuts", false, {k8}, {}, {}, "8"},
-        {"search: one hit goes to the quote page", true, {k000, k00, k1}, {"000001"}, {MSG_SEARCH_STOCK}, "000001"},
-        {"add: one hit goes to the editor and the text empties", false, {k000, k00, k1}, {"000001"}, {MSG_ADD_USER_STOCK}, ""},
+        {"search: shortcuts first", true, {kQuery8}, {"80", "81", "82", "83", "84", "85", "86", "87", "88", "89"}, {}, "8"},
+        {"add: no shortcuts", false, {kQuery8}, {}, {}, "8"},
+        {"search: one hit goes to the quote page", true, {kQuery000, k00, k1}, {"000001"}, {MSG_SEARCH_STOCK}, "000001"},
+        {"add: one hit goes to the editor and the text empties", false, {kQuery000, k00, k1}, {"000001"}, {MSG_ADD_USER_STOCK}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,7 +319,7 @@ TEST_F(StockQueryTest, APickedRowPostsItsStockByMode) {
         SCOPED_TRACE(search ? "search" : "add");
         posted.clear();
         auto page = openPage(search);
-        typeKeys(*page, {k600});
+        typeKeys(*page, {kQuery600});
         ASSERT_EQ(rowCodes(*page), (Codes{"600000", "600010", "600036"}));
         page->didSelectRowAtIndexPath(page->m_table.get(), platform::NSIndexPath {0, 1});
         ASSERT_EQ(posted.size(), 1u);
@@ -415,7 +415,7 @@ TEST_F(StockQueryTest, OnlyARecordThatIsExactlyOneShortcutIsOne) {
 
 TEST_F(StockQueryTest, PickingTheEightyShortcutRowOpensTheCombinedRanking) {
     auto page = openPage();
-    page->doSelect(k8);
+    page->doSelect(kQuery8);
     ASSERT_EQ(page->queriedData.size(), 10u);
     EXPECT_EQ(page->queriedData[0][1], "沪深A股综合排名") << "shortcut names use all 16 bytes";
     page->didSelectRowAtIndexPath(page->m_table.get(), platform::NSIndexPath {0, 0});
@@ -444,7 +444,7 @@ TEST_F(StockQueryTest, AShortcutPickedInAddModeIsAStockWithItsNameCutAtACharacte
 TEST_F(StockQueryTest, NetworkSearchInsteadOfTheTables) {
     setNetSearch(1);
     auto page = openPage();
-    page->doSelect(k600);
+    page->doSelect(kQuery600);
     EXPECT_TRUE(page->queriedData.empty()) << "the local tables are not searched";
     ASSERT_EQ(netSearches(), Codes {"600"});
     EXPECT_EQ(home.loader().m_pUITableView.get(), page.get());
@@ -483,7 +483,7 @@ TEST_F(StockQueryTest, NetworkAnswersWithTheTablesStoreNewCodesAndListOnlyThose)
 
 TEST_F(StockQueryTest, OKAppendsNetworkRowsThatStayValidAfterTheNextAnswer) {
     auto page = openPage();
-    page->doSelect(k600);
+    page->doSelect(kQuery600);
     ASSERT_EQ(page->queriedData.size(), 3u);
     page->doSelect(Page::kKeyOK);
     EXPECT_EQ(page->queriedData.size(), 3u) << "the rows stay while the search is out";
@@ -500,7 +500,7 @@ TEST_F(StockQueryTest, OKAppendsNetworkRowsThatStayValidAfterTheNextAnswer) {
 TEST_F(StockQueryTest, RowsOfNetworkAnswersTakeWhatDecodes) {
     setNetSearch(1);
     auto page = openPage();
-    page->doSelect(k600);
+    page->doSelect(kQuery600);
     const std::string cut = testserver::gbk("A中华新材料科技").substr(0, 12);  // ends in half of 科
     std::string garbage(12, '\xFF');
     answer(netAnswer(page->NetSearchKey(), {recordBytes(0x1101, "600501", cut), recordBytes(0x1101, "600502", garbage),
@@ -514,7 +514,7 @@ TEST_F(StockQueryTest, RowsOfNetworkAnswersTakeWhatDecodes) {
 TEST_F(StockQueryTest, AShortOrEmptyAnswerAddsNothing) {
     setNetSearch(1);
     auto page = openPage();
-    page->doSelect(k600);
+    page->doSelect(kQuery600);
     std::string cut = netAnswer(page->NetSearchKey(), {recordBytes(0x1101, "600501", "x"), recordBytes(0x1101, "600502", "y")});
     cut.resize(cut.size() - 5);
     answer(cut);
@@ -544,7 +544,7 @@ TEST_F(StockQueryTest, AClosedPageHearsNoAnswer) {
 TEST_F(StockQueryTest, NoLoaderNoSearch) {
     auto page = openPage();
     g_pDealInitStock.reset();
-    page->doSelect(k600);
+    page->doSelect(kQuery600);
     page->doSelect(Page::kKeyOK);
     EXPECT_TRUE(page->queriedData.empty());
     EXPECT_EQ(page->m_text->text(), "600");
@@ -552,7 +552,7 @@ TEST_F(StockQueryTest, NoLoaderNoSearch) {
 
 TEST_F(StockQueryTest, ClearButtonEmptiesTextAndRows) {
     auto page = openPage();
-    page->doSelect(k600);
+    page->doSelect(kQuery600);
     ASSERT_FALSE(page->queriedData.empty());
     page->delButton->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
     EXPECT_EQ(page->m_text->text(), "");
@@ -669,7 +669,7 @@ TEST_F(StockQueryTest, TappingKeysAndARowInThePopover) {
         const CGRect r = v->convertRectToView(v->bounds(), nullptr);
         return CGPointMake(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
     };
-    tap(centre(page->buttonArray[k600].get()));
+    tap(centre(page->buttonArray[kQuery600].get()));
     EXPECT_EQ(page->m_text->text(), "600");
     ASSERT_EQ(page->m_table->numberOfRowsInSection(0), 3);
     const QImage shot = platform::grabScreen();

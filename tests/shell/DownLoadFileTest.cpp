@@ -27,7 +27,7 @@ namespace info = testserver::info;
 
 namespace {
 
-class Listener : public QMBNSBaseDownLoadFileDelegate {
+class DownLoadListener : public QMBNSBaseDownLoadFileDelegate {
 public:
     void BQNSBaseDownLoadFileBegin(QMBNSBaseDownLoadFile*) override { heard.push_back("begin"); }
     void BQNSBaseDownLoadFileContent(QMBNSBaseDownLoadFile*, QMBCHqDataBuffer* content,
@@ -97,7 +97,7 @@ protected:
     testserver::TestServer server{mgrtest::kKey};
     mgrtest::ScopedComm comm;
     std::shared_ptr<QMBNSBaseDownLoadFile> down = std::make_shared<QMBNSBaseDownLoadFile>();
-    Listener listener;
+    DownLoadListener listener;
     Counter counter;
 };
 

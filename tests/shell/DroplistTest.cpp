@@ -20,7 +20,7 @@ using namespace platform;
 namespace {
 
 // Hears every report of the three lists.
-class Listener : public VQDroplistSelect,
+class DroplistListener : public VQDroplistSelect,
                  public VQDroplistSelecting,
                  public VQDropPickerExSelect,
                  public VQDropDateSelect {
@@ -72,7 +72,7 @@ protected:
         UIView* button = list->toolBar()->buttonSelect();
         tap(button->convertPointToView(CGPointMake(20, 19), nullptr));
     }
-    Listener listener;
+    DroplistListener listener;
     std::shared_ptr<UIView> host;
     std::shared_ptr<UIView> field;
 };

@@ -14,10 +14,7 @@
 
 namespace {
 
-std::string rectText(CGRect r) {
-    return std::to_string(static_cast<int>(r.origin.x)) + "," + std::to_string(static_cast<int>(r.origin.y)) + " " +
-           std::to_string(static_cast<int>(r.size.width)) + "x" + std::to_string(static_cast<int>(r.size.height));
-}
+using testsupport::rectText;
 
 class PagingGrid : public QMBUIBaseGridView {
 public:

@@ -24,10 +24,7 @@
 
 namespace {
 
-std::string rectText(CGRect r) {
-    return std::to_string(static_cast<int>(r.origin.x)) + "," + std::to_string(static_cast<int>(r.origin.y)) + " " +
-           std::to_string(static_cast<int>(r.size.width)) + "x" + std::to_string(static_cast<int>(r.size.height));
-}
+using testsupport::rectText;
 
 std::string text(const QMBCHqDataBuffer& b) { return std::string(QMBBufferText(b)); }
 

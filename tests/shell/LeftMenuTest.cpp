@@ -298,7 +298,7 @@ public:
     std::vector<int> flags;
 };
 
-class WorkspacePage : public UIViewController, public QMBTradeWorkspacePage {
+class LeftMenuWorkspacePage : public UIViewController, public QMBTradeWorkspacePage {
 public:
     void TradeLoginChange(int) override {}
     std::uint32_t TradePageType() const override { return 256; }
@@ -402,7 +402,7 @@ TEST_F(LeftPanelTest, TheButtonTellsTheDelegateWithTheContent) {
 }
 
 TEST_F(LeftPanelTest, OnTheTradingWorkspaceOnlyTheSplitterAtItsPlaceCounts) {
-    auto workspace = std::make_shared<WorkspacePage>();
+    auto workspace = std::make_shared<LeftMenuWorkspacePage>();
     g_pCurrentShowVC = workspace.get();
     panel->setShowInView(nullptr);
     tap(at(100, 300));

@@ -569,9 +569,9 @@ TEST_F(UserStockQuestionTest, ClearingAsksAndPostsTheClearMessage) {
 namespace {
 
 // A page whose view is the quote view given.
-class QuotePage : public QMBUIBaseIPadViewController {
+class ShownQuotePage : public QMBUIBaseIPadViewController {
 public:
-    explicit QuotePage(std::shared_ptr<platform::UIView> v) : m_view(std::move(v)) {}
+    explicit ShownQuotePage(std::shared_ptr<platform::UIView> v) : m_view(std::move(v)) {}
     void loadView() override { setView(m_view); }
 
 private:
@@ -581,7 +581,7 @@ private:
 TEST_F(QuoteViewTest, TheTopQuoteViewIsFoundForcedToRequestAndAskedToClear) {
     EXPECT_EQ(QMBUIBaseHQView::GetTopUIView(), nullptr) << "no navigation controller";
     make(4);
-    auto quotePage = std::make_shared<QuotePage>(view);
+    auto quotePage = std::make_shared<ShownQuotePage>(view);
     auto nav = std::make_shared<QMBUIBaseNavController>(quotePage);
     g_navigationController = nav.get();
     quotePage->view();

@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the test binaries.
+#include "platform/CGGeometry.h"
 #include "platform/VirtualRunLoop.h"
 
 #include <QImage>
@@ -75,5 +76,11 @@ std::string compareWithReference(const QImage& actual, const std::string& name, 
 // Saves the picture under the name in the folder QMB_SCREENSHOT_DIR names, to
 // be looked at by eye; without that variable it does nothing.
 void saveScreenshot(const QImage& picture, const std::string& name);
+
+// A rectangle as "x,y wxh" in whole points, for readable failures.
+inline std::string rectText(CGRect r) {
+    return std::to_string(static_cast<int>(r.origin.x)) + "," + std::to_string(static_cast<int>(r.origin.y)) + " " +
+           std::to_string(static_cast<int>(r.size.width)) + "x" + std::to_string(static_cast<int>(r.size.height));
+}
 
 }  // namespace testsupport

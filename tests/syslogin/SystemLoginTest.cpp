@@ -1,6 +1,6 @@
 // The system login and the phone registration against the loopback test
 // server: each mode's request texts and replies, the hand-overs on the
-// virtual clock, the field filters and the network choice.
+// virtual clock, the loginField filters and the network choice.
 #include "comm/CommGlobals.h"
 #include "comm/JYServiceLoginData.h"
 #include "comm/ManagerTestSupport.h"
@@ -32,7 +32,7 @@ namespace {
 using Texts = std::vector<std::string>;
 
 template <std::size_t N>
-std::string field(const char (&f)[N]) {
+std::string loginField(const char (&f)[N]) {
     return std::string(JYServiceLoginData::FieldText(f));
 }
 
@@ -165,7 +165,7 @@ TEST_F(SystemLoginTest, AutomaticLoginGoesAfterTheDelayAndTakesTheIssuedKey) {
     const auto& request = exchange(223);
     EXPECT_EQ(request.field("CheckKEY"), service::kPassword);
     EXPECT_FALSE(request.hasField("ActiveCode"));
-    EXPECT_EQ(field(g_pJYLoginData->m_checkKey), service::kCheckKey);
+    EXPECT_EQ(loginField(g_pJYLoginData->m_checkKey), service::kCheckKey);
     loop->advance(0.1);
     EXPECT_EQ(QMBServerListDeal::IsTradeLogin(JY_LOGIN_SYSTEM), 1);
 }
@@ -250,7 +250,7 @@ TEST(RegistFieldTest, DigitsOnlyUpToTheLimit) {
         {"deletion", "123", {2, 1}, "", 11, true, false, std::nullopt},
         {"a digit below the limit", "123", {3, 0}, "4", 11, true, false, std::nullopt},
         {"a letter", "123", {3, 0}, "a", 11, false, false, std::nullopt},
-        {"a full field", "12345678901", {11, 0}, "2", 11, false, true, std::nullopt},
+        {"a full loginField", "12345678901", {11, 0}, "2", 11, false, true, std::nullopt},
         {"the last digit", "1234567890", {10, 0}, "1", 11, false, true, std::string("12345678901")},
         {"a paste past the limit", "123456789", {9, 0}, "0000", 11, false, true, std::string("1234567890000")},
         {"a code of six", "12345", {5, 0}, "6", 6, false, true, std::string("123456")},
@@ -295,8 +295,8 @@ TEST_F(SystemLoginTest, SmsActivationAsksForACodeThenActivates) {
     EXPECT_EQ(activate.field("mobilecode"), service::kPhone);
     loop->advance(0.1);
     EXPECT_EQ(QMBServerListDeal::IsTradeLogin(JY_LOGIN_SYSTEM), 1);
-    EXPECT_EQ(field(g_pJYLoginData->m_activeCode), "");
-    EXPECT_EQ(field(g_pJYLoginData->m_checkKey), service::kCheckKey);
+    EXPECT_EQ(loginField(g_pJYLoginData->m_activeCode), "");
+    EXPECT_EQ(loginField(g_pJYLoginData->m_checkKey), service::kCheckKey);
 }
 
 TEST_F(SystemLoginTest, ActivationWithoutACodeSendsNoStoredSecret) {

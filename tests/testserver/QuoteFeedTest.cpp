@@ -20,7 +20,7 @@ using testserver::Security;
 
 namespace {
 
-std::string code(std::uint16_t type, const std::string& six) {
+std::string feedCode(std::uint16_t type, const std::string& six) {
     std::string c = six;
     c.resize(6, '\0');
     return le16(type) + c;
@@ -37,7 +37,7 @@ std::string codesRequest(std::uint16_t type, std::uint8_t index, std::int32_t ke
     return r + std::string(8, '\0');
 }
 
-std::uint16_t u16(const std::string& b, std::size_t at) {
+std::uint16_t feedU16(const std::string& b, std::size_t at) {
     return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
 }
 
@@ -71,7 +71,7 @@ TEST(QuoteFeedTest, TheSuspendedShareHasNoTradeTodayAndNoRank) {
                             [](const Security& other) { return other.suspended; }),
               1);
 
-    const std::string item = market.answer(1, codesRequest(0x0201, 1, 5, {code(0x1201, "000058")})).at(0);
+    const std::string item = market.answer(1, codesRequest(0x0201, 1, 5, {feedCode(0x1201, "000058")})).at(0);
     ASSERT_EQ(item.size(), 20u + 8u + 24u + 112u);
     EXPECT_EQ(readLe32(item, 20 + 8 + 16), 41200) << "the previous close stands";
     const std::size_t record = 20 + 8 + 24;
@@ -79,9 +79,9 @@ TEST(QuoteFeedTest, TheSuspendedShareHasNoTradeTodayAndNoRank) {
         EXPECT_EQ(readLe32(item, at), 0) << "record word at " << at - record << ": prices, volume, amount, bids, asks";
     EXPECT_EQ(readLe32(item, record + 104), 100) << "the lot";
 
-    const std::string trend = market.answer(1, codesRequest(0x0301, 5, 1, {code(0x1201, "000058")})).at(0);
+    const std::string trend = market.answer(1, codesRequest(0x0301, 5, 1, {feedCode(0x1201, "000058")})).at(0);
     const int n = market.minute() + 1;
-    ASSERT_EQ(u16(trend, 16), n) << "the minutes of the day so far";
+    ASSERT_EQ(feedU16(trend, 16), n) << "the minutes of the day so far";
     ASSERT_EQ(trend.size(), 156u + 8u * static_cast<std::size_t>(n));
     for (int m = 0; m < n; ++m) {
         EXPECT_EQ(readLe32(trend, 156 + 8 * static_cast<std::size_t>(m)), 0) << "price of minute " << m;
@@ -89,7 +89,7 @@ TEST(QuoteFeedTest, TheSuspendedShareHasNoTradeTodayAndNoRank) {
     }
 
     const std::string ticks = market.answer(
-        1, head(0x060C, 6, 1, code(0x1201, "000058")) + le16(2) + le16(0) + code(0x1201, "000058") + le16(15) + le16(0) +
+        1, head(0x060C, 6, 1, feedCode(0x1201, "000058")) + le16(2) + le16(0) + feedCode(0x1201, "000058") + le16(15) + le16(0) +
                std::string(4, '\0')).at(0);
     EXPECT_EQ(readLe32(ticks, 16), 0) << "no ticks";
 
@@ -98,10 +98,10 @@ TEST(QuoteFeedTest, TheSuspendedShareHasNoTradeTodayAndNoRank) {
         std::string r = head(0x0203, 1, 3) + le16(3) + le16(0) + le16(reportType) + le16(0) + le16(40) +
                         std::string(1, '\1') + std::string(1, '\0') + le32(10057) + std::string(12, '\0');
         const std::string page = market.answer(1, r).at(0);
-        const int count = static_cast<std::int16_t>(u16(page, 16));
+        const int count = static_cast<std::int16_t>(feedU16(page, 16));
         ASSERT_GT(count, 0) << reportType;
         for (int k = 0; k < count; ++k)
-            EXPECT_NE(page.substr(20 + 144 * static_cast<std::size_t>(k), 8), code(0x1201, "000058")) << reportType;
+            EXPECT_NE(page.substr(20 + 144 * static_cast<std::size_t>(k), 8), feedCode(0x1201, "000058")) << reportType;
     }
 }
 
@@ -115,14 +115,14 @@ TEST(QuoteFeedTest, RealTimeItemsHaveTheRecordSizeOfTheirMarket) {
                           {0x1200, "2A01", 80},    {0x2101, "01001", 108},  {0x4101, "IF2612", 96}};
     QuoteFeed market;
     for (const Case& c : cases) {
-        const std::string request = codesRequest(0x0201, 7, 4242, {code(c.type, c.code)});
+        const std::string request = codesRequest(0x0201, 7, 4242, {feedCode(c.type, c.code)});
         const std::vector<std::string> answers = market.answer(1, request);
         ASSERT_EQ(answers.size(), 1u) << c.code;
         const std::string& a = answers[0];
         EXPECT_EQ(a.substr(0, 16), request.substr(0, 16)) << c.code << ": the head is echoed";
-        EXPECT_EQ(u16(a, 16), 1) << c.code;
+        EXPECT_EQ(feedU16(a, 16), 1) << c.code;
         ASSERT_EQ(a.size(), 20 + 8 + 24 + c.record) << c.code;
-        EXPECT_EQ(a.substr(20, 8), code(c.type, c.code)) << c.code;
+        EXPECT_EQ(a.substr(20, 8), feedCode(c.type, c.code)) << c.code;
         const Security* s = market.find(c.type, c.code);
         EXPECT_EQ(readLe32(a, 20 + 8 + 16), s->prevClose) << c.code << ": previous close in the other data";
         EXPECT_EQ(readLe32(a, 20 + 32 + 12), market.priceAt(*s, market.minute())) << c.code << ": last price";
@@ -132,44 +132,44 @@ TEST(QuoteFeedTest, RealTimeItemsHaveTheRecordSizeOfTheirMarket) {
 TEST(QuoteFeedTest, UnknownCodesAreLeftOutAndNoDataAnswersTheOneCodeRequests) {
     QuoteFeed market;
     const std::string request =
-        codesRequest(0x0201, 1, 9, {code(0x1101, "999999"), code(0x1101, "600021"), code(0x3000, "600021")});
+        codesRequest(0x0201, 1, 9, {feedCode(0x1101, "999999"), feedCode(0x1101, "600021"), feedCode(0x3000, "600021")});
     const std::string a = market.answer(1, request).at(0);
-    EXPECT_EQ(u16(a, 16), 1);
+    EXPECT_EQ(feedU16(a, 16), 1);
     EXPECT_EQ(a.size(), 20u + 144u);
 
-    const std::string trend = codesRequest(0x0301, 1, 9, {code(0x1101, "999999")});
+    const std::string trend = codesRequest(0x0301, 1, 9, {feedCode(0x1101, "999999")});
     const std::string noData = market.answer(1, trend).at(0);
     EXPECT_EQ(noData.size(), 16u);
-    EXPECT_EQ(u16(noData, 0), 0x0206);
+    EXPECT_EQ(feedU16(noData, 0), 0x0206);
     EXPECT_EQ(noData.substr(2, 14), trend.substr(2, 14));
 }
 
 TEST(QuoteFeedTest, NextAndPreviousStockWrapInsideTheMarket) {
     QuoteFeed market;
     auto ask = [&](const char* six, std::uint16_t direction) {
-        std::string r = head(0x0E01, 3, 77, code(1, "")) + le16(1) + le16(direction) + code(0x1101, six);
+        std::string r = head(0x0E01, 3, 77, feedCode(1, "")) + le16(1) + le16(direction) + feedCode(0x1101, six);
         return market.answer(1, r).at(0);
     };
     const std::string next = ask("600010", 1);
-    EXPECT_EQ(u16(next, 16), 1);
+    EXPECT_EQ(feedU16(next, 16), 1);
     ASSERT_EQ(next.size(), 20u + 32u);
-    EXPECT_EQ(next.substr(36, 8), code(0x1101, "600021"));
+    EXPECT_EQ(next.substr(36, 8), feedCode(0x1101, "600021"));
     EXPECT_EQ(next.substr(12 + 20, 4), "DYGT") << "initials at byte 12 of the record";
     EXPECT_EQ(next.substr(20, 8), "\xB6\xAB\xD4\xC0\xB8\xD6\xCC\xFA") << "东岳钢铁 in GBK";
     const Security* second = market.find(0x1101, "600021");
     ASSERT_TRUE(second);
     EXPECT_EQ(readLe32(next, 20 + 28), market.volumeAt(*second, QuoteFeed::kMinutes - 1) / 100)
         << "the five-day volume: a day's volume in lots";
-    EXPECT_EQ(ask("600010", 2).substr(36, 8), code(0x1101, "601100")) << "previous of the first is the last";
-    EXPECT_EQ(ask("601100", 1).substr(36, 8), code(0x1101, "600010"));
+    EXPECT_EQ(ask("600010", 2).substr(36, 8), feedCode(0x1101, "601100")) << "previous of the first is the last";
+    EXPECT_EQ(ask("601100", 1).substr(36, 8), feedCode(0x1101, "600010"));
 }
 
 TEST(QuoteFeedTest, FinanceAnswersCarryTheFieldKeyCountAndValues) {
     QuoteFeed market;
     const Security& s = *market.find(0x1101, "600035");
     auto ask = [&](std::int16_t size, std::uint16_t option) {
-        std::string r = head(0x050C, 4, 55, code(0x1101, "600035")) + le16(static_cast<std::uint16_t>(size)) +
-                        le16(option) + code(0x1101, "600035");
+        std::string r = head(0x050C, 4, 55, feedCode(0x1101, "600035")) + le16(static_cast<std::uint16_t>(size)) +
+                        le16(option) + feedCode(0x1101, "600035");
         return market.answer(1, r).at(0);
     };
     const std::string shares = ask(1, 0);
@@ -190,65 +190,65 @@ TEST(QuoteFeedTest, FinanceAnswersCarryTheFieldKeyCountAndValues) {
 TEST(QuoteFeedTest, TrendAnswerHoldsEveryMinuteOfTheDaySoFar) {
     QuoteFeed market;
     const Security& s = *market.find(0x1201, "000031");
-    const std::string a = market.answer(1, codesRequest(0x0301, 5, 1, {code(0x1201, "000031")})).at(0);
+    const std::string a = market.answer(1, codesRequest(0x0301, 5, 1, {feedCode(0x1201, "000031")})).at(0);
     const int n = market.minute() + 1;
-    EXPECT_EQ(u16(a, 16), n);
+    EXPECT_EQ(feedU16(a, 16), n);
     ASSERT_EQ(a.size(), 156u + 8u * static_cast<std::size_t>(n));
     EXPECT_EQ(readLe32(a, 36), s.prevClose) << "previous close at 36";
     EXPECT_EQ(readLe32(a, 44), market.priceAt(s, 0)) << "open at 44";
     EXPECT_EQ(readLe32(a, 156 + 8 * 10), market.priceAt(s, 10));
     EXPECT_EQ(static_cast<std::uint32_t>(readLe32(a, 156 + 8 * 10 + 4)), market.volumeAt(s, 10));
     market.step();
-    EXPECT_EQ(u16(market.answer(1, codesRequest(0x0301, 5, 1, {code(0x1201, "000031")})).at(0), 16), n + 1);
+    EXPECT_EQ(feedU16(market.answer(1, codesRequest(0x0301, 5, 1, {feedCode(0x1201, "000031")})).at(0), 16), n + 1);
 }
 
 TEST(QuoteFeedTest, TickPagesCountBackFromTheNewest) {
     QuoteFeed market;
     auto ask = [&](std::int16_t count, std::uint16_t offset) {
-        std::string r = head(0x060C, 6, 1, code(0x1101, "600010")) + le16(2) + le16(0) + code(0x1101, "600010") +
+        std::string r = head(0x060C, 6, 1, feedCode(0x1101, "600010")) + le16(2) + le16(0) + feedCode(0x1101, "600010") +
                         le16(static_cast<std::uint16_t>(count)) + le16(offset) + std::string(4, '\0');
         return market.answer(1, r).at(0);
     };
     const std::string newest = ask(15, 0);
     EXPECT_EQ(readLe32(newest, 16), 15);
     ASSERT_EQ(newest.size(), 20u + 15u * 24u);
-    EXPECT_EQ(u16(newest, 20 + 14 * 24), market.minute()) << "the last tick is of the current minute";
+    EXPECT_EQ(feedU16(newest, 20 + 14 * 24), market.minute()) << "the last tick is of the current minute";
     const std::string before = ask(15, 15);
     ASSERT_EQ(readLe32(before, 16), 15);
-    EXPECT_EQ(u16(before, 20 + 14 * 24), market.minute() - 5) << "the page before: five minutes of three ticks";
+    EXPECT_EQ(feedU16(before, 20 + 14 * 24), market.minute() - 5) << "the page before: five minutes of three ticks";
     const std::string first = ask(4, 0xFFFF);
     EXPECT_EQ(readLe32(first, 16), 4);
-    EXPECT_EQ(u16(first, 20), 0);
+    EXPECT_EQ(feedU16(first, 20), 0);
     const std::string past = ask(15, 0xFFFE);
     EXPECT_EQ(readLe32(past, 16), 0) << "beyond the day's first tick";
 }
 
 TEST(QuoteFeedTest, CompositeRequestIsAnsweredWithOneCompositeAnswer) {
     QuoteFeed market;
-    const std::string one = codesRequest(0x0201, 1, 5, {code(0x1101, "600010")});
-    const std::string two = codesRequest(0x0301, 1, 6, {code(0x1100, "1A0001")});
-    const std::string push = codesRequest(0x0A01, 1, 0, {code(0x1101, "600010")});
+    const std::string one = codesRequest(0x0201, 1, 5, {feedCode(0x1101, "600010")});
+    const std::string two = codesRequest(0x0301, 1, 6, {feedCode(0x1100, "1A0001")});
+    const std::string push = codesRequest(0x0A01, 1, 0, {feedCode(0x1101, "600010")});
     const std::string request = le16(0x8FFE) + std::string(14, '\0') + le16(3) +
                                 le16(static_cast<std::uint16_t>(one.size())) +
                                 le16(static_cast<std::uint16_t>(two.size())) +
                                 le16(static_cast<std::uint16_t>(push.size())) + one + two + push;
     const std::string a = market.answer(9, request).at(0);
-    EXPECT_EQ(u16(a, 0), 0x8FFE);
-    ASSERT_EQ(u16(a, 16), 2) << "the registration has no answer";
-    const std::size_t first = u16(a, 18), second = u16(a, 20);
+    EXPECT_EQ(feedU16(a, 0), 0x8FFE);
+    ASSERT_EQ(feedU16(a, 16), 2) << "the registration has no answer";
+    const std::size_t first = feedU16(a, 18), second = feedU16(a, 20);
     EXPECT_EQ(a.size(), 22 + first + second);
-    EXPECT_EQ(u16(a, 22), 0x0201);
-    EXPECT_EQ(u16(a, 22 + first), 0x0301);
+    EXPECT_EQ(feedU16(a, 22), 0x0201);
+    EXPECT_EQ(feedU16(a, 22 + first), 0x0301);
     ASSERT_EQ(market.pushCodes(9).size(), 1u);
     EXPECT_EQ(market.pushCodes(9)[0]->code, "600010");
 }
 
 TEST(QuoteFeedTest, PushRegistrationIsKeptPerConnectionAndCancelledByAnEmptyOne) {
     QuoteFeed market;
-    EXPECT_TRUE(market.answer(3, codesRequest(0x0A01, 1, 0, {code(0x1101, "600010"), code(0x2101, "01002")})).empty());
+    EXPECT_TRUE(market.answer(3, codesRequest(0x0A01, 1, 0, {feedCode(0x1101, "600010"), feedCode(0x2101, "01002")})).empty());
     ASSERT_EQ(market.pushCodes(3).size(), 2u);
     const std::string pushed = market.pushAnswer(market.pushCodes(3));
-    EXPECT_EQ(u16(pushed, 0), 0x0A01);
+    EXPECT_EQ(feedU16(pushed, 0), 0x0A01);
     EXPECT_EQ(readLe32(pushed, 4), 0) << "pushes carry key 0";
     EXPECT_EQ(readLe32(pushed, 16), 2) << "a 32-bit count";
     EXPECT_EQ(pushed.size(), 20u + 144u + 140u);
@@ -263,7 +263,7 @@ TEST(QuoteFeedTest, ScriptCutsGarblesDelaysAndPushesOverTheSocket) {
     QuoteFeedScript script(server, market);
     Client client(server.port(testserver::Channel::Quote));
     ASSERT_TRUE(client.connected());
-    const std::string request = codesRequest(0x0201, 1, 5, {code(0x1101, "600010")});
+    const std::string request = codesRequest(0x0201, 1, 5, {feedCode(0x1101, "600010")});
     const std::size_t whole = 8 + 20 + 144;
 
     script.setFault(0x0201, QuoteFeedScript::Fault::Cut, 30);
@@ -274,7 +274,7 @@ TEST(QuoteFeedTest, ScriptCutsGarblesDelaysAndPushesOverTheSocket) {
     script.setFault(0x0201, QuoteFeedScript::Fault::Garble);
     client.write(handwire::quoteFrame(request));
     ASSERT_TRUE(client.readAtLeast(38 + whole));
-    EXPECT_EQ(u16(client.received(), 38 + 8 + 16), 0x7FFF);
+    EXPECT_EQ(feedU16(client.received(), 38 + 8 + 16), 0x7FFF);
 
     script.setFault(0x0201, QuoteFeedScript::Fault::Delay);
     client.write(handwire::quoteFrame(request));
@@ -283,13 +283,13 @@ TEST(QuoteFeedTest, ScriptCutsGarblesDelaysAndPushesOverTheSocket) {
     EXPECT_EQ(script.releaseDelayed(), 1);
     ASSERT_TRUE(client.readAtLeast(38 + 3 * whole));
 
-    client.write(handwire::quoteFrame(codesRequest(0x0A01, 2, 0, {code(0x1100, "1A0001")})));
+    client.write(handwire::quoteFrame(codesRequest(0x0A01, 2, 0, {feedCode(0x1100, "1A0001")})));
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return !market.pushCodes(server.lastConnection(testserver::Channel::Quote)).empty(); }));
     const int minute = market.minute();
     EXPECT_EQ(script.pushUpdates(), 1);
     EXPECT_EQ(market.minute(), minute + 1);
     ASSERT_TRUE(client.readAtLeast(38 + 3 * whole + 8 + 20 + 112));
-    EXPECT_EQ(u16(client.received(), 38 + 3 * whole + 8), 0x0A01);
+    EXPECT_EQ(feedU16(client.received(), 38 + 3 * whole + 8), 0x0A01);
 }
 
 TEST(QuoteFeedTest, ScriptSendsAnOversizeHeaderOrDropsTheConnectionInsteadOfTheAnswer) {
@@ -297,7 +297,7 @@ TEST(QuoteFeedTest, ScriptSendsAnOversizeHeaderOrDropsTheConnectionInsteadOfTheA
     ASSERT_TRUE(server.listen(testserver::Channel::Quote, 0));
     QuoteFeed market;
     QuoteFeedScript script(server, market);
-    const std::string request = codesRequest(0x0201, 1, 5, {code(0x1101, "600010")});
+    const std::string request = codesRequest(0x0201, 1, 5, {feedCode(0x1101, "600010")});
 
     Client oversize(server.port(testserver::Channel::Quote));
     ASSERT_TRUE(oversize.connected());
@@ -306,7 +306,7 @@ TEST(QuoteFeedTest, ScriptSendsAnOversizeHeaderOrDropsTheConnectionInsteadOfTheA
     ASSERT_TRUE(oversize.readAtLeast(8 + 16));
     EXPECT_EQ(oversize.received().substr(0, 4), "2003");
     EXPECT_EQ(readLe32(oversize.received(), 4), testserver::kOversizeLength);
-    EXPECT_EQ(u16(oversize.received(), 8), 0x0201) << "the answer's own bytes follow the header";
+    EXPECT_EQ(feedU16(oversize.received(), 8), 0x0201) << "the answer's own bytes follow the header";
 
     Client dropped(server.port(testserver::Channel::Quote));
     ASSERT_TRUE(dropped.connected());
@@ -332,7 +332,7 @@ TEST(QuoteFeedTest, ALastingGarbleHitsEveryAnswerUntilReplaced) {
     QuoteFeedScript script(server, market);
     Client client(server.port(testserver::Channel::Quote));
     ASSERT_TRUE(client.connected());
-    const std::string request = codesRequest(0x0201, 1, 5, {code(0x1101, "600010")});
+    const std::string request = codesRequest(0x0201, 1, 5, {feedCode(0x1101, "600010")});
     const std::size_t whole = 8 + 20 + 144;
 
     script.setLastingFault(0x0201, QuoteFeedScript::Fault::Garble);
@@ -344,7 +344,7 @@ TEST(QuoteFeedTest, ALastingGarbleHitsEveryAnswerUntilReplaced) {
         if (i == 2) script.setFault(0x0201, QuoteFeedScript::Fault::None);
         client.write(handwire::quoteFrame(request));
         ASSERT_TRUE(client.readAtLeast((i + 1) * whole));
-        EXPECT_EQ(u16(client.received(), i * whole + 8 + 16) == 0x7FFF, answers[i].garbled);
+        EXPECT_EQ(feedU16(client.received(), i * whole + 8 + 16) == 0x7FFF, answers[i].garbled);
     }
 }
 
@@ -352,13 +352,13 @@ TEST(QuoteFeedTest, FeedOfTheMarketServesTheMarketsCodesAndLeavesSearchesToIt) {
     const testserver::QuoteMarket market = testserver::QuoteMarket::Small();
     QuoteFeed feed(market);
     const Security* bank = feed.find(0x1101, "600000");
-    ASSERT_TRUE(bank) << "a code of the market's tables";
+    ASSERT_TRUE(bank) << "a feedCode of the market's tables";
     EXPECT_EQ(bank->gbkName, market.blocks[0].stocks[1].gbkName);
     EXPECT_EQ(bank->prevClose, market.blocks[0].stocks[1].prevClose);
-    EXPECT_TRUE(feed.find(0x1101, "688001")) << "a code only the search knows";
+    EXPECT_TRUE(feed.find(0x1101, "688001")) << "a feedCode only the search knows";
     EXPECT_TRUE(feed.find(0x2101, "01001")) << "the feed's own codes of other families";
     EXPECT_EQ(feed.find(0x1100, "1A0001")->prevClose, market.blocks[0].stocks[0].prevClose)
-        << "a code both hold comes from the market";
+        << "a feedCode both hold comes from the market";
 
     testserver::TestServer server{handwire::kKey};
     ASSERT_TRUE(server.listen(testserver::Channel::Quote, 0));
@@ -367,20 +367,20 @@ TEST(QuoteFeedTest, FeedOfTheMarketServesTheMarketsCodesAndLeavesSearchesToIt) {
     Client client(server.port(testserver::Channel::Quote));
     ASSERT_TRUE(client.connected());
     // A network search: private key and entry name a market and a text.
-    const std::string search = head(0x0E01, 0, 99, code(0x1100, "SLY")) + le16(1) + le16(0) + code(0x1100, "SLY");
+    const std::string search = head(0x0E01, 0, 99, feedCode(0x1100, "SLY")) + le16(1) + le16(0) + feedCode(0x1100, "SLY");
     client.write(handwire::quoteFrame(search));
     ASSERT_TRUE(client.readAtLeast(8 + 20 + 32));
-    EXPECT_EQ(u16(client.received(), 8 + 16), 1);
+    EXPECT_EQ(feedU16(client.received(), 8 + 16), 1);
     EXPECT_EQ(client.received().substr(8 + 20 + 18, 6), "600000") << "found by its initials";
     const std::size_t first = client.received().size();
     // The window's next stock: private key market type 1.
-    const std::string next = head(0x0E01, 1, 77, code(1, "")) + le16(1) + le16(1) + code(0x1101, "600000");
+    const std::string next = head(0x0E01, 1, 77, feedCode(1, "")) + le16(1) + le16(1) + feedCode(0x1101, "600000");
     client.write(handwire::quoteFrame(next));
     ASSERT_TRUE(client.readAtLeast(first + 8 + 20 + 32));
     EXPECT_EQ(client.received().substr(first + 8 + 20 + 18, 6), "600001");
 }
 
-// The client takes the code tables' five-day volume as a day's volume in
+// The client takes the feedCode tables' five-day volume as a day's volume in
 // lots: the volume ratio of a stock trading its usual day comes out near 1
 // in the quote panel (volume × 240 ÷ (five-day volume × lot × minutes)) and
 // near 100 hundredths in the time-share chart (volume × 240 ÷ (minutes ×

@@ -75,17 +75,13 @@ namespace {
 
 using namespace account;
 
-std::vector<TradeReply> answer(const ReplyText& reply) {
-    // The servers compress every reply for clients that send "ZLib=3".
-    return {TradeReply{reply.text(), ReplyWrapping::CompressedEnciphered}};
-}
 
 std::vector<TradeReply> serviceLogin(const TradeRequest& request) {
     ReplyText reply = replyTo(request);
     reply.field("ErrorNo", "0")
         .field("ErrorMessage", gbk(kServiceLoginMessage))
         .field("password", kUserCheckKey);
-    return answer(reply);
+    return compressedAnswer(reply);
 }
 
 // The account logged in on each trade connection, for the further-accounts query.
@@ -93,7 +89,7 @@ using Logins = std::map<int, std::string>;
 
 std::vector<TradeReply> loginError(ReplyText& reply, int error, const char* message) {
     reply.field("ErrorNo", std::to_string(error)).field("ErrorMessage", gbk(message));
-    return answer(reply);
+    return compressedAnswer(reply);
 }
 
 // The account a login names: a twelve-digit fund account that ends with one
@@ -128,7 +124,7 @@ std::vector<TradeReply> tradeLogin(const TradeRequest& request, Logins& logins, 
         .field("LastLoginTime", kLastLoginTime)
         .field("YLXX", reserveMessage)
         .grid(bankRows());
-    return answer(reply);
+    return compressedAnswer(reply);
 }
 
 std::vector<TradeReply> moreAccounts(const TradeRequest& request, const Logins& logins) {
@@ -137,7 +133,7 @@ std::vector<TradeReply> moreAccounts(const TradeRequest& request, const Logins& 
     if (login == logins.end()) return loginError(reply, kNotLoggedInError, kNotLoggedInMessage);
     if (login->second == kNoMoreAccountsAccount) return loginError(reply, kMoreAccountsError, kMoreAccountsMessage);
     reply.field("ErrorNo", "0").grid(moreAccountRows());
-    return answer(reply);
+    return compressedAnswer(reply);
 }
 
 std::vector<TradeReply> table(const TradeRequest& request, const char* indexKey, const char* index,
@@ -146,7 +142,7 @@ std::vector<TradeReply> table(const TradeRequest& request, const char* indexKey,
     reply.field("ErrorNo", "0");
     if (indexKey) reply.field(indexKey, index);
     reply.grid(rows);
-    return answer(reply);
+    return compressedAnswer(reply);
 }
 
 }  // namespace
@@ -172,24 +168,24 @@ void installAccountScript(TestServer& server) {
             return loginError(reply, kReserveMessageError, kReserveMessageTooLong);
         *reserve = title;
         reply.field("ErrorNo", "0").field("ErrorMessage", gbk(kReserveMessageChanged));
-        return answer(reply);
+        return compressedAnswer(reply);
     });
     server.setTradeHandler(kMoreAccounts,
                            [logins](const TradeRequest& request) { return moreAccounts(request, *logins); });
     server.setTradeHandler(kBranchList, [](const TradeRequest& request) {
         ReplyText reply = replyTo(request);
         reply.field("ErrorNo", "0").field("accounttype", gbk(kAccountTypes)).grid(branchRows());
-        return answer(reply);
+        return compressedAnswer(reply);
     });
     server.setTradeHandler(kSmsPassword, [](const TradeRequest& request) {
         ReplyText reply = replyTo(request);
         reply.field("ErrorNo", "0").field("AnswerNo", kAnswerNo);
-        return answer(reply);
+        return compressedAnswer(reply);
     });
     server.setTradeHandler(kRegisterCheckCode, [](const TradeRequest& request) {
         ReplyText reply = replyTo(request);
         reply.field("ErrorNo", "0");
-        return answer(reply);
+        return compressedAnswer(reply);
     });
     server.setTradeHandler(kRegisterAccount, [](const TradeRequest& request) {
         ReplyText reply = replyTo(request);
@@ -198,12 +194,12 @@ void installAccountScript(TestServer& server) {
         if (request.field("Account") == kTakenServiceAccount)
             return loginError(reply, kRegisterError, kTakenServiceAccountMessage);
         reply.field("ErrorNo", "0");
-        return answer(reply);
+        return compressedAnswer(reply);
     });
     server.setTradeHandler(kRegisterUserInfo, [](const TradeRequest& request) {
         ReplyText reply = replyTo(request);
         reply.field("ErrorNo", "0");
-        return answer(reply);
+        return compressedAnswer(reply);
     });
     server.setTradeHandler(kMoneyQuery, [](const TradeRequest& request) {
         return table(request, "UsableIndex", kMoneyUsableColumn, moneyRows());
@@ -220,7 +216,7 @@ void installAccountScript(TestServer& server) {
     server.setTradeHandler(kOrder, [nextContract](const TradeRequest& request) {
         ReplyText reply = replyTo(request);
         reply.field("ErrorNo", "0").field("ContactID", std::to_string((*nextContract)++));
-        return answer(reply);
+        return compressedAnswer(reply);
     });
     // Actions that are not numbers all come here.
     server.setTradeHandler(-1, [](const TradeRequest& request) -> std::vector<TradeReply> {
@@ -231,7 +227,7 @@ void installAccountScript(TestServer& server) {
         reply.field("ErrorNo", "0")
             .field("ErrorMessage", gbk(kCancelMessage))
             .field("ContactID", request.field("CONTACTID"));
-        return answer(reply);
+        return compressedAnswer(reply);
     });
 }
 

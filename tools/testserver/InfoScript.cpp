@@ -54,13 +54,10 @@ ReplyText head(const TradeRequest& request) {
     return reply;
 }
 
-std::vector<TradeReply> answer(const ReplyText& reply) {
-    return {TradeReply{reply.text(), ReplyWrapping::CompressedEnciphered}};
-}
 
 std::vector<TradeReply> error(ReplyText& reply, int number, const char* message) {
     reply.field("ErrorNo", std::to_string(number)).field("ErrorMessage", account::gbk(message));
-    return answer(reply);
+    return compressedAnswer(reply);
 }
 
 std::vector<TradeReply> downLoadFile(const TradeRequest& request) {
@@ -68,7 +65,7 @@ std::vector<TradeReply> downLoadFile(const TradeRequest& request) {
     const std::string content = fileContent(request.field("filename"));
     if (content.empty()) return error(reply, kNoFileError, kNoFileMessage);
     reply.field("ErrorNo", "0").rawGrid(content);
-    return answer(reply);
+    return compressedAnswer(reply);
 }
 
 std::vector<TradeReply> extInfo(const TradeRequest& request) {
@@ -78,7 +75,7 @@ std::vector<TradeReply> extInfo(const TradeRequest& request) {
     if (!std::regex_search(request.grid, function, funcId) || function[1] != kTestFunction)
         return error(reply, kNoFunctionError, kNoFunctionMessage);
     reply.field("ErrorNo", "0").grid(testFunctionRows());
-    return answer(reply);
+    return compressedAnswer(reply);
 }
 
 }  // namespace

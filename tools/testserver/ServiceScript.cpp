@@ -4,14 +4,8 @@
 #include "TestServer.h"
 
 namespace testserver {
-
+namespace service {
 namespace {
-
-using namespace service;
-
-std::vector<TradeReply> answer(const ReplyText& reply) {
-    return {TradeReply{reply.text(), ReplyWrapping::CompressedEnciphered}};
-}
 
 // The two-line requests carry their key as "iphonekey".
 ReplyText replyToPlain(const TradeRequest& request) {
@@ -22,12 +16,12 @@ ReplyText replyToPlain(const TradeRequest& request) {
 
 std::vector<TradeReply> fail(ReplyText& reply, int error, const char* message) {
     reply.field("ErrorNo", std::to_string(error)).field("ErrorMessage", account::gbk(message));
-    return answer(reply);
+    return compressedAnswer(reply);
 }
 
 std::vector<TradeReply> loggedIn(ReplyText& reply) {
     reply.field("ErrorNo", "0").field("ErrorMessage", account::gbk(kLoginMessage)).field("password", kCheckKey);
-    return answer(reply);
+    return compressedAnswer(reply);
 }
 
 std::vector<TradeReply> phoneLogin(const TradeRequest& request) {
@@ -58,7 +52,7 @@ std::vector<TradeReply> activationCode(const TradeRequest& request) {
     ReplyText reply = replyTo(request);
     if (request.field("mobilecode").empty()) return fail(reply, kActivationError, kActivationErrorMessage);
     reply.field("ErrorNo", "0").field("ErrorMessage", account::gbk(kCodeSentMessage));
-    return answer(reply);
+    return compressedAnswer(reply);
 }
 
 std::vector<TradeReply> registration(const TradeRequest& request) {
@@ -66,28 +60,29 @@ std::vector<TradeReply> registration(const TradeRequest& request) {
     if (request.field("mobilecode").empty() || request.field("CheckKEY").empty())
         return fail(reply, kLoginError, kLoginErrorMessage);
     reply.field("ErrorNo", "0").field("ErrorMessage", account::gbk(kRegisteredMessage));
-    return answer(reply);
+    return compressedAnswer(reply);
 }
 
 }  // namespace
+}  // namespace service
 
 void installServiceScript(TestServer& server, std::shared_ptr<ServiceSettings> settings) {
-    server.setTradeHandler(204, phoneLogin);
-    server.setTradeHandler(223, serviceLogin);
-    server.setTradeHandler(224, activationCode);
-    server.setTradeHandler(211, registration);
+    server.setTradeHandler(204, service::phoneLogin);
+    server.setTradeHandler(223, service::serviceLogin);
+    server.setTradeHandler(224, service::activationCode);
+    server.setTradeHandler(211, service::registration);
     server.setTradeHandler(25026, [settings](const TradeRequest& request) {
-        ReplyText reply = replyToPlain(request);
+        ReplyText reply = service::replyToPlain(request);
         reply.field("ErrorNo", "0").field("Server", settings->serverList);
-        return answer(reply);
+        return compressedAnswer(reply);
     });
     server.setTradeHandler(213, [settings](const TradeRequest& request) {
-        ReplyText reply = replyToPlain(request);
-        if (settings->failTest) return fail(reply, -1, "");
+        ReplyText reply = service::replyToPlain(request);
+        if (settings->failTest) return service::fail(reply, -1, "");
         reply.field("ErrorNo", "0")
             .field("MaxCount", std::to_string(settings->maxCount))
             .field("Volume", std::to_string(settings->volume));
-        return answer(reply);
+        return compressedAnswer(reply);
     });
 }
 

@@ -74,6 +74,10 @@ bool TradeRequest::hasField(std::string_view key) const {
                        [&](const auto& line) { return line.first == key; });
 }
 
+std::vector<TradeReply> compressedAnswer(const ReplyText& reply) {
+    return {TradeReply{reply.text(), ReplyWrapping::CompressedEnciphered}};
+}
+
 ReplyText replyTo(const TradeRequest& request) {
     ReplyText reply;
     reply.field("Action", std::to_string(request.action));

@@ -91,6 +91,8 @@ inline constexpr std::int32_t kOversizeLength = 0x7FFFFFF0;
 // A reply text that starts as an answer to request: its Action and
 // IphoneKey, and its Reqno when it had one.
 ReplyText replyTo(const TradeRequest& request);
+// The reply as the servers send it to clients that ask "ZLib=3": compressed.
+std::vector<TradeReply> compressedAnswer(const ReplyText& reply);
 
 class TestServer : public QObject {
 public:

@@ -8,7 +8,7 @@
 namespace platform {
 namespace {
 
-constexpr double kBarHeight = 44;
+constexpr double kNavigationBarHeight = 44;
 constexpr double kPushDuration = 0.3;
 
 // The controller's view: lays the bar and the top view out whenever its
@@ -53,7 +53,7 @@ UIViewController* UINavigationController::visibleViewController() const {
 
 UINavigationBar* UINavigationController::navigationBar() {
     if (!m_bar) {
-        m_bar = New<UINavigationBar>(CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, kBarHeight));
+        m_bar = New<UINavigationBar>(CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, kNavigationBarHeight));
         m_bar->setDelegate(this);
         syncBarItems();
     }
@@ -62,7 +62,7 @@ UINavigationBar* UINavigationController::navigationBar() {
 
 UIToolbar* UINavigationController::toolbar() {
     if (!m_toolbar) {
-        m_toolbar = New<UIToolbar>(CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, kBarHeight));
+        m_toolbar = New<UIToolbar>(CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, kNavigationBarHeight));
         m_toolbar->setHidden(m_toolbarHidden);
     }
     return m_toolbar.get();
@@ -96,8 +96,8 @@ CGRect UINavigationController::contentFrame() const {
     const CGRect b = view ? view->bounds() : UIScreen::mainScreen().applicationFrame();
     if (UIApplication::systemMajorVersion() >= 7) return CGRectMake(0, 0, b.size.width, b.size.height);
     double top = 0, bottom = b.size.height;
-    if (!m_barHidden) top = kBarHeight;
-    if (!m_toolbarHidden) bottom -= kBarHeight;
+    if (!m_barHidden) top = kNavigationBarHeight;
+    if (!m_toolbarHidden) bottom -= kNavigationBarHeight;
     return CGRectMake(0, top, b.size.width, std::max(0.0, bottom - top));
 }
 
@@ -111,9 +111,9 @@ void UINavigationController::layoutNavigation() {
     if (UIApplication::systemMajorVersion() >= 7 && !UIApplication::sharedApplication().isStatusBarHidden() &&
         view->window() && view->convertPointToView(CGPointZero, nullptr).y <= 0)
         barTop = kStatusBarHeight;
-    m_bar->setFrame(CGRectMake(0, barTop, b.size.width, kBarHeight));
+    m_bar->setFrame(CGRectMake(0, barTop, b.size.width, kNavigationBarHeight));
     m_bar->setHidden(m_barHidden);
-    m_toolbar->setFrame(CGRectMake(0, b.size.height - kBarHeight, b.size.width, kBarHeight));
+    m_toolbar->setFrame(CGRectMake(0, b.size.height - kNavigationBarHeight, b.size.width, kNavigationBarHeight));
     m_toolbar->setHidden(m_toolbarHidden);
     view->bringSubviewToFront(m_bar.get());
     view->bringSubviewToFront(m_toolbar.get());

@@ -13,7 +13,7 @@ namespace platform {
 namespace {
 
 constexpr CGSize kDefaultSize{320, 216};
-constexpr double kSideMargin = 9;
+constexpr double kPickerSideMargin = 9;
 constexpr double kWheelGap = 4;
 constexpr double kTurnDuration = 0.2;
 constexpr double kStepInterval = 1.0 / 60;
@@ -86,7 +86,7 @@ double UIPickerView::rowHeight(int component) const {
 CGRect UIPickerView::rectForComponent(int component) const {
     const int n = numberOfComponents();
     if (component < 0 || component >= n) return CGRectZero;
-    const double total = bounds().size.width - 2 * kSideMargin - kWheelGap * (n - 1);
+    const double total = bounds().size.width - 2 * kPickerSideMargin - kWheelGap * (n - 1);
     UIPickerViewDelegate* d = delegate();
     std::vector<double> widths(n, 0);
     double fixed = 0;
@@ -97,7 +97,7 @@ CGRect UIPickerView::rectForComponent(int component) const {
         else ++flexible;
     }
     const double share = flexible > 0 ? std::max(0.0, total - fixed) / flexible : 0;
-    double x = kSideMargin;
+    double x = kPickerSideMargin;
     for (int c = 0; c < component; ++c) x += (widths[c] > 0 ? widths[c] : share) + kWheelGap;
     return CGRectMake(x, 0, widths[component] > 0 ? widths[component] : share, bounds().size.height);
 }

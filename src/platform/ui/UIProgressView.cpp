@@ -10,11 +10,11 @@
 
 namespace platform {
 namespace {
-constexpr double kBarHeight = 9;
+constexpr double kProgressBarHeight = 9;
 }  // namespace
 
 void UIProgressView::initWithFrame(CGRect frame) {
-    if (frame.size.height <= 0) frame.size.height = kBarHeight;
+    if (frame.size.height <= 0) frame.size.height = kProgressBarHeight;
     UIView::initWithFrame(frame);
 }
 

@@ -26,7 +26,7 @@ constexpr double kRubberBand = 0.5;
 constexpr double kMinFlingSpeed = 50.0;
 // Only the moves of the last stretch of a drag count for its speed.
 constexpr double kVelocityWindow = 0.1;
-constexpr double kStepInterval = 1.0 / 60;
+constexpr double kScrollStepInterval = 1.0 / 60;
 // Time constant of the spring back to the edge (seconds).
 constexpr double kSpringTime = 0.08;
 constexpr double kScrollAnimation = 0.3;
@@ -244,7 +244,7 @@ void UIScrollView::setContentOffset(CGPoint offset, bool animated) {
     m_animationTo = offset;
     m_animationStart = runLoop().monotonicSeconds();
     m_motion = Motion::Animating;
-    m_decelerationTimer.start(kStepInterval, true, [this] { decelerationStep(); });
+    m_decelerationTimer.start(kScrollStepInterval, true, [this] { decelerationStep(); });
 }
 
 void UIScrollView::setContentSize(CGSize size) {
@@ -377,7 +377,7 @@ void UIScrollView::startDeceleration(CGPoint velocity) {
     }
     auto keep = retain(static_cast<UIView*>(this));
     if (UIScrollViewDelegate* d = delegate()) d->scrollViewWillBeginDecelerating(this);
-    if (m_decelerating) m_decelerationTimer.start(kStepInterval, true, [this] { decelerationStep(); });
+    if (m_decelerating) m_decelerationTimer.start(kScrollStepInterval, true, [this] { decelerationStep(); });
 }
 
 void UIScrollView::stopDeceleration() {
@@ -410,9 +410,9 @@ void UIScrollView::decelerationStep() {
         return;
     }
     // Momentum inside the bounds; a spring towards the nearest edge outside them.
-    const double ms = kStepInterval * 1000;
+    const double ms = kScrollStepInterval * 1000;
     const double friction = std::pow(m_decelerationRate, ms);
-    CGPoint next = CGPointMake(offset.x + m_velocity.x * kStepInterval, offset.y + m_velocity.y * kStepInterval);
+    CGPoint next = CGPointMake(offset.x + m_velocity.x * kScrollStepInterval, offset.y + m_velocity.y * kScrollStepInterval);
     m_velocity = CGPointMake(m_velocity.x * friction, m_velocity.y * friction);
     const CGPoint edge = clamped(next);
     if (!m_bounces) {
@@ -420,7 +420,7 @@ void UIScrollView::decelerationStep() {
         if (edge.y != next.y) m_velocity.y = 0;
         next = edge;
     } else {
-        const double pull = 1 - std::exp(-kStepInterval / kSpringTime);
+        const double pull = 1 - std::exp(-kScrollStepInterval / kSpringTime);
         auto spring = [pull](double& v, double& pos, double target) {
             if (pos == target) return;
             v *= 0.5;  // running past the edge loses speed quickly

@@ -9,7 +9,7 @@
 namespace platform {
 namespace {
 
-constexpr double kBarHeight = 44;
+constexpr double kSearchBarHeight = 44;
 constexpr double kMargin = 7;
 constexpr double kFieldHeight = 30;
 constexpr double kCancelWidth = 60;
@@ -37,7 +37,7 @@ UISearchBar::~UISearchBar() {
 }
 
 void UISearchBar::initWithFrame(CGRect frame) {
-    if (frame.size.height <= 0) frame.size.height = kBarHeight;
+    if (frame.size.height <= 0) frame.size.height = kSearchBarHeight;
     m_field = New<UITextField>();
     m_field->setBorderStyle(UITextBorderStyleRoundedRect);
     m_field->setFont(UIFont::systemFontOfSize(15));

@@ -6,7 +6,7 @@
 
 namespace platform {
 namespace {
-constexpr double kBarHeight = 44;
+constexpr double kToolbarHeight = 44;
 constexpr double kEdgeMargin = 6;
 constexpr double kItemGap = 8;
 }  // namespace
@@ -39,7 +39,7 @@ void UIToolbar::setFrame(CGRect frame) {
     layoutSubviews();
 }
 
-CGSize UIToolbar::sizeThatFits(CGSize size) const { return CGSizeMake(size.width, kBarHeight); }
+CGSize UIToolbar::sizeThatFits(CGSize size) const { return CGSizeMake(size.width, kToolbarHeight); }
 
 void UIToolbar::rebuild() {
     for (const auto& view : m_itemViews)
