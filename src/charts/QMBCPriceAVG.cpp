@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::uint16_t kDefaultMarket = 0x1000;
+constexpr std::uint16_t kPriceAVGDefaultMarket = 0x1000;
 constexpr int kGridColumns = 4;
 constexpr int kGridRows = 4;
 constexpr std::int32_t kTrendFullScale = 200;
@@ -53,7 +53,7 @@ void QMBCPriceAVG::Clear() {
 
 std::uint16_t QMBCPriceAVG::marketType() const {
     const StockUserInfo* stock = m_pMsgWnd ? m_pMsgWnd->GetCurrentStock() : nullptr;
-    return stock && stock->m_ciStockCode.m_cCodeType ? stock->m_ciStockCode.m_cCodeType : kDefaultMarket;
+    return stock && stock->m_ciStockCode.m_cCodeType ? stock->m_ciStockCode.m_cCodeType : kPriceAVGDefaultMarket;
 }
 
 void QMBCPriceAVG::SetSize(const QMBCOrvRect& rect) {

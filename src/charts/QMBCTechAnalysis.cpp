@@ -20,7 +20,7 @@
 namespace {
 
 constexpr std::int32_t kRequestBytes = 44;
-constexpr std::size_t kHeadBytes = 16;
+constexpr std::size_t kTechAnalysisHeadBytes = 16;
 constexpr std::size_t kCountAt = 16;
 constexpr std::size_t kBarsAt = 20;
 constexpr std::size_t kFinanceValueAt = 24;
@@ -210,7 +210,7 @@ void QMBCTechAnalysis::GetRequestData(const StockUserInfo* pStock, std::uint8_t 
 // ---- Answers ----
 
 void QMBCTechAnalysis::OnUpdateData(const char* pData, std::int32_t nLen) {
-    if (!pData || nLen < static_cast<std::int32_t>(kHeadBytes)) return;
+    if (!pData || nLen < static_cast<std::int32_t>(kTechAnalysisHeadBytes)) return;
     const auto length = static_cast<std::size_t>(nLen);
     const std::span<const char> answer(pData, length);
     const auto type = ReadAt<std::uint16_t>(answer, 0);

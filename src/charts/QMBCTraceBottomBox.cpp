@@ -20,8 +20,8 @@ namespace {
 
 constexpr char kBackgroundImage[] = "最新价背景.png";
 constexpr std::uint32_t kBottomBoxPureWhite = 0xFFFFFF;
-constexpr std::int32_t kChangeMask = 0x1F1;
-constexpr char kEmptyText[] = " \u2014";
+constexpr std::int32_t kTraceBottomBoxChangeMask = 0x1F1;
+constexpr char kTraceBottomBoxEmptyText[] = " \u2014";
 constexpr int kTextTop = 10;
 constexpr int kValueBack = 15;
 constexpr int kLabelIndent = 5;
@@ -29,7 +29,7 @@ const char* const kLabels[2][3] = {{"最高 ", "开盘 ", "涨幅 "}, {"最低 "
 
 std::int32_t colour(std::int32_t QMBCDisStyleObj::*field) { return StyleColour(field); }
 
-std::int32_t clamp32(double v) {
+std::int32_t traceBottomBoxClamp32(double v) {
     if (!std::isfinite(v)) return 0;
     return static_cast<std::int32_t>(std::clamp<double>(v, std::numeric_limits<std::int32_t>::min() + 1.0,
                                                         std::numeric_limits<std::int32_t>::max()));
@@ -179,11 +179,11 @@ void QMBCTraceBottomBox::DrawGridBox(QMBCOrvCDC* pDC, int, int, int right, int b
     value(reference, x(3), y1);
     // No percentage without a latest price or a previous close.
     if (m_pValues[0] < 1 || reference <= 0) {
-        m_pMsgWnd->DrawTextString(pDC, kEmptyText, x(4), y0, -1, 0, 1, 0, 0, 0);
+        m_pMsgWnd->DrawTextString(pDC, kTraceBottomBoxEmptyText, x(4), y0, -1, 0, 1, 0, 0, 0);
     } else {
         QMBCHqDataBuffer buffer;
         const char* number = QMBCMsgWnd::LongToString(
-            clamp32((static_cast<double>(m_pValues[0]) - reference) * 100), 0, reference, 2, &buffer, kChangeMask);
+            traceBottomBoxClamp32((static_cast<double>(m_pValues[0]) - reference) * 100), 0, reference, 2, &buffer, kTraceBottomBoxChangeMask);
         const std::string shown = std::string(number ? number : "") + "%";
         const std::int32_t cl = m_pValues[0] > reference   ? colour(&QMBCDisStyleObj::m_UpColor)
                                 : m_pValues[0] < reference ? colour(&QMBCDisStyleObj::m_DownColor)
@@ -196,7 +196,7 @@ void QMBCTraceBottomBox::DrawGridBox(QMBCOrvCDC* pDC, int, int, int right, int b
         const float ratio = static_cast<float>(lot) * static_cast<float>(m_pMsgWnd->m_nowData.m_nowData.m_lTotal) *
                             static_cast<float>(dayMinutes) /
                             (static_cast<float>(stock.m_l5DayVol) * static_cast<float>(m_pMsgWnd->m_othData.m_nTime + 1));
-        m_pMsgWnd->DrawText(pDC, clamp32(static_cast<double>(ratio)), 0, clamp32(static_cast<double>(lot) * lot), 2,
+        m_pMsgWnd->DrawText(pDC, traceBottomBoxClamp32(static_cast<double>(ratio)), 0, traceBottomBoxClamp32(static_cast<double>(lot) * lot), 2,
                             x(4) + 4, y1, -1, {});
     } else {
         m_pMsgWnd->DrawText(pDC, 0, 0, 1, 0, x(4), y1, -1, {});

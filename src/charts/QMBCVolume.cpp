@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr int kRowPixels = 20;
-constexpr int kGridColumns = 4;
-constexpr std::uint16_t kDefaultMarket = 0x1000;
+constexpr int kVolumeRowPixels = 20;
+constexpr int kVolumeGridColumns = 4;
+constexpr std::uint16_t kVolumeDefaultMarket = 0x1000;
 constexpr int kSharesPerLot = 100;
 
 }  // namespace
@@ -104,9 +104,9 @@ void QMBCVolume::Draw(QMBCOrvCDC* pDC) {
     m_pTotal->AutoSetRecalAxisScalePos();
     if (!m_pMsgWnd || !m_pMsgWnd->ShowSplit()) {
         const int height = m_DrawRect.bottom - m_DrawRect.top;
-        int rows = height / kRowPixels;
+        int rows = height / kVolumeRowPixels;
         if (rows % 2 != 0) ++rows;
-        DrawGridVolume(pDC, m_DrawRect.left, m_DrawRect.top + 1, m_DrawRect.right - 1, m_DrawRect.bottom, kGridColumns,
+        DrawGridVolume(pDC, m_DrawRect.left, m_DrawRect.top + 1, m_DrawRect.right - 1, m_DrawRect.bottom, kVolumeGridColumns,
                        rows, StyleColour(&QMBCDisStyleObj::m_clWhite));
     }
     if (m_pValues && m_pPriceValues)
@@ -125,7 +125,7 @@ void QMBCVolume::DrawGridVolume(QMBCOrvCDC* pDC, int left, int top, int right, i
 
     const StockUserInfo* stock = m_pMsgWnd ? m_pMsgWnd->GetCurrentStock() : nullptr;
     std::uint16_t market = stock ? stock->m_ciStockCode.m_cCodeType : 0;
-    if (market == 0) market = kDefaultMarket;
+    if (market == 0) market = kVolumeDefaultMarket;
     std::int32_t step = m_lMaxValue / f;
     const int kind = market & 0x000F;
     if ((market & 0xF000) == 0x1000 && kind != 0 && kind != 3) step /= kSharesPerLot;

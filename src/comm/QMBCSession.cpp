@@ -30,8 +30,8 @@ constexpr std::size_t kLoginPacketBytes = 148;
 constexpr std::int16_t kLoginCodeUnits = 16;
 constexpr std::uint16_t kLoginOption = 0x8040;
 constexpr std::size_t kHeartbeatBytes = 4;
-constexpr std::size_t kQuoteHeaderBytes = 8;
-constexpr std::size_t kTradeHeaderBytes = 6;
+constexpr std::size_t kSessionQuoteHeaderBytes = 8;
+constexpr std::size_t kSessionTradeHeaderBytes = 6;
 
 double now() { return platform::runLoop().monotonicSeconds(); }
 
@@ -122,7 +122,7 @@ int QMBCSession::Send(const char* pData, std::int32_t cbBuffer) {
         QMBCMacFilePath::WriteLog("trade request not sent: no cipher key is installed");
         return 0;
     }
-    const std::size_t headerBytes = trade ? kTradeHeaderBytes : kQuoteHeaderBytes;
+    const std::size_t headerBytes = trade ? kSessionTradeHeaderBytes : kSessionQuoteHeaderBytes;
     const std::int64_t frameBytes = std::int64_t(cbBuffer) + std::int64_t(headerBytes);
     if (frameBytes > kMaxFrameBytes) return 0;
     QMBCDataBuffer frame;

@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr std::int32_t kMarginReqnoBase = 20000000;
+constexpr std::int32_t kExchangeDealRequestMarginReqnoBase = 20000000;
 // Ordinary request numbers are slot digit (at most 9) + 10 n; the counter
 // restarts before such a number could reach the margin range.
-constexpr std::int32_t kCounterLimit = kMarginReqnoBase / 10;
+constexpr std::int32_t kCounterLimit = kExchangeDealRequestMarginReqnoBase / 10;
 constexpr std::int32_t kOpenAutoRegistWithOpType = 2;
 constexpr std::string_view kClientTag = "qmb.vqpl.ipad";
 constexpr std::string_view kLineEnd = "\r\n";
@@ -102,7 +102,7 @@ std::int32_t QMBExchangeDealRequest::AddHeaderEx(std::int32_t nKey, std::int32_t
     if (!(nMode & HEADER_NO_TOKEN))
         appendLine(retStr, "Token=", margin ? field(record.m_xyToken) : field(record.m_token));
     append(retStr, GetIphoneKey(nKey));
-    if (!(nMode & HEADER_NO_REQNO)) append(retStr, margin ? GetReno(kMarginReqnoBase) : GetReno());
+    if (!(nMode & HEADER_NO_REQNO)) append(retStr, margin ? GetReno(kExchangeDealRequestMarginReqnoBase) : GetReno());
     append(retStr, GetIphoneFrom());
     if (!margin) {
         append(retStr, GetDeviceIdentifier());

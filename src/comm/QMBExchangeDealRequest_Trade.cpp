@@ -83,7 +83,7 @@ std::int32_t writeTradeRequest(QMBCHqDataBuffer* retStr, std::int32_t nKey, cons
                                       : QMBExchangeDealRequest::AddHeaderEx(nKey, nMode, retStr);
 }
 
-// writeTradeRequest, then the whole buffer goes to the trade dispatcher when
+// writeRequest, then the whole buffer goes to the trade dispatcher when
 // asked: the length, or 0 when the request was refused or could not be sent.
 std::int32_t writeAndSend(QMBCHqDataBuffer* retStr, std::int32_t nKey, const QMBRequestText& lines,
                           std::int32_t nMode, bool bSend) {

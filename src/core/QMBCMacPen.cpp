@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr double kComponentMax = 255.0;
+constexpr double kMacPenComponentMax = 255.0;
 
 platform::CGColor white() {
     return QMBCGColorCreateRGBEx(1.0f, 1.0f, 1.0f);
@@ -41,9 +41,9 @@ void QMBCMacPen::SetVCColor(std::uint32_t color) {
 }
 
 void QMBCMacPen::SetVCColor(int red, int green, int blue) {
-    m_clLineColor = QMBCGColorCreateRGBEx(static_cast<float>(red / kComponentMax),
-                                          static_cast<float>(green / kComponentMax),
-                                          static_cast<float>(blue / kComponentMax));
+    m_clLineColor = QMBCGColorCreateRGBEx(static_cast<float>(red / kMacPenComponentMax),
+                                          static_cast<float>(green / kMacPenComponentMax),
+                                          static_cast<float>(blue / kMacPenComponentMax));
 }
 
 void QMBCMacPen::SetUIColor(const platform::UIColor& color) {

@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr double kComponentMax = 255.0;
+constexpr double kColorComponentMax = 255.0;
 constexpr double kRandomScale = 1.0 / 2147483648.0;  // 2^-31
 
 float component(std::uint32_t value) {
-    return static_cast<float>(static_cast<double>(value & 0xFF) / kComponentMax);
+    return static_cast<float>(static_cast<double>(value & 0xFF) / kColorComponentMax);
 }
 
 // Leading digits as a signed decimal number, 0 when there are none; only
@@ -60,8 +60,8 @@ platform::UIColor UIColorRandom::colorByCOLORREF(std::uint32_t color, float alph
 
 platform::UIColor UIColorRandom::colorByVCRed(int red, int green, int blue) {
     return platform::UIColor::colorWithCGColor(
-        QMBCGColorCreateRGBEx(static_cast<float>(red / kComponentMax), static_cast<float>(green / kComponentMax),
-                              static_cast<float>(blue / kComponentMax)));
+        QMBCGColorCreateRGBEx(static_cast<float>(red / kColorComponentMax), static_cast<float>(green / kColorComponentMax),
+                              static_cast<float>(blue / kColorComponentMax)));
 }
 
 platform::UIColor UIColorRandom::randomColor() {

@@ -22,7 +22,7 @@ constexpr double kStepGap = 5;
 constexpr double kFieldX = 25;
 constexpr double kFirstFieldY = 80;
 constexpr double kFieldStep = 34;
-constexpr double kFieldWidth = 272;
+constexpr double kVQPLViewControllerRegisterFieldWidth = 272;
 constexpr double kFieldHeight = 26;
 constexpr int kPhoneLength = 11;
 constexpr int kServicePasswordLength = 6;
@@ -51,7 +51,7 @@ std::shared_ptr<platform::UIImageView> stepView(platform::UIView* parent, const 
 std::shared_ptr<platform::UITextField> regField(platform::UIView* step, int row, const char* placeholder,
                                                 platform::UITextFieldDelegate* delegate, bool editable = true) {
     auto field = platform::New<platform::UITextField>(
-        CGRectMake(kFieldX, kFirstFieldY + row * kFieldStep, kFieldWidth, kFieldHeight));
+        CGRectMake(kFieldX, kFirstFieldY + row * kFieldStep, kVQPLViewControllerRegisterFieldWidth, kFieldHeight));
     field->setPlaceholder(placeholder);
     field->setBorderStyle(platform::UITextBorderStyleRoundedRect);
     field->setTextAlignment(platform::UITextAlignment::Left);

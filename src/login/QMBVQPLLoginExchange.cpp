@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr double kHandOverSeconds = 0.1;
+constexpr double kVQPLLoginExchangeHandOverSeconds = 0.1;
 // As long as a loading overlay waits before it cancels itself.
 constexpr double kMoreAccountsWaitSeconds = 50;
 constexpr char kZJAccount[] = "ZJACCOUNT";
@@ -434,11 +434,11 @@ void QMBVQPLLoginExchange::onLogin(const QMBCJyDataParse& reply, std::int32_t lo
 
     if (g_bIsLoginNotTrade) {
         m_pendingMore.reset();
-        m_handOver.start(kHandOverSeconds, false, [this] { m_form.OnLoginSucc(); });
+        m_handOver.start(kVQPLLoginExchangeHandOverSeconds, false, [this] { m_form.OnLoginSucc(); });
         return;
     }
     m_pendingMore = before;
-    m_handOver.start(kHandOverSeconds, false, [this] { InquireMoreAccount(); });
+    m_handOver.start(kVQPLLoginExchangeHandOverSeconds, false, [this] { InquireMoreAccount(); });
 }
 
 void QMBVQPLLoginExchange::rememberAccount(std::int32_t loginType, const std::string& account) {
@@ -478,7 +478,7 @@ void QMBVQPLLoginExchange::onMoreAccounts(const QMBCJyDataParse& reply) {
     handOverToBanks(reply, true);
     m_pendingMore.reset();
     m_moreAccountsGuard.invalidate();
-    m_handOver.start(kHandOverSeconds, false, [this] { m_form.OnLoginSucc(); });
+    m_handOver.start(kVQPLLoginExchangeHandOverSeconds, false, [this] { m_form.OnLoginSucc(); });
 }
 
 void QMBVQPLLoginExchange::onSmsPassword(const QMBCJyDataParse& reply) {

@@ -29,7 +29,7 @@ constexpr char kSmsButtonTitle[] = "获取短信口令";
 
 platform::UIColor loginPageWhite() { return platform::UIColor::whiteColor(); }
 
-std::shared_ptr<platform::UILabel> makeLabel(platform::UIView* parent, CGRect frame, const std::string& text,
+std::shared_ptr<platform::UILabel> makeLoginPageLabel(platform::UIView* parent, CGRect frame, const std::string& text,
                                              double fontSize, const platform::UIColor& colour) {
     auto label = platform::New<platform::UILabel>(frame);
     label->setText(text);
@@ -43,7 +43,7 @@ std::shared_ptr<platform::UILabel> makeLabel(platform::UIView* parent, CGRect fr
 // A text label that acts as a drop-down field: a light box with its text.
 std::shared_ptr<platform::UILabel> makeDropLabel(platform::UIView* parent, CGRect frame, const std::string& text,
                                                  double fontSize) {
-    auto label = makeLabel(parent, frame, text, fontSize, platform::UIColor::blackColor());
+    auto label = makeLoginPageLabel(parent, frame, text, fontSize, platform::UIColor::blackColor());
     label->setTextAlignment(platform::UITextAlignment::Center);
     label->setAdjustsFontSizeToFitWidth(true);
     label->setMinimumFontSize(10);
@@ -139,19 +139,19 @@ void QMBVQPLLoginPage::buildForm(platform::UIView* parent, const FormLayout& l) 
     m_AccountSwitch = platform::New<platform::UISwitch>(l.accountSwitch);
     m_AccountSwitch->setOn(true);
     parent->addSubview(m_AccountSwitch);
-    m_ActSwitchLabel = makeLabel(parent, l.accountSwitchLabel, "记住帐号", 18, loginPageWhite());
+    m_ActSwitchLabel = makeLoginPageLabel(parent, l.accountSwitchLabel, "记住帐号", 18, loginPageWhite());
     m_PassedSwitch = platform::New<platform::UISwitch>(l.passSwitch);
     m_PassedSwitch->setOn(true);
     parent->addSubview(m_PassedSwitch);
-    m_YybSwitchLabel = makeLabel(parent, l.passSwitchLabel, "保护密码", 18, loginPageWhite());
+    m_YybSwitchLabel = makeLoginPageLabel(parent, l.passSwitchLabel, "保护密码", 18, loginPageWhite());
 
     m_LoginTpList = makeDropLabel(parent, l.mode, kModeSimple, l.labelFont);
     m_nsChkPwd = makeField(parent, l.checkField, kCheckPlaceholder, this);
-    m_lbChkPwd = makeLabel(parent, l.checkLabel, "", 20, loginPageWhite());
+    m_lbChkPwd = makeLoginPageLabel(parent, l.checkLabel, "", 20, loginPageWhite());
     m_lbChkPwd->setTextAlignment(platform::UITextAlignment::Center);
     if (auto back = platform::UIImage::imageNamed("验证码背景.png"))
         m_lbChkPwd->setBackgroundColor(platform::UIColor::colorWithPatternImage(back));
-    m_lbChkPwdTips = makeLabel(parent, l.checkTip, kCheckTip, 20, platform::UIColor::colorWithWhite(173 / 255.0, 1));
+    m_lbChkPwdTips = makeLoginPageLabel(parent, l.checkTip, kCheckTip, 20, platform::UIColor::colorWithWhite(173 / 255.0, 1));
     m_lbChkPwdTips->setAdjustsFontSizeToFitWidth(true);
     m_lbChkPwdTips->setMinimumFontSize(10);
 

@@ -36,7 +36,7 @@ constexpr std::size_t kBlockAnswerCRC = 20;
 constexpr std::size_t kBlockAnswerName = 24;
 constexpr std::size_t kBlockAnswerLength = 280;
 constexpr std::size_t kBlockAnswerText = 284;
-constexpr std::size_t kBlockTrailerBytes = 288;
+constexpr std::size_t kDealInitStockFilesBlockTrailerBytes = 288;
 constexpr std::size_t kTrailerCRC = 20;
 
 // Server-file request and answer.
@@ -179,9 +179,9 @@ bool QMBCDealInitStock::WriteExternDllData(const char* pData, std::int32_t nLen)
     writer.writeU32(length);
     writer.writeBytes(pData + kBlockAnswerText, length);
     // The trailer runs into the text; a shorter answer is padded.
-    const std::size_t trailer = std::min(answer.size(), kBlockTrailerBytes);
+    const std::size_t trailer = std::min(answer.size(), kDealInitStockFilesBlockTrailerBytes);
     writer.writeBytes(pData, trailer);
-    writer.writeZeros(kBlockTrailerBytes - trailer);
+    writer.writeZeros(kDealInitStockFilesBlockTrailerBytes - trailer);
     if (!writeWhole(blockFolder() + std::string(QMBBufferText(name)), writer.take())) {
         QMBCMacFilePath::WriteLog("block file could not be written");
         return false;

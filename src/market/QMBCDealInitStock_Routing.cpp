@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr std::uint16_t kOneMarketInitData = 0x070A;
+constexpr std::uint16_t kDealInitStockRoutingOneMarketInitData = 0x070A;
 constexpr std::uint16_t kFirstHostType = 0x0100;
 constexpr std::uint16_t kFirstUnroutedType = 0x9000;
 constexpr double kProcessBoxTickSeconds = 0.5;
@@ -78,7 +78,7 @@ void QMBCDealInitStock::routeOwnAnswer(CommNotifyInfo* pInfo) {
         DealCompAsk(platform::MsgParam(0), packet, pInfo);
         break;
     case HQ_INIT_DATA:
-    case kOneMarketInitData:
+    case kDealInitStockRoutingOneMarketInitData:
         onInitDataAnswer(packet, pInfo);
         break;
     case HQ_NEXT_STOCK:

@@ -18,10 +18,10 @@
 namespace {
 
 constexpr std::size_t kMaxLocalHits = 11;
-constexpr std::uint16_t kLowNibble = 0x000F;
+constexpr std::uint16_t kDealInitStockSearchLowNibble = 0x000F;
 constexpr std::uint16_t kShSzFamily = 0x1000;
 constexpr std::size_t kCodeChars = 6;
-constexpr std::size_t kRequestHeadBytes = 20;
+constexpr std::size_t kDealInitStockSearchRequestHeadBytes = 20;
 
 bool full(const QMBSearchDisplay& display) { return display.size() >= kMaxLocalHits; }
 
@@ -93,7 +93,7 @@ int QMBCDealInitStock::Search(QMBSearchDisplay& queriedData, QMBSearchRecords& q
                 for (std::size_t i = 0; i < records.size(); ++i) addRun(runs, records[i], sizes[i], false);
             }
             int size = 0;
-            StockInitInfo* records = GetStockArray(static_cast<std::uint16_t>(market & ~kLowNibble), size);
+            StockInitInfo* records = GetStockArray(static_cast<std::uint16_t>(market & ~kDealInitStockSearchLowNibble), size);
             addRun(runs, records, size, market == kMarketShenzhen && shenzhenFirst);
         }
     } else {
@@ -219,7 +219,7 @@ void QMBCDealInitStock::NetSearchCode(const char* strText, std::int32_t nCmd) {
     std::memcpy(m_pszCode, strText, strnlen(strText, sizeof m_pszCode));
     m_nCmd = nCmd;
 
-    const std::size_t size = kRequestHeadBytes + sizeof(CodeInfo) * static_cast<std::size_t>(n);
+    const std::size_t size = kDealInitStockSearchRequestHeadBytes + sizeof(CodeInfo) * static_cast<std::size_t>(n);
     std::unique_ptr<char[]> packet(new (std::nothrow) char[size]());
     if (!packet) return;
     CodeInfo first {};
@@ -273,7 +273,7 @@ int QMBCDealInitStock::SearchStock(const StockInitInfo* pRecord, bool bWrite) {
     const CodeInfo& code = pRecord->m_ciStockCode;
     for (QMBCHqDataBuffer& held : m_pObjList) {
         const std::optional<MarketBlockView> block = GetOneMarketData(&held);
-        if (!block || (block->marketType & ~kLowNibble) != (code.m_cCodeType & ~kLowNibble)) continue;
+        if (!block || (block->marketType & ~kDealInitStockSearchLowNibble) != (code.m_cCodeType & ~kDealInitStockSearchLowNibble)) continue;
         for (int i = 0; i < block->stockCount; ++i) {
             if (!QMBSameCodeInfo(block->stocks[i].m_ciStockCode, code)) continue;
             block->stocks[i] = *pRecord;

@@ -23,7 +23,7 @@ namespace {
 
 constexpr std::uint16_t kUnitThousandths = 1000;
 constexpr std::uint16_t kUnitTenThousandths = 10000;
-constexpr std::int32_t kMaskNoPlus = 0x1;
+constexpr std::int32_t kMsgWndFormatMaskNoPlus = 0x1;
 constexpr std::int32_t kMaskNoMinus = 0x2;
 constexpr std::int32_t kMaskPercent = 0x4;
 constexpr std::int32_t kMaskEmptyBlanks = 0x8;
@@ -276,7 +276,7 @@ const char* QMBCMsgWnd::LongToString(std::int32_t lValue, std::int32_t lClose, s
                                      std::int16_t nDecimal, QMBCHqDataBuffer* buffer, std::int32_t lMask) {
     if (lValue == 0 || lUnit <= 0) return store(buffer, emptyText(lMask, nDecimal));
     std::string text;
-    if (lValue > lClose) text = (lMask & kMaskNoPlus) ? " " : "+";
+    if (lValue > lClose) text = (lMask & kMsgWndFormatMaskNoPlus) ? " " : "+";
     else if (lValue < lClose) text = (lMask & kMaskNoMinus) ? " " : "-";
     else text = " ";
     const std::int64_t magnitude = std::llabs(static_cast<std::int64_t>(lValue));
@@ -298,7 +298,7 @@ const char* QMBCMsgWnd::LongToString3(double lValue, double lClose, std::int32_t
                                       QMBCHqDataBuffer* buffer, std::int32_t lMask) {
     if (lValue == 0 || lUnit < 0 || !std::isfinite(lValue)) return store(buffer, emptyText(lMask, nDecimal));
     std::string text;
-    if (lValue > lClose) text = (lMask & kMaskNoPlus) ? " " : "+";
+    if (lValue > lClose) text = (lMask & kMsgWndFormatMaskNoPlus) ? " " : "+";
     else if (lValue < lClose) text = (lMask & kMaskNoMinus) ? " " : "-";
     else text = " ";
     const double quotient = std::fabs(lValue) / (lUnit == 0 ? 1 : lUnit);
@@ -320,7 +320,7 @@ int QMBCMsgWnd::DrawText(QMBCOrvCDC* pDC, std::int32_t lValue, std::int32_t lClo
     if (!pDC || !text || !*text) return 0;
     std::int32_t colour = cl;
     Marker marker = Marker::Up;
-    if (cl == -1 && (lMask & (kMaskNoPlus | kMaskNoMinus))) {
+    if (cl == -1 && (lMask & (kMsgWndFormatMaskNoPlus | kMaskNoMinus))) {
         colour = lValue > lClose   ? styleColour(&QMBCDisStyleObj::m_UpColor)
                  : lValue < lClose ? styleColour(&QMBCDisStyleObj::m_DownColor)
                                    : styleColour(&QMBCDisStyleObj::m_clWhite);

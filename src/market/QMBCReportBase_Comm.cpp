@@ -49,7 +49,7 @@ struct SortEntry {
 static_assert(sizeof(SortEntry) == 12);
 
 // The 8 bytes that start every request: type, packet index, operator 0, key.
-void writeHead(ByteWriter& writer, std::uint16_t nType, std::uint8_t nPacketIndex, std::int32_t nKey) {
+void reportBaseCommWriteHead(ByteWriter& writer, std::uint16_t nType, std::uint8_t nPacketIndex, std::int32_t nKey) {
     writer.writeU16(nType);
     writer.writeU8(nPacketIndex);
     writer.writeU8(0);
@@ -146,7 +146,7 @@ std::unique_ptr<char[]> QMBCReportBase::BuildRealTimeRequest(std::uint16_t nType
     std::unique_ptr<char[]> packet = zeroed(length);
     if (!packet) return nullptr;
     ByteWriter writer(packet.get(), static_cast<std::size_t>(length));
-    writeHead(writer, nType, nPacketIndex, nKey);
+    reportBaseCommWriteHead(writer, nType, nPacketIndex, nKey);
     writer.writeRecord(CodeInfo{});
     writer.writeI16(static_cast<std::int16_t>(rows));
     writer.writeU16(0);
@@ -198,7 +198,7 @@ std::unique_ptr<char[]> QMBCReportBase::BuildRankingRequest(std::uint8_t nPacket
     std::unique_ptr<char[]> packet = zeroed(length);
     if (!packet) return nullptr;
     ByteWriter writer(packet.get(), static_cast<std::size_t>(length));
-    writeHead(writer, HQ_RANKING, nPacketIndex, GetKey());
+    reportBaseCommWriteHead(writer, HQ_RANKING, nPacketIndex, GetKey());
     writer.writeRecord(CodeInfo{});
     writer.writeI16(block ? kBlockRankingEntries : kRankingEntries);
     writer.writeU16(0);
@@ -227,7 +227,7 @@ std::unique_ptr<char[]> QMBCReportBase::BuildCombinedRequest(std::uint8_t nPacke
     std::unique_ptr<char[]> packet = zeroed(kCombinedBytes);
     if (!packet) return nullptr;
     ByteWriter writer(packet.get(), kCombinedBytes);
-    writeHead(writer, HQ_COMBINED_RANKING, nPacketIndex, GetKey());
+    reportBaseCommWriteHead(writer, HQ_COMBINED_RANKING, nPacketIndex, GetKey());
     writer.writeU16(m_nReportType);
     writer.writeZeros(6);
     writer.writeI16(2);

@@ -15,11 +15,11 @@
 
 namespace {
 
-constexpr std::int32_t kMaskChange = 0x1F1;
+constexpr std::int32_t kReportBaseGridMaskChange = 0x1F1;
 // An amount of nothing (a share that has not traded) is the integer 0.
 constexpr std::int32_t kMaskZeroAsZero = 0x10;
 constexpr std::int16_t kPercentDecimals = 2;
-constexpr std::int32_t kTenThousand = 10000, kHundredMillion = 100000000;
+constexpr std::int32_t kReportBaseGridTenThousand = 10000, kHundredMillion = 100000000;
 constexpr std::int32_t kTurnoverField = 11157, kPriceRatioField = 11195;
 constexpr std::uint16_t kGridDebtMarket = 0x110A;
 
@@ -94,7 +94,7 @@ public:
         if (newPrice < 1) return price(0);
         const std::int32_t diff = clamp32(double(newPrice) - m_ref);
         QMBCHqDataBuffer b;
-        return {text(QMBCMsgWnd::LongToString(diff, 0, m_unit, m_decimals, &b, kMaskChange)),
+        return {text(QMBCMsgWnd::LongToString(diff, 0, m_unit, m_decimals, &b, kReportBaseGridMaskChange)),
                 compareColour(newPrice, m_ref), diff / double(m_unit)};
     }
     Cell percent(std::int32_t newPrice) const {
@@ -103,7 +103,7 @@ public:
             return {text(QMBCMsgWnd::LongToString(0, 0, m_ref, kPercentDecimals, &b, 0)),
                     style(&QMBCDisStyleObj::m_clWhite), 0};
         const std::int32_t diff = clamp32((double(newPrice) - m_ref) * 100);
-        Cell c{text(QMBCMsgWnd::LongToString(diff, 0, m_ref, kPercentDecimals, &b, kMaskChange)) + "%",
+        Cell c{text(QMBCMsgWnd::LongToString(diff, 0, m_ref, kPercentDecimals, &b, kReportBaseGridMaskChange)) + "%",
                compareColour(newPrice, m_ref), m_ref >= 1 ? diff / double(m_ref) : 0};
         return c;
     }
@@ -127,15 +127,15 @@ public:
     // Volumes in ten-thousands (万) and hundred-millions (亿).
     static Cell big(double v, std::int32_t colour) {
         QMBCHqDataBuffer b;
-        if (v <= kTenThousand) return count(v, 1, colour);
+        if (v <= kReportBaseGridTenThousand) return count(v, 1, colour);
         if (v <= kHundredMillion)
-            return {text(QMBCMsgWnd::LongToString(clamp32(v), 0, kTenThousand, 2, &b)) + "万", colour, v};
+            return {text(QMBCMsgWnd::LongToString(clamp32(v), 0, kReportBaseGridTenThousand, 2, &b)) + "万", colour, v};
         return {text(QMBCMsgWnd::LongToString3(v, 0, kHundredMillion, 2, &b, 0)) + "亿", colour, v};
     }
     static Cell amount(double v, std::int32_t colour) {
         QMBCHqDataBuffer b;
         if (v > kHundredMillion) return {text(QMBCMsgWnd::LongToString3(v, 0, kHundredMillion, 2, &b, 0)) + "亿", colour, v};
-        if (v > kTenThousand) return {text(QMBCMsgWnd::LongToString3(v, 0, kTenThousand, 0, &b, 0)) + "万", colour, v};
+        if (v > kReportBaseGridTenThousand) return {text(QMBCMsgWnd::LongToString3(v, 0, kReportBaseGridTenThousand, 0, &b, 0)) + "万", colour, v};
         return {text(QMBCMsgWnd::LongToString3(v, 0, 1, 0, &b, kMaskZeroAsZero)), colour, v};
     }
     Cell empty() const { return price(0); }
@@ -277,8 +277,8 @@ Cell indexCell(const QMBUserNewReportData& row, const ShareRealTimeData& data, s
         const double v = std::trunc(double(x.m_lTotal) / lot);
         const std::int32_t colour = style(&QMBCDisStyleObj::m_clTotalHand);
         QMBCHqDataBuffer b;
-        if (v <= kTenThousand) return Formatter::count(v, 1, colour);
-        if (v <= kHundredMillion) return {text(QMBCMsgWnd::LongToString3(v, 0, kTenThousand, 0, &b, 0)) + "万", colour, v};
+        if (v <= kReportBaseGridTenThousand) return Formatter::count(v, 1, colour);
+        if (v <= kHundredMillion) return {text(QMBCMsgWnd::LongToString3(v, 0, kReportBaseGridTenThousand, 0, &b, 0)) + "万", colour, v};
         return {text(QMBCMsgWnd::LongToString3(v, 0, kHundredMillion, 2, &b, 0)) + "亿", colour, v};
     }
     if (id == 10062) return Formatter::count(buy, lot, style(&QMBCDisStyleObj::m_FixTextColor));

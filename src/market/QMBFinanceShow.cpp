@@ -13,7 +13,7 @@
 namespace {
 
 constexpr std::int16_t kAllFields = 9999;
-constexpr std::size_t kCountAt = 20;
+constexpr std::size_t kFinanceShowCountAt = 20;
 constexpr std::size_t kValuesAt = 24;
 constexpr int kShowValueCount = 39;
 constexpr int kChartDataFinance = 13;
@@ -92,7 +92,7 @@ void QMBFinanceShow::OnUpdateData(const char* pData, std::int32_t nLen) {
     reader.readRecord(code);
     if (type != HQ_FINANCE || key != GetKey() || !QMBSameCodeInfo(code, m_pStock.m_ciStockCode)) return;
 
-    reader.seek(kCountAt);
+    reader.seek(kFinanceShowCountAt);
     const std::int32_t claimed = reader.readI32();
     const std::int32_t present = nLen > static_cast<std::int32_t>(kValuesAt)
                                      ? (nLen - static_cast<std::int32_t>(kValuesAt)) / static_cast<std::int32_t>(sizeof(float))

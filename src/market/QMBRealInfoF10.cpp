@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::size_t kCountAt = 16;
+constexpr std::size_t kRealInfoF10CountAt = 16;
 constexpr std::size_t kItemsAt = 28;
 constexpr std::size_t kItemBytes = 260;
 constexpr std::size_t kTitleAt = 4;
@@ -121,7 +121,7 @@ void QMBRealInfoF10::onNoData() {
 void QMBRealInfoF10::onTitleList(const char* pData, std::int32_t nLen) {
     m_ayRealInfoList.clear();
     ByteReader reader(pData, static_cast<std::size_t>(nLen));
-    reader.seek(kCountAt);
+    reader.seek(kRealInfoF10CountAt);
     const std::int32_t claimed = std::max<std::int32_t>(reader.readI32(), 0);
     const std::size_t present = nLen > static_cast<std::int32_t>(kItemsAt) ? (nLen - kItemsAt) / kItemBytes : 0;
     const auto count = static_cast<std::int32_t>(std::min<std::size_t>(static_cast<std::size_t>(claimed), present));
@@ -145,7 +145,7 @@ void QMBRealInfoF10::onTitleList(const char* pData, std::int32_t nLen) {
 void QMBRealInfoF10::onContent(const char* pData, std::int32_t nLen) {
     m_strRealInfoContent.Empty();
     ByteReader reader(pData, static_cast<std::size_t>(nLen));
-    reader.seek(kCountAt);
+    reader.seek(kRealInfoF10CountAt);
     const std::int32_t claimed = std::max<std::int32_t>(reader.readI32(), 0);
     const std::int32_t present = std::max<std::int32_t>(nLen - static_cast<std::int32_t>(kTextAt), 0);
     const std::int32_t length = std::min(claimed, present);

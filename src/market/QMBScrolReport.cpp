@@ -28,9 +28,9 @@ constexpr int kNameInset = 2;
 constexpr int kRowGap = 6;
 constexpr std::uint32_t kSeparatorColour = 0x7F7F7F;
 constexpr std::int32_t kRequestBytes = 44;
-constexpr std::int32_t kMaskNoPlus = 1;
+constexpr std::int32_t kScrolReportMaskNoPlus = 1;
 constexpr std::int32_t kScrolMaskPercent = 69;
-constexpr std::int32_t kMaskChange = 497;
+constexpr std::int32_t kScrolReportMaskChange = 497;
 constexpr std::int16_t kScrolPercentDecimals = 2;
 
 struct FixedRow {
@@ -341,16 +341,16 @@ void QMBScrolReport::PreDrawContent(QMBCOrvCDC*) {
                                     : close < price             ? styleColour(&QMBCDisStyleObj::m_UpColor)
                                                                 : styleColour(&QMBCDisStyleObj::m_DownColor);
 
-        QMBCMsgWnd::LongToString(price, close, unit, decimals, &text, kMaskNoPlus);
+        QMBCMsgWnd::LongToString(price, close, unit, decimals, &text, kScrolReportMaskNoPlus);
         m_pGridData->SetAndChangeDataAt(QMBBufferText(text).data(), colour, i, 1);
 
         const std::int32_t percent =
             close != 0 && row.pValue[1] != 0 ? clamped((static_cast<std::int64_t>(row.pValue[1]) - close) * 100) : 0;
-        QMBCMsgWnd::LongToString(percent, 0, close, kScrolPercentDecimals, &text, price != 0 ? kScrolMaskPercent : kMaskNoPlus);
+        QMBCMsgWnd::LongToString(percent, 0, close, kScrolPercentDecimals, &text, price != 0 ? kScrolMaskPercent : kScrolReportMaskNoPlus);
         m_pGridData->SetAndChangeDataAt(QMBBufferText(text).data(), colour, i, 2);
 
         const std::int32_t change = row.pValue[2] != 0 ? clamped(static_cast<std::int64_t>(row.pValue[2]) - close) : 0;
-        QMBCMsgWnd::LongToString(change, 0, unit, decimals, &text, price != 0 ? kMaskChange : kMaskNoPlus);
+        QMBCMsgWnd::LongToString(change, 0, unit, decimals, &text, price != 0 ? kScrolReportMaskChange : kScrolReportMaskNoPlus);
         m_pGridData->SetAndChangeDataAt(QMBBufferText(text).data(), colour, i, 3);
     }
 }

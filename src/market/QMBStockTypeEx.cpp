@@ -6,7 +6,7 @@ namespace {
 
 constexpr int kMinutesPerHour = 60;
 constexpr int kHoursPerDay = 24;
-constexpr std::uint16_t kLowNibble = 0x000F;
+constexpr std::uint16_t kStockTypeExLowNibble = 0x000F;
 
 struct BuiltIn {
     std::uint16_t type;
@@ -53,7 +53,7 @@ void QMBStockTypeEx::AddAndReplace(std::unique_ptr<StockType> pType) {
 }
 
 const StockType* QMBStockTypeEx::Get(std::uint16_t nMarketType) const {
-    for (std::uint16_t key : {nMarketType, static_cast<std::uint16_t>(nMarketType & ~kLowNibble),
+    for (std::uint16_t key : {nMarketType, static_cast<std::uint16_t>(nMarketType & ~kStockTypeExLowNibble),
                               static_cast<std::uint16_t>(nMarketType & kMarketFamilyMask)}) {
         auto it = m_map.find(key);
         if (it != m_map.end()) return it->second.get();

@@ -7,7 +7,7 @@
 namespace platform {
 namespace {
 
-constexpr int kMaxDepth = 256;
+constexpr int kXmlReaderMaxDepth = 256;
 constexpr std::size_t kMaxInputBytes = 8 * 1024 * 1024;
 
 std::string utf8(QStringView text) {
@@ -28,7 +28,7 @@ std::string located(const QXmlStreamReader& reader, const std::string& what) {
 
 XmlReader::XmlReader(std::string_view bytes) : m_bytes(bytes) {}
 
-int XmlReader::maxDepth() { return kMaxDepth; }
+int XmlReader::maxDepth() { return kXmlReaderMaxDepth; }
 
 std::size_t XmlReader::maxInputBytes() { return kMaxInputBytes; }
 
@@ -58,8 +58,8 @@ bool XmlReader::parse(XmlEventHandler& handler) {
         case QXmlStreamReader::EntityReference:
             return fail(located(reader, "unresolved entity reference &" + utf8(reader.name()) + ";"));
         case QXmlStreamReader::StartElement:
-            if (++depth > kMaxDepth)
-                return fail(located(reader, "elements nested deeper than " + std::to_string(kMaxDepth) + " levels"));
+            if (++depth > kXmlReaderMaxDepth)
+                return fail(located(reader, "elements nested deeper than " + std::to_string(kXmlReaderMaxDepth) + " levels"));
             handler.xmlElementStarted(utf8(reader.qualifiedName()));
             break;
         case QXmlStreamReader::Characters:

@@ -11,7 +11,7 @@ using platform::UIImage;
 
 namespace {
 
-constexpr double kFontSize = 16;
+constexpr double kRightChartViewFontSize = 16;
 constexpr int kExtraWidth = 20;
 constexpr const char* kButtonImage = "顶部按钮.png";
 constexpr const char* kButtonImageSelected = "顶部按钮_选中状态.png";
@@ -62,7 +62,7 @@ void QMBUIRightChartView::CreateMenuButton(int nMode) {
 std::shared_ptr<UIButton> QMBUIRightChartView::makeButton(const std::string& title, CGSize size, int index) {
     auto button = UIButton::buttonWithType(platform::UIButtonTypeCustom);
     button->setFrame(CGRectMake(0, 0, size.width, size.height));
-    button->titleLabel()->setFont(platform::UIFont::boldSystemFontOfSize(kFontSize));
+    button->titleLabel()->setFont(platform::UIFont::boldSystemFontOfSize(kRightChartViewFontSize));
     if (!title.empty()) {
         button->setTitle(title, platform::UIControlStateNormal);
         button->setTitle(title, platform::UIControlStateHighlighted);

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kTitleFontSize = 16;
+constexpr int kHQGridTableSpeTitleFontSize = 16;
 constexpr int kColumns = 3;
 constexpr int kStockPageOnReturn = 2;
 constexpr std::int64_t kTrendFromList = 1, kStockFromList = 2;
@@ -52,7 +52,7 @@ void VQHQGridTableSpe::CreateSubView() {
     m_title->setBackgroundColor(platform::UIColor::clearColor());
     m_title->setTextColor(platform::UIColor::colorWithRed(255 / 255.0, 190 / 255.0, 66 / 255.0, 1));
     m_title->setTextAlignment(platform::UITextAlignment::Center);
-    m_title->setFont(platform::UIFont::systemFontOfSize(kTitleFontSize));
+    m_title->setFont(platform::UIFont::systemFontOfSize(kHQGridTableSpeTitleFontSize));
     addSubview(m_title);
 }
 

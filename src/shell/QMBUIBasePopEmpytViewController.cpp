@@ -20,7 +20,7 @@ using namespace platform;
 
 namespace {
 
-constexpr double kNavigationBar = 44;
+constexpr double kBasePopEmpytViewControllerNavigationBar = 44;
 constexpr std::uint32_t kWebBackground = 0x1D1D1D;
 
 bool isOrderPanelPage(std::uint32_t id, int* side) {
@@ -103,7 +103,7 @@ void QMBUIBasePopEmpytViewController::viewDidLoad() {
         CGRect frame = m_showView->frame();
         if (showType == 1) {
             frame.origin.x = dynamic_cast<QMBOrderPanel*>(m_showView.get()) ? 0 : (kContentWidth - frame.size.width) / 2;
-            if (IsOSOver7()) frame.origin.y += kNavigationBar;
+            if (IsOSOver7()) frame.origin.y += kBasePopEmpytViewControllerNavigationBar;
             m_showView->setFrame(frame);
         }
         view()->addSubview(m_showView);
@@ -111,7 +111,7 @@ void QMBUIBasePopEmpytViewController::viewDidLoad() {
         setContentSizeForViewInPopover(content);
     }
     if (showWebView) {
-        m_webView = New<UIWebView>(CGRectMake(0, IsOSOver7() ? kNavigationBar : 0, content.width, content.height));
+        m_webView = New<UIWebView>(CGRectMake(0, IsOSOver7() ? kBasePopEmpytViewControllerNavigationBar : 0, content.width, content.height));
         m_webView->setScalesPageToFit(true);
         m_webView->setMultipleTouchEnabled(true);
         m_webView->setDelegate(this);

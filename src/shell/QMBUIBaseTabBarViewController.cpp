@@ -19,7 +19,7 @@ constexpr const char* kMoreImage = "QMBTabBarMoreItem.png";
 constexpr const char* kMoreSelectedImage = "QMBTabBarMoreItemBig.png";
 constexpr const char* kMoreHighlight = "QMBTabBarSelectBG.png";
 constexpr const char* kMoreIndexAlert = "更多按钮！！";
-constexpr double kLandscapeWidth = 1024;
+constexpr double kBaseTabBarViewControllerLandscapeWidth = 1024;
 
 }  // namespace
 
@@ -99,7 +99,7 @@ void QMBUIBaseTabBarViewController::LayoutTabBarItem() {
 CGRect QMBUIBaseTabBarViewController::GetCustomTabBarViewRect() const {
     const platform::UIView* own = viewIfLoaded();
     const double width = own ? own->frame().size.width : 0;
-    return CGRectMake(0, width == kLandscapeWidth ? kBarTopLandscape : kBarTopPortrait, width, kBarHeight);
+    return CGRectMake(0, width == kBaseTabBarViewControllerLandscapeWidth ? kBarTopLandscape : kBarTopPortrait, width, kBarHeight);
 }
 
 CGRect QMBUIBaseTabBarViewController::GetItemRect(platform::UITabBarItem* item) const {
@@ -107,7 +107,7 @@ CGRect QMBUIBaseTabBarViewController::GetItemRect(platform::UITabBarItem* item) 
     if (!drawn) return CGRectZero;
     const platform::UIView* own = viewIfLoaded();
     CGRect rect = drawn->drawRect;
-    rect.origin.y = own && own->frame().size.width == kLandscapeWidth ? kBarTopLandscape : kBarTopPortrait;
+    rect.origin.y = own && own->frame().size.width == kBaseTabBarViewControllerLandscapeWidth ? kBarTopLandscape : kBarTopPortrait;
     return rect;
 }
 

@@ -1,5 +1,5 @@
 // Indicators of the K-line panes: description storage, catalogue, stepping,
-// the formulas on small ohlcBar series worked out by hand, value ranges,
+// the formulas on small bar series worked out by hand, value ranges,
 // drawing guards and legends.
 #include "ChartTestSupport.h"
 #include "charts/QMBCDrawPKLine.h"
@@ -44,7 +44,7 @@ std::unique_ptr<QMBCTechMasterObj> computed(int type, const std::vector<StockCom
 
 std::int32_t at(const QMBCTechObj& t, int curve, int ohlcBar) { return t.CurveValues(curve)[ohlcBar]; }
 
-// The first ohlcBar of a curve that has a value.
+// The first bar of a curve that has a value.
 int firstValue(const QMBCTechObj& t, int curve) {
     for (int i = 0; i < t.m_nValueNum; ++i)
         if (at(t, curve, i) != kIndicatorNV) return i;
@@ -225,8 +225,8 @@ TEST(TechFormulaTest, MacdFollowsARisingPrice) {
     std::vector<StockCompDayDataEx> bars;
     for (int t = 0; t < 40; ++t) bars.push_back(ohlcBar(1000 + 10 * t, 1000 + 10 * t, 1000 + 10 * t, 1000 + 10 * t));
     auto tech = computed(1677, bars);
-    // Seeds: the short average at ohlcBar 11 is 1055, the long one at ohlcBar 25 is 1125;
-    // the short one runs on with 0.1538 from 1055 and P rising by 10 a ohlcBar.
+    // Seeds: the short average at bar 11 is 1055, the long one at bar 25 is 1125;
+    // the short one runs on with 0.1538 from 1055 and P rising by 10 a bar.
     double es = 1055;
     for (int t = 12; t <= 25; ++t) es += (1000 + 10 * t - es) * 0.1538;
     EXPECT_EQ(at(*tech, 0, 25), QMBCTechObj::trimdouble(es - 1125));
@@ -289,9 +289,9 @@ TEST(TechFormulaTest, BollBandSlidesOverHighPricesWithoutLosingTheSmallDeviation
                 squares += d * d;
             }
             const auto band = static_cast<std::int64_t>(std::sqrt(squares / 20) * 2);
-            ASSERT_EQ(at(*tech, 0, a), mb) << c.base << " ohlcBar " << a;
-            ASSERT_EQ(at(*tech, 1, a), std::min<std::int64_t>(mb + band, kIndicatorNV - 1)) << c.base << " ohlcBar " << a;
-            ASSERT_EQ(at(*tech, 2, a), mb - band) << c.base << " ohlcBar " << a;
+            ASSERT_EQ(at(*tech, 0, a), mb) << c.base << " bar " << a;
+            ASSERT_EQ(at(*tech, 1, a), std::min<std::int64_t>(mb + band, kIndicatorNV - 1)) << c.base << " bar " << a;
+            ASSERT_EQ(at(*tech, 2, a), mb - band) << c.base << " bar " << a;
             ASSERT_GT(band, 0);
             ASSERT_LT(band, 12);
         }
@@ -300,7 +300,7 @@ TEST(TechFormulaTest, BollBandSlidesOverHighPricesWithoutLosingTheSmallDeviation
 
 TEST(TechFormulaTest, MikeUsesTheTwentyFiveBarsBeforeTheCurrentOne) {
     auto bars = flat(26);
-    bars[25] = ohlcBar(100, 1000, 10, 100);  // the current ohlcBar does not count
+    bars[25] = ohlcBar(100, 1000, 10, 100);  // the current bar does not count
     auto tech = computed(1693, bars);
     const std::int32_t expected[] = {110, 120, 130, 90, 80, 70, 100};
     for (int i = 0; i < 7; ++i) {
@@ -314,8 +314,8 @@ TEST(TechFormulaTest, SarStartsARunAtTheLowestLowAndSplitsByDirection) {
     for (int t = 0; t < 7; ++t) bars.push_back(ohlcBar(100 + 10 * t, 110 + 10 * t, 90 + 10 * t, 100 + 10 * t));
     auto tech = computed(1694, bars);
     EXPECT_EQ(at(*tech, 0, 3), kIndicatorNV);
-    // Bar 4: run starts at the lowest low of bars 0-3; ohlcBar 5: af 0.02 toward
-    // 140; ohlcBar 6: the high moved to 150, af 0.04.
+    // Bar 4: run starts at the lowest low of bars 0-3; bar 5: af 0.02 toward
+    // 140; bar 6: the high moved to 150, af 0.04.
     EXPECT_EQ(at(*tech, 0, 4), 90);
     EXPECT_EQ(at(*tech, 0, 5), 91);
     EXPECT_EQ(at(*tech, 0, 6), 93);
@@ -362,7 +362,7 @@ TEST(TechFormulaTest, DmiOfAStrictRise) {
     std::vector<StockCompDayDataEx> bars;
     for (int t = 0; t < 30; ++t) bars.push_back(ohlcBar(100 + 10 * t, 105 + 10 * t, 95 + 10 * t, 100 + 10 * t));
     auto tech = computed(1678, bars);
-    // Each ohlcBar: true range 15 (high - previous close), +DM 10, -DM 0.
+    // Each bar: true range 15 (high - previous close), +DM 10, -DM 0.
     EXPECT_EQ(at(*tech, 0, 10), 6666);
     EXPECT_EQ(at(*tech, 1, 10), 0);
     EXPECT_EQ(at(*tech, 2, 14), 10000);
@@ -555,7 +555,7 @@ struct Pane {
 
 TEST(TechRangeTest, CurveWithoutValuesHasAnEmptyRangeAndDrawsNothing) {
     charttest::ChartHome home;
-    Pane pane(1677, flat(10));  // MACD has no value before ohlcBar 25
+    Pane pane(1677, flat(10));  // MACD has no value before bar 25
     EXPECT_EQ(pane.tech().GetMaxValue(), kMin);
     EXPECT_EQ(pane.tech().GetMinValue(), kIndicatorNV);
     charttest::RecordingCDC dc;
@@ -614,7 +614,7 @@ TEST(TechLegendTest, BaseLegendSkipsMissingValuesAndStopsAtTheEdge) {
     charttest::RecordingCDC dc;
     tech.DrawExplainText(&dc, QMBCOrvRect{0, 0, 1000, 20}, 11, 10, 1, nullptr);
     const auto texts = dc.with("text");
-    ASSERT_EQ(texts.size(), 2u) << dc.all();  // "30 " has no value at ohlcBar 11
+    ASSERT_EQ(texts.size(), 2u) << dc.all();  // "30 " has no value at bar 11
     EXPECT_NE(texts[0].find("\"5 +10.0\""), std::string::npos) << texts[0];   // (80..120) / 5 = 100
     EXPECT_NE(texts[1].find("\"10 +7.5\""), std::string::npos) << texts[1];   // (30..120) / 10 = 75
     // The second text starts 2 pixels after the first one's width (drawn at x + 1).

@@ -16,10 +16,10 @@ using namespace reqtest;
 
 namespace {
 
-using Q = QMBExchangeDealRequest;
+using InfoRequestsQ = QMBExchangeDealRequest;
 
 template <class R>
-R make() {
+R infoRequestsMake() {
     R record{};
     record.m_nKey = kKey;
     return record;
@@ -61,42 +61,42 @@ class InfoRequestsTest : public RequestTextTest {};
 
 TEST_F(InfoRequestsTest, PlainInformationAndServiceRequestsWriteTheirLines) {
     runCases({
-        {"marquee, flag set", [](auto* b) { return Q::GetScrollerNews(true, b, kKey); },
+        {"marquee, flag set", [](auto* b) { return InfoRequestsQ::GetScrollerNews(true, b, kKey); },
          "Action=Getspecialinfo\r\nHsString=ZSPMD\r\n\r\n", Hdr::Info},
-        {"marquee, flag clear", [](auto* b) { return Q::GetScrollerNews(false, b, kKey); },
+        {"marquee, flag clear", [](auto* b) { return InfoRequestsQ::GetScrollerNews(false, b, kKey); },
          "Action=Getspecialinfo\r\nHsString=PMD\r\n\r\n", Hdr::Info},
-        {"customer manager 63", [](auto* b) { return Q::GetKuHuJingLi(kKey, b); }, "Action=63\r\n"},
-        {"speed test 65", [](auto* b) { return Q::GetZhanDianCeSu(kKey, b); }, "Action=65\r\n"},
+        {"customer manager 63", [](auto* b) { return InfoRequestsQ::GetKuHuJingLi(kKey, b); }, "Action=63\r\n"},
+        {"speed test 65", [](auto* b) { return InfoRequestsQ::GetZhanDianCeSu(kKey, b); }, "Action=65\r\n"},
         {"download 20106",
          [](auto* b) {
-             auto d = make<DownLoadFileData>();
+             auto d = infoRequestsMake<DownLoadFileData>();
              SetRecordField(d.m_fileName, "report.pdf");
-             return Q::DownLoadFile(&d, b);
+             return InfoRequestsQ::DownLoadFile(&d, b);
          },
          "Action=20106\r\nfilename=report.pdf\r\n"},
         {"message level 20107",
          [](auto* b) {
-             auto d = make<GetMsgLevelData>();
+             auto d = infoRequestsMake<GetMsgLevelData>();
              SetRecordField(d.m_cellIndex, "0101");
              SetRecordField(d.m_account, "A1");
-             return Q::GetMsgLevelData(&d, b);
+             return InfoRequestsQ::GetMsgLevelData(&d, b);
          },
          "Action=20107\r\nCellIndex=0101\r\naccount=A1\r\n"},
         {"message 10113",
          [](auto* b) {
-             auto d = make<GetMsgData>();
+             auto d = infoRequestsMake<GetMsgData>();
              SetRecordField(d.m_level, "2");
              SetRecordField(d.m_price, "9.9");
              SetRecordField(d.m_cellIndex, "0101");
              SetRecordField(d.m_account, "A1");
              SetRecordField(d.m_stockCode, "600000");
              d.m_nAmount = 300;
-             return Q::GetMsgData(&d, b);
+             return InfoRequestsQ::GetMsgData(&d, b);
          },
          "Action=10113\r\nLevel=2\r\nprice=9.9\r\nCellIndex=0101\r\naccount=A1\r\nBankVolume=300\r\nStockcode=600000\r\n"},
         {"question list 221, status 2",
          [](auto* b) {
-             auto d = make<QuestionListData>();
+             auto d = infoRequestsMake<QuestionListData>();
              d.m_nBeginDate = 20240101;
              d.m_nEndDate = 20240131;
              SetRecordField(d.m_mobile, "139");
@@ -109,102 +109,102 @@ TEST_F(InfoRequestsTest, PlainInformationAndServiceRequestsWriteTheirLines) {
              d.m_nStartPos = 0;
              d.m_nMaxCount = 10;
              d.m_nVolume = 10;
-             return Q::GetQuestionList(&d, b);
+             return InfoRequestsQ::GetQuestionList(&d, b);
          },
          "Action=221\r\nBegin_date=20240101\r\nEnd_date=20240131\r\nMobile_tel=139\r\nOp_type=4\r\nDirection=1\r\n"
          "Status=!\r\nFrom_id=8\r\nQt_type=Q\r\nPage_size=10\r\nStartPos=0\r\nMaxCount=10\r\nVolume=10\r\n"},
         {"question list, status 3 and direction 5",
          [](auto* b) {
-             auto d = make<QuestionListData>();
+             auto d = infoRequestsMake<QuestionListData>();
              d.m_nDirection = 5;
              d.m_nStatus = 3;
-             return Q::GetQuestionList(&d, b);
+             return InfoRequestsQ::GetQuestionList(&d, b);
          },
          "Action=221\r\nBegin_date=0\r\nEnd_date=0\r\nMobile_tel=\r\nOp_type=0\r\nDirection=0\r\n"
          "Status=0\r\nFrom_id=0\r\nQt_type=\r\nPage_size=0\r\nStartPos=0\r\nMaxCount=0\r\nVolume=0\r\n"},
         {"question list, status 1",
          [](auto* b) {
-             auto d = make<QuestionListData>();
+             auto d = infoRequestsMake<QuestionListData>();
              d.m_nStatus = 1;
-             return Q::GetQuestionList(&d, b);
+             return InfoRequestsQ::GetQuestionList(&d, b);
          },
          "Action=221\r\nBegin_date=0\r\nEnd_date=0\r\nMobile_tel=\r\nOp_type=0\r\nDirection=0\r\n"
          "Status=1\r\nFrom_id=0\r\nQt_type=\r\nPage_size=0\r\nStartPos=0\r\nMaxCount=0\r\nVolume=0\r\n"},
         {"send question 220",
          [](auto* b) {
-             auto d = make<SendQuestionData>();
+             auto d = infoRequestsMake<SendQuestionData>();
              SetRecordField(d.m_mobile, "139");
              SetRecordField(d.m_qtType, "Q");
              SetRecordField(d.m_title, "T");
              SetRecordField(d.m_question, "Why?");
-             return Q::GetSendQuestion(&d, b);
+             return InfoRequestsQ::GetSendQuestion(&d, b);
          },
          "Action=220\r\nMobile_tel=139\r\nQt_type=Q\r\nQt_title=T\r\nQuestion=Why?\r\n"},
         {"user stocks 59 with index",
          [](auto* b) {
-             auto d = make<GetUserStockByServer>();
+             auto d = infoRequestsMake<GetUserStockByServer>();
              d.m_cErrorNo = -3;
              d.m_cIndex = 1;
              d.m_cReserved1 = 7;
              SetRecordField(d.m_volume, "V1");
              d.m_nStartPos = 5;
              d.m_nMaxCount = 40;
-             return Q::GetUserStockByServer(&d, b);
+             return InfoRequestsQ::GetUserStockByServer(&d, b);
          },
          "Action=59\r\nStartPos=5\r\nMaxCount=40\r\nVolume=V1\r\nStockIndex=1\r\nerrorno=-3\r\nDirection=1\r\n"},
         {"user stocks 59 without index",
          [](auto* b) {
-             auto d = make<GetUserStockByServer>();
+             auto d = infoRequestsMake<GetUserStockByServer>();
              d.m_cErrorNo = 4;
              SetRecordField(d.m_volume, "V1");
-             return Q::GetUserStockByServer(&d, b);
+             return InfoRequestsQ::GetUserStockByServer(&d, b);
          },
          "Action=59\r\nStartPos=0\r\nMaxCount=0\r\nVolume=V1\r\nStockIndex=0\r\nDirection=1\r\n"},
         {"add or delete, flag set: 47 with errorno",
          [](auto* b) {
-             auto d = make<AddDelUserStockByServer>();
+             auto d = infoRequestsMake<AddDelUserStockByServer>();
              SetRecordField(d.m_stockCode, "600000");
              d.m_cErrorNo = 6;
              d.m_cDirection = 1;
              d.m_cVolume = 2;
              d.m_cFlag = 1;
-             return Q::AddDelUserStockByServer(&d, b);
+             return InfoRequestsQ::AddDelUserStockByServer(&d, b);
          },
          "Action=47\r\nerrorno=6\r\nDirection=1\r\nStockCode=600000\r\nVolume=2\r\n"},
         {"add or delete, flag clear: 45",
          [](auto* b) {
-             auto d = make<AddDelUserStockByServer>();
+             auto d = infoRequestsMake<AddDelUserStockByServer>();
              SetRecordField(d.m_stockCode, "600000");
              d.m_cErrorNo = 6;
              d.m_cDirection = 0;
              d.m_cVolume = 2;
-             return Q::AddDelUserStockByServer(&d, b);
+             return InfoRequestsQ::AddDelUserStockByServer(&d, b);
          },
          "Action=45\r\nDirection=0\r\nStockCode=600000\r\nVolume=2\r\n"},
         {"friendly message 48",
          [](auto* b) {
-             auto d = make<RecFriendData>();
+             auto d = infoRequestsMake<RecFriendData>();
              SetRecordField(d.m_stockCode, "000001");
-             return Q::GetFriendlyMsg(&d, b);
+             return InfoRequestsQ::GetFriendlyMsg(&d, b);
          },
          "Action=48\r\nStockCode=000001\r\n"},
         {"user rights 25000",
          [](auto* b) {
-             auto d = make<JYUserPrivilegeData>();
+             auto d = infoRequestsMake<JYUserPrivilegeData>();
              SetRecordField(d.m_account, "A1");
              SetRecordField(d.m_accountType, "0");
              SetRecordField(d.m_cellIndex, "0101");
              SetRecordField(d.m_reserved1, "NOT-SENT");
-             return Q::JYUserPrivilege(&d, b);
+             return InfoRequestsQ::JYUserPrivilege(&d, b);
          },
          "Action=25000\r\nAccount=A1\r\nAccountType=0\r\nCellIndex=0101\r\n"},
         {"statement 25001",
          [](auto* b) {
-             auto d = make<GetDZDZDData>();
+             auto d = infoRequestsMake<GetDZDZDData>();
              SetRecordField(d.m_account, "A1");
              SetRecordField(d.m_cellIndex, "0101");
              SetRecordField(d.m_beginDate, "20240601");
-             return Q::GetDZDZDMsg(&d, b);
+             return InfoRequestsQ::GetDZDZDMsg(&d, b);
          },
          "Action=25001\r\nAccount=A1\r\nCellIndex=0101\r\nBeginDate=20240601\r\n"},
     });
@@ -214,110 +214,110 @@ TEST_F(InfoRequestsTest, ExtendedXmlRequestsWriteTheirElementsAndHeaderOnTheClos
     runCases({
         {"package search",
          [](auto* b) {
-             auto d = make<PackageSearchData>();
+             auto d = infoRequestsMake<PackageSearchData>();
              SetRecordField(d.m_funcId, "10001");
              SetRecordField(d.m_orgId, "O1");
              SetRecordField(d.m_custId, "C1");
              SetRecordField(d.m_products, "P1");
              SetRecordField(d.m_searchType, "2");
-             return Q::VQExtPack(&d, b);
+             return InfoRequestsQ::VQExtPack(&d, b);
          },
          kXmlHead + "<func_id>10001</func_id>\r\n<org_id>O1</org_id>\r\n<cust_id>C1</cust_id>\r\n"
                     "<search_type>2</search_type>\r\n<products>P1</products>\r\n" + kXmlTail},
         {"article text, ids joined by |",
          [](auto* b) {
-             auto d = make<GetInfoExtendMsgData>();
+             auto d = infoRequestsMake<GetInfoExtendMsgData>();
              SetRecordField(d.m_funcId, "20001");
              SetRecordField(d.m_articleId, "11|12");
-             return Q::GetInfoExtendMsgData(&d, b);
+             return InfoRequestsQ::GetInfoExtendMsgData(&d, b);
          },
          kXmlHead + "<func_id>20001</func_id>\r\n<article_id>11|12</article_id>\r\n" + kXmlTail},
         {"article clicked",
          [](auto* b) {
-             auto d = make<SendInfoClickedData>();
+             auto d = infoRequestsMake<SendInfoClickedData>();
              SetRecordField(d.m_funcId, "20002");
              SetRecordField(d.m_articleId, "11");
-             return Q::SendInfoClickedData(&d, b);
+             return InfoRequestsQ::SendInfoClickedData(&d, b);
          },
          kXmlHead + "<func_id>20002</func_id>\r\n<accout_id></accout_id>\r\n<article_id>11</article_id>\r\n" + kXmlTail},
         {"article score",
          [](auto* b) {
-             auto d = make<SendInfoScoreData>();
+             auto d = infoRequestsMake<SendInfoScoreData>();
              SetRecordField(d.m_funcId, "20003");
              SetRecordField(d.m_accountId, "A1");
              SetRecordField(d.m_articleId, "11");
              SetRecordField(d.m_score, "80");
-             return Q::SendInfoScoreData(&d, b);
+             return InfoRequestsQ::SendInfoScoreData(&d, b);
          },
          kXmlHead + "<func_id>20003</func_id>\r\n<accout_id>A1</accout_id>\r\n<article_id>11</article_id>\r\n"
                     "<score>80</score>\r\n" + kXmlTail},
         {"union quotes: one element",
          [](auto* b) {
-             auto d = make<GetUnionHQData>();
+             auto d = infoRequestsMake<GetUnionHQData>();
              SetRecordField(d.m_funcId, "30001");
              SetRecordField(d.m_reserved, "NOT-SENT");
-             return Q::GetUnionHQData(&d, b);
+             return InfoRequestsQ::GetUnionHQData(&d, b);
          },
          kXmlHead + "<func_id>30001</func_id>\r\n" + kXmlTail},
         {"OA login",
          [](auto* b) {
-             auto d = make<GetLoginOAData>();
+             auto d = infoRequestsMake<GetLoginOAData>();
              SetRecordField(d.m_funcId, "30010");
              SetRecordField(d.m_userName, "u");
              SetRecordField(d.m_password, "p");
-             return Q::GetLoginOAData(&d, b);
+             return InfoRequestsQ::GetLoginOAData(&d, b);
          },
          kXmlHead + "<func_id>30010</func_id>\r\n<username>u</username>\r\n<password>p</password>\r\n" + kXmlTail},
         {"report rights take the func id from the second field",
          [](auto* b) {
-             auto d = make<GetReportRightsData>();
+             auto d = infoRequestsMake<GetReportRightsData>();
              SetRecordField(d.m_reserved, "99999");
              SetRecordField(d.m_funcId, "30012");
              SetRecordField(d.m_userId, "U1");
-             return Q::GetReportRightsData(&d, b);
+             return InfoRequestsQ::GetReportRightsData(&d, b);
          },
          kXmlHead + "<func_id>30012</func_id>\r\n<userid>U1</userid>\r\n" + kXmlTail},
         {"query condition",
          [](auto* b) {
-             auto d = make<GetQueryConditionData>();
+             auto d = infoRequestsMake<GetQueryConditionData>();
              SetRecordField(d.m_yybId, "0101");
              SetRecordField(d.m_funcId, "30013");
              SetRecordField(d.m_reportId, "R1");
-             return Q::GetQueryConditionData(&d, b);
+             return InfoRequestsQ::GetQueryConditionData(&d, b);
          },
          kXmlHead + "<yyb_id>0101</yyb_id>\r\n<func_id>30013</func_id>\r\n<rptid>R1</rptid>\r\n" + kXmlTail},
         {"query report",
          [](auto* b) {
-             auto d = make<GetQueryReportData>();
+             auto d = infoRequestsMake<GetQueryReportData>();
              SetRecordField(d.m_yybId, "0101");
              SetRecordField(d.m_funcId, "30015");
              SetRecordField(d.m_reportId, "R1");
              SetRecordField(d.m_userName, "u");
              SetRecordField(d.m_condition, "c=1");
-             return Q::GetQueryReportData(&d, b);
+             return InfoRequestsQ::GetQueryReportData(&d, b);
          },
          kXmlHead + "<yyb_id>0101</yyb_id>\r\n<func_id>30015</func_id>\r\n<rptid>R1</rptid>\r\n"
                     "<username>u</username>\r\n<condition>c=1</condition>\r\n" + kXmlTail},
         {"query with a ready fragment, unchanged",
          [](auto* b) {
-             auto d = make<GetQueryCommData>();
+             auto d = infoRequestsMake<GetQueryCommData>();
              SetRecordField(d.m_yybId, "0101");
              SetRecordField(d.m_funcId, "30016");
              SetRecordField(d.m_elements, "<a>1</a><b x=\"2\"/>");
-             return Q::GetQueryCommData(&d, b);
+             return InfoRequestsQ::GetQueryCommData(&d, b);
          },
          kXmlHead + "<yyb_id>0101</yyb_id>\r\n<func_id>30016</func_id>\r\n<a>1</a><b x=\"2\"/>" + kXmlTail},
     });
 }
 
 TEST_F(InfoRequestsTest, ExtendedXmlElementTextIsEscaped) {
-    auto d = make<SendInfoScoreData>();
+    auto d = infoRequestsMake<SendInfoScoreData>();
     SetRecordField(d.m_funcId, "2<0&3");
     SetRecordField(d.m_accountId, "a\"b'c");
     SetRecordField(d.m_articleId, "</article_id><x>");
     SetRecordField(d.m_score, "&amp;");
     QMBCHqDataBuffer buffer;
-    ASSERT_GT(Q::SendInfoScoreData(&d, &buffer), 0);
+    ASSERT_GT(InfoRequestsQ::SendInfoScoreData(&d, &buffer), 0);
     const std::string expected = kXmlHead + "<func_id>2&lt;0&amp;3</func_id>\r\n<accout_id>a&quot;b&apos;c</accout_id>\r\n"
                                             "<article_id>&lt;/article_id&gt;&lt;x&gt;</article_id>\r\n"
                                             "<score>&amp;amp;</score>\r\n" + kXmlTail + ordinaryHeader();
@@ -334,57 +334,57 @@ TEST_F(InfoRequestsTest, ValuesThatCouldAddLinesRefuseTheWholeRequest) {
     const Refusal cases[] = {
         {"fund code with CR LF and a token line",
          [](auto* b) {
-             auto d = make<JJRedeemFundData>();
+             auto d = infoRequestsMake<JJRedeemFundData>();
              SetRecordField(d.m_fundCode, "000001\r\nToken=STOLEN");
-             return Q::JJApply(&d, b);
+             return InfoRequestsQ::JJApply(&d, b);
          }},
         {"batch text with LF",
          [](auto* b) {
-             auto d = make<BatchJJApplyFundData>();
+             auto d = infoRequestsMake<BatchJJApplyFundData>();
              SetRecordField(d.m_text, "000001,100\nAction=140");
-             return Q::JJBatchJJApplyFundData(&d, b);
+             return InfoRequestsQ::JJBatchJJApplyFundData(&d, b);
          }},
         {"cash account password with CR",
          [](auto* b) {
-             auto d = make<JJAccountQuery_ZJ>();
+             auto d = infoRequestsMake<JJAccountQuery_ZJ>();
              SetRecordField(d.m_password, "pw\r");
-             return Q::JJAccountQuery_ZJ(&d, b);
+             return InfoRequestsQ::JJAccountQuery_ZJ(&d, b);
          }},
         {"fund account of a transfer",
          [](auto* b) {
-             auto d = make<FundExchange>();
+             auto d = infoRequestsMake<FundExchange>();
              SetRecordField(d.m_inFundAccount, "F1\nBANKVOLUME=9999");
-             return Q::GetFundExchanged(&d, b);
+             return InfoRequestsQ::GetFundExchanged(&d, b);
          }},
         {"futures contract of a sent order",
          [](auto* b) {
-             auto d = make<FuturesEntrust>();
+             auto d = infoRequestsMake<FuturesEntrust>();
              SetRecordField(d.m_contractCode, "IF\r\nAction=169");
-             return Q::GetFuturesEntrust(&d, b);
+             return InfoRequestsQ::GetFuturesEntrust(&d, b);
          }},
         {"download file name",
          [](auto* b) {
-             auto d = make<DownLoadFileData>();
+             auto d = infoRequestsMake<DownLoadFileData>();
              SetRecordField(d.m_fileName, "a.pdf\r\nAction=25000");
-             return Q::DownLoadFile(&d, b);
+             return InfoRequestsQ::DownLoadFile(&d, b);
          }},
         {"user-stock volume text",
          [](auto* b) {
-             auto d = make<GetUserStockByServer>();
+             auto d = infoRequestsMake<GetUserStockByServer>();
              SetRecordField(d.m_volume, "1\n");
-             return Q::GetUserStockByServer(&d, b);
+             return InfoRequestsQ::GetUserStockByServer(&d, b);
          }},
         {"XML element text",
          [](auto* b) {
-             auto d = make<GetInfoExtendMsgData>();
+             auto d = infoRequestsMake<GetInfoExtendMsgData>();
              SetRecordField(d.m_articleId, "11</article_id>\r\nToken=X");
-             return Q::GetInfoExtendMsgData(&d, b);
+             return InfoRequestsQ::GetInfoExtendMsgData(&d, b);
          }},
         {"XML fragment",
          [](auto* b) {
-             auto d = make<GetQueryCommData>();
+             auto d = infoRequestsMake<GetQueryCommData>();
              SetRecordField(d.m_elements, "<a/>\r\nToken=X");
-             return Q::GetQueryCommData(&d, b);
+             return InfoRequestsQ::GetQueryCommData(&d, b);
          }},
         {"information stock code",
          [](auto* b) {
@@ -433,16 +433,16 @@ TEST_F(InfoRequestsTest, InformationReplyTestsMatchTheirPrefixes) {
         bool expected;
     };
     const InfoRequestsCase cases[] = {
-        {"download", &Q::IsDownLoadFile, "20106", true},
-        {"download other", &Q::IsDownLoadFile, "2010", false},
-        {"message level", &Q::IsGetMsgLevelData, "20107", true},
-        {"message", &Q::IsGetMsgData, "10113", true},
-        {"question list name", &Q::IsGetQuestionList, "SJ_GetQuestionListNew", true},
-        {"question list number", &Q::IsGetQuestionList, "221", true},
-        {"send question name", &Q::IsSendQuestion, "sj_setquestion", true},
-        {"send question number", &Q::IsSendQuestion, "220", true},
-        {"send question other", &Q::IsSendQuestion, "221", false},
-        {"none", &Q::IsSendQuestion, nullptr, false},
+        {"download", &InfoRequestsQ::IsDownLoadFile, "20106", true},
+        {"download other", &InfoRequestsQ::IsDownLoadFile, "2010", false},
+        {"message level", &InfoRequestsQ::IsGetMsgLevelData, "20107", true},
+        {"message", &InfoRequestsQ::IsGetMsgData, "10113", true},
+        {"question list name", &InfoRequestsQ::IsGetQuestionList, "SJ_GetQuestionListNew", true},
+        {"question list number", &InfoRequestsQ::IsGetQuestionList, "221", true},
+        {"send question name", &InfoRequestsQ::IsSendQuestion, "sj_setquestion", true},
+        {"send question number", &InfoRequestsQ::IsSendQuestion, "220", true},
+        {"send question other", &InfoRequestsQ::IsSendQuestion, "221", false},
+        {"none", &InfoRequestsQ::IsSendQuestion, nullptr, false},
     };
     for (const InfoRequestsCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,7 +12,7 @@ using commtest::le32;
 
 namespace {
 
-CodeInfo code(std::uint16_t type, const char* text) {
+CodeInfo quoteRecordsCode(std::uint16_t type, const char* text) {
     CodeInfo c{};
     c.m_cCodeType = type;
     std::memcpy(c.m_cCode, text, std::min<std::size_t>(std::strlen(text), 6));
@@ -33,7 +33,7 @@ TEST(QuoteRecordsTest, MarketTypeChoosesTheRecordSize) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        const CodeInfo info = code(c.type, "600000");
+        const CodeInfo info = quoteRecordsCode(c.type, "600000");
         EXPECT_EQ(QMBCCommRealUnPack::GetStructSize(&info, 0), c.size);
         EXPECT_EQ(QMBCCommRealUnPack::GetStructSize(&info, 32), c.size == 0 ? 0 : c.size + 32);
     }
@@ -43,7 +43,7 @@ TEST(QuoteRecordsTest, MarketTypeChoosesTheRecordSize) {
 
 TEST(QuoteRecordsTest, GetNextStepsOverHeadAndRecordAndAddsToTheTotal) {
     const char items[400] = {};
-    const CodeInfo index = code(0x1100, "000001");
+    const CodeInfo index = quoteRecordsCode(0x1100, "000001");
     int size = -1;
     int total = 10;
     const char* next = QMBCCommRealUnPack::GetNext(items, &index, size, &total, 0);
@@ -59,7 +59,7 @@ TEST(QuoteRecordsTest, GetNextStepsOverHeadAndRecordAndAddsToTheTotal) {
 
 TEST(QuoteRecordsTest, GetNextCannotPassAnItemWithoutARecord) {
     const char items[64] = {};
-    const CodeInfo other = code(0x3000, "X");
+    const CodeInfo other = quoteRecordsCode(0x3000, "X");
     int size = -1;
     int total = 7;
     EXPECT_EQ(QMBCCommRealUnPack::GetNext(items, &other, size, &total, 0), items);

@@ -19,9 +19,9 @@ using mgrtest::zlibStream;
 
 namespace {
 
-constexpr std::int32_t kLimit = 64 * 1024 * 1024;
+constexpr std::int32_t kReplyUnwrapLimit = 64 * 1024 * 1024;
 
-CommNotifyInfo eventRecord(std::int32_t kind, std::int32_t event, std::int32_t stage = 0) {
+CommNotifyInfo replyUnwrapEventRecord(std::int32_t kind, std::int32_t event, std::int32_t stage = 0) {
     CommNotifyInfo info;
     info.m_nMsgType = kind;
     info.m_nEvent = event;
@@ -64,9 +64,9 @@ TEST(ReplyUnwrapTest, TradeRepliesAreDecipheredAndInflatedOnlyWhenMarkedAtTheSta
          Outcome::Refused, ""},
         {"stated length one too short", zlibReply(kText, static_cast<std::int32_t>(kText.size()) - 1),
          Outcome::Refused, ""},
-        {"stated length beyond the limit", zlibReply(kText, kLimit + 1), Outcome::Refused, ""},
+        {"stated length beyond the limit", zlibReply(kText, kReplyUnwrapLimit + 1), Outcome::Refused, ""},
         {"negative stated length", zlibReply(kText, -1), Outcome::Refused, ""},
-        {"enciphered and beyond the limit", enciphered(zlibReply(kText, kLimit + 1)), Outcome::Refused, ""},
+        {"enciphered and beyond the limit", enciphered(zlibReply(kText, kReplyUnwrapLimit + 1)), Outcome::Refused, ""},
         {"a broken stream", "ZLIB!" + le32(5) + std::string(12, 'x'), Outcome::Refused, ""},
         {"the length cut off", "ZLIB!" + bytes("05 00"), Outcome::Refused, ""},
         {"the marker alone", "ZLIB!", Outcome::Refused, ""},
@@ -151,7 +151,7 @@ TEST(ReplyUnwrapTest, EveryCutOfACompressedQuoteAnswerIsDropped) {
 TEST(ReplyUnwrapTest, RefusedReplyLeavesADebugLogLine) {
     DebugLogOn log;
     ScopedComm comm;
-    std::string payload = zlibReply(kText, kLimit + 1);
+    std::string payload = zlibReply(kText, kReplyUnwrapLimit + 1);
     CommNotifyInfo info = completeRecord(payload);
     std::unique_ptr<char[]> inflated;
     EXPECT_EQ(QMBUnZipJYData(&info, inflated), nullptr);
@@ -174,7 +174,7 @@ TEST(ReplyUnwrapTest, CompressedQuoteAnswersInflateToExactlyTheirStatedLength) {
         {"another type passes unchanged", answer, false, answer},
         {"inflates to fewer bytes than stated", zipAnswer(answer, size + 1), true, ""},
         {"inflates to more bytes than stated", zipAnswer(answer, size - 1), true, ""},
-        {"stated length beyond the limit", zipAnswer(answer, kLimit + 1), true, ""},
+        {"stated length beyond the limit", zipAnswer(answer, kReplyUnwrapLimit + 1), true, ""},
         {"compressed length zero", zipAnswer(answer, size, 0), true, ""},
         {"uncompressed length zero", zipAnswer(answer, 0), true, ""},
         {"compressed length past the payload", zipAnswer(answer, size, static_cast<std::int32_t>(stream.size()) + 1),
@@ -222,7 +222,7 @@ TEST(ExchangeCommTest, ConnectedRecordAsksEveryScreenInRegistrationOrder) {
     dispatcher.Add(&b);
     dispatcher.Add(nullptr);
     dispatcher.Add(&c);
-    CommNotifyInfo connected = eventRecord(COMM_MSG_CONNECTED, COMM_EVENT_CONNECTED);
+    CommNotifyInfo connected = replyUnwrapEventRecord(COMM_MSG_CONNECTED, COMM_EVENT_CONNECTED);
     dispatcher.OnCommNotify(0, &connected);
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
@@ -324,7 +324,7 @@ TEST(ExchangeCommTest, RecordsOtherThanCompleteRepliesReachNoScreen) {
     CommNotifyInfo sent = completeRecord(payload);
     sent.m_nEvent = COMM_EVENT_SEND;
     dispatcher.OnCommNotify(0, &sent);
-    CommNotifyInfo connecting = eventRecord(COMM_MSG_CONNECTING, COMM_EVENT_CONNECTING);
+    CommNotifyInfo connecting = replyUnwrapEventRecord(COMM_MSG_CONNECTING, COMM_EVENT_CONNECTING);
     dispatcher.OnCommNotify(0, &connecting);
     EXPECT_EQ(screen.offered, 0);
     EXPECT_EQ(screen.asked, 0);
@@ -347,7 +347,7 @@ TEST(ExchangeCommTest, FailedAndClosedConnectionsPostTheAutoConnectNotificationL
         testsupport::ScopedVirtualRunLoop loop;
         mgrtest::AutoConnectWatch watch;
         QMBCExchangeComm dispatcher;
-        CommNotifyInfo info = eventRecord(c.kind, c.event, 1);
+        CommNotifyInfo info = replyUnwrapEventRecord(c.kind, c.event, 1);
         dispatcher.OnCommNotify(0, &info);
         loop->advance(c.seconds - 0.01);
         EXPECT_TRUE(watch.times.empty());
@@ -373,7 +373,7 @@ TEST(InflateTest, TheOutputGrowsWithWhatTheStreamYieldsNotWithTheStatedSize) {
     };
     const Case cases[] = {
         {"a few bytes stated as 60 MB", small, 60 * 1024 * 1024, false, 128 * 1024},
-        {"a few bytes stated as the limit", small, kLimit, false, 128 * 1024},
+        {"a few bytes stated as the limit", small, kReplyUnwrapLimit, false, 128 * 1024},
         {"a few bytes as stated", small, 40, true, 128 * 1024},
         {"3 MB as stated", large, static_cast<std::int32_t>(large.size()), true, 2 * large.size() + 2},
         {"3 MB stated one short", large, static_cast<std::int32_t>(large.size()) - 1, false, 2 * large.size() + 2},
@@ -397,5 +397,5 @@ TEST(InflateTest, TheOutputGrowsWithWhatTheStreamYieldsNotWithTheStatedSize) {
     const std::string stream = zlibStream(large);
     EXPECT_EQ(InflateExactly(stream.data(), stream.size() / 2, static_cast<std::int32_t>(large.size())), nullptr);
     EXPECT_EQ(InflateExactly("not a zlib stream", 17, 17), nullptr);
-    EXPECT_EQ(InflateExactly(stream.data(), stream.size(), kLimit + 1), nullptr);
+    EXPECT_EQ(InflateExactly(stream.data(), stream.size(), kReplyUnwrapLimit + 1), nullptr);
 }

@@ -24,7 +24,7 @@ constexpr std::int32_t kSessionTrade = 0x2000;
 // The 148-byte login payload: type 0x0122, key 774, 16 code units, option 0x8040.
 const std::string kLoginPayload =
     bytes("22 01 00 00 06 03 00 00") + std::string(8, '\0') + bytes("10 00 40 80") + std::string(128, '\0');
-const std::string kHeartbeatFrame = bytes("32 30 30 33 04 00 00 00 05 09 00 00");
+const std::string kSessionHeartbeatFrame = bytes("32 30 30 33 04 00 00 00 05 09 00 00");
 
 class SessionTest : public ::testing::Test {
 protected:
@@ -92,7 +92,7 @@ TEST_F(SessionTest, HeartbeatIsATwelveByteFrame) {
     connectQuote();
     EXPECT_EQ(session.Send(nullptr, 0), 1);
     ASSERT_EQ(client()->writes.size(), 1u);
-    EXPECT_EQ(client()->writes[0], kHeartbeatFrame);
+    EXPECT_EQ(client()->writes[0], kSessionHeartbeatFrame);
     ASSERT_EQ(manager.records.size(), 2u);
     EXPECT_EQ(manager.records[0].stage, COMM_STAGE_BEGIN);
     EXPECT_EQ(manager.records[1].stage, COMM_STAGE_COMPLETE);

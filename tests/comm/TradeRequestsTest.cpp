@@ -31,7 +31,7 @@ using testsupport::processEventsUntil;
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using TradeRequestsLines = std::vector<std::string>;
 using Build = std::function<std::int32_t(QMBCHqDataBuffer*)>;
 
 constexpr std::int32_t kKey = 4242;
@@ -41,9 +41,9 @@ constexpr std::int32_t kKey = 4242;
 // number 13, margin number 20000010).
 enum class Hdr { M16, M20, M48, M4, M17, M18, M19, M23, HK20 };
 
-Lines headerLines(Hdr header, std::int32_t key) {
+TradeRequestsLines headerLines(Hdr header, std::int32_t key) {
     const std::string iphoneKey = "IphoneKey=" + std::to_string(key);
-    Lines lines;
+    TradeRequestsLines lines;
     switch (header) {
     case Hdr::M16:
         lines = {"mobilecode=13800138000", "CheckKEY=CK9", "MobileType=3", "Token=TOK1", iphoneKey, "ZLib=3",
@@ -85,13 +85,13 @@ Lines headerLines(Hdr header, std::int32_t key) {
 struct TradeRequestsCase {
     const char* name;
     Build build;
-    Lines own;  // the action line and the request's own lines
+    TradeRequestsLines own;  // the action line and the request's own lines
     Hdr header;
     std::int32_t key = kKey;
 };
 
-Lines expectedLines(const TradeRequestsCase& c) {
-    Lines lines = c.own;
+TradeRequestsLines expectedLines(const TradeRequestsCase& c) {
+    TradeRequestsLines lines = c.own;
     for (const std::string& line : headerLines(c.header, c.key)) lines.push_back(line);
     return lines;
 }
@@ -266,9 +266,9 @@ TEST_F(TradeRequestsTest, TradeLoginsMatchTheirProtocolTexts) {
     const JYLoginData margin = login(16, 16);
     const JYLoginData stock = login(1, 0);
     const JYLoginData plain = login(0, 2);
-    const Lines account = {"account=880001", "accounttype=1", "YybCode=0101", "MaxCount=10", "password=pw1",
+    const TradeRequestsLines account = {"account=880001", "accounttype=1", "YybCode=0101", "MaxCount=10", "password=pw1",
                            "ComPassword=cpw"};
-    auto with = [&](Lines head, Lines tail) {
+    auto with = [&](TradeRequestsLines head, TradeRequestsLines tail) {
         for (const std::string& line : account) head.push_back(line);
         for (const std::string& line : tail) head.push_back(line);
         return head;
@@ -346,7 +346,7 @@ TEST_F(TradeRequestsTest, PasswordChangesFollowTheirFlags) {
     struct Flags {
         const char* name;
         std::int32_t flags;
-        Lines own;
+        TradeRequestsLines own;
         Hdr header;
     };
     const Flags table[] = {
@@ -391,8 +391,8 @@ TEST_F(TradeRequestsTest, CancelListsCarryEveryOrderAndTheirHeaderByTheFirstFlag
     const std::vector<BatchWithdraw> credit = cancels(2);
     const std::vector<BatchWithdraw> second = cancels(3);
     const std::vector<BatchWithdraw> plain = cancels(0);
-    const Lines tail = {"StartPos=0", "MaxCount=2", "CommBatchEntrustInfo=,A1,11;,A1,12;"};
-    auto with = [&](Lines head) {
+    const TradeRequestsLines tail = {"StartPos=0", "MaxCount=2", "CommBatchEntrustInfo=,A1,11;,A1,12;"};
+    auto with = [&](TradeRequestsLines head) {
         for (const std::string& line : tail) head.push_back(line);
         return head;
     };
@@ -607,13 +607,13 @@ TEST_F(TradeRequestsLoopbackTest, OrdersInquiriesAndQueriesLeaveOnTheTradeConnec
     SetRecordField(ggCode.m_accountType, "HK");
     SetRecordField(ggCode.m_account, "H1");
 
-    const Lines buyTail = {"Direction=B", "StockCode=600000", "WTAccountType=SH", "WTAccount=A123", "Price=10.50",
+    const TradeRequestsLines buyTail = {"Direction=B", "StockCode=600000", "WTAccountType=SH", "WTAccount=A123", "Price=10.50",
                            "Volume=100", "NeedCheck=1"};
-    const Lines sellTail = {"Direction=S", "StockCode=600000", "WTAccountType=SH", "WTAccount=A123",
+    const TradeRequestsLines sellTail = {"Direction=S", "StockCode=600000", "WTAccountType=SH", "WTAccount=A123",
                             "WTAccountType=SH", "Price=10.50", "Volume=100", "NeedCheck=1"};
-    const Lines secondBoard = {"Action=178", "STOCKACCOUNT=A123", "PRICETYPE=0", "OPPOSEATNO=S7", "CONFERNO=C9"};
-    const Lines inquiryTail = {"StockCode=600000", "Price=10.50", "StartPos=0", "MaxCount=10", "NeedCheck=1"};
-    auto with = [](Lines head, const Lines& tail) {
+    const TradeRequestsLines secondBoard = {"Action=178", "STOCKACCOUNT=A123", "PRICETYPE=0", "OPPOSEATNO=S7", "CONFERNO=C9"};
+    const TradeRequestsLines inquiryTail = {"StockCode=600000", "Price=10.50", "StartPos=0", "MaxCount=10", "NeedCheck=1"};
+    auto with = [](TradeRequestsLines head, const TradeRequestsLines& tail) {
         for (const std::string& line : tail) head.push_back(line);
         return head;
     };

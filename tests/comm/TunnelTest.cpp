@@ -18,7 +18,7 @@ using testsupport::processEventsUntil;
 
 namespace {
 
-constexpr std::int32_t kTrade = 0x2000;
+constexpr std::int32_t kTunnelTrade = 0x2000;
 
 // The process's HTTP client with a count of the POSTs it was asked for: a
 // POST is issued inside the call that decides it, so the count shows at once
@@ -108,7 +108,7 @@ TEST_F(TunnelTest, QuoteChunksArePostedWithTheLoginHeaderAndAnswersComeBackAsRea
 }
 
 TEST_F(TunnelTest, TradeSessionCountsAsStartedAtOnceAndPostsWithoutTheLoginHeader) {
-    ASSERT_EQ(session.Connect("127.0.0.1", server.port(), "", "", kTrade, 0), 1);
+    ASSERT_EQ(session.Connect("127.0.0.1", server.port(), "", "", kTunnelTrade, 0), 1);
     ASSERT_EQ(manager.records.size(), 1u);
     EXPECT_EQ(manager.records[0].kind, COMM_MSG_CONNECTING);
     EXPECT_EQ(manager.records[0].event, COMM_EVENT_CONNECTED);
@@ -125,7 +125,7 @@ TEST_F(TunnelTest, TradeSessionCountsAsStartedAtOnceAndPostsWithoutTheLoginHeade
 }
 
 TEST_F(TunnelTest, ALongFrameIsPostedChunkByChunkEachAfterThePreviousAnswer) {
-    ASSERT_EQ(session.Connect("127.0.0.1", server.port(), "", "", kTrade, 0), 1);
+    ASSERT_EQ(session.Connect("127.0.0.1", server.port(), "", "", kTunnelTrade, 0), 1);
     server.setHandler([](const LoopbackHttpServer::Request&) {
         LoopbackHttpServer::Response response;
         response.action = LoopbackHttpServer::Response::Action::Hold;

@@ -9,10 +9,10 @@
 
 namespace {
 
-using Texts = std::vector<std::string>;
+using ServerListTexts = std::vector<std::string>;
 
-Texts serverTexts(const std::vector<QMBCHqDataBuffer>& buffers) {
-    Texts out;
+ServerListTexts serverTexts(const std::vector<QMBCHqDataBuffer>& buffers) {
+    ServerListTexts out;
     for (const QMBCHqDataBuffer& b : buffers) out.push_back(textOf(b));
     return out;
 }
@@ -24,15 +24,15 @@ std::string nextAddress(QMBServerListDeal& list) {
     return textOf(out);
 }
 
-platform::PlistValue textArray(const Texts& values) {
+platform::PlistValue textArray(const ServerListTexts& values) {
     platform::PlistValue::Array array;
     for (const std::string& v : values) array.emplace_back(v);
     return array;
 }
 
 // An "ipDkData.plist" as the server settings page leaves it.
-void writeFixedChoice(const ConfigHome& home, const Texts& ip, const Texts& dk, const Texts& select,
-                      const Texts& open) {
+void writeFixedChoice(const ConfigHome& home, const ServerListTexts& ip, const ServerListTexts& dk, const ServerListTexts& select,
+                      const ServerListTexts& open) {
     platform::PlistValue dict = platform::PlistValue::dictionary();
     dict.set("IPData", textArray(ip));
     dict.set("DKData", textArray(dk));
@@ -41,9 +41,9 @@ void writeFixedChoice(const ConfigHome& home, const Texts& ip, const Texts& dk, 
     ASSERT_TRUE(platform::writePlist(home.documents() + "ipDkData.plist", dict));
 }
 
-Texts fileArray(const ConfigHome& home, const char* key) {
+ServerListTexts fileArray(const ConfigHome& home, const char* key) {
     const auto dict = platform::readPlist(home.documents() + "ipDkData.plist");
-    Texts out;
+    ServerListTexts out;
     if (!dict) return out;
     const platform::PlistValue* value = dict->find(key);
     if (!value || !value->asArray()) return out;
@@ -57,8 +57,8 @@ Texts fileArray(const ConfigHome& home, const char* key) {
 TEST(ServerListTest, ListTextFillsTwoTiers) {
     struct Case {
         const char* text;
-        Texts first;
-        Texts second;
+        ServerListTexts first;
+        ServerListTexts second;
     };
     const Case cases[] = {
         {"a&b", {"a", "b"}, {}},
@@ -88,9 +88,9 @@ TEST(ServerListTest, CyclicPickHandsOutFirstTierThenSecondThenStartsAgain) {
 
     const QMBCHqDataBuffer text("a1&a2|b1");
     list.DealServerList(&text);
-    Texts picks;
+    ServerListTexts picks;
     for (int i = 0; i < 5; ++i) picks.push_back(nextAddress(list));
-    EXPECT_EQ(picks, (Texts{"a1", "a2", "b1", "a1", "a2"}));
+    EXPECT_EQ(picks, (ServerListTexts{"a1", "a2", "b1", "a1", "a2"}));
 
     list.DealServerList(&text);
     EXPECT_EQ(nextAddress(list), "a1") << "a rebuilt list starts a new cycle";
@@ -103,7 +103,7 @@ TEST(ServerListTest, ConnectServerMakesTheNextAddressEveryConnectionsHost) {
     home.writeSystermCfg("[Systerm]\r\nJYList=h1&h2|h3\r\n");
     QMBServerListDeal::InitAllState(0);
 
-    Texts picks;
+    ServerListTexts picks;
     for (int i = 0; i < 4; ++i) {
         QMBCHqDataBuffer server;
         QMBServerListDeal::GetConnectServer(JY_LOGIN_ALL, &server);
@@ -115,7 +115,7 @@ TEST(ServerListTest, ConnectServerMakesTheNextAddressEveryConnectionsHost) {
         QMBServerListDeal::GetDefaultConnect(JY_LOGIN_ALL, &remembered);
         EXPECT_EQ(textOf(remembered), textOf(server));
     }
-    EXPECT_EQ(picks, (Texts{"h1", "h2", "h3", "h1"}));
+    EXPECT_EQ(picks, (ServerListTexts{"h1", "h2", "h3", "h1"}));
     EXPECT_EQ(home.readSystermCfg().find("DefaultZX"), std::string::npos) << "mask 0x1001F has no 0x1000";
 }
 
@@ -172,7 +172,7 @@ TEST(ServerListTest, RememberedAddressesBecomeTheCurrentHostsOfTheirConnections)
 }
 
 TEST(ServerListTest, MergingAddsOnlyWhatTheFirstListLacks) {
-    using Opt = std::optional<Texts>;
+    using Opt = std::optional<ServerListTexts>;
     struct Case {
         const char* name;
         Opt first;
@@ -180,23 +180,23 @@ TEST(ServerListTest, MergingAddsOnlyWhatTheFirstListLacks) {
         Opt expected;
     };
     const Case cases[] = {
-        {"second missing", Texts{"a"}, std::nullopt, Texts{"a"}},
-        {"second empty", Texts{"a"}, Texts{}, Texts{"a"}},
-        {"first missing", std::nullopt, Texts{"b"}, Texts{"b"}},
-        {"both missing or empty", std::nullopt, Texts{}, std::nullopt},
-        {"first empty", Texts{}, Texts{"b"}, Texts{"b"}},
-        {"merge", Texts{"7778", "8001"}, Texts{"8001", "7778", "7779", "7779"},
-         Texts{"7778", "8001", "7779", "7779"}},
+        {"second missing", ServerListTexts{"a"}, std::nullopt, ServerListTexts{"a"}},
+        {"second empty", ServerListTexts{"a"}, ServerListTexts{}, ServerListTexts{"a"}},
+        {"first missing", std::nullopt, ServerListTexts{"b"}, ServerListTexts{"b"}},
+        {"both missing or empty", std::nullopt, ServerListTexts{}, std::nullopt},
+        {"first empty", ServerListTexts{}, ServerListTexts{"b"}, ServerListTexts{"b"}},
+        {"merge", ServerListTexts{"7778", "8001"}, ServerListTexts{"8001", "7778", "7779", "7779"},
+         ServerListTexts{"7778", "8001", "7779", "7779"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         EXPECT_EQ(QMBServerListDeal::MargenArray(k.first, k.second), k.expected);
     }
     const std::vector<QMBCHqDataBuffer> tier{QMBCHqDataBuffer("a"), QMBCHqDataBuffer("c")};
-    EXPECT_EQ(QMBServerListDeal::MargenArray(Opt(Texts{"a", "b"}), &tier), (Opt(Texts{"a", "b", "c"})));
-    EXPECT_EQ(QMBServerListDeal::MargenArray(std::nullopt, &tier), (Opt(Texts{"a", "c"})));
-    EXPECT_EQ(QMBServerListDeal::MargenArray(Opt(Texts{"a"}), nullptr), (Opt(Texts{"a"})));
-    EXPECT_EQ(QMBServerListDeal::FindStringByArray(Texts{"a", "b"}, "b"), 1);
+    EXPECT_EQ(QMBServerListDeal::MargenArray(Opt(ServerListTexts{"a", "b"}), &tier), (Opt(ServerListTexts{"a", "b", "c"})));
+    EXPECT_EQ(QMBServerListDeal::MargenArray(std::nullopt, &tier), (Opt(ServerListTexts{"a", "c"})));
+    EXPECT_EQ(QMBServerListDeal::MargenArray(Opt(ServerListTexts{"a"}), nullptr), (Opt(ServerListTexts{"a"})));
+    EXPECT_EQ(QMBServerListDeal::FindStringByArray(ServerListTexts{"a", "b"}, "b"), 1);
     EXPECT_EQ(QMBServerListDeal::FindStringByArray(std::nullopt, "b"), -1);
 }
 
@@ -204,9 +204,9 @@ TEST(ServerListTest, DefaultFixedChoiceFileListsTheConfiguredServers) {
     struct Case {
         const char* name;
         const char* settings;
-        Texts ip;
-        Texts dk;
-        Texts select;
+        ServerListTexts ip;
+        ServerListTexts dk;
+        ServerListTexts select;
     };
     const Case cases[] = {
         {"separate information server and port",
@@ -224,15 +224,15 @@ TEST(ServerListTest, DefaultFixedChoiceFileListsTheConfiguredServers) {
         EXPECT_EQ(fileArray(home, "IPData"), k.ip);
         EXPECT_EQ(fileArray(home, "DKData"), k.dk);
         EXPECT_EQ(fileArray(home, "IndexSelect"), k.select);
-        EXPECT_EQ(fileArray(home, "OpenSelect"), (Texts{"0"}));
+        EXPECT_EQ(fileArray(home, "OpenSelect"), (ServerListTexts{"0"}));
     }
 }
 
 TEST(ServerListTest, FixedChoiceSetsHostsAndPortsWhenSwitchedOn) {
     struct Case {
         const char* name;
-        Texts select;
-        Texts open;
+        ServerListTexts select;
+        ServerListTexts open;
         std::string jyHost, hqHost, zxHost;
         std::int32_t jyPort, hqPort, zxPort;
     };
@@ -274,13 +274,13 @@ TEST(ServerListTest, MissingFixedChoiceFileIsReplacedByTheDefault) {
     QMBServerListDeal::initGlobalVarable();
     EXPECT_EQ(g_nOpenSelect, 0);
     EXPECT_EQ(g_nFixHQPortIndex, 1);
-    EXPECT_EQ(fileArray(home, "IPData"), (Texts{"10.0.0.1"}));
+    EXPECT_EQ(fileArray(home, "IPData"), (ServerListTexts{"10.0.0.1"}));
 
     // A damaged file reads as missing too.
     testsupport::writeFile(home.documents() + "ipDkData.plist", "not a plist");
     ASSERT_EQ(g_pServerInfo->GetAddrPListData(true), 1);
-    EXPECT_EQ(g_pServerInfo->GetAddrListByPlist(), (std::optional<Texts>(Texts{"10.0.0.1"})));
-    EXPECT_EQ(g_pServerInfo->GetPortListByPlist(), (std::optional<Texts>(Texts{"7778", "8001"})))
+    EXPECT_EQ(g_pServerInfo->GetAddrListByPlist(), (std::optional<ServerListTexts>(ServerListTexts{"10.0.0.1"})));
+    EXPECT_EQ(g_pServerInfo->GetPortListByPlist(), (std::optional<ServerListTexts>(ServerListTexts{"7778", "8001"})))
         << "the configured ports are there already";
 }
 
@@ -289,13 +289,13 @@ TEST(ServerListTest, FixedChoiceChangesReachTheFileAtOnce) {
     home.loadSettings("[SystemSetting]\nDefURLSTR=10.0.0.1\n");
     QMBServerListDeal::InitAllState(0);
     QMBServerListDeal& list = *g_pServerInfo;
-    ASSERT_EQ(list.SetAddrPortListByPlist(Texts{"10.0.0.5"}, std::nullopt), 1);
-    ASSERT_EQ(list.SetSelectListByPlist(std::nullopt, Texts{"1"}), 1);
-    EXPECT_EQ(fileArray(home, "IPData"), (Texts{"10.0.0.5"}));
-    EXPECT_EQ(fileArray(home, "OpenSelect"), (Texts{"1"}));
-    EXPECT_EQ(fileArray(home, "DKData"), (Texts{"7778", "8001"})) << "untouched keys stay";
+    ASSERT_EQ(list.SetAddrPortListByPlist(ServerListTexts{"10.0.0.5"}, std::nullopt), 1);
+    ASSERT_EQ(list.SetSelectListByPlist(std::nullopt, ServerListTexts{"1"}), 1);
+    EXPECT_EQ(fileArray(home, "IPData"), (ServerListTexts{"10.0.0.5"}));
+    EXPECT_EQ(fileArray(home, "OpenSelect"), (ServerListTexts{"1"}));
+    EXPECT_EQ(fileArray(home, "DKData"), (ServerListTexts{"7778", "8001"})) << "untouched keys stay";
     EXPECT_EQ(list.SetAddrPortListByPlist(std::nullopt, std::nullopt), 0) << "nothing to change";
-    EXPECT_EQ(list.InitDefaultAddr(true), (std::optional<Texts>(Texts{"10.0.0.1"})));
+    EXPECT_EQ(list.InitDefaultAddr(true), (std::optional<ServerListTexts>(ServerListTexts{"10.0.0.1"})));
 }
 
 TEST(ServerListTest, LaunchStatesDefaultToOneAndAreCachedFromTheFirstRead) {

@@ -11,14 +11,14 @@ using testsupport::writeFile;
 
 namespace {
 
-std::string text(const QMBCHqDataBuffer& buffer) {
+std::string profileManagerText(const QMBCHqDataBuffer& buffer) {
     return buffer.IsValid() ? std::string(buffer.data(), std::size_t(buffer.GetLength()))
                             : std::string();
 }
 
 std::vector<std::string> lines(const QMBCProfileManager& manager) {
     std::vector<std::string> out;
-    for (const QMBCHqDataBuffer& line : manager.m_ayFileContent) out.push_back(text(line));
+    for (const QMBCHqDataBuffer& line : manager.m_ayFileContent) out.push_back(profileManagerText(line));
     return out;
 }
 
@@ -86,9 +86,9 @@ TEST(ProfileManagerTest, LookupsFindValuesBySectionAndKeyWithoutRegardToCase) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "[" << c.section << "] " << c.key << " line end "
                                             << (end[0] == '\r' ? (end[1] ? "CRLF" : "CR") : "LF"));
-            EXPECT_EQ(text(ini->GetFileString(c.section, c.key, "dflt")), c.expected);
+            EXPECT_EQ(profileManagerText(ini->GetFileString(c.section, c.key, "dflt")), c.expected);
             QMBCHqDataBuffer fallback("dflt");
-            EXPECT_EQ(text(ini->GetString(c.section, c.key, &fallback)), c.expected);
+            EXPECT_EQ(profileManagerText(ini->GetString(c.section, c.key, &fallback)), c.expected);
         }
     }
 }
@@ -103,7 +103,7 @@ TEST(ProfileManagerTest, IntegerLookupsTakeTheLeadingNumber) {
     EXPECT_EQ(ini->GetInt("B", "missing", -4), -4);
     EXPECT_EQ(ini->GetLong("B", "k", 9), 2);
     EXPECT_EQ(ini->GetLong("B", "missing", 5000000000L), 5000000000L);
-    EXPECT_EQ(text(ini->GetFileString("B", "missing", static_cast<const char*>(nullptr))), "");
+    EXPECT_EQ(profileManagerText(ini->GetFileString("B", "missing", static_cast<const char*>(nullptr))), "");
 }
 
 TEST(ProfileManagerTest, TextIntValueReadsLikeThePlatform) {
@@ -167,7 +167,7 @@ TEST(ProfileManagerTest, ChangesKeepUnrelatedLinesCommentsAndOrderAndEndInCrLf) 
               "\r\n"
               "[Other]\r\n"
               "x=1\r\n");
-    EXPECT_EQ(text(open(path)->GetFileString("SERVER", "PORT", "")), "7779");
+    EXPECT_EQ(profileManagerText(open(path)->GetFileString("SERVER", "PORT", "")), "7779");
     EXPECT_EQ(std::filesystem::directory_iterator(dir.path())->path().filename(), "s.ini");
 }
 
@@ -282,7 +282,7 @@ TEST(ProfileManagerTest, AMissingFileReadsAsEmptyAndTheFirstChangeCreatesIt) {
     testsupport::TempDir dir;
     const std::string path = dir.file("new.ini");
     auto ini = open(path);
-    EXPECT_EQ(text(ini->GetFileString("A", "k", "d")), "d");
+    EXPECT_EQ(profileManagerText(ini->GetFileString("A", "k", "d")), "d");
     EXPECT_EQ(ini->GetInt("A", "k", 3), 3);
     std::vector<QMBCHqDataBuffer> values;
     EXPECT_EQ(ini->ReadEntryArray("A", &values, nullptr), 0);
@@ -313,13 +313,13 @@ TEST(ProfileManagerTest, ReadEntryArrayListsValuesAndMapsUpperCasedKeys) {
     QMBCOrvMapPtrToPtr<QMBCHqDataBuffer> map;
     EXPECT_EQ(ini->ReadEntryArray("s", &values, &map), 4);
     std::vector<std::string> got;
-    for (const auto& v : values) got.push_back(text(v));
+    for (const auto& v : values) got.push_back(profileManagerText(v));
     EXPECT_EQ(got, (std::vector<std::string>{"1", "two", "", "gbk key"}));
     EXPECT_EQ(map.GetCount(), 3u);  // the GBK key is left out
     ASSERT_TRUE(map.GetValueAt("ALPHA"));
-    EXPECT_EQ(text(*map.GetValueAt("ALPHA")), "1");
+    EXPECT_EQ(profileManagerText(*map.GetValueAt("ALPHA")), "1");
     ASSERT_TRUE(map.GetValueAt("BETA"));
-    EXPECT_EQ(text(*map.GetValueAt("BETA")), "two");
+    EXPECT_EQ(profileManagerText(*map.GetValueAt("BETA")), "two");
     EXPECT_TRUE(map.GetValueAt("EMPTY"));
     EXPECT_FALSE(map.GetValueAt("alpha"));
 
@@ -362,6 +362,6 @@ TEST(ProfileManagerTest, AManagerDoesNotSeeLaterChangesByAnother) {
     writeFile(path, "[A]\nk=1\n");
     auto first = open(path);
     ASSERT_TRUE(open(path)->SetString("A", "k", "2"));
-    EXPECT_EQ(text(first->GetFileString("A", "k", "")), "1");
-    EXPECT_EQ(text(open(path)->GetFileString("A", "k", "")), "2");
+    EXPECT_EQ(profileManagerText(first->GetFileString("A", "k", "")), "1");
+    EXPECT_EQ(profileManagerText(open(path)->GetFileString("A", "k", "")), "2");
 }

@@ -30,7 +30,7 @@ namespace account = testserver::account;
 
 namespace {
 
-using Screen = QMBVQPLLoginExchange::Screen;
+using LoginLoopbackScreen = QMBVQPLLoginExchange::Screen;
 
 class LoginLoopbackTest : public ::testing::Test {
 protected:
@@ -83,7 +83,7 @@ protected:
     TestServer server{mgrtest::kKey};
     mgrtest::ScopedComm comm;
     FakeForm form;
-    QMBVQPLLoginExchange exchange{form, Screen::Launch};
+    QMBVQPLLoginExchange exchange{form, LoginLoopbackScreen::Launch};
 };
 
 }  // namespace
@@ -149,7 +149,7 @@ TEST_F(LoginLoopbackTest, AFailedFurtherAccountsQueryLeavesNoHalfLogin) {
 
 TEST_F(LoginLoopbackTest, AReplyForAnotherListenerLeavesItsPendingRequestAndForm) {
     FakeForm otherForm;
-    QMBVQPLLoginExchange other(otherForm, Screen::Launch);
+    QMBVQPLLoginExchange other(otherForm, LoginLoopbackScreen::Launch);
     logIn();
     loop->advance(0.1);
     ASSERT_TRUE(exchange.m_cBeSending);

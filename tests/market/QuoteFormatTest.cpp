@@ -19,7 +19,7 @@ namespace {
 
 using markettest::code;
 
-std::string text(std::int32_t value, std::int32_t close, std::int32_t unit, std::int16_t decimals,
+std::string quoteFormatText(std::int32_t value, std::int32_t close, std::int32_t unit, std::int16_t decimals,
                  std::int32_t mask) {
     QMBCHqDataBuffer buffer;
     const char* out = QMBCMsgWnd::LongToString(value, close, unit, decimals, &buffer, mask);
@@ -77,7 +77,7 @@ TEST(QuoteFormatTest, ValuesAreWrittenWithSignDecimalsAndMasks) {
         {"negative unit is empty", 12340, 0, -1, 2, 0x20, " 0.0"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(text(c.value, c.close, c.unit, c.decimals, c.mask), c.expected) << c.what;
+        EXPECT_EQ(quoteFormatText(c.value, c.close, c.unit, c.decimals, c.mask), c.expected) << c.what;
     EXPECT_EQ(QMBCMsgWnd::LongToString(1, 0, 1, 0, nullptr, 0), nullptr) << "no buffer, no text";
 }
 

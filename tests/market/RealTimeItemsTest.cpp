@@ -11,7 +11,7 @@ using mkttest::le32;
 
 namespace {
 
-// An realItem: code, 24 bytes of other data (previous close at 16), the record.
+// An item: code, 24 bytes of other data (previous close at 16), the record.
 std::string realItem(std::uint16_t type, const std::string& six, std::size_t recordBytes, std::int32_t first) {
     std::string other(24, '\0');
     other.replace(16, 4, le32(first - 5));
@@ -49,7 +49,7 @@ TEST(RealTimeItemsTest, ItemsAreReadUntilTheCountOrTheFirstThatDoesNotFit) {
         {"head only", answerHead(0x0201, 1, 1), {}, true},
     };
     for (const Case& c : cases) {
-        // An answer too short for its count is walked as if it held one realItem.
+        // An answer too short for its count is walked as if it held one item.
         const std::optional<std::int32_t> count =
             RealTimeItemCount(c.answer.data(), static_cast<std::int32_t>(c.answer.size()));
         RealTimeItemReader reader(c.answer.data(), static_cast<std::int32_t>(c.answer.size()), kRealTimeFirstItem,

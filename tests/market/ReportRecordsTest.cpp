@@ -14,7 +14,7 @@ using commtest::bytes;
 
 namespace {
 
-std::string text(const QMBCHqDataBuffer& buffer) {
+std::string reportRecordsText(const QMBCHqDataBuffer& buffer) {
     return buffer.data() ? std::string(buffer.data(), static_cast<std::size_t>(buffer.GetLength())) : "";
 }
 
@@ -35,7 +35,7 @@ TEST(ReportInfoTest, NewDescriptorIsInvalidUntilSet) {
     const QMBCHqDataBuffer name("上证A股");
     info.SetData(&name, 0x1101, 10057, 1, 0);
     ASSERT_TRUE(info.m_strName);
-    EXPECT_EQ(text(*info.m_strName), "上证A股");
+    EXPECT_EQ(reportRecordsText(*info.m_strName), "上证A股");
     EXPECT_TRUE(info.IsValid());
     EXPECT_TRUE(info.IsPaiming());
 
@@ -83,7 +83,7 @@ TEST(ReportInfoTest, CopyTakesNameAndNumbersButNotTheFileName) {
     from.m_strFileName = std::make_unique<QMBCHqDataBuffer>("mine.blk");
     QMBReportInfo to;
     to.CopyData(&from);
-    EXPECT_EQ(text(*to.m_strName), "我的板块");
+    EXPECT_EQ(reportRecordsText(*to.m_strName), "我的板块");
     EXPECT_EQ(to.m_nReportType, 0x0800);
     EXPECT_EQ(to.m_nPageItem, 12);
     EXPECT_EQ(to.m_nCurReportType, 7);
@@ -218,8 +218,8 @@ TEST(ReportRowTest, CodeTableRecordFillsTheRowWithoutItsInitials) {
     QMBUserNewReportData row;
     std::memcpy(row.Stock.m_cStockPYJC, "KEEP", 4);
     row.SetStockInitInfo(info);
-    EXPECT_EQ(text(row.GetStockName()), "上海浦东发展");
-    EXPECT_EQ(text(row.GetStockCode()), "600000");
+    EXPECT_EQ(reportRecordsText(row.GetStockName()), "上海浦东发展");
+    EXPECT_EQ(reportRecordsText(row.GetStockCode()), "600000");
     EXPECT_EQ(row.Stock.m_lPrevClose, 10250);
     EXPECT_EQ(row.Stock.m_l5DayVol, 777u);
     EXPECT_EQ(std::string(row.Stock.m_cStockPYJC, 4), "KEEP");
@@ -291,7 +291,7 @@ TEST(ReportRowTest, ScrollingReportRowHoldsItsValues) {
     row.Data(0);
     EXPECT_FALSE(row.pValue);
     row.Stock.m_ciStockCode = recordCode(0x1100, "1A0001");
-    EXPECT_EQ(text(row.GetStockCode()), "1A0001");
+    EXPECT_EQ(reportRecordsText(row.GetStockCode()), "1A0001");
     row.Data(2);
     row.Empty();
     EXPECT_FALSE(row.pValue);

@@ -29,7 +29,7 @@ namespace {
 
 constexpr std::int32_t kScrolUp = 0xFF0000, kScrolDown = 0x00FF00, kScrolWhite = 0xFFFFFF, kScrolName = 0xFFFF00;
 
-// A real-time scrolItem: code, StockOtherData (current volume at 4, previous
+// A real-time item: code, StockOtherData (current volume at 4, previous
 // close at 16) and the market's record.
 std::string scrolItem(std::uint16_t type, const char* code, std::int32_t prevClose, std::int32_t current,
                  const std::string& record) {
@@ -136,7 +136,7 @@ TEST_F(ScrolReportTest, RequestAsksForBothRowsAndHoldsPushesBackUntilItsAnswer) 
     EXPECT_EQ(strip.m_nCommState, 0);
 
     deliver(scrolPush({szIndex(10100000)}));
-    EXPECT_EQ(valuesOf(1)[0], 0) << "a scrolPush before the answer is ignored";
+    EXPECT_EQ(valuesOf(1)[0], 0) << "a push before the answer is ignored";
     EXPECT_EQ(view.redraws, 0);
 
     deliver(scrolRealTime(strip.GetKey() + 1, {shIndex(3010000), szIndex(10100000)}));
@@ -154,7 +154,7 @@ TEST_F(ScrolReportTest, RequestAsksForBothRowsAndHoldsPushesBackUntilItsAnswer) 
     EXPECT_EQ(valuesOf(0)[0], 3010000);
     EXPECT_EQ(view.redraws, 2);
     deliver(scrolPush({scrolItem(0x1101, "600000", 1, 1, scrolStockRecord(5000))}));
-    EXPECT_EQ(view.redraws, 2) << "a scrolPush for no row changes nothing and draws nothing";
+    EXPECT_EQ(view.redraws, 2) << "a push for no row changes nothing and draws nothing";
     deliver(scrolPush({}));
     EXPECT_EQ(view.redraws, 2);
 }
@@ -167,7 +167,7 @@ TEST_F(ScrolReportTest, AnAnswerWithOneItemLeavesBothRowsButCountsAsTheAnswer) {
     EXPECT_EQ(view.redraws, 1);
 
     deliver(scrolRealTime(strip.GetKey(), {shIndex(3010000), szIndex(10100000)}, 2).substr(0, 140));
-    EXPECT_EQ(valuesOf(0)[0], 3010000) << "the whole first scrolItem of a cut answer is taken";
+    EXPECT_EQ(valuesOf(0)[0], 3010000) << "the whole first item of a cut answer is taken";
     EXPECT_EQ(valuesOf(1)[0], 0) << "nothing is read past the answer";
 }
 

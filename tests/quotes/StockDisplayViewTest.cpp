@@ -30,7 +30,7 @@ using quotedata::named;
 
 namespace {
 
-class Owner : public QMBUIStockDisplayViewDelegate {
+class StockDisplayViewOwner : public QMBUIStockDisplayViewDelegate {
 public:
     bool AnswersOpenWebViewF10() const override { return true; }
     void OpenWebViewF10(const std::string& url, const std::string& title) override {
@@ -112,7 +112,7 @@ protected:
     testsupport::ScopedShellHooks saved;
     std::shared_ptr<QMBUIBaseIPadViewController> shown;
     std::vector<std::shared_ptr<LoginPage>> logins;
-    Owner owner;
+    StockDisplayViewOwner owner;
     std::shared_ptr<QMBUIStockDisplayView> view;
     const StockUserInfo bank = named(0x1101, "600010", "华信银行");
     const StockUserInfo steel = named(0x1201, "000021", "东岳钢铁");

@@ -136,7 +136,7 @@ TEST_F(StockInfoExtendViewTest, TheSameStockAgainKeepsTheRecordAndAsksTheFirstTa
     StockUserInfo renamed = bank;
     renamed.m_lPrevClose = 777;
     panel->SetStock(&renamed);
-    EXPECT_EQ(panel->GetStock()->m_lPrevClose, bank.m_lPrevClose) << "the kSameInfo code does not replace the record";
+    EXPECT_EQ(panel->GetStock()->m_lPrevClose, bank.m_lPrevClose) << "the same code does not replace the record";
     list->asked.clear();
     panel->onClickFirstButton();
     EXPECT_EQ(list->asked, std::vector<std::string>{"600010 10001 0"});

@@ -24,7 +24,7 @@
 
 namespace {
 
-class Page : public QMBRightChartStripDelegate {
+class StripAndFinancePage : public QMBRightChartStripDelegate {
 public:
     void ChartStockBuy(platform::UIView* s) override { log.push_back("buy " + tag(s)); }
     void ChartStockSell(platform::UIView* s) override { log.push_back("sell " + tag(s)); }
@@ -55,7 +55,7 @@ protected:
     platform::UIButton* button(QMBUIRightChartView& s, int i) {
         return (*s.buttons())[static_cast<std::size_t>(i)]->button.get();
     }
-    Page page;
+    StripAndFinancePage page;
 };
 
 TEST_F(StripTest, WithoutImagesSixButtonsOfDefaultSizeNeed326Points) {

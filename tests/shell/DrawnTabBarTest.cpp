@@ -18,7 +18,7 @@
 namespace {
 
 // Records what the bar tells its delegate.
-class Listener : public UITabBarDelegateEx {
+class DrawnTabBarListener : public UITabBarDelegateEx {
 public:
     void tabBarItemClicked(platform::UITabBarItem* item) override { lines.push_back("tap " + item->title()); }
     void tabBarItemExchangeObjectAtIndex(int a, int b) override {
@@ -63,7 +63,7 @@ protected:
     void touch(platform::UITouchPhase phase, double x) { window->sendTouch(1, phase, at(x)); }
 
     // The delegate: a tab bar controller stand-in that is also the kit's delegate.
-    class Delegate : public platform::UITabBarDelegate, public Listener {};
+    class Delegate : public platform::UITabBarDelegate, public DrawnTabBarListener {};
     Delegate delegate;
     std::shared_ptr<QMBUITabBar> bar;
 };
@@ -324,7 +324,7 @@ TEST_F(DrawnTabBarTest, MoreListCellsInAColumnOrAGrid) {
 }
 
 TEST_F(DrawnTabBarTest, TheMoreListReportsTheTouchedItemToItsDelegate) {
-    Listener heard;
+    DrawnTabBarListener heard;
     auto more = std::make_shared<QMBUIDisplayMoreTabBarItem>();
     more->ayMoreItems = {std::make_shared<QMBUITabBarItem>("视频", nullptr),
                          std::make_shared<QMBUITabBarItem>("客服", nullptr)};

@@ -13,7 +13,7 @@
 
 namespace {
 
-bool sameRect(CGRect a, CGRect b) {
+bool frameImageViewSameRect(CGRect a, CGRect b) {
     return a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.size.width == b.size.width &&
            a.size.height == b.size.height;
 }
@@ -52,7 +52,7 @@ TEST_F(FrameImageViewTest, TheContentRectangleLiesInsideTheFrame) {
         view->frameSize = c.frame;
         view->frameSizeEx = c.frameEx;
         view->topMargin = c.top;
-        EXPECT_TRUE(sameRect(view->GetContentRect(), c.expected)) << c.what << ": " << text(view->GetContentRect());
+        EXPECT_TRUE(frameImageViewSameRect(view->GetContentRect(), c.expected)) << c.what << ": " << text(view->GetContentRect());
     }
 }
 
@@ -156,9 +156,9 @@ TEST_F(FrameImageViewTest, TheContentViewFollowsTheFrame) {
     view->viewCenter = platform::New<platform::UIView>(CGRectZero);
     view->LoadAllImage(1);  // the shipped images
     const CGRect c1 = view->GetContentRect();
-    EXPECT_TRUE(sameRect(view->viewCenter->frame(), c1)) << text(view->viewCenter->frame());
+    EXPECT_TRUE(frameImageViewSameRect(view->viewCenter->frame(), c1)) << text(view->viewCenter->frame());
     view->setFrame(CGRectMake(0, 0, 200, 120));
-    EXPECT_TRUE(sameRect(view->viewCenter->frame(), view->GetContentRect()));
+    EXPECT_TRUE(frameImageViewSameRect(view->viewCenter->frame(), view->GetContentRect()));
     EXPECT_EQ(view->viewCenter->frame().size.width, 200 - view->frameSize.width - view->frameSizeEx.width);
 }
 

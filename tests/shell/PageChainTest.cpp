@@ -33,7 +33,7 @@ namespace {
 using pagefakes::FakePage;
 using pagefakes::Log;
 
-struct Posted {
+struct PageChainPosted {
     int msg;
     platform::MsgParam w, l;
 };
@@ -60,11 +60,11 @@ protected:
     }
     std::vector<int> ids() const {
         std::vector<int> out;
-        for (const Posted& p : posted) out.push_back(p.msg);
+        for (const PageChainPosted& p : posted) out.push_back(p.msg);
         return out;
     }
 
-    std::vector<Posted> posted;
+    std::vector<PageChainPosted> posted;
     Log log;
 };
 
@@ -181,7 +181,7 @@ TEST_F(PageChainTest, AnEndedTradeLoginUnwindsAtMostThreePages) {
         posted.clear();
         page->OnNeedLoginout(c.count);
         EXPECT_EQ(ids(), c.expected) << c.count;
-        for (const Posted& p : posted) EXPECT_TRUE(p.w.isNull() && p.l.isNull()) << c.count;
+        for (const PageChainPosted& p : posted) EXPECT_TRUE(p.w.isNull() && p.l.isNull()) << c.count;
     }
 }
 

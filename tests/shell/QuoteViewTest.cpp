@@ -85,7 +85,7 @@ struct Post {
     std::int64_t l;
 };
 
-StockUserInfo named(std::uint16_t type, const char* six, const char* name) {
+StockUserInfo quoteViewNamed(std::uint16_t type, const char* six, const char* name) {
     StockUserInfo s = mkttest::stock(type, six);
     SetStockInfoName(std::string(name), &s);
     return s;
@@ -160,7 +160,7 @@ protected:
     mkttest::RecordingPage page;
     mkttest::ScopedShownPage shown{&page};
     platform::RecordingAlertPresenter alerts;
-    StockUserInfo stock = named(0x1101, "600010", "包钢股份");
+    StockUserInfo stock = quoteViewNamed(0x1101, "600010", "包钢股份");
     Host host;
     std::shared_ptr<PressView> view;
     std::vector<Post> posts;
@@ -493,7 +493,7 @@ protected:
 
 TEST_F(UserStockQuestionTest, TheAddQuestionAddsTheStockItNamedToTheListItNamed) {
     make(4);
-    const StockUserInfo other = named(0x1201, "000002", "万科Ａ");
+    const StockUserInfo other = quoteViewNamed(0x1201, "000002", "万科Ａ");
     view->AddDelUserStock(0, &other, 2, 1);
     ASSERT_TRUE(alerts.last());
     EXPECT_EQ(alerts.last()->content.message, "您确定添加自选股：万科Ａ吗？");
@@ -534,7 +534,7 @@ TEST_F(UserStockQuestionTest, CancelEmptyCodesAndOtherModes) {
 
 TEST_F(UserStockQuestionTest, AConfirmedFoundStockIsAddedAndAListedOneIsNamed) {
     make(4);
-    const StockUserInfo found = named(0x1101, "600036", "招商银行");
+    const StockUserInfo found = quoteViewNamed(0x1101, "600036", "招商银行");
     view->FindAddUserStock(0, &found, 0, 0);
     EXPECT_EQ(alerts.last()->content.tag, 3455);
     EXPECT_EQ(alerts.last()->content.message, "您确定添加自选股：招商银行吗？");
@@ -588,7 +588,7 @@ TEST_F(QuoteViewTest, TheTopQuoteViewIsFoundForcedToRequestAndAskedToClear) {
     EXPECT_EQ(QMBUIBaseHQView::GetTopViewController(), quotePage.get());
     EXPECT_EQ(QMBUIBaseHQView::GetTopUIView(), view.get());
 
-    const StockUserInfo other = named(0x1201, "000002", "万科Ａ");
+    const StockUserInfo other = quoteViewNamed(0x1201, "000002", "万科Ａ");
     QMBUIBaseHQView::ForceRequestData(&other);
     loop->advance(0.1);
     EXPECT_EQ(std::string(view->GetStock()->m_ciStockCode.m_cCode, 6), "000002");

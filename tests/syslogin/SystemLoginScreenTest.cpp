@@ -44,7 +44,7 @@ namespace service = testserver::service;
 
 namespace {
 
-using Texts = std::vector<std::string>;
+using SystemLoginScreenTexts = std::vector<std::string>;
 constexpr double kWebSeconds = 30.0;
 
 // Hands the web view's questions on to the page and keeps each address with
@@ -80,8 +80,8 @@ UIButton* findButton(UIView* root, const std::string& title) {
     return nullptr;
 }
 
-Texts itemTitles(const UIToolbar& bar) {
-    Texts out;
+SystemLoginScreenTexts itemTitles(const UIToolbar& bar) {
+    SystemLoginScreenTexts out;
     for (const auto& item : bar.items())
         if (!item->isSpace()) out.push_back(item->title());
     return out;
@@ -221,9 +221,9 @@ TEST_F(SystemLoginScreenTest, TheAutomaticLoginTimesOutAfter45SecondsAndTheUserM
     EXPECT_TRUE(comm.alerts.alerts().empty()) << "no time-out before 45 s";
     testsupport::saveScreenshot(grabScreen(), "system_login_automatic.png");
     loop->advance(45.0 - now + 0.01);
-    ASSERT_EQ(comm.alertMessages(), Texts{kSysLoginTimedOut});
+    ASSERT_EQ(comm.alertMessages(), SystemLoginScreenTexts{kSysLoginTimedOut});
     const auto& shown = comm.alerts.alerts().back();
-    EXPECT_EQ(shown.content.buttons, (Texts{"是", "否"}));
+    EXPECT_EQ(shown.content.buttons, (SystemLoginScreenTexts{"是", "否"}));
     loop->advance(3.0);
     EXPECT_EQ(comm.alerts.alerts().size(), 1u) << "asked once";
 
@@ -242,7 +242,7 @@ TEST_F(SystemLoginScreenTest, AnsweringYesAfterTheTimeOutLogsInAgainAndRestartsT
     // A delay longer than the time-out: nothing was sent when the user is asked.
     present(1, 100.0f);
     loop->advance(45.01);
-    ASSERT_EQ(comm.alertMessages(), Texts{kSysLoginTimedOut});
+    ASSERT_EQ(comm.alertMessages(), SystemLoginScreenTexts{kSysLoginTimedOut});
     EXPECT_EQ(requests(223), 0);
     ASSERT_TRUE(comm.alerts.pressLast(0));  // 是
     EXPECT_EQ(page->m_pLoginView->m_nTimerOut, QMBUISystermLoginView::kTimeOutTicks + 1);
@@ -269,8 +269,8 @@ TEST(SystemLoginProgressTest, WithoutSomeoneToRetryTheTimeOutOnlyTellsTheUser) {
     loop->advance(44.9);
     EXPECT_TRUE(comm.alerts.alerts().empty());
     loop->advance(0.2);
-    ASSERT_EQ(comm.alertMessages(), Texts{kSysLoginAutoFailed});
-    EXPECT_EQ(comm.alerts.alerts().back().content.buttons, Texts{"确定"});
+    ASSERT_EQ(comm.alertMessages(), SystemLoginScreenTexts{kSysLoginAutoFailed});
+    EXPECT_EQ(comm.alerts.alerts().back().content.buttons, SystemLoginScreenTexts{"确定"});
     ASSERT_TRUE(comm.alerts.pressLast(0));
     EXPECT_EQ(QMBServerListDeal::IsTradeLogin(0x20000), 1);
     progress->StopTimer();
@@ -311,7 +311,7 @@ TEST_F(SystemLoginScreenTest, TheSheetInBothOrientations) {
     JYServiceLoginData::CopyField(g_pJYLoginData->m_mobilecode, service::kPhone);
     present(0);
     ASSERT_TRUE(page->m_toolbar);
-    EXPECT_EQ(itemTitles(*page->m_toolbar), (Texts{"登录", "注册", "取消"}));
+    EXPECT_EQ(itemTitles(*page->m_toolbar), (SystemLoginScreenTexts{"登录", "注册", "取消"}));
     // The form, the link strip and the toolbar all lie inside the page.
     const CGRect pageRect = page->view()->bounds();
     const std::vector<const UIView*> parts{page->m_btnLogin.get(), page->m_pTestView.get(), page->m_toolbar.get()};
@@ -348,7 +348,7 @@ TEST_F(SystemLoginScreenTest, TheToolbarLogsInRegistersAndClosesAndIsLockedWhile
     waitFor(211, 1);
     ASSERT_TRUE(processEventsUntil([&] { return !page->IsLoadingData(); }));
     for (const auto& item : items) EXPECT_TRUE(item->isEnabled()) << item->title();
-    EXPECT_EQ(comm.alertMessages(), Texts{service::kRegisteredMessage});
+    EXPECT_EQ(comm.alertMessages(), SystemLoginScreenTexts{service::kRegisteredMessage});
 
     tapButton(page->m_toolbar.get(), "登录");
     loop->advance(0.1);
@@ -374,7 +374,7 @@ TEST_F(SystemLoginScreenTest, ThePhoneActivationPanelAsksForACodeAndActivates) {
     EXPECT_FALSE(panel->isHidden());
     EXPECT_TRUE(page->m_tfAccount->isHidden());
     EXPECT_TRUE(page->m_pTestView->isHidden());
-    EXPECT_EQ(itemTitles(*page->m_toolbar), (Texts{"获取激活码", "激活", "返回"}));
+    EXPECT_EQ(itemTitles(*page->m_toolbar), (SystemLoginScreenTexts{"获取激活码", "激活", "返回"}));
     EXPECT_EQ(panel->m_lblTitle->text(), "澄岭证券手机炒股登录");
     EXPECT_EQ(panel->m_tfPhone->text(), service::kPhone) << "the remembered phone";
     EXPECT_EQ(panel->m_tfPhone->placeholder(), "11位手机号码");
@@ -387,7 +387,7 @@ TEST_F(SystemLoginScreenTest, ThePhoneActivationPanelAsksForACodeAndActivates) {
         const char* phone;
         const char* code;
         const char* button;
-        Texts alerts;
+        SystemLoginScreenTexts alerts;
     };
     const Case cases[] = {
         {"", "", "获取激活码", {kActivationEmptyPhone}},
@@ -414,7 +414,7 @@ TEST_F(SystemLoginScreenTest, ThePhoneActivationPanelAsksForACodeAndActivates) {
     const auto& ask = waitFor(224, 1);
     EXPECT_EQ(ask.field("mobilecode"), service::kPhone);
     ASSERT_TRUE(processEventsUntil([&] { return !comm.alerts.alerts().empty(); }));
-    EXPECT_EQ(comm.alertMessages(), Texts{service::kCodeSentMessage});
+    EXPECT_EQ(comm.alertMessages(), SystemLoginScreenTexts{service::kCodeSentMessage});
 
     comm.alerts.clear();
     panel->m_tfCode->setText(service::kActiveCode);
@@ -449,7 +449,7 @@ TEST_F(SystemLoginScreenTest, ThePanelGoesBackToTheFormAndItsFieldsTakeDigitsOnl
     EXPECT_TRUE(panel->isHidden());
     EXPECT_FALSE(page->m_tfAccount->isHidden());
     EXPECT_FALSE(page->m_pTestView->isHidden());
-    EXPECT_EQ(itemTitles(*page->m_toolbar), (Texts{"登录", "注册", "取消"}));
+    EXPECT_EQ(itemTitles(*page->m_toolbar), (SystemLoginScreenTexts{"登录", "注册", "取消"}));
 }
 
 TEST_F(SystemLoginScreenTest, TheFirmsSiteShowsWithoutScriptsAndStaysOnItsHost) {
@@ -469,7 +469,7 @@ TEST_F(SystemLoginScreenTest, TheFirmsSiteShowsWithoutScriptsAndStaysOnItsHost) 
         return a;
     });
     auto targets = [&] {
-        Texts out;
+        SystemLoginScreenTexts out;
         for (const auto& r : web.requests())
             if (r.target != "/favicon.ico") out.push_back(r.target);
         return out;
@@ -499,7 +499,7 @@ TEST_F(SystemLoginScreenTest, TheFirmsSiteShowsWithoutScriptsAndStaysOnItsHost) 
         processEventsUntil([&] { return targets().size() >= 2; }, 1.0);
     }
     ASSERT_TRUE(processEventsUntil([&] { return shown(2); }, kWebSeconds));
-    EXPECT_EQ(targets(), (Texts{"/", "/next"}));
+    EXPECT_EQ(targets(), (SystemLoginScreenTexts{"/", "/next"}));
     // Another host and a local file are refused: nothing is fetched, the page
     // stays. The page's answers are recorded on their way to the web view.
     AskRecorder asks(page.get());
@@ -517,7 +517,7 @@ TEST_F(SystemLoginScreenTest, TheFirmsSiteShowsWithoutScriptsAndStaysOnItsHost) 
     // load after the refusals: they fetched nothing and were not lost clicks.
     click(190);
     ASSERT_TRUE(processEventsUntil([&] { return shown(3); }, kWebSeconds));
-    EXPECT_EQ(targets(), (Texts{"/", "/next", "/next"}));
+    EXPECT_EQ(targets(), (SystemLoginScreenTexts{"/", "/next", "/next"}));
     ASSERT_FALSE(asks.asked.empty());
     EXPECT_EQ(asks.asked.back(), (Ask{web.url("/next"), true}));
     for (std::size_t i = 0; i + 1 < asks.asked.size(); ++i)
@@ -539,7 +539,7 @@ TEST_F(SystemLoginScreenTest, AnInvalidSiteAddressOpensNothing) {
         present(0);
         comm.alerts.clear();
         tapButton(page->m_pTestView.get(), "公司网站");
-        EXPECT_EQ(comm.alertMessages(), Texts{kSysLoginBadSite});
+        EXPECT_EQ(comm.alertMessages(), SystemLoginScreenTexts{kSysLoginBadSite});
         EXPECT_FALSE(page->webView);
         EXPECT_FALSE(page->navigationItem()->leftBarButtonItem());
         root->dismissViewControllerAnimated(false);

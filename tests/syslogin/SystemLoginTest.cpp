@@ -1,6 +1,6 @@
 // The system login and the phone registration against the loopback test
 // server: each mode's request texts and replies, the hand-overs on the
-// virtual clock, the loginField filters and the network choice.
+// virtual clock, the field filters and the network choice.
 #include "comm/CommGlobals.h"
 #include "comm/JYServiceLoginData.h"
 #include "comm/ManagerTestSupport.h"
@@ -29,7 +29,7 @@ namespace service = testserver::service;
 
 namespace {
 
-using Texts = std::vector<std::string>;
+using SystemLoginTexts = std::vector<std::string>;
 
 template <std::size_t N>
 std::string loginField(const char (&f)[N]) {
@@ -114,7 +114,7 @@ TEST_F(SystemLoginTest, PhoneLoginSendsAction204AndSetsTheLoginBit) {
     EXPECT_EQ(request.field("mobilecode"), service::kPhone);
     EXPECT_EQ(request.field("CheckKEY"), service::kPassword);
     EXPECT_FALSE(request.hasField("ActiveCode"));
-    EXPECT_EQ(comm.alertMessages(), Texts{service::kLoginMessage});
+    EXPECT_EQ(comm.alertMessages(), SystemLoginTexts{service::kLoginMessage});
     EXPECT_EQ(QMBServerListDeal::IsTradeLogin(JY_LOGIN_SYSTEM), 1);
     loop->advance(0.01);
     EXPECT_EQ(home.store().readNow("SysAccountPW").secret, std::string(service::kPassword));
@@ -124,7 +124,7 @@ TEST_F(SystemLoginTest, PhoneLoginSendsAction204AndSetsTheLoginBit) {
 TEST_F(SystemLoginTest, PhoneLoginFailuresShowTheMessageAndOpenNoRegistration) {
     auto login = open(0);
     login->OnLoginNormal();
-    EXPECT_EQ(comm.alertMessages(), Texts{kSysLoginEmptyAccount});
+    EXPECT_EQ(comm.alertMessages(), SystemLoginTexts{kSysLoginEmptyAccount});
     EXPECT_FALSE(login->m_cBeSending);
 
     comm.alerts.clear();
@@ -132,7 +132,7 @@ TEST_F(SystemLoginTest, PhoneLoginFailuresShowTheMessageAndOpenNoRegistration) {
     login->m_tfPasswd->setText("000000");
     login->OnLoginNormal();
     exchange(204);
-    EXPECT_EQ(comm.alertMessages(), Texts{service::kLoginErrorMessage});
+    EXPECT_EQ(comm.alertMessages(), SystemLoginTexts{service::kLoginErrorMessage});
     EXPECT_EQ(QMBServerListDeal::IsTradeLogin(JY_LOGIN_SYSTEM), 0);
     loop->advance(1.0);
     EXPECT_EQ(registPages, 0);
@@ -149,7 +149,7 @@ TEST_F(SystemLoginTest, RegistrationRequestCarriesPhoneAndKeyOnce) {
     EXPECT_EQ(lines(request, "mobilecode"), 1);
     EXPECT_EQ(lines(request, "CheckKEY"), 1);
     EXPECT_EQ(request.field("mobilecode"), service::kPhone);
-    EXPECT_EQ(comm.alertMessages(), Texts{service::kRegisteredMessage});
+    EXPECT_EQ(comm.alertMessages(), SystemLoginTexts{service::kRegisteredMessage});
 }
 
 TEST_F(SystemLoginTest, AutomaticLoginGoesAfterTheDelayAndTakesTheIssuedKey) {
@@ -176,7 +176,7 @@ TEST_F(SystemLoginTest, AFailedAutomaticLoginOpensTheRegistration) {
     auto login = open(1, 0.5f);
     loop->advance(0.5);
     exchange(223);
-    EXPECT_EQ(comm.alertMessages(), Texts{service::kAutoLoginErrorMessage});
+    EXPECT_EQ(comm.alertMessages(), SystemLoginTexts{service::kAutoLoginErrorMessage});
     EXPECT_EQ(QMBServerListDeal::IsTradeLogin(JY_LOGIN_SYSTEM), 0);
     loop->advance(0.2);
     loop->advance(0.2);
@@ -188,7 +188,7 @@ TEST_F(SystemLoginTest, ABarredPhoneClosesThePage) {
     auto login = open(1, 0.0f);
     loop->advance(0.0);
     exchange(223);
-    EXPECT_EQ(comm.alertMessages(), Texts{service::kBarredMessage});
+    EXPECT_EQ(comm.alertMessages(), SystemLoginTexts{service::kBarredMessage});
     loop->advance(1.0);
     EXPECT_EQ(registPages, 0) << "closed, not handed to the registration";
 }
@@ -250,7 +250,7 @@ TEST(RegistFieldTest, DigitsOnlyUpToTheLimit) {
         {"deletion", "123", {2, 1}, "", 11, true, false, std::nullopt},
         {"a digit below the limit", "123", {3, 0}, "4", 11, true, false, std::nullopt},
         {"a letter", "123", {3, 0}, "a", 11, false, false, std::nullopt},
-        {"a full loginField", "12345678901", {11, 0}, "2", 11, false, true, std::nullopt},
+        {"a full field", "12345678901", {11, 0}, "2", 11, false, true, std::nullopt},
         {"the last digit", "1234567890", {10, 0}, "1", 11, false, true, std::string("12345678901")},
         {"a paste past the limit", "123456789", {9, 0}, "0000", 11, false, true, std::string("1234567890000")},
         {"a code of six", "12345", {5, 0}, "6", 6, false, true, std::string("123456")},
@@ -274,7 +274,7 @@ TEST_F(SystemLoginTest, SmsActivationAsksForACodeThenActivates) {
     regist->OnGetRegistMsg();
     const auto& ask = exchange(224);
     EXPECT_EQ(ask.field("mobilecode"), "1380013800");
-    EXPECT_EQ(comm.alertMessages(), Texts{service::kCodeSentMessage});
+    EXPECT_EQ(comm.alertMessages(), SystemLoginTexts{service::kCodeSentMessage});
     EXPECT_FALSE(regist->m_btnGetRegistMsg->isEnabled());
     loop->advance(5.0);
     EXPECT_TRUE(regist->m_btnGetRegistMsg->isEnabled());
@@ -282,11 +282,11 @@ TEST_F(SystemLoginTest, SmsActivationAsksForACodeThenActivates) {
 
     comm.alerts.clear();
     regist->OnRegistLogin();
-    EXPECT_EQ(comm.alertMessages(), Texts{kRegistShortPhone});
+    EXPECT_EQ(comm.alertMessages(), SystemLoginTexts{kRegistShortPhone});
     comm.alerts.clear();
     regist->m_tfAccount->setText(service::kPhone);
     regist->OnRegistLogin();
-    EXPECT_EQ(comm.alertMessages(), Texts{kRegistNoCode});
+    EXPECT_EQ(comm.alertMessages(), SystemLoginTexts{kRegistNoCode});
     comm.alerts.clear();
     regist->m_tfPasswd->setText(service::kActiveCode);
     regist->OnRegistLogin();
@@ -311,7 +311,7 @@ TEST_F(SystemLoginTest, ActivationWithoutACodeSendsNoStoredSecret) {
     const auto& activate = exchange(223);
     EXPECT_TRUE(activate.hasField("ActiveCode"));
     EXPECT_EQ(activate.field("ActiveCode"), "");
-    EXPECT_EQ(comm.alertMessages(), Texts{service::kActivationErrorMessage});
+    EXPECT_EQ(comm.alertMessages(), SystemLoginTexts{service::kActivationErrorMessage});
     EXPECT_EQ(QMBServerListDeal::IsTradeLogin(JY_LOGIN_SYSTEM), 0);
     EXPECT_FALSE(regist->m_btnRegist->isEnabled());
     loop->advance(5.0);

@@ -352,13 +352,13 @@ TEST(QuoteFeedTest, FeedOfTheMarketServesTheMarketsCodesAndLeavesSearchesToIt) {
     const testserver::QuoteMarket market = testserver::QuoteMarket::Small();
     QuoteFeed feed(market);
     const Security* bank = feed.find(0x1101, "600000");
-    ASSERT_TRUE(bank) << "a feedCode of the market's tables";
+    ASSERT_TRUE(bank) << "a code of the market's tables";
     EXPECT_EQ(bank->gbkName, market.blocks[0].stocks[1].gbkName);
     EXPECT_EQ(bank->prevClose, market.blocks[0].stocks[1].prevClose);
-    EXPECT_TRUE(feed.find(0x1101, "688001")) << "a feedCode only the search knows";
+    EXPECT_TRUE(feed.find(0x1101, "688001")) << "a code only the search knows";
     EXPECT_TRUE(feed.find(0x2101, "01001")) << "the feed's own codes of other families";
     EXPECT_EQ(feed.find(0x1100, "1A0001")->prevClose, market.blocks[0].stocks[0].prevClose)
-        << "a feedCode both hold comes from the market";
+        << "a code both hold comes from the market";
 
     testserver::TestServer server{handwire::kKey};
     ASSERT_TRUE(server.listen(testserver::Channel::Quote, 0));
@@ -380,7 +380,7 @@ TEST(QuoteFeedTest, FeedOfTheMarketServesTheMarketsCodesAndLeavesSearchesToIt) {
     EXPECT_EQ(client.received().substr(first + 8 + 20 + 18, 6), "600001");
 }
 
-// The client takes the feedCode tables' five-day volume as a day's volume in
+// The client takes the code tables' five-day volume as a day's volume in
 // lots: the volume ratio of a stock trading its usual day comes out near 1
 // in the quote panel (volume × 240 ÷ (five-day volume × lot × minutes)) and
 // near 100 hundredths in the time-share chart (volume × 240 ÷ (minutes ×

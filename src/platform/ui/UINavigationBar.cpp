@@ -14,7 +14,7 @@ namespace {
 
 constexpr double kBarHeight = 44;
 constexpr double kSideMargin = 5;
-constexpr double kTitleFontSize = 20;
+constexpr double kUINavigationBarTitleFontSize = 20;
 constexpr double kTitleMinFontSize = 12;
 constexpr double kBackFontSize = 12;
 constexpr double kBackHeight = 30;
@@ -98,7 +98,7 @@ void UINavigationItem::setHidesBackButton(bool hides, bool animated) {
 
 void UINavigationBar::initWithFrame(CGRect frame) {
     m_titleLabel = New<UILabel>();
-    m_titleLabel->setFont(UIFont::boldSystemFontOfSize(kTitleFontSize));
+    m_titleLabel->setFont(UIFont::boldSystemFontOfSize(kUINavigationBarTitleFontSize));
     m_titleLabel->setTextAlignment(UITextAlignment::Center);
     m_titleLabel->setAdjustsFontSizeToFitWidth(true);
     m_titleLabel->setMinimumFontSize(kTitleMinFontSize);

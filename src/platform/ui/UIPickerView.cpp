@@ -12,7 +12,7 @@
 namespace platform {
 namespace {
 
-constexpr CGSize kDefaultSize{320, 216};
+constexpr CGSize kUIPickerViewDefaultSize{320, 216};
 constexpr double kPickerSideMargin = 9;
 constexpr double kWheelGap = 4;
 constexpr double kTurnDuration = 0.2;
@@ -23,7 +23,7 @@ constexpr double kWheelNotch = 40;
 }  // namespace
 
 void UIPickerView::initWithFrame(CGRect frame) {
-    if (CGRectIsEmpty(frame)) frame = CGRect{frame.origin, kDefaultSize};
+    if (CGRectIsEmpty(frame)) frame = CGRect{frame.origin, kUIPickerViewDefaultSize};
     UIView::initWithFrame(frame);
     setMultipleTouchEnabled(false);
 }

@@ -10,7 +10,7 @@
 
 namespace platform {
 namespace {
-constexpr double kRadius = 5;
+constexpr double kUISegmentedControlRadius = 5;
 }  // namespace
 
 UISegmentedControl::UISegmentedControl(std::vector<std::string> titles) {
@@ -142,7 +142,7 @@ void UISegmentedControl::paintWidget(QPainter& painter) {
     const double w = bounds().size.width, h = bounds().size.height;
     const QRectF body(0.5, 0.5, w - 1, h - 1);
     const QColor tint = m_tint ? graphics::toQColor(m_tint->cgColor()) : QColor(0x2a, 0x7d, 0xe8);
-    const QPainterPath outline = roundedPath(body, kRadius);
+    const QPainterPath outline = roundedPath(body, kUISegmentedControlRadius);
     painter.fillPath(outline, m_style == UISegmentedControlStyleBar ? tint.lighter(170) : QColor(Qt::white));
     for (int i = 0; i < numberOfSegments(); ++i) {
         const CGRect r = rectForSegmentAtIndex(i);

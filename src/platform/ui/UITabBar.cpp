@@ -15,12 +15,12 @@ namespace platform {
 namespace {
 
 constexpr double kMaxItemWidth = 110;
-constexpr double kTitleFontSize = 10;
-constexpr double kTitleHeight = 14;
+constexpr double kUITabBarTitleFontSize = 10;
+constexpr double kUITabBarTitleHeight = 14;
 constexpr double kBadgeFontSize = 11;
 constexpr double kBadgeHeight = 18;
 
-const char* systemTitle(UITabBarSystemItem item) {
+const char* tabBarSystemTitle(UITabBarSystemItem item) {
     switch (item) {
     case UITabBarSystemItemMore: return "更多";
     case UITabBarSystemItemFavorites: return "个人收藏";
@@ -75,7 +75,7 @@ UITabBarItem::UITabBarItem(const std::string& title, const std::shared_ptr<UIIma
 }
 
 UITabBarItem::UITabBarItem(UITabBarSystemItem systemItem, int tag) : m_systemItem(systemItem) {
-    UIBarItem::setTitle(systemTitle(systemItem));
+    UIBarItem::setTitle(tabBarSystemTitle(systemItem));
     UIBarItem::setImage(systemItem == UITabBarSystemItemMore ? moreImage() : nullptr);
     setTag(tag);
 }
@@ -212,7 +212,7 @@ void UITabBar::paintWidget(QPainter& painter) {
                 painter.fillPath(roundedPath(cell.adjusted(3, 3, -3, -3), 4), QColor(255, 255, 255, 36));
         }
         const auto& image = selected && item.selectedImage() ? item.selectedImage() : item.image();
-        const double textTop = cell.bottom() - kTitleHeight - 2;
+        const double textTop = cell.bottom() - kUITabBarTitleHeight - 2;
         if (image) {
             const CGSize s = image->size();
             const double ih = std::min(s.height, textTop - cell.top() - 4);
@@ -236,10 +236,10 @@ void UITabBar::paintWidget(QPainter& painter) {
             }
         }
         TextStyle title;
-        title.font = UIFont::boldSystemFontOfSize(kTitleFontSize);
+        title.font = UIFont::boldSystemFontOfSize(kUITabBarTitleFontSize);
         title.color = selected ? UIColor::whiteColor() : UIColor::colorWithWhite(0.6, 1);
         title.alignment = UITextAlignment::Center;
-        drawText(painter, item.title(), title, CGRectMake(cell.x(), textTop, cell.width(), kTitleHeight));
+        drawText(painter, item.title(), title, CGRectMake(cell.x(), textTop, cell.width(), kUITabBarTitleHeight));
     }
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 constexpr double kDefaultWidth = 320;
 constexpr double kDefaultHeight = 44;
-constexpr double kMargin = 10;
+constexpr double kUITableViewCellMargin = 10;
 constexpr double kEditingControlWidth = 38;
 constexpr double kReorderControlWidth = 38;
 constexpr double kGripWidth = 18;
@@ -430,9 +430,9 @@ void UITableViewCell::layoutSubviews() {
     }
     UIView* accessory = m_accessoryView ? m_accessoryView.get() : m_builtInAccessory.get();
     if (m_confirming && m_deleteButton) {
-        m_deleteButton->setFrame(CGRectMake(w - kMargin - kDeleteButtonWidth, std::round((contentH - kDeleteButtonHeight) / 2),
+        m_deleteButton->setFrame(CGRectMake(w - kUITableViewCellMargin - kDeleteButtonWidth, std::round((contentH - kDeleteButtonHeight) / 2),
                                             kDeleteButtonWidth, kDeleteButtonHeight));
-        right = w - 2 * kMargin - kDeleteButtonWidth;
+        right = w - 2 * kUITableViewCellMargin - kDeleteButtonWidth;
         if (accessory) accessory->setHidden(true);
     } else if (accessory && !m_editing) {
         accessory->setHidden(false);
@@ -441,8 +441,8 @@ void UITableViewCell::layoutSubviews() {
             s = m_accessoryType == UITableViewCellAccessoryDetailDisclosureButton
                     ? CGSizeMake(kDetailButtonWidth, kDetailButtonWidth)
                     : CGSizeMake(kAccessoryWidth, contentH);
-        accessory->setFrame(CGRectMake(w - kMargin - s.width, std::round((contentH - s.height) / 2), s.width, s.height));
-        right = w - 2 * kMargin - s.width + kMargin / 2;
+        accessory->setFrame(CGRectMake(w - kUITableViewCellMargin - s.width, std::round((contentH - s.height) / 2), s.width, s.height));
+        right = w - 2 * kUITableViewCellMargin - s.width + kUITableViewCellMargin / 2;
     } else if (accessory) {
         accessory->setHidden(true);
     }
@@ -455,15 +455,15 @@ void UITableViewCell::layoutSubviews() {
 
     // The built-in labels of the style.
     const double cw = m_contentView->bounds().size.width;
-    double x = kMargin;
+    double x = kUITableViewCellMargin;
     if (const auto& image = m_imageView->image()) {
         const CGSize s = image->size();
-        m_imageView->setFrame(CGRectMake(kMargin, std::round((contentH - s.height) / 2), s.width, s.height));
-        x = kMargin + s.width + kMargin;
+        m_imageView->setFrame(CGRectMake(kUITableViewCellMargin, std::round((contentH - s.height) / 2), s.width, s.height));
+        x = kUITableViewCellMargin + s.width + kUITableViewCellMargin;
     } else {
         m_imageView->setFrame(CGRectZero);
     }
-    const double textW = std::max(0.0, cw - x - kMargin);
+    const double textW = std::max(0.0, cw - x - kUITableViewCellMargin);
     switch (m_style) {
     case UITableViewCellStyleSubtitle:
         m_textLabel->setFrame(CGRectMake(x, 2, textW, contentH * 0.55));

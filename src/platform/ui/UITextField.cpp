@@ -23,7 +23,7 @@ constexpr double kClearButtonSize = 19;
 constexpr double kClearButtonMargin = 5;
 constexpr double kRoundedInset = 7;
 constexpr double kLineInset = 3;
-constexpr double kRoundedRadius = 6;
+constexpr double kUITextFieldRoundedRadius = 6;
 
 QColor placeholderColour() { return QColor(0xb3, 0xb3, 0xb3); }
 
@@ -464,7 +464,7 @@ void UITextField::paintWidget(QPainter& painter) {
     case UITextBorderStyleRoundedRect:
         painter.setPen(QPen(QColor(0xa8, 0xa8, 0xa8), 1));
         painter.setBrush(isEnabled() ? QColor(Qt::white) : QColor(0xf0, 0xf0, 0xf0));
-        painter.drawPath(roundedPath(r.adjusted(0.5, 0.5, -0.5, -0.5), kRoundedRadius));
+        painter.drawPath(roundedPath(r.adjusted(0.5, 0.5, -0.5, -0.5), kUITextFieldRoundedRadius));
         return;
     case UITextBorderStyleLine:
     case UITextBorderStyleBezel:

@@ -13,11 +13,11 @@ namespace {
 
 constexpr double kPanelWidth = 300;
 constexpr double kPadding = 16;
-constexpr double kButtonHeight = 44;
+constexpr double kWindowAlertPresenterButtonHeight = 44;
 constexpr double kCornerRadius = 10;
 constexpr double kCoverAlpha = 0.35;
 constexpr int kMaxButtonsInRow = 2;
-constexpr int kButtonTagBase = 100;
+constexpr int kWindowAlertPresenterButtonTagBase = 100;
 constexpr double kSpinnerGap = 8;
 
 UITextAlignment toAlignment(int alignment) {
@@ -93,17 +93,17 @@ AlertId WindowAlertPresenter::show(const AlertContent& content, ButtonHandler on
         for (int i = 0; i < count; ++i) {
             const double w = inRow ? kPanelWidth / count : kPanelWidth;
             const double x = inRow ? i * w : 0;
-            const double top = inRow ? y : y + i * kButtonHeight;
+            const double top = inRow ? y : y + i * kWindowAlertPresenterButtonHeight;
             auto line = New<UIView>(CGRectMake(x, top, w, 1));
             line->setBackgroundColor(lineColour());
             auto button = UIButton::buttonWithType(UIButtonTypeCustom);
-            button->setFrame(CGRectMake(x, top, w, kButtonHeight));
+            button->setFrame(CGRectMake(x, top, w, kWindowAlertPresenterButtonHeight));
             button->setTitle(content.buttons[i], UIControlStateNormal);
             button->setTitleColor(UIColor::colorWithRed(0, 0.45, 0.95, 1), UIControlStateNormal);
             button->setTitleColor(UIColor::colorWithRed(0, 0.3, 0.7, 1), UIControlStateHighlighted);
             button->titleLabel()->setFont(i == 0 && count > 1 ? UIFont::systemFontOfSize(17)
                                                               : UIFont::boldSystemFontOfSize(17));
-            button->setTag(kButtonTagBase + i);
+            button->setTag(kWindowAlertPresenterButtonTagBase + i);
             button->addAction(
                 [this, alive, id, i](UIControl*, UIEvent*) {
                     if (alive.alive()) close(id, i);
@@ -112,12 +112,12 @@ AlertId WindowAlertPresenter::show(const AlertContent& content, ButtonHandler on
             panel->addSubview(button);
             panel->addSubview(line);
             if (inRow && i > 0) {
-                auto divider = New<UIView>(CGRectMake(x, top, 1, kButtonHeight));
+                auto divider = New<UIView>(CGRectMake(x, top, 1, kWindowAlertPresenterButtonHeight));
                 divider->setBackgroundColor(lineColour());
                 panel->addSubview(divider);
             }
         }
-        const double height = y + (count == 0 ? 0 : inRow ? kButtonHeight : count * kButtonHeight);
+        const double height = y + (count == 0 ? 0 : inRow ? kWindowAlertPresenterButtonHeight : count * kWindowAlertPresenterButtonHeight);
         panel->setFrame(CGRectMake(std::round((screen.size.width - kPanelWidth) / 2),
                                    std::round((screen.size.height - height) / 2), kPanelWidth, height));
         panel->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin |
