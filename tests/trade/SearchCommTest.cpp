@@ -103,13 +103,13 @@ void reportSearchConnected() {
     g_pExchangeComm->OnCommNotify(platform::MsgParam(0), &info);
 }
 
-std::string sentText(const QMBUIBaseSearchComm& query) {
+std::string searchSentText(const QMBUIBaseSearchComm& query) {
     const QMBCHqDataBuffer& b = query.m_strSending();
     return b.IsValid() ? std::string(b.data(), static_cast<std::size_t>(b.GetLength())) : std::string();
 }
 
 // The value of a line of a request text, none when absent.
-std::optional<std::string> sentField(const std::string& text, const std::string& key) {
+std::optional<std::string> searchSentField(const std::string& text, const std::string& key) {
     const std::string start = key + "=";
     std::size_t at = 0;
     if (text.compare(0, start.size(), start) != 0) {
@@ -121,7 +121,7 @@ std::optional<std::string> sentField(const std::string& text, const std::string&
     return text.substr(at + start.size(), end - at - start.size());
 }
 
-std::vector<std::string> utf8Row(const std::vector<std::string>& gbkCells) {
+std::vector<std::string> searchUtf8Row(const std::vector<std::string>& gbkCells) {
     std::vector<std::string> out;
     for (const auto& cell : gbkCells) out.push_back(cell.empty() ? " " : platform::gb18030ToUtf8(cell).value_or("?"));
     return out;
@@ -235,7 +235,7 @@ TEST_F(SearchCommTest, RequestTextsOfEachFormAndTradePage) {
             QMBExchangeDealRequest::AddHeader(query.GetRequesterKey(), &header);
         const std::string headerText(header.data(), static_cast<std::size_t>(header.GetLength()));
         ASSERT_NE(headerText.find(searchReplyKeyLine(query.GetRequesterKey())), std::string::npos);
-        EXPECT_EQ(sentText(query), std::string(c.own) + headerText + c.tail);
+        EXPECT_EQ(searchSentText(query), std::string(c.own) + headerText + c.tail);
         EXPECT_EQ(query.m_cBeSending, 1);
         EXPECT_EQ(screen.events, std::vector<std::string>{"send"});
     }
@@ -262,7 +262,7 @@ TEST_F(SearchCommTest, NothingIsWrittenWithoutAnActionOrWithAFundAccountThatAdds
         query.viewDidAppear(false);
         query.LoadPage();
         query.NextPage();
-        EXPECT_EQ(sentText(query), "");
+        EXPECT_EQ(searchSentText(query), "");
         EXPECT_EQ(query.m_cBeSending, 0);
         EXPECT_TRUE(screen.events.empty());
     }
@@ -316,20 +316,20 @@ TEST_F(SearchCommTest, PagingAndItsLimits) {
         query.viewDidAppear(false);
         query.SetSearchSimple("117");
         query.LoadPage();
-        EXPECT_EQ(sentField(sentText(query), "StartPos"), "0");
+        EXPECT_EQ(searchSentField(searchSentText(query), "StartPos"), "0");
         offerSearchReply(searchReply("117", query.GetRequesterKey(), {{"MaxCount", std::to_string(c.records)}},
                                      {{"证券代码"}, {"600000"}}));
         EXPECT_EQ(query.m_MaxCount, c.records);
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
             SCOPED_TRACE(c.steps[i] + " " + std::to_string(i));
-            const std::string before = sentText(query);
+            const std::string before = searchSentText(query);
             const std::size_t alerts = comm.alerts.alerts().size();
             if (c.steps[i] == "next")
                 query.NextPage();
             else
                 query.BackPage();
             if (c.positions[i] == "last" || c.positions[i] == "first") {
-                EXPECT_EQ(sentText(query), before) << "no request";
+                EXPECT_EQ(searchSentText(query), before) << "no request";
                 ASSERT_EQ(comm.alerts.alerts().size(), alerts + 1);
                 const auto& shown = comm.alerts.alerts().back();
                 EXPECT_EQ(shown.content.message, c.positions[i] == "last" ? "最后一页!" : "第一页!");
@@ -341,8 +341,8 @@ TEST_F(SearchCommTest, PagingAndItsLimits) {
                 EXPECT_FALSE(comm.alerts.isShown(shown.id));
             } else {
                 EXPECT_EQ(query.m_StartPos(), std::stoi(c.positions[i]));
-                EXPECT_EQ(sentField(sentText(query), "StartPos"), c.positions[i]);
-                EXPECT_EQ(sentField(sentText(query), "MaxCount"), "10");
+                EXPECT_EQ(searchSentField(searchSentText(query), "StartPos"), c.positions[i]);
+                EXPECT_EQ(searchSentField(searchSentText(query), "MaxCount"), "10");
                 EXPECT_EQ(comm.alerts.alerts().size(), alerts);
             }
         }
@@ -561,8 +561,8 @@ TEST_F(SearchCommTest, TodaysOrdersMarkCancellableRowsAndReloadAfterACancel) {
     EXPECT_EQ(screen.rows->size(), 3u);
     EXPECT_EQ(screen.events, (std::vector<std::string>{"recv", "send"}));
     EXPECT_EQ(query.m_StartPos(), 0);
-    EXPECT_EQ(sentField(sentText(query), "Action"), "113");
-    EXPECT_EQ(sentField(sentText(query), "StartPos"), "0");
+    EXPECT_EQ(searchSentField(searchSentText(query), "Action"), "113");
+    EXPECT_EQ(searchSentField(searchSentText(query), "StartPos"), "0");
     EXPECT_EQ(query.m_cBeSending, 1);
 }
 
@@ -703,7 +703,7 @@ TEST_F(SearchCommLoopbackTest, PagesThroughThePositions) {
     auto rowsOf = [](int startPos) {
         SearchTestRows out;
         const auto page = account::positionPage(startPos, 10);
-        for (std::size_t i = startPos == 0 ? 1 : 0; i < page.size(); ++i) out.push_back(utf8Row(page[i]));
+        for (std::size_t i = startPos == 0 ? 1 : 0; i < page.size(); ++i) out.push_back(searchUtf8Row(page[i]));
         return out;
     };
     auto waitForRows = [&](std::size_t pages) {
@@ -711,7 +711,7 @@ TEST_F(SearchCommLoopbackTest, PagesThroughThePositions) {
             return std::count(screen.events.begin(), screen.events.end(), "rows") == static_cast<long>(pages);
         });
     };
-    const std::vector<std::string> titles = utf8Row(account::positionTitles().front());
+    const std::vector<std::string> titles = searchUtf8Row(account::positionTitles().front());
 
     query.LoadPage();
     ASSERT_TRUE(waitForRows(1));
