@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using testserver::Channel;
@@ -515,6 +516,8 @@ TEST_F(SearchCommTest, ErrorRepliesByDelegate) {
 }
 
 TEST_F(SearchCommTest, ClassOperations) {
+    // The page factory sets -1 for a page id it does not know.
+    static_assert(std::is_same_v<decltype(g_nPageType), std::int32_t>);
     for (int page : {3805, 3907, 4611, 4648}) EXPECT_TRUE(QMBUIBaseSearchComm::IsWITHDRAW(page)) << page;
     for (int page : {3804, 3806, 4612, -1, 0}) EXPECT_FALSE(QMBUIBaseSearchComm::IsWITHDRAW(page)) << page;
     for (int type : {4601, 4650, 4699, 3706, 3707}) EXPECT_TRUE(QMBUIBaseSearchComm::IsRZRQMsgType(type)) << type;
