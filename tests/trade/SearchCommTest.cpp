@@ -251,6 +251,7 @@ TEST_F(SearchCommTest, NothingIsWrittenWithoutAnActionOrWithAFundAccountThatAdds
     const SearchRefusalCase cases[] = {
         {"never set up", nullptr, std::nullopt},
         {"empty action", "", std::nullopt},
+        {"action with a line end", "117\r\nAction=110", std::nullopt},
         {"fund account with a line end", "117", std::string("10880001\r\nAction=110")},
     };
     for (const SearchRefusalCase& c : cases) {
