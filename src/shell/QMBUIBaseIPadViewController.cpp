@@ -20,7 +20,7 @@
 
 using namespace platform;
 
-std::uint32_t g_nPageType = 0;
+std::int32_t g_nPageType = 0;
 std::shared_ptr<UIView> g_pScrollNews;
 
 namespace {
@@ -30,7 +30,7 @@ constexpr double kNavigationBar = 44;
 constexpr double kLandscapeWidth = 1024;
 constexpr double kPortraitWidth = 768;
 // Trade pages whose popovers take the fixed size below.
-constexpr std::uint32_t kSmallPopoverPages[] = {3814, 3816, 3819};
+constexpr std::int32_t kSmallPopoverPages[] = {3814, 3816, 3819};
 constexpr CGSize kTradePopoverSize{320, 453};
 
 QMBMarqueeStrip* marquee(UIView* view) { return dynamic_cast<QMBMarqueeStrip*>(view); }
@@ -329,7 +329,7 @@ void QMBUIBaseIPadViewController::PopViewController(const std::shared_ptr<UIView
     try {
         m_popover->presentPopoverFromRect(rect, view(), UIPopoverArrowDirectionAny, true);
         if (dynamic_cast<QMBTradeWorkspacePage*>(g_pCurrentShowVC.get())) {
-            for (std::uint32_t page : kSmallPopoverPages)
+            for (std::int32_t page : kSmallPopoverPages)
                 if (g_nPageType == page) m_popover->setPopoverContentSize(kTradePopoverSize, false);
         }
     } catch (const std::exception& error) {

@@ -24,8 +24,9 @@
 class QMBUIBaseNavController;
 class QMBMyMenuView;
 
-// The trade page id the trading workspace shows now (its page factory sets it).
-extern std::uint32_t g_nPageType;
+// The trade page id the trading workspace created last (its page factory sets
+// it; -1 for an id the factory does not know).
+extern std::int32_t g_nPageType;
 // The process-wide bottom marquee strip, made by the first page that has area 3.
 extern std::shared_ptr<platform::UIView> g_pScrollNews;
 

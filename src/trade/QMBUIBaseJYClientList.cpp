@@ -52,7 +52,7 @@ std::shared_ptr<QMBUIBaseTradeView> QMBUIBaseJYClientList::GetBaseSearchView(std
     auto screen = it->second(frame);
     if (!screen) return nullptr;
     screen->setPageType(static_cast<std::int32_t>(nPageID));
-    g_nPageType = nPageID;
+    g_nPageType = static_cast<std::int32_t>(nPageID);
     return screen;
 }
 

@@ -170,8 +170,8 @@ TEST_F(EndToEndRequestsTest, EachFamilyReachesOnlyTheScreenThatAsked) {
              QMBCHqDataBuffer b;
              return QMBExchangeDealRequest::GetQuestDate(&q, &b, true) > 0;
          },
-         {{"StockIndex", "0"}},
-         account::positionRows()},
+         {{"StockIndex", "0"}, {"MaxCount", std::to_string(account::kPositionRecords)}},
+         account::positionPage(0, 20)},
         {"buy order", "110", Channel::Trade,
          [](std::int32_t key) {
              JYBuyData d{};

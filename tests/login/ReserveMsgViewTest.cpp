@@ -265,7 +265,7 @@ TEST_F(ReserveMsgViewTest, ReachedThroughTheWorkspaceMenu) {
     auto* screen = dynamic_cast<QMBUIReserveMsgView*>(page->m_pGridView());
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->pageType(), 3844);
-    EXPECT_EQ(g_nPageType, 3844u);
+    EXPECT_EQ(g_nPageType, 3844);
     EXPECT_EQ(screen->superview(), page->m_pCenterView());
     EXPECT_TRUE(g_pExchangeComm->m_pObjList.contains(screen));
 

@@ -314,7 +314,7 @@ TEST_F(IPadPageTest, TheTitleFollowsTheMenuItemFromTheSavedTitle) {
 
 TEST_F(IPadPageTest, TradePopoversOfThreePagesTakeTheirFixedSize) {
     struct Case {
-        std::uint32_t tradePage;
+        std::int32_t tradePage;
         double width, height;
     };
     for (const Case c : {Case{3816, 320, 453}, Case{3814, 320, 453}, Case{3815, 400, 300}}) {

@@ -13,9 +13,17 @@
 // full fund-account form: a branch code, "0"s and the account, twelve digits
 // in all ("010110880001"). The three registration steps (25006, 25004, 25007)
 // answer anyone, except that step 2 wants the check code "246810" and a
-// service account name other than the taken "vqdemo". These are test data of
-// the loopback server only.
+// service account name other than the taken "vqdemo". The positions (117)
+// and the history trades (115, by "BeginDate" and "EndDate") come in pages:
+// "StartPos" 0 gives the title row and the first "MaxCount" records, a
+// later position p the records from the p-th on; each reply says how many
+// records there are in all as "MaxCount". A test can make the next answer to
+// a query fail or go to another requester key (AccountControls). These are
+// test data of the loopback server only.
 #include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +71,12 @@ inline constexpr int kBranchList = 201;
 inline constexpr int kMoreAccounts = 340;
 inline constexpr int kMoneyQuery = 116;
 inline constexpr int kPositionQuery = 117;
+inline constexpr int kHistoryTradeQuery = 115;
+// Three pages of ten: 10, 10 and 5 records.
+inline constexpr int kPositionRecords = 25;
+// The errors that end a trade session.
+inline constexpr int kSessionEndedErrors[] = {-207001, -204009, -204007};
+inline constexpr char kSessionEndedMessage[] = "交易会话已失效,请重新登录";
 inline constexpr int kOrder = 110;
 inline constexpr char kCancelAction[] = "BATCHWITHDRAW";
 inline constexpr int kFundMoneyQuery = 132;
@@ -98,7 +112,17 @@ Rows branchRows();
 // currency, -, -, bank code, bank name, password flag.
 Rows moreAccountRows();
 Rows moneyRows();
+// Every position record, without the title row.
 Rows positionRows();
+Rows positionTitles();
+// The rows a position query at startPos asking maxCount records gets.
+Rows positionPage(int startPos, int maxCount);
+// Every history trade record (date first, yyyymmdd), without the title row.
+Rows historyTradeRows();
+Rows historyTradeTitles();
+// The records of the dates begDate to endDate (0: no bound), then paged.
+Rows historyTradePage(int begDate, int endDate, int startPos, int maxCount);
+int historyTradeCount(int begDate, int endDate);
 Rows fundMoneyRows();
 Rows infoRows();
 // A UTF-8 text in GBK.
@@ -106,8 +130,32 @@ std::string gbk(const char* utf8);
 
 }  // namespace account
 
+// What a test makes the next answer to a query action be instead.
+class AccountControls {
+public:
+    // The next request of the action gets this ErrorNo and "ErrorMessage"
+    // (UTF-8 here, GBK on the wire).
+    void failNext(int action, int errorNo, std::string message);
+    // The next reply to the action carries this "IphoneKey" instead of the
+    // asker's.
+    void answerNextToKey(int action, std::int32_t key);
+
+    struct Mishap {
+        bool fail = false;
+        int errorNo = 0;
+        std::string message;
+        bool otherKey = false;
+        std::int32_t key = 0;
+    };
+    // The mishap waiting for the action, taken away; none when there is none.
+    Mishap take(int action);
+
+private:
+    std::map<int, Mishap> m_next;
+};
+
 // Installs the handlers of every action above on the server. Contract numbers
 // are counted per installation.
-void installAccountScript(TestServer& server);
+std::shared_ptr<AccountControls> installAccountScript(TestServer& server);
 
 }  // namespace testserver
