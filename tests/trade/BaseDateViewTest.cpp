@@ -332,6 +332,10 @@ TEST_F(BaseDateViewTest, PictureOfTheBar) {
             if (c.blue() > 120 && c.red() < 80) ++blue;
         }
     EXPECT_GT(blue, 20);
+    bool written = false;
+    const std::string failure = testsupport::compareWithReference(picture, "trade_date_bar.png", &written);
+    if (written) GTEST_SKIP() << "reference written";
+    EXPECT_EQ(failure, "");
 
     // With the begin date's picker open below its field.
     tap(centreOf(bar->tfBegInput()));

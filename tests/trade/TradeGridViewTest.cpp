@@ -280,6 +280,11 @@ TEST_F(TradeGridViewTest, PictureOfAFilledGrid) {
     ASSERT_LT(farRule.x, 1024);
     EXPECT_EQ(QColor(picture.pixel(static_cast<int>(farRule.x), static_cast<int>(farRule.y))).rgb(),
                   QColor(0x2C, 0x2C, 0x2C).rgb());
+    bool written = false;
+    const std::string failure =
+        testsupport::compareWithReference(picture.copy(10, 40, 900, 420), "trade_grid.png", &written);
+    if (written) GTEST_SKIP() << "reference written";
+    EXPECT_EQ(failure, "");
 }
 
 TEST_F(TradeGridViewTest, DrawnRowsTakeTheColourOfTheirProfitOrLoss) {
