@@ -405,7 +405,8 @@ void QMBUITradeGridView::calcWidths(const std::vector<const std::vector<std::str
 int QMBUITradeGridView::MeasureText(const std::string& text) const {
     const double width = m_measurer ? m_measurer(text)
                                     : gridFont().sizeWithText(text, kMeasureWidth, UILineBreakMode::CharacterWrap).width;
-    return static_cast<int>(std::ceil(std::clamp(width, 0.0, kMeasureWidth)));
+    if (!(width > 0)) return 0;  // also a measure that is not a number
+    return static_cast<int>(std::ceil(std::min(width, kMeasureWidth)));
 }
 
 int QMBUITradeGridView::SlotsWidth(const QMBTradeColWidths* widths, int n) {
