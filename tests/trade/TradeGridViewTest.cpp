@@ -119,6 +119,11 @@ TEST_F(TradeGridViewTest, ColumnWidthsFollowTheWidestText) {
     EXPECT_EQ(QMBUITradeGridView::GetColWidth(nullptr, 3, 84), 0);
     EXPECT_EQ(QMBUITradeGridView::GetColWidth(&grid->ayColWidth(), 0, 84), 0);
     EXPECT_EQ(QMBUITradeGridView::GetColWidth(&grid->ayColWidth(), 2, 84), 90 + 84);
+    grid->setTextMeasurer([](const std::string&) { return std::nan(""); });
+    fill({"a", "b"}, {{"1", "2"}});
+    EXPECT_EQ(grid->ayColWidth()[0], 84) << "a measure that is not a number counts as nothing";
+    grid->setTextMeasurer(tenPointsACharacter);
+    fill({"a", "b"}, {{w90, "2"}});
     EXPECT_EQ(QMBUITradeGridView::GetColWidth(&grid->ayColWidth(), 70, 84), 90 + 49 * 84) << "at most the widths kept";
     EXPECT_EQ(QMBINGridView::GetMaxWidth(3), 252);
 }
