@@ -224,7 +224,7 @@ void QMBINGridView::drawRect(CGRect) {
     if (!c) return;
     const QMBTradeColWidths* widths = ayColWidth.get();
     colCount = ColumnSlots(titleCount);
-    const double used = QMBUITradeGridView::GetColWidth(widths, colCount, QMBUITradeGridView::kCellWidth);
+    const double used = QMBUITradeGridView::SlotsWidth(widths, colCount);
     const double shownHeight = static_cast<double>(maxShowRows) * kH;
     if (const auto background = UIImage::imageNamed("委托交易背景.png"))
         background->drawInRect(CGRectMake(0, 0, used, shownHeight));
@@ -397,13 +397,22 @@ void QMBUITradeGridView::calcWidths(const std::vector<const std::vector<std::str
         replace = false;
         lastCells = row->size();
     }
+    // Columns past the sized ones are drawn 84 wide and must be reachable.
     const int n = std::max(kMinCols, static_cast<int>(lastCells));
-    maxCalcWidth = GetColWidth(m_widths.get(), n, kCellWidth);
+    maxCalcWidth = SlotsWidth(m_widths.get(), n);
 }
 
-int QMBUITradeGridView::MeasureText(const std::string& text) {
-    const CGSize size = gridFont().sizeWithText(text, kMeasureWidth, UILineBreakMode::CharacterWrap);
-    return static_cast<int>(std::ceil(std::min(size.width, kMeasureWidth)));
+int QMBUITradeGridView::MeasureText(const std::string& text) const {
+    const double width = m_measurer ? m_measurer(text)
+                                    : gridFont().sizeWithText(text, kMeasureWidth, UILineBreakMode::CharacterWrap).width;
+    if (!(width > 0)) return 0;  // also a measure that is not a number
+    return static_cast<int>(std::ceil(std::min(width, kMeasureWidth)));
+}
+
+int QMBUITradeGridView::SlotsWidth(const QMBTradeColWidths* widths, int n) {
+    int sum = 0;
+    for (int i = 0; i < n; ++i) sum += widthOf(widths, static_cast<std::size_t>(i));
+    return sum;
 }
 
 int QMBUITradeGridView::GetColWidth(const QMBTradeColWidths* widths, int n, int defWidth) {

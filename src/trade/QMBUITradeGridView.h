@@ -14,6 +14,7 @@
 #include "shell/QMBUIBaseGridView.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ public:
 };
 
 using QMBTradeColWidths = std::vector<int>;
+// The width in points of a text as the grid would draw it.
+using QMBTradeTextMeasurer = std::function<double(const std::string& text)>;
 
 class QMBINTopLeftView : public platform::UIView {
 public:
@@ -162,8 +165,13 @@ public:
     // Sum of the first min(n, count) widths (a missing entry: the default);
     // 0 without widths or for n <= 0.
     static int GetColWidth(const QMBTradeColWidths* widths, int n, int defWidth);
-    // The measure of a text in the grid's font.
-    static int MeasureText(const std::string& text);
+    // Sum of the first n widths, 84 for columns past the sized ones: the
+    // width the cells are drawn over.
+    static int SlotsWidth(const QMBTradeColWidths* widths, int n);
+    // The measure of a text for the widths: the bold 16-point font within
+    // 3000 points, or the measurer set (tests measure with a fixed advance).
+    int MeasureText(const std::string& text) const;
+    void setTextMeasurer(QMBTradeTextMeasurer measurer) { m_measurer = std::move(measurer); }
 
     QMBINTopLeftView* m_pINTopLeftView() const { return m_corner.get(); }
     QMBINHeaderView* m_pINHeaderView() const { return m_header.get(); }
@@ -183,6 +191,7 @@ private:
     void calcWidths(const std::vector<const std::vector<std::string>*>& rows);
 
     int m_maxShowRows = 10;
+    QMBTradeTextMeasurer m_measurer;
     std::shared_ptr<QMBTradeColWidths> m_widths = std::make_shared<QMBTradeColWidths>(kMaxCols, kCellWidth);
     std::shared_ptr<QMBINTopLeftView> m_corner;
     std::shared_ptr<QMBINHeaderView> m_header;

@@ -10,7 +10,9 @@
 #include <QColor>
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -19,10 +21,17 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-int measure(const std::string& text) {
-    return static_cast<int>(std::ceil(platform::UIFont::boldSystemFontOfSize(16).sizeWithText(text, 3000,
-                                                                                                platform::UILineBreakMode::CharacterWrap)
-                                          .width));
+double tenPointsACharacter(const std::string& text) { return 10.0 * static_cast<double>(text.size()); }
+
+// Pixels that differ from the undrawn ground (the picture's bottom-right
+// corner, which no row reaches in these tests).
+int inkPixels(const QImage& picture, const QRect& area) {
+    const QRgb ground = picture.pixel(picture.width() - 1, picture.height() - 1);
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (picture.pixel(x, y) != ground) ++n;
+    return n;
 }
 
 class SelectionLog : public OnScrollViewSelectDelegate {
@@ -82,50 +91,86 @@ TEST_F(TradeGridViewTest, InitialSizesAndPanes) {
 }
 
 TEST_F(TradeGridViewTest, ColumnWidthsFollowTheWidestText) {
-    const std::string wide = "2026-12-14 09:35:12 上海A股 委托";
-    ASSERT_GT(measure(wide), 84);
+    // Ten points a character: "x" * 15 measures 150.
+    grid->setTextMeasurer(tenPointsACharacter);
+    const std::string w150(15, 'x'), w120(12, 'x'), w90(9, 'x');
     struct Case {
         const char* name;
         std::vector<std::string> titles;
         Rows rows;
         std::vector<int> widths;  // of the first columns
+        int maxCalcWidth;
     };
     const std::vector<Case> cases = {
-        {"short texts stay 84", {"代码", "名称"}, {{"600000", "浦发"}}, {84, 84}},
-        {"a long cell widens its column", {"时间", "名称"}, {{wide, "浦发"}}, {measure(wide), 84}},
-        {"a long title widens its column", {"代码", wide}, {{"1", "2"}}, {84, measure(wide)}},
-        {"a later row keeps the larger", {"a", "b"}, {{"1", "2"}, {wide, "2"}}, {measure(wide), 84}},
+        {"short texts stay 84", {"代码", "名称"}, {{"600000", "浦发"}}, {84, 84, 84}, 11 * 84},
+        {"the longest text of 150 makes 150", {"时间", "名称"}, {{w150, "浦发"}}, {150, 84}, 10 * 84 + 150},
+        {"a long title widens its column", {"代码", w120}, {{"1", "2"}}, {84, 120}, 10 * 84 + 120},
+        {"a later row keeps the larger", {"a", "b"}, {{w90, "2"}, {w150, "2"}, {w120, "2"}}, {150, 84}, 10 * 84 + 150},
+        {"a narrower title keeps the cell's width", {w90, "b"}, {{w150, "2"}}, {150, 84}, 10 * 84 + 150},
+        {"a new refresh replaces the widths of the old one", {"a", "b"}, {{w90, "2"}}, {90, 84}, 10 * 84 + 90},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fill(c.titles, c.rows);
         for (std::size_t i = 0; i < c.widths.size(); ++i) EXPECT_EQ(grid->ayColWidth()[i], c.widths[i]) << i;
-        EXPECT_EQ(grid->calcWidthTimes, 0);
+        EXPECT_EQ(grid->maxCalcWidth, c.maxCalcWidth);
+        EXPECT_EQ(grid->calcWidthTimes, 0) << "the cell pass and the title pass alternate";
     }
-    // A new refresh replaces the widths of the old one.
-    fill({"a", "b"}, {{"1", "2"}});
-    EXPECT_EQ(grid->ayColWidth()[0], 84);
-}
-
-TEST_F(TradeGridViewTest, ContentWidthCoversElevenSlotsAndAtMostFiftySizedColumns) {
-    fill({"代码", "名称", "数量"}, {{"600000", "浦发银行", "100"}});
-    EXPECT_EQ(grid->maxCalcWidth, 11 * 84);
-    EXPECT_EQ(grid->m_pINGridView()->ColumnSlots(3), 11);
-
-    const std::string wide = "很长很长很长的列标题文字";
-    std::vector<std::string> titles, cells;
-    for (int i = 0; i < 60; ++i) {
-        titles.push_back(i == 55 || i == 2 ? wide : "列" + std::to_string(i));
-        cells.push_back(std::to_string(i));
-    }
-    fill(titles, {cells});
-    EXPECT_EQ(grid->ayColWidth().size(), 50u);
-    EXPECT_EQ(grid->ayColWidth()[2], measure(wide));
-    EXPECT_EQ(grid->maxCalcWidth, 49 * 84 + measure(wide)) << "only the first 50 columns count";
-    EXPECT_EQ(grid->m_pINGridView()->ColumnSlots(60), 60);
     EXPECT_EQ(QMBUITradeGridView::GetColWidth(nullptr, 3, 84), 0);
     EXPECT_EQ(QMBUITradeGridView::GetColWidth(&grid->ayColWidth(), 0, 84), 0);
+    EXPECT_EQ(QMBUITradeGridView::GetColWidth(&grid->ayColWidth(), 2, 84), 90 + 84);
+    grid->setTextMeasurer([](const std::string&) { return std::nan(""); });
+    fill({"a", "b"}, {{"1", "2"}});
+    EXPECT_EQ(grid->ayColWidth()[0], 84) << "a measure that is not a number counts as nothing";
+    grid->setTextMeasurer(tenPointsACharacter);
+    fill({"a", "b"}, {{w90, "2"}});
+    EXPECT_EQ(QMBUITradeGridView::GetColWidth(&grid->ayColWidth(), 70, 84), 90 + 49 * 84) << "at most the widths kept";
     EXPECT_EQ(QMBINGridView::GetMaxWidth(3), 252);
+}
+
+TEST_F(TradeGridViewTest, CellsAreDrawnOverElevenSlotsOrEveryColumnOfTheReply) {
+    grid->setTextMeasurer(tenPointsACharacter);
+    QMBINGridView* cells = grid->m_pINGridView();
+    struct Case {
+        const char* name;
+        int columns;
+        int drawnWidth;  // where the row rules end
+    };
+    // 60 columns: column i holds 9 + i % 5 characters, so the first 50 are
+    // 90..130 wide; the last 10 are drawn 84 wide.
+    int sized = 0;
+    for (int i = 0; i < 50; ++i) sized += 10 * (9 + i % 5);
+    const Case cases[] = {
+        {"3 columns fill 11 slots of 84", 3, 11 * 84},
+        {"60 columns: 50 sized, 10 of 84", 60, sized + 10 * 84},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> titles, row;
+        for (int i = 0; i < c.columns; ++i) {
+            titles.push_back("T" + std::to_string(i));
+            row.push_back(c.columns > 11 ? std::string(static_cast<std::size_t>(9 + i % 5), '9') : "1");
+        }
+        fill(titles, {row});
+        EXPECT_EQ(grid->maxCalcWidth, c.drawnWidth) << "the content reaches every drawn column";
+        for (int i = 0; i < std::min(c.columns, 50); ++i)
+            ASSERT_EQ(grid->ayColWidth()[static_cast<std::size_t>(i)], c.columns > 11 ? 10 * (9 + i % 5) : 84) << i;
+        grid->SetCenterViewSize(CGSizeMake(c.drawnWidth + 200, 340));
+        const QImage picture = platform::grabView(cells);
+        const QRgb rule = QColor(0x2C, 0x2C, 0x2C).rgb();
+        EXPECT_EQ(picture.pixel(c.drawnWidth - 2, 4 * 34), rule);
+        EXPECT_NE(picture.pixel(c.drawnWidth + 2, 4 * 34), rule);
+    }
+}
+
+TEST_F(TradeGridViewTest, RowsBeyondTheShownCountAreNotDrawn) {
+    Rows rows;
+    for (int i = 0; i < 12; ++i) rows.push_back({"600000", "8888.88", "浦发银行"});
+    fill({"代码", "价格", "名称"}, rows);
+    grid->SetCenterViewSize(CGSizeMake(924, 14 * 34));
+    const QImage picture = platform::grabView(grid->m_pINGridView());
+    EXPECT_GT(inkPixels(picture, QRect(0, 9 * 34 + 2, 300, 30)), 20) << "row 9 is drawn";
+    EXPECT_EQ(inkPixels(picture, QRect(0, 10 * 34 + 2, 300, 2 * 34 - 4)), 0) << "rows 10 and 11 are not";
 }
 
 TEST_F(TradeGridViewTest, RowsTakeTheColourOfTheirProfitOrLoss) {
@@ -184,6 +229,11 @@ TEST_F(TradeGridViewTest, TouchesSelectOneRowInBothPanes) {
         {"the same row again", cells, 2 * 34 + 20, {}, 2},
         {"first column row 1", first, 34 + 5, {1}, 1},
         {"exactly on the border of rows 0 and 1", cells, 34, {}, 1},
+        {"cells, on the border of rows 1 and 2", cells, 68, {}, 1},
+        {"first column, on the border of rows 0 and 1", first, 34, {}, 1},
+        {"first column row 2", first, 2 * 34 + 33, {2}, 2},
+        {"cells, on the border of rows 2 and 3", cells, 3 * 34, {}, 2},
+        {"cell row 1", cells, 34 + 1, {1}, 1},
         {"below the last row", cells, 3 * 34 + 10, {}, 1},
         {"first column, no text there", first, 5 * 34 + 10, {}, 1},
         {"cell row 0", cells, 10, {0}, 0},
@@ -235,6 +285,43 @@ TEST_F(TradeGridViewTest, PictureOfAFilledGrid) {
     ASSERT_LT(farRule.x, 1024);
     EXPECT_EQ(QColor(picture.pixel(static_cast<int>(farRule.x), static_cast<int>(farRule.y))).rgb(),
                   QColor(0x2C, 0x2C, 0x2C).rgb());
+    bool written = false;
+    const std::string failure =
+        testsupport::compareWithReference(picture.copy(10, 40, 900, 420), "trade_grid.png", &written);
+    if (written) GTEST_SKIP() << "reference written";
+    EXPECT_EQ(failure, "");
+}
+
+TEST_F(TradeGridViewTest, DrawnRowsTakeTheColourOfTheirProfitOrLoss) {
+    fill({"证券代码", "证券名称", "股份余额", "浮动盈亏"},
+         {{"600000", "浦发银行", "2000", "540.00"}, {"000001", "平安银行", "1500", "-525.00"}});
+    auto green = [](const QColor& c) { return c.green() > 150 && c.red() < 100; };
+    auto red = [](const QColor& c) { return c.red() > 150 && c.green() < 100; };
+    auto count = [](const QImage& picture, int row, const std::function<bool(const QColor&)>& match) {
+        int n = 0;
+        for (int y = row * 34 + 2; y < row * 34 + 32; ++y)
+            for (int x = 0; x < 4 * 84; ++x)
+                if (match(QColor(picture.pixel(x, y)))) ++n;
+        return n;
+    };
+    struct Case {
+        int index;
+        int row;
+        bool green, red;
+    };
+    const Case cases[] = {
+        {3, 0, false, true},  // a positive amount: red
+        {3, 1, true, false},  // a minus sign: green
+        {0, 1, false, true},  // index 0 colours nothing: odd columns keep their red, no green
+        {-1, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "index " << c.index << " row " << c.row);
+        grid->setYinKuiIndex(c.index);
+        const QImage picture = platform::grabView(grid->m_pINGridView());
+        EXPECT_EQ(count(picture, c.row, green) > 20, c.green);
+        EXPECT_EQ(count(picture, c.row, red) > 20, c.red);
+    }
 }
 
 }  // namespace

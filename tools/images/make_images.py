@@ -463,6 +463,7 @@ def main():
     import grid_images  # the quote list grid's pictures
     import spacial_images  # the combined-ranking page's pictures
     import search_images  # the stock search page's pictures
+    import trade_images  # the trade screens' pictures
     IMAGES.update(shell_images.IMAGES)
     IMAGES.update(make_login_images.IMAGES)
     IMAGES.update(chart_images.IMAGES)
@@ -470,6 +471,7 @@ def main():
     IMAGES.update(grid_images.IMAGES)
     IMAGES.update(spacial_images.IMAGES)
     IMAGES.update(search_images.IMAGES)
+    IMAGES.update(trade_images.IMAGES)
     write_images(IMAGES)
 
 
