@@ -319,7 +319,7 @@ std::vector<TradeReply> accountPagedTable(const TradeRequest& request, AccountCo
     if (request.hasField("Reqno")) reply.field("Reqno", request.field("Reqno"));
     if (mishap.fail) return loginError(reply, mishap.errorNo, mishap.message.c_str());
     reply.field("ErrorNo", "0").field(indexKey, index).field("MaxCount", std::to_string(total)).grid(rows);
-    return answer(reply);
+    return compressedAnswer(reply);
 }
 
 }  // namespace
