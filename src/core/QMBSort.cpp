@@ -230,6 +230,27 @@ std::int64_t scanBudget(std::int64_t n) {
     return kScanBudgetFactor * n * log2n + n;
 }
 
+// One partition around the pivot at hi: the scans continue from where they
+// stopped after a swap (everything below i is already on the low side and
+// everything above j on the high side, so a rescan from the range ends would
+// stop at the same records). Returns where the pivot ends.
+template <typename Sorter>
+std::int32_t partitionAroundLast(Sorter& s, std::int32_t lo, std::int32_t hi, std::uint64_t pivot) {
+    std::int32_t i = lo;
+    std::int32_t j = hi;
+    for (;;) {
+        i = s.scanUp(i, hi, pivot);
+        if (i >= hi) return i;
+        j = s.scanDown(i + 1, j, pivot);
+        if (j > i) {
+            s.swap(i, j);
+            continue;
+        }
+        s.swap(i, hi);
+        return i;
+    }
+}
+
 class QuickSorter {
 public:
     QuickSorter(RecordArray& records, int kind, std::int32_t first, std::int32_t last, int sign)
@@ -242,9 +263,6 @@ public:
           m_budget(scanBudget(std::int64_t(last) - first + 1)) {}
 
     // sign 1 sorts ascending, -1 descending (every comparison reversed).
-    // The scans continue from where they stopped after a swap: everything
-    // below i is already on the low side and everything above j on the high
-    // side, so a rescan from the range ends would stop at the same records.
     void sort(std::int32_t lo, std::int32_t hi) {
         while (lo < hi) {
             if (hi == lo + 1) {
@@ -259,20 +277,7 @@ public:
                     m_canIndex = false;
             }
             r.takePivot(hi);
-            const std::uint64_t pivotImage = m_index ? m_index->at(hi) : 0;
-            std::int32_t i = lo;
-            std::int32_t j = hi;
-            for (;;) {
-                i = scanUp(i, hi, pivotImage);
-                if (i >= hi) break;
-                j = scanDown(i + 1, j, pivotImage);
-                if (j > i) {
-                    swap(i, j);
-                    continue;
-                }
-                swap(i, hi);
-                break;
-            }
+            const std::int32_t i = partitionAroundLast(*this, lo, hi, m_index ? m_index->at(hi) : 0);
             // Recursing only into the shorter side bounds the depth by log2(n).
             if (i - lo < hi - i) {
                 sort(lo, i - 1);
@@ -285,6 +290,9 @@ public:
     }
 
 private:
+    template <typename Sorter>
+    friend std::int32_t partitionAroundLast(Sorter&, std::int32_t, std::int32_t, std::uint64_t);
+
     void swap(std::int32_t i, std::int32_t j) {
         if (i == j) return;
         r.swap(i, j);
@@ -346,20 +354,7 @@ public:
                 else
                     m_budget = std::numeric_limits<std::int64_t>::max();
             }
-            const std::uint64_t pivot = m_key[hi];
-            std::int32_t i = lo;
-            std::int32_t j = hi;
-            for (;;) {
-                i = scanUp(i, hi, pivot);
-                if (i >= hi) break;
-                j = scanDown(i + 1, j, pivot);
-                if (j > i) {
-                    swap(i, j);
-                    continue;
-                }
-                swap(i, hi);
-                break;
-            }
+            const std::int32_t i = partitionAroundLast(*this, lo, hi, m_key[hi]);
             if (i - lo < hi - i) {
                 sort(lo, i - 1);
                 lo = i + 1;
@@ -371,6 +366,9 @@ public:
     }
 
 private:
+    template <typename Sorter>
+    friend std::int32_t partitionAroundLast(Sorter&, std::int32_t, std::int32_t, std::uint64_t);
+
     void swap(std::int32_t i, std::int32_t j) {
         if (i == j) return;
         std::swap(m_key[i], m_key[j]);
