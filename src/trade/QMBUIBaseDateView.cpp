@@ -3,7 +3,9 @@
 #include "core/OrvMsgBox.h"
 #include "core/QMBTextValue.h"
 #include "platform/graphics/UIFont.h"
+#include "platform/TextCodec.h"
 #include "platform/graphics/UIImage.h"
+#include "trade/QMBUIBaseSearchComm.h"
 #include "trade/TradeDates.h"
 
 #include <cmath>
@@ -23,23 +25,6 @@ constexpr int kDateBarOpenFrom = 930;
 constexpr int kDateBarOpenUntil = 1500;
 constexpr double kDateBarFieldFontSize = 18;
 constexpr int kDateBarPlaceholderBlanks = 27;
-constexpr const char* kDateBarWrongOrder = "选择日期错误：结束日期小于开始日期！";
-
-// The text cut into characters (UTF-8 sequences).
-std::vector<std::string> dateBarCharacters(const std::string& text) {
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t n = 1;
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead >= 0xF0) n = 4;
-        else if (lead >= 0xE0) n = 3;
-        else if (lead >= 0xC0) n = 2;
-        n = std::min(n, text.size() - i);
-        out.push_back(text.substr(i, n));
-        i += n;
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -162,7 +147,7 @@ void QMBUIBaseDateView::SetEndDateText(NSTimeInterval date) {
 
 std::int32_t QMBUIBaseDateView::GetDateStringToInt(const std::optional<std::string>& text) {
     if (!text) return 0;
-    const std::vector<std::string> chars = dateBarCharacters(*text);
+    const std::vector<std::string> chars = utf8Characters(*text);
     if (chars.size() != 10) return 0;
     std::string digits;
     for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u}) digits += chars[i];
@@ -185,7 +170,7 @@ void QMBUIBaseDateView::setTwoDay() {
 
 bool QMBUIBaseDateView::goOk() {
     if (nEndDateNum < nBegDateNum) {
-        OrvMsgBox(kDateBarWrongOrder);
+        OrvMsgBox(QMBUIBaseSearchComm::kWrongDates);
         return false;
     }
     // Trading hours are the exchange's, on a Beijing clock.

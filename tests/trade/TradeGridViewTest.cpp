@@ -3,8 +3,10 @@
 // touches on the window, and the picture of a filled grid (saved to
 // QMB_SCREENSHOT_DIR when set).
 #include "../ui/UITestSupport.h"
+#include "platform/TextCodec.h"
 #include "platform/graphics/UIFont.h"
 #include "shell/ShellGlobals.h"
+#include "testserver/AccountScript.h"
 #include "trade/QMBUITradeGridView.h"
 
 #include <QColor>
@@ -321,6 +323,48 @@ TEST_F(TradeGridViewTest, DrawnRowsTakeTheColourOfTheirProfitOrLoss) {
         const QImage picture = platform::grabView(grid->m_pINGridView());
         EXPECT_EQ(count(picture, c.row, green) > 20, c.green);
         EXPECT_EQ(count(picture, c.row, red) > 20, c.red);
+    }
+}
+
+// The demo account's first page of positions as the test server sends it
+// (GBK, the title row first): every row shown, each coloured by the sign of
+// its "盈亏" cell, and the picture saved to be looked at.
+TEST_F(TradeGridViewTest, PictureOfTheDemoAccountsPositions) {
+    auto utf8 = [](const std::vector<std::string>& cells) {
+        std::vector<std::string> out;
+        for (const auto& cell : cells) out.push_back(platform::gb18030ToUtf8(cell).value_or("?"));
+        return out;
+    };
+    const auto page = testserver::account::positionPage(0, 10);
+    ASSERT_GE(page.size(), 2u);
+    const std::vector<std::string> titles = utf8(page.front());
+    Rows rows;
+    for (std::size_t i = 1; i < page.size(); ++i) rows.push_back(utf8(page[i]));
+    const auto profit = std::find(titles.begin(), titles.end(), "盈亏");
+    ASSERT_NE(profit, titles.end());
+    const int index = static_cast<int>(profit - titles.begin());
+    window->setBackgroundColor(platform::UIColor::blackColor());
+    fill(titles, rows);
+    grid->setYinKuiIndex(index);
+    loop->runPending();
+    testsupport::saveScreenshot(platform::grabScreen(), "trade_grid_positions.png");
+
+    const QImage cells = platform::grabView(grid->m_pINGridView());
+    auto rowHas = [&](std::size_t row, const std::function<bool(const QColor&)>& match) {
+        int n = 0;
+        for (int y = static_cast<int>(row) * 34 + 2; y < static_cast<int>(row) * 34 + 32; ++y)
+            for (int x = 0; x < cells.width(); ++x)
+                if (match(QColor(cells.pixel(x, y)))) ++n;
+        return n > 20;
+    };
+    auto green = [](const QColor& c) { return c.green() > 150 && c.red() < 100; };
+    auto red = [](const QColor& c) { return c.red() > 150 && c.green() < 100; };
+    ASSERT_EQ(rows.size(), 10u);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        SCOPED_TRACE(rows[r][0] + " " + rows[r][static_cast<std::size_t>(index)]);
+        const bool loss = rows[r][static_cast<std::size_t>(index)].front() == '-';
+        EXPECT_EQ(rowHas(r, green), loss);
+        EXPECT_EQ(rowHas(r, red), !loss);
     }
 }
 
