@@ -377,8 +377,10 @@ TEST_F(InformationTest, TheInnerWebViewLoadsOnlyTappedWebLinks) {
     for (const char* id : {"tel", "sms", "mail", "web"})
         evaluate(std::string("document.getElementById('") + id + "').click(); 1");
     // The web link, clicked last, is loaded by the panel: the clicks before it have been handled.
+    // The page takes the new address before the panel's own load is asked for, so wait for that ask.
     ASSERT_TRUE(testsupport::processEventsUntil(
-        [&] { return !web->isLoading() && web->request().URL == server.url("/next"); }, 30))
+        [&] { return panel->asked.size() >= 5 && !web->isLoading() && web->request().URL == server.url("/next"); },
+        30))
         << web->request().URL;
     EXPECT_EQ(panel->asked, (std::vector<std::string>{"0 tel:95555", "0 sms:95555", "0 mailto:service@example.invalid",
                                                      "0 " + server.url("/next"), "5 " + server.url("/next")}))
