@@ -3,12 +3,16 @@
 #include "shell/PageIds.h"
 #include "shell/QMBPageInfoItem.h"
 #include "shell/ShellHooks.h"
+#include "trade/QMBUIBaseBuySaleView.h"
 #include "trade/QMBUIBaseJYClientList.h"
 #include "trade/QMBUIBaseTradeView.h"
 
 void InstallTradeShellHooks() {
     GetShellHooks().makeTradeScreen = [](std::uint32_t nPageID, CGRect frame) -> std::shared_ptr<QMBUIBaseView> {
         return QMBUIBaseJYClientList::GetBaseSearchView(nPageID, frame);
+    };
+    GetShellHooks().makeOrderPanel = [](CGRect frame) -> std::shared_ptr<QMBUIBaseView> {
+        return platform::New<QMBUIBaseBuySaleView>(frame);
     };
     for (std::uint32_t id : {pageid::kStockTrade, pageid::kStockTradeEx, pageid::kFuturesTrade, pageid::kHKTrade,
                              pageid::kMarginTrade}) {
