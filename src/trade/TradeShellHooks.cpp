@@ -6,8 +6,10 @@
 #include "trade/QMBUIBaseBuySaleView.h"
 #include "trade/QMBUIBaseJYClientList.h"
 #include "trade/QMBUIBaseTradeView.h"
+#include "trade/StockQueryScreens.h"
 
 void InstallTradeShellHooks() {
+    RegisterStockQueryScreens();
     GetShellHooks().makeTradeScreen = [](std::uint32_t nPageID, CGRect frame) -> std::shared_ptr<QMBUIBaseView> {
         return QMBUIBaseJYClientList::GetBaseSearchView(nPageID, frame);
     };
