@@ -6,10 +6,12 @@
 #include "trade/QMBUIBaseBuySaleView.h"
 #include "trade/QMBUIBaseJYClientList.h"
 #include "trade/QMBUIBaseTradeView.h"
+#include "trade/QMBUIStockBuySaleView.h"
 #include "trade/StockQueryScreens.h"
 
 void InstallTradeShellHooks() {
     RegisterStockQueryScreens();
+    RegisterStockOrderScreens();
     GetShellHooks().makeTradeScreen = [](std::uint32_t nPageID, CGRect frame) -> std::shared_ptr<QMBUIBaseView> {
         return QMBUIBaseJYClientList::GetBaseSearchView(nPageID, frame);
     };
