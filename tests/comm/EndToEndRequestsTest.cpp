@@ -170,8 +170,39 @@ TEST_F(EndToEndRequestsTest, EachFamilyReachesOnlyTheScreenThatAsked) {
              QMBCHqDataBuffer b;
              return QMBExchangeDealRequest::GetQuestDate(&q, &b, true) > 0;
          },
-         {{"StockIndex", "0"}, {"MaxCount", std::to_string(account::kPositionRecords)}},
+         {{"StockIndex", "0"},
+          {"StockNameIndex", "1"},
+          {"KYIndex", "3"},
+          {"KeepPriceIndex", "4"},
+          {"MaxCount", std::to_string(account::kPositionRecords)}},
          account::positionPage(0, 20)},
+        {"buy inquiry", "150", Channel::Trade,
+         [](std::int32_t key) {
+             JYInquireStockData d{};
+             d.m_nKey = key;
+             SetRecordField(d.m_stockCode, "600000");
+             SetRecordField(d.m_price, "7.30");
+             d.m_nMaxCount = 10;
+             QMBCHqDataBuffer b;
+             return QMBExchangeDealRequest::InquireBuyStock(&d, &b) > 0;
+         },
+         {{"StockCode", "600000"}, {"Title", account::gbk("示例银行")}, {"Volume", "2"}},
+         {{account::gbk("股东代码"), account::gbk("帐号类别"), account::gbk("可买数量")},
+          {account::kShanghaiHolder, account::kShanghaiHolderType, "13500"},
+          {account::kShenzhenHolder, account::kShenzhenHolderType, "0"}}},
+        {"sell inquiry", "151", Channel::Trade,
+         [](std::int32_t key) {
+             JYInquireStockData d{};
+             d.m_nKey = key;
+             SetRecordField(d.m_stockCode, "000001");
+             d.m_nMaxCount = 10;
+             QMBCHqDataBuffer b;
+             return QMBExchangeDealRequest::InquireSellStock(&d, &b) > 0;
+         },
+         {{"StockCode", "000001"}, {"Title", account::gbk("深圳银行")}, {"Volume", "2"}},
+         {{account::gbk("股东代码"), account::gbk("帐号类别"), account::gbk("可卖数量")},
+          {account::kShenzhenHolder, account::kShenzhenHolderType, "1000"},
+          {account::kShanghaiHolder, account::kShanghaiHolderType, "0"}}},
         {"buy order", "110", Channel::Trade,
          [](std::int32_t key) {
              JYBuyData d{};
@@ -179,13 +210,13 @@ TEST_F(EndToEndRequestsTest, EachFamilyReachesOnlyTheScreenThatAsked) {
              SetRecordField(d.m_stockCode, "600000");
              SetRecordField(d.m_accountType, "SH");
              SetRecordField(d.m_account, "A123456789");
-             SetRecordField(d.m_price, "8.10");
+             SetRecordField(d.m_price, "7.30");
              SetRecordField(d.m_volume, "100");
              d.m_nNeedCheck = 1;
              QMBCHqDataBuffer b;
              return QMBExchangeDealRequest::BuyData(&d, &b) > 0;
          },
-         {{"ContactID", "1001"}},
+         {{"ContactID", "1001"}, {"ErrorMessage", account::gbk("委托已提交,合同编号:1001")}},
          {}},
         {"cancel", "BATCHWITHDRAW", Channel::Trade,
          [](std::int32_t key) {

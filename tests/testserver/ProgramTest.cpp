@@ -1,11 +1,15 @@
 // The test server as a program beside the client.
 #include "HandWire.h"
+#include "testserver/QuoteMarket.h"
 
 #include <QProcess>
 #include <QStringList>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 using testsupport::processEventsUntil;
 
@@ -84,6 +88,37 @@ TEST_F(ProgramTest, WithoutATradeKeyOnlyQuotesAreServed) {
     EXPECT_NE(out.find("quote 127.0.0.1:"), std::string::npos) << out;
     EXPECT_EQ(out.find("trade 127.0.0.1:"), std::string::npos) << out;
     EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+TEST_F(ProgramTest, PriceInquiriesAnswerForTheMarketItServes) {
+    // A generated market's share that the small market does not hold: only
+    // the program's own feed knows it.
+    std::set<std::string> small;
+    for (const auto& block : testserver::QuoteMarket::Small().blocks)
+        for (const auto& stock : block.stocks) small.insert(stock.code);
+    const testserver::QuoteMarket generated = testserver::QuoteMarket::Generated(200);
+    const testserver::MarketStock* share = nullptr;
+    for (const auto& block : generated.blocks)
+        for (const auto& stock : block.stocks)
+            if (!share && stock.type == 0x1101 && !small.count(stock.code)) share = &stock;
+    ASSERT_NE(share, nullptr);
+    const std::string code = share->code, name = share->gbkName;
+
+    start({"--quote-port", "0", "--trade-port", "0", "--info-port", "0", "--trade-key", handwire::kKey,
+           "--market-codes", "200"});
+    ASSERT_TRUE(printed("ready"));
+    const std::size_t at = out.find("trade 127.0.0.1:");
+    ASSERT_NE(at, std::string::npos) << out;
+    handwire::Client client(static_cast<std::uint16_t>(std::stoul(out.substr(at + 16))));
+    ASSERT_TRUE(client.connected());
+    client.write(handwire::tradeRequestFrame("Action=150\r\nDirection=B\r\nStockCode=" + code +
+                                             "\r\nPrice=\r\nIphoneKey=9\r\nZLib=3\r\n"));
+    ASSERT_TRUE(client.readAtLeast(6));
+    const auto length = static_cast<std::size_t>(handwire::readLe32(client.received(), 2));
+    ASSERT_TRUE(client.readAtLeast(6 + length));
+    const std::string text = handwire::inflateReply(handwire::cipher(client.take().substr(6), handwire::kKey));
+    EXPECT_NE(text.find("\r\nErrorNo=0\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nTitle=" + name + "\r\n"), std::string::npos) << text;
 }
 
 TEST_F(ProgramTest, TakesTheTradeKeyFromTheBundledSettings) {

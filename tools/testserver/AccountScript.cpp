@@ -1,9 +1,12 @@
 #include "AccountScript.h"
 
+#include "QuoteFeed.h"
+#include "QuoteMarket.h"
 #include "TestServer.h"
 
 #include "platform/TextCodec.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -16,6 +19,9 @@ namespace {
 
 constexpr char kMoneyUsableColumn[] = "2";
 constexpr char kPositionCodeColumn[] = "0";
+constexpr char kPositionNameColumn[] = "1";
+constexpr char kPositionUsableColumn[] = "3";
+constexpr char kPositionCostColumn[] = "4";
 constexpr char kTradeCodeColumn[] = "1";
 
 Rows inGbk(std::initializer_list<std::initializer_list<const char*>> rows) {
@@ -50,9 +56,25 @@ Rows moreAccountRows() {
                   {"10880011", "0", "0", "人民币", "0", "", "1002", "建设银行", "0"}});
 }
 
-Rows moneyRows() {
-    return inGbk({{"币种", "资金余额", "可用资金", "可取资金", "总资产"},
-                  {"人民币", "152340.50", "98760.25", "98760.25", "268415.75"}});
+namespace {
+
+// Thousandths of the currency unit with two decimals, rounded half up.
+std::string accountCents(std::int64_t thousandths) {
+    const std::int64_t cents = (thousandths >= 0 ? thousandths + 5 : thousandths - 5) / 10;
+    char text[48];
+    std::snprintf(text, sizeof text, "%s%lld.%02lld", cents < 0 ? "-" : "", static_cast<long long>(std::llabs(cents) / 100),
+                  static_cast<long long>(std::llabs(cents) % 100));
+    return text;
+}
+
+}  // namespace
+
+Rows moneyRows(std::int64_t usableFunds) {
+    const std::string usable = accountCents(usableFunds);
+    Rows rows = inGbk({{"币种", "资金余额", "可用资金", "可取资金", "总资产"}, {"人民币", "152340.50", "", "", "268415.75"}});
+    rows[1][2] = usable;
+    rows[1][3] = usable;
+    return rows;
 }
 
 namespace {
@@ -68,8 +90,8 @@ struct PositionRecord {
     const char* market;
 };
 
-constexpr char kShHolder[] = "A123456789";
-constexpr char kSzHolder[] = "0123456789";
+constexpr const char* kShHolder = kShanghaiHolder;
+constexpr const char* kSzHolder = kShenzhenHolder;
 constexpr char kShMarket[] = "上海A股";
 constexpr char kSzMarket[] = "深圳A股";
 
@@ -150,17 +172,25 @@ Rows positionTitles() {
     return inGbk({{"证券代码", "证券名称", "股份余额", "可用股份", "成本价", "当前价", "盈亏", "股东代码", "交易所"}});
 }
 
-Rows positionRows() {
+AccountBook::AccountBook() {
+    for (const PositionRecord& p : kPositions) usableHoldings[p.code] = p.usable;
+}
+
+Rows positionRows(const AccountBook& book) {
     Rows out;
     for (const PositionRecord& p : kPositions) {
         const double profit = (p.price - p.cost) * p.balance;
-        out.push_back({p.code, gbk(p.name), std::to_string(p.balance), std::to_string(p.usable), accountFixed(p.cost, 3),
+        const auto usable = book.usableHoldings.find(p.code);
+        out.push_back({p.code, gbk(p.name), std::to_string(p.balance),
+                       std::to_string(usable == book.usableHoldings.end() ? 0 : usable->second), accountFixed(p.cost, 3),
                        accountFixed(p.price, 3), accountFixed(profit, 2), p.holder, gbk(p.market)});
     }
     return out;
 }
 
-Rows positionPage(int startPos, int maxCount) { return accountPageOf(positionTitles(), positionRows(), startPos, maxCount); }
+Rows positionPage(int startPos, int maxCount, const AccountBook& book) {
+    return accountPageOf(positionTitles(), positionRows(book), startPos, maxCount);
+}
 
 Rows historyTradeTitles() {
     return inGbk({{"成交日期", "证券代码", "证券名称", "买卖标志", "成交价格", "成交数量", "成交金额", "合同编号"}});
@@ -295,12 +325,9 @@ std::vector<TradeReply> moreAccounts(const TradeRequest& request, const Logins& 
     return compressedAnswer(reply);
 }
 
-std::vector<TradeReply> table(const TradeRequest& request, const char* indexKey, const char* index,
-                              const Rows& rows) {
+std::vector<TradeReply> table(const TradeRequest& request, const Rows& rows) {
     ReplyText reply = replyTo(request);
-    reply.field("ErrorNo", "0");
-    if (indexKey) reply.field(indexKey, index);
-    reply.grid(rows);
+    reply.field("ErrorNo", "0").grid(rows);
     return compressedAnswer(reply);
 }
 
@@ -309,23 +336,204 @@ int accountFieldInt(const TradeRequest& request, const char* key) {
     return text.empty() ? 0 : std::atoi(text.c_str());
 }
 
-// A paged query's reply, or the mishap a test asked for.
-std::vector<TradeReply> accountPagedTable(const TradeRequest& request, AccountControls& controls, const char* indexKey,
-                                   const char* index, int total, const Rows& rows) {
-    const AccountControls::Mishap mishap = controls.take(request.action);
+// A reply's start: the request's Action, its IphoneKey (or the one a test
+// asked for) and its Reqno.
+ReplyText accountReplyStart(const TradeRequest& request, const AccountControls::Mishap& mishap) {
     ReplyText reply;
     reply.field("Action", request.field("Action"))
         .field("IphoneKey", mishap.otherKey ? std::to_string(mishap.key) : request.field("IphoneKey"));
     if (request.hasField("Reqno")) reply.field("Reqno", request.field("Reqno"));
+    return reply;
+}
+
+using IndexFields = std::vector<std::pair<const char*, const char*>>;
+
+// A paged query's reply, or the mishap a test asked for.
+std::vector<TradeReply> accountPagedTable(const TradeRequest& request, AccountControls& controls,
+                                          const IndexFields& indexes, int total, const Rows& rows) {
+    const AccountControls::Mishap mishap = controls.take(request.action);
+    ReplyText reply = accountReplyStart(request, mishap);
     if (mishap.fail) return loginError(reply, mishap.errorNo, mishap.message.c_str());
-    reply.field("ErrorNo", "0").field(indexKey, index).field("MaxCount", std::to_string(total)).grid(rows);
+    reply.field("ErrorNo", "0");
+    for (const auto& [key, index] : indexes) reply.field(key, index);
+    reply.field("MaxCount", std::to_string(total)).grid(rows);
+    return compressedAnswer(reply);
+}
+
+// Every reply to an inquiry or an order hands the client a new token.
+class AccountTokens {
+public:
+    std::string next() {
+        char text[24];
+        std::snprintf(text, sizeof text, "%.8s%08X", kToken, ++m_count);
+        return text;
+    }
+
+private:
+    unsigned m_count = 0;
+};
+
+// What the inquiry and order handlers share.
+struct TradeDesk {
+    std::shared_ptr<AccountControls> controls;
+    const QuoteFeed* quotes = nullptr;
+    std::shared_ptr<const QuoteFeed> ownQuotes;  // when none was given
+    AccountTokens tokens;
+};
+
+bool onShanghai(const Security& s) { return (s.type & 0xFF00) == 0x1100; }
+// A shares have cents; B shares, bonds and funds thousandths.
+int accountDecimals(const Security& s) { return (s.type & 0x000F) == 1 ? 2 : 3; }
+std::string accountPrice(std::int64_t thousandths, int decimals) {
+    return accountFixed(static_cast<double>(thousandths) / 1000.0, decimals);
+}
+
+// The day's limits in thousandths: the previous close ± kPriceLimitPercent,
+// rounded half up to the price's last decimal.
+std::pair<std::int64_t, std::int64_t> accountLimits(const Security& s) {
+    const std::int64_t tick = accountDecimals(s) == 2 ? 10 : 1;
+    auto limit = [&](int percent) {
+        return (static_cast<std::int64_t>(s.prevClose) * percent + 50 * tick) / (100 * tick) * tick;
+    };
+    return {limit(100 - kPriceLimitPercent), limit(100 + kPriceLimitPercent)};
+}
+
+// A decimal text in thousandths; -1 when it is none.
+std::int64_t accountThousandths(const std::string& text) {
+    if (text.empty()) return -1;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(value) || value < 0 || value > 1e9) return -1;
+    return std::llround(value * 1000.0);
+}
+
+// A whole positive number; 0 when the text is none.
+int accountQuantity(const std::string& text) {
+    if (text.empty()) return 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (end != text.c_str() + text.size() || value <= 0 || value > 1000000000L) return 0;
+    return static_cast<int>(value);
+}
+
+std::vector<TradeReply> accountRefusal(ReplyText& reply, int error, const std::string& message,
+                                       const std::string& token) {
+    reply.field("ErrorNo", std::to_string(error)).field("ErrorMessage", gbk(message.c_str())).field("Token", token);
+    return compressedAnswer(reply);
+}
+
+std::vector<TradeReply> priceInquiry(const TradeRequest& request, TradeDesk& desk, bool buy) {
+    const AccountControls::Mishap mishap = desk.controls->take(request.action);
+    ReplyText reply = accountReplyStart(request, mishap);
+    if (mishap.fail) return loginError(reply, mishap.errorNo, mishap.message.c_str());
+    const std::string code = request.field("StockCode");
+    const Security* s = desk.quotes->tradable(code);
+    if (!s) return accountRefusal(reply, kUnknownCodeError, kUnknownCodeMessage, desk.tokens.next());
+
+    const QuoteFeed& feed = *desk.quotes;
+    const QuoteFeed::DayFigures day = feed.figuresOn(*s, feed.day(), feed.minute());
+    const QuoteFeed::Levels levels = feed.levelsOn(*s, feed.day(), feed.minute());
+    const int decimals = accountDecimals(*s);
+    std::vector<std::string> values = {std::to_string(day.volume),
+                                       accountPrice(levels.bid[0].price, decimals),
+                                       std::to_string(levels.bid[0].volume),
+                                       accountPrice(levels.ask[0].price, decimals),
+                                       std::to_string(levels.ask[0].volume),
+                                       accountPrice(s->prevClose, decimals),
+                                       accountPrice(day.high, decimals),
+                                       accountPrice(day.low, decimals)};
+    for (const auto* side : {&levels.bid, &levels.ask})
+        for (std::size_t k = 1; k < side->size(); ++k) {
+            values.push_back(accountPrice((*side)[k].price, decimals));
+            values.push_back(std::to_string((*side)[k].volume));
+        }
+    std::string buySell;
+    for (const std::string& value : values) buySell += (buySell.empty() ? "" : "|") + value;
+
+    const AccountBook& book = desk.controls->book();
+    std::int64_t maximum = 0;
+    if (buy) {
+        std::int64_t price = accountThousandths(request.field("Price"));
+        if (price <= 0) price = levels.ask[0].price > 0 ? levels.ask[0].price : day.last;
+        if (price > 0) maximum = book.usableFunds / (price * 100) * 100;
+    } else {
+        const auto holding = book.usableHoldings.find(code);
+        if (holding != book.usableHoldings.end()) maximum = holding->second;
+    }
+    const bool shanghai = onShanghai(*s);
+    Rows holders = inGbk({{"股东代码", "帐号类别", buy ? "可买数量" : "可卖数量"}});
+    holders.push_back({shanghai ? kShanghaiHolder : kShenzhenHolder, shanghai ? kShanghaiHolderType : kShenzhenHolderType,
+                       std::to_string(maximum)});
+    holders.push_back({shanghai ? kShenzhenHolder : kShanghaiHolder, shanghai ? kShenzhenHolderType : kShanghaiHolderType, "0"});
+
+    reply.field("ErrorNo", "0")
+        .field("StockCode", code)
+        .field("Title", s->gbkName)
+        .field("Price", accountPrice(day.last, decimals))
+        .field("Volume", std::to_string(decimals))
+        .field("BuySell", buySell)
+        .field("Token", desk.tokens.next())
+        .grid(holders);
+    return compressedAnswer(reply);
+}
+
+std::vector<TradeReply> order(const TradeRequest& request, TradeDesk& desk) {
+    const AccountControls::Mishap mishap = desk.controls->take(request.action);
+    ReplyText reply = accountReplyStart(request, mishap);
+    if (mishap.fail) return loginError(reply, mishap.errorNo, mishap.message.c_str());
+    const std::string token = desk.tokens.next();
+    const std::string code = request.field("StockCode");
+    const Security* s = desk.quotes->tradable(code);
+    if (!s) return accountRefusal(reply, kUnknownCodeError, kUnknownCodeMessage, token);
+    const std::string direction = request.field("Direction");
+    if (direction != "B" && direction != "S") return accountRefusal(reply, kBadOrderError, kBadDirectionMessage, token);
+    const bool buy = direction == "B";
+    const int volume = accountQuantity(request.field("Volume"));
+    if (volume <= 0) return accountRefusal(reply, kBadOrderError, kBadVolumeMessage, token);
+    if (buy && volume % 100 != 0) return accountRefusal(reply, kBadOrderError, kOddLotBuyMessage, token);
+    const std::int64_t price = accountThousandths(request.field("Price"));
+    const auto [lower, upper] = accountLimits(*s);
+    const int decimals = accountDecimals(*s);
+    if (price < lower || price > upper)
+        return accountRefusal(reply, kPriceLimitError,
+                              std::string(kPriceLimitMessage) + "(" + accountPrice(lower, decimals) + "-" +
+                                  accountPrice(upper, decimals) + ")",
+                              token);
+    const std::string holder = request.field("WTAccount");
+    if (holder != (onShanghai(*s) ? kShanghaiHolder : kShenzhenHolder))
+        return accountRefusal(reply, kWrongHolderError, kWrongHolderMessage, token);
+
+    AccountBook& book = desk.controls->book();
+    if (buy) {
+        const std::int64_t cost = price * volume;
+        if (cost > book.usableFunds) return accountRefusal(reply, kFundsTooLowError, kFundsTooLowMessage, token);
+        book.usableFunds -= cost;
+    } else {
+        int& holding = book.usableHoldings[code];
+        if (volume > holding) return accountRefusal(reply, kHoldingTooLowError, kHoldingTooLowMessage, token);
+        holding -= volume;
+    }
+    const int contract = book.nextContract++;
+    book.orders.push_back({contract, code, s->gbkName, buy, price, volume, holder, request.field("WTAccountType")});
+    const std::string number = std::to_string(contract);
+    reply.field("ErrorNo", "0")
+        .field("ContactID", number)
+        .field("ErrorMessage", gbk((std::string(kOrderAcceptedMessage) + number).c_str()))
+        .field("Token", token);
     return compressedAnswer(reply);
 }
 
 }  // namespace
 
-std::shared_ptr<AccountControls> installAccountScript(TestServer& server) {
+std::shared_ptr<AccountControls> installAccountScript(TestServer& server, const QuoteFeed* quotes) {
     auto controls = std::make_shared<AccountControls>();
+    auto desk = std::make_shared<TradeDesk>();
+    desk->controls = controls;
+    if (!quotes) {
+        desk->ownQuotes = std::make_shared<QuoteFeed>(QuoteMarket::Small());
+        quotes = desk->ownQuotes.get();
+    }
+    desk->quotes = quotes;
     server.setTradeHandler(kServiceLogin, serviceLogin);
     server.setTradeHandler(kServiceLoginPhone, serviceLogin);
     auto logins = std::make_shared<Logins>();
@@ -379,30 +587,37 @@ std::shared_ptr<AccountControls> installAccountScript(TestServer& server) {
         reply.field("ErrorNo", "0");
         return compressedAnswer(reply);
     });
-    server.setTradeHandler(kMoneyQuery, [](const TradeRequest& request) {
-        return table(request, "UsableIndex", kMoneyUsableColumn, moneyRows());
+    server.setTradeHandler(kMoneyQuery, [controls](const TradeRequest& request) {
+        const AccountControls::Mishap mishap = controls->take(request.action);
+        ReplyText reply = accountReplyStart(request, mishap);
+        if (mishap.fail) return loginError(reply, mishap.errorNo, mishap.message.c_str());
+        reply.field("ErrorNo", "0").field("UsableIndex", kMoneyUsableColumn).grid(moneyRows(controls->book().usableFunds));
+        return compressedAnswer(reply);
     });
     server.setTradeHandler(kPositionQuery, [controls](const TradeRequest& request) {
-        const Rows rows = positionPage(accountFieldInt(request, "StartPos"), accountFieldInt(request, "MaxCount"));
-        return accountPagedTable(request, *controls, "StockIndex", kPositionCodeColumn, kPositionRecords, rows);
+        const Rows rows =
+            positionPage(accountFieldInt(request, "StartPos"), accountFieldInt(request, "MaxCount"), controls->book());
+        return accountPagedTable(request, *controls,
+                                 {{"StockIndex", kPositionCodeColumn},
+                                  {"StockNameIndex", kPositionNameColumn},
+                                  {"KYIndex", kPositionUsableColumn},
+                                  {"KeepPriceIndex", kPositionCostColumn}},
+                                 kPositionRecords, rows);
     });
     server.setTradeHandler(kHistoryTradeQuery, [controls](const TradeRequest& request) {
         const int beg = accountFieldInt(request, "BeginDate");
         const int end = accountFieldInt(request, "EndDate");
         const Rows rows = historyTradePage(beg, end, accountFieldInt(request, "StartPos"), accountFieldInt(request, "MaxCount"));
-        return accountPagedTable(request, *controls, "StockIndex", kTradeCodeColumn, historyTradeCount(beg, end), rows);
+        return accountPagedTable(request, *controls, {{"StockIndex", kTradeCodeColumn}}, historyTradeCount(beg, end), rows);
     });
+    server.setTradeHandler(kBuyInquiry, [desk](const TradeRequest& request) { return priceInquiry(request, *desk, true); });
+    server.setTradeHandler(kSellInquiry, [desk](const TradeRequest& request) { return priceInquiry(request, *desk, false); });
     server.setTradeHandler(kFundMoneyQuery,
-                           [](const TradeRequest& request) { return table(request, nullptr, nullptr, fundMoneyRows()); });
+                           [](const TradeRequest& request) { return table(request, fundMoneyRows()); });
     server.setTradeHandler(kInfoList,
-                           [](const TradeRequest& request) { return table(request, nullptr, nullptr, infoRows()); });
+                           [](const TradeRequest& request) { return table(request, infoRows()); });
 
-    auto nextContract = std::make_shared<int>(kFirstContract);
-    server.setTradeHandler(kOrder, [nextContract](const TradeRequest& request) {
-        ReplyText reply = replyTo(request);
-        reply.field("ErrorNo", "0").field("ContactID", std::to_string((*nextContract)++));
-        return compressedAnswer(reply);
-    });
+    server.setTradeHandler(kOrder, [desk](const TradeRequest& request) { return order(request, *desk); });
     // Actions that are not numbers all come here.
     server.setTradeHandler(-1, [](const TradeRequest& request) -> std::vector<TradeReply> {
         if (request.field("Action") != kCancelAction) return {};

@@ -17,9 +17,42 @@
 // and the history trades (115, by "BeginDate" and "EndDate") come in pages:
 // "StartPos" 0 gives the title row and the first "MaxCount" records, a
 // later position p the records from the p-th on; each reply says how many
-// records there are in all as "MaxCount". A test can make the next answer to
-// a query fail or go to another requester key (AccountControls). These are
-// test data of the loopback server only.
+// records there are in all as "MaxCount"; the positions reply names its
+// code, name, available quantity and cost columns ("StockIndex",
+// "StockNameIndex", "KYIndex", "KeepPriceIndex"). The money query (116) says
+// which column holds the available funds ("UsableIndex"), row 1 being the
+// demo account's.
+//
+// The price inquiries (150 buy, 151 sell) answer for the Shanghai and
+// Shenzhen shares, funds and bonds the quote side serves, at the quote
+// feed's minute: "StockCode" as asked, "Title" (the name), "Price" (the
+// latest), "Volume" (price decimals: 2 for A shares, 3 for B shares, funds
+// and bonds) and "BuySell", 24 values split by "|": total volume, bid 1
+// price and volume, ask 1 price and volume, previous close, highest,
+// lowest, then bid 2 to 5 and ask 2 to 5 as price and volume pairs (the
+// levels of the quote side's record, volumes in shares). Its table lists
+// the two shareholder accounts (account, account type, maximum quantity),
+// the one of the code's exchange first: buying, the available funds over
+// the asked price (over ask 1 when none is asked, else the latest) in whole
+// hundreds; selling, the code's available holding; the other exchange's
+// account may trade nothing. An index or a code the quote side does not
+// serve gets kUnknownCodeError.
+//
+// An order (110, "Direction=B" or "S") is checked in this order: a known
+// code, the direction, the quantity (a buy in whole hundreds), the price
+// within the day's limits (the previous close ± kPriceLimitPercent, to the
+// price's decimals), the shareholder account of the code's exchange, then
+// the available funds (price × quantity, buying) or the available holding
+// (selling). A refusal has ErrorNo below zero and an "ErrorMessage" saying
+// why; an accepted order gets the next contract number as "ContactID" and in
+// its "ErrorMessage" acknowledgement, lowers the available funds (a buy) or
+// the available holding (a sell), and is kept in the account's book
+// (AccountBook) for a later listing of the day's orders. Every reply to an
+// inquiry or an order carries a new "Token".
+//
+// A test can make the next answer to a query, an inquiry or an order fail
+// or go to another requester key (AccountControls). These are test data of
+// the loopback server only.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -29,6 +62,7 @@
 
 namespace testserver {
 
+class QuoteFeed;
 class TestServer;
 
 namespace account {
@@ -87,7 +121,36 @@ inline constexpr int kReserveMessageChange = 500;
 inline constexpr std::size_t kReserveMessageMaxBytes = 60;
 inline constexpr int kReserveMessageError = -130;
 
+// Price inquiries and orders.
+inline constexpr int kBuyInquiry = 150;
+inline constexpr int kSellInquiry = 151;
+inline constexpr char kShanghaiHolder[] = "A123456789";
+inline constexpr char kShenzhenHolder[] = "0123456789";
+inline constexpr char kShanghaiHolderType[] = "SHACCOUNT";
+inline constexpr char kShenzhenHolderType[] = "SZACCOUNT";
+// The available funds at the start, in thousandths of the currency unit
+// (98760.25).
+inline constexpr std::int64_t kUsableFunds = 98760250;
+inline constexpr int kPriceLimitPercent = 10;
+inline constexpr int kUnknownCodeError = -140;
+inline constexpr int kBadOrderError = -141;  // direction or quantity
+inline constexpr int kPriceLimitError = -142;
+inline constexpr int kWrongHolderError = -143;
+inline constexpr int kFundsTooLowError = -144;
+inline constexpr int kHoldingTooLowError = -145;
+
 // UTF-8 texts; replies carry them in GBK.
+inline constexpr char kUnknownCodeMessage[] = "证券代码不存在";
+inline constexpr char kBadDirectionMessage[] = "委托方向错误";
+inline constexpr char kBadVolumeMessage[] = "委托数量错误";
+inline constexpr char kOddLotBuyMessage[] = "买入数量须为100股的整数倍";
+// Followed by the limits: "(6.51-7.95)".
+inline constexpr char kPriceLimitMessage[] = "委托价格超出涨跌停范围";
+inline constexpr char kWrongHolderMessage[] = "股东账号与证券所属市场不符";
+inline constexpr char kFundsTooLowMessage[] = "可用资金不足";
+inline constexpr char kHoldingTooLowMessage[] = "可用股份不足";
+// Followed by the contract number.
+inline constexpr char kOrderAcceptedMessage[] = "委托已提交,合同编号:";
 inline constexpr char kUserName[] = "张明";
 inline constexpr char kServiceLoginMessage[] = "登录成功";
 inline constexpr char kBadLoginMessage[] = "账号或密码错误";
@@ -111,12 +174,37 @@ Rows branchRows();
 // The further fund accounts: title row, then fund account, -, currency code,
 // currency, -, -, bank code, bank name, password flag.
 Rows moreAccountRows();
-Rows moneyRows();
-// Every position record, without the title row.
-Rows positionRows();
+// An accepted order as the account keeps it.
+struct AccountOrder {
+    int contract = 0;
+    std::string code;
+    std::string gbkName;
+    bool buy = true;
+    std::int64_t price = 0;  // thousandths of the currency unit
+    int volume = 0;
+    std::string holder;      // shareholder account
+    std::string holderType;  // as the order named it
+};
+
+// What orders change of the demo account.
+struct AccountBook {
+    // kUsableFunds, and each position's available quantity.
+    AccountBook();
+
+    std::int64_t usableFunds = kUsableFunds;  // thousandths
+    std::map<std::string, int> usableHoldings;  // by code
+    std::vector<AccountOrder> orders;           // accepted, in turn
+    int nextContract = kFirstContract;
+};
+
+// The money table with the available (and drawable) funds in thousandths.
+Rows moneyRows(std::int64_t usableFunds = kUsableFunds);
+// Every position record, without the title row, with the book's available
+// quantities.
+Rows positionRows(const AccountBook& book = AccountBook());
 Rows positionTitles();
 // The rows a position query at startPos asking maxCount records gets.
-Rows positionPage(int startPos, int maxCount);
+Rows positionPage(int startPos, int maxCount, const AccountBook& book = AccountBook());
 // Every history trade record (date first, yyyymmdd), without the title row.
 Rows historyTradeRows();
 Rows historyTradeTitles();
@@ -150,12 +238,19 @@ public:
     // The mishap waiting for the action, taken away; none when there is none.
     Mishap take(int action);
 
+    // The account as the orders so far left it.
+    account::AccountBook& book() { return m_book; }
+    const account::AccountBook& book() const { return m_book; }
+
 private:
     std::map<int, Mishap> m_next;
+    account::AccountBook m_book;
 };
 
-// Installs the handlers of every action above on the server. Contract numbers
-// are counted per installation.
-std::shared_ptr<AccountControls> installAccountScript(TestServer& server);
+// Installs the handlers of every action above on the server. The account's
+// book and contract numbers are per installation. quotes: the feed the quote
+// side serves, which must outlive the server's handlers; none: a feed of
+// QuoteMarket::Small() of the script's own, at its start minute.
+std::shared_ptr<AccountControls> installAccountScript(TestServer& server, const QuoteFeed* quotes = nullptr);
 
 }  // namespace testserver

@@ -159,6 +159,12 @@ const Security* QuoteFeed::find(std::uint16_t type, const std::string& code) con
     return nullptr;
 }
 
+const Security* QuoteFeed::tradable(const std::string& code) const {
+    for (const Security& s : m_securities)
+        if (s.code == code && family(s.type) == 0x1000 && !isIndex(s.type)) return &s;
+    return nullptr;
+}
+
 const Security* QuoteFeed::askedSecurity(const std::string& request) const {
     if (request.size() < kCodesAt + kCodeBytes) return nullptr;
     std::uint16_t type = 0;
@@ -223,23 +229,45 @@ std::string QuoteFeed::otherData(const Security& s) const {
 
 std::string QuoteFeed::marketRecord(const Security& s) const { return marketRecordOn(s, m_day, m_minute); }
 
-std::string QuoteFeed::marketRecordOn(const Security& s, int day, int minute) const {
-    std::int32_t high = priceOn(s, day, 0), low = high;
-    double amount = 0;
+QuoteFeed::DayFigures QuoteFeed::figuresOn(const Security& s, int day, int minute) const {
+    DayFigures f;
+    f.open = priceOn(s, day, 0);
+    f.high = f.open;
+    f.low = f.open;
     std::uint32_t before = 0;
     for (int m = 0; m <= minute; ++m) {
         const std::int32_t p = priceOn(s, day, m);
-        high = std::max(high, p);
-        low = std::min(low, p);
+        f.high = std::max(f.high, p);
+        f.low = std::min(f.low, p);
         const std::uint32_t v = volumeAt(s, m);
-        amount += p / 1000.0 * (v - before);
+        f.amount += p / 1000.0 * (v - before);
         before = v;
     }
-    const std::int32_t open = priceOn(s, day, 0), last = priceOn(s, day, minute);
-    const std::uint32_t total = volumeAt(s, minute);
+    f.last = priceOn(s, day, minute);
+    f.volume = volumeAt(s, minute);
+    return f;
+}
+
+QuoteFeed::Levels QuoteFeed::levelsOn(const Security& s, int day, int minute) const {
+    Levels levels;
+    if (s.suspended) return levels;
+    const std::int32_t last = priceOn(s, day, minute);
+    const int i = indexOf(s);
+    for (int k = 1; k <= 5; ++k) {
+        levels.bid[k - 1] = {last - k * kPriceStep, static_cast<std::uint32_t>(100 * (3 * k + i % 7 + 1))};
+        levels.ask[k - 1] = {last + k * kPriceStep, static_cast<std::uint32_t>(100 * (2 * k + i % 5 + 1))};
+    }
+    return levels;
+}
+
+std::string QuoteFeed::marketRecordOn(const Security& s, int day, int minute) const {
+    const DayFigures f = figuresOn(s, day, minute);
+    const std::int32_t last = f.last, high = f.high, low = f.low;
+    const std::uint32_t total = f.volume;
+    const double amount = f.amount;
     const int i = indexOf(s);
     std::string out;
-    for (std::int32_t v : {open, high, low, last}) put32(out, static_cast<std::uint32_t>(v));
+    for (std::int32_t v : {f.open, high, low, last}) put32(out, static_cast<std::uint32_t>(v));
     switch (family(s.type)) {
     case 0x1000:
         put32(out, total);
@@ -261,15 +289,13 @@ std::string QuoteFeed::marketRecordOn(const Security& s, int day, int minute) co
             out.append(12, '\0');
             put32(out, 100);                                  // lot
         } else {
-            if (s.suspended) out.append(80, '\0');  // no bid and no ask
-            for (int k = 1; k <= 5 && !s.suspended; ++k) {
-                put32(out, static_cast<std::uint32_t>(last - k * kPriceStep));
-                put32(out, static_cast<std::uint32_t>(100 * (3 * k + i % 7 + 1)));
-            }
-            for (int k = 1; k <= 5 && !s.suspended; ++k) {
-                put32(out, static_cast<std::uint32_t>(last + k * kPriceStep));
-                put32(out, static_cast<std::uint32_t>(100 * (2 * k + i % 5 + 1)));
-            }
+            // A suspended share has no bid and no ask: all 0.
+            const Levels levels = levelsOn(s, day, minute);
+            for (const auto* side : {&levels.bid, &levels.ask})
+                for (const Level& level : *side) {
+                    put32(out, static_cast<std::uint32_t>(level.price));
+                    put32(out, level.volume);
+                }
             put32(out, 100);  // shares per lot
             put32(out, 0);
         }

@@ -75,6 +75,7 @@
 #include "QuoteMarket.h"
 #include "TestServer.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -114,6 +115,9 @@ public:
 
     const std::vector<Security>& securities() const { return m_securities; }
     const Security* find(std::uint16_t type, const std::string& code) const;
+    // The Shanghai or Shenzhen share, fund or bond of a code (an index is
+    // not traded), or none.
+    const Security* tradable(const std::string& code) const;
     int minute() const { return m_minute; }
     // One minute on (the day stops at its last minute).
     void step();
@@ -158,6 +162,24 @@ public:
     std::function<void(std::uint16_t, std::string&)> alterInner;
     // The figures of a day (the market's is day(); earlier days below it).
     std::int32_t priceOn(const Security& s, int day, int minute) const;
+    // A day's figures from the open up to a minute.
+    struct DayFigures {
+        std::int32_t open = 0, high = 0, low = 0, last = 0;
+        std::uint32_t volume = 0;  // cumulative
+        double amount = 0;
+    };
+    DayFigures figuresOn(const Security& s, int day, int minute) const;
+    // The five bids and five asks of a Shanghai or Shenzhen share, fund or
+    // bond at a minute, best first (volumes in shares); all 0 when suspended.
+    struct Level {
+        std::int32_t price = 0;
+        std::uint32_t volume = 0;
+    };
+    struct Levels {
+        std::array<Level, 5> bid{};
+        std::array<Level, 5> ask{};
+    };
+    Levels levelsOn(const Security& s, int day, int minute) const;
     std::string marketRecordOn(const Security& s, int day, int minute) const;
     // An index's figures at a minute: the average's offset from the previous
     // close (ten-thousandths), the rising and falling trends, the ADL.

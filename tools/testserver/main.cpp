@@ -110,13 +110,6 @@ int main(int argc, char** argv) {
     const std::string key =
         parser.isSet("trade-key") ? parser.value("trade-key").toStdString() : defaults.tradeKey;
 
-    testserver::TestServer server(key);
-    server.setLogger([](const std::string& line) { say(stderr, line); });
-    testserver::installAccountScript(server);
-    testserver::installInfoScript(server);
-    auto service = std::make_shared<testserver::ServiceSettings>();
-    if (parser.isSet("server-list")) service->serverList = parser.value("server-list").toStdString();
-    testserver::installServiceScript(server, service);
     const int marketCodes = parser.isSet("market-codes") ? parser.value("market-codes").toInt() : 0;
     // A block counts its codes in 16 bits: 40 % of 80000 still fits.
     if (marketCodes < 0 || marketCodes > 80000) {
@@ -125,8 +118,17 @@ int main(int argc, char** argv) {
     }
     const testserver::QuoteMarket market =
         marketCodes > 0 ? testserver::QuoteMarket::Generated(marketCodes) : testserver::QuoteMarket::Small();
-    market.install(server);
+    // Before the server: the trade side's price inquiries read it.
     testserver::QuoteFeed feed(market);
+
+    testserver::TestServer server(key);
+    server.setLogger([](const std::string& line) { say(stderr, line); });
+    testserver::installAccountScript(server, &feed);
+    testserver::installInfoScript(server);
+    auto service = std::make_shared<testserver::ServiceSettings>();
+    if (parser.isSet("server-list")) service->serverList = parser.value("server-list").toStdString();
+    testserver::installServiceScript(server, service);
+    market.install(server);
     testserver::QuoteFeedScript quotes(server, feed);
     QTimer pushes;
     // After the close the next trading day opens, so a long run keeps moving.
