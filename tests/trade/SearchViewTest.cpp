@@ -15,10 +15,14 @@
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBServerListDeal.h"
 #include "platform/TextCodec.h"
+#include "platform/ui/UITableView.h"
 #include "shell/CMyTimerView.h"
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/QMBUIBaseMessage.h"
+#include "shell/QMBMyMenuView.h"
+#include "shell/QMBUIBaseLeftView.h"
+#include "shell/QMBUIBaseNavController.h"
 #include "shell/ShellGlobals.h"
 #include "testserver/AccountScript.h"
 #include "testserver/TestServer.h"
@@ -159,7 +163,8 @@ protected:
         return out;
     }
 
-    FreshDocuments docs;
+    // The shipped bundle: the menu profile and the toolbar's button images.
+    FreshDocuments docs{FreshDocuments::Bundle::Shipped};
     mgrtest::ScopedComm comm;
     PickedRows picked;
     std::vector<int> posted;
@@ -678,20 +683,71 @@ TEST_F(SearchViewTest, OverlayAndErrors) {
     }
 }
 
+// The stock trading tab's 查询 section opens both screens; each loads its
+// first page as it shows.
 TEST_F(SearchViewTest, StockMenuOpensThePositionsAndHistoryScreens) {
     RegisterStockQueryScreens();
-    const CGRect frame = CGRectMake(0, 0, 899, 600);
-    auto positions = QMBUIBaseJYClientList::GetBaseSearchView(3822, frame);
-    ASSERT_TRUE(dynamic_cast<QMBUISearchStockView*>(positions.get()));
-    EXPECT_EQ(positions->pageType(), 3822);
-    auto history = QMBUIBaseJYClientList::GetBaseSearchView(3826, frame);
-    auto* dated = dynamic_cast<QMBUISearchLSCJView*>(history.get());
-    ASSERT_TRUE(dated);
-    EXPECT_EQ(g_nPageType, 3826);
-    ASSERT_TRUE(dated->m_pDateView());
-    EXPECT_EQ(dated->m_pComm()->m_nSearchT, QMBUIBaseSearchComm::kFormDated);
-    EXPECT_EQ(dynamic_cast<QMBUIBaseSearchView*>(positions.get())->m_pComm()->m_nSearchT,
-              QMBUIBaseSearchComm::kFormSimple);
+    logIn();
+    auto page = std::make_shared<QMBUIBaseJYClientList>();
+    page->setM_nPageType(256);
+    auto nav = std::make_shared<QMBUIBaseNavController>(page);
+    window->setRootViewController(nav);
+    finishAnimations();
+    loop->advance(0.3);
+    // A finger on the menu row of that name as the menu shows it.
+    auto openEntry = [&](const std::string& name) {
+        QMBMyMenuView* menu = page->m_pLeftView();
+        platform::UITableView* table = menu->m_tvMenu();
+        table->layoutIfNeeded();
+        const auto& shown = menu->m_pMenuShow();
+        for (int row = 0; shown && row < shown->GetCount(); ++row) {
+            if (shown->GetDataAt(row)->m_strName != name) continue;
+            const platform::NSIndexPath path = platform::NSIndexPath::indexPathForRow(row, 0);
+            const CGRect r = table->rectForRowAtIndexPath(path);
+            // The menu slides away after each pick: its button brings it back.
+            if (table->convertPointToView(CGPointZero, nullptr).x < 0) {
+                platform::UIView* button = page->view()->viewWithTag(QMBUIBaseLeftView::kButtonTag);
+                if (!button) return false;
+                tap(centreOf(button));
+                loop->advance(0.3);
+                finishAnimations();
+            }
+            tap(table->convertPointToView(CGPointMake(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2),
+                                          nullptr));
+            loop->advance(0.3);
+            finishAnimations();
+            return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(openEntry("查询"));
+    struct MenuCase {
+        const char* entry;
+        std::int32_t page;
+        bool dated;
+        const char* action;
+    };
+    const MenuCase cases[] = {{"资金股份", 3822, false, "117"}, {"历史成交", 3826, true, "115"}};
+    for (const MenuCase& c : cases) {
+        SCOPED_TRACE(c.entry);
+        ASSERT_TRUE(openEntry(c.entry)) << "the stock trading menu lists the screen";
+        auto* screen = dynamic_cast<QMBUIBaseSearchView*>(page->m_pGridView());
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(dynamic_cast<QMBUIBaseSearchViewEx*>(screen) != nullptr, c.dated);
+        EXPECT_EQ(screen->pageType(), c.page);
+        EXPECT_EQ(g_nPageType, c.page);
+        EXPECT_EQ(screen->superview(), page->m_pCenterView());
+        EXPECT_EQ(screen->frame().size, page->m_pCenterView()->frame().size);
+        QMBUIBaseSearchComm* query = screen->m_pComm();
+        EXPECT_TRUE(g_pExchangeComm->m_pObjList.contains(query)) << "the query listens";
+        EXPECT_FALSE(g_pExchangeComm->m_pObjList.contains(screen)) << "the screen does not";
+        const std::string sent = screenSentText(*query);
+        EXPECT_EQ(screenSentField(sent, "Action"), c.action);
+        EXPECT_EQ(screenSentField(sent, "StartPos"), "0");
+        EXPECT_EQ(screenSentField(sent, "BeginDate").has_value(), c.dated);
+    }
+    page->viewDidDisappear(false);
+    EXPECT_TRUE(g_pExchangeComm->m_pObjList.empty());
 }
 
 // ---- over the loopback test server ------------------------------------------------
