@@ -314,6 +314,41 @@ TEST_F(SearchViewTest, TallScreensShowAndAskMoreRows) {
     }
 }
 
+// A panel beside, above or below the grid takes its room; the toolbar
+// stays under the grid.
+TEST_F(SearchViewTest, PanelPlacesMoveTheGridAndToolbar) {
+    struct PanelCase {
+        const char* name;
+        std::int32_t flag, x, y;
+        CGRect grid;
+    };
+    // The screen is 1024 x 600.
+    const PanelCase cases[] = {
+        {"no panel", 0, 0, 0, CGRectMake(0, 0, 1024, 556)},
+        {"panel 439 wide at the left", 0x10, 439, 0, CGRectMake(439, 0, 585, 556)},
+        {"panel 200 wide at the right", 0x20, 200, 0, CGRectMake(0, 0, 824, 556)},
+        {"panel 84 high above", 1, 0, 84, CGRectMake(0, 84, 1024, 472)},
+        {"panel 100 high below", 2, 0, 100, CGRectMake(0, 0, 1024, 456)},
+    };
+    class PanelScreen : public QMBUISearchStockView {
+    public:
+        void Place(std::int32_t flag, std::int32_t x, std::int32_t y) {
+            m_nExtendViewFlag = flag;
+            m_nGridViewXPos = x;
+            m_nGridViewYPos = y;
+            LayoutSearchView(true);
+        }
+    };
+    auto screen = makeScreen<PanelScreen>(CGRectMake(0, 0, 1024, 600));
+    for (const PanelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen->Place(c.flag, c.x, c.y);
+        EXPECT_EQ(screen->m_pGridView()->frame(), c.grid);
+        EXPECT_EQ(screen->m_pToolbar()->frame(),
+                  CGRectMake(c.grid.origin.x, c.grid.origin.y + c.grid.size.height, c.grid.size.width, 44));
+    }
+}
+
 TEST_F(SearchViewTest, NarrowScreensShowNeitherGridNorToolbar) {
     struct NarrowCase {
         double width;
