@@ -15,10 +15,14 @@
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBServerListDeal.h"
 #include "platform/TextCodec.h"
+#include "platform/ui/UITableView.h"
 #include "shell/CMyTimerView.h"
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/QMBUIBaseMessage.h"
+#include "shell/QMBMyMenuView.h"
+#include "shell/QMBUIBaseLeftView.h"
+#include "shell/QMBUIBaseNavController.h"
 #include "shell/ShellGlobals.h"
 #include "testserver/AccountScript.h"
 #include "testserver/TestServer.h"
@@ -159,7 +163,8 @@ protected:
         return out;
     }
 
-    FreshDocuments docs;
+    // The shipped bundle: the menu profile and the toolbar's button images.
+    FreshDocuments docs{FreshDocuments::Bundle::Shipped};
     mgrtest::ScopedComm comm;
     PickedRows picked;
     std::vector<int> posted;
@@ -306,6 +311,41 @@ TEST_F(SearchViewTest, TallScreensShowAndAskMoreRows) {
         EXPECT_EQ(screenSentField(sent, "Volume"), std::to_string(rows));
         EXPECT_EQ(grid.frame().size.height, c.frame.size.height - 44);
         EXPECT_EQ(screen->m_pToolbar()->frame().origin.y, c.frame.size.height - 44);
+    }
+}
+
+// A panel beside, above or below the grid takes its room; the toolbar
+// stays under the grid.
+TEST_F(SearchViewTest, PanelPlacesMoveTheGridAndToolbar) {
+    struct PanelCase {
+        const char* name;
+        std::int32_t flag, x, y;
+        CGRect grid;
+    };
+    // The screen is 1024 x 600.
+    const PanelCase cases[] = {
+        {"no panel", 0, 0, 0, CGRectMake(0, 0, 1024, 556)},
+        {"panel 439 wide at the left", 0x10, 439, 0, CGRectMake(439, 0, 585, 556)},
+        {"panel 200 wide at the right", 0x20, 200, 0, CGRectMake(0, 0, 824, 556)},
+        {"panel 84 high above", 1, 0, 84, CGRectMake(0, 84, 1024, 472)},
+        {"panel 100 high below", 2, 0, 100, CGRectMake(0, 0, 1024, 456)},
+    };
+    class PanelScreen : public QMBUISearchStockView {
+    public:
+        void Place(std::int32_t flag, std::int32_t x, std::int32_t y) {
+            m_nExtendViewFlag = flag;
+            m_nGridViewXPos = x;
+            m_nGridViewYPos = y;
+            LayoutSearchView(true);
+        }
+    };
+    auto screen = makeScreen<PanelScreen>(CGRectMake(0, 0, 1024, 600));
+    for (const PanelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen->Place(c.flag, c.x, c.y);
+        EXPECT_EQ(screen->m_pGridView()->frame(), c.grid);
+        EXPECT_EQ(screen->m_pToolbar()->frame(),
+                  CGRectMake(c.grid.origin.x, c.grid.origin.y + c.grid.size.height, c.grid.size.width, 44));
     }
 }
 
@@ -678,20 +718,71 @@ TEST_F(SearchViewTest, OverlayAndErrors) {
     }
 }
 
+// The stock trading tab's 查询 section opens both screens; each loads its
+// first page as it shows.
 TEST_F(SearchViewTest, StockMenuOpensThePositionsAndHistoryScreens) {
     RegisterStockQueryScreens();
-    const CGRect frame = CGRectMake(0, 0, 899, 600);
-    auto positions = QMBUIBaseJYClientList::GetBaseSearchView(3822, frame);
-    ASSERT_TRUE(dynamic_cast<QMBUISearchStockView*>(positions.get()));
-    EXPECT_EQ(positions->pageType(), 3822);
-    auto history = QMBUIBaseJYClientList::GetBaseSearchView(3826, frame);
-    auto* dated = dynamic_cast<QMBUISearchLSCJView*>(history.get());
-    ASSERT_TRUE(dated);
-    EXPECT_EQ(g_nPageType, 3826);
-    ASSERT_TRUE(dated->m_pDateView());
-    EXPECT_EQ(dated->m_pComm()->m_nSearchT, QMBUIBaseSearchComm::kFormDated);
-    EXPECT_EQ(dynamic_cast<QMBUIBaseSearchView*>(positions.get())->m_pComm()->m_nSearchT,
-              QMBUIBaseSearchComm::kFormSimple);
+    logIn();
+    auto page = std::make_shared<QMBUIBaseJYClientList>();
+    page->setM_nPageType(256);
+    auto nav = std::make_shared<QMBUIBaseNavController>(page);
+    window->setRootViewController(nav);
+    finishAnimations();
+    loop->advance(0.3);
+    // A finger on the menu row of that name as the menu shows it.
+    auto openEntry = [&](const std::string& name) {
+        QMBMyMenuView* menu = page->m_pLeftView();
+        platform::UITableView* table = menu->m_tvMenu();
+        table->layoutIfNeeded();
+        const auto& shown = menu->m_pMenuShow();
+        for (int row = 0; shown && row < shown->GetCount(); ++row) {
+            if (shown->GetDataAt(row)->m_strName != name) continue;
+            const platform::NSIndexPath path = platform::NSIndexPath::indexPathForRow(row, 0);
+            const CGRect r = table->rectForRowAtIndexPath(path);
+            // The menu slides away after each pick: its button brings it back.
+            if (table->convertPointToView(CGPointZero, nullptr).x < 0) {
+                platform::UIView* button = page->view()->viewWithTag(QMBUIBaseLeftView::kButtonTag);
+                if (!button) return false;
+                tap(centreOf(button));
+                loop->advance(0.3);
+                finishAnimations();
+            }
+            tap(table->convertPointToView(CGPointMake(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2),
+                                          nullptr));
+            loop->advance(0.3);
+            finishAnimations();
+            return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(openEntry("查询"));
+    struct MenuCase {
+        const char* entry;
+        std::int32_t page;
+        bool dated;
+        const char* action;
+    };
+    const MenuCase cases[] = {{"资金股份", 3822, false, "117"}, {"历史成交", 3826, true, "115"}};
+    for (const MenuCase& c : cases) {
+        SCOPED_TRACE(c.entry);
+        ASSERT_TRUE(openEntry(c.entry)) << "the stock trading menu lists the screen";
+        auto* screen = dynamic_cast<QMBUIBaseSearchView*>(page->m_pGridView());
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(dynamic_cast<QMBUIBaseSearchViewEx*>(screen) != nullptr, c.dated);
+        EXPECT_EQ(screen->pageType(), c.page);
+        EXPECT_EQ(g_nPageType, c.page);
+        EXPECT_EQ(screen->superview(), page->m_pCenterView());
+        EXPECT_EQ(screen->frame().size, page->m_pCenterView()->frame().size);
+        QMBUIBaseSearchComm* query = screen->m_pComm();
+        EXPECT_TRUE(g_pExchangeComm->m_pObjList.contains(query)) << "the query listens";
+        EXPECT_FALSE(g_pExchangeComm->m_pObjList.contains(screen)) << "the screen does not";
+        const std::string sent = screenSentText(*query);
+        EXPECT_EQ(screenSentField(sent, "Action"), c.action);
+        EXPECT_EQ(screenSentField(sent, "StartPos"), "0");
+        EXPECT_EQ(screenSentField(sent, "BeginDate").has_value(), c.dated);
+    }
+    page->viewDidDisappear(false);
+    EXPECT_TRUE(g_pExchangeComm->m_pObjList.empty());
 }
 
 // ---- over the loopback test server ------------------------------------------------
