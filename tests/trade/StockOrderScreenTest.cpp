@@ -1,0 +1,163 @@
+// The buy and sell pages: the holdings beside the order panel. The factory
+// makes them with their side and page id; a holding picked in the grid by a
+// real tap reaches the panel, which asks the test server for its price; the
+// panel appears and clears with its screen.
+#include "../ui/UITestSupport.h"
+#include "comm/ManagerTestSupport.h"
+#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBExchangeDealRequest.h"
+#include "core/FreshDocuments.h"
+#include "core/QMBServerListDeal.h"
+#include "platform/TextCodec.h"
+#include "shell/QMBUIBaseIPadViewController.h"
+#include "testserver/AccountScript.h"
+#include "testserver/TestServer.h"
+#include "trade/QMBUIBaseJYClientList.h"
+#include "trade/QMBUIStockBuySaleView.h"
+#include "trade/TradeShellHooks.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using testserver::Channel;
+using testserver::TestServer;
+using testsupport::processEventsUntil;
+
+namespace {
+
+class StockOrderScreenTest : public uitest::UIKitTest {
+protected:
+    void SetUp() override {
+        UIKitTest::SetUp();
+        QMBServerListDeal::InitAllState(0);
+        QMBCCommDataManager::InitAllComm();
+        QMBExchangeDealRequest::ResetWriterState(0);
+        InstallTradeShellHooks();
+        g_nPageType = 0;
+    }
+    void TearDown() override {
+        if (screen) screen->removeFromSuperview();
+        screen.reset();
+        QMBExchangeDealRequest::ResetWriterState(0);
+        g_nPageType = 0;
+        UIKitTest::TearDown();
+    }
+    void make(std::uint32_t pageID, CGRect frame) {
+        screen = std::dynamic_pointer_cast<QMBUIBaseSearchViewBS>(QMBUIBaseJYClientList::GetBaseSearchView(pageID, frame));
+        ASSERT_TRUE(screen);
+        window->addSubview(screen);
+    }
+
+    FreshDocuments docs{FreshDocuments::Bundle::Shipped};
+    mgrtest::ScopedComm comm;
+    std::shared_ptr<QMBUIBaseSearchViewBS> screen;
+};
+
+TEST_F(StockOrderScreenTest, TheFactoryMakesEachPageWithItsSideAndAPanelAtTheLeft) {
+    struct PageRow {
+        std::uint32_t page;
+        bool buy;
+        int side;
+    };
+    const PageRow rows[] = {{3803, true, 1}, {3804, false, 0}};
+    for (const PageRow& r : rows) {
+        SCOPED_TRACE(r.page);
+        make(r.page, CGRectMake(0, 0, 899, 700));
+        EXPECT_EQ(dynamic_cast<QMBUIStockBuyView*>(screen.get()) != nullptr, r.buy);
+        EXPECT_EQ(dynamic_cast<QMBUIStockSaleView*>(screen.get()) != nullptr, !r.buy);
+        EXPECT_EQ(g_nPageType, static_cast<std::int32_t>(r.page));
+        EXPECT_EQ(screen->m_nBS(), r.side);
+        QMBUIBaseBuySaleView* panel = screen->m_pDateView();
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->m_nBS, r.side);
+        EXPECT_EQ(panel->pageType(), static_cast<std::int32_t>(r.page)) << "the panel's choices follow the page";
+        EXPECT_EQ(testsupport::rectText(panel->frame()), "0,0 439x335");
+        EXPECT_FALSE(panel->isHidden());
+        EXPECT_EQ(screen->delegate.get(), static_cast<OnSearchViewPostMsg*>(panel)) << "picked rows go to the panel";
+        EXPECT_EQ(testsupport::rectText(screen->m_pGridView()->frame()), "439,0 460x656");
+        EXPECT_EQ(testsupport::rectText(screen->m_pToolbar()->frame()), "439,656 460x44");
+
+        screen->setM_nBS(1 - r.side);
+        EXPECT_EQ(panel->m_nBS, 1 - r.side) << "a new side reaches the panel";
+        screen->m_nExtendViewFlag = 0;
+        screen->LayoutSearchView(false);
+        EXPECT_TRUE(panel->isHidden()) << "no panel place, no panel";
+        screen->removeFromSuperview();
+    }
+}
+
+class StockOrderScreenLoopbackTest : public StockOrderScreenTest {
+protected:
+    void SetUp() override {
+        StockOrderScreenTest::SetUp();
+        controls = testserver::installAccountScript(server);
+        ASSERT_TRUE(server.listen(Channel::Trade, 0));
+        QMBCCommDataManager::SetJYAddress("127.0.0.1", server.port(Channel::Trade), true);
+        QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
+    }
+    // Socket events in and the clock on in 0.1 s steps: a request queued on
+    // an open connection goes out 0.1 s later.
+    bool until(const std::function<bool()>& done) {
+        for (int i = 0; i < 50 && !done(); ++i) {
+            processEventsUntil(done, 0.05);
+            loop->advance(0.1);
+        }
+        return done();
+    }
+    std::vector<std::string> asked() const {
+        std::vector<std::string> out;
+        for (const auto& r : server.tradeRequests()) {
+            const std::string code = r.field("StockCode");
+            out.push_back(r.field("Action") + (code.empty() ? "" : " " + code));
+        }
+        return out;
+    }
+
+    TestServer server{mgrtest::kKey};
+    std::shared_ptr<testserver::AccountControls> controls;
+};
+
+TEST_F(StockOrderScreenLoopbackTest, AHoldingTappedInTheGridIsPricedInThePanel) {
+    namespace account = testserver::account;
+    make(3804, CGRectMake(0, 0, 1024, 700));
+    QMBUIBaseBuySaleView& panel = *screen->m_pDateView();
+    screen->viewDidAppear(true);
+    const account::Rows page = account::positionPage(0, 10);
+    ASSERT_GE(page.size(), 4u);
+    const std::string third = page[3][0];  // the title row comes first
+    QMBUITradeGridView& grid = *screen->m_pGridView();
+    ASSERT_TRUE(until([&] { return grid.m_pINTitleView()->ayTitleString.size() >= 3; }));
+    EXPECT_EQ(grid.m_pINTitleView()->ayTitleString[2], third);
+
+    // The page shows with row 0 picked: the panel prices that holding first.
+    const std::string first = page[1][0];
+    EXPECT_EQ(panel.tfCode()->text(), first);
+    ASSERT_TRUE(until([&] { return !panel.lblNameText()->text().empty(); }));
+    const std::string firstName = panel.lblNameText()->text();
+
+    tap(screen->m_pGridView()->m_pINGridView()->convertPointToView(CGPointMake(40, 2 * 34 + 10), window.get()));
+    EXPECT_EQ(screen->m_nSelectRow(), 2);
+    EXPECT_EQ(panel.tfCode()->text(), third);
+    ASSERT_TRUE(until([&] { return panel.lblNameText()->text() != firstName; }))
+        << testing::PrintToString(asked()) << testing::PrintToString(comm.alertMessages());
+    EXPECT_EQ(asked(), (std::vector<std::string>{"117", "151 " + first, "151 " + third}))
+        << "the sell page asks the sell price";
+    EXPECT_FALSE(panel.lblNameText()->text().empty());
+    EXPECT_FALSE(panel.btnBuyPrice(1)->currentTitle().empty()) << "the levels are filled";
+
+    // The same row again: the panel holds that code already and asks nothing.
+    tap(screen->m_pGridView()->m_pINGridView()->convertPointToView(CGPointMake(40, 2 * 34 + 10), window.get()));
+    loop->advance(0.2);
+    processEventsUntil([] { return false; }, 0.1);
+    EXPECT_EQ(server.tradeRequests().size(), 3u);
+
+    screen->ClearInterface();
+    EXPECT_EQ(panel.tfCode()->text(), "") << "clearing the screen clears its panel";
+    EXPECT_EQ(panel.lblNameText()->text(), "");
+    screen->viewDidDisappear(true);
+    EXPECT_TRUE(server.problems().empty());
+}
+
+}  // namespace
