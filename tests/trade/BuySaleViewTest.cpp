@@ -9,6 +9,7 @@
 #include "comm/JYServiceLoginData.h"
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
+#include "comm/QMBCSession.h"
 #include "core/FreshDocuments.h"
 #include "core/QMBStringFunctions.h"
 #include "core/QMBServerListDeal.h"
@@ -75,6 +76,12 @@ testserver::ReplyText inquiryAnswer(testserver::ReplyText reply, const std::stri
         .field("Price", "10.50")
         .grid(accountRows("5000"));
     return reply;
+}
+
+// 0 down (or no session), 1 connecting, 2 up.
+int tradeSessionStatus() {
+    const QMBCSession* session = g_pExchangeCommManager ? g_pExchangeCommManager->m_pSession.get() : nullptr;
+    return session ? session->m_nSessionStatus : 0;
 }
 
 std::string fieldText(platform::UITextField* field) { return field ? field->text() : std::string("<none>"); }
@@ -706,17 +713,13 @@ TEST_F(BuySaleViewTest, RequestsWhileTheConnectionIsDown) {
 }
 
 TEST_F(BuySaleViewTest, AnOrderThatCannotGoOutIsReportedAndNeverSentLater) {
-    std::uint16_t port = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        port = probe.serverPort();
-    }
-    QMBCCommDataManager::SetJYAddress("127.0.0.1", port, true);
-    open(3803, 1);
-    type(panel->tfCode(), "600000");
-    offer(inquiryAnswer(replyFor("150"), "600000"));
+    serveOn();
+    open(3803, 1, "600000");
+    ASSERT_TRUE(processEventsUntil([&] { return fieldText(panel->tfAccout()) == kPanelAccount; }));
     clearAndType(panel->tfCount(), "300");
+    // The server goes away while the order is being confirmed.
+    server.dropConnection(server.lastConnection(Channel::Trade));
+    ASSERT_TRUE(processEventsUntil([] { return tradeSessionStatus() == 0; }));
     takeAlerts();
     toolbar(0);
     ASSERT_TRUE(comm.alerts.pressLast(0));
@@ -725,15 +728,14 @@ TEST_F(BuySaleViewTest, AnOrderThatCannotGoOutIsReportedAndNeverSentLater) {
     EXPECT_EQ(panel->m_pTimerView, nullptr) << "no overlay waits for an answer";
     EXPECT_EQ(panel->tfCount()->text(), "300") << "the user's order stays on the panel";
 
-    // A new code waits for the connection; once it is up only that inquiry
-    // goes, and its answer is the later event to wait for.
-    clearAndType(panel->tfCode(), "600036");
-    EXPECT_EQ(panel->tfPrice()->text(), "");
-    serveOn(port);
+    // The connection comes back; the refresh after it, answered, is the later
+    // event: anything left waiting would have gone out before it.
     QMBCCommDataManager::InitExchangeComm(nullptr, 0, true);
+    ASSERT_TRUE(processEventsUntil([] { return tradeSessionStatus() == 2; }));
+    panel->tfPrice()->setText("");
+    toolbar(1);
     ASSERT_TRUE(processEventsUntil([&] { return panel->tfPrice()->text() == "10.51"; }));
-    EXPECT_EQ(actionsReceived(), std::vector<int>{150});
-    EXPECT_EQ(server.tradeRequests().front().field("StockCode"), "600036");
+    EXPECT_EQ(actionsReceived(), (std::vector<int>{150, 150}));
 }
 
 // The panel's delegate: told of each code that the panel asks about.
