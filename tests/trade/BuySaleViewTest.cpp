@@ -21,6 +21,7 @@
 #include "shell/QMBUIBasePopEmpytViewController.h"
 #include "shell/ShellGlobals.h"
 #include "shell/SystemFunctions.h"
+#include "shell/VQUIDropPickerView.h"
 #include "support/ScopedShellHooks.h"
 #include "testserver/AccountScript.h"
 #include "testserver/TestServer.h"
@@ -736,6 +737,79 @@ TEST_F(BuySaleViewTest, AnOrderThatCannotGoOutIsReportedAndNeverSentLater) {
     toolbar(1);
     ASSERT_TRUE(processEventsUntil([&] { return panel->tfPrice()->text() == "10.51"; }));
     EXPECT_EQ(actionsReceived(), (std::vector<int>{150, 150}));
+}
+
+// The open drop-down list under the view, or none.
+VQUIDropPickerView* openList(platform::UIView* view) {
+    if (auto* list = dynamic_cast<VQUIDropPickerView*>(view)) return list;
+    for (const auto& sub : view->subviews())
+        if (VQUIDropPickerView* found = openList(sub.get())) return found;
+    return nullptr;
+}
+
+TEST_F(BuySaleViewTest, HeldSecuritiesListAndItsChoice) {
+    struct Row {
+        const char* name;
+        bool columns;           // "StockIndex" and the others
+        const char* error;      // "ErrorNo"
+        std::vector<std::string> listed;  // empty: no list opens
+        std::vector<std::string> alerts;
+    };
+    const Row rows[] = {
+        {"code, name, available and cost", true, "0", {"600000 浦发银行 1000 10.20", "600036 招商银行 500"}, {}},
+        {"no StockIndex: nothing", false, "0", {}, {}},
+        {"an error shows its message", true, "-3", {}, {"查询失败"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        open(3803, 1);
+        touch(panel->btnSelectStock());
+        auto reply = replyFor("117");
+        reply.field("ErrorNo", r.error);
+        if (std::string(r.error) != "0") reply.field("ErrorMessage", testserver::account::gbk("查询失败"));
+        if (r.columns) reply.field("StockIndex", "0").field("StockNameIndex", "1").field("KYIndex", "2").field("KeepPriceIndex", "3");
+        reply.grid({{"a", "b", "c", "d"},
+                    {"600000", testserver::account::gbk("浦发银行"), "1000", "10.20"},
+                    {"600036", testserver::account::gbk("招商银行"), "500"}});
+        takeAlerts();
+        offer(reply);
+        EXPECT_EQ(takeAlerts(), r.alerts);
+        VQUIDropPickerView* list = openList(window.get());
+        if (r.listed.empty()) {
+            EXPECT_EQ(list, nullptr);
+            continue;
+        }
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->pickerData(), r.listed);
+        EXPECT_EQ(list->titleView()->getText(), "选择股票");
+        list->pickerView()->selectRow(1, 0, false);
+        touch(list->toolBar()->buttonSelect());
+        loop->advance(0.15);
+        EXPECT_EQ(panel->tfCode()->text(), "600036");
+        EXPECT_EQ(QMBBufferText(*panel->m_nsCurCode()), "600036") << "the picked code is asked about";
+    }
+}
+
+TEST_F(BuySaleViewTest, AccountListChoosesTheAccountAndItsMaximum) {
+    open(4609, 1);
+    type(panel->tfCode(), "600000");
+    auto reply = replyFor("428");
+    reply.field("ErrorNo", "0").field("StockCode", "600000").field("Title", "PFYH").field("BuySell", "0|0|0|0|0|0");
+    reply.grid({{"a", "b", "c"}, {kPanelAccount, "1", "5000"}, {"B987654321", "2", "3200"}, {"short", "row"}});
+    offer(reply);
+    EXPECT_EQ(panel->pickerData, (std::vector<std::string>{kPanelAccount, "B987654321"}));
+    EXPECT_EQ(panel->tfPrice()->text(), "5000") << "page 4609 shows the quantity in the price field";
+    touch(panel->btnAccout());
+    VQUIDropPickerView* list = openList(window.get());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->titleView()->getText(), "选择账户");
+    list->pickerView()->selectRow(1, 0, false);
+    touch(list->toolBar()->buttonSelect());
+    loop->advance(0.15);
+    EXPECT_EQ(panel->tfAccout()->text(), "B987654321");
+    EXPECT_EQ(panel->m_nSelectIndex, 1);
+    EXPECT_EQ(panel->m_dcanCount, 3200u);
+    EXPECT_EQ(panel->tfPrice()->text(), "3200");
 }
 
 // The panel's delegate: told of each code that the panel asks about.
