@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -860,6 +861,85 @@ TEST_F(BuySaleViewTest, PictureOfAPanelFilledFromAReply) {
     testsupport::saveScreenshot(picture, "order_panel.png");
     bool written = false;
     EXPECT_EQ(testsupport::compareWithReference(picture, "order_panel.png", &written), "");
+}
+
+
+// Against the test server's demo account: the inquiry's levels and accounts,
+// then an order at the first bid that the server takes or refuses.
+class BuySaleAccountTest : public BuySaleViewTest {
+protected:
+    void SetUp() override {
+        BuySaleViewTest::SetUp();
+        controls = testserver::installAccountScript(server);
+        ASSERT_TRUE(server.listen(Channel::Trade, 0));
+        QMBCCommDataManager::SetJYAddress("127.0.0.1", server.port(Channel::Trade), true);
+    }
+    // Socket events in and the clock on in 0.1 s steps.
+    bool until(const std::function<bool()>& done) {
+        for (int i = 0; i < 50 && !done(); ++i) {
+            processEventsUntil(done, 0.05);
+            loop->advance(0.1);
+        }
+        return done();
+    }
+
+    std::shared_ptr<testserver::AccountControls> controls;
+};
+
+TEST_F(BuySaleAccountTest, ATypedCodeIsPricedAndAnOrderAtTheFirstBidIsAnsweredOrRefused) {
+    namespace account = testserver::account;
+    struct Row {
+        const char* name;
+        const char* price;  // typed over the touched bid; nullptr keeps the bid
+        const char* count;
+        bool accepted;
+        const char* message;  // the start of the refusal
+    };
+    const Row rows[] = {
+        {"accepted", nullptr, "100", true, nullptr},
+        {"funds too low", nullptr, "9999900", false, account::kFundsTooLowMessage},
+        {"price above the day's limit", "99.99", "100", false, account::kPriceLimitMessage},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::size_t ordersBefore = controls->book().orders.size();
+        open(3803, 1);
+        type(panel->tfCode(), "600000");
+        ASSERT_TRUE(until([&] { return !panel->lblNameText()->text().empty(); }));
+        EXPECT_EQ(panel->tfAccout()->text(), "A123456789") << "the Shanghai account is chosen";
+        const std::string bid = panel->btnBuyPrice(1)->currentTitle();
+        ASSERT_FALSE(bid.empty()) << "the levels are filled";
+        EXPECT_FALSE(panel->btnSalePrice(5)->currentTitle().empty());
+        EXPECT_FALSE(panel->btnCanCount()->currentTitle().empty()) << "the maximum quantity is shown";
+
+        touch(panel->btnBuyPrice(1));
+        EXPECT_EQ(panel->tfPrice()->text(), bid) << "a touched price goes into the price field";
+        if (r.price) clearAndType(panel->tfPrice(), r.price);
+        clearAndType(panel->tfCount(), r.count);
+        takeAlerts();
+        toolbar(0);
+        ASSERT_EQ(comm.alerts.openAlerts().size(), 1u);
+        EXPECT_EQ(comm.alerts.last()->content.tag, QMBUIBaseBuySaleView::kOrderAlertTag);
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        takeAlerts();
+        ASSERT_TRUE(until([&] { return panel->tfCode()->text().empty(); })) << "the answer clears the panel";
+        const testserver::TradeRequest* order = lastRequestOf({110});
+        ASSERT_NE(order, nullptr);
+        EXPECT_EQ(order->field("StockCode"), "600000");
+        EXPECT_EQ(order->field("Price"), r.price ? r.price : bid);
+        EXPECT_EQ(order->field("Volume"), r.count);
+        const std::vector<std::string> shown = takeAlerts();
+        ASSERT_EQ(shown.size(), 1u) << testing::PrintToString(shown);
+        if (r.accepted) {
+            ASSERT_EQ(controls->book().orders.size(), ordersBefore + 1);
+            const std::string contract = std::to_string(controls->book().orders.back().contract);
+            EXPECT_NE(shown[0].find(contract), std::string::npos) << shown[0];
+        } else {
+            EXPECT_EQ(controls->book().orders.size(), ordersBefore);
+            EXPECT_EQ(shown[0].rfind(r.message, 0), 0u) << shown[0];
+        }
+    }
+    EXPECT_TRUE(server.problems().empty());
 }
 
 }  // namespace
