@@ -121,12 +121,12 @@ TEST(StringFunctionsTest, AnalyzeStrAddsAfterEarlierPiecesUnlessToldToClear) {
 }
 
 TEST(StringFunctionsTest, AnalyzeStr2SplitsTheTextOfABuffer) {
-    QMBCHqDataBuffer source("600000|浦发银行|");
+    QMBCHqDataBuffer source("600000|示例银行|");
     ASSERT_NE(source.GetBuffer(64), nullptr);  // the text is shorter than the block
     std::vector<QMBCHqDataBuffer> list;
     list.emplace_back("old");
     EXPECT_EQ(QMBAnalyzeStr2(&source, "|", list, true), 2);
-    EXPECT_EQ(textsOf(list), (Pieces{"600000", "浦发银行"}));
+    EXPECT_EQ(textsOf(list), (Pieces{"600000", "示例银行"}));
 
     QMBCHqDataBuffer empty;
     ASSERT_EQ(empty.Alloc(4), 1);
