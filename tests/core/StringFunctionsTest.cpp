@@ -138,8 +138,8 @@ TEST(StringFunctionsTest, AnalyzeStr2SplitsTheTextOfABuffer) {
 TEST(StringFunctionsTest, AnalyzeStrNSGivesUtf8TextsAndEmptyTextsForTheRest) {
     std::vector<std::string> list{"old"};
     // The third piece is GBK, not UTF-8.
-    EXPECT_EQ(QMBAnalyzeStrNS("a,,\xC6\xD6\xB7\xA2,浦发", ",", list, false), 5);
-    EXPECT_EQ(list, (std::vector<std::string>{"old", "a", "", "", "浦发"}));
+    EXPECT_EQ(QMBAnalyzeStrNS("a,,\xD6\xD0\xBB\xAA,中华", ",", list, false), 5);
+    EXPECT_EQ(list, (std::vector<std::string>{"old", "a", "", "", "中华"}));
     EXPECT_EQ(QMBAnalyzeStrNS("", ",", list, true), 0);
     EXPECT_EQ(QMBAnalyzeStrNS(nullptr, ",", list, true), 0);
     EXPECT_EQ(list.size(), 5u);

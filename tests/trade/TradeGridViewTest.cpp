@@ -104,8 +104,8 @@ TEST_F(TradeGridViewTest, ColumnWidthsFollowTheWidestText) {
         int maxCalcWidth;
     };
     const std::vector<Case> cases = {
-        {"short texts stay 84", {"代码", "名称"}, {{"600000", "浦发"}}, {84, 84, 84}, 11 * 84},
-        {"the longest text of 150 makes 150", {"时间", "名称"}, {{w150, "浦发"}}, {150, 84}, 10 * 84 + 150},
+        {"short texts stay 84", {"代码", "名称"}, {{"600000", "示例"}}, {84, 84, 84}, 11 * 84},
+        {"the longest text of 150 makes 150", {"时间", "名称"}, {{w150, "示例"}}, {150, 84}, 10 * 84 + 150},
         {"a long title widens its column", {"代码", w120}, {{"1", "2"}}, {84, 120}, 10 * 84 + 120},
         {"a later row keeps the larger", {"a", "b"}, {{w90, "2"}, {w150, "2"}, {w120, "2"}}, {150, 84}, 10 * 84 + 150},
         {"a narrower title keeps the cell's width", {w90, "b"}, {{w150, "2"}}, {150, 84}, 10 * 84 + 150},
@@ -177,8 +177,8 @@ TEST_F(TradeGridViewTest, RowsBeyondTheShownCountAreNotDrawn) {
 
 TEST_F(TradeGridViewTest, RowsTakeTheColourOfTheirProfitOrLoss) {
     QMBINGridView* cells = grid->m_pINGridView();
-    const std::vector<std::string> loss{"600000", "浦发", "100", "-120.50"};
-    const std::vector<std::string> gain{"600000", "浦发", "100", "86.00"};
+    const std::vector<std::string> loss{"600000", "示例", "100", "-120.50"};
+    const std::vector<std::string> gain{"600000", "示例", "100", "86.00"};
     struct Case {
         int index;
         const std::vector<std::string>* row;
