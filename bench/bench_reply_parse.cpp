@@ -18,8 +18,8 @@
 namespace {
 
 // GBK bytes of a few names the servers send.
-const std::string kNameA = "\xd6\xd0\xb9\xfa\xca\xaf\xd3\xcd";  // 中国石油
-const std::string kNameB = "\xc6\xd6\xb7\xa2\xd2\xf8\xd0\xd0";  // 浦发银行
+const std::string kNameA = "\xd6\xd0\xbb\xaa\xbf\xc6\xbc\xbc";  // 中华科技
+const std::string kNameB = "\xca\xbe\xc0\xfd\xd2\xf8\xd0\xd0";  // 示例银行
 const std::string kOk = "\xce\xaf\xcd\xd0\xb3\xc9\xb9\xa6";     // 委托成功
 
 std::string orderReply() {

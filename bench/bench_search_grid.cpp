@@ -33,8 +33,8 @@ std::string searchBenchReply() {
                                             "当前价",   "最新市值", "浮动盈亏", "盈亏比例", "股东代码", "交易所",
                                             "币种",     "买入均价", "卖出均价", "今买数量", "今卖数量", "在途数量",
                                             "资金账号", "备注"};
-    const std::string nameA = searchBenchGbk("浦发银行");
-    const std::string nameB = searchBenchGbk("中国平安");
+    const std::string nameA = searchBenchGbk("示例银行");
+    const std::string nameB = searchBenchGbk("华信银行");
     const std::string market = searchBenchGbk("上海A股");
     const std::string money = searchBenchGbk("人民币");
     std::string reply = "Action=117\r\nErrorNo=0\r\nIphoneKey=" + std::to_string(kSearchBenchKey) +

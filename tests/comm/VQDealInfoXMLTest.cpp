@@ -52,8 +52,8 @@ TEST_F(VQDealInfoXMLTest, RepeatedItemsBecomeAnArrayOfDictionaries) {
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<extinfo>\n"
         "  <func_id>30001</func_id>\n"
-        "  <item><code>600000</code><name>浦发银行</name></item>\n"
-        "  <item><code>000001</code><name>平安银行</name></item>\n"
+        "  <item><code>600000</code><name>示例银行</name></item>\n"
+        "  <item><code>000001</code><name>深圳银行</name></item>\n"
         "</extinfo>\n";
     ASSERT_TRUE(reader.DealParserXMLData(xml));
     EXPECT_EQ(reader.GetValueByName("func_id"), "30001");
@@ -64,7 +64,7 @@ TEST_F(VQDealInfoXMLTest, RepeatedItemsBecomeAnArrayOfDictionaries) {
     VQXmlArrayPtr array = Array(*items);
     ASSERT_NE(array, nullptr);
     ASSERT_EQ(array->size(), 2u);
-    const std::pair<const char*, const char*> expected[] = {{"600000", "浦发银行"}, {"000001", "平安银行"}};
+    const std::pair<const char*, const char*> expected[] = {{"600000", "示例银行"}, {"000001", "深圳银行"}};
     for (std::size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         VQXmlDictionaryPtr item = Dict((*array)[i]);

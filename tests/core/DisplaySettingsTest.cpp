@@ -282,7 +282,7 @@ TEST_F(DisplaySettingsTest, TextAndColourSettersStoreTheirText) {
         {"market", [](Store& s) { return s.SetReportMarket(5); }, "MARKET=5"},
         {"block name", [](Store& s) { return s.SetReportBlockName("自选股"); }, "BLOCKNAME=自选股"},
         {"stock code", [](Store& s) { return s.SetGifStkCode("600000"); }, "STKCODE=600000"},
-        {"stock name", [](Store& s) { return s.SetGifStkName("浦发银行"); }, "STKNAME=浦发银行"},
+        {"stock name", [](Store& s) { return s.SetGifStkName("示例银行"); }, "STKNAME=示例银行"},
         {"indicator", [](Store& s) { return s.SetGifZbkind("KDJ"); }, "ZBKIND=KDJ"},
         {"chart font", [](Store& s) { return s.SetGifFontName("Courier"); }, "FONTNAME=Courier"},
         {"common font", [](Store& s) { return s.SetCommFontName("Sans"); }, "CommFontName=Sans"},
@@ -315,8 +315,8 @@ TEST_F(DisplaySettingsTest, TextAndColourSettersStoreTheirText) {
     Store store;
     store.SetReportCode(0x123456);
     EXPECT_EQ(store.GetReportCode(), 0x123456);
-    store.SetGifStkName("浦发银行");
-    EXPECT_STREQ(Store().GetGifStkName(), "浦发银行");
+    store.SetGifStkName("示例银行");
+    EXPECT_STREQ(Store().GetGifStkName(), "示例银行");
 }
 
 TEST_F(DisplaySettingsTest, ChangesKeepTheRestOfTheFile) {

@@ -313,8 +313,8 @@ TEST(HqDataBufferTest, Copy2UTF8StoresOnlyTextThatDecodes) {
     };
     const Case cases[] = {
         {"ascii", "600000", std::string("600000")},
-        {"utf-8", "\xE6\xB5\xA6\xE5\x8F\x91", std::string("\xE6\xB5\xA6\xE5\x8F\x91")},  // 浦发
-        {"gbk", "\xC6\xD6\xB7\xA2", std::nullopt},  // 浦发 in GBK
+        {"utf-8", "\xE4\xB8\xAD\xE5\x8D\x8E", std::string("\xE4\xB8\xAD\xE5\x8D\x8E")},  // 中华
+        {"gbk", "\xD6\xD0\xBB\xAA", std::nullopt},  // 中华 in GBK
         {"missing", nullptr, std::nullopt},
     };
     for (const Case& c : cases) {

@@ -121,12 +121,12 @@ TEST(StringFunctionsTest, AnalyzeStrAddsAfterEarlierPiecesUnlessToldToClear) {
 }
 
 TEST(StringFunctionsTest, AnalyzeStr2SplitsTheTextOfABuffer) {
-    QMBCHqDataBuffer source("600000|浦发银行|");
+    QMBCHqDataBuffer source("600000|示例银行|");
     ASSERT_NE(source.GetBuffer(64), nullptr);  // the text is shorter than the block
     std::vector<QMBCHqDataBuffer> list;
     list.emplace_back("old");
     EXPECT_EQ(QMBAnalyzeStr2(&source, "|", list, true), 2);
-    EXPECT_EQ(textsOf(list), (Pieces{"600000", "浦发银行"}));
+    EXPECT_EQ(textsOf(list), (Pieces{"600000", "示例银行"}));
 
     QMBCHqDataBuffer empty;
     ASSERT_EQ(empty.Alloc(4), 1);
@@ -138,8 +138,8 @@ TEST(StringFunctionsTest, AnalyzeStr2SplitsTheTextOfABuffer) {
 TEST(StringFunctionsTest, AnalyzeStrNSGivesUtf8TextsAndEmptyTextsForTheRest) {
     std::vector<std::string> list{"old"};
     // The third piece is GBK, not UTF-8.
-    EXPECT_EQ(QMBAnalyzeStrNS("a,,\xC6\xD6\xB7\xA2,浦发", ",", list, false), 5);
-    EXPECT_EQ(list, (std::vector<std::string>{"old", "a", "", "", "浦发"}));
+    EXPECT_EQ(QMBAnalyzeStrNS("a,,\xD6\xD0\xBB\xAA,中华", ",", list, false), 5);
+    EXPECT_EQ(list, (std::vector<std::string>{"old", "a", "", "", "中华"}));
     EXPECT_EQ(QMBAnalyzeStrNS("", ",", list, true), 0);
     EXPECT_EQ(QMBAnalyzeStrNS(nullptr, ",", list, true), 0);
     EXPECT_EQ(list.size(), 5u);

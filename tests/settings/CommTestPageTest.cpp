@@ -168,8 +168,8 @@ TEST_F(CommTestPageTest, RepliesAreShownEscaped) {
          "A&lt;B=x&amp;y &quot;q&quot; &#39;r&#39;<BR>",
          {}},
         {"GBK value",
-         ReplyText().field("Action", "1").field("IphoneKey", k).field("Name", gbk("浦发银行")).text(), 1,
-         "ACTION=1<BR>IPHONEKEY=" + k + "<BR>NAME=浦发银行<BR>", {}},
+         ReplyText().field("Action", "1").field("IphoneKey", k).field("Name", gbk("示例银行")).text(), 1,
+         "ACTION=1<BR>IPHONEKEY=" + k + "<BR>NAME=示例银行<BR>", {}},
         {"grid text with markup",
          ReplyText().field("Action", "1").field("IphoneKey", k).field("ErrorNo", "0")
              .rawGrid(gbk("<img src=x onerror=alert(1)>说明</body>")).text(),

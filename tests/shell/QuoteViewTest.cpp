@@ -534,18 +534,18 @@ TEST_F(UserStockQuestionTest, CancelEmptyCodesAndOtherModes) {
 
 TEST_F(UserStockQuestionTest, AConfirmedFoundStockIsAddedAndAListedOneIsNamed) {
     make(4);
-    const StockUserInfo found = quoteViewNamed(0x1101, "600036", "招商银行");
+    const StockUserInfo found = quoteViewNamed(0x1101, "600021", "东岳钢铁");
     view->FindAddUserStock(0, &found, 0, 0);
     EXPECT_EQ(alerts.last()->content.tag, 3455);
-    EXPECT_EQ(alerts.last()->content.message, "您确定添加自选股：招商银行吗？");
-    EXPECT_EQ(std::string(view->GetFindStock()->m_ciStockCode.m_cCode, 6), "600036");
+    EXPECT_EQ(alerts.last()->content.message, "您确定添加自选股：东岳钢铁吗？");
+    EXPECT_EQ(std::string(view->GetFindStock()->m_ciStockCode.m_cCode, 6), "600021");
     posts.clear();
     ASSERT_TRUE(alerts.pressLast(0));
     EXPECT_EQ(indexIn(0, found), 0) << "confirming adds the found stock";
     EXPECT_EQ(postedIds(), std::vector<int>{3455});
 
     view->FindAddUserStock(0, &found, 0, 0);
-    EXPECT_EQ(alerts.last()->content.message, "已存在股票：招商银行");
+    EXPECT_EQ(alerts.last()->content.message, "已存在股票：东岳钢铁");
     EXPECT_EQ(alerts.last()->content.buttons.size(), 1u);
 }
 

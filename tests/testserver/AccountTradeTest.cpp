@@ -112,11 +112,12 @@ class AccountTradeTest : public ::testing::Test {
 public:
     void SetUp() override { restart(); }
 
-    // A fresh account on a fresh server.
-    void restart() {
+    // A fresh account on a fresh server, serving quotes (the fixture's feed
+    // when none).
+    void restart(const QuoteFeed* quotes = nullptr) {
         client.reset();
         server = std::make_unique<TestServer>(kKey);
-        controls = testserver::installAccountScript(*server, &feed);
+        controls = testserver::installAccountScript(*server, quotes ? quotes : &feed);
         ASSERT_TRUE(server->listen(Channel::Trade, 0));
         client = std::make_unique<Client>(server->port(Channel::Trade));
         ASSERT_TRUE(client->connected());
@@ -165,6 +166,25 @@ public:
             if (reply.grid[i].size() > std::max(codeAt, usableAt) && reply.grid[i][codeAt] == code)
                 return reply.grid[i][usableAt];
         return "<none>";
+    }
+
+    // Code and name (GBK) of every record of the positions (117) or the
+    // history trades (115), the name found by its title.
+    std::vector<std::pair<std::string, std::string>> namedCodes(int action) {
+        const DeskReply reply = ask("Action=" + std::to_string(action) + "\r\nStartPos=0\r\nMaxCount=50\r\n");
+        std::vector<std::pair<std::string, std::string>> out;
+        if (reply.grid.empty()) return out;
+        const auto& titles = reply.grid.front();
+        const auto codeAt = std::find(titles.begin(), titles.end(), account::gbk("证券代码")) - titles.begin();
+        const auto nameAt = std::find(titles.begin(), titles.end(), account::gbk("证券名称")) - titles.begin();
+        for (std::size_t i = 1; i < reply.grid.size(); ++i) {
+            const auto& row = reply.grid[i];
+            const auto at = [&](std::ptrdiff_t column) {
+                return column < static_cast<std::ptrdiff_t>(row.size()) ? row[static_cast<std::size_t>(column)] : "<none>";
+            };
+            out.emplace_back(at(codeAt), at(nameAt));
+        }
+        return out;
     }
 
     static constexpr int kDeskKey = 4242;
@@ -222,6 +242,68 @@ TEST_F(AccountTradeTest, InquiryNamesTheCodeItsPrecisionAndEachShareholderAccoun
         EXPECT_EQ(reply.grid[0].size(), 3u);
         EXPECT_EQ(DeskRows(reply.grid.begin() + 1, reply.grid.end()), holders);
     }
+}
+
+TEST_F(AccountTradeTest, AccountTablesNameEachCodeAsThePriceInquiryDoes) {
+    struct Row {
+        int action;
+        std::size_t records;
+    };
+    const Row rows[] = {{account::kPositionQuery, account::kPositionRecords}, {account::kHistoryTradeQuery, 14}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.action);
+        const auto records = namedCodes(r.action);
+        ASSERT_EQ(records.size(), r.records);
+        for (const auto& [code, name] : records) {
+            SCOPED_TRACE(code);
+            const DeskReply inquiry = inquire(true, code, "1.00");
+            EXPECT_EQ(inquiry.errorNo(), 0) << "the quote side serves every code the account holds";
+            EXPECT_EQ(name, inquiry["Title"]);
+            EXPECT_FALSE(name.empty());
+        }
+    }
+    std::set<std::string> held;
+    for (const auto& [code, name] : namedCodes(account::kPositionQuery))
+        EXPECT_TRUE(held.insert(code).second) << code << " is held twice";
+}
+
+TEST_F(AccountTradeTest, AccountTablesTakeTheirNamesFromTheMarketServed) {
+    // 600000 and 000001 renamed, 600002 taken out of the market.
+    QuoteMarket market = QuoteMarket::Small();
+    for (auto& block : market.blocks) {
+        for (auto& stock : block.stocks) {
+            if (stock.code == "600000") stock.gbkName = account::gbk("改名银行");
+            if (stock.code == "000001") stock.gbkName = account::gbk("深南银行");
+        }
+        block.stocks.erase(std::remove_if(block.stocks.begin(), block.stocks.end(),
+                                          [](const auto& stock) { return stock.code == "600002"; }),
+                           block.stocks.end());
+    }
+    const QuoteFeed renamed(market);
+    restart(&renamed);
+    struct Row {
+        int action;
+        const char* code;
+        const char* name;  // UTF-8
+    };
+    const Row rows[] = {
+        {account::kPositionQuery, "600000", "改名银行"},
+        {account::kPositionQuery, "000001", "深南银行"},
+        {account::kPositionQuery, "600048", "远山地产"},
+        {account::kPositionQuery, "600002", "示例科技股份"},  // not served: the default market's name
+        {account::kHistoryTradeQuery, "600000", "改名银行"},
+        {account::kHistoryTradeQuery, "000001", "深南银行"},
+        {account::kHistoryTradeQuery, "510050", "中华基金"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.action) + " " + r.code);
+        std::vector<std::string> names;
+        for (const auto& [code, name] : namedCodes(r.action))
+            if (code == r.code) names.push_back(name);
+        ASSERT_FALSE(names.empty());
+        for (const std::string& name : names) EXPECT_EQ(name, account::gbk(r.name));
+    }
+    EXPECT_EQ(inquire(true, "600000", "7.30")["Title"], account::gbk("改名银行"));
 }
 
 TEST_F(AccountTradeTest, InquiryLevelsAreTheQuoteSidesAtItsMinute) {

@@ -380,31 +380,31 @@ TEST_F(SearchCommTest, ReplyRowsTitlesAndFirstColumn) {
     query.LoadPage();
     const std::int32_t key = query.GetRequesterKey();
     offerSearchReply(searchReply("117", key, {{"MaxCount", "12"}, {"DrawFirstCol", "1"}},
-                                 {{"证券代码", "证券名称", ""}, {"600000", "浦发银行", "2000"}, {"000001", "", "1500"}}));
+                                 {{"证券代码", "证券名称", ""}, {"600000", "示例银行", "2000"}, {"000001", "", "1500"}}));
     EXPECT_EQ(*screen.titles, (std::vector<std::string>{"证券代码", "证券名称", " "}));
-    EXPECT_EQ(*screen.rows, (SearchTestRows{{"600000", "浦发银行", "2000"}, {"000001", " ", "1500"}}));
+    EXPECT_EQ(*screen.rows, (SearchTestRows{{"600000", "示例银行", "2000"}, {"000001", " ", "1500"}}));
     EXPECT_EQ(query.m_nDrawInFirstCol(), 1);
     EXPECT_EQ(screen.events, (std::vector<std::string>{"send", "recv", "first", "rows"}));
 
     // A later page: the titles stay, the rows are replaced, the first column is not read again.
     screen.events.clear();
     query.NextPage();
-    offerSearchReply(searchReply("117", key, {{"MaxCount", "12"}, {"DrawFirstCol", "0"}}, {{"601318", "中国平安", "300"}}));
+    offerSearchReply(searchReply("117", key, {{"MaxCount", "12"}, {"DrawFirstCol", "0"}}, {{"600010", "华信银行", "300"}}));
     EXPECT_EQ(*screen.titles, (std::vector<std::string>{"证券代码", "证券名称", " "}));
-    EXPECT_EQ(*screen.rows, (SearchTestRows{{"601318", "中国平安", "300"}}));
+    EXPECT_EQ(*screen.rows, (SearchTestRows{{"600010", "华信银行", "300"}}));
     EXPECT_EQ(query.m_nDrawInFirstCol(), 1);
     EXPECT_EQ(screen.events, (std::vector<std::string>{"send", "recv", "rows"}));
 
     // Another action with the query's key goes to the other-reply hook; the rows stay.
     screen.events.clear();
     offerSearchReply(searchReply("110", key, {{"ErrorNo", "0"}}, {}));
-    EXPECT_EQ(*screen.rows, (SearchTestRows{{"601318", "中国平安", "300"}}));
+    EXPECT_EQ(*screen.rows, (SearchTestRows{{"600010", "华信银行", "300"}}));
     EXPECT_EQ(screen.events, (std::vector<std::string>{"recv", "other"}));
 
     // Another query's reply is not taken.
     screen.events.clear();
     QMBUIBaseSearchComm other;
-    offerSearchReply(searchReply("117", other.GetRequesterKey(), {}, {{"600036", "招商银行", "800"}}));
+    offerSearchReply(searchReply("117", other.GetRequesterKey(), {}, {{"600021", "东岳钢铁", "800"}}));
     EXPECT_TRUE(screen.events.empty());
     EXPECT_EQ(screen.rows->size(), 1u);
 
@@ -722,7 +722,7 @@ TEST_F(SearchCommLoopbackTest, PagesThroughThePositions) {
     EXPECT_EQ(*screen.titles, titles);
     EXPECT_EQ(*screen.rows, rowsOf(0));
     EXPECT_EQ(query.m_MaxCount, account::kPositionRecords);
-    EXPECT_EQ(screen.rows->front()[1], "浦发银行");
+    EXPECT_EQ(screen.rows->front()[1], "示例银行") << "the quote side's name of 600000";
 
     const int positions[] = {11, 21};
     std::size_t pages = 1;

@@ -104,8 +104,8 @@ TEST_F(TradeGridViewTest, ColumnWidthsFollowTheWidestText) {
         int maxCalcWidth;
     };
     const std::vector<Case> cases = {
-        {"short texts stay 84", {"代码", "名称"}, {{"600000", "浦发"}}, {84, 84, 84}, 11 * 84},
-        {"the longest text of 150 makes 150", {"时间", "名称"}, {{w150, "浦发"}}, {150, 84}, 10 * 84 + 150},
+        {"short texts stay 84", {"代码", "名称"}, {{"600000", "示例"}}, {84, 84, 84}, 11 * 84},
+        {"the longest text of 150 makes 150", {"时间", "名称"}, {{w150, "示例"}}, {150, 84}, 10 * 84 + 150},
         {"a long title widens its column", {"代码", w120}, {{"1", "2"}}, {84, 120}, 10 * 84 + 120},
         {"a later row keeps the larger", {"a", "b"}, {{w90, "2"}, {w150, "2"}, {w120, "2"}}, {150, 84}, 10 * 84 + 150},
         {"a narrower title keeps the cell's width", {w90, "b"}, {{w150, "2"}}, {150, 84}, 10 * 84 + 150},
@@ -167,7 +167,7 @@ TEST_F(TradeGridViewTest, CellsAreDrawnOverElevenSlotsOrEveryColumnOfTheReply) {
 
 TEST_F(TradeGridViewTest, RowsBeyondTheShownCountAreNotDrawn) {
     Rows rows;
-    for (int i = 0; i < 12; ++i) rows.push_back({"600000", "8888.88", "浦发银行"});
+    for (int i = 0; i < 12; ++i) rows.push_back({"600000", "8888.88", "示例银行"});
     fill({"代码", "价格", "名称"}, rows);
     grid->SetCenterViewSize(CGSizeMake(924, 14 * 34));
     const QImage picture = platform::grabView(grid->m_pINGridView());
@@ -177,8 +177,8 @@ TEST_F(TradeGridViewTest, RowsBeyondTheShownCountAreNotDrawn) {
 
 TEST_F(TradeGridViewTest, RowsTakeTheColourOfTheirProfitOrLoss) {
     QMBINGridView* cells = grid->m_pINGridView();
-    const std::vector<std::string> loss{"600000", "浦发", "100", "-120.50"};
-    const std::vector<std::string> gain{"600000", "浦发", "100", "86.00"};
+    const std::vector<std::string> loss{"600000", "示例", "100", "-120.50"};
+    const std::vector<std::string> gain{"600000", "示例", "100", "86.00"};
     struct Case {
         int index;
         const std::vector<std::string>* row;
@@ -216,7 +216,7 @@ TEST_F(TradeGridViewTest, OnlyTheShownRowsAreLabelled) {
 }
 
 TEST_F(TradeGridViewTest, TouchesSelectOneRowInBothPanes) {
-    fill({"代码", "名称", "盈亏"}, {{"600000", "浦发", "10"}, {"000001", "平安", "-5"}, {"601318", "中国平安", "3"}});
+    fill({"代码", "名称", "盈亏"}, {{"600000", "示例", "10"}, {"000001", "深圳", "-5"}, {"600010", "华信银行", "3"}});
     QMBINGridView* cells = grid->m_pINGridView();
     QMBINTitleView* first = grid->m_pINTitleView();
     struct Step {
@@ -270,9 +270,9 @@ TEST_F(TradeGridViewTest, PageTurnsGoToTheScreen) {
 TEST_F(TradeGridViewTest, PictureOfAFilledGrid) {
     window->setBackgroundColor(platform::UIColor::blackColor());
     fill({"证券代码", "证券名称", "股份余额", "浮动盈亏", "成本价", "当前价", "股东代码"},
-         {{"600000", "浦发银行", "2000", "540.00", "7.850", "8.120", "A123456789"},
-          {"000001", "平安银行", "1500", "-525.00", "11.300", "10.950", "0123456789"},
-          {"601318", "中国平安", "300", "744.00", "45.200", "47.680", "A123456789"}});
+         {{"600000", "示例银行", "2000", "540.00", "7.850", "8.120", "A123456789"},
+          {"000001", "深圳银行", "1500", "-525.00", "11.300", "10.950", "0123456789"},
+          {"600010", "华信银行", "300", "744.00", "45.200", "47.680", "A123456789"}});
     grid->setYinKuiIndex(3);
     tap(in(grid->m_pINGridView(), 40, 34 + 10));
     loop->runPending();
@@ -296,7 +296,7 @@ TEST_F(TradeGridViewTest, PictureOfAFilledGrid) {
 
 TEST_F(TradeGridViewTest, DrawnRowsTakeTheColourOfTheirProfitOrLoss) {
     fill({"证券代码", "证券名称", "股份余额", "浮动盈亏"},
-         {{"600000", "浦发银行", "2000", "540.00"}, {"000001", "平安银行", "1500", "-525.00"}});
+         {{"600000", "示例银行", "2000", "540.00"}, {"000001", "深圳银行", "1500", "-525.00"}});
     auto green = [](const QColor& c) { return c.green() > 150 && c.red() < 100; };
     auto red = [](const QColor& c) { return c.red() > 150 && c.green() < 100; };
     auto count = [](const QImage& picture, int row, const std::function<bool(const QColor&)>& match) {

@@ -42,8 +42,8 @@ std::string gbk(const char* utf8) {
 
 Rows bankRows() {
     return inGbk({{"银行代码", "银行名称", "币种代码", "币种名称", "银行密码"},
-                  {"1001", "工商银行", "0", "人民币", "1"},
-                  {"1002", "建设银行", "0", "人民币", "0"}});
+                  {"1001", "星河银行", "0", "人民币", "1"},
+                  {"1002", "明湖银行", "0", "人民币", "0"}});
 }
 
 Rows branchRows() {
@@ -52,8 +52,8 @@ Rows branchRows() {
 
 Rows moreAccountRows() {
     return inGbk({{"资金账号", "主副标志", "币种代码", "币种", "状态", "备注", "银行代码", "银行名称", "银行密码"},
-                  {"10880001", "1", "0", "人民币", "0", "", "1001", "工商银行", "1"},
-                  {"10880011", "0", "0", "人民币", "0", "", "1002", "建设银行", "0"}});
+                  {"10880001", "1", "0", "人民币", "0", "", "1001", "星河银行", "1"},
+                  {"10880011", "0", "0", "人民币", "0", "", "1002", "明湖银行", "0"}});
 }
 
 namespace {
@@ -81,7 +81,6 @@ namespace {
 
 struct PositionRecord {
     const char* code;
-    const char* name;
     int balance;
     int usable;
     double cost;
@@ -95,58 +94,59 @@ constexpr const char* kSzHolder = kShenzhenHolder;
 constexpr char kShMarket[] = "上海A股";
 constexpr char kSzMarket[] = "深圳A股";
 
+// Every code is a share, fund or bond of the default market; the names come
+// from the quote side.
 const PositionRecord kPositions[kPositionRecords] = {
-    {"600000", "浦发银行", 2000, 2000, 7.850, 8.120, kShHolder, kShMarket},
-    {"000001", "平安银行", 1500, 1000, 11.300, 10.950, kSzHolder, kSzMarket},
-    {"601318", "中国平安", 300, 300, 45.200, 47.680, kShHolder, kShMarket},
-    {"600036", "招商银行", 800, 800, 32.150, 33.420, kShHolder, kShMarket},
-    {"600519", "贵州茅台", 100, 100, 1650.000, 1588.500, kShHolder, kShMarket},
-    {"000858", "五粮液", 200, 200, 142.300, 145.880, kSzHolder, kSzMarket},
-    {"601166", "兴业银行", 1200, 1200, 16.720, 16.950, kShHolder, kShMarket},
-    {"600030", "中信证券", 900, 600, 21.480, 20.860, kShHolder, kShMarket},
-    {"000333", "美的集团", 400, 400, 58.900, 61.230, kSzHolder, kSzMarket},
-    {"000651", "格力电器", 500, 500, 38.600, 37.950, kSzHolder, kSzMarket},
-    {"601398", "工商银行", 5000, 5000, 5.120, 5.360, kShHolder, kShMarket},
-    {"601288", "农业银行", 6000, 6000, 3.780, 3.920, kShHolder, kShMarket},
-    {"600276", "恒瑞医药", 700, 700, 44.500, 42.180, kShHolder, kShMarket},
-    {"002415", "海康威视", 600, 300, 31.200, 32.050, kSzHolder, kSzMarket},
-    {"600887", "伊利股份", 1000, 1000, 27.650, 28.140, kShHolder, kShMarket},
-    {"601888", "中国中免", 150, 150, 88.300, 79.460, kShHolder, kShMarket},
-    {"000002", "万科A", 1800, 1800, 9.870, 8.650, kSzHolder, kSzMarket},
-    {"600048", "保利发展", 1300, 1300, 10.450, 10.980, kShHolder, kShMarket},
-    {"601012", "隆基绿能", 900, 900, 22.600, 19.870, kShHolder, kShMarket},
-    {"300750", "宁德时代", 100, 100, 188.000, 201.350, kSzHolder, kSzMarket},
-    {"510050", "上证50ETF", 10000, 10000, 2.612, 2.705, kShHolder, kShMarket},
-    {"510300", "沪深300ETF", 8000, 8000, 3.905, 3.968, kShHolder, kShMarket},
-    {"159915", "创业板ETF", 6000, 6000, 2.148, 2.096, kSzHolder, kSzMarket},
-    {"600900", "长江电力", 1100, 1100, 24.300, 26.780, kShHolder, kShMarket},
-    {"601628", "中国人寿", 500, 500, 36.700, 38.250, kShHolder, kShMarket},
+    {"600000", 2000, 2000, 7.850, 8.120, kShHolder, kShMarket},
+    {"000001", 1500, 1000, 11.300, 10.950, kSzHolder, kSzMarket},
+    {"600010", 300, 300, 45.200, 47.680, kShHolder, kShMarket},
+    {"600021", 800, 800, 32.150, 33.420, kShHolder, kShMarket},
+    {"600035", 100, 100, 1650.000, 1588.500, kShHolder, kShMarket},
+    {"000012", 200, 200, 142.300, 145.880, kSzHolder, kSzMarket},
+    {"600059", 1200, 1200, 16.720, 16.950, kShHolder, kShMarket},
+    {"600066", 900, 600, 21.480, 20.860, kShHolder, kShMarket},
+    {"000025", 400, 400, 58.900, 61.230, kSzHolder, kSzMarket},
+    {"000031", 500, 500, 38.600, 37.950, kSzHolder, kSzMarket},
+    {"600072", 5000, 5000, 5.120, 5.360, kShHolder, kShMarket},
+    {"600083", 6000, 6000, 3.780, 3.920, kShHolder, kShMarket},
+    {"601100", 700, 700, 44.500, 42.180, kShHolder, kShMarket},
+    {"002058", 600, 300, 31.200, 32.050, kSzHolder, kSzMarket},
+    {"600002", 1000, 1000, 27.650, 28.140, kShHolder, kShMarket},
+    {"688001", 150, 150, 88.300, 79.460, kShHolder, kShMarket},
+    {"000002", 1800, 1800, 9.870, 8.650, kSzHolder, kSzMarket},
+    {"600048", 1300, 1300, 10.450, 10.980, kShHolder, kShMarket},
+    {"000047", 900, 900, 22.600, 19.870, kSzHolder, kSzMarket},
+    {"300066", 100, 100, 188.000, 201.350, kSzHolder, kSzMarket},
+    {"510050", 10000, 10000, 2.612, 2.705, kShHolder, kShMarket},
+    {"900901", 8000, 8000, 3.905, 3.968, kShHolder, kShMarket},
+    {"300101", 6000, 6000, 2.148, 2.096, kSzHolder, kSzMarket},
+    {"000088", 1100, 1100, 24.300, 26.780, kSzHolder, kSzMarket},
+    {"002099", 500, 500, 36.700, 38.250, kSzHolder, kSzMarket},
 };
 
 struct TradeRecord {
     int date;
     const char* code;
-    const char* name;
     const char* side;
     double price;
     int volume;
 };
 
 const TradeRecord kHistoryTrades[] = {
-    {20261201, "600000", "浦发银行", "买入", 7.820, 1000},
-    {20261202, "000001", "平安银行", "买入", 11.250, 1500},
-    {20261203, "600000", "浦发银行", "买入", 7.880, 1000},
-    {20261204, "601318", "中国平安", "买入", 45.200, 300},
-    {20261207, "000001", "平安银行", "卖出", 11.460, 500},
-    {20261208, "600036", "招商银行", "买入", 32.150, 800},
-    {20261209, "510050", "上证50ETF", "买入", 2.612, 10000},
-    {20261210, "600519", "贵州茅台", "买入", 1650.000, 100},
-    {20261210, "600030", "中信证券", "卖出", 21.300, 300},
-    {20261211, "000858", "五粮液", "买入", 142.300, 200},
-    {20261211, "601166", "兴业银行", "买入", 16.720, 1200},
-    {20261214, "300750", "宁德时代", "买入", 188.000, 100},
-    {20261214, "600030", "中信证券", "买入", 21.480, 600},
-    {20261215, "601628", "中国人寿", "买入", 36.700, 500},
+    {20261201, "600000", "买入", 7.820, 1000},
+    {20261202, "000001", "买入", 11.250, 1500},
+    {20261203, "600000", "买入", 7.880, 1000},
+    {20261204, "600010", "买入", 45.200, 300},
+    {20261207, "000001", "卖出", 11.460, 500},
+    {20261208, "600021", "买入", 32.150, 800},
+    {20261209, "510050", "买入", 2.612, 10000},
+    {20261210, "600035", "买入", 1650.000, 100},
+    {20261210, "600066", "卖出", 21.300, 300},
+    {20261211, "000012", "买入", 142.300, 200},
+    {20261211, "600059", "买入", 16.720, 1200},
+    {20261214, "300066", "买入", 188.000, 100},
+    {20261214, "600066", "买入", 21.480, 600},
+    {20261215, "002099", "买入", 36.700, 500},
 };
 
 std::string accountFixed(double value, int places) {
@@ -176,40 +176,57 @@ AccountBook::AccountBook() {
     for (const PositionRecord& p : kPositions) usableHoldings[p.code] = p.usable;
 }
 
-Rows positionRows(const AccountBook& book) {
+const QuoteFeed& defaultQuotes() {
+    static const QuoteFeed quotes(QuoteMarket::Small());
+    return quotes;
+}
+
+namespace {
+
+// One name per code: the quote side's. A market that lacks one of the
+// account's codes (a generated one) leaves it the default market's name.
+std::string accountSecurityName(const std::string& code, const QuoteFeed& quotes) {
+    const Security* s = quotes.tradable(code);
+    if (!s) s = defaultQuotes().tradable(code);
+    return s ? s->gbkName : std::string();
+}
+
+}  // namespace
+
+Rows positionRows(const AccountBook& book, const QuoteFeed& quotes) {
     Rows out;
     for (const PositionRecord& p : kPositions) {
         const double profit = (p.price - p.cost) * p.balance;
         const auto usable = book.usableHoldings.find(p.code);
-        out.push_back({p.code, gbk(p.name), std::to_string(p.balance),
+        out.push_back({p.code, accountSecurityName(p.code, quotes), std::to_string(p.balance),
                        std::to_string(usable == book.usableHoldings.end() ? 0 : usable->second), accountFixed(p.cost, 3),
                        accountFixed(p.price, 3), accountFixed(profit, 2), p.holder, gbk(p.market)});
     }
     return out;
 }
 
-Rows positionPage(int startPos, int maxCount, const AccountBook& book) {
-    return accountPageOf(positionTitles(), positionRows(book), startPos, maxCount);
+Rows positionPage(int startPos, int maxCount, const AccountBook& book, const QuoteFeed& quotes) {
+    return accountPageOf(positionTitles(), positionRows(book, quotes), startPos, maxCount);
 }
 
 Rows historyTradeTitles() {
     return inGbk({{"成交日期", "证券代码", "证券名称", "买卖标志", "成交价格", "成交数量", "成交金额", "合同编号"}});
 }
 
-Rows historyTradeRows() {
+Rows historyTradeRows(const QuoteFeed& quotes) {
     Rows out;
     int contract = 5001;
     for (const TradeRecord& t : kHistoryTrades)
-        out.push_back({std::to_string(t.date), t.code, gbk(t.name), gbk(t.side), accountFixed(t.price, 3),
+        out.push_back({std::to_string(t.date), t.code, accountSecurityName(t.code, quotes), gbk(t.side), accountFixed(t.price, 3),
                        std::to_string(t.volume), accountFixed(t.price * t.volume, 2), std::to_string(contract++)});
     return out;
 }
 
 namespace {
 
-Rows accountTradesBetween(int begDate, int endDate) {
+Rows accountTradesBetween(int begDate, int endDate, const QuoteFeed& quotes = defaultQuotes()) {
     Rows out;
-    for (const auto& row : historyTradeRows()) {
+    for (const auto& row : historyTradeRows(quotes)) {
         const int date = std::stoi(row[0]);
         if ((begDate > 0 && date < begDate) || (endDate > 0 && date > endDate)) continue;
         out.push_back(row);
@@ -219,8 +236,8 @@ Rows accountTradesBetween(int begDate, int endDate) {
 
 }  // namespace
 
-Rows historyTradePage(int begDate, int endDate, int startPos, int maxCount) {
-    return accountPageOf(historyTradeTitles(), accountTradesBetween(begDate, endDate), startPos, maxCount);
+Rows historyTradePage(int begDate, int endDate, int startPos, int maxCount, const QuoteFeed& quotes) {
+    return accountPageOf(historyTradeTitles(), accountTradesBetween(begDate, endDate, quotes), startPos, maxCount);
 }
 
 int historyTradeCount(int begDate, int endDate) {
@@ -377,7 +394,6 @@ private:
 struct TradeDesk {
     std::shared_ptr<AccountControls> controls;
     const QuoteFeed* quotes = nullptr;
-    std::shared_ptr<const QuoteFeed> ownQuotes;  // when none was given
     AccountTokens tokens;
 };
 
@@ -529,11 +545,7 @@ std::shared_ptr<AccountControls> installAccountScript(TestServer& server, const 
     auto controls = std::make_shared<AccountControls>();
     auto desk = std::make_shared<TradeDesk>();
     desk->controls = controls;
-    if (!quotes) {
-        desk->ownQuotes = std::make_shared<QuoteFeed>(QuoteMarket::Small());
-        quotes = desk->ownQuotes.get();
-    }
-    desk->quotes = quotes;
+    desk->quotes = quotes ? quotes : &defaultQuotes();
     server.setTradeHandler(kServiceLogin, serviceLogin);
     server.setTradeHandler(kServiceLoginPhone, serviceLogin);
     auto logins = std::make_shared<Logins>();
@@ -594,9 +606,9 @@ std::shared_ptr<AccountControls> installAccountScript(TestServer& server, const 
         reply.field("ErrorNo", "0").field("UsableIndex", kMoneyUsableColumn).grid(moneyRows(controls->book().usableFunds));
         return compressedAnswer(reply);
     });
-    server.setTradeHandler(kPositionQuery, [controls](const TradeRequest& request) {
-        const Rows rows =
-            positionPage(accountFieldInt(request, "StartPos"), accountFieldInt(request, "MaxCount"), controls->book());
+    server.setTradeHandler(kPositionQuery, [controls, desk](const TradeRequest& request) {
+        const Rows rows = positionPage(accountFieldInt(request, "StartPos"), accountFieldInt(request, "MaxCount"),
+                                       controls->book(), *desk->quotes);
         return accountPagedTable(request, *controls,
                                  {{"StockIndex", kPositionCodeColumn},
                                   {"StockNameIndex", kPositionNameColumn},
@@ -604,10 +616,11 @@ std::shared_ptr<AccountControls> installAccountScript(TestServer& server, const 
                                   {"KeepPriceIndex", kPositionCostColumn}},
                                  kPositionRecords, rows);
     });
-    server.setTradeHandler(kHistoryTradeQuery, [controls](const TradeRequest& request) {
+    server.setTradeHandler(kHistoryTradeQuery, [controls, desk](const TradeRequest& request) {
         const int beg = accountFieldInt(request, "BeginDate");
         const int end = accountFieldInt(request, "EndDate");
-        const Rows rows = historyTradePage(beg, end, accountFieldInt(request, "StartPos"), accountFieldInt(request, "MaxCount"));
+        const Rows rows = historyTradePage(beg, end, accountFieldInt(request, "StartPos"),
+                                           accountFieldInt(request, "MaxCount"), *desk->quotes);
         return accountPagedTable(request, *controls, {{"StockIndex", kTradeCodeColumn}}, historyTradeCount(beg, end), rows);
     });
     server.setTradeHandler(kBuyInquiry, [desk](const TradeRequest& request) { return priceInquiry(request, *desk, true); });

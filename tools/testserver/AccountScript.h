@@ -19,7 +19,10 @@
 // later position p the records from the p-th on; each reply says how many
 // records there are in all as "MaxCount"; the positions reply names its
 // code, name, available quantity and cost columns ("StockIndex",
-// "StockNameIndex", "KYIndex", "KeepPriceIndex"). The money query (116) says
+// "StockNameIndex", "KYIndex", "KeepPriceIndex"). Every code of these tables
+// is a share, fund or bond of the default market (defaultQuotes), and its
+// name is the one the quote side the script serves gives it, the name the
+// price inquiries answer with. The money query (116) says
 // which column holds the available funds ("UsableIndex"), row 1 being the
 // demo account's.
 //
@@ -197,19 +200,25 @@ struct AccountBook {
     int nextContract = kFirstContract;
 };
 
+// The quote side the script answers from when it is given none: a feed of
+// QuoteMarket::Small() at its start minute, never stepped.
+const QuoteFeed& defaultQuotes();
+
 // The money table with the available (and drawable) funds in thousandths.
 Rows moneyRows(std::int64_t usableFunds = kUsableFunds);
 // Every position record, without the title row, with the book's available
-// quantities.
-Rows positionRows(const AccountBook& book = AccountBook());
+// quantities and the names quotes gives the codes.
+Rows positionRows(const AccountBook& book = AccountBook(), const QuoteFeed& quotes = defaultQuotes());
 Rows positionTitles();
 // The rows a position query at startPos asking maxCount records gets.
-Rows positionPage(int startPos, int maxCount, const AccountBook& book = AccountBook());
-// Every history trade record (date first, yyyymmdd), without the title row.
-Rows historyTradeRows();
+Rows positionPage(int startPos, int maxCount, const AccountBook& book = AccountBook(),
+                  const QuoteFeed& quotes = defaultQuotes());
+// Every history trade record (date first, yyyymmdd), without the title row,
+// named as quotes names the codes.
+Rows historyTradeRows(const QuoteFeed& quotes = defaultQuotes());
 Rows historyTradeTitles();
 // The records of the dates begDate to endDate (0: no bound), then paged.
-Rows historyTradePage(int begDate, int endDate, int startPos, int maxCount);
+Rows historyTradePage(int begDate, int endDate, int startPos, int maxCount, const QuoteFeed& quotes = defaultQuotes());
 int historyTradeCount(int begDate, int endDate);
 Rows fundMoneyRows();
 Rows infoRows();
@@ -249,8 +258,8 @@ private:
 
 // Installs the handlers of every action above on the server. The account's
 // book and contract numbers are per installation. quotes: the feed the quote
-// side serves, which must outlive the server's handlers; none: a feed of
-// QuoteMarket::Small() of the script's own, at its start minute.
+// side serves, which must outlive the server's handlers; none:
+// account::defaultQuotes().
 std::shared_ptr<AccountControls> installAccountScript(TestServer& server, const QuoteFeed* quotes = nullptr);
 
 }  // namespace testserver
