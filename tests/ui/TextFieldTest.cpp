@@ -4,6 +4,7 @@
 // ends through the delegate; the clear button and the return key.
 #include "UITestSupport.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UITextField.h"
 
 #include <QApplication>
@@ -224,4 +225,39 @@ TEST_F(TextFieldTest, ChangesArePostedAsNotifications) {
     field->setText("by code");  // not a user edit
     notificationCenter().removeObserver(this);
     EXPECT_EQ(posts, 2);
+}
+
+// A label over the field that takes no touches, as a placeholder of our own
+// is: a click on it, or a tap, still begins editing; a disabled field or a
+// delegate that refuses stays as it is.
+TEST_F(TextFieldTest, AClickThroughALabelThatTakesNoTouchesBeginsEditing) {
+    auto label = New<UILabel>(CGRectMake(0, 0, 120, 31));
+    field->addSubview(label);
+    QWidget* covering = widgetOf(label.get());
+    struct Row {
+        const char* name;
+        bool enabled;
+        bool allowBegin;
+        bool byMouse;  // a real click on the label's widget, else a tap through the window
+        bool editing;
+    };
+    const Row rows[] = {
+        {"click", true, true, true, true},
+        {"tap", true, true, false, true},
+        {"click on a disabled field", false, true, true, false},
+        {"tap refused by the delegate", true, false, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        field->setEnabled(r.enabled);
+        filter.allowBegin = r.allowBegin;
+        if (r.byMouse)
+            QTest::mouseClick(covering, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        else
+            tap(field->convertPointToView(CGPointMake(10, 10), nullptr));
+        EXPECT_EQ(field->isFirstResponder(), r.editing);
+        EXPECT_EQ(field->isEditing(), r.editing);
+        field->resignFirstResponder();
+        log.take();
+    }
 }

@@ -350,6 +350,14 @@ void UITextField::clearTapped() {
 
 bool UITextField::canBecomeFirstResponder() const { return isEnabled(); }
 
+void UITextField::touchesEnded(const UITouchSet& touches, UIEvent* event) {
+    auto keep = retain(static_cast<UIView*>(this));
+    UIControl::touchesEnded(touches, event);
+    UITouch* touch = touches.anyObject();
+    if (!touch || isFirstResponder() || !isEnabled()) return;
+    if (pointInside(touch->locationInView(this), event)) becomeFirstResponder();
+}
+
 bool UITextField::becomeFirstResponder() {
     if (isFirstResponder()) return true;
     if (!canBecomeFirstResponder()) return false;

@@ -146,6 +146,9 @@ public:
     virtual CGRect rightViewRectForBounds(CGRect bounds) const;
     void setFrame(CGRect frame) override;
     void layoutSubviews() override;
+    // A tap that reaches the field itself (through a label or another view
+    // that takes no touches) begins editing, as a tap on its editor does.
+    void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
 
 protected:
     void paintWidget(QPainter& painter) override;
