@@ -88,6 +88,30 @@ protected:
         }
         FAIL() << "no row " << id;
     }
+    // The answer of a script run in the centre's web view.
+    std::string pageScript(const std::string& script) {
+        std::string answer;
+        bool done = false;
+        page->contentWebView->evaluateJavaScript(script, [&](const std::string& result) {
+            answer = result;
+            done = true;
+        });
+        EXPECT_TRUE(processEventsUntil([&] { return done; }, kWebSeconds)) << script;
+        return answer;
+    }
+    // The web engine loads the first row's version page in its own time; the
+    // page's loading overlay takes every touch on the centre, the menu's
+    // included, until that load ends.
+    void openAndWaitForTheVersionPage() {
+        open();
+        ASSERT_TRUE(page->contentWebView);
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return pageScript("document.querySelector('meta[name=viewport]') ? 'shown' : ''") == "shown"; },
+            kWebSeconds));
+        ASSERT_TRUE(processEventsUntil([&] { return !page->contentWebView->isLoading() && !page->IsLoadingData(); },
+                                       kWebSeconds));
+    }
+    static constexpr double kWebSeconds = 30.0;
     std::shared_ptr<QMBUIServiceCenterViewController> page;
     std::shared_ptr<QMBUIBaseNavController> nav;
 };
@@ -135,20 +159,10 @@ TEST_F(ServiceCentreTest, TheVersionPageHoldsTheBundledAboutTextAsWritten) {
     g_pSystermConfig->m_strAboutCopyright = QMBCHqDataBuffer("<b>QMB</b> 软件版本V1.6.3");
     open();
     ASSERT_TRUE(page->contentWebView);
-    auto evaluate = [&](const std::string& script) {
-        std::string answer;
-        bool done = false;
-        page->contentWebView->evaluateJavaScript(script, [&](const std::string& result) {
-            answer = result;
-            done = true;
-        });
-        EXPECT_TRUE(testsupport::processEventsUntil([&] { return done; })) << script;
-        return answer;
-    };
-    ASSERT_TRUE(testsupport::processEventsUntil([&] {
-        return evaluate("document.body && document.body.innerText.length > 0 ? 'shown' : ''") == "shown";
+    ASSERT_TRUE(processEventsUntil([&] {
+        return pageScript("document.body && document.body.innerText.length > 0 ? 'shown' : ''") == "shown";
     }));
-    EXPECT_EQ(evaluate("document.body.getElementsByTagName('b').length + '|' + document.body.innerText"),
+    EXPECT_EQ(pageScript("document.body.getElementsByTagName('b').length + '|' + document.body.innerText"),
               "1|QMB 软件版本V1.6.3");
     page->view()->removeFromSuperview();
 }
@@ -312,7 +326,7 @@ protected:
 };
 
 TEST_F(ServiceCentreRefreshTest, EveryTapShowsTheRequestAndWhatCameOfIt) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(openAndWaitForTheVersionPage());
     const RefreshCase cases[] = {
         {"new tables", true, "获取初始化数据成功!"},
         {"tables already current", true, "获取初始化数据成功!"},
@@ -321,7 +335,7 @@ TEST_F(ServiceCentreRefreshTest, EveryTapShowsTheRequestAndWhatCameOfIt) {
 }
 
 TEST_F(ServiceCentreRefreshTest, ALostRequestSaysSoWhenTheBoxCloses) {
-    open();
+    ASSERT_NO_FATAL_FAILURE(openAndWaitForTheVersionPage());
     const RefreshCase cases[] = {{"the connection drops", false, "获取初始化数据失败!"}};
     refresh(cases);
 }
