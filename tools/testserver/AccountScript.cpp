@@ -150,9 +150,9 @@ const TradeRecord kHistoryTrades[] = {
     {20261215, "002099", "买入", 36.700, 500},
 };
 
-// The day's orders placed before the server started. The open parts are
-// held back already: 903's 3580.00 is the money table's frozen funds, and
-// the open sells are what the positions' available quantities lack.
+// The day's orders placed before the server started. Their open parts are
+// held back already: 903's 3580.00 is the fund money table's frozen funds,
+// and the open sells are what the positions' available quantities lack.
 struct EarlierOrder {
     int contract;
     const char* time;
@@ -212,7 +212,9 @@ std::string accountSecurityName(const std::string& code, const QuoteFeed& quotes
     return s ? s->gbkName : std::string();
 }
 
-bool onShanghaiCode(const std::string& code) { return !code.empty() && (code[0] == '5' || code[0] == '6' || code[0] == '9'); }
+bool onShanghaiCode(const std::string& code) {
+    return !code.empty() && (code[0] == '5' || code[0] == '6' || code[0] == '9');
+}
 
 }  // namespace
 
@@ -606,7 +608,7 @@ std::vector<TradeReply> order(const TradeRequest& request, TradeDesk& desk) {
 
 // ---- the day's orders and trades, the dated records, the cancel ------------
 
-// Price decimals by the code (2 for A shares, else 3).
+// A price with its code's decimals (2 for A shares, else 3).
 std::string accountOrderPrice(const std::string& code, std::int64_t thousandths, const QuoteFeed& quotes) {
     const Security* s = quotes.tradable(code);
     if (!s) s = defaultQuotes().tradable(code);
