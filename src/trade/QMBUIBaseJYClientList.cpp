@@ -10,6 +10,7 @@
 #include "market/QuoteHost.h"
 #include "platform/RunLoop.h"
 #include "platform/ui/UILabel.h"
+#include "shell/QMBMyMenuView.h"
 #include "shell/QMBUIBaseMessage.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
@@ -241,6 +242,8 @@ void QMBUIBaseJYClientList::viewDidDisappear(bool animated) {
 void QMBUIBaseJYClientList::OnMenu(int nMenuID, QMBTMenuViewData* pItem) {
     QMBUIBaseIPadViewController::OnMenu(nMenuID, pItem);
     if (!pItem || pItem->IsReturnAll()) return;
+    // Only the page's own left menu opens screens (not its pop-up lists).
+    if (!m_pLeftView() || nMenuID != static_cast<int>(m_pLeftView()->m_nMenuType())) return;
     const std::uint32_t id = pItem->m_nID;
     if (isLoginCommand(id)) {
         QMBUIBaseMessage::OnMsg(static_cast<int>(id), platform::MsgParam(1), platform::MsgParam(0));

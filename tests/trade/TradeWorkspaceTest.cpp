@@ -290,6 +290,11 @@ TEST_F(TradeWorkspaceTest, MenuTapsPostCommandsAndGateByRange) {
         EXPECT_EQ(page->m_nPreDisplayID, r.opens ? static_cast<std::int32_t>(r.id) : 3803);
         EXPECT_EQ(page->m_pGridView()->superview(), page->m_pCenterView());
     }
+    // A pick from another of the page's menus (its pop-up lists) opens nothing.
+    const auto sell = page->m_pLeftView()->m_pMenuShow()->GetDataAt(1);
+    ASSERT_EQ(sell->m_nID, 3804u);
+    page->OnMenu(static_cast<int>(page->m_pLeftView()->m_nMenuType()) + 1, sell.get());
+    EXPECT_EQ(page->m_nPreDisplayID, 4470);
     // Without the stock login a stock page opens the stock login.
     QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK);
     posted.clear();
@@ -526,6 +531,42 @@ TEST_F(TradeWorkspaceLoopbackTest, AccountChangeWhileHiddenClearsTheScreen) {
         finishAnimations();
         EXPECT_EQ(screen->m_ayGridData()->empty(), r.cleared);
         EXPECT_EQ(page->loginAccount, r.accountOnReturn);
+        window->setRootViewController(nullptr);
+        page.reset();
+        nav.reset();
+        loop->runPending();
+    }
+}
+
+// Message 3835 while the workspace shows: a login that starts (2) leaves the
+// screen as it is; a finished login (3) clears it, takes the new account and
+// selects the first menu entry again, which loads afresh.
+TEST_F(TradeWorkspaceLoopbackTest, TradeLoginChangeByKind) {
+    struct KindRow {
+        int kind;
+        bool cleared;
+        const char* account;
+        std::int32_t shown;
+    };
+    const KindRow rows[] = {{2, false, "", 3822}, {3, true, "10880002", 3803}};
+    for (const KindRow& r : rows) {
+        SCOPED_TRACE(r.kind);
+        logIn();
+        showWorkspace();
+        g_navigationController = nav.get();
+        ASSERT_TRUE(openEntry("查询"));
+        ASSERT_TRUE(openEntry("资金股份"));
+        QMBUISearchStockView* screen = positions();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(until([&] { return !screen->m_ayGridData()->empty(); }));
+        g_nsCurLoginAccount = "10880002";
+        QMBUIBaseMessage::OnMsg(MSG_TRADE_LOGIN_CHANGED, platform::MsgParam(r.kind), platform::MsgParam(0));
+        EXPECT_EQ(screen->m_ayGridData()->empty(), r.cleared);
+        EXPECT_EQ(page->loginAccount, r.account);
+        // The menu's pick arrives on the next turn (the old screen goes then).
+        screen = nullptr;
+        loop->advance(0.3);
+        EXPECT_EQ(page->m_nPreDisplayID, r.shown);
         window->setRootViewController(nullptr);
         page.reset();
         nav.reset();
