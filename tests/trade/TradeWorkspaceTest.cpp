@@ -573,3 +573,11 @@ TEST_F(TradeWorkspaceLoopbackTest, TradeLoginChangeByKind) {
         loop->runPending();
     }
 }
+
+// A login type and state reported to the workspace asks the user to log in.
+TEST_F(TradeWorkspaceTest, LoginStateReportShowsTheLoginAlert) {
+    showWorkspace();
+    comm.alerts.clear();
+    EXPECT_EQ(page->LoginTypeAndState(JY_LOGIN_STOCK, 0), 1);
+    EXPECT_EQ(comm.alertMessages(), std::vector<std::string>{QMBUIBaseJYClientList::kLoginAlert});
+}
