@@ -20,6 +20,7 @@ std::string g_nsCurLoginAccount;
 std::string g_nsJyCurAccount;
 std::string g_nsCurLoginRZRQAccount;
 std::string g_nsRZRQAccount;
+std::string g_nsQHAccount;
 std::string g_nsLastNetAddr;
 std::string g_nsLastLoginTime;
 std::string g_nsReserveMsg;
@@ -31,7 +32,7 @@ void ResetServerListGlobals() {
     g_nFixHQPortIndex = g_nFixZXAddrIndex = g_nFixZXPortIndex = 0;
     g_nJYLoginFlag = 0;
     for (std::string* text : {&g_nsCurLoginAccount, &g_nsJyCurAccount, &g_nsCurLoginRZRQAccount, &g_nsRZRQAccount,
-                              &g_nsLastNetAddr, &g_nsLastLoginTime, &g_nsReserveMsg})
+                              &g_nsQHAccount, &g_nsLastNetAddr, &g_nsLastLoginTime, &g_nsReserveMsg})
         text->clear();
     g_bIsLoginNotTrade = false;
 }

@@ -351,6 +351,8 @@ extern std::int32_t g_nJYLoginFlag;
 extern std::string g_nsCurLoginAccount;
 extern std::string g_nsJyCurAccount;
 extern std::string g_nsCurLoginRZRQAccount;
+// The account of the futures login.
+extern std::string g_nsQHAccount;
 extern std::string g_nsRZRQAccount;
 extern std::string g_nsLastNetAddr;
 extern std::string g_nsLastLoginTime;

@@ -2,11 +2,14 @@
 
 #include "core/QMBStringFunctions.h"
 #include "quotes/QMBStockQueryViewController.h"
+#include "quotes/QMBUIChartHostViews.h"
 #include "quotes/QMBUIChartPages.h"
 #include "quotes/QMBFundQueryViewController.h"
 #include "quotes/QMBUIEditUserStock.h"
 #include "quotes/QMBUIReportStockViewController.h"
+#include "quotes/QMBUIMutilHQViews.h"
 #include "quotes/QMBUIStockDisplayNewViewController.h"
+#include "quotes/QMBUIStockTechView.h"
 #include "quotes/QMBUIRightChartView.h"
 #include "quotes/QMBUIReportViewController.h"
 #include "quotes/VQUISpacialReportViewController.h"
@@ -29,6 +32,16 @@ void InstallQuotesShellHooks() {
     InstallStockDisplayPages();
     InstallSpacialReportPage();
     InstallFundQueryPage();
+    GetShellHooks().makeTradeChart = [](int nPageType, CGRect frame) -> std::shared_ptr<QMBUIBaseHQView> {
+        std::shared_ptr<QMBUIBaseHQView> view;
+        if (nPageType == 21) view = platform::New<QMBUIStockTechView>(frame);
+        else if (nPageType == 22) view = platform::New<QMBUIStockTrendViewEx>(frame);
+        else return nullptr;
+        view->setPageType(nPageType);
+        view->NewDispObject(CGRectMake(0, 0, frame.size.width, frame.size.height), 0);
+        return view;
+    };
+    GetShellHooks().fixedStockUserInfo = [] { return QMBUIMutilHQViews::GetFixedStockUserInfo(0); };
     GetShellHooks().makeRightChartView = [] { return platform::New<QMBUIRightChartView>(CGRectZero); };
     GetShellHooks().makePage[pagename::kStockQuery] = [] {
         return std::make_shared<QMBStockQueryViewController>();

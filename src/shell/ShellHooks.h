@@ -20,7 +20,9 @@ class UIViewController;
 class QMBPageInfoItem;
 class QMBUIBaseView;
 class QMBQuoteView;
+class QMBUIBaseHQView;
 class VantleAppDelegate;
+struct StockUserInfo;
 
 using ShellPage = std::shared_ptr<platform::UIViewController>;
 
@@ -42,6 +44,12 @@ struct ShellHooks {
     // The trading workspace's page factory: the trade screen of the page id
     // in the frame, with its page type set; none for an id it does not make.
     std::function<std::shared_ptr<QMBUIBaseView>(std::uint32_t nPageID, CGRect frame)> makeTradeScreen;
+    // The trading workspace's mini chart: the quote view of the page type (21
+    // the K-line view, 22 the time-share view) with its window made over the
+    // rectangle, not yet on the quote connection; none for another type.
+    std::function<std::shared_ptr<QMBUIBaseHQView>(int nPageType, CGRect frame)> makeTradeChart;
+    // A new record of the fixed default security of the quote pages.
+    std::function<std::unique_ptr<StockUserInfo>()> fixedStockUserInfo;
     // The intraday information list of the single-stock page in the frame
     // (a QMBUIStockInfoView, a QMBStockInfoList).
     std::function<std::shared_ptr<platform::UIView>(CGRect frame)> makeStockInfoList;

@@ -739,8 +739,10 @@ TEST_F(SearchViewTest, StockMenuOpensThePositionsAndHistoryScreens) {
         std::int32_t page;
         bool dated;
         const char* action;
+        double height;  // 0: the centre's
     };
-    const MenuCase cases[] = {{"资金股份", 3822, false, "117"}, {"历史成交", 3826, true, "115"}};
+    const MenuCase cases[] = {{"资金股份", 3822, false, "117", QMBUIBaseJYClientList::kTradeViewHeight},
+                              {"历史成交", 3826, true, "115", 0}};
     for (const MenuCase& c : cases) {
         SCOPED_TRACE(c.entry);
         ASSERT_TRUE(openEntry(c.entry)) << "the stock trading menu lists the screen";
@@ -750,7 +752,8 @@ TEST_F(SearchViewTest, StockMenuOpensThePositionsAndHistoryScreens) {
         EXPECT_EQ(screen->pageType(), c.page);
         EXPECT_EQ(g_nPageType, c.page);
         EXPECT_EQ(screen->superview(), page->m_pCenterView());
-        EXPECT_EQ(screen->frame().size, page->m_pCenterView()->frame().size);
+        const CGSize centre = page->m_pCenterView()->frame().size;
+        EXPECT_EQ(screen->frame().size, CGSizeMake(centre.width, c.height > 0 ? c.height : centre.height));
         QMBUIBaseSearchComm* query = screen->m_pComm();
         EXPECT_TRUE(g_pExchangeComm->m_pObjList.contains(query)) << "the query listens";
         EXPECT_FALSE(g_pExchangeComm->m_pObjList.contains(screen)) << "the screen does not";
