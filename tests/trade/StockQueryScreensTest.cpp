@@ -4,7 +4,8 @@
 // cancelling page's refusal of a "否" row, "取消", the cancel text, the
 // order held while its confirmation is open, the reload after the reply;
 // the row detail pop-up stepping through the rows and cancelling through
-// its owner; and the picture of today's orders with the confirmation.
+// its owner; the funds and history trades from the loopback test server;
+// and the picture of today's orders with the confirmation.
 #include "SearchScreenTestSupport.h"
 
 #include "platform/ui/WindowAlertPresenter.h"
@@ -133,9 +134,15 @@ TEST_F(StockQueryScreenTest, EachScreenAsksItsQuery) {
         EXPECT_EQ(query.m_nSearchT, c.dated ? QMBUIBaseSearchComm::kFormDated : QMBUIBaseSearchComm::kFormSimple);
 
         std::vector<std::string> titles;
-        for (const auto& item : screen->m_pToolbar()->items())
+        std::vector<int> columns;  // the low four bits of each button's tag
+        for (const auto& item : screen->m_pToolbar()->items()) {
             titles.push_back(dynamic_cast<QMBBarButtonItem&>(*item).GetTitleString());
+            columns.push_back(item->customView()->tag());
+        }
         EXPECT_EQ(titles, *c.buttons);
+        const std::vector<int> orderColumns{65 & 0xF, 66 & 0xF, 67 & 0xF, 68 & 0xF};
+        const std::vector<int> pageColumns{66 & 0xF, 67 & 0xF, 68 & 0xF};
+        EXPECT_EQ(columns, c.buttons == &orderButtons ? orderColumns : pageColumns);
 
         const std::string header = headerOf(query.GetRequesterKey());
         tap(centreOf(toolbarButton(*screen, "刷新")));
@@ -236,9 +243,8 @@ TEST_F(StockQueryScreenTest, TheConfirmedOrderIsCancelledAfterALateReply) {
     struct LateCase {
         const char* name;
         bool lateReply;
-        int button;
     };
-    const LateCase cases[] = {{"no late reply", false, 0}, {"a late reply reselects row 0", true, 0}};
+    const LateCase cases[] = {{"no late reply", false}, {"a late reply reselects row 0", true}};
     for (const LateCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto screen = ordersScreen(3823);
@@ -251,7 +257,7 @@ TEST_F(StockQueryScreenTest, TheConfirmedOrderIsCancelledAfterALateReply) {
             ASSERT_EQ(screen->m_nSelectRow(), 0) << "the reply selects the first row";
         }
         const std::string expected = cancelText(query.GetRequesterKey(), "A123456789", "1003");
-        ASSERT_TRUE(comm.alerts.pressLast(c.button));
+        ASSERT_TRUE(comm.alerts.pressLast(0));
         EXPECT_EQ(screenSentText(query), expected);
         // The reply reloads; the orders come again and the overlay goes.
         offerCancelReply(query.GetRequesterKey(), "0", "撤单请求已提交");
@@ -466,6 +472,55 @@ TEST_F(RowDetailPopupTest, CancelsThroughItsOwner) {
     takeAlerts();
     popup->Operator();
     EXPECT_FALSE(openConfirmation());
+}
+
+// ---- over the loopback test server -------------------------------------------------
+
+class StockQueryLoopbackTest : public SearchViewLoopbackTest {};
+
+// The funds and the history trades as the page factory makes them, their
+// first pages from the test server's demo account.
+TEST_F(StockQueryLoopbackTest, FirstPagesFromTheServer) {
+    namespace account = testserver::account;
+    loop->setWallClock(screenBeijingClock(2026, 12, 15, 10, 0));
+    RegisterStockQueryScreens();
+    logIn();
+    struct ServerCase {
+        std::uint32_t page;
+        const char* asked;  // action and dates as the server saw them
+        testserver::account::Rows table;
+    };
+    const ServerCase cases[] = {
+        {3821, "116@0@@", account::moneyRows()},
+        {3826, "115@0@20261115@20261214", account::historyTradePage(20261115, 20261214, 0, 10)},
+    };
+    auto utf8 = [](const std::string& cell) { return cell.empty() ? std::string(" ") : platform::gb18030ToUtf8(cell).value_or("?"); };
+    for (const ServerCase& c : cases) {
+        SCOPED_TRACE(c.page);
+        ASSERT_GE(c.table.size(), 2u) << "titles and at least one row";
+        auto screen = std::dynamic_pointer_cast<QMBUIBaseSearchView>(
+            QMBUIBaseJYClientList::GetBaseSearchView(c.page, CGRectMake(0, 0, 1024, 335)));
+        ASSERT_TRUE(screen);
+        window->addSubview(screen);
+        screens.push_back(screen);
+        std::vector<std::string> firstColumn;
+        for (std::size_t i = 1; i < c.table.size(); ++i) firstColumn.push_back(utf8(c.table[i][0]));
+        const std::size_t before = server.tradeRequests().size();
+        screen->viewDidAppear(true);
+        // On a connection that is up already the request leaves from the run loop.
+        loop->advance(0.1);
+        QMBUITradeGridView& grid = *screen->m_pGridView();
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return grid.m_pINTitleView()->ayTitleString == firstColumn; }));
+        EXPECT_EQ(grid.m_pINTopLeftView()->nsTitle, utf8(c.table[0][0]));
+        ASSERT_EQ(server.tradeRequests().size(), before + 1);
+        const auto& r = server.tradeRequests().back();
+        EXPECT_EQ(r.field("Action") + "@" + r.field("StartPos") + "@" + r.field("BeginDate") + "@" + r.field("EndDate"),
+                  c.asked);
+        screen->viewDidDisappear(true);
+        screen->removeFromSuperview();
+    }
+    EXPECT_TRUE(server.problems().empty());
+    EXPECT_TRUE(takeAlerts().empty());
 }
 
 // ---- the picture ---------------------------------------------------------------------
