@@ -11,6 +11,7 @@
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/ShellGlobals.h"
+#include "platform/ui/UINavigationBar.h"
 #include "trade/QMBUIBaseSearchView.h"
 #include "trade/QMBUIBaseTradeView.h"
 #include "trade/StockQueryScreens.h"
@@ -61,6 +62,7 @@ std::shared_ptr<QMBDayCommissionDetailViewController> QMBDayCommissionDetailView
     popup->setTitle(detail.title);
     popup->setContentSizeForViewInPopover(kPopoverSize);
     auto holder = std::make_shared<QMBUIBaseNavController>(popup);
+    holder->setContentSizeForViewInPopover(kPopoverSize);
     page->PopViewController(holder, kPopoverFrom, kPopoverType);
     return popup;
 }
@@ -105,13 +107,6 @@ void QMBDayCommissionDetailViewController::CreateToolbar() {
         QMBBarButtonItem::initWithTitle("下一条", kTagNextPage, this, [this] { NextPage(); }),
     });
     view()->addSubview(m_bar);
-}
-
-UIView* QMBDayCommissionDetailViewController::BarButton(int tag) const {
-    if (!m_bar) return nullptr;
-    for (const auto& item : m_bar->items())
-        if (item->customView() && item->customView()->tag() == (tag & 0xF)) return item->customView().get();
-    return nullptr;
 }
 
 void QMBDayCommissionDetailViewController::ReuseOfDetailData(const std::vector<std::string>& row) {
@@ -193,6 +188,20 @@ void QMBDayCommissionDetailViewController::alertView(UIAlertView*, int clickedBu
 void QMBDayCommissionDetailViewController::viewDidAppear(bool animated) {
     if (g_pExchangeComm) g_pExchangeComm->Add(this);
     QMBMyTimerViewController::viewDidAppear(animated);
+    KeepLinesBelowTheBar();
+}
+
+void QMBDayCommissionDetailViewController::KeepLinesBelowTheBar() {
+    UINavigationController* nav = navigationController();
+    if (!nav || !m_table || !isViewLoaded()) return;
+    // The page reaches under its navigation bar: the first line starts below it.
+    double inset = 0;
+    if (UINavigationBar* bar = nav->navigationBar(); bar && !bar->isHidden()) {
+        const CGRect r = bar->convertRectToView(bar->bounds(), m_table->superview());
+        inset = std::max(0.0, r.origin.y + r.size.height - m_table->frame().origin.y);
+    }
+    m_table->setContentInset(UIEdgeInsets{inset, 0, 0, 0});
+    m_table->setContentOffset(CGPointMake(0, -inset));
 }
 
 void QMBDayCommissionDetailViewController::viewDidDisappear(bool animated) {

@@ -90,7 +90,7 @@ public:
 private:
     // The screen's selected row into the pop-up, shown afresh.
     void TakeSelectedRow();
-    platform::UIView* BarButton(int tag) const;
+    void KeepLinesBelowTheBar();
 
     platform::RequesterKey m_key;
     std::shared_ptr<platform::UITableView> m_table;

@@ -370,6 +370,15 @@ TEST_F(RowDetailPopupTest, StepsThroughTheRowsToBothEnds) {
     EXPECT_EQ(popup->m_tableView()->frame(), CGRectMake(0, 0, 320, 372));
     EXPECT_EQ(popup->toolBar()->frame(), CGRectMake(0, 372, 320, 44));
     EXPECT_TRUE(g_pExchangeComm->m_pObjList.contains(popup)) << "it listens while shown";
+    loop->runPending();
+    testsupport::saveScreenshot(platform::grabScreen(), "trade_row_detail_popup.png");
+    // The first line shows below the pop-up's navigation bar.
+    popup->m_tableView()->layoutIfNeeded();
+    platform::UITableViewCell* first = popup->m_tableView()->cellForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(0, 0));
+    ASSERT_TRUE(first);
+    platform::UIView* bar = popup->navigationController()->navigationBar();
+    const CGRect barInWindow = bar->convertRectToView(bar->bounds(), nullptr);
+    EXPECT_GE(first->convertRectToView(first->bounds(), nullptr).origin.y, barInWindow.origin.y + barInWindow.size.height);
 
     struct StepCase {
         const char* tap;  // none: as opened
