@@ -620,28 +620,23 @@ void QMBUIBaseBuySaleView::OnRefresh() {
 void QMBUIBaseBuySaleView::OnSendQueryStock() {
     m_nSelectIndex = -1;
     m_DatePickertype = 1;
-    GetQuestInfo info{};
-    info.m_nKey = GetRequesterKey();
-    const std::int32_t page = pageType();
-    const bool margin = IsRZRQMsgType(page);
-    SetRecordField(info.m_action, !margin ? "117" : (page == 4604 || page == 4605) ? "416" : "403");
-    info.m_nStartPos = 0;
-    info.m_nMaxCount = 10;
-    info.m_nVolume = 10;
-    info.m_nKind = margin ? 2 : 0;
-    StarProcessBar(1);
-    sendOrWait([&](QMBCHqDataBuffer* buffer) { return QMBExchangeDealRequest::GetQuestDate(&info, buffer, true); });
+    sendHoldingsQuery(10);
 }
 
 void QMBUIBaseBuySaleView::OnSendCCQuertStock() {
     m_DatePickertype = 0;
+    sendHoldingsQuery(100);
+}
+
+// The held securities: 117, or on the margin pages 416 (4604, 4605) or 403.
+void QMBUIBaseBuySaleView::sendHoldingsQuery(std::int32_t nMaxCount) {
     GetQuestInfo info{};
     info.m_nKey = GetRequesterKey();
     const std::int32_t page = pageType();
     const bool margin = IsRZRQMsgType(page);
     SetRecordField(info.m_action, !margin ? "117" : (page == 4604 || page == 4605) ? "416" : "403");
     info.m_nStartPos = 0;
-    info.m_nMaxCount = 100;
+    info.m_nMaxCount = nMaxCount;
     info.m_nVolume = 10;
     info.m_nKind = margin ? 2 : 0;
     StarProcessBar(1);

@@ -186,6 +186,7 @@ private:
     // out now waits for the connection.
     template <typename Writer>
     void sendOrWait(Writer write);
+    void sendHoldingsQuery(std::int32_t nMaxCount);
     void showDropList(int nType, const std::string& title, const std::vector<std::string>& rows, CGRect below,
                       double width);
     void showPrice(double price);

@@ -39,6 +39,14 @@ bool processEventsUntil(const std::function<bool()>& cond, double guardSeconds) 
     return true;
 }
 
+bool processEventsAndClockUntil(const std::function<bool()>& cond, double stepSeconds, int steps) {
+    for (int i = 0; i < steps && !cond(); ++i) {
+        processEventsUntil(cond, 0.05);
+        if (!cond()) virtualClock().advance(stepSeconds);
+    }
+    return cond();
+}
+
 TempDir::TempDir(bool setAsHome) : m_home(setAsHome) {
     std::string templ = (std::filesystem::temp_directory_path() / "qmbtest-XXXXXX").string();
     if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");

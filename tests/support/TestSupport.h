@@ -32,6 +32,11 @@ platform::VirtualRunLoop& virtualClock();
 // guard runs out. Timers of a virtual loop do not move meanwhile.
 bool processEventsUntil(const std::function<bool()>& cond, double guardSeconds = 5.0);
 
+// As processEventsUntil, with the virtual clock moved on in steps between
+// rounds (at most steps of them): for a peer's answer that a timer of the
+// program sends on, such as a request queued on an open connection.
+bool processEventsAndClockUntil(const std::function<bool()>& cond, double stepSeconds = 0.1, int steps = 50);
+
 // A fresh folder that is removed with the object. With setAsHome it also
 // becomes the application's home: QMB_DOCUMENTS=<dir>/Documents, QMB_TMP=<dir>/tmp.
 class TempDir {

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -151,6 +152,42 @@ public:
 
     DeskReply money() { return ask("Action=116\r\n"); }
 
+    // A paged query as the query screens write it: the action, the screen's
+    // own lines, the page.
+    DeskReply query(int action, const std::string& lines = "", int startPos = 0, int maxCount = 10) {
+        const std::string rows = std::to_string(maxCount);
+        return ask("Action=" + std::to_string(action) + "\r\n" + lines + "StartPos=" + std::to_string(startPos) +
+                   "\r\nMaxCount=" + rows + "\r\nVolume=" + rows + "\r\n");
+    }
+
+    // A cancel as the order screens write it; records: the
+    // "CommBatchEntrustInfo=" value, none when empty.
+    DeskReply cancel(const std::string& contactId, const std::string& records) {
+        std::string lines = "Action=BATCHWITHDRAW\r\nCONTACTID=" + contactId + "\r\nStartPos=0\r\nMaxCount=1\r\n";
+        if (!records.empty()) lines += "CommBatchEntrustInfo=" + records + "\r\n";
+        return ask(lines);
+    }
+
+    // The row of today's orders (113) with this contract number; none when
+    // it is not listed.
+    std::vector<std::string> orderRow(const std::string& contract) {
+        const DeskReply reply = query(account::kTodayOrderQuery, "", 0, 50);
+        const auto at = static_cast<std::size_t>(std::atoi(reply["ContactIndex"].c_str()));
+        for (std::size_t i = 1; i < reply.grid.size(); ++i)
+            if (reply.grid[i].size() > at && reply.grid[i][at] == contract) return reply.grid[i];
+        return {};
+    }
+
+    // The contract numbers the cancellable orders (152) list.
+    std::vector<std::string> cancellableContracts() {
+        const DeskReply reply = query(account::kCancellableQuery, "Direction=1\r\n", 0, 50);
+        const auto at = static_cast<std::size_t>(std::atoi(reply["ContactIndex"].c_str()));
+        std::vector<std::string> out;
+        for (std::size_t i = 1; i < reply.grid.size(); ++i)
+            out.push_back(reply.grid[i].size() > at ? reply.grid[i][at] : "<none>");
+        return out;
+    }
+
     std::string usableFunds() {
         const DeskReply reply = money();
         const int column = std::atoi(reply["UsableIndex"].c_str());
@@ -249,13 +286,24 @@ TEST_F(AccountTradeTest, AccountTablesNameEachCodeAsThePriceInquiryDoes) {
         int action;
         std::size_t records;
     };
-    const Row rows[] = {{account::kPositionQuery, account::kPositionRecords}, {account::kHistoryTradeQuery, 14}};
+    const Row rows[] = {{account::kPositionQuery, account::kPositionRecords},
+                        {account::kHistoryTradeQuery, 14},
+                        {account::kTodayOrderQuery, account::kEarlierOrders},
+                        {account::kCancellableQuery, 4},
+                        {account::kTodayTradeQuery, 3},
+                        {account::kDeliveryQuery, 18},
+                        {account::kAllotmentQuery, 5},
+                        {account::kFundFlowQuery, 18}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.action);
         const auto records = namedCodes(r.action);
         ASSERT_EQ(records.size(), r.records);
         for (const auto& [code, name] : records) {
             SCOPED_TRACE(code);
+            if (code.empty()) {
+                EXPECT_TRUE(name.empty()) << "money that is no trade names no security";
+                continue;
+            }
             const DeskReply inquiry = inquire(true, code, "1.00");
             EXPECT_EQ(inquiry.errorNo(), 0) << "the quote side serves every code the account holds";
             EXPECT_EQ(name, inquiry["Title"]);
@@ -294,6 +342,10 @@ TEST_F(AccountTradeTest, AccountTablesTakeTheirNamesFromTheMarketServed) {
         {account::kHistoryTradeQuery, "600000", "改名银行"},
         {account::kHistoryTradeQuery, "000001", "深南银行"},
         {account::kHistoryTradeQuery, "510050", "中华基金"},
+        {account::kTodayOrderQuery, "600000", "改名银行"},
+        {account::kTodayTradeQuery, "510050", "中华基金"},
+        {account::kDeliveryQuery, "000001", "深南银行"},
+        {account::kFundFlowQuery, "600000", "改名银行"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.action) + " " + r.code);
@@ -511,14 +563,36 @@ TEST_F(AccountTradeTest, FailNextSpoilsOneAnswerOfItsActionThenAnswersAsBefore) 
     struct Row {
         const char* name;
         int action;
+        const char* actionText;
         std::function<DeskReply(AccountTradeTest&)> send;
+        bool rows;  // a good answer carries a table
+    };
+    const auto dayQuery = [](int action, const char* lines = "") {
+        return [action, lines](AccountTradeTest& t) { return t.query(action, lines); };
     };
     const Row rows[] = {
-        {"buy inquiry", account::kBuyInquiry, [](AccountTradeTest& t) { return t.inquire(true, "600000"); }},
-        {"sell inquiry", account::kSellInquiry, [](AccountTradeTest& t) { return t.inquire(false, "600000"); }},
-        {"order", account::kOrder,
-         [](AccountTradeTest& t) { return t.order(true, "600000", account::kShanghaiHolder, "7.30", "100"); }},
-        {"money", account::kMoneyQuery, [](AccountTradeTest& t) { return t.money(); }},
+        {"buy inquiry", account::kBuyInquiry, "150", [](AccountTradeTest& t) { return t.inquire(true, "600000"); }, true},
+        {"sell inquiry", account::kSellInquiry, "151", [](AccountTradeTest& t) { return t.inquire(false, "600000"); },
+         true},
+        {"order", account::kOrder, "110",
+         [](AccountTradeTest& t) { return t.order(true, "600000", account::kShanghaiHolder, "7.30", "100"); }, false},
+        {"money", account::kMoneyQuery, "116", [](AccountTradeTest& t) { return t.money(); }, true},
+        {"today's orders", account::kTodayOrderQuery, "113", dayQuery(account::kTodayOrderQuery), true},
+        {"today's trades", account::kTodayTradeQuery, "114", dayQuery(account::kTodayTradeQuery), true},
+        {"deliveries", account::kDeliveryQuery, "121",
+         dayQuery(account::kDeliveryQuery, "BeginDate=20261101\r\nEndDate=20261214\r\n"), true},
+        {"shareholder accounts", account::kHolderQuery, "122", dayQuery(account::kHolderQuery), true},
+        {"allotment numbers", account::kAllotmentQuery, "123",
+         dayQuery(account::kAllotmentQuery, "BeginDate=20261101\r\nEndDate=20261214\r\n"), true},
+        {"fund flow", account::kFundFlowQuery, "125",
+         dayQuery(account::kFundFlowQuery, "BeginDate=20261101\r\nEndDate=20261214\r\n"), true},
+        {"cancellable orders", account::kCancellableQuery, "152",
+         dayQuery(account::kCancellableQuery, "Direction=1\r\n"), true},
+        {"fund collection", account::kFundCollectionQuery, "197",
+         dayQuery(account::kFundCollectionQuery, "ACCOUNTTYPE=ZJACCOUNT\r\naccount=\r\n"), true},
+        // An open buy: a cancel that went through would give its funds back.
+        {"cancel", account::kCancel, "BATCHWITHDRAW",
+         [](AccountTradeTest& t) { return t.cancel("903", ",A123456789,903;"); }, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -526,17 +600,19 @@ TEST_F(AccountTradeTest, FailNextSpoilsOneAnswerOfItsActionThenAnswersAsBefore) 
         controls->failNext(r.action, -207001, account::kSessionEndedMessage);
         const DeskReply failed = r.send(*this);
         ASSERT_TRUE(failed.answered);
-        EXPECT_EQ(failed["Action"], std::to_string(r.action));
+        EXPECT_EQ(failed["Action"], r.actionText);
         EXPECT_EQ(failed["IphoneKey"], std::to_string(kDeskKey));
         EXPECT_EQ(failed.errorNo(), -207001);
         EXPECT_EQ(failed["ErrorMessage"], account::gbk(account::kSessionEndedMessage));
         EXPECT_TRUE(failed.grid.empty());
+        EXPECT_FALSE(failed.has("MaxCount"));
         EXPECT_TRUE(controls->book().orders.empty());
         EXPECT_EQ(usableFunds(), "98760.25");
 
         const DeskReply next = r.send(*this);
+        EXPECT_EQ(next["Action"], r.actionText);
         EXPECT_EQ(next.errorNo(), 0);
-        EXPECT_FALSE(next.grid.empty() && r.action != account::kOrder);
+        EXPECT_EQ(next.grid.empty(), !r.rows);
     }
 }
 
@@ -555,6 +631,329 @@ TEST_F(AccountTradeTest, EveryInquiryAndOrderReplyCarriesANewToken) {
         const std::string token = sends[i]()["Token"];
         EXPECT_EQ(token.size(), std::string(account::kToken).size());
         EXPECT_TRUE(tokens.insert(token).second) << token << " was handed out before";
+    }
+}
+
+// The cells of a row given in UTF-8, as the replies carry them.
+std::vector<std::string> deskInGbk(std::initializer_list<const char*> cells) {
+    std::vector<std::string> out;
+    for (const char* cell : cells) out.push_back(account::gbk(cell));
+    return out;
+}
+
+TEST_F(AccountTradeTest, DayQueriesFirstPageHasTheTitlesTheColumnKeysAndTheTotal) {
+    struct Row {
+        const char* name;
+        int action;
+        const char* lines;
+        std::size_t columns;
+        int total;
+        // Each key the reply names a column by, with that column's title.
+        std::vector<std::pair<const char*, const char*>> keys;
+        std::vector<std::string> first;  // the first record
+    };
+    const Row rows[] = {
+        {"today's orders", account::kTodayOrderQuery, "", 11, account::kEarlierOrders,
+         {{"StockIndex", "证券代码"}, {"DrawIndex", "可撤标志"}, {"ContactIndex", "合同编号"}, {"AccountIndex", "股东代码"}},
+         deskInGbk({"600072", "海阔船舶", "卖出", "12.80", "1000", "1000", "已成", "0", "09:31:05", "901", "A123456789"})},
+        {"cancellable orders", account::kCancellableQuery, "Direction=1\r\n", 11, 4,
+         {{"StockIndex", "证券代码"}, {"DrawIndex", "可撤标志"}, {"ContactIndex", "合同编号"}, {"AccountIndex", "股东代码"}},
+         deskInGbk({"000001", "深圳银行", "卖出", "10.60", "500", "0", "已报", "1", "09:45:12", "902", "0123456789"})},
+        {"today's trades", account::kTodayTradeQuery, "", 10, 3, {{"StockIndex", "证券代码"}},
+         deskInGbk({"600072", "海阔船舶", "卖出", "12.80", "1000", "12800.00", "09:31:05", "80901", "901", "A123456789"})},
+        {"shareholder accounts", account::kHolderQuery, "", 6, 2, {},
+         deskInGbk({"A123456789", "张明", "SHACCOUNT", "上海A股", "10880001", "1"})},
+        {"fund collection", account::kFundCollectionQuery, "ACCOUNTTYPE=ZJACCOUNT\r\naccount=\r\n", 7, 2, {},
+         deskInGbk({"10880001", "人民币", "152340.50", "98760.25", "98760.25", "1", "星河银行"})},
+        {"deliveries of November", account::kDeliveryQuery, "BeginDate=20261101\r\nEndDate=20261130\r\n", 13, 4,
+         {{"StockIndex", "证券代码"}, {"BuyDirection", "买卖标志"}},
+         deskInGbk({"20261116", "银行转存", "", "", "", "", "", "", "0.00", "0.00", "0.00", "300000.00", ""})},
+        // 32.15 × 800; commission 0.025 % (6.43), transfer fee 0.001 % (0.2572).
+        {"deliveries of a Shanghai buy", account::kDeliveryQuery, "BeginDate=20261208\r\nEndDate=20261208\r\n", 13, 1,
+         {{"StockIndex", "证券代码"}, {"BuyDirection", "买卖标志"}},
+         deskInGbk({"20261208", "证券买入", "600021", "东岳钢铁", "买入", "32.15", "800", "25720.00", "6.43", "0.00",
+                    "0.26", "-25726.69", "A123456789"})},
+        // 11.46 × 500; commission at least 5.00, stamp duty 0.05 % (2.865).
+        {"deliveries of a Shenzhen sale", account::kDeliveryQuery, "BeginDate=20261205\r\nEndDate=20261207\r\n", 13, 1,
+         {{"StockIndex", "证券代码"}, {"BuyDirection", "买卖标志"}},
+         deskInGbk({"20261207", "证券卖出", "000001", "深圳银行", "卖出", "11.46", "500", "5730.00", "5.00", "2.87",
+                    "0.00", "5722.13", "0123456789"})},
+        {"allotment numbers of November", account::kAllotmentQuery, "BeginDate=20261101\r\nEndDate=20261130\r\n", 6, 2,
+         {{"StockIndex", "证券代码"}}, deskInGbk({"20261118", "688001", "中华新材", "100234560", "2", "A123456789"})},
+        {"money", account::kMoneyQuery, "", 5, -1, {}, deskInGbk({"人民币", "152340.50", "98760.25", "98760.25", "268415.75"})},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const DeskReply reply = query(r.action, r.lines);
+        ASSERT_TRUE(reply.answered);
+        EXPECT_EQ(reply["Action"], std::to_string(r.action));
+        EXPECT_EQ(reply["IphoneKey"], std::to_string(kDeskKey));
+        EXPECT_EQ(reply.errorNo(), 0);
+        if (r.total >= 0) {
+            EXPECT_EQ(reply["MaxCount"], std::to_string(r.total));
+            EXPECT_EQ(reply.grid.size(), 1 + std::min<std::size_t>(10, static_cast<std::size_t>(r.total)));
+        }
+        ASSERT_GE(reply.grid.size(), 2u);
+        for (const auto& row : reply.grid) EXPECT_EQ(row.size(), r.columns);
+        for (const auto& [key, title] : r.keys) {
+            SCOPED_TRACE(key);
+            ASSERT_TRUE(reply.has(key));
+            const int column = std::atoi(reply[key].c_str());
+            ASSERT_GE(column, 0);
+            ASSERT_LT(static_cast<std::size_t>(column), r.columns);
+            EXPECT_EQ(reply.grid[0][static_cast<std::size_t>(column)], account::gbk(title));
+        }
+        EXPECT_EQ(reply.grid[1], r.first);
+    }
+}
+
+TEST_F(AccountTradeTest, DayQueriesPageByStartPosition) {
+    struct Row {
+        const char* name;
+        int action;
+        const char* lines;
+        int maxCount;
+        int startPos;
+        std::size_t column;  // compared below
+        bool titles;
+        std::vector<std::string> cells;
+        int total;
+    };
+    const Row rows[] = {
+        {"orders: the first page", account::kTodayOrderQuery, "", 3, 0, 9, true, {"901", "902", "903"}, 7},
+        {"orders: from the 4th", account::kTodayOrderQuery, "", 3, 4, 9, false, {"904", "905", "906"}, 7},
+        {"orders: the last", account::kTodayOrderQuery, "", 3, 7, 9, false, {"907"}, 7},
+        {"orders: back to the 1st", account::kTodayOrderQuery, "", 3, 1, 9, false, {"901", "902", "903"}, 7},
+        {"orders: past the end", account::kTodayOrderQuery, "", 3, 8, 9, false, {}, 7},
+        {"cancellable: the first page", account::kCancellableQuery, "Direction=1\r\n", 2, 0, 9, true, {"902", "903"}, 4},
+        {"cancellable: from the 3rd", account::kCancellableQuery, "Direction=1\r\n", 2, 3, 9, false, {"904", "906"}, 4},
+        {"trades: from the 3rd", account::kTodayTradeQuery, "", 2, 3, 8, false, {"907"}, 3},
+        {"shareholders: the 2nd", account::kHolderQuery, "", 1, 2, 0, false, {"0123456789"}, 2},
+        {"deliveries: the second page", account::kDeliveryQuery, "", 10, 11, 0, false,
+         {"20261209", "20261210", "20261210", "20261211", "20261211", "20261214", "20261214", "20261215"}, 18},
+        {"allotments: the first page", account::kAllotmentQuery, "", 2, 0, 0, true, {"20261118", "20261126"}, 5},
+        {"fund flow: the third page", account::kFundFlowQuery, "", 5, 11, 0, false,
+         {"20261209", "20261210", "20261210", "20261211", "20261211"}, 18},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const DeskReply reply = query(r.action, r.lines, r.startPos, r.maxCount);
+        EXPECT_EQ(reply.errorNo(), 0);
+        EXPECT_EQ(reply["MaxCount"], std::to_string(r.total));
+        std::vector<std::string> cells;
+        std::size_t first = 0;
+        if (r.titles) {
+            ASSERT_FALSE(reply.grid.empty());
+            EXPECT_EQ(reply.grid[0][0], account::gbk(r.action == account::kAllotmentQuery ? "配号日期" : "证券代码"));
+            first = 1;
+        }
+        for (std::size_t i = first; i < reply.grid.size(); ++i)
+            cells.push_back(r.column < reply.grid[i].size() ? reply.grid[i][r.column] : "<none>");
+        EXPECT_EQ(cells, r.cells);
+    }
+}
+
+TEST_F(AccountTradeTest, DatedQueriesKeepToTheAskedDates) {
+    struct Row {
+        const char* name;
+        int action;
+        int begin;
+        int end;
+        std::vector<std::string> dates;
+    };
+    const Row rows[] = {
+        {"deliveries of four days", account::kDeliveryQuery, 20261201, 20261204,
+         {"20261201", "20261202", "20261203", "20261204"}},
+        {"deliveries of a transfer and the next week", account::kDeliveryQuery, 20261130, 20261207,
+         {"20261130", "20261201", "20261202", "20261203", "20261204", "20261207"}},
+        {"allotments", account::kAllotmentQuery, 20261120, 20261210, {"20261126", "20261203", "20261209"}},
+        {"allotments of a day without one", account::kAllotmentQuery, 20261127, 20261127, {}},
+        {"fund flow of two days", account::kFundFlowQuery, 20261210, 20261211,
+         {"20261210", "20261210", "20261211", "20261211"}},
+        {"fund flow of October", account::kFundFlowQuery, 20261001, 20261031, {}},
+        {"fund flow with the end before the start", account::kFundFlowQuery, 20261210, 20261201, {}},
+        {"history trades", account::kHistoryTradeQuery, 20261214, 20261215, {"20261214", "20261214", "20261215"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const DeskReply reply = query(r.action,
+                                      "BeginDate=" + std::to_string(r.begin) + "\r\nEndDate=" + std::to_string(r.end) +
+                                          "\r\n",
+                                      0, 50);
+        EXPECT_EQ(reply.errorNo(), 0);
+        EXPECT_EQ(reply["MaxCount"], std::to_string(r.dates.size()));
+        ASSERT_FALSE(reply.grid.empty()) << "the title row comes even without records";
+        std::vector<std::string> dates;
+        for (std::size_t i = 1; i < reply.grid.size(); ++i) dates.push_back(reply.grid[i][0]);
+        EXPECT_EQ(dates, r.dates);
+    }
+}
+
+TEST_F(AccountTradeTest, FundFlowRunsFromTheDeliveriesToTheMoneyTablesBalance) {
+    const DeskReply deliveries = query(account::kDeliveryQuery, "", 0, 50);
+    const DeskReply flow = query(account::kFundFlowQuery, "", 0, 50);
+    ASSERT_EQ(flow.grid.size(), 19u);
+    ASSERT_EQ(deliveries.grid.size(), flow.grid.size());
+    ASSERT_EQ(flow.grid[0], deskInGbk({"发生日期", "业务名称", "证券代码", "证券名称", "发生金额", "资金余额", "币种"}));
+    std::int64_t balance = deskThousandths(flow.grid[1][5]) - deskThousandths(flow.grid[1][4]);
+    for (std::size_t i = 1; i < flow.grid.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& row = flow.grid[i];
+        ASSERT_EQ(row.size(), 7u);
+        EXPECT_EQ(row[0], deliveries.grid[i][0]);
+        EXPECT_EQ(row[1], deliveries.grid[i][1]);
+        EXPECT_EQ(row[4], deliveries.grid[i][11]) << "the delivery's amount";
+        balance += deskThousandths(row[4]);
+        EXPECT_EQ(deskThousandths(row[5]), balance);
+        EXPECT_GT(balance, 0);
+    }
+    EXPECT_EQ(flow.grid.back()[5], account::moneyRows()[1][1]) << "ends at the money table's balance";
+}
+
+TEST_F(AccountTradeTest, FundCollectionWantsTheFundAccountType) {
+    struct Row {
+        const char* name;
+        const char* lines;
+        int error;
+    };
+    const Row rows[] = {
+        {"fund accounts", "ACCOUNTTYPE=ZJACCOUNT\r\naccount=\r\n", 0},
+        {"no account type", "account=\r\n", account::kAccountTypeError},
+        {"a shareholder account type", "ACCOUNTTYPE=SHACCOUNT\r\naccount=\r\n", account::kAccountTypeError},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const DeskReply reply = query(account::kFundCollectionQuery, r.lines);
+        EXPECT_EQ(reply.errorNo(), r.error);
+        EXPECT_EQ(reply["ErrorMessage"], r.error == 0 ? "" : account::gbk(account::kAccountTypeMessage));
+        EXPECT_EQ(reply.grid.size(), r.error == 0 ? 3u : 0u);
+    }
+}
+
+TEST_F(AccountTradeTest, CancelledOrderLeavesTheCancellableListAndGivesBackWhatItHeld) {
+    struct Row {
+        const char* name;
+        bool placeFirst;  // a buy of 600000, 100 at 7.30: contract 1001
+        const char* contract;
+        const char* records;
+        const char* state;  // UTF-8
+        const char* fundsAfter;
+        const char* code;
+        const char* holdingAfter;
+        std::vector<std::string> cancellableAfter;
+    };
+    const Row rows[] = {
+        {"an open sell", false, "902", ",0123456789,902;", "已撤", "98760.25", "000001", "1500", {"903", "904", "906"}},
+        {"an open buy gives back its funds", false, "903", ",A123456789,903;", "已撤", "102340.25", "600000", "2000",
+         {"902", "904", "906"}},
+        {"a partly filled sell gives back its open part", false, "904", ",A123456789,904;", "部撤", "98760.25", "600066",
+         "900", {"902", "903", "906"}},
+        {"named by its contract number alone", false, "906", "", "已撤", "98760.25", "002058", "600",
+         {"902", "903", "904"}},
+        {"an order accepted here", true, "1001", ",A123456789,1001;", "已撤", "98760.25", "600000", "2000",
+         {"902", "903", "904", "906"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        restart();
+        if (r.placeFirst) {
+            ASSERT_EQ(order(true, "600000", account::kShanghaiHolder, "7.30", "100")["ContactID"], "1001");
+            EXPECT_EQ(orderRow("1001"), deskInGbk({"600000", "示例银行", "买入", "7.30", "100", "0", "已报", "1",
+                                                   "11:00:00", "1001", "A123456789"}));
+            EXPECT_EQ(usableFunds(), "98030.25");
+        }
+        const std::vector<std::string> before = orderRow(r.contract);
+        ASSERT_EQ(before.size(), 11u);
+        EXPECT_EQ(before[7], "1");
+        const std::vector<std::string> listed = cancellableContracts();
+        EXPECT_NE(std::find(listed.begin(), listed.end(), r.contract), listed.end());
+
+        const DeskReply reply = cancel(r.contract, r.records);
+        ASSERT_TRUE(reply.answered);
+        EXPECT_EQ(reply["Action"], "BATCHWITHDRAW");
+        EXPECT_EQ(reply["IphoneKey"], std::to_string(kDeskKey));
+        EXPECT_EQ(reply.errorNo(), 0);
+        EXPECT_EQ(reply["ErrorMessage"], account::gbk(account::kCancelMessage));
+        EXPECT_EQ(reply["ContactID"], r.contract);
+
+        std::vector<std::string> after = before;
+        after[6] = account::gbk(r.state);
+        after[7] = "0";
+        EXPECT_EQ(orderRow(r.contract), after) << "still listed among the day's orders, no longer cancellable";
+        EXPECT_EQ(cancellableContracts(), r.cancellableAfter);
+        EXPECT_EQ(query(account::kCancellableQuery, "Direction=1\r\n")["MaxCount"],
+                  std::to_string(r.cancellableAfter.size()));
+        EXPECT_EQ(usableFunds(), r.fundsAfter);
+        EXPECT_EQ(usableHolding(r.code), r.holdingAfter);
+    }
+}
+
+TEST_F(AccountTradeTest, CancelThatCannotBeDoneIsRefusedAndChangesNothing) {
+    struct Row {
+        const char* name;
+        const char* earlier;  // a contract cancelled before, or ""
+        const char* contactId;
+        const char* records;
+        int error;
+        const char* message;  // UTF-8
+    };
+    const Row rows[] = {
+        {"a contract nobody knows", "", "999", ",A123456789,999;", account::kUnknownContractError, "该委托不存在:999"},
+        {"an order of another account", "", "903", ",0123456789,903;", account::kUnknownContractError,
+         "该委托不存在:903"},
+        {"no contract at all", "", "", "", account::kUnknownContractError, "该委托不存在:"},
+        {"a filled order", "", "901", ",A123456789,901;", account::kNotCancellableError,
+         "该委托已全部成交,不可撤单:901"},
+        {"an order cancelled earlier in the day", "", "905", ",0123456789,905;", account::kAlreadyCancelledError,
+         "该委托已撤单,不能重复撤单:905"},
+        {"an order cancelled twice", "902", "902", ",0123456789,902;", account::kAlreadyCancelledError,
+         "该委托已撤单,不能重复撤单:902"},
+        {"a batch with a filled order cancels none", "", "902", ",0123456789,902;,A123456789,901;",
+         account::kNotCancellableError, "该委托已全部成交,不可撤单:901"},
+        {"one order twice in a batch", "", "902", ",0123456789,902;,0123456789,902;", account::kAlreadyCancelledError,
+         "该委托已撤单,不能重复撤单:902"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        restart();
+        if (*r.earlier) {
+            ASSERT_EQ(cancel(r.earlier, "").errorNo(), 0);
+        }
+        const DeskReply ordersBefore = query(account::kTodayOrderQuery, "", 0, 50);
+        const std::string funds = usableFunds();
+        const std::string holding = usableHolding("000001");
+
+        const DeskReply reply = cancel(r.contactId, r.records);
+        ASSERT_TRUE(reply.answered);
+        EXPECT_EQ(reply["Action"], "BATCHWITHDRAW");
+        EXPECT_EQ(reply.errorNo(), r.error);
+        EXPECT_LT(reply.errorNo(), 0);
+        EXPECT_EQ(reply["ErrorMessage"], account::gbk(r.message));
+        EXPECT_FALSE(reply.has("ContactID"));
+
+        EXPECT_EQ(query(account::kTodayOrderQuery, "", 0, 50).grid, ordersBefore.grid);
+        EXPECT_EQ(usableFunds(), funds);
+        EXPECT_EQ(usableHolding("000001"), holding);
+    }
+}
+
+TEST_F(AccountTradeTest, AnswerToAnotherKeyTakesOneReplyOfTheDayQueriesAndTheCancel) {
+    struct Row {
+        const char* name;
+        int action;
+        std::function<DeskReply(AccountTradeTest&)> send;
+    };
+    const Row rows[] = {
+        {"today's orders", account::kTodayOrderQuery, [](AccountTradeTest& t) { return t.query(113); }},
+        {"deliveries", account::kDeliveryQuery, [](AccountTradeTest& t) { return t.query(121); }},
+        {"cancel", account::kCancel, [](AccountTradeTest& t) { return t.cancel("902", ""); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        restart();
+        controls->answerNextToKey(r.action, 777);
+        EXPECT_EQ(r.send(*this)["IphoneKey"], "777");
+        EXPECT_EQ(r.send(*this)["IphoneKey"], std::to_string(kDeskKey));
     }
 }
 

@@ -26,6 +26,7 @@
 #include "testserver/AccountScript.h"
 #include "testserver/TestServer.h"
 #include "trade/QMBUIBaseBuySaleView.h"
+#include "trade/TradeTestSupport.h"
 
 #include <QLineEdit>
 #include <QTcpServer>
@@ -150,11 +151,7 @@ protected:
     }
 
     // A reply offered to the trade dispatcher's listeners, as if it came in.
-    void offer(const testserver::ReplyText& reply) {
-        std::string payload = reply.text();
-        CommNotifyInfo record = mgrtest::completeRecord(payload);
-        g_pExchangeComm->OnCommNotify(platform::MsgParam(0), &record);
-    }
+    void offer(const testserver::ReplyText& reply) { tradetest::offerTradeReply(reply.text()); }
     testserver::ReplyText replyFor(const char* action) {
         testserver::ReplyText reply;
         reply.field("Action", action).field("IphoneKey", std::to_string(panel->GetRequesterKey()));
@@ -874,15 +871,6 @@ protected:
         ASSERT_TRUE(server.listen(Channel::Trade, 0));
         QMBCCommDataManager::SetJYAddress("127.0.0.1", server.port(Channel::Trade), true);
     }
-    // Socket events in and the clock on in 0.1 s steps.
-    bool until(const std::function<bool()>& done) {
-        for (int i = 0; i < 50 && !done(); ++i) {
-            processEventsUntil(done, 0.05);
-            loop->advance(0.1);
-        }
-        return done();
-    }
-
     std::shared_ptr<testserver::AccountControls> controls;
 };
 
@@ -905,7 +893,7 @@ TEST_F(BuySaleAccountTest, ATypedCodeIsPricedAndAnOrderAtTheFirstBidIsAnsweredOr
         const std::size_t ordersBefore = controls->book().orders.size();
         open(3803, 1);
         type(panel->tfCode(), "600000");
-        ASSERT_TRUE(until([&] { return !panel->lblNameText()->text().empty(); }));
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !panel->lblNameText()->text().empty(); }));
         EXPECT_EQ(panel->tfAccout()->text(), "A123456789") << "the Shanghai account is chosen";
         const std::string bid = panel->btnBuyPrice(1)->currentTitle();
         ASSERT_FALSE(bid.empty()) << "the levels are filled";
@@ -922,7 +910,7 @@ TEST_F(BuySaleAccountTest, ATypedCodeIsPricedAndAnOrderAtTheFirstBidIsAnsweredOr
         EXPECT_EQ(comm.alerts.last()->content.tag, QMBUIBaseBuySaleView::kOrderAlertTag);
         ASSERT_TRUE(comm.alerts.pressLast(0));
         takeAlerts();
-        ASSERT_TRUE(until([&] { return panel->tfCode()->text().empty(); })) << "the answer clears the panel";
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return panel->tfCode()->text().empty(); })) << "the answer clears the panel";
         const testserver::TradeRequest* order = lastRequestOf({110});
         ASSERT_NE(order, nullptr);
         EXPECT_EQ(order->field("StockCode"), "600000");

@@ -18,6 +18,7 @@
 #include "testserver/AccountScript.h"
 #include "testserver/TestServer.h"
 #include "trade/QMBUIBaseSearchComm.h"
+#include "trade/TradeTestSupport.h"
 #include "trade/QMBUIBaseTradeView.h"
 
 #include <gtest/gtest.h>
@@ -91,35 +92,10 @@ std::string searchReply(const std::string& action, std::int32_t key, const std::
     return reply.text();
 }
 
-// Offers a reply to the trade dispatcher's listeners.
-void offerSearchReply(const std::string& text) {
-    std::string payload = text;
-    CommNotifyInfo record = mgrtest::completeRecord(payload);
-    g_pExchangeComm->OnCommNotify(platform::MsgParam(0), &record);
-}
-
 void reportSearchConnected() {
     CommNotifyInfo info{};
     info.m_nEvent = COMM_EVENT_CONNECTED;
     g_pExchangeComm->OnCommNotify(platform::MsgParam(0), &info);
-}
-
-std::string searchSentText(const QMBUIBaseSearchComm& query) {
-    const QMBCHqDataBuffer& b = query.m_strSending();
-    return b.IsValid() ? std::string(b.data(), static_cast<std::size_t>(b.GetLength())) : std::string();
-}
-
-// The value of a line of a request text, none when absent.
-std::optional<std::string> searchSentField(const std::string& text, const std::string& key) {
-    const std::string start = key + "=";
-    std::size_t at = 0;
-    if (text.compare(0, start.size(), start) != 0) {
-        at = text.find("\r\n" + start);
-        if (at == std::string::npos) return std::nullopt;
-        at += 2;
-    }
-    const std::size_t end = text.find("\r\n", at);
-    return text.substr(at + start.size(), end - at - start.size());
 }
 
 std::vector<std::string> searchUtf8Row(const std::vector<std::string>& gbkCells) {
@@ -236,7 +212,7 @@ TEST_F(SearchCommTest, RequestTextsOfEachFormAndTradePage) {
             QMBExchangeDealRequest::AddHeader(query.GetRequesterKey(), &header);
         const std::string headerText(header.data(), static_cast<std::size_t>(header.GetLength()));
         ASSERT_NE(headerText.find(searchReplyKeyLine(query.GetRequesterKey())), std::string::npos);
-        EXPECT_EQ(searchSentText(query), std::string(c.own) + headerText + c.tail);
+        EXPECT_EQ(tradetest::requestText(query), std::string(c.own) + headerText + c.tail);
         EXPECT_EQ(query.m_cBeSending, 1);
         EXPECT_EQ(screen.events, std::vector<std::string>{"send"});
     }
@@ -264,7 +240,7 @@ TEST_F(SearchCommTest, NothingIsWrittenWithoutAnActionOrWithAFundAccountThatAdds
         query.viewDidAppear(false);
         query.LoadPage();
         query.NextPage();
-        EXPECT_EQ(searchSentText(query), "");
+        EXPECT_EQ(tradetest::requestText(query), "");
         EXPECT_EQ(query.m_cBeSending, 0);
         EXPECT_TRUE(screen.events.empty());
     }
@@ -318,20 +294,20 @@ TEST_F(SearchCommTest, PagingAndItsLimits) {
         query.viewDidAppear(false);
         query.SetSearchSimple("117");
         query.LoadPage();
-        EXPECT_EQ(searchSentField(searchSentText(query), "StartPos"), "0");
-        offerSearchReply(searchReply("117", query.GetRequesterKey(), {{"MaxCount", std::to_string(c.records)}},
+        EXPECT_EQ(tradetest::requestField(tradetest::requestText(query), "StartPos"), "0");
+        tradetest::offerTradeReply(searchReply("117", query.GetRequesterKey(), {{"MaxCount", std::to_string(c.records)}},
                                      {{"证券代码"}, {"600000"}}));
         EXPECT_EQ(query.m_MaxCount, c.records);
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
             SCOPED_TRACE(c.steps[i] + " " + std::to_string(i));
-            const std::string before = searchSentText(query);
+            const std::string before = tradetest::requestText(query);
             const std::size_t alerts = comm.alerts.alerts().size();
             if (c.steps[i] == "next")
                 query.NextPage();
             else
                 query.BackPage();
             if (c.positions[i] == "last" || c.positions[i] == "first") {
-                EXPECT_EQ(searchSentText(query), before) << "no request";
+                EXPECT_EQ(tradetest::requestText(query), before) << "no request";
                 ASSERT_EQ(comm.alerts.alerts().size(), alerts + 1);
                 const auto& shown = comm.alerts.alerts().back();
                 EXPECT_EQ(shown.content.message, c.positions[i] == "last" ? "最后一页!" : "第一页!");
@@ -343,8 +319,8 @@ TEST_F(SearchCommTest, PagingAndItsLimits) {
                 EXPECT_FALSE(comm.alerts.isShown(shown.id));
             } else {
                 EXPECT_EQ(query.m_StartPos(), std::stoi(c.positions[i]));
-                EXPECT_EQ(searchSentField(searchSentText(query), "StartPos"), c.positions[i]);
-                EXPECT_EQ(searchSentField(searchSentText(query), "MaxCount"), "10");
+                EXPECT_EQ(tradetest::requestField(tradetest::requestText(query), "StartPos"), c.positions[i]);
+                EXPECT_EQ(tradetest::requestField(tradetest::requestText(query), "MaxCount"), "10");
                 EXPECT_EQ(comm.alerts.alerts().size(), alerts);
             }
         }
@@ -379,7 +355,7 @@ TEST_F(SearchCommTest, ReplyRowsTitlesAndFirstColumn) {
     query.SetSearchSimple("117");
     query.LoadPage();
     const std::int32_t key = query.GetRequesterKey();
-    offerSearchReply(searchReply("117", key, {{"MaxCount", "12"}, {"DrawFirstCol", "1"}},
+    tradetest::offerTradeReply(searchReply("117", key, {{"MaxCount", "12"}, {"DrawFirstCol", "1"}},
                                  {{"证券代码", "证券名称", ""}, {"600000", "示例银行", "2000"}, {"000001", "", "1500"}}));
     EXPECT_EQ(*screen.titles, (std::vector<std::string>{"证券代码", "证券名称", " "}));
     EXPECT_EQ(*screen.rows, (SearchTestRows{{"600000", "示例银行", "2000"}, {"000001", " ", "1500"}}));
@@ -389,7 +365,7 @@ TEST_F(SearchCommTest, ReplyRowsTitlesAndFirstColumn) {
     // A later page: the titles stay, the rows are replaced, the first column is not read again.
     screen.events.clear();
     query.NextPage();
-    offerSearchReply(searchReply("117", key, {{"MaxCount", "12"}, {"DrawFirstCol", "0"}}, {{"600010", "华信银行", "300"}}));
+    tradetest::offerTradeReply(searchReply("117", key, {{"MaxCount", "12"}, {"DrawFirstCol", "0"}}, {{"600010", "华信银行", "300"}}));
     EXPECT_EQ(*screen.titles, (std::vector<std::string>{"证券代码", "证券名称", " "}));
     EXPECT_EQ(*screen.rows, (SearchTestRows{{"600010", "华信银行", "300"}}));
     EXPECT_EQ(query.m_nDrawInFirstCol(), 1);
@@ -397,14 +373,14 @@ TEST_F(SearchCommTest, ReplyRowsTitlesAndFirstColumn) {
 
     // Another action with the query's key goes to the other-reply hook; the rows stay.
     screen.events.clear();
-    offerSearchReply(searchReply("110", key, {{"ErrorNo", "0"}}, {}));
+    tradetest::offerTradeReply(searchReply("110", key, {{"ErrorNo", "0"}}, {}));
     EXPECT_EQ(*screen.rows, (SearchTestRows{{"600010", "华信银行", "300"}}));
     EXPECT_EQ(screen.events, (std::vector<std::string>{"recv", "other"}));
 
     // Another query's reply is not taken.
     screen.events.clear();
     QMBUIBaseSearchComm other;
-    offerSearchReply(searchReply("117", other.GetRequesterKey(), {}, {{"600021", "东岳钢铁", "800"}}));
+    tradetest::offerTradeReply(searchReply("117", other.GetRequesterKey(), {}, {{"600021", "东岳钢铁", "800"}}));
     EXPECT_TRUE(screen.events.empty());
     EXPECT_EQ(screen.rows->size(), 1u);
 
@@ -425,7 +401,7 @@ TEST_F(SearchCommTest, ArraysTheScreenLetGoAreNotWritten) {
     std::weak_ptr<QMBSearchRows> rows = screen->rows;
     screen.reset();
     EXPECT_TRUE(rows.expired());
-    offerSearchReply(searchReply("117", query.GetRequesterKey(), {{"MaxCount", "1"}}, {{"证券代码"}, {"600000"}}));
+    tradetest::offerTradeReply(searchReply("117", query.GetRequesterKey(), {{"MaxCount", "1"}}, {{"证券代码"}, {"600000"}}));
     EXPECT_EQ(query.m_MaxCount, 0) << "nothing taken without the arrays";
     EXPECT_EQ(query.m_delegate(), nullptr);
 }
@@ -466,7 +442,7 @@ TEST_F(SearchCommTest, FundFilterKeepsOnlyFundCodes) {
         query.setM_nCodeIndex(c.codeIndex);
         query.SetSearchSimple("145");
         query.LoadPage();
-        offerSearchReply(searchReply("145", query.GetRequesterKey(), {{"MaxCount", "200"}}, c.reply));
+        tradetest::offerTradeReply(searchReply("145", query.GetRequesterKey(), {{"MaxCount", "200"}}, c.reply));
         EXPECT_EQ(*screen.titles, c.reply.front());
         SearchTestRows keptUtf8;
         for (const auto& row : c.kept) {
@@ -508,7 +484,7 @@ TEST_F(SearchCommTest, ErrorRepliesByDelegate) {
         query.SetSearchSimple("117");
         query.LoadPage();
         screen.events.clear();
-        offerSearchReply(searchReply("117", query.GetRequesterKey(),
+        tradetest::offerTradeReply(searchReply("117", query.GetRequesterKey(),
                                      {{"ErrorNo", std::to_string(c.error)}, {"ErrorMessage", "会话已失效"}}, {}));
         EXPECT_EQ(screen.events, c.events);
         EXPECT_EQ(alertTexts(), std::vector<std::string>{"会话已失效"});
@@ -541,7 +517,7 @@ TEST_F(SearchCommTest, TodaysOrdersMarkCancellableRowsAndReloadAfterACancel) {
     query.SetSearchSimple("113");
     query.LoadPage();
     const std::int32_t key = query.GetRequesterKey();
-    offerSearchReply(searchReply("113", key,
+    tradetest::offerTradeReply(searchReply("113", key,
                                  {{"MaxCount", "3"}, {"StockIndex", "1"}, {"ContactIndex", "0"}, {"DrawIndex", "3"}},
                                  {{"合同编号", "证券代码", "委托数量", "可撤"},
                                   {"1001", "600000", "100", "1"},
@@ -560,13 +536,13 @@ TEST_F(SearchCommTest, TodaysOrdersMarkCancellableRowsAndReloadAfterACancel) {
     query.NextPage();  // refused: 3 records on one page
     comm.alerts.clear();
     screen.events.clear();
-    offerSearchReply(searchReply("BATCHWITHDRAW", key, {{"ErrorNo", "0"}, {"ErrorMessage", "撤单请求已提交"}}, {}));
+    tradetest::offerTradeReply(searchReply("BATCHWITHDRAW", key, {{"ErrorNo", "0"}, {"ErrorMessage", "撤单请求已提交"}}, {}));
     EXPECT_EQ(alertTexts(), std::vector<std::string>{"撤单请求已提交"});
     EXPECT_EQ(screen.rows->size(), 3u);
     EXPECT_EQ(screen.events, (std::vector<std::string>{"recv", "send"}));
     EXPECT_EQ(query.m_StartPos(), 0);
-    EXPECT_EQ(searchSentField(searchSentText(query), "Action"), "113");
-    EXPECT_EQ(searchSentField(searchSentText(query), "StartPos"), "0");
+    EXPECT_EQ(tradetest::requestField(tradetest::requestText(query), "Action"), "113");
+    EXPECT_EQ(tradetest::requestField(tradetest::requestText(query), "StartPos"), "0");
     EXPECT_EQ(query.m_cBeSending, 1);
 }
 
@@ -589,7 +565,7 @@ TEST_F(SearchCommTest, DeliveryRecordsNameEmptyCellsWhenTheyHaveADirection) {
         query.viewDidAppear(false);
         query.SetSearchExtand("114", 20261201, 20261215);
         query.LoadPage();
-        offerSearchReply(searchReply("114", query.GetRequesterKey(), c.fields,
+        tradetest::offerTradeReply(searchReply("114", query.GetRequesterKey(), c.fields,
                                      {{"日期", "", "买卖"}, {"20261201", "", "买入"}}));
         EXPECT_EQ(query.m_nBuyDirection, c.direction);
         EXPECT_EQ(screen.titles->at(1), " ") << "the title row keeps the base rule";

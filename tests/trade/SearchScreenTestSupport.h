@@ -1,8 +1,7 @@
 #pragma once
 // The query screens under test: their replies as the trade server writes
-// them, offered through the trade dispatcher; the text a query would send;
-// the fixture with a window, recorded alerts and posted messages, and the
-// one over the loopback test server with the demo account.
+// them, the fixture with a window, recorded alerts and posted messages, and
+// the one over the loopback test server with the demo account.
 #include "../ui/UITestSupport.h"
 #include "comm/ManagerTestSupport.h"
 #include "comm/QMBCCommDataManager.h"
@@ -26,6 +25,7 @@
 #include "testserver/Wire.h"
 #include "trade/QMBUIBaseJYClientList.h"
 #include "trade/QMBUIBaseSearchView.h"
+#include "trade/TradeTestSupport.h"
 #include "trade/StockQueryScreens.h"
 
 #include <QColor>
@@ -73,29 +73,6 @@ inline std::string screenReply(const QMBUIBaseSearchComm& query, const ScreenFie
     }
     if (!gbkRows.empty()) reply.grid(gbkRows);
     return reply.text();
-}
-
-inline void offerScreenReply(const std::string& text) {
-    std::string payload = text;
-    CommNotifyInfo record = mgrtest::completeRecord(payload);
-    g_pExchangeComm->OnCommNotify(platform::MsgParam(0), &record);
-}
-
-inline std::string screenSentText(const QMBUIBaseSearchComm& query) {
-    const QMBCHqDataBuffer& b = query.m_strSending();
-    return b.IsValid() ? std::string(b.data(), static_cast<std::size_t>(b.GetLength())) : std::string();
-}
-
-inline std::optional<std::string> screenSentField(const std::string& text, const std::string& key) {
-    const std::string start = key + "=";
-    std::size_t at = 0;
-    if (text.compare(0, start.size(), start) != 0) {
-        at = text.find("\r\n" + start);
-        if (at == std::string::npos) return std::nullopt;
-        at += 2;
-    }
-    const std::size_t end = text.find("\r\n", at);
-    return text.substr(at + start.size(), end - at - start.size());
 }
 
 inline double screenBeijingClock(int y, int mo, int d, int h, int mi) {

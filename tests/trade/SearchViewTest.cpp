@@ -6,7 +6,7 @@
 // detail of a row; the session-lost path; and over the loopback test server
 // the demo account's positions paged forward and back, with the picture of
 // the screen (saved to QMB_SCREENSHOT_DIR when set).
-#include "SearchScreenTestSupport.h"
+#include "trade/SearchScreenTestSupport.h"
 
 using testsupport::processEventsUntil;
 
@@ -61,7 +61,7 @@ TEST_F(SearchViewTest, ReplySplitIntoCornerTitlesFirstColumnAndCells) {
         table.insert(table.end(), c.rows.begin(), c.rows.end());
         ScreenFields fields;
         if (c.drawFirstCol) fields.push_back({"DrawFirstCol", c.drawFirstCol});
-        offerScreenReply(screenReply(query, fields, table));
+        tradetest::offerTradeReply(screenReply(query, fields, table));
         EXPECT_EQ(screen->m_nsTopLeftData(), c.corner);
         EXPECT_EQ(screen->m_ayHeaderData(), c.header);
         EXPECT_EQ(screen->m_ayFirstColData(), c.first);
@@ -101,16 +101,16 @@ TEST_F(SearchViewTest, RepliesWithoutRowsOrWithMalformedRowsLeaveNoEarlierRows) 
     auto screen = makeScreen(CGRectMake(0, 0, 1024, 335));
     QMBUIBaseSearchComm& query = *screen->m_pComm();
     QMBUITradeGridView& grid = *screen->m_pGridView();
-    offerScreenReply(screenReply(query, {{"StockIndex", "0"}}, {}));
+    tradetest::offerTradeReply(screenReply(query, {{"StockIndex", "0"}}, {}));
     for (const EmptyCase& c : cases) {
         SCOPED_TRACE(c.name);
         ScreenRows full{kHoldTitles};
         full.insert(full.end(), kHoldRows.begin(), kHoldRows.end());
-        offerScreenReply(screenReply(query, {}, full));
+        tradetest::offerTradeReply(screenReply(query, {}, full));
         ASSERT_EQ(grid.m_pINGridView()->stringArray.size(), 2u);
         picked.picks.clear();
 
-        offerScreenReply(screenReply(query, {}, c.table));
+        tradetest::offerTradeReply(screenReply(query, {}, c.table));
         EXPECT_EQ(grid.m_pINTopLeftView()->nsTitle, c.corner);
         EXPECT_EQ(grid.m_pINHeaderView()->ayHeaderString, c.header);
         EXPECT_EQ(grid.m_pINTitleView()->ayTitleString, c.first);
@@ -152,9 +152,9 @@ TEST_F(SearchViewTest, TallScreensShowAndAskMoreRows) {
         EXPECT_EQ(screen->m_nGridHeight, c.grows ? rows * 34 : -1);
         EXPECT_EQ(grid.maxShowRows(), rows);
         screen->LoadPage();
-        const std::string sent = screenSentText(*screen->m_pComm());
-        EXPECT_EQ(screenSentField(sent, "MaxCount"), std::to_string(rows));
-        EXPECT_EQ(screenSentField(sent, "Volume"), std::to_string(rows));
+        const std::string sent = tradetest::requestText(*screen->m_pComm());
+        EXPECT_EQ(tradetest::requestField(sent, "MaxCount"), std::to_string(rows));
+        EXPECT_EQ(tradetest::requestField(sent, "Volume"), std::to_string(rows));
         EXPECT_EQ(grid.frame().size.height, c.frame.size.height - 44);
         EXPECT_EQ(screen->m_pToolbar()->frame().origin.y, c.frame.size.height - 44);
     }
@@ -235,7 +235,7 @@ TEST_F(SearchViewTest, ToolbarButtonsPageByRealTaps) {
     // Not logged in: the gate refuses and nothing is written.
     tap(centreOf(toolbarButton(*screen, "刷新")));
     EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBUIBaseTradeView::kTradeLoggedOut});
-    EXPECT_EQ(screenSentText(query), "");
+    EXPECT_EQ(tradetest::requestText(query), "");
 
     logIn();
     struct TapStep {
@@ -255,16 +255,16 @@ TEST_F(SearchViewTest, ToolbarButtonsPageByRealTaps) {
     };
     for (const TapStep& s : steps) {
         SCOPED_TRACE(s.button);
-        const std::string before = screenSentText(query);
+        const std::string before = tradetest::requestText(query);
         tap(centreOf(toolbarButton(*screen, s.button)));
         EXPECT_EQ(query.m_StartPos(), s.startPos);
         // Each request asks another position than the one before it.
-        const std::string sent = screenSentText(query);
-        EXPECT_EQ(sent == before ? std::nullopt : screenSentField(sent, "StartPos"), s.sent);
+        const std::string sent = tradetest::requestText(query);
+        EXPECT_EQ(sent == before ? std::nullopt : tradetest::requestField(sent, "StartPos"), s.sent);
         EXPECT_EQ(takeAlerts(), s.alerts);
         // The answer takes the overlay off the toolbar: 35 records in all.
         EXPECT_EQ(screen->m_pTimerView != nullptr, s.sent.has_value());
-        if (s.sent) offerScreenReply(screenReply(query, {{"MaxCount", "35"}}, {}));
+        if (s.sent) tradetest::offerTradeReply(screenReply(query, {{"MaxCount", "35"}}, {}));
     }
 }
 
@@ -332,11 +332,11 @@ TEST_F(SearchViewTest, HistoryTradesReloadWithTheDateBarsDates) {
         if (s.begin) bar->SetBegDateText(s.begin);
         if (s.end) bar->SetEndDateText(s.end);
         tap(centreOf(bar->btnOK()));
-        const std::string sent = screenSentText(query);
-        EXPECT_EQ(screenSentField(sent, "Action"), "115");
-        EXPECT_EQ(screenSentField(sent, "BeginDate"), s.beginSent);
-        EXPECT_EQ(screenSentField(sent, "EndDate"), s.endSent);
-        EXPECT_EQ(screenSentField(sent, "StartPos"), "0");
+        const std::string sent = tradetest::requestText(query);
+        EXPECT_EQ(tradetest::requestField(sent, "Action"), "115");
+        EXPECT_EQ(tradetest::requestField(sent, "BeginDate"), s.beginSent);
+        EXPECT_EQ(tradetest::requestField(sent, "EndDate"), s.endSent);
+        EXPECT_EQ(tradetest::requestField(sent, "StartPos"), "0");
         EXPECT_EQ(takeAlerts(), s.alerts);
     }
 }
@@ -375,7 +375,7 @@ TEST_F(SearchViewTest, FundPagesKeepOnlyFundCodes) {
         EXPECT_EQ(screen->m_pComm()->m_nRequestRows(), c.page != 3822 ? 200 : 10);
         ScreenRows table{titles};
         table.insert(table.end(), c.rows.begin(), c.rows.end());
-        offerScreenReply(screenReply(*screen->m_pComm(), {{"JJDMIndex", "1"}}, table));
+        tradetest::offerTradeReply(screenReply(*screen->m_pComm(), {{"JJDMIndex", "1"}}, table));
         EXPECT_EQ(screen->m_nCodeIndex, 1);
         QMBUITradeGridView& grid = *screen->m_pGridView();
         EXPECT_EQ(grid.m_pINTopLeftView()->nsTitle, c.corner);
@@ -412,7 +412,7 @@ TEST_F(SearchViewTest, PickedRowTellsTheWorkspaceItsCode) {
         picked.picks.clear();
         ScreenRows table{titles};
         table.insert(table.end(), rows.begin(), rows.end());
-        offerScreenReply(screenReply(*screen->m_pComm(), c.fields, table));
+        tradetest::offerTradeReply(screenReply(*screen->m_pComm(), c.fields, table));
         EXPECT_EQ(screen->m_nCodeIndex, c.codeIndex);
         EXPECT_EQ(picked.picks, c.onReply);
         picked.picks.clear();
@@ -426,7 +426,7 @@ TEST_F(SearchViewTest, PickedRowTellsTheWorkspaceItsCode) {
     // A later page's reply keeps the code column of the first.
     auto screen = screens.back();
     screen->m_pComm()->setM_StartPos(11);
-    offerScreenReply(screenReply(*screen->m_pComm(), {{"StockIndex", "0"}}, {{"510050", "600000", "浦发"}}));
+    tradetest::offerTradeReply(screenReply(*screen->m_pComm(), {{"StockIndex", "0"}}, {{"510050", "600000", "浦发"}}));
     EXPECT_EQ(screen->m_nCodeIndex, -1);
 }
 
@@ -502,7 +502,7 @@ TEST_F(SearchViewTest, RowDetailOfTheSelectedRowOnTheTransferPages) {
         auto screen = makeScreen(CGRectMake(0, 0, 1024, 335), c.page);
         ScreenRows table{titles};
         table.insert(table.end(), rows.begin(), rows.end());
-        offerScreenReply(screenReply(*screen->m_pComm(), {}, table));
+        tradetest::offerTradeReply(screenReply(*screen->m_pComm(), {}, table));
         screen->setM_nSelectRow(c.select);
         opened.clear();
         screen->OnDetail();
@@ -519,7 +519,7 @@ TEST_F(SearchViewTest, ClearingEmptiesTheDisplayAndRestartsThePaging) {
     auto screen = makeScreen(CGRectMake(0, 0, 1024, 335));
     ScreenRows table{kHoldTitles};
     table.insert(table.end(), kHoldRows.begin(), kHoldRows.end());
-    offerScreenReply(screenReply(*screen->m_pComm(), {{"StockIndex", "0"}}, table));
+    tradetest::offerTradeReply(screenReply(*screen->m_pComm(), {{"StockIndex", "0"}}, table));
     screen->m_pComm()->setM_StartPos(21);
     picked.picks.clear();
     screen->ClearInterface();
@@ -556,7 +556,7 @@ TEST_F(SearchViewTest, OverlayAndErrors) {
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.error);
         posted.clear();
-        offerScreenReply(screenReply(*screen->m_pComm(), {{"ErrorNo", std::to_string(c.error)}, {"ErrorMessage", "失败"}}, {}));
+        tradetest::offerTradeReply(screenReply(*screen->m_pComm(), {{"ErrorNo", std::to_string(c.error)}, {"ErrorMessage", "失败"}}, {}));
         EXPECT_EQ(posted, c.posted);
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{"失败"});
         EXPECT_FALSE(screen->m_pTimerView) << "the reply ends the overlay";
@@ -622,10 +622,10 @@ TEST_F(SearchViewTest, StockMenuOpensThePositionsAndHistoryScreens) {
         QMBUIBaseSearchComm* query = screen->m_pComm();
         EXPECT_TRUE(g_pExchangeComm->m_pObjList.contains(query)) << "the query listens";
         EXPECT_FALSE(g_pExchangeComm->m_pObjList.contains(screen)) << "the screen does not";
-        const std::string sent = screenSentText(*query);
-        EXPECT_EQ(screenSentField(sent, "Action"), c.action);
-        EXPECT_EQ(screenSentField(sent, "StartPos"), "0");
-        EXPECT_EQ(screenSentField(sent, "BeginDate").has_value(), c.dated);
+        const std::string sent = tradetest::requestText(*query);
+        EXPECT_EQ(tradetest::requestField(sent, "Action"), c.action);
+        EXPECT_EQ(tradetest::requestField(sent, "StartPos"), "0");
+        EXPECT_EQ(tradetest::requestField(sent, "BeginDate").has_value(), c.dated);
     }
     page->viewDidDisappear(false);
     EXPECT_TRUE(g_pExchangeComm->m_pObjList.empty());

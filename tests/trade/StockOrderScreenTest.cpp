@@ -97,15 +97,6 @@ protected:
         QMBCCommDataManager::SetJYAddress("127.0.0.1", server.port(Channel::Trade), true);
         QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
     }
-    // Socket events in and the clock on in 0.1 s steps: a request queued on
-    // an open connection goes out 0.1 s later.
-    bool until(const std::function<bool()>& done) {
-        for (int i = 0; i < 50 && !done(); ++i) {
-            processEventsUntil(done, 0.05);
-            loop->advance(0.1);
-        }
-        return done();
-    }
     std::vector<std::string> asked() const {
         std::vector<std::string> out;
         for (const auto& r : server.tradeRequests()) {
@@ -128,19 +119,19 @@ TEST_F(StockOrderScreenLoopbackTest, AHoldingTappedInTheGridIsPricedInThePanel) 
     ASSERT_GE(page.size(), 4u);
     const std::string third = page[3][0];  // the title row comes first
     QMBUITradeGridView& grid = *screen->m_pGridView();
-    ASSERT_TRUE(until([&] { return grid.m_pINTitleView()->ayTitleString.size() >= 3; }));
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return grid.m_pINTitleView()->ayTitleString.size() >= 3; }));
     EXPECT_EQ(grid.m_pINTitleView()->ayTitleString[2], third);
 
     // The page shows with row 0 picked: the panel prices that holding first.
     const std::string first = page[1][0];
     EXPECT_EQ(panel.tfCode()->text(), first);
-    ASSERT_TRUE(until([&] { return !panel.lblNameText()->text().empty(); }));
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !panel.lblNameText()->text().empty(); }));
     const std::string firstName = panel.lblNameText()->text();
 
     tap(screen->m_pGridView()->m_pINGridView()->convertPointToView(CGPointMake(40, 2 * 34 + 10), window.get()));
     EXPECT_EQ(screen->m_nSelectRow(), 2);
     EXPECT_EQ(panel.tfCode()->text(), third);
-    ASSERT_TRUE(until([&] { return panel.lblNameText()->text() != firstName; }))
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return panel.lblNameText()->text() != firstName; }))
         << testing::PrintToString(asked()) << testing::PrintToString(comm.alertMessages());
     EXPECT_EQ(asked(), (std::vector<std::string>{"117", "151 " + first, "151 " + third}))
         << "the sell page asks the sell price";

@@ -6,7 +6,7 @@
 // the row detail pop-up stepping through the rows and cancelling through
 // its owner; the funds and history trades from the loopback test server;
 // and the picture of today's orders with the confirmation.
-#include "SearchScreenTestSupport.h"
+#include "trade/SearchScreenTestSupport.h"
 
 #include "platform/ui/WindowAlertPresenter.h"
 #include "trade/QMBDayCommissionDetailViewController.h"
@@ -58,13 +58,10 @@ protected:
     void offerOrders(QMBUISearchDRWTView& screen, const ScreenFields& columns = kOrderColumns) {
         ScreenRows table{kOrderTitles};
         table.insert(table.end(), kOrderRows.begin(), kOrderRows.end());
-        offerScreenReply(screenReply(*screen.m_pComm(), columns, table, screen.pageType() == 3805 ? "152" : "113"));
+        tradetest::offerTradeReply(screenReply(*screen.m_pComm(), columns, table, screen.pageType() == 3805 ? "152" : "113"));
     }
     void tapRow(QMBUIBaseSearchView& screen, int row) {
         tap(in(screen.m_pGridView()->m_pINGridView(), 40, row * QMBUIBaseSearchView::kRowHeight + 10));
-    }
-    static std::string textOf(const QMBCHqDataBuffer& b) {
-        return b.IsValid() ? std::string(b.data(), static_cast<std::size_t>(b.GetLength())) : std::string();
     }
     static std::string confirmation(const std::string& code, const std::string& contract) {
         return std::string(QMBUISearchDRWTView::kConfirmCancel) + "\r\n 证券代码:" + code + "\r\n 合同编号:" + contract;
@@ -83,7 +80,7 @@ protected:
             .field("IphoneKey", std::to_string(key))
             .field("ErrorNo", errorNo)
             .field("ErrorMessage", testserver::account::gbk(message));
-        offerScreenReply(reply.text());
+        tradetest::offerTradeReply(reply.text());
     }
 };
 
@@ -147,7 +144,7 @@ TEST_F(StockQueryScreenTest, EachScreenAsksItsQuery) {
         const std::string header = headerOf(query.GetRequesterKey());
         tap(centreOf(toolbarButton(*screen, "刷新")));
         const std::string dates = c.dated ? "BeginDate=20261115\r\nEndDate=20261214\r\n" : "";
-        EXPECT_EQ(screenSentText(query), std::string("Action=") + c.action + "\r\n" + dates +
+        EXPECT_EQ(tradetest::requestText(query), std::string("Action=") + c.action + "\r\n" + dates +
                                              "StartPos=0\r\nMaxCount=10\r\nVolume=10\r\n" + header + c.extra);
         screen->removeFromSuperview();
     }
@@ -205,13 +202,13 @@ TEST_F(StockQueryScreenTest, CancelTheChosenOrder) {
         ASSERT_EQ(screen->m_nSelectRow(), c.row);
         posted.clear();
         takeAlerts();
-        const std::string before = screenSentText(query);
+        const std::string before = tradetest::requestText(query);
         tap(centreOf(toolbarButton(*screen, "撤单")));
         EXPECT_EQ(openConfirmation(), c.confirm);
         EXPECT_EQ(posted, c.posted);
         if (!c.confirm) {
             EXPECT_EQ(takeAlerts(), c.alerts);
-            EXPECT_EQ(screenSentText(query), before);
+            EXPECT_EQ(tradetest::requestText(query), before);
             continue;
         }
         const auto* shown = comm.alerts.openAlerts().back();
@@ -219,7 +216,7 @@ TEST_F(StockQueryScreenTest, CancelTheChosenOrder) {
         EXPECT_EQ(shown->content.buttons, (std::vector<std::string>{"确定", "取消"}));
         const std::string expected = c.contract ? cancelText(query.GetRequesterKey(), c.account, c.contract) : before;
         ASSERT_TRUE(comm.alerts.pressLast(c.button));
-        EXPECT_EQ(screenSentText(query), expected);
+        EXPECT_EQ(tradetest::requestText(query), expected);
         EXPECT_EQ(screen->m_pTimerView != nullptr, c.contract != nullptr) << "the overlay while the cancel is out";
         if (!c.contract) continue;
 
@@ -229,9 +226,9 @@ TEST_F(StockQueryScreenTest, CancelTheChosenOrder) {
         query.setM_StartPos(11);
         offerCancelReply(query.GetRequesterKey(), "0", "撤单请求已提交");
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{"撤单请求已提交"});
-        const std::string reload = screenSentText(query);
-        EXPECT_EQ(screenSentField(reload, "Action"), c.page == 3805 ? "152" : "113");
-        EXPECT_EQ(screenSentField(reload, "StartPos"), "0");
+        const std::string reload = tradetest::requestText(query);
+        EXPECT_EQ(tradetest::requestField(reload, "Action"), c.page == 3805 ? "152" : "113");
+        EXPECT_EQ(tradetest::requestField(reload, "StartPos"), "0");
         EXPECT_EQ(query.m_StartPos(), 0);
     }
 }
@@ -258,7 +255,7 @@ TEST_F(StockQueryScreenTest, TheConfirmedOrderIsCancelledAfterALateReply) {
         }
         const std::string expected = cancelText(query.GetRequesterKey(), "A123456789", "1003");
         ASSERT_TRUE(comm.alerts.pressLast(0));
-        EXPECT_EQ(screenSentText(query), expected);
+        EXPECT_EQ(tradetest::requestText(query), expected);
         // The reply reloads; the orders come again and the overlay goes.
         offerCancelReply(query.GetRequesterKey(), "0", "撤单请求已提交");
         offerOrders(*screen);
@@ -270,7 +267,7 @@ TEST_F(StockQueryScreenTest, TheConfirmedOrderIsCancelledAfterALateReply) {
         EXPECT_EQ(openConfirmation(), confirmation("000001", "1002"));
         const std::string second = cancelText(query.GetRequesterKey(), "0123456789", "1002");
         ASSERT_TRUE(comm.alerts.pressLast(0));
-        EXPECT_EQ(screenSentText(query), second);
+        EXPECT_EQ(tradetest::requestText(query), second);
     }
 }
 
@@ -286,7 +283,7 @@ TEST_F(StockQueryScreenTest, CancelledConfirmationHoldsNoOrder) {
     tapRow(*screen, 1);
     QMBCHqDataBuffer text;
     ASSERT_EQ(screen->GetOperatorAndShowMessage(QMBUISearchDRWTView::kModeRequest, &text, 77), 1);
-    EXPECT_EQ(textOf(text), cancelText(77, "0123456789", "1002")) << "the selected order, not the one let go";
+    EXPECT_EQ(tradetest::requestText(text), cancelText(77, "0123456789", "1002")) << "the selected order, not the one let go";
     struct ModeCase {
         int mode;
         int result;
@@ -294,7 +291,7 @@ TEST_F(StockQueryScreenTest, CancelledConfirmationHoldsNoOrder) {
     for (const ModeCase& m : {ModeCase{2, 0}, ModeCase{-1, 0}}) {
         QMBCHqDataBuffer other;
         EXPECT_EQ(screen->GetOperatorAndShowMessage(m.mode, &other, 77), m.result);
-        EXPECT_EQ(textOf(other), "");
+        EXPECT_EQ(tradetest::requestText(other), "");
     }
 }
 
@@ -359,7 +356,7 @@ TEST_F(RowDetailPopupTest, StepsThroughTheRowsToBothEnds) {
     auto screen = makeScreen<QMBUISearchFundView>(CGRectMake(0, 0, 1024, 335), 3816);
     root->view()->addSubview(screen);
     ScreenRows table{titles, {"1", "100.00", "人民币"}, {"2", "200.00", "人民币"}, {"3", "300.00", "美元"}};
-    offerScreenReply(screenReply(*screen->m_pComm(), {}, table, "197"));
+    tradetest::offerTradeReply(screenReply(*screen->m_pComm(), {}, table, "197"));
     screen->OnDetail();
     finishAnimations();
     QMBDayCommissionDetailViewController* popup = shownPopup();
@@ -455,27 +452,27 @@ TEST_F(RowDetailPopupTest, CancelsThroughItsOwner) {
         offerOrders(*screen);  // a late reply of the orders: row 0 again
         const std::string expected = cancelText(popup->GetRequesterKey(), "0123456789", "1002");
         ASSERT_TRUE(comm.alerts.pressLast(0));
-        EXPECT_EQ(textOf(popup->m_strSending), expected);
+        EXPECT_EQ(tradetest::requestText(popup->m_strSending), expected);
         EXPECT_EQ(popup->m_cBeSending, 1);
 
         posted.clear();
         takeAlerts();
-        const std::string ordersBefore = screenSentText(*screen->m_pComm());
+        const std::string ordersBefore = tradetest::requestText(*screen->m_pComm());
         offerCancelReply(popup->GetRequesterKey(), c.errorNo, c.message);
         EXPECT_EQ(takeAlerts(), c.alerts);
         EXPECT_EQ(shownPopup() == nullptr, c.closed);
         EXPECT_EQ(posted, c.posted);
         if (c.closed) {
-            EXPECT_EQ(screenSentField(screenSentText(*screen->m_pComm()), "Action"), "113") << "the orders reload";
+            EXPECT_EQ(tradetest::requestField(tradetest::requestText(*screen->m_pComm()), "Action"), "113") << "the orders reload";
         } else {
-            EXPECT_EQ(screenSentText(*screen->m_pComm()), ordersBefore);
+            EXPECT_EQ(tradetest::requestText(*screen->m_pComm()), ordersBefore);
         }
         root->PushViewController(nullptr, 0);
     }
     // A screen without the cancel offers none.
     auto positions = makeScreen(CGRectMake(0, 0, 1024, 335));
     ScreenRows table{{"证券代码"}, {"600000"}};
-    offerScreenReply(screenReply(*positions->m_pComm(), {}, table));
+    tradetest::offerTradeReply(screenReply(*positions->m_pComm(), {}, table));
     auto popup = QMBDayCommissionDetailViewController::Open(*positions, QMBSearchRowDetail{"持仓", 1, {"证券代码"}, {"600000"}});
     ASSERT_TRUE(popup);
     takeAlerts();
@@ -554,7 +551,7 @@ TEST_F(StockQueryScreenTest, TodaysOrdersWithTheCancelConfirmation) {
     platform::UIView* ok = presenter.panel(shown)->viewWithTag(100);
     ASSERT_TRUE(ok);
     tap(centreOf(ok));
-    EXPECT_EQ(screenSentText(query), expected);
+    EXPECT_EQ(tradetest::requestText(query), expected);
     platform::setAlertPresenter(&comm.alerts);
 
     bool written = false;

@@ -34,14 +34,9 @@ def blend(under, over, alpha):
     return tuple(round(u + (o - u) * alpha) for u, o in zip(under, over))
 
 
-def date_line():
-    """The bar's dark ground, a rule along its foot and the fields' plates."""
-    rows = []
-    for y in range(BAR_HEIGHT):
-        t = y / (BAR_HEIGHT - 1)
-        ground = BAR_RULE if y == BAR_HEIGHT - 1 else blend(BAR_TOP, BAR_BOTTOM, t)
-        rows.append([ground] * BAR_WIDTH)
-    for x0, x1, y0, y1 in DATE_PLATES:
+def draw_plates(rows, plates):
+    """Light, edged plates with rounded corners (x from, x to, y from, y to) over the rows."""
+    for x0, x1, y0, y1 in plates:
         w, h = x1 - x0, y1 - y0
         outer = coverage(w, h, rounded(w, h, 5))
         inner = coverage(w, h, lambda px, py, w=w, h=h: rounded(w - 2, h - 2, 4)(px - 1, py - 1))
@@ -50,6 +45,16 @@ def date_line():
             for x in range(w):
                 edged = blend(PLATE_EDGE, fill, inner[y][x])
                 rows[y0 + y][x0 + x] = blend(rows[y0 + y][x0 + x], edged, outer[y][x])
+
+
+def date_line():
+    """The bar's dark ground, a rule along its foot and the fields' plates."""
+    rows = []
+    for y in range(BAR_HEIGHT):
+        t = y / (BAR_HEIGHT - 1)
+        ground = BAR_RULE if y == BAR_HEIGHT - 1 else blend(BAR_TOP, BAR_BOTTOM, t)
+        rows.append([ground] * BAR_WIDTH)
+    draw_plates(rows, DATE_PLATES)
     return BAR_WIDTH, BAR_HEIGHT, [[c + (255,) for c in row] for row in rows]
 
 
@@ -95,15 +100,7 @@ def order_area(tint, plates):
     for y in (192, 278):
         for x in range(4, LEVEL_X - 4):
             rows[y][x] = (48, 50, 58)
-    for x0, x1, y0, y1 in plates:
-        w, h = x1 - x0, y1 - y0
-        outer = coverage(w, h, rounded(w, h, 5))
-        inner = coverage(w, h, lambda px, py, w=w, h=h: rounded(w - 2, h - 2, 4)(px - 1, py - 1))
-        for y in range(h):
-            fill = blend(PLATE_TOP, PLATE_BOTTOM, y / (h - 1))
-            for x in range(w):
-                edged = blend(PLATE_EDGE, fill, inner[y][x])
-                rows[y0 + y][x0 + x] = blend(rows[y0 + y][x0 + x], edged, outer[y][x])
+    draw_plates(rows, plates)
     return PANEL_WIDTH, PANEL_HEIGHT, [[c + (255,) for c in row] for row in rows]
 
 

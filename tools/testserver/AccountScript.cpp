@@ -6,6 +6,7 @@
 
 #include "platform/TextCodec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -149,6 +150,30 @@ const TradeRecord kHistoryTrades[] = {
     {20261215, "002099", "买入", 36.700, 500},
 };
 
+// The day's orders placed before the server started. Their open parts are
+// held back already: 903's 3580.00 is the fund money table's frozen funds,
+// and the open sells are what the positions' available quantities lack.
+struct EarlierOrder {
+    int contract;
+    const char* time;
+    const char* code;
+    bool buy;
+    std::int64_t price;  // thousandths
+    int volume;
+    int filled;
+    bool cancelled;
+};
+
+const EarlierOrder kEarlierOrderList[kEarlierOrders] = {
+    {901, "09:31:05", "600072", false, 12800, 1000, 1000, false},
+    {902, "09:45:12", "000001", false, 10600, 500, 0, false},
+    {903, "10:02:40", "600000", true, 7160, 500, 0, false},
+    {904, "10:15:33", "600066", false, 5300, 500, 200, false},
+    {905, "10:30:08", "000012", true, 33000, 100, 0, true},
+    {906, "10:41:27", "002058", false, 38500, 300, 0, false},
+    {907, "10:52:19", "510050", true, 2505, 1000, 1000, false},
+};
+
 std::string accountFixed(double value, int places) {
     char text[48];
     std::snprintf(text, sizeof text, "%.*f", places, value);
@@ -172,10 +197,6 @@ Rows positionTitles() {
     return inGbk({{"证券代码", "证券名称", "股份余额", "可用股份", "成本价", "当前价", "盈亏", "股东代码", "交易所"}});
 }
 
-AccountBook::AccountBook() {
-    for (const PositionRecord& p : kPositions) usableHoldings[p.code] = p.usable;
-}
-
 const QuoteFeed& defaultQuotes() {
     static const QuoteFeed quotes(QuoteMarket::Small());
     return quotes;
@@ -191,7 +212,38 @@ std::string accountSecurityName(const std::string& code, const QuoteFeed& quotes
     return s ? s->gbkName : std::string();
 }
 
+bool onShanghaiCode(const std::string& code) {
+    return !code.empty() && (code[0] == '5' || code[0] == '6' || code[0] == '9');
+}
+
 }  // namespace
+
+AccountBook::AccountBook() {
+    for (const PositionRecord& p : kPositions) usableHoldings[p.code] = p.usable;
+    for (const EarlierOrder& e : kEarlierOrderList) {
+        AccountOrder o;
+        o.contract = e.contract;
+        o.code = e.code;
+        o.gbkName = accountSecurityName(e.code, defaultQuotes());
+        o.buy = e.buy;
+        o.price = e.price;
+        o.volume = e.volume;
+        const bool shanghai = onShanghaiCode(e.code);
+        o.holder = shanghai ? kShanghaiHolder : kShenzhenHolder;
+        o.holderType = shanghai ? kShanghaiHolderType : kShenzhenHolderType;
+        o.time = e.time;
+        o.filled = e.filled;
+        o.cancelled = e.cancelled;
+        earlierOrders.push_back(std::move(o));
+    }
+}
+
+AccountOrder* AccountBook::find(const std::string& contract) {
+    for (auto* list : {&earlierOrders, &orders})
+        for (AccountOrder& o : *list)
+            if (std::to_string(o.contract) == contract) return &o;
+    return nullptr;
+}
 
 Rows positionRows(const AccountBook& book, const QuoteFeed& quotes) {
     Rows out;
@@ -224,14 +276,20 @@ Rows historyTradeRows(const QuoteFeed& quotes) {
 
 namespace {
 
-Rows accountTradesBetween(int begDate, int endDate, const QuoteFeed& quotes = defaultQuotes()) {
+// The rows whose date (the first cell, yyyymmdd) lies in begDate to endDate
+// (0: no bound).
+Rows accountBetween(const Rows& rows, int begDate, int endDate) {
     Rows out;
-    for (const auto& row : historyTradeRows(quotes)) {
+    for (const auto& row : rows) {
         const int date = std::stoi(row[0]);
         if ((begDate > 0 && date < begDate) || (endDate > 0 && date > endDate)) continue;
         out.push_back(row);
     }
     return out;
+}
+
+Rows accountTradesBetween(int begDate, int endDate, const QuoteFeed& quotes = defaultQuotes()) {
+    return accountBetween(historyTradeRows(quotes), begDate, endDate);
 }
 
 }  // namespace
@@ -493,6 +551,14 @@ std::vector<TradeReply> priceInquiry(const TradeRequest& request, TradeDesk& des
     return compressedAnswer(reply);
 }
 
+// The time of day of a minute of the feed's trading day.
+std::string accountClock(int minute) {
+    const int clock = minute <= 120 ? 9 * 60 + 30 + minute : 13 * 60 + (minute - 120);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:00", clock / 60 % 24, clock % 60);
+    return text;
+}
+
 std::vector<TradeReply> order(const TradeRequest& request, TradeDesk& desk) {
     const AccountControls::Mishap mishap = desk.controls->take(request.action);
     ReplyText reply = accountReplyStart(request, mishap);
@@ -530,12 +596,291 @@ std::vector<TradeReply> order(const TradeRequest& request, TradeDesk& desk) {
         holding -= volume;
     }
     const int contract = book.nextContract++;
-    book.orders.push_back({contract, code, s->gbkName, buy, price, volume, holder, request.field("WTAccountType")});
+    book.orders.push_back({contract, code, s->gbkName, buy, price, volume, holder, request.field("WTAccountType"),
+                           accountClock(desk.quotes->minute()), 0, false});
     const std::string number = std::to_string(contract);
     reply.field("ErrorNo", "0")
         .field("ContactID", number)
         .field("ErrorMessage", gbk((std::string(kOrderAcceptedMessage) + number).c_str()))
         .field("Token", token);
+    return compressedAnswer(reply);
+}
+
+// ---- the day's orders and trades, the dated records, the cancel ------------
+
+// A price with its code's decimals (2 for A shares, else 3).
+std::string accountOrderPrice(const std::string& code, std::int64_t thousandths, const QuoteFeed& quotes) {
+    const Security* s = quotes.tradable(code);
+    if (!s) s = defaultQuotes().tradable(code);
+    return accountPrice(thousandths, s ? accountDecimals(*s) : 3);
+}
+
+const char* accountOrderState(const AccountOrder& o) {
+    if (o.cancelled) return o.filled > 0 ? "部撤" : "已撤";
+    if (o.filled >= o.volume) return "已成";
+    return o.filled > 0 ? "部成" : "已报";
+}
+
+constexpr char kOrderCodeColumn[] = "0";
+constexpr char kOrderDrawColumn[] = "7";
+constexpr char kOrderContractColumn[] = "9";
+constexpr char kOrderAccountColumn[] = "10";
+
+Rows accountOrderTitles() {
+    return inGbk({{"证券代码", "证券名称", "买卖标志", "委托价格", "委托数量", "成交数量", "状态说明", "可撤标志", "委托时间",
+                   "合同编号", "股东代码"}});
+}
+
+// The day's orders, the earlier ones first; only the cancellable ones when asked.
+Rows accountOrderRows(const AccountBook& book, const QuoteFeed& quotes, bool cancellableOnly) {
+    Rows out;
+    for (const auto* list : {&book.earlierOrders, &book.orders})
+        for (const AccountOrder& o : *list) {
+            if (cancellableOnly && !o.cancellable()) continue;
+            out.push_back({o.code, accountSecurityName(o.code, quotes), gbk(o.buy ? "买入" : "卖出"),
+                           accountOrderPrice(o.code, o.price, quotes), std::to_string(o.volume), std::to_string(o.filled),
+                           gbk(accountOrderState(o)), o.cancellable() ? "1" : "0", o.time, std::to_string(o.contract),
+                           o.holder});
+        }
+    return out;
+}
+
+constexpr char kTodayTradeCodeColumn[] = "0";
+
+Rows accountTodayTradeTitles() {
+    return inGbk({{"证券代码", "证券名称", "买卖标志", "成交价格", "成交数量", "成交金额", "成交时间", "成交编号", "合同编号",
+                   "股东代码"}});
+}
+
+// The filled parts of the day's orders.
+Rows accountTodayTradeRows(const AccountBook& book, const QuoteFeed& quotes) {
+    Rows out;
+    for (const auto* list : {&book.earlierOrders, &book.orders})
+        for (const AccountOrder& o : *list) {
+            if (o.filled <= 0) continue;
+            out.push_back({o.code, accountSecurityName(o.code, quotes), gbk(o.buy ? "买入" : "卖出"),
+                           accountOrderPrice(o.code, o.price, quotes), std::to_string(o.filled),
+                           accountCents(o.price * o.filled), o.time, std::to_string(80000 + o.contract),
+                           std::to_string(o.contract), o.holder});
+        }
+    return out;
+}
+
+// Money in and out that is no trade; the code only for a dividend.
+struct AccountCashEntry {
+    int date;
+    const char* business;
+    const char* code;
+    std::int64_t cents;
+};
+
+const AccountCashEntry kAccountCashEntries[] = {
+    {20261116, "银行转存", "", 30000000},
+    {20261120, "利息归本", "", 1235},
+    {20261125, "股息入账", "600000", 60000},
+    {20261130, "银行转取", "", -800000},
+};
+
+// One entry of the deliveries and the fund flow.
+struct AccountLedgerEntry {
+    int date = 0;
+    std::string business;  // UTF-8
+    std::string code;
+    std::string side;  // UTF-8; empty for no trade
+    std::int64_t price = 0;  // thousandths
+    int volume = 0;
+    std::int64_t amount = 0, fee = 0, stampDuty = 0, transferFee = 0, net = 0;  // cents
+};
+
+// The history trades with their costs and the cash entries, by date.
+std::vector<AccountLedgerEntry> accountLedger() {
+    std::vector<AccountLedgerEntry> out;
+    for (const AccountCashEntry& c : kAccountCashEntries) {
+        AccountLedgerEntry e;
+        e.date = c.date;
+        e.business = c.business;
+        e.code = c.code;
+        e.net = c.cents;
+        out.push_back(e);
+    }
+    for (const TradeRecord& t : kHistoryTrades) {
+        AccountLedgerEntry e;
+        e.date = t.date;
+        e.code = t.code;
+        e.side = t.side;
+        const bool buy = e.side == "买入";
+        e.business = buy ? "证券买入" : "证券卖出";
+        e.price = std::llround(t.price * 1000.0);
+        e.volume = t.volume;
+        e.amount = (e.price * t.volume + 5) / 10;
+        e.fee = std::max<std::int64_t>(500, (e.amount * 25 + 50000) / 100000);  // 0.025 %, at least 5.00
+        e.stampDuty = buy ? 0 : (e.amount * 5 + 5000) / 10000;                    // 0.05 % of a sale
+        e.transferFee = onShanghaiCode(e.code) ? std::max<std::int64_t>(1, (e.amount + 50000) / 100000) : 0;
+        const std::int64_t costs = e.fee + e.stampDuty + e.transferFee;
+        e.net = buy ? -(e.amount + costs) : e.amount - costs;
+        out.push_back(e);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const AccountLedgerEntry& a, const AccountLedgerEntry& b) { return a.date < b.date; });
+    return out;
+}
+
+constexpr char kDeliveryCodeColumn[] = "2";
+constexpr char kDeliveryDirectionColumn[] = "4";
+
+Rows accountDeliveryTitles() {
+    return inGbk({{"成交日期", "业务名称", "证券代码", "证券名称", "买卖标志", "成交价格", "成交数量", "成交金额", "手续费",
+                   "印花税", "过户费", "发生金额", "股东代码"}});
+}
+
+std::string accountMoney(std::int64_t cents) { return accountCents(cents * 10); }
+
+Rows accountDeliveryRows(const QuoteFeed& quotes) {
+    Rows out;
+    for (const AccountLedgerEntry& e : accountLedger()) {
+        const bool trade = !e.side.empty();
+        const std::string holder =
+            e.code.empty() ? std::string() : onShanghaiCode(e.code) ? kShanghaiHolder : kShenzhenHolder;
+        out.push_back({std::to_string(e.date), gbk(e.business.c_str()), e.code,
+                       e.code.empty() ? std::string() : accountSecurityName(e.code, quotes), gbk(e.side.c_str()),
+                       trade ? accountOrderPrice(e.code, e.price, quotes) : std::string(),
+                       trade ? std::to_string(e.volume) : std::string(), trade ? accountMoney(e.amount) : std::string(),
+                       accountMoney(e.fee), accountMoney(e.stampDuty), accountMoney(e.transferFee), accountMoney(e.net),
+                       holder});
+    }
+    return out;
+}
+
+constexpr char kFundFlowCodeColumn[] = "2";
+// The balance after the last entry: the money table's.
+constexpr std::int64_t kFundFlowClosingCents = 15234050;
+
+Rows accountFundFlowTitles() {
+    return inGbk({{"发生日期", "业务名称", "证券代码", "证券名称", "发生金额", "资金余额", "币种"}});
+}
+
+Rows accountFundFlowRows(const QuoteFeed& quotes) {
+    const std::vector<AccountLedgerEntry> ledger = accountLedger();
+    std::int64_t balance = kFundFlowClosingCents;
+    for (const AccountLedgerEntry& e : ledger) balance -= e.net;
+    Rows out;
+    for (const AccountLedgerEntry& e : ledger) {
+        balance += e.net;
+        out.push_back({std::to_string(e.date), gbk(e.business.c_str()), e.code,
+                       e.code.empty() ? std::string() : accountSecurityName(e.code, quotes), accountMoney(e.net),
+                       accountMoney(balance), gbk("人民币")});
+    }
+    return out;
+}
+
+struct AccountAllotment {
+    int date;
+    const char* code;
+    const char* firstNumber;
+    int count;
+};
+
+const AccountAllotment kAccountAllotments[] = {
+    {20261118, "688001", "100234560", 2},
+    {20261126, "300101", "200456780", 4},
+    {20261203, "601100", "105002110", 3},
+    {20261209, "002099", "203188000", 1},
+    {20261214, "600083", "108871200", 2},
+};
+
+constexpr char kAllotmentCodeColumn[] = "1";
+
+Rows accountAllotmentTitles() { return inGbk({{"配号日期", "证券代码", "证券名称", "起始配号", "配号数量", "股东代码"}}); }
+
+Rows accountAllotmentRows(const QuoteFeed& quotes) {
+    Rows out;
+    for (const AccountAllotment& a : kAccountAllotments)
+        out.push_back({std::to_string(a.date), a.code, accountSecurityName(a.code, quotes), a.firstNumber,
+                       std::to_string(a.count), onShanghaiCode(a.code) ? kShanghaiHolder : kShenzhenHolder});
+    return out;
+}
+
+Rows accountHolderTitles() { return inGbk({{"股东代码", "股东姓名", "帐号类别", "交易市场", "资金账号", "主账号标志"}}); }
+
+Rows accountHolderRows() {
+    return {{kShanghaiHolder, gbk(kUserName), kShanghaiHolderType, gbk("上海A股"), kFundAccount, "1"},
+            {kShenzhenHolder, gbk(kUserName), kShenzhenHolderType, gbk("深圳A股"), kFundAccount, "1"}};
+}
+
+Rows accountFundCollectionTitles() {
+    return inGbk({{"资金账号", "币种", "资金余额", "可用资金", "可取资金", "主副标志", "银行名称"}});
+}
+
+// The further fund accounts' funds; the main one's available funds as the
+// orders left them.
+Rows accountFundCollectionRows(const AccountBook& book) {
+    const std::string usable = accountCents(book.usableFunds);
+    return {{kFundAccount, gbk("人民币"), "152340.50", usable, usable, "1", gbk("星河银行")},
+            {"10880011", gbk("人民币"), "2350.00", "2350.00", "2350.00", "0", gbk("明湖银行")}};
+}
+
+// A query's page of rows, the titles on the first.
+std::vector<TradeReply> accountQueryPage(const TradeRequest& request, AccountControls& controls,
+                                         const IndexFields& indexes, const Rows& titles, const Rows& records) {
+    return accountPagedTable(request, controls, indexes, static_cast<int>(records.size()),
+                             accountPageOf(titles, records, accountFieldInt(request, "StartPos"),
+                                           accountFieldInt(request, "MaxCount")));
+}
+
+// The records of the asked dates.
+Rows accountAskedDates(const TradeRequest& request, const Rows& records) {
+    return accountBetween(records, accountFieldInt(request, "BeginDate"), accountFieldInt(request, "EndDate"));
+}
+
+std::vector<TradeReply> accountCancelRefusal(ReplyText& reply, int error, const char* message,
+                                             const std::string& contract) {
+    return loginError(reply, error, (std::string(message) + contract).c_str());
+}
+
+// The orders a cancel names, all or none of them.
+std::vector<TradeReply> cancelOrders(const TradeRequest& request, AccountControls& controls) {
+    const AccountControls::Mishap mishap = controls.take(kCancel);
+    ReplyText reply = accountReplyStart(request, mishap);
+    if (mishap.fail) return loginError(reply, mishap.errorNo, mishap.message.c_str());
+
+    // Account and contract of each ",account,contract;" record.
+    std::vector<std::pair<std::string, std::string>> named;
+    const std::string records = request.field("CommBatchEntrustInfo");
+    for (std::size_t at = 0; at < records.size();) {
+        std::size_t end = records.find(';', at);
+        if (end == std::string::npos) end = records.size();
+        const std::string item = records.substr(at, end - at);
+        const std::size_t comma = item.rfind(',');
+        if (comma != std::string::npos) {
+            const std::size_t start = item.empty() || item[0] != ',' ? 0 : 1;
+            named.emplace_back(item.substr(start, comma - std::min(start, comma)), item.substr(comma + 1));
+        }
+        at = end + 1;
+    }
+    if (named.empty()) named.emplace_back(std::string(), request.field("CONTACTID"));
+
+    AccountBook& book = controls.book();
+    std::vector<AccountOrder*> chosen;
+    for (const auto& [holder, contract] : named) {
+        AccountOrder* o = book.find(contract);
+        if (!o || (!holder.empty() && holder != o->holder))
+            return accountCancelRefusal(reply, kUnknownContractError, kUnknownContractMessage, contract);
+        if (o->cancelled || std::find(chosen.begin(), chosen.end(), o) != chosen.end())
+            return accountCancelRefusal(reply, kAlreadyCancelledError, kAlreadyCancelledMessage, contract);
+        if (!o->cancellable()) return accountCancelRefusal(reply, kNotCancellableError, kNotCancellableMessage, contract);
+        chosen.push_back(o);
+    }
+    for (AccountOrder* o : chosen) {
+        o->cancelled = true;
+        const int open = o->volume - o->filled;
+        if (o->buy)
+            book.usableFunds += o->price * open;
+        else
+            book.usableHoldings[o->code] += open;
+    }
+    reply.field("ErrorNo", "0")
+        .field("ErrorMessage", gbk(kCancelMessage))
+        .field("ContactID", request.hasField("CONTACTID") ? request.field("CONTACTID") : named.front().second);
     return compressedAnswer(reply);
 }
 
@@ -631,16 +976,52 @@ std::shared_ptr<AccountControls> installAccountScript(TestServer& server, const 
                            [](const TradeRequest& request) { return table(request, infoRows()); });
 
     server.setTradeHandler(kOrder, [desk](const TradeRequest& request) { return order(request, *desk); });
+    const IndexFields orderColumns = {{"StockIndex", kOrderCodeColumn},
+                                      {"DrawIndex", kOrderDrawColumn},
+                                      {"ContactIndex", kOrderContractColumn},
+                                      {"AccountIndex", kOrderAccountColumn}};
+    server.setTradeHandler(kTodayOrderQuery, [controls, desk, orderColumns](const TradeRequest& request) {
+        return accountQueryPage(request, *controls, orderColumns, accountOrderTitles(),
+                                accountOrderRows(controls->book(), *desk->quotes, false));
+    });
+    server.setTradeHandler(kCancellableQuery, [controls, desk, orderColumns](const TradeRequest& request) {
+        return accountQueryPage(request, *controls, orderColumns, accountOrderTitles(),
+                                accountOrderRows(controls->book(), *desk->quotes, true));
+    });
+    server.setTradeHandler(kTodayTradeQuery, [controls, desk](const TradeRequest& request) {
+        return accountQueryPage(request, *controls, {{"StockIndex", kTodayTradeCodeColumn}}, accountTodayTradeTitles(),
+                                accountTodayTradeRows(controls->book(), *desk->quotes));
+    });
+    server.setTradeHandler(kHolderQuery, [controls](const TradeRequest& request) {
+        return accountQueryPage(request, *controls, {}, accountHolderTitles(), accountHolderRows());
+    });
+    server.setTradeHandler(kDeliveryQuery, [controls, desk](const TradeRequest& request) {
+        return accountQueryPage(request, *controls,
+                                {{"StockIndex", kDeliveryCodeColumn}, {"BuyDirection", kDeliveryDirectionColumn}},
+                                accountDeliveryTitles(), accountAskedDates(request, accountDeliveryRows(*desk->quotes)));
+    });
+    server.setTradeHandler(kAllotmentQuery, [controls, desk](const TradeRequest& request) {
+        return accountQueryPage(request, *controls, {{"StockIndex", kAllotmentCodeColumn}}, accountAllotmentTitles(),
+                                accountAskedDates(request, accountAllotmentRows(*desk->quotes)));
+    });
+    server.setTradeHandler(kFundFlowQuery, [controls, desk](const TradeRequest& request) {
+        return accountQueryPage(request, *controls, {{"StockIndex", kFundFlowCodeColumn}}, accountFundFlowTitles(),
+                                accountAskedDates(request, accountFundFlowRows(*desk->quotes)));
+    });
+    server.setTradeHandler(kFundCollectionQuery, [controls](const TradeRequest& request) {
+        if (request.field("ACCOUNTTYPE") != kFundCollectionAccountType) {
+            const AccountControls::Mishap mishap = controls->take(request.action);
+            ReplyText reply = accountReplyStart(request, mishap);
+            if (mishap.fail) return loginError(reply, mishap.errorNo, mishap.message.c_str());
+            return loginError(reply, kAccountTypeError, kAccountTypeMessage);
+        }
+        return accountQueryPage(request, *controls, {}, accountFundCollectionTitles(),
+                                accountFundCollectionRows(controls->book()));
+    });
     // Actions that are not numbers all come here.
-    server.setTradeHandler(-1, [](const TradeRequest& request) -> std::vector<TradeReply> {
+    server.setTradeHandler(kCancel, [controls](const TradeRequest& request) -> std::vector<TradeReply> {
         if (request.field("Action") != kCancelAction) return {};
-        ReplyText reply;
-        reply.field("Action", kCancelAction).field("IphoneKey", request.field("IphoneKey"));
-        if (request.hasField("Reqno")) reply.field("Reqno", request.field("Reqno"));
-        reply.field("ErrorNo", "0")
-            .field("ErrorMessage", gbk(kCancelMessage))
-            .field("ContactID", request.field("CONTACTID"));
-        return compressedAnswer(reply);
+        return cancelOrders(request, *controls);
     });
     return controls;
 }

@@ -53,8 +53,29 @@
 // (AccountBook) for a later listing of the day's orders. Every reply to an
 // inquiry or an order carries a new "Token".
 //
-// A test can make the next answer to a query, an inquiry or an order fail
-// or go to another requester key (AccountControls). These are test data of
+// The day's queries page as the positions do. Today's orders (113) list the
+// book's earlier orders of the day (contracts 901 to 907: filled, partly
+// filled, open and cancelled ones), then the accepted ones; "DrawIndex"
+// names the cancellable flag column ("1" or "0"), "ContactIndex" the
+// contract number, "AccountIndex" the shareholder account and "StockIndex"
+// the code. 152 lists the cancellable ones only, in the same columns.
+// Today's trades (114) are the filled parts of those orders. 122 lists the
+// two shareholder accounts, 197 (which wants "ACCOUNTTYPE=ZJACCOUNT") the
+// fund accounts with their funds. Deliveries (121, with "BuyDirection" the
+// direction column, empty for entries that are no trade), allotment numbers
+// (123) and the fund flow (125) are dated: like 115 they give the records of
+// "BeginDate" to "EndDate" only.
+//
+// A cancel ("Action=BATCHWITHDRAW") names its orders by the records of
+// "CommBatchEntrustInfo=" (",account,contract;" each), or by "CONTACTID="
+// without them. When every one is an order of the demo account that can be
+// cancelled, each is cancelled (it reads "0" in 113's flag and leaves 152),
+// the unfilled part's funds (a buy) or holding (a sell) come back, and the
+// reply carries kCancelMessage; else nothing changes and the reply has
+// ErrorNo below zero and a message saying why.
+//
+// A test can make the next answer to a query, an inquiry, an order or a
+// cancel fail or go to another requester key (AccountControls). These are test data of
 // the loopback server only.
 #include <cstddef>
 #include <cstdint>
@@ -116,6 +137,20 @@ inline constexpr int kSessionEndedErrors[] = {-207001, -204009, -204007};
 inline constexpr char kSessionEndedMessage[] = "交易会话已失效,请重新登录";
 inline constexpr int kOrder = 110;
 inline constexpr char kCancelAction[] = "BATCHWITHDRAW";
+// What AccountControls knows the cancel by: the action number of a request
+// whose action is no number.
+inline constexpr int kCancel = -1;
+inline constexpr int kTodayOrderQuery = 113;
+inline constexpr int kTodayTradeQuery = 114;
+inline constexpr int kDeliveryQuery = 121;
+inline constexpr int kHolderQuery = 122;
+inline constexpr int kAllotmentQuery = 123;
+inline constexpr int kFundFlowQuery = 125;
+inline constexpr int kCancellableQuery = 152;
+inline constexpr int kFundCollectionQuery = 197;
+inline constexpr char kFundCollectionAccountType[] = "ZJACCOUNT";
+// The day's orders placed before the server started: contracts 901 on.
+inline constexpr int kEarlierOrders = 7;
 inline constexpr int kFundMoneyQuery = 132;
 inline constexpr int kInfoList = 80;
 // The reserved message ("Title=", GBK) of a logged-in connection: longer
@@ -167,6 +202,15 @@ inline constexpr char kReserveMessageTooLong[] = "预留信息过长";
 // The account kinds of the branch list reply, pieces of "accounttype".
 inline constexpr char kAccountTypes[] = "ZJACCOUNT|资金帐号|SHACCOUNT|上海A股|SZACCOUNT|深圳A股|KHBH|客户号|FWZH|服务账号|TYZH|体验账号|";
 inline constexpr char kCancelMessage[] = "撤单请求已提交";
+inline constexpr int kUnknownContractError = -150;
+inline constexpr int kAlreadyCancelledError = -151;
+inline constexpr int kNotCancellableError = -152;
+inline constexpr int kAccountTypeError = -153;
+// Followed by the contract number, as in "该委托不存在:1001".
+inline constexpr char kUnknownContractMessage[] = "该委托不存在:";
+inline constexpr char kAlreadyCancelledMessage[] = "该委托已撤单,不能重复撤单:";
+inline constexpr char kNotCancellableMessage[] = "该委托已全部成交,不可撤单:";
+inline constexpr char kAccountTypeMessage[] = "资金归集须指定资金账号类型";
 
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -177,7 +221,7 @@ Rows branchRows();
 // The further fund accounts: title row, then fund account, -, currency code,
 // currency, -, -, bank code, bank name, password flag.
 Rows moreAccountRows();
-// An accepted order as the account keeps it.
+// An order of the day as the account keeps it.
 struct AccountOrder {
     int contract = 0;
     std::string code;
@@ -187,17 +231,28 @@ struct AccountOrder {
     int volume = 0;
     std::string holder;      // shareholder account
     std::string holderType;  // as the order named it
+    std::string time;        // hh:mm:ss
+    int filled = 0;          // shares
+    bool cancelled = false;
+
+    // Neither cancelled nor wholly filled.
+    bool cancellable() const { return !cancelled && filled < volume; }
 };
 
-// What orders change of the demo account.
+// What orders and cancels change of the demo account.
 struct AccountBook {
-    // kUsableFunds, and each position's available quantity.
+    // kUsableFunds, each position's available quantity and the earlier
+    // orders of the day (their open parts already held back from both).
     AccountBook();
 
     std::int64_t usableFunds = kUsableFunds;  // thousandths
     std::map<std::string, int> usableHoldings;  // by code
+    std::vector<AccountOrder> earlierOrders;    // placed before the server started
     std::vector<AccountOrder> orders;           // accepted, in turn
     int nextContract = kFirstContract;
+
+    // The order of the day with this contract number, or none.
+    AccountOrder* find(const std::string& contract);
 };
 
 // The quote side the script answers from when it is given none: a feed of
@@ -230,8 +285,8 @@ std::string gbk(const char* utf8);
 // What a test makes the next answer to a query action be instead.
 class AccountControls {
 public:
-    // The next request of the action gets this ErrorNo and "ErrorMessage"
-    // (UTF-8 here, GBK on the wire).
+    // The next request of the action (account::kCancel for a cancel) gets
+    // this ErrorNo and "ErrorMessage" (UTF-8 here, GBK on the wire).
     void failNext(int action, int errorNo, std::string message);
     // The next reply to the action carries this "IphoneKey" instead of the
     // asker's.
