@@ -165,6 +165,9 @@ public:
 
     std::int32_t GetRequesterKey() const { return m_key.value(); }
     const QMBCHqDataBuffer& m_strSending() const { return m_sending; }
+    // The pending text itself, for a screen that writes another request of
+    // its own (a cancel) through the query.
+    QMBCHqDataBuffer& SendingText() { return m_sending; }
     std::int32_t m_nQuestType() const { return m_questType; }
     void setM_nQuestType(std::int32_t n) { m_questType = n; }
     std::int32_t m_nRequestRows() const { return m_requestRows; }

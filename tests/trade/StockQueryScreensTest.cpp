@@ -1,0 +1,564 @@
+// The stock query screens: each screen the page factory makes asks its own
+// query (action, form, extra lines, the date bar's dates); the cancel of
+// today's orders by real taps: the confirmation naming the order, the
+// cancelling page's refusal of a "否" row, "取消", the cancel text, the
+// order held while its confirmation is open, the reload after the reply;
+// the row detail pop-up stepping through the rows and cancelling through
+// its owner; the funds and history trades from the loopback test server;
+// and the picture of today's orders with the confirmation.
+#include "trade/SearchScreenTestSupport.h"
+
+#include "platform/ui/WindowAlertPresenter.h"
+#include "trade/QMBDayCommissionDetailViewController.h"
+
+#include <typeinfo>
+
+namespace {
+
+using namespace searchtest;
+
+const std::vector<std::string> kOrderTitles{"证券代码", "证券名称", "委托价格", "股东代码", "合同编号", "可撤"};
+// As the server writes them: the last cell is the cancellable flag.
+const ScreenRows kOrderRows{{"600000", "浦发银行", "10.50", "A123456789", "1001", "1"},
+                            {"000001", "平安银行", "12.30", "0123456789", "1002", "0"},
+                            {"601318", "中国平安", "45.00", "A123456789", "1003", "1"}};
+const ScreenFields kOrderColumns{{"StockIndex", "0"}, {"AccountIndex", "3"}, {"ContactIndex", "4"}, {"DrawIndex", "5"}};
+
+class StockQueryScreenTest : public SearchViewTest {
+protected:
+    void TearDown() override {
+        g_navigationController.reset();
+        g_pCurrentShowVC.reset();
+        SearchViewTest::TearDown();
+    }
+    // The common header the next request of that key carries; the writer
+    // starts again from the same request number afterwards.
+    static std::string headerOf(std::int32_t key) {
+        QMBExchangeDealRequest::ResetWriterState(0);
+        QMBCHqDataBuffer header;
+        QMBExchangeDealRequest::AddHeader(key, &header);
+        QMBExchangeDealRequest::ResetWriterState(0);
+        return std::string(header.data(), static_cast<std::size_t>(header.GetLength()));
+    }
+    static std::string cancelText(std::int32_t key, const std::string& account, const std::string& contract) {
+        return "Action=BATCHWITHDRAW\r\nCONTACTID=" + contract + "\r\nStartPos=0\r\nMaxCount=1\r\nCommBatchEntrustInfo=," +
+               account + "," + contract + ";\r\n" + headerOf(key);
+    }
+    // Today's orders (3823) or the cancelling page (3805) showing the orders.
+    std::shared_ptr<QMBUISearchDRWTView> ordersScreen(std::int32_t page, const ScreenFields& columns = kOrderColumns,
+                                                      CGRect frame = CGRectMake(0, 0, 1024, 335)) {
+        std::shared_ptr<QMBUISearchDRWTView> screen;
+        if (page == 3805)
+            screen = makeScreen<QMBUISearchWithdrawView>(frame, page);
+        else
+            screen = makeScreen<QMBUISearchDRWTView>(frame, page);
+        offerOrders(*screen, columns);
+        return screen;
+    }
+    void offerOrders(QMBUISearchDRWTView& screen, const ScreenFields& columns = kOrderColumns) {
+        ScreenRows table{kOrderTitles};
+        table.insert(table.end(), kOrderRows.begin(), kOrderRows.end());
+        tradetest::offerTradeReply(screenReply(*screen.m_pComm(), columns, table, screen.pageType() == 3805 ? "152" : "113"));
+    }
+    void tapRow(QMBUIBaseSearchView& screen, int row) {
+        tap(in(screen.m_pGridView()->m_pINGridView(), 40, row * QMBUIBaseSearchView::kRowHeight + 10));
+    }
+    static std::string confirmation(const std::string& code, const std::string& contract) {
+        return std::string(QMBUISearchDRWTView::kConfirmCancel) + "\r\n 证券代码:" + code + "\r\n 合同编号:" + contract;
+    }
+    // The message of the newest open confirmation ("确定" and "取消"), or none.
+    std::optional<std::string> openConfirmation() const {
+        const auto open = comm.alerts.openAlerts();
+        for (auto it = open.rbegin(); it != open.rend(); ++it)
+            if ((*it)->content.buttons == std::vector<std::string>{"确定", "取消"}) return (*it)->content.message;
+        return std::nullopt;
+    }
+    // The cancel's reply as the server writes it, to the given key.
+    static void offerCancelReply(std::int32_t key, const char* errorNo, const char* message) {
+        testserver::ReplyText reply;
+        reply.field("Action", "BATCHWITHDRAW")
+            .field("IphoneKey", std::to_string(key))
+            .field("ErrorNo", errorNo)
+            .field("ErrorMessage", testserver::account::gbk(message));
+        tradetest::offerTradeReply(reply.text());
+    }
+};
+
+TEST_F(StockQueryScreenTest, EachScreenAsksItsQuery) {
+    loop->setWallClock(screenBeijingClock(2026, 12, 15, 10, 0));
+    RegisterStockQueryScreens();
+    logIn();
+    const std::vector<std::string> orderButtons{"刷新", "上页", "下页", "撤单"};
+    const std::vector<std::string> pageButtons{"上页", "刷新", "下页"};
+    struct GoldenCase {
+        std::uint32_t page;
+        const std::type_info* screen;
+        const std::type_info* query;
+        const char* action;
+        bool dated;
+        const char* extra;  // the lines after the header
+        const std::vector<std::string>* buttons;
+    };
+    const std::type_info* plain = &typeid(QMBUIBaseSearchComm);
+    const GoldenCase cases[] = {
+        {3805, &typeid(QMBUISearchWithdrawView), &typeid(QMBUISearchDRWTComm), "152", false, "Direction=1\r\n",
+         &orderButtons},
+        {3816, &typeid(QMBUISearchFundView), plain, "197", false, "ACCOUNTTYPE=ZJACCOUNT\r\naccount=\r\n", &pageButtons},
+        {3821, &typeid(QMBUISearchFundView), plain, "116", false, "", &pageButtons},
+        {3822, &typeid(QMBUISearchStockView), plain, "117", false, "", &pageButtons},
+        {3823, &typeid(QMBUISearchDRWTView), &typeid(QMBUISearchDRWTComm), "113", false, "", &orderButtons},
+        {3824, &typeid(QMBUISearchDRCJView), plain, "114", false, "", &pageButtons},
+        {3825, &typeid(QMBUISearchGDZLView), plain, "122", false, "", &pageButtons},
+        {3826, &typeid(QMBUISearchLSCJView), plain, "115", true, "", &pageButtons},
+        {3827, &typeid(QMBUISearchPHView), plain, "123", true, "", &pageButtons},
+        {3828, &typeid(QMBUISearchFundLSView), plain, "125", true, "", &pageButtons},
+        {3829, &typeid(QMBUISearchJGView), &typeid(QMBUISearchJGComm), "121", true, "", &pageButtons},
+    };
+    for (const GoldenCase& c : cases) {
+        SCOPED_TRACE(c.page);
+        g_nPageType = 0;
+        auto made = QMBUIBaseJYClientList::GetBaseSearchView(c.page, CGRectMake(0, 0, 1024, 335));
+        auto screen = std::dynamic_pointer_cast<QMBUIBaseSearchView>(made);
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(typeid(*screen), *c.screen);
+        EXPECT_EQ(screen->pageType(), static_cast<std::int32_t>(c.page));
+        EXPECT_EQ(g_nPageType, static_cast<std::int32_t>(c.page));
+        EXPECT_EQ(dynamic_cast<QMBUIBaseSearchViewEx*>(screen.get()) != nullptr, c.dated);
+        window->addSubview(screen);
+        screens.push_back(screen);
+        QMBUIBaseSearchComm& query = *screen->m_pComm();
+        EXPECT_EQ(typeid(query), *c.query);
+        EXPECT_EQ(query.m_nSearchT, c.dated ? QMBUIBaseSearchComm::kFormDated : QMBUIBaseSearchComm::kFormSimple);
+
+        std::vector<std::string> titles;
+        std::vector<int> columns;  // the low four bits of each button's tag
+        for (const auto& item : screen->m_pToolbar()->items()) {
+            titles.push_back(dynamic_cast<QMBBarButtonItem&>(*item).GetTitleString());
+            columns.push_back(item->customView()->tag());
+        }
+        EXPECT_EQ(titles, *c.buttons);
+        const std::vector<int> orderColumns{65 & 0xF, 66 & 0xF, 67 & 0xF, 68 & 0xF};
+        const std::vector<int> pageColumns{66 & 0xF, 67 & 0xF, 68 & 0xF};
+        EXPECT_EQ(columns, c.buttons == &orderButtons ? orderColumns : pageColumns);
+
+        const std::string header = headerOf(query.GetRequesterKey());
+        tap(centreOf(toolbarButton(*screen, "刷新")));
+        const std::string dates = c.dated ? "BeginDate=20261115\r\nEndDate=20261214\r\n" : "";
+        EXPECT_EQ(tradetest::requestText(query), std::string("Action=") + c.action + "\r\n" + dates +
+                                             "StartPos=0\r\nMaxCount=10\r\nVolume=10\r\n" + header + c.extra);
+        screen->removeFromSuperview();
+    }
+    EXPECT_TRUE(takeAlerts().empty());
+}
+
+// "撤单" by real taps: the gate, the confirmation naming the order or the
+// refusal, then "确定" or "取消", and the reply that reloads the orders.
+TEST_F(StockQueryScreenTest, CancelTheChosenOrder) {
+    const ScreenFields noContract{{"StockIndex", "0"}, {"AccountIndex", "3"}, {"DrawIndex", "5"}};
+    const ScreenFields noAccount{{"StockIndex", "0"}, {"ContactIndex", "4"}, {"DrawIndex", "5"}};
+    const ScreenFields noFlag{{"StockIndex", "0"}, {"AccountIndex", "3"}, {"ContactIndex", "4"}};
+    const ScreenFields noCode{{"AccountIndex", "3"}, {"ContactIndex", "4"}, {"DrawIndex", "5"}};
+    struct CancelCase {
+        const char* name;
+        std::int32_t page;
+        const ScreenFields* columns;
+        bool loggedIn;
+        int row;
+        std::optional<std::string> confirm;  // the confirmation, none: it does not open
+        std::vector<std::string> alerts;     // shown instead of a confirmation
+        std::vector<int> posted;
+        int button;                // pressed in the confirmation
+        const char* contract;      // cancelled, none: nothing is sent
+        const char* account;
+    };
+    const std::string no = QMBUISearchDRWTView::kNotCancellable;
+    const CancelCase cases[] = {
+        {"a cancellable order", 3823, &kOrderColumns, true, 0, confirmation("600000", "1001"), {}, {}, 0, "1001",
+         "A123456789"},
+        {"today's orders let a 否 row pass", 3823, &kOrderColumns, true, 1, confirmation("000001", "1002"), {}, {}, 0,
+         "1002", "0123456789"},
+        {"the cancelling page refuses a 否 row", 3805, &kOrderColumns, true, 1, std::nullopt, {no}, {}, 0, nullptr,
+         nullptr},
+        {"the cancelling page cancels a 是 row", 3805, &kOrderColumns, true, 2, confirmation("601318", "1003"), {}, {},
+         0, "1003", "A123456789"},
+        {"取消 sends nothing", 3823, &kOrderColumns, true, 2, confirmation("601318", "1003"), {}, {}, 1, nullptr,
+         nullptr},
+        {"no ContactIndex: 撤单 does nothing", 3823, &noContract, true, 0, std::nullopt, {}, {}, 0, nullptr, nullptr},
+        {"no AccountIndex: 撤单 does nothing", 3823, &noAccount, true, 0, std::nullopt, {}, {}, 0, nullptr, nullptr},
+        {"no cancellable column: no flag to read", 3805, &noFlag, true, 1,
+         std::string(QMBUISearchDRWTView::kConfirmCancel) + "\r\n 证券代码:000001\r\n 合同编号:1002", {}, {}, 0,
+         "1002", "0123456789"},
+        {"no code column: the contract alone", 3823, &noCode, true, 0,
+         std::string(QMBUISearchDRWTView::kConfirmCancel) + "\r\n 合同编号:1001", {}, {}, 0, "1001", "A123456789"},
+        {"without the stock login the login opens", 3823, &kOrderColumns, false, 0, std::nullopt, {}, {3801}, 0,
+         nullptr, nullptr},
+    };
+    for (const CancelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMBServerListDeal::SetTradeLogState(c.loggedIn ? 1 : 0, JY_LOGIN_STOCK);
+        auto screen = ordersScreen(c.page, *c.columns);
+        QMBUIBaseSearchComm& query = *screen->m_pComm();
+        tapRow(*screen, c.row);
+        ASSERT_EQ(screen->m_nSelectRow(), c.row);
+        posted.clear();
+        takeAlerts();
+        const std::string before = tradetest::requestText(query);
+        tap(centreOf(toolbarButton(*screen, "撤单")));
+        EXPECT_EQ(openConfirmation(), c.confirm);
+        EXPECT_EQ(posted, c.posted);
+        if (!c.confirm) {
+            EXPECT_EQ(takeAlerts(), c.alerts);
+            EXPECT_EQ(tradetest::requestText(query), before);
+            continue;
+        }
+        const auto* shown = comm.alerts.openAlerts().back();
+        EXPECT_EQ(shown->content.title, "系统提示");
+        EXPECT_EQ(shown->content.buttons, (std::vector<std::string>{"确定", "取消"}));
+        const std::string expected = c.contract ? cancelText(query.GetRequesterKey(), c.account, c.contract) : before;
+        ASSERT_TRUE(comm.alerts.pressLast(c.button));
+        EXPECT_EQ(tradetest::requestText(query), expected);
+        EXPECT_EQ(screen->m_pTimerView != nullptr, c.contract != nullptr) << "the overlay while the cancel is out";
+        if (!c.contract) continue;
+
+        // The reply goes to the query under another action: its message, then
+        // the first page again.
+        takeAlerts();
+        query.setM_StartPos(11);
+        offerCancelReply(query.GetRequesterKey(), "0", "撤单请求已提交");
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{"撤单请求已提交"});
+        const std::string reload = tradetest::requestText(query);
+        EXPECT_EQ(tradetest::requestField(reload, "Action"), c.page == 3805 ? "152" : "113");
+        EXPECT_EQ(tradetest::requestField(reload, "StartPos"), "0");
+        EXPECT_EQ(query.m_StartPos(), 0);
+    }
+}
+
+// A reply to the screen's own query that lands while the confirmation is
+// open selects row 0 again; "确定" still cancels the order it named.
+TEST_F(StockQueryScreenTest, TheConfirmedOrderIsCancelledAfterALateReply) {
+    logIn();
+    struct LateCase {
+        const char* name;
+        bool lateReply;
+    };
+    const LateCase cases[] = {{"no late reply", false}, {"a late reply reselects row 0", true}};
+    for (const LateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = ordersScreen(3823);
+        QMBUIBaseSearchComm& query = *screen->m_pComm();
+        tapRow(*screen, 2);
+        tap(centreOf(toolbarButton(*screen, "撤单")));
+        ASSERT_EQ(openConfirmation(), confirmation("601318", "1003"));
+        if (c.lateReply) {
+            offerOrders(*screen);
+            ASSERT_EQ(screen->m_nSelectRow(), 0) << "the reply selects the first row";
+        }
+        const std::string expected = cancelText(query.GetRequesterKey(), "A123456789", "1003");
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        EXPECT_EQ(tradetest::requestText(query), expected);
+        // The reply reloads; the orders come again and the overlay goes.
+        offerCancelReply(query.GetRequesterKey(), "0", "撤单请求已提交");
+        offerOrders(*screen);
+        ASSERT_FALSE(screen->m_pTimerView);
+        // A later confirmation names the order then chosen.
+        takeAlerts();
+        tapRow(*screen, 1);
+        tap(centreOf(toolbarButton(*screen, "撤单")));
+        EXPECT_EQ(openConfirmation(), confirmation("000001", "1002"));
+        const std::string second = cancelText(query.GetRequesterKey(), "0123456789", "1002");
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        EXPECT_EQ(tradetest::requestText(query), second);
+    }
+}
+
+// An order a "取消" let go is not cancelled by a later request without a
+// confirmation of its own.
+TEST_F(StockQueryScreenTest, CancelledConfirmationHoldsNoOrder) {
+    logIn();
+    auto screen = ordersScreen(3823);
+    tapRow(*screen, 2);
+    tap(centreOf(toolbarButton(*screen, "撤单")));
+    ASSERT_TRUE(openConfirmation());
+    ASSERT_TRUE(comm.alerts.pressLast(1));
+    tapRow(*screen, 1);
+    QMBCHqDataBuffer text;
+    ASSERT_EQ(screen->GetOperatorAndShowMessage(QMBUISearchDRWTView::kModeRequest, &text, 77), 1);
+    EXPECT_EQ(tradetest::requestText(text), cancelText(77, "0123456789", "1002")) << "the selected order, not the one let go";
+    struct ModeCase {
+        int mode;
+        int result;
+    };
+    for (const ModeCase& m : {ModeCase{2, 0}, ModeCase{-1, 0}}) {
+        QMBCHqDataBuffer other;
+        EXPECT_EQ(screen->GetOperatorAndShowMessage(m.mode, &other, 77), m.result);
+        EXPECT_EQ(tradetest::requestText(other), "");
+    }
+}
+
+// ---- the row detail pop-up ----------------------------------------------------------
+
+class RowDetailPopupTest : public StockQueryScreenTest {
+protected:
+    void SetUp() override {
+        StockQueryScreenTest::SetUp();
+        root = std::make_shared<QMBUIBaseIPadViewController>();
+        nav = std::make_shared<QMBUIBaseNavController>(root);
+        window->setRootViewController(nav);
+        finishAnimations();
+        g_navigationController = nav.get();
+        g_pCurrentShowVC = root.get();
+        QMBDayCommissionDetailViewController::InstallAsRowDetailOpener();
+    }
+    void TearDown() override {
+        root->PushViewController(nullptr, 0);
+        window->setRootViewController(nullptr);
+        StockQueryScreenTest::TearDown();
+    }
+    QMBDayCommissionDetailViewController* shownPopup() const {
+        auto* holder = dynamic_cast<platform::UINavigationController*>(root->PopoverContent());
+        return holder ? dynamic_cast<QMBDayCommissionDetailViewController*>(holder->topViewController()) : nullptr;
+    }
+    platform::UIButton* popupButton(QMBDayCommissionDetailViewController& popup, const std::string& title) {
+        for (const auto& item : popup.toolBar()->items())
+            if (auto* b = dynamic_cast<QMBBarButtonItem*>(item.get()); b && b->GetTitleString() == title)
+                return dynamic_cast<platform::UIButton*>(b->customView().get());
+        return nullptr;
+    }
+    std::vector<std::string> linesOf(QMBDayCommissionDetailViewController& popup) {
+        std::vector<std::string> out;
+        platform::UITableView& table = *popup.m_tableView();
+        table.layoutIfNeeded();
+        for (int i = 0; i < table.numberOfRowsInSection(0); ++i) {
+            // The line as the table shows it.
+            platform::UITableViewCell* cell = table.cellForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(i, 0));
+            std::string line;
+            if (cell) labelTexts(*cell, line);
+            out.push_back(line);
+        }
+        return out;
+    }
+    static void labelTexts(const platform::UIView& view, std::string& line) {
+        for (const auto& v : view.subviews()) {
+            if (auto* l = dynamic_cast<platform::UILabel*>(v.get()); l && !l->text().empty())
+                line += (line.empty() ? "" : "=") + l->text();
+            labelTexts(*v, line);
+        }
+    }
+
+    std::shared_ptr<QMBUIBaseIPadViewController> root;
+    std::shared_ptr<QMBUIBaseNavController> nav;
+};
+
+// The allocation page opens it for the selected row; "上一条" and "下一条"
+// step to the ends and stop there, the screen's selection going along.
+TEST_F(RowDetailPopupTest, StepsThroughTheRowsToBothEnds) {
+    const std::vector<std::string> titles{"流水号", "金额", "币种"};
+    auto screen = makeScreen<QMBUISearchFundView>(CGRectMake(0, 0, 1024, 335), 3816);
+    root->view()->addSubview(screen);
+    ScreenRows table{titles, {"1", "100.00", "人民币"}, {"2", "200.00", "人民币"}, {"3", "300.00", "美元"}};
+    tradetest::offerTradeReply(screenReply(*screen->m_pComm(), {}, table, "197"));
+    screen->OnDetail();
+    finishAnimations();
+    QMBDayCommissionDetailViewController* popup = shownPopup();
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->title(), "调拨流水");
+    EXPECT_EQ(popup->m_nDrawFormat, 1);
+    EXPECT_EQ(popup->contentSizeForViewInPopover(), CGSizeMake(320, 453));
+    EXPECT_EQ(popup->m_tableView()->frame(), CGRectMake(0, 0, 320, 372));
+    EXPECT_EQ(popup->toolBar()->frame(), CGRectMake(0, 372, 320, 44));
+    EXPECT_TRUE(g_pExchangeComm->m_pObjList.contains(popup)) << "it listens while shown";
+    loop->runPending();
+    testsupport::saveScreenshot(platform::grabScreen(), "trade_row_detail_popup.png");
+    // The first line shows below the pop-up's navigation bar.
+    popup->m_tableView()->layoutIfNeeded();
+    platform::UITableViewCell* first = popup->m_tableView()->cellForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(0, 0));
+    ASSERT_TRUE(first);
+    platform::UIView* bar = popup->navigationController()->navigationBar();
+    const CGRect barInWindow = bar->convertRectToView(bar->bounds(), nullptr);
+    EXPECT_GE(first->convertRectToView(first->bounds(), nullptr).origin.y, barInWindow.origin.y + barInWindow.size.height);
+
+    struct StepCase {
+        const char* tap;  // none: as opened
+        int row;
+        bool back, next;
+    };
+    const StepCase steps[] = {
+        {nullptr, 0, false, true}, {"上一条", 0, false, true}, {"下一条", 1, true, true}, {"下一条", 2, true, false},
+        {"下一条", 2, true, false}, {"上一条", 1, true, true}, {"上一条", 0, false, true},
+    };
+    for (const StepCase& s : steps) {
+        SCOPED_TRACE(testing::Message() << (s.tap ? s.tap : "opened") << " to " << s.row);
+        if (s.tap) tap(centreOf(popupButton(*popup, s.tap)));
+        EXPECT_EQ(screen->m_nSelectRow(), s.row);
+        const auto& row = table[static_cast<std::size_t>(s.row) + 1];
+        EXPECT_EQ(popup->subArray, row);
+        EXPECT_EQ(linesOf(*popup), (std::vector<std::string>{"流水号=" + row[0], "金额=" + row[1], "币种=" + row[2]}));
+        EXPECT_EQ(popupButton(*popup, "上一条")->isEnabled(), s.back);
+        EXPECT_EQ(popupButton(*popup, "下一条")->isEnabled(), s.next);
+    }
+}
+
+TEST_F(RowDetailPopupTest, LinesFollowTheTitles) {
+    struct LineCase {
+        const char* name;
+        std::vector<std::string> titles;
+        std::vector<std::string> row;
+        std::vector<std::string> sub;
+    };
+    const LineCase cases[] = {
+        {"more cells than titles", {"代码", "名称"}, {"600000", "浦发", "多余"}, {"600000", "浦发"}},
+        {"fewer cells than titles", {"代码", "名称", "数量"}, {"600000"}, {"600000"}},
+        {"no titles", {}, {"600000"}, {}},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMBDayCommissionDetailViewController popup;
+        popup.titileOfStock = c.titles;
+        popup.ReuseOfDetailData(c.row);
+        EXPECT_EQ(popup.subArray, c.sub);
+    }
+}
+
+// Cancelling through its owner: the owner's confirmation for the shown
+// order, the cancel under the pop-up's key, and the reply: a message, the
+// pop-up closed and the orders reloaded, or the logout and login.
+TEST_F(RowDetailPopupTest, CancelsThroughItsOwner) {
+    logIn();
+    struct OwnerCase {
+        const char* name;
+        const char* errorNo;
+        const char* message;
+        bool closed;
+        std::vector<std::string> alerts;
+        std::vector<int> posted;  // the logout tells of the login change (3835) itself
+    };
+    const OwnerCase cases[] = {
+        {"accepted", "0", "撤单请求已提交", true, {"撤单请求已提交"}, {}},
+        {"refused", "-1", "该委托已成交", true, {"该委托已成交"}, {}},
+        {"the session ended", "-207001", "交易超时", false, {"交易超时", "帐号已经登出。"},
+         {3413, 3413, 3802, 3835, 3801}},
+    };
+    for (const OwnerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = ordersScreen(3823);
+        tapRow(*screen, 1);
+        auto popup = QMBDayCommissionDetailViewController::Open(
+            *screen, QMBSearchRowDetail{"委托", 1, kOrderTitles, (*screen->m_ayGridData())[1]});
+        finishAnimations();
+        ASSERT_EQ(shownPopup(), popup.get());
+        takeAlerts();
+        popup->Operator();
+        ASSERT_EQ(openConfirmation(), confirmation("000001", "1002"));
+        offerOrders(*screen);  // a late reply of the orders: row 0 again
+        const std::string expected = cancelText(popup->GetRequesterKey(), "0123456789", "1002");
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        EXPECT_EQ(tradetest::requestText(popup->m_strSending), expected);
+        EXPECT_EQ(popup->m_cBeSending, 1);
+
+        posted.clear();
+        takeAlerts();
+        const std::string ordersBefore = tradetest::requestText(*screen->m_pComm());
+        offerCancelReply(popup->GetRequesterKey(), c.errorNo, c.message);
+        EXPECT_EQ(takeAlerts(), c.alerts);
+        EXPECT_EQ(shownPopup() == nullptr, c.closed);
+        EXPECT_EQ(posted, c.posted);
+        if (c.closed) {
+            EXPECT_EQ(tradetest::requestField(tradetest::requestText(*screen->m_pComm()), "Action"), "113") << "the orders reload";
+        } else {
+            EXPECT_EQ(tradetest::requestText(*screen->m_pComm()), ordersBefore);
+        }
+        root->PushViewController(nullptr, 0);
+    }
+    // A screen without the cancel offers none.
+    auto positions = makeScreen(CGRectMake(0, 0, 1024, 335));
+    ScreenRows table{{"证券代码"}, {"600000"}};
+    tradetest::offerTradeReply(screenReply(*positions->m_pComm(), {}, table));
+    auto popup = QMBDayCommissionDetailViewController::Open(*positions, QMBSearchRowDetail{"持仓", 1, {"证券代码"}, {"600000"}});
+    ASSERT_TRUE(popup);
+    takeAlerts();
+    popup->Operator();
+    EXPECT_FALSE(openConfirmation());
+}
+
+// ---- over the loopback test server -------------------------------------------------
+
+class StockQueryLoopbackTest : public SearchViewLoopbackTest {};
+
+// The funds and the history trades as the page factory makes them, their
+// first pages from the test server's demo account.
+TEST_F(StockQueryLoopbackTest, FirstPagesFromTheServer) {
+    namespace account = testserver::account;
+    loop->setWallClock(screenBeijingClock(2026, 12, 15, 10, 0));
+    RegisterStockQueryScreens();
+    logIn();
+    struct ServerCase {
+        std::uint32_t page;
+        const char* asked;  // action and dates as the server saw them
+        testserver::account::Rows table;
+    };
+    const ServerCase cases[] = {
+        {3821, "116@0@@", account::moneyRows()},
+        {3826, "115@0@20261115@20261214", account::historyTradePage(20261115, 20261214, 0, 10)},
+    };
+    auto utf8 = [](const std::string& cell) { return cell.empty() ? std::string(" ") : platform::gb18030ToUtf8(cell).value_or("?"); };
+    for (const ServerCase& c : cases) {
+        SCOPED_TRACE(c.page);
+        ASSERT_GE(c.table.size(), 2u) << "titles and at least one row";
+        auto screen = std::dynamic_pointer_cast<QMBUIBaseSearchView>(
+            QMBUIBaseJYClientList::GetBaseSearchView(c.page, CGRectMake(0, 0, 1024, 335)));
+        ASSERT_TRUE(screen);
+        window->addSubview(screen);
+        screens.push_back(screen);
+        std::vector<std::string> firstColumn;
+        for (std::size_t i = 1; i < c.table.size(); ++i) firstColumn.push_back(utf8(c.table[i][0]));
+        const std::size_t before = server.tradeRequests().size();
+        screen->viewDidAppear(true);
+        // On a connection that is up already the request leaves from the run loop.
+        loop->advance(0.1);
+        QMBUITradeGridView& grid = *screen->m_pGridView();
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return grid.m_pINTitleView()->ayTitleString == firstColumn; }));
+        EXPECT_EQ(grid.m_pINTopLeftView()->nsTitle, utf8(c.table[0][0]));
+        ASSERT_EQ(server.tradeRequests().size(), before + 1);
+        const auto& r = server.tradeRequests().back();
+        EXPECT_EQ(r.field("Action") + "@" + r.field("StartPos") + "@" + r.field("BeginDate") + "@" + r.field("EndDate"),
+                  c.asked);
+        screen->viewDidDisappear(true);
+        screen->removeFromSuperview();
+    }
+    EXPECT_TRUE(server.problems().empty());
+    EXPECT_TRUE(takeAlerts().empty());
+}
+
+// ---- the picture ---------------------------------------------------------------------
+
+TEST_F(StockQueryScreenTest, TodaysOrdersWithTheCancelConfirmation) {
+    logIn();
+    platform::WindowAlertPresenter presenter(window.get());
+    platform::setAlertPresenter(&presenter);
+    window->setBackgroundColor(platform::UIColor::blackColor());
+    auto screen = ordersScreen(3823, kOrderColumns, CGRectMake(0, 0, 1024, 600));
+    QMBUIBaseSearchComm& query = *screen->m_pComm();
+    tapRow(*screen, 2);
+    tap(centreOf(toolbarButton(*screen, "撤单")));
+    finishAnimations();
+    const platform::AlertId shown = presenter.topAlert();
+    ASSERT_NE(shown, 0u);
+    loop->runPending();
+    const QImage picture = platform::grabScreen();
+    testsupport::saveScreenshot(picture, "trade_orders_cancel_confirmation.png");
+
+    const std::string expected = cancelText(query.GetRequesterKey(), "A123456789", "1003");
+    platform::UIView* ok = presenter.panel(shown)->viewWithTag(100);
+    ASSERT_TRUE(ok);
+    tap(centreOf(ok));
+    EXPECT_EQ(tradetest::requestText(query), expected);
+    platform::setAlertPresenter(&comm.alerts);
+
+    bool written = false;
+    const std::string failure = testsupport::compareWithReference(picture.copy(0, 0, 1024, 600),
+                                                                  "trade_orders_cancel_confirmation.png", &written);
+    if (written) GTEST_SKIP() << "reference written";
+    EXPECT_EQ(failure, "");
+}
+
+}  // namespace
