@@ -127,6 +127,16 @@ protected:
                 return button->customView().get();
         return nullptr;
     }
+    void tapRow(QMBUIBaseSearchView& screen, int row) {
+        tap(in(screen.m_pGridView()->m_pINGridView(), 40, row * QMBUIBaseSearchView::kRowHeight + 10));
+    }
+    // The message of the newest open confirmation ("确定" and "取消"), or none.
+    std::optional<std::string> openConfirmation() const {
+        const auto open = comm.alerts.openAlerts();
+        for (auto it = open.rbegin(); it != open.rend(); ++it)
+            if ((*it)->content.buttons == std::vector<std::string>{"确定", "取消"}) return (*it)->content.message;
+        return std::nullopt;
+    }
     std::vector<std::string> takeAlerts() {
         std::vector<std::string> out = comm.alertMessages();
         comm.alerts.clear();

@@ -11,6 +11,7 @@
 #include "platform/ui/WindowAlertPresenter.h"
 #include "trade/QMBDayCommissionDetailViewController.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 namespace {
@@ -60,18 +61,8 @@ protected:
         table.insert(table.end(), kOrderRows.begin(), kOrderRows.end());
         tradetest::offerTradeReply(screenReply(*screen.m_pComm(), columns, table, screen.pageType() == 3805 ? "152" : "113"));
     }
-    void tapRow(QMBUIBaseSearchView& screen, int row) {
-        tap(in(screen.m_pGridView()->m_pINGridView(), 40, row * QMBUIBaseSearchView::kRowHeight + 10));
-    }
     static std::string confirmation(const std::string& code, const std::string& contract) {
         return std::string(QMBUISearchDRWTView::kConfirmCancel) + "\r\n 证券代码:" + code + "\r\n 合同编号:" + contract;
-    }
-    // The message of the newest open confirmation ("确定" and "取消"), or none.
-    std::optional<std::string> openConfirmation() const {
-        const auto open = comm.alerts.openAlerts();
-        for (auto it = open.rbegin(); it != open.rend(); ++it)
-            if ((*it)->content.buttons == std::vector<std::string>{"确定", "取消"}) return (*it)->content.message;
-        return std::nullopt;
     }
     // The cancel's reply as the server writes it, to the given key.
     static void offerCancelReply(std::int32_t key, const char* errorNo, const char* message) {
@@ -527,6 +518,96 @@ TEST_F(StockQueryLoopbackTest, FirstPagesFromTheServer) {
     }
     EXPECT_TRUE(server.problems().empty());
     EXPECT_TRUE(takeAlerts().empty());
+}
+
+// Every other stock query against the demo account: the request as the
+// server saw it, and a first page of rows under its titles.
+TEST_F(StockQueryLoopbackTest, EveryQueryHasAFirstPageFromTheServer) {
+    loop->setWallClock(screenBeijingClock(2026, 12, 15, 10, 0));
+    RegisterStockQueryScreens();
+    logIn();
+    struct PageCase {
+        std::uint32_t page;
+        const char* asked;  // action and dates as the server saw them
+    };
+    const PageCase cases[] = {
+        {3805, "152@0@@"},
+        {3816, "197@0@@"},
+        {3822, "117@0@@"},
+        {3823, "113@0@@"},
+        {3824, "114@0@@"},
+        {3825, "122@0@@"},
+        {3827, "123@0@20261115@20261214"},
+        {3828, "125@0@20261115@20261214"},
+        {3829, "121@0@20261115@20261214"},
+    };
+    for (const PageCase& c : cases) {
+        SCOPED_TRACE(c.page);
+        auto screen = std::dynamic_pointer_cast<QMBUIBaseSearchView>(
+            QMBUIBaseJYClientList::GetBaseSearchView(c.page, CGRectMake(0, 0, 1024, 335)));
+        ASSERT_TRUE(screen);
+        window->addSubview(screen);
+        screens.push_back(screen);
+        const std::size_t before = server.tradeRequests().size();
+        screen->viewDidAppear(true);
+        QMBUITradeGridView& grid = *screen->m_pGridView();
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !grid.m_pINTitleView()->ayTitleString.empty(); }));
+        EXPECT_FALSE(grid.m_pINTopLeftView()->nsTitle.empty());
+        EXPECT_FALSE(grid.m_pINHeaderView()->ayHeaderString.empty());
+        EXPECT_NE(grid.m_pINTitleView()->ayTitleString.front(), QMBUIBaseSearchView::kNoRecord);
+        ASSERT_EQ(server.tradeRequests().size(), before + 1);
+        const auto& r = server.tradeRequests().back();
+        EXPECT_EQ(r.field("Action") + "@" + r.field("StartPos") + "@" + r.field("BeginDate") + "@" + r.field("EndDate"),
+                  c.asked);
+        screen->viewDidDisappear(true);
+        screen->removeFromSuperview();
+    }
+    EXPECT_TRUE(server.problems().empty());
+    EXPECT_TRUE(takeAlerts().empty());
+}
+
+// The cancelling page against the demo account: an order chosen by a tap,
+// "撤单", "确定"; the server cancels it and the reloaded list no longer holds it.
+TEST_F(StockQueryLoopbackTest, AnOrderCancelledByTapsLeavesTheList) {
+    RegisterStockQueryScreens();
+    logIn();
+    auto screen = std::dynamic_pointer_cast<QMBUISearchWithdrawView>(
+        QMBUIBaseJYClientList::GetBaseSearchView(3805, CGRectMake(0, 0, 1024, 335)));
+    ASSERT_TRUE(screen);
+    window->addSubview(screen);
+    screens.push_back(screen);
+    screen->viewDidAppear(true);
+    QMBUITradeGridView& grid = *screen->m_pGridView();
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !grid.m_pINTitleView()->ayTitleString.empty(); }));
+    const auto contracts = [&] {
+        std::vector<std::string> out;
+        for (const auto& row : *screen->m_ayGridData())
+            if (screen->m_nContactIndex >= 0 && screen->m_nContactIndex < static_cast<int>(row.size()))
+                out.push_back(row[static_cast<std::size_t>(screen->m_nContactIndex)]);
+        return out;
+    };
+    const std::vector<std::string> before = contracts();
+    ASSERT_GE(before.size(), 2u) << "the demo account has open orders";
+    const std::string chosen = before[1];
+
+    tapRow(*screen, 1);
+    tap(centreOf(toolbarButton(*screen, "撤单")));
+    const std::optional<std::string> asked = openConfirmation();
+    ASSERT_TRUE(asked);
+    EXPECT_NE(asked->find(chosen), std::string::npos) << *asked;
+    const std::size_t shown = comm.alertMessages().size();
+    ASSERT_TRUE(comm.alerts.pressLast(0));
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] {
+        const auto now = contracts();
+        return comm.alertMessages().size() > shown && std::find(now.begin(), now.end(), chosen) == now.end();
+    })) << testing::PrintToString(contracts());
+    const auto& cancel = server.tradeRequests();
+    const auto sent = std::find_if(cancel.begin(), cancel.end(),
+                                   [](const auto& r) { return r.field("Action") == "BATCHWITHDRAW"; });
+    ASSERT_NE(sent, cancel.end());
+    EXPECT_EQ(sent->field("CONTACTID"), chosen);
+    EXPECT_EQ(contracts().size(), before.size() - 1) << "only the chosen order left the list";
+    EXPECT_TRUE(server.problems().empty());
 }
 
 // ---- the picture ---------------------------------------------------------------------
