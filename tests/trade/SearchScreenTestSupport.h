@@ -83,11 +83,7 @@ class SearchViewTest : public uitest::UIKitTest {
 protected:
     void SetUp() override {
         UIKitTest::SetUp();
-        QMBServerListDeal::InitAllState(0);
-        QMBCCommDataManager::InitAllComm();
-        QMBExchangeDealRequest::ResetWriterState(0);
-        g_nPageType = 0;
-        g_nQMBBlackTitle = 1;
+        tradetest::resetTradeState();
         QMBUIBaseMessage::SetMessageObserver(
             [this](int nMsg, const platform::MsgParam&, const platform::MsgParam&) { posted.push_back(nMsg); });
     }
@@ -157,13 +153,12 @@ class SearchViewLoopbackTest : public SearchViewTest {
 protected:
     void SetUp() override {
         SearchViewTest::SetUp();
-        controls = testserver::installAccountScript(server);
-        ASSERT_TRUE(server.listen(Channel::Trade, 0));
-        QMBCCommDataManager::SetJYAddress("127.0.0.1", server.port(Channel::Trade), true);
+        ASSERT_TRUE(demo.start());
     }
 
-    TestServer server{mgrtest::kKey};
-    std::shared_ptr<testserver::AccountControls> controls;
+    tradetest::DemoAccountServer demo;
+    TestServer& server = demo.server;
+    std::shared_ptr<testserver::AccountControls>& controls = demo.controls;
 };
 
 }  // namespace searchtest

@@ -577,29 +577,11 @@ TEST_F(SearchViewTest, StockMenuOpensThePositionsAndHistoryScreens) {
     loop->advance(0.3);
     // A finger on the menu row of that name as the menu shows it.
     auto openEntry = [&](const std::string& name) {
-        QMBMyMenuView* menu = page->m_pLeftView();
-        platform::UITableView* table = menu->m_tvMenu();
-        table->layoutIfNeeded();
-        const auto& shown = menu->m_pMenuShow();
-        for (int row = 0; shown && row < shown->GetCount(); ++row) {
-            if (shown->GetDataAt(row)->m_strName != name) continue;
-            const platform::NSIndexPath path = platform::NSIndexPath::indexPathForRow(row, 0);
-            const CGRect r = table->rectForRowAtIndexPath(path);
-            // The menu slides away after each pick: its button brings it back.
-            if (table->convertPointToView(CGPointZero, nullptr).x < 0) {
-                platform::UIView* button = page->view()->viewWithTag(QMBUIBaseLeftView::kButtonTag);
-                if (!button) return false;
-                tap(centreOf(button));
-                loop->advance(0.3);
-                finishAnimations();
-            }
-            tap(table->convertPointToView(CGPointMake(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2),
-                                          nullptr));
+        return tradetest::openMenuEntry(*page, name, [&](CGPoint p) {
+            tap(p);
             loop->advance(0.3);
             finishAnimations();
-            return true;
-        }
-        return false;
+        });
     };
     ASSERT_TRUE(openEntry("查询"));
     struct MenuCase {

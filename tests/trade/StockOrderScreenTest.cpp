@@ -13,6 +13,7 @@
 #include "testserver/AccountScript.h"
 #include "testserver/TestServer.h"
 #include "trade/QMBUIBaseJYClientList.h"
+#include "trade/TradeTestSupport.h"
 #include "trade/QMBUIStockBuySaleView.h"
 #include "trade/TradeShellHooks.h"
 
@@ -31,11 +32,8 @@ class StockOrderScreenTest : public uitest::UIKitTest {
 protected:
     void SetUp() override {
         UIKitTest::SetUp();
-        QMBServerListDeal::InitAllState(0);
-        QMBCCommDataManager::InitAllComm();
-        QMBExchangeDealRequest::ResetWriterState(0);
+        tradetest::resetTradeState();
         InstallTradeShellHooks();
-        g_nPageType = 0;
     }
     void TearDown() override {
         if (screen) screen->removeFromSuperview();
@@ -92,9 +90,7 @@ class StockOrderScreenLoopbackTest : public StockOrderScreenTest {
 protected:
     void SetUp() override {
         StockOrderScreenTest::SetUp();
-        controls = testserver::installAccountScript(server);
-        ASSERT_TRUE(server.listen(Channel::Trade, 0));
-        QMBCCommDataManager::SetJYAddress("127.0.0.1", server.port(Channel::Trade), true);
+        ASSERT_TRUE(demo.start());
         QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
     }
     std::vector<std::string> asked() const {
@@ -106,8 +102,9 @@ protected:
         return out;
     }
 
-    TestServer server{mgrtest::kKey};
-    std::shared_ptr<testserver::AccountControls> controls;
+    tradetest::DemoAccountServer demo;
+    TestServer& server = demo.server;
+    std::shared_ptr<testserver::AccountControls>& controls = demo.controls;
 };
 
 TEST_F(StockOrderScreenLoopbackTest, AHoldingTappedInTheGridIsPricedInThePanel) {

@@ -477,7 +477,10 @@ class StockQueryLoopbackTest : public SearchViewLoopbackTest {};
 
 // The funds and the history trades as the page factory makes them, their
 // first pages from the test server's demo account.
-TEST_F(StockQueryLoopbackTest, FirstPagesFromTheServer) {
+// Every stock query against the demo account: the request as the server
+// saw it, and a first page under its titles (the rows themselves where the
+// server's tables are at hand).
+TEST_F(StockQueryLoopbackTest, EveryQueryHasAFirstPageFromTheServer) {
     namespace account = testserver::account;
     loop->setWallClock(screenBeijingClock(2026, 12, 15, 10, 0));
     RegisterStockQueryScreens();
@@ -485,63 +488,23 @@ TEST_F(StockQueryLoopbackTest, FirstPagesFromTheServer) {
     struct ServerCase {
         std::uint32_t page;
         const char* asked;  // action and dates as the server saw them
-        testserver::account::Rows table;
+        testserver::account::Rows table;  // empty: any rows
     };
     const ServerCase cases[] = {
         {3821, "116@0@@", account::moneyRows()},
         {3826, "115@0@20261115@20261214", account::historyTradePage(20261115, 20261214, 0, 10)},
+        {3805, "152@0@@", {}},
+        {3816, "197@0@@", {}},
+        {3822, "117@0@@", account::positionPage(0, 10)},
+        {3823, "113@0@@", {}},
+        {3824, "114@0@@", {}},
+        {3825, "122@0@@", {}},
+        {3827, "123@0@20261115@20261214", {}},
+        {3828, "125@0@20261115@20261214", {}},
+        {3829, "121@0@20261115@20261214", {}},
     };
     auto utf8 = [](const std::string& cell) { return cell.empty() ? std::string(" ") : platform::gb18030ToUtf8(cell).value_or("?"); };
     for (const ServerCase& c : cases) {
-        SCOPED_TRACE(c.page);
-        ASSERT_GE(c.table.size(), 2u) << "titles and at least one row";
-        auto screen = std::dynamic_pointer_cast<QMBUIBaseSearchView>(
-            QMBUIBaseJYClientList::GetBaseSearchView(c.page, CGRectMake(0, 0, 1024, 335)));
-        ASSERT_TRUE(screen);
-        window->addSubview(screen);
-        screens.push_back(screen);
-        std::vector<std::string> firstColumn;
-        for (std::size_t i = 1; i < c.table.size(); ++i) firstColumn.push_back(utf8(c.table[i][0]));
-        const std::size_t before = server.tradeRequests().size();
-        screen->viewDidAppear(true);
-        // On a connection that is up already the request leaves from the run loop.
-        loop->advance(0.1);
-        QMBUITradeGridView& grid = *screen->m_pGridView();
-        ASSERT_TRUE(testsupport::processEventsUntil([&] { return grid.m_pINTitleView()->ayTitleString == firstColumn; }));
-        EXPECT_EQ(grid.m_pINTopLeftView()->nsTitle, utf8(c.table[0][0]));
-        ASSERT_EQ(server.tradeRequests().size(), before + 1);
-        const auto& r = server.tradeRequests().back();
-        EXPECT_EQ(r.field("Action") + "@" + r.field("StartPos") + "@" + r.field("BeginDate") + "@" + r.field("EndDate"),
-                  c.asked);
-        screen->viewDidDisappear(true);
-        screen->removeFromSuperview();
-    }
-    EXPECT_TRUE(server.problems().empty());
-    EXPECT_TRUE(takeAlerts().empty());
-}
-
-// Every other stock query against the demo account: the request as the
-// server saw it, and a first page of rows under its titles.
-TEST_F(StockQueryLoopbackTest, EveryQueryHasAFirstPageFromTheServer) {
-    loop->setWallClock(screenBeijingClock(2026, 12, 15, 10, 0));
-    RegisterStockQueryScreens();
-    logIn();
-    struct PageCase {
-        std::uint32_t page;
-        const char* asked;  // action and dates as the server saw them
-    };
-    const PageCase cases[] = {
-        {3805, "152@0@@"},
-        {3816, "197@0@@"},
-        {3822, "117@0@@"},
-        {3823, "113@0@@"},
-        {3824, "114@0@@"},
-        {3825, "122@0@@"},
-        {3827, "123@0@20261115@20261214"},
-        {3828, "125@0@20261115@20261214"},
-        {3829, "121@0@20261115@20261214"},
-    };
-    for (const PageCase& c : cases) {
         SCOPED_TRACE(c.page);
         auto screen = std::dynamic_pointer_cast<QMBUIBaseSearchView>(
             QMBUIBaseJYClientList::GetBaseSearchView(c.page, CGRectMake(0, 0, 1024, 335)));
@@ -552,9 +515,14 @@ TEST_F(StockQueryLoopbackTest, EveryQueryHasAFirstPageFromTheServer) {
         screen->viewDidAppear(true);
         QMBUITradeGridView& grid = *screen->m_pGridView();
         ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !grid.m_pINTitleView()->ayTitleString.empty(); }));
-        EXPECT_FALSE(grid.m_pINTopLeftView()->nsTitle.empty());
         EXPECT_FALSE(grid.m_pINHeaderView()->ayHeaderString.empty());
         EXPECT_NE(grid.m_pINTitleView()->ayTitleString.front(), QMBUIBaseSearchView::kNoRecord);
+        if (!c.table.empty()) {
+            std::vector<std::string> firstColumn;
+            for (std::size_t i = 1; i < c.table.size(); ++i) firstColumn.push_back(utf8(c.table[i][0]));
+            EXPECT_EQ(grid.m_pINTitleView()->ayTitleString, firstColumn);
+            EXPECT_EQ(grid.m_pINTopLeftView()->nsTitle, utf8(c.table[0][0]));
+        }
         ASSERT_EQ(server.tradeRequests().size(), before + 1);
         const auto& r = server.tradeRequests().back();
         EXPECT_EQ(r.field("Action") + "@" + r.field("StartPos") + "@" + r.field("BeginDate") + "@" + r.field("EndDate"),

@@ -3,15 +3,51 @@
 // dispatcher as if it had come in, and the text of a written request.
 #include "comm/CCommMsg.h"
 #include "comm/ManagerTestSupport.h"
+#include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
+#include "comm/QMBExchangeDealRequest.h"
+#include "core/QMBServerListDeal.h"
 #include "core/QMBCHqDataBuffer.h"
 #include "platform/MsgParam.h"
+#include "platform/ui/UITableView.h"
+#include "shell/QMBMyMenuView.h"
+#include "shell/QMBUIBaseLeftView.h"
+#include "shell/ShellGlobals.h"
+#include "testserver/AccountScript.h"
+#include "testserver/TestServer.h"
 #include "trade/QMBUIBaseSearchComm.h"
+
+#include <functional>
+#include <memory>
 
 #include <optional>
 #include <string>
 
 namespace tradetest {
+
+// No login, no connections, the request numbers from the start, no page
+// type, the dark style: where every trade screen test begins.
+inline void resetTradeState() {
+    QMBServerListDeal::InitAllState(0);
+    QMBCCommDataManager::InitAllComm();
+    QMBExchangeDealRequest::ResetWriterState(0);
+    g_nPageType = 0;
+    g_nQMBBlackTitle = 1;
+}
+
+// The loopback test server with the demo account, as the trade address.
+struct DemoAccountServer {
+    // False when it cannot listen.
+    bool start() {
+        controls = testserver::installAccountScript(server);
+        if (!server.listen(testserver::Channel::Trade, 0)) return false;
+        QMBCCommDataManager::SetJYAddress("127.0.0.1", server.port(testserver::Channel::Trade), true);
+        return true;
+    }
+
+    testserver::TestServer server{mgrtest::kKey};
+    std::shared_ptr<testserver::AccountControls> controls;
+};
 
 // The reply offered to every listener of the trade dispatcher.
 inline void offerTradeReply(const std::string& text) {
@@ -39,6 +75,35 @@ inline std::optional<std::string> requestField(const std::string& text, const st
     }
     const std::size_t end = text.find("\r\n", at);
     return text.substr(at + start.size(), end - at - start.size());
+}
+
+// A finger on the left-menu row of that name of the page (the trading
+// workspace) as its menu shows it; the menu slides away after each pick, and
+// its button brings it back first. touch taps a window point and lets the
+// page settle. False without such a row.
+template <class Page>
+bool openMenuEntry(Page& page, const std::string& name, const std::function<void(CGPoint)>& touch) {
+    QMBMyMenuView* menu = page.m_pLeftView();
+    platform::UITableView* table = menu->m_tvMenu();
+    table->layoutIfNeeded();
+    const auto& shown = menu->m_pMenuShow();
+    for (int row = 0; shown && row < shown->GetCount(); ++row) {
+        if (shown->GetDataAt(row)->m_strName != name) continue;
+        const platform::NSIndexPath path = platform::NSIndexPath::indexPathForRow(row, 0);
+        if (table->convertPointToView(CGPointZero, nullptr).x < 0) {
+            platform::UIView* button = page.view()->viewWithTag(QMBUIBaseLeftView::kButtonTag);
+            if (!button) return false;
+            const CGRect b = button->bounds();
+            touch(button->convertPointToView(CGPointMake(b.size.width / 2, b.size.height / 2), nullptr));
+        }
+        table->scrollToRowAtIndexPath(path, platform::UITableViewScrollPositionMiddle, false);
+        table->layoutIfNeeded();
+        const CGRect r = table->rectForRowAtIndexPath(path);
+        touch(table->convertPointToView(CGPointMake(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2),
+                                        nullptr));
+        return true;
+    }
+    return false;
 }
 
 }  // namespace tradetest

@@ -25,6 +25,7 @@
 #include "testserver/AccountScript.h"
 #include "testserver/TestServer.h"
 #include "trade/QMBUIBaseJYClientList.h"
+#include "trade/TradeTestSupport.h"
 #include "trade/QMBUIStockBuySaleView.h"
 #include "trade/StockQueryScreens.h"
 
@@ -65,11 +66,7 @@ class TradeWorkspaceTest : public uitest::UIKitTest {
 protected:
     void SetUp() override {
         UIKitTest::SetUp();
-        QMBServerListDeal::InitAllState(0);
-        QMBCCommDataManager::InitAllComm();
-        QMBExchangeDealRequest::ResetWriterState(0);
-        g_nPageType = 0;
-        g_nQMBBlackTitle = 1;
+        tradetest::resetTradeState();
         QMBUIBaseMessage::SetMessageObserver(
             [this](int nMsg, const platform::MsgParam&, const platform::MsgParam&) { posted.push_back(nMsg); });
         // The code tables of the demo account's holdings.
@@ -129,31 +126,11 @@ protected:
     }
     // A finger on the menu row of that name as the menu shows it.
     bool openEntry(const std::string& name) {
-        QMBMyMenuView* menu = page->m_pLeftView();
-        platform::UITableView* table = menu->m_tvMenu();
-        table->layoutIfNeeded();
-        const auto& shown = menu->m_pMenuShow();
-        for (int row = 0; shown && row < shown->GetCount(); ++row) {
-            if (shown->GetDataAt(row)->m_strName != name) continue;
-            const platform::NSIndexPath path = platform::NSIndexPath::indexPathForRow(row, 0);
-            // The menu slides away after each pick: its button brings it back.
-            if (table->convertPointToView(CGPointZero, nullptr).x < 0) {
-                platform::UIView* button = page->view()->viewWithTag(QMBUIBaseLeftView::kButtonTag);
-                if (!button) return false;
-                tap(centreOf(button));
-                loop->advance(0.3);
-                finishAnimations();
-            }
-            table->scrollToRowAtIndexPath(path, platform::UITableViewScrollPositionMiddle, false);
-            table->layoutIfNeeded();
-            const CGRect r = table->rectForRowAtIndexPath(path);
-            tap(table->convertPointToView(CGPointMake(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2),
-                                          nullptr));
+        return tradetest::openMenuEntry(*page, name, [this](CGPoint p) {
+            tap(p);
             loop->advance(0.3);
             finishAnimations();
-            return true;
-        }
-        return false;
+        });
     }
     // A horizontal drag across the middle of the mini chart.
     void swipeChart(int dir) {
@@ -416,16 +393,7 @@ class TradeWorkspaceLoopbackTest : public TradeWorkspaceTest {
 protected:
     void SetUp() override {
         TradeWorkspaceTest::SetUp();
-        controls = testserver::installAccountScript(server);
-        ASSERT_TRUE(server.listen(Channel::Trade, 0));
-        QMBCCommDataManager::SetJYAddress("127.0.0.1", server.port(Channel::Trade), true);
-    }
-    bool until(const std::function<bool()>& done) {
-        for (int i = 0; i < 50 && !done(); ++i) {
-            processEventsUntil(done, 0.05);
-            loop->advance(0.1);
-        }
-        return done();
+        ASSERT_TRUE(demo.start());
     }
     int requestsOf(const std::string& action) const {
         int n = 0;
@@ -434,8 +402,9 @@ protected:
     }
     QMBUISearchStockView* positions() const { return dynamic_cast<QMBUISearchStockView*>(page->m_pGridView()); }
 
-    TestServer server{mgrtest::kKey};
-    std::shared_ptr<testserver::AccountControls> controls;
+    tradetest::DemoAccountServer demo;
+    TestServer& server = demo.server;
+    std::shared_ptr<testserver::AccountControls>& controls = demo.controls;
 };
 
 // The shown entry tapped again loads its first page again in the same screen.
@@ -446,12 +415,12 @@ TEST_F(TradeWorkspaceLoopbackTest, ShownEntryTappedTwiceReloadsTheSameScreen) {
     ASSERT_TRUE(openEntry("资金股份"));
     QMBUISearchStockView* screen = positions();
     ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(until([&] { return !screen->m_ayGridData()->empty(); }));
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !screen->m_ayGridData()->empty(); }));
     // The buy page shown first lists the holdings too.
     const int before = requestsOf("117");
     ASSERT_TRUE(openEntry("资金股份"));
     EXPECT_EQ(positions(), screen) << "not made again";
-    EXPECT_TRUE(until([&] { return requestsOf("117") == before + 1; }));
+    EXPECT_TRUE(testsupport::processEventsAndClockUntil([&] { return requestsOf("117") == before + 1; }));
 }
 
 // A holding picked by a finger in the grid moves the chart under
@@ -479,7 +448,7 @@ TEST_F(TradeWorkspaceLoopbackTest, PickedAndTypedCodesReachChartOrPanel) {
         auto* screen = dynamic_cast<QMBUIBaseSearchViewBS*>(page->m_pGridView());
         ASSERT_NE(screen, nullptr);
         QMBUIBaseBuySaleView* panel = screen->m_pDateView();
-        ASSERT_TRUE(until([&] { return screen->m_ayGridData()->size() >= 3; }));
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return screen->m_ayGridData()->size() >= 3; }));
         page->OnSearchViewSel(nullptr, "1A0001", 0x1100);
         panel->tfCode()->setText("");
         tap(screen->m_pGridView()->m_pINGridView()->convertPointToView(CGPointMake(40, 2 * 34 + 10), nullptr));
@@ -520,7 +489,7 @@ TEST_F(TradeWorkspaceLoopbackTest, AccountChangeWhileHiddenClearsTheScreen) {
         ASSERT_TRUE(openEntry("资金股份"));
         QMBUISearchStockView* screen = positions();
         ASSERT_NE(screen, nullptr);
-        ASSERT_TRUE(until([&] { return !screen->m_ayGridData()->empty(); }));
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !screen->m_ayGridData()->empty(); }));
         // Another page over the workspace, then back.
         auto other = std::make_shared<platform::UIViewController>();
         nav->pushViewController(other, false);
@@ -558,7 +527,7 @@ TEST_F(TradeWorkspaceLoopbackTest, TradeLoginChangeByKind) {
         ASSERT_TRUE(openEntry("资金股份"));
         QMBUISearchStockView* screen = positions();
         ASSERT_NE(screen, nullptr);
-        ASSERT_TRUE(until([&] { return !screen->m_ayGridData()->empty(); }));
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !screen->m_ayGridData()->empty(); }));
         g_nsCurLoginAccount = "10880002";
         QMBUIBaseMessage::OnMsg(MSG_TRADE_LOGIN_CHANGED, platform::MsgParam(r.kind), platform::MsgParam(0));
         EXPECT_EQ(screen->m_ayGridData()->empty(), r.cleared);
