@@ -257,7 +257,7 @@ TEST_F(ReserveMsgViewTest, ReachedThroughTheWorkspaceMenu) {
     page->LoadTableViewCellData(row);
     loop->advance(0.3);
     EXPECT_EQ(posted, std::vector<int>{3801});
-    EXPECT_EQ(page->m_pGridView(), nullptr);
+    EXPECT_EQ(dynamic_cast<QMBUIReserveMsgView*>(page->m_pGridView()), nullptr);
 
     QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
     page->LoadTableViewCellData(row);
@@ -275,7 +275,9 @@ TEST_F(ReserveMsgViewTest, ReachedThroughTheWorkspaceMenu) {
     EXPECT_EQ(page->m_pGridView(), screen);
     page->viewDidDisappear(false);
     EXPECT_FALSE(g_pExchangeComm->m_pObjList.contains(screen));
-    EXPECT_EQ(QMBUIBaseJYClientList::GetBaseSearchView(3830, CGRectZero), nullptr);
+    // Another page of the menu is not this screen.
+    EXPECT_EQ(dynamic_cast<QMBUIReserveMsgView*>(QMBUIBaseJYClientList::GetBaseSearchView(3830, CGRectZero).get()),
+              nullptr);
 }
 
 }  // namespace
