@@ -23,6 +23,7 @@
 #include "shell/GlobalObjects.h"
 #include "shell/ShellHooks.h"
 #include "shell/VantleAppDelegate.h"
+#include "trade/QMBUIBaseSearchView.h"
 #include "trade/TradeShellHooks.h"
 #include "transfer_margin/TransferMarginShellHooks.h"
 
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
     platform::UIWebView::registerApplicationSchemes({platform::kApplicationURLScheme});
     QApplication app(argc, argv);
     QApplication::setApplicationName("qmbclient");
+    // A start option for a pop-up that no control of the screens opens.
+    QMBUIBaseSearchView::SetDetailButtonShown(QApplication::arguments().contains("--row-detail"));
 
     platform::QtRunLoop runLoop;
     platform::setRunLoop(&runLoop);

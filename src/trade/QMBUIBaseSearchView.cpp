@@ -30,6 +30,11 @@ const char* searchViewDetailTitle(std::int32_t nPage) {
     }
 }
 
+bool& searchViewDetailButton() {
+    static bool shown = false;
+    return shown;
+}
+
 QMBUIBaseSearchView::RowDetailOpener& searchViewDetailOpener() {
     static QMBUIBaseSearchView::RowDetailOpener opener;
     return opener;
@@ -148,13 +153,19 @@ void QMBUIBaseSearchView::CreateToolbar(bool bRecreate, CGRect frame) {
     if (m_toolbar) m_toolbar->removeFromSuperview();
     m_toolbar = New<UIToolbar>(frame);
     m_toolbar->setBarStyle(UIBarStyleBlack);
-    m_toolbar->setItems({
+    std::vector<std::shared_ptr<UIBarButtonItem>> items{
         QMBBarButtonItem::initWithTitle("上页", kTagBackPage, this, [this] { BackPage(); }),
         QMBBarButtonItem::initWithTitle("刷新", kTagLoadPage, this, [this] { LoadPage(); }),
         QMBBarButtonItem::initWithTitle("下页", kTagNextPage, this, [this] { NextPage(); }),
-    });
+    };
+    // The factory sets the page id before it builds a screen.
+    if (searchViewDetailButton() && searchViewDetailTitle(g_nPageType))
+        items.push_back(QMBBarButtonItem::initWithTitle(kDetailTitle, kTagDetail, this, [this] { OnDetail(); }));
+    m_toolbar->setItems(items);
     addSubview(m_toolbar);
 }
+
+void QMBUIBaseSearchView::SetDetailButtonShown(bool shown) { searchViewDetailButton() = shown; }
 
 int QMBUIBaseSearchView::IsHaveOperator() const {
     if (!m_toolbar || m_toolbar->items().size() <= 4) return 0;

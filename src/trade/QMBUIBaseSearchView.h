@@ -65,6 +65,12 @@ public:
     // The fund-collection request of a row.
     static constexpr const char* kGuiJiAction = "ACTION=195";
 
+    // The start option "--row-detail": the screens of the pages with a row
+    // detail get a toolbar button that opens it (no other control does).
+    static constexpr int kTagDetail = 69;
+    static constexpr const char* kDetailTitle = "详细";
+    static void SetDetailButtonShown(bool shown);
+
     // The row detail pop-up; until it is installed, OnDetail opens nothing.
     using RowDetailOpener = std::function<void(QMBUIBaseSearchView& screen, const QMBSearchRowDetail& detail)>;
     static void SetRowDetailOpener(RowDetailOpener opener);

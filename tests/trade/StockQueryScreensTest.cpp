@@ -389,6 +389,37 @@ TEST_F(RowDetailPopupTest, StepsThroughTheRowsToBothEnds) {
     }
 }
 
+// The start option "--row-detail" gives the pages with a row detail a
+// "详细" button that opens it; other pages and a start without it have none.
+TEST_F(RowDetailPopupTest, TheStartOptionsButtonOpensThePopup) {
+    struct Restore {
+        ~Restore() { QMBUIBaseSearchView::SetDetailButtonShown(false); }
+    } restore;
+    struct OptionCase {
+        bool option;
+        std::int32_t page;
+        bool button;
+    };
+    const OptionCase cases[] = {{true, 3816, true}, {true, 3821, false}, {false, 3816, false}};
+    for (const OptionCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.page) + (c.option ? " with the option" : " without"));
+        QMBUIBaseSearchView::SetDetailButtonShown(c.option);
+        g_nPageType = c.page;  // as the factory sets it before it builds
+        auto screen = makeScreen<QMBUISearchFundView>(CGRectMake(0, 0, 1024, 335), c.page);
+        root->view()->addSubview(screen);
+        platform::UIView* button = toolbarButton(*screen, QMBUIBaseSearchView::kDetailTitle);
+        ASSERT_EQ(button != nullptr, c.button);
+        if (!button) continue;
+        ScreenRows table{{"流水号", "金额"}, {"1", "100.00"}, {"2", "200.00"}};
+        tradetest::offerTradeReply(screenReply(*screen->m_pComm(), {}, table, "197"));
+        tap(centreOf(button));
+        finishAnimations();
+        QMBDayCommissionDetailViewController* popup = shownPopup();
+        ASSERT_TRUE(popup);
+        EXPECT_EQ(popup->title(), "调拨流水");
+    }
+}
+
 TEST_F(RowDetailPopupTest, LinesFollowTheTitles) {
     struct LineCase {
         const char* name;
