@@ -1,6 +1,7 @@
 #include "transfer_margin/TransferMarginShellHooks.h"
 
 #include "shell/ShellHooks.h"
+#include "shell/TradeLoginHooks.h"
 #include "transfer_margin/QMBCardBankTransform.h"
 
 void InstallTransferMarginShellHooks() {
@@ -8,6 +9,12 @@ void InstallTransferMarginShellHooks() {
     hooks.createBankTransferModels = [] {
         g_pBDTranseInfo = std::make_unique<QMBCardBankTransform>();
         g_pRZRQBDTranseInfo = std::make_unique<QMBCardBankTransform>();
+    };
+    // The trade logins hand their replies to the model of their kind.
+    TradeLoginHooks& login = GetTradeLoginHooks();
+    login.SaveBankToDealerInfo = [](const QMBBankHandOver& dict) { QMBCardBankTransform::SaveBankToDealerInfo(&dict); };
+    login.SaveMoreBankToDealerInfo = [](const QMBBankHandOver& dict) {
+        QMBCardBankTransform::SaveMoreBankToDealerInfo(&dict);
     };
     hooks.resetGlobals.push_back([] {
         g_pBDTranseInfo.reset();
