@@ -1,4 +1,9 @@
 #include "comm/CommNotifyInfo.h"
+#include "comm/ManagerTestSupport.h"
+#include "core/FreshDocuments.h"
+#include "core/QMBServerListDeal.h"
+#include "login/LoginTestSupport.h"
+#include "support/TestSupport.h"
 #include "comm/JYServiceLoginData.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
@@ -547,6 +552,78 @@ TEST_F(CardBankTransformTest, AddsRefuseEmptyValuesAndIndexesOutOfRange) {
     EXPECT_TRUE(QMBCardBankTransform::IsRZRQMsgType(3707));
     EXPECT_FALSE(QMBCardBankTransform::IsRZRQMsgType(4700));
     EXPECT_FALSE(QMBCardBankTransform::IsRZRQMsgType(3808));
+}
+
+// The login exchange hands its replies over through the hooks the model
+// installs at start-up, as in the program.
+class CardBankLoginFlowTest : public ::testing::Test {
+protected:
+    CardBankLoginFlowTest() {
+        QMBServerListDeal::InitAllState(0);
+        g_pBDTranseInfo = std::make_unique<QMBCardBankTransform>();
+        g_pRZRQBDTranseInfo = std::make_unique<QMBCardBankTransform>();
+    }
+    ~CardBankLoginFlowTest() override {
+        g_pBDTranseInfo.reset();
+        g_pRZRQBDTranseInfo.reset();
+    }
+
+    // Logs in on the branch given and answers the 340 query 0.1 s later.
+    void logIn(const char* branch, const char* action) {
+        using logintest::gbk;
+        form.branch = branch;
+        QMBVQPLLoginExchange exchange(form, QMBVQPLLoginExchange::Screen::Launch);
+        exchange.m_AccountIndex = "ZJACCOUNT";
+        exchange.m_YybIndex = "0101";
+        exchange.m_YybCode = "0101";
+        ASSERT_TRUE(exchange.OnOK());
+        testserver::ReplyText login = logintest::replyFor(action, exchange.GetRequesterKey());
+        login.field("ErrorNo", "0").field("Token", "NEWTOKEN").field("FundAccount", "10880001");
+        login.grid({{"bankcode", "bankname", "moneytype", "moneyname", "flag"},
+                    {"0102", gbk("工商银行"), "RMB", gbk("人民币"), "35"}});
+        logintest::Reply(login).offerTo(exchange);
+        loginBanks = g_pBDTranseInfo->GetBankCount() + g_pRZRQBDTranseInfo->GetBankCount();
+        loop->advance(0.1);
+        ASSERT_TRUE(exchange.m_cBeSending);
+        testserver::ReplyText more = logintest::replyFor("340", exchange.GetRequesterKey());
+        more.field("ErrorNo", "0");
+        more.grid({{"fund", "x", "cc", "cur", "x", "x", "bank", "bankname", "flag"},
+                   {"F100", "a", "RMB", gbk("人民币"), "b", "c", "0102", gbk("工商银行"), "35"},
+                   {"F200", "a", "USD", gbk("美元"), "b", "c", "0103", gbk("建设银行"), "4"}});
+        logintest::Reply(more).offerTo(exchange);
+    }
+
+    testsupport::ScopedVirtualRunLoop loop;
+    FreshDocuments docs;
+    mgrtest::ScopedComm comm;
+    logintest::FakeForm form;
+    std::int32_t loginBanks = 0;
+};
+
+TEST_F(CardBankLoginFlowTest, EachLoginRefillsTheModelOfItsKindFromItsReplies) {
+    struct Row {
+        const char* branch;
+        const char* action;
+        bool margin;
+    };
+    const Row cases[] = {{"上海营业部", "100", false}, {"融资融券", "104", true}};
+    for (const Row& c : cases) {
+        SCOPED_TRACE(c.branch);
+        g_pBDTranseInfo = std::make_unique<QMBCardBankTransform>();
+        g_pRZRQBDTranseInfo = std::make_unique<QMBCardBankTransform>();
+        logIn(c.branch, c.action);
+        EXPECT_EQ(loginBanks, 1) << "the login reply fills one model";
+        const QMBCardBankTransform& filled = c.margin ? *g_pRZRQBDTranseInfo : *g_pBDTranseInfo;
+        const QMBCardBankTransform& other = c.margin ? *g_pBDTranseInfo : *g_pRZRQBDTranseInfo;
+        // The 340 reply has replaced the login reply's account with its own rows.
+        EXPECT_EQ(textsOf(filled.saAccountList()), (std::vector<std::string>{"F100", "F200"}));
+        EXPECT_EQ(filled.GetBankCount(), 2);
+        EXPECT_TRUE(filled.HaveBankInfo());
+        EXPECT_EQ(other.GetBankCount() + other.GetAccountCount(), 0);
+        // The trade password of the login is what the transfers carry.
+        const QMBCHqDataBuffer text = filled.MakeStrQueryBalance();
+        EXPECT_NE(textOf(&text).find("\r\nPASSWORD=135790\r\n"), std::string::npos);
+    }
 }
 
 }  // namespace
