@@ -53,8 +53,14 @@ std::shared_ptr<QMBCHqDataBuffer> copyOf(std::string_view text) {
     return copy;
 }
 
-void copyInto(QMBCHqDataBuffer& field, const QMBCHqDataBuffer* text) {
+// Overwrites the bytes before they go back to the heap: passwords leave no copy behind.
+void wipe(QMBCHqDataBuffer& field) {
+    if (field.data() != nullptr && field.size() > 0) std::fill_n(field.data(), field.size(), '\0');
     field.Empty();
+}
+
+void copyInto(QMBCHqDataBuffer& field, const QMBCHqDataBuffer* text) {
+    wipe(field);
     if (hasText(text)) field.Copy(text);
 }
 
@@ -124,7 +130,6 @@ QMBCardBankTransform::~QMBCardBankTransform() { CardBankTransform__(); }
 
 void QMBCardBankTransform::CardBankTransform_() {
     RemoveAllInfo();
-    m_mapMoneyBankToAccount.RemoveAll();
     m_nKey = 0;
     m_nTransferType = 0;
 }
@@ -232,7 +237,7 @@ void QMBCardBankTransform::RemoveAllInfo() {
          {&m_sAccount, &m_sAccountPW, &m_sBankPW, &m_sDealerPW, &m_sBankName, &m_sBankNo, &m_strBankPWFlag,
           &m_sMoneyTypeName, &m_sMoneyTypeNo, &m_sToken, &m_sStartDate, &m_sEndDate, &m_sInFundAccount,
           &m_sOutFundAccount, &m_sFundAccount}) {
-        text->Empty();
+        wipe(*text);
     }
     m_fTranseVolume = 0;
 }
@@ -604,12 +609,12 @@ void QMBCardBankTransform::SaveMoreBankToDealerInfo(const QMBBankHandOver* pDict
 void QMBCardBankTransform::refill(const QMBBankHandOver& dict, bool bMore) {
     const QMBCJyDataParse& reply = *dict.JYDataParse;
     RemoveAllInfo();
-    m_sToken.Empty();
     if (const auto token = reply.GetByName("Token")) copyInto(m_sToken, token.get());
     const QMBCHqDataBuffer account(dict.LoginAccount.c_str());
-    const QMBCHqDataBuffer password(dict.LoginPassword.c_str());
+    QMBCHqDataBuffer password(dict.LoginPassword.c_str());
     SetAccount(&account);
     SetAccountPassword(&password);
+    wipe(password);
 
     const QMBJyGrid& rows = reply.m_ayRetGrid;
     if (!bMore) {

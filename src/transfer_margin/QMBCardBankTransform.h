@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -151,6 +152,9 @@ public:
     static void SaveMoreBankToDealerInfo(const QMBBankHandOver* pDict);
 
     // Properties of the three lists.
+    const QMBBankTextList& saBankList() const { return m_saBankList; }
+    const QMBBankTextList& saMoneyType() const { return m_saMoneyType; }
+    const QMBBankTextList& saAccountList() const { return m_saAccountList; }
     void setM_saBankList(QMBBankTextList ayList) { m_saBankList = std::move(ayList); }
     void setM_saMoneyType(QMBBankTextList ayList) { m_saMoneyType = std::move(ayList); }
     void setM_saAccountList(QMBBankTextList ayList) { m_saAccountList = std::move(ayList); }
@@ -204,11 +208,6 @@ private:
     std::int32_t m_nKey = 0;
     std::int32_t m_nTransferType = 0;
     QMBCOrvMapPtrToPtr<QMBCHqDataBuffer> m_mapAccountToCanVolume;
-
-public:
-    const QMBBankTextList& saBankList() const { return m_saBankList; }
-    const QMBBankTextList& saMoneyType() const { return m_saMoneyType; }
-    const QMBBankTextList& saAccountList() const { return m_saAccountList; }
 };
 
 extern std::unique_ptr<QMBCardBankTransform> g_pBDTranseInfo;
