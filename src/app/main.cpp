@@ -19,6 +19,7 @@
 #include "platform/ui/UIWebView.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/WindowAlertPresenter.h"
+#include "login/QMBLoginViewController.h"
 #include "shell/ConnectionAlerts.h"
 #include "shell/GlobalObjects.h"
 #include "shell/ShellHooks.h"
@@ -40,6 +41,9 @@ bool openOnDesktop(const std::string& address) {
     if (scheme != "http" && scheme != "https" && scheme != "mailto") return false;
     return QDesktopServices::openUrl(url);
 }
+
+// After the first page has come (the launch login follows 0.2 s after start).
+constexpr double kSavedAccountsDelay = 1.0;
 
 // The subsystems above the shell give it their pages and start-up objects.
 void installShellHooks() {
@@ -87,6 +91,12 @@ int main(int argc, char** argv) {
         setConnectionReports(&connectionAlerts);
 
         delegate.didFinishLaunchingWithOptions();
+        // A start option for the saved-account trade login, which no page opens.
+        if (QApplication::arguments().contains("--saved-accounts")) {
+            platform::runLoop().schedule(kSavedAccountsDelay, false, [&delegate] {
+                QMBLoginViewController::Present(JY_LOGIN_STOCK, nullptr, delegate.window->rootViewController());
+            });
+        }
         rc = app.exec();
         setConnectionReports(nullptr);
         platform::setAlertPresenter(nullptr);
