@@ -28,6 +28,9 @@ namespace {
 
 constexpr double kAddPanelWidth = 320;
 constexpr double kAddPanelHeight = 372;
+// The sheet's title bar lies over the top of the page; the sheet is 300
+// points wide, the controls keep within that.
+constexpr double kAddBarHeight = 44;
 constexpr double kAddTitleWidth = 540;
 constexpr int kAddBranchesDelayMs = 200;
 constexpr int kAddCloseDelayMs = 100;
@@ -69,13 +72,13 @@ void QMBAddAccountViewController::viewDidLoad() {
     QMBUIBaseIPadViewController::viewDidLoad();
     platform::UIView* page = view();
     page->setBackgroundColor(UIColorRandom::colorByCOLORREF(g_nQMBBlackTitle == 1 ? 0x1D1D1D : 0xF5F5F5));
-    m_pAutoCenterView = platform::New<platform::UIView>(CGRectMake(0, 0, kAddPanelWidth, kAddPanelHeight));
+    m_pAutoCenterView = platform::New<platform::UIView>(CGRectMake(0, kAddBarHeight, kAddPanelWidth, kAddPanelHeight));
     m_pAutoCenterView->setBackgroundColor(page->backgroundColor());
     page->addSubview(m_pAutoCenterView);
     platform::UIView* panel = m_pAutoCenterView.get();
 
     auto label = [&](double y, const char* text) {
-        auto l = platform::New<platform::UILabel>(CGRectMake(10, y, 76, 34));
+        auto l = platform::New<platform::UILabel>(CGRectMake(4, y, 80, 30));
         l->setText(text);
         l->setFont(platform::UIFont::systemFontOfSize(15));
         l->setTextColor(addLabelColour());
@@ -84,7 +87,7 @@ void QMBAddAccountViewController::viewDidLoad() {
         return l;
     };
     auto field = [&](double y, double width, const char* placeholder, bool border) {
-        auto f = platform::New<platform::UITextField>(CGRectMake(88, y, width, 34));
+        auto f = platform::New<platform::UITextField>(CGRectMake(86, y, width, 30));
         f->setPlaceholder(placeholder);
         f->setBorderStyle(border ? platform::UITextBorderStyleRoundedRect : platform::UITextBorderStyleNone);
         if (!border) f->setBackgroundColor(platform::UIColor::colorWithWhite(0.96, 1));
@@ -95,7 +98,7 @@ void QMBAddAccountViewController::viewDidLoad() {
     };
     auto listButton = [&](double y) {
         auto b = platform::UIButton::buttonWithType(platform::UIButtonTypeCustom);
-        b->setFrame(CGRectMake(278, y, 34, 34));
+        b->setFrame(CGRectMake(262, y, 30, 30));
         if (auto picture = platform::UIImage::imageNamed("QMBBaseTextFieldCmbBG.png"))
             b->setBackgroundImage(picture, platform::UIControlStateNormal);
         else
@@ -103,25 +106,25 @@ void QMBAddAccountViewController::viewDidLoad() {
         panel->addSubview(b);
         return b;
     };
-    lbZQGS = label(16, "券商");
-    tfZQGS = field(16, 188, "请选择券商", false);
+    lbZQGS = label(4, "券商");
+    tfZQGS = field(4, 172, "请选择券商", false);
     tfZQGS->setEnabled(false);
-    btnSelectZQGS = listButton(16);
-    lbYYB = label(60, "营业部");
-    tfYYB = field(60, 188, "请选择营业部", false);
+    btnSelectZQGS = listButton(4);
+    lbYYB = label(38, "营业部");
+    tfYYB = field(38, 172, "请选择营业部", false);
     tfYYB->setEnabled(false);
-    btnSelectYYB = listButton(60);
-    lbType = label(104, "账号类型");
-    tfType = field(104, 188, "请选择账号类型", false);
+    btnSelectYYB = listButton(38);
+    lbType = label(72, "账号类型");
+    tfType = field(72, 172, "请选择账号类型", false);
     tfType->setEnabled(false);
-    btnSelectType = listButton(104);
-    lbAccount = label(148, "账号");
-    tfAccount = field(148, 224, "请输入账号", true);
-    lbPasswd = label(192, "交易密码");
-    tfPasswd = field(192, 224, "请输入交易密码", true);
+    btnSelectType = listButton(72);
+    lbAccount = label(106, "账号");
+    tfAccount = field(106, 206, "请输入账号", true);
+    lbPasswd = label(140, "交易密码");
+    tfPasswd = field(140, 206, "请输入交易密码", true);
     tfPasswd->setSecureTextEntry(true);
-    lbComPwd = label(236, "通信密码");
-    tfComPwd = field(236, 224, "请输入通信密码", true);
+    lbComPwd = label(174, "通信密码");
+    tfComPwd = field(174, 206, "请输入通信密码", true);
     tfComPwd->setSecureTextEntry(true);
     lbComPwd->setHidden(true);
     tfComPwd->setHidden(true);
@@ -131,7 +134,7 @@ void QMBAddAccountViewController::viewDidLoad() {
 
     auto button = [&](double x, const char* title, void (QMBAddAccountViewController::*action)()) {
         auto b = platform::UIButton::buttonWithType(platform::UIButtonTypeCustom);
-        b->setFrame(CGRectMake(x, 290, 84, 38));
+        b->setFrame(CGRectMake(x, 214, 84, 34));
         if (auto picture = platform::UIImage::imageNamed("QMBDialogButton2.png")) {
             b->setBackgroundImage(picture, platform::UIControlStateNormal);
             b->setBackgroundImage(picture, platform::UIControlStateHighlighted);
@@ -146,9 +149,9 @@ void QMBAddAccountViewController::viewDidLoad() {
         panel->addSubview(b);
         return b;
     };
-    btAdd = button(18, "添加", &QMBAddAccountViewController::AddAccount);
-    btReflush = button(118, "刷新", &QMBAddAccountViewController::OnReflush);
-    btBack = button(218, "返回", &QMBAddAccountViewController::OnCancel);
+    btAdd = button(8, "添加", &QMBAddAccountViewController::AddAccount);
+    btReflush = button(108, "刷新", &QMBAddAccountViewController::OnReflush);
+    btBack = button(208, "返回", &QMBAddAccountViewController::OnCancel);
 }
 
 void QMBAddAccountViewController::LoadInterface() {
@@ -241,13 +244,15 @@ void QMBAddAccountViewController::ShowComboxView(std::uint32_t nListID, const st
                                             : nListID == kListYYB ? pickerDataYYB
                                                                   : pickerDataType;
     const int chosen = nListID == kListZQGS ? m_nZQGSIndex : nListID == kListYYB ? m_nYYBIndex : m_nTypeIndex;
-    if (!g_pServerInfo || !g_pServerInfo->InitDefaultPort(false) || names.empty()) return;
+    if (names.empty() || !g_pServerInfo) return;
+    const auto ports = g_pServerInfo->InitDefaultPort(false);
+    if (!ports || ports->empty()) return;
     if (m_picker) m_picker->removeFromSuperview();
     m_picker = platform::New<VQUIDropPickerView>(CGRectMake(10, 40, 300, 200));
     m_picker->setDelegate(this);
     m_picker->setTitle(&nsTitle);
     m_picker->SetCombox(nListID, names, chosen);
-    view()->addSubview(m_picker);
+    m_picker->showInView(view(), 3, CGRectZero, 1);
     for (platform::UITextField* f : {tfAccount.get(), tfPasswd.get(), tfComPwd.get()}) f->resignFirstResponder();
 }
 

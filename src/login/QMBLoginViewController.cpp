@@ -35,6 +35,8 @@ namespace {
 constexpr double kSavedLoginTitleWidth = 460;
 constexpr double kSavedLoginPanelWidth = 320;
 constexpr double kSavedLoginPanelHeight = 372;
+// The sheet's title bar lies over the top of the page.
+constexpr double kSavedLoginBarHeight = 44;
 constexpr double kSavedLoginNextSeconds = 0.1;
 constexpr double kSavedLoginOptionSeconds = 1.0;
 constexpr int kSavedAccountListId = 0;
@@ -129,7 +131,8 @@ void QMBLoginViewController::viewDidLoad() {
     const bool dark = g_nQMBBlackTitle == 1;
     page->setBackgroundColor(UIColorRandom::colorByCOLORREF(dark ? 0x1D1D1D : 0xF5F5F5));
     m_pAutoCenterView = platform::New<platform::UIView>(
-        CGRectMake((kSavedLoginTitleWidth - kSavedLoginPanelWidth) / 2, 0, kSavedLoginPanelWidth, kSavedLoginPanelHeight));
+        CGRectMake((kSavedLoginTitleWidth - kSavedLoginPanelWidth) / 2, kSavedLoginBarHeight, kSavedLoginPanelWidth,
+                   kSavedLoginPanelHeight));
     m_pAutoCenterView->setBackgroundColor(page->backgroundColor());
     page->addSubview(m_pAutoCenterView);
     platform::UIView* panel = m_pAutoCenterView.get();
@@ -288,7 +291,7 @@ void QMBLoginViewController::ShowComboxView(std::uint32_t nListID, const std::st
     m_picker->setTitle(&nsTitle);
     const int chosen = m_nSelectIndex >= 0 && m_nSelectIndex < static_cast<int>(pickerData.size()) ? m_nSelectIndex : 0;
     m_picker->SetCombox(nListID, pickerData, chosen);
-    view()->addSubview(m_picker);
+    m_picker->showInView(view(), 3, CGRectZero, 1);
     tfAccount->resignFirstResponder();
     tfPasswd->resignFirstResponder();
 }
