@@ -22,6 +22,7 @@
 #include "login/QMBLoginViewController.h"
 #include "shell/ConnectionAlerts.h"
 #include "shell/GlobalObjects.h"
+#include "shell/QMBUIBaseNavController.h"
 #include "shell/ShellHooks.h"
 #include "shell/VantleAppDelegate.h"
 #include "trade/QMBUIBaseSearchView.h"
@@ -42,7 +43,7 @@ bool openOnDesktop(const std::string& address) {
     return QDesktopServices::openUrl(url);
 }
 
-// After the first page has come (the launch login follows 0.2 s after start).
+// How often the start option looks for the launch login.
 constexpr double kSavedAccountsDelay = 1.0;
 
 // The subsystems above the shell give it their pages and start-up objects.
@@ -91,10 +92,16 @@ int main(int argc, char** argv) {
         setConnectionReports(&connectionAlerts);
 
         delegate.didFinishLaunchingWithOptions();
-        // A start option for the saved-account trade login, which no page opens.
+        // A start option for the saved-account trade login, which no page
+        // opens: it comes over the launch login once that is shown (after the
+        // first speed test on a first start).
+        platform::Timer savedAccounts;
         if (QApplication::arguments().contains("--saved-accounts")) {
-            platform::runLoop().schedule(kSavedAccountsDelay, false, [&delegate] {
-                QMBLoginViewController::Present(JY_LOGIN_STOCK, nullptr, delegate.window->rootViewController());
+            savedAccounts.start(kSavedAccountsDelay, true, [&delegate, &savedAccounts] {
+                const auto& launch = delegate.vqplLoginNavController;
+                if (!launch || delegate.window->rootViewController() != launch.get()) return;
+                savedAccounts.invalidate();
+                QMBLoginViewController::Present(JY_LOGIN_STOCK, nullptr, launch.get());
             });
         }
         rc = app.exec();

@@ -271,7 +271,7 @@ std::shared_ptr<QMBLoginViewController> QMBLoginViewController::Present(
     login->m_cLoginType = static_cast<std::int8_t>(loginType);
     login->m_pTabBarShowVC = tab;
     login->setTitle("交易登录");
-    platform::UIViewController* presenter = g_pCurrentShowVC ? g_pCurrentShowVC.get() : fallback;
+    platform::UIViewController* presenter = fallback ? fallback : g_pCurrentShowVC.get();
     QMBUIBaseMessage::IPadPushViewController(presenter, std::make_shared<QMBUIBaseNavController>(login), 1);
     return login;
 }

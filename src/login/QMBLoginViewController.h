@@ -44,8 +44,8 @@ public:
     ~QMBLoginViewController() override;
 
     QMBFormSheetKind FormSheetKind() const override { return QMBFormSheetKind::LoginView; }
-    // A page of that login type as a form sheet over the page now shown
-    // (over the fallback while no page is shown).
+    // A page of that login type as a form sheet over the given controller,
+    // or over the page now shown.
     static std::shared_ptr<QMBLoginViewController> Present(std::int32_t loginType,
                                                            const std::shared_ptr<platform::UIViewController>& tab,
                                                            platform::UIViewController* fallback = nullptr);
