@@ -232,6 +232,8 @@ TEST_F(SavedAccountLoginTest, AccountResolution) {
 }
 
 TEST_F(SavedAccountLoginTest, AStockLoginAsksForTheFurtherAccountsAndCloses) {
+    std::vector<QMBCHqDataBuffer> remembered{QMBCHqDataBuffer("20990001"), QMBCHqDataBuffer(account::kAccount)};
+    ASSERT_EQ(QMBServerListDeal::SaveAddLoadJYAccountList(1, &remembered), 2);
     open();
     offerAccounts({{account::kAccount, "ZJACCOUNT", "0101", "S"}});
     type(login->tfPasswd.get(), account::kPassword);
@@ -251,6 +253,40 @@ TEST_F(SavedAccountLoginTest, AStockLoginAsksForTheFurtherAccountsAndCloses) {
     for (const auto& r : server.tradeRequests()) actions.push_back(r.action);
     EXPECT_EQ(actions, (std::vector<int>{100, 340}));
     EXPECT_FALSE(root->presentedViewController()) << "the page closed itself";
+    std::vector<QMBCHqDataBuffer> stored;
+    QMBServerListDeal::SaveAddLoadJYAccountList(0, &stored);
+    EXPECT_EQ(stored.size(), 2u) << "the login keeps every remembered account";
+}
+
+TEST_F(SavedAccountLoginTest, AMarginLoginClosesWithoutTheFurtherAccounts) {
+    open(JY_LOGIN_MARGIN);
+    offerAccounts({{account::kAccount, "ZJACCOUNT", "8801", "S"}});
+    type(login->tfPasswd.get(), account::kPassword);
+    tap(login->btLogin.get());
+    EXPECT_EQ(tradetest::requestField(pending(), "Action"), "104");
+    ASSERT_TRUE(waitFor([&] { return QMBServerListDeal::IsTradeLogin(JY_LOGIN_MARGIN) == 1; }));
+    loop->advance(0.1);
+    finishAnimations();
+    EXPECT_FALSE(root->presentedViewController());
+    std::vector<int> actions;
+    for (const auto& r : server.tradeRequests()) actions.push_back(r.action);
+    EXPECT_EQ(actions, std::vector<int>{104});
+    EXPECT_EQ(g_nsRZRQAccount, account::kAccount);
+}
+
+TEST_F(SavedAccountLoginTest, LoggingInAgainAsksAndKeepsTheConnection) {
+    open();
+    offerAccounts({{account::kAccount, "ZJACCOUNT", "0101", "S"}});
+    QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
+    type(login->tfPasswd.get(), account::kPassword);
+    tap(login->btLogin.get());
+    ASSERT_EQ(alertTexts(), std::vector<std::string>{"您已经登录交易，确定重新登录？"});
+    EXPECT_TRUE(pending().empty());
+    answerAlert(0);
+    EXPECT_EQ(QMBServerListDeal::IsTradeLogin(JY_LOGIN_STOCK), 0);
+    EXPECT_TRUE(pending().empty()) << "not before half a second";
+    loop->advance(0.5);
+    EXPECT_EQ(tradetest::requestField(pending(), "Action"), "100");
 }
 
 TEST_F(SavedAccountLoginTest, AWrongPasswordIsRefusedAndThePageStays) {
