@@ -20,7 +20,6 @@ std::int32_t g_nRZRQAccountIndex = -1;
 std::vector<ZQGSListRow> g_ZQGSListArray;
 std::int32_t g_ZQGSListArrayNum = 0;
 std::string g_nsZJAccount;
-std::string g_nsJyCurAccountPW;
 
 namespace {
 
@@ -101,5 +100,4 @@ void ResetZJAccountLists() {
     g_ZQGSListArray.clear();
     g_ZQGSListArrayNum = 0;
     g_nsZJAccount.clear();
-    g_nsJyCurAccountPW.clear();
 }

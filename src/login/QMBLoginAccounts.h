@@ -45,11 +45,9 @@ extern std::int32_t g_nRZRQAccountIndex;
 extern std::vector<ZQGSListRow> g_ZQGSListArray;
 extern std::int32_t g_ZQGSListArrayNum;
 
-// The account of the current stock login and its trade password. The
-// password lives in memory only, from the stock login reply to the next
-// login or the end of the stock login; never logged, shown or stored.
+// The account of the current stock login (its password is
+// g_nsJyCurAccountPW of the server-list state).
 extern std::string g_nsZJAccount;
-extern std::string g_nsJyCurAccountPW;
 
 // The list of a login type with its count and chosen index.
 struct QMBZJAccountListRef {
@@ -71,5 +69,5 @@ bool FillZJAccountList(std::int32_t loginType, const QMBCJyDataParse& reply);
 // False (nothing changed) for a reply without rows.
 bool FillZQGSList(const QMBCJyDataParse& reply);
 // Empties the three account lists and the broker list, chosen indexes -1,
-// and the two session texts.
+// and g_nsZJAccount.
 void ResetZJAccountLists();

@@ -256,6 +256,8 @@ TEST_F(SavedAccountLoginTest, AStockLoginAsksForTheFurtherAccountsAndCloses) {
     std::vector<QMBCHqDataBuffer> stored;
     QMBServerListDeal::SaveAddLoadJYAccountList(0, &stored);
     EXPECT_EQ(stored.size(), 2u) << "the login keeps every remembered account";
+    QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK);
+    EXPECT_EQ(g_nsJyCurAccountPW, "") << "the password goes with the stock login";
 }
 
 TEST_F(SavedAccountLoginTest, AMarginLoginClosesWithoutTheFurtherAccounts) {
