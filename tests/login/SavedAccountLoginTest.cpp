@@ -13,6 +13,7 @@
 #include "shell/QMBUIBaseMessage.h"
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/ShellGlobals.h"
+#include "shell/TradeLoginHooks.h"
 #include "shell/VQUIDropPickerView.h"
 #include "testserver/Wire.h"
 #include "trade/TradeTestSupport.h"
@@ -274,6 +275,29 @@ TEST_F(SavedAccountLoginTest, AMarginLoginClosesWithoutTheFurtherAccounts) {
     for (const auto& r : server.tradeRequests()) actions.push_back(r.action);
     EXPECT_EQ(actions, std::vector<int>{104});
     EXPECT_EQ(g_nsRZRQAccount, account::kAccount);
+}
+
+TEST_F(SavedAccountLoginTest, AFuturesLoginTakesItsReplyAndCloses) {
+    std::vector<std::string> handedOver;
+    GetTradeLoginHooks().SaveBankToDealerInfo = [&](const QMBBankHandOver& h) {
+        handedOver.push_back(h.LoginType + " " + h.LoginAccount);
+    };
+    open(JY_LOGIN_FUTURES);
+    offerAccounts({{"QH0001", "ZJACCOUNT", "9901", "S"}});
+    type(login->tfPasswd.get(), "112233");
+    tap(login->btLogin.get());
+    EXPECT_EQ(tradetest::requestField(pending(), "Action"), "101");
+    auto reply = logintest::replyFor("101", loginKey());
+    reply.field("ErrorNo", "0").field("Token", "QHTOKEN1");
+    tradetest::offerTradeReply(reply.text());
+    GetTradeLoginHooks().SaveBankToDealerInfo = nullptr;
+    EXPECT_EQ(QMBServerListDeal::IsTradeLogin(JY_LOGIN_FUTURES), 1);
+    EXPECT_EQ(g_nsQHAccount, "QH0001");
+    EXPECT_EQ(handedOver, std::vector<std::string>{"Stock QH0001"});
+    EXPECT_TRUE(root->presentedViewController());
+    loop->advance(0.1);
+    finishAnimations();
+    EXPECT_FALSE(root->presentedViewController()) << "closed 0.1 s after the reply";
 }
 
 TEST_F(SavedAccountLoginTest, LoggingInAgainAsksAndKeepsTheConnection) {
