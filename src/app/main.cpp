@@ -19,8 +19,10 @@
 #include "platform/ui/UIWebView.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/WindowAlertPresenter.h"
+#include "login/QMBLoginViewController.h"
 #include "shell/ConnectionAlerts.h"
 #include "shell/GlobalObjects.h"
+#include "shell/QMBUIBaseNavController.h"
 #include "shell/ShellHooks.h"
 #include "shell/VantleAppDelegate.h"
 #include "trade/QMBUIBaseSearchView.h"
@@ -40,6 +42,9 @@ bool openOnDesktop(const std::string& address) {
     if (scheme != "http" && scheme != "https" && scheme != "mailto") return false;
     return QDesktopServices::openUrl(url);
 }
+
+// How often the start option looks for the launch login.
+constexpr double kSavedAccountsDelay = 1.0;
 
 // The subsystems above the shell give it their pages and start-up objects.
 void installShellHooks() {
@@ -87,6 +92,18 @@ int main(int argc, char** argv) {
         setConnectionReports(&connectionAlerts);
 
         delegate.didFinishLaunchingWithOptions();
+        // A start option for the saved-account trade login, which no page
+        // opens: it comes over the launch login once that is shown (after the
+        // first speed test on a first start).
+        platform::Timer savedAccounts;
+        if (QApplication::arguments().contains("--saved-accounts")) {
+            savedAccounts.start(kSavedAccountsDelay, true, [&delegate, &savedAccounts] {
+                const auto& launch = delegate.vqplLoginNavController;
+                if (!launch || delegate.window->rootViewController() != launch.get()) return;
+                savedAccounts.invalidate();
+                QMBLoginViewController::Present(JY_LOGIN_STOCK, nullptr, launch.get());
+            });
+        }
         rc = app.exec();
         setConnectionReports(nullptr);
         platform::setAlertPresenter(nullptr);

@@ -18,6 +18,7 @@ std::int32_t g_nJYLoginFlag = 0;
 
 std::string g_nsCurLoginAccount;
 std::string g_nsJyCurAccount;
+std::string g_nsJyCurAccountPW;
 std::string g_nsCurLoginRZRQAccount;
 std::string g_nsRZRQAccount;
 std::string g_nsQHAccount;
@@ -31,7 +32,7 @@ void ResetServerListGlobals() {
     g_nOpenSelect = g_nFixJYAddrIndex = g_nFixHQAddrIndex = g_nFixJYPortIndex = 0;
     g_nFixHQPortIndex = g_nFixZXAddrIndex = g_nFixZXPortIndex = 0;
     g_nJYLoginFlag = 0;
-    for (std::string* text : {&g_nsCurLoginAccount, &g_nsJyCurAccount, &g_nsCurLoginRZRQAccount, &g_nsRZRQAccount,
+    for (std::string* text : {&g_nsCurLoginAccount, &g_nsJyCurAccount, &g_nsJyCurAccountPW, &g_nsCurLoginRZRQAccount, &g_nsRZRQAccount,
                               &g_nsQHAccount, &g_nsLastNetAddr, &g_nsLastLoginTime, &g_nsReserveMsg})
         text->clear();
     g_bIsLoginNotTrade = false;

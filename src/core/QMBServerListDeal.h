@@ -350,6 +350,10 @@ extern std::int32_t g_nJYLoginFlag;
 // (empty texts when missing). Set by the trade logins.
 extern std::string g_nsCurLoginAccount;
 extern std::string g_nsJyCurAccount;
+// The trade password of the current stock login, in memory only: set by the
+// saved-account login's reply, emptied when a login starts and when the
+// stock login ends. Never logged, shown or stored.
+extern std::string g_nsJyCurAccountPW;
 extern std::string g_nsCurLoginRZRQAccount;
 // The account of the futures login.
 extern std::string g_nsQHAccount;

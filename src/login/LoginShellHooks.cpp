@@ -1,5 +1,6 @@
 #include "login/LoginShellHooks.h"
 
+#include "login/QMBLoginAccounts.h"
 #include "login/QMBUIReserveMsgView.h"
 #include "login/QMBUIVQPLViewController.h"
 #include "login/QMBVQPLManageAccount.h"
@@ -18,4 +19,5 @@ void InstallLoginShellHooks() {
 
 void InstallLoginResets() {
     GetShellHooks().resetGlobals.push_back(ResetLoginLists);
+    GetShellHooks().resetGlobals.push_back(ResetZJAccountLists);
 }

@@ -174,6 +174,13 @@ bool QMBVQPLLoginExchange::OnOK() {
     return true;
 }
 
+bool QMBVQPLLoginExchange::QueueLogin() {
+    m_strSending.Empty();
+    if (!queue(QMBExchangeDealRequest::JYLogin(&m_logData, &m_strSending) > 0, RequestKind::Login)) return false;
+    m_form.LockInterface(false);
+    return true;
+}
+
 bool QMBVQPLLoginExchange::OnSmsButton() {
     if (warningMsg(true)) return false;
     GetCheckNum request{};
@@ -430,9 +437,9 @@ void QMBVQPLLoginExchange::onLogin(const QMBCJyDataParse& reply, std::int32_t lo
         SetRecordField(loginData.branchCode, m_YybCode);
         parseLoginData(&reply, &loginData);
     }
-    if (!account.empty()) rememberAccount(loginType, account);
+    if (!account.empty() && !m_form.RemembersAccountsItself()) rememberAccount(loginType, account);
 
-    if (g_bIsLoginNotTrade) {
+    if (g_bIsLoginNotTrade || !m_form.AsksMoreAccounts(loginType)) {
         m_pendingMore.reset();
         m_handOver.start(kVQPLLoginExchangeHandOverSeconds, false, [this] { m_form.OnLoginSucc(); });
         return;

@@ -93,6 +93,11 @@ public:
     virtual void CloseRegistrationPanel() {}
     // A branch list came and was stored.
     virtual void OnBranchListLoaded() {}
+    // The saved-account login keeps the remembered accounts itself.
+    virtual bool RemembersAccountsItself() const { return false; }
+    // Whether a login of that type asks for the further accounts before it
+    // completes; without, the success operation follows the login reply.
+    virtual bool AsksMoreAccounts(std::int32_t loginType) const { return (void)loginType, true; }
 };
 
 // The result of completing a fund account when its field loses the keyboard.
@@ -126,6 +131,8 @@ public:
     // queues the trade login; the form is disabled and the overlay shown.
     // True when the request was queued.
     bool OnOK();
+    // Queues the trade login the screen has filled m_logData with.
+    bool QueueLogin();
     // The SMS button: checks and queues the dynamic-password request.
     bool OnSmsButton();
     // Queues the branch list request. With lockForm the overlay is shown and

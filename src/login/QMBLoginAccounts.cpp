@@ -1,0 +1,103 @@
+#include "login/QMBLoginAccounts.h"
+
+#include "comm/QMBCJyDataParse.h"
+#include "core/QMBCSystermConfig.h"
+#include "core/QMBServerListDeal.h"
+#include "core/QMBStringFunctions.h"
+#include "core/QMBTextConvert.h"
+
+#include <cstring>
+
+QMBZJAccountList g_ZJAccountArray;
+std::int32_t g_ZjAccountArrayNum = 0;
+std::int32_t g_AccountIndex = -1;
+QMBZJAccountList g_QHZjAccountArray;
+std::int32_t g_nQHZjAccountArrayNum = 0;
+std::int32_t g_nQHAccountIndex = -1;
+QMBZJAccountList g_RZRQZjAccountArray;
+std::int32_t g_nRZRQZjAccountArrayNum = 0;
+std::int32_t g_nRZRQAccountIndex = -1;
+std::vector<ZQGSListRow> g_ZQGSListArray;
+std::int32_t g_ZQGSListArrayNum = 0;
+std::string g_nsZJAccount;
+
+namespace {
+
+// A reply cell as UTF-8: GBK as the servers send it, or already UTF-8.
+std::string accountCellText(const QMBCHqDataBuffer& cell) {
+    const std::string_view raw = QMBBufferText(cell);
+    if (raw.empty()) return {};
+    return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string(raw));
+}
+
+std::string configText(const QMBCHqDataBuffer& value) { return std::string(QMBBufferText(value)); }
+
+}  // namespace
+
+QMBZJAccountListRef ZJAccountListOfType(std::int32_t loginType) {
+    if (loginType == JY_LOGIN_FUTURES) return {g_QHZjAccountArray, g_nQHZjAccountArrayNum, g_nQHAccountIndex};
+    if (loginType == JY_LOGIN_MARGIN) return {g_RZRQZjAccountArray, g_nRZRQZjAccountArrayNum, g_nRZRQAccountIndex};
+    return {g_ZJAccountArray, g_ZjAccountArrayNum, g_AccountIndex};
+}
+
+std::string ConfiguredYYBCode(std::int32_t loginType) {
+    if (!g_pSystermConfig) return {};
+    if (loginType == JY_LOGIN_FUTURES) return configText(g_pSystermConfig->m_strQHYYBCode);
+    if (loginType == JY_LOGIN_MARGIN) return configText(g_pSystermConfig->m_strRZRQYYBCode);
+    return configText(g_pSystermConfig->m_sYYBCode);
+}
+
+ZJAccountInfo MakeTypedZJAccount(std::string_view account, std::string_view branchCode) {
+    ZJAccountInfo info{};
+    SetRecordField(info.m_account, account);
+    SetRecordField(info.m_accountType, "ZJACCOUNT");
+    SetRecordField(info.m_cellIndex, branchCode);
+    return info;
+}
+
+bool FillZJAccountList(std::int32_t loginType, const QMBCJyDataParse& reply) {
+    if (reply.m_ayRetGrid.empty()) return false;
+    QMBZJAccountListRef target = ZJAccountListOfType(loginType);
+    target.list.clear();
+    for (const QMBJyGridRow& row : reply.m_ayRetGrid) {
+        if (row.size() < 4) continue;
+        ZJAccountInfo info{};
+        SetRecordField(info.m_account, accountCellText(row[0]));
+        SetRecordField(info.m_accountType, accountCellText(row[1]));
+        SetRecordField(info.m_cellIndex, accountCellText(row[2]));
+        SetRecordField(info.m_serverText, accountCellText(row[3]));
+        if (row.size() > 4) {
+            const std::string_view flag = QMBBufferText(row[4]);
+            if (!flag.empty()) info.m_flag = flag.front();
+        }
+        target.list.push_back(info);
+    }
+    target.count = static_cast<std::int32_t>(target.list.size());
+    return true;
+}
+
+bool FillZQGSList(const QMBCJyDataParse& reply) {
+    if (reply.m_ayRetGrid.empty()) return false;
+    g_ZQGSListArray.clear();
+    for (const QMBJyGridRow& row : reply.m_ayRetGrid) {
+        if (row.size() < 2) continue;
+        ZQGSListRow broker{};
+        SetRecordField(broker.m_code, accountCellText(row[0]));
+        SetRecordField(broker.m_name, accountCellText(row[1]));
+        g_ZQGSListArray.push_back(broker);
+    }
+    g_ZQGSListArrayNum = static_cast<std::int32_t>(g_ZQGSListArray.size());
+    return true;
+}
+
+void ResetZJAccountLists() {
+    for (const std::int32_t type : {JY_LOGIN_STOCK, JY_LOGIN_FUTURES, JY_LOGIN_MARGIN}) {
+        QMBZJAccountListRef l = ZJAccountListOfType(type);
+        l.list.clear();
+        l.count = 0;
+        l.chosen = -1;
+    }
+    g_ZQGSListArray.clear();
+    g_ZQGSListArrayNum = 0;
+    g_nsZJAccount.clear();
+}
