@@ -22,6 +22,8 @@
 #include <vector>
 
 using handwire::Client;
+using handwire::DeskReply;
+using handwire::DeskRows;
 using handwire::kKey;
 using handwire::tradeRequestFrame;
 using testserver::Channel;
@@ -33,59 +35,6 @@ using testsupport::processEventsUntil;
 namespace account = testserver::account;
 
 namespace {
-
-using DeskRows = std::vector<std::vector<std::string>>;
-
-// A reply text taken apart: key=value lines and the rows of "<GRID0>".
-struct DeskReply {
-    std::vector<std::pair<std::string, std::string>> fields;
-    DeskRows grid;
-    bool answered = false;
-
-    bool has(const std::string& key) const {
-        for (const auto& [k, v] : fields)
-            if (k == key) return true;
-        return false;
-    }
-    std::string operator[](const std::string& key) const {
-        for (const auto& [k, v] : fields)
-            if (k == key) return v;
-        return {};
-    }
-    int errorNo() const { return std::atoi((*this)["ErrorNo"].c_str()); }
-};
-
-DeskReply deskParse(const std::string& text) {
-    DeskReply reply;
-    reply.answered = true;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        if (text.compare(at, 7, "<GRID0>") == 0) {
-            const std::size_t end = text.find("</GRID0>", at);
-            std::string body = text.substr(at + 7, end - at - 7);
-            for (std::size_t row = 0; row < body.size();) {
-                const std::size_t eol = body.find("\r\n", row);
-                const std::string line = body.substr(row, eol - row);
-                std::vector<std::string> cells;
-                for (std::size_t c = 0; c < line.size();) {
-                    const std::size_t bar = line.find('|', c);
-                    cells.push_back(line.substr(c, bar - c));
-                    c = bar + 1;
-                }
-                reply.grid.push_back(std::move(cells));
-                row = eol + 2;
-            }
-            at = text.find("\r\n", end) + 2;
-            continue;
-        }
-        const std::size_t eol = text.find("\r\n", at);
-        const std::string line = text.substr(at, eol - at);
-        const std::size_t eq = line.find('=');
-        reply.fields.emplace_back(line.substr(0, eq), eq == std::string::npos ? "" : line.substr(eq + 1));
-        at = eol == std::string::npos ? text.size() : eol + 2;
-    }
-    return reply;
-}
 
 // A decimal text in thousandths.
 std::int64_t deskThousandths(const std::string& text) { return std::llround(std::strtod(text.c_str(), nullptr) * 1000.0); }
@@ -128,12 +77,7 @@ public:
     DeskReply ask(const std::string& lines) {
         const std::string text = lines + "Token=" + account::kToken + "\r\nIphoneKey=" + std::to_string(kDeskKey) +
                                  "\r\nZLib=3\r\nReqno=" + std::to_string(++reqno) + "\r\n";
-        client->write(tradeRequestFrame(text));
-        if (!client->readAtLeast(6)) return {};
-        const auto length = static_cast<std::size_t>(handwire::readLe32(client->received(), 2));
-        if (!client->readAtLeast(6 + length)) return {};
-        const std::string payload = client->take().substr(6);
-        return deskParse(handwire::inflateReply(handwire::cipher(payload, kKey)));
+        return handwire::askTrade(*client, text);
     }
 
     DeskReply inquire(bool buy, const std::string& code, const std::string& price = "") {

@@ -9,9 +9,11 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace handwire {
 
@@ -151,5 +153,69 @@ private:
     QTcpSocket m_socket;
     std::string m_in;
 };
+
+using DeskRows = std::vector<std::vector<std::string>>;
+
+// A reply text taken apart: key=value lines and the rows of "<GRID0>".
+struct DeskReply {
+    std::vector<std::pair<std::string, std::string>> fields;
+    DeskRows grid;
+    bool answered = false;
+
+    bool has(const std::string& key) const {
+        for (const auto& [k, v] : fields)
+            if (k == key) return true;
+        return false;
+    }
+    std::string operator[](const std::string& key) const {
+        for (const auto& [k, v] : fields)
+            if (k == key) return v;
+        return {};
+    }
+    int errorNo() const { return std::atoi((*this)["ErrorNo"].c_str()); }
+};
+
+inline DeskReply deskParse(const std::string& text) {
+    DeskReply reply;
+    reply.answered = true;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (text.compare(at, 7, "<GRID0>") == 0) {
+            const std::size_t end = text.find("</GRID0>", at);
+            std::string body = text.substr(at + 7, end - at - 7);
+            for (std::size_t row = 0; row < body.size();) {
+                const std::size_t eol = body.find("\r\n", row);
+                const std::string line = body.substr(row, eol - row);
+                std::vector<std::string> cells;
+                for (std::size_t c = 0; c < line.size();) {
+                    const std::size_t bar = line.find('|', c);
+                    cells.push_back(line.substr(c, bar - c));
+                    c = bar + 1;
+                }
+                reply.grid.push_back(std::move(cells));
+                row = eol + 2;
+            }
+            at = text.find("\r\n", end) + 2;
+            continue;
+        }
+        const std::size_t eol = text.find("\r\n", at);
+        const std::string line = text.substr(at, eol - at);
+        const std::size_t eq = line.find('=');
+        reply.fields.emplace_back(line.substr(0, eq), eq == std::string::npos ? "" : line.substr(eq + 1));
+        at = eol == std::string::npos ? text.size() : eol + 2;
+    }
+    return reply;
+}
+
+// Sends a trade request text and takes its whole reply apart; unanswered
+// when none came.
+inline DeskReply askTrade(Client& client, const std::string& text, std::string_view key = kKey) {
+    client.write(tradeRequestFrame(text, key));
+    if (!client.readAtLeast(6)) return {};
+    const auto length = static_cast<std::size_t>(readLe32(client.received(), 2));
+    if (!client.readAtLeast(6 + length)) return {};
+    const std::string payload = client.take().substr(6);
+    return deskParse(inflateReply(cipher(payload, key)));
+}
 
 }  // namespace handwire

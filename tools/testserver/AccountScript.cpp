@@ -10,8 +10,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace testserver {
 namespace account {
@@ -41,20 +43,34 @@ std::string gbk(const char* utf8) {
     return platform::utf8ToGb18030(utf8).value_or(std::string());
 }
 
+// 星河银行 asks for the bank password moving money in and for the balance
+// ("35"); 明湖银行's "4" asks for it every time.
 Rows bankRows() {
     return inGbk({{"银行代码", "银行名称", "币种代码", "币种名称", "银行密码"},
-                  {"1001", "星河银行", "0", "人民币", "1"},
-                  {"1002", "明湖银行", "0", "人民币", "0"}});
+                  {"1001", "星河银行", "0", "人民币", "35"},
+                  {"1002", "明湖银行", "0", "人民币", "4"}});
 }
 
-Rows branchRows() {
-    return inGbk({{"0101", "上海营业部", "0101"}, {"0102", "深圳营业部", "0102"}, {"8801", "融资融券", "8801"}});
+Rows marginBankRows() {
+    return inGbk({{"银行代码", "银行名称", "币种代码", "币种名称", "银行密码"}, {"1001", "星河银行", "0", "人民币", "3"}});
 }
+
+Rows branchRows(const std::string& broker) {
+    if (broker == kBroker)
+        return inGbk({{"0101", "上海营业部", "0101"}, {"0102", "深圳营业部", "0102"}, {"8801", "融资融券", "8801"}});
+    if (broker == kComBroker) return inGbk({{"0201", "杭州营业部", "0201"}, {"0202", "南京营业部", "0202"}});
+    return {};
+}
+
+Rows brokerRows() { return inGbk({{kBroker, "星河证券"}, {kComBroker, "明湖证券"}}); }
+
+Rows savedAccountRows() { return inGbk({{kAccount, "ZJACCOUNT", kBranch, "上海营业部", "0"}}); }
 
 Rows moreAccountRows() {
     return inGbk({{"资金账号", "主副标志", "币种代码", "币种", "状态", "备注", "银行代码", "银行名称", "银行密码"},
-                  {"10880001", "1", "0", "人民币", "0", "", "1001", "星河银行", "1"},
-                  {"10880011", "0", "0", "人民币", "0", "", "1002", "明湖银行", "0"}});
+                  {"10880001", "1", "0", "人民币", "0", "", "1001", "星河银行", "35"},
+                  {"10880011", "0", "0", "人民币", "0", "", "1002", "明湖银行", "4"},
+                  {"10880012", "0", "1", "美元", "0", "", "1002", "明湖银行", "4"}});
 }
 
 namespace {
@@ -340,8 +356,7 @@ namespace {
 using namespace account;
 
 
-std::vector<TradeReply> serviceLogin(const TradeRequest& request) {
-    ReplyText reply = replyTo(request);
+std::vector<TradeReply> serviceLogin(ReplyText& reply) {
     reply.field("ErrorNo", "0")
         .field("ErrorMessage", gbk(kServiceLoginMessage))
         .field("password", kUserCheckKey);
@@ -369,9 +384,8 @@ std::string loginAccount(const std::string& sent) {
     return sent;
 }
 
-std::vector<TradeReply> tradeLogin(const TradeRequest& request, Logins& logins, bool margin,
+std::vector<TradeReply> tradeLogin(const TradeRequest& request, ReplyText& reply, Logins& logins, bool margin,
                                    const std::string& reserveMessage) {
-    ReplyText reply = replyTo(request);
     const std::string account = loginAccount(request.field("account"));
     if (account == kLockedAccount) return loginError(reply, kLockedAccountError, kLockedAccountMessage);
     if (account != kAccount && account != kNoMoreAccountsAccount)
@@ -387,21 +401,31 @@ std::vector<TradeReply> tradeLogin(const TradeRequest& request, Logins& logins, 
         .field("LastNetAddr", kLastNetAddr)
         .field("LastLoginTime", kLastLoginTime)
         .field("YLXX", reserveMessage)
-        .grid(bankRows());
+        .field("BankCodeIndex", "0")
+        .field("BankNameIndex", "1")
+        .field("MoneyTypeIndex", "2")
+        .field("MoneyNameIndex", "3")
+        .field("Passwordidentifyindex", "4")
+        .grid(margin ? marginBankRows() : bankRows());
     return compressedAnswer(reply);
 }
 
-std::vector<TradeReply> moreAccounts(const TradeRequest& request, const Logins& logins) {
-    ReplyText reply = replyTo(request);
+std::vector<TradeReply> moreAccounts(const TradeRequest& request, ReplyText& reply, const Logins& logins) {
     const auto login = logins.find(request.connection);
     if (login == logins.end()) return loginError(reply, kNotLoggedInError, kNotLoggedInMessage);
     if (login->second == kNoMoreAccountsAccount) return loginError(reply, kMoreAccountsError, kMoreAccountsMessage);
-    reply.field("ErrorNo", "0").grid(moreAccountRows());
+    reply.field("ErrorNo", "0")
+        .field("fundaccountIndex", "0")
+        .field("CurrencyCodeIndex", "2")
+        .field("CurrencyIndex", "3")
+        .field("bankIndex", "6")
+        .field("banknameIndex", "7")
+        .field("passwordidentifyindex", "8")
+        .grid(moreAccountRows());
     return compressedAnswer(reply);
 }
 
-std::vector<TradeReply> table(const TradeRequest& request, const Rows& rows) {
-    ReplyText reply = replyTo(request);
+std::vector<TradeReply> table(ReplyText& reply, const Rows& rows) {
     reply.field("ErrorNo", "0").grid(rows);
     return compressedAnswer(reply);
 }
@@ -884,6 +908,104 @@ std::vector<TradeReply> cancelOrders(const TradeRequest& request, AccountControl
     return compressedAnswer(reply);
 }
 
+// ---- brokers, branches and the saved accounts of each device -------------
+
+// Every device's saved accounts, as 207 lists them.
+using SavedAccounts = std::map<std::string, Rows>;
+
+std::string savedDevice(const TradeRequest& request) {
+    const std::string imei = request.field("IMEI");
+    return imei.empty() ? request.field("mobilecode") : imei;
+}
+
+Rows& savedOf(SavedAccounts& saved, const TradeRequest& request) {
+    return saved.try_emplace(savedDevice(request), savedAccountRows()).first->second;
+}
+
+std::vector<TradeReply> brokerList(ReplyText& reply) {
+    reply.field("ErrorNo", "0").grid(brokerRows());
+    return compressedAnswer(reply);
+}
+
+std::vector<TradeReply> branchList(const TradeRequest& request, ReplyText& reply) {
+    const std::string asked = request.field("YybCode");
+    const std::string broker = asked.empty() ? std::string(kBroker) : asked;
+    const Rows rows = branchRows(broker);
+    if (rows.empty()) return loginError(reply, kUnknownBrokerError, kUnknownBrokerMessage);
+    const bool com = broker == kComBroker;
+    reply.field("ErrorNo", "0")
+        .field("ComPassword", com ? "1" : "0")
+        .field("accounttype", gbk(com ? kComAccountTypes : kAccountTypes))
+        .grid(rows);
+    return compressedAnswer(reply);
+}
+
+struct SavedBranch {
+    std::string gbkName;
+    bool wantsComPassword = false;
+};
+
+// A broker's branch, or centralised trading's; none for an unknown code.
+std::optional<SavedBranch> savedBranch(const std::string& code) {
+    if (code == kCentralBranch) return SavedBranch{gbk("集中交易"), false};
+    for (const char* broker : {kBroker, kComBroker})
+        for (const auto& row : branchRows(broker))
+            if (row[0] == code) return SavedBranch{row[1], std::string(broker) == kComBroker};
+    return std::nullopt;
+}
+
+// The saved row of this account, kind and branch; none when the device holds none.
+Rows::iterator savedRow(Rows& rows, const TradeRequest& request) {
+    const std::string account = request.field("account");
+    const std::string kind = request.field("accounttype");
+    const std::string branch = request.field("YybCode");
+    return std::find_if(rows.begin(), rows.end(), [&](const std::vector<std::string>& row) {
+        return row.size() >= 3 && row[0] == account && row[1] == kind && row[2] == branch;
+    });
+}
+
+// Checked as a login is, then the branch and its communication password;
+// centralised trading sends no trade password.
+std::vector<TradeReply> addSavedAccount(const TradeRequest& request, ReplyText& reply, SavedAccounts& saved) {
+    const std::string branchCode = request.field("YybCode");
+    const std::optional<SavedBranch> branch = savedBranch(branchCode);
+    if (!branch) return loginError(reply, kUnknownBranchError, kUnknownBranchMessage);
+    const std::string account = loginAccount(request.field("account"));
+    if (account == kLockedAccount) return loginError(reply, kLockedAccountError, kLockedAccountMessage);
+    if (account != kAccount && account != kNoMoreAccountsAccount)
+        return loginError(reply, kUnknownAccountError, kUnknownAccountMessage);
+    if (branchCode != kCentralBranch && request.field("password") != kPassword)
+        return loginError(reply, kBadLoginError, kBadLoginMessage);
+    if (branch->wantsComPassword && request.field("ComPassword") != kComPassword)
+        return loginError(reply, kBadComPasswordError, kBadComPasswordMessage);
+    Rows& rows = savedOf(saved, request);
+    if (savedRow(rows, request) != rows.end()) return loginError(reply, kAccountSavedError, kAccountSavedMessage);
+    rows.push_back({request.field("account"), request.field("accounttype"), branchCode, branch->gbkName, "0"});
+    reply.field("ErrorNo", "0").field("ErrorMessage", gbk(kAccountAddedMessage));
+    return compressedAnswer(reply);
+}
+
+std::vector<TradeReply> deleteSavedAccount(const TradeRequest& request, ReplyText& reply, SavedAccounts& saved) {
+    Rows& rows = savedOf(saved, request);
+    const auto row = savedRow(rows, request);
+    if (row == rows.end()) return loginError(reply, kAccountNotSavedError, kAccountNotSavedMessage);
+    rows.erase(row);
+    reply.field("ErrorNo", "0").field("ErrorMessage", gbk(kAccountDeletedMessage));
+    return compressedAnswer(reply);
+}
+
+// The handler of an action that first gives way to the mishap a test asked for.
+using AccountAnswer = std::function<std::vector<TradeReply>(const TradeRequest&, ReplyText&)>;
+
+TestServer::TradeHandler accountHandler(const std::shared_ptr<AccountControls>& controls, AccountAnswer answer) {
+    return [controls, answer = std::move(answer)](const TradeRequest& request) {
+        const AccountControls::Mishap mishap = controls->take(request.action);
+        ReplyText reply = accountReplyStart(request, mishap);
+        if (mishap.fail) return loginError(reply, mishap.errorNo, mishap.message.c_str());
+        return answer(request, reply);
+    };
+}
+
 }  // namespace
 
 std::shared_ptr<AccountControls> installAccountScript(TestServer& server, const QuoteFeed* quotes) {
@@ -891,19 +1013,21 @@ std::shared_ptr<AccountControls> installAccountScript(TestServer& server, const 
     auto desk = std::make_shared<TradeDesk>();
     desk->controls = controls;
     desk->quotes = quotes ? quotes : &defaultQuotes();
-    server.setTradeHandler(kServiceLogin, serviceLogin);
-    server.setTradeHandler(kServiceLoginPhone, serviceLogin);
+    auto answer = [&server, &controls](int action, AccountAnswer a) {
+        server.setTradeHandler(action, accountHandler(controls, std::move(a)));
+    };
+    answer(kServiceLogin, [](const TradeRequest&, ReplyText& reply) { return serviceLogin(reply); });
+    answer(kServiceLoginPhone, [](const TradeRequest&, ReplyText& reply) { return serviceLogin(reply); });
     auto logins = std::make_shared<Logins>();
     // The reserved message as the server keeps it (GBK).
     auto reserve = std::make_shared<std::string>(gbk(kReserveMessage));
-    server.setTradeHandler(kTradeLogin, [logins, reserve](const TradeRequest& request) {
-        return tradeLogin(request, *logins, false, *reserve);
+    answer(kTradeLogin, [logins, reserve](const TradeRequest& request, ReplyText& reply) {
+        return tradeLogin(request, reply, *logins, false, *reserve);
     });
-    server.setTradeHandler(kMarginLogin, [logins, reserve](const TradeRequest& request) {
-        return tradeLogin(request, *logins, true, *reserve);
+    answer(kMarginLogin, [logins, reserve](const TradeRequest& request, ReplyText& reply) {
+        return tradeLogin(request, reply, *logins, true, *reserve);
     });
-    server.setTradeHandler(kReserveMessageChange, [logins, reserve](const TradeRequest& request) {
-        ReplyText reply = replyTo(request);
+    answer(kReserveMessageChange, [logins, reserve](const TradeRequest& request, ReplyText& reply) {
         if (logins->find(request.connection) == logins->end())
             return loginError(reply, kNotLoggedInError, kNotLoggedInMessage);
         const std::string title = request.field("Title");
@@ -913,25 +1037,30 @@ std::shared_ptr<AccountControls> installAccountScript(TestServer& server, const 
         reply.field("ErrorNo", "0").field("ErrorMessage", gbk(kReserveMessageChanged));
         return compressedAnswer(reply);
     });
-    server.setTradeHandler(kMoreAccounts,
-                           [logins](const TradeRequest& request) { return moreAccounts(request, *logins); });
-    server.setTradeHandler(kBranchList, [](const TradeRequest& request) {
-        ReplyText reply = replyTo(request);
-        reply.field("ErrorNo", "0").field("accounttype", gbk(kAccountTypes)).grid(branchRows());
+    answer(kMoreAccounts,
+           [logins](const TradeRequest& request, ReplyText& reply) { return moreAccounts(request, reply, *logins); });
+    answer(kBrokerList, [](const TradeRequest&, ReplyText& reply) { return brokerList(reply); });
+    answer(kBranchList, branchList);
+    auto saved = std::make_shared<SavedAccounts>();
+    answer(kSavedAccounts, [saved](const TradeRequest& request, ReplyText& reply) {
+        reply.field("ErrorNo", "0").grid(savedOf(*saved, request));
         return compressedAnswer(reply);
     });
-    server.setTradeHandler(kSmsPassword, [](const TradeRequest& request) {
-        ReplyText reply = replyTo(request);
+    answer(kAddAccount, [saved](const TradeRequest& request, ReplyText& reply) {
+        return addSavedAccount(request, reply, *saved);
+    });
+    answer(kDeleteAccount, [saved](const TradeRequest& request, ReplyText& reply) {
+        return deleteSavedAccount(request, reply, *saved);
+    });
+    answer(kSmsPassword, [](const TradeRequest&, ReplyText& reply) {
         reply.field("ErrorNo", "0").field("AnswerNo", kAnswerNo);
         return compressedAnswer(reply);
     });
-    server.setTradeHandler(kRegisterCheckCode, [](const TradeRequest& request) {
-        ReplyText reply = replyTo(request);
+    answer(kRegisterCheckCode, [](const TradeRequest&, ReplyText& reply) {
         reply.field("ErrorNo", "0");
         return compressedAnswer(reply);
     });
-    server.setTradeHandler(kRegisterAccount, [](const TradeRequest& request) {
-        ReplyText reply = replyTo(request);
+    answer(kRegisterAccount, [](const TradeRequest& request, ReplyText& reply) {
         if (request.field("CHKCODE") != kRegisterSmsCode)
             return loginError(reply, kRegisterError, kWrongSmsCodeMessage);
         if (request.field("Account") == kTakenServiceAccount)
@@ -939,8 +1068,7 @@ std::shared_ptr<AccountControls> installAccountScript(TestServer& server, const 
         reply.field("ErrorNo", "0");
         return compressedAnswer(reply);
     });
-    server.setTradeHandler(kRegisterUserInfo, [](const TradeRequest& request) {
-        ReplyText reply = replyTo(request);
+    answer(kRegisterUserInfo, [](const TradeRequest&, ReplyText& reply) {
         reply.field("ErrorNo", "0");
         return compressedAnswer(reply);
     });
@@ -970,10 +1098,8 @@ std::shared_ptr<AccountControls> installAccountScript(TestServer& server, const 
     });
     server.setTradeHandler(kBuyInquiry, [desk](const TradeRequest& request) { return priceInquiry(request, *desk, true); });
     server.setTradeHandler(kSellInquiry, [desk](const TradeRequest& request) { return priceInquiry(request, *desk, false); });
-    server.setTradeHandler(kFundMoneyQuery,
-                           [](const TradeRequest& request) { return table(request, fundMoneyRows()); });
-    server.setTradeHandler(kInfoList,
-                           [](const TradeRequest& request) { return table(request, infoRows()); });
+    answer(kFundMoneyQuery, [](const TradeRequest&, ReplyText& reply) { return table(reply, fundMoneyRows()); });
+    answer(kInfoList, [](const TradeRequest&, ReplyText& reply) { return table(reply, infoRows()); });
 
     server.setTradeHandler(kOrder, [desk](const TradeRequest& request) { return order(request, *desk); });
     const IndexFields orderColumns = {{"StockIndex", kOrderCodeColumn},

@@ -8,8 +8,7 @@
 // to stock (Action 100) and margin (104) trading. A wrong password, an unknown
 // account and the locked account "10880009" get ErrorNo below zero and an
 // "ErrorMessage". "10880002" (same password) logs in, but its further-accounts
-// query (Action 340) fails. The branch list (201) and the SMS dynamic
-// password (395) answer anyone. The demo accounts are also known by their
+// query (Action 340) fails. The SMS dynamic password (395) answers anyone. The demo accounts are also known by their
 // full fund-account form: a branch code, "0"s and the account, twelve digits
 // in all ("010110880001"). The three registration steps (25006, 25004, 25007)
 // answer anyone, except that step 2 wants the check code "246810" and a
@@ -74,9 +73,34 @@
 // reply carries kCancelMessage; else nothing changes and the reply has
 // ErrorNo below zero and a message saying why.
 //
-// A test can make the next answer to a query, an inquiry, an order or a
-// cancel fail or go to another requester key (AccountControls). These are test data of
-// the loopback server only.
+// Brokers (200) are "22528" (kBroker, the one the trade login dialog asks
+// for) and "22530" (kComBroker); rows are code and name. A branch list (201,
+// "YybCode" the broker; none: kBroker) gives branch code, name and code
+// again, "accounttype" (kind code and name pairs split by "|") and
+// "ComPassword": "1" for kComBroker's branches, which want the communication
+// password kComPassword when an account is added, else "0". An unknown
+// broker is refused.
+//
+// Saved accounts are kept per device, the request's "IMEI" (its "mobilecode"
+// when it has none); every device starts with the demo account
+// (savedAccountRows). 207 lists them: account, kind, branch code, the
+// server's text (the branch's name) and a flag. 208 ("account",
+// "accounttype", "YybCode", "password", "ComPassword") adds one after the
+// checks of a login, then the branch (a broker's, or kCentralBranch of
+// centralised trading) and its communication password; an account the device
+// holds already is refused. 209 ("account", "accounttype", "YybCode") removes
+// one the device holds. Each success says so in its "ErrorMessage".
+//
+// The login replies (100, 104) carry the bank table of their account, titles
+// first, in the columns the bank-transfer model reads by default (named in
+// "BankCodeIndex" and the like): bankRows for stock, marginBankRows for
+// margin. 340 lists the further fund accounts (moreAccountRows) with its
+// column keys ("bankIndex" and the like): two banks, two currencies, one
+// bank with the password flag "4".
+//
+// A test can make the next answer to any action above fail or go to another
+// requester key (AccountControls). These are test data of the loopback
+// server only.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -212,12 +236,43 @@ inline constexpr char kAlreadyCancelledMessage[] = "该委托已撤单,不能重
 inline constexpr char kNotCancellableMessage[] = "该委托已全部成交,不可撤单:";
 inline constexpr char kAccountTypeMessage[] = "资金归集须指定资金账号类型";
 
+// Brokers, branches and the saved accounts of a device.
+inline constexpr int kBrokerList = 200;
+inline constexpr int kSavedAccounts = 207;
+inline constexpr int kAddAccount = 208;
+inline constexpr int kDeleteAccount = 209;
+inline constexpr char kBroker[] = "22528";
+inline constexpr char kComBroker[] = "22530";
+inline constexpr char kComPassword[] = "802468";
+// Centralised trading adds its accounts as kind "ZJACCOUNT" at this branch.
+inline constexpr char kCentralBranch[] = "16384";
+inline constexpr char kComAccountTypes[] = "ZJACCOUNT|资金帐号|";
+inline constexpr int kUnknownBrokerError = -160;
+inline constexpr int kUnknownBranchError = -161;
+inline constexpr int kBadComPasswordError = -162;
+inline constexpr int kAccountSavedError = -163;
+inline constexpr int kAccountNotSavedError = -164;
+inline constexpr char kUnknownBrokerMessage[] = "券商代码不存在";
+inline constexpr char kUnknownBranchMessage[] = "营业部代码不存在";
+inline constexpr char kBadComPasswordMessage[] = "通信密码错误";
+inline constexpr char kAccountSavedMessage[] = "该账号已添加";
+inline constexpr char kAccountNotSavedMessage[] = "本设备未保存该账号";
+inline constexpr char kAccountAddedMessage[] = "添加账号成功";
+inline constexpr char kAccountDeletedMessage[] = "删除账号成功";
+
 using Rows = std::vector<std::vector<std::string>>;
 
-// The tables as the replies carry them (GBK), title row first.
+// The tables as the replies carry them (GBK), title row first: bank code,
+// bank name, currency code, currency name, password flag.
 Rows bankRows();
-// Branch index, name and code; the margin branch "融资融券" among them.
-Rows branchRows();
+Rows marginBankRows();
+// Branch index, name and code of a broker (none for an unknown one); the
+// margin branch "融资融券" among kBroker's.
+Rows branchRows(const std::string& broker = kBroker);
+// Broker code and name.
+Rows brokerRows();
+// The accounts a device holds before it adds or deletes any.
+Rows savedAccountRows();
 // The further fund accounts: title row, then fund account, -, currency code,
 // currency, -, -, bank code, bank name, password flag.
 Rows moreAccountRows();
