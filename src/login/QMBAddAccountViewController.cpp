@@ -12,6 +12,7 @@
 #include "core/QMBServerListDeal.h"
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
+#include "login/ServiceReply.h"
 #include "login/QMBLoginAccounts.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIBarButtonItem.h"
@@ -43,13 +44,6 @@ constexpr char kAddNoBranch[] = "没有相应的信息来添加账号！";
 constexpr char kAddNoAccount[] = "账号不能为空！";
 constexpr char kCentralKind[] = "ZJACCOUNT";
 constexpr char kCentralBranch[] = "16384";
-
-std::string addReplyText(const QMBCJyDataParse& reply, const char* key) {
-    const auto value = reply.GetByName(key);
-    if (!value || !value->IsValid() || value->IsEmpty()) return {};
-    const std::string_view raw = QMBBufferText(*value);
-    return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string(raw));
-}
 
 bool centralisedTrading() { return g_pSystermConfig && g_pSystermConfig->m_cJiZhongJY == 1; }
 
@@ -349,11 +343,11 @@ std::uint32_t QMBAddAccountViewController::OnCommNotify(platform::MsgParam wPara
         return 0;
     }
     if (reply->IsGetZQGS()) {
-        const std::string message = addReplyText(*reply, "ErrorMessage");
+        const std::string message = ServiceReplyText(*reply, "ErrorMessage");
         if (!message.empty()) OrvMsgBox(message.c_str());
         if (FillZQGSList(*reply)) OnSetPicker(kListZQGS);
     } else if (reply->IsGetYYB()) {
-        m_cShowComm = addReplyText(*reply, "ComPassword").rfind('1', 0) == 0;
+        m_cShowComm = ServiceReplyText(*reply, "ComPassword").rfind('1', 0) == 0;
         lbComPwd->setHidden(!m_cShowComm);
         tfComPwd->setHidden(!m_cShowComm);
         if (reply->m_ayRetGrid.empty()) return 1;
@@ -371,7 +365,7 @@ std::uint32_t QMBAddAccountViewController::OnCommNotify(platform::MsgParam wPara
             }
         }
     } else if (reply->IsAddAccount()) {
-        const std::string message = addReplyText(*reply, "ErrorMessage");
+        const std::string message = ServiceReplyText(*reply, "ErrorMessage");
         if (!message.empty()) OrvMsgBox(message.c_str());
         bAddedAccount = true;
         PostMessage(0, kAddCloseDelayMs);

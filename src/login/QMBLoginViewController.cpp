@@ -12,6 +12,7 @@
 #include "core/QMBServerListDeal.h"
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
+#include "login/ServiceReply.h"
 #include "login/QMBAddAccountViewController.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIBarButtonItem.h"
@@ -54,15 +55,8 @@ constexpr char kSavedEmptyList[] = "当前账号列表为空，请添加账号�
 constexpr char kSavedNothingToDelete[] = "没有账号可以操作";
 constexpr char kSavedListTitle[] = "账号列表";
 
-std::string savedReplyText(const QMBCJyDataParse& reply, const char* key) {
-    const auto value = reply.GetByName(key);
-    if (!value || !value->IsValid() || value->IsEmpty()) return {};
-    const std::string_view raw = QMBBufferText(*value);
-    return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string(raw));
-}
-
 void showReplyMessage(const QMBCJyDataParse& reply) {
-    const std::string message = savedReplyText(reply, "ErrorMessage");
+    const std::string message = ServiceReplyText(reply, "ErrorMessage");
     if (!message.empty()) OrvMsgBox(message.c_str());
 }
 
