@@ -250,9 +250,7 @@ TEST_F(SavedAccountLoginTest, AStockLoginAsksForTheFurtherAccountsAndCloses) {
     loop->advance(0.1);
     finishAnimations();
     EXPECT_EQ(QMBServerListDeal::IsTradeLogin(JY_LOGIN_STOCK), 1);
-    std::vector<int> actions;
-    for (const auto& r : server.tradeRequests()) actions.push_back(r.action);
-    EXPECT_EQ(actions, (std::vector<int>{100, 340}));
+    EXPECT_EQ(actionsReceived(), (std::vector<int>{100, 340}));
     EXPECT_FALSE(root->presentedViewController()) << "the page closed itself";
     std::vector<QMBCHqDataBuffer> stored;
     QMBServerListDeal::SaveAddLoadJYAccountList(0, &stored);
@@ -271,9 +269,7 @@ TEST_F(SavedAccountLoginTest, AMarginLoginClosesWithoutTheFurtherAccounts) {
     loop->advance(0.1);
     finishAnimations();
     EXPECT_FALSE(root->presentedViewController());
-    std::vector<int> actions;
-    for (const auto& r : server.tradeRequests()) actions.push_back(r.action);
-    EXPECT_EQ(actions, std::vector<int>{104});
+    EXPECT_EQ(actionsReceived(), std::vector<int>{104});
     EXPECT_EQ(g_nsRZRQAccount, account::kAccount);
 }
 
@@ -461,4 +457,100 @@ TEST_F(SavedAccountLoginTest, AddingRefusesMissingChoicesAndCentralisedTradingUs
         add.reset();
     }
     g_pSystermConfig->m_cJiZhongJY = 0;
+}
+
+// Over loopback: the test server keeps this device's saved accounts, so the
+// list, a delete and an add are the server's own answers. A request queued on
+// the open connection goes out on a timer: the waits move the clock on.
+TEST_F(SavedAccountLoginTest, TheServersListLosesADeletedRecordOverLoopback) {
+    open();
+    const auto listed = [] { return ZJAccountListOfType(JY_LOGIN_STOCK).list.size(); };
+    loop->advance(QMBLoginViewController::kReflushSeconds);
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return listed() == 1; }));
+    EXPECT_EQ(login->tfAccount->text(), account::kAccount) << "the only saved account is chosen";
+    tap(login->btDelete.get());
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !alertTexts().empty(); }));
+    EXPECT_EQ(alertTexts(), std::vector<std::string>{account::kAccountDeletedMessage}) << "no question first";
+    answerAlert(0);
+    EXPECT_EQ(login->tfAccount->text(), "");
+    loop->advance(QMBLoginViewController::kReflushSeconds);
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return actionsReceived().size() == 3 && !login->exchange().IsAwaitingReply(); }));
+    EXPECT_EQ(actionsReceived(), (std::vector<int>{207, 209, 207}));
+    EXPECT_EQ(listed(), 0u) << "the server no longer lists it";
+
+    // Deleting it again (a stale list on another page) is the server's refusal.
+    ZJAccountInfo stale{};
+    SetRecordField(stale.m_account, account::kAccount);
+    SetRecordField(stale.m_accountType, "ZJACCOUNT");
+    SetRecordField(stale.m_cellIndex, account::kBranch);
+    SetRecordField(stale.m_serverText, "x");
+    ZJAccountListOfType(JY_LOGIN_STOCK).list.push_back(stale);
+    ZJAccountListOfType(JY_LOGIN_STOCK).chosen = 0;
+    tap(login->btDelete.get());
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !alertTexts().empty(); }));
+    EXPECT_EQ(alertTexts(), std::vector<std::string>{account::kAccountNotSavedMessage});
+}
+
+TEST_F(SavedAccountLoginTest, AddingThroughTheServersBrokersAndBranchesOverLoopback) {
+    open();
+    loop->advance(QMBLoginViewController::kReflushSeconds);
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return ZJAccountListOfType(JY_LOGIN_STOCK).list.size() == 1; }));
+    tap(login->btAdd.get());
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return g_ZQGSListArrayNum == 2; }));
+    loop->advance(0.5);
+    finishAnimations();
+    auto* nav = dynamic_cast<QMBUIBaseNavController*>(root->presentedViewController());
+    ASSERT_TRUE(nav);
+    add = std::dynamic_pointer_cast<QMBAddAccountViewController>(nav->rootVC()->weak_from_this().lock());
+    ASSERT_TRUE(add);
+    login.reset();
+    pick(add->btnSelectZQGS.get(), [&] { return add->shownPicker(); }, 0);
+    EXPECT_EQ(add->tfZQGS->text(), "星河证券");
+    loop->advance(0.2);
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return add->pickerDataYYB.size() == 3; }));
+    EXPECT_TRUE(add->tfComPwd->isHidden()) << "this broker's branches want no communication password";
+    EXPECT_EQ(add->pickerDataType.size(), 6u);
+    EXPECT_EQ(add->tfYYB->text(), "") << "three branches: none chosen for the user";
+    pick(add->btnSelectYYB.get(), [&] { return add->shownPicker(); }, 0);
+    pick(add->btnSelectType.get(), [&] { return add->shownPicker(); }, 0);
+    EXPECT_EQ(add->tfYYB->text(), "上海营业部");
+    EXPECT_EQ(add->tfType->text(), "资金帐号");
+
+    struct Row {
+        const char* account;
+        const char* password;
+        const char* answer;
+    };
+    const Row rows[] = {
+        {account::kNoMoreAccountsAccount, "999999", account::kBadLoginMessage},
+        {account::kAccount, account::kPassword, account::kAccountSavedMessage},
+        {account::kNoMoreAccountsAccount, account::kPassword, account::kAccountAddedMessage},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.answer);
+        for (platform::UITextField* field : {add->tfAccount.get(), add->tfPasswd.get()}) {
+            clickInto(field);
+            QTest::keyClick(platform::lineEditOf(field), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(platform::lineEditOf(field), Qt::Key_Delete);
+        }
+        type(add->tfAccount.get(), row.account);
+        type(add->tfPasswd.get(), row.password);
+        tap(add->btAdd.get());
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !alertTexts().empty(); }));
+        EXPECT_EQ(alertTexts(), std::vector<std::string>{row.answer});
+        answerAlert(0);
+    }
+    EXPECT_TRUE(add->bAddedAccount);
+    loop->advance(0.1);
+    finishAnimations();
+    loop->advance(0.2);
+    finishAnimations();
+    auto* again = dynamic_cast<QMBUIBaseNavController*>(root->presentedViewController());
+    ASSERT_TRUE(again) << "the saved-account login opens again";
+    ASSERT_TRUE(dynamic_cast<QMBLoginViewController*>(again->rootVC()));
+    login = std::dynamic_pointer_cast<QMBLoginViewController>(again->rootVC()->weak_from_this().lock());
+    loop->advance(QMBLoginViewController::kReflushSeconds);
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return ZJAccountListOfType(JY_LOGIN_STOCK).list.size() == 2; }))
+        << "the server lists the added account";
+    EXPECT_EQ(actionsReceived(), (std::vector<int>{207, 200, 201, 208, 208, 208, 207}));
 }
