@@ -12,6 +12,7 @@
 #include "core/QMBServerListDeal.h"
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
+#include "login/AccountSheetParts.h"
 #include "login/ServiceReply.h"
 #include "login/QMBLoginAccounts.h"
 #include "platform/graphics/UIImage.h"
@@ -47,39 +48,22 @@ constexpr char kCentralBranch[] = "16384";
 
 bool centralisedTrading() { return g_pSystermConfig && g_pSystermConfig->m_cJiZhongJY == 1; }
 
-platform::UIColor addLabelColour() {
-    return UIColorRandom::colorByCOLORREF(g_nQMBBlackTitle == 1 ? 0xCCCCCC : 0x3D3D3D);
-}
-
 }  // namespace
 
 QMBAddAccountViewController::QMBAddAccountViewController()
     : m_exchange(std::make_unique<QMBVQPLLoginExchange>(*this, QMBVQPLLoginExchange::Screen::Dialog, JY_LOGIN_STOCK)) {}
 
 QMBAddAccountViewController::~QMBAddAccountViewController() {
-    if (g_pExchangeComm) g_pExchangeComm->Remove(this);
-    if (m_picker) m_picker->removeFromSuperview();
+    closeAccountSheet(this, m_picker);
     m_exchange.reset();
 }
 
 void QMBAddAccountViewController::viewDidLoad() {
     QMBUIBaseIPadViewController::viewDidLoad();
-    platform::UIView* page = view();
-    page->setBackgroundColor(UIColorRandom::colorByCOLORREF(g_nQMBBlackTitle == 1 ? 0x1D1D1D : 0xF5F5F5));
-    m_pAutoCenterView = platform::New<platform::UIView>(CGRectMake(0, kAddBarHeight, kAddPanelWidth, kAddPanelHeight));
-    m_pAutoCenterView->setBackgroundColor(page->backgroundColor());
-    page->addSubview(m_pAutoCenterView);
+    m_pAutoCenterView = makeAccountSheetPanel(view(), CGRectMake(0, kAddBarHeight, kAddPanelWidth, kAddPanelHeight));
     platform::UIView* panel = m_pAutoCenterView.get();
 
-    auto label = [&](double y, const char* text) {
-        auto l = platform::New<platform::UILabel>(CGRectMake(4, y, 80, 30));
-        l->setText(text);
-        l->setFont(platform::UIFont::systemFontOfSize(15));
-        l->setTextColor(addLabelColour());
-        l->setBackgroundColor(platform::UIColor::clearColor());
-        panel->addSubview(l);
-        return l;
-    };
+    auto label = [&](double y, const char* text) { return makeAccountSheetLabel(panel, CGRectMake(4, y, 80, 30), text); };
     auto field = [&](double y, double width, const char* placeholder, bool border) {
         auto f = platform::New<platform::UITextField>(CGRectMake(86, y, width, 30));
         f->setPlaceholder(placeholder);
@@ -90,16 +74,7 @@ void QMBAddAccountViewController::viewDidLoad() {
         panel->addSubview(f);
         return f;
     };
-    auto listButton = [&](double y) {
-        auto b = platform::UIButton::buttonWithType(platform::UIButtonTypeCustom);
-        b->setFrame(CGRectMake(262, y, 30, 30));
-        if (auto picture = platform::UIImage::imageNamed("QMBBaseTextFieldCmbBG.png"))
-            b->setBackgroundImage(picture, platform::UIControlStateNormal);
-        else
-            b->setBackgroundColor(platform::UIColor::colorWithWhite(0.7, 1));
-        panel->addSubview(b);
-        return b;
-    };
+    auto listButton = [&](double y) { return makeAccountSheetListButton(panel, CGRectMake(262, y, 30, 30)); };
     lbZQGS = label(4, "券商");
     tfZQGS = field(4, 172, "请选择券商", false);
     tfZQGS->setEnabled(false);
@@ -127,20 +102,8 @@ void QMBAddAccountViewController::viewDidLoad() {
     LoadBtn();
 
     auto button = [&](double x, const char* title, void (QMBAddAccountViewController::*action)()) {
-        auto b = platform::UIButton::buttonWithType(platform::UIButtonTypeCustom);
-        b->setFrame(CGRectMake(x, 214, 84, 34));
-        if (auto picture = platform::UIImage::imageNamed("QMBDialogButton2.png")) {
-            b->setBackgroundImage(picture, platform::UIControlStateNormal);
-            b->setBackgroundImage(picture, platform::UIControlStateHighlighted);
-        } else {
-            b->setBackgroundColor(platform::UIColor::colorWithWhite(0.85, 1));
-        }
-        b->setTitle(title, platform::UIControlStateNormal);
-        b->setTitleColor(platform::UIColor::blackColor(), platform::UIControlStateNormal);
-        b->setTitleColor(platform::UIColor::whiteColor(), platform::UIControlStateHighlighted);
-        b->titleLabel()->setFont(platform::UIFont::systemFontOfSize(15));
+        auto b = makeAccountSheetButton(panel, CGRectMake(x, 214, 84, 34), title);
         b->addTarget(this, action, platform::UIControlEventTouchUpInside);
-        panel->addSubview(b);
         return b;
     };
     btAdd = button(8, "添加", &QMBAddAccountViewController::AddAccount);
@@ -241,12 +204,7 @@ void QMBAddAccountViewController::ShowComboxView(std::uint32_t nListID, const st
     if (names.empty() || !g_pServerInfo) return;
     const auto ports = g_pServerInfo->InitDefaultPort(false);
     if (!ports || ports->empty()) return;
-    if (m_picker) m_picker->removeFromSuperview();
-    m_picker = platform::New<VQUIDropPickerView>(CGRectMake(10, 40, 300, 200));
-    m_picker->setDelegate(this);
-    m_picker->setTitle(&nsTitle);
-    m_picker->SetCombox(nListID, names, chosen);
-    m_picker->showInView(view(), 3, CGRectZero, 1);
+    showAccountSheetPicker(m_picker, view(), CGRectMake(10, 40, 300, 200), this, nsTitle, nListID, names, chosen);
     for (platform::UITextField* f : {tfAccount.get(), tfPasswd.get(), tfComPwd.get()}) f->resignFirstResponder();
 }
 

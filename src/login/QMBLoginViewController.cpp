@@ -12,6 +12,7 @@
 #include "core/QMBServerListDeal.h"
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
+#include "login/AccountSheetParts.h"
 #include "login/ServiceReply.h"
 #include "login/QMBAddAccountViewController.h"
 #include "platform/graphics/UIImage.h"
@@ -66,23 +67,6 @@ bool equalNoCase(std::string_view a, std::string_view b) {
            });
 }
 
-std::shared_ptr<platform::UIButton> makeDialogButton(platform::UIView* parent, CGRect frame, const char* title) {
-    auto button = platform::UIButton::buttonWithType(platform::UIButtonTypeCustom);
-    button->setFrame(frame);
-    if (auto picture = platform::UIImage::imageNamed("QMBDialogButton2.png")) {
-        button->setBackgroundImage(picture, platform::UIControlStateNormal);
-        button->setBackgroundImage(picture, platform::UIControlStateHighlighted);
-    } else {
-        button->setBackgroundColor(platform::UIColor::colorWithWhite(0.85, 1));
-    }
-    button->setTitle(title, platform::UIControlStateNormal);
-    button->setTitleColor(platform::UIColor::blackColor(), platform::UIControlStateNormal);
-    button->setTitleColor(platform::UIColor::whiteColor(), platform::UIControlStateHighlighted);
-    button->titleLabel()->setFont(platform::UIFont::systemFontOfSize(15));
-    parent->addSubview(button);
-    return button;
-}
-
 std::shared_ptr<platform::UITextField> makeDialogField(platform::UIView* parent, CGRect frame, const char* placeholder) {
     auto field = platform::New<platform::UITextField>(frame);
     field->setPlaceholder(placeholder);
@@ -95,25 +79,13 @@ std::shared_ptr<platform::UITextField> makeDialogField(platform::UIView* parent,
     return field;
 }
 
-std::shared_ptr<platform::UILabel> makeDialogLabel(platform::UIView* parent, CGRect frame, const char* text) {
-    auto label = platform::New<platform::UILabel>(frame);
-    label->setText(text);
-    label->setFont(platform::UIFont::systemFontOfSize(15));
-    label->setTextColor(g_nQMBBlackTitle == 1 ? UIColorRandom::colorByCOLORREF(0xCCCCCC)
-                                              : UIColorRandom::colorByCOLORREF(0x3D3D3D));
-    label->setBackgroundColor(platform::UIColor::clearColor());
-    parent->addSubview(label);
-    return label;
-}
-
 }  // namespace
 
 QMBLoginViewController::QMBLoginViewController()
     : m_exchange(std::make_unique<QMBVQPLLoginExchange>(*this, QMBVQPLLoginExchange::Screen::Dialog, JY_LOGIN_STOCK)) {}
 
 QMBLoginViewController::~QMBLoginViewController() {
-    if (g_pExchangeComm) g_pExchangeComm->Remove(this);
-    if (m_picker) m_picker->removeFromSuperview();
+    closeAccountSheet(this, m_picker);
     m_exchange.reset();
 }
 
@@ -121,26 +93,15 @@ void QMBLoginViewController::viewDidLoad() {
     QMBUIBaseIPadViewController::viewDidLoad();
     m_exchange->m_nLoginType = m_cLoginType;
     m_exchange->m_MagageAccount.setM_cLoginType(m_cLoginType);
-    platform::UIView* page = view();
-    const bool dark = g_nQMBBlackTitle == 1;
-    page->setBackgroundColor(UIColorRandom::colorByCOLORREF(dark ? 0x1D1D1D : 0xF5F5F5));
-    m_pAutoCenterView = platform::New<platform::UIView>(
-        CGRectMake((kSavedLoginTitleWidth - kSavedLoginPanelWidth) / 2, kSavedLoginBarHeight, kSavedLoginPanelWidth,
-                   kSavedLoginPanelHeight));
-    m_pAutoCenterView->setBackgroundColor(page->backgroundColor());
-    page->addSubview(m_pAutoCenterView);
+    m_pAutoCenterView = makeAccountSheetPanel(
+        view(), CGRectMake((kSavedLoginTitleWidth - kSavedLoginPanelWidth) / 2, kSavedLoginBarHeight,
+                           kSavedLoginPanelWidth, kSavedLoginPanelHeight));
     platform::UIView* panel = m_pAutoCenterView.get();
 
     tfAccount = makeDialogField(panel, CGRectMake(10, 24, 262, 34), "请选择客户号码");
     tfAccount->setEnabled(false);
-    btnSelectAccount = platform::UIButton::buttonWithType(platform::UIButtonTypeCustom);
-    btnSelectAccount->setFrame(CGRectMake(276, 24, 34, 34));
-    if (auto picture = platform::UIImage::imageNamed("QMBBaseTextFieldCmbBG.png"))
-        btnSelectAccount->setBackgroundImage(picture, platform::UIControlStateNormal);
-    else
-        btnSelectAccount->setBackgroundColor(platform::UIColor::colorWithWhite(0.7, 1));
+    btnSelectAccount = makeAccountSheetListButton(panel, CGRectMake(276, 24, 34, 34));
     btnSelectAccount->setHidden(true);
-    panel->addSubview(btnSelectAccount);
     // The whole account row opens the list too.
     btnAccountArea = platform::UIButton::buttonWithType(platform::UIButtonTypeCustom);
     btnAccountArea->setFrame(CGRectMake(10, 24, 300, 34));
@@ -149,10 +110,10 @@ void QMBLoginViewController::viewDidLoad() {
 
     tfPasswd = makeDialogField(panel, CGRectMake(10, 70, 300, 34), "请输入交易密码");
     tfPasswd->setSecureTextEntry(true);
-    lbComPwd = makeDialogLabel(panel, CGRectMake(10, 116, 80, 34), "通信密码");
+    lbComPwd = makeAccountSheetLabel(panel, CGRectMake(10, 116, 80, 34), "通信密码");
     tfComPwd = makeDialogField(panel, CGRectMake(90, 116, 220, 34), "请输入通信密码");
     tfComPwd->setSecureTextEntry(true);
-    lbChkPwd = makeDialogLabel(panel, CGRectMake(10, 116, 80, 34), "");
+    lbChkPwd = makeAccountSheetLabel(panel, CGRectMake(10, 116, 80, 34), "");
     tfChkPwd = makeDialogField(panel, CGRectMake(90, 116, 220, 34), "");
     for (platform::UIView* v : std::initializer_list<platform::UIView*>{lbComPwd.get(), tfComPwd.get(), lbChkPwd.get(),
                                                                         tfChkPwd.get()})
@@ -162,13 +123,13 @@ void QMBLoginViewController::viewDidLoad() {
     stSaveAccount->setHidden(true);
     panel->addSubview(stSaveAccount);
 
-    btLogin = makeDialogButton(panel, CGRectMake(30, 166, 110, 40), "登录");
-    btCancel = makeDialogButton(panel, CGRectMake(180, 166, 110, 40), "取消");
-    btClear = makeDialogButton(panel, CGRectMake(180, 166, 110, 40), "删除");
+    btLogin = makeAccountSheetButton(panel, CGRectMake(30, 166, 110, 40), "登录");
+    btCancel = makeAccountSheetButton(panel, CGRectMake(180, 166, 110, 40), "取消");
+    btClear = makeAccountSheetButton(panel, CGRectMake(180, 166, 110, 40), "删除");
     btClear->setHidden(true);
-    btReflush = makeDialogButton(panel, CGRectMake(45, 216, 80, 34), "刷新");
-    btAdd = makeDialogButton(panel, CGRectMake(120, 216, 80, 34), "添加");
-    btDelete = makeDialogButton(panel, CGRectMake(195, 216, 80, 34), "删除");
+    btReflush = makeAccountSheetButton(panel, CGRectMake(45, 216, 80, 34), "刷新");
+    btAdd = makeAccountSheetButton(panel, CGRectMake(120, 216, 80, 34), "添加");
+    btDelete = makeAccountSheetButton(panel, CGRectMake(195, 216, 80, 34), "删除");
     btReflush->setFrame(CGRectMake(45, 216, 70, 34));
     btAdd->setFrame(CGRectMake(125, 216, 70, 34));
     btDelete->setFrame(CGRectMake(205, 216, 70, 34));
@@ -279,13 +240,9 @@ void QMBLoginViewController::ShowComboxView(std::uint32_t nListID, const std::st
         OrvMsgBox(kSavedEmptyList);
         return;
     }
-    if (m_picker) m_picker->removeFromSuperview();
-    m_picker = platform::New<VQUIDropPickerView>(VQUIBaseDroplistView::getDefaultRect());
-    m_picker->setDelegate(this);
-    m_picker->setTitle(&nsTitle);
     const int chosen = m_nSelectIndex >= 0 && m_nSelectIndex < static_cast<int>(pickerData.size()) ? m_nSelectIndex : 0;
-    m_picker->SetCombox(nListID, pickerData, chosen);
-    m_picker->showInView(view(), 3, CGRectZero, 1);
+    showAccountSheetPicker(m_picker, view(), VQUIBaseDroplistView::getDefaultRect(), this, nsTitle, nListID, pickerData,
+                           chosen);
     tfAccount->resignFirstResponder();
     tfPasswd->resignFirstResponder();
 }

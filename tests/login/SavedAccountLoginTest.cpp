@@ -60,6 +60,17 @@ protected:
         ASSERT_TRUE(login);
         finishAnimations();
     }
+    // The add page the login opens half a second after the broker list; the
+    // login goes with it.
+    void takeAddPage() {
+        loop->advance(0.5);
+        finishAnimations();
+        auto* nav = dynamic_cast<QMBUIBaseNavController*>(root->presentedViewController());
+        ASSERT_TRUE(nav);
+        add = std::dynamic_pointer_cast<QMBAddAccountViewController>(nav->rootVC()->weak_from_this().lock());
+        ASSERT_TRUE(add);
+        login.reset();
+    }
     std::int32_t loginKey() { return login->exchange().GetRequesterKey(); }
     std::string pending() { return tradetest::requestText(login->exchange().m_strSending); }
     // A saved-accounts reply for the page: rows of account, kind, branch, server text[, flag].
@@ -371,13 +382,7 @@ TEST_F(SavedAccountLoginTest, AddingGoesThroughBrokersBranchesAndTheAddRequest) 
     brokers.field("ErrorNo", "0").grid({{"22528", gbkText("演示证券")}, {"7"}, {"22529", gbkText("样例证券")}});
     tradetest::offerTradeReply(brokers.text());
     ASSERT_EQ(g_ZQGSListArrayNum, 2);
-    loop->advance(0.5);
-    finishAnimations();
-    auto* nav = dynamic_cast<QMBUIBaseNavController*>(root->presentedViewController());
-    ASSERT_TRUE(nav);
-    add = std::dynamic_pointer_cast<QMBAddAccountViewController>(nav->rootVC()->weak_from_this().lock());
-    ASSERT_TRUE(add);
-    login.reset();
+    ASSERT_NO_FATAL_FAILURE(takeAddPage());
     EXPECT_EQ(add->title(), "添加账户");
     EXPECT_EQ(add->m_nLoginType, MSG_TRADE_LOGIN);
     EXPECT_TRUE(add->tfComPwd->isHidden());
@@ -497,13 +502,7 @@ TEST_F(SavedAccountLoginTest, AddingThroughTheServersBrokersAndBranchesOverLoopb
     ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return ZJAccountListOfType(JY_LOGIN_STOCK).list.size() == 1; }));
     tap(login->btAdd.get());
     ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return g_ZQGSListArrayNum == 2; }));
-    loop->advance(0.5);
-    finishAnimations();
-    auto* nav = dynamic_cast<QMBUIBaseNavController*>(root->presentedViewController());
-    ASSERT_TRUE(nav);
-    add = std::dynamic_pointer_cast<QMBAddAccountViewController>(nav->rootVC()->weak_from_this().lock());
-    ASSERT_TRUE(add);
-    login.reset();
+    ASSERT_NO_FATAL_FAILURE(takeAddPage());
     pick(add->btnSelectZQGS.get(), [&] { return add->shownPicker(); }, 0);
     EXPECT_EQ(add->tfZQGS->text(), "星河证券");
     loop->advance(0.2);
