@@ -514,6 +514,8 @@ void QMBVQPLLoginExchange::rollBackLogin() {
     g_nsReserveMsg = before.reserveMsg;
     loginData = before.record;
     if (before.hadLoginBit) return;
+    // The password lives only as long as the stock login it came with.
+    if (before.loginType == JY_LOGIN_STOCK) g_nsJyCurAccountPW.clear();
     // The bit alone, at once; the stock login's end also ends the server's
     // session, after this reply has been handled.
     QMBServerListDeal::SetGGTradeLogState(0, before.loginType);

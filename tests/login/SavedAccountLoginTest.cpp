@@ -270,6 +270,20 @@ TEST_F(SavedAccountLoginTest, AStockLoginAsksForTheFurtherAccountsAndCloses) {
     EXPECT_EQ(g_nsJyCurAccountPW, "") << "the password goes with the stock login";
 }
 
+TEST_F(SavedAccountLoginTest, AFailedFurtherAccountsQueryKeepsNoPassword) {
+    open();
+    offerAccounts({{account::kNoMoreAccountsAccount, "ZJACCOUNT", "0101", "S"}});
+    type(login->tfPasswd.get(), account::kPassword);
+    tap(login->btLogin.get());
+    ASSERT_TRUE(waitFor([&] { return login->exchange().IsWaitingForMoreAccounts(); }));
+    EXPECT_EQ(g_nsJyCurAccountPW, account::kPassword);
+    loop->advance(0.2);
+    ASSERT_TRUE(waitFor([&] { return !login->exchange().IsWaitingForMoreAccounts(); }));
+    EXPECT_EQ(alertTexts(), std::vector<std::string>{account::kMoreAccountsMessage});
+    EXPECT_EQ(QMBServerListDeal::IsTradeLogin(JY_LOGIN_STOCK), 0);
+    EXPECT_EQ(g_nsJyCurAccountPW, "") << "no password kept for a login that did not last";
+}
+
 TEST_F(SavedAccountLoginTest, AMarginLoginClosesWithoutTheFurtherAccounts) {
     open(JY_LOGIN_MARGIN);
     offerAccounts({{account::kAccount, "ZJACCOUNT", "8801", "S"}});
