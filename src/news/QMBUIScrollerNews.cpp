@@ -11,8 +11,6 @@
 #include "platform/graphics/UIFont.h"
 #include "shell/QMBUIBaseView.h"
 
-#include <QString>
-
 #include <cmath>
 
 using namespace platform;
@@ -38,6 +36,22 @@ constexpr int kSwitchAfter = 2;
 std::string tickerUtf8(const QMBCHqDataBuffer& gbk) {
     if (!gbk.IsValid() || gbk.IsEmpty()) return {};
     return ChangeGBKToUTF8Ex(gbk.data(), gbk.GetLength()).value_or(std::string());
+}
+
+// UTF-8: every byte that is not a continuation byte begins a character.
+bool tickerCharStart(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+
+std::int32_t tickerCharCount(const std::string& text) {
+    std::int32_t count = 0;
+    for (char c : text) count += tickerCharStart(c) ? 1 : 0;
+    return count;
+}
+
+// The byte offset of character n (the length when there are fewer).
+std::size_t tickerCharOffset(const std::string& text, std::int32_t n) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (tickerCharStart(text[i]) && n-- == 0) return i;
+    return text.size();
 }
 
 UIFont tickerFont() { return UIFont::boldSystemFontOfSize(QMBUIScrollerNews::kFontSize); }
@@ -242,13 +256,12 @@ void QMBUIScrollerNews::GetCurScrollText(int) {
         m_nsNewMsg = m_nsShowMsg;
         return;
     }
-    // Characters as the platform's strings count them (UTF-16 units).
-    const QString text = QString::fromStdString(m_nsShowMsg);
+    // Whole characters, so that none is ever cut in half.
     const std::int32_t p = m_nCurrentPos;
     m_nDrawPoint = kEatPoint;
     m_nCurrentPos = p + 1;
-    if (p >= 0 && p < text.size() - 1) {
-        m_nsNewMsg = text.mid(p + 1).toStdString();
+    if (p >= 0 && p < tickerCharCount(m_nsShowMsg) - 1) {
+        m_nsNewMsg = m_nsShowMsg.substr(tickerCharOffset(m_nsShowMsg, p + 1));
         return;
     }
     m_nCurrentPos = 0;

@@ -258,6 +258,17 @@ TEST_F(ScrollerNewsTest, TheTextEntersAtTheRightAndIsEatenCharacterByCharacterAt
     loop->advance(0.1);
     EXPECT_EQ(marquee->m_nCurrentPos, 2);
     EXPECT_EQ(marquee->nsNewMsg(), "      ") << "the new text from its third character";
+
+    // A character beyond the basic plane is eaten whole.
+    offerMarquee(marqueeReply(marquee->GetRequesterKey(), {"𠀀国"}));
+    ASSERT_EQ(marquee->nsShowMsg(), scrolled({"𠀀国"}));
+    marquee->StarScroll(1, 1);
+    marquee->m_nCurrentPos = 0;
+    marquee->m_nDrawPoint = 0;
+    loop->advance(QMBUIScrollerNews::kScrollSeconds);
+    EXPECT_EQ(marquee->nsNewMsg(), scrolled({"国"}));
+    loop->advance(QMBUIScrollerNews::kScrollSeconds);
+    EXPECT_EQ(marquee->nsNewMsg(), "       ");
 }
 
 TEST_F(ScrollerNewsTest, StartStopAndForcedRestartOfBothTimers) {
