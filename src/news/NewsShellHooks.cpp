@@ -1,6 +1,7 @@
 #include "news/NewsShellHooks.h"
 
 #include "core/QMBStringFunctions.h"
+#include "news/QMBUIScrollerNews.h"
 #include "news/QMBUITempInformationViewController.h"
 #include "news/QMBVQPLSPViewController.h"
 #include "news/QMBVQPLZXCenterViewController.h"
@@ -19,6 +20,10 @@ void InstallNewsShellHooks() {
         page->setDelegate(g_pAppDelegate.get());
         return page;
     };
+    hooks.makeScrollerNews = [](CGRect rect) -> std::shared_ptr<platform::UIView> {
+        return platform::New<QMBUIScrollerNews>(rect);
+    };
+    hooks.resetGlobals.push_back(QMBUIScrollerNews::ResetShared);
     hooks.pauseVideoPage = [](platform::UIViewController* pPage) {
         auto* video = dynamic_cast<QMBVQPLSPViewController*>(pPage);
         if (!video) return false;

@@ -1,9 +1,14 @@
 #pragma once
 // The information side of the test server beyond the news list: the file
-// download (Action 20106) and the extended-XML function the communication
-// test page sends by default (Action 25002, func_id 99040201). Replies echo
+// download (Action 20106), the extended-XML function the communication
+// test page sends by default (Action 25002, func_id 99040201) and the
+// marquee's headlines ("Action=Getspecialinfo" with "HsString=PMD" for news
+// or "HsString=ZSPMD" for index comments, answered as action 80, one text a
+// row in cell 0 and its time in cell 1). Replies echo
 // the request's "Reqno" and its requester key, whether the request spelt
 // the key "IphoneKey" or "iphonekey". Test data of the loopback server only.
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,14 +32,51 @@ inline constexpr char kNoFileMessage[] = "文件不存在";
 inline constexpr char kNoFunctionMessage[] = "不支持的功能号";
 inline constexpr char kArticleTitle[] = "本周市场回顾";
 
+// The marquee.
+inline constexpr char kSpecialInfo[] = "Getspecialinfo";
+inline constexpr int kSpecialInfoReply = 80;
+inline constexpr char kNewsKind[] = "PMD";
+inline constexpr char kIndexKind[] = "ZSPMD";
+inline constexpr int kNoKindError = -3;
+inline constexpr char kNoKindMessage[] = "不支持的信息类别";
+
 // The content of a file the server holds (GBK where it has text); empty for
 // an unknown name.
 std::string fileContent(const std::string& name);
 // The rows of the test function's reply (GBK), title row first.
 std::vector<std::vector<std::string>> testFunctionRows();
 
+// The texts of a marquee kind (UTF-8; GBK on the wire), in row order;
+// empty for another kind.
+std::vector<std::string> specialInfoTexts(const std::string& kind);
+
 }  // namespace info
 
-void installInfoScript(TestServer& server);
+// What a test makes the next marquee answer of a kind be instead.
+class InfoControls {
+public:
+    // The next answer of the kind ("PMD" or "ZSPMD") has no rows.
+    void emptyNext(const std::string& kind);
+    // The next answer of the kind gets this ErrorNo and "ErrorMessage"
+    // (UTF-8 here, GBK on the wire).
+    void failNext(const std::string& kind, int errorNo, std::string message);
+
+    struct Mishap {
+        bool empty = false;
+        bool fail = false;
+        int errorNo = 0;
+        std::string message;
+    };
+    // The mishaps waiting for the kind, in order; the first is taken away.
+    Mishap take(const std::string& kind);
+
+private:
+    std::map<std::string, std::vector<Mishap>> m_next;
+};
+
+// Installs the handlers. The marquee goes to the handler of actions that are
+// no number, and passes every other such action to the handler installed
+// there before (the account script's cancel): install this one after it.
+std::shared_ptr<InfoControls> installInfoScript(TestServer& server);
 
 }  // namespace testserver

@@ -142,6 +142,11 @@ void TestServer::setTradeHandler(int action, TradeHandler handler) {
     m_tradeHandlers[action] = std::move(handler);
 }
 
+TestServer::TradeHandler TestServer::tradeHandler(int action) const {
+    const auto it = m_tradeHandlers.find(action);
+    return it == m_tradeHandlers.end() ? TradeHandler() : it->second;
+}
+
 void TestServer::setTradeFault(int action, AnswerFault fault) {
     if (fault == AnswerFault::None)
         m_tradeFaults.erase(action);

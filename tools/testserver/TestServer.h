@@ -135,6 +135,9 @@ public:
     // each, in order, ahead of the handlers.
     void queueTradeReply(TradeReply reply);
     void setTradeHandler(int action, TradeHandler handler);
+    // The handler of an action (-1: every action that is no number), or
+    // none, so that a new one can pass on what it does not serve.
+    TradeHandler tradeHandler(int action) const;
     // The reply to the next request of the action misbehaves (Garble,
     // Oversize, Drop or Stall); then the action is answered as before.
     void setTradeFault(int action, AnswerFault fault);

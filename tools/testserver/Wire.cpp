@@ -28,7 +28,15 @@ std::string lowered(std::string_view text) {
     return out;
 }
 
+// The marquee's request ("Action=Getspecialinfo") has one empty line of its
+// own, right after its "HsString=" line.
+bool marqueeGap(const RequestText& out) {
+    return out.fields.size() == 2 && lowered(out.fields[0].first) == "action" &&
+           out.fields[0].second == "Getspecialinfo" && out.fields[1].first == "HsString";
+}
+
 void parseLines(std::string_view text, RequestText& out) {
+    bool gapTaken = false;
     while (!text.empty()) {
         std::size_t end = text.find(kLineEnd);
         std::string_view line = text.substr(0, end);
@@ -45,7 +53,8 @@ void parseLines(std::string_view text, RequestText& out) {
         if (last && !(keyed && lowered(line.substr(0, equals)) == kPlainLastKey))
             out.faults.push_back("the last line has no CR LF");
         if (line.empty()) {
-            out.faults.push_back("an empty line");
+            if (gapTaken || !marqueeGap(out)) out.faults.push_back("an empty line");
+            gapTaken = true;
             continue;
         }
         if (!keyed) {
