@@ -22,6 +22,7 @@
 #include "login/QMBLoginViewController.h"
 #include "shell/ConnectionAlerts.h"
 #include "shell/GlobalObjects.h"
+#include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/ShellHooks.h"
 #include "shell/VantleAppDelegate.h"
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("qmbclient");
     // A start option for a pop-up that no control of the screens opens.
     QMBUIBaseSearchView::SetDetailButtonShown(QApplication::arguments().contains("--row-detail"));
+    // And one for the marquee, which no page of this edition shows.
+    QMBUIBaseIPadViewController::SetMarqueeShown(QApplication::arguments().contains("--marquee"));
 
     platform::QtRunLoop runLoop;
     platform::setRunLoop(&runLoop);

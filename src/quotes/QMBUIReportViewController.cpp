@@ -110,6 +110,7 @@ void QMBUIReportViewController::SetMainReport(bool bMain, int nPage) {
         m_nPageType = static_cast<std::uint32_t>(nPage);
         m_nPageInfo = (m_nPageType == pageid::kRecentList || m_nPageType == pageid::kIndexList) ? 6 : 7;
     }
+    if (MarqueeShown()) m_nPageInfo |= kPartMarquee;
 }
 
 std::unique_ptr<QMBReportInfo> QMBUIReportViewController::GetUserStockReportInfo() {

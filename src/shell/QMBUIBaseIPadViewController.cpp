@@ -24,6 +24,13 @@ std::int32_t g_nPageType = 0;
 std::shared_ptr<UIView> g_pScrollNews;
 
 namespace {
+bool marqueeShownOption = false;
+}
+
+void QMBUIBaseIPadViewController::SetMarqueeShown(bool shown) { marqueeShownOption = shown; }
+bool QMBUIBaseIPadViewController::MarqueeShown() { return marqueeShownOption; }
+
+namespace {
 
 constexpr double kStatusBar = 20;
 constexpr double kNavigationBar = 44;
@@ -238,11 +245,15 @@ void QMBUIBaseIPadViewController::LoadLayoutMutilViews(int, int) {
     UIView* page = view();
     auto& hooks = GetShellHooks();
     if (HaveSplitPage(3)) {
-        if (!g_pScrollNews && hooks.makeScrollerNews) g_pScrollNews = hooks.makeScrollerNews(GetSplitViewRect(3));
+        CGRect strip = GetSplitViewRect(3);
+        // Laid out hidden, the strip's place counts no top bars; shown, it
+        // sits right under the panels.
+        if (marqueeShownOption) strip.origin.y += GetSplitViewRect(1).origin.y;
+        if (!g_pScrollNews && hooks.makeScrollerNews) g_pScrollNews = hooks.makeScrollerNews(strip);
         m_scrollerNews = g_pScrollNews.get();
         if (g_pScrollNews) {
-            g_pScrollNews->setFrame(GetSplitViewRect(3));
-            g_pScrollNews->setHidden(true);
+            g_pScrollNews->setFrame(strip);
+            g_pScrollNews->setHidden(!marqueeShownOption);
         }
     }
     if (HaveSplitPage(2)) {

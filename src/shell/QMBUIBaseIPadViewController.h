@@ -42,6 +42,10 @@ public:
     static constexpr int kDefaultLeftWidth = 105;
     static constexpr int kMarqueeHeight = 26;
     static constexpr int kPanelPeek = 5;
+    // A start option: the quote lists keep the marquee strip and show it
+    // (the strip is otherwise laid out hidden).
+    static void SetMarqueeShown(bool shown);
+    static bool MarqueeShown();
 
     QMBUIBaseIPadViewController() = default;
     ~QMBUIBaseIPadViewController() override;

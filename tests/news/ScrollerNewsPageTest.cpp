@@ -134,3 +134,19 @@ TEST_F(ScrollerNewsPageTest, PictureOfTheStrip) {
     if (written) GTEST_SKIP() << "reference written";
     EXPECT_EQ(failure, "");
 }
+
+// The start option that shows the marquee: the strip is shown, right under
+// the page's panels (its hidden place counts no top bars).
+TEST_F(ScrollerNewsPageTest, TheStartOptionShowsTheStripUnderThePanels) {
+    QMBUIBaseIPadViewController::SetMarqueeShown(true);
+    auto hosting = std::make_shared<MarqueeHostPage>(MarqueeHostPage::kPartCenter | MarqueeHostPage::kPartMarquee);
+    window->setRootViewController(std::make_shared<QMBUIBaseNavController>(hosting));
+    finishAnimations();
+    QMBUIBaseIPadViewController::SetMarqueeShown(false);
+    auto* ticker = dynamic_cast<QMBUIScrollerNews*>(g_pScrollNews.get());
+    ASSERT_NE(ticker, nullptr);
+    EXPECT_FALSE(ticker->isHidden());
+    const CGRect centre = hosting->GetSplitViewRect(1);
+    EXPECT_GT(centre.origin.y, 0);
+    EXPECT_EQ(ticker->frame(), CGRectMake(0, centre.origin.y + centre.size.height, centre.size.width, 26));
+}

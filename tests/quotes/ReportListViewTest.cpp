@@ -482,3 +482,24 @@ TEST_F(ReportListPageTest, TheChartAreasTitlesOpenTheirPages) {
 }
 
 }  // namespace
+
+// The page info of the quote lists, with and without the start option that
+// shows the marquee.
+TEST(ReportPageInfo, TheMarqueeOptionAddsTheStripToEveryQuoteList) {
+    struct Row {
+        bool main;
+        int page;
+        std::uint32_t plain;
+    };
+    const Row rows[] = {{true, 1, 6}, {false, 2, 6}, {false, 9, 7}};
+    for (const bool option : {false, true}) {
+        QMBUIBaseIPadViewController::SetMarqueeShown(option);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(testing::Message() << "option " << option << " page " << row.page);
+            QMBUIReportViewController page;
+            page.SetMainReport(row.main, row.page);
+            EXPECT_EQ(page.m_nPageInfo, option ? (row.plain | 0x8u) : row.plain);
+        }
+    }
+    QMBUIBaseIPadViewController::SetMarqueeShown(false);
+}
