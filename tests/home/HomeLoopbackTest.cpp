@@ -173,3 +173,36 @@ TEST_F(HomeLoopbackTest, FailedRightsRepliesLeaveTheMapAsItWas) {
     EXPECT_EQ(RecordFieldText(loginData.heldStocks), "600010,");
     EXPECT_TRUE(alertMessages().empty());
 }
+
+TEST_F(HomeLoopbackTest, LeavingTheHomePageStopsTheLeftPanelListeningOnlyWhileStockTradingIsLoggedIn) {
+    struct Row {
+        const char* name;
+        std::int32_t loginType;
+        bool stillListening;
+    };
+    const Row rows[] = {{"stock trading", JY_LOGIN_STOCK, false}, {"margin trading only", JY_LOGIN_MARGIN, true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const int heldQueries = count(account::kPositionQuery);
+        launchApp();
+        QMBServerListDeal::SetTradeLogState(1, r.loginType);
+        SetRecordField(loginData.fundAccount, account::kFundAccount);
+        delegate->VQPL_ChangeToTabBarByIndex(0);
+        loop->runPending();
+        QMBUIHomePageLeftView* left = leftView();
+        ASSERT_NE(left, nullptr);
+        const bool stock = r.loginType == JY_LOGIN_STOCK;
+        // Done when the controller may go on: after the held stocks, or the
+        // rights alone without a stock trade login.
+        ASSERT_TRUE(processEventsAndClockUntil([&] {
+            return !left->m_cWaitRecvData && (stock ? count(account::kPositionQuery) > heldQueries
+                                                    : QMBJumpToZXZhongXin::IsCanReadZXBySite("80"));
+        }));
+        ASSERT_TRUE(g_pExchangeCommZX->m_pObjList.contains(left));
+        delegate->ShowViewController(tab(1));
+        loop->runPending();
+        EXPECT_EQ(g_pExchangeCommZX->m_pObjList.contains(left), r.stillListening);
+        delegate.reset();
+        ResetGlobalObjects();
+    }
+}
