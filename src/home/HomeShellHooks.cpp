@@ -2,12 +2,19 @@
 
 #include "home/QMBUIHomePageViewController.h"
 #include "home/VQWebHomeViewController.h"
+#include "news/QMBJumpToZXZhongXin.h"
 #include "shell/PageIds.h"
 #include "shell/QMBPageInfoItem.h"
 #include "shell/ShellHooks.h"
 
 void InstallHomeShellHooks() {
     auto& hooks = GetShellHooks();
+    hooks.resetGlobals.push_back(ResetHomePageGlobals);
+    // The rights map falls back on the home menu table, rebuilt each time.
+    QMBJumpToZXZhongXin::SetFixedZXMapRebuild([] {
+        QMBUIHomePageViewController::ResetFixedZXMap();
+        return static_cast<const QMBFixedZXMap*>(g_dicFixedZXMap.get());
+    });
     hooks.makeTabPage[pageid::kHome] = [](const QMBPageInfoItem&) { return std::make_shared<QMBUIHomePageViewController>(); };
     for (std::uint32_t id : {pageid::kWebHome, pageid::kWebHomeEx}) {
         hooks.makeTabPage[id] = [](const QMBPageInfoItem& item) {

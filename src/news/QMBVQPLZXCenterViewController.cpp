@@ -13,3 +13,10 @@ VantleAppDelegate* QMBVQPLZXCenterViewController::delegate() const {
 void QMBVQPLZXCenterViewController::SetSearchStock(const StockUserInfo* pStock) {
     if (pStock) m_searchStock = *pStock;
 }
+
+void QMBVQPLZXCenterViewController::getShouYeSelectedSite(const std::string& site1, const std::string& site2,
+                                                          const std::string& site3) {
+    m_site1 = site1;
+    m_site2 = site2;
+    m_site3 = site3;
+}

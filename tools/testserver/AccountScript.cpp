@@ -1,5 +1,6 @@
 #include "AccountScript.h"
 
+#include "CustomerInfoScript.h"
 #include "QuoteFeed.h"
 #include "QuoteMarket.h"
 #include "TestServer.h"
@@ -1149,6 +1150,7 @@ std::shared_ptr<AccountControls> installAccountScript(TestServer& server, const 
         if (request.field("Action") != kCancelAction) return {};
         return cancelOrders(request, *controls);
     });
+    installCustomerInfoScript(server, controls);
     return controls;
 }
 

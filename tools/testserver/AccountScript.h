@@ -99,7 +99,8 @@
 // bank with the password flag "4".
 //
 // A test can make the next answer to any action above fail or go to another
-// requester key (AccountControls). These are test data of the loopback
+// requester key (AccountControls). The customer information of the home
+// page (25000) comes with the script (CustomerInfoScript.h). These are test data of the loopback
 // server only.
 #include <cstddef>
 #include <cstdint>

@@ -1,0 +1,10 @@
+#include "home/QMBHomePageView.h"
+
+#include "comm/QMBCExchangeComm.h"
+
+void QMBHomePageView::InitData() {
+    QMBUIBaseTradeView::InitData();
+    setRequestZX(1);
+    // Choosing the connection registers at once; a panel listens only while shown.
+    if (QMBCExchangeComm* comm = ExchangeComm()) comm->Remove(this);
+}

@@ -1,0 +1,51 @@
+#pragma once
+// What the home page's tests share: a launched application whose tab bar
+// starts with the home page, a delegate that counts the left panel's
+// "go on", and replies offered to the trade or information dispatcher as if
+// they had come in.
+#include "../shell/ShellTestSupport.h"
+#include "comm/ManagerTestSupport.h"
+#include "comm/QMBCExchangeComm.h"
+#include "home/QMBHomePageView.h"
+#include "testserver/AccountScript.h"
+
+#include <string>
+#include <vector>
+
+namespace hometest {
+
+// The home page first, then quotes.
+inline constexpr const char* kHomeTabs =
+    "\n[FirstPageOrder]\nPageIDList=Home|Quote\nHome=14|||岚舟人生|0|\nQuote=1|||行情|1|\n";
+
+class CountingHomeDelegate : public QMBUIHomePageControllerDelegate {
+public:
+    void LeftDataRequestReturn() override { ++told; }
+    int told = 0;
+};
+
+// A reply text: its head lines, then a table of rows (cells joined by "|",
+// each followed by one) unless there are none.
+inline std::string replyText(const std::string& head, const std::vector<std::vector<std::string>>& rows) {
+    std::string text = head;
+    if (rows.empty()) return text;
+    text += "<GRID0>";
+    for (const auto& row : rows) {
+        for (const auto& cell : row) text += cell + "|";
+        text += "\r\n";
+    }
+    return text + "</GRID0>\r\n";
+}
+
+// Offered to every listener of the information (zx) or trade dispatcher.
+inline void offerReply(bool zx, const std::string& text) {
+    std::string payload = text;
+    CommNotifyInfo record = mgrtest::completeRecord(payload);
+    (zx ? g_pExchangeCommZX : g_pExchangeComm)->OnCommNotify(platform::MsgParam(0), &record);
+}
+
+inline std::string bufferText(const QMBCHqDataBuffer& b) {
+    return b.IsValid() ? std::string(b.data(), static_cast<std::size_t>(b.GetLength())) : std::string();
+}
+
+}  // namespace hometest
