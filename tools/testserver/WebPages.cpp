@@ -28,13 +28,16 @@ const PageBody kPageBodies[] = {
     {"/webinfo/school.html", "投资者教育",
      "<p>分散投资，理性看待市场波动。</p><p><a id=\"company\" href=\"company.html\">公司新闻</a></p>"},
     {kAdPage, "广告",
-     "<p style=\"font-size:40px\">QMB证券 · 新客户开户享优惠佣金</p>"},
+     "<div style=\"background:#b22222;color:#fff;padding:24px;font-size:32px\">"
+     "QMB证券 · 新客户开户享优惠佣金 <a id=\"open\" style=\"color:#fff\" href=\"company.html\">详情</a></div>"},
 };
 
+// The advertisement is a banner without a heading.
 std::string pageHtml(const PageBody& page) {
+    const bool banner = std::string(page.path) == kAdPage;
     return std::string("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>") + page.title +
-           "</title></head><body style=\"font-size:24px\"><h1>" + page.title + "</h1>" + page.body +
-           "</body></html>";
+           "</title></head><body style=\"font-size:24px" + (banner ? ";margin:0" : "") + "\">" +
+           (banner ? "" : std::string("<h1>") + page.title + "</h1>") + page.body + "</body></html>";
 }
 
 }  // namespace
