@@ -12,6 +12,8 @@
 #include "platform/ui/QtViews.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UINavigationBar.h"
+#include "platform/ui/UIButton.h"
+#include "shell/CMyTimerView.h"
 #include "shell/PageIds.h"
 #include "shell/QMBMyMenuView.h"
 #include "shell/QMBPageInfoItem.h"
@@ -19,6 +21,7 @@
 #include "shell/QMBUINavgationbarView.h"
 #include "shell/ShellHooks.h"
 #include "shell/SystemFunctions.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/ScopedShellHooks.h"
 #include "testserver/TestServer.h"
 #include "testserver/WebPages.h"
@@ -268,7 +271,7 @@ TEST_F(WebInfoTabTest, PagesComeFromTheWebInfoListSection) {
         ASSERT_TRUE(page->contentWebView) << "the content view is made with the layout";
         EXPECT_EQ(rectText(page->contentWebView->frame()), rectText(page->m_pCenterView()->frame()));
         EXPECT_TRUE(page->contentWebView->scalesPageToFit());
-        EXPECT_TRUE(page->contentWebView->isMultipleTouchEnabled());
+        EXPECT_TRUE(static_cast<UIView*>(page->contentWebView.get())->isMultipleTouchEnabled());
         EXPECT_EQ(page->preMenuID, 0);
         window->setRootViewController(nullptr);
     }
@@ -347,7 +350,7 @@ TEST_F(WebInfoTabTest, TheAdvertisementStripShowsUnderATallCentreOnly) {
             EXPECT_EQ(rectText(page->adWebView->frame()),
                       rectText(CGRectMake(c.origin.x, c.origin.y + c.size.height - 170, c.size.width, 170)));
             EXPECT_TRUE(page->adWebView->scalesPageToFit());
-            EXPECT_TRUE(page->adWebView->isMultipleTouchEnabled());
+            EXPECT_TRUE(static_cast<UIView*>(page->adWebView.get())->isMultipleTouchEnabled());
             ++adLoads;
             EXPECT_TRUE(processEventsUntil([&] { return served(testserver::web::kAdPage) == adLoads; }, kWebSeconds))
                 << "the advertisement page of the settings, loaded afresh";
@@ -447,6 +450,35 @@ TEST_F(WebInfoTabTest, APageThatCannotLoadEndsTheLoadingState) {
                                    kWebSeconds))
         << "the failure ended the loading state";
     // The next page loads as usual.
+    choose(101);
+    ASSERT_TRUE(shows("/webinfo/market.html"));
+}
+
+// A page that does not answer keeps the loading overlay up until its
+// "取消", which stops the load; the next entry loads as usual.
+TEST_F(WebInfoTabTest, TheOverlaysCancelStopsAPageThatDoesNotAnswer) {
+    testsupport::LoopbackHttpServer slow;
+    ASSERT_TRUE(slow.listen());
+    slow.setHandler([](const testsupport::LoopbackHttpServer::Request&) {
+        testsupport::LoopbackHttpServer::Response held;
+        held.action = testsupport::LoopbackHttpServer::Response::Action::Hold;
+        return held;
+    });
+    settings("[WebInfoList]\r\nInfoList=A|B\r\nA=" + slow.url("/slow.html") + "\r\nB=" +
+             address("/webinfo/market.html") + "\r\n");
+    open();
+    selectFirst();
+    ASSERT_TRUE(processEventsUntil([&] { return slow.heldCount() == 1 && page->IsLoadingData(); }, kWebSeconds));
+    EXPECT_TRUE(page->contentWebView->isLoading());
+    UIButton* cancel = page->m_pTimerView->m_pBotton.get();
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(cancel->currentTitle(), "取消");
+    const CGRect r = cancel->convertRectToView(cancel->bounds(), nullptr);
+    tap(CGPointMake(CGRectGetMidX(r), CGRectGetMidY(r)));
+    loop->advance(CMyTimerView::kCancelDelaySeconds + 0.01);
+    EXPECT_FALSE(page->IsLoadingData());
+    ASSERT_TRUE(processEventsUntil([&] { return !page->contentWebView->isLoading(); }, kWebSeconds))
+        << "the load was stopped";
     choose(101);
     ASSERT_TRUE(shows("/webinfo/market.html"));
 }
