@@ -9,6 +9,7 @@
 #include "login/SystemLoginShellHooks.h"
 #include "settings/SettingsShellHooks.h"
 #include "news/NewsShellHooks.h"
+#include "news/QMBUITempInformationViewController.h"
 #include "platform/QtRunLoop.h"
 #include "platform/RunLoop.h"
 #include "platform/TerminationSignals.h"
@@ -85,6 +86,9 @@ int main(int argc, char** argv) {
     {
         InstallChartObjectMakers();
         installShellHooks();
+        // A start option for the news tab of web pages, which the bundled tab
+        // profile does not choose (it asks for the edition's news centre).
+        if (QApplication::arguments().contains("--web-info")) InstallWebInfoTab();
         VantleAppDelegate delegate;
         platform::WindowAlertPresenter alerts(delegate.window.get());
         platform::setAlertPresenter(&alerts);

@@ -471,6 +471,12 @@ void TestServer::receiveHttp(int carrier, std::string_view bytes) {
             answerHttp(carrier, status, reason, "", true);
             return;
         }
+        if (request.method == "GET" && m_webHandler) {
+            const WebAnswer page = m_webHandler(request);
+            m_webRequests.push_back(std::move(request));
+            answerHttp(carrier, page.status, page.reason, page.body, false, page.contentType);
+            continue;
+        }
         if (request.method != "POST") {
             problem(*c, "an HTTP " + request.method);
             m_tunnelPosts.push_back({0, channel, std::move(request)});
@@ -495,11 +501,11 @@ void TestServer::receiveHttp(int carrier, std::string_view bytes) {
 }
 
 void TestServer::answerHttp(int carrier, int status, const std::string& reason,
-                            const std::string& body, bool close) {
+                            const std::string& body, bool close, const std::string& contentType) {
     Connection* c = find(carrier);
     if (!c || !c->open) return;
     std::string out = "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\n";
-    out += "Content-Type: application/octet-stream\r\n";
+    out += "Content-Type: " + contentType + "\r\n";
     out += "Content-Length: " + std::to_string(body.size()) + "\r\n";
     out += close ? "Connection: close\r\n" : "Connection: Keep-Alive\r\n";
     out += "\r\n";

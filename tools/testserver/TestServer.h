@@ -66,6 +66,14 @@ struct TunnelPost {
     HttpRequest request;
 };
 
+// A web page the server answers a GET with.
+struct WebAnswer {
+    int status = 200;
+    std::string reason = "OK";
+    std::string contentType = "text/html; charset=utf-8";
+    std::string body;
+};
+
 struct TradeReply {
     std::string text;
     ReplyWrapping wrapping = ReplyWrapping::Plain;
@@ -100,6 +108,8 @@ public:
     using QuoteHandler = std::function<std::vector<std::string>(const QuoteFrame&)>;
     using TradeHandler = std::function<std::vector<TradeReply>(const TradeRequest&)>;
     using Logger = std::function<void(const std::string&)>;
+    // The answer to a GET on any listener (web pages beside the protocols).
+    using WebHandler = std::function<WebAnswer(const HttpRequest&)>;
 
     // What a connection does from its start; see the control operations.
     struct ConnectionSetup {
@@ -141,6 +151,8 @@ public:
     // The reply to the next request of the action misbehaves (Garble,
     // Oversize, Drop or Stall); then the action is answered as before.
     void setTradeFault(int action, AnswerFault fault);
+    // Without a handler a GET is refused (405) and the connection closed.
+    void setWebHandler(WebHandler handler) { m_webHandler = std::move(handler); }
 
     // Connections.
     std::vector<int> openConnections(Channel channel) const;
@@ -176,6 +188,8 @@ public:
     const std::vector<QuoteFrame>& quoteFrames() const { return m_quoteFrames; }
     const std::vector<TradeRequest>& tradeRequests() const { return m_tradeRequests; }
     const std::vector<TunnelPost>& tunnelPosts() const { return m_tunnelPosts; }
+    // The GETs the web handler answered.
+    const std::vector<HttpRequest>& webRequests() const { return m_webRequests; }
     // Every byte received on a connection (a tunnel: the POST bodies).
     std::string receivedBytes(int connection) const;
     // Everything the server refused, one line each.
@@ -214,7 +228,7 @@ private:
     // Sends the replies, the first as the fault has it.
     void sendTradeReplies(int connection, std::vector<TradeReply> replies, AnswerFault fault);
     void answerHttp(int carrier, int status, const std::string& reason, const std::string& body,
-                    bool close);
+                    bool close, const std::string& contentType = "application/octet-stream");
     void output(int connection, std::string_view bytes);
     void writeNow(Connection& c, std::string_view bytes);
     // abort: at once, dropping what was not yet sent.
@@ -234,10 +248,12 @@ private:
     std::map<int, TradeHandler> m_tradeHandlers;
     std::map<int, AnswerFault> m_tradeFaults;
     std::deque<TradeReply> m_cannedReplies;
+    WebHandler m_webHandler;
 
     std::vector<QuoteFrame> m_quoteFrames;
     std::vector<TradeRequest> m_tradeRequests;
     std::vector<TunnelPost> m_tunnelPosts;
+    std::vector<HttpRequest> m_webRequests;
     std::vector<std::string> m_problems;
     Logger m_logger;
 };

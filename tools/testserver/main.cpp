@@ -11,6 +11,7 @@
 #include "ServiceScript.h"
 #include "TestServer.h"
 #include "TradeCipher.h"
+#include "WebPages.h"
 
 #include "core/QMBCProfileManager.h"
 
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
     server.setLogger([](const std::string& line) { say(stderr, line); });
     testserver::installAccountScript(server, &feed);
     testserver::installInfoScript(server);
+    testserver::installWebPages(server);
     auto service = std::make_shared<testserver::ServiceSettings>();
     if (parser.isSet("server-list")) service->serverList = parser.value("server-list").toStdString();
     testserver::installServiceScript(server, service);

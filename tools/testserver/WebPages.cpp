@@ -1,0 +1,75 @@
+#include "WebPages.h"
+
+namespace testserver {
+
+namespace web {
+
+namespace {
+
+// The body of each page after its heading; links are relative.
+struct PageBody {
+    const char* path;
+    const char* title;
+    const char* body;
+};
+
+const PageBody kPageBodies[] = {
+    {"/webinfo/company.html", "公司新闻",
+     "<p>本公司网上营业厅升级完成，交易时段内服务不中断。</p>"
+     "<ul><li><a id=\"next\" href=\"company-2.html\">公司新闻（二）</a></li>"
+     "<li><a id=\"market\" href=\"market.html\">市场快讯</a></li>"
+     "<li><a id=\"window\" href=\"school.html\" target=\"_blank\">投资者教育（新窗口）</a></li>"
+     "<li><a id=\"phone\" href=\"tel:4000000000\">客服电话</a></li></ul>"},
+    {"/webinfo/company-2.html", "公司新闻（二）",
+     "<p>营业部周六照常提供开户咨询。</p><p><a id=\"back\" href=\"company.html\">返回公司新闻</a></p>"},
+    {"/webinfo/market.html", "市场快讯",
+     "<p>沪深两市今日小幅高开，成交量较上一交易日略有放大。</p>"
+     "<p><a id=\"company\" href=\"company.html\">公司新闻</a></p>"},
+    {"/webinfo/school.html", "投资者教育",
+     "<p>分散投资，理性看待市场波动。</p><p><a id=\"company\" href=\"company.html\">公司新闻</a></p>"},
+    {kAdPage, "广告",
+     "<div style=\"background:#b22222;color:#fff;padding:24px;font-size:32px\">"
+     "QMB证券 · 新客户开户享优惠佣金 <a id=\"open\" style=\"color:#fff\" href=\"company.html\">详情</a></div>"},
+};
+
+// The advertisement is a banner without a heading.
+std::string pageHtml(const PageBody& page) {
+    const bool banner = std::string(page.path) == kAdPage;
+    return std::string("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>") + page.title +
+           "</title></head><body style=\"font-size:24px" + (banner ? ";margin:0" : "") + "\">" +
+           (banner ? "" : std::string("<h1>") + page.title + "</h1>") + page.body + "</body></html>";
+}
+
+}  // namespace
+
+const std::vector<PageEntry>& pages() {
+    static const std::vector<PageEntry> all = [] {
+        std::vector<PageEntry> out;
+        for (const PageBody& page : kPageBodies) out.push_back({page.path, page.title});
+        return out;
+    }();
+    return all;
+}
+
+WebAnswer answer(const std::string& target) {
+    const std::string path = target.substr(0, target.find_first_of("?#"));
+    for (const PageBody& page : kPageBodies) {
+        if (path != page.path) continue;
+        WebAnswer found;
+        found.body = pageHtml(page);
+        return found;
+    }
+    WebAnswer missing;
+    missing.status = 404;
+    missing.reason = "Not Found";
+    missing.body = "<!DOCTYPE html><html><head><title>404</title></head><body>404</body></html>";
+    return missing;
+}
+
+}  // namespace web
+
+void installWebPages(TestServer& server) {
+    server.setWebHandler([](const HttpRequest& request) { return web::answer(request.target); });
+}
+
+}  // namespace testserver

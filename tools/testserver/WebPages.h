@@ -1,0 +1,32 @@
+#pragma once
+// The web pages of the information tab: the pages the bundled settings'
+// "WebInfoList" names and the advertisement page, served to GETs under
+// "/webinfo/". The pages link to one another (one link opens a new window),
+// so that following links can be seen. Test data of the loopback server only.
+#include "TestServer.h"
+
+#include <string>
+#include <vector>
+
+namespace testserver {
+
+namespace web {
+
+inline constexpr char kFolder[] = "/webinfo/";
+inline constexpr char kAdPage[] = "/webinfo/ad.html";
+
+// One page: its path and title.
+struct PageEntry {
+    std::string path;
+    std::string title;
+};
+// Every page served, the advertisement page last.
+const std::vector<PageEntry>& pages();
+// The answer to a GET of the target (path and query): the page, or 404.
+WebAnswer answer(const std::string& target);
+
+}  // namespace web
+
+void installWebPages(TestServer& server);
+
+}  // namespace testserver
