@@ -21,6 +21,7 @@
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/WindowAlertPresenter.h"
 #include "login/QMBLoginViewController.h"
+#include "funds/FundsShellHooks.h"
 #include "shell/ConnectionAlerts.h"
 #include "shell/GlobalObjects.h"
 #include "shell/QMBUIBaseIPadViewController.h"
@@ -53,6 +54,7 @@ void installShellHooks() {
     InstallQuotesShellHooks();
     InstallTradeShellHooks();
     InstallTransferMarginShellHooks();
+    InstallFundsShellHooks();
     InstallNewsShellHooks();
     InstallChatShellHooks();
     InstallHomeShellHooks();

@@ -1,0 +1,3 @@
+#include "funds/FundsShellHooks.h"
+
+void InstallFundsShellHooks() {}
