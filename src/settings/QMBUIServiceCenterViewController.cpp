@@ -28,7 +28,7 @@ std::vector<std::pair<int, std::string>> QMBUIServiceCenterViewController::MenuR
     if (g_pSystermConfig && g_pSystermConfig->m_bOpenChangeServerAdd) rows.emplace_back(kServerSettings, "服务器设置");
     rows.emplace_back(kRefreshCodes, "刷新代码表");
     rows.emplace_back(kSpeedTest, "站点测速");
-    rows.emplace_back(kComPassword, "修改通讯密码");
+    rows.emplace_back(kComPassword, "通讯密码");
     if (g_pSystermConfig && g_pSystermConfig->m_bOpenCommTest) rows.emplace_back(kCommTest, "功能测试");
     return rows;
 }
