@@ -11,6 +11,8 @@
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIToolbar.h"
+#include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseStyle.h"
 #include "shell/ShellGlobals.h"
 #include "trade/QMBUIBaseJYClientList.h"
@@ -295,6 +297,17 @@ void QMBUIStockTradeChangePWView::LockInterface(bool bLock) {
     for (QMBUINumTextField* f : {tfOldPW.get(), tfNewPW.get(), tfAgain.get()}) f->setEnabled(!bLock);
     const bool listOn = g_pSystermConfig && g_pSystermConfig->m_nWTPWModifyList != 0;
     if (!listOn && btnPWTypeCover) btnPWTypeCover->setEnabled(!bLock);
+}
+
+void QMBUIStockTradeChangePWView::CreateToolBar() {
+    if (m_pToolBar) return;
+    constexpr double kBarHeight = 44, kMaxWidth = 320;
+    const CGRect b = bounds();
+    m_pToolBar = New<UIToolbar>(
+        CGRectMake(0, b.size.height - kBarHeight, std::min(b.size.width, kMaxWidth), kBarHeight));
+    m_pToolBar->setBarStyle(UIBarStyleBlack);
+    m_pToolBar->setItems({QMBBarButtonItem::initWithTitle("确定", 2, this, [this] { OnChangePW(); })});
+    addSubview(m_pToolBar);
 }
 
 void QMBUIStockTradeChangePWView::DealInputData(UITextField* field, int) {

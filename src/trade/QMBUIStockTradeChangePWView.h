@@ -22,6 +22,7 @@
 
 namespace platform {
 class UIButton;
+class UIToolbar;
 }
 
 class QMBUIStockTradeChangePWView : public QMBUIBaseTradeView,
@@ -73,6 +74,8 @@ public:
     // Sends the pending text, then zeroes it.
     std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     void LockInterface(bool bLock);
+    // A toolbar at the bottom with "确定" (tag 2), once; no screen asks for it.
+    void CreateToolBar();
     void LoadBtn();
     void LoadInterface();
     void OnCancel() {}
@@ -98,6 +101,7 @@ public:
     std::int32_t m_nPWType = kTradePW;
     std::int32_t m_nPWTypeIndex = -1;
     std::shared_ptr<VQUIDropPickerView> m_pPicker;
+    std::shared_ptr<platform::UIToolbar> m_pToolBar;
 
 private:
     std::shared_ptr<QMBUINumTextField> makePasswordField(const std::string& placeholder, int textType, int length);

@@ -17,6 +17,8 @@
 #include "core/QMBServerListDeal.h"
 #include "platform/ui/QtViews.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIToolbar.h"
+#include "platform/ui/UIBarButtonItem.h"
 #include "shell/QMBUIBaseMessage.h"
 #include "shell/ShellGlobals.h"
 #include "testserver/AccountScript.h"
@@ -236,6 +238,21 @@ TEST_F(ChangePWViewTest, InputChecksStopTheRequestWithTheirMessage) {
     makeView();
     fill("123456789012345678901234567890123456", "1234567", "12a34");
     EXPECT_EQ(texts(), (std::vector<std::string>{"12345678901234567890123456789012", "123456", "1234"}));
+}
+
+TEST_F(ChangePWViewTest, ToolbarConfirmsLikeTheButton) {
+    QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
+    makeView();
+    EXPECT_FALSE(view->m_pToolBar) << "none until asked for";
+    view->CreateToolBar();
+    view->CreateToolBar();
+    ASSERT_TRUE(view->m_pToolBar);
+    EXPECT_EQ(view->m_pToolBar->frame(), CGRectMake(0, 500 - 44, 320, 44));
+    ASSERT_EQ(view->m_pToolBar->items().size(), 1u);
+    EXPECT_EQ(view->m_pToolBar->items()[0]->customView()->tag(), 2);
+    fill("135790", "246800", "246800");
+    tap(centreOf(view->m_pToolBar->items()[0]->customView().get()));
+    EXPECT_EQ(pwField(sending(), "Action"), "112");
 }
 
 TEST_F(ChangePWViewTest, WithoutTradeLoginTheGateOpensTheLoginAndNothingIsSent) {
