@@ -11,7 +11,10 @@
 #include "comm/QMBCExchangeComm.h"
 #include "platform/TextCodec.h"
 #include "platform/graphics/UIFont.h"
+#include "core/QMBTMenuViewData.h"
+#include "platform/RunLoop.h"
 #include "shell/QMBBarButtonItem.h"
+#include "shell/QMBMyMenuView.h"
 #include "shell/QMBUIBaseStyle.h"
 #include "shell/ShellGlobals.h"
 #include "shell/VQUIDropPickerView.h"
@@ -39,6 +42,11 @@ constexpr int kFundRowOut = 16, kFundRowIn = 17, kFundRowAmount = 18;
 constexpr const char* kFundExchangeAction = "FUNDEXCHANGE";
 constexpr const char* kFundListActionPrefix = "InquireAllFund";
 constexpr const char* kFundExchangeNotSent = "转帐请求未能发出，请稍后再试。";
+
+bool& fundTransferButtons() {
+    static bool shown = false;
+    return shown;
+}
 
 // A grid cell of the collection list; a blank cell stands for an empty one.
 std::string fundUnionCell(const std::vector<std::string>& row, std::int32_t index) {
@@ -139,11 +147,32 @@ void QMBUIFundTransformUnion::CreateToolbar(bool bRecreate, CGRect frame) {
         return;
     }
     QMBUIBaseSearchView::CreateToolbar(true, frame);
-    m_pToolbar()->setItems({
+    std::vector<std::shared_ptr<UIBarButtonItem>> items{
         QMBBarButtonItem::initWithTitle("刷新", kTagRefresh, this, [this] { LoadPage(); }),
         QMBBarButtonItem::initWithTitle("上页", kTagBack, this, [this] { BackPage(); }),
         QMBBarButtonItem::initWithTitle("下页", kTagNext, this, [this] { NextPage(); }),
         QMBBarButtonItem::initWithTitle("归集", kTagOperator, this, [this] { Operator(); }),
+    };
+    if (fundTransferButtons()) {
+        items.push_back(QMBBarButtonItem::initWithTitle(kExchangeTitle, kTagExchange, this,
+                                                        [this] { OpenPage(kFundExchangePage, QMBUIFundTransformExchange::kTitle); }));
+        items.push_back(QMBBarButtonItem::initWithTitle(kFlowTitle, kTagFlow, this,
+                                                        [this] { OpenPage(kFundFlowPage, "内转流水"); }));
+    }
+    m_pToolbar()->setItems(items);
+}
+
+void QMBUIFundTransformUnion::SetTransferButtonsShown(bool shown) { fundTransferButtons() = shown; }
+
+void QMBUIFundTransformUnion::OpenPage(std::uint32_t nPageID, const char* szTitle) {
+    platform::Weak<OnSearchViewPostMsg> host = delegate;
+    const std::string title = szTitle;
+    // The workspace lets this screen go when it shows another.
+    runLoop().post([host, nPageID, title] {
+        auto* workspace = dynamic_cast<QMBUIBaseJYClientList*>(host.get());
+        if (!workspace || !workspace->m_pLeftView()) return;
+        QMBTMenuViewData item(0, nPageID, title);
+        workspace->OnMenu(static_cast<int>(workspace->m_pLeftView()->m_nMenuType()), &item);
     });
 }
 
@@ -477,5 +506,13 @@ void RegisterFundTransformScreens() {
     QMBUIBaseJYClientList::RegisterTradeScreen(QMBUIFundTransformUnion::kPageType, [](CGRect frame) {
         g_nPageType = static_cast<std::int32_t>(QMBUIFundTransformUnion::kPageType);
         return New<QMBUIFundTransformUnion>(frame);
+    });
+    QMBUIBaseJYClientList::RegisterTradeScreen(kFundExchangePage, [](CGRect frame) {
+        g_nPageType = static_cast<std::int32_t>(kFundExchangePage);
+        return New<QMBUIFundTransformExchange>(frame);
+    });
+    QMBUIBaseJYClientList::RegisterTradeScreen(kFundFlowPage, [](CGRect frame) {
+        g_nPageType = static_cast<std::int32_t>(kFundFlowPage);
+        return New<QMBUIFundTransformLS>(frame);
     });
 }

@@ -57,6 +57,13 @@ public:
     static constexpr const char* kConfirmUnion = "您确定要进行资金归集处理吗？";
     static constexpr const char* kIncomplete = "选择帐户信息不完整，无法进行相关操作。";
     static constexpr const char* kCashCheck = "0";
+    // The start option "--fund-transfers": the toolbar also opens the form
+    // and the transfer flow in the workspace, which no control does otherwise.
+    static constexpr int kTagExchange = 86;
+    static constexpr int kTagFlow = 87;
+    static constexpr const char* kExchangeTitle = "内转";
+    static constexpr const char* kFlowTitle = "流水";
+    static void SetTransferButtonsShown(bool shown);
 
     void InitComm() override;
     void InitData() override;
@@ -82,7 +89,15 @@ public:
 private:
     // The selected data row when a row is selected and the three columns are known.
     const std::vector<std::string>* SelectedRow() const;
+    // The workspace that shows this screen shows the page instead, once
+    // this tap is over.
+    void OpenPage(std::uint32_t nPageID, const char* szTitle);
 };
+
+// The workspace's page ids of the form and of the transfer flow; no menu
+// names them.
+constexpr std::uint32_t kFundExchangePage = 3812;
+constexpr std::uint32_t kFundFlowPage = 3833;
 
 class QMBUIFundTransformExchange : public QMBUIBaseTradeView,
                                    public VQDroplistSelect,
@@ -167,5 +182,5 @@ public:
     void InitComm() override;
 };
 
-// Gives the trading workspace's page factory the collection screen.
+// Gives the trading workspace's page factory the three screens.
 void RegisterFundTransformScreens();
