@@ -91,7 +91,8 @@ std::shared_ptr<QMBUIBaseTextField> fundAccountField(double y, const std::string
     auto field = New<QMBUIBaseTextField>(CGRectMake(kFundFieldX, y, kFundFieldWidth, kFundFieldHeight));
     field->setFont(UIFont::boldSystemFontOfSize(kFundFontSize));
     field->setTextAlignment(UITextAlignment::Center);
-    field->setTextColor(UIColor::blackColor());
+    // Black would vanish on the dark style's field background.
+    field->setTextColor(g_nQMBBlackTitle == 1 ? UIColor::whiteColor() : UIColor::blackColor());
     field->setBackgroundColor(UIColor::clearColor());
     field->setPlaceholderAlignment(static_cast<int>(UITextAlignment::Center));
     field->setHaveRight(0);
@@ -313,6 +314,7 @@ void QMBUIFundTransformExchange::OnAddSubViews() {
     ntfExchange->setKeyboardType(UIKeyboardTypeNumbersAndPunctuation);
     ntfExchange->setKeyboardAppearance(UIKeyboardAppearanceDark);
     ntfExchange->setDelegate(this);
+    ntfExchange->setTextColor(dark ? UIColor::whiteColor() : UIColor::blackColor());
 
     for (UILabel* label : {lblOutAccount.get(), lblInAccount.get(), lblExchange.get()})
         label->setTextColor(UIColorRandom::colorByCOLORREF(dark ? 0xCCCCCC : 0x3D3D3D));
