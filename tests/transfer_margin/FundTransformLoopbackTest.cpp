@@ -5,6 +5,7 @@
 #include "trade/SearchScreenTestSupport.h"
 
 #include "platform/ui/WindowAlertPresenter.h"
+#include "shell/QMBUIBaseNavController.h"
 #include "shell/VQUIDropPickerView.h"
 #include "testserver/MoneyScript.h"
 #include "transfer_margin/QMBUIFundTransform.h"
@@ -157,6 +158,65 @@ TEST_F(FundTransformLoopbackTest, ATransferAboveTheAvailableFundsIsRefused) {
     ASSERT_TRUE(screen);
     EXPECT_EQ(listedUsable(*screen, account::kSecondFundAccount), "2337.50");
     EXPECT_TRUE(server.problems().empty());
+}
+
+// The stock trading menu's 银证转账 section opens the collection list, which
+// loads the demo account's fund accounts; with the start option its
+// toolbar shows the form and the flow in the workspace.
+TEST_F(FundTransformLoopbackTest, TheWorkspaceMenuOpensTheCollection) {
+    QMBUIFundTransformUnion::SetTransferButtonsShown(true);
+    auto page = std::make_shared<QMBUIBaseJYClientList>();
+    page->setM_nPageType(256);
+    auto nav = std::make_shared<QMBUIBaseNavController>(page);
+    window->setRootViewController(nav);
+    finishAnimations();
+    loop->advance(0.3);
+    auto openEntry = [&](const std::string& name) {
+        return tradetest::openMenuEntry(*page, name, [&](CGPoint p) {
+            tap(p);
+            loop->advance(0.3);
+            finishAnimations();
+        });
+    };
+    ASSERT_TRUE(openEntry("银证转账"));
+    ASSERT_TRUE(openEntry("资金归集"));
+    auto* collect = dynamic_cast<QMBUIFundTransformUnion*>(page->m_pGridView());
+    ASSERT_TRUE(collect);
+    EXPECT_EQ(collect->pageType(), 3814);
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return collect->m_ayGridData()->size() == 3; }));
+    EXPECT_EQ(listedUsable(*collect, account::kSecondFundAccount), "2350.00");
+
+    struct OpenCase {
+        const char* button;
+        std::int32_t page;
+        const char* action;
+    };
+    const OpenCase cases[] = {{QMBUIFundTransformUnion::kExchangeTitle, static_cast<std::int32_t>(kFundExchangePage), "194"},
+                              {QMBUIFundTransformUnion::kFlowTitle, static_cast<std::int32_t>(kFundFlowPage), "197"}};
+    for (const OpenCase& c : cases) {
+        SCOPED_TRACE(c.button);
+        ASSERT_TRUE(openEntry("资金归集"));
+        auto* shown = dynamic_cast<QMBUIFundTransformUnion*>(page->m_pGridView());
+        ASSERT_TRUE(shown);
+        // The overlay of the reload covers the toolbar until the list is in.
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !shown->m_pTimerView; }));
+        platform::UIView* button = toolbarButton(*shown, c.button);
+        ASSERT_TRUE(button);
+        const std::size_t asked = sent(c.action).size();
+        tap(centreOf(button));
+        loop->runPending();
+        ASSERT_TRUE(page->m_pGridView());
+        EXPECT_EQ(page->m_pGridView()->pageType(), c.page);
+        EXPECT_TRUE(testsupport::processEventsAndClockUntil([&] { return sent(c.action).size() > asked; }));
+    }
+    auto* flow = dynamic_cast<QMBUIFundTransformLS*>(page->m_pGridView());
+    ASSERT_TRUE(flow);
+    // The test server lists the flow only for the allocation page's account
+    // type; here the screen shows its answer and waits no longer.
+    EXPECT_TRUE(testsupport::processEventsAndClockUntil([&] { return !flow->m_pTimerView; }));
+    EXPECT_EQ(sent("197").back()->field("StartPos"), "0");
+    QMBUIFundTransformUnion::SetTransferButtonsShown(false);
+    window->setRootViewController(nullptr);
 }
 
 // The pictures: the collection list with its confirmation, and the form
