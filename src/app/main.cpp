@@ -30,6 +30,7 @@
 #include "shell/VantleAppDelegate.h"
 #include "trade/QMBUIBaseSearchView.h"
 #include "trade/TradeShellHooks.h"
+#include "transfer_margin/QMBUIFundTransform.h"
 #include "transfer_margin/TransferMarginShellHooks.h"
 
 #include <QApplication>
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
     QMBUIBaseSearchView::SetDetailButtonShown(QApplication::arguments().contains("--row-detail"));
     // And one for the marquee, which no page of this edition shows.
     QMBUIBaseIPadViewController::SetMarqueeShown(QApplication::arguments().contains("--marquee"));
+    // And for the fund-account transfer form and flow, which no page opens.
+    QMBUIFundTransformUnion::SetTransferButtonsShown(QApplication::arguments().contains("--fund-transfers"));
 
     platform::QtRunLoop runLoop;
     platform::setRunLoop(&runLoop);
