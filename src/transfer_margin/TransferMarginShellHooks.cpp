@@ -3,8 +3,10 @@
 #include "shell/ShellHooks.h"
 #include "shell/TradeLoginHooks.h"
 #include "transfer_margin/QMBCardBankTransform.h"
+#include "transfer_margin/QMBUIStockBankCardTrans.h"
 
 void InstallTransferMarginShellHooks() {
+    RegisterBankCardTransScreens();
     auto& hooks = GetShellHooks();
     hooks.createBankTransferModels = [] {
         g_pBDTranseInfo = std::make_unique<QMBCardBankTransform>();
