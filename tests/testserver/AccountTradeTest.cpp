@@ -607,7 +607,7 @@ TEST_F(AccountTradeTest, DayQueriesFirstPageHasTheTitlesTheColumnKeysAndTheTotal
          deskInGbk({"600072", "海阔船舶", "卖出", "12.80", "1000", "12800.00", "09:31:05", "80901", "901", "A123456789"})},
         {"shareholder accounts", account::kHolderQuery, "", 6, 2, {},
          deskInGbk({"A123456789", "张明", "SHACCOUNT", "上海A股", "10880001", "1"})},
-        {"fund collection", account::kFundCollectionQuery, "ACCOUNTTYPE=ZJACCOUNT\r\naccount=\r\n", 7, 2, {},
+        {"fund collection", account::kFundCollectionQuery, "ACCOUNTTYPE=ZJACCOUNT\r\naccount=\r\n", 7, 3, {},
          deskInGbk({"10880001", "人民币", "152340.50", "98760.25", "98760.25", "1", "星河银行"})},
         {"deliveries of November", account::kDeliveryQuery, "BeginDate=20261101\r\nEndDate=20261130\r\n", 13, 4,
          {{"StockIndex", "证券代码"}, {"BuyDirection", "买卖标志"}},
@@ -770,7 +770,7 @@ TEST_F(AccountTradeTest, FundCollectionWantsTheFundAccountType) {
         const DeskReply reply = query(account::kFundCollectionQuery, r.lines);
         EXPECT_EQ(reply.errorNo(), r.error);
         EXPECT_EQ(reply["ErrorMessage"], r.error == 0 ? "" : account::gbk(account::kAccountTypeMessage));
-        EXPECT_EQ(reply.grid.size(), r.error == 0 ? 3u : 0u);
+        EXPECT_EQ(reply.grid.size(), r.error == 0 ? 4u : 0u);
     }
 }
 

@@ -1,4 +1,6 @@
 #include "AccountScript.h"
+#include "AccountScriptParts.h"
+#include "MoneyScript.h"
 
 #include "QuoteFeed.h"
 #include "QuoteMarket.h"
@@ -73,9 +75,6 @@ Rows moreAccountRows() {
                   {"10880012", "0", "1", "美元", "0", "", "1002", "明湖银行", "4"}});
 }
 
-namespace {
-
-// Thousandths of the currency unit with two decimals, rounded half up.
 std::string accountCents(std::int64_t thousandths) {
     const std::int64_t cents = (thousandths >= 0 ? thousandths + 5 : thousandths - 5) / 10;
     char text[48];
@@ -84,13 +83,14 @@ std::string accountCents(std::int64_t thousandths) {
     return text;
 }
 
-}  // namespace
-
-Rows moneyRows(std::int64_t usableFunds) {
+Rows moneyRows(std::int64_t usableFunds, std::int64_t balance) {
+    constexpr std::int64_t kTotalAssets = 268415750;
     const std::string usable = accountCents(usableFunds);
-    Rows rows = inGbk({{"币种", "资金余额", "可用资金", "可取资金", "总资产"}, {"人民币", "152340.50", "", "", "268415.75"}});
+    Rows rows = inGbk({{"币种", "资金余额", "可用资金", "可取资金", "总资产"}, {"人民币", "", "", "", ""}});
+    rows[1][1] = accountCents(balance);
     rows[1][2] = usable;
     rows[1][3] = usable;
+    rows[1][4] = accountCents(kTotalAssets + balance - kFundBalance);
     return rows;
 }
 
@@ -252,6 +252,18 @@ AccountBook::AccountBook() {
         o.cancelled = e.cancelled;
         earlierOrders.push_back(std::move(o));
     }
+    openMoney(*this);
+}
+
+FundAccountMoney* AccountBook::fundAccount(const std::string& account) {
+    for (FundAccountMoney& a : fundAccounts)
+        if (a.account == account) return &a;
+    return nullptr;
+}
+
+void AccountBook::addFunds(FundAccountMoney& a, std::int64_t delta) {
+    a.balance += delta;
+    (a.main ? usableFunds : a.usable) += delta;
 }
 
 AccountOrder* AccountBook::find(const std::string& contract) {
@@ -363,13 +375,16 @@ std::vector<TradeReply> serviceLogin(ReplyText& reply) {
     return compressedAnswer(reply);
 }
 
-// The account logged in on each trade connection, for the further-accounts query.
-using Logins = std::map<int, std::string>;
+using Logins = AccountLogins;
+
+}  // namespace
 
 std::vector<TradeReply> loginError(ReplyText& reply, int error, const char* message) {
-    reply.field("ErrorNo", std::to_string(error)).field("ErrorMessage", gbk(message));
+    reply.field("ErrorNo", std::to_string(error)).field("ErrorMessage", account::gbk(message));
     return compressedAnswer(reply);
 }
+
+namespace {
 
 // The account a login names: a twelve-digit fund account that ends with one
 // of the demo accounts stands for it.
@@ -385,12 +400,12 @@ std::string loginAccount(const std::string& sent) {
 }
 
 std::vector<TradeReply> tradeLogin(const TradeRequest& request, ReplyText& reply, Logins& logins, bool margin,
-                                   const std::string& reserveMessage) {
+                                   const std::string& reserveMessage, const AccountBook& book) {
     const std::string account = loginAccount(request.field("account"));
     if (account == kLockedAccount) return loginError(reply, kLockedAccountError, kLockedAccountMessage);
     if (account != kAccount && account != kNoMoreAccountsAccount)
         return loginError(reply, kUnknownAccountError, kUnknownAccountMessage);
-    if (request.field("password") != kPassword) return loginError(reply, kBadLoginError, kBadLoginMessage);
+    if (request.field("password") != book.tradePassword) return loginError(reply, kBadLoginError, kBadLoginMessage);
     logins[request.connection] = account;
     reply.field("ErrorNo", "0")
         .field("Token", margin ? kMarginToken : kToken)
@@ -430,22 +445,23 @@ std::vector<TradeReply> table(ReplyText& reply, const Rows& rows) {
     return compressedAnswer(reply);
 }
 
+}  // namespace
+
 int accountFieldInt(const TradeRequest& request, const char* key) {
     const std::string text = request.field(key);
     return text.empty() ? 0 : std::atoi(text.c_str());
 }
 
-// A reply's start: the request's Action, its IphoneKey (or the one a test
-// asked for) and its Reqno.
+// The bank-transfer requests write "ACTION=": their replies say "Action=" all the same.
 ReplyText accountReplyStart(const TradeRequest& request, const AccountControls::Mishap& mishap) {
     ReplyText reply;
-    reply.field("Action", request.field("Action"))
+    reply.field("Action", request.hasField("Action") ? request.field("Action") : std::to_string(request.action))
         .field("IphoneKey", mishap.otherKey ? std::to_string(mishap.key) : request.field("IphoneKey"));
     if (request.hasField("Reqno")) reply.field("Reqno", request.field("Reqno"));
     return reply;
 }
 
-using IndexFields = std::vector<std::pair<const char*, const char*>>;
+namespace {
 
 // A paged query's reply, or the mishap a test asked for.
 std::vector<TradeReply> accountPagedTable(const TradeRequest& request, AccountControls& controls,
@@ -835,21 +851,27 @@ Rows accountFundCollectionTitles() {
     return inGbk({{"资金账号", "币种", "资金余额", "可用资金", "可取资金", "主副标志", "银行名称"}});
 }
 
-// The further fund accounts' funds; the main one's available funds as the
-// orders left them.
+// Every fund account's money as orders and transfers left it.
 Rows accountFundCollectionRows(const AccountBook& book) {
-    const std::string usable = accountCents(book.usableFunds);
-    return {{kFundAccount, gbk("人民币"), "152340.50", usable, usable, "1", gbk("星河银行")},
-            {"10880011", gbk("人民币"), "2350.00", "2350.00", "2350.00", "0", gbk("明湖银行")}};
+    Rows out;
+    for (const FundAccountMoney& a : book.fundAccounts) {
+        const std::string usable = accountCents(book.usableOf(a));
+        out.push_back({a.account, gbk(a.currency.c_str()), accountCents(a.balance), usable, usable, a.main ? "1" : "0",
+                       gbk(a.bankName.c_str())});
+    }
+    return out;
 }
 
-// A query's page of rows, the titles on the first.
+}  // namespace
+
 std::vector<TradeReply> accountQueryPage(const TradeRequest& request, AccountControls& controls,
                                          const IndexFields& indexes, const Rows& titles, const Rows& records) {
     return accountPagedTable(request, controls, indexes, static_cast<int>(records.size()),
                              accountPageOf(titles, records, accountFieldInt(request, "StartPos"),
                                            accountFieldInt(request, "MaxCount")));
 }
+
+namespace {
 
 // The records of the asked dates.
 Rows accountAskedDates(const TradeRequest& request, const Rows& records) {
@@ -966,7 +988,8 @@ Rows::iterator savedRow(Rows& rows, const TradeRequest& request) {
 
 // Checked as a login is, then the branch and its communication password;
 // centralised trading sends no trade password.
-std::vector<TradeReply> addSavedAccount(const TradeRequest& request, ReplyText& reply, SavedAccounts& saved) {
+std::vector<TradeReply> addSavedAccount(const TradeRequest& request, ReplyText& reply, SavedAccounts& saved,
+                                        const AccountBook& book) {
     const std::string branchCode = request.field("YybCode");
     const std::optional<SavedBranch> branch = savedBranch(branchCode);
     if (!branch) return loginError(reply, kUnknownBranchError, kUnknownBranchMessage);
@@ -974,9 +997,9 @@ std::vector<TradeReply> addSavedAccount(const TradeRequest& request, ReplyText& 
     if (account == kLockedAccount) return loginError(reply, kLockedAccountError, kLockedAccountMessage);
     if (account != kAccount && account != kNoMoreAccountsAccount)
         return loginError(reply, kUnknownAccountError, kUnknownAccountMessage);
-    if (branchCode != kCentralBranch && request.field("password") != kPassword)
+    if (branchCode != kCentralBranch && request.field("password") != book.tradePassword)
         return loginError(reply, kBadLoginError, kBadLoginMessage);
-    if (branch->wantsComPassword && request.field("ComPassword") != kComPassword)
+    if (branch->wantsComPassword && request.field("ComPassword") != book.comPassword)
         return loginError(reply, kBadComPasswordError, kBadComPasswordMessage);
     Rows& rows = savedOf(saved, request);
     if (savedRow(rows, request) != rows.end()) return loginError(reply, kAccountSavedError, kAccountSavedMessage);
@@ -994,8 +1017,7 @@ std::vector<TradeReply> deleteSavedAccount(const TradeRequest& request, ReplyTex
     return compressedAnswer(reply);
 }
 
-// The handler of an action that first gives way to the mishap a test asked for.
-using AccountAnswer = std::function<std::vector<TradeReply>(const TradeRequest&, ReplyText&)>;
+}  // namespace
 
 TestServer::TradeHandler accountHandler(const std::shared_ptr<AccountControls>& controls, AccountAnswer answer) {
     return [controls, answer = std::move(answer)](const TradeRequest& request) {
@@ -1005,8 +1027,6 @@ TestServer::TradeHandler accountHandler(const std::shared_ptr<AccountControls>& 
         return answer(request, reply);
     };
 }
-
-}  // namespace
 
 std::shared_ptr<AccountControls> installAccountScript(TestServer& server, const QuoteFeed* quotes) {
     auto controls = std::make_shared<AccountControls>();
@@ -1021,11 +1041,11 @@ std::shared_ptr<AccountControls> installAccountScript(TestServer& server, const 
     auto logins = std::make_shared<Logins>();
     // The reserved message as the server keeps it (GBK).
     auto reserve = std::make_shared<std::string>(gbk(kReserveMessage));
-    answer(kTradeLogin, [logins, reserve](const TradeRequest& request, ReplyText& reply) {
-        return tradeLogin(request, reply, *logins, false, *reserve);
+    answer(kTradeLogin, [logins, reserve, controls](const TradeRequest& request, ReplyText& reply) {
+        return tradeLogin(request, reply, *logins, false, *reserve, controls->book());
     });
-    answer(kMarginLogin, [logins, reserve](const TradeRequest& request, ReplyText& reply) {
-        return tradeLogin(request, reply, *logins, true, *reserve);
+    answer(kMarginLogin, [logins, reserve, controls](const TradeRequest& request, ReplyText& reply) {
+        return tradeLogin(request, reply, *logins, true, *reserve, controls->book());
     });
     answer(kReserveMessageChange, [logins, reserve](const TradeRequest& request, ReplyText& reply) {
         if (logins->find(request.connection) == logins->end())
@@ -1046,8 +1066,8 @@ std::shared_ptr<AccountControls> installAccountScript(TestServer& server, const 
         reply.field("ErrorNo", "0").grid(savedOf(*saved, request));
         return compressedAnswer(reply);
     });
-    answer(kAddAccount, [saved](const TradeRequest& request, ReplyText& reply) {
-        return addSavedAccount(request, reply, *saved);
+    answer(kAddAccount, [saved, controls](const TradeRequest& request, ReplyText& reply) {
+        return addSavedAccount(request, reply, *saved, controls->book());
     });
     answer(kDeleteAccount, [saved](const TradeRequest& request, ReplyText& reply) {
         return deleteSavedAccount(request, reply, *saved);
@@ -1076,7 +1096,10 @@ std::shared_ptr<AccountControls> installAccountScript(TestServer& server, const 
         const AccountControls::Mishap mishap = controls->take(request.action);
         ReplyText reply = accountReplyStart(request, mishap);
         if (mishap.fail) return loginError(reply, mishap.errorNo, mishap.message.c_str());
-        reply.field("ErrorNo", "0").field("UsableIndex", kMoneyUsableColumn).grid(moneyRows(controls->book().usableFunds));
+        const AccountBook& book = controls->book();
+        reply.field("ErrorNo", "0")
+            .field("UsableIndex", kMoneyUsableColumn)
+            .grid(moneyRows(book.usableFunds, book.fundAccounts.front().balance));
         return compressedAnswer(reply);
     });
     server.setTradeHandler(kPositionQuery, [controls, desk](const TradeRequest& request) {
@@ -1149,6 +1172,7 @@ std::shared_ptr<AccountControls> installAccountScript(TestServer& server, const 
         if (request.field("Action") != kCancelAction) return {};
         return cancelOrders(request, *controls);
     });
+    installMoneyScript(server, controls, logins);
     return controls;
 }
 

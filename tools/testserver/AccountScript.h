@@ -98,6 +98,10 @@
 // column keys ("bankIndex" and the like): two banks, two currencies, one
 // bank with the password flag "4".
 //
+// Money, transfers and password changes are answered by MoneyScript.h, on
+// this book's fund accounts; a changed trade or communication password is
+// the one the logins and 208 then want.
+//
 // A test can make the next answer to any action above fail or go to another
 // requester key (AccountControls). These are test data of the loopback
 // server only.
@@ -294,7 +298,32 @@ struct AccountOrder {
     bool cancellable() const { return !cancelled && filled < volume; }
 };
 
-// What orders and cancels change of the demo account.
+// A fund account of the demo customer and its money.
+struct FundAccountMoney {
+    std::string account;
+    std::string currencyCode;  // "0" 人民币, "1" 美元
+    std::string currency;      // UTF-8
+    std::string bankCode;
+    std::string bankName;      // UTF-8
+    bool main = false;         // its available funds are the book's usableFunds
+    std::int64_t balance = 0;  // thousandths
+    std::int64_t usable = 0;   // thousandths; the further accounts only
+};
+
+// One transfer between a bank and a fund account (or the margin account).
+struct BankTransfer {
+    int date = 0;  // yyyymmdd, Beijing
+    std::string time;
+    bool toSecurities = true;
+    bool margin = false;
+    std::string bankCode;
+    std::string currencyCode;
+    std::string fundAccount;
+    std::int64_t amount = 0;  // thousandths
+    int serial = 0;
+};
+
+// What orders, cancels, transfers and password changes change of the demo account.
 struct AccountBook {
     // kUsableFunds, each position's available quantity and the earlier
     // orders of the day (their open parts already held back from both).
@@ -306,16 +335,42 @@ struct AccountBook {
     std::vector<AccountOrder> orders;           // accepted, in turn
     int nextContract = kFirstContract;
 
+    // The further fund accounts of 340 with their money, the main one first;
+    // the bank balances by bank and currency code ("1001/0"); the margin
+    // account's money; the transfers so far, two of November first.
+    std::vector<FundAccountMoney> fundAccounts;
+    std::map<std::string, std::int64_t> bankBalances;
+    std::int64_t marginBalance = 0;
+    std::int64_t marginUsable = 0;
+    std::vector<BankTransfer> bankTransfers;
+    int nextSerial = 7001;
+    // The Beijing day transfers are booked on (yyyymmdd); a test sets it to
+    // the client's clock.
+    int today = 0;
+
+    std::string tradePassword = kPassword;
+    std::string fundPassword;
+    std::string comPassword = kComPassword;
+    std::string servicePassword;
+
     // The order of the day with this contract number, or none.
     AccountOrder* find(const std::string& contract);
+    // The fund account, or none.
+    FundAccountMoney* fundAccount(const std::string& account);
+    std::int64_t usableOf(const FundAccountMoney& a) const { return a.main ? usableFunds : a.usable; }
+    // Money in (delta > 0) or out of a fund account: its balance and available funds.
+    void addFunds(FundAccountMoney& a, std::int64_t delta);
 };
 
 // The quote side the script answers from when it is given none: a feed of
 // QuoteMarket::Small() at its start minute, never stepped.
 const QuoteFeed& defaultQuotes();
 
-// The money table with the available (and drawable) funds in thousandths.
-Rows moneyRows(std::int64_t usableFunds = kUsableFunds);
+// The main fund account's balance at the start, in thousandths (152340.50).
+inline constexpr std::int64_t kFundBalance = 152340500;
+// The money table with the available (and drawable) funds and the balance
+// in thousandths; the total assets follow the balance.
+Rows moneyRows(std::int64_t usableFunds = kUsableFunds, std::int64_t balance = kFundBalance);
 // Every position record, without the title row, with the book's available
 // quantities and the names quotes gives the codes.
 Rows positionRows(const AccountBook& book = AccountBook(), const QuoteFeed& quotes = defaultQuotes());
