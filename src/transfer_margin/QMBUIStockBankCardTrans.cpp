@@ -131,6 +131,7 @@ std::shared_ptr<QMBUIBaseTextField> QMBUIStockBankCardTrans::MakeTextField(const
     field->setFont(UIFont::systemFontOfSize(18));
     field->setBorderStyle(UITextBorderStyleNone);
     field->setClearButtonMode(UITextFieldViewModeNever);
+    field->setHaveRight(0);
     field->setBackgroundColor(UIColor::clearColor());
     field->setDelegate(this);
     return field;
