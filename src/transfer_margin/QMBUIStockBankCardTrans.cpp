@@ -62,6 +62,9 @@ const char* bankCardTitle(std::uint32_t kind) {
     }
 }
 
+// Labels and field texts: light on the dark style, dark otherwise.
+UIColor bankCardTextColour() { return UIColorRandom::colorByCOLORREF(g_nQMBBlackTitle == 1 ? 0xCCCCCC : 0x3D3D3D); }
+
 std::string bankCardFieldText(const QMBUIBaseTextField* field) { return field ? field->text() : std::string(); }
 
 }  // namespace
@@ -121,6 +124,7 @@ std::shared_ptr<QMBUINumTextField> QMBUIStockBankCardTrans::MakeNumField(const c
     field->setKeyboardType(UIKeyboardTypeNumbersAndPunctuation);
     field->setKeyboardAppearance(UIKeyboardAppearanceDark);
     field->setSecureTextEntry(secure);
+    field->setTextColor(bankCardTextColour());
     field->setDelegate(this);
     return field;
 }
@@ -133,6 +137,7 @@ std::shared_ptr<QMBUIBaseTextField> QMBUIStockBankCardTrans::MakeTextField(const
     field->setClearButtonMode(UITextFieldViewModeNever);
     field->setHaveRight(0);
     field->setBackgroundColor(UIColor::clearColor());
+    field->setTextColor(bankCardTextColour());
     field->setDelegate(this);
     return field;
 }
@@ -143,7 +148,7 @@ std::shared_ptr<UILabel> QMBUIStockBankCardTrans::MakeLabel(const char* text) {
     label->setFont(UIFont::systemFontOfSize(17));
     label->setTextAlignment(UITextAlignment::Left);
     label->setBackgroundColor(UIColor::clearColor());
-    label->setTextColor(UIColorRandom::colorByCOLORREF(g_nQMBBlackTitle == 1 ? 0xCCCCCC : 0x3D3D3D));
+    label->setTextColor(bankCardTextColour());
     return label;
 }
 
