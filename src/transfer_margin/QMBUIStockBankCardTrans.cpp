@@ -30,6 +30,7 @@ constexpr double kBankCardNumWidth = 159, kBankCardTextWidth = 170, kBankCardFie
 constexpr int kBankCardFirstRow = 16, kBankCardMiddleRow = 17, kBankCardLastRow = 18;
 constexpr double kBankCardPaneX = 288, kBankCardPaneInset = 283;
 constexpr std::int32_t kBankCardPanePage = 4301;
+constexpr std::uint32_t kBankCardCollectPage = 3814;
 constexpr std::int32_t kBankCardHistoryRows = 10;
 // The raised kind: six rows start this much higher.
 constexpr std::uint32_t kBankCardRaisedKind = 3818;
@@ -283,10 +284,15 @@ void QMBUIStockBankCardTrans::setFrame(CGRect frame) {
     if (m_pToolBar) CreateToolbar();
     if (!HasRightPane()) return;
     const CGRect pane = CGRectMake(kBankCardPaneX, 0, frame.size.width - kBankCardPaneInset, frame.size.height);
-    if (!m_bPaneMade && m_pToolBar && bankCardPaneMaker()) {
+    if (!m_bPaneMade && m_pToolBar) {
         m_bPaneMade = true;
-        g_nPageType = kBankCardPanePage;
-        m_pRightView = bankCardPaneMaker()(pane);
+        if (bankCardPaneMaker()) {
+            g_nPageType = kBankCardPanePage;
+            m_pRightView = bankCardPaneMaker()(pane);
+        } else {
+            // The fund collection list, as the workspace makes it for its own page.
+            m_pRightView = QMBUIBaseJYClientList::GetBaseSearchView(kBankCardCollectPage, pane);
+        }
         g_nPageType = static_cast<std::int32_t>(m_nTransferType);
         if (m_pRightView) {
             m_pRightView->setPageType(kBankCardPanePage);

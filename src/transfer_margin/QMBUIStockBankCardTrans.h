@@ -60,8 +60,9 @@ public:
     // The rows a kind shows, top to bottom.
     enum class Row { Money, Bank, FundAccount, OutAccount, InAccount, Available, MaxMoney, Amount, BankPW, FundPW };
 
-    // The pane on the right (the fund-account list with its collect button);
-    // until one is installed the screen has none.
+    // The pane on the right: the fund-account list with its collect button,
+    // which the workspace's factory makes for the collection page (3814),
+    // shown with page type 4301; a maker installed here replaces it.
     using RightPaneMaker = std::function<std::shared_ptr<QMBUIBaseTradeView>(CGRect frame)>;
     static void SetRightPaneMaker(RightPaneMaker maker);
 

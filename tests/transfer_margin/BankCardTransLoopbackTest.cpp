@@ -135,10 +135,12 @@ protected:
         touch(list->toolBar()->buttonSelect());
         loop->advance(0.15);
     }
-    std::vector<const testserver::TradeRequest*> requestsOf(int action) const {
+    // The requests of the action, of one requester key when given (the
+    // fund-account pane beside a form asks 194 for itself).
+    std::vector<const testserver::TradeRequest*> requestsOf(int action, std::int32_t key = 0) const {
         std::vector<const testserver::TradeRequest*> out;
         for (const auto& r : demo.server.tradeRequests())
-            if (r.action == action) out.push_back(&r);
+            if (r.action == action && (key == 0 || r.field("IphoneKey") == std::to_string(key))) out.push_back(&r);
         return out;
     }
 
@@ -177,14 +179,16 @@ TEST_F(BankCardTransLoopbackTest, BankToSecuritiesIsAnsweredRefreshedAndInTheDay
     EXPECT_EQ(screen->m_Bankpwd->text(), "");
 
     // The available amounts are asked 0.1 s after the answer, not before.
-    EXPECT_TRUE(requestsOf(bankDemo::kAllFundQuery).empty());
+    const std::int32_t key = screen->GetRequesterKey();
+    EXPECT_TRUE(requestsOf(bankDemo::kAllFundQuery, key).empty());
     for (auto& alert : platform::UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
     loop->advance(0.09);
     EXPECT_EQ(screen->m_cBeSending, 0) << "nothing is waiting to go out yet";
     loop->advance(0.02);
     EXPECT_EQ(screen->m_cBeSending, 1) << "the query waits for its turn on the connection";
-    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !requestsOf(bankDemo::kAllFundQuery).empty(); }));
-    EXPECT_EQ(requestsOf(bankDemo::kAllFundQuery).front()->field("MaxCount"), "10");
+    ASSERT_TRUE(
+        testsupport::processEventsAndClockUntil([&] { return !requestsOf(bankDemo::kAllFundQuery, key).empty(); }));
+    EXPECT_EQ(requestsOf(bankDemo::kAllFundQuery, key).front()->field("MaxCount"), "10");
 
     // The day's history lists it.
     auto history = open<QMBUIBaseSearchView>(3810, CGRectMake(0, 0, 899, 700));

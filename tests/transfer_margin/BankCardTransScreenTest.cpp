@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 
@@ -216,6 +217,16 @@ TEST_F(BankCardTransScreenTest, RowsOfEachKindAndTheirPickers) {
         }
     }
     QMBUIStockBankCardTrans::SetRightPaneMaker(nullptr);
+    // Without a maker of its own the pane is the workspace's collection page.
+    ASSERT_NE(open(3808), nullptr);
+    ASSERT_TRUE(screen->m_pRightView);
+    EXPECT_EQ(screen->m_pRightView->pageType(), 4301);
+    EXPECT_EQ(g_nPageType, 3808) << "the page id stays the screen's";
+    const auto collect = QMBUIBaseJYClientList::GetBaseSearchView(3814, CGRectMake(0, 0, 317, 335));
+    ASSERT_TRUE(collect);
+    const QMBUIBaseTradeView& pane = *screen->m_pRightView;
+    EXPECT_EQ(typeid(pane), typeid(*collect));
+    g_nPageType = 3808;
 
     // The pickers by their buttons: title, rows, and the field their id fills.
     struct PickerRow {
