@@ -11,6 +11,7 @@
 #include "core/QMBServerListDeal.h"
 #include "platform/TextCodec.h"
 #include "shell/QMBBarButtonItem.h"
+#include "shell/QMBUIBaseMessage.h"
 #include "shell/VQUIDropPickerView.h"
 #include "support/TestSupport.h"
 #include "testserver/AccountScript.h"
@@ -541,6 +542,40 @@ TEST_F(BankCardTransScreenTest, MarginMaximumComesFromItsReply) {
     EXPECT_EQ(takeAlerts(), std::vector<std::string>{"转账成功"});
     loop->advance(0.2);
     EXPECT_EQ(pending(), "");
+}
+
+// A refusal shows the server's text; an ended session logs out of the
+// login of the page and opens it again.
+TEST_F(BankCardTransScreenTest, ErrorsShowTheTextAndEndedSessionsLogOut) {
+    std::vector<int> posted;
+    QMBUIBaseMessage::SetMessageObserver(
+        [&posted](int nMsg, const platform::MsgParam&, const platform::MsgParam&) { posted.push_back(nMsg); });
+    struct ErrorRow {
+        std::uint32_t page;
+        const char* error;
+        std::vector<int> posted;
+    };
+    const ErrorRow rows[] = {
+        {3808, "-170", {}},
+        {3808, "-207001", {3802, 3801}},
+        {4630, "-204009", {4650, 4649}},
+        {4631, "-204007", {4650, 4649}},
+    };
+    for (const ErrorRow& r : rows) {
+        SCOPED_TRACE(std::to_string(r.page) + " " + r.error);
+        ASSERT_NE(open(r.page), nullptr);
+        posted.clear();
+        testserver::ReplyText reply;
+        reply.field("Action", r.page == 3808 ? "126" : "425").field("IphoneKey", std::to_string(screen->GetRequesterKey()));
+        reply.field("ErrorNo", r.error).field("ErrorMessage", testserver::account::gbk("银行密码错误"));
+        takeAlerts();
+        tradetest::offerTradeReply(reply.text());
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{"银行密码错误"});
+        EXPECT_EQ(posted, r.posted);
+        loop->advance(0.2);
+        EXPECT_EQ(pending(), "") << "no query follows a refusal";
+    }
+    QMBUIBaseMessage::SetMessageObserver(nullptr);
 }
 
 TEST_F(BankCardTransScreenTest, HistoryAsksForTheBeijingDay) {
