@@ -28,6 +28,7 @@ std::vector<std::pair<int, std::string>> QMBUIServiceCenterViewController::MenuR
     if (g_pSystermConfig && g_pSystermConfig->m_bOpenChangeServerAdd) rows.emplace_back(kServerSettings, "服务器设置");
     rows.emplace_back(kRefreshCodes, "刷新代码表");
     rows.emplace_back(kSpeedTest, "站点测速");
+    rows.emplace_back(kComPassword, "通讯密码");
     if (g_pSystermConfig && g_pSystermConfig->m_bOpenCommTest) rows.emplace_back(kCommTest, "功能测试");
     return rows;
 }
@@ -69,6 +70,13 @@ CGRect QMBUIServiceCenterViewController::contentRect() {
 }
 
 void QMBUIServiceCenterViewController::releaseEmbedded() {
+    if (showTradeScreen) {
+        // Off the trade replies before it goes.
+        showTradeScreen->viewDidDisappear(false);
+        if (showInView == showTradeScreen) showInView.reset();
+        showTradeScreen->removeFromSuperview();
+        showTradeScreen.reset();
+    }
     if (showInView && (!showViewController || showInView.get() != showViewController->viewIfLoaded()))
         showInView->removeFromSuperview();
     showInView.reset();
@@ -116,6 +124,20 @@ void QMBUIServiceCenterViewController::OnMenu(int nMenuID, QMBTMenuViewData* pIt
             preMenuID = kSpeedTest;
             embed(pagename::kSpeedTest, "站点测速", false);
             break;
+        case kComPassword: {
+            preMenuID = kComPassword;
+            const auto& make = GetShellHooks().makeTradeScreen;
+            const CGRect r = contentRect();
+            std::shared_ptr<QMBUIBaseView> screen =
+                make ? make(static_cast<std::uint32_t>(kComPassword), CGRectMake(r.origin.x, r.origin.y, 320, 416))
+                     : nullptr;
+            releaseEmbedded();
+            if (!screen) break;
+            ShowInView(screen);
+            showTradeScreen = screen;
+            screen->viewDidAppear(true);
+            break;
+        }
         case kCommTest:
             preMenuID = kCommTest;
             embed(pagename::kCommTest, "功能测试", false);

@@ -21,6 +21,8 @@ public:
     static constexpr int kServerSettings = 3431;
     static constexpr int kRefreshCodes = 3461;
     static constexpr int kSpeedTest = 3478;
+    // The communication password change, a trade screen of 320 × 416.
+    static constexpr int kComPassword = 3446;
     // The communication test page; its row is listed only when the
     // configuration opens it (m_bOpenCommTest).
     static constexpr int kCommTest = 0x200000;
@@ -57,6 +59,8 @@ public:
     std::shared_ptr<platform::UIWebView> contentWebView;
     std::shared_ptr<platform::UIViewController> showViewController;
     std::shared_ptr<platform::UIView> showInView;
+    // The trade screen shown in the content area, or none.
+    std::shared_ptr<QMBUIBaseView> showTradeScreen;
     std::shared_ptr<QMBUINavgationbarView> pBackBtn;
 
 private:

@@ -7,11 +7,13 @@
 #include "trade/QMBUIBaseJYClientList.h"
 #include "trade/QMBUIBaseTradeView.h"
 #include "trade/QMBUIStockBuySaleView.h"
+#include "trade/QMBUIStockTradeChangePWView.h"
 #include "trade/StockQueryScreens.h"
 
 void InstallTradeShellHooks() {
     RegisterStockQueryScreens();
     RegisterStockOrderScreens();
+    RegisterPasswordChangeScreens();
     GetShellHooks().makeTradeScreen = [](std::uint32_t nPageID, CGRect frame) -> std::shared_ptr<QMBUIBaseView> {
         return QMBUIBaseJYClientList::GetBaseSearchView(nPageID, frame);
     };

@@ -10,6 +10,7 @@
 #include "platform/ui/WindowAlertPresenter.h"
 #include "market/QMBCDealInitStock.h"
 #include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCExchangeComm.h"
 #include "core/FreshDocuments.h"
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBCHqDataBufferArray_Kpe.h"
@@ -121,8 +122,8 @@ TEST_F(ServiceCentreTest, MenuRowsFollowTheServerChangeSetting) {
         int allow;
         std::vector<int> ids;
     } cases[] = {
-        {0, {3436, 3471, 3430, 3461, 3478}},
-        {1, {3436, 3471, 3430, 3431, 3461, 3478}},
+        {0, {3436, 3471, 3430, 3461, 3478, 3446}},
+        {1, {3436, 3471, 3430, 3431, 3461, 3478, 3446}},
     };
     for (const auto& c : cases) {
         g_pSystermConfig->m_bOpenChangeServerAdd = static_cast<std::int8_t>(c.allow);
@@ -137,6 +138,30 @@ TEST_F(ServiceCentreTest, MenuRowsFollowTheServerChangeSetting) {
         EXPECT_FALSE(page->contentWebView->isHidden());
         EXPECT_TRUE(page->pBackBtn->isHidden());
     }
+}
+
+TEST_F(ServiceCentreTest, CommunicationPasswordRowShowsThePasswordScreenAndTakesItAwayAgain) {
+    QMBCCommDataManager::InitAllComm();
+    ASSERT_NE(g_pExchangeComm, nullptr);
+    openAndWaitForTheVersionPage();
+    choose(QMBUIServiceCenterViewController::kComPassword);
+    const std::shared_ptr<QMBUIBaseView> screen = page->showTradeScreen;
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->pageType(), 3446);
+    EXPECT_EQ(screen->frame().size.width, 320);
+    EXPECT_EQ(screen->frame().size.height, 416);
+    EXPECT_EQ(screen->superview(), page->view());
+    EXPECT_TRUE(page->contentWebView->isHidden());
+    auto* listener = dynamic_cast<CCommMsg*>(screen.get());
+    ASSERT_NE(listener, nullptr);
+    EXPECT_TRUE(g_pExchangeComm->m_pObjList.contains(listener)) << "hears the trade replies while shown";
+    const QImage picture = platform::grabScreen();
+    testsupport::saveScreenshot(picture, "service_centre_com_password.png");
+
+    choose(QMBUIServiceCenterViewController::kVersion);
+    EXPECT_FALSE(page->showTradeScreen);
+    EXPECT_EQ(screen->superview(), nullptr);
+    EXPECT_FALSE(g_pExchangeComm->m_pObjList.contains(listener));
 }
 
 TEST_F(ServiceCentreTest, TheVersionPageHoldsTheBundledAboutTextAsWritten) {

@@ -27,6 +27,7 @@
 #include "trade/QMBUIBaseJYClientList.h"
 #include "trade/TradeTestSupport.h"
 #include "trade/QMBUIStockBuySaleView.h"
+#include "trade/QMBUIStockTradeChangePWView.h"
 #include "trade/StockQueryScreens.h"
 #include "transfer_margin/QMBUIStockBankCardTrans.h"
 #include "transfer_margin/QMBUIStockRZRQBankCardTrans.h"
@@ -169,7 +170,7 @@ TEST_F(TradeWorkspaceTest, FactoryMakesEachPageWithItsTypeAndHeight) {
         {3804, typeid(QMBUIStockSaleView), 3804, false},
         {3822, typeid(QMBUISearchStockView), 3822, false},
         {3826, typeid(QMBUISearchLSCJView), 3826, true},
-        {3807, typeid(QMBUITradeComingView), 3807, false},
+        {3807, typeid(QMBUIStockTradeChangePWView), 3807, false},
         {3808, typeid(QMBUIStockBankCardTrans), 3808, false},
         {3809, typeid(QMBUIStockBankCardTransDealer), 3809, false},
         {3810, typeid(QMBUIStockBankCardTransHistory), 3810, true},
