@@ -27,6 +27,7 @@
 #include "shell/VantleAppDelegate.h"
 #include "trade/QMBUIBaseSearchView.h"
 #include "trade/TradeShellHooks.h"
+#include "transfer_margin/QMBUIFundTransform.h"
 #include "transfer_margin/TransferMarginShellHooks.h"
 
 #include <QApplication>
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("qmbclient");
     // A start option for a pop-up that no control of the screens opens.
     QMBUIBaseSearchView::SetDetailButtonShown(QApplication::arguments().contains("--row-detail"));
+    // And for the fund-account transfer form and flow, which no page opens.
+    QMBUIFundTransformUnion::SetTransferButtonsShown(QApplication::arguments().contains("--fund-transfers"));
 
     platform::QtRunLoop runLoop;
     platform::setRunLoop(&runLoop);

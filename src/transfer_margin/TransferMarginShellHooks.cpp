@@ -3,9 +3,11 @@
 #include "shell/ShellHooks.h"
 #include "shell/TradeLoginHooks.h"
 #include "transfer_margin/QMBCardBankTransform.h"
+#include "transfer_margin/QMBUIFundTransform.h"
 #include "transfer_margin/QMBUIStockBankCardTrans.h"
 
 void InstallTransferMarginShellHooks() {
+    RegisterFundTransformScreens();
     RegisterBankCardTransScreens();
     auto& hooks = GetShellHooks();
     hooks.createBankTransferModels = [] {
