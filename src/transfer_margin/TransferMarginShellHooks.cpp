@@ -4,9 +4,11 @@
 #include "shell/TradeLoginHooks.h"
 #include "transfer_margin/QMBCardBankTransform.h"
 #include "transfer_margin/QMBUIFundTransform.h"
+#include "transfer_margin/QMBUIStockBankCardTrans.h"
 
 void InstallTransferMarginShellHooks() {
     RegisterFundTransformScreens();
+    RegisterBankCardTransScreens();
     auto& hooks = GetShellHooks();
     hooks.createBankTransferModels = [] {
         g_pBDTranseInfo = std::make_unique<QMBCardBankTransform>();

@@ -29,6 +29,8 @@
 #include "trade/QMBUIStockBuySaleView.h"
 #include "trade/QMBUIStockTradeChangePWView.h"
 #include "trade/StockQueryScreens.h"
+#include "transfer_margin/QMBUIStockBankCardTrans.h"
+#include "transfer_margin/QMBUIStockRZRQBankCardTrans.h"
 
 #include <QLineEdit>
 #include <QtTest/QTest>
@@ -169,13 +171,15 @@ TEST_F(TradeWorkspaceTest, FactoryMakesEachPageWithItsTypeAndHeight) {
         {3822, typeid(QMBUISearchStockView), 3822, false},
         {3826, typeid(QMBUISearchLSCJView), 3826, true},
         {3807, typeid(QMBUIStockTradeChangePWView), 3807, false},
-        {3808, typeid(QMBUITradeComingView), 3808, false},
-        {3810, typeid(QMBUITradeComingView), 3810, true},
+        {3808, typeid(QMBUIStockBankCardTrans), 3808, false},
+        {3809, typeid(QMBUIStockBankCardTransDealer), 3809, false},
+        {3810, typeid(QMBUIStockBankCardTransHistory), 3810, true},
         {3844, typeid(QMBUITradeComingView), 3844, false},
         {4001, typeid(QMBUITradeComingView), 4001, false},
         {4031, typeid(QMBUITradeComingView), 4031, true},
         {4602, typeid(QMBUITradeComingView), 4602, false},
-        {4632, typeid(QMBUITradeComingView), 4632, true},
+        {4631, typeid(QMBUIStockRZRQBankCardTrans), 4631, false},
+        {4632, typeid(QMBUIStockRZRQBankCardTransHistory), 4632, true},
         {4699, typeid(QMBUITradeComingView), 4699, true},
         {3830, typeid(QMBUITradeComingView), -1, false},
         {3841, typeid(QMBUITradeComingView), -1, true},
