@@ -97,20 +97,7 @@ void QMBUITempInformationViewController::LoadLayoutMutilViews(int nPageInfo, int
     LoadWebViewContent();
 }
 
-CGRect QMBUITempInformationViewController::GetWebAreaRect() {
-    CGRect r = m_pCenterView() ? m_pCenterView()->frame() : CGRectZero;
-    // The menu panel's toggle button lies in a band over the centre's left
-    // edge; the pages start right of it, so that it covers none of their text.
-    QMBUIBaseLeftView* left = m_pLeftBaseView();
-    if (left && !left->isHidden() && left->HasHideControl() && !left->showButtonInner()) {
-        const double band = CGRectGetMaxX(left->frame()) - r.origin.x;
-        if (band > 0 && band < r.size.width) {
-            r.origin.x += band;
-            r.size.width -= band;
-        }
-    }
-    return r;
-}
+CGRect QMBUITempInformationViewController::GetWebAreaRect() { return CentreRectRightOfMenuToggle(); }
 
 void QMBUITempInformationViewController::LoadWebViewContent() {
     UIView* centre = m_pCenterView();

@@ -52,21 +52,8 @@ void QMBUIServiceCenterViewController::LoadLeftViewData(std::uint32_t) {
 }
 
 CGRect QMBUIServiceCenterViewController::contentRect() {
-    UIView* centre = m_pCenterView();
-    if (!centre) return view()->bounds();
-    CGRect r = centre->frame();
-    // The menu panel's toggle button lies in a band over the centre's left
-    // edge; what the centre shows starts right of it, so that the button
-    // covers none of its captions.
-    QMBUIBaseLeftView* left = m_pLeftBaseView();
-    if (left && !left->isHidden() && left->HasHideControl() && !left->showButtonInner()) {
-        const double band = CGRectGetMaxX(left->frame()) - r.origin.x;
-        if (band > 0 && band < r.size.width) {
-            r.origin.x += band;
-            r.size.width -= band;
-        }
-    }
-    return r;
+    if (!m_pCenterView()) return view()->bounds();
+    return CentreRectRightOfMenuToggle();
 }
 
 void QMBUIServiceCenterViewController::releaseEmbedded() {

@@ -207,6 +207,19 @@ void QMBUIBaseIPadViewController::setLeftViewWidth(int nWidth) {
     LoadLayoutMutilViews(0, 0);
 }
 
+CGRect QMBUIBaseIPadViewController::CentreRectRightOfMenuToggle() {
+    CGRect r = m_centerView ? m_centerView->frame() : CGRectZero;
+    QMBUIBaseLeftView* left = m_leftBaseView.get();
+    if (left && !left->isHidden() && left->HasHideControl() && !left->showButtonInner()) {
+        const double band = CGRectGetMaxX(left->frame()) - r.origin.x;
+        if (band > 0 && band < r.size.width) {
+            r.origin.x += band;
+            r.size.width -= band;
+        }
+    }
+    return r;
+}
+
 CGRect QMBUIBaseIPadViewController::GetSplitViewRect(int nPart) {
     const CGRect frame = view()->frame();
     const double W = frame.size.width;

@@ -78,6 +78,9 @@ public:
     void setLeftViewWidth(int nWidth);
     // The rectangle of area 0 to 3 in the page's view.
     CGRect GetSplitViewRect(int nPart);
+    // The centre area's frame less the band of the menu panel's toggle
+    // button over its left edge, so the button covers nothing shown there.
+    CGRect CentreRectRightOfMenuToggle();
     virtual void LoadLayoutMutilViews(int nPageInfo, int nMode);
     void setM_nPageType(std::uint32_t nPageType) { m_nPageType = nPageType; }
     // The navigation controller made around the page.
