@@ -737,14 +737,6 @@ TEST_F(BuySaleViewTest, AnOrderThatCannotGoOutIsReportedAndNeverSentLater) {
     EXPECT_EQ(actionsReceived(), (std::vector<int>{150, 150}));
 }
 
-// The open drop-down list under the view, or none.
-VQUIDropPickerView* openList(platform::UIView* view) {
-    if (auto* list = dynamic_cast<VQUIDropPickerView*>(view)) return list;
-    for (const auto& sub : view->subviews())
-        if (VQUIDropPickerView* found = openList(sub.get())) return found;
-    return nullptr;
-}
-
 TEST_F(BuySaleViewTest, HeldSecuritiesListAndItsChoice) {
     struct Row {
         const char* name;
@@ -772,7 +764,7 @@ TEST_F(BuySaleViewTest, HeldSecuritiesListAndItsChoice) {
         takeAlerts();
         offer(reply);
         EXPECT_EQ(takeAlerts(), r.alerts);
-        VQUIDropPickerView* list = openList(window.get());
+        VQUIDropPickerView* list = tradetest::openDropPicker(window.get());
         if (r.listed.empty()) {
             EXPECT_EQ(list, nullptr);
             continue;
@@ -798,7 +790,7 @@ TEST_F(BuySaleViewTest, AccountListChoosesTheAccountAndItsMaximum) {
     EXPECT_EQ(panel->pickerData, (std::vector<std::string>{kPanelAccount, "B987654321"}));
     EXPECT_EQ(panel->tfPrice()->text(), "5000") << "page 4609 shows the quantity in the price field";
     touch(panel->btnAccout());
-    VQUIDropPickerView* list = openList(window.get());
+    VQUIDropPickerView* list = tradetest::openDropPicker(window.get());
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->titleView()->getText(), "选择账户");
     list->pickerView()->selectRow(1, 0, false);

@@ -13,6 +13,7 @@
 #include "shell/QMBMyMenuView.h"
 #include "shell/QMBUIBaseLeftView.h"
 #include "shell/ShellGlobals.h"
+#include "shell/VQUIDropPickerView.h"
 #include "testserver/AccountScript.h"
 #include "testserver/TestServer.h"
 #include "trade/QMBUIBaseSearchComm.h"
@@ -24,6 +25,14 @@
 #include <string>
 
 namespace tradetest {
+
+// The drop-down list shown under the view (one in a view tree), or none.
+inline VQUIDropPickerView* openDropPicker(platform::UIView* view) {
+    if (auto* list = dynamic_cast<VQUIDropPickerView*>(view)) return list->superview() ? list : nullptr;
+    for (const auto& sub : view->subviews())
+        if (VQUIDropPickerView* found = openDropPicker(sub.get())) return found;
+    return nullptr;
+}
 
 // No login, no connections, the request numbers from the start, no page
 // type, the dark style: where every trade screen test begins.

@@ -53,13 +53,6 @@ private:
     std::string m_text;
 };
 
-VQUIDropPickerView* shownPicker(platform::UIView* view) {
-    if (auto* list = dynamic_cast<VQUIDropPickerView*>(view)) return list->superview() ? list : nullptr;
-    for (const auto& sub : view->subviews())
-        if (VQUIDropPickerView* found = shownPicker(sub.get())) return found;
-    return nullptr;
-}
-
 class BankCardTransLoopbackTest : public uitest::UIKitTest {
 protected:
     void SetUp() override {
@@ -129,7 +122,7 @@ protected:
     void pick(platform::UIButton* button, int row) {
         ASSERT_NE(button, nullptr);
         touch(button);
-        VQUIDropPickerView* list = shownPicker(window.get());
+        VQUIDropPickerView* list = tradetest::openDropPicker(window.get());
         ASSERT_NE(list, nullptr);
         list->pickerView()->selectRow(row, 0, false);
         touch(list->toolBar()->buttonSelect());

@@ -71,14 +71,6 @@ void fillBankModel(QMBCardBankTransform& m) {
 
 std::string bufferText(const QMBCHqDataBuffer& b) { return tradetest::requestText(b); }
 
-// The open drop-down list under the view, or none.
-VQUIDropPickerView* openPicker(platform::UIView* view) {
-    if (auto* list = dynamic_cast<VQUIDropPickerView*>(view)) return list->superview() ? list : nullptr;
-    for (const auto& sub : view->subviews())
-        if (VQUIDropPickerView* found = openPicker(sub.get())) return found;
-    return nullptr;
-}
-
 class BankCardTransScreenTest : public uitest::UIKitTest {
 protected:
     void SetUp() override {
@@ -139,7 +131,7 @@ protected:
     void pick(platform::UIButton* button, int row) {
         ASSERT_NE(button, nullptr);
         touch(button);
-        VQUIDropPickerView* list = openPicker(window.get());
+        VQUIDropPickerView* list = tradetest::openDropPicker(window.get());
         ASSERT_NE(list, nullptr);
         list->pickerView()->selectRow(row, 0, false);
         touch(list->toolBar()->buttonSelect());
@@ -263,7 +255,7 @@ TEST_F(BankCardTransScreenTest, RowsOfEachKindAndTheirPickers) {
                                                        : screen->outAccountTextField.get();
         ASSERT_NE(button, nullptr);
         touch(button);
-        VQUIDropPickerView* list = openPicker(window.get());
+        VQUIDropPickerView* list = tradetest::openDropPicker(window.get());
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->titleView()->getText(), p.title);
         EXPECT_EQ(list->pickerData(), p.listed);
@@ -279,7 +271,7 @@ TEST_F(BankCardTransScreenTest, RowsOfEachKindAndTheirPickers) {
     ASSERT_NE(open(3808), nullptr);
     EXPECT_EQ(screen->T_Bank->text(), "");
     touch(screen->B_Bank.get());
-    EXPECT_EQ(openPicker(window.get()), nullptr);
+    EXPECT_EQ(tradetest::openDropPicker(window.get()), nullptr);
 }
 
 TEST_F(BankCardTransScreenTest, PasswordRuleFollowsTheBankFlagAndThePage) {

@@ -1,6 +1,7 @@
 // The form that moves money between fund accounts: the 194 list of 100
 // rows on appearing, the account pickers, the checks and the 196 texts
 // (the amount as typed, once read as an exact decimal), the replies.
+#include "trade/TradeTestSupport.h"
 #include "trade/SearchScreenTestSupport.h"
 
 #include "shell/VQUIDropPickerView.h"
@@ -11,14 +12,6 @@
 namespace {
 
 using namespace searchtest;
-
-// The open drop-down list under the view, or none.
-VQUIDropPickerView* openFundPicker(platform::UIView* view) {
-    if (auto* list = dynamic_cast<VQUIDropPickerView*>(view)) return list;
-    for (const auto& sub : view->subviews())
-        if (VQUIDropPickerView* found = openFundPicker(sub.get())) return found;
-    return nullptr;
-}
 
 const ScreenRows kFundAccounts{{"资金帐号", "帐户类型", "币种", "可用资金"},
                                {"10880001", "主", "0", "50000.00"},
@@ -74,7 +67,7 @@ protected:
     // A finger on the picker button, the row on the wheel, and OK.
     void pick(platform::UIButton* button, int row, const std::string& title) {
         tap(centreOf(button));
-        VQUIDropPickerView* list = openFundPicker(window.get());
+        VQUIDropPickerView* list = tradetest::openDropPicker(window.get());
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->titleView()->getText(), title);
         EXPECT_EQ(list->pickerData(), form->m_ayAccount);
@@ -127,7 +120,7 @@ TEST_F(FundTransformExchangeTest, AppearingListsTheFundAccounts) {
     offerToForm("InquireAllFundEx", "0", nullptr, {kFundAccounts.front()});
     EXPECT_TRUE(form->m_ayAccount.empty());
     tap(centreOf(form->btnOutAccount.get()));
-    EXPECT_EQ(openFundPicker(window.get()), nullptr);
+    EXPECT_EQ(tradetest::openDropPicker(window.get()), nullptr);
 
     form->ClearInterface();
     EXPECT_EQ(form->tfOutAccount->text(), "");

@@ -2,6 +2,7 @@
 // account, by taps: a further fund account collected into the main one and
 // the reloaded list showing it; a transfer between fund accounts above the
 // available funds refused, one within them done; the pictures.
+#include "trade/TradeTestSupport.h"
 #include "trade/SearchScreenTestSupport.h"
 
 #include "platform/ui/WindowAlertPresenter.h"
@@ -18,13 +19,6 @@ namespace {
 
 using namespace searchtest;
 namespace account = testserver::account;
-
-VQUIDropPickerView* openLoopbackPicker(platform::UIView* view) {
-    if (auto* list = dynamic_cast<VQUIDropPickerView*>(view)) return list;
-    for (const auto& sub : view->subviews())
-        if (VQUIDropPickerView* found = openLoopbackPicker(sub.get())) return found;
-    return nullptr;
-}
 
 class FundTransformLoopbackTest : public SearchViewLoopbackTest {
 protected:
@@ -69,7 +63,7 @@ protected:
     }
     void pick(platform::UIButton* button, const std::string& account) {
         tap(centreOf(button));
-        VQUIDropPickerView* list = openLoopbackPicker(window.get());
+        VQUIDropPickerView* list = tradetest::openDropPicker(window.get());
         ASSERT_NE(list, nullptr);
         const auto& rows = list->pickerData();
         const auto at = std::find(rows.begin(), rows.end(), account);
@@ -258,7 +252,7 @@ TEST_F(FundTransformLoopbackTest, Pictures) {
     tap(centreOf(form->btnInAccount.get()));
     loop->runPending();
     testsupport::saveScreenshot(platform::grabScreen(), "fund_exchange_picker.png");
-    ASSERT_NE(openLoopbackPicker(window.get()), nullptr);
+    ASSERT_NE(tradetest::openDropPicker(window.get()), nullptr);
 }
 
 }  // namespace
