@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstring>
+#include <span>
 #include <string>
 
 namespace {
@@ -189,6 +192,38 @@ void QMBCSession::OnConnect(bool bConnected) {
 
 void QMBCSession::OnReceiveData(const char* pData, std::int32_t nLen) {
     if (!m_pSocket || m_nSessionStatus == 0 || nLen < 0) return;
+    const char* at = pData;
+    std::size_t left = pData ? static_cast<std::size_t>(nLen) : 0;
+    receive([&at, &left](char* into, std::size_t max) {
+        const std::size_t n = std::min(max, left);
+        if (n == 0) return n;
+        std::memcpy(into, at, n);
+        at += n;
+        left -= n;
+        return n;
+    });
+}
+
+void QMBCSession::OnReceiveReady() {
+    QMBCDataSocket* const socket = m_pSocket.get();
+    if (!socket) return;
+    // Bytes of an ended session are read and dropped.
+    if (m_nSessionStatus == 0) {
+        std::array<char, 4096> dropped;
+        while (socket->Receive(dropped.data(), static_cast<std::int32_t>(dropped.size()), 0) > 0) {
+        }
+        return;
+    }
+    receive([this, socket](char* into, std::size_t max) -> std::size_t {
+        // Nothing more is read once a listener has ended or released the connection.
+        if (m_pSocket.get() != socket || socket->m_hSocket == 0) return 0;
+        const std::int32_t n = socket->Receive(into, static_cast<std::int32_t>(std::min<std::size_t>(max, INT32_MAX)), 0);
+        return n > 0 ? static_cast<std::size_t>(n) : 0;
+    });
+}
+
+template <class Read>
+void QMBCSession::receive(Read&& read) {
     const platform::LifetimeWatch watch = m_lifetime.watch();
     const bool quote = !IsExchange();
     const double time = now();
@@ -196,44 +231,42 @@ void QMBCSession::OnReceiveData(const char* pData, std::int32_t nLen) {
     m_tmAwaitingAnswer.reset();
 
     FrameAssembler& frames = quote ? m_quoteFrames : m_tradeFrames;
-    if (frames.continueFrame(pData, static_cast<std::size_t>(nLen))) {
-        // Most reads of a long answer: payload only, the frame still open.
-        if (quote && nLen > 0) m_tmCheckCommBegin = time;
-        m_nPacketFlagReceived = 0;
-        if (m_nSessionStatus == 2) {
-            reportWatched(watch, COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_PROGRESS, frames.frameLength(),
-                          m_ReceivedData.index(), m_ReceivedData.data());
+    bool payload = false;
+    for (;;) {
+        // Each read goes straight into the frame being assembled.
+        const std::span<char> room = frames.readSpace();
+        const std::size_t n = room.empty() ? 0 : read(room.data(), room.size());
+        if (n > 0) {
+            frames.commit(n);
+            payload = payload || frames.payloadTaken() > 0;
+        }
+        // A refusal also shows as no room.
+        for (FrameAssembler::Event event; (n > 0 || room.empty()) && (event = frames.next()) != FrameAssembler::Event::None;) {
+            if (event == FrameAssembler::Event::Refused) {
+                QMBCMacFilePath::WriteLog(std::string(role()) + "帧长度 " + std::to_string(frames.refusedLength()) +
+                                          " 超出上限，断开 " + hostText() + ":" + std::to_string(m_nPort));
+                refuseFrame();
+                return;
+            }
+            if (event == FrameAssembler::Event::Begun) {
+                if (m_nSessionStatus == 2)
+                    reportWatched(watch, COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_BEGIN, frames.frameLength(), 0,
+                                  m_ReceivedData.data());
+            } else {
+                m_nPacketFlagReceived = 0;
+                if (quote && isHeartbeatAnswer(m_ReceivedData)) {
+                    m_tmCheckCommBegin = time;
+                } else if (m_nSessionStatus == 2) {
+                    reportWatched(watch, COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_COMPLETE,
+                                  frames.frameLength(), frames.frameLength(), m_ReceivedData.data());
+                }
+            }
             if (!watch.alive()) return;
         }
-        closeIfPending();
-        return;
+        // A read that leaves room has taken all there was.
+        if (n < room.size() || room.empty()) break;
     }
-    frames.feed(pData, static_cast<std::size_t>(nLen));
-    for (;;) {
-        const FrameAssembler::Event event = frames.next();
-        if (event == FrameAssembler::Event::None) break;
-        if (event == FrameAssembler::Event::Refused) {
-            QMBCMacFilePath::WriteLog(std::string(role()) + "帧长度 " + std::to_string(frames.refusedLength()) +
-                                      " 超出上限，断开 " + hostText() + ":" + std::to_string(m_nPort));
-            refuseFrame();
-            return;
-        }
-        if (event == FrameAssembler::Event::Begun) {
-            if (m_nSessionStatus == 2)
-                reportWatched(watch, COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_BEGIN, frames.frameLength(), 0,
-                              m_ReceivedData.data());
-        } else {
-            m_nPacketFlagReceived = 0;
-            if (quote && isHeartbeatAnswer(m_ReceivedData)) {
-                m_tmCheckCommBegin = time;
-            } else if (m_nSessionStatus == 2) {
-                reportWatched(watch, COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_COMPLETE, frames.frameLength(),
-                              frames.frameLength(), m_ReceivedData.data());
-            }
-        }
-        if (!watch.alive()) return;
-    }
-    if (quote && frames.payloadTaken() > 0) m_tmCheckCommBegin = time;
+    if (quote && payload) m_tmCheckCommBegin = time;
     m_nPacketFlagReceived = static_cast<std::int32_t>(frames.pendingHeaderBytes());
 
     if (frames.inFrame() && m_nSessionStatus == 2) {

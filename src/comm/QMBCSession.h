@@ -75,6 +75,10 @@ public:
     // Called by the socket adapter.
     void OnConnect(bool bConnected);
     void OnReceiveData(const char* pData, std::int32_t nLen);
+    // Bytes wait at the socket adapter: they are read (Receive) straight
+    // into the frame being assembled until none are left, then handled as
+    // OnReceiveData handles one read.
+    void OnReceiveReady();
     // A write finished: write the next chunk.
     void OnSendData();
     // The connection was lost.
@@ -124,6 +128,10 @@ public:
     bool bFirst = true;
 
 private:
+    // One read's worth of bytes, taken by read(into, max) -> count until a
+    // count falls short of max.
+    template <class Read>
+    void receive(Read&& read);
     void stopTimers();
     int sendHeartbeat();
     int sendLogin();
