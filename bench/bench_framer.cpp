@@ -126,7 +126,7 @@ void BM_FrameAssemblerReadInto(benchmark::State& state) {
                 std::memcpy(room.data(), from, n);
                 from += n;
                 left -= n;
-                assembler.commit(n);
+                if (!assembler.commit(n)) continue;
                 for (FrameAssembler::Event e; (e = assembler.next()) != FrameAssembler::Event::None;)
                     if (e == FrameAssembler::Event::Completed) ++frames;
             }

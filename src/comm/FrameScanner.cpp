@@ -127,14 +127,15 @@ std::span<char> FrameAssembler::headerOrGrownSpace() {
     return readSpace();
 }
 
-void FrameAssembler::commitHeaderBytes(std::size_t n) {
-    if (m_refused || m_completed || m_pos < m_size) return;
+bool FrameAssembler::commitHeaderBytes(std::size_t n) {
+    if (m_refused || m_completed || m_pos < m_size) return false;
     // Header bytes are scanned as a read of their own.
     m_data = m_head;
     m_size = m_headBytes + std::min(n, FrameHeaderSize(m_format) - m_headBytes);
     m_headBytes = 0;
     m_pos = 0;
     m_taken = 0;
+    return true;
 }
 
 void FrameAssembler::keepHeaderStart(const char* from, std::size_t n) {

@@ -90,12 +90,11 @@ public:
         }
         return headerOrGrownSpace();
     }
-    // n bytes (at most the room) have been written at readSpace().
-    void commit(std::size_t n) {
-        if (!m_inFrame || m_completed) {
-            commitHeaderBytes(n);
-            return;
-        }
+    // n bytes (at most the room) have been written at readSpace(). False
+    // when next() would only answer None: the bytes went into a frame that
+    // is still open.
+    bool commit(std::size_t n) {
+        if (!m_inFrame || m_completed) return commitHeaderBytes(n);
         const std::size_t have = static_cast<std::size_t>(m_frame.index());
         const std::size_t after = have + std::min(n, static_cast<std::size_t>(m_length) - have);
         char* block = m_frame.data();
@@ -105,6 +104,7 @@ public:
         m_data = nullptr;
         m_size = m_pos = 0;
         m_taken = after - have;
+        return after == static_cast<std::size_t>(m_length);
     }
 
     // A frame's payload is being received.
@@ -136,7 +136,7 @@ private:
     // Gives up on the stream: a header stated `length`, or its block could not be made.
     Event refuse(std::int32_t length);
     std::span<char> headerOrGrownSpace();
-    void commitHeaderBytes(std::size_t n);
+    bool commitHeaderBytes(std::size_t n);
     // Keeps the start of a header cut by the end of the bytes at hand.
     void keepHeaderStart(const char* from, std::size_t n);
 

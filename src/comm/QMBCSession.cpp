@@ -207,11 +207,8 @@ void QMBCSession::OnReceiveData(const char* pData, std::int32_t nLen) {
 void QMBCSession::OnReceiveReady() {
     QMBCDataSocket* const socket = m_pSocket.get();
     if (!socket) return;
-    // Bytes of an ended session are read and dropped.
     if (m_nSessionStatus == 0) {
-        std::array<char, 4096> dropped;
-        while (socket->Receive(dropped.data(), static_cast<std::int32_t>(dropped.size()), 0) > 0) {
-        }
+        dropWaitingBytes(*socket);
         return;
     }
     receive([this, socket](char* into, std::size_t max) -> std::size_t {
@@ -220,6 +217,13 @@ void QMBCSession::OnReceiveReady() {
         const std::int32_t n = socket->Receive(into, static_cast<std::int32_t>(std::min<std::size_t>(max, INT32_MAX)), 0);
         return n > 0 ? static_cast<std::size_t>(n) : 0;
     });
+}
+
+// Bytes of an ended session are read and dropped.
+void QMBCSession::dropWaitingBytes(QMBCDataSocket& socket) {
+    std::array<char, 1024> dropped;
+    while (socket.Receive(dropped.data(), static_cast<std::int32_t>(dropped.size()), 0) > 0) {
+    }
 }
 
 template <class Read>
@@ -236,12 +240,12 @@ void QMBCSession::receive(Read&& read) {
         // Each read goes straight into the frame being assembled.
         const std::span<char> room = frames.readSpace();
         const std::size_t n = room.empty() ? 0 : read(room.data(), room.size());
+        bool events = room.empty();  // a refusal also shows as no room
         if (n > 0) {
-            frames.commit(n);
+            events = frames.commit(n);
             payload = payload || frames.payloadTaken() > 0;
         }
-        // A refusal also shows as no room.
-        for (FrameAssembler::Event event; (n > 0 || room.empty()) && (event = frames.next()) != FrameAssembler::Event::None;) {
+        for (FrameAssembler::Event event; events && (event = frames.next()) != FrameAssembler::Event::None;) {
             if (event == FrameAssembler::Event::Refused) {
                 QMBCMacFilePath::WriteLog(std::string(role()) + "帧长度 " + std::to_string(frames.refusedLength()) +
                                           " 超出上限，断开 " + hostText() + ":" + std::to_string(m_nPort));

@@ -132,6 +132,7 @@ private:
     // count falls short of max.
     template <class Read>
     void receive(Read&& read);
+    static void dropWaitingBytes(QMBCDataSocket& socket);
     void stopTimers();
     int sendHeartbeat();
     int sendLogin();

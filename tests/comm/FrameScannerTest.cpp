@@ -90,13 +90,18 @@ Outcome assembleReadingIn(FrameFormat format, const std::vector<std::string>& re
                 EXPECT_LE(frame.index() + static_cast<std::int32_t>(room.size()) + 2, frame.size());
             }
             const std::size_t n = std::min(room.size(), read.size() - at);
+            bool eventsMayFollow = true;
             if (n > 0) {
                 std::memcpy(room.data(), read.data() + at, n);
                 at += n;
-                assembler.commit(n);
+                eventsMayFollow = assembler.commit(n);
             }
+            int events = 0;
             if (n > 0 || room.empty())
-                for (Event e; (e = assembler.next()) != Event::None;) take(out, frame, assembler, e);
+                for (Event e; (e = assembler.next()) != Event::None; ++events) take(out, frame, assembler, e);
+            if (!eventsMayFollow) {
+                EXPECT_EQ(events, 0) << "commit said the frame stays open";
+            }
             if (room.empty() || n < room.size()) break;
         }
     }
