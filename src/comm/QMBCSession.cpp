@@ -91,7 +91,7 @@ int QMBCSession::Connect(const char* pszHost, std::int32_t nPort, const char*, c
         return 0;
     }
 
-    const platform::LifetimeWatch watch = m_lifetime.watch();
+    const platform::Lifetime::Guard guard(m_lifetime);
     if (IsExchange()) {
         if (g_bUseCMWap) {
             m_nSessionStatus = 1;
@@ -99,13 +99,13 @@ int QMBCSession::Connect(const char* pszHost, std::int32_t nPort, const char*, c
         } else {
             report(COMM_MSG_CONNECTING, COMM_EVENT_CONNECTING, 0);
         }
-        if (watch.alive()) closeIfPending();
+        if (guard.alive()) closeIfPending();
         return 1;
     }
 
     // The quote session counts as connected once its login frame is queued.
     m_nSessionStatus = 1;
-    if (sendLogin() == 1 && watch.alive() && m_nSessionStatus == 1) m_nSessionStatus = 2;
+    if (sendLogin() == 1 && guard.alive() && m_nSessionStatus == 1) m_nSessionStatus = 2;
     return 1;
 }
 
@@ -113,10 +113,10 @@ int QMBCSession::Send(const char* pData, std::int32_t cbBuffer) {
     if (!pData && cbBuffer == 0) return sendHeartbeat();
     if (cbBuffer < 0 || (!pData && cbBuffer > 0)) return 0;
 
-    const platform::LifetimeWatch watch = m_lifetime.watch();
+    const platform::Lifetime::Guard guard(m_lifetime);
     if (m_nSessionStatus == 0 && hasWaitingFrames()) {
         report(COMM_MSG_CLOSED, COMM_EVENT_CLOSED, 2);
-        if (!watch.alive()) return 0;
+        if (!guard.alive()) return 0;
         dropWaitingFrames();
     }
 
@@ -147,7 +147,7 @@ int QMBCSession::Send(const char* pData, std::int32_t cbBuffer) {
     if (!trade && !m_tmAwaitingAnswer && expectsAnswer(pData, cbBuffer)) m_tmAwaitingAnswer = now();
     if (m_nSessionStatus == 2) {
         report(COMM_MSG_DATA, COMM_EVENT_SEND, COMM_STAGE_BEGIN, total, total, data);
-        if (!watch.alive()) return 1;
+        if (!guard.alive()) return 1;
     }
     if (!m_bBusy) {
         OnSendData();
@@ -179,7 +179,7 @@ void QMBCSession::ReleaseEx() { m_pSocket.reset(); }
 
 void QMBCSession::OnConnect(bool bConnected) {
     if (!bConnected || m_nSessionStatus != 0) return;
-    const platform::LifetimeWatch watch = m_lifetime.watch();
+    const platform::Lifetime::Guard guard(m_lifetime);
     m_nSessionStatus = 1;
     if (IsExchange()) {
         m_nSessionStatus = 2;
@@ -187,7 +187,7 @@ void QMBCSession::OnConnect(bool bConnected) {
     } else {
         sendLogin();
     }
-    if (watch.alive()) closeIfPending();
+    if (guard.alive()) closeIfPending();
 }
 
 void QMBCSession::OnReceiveData(const char* pData, std::int32_t nLen) {
@@ -228,7 +228,7 @@ void QMBCSession::dropWaitingBytes(QMBCDataSocket& socket) {
 
 template <class Read>
 void QMBCSession::receive(Read&& read) {
-    const platform::LifetimeWatch watch = m_lifetime.watch();
+    const platform::Lifetime::Guard guard(m_lifetime);
     const bool quote = !IsExchange();
     const double time = now();
     m_tmRequest = time;
@@ -254,18 +254,18 @@ void QMBCSession::receive(Read&& read) {
             }
             if (event == FrameAssembler::Event::Begun) {
                 if (m_nSessionStatus == 2)
-                    reportWatched(watch, COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_BEGIN, frames.frameLength(), 0,
+                    reportWatched(guard, COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_BEGIN, frames.frameLength(), 0,
                                   m_ReceivedData.data());
             } else {
                 m_nPacketFlagReceived = 0;
                 if (quote && isHeartbeatAnswer(m_ReceivedData)) {
                     m_tmCheckCommBegin = time;
                 } else if (m_nSessionStatus == 2) {
-                    reportWatched(watch, COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_COMPLETE,
+                    reportWatched(guard, COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_COMPLETE,
                                   frames.frameLength(), frames.frameLength(), m_ReceivedData.data());
                 }
             }
-            if (!watch.alive()) return;
+            if (!guard.alive()) return;
         }
         // A read that leaves room has taken all there was.
         if (n < room.size() || room.empty()) break;
@@ -274,18 +274,18 @@ void QMBCSession::receive(Read&& read) {
     m_nPacketFlagReceived = static_cast<std::int32_t>(frames.pendingHeaderBytes());
 
     if (frames.inFrame() && m_nSessionStatus == 2) {
-        reportWatched(watch, COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_PROGRESS, frames.frameLength(),
+        reportWatched(guard, COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_PROGRESS, frames.frameLength(),
                       m_ReceivedData.index(), m_ReceivedData.data());
-        if (!watch.alive()) return;
+        if (!guard.alive()) return;
     }
     closeIfPending();
 }
 
 void QMBCSession::OnSendData() {
-    const platform::LifetimeWatch watch = m_lifetime.watch();
+    const platform::Lifetime::Guard guard(m_lifetime);
     m_bBusy = false;
     writeNextChunk();
-    if (watch.alive()) closeIfPending();
+    if (guard.alive()) closeIfPending();
 }
 
 void QMBCSession::OnSessionEnd() {
@@ -296,16 +296,17 @@ void QMBCSession::OnSessionEnd() {
 }
 
 int QMBCSession::SendMessage(std::uint32_t, std::uint32_t, platform::MsgParam wParam, CommNotifyInfo* lParam) {
-    deliver(wParam, lParam, m_lifetime.watch());
+    const platform::Lifetime::Guard guard(m_lifetime);
+    deliver(wParam, lParam, guard);
     return 0;
 }
 
 void QMBCSession::deliver(const platform::MsgParam& wParam, CommNotifyInfo* lParam,
-                          const platform::LifetimeWatch& watch) {
+                          const platform::Lifetime::Guard& guard) {
     if (!m_pComm) return;
     ++m_nInNotify;
     m_pComm->OnCommNotify(wParam, lParam);
-    if (watch.alive()) --m_nInNotify;
+    if (guard.alive()) --m_nInNotify;
 }
 
 void QMBCSession::EndSession(bool bReport) {
@@ -346,9 +347,9 @@ int QMBCSession::sendHeartbeat() {
     if (m_tmAwaitingAnswer && time - *m_tmAwaitingAnswer > kAnswerLimitSeconds) {
         QMBCMacFilePath::WriteLog(std::string(role()) + "应答停滞，断开 " + hostText() + ":" + std::to_string(m_nPort));
         m_tmAwaitingAnswer.reset();
-        const platform::LifetimeWatch watch = m_lifetime.watch();
+        const platform::Lifetime::Guard guard(m_lifetime);
         connectionReports().QuoteAnswersStalled();
-        if (watch.alive()) OnSessionEnd();
+        if (guard.alive()) OnSessionEnd();
         return 1;
     }
     // The heartbeat would only wait behind frames that are still going out.
@@ -393,7 +394,7 @@ void QMBCSession::writeNextChunk() {
     }
     if (!m_pSocket || m_nSessionStatus == 0) return;
 
-    const platform::LifetimeWatch watch = m_lifetime.watch();
+    const platform::Lifetime::Guard guard(m_lifetime);
     m_bBusy = true;
     m_tmChunkHandedOver = now();
     const std::int32_t chunk = std::min(m_SendData.size() - m_SendData.index(), kChunkBytes);
@@ -413,7 +414,7 @@ void QMBCSession::writeNextChunk() {
             return;
         }
         if (m_nSessionStatus == 2) report(COMM_MSG_DATA, COMM_EVENT_SEND, COMM_STAGE_COMPLETE, total, written, data);
-        if (watch.alive()) m_SendData.Free();
+        if (guard.alive()) m_SendData.Free();
         return;
     }
 
@@ -430,16 +431,16 @@ void QMBCSession::writeNextChunk() {
         if (m_nSessionStatus != 2) break;
         report(COMM_MSG_DATA, COMM_EVENT_SEND, COMM_STAGE_FAILED, frame.size(), frame.index(),
                frame.data());
-        if (!watch.alive()) return;
+        if (!guard.alive()) return;
     }
     OnSessionEnd();
 }
 
 void QMBCSession::refuseFrame() {
     // A stream whose framing cannot be trusted is not read any further.
-    const platform::LifetimeWatch watch = m_lifetime.watch();
+    const platform::Lifetime::Guard guard(m_lifetime);
     OnSessionEnd();
-    if (watch.alive()) closeIfPending();
+    if (guard.alive()) closeIfPending();
 }
 
 void QMBCSession::endOrDefer() {
@@ -458,10 +459,11 @@ void QMBCSession::closeIfPending() {
 
 void QMBCSession::report(std::int32_t kind, std::int32_t event, std::int32_t stage, std::int32_t total,
                          std::int32_t soFar, char* data) {
-    reportWatched(m_lifetime.watch(), kind, event, stage, total, soFar, data);
+    const platform::Lifetime::Guard guard(m_lifetime);
+    reportWatched(guard, kind, event, stage, total, soFar, data);
 }
 
-void QMBCSession::reportWatched(const platform::LifetimeWatch& watch, std::int32_t kind, std::int32_t event,
+void QMBCSession::reportWatched(const platform::Lifetime::Guard& guard, std::int32_t kind, std::int32_t event,
                                 std::int32_t stage, std::int32_t total, std::int32_t soFar, char* data) {
     CommNotifyInfo info;
     info.m_nMsgType = kind;
@@ -474,7 +476,7 @@ void QMBCSession::reportWatched(const platform::LifetimeWatch& watch, std::int32
     info.m_pData = data;
     // A word made once: copying one just built on the stack stalls the copy.
     static const platform::MsgParam kNoWord(0);
-    deliver(kNoWord, &info, watch);
+    deliver(kNoWord, &info, guard);
 }
 
 std::string QMBCSession::hostText() const { return m_strURL.data() ? m_strURL.data() : ""; }

@@ -143,10 +143,10 @@ private:
     void refuseFrame();
     void endOrDefer();
     void closeIfPending();
-    // Hands a record to the manager; the watch of a caller that holds one
-    // tells whether the session outlived it.
-    void deliver(const platform::MsgParam& wParam, CommNotifyInfo* lParam, const platform::LifetimeWatch& watch);
-    void reportWatched(const platform::LifetimeWatch& watch, std::int32_t kind, std::int32_t event, std::int32_t stage,
+    // Hands a record to the manager; the caller's guard tells whether the
+    // session outlived it.
+    void deliver(const platform::MsgParam& wParam, CommNotifyInfo* lParam, const platform::Lifetime::Guard& guard);
+    void reportWatched(const platform::Lifetime::Guard& guard, std::int32_t kind, std::int32_t event, std::int32_t stage,
                        std::int32_t total, std::int32_t soFar, char* data);
     void report(std::int32_t kind, std::int32_t event, std::int32_t stage, std::int32_t total = 0,
                 std::int32_t soFar = 0, char* data = nullptr);
