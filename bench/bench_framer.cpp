@@ -1,7 +1,9 @@
 // Reassembly of a 16 MiB stream of mixed quote frames, read in pieces of
 // 1,460 bytes (one TCP segment) or 64 KiB, beside a plain memcpy of the same
 // pieces: the ratio shows how close reassembly comes to the memory limit
-// (the goal: the session at 0.8 of the memcpy or better).
+// (the goal: the session at 0.8 of the memcpy or better). The session is
+// fed as the system's socket feeds it: each arrival announced, then read
+// through the socket adapter straight into the frame being assembled.
 #include "comm/FrameScanner.h"
 #include "comm/QMBCCommMsgBase.h"
 #include "comm/QMBCSession.h"
@@ -203,7 +205,9 @@ void BM_SessionReceive(benchmark::State& state) {
 }
 BENCHMARK(BM_SessionReceive)->Arg(1460)->Arg(65536);
 
-void BM_SessionPush(benchmark::State& state) {
+// The same session given each read's bytes through OnReceiveData, without
+// the socket layers: the receive loop and its records alone.
+void BM_SessionReceiveData(benchmark::State& state) {
     const std::string& stream = mixedQuoteStream();
     const std::size_t read = static_cast<std::size_t>(state.range(0));
     platform::VirtualRunLoop loop;
@@ -218,10 +222,12 @@ void BM_SessionPush(benchmark::State& state) {
                 session.OnReceiveData(stream.data() + at, static_cast<std::int32_t>(std::min(read, stream.size() - at)));
         }
         state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
+        state.counters["frames/s"] =
+            benchmark::Counter(static_cast<double>(manager.complete), benchmark::Counter::kIsRate);
     }
     platform::setTcpClientFactory(nullptr);
     platform::setRunLoop(nullptr);
 }
-BENCHMARK(BM_SessionPush)->Arg(1460);
+BENCHMARK(BM_SessionReceiveData)->Arg(1460)->Arg(65536);
 
 }  // namespace

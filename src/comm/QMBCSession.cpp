@@ -278,7 +278,7 @@ void QMBCSession::receive(Read&& read) {
                       m_ReceivedData.index(), m_ReceivedData.data());
         if (!guard.alive()) return;
     }
-    closeIfPending();
+    if (m_bToClose) closeIfPending();
 }
 
 void QMBCSession::OnSendData() {

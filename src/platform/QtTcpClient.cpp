@@ -9,11 +9,11 @@ namespace platform {
 template <typename Callback, typename... Args>
 bool QtTcpClient::notify(const Callback& callback, const Args&... args) {
     if (!callback) return true;
-    const LifetimeWatch watch = m_lifetime.watch();
+    const Lifetime::Guard guard(m_lifetime);
     std::uint64_t serial = m_connectionSerial;
     Callback call = callback;  // the callback may replace or destroy its own slot
     call(args...);
-    return watch.alive() && m_connectionSerial == serial;
+    return guard.alive() && m_connectionSerial == serial;
 }
 
 QtTcpClient::QtTcpClient() = default;
