@@ -7,9 +7,9 @@
 // 32-bit little-endian payload length, the payload.
 #include "core/QMBCDataBuffer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <span>
 #include <string>
@@ -72,8 +72,8 @@ public:
     //
     //   std::span<char> room = assembler.readSpace();
     //   std::size_t n = socket.read(room.data(), room.size());
-    //   assembler.commit(n);
-    //   while ((event = assembler.next()) != FrameAssembler::Event::None) { ... }
+    //   if (assembler.commit(n))
+    //       while ((event = assembler.next()) != FrameAssembler::Event::None) { ... }
     //
     // Inside a frame the room is the block right after the payload so far,
     // never past the frame's end (the block grows as feed() would grow it);
