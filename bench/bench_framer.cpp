@@ -1,7 +1,9 @@
 // Reassembly of a 16 MiB stream of mixed quote frames, read in pieces of
 // 1,460 bytes (one TCP segment) or 64 KiB, beside a plain memcpy of the same
 // pieces: the ratio shows how close reassembly comes to the memory limit
-// (the goal: the session at 0.8 of the memcpy or better).
+// (the goal: the session at 0.8 of the memcpy or better). The session is
+// fed as the system's socket feeds it: each arrival announced, then read
+// through the socket adapter straight into the frame being assembled.
 #include "comm/FrameScanner.h"
 #include "comm/QMBCCommMsgBase.h"
 #include "comm/QMBCSession.h"
@@ -12,6 +14,7 @@
 
 #include <cstring>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -107,6 +110,36 @@ void BM_FrameAssembler(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameAssembler)->Arg(1460)->Arg(65536);
 
+// The same reads taken the way the session takes them: each read straight
+// into the frame being assembled.
+void BM_FrameAssemblerReadInto(benchmark::State& state) {
+    const std::string& stream = mixedQuoteStream();
+    const std::size_t read = static_cast<std::size_t>(state.range(0));
+    QMBCDataBuffer frame;
+    FrameAssembler assembler(FrameFormat::Quote, frame);
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        for (std::size_t at = 0; at < stream.size(); at += read) {
+            const char* from = stream.data() + at;
+            std::size_t left = std::min(read, stream.size() - at);
+            while (left > 0) {
+                const std::span<char> room = assembler.readSpace();
+                const std::size_t n = std::min(room.size(), left);
+                std::memcpy(room.data(), from, n);
+                from += n;
+                left -= n;
+                if (!assembler.commit(n)) continue;
+                for (FrameAssembler::Event e; (e = assembler.next()) != FrameAssembler::Event::None;)
+                    if (e == FrameAssembler::Event::Completed) ++frames;
+            }
+        }
+    }
+    benchmark::DoNotOptimize(frames);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FrameAssemblerReadInto)->Arg(1460)->Arg(65536);
+
 // The session's receive path: records to a manager that only counts them.
 class CountingManager : public QMBCCommMsgBase {
 public:
@@ -117,12 +150,31 @@ public:
     std::int64_t complete = 0;
 };
 
-class IdleTcpClient : public platform::TcpClient {
+// The system's side of a connection: each arrival of bytes is announced
+// once and read by the session through its socket adapter, as the Qt
+// client's are.
+class ArrivingTcpClient : public platform::TcpClient {
 public:
     bool connectToHost(const std::string&, std::uint16_t) override { return true; }
     bool write(std::string, long) override { return true; }
     void close() override {}
     bool isConnected() const override { return true; }
+    std::size_t read(char* into, std::size_t max) override {
+        const std::size_t n = std::min(max, m_left);
+        std::memcpy(into, m_at, n);
+        m_at += n;
+        m_left -= n;
+        return n;
+    }
+    void arrive(const char* bytes, std::size_t n) {
+        m_at = bytes;
+        m_left = n;
+        m_callbacks.readable();
+    }
+
+private:
+    const char* m_at = nullptr;
+    std::size_t m_left = 0;
 };
 
 void BM_SessionReceive(benchmark::State& state) {
@@ -130,7 +182,37 @@ void BM_SessionReceive(benchmark::State& state) {
     const std::size_t read = static_cast<std::size_t>(state.range(0));
     platform::VirtualRunLoop loop;
     platform::setRunLoop(&loop);
-    platform::setTcpClientFactory([] { return std::make_unique<IdleTcpClient>(); });
+    ArrivingTcpClient* client = nullptr;
+    platform::setTcpClientFactory([&client] {
+        auto made = std::make_unique<ArrivingTcpClient>();
+        client = made.get();
+        return made;
+    });
+    {
+        CountingManager manager;
+        QMBCSession session(&manager);
+        session.Connect("127.0.0.1", 8001, "", "", 0, 0);
+        for (auto _ : state) {
+            for (std::size_t at = 0; at < stream.size(); at += read)
+                client->arrive(stream.data() + at, std::min(read, stream.size() - at));
+        }
+        state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
+        state.counters["frames/s"] =
+            benchmark::Counter(static_cast<double>(manager.complete), benchmark::Counter::kIsRate);
+    }
+    platform::setTcpClientFactory(nullptr);
+    platform::setRunLoop(nullptr);
+}
+BENCHMARK(BM_SessionReceive)->Arg(1460)->Arg(65536);
+
+// The same session given each read's bytes through OnReceiveData, without
+// the socket layers: the receive loop and its records alone.
+void BM_SessionReceiveData(benchmark::State& state) {
+    const std::string& stream = mixedQuoteStream();
+    const std::size_t read = static_cast<std::size_t>(state.range(0));
+    platform::VirtualRunLoop loop;
+    platform::setRunLoop(&loop);
+    platform::setTcpClientFactory([] { return std::make_unique<ArrivingTcpClient>(); });
     {
         CountingManager manager;
         QMBCSession session(&manager);
@@ -146,6 +228,6 @@ void BM_SessionReceive(benchmark::State& state) {
     platform::setTcpClientFactory(nullptr);
     platform::setRunLoop(nullptr);
 }
-BENCHMARK(BM_SessionReceive)->Arg(1460)->Arg(65536);
+BENCHMARK(BM_SessionReceiveData)->Arg(1460)->Arg(65536);
 
 }  // namespace

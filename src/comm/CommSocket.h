@@ -3,6 +3,7 @@
 // implementations: a TCP connection and the HTTP tunnel of mobile gateways.
 // Events come from the main run loop, never from inside a call; an event
 // handler may close or destroy the socket.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,8 +12,9 @@ class CommSocket {
 public:
     struct Events {
         std::function<void()> connected;
-        // Bytes in arrival order.
-        std::function<void(const std::string& bytes)> read;
+        // Bytes have come: take them with read(). Bytes left unread wait
+        // for the next readable.
+        std::function<void()> readable;
         // One per accepted write, in order, once its bytes have left.
         std::function<void()> written;
         // The connection could not be made, or it ended (empty error: the
@@ -30,6 +32,9 @@ public:
     virtual bool write(std::string bytes) = 0;
     // Ends the connection; no event follows.
     virtual void close() = 0;
+    // Takes up to max of the bytes that have come, in arrival order, into
+    // `into`: the count, fewer than max only when no more wait.
+    virtual std::size_t read(char* into, std::size_t max) = 0;
 
 protected:
     // Handlers are called through copies: a handler may destroy its socket.

@@ -99,16 +99,49 @@ void FrameAssembler::feed(const char* data, std::size_t size) {
     m_taken = 0;
     m_pos = 0;
     if (!data) size = 0;
-    if (m_pending.empty()) {
+    if (m_headBytes == 0) {
         m_data = data;
         m_size = size;
         return;
     }
-    m_joined.assign(m_pending);
+    m_joined.assign(m_head, m_headBytes);
     m_joined.append(data, size);
-    m_pending.clear();
+    m_headBytes = 0;
     m_data = m_joined.data();
     m_size = m_joined.size();
+}
+
+std::span<char> FrameAssembler::headerOrGrownSpace() {
+    if (m_refused || m_completed || m_pos < m_size) return {};
+    if (!m_inFrame) {
+        const std::size_t header = FrameHeaderSize(m_format);
+        return {m_head + m_headBytes, header - m_headBytes};
+    }
+    // The block is full: it grows as it would for bytes fed to it.
+    const std::size_t have = static_cast<std::size_t>(m_frame.index());
+    if (!reserve(have + 1)) {
+        refuse(m_length);
+        m_refusalUnheard = true;
+        return {};
+    }
+    return readSpace();
+}
+
+bool FrameAssembler::commitHeaderBytes(std::size_t n) {
+    if (m_refused || m_completed || m_pos < m_size) return false;
+    // Header bytes are scanned as a read of their own.
+    m_data = m_head;
+    m_size = m_headBytes + std::min(n, FrameHeaderSize(m_format) - m_headBytes);
+    m_headBytes = 0;
+    m_pos = 0;
+    m_taken = 0;
+    return true;
+}
+
+void FrameAssembler::keepHeaderStart(const char* from, std::size_t n) {
+    // The bytes may already lie in m_head.
+    m_headBytes = std::min(n, kLongestHeader);
+    std::memmove(m_head, from, m_headBytes);
 }
 
 FrameAssembler::Event FrameAssembler::next() {
@@ -117,7 +150,11 @@ FrameAssembler::Event FrameAssembler::next() {
         if (static_cast<std::size_t>(m_frame.size()) > kKeptBlockBytes) m_frame.Free();
         else m_frame.setM_nIndex(0);
     }
-    if (m_refused) return Event::None;
+    if (m_refused) {
+        if (!m_refusalUnheard) return Event::None;
+        m_refusalUnheard = false;
+        return Event::Refused;
+    }
     for (;;) {
         if (m_inFrame) {
             const std::size_t have = static_cast<std::size_t>(m_frame.index());
@@ -142,7 +179,7 @@ FrameAssembler::Event FrameAssembler::next() {
         const FrameScan scan = ScanFrameHeader(m_format, m_data + m_pos, m_size - m_pos, m_maxPayload);
         switch (scan.status) {
         case FrameScan::Status::NeedMore:
-            m_pending.assign(m_data + m_pos + scan.offset, m_size - m_pos - scan.offset);
+            keepHeaderStart(m_data + m_pos + scan.offset, m_size - m_pos - scan.offset);
             m_pos = m_size;
             return Event::None;
         case FrameScan::Status::Invalid:
@@ -185,7 +222,7 @@ bool FrameAssembler::reserve(std::size_t payload) {
 
 void FrameAssembler::reset() {
     m_frame.Free();
-    m_pending.clear();
+    m_headBytes = 0;
     m_joined.clear();
     m_data = nullptr;
     m_size = m_pos = m_taken = 0;
@@ -194,4 +231,5 @@ void FrameAssembler::reset() {
     m_inFrame = false;
     m_completed = false;
     m_refused = false;
+    m_refusalUnheard = false;
 }

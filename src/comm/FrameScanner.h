@@ -7,9 +7,11 @@
 // 32-bit little-endian payload length, the payload.
 #include "core/QMBCDataBuffer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 
 enum class FrameFormat { Quote, Trade };
@@ -65,24 +67,44 @@ public:
     // The bytes of one read; they must stay valid until next() answers None.
     void feed(const char* data, std::size_t size);
     Event next();
-    // The usual read in the middle of a long frame: when the whole read is
-    // payload of the frame in progress and leaves it unfinished, takes it
-    // (as feed() and next() would, next() then answers None) and answers
-    // true; otherwise does nothing and answers false.
-    bool continueFrame(const char* data, std::size_t size) {
-        if (!m_inFrame || m_completed || !data) return false;
+
+    // Reading straight into the frame, so that each byte is copied once:
+    //
+    //   std::span<char> room = assembler.readSpace();
+    //   std::size_t n = socket.read(room.data(), room.size());
+    //   if (assembler.commit(n))
+    //       while ((event = assembler.next()) != FrameAssembler::Event::None) { ... }
+    //
+    // Inside a frame the room is the block right after the payload so far,
+    // never past the frame's end (the block grows as feed() would grow it);
+    // between frames it is the rest of a header. Asked for once next() has
+    // answered None; empty after a refusal, and when the block cannot grow
+    // (next() then answers Refused). The frames and events are those feed()
+    // gives for the same bytes.
+    std::span<char> readSpace() {
+        if (m_inFrame && !m_completed) {
+            const std::size_t have = static_cast<std::size_t>(m_frame.index());
+            const std::size_t room = std::min(static_cast<std::size_t>(m_frame.size()) - 2 - have,
+                                              static_cast<std::size_t>(m_length) - have);
+            if (room > 0) return {m_frame.data() + have, room};
+        }
+        return headerOrGrownSpace();
+    }
+    // n bytes (at most the room) have been written at readSpace(). False
+    // when next() would only answer None: the bytes went into a frame that
+    // is still open.
+    bool commit(std::size_t n) {
+        if (!m_inFrame || m_completed) return commitHeaderBytes(n);
         const std::size_t have = static_cast<std::size_t>(m_frame.index());
-        const std::size_t after = have + size;
-        if (after >= static_cast<std::size_t>(m_length)) return false;
-        if (after + 2 > static_cast<std::size_t>(m_frame.size()) && !reserve(after)) return false;
+        const std::size_t after = have + std::min(n, static_cast<std::size_t>(m_length) - have);
         char* block = m_frame.data();
-        std::memcpy(block + have, data, size);
         block[after] = '\0';
         block[after + 1] = '\0';
         m_frame.setM_nIndex(static_cast<std::int32_t>(after));
-        m_data = data;
-        m_size = m_pos = m_taken = size;
-        return true;
+        m_data = nullptr;
+        m_size = m_pos = 0;
+        m_taken = after - have;
+        return after == static_cast<std::size_t>(m_length);
     }
 
     // A frame's payload is being received.
@@ -95,7 +117,7 @@ public:
     // The length stated by the refused header.
     std::int32_t refusedLength() const { return m_refusedLength; }
     // Bytes of a cut header waiting for the next read.
-    std::size_t pendingHeaderBytes() const { return m_pending.size(); }
+    std::size_t pendingHeaderBytes() const { return m_headBytes; }
     // Bytes of the block held for the frame in progress: it grows as payload
     // arrives (at most twice what has come, or kFirstBlockBytes), never on the
     // stated length alone.
@@ -113,11 +135,19 @@ private:
     bool reserve(std::size_t payload);
     // Gives up on the stream: a header stated `length`, or its block could not be made.
     Event refuse(std::int32_t length);
+    std::span<char> headerOrGrownSpace();
+    bool commitHeaderBytes(std::size_t n);
+    // Keeps the start of a header cut by the end of the bytes at hand.
+    void keepHeaderStart(const char* from, std::size_t n);
+
+    static constexpr std::size_t kLongestHeader = 8;
 
     FrameFormat m_format;
     QMBCDataBuffer& m_frame;
     std::int32_t m_maxPayload;
-    std::string m_pending;
+    // The cut header, then (reading straight in) the header being read.
+    char m_head[kLongestHeader] = {};
+    std::size_t m_headBytes = 0;
     std::string m_joined;
     const char* m_data = nullptr;
     std::size_t m_size = 0;
@@ -128,4 +158,6 @@ private:
     bool m_inFrame = false;
     bool m_completed = false;
     bool m_refused = false;
+    // A refusal found by readSpace(), for next() to answer.
+    bool m_refusalUnheard = false;
 };

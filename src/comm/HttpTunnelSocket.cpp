@@ -4,6 +4,7 @@
 #include "core/QMBCMacFilePath.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -32,9 +33,18 @@ bool HttpTunnelSocket::write(std::string bytes) {
 }
 
 void HttpTunnelSocket::close() {
+    m_answer.clear();
+    m_answerTaken = 0;
     std::vector<platform::HttpRequestId> inFlight;
     inFlight.swap(m_inFlight);
     for (platform::HttpRequestId id : inFlight) platform::httpClient().cancel(id);
+}
+
+std::size_t HttpTunnelSocket::read(char* into, std::size_t max) {
+    const std::size_t n = std::min(max, m_answer.size() - m_answerTaken);
+    if (n > 0) std::memcpy(into, m_answer.data() + m_answerTaken, n);
+    m_answerTaken += n;
+    return n;
 }
 
 bool HttpTunnelSocket::writeDataByHTTP(std::string body, const std::string& host, std::uint16_t port,
@@ -79,6 +89,12 @@ void HttpTunnelSocket::finished(platform::HttpRequestId id, const std::string& u
         return;
     }
     const platform::LifetimeWatch watch = m_lifetime.watch();
-    emit(m_events.read, response.body);
-    if (watch.alive()) emit(m_events.written);
+    // The body is one read: what its reader leaves is dropped.
+    m_answer = response.body;
+    m_answerTaken = 0;
+    emit(m_events.readable);
+    if (!watch.alive()) return;
+    m_answer.clear();
+    m_answerTaken = 0;
+    emit(m_events.written);
 }

@@ -29,6 +29,8 @@ public:
     bool write(std::string bytes) override;
     // Abandons the exchanges under way.
     void close() override;
+    // Takes bytes of the answer being announced.
+    std::size_t read(char* into, std::size_t max) override;
 
     // 1 for the quote session: its POSTs carry the quote login header.
     void setTag(long tag) { m_tag = tag; }
@@ -46,5 +48,8 @@ private:
     std::uint16_t m_port = 0;
     long m_tag = 0;
     std::vector<platform::HttpRequestId> m_inFlight;
+    // The answer being announced, and how much of it has been read.
+    std::string m_answer;
+    std::size_t m_answerTaken = 0;
     platform::Lifetime m_lifetime;
 };

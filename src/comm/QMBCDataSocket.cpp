@@ -55,7 +55,10 @@ std::int32_t QMBCDataSocket::SendByHttp(const char* lpBuf, std::int32_t nBufLen,
     return m_tunnel->write(std::string(lpBuf, static_cast<std::size_t>(nBufLen))) ? nBufLen : 0;
 }
 
-std::int32_t QMBCDataSocket::Receive(char*, std::int32_t, std::int32_t) { return 0; }
+std::int32_t QMBCDataSocket::Receive(char* lpBuf, std::int32_t nBufLen, std::int32_t) {
+    if (!lpBuf || nBufLen <= 0 || !m_reading) return 0;
+    return static_cast<std::int32_t>(m_reading->read(lpBuf, static_cast<std::size_t>(nBufLen)));
+}
 
 void QMBCDataSocket::Close() {
     if (m_tcp) m_tcp->close();
@@ -76,6 +79,13 @@ void QMBCDataSocket::OnReceive(const char* pData, std::int32_t nLen) {
     m_pSession->OnReceiveData(pData, nLen);
 }
 
+void QMBCDataSocket::OnReceive(CommSocket& from) {
+    m_reading = &from;
+    if (!m_pSession) return;
+    m_pSession->m_nSessionStatus = kConnectedStatus;
+    m_pSession->OnReceiveReady();
+}
+
 void QMBCDataSocket::OnSend(int) {
     if (m_pSession) m_pSession->OnSendData();
 }
@@ -87,9 +97,7 @@ void QMBCDataSocket::OnClose(int) {
 void QMBCDataSocket::bind(CommSocket& socket) {
     CommSocket::Events events;
     events.connected = [this] { OnConnect(0); };
-    events.read = [this](const std::string& bytes) {
-        OnReceive(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-    };
+    events.readable = [this, &socket] { OnReceive(socket); };
     events.written = [this] { OnSend(0); };
     events.closed = [this](const std::string& error) {
         if (!error.empty()) QMBCMacFilePath::WriteLog("connection closed: " + error);

@@ -36,7 +36,10 @@ public:
     // the quote flag (1 adds the quote login header). The length, or 0.
     std::int32_t SendByHttp(const char* lpBuf, std::int32_t nBufLen, const std::string& sURL, std::int32_t nPort,
                             std::int32_t nFlags);
-    // Returns 0: reads are pushed to the session.
+    // Reads up to nBufLen of the bytes that have come on the connection
+    // being heard (the TCP connection or the tunnel) into lpBuf, so that
+    // the session reads them straight into its frame; the count, fewer
+    // than nBufLen only when no more wait.
     std::int32_t Receive(char* lpBuf, std::int32_t nBufLen, std::int32_t nFlags);
     void Close();
     void disconnect();
@@ -45,6 +48,8 @@ public:
     // Events of the sockets, passed to the bound session.
     void OnConnect(int nErrorCode);
     void OnReceive(const char* pData, std::int32_t nLen);
+    // Bytes wait at `from`: the session takes them through Receive.
+    void OnReceive(CommSocket& from);
     void OnSend(int nErrorCode);
     void OnClose(int nErrorCode);
 
@@ -61,4 +66,6 @@ private:
     platform::RequesterKey m_identity;
     std::unique_ptr<CommSocket> m_tcp;
     std::unique_ptr<HttpTunnelSocket> m_tunnel;
+    // The socket whose bytes Receive reads.
+    CommSocket* m_reading = nullptr;
 };

@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstring>
+#include <span>
 #include <string>
 
 namespace {
@@ -88,7 +91,7 @@ int QMBCSession::Connect(const char* pszHost, std::int32_t nPort, const char*, c
         return 0;
     }
 
-    const platform::LifetimeWatch watch = m_lifetime.watch();
+    const platform::Lifetime::Guard guard(m_lifetime);
     if (IsExchange()) {
         if (g_bUseCMWap) {
             m_nSessionStatus = 1;
@@ -96,13 +99,13 @@ int QMBCSession::Connect(const char* pszHost, std::int32_t nPort, const char*, c
         } else {
             report(COMM_MSG_CONNECTING, COMM_EVENT_CONNECTING, 0);
         }
-        if (watch.alive()) closeIfPending();
+        if (guard.alive()) closeIfPending();
         return 1;
     }
 
     // The quote session counts as connected once its login frame is queued.
     m_nSessionStatus = 1;
-    if (sendLogin() == 1 && watch.alive() && m_nSessionStatus == 1) m_nSessionStatus = 2;
+    if (sendLogin() == 1 && guard.alive() && m_nSessionStatus == 1) m_nSessionStatus = 2;
     return 1;
 }
 
@@ -110,10 +113,10 @@ int QMBCSession::Send(const char* pData, std::int32_t cbBuffer) {
     if (!pData && cbBuffer == 0) return sendHeartbeat();
     if (cbBuffer < 0 || (!pData && cbBuffer > 0)) return 0;
 
-    const platform::LifetimeWatch watch = m_lifetime.watch();
+    const platform::Lifetime::Guard guard(m_lifetime);
     if (m_nSessionStatus == 0 && hasWaitingFrames()) {
         report(COMM_MSG_CLOSED, COMM_EVENT_CLOSED, 2);
-        if (!watch.alive()) return 0;
+        if (!guard.alive()) return 0;
         dropWaitingFrames();
     }
 
@@ -144,7 +147,7 @@ int QMBCSession::Send(const char* pData, std::int32_t cbBuffer) {
     if (!trade && !m_tmAwaitingAnswer && expectsAnswer(pData, cbBuffer)) m_tmAwaitingAnswer = now();
     if (m_nSessionStatus == 2) {
         report(COMM_MSG_DATA, COMM_EVENT_SEND, COMM_STAGE_BEGIN, total, total, data);
-        if (!watch.alive()) return 1;
+        if (!guard.alive()) return 1;
     }
     if (!m_bBusy) {
         OnSendData();
@@ -176,7 +179,7 @@ void QMBCSession::ReleaseEx() { m_pSocket.reset(); }
 
 void QMBCSession::OnConnect(bool bConnected) {
     if (!bConnected || m_nSessionStatus != 0) return;
-    const platform::LifetimeWatch watch = m_lifetime.watch();
+    const platform::Lifetime::Guard guard(m_lifetime);
     m_nSessionStatus = 1;
     if (IsExchange()) {
         m_nSessionStatus = 2;
@@ -184,71 +187,105 @@ void QMBCSession::OnConnect(bool bConnected) {
     } else {
         sendLogin();
     }
-    if (watch.alive()) closeIfPending();
+    if (guard.alive()) closeIfPending();
 }
 
 void QMBCSession::OnReceiveData(const char* pData, std::int32_t nLen) {
     if (!m_pSocket || m_nSessionStatus == 0 || nLen < 0) return;
-    const platform::LifetimeWatch watch = m_lifetime.watch();
+    const char* at = pData;
+    std::size_t left = pData ? static_cast<std::size_t>(nLen) : 0;
+    receive([&at, &left](char* into, std::size_t max) {
+        const std::size_t n = std::min(max, left);
+        if (n == 0) return n;
+        std::memcpy(into, at, n);
+        at += n;
+        left -= n;
+        return n;
+    });
+}
+
+void QMBCSession::OnReceiveReady() {
+    QMBCDataSocket* const socket = m_pSocket.get();
+    if (!socket) return;
+    if (m_nSessionStatus == 0) {
+        dropWaitingBytes(*socket);
+        return;
+    }
+    receive([this, socket](char* into, std::size_t max) -> std::size_t {
+        // Nothing more is read once a listener has ended or released the connection.
+        if (m_pSocket.get() != socket || socket->m_hSocket == 0) return 0;
+        const std::int32_t n = socket->Receive(into, static_cast<std::int32_t>(std::min<std::size_t>(max, INT32_MAX)), 0);
+        return n > 0 ? static_cast<std::size_t>(n) : 0;
+    });
+}
+
+// Bytes of an ended session are read and dropped.
+void QMBCSession::dropWaitingBytes(QMBCDataSocket& socket) {
+    std::array<char, 1024> dropped;
+    while (socket.Receive(dropped.data(), static_cast<std::int32_t>(dropped.size()), 0) > 0) {
+    }
+}
+
+template <class Read>
+void QMBCSession::receive(Read&& read) {
+    const platform::Lifetime::Guard guard(m_lifetime);
     const bool quote = !IsExchange();
     const double time = now();
     m_tmRequest = time;
     m_tmAwaitingAnswer.reset();
 
     FrameAssembler& frames = quote ? m_quoteFrames : m_tradeFrames;
-    if (frames.continueFrame(pData, static_cast<std::size_t>(nLen))) {
-        // Most reads of a long answer: payload only, the frame still open.
-        if (quote && nLen > 0) m_tmCheckCommBegin = time;
-        m_nPacketFlagReceived = 0;
-        if (m_nSessionStatus == 2) {
-            reportWatched(watch, COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_PROGRESS, frames.frameLength(),
-                          m_ReceivedData.index(), m_ReceivedData.data());
-            if (!watch.alive()) return;
-        }
-        closeIfPending();
-        return;
-    }
-    frames.feed(pData, static_cast<std::size_t>(nLen));
+    bool payload = false;
     for (;;) {
-        const FrameAssembler::Event event = frames.next();
-        if (event == FrameAssembler::Event::None) break;
-        if (event == FrameAssembler::Event::Refused) {
-            QMBCMacFilePath::WriteLog(std::string(role()) + "帧长度 " + std::to_string(frames.refusedLength()) +
-                                      " 超出上限，断开 " + hostText() + ":" + std::to_string(m_nPort));
-            refuseFrame();
-            return;
+        // Each read goes straight into the frame being assembled.
+        const std::span<char> room = frames.readSpace();
+        const std::size_t n = room.empty() ? 0 : read(room.data(), room.size());
+        bool events = room.empty();  // a refusal also shows as no room
+        if (n > 0) {
+            events = frames.commit(n);
+            payload = payload || frames.payloadTaken() > 0;
         }
-        if (event == FrameAssembler::Event::Begun) {
-            if (m_nSessionStatus == 2)
-                reportWatched(watch, COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_BEGIN, frames.frameLength(), 0,
-                              m_ReceivedData.data());
-        } else {
-            m_nPacketFlagReceived = 0;
-            if (quote && isHeartbeatAnswer(m_ReceivedData)) {
-                m_tmCheckCommBegin = time;
-            } else if (m_nSessionStatus == 2) {
-                reportWatched(watch, COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_COMPLETE, frames.frameLength(),
-                              frames.frameLength(), m_ReceivedData.data());
+        for (FrameAssembler::Event event; events && (event = frames.next()) != FrameAssembler::Event::None;) {
+            if (event == FrameAssembler::Event::Refused) {
+                QMBCMacFilePath::WriteLog(std::string(role()) + "帧长度 " + std::to_string(frames.refusedLength()) +
+                                          " 超出上限，断开 " + hostText() + ":" + std::to_string(m_nPort));
+                refuseFrame();
+                return;
             }
+            if (event == FrameAssembler::Event::Begun) {
+                if (m_nSessionStatus == 2)
+                    reportWatched(guard, COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_BEGIN, frames.frameLength(), 0,
+                                  m_ReceivedData.data());
+            } else {
+                m_nPacketFlagReceived = 0;
+                if (quote && isHeartbeatAnswer(m_ReceivedData)) {
+                    m_tmCheckCommBegin = time;
+                } else if (m_nSessionStatus == 2) {
+                    reportWatched(guard, COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_COMPLETE,
+                                  frames.frameLength(), frames.frameLength(), m_ReceivedData.data());
+                }
+            }
+            if (!guard.alive()) return;
         }
-        if (!watch.alive()) return;
+        // A read that leaves room has taken all there was.
+        if (n < room.size() || room.empty()) break;
     }
-    if (quote && frames.payloadTaken() > 0) m_tmCheckCommBegin = time;
+    if (quote && payload) m_tmCheckCommBegin = time;
     m_nPacketFlagReceived = static_cast<std::int32_t>(frames.pendingHeaderBytes());
 
     if (frames.inFrame() && m_nSessionStatus == 2) {
-        reportWatched(watch, COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_PROGRESS, frames.frameLength(),
+        reportWatched(guard, COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_PROGRESS, frames.frameLength(),
                       m_ReceivedData.index(), m_ReceivedData.data());
-        if (!watch.alive()) return;
+        if (!guard.alive()) return;
     }
-    closeIfPending();
+    if (m_bToClose) closeIfPending();
 }
 
 void QMBCSession::OnSendData() {
-    const platform::LifetimeWatch watch = m_lifetime.watch();
+    const platform::Lifetime::Guard guard(m_lifetime);
     m_bBusy = false;
     writeNextChunk();
-    if (watch.alive()) closeIfPending();
+    if (guard.alive()) closeIfPending();
 }
 
 void QMBCSession::OnSessionEnd() {
@@ -259,16 +296,17 @@ void QMBCSession::OnSessionEnd() {
 }
 
 int QMBCSession::SendMessage(std::uint32_t, std::uint32_t, platform::MsgParam wParam, CommNotifyInfo* lParam) {
-    deliver(wParam, lParam, m_lifetime.watch());
+    const platform::Lifetime::Guard guard(m_lifetime);
+    deliver(wParam, lParam, guard);
     return 0;
 }
 
 void QMBCSession::deliver(const platform::MsgParam& wParam, CommNotifyInfo* lParam,
-                          const platform::LifetimeWatch& watch) {
+                          const platform::Lifetime::Guard& guard) {
     if (!m_pComm) return;
     ++m_nInNotify;
     m_pComm->OnCommNotify(wParam, lParam);
-    if (watch.alive()) --m_nInNotify;
+    if (guard.alive()) --m_nInNotify;
 }
 
 void QMBCSession::EndSession(bool bReport) {
@@ -309,9 +347,9 @@ int QMBCSession::sendHeartbeat() {
     if (m_tmAwaitingAnswer && time - *m_tmAwaitingAnswer > kAnswerLimitSeconds) {
         QMBCMacFilePath::WriteLog(std::string(role()) + "应答停滞，断开 " + hostText() + ":" + std::to_string(m_nPort));
         m_tmAwaitingAnswer.reset();
-        const platform::LifetimeWatch watch = m_lifetime.watch();
+        const platform::Lifetime::Guard guard(m_lifetime);
         connectionReports().QuoteAnswersStalled();
-        if (watch.alive()) OnSessionEnd();
+        if (guard.alive()) OnSessionEnd();
         return 1;
     }
     // The heartbeat would only wait behind frames that are still going out.
@@ -356,7 +394,7 @@ void QMBCSession::writeNextChunk() {
     }
     if (!m_pSocket || m_nSessionStatus == 0) return;
 
-    const platform::LifetimeWatch watch = m_lifetime.watch();
+    const platform::Lifetime::Guard guard(m_lifetime);
     m_bBusy = true;
     m_tmChunkHandedOver = now();
     const std::int32_t chunk = std::min(m_SendData.size() - m_SendData.index(), kChunkBytes);
@@ -376,7 +414,7 @@ void QMBCSession::writeNextChunk() {
             return;
         }
         if (m_nSessionStatus == 2) report(COMM_MSG_DATA, COMM_EVENT_SEND, COMM_STAGE_COMPLETE, total, written, data);
-        if (watch.alive()) m_SendData.Free();
+        if (guard.alive()) m_SendData.Free();
         return;
     }
 
@@ -393,16 +431,16 @@ void QMBCSession::writeNextChunk() {
         if (m_nSessionStatus != 2) break;
         report(COMM_MSG_DATA, COMM_EVENT_SEND, COMM_STAGE_FAILED, frame.size(), frame.index(),
                frame.data());
-        if (!watch.alive()) return;
+        if (!guard.alive()) return;
     }
     OnSessionEnd();
 }
 
 void QMBCSession::refuseFrame() {
     // A stream whose framing cannot be trusted is not read any further.
-    const platform::LifetimeWatch watch = m_lifetime.watch();
+    const platform::Lifetime::Guard guard(m_lifetime);
     OnSessionEnd();
-    if (watch.alive()) closeIfPending();
+    if (guard.alive()) closeIfPending();
 }
 
 void QMBCSession::endOrDefer() {
@@ -421,10 +459,11 @@ void QMBCSession::closeIfPending() {
 
 void QMBCSession::report(std::int32_t kind, std::int32_t event, std::int32_t stage, std::int32_t total,
                          std::int32_t soFar, char* data) {
-    reportWatched(m_lifetime.watch(), kind, event, stage, total, soFar, data);
+    const platform::Lifetime::Guard guard(m_lifetime);
+    reportWatched(guard, kind, event, stage, total, soFar, data);
 }
 
-void QMBCSession::reportWatched(const platform::LifetimeWatch& watch, std::int32_t kind, std::int32_t event,
+void QMBCSession::reportWatched(const platform::Lifetime::Guard& guard, std::int32_t kind, std::int32_t event,
                                 std::int32_t stage, std::int32_t total, std::int32_t soFar, char* data) {
     CommNotifyInfo info;
     info.m_nMsgType = kind;
@@ -437,7 +476,7 @@ void QMBCSession::reportWatched(const platform::LifetimeWatch& watch, std::int32
     info.m_pData = data;
     // A word made once: copying one just built on the stack stalls the copy.
     static const platform::MsgParam kNoWord(0);
-    deliver(kNoWord, &info, watch);
+    deliver(kNoWord, &info, guard);
 }
 
 std::string QMBCSession::hostText() const { return m_strURL.data() ? m_strURL.data() : ""; }

@@ -75,6 +75,10 @@ public:
     // Called by the socket adapter.
     void OnConnect(bool bConnected);
     void OnReceiveData(const char* pData, std::int32_t nLen);
+    // Bytes wait at the socket adapter: they are read (Receive) straight
+    // into the frame being assembled until none are left, then handled as
+    // OnReceiveData handles one read.
+    void OnReceiveReady();
     // A write finished: write the next chunk.
     void OnSendData();
     // The connection was lost.
@@ -124,6 +128,11 @@ public:
     bool bFirst = true;
 
 private:
+    // One read's worth of bytes, taken by read(into, max) -> count until a
+    // count falls short of max.
+    template <class Read>
+    void receive(Read&& read);
+    static void dropWaitingBytes(QMBCDataSocket& socket);
     void stopTimers();
     int sendHeartbeat();
     int sendLogin();
@@ -134,10 +143,10 @@ private:
     void refuseFrame();
     void endOrDefer();
     void closeIfPending();
-    // Hands a record to the manager; the watch of a caller that holds one
-    // tells whether the session outlived it.
-    void deliver(const platform::MsgParam& wParam, CommNotifyInfo* lParam, const platform::LifetimeWatch& watch);
-    void reportWatched(const platform::LifetimeWatch& watch, std::int32_t kind, std::int32_t event, std::int32_t stage,
+    // Hands a record to the manager; the caller's guard tells whether the
+    // session outlived it.
+    void deliver(const platform::MsgParam& wParam, CommNotifyInfo* lParam, const platform::Lifetime::Guard& guard);
+    void reportWatched(const platform::Lifetime::Guard& guard, std::int32_t kind, std::int32_t event, std::int32_t stage,
                        std::int32_t total, std::int32_t soFar, char* data);
     void report(std::int32_t kind, std::int32_t event, std::int32_t stage, std::int32_t total = 0,
                 std::int32_t soFar = 0, char* data = nullptr);

@@ -9,7 +9,7 @@ bool TcpCommSocket::open(const std::string& host, std::uint16_t port) {
         m_client = platform::makeTcpClient();
         platform::TcpClient::Callbacks callbacks;
         callbacks.connected = [this] { emit(m_events.connected); };
-        callbacks.read = [this](const std::string& bytes) { emit(m_events.read, bytes); };
+        callbacks.readable = [this] { emit(m_events.readable); };
         callbacks.written = [this](long) { emit(m_events.written); };
         callbacks.connectFailed = [this](const std::string& error) { emit(m_events.closed, error); };
         callbacks.closed = [this](const std::string& error) { emit(m_events.closed, error); };
@@ -26,3 +26,5 @@ bool TcpCommSocket::write(std::string bytes) {
 void TcpCommSocket::close() {
     if (m_client) m_client->close();
 }
+
+std::size_t TcpCommSocket::read(char* into, std::size_t max) { return m_client ? m_client->read(into, max) : 0; }

@@ -13,6 +13,7 @@ public:
     bool open(const std::string& host, std::uint16_t port) override;
     bool write(std::string bytes) override;
     void close() override;
+    std::size_t read(char* into, std::size_t max) override;
 
 private:
     std::unique_ptr<platform::TcpClient> m_client;

@@ -2,17 +2,18 @@
 
 #include <QTcpSocket>
 #include <algorithm>
+#include <cstdint>
 
 namespace platform {
 
 template <typename Callback, typename... Args>
 bool QtTcpClient::notify(const Callback& callback, const Args&... args) {
     if (!callback) return true;
-    const LifetimeWatch watch = m_lifetime.watch();
+    const Lifetime::Guard guard(m_lifetime);
     std::uint64_t serial = m_connectionSerial;
     Callback call = callback;  // the callback may replace or destroy its own slot
     call(args...);
-    return watch.alive() && m_connectionSerial == serial;
+    return guard.alive() && m_connectionSerial == serial;
 }
 
 QtTcpClient::QtTcpClient() = default;
@@ -72,9 +73,26 @@ void QtTcpClient::onConnected() {
 
 void QtTcpClient::onReadyRead() {
     if (m_state != State::Connected) return;
-    QByteArray data = m_socket->readAll();
-    if (data.isEmpty()) return;
-    notify(m_callbacks.read, data.toStdString());
+    announceBytes();
+}
+
+bool QtTcpClient::announceBytes() {
+    // Bytes that come while the reader is busy (a nested event loop) raise
+    // no second readyRead: they are announced once the reader returns.
+    while (m_socket->bytesAvailable() > 0) {
+        const std::uint64_t before = m_bytesRead;
+        if (!notify(m_callbacks.readable)) return false;
+        if (m_bytesRead == before) break;  // the reader took nothing: it hears again when more come
+    }
+    return true;
+}
+
+std::size_t QtTcpClient::read(char* into, std::size_t max) {
+    if (!m_socket || !into || max == 0) return 0;
+    const qint64 n = m_socket->read(into, static_cast<qint64>(std::min<std::size_t>(max, INT64_MAX)));
+    if (n <= 0) return 0;
+    m_bytesRead += static_cast<std::uint64_t>(n);
+    return static_cast<std::size_t>(n);
 }
 
 void QtTcpClient::onBytesWritten(qint64 count) {
@@ -108,8 +126,7 @@ void QtTcpClient::onUnconnected() {
         return;
     }
     // Bytes that came with the close still belong to the reader.
-    QByteArray rest = m_socket->readAll();
-    if (!rest.isEmpty() && !notify(m_callbacks.read, rest.toStdString())) return;
+    if (!announceBytes()) return;
     std::string error;
     if (m_socket->error() != QAbstractSocket::RemoteHostClosedError)
         error = m_socket->errorString().toStdString();

@@ -23,6 +23,7 @@ public:
     bool write(std::string bytes, long tag) override;
     void close() override;
     bool isConnected() const override { return m_state == State::Connected; }
+    std::size_t read(char* into, std::size_t max) override;
 
 private:
     enum class State { Idle, Connecting, Connected };
@@ -33,6 +34,9 @@ private:
 
     void onConnected();
     void onReadyRead();
+    // Announces waiting bytes until the reader leaves them; false when the
+    // connection is no longer ours.
+    bool announceBytes();
     void onBytesWritten(qint64 count);
     void onUnconnected();
     void reportFinishedWrites();
@@ -51,6 +55,7 @@ private:
     bool m_starting = false;
     std::deque<PendingWrite> m_pending;
     std::uint64_t m_connectionSerial = 0;
+    std::uint64_t m_bytesRead = 0;
     Lifetime m_lifetime;
 };
 

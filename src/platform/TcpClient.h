@@ -1,9 +1,11 @@
 #pragma once
 // A run-loop driven TCP client: connect to a host name and port, queue writes
-// and hear when each has left, get reads as they arrive. Every callback comes
+// and hear when each has left, hear when bytes have come and read them into
+// the reader's own memory. Every callback comes
 // on the main thread from the event loop, never from inside a call to the
 // client, and none comes after close() or destruction. A callback may close or
 // destroy the client.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,8 +17,9 @@ class TcpClient {
 public:
     struct Callbacks {
         std::function<void()> connected;
-        // Bytes in arrival order, as many as have come.
-        std::function<void(const std::string& bytes)> read;
+        // Bytes have come: take them with read(). Bytes left unread are
+        // announced again when more come.
+        std::function<void()> readable;
         // The write with this tag has been wholly handed to the system.
         std::function<void(long tag)> written;
         // The connection could not be made; the client is idle again.
@@ -40,6 +43,10 @@ public:
     // Ends the connection at once; writes not yet handed over are dropped.
     virtual void close() = 0;
     virtual bool isConnected() const = 0;
+    // Takes up to max of the bytes that have come, in arrival order, into
+    // `into`: the count, fewer than max only when no more wait (0 when
+    // none, or no connection).
+    virtual std::size_t read(char* into, std::size_t max) = 0;
 
 protected:
     Callbacks m_callbacks;

@@ -12,7 +12,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -117,12 +119,27 @@ public:
         ++closes;
     }
     bool isConnected() const override { return m_open; }
+    std::size_t read(char* into, std::size_t max) override {
+        const std::size_t n = std::min(max, m_arrived.size() - m_taken);
+        if (n > 0) std::memcpy(into, m_arrived.data() + m_taken, n);
+        m_taken += n;
+        ++reads;
+        lastInto = into;
+        return n;
+    }
 
     // Each calls through a copy, as the real client does: the handler may
     // destroy this client.
     void connected() { call(m_callbacks.connected); }
     void finishWrite() { call(m_callbacks.written, 0L); }
-    void read(const std::string& bytes) { call(m_callbacks.read, bytes); }
+    // The bytes come and are announced; what the reader leaves waits.
+    void read(const std::string& bytes) {
+        m_arrived.erase(0, m_taken);
+        m_taken = 0;
+        m_arrived += bytes;
+        call(m_callbacks.readable);
+    }
+    std::size_t unread() const { return m_arrived.size() - m_taken; }
     void dropped(const std::string& error = "") { call(m_callbacks.closed, error); }
     void refused(const std::string& error) { call(m_callbacks.connectFailed, error); }
 
@@ -135,6 +152,9 @@ public:
     std::vector<std::string> connects;
     std::vector<std::string> writes;
     int closes = 0;
+    // Calls of read(into, max), and where the last one wrote.
+    int reads = 0;
+    const char* lastInto = nullptr;
     bool refuseWrites = false;
 
 private:
@@ -145,6 +165,8 @@ private:
     }
 
     bool m_open = false;
+    std::string m_arrived;
+    std::size_t m_taken = 0;
 };
 
 // Installs FakeTcpClient as the TCP client of the scope; `last` is the most

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <span>
 #include <vector>
 
 using commtest::bytes;
@@ -31,52 +34,88 @@ struct Outcome {
     bool refused = false;
     std::int32_t refusedLength = 0;
     bool inFrame = false;
-    // Reads taken whole into an open frame by continueFrame.
-    int continued = 0;
+    // Reads the assembler offered room for (reading straight in).
+    int roomsOffered = 0;
+
+    bool sameFramesAs(const Outcome& o) const {
+        return frames == o.frames && begun == o.begun && refused == o.refused &&
+               refusedLength == o.refusedLength && inFrame == o.inFrame;
+    }
 };
 
-// With `continuing`, each read is first offered to continueFrame, as the
-// session does.
-Outcome assemble(FrameFormat format, const std::vector<std::string>& reads, bool continuing = false) {
+// Checks the frame an event leaves and counts the event.
+void take(Outcome& out, const QMBCDataBuffer& frame, const FrameAssembler& assembler, Event e) {
+    if (e == Event::Begun) ++out.begun;
+    if (e == Event::Completed) {
+        const std::int32_t length = assembler.frameLength();
+        EXPECT_EQ(frame.index(), length);
+        EXPECT_GE(frame.size(), length + 2) << "no size beyond the block";
+        out.frames.emplace_back(frame.data(), static_cast<std::size_t>(length));
+        EXPECT_EQ(frame.data()[length], 0);
+        EXPECT_EQ(frame.data()[length + 1], 0);
+    }
+    if (e == Event::Refused) {
+        out.refused = true;
+        out.refusedLength = assembler.refusedLength();
+    }
+}
+
+Outcome assembleFed(FrameFormat format, const std::vector<std::string>& reads) {
     QMBCDataBuffer frame;
     FrameAssembler assembler(format, frame);
     Outcome out;
     for (const std::string& read : reads) {
-        if (continuing) {
-            const std::int32_t before = frame.index();
-            const bool wasInFrame = assembler.inFrame();
-            if (assembler.continueFrame(read.data(), read.size())) {
-                ++out.continued;
-                EXPECT_TRUE(wasInFrame);
-                EXPECT_EQ(frame.index(), before + static_cast<std::int32_t>(read.size()));
-                EXPECT_LT(frame.index(), assembler.frameLength()) << "a read that ends the frame is not taken";
-                EXPECT_EQ(assembler.payloadTaken(), read.size());
-                EXPECT_EQ(frame.data()[frame.index()], 0);
-                EXPECT_EQ(frame.data()[frame.index() + 1], 0);
-                EXPECT_EQ(assembler.next(), Event::None) << "nothing is left of a read taken whole";
-                continue;
-            }
-            EXPECT_EQ(frame.index(), before) << "a declined read leaves the frame alone";
-        }
         assembler.feed(read.data(), read.size());
-        for (Event e; (e = assembler.next()) != Event::None;) {
-            if (e == Event::Begun) ++out.begun;
-            if (e == Event::Completed) {
-                const std::int32_t length = assembler.frameLength();
-                EXPECT_EQ(frame.index(), length);
-                EXPECT_GE(frame.size(), length + 2) << "no size beyond the block";
-                out.frames.emplace_back(frame.data(), static_cast<std::size_t>(length));
-                EXPECT_EQ(frame.data()[length], 0);
-                EXPECT_EQ(frame.data()[length + 1], 0);
+        for (Event e; (e = assembler.next()) != Event::None;) take(out, frame, assembler, e);
+    }
+    out.inFrame = assembler.inFrame();
+    return out;
+}
+
+// Each read taken as the session takes a socket's bytes: into the room the
+// assembler offers, until a read leaves room.
+Outcome assembleReadingIn(FrameFormat format, const std::vector<std::string>& reads) {
+    QMBCDataBuffer frame;
+    FrameAssembler assembler(format, frame);
+    Outcome out;
+    for (const std::string& read : reads) {
+        std::size_t at = 0;
+        for (;;) {
+            const std::span<char> room = assembler.readSpace();
+            if (!room.empty()) ++out.roomsOffered;
+            if (assembler.inFrame() && !room.empty()) {
+                EXPECT_EQ(room.data(), frame.data() + frame.index()) << "the room is the frame's own block";
+                EXPECT_LE(room.size(), static_cast<std::size_t>(assembler.frameLength() - frame.index()))
+                    << "never past the frame's end";
+                EXPECT_LE(frame.index() + static_cast<std::int32_t>(room.size()) + 2, frame.size());
             }
-            if (e == Event::Refused) {
-                out.refused = true;
-                out.refusedLength = assembler.refusedLength();
+            const std::size_t n = std::min(room.size(), read.size() - at);
+            bool eventsMayFollow = true;
+            if (n > 0) {
+                std::memcpy(room.data(), read.data() + at, n);
+                at += n;
+                eventsMayFollow = assembler.commit(n);
             }
+            int events = 0;
+            if (n > 0 || room.empty())
+                for (Event e; (e = assembler.next()) != Event::None; ++events) take(out, frame, assembler, e);
+            if (!eventsMayFollow) {
+                EXPECT_EQ(events, 0) << "commit said the frame stays open";
+            }
+            if (room.empty() || n < room.size()) break;
         }
     }
     out.inFrame = assembler.inFrame();
     return out;
+}
+
+// Both ways of taking reads give the same frames and events.
+Outcome assemble(FrameFormat format, const std::vector<std::string>& reads) {
+    const Outcome fed = assembleFed(format, reads);
+    const Outcome readIn = assembleReadingIn(format, reads);
+    EXPECT_TRUE(readIn.sameFramesAs(fed)) << "reading straight in differs from feeding";
+    EXPECT_EQ(readIn.frames, fed.frames);
+    return fed;
 }
 
 std::vector<std::string> cutAt(const std::string& stream, std::size_t at) {
@@ -316,41 +355,74 @@ TEST(FrameScannerTest, ResetForgetsACutHeaderAndARefusal) {
     EXPECT_EQ(assembler.next(), Event::None) << "the cut marker was forgotten";
 }
 
-// Reads in the middle of a long frame go straight into it; every other read
-// (one that starts, ends or lies outside a frame, one after a refusal) takes
-// the whole path, and the frames are the same either way.
-TEST(FrameScannerTest, ReadsInsideAnOpenFrameAreTakenWholeWithTheSameFrames) {
-    std::string big(5000, '\0');
+// Reads go straight into the frame; at any read size and with garbage, cut
+// headers, bad lengths and refusals the frames are those of fed reads.
+TEST(FrameScannerTest, ReadingStraightIntoTheFrameGivesTheFramesOfFedReads) {
+    std::string big(70000, '\0');
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + i % 23);
+    const std::string mid = big.substr(0, 5000);
     struct Case {
         const char* name;
         FrameFormat format;
         std::string stream;
-        std::size_t read;
         std::vector<std::string> frames;
-        bool someContinued;
         bool refused;
     };
     const std::string oversize = "2003" + le32(kMaxFrameBytes + 1) + std::string(3000, 'z');
     const Case cases[] = {
-        {"quote 1460", FrameFormat::Quote, quoteFrame(big) + quoteFrame("ab") + quoteFrame(big), 1460, {big, "ab", big}, true, false},
-        {"quote 7", FrameFormat::Quote, quoteFrame("x") + quoteFrame(big), 7, {"x", big}, true, false},
-        {"trade 100", FrameFormat::Trade, tradeFrame(big) + tradeFrame(""), 100, {big, ""}, true, false},
-        {"whole frames in one read", FrameFormat::Quote, quoteFrame(big) + quoteFrame(big), 20000, {big, big}, false, false},
-        {"after a refusal", FrameFormat::Quote, quoteFrame("ok") + oversize, 10, {"ok"}, false, true},
+        {"quote", FrameFormat::Quote, quoteFrame(mid) + quoteFrame("ab") + quoteFrame(big) + quoteFrame(""),
+         {mid, "ab", big, ""}, false},
+        {"quote with garbage and a bad length", FrameFormat::Quote,
+         "x2" + quoteFrame("x") + "2003" + le32(-3) + "20" + quoteFrame(mid), {"x", mid}, false},
+        {"trade", FrameFormat::Trade, bytes("D3 00") + tradeFrame(mid) + tradeFrame("") + tradeFrame("r"),
+         {mid, "", "r"}, false},
+        {"after a refusal", FrameFormat::Quote, quoteFrame("ok") + oversize + quoteFrame("never"), {"ok"}, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<std::string> reads;
-        for (std::size_t at = 0; at < c.stream.size(); at += c.read) reads.push_back(c.stream.substr(at, c.read));
-        reads.emplace_back();  // an empty read changes nothing
-        const Outcome plain = assemble(c.format, reads);
-        const Outcome continuing = assemble(c.format, reads, true);
-        EXPECT_EQ(plain.frames, c.frames);
-        EXPECT_EQ(continuing.frames, c.frames);
-        EXPECT_EQ(continuing.begun, plain.begun);
-        EXPECT_EQ(continuing.refused, c.refused);
-        EXPECT_EQ(continuing.inFrame, plain.inFrame);
-        EXPECT_EQ(continuing.continued > 0, c.someContinued);
+        for (const std::size_t size : {1u, 3u, 7u, 8u, 100u, 1460u, 65536u, 200000u}) {
+            SCOPED_TRACE(std::string(c.name) + " in reads of " + std::to_string(size));
+            std::vector<std::string> reads;
+            for (std::size_t at = 0; at < c.stream.size(); at += size) reads.push_back(c.stream.substr(at, size));
+            reads.emplace_back();  // an empty read changes nothing
+            const Outcome fed = assembleFed(c.format, reads);
+            const Outcome readIn = assembleReadingIn(c.format, reads);
+            EXPECT_EQ(fed.frames, c.frames);
+            EXPECT_EQ(readIn.frames, c.frames);
+            EXPECT_TRUE(readIn.sameFramesAs(fed));
+            EXPECT_EQ(readIn.refused, c.refused);
+            EXPECT_GT(readIn.roomsOffered, 0);
+        }
     }
+}
+
+// Reading straight in, the block grows as fed reads grow it: with what
+// arrives, at most twice over, never on a header's word.
+TEST(FrameScannerTest, ReadingStraightInTheBlockGrowsWithTheBytesThatArrive) {
+    constexpr std::int32_t kStated = 60 * 1024 * 1024;
+    QMBCDataBuffer frame;
+    FrameAssembler assembler(FrameFormat::Quote, frame);
+    const std::string header = "2003" + le32(kStated);
+    std::span<char> room = assembler.readSpace();
+    ASSERT_EQ(room.size(), 8u) << "between frames the room is one header";
+    std::memcpy(room.data(), header.data(), 8);
+    assembler.commit(8);
+    ASSERT_EQ(assembler.next(), Event::Begun);
+    ASSERT_EQ(assembler.next(), Event::None);
+    EXPECT_LE(assembler.heldBytes(), FrameAssembler::kKeptBlockBytes) << "a header alone is not taken at its word";
+
+    std::size_t received = 0;
+    for (int i = 0; i < 2000; ++i) {
+        room = assembler.readSpace();
+        ASSERT_FALSE(room.empty());
+        const std::size_t n = std::min<std::size_t>(room.size(), 1460);
+        std::memset(room.data(), 'b', n);
+        assembler.commit(n);
+        ASSERT_EQ(assembler.next(), Event::None);
+        received += n;
+        ASSERT_EQ(static_cast<std::size_t>(frame.index()), received);
+        EXPECT_LE(assembler.heldBytes(), std::max(2 * received + 2, FrameAssembler::kKeptBlockBytes));
+        EXPECT_EQ(static_cast<std::size_t>(frame.size()), assembler.heldBytes());
+        ASSERT_EQ(frame.data()[received], 0) << "what has come is a terminated text";
+    }
+    EXPECT_GT(received, 2 * FrameAssembler::kFirstBlockBytes) << "the block did grow";
 }

@@ -347,6 +347,39 @@ TEST_F(SessionTest, ReceivedFramesAreReportedByStage) {
     }
 }
 
+TEST_F(SessionTest, ReadsGoStraightIntoTheFrameBeingAssembled) {
+    connectQuote();
+    std::string payload(5000, '\0');
+    for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>(i * 7 % 251);
+    const std::string stream = quoteFrame(payload);
+    client()->read(stream.substr(0, 1000));
+    ASSERT_EQ(session.m_ReceivedData.index(), 992);
+    const char* const block = session.m_ReceivedData.data();
+
+    const int readsBefore = client()->reads;
+    client()->read(stream.substr(1000, 1460));
+    EXPECT_EQ(client()->lastInto, block + 992) << "the bytes land after the payload so far, in the frame's block";
+    EXPECT_EQ(client()->reads - readsBefore, 1) << "a read that leaves room has taken all there was";
+    client()->read(stream.substr(2460));
+    EXPECT_EQ(client()->unread(), 0u);
+    EXPECT_EQ(manager.received(), std::vector<std::string>{payload});
+
+    std::vector<std::int32_t> progress;
+    for (const Record& r : manager.of(COMM_EVENT_RECEIVE, COMM_STAGE_PROGRESS)) progress.push_back(r.soFar);
+    EXPECT_EQ(progress, (std::vector<std::int32_t>{992, 2452})) << "one progress record per read";
+}
+
+TEST_F(SessionTest, AListenerThatEndsTheSessionDuringAReadStopsTheReading) {
+    connectQuote();
+    manager.onNotify = [&](const CommNotifyInfo& info) {
+        if (info.m_nEvent == COMM_EVENT_RECEIVE && info.m_nStage == COMM_STAGE_COMPLETE) session.CloseEx();
+    };
+    client()->read(quoteFrame("one") + quoteFrame("two"));
+    EXPECT_EQ(manager.received(), std::vector<std::string>{"one"});
+    EXPECT_EQ(client()->unread(), quoteFrame("two").size()) << "the rest stays with the closed connection";
+    EXPECT_FALSE(session.IsConnect());
+}
+
 TEST_F(SessionTest, AHeaderCutAcrossReadsIsStillRecognised) {
     const std::string stream = quoteFrame("payload");
     for (std::size_t at = 1; at < 8; ++at) {

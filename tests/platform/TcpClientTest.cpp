@@ -57,18 +57,23 @@ private:
 };
 
 // Every callback of a client, in order; reads in a row count as one event.
+// Announced bytes are read in pieces of `piece` bytes until none are left.
 struct Recorder {
     std::vector<std::string> events;
     std::string readBytes;
     std::vector<long> written;
     std::string error;
+    TcpClient* client = nullptr;
+    std::size_t piece = 5;
 
-    TcpClient::Callbacks callbacks() {
+    TcpClient::Callbacks callbacks(TcpClient& reader) {
+        client = &reader;
         TcpClient::Callbacks callbacks;
         callbacks.connected = [this] { events.push_back("connected"); };
-        callbacks.read = [this](const std::string& bytes) {
+        callbacks.readable = [this] {
             if (events.empty() || events.back() != "read") events.push_back("read");
-            readBytes += bytes;
+            std::string into(piece, '\0');
+            for (std::size_t n; (n = client->read(into.data(), into.size())) > 0;) readBytes.append(into, 0, n);
         };
         callbacks.written = [this](long tag) {
             events.push_back("written:" + std::to_string(tag));
@@ -113,7 +118,7 @@ TEST(TcpClientTest, RoundTripReportsEachWriteByTagInOrder) {
         Peer peer;
         auto client = platform::makeTcpClient();
         Recorder recorder;
-        client->setCallbacks(recorder.callbacks());
+        client->setCallbacks(recorder.callbacks(*client));
 
         ASSERT_TRUE(client->connectToHost(host, peer.port()));
         EXPECT_TRUE(recorder.events.empty()) << "nothing is reported from inside connectToHost";
@@ -138,11 +143,54 @@ TEST(TcpClientTest, RoundTripReportsEachWriteByTagInOrder) {
     }
 }
 
+TEST(TcpClientTest, BytesAReaderLeavesAreAnnouncedAgain) {
+    struct Case {
+        const char* name;
+        std::size_t perAnnouncement;  // bytes the reader takes each time it hears
+        bool skipFirst;               // it takes nothing the first time
+    };
+    const Case cases[] = {
+        {"two bytes at a time", 2, false},
+        {"nothing the first time", 64, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Peer peer;
+        auto client = platform::makeTcpClient();
+        std::string readBytes;
+        int announced = 0;
+        TcpClient::Callbacks callbacks;
+        callbacks.readable = [&] {
+            if (announced++ == 0 && c.skipFirst) return;
+            std::string into(c.perAnnouncement, '\0');
+            readBytes.append(into, 0, client->read(into.data(), into.size()));
+        };
+        client->setCallbacks(callbacks);
+        ASSERT_TRUE(client->connectToHost("127.0.0.1", peer.port()));
+        ASSERT_TRUE(peer.waitForClient());
+        ASSERT_TRUE(processEventsUntil([&] { return client->isConnected(); }));
+
+        peer.send("first bytes");
+        ASSERT_TRUE(processEventsUntil([&] { return announced > 0; }));
+        if (c.skipFirst) {
+            ASSERT_TRUE(drainQueuedEvents());
+            EXPECT_EQ(readBytes, "") << "what the reader left waits";
+            peer.send(" and more");
+        }
+        const std::string all = c.skipFirst ? "first bytes and more" : "first bytes";
+        ASSERT_TRUE(processEventsUntil([&] { return readBytes.size() >= all.size(); }));
+        EXPECT_EQ(readBytes, all);
+        if (!c.skipFirst) {
+            EXPECT_GE(announced, 6) << "announced again while bytes were left";
+        }
+    }
+}
+
 TEST(TcpClientTest, LargeWriteIsReportedOnceAfterAllOfItHasLeft) {
     Peer peer;
     auto client = platform::makeTcpClient();
     Recorder recorder;
-    client->setCallbacks(recorder.callbacks());
+    client->setCallbacks(recorder.callbacks(*client));
     ASSERT_TRUE(client->connectToHost("127.0.0.1", peer.port()));
     ASSERT_TRUE(processEventsUntil([&] { return recorder.has("connected"); }));
 
@@ -161,7 +209,7 @@ TEST(TcpClientTest, PeerCloseDeliversLastBytesThenClosedWithoutError) {
     Peer peer;
     auto client = platform::makeTcpClient();
     Recorder recorder;
-    client->setCallbacks(recorder.callbacks());
+    client->setCallbacks(recorder.callbacks(*client));
     ASSERT_TRUE(client->connectToHost("127.0.0.1", peer.port()));
     ASSERT_TRUE(peer.waitForClient());
 
@@ -178,7 +226,7 @@ TEST(TcpClientTest, PeerCloseDeliversLastBytesThenClosedWithoutError) {
 TEST(TcpClientTest, RefusedPortReportsConnectFailedLater) {
     auto client = platform::makeTcpClient();
     Recorder recorder;
-    client->setCallbacks(recorder.callbacks());
+    client->setCallbacks(recorder.callbacks(*client));
 
     ASSERT_TRUE(client->connectToHost("127.0.0.1", refusedPort()));
     EXPECT_TRUE(recorder.events.empty()) << "nothing is reported from inside connectToHost";
@@ -205,7 +253,7 @@ TEST(TcpClientTest, StartFailsWithoutHostOrPortAndReportsNothing) {
         Peer peer;
         auto client = platform::makeTcpClient();
         Recorder recorder;
-        client->setCallbacks(recorder.callbacks());
+        client->setCallbacks(recorder.callbacks(*client));
 
         EXPECT_FALSE(client->connectToHost(c.host, c.useZeroPort ? 0 : peer.port()));
         EXPECT_FALSE(client->write("x", 1));
@@ -242,7 +290,7 @@ TEST(TcpClientTest, CloseOrDestroyInsideACallbackEndsEverything) {
         Peer peer;
         std::unique_ptr<TcpClient> client = platform::makeTcpClient();
         Recorder recorder;
-        TcpClient::Callbacks callbacks = recorder.callbacks();
+        TcpClient::Callbacks callbacks = recorder.callbacks(*client);
         bool acted = false;
         auto act = [&] {
             acted = true;
@@ -259,7 +307,7 @@ TEST(TcpClientTest, CloseOrDestroyInsideACallbackEndsEverything) {
         };
         switch (c.trigger) {
         case Trigger::Connected: callbacks.connected = then(callbacks.connected); break;
-        case Trigger::Read: callbacks.read = then(callbacks.read); break;
+        case Trigger::Read: callbacks.readable = then(callbacks.readable); break;
         case Trigger::Written: callbacks.written = then(callbacks.written); break;
         case Trigger::Closed: callbacks.closed = then(callbacks.closed); break;
         case Trigger::ConnectFailed: callbacks.connectFailed = then(callbacks.connectFailed); break;
@@ -303,7 +351,7 @@ TEST(TcpClientTest, ConnectingAgainDropsTheOldConnectionWithoutACallback) {
     Peer second;
     auto client = platform::makeTcpClient();
     Recorder recorder;
-    client->setCallbacks(recorder.callbacks());
+    client->setCallbacks(recorder.callbacks(*client));
     ASSERT_TRUE(client->connectToHost("127.0.0.1", first.port()));
     ASSERT_TRUE(processEventsUntil([&] { return recorder.has("connected"); }));
     ASSERT_TRUE(client->write("old", 1));
@@ -326,6 +374,7 @@ public:
     bool write(std::string, long) override { return true; }
     void close() override {}
     bool isConnected() const override { return false; }
+    std::size_t read(char*, std::size_t) override { return 0; }
 };
 }  // namespace
 
