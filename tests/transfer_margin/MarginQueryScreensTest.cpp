@@ -7,6 +7,7 @@
 #include "trade/SearchScreenTestSupport.h"
 
 #include "comm/JYServiceLoginData.h"
+#include "login/LoginTestSupport.h"
 #include "platform/ui/WindowAlertPresenter.h"
 #include "shell/QMBUIBaseMessage.h"
 #include "testserver/MarginScript.h"
@@ -402,6 +403,40 @@ TEST_F(MarginQueryLoopbackTest, AMarginOrderCancelledByTapsLeavesTheList) {
     EXPECT_EQ(sent->field("CommBatchEntrustInfo"), std::string(",") + testserver::account::kMarginShanghaiHolder + ",803;");
     EXPECT_EQ(sent->field("Token"), testserver::account::kMarginToken);
     EXPECT_TRUE(server.problems().empty());
+}
+
+// The margin login dialog's exchange logs the demo account in to margin
+// trading over the socket (104, then 340); the margin token it hands back is
+// the one the margin queries then carry, and the server answers them.
+TEST_F(MarginQueryLoopbackTest, AMarginLoginThenTheMarginOrders) {
+    QMBServerListDeal::InitAllState(0);
+    JYServiceLoginData::CopyField(g_pJYLoginData->m_xyToken, "");
+    logintest::FakeForm form;
+    form.branch = "融资融券";
+    QMBVQPLLoginExchange exchange{form, QMBVQPLLoginExchange::Screen::Dialog, JY_LOGIN_MARGIN};
+    exchange.m_AccountIndex = "ZJACCOUNT";
+    exchange.m_YybIndex = exchange.m_YybCode = "8801";
+    exchange.Register();
+    ASSERT_TRUE(exchange.OnOK());
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return form.succeeded == 1; }));
+    exchange.Unregister();
+    EXPECT_EQ(QMBServerListDeal::IsTradeLogin(JY_LOGIN_MARGIN), 1);
+    EXPECT_EQ(JYServiceLoginData::FieldText(g_pJYLoginData->m_xyToken), testserver::account::kMarginToken);
+
+    RegisterMarginQueryScreens();
+    auto screen = std::dynamic_pointer_cast<QMBUISearchRZRQDRWTView>(
+        QMBUIBaseJYClientList::GetBaseSearchView(4614, CGRectMake(0, 0, 1024, 335)));
+    ASSERT_TRUE(screen);
+    window->addSubview(screen);
+    screens.push_back(screen);
+    screen->viewDidAppear(true);
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return screen->m_ayGridData()->size() == 4; }));
+    const auto& requests = server.tradeRequests();
+    std::vector<int> actions;
+    for (const auto& r : requests) actions.push_back(r.action);
+    EXPECT_EQ(actions, (std::vector<int>{104, 340, 404}));
+    EXPECT_EQ(requests.back().field("Token"), testserver::account::kMarginToken);
+    EXPECT_TRUE(takeAlerts().empty());
 }
 
 }  // namespace
