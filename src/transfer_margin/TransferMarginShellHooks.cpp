@@ -5,10 +5,12 @@
 #include "transfer_margin/QMBCardBankTransform.h"
 #include "transfer_margin/QMBUIFundTransform.h"
 #include "transfer_margin/QMBUIStockBankCardTrans.h"
+#include "transfer_margin/QMBUIStockRZRQOrderViews.h"
 
 void InstallTransferMarginShellHooks() {
     RegisterFundTransformScreens();
     RegisterBankCardTransScreens();
+    RegisterMarginOrderScreens();
     auto& hooks = GetShellHooks();
     hooks.createBankTransferModels = [] {
         g_pBDTranseInfo = std::make_unique<QMBCardBankTransform>();
