@@ -255,6 +255,21 @@ TEST_F(MarginRepayScreenTest, ARowWithoutTheCurrencyDoesNotShiftTheEntriesAfterI
     EXPECT_EQ(tradetest::requestField(pending(), "MoneyType"), "2");
 }
 
+TEST_F(MarginRepayScreenTest, RefreshAsksAgainAndReplacesTheList) {
+    open();
+    const RepayRows rows = {{"F001", "人民币", "1200.00", "5000.00", "0"}, {"F002", "美元", "30.00", "800.00", "1"}};
+    answerFunds(rows);
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        screen->m_strSending.Empty();
+        toolbar(1);
+        EXPECT_EQ(tradetest::requestField(pending(), "Action"), "406");
+        answerFunds(rows);
+        EXPECT_EQ(screen->pickerData, (std::vector<std::string>{"人民币", "美元"})) << "not doubled";
+        EXPECT_EQ(screen->m_ayGridData.size(), 2u);
+    }
+}
+
 TEST_F(MarginRepayScreenTest, PlainAmounts) {
     struct AmountRow {
         const char* typed;
