@@ -6,11 +6,13 @@
 #include "transfer_margin/QMBCardBankTransform.h"
 #include "transfer_margin/QMBUIFundTransform.h"
 #include "transfer_margin/QMBUIStockBankCardTrans.h"
+#include "transfer_margin/QMBUIStockRZRQOrderViews.h"
 
 void InstallTransferMarginShellHooks() {
     RegisterFundTransformScreens();
     RegisterBankCardTransScreens();
     RegisterMarginQueryScreens();
+    RegisterMarginOrderScreens();
     auto& hooks = GetShellHooks();
     hooks.createBankTransferModels = [] {
         g_pBDTranseInfo = std::make_unique<QMBCardBankTransform>();

@@ -32,6 +32,8 @@
 #include "transfer_margin/QMBUIStockBankCardTrans.h"
 #include "transfer_margin/MarginQueryScreens.h"
 #include "transfer_margin/QMBUIStockRZRQBankCardTrans.h"
+#include "transfer_margin/QMBUIStockRZRQFundReturnView.h"
+#include "transfer_margin/QMBUIStockRZRQOrderViews.h"
 
 #include <QLineEdit>
 #include <QtTest/QTest>
@@ -178,7 +180,10 @@ TEST_F(TradeWorkspaceTest, FactoryMakesEachPageWithItsTypeAndHeight) {
         {3844, typeid(QMBUITradeComingView), 3844, false},
         {4001, typeid(QMBUITradeComingView), 4001, false},
         {4031, typeid(QMBUITradeComingView), 4031, true},
-        {4602, typeid(QMBUITradeComingView), 4602, false},
+        {4602, typeid(QMBUIStockRZRQBuyView), 4602, false},
+        {4605, typeid(QMBUIStockRZRQSaleView), 4605, false},
+        {4608, typeid(QMBUIStockRZRQFundReturnView), 4608, false},
+        {4609, typeid(QMBUIStockRZRQStockReturnView), 4609, false},
         {4631, typeid(QMBUIStockRZRQBankCardTrans), 4631, false},
         {4632, typeid(QMBUIStockRZRQBankCardTransHistory), 4632, true},
         {4699, typeid(QMBUISearchRZRQLSCJView), 4699, true},
