@@ -112,6 +112,8 @@ TEST_F(MarginScriptTest, InquiriesAnswerByCreditType) {
         {"collateral out: the credit holding", 429, "9", "510050", 0, true, "5000"},
         {"collateral out of a code not held", 429, "9", "600010", 0, true, "0"},
         {"buy to return: at most the shares owed", 428, "5", "600010", 0, true, "300"},
+        {"stock return: owed shares the credit holding cannot give", 429, "0", "600010", 0, true, "0"},
+        {"stock return: nothing owed", 429, "0", "600000", 0, true, "0"},
         {"financed buy of a code not financed", 428, "3", "600072", 0, true, "0"},
         {"an unknown code has no title", 429, "8", "999999", 0, false, ""},
         {"a sell credit type on the buy inquiry", 428, "2", "600000", account::kCreditTypeError, false, ""},

@@ -79,8 +79,10 @@ int marginInt(const std::string& text) { return text.empty() ? 0 : std::atoi(tex
 
 std::vector<TradeReply> marginInquiry(const TradeRequest& request, ReplyText& reply, MarginDesk& desk, bool buy) {
     const int credit = marginInt(request.field("CREDITTYPE"));
+    // "0" (not an empty type) is the stock return's inquiry.
+    const bool stockReturn = request.field("CREDITTYPE") == "0";
     const bool known = buy ? (credit == 1 || credit == 3 || credit == 5)
-                           : (credit == 2 || credit == 4 || credit == 6 || credit == 8 || credit == 9);
+                           : (stockReturn || credit == 2 || credit == 4 || credit == 6 || credit == 8 || credit == 9);
     if (!known) return loginError(reply, kCreditTypeError, kCreditTypeMessage);
     const std::string code = request.field("StockCode");
     const Security* s = desk.quotes->tradable(code);
@@ -108,6 +110,8 @@ std::vector<TradeReply> marginInquiry(const TradeRequest& request, ReplyText& re
         break;
     }
     case 4: maximum = desk.lendable.count(code) ? desk.lendable[code] : 0; break;
+    // A stock return: the owed shares the credit holding can give back.
+    case 0: maximum = std::min<std::int64_t>(desk.owedShares[code], held); break;
     case 8: {
         const auto normal = desk.book().usableHoldings.find(code);
         maximum = normal == desk.book().usableHoldings.end() ? 0 : normal->second;
