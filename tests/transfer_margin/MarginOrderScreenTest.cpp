@@ -154,7 +154,9 @@ TEST_F(MarginOrderScreenTest, TheStockReturnPriceFieldHoldsTheQuantityAndNeedsNo
         panel->tfCount()->setText("300");
         comm.alerts.clear();
         EXPECT_EQ(panel->CheckInPut(), stockReturn);
-        if (!stockReturn) EXPECT_EQ(comm.alertMessages(), std::vector<std::string>{"请输入委托价格！"});
+        if (!stockReturn) {
+            EXPECT_EQ(comm.alertMessages(), std::vector<std::string>{"请输入委托价格！"});
+        }
         comm.alerts.clear();
         for (auto& alert : platform::UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(1, false);
         screen->viewDidDisappear(true);
