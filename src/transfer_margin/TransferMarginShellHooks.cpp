@@ -5,10 +5,14 @@
 #include "transfer_margin/QMBCardBankTransform.h"
 #include "transfer_margin/QMBUIFundTransform.h"
 #include "transfer_margin/QMBUIStockBankCardTrans.h"
+#include "transfer_margin/QMBUIStockRZRQHZView.h"
+#include "transfer_margin/QMBUIStockTradeRZRQChangePWView.h"
 
 void InstallTransferMarginShellHooks() {
     RegisterFundTransformScreens();
     RegisterBankCardTransScreens();
+    RegisterRZRQHZScreens();
+    RegisterRZRQChangePWScreens();
     auto& hooks = GetShellHooks();
     hooks.createBankTransferModels = [] {
         g_pBDTranseInfo = std::make_unique<QMBCardBankTransform>();
