@@ -1,5 +1,6 @@
 #include "AccountScript.h"
 #include "AccountScriptParts.h"
+#include "MarginScript.h"
 #include "MoneyScript.h"
 
 #include "CustomerInfoScript.h"
@@ -30,6 +31,8 @@ constexpr char kPositionUsableColumn[] = "3";
 constexpr char kPositionCostColumn[] = "4";
 constexpr char kTradeCodeColumn[] = "1";
 
+}  // namespace
+
 Rows inGbk(std::initializer_list<std::initializer_list<const char*>> rows) {
     Rows out;
     for (const auto& row : rows) {
@@ -39,8 +42,6 @@ Rows inGbk(std::initializer_list<std::initializer_list<const char*>> rows) {
     }
     return out;
 }
-
-}  // namespace
 
 std::string gbk(const char* utf8) {
     return platform::utf8ToGb18030(utf8).value_or(std::string());
@@ -191,6 +192,8 @@ const EarlierOrder kEarlierOrderList[kEarlierOrders] = {
     {907, "10:52:19", "510050", true, 2505, 1000, 1000, false},
 };
 
+}  // namespace
+
 std::string accountFixed(double value, int places) {
     char text[48];
     std::snprintf(text, sizeof text, "%.*f", places, value);
@@ -208,8 +211,6 @@ Rows accountPageOf(const Rows& titles, const Rows& records, int startPos, int ma
     return out;
 }
 
-}  // namespace
-
 Rows positionTitles() {
     return inGbk({{"证券代码", "证券名称", "股份余额", "可用股份", "成本价", "当前价", "盈亏", "股东代码", "交易所"}});
 }
@@ -218,8 +219,6 @@ const QuoteFeed& defaultQuotes() {
     static const QuoteFeed quotes(QuoteMarket::Small());
     return quotes;
 }
-
-namespace {
 
 // One name per code: the quote side's. A market that lacks one of the
 // account's codes (a generated one) leaves it the default market's name.
@@ -232,8 +231,6 @@ std::string accountSecurityName(const std::string& code, const QuoteFeed& quotes
 bool onShanghaiCode(const std::string& code) {
     return !code.empty() && (code[0] == '5' || code[0] == '6' || code[0] == '9');
 }
-
-}  // namespace
 
 AccountBook::AccountBook() {
     for (const PositionRecord& p : kPositions) usableHoldings[p.code] = p.usable;
@@ -303,8 +300,6 @@ Rows historyTradeRows(const QuoteFeed& quotes) {
     return out;
 }
 
-namespace {
-
 // The rows whose date (the first cell, yyyymmdd) lies in begDate to endDate
 // (0: no bound).
 Rows accountBetween(const Rows& rows, int begDate, int endDate) {
@@ -316,6 +311,8 @@ Rows accountBetween(const Rows& rows, int begDate, int endDate) {
     }
     return out;
 }
+
+namespace {
 
 Rows accountTradesBetween(int begDate, int endDate, const QuoteFeed& quotes = defaultQuotes()) {
     return accountBetween(historyTradeRows(quotes), begDate, endDate);
@@ -462,6 +459,15 @@ ReplyText accountReplyStart(const TradeRequest& request, const AccountControls::
     return reply;
 }
 
+std::vector<TradeReply> accountPageAnswer(const TradeRequest& request, ReplyText& reply, const IndexFields& indexes,
+                                          const Rows& titles, const Rows& records) {
+    reply.field("ErrorNo", "0");
+    for (const auto& [key, index] : indexes) reply.field(key, index);
+    reply.field("MaxCount", std::to_string(records.size()))
+        .grid(accountPageOf(titles, records, accountFieldInt(request, "StartPos"), accountFieldInt(request, "MaxCount")));
+    return compressedAnswer(reply);
+}
+
 namespace {
 
 // A paged query's reply, or the mishap a test asked for.
@@ -495,6 +501,8 @@ struct TradeDesk {
     const QuoteFeed* quotes = nullptr;
     AccountTokens tokens;
 };
+
+}  // namespace
 
 bool onShanghai(const Security& s) { return (s.type & 0xFF00) == 0x1100; }
 // A shares have cents; B shares, bonds and funds thousandths.
@@ -531,6 +539,38 @@ int accountQuantity(const std::string& text) {
     return static_cast<int>(value);
 }
 
+std::int64_t accountInquiryQuote(ReplyText& reply, const QuoteFeed& feed, const Security& s, const std::string& asked) {
+    const QuoteFeed::DayFigures day = feed.figuresOn(s, feed.day(), feed.minute());
+    const QuoteFeed::Levels levels = feed.levelsOn(s, feed.day(), feed.minute());
+    const int decimals = accountDecimals(s);
+    std::vector<std::string> values = {std::to_string(day.volume),
+                                       accountPrice(levels.bid[0].price, decimals),
+                                       std::to_string(levels.bid[0].volume),
+                                       accountPrice(levels.ask[0].price, decimals),
+                                       std::to_string(levels.ask[0].volume),
+                                       accountPrice(s.prevClose, decimals),
+                                       accountPrice(day.high, decimals),
+                                       accountPrice(day.low, decimals)};
+    for (const auto* side : {&levels.bid, &levels.ask})
+        for (std::size_t k = 1; k < side->size(); ++k) {
+            values.push_back(accountPrice((*side)[k].price, decimals));
+            values.push_back(std::to_string((*side)[k].volume));
+        }
+    std::string buySell;
+    for (const std::string& value : values) buySell += (buySell.empty() ? "" : "|") + value;
+    reply.field("ErrorNo", "0")
+        .field("StockCode", s.code)
+        .field("Title", s.gbkName)
+        .field("Price", accountPrice(day.last, decimals))
+        .field("Volume", std::to_string(decimals))
+        .field("BuySell", buySell);
+    std::int64_t price = accountThousandths(asked);
+    if (price <= 0) price = levels.ask[0].price > 0 ? levels.ask[0].price : day.last;
+    return price;
+}
+
+namespace {
+
 std::vector<TradeReply> accountRefusal(ReplyText& reply, int error, const std::string& message,
                                        const std::string& token) {
     reply.field("ErrorNo", std::to_string(error)).field("ErrorMessage", gbk(message.c_str())).field("Token", token);
@@ -544,32 +584,11 @@ std::vector<TradeReply> priceInquiry(const TradeRequest& request, TradeDesk& des
     const std::string code = request.field("StockCode");
     const Security* s = desk.quotes->tradable(code);
     if (!s) return accountRefusal(reply, kUnknownCodeError, kUnknownCodeMessage, desk.tokens.next());
-
-    const QuoteFeed& feed = *desk.quotes;
-    const QuoteFeed::DayFigures day = feed.figuresOn(*s, feed.day(), feed.minute());
-    const QuoteFeed::Levels levels = feed.levelsOn(*s, feed.day(), feed.minute());
-    const int decimals = accountDecimals(*s);
-    std::vector<std::string> values = {std::to_string(day.volume),
-                                       accountPrice(levels.bid[0].price, decimals),
-                                       std::to_string(levels.bid[0].volume),
-                                       accountPrice(levels.ask[0].price, decimals),
-                                       std::to_string(levels.ask[0].volume),
-                                       accountPrice(s->prevClose, decimals),
-                                       accountPrice(day.high, decimals),
-                                       accountPrice(day.low, decimals)};
-    for (const auto* side : {&levels.bid, &levels.ask})
-        for (std::size_t k = 1; k < side->size(); ++k) {
-            values.push_back(accountPrice((*side)[k].price, decimals));
-            values.push_back(std::to_string((*side)[k].volume));
-        }
-    std::string buySell;
-    for (const std::string& value : values) buySell += (buySell.empty() ? "" : "|") + value;
+    const std::int64_t price = accountInquiryQuote(reply, *desk.quotes, *s, request.field("Price"));
 
     const AccountBook& book = desk.controls->book();
     std::int64_t maximum = 0;
     if (buy) {
-        std::int64_t price = accountThousandths(request.field("Price"));
-        if (price <= 0) price = levels.ask[0].price > 0 ? levels.ask[0].price : day.last;
         if (price > 0) maximum = book.usableFunds / (price * 100) * 100;
     } else {
         const auto holding = book.usableHoldings.find(code);
@@ -581,14 +600,7 @@ std::vector<TradeReply> priceInquiry(const TradeRequest& request, TradeDesk& des
                        std::to_string(maximum)});
     holders.push_back({shanghai ? kShenzhenHolder : kShanghaiHolder, shanghai ? kShenzhenHolderType : kShanghaiHolderType, "0"});
 
-    reply.field("ErrorNo", "0")
-        .field("StockCode", code)
-        .field("Title", s->gbkName)
-        .field("Price", accountPrice(day.last, decimals))
-        .field("Volume", std::to_string(decimals))
-        .field("BuySell", buySell)
-        .field("Token", desk.tokens.next())
-        .grid(holders);
+    reply.field("Token", desk.tokens.next()).grid(holders);
     return compressedAnswer(reply);
 }
 
@@ -884,12 +896,9 @@ std::vector<TradeReply> accountCancelRefusal(ReplyText& reply, int error, const 
     return loginError(reply, error, (std::string(message) + contract).c_str());
 }
 
-// The orders a cancel names, all or none of them.
-std::vector<TradeReply> cancelOrders(const TradeRequest& request, AccountControls& controls) {
-    const AccountControls::Mishap mishap = controls.take(kCancel);
-    ReplyText reply = accountReplyStart(request, mishap);
-    if (mishap.fail) return loginError(reply, mishap.errorNo, mishap.message.c_str());
+}  // namespace
 
+std::vector<std::pair<std::string, std::string>> accountCancelItems(const TradeRequest& request) {
     // Account and contract of each ",account,contract;" record.
     std::vector<std::pair<std::string, std::string>> named;
     const std::string records = request.field("CommBatchEntrustInfo");
@@ -905,6 +914,18 @@ std::vector<TradeReply> cancelOrders(const TradeRequest& request, AccountControl
         at = end + 1;
     }
     if (named.empty()) named.emplace_back(std::string(), request.field("CONTACTID"));
+    return named;
+}
+
+namespace {
+
+// The orders a cancel names, all or none of them.
+std::vector<TradeReply> cancelOrders(const TradeRequest& request, AccountControls& controls) {
+    const AccountControls::Mishap mishap = controls.take(kCancel);
+    ReplyText reply = accountReplyStart(request, mishap);
+    if (mishap.fail) return loginError(reply, mishap.errorNo, mishap.message.c_str());
+
+    const std::vector<std::pair<std::string, std::string>> named = accountCancelItems(request);
 
     AccountBook& book = controls.book();
     std::vector<AccountOrder*> chosen;
@@ -1175,6 +1196,7 @@ std::shared_ptr<AccountControls> installAccountScript(TestServer& server, const 
     });
     installCustomerInfoScript(server, controls);
     installMoneyScript(server, controls, logins);
+    installMarginScript(server, controls, *desk->quotes);
     return controls;
 }
 

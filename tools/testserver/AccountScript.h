@@ -98,6 +98,7 @@
 // column keys ("bankIndex" and the like): two banks, two currencies, one
 // bank with the password flag "4".
 //
+// The margin account (under the 104 login's token) is MarginScript.h's.
 // Money, transfers and password changes are answered by MoneyScript.h, on
 // this book's fund accounts; a changed trade or communication password is
 // the one the logins and 208 then want.
@@ -343,6 +344,7 @@ struct AccountBook {
     std::map<std::string, std::int64_t> bankBalances;
     std::int64_t marginBalance = 0;
     std::int64_t marginUsable = 0;
+    std::int64_t marginDebt = 0;  // the financing still owed
     std::vector<BankTransfer> bankTransfers;
     int nextSerial = 7001;
     // The Beijing day transfers are booked on (yyyymmdd); a test sets it to

@@ -61,6 +61,7 @@ void openMoney(AccountBook& book) {
                          {moneyBankKey(kLakeBank, "1"), 3000000}};
     book.marginBalance = kMarginUsable;
     book.marginUsable = kMarginUsable;
+    book.marginDebt = kMarginDebt;
     book.today = moneyBeijingDay();
     book.fundPassword = kFundPassword;
     book.servicePassword = kServicePassword;
@@ -101,12 +102,7 @@ std::string bankBalanceText(const AccountBook& book, const std::string& bankCode
 
 }  // namespace account
 
-namespace {
-
-using namespace account;
-
-// An amount text in thousandths: digits with at most one point, more than
-// zero, nothing below the cent; none otherwise. Exact: no binary fraction.
+// Exact: no binary fraction.
 std::optional<std::int64_t> moneyAmount(const std::string& text) {
     const std::size_t dot = text.find('.');
     const std::string whole = text.substr(0, dot);
@@ -119,6 +115,10 @@ std::optional<std::int64_t> moneyAmount(const std::string& text) {
     if (value <= 0) return std::nullopt;
     return value;
 }
+
+namespace {
+
+using namespace account;
 
 // Whether the bank asks for a password of this use ('3' in, '2' out, '5'
 // balance) by its flag, as the client reads the flag.
@@ -282,7 +282,7 @@ Rows marginFundRows(const AccountBook& book) {
     Rows rows = {{"资金账号", "币种代码", "币种", "资金余额", "可用资金", "负债金额"}};
     for (std::string& cell : rows[0]) cell = gbk(cell.c_str());
     rows.push_back({kFundAccount, "0", gbk("人民币"), accountCents(book.marginBalance), accountCents(book.marginUsable),
-                    "12000.00"});
+                    accountCents(book.marginDebt)});
     return rows;
 }
 

@@ -10,7 +10,7 @@
 // 明湖银行 "1002" (2350.00) and "10880012" 美元 at 明湖银行 (1200.00). The
 // bank accounts hold 50000.00 (星河, 人民币), 20000.00 (明湖, 人民币) and
 // 3000.00 (明湖, 美元). The margin account holds 45200.00, all of it
-// transferable. The bank password is kBankPassword, the fund password
+// transferable, and owes 12000.00 of financing (MarginScript.h repays it). The bank password is kBankPassword, the fund password
 // kFundPassword, the service password kServicePassword, the communication
 // password kComPassword.
 //
@@ -57,6 +57,7 @@ inline constexpr char kLakeBank[] = "1002";   // 明湖银行
 inline constexpr char kSecondFundAccount[] = "10880011";
 inline constexpr char kDollarFundAccount[] = "10880012";
 inline constexpr std::int64_t kMarginUsable = 45200000;  // thousandths
+inline constexpr std::int64_t kMarginDebt = 12000000;    // the financing owed, thousandths
 
 inline constexpr int kAllFundQuery = 194;
 inline constexpr int kFundExchange = 196;
