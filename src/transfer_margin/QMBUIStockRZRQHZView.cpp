@@ -76,7 +76,11 @@ std::shared_ptr<UILabel> QMBUIStockRZRQHZView::makeLabel(const char* text, bool 
     label->setFont(UIFont::systemFontOfSize(17));
     label->setTextAlignment(UITextAlignment::Left);
     label->setBackgroundColor(UIColor::clearColor());
-    label->setTextColor(value ? UIColor::blackColor() : hzTextColour());
+    // Values sit on the field boxes, dark under the dark style.
+    if (value)
+        label->setTextColor(g_nQMBBlackTitle == 1 ? UIColor::whiteColor() : UIColor::blackColor());
+    else
+        label->setTextColor(hzTextColour());
     return label;
 }
 
