@@ -142,10 +142,10 @@ void QMBUISearchDRWTView::CreateToolbar(bool bRecreate, CGRect frame) {
     }
     QMBUIBaseSearchView::CreateToolbar(true, frame);
     m_pToolbar()->setItems({
-        QMBBarButtonItem::initWithTitle("刷新", kTagRefresh, this, [this] { LoadPage(); }),
-        QMBBarButtonItem::initWithTitle("上页", kTagBack, this, [this] { BackPage(); }),
-        QMBBarButtonItem::initWithTitle("下页", kTagNext, this, [this] { NextPage(); }),
-        QMBBarButtonItem::initWithTitle("撤单", kTagOperator, this, [this] { Operator(); }),
+        QMBBarButtonItem::initWithTitle("刷新", ToolbarTag(0), this, [this] { LoadPage(); }),
+        QMBBarButtonItem::initWithTitle("上页", ToolbarTag(1), this, [this] { BackPage(); }),
+        QMBBarButtonItem::initWithTitle("下页", ToolbarTag(2), this, [this] { NextPage(); }),
+        QMBBarButtonItem::initWithTitle("撤单", ToolbarTag(3), this, [this] { Operator(); }),
     });
 }
 

@@ -79,6 +79,10 @@ public:
     std::int32_t m_nStockIndex = -1;
     std::optional<std::string> m_sStockCode;
 
+protected:
+    // The tag of the toolbar's button at index 0 to 3 (its columns and place).
+    virtual int ToolbarTag(int nIndex) const { return kTagRefresh + nIndex; }
+
 private:
     // One order as a confirmation named it (UTF-8, no blank cells).
     struct HeldOrder {

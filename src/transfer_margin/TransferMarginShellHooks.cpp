@@ -2,6 +2,7 @@
 
 #include "shell/ShellHooks.h"
 #include "shell/TradeLoginHooks.h"
+#include "transfer_margin/MarginQueryScreens.h"
 #include "transfer_margin/QMBCardBankTransform.h"
 #include "transfer_margin/QMBUIFundTransform.h"
 #include "transfer_margin/QMBUIStockBankCardTrans.h"
@@ -13,6 +14,7 @@ void InstallTransferMarginShellHooks() {
     RegisterBankCardTransScreens();
     RegisterRZRQHZScreens();
     RegisterRZRQChangePWScreens();
+    RegisterMarginQueryScreens();
     auto& hooks = GetShellHooks();
     hooks.createBankTransferModels = [] {
         g_pBDTranseInfo = std::make_unique<QMBCardBankTransform>();

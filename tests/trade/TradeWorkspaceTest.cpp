@@ -30,6 +30,7 @@
 #include "trade/QMBUIStockTradeChangePWView.h"
 #include "trade/StockQueryScreens.h"
 #include "transfer_margin/QMBUIStockBankCardTrans.h"
+#include "transfer_margin/MarginQueryScreens.h"
 #include "transfer_margin/QMBUIStockRZRQBankCardTrans.h"
 
 #include <QLineEdit>
@@ -180,7 +181,7 @@ TEST_F(TradeWorkspaceTest, FactoryMakesEachPageWithItsTypeAndHeight) {
         {4602, typeid(QMBUITradeComingView), 4602, false},
         {4631, typeid(QMBUIStockRZRQBankCardTrans), 4631, false},
         {4632, typeid(QMBUIStockRZRQBankCardTransHistory), 4632, true},
-        {4699, typeid(QMBUITradeComingView), 4699, true},
+        {4699, typeid(QMBUISearchRZRQLSCJView), 4699, true},
         {3830, typeid(QMBUITradeComingView), -1, false},
         {3841, typeid(QMBUITradeComingView), -1, true},
         {4470, typeid(QMBUITradeComingView), -1, false},
