@@ -1,7 +1,6 @@
 #include "transfer_margin/QMBUIStockRZRQHZView.h"
 
 #include "comm/DealRequestRecords.h"
-#include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/RequestText.h"
@@ -318,14 +317,6 @@ void QMBUIStockRZRQHZView::doOk() {
         return;
     }
     OnSendDataState();
-}
-
-std::uint32_t QMBUIStockRZRQHZView::OnRequestData(MsgParam, CommNotifyInfo*) {
-    QMBCExchangeComm* comm = ExchangeComm();
-    if (comm && m_cBeSending && !m_strSending.IsEmpty()) comm->SendData(m_strSending.data(), m_strSending.size());
-    m_strSending.Empty();
-    m_cBeSending = 0;
-    return 0;
 }
 
 // ---- Replies ----

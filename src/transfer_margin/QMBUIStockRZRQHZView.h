@@ -61,7 +61,6 @@ public:
     void doOk();
     void loadData();
 
-    std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     void dealInquireStock(const QMBCJyDataParse& reply);
 
@@ -104,7 +103,6 @@ public:
 private:
     std::shared_ptr<platform::UILabel> makeLabel(const char* text, bool value);
     void createToolBar();
-    bool inquiryPending() const;
 };
 
 // Registers page 4610 with the trading workspace's page factory.
