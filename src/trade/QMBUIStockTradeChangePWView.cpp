@@ -113,9 +113,8 @@ void QMBUIStockTradeChangePWView::viewDidLoad() {
     int top = 0;
     QMBUIBaseStyle::initQMBUIBaseCellSection(this, "修改密码", &top);
     const std::shared_ptr<UIView> rows[] = {tfPWType, tfOldPW, tfNewPW, tfAgain};
-    const int modes[] = {kPWFirstRow, kPWMiddleRow, kPWMiddleRow, kPWLastRow};
     for (std::size_t i = 0; i < 4; ++i) {
-        top = QMBUIBaseStyle::SetDialogTableCell(this, top, modes[i], nullptr, rows[i].get());
+        top = QMBUIBaseStyle::SetDialogTableCell(this, top, RowMode(i), nullptr, rows[i].get());
         addSubview(rows[i]);
     }
     const CGRect kind = tfPWType->frame();
@@ -127,6 +126,10 @@ void QMBUIStockTradeChangePWView::viewDidLoad() {
         addSubview(btnPWTypeCover);
     }
 
+    if (HasToolBarOk()) {
+        CreateToolBar();
+        return;
+    }
     btnOk = UIButton::buttonWithType(UIButtonTypeCustom);
     const auto normal = UIImage::imageNamed("按钮背景_确定.png");
     const CGSize size = normal ? normal->size() : CGSizeMake(120, 40);
@@ -138,6 +141,11 @@ void QMBUIStockTradeChangePWView::viewDidLoad() {
         btnOk->setBackgroundImage(pressed, UIControlStateHighlighted);
     btnOk->addTarget(this, &QMBUIStockTradeChangePWView::OnChangePW, UIControlEventTouchUpInside);
     addSubview(btnOk);
+}
+
+int QMBUIStockTradeChangePWView::RowMode(std::size_t nRow) const {
+    constexpr int modes[] = {kPWFirstRow, kPWMiddleRow, kPWMiddleRow, kPWLastRow};
+    return modes[std::min<std::size_t>(nRow, 3)];
 }
 
 void QMBUIStockTradeChangePWView::LoadBtn() {
@@ -246,7 +254,7 @@ void QMBUIStockTradeChangePWView::OnChangePW() {
     d.m_nKey = GetRequesterKey();
     SetRecordField(d.m_oldPassword, tfOldPW->text());
     SetRecordField(d.m_newPassword, tfNewPW->text());
-    d.m_nFlags = ChangeFlags(m_nPWType, m_nMarket);
+    d.m_nFlags = FlagsOfKind(m_nPWType);
     wipeSending();
     const std::int32_t written = QMBExchangeDealRequest::GetChangePWData(&d, &m_strSending);
     wipeField(d.m_oldPassword);
@@ -281,16 +289,23 @@ std::uint32_t QMBUIStockTradeChangePWView::OnCommNotify(MsgParam wParam, CommNot
     const std::shared_ptr<UIView> keep = shared_from_this();
     const std::string message = ReplyText(*reply, "ErrorMessage");
     if (!message.empty()) OrvMsgBox(message.c_str());
-    for (QMBUINumTextField* f : {tfOldPW.get(), tfNewPW.get(), tfAgain.get()}) {
-        std::string text = f->text();
-        wipeText(text);
-        f->setText("");
-    }
+    WipeFieldTexts({tfOldPW.get(), tfNewPW.get(), tfAgain.get()});
     if (m_nPWType == kTradePW) {
         wipeText(g_nsJyCurAccountPW);
         OnNeedLoginout(1);
     }
     return 1;
+}
+
+void QMBUIStockTradeChangePWView::WipeFieldTexts(std::initializer_list<QMBUINumTextField*> fields) {
+    for (QMBUINumTextField* f : fields) {
+        if (!f) continue;
+        std::string text = f->text();
+        wipeText(text);
+        wipeText(f->preString);
+        // Not setText, which would keep the password as the field's previous text.
+        f->clearShowData();
+    }
 }
 
 void QMBUIStockTradeChangePWView::LockInterface(bool bLock) {

@@ -15,7 +15,9 @@
 #include "shell/VQUIDropPickerView.h"
 #include "trade/QMBUIBaseTradeView.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,7 +70,7 @@ public:
     void OnComboxSel(std::uint32_t nListID, int nSel, const std::string& nsText) override;
     void ChangeTitle();
     // The input checks; the first failure is shown.
-    bool CheckInputPW();
+    virtual bool CheckInputPW();
     void OnChangePW();
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     // Sends the pending text, then zeroes it.
@@ -103,9 +105,19 @@ public:
     std::shared_ptr<VQUIDropPickerView> m_pPicker;
     std::shared_ptr<platform::UIToolbar> m_pToolBar;
 
+protected:
+    // What the margin account's screen sets apart: the flags of a kind, the
+    // dialog mode of each of the four rows, and a toolbar "确定" in place of
+    // the button under the form.
+    virtual std::int32_t FlagsOfKind(std::int32_t nPWType) const { return ChangeFlags(nPWType, m_nMarket); }
+    virtual int RowMode(std::size_t nRow) const;
+    virtual bool HasToolBarOk() const { return false; }
+    // The text is gone from memory.
+    void wipeSending();
+    static void WipeFieldTexts(std::initializer_list<QMBUINumTextField*> fields);
+
 private:
     std::shared_ptr<QMBUINumTextField> makePasswordField(const std::string& placeholder, int textType, int length);
-    void wipeSending();
 };
 
 // Registers pages 3807 and 3446 with the trading workspace's page factory.

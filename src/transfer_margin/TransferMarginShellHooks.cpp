@@ -7,10 +7,14 @@
 #include "transfer_margin/QMBUIFundTransform.h"
 #include "transfer_margin/QMBUIStockBankCardTrans.h"
 #include "transfer_margin/QMBUIStockRZRQOrderViews.h"
+#include "transfer_margin/QMBUIStockRZRQHZView.h"
+#include "transfer_margin/QMBUIStockTradeRZRQChangePWView.h"
 
 void InstallTransferMarginShellHooks() {
     RegisterFundTransformScreens();
     RegisterBankCardTransScreens();
+    RegisterRZRQHZScreens();
+    RegisterRZRQChangePWScreens();
     RegisterMarginQueryScreens();
     RegisterMarginOrderScreens();
     auto& hooks = GetShellHooks();

@@ -57,6 +57,16 @@ const char* creditTypeName(int type) {
 
 bool creditBuys(int type) { return type == 1 || type == 3 || type == 5; }
 
+// The margin fund account as the client names it: the demo account, or the
+// twelve-digit form its margin login sent (and kept as the margin account),
+// as the login takes it.
+bool isMarginFundAccount(const std::string& sent) {
+    const std::string k(kFundAccount);
+    if (sent == k) return true;
+    return sent.size() == 12 && sent.find_first_not_of("0123456789") == std::string::npos &&
+           sent.compare(sent.size() - k.size(), k.size(), k) == 0;
+}
+
 const char* marginHolder(const std::string& code) {
     return onShanghaiCode(code) ? kMarginShanghaiHolder : kMarginShenzhenHolder;
 }
@@ -267,7 +277,7 @@ std::vector<TradeReply> marginCancel(const TradeRequest& request, ReplyText& rep
 
 std::vector<TradeReply> marginRepay(const TradeRequest& request, ReplyText& reply, MarginDesk& desk) {
     AccountBook& book = desk.book();
-    if (request.field("Account") != kFundAccount) return loginError(reply, kMarginAccountError, kMarginAccountMessage);
+    if (!isMarginFundAccount(request.field("Account"))) return loginError(reply, kMarginAccountError, kMarginAccountMessage);
     if (request.field("MoneyType") != "0") return loginError(reply, kCurrencyMismatchError, kCurrencyMismatchMessage);
     const std::optional<std::int64_t> amount = moneyAmount(request.field("VOLUME"));
     if (!amount) return loginError(reply, kBadAmountError, kBadAmountMessage);
@@ -281,7 +291,7 @@ std::vector<TradeReply> marginRepay(const TradeRequest& request, ReplyText& repl
 }
 
 std::vector<TradeReply> collateralTransfer(const TradeRequest& request, ReplyText& reply, MarginDesk& desk) {
-    if (request.field("Account") != kFundAccount) return loginError(reply, kMarginAccountError, kMarginAccountMessage);
+    if (!isMarginFundAccount(request.field("Account"))) return loginError(reply, kMarginAccountError, kMarginAccountMessage);
     const std::string code = request.field("StockCode");
     if (!desk.quotes->tradable(code)) return loginError(reply, kUnknownCodeError, kUnknownCodeMessage);
     if (request.field("WTACCOUNT") != marginHolder(code))
