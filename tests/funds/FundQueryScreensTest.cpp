@@ -347,6 +347,43 @@ TEST_F(FundQueryScreenTest, SharesToolbarOffersTheDividendButtonOnlyOnTheDividen
     }
 }
 
+// The stock trading tab's 基金查询 section opens each fund query page, which
+// loads its first page as it shows.
+TEST_F(FundQueryScreenTest, TradingMenuOpensEachFundQueryPage) {
+    RegisterFundQueryScreens();
+    logIn();
+    auto page = std::make_shared<QMBUIBaseJYClientList>();
+    page->setM_nPageType(256);
+    auto nav = std::make_shared<QMBUIBaseNavController>(page);
+    window->setRootViewController(nav);
+    finishAnimations();
+    loop->advance(0.3);
+    auto openEntry = [&](const std::string& name) {
+        return tradetest::openMenuEntry(*page, name, [&](CGPoint p) {
+            tap(p);
+            loop->advance(0.3);
+            finishAnimations();
+        });
+    };
+    ASSERT_TRUE(openEntry("基金查询"));
+    struct MenuCase {
+        const char* entry;
+        std::int32_t page;
+        const char* action;
+    };
+    const MenuCase cases[] = {{"当日委托", 4007, "134"}, {"基金撤单", 4008, "157"}, {"基金份额", 4011, "137"},
+                              {"历史委托", 4020, "135"}, {"历史成交", 4010, "136"}, {"基金账户", 4012, "149"}};
+    for (const MenuCase& c : cases) {
+        SCOPED_TRACE(c.entry);
+        ASSERT_TRUE(openEntry(c.entry)) << "the menu lists the page";
+        auto* screen = dynamic_cast<QMBUIBaseSearchView*>(page->m_pGridView());
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->pageType(), c.page);
+        EXPECT_EQ(tradetest::requestField(tradetest::requestText(*screen->m_pComm()), "Action"), c.action);
+    }
+    page->viewDidDisappear(false);
+}
+
 // ---- over the loopback test server -------------------------------------------------
 
 class FundQueryLoopbackTest : public SearchViewLoopbackTest {};
