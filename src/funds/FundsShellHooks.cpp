@@ -1,3 +1,5 @@
 #include "funds/FundsShellHooks.h"
 
-void InstallFundsShellHooks() {}
+#include "funds/FundQueryScreens.h"
+
+void InstallFundsShellHooks() { RegisterFundQueryScreens(); }

@@ -4,6 +4,7 @@
 #include "MoneyScript.h"
 
 #include "CustomerInfoScript.h"
+#include "FundScript.h"
 #include "QuoteFeed.h"
 #include "QuoteMarket.h"
 #include "TestServer.h"
@@ -328,8 +329,11 @@ int historyTradeCount(int begDate, int endDate) {
     return static_cast<int>(accountTradesBetween(begDate, endDate).size());
 }
 
-Rows fundMoneyRows() {
-    return inGbk({{"币种", "资金余额", "可用资金", "冻结资金"}, {"人民币", "152340.50", "98760.25", "3580.00"}});
+Rows fundMoneyRows(std::int64_t usableFunds, std::int64_t balance) {
+    Rows rows = inGbk({{"币种", "资金余额", "可用资金", "冻结资金"}, {"人民币", "", "", "3580.00"}});
+    rows[1][1] = accountCents(balance);
+    rows[1][2] = accountCents(usableFunds);
+    return rows;
 }
 
 Rows infoRows() {
@@ -339,6 +343,12 @@ Rows infoRows() {
 }
 
 }  // namespace account
+
+AccountControls::AccountControls() : m_funds(std::make_unique<account::FundBook>()) {}
+AccountControls::~AccountControls() = default;
+
+account::FundBook& AccountControls::funds() { return *m_funds; }
+const account::FundBook& AccountControls::funds() const { return *m_funds; }
 
 void AccountControls::failNext(int action, int errorNo, std::string message) {
     Mishap& m = m_next[action];
@@ -1143,7 +1153,6 @@ std::shared_ptr<AccountControls> installAccountScript(TestServer& server, const 
     });
     server.setTradeHandler(kBuyInquiry, [desk](const TradeRequest& request) { return priceInquiry(request, *desk, true); });
     server.setTradeHandler(kSellInquiry, [desk](const TradeRequest& request) { return priceInquiry(request, *desk, false); });
-    answer(kFundMoneyQuery, [](const TradeRequest&, ReplyText& reply) { return table(reply, fundMoneyRows()); });
     answer(kInfoList, [](const TradeRequest&, ReplyText& reply) { return table(reply, infoRows()); });
 
     server.setTradeHandler(kOrder, [desk](const TradeRequest& request) { return order(request, *desk); });
@@ -1197,6 +1206,7 @@ std::shared_ptr<AccountControls> installAccountScript(TestServer& server, const 
     installCustomerInfoScript(server, controls);
     installMoneyScript(server, controls, logins);
     installMarginScript(server, controls, *desk->quotes);
+    installFundScript(server, controls);
     return controls;
 }
 

@@ -102,6 +102,7 @@
 // Money, transfers and password changes are answered by MoneyScript.h, on
 // this book's fund accounts; a changed trade or communication password is
 // the one the logins and 208 then want.
+// The fund book (FundScript.h) answers the fund actions with the same money.
 //
 // A test can make the next answer to any action above fail or go to another
 // requester key (AccountControls). The customer information of the home
@@ -268,6 +269,8 @@ inline constexpr char kAccountDeletedMessage[] = "删除账号成功";
 
 using Rows = std::vector<std::vector<std::string>>;
 
+struct FundBook;
+
 // The tables as the replies carry them (GBK), title row first: bank code,
 // bank name, currency code, currency name, password flag.
 Rows bankRows();
@@ -388,7 +391,9 @@ Rows historyTradeTitles();
 // The records of the dates begDate to endDate (0: no bound), then paged.
 Rows historyTradePage(int begDate, int endDate, int startPos, int maxCount, const QuoteFeed& quotes = defaultQuotes());
 int historyTradeCount(int begDate, int endDate);
-Rows fundMoneyRows();
+// The fund money table (132): currency, balance, available, frozen; the
+// balance and available funds are the money table's.
+Rows fundMoneyRows(std::int64_t usableFunds = kUsableFunds, std::int64_t balance = kFundBalance);
 Rows infoRows();
 // A UTF-8 text in GBK.
 std::string gbk(const char* utf8);
@@ -398,6 +403,8 @@ std::string gbk(const char* utf8);
 // What a test makes the next answer to a query action be instead.
 class AccountControls {
 public:
+    AccountControls();
+    ~AccountControls();
     // The next request of the action (account::kCancel for a cancel) gets
     // this ErrorNo and "ErrorMessage" (UTF-8 here, GBK on the wire).
     void failNext(int action, int errorNo, std::string message);
@@ -418,10 +425,14 @@ public:
     // The account as the orders so far left it.
     account::AccountBook& book() { return m_book; }
     const account::AccountBook& book() const { return m_book; }
+    // The funds, fund accounts, shares and fund orders.
+    account::FundBook& funds();
+    const account::FundBook& funds() const;
 
 private:
     std::map<int, Mishap> m_next;
     account::AccountBook m_book;
+    std::unique_ptr<account::FundBook> m_funds;
 };
 
 // Installs the handlers of every action above on the server. The account's

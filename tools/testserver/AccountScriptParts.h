@@ -1,7 +1,8 @@
 #pragma once
-// Pieces of the account's answers that the money answers (MoneyScript) use
-// too, so that both speak with one voice: the reply's start, a refusal, the
-// paged table, the handler that first gives way to a test's mishap.
+// Pieces of the account's answers that the money answers (MoneyScript), the
+// margin account's and the fund book's (FundScript) use too, so that all
+// speak with one voice: the reply's start, a refusal, the paged table, the
+// handler that first gives way to a test's mishap.
 #include "AccountScript.h"
 #include "TestServer.h"
 
