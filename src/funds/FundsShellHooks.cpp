@@ -1,3 +1,5 @@
 #include "funds/FundsShellHooks.h"
 
-void InstallFundsShellHooks() {}
+#include "funds/QMBUIFundBaseINView.h"
+
+void InstallFundsShellHooks() { RegisterFundOrderScreens(); }
