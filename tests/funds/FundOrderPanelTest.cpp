@@ -14,6 +14,7 @@
 #include "platform/ui/QtViews.h"
 #include "shell/CMyTimerView.h"
 #include "shell/QMBBarButtonItem.h"
+#include "shell/VQUIDropPickerView.h"
 #include "testserver/AccountScript.h"
 #include "testserver/Wire.h"
 #include "trade/QMBUIBaseJYClientList.h"
@@ -31,6 +32,14 @@
 namespace {
 
 using testserver::account::gbk;
+
+// The open drop-down list under the view, or none.
+VQUIDropPickerView* fundOrderOpenList(platform::UIView* view) {
+    if (auto* list = dynamic_cast<VQUIDropPickerView*>(view)) return list;
+    for (const auto& sub : view->subviews())
+        if (VQUIDropPickerView* found = fundOrderOpenList(sub.get())) return found;
+    return nullptr;
+}
 
 // The lines of a request before its header.
 std::string fundOrderBody(const std::string& text) {
@@ -68,6 +77,8 @@ protected:
         ASSERT_TRUE(screen);
         window->addSubview(screen);
         screen->viewDidAppear(true);
+        // The look-up 0.5 s after appearing finds no code yet.
+        loop->advance(0.5);
     }
     QMBUIFundBaseOUTView& out() { return *dynamic_cast<QMBUIFundBaseOUTSearchView&>(*screen).m_pDateView(); }
     QMBUIFundBaseINView& in() { return *dynamic_cast<QMBUIFundBaseINSearchView&>(*screen).m_pDateView(); }
@@ -123,6 +134,16 @@ protected:
         tap(centreOf(button));
         loop->advance(0.02);
         EXPECT_FALSE(view.m_pTimerView);
+    }
+    // A finger on the button, then on row `row` of the list it opens and its OK.
+    void choose(platform::UIView* button, int row, const char* title) {
+        tap(centreOf(button));
+        VQUIDropPickerView* list = fundOrderOpenList(window.get());
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->titleView()->getText(), title);
+        list->pickerView()->selectRow(row, 0, false);
+        tap(centreOf(list->toolBar()->buttonSelect()));
+        loop->advance(0.15);
     }
     std::string pending(const QMBUIBaseTradeView& view) { return fundOrderBody(tradetest::requestText(view.m_strSending)); }
 
@@ -342,7 +363,10 @@ TEST_F(FundOrderPanelTest, EachOverTheCounterOrderIsConfirmedThenWritten) {
         answerOutFully();
         EXPECT_EQ(panel.m_btfCanUse()->text(), "800");
         type(panel.m_ntfCount(), "1000.5");
-        if (r.redeemChoice) panel.OnComboxSel(0, r.redeemChoice, "顺延");
+        if (r.page == 4003) {
+            choose(panel.m_btnRedeemType(), r.redeemChoice, "选择巨额赎回标记");
+            EXPECT_EQ(panel.m_btfRedeemType()->text(), r.redeemChoice ? "顺延" : "取消");
+        }
         panel.m_strSending.Empty();
         comm.alerts.clear();
         press(panel.m_pToolBar(), "确定");
@@ -377,8 +401,10 @@ TEST_F(FundOrderPanelTest, TheListedPanelsOfferTheShareholderAccountsOfTheLookUp
     loop->advance(0.1);
     EXPECT_EQ(pending(panel), "Action=132\r\nStartPos=0\r\nMaxCount=200\r\n");
 
-    panel.OnComboxSel(0, 1, "B222");
+    cancelOverlay(panel);
+    choose(panel.m_btnAccout(), 1, "选择账户");
     EXPECT_EQ(panel.m_btfAccount()->text(), "B222");
+    EXPECT_EQ(panel.m_nSelectAccount, 1);
     type(panel.m_ntfCode(), "510060");
     EXPECT_EQ(panel.m_btfAccount()->text(), "") << "a new look-up forgets the accounts";
     offer(replyFor("150", panel.GetRequesterKey()).grid({{"gd", "lx", "sl"}, {"C333", "1", "5"}, {"D444", "2", "6"}}));
@@ -469,6 +495,41 @@ TEST_F(FundOrderPanelTest, TheRedeemPanelsPositionsGiveTheFirstRowOfTheFund) {
         EXPECT_EQ(panel.m_btfCanUse()->text(), r.shown);
         EXPECT_EQ(panel.m_cWaitRecvData, 0) << "the reply ends the waiting";
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FundOrderPanelTest, RowsTappedInTheGridAndAppearingLookTheFundUp) {
+    open(4003);
+    QMBUIFundBaseOUTView& panel = out();
+    offer(replyFor("137", screen->m_pComm()->GetRequesterKey())
+              .field("JJDMIndex", "0").field("JJKYIndex", "1")
+              .grid({{"dm", "ky"}, {"000011", "10"}, {"00-1*", "20"}}));
+    ASSERT_EQ(screen->m_ayGridData()->size(), 2u);
+    // The first row is picked as the rows come in.
+    EXPECT_EQ(panel.m_ntfCode()->text(), "000011");
+    EXPECT_EQ(pending(panel), "Action=145\r\nFUNDCODE=000011\r\nJJDJGSDM=\r\n");
+    answerOutFully();
+
+    const auto row = [&](int n) {
+        return screen->m_pGridView()->m_pINGridView()->convertPointToView(
+            CGPointMake(40, n * QMBUIBaseSearchView::kRowHeight + 10), nullptr);
+    };
+    tap(row(1));
+    EXPECT_EQ(screen->m_nSelectRow(), 1);
+    EXPECT_EQ(panel.m_ntfCode()->text(), "000011") << "a code cell with other characters is not taken";
+    EXPECT_EQ(pending(panel), "");
+
+    // Shown again: the fund in the field is looked up 0.5 s later.
+    screen->viewDidDisappear(true);
+    screen->viewDidAppear(true);
+    screen->m_pComm()->SendingText().Empty();
+    loop->advance(0.4);
+    EXPECT_EQ(pending(panel), "");
+    loop->advance(0.1);
+    EXPECT_EQ(pending(panel), "Action=145\r\nFUNDCODE=000011\r\nJJDJGSDM=\r\n");
 }
 
 }  // namespace
