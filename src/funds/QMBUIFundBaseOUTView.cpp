@@ -278,9 +278,14 @@ void QMBUIFundBaseOUTView::DealLookup(const QMBCJyDataParse& reply) {
     m_nPriceIndex = fundpanel::column(reply, "PriceIndex");
     m_nsGSDM.clear();
     m_nsGSDMCode.clear();
+    // A reply that names its fund-code column shows which look-up it
+    // answers: rows of another fund (an earlier look-up's late reply) are
+    // not this fund's data.
+    const std::int32_t code = fundpanel::column(reply, "JJDMIndex");
     bool applied = false;
     for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[i];
+        if (code >= 0 && fundpanel::cellText(row, code) != m_lookupCode) continue;
         const auto put = [&row](QMBUIBaseTextField* field, std::int32_t index) {
             if (fundpanel::inside(row, index)) field->setText(fundpanel::cellText(row, index));
         };

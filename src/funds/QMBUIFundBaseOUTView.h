@@ -8,7 +8,8 @@
 // The company code an order goes out under is the one the look-up of the
 // code in the field answered: a new look-up forgets the previous fund's
 // company code at once, so "确定" before its reply refuses the order rather
-// than sending the new fund under the old company.
+// than sending the new fund under the old company; a late reply to an
+// earlier look-up whose rows name another fund gives the new code nothing.
 #include "funds/QMBUIFundPanelSearchView.h"
 #include "platform/RunLoop.h"
 #include "platform/ui/UIAlertView.h"

@@ -227,6 +227,11 @@ TEST_F(FundOrderPanelTest, TheSixthCharacterLooksTheFundUpAndTheRowsFillTheField
         {"a column beyond the row is skipped", {{"JJGSDM", "0"}, {"JJMCIndex", "7"}, {"PriceIndex", "3"}}, twoRows, "",
          "", "2.0", true},
         {"no data rows", {{"JJGSDM", "0"}, {"JJMCIndex", "1"}}, {{"gs", "mc"}}, "", "", "", false},
+        {"a stale reply: rows of another fund are skipped", {{"JJGSDM", "0"}, {"JJMCIndex", "1"}, {"JJDMIndex", "2"}},
+         {{"gs", "mc", "dm"}, {"22", "other fund", "000099"}}, "", "", "", false},
+        {"the row of the fund looked up is taken", {{"JJGSDM", "0"}, {"JJMCIndex", "1"}, {"JJDMIndex", "2"}},
+         {{"gs", "mc", "dm"}, {"22", "this fund", "000010"}, {"33", "other fund", "000099"}}, "this fund", "", "",
+         true},
     };
     for (const LookupRow& r : rows) {
         SCOPED_TRACE(r.name);
