@@ -1,5 +1,9 @@
 #include "funds/FundsShellHooks.h"
 
 #include "funds/FundQueryScreens.h"
+#include "funds/QMBUIFundBaseINView.h"
 
-void InstallFundsShellHooks() { RegisterFundQueryScreens(); }
+void InstallFundsShellHooks() {
+    RegisterFundOrderScreens();
+    RegisterFundQueryScreens();
+}

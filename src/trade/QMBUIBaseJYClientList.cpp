@@ -15,6 +15,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
 #include "shell/VantleAppDelegate.h"
+#include "trade/QMBSearchPanelHost.h"
 #include "trade/QMBUIBaseSearchView.h"
 #include "trade/QMBUIStockBuySaleView.h"
 
@@ -286,6 +287,15 @@ void QMBUIBaseJYClientList::WireScreen(QMBUIBaseTradeView* screen, std::uint32_t
         const std::int32_t setting = searchToTrade();
         if (setting == 0 || (setting == 2 && orders->pageType() == kBuyPage))
             orders->delegate = static_cast<OnSearchViewPostMsg*>(this);
+        return;
+    }
+    if (auto* host = dynamic_cast<QMBSearchPanelHost*>(screen); host && host->RowPanel()) {
+        auto* self = static_cast<OnSearchViewPostMsg*>(this);
+        host->SetRowPanelDelegate(self);
+        const std::int32_t setting = searchToTrade();
+        const bool toChart =
+            setting == 0 || (setting == 2 && static_cast<std::int32_t>(nPageID) != host->PanelKeepsRowsPage());
+        query->delegate = toChart ? self : host->RowPanel();
         return;
     }
     query->delegate = static_cast<OnSearchViewPostMsg*>(this);

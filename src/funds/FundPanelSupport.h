@@ -1,0 +1,100 @@
+#pragma once
+// What the fund order panels share: reply cells and column numbers as the
+// panels read them, and their captions, fields and toolbar.
+#include "comm/QMBCJyDataParse.h"
+#include "core/QMBColorFunctions.h"
+#include "core/QMBStringFunctions.h"
+#include "core/QMBTextConvert.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UITextField.h"
+#include "shell/QMBUIBaseTextField.h"
+#include "shell/ShellGlobals.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace fundpanel {
+
+inline constexpr double kPanelWidth = 320;
+inline constexpr double kPanelHeight = 335;
+inline constexpr double kToolbarHeight = 44;
+inline constexpr std::uint32_t kPlaceholderColor = 0x646464;
+inline constexpr double kFieldFont = 16;
+// Toolbar items: "确定" and "查询".
+inline constexpr int kTradeItemTag = 2;
+inline constexpr int kInquireItemTag = 4;
+// Dialog row modes: the code row, an input row, read-only rows and the last one.
+inline constexpr int kCodeRow = 16;
+inline constexpr int kInputRow = 17;
+inline constexpr int kShownRow = 529;
+inline constexpr int kLastRow = 530;
+
+// A reply cell as UTF-8; empty for a missing or empty cell.
+inline std::string cellText(const QMBJyGridRow& row, std::int32_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= row.size()) return {};
+    const std::string_view raw = QMBBufferText(row[static_cast<std::size_t>(index)]);
+    if (raw.empty()) return {};
+    return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string());
+}
+
+inline bool inside(const QMBJyGridRow& row, std::int32_t index) {
+    return index >= 0 && static_cast<std::size_t>(index) < row.size();
+}
+
+// The column number a reply key carries; -1 when the key is missing or empty.
+inline std::int32_t column(const QMBCJyDataParse& reply, const char* key) {
+    const auto value = reply.GetByName(key);
+    if (!value || !value->IsValid() || value->IsEmpty()) return -1;
+    return std::atoi(std::string(QMBBufferText(*value)).c_str());
+}
+
+inline platform::UIColor labelColour() {
+    return UIColorRandom::colorByCOLORREF(g_nQMBBlackTitle == 1 ? 0xCCCCCC : 0x3D3D3D);
+}
+
+inline platform::UIColor backgroundColour() {
+    return UIColorRandom::colorByCOLORREF(g_nQMBBlackTitle == 1 ? 0x1D1D1D : 0xF5F5F5);
+}
+
+inline std::shared_ptr<platform::UILabel> caption(const std::string& text) {
+    auto label = platform::New<platform::UILabel>(CGRectZero);
+    label->setText(text);
+    label->setBackgroundColor(platform::UIColor::clearColor());
+    label->setFont(platform::UIFont::systemFontOfSize(kFieldFont));
+    label->setTextColor(labelColour());
+    return label;
+}
+
+// An input field: the numbers-and-punctuation keyboard, dark, "Done".
+inline std::shared_ptr<QMBUINumTextField> inputField(int tag, int length, int textType,
+                                                     platform::UITextFieldDelegate* delegate) {
+    auto field = platform::New<QMBUINumTextField>(CGRectZero);
+    field->setTag(tag);
+    field->numOfLength = length;
+    field->textType = textType;
+    field->setKeyboardType(platform::UIKeyboardTypeNumbersAndPunctuation);
+    field->setKeyboardAppearance(platform::UIKeyboardAppearanceDark);
+    field->setReturnKeyType(platform::UIReturnKeyDone);
+    field->setBorderStyle(platform::UITextBorderStyleNone);
+    field->setFont(platform::UIFont::systemFontOfSize(kFieldFont));
+    field->setPlaceholderColor(kPlaceholderColor);
+    field->setDelegate(delegate);
+    return field;
+}
+
+// A read-only field.
+inline std::shared_ptr<QMBUIBaseTextField> shownField(int tag) {
+    auto field = platform::New<QMBUIBaseTextField>(CGRectZero);
+    field->setTag(tag);
+    field->setBorderStyle(platform::UITextBorderStyleNone);
+    field->setFont(platform::UIFont::systemFontOfSize(kFieldFont));
+    field->setPlaceholderColor(kPlaceholderColor);
+    field->setEnabled(false);
+    return field;
+}
+
+}  // namespace fundpanel

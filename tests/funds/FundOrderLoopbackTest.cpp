@@ -1,0 +1,262 @@
+// The fund order pages in the trading workspace against the loopback test
+// server's fund book, driven by touches and keys: a purchase and a
+// redemption with "顺延" reach the server as written and are acknowledged;
+// the "SearchToTrade" setting decides who takes the rows picked in the grid.
+#include "../ui/UITestSupport.h"
+#include "comm/ManagerTestSupport.h"
+#include "core/FreshDocuments.h"
+#include "core/QMBCSystermConfig.h"
+#include "core/QMBServerListDeal.h"
+#include "funds/FundsShellHooks.h"
+#include "funds/QMBUIFundBaseINView.h"
+#include "funds/QMBUIFundBaseOUTView.h"
+#include "platform/ui/QtViews.h"
+#include "shell/QMBBarButtonItem.h"
+#include "shell/QMBUIBaseNavController.h"
+#include "shell/VQUIDropPickerView.h"
+#include "testserver/AccountScript.h"
+#include "testserver/FundScript.h"
+#include "testserver/TestServer.h"
+#include "trade/QMBUIBaseJYClientList.h"
+#include "trade/TradeTestSupport.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::processEventsAndClockUntil;
+
+VQUIDropPickerView* fundLoopbackList(platform::UIView* view) {
+    if (auto* list = dynamic_cast<VQUIDropPickerView*>(view)) return list;
+    for (const auto& sub : view->subviews())
+        if (VQUIDropPickerView* found = fundLoopbackList(sub.get())) return found;
+    return nullptr;
+}
+
+class FundOrderLoopbackTest : public uitest::UIKitTest {
+protected:
+    void SetUp() override {
+        UIKitTest::SetUp();
+        tradetest::resetTradeState();
+        InstallFundsShellHooks();
+        ASSERT_TRUE(demo.start());
+        QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
+    }
+    void TearDown() override {
+        if (page) {
+            window->setRootViewController(nullptr);
+            page.reset();
+            nav.reset();
+        }
+        loop->runPending();
+        QMBExchangeDealRequest::ResetWriterState(0);
+        g_pSystermConfig.reset();
+        g_nPageType = 0;
+        UIKitTest::TearDown();
+    }
+
+    void showWorkspace() {
+        page = std::make_shared<QMBUIBaseJYClientList>();
+        page->setM_nPageType(256);
+        nav = std::make_shared<QMBUIBaseNavController>(page);
+        nav->setNavigationBarHidden(true);
+        window->setRootViewController(nav);
+        finishAnimations();
+        loop->advance(0.3);
+    }
+    static void setSearchToTrade(int value) {
+        if (!g_pSystermConfig) g_pSystermConfig = std::make_unique<QMBCSystermConfig>();
+        g_pSystermConfig->m_bSearchToTrade = static_cast<std::int8_t>(value);
+    }
+    bool openEntry(const std::string& name) {
+        return tradetest::openMenuEntry(*page, name, [this](CGPoint p) {
+            tap(p);
+            loop->advance(0.3);
+            finishAnimations();
+        });
+    }
+    CGPoint centreOf(const platform::UIView* view) {
+        return view->convertPointToView(CGPointMake(view->bounds().size.width / 2, view->bounds().size.height / 2),
+                                        nullptr);
+    }
+    void type(QMBUINumTextField* field, const char* keys) {
+        tap(centreOf(field));
+        QLineEdit* editor = platform::lineEditOf(field);
+        while (!field->text().empty()) QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClicks(editor, keys);
+    }
+    void press(platform::UIToolbar* bar, const std::string& title) {
+        for (const auto& item : bar->items())
+            if (auto* button = dynamic_cast<QMBBarButtonItem*>(item.get()); button && button->GetTitleString() == title)
+                return tap(centreOf(button->customView().get()));
+        ADD_FAILURE() << "no button " << title;
+    }
+    const testserver::TradeRequest* lastOf(int action) const {
+        const testserver::TradeRequest* found = nullptr;
+        for (const auto& r : server.tradeRequests())
+            if (r.action == action) found = &r;
+        return found;
+    }
+    template <class Screen>
+    Screen* shown() const {
+        return dynamic_cast<Screen*>(page->m_pGridView());
+    }
+    // The confirmation answered with "确定", then the server's answer shown.
+    std::string confirmAndAnswer(const std::string& confirmation, int tag) {
+        const auto* alert = comm.alerts.last();
+        if (!alert) return "(no confirmation)";
+        EXPECT_EQ(alert->content.message, confirmation);
+        EXPECT_EQ(alert->content.tag, tag);
+        comm.alerts.pressLast(0);
+        const std::size_t before = comm.alerts.alerts().size();
+        if (!processEventsAndClockUntil([&] { return comm.alerts.alerts().size() > before; })) return "(no answer)";
+        return comm.alerts.last()->content.message;
+    }
+
+    FreshDocuments docs{FreshDocuments::Bundle::Shipped};
+    mgrtest::ScopedComm comm;
+    tradetest::DemoAccountServer demo;
+    testserver::TestServer& server = demo.server;
+    std::shared_ptr<QMBUIBaseJYClientList> page;
+    std::shared_ptr<QMBUIBaseNavController> nav;
+};
+
+TEST_F(FundOrderLoopbackTest, APurchaseTypedIntoThePanelIsConfirmedAndAccepted) {
+    showWorkspace();
+    ASSERT_TRUE(openEntry("基金交易"));
+    ASSERT_TRUE(openEntry("基金申购"));
+    auto* screen = shown<QMBUIFundOUTShenGouView>();
+    ASSERT_NE(screen, nullptr);
+    QMBUIFundBaseOUTView& panel = *screen->m_pDateView();
+    ASSERT_TRUE(processEventsAndClockUntil([&] { return !screen->m_ayGridData()->empty(); }))
+        << "the shares list";
+
+    type(panel.m_ntfCode(), "510051");
+    ASSERT_TRUE(processEventsAndClockUntil([&] { return !panel.m_btfCanUse()->text().empty(); }));
+    EXPECT_EQ(panel.m_btfName()->text(), "中华稳健债券");
+    EXPECT_EQ(panel.m_nsGSDM, testserver::account::kCompanyZH);
+    const std::string price = panel.m_btfPrice()->text();
+    EXPECT_FALSE(price.empty());
+    type(panel.m_ntfCount(), "500");
+    testsupport::saveScreenshot(platform::grabScreen(), "fund_purchase_panel.png");
+    press(panel.m_pToolBar(), "确定");
+    const std::string answer = confirmAndAnswer(
+        " 基金申购\r\n 基金代码:510051\r\n 申购金额:500\r\n 基金名称:中华稳健债券\r\n 基金净值:" + price + "\r\n", 4002);
+    const testserver::TradeRequest* order = lastOf(testserver::account::kFundPurchase);
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->field("FUNDCODE"), "510051");
+    EXPECT_EQ(order->field("JJDJGSDM"), "50");
+    EXPECT_EQ(order->field("MONEY"), "500");
+    EXPECT_EQ(order->field("IphoneKey"), std::to_string(panel.GetRequesterKey()));
+    EXPECT_FALSE(answer.empty());
+    EXPECT_EQ(answer.find("("), std::string::npos) << answer;
+    EXPECT_TRUE(server.problems().empty());
+}
+
+TEST_F(FundOrderLoopbackTest, ARedemptionWithShunYanOfAHeldFund) {
+    showWorkspace();
+    ASSERT_TRUE(openEntry("基金交易"));
+    ASSERT_TRUE(openEntry("基金赎回"));
+    auto* screen = shown<QMBUIFundOUTShuHuiView>();
+    ASSERT_NE(screen, nullptr);
+    QMBUIFundBaseOUTView& panel = *screen->m_pDateView();
+    ASSERT_TRUE(processEventsAndClockUntil([&] { return screen->m_ayGridData()->size() >= 2; }));
+    // The shares list names its fund-name column by "StockIndex", which the
+    // grid hands on as the row's code: a tapped row leaves the panel alone.
+    tap(screen->m_pGridView()->m_pINGridView()->convertPointToView(CGPointMake(40, 10), nullptr));
+    loop->advance(0.6);
+    EXPECT_EQ(panel.m_ntfCode()->text(), "");
+    type(panel.m_ntfCode(), "510051");
+    ASSERT_TRUE(processEventsAndClockUntil([&] { return !panel.m_btfCanUse()->text().empty(); }));
+    EXPECT_EQ(panel.m_btfCanUse()->text().substr(0, 4), "8000");
+
+    tap(centreOf(panel.m_btnRedeemType()));
+    VQUIDropPickerView* list = fundLoopbackList(window.get());
+    ASSERT_NE(list, nullptr);
+    list->pickerView()->selectRow(1, 0, false);
+    tap(centreOf(list->toolBar()->buttonSelect()));
+    loop->advance(0.15);
+    EXPECT_EQ(panel.m_btfRedeemType()->text(), "顺延");
+    type(panel.m_ntfCount(), "1000");
+    testsupport::saveScreenshot(platform::grabScreen(), "fund_redeem_panel.png");
+    press(panel.m_pToolBar(), "确定");
+    const std::string answer = confirmAndAnswer(" 基金赎回\r\n 基金代码:510051\r\n 赎回份额:1000\r\n 基金名称:" +
+                                                    panel.m_btfName()->text() + "\r\n 基金净值:" +
+                                                    panel.m_btfPrice()->text() + "\r\n",
+                                                4003);
+    const testserver::TradeRequest* order = lastOf(testserver::account::kFundRedeem);
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->field("FUNDCODE"), "510051");
+    EXPECT_EQ(order->field("JJDJGSDM"), "50");
+    EXPECT_EQ(order->field("Price"), "1000");
+    EXPECT_EQ(order->field("Continue"), "1");
+    EXPECT_EQ(answer.find("("), std::string::npos) << answer;
+    EXPECT_TRUE(server.problems().empty());
+}
+
+TEST_F(FundOrderLoopbackTest, TheSettingDecidesWhoTakesPickedRows) {
+    struct RouteRow {
+        int setting;
+        const char* entry;
+        bool panelTakes;
+    };
+    const RouteRow rows[] = {
+        {0, "基金赎回", false},     {1, "基金申购", true},      {2, "基金赎回", true},
+        {2, "场内基金申购", false}, {2, "场内基金赎回", true}, {2, "基金申购", false},
+    };
+    showWorkspace();
+    ASSERT_TRUE(openEntry("基金交易"));
+    for (const RouteRow& r : rows) {
+        SCOPED_TRACE(std::to_string(r.setting) + " " + r.entry);
+        setSearchToTrade(r.setting);
+        ASSERT_TRUE(openEntry(r.entry));
+        auto* screen = dynamic_cast<QMBUIFundPanelSearchView*>(page->m_pGridView());
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->delegate.get(), r.panelTakes ? screen->RowPanel()
+                                                       : static_cast<OnSearchViewPostMsg*>(page.get()));
+        // Either way, codes typed into the panel reach the workspace.
+        auto* self = static_cast<OnSearchViewPostMsg*>(page.get());
+        if (auto* out = dynamic_cast<QMBUIFundBaseOUTSearchView*>(screen)) {
+            EXPECT_EQ(out->m_pDateView()->delegate.get(), self);
+        }
+        if (auto* in = dynamic_cast<QMBUIFundBaseINSearchView*>(screen)) {
+            EXPECT_EQ(in->m_pDateView()->delegate.get(), self);
+        }
+    }
+}
+
+TEST_F(FundOrderLoopbackTest, AListedRedemptionOffersTheShareholderAccountsAndAsksThePositions) {
+    showWorkspace();
+    ASSERT_TRUE(openEntry("基金交易"));
+    ASSERT_TRUE(openEntry("场内基金赎回"));
+    auto* screen = shown<QMBUIFundINShuHuiView>();
+    ASSERT_NE(screen, nullptr);
+    QMBUIFundBaseINView& panel = *screen->m_pDateView();
+    // The positions list comes first; its first row is handed to the panel.
+    ASSERT_TRUE(processEventsAndClockUntil([&] { return !screen->m_ayGridData()->empty(); }));
+    type(panel.m_ntfCode(), "510050");
+    const std::string key = std::to_string(panel.GetRequesterKey());
+    const auto panelAsked = [&](int action) {
+        for (const auto& r : server.tradeRequests())
+            if (r.action == action && r.field("IphoneKey") == key) return true;
+        return false;
+    };
+    // The look-up, then the positions the redeem panel asks for at once.
+    ASSERT_TRUE(processEventsAndClockUntil([&] { return panelAsked(117) && !panel.m_cWaitRecvData; }));
+    EXPECT_TRUE(panelAsked(151));
+    ASSERT_FALSE(panel.m_AccountName.empty());
+    EXPECT_EQ(panel.m_btfAccount()->text(), panel.m_AccountName.front());
+    EXPECT_EQ(panel.m_ntfCode()->text(), "510050");
+    EXPECT_EQ(panel.m_btfName()->text().empty(), false);
+    testsupport::saveScreenshot(platform::grabScreen(), "fund_listed_redeem_panel.png");
+    EXPECT_TRUE(server.problems().empty());
+}
+
+}  // namespace

@@ -1,0 +1,540 @@
+// The fund order pages with their panels, made by the page factory and
+// shown in a window: the look-up, money, shares and positions replies into
+// the fields, the input checks, each order's confirmation and request, and
+// the exchange-listed panels' shareholder accounts. Replies are offered to
+// the trade dispatcher by hand; requests are read where they wait for the
+// connection.
+#include "../ui/UITestSupport.h"
+#include "comm/ManagerTestSupport.h"
+#include "core/FreshDocuments.h"
+#include "core/QMBServerListDeal.h"
+#include "funds/FundsShellHooks.h"
+#include "funds/QMBUIFundBaseINView.h"
+#include "funds/QMBUIFundBaseOUTView.h"
+#include "platform/ui/QtViews.h"
+#include "shell/CMyTimerView.h"
+#include "shell/QMBBarButtonItem.h"
+#include "shell/VQUIDropPickerView.h"
+#include "testserver/AccountScript.h"
+#include "testserver/Wire.h"
+#include "trade/QMBUIBaseJYClientList.h"
+#include "trade/TradeTestSupport.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testserver::account::gbk;
+
+// The open drop-down list under the view, or none.
+VQUIDropPickerView* fundOrderOpenList(platform::UIView* view) {
+    if (auto* list = dynamic_cast<VQUIDropPickerView*>(view)) return list;
+    for (const auto& sub : view->subviews())
+        if (VQUIDropPickerView* found = fundOrderOpenList(sub.get())) return found;
+    return nullptr;
+}
+
+// The lines of a request before its header.
+std::string fundOrderBody(const std::string& text) {
+    const std::size_t header = text.find("\r\nmobilecode=");
+    return text.substr(0, header == std::string::npos ? text.size() : header + 2);
+}
+
+class FundOrderPanelTest : public uitest::UIKitTest {
+protected:
+    void SetUp() override {
+        UIKitTest::SetUp();
+        tradetest::resetTradeState();
+        QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
+        InstallFundsShellHooks();
+    }
+    void TearDown() override {
+        if (screen) {
+            screen->viewDidDisappear(true);
+            screen->removeFromSuperview();
+        }
+        screen.reset();
+        QMBExchangeDealRequest::ResetWriterState(0);
+        g_nPageType = 0;
+        UIKitTest::TearDown();
+    }
+
+    // The page as the factory makes it, shown as the workspace shows it.
+    void open(std::uint32_t page) {
+        if (screen) {
+            screen->viewDidDisappear(true);
+            screen->removeFromSuperview();
+        }
+        screen = std::dynamic_pointer_cast<QMBUIFundPanelSearchView>(
+            QMBUIBaseJYClientList::GetBaseSearchView(page, CGRectMake(0, 0, 899, 335)));
+        ASSERT_TRUE(screen);
+        window->addSubview(screen);
+        screen->viewDidAppear(true);
+        // The look-up 0.5 s after appearing finds no code yet.
+        loop->advance(0.5);
+    }
+    QMBUIFundBaseOUTView& out() { return *dynamic_cast<QMBUIFundBaseOUTSearchView&>(*screen).m_pDateView(); }
+    QMBUIFundBaseINView& in() { return *dynamic_cast<QMBUIFundBaseINSearchView&>(*screen).m_pDateView(); }
+
+    CGPoint centreOf(const platform::UIView* view) {
+        return view->convertPointToView(CGPointMake(view->bounds().size.width / 2, view->bounds().size.height / 2),
+                                        nullptr);
+    }
+    void type(QMBUINumTextField* field, const char* keys) {
+        tap(centreOf(field));
+        QLineEdit* editor = platform::lineEditOf(field);
+        while (!field->text().empty()) QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClicks(editor, keys);
+    }
+    void press(platform::UIToolbar* bar, const std::string& title) {
+        for (const auto& item : bar->items())
+            if (auto* button = dynamic_cast<QMBBarButtonItem*>(item.get()); button && button->GetTitleString() == title)
+                return tap(centreOf(button->customView().get()));
+        ADD_FAILURE() << "no button " << title;
+    }
+    testserver::ReplyText replyFor(const char* action, std::int32_t key) {
+        testserver::ReplyText reply;
+        reply.field("Action", action).field("IphoneKey", std::to_string(key)).field("ErrorNo", "0");
+        return reply;
+    }
+    void offer(const testserver::ReplyText& reply) { tradetest::offerTradeReply(reply.text()); }
+    std::vector<std::string> takeAlerts() {
+        std::vector<std::string> shown = comm.alertMessages();
+        comm.alerts.clear();
+        return shown;
+    }
+    // The look-up of the over-the-counter panel answered with one fund.
+    void answerOutLookup(const char* company = "98") {
+        offer(replyFor("145", out().GetRequesterKey())
+                  .field("JJGSDM", "0").field("JJMCIndex", "1").field("JJStateIndex", "2").field("PriceIndex", "3")
+                  .grid({{"gs", "mc", "zt", "jz"}, {company, gbk("华夏成长"), gbk("正常"), "1.2340"}}));
+    }
+    // The look-up answered, then the available amount it asks for.
+    void answerOutFully(const char* company = "98") {
+        answerOutLookup(company);
+        loop->advance(0.1);
+        const bool redeem = out().IsRedeem();
+        offer(replyFor(redeem ? "137" : "132", out().GetRequesterKey())
+                  .field(redeem ? "JJDMIndex" : "UsableIndex", redeem ? "0" : "1").field("JJKYIndex", "1")
+                  .grid({{"a", "b"}, {out().m_ntfCode()->text(), "800"}}));
+        out().m_strSending.Empty();
+    }
+    // The user gives up waiting: the overlay's "取消".
+    void cancelOverlay(QMBUIBaseTradeView& view) {
+        ASSERT_TRUE(view.m_pTimerView) << "no overlay";
+        platform::UIView* button = view.m_pTimerView->viewWithTag(CMyTimerView::kCancelButtonTag);
+        ASSERT_NE(button, nullptr);
+        tap(centreOf(button));
+        loop->advance(0.02);
+        EXPECT_FALSE(view.m_pTimerView);
+    }
+    // A finger on the button, then on row `row` of the list it opens and its OK.
+    void choose(platform::UIView* button, int row, const char* title) {
+        tap(centreOf(button));
+        VQUIDropPickerView* list = fundOrderOpenList(window.get());
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->titleView()->getText(), title);
+        list->pickerView()->selectRow(row, 0, false);
+        tap(centreOf(list->toolBar()->buttonSelect()));
+        loop->advance(0.15);
+    }
+    std::string pending(const QMBUIBaseTradeView& view) { return fundOrderBody(tradetest::requestText(view.m_strSending)); }
+
+    FreshDocuments docs{FreshDocuments::Bundle::Shipped};
+    mgrtest::ScopedComm comm;
+    std::shared_ptr<QMBUIFundPanelSearchView> screen;
+};
+
+TEST_F(FundOrderPanelTest, EachPageHasItsPanelAtTheLeftAndItsQuery) {
+    struct PageRow {
+        std::uint32_t page;
+        std::uint32_t function;
+        const char* head;
+        const char* amount;
+        const char* canUse;
+        bool listed;
+    };
+    const PageRow rows[] = {
+        {4001, 4001, "基金认购", "认购金额", "可用资金", false},
+        {4002, 4002, "基金申购", "申购金额", "可用资金", false},
+        {4003, 4003, "基金赎回", "赎回份额", "可用份额", false},
+        {4004, 4004, "场内基金认购", "认购金额", "可用资金", true},
+        {4005, 4005, "场内基金申购", "申购金额", "可用资金", true},
+        {4006, 4006, "场内基金赎回", "赎回份额", "可用份额", true},
+    };
+    for (const PageRow& r : rows) {
+        SCOPED_TRACE(r.page);
+        open(r.page);
+        EXPECT_EQ(g_nPageType, static_cast<std::int32_t>(r.page));
+        EXPECT_EQ(screen->m_nTradeType, static_cast<std::int32_t>(r.page));
+        EXPECT_EQ(testsupport::rectText(screen->m_pGridView()->frame()).substr(0, 4), "320,");
+        EXPECT_EQ(tradetest::requestField(tradetest::requestText(*screen->m_pComm()), "Action"),
+                  std::string(r.listed ? "117" : "137"));
+        QMBUIBaseTradeView* panel = r.listed ? static_cast<QMBUIBaseTradeView*>(&in()) : &out();
+        EXPECT_EQ(testsupport::rectText(panel->frame()), "0,0 320x335");
+        EXPECT_EQ(screen->delegate.get(), screen->RowPanel()) << "picked rows go to the panel";
+        if (r.listed) {
+            EXPECT_EQ(in().m_nFunctionID, r.function);
+            EXPECT_EQ(in().m_headString, r.head);
+            EXPECT_EQ(in().m_lblCount()->text(), r.amount);
+            EXPECT_EQ(in().m_lblCanUse()->text(), r.canUse);
+            EXPECT_EQ(in().m_btfPrice()->isHidden(), r.page != 4004) << "only subscribing shows the price";
+            EXPECT_EQ(in().m_pToolBar()->frame().origin.y, 335 - 44);
+        } else {
+            EXPECT_EQ(out().m_nFunctionID, r.function);
+            EXPECT_EQ(out().m_headString, r.head);
+            EXPECT_EQ(out().m_lblCount()->text(), r.amount);
+            EXPECT_EQ(out().m_lblCanUse()->text(), r.canUse);
+            EXPECT_EQ(out().m_btfRedeemType() != nullptr, r.page == 4003);
+            if (r.page == 4003) {
+                EXPECT_EQ(out().m_btfRedeemType()->text(), "取消");
+            }
+        }
+    }
+}
+
+TEST_F(FundOrderPanelTest, TheSixthCharacterLooksTheFundUpAndTheRowsFillTheFields) {
+    open(4001);
+    QMBUIFundBaseOUTView& panel = out();
+    type(panel.m_ntfCode(), "00001");
+    EXPECT_EQ(pending(panel), "") << "five characters ask nothing";
+    QTest::keyClicks(platform::lineEditOf(panel.m_ntfCode()), "0");
+    EXPECT_EQ(pending(panel), "Action=145\r\nFUNDCODE=000010\r\nJJDJGSDM=\r\n");
+
+    struct LookupRow {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> keys;
+        std::vector<std::vector<std::string>> grid;
+        const char* fund;
+        const char* state;
+        const char* value;
+        bool asksMoney;
+    };
+    const std::vector<std::vector<std::string>> twoRows = {
+        {"gs", "mc", "zt", "jz"}, {"11", "first", "a", "1.0"}, {"22", "second", "", "2.0"}};
+    const LookupRow rows[] = {
+        {"the last row wins, an empty cell empties",
+         {{"JJGSDM", "0"}, {"JJMCIndex", "1"}, {"JJStateIndex", "2"}, {"PriceIndex", "3"}}, twoRows, "second", "", "2.0",
+         true},
+        {"a missing column is skipped", {{"JJGSDM", "0"}, {"JJMCIndex", "1"}}, twoRows, "second", "", "", true},
+        {"a column beyond the row is skipped", {{"JJGSDM", "0"}, {"JJMCIndex", "7"}, {"PriceIndex", "3"}}, twoRows, "",
+         "", "2.0", true},
+        {"no data rows", {{"JJGSDM", "0"}, {"JJMCIndex", "1"}}, {{"gs", "mc"}}, "", "", "", false},
+        {"a stale reply: rows of another fund are skipped", {{"JJGSDM", "0"}, {"JJMCIndex", "1"}, {"JJDMIndex", "2"}},
+         {{"gs", "mc", "dm"}, {"22", "other fund", "000099"}}, "", "", "", false},
+        {"the row of the fund looked up is taken", {{"JJGSDM", "0"}, {"JJMCIndex", "1"}, {"JJDMIndex", "2"}},
+         {{"gs", "mc", "dm"}, {"22", "this fund", "000010"}, {"33", "other fund", "000099"}}, "this fund", "", "",
+         true},
+    };
+    for (const LookupRow& r : rows) {
+        SCOPED_TRACE(r.name);
+        panel.OnInquireFundCode();
+        panel.m_strSending.Empty();
+        auto reply = replyFor("145", panel.GetRequesterKey());
+        for (const auto& [key, value] : r.keys) reply.field(key, value);
+        offer(reply.grid(r.grid));
+        EXPECT_EQ(panel.m_btfName()->text(), r.fund);
+        EXPECT_EQ(panel.m_btfState()->text(), r.state);
+        EXPECT_EQ(panel.m_btfPrice()->text(), r.value);
+        EXPECT_EQ(panel.m_nsGSDM, r.asksMoney ? "22" : "");
+        loop->advance(0.1);
+        EXPECT_EQ(pending(panel), r.asksMoney ? "Action=132\r\nStartPos=0\r\nMaxCount=200\r\n" : "");
+        panel.m_strSending.Empty();
+    }
+}
+
+TEST_F(FundOrderPanelTest, MoneyAndSharesRepliesFillTheAvailableField) {
+    open(4001);
+    QMBUIFundBaseOUTView& buy = out();
+    offer(replyFor("132", buy.GetRequesterKey()).field("UsableIndex", "1")
+              .grid({{"bz", "ky"}, {"RMB", "1000.00"}, {"USD", "20.00"}, {"short"}}));
+    EXPECT_EQ(buy.m_btfCanUse()->text(), "20.00") << "the last row that has the column";
+
+    open(4003);
+    QMBUIFundBaseOUTView& redeem = out();
+    type(redeem.m_ntfCode(), "000011");
+    struct SharesRow {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> keys;
+        const char* shown;
+    };
+    const std::vector<std::vector<std::string>> grid = {
+        {"dm", "xx", "ky"}, {"000010", "000011", "5"}, {"000011", "000010", "7"}, {"000011", "x", "9"}};
+    const SharesRow rows[] = {
+        {"by FundCodeIndex", {{"FundCodeIndex", "1"}, {"JJDMIndex", "0"}, {"JJKYIndex", "2"}}, "5"},
+        {"by JJDMIndex without FundCodeIndex", {{"JJDMIndex", "0"}, {"JJKYIndex", "2"}}, "7"},
+        {"no available column", {{"JJDMIndex", "0"}}, ""},
+    };
+    for (const SharesRow& r : rows) {
+        SCOPED_TRACE(r.name);
+        redeem.m_btfCanUse()->setText("");
+        auto reply = replyFor("137", redeem.GetRequesterKey());
+        for (const auto& [key, value] : r.keys) reply.field(key, value);
+        offer(reply.grid(grid));
+        EXPECT_EQ(redeem.m_btfCanUse()->text(), r.shown);
+    }
+    type(redeem.m_ntfCode(), "000099");
+    offer(replyFor("137", redeem.GetRequesterKey()).field("JJDMIndex", "0").field("JJKYIndex", "2").grid(grid));
+    EXPECT_EQ(redeem.m_btfCanUse()->text(), "") << "a list without the fund shows nothing";
+}
+
+TEST_F(FundOrderPanelTest, TheChecksRefuseBeforeAnythingIsSent) {
+    struct CheckRow {
+        const char* name;
+        const char* code;
+        const char* amount;
+        bool answered;
+        const char* alert;
+    };
+    const CheckRow rows[] = {
+        {"five characters", "00001", "100", true, "输入基金代码不正确！"},
+        {"amount 0", "000011", "0", true, "输入数据不正确！"},
+        {"no amount", "000011", "", true, "输入数据不正确！"},
+        {"no look-up answered", "000011", "100", false, "基金公司代码错误，请重新查询！"},
+    };
+    for (const CheckRow& r : rows) {
+        SCOPED_TRACE(r.name);
+        open(4002);
+        QMBUIFundBaseOUTView& panel = out();
+        type(panel.m_ntfCode(), r.code);
+        if (r.answered) {
+            answerOutFully();
+        } else {
+            cancelOverlay(panel);
+        }
+        type(panel.m_ntfCount(), r.amount);
+        panel.m_strSending.Empty();
+        takeAlerts();
+        press(panel.m_pToolBar(), "确定");
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{r.alert});
+        loop->advance(0.2);
+        EXPECT_EQ(pending(panel), "");
+    }
+}
+
+TEST_F(FundOrderPanelTest, ANewLookUpForgetsTheOldCompanyAtOnce) {
+    open(4002);
+    QMBUIFundBaseOUTView& panel = out();
+    type(panel.m_ntfCode(), "000011");
+    answerOutFully("98");
+    type(panel.m_ntfCount(), "500");
+    type(panel.m_ntfCode(), "000022");
+    EXPECT_EQ(panel.m_nsGSDM, "") << "the old fund's company is gone with the new look-up";
+    cancelOverlay(panel);
+    type(panel.m_ntfCount(), "500");
+    takeAlerts();
+    press(panel.m_pToolBar(), "确定");
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{"基金公司代码错误，请重新查询！"});
+
+    // The look-up of the new code answers: its company goes with it.
+    answerOutFully("77");
+    press(panel.m_pToolBar(), "确定");
+    ASSERT_NE(comm.alerts.last(), nullptr);
+    EXPECT_EQ(comm.alerts.last()->content.tag, 4002);
+    ASSERT_TRUE(comm.alerts.pressLast(0));
+    loop->advance(0.1);
+    EXPECT_EQ(pending(panel), "Action=139\r\nFUNDCODE=000022\r\nJJDJGSDM=77\r\nMONEY=500\r\n");
+}
+
+TEST_F(FundOrderPanelTest, EachOverTheCounterOrderIsConfirmedThenWritten) {
+    struct OrderRow {
+        std::uint32_t page;
+        int redeemChoice;
+        const char* confirm;
+        const char* request;
+    };
+    const OrderRow rows[] = {
+        {4001, 0, " 基金认购\r\n 基金代码:000011\r\n 认购金额:1000.5\r\n 基金名称:华夏成长\r\n 基金净值:1.2340\r\n",
+         "Action=144\r\nFUNDCODE=000011\r\nJJDJGSDM=98\r\nMONEY=1000.5\r\n"},
+        {4002, 0, " 基金申购\r\n 基金代码:000011\r\n 申购金额:1000.5\r\n 基金名称:华夏成长\r\n 基金净值:1.2340\r\n",
+         "Action=139\r\nFUNDCODE=000011\r\nJJDJGSDM=98\r\nMONEY=1000.5\r\n"},
+        {4003, 0, " 基金赎回\r\n 基金代码:000011\r\n 赎回份额:1000.5\r\n 基金名称:华夏成长\r\n 基金净值:1.2340\r\n",
+         "Action=140\r\nFUNDCODE=000011\r\nJJDJGSDM=98\r\nPrice=1000.5\r\nContinue=0\r\n"},
+        {4003, 1, " 基金赎回\r\n 基金代码:000011\r\n 赎回份额:1000.5\r\n 基金名称:华夏成长\r\n 基金净值:1.2340\r\n",
+         "Action=140\r\nFUNDCODE=000011\r\nJJDJGSDM=98\r\nPrice=1000.5\r\nContinue=1\r\n"},
+    };
+    for (const OrderRow& r : rows) {
+        SCOPED_TRACE(std::to_string(r.page) + " choice " + std::to_string(r.redeemChoice));
+        open(r.page);
+        QMBUIFundBaseOUTView& panel = out();
+        type(panel.m_ntfCode(), "000011");
+        answerOutFully();
+        EXPECT_EQ(panel.m_btfCanUse()->text(), "800");
+        type(panel.m_ntfCount(), "1000.5");
+        if (r.page == 4003) {
+            choose(panel.m_btnRedeemType(), r.redeemChoice, "选择巨额赎回标记");
+            EXPECT_EQ(panel.m_btfRedeemType()->text(), r.redeemChoice ? "顺延" : "取消");
+        }
+        panel.m_strSending.Empty();
+        comm.alerts.clear();
+        press(panel.m_pToolBar(), "确定");
+        ASSERT_NE(comm.alerts.last(), nullptr);
+        EXPECT_EQ(comm.alerts.last()->content.message, r.confirm);
+        EXPECT_EQ(comm.alerts.last()->content.tag, static_cast<int>(r.page));
+        EXPECT_EQ(pending(panel), "") << "nothing before the confirmation";
+        ASSERT_TRUE(comm.alerts.pressLast(1));
+        loop->advance(0.2);
+        EXPECT_EQ(pending(panel), "") << "取消 sends nothing";
+        press(panel.m_pToolBar(), "确定");
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        loop->advance(0.1);
+        EXPECT_EQ(pending(panel), r.request);
+        offer(replyFor(r.request + 7, panel.GetRequesterKey()).field("ErrorMessage", gbk("委托已受理")));
+    }
+}
+
+TEST_F(FundOrderPanelTest, TheListedPanelsOfferTheShareholderAccountsOfTheLookUp) {
+    open(4004);
+    QMBUIFundBaseINView& panel = in();
+    type(panel.m_ntfCode(), "510050");
+    EXPECT_EQ(pending(panel), "Action=150\r\nStockCode=510050\r\nStartPos=0\r\nMaxCount=200\r\n");
+    offer(replyFor("150", panel.GetRequesterKey()).field("price", "2.345").field("Title", gbk("50ETF"))
+              .grid({{"gd", "lx", "sl"}, {"A111", "1", "100"}, {"onlytwo", "1"}, {"B222", "2", ""}}));
+    EXPECT_EQ(panel.m_AccountName, (std::vector<std::string>{"A111", "B222"})) << "rows of two cells are no account";
+    EXPECT_EQ(panel.m_AccountCode, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(panel.m_CanUseCount, (std::vector<std::string>{"100", ""}));
+    EXPECT_EQ(panel.m_btfAccount()->text(), "A111");
+    EXPECT_EQ(panel.m_btfPrice()->text(), "2.345");
+    EXPECT_EQ(panel.m_btfName()->text(), "50ETF");
+    loop->advance(0.1);
+    EXPECT_EQ(pending(panel), "Action=132\r\nStartPos=0\r\nMaxCount=200\r\n");
+
+    cancelOverlay(panel);
+    choose(panel.m_btnAccout(), 1, "选择账户");
+    EXPECT_EQ(panel.m_btfAccount()->text(), "B222");
+    EXPECT_EQ(panel.m_nSelectAccount, 1);
+    type(panel.m_ntfCode(), "510060");
+    EXPECT_EQ(panel.m_btfAccount()->text(), "") << "a new look-up forgets the accounts";
+    offer(replyFor("150", panel.GetRequesterKey()).grid({{"gd", "lx", "sl"}, {"C333", "1", "5"}, {"D444", "2", "6"}}));
+    EXPECT_EQ(panel.m_nSelectAccount, 0);
+    EXPECT_EQ(panel.m_btfAccount()->text(), "C333");
+    EXPECT_EQ(panel.m_btfPrice()->text(), "") << "no price in the reply";
+
+    type(panel.m_ntfCount(), "300");
+    comm.alerts.clear();
+    press(panel.m_pToolBar(), "确定");
+    ASSERT_NE(comm.alerts.last(), nullptr);
+    EXPECT_EQ(comm.alerts.last()->content.message,
+              " 场内基金认购\r\n 基金代码:510060\r\n 股东账户:C333\r\n 认购金额:300\r\n 基金名称:\r\n");
+    EXPECT_EQ(comm.alerts.last()->content.tag, 4004);
+    ASSERT_TRUE(comm.alerts.pressLast(0));
+    loop->advance(0.1);
+    EXPECT_EQ(pending(panel),
+              "Action=146\r\nFUNDCODE=510060\r\nWTAccountType=1\r\nWTAccount=C333\r\nPRICE=\r\nVOLUME=300\r\n");
+}
+
+TEST_F(FundOrderPanelTest, ListedOrdersAndTheirChecks) {
+    struct ListedRow {
+        std::uint32_t page;
+        const char* lookup;
+        const char* request;
+    };
+    const ListedRow rows[] = {
+        {4005, "150", "Action=147\r\nFUNDCODE=510050\r\nWTAccountType=2\r\nWTAccount=B222\r\nVOLUME=300\r\n"},
+        {4006, "151", "Action=148\r\nFUNDCODE=510050\r\nWTAccountType=2\r\nWTAccount=B222\r\nVOLUME=300\r\n"},
+    };
+    for (const ListedRow& r : rows) {
+        SCOPED_TRACE(r.page);
+        open(r.page);
+        QMBUIFundBaseINView& panel = in();
+        type(panel.m_ntfCode(), "510050");
+        EXPECT_EQ(pending(panel).substr(0, 10), std::string("Action=") + r.lookup);
+        cancelOverlay(panel);
+        type(panel.m_ntfCount(), "300");
+        takeAlerts();
+        press(panel.m_pToolBar(), "确定");
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{"没有可用资金账号进行交易！"}) << "no look-up, no account";
+        offer(replyFor(r.lookup, panel.GetRequesterKey()).grid({{"gd", "lx", "sl"}, {"B222", "2", "1"}}));
+        loop->advance(0.1);
+        cancelOverlay(panel);
+        type(panel.m_ntfCount(), "300");
+        press(panel.m_pToolBar(), "确定");
+        ASSERT_NE(comm.alerts.last(), nullptr);
+        EXPECT_EQ(comm.alerts.last()->content.tag, static_cast<int>(r.page));
+        panel.m_strSending.Empty();
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        loop->advance(0.1);
+        EXPECT_EQ(pending(panel), r.request);
+    }
+}
+
+TEST_F(FundOrderPanelTest, TheRedeemPanelsPositionsGiveTheFirstRowOfTheFund) {
+    open(4006);
+    QMBUIFundBaseINView& panel = in();
+    type(panel.m_ntfCode(), "510050");
+    offer(replyFor("151", panel.GetRequesterKey()).grid({{"gd", "lx", "sl"}, {"B222", "2", "1"}}));
+    loop->advance(0.1);
+    // No connection: the positions query waits for it, with the overlay up.
+    EXPECT_EQ(pending(panel), "Action=117\r\nStartPos=0\r\nMaxCount=100\r\nVolume=100\r\n");
+    EXPECT_EQ(panel.m_cWaitRecvData, 1);
+    EXPECT_EQ(panel.m_cBeSending, 1);
+
+    struct PositionsRow {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> keys;
+        std::vector<std::vector<std::string>> grid;
+        const char* shown;
+    };
+    const PositionsRow rows[] = {
+        {"the first row of the fund", {{"StockIndex", "0"}, {"KYIndex", "1"}},
+         {{"dm", "ky"}, {"600000", "1"}, {"510050", "300"}, {"510050", "900"}}, "300"},
+        {"an empty cell shows empty", {{"StockIndex", "0"}, {"KYIndex", "2"}},
+         {{"dm", "x", "ky"}, {"510050", "1", ""}}, ""},
+        {"a short row ends the search", {{"StockIndex", "0"}, {"KYIndex", "1"}},
+         {{"dm", "ky"}, {"600000"}, {"510050", "300"}}, "-"},
+        {"no available column", {{"StockIndex", "0"}}, {{"dm", "ky"}, {"510050", "300"}}, "-"},
+    };
+    for (const PositionsRow& r : rows) {
+        SCOPED_TRACE(r.name);
+        panel.m_btfCanUse()->setText("-");
+        auto reply = replyFor("117", panel.GetRequesterKey());
+        for (const auto& [key, value] : r.keys) reply.field(key, value);
+        offer(reply.grid(r.grid));
+        EXPECT_EQ(panel.m_btfCanUse()->text(), r.shown);
+        EXPECT_EQ(panel.m_cWaitRecvData, 0) << "the reply ends the waiting";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FundOrderPanelTest, RowsTappedInTheGridAndAppearingLookTheFundUp) {
+    open(4003);
+    QMBUIFundBaseOUTView& panel = out();
+    offer(replyFor("137", screen->m_pComm()->GetRequesterKey())
+              .field("JJDMIndex", "0").field("JJKYIndex", "1")
+              .grid({{"dm", "ky"}, {"000011", "10"}, {"00-1*", "20"}}));
+    ASSERT_EQ(screen->m_ayGridData()->size(), 2u);
+    // The first row is picked as the rows come in.
+    EXPECT_EQ(panel.m_ntfCode()->text(), "000011");
+    EXPECT_EQ(pending(panel), "Action=145\r\nFUNDCODE=000011\r\nJJDJGSDM=\r\n");
+    answerOutFully();
+
+    const auto row = [&](int n) {
+        return screen->m_pGridView()->m_pINGridView()->convertPointToView(
+            CGPointMake(40, n * QMBUIBaseSearchView::kRowHeight + 10), nullptr);
+    };
+    tap(row(1));
+    EXPECT_EQ(screen->m_nSelectRow(), 1);
+    EXPECT_EQ(panel.m_ntfCode()->text(), "000011") << "a code cell with other characters is not taken";
+    EXPECT_EQ(pending(panel), "");
+
+    // Shown again: the fund in the field is looked up 0.5 s later.
+    screen->viewDidDisappear(true);
+    screen->viewDidAppear(true);
+    screen->m_pComm()->SendingText().Empty();
+    loop->advance(0.4);
+    EXPECT_EQ(pending(panel), "");
+    loop->advance(0.1);
+    EXPECT_EQ(pending(panel), "Action=145\r\nFUNDCODE=000011\r\nJJDJGSDM=\r\n");
+}
+
+}  // namespace
