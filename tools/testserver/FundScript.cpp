@@ -292,6 +292,18 @@ std::vector<TradeReply> fundTooLow(ReplyText& reply, std::int64_t least) {
     return fundRefusal(reply, kFundAmountTooLowError, std::string(kAmountTooLowMessage) + accountCents(least));
 }
 
+// A subscription or purchase of money (thousandths): at least the least
+// amount, held back from the available funds the stock orders use too.
+std::vector<TradeReply> fundPaidOrder(ReplyText& reply, AccountControls& controls, FundOrder o, std::int64_t money,
+                                      std::int64_t least) {
+    if (money < least) return fundTooLow(reply, least);
+    AccountBook& cash = controls.book();
+    if (money > cash.usableFunds) return fundRefusal(reply, kFundsTooLowError, kFundsTooLowMessage);
+    cash.usableFunds -= money;
+    o.amount = money;
+    return fundAccepted(reply, controls.funds(), o);
+}
+
 // Subscribe (144), purchase (139) or redeem (140) over the counter.
 std::vector<TradeReply> fundOrder(const TradeRequest& request, ReplyText& reply, AccountControls& controls) {
     FundBook& book = controls.funds();
@@ -326,14 +338,8 @@ std::vector<TradeReply> fundOrder(const TradeRequest& request, ReplyText& reply,
         o.largeContinue = request.field("Continue") == "1";
         return fundAccepted(reply, book, o);
     }
-    const std::int64_t money = accountThousandths(request.field("MONEY"));
-    const std::int64_t least = action == kFundSubscribe ? kFundLeastSubscribe : kFundLeastPurchase;
-    if (money < least) return fundTooLow(reply, least);
-    AccountBook& cash = controls.book();
-    if (money > cash.usableFunds) return fundRefusal(reply, kFundsTooLowError, kFundsTooLowMessage);
-    cash.usableFunds -= money;
-    o.amount = money;
-    return fundAccepted(reply, book, o);
+    return fundPaidOrder(reply, controls, o, accountThousandths(request.field("MONEY")),
+                         action == kFundSubscribe ? kFundLeastSubscribe : kFundLeastPurchase);
 }
 
 // Subscribe (146), purchase (147) or redeem (148) a listed fund.
@@ -364,13 +370,8 @@ std::vector<TradeReply> listedFundOrder(const TradeRequest& request, ReplyText& 
         o.amount = amount;
         return fundAccepted(reply, book, o);
     }
-    const std::int64_t least = action == kListedFundSubscribe ? kFundLeastSubscribe : kFundLeastPurchase;
-    if (amount < least) return fundTooLow(reply, least);
-    AccountBook& cash = controls.book();
-    if (amount > cash.usableFunds) return fundRefusal(reply, kFundsTooLowError, kFundsTooLowMessage);
-    cash.usableFunds -= amount;
-    o.amount = amount;
-    return fundAccepted(reply, book, o);
+    return fundPaidOrder(reply, controls, o, amount,
+                         action == kListedFundSubscribe ? kFundLeastSubscribe : kFundLeastPurchase);
 }
 
 std::vector<TradeReply> fundCancel(const TradeRequest& request, ReplyText& reply, AccountControls& controls) {
