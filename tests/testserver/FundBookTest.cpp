@@ -1,6 +1,7 @@
 // The demo account's funds on the trade side: look-ups, lists, orders over
 // the counter and on the exchange, cancels, dividend mode and account
 // opening, with requests framed by hand as the fund screens write them.
+#include "AccountDesk.h"
 #include "HandWire.h"
 #include "testserver/AccountScript.h"
 #include "testserver/FundScript.h"
@@ -14,30 +15,16 @@
 #include <string>
 #include <vector>
 
-using handwire::Client;
 using handwire::DeskReply;
-using handwire::kKey;
-using testserver::Channel;
 using testserver::TestServer;
 namespace account = testserver::account;
 
 namespace {
 
-class FundBookTest : public ::testing::Test {
+class FundBookTest : public handwire::AccountDeskTest {
 public:
-    void SetUp() override {
-        client.reset();
-        server = std::make_unique<TestServer>(kKey);
-        controls = testserver::installAccountScript(*server);
-        ASSERT_TRUE(server->listen(Channel::Trade, 0));
-        client = std::make_unique<Client>(server->port(Channel::Trade));
-        ASSERT_TRUE(client->connected());
-    }
-
     DeskReply ask(const std::string& lines) {
-        const std::string text = lines + "Token=" + account::kToken + "\r\nIphoneKey=" + std::to_string(kFundKey) +
-                                 "\r\nZLib=3\r\nReqno=" + std::to_string(++reqno) + "\r\n";
-        return handwire::askTrade(*client, text);
+        return askAs(lines, account::kToken, kFundKey);
     }
 
     DeskReply list(int action, const std::string& lines = "", int startPos = 0, int maxCount = 200) {
@@ -70,10 +57,6 @@ public:
     }
 
     static constexpr int kFundKey = 5151;
-    std::unique_ptr<TestServer> server;
-    std::shared_ptr<testserver::AccountControls> controls;
-    std::unique_ptr<Client> client;
-    int reqno = 0;
 };
 
 std::string gbkOf(const char* utf8) { return account::gbk(utf8); }

@@ -1,6 +1,7 @@
 // The demo customer's margin account over the trade side: requests written
 // as the margin screens write them, under the margin login's token, replies
 // taken apart by hand.
+#include "AccountDesk.h"
 #include "HandWire.h"
 #include "testserver/AccountScript.h"
 #include "testserver/MarginScript.h"
@@ -14,10 +15,7 @@
 #include <string>
 #include <vector>
 
-using handwire::Client;
 using handwire::DeskReply;
-using handwire::kKey;
-using testserver::Channel;
 using testserver::TestServer;
 namespace account = testserver::account;
 
@@ -25,23 +23,10 @@ namespace {
 
 constexpr int kMarginKey = 6161;
 
-class MarginScriptTest : public ::testing::Test {
+class MarginScriptTest : public handwire::AccountDeskTest {
 public:
-    void SetUp() override { restart(); }
-
-    void restart() {
-        client.reset();
-        server = std::make_unique<TestServer>(kKey);
-        controls = testserver::installAccountScript(*server);
-        ASSERT_TRUE(server->listen(Channel::Trade, 0));
-        client = std::make_unique<Client>(server->port(Channel::Trade));
-        ASSERT_TRUE(client->connected());
-    }
-
     DeskReply ask(const std::string& lines, const std::string& token = account::kMarginToken) {
-        const std::string text = lines + "Token=" + token + "\r\nIphoneKey=" + std::to_string(kMarginKey) +
-                                 "\r\nZLib=3\r\nReqno=" + std::to_string(++reqno) + "\r\n";
-        return handwire::askTrade(*client, text);
+        return askAs(lines, token, kMarginKey);
     }
 
     DeskReply inquire(int action, const std::string& credit, const std::string& code) {
@@ -89,10 +74,6 @@ public:
         return reply.grid.size() > 1 && reply.grid[1].size() > column ? reply.grid[1][column] : "<none>";
     }
 
-    std::unique_ptr<TestServer> server;
-    std::shared_ptr<testserver::AccountControls> controls;
-    std::unique_ptr<Client> client;
-    int reqno = 0;
 };
 
 TEST_F(MarginScriptTest, InquiriesAnswerByCreditType) {

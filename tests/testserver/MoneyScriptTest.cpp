@@ -2,6 +2,7 @@
 // fund accounts, between fund accounts, the margin account's transfers, the
 // histories and the password changes, requests written as the bank-transfer
 // model and the screens write them, replies taken apart by hand.
+#include "AccountDesk.h"
 #include "HandWire.h"
 #include "testserver/AccountScript.h"
 #include "testserver/MoneyScript.h"
@@ -14,10 +15,7 @@
 #include <string>
 #include <vector>
 
-using handwire::Client;
 using handwire::DeskReply;
-using handwire::kKey;
-using testserver::Channel;
 using testserver::TestServer;
 namespace account = testserver::account;
 
@@ -25,23 +23,10 @@ namespace {
 
 constexpr int kMoneyKey = 5151;
 
-class MoneyScriptTest : public ::testing::Test {
+class MoneyScriptTest : public handwire::AccountDeskTest {
 public:
-    void SetUp() override { restart(); }
-
-    void restart() {
-        client.reset();
-        server = std::make_unique<TestServer>(kKey);
-        controls = testserver::installAccountScript(*server);
-        ASSERT_TRUE(server->listen(Channel::Trade, 0));
-        client = std::make_unique<Client>(server->port(Channel::Trade));
-        ASSERT_TRUE(client->connected());
-    }
-
     DeskReply ask(const std::string& lines) {
-        const std::string text = lines + "Token=" + account::kToken + "\r\nIphoneKey=" + std::to_string(kMoneyKey) +
-                                 "\r\nZLib=3\r\nReqno=" + std::to_string(++reqno) + "\r\n";
-        return handwire::askTrade(*client, text);
+        return askAs(lines, account::kToken, kMoneyKey);
     }
 
     DeskReply login(const std::string& password = account::kPassword) {
@@ -95,10 +80,6 @@ public:
         return balance(account::kBankBalance, bank, "", account::kBankPassword)["ErrorMessage"];
     }
 
-    std::unique_ptr<TestServer> server;
-    std::shared_ptr<testserver::AccountControls> controls;
-    std::unique_ptr<Client> client;
-    int reqno = 0;
 };
 
 TEST_F(MoneyScriptTest, AllFundAccountsNameTheirColumns) {
