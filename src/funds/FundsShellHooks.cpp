@@ -1,3 +1,9 @@
 #include "funds/FundsShellHooks.h"
 
-void InstallFundsShellHooks() {}
+#include "funds/QMBUIFundOpenAccountView.h"
+#include "funds/QMBUIFundPHTypeChangeView.h"
+
+void InstallFundsShellHooks() {
+    RegisterFundAccountScreens();
+    RegisterFundDividendScreens();
+}
