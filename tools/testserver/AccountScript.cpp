@@ -1,6 +1,8 @@
 #include "AccountScript.h"
 
+#include "AccountReplies.h"
 #include "CustomerInfoScript.h"
+#include "FundScript.h"
 #include "QuoteFeed.h"
 #include "QuoteMarket.h"
 #include "TestServer.h"
@@ -28,6 +30,8 @@ constexpr char kPositionUsableColumn[] = "3";
 constexpr char kPositionCostColumn[] = "4";
 constexpr char kTradeCodeColumn[] = "1";
 
+}  // namespace
+
 Rows inGbk(std::initializer_list<std::initializer_list<const char*>> rows) {
     Rows out;
     for (const auto& row : rows) {
@@ -37,8 +41,6 @@ Rows inGbk(std::initializer_list<std::initializer_list<const char*>> rows) {
     }
     return out;
 }
-
-}  // namespace
 
 std::string gbk(const char* utf8) {
     return platform::utf8ToGb18030(utf8).value_or(std::string());
@@ -74,8 +76,6 @@ Rows moreAccountRows() {
                   {"10880012", "0", "1", "美元", "0", "", "1002", "明湖银行", "4"}});
 }
 
-namespace {
-
 // Thousandths of the currency unit with two decimals, rounded half up.
 std::string accountCents(std::int64_t thousandths) {
     const std::int64_t cents = (thousandths >= 0 ? thousandths + 5 : thousandths - 5) / 10;
@@ -84,8 +84,6 @@ std::string accountCents(std::int64_t thousandths) {
                   static_cast<long long>(std::llabs(cents) % 100));
     return text;
 }
-
-}  // namespace
 
 Rows moneyRows(std::int64_t usableFunds) {
     const std::string usable = accountCents(usableFunds);
@@ -197,6 +195,8 @@ std::string accountFixed(double value, int places) {
     return text;
 }
 
+}  // namespace
+
 // Records [startPos - 1, startPos - 1 + maxCount) (startPos 0 as 1), the
 // title row first on the first page.
 Rows accountPageOf(const Rows& titles, const Rows& records, int startPos, int maxCount) {
@@ -207,8 +207,6 @@ Rows accountPageOf(const Rows& titles, const Rows& records, int startPos, int ma
     for (std::size_t i = first; i < records.size() && i < first + count; ++i) out.push_back(records[i]);
     return out;
 }
-
-}  // namespace
 
 Rows positionTitles() {
     return inGbk({{"证券代码", "证券名称", "股份余额", "可用股份", "成本价", "当前价", "盈亏", "股东代码", "交易所"}});
@@ -291,8 +289,6 @@ Rows historyTradeRows(const QuoteFeed& quotes) {
     return out;
 }
 
-namespace {
-
 // The rows whose date (the first cell, yyyymmdd) lies in begDate to endDate
 // (0: no bound).
 Rows accountBetween(const Rows& rows, int begDate, int endDate) {
@@ -304,6 +300,8 @@ Rows accountBetween(const Rows& rows, int begDate, int endDate) {
     }
     return out;
 }
+
+namespace {
 
 Rows accountTradesBetween(int begDate, int endDate, const QuoteFeed& quotes = defaultQuotes()) {
     return accountBetween(historyTradeRows(quotes), begDate, endDate);
@@ -319,8 +317,10 @@ int historyTradeCount(int begDate, int endDate) {
     return static_cast<int>(accountTradesBetween(begDate, endDate).size());
 }
 
-Rows fundMoneyRows() {
-    return inGbk({{"币种", "资金余额", "可用资金", "冻结资金"}, {"人民币", "152340.50", "98760.25", "3580.00"}});
+Rows fundMoneyRows(std::int64_t usableFunds) {
+    Rows rows = inGbk({{"币种", "资金余额", "可用资金", "冻结资金"}, {"人民币", "152340.50", "", "3580.00"}});
+    rows[1][2] = accountCents(usableFunds);
+    return rows;
 }
 
 Rows infoRows() {
@@ -330,6 +330,12 @@ Rows infoRows() {
 }
 
 }  // namespace account
+
+AccountControls::AccountControls() : m_funds(std::make_unique<account::FundBook>()) {}
+AccountControls::~AccountControls() = default;
+
+account::FundBook& AccountControls::funds() { return *m_funds; }
+const account::FundBook& AccountControls::funds() const { return *m_funds; }
 
 void AccountControls::failNext(int action, int errorNo, std::string message) {
     Mishap& m = m_next[action];
@@ -367,10 +373,18 @@ std::vector<TradeReply> serviceLogin(ReplyText& reply) {
 // The account logged in on each trade connection, for the further-accounts query.
 using Logins = std::map<int, std::string>;
 
+}  // namespace
+
+namespace account {
+
 std::vector<TradeReply> loginError(ReplyText& reply, int error, const char* message) {
     reply.field("ErrorNo", std::to_string(error)).field("ErrorMessage", gbk(message));
     return compressedAnswer(reply);
 }
+
+}  // namespace account
+
+namespace {
 
 // The account a login names: a twelve-digit fund account that ends with one
 // of the demo accounts stands for it.
@@ -431,10 +445,18 @@ std::vector<TradeReply> table(ReplyText& reply, const Rows& rows) {
     return compressedAnswer(reply);
 }
 
+}  // namespace
+
+namespace account {
+
 int accountFieldInt(const TradeRequest& request, const char* key) {
     const std::string text = request.field(key);
     return text.empty() ? 0 : std::atoi(text.c_str());
 }
+
+}  // namespace account
+
+namespace account {
 
 // A reply's start: the request's Action, its IphoneKey (or the one a test
 // asked for) and its Reqno.
@@ -446,7 +468,9 @@ ReplyText accountReplyStart(const TradeRequest& request, const AccountControls::
     return reply;
 }
 
-using IndexFields = std::vector<std::pair<const char*, const char*>>;
+}  // namespace account
+
+namespace account {
 
 // A paged query's reply, or the mishap a test asked for.
 std::vector<TradeReply> accountPagedTable(const TradeRequest& request, AccountControls& controls,
@@ -459,6 +483,10 @@ std::vector<TradeReply> accountPagedTable(const TradeRequest& request, AccountCo
     reply.field("MaxCount", std::to_string(total)).grid(rows);
     return compressedAnswer(reply);
 }
+
+}  // namespace account
+
+namespace {
 
 // Every reply to an inquiry or an order hands the client a new token.
 class AccountTokens {
@@ -497,6 +525,10 @@ std::pair<std::int64_t, std::int64_t> accountLimits(const Security& s) {
     return {limit(100 - kPriceLimitPercent), limit(100 + kPriceLimitPercent)};
 }
 
+}  // namespace
+
+namespace account {
+
 // A decimal text in thousandths; -1 when it is none.
 std::int64_t accountThousandths(const std::string& text) {
     if (text.empty()) return -1;
@@ -505,6 +537,10 @@ std::int64_t accountThousandths(const std::string& text) {
     if (end != text.c_str() + text.size() || !std::isfinite(value) || value < 0 || value > 1e9) return -1;
     return std::llround(value * 1000.0);
 }
+
+}  // namespace account
+
+namespace {
 
 // A whole positive number; 0 when the text is none.
 int accountQuantity(const std::string& text) {
@@ -844,6 +880,10 @@ Rows accountFundCollectionRows(const AccountBook& book) {
             {"10880011", gbk("人民币"), "2350.00", "2350.00", "2350.00", "0", gbk("明湖银行")}};
 }
 
+}  // namespace
+
+namespace account {
+
 // A query's page of rows, the titles on the first.
 std::vector<TradeReply> accountQueryPage(const TradeRequest& request, AccountControls& controls,
                                          const IndexFields& indexes, const Rows& titles, const Rows& records) {
@@ -851,6 +891,10 @@ std::vector<TradeReply> accountQueryPage(const TradeRequest& request, AccountCon
                              accountPageOf(titles, records, accountFieldInt(request, "StartPos"),
                                            accountFieldInt(request, "MaxCount")));
 }
+
+}  // namespace account
+
+namespace {
 
 // The records of the asked dates.
 Rows accountAskedDates(const TradeRequest& request, const Rows& records) {
@@ -1099,7 +1143,6 @@ std::shared_ptr<AccountControls> installAccountScript(TestServer& server, const 
     });
     server.setTradeHandler(kBuyInquiry, [desk](const TradeRequest& request) { return priceInquiry(request, *desk, true); });
     server.setTradeHandler(kSellInquiry, [desk](const TradeRequest& request) { return priceInquiry(request, *desk, false); });
-    answer(kFundMoneyQuery, [](const TradeRequest&, ReplyText& reply) { return table(reply, fundMoneyRows()); });
     answer(kInfoList, [](const TradeRequest&, ReplyText& reply) { return table(reply, infoRows()); });
 
     server.setTradeHandler(kOrder, [desk](const TradeRequest& request) { return order(request, *desk); });
@@ -1151,6 +1194,7 @@ std::shared_ptr<AccountControls> installAccountScript(TestServer& server, const 
         return cancelOrders(request, *controls);
     });
     installCustomerInfoScript(server, controls);
+    installFundScript(server, controls);
     return controls;
 }
 

@@ -98,6 +98,8 @@
 // column keys ("bankIndex" and the like): two banks, two currencies, one
 // bank with the password flag "4".
 //
+// The fund book (FundScript.h) answers the fund actions with the same money.
+//
 // A test can make the next answer to any action above fail or go to another
 // requester key (AccountControls). The customer information of the home
 // page (25000) comes with the script (CustomerInfoScript.h). These are test data of the loopback
@@ -263,6 +265,8 @@ inline constexpr char kAccountDeletedMessage[] = "删除账号成功";
 
 using Rows = std::vector<std::vector<std::string>>;
 
+struct FundBook;
+
 // The tables as the replies carry them (GBK), title row first: bank code,
 // bank name, currency code, currency name, password flag.
 Rows bankRows();
@@ -331,7 +335,8 @@ Rows historyTradeTitles();
 // The records of the dates begDate to endDate (0: no bound), then paged.
 Rows historyTradePage(int begDate, int endDate, int startPos, int maxCount, const QuoteFeed& quotes = defaultQuotes());
 int historyTradeCount(int begDate, int endDate);
-Rows fundMoneyRows();
+// The fund money table (132): currency, balance, available, frozen.
+Rows fundMoneyRows(std::int64_t usableFunds = kUsableFunds);
 Rows infoRows();
 // A UTF-8 text in GBK.
 std::string gbk(const char* utf8);
@@ -341,6 +346,8 @@ std::string gbk(const char* utf8);
 // What a test makes the next answer to a query action be instead.
 class AccountControls {
 public:
+    AccountControls();
+    ~AccountControls();
     // The next request of the action (account::kCancel for a cancel) gets
     // this ErrorNo and "ErrorMessage" (UTF-8 here, GBK on the wire).
     void failNext(int action, int errorNo, std::string message);
@@ -361,10 +368,14 @@ public:
     // The account as the orders so far left it.
     account::AccountBook& book() { return m_book; }
     const account::AccountBook& book() const { return m_book; }
+    // The funds, fund accounts, shares and fund orders.
+    account::FundBook& funds();
+    const account::FundBook& funds() const;
 
 private:
     std::map<int, Mishap> m_next;
     account::AccountBook m_book;
+    std::unique_ptr<account::FundBook> m_funds;
 };
 
 // Installs the handlers of every action above on the server. The account's
