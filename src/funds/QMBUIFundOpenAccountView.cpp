@@ -41,6 +41,7 @@ std::shared_ptr<QMBUIBaseTextField> openAcctShownField(int tag) {
     field->setTag(tag);
     field->setBorderStyle(UITextBorderStyleNone);
     field->setEnabled(false);
+    QMBUIBaseStyle::SetTableCellSubTxt(field.get(), 0);
     return field;
 }
 
@@ -102,6 +103,7 @@ void QMBUIFundBaseOpenAccountView::viewDidLoad() {
     m_ntfNew->setReturnKeyType(UIReturnKeyDone);
     m_ntfNew->setBorderStyle(UITextBorderStyleNone);
     m_ntfNew->setDelegate(this);
+    QMBUIBaseStyle::SetTableCellSubTxt(m_ntfNew.get(), 0);
     m_nTop = top;
     QMBUIBaseStyle::SetDialogTableCell(this, top, kOpenAcctNumberRow, m_lblNew.get(), m_ntfNew.get());
 

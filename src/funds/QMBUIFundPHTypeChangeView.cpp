@@ -46,6 +46,7 @@ std::shared_ptr<QMBUIBaseTextField> phTypeShownField(int tag) {
     if (tag) field->setTag(tag);
     field->setBorderStyle(UITextBorderStyleNone);
     field->setEnabled(false);
+    QMBUIBaseStyle::SetTableCellSubTxt(field.get(), 0);
     return field;
 }
 
@@ -288,6 +289,8 @@ void QMBUIFundSearchGuFenPHView::OnDealSearchDataEx(const QMBCJyDataParse* pPars
     m_nGSDM = phTypeColumn(*pParse, "JJGSDM");
     m_nFHType = phTypeColumn(*pParse, "CurrentSet");
     m_nJJMCIndex = phTypeColumn(*pParse, "JJMCIndex");
+    // The registrar column is not for the eye.
+    pCom->setM_nNotDrawIndex(phTypeColumn(*pParse, "DrawIndex"));
 }
 
 void QMBUIFundSearchGuFenPHView::CreateToolbar(bool bRecreate, CGRect frame) {

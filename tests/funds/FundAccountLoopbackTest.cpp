@@ -73,7 +73,7 @@ TEST_F(FundAccountLoopbackTest, AnAddedAccountTypedInIsSentAndARefusalShown) {
     testsupport::saveScreenshot(platform::grabScreen(), "fund_account_add.png");
     openButton(panel);
     ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !alerts().empty(); }));
-    EXPECT_EQ(alerts(), std::vector<std::string>{testserver::account::kFundAccountExistsMessage});
+    EXPECT_EQ(alerts(), std::vector<std::string>{std::string(testserver::account::kFundAccountExistsMessage)});
     const testserver::TradeRequest* sent = lastRequestOf(153);
     ASSERT_NE(sent, nullptr);
     EXPECT_EQ(sent->field("JJDJGSDM"), testserver::account::kCompanyZH);

@@ -13,6 +13,7 @@
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/VQUIDropPickerView.h"
 #include "testserver/AccountScript.h"
+#include "testserver/FundScript.h"
 #include "testserver/TestServer.h"
 #include "trade/QMBUIBaseJYClientList.h"
 #include "trade/TradeShellHooks.h"

@@ -40,27 +40,27 @@ TEST_F(FundDividendLoopbackTest, AHoldingIsSetToCashDividends) {
     ASSERT_NE(screen, nullptr);
     QMBUIFundBasePHTypeChangeView& panel = *screen->m_pDateView();
     ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !screen->m_ayGridData()->empty(); }));
-    const int row = rowOf(*screen, "510051");
+    const int row = rowOf(*screen, "510052");
     ASSERT_GE(row, 0);
     const std::string before = cell(*screen, row, screen->m_nFHType);
     // The first row is chosen with the list; its look-up is answered first.
     ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !panel.m_cWaitRecvData && !panel.m_nsGSDM().empty(); }));
     tapRow(*screen, row);
-    EXPECT_EQ(panel.m_btfJJDM()->text(), "510051");
+    EXPECT_EQ(panel.m_btfJJDM()->text(), "510052");
     EXPECT_EQ(panel.m_btfCurFHType()->text(), before);
     ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !panel.m_cWaitRecvData; }));
     EXPECT_EQ(panel.m_nsGSDM(), testserver::account::kCompanyZH);
-    EXPECT_EQ(panel.m_btfJJMC()->text(), "中华稳健债券");
+    EXPECT_EQ(panel.m_btfJJMC()->text(), "中华平衡混合");
     touch(panel.m_btnFHType());
     ASSERT_TRUE(pick(1));
     EXPECT_EQ(panel.m_btfFHType()->text(), "现金");
     testsupport::saveScreenshot(platform::grabScreen(), "fund_dividend_mode.png");
     touch(panel.m_pToolbar()->items().at(0)->customView().get());
     ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !alerts().empty(); }));
-    EXPECT_EQ(alerts(), std::vector<std::string>{testserver::account::kDividendChangedMessage});
+    EXPECT_EQ(alerts(), std::vector<std::string>{std::string(testserver::account::kDividendChangedMessage)});
     const testserver::TradeRequest* sent = lastRequestOf(142);
     ASSERT_NE(sent, nullptr);
-    EXPECT_EQ(sent->field("FUNDCODE"), "510051");
+    EXPECT_EQ(sent->field("FUNDCODE"), "510052");
     EXPECT_EQ(sent->field("JJDJGSDM"), testserver::account::kCompanyZH);
     EXPECT_EQ(sent->field("FHTYPE"), "1");
 
@@ -69,8 +69,8 @@ TEST_F(FundDividendLoopbackTest, AHoldingIsSetToCashDividends) {
     const int lists = requestsOf(137);
     touch(toolbarButton(*screen, "刷新"));
     ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return requestsOf(137) > lists && !screen->m_cWaitRecvData; }));
-    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return rowOf(*screen, "510051") >= 0; }));
-    EXPECT_NE(cell(*screen, rowOf(*screen, "510051"), screen->m_nFHType), before);
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return rowOf(*screen, "510052") >= 0; }));
+    EXPECT_NE(cell(*screen, rowOf(*screen, "510052"), screen->m_nFHType), before);
     EXPECT_TRUE(server.problems().empty());
 }
 
