@@ -1,9 +1,11 @@
 #include "funds/FundsShellHooks.h"
 
+#include "funds/FundQueryScreens.h"
 #include "funds/QMBUIFundOpenAccountView.h"
 #include "funds/QMBUIFundPHTypeChangeView.h"
 
 void InstallFundsShellHooks() {
+    RegisterFundQueryScreens();
     RegisterFundAccountScreens();
     RegisterFundDividendScreens();
 }

@@ -269,40 +269,11 @@ bool QMBUIFundBasePHTypeChangeView::textFieldShouldReturn(UITextField* textField
 
 // ---- the shares list --------------------------------------------------------------
 
-void QMBUIFundSearchGuFenPHView::InitData() {
-    QMBUIBaseSearchView::InitData();
-    m_nGSDM = -1;
-    m_nFHType = -1;
-    m_nJJMCIndex = -1;
-}
-
 void QMBUIFundSearchGuFenPHView::InitComm() {
-    QMBUIBaseSearchView::InitComm();
-    m_pComm()->SetSearchSimple(kAction);
+    QMBUIFundSearchGuFenView::InitComm();
     m_pComm()->setM_nQuestType(kQuestType);
-}
-
-void QMBUIFundSearchGuFenPHView::OnDealSearchDataEx(const QMBCJyDataParse* pParse, QMBUIBaseSearchComm* pCom) {
-    if (!pParse || pCom != m_pComm()) return;
-    m_nCodeIndex = phTypeColumn(*pParse, "JJDMIndex");
-    if (pParse->GetByName("FundCodeIndex")) m_nCodeIndex = phTypeColumn(*pParse, "FundCodeIndex");
-    m_nGSDM = phTypeColumn(*pParse, "JJGSDM");
-    m_nFHType = phTypeColumn(*pParse, "CurrentSet");
-    m_nJJMCIndex = phTypeColumn(*pParse, "JJMCIndex");
-    // The registrar column is not for the eye.
-    pCom->setM_nNotDrawIndex(phTypeColumn(*pParse, "DrawIndex"));
-}
-
-void QMBUIFundSearchGuFenPHView::CreateToolbar(bool bRecreate, CGRect frame) {
-    if (m_pToolbar() && !bRecreate) {
-        m_pToolbar()->setFrame(frame);
-        return;
-    }
-    QMBUIBaseSearchView::CreateToolbar(true, frame);
-    m_pToolbar()->setItems({QMBBarButtonItem::initWithTitle("刷新", kTagRefresh, this, [this] { LoadPage(); }),
-                            QMBBarButtonItem::initWithTitle("上页", kTagBack, this, [this] { BackPage(); }),
-                            QMBBarButtonItem::initWithTitle("下页", kTagNext, this, [this] { NextPage(); }),
-                            QMBBarButtonItem::initWithTitle("设置", kTagSet, this, [this] { FHChange(); })});
+    // The toolbar of the first layout came before the query: "设置" needs it.
+    if (platform::UIToolbar* bar = m_pToolbar()) CreateToolbar(true, bar->frame());
 }
 
 // ---- the page ---------------------------------------------------------------------
@@ -348,15 +319,16 @@ void QMBUIFundPHTypeChangeView::FHChange() {
     const std::int32_t row = m_nSelectRow();
     const auto& rows = *m_ayGridData();
     if (!m_panel || row < 0 || static_cast<std::size_t>(row) >= rows.size()) return;
-    if (m_nCodeIndex < 0 || m_nGSDM < 0) return;
+    const std::int32_t codeIndex = m_pComm() ? m_pComm()->m_nCodeIndex() : -1;
+    if (codeIndex < 0 || m_nGSDM < 0) return;
     const auto& cells = rows[static_cast<std::size_t>(row)];
-    const std::int32_t widest = std::max({m_nJJMCIndex, m_nCodeIndex, m_nGSDM, m_nFHType});
+    const std::int32_t widest = std::max({m_nJJMCIndex, codeIndex, m_nGSDM, m_nFHType});
     if (static_cast<std::int64_t>(cells.size()) <= widest) return;
     const auto cell = [&](std::int32_t column) {
         const std::string& text = cells[static_cast<std::size_t>(column)];
         return text == " " ? std::string() : text;
     };
-    const std::string code = cell(m_nCodeIndex);
+    const std::string code = cell(codeIndex);
     m_panel->setM_nsCode(code);
     // A row without a fund code leaves the panel empty (see the setter).
     if (code.size() != kPHTypeCodeLength) return;

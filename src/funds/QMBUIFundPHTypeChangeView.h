@@ -8,12 +8,12 @@
 // cell is anything else empties the panel rather than pairing that row's
 // name and company with the code shown before, which would change the mode
 // of another fund.
+#include "funds/FundQueryScreens.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIToolbar.h"
 #include "shell/QMBUIBaseTextField.h"
 #include "shell/VQUIBaseDroplistView.h"
-#include "trade/QMBUIBaseSearchView.h"
 #include "trade/QMBUIBaseTradeView.h"
 
 #include <cstdint>
@@ -110,27 +110,12 @@ private:
     std::shared_ptr<platform::UIToolbar> m_toolbar;
 };
 
-// The fund shares with the dividend columns and the toolbar button "设置".
-class QMBUIFundSearchGuFenPHView : public QMBUIBaseSearchView {
+// The fund shares with the toolbar button "设置" (the dividend page's query type).
+class QMBUIFundSearchGuFenPHView : public QMBUIFundSearchGuFenView {
 public:
-    static constexpr const char* kAction = "137";
     static constexpr std::int32_t kQuestType = 4015;
-    static constexpr int kTagRefresh = 3;
-    static constexpr int kTagBack = 4;
-    static constexpr int kTagNext = 5;
-    static constexpr int kTagSet = 6;
 
-    void InitData() override;
     void InitComm() override;
-    // The shares columns from each first page of the own query.
-    void OnDealSearchDataEx(const QMBCJyDataParse* pParse, QMBUIBaseSearchComm* pCom) override;
-    void CreateToolbar(bool bRecreate, CGRect frame) override;
-    // The selected row into the dividend panel; nothing here.
-    virtual void FHChange() {}
-
-    std::int32_t m_nGSDM = -1;
-    std::int32_t m_nFHType = -1;
-    std::int32_t m_nJJMCIndex = -1;
 };
 
 // Page 4015: the shares with the dividend-mode panel at the left.

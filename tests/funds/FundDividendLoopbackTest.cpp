@@ -14,8 +14,8 @@ protected:
     static int rowOf(const QMBUIFundPHTypeChangeView& screen, const std::string& code) {
         const auto& rows = *screen.m_ayGridData();
         for (std::size_t i = 0; i < rows.size(); ++i)
-            if (screen.m_nCodeIndex >= 0 && static_cast<std::size_t>(screen.m_nCodeIndex) < rows[i].size() &&
-                rows[i][static_cast<std::size_t>(screen.m_nCodeIndex)] == code)
+            if (const std::int32_t c = screen.m_pComm()->m_nCodeIndex();
+                c >= 0 && static_cast<std::size_t>(c) < rows[i].size() && rows[i][static_cast<std::size_t>(c)] == code)
                 return static_cast<int>(i);
         return -1;
     }

@@ -1,0 +1,289 @@
+#include "funds/FundQueryScreens.h"
+
+#include "comm/FundRequestRecords.h"
+#include "comm/QMBExchangeDealRequest.h"
+#include "core/OrvMsgBox.h"
+#include "core/QMBStringFunctions.h"
+#include "platform/TextCodec.h"
+#include "shell/QMBBarButtonItem.h"
+#include "shell/ShellGlobals.h"
+#include "trade/QMBUIBaseJYClientList.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+using namespace platform;
+
+namespace {
+
+constexpr std::int32_t kFundQueryDividendTypes[] = {4015, 4065};
+constexpr std::size_t kFundQueryFieldChars = 63;
+
+// A cell of a data row; a blank cell stands for an empty one.
+std::string fundQueryCell(const std::vector<std::string>& row, std::int32_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= row.size()) return {};
+    const std::string& cell = row[static_cast<std::size_t>(index)];
+    return cell == " " ? std::string() : cell;
+}
+
+// A cell back to the server's GBK in a record field, cut on a character.
+void fundQueryField(char (&field)[64], const std::string& utf8) {
+    std::string gbk = utf8ToGb18030(utf8).value_or(std::string());
+    std::size_t keep = 0;
+    while (keep < gbk.size()) {
+        const std::size_t step = static_cast<unsigned char>(gbk[keep]) < 0x80 ? 1 : 2;
+        if (keep + step > kFundQueryFieldChars) break;
+        keep += step;
+    }
+    gbk.resize(std::min(keep, gbk.size()));
+    std::memset(field, 0, sizeof field);
+    std::memcpy(field, gbk.data(), gbk.size());
+}
+
+// A reply key's column number when it is there and not empty, else -1.
+std::int32_t fundQueryColumn(const QMBCJyDataParse* pParse, const char* szKey) {
+    const auto value = pParse ? pParse->GetByName(szKey) : nullptr;
+    if (!value || !value->IsValid() || value->IsEmpty()) return -1;
+    return static_cast<std::int32_t>(std::atoi(std::string(QMBBufferText(*value)).c_str()));
+}
+
+template <class Screen>
+void registerFundQueryScreen(std::uint32_t nPage) {
+    QMBUIBaseJYClientList::RegisterTradeScreen(nPage, [nPage](CGRect frame) {
+        g_nPageType = static_cast<std::int32_t>(nPage);
+        return New<Screen>(frame);
+    });
+}
+
+}  // namespace
+
+// ---- the day's fund orders ------------------------------------------------------
+
+void QMBUIFundSearchDRWTComm::DealOtherSearchData(const QMBCJyDataParse* pParse) {
+    QMBUIBaseSearchComm::DealOtherSearchData(pParse);
+    if (m_StartPos() != 0) return;
+    m_nContactIndex = fundQueryColumn(pParse, "ContactIndex");
+    m_nDrawIndex = fundQueryColumn(pParse, "DrawIndex");
+    m_nJJAccountIndex = fundQueryColumn(pParse, "JJAccountIndex");
+    m_nAmountIndex = fundQueryColumn(pParse, "AmountIndex");
+    m_nFEAmountIndex = fundQueryColumn(pParse, "FEAmountIndex");
+    m_nDateIndex = fundQueryColumn(pParse, "DateIndex");
+    m_nIsJERG = fundQueryColumn(pParse, "IsJERG");
+    m_nJJDMIndex = fundQueryColumn(pParse, "JJDMIndex");
+    m_nJJMCIndex = fundQueryColumn(pParse, "JJMCIndex");
+    m_nJJGSDMIndex = fundQueryColumn(pParse, "JJGSDMIndex");
+    setM_nCodeIndex(m_nJJDMIndex);
+}
+
+void QMBUIFundSearchDRWTComm::DataRowRule(const QMBJyGridRow&, std::vector<std::string>& cells) const {
+    if (m_nDrawIndex < 0 || static_cast<std::size_t>(m_nDrawIndex) >= cells.size()) return;
+    std::string& flag = cells[static_cast<std::size_t>(m_nDrawIndex)];
+    flag = std::atoi(flag.c_str()) != 0 ? "是" : "否";
+}
+
+void QMBUIFundSearchDRWTComm::DealOtherData(const QMBCJyDataParse* pParse) {
+    const std::optional<std::string> message = replyValue(pParse, "ErrorMessage");
+    if (message && !message->empty()) OrvMsgBox(message->c_str());
+    LoadPage();
+}
+
+void QMBUIFundSearchDRWTView::InitComm() {
+    AttachComm(std::make_unique<QMBUIFundSearchDRWTComm>());
+    m_pComm()->SetSearchSimple(kAction);
+}
+
+void QMBUIFundSearchWithdrawView::InitComm() {
+    QMBUIFundSearchDRWTView::InitComm();
+    m_pComm()->SetSearchSimple(kAction);
+}
+
+void QMBUIFundSearchDRWTView::InitData() {
+    QMBUIBaseSearchView::InitData();
+    m_nContactIndex = m_nDrawIndex = m_nJJAccountIndex = m_nAmountIndex = m_nFEAmountIndex = -1;
+    m_nDateIndex = m_nIsJERG = m_nJJDMIndex = m_nJJMCIndex = m_nJJGSDMIndex = -1;
+    m_held.reset();
+}
+
+void QMBUIFundSearchDRWTView::CreateToolbar(bool bRecreate, CGRect frame) {
+    if (m_pToolbar() && !bRecreate) {
+        m_pToolbar()->setFrame(frame);
+        return;
+    }
+    QMBUIBaseSearchView::CreateToolbar(true, frame);
+    m_pToolbar()->setItems({
+        QMBBarButtonItem::initWithTitle("刷新", kTagLoadPage, this, [this] { LoadPage(); }),
+        QMBBarButtonItem::initWithTitle("上页", kTagBackPage, this, [this] { BackPage(); }),
+        QMBBarButtonItem::initWithTitle("下页", kTagNextPage, this, [this] { NextPage(); }),
+        QMBBarButtonItem::initWithTitle("撤单", kTagWithdraw, this, [this] { Withdraw(); }),
+    });
+}
+
+void QMBUIFundSearchDRWTView::OnRecvData(const QMBCJyDataParse* pParse, QMBUIBaseSearchComm* pCom) {
+    if (auto* query = dynamic_cast<QMBUIFundSearchDRWTComm*>(pCom); query && pCom == m_pComm()) {
+        m_nContactIndex = query->m_nContactIndex;
+        m_nDrawIndex = query->m_nDrawIndex;
+        m_nJJAccountIndex = query->m_nJJAccountIndex;
+        m_nAmountIndex = query->m_nAmountIndex;
+        m_nFEAmountIndex = query->m_nFEAmountIndex;
+        m_nDateIndex = query->m_nDateIndex;
+        m_nIsJERG = query->m_nIsJERG;
+        m_nJJDMIndex = query->m_nJJDMIndex;
+        m_nJJMCIndex = query->m_nJJMCIndex;
+        m_nJJGSDMIndex = query->m_nJJGSDMIndex;
+    }
+    QMBUIBaseSearchView::OnRecvData(pParse, pCom);
+}
+
+void QMBUIFundSearchDRWTView::Withdraw() {
+    const auto& rows = *m_ayGridData();
+    const std::int32_t select = m_nSelectRow();
+    if (select < 0 || static_cast<std::size_t>(select) >= rows.size()) return;
+    if (m_nJJMCIndex < 0 || m_nJJDMIndex < 0) return;
+    const auto& row = rows[static_cast<std::size_t>(select)];
+    if (m_nDrawIndex >= 0 && static_cast<std::size_t>(m_nDrawIndex) < row.size() &&
+        pageType() == static_cast<std::int32_t>(QMBUIFundSearchWithdrawView::kPageType) &&
+        row[static_cast<std::size_t>(m_nDrawIndex)] == "否") {
+        OrvMsgBox(kNotCancellable);
+        return;
+    }
+    // The order is held as it is confirmed; a row without the cells the
+    // cancel needs holds none, and "确定" then sends nothing.
+    m_held.reset();
+    const std::int32_t needed = std::max({m_nJJGSDMIndex, m_nDateIndex, m_nContactIndex, m_nJJAccountIndex});
+    if (m_nJJGSDMIndex >= 0 && m_nDateIndex >= 0 && m_nContactIndex >= 0 && m_nJJAccountIndex >= 0 &&
+        static_cast<std::size_t>(needed) < row.size())
+        m_held = HeldOrder{fundQueryCell(row, m_nJJAccountIndex), fundQueryCell(row, m_nContactIndex),
+                           fundQueryCell(row, m_nDateIndex), fundQueryCell(row, m_nJJGSDMIndex)};
+    const auto& titles = *m_ayTitleData();
+    const auto title = [&](std::int32_t index) {
+        return static_cast<std::size_t>(index) < titles.size() ? titles[static_cast<std::size_t>(index)] : std::string();
+    };
+    const auto shown = [&](std::int32_t index) {
+        return static_cast<std::size_t>(index) < row.size() ? row[static_cast<std::size_t>(index)] : std::string();
+    };
+    const std::string text = " " + title(m_nJJMCIndex) + ":" + shown(m_nJJMCIndex) + "\r\n " + title(m_nJJDMIndex) +
+                             ":" + shown(m_nJJDMIndex) + "\r\n ";
+    OrvMsgBox6(text, this, 0, kWithdrawAlertTag);
+}
+
+void QMBUIFundSearchDRWTView::alertView(UIAlertView* alertView, int clickedButtonIndex) {
+    if (!alertView || alertView->tag() != kWithdrawAlertTag) return;
+    if (clickedButtonIndex != 0) {
+        m_held.reset();
+        return;
+    }
+    m_withdrawTimer.start(kWithdrawDelay, false, [this] { OnWithdraw(); });
+}
+
+void QMBUIFundSearchDRWTView::OnWithdraw() {
+    QMBUIBaseSearchComm* query = m_pComm();
+    const std::optional<HeldOrder> order = m_held;
+    m_held.reset();
+    if (!query || !order) return;
+    JJWithdrawData record{};
+    record.m_nKey = query->GetRequesterKey();
+    fundQueryField(record.m_reserved, order->account);
+    fundQueryField(record.m_contractNo, order->contract);
+    fundQueryField(record.m_orderDate, order->date);
+    fundQueryField(record.m_fundCompany, order->company);
+    QMBCHqDataBuffer& text = query->SendingText();
+    text.Empty();
+    if (QMBExchangeDealRequest::JJWithdraw(&record, &text) <= 0) {
+        text.Empty();
+        return;
+    }
+    query->OnSendDataState();
+}
+
+// ---- dated and plain queries ------------------------------------------------------
+
+void QMBUIFundSearchLSCJView::InitComm() {
+    QMBUIBaseSearchViewEx::InitComm();
+    m_pComm()->SetSearchExtand(kAction, 0, 0);
+}
+
+void QMBUIFundSearchLSWTView::InitComm() {
+    QMBUIBaseSearchViewEx::InitComm();
+    m_pComm()->SetSearchExtand(kAction, 0, 0);
+}
+
+void QMBUIFundSearchAccountView::InitComm() {
+    QMBUIBaseSearchView::InitComm();
+    m_pComm()->SetSearchSimple(kAction);
+}
+
+// ---- fund shares ---------------------------------------------------------------------
+
+void QMBUIFundSearchGuFenComm::DealOtherSearchData(const QMBCJyDataParse* pParse) {
+    if (m_StartPos() != 0) return;
+    m_nStockIndex = fundQueryColumn(pParse, "StockIndex");
+    m_nStockNumIndex = fundQueryColumn(pParse, "StockNumIndex");
+    m_nJJKYIndex = fundQueryColumn(pParse, "JJKYIndex");
+    m_nGSDM = fundQueryColumn(pParse, "JJGSDM");
+    m_nFHType = fundQueryColumn(pParse, "CurrentSet");
+    m_nJJMCIndex = fundQueryColumn(pParse, "JJMCIndex");
+    m_nDrawIndex = fundQueryColumn(pParse, "DrawIndex");
+    std::int32_t code = fundQueryColumn(pParse, "JJDMIndex");
+    if (const std::int32_t fundCode = fundQueryColumn(pParse, "FundCodeIndex"); fundCode >= 0) code = fundCode;
+    setM_nCodeIndex(code);
+    setM_nNotDrawIndex(m_nDrawIndex);
+}
+
+void QMBUIFundSearchGuFenComm::DealOtherData(const QMBCJyDataParse* pParse) {
+    const std::optional<std::string> message = replyValue(pParse, "ErrorMessage");
+    if (message && !message->empty()) OrvMsgBox(message->c_str());
+    LoadPage();
+}
+
+void QMBUIFundSearchGuFenView::InitComm() {
+    AttachComm(std::make_unique<QMBUIFundSearchGuFenComm>());
+    m_pComm()->SetSearchSimple(kAction);
+}
+
+void QMBUIFundSearchGuFenView::InitData() {
+    QMBUIBaseSearchView::InitData();
+    m_nStockIndex = m_nStockNumIndex = m_nJJKYIndex = m_nGSDM = m_nFHType = m_nDrawIndex = m_nJJMCIndex = -1;
+}
+
+void QMBUIFundSearchGuFenView::CreateToolbar(bool bRecreate, CGRect frame) {
+    if (m_pToolbar() && !bRecreate) {
+        m_pToolbar()->setFrame(frame);
+        return;
+    }
+    QMBUIBaseSearchView::CreateToolbar(true, frame);
+    std::vector<std::shared_ptr<UIBarButtonItem>> items{
+        QMBBarButtonItem::initWithTitle("刷新", kTagLoadPage, this, [this] { LoadPage(); }),
+        QMBBarButtonItem::initWithTitle("上页", kTagBackPage, this, [this] { BackPage(); }),
+        QMBBarButtonItem::initWithTitle("下页", kTagNextPage, this, [this] { NextPage(); }),
+    };
+    const std::int32_t type = m_pComm() ? m_pComm()->m_nQuestType() : 0;
+    if (std::find(std::begin(kFundQueryDividendTypes), std::end(kFundQueryDividendTypes), type) !=
+        std::end(kFundQueryDividendTypes))
+        items.push_back(QMBBarButtonItem::initWithTitle("设置", kTagFHChange, this, [this] { FHChange(); }));
+    m_pToolbar()->setItems(items);
+}
+
+void QMBUIFundSearchGuFenView::OnRecvData(const QMBCJyDataParse* pParse, QMBUIBaseSearchComm* pCom) {
+    if (auto* query = dynamic_cast<QMBUIFundSearchGuFenComm*>(pCom); query && pCom == m_pComm()) {
+        m_nStockIndex = query->m_nStockIndex;
+        m_nStockNumIndex = query->m_nStockNumIndex;
+        m_nJJKYIndex = query->m_nJJKYIndex;
+        m_nGSDM = query->m_nGSDM;
+        m_nFHType = query->m_nFHType;
+        m_nDrawIndex = query->m_nDrawIndex;
+        m_nJJMCIndex = query->m_nJJMCIndex;
+    }
+    QMBUIBaseSearchView::OnRecvData(pParse, pCom);
+}
+
+// ---- the page factory -------------------------------------------------------------
+
+void RegisterFundQueryScreens() {
+    registerFundQueryScreen<QMBUIFundSearchDRWTView>(QMBUIFundSearchDRWTView::kPageType);
+    registerFundQueryScreen<QMBUIFundSearchWithdrawView>(QMBUIFundSearchWithdrawView::kPageType);
+    registerFundQueryScreen<QMBUIFundSearchLSCJView>(QMBUIFundSearchLSCJView::kPageType);
+    registerFundQueryScreen<QMBUIFundSearchGuFenView>(QMBUIFundSearchGuFenView::kPageType);
+    registerFundQueryScreen<QMBUIFundSearchAccountView>(QMBUIFundSearchAccountView::kPageType);
+    registerFundQueryScreen<QMBUIFundSearchLSWTView>(QMBUIFundSearchLSWTView::kPageType);
+}

@@ -1,0 +1,169 @@
+#pragma once
+// The fund query pages of the trading workspace: the day's fund orders and
+// the cancellable ones with the fund-order cancel (141), the history of
+// fund orders and trades, the fund shares and the fund accounts.
+//
+// The orders pages show the cancellable flag as "是" or "否"; "撤单" asks
+// for a confirmation (tag 4) naming the fund, and "确定" sends the cancel
+// 0.1 s later through the page's own query, whose reply shows its message
+// and reloads the first page. The order a confirmation names is held from
+// the moment it opens, so a reply that lands meanwhile (and selects row 0
+// again) cannot turn the cancel to another order.
+//
+// The shares query learns the columns the dividend-mode page needs.
+#include "platform/RunLoop.h"
+#include "platform/ui/UIAlertView.h"
+#include "trade/QMBUIBaseSearchView.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The day's fund orders: the flag column as "是"/"否"; a reply of another
+// action (the cancel) shows its message and reloads.
+class QMBUIFundSearchDRWTComm : public QMBUIBaseSearchComm {
+public:
+    void DealOtherSearchData(const QMBCJyDataParse* pParse) override;
+    void DealOtherData(const QMBCJyDataParse* pParse) override;
+
+    std::int32_t m_nContactIndex = -1;
+    std::int32_t m_nDrawIndex = -1;
+    std::int32_t m_nJJAccountIndex = -1;
+    std::int32_t m_nAmountIndex = -1;
+    std::int32_t m_nFEAmountIndex = -1;
+    std::int32_t m_nDateIndex = -1;
+    std::int32_t m_nIsJERG = -1;
+    std::int32_t m_nJJDMIndex = -1;
+    std::int32_t m_nJJMCIndex = -1;
+    std::int32_t m_nJJGSDMIndex = -1;
+
+protected:
+    void DataRowRule(const QMBJyGridRow& raw, std::vector<std::string>& cells) const override;
+};
+
+class QMBUIFundSearchDRWTView : public QMBUIBaseSearchView, public platform::UIAlertViewDelegate {
+public:
+    static constexpr std::uint32_t kPageType = 4007;
+    static constexpr const char* kAction = "134";
+    static constexpr int kTagLoadPage = 3;
+    static constexpr int kTagBackPage = 4;
+    static constexpr int kTagNextPage = 5;
+    static constexpr int kTagWithdraw = 6;
+    // The confirmation's alert tag.
+    static constexpr int kWithdrawAlertTag = 4;
+    static constexpr double kWithdrawDelay = 0.1;
+    static constexpr const char* kNotCancellable = "该委托不可撤！";
+
+    void InitComm() override;
+    void InitData() override;
+    void CreateToolbar(bool bRecreate, CGRect frame) override;
+    using QMBUIBaseSearchView::OnRecvData;
+    // The column numbers of the own query, then the base's.
+    void OnRecvData(const QMBCJyDataParse* pParse, QMBUIBaseSearchComm* pCom) override;
+    // "撤单": the confirmation of the selected order.
+    void Withdraw();
+    // The cancel of the order the confirmation named.
+    void OnWithdraw();
+    // "确定" of the confirmation (tag 4) sends the cancel 0.1 s later.
+    void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
+
+    std::int32_t m_nContactIndex = -1;
+    std::int32_t m_nDrawIndex = -1;
+    std::int32_t m_nJJAccountIndex = -1;
+    std::int32_t m_nAmountIndex = -1;
+    std::int32_t m_nFEAmountIndex = -1;
+    std::int32_t m_nDateIndex = -1;
+    std::int32_t m_nIsJERG = -1;
+    std::int32_t m_nJJDMIndex = -1;
+    std::int32_t m_nJJMCIndex = -1;
+    std::int32_t m_nJJGSDMIndex = -1;
+
+private:
+    // One order as its confirmation named it (UTF-8 cells).
+    struct HeldOrder {
+        std::string account;
+        std::string contract;
+        std::string date;
+        std::string company;
+    };
+
+    std::optional<HeldOrder> m_held;
+    platform::Timer m_withdrawTimer;
+};
+
+// The cancellable fund orders.
+class QMBUIFundSearchWithdrawView : public QMBUIFundSearchDRWTView {
+public:
+    static constexpr std::uint32_t kPageType = 4008;
+    static constexpr const char* kAction = "157";
+    void InitComm() override;
+};
+
+class QMBUIFundSearchLSCJView : public QMBUIBaseSearchViewEx {
+public:
+    static constexpr std::uint32_t kPageType = 4010;
+    static constexpr const char* kAction = "136";
+    void InitComm() override;
+};
+
+// The fund shares: the columns the dividend-mode page reads; the column
+// named by "DrawIndex" is not drawn.
+class QMBUIFundSearchGuFenComm : public QMBUIBaseSearchComm {
+public:
+    void DealOtherSearchData(const QMBCJyDataParse* pParse) override;
+    void DealOtherData(const QMBCJyDataParse* pParse) override;
+
+    std::int32_t m_nStockIndex = -1;
+    std::int32_t m_nStockNumIndex = -1;
+    std::int32_t m_nJJKYIndex = -1;
+    std::int32_t m_nGSDM = -1;
+    std::int32_t m_nFHType = -1;
+    std::int32_t m_nDrawIndex = -1;
+    std::int32_t m_nJJMCIndex = -1;
+};
+
+class QMBUIFundSearchGuFenView : public QMBUIBaseSearchView {
+public:
+    static constexpr std::uint32_t kPageType = 4011;
+    static constexpr const char* kAction = "137";
+    static constexpr int kTagLoadPage = 3;
+    static constexpr int kTagBackPage = 4;
+    static constexpr int kTagNextPage = 5;
+    static constexpr int kTagFHChange = 6;
+
+    void InitComm() override;
+    void InitData() override;
+    // "设置" only when the query's type is the dividend page's (4015, 4065).
+    void CreateToolbar(bool bRecreate, CGRect frame) override;
+    using QMBUIBaseSearchView::OnRecvData;
+    void OnRecvData(const QMBCJyDataParse* pParse, QMBUIBaseSearchComm* pCom) override;
+    // The dividend-mode page's; nothing here.
+    virtual void FHChange() {}
+    void LockInterface(bool) {}
+    virtual void OnFHChange() {}
+
+    std::int32_t m_nStockIndex = -1;
+    std::int32_t m_nStockNumIndex = -1;
+    std::int32_t m_nJJKYIndex = -1;
+    std::int32_t m_nGSDM = -1;
+    std::int32_t m_nFHType = -1;
+    std::int32_t m_nDrawIndex = -1;
+    std::int32_t m_nJJMCIndex = -1;
+};
+
+class QMBUIFundSearchAccountView : public QMBUIBaseSearchView {
+public:
+    static constexpr std::uint32_t kPageType = 4012;
+    static constexpr const char* kAction = "149";
+    void InitComm() override;
+};
+
+class QMBUIFundSearchLSWTView : public QMBUIBaseSearchViewEx {
+public:
+    static constexpr std::uint32_t kPageType = 4020;
+    static constexpr const char* kAction = "135";
+    void InitComm() override;
+};
+
+// Gives the trading workspace's page factory the fund query pages.
+void RegisterFundQueryScreens();
