@@ -2,8 +2,12 @@
 
 #include "funds/FundQueryScreens.h"
 #include "funds/QMBUIFundBaseINView.h"
+#include "funds/QMBUIFundOpenAccountView.h"
+#include "funds/QMBUIFundPHTypeChangeView.h"
 
 void InstallFundsShellHooks() {
     RegisterFundOrderScreens();
     RegisterFundQueryScreens();
+    RegisterFundAccountScreens();
+    RegisterFundDividendScreens();
 }

@@ -1,0 +1,311 @@
+#include "funds/QMBUIFundOpenAccountView.h"
+
+#include "comm/FundRequestRecords.h"
+#include "comm/QMBCJyDataParse.h"
+#include "comm/QMBExchangeDealRequest.h"
+#include "core/OrvMsgBox.h"
+#include "core/QMBColorFunctions.h"
+#include "platform/TextCodec.h"
+#include "platform/graphics/UIFont.h"
+#include "shell/QMBBarButtonItem.h"
+#include "shell/QMBUIBaseStyle.h"
+#include "shell/ShellGlobals.h"
+#include "shell/VQUIDropPickerView.h"
+#include "trade/QMBUIBaseJYClientList.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace platform;
+
+namespace {
+
+constexpr int kOpenAcctCompanyRow = 16;
+constexpr int kOpenAcctKindRow = 17;
+constexpr int kOpenAcctNumberRow = 18;
+constexpr double kOpenAcctListHeight = 200;
+constexpr double kOpenAcctListOverhang = 15;
+constexpr double kOpenAcctListExtra = 30;
+
+std::shared_ptr<UILabel> openAcctCaption(const std::string& text) {
+    auto label = New<UILabel>(CGRectZero);
+    label->setText(text);
+    label->setBackgroundColor(UIColor::clearColor());
+    label->setFont(UIFont::systemFontOfSize(15));
+    label->setTextColor(UIColorRandom::colorByCOLORREF(g_nQMBBlackTitle == 1 ? 0xCCCCCC : 0x3D3D3D));
+    return label;
+}
+
+std::shared_ptr<QMBUIBaseTextField> openAcctShownField(int tag) {
+    auto field = New<QMBUIBaseTextField>(CGRectZero);
+    field->setTag(tag);
+    field->setBorderStyle(UITextBorderStyleNone);
+    field->setEnabled(false);
+    QMBUIBaseStyle::SetTableCellSubTxt(field.get(), 0);
+    return field;
+}
+
+// A column number of a reply, -1 when missing or empty.
+std::int32_t openAcctColumn(const QMBCJyDataParse& reply, const char* key) {
+    const std::string text = QMBUIBaseTradeView::ReplyText(reply, key);
+    return text.empty() ? -1 : std::atoi(text.c_str());
+}
+
+// A record field in the server's encoding.
+template <std::size_t N>
+void openAcctField(char (&field)[N], const std::string& utf8) {
+    SetRecordField(field, utf8ToGb18030(utf8).value_or(std::string()));
+}
+
+std::shared_ptr<QMBUIBaseTradeView> openAcctMakeScreen(std::uint32_t nPage, CGRect frame) {
+    g_nPageType = static_cast<std::int32_t>(nPage);
+    return New<QMBUIFundOpenAccountView>(frame);
+}
+
+}  // namespace
+
+// ---- the opening panel ------------------------------------------------------------
+
+void QMBUIFundBaseOpenAccountView::InitData() {
+    QMBUIBaseTradeView::InitData();
+    m_headString = kHeading;
+    m_nSelectType = -1;
+    m_gsdm.clear();
+    m_gsmc.clear();
+    m_nTop = 0;
+}
+
+void QMBUIFundBaseOpenAccountView::initWithFrame(CGRect frame) {
+    QMBUIBaseTradeView::initWithFrame(frame);
+    viewDidLoad();
+}
+
+void QMBUIFundBaseOpenAccountView::viewDidLoad() {
+    m_lblCompany = openAcctCaption("基金公司");
+    m_btfCompany = openAcctShownField(kCompanyTag);
+    int top = QMBUIBaseStyle::SetDialogTableCell(this, 0, kOpenAcctCompanyRow, m_lblCompany.get(), m_btfCompany.get());
+    m_btfCompany->setText(m_gsmc);
+
+    m_lblKind = openAcctCaption("开户类别");
+    m_btfKind = openAcctShownField(kKindTag);
+    m_btfKind->setPlaceholder(kKindPlaceholder);
+    top = QMBUIBaseStyle::SetDialogTableCell(this, top, kOpenAcctKindRow, m_lblKind.get(), m_btfKind.get());
+    m_btnKind = UIButton::buttonWithType(UIButtonTypeCustom);
+    m_btnKind->setFrame(m_btfKind->frame());
+    m_btnKind->addTarget(this, &QMBUIFundBaseOpenAccountView::OnSelectAccount, UIControlEventTouchUpInside);
+
+    m_lblNew = openAcctCaption("新增账号");
+    m_ntfNew = New<QMBUINumTextField>(CGRectZero);
+    m_ntfNew->setTag(kAccountTag);
+    m_ntfNew->numOfLength = kAccountLength;
+    m_ntfNew->textType = 1;
+    m_ntfNew->setKeyboardType(UIKeyboardTypeNumbersAndPunctuation);
+    m_ntfNew->setReturnKeyType(UIReturnKeyDone);
+    m_ntfNew->setBorderStyle(UITextBorderStyleNone);
+    m_ntfNew->setDelegate(this);
+    QMBUIBaseStyle::SetTableCellSubTxt(m_ntfNew.get(), 0);
+    m_nTop = top;
+    QMBUIBaseStyle::SetDialogTableCell(this, top, kOpenAcctNumberRow, m_lblNew.get(), m_ntfNew.get());
+
+    for (const auto& view : std::initializer_list<std::shared_ptr<UIView>>{
+             m_lblCompany, m_btfCompany, m_lblKind, m_btfKind, m_btnKind, m_lblNew, m_ntfNew})
+        addSubview(view);
+
+    m_types = {kNewAccount, kAddAccount};
+    m_nSelectType = 0;
+    CreateToolBar();
+    OnSelectOpenType();
+    setBackgroundColor(UIColorRandom::colorByCOLORREF(g_nQMBBlackTitle == 1 ? 0x1D1D1D : 0xF5F5F5));
+}
+
+void QMBUIFundBaseOpenAccountView::CreateToolBar() {
+    const CGSize size = bounds().size;
+    const CGRect rect = CGRectMake(0, size.height - kToolbarHeight, std::min<double>(size.width, kPanelWidth), kToolbarHeight);
+    if (m_toolbar) {
+        m_toolbar->setFrame(rect);
+        return;
+    }
+    m_toolbar = New<UIToolbar>(rect);
+    m_toolbar->setBarStyle(UIBarStyleBlack);
+    m_toolbar->setItems({QMBBarButtonItem::initWithTitle("开户", kOpenItemTag, this, [this] { OnOpenAccount(); })});
+    addSubview(m_toolbar);
+}
+
+UIView* QMBUIFundBaseOpenAccountView::AccountRowBackground() const {
+    if (!m_ntfNew) return nullptr;
+    const CGRect field = m_ntfNew->frame();
+    for (const auto& view : subviews()) {
+        if (!dynamic_cast<UIImageView*>(view.get())) continue;
+        if (CGRectContainsRect(view->frame(), field)) return view.get();
+    }
+    return nullptr;
+}
+
+void QMBUIFundBaseOpenAccountView::setM_nsGSMC(const std::string& text) {
+    m_gsmc = text;
+    if (m_btfCompany) m_btfCompany->setText(text);
+}
+
+void QMBUIFundBaseOpenAccountView::OnSelectOpenType() {
+    if (m_nSelectType < 0 || static_cast<std::size_t>(m_nSelectType) >= m_types.size() || !m_ntfNew) return;
+    m_btfKind->setText(m_types[static_cast<std::size_t>(m_nSelectType)]);
+    const bool adding = m_nSelectType == 1;
+    m_ntfNew->setText(adding ? std::string() : std::string(kMayBeEmpty));
+    m_lblNew->setHidden(!adding);
+    m_ntfNew->setHidden(!adding);
+    if (UIView* row = AccountRowBackground()) row->setHidden(!adding);
+}
+
+void QMBUIFundBaseOpenAccountView::OnOpenAccount() {
+    if (m_gsdm.empty()) return;
+    JJInZhuCeAccountData data{};
+    data.m_nKey = GetRequesterKey();
+    openAcctField(data.m_fundCompany, m_gsdm);
+    data.m_cAction = static_cast<std::int8_t>(m_nSelectType == 1 ? 1 : 0);
+    const std::string account = m_ntfNew ? m_ntfNew->text() : std::string();
+    if (account != kMayBeEmpty) openAcctField(data.m_taCode, account);
+    m_strSending.Empty();
+    m_cBeSending = 0;
+    if (QMBExchangeDealRequest::JJInZhuCeAccount(&data, &m_strSending) > 0) OnSendDataState();
+}
+
+std::uint32_t QMBUIFundBaseOpenAccountView::OnCommNotify(MsgParam wParam, CommNotifyInfo*) {
+    // Success and refusal alike end in the server's words.
+    const QMBCJyDataParse* reply = AcceptReply(wParam);
+    if (!reply) return 1;
+    const std::string message = ReplyText(*reply, "ErrorMessage");
+    if (!message.empty()) OrvMsgBox(message.c_str());
+    return 0;
+}
+
+void QMBUIFundBaseOpenAccountView::OnSelectAccount() { ShowComboxView(kKindList, kKindTitle); }
+
+void QMBUIFundBaseOpenAccountView::ShowComboxView(int nType, const std::string& nsTitle) {
+    if (nType != kKindList || !m_btfKind) return;
+    const CGRect below = m_btfKind->frame();
+    auto list = New<VQUIDropPickerView>(CGRectMake(below.origin.x - kOpenAcctListOverhang,
+                                                   below.origin.y + below.size.height,
+                                                   below.size.width + kOpenAcctListExtra, kOpenAcctListHeight));
+    list->setTitle(&nsTitle);
+    list->SetCombox(static_cast<std::uint32_t>(nType), m_types, m_nSelectType);
+    list->setDelegate(this);
+    list->showInView(this, 0, CGRectZero, 0);
+}
+
+void QMBUIFundBaseOpenAccountView::OnComboxSel(std::uint32_t nListID, int nSel, const std::string&) {
+    if (nListID != static_cast<std::uint32_t>(kKindList)) return;
+    if (nSel < 0 || static_cast<std::size_t>(nSel) >= m_types.size() || nSel == m_nSelectType) return;
+    m_nSelectType = nSel;
+    OnSelectOpenType();
+}
+
+void QMBUIFundBaseOpenAccountView::DealInputData(UITextField* field, int) {
+    if (field) field->resignFirstResponder();
+}
+
+bool QMBUIFundBaseOpenAccountView::shouldChangeCharactersInRange(UITextField* textField, NSRange range,
+                                                                 const std::string& replacement) {
+    if (auto* field = dynamic_cast<QMBUINumTextField*>(textField))
+        return field->textFieldshouldChangeCharactersInRange(range, replacement);
+    return true;
+}
+
+bool QMBUIFundBaseOpenAccountView::textFieldShouldReturn(UITextField* textField) {
+    DealInputData(textField, 1);
+    return true;
+}
+
+// ---- the company list -------------------------------------------------------------
+
+void QMBUIFundSearchGSDMView::InitData() {
+    QMBUIBaseSearchView::InitData();
+    m_nGSMC = -1;
+    m_nGSDM = -1;
+}
+
+void QMBUIFundSearchGSDMView::InitComm() {
+    QMBUIBaseSearchView::InitComm();
+    m_pComm()->SetSearchSimple(kAction);
+}
+
+void QMBUIFundSearchGSDMView::OnDealSearchDataEx(const QMBCJyDataParse* pParse, QMBUIBaseSearchComm* pCom) {
+    QMBUIBaseSearchView::OnDealSearchDataEx(pParse, pCom);
+    if (!pParse || pCom != m_pComm()) return;
+    m_nGSMC = -1;
+    m_nGSDM = -1;
+    m_nGSDM = openAcctColumn(*pParse, "JJGSDM");
+    m_nGSMC = openAcctColumn(*pParse, "JJGSMC");
+}
+
+void QMBUIFundSearchGSDMView::CreateToolbar(bool bRecreate, CGRect frame) {
+    if (m_pToolbar() && !bRecreate) {
+        m_pToolbar()->setFrame(frame);
+        return;
+    }
+    QMBUIBaseSearchView::CreateToolbar(true, frame);
+    m_pToolbar()->setItems({QMBBarButtonItem::initWithTitle("刷新", kTagRefresh, this, [this] { LoadPage(); }),
+                            QMBBarButtonItem::initWithTitle("上页", kTagBack, this, [this] { BackPage(); }),
+                            QMBBarButtonItem::initWithTitle("下页", kTagNext, this, [this] { NextPage(); })});
+}
+
+// ---- the page ---------------------------------------------------------------------
+
+void QMBUIFundOpenAccountView::InitData() {
+    QMBUIFundSearchGSDMView::InitData();
+    m_nExtendViewFlag = kPanelPlaceLeft;
+    m_nGridViewXPos = static_cast<std::int32_t>(QMBUIFundBaseOpenAccountView::kPanelWidth);
+    m_nGridViewYPos = 0;
+    m_nTradeType = static_cast<std::int32_t>(kAddPageType);
+}
+
+void QMBUIFundOpenAccountView::LayoutSearchView(bool bRedraw) {
+    const double x = ((m_nExtendViewFlag >> 4) & 0xF) == 1 ? 0 : bounds().size.width - QMBUIFundBaseOpenAccountView::kPanelWidth;
+    const double y = (m_nExtendViewFlag & 0xF) == 2 ? m_nGridViewYPos : 0;
+    const CGRect rect = CGRectMake(x, y, QMBUIFundBaseOpenAccountView::kPanelWidth, QMBUIFundBaseOpenAccountView::kPanelHeight);
+    if (m_panel) {
+        m_panel->setFrame(rect);
+    } else {
+        // The screen takes tapped rows itself; the panel is not its delegate.
+        m_panel = New<QMBUIFundBaseOpenAccountView>(rect);
+        if (m_nExtendViewFlag != 0) addSubview(m_panel);
+    }
+    QMBUIFundSearchGSDMView::LayoutSearchView(bRedraw);
+}
+
+void QMBUIFundOpenAccountView::viewDidAppear(bool animated) {
+    QMBUIFundSearchGSDMView::viewDidAppear(animated);
+    if (m_panel) m_panel->viewDidAppear(animated);
+}
+
+void QMBUIFundOpenAccountView::viewDidDisappear(bool animated) {
+    if (m_panel) m_panel->viewDidDisappear(animated);
+    QMBUIFundSearchGSDMView::viewDidDisappear(animated);
+}
+
+void QMBUIFundOpenAccountView::OnSelectLine(UIView*, int row) {
+    setM_nSelectRow(row);
+    OpenAccount();
+}
+
+void QMBUIFundOpenAccountView::OpenAccount() {
+    const std::int32_t row = m_nSelectRow();
+    const auto& rows = *m_ayGridData();
+    if (!m_panel || row < 0 || static_cast<std::size_t>(row) >= rows.size()) return;
+    const auto& cells = rows[static_cast<std::size_t>(row)];
+    const auto inside = [&](std::int32_t column) { return column >= 0 && static_cast<std::size_t>(column) < cells.size(); };
+    if (!inside(m_nGSDM) || !inside(m_nGSMC)) return;
+    // The grid shows an empty cell as a blank.
+    const auto cell = [&](std::int32_t column) {
+        const std::string& text = cells[static_cast<std::size_t>(column)];
+        return text == " " ? std::string() : text;
+    };
+    const std::string code = cell(m_nGSDM);
+    if (code.empty()) OrvMsgBox(kBadCompany);
+    m_panel->setM_nsGSDM(code);
+    m_panel->setM_nsGSMC(cell(m_nGSMC));
+}
+
+void RegisterFundAccountScreens() {
+    for (std::uint32_t page : {QMBUIFundOpenAccountView::kPageType, QMBUIFundOpenAccountView::kAddPageType})
+        QMBUIBaseJYClientList::RegisterTradeScreen(page, [page](CGRect frame) { return openAcctMakeScreen(page, frame); });
+}

@@ -1,0 +1,345 @@
+#include "funds/QMBUIFundPHTypeChangeView.h"
+
+#include "comm/FundRequestRecords.h"
+#include "comm/QMBCJyDataParse.h"
+#include "comm/QMBExchangeDealRequest.h"
+#include "core/OrvMsgBox.h"
+#include "core/QMBColorFunctions.h"
+#include "core/QMBStringFunctions.h"
+#include "core/QMBTextConvert.h"
+#include "platform/TextCodec.h"
+#include "platform/graphics/UIFont.h"
+#include "shell/QMBBarButtonItem.h"
+#include "shell/QMBUIBaseStyle.h"
+#include "shell/ShellGlobals.h"
+#include "shell/VQUIDropPickerView.h"
+#include "trade/QMBUIBaseJYClientList.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+using namespace platform;
+
+namespace {
+
+constexpr int kPHTypeCodeRow = 16;
+constexpr int kPHTypeModeRow = 17;
+constexpr int kPHTypeCurrentRow = 529;
+constexpr int kPHTypeNameRow = 530;
+constexpr std::size_t kPHTypeCodeLength = 6;
+constexpr double kPHTypeListHeight = 200;
+constexpr double kPHTypeListOverhang = 15;
+constexpr double kPHTypeListExtra = 30;
+
+std::shared_ptr<UILabel> phTypeCaption(const std::string& text) {
+    auto label = New<UILabel>(CGRectZero);
+    label->setText(text);
+    label->setBackgroundColor(UIColor::clearColor());
+    label->setFont(UIFont::systemFontOfSize(15));
+    label->setTextColor(UIColorRandom::colorByCOLORREF(g_nQMBBlackTitle == 1 ? 0xCCCCCC : 0x3D3D3D));
+    return label;
+}
+
+std::shared_ptr<QMBUIBaseTextField> phTypeShownField(int tag) {
+    auto field = New<QMBUIBaseTextField>(CGRectZero);
+    if (tag) field->setTag(tag);
+    field->setBorderStyle(UITextBorderStyleNone);
+    field->setEnabled(false);
+    QMBUIBaseStyle::SetTableCellSubTxt(field.get(), 0);
+    return field;
+}
+
+// A column number of a reply, -1 when missing or empty.
+std::int32_t phTypeColumn(const QMBCJyDataParse& reply, const char* key) {
+    const std::string text = QMBUIBaseTradeView::ReplyText(reply, key);
+    return text.empty() ? -1 : std::atoi(text.c_str());
+}
+
+// A reply cell as UTF-8; empty outside the row.
+std::string phTypeReplyCell(const QMBJyGridRow& row, std::int32_t column) {
+    if (column < 0 || static_cast<std::size_t>(column) >= row.size()) return {};
+    const std::string_view raw = QMBBufferText(row[static_cast<std::size_t>(column)]);
+    if (raw.empty()) return {};
+    return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string());
+}
+
+template <std::size_t N>
+void phTypeField(char (&field)[N], const std::string& utf8) {
+    SetRecordField(field, utf8ToGb18030(utf8).value_or(std::string()));
+}
+
+}  // namespace
+
+// ---- the dividend-mode panel ------------------------------------------------------
+
+void QMBUIFundBasePHTypeChangeView::InitData() {
+    QMBUIBaseTradeView::InitData();
+    m_headString = kHeading;
+    m_nSelFHType = -1;
+    m_code.clear();
+    InitIndex();
+}
+
+void QMBUIFundBasePHTypeChangeView::InitIndex() {
+    m_nJJMCIndex = -1;
+    m_nCodeIndex = -1;
+    m_nGSDM = -1;
+    m_nFHType = -1;
+    m_curFHType.clear();
+    m_name.clear();
+    m_gsdm.clear();
+}
+
+void QMBUIFundBasePHTypeChangeView::initWithFrame(CGRect frame) {
+    QMBUIBaseTradeView::initWithFrame(frame);
+    viewDidLoad();
+}
+
+void QMBUIFundBasePHTypeChangeView::viewDidLoad() {
+    m_lblCode = phTypeCaption("基金代码");
+    m_btfCode = phTypeShownField(kCodeTag);
+    int top = QMBUIBaseStyle::SetDialogTableCell(this, 0, kPHTypeCodeRow, m_lblCode.get(), m_btfCode.get());
+    m_lblMode = phTypeCaption("分红方式");
+    m_btfMode = phTypeShownField(kModeTag);
+    m_btfMode->setPlaceholder(kModePlaceholder);
+    top = QMBUIBaseStyle::SetDialogTableCell(this, top, kPHTypeModeRow, m_lblMode.get(), m_btfMode.get());
+    m_btnMode = UIButton::buttonWithType(UIButtonTypeCustom);
+    m_btnMode->setFrame(m_btfMode->frame());
+    m_btnMode->addTarget(this, &QMBUIFundBasePHTypeChangeView::OnSelectFHType, UIControlEventTouchUpInside);
+    m_lblCur = phTypeCaption("当前设置");
+    m_btfCur = phTypeShownField(0);
+    top = QMBUIBaseStyle::SetDialogTableCell(this, top, kPHTypeCurrentRow, m_lblCur.get(), m_btfCur.get());
+    m_lblName = phTypeCaption("基金名称");
+    m_btfName = phTypeShownField(kNameTag);
+    QMBUIBaseStyle::SetDialogTableCell(this, top, kPHTypeNameRow, m_lblName.get(), m_btfName.get());
+    for (const auto& view : std::initializer_list<std::shared_ptr<UIView>>{
+             m_lblCode, m_btfCode, m_lblMode, m_btfMode, m_btnMode, m_lblCur, m_btfCur, m_lblName, m_btfName})
+        addSubview(view);
+    m_btfCode->setText(m_code);
+    m_btfCur->setText(m_curFHType);
+    m_btfName->setText(m_name);
+
+    m_modes = {kShares, kCash};
+    m_nSelFHType = 0;
+    m_btfMode->setText(m_modes[0]);
+    CreateToolBar();
+    setBackgroundColor(UIColorRandom::colorByCOLORREF(g_nQMBBlackTitle == 1 ? 0x1D1D1D : 0xF5F5F5));
+}
+
+void QMBUIFundBasePHTypeChangeView::CreateToolBar() {
+    const CGSize size = bounds().size;
+    const CGRect rect = CGRectMake(0, size.height - kToolbarHeight, std::min<double>(size.width, kPanelWidth), kToolbarHeight);
+    if (m_toolbar) {
+        m_toolbar->setFrame(rect);
+        return;
+    }
+    m_toolbar = New<UIToolbar>(rect);
+    m_toolbar->setBarStyle(UIBarStyleBlack);
+    m_toolbar->setItems({QMBBarButtonItem::initWithTitle("更改", kChangeItemTag, this, [this] { OnChangeType(); })});
+    addSubview(m_toolbar);
+}
+
+void QMBUIFundBasePHTypeChangeView::setM_nsCode(const std::string& text) {
+    if (text.size() != kPHTypeCodeLength) {
+        // Not a fund code: nothing of another fund may stay beside it.
+        m_code.clear();
+        if (m_btfCode) m_btfCode->setText(std::string());
+        InitIndex();
+        if (m_btfCur) m_btfCur->setText(std::string());
+        if (m_btfName) m_btfName->setText(std::string());
+        return;
+    }
+    m_code = text;
+    if (m_btfCode) m_btfCode->setText(text);
+    OnInquireFundCode();
+}
+
+void QMBUIFundBasePHTypeChangeView::setM_nsCurFHType(const std::string& text) {
+    m_curFHType = text;
+    if (m_btfCur) m_btfCur->setText(text);
+}
+
+void QMBUIFundBasePHTypeChangeView::setM_nsName(const std::string& text) {
+    m_name = text;
+    if (m_btfName) m_btfName->setText(text);
+}
+
+void QMBUIFundBasePHTypeChangeView::OnInquireFundCode() {
+    const std::string code = m_btfCode ? m_btfCode->text() : std::string();
+    if (code.size() != kPHTypeCodeLength) return;
+    InquireFundDataEx data{};
+    data.m_nKey = GetRequesterKey();
+    phTypeField(data.m_code, code);
+    m_strSending.Empty();
+    m_cBeSending = 0;
+    if (QMBExchangeDealRequest::JJInquireFundEx(&data, &m_strSending) > 0) OnSendDataState();
+}
+
+void QMBUIFundBasePHTypeChangeView::DealIndex(const QMBCJyDataParse& reply) {
+    m_nJJMCIndex = phTypeColumn(reply, "JJMCIndex");
+    m_nCodeIndex = phTypeColumn(reply, "JJDMIndex");
+    m_nGSDM = phTypeColumn(reply, "JJGSDM");
+    m_nFHType = phTypeColumn(reply, "CurrentSet");
+}
+
+std::uint32_t QMBUIFundBasePHTypeChangeView::OnCommNotify(MsgParam wParam, CommNotifyInfo*) {
+    const QMBCJyDataParse* reply = AcceptReply(wParam);
+    if (!reply) return 1;
+    if (reply->IsAction("145")) {
+        m_nJJMCIndex = m_nCodeIndex = m_nGSDM = m_nFHType = -1;
+        DealIndex(*reply);
+        const QMBJyGrid& grid = reply->m_ayRetGrid;
+        for (std::size_t i = 1; i < grid.size(); ++i) {
+            const QMBJyGridRow& row = grid[i];
+            // An answer about another code (a look-up overtaken by a newer
+            // tap) must not lend its company to the fund shown.
+            if (m_nCodeIndex >= 0 && static_cast<std::size_t>(m_nCodeIndex) < row.size() &&
+                phTypeReplyCell(row, m_nCodeIndex) != m_code)
+                continue;
+            if (m_nJJMCIndex >= 0 && static_cast<std::size_t>(m_nJJMCIndex) < row.size())
+                setM_nsName(phTypeReplyCell(row, m_nJJMCIndex));
+            if (m_nGSDM >= 0 && static_cast<std::size_t>(m_nGSDM) < row.size())
+                setM_nsGSDM(phTypeReplyCell(row, m_nGSDM));
+        }
+        return 0;
+    }
+    const std::string message = ReplyText(*reply, "ErrorMessage");
+    if (!message.empty()) OrvMsgBox(message.c_str());
+    return 0;
+}
+
+void QMBUIFundBasePHTypeChangeView::OnChangeType() {
+    const std::string code = m_btfCode ? m_btfCode->text() : std::string();
+    if (code.size() < kPHTypeCodeLength) {
+        OrvMsgBox(kBadCode);
+        return;
+    }
+    if (m_gsdm.empty()) {
+        OrvMsgBox(kBadCompany);
+        return;
+    }
+    JJFHTypeChange data{};
+    data.m_nKey = GetRequesterKey();
+    phTypeField(data.m_fundCompany, m_gsdm);
+    phTypeField(data.m_fundCode, code);
+    data.m_cFHType = static_cast<std::int8_t>(std::max(m_nSelFHType, 0));
+    data.m_cReserved = static_cast<std::int8_t>(-1);
+    m_strSending.Empty();
+    m_cBeSending = 0;
+    if (QMBExchangeDealRequest::JJFHTypeChange(&data, &m_strSending) > 0) OnSendDataState();
+}
+
+void QMBUIFundBasePHTypeChangeView::OnSelectFHType() { ShowComboxView(kModeList, kModeTitle); }
+
+void QMBUIFundBasePHTypeChangeView::ShowComboxView(int nType, const std::string& nsTitle) {
+    if (nType != kModeList || !m_btfMode) return;
+    const CGRect below = m_btfMode->frame();
+    auto list = New<VQUIDropPickerView>(CGRectMake(below.origin.x - kPHTypeListOverhang,
+                                                   below.origin.y + below.size.height,
+                                                   below.size.width + kPHTypeListExtra, kPHTypeListHeight));
+    list->setTitle(&nsTitle);
+    list->SetCombox(static_cast<std::uint32_t>(nType), m_modes, m_nSelFHType);
+    list->setDelegate(this);
+    list->showInView(this, 0, CGRectZero, 0);
+}
+
+void QMBUIFundBasePHTypeChangeView::OnComboxSel(std::uint32_t nListID, int nSel, const std::string&) {
+    if (nListID != static_cast<std::uint32_t>(kModeList)) return;
+    if (nSel < 0 || static_cast<std::size_t>(nSel) >= m_modes.size()) return;
+    m_nSelFHType = nSel;
+    if (m_btfMode) m_btfMode->setText(m_modes[static_cast<std::size_t>(nSel)]);
+}
+
+void QMBUIFundBasePHTypeChangeView::DealInputData(UITextField* field, int) {
+    if (field) field->resignFirstResponder();
+}
+
+bool QMBUIFundBasePHTypeChangeView::shouldChangeCharactersInRange(UITextField* textField, NSRange range,
+                                                                  const std::string& replacement) {
+    if (auto* field = dynamic_cast<QMBUINumTextField*>(textField))
+        return field->textFieldshouldChangeCharactersInRange(range, replacement);
+    return true;
+}
+
+bool QMBUIFundBasePHTypeChangeView::textFieldShouldReturn(UITextField* textField) {
+    DealInputData(textField, 1);
+    return true;
+}
+
+// ---- the shares list --------------------------------------------------------------
+
+void QMBUIFundSearchGuFenPHView::InitComm() {
+    QMBUIFundSearchGuFenView::InitComm();
+    m_pComm()->setM_nQuestType(kQuestType);
+    // The toolbar of the first layout came before the query: "设置" needs it.
+    if (platform::UIToolbar* bar = m_pToolbar()) CreateToolbar(true, bar->frame());
+}
+
+// ---- the page ---------------------------------------------------------------------
+
+void QMBUIFundPHTypeChangeView::InitData() {
+    QMBUIFundSearchGuFenPHView::InitData();
+    m_nExtendViewFlag = kPanelPlaceLeft;
+    m_nGridViewXPos = static_cast<std::int32_t>(QMBUIFundBasePHTypeChangeView::kPanelWidth);
+    m_nGridViewYPos = 0;
+    m_nTradeType = static_cast<std::int32_t>(kPageType);
+}
+
+void QMBUIFundPHTypeChangeView::LayoutSearchView(bool bRedraw) {
+    const double x = ((m_nExtendViewFlag >> 4) & 0xF) == 1 ? 0 : bounds().size.width - QMBUIFundBasePHTypeChangeView::kPanelWidth;
+    const double y = (m_nExtendViewFlag & 0xF) == 2 ? m_nGridViewYPos : 0;
+    const CGRect rect = CGRectMake(x, y, QMBUIFundBasePHTypeChangeView::kPanelWidth, QMBUIFundBasePHTypeChangeView::kPanelHeight);
+    if (m_panel) {
+        m_panel->setFrame(rect);
+    } else {
+        // The screen takes tapped rows itself; the panel is not its delegate.
+        m_panel = New<QMBUIFundBasePHTypeChangeView>(rect);
+        if (m_nExtendViewFlag != 0) addSubview(m_panel);
+    }
+    QMBUIFundSearchGuFenPHView::LayoutSearchView(bRedraw);
+}
+
+void QMBUIFundPHTypeChangeView::viewDidAppear(bool animated) {
+    QMBUIFundSearchGuFenPHView::viewDidAppear(animated);
+    if (m_panel) m_panel->viewDidAppear(animated);
+}
+
+void QMBUIFundPHTypeChangeView::viewDidDisappear(bool animated) {
+    if (m_panel) m_panel->viewDidDisappear(animated);
+    QMBUIFundSearchGuFenPHView::viewDidDisappear(animated);
+}
+
+void QMBUIFundPHTypeChangeView::OnSelectLine(UIView*, int row) {
+    setM_nSelectRow(row);
+    FHChange();
+}
+
+void QMBUIFundPHTypeChangeView::FHChange() {
+    const std::int32_t row = m_nSelectRow();
+    const auto& rows = *m_ayGridData();
+    if (!m_panel || row < 0 || static_cast<std::size_t>(row) >= rows.size()) return;
+    const std::int32_t codeIndex = m_pComm() ? m_pComm()->m_nCodeIndex() : -1;
+    if (codeIndex < 0 || m_nGSDM < 0) return;
+    const auto& cells = rows[static_cast<std::size_t>(row)];
+    const std::int32_t widest = std::max({m_nJJMCIndex, codeIndex, m_nGSDM, m_nFHType});
+    if (static_cast<std::int64_t>(cells.size()) <= widest) return;
+    const auto cell = [&](std::int32_t column) {
+        const std::string& text = cells[static_cast<std::size_t>(column)];
+        return text == " " ? std::string() : text;
+    };
+    const std::string code = cell(codeIndex);
+    m_panel->setM_nsCode(code);
+    // A row without a fund code leaves the panel empty (see the setter).
+    if (code.size() != kPHTypeCodeLength) return;
+    if (m_nFHType >= 0) m_panel->setM_nsCurFHType(cell(m_nFHType));
+    if (m_nJJMCIndex >= 0) m_panel->setM_nsName(cell(m_nJJMCIndex));
+    m_panel->setM_nsGSDM(cell(m_nGSDM));
+}
+
+void RegisterFundDividendScreens() {
+    QMBUIBaseJYClientList::RegisterTradeScreen(QMBUIFundPHTypeChangeView::kPageType, [](CGRect frame) {
+        g_nPageType = static_cast<std::int32_t>(QMBUIFundPHTypeChangeView::kPageType);
+        return std::shared_ptr<QMBUIBaseTradeView>(New<QMBUIFundPHTypeChangeView>(frame));
+    });
+}

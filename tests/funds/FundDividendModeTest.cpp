@@ -1,0 +1,239 @@
+// Fund dividend mode (page 4015): a fund tapped in the shares list goes into
+// the panel, which looks it up (145); "更改" sends the chosen mode (142) at
+// once. A row without a six-character code empties the panel.
+#include "funds/FundsShellHooks.h"
+#include "funds/QMBUIFundPHTypeChangeView.h"
+#include "shell/VQUIDropPickerView.h"
+#include "trade/SearchScreenTestSupport.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using searchtest::ScreenRows;
+using testserver::ReplyText;
+
+VQUIDropPickerView* dividendList(platform::UIView* view) {
+    if (auto* list = dynamic_cast<VQUIDropPickerView*>(view)) return list;
+    for (const auto& sub : view->subviews())
+        if (VQUIDropPickerView* found = dividendList(sub.get())) return found;
+    return nullptr;
+}
+
+class FundDividendModeTest : public searchtest::SearchViewTest {
+protected:
+    void SetUp() override {
+        SearchViewTest::SetUp();
+        InstallFundsShellHooks();
+        logIn();
+        open();
+    }
+    void TearDown() override {
+        if (screen) {
+            screen->m_pDateView()->viewDidDisappear(false);
+            screen->removeFromSuperview();
+        }
+        screen.reset();
+        SearchViewTest::TearDown();
+    }
+    void open() {
+        screen = std::dynamic_pointer_cast<QMBUIFundPHTypeChangeView>(
+            QMBUIBaseJYClientList::GetBaseSearchView(4015, CGRectMake(0, 0, 899, 656)));
+        ASSERT_TRUE(screen);
+        window->addSubview(screen);
+        screens.push_back(screen);
+        screen->m_pComm()->viewDidAppear(false);
+        panel = screen->m_pDateView();
+        ASSERT_TRUE(panel);
+        panel->viewDidAppear(false);
+    }
+    // The shares as the server lists them; a shorter code on row 1.
+    void shares(bool currentColumn = true) {
+        searchtest::ScreenFields fields{{"JJDMIndex", "0"}, {"JJMCIndex", "1"}, {"JJGSDM", "2"}};
+        if (currentColumn) fields.emplace_back("CurrentSet", "3");
+        const ScreenRows grid{{"基金代码", "基金名称", "公司代码", "分红方式"},
+                              {"000001", "华夏成长", "80000222", "红利再投"},
+                              {"16001", "短码基金", "80000223", "现金红利"},
+                              {"000002", "南方稳健", "80000224", "现金红利"},
+                              {"000003", "无司基金", " ", "现金红利"}};
+        tradetest::offerTradeReply(searchtest::screenReply(*screen->m_pComm(), fields, grid, "137"));
+    }
+    // The look-up's answer for a code; without a code, an answer without rows.
+    // The panel waits under its overlay until the answer comes.
+    void lookUp(const std::string& code, const std::string& name, const std::string& company) {
+        ReplyText reply;
+        reply.field("Action", "145").field("IphoneKey", std::to_string(panel->GetRequesterKey())).field("ErrorNo", "0");
+        reply.field("JJDMIndex", "0").field("JJMCIndex", "1").field("JJGSDM", "2");
+        if (!code.empty())
+            reply.grid({{"code", "name", "company"}, {code, testserver::account::gbk(name.c_str()), company}});
+        tradetest::offerTradeReply(reply.text());
+    }
+    void touch(const platform::UIView* view) { tap(centreOf(view)); }
+    void changeButton() { touch(panel->m_pToolbar()->items().at(0)->customView().get()); }
+    void chooseMode(int row) {
+        touch(panel->m_btnFHType());
+        VQUIDropPickerView* list = dividendList(window.get());
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->pickerData(), (std::vector<std::string>{"份额", "现金"}));
+        EXPECT_EQ(list->titleView()->getText(), "选择分红方式");
+        list->pickerView()->selectRow(row, 0, false);
+        touch(list->toolBar()->buttonSelect());
+        loop->advance(0.15);
+    }
+    std::string sent() const { return tradetest::requestText(panel->m_strSending); }
+    static std::string action(const std::string& text) { return text.substr(0, text.find("\r\n")); }
+
+    std::shared_ptr<QMBUIFundPHTypeChangeView> screen;
+    QMBUIFundBasePHTypeChangeView* panel = nullptr;
+};
+
+TEST_F(FundDividendModeTest, TheSharesListSitsBesideTheDividendPanel) {
+    EXPECT_EQ(g_nPageType, 4015);
+    EXPECT_EQ(screen->m_nTradeType, 4015);
+    EXPECT_EQ(testsupport::rectText(panel->frame()), "0,0 320x335");
+    EXPECT_EQ(testsupport::rectText(screen->m_pGridView()->frame()), "320,0 579x612");
+    EXPECT_EQ(panel->m_headString, "分红方式设置");
+    EXPECT_EQ(panel->m_nSelFHType, 0);
+    EXPECT_EQ(panel->m_btfFHType()->text(), "份额");
+    EXPECT_EQ(panel->m_btfJJDM()->text(), "");
+    screen->LoadPage();
+    EXPECT_EQ(tradetest::requestField(tradetest::requestText(*screen->m_pComm()), "Action"), "137");
+    EXPECT_EQ(screen->m_pComm()->m_nQuestType(), 4015);
+    std::vector<std::string> titles;
+    for (const auto& item : screen->m_pToolbar()->items())
+        titles.push_back(static_cast<QMBBarButtonItem*>(item.get())->GetTitleString());
+    EXPECT_EQ(titles, (std::vector<std::string>{"刷新", "上页", "下页", "设置"}));
+}
+
+TEST_F(FundDividendModeTest, ATappedFundIsLookedUpAndChangedToTheChosenMode) {
+    struct Row {
+        const char* name;
+        int mode;  // -1 keeps "份额"
+        const char* sent;
+    };
+    const Row rows[] = {{"shares by default", -1, "0"}, {"shares chosen", 0, "0"}, {"cash", 1, "1"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        shares();
+        tapRow(*screen, 2);
+        EXPECT_EQ(panel->m_btfJJDM()->text(), "000002");
+        EXPECT_EQ(panel->m_btfCurFHType()->text(), "现金红利");
+        EXPECT_EQ(panel->m_btfJJMC()->text(), "南方稳健");
+        EXPECT_EQ(panel->m_nsGSDM(), "80000224");
+        const std::string asked = sent();
+        EXPECT_EQ(action(asked), "Action=145");
+        EXPECT_EQ(tradetest::requestField(asked, "FUNDCODE"), "000002");
+        EXPECT_EQ(tradetest::requestField(asked, "JJDJGSDM"), "");
+        lookUp("000002", "南方稳健混合", "80000999");
+        EXPECT_EQ(panel->m_btfJJMC()->text(), "南方稳健混合");
+        EXPECT_EQ(panel->m_nsGSDM(), "80000999") << "the look-up names the company";
+        if (r.mode >= 0) chooseMode(r.mode);
+        changeButton();
+        EXPECT_TRUE(takeAlerts().empty()) << "no confirmation: the server's answer is the result";
+        const std::string text = sent();
+        const std::size_t rest = text.find("ZLib=");
+        ASSERT_NE(rest, std::string::npos);
+        EXPECT_EQ(text, std::string("Action=142\r\nJJDJGSDM=80000999\r\nFUNDCODE=000002\r\nFHTYPE=") + r.sent +
+                            "\r\nmobilecode=\r\nCheckKEY=\r\nMobileType=3\r\nToken=\r\nIphoneKey=" +
+                            std::to_string(panel->GetRequesterKey()) + "\r\n" + text.substr(rest));
+        ReplyText reply;
+        reply.field("Action", "142").field("IphoneKey", std::to_string(panel->GetRequesterKey()));
+        reply.field("ErrorNo", "0").field("ErrorMessage", testserver::account::gbk("设置成功"));
+        tradetest::offerTradeReply(reply.text());
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{"设置成功"});
+        EXPECT_EQ(panel->m_btfCurFHType()->text(), "现金红利") << "the listed setting is not refreshed";
+    }
+}
+
+TEST_F(FundDividendModeTest, ARowWithoutASixCharacterCodeEmptiesThePanel) {
+    shares();
+    tapRow(*screen, 0);
+    const std::string asked = sent();
+    ASSERT_EQ(tradetest::requestField(asked, "FUNDCODE"), "000001");
+    lookUp("000001", "华夏成长", "80000222");
+    ASSERT_EQ(panel->m_nsGSDM(), "80000222");
+    tapRow(*screen, 1);
+    EXPECT_EQ(sent(), asked) << "no look-up for a five-character code";
+    EXPECT_EQ(panel->m_btfJJDM()->text(), "");
+    EXPECT_EQ(panel->m_btfJJMC()->text(), "") << "not that row's name beside the earlier code";
+    EXPECT_EQ(panel->m_btfCurFHType()->text(), "");
+    EXPECT_EQ(panel->m_nsGSDM(), "");
+    changeButton();
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{"输入基金代码不正确！"});
+    EXPECT_EQ(sent(), asked);
+}
+
+TEST_F(FundDividendModeTest, TheChangeNeedsTheFundCompany) {
+    struct Row {
+        const char* name;
+        int row;      // -1: no list, nothing chosen
+        bool answer;  // the look-up answers with a company, else without rows
+        std::vector<std::string> alerts;
+        const char* action;
+    };
+    const Row rows[] = {
+        {"a row without a company and a look-up without one", 3, false, {"基金公司代码错误，请重新查询！"}, "Action=145"},
+        {"the look-up supplies the company", 3, true, {}, "Action=142"},
+        {"nothing chosen", -1, false, {"输入基金代码不正确！"}, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        open();
+        if (r.row >= 0) {
+            shares();
+            lookUp("000001", "华夏成长", "80000222");
+            tapRow(*screen, r.row);
+            EXPECT_EQ(panel->m_nsGSDM(), "");
+            lookUp(r.answer ? "000003" : "", "无司基金", "80000225");
+        }
+        changeButton();
+        EXPECT_EQ(takeAlerts(), r.alerts);
+        EXPECT_EQ(action(sent()), r.action);
+    }
+}
+
+TEST_F(FundDividendModeTest, AnOvertakenLookUpDoesNotLendItsCompany) {
+    shares();
+    tapRow(*screen, 0);
+    tapRow(*screen, 2);
+    lookUp("000001", "华夏成长", "80000222");
+    EXPECT_EQ(panel->m_nsGSDM(), "80000224") << "the answer about 000001 is not about 000002";
+    EXPECT_EQ(panel->m_btfJJMC()->text(), "南方稳健");
+}
+
+TEST_F(FundDividendModeTest, SetActsOnTheSelectedRowAndWithoutCurrentSetLeavesThatField) {
+    shares(false);
+    lookUp("000001", "华夏成长", "80000222");
+    panel->setM_nsName("");
+    panel->setM_nsGSDM("");
+    touch(static_cast<QMBBarButtonItem*>(screen->m_pToolbar()->items().at(3).get())->customView().get());
+    EXPECT_EQ(panel->m_btfJJDM()->text(), "000001") << "the first row is selected after a reply";
+    EXPECT_EQ(panel->m_btfJJMC()->text(), "华夏成长");
+    EXPECT_EQ(panel->m_btfCurFHType()->text(), "");
+    EXPECT_EQ(panel->m_nsGSDM(), "80000222");
+}
+
+TEST_F(FundDividendModeTest, ErrorsShowTheirMessageAndAnEndedSessionLogsOut) {
+    struct Row {
+        const char* error;
+        std::vector<int> posted;
+    };
+    const Row rows[] = {{"-1", {}}, {"-207001", {3802, 3801}}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.error);
+        shares();
+        tapRow(*screen, 0);
+        posted.clear();
+        ReplyText reply;
+        reply.field("Action", "145").field("IphoneKey", std::to_string(panel->GetRequesterKey()));
+        reply.field("ErrorNo", r.error).field("ErrorMessage", testserver::account::gbk("查无此基金"));
+        tradetest::offerTradeReply(reply.text());
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{"查无此基金"});
+        loop->runPending();
+        EXPECT_EQ(posted, r.posted);
+    }
+}
+
+}  // namespace
