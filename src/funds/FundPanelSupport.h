@@ -82,6 +82,8 @@ inline std::shared_ptr<QMBUINumTextField> inputField(int tag, int length, int te
     field->setBorderStyle(platform::UITextBorderStyleNone);
     field->setFont(platform::UIFont::systemFontOfSize(kFieldFont));
     field->setPlaceholderColor(kPlaceholderColor);
+    // Readable on the dark style's fields too.
+    field->setTextColor(labelColour());
     field->setDelegate(delegate);
     return field;
 }
@@ -93,6 +95,7 @@ inline std::shared_ptr<QMBUIBaseTextField> shownField(int tag) {
     field->setBorderStyle(platform::UITextBorderStyleNone);
     field->setFont(platform::UIFont::systemFontOfSize(kFieldFont));
     field->setPlaceholderColor(kPlaceholderColor);
+    field->setTextColor(labelColour());
     field->setEnabled(false);
     return field;
 }

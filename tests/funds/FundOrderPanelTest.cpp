@@ -8,6 +8,7 @@
 #include "comm/ManagerTestSupport.h"
 #include "core/FreshDocuments.h"
 #include "core/QMBServerListDeal.h"
+#include "funds/FundPanelSupport.h"
 #include "funds/FundsShellHooks.h"
 #include "funds/QMBUIFundBaseINView.h"
 #include "funds/QMBUIFundBaseOUTView.h"
@@ -203,6 +204,7 @@ TEST_F(FundOrderPanelTest, EachPageHasItsPanelAtTheLeftAndItsQuery) {
 TEST_F(FundOrderPanelTest, TheSixthCharacterLooksTheFundUpAndTheRowsFillTheFields) {
     open(4001);
     QMBUIFundBaseOUTView& panel = out();
+    EXPECT_EQ(panel.m_ntfCode()->textColor(), fundpanel::labelColour()) << "typed text in the labels' colour";
     type(panel.m_ntfCode(), "00001");
     EXPECT_EQ(pending(panel), "") << "five characters ask nothing";
     QTest::keyClicks(platform::lineEditOf(panel.m_ntfCode()), "0");
