@@ -1,6 +1,7 @@
 #pragma once
 // What the fund order panels share: reply cells and column numbers as the
-// panels read them, and their captions, fields and toolbar.
+// panels read them, their captions, fields, rows and toolbar, and the
+// handling of a typed or pushed fund code.
 #include "comm/QMBCJyDataParse.h"
 #include "core/QMBColorFunctions.h"
 #include "core/QMBStringFunctions.h"
@@ -8,9 +9,14 @@
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITextField.h"
+#include "platform/ui/UIToolbar.h"
+#include "shell/QMBBarButtonItem.h"
+#include "shell/QMBUIBaseStyle.h"
 #include "shell/QMBUIBaseTextField.h"
 #include "shell/ShellGlobals.h"
+#include "trade/OnSearchViewPostMsg.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -98,6 +104,57 @@ inline std::shared_ptr<QMBUIBaseTextField> shownField(int tag) {
     field->setTextColor(labelColour());
     field->setEnabled(false);
     return field;
+}
+
+// A field's text; empty for a field not made yet.
+inline std::string fieldText(const platform::UITextField* field) { return field ? field->text() : std::string(); }
+
+// A caption and its field on the panel's dialog row at top; the next row's top.
+inline int addRow(platform::UIView* panel, int top, int mode, const std::shared_ptr<platform::UILabel>& label,
+                  const std::shared_ptr<platform::UIView>& field) {
+    const int next = QMBUIBaseStyle::SetDialogTableCell(panel, top, mode, label.get(), field.get());
+    panel->addSubview(label);
+    panel->addSubview(field);
+    return next;
+}
+
+// Typed characters pass a number field's own filter; other fields take anything.
+inline bool acceptTyped(platform::UITextField* textField, platform::NSRange range, const std::string& replacement) {
+    if (auto* field = dynamic_cast<QMBUINumTextField*>(textField))
+        return field->textFieldshouldChangeCharactersInRange(range, replacement);
+    return true;
+}
+
+// The order toolbar ("确定", "查询") at the panel's foot; an existing one is only moved.
+template <class Panel>
+void placeOrderToolbar(Panel* panel, std::shared_ptr<platform::UIToolbar>& toolbar) {
+    const CGRect b = panel->bounds();
+    const CGRect rect = CGRectMake(0, b.size.height - kToolbarHeight, std::min(b.size.width, kPanelWidth), kToolbarHeight);
+    if (toolbar) {
+        toolbar->setFrame(rect);
+        return;
+    }
+    toolbar = platform::New<platform::UIToolbar>(rect);
+    toolbar->setBarStyle(platform::UIBarStyleBlack);
+    toolbar->setItems(
+        {QMBBarButtonItem::initWithTitle("确定", kTradeItemTag, panel, [panel] { panel->Trade(); }),
+         QMBBarButtonItem::initWithTitle("查询", kInquireItemTag, panel, [panel] { panel->OnInquireFundCode(); })});
+    panel->addSubview(toolbar);
+}
+
+// A field done with: a new six-digit code in the code field is looked up and
+// handed to the grid beside the panel.
+template <class Panel>
+void dealCodeInput(Panel* panel, platform::UITextField* field, QMBUINumTextField* codeField) {
+    if (!field) return;
+    if (field->tag() == Panel::kCodeTag && field == codeField) {
+        const std::string code = codeField->text();
+        if (code.size() == 6 && code != codeField->preString) {
+            panel->OnInquireFundCode();
+            if (OnSearchViewPostMsg* target = panel->delegate.get()) target->OnSearchViewSel(panel, code, -1);
+        }
+    }
+    field->resignFirstResponder();
 }
 
 }  // namespace fundpanel

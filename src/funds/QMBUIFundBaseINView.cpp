@@ -7,8 +7,6 @@
 #include "core/OrvMsgBox.h"
 #include "funds/FundPanelSupport.h"
 #include "funds/QMBUIFundBaseOUTView.h"
-#include "shell/QMBBarButtonItem.h"
-#include "shell/QMBUIBaseStyle.h"
 #include "shell/VQUIDropPickerView.h"
 #include "trade/QMBUIBaseJYClientList.h"
 
@@ -35,8 +33,6 @@ InPanelTexts inPanelTexts(std::uint32_t nFunctionID) {
     default: return {"场内基金认购", "认购金额", "可用资金"};
     }
 }
-
-std::string inFieldText(const UITextField* field) { return field ? field->text() : std::string(); }
 
 template <class Screen>
 void registerFundOrderScreen() {
@@ -75,10 +71,7 @@ void QMBUIFundBaseINView::viewDidLoad() {
     m_headString = texts.head;
     const bool subscribe = m_nFunctionID == 4004;
     auto row = [this](int top, int mode, const std::shared_ptr<UILabel>& label, const std::shared_ptr<UIView>& field) {
-        const int next = QMBUIBaseStyle::SetDialogTableCell(this, top, mode, label.get(), field.get());
-        addSubview(label);
-        addSubview(field);
-        return next;
+        return fundpanel::addRow(this, top, mode, label, field);
     };
     m_codeLabel = fundpanel::caption("基金代码");
     m_code = fundpanel::inputField(kCodeTag, 6, 2, this);
@@ -114,19 +107,7 @@ void QMBUIFundBaseINView::viewDidLoad() {
 }
 
 void QMBUIFundBaseINView::CreateToolBar() {
-    const CGRect b = bounds();
-    const CGRect rect = CGRectMake(0, b.size.height - fundpanel::kToolbarHeight,
-                                   std::min(b.size.width, fundpanel::kPanelWidth), fundpanel::kToolbarHeight);
-    if (m_toolbar) {
-        m_toolbar->setFrame(rect);
-        return;
-    }
-    m_toolbar = New<UIToolbar>(rect);
-    m_toolbar->setBarStyle(UIBarStyleBlack);
-    m_toolbar->setItems(
-        {QMBBarButtonItem::initWithTitle("确定", fundpanel::kTradeItemTag, this, [this] { Trade(); }),
-         QMBBarButtonItem::initWithTitle("查询", fundpanel::kInquireItemTag, this, [this] { OnInquireFundCode(); })});
-    addSubview(m_toolbar);
+    fundpanel::placeOrderToolbar(this, m_toolbar);
 }
 
 void QMBUIFundBaseINView::viewDidAppear(bool animated) {
@@ -154,9 +135,7 @@ void QMBUIFundBaseINView::ClearData() {
 
 bool QMBUIFundBaseINView::shouldChangeCharactersInRange(UITextField* textField, NSRange range,
                                                         const std::string& replacement) {
-    if (auto* field = dynamic_cast<QMBUINumTextField*>(textField))
-        return field->textFieldshouldChangeCharactersInRange(range, replacement);
-    return true;
+    return fundpanel::acceptTyped(textField, range, replacement);
 }
 
 bool QMBUIFundBaseINView::textFieldShouldReturn(UITextField* textField) {
@@ -165,19 +144,11 @@ bool QMBUIFundBaseINView::textFieldShouldReturn(UITextField* textField) {
 }
 
 void QMBUIFundBaseINView::DealInputData(UITextField* field, int) {
-    if (!field) return;
-    if (field->tag() == kCodeTag && field == m_code.get()) {
-        const std::string code = m_code->text();
-        if (code.size() == 6 && code != m_code->preString) {
-            OnInquireFundCode();
-            if (OnSearchViewPostMsg* target = delegate.get()) target->OnSearchViewSel(this, code, -1);
-        }
-    }
-    field->resignFirstResponder();
+    fundpanel::dealCodeInput(this, field, m_code.get());
 }
 
 void QMBUIFundBaseINView::OnSearchViewSel(UIView*, const std::string& stock, int) {
-    if (stock.empty() || !IsDigtalChar(stock.c_str()) || stock == inFieldText(m_code.get())) return;
+    if (stock.empty() || !IsDigtalChar(stock.c_str()) || stock == fundpanel::fieldText(m_code.get())) return;
     m_code->setText(stock);
     DealInputData(m_code.get(), 0);
 }
@@ -185,7 +156,7 @@ void QMBUIFundBaseINView::OnSearchViewSel(UIView*, const std::string& stock, int
 // ---- requests ---------------------------------------------------------------------
 
 void QMBUIFundBaseINView::OnInquireFundCode() {
-    const std::string code = inFieldText(m_code.get());
+    const std::string code = fundpanel::fieldText(m_code.get());
     if (code.size() != 6) return;
     ClearData();
     InquireFundDataEx data{};
@@ -225,11 +196,11 @@ void QMBUIFundBaseINView::OnInquireFundCanUse() {
 }
 
 bool QMBUIFundBaseINView::CheckInput() const {
-    if (inFieldText(m_code.get()).size() < 6) {
+    if (fundpanel::fieldText(m_code.get()).size() < 6) {
         OrvMsgBox(kBadCode);
         return false;
     }
-    if (!(std::atof(inFieldText(m_count.get()).c_str()) > 0)) {
+    if (!(std::atof(fundpanel::fieldText(m_count.get()).c_str()) > 0)) {
         OrvMsgBox(kBadAmount);
         return false;
     }
@@ -243,7 +214,7 @@ bool QMBUIFundBaseINView::CheckInput() const {
 
 std::string QMBUIFundBaseINView::ConfirmText() const {
     const auto line = [](const UILabel* label, const UITextField* field) {
-        return " " + (label ? label->text() : std::string()) + ":" + inFieldText(field) + "\r\n";
+        return " " + (label ? label->text() : std::string()) + ":" + fundpanel::fieldText(field) + "\r\n";
     };
     return " " + m_headString + "\r\n" + line(m_codeLabel.get(), m_code.get()) +
            line(m_accountLabel.get(), m_account.get()) + line(m_countLabel.get(), m_count.get()) +
@@ -265,11 +236,11 @@ void QMBUIFundBaseINView::OnTrade() {
     const auto chosen = static_cast<std::size_t>(m_nSelectAccount);
     JJRedeemFundDataEx data{};
     data.m_nKey = GetRequesterKey();
-    SetRecordField(data.m_fundCode, inFieldText(m_code.get()));
+    SetRecordField(data.m_fundCode, fundpanel::fieldText(m_code.get()));
     SetRecordField(data.m_account, m_AccountName[chosen]);
     SetRecordField(data.m_accountType, m_AccountCode[chosen]);
-    SetRecordField(data.m_price, inFieldText(m_price.get()));
-    SetRecordField(data.m_volume, inFieldText(m_count.get()));
+    SetRecordField(data.m_price, fundpanel::fieldText(m_price.get()));
+    SetRecordField(data.m_volume, fundpanel::fieldText(m_count.get()));
     m_strSending.Empty();
     switch (m_nFunctionID) {
     case 4006: QMBExchangeDealRequest::JJRedeemEx(&data, &m_strSending); break;
@@ -320,7 +291,7 @@ void QMBUIFundBaseINView::DealLookup(const QMBCJyDataParse& reply) {
 }
 
 void QMBUIFundBaseINView::DealChiCang(const QMBCJyDataParse& reply) {
-    const std::string wanted = inFieldText(m_code.get());
+    const std::string wanted = fundpanel::fieldText(m_code.get());
     if (wanted.empty() || reply.m_ayMap.IsEmpty()) return;
     const std::int32_t code = fundpanel::column(reply, "StockIndex");
     const std::int32_t usable = fundpanel::column(reply, "KYIndex");

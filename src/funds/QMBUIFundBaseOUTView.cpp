@@ -6,8 +6,6 @@
 #include "comm/TradeRequestRecords.h"
 #include "core/OrvMsgBox.h"
 #include "funds/FundPanelSupport.h"
-#include "shell/QMBBarButtonItem.h"
-#include "shell/QMBUIBaseStyle.h"
 #include "shell/VQUIDropPickerView.h"
 
 #include <cstdlib>
@@ -32,8 +30,6 @@ OutPanelTexts outPanelTexts(std::uint32_t nFunctionID) {
     default: return {"基金认购", "认购金额", "可用资金"};
     }
 }
-
-std::string outFieldText(const UITextField* field) { return field ? field->text() : std::string(); }
 
 }  // namespace
 
@@ -64,10 +60,7 @@ void QMBUIFundBaseOUTView::viewDidLoad() {
     const OutPanelTexts texts = outPanelTexts(m_nFunctionID);
     m_headString = texts.head;
     auto row = [this](int top, int mode, const std::shared_ptr<UILabel>& label, const std::shared_ptr<UIView>& field) {
-        const int next = QMBUIBaseStyle::SetDialogTableCell(this, top, mode, label.get(), field.get());
-        addSubview(label);
-        addSubview(field);
-        return next;
+        return fundpanel::addRow(this, top, mode, label, field);
     };
     m_codeLabel = fundpanel::caption("基金代码");
     m_code = fundpanel::inputField(kCodeTag, 6, 1, this);
@@ -105,19 +98,7 @@ void QMBUIFundBaseOUTView::viewDidLoad() {
 }
 
 void QMBUIFundBaseOUTView::CreateToolBar() {
-    const CGRect b = bounds();
-    const CGRect rect = CGRectMake(0, b.size.height - fundpanel::kToolbarHeight,
-                                   std::min(b.size.width, fundpanel::kPanelWidth), fundpanel::kToolbarHeight);
-    if (m_toolbar) {
-        m_toolbar->setFrame(rect);
-        return;
-    }
-    m_toolbar = New<UIToolbar>(rect);
-    m_toolbar->setBarStyle(UIBarStyleBlack);
-    m_toolbar->setItems(
-        {QMBBarButtonItem::initWithTitle("确定", fundpanel::kTradeItemTag, this, [this] { Trade(); }),
-         QMBBarButtonItem::initWithTitle("查询", fundpanel::kInquireItemTag, this, [this] { OnInquireFundCode(); })});
-    addSubview(m_toolbar);
+    fundpanel::placeOrderToolbar(this, m_toolbar);
 }
 
 void QMBUIFundBaseOUTView::viewDidAppear(bool animated) {
@@ -141,9 +122,7 @@ void QMBUIFundBaseOUTView::ClearData() {
 
 bool QMBUIFundBaseOUTView::shouldChangeCharactersInRange(UITextField* textField, NSRange range,
                                                          const std::string& replacement) {
-    if (auto* field = dynamic_cast<QMBUINumTextField*>(textField))
-        return field->textFieldshouldChangeCharactersInRange(range, replacement);
-    return true;
+    return fundpanel::acceptTyped(textField, range, replacement);
 }
 
 bool QMBUIFundBaseOUTView::textFieldShouldReturn(UITextField* textField) {
@@ -152,19 +131,11 @@ bool QMBUIFundBaseOUTView::textFieldShouldReturn(UITextField* textField) {
 }
 
 void QMBUIFundBaseOUTView::DealInputData(UITextField* field, int) {
-    if (!field) return;
-    if (field->tag() == kCodeTag && field == m_code.get()) {
-        const std::string code = m_code->text();
-        if (code.size() == 6 && code != m_code->preString) {
-            OnInquireFundCode();
-            if (OnSearchViewPostMsg* target = delegate.get()) target->OnSearchViewSel(this, code, -1);
-        }
-    }
-    field->resignFirstResponder();
+    fundpanel::dealCodeInput(this, field, m_code.get());
 }
 
 void QMBUIFundBaseOUTView::OnSearchViewSel(UIView*, const std::string& stock, int) {
-    if (stock.empty() || !IsDigtalChar(stock.c_str()) || stock == outFieldText(m_code.get())) return;
+    if (stock.empty() || !IsDigtalChar(stock.c_str()) || stock == fundpanel::fieldText(m_code.get())) return;
     m_code->setText(stock);
     DealInputData(m_code.get(), 0);
 }
@@ -172,7 +143,7 @@ void QMBUIFundBaseOUTView::OnSearchViewSel(UIView*, const std::string& stock, in
 // ---- requests ---------------------------------------------------------------------
 
 void QMBUIFundBaseOUTView::OnInquireFundCode() {
-    const std::string code = outFieldText(m_code.get());
+    const std::string code = fundpanel::fieldText(m_code.get());
     if (code.size() != 6) return;
     ClearData();
     // The previous fund's company code must not go out with this one.
@@ -197,12 +168,12 @@ void QMBUIFundBaseOUTView::OnInquireFundCanUse() {
 }
 
 bool QMBUIFundBaseOUTView::CheckInput() const {
-    const std::string code = outFieldText(m_code.get());
+    const std::string code = fundpanel::fieldText(m_code.get());
     if (code.size() < 6) {
         OrvMsgBox(kBadCode);
         return false;
     }
-    if (!(std::atof(outFieldText(m_count.get()).c_str()) > 0)) {
+    if (!(std::atof(fundpanel::fieldText(m_count.get()).c_str()) > 0)) {
         OrvMsgBox(kBadAmount);
         return false;
     }
@@ -215,7 +186,7 @@ bool QMBUIFundBaseOUTView::CheckInput() const {
 
 std::string QMBUIFundBaseOUTView::ConfirmText() const {
     const auto line = [](const UILabel* label, const UITextField* field) {
-        return " " + (label ? label->text() : std::string()) + ":" + outFieldText(field) + "\r\n";
+        return " " + (label ? label->text() : std::string()) + ":" + fundpanel::fieldText(field) + "\r\n";
     };
     return " " + m_headString + "\r\n" + line(m_codeLabel.get(), m_code.get()) +
            line(m_countLabel.get(), m_count.get()) + line(m_nameLabel.get(), m_name.get()) +
@@ -236,9 +207,9 @@ void QMBUIFundBaseOUTView::OnTrade() {
     if (!CheckInput()) return;
     JJRedeemFundData data{};
     data.m_nKey = GetRequesterKey();
-    SetRecordField(data.m_fundCode, outFieldText(m_code.get()));
+    SetRecordField(data.m_fundCode, fundpanel::fieldText(m_code.get()));
     SetRecordField(data.m_fundCompany, m_nsGSDM);
-    SetRecordField(data.m_money, outFieldText(m_count.get()));
+    SetRecordField(data.m_money, fundpanel::fieldText(m_count.get()));
     data.m_cContinue = static_cast<std::int8_t>(m_nSelectRedeemType);
     m_strSending.Empty();
     switch (m_nFunctionID) {
@@ -305,7 +276,7 @@ void QMBUIFundBaseOUTView::DealShares(const QMBCJyDataParse& reply) {
     if (code < 0 && !reply.GetByName("FundCodeIndex")) code = fundpanel::column(reply, "JJDMIndex");
     const std::int32_t usable = fundpanel::column(reply, "JJKYIndex");
     if (code < 0 || usable < 0) return;
-    const std::string wanted = outFieldText(m_code.get());
+    const std::string wanted = fundpanel::fieldText(m_code.get());
     for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[i];
         if (!fundpanel::inside(row, code) || fundpanel::cellText(row, code) != wanted) continue;

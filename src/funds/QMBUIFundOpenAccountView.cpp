@@ -5,6 +5,7 @@
 #include "comm/QMBExchangeDealRequest.h"
 #include "core/OrvMsgBox.h"
 #include "core/QMBColorFunctions.h"
+#include "funds/FundPanelSupport.h"
 #include "platform/TextCodec.h"
 #include "platform/graphics/UIFont.h"
 #include "shell/QMBBarButtonItem.h"
@@ -205,9 +206,7 @@ void QMBUIFundBaseOpenAccountView::DealInputData(UITextField* field, int) {
 
 bool QMBUIFundBaseOpenAccountView::shouldChangeCharactersInRange(UITextField* textField, NSRange range,
                                                                  const std::string& replacement) {
-    if (auto* field = dynamic_cast<QMBUINumTextField*>(textField))
-        return field->textFieldshouldChangeCharactersInRange(range, replacement);
-    return true;
+    return fundpanel::acceptTyped(textField, range, replacement);
 }
 
 bool QMBUIFundBaseOpenAccountView::textFieldShouldReturn(UITextField* textField) {

@@ -7,6 +7,7 @@
 #include "core/QMBColorFunctions.h"
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
+#include "funds/FundPanelSupport.h"
 #include "platform/TextCodec.h"
 #include "platform/graphics/UIFont.h"
 #include "shell/QMBBarButtonItem.h"
@@ -257,9 +258,7 @@ void QMBUIFundBasePHTypeChangeView::DealInputData(UITextField* field, int) {
 
 bool QMBUIFundBasePHTypeChangeView::shouldChangeCharactersInRange(UITextField* textField, NSRange range,
                                                                   const std::string& replacement) {
-    if (auto* field = dynamic_cast<QMBUINumTextField*>(textField))
-        return field->textFieldshouldChangeCharactersInRange(range, replacement);
-    return true;
+    return fundpanel::acceptTyped(textField, range, replacement);
 }
 
 bool QMBUIFundBasePHTypeChangeView::textFieldShouldReturn(UITextField* textField) {
