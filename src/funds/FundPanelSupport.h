@@ -3,9 +3,11 @@
 // panels read them, their captions, fields, rows and toolbar, and the
 // handling of a typed or pushed fund code.
 #include "comm/QMBCJyDataParse.h"
+#include "comm/TradeRequestRecords.h"
 #include "core/QMBColorFunctions.h"
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
+#include "platform/TextCodec.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITextField.h"
@@ -15,6 +17,7 @@
 #include "shell/QMBUIBaseTextField.h"
 #include "shell/ShellGlobals.h"
 #include "trade/OnSearchViewPostMsg.h"
+#include "trade/QMBUIBaseTradeView.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -22,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fundpanel {
 
@@ -30,6 +34,8 @@ inline constexpr double kPanelHeight = 335;
 inline constexpr double kToolbarHeight = 44;
 inline constexpr std::uint32_t kPlaceholderColor = 0x646464;
 inline constexpr double kFieldFont = 16;
+// The account and dividend panels' captions are a point smaller.
+inline constexpr double kDialogFont = 15;
 // Toolbar items: "确定" and "查询".
 inline constexpr int kTradeItemTag = 2;
 inline constexpr int kInquireItemTag = 4;
@@ -66,11 +72,11 @@ inline platform::UIColor backgroundColour() {
     return UIColorRandom::colorByCOLORREF(g_nQMBBlackTitle == 1 ? 0x1D1D1D : 0xF5F5F5);
 }
 
-inline std::shared_ptr<platform::UILabel> caption(const std::string& text) {
+inline std::shared_ptr<platform::UILabel> caption(const std::string& text, double fontSize = kFieldFont) {
     auto label = platform::New<platform::UILabel>(CGRectZero);
     label->setText(text);
     label->setBackgroundColor(platform::UIColor::clearColor());
-    label->setFont(platform::UIFont::systemFontOfSize(kFieldFont));
+    label->setFont(platform::UIFont::systemFontOfSize(fontSize));
     label->setTextColor(labelColour());
     return label;
 }
@@ -106,6 +112,28 @@ inline std::shared_ptr<QMBUIBaseTextField> shownField(int tag) {
     return field;
 }
 
+// A read-only field in the dialog style's cell text (the account and dividend panels).
+inline std::shared_ptr<QMBUIBaseTextField> cellField(int tag) {
+    auto field = platform::New<QMBUIBaseTextField>(CGRectZero);
+    if (tag) field->setTag(tag);
+    field->setBorderStyle(platform::UITextBorderStyleNone);
+    field->setEnabled(false);
+    QMBUIBaseStyle::SetTableCellSubTxt(field.get(), 0);
+    return field;
+}
+
+// A column number as the reply's text of key gives it; -1 when missing or empty.
+inline std::int32_t textColumn(const QMBCJyDataParse& reply, const char* key) {
+    const std::string text = QMBUIBaseTradeView::ReplyText(reply, key);
+    return text.empty() ? -1 : std::atoi(text.c_str());
+}
+
+// A record field in the server's encoding.
+template <std::size_t N>
+void serverField(char (&field)[N], const std::string& utf8) {
+    SetRecordField(field, platform::utf8ToGb18030(utf8).value_or(std::string()));
+}
+
 // A field's text; empty for a field not made yet.
 inline std::string fieldText(const platform::UITextField* field) { return field ? field->text() : std::string(); }
 
@@ -125,9 +153,10 @@ inline bool acceptTyped(platform::UITextField* textField, platform::NSRange rang
     return true;
 }
 
-// The order toolbar ("确定", "查询") at the panel's foot; an existing one is only moved.
-template <class Panel>
-void placeOrderToolbar(Panel* panel, std::shared_ptr<platform::UIToolbar>& toolbar) {
+// A panel's toolbar at its foot with the items makeItems gives; an existing
+// one is only moved.
+template <class MakeItems>
+void placeToolbar(platform::UIView* panel, std::shared_ptr<platform::UIToolbar>& toolbar, MakeItems makeItems) {
     const CGRect b = panel->bounds();
     const CGRect rect = CGRectMake(0, b.size.height - kToolbarHeight, std::min(b.size.width, kPanelWidth), kToolbarHeight);
     if (toolbar) {
@@ -136,10 +165,18 @@ void placeOrderToolbar(Panel* panel, std::shared_ptr<platform::UIToolbar>& toolb
     }
     toolbar = platform::New<platform::UIToolbar>(rect);
     toolbar->setBarStyle(platform::UIBarStyleBlack);
-    toolbar->setItems(
-        {QMBBarButtonItem::initWithTitle("确定", kTradeItemTag, panel, [panel] { panel->Trade(); }),
-         QMBBarButtonItem::initWithTitle("查询", kInquireItemTag, panel, [panel] { panel->OnInquireFundCode(); })});
+    toolbar->setItems(makeItems());
     panel->addSubview(toolbar);
+}
+
+// The order toolbar: "确定" and "查询".
+template <class Panel>
+void placeOrderToolbar(Panel* panel, std::shared_ptr<platform::UIToolbar>& toolbar) {
+    placeToolbar(panel, toolbar, [panel] {
+        return std::vector<std::shared_ptr<platform::UIBarButtonItem>>{
+            QMBBarButtonItem::initWithTitle("确定", kTradeItemTag, panel, [panel] { panel->Trade(); }),
+            QMBBarButtonItem::initWithTitle("查询", kInquireItemTag, panel, [panel] { panel->OnInquireFundCode(); })};
+    });
 }
 
 // A field done with: a new six-digit code in the code field is looked up and

@@ -4,10 +4,7 @@
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "core/OrvMsgBox.h"
-#include "core/QMBColorFunctions.h"
 #include "funds/FundPanelSupport.h"
-#include "platform/TextCodec.h"
-#include "platform/graphics/UIFont.h"
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseStyle.h"
 #include "shell/ShellGlobals.h"
@@ -15,7 +12,6 @@
 #include "trade/QMBUIBaseJYClientList.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 using namespace platform;
 
@@ -27,36 +23,6 @@ constexpr int kOpenAcctNumberRow = 18;
 constexpr double kOpenAcctListHeight = 200;
 constexpr double kOpenAcctListOverhang = 15;
 constexpr double kOpenAcctListExtra = 30;
-
-std::shared_ptr<UILabel> openAcctCaption(const std::string& text) {
-    auto label = New<UILabel>(CGRectZero);
-    label->setText(text);
-    label->setBackgroundColor(UIColor::clearColor());
-    label->setFont(UIFont::systemFontOfSize(15));
-    label->setTextColor(UIColorRandom::colorByCOLORREF(g_nQMBBlackTitle == 1 ? 0xCCCCCC : 0x3D3D3D));
-    return label;
-}
-
-std::shared_ptr<QMBUIBaseTextField> openAcctShownField(int tag) {
-    auto field = New<QMBUIBaseTextField>(CGRectZero);
-    field->setTag(tag);
-    field->setBorderStyle(UITextBorderStyleNone);
-    field->setEnabled(false);
-    QMBUIBaseStyle::SetTableCellSubTxt(field.get(), 0);
-    return field;
-}
-
-// A column number of a reply, -1 when missing or empty.
-std::int32_t openAcctColumn(const QMBCJyDataParse& reply, const char* key) {
-    const std::string text = QMBUIBaseTradeView::ReplyText(reply, key);
-    return text.empty() ? -1 : std::atoi(text.c_str());
-}
-
-// A record field in the server's encoding.
-template <std::size_t N>
-void openAcctField(char (&field)[N], const std::string& utf8) {
-    SetRecordField(field, utf8ToGb18030(utf8).value_or(std::string()));
-}
 
 std::shared_ptr<QMBUIBaseTradeView> openAcctMakeScreen(std::uint32_t nPage, CGRect frame) {
     g_nPageType = static_cast<std::int32_t>(nPage);
@@ -82,20 +48,20 @@ void QMBUIFundBaseOpenAccountView::initWithFrame(CGRect frame) {
 }
 
 void QMBUIFundBaseOpenAccountView::viewDidLoad() {
-    m_lblCompany = openAcctCaption("基金公司");
-    m_btfCompany = openAcctShownField(kCompanyTag);
+    m_lblCompany = fundpanel::caption("基金公司", fundpanel::kDialogFont);
+    m_btfCompany = fundpanel::cellField(kCompanyTag);
     int top = QMBUIBaseStyle::SetDialogTableCell(this, 0, kOpenAcctCompanyRow, m_lblCompany.get(), m_btfCompany.get());
     m_btfCompany->setText(m_gsmc);
 
-    m_lblKind = openAcctCaption("开户类别");
-    m_btfKind = openAcctShownField(kKindTag);
+    m_lblKind = fundpanel::caption("开户类别", fundpanel::kDialogFont);
+    m_btfKind = fundpanel::cellField(kKindTag);
     m_btfKind->setPlaceholder(kKindPlaceholder);
     top = QMBUIBaseStyle::SetDialogTableCell(this, top, kOpenAcctKindRow, m_lblKind.get(), m_btfKind.get());
     m_btnKind = UIButton::buttonWithType(UIButtonTypeCustom);
     m_btnKind->setFrame(m_btfKind->frame());
     m_btnKind->addTarget(this, &QMBUIFundBaseOpenAccountView::OnSelectAccount, UIControlEventTouchUpInside);
 
-    m_lblNew = openAcctCaption("新增账号");
+    m_lblNew = fundpanel::caption("新增账号", fundpanel::kDialogFont);
     m_ntfNew = New<QMBUINumTextField>(CGRectZero);
     m_ntfNew->setTag(kAccountTag);
     m_ntfNew->numOfLength = kAccountLength;
@@ -116,20 +82,14 @@ void QMBUIFundBaseOpenAccountView::viewDidLoad() {
     m_nSelectType = 0;
     CreateToolBar();
     OnSelectOpenType();
-    setBackgroundColor(UIColorRandom::colorByCOLORREF(g_nQMBBlackTitle == 1 ? 0x1D1D1D : 0xF5F5F5));
+    setBackgroundColor(fundpanel::backgroundColour());
 }
 
 void QMBUIFundBaseOpenAccountView::CreateToolBar() {
-    const CGSize size = bounds().size;
-    const CGRect rect = CGRectMake(0, size.height - kToolbarHeight, std::min<double>(size.width, kPanelWidth), kToolbarHeight);
-    if (m_toolbar) {
-        m_toolbar->setFrame(rect);
-        return;
-    }
-    m_toolbar = New<UIToolbar>(rect);
-    m_toolbar->setBarStyle(UIBarStyleBlack);
-    m_toolbar->setItems({QMBBarButtonItem::initWithTitle("开户", kOpenItemTag, this, [this] { OnOpenAccount(); })});
-    addSubview(m_toolbar);
+    fundpanel::placeToolbar(this, m_toolbar, [this] {
+        return std::vector<std::shared_ptr<UIBarButtonItem>>{
+            QMBBarButtonItem::initWithTitle("开户", kOpenItemTag, this, [this] { OnOpenAccount(); })};
+    });
 }
 
 UIView* QMBUIFundBaseOpenAccountView::AccountRowBackground() const {
@@ -161,10 +121,10 @@ void QMBUIFundBaseOpenAccountView::OnOpenAccount() {
     if (m_gsdm.empty()) return;
     JJInZhuCeAccountData data{};
     data.m_nKey = GetRequesterKey();
-    openAcctField(data.m_fundCompany, m_gsdm);
+    fundpanel::serverField(data.m_fundCompany, m_gsdm);
     data.m_cAction = static_cast<std::int8_t>(m_nSelectType == 1 ? 1 : 0);
     const std::string account = m_ntfNew ? m_ntfNew->text() : std::string();
-    if (account != kMayBeEmpty) openAcctField(data.m_taCode, account);
+    if (account != kMayBeEmpty) fundpanel::serverField(data.m_taCode, account);
     m_strSending.Empty();
     m_cBeSending = 0;
     if (QMBExchangeDealRequest::JJInZhuCeAccount(&data, &m_strSending) > 0) OnSendDataState();
@@ -232,8 +192,8 @@ void QMBUIFundSearchGSDMView::OnDealSearchDataEx(const QMBCJyDataParse* pParse, 
     if (!pParse || pCom != m_pComm()) return;
     m_nGSMC = -1;
     m_nGSDM = -1;
-    m_nGSDM = openAcctColumn(*pParse, "JJGSDM");
-    m_nGSMC = openAcctColumn(*pParse, "JJGSMC");
+    m_nGSDM = fundpanel::textColumn(*pParse, "JJGSDM");
+    m_nGSMC = fundpanel::textColumn(*pParse, "JJGSMC");
 }
 
 void QMBUIFundSearchGSDMView::CreateToolbar(bool bRecreate, CGRect frame) {

@@ -4,12 +4,7 @@
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "core/OrvMsgBox.h"
-#include "core/QMBColorFunctions.h"
-#include "core/QMBStringFunctions.h"
-#include "core/QMBTextConvert.h"
 #include "funds/FundPanelSupport.h"
-#include "platform/TextCodec.h"
-#include "platform/graphics/UIFont.h"
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseStyle.h"
 #include "shell/ShellGlobals.h"
@@ -17,8 +12,6 @@
 #include "trade/QMBUIBaseJYClientList.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <string_view>
 
 using namespace platform;
 
@@ -32,43 +25,6 @@ constexpr std::size_t kPHTypeCodeLength = 6;
 constexpr double kPHTypeListHeight = 200;
 constexpr double kPHTypeListOverhang = 15;
 constexpr double kPHTypeListExtra = 30;
-
-std::shared_ptr<UILabel> phTypeCaption(const std::string& text) {
-    auto label = New<UILabel>(CGRectZero);
-    label->setText(text);
-    label->setBackgroundColor(UIColor::clearColor());
-    label->setFont(UIFont::systemFontOfSize(15));
-    label->setTextColor(UIColorRandom::colorByCOLORREF(g_nQMBBlackTitle == 1 ? 0xCCCCCC : 0x3D3D3D));
-    return label;
-}
-
-std::shared_ptr<QMBUIBaseTextField> phTypeShownField(int tag) {
-    auto field = New<QMBUIBaseTextField>(CGRectZero);
-    if (tag) field->setTag(tag);
-    field->setBorderStyle(UITextBorderStyleNone);
-    field->setEnabled(false);
-    QMBUIBaseStyle::SetTableCellSubTxt(field.get(), 0);
-    return field;
-}
-
-// A column number of a reply, -1 when missing or empty.
-std::int32_t phTypeColumn(const QMBCJyDataParse& reply, const char* key) {
-    const std::string text = QMBUIBaseTradeView::ReplyText(reply, key);
-    return text.empty() ? -1 : std::atoi(text.c_str());
-}
-
-// A reply cell as UTF-8; empty outside the row.
-std::string phTypeReplyCell(const QMBJyGridRow& row, std::int32_t column) {
-    if (column < 0 || static_cast<std::size_t>(column) >= row.size()) return {};
-    const std::string_view raw = QMBBufferText(row[static_cast<std::size_t>(column)]);
-    if (raw.empty()) return {};
-    return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string());
-}
-
-template <std::size_t N>
-void phTypeField(char (&field)[N], const std::string& utf8) {
-    SetRecordField(field, utf8ToGb18030(utf8).value_or(std::string()));
-}
 
 }  // namespace
 
@@ -98,21 +54,21 @@ void QMBUIFundBasePHTypeChangeView::initWithFrame(CGRect frame) {
 }
 
 void QMBUIFundBasePHTypeChangeView::viewDidLoad() {
-    m_lblCode = phTypeCaption("基金代码");
-    m_btfCode = phTypeShownField(kCodeTag);
+    m_lblCode = fundpanel::caption("基金代码", fundpanel::kDialogFont);
+    m_btfCode = fundpanel::cellField(kCodeTag);
     int top = QMBUIBaseStyle::SetDialogTableCell(this, 0, kPHTypeCodeRow, m_lblCode.get(), m_btfCode.get());
-    m_lblMode = phTypeCaption("分红方式");
-    m_btfMode = phTypeShownField(kModeTag);
+    m_lblMode = fundpanel::caption("分红方式", fundpanel::kDialogFont);
+    m_btfMode = fundpanel::cellField(kModeTag);
     m_btfMode->setPlaceholder(kModePlaceholder);
     top = QMBUIBaseStyle::SetDialogTableCell(this, top, kPHTypeModeRow, m_lblMode.get(), m_btfMode.get());
     m_btnMode = UIButton::buttonWithType(UIButtonTypeCustom);
     m_btnMode->setFrame(m_btfMode->frame());
     m_btnMode->addTarget(this, &QMBUIFundBasePHTypeChangeView::OnSelectFHType, UIControlEventTouchUpInside);
-    m_lblCur = phTypeCaption("当前设置");
-    m_btfCur = phTypeShownField(0);
+    m_lblCur = fundpanel::caption("当前设置", fundpanel::kDialogFont);
+    m_btfCur = fundpanel::cellField(0);
     top = QMBUIBaseStyle::SetDialogTableCell(this, top, kPHTypeCurrentRow, m_lblCur.get(), m_btfCur.get());
-    m_lblName = phTypeCaption("基金名称");
-    m_btfName = phTypeShownField(kNameTag);
+    m_lblName = fundpanel::caption("基金名称", fundpanel::kDialogFont);
+    m_btfName = fundpanel::cellField(kNameTag);
     QMBUIBaseStyle::SetDialogTableCell(this, top, kPHTypeNameRow, m_lblName.get(), m_btfName.get());
     for (const auto& view : std::initializer_list<std::shared_ptr<UIView>>{
              m_lblCode, m_btfCode, m_lblMode, m_btfMode, m_btnMode, m_lblCur, m_btfCur, m_lblName, m_btfName})
@@ -125,20 +81,14 @@ void QMBUIFundBasePHTypeChangeView::viewDidLoad() {
     m_nSelFHType = 0;
     m_btfMode->setText(m_modes[0]);
     CreateToolBar();
-    setBackgroundColor(UIColorRandom::colorByCOLORREF(g_nQMBBlackTitle == 1 ? 0x1D1D1D : 0xF5F5F5));
+    setBackgroundColor(fundpanel::backgroundColour());
 }
 
 void QMBUIFundBasePHTypeChangeView::CreateToolBar() {
-    const CGSize size = bounds().size;
-    const CGRect rect = CGRectMake(0, size.height - kToolbarHeight, std::min<double>(size.width, kPanelWidth), kToolbarHeight);
-    if (m_toolbar) {
-        m_toolbar->setFrame(rect);
-        return;
-    }
-    m_toolbar = New<UIToolbar>(rect);
-    m_toolbar->setBarStyle(UIBarStyleBlack);
-    m_toolbar->setItems({QMBBarButtonItem::initWithTitle("更改", kChangeItemTag, this, [this] { OnChangeType(); })});
-    addSubview(m_toolbar);
+    fundpanel::placeToolbar(this, m_toolbar, [this] {
+        return std::vector<std::shared_ptr<UIBarButtonItem>>{
+            QMBBarButtonItem::initWithTitle("更改", kChangeItemTag, this, [this] { OnChangeType(); })};
+    });
 }
 
 void QMBUIFundBasePHTypeChangeView::setM_nsCode(const std::string& text) {
@@ -171,17 +121,17 @@ void QMBUIFundBasePHTypeChangeView::OnInquireFundCode() {
     if (code.size() != kPHTypeCodeLength) return;
     InquireFundDataEx data{};
     data.m_nKey = GetRequesterKey();
-    phTypeField(data.m_code, code);
+    fundpanel::serverField(data.m_code, code);
     m_strSending.Empty();
     m_cBeSending = 0;
     if (QMBExchangeDealRequest::JJInquireFundEx(&data, &m_strSending) > 0) OnSendDataState();
 }
 
 void QMBUIFundBasePHTypeChangeView::DealIndex(const QMBCJyDataParse& reply) {
-    m_nJJMCIndex = phTypeColumn(reply, "JJMCIndex");
-    m_nCodeIndex = phTypeColumn(reply, "JJDMIndex");
-    m_nGSDM = phTypeColumn(reply, "JJGSDM");
-    m_nFHType = phTypeColumn(reply, "CurrentSet");
+    m_nJJMCIndex = fundpanel::textColumn(reply, "JJMCIndex");
+    m_nCodeIndex = fundpanel::textColumn(reply, "JJDMIndex");
+    m_nGSDM = fundpanel::textColumn(reply, "JJGSDM");
+    m_nFHType = fundpanel::textColumn(reply, "CurrentSet");
 }
 
 std::uint32_t QMBUIFundBasePHTypeChangeView::OnCommNotify(MsgParam wParam, CommNotifyInfo*) {
@@ -195,13 +145,13 @@ std::uint32_t QMBUIFundBasePHTypeChangeView::OnCommNotify(MsgParam wParam, CommN
             const QMBJyGridRow& row = grid[i];
             // An answer about another code (a look-up overtaken by a newer
             // tap) must not lend its company to the fund shown.
-            if (m_nCodeIndex >= 0 && static_cast<std::size_t>(m_nCodeIndex) < row.size() &&
-                phTypeReplyCell(row, m_nCodeIndex) != m_code)
+            if (fundpanel::inside(row, m_nCodeIndex) &&
+                fundpanel::cellText(row, m_nCodeIndex) != m_code)
                 continue;
-            if (m_nJJMCIndex >= 0 && static_cast<std::size_t>(m_nJJMCIndex) < row.size())
-                setM_nsName(phTypeReplyCell(row, m_nJJMCIndex));
-            if (m_nGSDM >= 0 && static_cast<std::size_t>(m_nGSDM) < row.size())
-                setM_nsGSDM(phTypeReplyCell(row, m_nGSDM));
+            if (fundpanel::inside(row, m_nJJMCIndex))
+                setM_nsName(fundpanel::cellText(row, m_nJJMCIndex));
+            if (fundpanel::inside(row, m_nGSDM))
+                setM_nsGSDM(fundpanel::cellText(row, m_nGSDM));
         }
         return 0;
     }
@@ -222,8 +172,8 @@ void QMBUIFundBasePHTypeChangeView::OnChangeType() {
     }
     JJFHTypeChange data{};
     data.m_nKey = GetRequesterKey();
-    phTypeField(data.m_fundCompany, m_gsdm);
-    phTypeField(data.m_fundCode, code);
+    fundpanel::serverField(data.m_fundCompany, m_gsdm);
+    fundpanel::serverField(data.m_fundCode, code);
     data.m_cFHType = static_cast<std::int8_t>(std::max(m_nSelFHType, 0));
     data.m_cReserved = static_cast<std::int8_t>(-1);
     m_strSending.Empty();
