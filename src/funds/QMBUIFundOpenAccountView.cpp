@@ -5,6 +5,7 @@
 #include "comm/QMBExchangeDealRequest.h"
 #include "core/OrvMsgBox.h"
 #include "funds/FundPanelSupport.h"
+#include "funds/QMBUIFundPanelSearchView.h"
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseStyle.h"
 #include "shell/ShellGlobals.h"
@@ -211,16 +212,12 @@ void QMBUIFundSearchGSDMView::CreateToolbar(bool bRecreate, CGRect frame) {
 
 void QMBUIFundOpenAccountView::InitData() {
     QMBUIFundSearchGSDMView::InitData();
-    m_nExtendViewFlag = kPanelPlaceLeft;
-    m_nGridViewXPos = static_cast<std::int32_t>(QMBUIFundBaseOpenAccountView::kPanelWidth);
-    m_nGridViewYPos = 0;
+    fundpanel::placePanelLeft(*this);
     m_nTradeType = static_cast<std::int32_t>(kAddPageType);
 }
 
 void QMBUIFundOpenAccountView::LayoutSearchView(bool bRedraw) {
-    const double x = ((m_nExtendViewFlag >> 4) & 0xF) == 1 ? 0 : bounds().size.width - QMBUIFundBaseOpenAccountView::kPanelWidth;
-    const double y = (m_nExtendViewFlag & 0xF) == 2 ? m_nGridViewYPos : 0;
-    const CGRect rect = CGRectMake(x, y, QMBUIFundBaseOpenAccountView::kPanelWidth, QMBUIFundBaseOpenAccountView::kPanelHeight);
+    const CGRect rect = fundpanel::panelFrame(*this);
     if (m_panel) {
         m_panel->setFrame(rect);
     } else {

@@ -23,9 +23,6 @@ class QMBUIFundBaseOpenAccountView : public QMBUIBaseTradeView,
                                      public platform::UITextFieldDelegate,
                                      public QMBNumTextFieldOwner {
 public:
-    static constexpr double kPanelWidth = 320;
-    static constexpr double kPanelHeight = 335;
-    static constexpr double kToolbarHeight = 44;
     static constexpr int kCompanyTag = 990;
     static constexpr int kKindTag = 991;
     static constexpr int kAccountTag = 992;
@@ -118,7 +115,6 @@ class QMBUIFundOpenAccountView : public QMBUIFundSearchGSDMView {
 public:
     static constexpr std::uint32_t kPageType = 4013;
     static constexpr std::uint32_t kAddPageType = 4014;
-    static constexpr int kPanelPlaceLeft = 0x10;
     static constexpr const char* kBadCompany = "公司代码不正确！";
 
     void InitData() override;

@@ -27,9 +27,6 @@ class QMBUIFundBasePHTypeChangeView : public QMBUIBaseTradeView,
                                       public platform::UITextFieldDelegate,
                                       public QMBNumTextFieldOwner {
 public:
-    static constexpr double kPanelWidth = 320;
-    static constexpr double kPanelHeight = 335;
-    static constexpr double kToolbarHeight = 44;
     static constexpr int kCodeTag = 990;
     static constexpr int kModeTag = 991;
     static constexpr int kNameTag = 993;
@@ -122,7 +119,6 @@ public:
 class QMBUIFundPHTypeChangeView : public QMBUIFundSearchGuFenPHView {
 public:
     static constexpr std::uint32_t kPageType = 4015;
-    static constexpr int kPanelPlaceLeft = 0x10;
 
     void InitData() override;
     void LayoutSearchView(bool bRedraw) override;

@@ -4,15 +4,11 @@
 
 void QMBUIFundPanelSearchView::InitData() {
     QMBUIBaseSearchView::InitData();
-    m_nExtendViewFlag = kPanelLeft;
-    m_nGridViewYPos = 0;
-    m_nGridViewXPos = static_cast<std::int32_t>(fundpanel::kPanelWidth);
+    fundpanel::placePanelLeft(*this);
 }
 
 void QMBUIFundPanelSearchView::LayoutSearchView(bool bRedraw) {
-    const double x = (m_nExtendViewFlag & 0xF0) == kPanelLeft ? 0 : bounds().size.width - fundpanel::kPanelWidth;
-    const double y = (m_nExtendViewFlag & 0xF) == kPanelBelow ? m_nGridViewYPos : 0;
-    const CGRect frame = CGRectMake(x, y, fundpanel::kPanelWidth, fundpanel::kPanelHeight);
+    const CGRect frame = fundpanel::panelFrame(*this);
     if (m_panel) {
         m_panel->setFrame(frame);
     } else {
@@ -47,3 +43,16 @@ void QMBUIFundPanelSearchView::setPageType(std::int32_t nPageType) {
 }
 
 OnSearchViewPostMsg* QMBUIFundPanelSearchView::RowPanel() { return dynamic_cast<OnSearchViewPostMsg*>(m_panel.get()); }
+
+void fundpanel::placePanelLeft(QMBUIBaseSearchView& screen) {
+    screen.m_nExtendViewFlag = QMBUIBaseSearchView::kPanelLeft;
+    screen.m_nGridViewYPos = 0;
+    screen.m_nGridViewXPos = static_cast<std::int32_t>(kPanelWidth);
+}
+
+CGRect fundpanel::panelFrame(const QMBUIBaseSearchView& screen) {
+    const std::int32_t flag = screen.m_nExtendViewFlag;
+    const double x = (flag & 0xF0) == QMBUIBaseSearchView::kPanelLeft ? 0 : screen.bounds().size.width - kPanelWidth;
+    const double y = (flag & 0xF) == QMBUIBaseSearchView::kPanelBelow ? screen.m_nGridViewYPos : 0;
+    return CGRectMake(x, y, kPanelWidth, kPanelHeight);
+}

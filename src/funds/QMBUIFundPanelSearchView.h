@@ -36,3 +36,12 @@ protected:
 private:
     std::shared_ptr<QMBUIBaseTradeView> m_panel;
 };
+
+namespace fundpanel {
+
+// The grid of screen moved right of a panel at its left, level with it.
+void placePanelLeft(QMBUIBaseSearchView& screen);
+// Where screen's panel goes: left or right of the grid, beside or below its top.
+CGRect panelFrame(const QMBUIBaseSearchView& screen);
+
+}  // namespace fundpanel
