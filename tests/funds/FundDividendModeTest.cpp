@@ -1,10 +1,8 @@
 // Fund dividend mode (page 4015): a fund tapped in the shares list goes into
 // the panel, which looks it up (145); "更改" sends the chosen mode (142) at
 // once. A row without a six-character code empties the panel.
-#include "funds/FundsShellHooks.h"
+#include "funds/FundPanelScreenTestSupport.h"
 #include "funds/QMBUIFundPHTypeChangeView.h"
-#include "shell/VQUIDropPickerView.h"
-#include "trade/SearchScreenTestSupport.h"
 
 #include <memory>
 #include <string>
@@ -15,40 +13,14 @@ namespace {
 using searchtest::ScreenRows;
 using testserver::ReplyText;
 
-VQUIDropPickerView* dividendList(platform::UIView* view) {
-    if (auto* list = dynamic_cast<VQUIDropPickerView*>(view)) return list;
-    for (const auto& sub : view->subviews())
-        if (VQUIDropPickerView* found = dividendList(sub.get())) return found;
-    return nullptr;
-}
-
-class FundDividendModeTest : public searchtest::SearchViewTest {
+class FundDividendModeTest
+    : public fundpaneltest::FundPanelScreenTest<QMBUIFundPHTypeChangeView, QMBUIFundBasePHTypeChangeView> {
 protected:
     void SetUp() override {
-        SearchViewTest::SetUp();
-        InstallFundsShellHooks();
-        logIn();
+        FundPanelScreenTest::SetUp();
         open();
     }
-    void TearDown() override {
-        if (screen) {
-            screen->m_pDateView()->viewDidDisappear(false);
-            screen->removeFromSuperview();
-        }
-        screen.reset();
-        SearchViewTest::TearDown();
-    }
-    void open() {
-        screen = std::dynamic_pointer_cast<QMBUIFundPHTypeChangeView>(
-            QMBUIBaseJYClientList::GetBaseSearchView(4015, CGRectMake(0, 0, 899, 656)));
-        ASSERT_TRUE(screen);
-        window->addSubview(screen);
-        screens.push_back(screen);
-        screen->m_pComm()->viewDidAppear(false);
-        panel = screen->m_pDateView();
-        ASSERT_TRUE(panel);
-        panel->viewDidAppear(false);
-    }
+    void open() { openPage(4015); }
     // The shares as the server lists them; a shorter code on row 1.
     void shares(bool currentColumn = true) {
         searchtest::ScreenFields fields{{"JJDMIndex", "0"}, {"JJMCIndex", "1"}, {"JJGSDM", "2"}};
@@ -70,23 +42,9 @@ protected:
             reply.grid({{"code", "name", "company"}, {code, testserver::account::gbk(name.c_str()), company}});
         tradetest::offerTradeReply(reply.text());
     }
-    void touch(const platform::UIView* view) { tap(centreOf(view)); }
-    void changeButton() { touch(panel->m_pToolbar()->items().at(0)->customView().get()); }
-    void chooseMode(int row) {
-        touch(panel->m_btnFHType());
-        VQUIDropPickerView* list = dividendList(window.get());
-        ASSERT_NE(list, nullptr);
-        EXPECT_EQ(list->pickerData(), (std::vector<std::string>{"份额", "现金"}));
-        EXPECT_EQ(list->titleView()->getText(), "选择分红方式");
-        list->pickerView()->selectRow(row, 0, false);
-        touch(list->toolBar()->buttonSelect());
-        loop->advance(0.15);
-    }
-    std::string sent() const { return tradetest::requestText(panel->m_strSending); }
+    void changeButton() { toolbarButton(); }
+    void chooseMode(int row) { chooseFromList(panel->m_btnFHType(), {"份额", "现金"}, "选择分红方式", row); }
     static std::string action(const std::string& text) { return text.substr(0, text.find("\r\n")); }
-
-    std::shared_ptr<QMBUIFundPHTypeChangeView> screen;
-    QMBUIFundBasePHTypeChangeView* panel = nullptr;
 };
 
 TEST_F(FundDividendModeTest, TheSharesListSitsBesideTheDividendPanel) {
