@@ -2,10 +2,10 @@
 // The trading workspace with the demo account on the loopback test server,
 // the fund account and dividend-mode pages reached through its left menu.
 #include "../market/MarketTestSupport.h"
-#include "../ui/UITestSupport.h"
 #include "comm/ManagerTestSupport.h"
 #include "core/FreshDocuments.h"
 #include "core/QMBServerListDeal.h"
+#include "funds/FundUiTestSupport.h"
 #include "funds/FundsShellHooks.h"
 #include "market/QMBStockTypeEx.h"
 #include "platform/ui/QtViews.h"
@@ -25,10 +25,10 @@
 
 namespace fundaccounttest {
 
-class FundWorkspaceLoopbackTest : public uitest::UIKitTest {
+class FundWorkspaceLoopbackTest : public fundtest::FundUiTest {
 protected:
     void SetUp() override {
-        UIKitTest::SetUp();
+        FundUiTest::SetUp();
         tradetest::resetTradeState();
         InstallTradeShellHooks();
         InstallFundsShellHooks();
@@ -54,7 +54,7 @@ protected:
         QMBExchangeDealRequest::ResetWriterState(0);
         g_pStockTypeEx.reset();
         g_nPageType = 0;
-        UIKitTest::TearDown();
+        FundUiTest::TearDown();
     }
     bool openEntry(const std::string& name) {
         return tradetest::openMenuEntry(*page, name, [this](CGPoint p) {
@@ -63,10 +63,6 @@ protected:
             finishAnimations();
         });
     }
-    CGPoint centreOf(const platform::UIView* view) {
-        return view->convertPointToView(CGPointMake(view->bounds().size.width / 2, view->bounds().size.height / 2),
-                                        nullptr);
-    }
     void touch(const platform::UIView* view) { tap(centreOf(view)); }
     void tapRow(QMBUIBaseSearchView& screen, int row) {
         tap(screen.m_pGridView()->m_pINGridView()->convertPointToView(
@@ -74,18 +70,12 @@ protected:
     }
     // Picks the row of the open drop-down list with its OK button.
     bool pick(int row) {
-        VQUIDropPickerView* list = openList(window.get());
+        VQUIDropPickerView* list = fundtest::openList(window.get());
         if (!list) return false;
         list->pickerView()->selectRow(row, 0, false);
         touch(list->toolBar()->buttonSelect());
         loop->advance(0.15);
         return true;
-    }
-    static VQUIDropPickerView* openList(platform::UIView* view) {
-        if (auto* list = dynamic_cast<VQUIDropPickerView*>(view)) return list;
-        for (const auto& sub : view->subviews())
-            if (VQUIDropPickerView* found = openList(sub.get())) return found;
-        return nullptr;
     }
     std::vector<std::string> alerts() const { return comm.alertMessages(); }
     int requestsOf(int action) const {

@@ -2,11 +2,11 @@
 // server's fund book, driven by touches and keys: a purchase and a
 // redemption with "顺延" reach the server as written and are acknowledged;
 // the "SearchToTrade" setting decides who takes the rows picked in the grid.
-#include "../ui/UITestSupport.h"
 #include "comm/ManagerTestSupport.h"
 #include "core/FreshDocuments.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBServerListDeal.h"
+#include "funds/FundUiTestSupport.h"
 #include "funds/FundsShellHooks.h"
 #include "funds/QMBUIFundBaseINView.h"
 #include "funds/QMBUIFundBaseOUTView.h"
@@ -33,17 +33,10 @@ namespace {
 
 using testsupport::processEventsAndClockUntil;
 
-VQUIDropPickerView* fundLoopbackList(platform::UIView* view) {
-    if (auto* list = dynamic_cast<VQUIDropPickerView*>(view)) return list;
-    for (const auto& sub : view->subviews())
-        if (VQUIDropPickerView* found = fundLoopbackList(sub.get())) return found;
-    return nullptr;
-}
-
-class FundOrderLoopbackTest : public uitest::UIKitTest {
+class FundOrderLoopbackTest : public fundtest::FundUiTest {
 protected:
     void SetUp() override {
-        UIKitTest::SetUp();
+        FundUiTest::SetUp();
         tradetest::resetTradeState();
         InstallFundsShellHooks();
         ASSERT_TRUE(demo.start());
@@ -59,7 +52,7 @@ protected:
         QMBExchangeDealRequest::ResetWriterState(0);
         g_pSystermConfig.reset();
         g_nPageType = 0;
-        UIKitTest::TearDown();
+        FundUiTest::TearDown();
     }
 
     void showWorkspace() {
@@ -81,22 +74,6 @@ protected:
             loop->advance(0.3);
             finishAnimations();
         });
-    }
-    CGPoint centreOf(const platform::UIView* view) {
-        return view->convertPointToView(CGPointMake(view->bounds().size.width / 2, view->bounds().size.height / 2),
-                                        nullptr);
-    }
-    void type(QMBUINumTextField* field, const char* keys) {
-        tap(centreOf(field));
-        QLineEdit* editor = platform::lineEditOf(field);
-        while (!field->text().empty()) QTest::keyClick(editor, Qt::Key_Backspace);
-        QTest::keyClicks(editor, keys);
-    }
-    void press(platform::UIToolbar* bar, const std::string& title) {
-        for (const auto& item : bar->items())
-            if (auto* button = dynamic_cast<QMBBarButtonItem*>(item.get()); button && button->GetTitleString() == title)
-                return tap(centreOf(button->customView().get()));
-        ADD_FAILURE() << "no button " << title;
     }
     const testserver::TradeRequest* lastOf(int action) const {
         const testserver::TradeRequest* found = nullptr;
@@ -178,7 +155,7 @@ TEST_F(FundOrderLoopbackTest, ARedemptionWithShunYanOfAHeldFund) {
     EXPECT_EQ(panel.m_btfCanUse()->text().substr(0, 4), "8000");
 
     tap(centreOf(panel.m_btnRedeemType()));
-    VQUIDropPickerView* list = fundLoopbackList(window.get());
+    VQUIDropPickerView* list = fundtest::openList(window.get());
     ASSERT_NE(list, nullptr);
     list->pickerView()->selectRow(1, 0, false);
     tap(centreOf(list->toolBar()->buttonSelect()));

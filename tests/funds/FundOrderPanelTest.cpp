@@ -4,11 +4,11 @@
 // the exchange-listed panels' shareholder accounts. Replies are offered to
 // the trade dispatcher by hand; requests are read where they wait for the
 // connection.
-#include "../ui/UITestSupport.h"
 #include "comm/ManagerTestSupport.h"
 #include "core/FreshDocuments.h"
 #include "core/QMBServerListDeal.h"
 #include "funds/FundPanelSupport.h"
+#include "funds/FundUiTestSupport.h"
 #include "funds/FundsShellHooks.h"
 #include "funds/QMBUIFundBaseINView.h"
 #include "funds/QMBUIFundBaseOUTView.h"
@@ -34,24 +34,16 @@ namespace {
 
 using testserver::account::gbk;
 
-// The open drop-down list under the view, or none.
-VQUIDropPickerView* fundOrderOpenList(platform::UIView* view) {
-    if (auto* list = dynamic_cast<VQUIDropPickerView*>(view)) return list;
-    for (const auto& sub : view->subviews())
-        if (VQUIDropPickerView* found = fundOrderOpenList(sub.get())) return found;
-    return nullptr;
-}
-
 // The lines of a request before its header.
 std::string fundOrderBody(const std::string& text) {
     const std::size_t header = text.find("\r\nmobilecode=");
     return text.substr(0, header == std::string::npos ? text.size() : header + 2);
 }
 
-class FundOrderPanelTest : public uitest::UIKitTest {
+class FundOrderPanelTest : public fundtest::FundUiTest {
 protected:
     void SetUp() override {
-        UIKitTest::SetUp();
+        FundUiTest::SetUp();
         tradetest::resetTradeState();
         QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
         InstallFundsShellHooks();
@@ -64,7 +56,7 @@ protected:
         screen.reset();
         QMBExchangeDealRequest::ResetWriterState(0);
         g_nPageType = 0;
-        UIKitTest::TearDown();
+        FundUiTest::TearDown();
     }
 
     // The page as the factory makes it, shown as the workspace shows it.
@@ -84,22 +76,6 @@ protected:
     QMBUIFundBaseOUTView& out() { return *dynamic_cast<QMBUIFundBaseOUTSearchView&>(*screen).m_pDateView(); }
     QMBUIFundBaseINView& in() { return *dynamic_cast<QMBUIFundBaseINSearchView&>(*screen).m_pDateView(); }
 
-    CGPoint centreOf(const platform::UIView* view) {
-        return view->convertPointToView(CGPointMake(view->bounds().size.width / 2, view->bounds().size.height / 2),
-                                        nullptr);
-    }
-    void type(QMBUINumTextField* field, const char* keys) {
-        tap(centreOf(field));
-        QLineEdit* editor = platform::lineEditOf(field);
-        while (!field->text().empty()) QTest::keyClick(editor, Qt::Key_Backspace);
-        QTest::keyClicks(editor, keys);
-    }
-    void press(platform::UIToolbar* bar, const std::string& title) {
-        for (const auto& item : bar->items())
-            if (auto* button = dynamic_cast<QMBBarButtonItem*>(item.get()); button && button->GetTitleString() == title)
-                return tap(centreOf(button->customView().get()));
-        ADD_FAILURE() << "no button " << title;
-    }
     testserver::ReplyText replyFor(const char* action, std::int32_t key) {
         testserver::ReplyText reply;
         reply.field("Action", action).field("IphoneKey", std::to_string(key)).field("ErrorNo", "0");
@@ -139,7 +115,7 @@ protected:
     // A finger on the button, then on row `row` of the list it opens and its OK.
     void choose(platform::UIView* button, int row, const char* title) {
         tap(centreOf(button));
-        VQUIDropPickerView* list = fundOrderOpenList(window.get());
+        VQUIDropPickerView* list = fundtest::openList(window.get());
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->titleView()->getText(), title);
         list->pickerView()->selectRow(row, 0, false);

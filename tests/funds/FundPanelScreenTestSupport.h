@@ -2,6 +2,7 @@
 // A fund screen with its panel at the left (account opening, dividend mode)
 // opened from the page factory under a logged-in trade account, and the
 // panel's toolbar and drop-down list worked through real taps.
+#include "funds/FundUiTestSupport.h"
 #include "funds/FundsShellHooks.h"
 #include "shell/VQUIDropPickerView.h"
 #include "trade/SearchScreenTestSupport.h"
@@ -47,19 +48,13 @@ protected:
     void chooseFromList(const platform::UIView* button, const std::vector<std::string>& items, const std::string& title,
                         int row) {
         touch(button);
-        VQUIDropPickerView* list = openList(this->window.get());
+        VQUIDropPickerView* list = fundtest::openList(this->window.get());
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->pickerData(), items);
         EXPECT_EQ(list->titleView()->getText(), title);
         list->pickerView()->selectRow(row, 0, false);
         touch(list->toolBar()->buttonSelect());
         this->loop->advance(0.15);
-    }
-    static VQUIDropPickerView* openList(platform::UIView* view) {
-        if (auto* list = dynamic_cast<VQUIDropPickerView*>(view)) return list;
-        for (const auto& sub : view->subviews())
-            if (VQUIDropPickerView* found = openList(sub.get())) return found;
-        return nullptr;
     }
     std::string sent() const { return tradetest::requestText(panel->m_strSending); }
 
