@@ -4,6 +4,7 @@
 // handling of a typed or pushed fund code.
 #include "comm/QMBCJyDataParse.h"
 #include "comm/TradeRequestRecords.h"
+#include "core/OrvMsgBox.h"
 #include "core/QMBColorFunctions.h"
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
@@ -136,6 +137,26 @@ void serverField(char (&field)[N], const std::string& utf8) {
 
 // A field's text; empty for a field not made yet.
 inline std::string fieldText(const platform::UITextField* field) { return field ? field->text() : std::string(); }
+
+// One line of an order's confirmation: " caption:text".
+inline std::string confirmLine(const platform::UILabel* label, const platform::UITextField* field) {
+    return " " + (label ? label->text() : std::string()) + ":" + fieldText(field) + "\r\n";
+}
+
+// The first two checks of an order: a six-digit code and an amount above
+// nothing; false after the alert of the one that fails.
+inline bool checkCodeAndAmount(const platform::UITextField* code, const platform::UITextField* amount,
+                               const char* badCode, const char* badAmount) {
+    if (fieldText(code).size() < 6) {
+        OrvMsgBox(badCode);
+        return false;
+    }
+    if (!(std::atof(fieldText(amount).c_str()) > 0)) {
+        OrvMsgBox(badAmount);
+        return false;
+    }
+    return true;
+}
 
 // A caption and its field on the panel's dialog row at top; the next row's top.
 inline int addRow(platform::UIView* panel, int top, int mode, const std::shared_ptr<platform::UILabel>& label,

@@ -196,14 +196,7 @@ void QMBUIFundBaseINView::OnInquireFundCanUse() {
 }
 
 bool QMBUIFundBaseINView::CheckInput() const {
-    if (fundpanel::fieldText(m_code.get()).size() < 6) {
-        OrvMsgBox(kBadCode);
-        return false;
-    }
-    if (!(std::atof(fundpanel::fieldText(m_count.get()).c_str()) > 0)) {
-        OrvMsgBox(kBadAmount);
-        return false;
-    }
+    if (!fundpanel::checkCodeAndAmount(m_code.get(), m_count.get(), kBadCode, kBadAmount)) return false;
     if (m_nSelectAccount < 0 || static_cast<std::size_t>(m_nSelectAccount) >= m_AccountCode.size() ||
         static_cast<std::size_t>(m_nSelectAccount) >= m_AccountName.size()) {
         OrvMsgBox(kNoAccount);
@@ -213,9 +206,7 @@ bool QMBUIFundBaseINView::CheckInput() const {
 }
 
 std::string QMBUIFundBaseINView::ConfirmText() const {
-    const auto line = [](const UILabel* label, const UITextField* field) {
-        return " " + (label ? label->text() : std::string()) + ":" + fundpanel::fieldText(field) + "\r\n";
-    };
+    const auto line = fundpanel::confirmLine;
     return " " + m_headString + "\r\n" + line(m_codeLabel.get(), m_code.get()) +
            line(m_accountLabel.get(), m_account.get()) + line(m_countLabel.get(), m_count.get()) +
            line(m_nameLabel.get(), m_name.get());

@@ -168,15 +168,8 @@ void QMBUIFundBaseOUTView::OnInquireFundCanUse() {
 }
 
 bool QMBUIFundBaseOUTView::CheckInput() const {
+    if (!fundpanel::checkCodeAndAmount(m_code.get(), m_count.get(), kBadCode, kBadAmount)) return false;
     const std::string code = fundpanel::fieldText(m_code.get());
-    if (code.size() < 6) {
-        OrvMsgBox(kBadCode);
-        return false;
-    }
-    if (!(std::atof(fundpanel::fieldText(m_count.get()).c_str()) > 0)) {
-        OrvMsgBox(kBadAmount);
-        return false;
-    }
     if (m_nsGSDM.empty() || m_nsGSDMCode != code) {
         OrvMsgBox(kBadCompany);
         return false;
@@ -185,9 +178,7 @@ bool QMBUIFundBaseOUTView::CheckInput() const {
 }
 
 std::string QMBUIFundBaseOUTView::ConfirmText() const {
-    const auto line = [](const UILabel* label, const UITextField* field) {
-        return " " + (label ? label->text() : std::string()) + ":" + fundpanel::fieldText(field) + "\r\n";
-    };
+    const auto line = fundpanel::confirmLine;
     return " " + m_headString + "\r\n" + line(m_codeLabel.get(), m_code.get()) +
            line(m_countLabel.get(), m_count.get()) + line(m_nameLabel.get(), m_name.get()) +
            line(m_priceLabel.get(), m_price.get());
