@@ -17,6 +17,7 @@
 #include "shell/QMBUIBaseStyle.h"
 #include "shell/QMBUIBaseTextField.h"
 #include "shell/ShellGlobals.h"
+#include "shell/VQUIDropPickerView.h"
 #include "trade/OnSearchViewPostMsg.h"
 #include "trade/QMBUIBaseTradeView.h"
 
@@ -33,6 +34,10 @@ namespace fundpanel {
 inline constexpr double kPanelWidth = 320;
 inline constexpr double kPanelHeight = 335;
 inline constexpr double kToolbarHeight = 44;
+inline constexpr double kListHeight = 200;
+// The account and dividend panels' lists reach past their field on both sides.
+inline constexpr double kDialogListOverhang = 15;
+inline constexpr double kDialogListExtra = 30;
 inline constexpr std::uint32_t kPlaceholderColor = 0x646464;
 inline constexpr double kFieldFont = 16;
 // The account and dividend panels' captions are a point smaller.
@@ -156,6 +161,20 @@ inline bool checkCodeAndAmount(const platform::UITextField* code, const platform
         return false;
     }
     return true;
+}
+
+// The drop-down list of items under field, overhang further left and extra
+// wider than it; the pick goes to panel's OnComboxSel.
+template <class Panel>
+void showList(Panel* panel, const platform::UIView& field, double overhang, double extra, int nType,
+              const std::string& title, const std::vector<std::string>& items, int selected) {
+    const CGRect below = field.frame();
+    auto list = platform::New<VQUIDropPickerView>(CGRectMake(below.origin.x - overhang, below.origin.y + below.size.height,
+                                                             below.size.width + extra, kListHeight));
+    list->setTitle(&title);
+    list->SetCombox(static_cast<std::uint32_t>(nType), items, selected);
+    list->setDelegate(panel);
+    list->showInView(panel, 0, CGRectZero, 0);
 }
 
 // A caption and its field on the panel's dialog row at top; the next row's top.

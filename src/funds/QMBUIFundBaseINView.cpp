@@ -7,7 +7,6 @@
 #include "core/OrvMsgBox.h"
 #include "funds/FundPanelSupport.h"
 #include "funds/QMBUIFundBaseOUTView.h"
-#include "shell/VQUIDropPickerView.h"
 #include "trade/QMBUIBaseJYClientList.h"
 
 #include <cstdlib>
@@ -16,7 +15,6 @@ using namespace platform;
 
 namespace {
 
-constexpr double kInListHeight = 200;
 constexpr int kInAccountList = 0;
 constexpr std::int32_t kInPositionsRows = 100;
 
@@ -303,13 +301,7 @@ void QMBUIFundBaseINView::OnSelectAccount() { ShowComboxView(kInAccountList, kAc
 
 void QMBUIFundBaseINView::ShowComboxView(int nType, const std::string& nsTitle) {
     if (!m_account) return;
-    const CGRect field = m_account->frame();
-    auto list = New<VQUIDropPickerView>(
-        CGRectMake(field.origin.x, field.origin.y + field.size.height, field.size.width, kInListHeight));
-    list->setTitle(&nsTitle);
-    list->SetCombox(static_cast<std::uint32_t>(nType), m_AccountName, m_nSelectAccount);
-    list->setDelegate(this);
-    list->showInView(this, 0, CGRectZero, 0);
+    fundpanel::showList(this, *m_account, 0, 0, nType, nsTitle, m_AccountName, m_nSelectAccount);
 }
 
 void QMBUIFundBaseINView::OnComboxSel(std::uint32_t nListID, int nSel, const std::string&) {

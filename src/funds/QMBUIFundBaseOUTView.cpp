@@ -6,7 +6,6 @@
 #include "comm/TradeRequestRecords.h"
 #include "core/OrvMsgBox.h"
 #include "funds/FundPanelSupport.h"
-#include "shell/VQUIDropPickerView.h"
 
 #include <cstdlib>
 
@@ -14,7 +13,6 @@ using namespace platform;
 
 namespace {
 
-constexpr double kOutListHeight = 200;
 constexpr int kOutRedeemList = 0;
 
 struct OutPanelTexts {
@@ -282,13 +280,7 @@ void QMBUIFundBaseOUTView::OnSelectRedeemType() { ShowComboxView(kOutRedeemList,
 
 void QMBUIFundBaseOUTView::ShowComboxView(int nType, const std::string& nsTitle) {
     if (!m_redeemType) return;
-    const CGRect field = m_redeemType->frame();
-    auto list = New<VQUIDropPickerView>(
-        CGRectMake(field.origin.x, field.origin.y + field.size.height, field.size.width, kOutListHeight));
-    list->setTitle(&nsTitle);
-    list->SetCombox(static_cast<std::uint32_t>(nType), m_ayRedeemType, m_nSelectRedeemType);
-    list->setDelegate(this);
-    list->showInView(this, 0, CGRectZero, 0);
+    fundpanel::showList(this, *m_redeemType, 0, 0, nType, nsTitle, m_ayRedeemType, m_nSelectRedeemType);
 }
 
 void QMBUIFundBaseOUTView::OnComboxSel(std::uint32_t nListID, int nSel, const std::string&) {

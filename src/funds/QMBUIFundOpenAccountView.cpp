@@ -9,7 +9,6 @@
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseStyle.h"
 #include "shell/ShellGlobals.h"
-#include "shell/VQUIDropPickerView.h"
 #include "trade/QMBUIBaseJYClientList.h"
 
 #include <algorithm>
@@ -21,9 +20,6 @@ namespace {
 constexpr int kOpenAcctCompanyRow = 16;
 constexpr int kOpenAcctKindRow = 17;
 constexpr int kOpenAcctNumberRow = 18;
-constexpr double kOpenAcctListHeight = 200;
-constexpr double kOpenAcctListOverhang = 15;
-constexpr double kOpenAcctListExtra = 30;
 
 std::shared_ptr<QMBUIBaseTradeView> openAcctMakeScreen(std::uint32_t nPage, CGRect frame) {
     g_nPageType = static_cast<std::int32_t>(nPage);
@@ -144,14 +140,8 @@ void QMBUIFundBaseOpenAccountView::OnSelectAccount() { ShowComboxView(kKindList,
 
 void QMBUIFundBaseOpenAccountView::ShowComboxView(int nType, const std::string& nsTitle) {
     if (nType != kKindList || !m_btfKind) return;
-    const CGRect below = m_btfKind->frame();
-    auto list = New<VQUIDropPickerView>(CGRectMake(below.origin.x - kOpenAcctListOverhang,
-                                                   below.origin.y + below.size.height,
-                                                   below.size.width + kOpenAcctListExtra, kOpenAcctListHeight));
-    list->setTitle(&nsTitle);
-    list->SetCombox(static_cast<std::uint32_t>(nType), m_types, m_nSelectType);
-    list->setDelegate(this);
-    list->showInView(this, 0, CGRectZero, 0);
+    fundpanel::showList(this, *m_btfKind, fundpanel::kDialogListOverhang, fundpanel::kDialogListExtra, nType, nsTitle,
+                        m_types, m_nSelectType);
 }
 
 void QMBUIFundBaseOpenAccountView::OnComboxSel(std::uint32_t nListID, int nSel, const std::string&) {

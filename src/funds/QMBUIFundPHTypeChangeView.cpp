@@ -9,7 +9,6 @@
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseStyle.h"
 #include "shell/ShellGlobals.h"
-#include "shell/VQUIDropPickerView.h"
 #include "trade/QMBUIBaseJYClientList.h"
 
 #include <algorithm>
@@ -23,9 +22,6 @@ constexpr int kPHTypeModeRow = 17;
 constexpr int kPHTypeCurrentRow = 529;
 constexpr int kPHTypeNameRow = 530;
 constexpr std::size_t kPHTypeCodeLength = 6;
-constexpr double kPHTypeListHeight = 200;
-constexpr double kPHTypeListOverhang = 15;
-constexpr double kPHTypeListExtra = 30;
 
 }  // namespace
 
@@ -186,14 +182,8 @@ void QMBUIFundBasePHTypeChangeView::OnSelectFHType() { ShowComboxView(kModeList,
 
 void QMBUIFundBasePHTypeChangeView::ShowComboxView(int nType, const std::string& nsTitle) {
     if (nType != kModeList || !m_btfMode) return;
-    const CGRect below = m_btfMode->frame();
-    auto list = New<VQUIDropPickerView>(CGRectMake(below.origin.x - kPHTypeListOverhang,
-                                                   below.origin.y + below.size.height,
-                                                   below.size.width + kPHTypeListExtra, kPHTypeListHeight));
-    list->setTitle(&nsTitle);
-    list->SetCombox(static_cast<std::uint32_t>(nType), m_modes, m_nSelFHType);
-    list->setDelegate(this);
-    list->showInView(this, 0, CGRectZero, 0);
+    fundpanel::showList(this, *m_btfMode, fundpanel::kDialogListOverhang, fundpanel::kDialogListExtra, nType, nsTitle,
+                        m_modes, m_nSelFHType);
 }
 
 void QMBUIFundBasePHTypeChangeView::OnComboxSel(std::uint32_t nListID, int nSel, const std::string&) {
