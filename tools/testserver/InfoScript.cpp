@@ -164,10 +164,10 @@ std::vector<TradeReply> clickScore(const TradeRequest& request, const std::strin
     ReplyText reply = head(request);
     const InfoControls::Mishap mishap = controls.take(function);
     if (mishap.fail) return error(reply, mishap.errorNo, mishap.message.c_str());
-    reply.field("ErrorNo", "0");
-    if (mishap.empty) return compressedAnswer(reply);
+    if (mishap.empty) return compressedAnswer(reply.field("ErrorNo", "0"));
     const std::optional<std::string> articleIds = elementOf(request.grid, "article_id");
     if (!articleIds || articleIds->empty()) return error(reply, kNoArticleError, kNoArticleMessage);
+    reply.field("ErrorNo", "0");
     std::vector<std::pair<std::string, std::string>> elements;
     if (function == kGetInfomation) {
         std::string clicks, scores;
