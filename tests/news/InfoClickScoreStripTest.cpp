@@ -4,7 +4,10 @@
 // 20001, 20003 and error replies.
 #include "comm/CommNotifyInfo.h"
 #include "comm/ManagerTestSupport.h"
+#include "comm/QMBCCommDataManager.h"
 #include "comm/QMBExchangeDealRequest.h"
+#include "core/FreshDocuments.h"
+#include "core/QMBServerListDeal.h"
 #include "comm/RequestTextSupport.h"
 #include "news/VQUIDrawStarView.h"
 #include "news/VQUIInfoShowClickScore.h"
@@ -13,6 +16,8 @@
 #include "platform/ui/UIWindow.h"
 #include "support/TestSupport.h"
 #include "testserver/AccountScript.h"
+#include "testserver/InfoScript.h"
+#include "testserver/TestServer.h"
 
 #include <gtest/gtest.h>
 
@@ -216,4 +221,72 @@ TEST_F(ClickScoreStripTest, RepliesFillTheStripOrShowTheirMessage) {
     EXPECT_EQ(strip->scoreNumLable()->text(), "80");
     EXPECT_EQ(strip->starView()->show_star(), 80);
     EXPECT_TRUE(info->sent.empty());
+}
+
+// Over the loopback information server, touched through the window.
+class ClickScoreLoopbackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QMBServerListDeal::InitAllState(0);
+        QMBCCommDataManager::InitAllComm();
+        testserver::installInfoScript(server);
+        ASSERT_TRUE(server.listen(testserver::Channel::Info, 0));
+        QMBCCommDataManager::SetZXAddress("127.0.0.1", server.port(testserver::Channel::Info), true);
+        window = platform::New<platform::UIWindow>(CGRectMake(0, 0, 1024, 768));
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        takeStripAlerts();
+        window.reset();
+        platform::UIApplication::sharedApplication().resetForTesting();
+    }
+    void tap(CGPoint at) {
+        window->sendTouch(1, platform::UITouchPhaseBegan, at);
+        window->sendTouch(1, platform::UITouchPhaseEnded, at);
+    }
+    bool alertShown(const std::string& message) {
+        return testsupport::processEventsUntil([&] {
+            loop->advance(0.1);  // a repeated connect reports on a timer
+            for (auto& alert : UIAlertView::visibleAlerts())
+                if (alert->message() == message) return true;
+            return false;
+        });
+    }
+
+    testsupport::ScopedVirtualRunLoop loop;
+    FreshDocuments docs;
+    mgrtest::ScopedComm comm;
+    testserver::TestServer server{mgrtest::kKey};
+    std::shared_ptr<platform::UIWindow> window;
+};
+
+TEST_F(ClickScoreLoopbackTest, CountsArriveAndATouchedScoreIsKeptByTheServer) {
+    auto strip = platform::New<VQUIInfoShowClickScore>(CGRectMake(kStripX, kStripY, 800, 50));
+    window->addSubview(strip);
+    const testserver::info::ArticleCounts first = testserver::info::firstCounts("A0001");
+    const std::string clicks = std::to_string(first.clicks);
+    strip->SetInfoMsg(std::make_shared<VQInfoExternMsg>("A0001", "", ""), true);
+    ASSERT_TRUE(alertShown("获取信息 A0001\r\n " + clicks + "\r\n " + std::to_string(first.score)))
+        << server.tradeRequests().size() << " " << server.problems().size() << " "
+        << (UIAlertView::visibleAlerts().empty() ? "" : UIAlertView::visibleAlerts()[0]->message()) << " "
+        << strip->clickTimesLable()->text();
+    EXPECT_EQ(strip->clickTimesLable()->text(), clicks);
+    EXPECT_EQ(strip->starView()->show_star(), first.score);
+    ASSERT_EQ(server.tradeRequests().size(), 1u);
+    EXPECT_EQ(server.tradeRequests()[0].field("IphoneKey"), std::to_string(strip->GetRequesterKey()));
+    takeStripAlerts();
+
+    const double w = strip->starView()->StarTextWidth();
+    const int touched = first.score == 70 ? 30 : 70;
+    tap(CGPointMake(kStripX + w * (touched + 2) / 100.0, kStripY + 20));
+    ASSERT_EQ(strip->starView()->show_star(), touched);
+    tap(CGPointMake(kStripX + strip->starButton()->frame().origin.x + 30, kStripY + 20));
+    ASSERT_TRUE(alertShown("评分反馈 A0001 \r\n" + std::string(testserver::info::kScoreTaken)))
+        << server.tradeRequests().size() << " " << int(strip->m_cBeSending()) << " "
+        << (UIAlertView::visibleAlerts().empty() ? "" : UIAlertView::visibleAlerts()[0]->message());
+    takeStripAlerts();
+
+    strip->SetInfoMsg(strip->infoExternMsg(), true);
+    ASSERT_TRUE(alertShown("获取信息 A0001\r\n " + clicks + "\r\n " + std::to_string(touched)));
+    EXPECT_EQ(strip->scoreNumLable()->text(), std::to_string(touched));
 }
