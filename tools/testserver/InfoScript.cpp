@@ -3,7 +3,9 @@
 #include "AccountScript.h"
 #include "TestServer.h"
 
+#include <optional>
 #include <regex>
+#include <utility>
 
 namespace testserver {
 namespace info {
@@ -43,7 +45,19 @@ std::vector<std::string> specialInfoTexts(const std::string& kind) {
     return {};
 }
 
+ArticleCounts firstCounts(const std::string& articleId) {
+    unsigned sum = 0;
+    for (unsigned char c : articleId) sum = sum * 31 + c;
+    return ArticleCounts{static_cast<int>(12 + sum % 488), static_cast<int>(10 * (1 + sum % 10))};
+}
+
 }  // namespace info
+
+info::ArticleCounts& InfoControls::counts(const std::string& articleId) {
+    auto found = m_articles.find(articleId);
+    if (found == m_articles.end()) found = m_articles.emplace(articleId, info::firstCounts(articleId)).first;
+    return found->second;
+}
 
 void InfoControls::emptyNext(const std::string& kind) {
     Mishap m;
@@ -102,12 +116,88 @@ std::vector<TradeReply> downLoadFile(const TradeRequest& request) {
     return compressedAnswer(reply);
 }
 
-std::vector<TradeReply> extInfo(const TradeRequest& request) {
+// The text of the request's element, its escapes undone; none when absent.
+std::optional<std::string> elementOf(const std::string& grid, const std::string& name) {
+    std::smatch found;
+    if (!std::regex_search(grid, found, std::regex("<" + name + ">([^<]*)</" + name + ">"))) return std::nullopt;
+    std::string text = found[1];
+    for (const auto& [escaped, plain] : std::vector<std::pair<std::string, std::string>>{
+             {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}}) {
+        for (std::size_t at = text.find(escaped); at != std::string::npos; at = text.find(escaped, at + plain.size()))
+            text.replace(at, escaped.size(), plain);
+    }
+    return text;
+}
+
+std::string xmlEscaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+// The answer document of a function: the elements in order, after func_id.
+std::string extInfoAnswer(const std::string& function, const std::vector<std::pair<std::string, std::string>>& elements) {
+    std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<extinfo>\r\n<func_id>" + function + "</func_id>";
+    for (const auto& [name, value] : elements) text += "<" + name + ">" + xmlEscaped(value) + "</" + name + ">";
+    return text + "\r\n</extinfo>";
+}
+
+std::vector<std::string> splitIds(const std::string& text) {
+    std::vector<std::string> ids;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t bar = text.find('|', from);
+        ids.push_back(text.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+        if (bar == std::string::npos) return ids;
+        from = bar + 1;
+    }
+}
+
+std::vector<TradeReply> clickScore(const TradeRequest& request, const std::string& function, InfoControls& controls) {
     ReplyText reply = head(request);
-    std::smatch function;
-    const std::regex funcId("<func_id>([^<]*)</func_id>");
-    if (!std::regex_search(request.grid, function, funcId) || function[1] != kTestFunction)
-        return error(reply, kNoFunctionError, kNoFunctionMessage);
+    const InfoControls::Mishap mishap = controls.take(function);
+    if (mishap.fail) return error(reply, mishap.errorNo, mishap.message.c_str());
+    if (mishap.empty) return compressedAnswer(reply.field("ErrorNo", "0"));
+    const std::optional<std::string> articleIds = elementOf(request.grid, "article_id");
+    if (!articleIds || articleIds->empty()) return error(reply, kNoArticleError, kNoArticleMessage);
+    reply.field("ErrorNo", "0");
+    std::vector<std::pair<std::string, std::string>> elements;
+    if (function == kGetInfomation) {
+        std::string clicks, scores;
+        for (const std::string& id : splitIds(*articleIds)) {
+            const ArticleCounts& counts = controls.counts(id);
+            const char* bar = clicks.empty() ? "" : "|";
+            clicks += bar + std::to_string(counts.clicks);
+            scores += bar + std::to_string(counts.score);
+        }
+        elements = {{"article_id", *articleIds}, {"click", clicks}, {"score", scores}};
+    } else if (function == kSendClicked) {
+        ++controls.counts(*articleIds).clicks;
+        elements = {{"article_id", *articleIds}};
+    } else {
+        const std::string score = elementOf(request.grid, "score").value_or("");
+        const bool valid = !score.empty() && score.size() <= 3 &&
+                           score.find_first_not_of("0123456789") == std::string::npos && std::stoi(score) <= 100;
+        if (valid) controls.counts(*articleIds).score = std::stoi(score);
+        elements = {{"article_id", *articleIds}, {"massage", valid ? kScoreTaken : kScoreRefused}};
+    }
+    reply.rawGrid(extInfoAnswer(function, elements));
+    return compressedAnswer(reply);
+}
+
+std::vector<TradeReply> extInfo(const TradeRequest& request, InfoControls& controls) {
+    ReplyText reply = head(request);
+    const std::string function = elementOf(request.grid, "func_id").value_or("");
+    if (function == kGetInfomation || function == kSendClicked || function == kSendScore)
+        return clickScore(request, function, controls);
+    if (function != kTestFunction) return error(reply, kNoFunctionError, kNoFunctionMessage);
     reply.field("ErrorNo", "0").grid(testFunctionRows());
     return compressedAnswer(reply);
 }
@@ -135,8 +225,8 @@ std::vector<TradeReply> specialInfo(const TradeRequest& request, InfoControls& c
 
 std::shared_ptr<InfoControls> installInfoScript(TestServer& server) {
     server.setTradeHandler(kDownLoadFile, downLoadFile);
-    server.setTradeHandler(kExtInfo, extInfo);
     auto controls = std::make_shared<InfoControls>();
+    server.setTradeHandler(kExtInfo, [controls](const TradeRequest& request) { return extInfo(request, *controls); });
     // Actions that are not numbers share one handler.
     const TestServer::TradeHandler earlier = server.tradeHandler(-1);
     server.setTradeHandler(-1, [controls, earlier](const TradeRequest& request) -> std::vector<TradeReply> {
