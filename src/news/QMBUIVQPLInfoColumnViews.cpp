@@ -135,11 +135,15 @@ void QMBUIVQPLInfoColumnTable::touchesEnded(const UITouchSet& touches, UIEvent* 
     }
     endPoint = columnTouchPoint(touches, this);
     setScrollEnabled(true);
+    QMBUIVQPLInfoDragHost* page = mainViewContrl.get();
     if (isMove) {
+        // The page heard this touch begin: close it there, or its drag gate
+        // would wait for an end that never comes.
+        if (page) page->HandleEndMove();
         selectAt(endPoint);
         return;
     }
-    if (QMBUIVQPLInfoDragHost* page = mainViewContrl.get()) page->touchesEnded(touches, event);
+    if (page) page->touchesEnded(touches, event);
 }
 
 void QMBUIVQPLInfoColumnTable::touchesCancelled(const UITouchSet& touches, UIEvent* event) {

@@ -141,11 +141,10 @@ void QMBUIVQPLInfoRightView::touchesMoved(const platform::UITouchSet& touches, p
 void QMBUIVQPLInfoRightView::touchesEnded(const platform::UITouchSet& touches, platform::UIEvent* event) {
     if (!isEnd) return;
     endPoint = ChangeNewMovePoint(touchPointIn(touches, this));
-    if (!isMove) {
-        QMBUIVQPLInfoDragHost* page = mainViewContrl.get();
-        if (page && scrollHor == kHorizontal) page->touchesEnded(touches, event);
-        else if (page && scrollHor == kVertical) page->HandleEndMove();
-    }
+    QMBUIVQPLInfoDragHost* page = mainViewContrl.get();
+    // A tap and a vertical drag only close the touch the page heard begin.
+    if (page && !isMove && scrollHor == kHorizontal) page->touchesEnded(touches, event);
+    else if (page) page->HandleEndMove();
     isBegin = true;
     isEnd = false;
     isMove = false;

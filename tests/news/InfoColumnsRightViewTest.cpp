@@ -88,7 +88,7 @@ TEST_F(InfoColumnsRightViewTest, DragsOnTheWebViewReachThePageByTheirAxis) {
         // The first step decides: an even step counts as sideways.
         {"diagonal first step", {CGPointMake(490, 310), CGPointMake(490, 420)}, VQUIWebView::kHorizontal,
          {"began 500,300", "moved 490,310", "ended 490,420"}},
-        {"tap", {}, VQUIWebView::kUndecided, {"began 500,300"}},
+        {"tap", {}, VQUIWebView::kUndecided, {"began 500,300", "end move"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -119,7 +119,7 @@ TEST_F(InfoColumnsRightViewTest, ALongVerticalDragThatEndsSidewaysStillEndsOnce)
     // Nothing left open: the next touch begins again.
     send(UITouchPhaseBegan, 300, 300);
     send(UITouchPhaseEnded, 300, 300);
-    EXPECT_EQ(log.take(), (Lines{"began 300,300"}));
+    EXPECT_EQ(log.take(), (Lines{"began 300,300", "end move"}));
 }
 
 }  // namespace

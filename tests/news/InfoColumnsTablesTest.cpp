@@ -99,16 +99,16 @@ TEST_F(InfoColumnsTablesTest, ATapSelectsTheRowWhoseBandHoldsIt) {
     };
     // Bands of 50 (first level) and 55 (second level); an edge belongs to the upper row.
     const std::vector<Row> rows = {
-        {"left", 100, 10, {"began", "left 0"}, 0},
-        {"left", 100, 50, {"began", "left 0"}, 0},
-        {"left", 100, 50.5, {"began", "left 1"}, 1},
-        {"left", 100, 199, {"began", "left 3"}, 3},
-        {"left", 100, 200, {"began", "left 3"}, 3},
-        {"left", 100, 230, {"began"}, -1},
-        {"centre", 400, 55, {"began", "centre 0"}, 0},
-        {"centre", 400, 56, {"began", "centre 1"}, 1},
-        {"centre", 400, 220, {"began", "centre 3"}, 3},
-        {"centre", 400, 221, {"began"}, -1},
+        {"left", 100, 10, {"began", "end move", "left 0"}, 0},
+        {"left", 100, 50, {"began", "end move", "left 0"}, 0},
+        {"left", 100, 50.5, {"began", "end move", "left 1"}, 1},
+        {"left", 100, 199, {"began", "end move", "left 3"}, 3},
+        {"left", 100, 200, {"began", "end move", "left 3"}, 3},
+        {"left", 100, 230, {"began", "end move"}, -1},
+        {"centre", 400, 55, {"began", "end move", "centre 0"}, 0},
+        {"centre", 400, 56, {"began", "end move", "centre 1"}, 1},
+        {"centre", 400, 220, {"began", "end move", "centre 3"}, 3},
+        {"centre", 400, 221, {"began", "end move"}, -1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.column) + " at " + std::to_string(row.y));
@@ -136,7 +136,7 @@ TEST_F(InfoColumnsTablesTest, BandsOfALongerEarlierListDoNotCountForAShorterOne)
     EXPECT_EQ(centre->getSubViewIndex(CGPointMake(10, 100)), 1);
     EXPECT_EQ(centre->getSubViewIndex(CGPointMake(10, 300)), -1);
     tap(CGPointMake(400, 300));
-    EXPECT_EQ(log.take(), (Lines{"began"})) << "no row of the old list is chosen";
+    EXPECT_EQ(log.take(), (Lines{"began", "end move"})) << "no row of the old list is chosen";
     EXPECT_EQ(centre->m_selectRow, -1);
 }
 
@@ -176,13 +176,13 @@ TEST_F(InfoColumnsTablesTest, TheRightColumnsFollowOneTouchAtATime) {
     window->sendTouch(2, UITouchPhaseBegan, CGPointMake(400, 120));
     window->sendTouch(2, UITouchPhaseEnded, CGPointMake(400, 120));
     window->sendTouch(1, UITouchPhaseEnded, CGPointMake(400, 30));
-    EXPECT_EQ(log.take(), (Lines{"began", "centre 0"})) << "the second finger is not heard while the first is down";
+    EXPECT_EQ(log.take(), (Lines{"began", "end move", "centre 0"})) << "the second finger is not heard while the first is down";
     // The first column has no such gate.
     window->sendTouch(1, UITouchPhaseBegan, CGPointMake(100, 30));
     window->sendTouch(2, UITouchPhaseBegan, CGPointMake(100, 120));
     window->sendTouch(2, UITouchPhaseEnded, CGPointMake(100, 120));
     window->sendTouch(1, UITouchPhaseEnded, CGPointMake(100, 30));
-    EXPECT_EQ(log.take(), (Lines{"began", "began", "left 2", "left 0"}));
+    EXPECT_EQ(log.take(), (Lines{"began", "began", "end move", "left 2", "end move", "left 0"}));
 }
 
 TEST_F(InfoColumnsTablesTest, ArticleTitlesSplitIntoTitleAndDatePerRow) {
@@ -214,7 +214,7 @@ TEST_F(InfoColumnsTablesTest, ArticleTitlesSplitIntoTitleAndDatePerRow) {
         EXPECT_EQ(cell->textLabel()->text(), row.own);
     }
     tap(CGPointMake(900, 141));
-    EXPECT_EQ(log.take(), (Lines{"began", "list 2"}));
+    EXPECT_EQ(log.take(), (Lines{"began", "end move", "list 2"}));
 }
 
 }  // namespace
