@@ -149,6 +149,24 @@ TEST_F(InfoColumnsCardsTest, TheCentreStopsAtItsBoundAndSlidesOnlyPastTheThresho
     EXPECT_DOUBLE_EQ(centreX(), 230);
 }
 
+TEST_F(InfoColumnsCardsTest, DragsStillMoveTheCardsAfterTapsAndVerticalDrags) {
+    QMBImforItemArray items;
+    items.push_back(std::make_shared<QMBImforItem>());
+    cards.centerView->setMyarray(&items, 0);
+    cards.centerView->layoutIfNeeded();
+    const double y = cards.topInset() + 20;
+    tap(CGPointMake(400, y));
+    cards.slideForArticleRow();
+    finishAnimations();
+    // A vertical drag on the article, then a tap on it.
+    drag(CGPointMake(600, y + 100), CGPointMake(605, y + 300));
+    tap(CGPointMake(600, y + 100));
+    EXPECT_TRUE(cards.isBegin) << "every touch the cards heard begin was closed";
+    drag(CGPointMake(600, y + 100), CGPointMake(700, y + 100));
+    finishAnimations();
+    EXPECT_GT(cards.movedRightView->frame().origin.x, 170) << "the sideways drag still moves the content card";
+}
+
 TEST_F(InfoColumnsCardsTest, SelectionsSlideTheCardsIntoPlace) {
     cards.slideForSecondLevelRow();
     finishAnimations();
