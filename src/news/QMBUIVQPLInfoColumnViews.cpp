@@ -22,7 +22,7 @@ UIColor columnRGB(unsigned rgb) {
 
 std::shared_ptr<UIImageView> columnImageView(const std::string& name, CGRect frame) {
     auto view = New<UIImageView>(frame);
-    view->setImage(UIImage::imageNamed(name));
+    if (!name.empty()) view->setImage(UIImage::imageNamed(name));
     return view;
 }
 
