@@ -1,0 +1,153 @@
+#include "news/QMBUIVQPLInfoRightView.h"
+
+#include "platform/ConsoleLog.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIKitTypes.h"
+#include "shell/VQUIWebView.h"
+
+#include <cmath>
+
+namespace {
+
+CGPoint touchPointIn(const platform::UITouchSet& touches, const platform::UIView* view) {
+    platform::UITouch* touch = touches.anyObject();
+    return touch ? touch->locationInView(view) : CGPointMake(0, 0);
+}
+
+bool paneIsPortrait() {
+    return platform::UIInterfaceOrientationIsPortrait(
+        platform::UIApplication::sharedApplication().statusBarOrientation());
+}
+
+}  // namespace
+
+// --- QMBUITapGestureRecognizer ---
+
+void QMBUITapGestureRecognizer::touchesBegan(const platform::UITouchSet& touches, platform::UIEvent* event) {
+    platform::UIGestureRecognizer::touchesBegan(touches, event);
+    QMBUIVQPLInfoRightView* pane = rightView.get();
+    if (!pane) return;
+    beginPoint = touchPointIn(touches, pane);
+    pane->touchesBegan(touches, event);
+}
+
+void QMBUITapGestureRecognizer::touchesMoved(const platform::UITouchSet& touches, platform::UIEvent* event) {
+    platform::UIGestureRecognizer::touchesMoved(touches, event);
+    if (QMBUIVQPLInfoRightView* pane = rightView.get()) pane->touchesMoved(touches, event);
+}
+
+void QMBUITapGestureRecognizer::touchesEnded(const platform::UITouchSet& touches, platform::UIEvent* event) {
+    platform::UIGestureRecognizer::touchesEnded(touches, event);
+    QMBUIVQPLInfoRightView* pane = rightView.get();
+    if (!pane) return;
+    endPoint = touchPointIn(touches, pane);
+    // The pane's end gate takes only the first of these.
+    if (std::fabs(endPoint.y - beginPoint.y) < 150) pane->touchesEnded(touches, event);
+    if (std::fabs(endPoint.x - beginPoint.x) >= 30) pane->touchesEnded(touches, event);
+}
+
+// --- QMBUIVQPLInfoRightView ---
+
+QMBUIVQPLInfoRightView::~QMBUIVQPLInfoRightView() {
+    if (myWebView) myWebView->setDelegate(nullptr);
+}
+
+void QMBUIVQPLInfoRightView::setFrame(CGRect frame) {
+    QMBUIBaseView::setFrame(frame);
+    const bool first = !myWebView;
+    if (first) {
+        myWebView = platform::New<VQUIWebView>(CGRectMake(0, 0, frame.size.width, frame.size.height));
+        addSubview(myWebView);
+    }
+    myWebView->setScalesPageToFit(true);
+    myWebView->setBackgroundColor(platform::UIColor::whiteColor());
+    myWebView->setOpaque(true);
+    myWebView->setMultipleTouchEnabled(false);
+    myWebView->setAutoresizingMask(platform::UIViewAutoresizingFlexibleHeight);
+    myWebView->setDelegate(this);
+    myWebView->setFrame(paneIsPortrait() ? CGRectMake(0, 0, 538, 898) : CGRectMake(0, 0, 794, 642));
+    if (first) {
+        singleTap = std::make_shared<QMBUITapGestureRecognizer>();
+        singleTap->rightView = this;
+        singleTap->setDelegate(this);
+        singleTap->setCancelsTouchesInView(false);
+        singleTap->setDelaysTouchesBegan(true);
+        addGestureRecognizer(singleTap);
+    }
+}
+
+void QMBUIVQPLInfoRightView::loadHTMLString(const std::string& html, const std::string& baseURL) {
+    if (!myWebView) return;
+    if (myWebView->isLoading()) myWebView->stopLoading();
+    myWebView->loadHTMLString(html, baseURL);
+}
+
+void QMBUIVQPLInfoRightView::loadRequest(const platform::NSURLRequest& request) {
+    if (!myWebView) return;
+    if (myWebView->isLoading()) myWebView->stopLoading();
+    myWebView->loadRequest(request);
+}
+
+bool QMBUIVQPLInfoRightView::shouldStartLoadWithRequest(platform::UIWebView*, const platform::NSURLRequest& request,
+                                                        platform::UIWebViewNavigationType) {
+    platform::ConsoleLog("news content: load " + request.URL);
+    return true;
+}
+
+void QMBUIVQPLInfoRightView::didFailLoadWithError(platform::UIWebView* webView, const platform::NSError& error) {
+    platform::ConsoleLog("news content: load failed " + std::to_string(error.code) + " " + error.localizedDescription);
+    if (error.code != platform::NSURLErrorCancelled && webView) webView->stopLoading();
+}
+
+void QMBUIVQPLInfoRightView::SetMoveStart(CGPoint point, bool bForce) {
+    if (bForce) scrollHor = kUndecided;
+    if (scrollHor > 0) return;
+    const double dx = std::fabs(point.x - beginPoint.x);
+    const double dy = std::fabs(point.y - beginPoint.y);
+    scrollHor = dy > dx ? kVertical : kHorizontal;
+}
+
+CGPoint QMBUIVQPLInfoRightView::ChangeNewMovePoint(CGPoint point) {
+    if (scrollHor == kVertical) return CGPointMake(beginPoint.x, point.y);
+    if (scrollHor == kHorizontal) return CGPointMake(point.x, beginPoint.y);
+    return point;
+}
+
+void QMBUIVQPLInfoRightView::touchesBegan(const platform::UITouchSet& touches, platform::UIEvent* event) {
+    if (!isBegin) return;
+    beginPoint = touchPointIn(touches, this);
+    currentPoint = beginPoint;
+    scrollHor = kUndecided;
+    if (QMBUIVQPLInfoDragHost* page = mainViewContrl.get()) page->touchesBegan(touches, event);
+    isBegin = false;
+    isEnd = true;
+    isMove = true;
+}
+
+void QMBUIVQPLInfoRightView::touchesMoved(const platform::UITouchSet& touches, platform::UIEvent* event) {
+    if (!isEnd) return;  // not a touch this pane began
+    SetMoveStart(touchPointIn(touches, this), false);
+    tmpPoint = ChangeNewMovePoint(touchPointIn(touches, this));
+    if (myWebView) myWebView->SetScrollAndZero(scrollHor);
+    const double stepX = std::fabs(tmpPoint.x - currentPoint.x);
+    const double stepY = std::fabs(tmpPoint.y - currentPoint.y);
+    if (tmpPoint.x != currentPoint.x && stepX > stepY) {
+        if (QMBUIVQPLInfoDragHost* page = mainViewContrl.get()) page->touchesMoved(touches, event);
+    }
+    currentPoint = tmpPoint;
+    isMove = false;
+}
+
+void QMBUIVQPLInfoRightView::touchesEnded(const platform::UITouchSet& touches, platform::UIEvent* event) {
+    if (!isEnd) return;
+    endPoint = ChangeNewMovePoint(touchPointIn(touches, this));
+    QMBUIVQPLInfoDragHost* page = mainViewContrl.get();
+    // A tap and a vertical drag only close the touch the page heard begin.
+    if (page && !isMove && scrollHor == kHorizontal) page->touchesEnded(touches, event);
+    else if (page) page->HandleEndMove();
+    isBegin = true;
+    isEnd = false;
+    isMove = false;
+    SetMoveEnd();
+    if (myWebView) myWebView->SetScrollAndZero(scrollHor);
+}
