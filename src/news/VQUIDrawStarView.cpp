@@ -19,7 +19,7 @@ double VQUIDrawStarView::StarTextWidth() const {
 }
 
 void VQUIDrawStarView::drawRect(CGRect) {
-    CGContext* context = UIGraphicsGetCurrentContext();
+    platform::CGContext* context = platform::UIGraphicsGetCurrentContext();
     if (!context) return;
     const UIFont font = UIFont::boldSystemFontOfSize(m_fontSize);
     const CGSize size = font.sizeWithText(kStars);

@@ -14,7 +14,9 @@
 #include <cstdlib>
 #include <string>
 
+using platform::gb18030ToUtf8;
 using platform::MsgParam;
+using platform::UITextAlignment;
 using platform::UIButton;
 using platform::UIColor;
 using platform::UIFont;
