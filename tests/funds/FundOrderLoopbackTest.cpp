@@ -116,7 +116,9 @@ TEST_F(FundOrderLoopbackTest, APurchaseTypedIntoThePanelIsConfirmedAndAccepted) 
         << "the shares list";
 
     type(panel.m_ntfCode(), "510051");
-    ASSERT_TRUE(processEventsAndClockUntil([&] { return !panel.m_btfCanUse()->text().empty(); }));
+    // Both answers: the look-up's name and the money asked after it.
+    ASSERT_TRUE(processEventsAndClockUntil(
+        [&] { return !panel.m_btfName()->text().empty() && !panel.m_btfCanUse()->text().empty(); }));
     EXPECT_EQ(panel.m_btfName()->text(), "中华稳健债券");
     EXPECT_EQ(panel.m_nsGSDM, testserver::account::kCompanyZH);
     const std::string price = panel.m_btfPrice()->text();
@@ -226,7 +228,8 @@ TEST_F(FundOrderLoopbackTest, AListedRedemptionOffersTheShareholderAccountsAndAs
         return false;
     };
     // The look-up, then the positions the redeem panel asks for at once.
-    ASSERT_TRUE(processEventsAndClockUntil([&] { return panelAsked(117) && !panel.m_cWaitRecvData; }));
+    ASSERT_TRUE(processEventsAndClockUntil(
+        [&] { return panelAsked(117) && !panel.m_cWaitRecvData && !panel.m_AccountName.empty(); }));
     EXPECT_TRUE(panelAsked(151));
     ASSERT_FALSE(panel.m_AccountName.empty());
     EXPECT_EQ(panel.m_btfAccount()->text(), panel.m_AccountName.front());
