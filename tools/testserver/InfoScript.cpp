@@ -202,8 +202,8 @@ std::vector<TradeReply> extInfo(const TradeRequest& request, InfoControls& contr
     return compressedAnswer(reply);
 }
 
-std::vector<TradeReply> specialInfo(const TradeRequest& request, InfoControls& controls) {
-    ReplyText reply = head(request, kSpecialInfoReply);
+std::vector<TradeReply> marqueeHeadlines(const TradeRequest& request, InfoControls& controls) {
+    ReplyText reply = head(request, kMarqueeReply);
     const std::string kind = request.field("HsString");
     const std::vector<std::string> texts = specialInfoTexts(kind);
     if (texts.empty()) return error(reply, kNoKindError, kNoKindMessage);
@@ -230,7 +230,7 @@ std::shared_ptr<InfoControls> installInfoScript(TestServer& server) {
     // Actions that are not numbers share one handler.
     const TestServer::TradeHandler earlier = server.tradeHandler(-1);
     server.setTradeHandler(-1, [controls, earlier](const TradeRequest& request) -> std::vector<TradeReply> {
-        if (request.field("Action") == kSpecialInfo) return specialInfo(request, *controls);
+        if (request.field("Action") == kMarqueeAction) return marqueeHeadlines(request, *controls);
         return earlier ? earlier(request) : std::vector<TradeReply>();
     });
     return controls;

@@ -44,8 +44,8 @@ inline constexpr char kNoFunctionMessage[] = "不支持的功能号";
 inline constexpr char kArticleTitle[] = "本周市场回顾";
 
 // The marquee.
-inline constexpr char kSpecialInfo[] = "Getspecialinfo";
-inline constexpr int kSpecialInfoReply = 80;
+inline constexpr char kMarqueeAction[] = "Getspecialinfo";
+inline constexpr int kMarqueeReply = 80;
 inline constexpr char kNewsKind[] = "PMD";
 inline constexpr char kIndexKind[] = "ZSPMD";
 inline constexpr int kNoKindError = -3;

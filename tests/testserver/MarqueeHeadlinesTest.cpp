@@ -34,7 +34,7 @@ std::string specialInfoGrid(const std::vector<std::string>& texts) {
     return grid + "</GRID0>\r\n";
 }
 
-class SpecialInfoTest : public ::testing::Test {
+class MarqueeHeadlinesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         controls = testserver::installInfoScript(server);
@@ -58,7 +58,7 @@ protected:
     std::unique_ptr<handwire::Client> client;
 };
 
-TEST_F(SpecialInfoTest, EachKindAnswersAsActionEightyWithItsTexts) {
+TEST_F(MarqueeHeadlinesTest, EachKindAnswersAsActionEightyWithItsTexts) {
     const std::string head = "Action=80\r\nIphoneKey=77\r\nErrorNo=0\r\n";
     EXPECT_EQ(ask(specialInfoRequest("PMD")),
               head + specialInfoGrid({"沪深两市早盘震荡走高 创业板指涨逾1%", "证监会：进一步优化再融资审核流程",
@@ -74,7 +74,7 @@ TEST_F(SpecialInfoTest, EachKindAnswersAsActionEightyWithItsTexts) {
     EXPECT_EQ(server.problems(), std::vector<std::string>{"information connection 1: a request with an empty line"});
 }
 
-TEST_F(SpecialInfoTest, EmptyAndFailingAnswersOnDemandPerKindAndInTurn) {
+TEST_F(MarqueeHeadlinesTest, EmptyAndFailingAnswersOnDemandPerKindAndInTurn) {
     const std::string ok = "Action=80\r\nIphoneKey=77\r\nErrorNo=0\r\n";
     const std::string news = ok + specialInfoGrid(testserver::info::specialInfoTexts("PMD"));
     const std::string index = ok + specialInfoGrid(testserver::info::specialInfoTexts("ZSPMD"));
@@ -103,7 +103,7 @@ TEST_F(SpecialInfoTest, EmptyAndFailingAnswersOnDemandPerKindAndInTurn) {
     }
 }
 
-TEST(SpecialInfoChainTest, OtherActionsThatAreNoNumbersReachTheHandlerInstalledBefore) {
+TEST(MarqueeHeadlinesChainTest, OtherActionsThatAreNoNumbersReachTheHandlerInstalledBefore) {
     TestServer server{handwire::kKey};
     testserver::installAccountScript(server);
     const testserver::TestServer::TradeHandler cancel = server.tradeHandler(-1);
