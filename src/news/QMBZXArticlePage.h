@@ -1,0 +1,26 @@
+#pragma once
+// The article text page of the edition news centre: the text of an article
+// reply laid into the built-in page, and the folder the page is loaded from.
+#include <optional>
+#include <string>
+#include <string_view>
+
+class QMBCJyDataParse;
+
+namespace zxarticle {
+
+// The raw text of the reply's grid section, decoded from GBK to UTF-8 ("" when none or undecodable).
+std::string ReplyGridText(const QMBCJyDataParse& reply);
+
+// The article page for the text T (UTF-8). selectedTitle: the selected article's title, or nullptr when the
+// selected row is outside the list (then the "标题:" case gives no page: std::nullopt). pageTitle: the page
+// name + "--" + the first-level title.
+// Everything taken from T and the titles enters the page HTML-escaped.
+std::optional<std::string> ArticlePageHTML(std::string_view text, const std::string* selectedTitle,
+                                           const std::string& pageTitle);
+
+// The base address the page is loaded with: a folder that holds only "style01.css" and "logo.gif"
+// (copied once from the bundle into a private folder of the program's temporary/cache area), as a file URL ending in "/".
+std::string ArticleBaseURL();
+
+}  // namespace zxarticle
