@@ -18,6 +18,12 @@ std::string fileContent(const std::string& name) {
         return account::gbk("<html><head><meta charset=\"gb2312\"></head><body><h1>") +
                account::gbk(kArticleTitle) + "</h1><p>" +
                account::gbk("沪深两市本周震荡上行，成交量温和放大。") + "</p></body></html>";
+    const std::string prefix = kStockFilePrefix;
+    const std::string code = name.size() == prefix.size() + 10 && name.compare(0, prefix.size(), prefix) == 0 &&
+                                     name.compare(name.size() - 4, 4, ".pdf") == 0
+                                 ? name.substr(prefix.size(), 6)
+                                 : std::string();
+    if (stockCodes(code).size() == 1) return stockReport(code);
     return "";
 }
 
@@ -221,12 +227,70 @@ std::vector<TradeReply> marqueeHeadlines(const TradeRequest& request, InfoContro
     return compressedAnswer(reply);
 }
 
+// The GBK cells of a tree row.
+std::vector<std::string> treeCells(const TreeRow& row) {
+    std::vector<std::string> cells = {row.id, account::gbk(row.title.c_str()), row.parentOrDate, row.time,
+                                      row.node ? "1" : "0"};
+    if (row.node) {
+        cells.push_back(row.childCount);
+        return cells;
+    }
+    for (const std::string* cell : {&row.childCount, &row.fileType, &row.fileName, &row.uid})
+        cells.push_back(account::gbk(cell->c_str()));
+    return cells;
+}
+
+std::vector<TradeReply> treeList(ReplyText& reply, const std::vector<TreeRow>& rows, const InfoControls::Mishap& mishap) {
+    reply.field("ErrorNo", "0");
+    if (mishap.empty) return compressedAnswer(reply);
+    std::vector<std::vector<std::string>> grid;
+    for (const TreeRow& row : rows) grid.push_back(treeCells(row));
+    reply.field("MaxCount", std::to_string(rows.size())).grid(grid);
+    return compressedAnswer(reply);
+}
+
+// Action 80: an article id asks its text, a menu id (or none) the rows below.
+std::vector<TradeReply> infoTree(const TradeRequest& request, InfoControls& controls, const std::string& webBase) {
+    ReplyText reply = head(request);
+    const std::string hsString = request.field("HsString");
+    const std::optional<std::string> text = articleText(hsString);
+    const std::optional<std::vector<TreeRow>> rows = text ? std::nullopt : treeRows(hsString, webBase);
+    if (!text && !rows) return error(reply, kNoColumnError, kNoColumnMessage);
+    const InfoControls::Mishap mishap = controls.take(treeKind(hsString));
+    if (mishap.fail) return error(reply, mishap.errorNo, mishap.message.c_str());
+    if (rows) return treeList(reply, *rows, mishap);
+    reply.field("ErrorNo", "0");
+    if (!mishap.empty) reply.rawGrid(account::gbk(text->c_str()));
+    return compressedAnswer(reply);
+}
+
+// Action 79: one article a code of the list for the kind.
+std::vector<TradeReply> heldStockNews(const TradeRequest& request, InfoControls& controls) {
+    ReplyText reply = head(request);
+    const std::string kind = request.field("HsString");
+    const std::vector<std::string> codes = stockCodes(request.field("StockCode"));
+    const std::vector<TreeRow> rows = heldStockRows(kind, codes, request.field("Direction") == "3");
+    if (codes.empty()) return error(reply, kNoCodesError, kNoCodesMessage);
+    if (rows.empty()) return error(reply, kNoKindError, kNoKindMessage);
+    const InfoControls::Mishap mishap = controls.take(kHeldStockKind);
+    if (mishap.fail) return error(reply, mishap.errorNo, mishap.message.c_str());
+    return treeList(reply, rows, mishap);
+}
+
 }  // namespace
 
 std::shared_ptr<InfoControls> installInfoScript(TestServer& server) {
     server.setTradeHandler(kDownLoadFile, downLoadFile);
     auto controls = std::make_shared<InfoControls>();
     server.setTradeHandler(kExtInfo, [controls](const TradeRequest& request) { return extInfo(request, *controls); });
+    // The "u" items point at the web pages of the listener that was asked;
+    // the server owns the handler, so it outlives none of them.
+    TestServer* owner = &server;
+    server.setTradeHandler(kInfoTree, [controls, owner](const TradeRequest& request) {
+        return infoTree(request, *controls, "http://127.0.0.1:" + std::to_string(owner->port(request.channel)));
+    });
+    server.setTradeHandler(kHeldStockNews,
+                           [controls](const TradeRequest& request) { return heldStockNews(request, *controls); });
     // Actions that are not numbers share one handler.
     const TestServer::TradeHandler earlier = server.tradeHandler(-1);
     server.setTradeHandler(-1, [controls, earlier](const TradeRequest& request) -> std::vector<TradeReply> {

@@ -1,17 +1,33 @@
 #pragma once
-// The information side of the test server beyond the news list: the file
-// download (Action 20106), the extended-XML function the communication
-// test page sends by default (Action 25002, func_id 99040201), the article
-// click counts and scores (Action 25002, func_id 20001 asks the counts of
-// "|"-joined article ids, 20002 counts a click, 20003 keeps a score of 0 to
-// 100; an article never seen starts from counts made from its id) and the
-// marquee's headlines ("Action=Getspecialinfo" with "HsString=PMD" for news
-// or "HsString=ZSPMD" for index comments, answered as action 80, one text a
-// row in cell 0 and its time in cell 1). Replies echo
-// the request's "Reqno" and its requester key, whether the request spelt
-// the key "IphoneKey" or "iphonekey". Test data of the loopback server only.
+// The information side of the test server: the news centre's information
+// tree (Action 80 by "HsString=": empty asks the first-level menu, a menu id
+// its children (second-level menus, or a second-level menu's article list),
+// an article id the article's text as the raw table), the news of held and
+// own stocks (Action 79: "StockCode=" a comma list of six-digit codes,
+// "HsString=" 10001, 10002, 10004 or 10005, "Direction=3" for industry
+// research), the file download (Action 20106; besides the named files,
+// kStockFilePrefix + six digits + ".pdf" is a one-page report naming the
+// code), the extended-XML function the communication test page sends by
+// default (Action 25002, func_id 99040201), the article click counts and
+// scores (Action 25002, func_id 20001 asks the counts of "|"-joined article
+// ids, 20002 counts a click, 20003 keeps a score of 0 to 100; an article
+// never seen starts from counts made from its id) and the marquee's
+// headlines ("Action=Getspecialinfo" with "HsString=PMD" for news or
+// "HsString=ZSPMD" for index comments, answered as action 80, one text a
+// row in cell 0 and its time in cell 1). Replies echo the request's "Reqno"
+// and its requester key, whether the request spelt the key "IphoneKey" or
+// "iphonekey". Test data of the loopback server only.
+//
+// Tree rows: menu nodes have six cells (id, title with the child count,
+// parent id, "", "1", the child count as "(n)"), articles nine (id, title
+// written "MMDD)(title)(HH:MM", date, time, "0", "", file type, file name,
+// uid). The first level holds menus whose sites the demo account's rights
+// text reads, one it does not ("5") and "0", which shows whatever the
+// rights. A "u" item's address is the web page on the listener that was
+// asked ("http://127.0.0.1:<port>/webinfo/...").
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +67,50 @@ inline constexpr char kIndexKind[] = "ZSPMD";
 inline constexpr int kNoKindError = -3;
 inline constexpr char kNoKindMessage[] = "不支持的信息类别";
 
+// The information tree.
+inline constexpr int kInfoTree = 80;
+inline constexpr int kHeldStockNews = 79;
+inline constexpr int kNoColumnError = -5;
+inline constexpr char kNoColumnMessage[] = "栏目不存在";
+inline constexpr int kNoCodesError = -6;
+inline constexpr char kNoCodesMessage[] = "无持仓股资讯";
+// Action 79's "HsString=" values; another gets kNoKindError.
+inline constexpr char kAnnouncements[] = "10001";
+inline constexpr char kCompanyNews[] = "10002";
+inline constexpr char kCompanyResearch[] = "10004";
+inline constexpr char kIndustryResearch[] = "10005";
+// The per-stock file item's file name.
+inline constexpr char kStockFilePrefix[] = "gstj_";
+// Action 79's mishap kind; Action 80's is treeKind of its "HsString=".
+inline constexpr char kHeldStockKind[] = "79";
+// "80:" the first level, "80:1" menu 1's children, "80:10001" article
+// 10001's text.
+std::string treeKind(const std::string& hsString);
+
+// One row of the tree (UTF-8; GBK on the wire).
+struct TreeRow {
+    std::string id;
+    std::string title;       // as sent: a menu's with its child count, an article's "MMDD)(title)(HH:MM"
+    std::string parentOrDate;  // cell 2
+    std::string time;          // cell 3
+    bool node = false;
+    std::string childCount;  // "(n)" for menus
+    std::string fileType;
+    std::string fileName;
+    std::string uid;
+};
+// The rows under a menu id ("" the first level); webBase is
+// "http://127.0.0.1:<port>" for the "u" items. None for an unknown id.
+std::optional<std::vector<TreeRow>> treeRows(const std::string& menuId, const std::string& webBase);
+// An article's text (UTF-8, lines ended by CR LF); none for an unknown id.
+std::optional<std::string> articleText(const std::string& articleId);
+// The held-/own-stock list of a kind for the codes, one article a code.
+std::vector<TreeRow> heldStockRows(const std::string& kind, const std::vector<std::string>& codes, bool industry);
+// The six-digit codes of a "StockCode=" list, in order; others dropped.
+std::vector<std::string> stockCodes(const std::string& list);
+// The per-stock report of a code: a one-page PDF naming it.
+std::string stockReport(const std::string& code);
+
 // The content of a file the server holds (GBK where it has text); empty for
 // an unknown name.
 std::string fileContent(const std::string& name);
@@ -71,11 +131,13 @@ std::vector<std::string> specialInfoTexts(const std::string& kind);
 
 }  // namespace info
 
-// What a test makes the next marquee answer of a kind be instead.
+// What a test makes the next answer of a kind be instead.
 class InfoControls {
 public:
-    // The marquee kinds ("PMD" or "ZSPMD") and the click and score
-    // functions ("20001", "20002", "20003") take mishaps.
+    // The marquee kinds ("PMD" or "ZSPMD"), the click and score functions
+    // ("20001", "20002", "20003"), the tree (info::treeKind: "80:" the first
+    // level, "80:" + a menu id its children, "80:" + an article id its
+    // text) and Action 79 ("79") take mishaps.
     // The next answer of the kind has no rows.
     void emptyNext(const std::string& kind);
     // The next answer of the kind gets this ErrorNo and "ErrorMessage"
