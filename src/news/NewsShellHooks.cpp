@@ -19,7 +19,7 @@ void InstallNewsShellHooks() {
     hooks.makeTabPage[pageid::kNews] = [](const QMBPageInfoItem& item) -> ShellPage {
         if (QMBBufferText(item.m_pRev1) != "1") return std::make_shared<QMBUITempInformationViewController>();
         auto page = std::make_shared<QMBVQPLZXCenterViewController>();
-        page->setDelegate(g_pAppDelegate.get());
+        page->setAppDelegate(g_pAppDelegate.get());
         return page;
     };
     hooks.makeScrollerNews = [](CGRect rect) -> std::shared_ptr<platform::UIView> {

@@ -357,9 +357,7 @@ std::shared_ptr<platform::UIView> QMBUIEditUserStockViewController::viewForHeade
 void QMBUIEditUserStockViewController::OnAddStock(platform::UIControl* sender) {
     auto* button = dynamic_cast<platform::UIButton*>(sender);
     if (!button) return;
-    const auto& makers = GetShellHooks().makePage;
-    const auto it = makers.find(pagename::kStockQuery);
-    std::shared_ptr<platform::UIViewController> query = it != makers.end() && it->second ? it->second() : nullptr;
+    std::shared_ptr<platform::UIViewController> query = MakeNamedShellPage(pagename::kStockQuery);
     if (!query) return;
     if (auto* q = dynamic_cast<QMBStockQueryPage*>(query.get())) {
         q->setNeedCancelButton(false);

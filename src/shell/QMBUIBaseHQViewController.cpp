@@ -23,14 +23,6 @@ constexpr int kStripRightMarginWithButton = 50;
 constexpr double kAnchorBelowBar = 20;
 constexpr double kAnchorAboveBar = 44;
 
-// A page of the factory by its interface file name, or none while that page
-// is not built.
-std::shared_ptr<platform::UIViewController> makeNamedPage(const char* name) {
-    const auto& makers = GetShellHooks().makePage;
-    const auto it = makers.find(name);
-    return it != makers.end() && it->second ? it->second() : nullptr;
-}
-
 }  // namespace
 
 QMBUIBaseHQViewController::~QMBUIBaseHQViewController() {
@@ -177,7 +169,7 @@ void QMBUIBaseHQViewController::ChartStockSell(platform::UIView* sender) {
 }
 
 void QMBUIBaseHQViewController::stockEvaluation() {
-    std::shared_ptr<platform::UIViewController> page = makeNamedPage(pagename::kStockEvaluation);
+    std::shared_ptr<platform::UIViewController> page = MakeNamedShellPage(pagename::kStockEvaluation);
     platform::UINavigationController* nav = g_navigationController.get();
     if (!page || !nav) return;
     if (auto* titled = dynamic_cast<QMBUIBaseTitleVC*>(page.get())) titled->SetStock(GetStock());
@@ -225,7 +217,7 @@ void QMBUIBaseHQViewController::ChartStockWithdraw(platform::UIView* sender) {
 }
 
 void QMBUIBaseHQViewController::ChartSearchStock(platform::UIView* sender) {
-    std::shared_ptr<platform::UIViewController> query = makeNamedPage(pagename::kStockQuery);
+    std::shared_ptr<platform::UIViewController> query = MakeNamedShellPage(pagename::kStockQuery);
     m_sender = sender;
     if (!query) return;
     if (auto* search = dynamic_cast<QMBStockQueryPage*>(query.get())) search->setNeedCancelButton(false);

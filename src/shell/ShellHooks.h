@@ -79,3 +79,7 @@ struct ShellHooks {
 };
 
 ShellHooks& GetShellHooks();
+
+// A page of the factory by its interface file name; none while that page is
+// not built.
+ShellPage MakeNamedShellPage(const std::string& name);

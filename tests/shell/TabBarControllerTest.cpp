@@ -374,7 +374,7 @@ TEST_F(TabBarControllerTest, TheShippedProfileListsTheMarketPagesAndTheRestSitBe
     const auto& all = tabs()->viewControllers();
     std::vector<std::string> titles;
     for (const auto& t : all) titles.push_back(t->title());
-    EXPECT_EQ(titles, (std::vector<std::string>{"岚舟人生", "资讯", "交易", "融资融券", "行情", "营业厅", "在线客服",
+    EXPECT_EQ(titles, (std::vector<std::string>{"岚舟人生", "资讯中心", "交易", "融资融券", "行情", "营业厅", "在线客服",
                                                 "朔禾视频", "服务中心", "综合排名", "大盘指数", "港股", "期货", "板块",
                                                 "基金查询"}));
     for (const auto& t : all) EXPECT_NE(t->title(), "空白页面");

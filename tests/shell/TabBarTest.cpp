@@ -327,7 +327,7 @@ TEST_F(TabBarTest, EachPageIdGetsItsPage) {
 
     auto* centre = dynamic_cast<QMBVQPLZXCenterViewController*>(tabPage(3));
     ASSERT_TRUE(centre);
-    EXPECT_EQ(centre->delegate(), delegate.get());
+    EXPECT_EQ(centre->appDelegate(), delegate.get());
     EXPECT_TRUE(dynamic_cast<QMBUITempInformationViewController*>(tabPage(4)));
     auto* empty = tabPage(5);
     EXPECT_TRUE(dynamic_cast<QMBUIBaseIPadViewController*>(empty));
