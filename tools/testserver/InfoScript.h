@@ -24,7 +24,10 @@
 // uid). The first level holds menus whose sites the demo account's rights
 // text reads, one it does not ("5") and "0", which shows whatever the
 // rights. A "u" item's address is the web page on the listener that was
-// asked ("http://127.0.0.1:<port>/webinfo/...").
+// asked ("http://127.0.0.1:<port>/webinfo/..."). Action 79's articles are
+// kind + code ("10001600000"), and Action 80 answers their texts too. An
+// unknown id gets kNoColumnError, an empty or invalid code list
+// kNoCodesError, another Action 79 kind kNoKindError.
 #include <map>
 #include <memory>
 #include <optional>
