@@ -9,6 +9,7 @@
 #include "comm/ManagerTestSupport.h"
 #include "core/QMBStringFunctions.h"
 #include "news/QMBJumpToZXZhongXin.h"
+#include "platform/ui/UIAnimationService.h"
 #include "news/QMBVQPLZXCenterViewController.h"
 #include "testserver/AccountScript.h"
 #include "testserver/CustomerInfoScript.h"
@@ -77,10 +78,11 @@ protected:
         for (const auto& item : items) out.emplace_back(QMBBufferText(item->m_nIndex));
         return out;
     }
-    // A tap on row `row` of a column, in the middle of its band.
+    // A tap on row `row` of a column, in the middle of its band, near its
+    // left edge (a card slid over the first column leaves it 48 points).
     void tapRow(QMBUIVQPLInfoColumnTable* table, int row, double rowHeight) {
         ASSERT_NE(table, nullptr);
-        const CGPoint inTable = CGPointMake(60, row * rowHeight + rowHeight / 2);
+        const CGPoint inTable = CGPointMake(20, row * rowHeight + rowHeight / 2);
         const CGPoint p = table->convertPointToView(inTable, nullptr);
         window()->sendTouch(1, platform::UITouchPhaseBegan, p);
         window()->sendTouch(1, platform::UITouchPhaseEnded, p);
@@ -89,6 +91,7 @@ protected:
     void tapFirstLevel(int row) { tapRow(centre()->cards.leftView.get(), row, 50); }
     void tapSecondLevel(int row) { tapRow(centre()->cards.centerView.get(), row, 55); }
     void tapArticle(int row) { tapRow(centre()->cards.centerView2.get(), row, 70); }
+    void finishAnimations() { platform::UIAnimationService::shared().finishAll(); }
     platform::UIWindow* window() const { return delegate->window.get(); }
 
     testserver::TestServer server{mgrtest::kKey};
