@@ -4,12 +4,12 @@
 // timers that call the hooks SendInfoClick and GetInfomation, the request
 // texts of functions 20001 and 20002 (Action 25002) for those queues, and a
 // map from article id to the counts of the last 20001 answer.
-// No page is built on it yet.
+// No page is built on it yet; it is a news page of the section switch.
 #include "core/QMBCHqDataBuffer.h"
 #include "news/VQInfoExternMsg.h"
 #include "platform/RequesterKeys.h"
 #include "platform/RunLoop.h"
-#include "platform/ui/UIViewController.h"
+#include "news/QMBUIZXIPadViewController.h"
 
 #include <cstdint>
 #include <map>
@@ -22,7 +22,7 @@ class QMBCJyDataParse;
 class QMBImforItem;
 class VQDealInfoXML;
 
-class VQUIInfoUserAnaylsisViewController : public platform::UIViewController {
+class VQUIInfoUserAnaylsisViewController : public QMBUIZXIPadViewController {
 public:
     static constexpr int kTimerGetInfomation = 10;
     static constexpr int kTimerSendInfoClick = 11;
