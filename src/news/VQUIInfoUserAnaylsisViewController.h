@@ -4,7 +4,7 @@
 // timers that call the hooks SendInfoClick and GetInfomation, the request
 // texts of functions 20001 and 20002 (Action 25002) for those queues, and a
 // map from article id to the counts of the last 20001 answer.
-// No page is built on it yet; it is a news page of the section switch.
+// No page is built on it yet.
 #include "core/QMBCHqDataBuffer.h"
 #include "news/VQInfoExternMsg.h"
 #include "platform/RequesterKeys.h"
