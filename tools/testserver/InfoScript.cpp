@@ -11,9 +11,7 @@ namespace testserver {
 namespace info {
 
 std::string fileContent(const std::string& name) {
-    if (name == kReportFile)
-        return "%PDF-1.4\n1 0 obj <</Type/Catalog/Pages 2 0 R>> endobj\n"
-               "2 0 obj <</Type/Pages/Kids[]/Count 0>> endobj\ntrailer <</Root 1 0 R>>\n%%EOF\n";
+    if (name == kReportFile) return onePagePdf("Annual strategy report 2027");
     if (name == kArticleFile)
         return account::gbk("<html><head><meta charset=\"gb2312\"></head><body><h1>") +
                account::gbk(kArticleTitle) + "</h1><p>" +

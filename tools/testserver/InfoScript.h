@@ -113,6 +113,8 @@ std::vector<TreeRow> heldStockRows(const std::string& kind, const std::vector<st
 std::vector<std::string> stockCodes(const std::string& list);
 // The per-stock report of a code: a one-page PDF naming it.
 std::string stockReport(const std::string& code);
+// A one-page PDF showing the line (ASCII letters, digits and spaces).
+std::string onePagePdf(const std::string& line);
 
 // The content of a file the server holds (GBK where it has text); empty for
 // an unknown name.

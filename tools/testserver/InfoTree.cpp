@@ -230,8 +230,10 @@ std::vector<TreeRow> heldStockRows(const std::string& kind, const std::vector<st
     return rows;
 }
 
-std::string stockReport(const std::string& code) {
-    const std::string stream = "BT /F1 18 Tf 24 72 Td (Stock report " + code + ") Tj ET\n";
+std::string stockReport(const std::string& code) { return onePagePdf("Stock report " + code); }
+
+std::string onePagePdf(const std::string& line) {
+    const std::string stream = "BT /F1 18 Tf 24 72 Td (" + line + ") Tj ET\n";
     const std::vector<std::string> objects = {
         "<</Type/Catalog/Pages 2 0 R>>",
         "<</Type/Pages/Kids[3 0 R]/Count 1>>",
