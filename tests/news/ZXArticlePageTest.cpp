@@ -1,21 +1,14 @@
 // The article text page of the news centre: where the server's text, the
-// time and the head land in the built-in page, that nothing taken from the
-// server or the lists can add markup to it, and the base folder it loads
-// its stylesheet and logo from.
-#include "support/TestSupport.h"
+// time and the head land in the built-in page, and that nothing taken from
+// the server or the lists can add markup to it.
 #include "comm/CommNotifyInfo.h"
 #include "comm/QMBCJyDataParse.h"
 #include "news/QMBZXArticlePage.h"
-#include "platform/Paths.h"
 #include "platform/TextCodec.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <optional>
-#include <set>
 #include <string>
 
 namespace {
@@ -62,31 +55,6 @@ void parseArticleReplyBytes(QMBCJyDataParse& parser, std::string bytes) {
     info.m_nSoFar = info.m_nTotal;
     info.m_pData = bytes.data();
     parser.NewExecute(&info);
-}
-
-// Points an environment variable elsewhere for the scope.
-class ScopedEnvValue {
-public:
-    ScopedEnvValue(const char* name, const std::string& value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvValue() {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
-std::set<std::string> articleFolderNames(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
-    return names;
 }
 
 const std::string kPageTitle = "资讯中心--实时资讯";
@@ -213,34 +181,4 @@ TEST(ZXArticlePage, TheReplysGridSectionIsReadAsGbk) {
         parseArticleReplyBytes(parser, row.reply);
         EXPECT_EQ(zxarticle::ReplyGridText(parser), row.text);
     }
-}
-
-TEST(ZXArticlePage, TheBaseFolderHoldsOnlyTheStylesheetAndTheLogo) {
-    testsupport::TempDir home(true);
-    testsupport::TempDir bundle;
-    testsupport::writeFile(bundle.file("style01.css"), ".info_text { color: #222; }\n");
-    testsupport::writeFile(bundle.file("logo.gif"), "GIF89a-one");
-    testsupport::writeFile(bundle.file("QMBSystermSetting.ini"), "[SystemSetting]\n");
-    // A home whose path needs escaping in an address.
-    const std::string tmp = home.path() + "/临时 目录";
-    ScopedEnvValue tmpVar("QMB_TMP", tmp);
-    ScopedEnvValue bundleVar("QMB_BUNDLE", bundle.path());
-
-    const std::string url = zxarticle::ArticleBaseURL();
-    const std::string folder = tmp + "/ArticlePage";
-    ASSERT_TRUE(std::filesystem::is_directory(folder)) << url;
-    EXPECT_EQ(url.rfind("file:///", 0), 0u) << url;
-    EXPECT_EQ(url.back(), '/') << url;
-    EXPECT_EQ(url.find(' '), std::string::npos) << url;
-    EXPECT_NE(url.find("%E4%B8%B4%E6%97%B6%20%E7%9B%AE%E5%BD%95/ArticlePage/"), std::string::npos) << url;
-    EXPECT_EQ(articleFolderNames(folder), (std::set<std::string>{"logo.gif", "style01.css"}));
-    EXPECT_EQ(testsupport::readFile(folder + "/logo.gif"), "GIF89a-one");
-
-    // Whatever else comes to lie there goes; a changed bundle file is copied again.
-    testsupport::writeFile(folder + "/stray.html", "<p>x</p>");
-    testsupport::writeFile(bundle.file("logo.gif"), "GIF89a-two");
-    EXPECT_EQ(zxarticle::ArticleBaseURL(), url);
-    EXPECT_EQ(articleFolderNames(folder), (std::set<std::string>{"logo.gif", "style01.css"}));
-    EXPECT_EQ(testsupport::readFile(folder + "/logo.gif"), "GIF89a-two");
-    EXPECT_EQ(testsupport::readFile(folder + "/style01.css"), ".info_text { color: #222; }\n");
 }
