@@ -57,6 +57,11 @@ void QMBUIVQPLInfoRightView::setFrame(CGRect frame) {
     const bool first = !myWebView;
     if (first) {
         myWebView = platform::New<VQUIWebView>(CGRectMake(0, 0, frame.size.width, frame.size.height));
+        // Articles, downloaded files and outside pages show here: none of
+        // them runs scripts or reads local files beyond what it shows.
+        myWebView->setJavaScriptEnabled(false);
+        // Downloaded reports are PDF files.
+        myWebView->setPdfViewerEnabled(true);
         addSubview(myWebView);
     }
     myWebView->setScalesPageToFit(true);

@@ -3,14 +3,10 @@
 #include "comm/QMBCJyDataParse.h"
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
-#include "platform/ConsoleLog.h"
 #include "platform/Paths.h"
+#include "platform/ui/UIWebView.h"
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 
 namespace zxarticle {
 namespace {
@@ -58,7 +54,7 @@ constexpr std::string_view kLogoName = "logo.gif";
 constexpr std::string_view kTitleMark = "标题:";  // seven bytes
 constexpr std::string_view kBracket = "【";
 constexpr std::size_t kDatePrefixChars = 7;
-constexpr const char* kBaseFolderName = "ArticlePage";
+constexpr const char* kBaseHost = "article";
 
 // Lays the values into the page in one pass over the page itself, so that
 // a value holding a slot's name is never filled in turn.
@@ -128,36 +124,6 @@ std::string_view timeBetween(std::string_view text, std::size_t s, std::size_t e
     return text.substr(s + 1, e - s - 1);
 }
 
-bool sameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(b, ec) || std::filesystem::file_size(a, ec) != std::filesystem::file_size(b, ec) || ec)
-        return false;
-    std::ifstream fa(a, std::ios::binary);
-    std::ifstream fb(b, std::ios::binary);
-    return std::equal(std::istreambuf_iterator<char>(fa), std::istreambuf_iterator<char>(),
-                      std::istreambuf_iterator<char>(fb), std::istreambuf_iterator<char>());
-}
-
-// Letters, digits, "-._~" and "/" stay; every other byte is written %XX.
-std::string fileURLOf(const std::string& path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out = "file://";
-    for (const char ch : path) {
-        const auto c = static_cast<unsigned char>(ch);
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '.' || c == '_' || c == '~' || c == '/';
-        if (plain) {
-            out += ch;
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0xF];
-        }
-    }
-    if (out.back() != '/') out += '/';
-    return out;
-}
-
 }  // namespace
 
 std::string ReplyGridText(const QMBCJyDataParse& reply) {
@@ -190,25 +156,15 @@ std::optional<std::string> ArticlePageHTML(std::string_view text, const std::str
 }
 
 std::string ArticleBaseURL() {
-    namespace fs = std::filesystem;
-    const fs::path folder = fs::path(platform::Paths::temporary()) / kBaseFolderName;
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
-    // Nothing but the two files: the page may read whatever lies here.
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name != kStyleSheetName && name != kLogoName) fs::remove_all(entry.path(), ec);
-    }
-    for (const std::string_view name : {kStyleSheetName, kLogoName}) {
-        const fs::path from = fs::path(platform::Paths::bundle()) / name;
-        const fs::path to = folder / name;
-        if (sameBytes(from, to)) continue;
-        fs::remove(to, ec);
-        if (!fs::copy_file(from, to, ec))
-            platform::ConsoleLog("news article: cannot copy " + from.string() + ": " + ec.message());
-    }
-    return fileURLOf(folder.string());
+    // Pages here run without local file access, which also keeps them from
+    // a file base; the application's scheme serves these two files alone.
+    const std::string base = std::string(platform::kApplicationURLScheme) + "://" + kBaseHost + "/";
+    const std::string bundle = platform::Paths::bundle();
+    platform::UIWebView::serveApplicationFile(base + std::string(kStyleSheetName), bundle + "/" + std::string(kStyleSheetName),
+                                              "text/css");
+    platform::UIWebView::serveApplicationFile(base + std::string(kLogoName), bundle + "/" + std::string(kLogoName),
+                                              "image/gif");
+    return base;
 }
 
 }  // namespace zxarticle

@@ -19,8 +19,9 @@ std::string ReplyGridText(const QMBCJyDataParse& reply);
 std::optional<std::string> ArticlePageHTML(std::string_view text, const std::string* selectedTitle,
                                            const std::string& pageTitle);
 
-// The base address the page is loaded with: a folder that holds only "style01.css" and "logo.gif"
-// (copied once from the bundle into a private folder of the program's temporary/cache area), as a file URL ending in "/".
+// The base address the page is loaded with, ending in "/": under it the application's own URL scheme
+// serves the bundle's "style01.css" and "logo.gif" and nothing else (the content pane's pages may not
+// read local files, a file base included).
 std::string ArticleBaseURL();
 
 }  // namespace zxarticle

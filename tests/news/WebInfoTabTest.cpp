@@ -500,6 +500,8 @@ TEST_F(WebInfoTabTest, TheStartOptionMakesTheNewsTabThisPage) {
 // under it. The shell's pages stay in landscape; the page is laid out for a
 // window turned to portrait as a rotation would.
 TEST_F(WebInfoTabTest, PictureOfTheTabStandingUpWithTheStrip) {
+    // The fixture's home goes first, so that it hands the bundle variable back before this one keeps it.
+    docs.reset();
     docs = std::make_unique<FreshDocuments>(FreshDocuments::Bundle::Shipped);  // the panel's pictures
     settings(threePages(1));
     open();

@@ -464,6 +464,7 @@ def main():
     import spacial_images  # the combined-ranking page's pictures
     import search_images  # the stock search page's pictures
     import trade_images  # the trade screens' pictures
+    import news_images  # the news centre's pictures and the article page's logo
     IMAGES.update(shell_images.IMAGES)
     IMAGES.update(make_login_images.IMAGES)
     IMAGES.update(chart_images.IMAGES)
@@ -472,7 +473,9 @@ def main():
     IMAGES.update(spacial_images.IMAGES)
     IMAGES.update(search_images.IMAGES)
     IMAGES.update(trade_images.IMAGES)
+    IMAGES.update(news_images.IMAGES)
     write_images(IMAGES)
+    news_images.write_files(news_images.FILES)
 
 
 def write_images(images):

@@ -5,9 +5,11 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIWindow.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QMouseEvent>
@@ -25,6 +27,7 @@
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 
 #include <unistd.h>
@@ -105,12 +108,42 @@ bool isAppScheme(const std::string& scheme) {
     return std::find(schemes.begin(), schemes.end(), scheme) != schemes.end();
 }
 
+struct ServedFile {
+    std::string path;
+    std::string mimeType;
+};
+
+// The address without query and fragment, as the engine spells it.
+std::string servedAddressKey(const QUrl& url) {
+    return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString(QUrl::FullyEncoded).toStdString();
+}
+
+std::map<std::string, ServedFile>& servedFiles() {
+    static std::map<std::string, ServedFile> files;
+    return files;
+}
+
 // Answers requests of the application's own schemes that a delegate let
-// through: there is nothing to load behind them.
+// through: the files named to serveApplicationFile, nothing else.
 class AppSchemeHandler : public QWebEngineUrlSchemeHandler {
 public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-    void requestStarted(QWebEngineUrlRequestJob* job) override { job->fail(QWebEngineUrlRequestJob::UrlNotFound); }
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        const auto found = servedFiles().find(servedAddressKey(job->requestUrl()));
+        if (found == servedFiles().end() || job->requestMethod() != "GET") {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        QFile file(QString::fromStdString(found->second.path));
+        if (!file.open(QIODevice::ReadOnly)) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        auto* body = new QBuffer(job);
+        body->setData(file.readAll());
+        body->open(QIODevice::ReadOnly);
+        job->reply(QByteArray::fromStdString(found->second.mimeType), body);
+    }
 };
 
 void prepareProfile(QWebEngineProfile* profile) {
@@ -282,6 +315,10 @@ void UIWebView::registerApplicationSchemes(const std::vector<std::string>& schem
 
 const std::vector<std::string>& UIWebView::applicationSchemes() { return appSchemes(); }
 
+void UIWebView::serveApplicationFile(const std::string& address, const std::string& path, const std::string& mimeType) {
+    servedFiles()[servedAddressKey(QUrl(QString::fromStdString(address)))] = ServedFile{path, mimeType};
+}
+
 UIWebView::UIWebView() = default;
 
 UIWebView::~UIWebView() {
@@ -346,7 +383,9 @@ void UIWebView::initWithFrame(CGRect frame) {
     // nothing outside by itself once a navigation is refused.
     settings->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    // The PDF viewer is the only plugin left; it shows only where asked for.
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, m_pdfViewerEnabled);
+    settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, m_pdfViewerEnabled);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     m_view->setPage(m_page);
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
@@ -417,6 +456,14 @@ void UIWebView::setJavaScriptEnabled(bool enabled) {
     QWebEngineSettings* settings = m_page->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, enabled);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, enabled);
+}
+
+void UIWebView::setPdfViewerEnabled(bool enabled) {
+    m_pdfViewerEnabled = enabled;
+    if (!m_page) return;
+    QWebEngineSettings* settings = m_page->settings();
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, enabled);
+    settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, enabled);
 }
 
 void UIWebView::expectLoad(const std::string& reportedURL) {

@@ -122,6 +122,10 @@ public:
     // outside the page's reach), and a local page may not read other files.
     bool isJavaScriptEnabled() const { return m_javaScriptEnabled; }
     void setJavaScriptEnabled(bool enabled);
+    // On: a PDF document shows in the engine's own viewer (which works with
+    // the page's scripts off); off (at first): a PDF is not shown.
+    bool isPdfViewerEnabled() const { return m_pdfViewerEnabled; }
+    void setPdfViewerEnabled(bool enabled);
 
     // The page's scrolling: its content offset follows the page, setting it
     // scrolls the page, and its delegate hears the page scroll and drags.
@@ -134,6 +138,10 @@ public:
     // application object is made (main does, as does the test main).
     static void registerApplicationSchemes(const std::vector<std::string>& schemes);
     static const std::vector<std::string>& applicationSchemes();
+    // An address of an application scheme that answers with the file at
+    // path (read when asked for) as mimeType; every address not named here
+    // answers "not found". Query and fragment are not part of the address.
+    static void serveApplicationFile(const std::string& address, const std::string& path, const std::string& mimeType);
     // Whether a page may open the address in a view: http, https,
     // about:blank and the application's own schemes (not mailto, tel, sms,
     // file, javascript or any other). A delegate that loads a tapped link
@@ -179,6 +187,7 @@ private:
     bool m_loading = false;
     bool m_scalesPageToFit = false;
     bool m_javaScriptEnabled = true;
+    bool m_pdfViewerEnabled = false;
 };
 
 }  // namespace platform
