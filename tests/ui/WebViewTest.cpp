@@ -325,3 +325,62 @@ TEST_F(WebEngineUnavailableTest, TheViewSaysSoAndFailsItsLoadsOnALaterTurn) {
     loop->runPending();
     EXPECT_TRUE(log.take().empty());
 }
+
+TEST_F(WebViewTest, TheApplicationSchemeServesOnlyTheFilesNamedToIt) {
+    struct Row {
+        std::string src;
+        bool shown;
+    };
+    testsupport::TempDir files;
+    // A 2 x 1 picture as the file of a named address, and one beside it that no address names.
+    QImage picture(2, 1, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString(files.file("named.png"))));
+    ASSERT_TRUE(picture.save(QString::fromStdString(files.file("unnamed.png"))));
+    testsupport::writeFile(files.file("named.css"), "#box { width: 123px; }");
+    UIWebView::serveApplicationFile("qmbclient://served/named.png", files.file("named.png"), "image/png");
+    UIWebView::serveApplicationFile("qmbclient://served/style.css", files.file("named.css"), "text/css");
+    UIWebView::serveApplicationFile("qmbclient://served/gone.png", files.file("gone.png"), "image/png");
+    const std::vector<Row> rows = {
+        {"named.png", true},
+        {"named.png?v=2#top", true},
+        {"unnamed.png", false},
+        {"gone.png", false},
+        {"qmbclient://other/named.png", false},
+        {"file://" + files.file("named.png"), false},
+    };
+    std::string html = "<html><head><link rel=\"stylesheet\" href=\"style.css\"></head><body><div id=\"box\"></div>";
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        html += "<img id=\"i" + std::to_string(i) + "\" src=\"" + rows[i].src + "\">";
+    web->loadHTMLString(html + "</body></html>", "qmbclient://served/");
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return navigator.finished > 0; }, kGuardSeconds));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] {
+        return evaluate("String(Array.from(document.images).every(function (i) { return i.complete; }))") == "true";
+    }, kGuardSeconds));
+    EXPECT_EQ(evaluate("getComputedStyle(document.getElementById('box')).width"), "123px");
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].src);
+        EXPECT_EQ(evaluate("String(document.getElementById('i" + std::to_string(i) + "').naturalWidth)"),
+                  rows[i].shown ? "2" : "0");
+    }
+}
+
+TEST_F(WebViewTest, APdfShowsOnlyInAViewWithThePdfViewerOn) {
+    testsupport::TempDir files;
+    const std::string pdf = files.file("report.pdf");
+    testsupport::writeFile(pdf, "%PDF-1.4\n1 0 obj <</Type/Catalog/Pages 2 0 R>> endobj\n"
+                                "2 0 obj <</Type/Pages/Kids[]/Count 0>> endobj\ntrailer <</Root 1 0 R>>\n%%EOF\n");
+    EXPECT_FALSE(web->isPdfViewerEnabled()) << "off at first";
+    for (const bool viewer : {false, true}) {
+        SCOPED_TRACE(viewer ? "viewer on" : "viewer off");
+        web->setPdfViewerEnabled(viewer);
+        const int finished = navigator.finished;
+        const int failed = navigator.failed;
+        web->loadRequest(NSURLRequest::requestWithURL("file://" + pdf));
+        ASSERT_TRUE(testsupport::processEventsUntil(
+            [&] { return navigator.finished > finished || navigator.failed > failed; }, kGuardSeconds));
+        EXPECT_EQ(navigator.finished > finished, viewer);
+        EXPECT_EQ(evaluate("document.contentType") == "application/pdf", viewer);
+        log.take();
+    }
+}
