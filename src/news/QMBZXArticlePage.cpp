@@ -158,12 +158,19 @@ std::optional<std::string> ArticlePageHTML(std::string_view text, const std::str
 std::string ArticleBaseURL() {
     // Pages here run without local file access, which also keeps them from
     // a file base; the application's scheme serves these two files alone.
-    const std::string base = std::string(platform::kApplicationURLScheme) + "://" + kBaseHost + "/";
-    const std::string bundle = platform::Paths::bundle();
-    platform::UIWebView::serveApplicationFile(base + std::string(kStyleSheetName), bundle + "/" + std::string(kStyleSheetName),
-                                              "text/css");
-    platform::UIWebView::serveApplicationFile(base + std::string(kLogoName), bundle + "/" + std::string(kLogoName),
-                                              "image/gif");
+    std::string base = platform::kApplicationURLScheme;
+    base.append("://").append(kBaseHost).append("/");
+    std::string folder = platform::Paths::bundle();
+    folder.append("/");
+    auto serve = [&](std::string_view name, const char* mime) {
+        std::string address = base;
+        address.append(name);
+        std::string path = folder;
+        path.append(name);
+        platform::UIWebView::serveApplicationFile(address, path, mime);
+    };
+    serve(kStyleSheetName, "text/css");
+    serve(kLogoName, "image/gif");
     return base;
 }
 
