@@ -25,13 +25,7 @@ std::string infoReply(const std::string& fields, const std::vector<std::string>&
 }
 
 void parseInfoReply(QMBCJyDataParse& parser, std::string bytes) {
-    CommNotifyInfo info;
-    info.m_nMsgType = COMM_MSG_DATA;
-    info.m_nEvent = COMM_EVENT_RECEIVE;
-    info.m_nStage = COMM_STAGE_COMPLETE;
-    info.m_nTotal = static_cast<std::int32_t>(bytes.size());
-    info.m_nSoFar = info.m_nTotal;
-    info.m_pData = bytes.data();
+    CommNotifyInfo info = CommReceivedRecord(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     parser.NewExecute(&info);
 }
 

@@ -50,13 +50,7 @@ std::vector<std::string> takeCountAlerts() {
 void dealCountReply(VQUIInfoUserAnaylsisViewController& page, const std::string& document) {
     std::string bytes = "Action=25002\r\nErrorNo=0\r\n";
     if (!document.empty()) bytes += "<GRID0>" + document + "</GRID0>\r\n";
-    CommNotifyInfo info;
-    info.m_nMsgType = COMM_MSG_DATA;
-    info.m_nEvent = COMM_EVENT_RECEIVE;
-    info.m_nStage = COMM_STAGE_COMPLETE;
-    info.m_nTotal = static_cast<std::int32_t>(bytes.size());
-    info.m_nSoFar = info.m_nTotal;
-    info.m_pData = bytes.data();
+    CommNotifyInfo info = CommReceivedRecord(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     QMBCJyDataParse parse;
     parse.NewExecute(&info);
     page.OnDealCommNotify(&parse);

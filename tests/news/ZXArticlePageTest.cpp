@@ -47,13 +47,7 @@ std::size_t piecesIn(const std::string& text, const std::string& piece) {
 std::string emptyPage() { return zxarticle::ArticlePageHTML("", nullptr, "").value(); }
 
 void parseArticleReplyBytes(QMBCJyDataParse& parser, std::string bytes) {
-    CommNotifyInfo info;
-    info.m_nMsgType = COMM_MSG_DATA;
-    info.m_nEvent = COMM_EVENT_RECEIVE;
-    info.m_nStage = COMM_STAGE_COMPLETE;
-    info.m_nTotal = static_cast<std::int32_t>(bytes.size());
-    info.m_nSoFar = info.m_nTotal;
-    info.m_pData = bytes.data();
+    CommNotifyInfo info = CommReceivedRecord(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     parser.NewExecute(&info);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/TextCodec.h"
 #include "platform/ui/UIViewController.h"
 #include "shell/VQUIWebView.h"
+#include "testserver/InfoScript.h"
 
 #include <QImage>
 #include <QWebEngineView>
@@ -35,21 +36,7 @@ std::string blackSquarePdf() {
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R >>",
         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
     };
-    std::string out = "%PDF-1.4\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(out.size());
-        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const std::size_t xref = out.size();
-    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const std::size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        out += line;
-    }
-    return out + "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
+    return testserver::info::pdfDocument(objects);
 }
 
 class ZXArticleWebTest : public uitest::UIKitTest {

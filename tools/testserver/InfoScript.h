@@ -115,6 +115,8 @@ std::vector<std::string> stockCodes(const std::string& list);
 std::string stockReport(const std::string& code);
 // A one-page PDF showing the line (ASCII letters, digits and spaces).
 std::string onePagePdf(const std::string& line);
+// A PDF of the objects (object 1 the catalog) with its cross-reference table.
+std::string pdfDocument(const std::vector<std::string>& objects);
 
 // The content of a file the server holds (GBK where it has text); empty for
 // an unknown name.

@@ -234,13 +234,16 @@ std::string stockReport(const std::string& code) { return onePagePdf("Stock repo
 
 std::string onePagePdf(const std::string& line) {
     const std::string stream = "BT /F1 18 Tf 24 72 Td (" + line + ") Tj ET\n";
-    const std::vector<std::string> objects = {
+    return pdfDocument({
         "<</Type/Catalog/Pages 2 0 R>>",
         "<</Type/Pages/Kids[3 0 R]/Count 1>>",
         "<</Type/Page/Parent 2 0 R/MediaBox[0 0 320 144]/Resources<</Font<</F1 4 0 R>>>>/Contents 5 0 R>>",
         "<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>",
         "<</Length " + std::to_string(stream.size()) + ">>\nstream\n" + stream + "endstream",
-    };
+    });
+}
+
+std::string pdfDocument(const std::vector<std::string>& objects) {
     std::string pdf = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;
     for (std::size_t i = 0; i < objects.size(); ++i) {
