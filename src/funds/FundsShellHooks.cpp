@@ -5,6 +5,7 @@
 #include "funds/QMBUIFundOpenAccountView.h"
 #include "funds/QMBUIFundPHTypeChangeView.h"
 #include "funds/VQJJExtendZuHeApplyView.h"
+#include "funds/VQJJExtendZuHeRedeemView.h"
 
 void InstallFundsShellHooks() {
     RegisterFundOrderScreens();
@@ -12,4 +13,5 @@ void InstallFundsShellHooks() {
     RegisterFundAccountScreens();
     RegisterFundDividendScreens();
     RegisterFundPortfolioApplyScreens();
+    RegisterFundPortfolioRedeemScreens();
 }

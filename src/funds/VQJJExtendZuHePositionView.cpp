@@ -1,17 +1,18 @@
 #include "funds/VQJJExtendZuHePositionView.h"
 
+#include "funds/FundPanelSupport.h"
+#include "funds/VQJJExtendZuHeApplyView.h"
+#include "funds/VQJJExtendZuHeListView.h"
+
 #include "comm/FundRequestRecords.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/RequestText.h"
 #include "core/OrvMsgBox.h"
-#include "core/QMBStringFunctions.h"
-#include "core/QMBTextConvert.h"
 #include "platform/TextCodec.h"
 #include "shell/QMBBarButtonItem.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 
 using namespace platform;
 
@@ -69,39 +70,8 @@ std::string positionCell(const std::vector<std::string>& row, std::int32_t index
     return cell == " " ? std::string() : cell;
 }
 
-std::string positionReplyCell(const QMBCHqDataBuffer& cell) {
-    const std::string_view raw = QMBBufferText(cell);
-    if (raw.empty()) return {};
-    return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string());
-}
-
-// A reply key's column number when it is there and not empty, else -1.
-std::int32_t positionColumn(const QMBCJyDataParse* pParse, const char* szKey) {
-    const auto value = pParse ? pParse->GetByName(szKey) : nullptr;
-    if (!value || !value->IsValid() || value->IsEmpty()) return -1;
-    return static_cast<std::int32_t>(std::atoi(std::string(QMBBufferText(*value)).c_str()));
-}
-
 // The server's bytes of a text; none when it has no GBK form.
 std::optional<std::string> positionServerText(const std::string& utf8) { return utf8ToGb18030(utf8); }
-
-// The reply grid as text: every data row as title:cell lines and a blank
-// line; only the titles when there are no data rows.
-std::string positionGridInfo(const QMBCJyDataParse& reply) {
-    const QMBJyGrid& grid = reply.m_ayRetGrid;
-    if (grid.empty()) return {};
-    std::vector<std::string> titles;
-    for (const QMBCHqDataBuffer& cell : grid.front()) titles.push_back(positionReplyCell(cell));
-    std::string text;
-    for (std::size_t r = 1; r < grid.size(); ++r) {
-        for (std::size_t c = 0; c < grid[r].size(); ++c)
-            text += (c < titles.size() ? titles[c] : std::string()) + ":" + positionReplyCell(grid[r][c]) + "\r\n";
-        text += "\r\n";
-    }
-    if (text.empty())
-        for (const std::string& title : titles) text += title + ":\r\n";
-    return text;
-}
 
 }  // namespace
 
@@ -168,10 +138,10 @@ void VQJJExtendZuHePositionView::viewDidDisappear(bool animated) {
 void VQJJExtendZuHePositionView::OnDealSearchDataEx(const QMBCJyDataParse* pParse, QMBUIBaseSearchComm* pCom) {
     QMBUIBaseSearchView::OnDealSearchDataEx(pParse, pCom);
     if (!pParse || pCom != m_pComm()) return;
-    KYIndex = positionColumn(pParse, "KYIndex");
-    JJDMIndex = positionColumn(pParse, "JJDMIndex");
-    PfCodeIndex = positionColumn(pParse, "PfCodeIndex");
-    ExKeyIndex = positionColumn(pParse, "ExKeyIndex");
+    KYIndex = fundpanel::column(*pParse, "KYIndex");
+    JJDMIndex = fundpanel::column(*pParse, "JJDMIndex");
+    PfCodeIndex = fundpanel::column(*pParse, "PfCodeIndex");
+    ExKeyIndex = fundpanel::column(*pParse, "ExKeyIndex");
 }
 
 void VQJJExtendZuHePositionView::CreateAllViews() {
@@ -195,8 +165,15 @@ void VQJJExtendZuHePositionView::CreateToolbar(bool, CGRect frame) {
 // ---- choosing a portfolio ---------------------------------------------------------------
 
 void VQJJExtendZuHePositionView::OnSearchViewSel(UIView* sender, int selectIndex) {
-    (void)sender;
-    (void)selectIndex;
+    auto* list = dynamic_cast<VQJJExtendZuHeListView*>(sender);
+    if (!list) return;
+    const std::shared_ptr<VQZuHeInfo> info = list->GetZuHeInfoByIndex(selectIndex, true);
+    if (!info || !info->IsValid()) return;
+    const std::string code = info->code.value_or(std::string());
+    if (!IsDigtalChar(code.c_str())) return;
+    if (VQJJExtendZuHePositionComm* query = positionComm()) query->setVqCode(code, false);
+    RequestChiCang = 1;
+    LoadPage();
 }
 
 // ---- available shares -------------------------------------------------------------------
@@ -248,16 +225,16 @@ void VQJJExtendZuHePositionView::OnResetFundValue(const std::map<std::string, st
 }
 
 void VQJJExtendZuHePositionView::OnShareReply(const QMBCJyDataParse& reply) {
-    const std::int32_t code = positionColumn(&reply, "JJDMIndex");
-    const std::int32_t shares = positionColumn(&reply, "KYIndex");
+    const std::int32_t code = fundpanel::column(reply, "JJDMIndex");
+    const std::int32_t shares = fundpanel::column(reply, "KYIndex");
     if (code < 0 || shares < 0 || code == shares) return;
     const auto needed = static_cast<std::size_t>(std::max(code, shares));
     std::map<std::string, std::string> values;
     const QMBJyGrid& grid = reply.m_ayRetGrid;
     for (std::size_t r = 1; r < grid.size(); ++r) {
         if (grid[r].size() <= needed) continue;
-        values[positionReplyCell(grid[r][static_cast<std::size_t>(code)])] =
-            positionReplyCell(grid[r][static_cast<std::size_t>(shares)]);
+        values[fundpanel::cellText(grid[r], code)] =
+            fundpanel::cellText(grid[r], shares);
     }
     OnResetFundValue(&values);
 }
@@ -347,7 +324,7 @@ void VQJJExtendZuHePositionView::alertView(UIAlertView*, int clickedButtonIndex)
 }
 
 void VQJJExtendZuHePositionView::OnRedeemReply(const QMBCJyDataParse& reply) {
-    std::string text = positionGridInfo(reply);
+    std::string text = VQJJExtendZuHeTradeView::OnDealGridErrorInfo(reply);
     if (text.empty()) text = ReplyText(reply, "ErrorMessage");
     if (!text.empty()) OrvMsgBox(text.c_str());
     OnResetFundValue(nullptr);
