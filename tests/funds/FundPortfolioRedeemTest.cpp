@@ -7,7 +7,9 @@
 // redemption.
 #include "trade/SearchScreenTestSupport.h"
 
+#include "funds/VQJJExtendZuHeListView.h"
 #include "funds/VQJJExtendZuHePositionView.h"
+#include "funds/VQJJExtendZuHeRedeemView.h"
 
 #include <map>
 
@@ -413,6 +415,74 @@ TEST_F(FundPortfolioRedeemTest, PositionErrorsRetryTheShareQueryOrEndTheSession)
         EXPECT_EQ(paneRequest(), c.retried ? shareQuery("510051;160003;") : std::string());
         EXPECT_EQ(posted, c.posted);
     }
+}
+
+TEST_F(FundPortfolioRedeemTest, AListRowChoosesThePortfolioWhoseCodeIsLettersAndDigits) {
+    auto page = platform::New<VQJJExtendZuHeRedeemView>(CGRectMake(0, 0, 1024, 700));
+    window->addSubview(page);
+    VQJJExtendZuHePositionView& positions = *page->positionView();
+    VQJJExtendZuHeListView& list = *page->listView();
+    EXPECT_EQ(positions.frame(), CGRectMake(0, 0, 1024, 335));
+    EXPECT_EQ(list.frame(), CGRectMake(0, 335, 1024, 365));
+    EXPECT_EQ(positions.pageType(), 4046);
+    EXPECT_EQ(list.pageType(), 4041);
+    EXPECT_EQ(list.searchZuHeType(), 2U);
+    VQJJExtendZuHePositionComm& query = *positions.positionComm();
+
+    QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, false);
+    ASSERT_TRUE(g_pExchangeCommZX);
+    g_pExchangeCommZX->Add(list.m_pComm());
+    const ScreenFields listColumns{{"groupNameIndex", "0"},   {"productIndex", "1"},     {"groupCodeIndex", "2"},
+                                   {"groupTypeIndex", "3"},   {"amountIndex", "4"},      {"initDateIndex", "5"},
+                                   {"updateDateIndex", "6"},  {"riskWarningIndex", "7"}, {"latestIndex", "8"},
+                                   {"groupStockIndex", "9"}};
+    const std::vector<std::string> codes{"ZH01", "ZH-01", "ZH02", "ZH 03", "组合4", ""};
+    ScreenRows table{{"组合名称", "产品编号", "组合代码", "组合类型", "最小申购金额", "创建日期", "更新日期", "风险提示",
+                      "组合概况", "成分基金"}};
+    for (const std::string& code : codes)
+        table.push_back({"组合" + code, "1001", code, "2", "1000.00", "20260101", "20261201", "风险", "概况",
+                         "0&510051&100"});
+    std::string payload = screenReply(*list.m_pComm(), listColumns, table, "25024");
+    CommNotifyInfo record = mgrtest::completeRecord(payload);
+    g_pExchangeCommZX->OnCommNotify(platform::MsgParam(0), &record);
+    ASSERT_EQ(list.m_ayGridData()->size(), codes.size());
+
+    const auto asked = [&](const std::string& code) {
+        return "Action=611\r\nStartPos=0\r\nMaxCount=10\r\nVolume=10\r\n" + redeemHeaderOf(query.GetRequesterKey()) +
+               "fundpfcode=" + code + "\r\n";
+    };
+    // The first row is chosen as the list arrives.
+    EXPECT_EQ(query.vqCode, std::optional<std::string>("ZH01"));
+    EXPECT_EQ(positions.RequestChiCang, 1);
+    EXPECT_EQ(tradetest::requestText(query), asked("ZH01"));
+
+    struct ChoiceCase {
+        const char* name;
+        int row;
+        const char* chosen;  // none: nothing changes
+    };
+    const ChoiceCase cases[] = {
+        {"a hyphen", 1, nullptr},
+        {"letters and digits", 2, "ZH02"},
+        {"a space", 3, nullptr},
+        {"not ASCII", 4, nullptr},
+        {"no code", 5, nullptr},
+        {"back to the first", 0, "ZH01"},
+    };
+    std::string current = "ZH01";
+    for (const ChoiceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        query.SendingText().Empty();
+        positions.RequestChiCang = 0;
+        tapRow(list, c.row);
+        ASSERT_EQ(list.m_nSelectRow(), c.row);
+        if (c.chosen) current = c.chosen;
+        EXPECT_EQ(query.vqCode, std::optional<std::string>(current));
+        EXPECT_EQ(positions.RequestChiCang, c.chosen ? 1 : 0);
+        EXPECT_EQ(tradetest::requestText(query), c.chosen ? asked(c.chosen) : std::string());
+    }
+    g_pExchangeCommZX->Remove(list.m_pComm());
+    page->removeFromSuperview();
 }
 
 }  // namespace
