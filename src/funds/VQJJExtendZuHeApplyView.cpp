@@ -28,7 +28,9 @@ constexpr int kZuHeAmountRow = 18;
 
 // A decimal text as an exact number of billionths; the leading number of
 // the text, as a C reader takes it, and 0 for a text that starts with none.
-// Digits past the ninth decimal are dropped.
+// Digits past the ninth decimal are dropped, and whole parts stop growing at
+// 10^15 (the amount field holds 15 characters), which keeps every product
+// of the split inside 128 bits.
 using ZuHeUnits = __int128;
 constexpr ZuHeUnits kZuHeScale = 1000000000;
 constexpr ZuHeUnits kZuHeCent = kZuHeScale / 100;
@@ -39,10 +41,9 @@ ZuHeUnits zuheParseUnits(const std::string& text) {
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
     ZuHeUnits whole = 0;
-    // Past this the value no longer fits; such a text is no amount anyone types.
-    constexpr ZuHeUnits kLimit = static_cast<ZuHeUnits>(1) << 100;
+    constexpr ZuHeUnits kLimit = 1000000000000000;
     for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-        if (whole < kLimit) whole = whole * 10 + (text[i] - '0');
+        whole = std::min(kLimit, whole * 10 + (text[i] - '0'));
     ZuHeUnits fraction = 0;
     ZuHeUnits place = kZuHeScale;
     if (i < text.size() && text[i] == '.') {
@@ -60,6 +61,11 @@ ZuHeUnits zuheFloorDiv(ZuHeUnits a, ZuHeUnits b) {
     ZuHeUnits q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
     return q;
+}
+
+// floor(a × b ÷ c) for c > 0, without forming a × b whole.
+ZuHeUnits zuheMulDivFloor(ZuHeUnits a, ZuHeUnits b, ZuHeUnits c) {
+    return a * (b / c) + zuheFloorDiv(a * (b % c), c);
 }
 
 std::string zuheCentsText(ZuHeUnits cents) {
@@ -472,7 +478,7 @@ void VQJJExtendZuHeTradeView::OnCreateList() {
     std::vector<ZuHeUnits> parts(m_ayCodeInfo.size(), 0);
     for (std::size_t i = 1; i < m_ayCodeInfo.size(); ++i) {
         const ZuHeUnits weight = zuheParseUnits(m_ayCodeInfo[i][kWeightCell]);
-        parts[i] = zuheFloorDiv(cents * weight, percent);
+        parts[i] = zuheMulDivFloor(cents, weight, percent);
         weightSum += weight;
         partsSum += parts[i];
         if (i == 1 || weight > largestWeight) {
@@ -481,7 +487,8 @@ void VQJJExtendZuHeTradeView::OnCreateList() {
         }
     }
     // The whole, rounded half up to the cent.
-    const ZuHeUnits whole = zuheFloorDiv(2 * cents * weightSum + percent, 2 * percent);
+    const ZuHeUnits whole = cents * (weightSum / percent) +
+                            zuheFloorDiv(2 * cents * (weightSum % percent) + percent, 2 * percent);
     if (whole > partsSum) parts[largest] += whole - partsSum;
     bool zero = false;
     for (std::size_t i = 1; i < m_ayCodeInfo.size(); ++i) {
@@ -566,7 +573,7 @@ void VQJJExtendZuHeTradeView::OnTrade() {
 void VQJJExtendZuHeTradeView::ClearInterface() {
     QMBUIBaseTradeView::ClearInterface();
     m_nCreateApplyList = 0;
-    m_amount->setText("");
+    if (m_amount) m_amount->setText("");
     for (std::size_t i = 1; i < m_ayCodeInfo.size(); ++i) m_ayCodeInfo[i][kAmountCell].clear();
     ShowList();
 }
