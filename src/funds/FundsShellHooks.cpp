@@ -4,10 +4,14 @@
 #include "funds/QMBUIFundBaseINView.h"
 #include "funds/QMBUIFundOpenAccountView.h"
 #include "funds/QMBUIFundPHTypeChangeView.h"
+#include "funds/VQJJExtendZuHeApplyView.h"
+#include "funds/VQJJExtendZuHeRedeemView.h"
 
 void InstallFundsShellHooks() {
     RegisterFundOrderScreens();
     RegisterFundQueryScreens();
     RegisterFundAccountScreens();
     RegisterFundDividendScreens();
+    RegisterFundPortfolioApplyScreens();
+    RegisterFundPortfolioRedeemScreens();
 }

@@ -46,6 +46,9 @@ constexpr std::int32_t kFullHeightPages[] = {3810, 3816, 3819, 3821, 3825, 3826,
                                                             3828, 3829, 3841, 3842, 3843, 4031, 4033,
                                                             4044, 4046, 4620, 4632, 4636, 4637, 4699};
 
+// The screen of the page ids the factory does not know: the portfolio subscription.
+constexpr std::uint32_t kUnknownPageScreen = 4044;
+
 // The order page whose picked holdings move the chart under "SearchToTrade" 2.
 constexpr std::int32_t kBuyPage = 3803;
 
@@ -130,12 +133,13 @@ bool QMBUIBaseJYClientList::IsFullHeightPage(std::int32_t nPageID) {
 std::shared_ptr<QMBUIBaseTradeView> QMBUIBaseJYClientList::GetBaseSearchView(std::uint32_t nPageID, CGRect frame) {
     std::shared_ptr<QMBUIBaseTradeView> screen;
     std::int32_t type = static_cast<std::int32_t>(nPageID);
-    if (const auto it = makers().find(nPageID); it != makers().end() && it->second) {
+    // An id no menu names gets the portfolio subscription's screen, once it is registered.
+    if (!IsTradePage(nPageID) && !makers().contains(nPageID)) type = -1;
+    const std::uint32_t maker = type == -1 ? kUnknownPageScreen : nPageID;
+    if (const auto it = makers().find(maker); it != makers().end() && it->second) {
         screen = it->second(frame);
         if (!screen) return nullptr;
     } else {
-        // The portfolio subscription will take the ids no menu names.
-        if (!IsTradePage(nPageID)) type = -1;
         screen = platform::New<QMBUITradeComingView>(frame);
     }
     screen->setPageType(type);

@@ -73,8 +73,9 @@ public:
     // The page factory: the screen of the page id in the frame, its page
     // type set and g_nPageType := the id. A trade page whose screen is not
     // built yet gets the stand-in; an id that is no trade page gets the
-    // stand-in with page type -1 (and g_nPageType -1). None only when a
-    // registered maker makes none.
+    // screen of page 4044 (the stand-in until that is registered) with page
+    // type -1 (and g_nPageType -1). None only when a registered maker makes
+    // none.
     static std::shared_ptr<QMBUIBaseTradeView> GetBaseSearchView(std::uint32_t nPageID, CGRect frame);
     // A maker for a page id (replacing one registered before).
     static void RegisterTradeScreen(std::uint32_t nPageID, TradeScreenMaker maker);

@@ -221,6 +221,15 @@ void QMBUIBaseSearchView::ShowMalformedReply() {
     OrvMsgBox(kMalformedReply);
 }
 
+void QMBUIBaseSearchView::SetShownContent(std::string corner, std::vector<std::string> header, QMBSearchRows cells,
+                                          std::vector<std::string> firstCol, std::int32_t yingKui) {
+    m_topLeft = std::move(corner);
+    m_header = std::move(header);
+    m_cells = std::move(cells);
+    m_firstCol = std::move(firstCol);
+    m_nYingKui = yingKui;
+}
+
 void QMBUIBaseSearchView::GetArrayDataFromReceivedData() {
     const QMBSearchTitles& titles = *m_titles;
     const QMBSearchRows& rows = *m_rows;
@@ -256,11 +265,7 @@ void QMBUIBaseSearchView::GetArrayDataFromReceivedData() {
     }
     if (rows.empty()) firstCol.push_back(kNoRecord);
 
-    m_topLeft = std::move(corner);
-    m_header = std::move(header);
-    m_cells = std::move(cells);
-    m_firstCol = std::move(firstCol);
-    m_nYingKui = yingKui;
+    SetShownContent(std::move(corner), std::move(header), std::move(cells), std::move(firstCol), yingKui);
     CreateAllViews();
 }
 

@@ -171,10 +171,15 @@ protected:
     void AttachComm(std::unique_ptr<QMBUIBaseSearchComm> comm);
     // The grid's rectangle by the panel flag.
     CGRect GridFrame() const;
-
-private:
     // Empties the display and the rows, says why.
     void ShowMalformedReply();
+    // A screen's own build of the shown texts: corner, titles, cells, first
+    // column and the profit-and-loss place among the shown titles. The grid
+    // shows them at the next CreateAllViews.
+    void SetShownContent(std::string corner, std::vector<std::string> header, QMBSearchRows cells,
+                         std::vector<std::string> firstCol, std::int32_t yingKui);
+
+private:
     // Rows per page of the query: 200 on the fund pages.
     std::int32_t RowsPerPage() const;
 

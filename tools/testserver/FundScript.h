@@ -144,6 +144,15 @@ struct FundOrder {
     bool byMoney() const { return action != kFundRedeem && action != kListedFundRedeem; }
 };
 
+// Shares bought through a fund portfolio, part of the fund's holding.
+struct PortfolioHolding {
+    std::string portfolio;  // the portfolio's code
+    std::string exKey;      // the portfolio's mark
+    std::string code;       // the fund
+    std::int64_t shares = 0;  // thousandths, whole cents of a share
+    std::int64_t usable = 0;  // thousandths
+};
+
 struct FundBook {
     FundBook();
 
@@ -152,6 +161,8 @@ struct FundBook {
     std::vector<FundAccount> accounts;
     std::vector<FundHolding> holdings;
     std::vector<FundOrder> orders;  // of the day, earlier ones first
+    // Filled by the portfolio answers (FundPortfolioScript.h).
+    std::vector<PortfolioHolding> portfolioHoldings;
     int nextContract = kFirstFundContract;
 
     const Fund* fund(const std::string& code) const;

@@ -1,0 +1,353 @@
+#include "funds/VQJJExtendZuHePositionView.h"
+
+#include "funds/FundPanelSupport.h"
+#include "funds/VQJJExtendZuHeApplyView.h"
+#include "funds/VQJJExtendZuHeListView.h"
+
+#include "comm/FundRequestRecords.h"
+#include "comm/QMBExchangeDealRequest.h"
+#include "comm/RequestText.h"
+#include "core/OrvMsgBox.h"
+#include "platform/TextCodec.h"
+#include "shell/QMBBarButtonItem.h"
+
+#include <algorithm>
+#include <cctype>
+
+using namespace platform;
+
+namespace {
+
+// A share figure as a decimal: sign, whole digits without leading zeros,
+// fraction digits without trailing zeros. Text after the number is ignored
+// and no number reads as 0, as a cell is read for its value.
+struct PositionShares {
+    bool negative = false;
+    std::string whole;
+    std::string fraction;
+};
+
+PositionShares positionSharesOf(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+    PositionShares out;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+')) out.negative = text[at++] == '-';
+    const auto digit = [&](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+    while (digit(at)) out.whole.push_back(text[at++]);
+    if (at < text.size() && text[at] == '.')
+        for (++at; digit(at);) out.fraction.push_back(text[at++]);
+    out.whole.erase(0, std::min(out.whole.find_first_not_of('0'), out.whole.size()));
+    while (!out.fraction.empty() && out.fraction.back() == '0') out.fraction.pop_back();
+    if (out.whole.empty() && out.fraction.empty()) out.negative = false;
+    return out;
+}
+
+// -1, 0 or 1 as a is below, equal to or above b, exactly.
+int positionCompareShares(std::string_view a, std::string_view b) {
+    const PositionShares x = positionSharesOf(a);
+    const PositionShares y = positionSharesOf(b);
+    if (x.negative != y.negative) return x.negative ? -1 : 1;
+    int magnitude = 0;
+    if (x.whole.size() != y.whole.size())
+        magnitude = x.whole.size() < y.whole.size() ? -1 : 1;
+    else if (const int c = x.whole.compare(y.whole); c != 0)
+        magnitude = c < 0 ? -1 : 1;
+    else if (const int f = x.fraction.compare(y.fraction); f != 0)
+        magnitude = f < 0 ? -1 : 1;
+    return x.negative ? -magnitude : magnitude;
+}
+
+bool positionHasShares(std::string_view shares) { return positionCompareShares(shares, "0") > 0; }
+
+bool positionInside(const std::vector<std::string>& row, std::int32_t index) {
+    return index >= 0 && static_cast<std::size_t>(index) < row.size();
+}
+
+// A cell of a taken row; the blank of an empty cell reads as empty.
+std::string positionCell(const std::vector<std::string>& row, std::int32_t index) {
+    if (!positionInside(row, index)) return {};
+    const std::string& cell = row[static_cast<std::size_t>(index)];
+    return cell == " " ? std::string() : cell;
+}
+
+// The server's bytes of a text; none when it has no GBK form.
+std::optional<std::string> positionServerText(const std::string& utf8) { return utf8ToGb18030(utf8); }
+
+}  // namespace
+
+// ---- the query ----------------------------------------------------------------------
+
+void VQJJExtendZuHePositionComm::SearchInfo(std::int32_t) {
+    if (m_QuestInfo.m_nKey <= 0 || m_QuestInfo.m_action[0] == '\0') return;
+    m_QuestInfo.m_nStartPos = m_StartPos();
+    const std::int32_t rows = IsNeedFilterQuest() ? kFilteredRows : m_nRequestRows();
+    m_QuestInfo.m_nMaxCount = rows;
+    m_QuestInfo.m_nVolume = rows;
+    QMBCHqDataBuffer& text = SendingText();
+    text.Empty();
+    if (QMBExchangeDealRequest::GetQuestDate(&m_QuestInfo, &text, false) <= 0) {
+        text.Empty();
+        return;
+    }
+    if (vqCode) {
+        QMBRequestText tail;
+        tail.value("fundpfcode=", positionServerText(*vqCode).value_or(std::string()));
+        if (!tail.AppendTo(&text)) {
+            text.Empty();
+            return;
+        }
+    }
+    OnSendDataState();
+}
+
+void VQJJExtendZuHePositionComm::setVqCode(const std::optional<std::string>& code, bool bRequest) {
+    vqCode = code;
+    if (bRequest) LoadPage();
+}
+
+// ---- the pane -----------------------------------------------------------------------
+
+VQJJExtendZuHePositionView::~VQJJExtendZuHePositionView() = default;
+
+void VQJJExtendZuHePositionView::InitData() {
+    QMBUIBaseSearchView::InitData();
+    KYIndex = JJDMIndex = PfCodeIndex = ExKeyIndex = -1;
+    RequestChiCang = 0;
+    m_held.reset();
+}
+
+void VQJJExtendZuHePositionView::InitComm() {
+    AttachComm(std::make_unique<VQJJExtendZuHePositionComm>());
+    m_pComm()->SetSearchSimple(kAction);
+}
+
+VQJJExtendZuHePositionComm* VQJJExtendZuHePositionView::positionComm() const {
+    return dynamic_cast<VQJJExtendZuHePositionComm*>(m_pComm());
+}
+
+void VQJJExtendZuHePositionView::viewDidAppear(bool animated) {
+    QMBUIBaseTradeView::viewDidAppear(animated);
+    if (m_pComm()) m_pComm()->viewDidAppear(animated);
+}
+
+void VQJJExtendZuHePositionView::viewDidDisappear(bool animated) {
+    QMBUIBaseTradeView::viewDidDisappear(animated);
+    if (m_pComm()) m_pComm()->viewDidDisappear(animated);
+}
+
+void VQJJExtendZuHePositionView::OnDealSearchDataEx(const QMBCJyDataParse* pParse, QMBUIBaseSearchComm* pCom) {
+    QMBUIBaseSearchView::OnDealSearchDataEx(pParse, pCom);
+    if (!pParse || pCom != m_pComm()) return;
+    KYIndex = fundpanel::column(*pParse, "KYIndex");
+    JJDMIndex = fundpanel::column(*pParse, "JJDMIndex");
+    PfCodeIndex = fundpanel::column(*pParse, "PfCodeIndex");
+    ExKeyIndex = fundpanel::column(*pParse, "ExKeyIndex");
+}
+
+void VQJJExtendZuHePositionView::CreateAllViews() {
+    QMBUIBaseSearchView::CreateAllViews();
+    if (RequestChiCang == 1) m_shareTimer.start(kShareQueryDelay, false, [this] { OnRequestChiCang(); });
+}
+
+void VQJJExtendZuHePositionView::CreateToolbar(bool, CGRect frame) {
+    // Made once; later calls only move it.
+    if (m_pToolbar()) {
+        m_pToolbar()->setFrame(frame);
+        return;
+    }
+    QMBUIBaseSearchView::CreateToolbar(true, frame);
+    m_pToolbar()->setItems({
+        QMBBarButtonItem::initWithTitle("刷新", kTagLoadPage, this, [this] { LoadPage(); }),
+        QMBBarButtonItem::initWithTitle("赎回", kTagRedeem, this, [this] { Operator(); }),
+    });
+}
+
+// ---- choosing a portfolio ---------------------------------------------------------------
+
+void VQJJExtendZuHePositionView::OnSearchViewSel(UIView* sender, int selectIndex) {
+    auto* list = dynamic_cast<VQJJExtendZuHeListView*>(sender);
+    if (!list) return;
+    const std::shared_ptr<VQZuHeInfo> info = list->GetZuHeInfoByIndex(selectIndex, true);
+    if (!info || !info->IsValid()) return;
+    const std::string code = info->code.value_or(std::string());
+    if (!IsDigtalChar(code.c_str())) return;
+    if (VQJJExtendZuHePositionComm* query = positionComm()) query->setVqCode(code, false);
+    RequestChiCang = 1;
+    LoadPage();
+}
+
+// ---- available shares -------------------------------------------------------------------
+
+bool VQJJExtendZuHePositionView::HasPositionColumns() const {
+    const auto& rows = *m_ayGridData();
+    if (rows.empty() || KYIndex < 0 || JJDMIndex < 0 || PfCodeIndex < 0 || ExKeyIndex < 0) return false;
+    return positionInside(rows.front(), std::max({KYIndex, JJDMIndex, PfCodeIndex, ExKeyIndex}));
+}
+
+void VQJJExtendZuHePositionView::OnRequestChiCang() {
+    const auto& rows = *m_ayGridData();
+    if (rows.size() < 2 || !positionInside(rows.front(), JJDMIndex) || !positionInside(rows.front(), ExKeyIndex))
+        return;
+    std::string codes;
+    for (const auto& row : rows) codes += positionCell(row, JJDMIndex) + ";";
+    const std::optional<std::string> wire = positionServerText(codes);
+    if (!wire) return;
+    if (wire->size() > kMaxCodeListBytes) {
+        OrvMsgBox(kCodeListTooLong);
+        return;
+    }
+    BatchJJInquireGuFenData record{};
+    record.m_nKey = GetRequesterKey();
+    SetRecordField(record.m_text, *wire);
+    m_strSending.Empty();
+    if (QMBExchangeDealRequest::JJBatchJJInquireGuFenData(&record, &m_strSending) <= 0) {
+        m_strSending.Empty();
+        return;
+    }
+    OnSendDataState();
+}
+
+void VQJJExtendZuHePositionView::OnResetFundValue(const std::map<std::string, std::string>* values) {
+    if (!HasPositionColumns()) return;
+    for (auto& row : *m_ayGridData()) {
+        if (!positionInside(row, std::max(KYIndex, JJDMIndex))) continue;
+        std::string value = "0";
+        if (values) {
+            const auto found = values->find(positionCell(row, JJDMIndex));
+            if (found != values->end() && !found->second.empty()) value = found->second;
+        }
+        std::string& shares = row[static_cast<std::size_t>(KYIndex)];
+        if (positionCompareShares(value, shares == " " ? std::string() : shares) < 0) shares = value;
+    }
+    RequestChiCang = 0;
+    GetArrayDataFromReceivedData();
+    RequestChiCang = 1;
+}
+
+void VQJJExtendZuHePositionView::OnShareReply(const QMBCJyDataParse& reply) {
+    const std::int32_t code = fundpanel::column(reply, "JJDMIndex");
+    const std::int32_t shares = fundpanel::column(reply, "KYIndex");
+    if (code < 0 || shares < 0 || code == shares) return;
+    const auto needed = static_cast<std::size_t>(std::max(code, shares));
+    std::map<std::string, std::string> values;
+    const QMBJyGrid& grid = reply.m_ayRetGrid;
+    for (std::size_t r = 1; r < grid.size(); ++r) {
+        if (grid[r].size() <= needed) continue;
+        values[fundpanel::cellText(grid[r], code)] =
+            fundpanel::cellText(grid[r], shares);
+    }
+    OnResetFundValue(&values);
+}
+
+// ---- the one-key redemption -------------------------------------------------------------
+
+std::optional<VQJJExtendZuHePositionView::HeldRedemption> VQJJExtendZuHePositionView::MakeRedemption(
+    std::string* confirmation) {
+    if (!HasPositionColumns()) return std::nullopt;
+    const auto& rows = *m_ayGridData();
+    const auto& titles = *m_ayTitleData();
+    const auto title = [&](std::int32_t index) {
+        return static_cast<std::size_t>(index) < titles.size() ? titles[static_cast<std::size_t>(index)] : std::string();
+    };
+    std::string items;
+    std::string text = kConfirmHead;
+    bool any = false;
+    for (const auto& row : rows) {
+        const std::string shares = positionCell(row, KYIndex);
+        if (!positionHasShares(shares)) continue;
+        const std::string code = positionCell(row, JJDMIndex);
+        any = true;
+        items += code + "," + shares + ";";
+        text += title(JJDMIndex) + ":" + code + "\r\n" + title(KYIndex) + ":" + shares + "\r\n\r\n";
+    }
+    if (!any) {
+        OrvMsgBox(kNoShares);
+        return std::nullopt;
+    }
+    const std::optional<std::string> wireItems = positionServerText(items);
+    const std::optional<std::string> wireMark = positionServerText(positionCell(rows.front(), ExKeyIndex));
+    if (!wireItems || !wireMark) return std::nullopt;
+    if (wireItems->size() > kMaxItemListBytes) {
+        OrvMsgBox(kItemListTooLong);
+        return std::nullopt;
+    }
+    if (wireMark->size() > kMaxMarkBytes) {
+        OrvMsgBox(kMarkTooLong);
+        return std::nullopt;
+    }
+    if (confirmation) *confirmation = std::move(text);
+    return HeldRedemption{*wireItems, *wireMark};
+}
+
+bool VQJJExtendZuHePositionView::GetOperatorAndShowMessage(int nFlag, QMBCHqDataBuffer* strMessage,
+                                                           std::int32_t nKey) {
+    if (!strMessage || !HasPositionColumns()) return false;
+    if (nFlag == kFlagConfirm) {
+        std::string text;
+        m_held = MakeRedemption(&text);
+        if (!m_held) return false;
+        strMessage->AddStr(text.c_str());
+        return true;
+    }
+    // The redemption the user confirmed, not what a reload shows since.
+    std::optional<HeldRedemption> redemption = std::move(m_held);
+    m_held.reset();
+    if (!redemption) redemption = MakeRedemption(nullptr);
+    if (!redemption) return false;
+    BatchJJRedeemFundData record{};
+    record.m_nKey = nKey;
+    SetRecordField(record.m_text, redemption->items);
+    SetRecordField(record.m_keyId, redemption->mark);
+    strMessage->Empty();
+    if (QMBExchangeDealRequest::JJBatchJJRedeemFundData(&record, strMessage) <= 0) {
+        strMessage->Empty();
+        return false;
+    }
+    return true;
+}
+
+void VQJJExtendZuHePositionView::Operator() {
+    if (!IsCanTrade(true, nullptr)) return;
+    QMBCHqDataBuffer text;
+    if (!GetOperatorAndShowMessage(kFlagConfirm, &text, GetRequesterKey())) return;
+    const std::string message(text.data(), static_cast<std::size_t>(text.GetLength()));
+    OrvMsgBox3(message.c_str(), this, OrvTitleArray(std::vector<std::string>{kOrvButtonOK, kOrvButtonCancel}));
+}
+
+void VQJJExtendZuHePositionView::alertView(UIAlertView*, int clickedButtonIndex) {
+    if (clickedButtonIndex != 0) {
+        m_held.reset();
+        return;
+    }
+    m_strSending.Empty();
+    if (GetOperatorAndShowMessage(kFlagRequest, &m_strSending, GetRequesterKey())) OnSendDataState();
+}
+
+void VQJJExtendZuHePositionView::OnRedeemReply(const QMBCJyDataParse& reply) {
+    std::string text = VQJJExtendZuHeTradeView::OnDealGridErrorInfo(reply);
+    if (text.empty()) text = ReplyText(reply, "ErrorMessage");
+    if (!text.empty()) OrvMsgBox(text.c_str());
+    OnResetFundValue(nullptr);
+    RequestChiCang = 1;
+    m_reloadTimer.start(kReloadDelay, false, [this] { LoadPage(); });
+}
+
+// ---- replies ------------------------------------------------------------------------
+
+std::uint32_t VQJJExtendZuHePositionView::OnCommNotify(MsgParam wParam, CommNotifyInfo*) {
+    const QMBCJyDataParse* reply = AcceptReply(wParam);
+    if (!reply) return 1;
+    if (reply->IsAction("625"))
+        OnShareReply(*reply);
+    else if (reply->IsAction("623"))
+        OnRedeemReply(*reply);
+    return 0;
+}
+
+void VQJJExtendZuHePositionView::OnDealError(std::int32_t nErrorNo) {
+    if (QMBExchangeDealRequest::IsExitError(nErrorNo)) {
+        OnNeedLoginout(1);
+        return;
+    }
+    m_shareTimer.start(kShareQueryDelay, false, [this] { OnRequestChiCang(); });
+}

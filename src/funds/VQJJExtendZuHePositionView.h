@@ -1,0 +1,116 @@
+#pragma once
+// The positions pane of the portfolio redemption page: the holdings of the
+// chosen portfolio's funds (611), their available shares checked against
+// the fund side with one batch share query (625), and the one-key
+// redemption of every fund with shares (623).
+//
+// Shares are compared as decimals: a fund side that reports 100.5 against
+// 100.7 held lowers the cell to 100.5, and a holding of 0.5 is redeemed. A
+// code or item list longer than its request field is refused with a message
+// instead of going out cut. The redemption sends what its confirmation
+// named, even when a reload changes the rows while the alert is open.
+#include "platform/RunLoop.h"
+#include "platform/ui/UIAlertView.h"
+#include "trade/OnSearchViewPostMsg.h"
+#include "trade/QMBUIBaseSearchView.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+class VQJJExtendZuHePositionComm : public QMBUIBaseSearchComm {
+public:
+    // The page request of the positions action; "fundpfcode=" follows the
+    // header when a portfolio is set.
+    void SearchInfo(std::int32_t nType) override;
+    // Stores the portfolio; loads the first page when bRequest is set.
+    void setVqCode(const std::optional<std::string>& code, bool bRequest);
+
+    std::optional<std::string> vqCode;
+    std::optional<std::string> vqExKey;
+};
+
+class VQJJExtendZuHePositionView : public QMBUIBaseSearchView,
+                                   public OnSearchViewPostMsg,
+                                   public platform::UIAlertViewDelegate {
+public:
+    static constexpr std::int32_t kPageType = 4046;
+    static constexpr const char* kAction = "611";
+    static constexpr int kTagLoadPage = 66;
+    static constexpr int kTagRedeem = 68;
+    static constexpr double kShareQueryDelay = 0.1;
+    static constexpr double kReloadDelay = 0.2;
+    // GetOperatorAndShowMessage: the confirmation, or the request.
+    static constexpr int kFlagConfirm = 0;
+    static constexpr int kFlagRequest = 1;
+
+    static constexpr const char* kConfirmHead = "您确定要一键赎回下列基金吗？\r\n";
+    static constexpr const char* kNoShares = "该组合中的所有基金持有份额均为零，无法进行赎回。";
+    static constexpr const char* kCodeListTooLong = "组合中的基金过多，无法一次查询可用份额。";
+    static constexpr const char* kItemListTooLong = "组合中的基金过多，无法一次提交一键赎回。";
+    static constexpr const char* kMarkTooLong = "组合基金标记过长，无法进行一键赎回。";
+    // What a request field holds: the share query's code list shares a
+    // 1,024-byte line with its key, CR LF and the end mark; the redemption's
+    // items and mark fill their fields less the end mark.
+    static constexpr std::size_t kMaxCodeListBytes = 1024 - 21 - 2 - 1;
+    static constexpr std::size_t kMaxItemListBytes = 1023;
+    static constexpr std::size_t kMaxMarkBytes = 31;
+
+    VQJJExtendZuHePositionView() = default;
+    ~VQJJExtendZuHePositionView() override;
+
+    void InitData() override;
+    void InitComm() override;
+    VQJJExtendZuHePositionComm* positionComm() const;
+
+    // The pane and its query listen; nothing is loaded.
+    void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+    using QMBUIBaseSearchView::OnDealSearchDataEx;
+    void OnDealSearchDataEx(const QMBCJyDataParse* pParse, QMBUIBaseSearchComm* pCom) override;
+    // The grid, then the share query 0.1 s later while RequestChiCang is 1.
+    void CreateAllViews() override;
+    // A portfolio chosen in the portfolio list.
+    using OnSearchViewPostMsg::OnSearchViewSel;
+    void OnSearchViewSel(platform::UIView* sender, int selectIndex) override;
+    void CreateToolbar(bool bRecreate, CGRect frame) override;
+
+    // The batch share query of the shown funds.
+    void OnRequestChiCang();
+    // Lowers the available shares to the fund side's figures (none: to 0).
+    void OnResetFundValue(const std::map<std::string, std::string>* values);
+
+    // "赎回".
+    void Operator();
+    bool GetOperatorAndShowMessage(int nFlag, QMBCHqDataBuffer* strMessage, std::int32_t nKey);
+    void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
+
+    std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
+    void OnDealError(std::int32_t nErrorNo) override;
+
+    std::int32_t KYIndex = -1;
+    std::int32_t JJDMIndex = -1;
+    std::int32_t PfCodeIndex = -1;
+    std::int32_t ExKeyIndex = -1;
+    std::int32_t RequestChiCang = 0;
+
+private:
+    // The redemption a confirmation named.
+    struct HeldRedemption {
+        std::string items;
+        std::string mark;
+    };
+    // The redemption of the shown rows; none, with the reason shown, when
+    // nothing qualifies or a list does not fit its field.
+    std::optional<HeldRedemption> MakeRedemption(std::string* confirmation);
+    // Rows, the four columns, and the largest inside the first row.
+    bool HasPositionColumns() const;
+    void OnShareReply(const QMBCJyDataParse& reply);
+    void OnRedeemReply(const QMBCJyDataParse& reply);
+
+    std::optional<HeldRedemption> m_held;
+    platform::Timer m_shareTimer;
+    platform::Timer m_reloadTimer;
+};
