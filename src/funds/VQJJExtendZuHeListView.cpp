@@ -106,6 +106,11 @@ void VQJJExtendZuHeListComm::SearchInfo(std::int32_t) {
 
 // ---- the screen -------------------------------------------------------------------
 
+void VQJJExtendZuHeListView::InitData() {
+    QMBUIBaseSearchView::InitData();
+    setRequestZX(1);
+}
+
 void VQJJExtendZuHeListView::InitComm() {
     auto comm = std::make_unique<VQJJExtendZuHeListComm>();
     comm->setSearchZuHeType(m_searchZuHeType);
@@ -200,11 +205,11 @@ void VQJJExtendZuHeListView::GetArrayDataFromReceivedData() {
         if (static_cast<std::int32_t>(row.size()) != count) return ShowMalformedReply();
         std::vector<std::string> shown;
         for (std::int32_t i = 0; i < count; ++i) {
-            const std::string text = shownCell(i, row[static_cast<std::size_t>(i)]);
+            const std::string& cell = row[static_cast<std::size_t>(i)];
             if (i == first)
-                firstCol.push_back(text);
+                firstCol.push_back(cell.empty() ? std::string(" ") : cell);
             else if (!hidden(i))
-                shown.push_back(text);
+                shown.push_back(shownCell(i, cell));
         }
         cells.push_back(std::move(shown));
     }

@@ -46,6 +46,9 @@ public:
     static constexpr const char* kFrequencyTitle = "组合更新频率";
     static constexpr const char* kRiskTitle = "组合风险级别";
 
+    // The base's; the screen's own sending state asks for the information
+    // connection too, never the trade connection.
+    void InitData() override;
     // A ZuHe list query with the screen's type, delegates and arrays.
     void InitComm() override;
     void setSearchZuHeType(std::uint32_t type);
