@@ -81,11 +81,13 @@ protected:
         return found;
     }
     // A finger on the button, then on entry `row` of the list it opens and its OK.
-    void choose(platform::UIView* button, int row) {
+    // With a name, the open list is photographed.
+    void choose(platform::UIView* button, int row, const char* shot = nullptr) {
         tap(centreOf(button));
         VQUIDropPickerView* picker = tradetest::openDropPicker(window.get());
         ASSERT_NE(picker, nullptr);
         picker->pickerView()->selectRow(row, 0, false);
+        if (shot) testsupport::saveScreenshot(platform::grabScreen(), shot);
         tap(centreOf(picker->toolBar()->buttonSelect()));
         loop->advance(0.15);
     }
@@ -133,7 +135,7 @@ TEST_F(FundPlanFormLoopbackTest, AFundIsAppliedForMonthlyAndThePlanIsListed) {
     EXPECT_EQ(lastOf(account::kFundLookUp), nullptr);
 
     choose(form->btnPeriod(), 1);
-    choose(form->btnDay(), 14);
+    choose(form->btnDay(), 14, "fund_plan_day_list.png");
     type(form->m_ntfAmount(), "300");
     EXPECT_EQ(form->m_ntfPeriod()->text(), "每月");
     EXPECT_EQ(form->m_ntfDay()->text(), "15");
