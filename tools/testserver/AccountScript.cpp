@@ -4,6 +4,7 @@
 #include "MoneyScript.h"
 
 #include "CustomerInfoScript.h"
+#include "FundPlanScript.h"
 #include "FundPortfolioScript.h"
 #include "FundScript.h"
 #include "QuoteFeed.h"
@@ -1209,6 +1210,7 @@ std::shared_ptr<AccountControls> installAccountScript(TestServer& server, const 
     installMarginScript(server, controls, *desk->quotes);
     installFundScript(server, controls);
     installFundPortfolioScript(server, controls);
+    installFundPlanScript(server, controls, logins);
     return controls;
 }
 
