@@ -4,10 +4,12 @@
 #include "funds/QMBUIFundBaseINView.h"
 #include "funds/QMBUIFundOpenAccountView.h"
 #include "funds/QMBUIFundPHTypeChangeView.h"
+#include "funds/VQJJExtendDingTouApplyView.h"
 
 void InstallFundsShellHooks() {
     RegisterFundOrderScreens();
     RegisterFundQueryScreens();
     RegisterFundAccountScreens();
     RegisterFundDividendScreens();
+    RegisterFundPlanScreens();
 }
