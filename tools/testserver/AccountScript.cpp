@@ -4,6 +4,7 @@
 #include "MoneyScript.h"
 
 #include "CustomerInfoScript.h"
+#include "FundPlanScript.h"
 #include "FundScript.h"
 #include "QuoteFeed.h"
 #include "QuoteMarket.h"
@@ -1207,6 +1208,7 @@ std::shared_ptr<AccountControls> installAccountScript(TestServer& server, const 
     installMoneyScript(server, controls, logins);
     installMarginScript(server, controls, *desk->quotes);
     installFundScript(server, controls);
+    installFundPlanScript(server, controls);
     return controls;
 }
 

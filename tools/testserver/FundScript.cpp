@@ -55,13 +55,6 @@ FundOrder* FundBook::order(const std::string& contract) {
     return it == orders.end() ? nullptr : &*it;
 }
 
-}  // namespace account
-
-namespace {
-
-using namespace account;
-
-// A net value with its four decimals.
 std::string fundNetValue(std::int64_t tenThousandths) {
     char text[32];
     std::snprintf(text, sizeof text, "%lld.%04lld", static_cast<long long>(tenThousandths / 10000),
@@ -77,6 +70,39 @@ const char* fundStateText(FundState state) {
     }
     return "正常";
 }
+
+// Money funds charge nothing up front; the rest at purchase.
+const char* fundChargeText(const Fund& fund) {
+    return fund.name.find("货币") != std::string::npos ? "不收费" : "前端收费";
+}
+
+namespace {
+
+// By the kind the name tells: money, bond, mixed, stock.
+int fundRisk(const Fund& fund) {
+    if (fund.name.find("货币") != std::string::npos) return 1;
+    if (fund.name.find("债券") != std::string::npos) return 2;
+    if (fund.name.find("混合") != std::string::npos) return 3;
+    return 4;
+}
+
+}  // namespace
+
+const char* fundRiskLevel(const Fund& fund) {
+    static const char* const levels[] = {"0", "1", "2", "3", "4"};
+    return levels[fundRisk(fund)];
+}
+
+const char* fundRiskName(const Fund& fund) {
+    static const char* const names[] = {"", "低风险", "中低风险", "中风险", "中高风险"};
+    return names[fundRisk(fund)];
+}
+
+}  // namespace account
+
+namespace {
+
+using namespace account;
 
 const char* fundDividendText(int dividend) { return dividend == 1 ? "现金" : "份额"; }
 
@@ -261,17 +287,23 @@ std::vector<TradeReply> fundLookUp(const TradeRequest& request, ReplyText& reply
     if (!f) return fundRefusal(reply, kUnknownFundError, kUnknownFundMessage);
     const FundCompany* c = book.company(f->company);
     FundHolding* held = controls.funds().holding(f->code);
-    Rows rows = inGbk({{"基金代码", "基金名称", "基金公司代码", "基金公司名称", "基金状态", "基金净值", "分红方式"}});
+    Rows rows = inGbk({{"基金代码", "基金名称", "基金公司代码", "基金公司名称", "基金状态", "基金净值", "分红方式",
+                        "收费方式", "风险等级", "风险等级名称"}});
     rows.push_back({f->code, gbk(f->name.c_str()), f->company, c ? gbk(c->name.c_str()) : std::string(),
                     gbk(fundStateText(f->state)), fundNetValue(f->netValue),
-                    held ? gbk(fundDividendText(held->dividend)) : std::string()});
+                    held ? gbk(fundDividendText(held->dividend)) : std::string(), gbk(fundChargeText(*f)),
+                    fundRiskLevel(*f), gbk(fundRiskName(*f))});
     reply.field("ErrorNo", "0")
         .field("JJDMIndex", "0")
         .field("JJMCIndex", "1")
         .field("JJGSDM", "2")
+        .field("JJGSMC", "3")
         .field("JJStateIndex", "4")
         .field("PriceIndex", "5")
         .field("CurrentSet", "6")
+        .field("JJSFFSIndex", "7")
+        .field("JJFXJBIndex", "8")
+        .field("FXJBNameIndex", "9")
         .grid(rows);
     return compressedAnswer(reply);
 }

@@ -21,7 +21,9 @@
 // (141, by "ContactID", "ENTRUSTDATE" and "JJDJGSDM") gives them back.
 // The look-up (145) answers every fund; the dividend mode (142, "FHTYPE="
 // 0 shares, 1 cash) changes a holding's, which the shares (137) list. 149
-// lists the fund accounts, 154 the companies; 153 opens an account
+// lists the fund accounts, 154 the companies; the look-up also names the
+// company name, charging mode and risk columns ("JJGSMC", "JJSFFSIndex",
+// "JJFXJBIndex", "FXJBNameIndex"); 153 opens an account
 // ("ACTION_IN=" 0, a new number) or adds one ("ACTION_IN=" 1 with
 // "JJTADM="). The history (135 orders, 136 trades) is dated like 115.
 // Every action can be made to fail by AccountControls::failNext.
@@ -160,6 +162,15 @@ struct FundBook {
     FundHolding* holding(const std::string& code);
     FundOrder* order(const std::string& contract);
 };
+
+// A net value with its four decimals.
+std::string fundNetValue(std::int64_t tenThousandths);
+// The state as the lists and the look-up show it.
+const char* fundStateText(FundState state);
+// The charging mode, the risk level ("1" low to "5" high) and its name.
+const char* fundChargeText(const Fund& fund);
+const char* fundRiskLevel(const Fund& fund);
+const char* fundRiskName(const Fund& fund);
 
 }  // namespace account
 
