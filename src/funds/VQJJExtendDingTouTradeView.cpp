@@ -1,66 +1,565 @@
 #include "funds/VQJJExtendDingTouTradeView.h"
 
+#include "comm/FundRequestRecords.h"
+#include "comm/QMBCJyDataParse.h"
+#include "comm/QMBExchangeDealRequest.h"
+#include "core/OrvMsgBox.h"
+#include "funds/FundPanelSupport.h"
+#include "platform/graphics/UIFont.h"
+#include "shell/QMBBarButtonItem.h"
+#include "shell/QMBUIBaseStyle.h"
 #include "trade/QMBUIBaseSearchView.h"
+#include "trade/TradeDates.h"
+
+#include <cstdlib>
 
 using namespace platform;
 
-VQJJExtendDingTouTradeView::~VQJJExtendDingTouTradeView() = default;
+namespace {
 
-void VQJJExtendDingTouTradeView::InitData() { QMBUIBaseTradeView::InitData(); }
+constexpr int kDingTouCodeRow = 16;
+constexpr int kDingTouInputRow = 17;
+constexpr int kDingTouLastRow = 530;
+constexpr std::size_t kDingTouCodeLength = 6;
+constexpr int kDingTouAmountLength = 15;
+constexpr double kDingTouButtonFont = 16;
+constexpr double kDingTouDateListHeight = 200;
+// Text types of the number fields: digits and letters, a decimal.
+constexpr int kDingTouCodeText = 1;
+constexpr int kDingTouAmountText = 4;
+
+// A field that shows a chosen value: disabled, in the dialog cell text.
+std::shared_ptr<QMBUINumTextField> dingTouShownField(int length, int textType) {
+    auto field = New<QMBUINumTextField>(CGRectZero);
+    field->numOfLength = length;
+    field->textType = textType;
+    field->setBorderStyle(UITextBorderStyleNone);
+    field->setEnabled(false);
+    QMBUIBaseStyle::SetTableCellSubTxt(field.get(), 0);
+    return field;
+}
+
+}  // namespace
+
+VQJJExtendDingTouTradeView::~VQJJExtendDingTouTradeView() {
+    m_confirmTimer.invalidate();
+    m_reloadTimer.invalidate();
+    m_canUseTimer.invalidate();
+}
+
+void VQJJExtendDingTouTradeView::InitData() {
+    QMBUIBaseTradeView::InitData();
+    initInterface = 0;
+    nPeriod = 3;
+    nDay = 1;
+}
+
 void VQJJExtendDingTouTradeView::initWithFrame(CGRect frame) {
     QMBUIBaseTradeView::initWithFrame(frame);
     viewDidLoad();
 }
-void VQJJExtendDingTouTradeView::viewDidLoad() {}
-void VQJJExtendDingTouTradeView::CreateToolBar() {}
+
+void VQJJExtendDingTouTradeView::viewDidLoad() {
+    if (!initInterface) {
+        initInterface = 1;
+        m_lblCode_ = fundpanel::caption("基金信息", fundpanel::kDialogFont);
+        m_lblPeriod_ = fundpanel::caption("扣款周期", fundpanel::kDialogFont);
+        m_lblDay_ = fundpanel::caption("扣款日期", fundpanel::kDialogFont);
+        m_lblBegDate_ = fundpanel::caption("开始日期", fundpanel::kDialogFont);
+        m_lblEndDate_ = fundpanel::caption("结束日期", fundpanel::kDialogFont);
+        m_lblAmount_ = fundpanel::caption("投资金额", fundpanel::kDialogFont);
+        m_lblCanUse_ = fundpanel::caption("可用资金", fundpanel::kDialogFont);
+        // The code only comes from a list.
+        m_ntfCode_ = dingTouShownField(static_cast<int>(kDingTouCodeLength), kDingTouCodeText);
+        m_ntfPeriod_ = dingTouShownField(INT32_MAX, 0);
+        m_ntfDay_ = dingTouShownField(INT32_MAX, 0);
+        m_ntfBegDate_ = dingTouShownField(INT32_MAX, 0);
+        m_ntfEndDate_ = dingTouShownField(INT32_MAX, 0);
+        m_ntfAmount_ = fundpanel::inputField(0, kDingTouAmountLength, kDingTouAmountText, this);
+        m_ntfAmount_->textDecimal = 2;
+        m_btfCanUse_ = fundpanel::cellField(0);
+        m_btnPeriod = CreateButtonSelf(UIButtonTypeCustom, CGRectZero);
+        m_btnDay = CreateButtonSelf(UIButtonTypeCustom, CGRectZero);
+        m_btnBegDate = CreateButtonSelf(UIButtonTypeCustom, CGRectZero);
+        m_btnEndDate = CreateButtonSelf(UIButtonTypeCustom, CGRectZero);
+        m_btnPeriod->addTarget(this, &VQJJExtendDingTouTradeView::goSelectPeriod, UIControlEventTouchUpInside);
+        m_btnDay->addTarget(this, &VQJJExtendDingTouTradeView::goSelectDay, UIControlEventTouchUpInside);
+        m_btnBegDate->addTarget(this, &VQJJExtendDingTouTradeView::goBegDate, UIControlEventTouchUpInside);
+        m_btnEndDate->addTarget(this, &VQJJExtendDingTouTradeView::goEndDate, UIControlEventTouchUpInside);
+        setDefaultPeriodData();
+        setOneDay();
+    }
+    CreateToolBar();
+    int top = 0;
+    top = fundpanel::addRow(this, top, kDingTouCodeRow, m_lblCode_, m_ntfCode_);
+    top = fundpanel::addRow(this, top, kDingTouInputRow, m_lblPeriod_, m_ntfPeriod_);
+    top = fundpanel::addRow(this, top, kDingTouInputRow, m_lblDay_, m_ntfDay_);
+    top = fundpanel::addRow(this, top, kDingTouInputRow, m_lblBegDate_, m_ntfBegDate_);
+    top = fundpanel::addRow(this, top, kDingTouInputRow, m_lblEndDate_, m_ntfEndDate_);
+    top = fundpanel::addRow(this, top, kDingTouInputRow, m_lblAmount_, m_ntfAmount_);
+    fundpanel::addRow(this, top, kDingTouLastRow, m_lblCanUse_, m_btfCanUse_);
+    const std::pair<UIButton*, UITextField*> over[] = {{m_btnPeriod.get(), m_ntfPeriod_.get()},
+                                                       {m_btnDay.get(), m_ntfDay_.get()},
+                                                       {m_btnBegDate.get(), m_ntfBegDate_.get()},
+                                                       {m_btnEndDate.get(), m_ntfEndDate_.get()}};
+    for (const auto& [button, field] : over) button->setFrame(field->frame());
+    for (const auto& button : {m_btnPeriod, m_btnDay, m_btnBegDate, m_btnEndDate}) addSubview(button);
+    setBackgroundColor(fundpanel::backgroundColour());
+}
+
+void VQJJExtendDingTouTradeView::CreateToolBar() {
+    fundpanel::placeToolbar(this, m_toolbar, [this] {
+        std::vector<std::shared_ptr<UIBarButtonItem>> items;
+        if (pageType() == kModifyPage) {
+            items.push_back(QMBBarButtonItem::initWithTitle("删除", kDeleteItemTag, this, [this] { onTradeDelete(); }));
+            items.push_back(QMBBarButtonItem::initWithTitle("修改", kTradeItemTag, this, [this] { onTrade(); }));
+        } else {
+            items.push_back(QMBBarButtonItem::initWithTitle("申请", kTradeItemTag, this, [this] { onTrade(); }));
+        }
+        return items;
+    });
+}
+
 std::shared_ptr<UIButton> VQJJExtendDingTouTradeView::CreateButtonSelf(UIButtonType type, CGRect frame) {
     auto button = UIButton::buttonWithType(type);
     button->setFrame(frame);
+    button->titleLabel()->setFont(UIFont::boldSystemFontOfSize(kDingTouButtonFont));
+    button->titleLabel()->setTextAlignment(UITextAlignment::Center);
+    button->setContentHorizontalAlignment(UIControlContentHorizontalAlignmentCenter);
+    button->setTitleColor(UIColor::yellowColor(), UIControlStateNormal);
     return button;
 }
-bool VQJJExtendDingTouTradeView::shouldChangeCharactersInRange(UITextField*, NSRange, const std::string&) {
+
+bool VQJJExtendDingTouTradeView::shouldChangeCharactersInRange(UITextField* textField, NSRange range,
+                                                               const std::string& replacement) {
+    return fundpanel::acceptTyped(textField, range, replacement);
+}
+
+bool VQJJExtendDingTouTradeView::textFieldShouldReturn(UITextField* textField) {
+    DealInputData(textField, 1);
     return true;
 }
-bool VQJJExtendDingTouTradeView::textFieldShouldReturn(UITextField*) { return true; }
-void VQJJExtendDingTouTradeView::DealInputData(UITextField*, int) {}
-void VQJJExtendDingTouTradeView::ClearInterface() {}
-void VQJJExtendDingTouTradeView::OnPageDataByDic(const DingTouPageData&) {}
-void VQJJExtendDingTouTradeView::OnSearchViewSel(UIView*, int) {}
-std::vector<std::string> VQJJExtendDingTouTradeView::GetPeridDate() const { return {}; }
-void VQJJExtendDingTouTradeView::setDefaultPeriodData() {}
-void VQJJExtendDingTouTradeView::goSelectPeriod() {}
-void VQJJExtendDingTouTradeView::goSelectDay() {}
-void VQJJExtendDingTouTradeView::ShowComboxView(int, const std::string&) {}
-void VQJJExtendDingTouTradeView::OnComboxSel(std::uint32_t, int, const std::string&) {}
-void VQJJExtendDingTouTradeView::setOneDay() {}
-void VQJJExtendDingTouTradeView::goBegDate() {}
-void VQJJExtendDingTouTradeView::goEndDate() {}
-std::int32_t VQJJExtendDingTouTradeView::GetDateStringToInt(const std::string&) { return 0; }
-std::optional<NSTimeInterval> VQJJExtendDingTouTradeView::GetDateFromString(const std::string&) { return {}; }
-void VQJJExtendDingTouTradeView::SetBegDateText(NSTimeInterval) {}
-void VQJJExtendDingTouTradeView::SetEndDateText(NSTimeInterval) {}
-void VQJJExtendDingTouTradeView::ShowDateView(int, const std::string&) {}
-void VQJJExtendDingTouTradeView::OnDateSelect(std::uint32_t, NSTimeInterval) {}
-void VQJJExtendDingTouTradeView::onTrade() {}
-void VQJJExtendDingTouTradeView::onTradeDelete() {}
-void VQJJExtendDingTouTradeView::OnApply(bool) {}
-void VQJJExtendDingTouTradeView::OnModify(bool) {}
-void VQJJExtendDingTouTradeView::OnDelete(bool) {}
-void VQJJExtendDingTouTradeView::OnUpdateSearchView() {}
-void VQJJExtendDingTouTradeView::OnInquireFundCode() {}
-void VQJJExtendDingTouTradeView::OnInquireFundCanUse() {}
-std::uint32_t VQJJExtendDingTouTradeView::OnCommNotify(MsgParam, CommNotifyInfo*) { return 1; }
-void VQJJExtendDingTouTradeView::alertView(UIAlertView*, int) {}
-std::string VQJJExtendDingTouTradeView::ApplyConfirmText() const { return {}; }
-std::string VQJJExtendDingTouTradeView::ModifyConfirmText() const { return {}; }
-std::string VQJJExtendDingTouTradeView::DeleteConfirmText() const { return {}; }
-bool VQJJExtendDingTouTradeView::CheckApply() const { return false; }
-bool VQJJExtendDingTouTradeView::CheckOrder() const { return false; }
-std::string VQJJExtendDingTouTradeView::PageValue(const char*) const { return {}; }
-void VQJJExtendDingTouTradeView::ChoosePeriodEntry(std::size_t) {}
-void VQJJExtendDingTouTradeView::ChooseDayEntry(std::size_t) {}
-void VQJJExtendDingTouTradeView::DealLookup(const QMBCJyDataParse&) {}
-void VQJJExtendDingTouTradeView::DealCanUse(const QMBCJyDataParse&) {}
+
+void VQJJExtendDingTouTradeView::DealInputData(UITextField* field, int) {
+    if (field) field->resignFirstResponder();
+}
+
+// ---- rows ---------------------------------------------------------------------------
+
+void VQJJExtendDingTouTradeView::ClearInterface() {
+    QMBUIBaseTradeView::ClearInterface();
+    for (QMBUIBaseTextField* field : std::initializer_list<QMBUIBaseTextField*>{
+             m_ntfCode_.get(), m_ntfPeriod_.get(), m_ntfDay_.get(), m_ntfBegDate_.get(), m_ntfEndDate_.get(),
+             m_ntfAmount_.get(), m_btfCanUse_.get()})
+        if (field) field->setText(std::string());
+    ChoosePeriodEntry(0);
+    ChooseDayEntry(0);
+    setOneDay();
+    if (DingTouInfoPanel* panel = codeInfo.get()) panel->ClearInterface();
+}
+
+void VQJJExtendDingTouTradeView::OnPageDataByDic(const DingTouPageData& dic) {
+    const auto value = [&dic](const char* key) -> const std::string* {
+        const auto it = dic.find(key);
+        return it == dic.end() ? nullptr : &it->second;
+    };
+    if (const std::string* code = value("jjdm"); code && m_ntfCode_) m_ntfCode_->setText(*code);
+    if (const std::string* period = value("kkzq")) {
+        nPeriod = std::atoi(period->c_str());
+        for (std::size_t i = 0; i < ayPeriod.size(); ++i)
+            if (std::atoi(ayPeriod[i].c_str()) == nPeriod) {
+                OnComboxSel(kPeriodList, static_cast<int>(i), ayPeriodName[i]);
+                break;
+            }
+    }
+    if (const std::string* day = value("kkrq")) {
+        nDay = std::atoi(day->c_str());
+        if (nDay < 1 || nDay > static_cast<std::int32_t>(ayDay.size())) nDay = 1;
+        ChooseDayEntry(static_cast<std::size_t>(nDay - 1));
+    }
+    // A plan's dates are the days it names; the pickers open on them too.
+    if (const std::string* beg = value("begdate"))
+        if (const auto date = GetDateFromString(*beg)) {
+            dtBegDate = *date;
+            SetBegDateText(*date);
+        }
+    if (const std::string* end = value("enddate"))
+        if (const auto date = GetDateFromString(*end)) {
+            dtEndDate = *date;
+            SetEndDateText(*date);
+        }
+    if (const std::string* amount = value("tzje"); amount && m_ntfAmount_) m_ntfAmount_->setText(*amount);
+    if (DingTouInfoPanel* panel = codeInfo.get()) panel->OnPageDataByDic(dic);
+}
+
+void VQJJExtendDingTouTradeView::OnSearchViewSel(UIView* sender, int selectIndex) {
+    ClearInterface();
+    auto* list = dynamic_cast<QMBUIBaseSearchView*>(sender);
+    auto* source = dynamic_cast<DingTouRowSource*>(sender);
+    if (!list || !source) return;
+    const bool fundRow = list->pageType() == kFundListPage && pageType() == kApplyPage;
+    const bool planRow = list->pageType() == kPlanListPage && pageType() == kModifyPage;
+    if (!fundRow && !planRow) return;
+    pageDataDic = source->getPageDataByIndex(selectIndex);
+    if (!pageDataDic->empty()) {
+        OnPageDataByDic(*pageDataDic);
+        if (fundRow)
+            OnInquireFundCanUse();
+        else
+            OnInquireFundCode();
+    }
+    searchView = list;
+}
+
+// ---- periods and days ---------------------------------------------------------------
+
+std::vector<std::string> VQJJExtendDingTouTradeView::GetPeridDate() const {
+    std::vector<std::string> days;
+    const int last = nPeriod != 0 ? 5 : 28;
+    for (int d = 1; d <= last; ++d) days.push_back(std::to_string(d));
+    return days;
+}
+
+void VQJJExtendDingTouTradeView::setDefaultPeriodData() {
+    ayPeriod = {"3", "0"};
+    ayPeriodName = {kWeekly, kMonthly};
+    // Shown as well: what the form would send is what it shows.
+    ChoosePeriodEntry(0);
+    ChooseDayEntry(0);
+}
+
+void VQJJExtendDingTouTradeView::ChoosePeriodEntry(std::size_t index) {
+    if (index >= ayPeriod.size()) return;
+    if (m_ntfPeriod_) m_ntfPeriod_->setText(ayPeriodName[index]);
+    nPeriod = std::atoi(ayPeriod[index].c_str());
+    ayDay = GetPeridDate();
+    if (nDay > static_cast<std::int32_t>(ayDay.size())) {
+        nDay = 1;
+        ChooseDayEntry(0);
+    }
+}
+
+void VQJJExtendDingTouTradeView::ChooseDayEntry(std::size_t index) {
+    if (index >= ayDay.size()) return;
+    if (m_ntfDay_) m_ntfDay_->setText(ayDay[index]);
+    nDay = std::atoi(ayDay[index].c_str());
+}
+
+void VQJJExtendDingTouTradeView::goSelectPeriod() { ShowComboxView(kPeriodList, kPeriodTitle); }
+
+void VQJJExtendDingTouTradeView::goSelectDay() {
+    if (ayDay.empty()) return;
+    ShowComboxView(kDayList, kDayTitle);
+}
+
+void VQJJExtendDingTouTradeView::ShowComboxView(int nType, const std::string& nsTitle) {
+    const bool period = nType == kPeriodList;
+    const std::vector<std::string>& items = period ? ayPeriodName : ayDay;
+    const int selected = period ? 0 : nDay - 1;
+    auto list = New<VQUIDropPickerView>(VQUIBaseDroplistView::getDefaultRect());
+    list->setTitle(&nsTitle);
+    list->SetCombox(static_cast<std::uint32_t>(nType), items, selected);
+    list->setDelegate(this);
+    list->showInView(this, 0, CGRectZero, 0);
+}
+
+void VQJJExtendDingTouTradeView::OnComboxSel(std::uint32_t nListID, int nSel, const std::string&) {
+    if (nSel < 0) return;
+    if (nListID == static_cast<std::uint32_t>(kPeriodList)) ChoosePeriodEntry(static_cast<std::size_t>(nSel));
+    if (nListID == static_cast<std::uint32_t>(kDayList)) ChooseDayEntry(static_cast<std::size_t>(nSel));
+}
+
+// ---- dates --------------------------------------------------------------------------
+
+void VQJJExtendDingTouTradeView::setOneDay() {
+    dtBegDate = TradeDates::Now();
+    dtEndDate = dtBegDate + TradeDates::kSecondsPerDay;
+    SetBegDateText(dtBegDate);
+    SetEndDateText(dtEndDate);
+}
+
+std::int32_t VQJJExtendDingTouTradeView::GetDateStringToInt(const std::string& text) {
+    if (text.size() != 10) return 0;
+    return std::atoi((text.substr(0, 4) + text.substr(5, 2) + text.substr(8, 2)).c_str());
+}
+
+std::optional<NSTimeInterval> VQJJExtendDingTouTradeView::GetDateFromString(const std::string& text) {
+    if (text.size() != 8 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    return TradeDates::DayStart(std::atoi(text.c_str()));
+}
+
+void VQJJExtendDingTouTradeView::SetBegDateText(NSTimeInterval date) {
+    const std::string text = TradeDates::DayText(date);
+    if (m_ntfBegDate_) m_ntfBegDate_->setText(text);
+    nBegDateNum = GetDateStringToInt(text);
+}
+
+void VQJJExtendDingTouTradeView::SetEndDateText(NSTimeInterval date) {
+    const std::string text = TradeDates::DayText(date);
+    if (m_ntfEndDate_) m_ntfEndDate_->setText(text);
+    nEndDateNum = GetDateStringToInt(text);
+}
+
+void VQJJExtendDingTouTradeView::goBegDate() { ShowDateView(kBegDateList, kBegDateTitle); }
+
+void VQJJExtendDingTouTradeView::goEndDate() { ShowDateView(kEndDateList, kEndDateTitle); }
+
+void VQJJExtendDingTouTradeView::ShowDateView(int nType, const std::string& nsTitle) {
+    const bool begin = nType == kBegDateList;
+    const UILabel* label = begin ? m_lblBegDate_.get() : m_lblEndDate_.get();
+    const UITextField* field = begin ? m_ntfBegDate_.get() : m_ntfEndDate_.get();
+    if (!label || !field) return;
+    const CGRect l = label->frame();
+    const CGRect f = field->frame();
+    const double left = l.origin.x;
+    const double right = f.origin.x + f.size.width;
+    auto picker = New<VQUIDropDateView>(
+        CGRectMake(left, l.origin.y + l.size.height, right - left, kDingTouDateListHeight));
+    picker->setTitle(&nsTitle);
+    picker->SetDatePicker(static_cast<std::uint32_t>(nType), begin ? dtBegDate : dtEndDate);
+    picker->setDelegate(this);
+    picker->showInView(this, 0, CGRectZero, 0);
+}
+
+void VQJJExtendDingTouTradeView::OnDateSelect(std::uint32_t nListID, NSTimeInterval date) {
+    if (nListID == static_cast<std::uint32_t>(kBegDateList)) {
+        dtBegDate = date;
+        SetBegDateText(date);
+    } else if (nListID == static_cast<std::uint32_t>(kEndDateList)) {
+        dtEndDate = date;
+        SetEndDateText(date);
+    }
+}
+
+// ---- apply, change, delete ----------------------------------------------------------
+
+std::string VQJJExtendDingTouTradeView::PageValue(const char* key) const {
+    if (!pageDataDic) return {};
+    const auto it = pageDataDic->find(key);
+    return it == pageDataDic->end() ? std::string() : it->second;
+}
+
+bool VQJJExtendDingTouTradeView::CheckApply() const {
+    if (!fundpanel::checkCodeAndAmount(m_ntfCode_.get(), m_ntfAmount_.get(), kBadCode, kBadAmount)) return false;
+    if (!(nBegDateNum < nEndDateNum)) {
+        OrvMsgBox(kBadDates);
+        return false;
+    }
+    if (PageValue("gsdm").empty()) {
+        OrvMsgBox(kBadCompany);
+        return false;
+    }
+    return true;
+}
+
+bool VQJJExtendDingTouTradeView::CheckOrder() const {
+    if (PageValue("sendsn").empty() || PageValue("order").empty() || PageValue("sno").empty()) {
+        OrvMsgBox(kBadOrder);
+        return false;
+    }
+    return true;
+}
+
+void VQJJExtendDingTouTradeView::onTrade() {
+    if (pageType() == kModifyPage)
+        OnModify();
+    else
+        OnApply();
+}
+
+void VQJJExtendDingTouTradeView::onTradeDelete() { OnDelete(); }
+
+std::string VQJJExtendDingTouTradeView::ApplyConfirmText() const {
+    std::string text = kApplyHead;
+    const std::pair<const UILabel*, const UITextField*> rows[] = {
+        {m_lblCode_.get(), m_ntfCode_.get()},         {m_lblPeriod_.get(), m_ntfPeriod_.get()},
+        {m_lblDay_.get(), m_ntfDay_.get()},           {m_lblBegDate_.get(), m_ntfBegDate_.get()},
+        {m_lblEndDate_.get(), m_ntfEndDate_.get()},   {m_lblAmount_.get(), m_ntfAmount_.get()}};
+    for (const auto& [label, field] : rows) text += fundpanel::confirmLine(label, field);
+    if (DingTouInfoPanel* panel = codeInfo.get()) text += panel->GetFormatInfoString();
+    return text;
+}
+
+std::string VQJJExtendDingTouTradeView::ModifyConfirmText() const {
+    std::string text = kModifyHead;
+    text += " 委托日期:" + PageValue("order") + "\r\n";
+    // The order serial number: what the change names the plan's order by.
+    text += " 委托流水号:" + PageValue("sendsn") + "\r\n";
+    // The rest as the application says it.
+    text += ApplyConfirmText().substr(std::string(kApplyHead).size());
+    return text;
+}
+
+std::string VQJJExtendDingTouTradeView::DeleteConfirmText() const {
+    const auto line = [](const UILabel* label, const std::string& value) {
+        return " " + (label ? label->text() : std::string()) + ":" + value + "\r\n";
+    };
+    std::string text = kDeleteHead;
+    text += " 委托日期:" + PageValue("order") + "\r\n";
+    text += " 委托流水号:" + PageValue("sendsn") + "\r\n";
+    text += line(m_lblCode_.get(), fundpanel::fieldText(m_ntfCode_.get()));
+    // The plan as listed, not the fields as edited.
+    text += line(m_lblBegDate_.get(), PageValue("begdate"));
+    text += line(m_lblEndDate_.get(), PageValue("enddate"));
+    text += line(m_lblAmount_.get(), PageValue("tzje"));
+    return text;
+}
+
+void VQJJExtendDingTouTradeView::OnApply(bool confirmed) {
+    if (!CheckApply()) return;
+    if (!confirmed) {
+        OrvMsgBox6(ApplyConfirmText(), this, 0, kApplyAlert);
+        return;
+    }
+    struct JJDingTouApplyData data {};
+    data.m_nKey = GetRequesterKey();
+    fundpanel::serverField(data.m_fundCompany, PageValue("gsdm"));
+    fundpanel::serverField(data.m_fundCode, fundpanel::fieldText(m_ntfCode_.get()));
+    fundpanel::serverField(data.m_sendDay, std::to_string(nDay));
+    fundpanel::serverField(data.m_beginDate, std::to_string(nBegDateNum));
+    fundpanel::serverField(data.m_endDate, std::to_string(nEndDateNum));
+    fundpanel::serverField(data.m_volume, fundpanel::fieldText(m_ntfAmount_.get()));
+    fundpanel::serverField(data.m_actionMode, std::to_string(nPeriod));
+    m_strSending.Empty();
+    m_cBeSending = 0;
+    if (QMBExchangeDealRequest::JJDingTouApplyData(&data, &m_strSending) > 0) OnSendDataState();
+}
+
+void VQJJExtendDingTouTradeView::OnModify(bool confirmed) {
+    if (!CheckApply() || !CheckOrder()) return;
+    if (!confirmed) {
+        OrvMsgBox6(ModifyConfirmText(), this, 0, kModifyAlert);
+        return;
+    }
+    struct JJDingTouModifyData data {};
+    data.m_nKey = GetRequesterKey();
+    fundpanel::serverField(data.m_fundCompany, PageValue("gsdm"));
+    fundpanel::serverField(data.m_fundCode, fundpanel::fieldText(m_ntfCode_.get()));
+    fundpanel::serverField(data.m_sendDay, std::to_string(nDay));
+    fundpanel::serverField(data.m_beginDate, std::to_string(nBegDateNum));
+    fundpanel::serverField(data.m_endDate, std::to_string(nEndDateNum));
+    fundpanel::serverField(data.m_volume, fundpanel::fieldText(m_ntfAmount_.get()));
+    fundpanel::serverField(data.m_actionMode, std::to_string(nPeriod));
+    fundpanel::serverField(data.m_planSerial, PageValue("sendsn"));
+    fundpanel::serverField(data.m_serialNo, PageValue("sno"));
+    fundpanel::serverField(data.m_orderDate, PageValue("order"));
+    m_strSending.Empty();
+    m_cBeSending = 0;
+    if (QMBExchangeDealRequest::JJDingTouModifyData(&data, &m_strSending) > 0) OnSendDataState();
+}
+
+void VQJJExtendDingTouTradeView::OnDelete(bool confirmed) {
+    if (fundpanel::fieldText(m_ntfCode_.get()).size() < kDingTouCodeLength) {
+        OrvMsgBox(kBadCode);
+        return;
+    }
+    if (PageValue("gsdm").empty()) {
+        OrvMsgBox(kBadCompany);
+        return;
+    }
+    if (!CheckOrder()) return;
+    if (PageValue("tzje").empty()) {
+        OrvMsgBox(kBadOrder);
+        return;
+    }
+    if (!confirmed) {
+        OrvMsgBox6(DeleteConfirmText(), this, 0, kDeleteAlert);
+        return;
+    }
+    struct JJDingTouDeleteData data {};
+    data.m_nKey = GetRequesterKey();
+    fundpanel::serverField(data.m_fundCompany, PageValue("gsdm"));
+    fundpanel::serverField(data.m_fundCode, fundpanel::fieldText(m_ntfCode_.get()));
+    fundpanel::serverField(data.m_planSerial, PageValue("sendsn"));
+    fundpanel::serverField(data.m_serialNo, PageValue("sno"));
+    fundpanel::serverField(data.m_orderDate, PageValue("order"));
+    m_strSending.Empty();
+    m_cBeSending = 0;
+    if (QMBExchangeDealRequest::JJDingTouDeleteData(&data, &m_strSending) > 0) OnSendDataState();
+}
+
+void VQJJExtendDingTouTradeView::alertView(UIAlertView* alertView, int clickedButtonIndex) {
+    if (!alertView || clickedButtonIndex != 0) return;
+    switch (alertView->tag()) {
+    case kApplyAlert: m_confirmTimer.start(kStepDelay, false, [this] { OnApply(true); }); break;
+    case kModifyAlert: m_confirmTimer.start(kStepDelay, false, [this] { OnModify(true); }); break;
+    case kDeleteAlert: m_confirmTimer.start(kStepDelay, false, [this] { OnDelete(true); }); break;
+    default: break;
+    }
+}
+
+void VQJJExtendDingTouTradeView::OnUpdateSearchView() {
+    if (QMBUIBaseSearchView* list = searchView.get()) list->LoadPage();
+}
+
+void VQJJExtendDingTouTradeView::OnInquireFundCode() {
+    const std::string code = fundpanel::fieldText(m_ntfCode_.get());
+    if (code.size() != kDingTouCodeLength) return;
+    InquireFundDataEx data{};
+    data.m_nKey = GetRequesterKey();
+    fundpanel::serverField(data.m_code, code);
+    m_strSending.Empty();
+    m_cBeSending = 0;
+    if (QMBExchangeDealRequest::JJInquireFundEx(&data, &m_strSending) > 0) OnSendDataState();
+}
+
+void VQJJExtendDingTouTradeView::OnInquireFundCanUse() {
+    m_strSending.Empty();
+    m_cBeSending = 0;
+    if (QMBExchangeDealRequest::JJInquireMoney(&m_strSending, GetRequesterKey()) > 0) OnSendDataState();
+}
+
+// ---- replies ------------------------------------------------------------------------
+
+std::uint32_t VQJJExtendDingTouTradeView::OnCommNotify(MsgParam wParam, CommNotifyInfo*) {
+    const QMBCJyDataParse* reply = AcceptReply(wParam);
+    if (!reply) return 1;
+    if (reply->IsAction("615") || reply->IsAction("552")) {
+        OrvMsgBox(ReplyText(*reply, "ErrorMessage").c_str());
+        ClearInterface();
+        m_reloadTimer.start(kStepDelay, false, [this] { OnUpdateSearchView(); });
+    } else if (reply->IsAction("551")) {
+        OrvMsgBox(ReplyText(*reply, "ErrorMessage").c_str());
+        if (m_ntfAmount_) m_ntfAmount_->setText(std::string());
+        m_canUseTimer.start(kStepDelay, false, [this] { OnInquireFundCanUse(); });
+    } else if (reply->IsAction("145")) {
+        DealLookup(*reply);
+    } else if (reply->IsJJInquireMoney()) {
+        DealCanUse(*reply);
+    }
+    return 0;
+}
+
+void VQJJExtendDingTouTradeView::DealLookup(const QMBCJyDataParse& reply) {
+    if (!pageDataDic) pageDataDic.emplace();
+    const std::pair<const char*, const char*> columns[] = {
+        {"JJMCIndex", "jjmc"}, {"PriceIndex", "price"},    {"JJGSMC", "gsmc"},    {"JJSFFSIndex", "sffs"},
+        {"FXJBNameIndex", "fxjbmc"}, {"JJFXJBIndex", "fxjb"}, {"JJStateIndex", "state"}};
+    const std::int32_t codeColumn = fundpanel::column(reply, "JJDMIndex");
+    const std::string code = fundpanel::fieldText(m_ntfCode_.get());
+    for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
+        const QMBJyGridRow& row = reply.m_ayRetGrid[i];
+        // An answer about another fund (a look-up overtaken by a newer row)
+        // must not describe the plan shown.
+        if (fundpanel::inside(row, codeColumn) && fundpanel::cellText(row, codeColumn) != code) continue;
+        for (const auto& [key, field] : columns) {
+            const std::string cell = fundpanel::cellText(row, fundpanel::column(reply, key));
+            if (!cell.empty()) (*pageDataDic)[field] = cell;
+        }
+        OnPageDataByDic(*pageDataDic);
+        m_canUseTimer.start(kStepDelay, false, [this] { OnInquireFundCanUse(); });
+    }
+}
+
+void VQJJExtendDingTouTradeView::DealCanUse(const QMBCJyDataParse& reply) {
+    const std::int32_t usable = fundpanel::column(reply, "UsableIndex");
+    for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
+        const QMBJyGridRow& row = reply.m_ayRetGrid[i];
+        if (fundpanel::inside(row, usable) && m_btfCanUse_) m_btfCanUse_->setText(fundpanel::cellText(row, usable));
+    }
+}
+
+// ---- the two forms ------------------------------------------------------------------
 
 void VQJJExtendDingTouTradeApplyView::InitData() {
     VQJJExtendDingTouTradeView::InitData();

@@ -8,6 +8,7 @@
 #include "platform/ui/UIKitTypes.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class TradeDates {
@@ -23,4 +24,7 @@ public:
     // The Beijing day of the instant as yyyymmdd, and as "yyyy-mm-dd".
     static std::int32_t DayNumber(platform::NSTimeInterval date);
     static std::string DayText(platform::NSTimeInterval date);
+    // The instant the Beijing day yyyymmdd begins (00:00:00 there); none for
+    // a number that is no day.
+    static std::optional<platform::NSTimeInterval> DayStart(std::int32_t yyyymmdd);
 };
