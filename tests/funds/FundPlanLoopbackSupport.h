@@ -20,6 +20,9 @@
 #include "trade/QMBUIBaseJYClientList.h"
 #include "trade/TradeTestSupport.h"
 
+#include <QDateTime>
+#include <QTimeZone>
+
 #include <memory>
 #include <string>
 
@@ -34,6 +37,9 @@ protected:
         ASSERT_TRUE(demo.start());
         QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
         JYServiceLoginData::CopyField(g_pJYLoginData->m_token, testserver::account::kToken);
+        // The server's trading day: 2026-12-15, 10:00 in Beijing.
+        loop->setWallClock(static_cast<double>(
+            QDateTime(QDate(2026, 12, 15), QTime(10, 0), QTimeZone("Asia/Shanghai")).toSecsSinceEpoch()));
     }
     void TearDown() override {
         if (page) {
