@@ -336,7 +336,10 @@ void VQJJExtendDingTouTradeView::OnDateSelect(std::uint32_t nListID, NSTimeInter
 std::string VQJJExtendDingTouTradeView::PageValue(const char* key) const {
     if (!pageDataDic) return {};
     const auto it = pageDataDic->find(key);
-    return it == pageDataDic->end() ? std::string() : it->second;
+    if (it == pageDataDic->end()) return {};
+    // The server writes an empty cell as a blank: that is no value either.
+    if (it->second.find_first_not_of(' ') == std::string::npos) return {};
+    return it->second;
 }
 
 bool VQJJExtendDingTouTradeView::CheckApply() const {

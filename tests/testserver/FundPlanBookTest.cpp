@@ -22,14 +22,18 @@ namespace {
 class FundPlanBookTest : public handwire::AccountDeskTest {
 public:
     static constexpr int kPlanKey = 5531;
-    static constexpr char kOtherToken[] = "0000OTHERCUSTOMER";
 
-    DeskReply ask(const std::string& lines, const std::string& token = account::kToken) {
-        return askAs(lines, token, kPlanKey);
+    DeskReply ask(const std::string& lines) { return askAs(lines, account::kToken, kPlanKey); }
+
+    DeskReply list(int action) {
+        return ask("Action=" + std::to_string(action) + "\r\nStartPos=0\r\nMaxCount=200\r\n");
     }
 
-    DeskReply list(int action, const std::string& token = account::kToken) {
-        return ask("Action=" + std::to_string(action) + "\r\nStartPos=0\r\nMaxCount=200\r\n", token);
+    // The connection logged in as the account.
+    void logInAs(const char* accountNo) {
+        const DeskReply reply = ask("Action=100\r\naccount=" + std::string(accountNo) + "\r\npassword=" +
+                                    account::kPassword + "\r\n");
+        ASSERT_EQ(reply.errorNo(), 0) << reply["ErrorMessage"];
     }
 
     // Column key of every row of a list, in order.
@@ -41,8 +45,8 @@ public:
     }
 
     // The plan row whose number is sno, as key → cell; empty when none.
-    std::map<std::string, std::string> plan(const std::string& sno, const std::string& token = account::kToken) {
-        const DeskReply reply = list(account::kPlanQuery, token);
+    std::map<std::string, std::string> plan(const std::string& sno) {
+        const DeskReply reply = list(account::kPlanQuery);
         const char* keys[] = {"jjgsdm", "FundCodeIndex", "OrderDateIndex", "SendSnIndex", "SnoIndex", "kgrqindex",
                               "kgzqindex", "begindateindex", "enddateindex", "tzjeindex"};
         const std::vector<std::string> snos = column(reply, "SnoIndex");
@@ -72,26 +76,31 @@ TEST_F(FundPlanBookTest, ListsNameTheirColumnsAndCarryTheRows) {
     struct Row {
         const char* name;
         int action;
-        std::string token;
+        const char* login;  // none: not logged in
         std::vector<std::pair<const char*, const char*>> keys;
         const char* codeKey;
         std::vector<std::string> codes;
     };
     const Row rows[] = {
-        {"funds open for plans", account::kPlanFundQuery, account::kToken,
+        {"funds open for plans", account::kPlanFundQuery, nullptr,
          {{"JJGSDM", "0"}, {"JJGSMC", "1"}, {"JJDMIndex", "2"}, {"JJMCIndex", "3"}, {"JJStateIndex", "4"},
           {"PriceIndex", "5"}, {"JJSFFSIndex", "6"}, {"JJFXJBIndex", "7"}, {"FXJBNameIndex", "8"}},
          "JJDMIndex", {"510051", "160001", "160002"}},
-        {"the demo customer's plans", account::kPlanQuery, account::kToken,
+        {"the demo customer's plans", account::kPlanQuery, nullptr,
          {{"jjgsdm", "0"}, {"FundCodeIndex", "1"}, {"OrderDateIndex", "3"}, {"SendSnIndex", "4"}, {"SnoIndex", "5"},
           {"kgrqindex", "6"}, {"kgzqindex", "7"}, {"begindateindex", "8"}, {"enddateindex", "9"},
           {"tzytindex", "10"}, {"tzjeindex", "11"}},
          "SnoIndex", {account::kPlanSnoMonthly, account::kPlanSnoWeekly}},
-        {"another customer's plans", account::kPlanQuery, kOtherToken, {{"SnoIndex", "5"}}, "SnoIndex", {}},
+        {"the demo customer's plans once logged in", account::kPlanQuery, account::kAccount, {{"SnoIndex", "5"}},
+         "SnoIndex", {account::kPlanSnoMonthly, account::kPlanSnoWeekly}},
+        {"another customer's plans", account::kPlanQuery, account::kNoMoreAccountsAccount, {{"SnoIndex", "5"}},
+         "SnoIndex", {}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        const DeskReply reply = list(r.action, r.token);
+        restart();
+        if (r.login) logInAs(r.login);
+        const DeskReply reply = list(r.action);
         ASSERT_TRUE(reply.answered);
         EXPECT_EQ(reply.errorNo(), 0);
         EXPECT_EQ(reply["IphoneKey"], std::to_string(kPlanKey));
@@ -99,6 +108,7 @@ TEST_F(FundPlanBookTest, ListsNameTheirColumnsAndCarryTheRows) {
         EXPECT_EQ(column(reply, r.codeKey), r.codes);
         EXPECT_EQ(reply["MaxCount"], std::to_string(r.codes.size()));
     }
+    restart();
     const DeskReply funds = list(account::kPlanFundQuery);
     EXPECT_EQ(column(funds, "FXJBNameIndex")[0], account::gbk("中低风险"));
     EXPECT_EQ(column(funds, "PriceIndex")[0], "1.0860");
@@ -133,8 +143,6 @@ TEST_F(FundPlanBookTest, ApplyChangeAndDeleteShowInTheCustomersPlans) {
     EXPECT_EQ(row.at("kgrqindex"), "4");
     EXPECT_EQ(row.at("begindateindex"), "20261216");
     EXPECT_EQ(row.at("tzjeindex"), "300.00");
-    // Another customer does not see it.
-    EXPECT_TRUE(plan(sno, kOtherToken).empty());
 
     const std::string named = "SENDSN=" + sendSn + "\r\nENTRUSTDATE=" + std::to_string(account::kFundToday) +
                               "\r\nSNO=" + sno + "\r\n";
@@ -158,6 +166,20 @@ TEST_F(FundPlanBookTest, ApplyChangeAndDeleteShowInTheCustomersPlans) {
     ASSERT_EQ(deleted.errorNo(), 0) << deleted["ErrorMessage"];
     EXPECT_EQ(deleted["ErrorMessage"], account::gbk(account::kPlanDeletedMessage));
     EXPECT_TRUE(plan(sno).empty());
+    EXPECT_EQ(column(list(account::kPlanQuery), "SnoIndex"),
+              (std::vector<std::string>{account::kPlanSnoMonthly, account::kPlanSnoWeekly}));
+}
+
+// Another customer's plans are its own: what it applies for the demo account
+// does not see, and the demo account's plans it cannot delete.
+TEST_F(FundPlanBookTest, EachCustomerHasItsOwnPlans) {
+    logInAs(account::kNoMoreAccountsAccount);
+    const DeskReply applied = ask("Action=551\r\n" + applyLines("510051", "50", "2", "20261216", "20271216", "100", "3"));
+    ASSERT_EQ(applied.errorNo(), 0) << applied["ErrorMessage"];
+    EXPECT_EQ(column(list(account::kPlanQuery), "SnoIndex"), std::vector<std::string>{applied["SNO"]});
+    EXPECT_EQ(ask("Action=552\r\nJJDJGSDM=50\r\nFUNDCODE=510051\r\n" + monthlyPlan()).errorNo(),
+              account::kUnknownPlanError);
+    logInAs(account::kAccount);
     EXPECT_EQ(column(list(account::kPlanQuery), "SnoIndex"),
               (std::vector<std::string>{account::kPlanSnoMonthly, account::kPlanSnoWeekly}));
 }

@@ -1208,7 +1208,7 @@ std::shared_ptr<AccountControls> installAccountScript(TestServer& server, const 
     installMoneyScript(server, controls, logins);
     installMarginScript(server, controls, *desk->quotes);
     installFundScript(server, controls);
-    installFundPlanScript(server, controls);
+    installFundPlanScript(server, controls, logins);
     return controls;
 }
 

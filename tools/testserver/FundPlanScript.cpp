@@ -31,16 +31,22 @@ struct Plan {
 };
 
 struct PlanBook {
+    std::shared_ptr<AccountLogins> logins;
     std::map<std::string, std::vector<Plan>> byCustomer;
     int nextNumber = kFirstPlanNumber;
     int nextSendSn = kFirstPlanSendSn;
 
-    std::vector<Plan>& of(const TradeRequest& request) { return byCustomer[request.field("Token")]; }
+    std::vector<Plan>& of(const TradeRequest& request) {
+        const auto login = logins ? logins->find(request.connection) : AccountLogins::iterator();
+        const bool known = logins && login != logins->end();
+        return byCustomer[known ? login->second : std::string(kAccount)];
+    }
 };
 
-std::shared_ptr<PlanBook> demoPlans() {
+std::shared_ptr<PlanBook> demoPlans(const std::shared_ptr<AccountLogins>& logins) {
     auto plans = std::make_shared<PlanBook>();
-    plans->byCustomer[kToken] = {
+    plans->logins = logins;
+    plans->byCustomer[kAccount] = {
         {kPlanSnoMonthly, kPlanSendSnMonthly, kPlanOrderDate, kCompanyZH, "510051", 0, 15, 20261201, 20271130, 500000},
         {kPlanSnoWeekly, kPlanSendSnWeekly, kPlanOrderDate, kCompanyZH, "510051", 3, 3, 20261201, 20270531, 200000},
     };
@@ -173,8 +179,9 @@ std::string planSno(int number) {
 
 }  // namespace
 
-void installFundPlanScript(TestServer& server, const std::shared_ptr<AccountControls>& controls) {
-    auto plans = demoPlans();
+void installFundPlanScript(TestServer& server, const std::shared_ptr<AccountControls>& controls,
+                           const std::shared_ptr<AccountLogins>& logins) {
+    auto plans = demoPlans(logins);
     AccountControls* c = controls.get();
     using PlanAnswer = std::function<std::vector<TradeReply>(const TradeRequest&, ReplyText&, FundBook&, PlanBook&)>;
     auto answer = [&server, &controls, c, plans](int action, PlanAnswer a) {

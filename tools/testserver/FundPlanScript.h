@@ -2,8 +2,9 @@
 // Regular investment plans on the test server, over the fund book of
 // FundScript. 616 lists the funds open for plans (the open funds sold over
 // the counter); 553 lists the customer's plans; 551 applies for a plan, 615
-// changes one and 552 deletes one. Plans are kept per customer (the
-// request's "Token"): the demo account starts with two, kPlanSnoMonthly (a
+// changes one and 552 deletes one. Plans are kept per customer: the account
+// logged in on the request's connection, the demo account when none is. The
+// demo account starts with two, kPlanSnoMonthly (a
 // monthly plan of 510051 on day 15) and kPlanSnoWeekly (a weekly plan of
 // 510051 on day 3).
 //
@@ -18,6 +19,7 @@
 // and today's order date. Every action can be made to fail by
 // AccountControls::failNext.
 #include "AccountScript.h"
+#include "AccountScriptParts.h"
 
 #include <cstdint>
 #include <memory>
@@ -65,7 +67,9 @@ inline constexpr char kPlanDeletedMessage[] = "定投删除成功";
 
 }  // namespace account
 
-// Answers the plan actions on server from controls' fund book.
-void installFundPlanScript(TestServer& server, const std::shared_ptr<AccountControls>& controls);
+// Answers the plan actions on server from controls' fund book; logins: the
+// account logged in on each trade connection.
+void installFundPlanScript(TestServer& server, const std::shared_ptr<AccountControls>& controls,
+                           const std::shared_ptr<AccountLogins>& logins);
 
 }  // namespace testserver
