@@ -1,8 +1,8 @@
 #pragma once
 // The plan pages in the trading workspace against the loopback test
-// server: the demo account logged in (its token on every request, so the
-// server finds its plans), the workspace shown, menu entries tapped,
-// confirmations answered and the server's answers awaited.
+// server: the demo account logged in on the server's trading day, the
+// workspace shown, menu entries tapped, confirmations answered and the
+// server's answers awaited.
 #include "comm/ManagerTestSupport.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "core/FreshDocuments.h"
@@ -36,7 +36,6 @@ protected:
         InstallFundsShellHooks();
         ASSERT_TRUE(demo.start());
         QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
-        JYServiceLoginData::CopyField(g_pJYLoginData->m_token, testserver::account::kToken);
         // The server's trading day: 2026-12-15, 10:00 in Beijing.
         loop->setWallClock(static_cast<double>(
             QDateTime(QDate(2026, 12, 15), QTime(10, 0), QTimeZone("Asia/Shanghai")).toSecsSinceEpoch()));
@@ -48,7 +47,6 @@ protected:
             nav.reset();
         }
         loop->runPending();
-        JYServiceLoginData::CopyField(g_pJYLoginData->m_token, "");
         QMBExchangeDealRequest::ResetWriterState(0);
         g_nPageType = 0;
         FundUiTest::TearDown();
