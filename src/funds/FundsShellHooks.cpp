@@ -4,6 +4,7 @@
 #include "funds/QMBUIFundBaseINView.h"
 #include "funds/QMBUIFundOpenAccountView.h"
 #include "funds/QMBUIFundPHTypeChangeView.h"
+#include "funds/VQJJExtendDingTouApplyView.h"
 #include "funds/VQJJExtendZuHeApplyView.h"
 #include "funds/VQJJExtendZuHeRedeemView.h"
 
@@ -12,6 +13,7 @@ void InstallFundsShellHooks() {
     RegisterFundQueryScreens();
     RegisterFundAccountScreens();
     RegisterFundDividendScreens();
+    RegisterFundPlanScreens();
     RegisterFundPortfolioApplyScreens();
     RegisterFundPortfolioRedeemScreens();
 }

@@ -1,0 +1,141 @@
+#include "funds/VQJJExtendDingTouQueryApplyView.h"
+
+#include "comm/FundRequestRecords.h"
+#include "comm/QMBExchangeDealRequest.h"
+#include "funds/FundPanelSupport.h"
+#include "shell/QMBBarButtonItem.h"
+
+#include <cstring>
+
+using namespace platform;
+
+void VQJJExtendDingTouQueryApplyView::InitData() {
+    QMBUIBaseSearchView::InitData();
+    jjgsdm = FundCodeIndex = OrderDateIndex = SendSnIndex = SnoIndex = -1;
+    kgrqindex = kgzqindex = enddateindex = begindateindex = tzytindex = tzjeindex = -1;
+    m_held.reset();
+}
+
+void VQJJExtendDingTouQueryApplyView::InitComm() {
+    QMBUIBaseSearchView::InitComm();
+    m_pComm()->SetSearchSimple(kAction);
+}
+
+void VQJJExtendDingTouQueryApplyView::CreateToolbar(bool bRecreate, CGRect frame) {
+    if (m_pToolbar() && !bRecreate) {
+        m_pToolbar()->setFrame(frame);
+        return;
+    }
+    QMBUIBaseSearchView::CreateToolbar(true, frame);
+    m_pToolbar()->setItems({
+        QMBBarButtonItem::initWithTitle("刷新", kTagLoad, this, [this] { LoadPage(); }),
+        QMBBarButtonItem::initWithTitle("上页", kTagBack, this, [this] { BackPage(); }),
+        QMBBarButtonItem::initWithTitle("下页", kTagNext, this, [this] { NextPage(); }),
+        QMBBarButtonItem::initWithTitle("修改", kTagOperate, this, [this] { OnModify(); }),
+        QMBBarButtonItem::initWithTitle("删除", kTagOperate, this, [this] { OnDelete(); }),
+    });
+}
+
+// ---- the reply's columns and rows -------------------------------------------------
+
+void VQJJExtendDingTouQueryApplyView::OnDealSearchDataEx(const QMBCJyDataParse* pParse, QMBUIBaseSearchComm* pCom) {
+    QMBUIBaseSearchView::OnDealSearchDataEx(pParse, pCom);
+    if (!pParse || pCom != m_pComm()) return;
+    jjgsdm = fundpanel::column(*pParse, "jjgsdm");
+    FundCodeIndex = fundpanel::column(*pParse, "FundCodeIndex");
+    OrderDateIndex = fundpanel::column(*pParse, "OrderDateIndex");
+    SendSnIndex = fundpanel::column(*pParse, "SendSnIndex");
+    SnoIndex = fundpanel::column(*pParse, "SnoIndex");
+    enddateindex = fundpanel::column(*pParse, "enddateindex");
+    begindateindex = fundpanel::column(*pParse, "begindateindex");
+    kgrqindex = fundpanel::column(*pParse, "kgrqindex");
+    kgzqindex = fundpanel::column(*pParse, "kgzqindex");
+    tzytindex = fundpanel::column(*pParse, "tzytindex");
+    tzjeindex = fundpanel::column(*pParse, "tzjeindex");
+}
+
+bool VQJJExtendDingTouQueryApplyView::checkIndexByMax(std::int32_t nMax) const {
+    const std::int32_t columns[] = {jjgsdm,    FundCodeIndex, OrderDateIndex, SendSnIndex,  SnoIndex,
+                                    kgrqindex, kgzqindex,     enddateindex,   begindateindex, tzjeindex};
+    return fundplan::columnsFit(columns, nMax);
+}
+
+fundplan::PageData VQJJExtendDingTouQueryApplyView::getPageDataByIndex(int row) {
+    const QMBSearchRows& rows = *m_ayGridData();
+    if (row < 0 || static_cast<std::size_t>(row) >= rows.size()) return {};
+    if (!checkIndexByMax(static_cast<std::int32_t>(rows[static_cast<std::size_t>(row)].size()))) return {};
+    const fundplan::RowKey keys[] = {{"gsdm", jjgsdm},          {"jjdm", FundCodeIndex},   {"order", OrderDateIndex},
+                                     {"sendsn", SendSnIndex},   {"sno", SnoIndex},         {"enddate", enddateindex},
+                                     {"begdate", begindateindex}, {"kkrq", kgrqindex},     {"kkzq", kgzqindex},
+                                     {"tzje", tzjeindex}};
+    return fundplan::rowData(rows, row, keys);
+}
+
+void VQJJExtendDingTouQueryApplyView::OnSelectLine(UIView* view, int row) {
+    QMBUIBaseSearchView::OnSelectLine(view, row);
+    if (OnSearchViewPostMsg* target = delegate.get()) target->OnSearchViewSel(this, row);
+}
+
+// ---- the toolbar's change and delete ----------------------------------------------
+
+void VQJJExtendDingTouQueryApplyView::OnModify() { IsCanTrade(true, nullptr); }
+
+void VQJJExtendDingTouQueryApplyView::OnDelete() {
+    if (!IsCanTrade(true, nullptr)) return;
+    QMBCHqDataBuffer message;
+    if (!GetOperatorAndShowMessage(0, &message, 0)) return;
+    OrvMsgBox5(std::string(QMBBufferText(message)), this, std::nullopt, 0);
+}
+
+int VQJJExtendDingTouQueryApplyView::GetOperatorAndShowMessage(int bWrite, QMBCHqDataBuffer* strMessage,
+                                                                std::int32_t nKey) {
+    if (!strMessage) return 0;
+    if (!bWrite) {
+        m_held.reset();
+        const std::int32_t row = m_nSelectRow();
+        fundplan::PageData data = getPageDataByIndex(row);
+        if (data.empty()) return 0;
+        std::string description = fundplan::cellOf((*m_ayGridData())[static_cast<std::size_t>(row)], tzytindex);
+        const std::string text = std::string(kDeleteQuestion) + "基金代码:" + data["jjdm"] + "\r\n" + "委托金额:" +
+                                 data["tzje"] + "\r\n" + "委托日期:" + data["order"] + "\r\n" + "投资描述:" +
+                                 description;
+        m_held = HeldPlan{std::move(data), std::move(description)};
+        strMessage->CopyStr(text.c_str());
+        return 1;
+    }
+    if (!m_held) return 0;
+    fundplan::PageData& plan = m_held->data;
+    JJDingTouDeleteData record{};
+    record.m_nKey = nKey;
+    fundpanel::serverField(record.m_fundCompany, plan["gsdm"]);
+    fundpanel::serverField(record.m_fundCode, plan["jjdm"]);
+    fundpanel::serverField(record.m_planSerial, plan["sendsn"]);
+    fundpanel::serverField(record.m_serialNo, plan["sno"]);
+    fundpanel::serverField(record.m_orderDate, plan["order"]);
+    return QMBExchangeDealRequest::JJDingTouDeleteData(&record, strMessage) > 0 ? 1 : 0;
+}
+
+void VQJJExtendDingTouQueryApplyView::alertView(UIAlertView* alertView, int clickedButtonIndex) {
+    if (!alertView || alertView->tag() != kDeleteAlertTag) return;
+    QMBUIBaseSearchComm* query = m_pComm();
+    if (clickedButtonIndex != 0 || !query) {
+        m_held.reset();
+        return;
+    }
+    QMBCHqDataBuffer& text = query->SendingText();
+    text.Empty();
+    const int written = GetOperatorAndShowMessage(1, &text, query->GetRequesterKey());
+    m_held.reset();
+    if (!written) {
+        text.Empty();
+        return;
+    }
+    query->OnSendDataState();
+}
+
+void VQJJExtendDingTouQueryApplyView::OnDealOtherData(const QMBCJyDataParse* pParse, QMBUIBaseSearchComm* pCom) {
+    if (!pParse || pCom != m_pComm() || !pParse->IsAction(kDeleteAction)) return;
+    const std::string message = ReplyText(*pParse, "ErrorMessage");
+    if (!message.empty()) OrvMsgBox(message.c_str());
+    LoadPage();
+}
