@@ -574,8 +574,10 @@ void QMBVQPLZXCenterViewController::reloadZXFile(const QMBImforItemArray* items,
     managerLoadFile->removeFilesWhenOverTime();
     if (managerLoadFile->isExistLocalFile(items, index)) {
         StarProcessBar(0);
-        if (cards.rightView)
-            cards.rightView->loadRequest(NSURLRequest::requestWithURL("file://" + managerLoadFile->tmpFileName));
+        if (cards.rightView) {
+            const std::string url = zxarticle::FileURL(managerLoadFile->tmpFileName);
+            cards.rightView->loadRequest(NSURLRequest::requestWithURL(url));
+        }
         stopAnimationAfter(kStoredFileSeconds);
         return;
     }
@@ -607,7 +609,7 @@ void QMBVQPLZXCenterViewController::OnLoadFileInWebView(VQUIWebView* webView, co
         warningMessage(kSaveFailedMessage);
         return;
     }
-    webView->loadRequest(NSURLRequest::requestWithURL("file://" + *path));
+    webView->loadRequest(NSURLRequest::requestWithURL(zxarticle::FileURL(*path)));
 }
 
 void QMBVQPLZXCenterViewController::GetWebData(const QMBCJyDataParse& reply) {

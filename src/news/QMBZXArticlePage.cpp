@@ -138,25 +138,6 @@ bool sameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
                       std::istreambuf_iterator<char>(fb), std::istreambuf_iterator<char>());
 }
 
-// Letters, digits, "-._~" and "/" stay; every other byte is written %XX.
-std::string fileURLOf(const std::string& path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out = "file://";
-    for (const char ch : path) {
-        const auto c = static_cast<unsigned char>(ch);
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '.' || c == '_' || c == '~' || c == '/';
-        if (plain) {
-            out += ch;
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0xF];
-        }
-    }
-    if (out.back() != '/') out += '/';
-    return out;
-}
 
 }  // namespace
 
@@ -208,7 +189,27 @@ std::string ArticleBaseURL() {
         if (!fs::copy_file(from, to, ec))
             platform::ConsoleLog("news article: cannot copy " + from.string() + ": " + ec.message());
     }
-    return fileURLOf(folder.string());
+    std::string url = FileURL(folder.string());
+    if (url.back() != '/') url += '/';
+    return url;
+}
+
+std::string FileURL(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out = "file://";
+    for (const char ch : path) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '.' || c == '_' || c == '~' || c == '/';
+        if (plain) {
+            out += ch;
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        }
+    }
+    return out;
 }
 
 }  // namespace zxarticle
