@@ -314,11 +314,63 @@ TEST_F(ZXCenterContentTest, AStoredFileWithAddressCharactersInItsNameIsShown) {
     for (std::size_t row = 2; row < list.size(); ++row) testsupport::writeFile(cachePath(list[row].fileName), content);
     for (std::size_t row = 2; row < list.size(); ++row) {
         SCOPED_TRACE(list[row].fileName);
+        // From a text page each time: the engine may drop a PDF opened
+        // straight over another PDF.
+        tapArticle(0);
+        ASSERT_TRUE(settle());
+        if (engineRuns()) {
+            ASSERT_TRUE(paneShows("上证指数收涨"));
+        }
         tapArticle(static_cast<int>(row));
         EXPECT_TRUE(paneShowsFile(cachePath(list[row].fileName))) << pane()->request().URL;
         ASSERT_TRUE(settle());
     }
     EXPECT_EQ(askedFiles(), std::vector<std::string>{info::kReportFile}) << "every other copy was found in the cache";
+}
+
+// A file that arrives after the user gave up waiting and chose another
+// article is stored under its own item and leaves the chosen one on show.
+TEST_F(ZXCenterContentTest, AFileThatArrivesAfterAnotherChoiceIsStoredButNotShown) {
+    struct Row {
+        const char* name;
+        int chosenRow;  // in 财讯精选: 0 a text, 4 a web address
+        std::string shown;  // what the pane shows at the end: a page text or an address
+    };
+    launchApp();
+    const Row rows[] = {
+        {"then a web address", 4, webBase() + "/webinfo/market.html"},
+        {"then a text", 1, "央行今日开展1200亿元逆回购操作"},
+    };
+    showCentre();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove(cachePath(info::kReportFile));
+        openArticleList(2, 0);
+        const std::size_t before = askedFiles().size();
+        tapArticle(3);  // the report
+        cancelWaiting();
+        tapArticle(row.chosenRow);
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil(
+            [&] { return askedFiles().size() > before && std::filesystem::exists(cachePath(info::kReportFile)); }));
+        ASSERT_TRUE(settle());
+        testsupport::virtualClock().advance(QMBNSBaseDownLoadFile::kEndDelay);
+        EXPECT_EQ(testsupport::readFile(cachePath(info::kReportFile)), info::fileContent(info::kReportFile));
+        EXPECT_NE(paneFile(), cachePath(info::kReportFile));
+        if (row.shown.rfind("http", 0) == 0) {
+            EXPECT_TRUE(testsupport::processEventsUntil([&] { return pane()->request().URL == row.shown; },
+                                                        kZXPaneGuardSeconds))
+                << pane()->request().URL;
+        } else if (engineRuns()) {
+            EXPECT_TRUE(paneShows(row.shown));
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(
+                 std::string(QMBBufferText(QMBManagerZXLoadFiles::GetTemporaryDirectory())))) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name.rfind(QMBManagerZXLoadFiles::kCachePrefix, 0) != 0 || name == std::string("[InfoTmp]") + info::kReportFile ||
+                        name == QMBManagerZXLoadFiles::kDateFileName)
+                << "nothing else is stored: " << name;
+        }
+    }
 }
 
 // A download the server refuses leaves the pane empty and the animation
