@@ -403,6 +403,12 @@ TEST_F(ZXCenterContentTest, AFailedDownloadOrStoreShowsNothingAndStopsTheAnimati
             std::filesystem::remove_all(folderPath);
             testsupport::writeFile(folderPath, "a file where the folder was");
         }
+        // A text page first, whole, so that what follows has a page to clear.
+        tapArticle(0);
+        ASSERT_TRUE(settle());
+        if (engineRuns()) {
+            ASSERT_TRUE(paneShows("上证指数收涨"));
+        }
         alerts.clear();
         tapArticle(row.articleRow);
         EXPECT_TRUE(centre()->IsLoadingData()) << "the loading animation runs while the file comes";
