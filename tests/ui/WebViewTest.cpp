@@ -212,6 +212,18 @@ TEST_F(WebViewTest, WithScriptsOffThePagesScriptsDoNotRunButTheProgramsStillDo) 
     EXPECT_EQ(evaluate("document.getElementById('p').textContent"), "text");
 }
 
+// A script still out when the view goes never answers: the engine hands
+// out its pending answers while the page is torn down, when nothing of the
+// view may be reached any more.
+TEST_F(WebViewTest, AScriptStillOutWhenTheViewGoesNeverAnswers) {
+    loadPage();
+    auto answered = std::make_shared<int>(0);
+    web->evaluateJavaScript("1", [answered](const std::string&) { ++*answered; });
+    web->removeFromSuperview();
+    web.reset();
+    EXPECT_EQ(*answered, 0);
+}
+
 // A PDF file the program opens shows in the engine's viewer, with the page's
 // scripts on or off, rather than being offered as a download that nothing
 // takes.
