@@ -574,11 +574,14 @@ void QMBVQPLZXCenterViewController::reloadZXFile(const QMBImforItemArray* items,
     managerLoadFile->removeFilesWhenOverTime();
     if (managerLoadFile->isExistLocalFile(items, index)) {
         StarProcessBar(0);
-        if (cards.rightView)
-            cards.rightView->loadRequest(NSURLRequest::requestWithURL("file://" + managerLoadFile->tmpFileName));
+        if (cards.rightView) {
+            const std::string url = zxarticle::FileURL(managerLoadFile->tmpFileName);
+            cards.rightView->loadRequest(NSURLRequest::requestWithURL(url));
+        }
         stopAnimationAfter(kStoredFileSeconds);
         return;
     }
+    m_downloadItem = itemAt(items, index) ? (*items)[static_cast<std::size_t>(index)] : nullptr;
     downloadFile->AddAndRemoveComm(true);
     downloadFile->RequestFile(&item.m_nsFileName, &item.m_nsFileType);
 }
@@ -596,18 +599,27 @@ void QMBVQPLZXCenterViewController::ShowURL(const std::string& address, VQUIWebV
 void QMBVQPLZXCenterViewController::OnLoadFileInWebView(VQUIWebView* webView, const QMBCHqDataBuffer* fileData,
                                                         const QMBCHqDataBuffer* type) {
     if (!webView) return;
-    webView->stopLoading();
-    webView->loadHTMLString("", "");
+    // The file is stored under the item that asked for it; the pane shows it
+    // only while that item is still the chosen article.
+    const std::shared_ptr<QMBImforItem> owner = m_downloadItem;
+    if (!owner) return;
+    const bool chosen = thirdMenuSelectedRow >= 0 && thirdMenuSelectedRow < static_cast<int>(thirdMenuArray.size()) &&
+                        thirdMenuArray[static_cast<std::size_t>(thirdMenuSelectedRow)] == owner;
+    if (chosen) {
+        webView->stopLoading();
+        webView->loadHTMLString("", "");
+    }
     const bool pdf = type && QMBEqualNoCaseAscii(QMBBufferText(*type), "p");
-    const auto path = managerLoadFile->getLocalFileName(&thirdMenuArray, thirdMenuSelectedRow, pdf ? ".pdf" : ".html");
+    const QMBImforItemArray asked{owner};
+    const auto path = managerLoadFile->getLocalFileName(&asked, 0, pdf ? ".pdf" : ".html");
     if (!path) return;
     const std::string_view bytes = fileData ? QMBBufferText(*fileData) : std::string_view();
     if (!writeFileAtomically(*path, bytes)) {
         ConsoleLog("news centre: the downloaded file could not be stored");
-        warningMessage(kSaveFailedMessage);
+        if (chosen) warningMessage(kSaveFailedMessage);
         return;
     }
-    webView->loadRequest(NSURLRequest::requestWithURL("file://" + *path));
+    if (chosen) webView->loadRequest(NSURLRequest::requestWithURL(zxarticle::FileURL(*path)));
 }
 
 void QMBVQPLZXCenterViewController::GetWebData(const QMBCJyDataParse& reply) {
@@ -652,6 +664,7 @@ void QMBVQPLZXCenterViewController::SetSearchStock(const StockUserInfo* pStock) 
                              std::string(QMBCodeText(pStock->m_ciStockCode)) + ".pdf";
     const QMBCHqDataBuffer file(name.c_str());
     const QMBCHqDataBuffer type("p");
+    m_downloadItem = pItemRetain;
     downloadFile->AddAndRemoveComm(true);
     downloadFile->RequestFile(&file, &type);
 }

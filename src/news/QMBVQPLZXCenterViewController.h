@@ -188,4 +188,6 @@ private:
     platform::Weak<VantleAppDelegate> m_appDelegate;
     std::unique_ptr<platform::RequesterKey> m_key;
     platform::Timer m_animationTimer;
+    // The list item whose file the downloader fetches now.
+    std::shared_ptr<QMBImforItem> m_downloadItem;
 };

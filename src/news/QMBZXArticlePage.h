@@ -24,4 +24,8 @@ std::optional<std::string> ArticlePageHTML(std::string_view text, const std::str
 // read local files, a file base included).
 std::string ArticleBaseURL();
 
+// The file URL of a local path: letters, digits, "-._~" and "/" stay, every
+// other byte is written %XX, so that "#", "?" and "%" in a file name stay part of it.
+std::string FileURL(const std::string& path);
+
 }  // namespace zxarticle

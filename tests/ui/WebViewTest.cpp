@@ -212,6 +212,43 @@ TEST_F(WebViewTest, WithScriptsOffThePagesScriptsDoNotRunButTheProgramsStillDo) 
     EXPECT_EQ(evaluate("document.getElementById('p').textContent"), "text");
 }
 
+// A script still out when the view goes never answers: the engine hands
+// out its pending answers while the page is torn down, when nothing of the
+// view may be reached any more.
+TEST_F(WebViewTest, AScriptStillOutWhenTheViewGoesNeverAnswers) {
+    loadPage();
+    auto answered = std::make_shared<int>(0);
+    web->evaluateJavaScript("1", [answered](const std::string&) { ++*answered; });
+    web->removeFromSuperview();
+    web.reset();
+    EXPECT_EQ(*answered, 0);
+}
+
+// A PDF file the program opens shows in the engine's viewer, with the page's
+// scripts on or off, rather than being offered as a download that nothing
+// takes.
+TEST_F(WebViewTest, APdfFileShowsInTheViewer) {
+    const std::string pdf =
+        "%PDF-1.4\n1 0 obj <</Type/Catalog/Pages 2 0 R>> endobj\n"
+        "2 0 obj <</Type/Pages/Kids[]/Count 0>> endobj\ntrailer <</Root 1 0 R>>\n%%EOF\n";
+    testsupport::TempDir dir;
+    const std::string path = dir.file("report.pdf");
+    testsupport::writeFile(path, pdf);
+    for (const bool scripts : {true, false}) {
+        SCOPED_TRACE(scripts ? "scripts on" : "scripts off");
+        web->setJavaScriptEnabled(scripts);
+        const int finished = navigator.finished;
+        web->loadRequest(NSURLRequest::requestWithURL("file://" + path));
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return navigator.finished > finished; }, kGuardSeconds))
+            << "the load ends";
+        EXPECT_EQ(web->request().URL, "file://" + path);
+        EXPECT_EQ(evaluate("document.contentType"), "application/pdf");
+        EXPECT_EQ(evaluate("document.querySelectorAll('embed[type=\"application/pdf\"]').length"), "1");
+        web->loadHTMLString("<html><body>next</body></html>", "https://site.example.invalid/");
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return navigator.finished > finished + 1; }, kGuardSeconds));
+    }
+}
+
 // The addresses a delegate that loads tapped links itself may load: the
 // web and the application, never the system's handlers or local files.
 TEST(WebAddressTest, OnlyWebAndApplicationAddressesOpenInAView) {

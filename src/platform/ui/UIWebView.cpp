@@ -198,8 +198,12 @@ std::string webEngineStartProblem(const WebEngineFacts& facts) {
 class WebPage : public QWebEnginePage {
 public:
     WebPage(UIWebView* owner, QObject* parent) : QWebEnginePage(parent), m_owner(owner) {}
+    // The engine answers the scripts still out while the page is torn down,
+    // when the view around it is half gone: those answers are dropped.
+    ~WebPage() override { *m_alive = false; }
     void forgetOwner() { m_owner = nullptr; }
     UIWebView* owner() const { return m_owner; }
+    std::shared_ptr<bool> alive() const { return m_alive; }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
@@ -247,6 +251,7 @@ private:
     };
 
     UIWebView* m_owner;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // The page's scrolling as a scroll view; it is never shown.
@@ -538,11 +543,10 @@ NSURLRequest UIWebView::request() const {
 
 void UIWebView::evaluateJavaScript(const std::string& script, std::function<void(const std::string&)> done) {
     if (!m_page) return;
-    QPointer<QWebEngineView> guard(m_view);
     // With the page's scripts off, the program's run in a world of their own.
     const quint32 world = m_javaScriptEnabled ? QWebEngineScript::MainWorld : QWebEngineScript::ApplicationWorld;
-    m_page->runJavaScript(QString::fromStdString(script), world, [guard, done](const QVariant& result) {
-        if (guard && done) done(result.toString().toStdString());
+    m_page->runJavaScript(QString::fromStdString(script), world, [alive = m_page->alive(), done](const QVariant& result) {
+        if (*alive && done) done(result.toString().toStdString());
     });
 }
 

@@ -10,7 +10,8 @@
 // mailto, tel and sms addresses are shown to the delegate (which may hand
 // them to UIApplication::openURL) but never opened in the view; file and
 // javascript addresses, and every other scheme, are refused. Loads the
-// program asks for itself may also open files. Scripts run through
+// program asks for itself may also open files; a PDF shows in the engine's
+// own viewer. Scripts run through
 // evaluateJavaScript, whose answer comes back later (nothing waits).
 //
 // The engine may be unable to start in this process (Chromium ends a
