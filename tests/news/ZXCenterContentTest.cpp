@@ -44,13 +44,6 @@ std::string zxContentRights() {
     return rights;
 }
 
-StockUserInfo zxStock(std::uint16_t market, const char* code) {
-    StockUserInfo stock{};
-    stock.m_ciStockCode.m_cCodeType = market;
-    std::memcpy(stock.m_ciStockCode.m_cCode, code, std::min<std::size_t>(std::strlen(code), 6));
-    return stock;
-}
-
 // One article row of a hand-made list: id, title, file type, file name.
 struct ZXArticleRow {
     std::string id;

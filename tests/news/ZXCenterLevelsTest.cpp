@@ -36,13 +36,6 @@ TEST_F(ZXCenterTest, TheFirstLevelListsTheFixedMenusThenTheReadableServerMenus) 
 
 namespace {
 
-StockUserInfo zxStock(std::uint16_t market, const char* code) {
-    StockUserInfo stock{};
-    stock.m_ciStockCode.m_cCodeType = market;
-    std::memcpy(stock.m_ciStockCode.m_cCode, code, 6);
-    return stock;
-}
-
 void setOwnStocks(const std::vector<const char*>& codes) {
     StockUserInfoList list;
     for (const char* code : codes)

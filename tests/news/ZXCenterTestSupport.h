@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +31,14 @@ inline constexpr const char* kCentreTabs =
     "\n[FirstPageOrder]\nPageIDList=News|Quote\nNews=1000|||资讯中心|1|\nQuote=1|||行情|1|\n";
 inline constexpr int kCentreTab = 0;
 inline constexpr int kOtherTab = 1;
+
+// A stock record of the market with the code (at most six characters).
+inline StockUserInfo zxStock(std::uint16_t market, const char* code) {
+    StockUserInfo stock{};
+    stock.m_ciStockCode.m_cCodeType = market;
+    std::memcpy(stock.m_ciStockCode.m_cCode, code, std::min<std::size_t>(std::strlen(code), 6));
+    return stock;
+}
 
 class ZXCenterTest : public shelltest::LaunchTest {
 protected:

@@ -224,10 +224,11 @@ TEST_F(WebViewTest, AScriptStillOutWhenTheViewGoesNeverAnswers) {
     EXPECT_EQ(*answered, 0);
 }
 
-// A PDF file the program opens shows in the engine's viewer, with the page's
-// scripts on or off, rather than being offered as a download that nothing
-// takes.
+// A PDF file the program opens in a view with the PDF viewer on shows in the
+// engine's viewer, with the page's scripts on or off, rather than being
+// offered as a download that nothing takes.
 TEST_F(WebViewTest, APdfFileShowsInTheViewer) {
+    web->setPdfViewerEnabled(true);
     const std::string pdf =
         "%PDF-1.4\n1 0 obj <</Type/Catalog/Pages 2 0 R>> endobj\n"
         "2 0 obj <</Type/Pages/Kids[]/Count 0>> endobj\ntrailer <</Root 1 0 R>>\n%%EOF\n";
