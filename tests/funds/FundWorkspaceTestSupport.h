@@ -26,21 +26,16 @@
 
 namespace fundtest {
 
-class FundWorkspaceTest : public FundUiTest {
+class FundWorkspaceTest : public FundTradeTest {
 protected:
     void SetUp() override {
-        FundUiTest::SetUp();
-        tradetest::resetTradeState();
-        InstallFundsShellHooks();
+        FundTradeTest::SetUp();
         ASSERT_TRUE(demo.start());
-        QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
     }
     void TearDown() override {
         closeWorkspace();
         loop->runPending();
-        QMBExchangeDealRequest::ResetWriterState(0);
-        g_nPageType = 0;
-        FundUiTest::TearDown();
+        FundTradeTest::TearDown();
     }
 
     // The trading workspace (page 256) as the window's root, settled.
