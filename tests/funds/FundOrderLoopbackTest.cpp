@@ -49,10 +49,7 @@ protected:
 };
 
 TEST_F(FundOrderLoopbackTest, APurchaseTypedIntoThePanelIsConfirmedAndAccepted) {
-    showWorkspace();
-    ASSERT_TRUE(openEntry("基金交易"));
-    ASSERT_TRUE(openEntry("基金申购"));
-    auto* screen = shown<QMBUIFundOUTShenGouView>();
+    auto* screen = openFundEntry<QMBUIFundOUTShenGouView>("基金申购");
     ASSERT_NE(screen, nullptr);
     QMBUIFundBaseOUTView& panel = *screen->m_pDateView();
     ASSERT_TRUE(processEventsAndClockUntil([&] { return !screen->m_ayGridData()->empty(); }))
@@ -83,10 +80,7 @@ TEST_F(FundOrderLoopbackTest, APurchaseTypedIntoThePanelIsConfirmedAndAccepted) 
 }
 
 TEST_F(FundOrderLoopbackTest, ARedemptionWithShunYanOfAHeldFund) {
-    showWorkspace();
-    ASSERT_TRUE(openEntry("基金交易"));
-    ASSERT_TRUE(openEntry("基金赎回"));
-    auto* screen = shown<QMBUIFundOUTShuHuiView>();
+    auto* screen = openFundEntry<QMBUIFundOUTShuHuiView>("基金赎回");
     ASSERT_NE(screen, nullptr);
     QMBUIFundBaseOUTView& panel = *screen->m_pDateView();
     ASSERT_TRUE(processEventsAndClockUntil([&] { return screen->m_ayGridData()->size() >= 2; }));
@@ -155,10 +149,7 @@ TEST_F(FundOrderLoopbackTest, TheSettingDecidesWhoTakesPickedRows) {
 }
 
 TEST_F(FundOrderLoopbackTest, AListedRedemptionOffersTheShareholderAccountsAndAsksThePositions) {
-    showWorkspace();
-    ASSERT_TRUE(openEntry("基金交易"));
-    ASSERT_TRUE(openEntry("场内基金赎回"));
-    auto* screen = shown<QMBUIFundINShuHuiView>();
+    auto* screen = openFundEntry<QMBUIFundINShuHuiView>("场内基金赎回");
     ASSERT_NE(screen, nullptr);
     QMBUIFundBaseINView& panel = *screen->m_pDateView();
     // The positions list comes first; its first row is handed to the panel.

@@ -28,9 +28,7 @@ protected:
 };
 
 TEST_F(FundPortfolioApplyLoopbackTest, APortfolioIsSubscribedAfterItsMissingAccountIsOpened) {
-    ASSERT_TRUE(openEntry("基金交易"));
-    ASSERT_TRUE(openEntry("组合申购"));
-    auto* apply = dynamic_cast<VQJJExtendZuHeApplyView*>(page->m_pGridView());
+    auto* apply = openFundEntry<VQJJExtendZuHeApplyView>("组合申购");
     ASSERT_NE(apply, nullptr);
     EXPECT_EQ(g_nPageType, 4044);
     VQJJExtendZuHeListView& list = *apply->listView();

@@ -56,9 +56,7 @@ TEST_F(FundPortfolioRedeemLoopbackTest, TheFractionalPortfolioIsRedeemedToTheLas
     ASSERT_NE(side, nullptr);
     side->usable = 1200250;
 
-    ASSERT_TRUE(openEntry("基金交易"));
-    ASSERT_TRUE(openEntry("组合赎回"));
-    auto* screen = dynamic_cast<VQJJExtendZuHeRedeemView*>(page->m_pGridView());
+    auto* screen = openFundEntry<VQJJExtendZuHeRedeemView>("组合赎回");
     ASSERT_NE(screen, nullptr);
     VQJJExtendZuHePositionView& pane = *screen->positionView();
     VQJJExtendZuHeListView& list = *screen->listView();

@@ -62,6 +62,17 @@ protected:
             finishAnimations();
         });
     }
+    // The fund-trade menu's entry opened (the workspace shown first when
+    // it is not yet), and the screen then shown if it is a Screen.
+    template <class Screen>
+    Screen* openFundEntry(const std::string& entry) {
+        if (!page) showWorkspace();
+        if (!openEntry("基金交易") || !openEntry(entry)) {
+            ADD_FAILURE() << "no menu entry " << entry;
+            return nullptr;
+        }
+        return shown<Screen>();
+    }
     // The screen the workspace shows, if it is a Screen.
     template <class Screen>
     Screen* shown() const {
