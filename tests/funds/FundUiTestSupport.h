@@ -52,10 +52,15 @@ protected:
         while (!field->text().empty()) QTest::keyClick(editor, Qt::Key_Backspace);
         QTest::keyClicks(editor, keys);
     }
-    void press(platform::UIToolbar* bar, const std::string& title) {
+    // The bar's button with that title, or none.
+    static platform::UIView* barButton(platform::UIToolbar* bar, const std::string& title) {
         for (const auto& item : bar->items())
             if (auto* button = dynamic_cast<QMBBarButtonItem*>(item.get()); button && button->GetTitleString() == title)
-                return tap(centreOf(button->customView().get()));
+                return button->customView().get();
+        return nullptr;
+    }
+    void press(platform::UIToolbar* bar, const std::string& title) {
+        if (platform::UIView* button = barButton(bar, title)) return tap(centreOf(button));
         ADD_FAILURE() << "no button " << title;
     }
 };

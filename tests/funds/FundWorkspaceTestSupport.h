@@ -9,7 +9,6 @@
 #include "funds/FundUiTestSupport.h"
 #include "funds/FundsShellHooks.h"
 #include "platform/ui/QtViews.h"
-#include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/ShellGlobals.h"
 #include "testserver/AccountScript.h"
@@ -103,10 +102,7 @@ protected:
     }
     // The toolbar button of a list with that title, or none.
     static platform::UIView* listButton(QMBUIBaseSearchView& list, const std::string& title) {
-        for (const auto& item : list.m_pToolbar()->items())
-            if (auto* button = dynamic_cast<QMBBarButtonItem*>(item.get()); button && button->GetTitleString() == title)
-                return button->customView().get();
-        return nullptr;
+        return barButton(list.m_pToolbar(), title);
     }
 
     FreshDocuments docs{FreshDocuments::Bundle::Shipped};
