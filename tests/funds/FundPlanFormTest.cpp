@@ -49,8 +49,8 @@ public:
 const ScreenFields kPlanFundFields{{"JJGSDM", "0"},     {"JJGSMC", "1"},      {"JJDMIndex", "2"},
                                    {"JJMCIndex", "3"},  {"JJStateIndex", "4"}, {"PriceIndex", "5"},
                                    {"JJSFFSIndex", "6"}, {"JJFXJBIndex", "7"}, {"FXJBNameIndex", "8"}};
-const std::vector<std::string> kPlanFundTitles{"公司代码", "公司名称", "基金代码", "基金名称", "状态",
-                                               "净值",     "收费",     "风险",     "风险名称"};
+const std::vector<std::string> kPlanFormFundTitles{"公司代码", "公司名称", "基金代码", "基金名称", "状态",
+                                                   "净值",     "收费",     "风险",     "风险名称"};
 const std::vector<std::string> kPlanFund{"50", "中华基金", "510051", "中华稳健债券", "正常", "1.0860",
                                          "前端收费", "2", "中低风险"};
 
@@ -116,7 +116,7 @@ protected:
     // Then the look-up and the money it asks for answered.
     void openFundRow(const std::vector<std::string>& fund = kPlanFund) {
         openForm(VQJJExtendDingTouTradeView::kApplyPage);
-        openList(VQJJExtendDingTouTradeView::kFundListPage, kPlanFundFields, {kPlanFundTitles, kOtherPlanFund, fund});
+        openList(VQJJExtendDingTouTradeView::kFundListPage, kPlanFundFields, {kPlanFormFundTitles, kOtherPlanFund, fund});
         tapRow(1);
         settle();
     }
@@ -428,7 +428,7 @@ TEST_F(FundPlanFormTest, ListRowsFillTheFormOfTheirPage) {
         TearDown();
         SetUp();
         openForm(r.formPage);
-        const std::vector<std::string>& titles = r.listPage == funds ? kPlanFundTitles : kPlanTitles;
+        const std::vector<std::string>& titles = r.listPage == funds ? kPlanFormFundTitles : kPlanTitles;
         const std::vector<std::string>& other = r.listPage == funds ? kOtherPlanFund : kOtherPlan;
         openList(r.listPage, r.fields, {titles, other, r.row});
         const int clearedBefore = info.cleared;
