@@ -408,24 +408,38 @@ std::string VQJJExtendDingTouTradeView::DeleteConfirmText() const {
     return text;
 }
 
+template <class Data>
+void VQJJExtendDingTouTradeView::SendPlanRequest(std::int32_t (*write)(const Data*, QMBCHqDataBuffer*)) {
+    Data data{};
+    data.m_nKey = GetRequesterKey();
+    fundpanel::serverField(data.m_fundCompany, PageValue("gsdm"));
+    fundpanel::serverField(data.m_fundCode, fundpanel::fieldText(m_ntfCode_.get()));
+    // A new or changed plan: its terms as entered.
+    if constexpr (requires { data.m_volume; }) {
+        fundpanel::serverField(data.m_sendDay, std::to_string(nDay));
+        fundpanel::serverField(data.m_beginDate, std::to_string(nBegDateNum));
+        fundpanel::serverField(data.m_endDate, std::to_string(nEndDateNum));
+        fundpanel::serverField(data.m_volume, fundpanel::fieldText(m_ntfAmount_.get()));
+        fundpanel::serverField(data.m_actionMode, std::to_string(nPeriod));
+    }
+    // A listed plan: its order as listed.
+    if constexpr (requires { data.m_planSerial; }) {
+        fundpanel::serverField(data.m_planSerial, PageValue("sendsn"));
+        fundpanel::serverField(data.m_serialNo, PageValue("sno"));
+        fundpanel::serverField(data.m_orderDate, PageValue("order"));
+    }
+    m_strSending.Empty();
+    m_cBeSending = 0;
+    if (write(&data, &m_strSending) > 0) OnSendDataState();
+}
+
 void VQJJExtendDingTouTradeView::OnApply(bool confirmed) {
     if (!CheckApply()) return;
     if (!confirmed) {
         OrvMsgBox6(ApplyConfirmText(), this, 0, kApplyAlert);
         return;
     }
-    struct JJDingTouApplyData data {};
-    data.m_nKey = GetRequesterKey();
-    fundpanel::serverField(data.m_fundCompany, PageValue("gsdm"));
-    fundpanel::serverField(data.m_fundCode, fundpanel::fieldText(m_ntfCode_.get()));
-    fundpanel::serverField(data.m_sendDay, std::to_string(nDay));
-    fundpanel::serverField(data.m_beginDate, std::to_string(nBegDateNum));
-    fundpanel::serverField(data.m_endDate, std::to_string(nEndDateNum));
-    fundpanel::serverField(data.m_volume, fundpanel::fieldText(m_ntfAmount_.get()));
-    fundpanel::serverField(data.m_actionMode, std::to_string(nPeriod));
-    m_strSending.Empty();
-    m_cBeSending = 0;
-    if (QMBExchangeDealRequest::JJDingTouApplyData(&data, &m_strSending) > 0) OnSendDataState();
+    SendPlanRequest(&QMBExchangeDealRequest::JJDingTouApplyData);
 }
 
 void VQJJExtendDingTouTradeView::OnModify(bool confirmed) {
@@ -434,21 +448,7 @@ void VQJJExtendDingTouTradeView::OnModify(bool confirmed) {
         OrvMsgBox6(ModifyConfirmText(), this, 0, kModifyAlert);
         return;
     }
-    struct JJDingTouModifyData data {};
-    data.m_nKey = GetRequesterKey();
-    fundpanel::serverField(data.m_fundCompany, PageValue("gsdm"));
-    fundpanel::serverField(data.m_fundCode, fundpanel::fieldText(m_ntfCode_.get()));
-    fundpanel::serverField(data.m_sendDay, std::to_string(nDay));
-    fundpanel::serverField(data.m_beginDate, std::to_string(nBegDateNum));
-    fundpanel::serverField(data.m_endDate, std::to_string(nEndDateNum));
-    fundpanel::serverField(data.m_volume, fundpanel::fieldText(m_ntfAmount_.get()));
-    fundpanel::serverField(data.m_actionMode, std::to_string(nPeriod));
-    fundpanel::serverField(data.m_planSerial, PageValue("sendsn"));
-    fundpanel::serverField(data.m_serialNo, PageValue("sno"));
-    fundpanel::serverField(data.m_orderDate, PageValue("order"));
-    m_strSending.Empty();
-    m_cBeSending = 0;
-    if (QMBExchangeDealRequest::JJDingTouModifyData(&data, &m_strSending) > 0) OnSendDataState();
+    SendPlanRequest(&QMBExchangeDealRequest::JJDingTouModifyData);
 }
 
 void VQJJExtendDingTouTradeView::OnDelete(bool confirmed) {
@@ -469,16 +469,7 @@ void VQJJExtendDingTouTradeView::OnDelete(bool confirmed) {
         OrvMsgBox6(DeleteConfirmText(), this, 0, kDeleteAlert);
         return;
     }
-    struct JJDingTouDeleteData data {};
-    data.m_nKey = GetRequesterKey();
-    fundpanel::serverField(data.m_fundCompany, PageValue("gsdm"));
-    fundpanel::serverField(data.m_fundCode, fundpanel::fieldText(m_ntfCode_.get()));
-    fundpanel::serverField(data.m_planSerial, PageValue("sendsn"));
-    fundpanel::serverField(data.m_serialNo, PageValue("sno"));
-    fundpanel::serverField(data.m_orderDate, PageValue("order"));
-    m_strSending.Empty();
-    m_cBeSending = 0;
-    if (QMBExchangeDealRequest::JJDingTouDeleteData(&data, &m_strSending) > 0) OnSendDataState();
+    SendPlanRequest(&QMBExchangeDealRequest::JJDingTouDeleteData);
 }
 
 void VQJJExtendDingTouTradeView::alertView(UIAlertView* alertView, int clickedButtonIndex) {

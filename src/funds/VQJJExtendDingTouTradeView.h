@@ -204,6 +204,10 @@ private:
     bool CheckApply() const;
     bool CheckOrder() const;
     std::string PageValue(const char* key) const;
+    // The plan's fields the request of Data carries, written by write and
+    // sent; the form waits for the answer when the request was written.
+    template <class Data>
+    void SendPlanRequest(std::int32_t (*write)(const Data*, QMBCHqDataBuffer*));
     void ChoosePeriodEntry(std::size_t index);
     void ChooseDayEntry(std::size_t index);
     void DealLookup(const QMBCJyDataParse& reply);

@@ -290,7 +290,8 @@ bool VQJJExtendZuHeTradeView::SendWritten(std::int32_t nWritten) {
     return true;
 }
 
-void VQJJExtendZuHeTradeView::OnInquireFundAccount() {
+template <class Data>
+void VQJJExtendZuHeTradeView::SendCodeList(std::int32_t (*write)(const Data*, QMBCHqDataBuffer*)) {
     if (m_ayCodeInfo.size() <= 1) {
         OrvMsgBox(kNoList);
         return;
@@ -300,11 +301,15 @@ void VQJJExtendZuHeTradeView::OnInquireFundAccount() {
         OrvMsgBox(kCodesTooLong);
         return;
     }
-    BatchInquireJJZHData data{};
+    Data data{};
     data.m_nKey = GetRequesterKey();
     SetRecordField(data.m_text, codes);
     m_strSending.Empty();
-    SendWritten(QMBExchangeDealRequest::JJBatchInquireJJZHData(&data, &m_strSending));
+    SendWritten(write(&data, &m_strSending));
+}
+
+void VQJJExtendZuHeTradeView::OnInquireFundAccount() {
+    SendCodeList(&QMBExchangeDealRequest::JJBatchInquireJJZHData);
 }
 
 void VQJJExtendZuHeTradeView::OnBuildAccount() {
@@ -323,20 +328,7 @@ void VQJJExtendZuHeTradeView::OnBuildAccount() {
 }
 
 void VQJJExtendZuHeTradeView::OnInquireFundCodeList() {
-    if (m_ayCodeInfo.size() <= 1) {
-        OrvMsgBox(kNoList);
-        return;
-    }
-    const std::string codes = CodeListText();
-    if (codes.size() > kMaxCodeList) {
-        OrvMsgBox(kCodesTooLong);
-        return;
-    }
-    BatchInquireFundDataEx data{};
-    data.m_nKey = GetRequesterKey();
-    SetRecordField(data.m_text, codes);
-    m_strSending.Empty();
-    SendWritten(QMBExchangeDealRequest::JJBatchInquireFundDataEx(&data, &m_strSending));
+    SendCodeList(&QMBExchangeDealRequest::JJBatchInquireFundDataEx);
 }
 
 void VQJJExtendZuHeTradeView::OnInquireFundCanUse() {

@@ -203,6 +203,10 @@ private:
     // The written request goes out; false, after a message, when the writer
     // refused it.
     bool SendWritten(std::int32_t nWritten);
+    // The codes of the list in the request of Data, written by write and
+    // sent; none when the list is empty or its codes are too long.
+    template <class Data>
+    void SendCodeList(std::int32_t (*write)(const Data*, QMBCHqDataBuffer*));
     // The next step 0.1 s from now.
     void After(void (VQJJExtendZuHeTradeView::*step)());
     void ShowOpenAccountAlert(const char* format);

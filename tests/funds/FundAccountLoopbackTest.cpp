@@ -46,7 +46,7 @@ TEST_F(FundAccountLoopbackTest, ANewAccountIsOpenedWithTheCompanyTapped) {
     ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !alerts().empty(); }));
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts()[0].rfind(testserver::account::kFundAccountOpenedMessage, 0), 0u) << alerts()[0];
-    const testserver::TradeRequest* sent = lastRequestOf(153);
+    const testserver::TradeRequest* sent = lastOf(153);
     ASSERT_NE(sent, nullptr);
     EXPECT_EQ(sent->field("JJDJGSDM"), testserver::account::kCompanySL);
     EXPECT_EQ(sent->field("ACTION_IN"), "0");
@@ -74,7 +74,7 @@ TEST_F(FundAccountLoopbackTest, AnAddedAccountTypedInIsSentAndARefusalShown) {
     openButton(panel);
     ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !alerts().empty(); }));
     EXPECT_EQ(alerts(), std::vector<std::string>{std::string(testserver::account::kFundAccountExistsMessage)});
-    const testserver::TradeRequest* sent = lastRequestOf(153);
+    const testserver::TradeRequest* sent = lastOf(153);
     ASSERT_NE(sent, nullptr);
     EXPECT_EQ(sent->field("JJDJGSDM"), testserver::account::kCompanyZH);
     EXPECT_EQ(sent->field("ACTION_IN"), "1");

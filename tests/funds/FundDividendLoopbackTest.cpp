@@ -58,7 +58,7 @@ TEST_F(FundDividendLoopbackTest, AHoldingIsSetToCashDividends) {
     touch(panel.m_pToolbar()->items().at(0)->customView().get());
     ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !alerts().empty(); }));
     EXPECT_EQ(alerts(), std::vector<std::string>{std::string(testserver::account::kDividendChangedMessage)});
-    const testserver::TradeRequest* sent = lastRequestOf(142);
+    const testserver::TradeRequest* sent = lastOf(142);
     ASSERT_NE(sent, nullptr);
     EXPECT_EQ(sent->field("FUNDCODE"), "510052");
     EXPECT_EQ(sent->field("JJDJGSDM"), testserver::account::kCompanyZH);
@@ -66,9 +66,9 @@ TEST_F(FundDividendLoopbackTest, AHoldingIsSetToCashDividends) {
 
     // The list read again shows the new setting.
     comm.alerts.clear();
-    const int lists = requestsOf(137);
+    const int lists = countOf(137);
     touch(toolbarButton(*screen, "刷新"));
-    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return requestsOf(137) > lists && !screen->m_cWaitRecvData; }));
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return countOf(137) > lists && !screen->m_cWaitRecvData; }));
     ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return rowOf(*screen, "510052") >= 0; }));
     EXPECT_NE(cell(*screen, rowOf(*screen, "510052"), screen->m_nFHType), before);
     EXPECT_TRUE(server.problems().empty());

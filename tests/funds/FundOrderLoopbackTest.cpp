@@ -2,23 +2,12 @@
 // server's fund book, driven by touches and keys: a purchase and a
 // redemption with "顺延" reach the server as written and are acknowledged;
 // the "SearchToTrade" setting decides who takes the rows picked in the grid.
-#include "comm/ManagerTestSupport.h"
-#include "core/FreshDocuments.h"
 #include "core/QMBCSystermConfig.h"
-#include "core/QMBServerListDeal.h"
-#include "funds/FundUiTestSupport.h"
-#include "funds/FundsShellHooks.h"
+#include "funds/FundWorkspaceTestSupport.h"
 #include "funds/QMBUIFundBaseINView.h"
 #include "funds/QMBUIFundBaseOUTView.h"
-#include "platform/ui/QtViews.h"
-#include "shell/QMBBarButtonItem.h"
-#include "shell/QMBUIBaseNavController.h"
 #include "shell/VQUIDropPickerView.h"
-#include "testserver/AccountScript.h"
 #include "testserver/FundScript.h"
-#include "testserver/TestServer.h"
-#include "trade/QMBUIBaseJYClientList.h"
-#include "trade/TradeTestSupport.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -33,57 +22,18 @@ namespace {
 
 using testsupport::processEventsAndClockUntil;
 
-class FundOrderLoopbackTest : public fundtest::FundUiTest {
+class FundOrderLoopbackTest : public fundtest::FundWorkspaceTest {
 protected:
-    void SetUp() override {
-        FundUiTest::SetUp();
-        tradetest::resetTradeState();
-        InstallFundsShellHooks();
-        ASSERT_TRUE(demo.start());
-        QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
-    }
     void TearDown() override {
-        if (page) {
-            window->setRootViewController(nullptr);
-            page.reset();
-            nav.reset();
-        }
+        closeWorkspace();
         loop->runPending();
-        QMBExchangeDealRequest::ResetWriterState(0);
         g_pSystermConfig.reset();
-        g_nPageType = 0;
-        FundUiTest::TearDown();
+        FundWorkspaceTest::TearDown();
     }
 
-    void showWorkspace() {
-        page = std::make_shared<QMBUIBaseJYClientList>();
-        page->setM_nPageType(256);
-        nav = std::make_shared<QMBUIBaseNavController>(page);
-        nav->setNavigationBarHidden(true);
-        window->setRootViewController(nav);
-        finishAnimations();
-        loop->advance(0.3);
-    }
     static void setSearchToTrade(int value) {
         if (!g_pSystermConfig) g_pSystermConfig = std::make_unique<QMBCSystermConfig>();
         g_pSystermConfig->m_bSearchToTrade = static_cast<std::int8_t>(value);
-    }
-    bool openEntry(const std::string& name) {
-        return tradetest::openMenuEntry(*page, name, [this](CGPoint p) {
-            tap(p);
-            loop->advance(0.3);
-            finishAnimations();
-        });
-    }
-    const testserver::TradeRequest* lastOf(int action) const {
-        const testserver::TradeRequest* found = nullptr;
-        for (const auto& r : server.tradeRequests())
-            if (r.action == action) found = &r;
-        return found;
-    }
-    template <class Screen>
-    Screen* shown() const {
-        return dynamic_cast<Screen*>(page->m_pGridView());
     }
     // The confirmation answered with "确定", then the server's answer shown.
     std::string confirmAndAnswer(const std::string& confirmation, int tag) {
@@ -96,20 +46,10 @@ protected:
         if (!processEventsAndClockUntil([&] { return comm.alerts.alerts().size() > before; })) return "(no answer)";
         return comm.alerts.last()->content.message;
     }
-
-    FreshDocuments docs{FreshDocuments::Bundle::Shipped};
-    mgrtest::ScopedComm comm;
-    tradetest::DemoAccountServer demo;
-    testserver::TestServer& server = demo.server;
-    std::shared_ptr<QMBUIBaseJYClientList> page;
-    std::shared_ptr<QMBUIBaseNavController> nav;
 };
 
 TEST_F(FundOrderLoopbackTest, APurchaseTypedIntoThePanelIsConfirmedAndAccepted) {
-    showWorkspace();
-    ASSERT_TRUE(openEntry("基金交易"));
-    ASSERT_TRUE(openEntry("基金申购"));
-    auto* screen = shown<QMBUIFundOUTShenGouView>();
+    auto* screen = openFundEntry<QMBUIFundOUTShenGouView>("基金申购");
     ASSERT_NE(screen, nullptr);
     QMBUIFundBaseOUTView& panel = *screen->m_pDateView();
     ASSERT_TRUE(processEventsAndClockUntil([&] { return !screen->m_ayGridData()->empty(); }))
@@ -140,10 +80,7 @@ TEST_F(FundOrderLoopbackTest, APurchaseTypedIntoThePanelIsConfirmedAndAccepted) 
 }
 
 TEST_F(FundOrderLoopbackTest, ARedemptionWithShunYanOfAHeldFund) {
-    showWorkspace();
-    ASSERT_TRUE(openEntry("基金交易"));
-    ASSERT_TRUE(openEntry("基金赎回"));
-    auto* screen = shown<QMBUIFundOUTShuHuiView>();
+    auto* screen = openFundEntry<QMBUIFundOUTShuHuiView>("基金赎回");
     ASSERT_NE(screen, nullptr);
     QMBUIFundBaseOUTView& panel = *screen->m_pDateView();
     ASSERT_TRUE(processEventsAndClockUntil([&] { return screen->m_ayGridData()->size() >= 2; }));
@@ -212,10 +149,7 @@ TEST_F(FundOrderLoopbackTest, TheSettingDecidesWhoTakesPickedRows) {
 }
 
 TEST_F(FundOrderLoopbackTest, AListedRedemptionOffersTheShareholderAccountsAndAsksThePositions) {
-    showWorkspace();
-    ASSERT_TRUE(openEntry("基金交易"));
-    ASSERT_TRUE(openEntry("场内基金赎回"));
-    auto* screen = shown<QMBUIFundINShuHuiView>();
+    auto* screen = openFundEntry<QMBUIFundINShuHuiView>("场内基金赎回");
     ASSERT_NE(screen, nullptr);
     QMBUIFundBaseINView& panel = *screen->m_pDateView();
     // The positions list comes first; its first row is handed to the panel.

@@ -34,37 +34,16 @@ namespace {
 
 using testserver::account::gbk;
 
-// The lines of a request before its header.
-std::string fundOrderBody(const std::string& text) {
-    const std::size_t header = text.find("\r\nmobilecode=");
-    return text.substr(0, header == std::string::npos ? text.size() : header + 2);
-}
-
-class FundOrderPanelTest : public fundtest::FundUiTest {
+class FundOrderPanelTest : public fundtest::FundTradeTest {
 protected:
-    void SetUp() override {
-        FundUiTest::SetUp();
-        tradetest::resetTradeState();
-        QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
-        InstallFundsShellHooks();
-    }
     void TearDown() override {
-        if (screen) {
-            screen->viewDidDisappear(true);
-            screen->removeFromSuperview();
-        }
-        screen.reset();
-        QMBExchangeDealRequest::ResetWriterState(0);
-        g_nPageType = 0;
-        FundUiTest::TearDown();
+        closePage(screen);
+        FundTradeTest::TearDown();
     }
 
     // The page as the factory makes it, shown as the workspace shows it.
     void open(std::uint32_t page) {
-        if (screen) {
-            screen->viewDidDisappear(true);
-            screen->removeFromSuperview();
-        }
+        closePage(screen);
         screen = std::dynamic_pointer_cast<QMBUIFundPanelSearchView>(
             QMBUIBaseJYClientList::GetBaseSearchView(page, CGRectMake(0, 0, 899, 335)));
         ASSERT_TRUE(screen);
@@ -122,7 +101,7 @@ protected:
         tap(centreOf(list->toolBar()->buttonSelect()));
         loop->advance(0.15);
     }
-    std::string pending(const QMBUIBaseTradeView& view) { return fundOrderBody(tradetest::requestText(view.m_strSending)); }
+    std::string pending(const QMBUIBaseTradeView& view) { return fundtest::requestBody(tradetest::requestText(view.m_strSending)); }
 
     FreshDocuments docs{FreshDocuments::Bundle::Shipped};
     mgrtest::ScopedComm comm;

@@ -14,10 +14,7 @@ using testsupport::processEventsAndClockUntil;
 class FundPlanApplyLoopbackTest : public fundtest::FundPlanLoopbackTest {};
 
 TEST_F(FundPlanApplyLoopbackTest, TheFundsOpenForPlansComeFromTheServer) {
-    showWorkspace();
-    ASSERT_TRUE(openEntry("基金交易"));
-    ASSERT_TRUE(openEntry("定投申请"));
-    auto* screen = shown<VQJJExtendDingTouApplyView>();
+    auto* screen = openFundEntry<VQJJExtendDingTouApplyView>("定投申请");
     ASSERT_NE(screen, nullptr);
     VQJJExtendDingTouSearchFundView& list = *screen->searchFundView();
     ASSERT_TRUE(processEventsAndClockUntil([&] { return !list.m_ayGridData()->empty(); }));
@@ -48,10 +45,7 @@ int planRowOf(VQJJExtendDingTouQueryApplyView& list, const std::string& sno) {
 
 TEST_F(FundPlanApplyLoopbackTest, APlanIsAppliedForChangedAndDeleted) {
     using namespace testserver::account;
-    showWorkspace();
-    ASSERT_TRUE(openEntry("基金交易"));
-    ASSERT_TRUE(openEntry("定投申请"));
-    auto* applyPage = shown<VQJJExtendDingTouApplyView>();
+    auto* applyPage = openFundEntry<VQJJExtendDingTouApplyView>("定投申请");
     ASSERT_NE(applyPage, nullptr);
     VQJJExtendDingTouSearchFundView& funds = *applyPage->searchFundView();
     VQJJExtendDingTouTradeView& applyForm = *applyPage->tradeView();

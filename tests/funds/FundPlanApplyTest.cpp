@@ -3,8 +3,7 @@
 // the reply's columns (whose keys come in any letter case), the fund
 // information panel, and the two pages: the factory's pages, the places of
 // their three parts, who tells whom about rows, and what appearing sends.
-#include "trade/SearchScreenTestSupport.h"
-
+#include "funds/FundListTestSupport.h"
 #include "funds/VQJJExtendDingTouApplyView.h"
 #include "funds/VQJJExtendDingTouQueryView.h"
 
@@ -24,18 +23,6 @@ const ScreenFields kPlanFundColumns{{"JJGSDM", "0"},      {"JJGSMC", "1"},      
                                     {"JJMCIndex", "3"},   {"JJSTATEINDEX", "4"}, {"PriceIndex", "5"},
                                     {"JJSFFSIndex", "6"}, {"JJFXJBIndex", "7"},  {"FXJBNameIndex", "8"}};
 
-// What the apply form would be told: the rows by number.
-class PlanApplyPicks : public OnSearchViewPostMsg {
-public:
-    using OnSearchViewPostMsg::OnSearchViewSel;
-    void OnSearchViewSel(platform::UIView* sender, int selectIndex) override {
-        rows.push_back(selectIndex);
-        lastSender = sender;
-    }
-    std::vector<int> rows;
-    platform::UIView* lastSender = nullptr;
-};
-
 ScreenFields planFundColumnsWith(const std::string& key, const std::string& value) {
     ScreenFields out;
     for (const auto& f : kPlanFundColumns)
@@ -50,30 +37,20 @@ ScreenFields planFundColumnsCased(std::string (*cased)(std::string)) {
     return out;
 }
 
-class FundPlanApplyTest : public SearchViewTest {
+class FundPlanApplyTest : public fundtest::FundListTest {
 protected:
     std::shared_ptr<VQJJExtendDingTouSearchFundView> funds(const ScreenFields& columns = kPlanFundColumns) {
         auto screen = makeScreen<VQJJExtendDingTouSearchFundView>(CGRectMake(0, 350, 899, 354), 4030);
         screen->delegate = &rowPicks;
-        ScreenRows table{kPlanFundTitles};
-        table.insert(table.end(), kPlanFundRows.begin(), kPlanFundRows.end());
-        tradetest::offerTradeReply(screenReply(*screen->m_pComm(), columns, table, "616"));
+        tradetest::offerTradeReply(screenReply(*screen->m_pComm(), columns, titled(kPlanFundTitles, kPlanFundRows), "616"));
         return screen;
     }
-
-    PlanApplyPicks rowPicks;
 };
 
 TEST_F(FundPlanApplyTest, TheFundListAsksQuery616) {
     logIn();
     auto screen = makeScreen<VQJJExtendDingTouSearchFundView>(CGRectMake(0, 350, 899, 354), 4030);
-    QMBUIBaseSearchComm& query = *screen->m_pComm();
-    EXPECT_EQ(query.m_nSearchT, QMBUIBaseSearchComm::kFormSimple);
-    tap(centreOf(toolbarButton(*screen, "刷新")));
-    const std::string text = tradetest::requestText(query);
-    EXPECT_EQ(tradetest::requestField(text, "Action"), "616");
-    EXPECT_EQ(tradetest::requestField(text, "StartPos"), "0");
-    EXPECT_EQ(tradetest::requestField(text, "IphoneKey"), std::to_string(query.GetRequesterKey()));
+    expectFirstPageAsked(*screen, "616");
 }
 
 TEST_F(FundPlanApplyTest, FundRowDataFollowsTheReplysColumnsInAnyLetterCase) {
@@ -254,10 +231,8 @@ TEST_F(FundPlanApplyTest, ThePagesPassAppearingOnAndForgetAnotherLogin) {
         ScreenFields columns;
         ScreenRows table;
     };
-    ScreenRows fundTable{kPlanFundTitles};
-    fundTable.insert(fundTable.end(), kPlanFundRows.begin(), kPlanFundRows.end());
     const AppearCase cases[] = {
-        {4031, "616", kPlanFundColumns, fundTable},
+        {4031, "616", kPlanFundColumns, titled(kPlanFundTitles, kPlanFundRows)},
         {4033, "553", {{"jjgsdm", "0"}}, {{"公司代码", "基金代码"}, {"50", "510051"}}},
     };
     for (const AppearCase& c : cases) {

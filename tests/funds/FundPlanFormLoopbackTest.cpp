@@ -2,19 +2,12 @@
 // and keys: a fund picked in the list of funds open for plans is applied for
 // monthly and the new plan is listed; a listed plan is changed and then
 // deleted through the change form, the list reloading after each.
-#include "comm/ManagerTestSupport.h"
-#include "core/FreshDocuments.h"
-#include "core/QMBServerListDeal.h"
 #include "funds/FundPlanFormTestSupport.h"
-#include "funds/FundUiTestSupport.h"
+#include "funds/FundWorkspaceTestSupport.h"
 #include "funds/VQJJExtendDingTouTradeView.h"
-#include "platform/ui/QtViews.h"
-#include "testserver/AccountScript.h"
 #include "testserver/FundPlanScript.h"
 #include "testserver/FundScript.h"
-#include "testserver/TestServer.h"
 #include "trade/SearchScreenTestSupport.h"
-#include "trade/TradeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -37,13 +30,10 @@ public:
     }
 };
 
-class FundPlanFormLoopbackTest : public fundtest::FundUiTest {
+class FundPlanFormLoopbackTest : public fundtest::FundWorkspaceTest {
 protected:
     void SetUp() override {
-        FundUiTest::SetUp();
-        tradetest::resetTradeState();
-        ASSERT_TRUE(demo.start());
-        QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
+        FundWorkspaceTest::SetUp();
         loop->setWallClock(searchtest::screenBeijingClock(2026, 12, 15, 10, 0));
         host = platform::New<platform::UIView>(CGRectMake(0, 0, 1024, 700));
         window->addSubview(host);
@@ -55,10 +45,7 @@ protected:
         list.reset();
         form.reset();
         host.reset();
-        loop->runPending();
-        QMBExchangeDealRequest::ResetWriterState(0);
-        g_nPageType = 0;
-        FundUiTest::TearDown();
+        FundWorkspaceTest::TearDown();
     }
 
     // The form over the list, as on the plan pages; the list loads its first page.
@@ -74,12 +61,6 @@ protected:
         list->viewDidAppear(true);
         ASSERT_TRUE(processEventsAndClockUntil([&] { return !list->m_ayGridData()->empty(); })) << "the list";
     }
-    const testserver::TradeRequest* lastOf(int action) const {
-        const testserver::TradeRequest* found = nullptr;
-        for (const auto& r : server.tradeRequests())
-            if (r.action == action) found = &r;
-        return found;
-    }
     // A finger on the button, then on entry `row` of the list it opens and its OK.
     // With a name, the open list is photographed.
     void choose(platform::UIView* button, int row, const char* shot = nullptr) {
@@ -92,8 +73,7 @@ protected:
         loop->advance(0.15);
     }
     void tapRow(int row) {
-        tap(list->m_pGridView()->m_pINGridView()->convertPointToView(
-            CGPointMake(40, row * QMBUIBaseSearchView::kRowHeight + 10), nullptr));
+        tap(rowPoint(*list, row));
         loop->advance(0.5);
     }
     int rowOf(const std::string& sno) const {
@@ -113,10 +93,6 @@ protected:
         return comm.alerts.last()->content.message;
     }
 
-    FreshDocuments docs{FreshDocuments::Bundle::Shipped};
-    mgrtest::ScopedComm comm;
-    tradetest::DemoAccountServer demo;
-    testserver::TestServer& server = demo.server;
     plantest::PlanFormTestInfo info;
     std::shared_ptr<platform::UIView> host;
     std::shared_ptr<VQJJExtendDingTouTradeView> form;

@@ -45,17 +45,12 @@ public:
     }
 };
 
-// The lines of a request before its header.
-std::string planRequestBody(const std::string& text) {
-    const std::size_t header = text.find("\r\nmobilecode=");
-    return text.substr(0, header == std::string::npos ? text.size() : header + 2);
-}
 
 const ScreenFields kPlanFundFields{{"JJGSDM", "0"},     {"JJGSMC", "1"},      {"JJDMIndex", "2"},
                                    {"JJMCIndex", "3"},  {"JJStateIndex", "4"}, {"PriceIndex", "5"},
                                    {"JJSFFSIndex", "6"}, {"JJFXJBIndex", "7"}, {"FXJBNameIndex", "8"}};
-const std::vector<std::string> kPlanFundTitles{"公司代码", "公司名称", "基金代码", "基金名称", "状态",
-                                               "净值",     "收费",     "风险",     "风险名称"};
+const std::vector<std::string> kPlanFormFundTitles{"公司代码", "公司名称", "基金代码", "基金名称", "状态",
+                                                   "净值",     "收费",     "风险",     "风险名称"};
 const std::vector<std::string> kPlanFund{"50", "中华基金", "510051", "中华稳健债券", "正常", "1.0860",
                                          "前端收费", "2", "中低风险"};
 
@@ -74,12 +69,10 @@ const std::vector<std::string> kOtherPlanFund{"16", "示例基金", "160002", "�
 const std::vector<std::string> kOtherPlan{"50",  "510051",   "20261120", "880102",      "DT0002",      "3",
                                           "3",   "20261201", "20270531", "每周3日扣款", "200.00"};
 
-class FundPlanFormTest : public fundtest::FundUiTest {
+class FundPlanFormTest : public fundtest::FundTradeTest {
 protected:
     void SetUp() override {
-        FundUiTest::SetUp();
-        tradetest::resetTradeState();
-        QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
+        FundTradeTest::SetUp();
         // 01:30 in Beijing is the previous evening in universal time.
         loop->setWallClock(searchtest::screenBeijingClock(2026, 12, 15, 1, 30));
         // The page the form and the list sit on, as on the plan pages.
@@ -95,9 +88,7 @@ protected:
         list.reset();
         if (host) host->removeFromSuperview();
         host.reset();
-        QMBExchangeDealRequest::ResetWriterState(0);
-        g_nPageType = 0;
-        FundUiTest::TearDown();
+        FundTradeTest::TearDown();
     }
 
     // The form of the page (4031 apply, 4032 change) with the panel beside it.
@@ -125,7 +116,7 @@ protected:
     // Then the look-up and the money it asks for answered.
     void openFundRow(const std::vector<std::string>& fund = kPlanFund) {
         openForm(VQJJExtendDingTouTradeView::kApplyPage);
-        openList(VQJJExtendDingTouTradeView::kFundListPage, kPlanFundFields, {kPlanFundTitles, kOtherPlanFund, fund});
+        openList(VQJJExtendDingTouTradeView::kFundListPage, kPlanFundFields, {kPlanFormFundTitles, kOtherPlanFund, fund});
         tapRow(1);
         settle();
     }
@@ -187,7 +178,7 @@ protected:
         return nullptr;
     }
     std::string pending() const { return tradetest::requestText(form->m_strSending); }
-    std::string pendingBody() const { return planRequestBody(pending()); }
+    std::string pendingBody() const { return fundtest::requestBody(pending()); }
     std::string pendingAction() const { return tradetest::requestField(pending(), "Action").value_or("none"); }
     std::vector<std::string> takeAlerts() {
         std::vector<std::string> shown = comm.alertMessages();
@@ -437,7 +428,7 @@ TEST_F(FundPlanFormTest, ListRowsFillTheFormOfTheirPage) {
         TearDown();
         SetUp();
         openForm(r.formPage);
-        const std::vector<std::string>& titles = r.listPage == funds ? kPlanFundTitles : kPlanTitles;
+        const std::vector<std::string>& titles = r.listPage == funds ? kPlanFormFundTitles : kPlanTitles;
         const std::vector<std::string>& other = r.listPage == funds ? kOtherPlanFund : kOtherPlan;
         openList(r.listPage, r.fields, {titles, other, r.row});
         const int clearedBefore = info.cleared;

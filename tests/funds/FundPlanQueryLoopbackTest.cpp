@@ -11,16 +11,25 @@ namespace {
 
 using testsupport::processEventsAndClockUntil;
 
-class FundPlanQueryLoopbackTest : public fundtest::FundPlanLoopbackTest {};
+class FundPlanQueryLoopbackTest : public fundtest::FundPlanLoopbackTest {
+protected:
+    // Page 4033 from the menu; its list once the demo account's two plans are in.
+    VQJJExtendDingTouQueryApplyView* openPlans() {
+        auto* screen = openFundEntry<VQJJExtendDingTouQueryView>("定投查询");
+        if (!screen) return nullptr;
+        VQJJExtendDingTouQueryApplyView* list = screen->queryApplyView();
+        if (!processEventsAndClockUntil([&] { return list->m_ayGridData()->size() == 2; })) {
+            ADD_FAILURE() << "the two plans did not come";
+            return nullptr;
+        }
+        return list;
+    }
+};
 
 TEST_F(FundPlanQueryLoopbackTest, TheListDeletesATappedPlanAndShowsTheRest) {
-    showWorkspace();
-    ASSERT_TRUE(openEntry("基金交易"));
-    ASSERT_TRUE(openEntry("定投查询"));
-    auto* screen = shown<VQJJExtendDingTouQueryView>();
-    ASSERT_NE(screen, nullptr);
-    VQJJExtendDingTouQueryApplyView& list = *screen->queryApplyView();
-    ASSERT_TRUE(processEventsAndClockUntil([&] { return list.m_ayGridData()->size() == 2; }));
+    VQJJExtendDingTouQueryApplyView* plans = openPlans();
+    ASSERT_NE(plans, nullptr);
+    VQJJExtendDingTouQueryApplyView& list = *plans;
     const fundplan::PageData weekly = list.getPageDataByIndex(1);
     EXPECT_EQ(weekly.at("sno"), testserver::account::kPlanSnoWeekly);
     EXPECT_EQ(weekly.at("sendsn"), testserver::account::kPlanSendSnWeekly);
@@ -53,21 +62,13 @@ TEST_F(FundPlanQueryLoopbackTest, TheListDeletesATappedPlanAndShowsTheRest) {
 }
 
 TEST_F(FundPlanQueryLoopbackTest, ARefusedDeleteShowsTheServersWordsAndKeepsThePlans) {
-    showWorkspace();
-    ASSERT_TRUE(openEntry("基金交易"));
-    ASSERT_TRUE(openEntry("定投查询"));
-    auto* screen = shown<VQJJExtendDingTouQueryView>();
-    ASSERT_NE(screen, nullptr);
-    VQJJExtendDingTouQueryApplyView& list = *screen->queryApplyView();
-    ASSERT_TRUE(processEventsAndClockUntil([&] { return list.m_ayGridData()->size() == 2; }));
+    VQJJExtendDingTouQueryApplyView* plans = openPlans();
+    ASSERT_NE(plans, nullptr);
+    VQJJExtendDingTouQueryApplyView& list = *plans;
     demo.controls->failNext(testserver::account::kPlanDelete, -1, "系统繁忙");
     tap(buttonPoint(list, "删除"));
     EXPECT_EQ(confirmAndAnswer(), "系统繁忙");
-    const auto listAsked = [&] {
-        int n = 0;
-        for (const auto& r : server.tradeRequests()) n += r.action == testserver::account::kPlanQuery;
-        return n;
-    };
+    const auto listAsked = [&] { return countOf(testserver::account::kPlanQuery); };
     const int asked = listAsked();
     // A later request of the list's own ("刷新") shows that nothing else was asked in between.
     tap(buttonPoint(list, "刷新"));

@@ -3,8 +3,7 @@
 // own delete by real taps (the confirmation, the request through the list's
 // query, the answer that reloads the list, a refusal that does not, the
 // plan held while the confirmation is open); "修改" sends nothing.
-#include "trade/SearchScreenTestSupport.h"
-
+#include "funds/FundListTestSupport.h"
 #include "funds/VQJJExtendDingTouQueryApplyView.h"
 
 #include <algorithm>
@@ -24,18 +23,6 @@ const ScreenFields kPlanQueryColumns{{"OrderDateIndex", "0"}, {"SendSnIndex", "1
                                      {"kgzqindex", "7"},      {"begindateindex", "8"}, {"enddateindex", "9"},
                                      {"tzjeindex", "10"},     {"tzytindex", "11"}};
 
-// What the change form would be told: the rows by number.
-class PlanQueryPicks : public OnSearchViewPostMsg {
-public:
-    using OnSearchViewPostMsg::OnSearchViewSel;
-    void OnSearchViewSel(platform::UIView* sender, int selectIndex) override {
-        rows.push_back(selectIndex);
-        lastSender = sender;
-    }
-    std::vector<int> rows;
-    platform::UIView* lastSender = nullptr;
-};
-
 ScreenFields planQueryWithout(std::initializer_list<const char*> keys) {
     ScreenFields out;
     for (const auto& f : kPlanQueryColumns)
@@ -43,25 +30,17 @@ ScreenFields planQueryWithout(std::initializer_list<const char*> keys) {
     return out;
 }
 
-class FundPlanQueryTest : public SearchViewTest {
+class FundPlanQueryTest : public fundtest::FundListTest {
 protected:
-    static std::string planHeaderOf(std::int32_t key) {
-        QMBExchangeDealRequest::ResetWriterState(0);
-        QMBCHqDataBuffer header;
-        QMBExchangeDealRequest::AddHeader(key, &header);
-        QMBExchangeDealRequest::ResetWriterState(0);
-        return std::string(header.data(), static_cast<std::size_t>(header.GetLength()));
-    }
     static std::string planDeleteText(std::int32_t key, const std::vector<std::string>& plan) {
         return "Action=552\r\nJJDJGSDM=" + plan[3] + "\r\nSENDSN=" + plan[1] + "\r\nFUNDCODE=" + plan[4] +
-               "\r\nENTRUSTDATE=" + plan[0] + "\r\nSNO=" + plan[2] + "\r\n" + planHeaderOf(key);
+               "\r\nENTRUSTDATE=" + plan[0] + "\r\nSNO=" + plan[2] + "\r\n" + headerOf(key);
     }
     std::shared_ptr<VQJJExtendDingTouQueryApplyView> plans(const ScreenFields& columns = kPlanQueryColumns) {
         auto screen = makeScreen<VQJJExtendDingTouQueryApplyView>(CGRectMake(0, 350, 899, 354), 4033);
         screen->delegate = &rowPicks;
-        ScreenRows table{kPlanQueryTitles};
-        table.insert(table.end(), kPlanQueryRows.begin(), kPlanQueryRows.end());
-        tradetest::offerTradeReply(screenReply(*screen->m_pComm(), columns, table, "553"));
+        tradetest::offerTradeReply(
+            screenReply(*screen->m_pComm(), columns, titled(kPlanQueryTitles, kPlanQueryRows), "553"));
         return screen;
     }
     static std::string planQueryButtons(QMBUIBaseSearchView& screen) {
@@ -70,21 +49,13 @@ protected:
             out += dynamic_cast<QMBBarButtonItem&>(*item).GetTitleString() + " ";
         return out;
     }
-
-    PlanQueryPicks rowPicks;
 };
 
 TEST_F(FundPlanQueryTest, TheListAsksForThePlansWithItsToolbar) {
     logIn();
     auto screen = makeScreen<VQJJExtendDingTouQueryApplyView>(CGRectMake(0, 350, 899, 354), 4033);
-    QMBUIBaseSearchComm& query = *screen->m_pComm();
-    EXPECT_EQ(query.m_nSearchT, QMBUIBaseSearchComm::kFormSimple);
     EXPECT_EQ(planQueryButtons(*screen), "刷新 上页 下页 修改 删除 ");
-    tap(centreOf(toolbarButton(*screen, "刷新")));
-    const std::string text = tradetest::requestText(query);
-    EXPECT_EQ(tradetest::requestField(text, "Action"), "553");
-    EXPECT_EQ(tradetest::requestField(text, "StartPos"), "0");
-    EXPECT_EQ(tradetest::requestField(text, "IphoneKey"), std::to_string(query.GetRequesterKey()));
+    expectFirstPageAsked(*screen, "553");
 }
 
 TEST_F(FundPlanQueryTest, RowDataFollowsTheReplysColumns) {
@@ -281,9 +252,7 @@ TEST_F(FundPlanQueryTest, TheConfirmedPlanIsDeletedAfterALateReply) {
     tapRow(*screen, 2);
     tap(centreOf(toolbarButton(*screen, "删除")));
     ASSERT_TRUE(openConfirmation());
-    ScreenRows table{kPlanQueryTitles};
-    table.insert(table.end(), kPlanQueryRows.begin(), kPlanQueryRows.end());
-    tradetest::offerTradeReply(screenReply(query, kPlanQueryColumns, table, "553"));
+    tradetest::offerTradeReply(screenReply(query, kPlanQueryColumns, titled(kPlanQueryTitles, kPlanQueryRows), "553"));
     ASSERT_EQ(screen->m_nSelectRow(), 0);
     const std::string expected = planDeleteText(query.GetRequesterKey(), kPlanQueryRows[2]);
     ASSERT_TRUE(comm.alerts.pressLast(0));

@@ -3,19 +3,9 @@
 // connection, a tapped portfolio with a company the customer has no account
 // with runs the chain with the automatic opening, and the subscription of
 // the generated list takes its money from the account book.
-#include "comm/ManagerTestSupport.h"
-#include "core/FreshDocuments.h"
-#include "core/QMBServerListDeal.h"
-#include "funds/FundUiTestSupport.h"
-#include "funds/FundsShellHooks.h"
+#include "funds/FundWorkspaceTestSupport.h"
 #include "funds/VQJJExtendZuHeApplyView.h"
-#include "platform/ui/QtViews.h"
-#include "shell/QMBUIBaseNavController.h"
-#include "testserver/AccountScript.h"
 #include "testserver/FundPortfolioScript.h"
-#include "testserver/TestServer.h"
-#include "trade/QMBUIBaseJYClientList.h"
-#include "trade/TradeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,64 +16,19 @@ namespace {
 
 using testsupport::processEventsAndClockUntil;
 
-class FundPortfolioApplyLoopbackTest : public fundtest::FundUiTest {
+class FundPortfolioApplyLoopbackTest : public fundtest::FundWorkspaceTest {
 protected:
     void SetUp() override {
-        FundUiTest::SetUp();
-        tradetest::resetTradeState();
-        InstallFundsShellHooks();
-        ASSERT_TRUE(demo.start());
+        FundWorkspaceTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(server.listen(testserver::Channel::Info, 0));
         QMBCCommDataManager::SetZXAddress("127.0.0.1", server.port(testserver::Channel::Info), true);
-        QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
-        page = std::make_shared<QMBUIBaseJYClientList>();
-        page->setM_nPageType(256);
-        nav = std::make_shared<QMBUIBaseNavController>(page);
-        nav->setNavigationBarHidden(true);
-        window->setRootViewController(nav);
-        finishAnimations();
-        loop->advance(0.3);
+        showWorkspace();
     }
-    void TearDown() override {
-        window->setRootViewController(nullptr);
-        page.reset();
-        nav.reset();
-        loop->runPending();
-        QMBExchangeDealRequest::ResetWriterState(0);
-        g_nPageType = 0;
-        FundUiTest::TearDown();
-    }
-    bool openEntry(const std::string& name) {
-        return tradetest::openMenuEntry(*page, name, [this](CGPoint p) {
-            tap(p);
-            loop->advance(0.3);
-            finishAnimations();
-        });
-    }
-    const testserver::TradeRequest* lastOf(int action) const {
-        const testserver::TradeRequest* found = nullptr;
-        for (const auto& r : server.tradeRequests())
-            if (r.action == action) found = &r;
-        return found;
-    }
-    // The alert newest after `before` alerts, once it is there.
-    const platform::RecordingAlertPresenter::Shown* alertAfter(std::size_t before) {
-        if (!processEventsAndClockUntil([&] { return comm.alerts.alerts().size() > before; })) return nullptr;
-        return comm.alerts.last();
-    }
-
-    FreshDocuments docs{FreshDocuments::Bundle::Shipped};
-    mgrtest::ScopedComm comm;
-    tradetest::DemoAccountServer demo;
-    testserver::TestServer& server = demo.server;
-    std::shared_ptr<QMBUIBaseJYClientList> page;
-    std::shared_ptr<QMBUIBaseNavController> nav;
 };
 
 TEST_F(FundPortfolioApplyLoopbackTest, APortfolioIsSubscribedAfterItsMissingAccountIsOpened) {
-    ASSERT_TRUE(openEntry("基金交易"));
-    ASSERT_TRUE(openEntry("组合申购"));
-    auto* apply = dynamic_cast<VQJJExtendZuHeApplyView*>(page->m_pGridView());
+    auto* apply = openFundEntry<VQJJExtendZuHeApplyView>("组合申购");
     ASSERT_NE(apply, nullptr);
     EXPECT_EQ(g_nPageType, 4044);
     VQJJExtendZuHeListView& list = *apply->listView();
@@ -94,8 +39,7 @@ TEST_F(FundPortfolioApplyLoopbackTest, APortfolioIsSubscribedAfterItsMissingAcco
     EXPECT_EQ(asked->field("p_type"), "2");
 
     // The second row: 40 % 510051, 60 % 160001 of a company without an account.
-    tap(list.m_pGridView()->m_pINGridView()->convertPointToView(
-        CGPointMake(40, 1 * QMBUIBaseSearchView::kRowHeight + 10), nullptr));
+    tap(rowPoint(list, 1));
     EXPECT_EQ(form.m_ntfCode()->text(), testserver::portfolio::kNoAccountCompany);
     const auto* opening = alertAfter(0);
     ASSERT_NE(opening, nullptr);

@@ -29,11 +29,6 @@ namespace {
 using testserver::account::gbk;
 using ZuHeRows = std::vector<std::vector<std::string>>;
 
-// The lines of a request before its header.
-std::string zuheApplyBody(const std::string& text) {
-    const std::size_t header = text.find("\r\nmobilecode=");
-    return text.substr(0, header == std::string::npos ? text.size() : header + 2);
-}
 
 // A component text of n funds 000001, 000002, ... with equal weights, the
 // remainder on the last.
@@ -49,23 +44,11 @@ std::string zuheApplyComponents(int n) {
     return text;
 }
 
-class FundPortfolioApplyTest : public fundtest::FundUiTest {
+class FundPortfolioApplyTest : public fundtest::FundTradeTest {
 protected:
-    void SetUp() override {
-        FundUiTest::SetUp();
-        tradetest::resetTradeState();
-        QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
-        InstallFundsShellHooks();
-    }
     void TearDown() override {
-        if (page) {
-            page->viewDidDisappear(true);
-            page->removeFromSuperview();
-        }
-        page.reset();
-        QMBExchangeDealRequest::ResetWriterState(0);
-        g_nPageType = 0;
-        FundUiTest::TearDown();
+        closePage(page);
+        FundTradeTest::TearDown();
     }
 
     void open(std::uint32_t id = 4044) {
@@ -117,7 +100,7 @@ protected:
     // The request written and waiting, its lines before the header; the
     // buffer is emptied for the next step.
     std::string takeRequest() {
-        const std::string text = zuheApplyBody(sending());
+        const std::string text = fundtest::requestBody(sending());
         form().m_strSending.Empty();
         return text;
     }

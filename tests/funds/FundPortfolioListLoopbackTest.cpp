@@ -3,8 +3,7 @@
 // server's portfolios shown with their type, risk and frequency in words;
 // a real tap on a row gives the whole portfolio with its components and
 // their market types; a refused list shows the server's message.
-#include "trade/SearchScreenTestSupport.h"
-
+#include "funds/FundListTestSupport.h"
 #include "funds/VQJJExtendZuHeListView.h"
 #include "testserver/FundPortfolioScript.h"
 
@@ -12,13 +11,6 @@ namespace {
 
 using namespace searchtest;
 namespace portfolio = testserver::portfolio;
-
-class ZuHeLoopbackPicks : public OnSearchViewPostMsg {
-public:
-    using OnSearchViewPostMsg::OnSearchViewSel;
-    void OnSearchViewSel(platform::UIView*, int selectIndex) override { rows.push_back(selectIndex); }
-    std::vector<int> rows;
-};
 
 class FundPortfolioListLoopbackTest : public SearchViewLoopbackTest {
 protected:
@@ -43,7 +35,7 @@ protected:
         return out;
     }
 
-    ZuHeLoopbackPicks rowPicks;
+    fundtest::TappedRows rowPicks;
 };
 
 TEST_F(FundPortfolioListLoopbackTest, TheOpenFundPortfoliosComeOnTheInformationConnection) {

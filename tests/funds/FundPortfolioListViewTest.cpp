@@ -3,7 +3,7 @@
 // way in for replies, the grid without the component column and with the
 // type, risk and frequency cells in words, the rows kept as sent, the
 // portfolio of a row and the row handed to the delegate by a real tap.
-#include "trade/SearchScreenTestSupport.h"
+#include "funds/FundListTestSupport.h"
 
 #include "funds/VQJJExtendZuHeListView.h"
 
@@ -28,25 +28,13 @@ std::vector<std::string> zuHeRow(const std::string& id, const std::string& code,
             "概况" + id, components};
 }
 
-// Who the list tells of its rows.
-class ZuHeRowPicks : public OnSearchViewPostMsg {
-public:
-    using OnSearchViewPostMsg::OnSearchViewSel;
-    void OnSearchViewSel(platform::UIView* sender, int selectIndex) override {
-        rows.push_back(selectIndex);
-        lastSender = sender;
-    }
-    std::vector<int> rows;
-    platform::UIView* lastSender = nullptr;
-};
-
 void offerInfoReply(const std::string& text) {
     std::string payload = text;
     CommNotifyInfo record = mgrtest::completeRecord(payload);
     g_pExchangeCommZX->OnCommNotify(platform::MsgParam(0), &record);
 }
 
-class FundPortfolioListTest : public SearchViewTest {
+class FundPortfolioListTest : public fundtest::FundListTest {
 protected:
     std::shared_ptr<VQJJExtendZuHeListView> makeList(std::uint32_t type = 2) {
         auto list = makeScreen<VQJJExtendZuHeListView>(CGRectMake(0, 0, 1024, 418), 4041);
@@ -56,24 +44,13 @@ protected:
     }
     void answer(VQJJExtendZuHeListView& list, const ScreenRows& rows, const ScreenFields& columns = kZuHeListColumns,
                 const std::vector<std::string>& titles = kZuHeListTitles) {
-        ScreenRows table{titles};
-        table.insert(table.end(), rows.begin(), rows.end());
-        offerInfoReply(screenReply(*list.m_pComm(), columns, table, "25024"));
-    }
-    static std::string headerOf(std::int32_t key) {
-        QMBExchangeDealRequest::ResetWriterState(0);
-        QMBCHqDataBuffer header;
-        QMBExchangeDealRequest::AddHeader(key, &header);
-        QMBExchangeDealRequest::ResetWriterState(0);
-        return std::string(header.data(), static_cast<std::size_t>(header.GetLength()));
+        offerInfoReply(screenReply(*list.m_pComm(), columns, titled(titles, rows), "25024"));
     }
     static std::vector<std::string> column(const QMBSearchRows& rows, std::size_t at) {
         std::vector<std::string> out;
         for (const auto& row : rows) out.push_back(at < row.size() ? row[at] : "<none>");
         return out;
     }
-
-    ZuHeRowPicks rowPicks;
 };
 
 TEST_F(FundPortfolioListTest, RequestCarriesThePortfolioTypeAfterTheHeader) {
@@ -115,8 +92,7 @@ TEST_F(FundPortfolioListTest, TheQueryMadeAgainKeepsTheTypeAndPagesOnWithIt) {
 TEST_F(FundPortfolioListTest, RepliesComeOnlyThroughTheInformationDispatcher) {
     auto list = makeList();
     const ScreenRows rows{zuHeRow("1001", "ZH0001", "2", "1", "1")};
-    ScreenRows table{kZuHeListTitles};
-    table.insert(table.end(), rows.begin(), rows.end());
+    const ScreenRows table = titled(kZuHeListTitles, rows);
     const std::string reply = screenReply(*list->m_pComm(), kZuHeListColumns, table, "25024");
 
     tradetest::offerTradeReply(reply);

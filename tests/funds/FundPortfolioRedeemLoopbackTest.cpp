@@ -24,12 +24,6 @@ protected:
         ASSERT_TRUE(server.listen(testserver::Channel::Info, 0));
         QMBCCommDataManager::SetZXAddress("127.0.0.1", server.port(testserver::Channel::Info), true);
     }
-    platform::UIView* redeemButton(QMBUIBaseSearchView& screen, const std::string& title) {
-        for (const auto& item : screen.m_pToolbar()->items())
-            if (auto* button = dynamic_cast<QMBBarButtonItem*>(item.get()); button && button->GetTitleString() == title)
-                return button->customView().get();
-        return nullptr;
-    }
     static int redeemListRow(const VQJJExtendZuHeListView& list, const std::string& code) {
         const auto& rows = *list.m_ayGridData();
         for (std::size_t i = 0; i < rows.size(); ++i)
@@ -62,9 +56,7 @@ TEST_F(FundPortfolioRedeemLoopbackTest, TheFractionalPortfolioIsRedeemedToTheLas
     ASSERT_NE(side, nullptr);
     side->usable = 1200250;
 
-    ASSERT_TRUE(openEntry("基金交易"));
-    ASSERT_TRUE(openEntry("组合赎回"));
-    auto* screen = dynamic_cast<VQJJExtendZuHeRedeemView*>(page->m_pGridView());
+    auto* screen = openFundEntry<VQJJExtendZuHeRedeemView>("组合赎回");
     ASSERT_NE(screen, nullptr);
     VQJJExtendZuHePositionView& pane = *screen->positionView();
     VQJJExtendZuHeListView& list = *screen->listView();
@@ -76,7 +68,7 @@ TEST_F(FundPortfolioRedeemLoopbackTest, TheFractionalPortfolioIsRedeemedToTheLas
         [&] { return !list.m_ayGridData()->empty() && !pane.m_ayGridData()->empty() && !pane.m_cWaitRecvData; }));
     ASSERT_GE(redeemListRow(list, testserver::portfolio::kSingleFund), 0);
     EXPECT_EQ(redeemShares(pane), (std::map<std::string, std::string>{{"510051", "500.00"}}));
-    const testserver::TradeRequest* positions = lastRequestOf(testserver::portfolio::kPortfolioPositions);
+    const testserver::TradeRequest* positions = lastOf(testserver::portfolio::kPortfolioPositions);
     ASSERT_NE(positions, nullptr);
     EXPECT_EQ(positions->field("fundpfcode"), testserver::portfolio::kSingleFund);
 
@@ -84,16 +76,16 @@ TEST_F(FundPortfolioRedeemLoopbackTest, TheFractionalPortfolioIsRedeemedToTheLas
     ASSERT_GE(row, 0);
     tapRow(list, row);
     ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] {
-        return requestsOf(testserver::portfolio::kPortfolioShares) == 1 && !pane.m_cWaitRecvData &&
+        return countOf(testserver::portfolio::kPortfolioShares) == 1 && !pane.m_cWaitRecvData &&
                redeemShares(pane)["510051"] == "1200.25";
     }));
-    EXPECT_EQ(lastRequestOf(testserver::portfolio::kPortfolioPositions)->field("fundpfcode"),
+    EXPECT_EQ(lastOf(testserver::portfolio::kPortfolioPositions)->field("fundpfcode"),
               testserver::portfolio::kFractional);
-    EXPECT_EQ(lastRequestOf(testserver::portfolio::kPortfolioShares)->field("CommBatchEntrustInfo"), "510051;510052;");
+    EXPECT_EQ(lastOf(testserver::portfolio::kPortfolioShares)->field("CommBatchEntrustInfo"), "510051;510052;");
     EXPECT_EQ(redeemShares(pane), (std::map<std::string, std::string>{{"510051", "1200.25"}, {"510052", "0.50"}}));
     testsupport::saveScreenshot(platform::grabScreen(), "fund_portfolio_redeem.png");
 
-    touch(redeemButton(pane, "赎回"));
+    touch(listButton(pane, "赎回"));
     const std::optional<std::string> confirmation = redeemConfirmation();
     ASSERT_TRUE(confirmation);
     EXPECT_EQ(*confirmation, std::string(VQJJExtendZuHePositionView::kConfirmHead) +
@@ -103,7 +95,7 @@ TEST_F(FundPortfolioRedeemLoopbackTest, TheFractionalPortfolioIsRedeemedToTheLas
     {
         platform::WindowAlertPresenter presenter(window.get());
         platform::setAlertPresenter(&presenter);
-        touch(redeemButton(pane, "赎回"));
+        touch(listButton(pane, "赎回"));
         finishAnimations();
         const platform::AlertId shown = presenter.topAlert();
         ASSERT_NE(shown, 0u);
@@ -115,10 +107,10 @@ TEST_F(FundPortfolioRedeemLoopbackTest, TheFractionalPortfolioIsRedeemedToTheLas
         touch(ok);
         platform::setAlertPresenter(&comm.alerts);
     }
-    const int lists = requestsOf(testserver::portfolio::kPortfolioPositions);
+    const int lists = countOf(testserver::portfolio::kPortfolioPositions);
     ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !alerts().empty(); }));
-    EXPECT_EQ(requestsOf(testserver::portfolio::kPortfolioRedeem), 1);
-    const testserver::TradeRequest* redeem = lastRequestOf(testserver::portfolio::kPortfolioRedeem);
+    EXPECT_EQ(countOf(testserver::portfolio::kPortfolioRedeem), 1);
+    const testserver::TradeRequest* redeem = lastOf(testserver::portfolio::kPortfolioRedeem);
     ASSERT_NE(redeem, nullptr);
     EXPECT_EQ(redeem->field("CommBatchEntrustInfo"), "510051,1200.25;510052,0.50;");
     EXPECT_EQ(redeem->field("ExKeyID"), testserver::portfolio::portfolioByCode(testserver::portfolio::kFractional)->exKey);
@@ -136,15 +128,15 @@ TEST_F(FundPortfolioRedeemLoopbackTest, TheFractionalPortfolioIsRedeemedToTheLas
 
     // The reload and its share query show what is left: nothing.
     ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] {
-        return requestsOf(testserver::portfolio::kPortfolioPositions) > lists &&
-               requestsOf(testserver::portfolio::kPortfolioShares) == 2 && !pane.m_cWaitRecvData &&
+        return countOf(testserver::portfolio::kPortfolioPositions) > lists &&
+               countOf(testserver::portfolio::kPortfolioShares) == 2 && !pane.m_cWaitRecvData &&
                redeemShares(pane)["510051"] != "0";
     }));
     EXPECT_EQ(redeemShares(pane), (std::map<std::string, std::string>{{"510051", "0.00"}, {"510052", "0.00"}}));
     comm.alerts.clear();
-    touch(redeemButton(pane, "赎回"));
+    touch(listButton(pane, "赎回"));
     EXPECT_EQ(alerts(), std::vector<std::string>{VQJJExtendZuHePositionView::kNoShares});
-    EXPECT_EQ(requestsOf(testserver::portfolio::kPortfolioRedeem), 1);
+    EXPECT_EQ(countOf(testserver::portfolio::kPortfolioRedeem), 1);
     EXPECT_TRUE(server.problems().empty());
 }
 

@@ -1,22 +1,35 @@
 #pragma once
 // What the fund UI tests do through the window: find the open drop-down
 // list, tap a view's centre, type into a number field, press a toolbar
-// button by its title.
+// button by its title; and the fund pages under a logged-in trade account.
 #include "../ui/UITestSupport.h"
+#include "comm/QMBExchangeDealRequest.h"
+#include "core/QMBServerListDeal.h"
+#include "funds/FundsShellHooks.h"
 #include "platform/ui/QtViews.h"
 #include "platform/ui/UIToolbar.h"
 #include "shell/QMBBarButtonItem.h"
+#include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/QMBUIBaseTextField.h"
 #include "shell/VQUIDropPickerView.h"
+#include "trade/TradeTestSupport.h"
 
 #include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <memory>
 #include <string>
 
 namespace fundtest {
+
+// The lines of a request before its header.
+inline std::string requestBody(const std::string& text) {
+    const std::size_t header = text.find("\r\nmobilecode=");
+    return text.substr(0, header == std::string::npos ? text.size() : header + 2);
+}
 
 // The open drop-down list under view, or none.
 inline VQUIDropPickerView* openList(platform::UIView* view) {
@@ -39,11 +52,42 @@ protected:
         while (!field->text().empty()) QTest::keyClick(editor, Qt::Key_Backspace);
         QTest::keyClicks(editor, keys);
     }
-    void press(platform::UIToolbar* bar, const std::string& title) {
+    // The bar's button with that title, or none.
+    static platform::UIView* barButton(platform::UIToolbar* bar, const std::string& title) {
         for (const auto& item : bar->items())
             if (auto* button = dynamic_cast<QMBBarButtonItem*>(item.get()); button && button->GetTitleString() == title)
-                return tap(centreOf(button->customView().get()));
+                return button->customView().get();
+        return nullptr;
+    }
+    void press(platform::UIToolbar* bar, const std::string& title) {
+        if (platform::UIView* button = barButton(bar, title)) return tap(centreOf(button));
         ADD_FAILURE() << "no button " << title;
+    }
+};
+
+// The fund pages under a logged-in trade account, with the page factory
+// knowing them.
+class FundTradeTest : public FundUiTest {
+protected:
+    void SetUp() override {
+        FundUiTest::SetUp();
+        tradetest::resetTradeState();
+        QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
+        InstallFundsShellHooks();
+    }
+    void TearDown() override {
+        QMBExchangeDealRequest::ResetWriterState(0);
+        g_nPageType = 0;
+        FundUiTest::TearDown();
+    }
+    // A shown page gone as the workspace takes it away.
+    template <class Page>
+    static void closePage(std::shared_ptr<Page>& page) {
+        if (page) {
+            page->viewDidDisappear(true);
+            page->removeFromSuperview();
+        }
+        page.reset();
     }
 };
 

@@ -115,22 +115,6 @@ std::optional<std::vector<std::string>> portfolioCodes(const std::string& text) 
     return codes;
 }
 
-std::string portfolioNetValue(std::int64_t tenThousandths) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld.%04lld", static_cast<long long>(tenThousandths / 10000),
-                  static_cast<long long>(tenThousandths % 10000));
-    return text;
-}
-
-const char* portfolioStateText(FundState state) {
-    switch (state) {
-    case FundState::Offering: return "认购期";
-    case FundState::PurchaseClosed: return "暂停申购";
-    case FundState::Open: break;
-    }
-    return "正常";
-}
-
 std::string portfolioFundName(const FundBook& book, const std::string& code) {
     const Fund* f = book.fund(code);
     return f ? gbk(f->name.c_str()) : std::string();
@@ -229,8 +213,8 @@ std::vector<TradeReply> portfolioFundInfo(const TradeRequest& request, ReplyText
         const Fund* f = book.fund(code);
         if (!f) continue;
         const FundCompany* company = book.company(f->company);
-        rows.push_back({f->code, gbk(f->name.c_str()), gbk(portfolioStateText(f->state)),
-                        portfolioNetValue(f->netValue), f->company,
+        rows.push_back({f->code, gbk(f->name.c_str()), gbk(fundStateText(f->state)),
+                        fundNetValue(f->netValue), f->company,
                         company ? gbk(company->name.c_str()) : std::string()});
     }
     reply.field("ErrorNo", "0")
@@ -327,7 +311,7 @@ Rows portfolioPositionRows(const FundBook& book, const std::string& portfolioCod
         const Fund* f = book.fund(h.code);
         const std::int64_t net = f ? f->netValue : 0;
         out.push_back({h.code, portfolioFundName(book, h.code), accountCents(h.shares), accountCents(h.usable),
-                       portfolioNetValue(net), accountCents(h.shares * net / 10000), h.portfolio, h.exKey,
+                       fundNetValue(net), accountCents(h.shares * net / 10000), h.portfolio, h.exKey,
                        f ? f->company : std::string()});
     }
     return out;
