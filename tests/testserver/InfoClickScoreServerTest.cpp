@@ -3,7 +3,7 @@
 // order, a click and a score kept per article, refused scores, a missing
 // article id, and failing answers on demand. Requests go over a plain socket
 // to the information listener; replies are unwrapped by hand.
-#include "HandWire.h"
+#include "InfoScriptTestSupport.h"
 #include "testserver/AccountScript.h"
 #include "testserver/InfoScript.h"
 #include "testserver/TestServer.h"
@@ -36,28 +36,7 @@ std::string countsOf(const std::string& id) {
     return std::to_string(counts.clicks) + "/" + std::to_string(counts.score);
 }
 
-class ClickScoreServerTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        controls = testserver::installInfoScript(server);
-        ASSERT_TRUE(server.listen(Channel::Info, 0));
-        client = std::make_unique<handwire::Client>(server.port(Channel::Info));
-        ASSERT_TRUE(client->connected());
-    }
-
-    std::string ask(const std::string& request) {
-        client->write(handwire::tradeRequestFrame(request));
-        if (!client->readAtLeast(6)) return "<no header>";
-        const auto length = static_cast<std::size_t>(handwire::readLe32(client->received(), 2));
-        if (!client->readAtLeast(6 + length)) return "<short>";
-        const std::string payload = client->take().substr(6);
-        return handwire::inflateReply(handwire::cipher(payload, handwire::kKey));
-    }
-
-    TestServer server{handwire::kKey};
-    std::shared_ptr<testserver::InfoControls> controls;
-    std::unique_ptr<handwire::Client> client;
-};
+class ClickScoreServerTest : public infotest::InfoScriptTest {};
 
 TEST(ClickScoreFirstCountsTest, CountsMadeFromTheIdArePlausibleAndDifferBetweenIds) {
     for (const char* id : {"A0001", "20261215093000", "x"}) {

@@ -4,7 +4,7 @@
 // of 20106 and the failures a test asks for. Requests are written by the
 // client's own request builder and the replies read by its own parser and
 // list conversion.
-#include "HandWire.h"
+#include "InfoScriptTestSupport.h"
 #include "comm/CommNotifyInfo.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/QMBCInfoBase.h"
@@ -60,31 +60,18 @@ QMBCInfoBase heldStockBuilder(const std::string& kind, const std::string& codes,
     return builder;
 }
 
-class InfoTreeScriptTest : public ::testing::Test {
+class InfoTreeScriptTest : public infotest::InfoScriptTest {
 protected:
     void SetUp() override {
-        controls = testserver::installInfoScript(server);
-        ASSERT_TRUE(server.listen(Channel::Info, 0));
-        client = std::make_unique<handwire::Client>(server.port(Channel::Info));
-        ASSERT_TRUE(client->connected());
+        InfoScriptTest::SetUp();
         webBase = "http://127.0.0.1:" + std::to_string(server.port(Channel::Info));
-    }
-
-    // The reply text to one request text.
-    std::string exchange(const std::string& request) {
-        client->write(handwire::tradeRequestFrame(request));
-        if (!client->readAtLeast(6)) return "<no header>";
-        const auto length = static_cast<std::size_t>(handwire::readLe32(client->received(), 2));
-        if (!client->readAtLeast(6 + length)) return "<short>";
-        const std::string payload = client->take().substr(6);
-        return handwire::inflateReply(handwire::cipher(payload, handwire::kKey));
     }
 
     // Sends the builder's request and parses the reply into parser.
     void send(QMBCInfoBase& builder, QMBCJyDataParse& parser) {
         QMBCHqDataBuffer request;
         builder.GetMenu(nullptr, &request, kTreeKey, true);  // no dispatcher: the text stays in the buffer
-        std::string reply = exchange(treeBufferText(request));
+        std::string reply = ask(treeBufferText(request));
         CommNotifyInfo info;
         info.m_nMsgType = COMM_MSG_DATA;
         info.m_nEvent = COMM_EVENT_RECEIVE;
@@ -121,16 +108,13 @@ protected:
     }
 
     std::string download(const std::string& name) {
-        const std::string reply = exchange("Action=20106\r\nfilename=" + name + "\r\nIphoneKey=8\r\n");
+        const std::string reply = ask("Action=20106\r\nfilename=" + name + "\r\nIphoneKey=8\r\n");
         const std::size_t open = reply.find("<GRID0>");
         const std::size_t close = reply.rfind("</GRID0>");
         if (open == std::string::npos || close == std::string::npos) return "<no file>";
         return reply.substr(open + 7, close - open - 7);
     }
 
-    TestServer server{handwire::kKey};
-    std::shared_ptr<testserver::InfoControls> controls;
-    std::unique_ptr<handwire::Client> client;
     std::string webBase;
 };
 

@@ -2,7 +2,7 @@
 // kind in "HsString", answered as action 80 with one text a row, and the
 // empty and failing answers a test asks for. Requests go over a plain socket
 // to the information listener; replies are unwrapped by hand.
-#include "HandWire.h"
+#include "InfoScriptTestSupport.h"
 #include "testserver/AccountScript.h"
 #include "testserver/InfoScript.h"
 #include "testserver/TestServer.h"
@@ -34,29 +34,7 @@ std::string specialInfoGrid(const std::vector<std::string>& texts) {
     return grid + "</GRID0>\r\n";
 }
 
-class MarqueeHeadlinesTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        controls = testserver::installInfoScript(server);
-        ASSERT_TRUE(server.listen(Channel::Info, 0));
-        client = std::make_unique<handwire::Client>(server.port(Channel::Info));
-        ASSERT_TRUE(client->connected());
-    }
-
-    // The text of the reply to one request.
-    std::string ask(const std::string& request) {
-        client->write(handwire::tradeRequestFrame(request));
-        if (!client->readAtLeast(6)) return "<no header>";
-        const auto length = static_cast<std::size_t>(handwire::readLe32(client->received(), 2));
-        if (!client->readAtLeast(6 + length)) return "<short>";
-        const std::string payload = client->take().substr(6);
-        return handwire::inflateReply(handwire::cipher(payload, handwire::kKey));
-    }
-
-    TestServer server{handwire::kKey};
-    std::shared_ptr<testserver::InfoControls> controls;
-    std::unique_ptr<handwire::Client> client;
-};
+class MarqueeHeadlinesTest : public infotest::InfoScriptTest {};
 
 TEST_F(MarqueeHeadlinesTest, EachKindAnswersAsActionEightyWithItsTexts) {
     const std::string head = "Action=80\r\nIphoneKey=77\r\nErrorNo=0\r\n";
