@@ -22,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,11 @@ protected:
     // The page's content pane shows a page whose text holds the needle; the
     // text seen last is kept.
     bool paneShows(const std::string& needle, std::string* seen = nullptr) {
+        return paneTextSoon([&needle](const std::string& text) { return text.find(needle) != std::string::npos; },
+                            seen);
+    }
+    // The pane's text (spaces of &nbsp; made plain) comes to pass the test.
+    bool paneTextSoon(const std::function<bool(const std::string&)>& test, std::string* seen = nullptr) {
         struct Probe {
             bool pending = false;
             bool found = false;
@@ -73,14 +79,14 @@ protected:
             [&] {
                 if (!probe->found && !probe->pending) {
                     probe->pending = true;
-                    web->evaluateJavaScript(kZXPaneText, [probe, needle](const std::string& text) {
+                    web->evaluateJavaScript(kZXPaneText, [probe, test](const std::string& text) {
                         probe->pending = false;
                         // The article page writes spaces as &nbsp;.
                         probe->last = text;
                         for (std::size_t at = probe->last.find("\u00a0"); at != std::string::npos;
                              at = probe->last.find("\u00a0", at + 1))
                             probe->last.replace(at, 2, " ");
-                        if (probe->last.find(needle) != std::string::npos) probe->found = true;
+                        if (test(probe->last)) probe->found = true;
                     });
                 }
                 return probe->found;
@@ -413,7 +419,8 @@ TEST_F(ZXCenterContentTest, AFailedDownloadOrStoreShowsNothingAndStopsTheAnimati
         EXPECT_NE(paneFile(), cachePath(row.file));
         EXPECT_FALSE(std::filesystem::exists(cachePath(row.file)));
         if (engineRuns()) {
-            EXPECT_EQ(paneEval(kZXPaneText), "");
+            std::string seen;
+            EXPECT_TRUE(paneTextSoon([](const std::string& text) { return text.empty(); }, &seen)) << seen;
         }
         for (auto& alert : platform::UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
         if (row.cacheUnwritable) {
