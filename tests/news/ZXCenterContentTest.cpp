@@ -66,8 +66,10 @@ protected:
         return paneTextSoon([&needle](const std::string& text) { return text.find(needle) != std::string::npos; },
                             seen);
     }
-    // The pane's text (spaces of &nbsp; made plain) comes to pass the test.
-    bool paneTextSoon(const std::function<bool(const std::string&)>& test, std::string* seen = nullptr) {
+    // The answer of a script in the pane (its text by default, spaces of
+    // &nbsp; made plain) comes to pass the test.
+    bool paneTextSoon(const std::function<bool(const std::string&)>& test, std::string* seen = nullptr,
+                      const char* script = kZXPaneText) {
         struct Probe {
             bool pending = false;
             bool found = false;
@@ -79,7 +81,7 @@ protected:
             [&] {
                 if (!probe->found && !probe->pending) {
                     probe->pending = true;
-                    web->evaluateJavaScript(kZXPaneText, [probe, test](const std::string& text) {
+                    web->evaluateJavaScript(script, [probe, test](const std::string& text) {
                         probe->pending = false;
                         // The article page writes spaces as &nbsp;.
                         probe->last = text;
@@ -267,7 +269,10 @@ TEST_F(ZXCenterContentTest, AFileArticleIsDownloadedOnceStoredAndShownFromTheCac
             EXPECT_TRUE(paneShows(row.pageText));
         }
         if (engineRuns()) {
-            EXPECT_EQ(paneEval("document.contentType"), row.contentType) << "shown as what it is, not offered as a download";
+            std::string type;
+            EXPECT_TRUE(paneTextSoon([&row](const std::string& text) { return text == row.contentType; }, &type,
+                                     "document.contentType"))
+                << type << ": shown as what it is, not offered as a download";
         }
 
         // Another article, then the file again: the stored copy.
