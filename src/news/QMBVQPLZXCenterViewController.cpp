@@ -14,6 +14,7 @@
 #include "platform/ConsoleLog.h"
 #include "platform/TextCodec.h"
 #include "platform/ui/UIApplication.h"
+#include "shell/PageIds.h"
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/ShellHooks.h"
 #include "shell/VQUIWebView.h"
