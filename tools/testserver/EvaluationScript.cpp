@@ -41,7 +41,9 @@ std::string historyText(const std::vector<std::pair<std::string, std::string>>& 
 
 std::optional<Evaluation> evaluationOf(const std::string& code) {
     const std::string name = info::marketName(code);
-    if (name.empty() || code.size() != 6) return std::nullopt;
+    // Indexes have names too, but no digits-only code and no evaluation.
+    if (name.empty() || code.size() != 6 || code.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
     int seed = 0;
     for (char c : code) seed = seed * 7 + (c - '0');
     seed %= 10;
