@@ -5,7 +5,8 @@
 // an article id the article's text as the raw table), the news of held and
 // own stocks (Action 79: "StockCode=" a comma list of six-digit codes,
 // "HsString=" 10001, 10002, 10004 or 10005, "Direction=3" for industry
-// research), the file download (Action 20106; besides the named files,
+// research; a single code or none is an intraday list, InfoStockScript.h),
+// the file download (Action 20106; besides the named files,
 // kStockFilePrefix + six digits + ".pdf" is a one-page report naming the
 // code), the extended-XML function the communication test page sends by
 // default (Action 25002, func_id 99040201), the article click counts and
