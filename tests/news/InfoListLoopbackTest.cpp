@@ -5,6 +5,7 @@
 #include "comm/ManagerTestSupport.h"
 #include "core/FreshDocuments.h"
 #include "core/QMBServerListDeal.h"
+#include "news/QMBUIInfoContentViewController.h"
 #include "news/QMBUIInfoContentWebViewController.h"
 #include "news/QMBUIInformationViewController.h"
 #include "platform/ui/UIAnimationService.h"
@@ -14,6 +15,7 @@
 #include "shell/QMBUIBaseNavController.h"
 #include "support/TestSupport.h"
 #include "testserver/InfoScript.h"
+#include "testserver/InfoStockScript.h"
 #include "testserver/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -57,13 +59,14 @@ protected:
         ASSERT_TRUE(server->listen(testserver::Channel::Info, 0));
         QMBCCommDataManager::SetZXAddress("127.0.0.1", server->port(testserver::Channel::Info), true);
     }
-    // The news panel ("资讯": general columns, HTML articles), asked once.
-    void showPanel() {
+    // The news panel ("资讯": general columns, HTML articles) or the F10 panel
+    // (the stock's columns, plain-text articles), asked once.
+    void showPanel(int type = 1) {
         StockUserInfo stock{};
         stock.m_ciStockCode.m_cCodeType = 0x1101;
         std::memcpy(stock.m_ciStockCode.m_cCode, "600000", 6);
         panel = platform::New<QMBUIBaseInfoView>(CGRectMake(0, 300, 600, 400));
-        panel->setInfoType(1);
+        panel->setInfoType(type);
         panel->NewDispObject(CGRectMake(0, 0, 600, 400), 0);
         window->addSubview(panel);
         panel->setFrame(panel->frame());
@@ -148,6 +151,49 @@ TEST_F(InfoListLoopbackTest, TheNewsPanelListsColumnsOpensANestedColumnAndShowsA
     const std::string address = web->tvContent()->request().URL;
     // A page without a base address is its own data: document, with no origin of its own.
     EXPECT_EQ(address.rfind("data:", 0), 0u) << address;
+}
+
+TEST_F(InfoListLoopbackTest, TheF10PanelListsTheStocksColumnsNestsThemAndPagesALongOne) {
+    listen();
+    showPanel(0);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(server->tradeRequests().back().action, testserver::info::kStockColumns);
+    EXPECT_EQ(rowText(0), "公司概况");
+    EXPECT_EQ(rowText(4), "公司公告");
+
+    tapRow(1);  // 财务分析, which holds a column of its own
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(server->tradeRequests().back().field("HsString"), testserver::info::kNestingColumn);
+    EXPECT_EQ(rowText(2), "历年财务数据");
+    tapRow(2);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(server->tradeRequests().back().field("HsString"), testserver::info::kNestedColumn);
+    EXPECT_EQ(rowText(0), "2025年年度报告摘要");
+    tapRow(0);
+    ASSERT_TRUE(settled());
+    auto* plain = dynamic_cast<QMBUIInfoContentViewController*>(top());
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(server->tradeRequests().back().field("StockCode"), "600000");
+    EXPECT_NE(plain->tvContent()->text().find("2025"), std::string::npos) << plain->tvContent()->text();
+
+    // Back to the top list, then the long column a page at a time.
+    panel->RequestData(nullptr);
+    ASSERT_TRUE(settled());
+    tapRow(4);
+    ASSERT_TRUE(settled());
+    QMBUIInformationViewController* notices = topList();
+    EXPECT_EQ(notices->m_myarray().size(), 19u);
+    EXPECT_EQ(notices->m_pInfoBase()->m_nHaveMax, testserver::info::kLongColumnRows);
+    for (const char* start : {"19", "38"}) {
+        notices->OnTurnPageNext();
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(server->tradeRequests().back().field("StartPos"), start);
+    }
+    EXPECT_EQ(notices->m_myarray().size(), 7u);
+    const std::size_t asked = server->tradeRequests().size();
+    notices->OnTurnPageNext();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(server->tradeRequests().size(), asked) << "no page past the last";
 }
 
 TEST_F(InfoListLoopbackTest, EachFailureOfTheServerReachesTheList) {
