@@ -50,14 +50,23 @@ void QMBInfoRequestPage::OnReturnBack() {
     QMBUIBaseMessage::IPadPopViewController(nullptr, 0);
 }
 
+bool QMBInfoRequestPage::TitleBarOverlays() const {
+    const QMBUIBaseNavController* nav = GetNavController();
+    return m_bShowInViewNoNav && !m_bFullScreen && nav && !nav->isNavigationBarHidden() &&
+           nav->contentFrame().origin.y <= 0;
+}
+
+void QMBInfoRequestPage::ResetViewBox(CGRect rect) {
+    QMBUIBaseInformationViewController::ResetViewBox(rect);
+    if (!TitleBarOverlays()) return;
+    view()->setFrame(rect);
+    view()->setBounds(CGRectMake(0, 0, rect.size.width, rect.size.height));
+}
+
 CGRect QMBInfoRequestPage::ContentFrame(CGRect rect) const {
     if (!m_bShowInViewNoNav) return rect;
     rect.size.height -= kTitleBarHeight;
-    const QMBUIBaseNavController* nav = GetNavController();
-    if (nav && !nav->isNavigationBarHidden() && nav->contentFrame().origin.y <= 0) {
-        rect.origin.y += kTitleBarHeight;
-        rect.size.height -= kTitleBarHeight;
-    }
+    if (TitleBarOverlays()) rect.origin.y += kTitleBarHeight;
     return rect;
 }
 

@@ -26,6 +26,9 @@ public:
     void viewDidDisappear(bool animated) override;
     // The overlay, then the request when the connection is up.
     void OnReflush() override;
+    // The base's; where the navigation lays the page under its bar, the page
+    // fills the box and its content starts below the bar (ContentFrame).
+    void ResetViewBox(CGRect rect) override;
     std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     // Embedded: pops the page's own navigation (the page under it is told it
     // appeared); otherwise closes the form sheet the page is shown in.
@@ -39,9 +42,10 @@ public:
 
 protected:
     // Where the page's content view lies for the box: 44 points less high
-    // when embedded, and below the title bar where the navigation lays the
-    // page under its bar (from system version 7).
+    // when embedded; below the title bar where the navigation lays the page
+    // under its bar (from system version 7).
     CGRect ContentFrame(CGRect rect) const;
+    bool TitleBarOverlays() const;
     // The parsed reply of the call when it carries this page's key.
     const QMBCJyDataParse* OwnReply(platform::MsgParam wParam) const;
 
