@@ -3,6 +3,7 @@
 #include "core/QMBStringFunctions.h"
 #include "news/QMBUIScrollerNews.h"
 #include "news/QMBJumpToZXZhongXin.h"
+#include "news/QMBUIInformationViewController.h"
 #include "news/QMBUITempInformationViewController.h"
 #include "news/QMBVQPLSPViewController.h"
 #include "news/QMBVQPLZXCenterViewController.h"
@@ -26,6 +27,7 @@ void InstallNewsShellHooks() {
         return platform::New<QMBUIScrollerNews>(rect);
     };
     hooks.resetGlobals.push_back(QMBUIScrollerNews::ResetShared);
+    InstallInformationListPage();
     hooks.pauseVideoPage = [](platform::UIViewController* pPage) {
         auto* video = dynamic_cast<QMBVQPLSPViewController*>(pPage);
         if (!video) return false;

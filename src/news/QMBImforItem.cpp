@@ -108,7 +108,7 @@ void QMBImforItem::GetDataArray(QMBImforItemArray& items, const QMBCJyDataParse&
             item->m_newsSubCount = replyCellText(row[kCellSubCount]);
             removeEvery(title, item->m_newsSubCount);
         }
-        if (cells >= kRowCellsWithFile) {
+        if (variant.m_bFileCells && cells >= kRowCellsWithFile) {
             item->m_nsFileType.CopyStr(replyCellText(row[kCellFileType]).c_str());
             item->m_nsFileName.CopyStr(replyCellText(row[kCellFileName]).c_str());
             if (item->IsOpenURL() || item->IsShowStock()) cutLinkTitle(title);

@@ -27,9 +27,12 @@ struct QMBImforListVariant {
     // An empty "MaxCount" leaves the total of the request builder as it is
     // (otherwise it counts as 0).
     bool m_bMaxCountOnlyWhenSet = false;
+    // Rows of 8 cells carry a file type and name (and links keep the middle
+    // of their title); off, cells 6 and 7 are not read.
+    bool m_bFileCells = true;
 
     // The news centre of this edition: uids, short rows, "MaxCount" only when set.
-    static constexpr QMBImforListVariant EditionNewsCentre() { return {true, true, true}; }
+    static constexpr QMBImforListVariant EditionNewsCentre() { return {true, true, true, true}; }
 };
 
 class QMBImforItem {

@@ -305,6 +305,8 @@ void QMBUIStockDisplayView::DealyNewInfoView() {
     if (m_hasStock) {
         applyInfoKind();
         m_info->SetStock(GetStock());
+        // Made after the stock came: its list is asked for now, not at the next stock.
+        m_info->RequestData(GetStock());
     }
 }
 

@@ -20,7 +20,7 @@ public:
     void LayoutTitleView() override;
     // The page takes the box (44 points less high with m_bShowInViewNoNav),
     // then its title bar follows. Nothing in full-screen mode.
-    void ResetViewBox(CGRect rect);
+    virtual void ResetViewBox(CGRect rect);
     // Shows the first text in the title bar.
     void SetTitleView(const std::string& first, const std::string& second, const std::string& thrid) override;
     using QMBUIBaseIPadViewController::SetTitleView;

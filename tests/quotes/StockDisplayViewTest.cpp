@@ -7,7 +7,9 @@
 #include "../market/QuoteDataTestSupport.h"
 #include "../ui/UITestSupport.h"
 #include "QuoteScreensTestSupport.h"
+#include "comm/QMBCInfoBase.h"
 #include "core/QMBServerListDeal.h"
+#include "core/QMBStringFunctions.h"
 #include "core/QMBUIMessage.h"
 #include "core/QMBUserDefineBlock.h"
 #include "market/QMBCMsgWnd.h"
@@ -19,6 +21,7 @@
 #include "quotes/QMBUIStockDisplayView.h"
 #include "quotes/QMBUIStockTechView.h"
 #include "shell/QMBUIBaseInfoView.h"
+#include "shell/QMBUIBaseInformationViewController.h"
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
@@ -393,6 +396,13 @@ TEST_F(StockDisplayViewTest, TheBottomPanelComesAfterTheLayoutReportAndOnlyAfter
     EXPECT_EQ(view->pInfoView()->infoType(), 0);
     EXPECT_PRED2(same, view->pInfoView()->frame(), CGRectMake(0, kH - 194, 560, 194));
     EXPECT_EQ(mkttest::codeText(view->pInfoView()->GetStock()), "600010");
+    // Made after the stock came, its list asks for the stock's columns at once.
+    QMBUIBaseInformationViewController* list = view->pInfoView()->pInfoVC();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->m_cBeSending);
+    auto* listPage = dynamic_cast<QMBInformationListPage*>(list);
+    ASSERT_TRUE(listPage);
+    EXPECT_EQ(QMBBufferText(listPage->m_pInfoBase()->m_sStockCode), "600010");
     view->setFrame(CGRectMake(0, 0, kW, kH));
     EXPECT_PRED2(same, view->pInfoView()->frame(), CGRectMake(0, kH - 224, 560, 224));
 

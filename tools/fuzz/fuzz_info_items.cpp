@@ -1,6 +1,6 @@
 // libFuzzer target: any bytes an information server might send as a list
 // reply become items through the one conversion every news list uses, in
-// both of its variants, with the request builder taking the total.
+// each of its variants, with the request builder taking the total.
 #include "comm/CommNotifyInfo.h"
 #include "comm/QMBCInfoBase.h"
 #include "comm/QMBCJyDataParse.h"
@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parser.Execute(&info);
 
     volatile std::size_t sink = 0;
-    for (const QMBImforListVariant& variant : {QMBImforListVariant{}, QMBImforListVariant::EditionNewsCentre()}) {
+    for (const QMBImforListVariant& variant : {QMBImforListVariant{}, QMBImforListVariant::EditionNewsCentre(),
+                                               QMBImforListVariant{false, false, false, false}}) {
         QMBCInfoBase builder;
         QMBImforItemArray items;
         QMBImforItem::GetDataArray(items, parser, &builder, variant);

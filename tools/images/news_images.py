@@ -1,4 +1,5 @@
-"""The news centre's pictures: the first-level column's row backgrounds,
+"""The news centre's pictures: the first-level column's row backgrounds (and the
+chosen row of the quote panels' information lists),
 bottom line and right edge line, its icons (plain and selected), the
 selection background and accessory buttons of the white columns, the
 shadow strip on the left edge of the sliding cards, the page backgrounds
@@ -45,6 +46,12 @@ def menu_selected():
 def gray_cell():
     width, height = 230, 50
     return width, height, gradient_rows(width, height, (40, 40, 42), (34, 34, 36))
+
+
+def red_cell():
+    """The chosen row of the quote panels' information lists."""
+    width, height = 230, 50
+    return width, height, gradient_rows(width, height, (176, 36, 20), (128, 22, 12))
 
 
 def menu_bottom_line():
@@ -225,6 +232,7 @@ def logo_gif():
 IMAGES = {
     "menu_bg.png": menu_selected,
     "QMBGrayCellBack.png": gray_cell,
+    "QMBRedCellBack.png": red_cell,
     "菜单底线.png": menu_bottom_line,
     "左菜单竖线.png": menu_edge_line,
     "资讯选中背景.png": selection_background,
