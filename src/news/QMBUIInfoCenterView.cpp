@@ -14,6 +14,7 @@ constexpr unsigned kCenterTextColour = 0x595757;
 constexpr double kCenterFontSize = 18;
 constexpr CGRect kCenterCellBackFrame{{0, 0}, {320, 62}};
 constexpr CGRect kCenterAccessoryFrame{{2, 2}, {40, 40}};
+constexpr CGRect kCenterAccessoryHolder{{0, 0}, {44, 44}};
 constexpr double kTitleX = 8;
 
 UIColor centerPaneRGB(unsigned rgb) {
@@ -104,15 +105,19 @@ std::shared_ptr<UITableViewCell> QMBUIInfoCenterView::cellForRowAtIndexPath(UITa
     label->setLineBreakMode(UILineBreakMode::WordWrap);
     cell->setSelectedBackgroundView(centerPaneImage("QMBZXCenterSelected.png"));
 
-    // The accessory is a picture only; a reused cell brings its own.
+    // The accessory is a picture only, on a holder of the cell's; a reused
+    // cell brings its own.
     std::shared_ptr<UIButton> accessory;
-    if (UIView* existing = cell->accessoryView(); existing && dynamic_cast<UIButton*>(existing))
-        accessory = std::static_pointer_cast<UIButton>(existing->shared_from_this());
+    if (UIView* holder = cell->accessoryView(); holder && !holder->subviews().empty())
+        accessory = std::dynamic_pointer_cast<UIButton>(holder->subviews().front());
     if (!accessory) {
+        auto holder = New<UIView>(kCenterAccessoryHolder);
+        holder->setBackgroundColor(UIColor::clearColor());
         accessory = std::make_shared<UIButton>(UIButtonTypeCustom);
         accessory->initWithFrame(kCenterAccessoryFrame);
         accessory->setEnabled(false);
-        cell->setAccessoryView(accessory);
+        holder->addSubview(accessory);
+        cell->setAccessoryView(holder);
     }
     accessory->setTag(kAccessoryTag + row);
 

@@ -8,6 +8,8 @@ using namespace platform;
 
 namespace {
 
+constexpr unsigned kBarTextColour = 0x595757;
+
 // The article page the pane was made with; the news centre fills its own.
 constexpr const char* kRightPaneTemplate =
     "<html><head><meta name=viewport content=width=320/></head><body>[-bodyInfo-]</body></html>";
@@ -56,6 +58,7 @@ void QMBUIInfoRightView::LoadPageInfo() {
         downButton->addTarget(this, &QMBUIInfoRightView::downPage, UIControlEventTouchUpInside);
         backButton = rightPaneButton("QMBUIZXbackButton.png");
         backButton->setTitle(kBackTitle, UIControlStateNormal);
+        backButton->setTitleColor(rightPaneRGB(kBarTextColour), UIControlStateNormal);
         backButton->setHidden(true);
         addSubview(navBar);
         addSubview(navImage);

@@ -95,6 +95,8 @@ void QMBUIZXCenterViewController::LoadLayoutMutilViews(int, int) {}
 
 void QMBUIZXCenterViewController::viewshow(UIInterfaceOrientation orientation) {
     const bool landscape = isPlainLandscape(orientation);
+    // Known from the start: contents going full screen take its size.
+    isViewHeng = landscape ? 1 : 0;
     const double h = landscape ? kLandscapeFull.size.height : kPortraitFull.size.height;
     leftView = New<QMBUIInfoLeftView>(CGRectMake(0, 0, kLeftWidth, h));
     centerView = New<QMBUIInfoCenterView>(CGRectMake(landscape ? kCentreX : 0, 0, kListWidth, h));

@@ -181,6 +181,16 @@ TEST_F(ZXPlainCentreTest, TheShownPageWalksFromTheMenuDownToTheFirstArticle) {
     EXPECT_EQ(page->centerView1->centerTableV->numberOfRowsInSection(0), 20) << "at least 20 list rows";
     EXPECT_FALSE(page->centerView1->isHidden());
     EXPECT_TRUE(page->rightView->isHidden()) << "landscape: the sub-column list takes the right";
+    platform::UITableView* list = page->centerView1->centerTableV.get();
+    list->layoutIfNeeded();
+    for (const int row : {0, 6, 7, 9}) {
+        platform::UITableViewCell* cell = list->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0));
+        ASSERT_NE(cell, nullptr) << row;
+        platform::UIView* accessory = cell->viewWithTag(QMBUIInfoCenterView::kAccessoryTag + row);
+        ASSERT_NE(accessory, nullptr) << row;
+        EXPECT_EQ(accessory->isHidden(), row >= 7) << "the accessory of row " << row;
+        EXPECT_EQ(cell->textLabel()->text().empty(), row >= 7) << row;
+    }
     if (engineRuns()) {
         EXPECT_TRUE(paneShows("上证指数收涨0.42%")) << "the article's body";
     }
@@ -360,6 +370,7 @@ TEST_F(ZXPlainCentreTest, OnlyWebAddressesOpenAsLinks) {
         EXPECT_EQ(page->rightView->sxButton, links[i].opens ? 1 : 0) << "links open full screen";
         if (links[i].opens) {
             EXPECT_TRUE(page->rightView->getSizeToFont());
+            EXPECT_EQ(plainFrameText(page->rightView->frame()), "0,0,1024,642") << "the landscape full screen";
             if (engineRuns()) {
                 EXPECT_TRUE(paneAt(links[i].address)) << paneURL();
             }
@@ -402,8 +413,11 @@ TEST_F(ZXPlainCentreTest, FilesShowThroughTheDownloaderAndPdfThroughOneFile) {
         ASSERT_TRUE(settlePlain());
         EXPECT_EQ(testsupport::readFile(pdfPath()), f.pdf);
         EXPECT_EQ(page->rightView->sxButton, 1) << "files open full screen";
-        if (f.pdf && !f.shown) {
-            EXPECT_EQ(QUrl(QString::fromStdString(paneURL())).toLocalFile().toStdString(), pdfPath());
+        if (f.pdf && !f.shown && engineRuns()) {
+            EXPECT_TRUE(testsupport::processEventsUntil(
+                [&] { return QUrl(QString::fromStdString(paneURL())).toLocalFile().toStdString() == pdfPath(); },
+                kPlainPaneSeconds))
+                << paneURL();
         } else if (f.shown && engineRuns()) {
             EXPECT_TRUE(paneShows(f.shown));
         }

@@ -12,7 +12,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from make_images import coverage, in_polygon  # noqa: E402
-from shell_images import GREY_BUTTON, back_button, box, gradient_rows, polyline, union  # noqa: E402
+from shell_images import box, gradient_rows, polyline, union  # noqa: E402
 
 BAR_TOP, BAR_BOTTOM = (226, 228, 232), (186, 189, 196)
 MARK = (70, 72, 80)
@@ -56,6 +56,11 @@ def corners(outward):
     return mark(width, height, union(*[polyline(line, 2.4) for line in lines]))
 
 
+def back_chevron():
+    """A chevron pointing left, beside the button's title."""
+    return mark(14, 44, polyline([(10, 15), (4, 22), (10, 29)], 2.6))
+
+
 def row(top, bottom, line):
     rows = gradient_rows(ROW_WIDTH, ROW_HEIGHT, top, bottom)
     rows[ROW_HEIGHT - 1] = [line + (255,)] * ROW_WIDTH
@@ -78,7 +83,7 @@ IMAGES = {
     "QMBUIZXdownButton.png": lambda: step_arrow(False),
     "QMBUIZXfdButton.png": lambda: corners(True),
     "QMBUIZXsxButton.png": lambda: corners(False),
-    "QMBUIZXbackButton.png": lambda: back_button(50, 44, GREY_BUTTON),
+    "QMBUIZXbackButton.png": back_chevron,
     "QMBReportHQTitle.png": lambda: row((52, 54, 60), (36, 38, 42), (20, 20, 24)),
     "QMBMenuSelect.png": menu_selected,
     "QMBZXCenterIndex.png": lambda: row((252, 252, 252), (238, 239, 241), (214, 215, 218)),
