@@ -10,6 +10,7 @@
 #include "settings/SettingsShellHooks.h"
 #include "news/NewsShellHooks.h"
 #include "news/QMBUITempInformationViewController.h"
+#include "news/QMBUIZXCenterViewController.h"
 #include "platform/QtRunLoop.h"
 #include "platform/RunLoop.h"
 #include "platform/TerminationSignals.h"
@@ -94,6 +95,8 @@ int main(int argc, char** argv) {
         // A start option for the news tab of web pages, which the bundled tab
         // profile does not choose (it asks for the edition's news centre).
         if (QApplication::arguments().contains("--web-info")) InstallWebInfoTab();
+        // And one for the plain news centre, which no page of the shell makes.
+        if (QApplication::arguments().contains("--plain-news")) InstallPlainNewsTab();
         VantleAppDelegate delegate;
         platform::WindowAlertPresenter alerts(delegate.window.get());
         platform::setAlertPresenter(&alerts);

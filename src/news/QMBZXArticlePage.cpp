@@ -49,6 +49,12 @@ constexpr std::string_view kArticleTemplate =
     "</body>\n"
     "</html>\n";
 
+// The plain news centre's page: the same three slots, no style sheet.
+constexpr std::string_view kPlainArticleTemplate =
+    "<html><head><meta name=viewport content=width=320/></head><body><h2 align=center><font color=#625857 "
+    "size=5>[-headInfo-]</font></h2><p><h3 align=center><font color=#159160160>[-timeInfo-]</font></h3><font "
+    "color=#898787 size=4>[-bodyInfo-]</font></body></html>";
+
 constexpr std::string_view kStyleSheetName = "style01.css";
 constexpr std::string_view kLogoName = "logo.gif";
 constexpr std::string_view kTitleMark = "标题:";  // seven bytes
@@ -58,7 +64,7 @@ constexpr const char* kBaseHost = "article";
 
 // Lays the values into the page in one pass over the page itself, so that
 // a value holding a slot's name is never filled in turn.
-std::string fillArticleTemplate(std::string_view head, std::string_view time, std::string_view body) {
+std::string fillTemplate(std::string_view page, std::string_view head, std::string_view time, std::string_view body) {
     struct Slot {
         std::string_view name;
         std::string_view value;
@@ -66,15 +72,15 @@ std::string fillArticleTemplate(std::string_view head, std::string_view time, st
     const Slot slots[] = {{"[-stypecss-]", kStyleSheetName}, {"[-headInfo-]", head}, {"[-timeInfo-]", time},
                           {"[-bodyInfo-]", body}};
     std::string out;
-    out.reserve(kArticleTemplate.size() + head.size() + time.size() + body.size());
+    out.reserve(page.size() + head.size() + time.size() + body.size());
     std::size_t pos = 0;
-    while (pos < kArticleTemplate.size()) {
-        const std::size_t open = kArticleTemplate.find("[-", pos);
+    while (pos < page.size()) {
+        const std::size_t open = page.find("[-", pos);
         if (open == std::string_view::npos) break;
-        out.append(kArticleTemplate.substr(pos, open - pos));
+        out.append(page.substr(pos, open - pos));
         const Slot* hit = nullptr;
         for (const Slot& slot : slots)
-            if (kArticleTemplate.substr(open, slot.name.size()) == slot.name) hit = &slot;
+            if (page.substr(open, slot.name.size()) == slot.name) hit = &slot;
         if (hit) {
             out.append(hit->value);
             pos = open + hit->name.size();
@@ -83,8 +89,12 @@ std::string fillArticleTemplate(std::string_view head, std::string_view time, st
             pos = open + 2;
         }
     }
-    out.append(kArticleTemplate.substr(std::min(pos, kArticleTemplate.size())));
+    out.append(page.substr(std::min(pos, page.size())));
     return out;
+}
+
+std::string fillArticleTemplate(std::string_view head, std::string_view time, std::string_view body) {
+    return fillTemplate(kArticleTemplate, head, time, body);
 }
 
 void replaceAll(std::string& text, std::string_view from, std::string_view to) {
@@ -104,6 +114,13 @@ std::string convertedBody(std::string_view body) {
     std::string out = QMBHtmlEscape(body);
     replaceAll(out, "\r\n", "<BR>");
     replaceAll(out, " ", "&nbsp;");
+    return out;
+}
+
+// Escaped first, so that only the line ends become markup.
+std::string escapedLines(std::string_view body, std::string_view lineBreak) {
+    std::string out = QMBHtmlEscape(body);
+    replaceAll(out, "\r\n", lineBreak);
     return out;
 }
 
@@ -153,6 +170,27 @@ std::optional<std::string> ArticlePageHTML(std::string_view text, const std::str
     if (e == std::string_view::npos || e == 0) return fillArticleTemplate({}, {}, QMBHtmlEscape(text));
     return fillArticleTemplate(QMBHtmlEscape(pageTitle), QMBHtmlEscape(timeBetween(text, s, e)),
                                convertedBody(text.substr(e + 1)));
+}
+
+std::optional<std::string> PlainArticlePageHTML(std::string_view text, const std::string* selectedTitle,
+                                                const std::string& pageTitle) {
+    const std::size_t e = text.find(')');
+    const std::size_t s = text.find('(');
+    const bool titled = e != std::string_view::npos && text.substr(e + 1, kTitleMark.size()) == kTitleMark;
+    if (titled) {
+        if (!selectedTitle) return std::nullopt;
+        std::string_view head = *selectedTitle;
+        if (head.substr(0, kBracket.size()) == kBracket) head = withoutLeadingChars(head, kDatePrefixChars);
+        // The body starts after the carriage return of the first line end.
+        const std::size_t c = text.find("\r\n");
+        const std::string_view body = c == std::string_view::npos ? text : text.substr(c + 1);
+        return fillTemplate(kPlainArticleTemplate, QMBHtmlEscape(head), QMBHtmlEscape(timeBetween(text, s, e)),
+                            escapedLines(body, "</p><p>"));
+    }
+    if (e == std::string_view::npos || e == 0)
+        return fillTemplate(kPlainArticleTemplate, {}, {}, QMBHtmlEscape(text));
+    return fillTemplate(kPlainArticleTemplate, QMBHtmlEscape(pageTitle), QMBHtmlEscape(timeBetween(text, s, e)),
+                        escapedLines(text.substr(e + 1), "<BR>"));
 }
 
 std::string ArticleBaseURL() {

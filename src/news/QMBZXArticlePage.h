@@ -1,5 +1,5 @@
 #pragma once
-// The article text page of the edition news centre: the text of an article
+// The article text pages of the news centres: the text of an article
 // reply laid into the built-in page, and the folder the page is loaded from.
 #include <optional>
 #include <string>
@@ -18,6 +18,14 @@ std::string ReplyGridText(const QMBCJyDataParse& reply);
 // Everything taken from T and the titles enters the page HTML-escaped.
 std::optional<std::string> ArticlePageHTML(std::string_view text, const std::string* selectedTitle,
                                            const std::string& pageTitle);
+
+// The plain news centre's article page for the text T, the same three cases
+// in a page of its own: the "标题:" body has its lines joined by "</p><p>",
+// the timed body by "<BR>", the untimed body stays as it is. Everything
+// taken from T and the titles enters the page HTML-escaped, before the line
+// ends become markup.
+std::optional<std::string> PlainArticlePageHTML(std::string_view text, const std::string* selectedTitle,
+                                                const std::string& pageTitle);
 
 // The base address the page is loaded with, ending in "/": under it the application's own URL scheme
 // serves the bundle's "style01.css" and "logo.gif" and nothing else (the content pane's pages may not
