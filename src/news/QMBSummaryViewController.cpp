@@ -6,10 +6,10 @@
 
 namespace {
 
-constexpr double kTextWidth = 540;
-constexpr double kTextHeight = 600;
-constexpr double kBarHeight = 44;
-constexpr double kTextFont = 18;
+constexpr double kSummaryWidth = 540;
+constexpr double kSummaryHeight = 600;
+constexpr double kSummaryBarHeight = 44;
+constexpr double kSummaryFont = 18;
 
 }  // namespace
 
@@ -23,11 +23,11 @@ void QMBSummaryViewController::viewDidLoad() {
 void QMBSummaryViewController::setText(const std::string& text) {
     if (!textView) {
         textView = platform::New<platform::UITextView>(
-            CGRectMake(0, IsOSOver7() ? kBarHeight : 0, kTextWidth, kTextHeight));
+            CGRectMake(0, IsOSOver7() ? kSummaryBarHeight : 0, kSummaryWidth, kSummaryHeight));
         view()->addSubview(textView);
     }
     textView->setText(text);
-    textView->setFont(platform::UIFont::systemFontOfSize(kTextFont));
+    textView->setFont(platform::UIFont::systemFontOfSize(kSummaryFont));
     textView->setDelegate(this);
 }
 

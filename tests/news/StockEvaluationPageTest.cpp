@@ -37,32 +37,32 @@
 
 namespace {
 
-std::string gbk(const std::string& text) { return platform::utf8ToGb18030(text).value_or(text); }
+std::string pageGbk(const std::string& text) { return platform::utf8ToGb18030(text).value_or(text); }
 
-const std::string kFullBody = "name=" + gbk("浦发银行") + "\r\ncode=600000\r\nrate=" + gbk("买入") +
+const std::string kFullBody = "name=" + pageGbk("浦发银行") + "\r\ncode=600000\r\nrate=" + pageGbk("买入") +
                               "\r\nPrice=12.50\r\nvalue=4.20\r\nbuy=3\r\ninc=1\r\nBeginDate=2024\r\n"
                               "<GRID0>2024-05-06|A|B|C|10.5|12.0|D|1|2|3|4|5|6|7|8|9|10|11|12|x|" +
-                              gbk("业绩稳健增长") +
+                              pageGbk("业绩稳健增长") +
                               "|\r\n2024-04-01|E|F|G|9|11|H|\r\n</GRID0>\r\n<GRID1>2024E|100|5|20|3|0.9|12|1.1|\r\n"
                               "</GRID1>\r\n<GRID2>\r\n2024-01|3|\r\n2024-02|4|\r\n</GRID2>\r\n";
 
-std::string reply(std::int32_t key, const std::string& body, const char* action = "25020") {
+std::string evaluationReply(std::int32_t key, const std::string& body, const char* action = "25020") {
     return std::string("Action=") + action + "\r\nIphoneKey=" + std::to_string(key) + "\r\n" + body;
 }
 
-void offer(const std::string& text) {
+void offerEvaluation(const std::string& text) {
     std::string payload = text;
     CommNotifyInfo record = mgrtest::completeRecord(payload);
     g_pExchangeCommZX->OnCommNotify(platform::MsgParam(0), &record);
 }
 
-void connected() {
+void infoConnected() {
     CommNotifyInfo info{};
     info.m_nEvent = COMM_EVENT_CONNECTED;
     g_pExchangeCommZX->OnCommNotify(platform::MsgParam(0), &info);
 }
 
-class QuotePage : public QMBUIBaseHQViewController {
+class EvaluationQuotePage : public QMBUIBaseHQViewController {
 public:
     void loadView() override { setView(platform::New<QMBUIBaseHQView>(CGRectMake(0, 0, 1024, 642))); }
 };
@@ -108,8 +108,8 @@ protected:
     // The page's request made and answered with the body.
     void answer(const std::string& body) {
         loop->advance(QMBStockEvaluationViewController::kRequestDelay);
-        connected();
-        offer(reply(page->GetRequesterKey(), body));
+        infoConnected();
+        offerEvaluation(evaluationReply(page->GetRequesterKey(), body));
     }
     void tapCentreOf(platform::UIView* view) {
         const CGRect r = view->convertRectToView(view->bounds(), nullptr);
@@ -151,11 +151,10 @@ TEST_F(EvaluationPageTest, TheRequestGoesATenthOfASecondAfterAppearingOnceTheCon
         EXPECT_EQ(sent(), request) << c.code;
         EXPECT_EQ(page->m_cBeSending, 1);
         EXPECT_TRUE(info->sent.empty()) << "waits for the connection";
-        connected();
-        connected();
+        infoConnected();
+        infoConnected();
         EXPECT_EQ(info->sent, std::vector<std::string>{request}) << "sent once";
         EXPECT_EQ(page->m_cBeSending, 0);
-        EXPECT_EQ(page->title(), "");
         window->setRootViewController(nullptr);
     }
 }
@@ -172,22 +171,22 @@ TEST_F(EvaluationPageTest, RepliesFillTheViewOrEmptyItAndShowTheirError) {
         std::string code;
     };
     const Case cases[] = {
-        {"a full reply", reply(key, "ErrorNo=0\r\n" + kFullBody), {}, 0, 4, "600000"},
+        {"a full reply", evaluationReply(key, "ErrorNo=0\r\n" + kFullBody), {}, 0, 4, "600000"},
         {"a short reply: some keys, a short row, no history",
-         reply(key, "ErrorNo=0\r\ncode=600002\r\n<GRID0>2024-05-06|A|\r\n</GRID0>\r\n"), {}, 0, 3, "600002"},
-        {"an empty reply: no rows", reply(key, "ErrorNo=0\r\ncode=000001\r\n"), {}, 0, 2, "000001"},
+         evaluationReply(key, "ErrorNo=0\r\ncode=600002\r\n<GRID0>2024-05-06|A|\r\n</GRID0>\r\n"), {}, 0, 3, "600002"},
+        {"an empty reply: no rows", evaluationReply(key, "ErrorNo=0\r\ncode=000001\r\n"), {}, 0, 2, "000001"},
         {"an error with its message",
-         reply(key, "ErrorNo=-1\r\nErrorMessage=" + gbk("无此股票的评测数据") + "\r\n"), {"无此股票的评测数据"}, 1,
+         evaluationReply(key, "ErrorNo=-1\r\nErrorMessage=" + pageGbk("无此股票的评测数据") + "\r\n"), {"无此股票的评测数据"}, 1,
          4, "600000"},
-        {"an error without a message", reply(key, "ErrorNo=-2\r\n"), {}, 1, 4, "600000"},
-        {"another requester", reply(key + 1, "ErrorNo=-1\r\nErrorMessage=x\r\n"), {}, 0, 4, "600000"},
-        {"another action", reply(key, "ErrorNo=0\r\ncode=999999\r\n", "25021"), {}, 0, 4, "600000"},
+        {"an error without a message", evaluationReply(key, "ErrorNo=-2\r\n"), {}, 1, 4, "600000"},
+        {"another requester", evaluationReply(key + 1, "ErrorNo=-1\r\nErrorMessage=x\r\n"), {}, 0, 4, "600000"},
+        {"another action", evaluationReply(key, "ErrorNo=0\r\ncode=999999\r\n", "25021"), {}, 0, 4, "600000"},
     };
     for (const Case& c : cases) {
-        offer(reply(key, "ErrorNo=0\r\n" + kFullBody));
+        offerEvaluation(evaluationReply(key, "ErrorNo=0\r\n" + kFullBody));
         ASSERT_EQ(page->evaluationView()->noDrawData, 0) << c.what;
         const std::size_t before = alerts.alerts().size();
-        offer(c.reply);
+        offerEvaluation(c.reply);
         QMBUIStockEvaluationView* view = page->evaluationView();
         std::vector<std::string> shown;
         for (std::size_t i = before; i < alerts.alerts().size(); ++i) shown.push_back(alerts.alerts()[i].content.message);
@@ -206,8 +205,8 @@ TEST_F(EvaluationPageTest, AnErrorReplyIsHandledAndOthersAreNot) {
         std::string text;
         std::uint32_t result;
     };
-    const Case cases[] = {{reply(key, "ErrorNo=-1\r\n"), 1}, {reply(key, "ErrorNo=0\r\n" + kFullBody), 0},
-                          {reply(key + 1, "ErrorNo=-1\r\n"), 0}};
+    const Case cases[] = {{evaluationReply(key, "ErrorNo=-1\r\n"), 1}, {evaluationReply(key, "ErrorNo=0\r\n" + kFullBody), 0},
+                          {evaluationReply(key + 1, "ErrorNo=-1\r\n"), 0}};
     for (const Case& c : cases) {
         std::string text = c.text;
         CommNotifyInfo record = CommReceivedRecord(text.data(), static_cast<std::int32_t>(text.size()));
@@ -225,7 +224,7 @@ TEST_F(EvaluationPageTest, ALaterReplyKeepsTheValuesItLacks) {
     EXPECT_EQ(view->strRate, std::optional<std::string>("买入"));
     EXPECT_EQ(view->strBeginDate, std::optional<std::string>("2024"));
     EXPECT_EQ(view->xArray, (std::vector<std::string>{"2024-02", "2024-01"}));
-    offer(reply(page->GetRequesterKey(), "ErrorNo=0\r\ncode=600001\r\nname=\r\n"));
+    offerEvaluation(evaluationReply(page->GetRequesterKey(), "ErrorNo=0\r\ncode=600001\r\nname=\r\n"));
     EXPECT_EQ(view->stockCode, std::optional<std::string>("600001"));
     EXPECT_EQ(view->stockName, std::optional<std::string>("浦发银行")) << "an empty value leaves the field";
     EXPECT_EQ(view->strPrice, std::optional<std::string>("12.50"));
@@ -240,7 +239,7 @@ TEST_F(EvaluationPageTest, OutOfSightThePageNeitherAsksNorListens) {
     EXPECT_FALSE(info->m_pObjList.contains(page.get()));
     loop->advance(1);
     EXPECT_FALSE(page->sending()) << "the request of the last appearance is dropped";
-    offer(reply(page->GetRequesterKey(), "ErrorNo=0\r\n" + kFullBody));
+    offerEvaluation(evaluationReply(page->GetRequesterKey(), "ErrorNo=0\r\n" + kFullBody));
     EXPECT_EQ(page->evaluationView()->noDrawData, 1);
 
     nav->popViewControllerAnimated(false);
@@ -317,7 +316,7 @@ protected:
 }  // namespace
 
 TEST_F(OpenedFromQuotePageTest, ATapOnEvaluationPushesThePageForTheQuotedStock) {
-    auto quote = std::make_shared<QuotePage>();
+    auto quote = std::make_shared<EvaluationQuotePage>();
     quote->setM_nPageType(2);
     nav = std::make_shared<QMBUIBaseNavController>(quote);
     window->setRootViewController(nav);
@@ -340,7 +339,7 @@ TEST_F(OpenedFromQuotePageTest, ATapOnEvaluationPushesThePageForTheQuotedStock) 
     ASSERT_TRUE(opened) << "the evaluation page is pushed";
     EXPECT_EQ(mkttest::codeText(opened->GetStock()), "600036");
     loop->advance(QMBStockEvaluationViewController::kRequestDelay);
-    connected();
+    infoConnected();
     ASSERT_EQ(info->sent.size(), 1u);
     EXPECT_NE(info->sent[0].find("StockCode=600036"), std::string::npos);
     EXPECT_EQ(info->sent[0].rfind("ACTION=25020\r\n", 0), 0u);

@@ -26,11 +26,11 @@ namespace {
 constexpr double kLandscapeWidth = 1024, kLandscapeHeight = 700;
 constexpr double kPortraitWidth = 768, kPortraitHeight = 900;
 
-std::string gbk(const std::string& text) { return platform::utf8ToGb18030(text).value_or(text); }
+std::string viewGbk(const std::string& text) { return platform::utf8ToGb18030(text).value_or(text); }
 
 // A 25020 reply of the keys, GRID0 rows, GRID1 rows and history text.
 struct ReplyParts {
-    std::string keys = "name=" + gbk("浦发银行") + "\r\ncode=600000\r\nrate=" + gbk("买入") +
+    std::string keys = "name=" + viewGbk("浦发银行") + "\r\ncode=600000\r\nrate=" + viewGbk("买入") +
                        "\r\nPrice=12.50\r\nvalue=4.20\r\nbuy=3\r\ninc=1\r\nneutral=0\r\nreduce=0\r\nsell=0\r\n"
                        "none=0\r\nBeginDate=2024\r\n";
     std::vector<std::string> grid0;
@@ -48,7 +48,7 @@ std::string replyText(const ReplyParts& parts) {
     return text;
 }
 
-std::unique_ptr<QMBCJyDataParse> parse(std::string text) {
+std::unique_ptr<QMBCJyDataParse> parseEvaluation(std::string text) {
     auto reply = std::make_unique<QMBCJyDataParse>();
     CommNotifyInfo info = CommReceivedRecord(text.data(), static_cast<std::int32_t>(text.size()));
     reply->NewExecute(&info);
@@ -57,7 +57,7 @@ std::unique_ptr<QMBCJyDataParse> parse(std::string text) {
 
 std::shared_ptr<QMBUIStockEvaluationView> viewWith(const ReplyParts& parts, double w, double h) {
     auto view = platform::New<QMBUIStockEvaluationView>(CGRectMake(0, 0, w, h));
-    const auto reply = parse(replyText(parts));
+    const auto reply = parseEvaluation(replyText(parts));
     view->setDataSource(reply.get());
     view->parseReceivedData(reply.get());
     view->CreateGridData(reply.get());
@@ -284,9 +284,9 @@ TEST(StockEvaluationViewTest, AnEmptyViewDrawsNothingAndAnErrorEmptiesIt) {
 namespace {
 
 std::string reportRow(int cells, const std::string& target = "10.5", const std::string& summary = "摘要") {
-    std::vector<std::string> values = {"2024-05-06", gbk("华信证券"), gbk("张三"), gbk("买入"), target, "12.0",
-                                       gbk("增持"), "0.91", "1.02", "1.15", "6.1", "5.5", "4.9", "100", "110", "120",
-                                       "50", "55", "60", "x", gbk(summary)};
+    std::vector<std::string> values = {"2024-05-06", viewGbk("华信证券"), viewGbk("张三"), viewGbk("买入"), target, "12.0",
+                                       viewGbk("增持"), "0.91", "1.02", "1.15", "6.1", "5.5", "4.9", "100", "110", "120",
+                                       "50", "55", "60", "x", viewGbk(summary)};
     std::string row;
     for (int c = 0; c < cells; ++c) row += values[static_cast<std::size_t>(c)] + "|";
     return row;
@@ -348,7 +348,7 @@ TEST(StockEvaluationViewTest, ANewReplyReplacesTheDetailTable) {
     EXPECT_EQ(view->m_nRowCount, 5);
 
     parts.grid0 = {reportRow(20)};
-    const auto next = parse(replyText(parts));
+    const auto next = parseEvaluation(replyText(parts));
     view->setDataSource(next.get());
     view->parseReceivedData(next.get());
     view->CreateGridData(next.get());
