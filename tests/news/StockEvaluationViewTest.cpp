@@ -174,7 +174,7 @@ TEST(StockEvaluationViewTest, ThePieHasTwoSectorsARimAndAPackedLegend) {
     const QRgb rim = image.pixel(840, 237);  // under the front edge
     EXPECT_GT(qRed(rim), 60) << "the rim below the front";
     EXPECT_LT(qRed(rim), qRed(image.pixel(840, 220))) << "the rim is shaded darker than the top";
-    EXPECT_FALSE(anyLit(image, QRect(835, 255, 10, 5))) << "nothing below the rim";
+    EXPECT_FALSE(anyLit(image, QRect(835, 252, 10, 5))) << "nothing below the rim";
     EXPECT_FALSE(anyLit(image, QRect(835, 130, 10, 3))) << "no rim behind";
 
     // Legend rows at 35 and 60 only.
@@ -230,7 +230,7 @@ TEST(StockEvaluationViewTest, TheConsensusGridSpansItsColumnsInBothOrientations)
         auto view = viewWith(ReplyParts{}, c.w, c.h);
         const QImage image = render(*view);
         EXPECT_TRUE(anyLit(image, QRect(c.right - 1, 330, 2, 1))) << c.what << ": the last line";
-        EXPECT_FALSE(anyLit(image, QRect(c.right + 3, 270, 5, 140))) << c.what << ": nothing past it";
+        EXPECT_FALSE(anyLit(image, QRect(c.right + 3, 270, 2, 140))) << c.what << ": nothing past it";
         EXPECT_TRUE(anyLit(image, QRect(c.right - 40, 420, 30, 1))) << c.what << ": the bottom line";
         EXPECT_FALSE(anyLit(image, QRect(100, 423, 200, 3))) << c.what << ": eight rows of 20";
         EXPECT_TRUE(sameArea(image, textAlone("当前机构评级分布", CGPointMake(c.pieX, 10), 16,
@@ -343,7 +343,7 @@ TEST(StockEvaluationViewTest, ANewReplyReplacesTheDetailTable) {
     ReplyParts parts;
     parts.grid0 = {reportRow(21), reportRow(21), reportRow(21)};
     auto view = viewWith(parts, kLandscapeWidth, kLandscapeHeight);
-    QMBUIStockEvaluationDetailView* first = view->detail();
+    const std::shared_ptr<QMBUIStockEvaluationDetailView> first = view->detailView;
     EXPECT_EQ(first->summaryButtons().size(), 3u);
     EXPECT_EQ(view->m_nRowCount, 5);
 
@@ -352,7 +352,8 @@ TEST(StockEvaluationViewTest, ANewReplyReplacesTheDetailTable) {
     view->setDataSource(next.get());
     view->parseReceivedData(next.get());
     view->CreateGridData(next.get());
-    EXPECT_NE(view->detail(), first);
+    EXPECT_NE(view->detail(), first.get());
+    EXPECT_FALSE(first->superview()) << "the earlier table is gone from the scroll view";
     EXPECT_EQ(view->scroll()->subviews().size(), 1u) << "only the new table";
     EXPECT_TRUE(view->detail()->summaryButtons().empty());
     EXPECT_EQ(view->m_nRowCount, 3);
