@@ -697,11 +697,18 @@ TEST(GraphicsContextTest, AnArcWithoutACurrentPointStartsAtItsOwnStart) {
     QImage image = blackImage(40, 40);
     {
         CGContext ctx(image);
+        ctx.setStrokeColor(kRed);
+        ctx.setLineWidth(3);
         ctx.addArc(20, 20, 10, 0, 1, 0);
         ASSERT_TRUE(ctx.currentPoint());
-        EXPECT_NEAR(ctx.currentPoint()->x, 20 + 10 * std::cos(1.0), 1e-6);
-        EXPECT_NEAR(ctx.currentPoint()->y, 20 + 10 * std::sin(1.0), 1e-6);
+        // The current point is the arc's end (the curve is an approximation).
+        EXPECT_NEAR(ctx.currentPoint()->x, 20 + 10 * std::cos(1.0), 0.01);
+        EXPECT_NEAR(ctx.currentPoint()->y, 20 + 10 * std::sin(1.0), 0.01);
+        ctx.strokePath();
     }
+    EXPECT_PIXEL(image, 30, 21, 0xFFFF0000);  // on the arc near its start
+    EXPECT_PIXEL(image, 5, 5, kBlack);        // no line from the origin
+    EXPECT_PIXEL(image, 15, 10, kBlack);
 }
 
 TEST(GraphicsContextTest, ScalingLastsUntilTheStateIsRestored) {

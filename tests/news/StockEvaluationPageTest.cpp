@@ -344,3 +344,30 @@ TEST_F(OpenedFromQuotePageTest, ATapOnEvaluationPushesThePageForTheQuotedStock) 
     EXPECT_NE(info->sent[0].find("StockCode=600036"), std::string::npos);
     EXPECT_EQ(info->sent[0].rfind("ACTION=25020\r\n", 0), 0u);
 }
+
+// A refused or closed information connection brings no reply: the page keeps
+// what it shows, shows no alert, and its request goes once the connection is up.
+TEST_F(EvaluationPageTest, AFailedOrClosedConnectionLeavesThePageAsItIs) {
+    struct Case {
+        const char* what;
+        std::int32_t event;
+    };
+    const Case cases[] = {{"refused", COMM_EVENT_CONNECT_FAILED}, {"closed", COMM_EVENT_CLOSED}};
+    for (const Case& c : cases) {
+        info->sent.clear();
+        show("600000");
+        answer("ErrorNo=0\r\n" + kFullBody);
+        ASSERT_EQ(page->evaluationView()->noDrawData, 0) << c.what;
+        const std::size_t alertsBefore = alerts.alerts().size();
+        page->MakeStrData();
+        CommNotifyInfo down{};
+        down.m_nEvent = c.event;
+        g_pExchangeCommZX->OnCommNotify(platform::MsgParam(0), &down);
+        EXPECT_EQ(page->evaluationView()->noDrawData, 0) << c.what;
+        EXPECT_EQ(alerts.alerts().size(), alertsBefore) << c.what;
+        infoConnected();
+        ASSERT_EQ(info->sent.size(), 2u) << c.what;
+        EXPECT_EQ(info->sent[1].rfind("ACTION=25020\r\n", 0), 0u) << c.what;
+        window->setRootViewController(nullptr);
+    }
+}
