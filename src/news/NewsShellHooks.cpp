@@ -4,6 +4,7 @@
 #include "news/QMBUIScrollerNews.h"
 #include "news/QMBJumpToZXZhongXin.h"
 #include "news/QMBUIInformationViewController.h"
+#include "news/QMBStockEvaluationViewController.h"
 #include "news/QMBUITempInformationViewController.h"
 #include "news/QMBVQPLSPViewController.h"
 #include "news/QMBVQPLZXCenterViewController.h"
@@ -15,6 +16,7 @@
 void InstallNewsShellHooks() {
     auto& hooks = GetShellHooks();
     hooks.resetGlobals.push_back(ResetZXMapGlobals);
+    InstallStockEvaluationPage();
     hooks.makeTabPage[pageid::kVideo] = [](const QMBPageInfoItem&) { return std::make_shared<QMBVQPLSPViewController>(); };
     // The tab profile's reserve text "1" asks for the edition's news centre.
     hooks.makeTabPage[pageid::kNews] = [](const QMBPageInfoItem& item) -> ShellPage {

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -655,6 +656,111 @@ TEST(GraphicsContextTest, KeptPicturesAndTextsDrawTheSamePixelsEveryTime) {
             EXPECT_TRUE(image == expected) << "paint " << paint;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Angles grow clockwise on screen (towards +y); clockwise 1 runs the other way.
+TEST(GraphicsContextTest, ArcsRunTheAskedWayFromTheCurrentPoint) {
+    struct Case {
+        const char* name;
+        double start, end;
+        int clockwise;
+        bool below, above;  // filled below or above the centre
+    };
+    const double pi = 3.14159265358979;
+    const Case cases[] = {
+        {"0 to pi, angles growing: the lower half", 0, pi, 0, true, false},
+        {"0 to pi the other way: the upper half", 0, pi, 1, false, true},
+        {"pi to 0 growing wraps over the upper half", pi, 0, 0, false, true},
+        {"a full turn", 0, 6.283, 0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image = blackImage(40, 40);
+        {
+            CGContext ctx(image);
+            ctx.setFillColor(kRed);
+            ctx.moveToPoint(20, 20);
+            ctx.addArc(20, 20, 15, c.start, c.end, c.clockwise);
+            ctx.closePath();
+            ctx.fillPath();
+        }
+        EXPECT_EQ(image.pixel(20, 30) == 0xFFFF0000, c.below);
+        EXPECT_EQ(image.pixel(20, 10) == 0xFFFF0000, c.above);
+    }
+}
+
+TEST(GraphicsContextTest, AnArcWithoutACurrentPointStartsAtItsOwnStart) {
+    QImage image = blackImage(40, 40);
+    {
+        CGContext ctx(image);
+        ctx.setStrokeColor(kRed);
+        ctx.setLineWidth(3);
+        ctx.addArc(20, 20, 10, 0, 1, 0);
+        ASSERT_TRUE(ctx.currentPoint());
+        // The current point is the arc's end (the curve is an approximation).
+        EXPECT_NEAR(ctx.currentPoint()->x, 20 + 10 * std::cos(1.0), 0.01);
+        EXPECT_NEAR(ctx.currentPoint()->y, 20 + 10 * std::sin(1.0), 0.01);
+        ctx.strokePath();
+    }
+    EXPECT_PIXEL(image, 30, 21, 0xFFFF0000);  // on the arc near its start
+    EXPECT_PIXEL(image, 5, 5, kBlack);        // no line from the origin
+    EXPECT_PIXEL(image, 15, 10, kBlack);
+}
+
+TEST(GraphicsContextTest, ScalingLastsUntilTheStateIsRestored) {
+    QImage image = blackImage(40, 40);
+    {
+        CGContext ctx(image);
+        ctx.setFillColor(kGreen);
+        ctx.saveGState();
+        ctx.scaleCTM(1, 0.5);
+        ctx.fillRect(CGRectMake(0, 0, 10, 40));  // 20 high on the image
+        ctx.restoreGState();
+        ctx.fillRect(CGRectMake(20, 0, 10, 40));
+    }
+    EXPECT_PIXEL(image, 5, 15, 0xFF00FF00);
+    EXPECT_PIXEL(image, 5, 25, kBlack);
+    EXPECT_PIXEL(image, 25, 35, 0xFF00FF00);
+}
+
+TEST(GraphicsContextTest, ARadialGradientFillsItsCircleAndNothingOutside) {
+    struct Case {
+        const char* name;
+        int options;
+        bool outside;
+    };
+    const Case cases[] = {{"no extension", 0, false},
+                          {"drawn past the end", platform::kCGGradientDrawsAfterEndLocation, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image = blackImage(60, 60);
+        {
+            CGContext ctx(image);
+            ctx.drawRadialGradient({{kRed, kBlue}, {0.0, 1.0}}, CGPointMake(30, 30), 0, CGPointMake(30, 30), 20,
+                                   c.options);
+        }
+        const QRgb centre = image.pixel(30, 30);
+        EXPECT_GT(qRed(centre), 240);
+        const QRgb rim = image.pixel(30, 48);
+        EXPECT_GT(qBlue(rim), qRed(rim));
+        EXPECT_EQ(image.pixel(2, 2) != kBlack, c.outside);
+    }
+}
+
+TEST(GraphicsContextTest, ARadialGradientUnderAScaleIsAnEllipse) {
+    QImage image = blackImage(60, 60);
+    {
+        CGContext ctx(image);
+        ctx.scaleCTM(1, 0.5);
+        ctx.drawRadialGradient({{kRed, kRed}, {0.0, 1.0}}, CGPointMake(30, 60), 0, CGPointMake(30, 60), 20, 0);
+    }
+    EXPECT_PIXEL(image, 45, 30, 0xFFFF0000);  // 15 right: inside the 20 radius
+    EXPECT_PIXEL(image, 30, 45, kBlack);      // 15 down is 30 in the scaled space: outside
+    EXPECT_PIXEL(image, 30, 38, 0xFFFF0000);
 }
 
 }  // namespace

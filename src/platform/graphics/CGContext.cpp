@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QLinearGradient>
+#include <QRadialGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <unordered_map>
 
 namespace platform {
@@ -448,6 +450,8 @@ void CGContext::restoreGState() {
     m_impl->saved.pop_back();
 }
 
+void CGContext::scaleCTM(double sx, double sy) { m_impl->painter.scale(sx, sy); }
+
 void CGContext::setLineWidth(double width) { m_impl->state.lineWidth = width; }
 void CGContext::setLineCap(CGLineCap cap) { m_impl->state.cap = cap; }
 void CGContext::setLineJoin(CGLineJoin join) { m_impl->state.join = join; }
@@ -506,6 +510,30 @@ void CGContext::addRoundedRect(CGRect rect, double radius) {
 
 void CGContext::addEllipseInRect(CGRect rect) {
     m_impl->path.addEllipse(toQRect(rect));
+    m_impl->hasCurrentPoint = true;
+    m_impl->currentPoint = m_impl->path.currentPosition();
+}
+
+void CGContext::addArc(double x, double y, double radius, double startAngle, double endAngle, int clockwise) {
+    constexpr double kTurn = 2.0 * std::numbers::pi;
+    const double r = std::abs(radius);
+    double sweep = endAngle - startAngle;
+    // As the platform does: the arc runs the asked way, at most one turn.
+    if (clockwise == 0) {
+        if (sweep < 0) sweep = std::fmod(sweep, kTurn) + kTurn;
+        sweep = std::min(sweep, kTurn);
+    } else {
+        if (sweep > 0) sweep = std::fmod(sweep, kTurn) - kTurn;
+        sweep = std::max(sweep, -kTurn);
+    }
+    const QPointF start(x + r * std::cos(startAngle), y + r * std::sin(startAngle));
+    if (m_impl->hasCurrentPoint)
+        m_impl->path.lineTo(start);
+    else
+        m_impl->path.moveTo(start);
+    // Qt's angles are degrees growing counter-clockwise on screen.
+    constexpr double kDegrees = 180.0 / std::numbers::pi;
+    m_impl->path.arcTo(QRectF(x - r, y - r, 2 * r, 2 * r), -startAngle * kDegrees, -sweep * kDegrees);
     m_impl->hasCurrentPoint = true;
     m_impl->currentPoint = m_impl->path.currentPosition();
 }
@@ -628,6 +656,38 @@ void CGContext::drawLinearGradient(const CGGradient& gradient, CGPoint start, CG
     };
     if (!(options & kCGGradientDrawsBeforeStartLocation)) region = region.intersected(halfPlane(a, along));
     if (!(options & kCGGradientDrawsAfterEndLocation)) region = region.intersected(halfPlane(b, -along));
+    m_impl->prepare();
+    m_impl->painter.fillPath(region, QBrush(g));
+}
+
+void CGContext::drawRadialGradient(const CGGradient& gradient, CGPoint startCenter, double startRadius,
+                                   CGPoint endCenter, double endRadius, int options) {
+    if (gradient.colors.empty() || endRadius <= 0) return;
+    QRadialGradient g(QPointF(endCenter.x, endCenter.y), endRadius, QPointF(startCenter.x, startCenter.y),
+                      std::max(0.0, startRadius));
+    g.setSpread(QGradient::PadSpread);
+    const size_t n = gradient.colors.size();
+    for (size_t i = 0; i < n; ++i) {
+        const double at = i < gradient.locations.size() ? gradient.locations[i]
+                          : n > 1                        ? static_cast<double>(i) / static_cast<double>(n - 1)
+                                                         : 0.0;
+        g.setColorAt(std::clamp(at, 0.0, 1.0), graphics::toQColor(gradient.colors[i]));
+    }
+    if (n == 1) g.setColorAt(1.0, graphics::toQColor(gradient.colors[0]));
+
+    // The drawing area in the current (possibly scaled) user space.
+    QPainterPath region;
+    region.addRect(m_impl->painter.transform().inverted().mapRect(toQRect(bounds())));
+    if (!(options & kCGGradientDrawsAfterEndLocation)) {
+        QPainterPath outer;
+        outer.addEllipse(QPointF(endCenter.x, endCenter.y), endRadius, endRadius);
+        region = region.intersected(outer);
+    }
+    if (!(options & kCGGradientDrawsBeforeStartLocation) && startRadius > 0) {
+        QPainterPath inner;
+        inner.addEllipse(QPointF(startCenter.x, startCenter.y), startRadius, startRadius);
+        region = region.subtracted(inner);
+    }
     m_impl->prepare();
     m_impl->painter.fillPath(region, QBrush(g));
 }

@@ -108,6 +108,10 @@ public:
     void saveGState();
     void restoreGState();  // ignored without a matching save
 
+    // Scales later drawing about the origin; part of the saved state. A path
+    // is drawn under the transform in force when it is drawn.
+    void scaleCTM(double sx, double sy);
+
     void setLineWidth(double width);
     void setLineCap(CGLineCap cap);
     void setLineJoin(CGLineJoin join);
@@ -135,6 +139,10 @@ public:
     void addRect(CGRect rect);
     void addRoundedRect(CGRect rect, double radius);
     void addEllipseInRect(CGRect rect);
+    // An arc of the circle around (x, y). Angles are radians from the +x axis
+    // towards +y (clockwise on screen); clockwise 0 runs the way the angles
+    // grow, 1 the other way. A line joins the current point to the arc's start.
+    void addArc(double x, double y, double radius, double startAngle, double endAngle, int clockwise);
     void closePath();
     bool isPathEmpty() const;
     std::optional<CGPoint> currentPoint() const;
@@ -153,6 +161,11 @@ public:
 
     // Paints the gradient along start -> end over the clip area.
     void drawLinearGradient(const CGGradient& gradient, CGPoint start, CGPoint end, int options);
+    // Paints the gradient from the start circle out to the end circle. Without
+    // the option bits nothing is painted inside the start circle (before) or
+    // outside the end circle (after).
+    void drawRadialGradient(const CGGradient& gradient, CGPoint startCenter, double startRadius, CGPoint endCenter,
+                            double endRadius, int options);
 
     // Clipping narrows until the state is restored.
     void clipToRect(CGRect rect);
