@@ -15,6 +15,8 @@ constexpr const char* kSPAlertTitle = "提示";
 constexpr const char* kSPAlertButton = "好";
 constexpr double kSPPlayerInsetX = 13;
 constexpr double kSPPlayerInsetY = 14;
+constexpr double kSPFallbackFrameWidth = 512;
+constexpr double kSPFallbackFrameHeight = 384;
 
 UIColor spPaneRGB(unsigned rgb) {
     return UIColor::colorWithRed(((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, 1);
@@ -63,7 +65,8 @@ void QMBUIVQPLSPRightView::setFrame(CGRect frame) {
 
     if (!pBakImageView) {
         auto image = UIImage::imageNamed("视频边框1.png");
-        const CGSize size = image ? image->size() : CGSizeMake(0, 0);
+        // Without its picture the frame keeps the film a place of its own size.
+        const CGSize size = image ? image->size() : CGSizeMake(kSPFallbackFrameWidth, kSPFallbackFrameHeight);
         pBakImageView = New<UIImageView>(CGRectMake(0, 0, size.width, size.height));
         pBakImageView->setImage(image);
     }

@@ -397,7 +397,10 @@ void QMBVQPLSPViewController::OnLoadFileInSPView(const QMBCHqDataBuffer* fileDat
     const QMBImforItemArray asked{owner};
     const auto path = managerLoadFile->getLocalFileName(&asked, 0, kVideoFormat);
     if (!path) return;
-    const std::string_view bytes = fileData ? QMBBufferText(*fileData) : std::string_view();
+    // Every byte: films hold zeros.
+    const std::string_view bytes = fileData && fileData->IsValid()
+                                       ? std::string_view(fileData->data(), static_cast<std::size_t>(fileData->size()))
+                                       : std::string_view();
     if (!writeFileAtomically(*path, bytes)) {
         ConsoleLog("video: the downloaded video could not be stored");
         return;

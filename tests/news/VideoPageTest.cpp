@@ -195,6 +195,7 @@ TEST_F(VideoPageTest, AVideoIsDownloadedIntoTheCacheOnceAndPlayedFromThereAfterw
         writeSettings(kVideoPageTabs);
         launchApp();
         showVideoTab();
+        movies.clearCalls();
         if (c.category) tapCategory(c.category);
         movies.scriptLoadState(MPMovieLoadStatePlayable);
         tapVideo(c.row);
@@ -203,7 +204,7 @@ TEST_F(VideoPageTest, AVideoIsDownloadedIntoTheCacheOnceAndPlayedFromThereAfterw
         ASSERT_EQ(asked.size(), 1u) << c.name;
         EXPECT_EQ(asked[0].field("filename"), c.serverName) << c.name;
         const std::string stored = cacheFolder() + c.cacheName;
-        EXPECT_EQ(fileBytes(stored), info::videoClip()) << c.name;
+        EXPECT_TRUE(fileBytes(stored) == info::videoClip()) << c.name << ": " << stored;
         loop->runPending();
         EXPECT_EQ(movies.calls(), (std::vector<std::string>{"load " + stored, "pause"}))
             << c.name << ": loaded from the cache, paused once its state is known";
@@ -238,6 +239,7 @@ TEST_F(VideoPageTest, DownloadsThatAreNoPlayableVideoEndWithoutAFilmOrWithTheirM
         writeSettings(kVideoPageTabs);
         launchApp();
         showVideoTab();
+        movies.clearCalls();
         if (c.downloadFails) info->failNext(info::kDownLoadKind, -9, "下载失败");
         movies.scriptLoadState(MPMovieLoadStateUnknown);
         tapVideo(c.row);
@@ -335,7 +337,8 @@ TEST_F(VideoPageTest, ChoosingAnotherTabPausesThePlayingFilm) {
     platform::UIButton* button = player->playButton();
     ASSERT_FALSE(button->isHidden());
     const CGRect f = button->frame();
-    tapAt(inWindow(button->superview(), CGPointMake(f.origin.x + f.size.width / 2, f.origin.y + f.size.height / 2)));
+    const CGPoint at = inWindow(button->superview(), CGPointMake(f.origin.x + f.size.width / 2, f.origin.y + f.size.height / 2));
+    tapAt(at);
     ASSERT_EQ(player->playbackState(), platform::MPMoviePlaybackState::Playing);
     movies.clearCalls();
 
@@ -352,6 +355,8 @@ TEST_F(VideoPageTest, ChoosingAVideoSlidesTheCardsAndARotationPutsThemBack) {
     EXPECT_EQ(p->movedCenterView->frame().origin.x, 230);
     EXPECT_EQ(p->movedRightView->frame().origin.x, 597);
     tapVideo(kReportItem);
+    ASSERT_TRUE(settleDownload());
+    alerts.clear();
     finishAnimations();
     EXPECT_EQ(p->movedCenterView->frame().origin.x, 48);
     EXPECT_FALSE(p->movedRightView->isHidden());
@@ -365,16 +370,23 @@ TEST_F(VideoPageTest, ChoosingAVideoSlidesTheCardsAndARotationPutsThemBack) {
         double frameWidth;
     };
     const Case cases[] = {
-        {platform::UIInterfaceOrientationPortrait, 200, 512},
         {platform::UIInterfaceOrientationLandscapeLeft, 488 + 18, 462},
+        {platform::UIInterfaceOrientationLandscapeRight, 488 + 18, 462},
     };
     for (const Case& c : cases) {
+        // Half way through a drag of the player card, the device turns: the
+        // cards are put back for the orientation.
+        const CGPoint onCaption = inWindow(p->rightView(), CGPointMake(200, 60));
+        drag(onCaption, CGPointMake(onCaption.x + 150, onCaption.y), 10, false);
+        ASSERT_NE(p->movedRightView->frame().origin.x, c.playerX) << c.orientation;
         ASSERT_TRUE(window()->rotateToInterfaceOrientation(c.orientation));
         loop->runPending();
         finishAnimations();
         EXPECT_EQ(p->movedCenterView->frame().origin.x, 48) << c.orientation;
         EXPECT_EQ(p->movedRightView->frame().origin.x, c.playerX) << c.orientation;
         EXPECT_EQ(p->rightView()->movieBackgroundView->frame().size.width, c.frameWidth) << c.orientation;
+        window()->sendTouch(1, platform::UITouchPhaseEnded, CGPointMake(onCaption.x + 150, onCaption.y));
+        finishAnimations();
     }
 }
 
@@ -389,20 +401,34 @@ TEST_F(VideoPageTest, DraggingTheVideoCardFarRightHidesThePlayerCardAndPausesThe
     finishAnimations();
     p->rightView()->myPlay->play();
     ASSERT_EQ(p->movedCenterView->frame().origin.x, 48);
+    ASSERT_EQ(p->movedRightView->frame().origin.x, 506);
 
-    // Left, on the player card: it follows; the video card stays at 48.
+    // The player card dragged right pulls the video card along; let go with
+    // the video card home at 230, the video card follows drags again.
     const CGPoint onCaption = inWindow(p->rightView(), CGPointMake(200, 60));
-    drag(onCaption, CGPointMake(onCaption.x - 100, onCaption.y));
+    window()->sendTouch(1, platform::UITouchPhaseBegan, onCaption);
+    CGPoint at = CGPointMake(onCaption.x + 0.5, onCaption.y);
+    window()->sendTouch(1, platform::UITouchPhaseMoved, at);  // the first move only sets where steps start
+    for (int i = 0; i < 13; ++i) {
+        loop->advance(0.01);
+        at.x += 14;
+        window()->sendTouch(1, platform::UITouchPhaseMoved, at);
+    }
+    window()->sendTouch(1, platform::UITouchPhaseEnded, at);
     finishAnimations();
-    EXPECT_EQ(p->movedCenterView->frame().origin.x, 48);
-    EXPECT_EQ(p->movedRightView->frame().origin.x, 488 + 18);
+    ASSERT_EQ(p->movedCenterView->frame().origin.x, 230);
+    EXPECT_EQ(p->movedRightView->frame().origin.x, 230 + 488 - 30);
+    EXPECT_TRUE(p->isCenterViewMove);
+    EXPECT_FALSE(p->isCenterView2Move);
     EXPECT_FALSE(p->movedRightView->isHidden());
 
-    // Right across the video card, far: the player card goes and the film
-    // pauses.
+    // Now the video card itself, right past 532: the player card goes and
+    // the film pauses.
     movies.clearCalls();
     const CGPoint onVideos = inWindow(p->centerView(), CGPointMake(100, 400));
-    drag(onVideos, CGPointMake(onVideos.x + 600, onVideos.y), 20);
+    drag(onVideos, CGPointMake(onVideos.x + 320, onVideos.y), 16);  // 300 after the first move: 530
+    EXPECT_FALSE(p->movedRightView->isHidden()) << "two points short";
+    drag(onVideos, CGPointMake(onVideos.x + 340, onVideos.y), 16);
     finishAnimations();
     EXPECT_TRUE(p->movedRightView->isHidden());
     EXPECT_EQ(p->centerView()->m_preSelectRow, -1);
@@ -411,11 +437,41 @@ TEST_F(VideoPageTest, DraggingTheVideoCardFarRightHidesThePlayerCardAndPausesThe
     EXPECT_EQ(p->rightView()->myPlay->playbackState(), platform::MPMoviePlaybackState::Paused);
 }
 
+TEST_F(VideoPageTest, AVideoCardDraggedShortOfTheMarkKeepsThePlayerCard) {
+    launchApp();
+    showVideoTab();
+    QMBVQPLSPViewController* p = page();
+    const CGPoint onVideos = inWindow(p->centerView(), CGPointMake(100, 400));
+    struct Case {
+        const char* name;
+        double dx;
+        bool separates;
+    };
+    // The first move only sets where the steps start: a 20-step drag moves
+    // the card by 19/20 of it.
+    const Case cases[] = {{"short of 532", 300, false}, {"past 532", 320, true}};
+    for (const Case& c : cases) {
+        p->movedRightView->setHidden(false);
+        drag(onVideos, CGPointMake(onVideos.x + c.dx, onVideos.y), 20, false);
+        EXPECT_EQ(p->movedRightView->isHidden(), c.separates) << c.name;
+        if (!c.separates) {
+            EXPECT_EQ(p->movedRightView->frame().origin.x,
+                      p->movedCenterView->frame().origin.x + p->movedCenterView->frame().size.width - 32)
+                << c.name << ": the player card rides at the video card's edge";
+        }
+        window()->sendTouch(1, platform::UITouchPhaseEnded, CGPointMake(onVideos.x + c.dx, onVideos.y));
+        finishAnimations();
+        EXPECT_EQ(p->movedCenterView->frame().origin.x, 230) << c.name;
+    }
+}
+
 TEST_F(VideoPageTest, ASmallRightDragOfTheVideoCardSpringsItBackWithThePlayerCardShown) {
     launchApp();
     showVideoTab();
     QMBVQPLSPViewController* p = page();
     tapVideo(kReportItem);
+    ASSERT_TRUE(settleDownload());
+    alerts.clear();
     finishAnimations();
     const CGPoint onVideos = inWindow(p->centerView(), CGPointMake(100, 400));
     // The video card does not follow after a choice: the player card does,
@@ -432,6 +488,8 @@ TEST_F(VideoPageTest, DraggingTheMovieAreaUpBringsTheCaptionInFrontAndItSpringsB
     showVideoTab();
     QMBVQPLSPViewController* p = page();
     tapVideo(kReportItem);
+    ASSERT_TRUE(settleDownload());
+    alerts.clear();
     finishAnimations();
     QMBUIVQPLSPRightView* pane = p->rightView();
     auto indexOf = [&](const platform::UIView* view) {

@@ -37,6 +37,10 @@ protected:
     void SetUp() override {
         LaunchTest::SetUp();
         writeSettings(kVideoPageTabs);
+        // A restart (a case of a table) keeps the server and its mishaps,
+        // and counts the requests from there.
+        requestBase = server.tradeRequests().size();
+        if (info) return;
         accounts = testserver::installAccountScript(server);
         info = testserver::installInfoScript(server);
         ASSERT_TRUE(server.listen(testserver::Channel::Info, 0));
@@ -62,20 +66,24 @@ protected:
         return testsupport::processEventsAndClockUntil(
             [&] { return page() && !page()->m_cBeSending && !page()->IsLoadingData(); });
     }
-    // Waits until the downloader has taken its answer and ended.
+    // Waits until a download was asked for and its answer taken, then lets
+    // the downloader's end notice come.
     bool settleDownload() {
-        const std::size_t asked = infoRequests(testserver::info::kDownLoadFile).size();
-        return testsupport::processEventsAndClockUntil(
+        const bool answered = testsupport::processEventsAndClockUntil(
             [&] {
-                return asked > 0 && page() && !page()->IsLoadingData() &&
-                       server.tradeRequests().size() >= asked;
+                return !infoRequests(testserver::info::kDownLoadFile).empty() && page() &&
+                       page()->downloadFile->requestNumber() < 0;
             },
-            0.5, 20);
+            0.1, 50);
+        loop->advance(QMBNSBaseDownLoadFile::kEndDelay + 0.1);
+        loop->runPending();
+        return answered;
     }
     std::vector<testserver::TradeRequest> infoRequests(int action) const {
         std::vector<testserver::TradeRequest> out;
-        for (const auto& request : server.tradeRequests())
-            if (request.channel == testserver::Channel::Info && request.action == action) out.push_back(request);
+        const auto& all = server.tradeRequests();
+        for (std::size_t i = requestBase; i < all.size(); ++i)
+            if (const auto& request = all[i]; request.channel == testserver::Channel::Info && request.action == action) out.push_back(request);
         return out;
     }
     // The "HsString=" of the menu requests, in order.
@@ -131,6 +139,7 @@ protected:
     }
 
     testsupport::ScriptedMovies movies;
+    std::size_t requestBase = 0;
     testserver::TestServer server{mgrtest::kKey};
     std::shared_ptr<testserver::AccountControls> accounts;
     std::shared_ptr<testserver::InfoControls> info;
