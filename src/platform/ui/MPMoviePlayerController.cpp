@@ -64,7 +64,10 @@ public:
                          [this](QMediaPlayer::MediaStatus status) { statusChanged(status); });
         QObject::connect(&m_player, &QMediaPlayer::errorOccurred, &m_player,
                          [this](QMediaPlayer::Error error, const QString&) {
-                             if (error != QMediaPlayer::NoError) report(MPMovieLoadStateUnknown);
+                             // A loaded film stays playable when a side of it fails
+                             // (no sound device, say); only a film that never
+                             // loaded is told as unloadable.
+                             if (error != QMediaPlayer::NoError && !isLoaded()) report(MPMovieLoadStateUnknown);
                          });
         QObject::connect(&m_sink, &QVideoSink::videoFrameChanged, &m_player, [this](const QVideoFrame& frame) {
             if (!m_listener.frameChanged || !frame.isValid()) return;
@@ -90,6 +93,18 @@ public:
     void stop() override { m_player.stop(); }
 
 private:
+    bool isLoaded() const {
+        switch (m_player.mediaStatus()) {
+            case QMediaPlayer::LoadedMedia:
+            case QMediaPlayer::BufferingMedia:
+            case QMediaPlayer::BufferedMedia:
+            case QMediaPlayer::StalledMedia:
+            case QMediaPlayer::EndOfMedia:
+                return true;
+            default:
+                return false;
+        }
+    }
     void statusChanged(QMediaPlayer::MediaStatus status) {
         if (status == QMediaPlayer::EndOfMedia) {
             if (m_listener.playbackEnded) m_listener.playbackEnded();
