@@ -68,7 +68,8 @@ std::uint32_t QMBNSBaseDownLoadFile::OnCommNotify(platform::MsgParam wParam, Com
         const std::shared_ptr<QMBCHqDataBuffer> action = reply->GetByName("Action");
         const bool isDownload = action && action->data() && QMBExchangeDealRequest::IsDownLoadFile(action->data());
         const QMBCHqDataBuffer& grid = reply->m_strGridData;
-        if (isDownload && grid.data() && grid.GetLengthMem() > 0 && grid.GetLength() > 0) {
+        // A file is bytes: a film or an archive may well begin with a zero.
+        if (isDownload && grid.data() && grid.GetLengthMem() > 0) {
             m_strFileContetn->Empty();
             m_strFileContetn->Copy(&grid);
             OnDownLoadFile();

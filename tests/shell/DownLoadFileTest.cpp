@@ -34,7 +34,7 @@ public:
                                      QMBCHqDataBuffer* type) override {
         heard.push_back(std::string("content ") + (type->data() ? type->data() : ""));
         contents.emplace_back(content->data() ? content->data() : "",
-                              static_cast<std::size_t>(std::max(0, content->GetLength())));
+                              static_cast<std::size_t>(std::max(0, content->GetLengthMem())));
     }
     void BQNSBaseDownLoadFileEnd(QMBNSBaseDownLoadFile*) override { heard.push_back("end"); }
     std::vector<std::string> heard;
@@ -124,6 +124,15 @@ TEST_F(DownLoadFileTest, ServedFileArrivesWithItsTypeAndTheEndFollows) {
     loop->advance(0.2);
     EXPECT_EQ(listener.heard.back(), "end");
     EXPECT_EQ(down->requestNumber(), -1) << "one reply answers the request";
+}
+
+TEST_F(DownLoadFileTest, AFileThatBeginsWithZeroBytesArrivesWhole) {
+    const std::string clip = info::videoClip();
+    ASSERT_EQ(clip[0], '\0') << "an MP4 file begins with its first box's size";
+    ASSERT_NE(request(info::kVideoFile, "v"), nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return listener.contents.size() == 1; }));
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"begin", "content v"}));
+    EXPECT_TRUE(listener.contents[0] == clip) << listener.contents[0].size() << " of " << clip.size() << " bytes";
 }
 
 TEST_F(DownLoadFileTest, UnknownFileEndsWithoutContent) {

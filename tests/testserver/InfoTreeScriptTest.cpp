@@ -127,7 +127,12 @@ TEST_F(InfoTreeScriptTest, EachLevelConvertsIntoTheNewsCentresItems) {
     } const levels[] = {
         {"",
          {"1|实时资讯|(3)|1|||", "8|朔禾视点|(3)|1|||", "3|高层内参|(2)|1|||", "5|港澳资讯|(1)|1|||",
-          "0|投资学堂|(2)|1|||"}},
+          "0|投资学堂|(2)|1|||", "9|视频|(2)|1|||"}},
+        {"9", {"90|财经讲堂|(5)|1|||", "91|市场解读|(1)|1|||"}},
+        {"90",
+         {"90001|开盘前瞻||0|v|sp_opening|ZX202690001", "90002|测试图卡||0|v|sp_testpattern.mp4|ZX202690002",
+          "90003|年度策略报告||0|p|demo_report.pdf|ZX202690003", "90004|损坏的视频||0|v|sp_broken.mp4|ZX202690004",
+          "90005|已下线的视频||0|v|sp_missing.mp4|ZX202690005"}},
         {"1", {"10|财讯精选|(7)|1|||", "11|热点聚焦|(3)|1|||", "12|金融谍报在线|(2)|1|||"}},
         {"0", {"00|新手入门|(2)|1|||", "01|证券特情|(1)|1|||"}},
         {"10",
@@ -156,7 +161,7 @@ TEST_F(InfoTreeScriptTest, EachLevelConvertsIntoTheNewsCentresItems) {
     send(first, parser);
     QMBImforItemArray converted;
     QMBImforItem::GetDataArray(converted, parser, &first, QMBImforListVariant::EditionNewsCentre());
-    EXPECT_EQ(first.m_nHaveMax, 5) << "the reply's MaxCount is the row count";
+    EXPECT_EQ(first.m_nHaveMax, 6) << "the reply's MaxCount is the row count";
 }
 
 TEST_F(InfoTreeScriptTest, TheRightsOfTheDemoAccountLeaveMenusToShowAndMenusToRemove) {
@@ -177,7 +182,8 @@ TEST_F(InfoTreeScriptTest, TheRightsOfTheDemoAccountLeaveMenusToShowAndMenusToRe
     }
     ResetZXMapGlobals();
     EXPECT_EQ(shown, (std::vector<std::string>{"1", "8", "3", "0"}));
-    EXPECT_EQ(removed, (std::vector<std::string>{"11", "81", "30", "5", "50"}));
+    EXPECT_EQ(removed, (std::vector<std::string>{"11", "81", "30", "5", "50", "9", "90", "91"}))
+        << "the videos are not the news centre's";
 }
 
 TEST_F(InfoTreeScriptTest, ArticleTextsComeAsTheRawTable) {
@@ -238,8 +244,10 @@ TEST_F(InfoTreeScriptTest, EveryLeafOfTheTreeOpens) {
                 } else if (type == "t") {
                     EXPECT_EQ(download(file + "600000.pdf").rfind("%PDF-", 0), 0u);
                     ++stocks;
+                } else if (file == testserver::info::kMissingVideoFile) {
+                    EXPECT_EQ(download(file), "<no file>") << "a video taken off the server";
                 } else if (!file.empty()) {
-                    EXPECT_EQ(download(file), testserver::info::fileContent(file));
+                    EXPECT_TRUE(download(file) == testserver::info::fileContent(file));
                     EXPECT_FALSE(testserver::info::fileContent(file).empty());
                     ++files;
                 } else if (cells[1] != "个股透视") {
@@ -250,7 +258,7 @@ TEST_F(InfoTreeScriptTest, EveryLeafOfTheTreeOpens) {
         }
     }
     EXPECT_GE(texts, 10);
-    EXPECT_EQ(files, 5);
+    EXPECT_EQ(files, 10) << "five news files, the clip under three names, bytes that are no film, a report";
     EXPECT_EQ(pages, 3);
     EXPECT_EQ(stocks, 1);
 }
@@ -290,7 +298,7 @@ TEST_F(InfoTreeScriptTest, EachLevelFailsOnDemandOnceAndOnlyItsOwn) {
         QMBCInfoBase neighbour;  // another level, not touched
         std::size_t rows;
     } const cases[] = {
-        {"80:", treeBuilder("", 0), treeBuilder("1", 0), 5},
+        {"80:", treeBuilder("", 0), treeBuilder("1", 0), 6},
         {"80:1", treeBuilder("1", 0), treeBuilder("", 0), 3},
         {"80:10", treeBuilder("10", 0), treeBuilder("11", 0), 7},
         {"79", heldStockBuilder("10001", "600000,", false), treeBuilder("10", 0), 1},

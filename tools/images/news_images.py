@@ -3,8 +3,8 @@ chosen row of the quote panels' information lists),
 bottom line and right edge line, its icons (plain and selected), the
 selection background and accessory buttons of the white columns, the
 shadow strip on the left edge of the sliding cards, the page backgrounds
-of both orientations, and the logo of the article page (a GIF, which the
-article page names).
+of both orientations, the video page's caption divider and film frame,
+and the logo of the article page (a GIF, which the article page names).
 
 The first-level column shows light grey text on a dark ground, so its
 pictures are dark; the white columns' selection is a deep blue with white
@@ -148,6 +148,28 @@ def page_background(width, height):
     return width, height, gradient_rows(width, height, (44, 46, 52), (16, 17, 20))
 
 
+# ---------------------------------------------------------------- the video page's player card
+
+def video_divider():
+    """Under the caption: a grey rule with a white one below it."""
+    width, height = 512, 3
+    return width, height, [[(200, 200, 204, 255)] * width, [(170, 170, 176, 255)] * width,
+                           [(255, 255, 255, 255)] * width]
+
+
+def video_frame():
+    """Around the film: a dark rounded plate whose middle the player covers."""
+    width, height = 512, 384
+    cov = coverage(width, height, rounded(width, height, 10))
+    top, bottom = (70, 72, 80), (28, 29, 34)
+    rows = []
+    for y, row in enumerate(cov):
+        t = y / (height - 1)
+        r, g, b = (round(top[i] + (bottom[i] - top[i]) * t) for i in range(3))
+        rows.append([(r, g, b, round(255 * c)) for c in row])
+    return width, height, rows
+
+
 # ---------------------------------------------------------------- the article page's logo
 
 LOGO_SIZE = 40
@@ -241,6 +263,8 @@ IMAGES = {
     "资讯阴影.png": card_shadow,
     "背景_大.png": lambda: page_background(1024, 768),
     "背景_大竖.png": lambda: page_background(768, 1024),
+    "视频_分隔线.png": video_divider,
+    "视频边框1.png": video_frame,
 }
 for _name, _shape in icon_shapes().items():
     _selected = _name + ("_选中" if _name.startswith("icon_") else "_hover")

@@ -12,7 +12,14 @@
 namespace testserver {
 namespace info {
 
+extern const unsigned char kVideoClipBytes[];
+extern const std::size_t kVideoClipSize;
+
+std::string videoClip() { return std::string(reinterpret_cast<const char*>(kVideoClipBytes), kVideoClipSize); }
+
 std::string fileContent(const std::string& name) {
+    if (name == kVideoFileBare || name == kVideoFile || name == kVideoFileInFolder) return videoClip();
+    if (name == kBrokenVideoFile) return kBrokenVideoBytes;
     if (name == kReportFile) return onePagePdf("Annual strategy report 2027");
     if (name == kArticleFile)
         return account::gbk("<html><head><meta charset=\"gb2312\"></head><body><h1>") +
@@ -114,8 +121,14 @@ std::vector<TradeReply> error(ReplyText& reply, int number, const char* message)
     return compressedAnswer(reply);
 }
 
-std::vector<TradeReply> downLoadFile(const TradeRequest& request) {
+std::vector<TradeReply> downLoadFile(const TradeRequest& request, InfoControls& controls) {
     ReplyText reply = head(request);
+    const InfoControls::Mishap mishap = controls.take(kDownLoadKind);
+    if (mishap.fail) return error(reply, mishap.errorNo, mishap.message.c_str());
+    if (mishap.empty) {
+        reply.field("ErrorNo", "0");
+        return compressedAnswer(reply);
+    }
     const std::string content = fileContent(request.field("filename"));
     if (content.empty()) return error(reply, kNoFileError, kNoFileMessage);
     reply.field("ErrorNo", "0").rawGrid(content);
@@ -280,8 +293,9 @@ std::vector<TradeReply> heldStockNews(const TradeRequest& request, InfoControls&
 }  // namespace
 
 std::shared_ptr<InfoControls> installInfoScript(TestServer& server) {
-    server.setTradeHandler(kDownLoadFile, downLoadFile);
     auto controls = std::make_shared<InfoControls>();
+    server.setTradeHandler(kDownLoadFile,
+                           [controls](const TradeRequest& request) { return downLoadFile(request, *controls); });
     server.setTradeHandler(kExtInfo, [controls](const TradeRequest& request) { return extInfo(request, *controls); });
     // The "u" items point at the web pages of the listener that was asked;
     // the server owns the handler, so it outlives none of them.

@@ -63,6 +63,21 @@ inline constexpr char kNoFileMessage[] = "文件不存在";
 inline constexpr char kNoFunctionMessage[] = "不支持的功能号";
 inline constexpr char kArticleTitle[] = "本周市场回顾";
 
+// The videos (menu "9" "视频", categories "90" and "91"): the clip under
+// three names (without extension, with it, in a folder), bytes that are no
+// film, and a name the server lacks. The download's mishap kind is
+// kDownLoadKind.
+inline constexpr char kVideoMenu[] = "9";
+inline constexpr char kVideoFileBare[] = "sp_opening";
+inline constexpr char kVideoFile[] = "sp_testpattern.mp4";
+inline constexpr char kVideoFileInFolder[] = "videos/sp_close.mp4";
+inline constexpr char kBrokenVideoFile[] = "sp_broken.mp4";
+inline constexpr char kMissingVideoFile[] = "sp_missing.mp4";
+inline constexpr char kBrokenVideoBytes[] = "this is no film";
+inline constexpr char kDownLoadKind[] = "20106";
+// The project's test clip: two seconds of a moving test pattern, MPEG-4 in MP4.
+std::string videoClip();
+
 // The marquee.
 inline constexpr char kMarqueeAction[] = "Getspecialinfo";
 inline constexpr int kMarqueeReply = 80;
@@ -143,10 +158,10 @@ std::vector<std::string> specialInfoTexts(const std::string& kind);
 class InfoControls {
 public:
     // The marquee kinds ("PMD" or "ZSPMD"), the click and score functions
-    // ("20001", "20002", "20003"), the tree (info::treeKind: "80:" the first
+    // ("20001", "20002", "20003"), the file download ("20106"), the tree (info::treeKind: "80:" the first
     // level, "80:" + a menu id its children, "80:" + an article id its
     // text) and Action 79 ("79") take mishaps.
-    // The next answer of the kind has no rows.
+    // The next answer of the kind has no rows (a download: no bytes).
     void emptyNext(const std::string& kind);
     // The next answer of the kind gets this ErrorNo and "ErrorMessage"
     // (UTF-8 here, GBK on the wire).

@@ -1,5 +1,6 @@
 // The news centre's information tree of the test server: menus, article
-// lists, article texts, the held-/own-stock lists and the per-stock reports.
+// lists, article texts, the held-/own-stock lists and the per-stock reports,
+// and the video page's categories and videos under the menu "视频".
 #include "InfoScript.h"
 #include "QuoteMarket.h"
 
@@ -31,6 +32,7 @@ struct TreeArticle {
 const std::vector<TreeMenu>& firstLevel() {
     static const std::vector<TreeMenu> menus = {
         {"1", "实时资讯"}, {"8", "朔禾视点"}, {"3", "高层内参"}, {"5", "港澳资讯"}, {"0", "投资学堂"},
+        {"9", "视频"},
     };
     return menus;
 }
@@ -44,6 +46,7 @@ const std::map<std::string, std::vector<TreeMenu>>& secondLevel() {
         {"3", {{"30", "高层决策参考"}, {"31", "首席证券内参"}}},
         {"5", {{"50", "港股要闻"}}},
         {"0", {{"00", "新手入门"}, {"01", "证券特情"}}},
+        {"9", {{"90", "财经讲堂"}, {"91", "市场解读"}}},
     };
     return menus;
 }
@@ -82,6 +85,15 @@ const std::map<std::string, std::vector<TreeArticle>>& articleLists() {
          {{"00001", "1210)(开户须知)(09:00", "", ""},
           {"00002", "1210)(认识K线)(10:00", "u", "/webinfo/school.html"}}},
         {"01", {{"01001", "1215)(证券特情快报)(10:05", "", ""}}},
+        // The videos: a name without extension, one with it, a report that
+        // is no video, bytes that are no film, a file the server lacks.
+        {"90",
+         {{"90001", "开盘前瞻", "v", kVideoFileBare},
+          {"90002", "测试图卡", "v", kVideoFile},
+          {"90003", "年度策略报告", "p", kReportFile},
+          {"90004", "损坏的视频", "v", kBrokenVideoFile},
+          {"90005", "已下线的视频", "v", kMissingVideoFile}}},
+        {"91", {{"91001", "收盘点评", "v", kVideoFileInFolder}}},
     };
     return lists;
 }
