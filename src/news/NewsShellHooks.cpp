@@ -4,6 +4,7 @@
 #include "news/QMBUIScrollerNews.h"
 #include "news/QMBJumpToZXZhongXin.h"
 #include "news/QMBUITempInformationViewController.h"
+#include "news/QMBUIWebInfoView.h"
 #include "news/QMBVQPLSPViewController.h"
 #include "news/QMBVQPLZXCenterViewController.h"
 #include "shell/PageIds.h"
@@ -26,6 +27,9 @@ void InstallNewsShellHooks() {
         return platform::New<QMBUIScrollerNews>(rect);
     };
     hooks.resetGlobals.push_back(QMBUIScrollerNews::ResetShared);
+    hooks.makeWebInfoList = [](CGRect frame) -> std::shared_ptr<platform::UIView> {
+        return platform::New<QMBUIWebInfoView>(frame);
+    };
     hooks.pauseVideoPage = [](platform::UIViewController* pPage) {
         auto* video = dynamic_cast<QMBVQPLSPViewController*>(pPage);
         if (!video) return false;
