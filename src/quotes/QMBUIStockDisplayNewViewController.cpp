@@ -49,6 +49,9 @@ public:
     void PrepareWebView(platform::UIWebView* webView) override {
         if (webView) webView->setJavaScriptEnabled(false);
     }
+    // "关闭" takes down the sheet this page is in: the page shown underneath
+    // is the stock page pushed over a list, which presents nothing itself.
+    void OnReturnBack() override { QMBUIBaseMessage::IPadPopViewController(this, 0); }
 };
 
 QMBWebInfoList* webListOf(const std::shared_ptr<platform::UIView>& view) {
@@ -127,9 +130,9 @@ void QMBUIStockDisplayNewViewController::QMBUIWebInfoViewShowContent(QMBWebInfoL
 
 void QMBUIStockDisplayNewViewController::viewDidLoad() {
     m_nPageInfo |= kPartCenter;
-    QMBUIBaseHQViewController::viewDidLoad();
-    // Over the content area, as the panels.
+    // Before the base's first layout, which places them.
     LoadLayoutViews();
+    QMBUIBaseHQViewController::viewDidLoad();
     m_nHaveRightButton = 1;
     LayoutTitleView();
     bWillDidAppear = 0;
@@ -338,8 +341,12 @@ void VQUIStockDisplayNewViewController::LoadLayoutMutilViews(int nPageInfo, int 
     }
     m_info->setFrame(frames.info);
     m_info->setShowMaiMai(bShowMaiMai);
-    if (m_webLeft) m_webLeft->setFrame(frames.webLeft);
-    if (m_webRight) m_webRight->setFrame(frames.webRight);
+    // Over the content area, as the panels made here.
+    for (const auto& list : {m_webLeft, m_webRight}) {
+        if (!list) continue;
+        list->setFrame(list == m_webLeft ? frames.webLeft : frames.webRight);
+        view()->bringSubviewToFront(list.get());
+    }
     view()->setNeedsDisplay();
 }
 

@@ -56,6 +56,8 @@ protected:
     void SetUp() override {
         UIKitTest::SetUp();
         InstallStockDisplayPages();
+        // The layout table's own frames: a page without the web lists.
+        GetShellHooks().makeWebInfoList = nullptr;
         shown.show(*window, std::make_shared<QMBUIBaseIPadViewController>());
         nav = shown.nav;
     }
@@ -464,14 +466,16 @@ TEST_F(StockDisplayWebListsTest, ATappedItemOpensItsPageUnderTheListsTitle) {
     ASSERT_TRUE(pop->webViewShow());
     EXPECT_FALSE(pop->webViewShow()->isJavaScriptEnabled()) << "the page's scripts do not run";
 
-    // Its close button takes the sheet down.
-    g_pCurrentShowVC = page;
+    // Its close button takes the sheet down, whatever page the shell thinks is shown.
+    g_pCurrentShowVC = nav->viewControllers().front().get();
     auto item = pop->navigationItem()->rightBarButtonItem();
     ASSERT_TRUE(item);
     auto* close = dynamic_cast<QMBUINavgationbarView*>(item->customView().get());
     ASSERT_TRUE(close);
-    close->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
+    const CGRect at = close->convertRectToView(close->bounds(), window.get());
+    tap(CGPointMake(at.origin.x + at.size.width / 2, at.origin.y + at.size.height / 2));
     finishAnimations();
+    loop->runPending();
     EXPECT_EQ(page->presentedViewController(), nullptr);
 }
 
