@@ -5,6 +5,7 @@
 // tap on its row shown by the delegate or in an alert.
 #include "../ui/UITestSupport.h"
 #include "core/QMBCSystermConfig.h"
+#include "core/QMBStringFunctions.h"
 #include "news/QMBUIWebInfoView.h"
 #include "news/QMBUIWebInfoViewCell.h"
 #include "news/QMBWebInfoData.h"
@@ -15,6 +16,9 @@
 #include "platform/ui/UILabel.h"
 #include "shell/CMyTimerView.h"
 #include "support/LoopbackHttpServer.h"
+#include "testserver/StockWebPages.h"
+#include "testserver/TestServer.h"
+#include "testserver/WebPages.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
@@ -580,4 +584,43 @@ TEST(WebInfoCellTest, DateAboveTitleAndNoneEmpties) {
 
     cell->setFrame(CGRectMake(0, 0, 0, 55));
     EXPECT_DOUBLE_EQ(cell->lblTitle()->frame().size.width, 240) << "a frame without width leaves the labels";
+}
+
+// The lists against the loopback test server's own pages: every good item
+// in its order, an item's text as the delegate's page, and a page the
+// server fails or stalls.
+TEST_F(WebInfoViewTest, TheTestServersPagesFillTheListAndOpenAnItem) {
+    testserver::TestServer testServer{"27182818"};
+    const std::shared_ptr<testserver::WebControls> controls = testserver::installWebPages(testServer);
+    ASSERT_TRUE(testServer.listen(testserver::Channel::Quote, 0));
+    const std::string base = "http://127.0.0.1:" + std::to_string(testServer.port(testserver::Channel::Quote)) + "/";
+    view->webURLString = base + QMBUIWebInfoView::kListPage;
+    view->webTextURLString = base + QMBUIWebInfoView::kTextPage;
+    RecordingWebInfoDelegate delegate;
+    view->setWebInfoDelegate(&delegate);
+
+    load();
+    std::vector<std::string> expected;
+    for (const auto& item : testserver::web::stockWebItems()) expected.push_back(item.id + " " + item.title);
+    std::vector<std::string> got;
+    for (const auto& item : view->ayWebInfoData()) got.push_back(item->infoItemID + " " + item->infoTitle);
+    EXPECT_EQ(got, expected);
+
+    ASSERT_FALSE(view->ayWebInfoData().empty());
+    tap(rowCentre(0));
+    ASSERT_TRUE(processEventsUntil([&] { return !delegate.shown.empty(); }));
+    const auto& first = testserver::web::stockWebItems().front();
+    EXPECT_NE(delegate.shown[0].html.find(">" + QMBHtmlEscape(first.title) + "</font></h1>"), std::string::npos);
+
+    // The server's failure and its silence: the list stays empty.
+    controls->failNext(testserver::web::kTitlesKind, 503);
+    load();
+    EXPECT_TRUE(view->ayWebInfoData().empty());
+    controls->stallNext(testserver::web::kTitlesKind);
+    view->RequestData(&stock);
+    loop->advance(QMBUIWebInfoView::kLoadDelay);
+    ASSERT_TRUE(overlayShown());
+    loop->advance(QMBUIWebInfoView::kFetchSeconds + 0.1);
+    ASSERT_TRUE(processEventsUntil([&] { return !overlayShown(); }));
+    EXPECT_TRUE(view->ayWebInfoData().empty());
 }
