@@ -3,6 +3,7 @@
 #include "charts/ChartObjects.h"
 #include "chat/ChatShellHooks.h"
 #include "comm/CommLink.h"
+#include "core/QMBCSystermConfig.h"
 #include "comm/ConnectionReports.h"
 #include "home/HomeShellHooks.h"
 #include "login/LoginShellHooks.h"
@@ -50,6 +51,8 @@ bool openOnDesktop(const std::string& address) {
 
 // How often the start option looks for the launch login.
 constexpr double kSavedAccountsDelay = 1.0;
+// ReturnQueryStock's value for "a chosen stock opens the single-stock page".
+constexpr std::int8_t kReturnQueryStockPage = 2;
 
 // The subsystems above the shell give it their pages and start-up objects.
 void installShellHooks() {
@@ -107,6 +110,11 @@ int main(int argc, char** argv) {
         setConnectionReports(&connectionAlerts);
 
         delegate.didFinishLaunchingWithOptions();
+        // A start option for the edition's single-stock page, which the
+        // bundled settings do not open (ReturnQueryStock 0): a double tap on
+        // a quote list's row opens it instead of the time-share page.
+        if (QApplication::arguments().contains("--stock-page") && g_pSystermConfig)
+            g_pSystermConfig->m_bReturnQueryStock = kReturnQueryStockPage;
         // A start option for the saved-account trade login, which no page
         // opens: it comes over the launch login once that is shown (after the
         // first speed test on a first start).

@@ -6,6 +6,7 @@
 #include "news/QMBUIInformationViewController.h"
 #include "news/QMBStockEvaluationViewController.h"
 #include "news/QMBUITempInformationViewController.h"
+#include "news/QMBUIWebInfoView.h"
 #include "news/QMBVQPLSPViewController.h"
 #include "news/QMBVQPLZXCenterViewController.h"
 #include "shell/PageIds.h"
@@ -30,6 +31,9 @@ void InstallNewsShellHooks() {
     };
     hooks.resetGlobals.push_back(QMBUIScrollerNews::ResetShared);
     InstallInformationListPage();
+    hooks.makeWebInfoList = [](CGRect frame) -> std::shared_ptr<platform::UIView> {
+        return platform::New<QMBUIWebInfoView>(frame);
+    };
     hooks.pauseVideoPage = [](platform::UIViewController* pPage) {
         auto* video = dynamic_cast<QMBVQPLSPViewController*>(pPage);
         if (!video) return false;

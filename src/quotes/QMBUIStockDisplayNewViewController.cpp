@@ -10,10 +10,15 @@
 #include "quotes/VQUIStockInfoExtendView.h"
 #include "shell/PageIds.h"
 #include "shell/QMBUIBaseHQView.h"
+#include "shell/QMBUIBaseMessage.h"
+#include "shell/QMBUIBaseNavController.h"
+#include "shell/QMBUIBasePopEmpytViewController.h"
 #include "shell/QMBUINavgationbarView.h"
 #include "shell/ShellHooks.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 using platform::New;
 using platform::UIButton;
@@ -34,6 +39,24 @@ constexpr std::uint32_t kSwitchInfoTitleColour = 0x191919;
 constexpr int kChartButtonWidth = 73;
 constexpr int kSwitchInfoX = 183;
 constexpr int kSwitchInfoWidth = 110;
+
+// The web lists of the page's layout, left then right, by title.
+constexpr const char* kWebListTitles[] = {"个股资讯", "市场资讯"};
+
+// An item of a web list: its page shows with scripts off.
+class QMBWebInfoPopPage : public QMBUIBasePopEmpytViewController {
+public:
+    void PrepareWebView(platform::UIWebView* webView) override {
+        if (webView) webView->setJavaScriptEnabled(false);
+    }
+    // "关闭" takes down the sheet this page is in: the page shown underneath
+    // is the stock page pushed over a list, which presents nothing itself.
+    void OnReturnBack() override { QMBUIBaseMessage::IPadPopViewController(this, 0); }
+};
+
+QMBWebInfoList* webListOf(const std::shared_ptr<platform::UIView>& view) {
+    return dynamic_cast<QMBWebInfoList*>(view.get());
+}
 
 QMBCHqDataBufferArray_Kpe* displaySettings() { return g_pDefStyle ? g_pDefStyle->m_pParam.get() : nullptr; }
 
@@ -72,8 +95,43 @@ void QMBUIStockDisplayNewViewController::PlacePanel(QMBUIBaseHQView* panel, CGRe
     panel->setNeedsDisplay();
 }
 
+QMBWebInfoList* QMBUIStockDisplayNewViewController::infoViewLeft() const { return webListOf(m_webLeft); }
+
+QMBWebInfoList* QMBUIStockDisplayNewViewController::infoViewRight() const { return webListOf(m_webRight); }
+
+void QMBUIStockDisplayNewViewController::LoadLayoutViews() {
+    const auto& make = GetShellHooks().makeWebInfoList;
+    if (!make || m_webLeft) return;
+    m_webLeft = make(CGRectZero);
+    m_webRight = make(CGRectZero);
+    std::shared_ptr<platform::UIView>* lists[] = {&m_webLeft, &m_webRight};
+    for (std::size_t i = 0; i < std::size(lists); ++i) {
+        QMBWebInfoList* list = webListOf(*lists[i]);
+        if (!list) {
+            lists[i]->reset();
+            continue;
+        }
+        list->setWebTitle(std::string(kWebListTitles[i]));
+        list->setWebInfoDelegate(this);
+        view()->addSubview(*lists[i]);
+    }
+}
+
+void QMBUIStockDisplayNewViewController::QMBUIWebInfoViewShowContent(QMBWebInfoList* pView, const std::string& html) {
+    if (!pView || (pView != infoViewLeft() && pView != infoViewRight())) return;
+    auto page = std::make_shared<QMBWebInfoPopPage>();
+    page->setTitle(pView->webTitle());
+    page->m_nPageID = 0;
+    page->showType = 1;
+    page->showWebView = true;
+    page->showHTMLData = html;
+    QMBUIBaseMessage::IPadPushViewController(this, std::make_shared<QMBUIBaseNavController>(page), 1);
+}
+
 void QMBUIStockDisplayNewViewController::viewDidLoad() {
     m_nPageInfo |= kPartCenter;
+    // Before the base's first layout, which places them.
+    LoadLayoutViews();
     QMBUIBaseHQViewController::viewDidLoad();
     m_nHaveRightButton = 1;
     LayoutTitleView();
@@ -105,6 +163,8 @@ int QMBUIStockDisplayNewViewController::SetStock(const StockUserInfo* pStock) {
     if (bShowMaiMai) follow(m_maiMai.get());
     follow(m_report.get());
     if (m_right && m_right->pageType() != 8 && m_right->pageType() != 9) follow(m_right.get());
+    for (QMBWebInfoList* list : {infoViewLeft(), infoViewRight()})
+        if (list) list->RequestData(pStock);
     return 1;
 }
 
@@ -190,8 +250,15 @@ VQUIStockDisplayNewViewController::Frames VQUIStockDisplayNewViewController::Cha
     const bool portrait = platform::UIInterfaceOrientationIsPortrait(interfaceOrientation());
     Frames f;
     f.chart = CGRectMake(c.origin.x, c.origin.y + kChartTop, L, bShowInfo ? T - kChartTop : T + kChartExtra);
-    f.info = CGRectMake(c.origin.x, c.origin.y + T + (bShowInfo ? 0 : kInfoHeight), portrait ? c.size.width : L,
-                        kInfoHeight);
+    const CGRect row = CGRectMake(c.origin.x, c.origin.y + T + (bShowInfo ? 0 : kInfoHeight),
+                                  portrait ? c.size.width : L, kInfoHeight);
+    f.info = row;
+    if (m_webLeft || m_webRight) {
+        const double infoWidth = std::max(0.0, row.size.width - 2 * kWebListWidth);
+        f.info.size.width = infoWidth;
+        f.webLeft = CGRectMake(row.origin.x + infoWidth, row.origin.y, kWebListWidth, kInfoHeight);
+        f.webRight = CGRectMake(row.origin.x + infoWidth + kWebListWidth, row.origin.y, kWebListWidth, kInfoHeight);
+    }
     return f;
 }
 
@@ -274,6 +341,12 @@ void VQUIStockDisplayNewViewController::LoadLayoutMutilViews(int nPageInfo, int 
     }
     m_info->setFrame(frames.info);
     m_info->setShowMaiMai(bShowMaiMai);
+    // Over the content area, as the panels made here.
+    for (const auto& list : {m_webLeft, m_webRight}) {
+        if (!list) continue;
+        list->setFrame(list == m_webLeft ? frames.webLeft : frames.webRight);
+        view()->bringSubviewToFront(list.get());
+    }
     view()->setNeedsDisplay();
 }
 
@@ -292,9 +365,12 @@ void VQUIStockDisplayNewViewController::SwitchInfoView() {
                                     frames.chart.size.height);
     std::weak_ptr<QMBUIBaseHQView> main = m_main;
     std::weak_ptr<VQUIStockInfoExtendView> info = m_info;
-    platform::UIView::animateWithDuration(kSwitchSeconds, [main, info, chart, frames] {
+    std::weak_ptr<platform::UIView> webLeft = m_webLeft, webRight = m_webRight;
+    platform::UIView::animateWithDuration(kSwitchSeconds, [main, info, webLeft, webRight, chart, frames] {
         if (auto m = main.lock()) PlacePanel(m.get(), chart);
         if (auto i = info.lock()) i->setFrame(frames.info);
+        if (auto l = webLeft.lock()) l->setFrame(frames.webLeft);
+        if (auto r = webRight.lock()) r->setFrame(frames.webRight);
     });
 }
 

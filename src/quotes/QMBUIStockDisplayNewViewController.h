@@ -7,7 +7,10 @@
 // VQUIStockDisplayNewViewController, the page the dispatcher opens on
 // MSG_STOCK_PAGE, lays the page out, adds the time-share/K-line buttons and
 // the information panel below the chart with its show/hide switch, whose
-// state lives in the display settings ("ShowInfoView").
+// state lives in the display settings ("ShowInfoView"). The page's own
+// layout also holds two web information lists, left and right, in the row
+// of the information panel; a chosen item shows in a form sheet under the
+// list's title.
 #include "platform/RunLoop.h"
 #include "shell/QMBUIBaseHQViewController.h"
 #include "shell/ShellPages.h"
@@ -23,7 +26,9 @@ class UIButton;
 class UIControl;
 }  // namespace platform
 
-class QMBUIStockDisplayNewViewController : public QMBUIBaseHQViewController, public QMBStockDisplayPage {
+class QMBUIStockDisplayNewViewController : public QMBUIBaseHQViewController,
+                                           public QMBStockDisplayPage,
+                                           public QMBUIWebInfoViewDelegate {
 public:
     // Page types of the factory's panels.
     static constexpr int kKLinePage = 10;
@@ -62,6 +67,14 @@ public:
 
     void setShowKLine(bool bShowKLine) override { showKLine = bShowKLine ? 1 : 0; }
 
+    // An item of one of the two web lists, as a form sheet titled with the
+    // list's title; other senders are ignored.
+    void QMBUIWebInfoViewShowContent(QMBWebInfoList* pView, const std::string& html) override;
+
+    // The web lists of the page's layout (none where the program has no maker).
+    QMBWebInfoList* infoViewLeft() const;
+    QMBWebInfoList* infoViewRight() const;
+
     QMBUIBaseHQView* hqViewMain() const { return m_main.get(); }
     QMBUIBaseHQView* hqViewNewPrice() const { return m_newPrice.get(); }
     QMBUIBaseHQView* hqViewMaiMai() const { return m_maiMai.get(); }
@@ -82,7 +95,12 @@ protected:
     // Frames a panel and gives its window the drawing rectangle.
     static void PlacePanel(QMBUIBaseHQView* panel, CGRect frame);
 
+    // The views of the page's own layout that are not quote panels: the two
+    // web lists, titled, with this page as their delegate.
+    void LoadLayoutViews();
+
     std::shared_ptr<QMBUIBaseHQView> m_main, m_newPrice, m_maiMai, m_report, m_right;
+    std::shared_ptr<platform::UIView> m_webLeft, m_webRight;
 };
 
 class VQUIStockDisplayNewViewController : public QMBUIStockDisplayNewViewController {
@@ -94,6 +112,7 @@ public:
     static constexpr int kChartTop = 125;
     static constexpr int kChartExtra = 75;
     static constexpr double kSwitchSeconds = 0.5;
+    static constexpr int kWebListWidth = 200;
 
     VQUIStockDisplayNewViewController() = default;
     ~VQUIStockDisplayNewViewController() override;
@@ -120,9 +139,10 @@ protected:
 
 private:
     struct Frames {
-        CGRect chart, info;
+        CGRect chart, info, webLeft, webRight;
     };
-    // The chart's and the information panel's frames for the panel's state.
+    // The chart's and the information row's frames for the panel's state:
+    // the row holds the information panel and, at its right, the web lists.
     Frames ChartAndInfoFrames(bool bShowInfo) const;
     void createButtons();
     void ShowInfoForStock();

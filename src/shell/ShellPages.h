@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,29 @@ public:
     // The stock (none for market-wide menus), the menu id and its site:
     // empties the list and asks for the items.
     virtual void SetStock(const StockUserInfo* pStock, const std::string& szMenuID, int nMenuSite) = 0;
+};
+
+class QMBWebInfoList;
+
+// Hears the web information lists of the stock page (QMBUIWebInfoView):
+// the item chosen, as a whole HTML page.
+class QMBUIWebInfoViewDelegate : public virtual platform::Trackable {
+public:
+    virtual void QMBUIWebInfoViewShowContent(QMBWebInfoList* pView, const std::string& html) = 0;
+};
+
+// A titled list of items from the firm's web server (QMBUIWebInfoView), a
+// view made by the makeWebInfoList hook. Choosing an item fetches its text
+// and hands it to the delegate (held weakly), or without one shows it in an
+// alert.
+class QMBWebInfoList {
+public:
+    virtual ~QMBWebInfoList() = default;
+    virtual void setWebTitle(const std::optional<std::string>& title) = 0;
+    virtual const std::string& webTitle() const = 0;
+    virtual void setWebInfoDelegate(QMBUIWebInfoViewDelegate* pDelegate) = 0;
+    // Keeps the stock and fetches the list again a moment later.
+    virtual void RequestData(const StockUserInfo* pStock) = 0;
 };
 
 // The order panel (QMBUIBaseBuySaleView), a view.

@@ -10,18 +10,23 @@
 #include "core/QMBServerListDeal.h"
 #include "core/StockRecords.h"
 #include "market/QMBCMsgWnd.h"
+#include "news/QMBUIWebInfoView.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINavigationBar.h"
+#include "platform/ui/UITableView.h"
+#include "platform/ui/UIWebView.h"
 #include "quotes/QMBUIStockDisplayNewViewController.h"
 #include "quotes/QMBUIStockDisplayViewController.h"
 #include "quotes/VQUIStockInfoExtendView.h"
 #include "shell/QMBUIBaseHQView.h"
 #include "shell/QMBUIBaseMessage.h"
 #include "shell/QMBUIBaseNavController.h"
+#include "shell/QMBUIBasePopEmpytViewController.h"
 #include "shell/QMBUINavgationbarView.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/ScopedShellHooks.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +56,8 @@ protected:
     void SetUp() override {
         UIKitTest::SetUp();
         InstallStockDisplayPages();
+        // The layout table's own frames: a page without the web lists.
+        GetShellHooks().makeWebInfoList = nullptr;
         shown.show(*window, std::make_shared<QMBUIBaseIPadViewController>());
         nav = shown.nav;
     }
@@ -338,4 +345,155 @@ TEST_F(StockDisplayPagesTest, ThePlainPagePlacesItsFourViewsByHeight) {
         page->viewDidUnload();
         EXPECT_FALSE(page->hqViewLeft());
     }
+}
+
+// ---- The web information lists of the page's layout ----
+
+namespace {
+
+// The page with the program's web lists, on a loopback web server.
+class StockDisplayWebListsTest : public StockDisplayPagesTest {
+protected:
+    void SetUp() override {
+        StockDisplayPagesTest::SetUp();
+        GetShellHooks().makeWebInfoList = [](CGRect frame) -> std::shared_ptr<platform::UIView> {
+            return platform::New<QMBUIWebInfoView>(frame);
+        };
+        ASSERT_TRUE(web.listen());
+        web.setHandler([](const testsupport::LoopbackHttpServer::Request& request) {
+            testsupport::LoopbackHttpServer::Response r;
+            if (request.target == "/titles.php?catid=14") {
+                r.body = "{$31^!@2026-12-15&#业绩预告$}|{$32^!@2026-12-14&#股东大会$}";
+            } else if (request.target == "/infos.php?itemid=32") {
+                r.body = "{$大会\r\n<b>决议</b>$}";
+            } else {
+                r.status = 404;
+                r.reason = "Not Found";
+            }
+            return r;
+        });
+    }
+    void TearDown() override {
+        g_pCurrentShowVC = nullptr;
+        StockDisplayPagesTest::TearDown();
+    }
+    static QMBUIWebInfoView* listView(QMBWebInfoList* list) { return dynamic_cast<QMBUIWebInfoView*>(list); }
+    // Points both lists at the loopback server and asks for the stock again.
+    void serve(DisplayPage* page) {
+        for (QMBWebInfoList* list : {page->infoViewLeft(), page->infoViewRight()}) {
+            listView(list)->webURLString = web.url("/titles.php?catid=14");
+            listView(list)->webTextURLString = web.url("/infos.php?itemid=");
+        }
+        page->SetStock(&shanghai);
+        loop->advance(QMBUIWebInfoView::kLoadDelay);
+        ASSERT_TRUE(testsupport::processEventsUntil([&] {
+            return listView(page->infoViewLeft())->ayWebInfoData().size() == 2 &&
+                   listView(page->infoViewRight())->ayWebInfoData().size() == 2;
+        }));
+    }
+
+    testsupport::LoopbackHttpServer web;
+};
+
+}  // namespace
+
+TEST_F(StockDisplayWebListsTest, TheTwoListsShareTheInformationRow) {
+    DisplayPage* page = open(shanghai, 0);
+    ASSERT_TRUE(page);
+    QMBWebInfoList* left = page->infoViewLeft();
+    QMBWebInfoList* right = page->infoViewRight();
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(left->webTitle(), "个股资讯");
+    EXPECT_EQ(right->webTitle(), "市场资讯");
+    EXPECT_EQ(listView(left)->delegate(), page);
+    EXPECT_EQ(listView(left)->superview(), page->view());
+    const CGRect c = content(page);
+    const double L = std::floor(c.size.width - 220), T = std::floor(c.size.height - 200);
+    const double w = DisplayPage::kWebListWidth;
+    EXPECT_EQ(page->infoViewLeftEx()->frame(), CGRectMake(c.origin.x, c.origin.y + T, L - 2 * w, 200));
+    EXPECT_EQ(listView(left)->frame(), CGRectMake(c.origin.x + L - 2 * w, c.origin.y + T, w, 200));
+    EXPECT_EQ(listView(right)->frame(), CGRectMake(c.origin.x + L - w, c.origin.y + T, w, 200));
+
+    // Hidden with the information panel, and back.
+    page->btnSwitchShowInfo()->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
+    finishAnimations();
+    EXPECT_EQ(listView(left)->frame().origin.y, c.origin.y + T + 200);
+    EXPECT_EQ(listView(right)->frame().origin.y, c.origin.y + T + 200);
+    page->btnSwitchShowInfo()->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
+    finishAnimations();
+    EXPECT_EQ(listView(right)->frame(), CGRectMake(c.origin.x + L - w, c.origin.y + T, w, 200));
+}
+
+TEST_F(StockDisplayWebListsTest, EachStockFillsBothLists) {
+    DisplayPage* page = open(shanghai, 0);
+    ASSERT_TRUE(page);
+    serve(page);
+    EXPECT_EQ(codeOf(listView(page->infoViewLeft())->GetStock()), "600010");
+    const std::size_t asked = web.requests().size();
+    EXPECT_GE(asked, 2u);
+    open(shenzhen, 0);
+    EXPECT_EQ(codeOf(listView(page->infoViewRight())->GetStock()), "000002");
+    loop->advance(QMBUIWebInfoView::kLoadDelay);
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return web.requests().size() == asked + 2; }))
+        << "a new stock asks both lists again";
+}
+
+TEST_F(StockDisplayWebListsTest, ATappedItemOpensItsPageUnderTheListsTitle) {
+    DisplayPage* page = open(shanghai, 0);
+    ASSERT_TRUE(page);
+    serve(page);
+    QMBUIWebInfoView* right = listView(page->infoViewRight());
+    platform::UITableView* table = right->tvWebInfoView();
+    const CGRect row = table->convertRectToView(
+        table->rectForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(1, 0)), window.get());
+    tap(CGPointMake(row.origin.x + row.size.width / 2, row.origin.y + row.size.height / 2));
+    EXPECT_EQ(right->m_nSelectIndex, 1) << "the row took the tap";
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return page->presentedViewController() != nullptr; }));
+    finishAnimations();
+
+    auto* sheet = dynamic_cast<QMBUIBaseNavController*>(page->presentedViewController());
+    ASSERT_TRUE(sheet) << "a navigation controller as a form sheet";
+    auto* pop = dynamic_cast<QMBUIBasePopEmpytViewController*>(sheet->topViewController());
+    ASSERT_TRUE(pop);
+    EXPECT_EQ(pop->title(), "市场资讯");
+    EXPECT_EQ(pop->m_nPageID, 0u);
+    EXPECT_EQ(pop->showType, 1);
+    EXPECT_TRUE(pop->showWebView);
+    ASSERT_TRUE(pop->showHTMLData);
+    EXPECT_NE(pop->showHTMLData->find("股东大会</font></h1>"), std::string::npos);
+    EXPECT_NE(pop->showHTMLData->find("大会<BR>&lt;b&gt;决议&lt;/b&gt;"), std::string::npos)
+        << "the text is escaped, its line break a <BR>";
+    ASSERT_TRUE(pop->webViewShow());
+    EXPECT_FALSE(pop->webViewShow()->isJavaScriptEnabled()) << "the page's scripts do not run";
+
+    // Its close button takes the sheet down, whatever page the shell thinks is shown.
+    g_pCurrentShowVC = nav->viewControllers().front().get();
+    auto item = pop->navigationItem()->rightBarButtonItem();
+    ASSERT_TRUE(item);
+    auto* close = dynamic_cast<QMBUINavgationbarView*>(item->customView().get());
+    ASSERT_TRUE(close);
+    const CGRect at = close->convertRectToView(close->bounds(), window.get());
+    tap(CGPointMake(at.origin.x + at.size.width / 2, at.origin.y + at.size.height / 2));
+    finishAnimations();
+    loop->runPending();
+    EXPECT_EQ(page->presentedViewController(), nullptr);
+}
+
+TEST_F(StockDisplayWebListsTest, AnotherListsItemIsIgnored) {
+    DisplayPage* page = open(shanghai, 0);
+    ASSERT_TRUE(page);
+    auto stranger = platform::New<QMBUIWebInfoView>(CGRectMake(0, 0, 200, 200));
+    page->QMBUIWebInfoViewShowContent(stranger.get(), "<html></html>");
+    page->QMBUIWebInfoViewShowContent(nullptr, "<html></html>");
+    EXPECT_EQ(page->presentedViewController(), nullptr);
+}
+
+TEST_F(StockDisplayWebListsTest, WithoutAMakerThePageHasNoLists) {
+    GetShellHooks().makeWebInfoList = nullptr;
+    DisplayPage* page = open(shanghai, 0);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->infoViewLeft(), nullptr);
+    EXPECT_EQ(page->infoViewRight(), nullptr);
+    const CGRect c = content(page);
+    EXPECT_EQ(page->infoViewLeftEx()->frame().size.width, std::floor(c.size.width - 220));
 }
