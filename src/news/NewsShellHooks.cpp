@@ -2,6 +2,7 @@
 
 #include "core/QMBStringFunctions.h"
 #include "news/QMBUIScrollerNews.h"
+#include "news/QMBUIStockInfoView.h"
 #include "news/QMBJumpToZXZhongXin.h"
 #include "news/QMBUITempInformationViewController.h"
 #include "news/QMBVQPLSPViewController.h"
@@ -26,6 +27,9 @@ void InstallNewsShellHooks() {
         return platform::New<QMBUIScrollerNews>(rect);
     };
     hooks.resetGlobals.push_back(QMBUIScrollerNews::ResetShared);
+    hooks.makeStockInfoList = [](CGRect frame) -> std::shared_ptr<platform::UIView> {
+        return platform::New<QMBUIStockInfoView>(frame);
+    };
     hooks.pauseVideoPage = [](platform::UIViewController* pPage) {
         auto* video = dynamic_cast<QMBVQPLSPViewController*>(pPage);
         if (!video) return false;
