@@ -39,6 +39,8 @@ void QMBHomepageDialog::initWithFrame(CGRect frame) {
     QMBUIBaseTradeView::initWithFrame(frame);
     UIView* content = contentView();
     content->setAutoresizingMask(45u);
+    // Sized to the content first, so its margins start at 0.
+    sizeToFit();
     addSubview(content);
 }
 

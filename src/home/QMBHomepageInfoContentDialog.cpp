@@ -77,6 +77,11 @@ void QMBHomepageInfoContentDialog::OnSendDataState() {
     QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, false);
 }
 
+void QMBHomepageInfoContentDialog::InitProgressView(CGRect) {
+    const CGSize size = bounds().size;
+    QMBHomepageDialog::InitProgressView(CGRectMake(0, kCloseSize, size.width, size.height - kCloseSize));
+}
+
 std::uint32_t QMBHomepageInfoContentDialog::OnRequestData(MsgParam, CommNotifyInfo*) {
     if (!m_infoBase) m_infoBase = std::make_unique<QMBCInfoBase>();
     if (m_cBeSending) {

@@ -33,6 +33,9 @@ public:
     void cancel();
 
     void OnSendDataState() override;
+    // The loading overlay covers the page below the close button, so the
+    // dialog can be closed while it waits.
+    void InitProgressView(CGRect rect) override;
     std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     // The article page of a reply into the web view.

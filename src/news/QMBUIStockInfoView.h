@@ -54,6 +54,7 @@ public:
     void drawRect(CGRect rect) override;
 
     // QMBStockInfoList.
+    using QMBUIBaseTradeView::SetStock;
     void setAyHeaderString(const std::vector<std::string>& heads) override;
     void SetStock(const StockUserInfo* pStock, const std::string& szMenuID, int nMenuSite) override;
     void setMyarray(std::vector<std::string> rows);
@@ -65,12 +66,12 @@ public:
 
     // Table.
     int numberOfRowsInSection(platform::UITableView* tableView, int section) override;
-    double heightForRowAtIndexPath(platform::UITableView* tableView, NSIndexPath indexPath) override;
+    double heightForRowAtIndexPath(platform::UITableView* tableView, platform::NSIndexPath indexPath) override;
     std::shared_ptr<platform::UITableViewCell> cellForRowAtIndexPath(platform::UITableView* tableView,
-                                                                     NSIndexPath indexPath) override;
+                                                                     platform::NSIndexPath indexPath) override;
     void willDisplayCell(platform::UITableView* tableView, platform::UITableViewCell* cell,
-                         NSIndexPath indexPath) override;
-    void didSelectRowAtIndexPath(platform::UITableView* tableView, NSIndexPath indexPath) override;
+                         platform::NSIndexPath indexPath) override;
+    void didSelectRowAtIndexPath(platform::UITableView* tableView, platform::NSIndexPath indexPath) override;
 
     void InitProgressView(CGRect rect) override;
     void InitBarRect(CGRect rect) override;

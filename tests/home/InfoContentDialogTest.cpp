@@ -193,6 +193,7 @@ TEST_F(InfoContentDialogTest, TheCloseButtonEndsTheDialogAndALaterReplyIsDropped
     const std::int32_t key = dialog->GetRequesterKey();
     dialog.reset();  // the shown dialog keeps itself
     ASSERT_EQ(topDialog(), raw);
+    platform::UIAnimationService::shared().finishAll();  // the mask has faded in
     platform::UIButton* close = raw->btnClose();
     const CGRect frame = close->frame();
     tapAt(close->superview()->convertPointToView(
@@ -221,10 +222,11 @@ TEST_F(InfoContentDialogTest, AnIntradayRowTouchedThroughTheWindowOpensTheDialog
                                {"10001600001", dialogGbk("董事会决议"), "2026-12-02"}}));
     ASSERT_EQ(list->myarray().size(), 2u);
     info->sent.clear();
+    QMBExchangeDealRequest::ResetWriterState(0);
 
     platform::UITableView* table = list->leftTableV();
     table->layoutIfNeeded();
-    const CGRect row = table->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0));
+    const CGRect row = table->rectForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(1, 0));
     tapAt(table->convertPointToView(CGPointMake(60, row.origin.y + row.size.height / 2), nullptr));
 
     QMBHomepageInfoContentDialog* dialog = topDialog();

@@ -105,7 +105,7 @@ protected:
         std::vector<std::string> out;
         platform::UITableView* table = view->leftTableV();
         table->layoutIfNeeded();
-        platform::UITableViewCell* cell = table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0));
+        platform::UITableViewCell* cell = table->cellForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(row, 0));
         if (!cell) return {"<no cell>"};
         for (int tag = 1; tag <= QMBUIStockInfoView::kColumns; ++tag) {
             auto* label = dynamic_cast<platform::UILabel*>(cell->contentView()->viewWithTag(tag));
@@ -365,7 +365,7 @@ TEST_F(StockInfoViewTest, AnErrorReplyShowsItsMessageAsTheOneRowThatOpensNothing
         EXPECT_EQ(view->ayInfoData()[0]->m_nIsIndex, -1);
         EXPECT_EQ(view->m_pTimerView, nullptr);
         EXPECT_EQ(rowTexts(0), (std::vector<std::string>{"", "", "", "", "", "", "", c.shown}));
-        view->didSelectRowAtIndexPath(view->leftTableV(), NSIndexPath::indexPathForRow(0, 0));
+        view->didSelectRowAtIndexPath(view->leftTableV(), platform::NSIndexPath::indexPathForRow(0, 0));
         EXPECT_TRUE(opened.empty());
     }
     EXPECT_TRUE(comm.alertMessages().empty()) << "shown in the list, not in an alert";
@@ -402,7 +402,7 @@ TEST_F(StockInfoViewTest, ATouchedRowOpensItsArticleUnderItsTitle) {
     ASSERT_EQ(view->myarray().size(), 2u);
     platform::UITableView* table = view->leftTableV();
     table->layoutIfNeeded();
-    const CGRect row = table->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0));
+    const CGRect row = table->rectForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(1, 0));
     const CGPoint p = table->convertPointToView(CGPointMake(40, row.origin.y + row.size.height / 2), nullptr);
     window->sendTouch(1, platform::UITouchPhaseBegan, p);
     window->sendTouch(1, platform::UITouchPhaseEnded, p);
