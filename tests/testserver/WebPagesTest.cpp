@@ -123,3 +123,161 @@ TEST(WebPagesTest, TheBundledWebInfoListNamesPagesTheServerHas) {
 }
 
 }  // namespace
+
+namespace {
+
+using testserver::web::stockWebItems;
+
+TEST(StockWebPagesTest, TheListAndTheItemTextsAnswerInTheirMarks) {
+    TestServer server(handwire::kKey);
+    testserver::installWebPages(server);
+    ASSERT_TRUE(server.listen(Channel::Info, 0));
+    const std::uint16_t port = server.port(Channel::Info);
+    struct Row {
+        std::string target;
+        std::string status;
+        std::string body;
+    };
+    const std::string listed = testserver::web::titlesBody();
+    const Row rows[] = {
+        {"/titles.php?catid=14", "HTTP/1.1 200 OK", listed},
+        {"/titles.php?from=pad&catid=14", "HTTP/1.1 200 OK", listed},
+        {"/infos.php?itemid=2051", "HTTP/1.1 200 OK",
+         "{$朔禾早报\r\n一、隔夜外盘小幅收涨。\r\n二、今日关注通胀数据公布。\r\n三、两只新股可申购。$}"},
+        {"/infos.php?itemid=2049", "HTTP/1.1 200 OK",
+         "{$<script>alert('x')</script> & <b>粗体</b> &amp; \"引号\"\r\n<img src=x onerror=alert(2)>第二行$}"},
+        {"/infos.php?itemid=2047", "HTTP/1.1 200 OK", "{$这条资讯没有标题。$}"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.target);
+        const WebReply r = get(port, row.target);
+        EXPECT_EQ(r.status, row.status);
+        EXPECT_NE(r.head.find("Content-Type: text/plain; charset=utf-8"), std::string::npos) << r.head;
+        EXPECT_EQ(r.body, row.body);
+    }
+    EXPECT_TRUE(server.problems().empty());
+}
+
+TEST(StockWebPagesTest, TheListHoldsTheGoodItemsAndThePiecesAClientMustLeaveOut) {
+    const std::string body = testserver::web::titlesBody();
+    std::vector<std::string> pieces;
+    std::size_t from = 0;
+    for (std::size_t bar; (bar = body.find('|', from)) != std::string::npos; from = bar + 1)
+        pieces.push_back(body.substr(from, bar - from));
+    pieces.push_back(body.substr(from));
+    std::vector<std::string> digitIds;
+    std::vector<std::string> refused;
+    for (const std::string& piece : pieces) {
+        SCOPED_TRACE(piece);
+        ASSERT_EQ(piece.rfind("{$", 0), 0u);
+        ASSERT_EQ(piece.substr(piece.size() - 2), "$}");
+        const std::size_t date = piece.find("^!@");
+        const std::size_t title = date == std::string::npos ? date : piece.find("&#", date);
+        const std::string id = piece.substr(2, date - 2);
+        const bool digits = !id.empty() && id.find_first_not_of("0123456789") == std::string::npos;
+        (title != std::string::npos && digits ? digitIds : refused).push_back(id);
+    }
+    std::vector<std::string> expected;
+    for (const auto& item : stockWebItems()) expected.push_back(item.id);
+    EXPECT_EQ(digitIds, expected);
+    EXPECT_EQ(refused, (std::vector<std::string>{"../2048?x=1", "2046"}));
+    EXPECT_NE(body.find("{$2047^!@2026-12-11&#$}"), std::string::npos) << "an item with an empty title";
+    for (const auto& item : stockWebItems()) EXPECT_TRUE(testserver::web::infosBody(item.id)) << item.id;
+}
+
+TEST(StockWebPagesTest, WrongQueriesAreRefusedOrNotFound) {
+    TestServer server(handwire::kKey);
+    testserver::installWebPages(server);
+    ASSERT_TRUE(server.listen(Channel::Info, 0));
+    struct Row {
+        const char* target;
+        const char* status;
+    };
+    const Row rows[] = {
+        {"/titles.php", "HTTP/1.1 404 Not Found"},
+        {"/titles.php?catid=13", "HTTP/1.1 404 Not Found"},
+        {"/titles.php?catid=140", "HTTP/1.1 404 Not Found"},
+        {"/infos.php?itemid=9999", "HTTP/1.1 404 Not Found"},
+        {"/infos.php", "HTTP/1.1 400 Bad Request"},
+        {"/infos.php?itemid=", "HTTP/1.1 400 Bad Request"},
+        {"/infos.php?itemid=20a1", "HTTP/1.1 400 Bad Request"},
+        {"/infos.php?itemid=-2051", "HTTP/1.1 400 Bad Request"},
+        {"/infos.php?itemid=..%2F2051", "HTTP/1.1 400 Bad Request"},
+        {"/infos.php?itemid=2051%20", "HTTP/1.1 400 Bad Request"},
+        {"/infos.php?itemid=2051;x", "HTTP/1.1 400 Bad Request"},
+        {"/infos.php?id=2051", "HTTP/1.1 400 Bad Request"},
+        {"/infos.php/2051", "HTTP/1.1 404 Not Found"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.target);
+        const WebReply r = get(server.port(Channel::Info), row.target);
+        EXPECT_EQ(r.status, row.status);
+        EXPECT_EQ(r.body.find("{$"), std::string::npos);
+    }
+}
+
+TEST(StockWebPagesTest, EachPageFailsOrStallsOnDemandOnce) {
+    TestServer server(handwire::kKey);
+    const auto controls = testserver::installWebPages(server);
+    ASSERT_TRUE(server.listen(Channel::Info, 0));
+    const std::uint16_t port = server.port(Channel::Info);
+    struct Row {
+        const char* kind;
+        const char* target;
+        const char* neighbour;  // the other page, not touched
+    };
+    const Row rows[] = {
+        {testserver::web::kTitlesKind, "/titles.php?catid=14", "/infos.php?itemid=2051"},
+        {testserver::web::kInfosKind, "/infos.php?itemid=2051", "/titles.php?catid=14"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind);
+        controls->failNext(row.kind, 500);
+        EXPECT_EQ(get(port, row.neighbour).status, "HTTP/1.1 200 OK");
+        const WebReply failed = get(port, row.target);
+        EXPECT_EQ(failed.status, "HTTP/1.1 500 Scripted");
+        EXPECT_EQ(failed.body, "");
+        EXPECT_EQ(get(port, row.target).status, "HTTP/1.1 200 OK");
+
+        // A stalled GET is never answered: the next GET on the same
+        // connection gets the first answer.
+        controls->stallNext(row.kind);
+        const std::size_t before = server.webRequests().size();
+        Client client(port);
+        ASSERT_TRUE(client.connected());
+        client.write(std::string("GET ") + row.target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return server.webRequests().size() == before + 1; }));
+        client.write("GET /titles.php?catid=13 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        ASSERT_TRUE(client.readUntilContains("\r\n\r\n"));
+        EXPECT_EQ(client.received().rfind("HTTP/1.1 404 Not Found\r\n", 0), 0u) << client.received();
+        EXPECT_EQ(client.received().find("200 OK"), std::string::npos);
+        EXPECT_EQ(get(port, row.target).status, "HTTP/1.1 200 OK");
+    }
+}
+
+// The bundled address of the stock page's web lists is the information port
+// of the loopback server, which answers both pages there.
+TEST(StockWebPagesTest, TheBundledServerAddressIsTheInformationPort) {
+    QMBCProfileManager profile;
+    profile.SetFileName(testsupport::fixturePath("../../bundle/QMBSystermSetting.ini").c_str());
+    profile.ReadIniFile();
+    const QUrl base(QString::fromStdString(settingsValue(profile, "StockWebInfo", "ServerURL")));
+    ASSERT_TRUE(base.isValid());
+    EXPECT_EQ(base.scheme(), "http");
+    EXPECT_EQ(base.host(), "127.0.0.1");
+    EXPECT_EQ(std::to_string(base.port()), settingsValue(profile, "SystemSetting", "ZXServerPort"));
+    EXPECT_EQ(base.path(), "/");
+
+    TestServer server(handwire::kKey);
+    testserver::installWebPages(server);
+    ASSERT_TRUE(server.listen(Channel::Info, 0));
+    for (const char* page : {"titles.php?catid=14", "infos.php?itemid=2051"}) {
+        SCOPED_TRACE(page);
+        const QUrl url = base.resolved(QUrl(page));
+        EXPECT_EQ(get(server.port(Channel::Info), url.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).toStdString())
+                      .status,
+                  "HTTP/1.1 200 OK");
+    }
+}
+
+}  // namespace

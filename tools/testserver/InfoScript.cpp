@@ -1,6 +1,8 @@
 #include "InfoScript.h"
 
 #include "AccountScript.h"
+#include "EvaluationScript.h"
+#include "InfoStockScript.h"
 #include "TestServer.h"
 
 #include <optional>
@@ -295,6 +297,8 @@ std::shared_ptr<InfoControls> installInfoScript(TestServer& server) {
         if (request.field("Action") == kMarqueeAction) return marqueeHeadlines(request, *controls);
         return earlier ? earlier(request) : std::vector<TradeReply>();
     });
+    installInfoStockScript(server, controls);
+    installEvaluationScript(server, controls);
     return controls;
 }
 

@@ -171,6 +171,8 @@ private:
 // Installs the handlers. The marquee goes to the handler of actions that are
 // no number, and passes every other such action to the handler installed
 // there before (the account script's cancel): install this one after it.
+// The stock information (InfoStockScript.h) and the stock evaluation
+// (EvaluationScript.h) come with it and share its controls.
 std::shared_ptr<InfoControls> installInfoScript(TestServer& server);
 
 }  // namespace testserver

@@ -474,6 +474,10 @@ void TestServer::receiveHttp(int carrier, std::string_view bytes) {
         if (request.method == "GET" && m_webHandler) {
             const WebAnswer page = m_webHandler(request);
             m_webRequests.push_back(std::move(request));
+            if (page.stall) {
+                log("a GET left unanswered as scripted");
+                continue;
+            }
             answerHttp(carrier, page.status, page.reason, page.body, false, page.contentType);
             continue;
         }

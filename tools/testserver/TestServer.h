@@ -72,6 +72,8 @@ struct WebAnswer {
     std::string reason = "OK";
     std::string contentType = "text/html; charset=utf-8";
     std::string body;
+    // Nothing is answered: the GET is recorded and the connection stays.
+    bool stall = false;
 };
 
 struct TradeReply {

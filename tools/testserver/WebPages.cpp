@@ -1,5 +1,7 @@
 #include "WebPages.h"
 
+#include <optional>
+
 namespace testserver {
 
 namespace web {
@@ -51,7 +53,8 @@ const std::vector<PageEntry>& pages() {
     return all;
 }
 
-WebAnswer answer(const std::string& target) {
+WebAnswer answer(const std::string& target, WebControls* controls) {
+    if (std::optional<WebAnswer> stock = stockWebAnswer(target, controls)) return *stock;
     const std::string path = target.substr(0, target.find_first_of("?#"));
     for (const PageBody& page : kPageBodies) {
         if (path != page.path) continue;
@@ -68,8 +71,10 @@ WebAnswer answer(const std::string& target) {
 
 }  // namespace web
 
-void installWebPages(TestServer& server) {
-    server.setWebHandler([](const HttpRequest& request) { return web::answer(request.target); });
+std::shared_ptr<WebControls> installWebPages(TestServer& server) {
+    auto controls = std::make_shared<WebControls>();
+    server.setWebHandler([controls](const HttpRequest& request) { return web::answer(request.target, controls.get()); });
+    return controls;
 }
 
 }  // namespace testserver

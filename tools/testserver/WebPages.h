@@ -3,8 +3,10 @@
 // "WebInfoList" names and the advertisement page, served to GETs under
 // "/webinfo/". The pages link to one another (one link opens a new window),
 // so that following links can be seen. Test data of the loopback server only.
+#include "StockWebPages.h"
 #include "TestServer.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,11 +24,14 @@ struct PageEntry {
 };
 // Every page served, the advertisement page last.
 const std::vector<PageEntry>& pages();
-// The answer to a GET of the target (path and query): the page, or 404.
-WebAnswer answer(const std::string& target);
+// The answer to a GET of the target (path and query): the page, or 404;
+// the stock pages' answers (StockWebPages.h) with their controls.
+WebAnswer answer(const std::string& target, WebControls* controls = nullptr);
 
 }  // namespace web
 
-void installWebPages(TestServer& server);
+// Also serves the stock page's web lists (StockWebPages.h); the controls
+// script their mishaps.
+std::shared_ptr<WebControls> installWebPages(TestServer& server);
 
 }  // namespace testserver

@@ -35,6 +35,13 @@ bool marqueeGap(const RequestText& out) {
            out.fields[0].second == "Getspecialinfo" && out.fields[1].first == "HsString";
 }
 
+// The stock evaluation's request ("ACTION=25020") ends with its stock code
+// and no line end.
+bool evaluationCodeLast(const RequestText& out, std::string_view key) {
+    return !out.fields.empty() && lowered(out.fields[0].first) == "action" && out.fields[0].second == "25020" &&
+           lowered(key) == "stockcode";
+}
+
 void parseLines(std::string_view text, RequestText& out) {
     bool gapTaken = false;
     while (!text.empty()) {
@@ -50,7 +57,8 @@ void parseLines(std::string_view text, RequestText& out) {
         const bool keyed = equals != std::string_view::npos && equals != 0;
         // The plain requests (the server list's download and test, the
         // communication test) end with the requester key and no line end.
-        if (last && !(keyed && lowered(line.substr(0, equals)) == kPlainLastKey))
+        if (last && !(keyed && (lowered(line.substr(0, equals)) == kPlainLastKey ||
+                                evaluationCodeLast(out, line.substr(0, equals)))))
             out.faults.push_back("the last line has no CR LF");
         if (line.empty()) {
             if (gapTaken || !marqueeGap(out)) out.faults.push_back("an empty line");

@@ -79,7 +79,8 @@ struct RequestText {
 // request carries its "<GRID0>" block after the action line. A last line
 // "iphonekey=<key>" (any case) may go without its CR LF: the plain requests
 // (Action 25026, the server list; 213, a server's speed test; the
-// communication test page's text) end so.
+// communication test page's text) end so, and so may the last line
+// "StockCode=" of the stock evaluation ("Action=25020").
 RequestText parseRequestText(std::string_view text);
 
 // Writes reply texts: key=value lines ended by CR LF and "<GRIDn>" tables
