@@ -272,8 +272,9 @@ void VQUIStockDisplayNewViewController::LoadLayoutMutilViews(int nPageInfo, int 
         m_info->setClipsToBounds(true);
         view()->addSubview(m_info);
     }
-    m_info->setFrame(frames.info);
+    // The kind first: the panel lays its tabs out for it.
     m_info->setShowMaiMai(bShowMaiMai);
+    m_info->setFrame(frames.info);
     view()->setNeedsDisplay();
 }
 
