@@ -31,11 +31,6 @@ constexpr double kNarrowView = 400;
 constexpr double kOverlayExtra = 255;
 constexpr double kBarFromBottom = 54;
 constexpr double kBarHeight = 10;
-constexpr std::int32_t kRowCount = 50;
-constexpr std::size_t kSlots = 6;
-enum Slot { kSlotTitle, kSlotTime, kSlotGrade, kSlotIndustry, kSlotMechanism, kSlotTargetPrice };
-constexpr std::string_view kFullWidthColon = "：";
-
 UIColor stockInfoGrey() { return UIColor::colorWithRed(204 / 255.0, 204 / 255.0, 204 / 255.0, 1); }
 
 CGSize stockInfoImageSize(const char* name) {
@@ -51,39 +46,6 @@ std::shared_ptr<UILabel> stockInfoLabel(CGRect frame, const std::string& text) {
     label->setTextColor(stockInfoGrey());
     label->setText(text);
     return label;
-}
-
-// A reply cell as UTF-8; "" when empty or not GBK.
-std::string stockInfoCell(const QMBCHqDataBuffer& cell) {
-    const std::string_view raw = QMBBufferText(cell);
-    if (raw.empty()) return {};
-    return gb18030ToUtf8(raw).value_or(std::string());
-}
-
-std::vector<std::string> splitAt(std::string_view text, std::string_view separator) {
-    std::vector<std::string> parts;
-    std::size_t from = 0;
-    for (std::size_t at; (at = text.find(separator, from)) != std::string_view::npos; from = at + separator.size())
-        parts.emplace_back(text.substr(from, at - from));
-    parts.emplace_back(text.substr(from));
-    return parts;
-}
-
-// The minimum cells of a row and the cells (from 1) that must not be empty,
-// by the heading count.
-struct RowNeeds {
-    std::size_t cells;
-    std::size_t lastFilled;
-};
-std::optional<RowNeeds> rowNeeds(int nHeads) {
-    switch (nHeads) {
-        case 2:
-        case 3: return RowNeeds{3, 2};
-        case 4: return RowNeeds{7, 4};
-        case 5:
-        case 6: return RowNeeds{7, 5};
-        default: return std::nullopt;
-    }
 }
 
 }  // namespace
@@ -265,47 +227,7 @@ std::uint32_t QMBUIStockInfoView::OnCommNotify(MsgParam wParam, CommNotifyInfo*)
 
 void QMBUIStockInfoView::getDataArray(QMBImforItemArray& items, const QMBCJyDataParse& reply) {
     OnRecvDataState();
-    items.clear();
-    if (reply.GetErrorNo() < 0) {
-        auto error = std::make_shared<QMBImforItem>();
-        error->m_newscontent = ReplyText(reply, "ErrorMessage");
-        error->m_nIsIndex = -1;
-        items.push_back(std::move(error));
-        return;
-    }
-    if (const auto maxCount = reply.GetByName("MaxCount"); maxCount && m_pBaseInfo)
-        m_pBaseInfo->m_nHaveMax = QMBTextIntValue(QMBBufferText(*maxCount));
-
-    const int n = headCount();
-    const std::optional<RowNeeds> needs = rowNeeds(n);
-    for (const QMBJyGridRow& row : reply.m_ayRetGrid) {
-        if (row.size() < 2 || !needs || row.size() < needs->cells) continue;
-        const std::string id = stockInfoCell(row[0]);
-        if (id.empty()) continue;
-        std::vector<std::string> cells(needs->lastFilled + 1);
-        bool complete = true;
-        for (std::size_t c = 1; c <= needs->lastFilled; ++c) {
-            cells[c] = stockInfoCell(row[c]);
-            if (cells[c].empty()) complete = false;
-        }
-        if (!complete) continue;
-        std::array<std::string, kSlots> slots;
-        slots[kSlotTitle] = cells[1];
-        slots[kSlotTime] = cells[2];
-        if (n == 4) {
-            slots[kSlotIndustry] = cells[3];
-            slots[kSlotMechanism] = cells[4];
-        } else if (n >= 5) {
-            slots[kSlotGrade] = cells[3];
-            slots[kSlotMechanism] = cells[4];
-            slots[kSlotTargetPrice] = cells[5];
-        }
-        auto item = std::make_shared<QMBImforItem>();
-        item->m_nIndex.CopyStr(id.c_str());
-        item->m_nIsIndex = 0;
-        for (const std::string& slot : slots) item->m_newscontent.append(slot).append("|");
-        items.push_back(std::move(item));
-    }
+    stockinfo::ReplyItems(items, reply, headCount(), m_pBaseInfo.get());
 }
 
 // ---- table ----
@@ -355,52 +277,8 @@ void QMBUIStockInfoView::fillCell(UITableViewCell& cell, int row) {
         cell.textLabel()->setText(text);
         return;
     }
-    const std::vector<std::string> p = splitAt(text, "|");
-    switch (headCount()) {
-        case 2:
-            set(kTitle, p[0]);
-            set(kTime, p.size() > 1 ? p[1] : std::string());
-            break;
-        case 3: {
-            if (p.size() < 2) break;
-            const std::vector<std::string> pieces = splitAt(p[0], kFullWidthColon);
-            if (pieces.size() >= 2) {
-                set(kTitle, pieces[1]);
-                set(kMechanism, pieces[0]);
-            } else {
-                set(kTitle, p[0]);
-            }
-            set(kTime, p[1]);
-            break;
-        }
-        case 4:
-            if (p.size() < 5) {
-                set(kTitle, text);
-                break;
-            }
-            set(kTitle, p[0]);
-            set(kIndustry, p[3]);
-            set(kMechanism, p[4]);
-            set(kTime, p[1]);
-            break;
-        case 5:
-        case 6:
-            if (p.size() < 6) {
-                set(kTitle, text);
-                break;
-            }
-            set(kTitle, p[0]);
-            set(kGrade, p[2]);
-            set(kTargetPrice, p[5]);
-            set(kMechanism, p[4]);
-            set(kTime, p[1]);
-            if (headCount() == 6) {
-                const std::size_t colon = p[0].find(':');
-                if (colon != std::string::npos) set(kStockName, p[0].substr(0, colon));
-            }
-            break;
-        default: break;
-    }
+    const stockinfo::ColumnTexts shown = stockinfo::ShownColumns(text, headCount());
+    for (int i = 0; i < kColumns; ++i) set(static_cast<Column>(i), shown[static_cast<std::size_t>(i)]);
 }
 
 void QMBUIStockInfoView::willDisplayCell(UITableView*, UITableViewCell* cell, NSIndexPath indexPath) {

@@ -12,6 +12,7 @@
 // the list. An error reply shows its "ErrorMessage" as the list's one row.
 #include "comm/QMBCInfoBase.h"
 #include "news/QMBImforItem.h"
+#include "news/StockInfoRows.h"
 #include "platform/RequesterKeys.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITableView.h"
@@ -31,7 +32,12 @@ class QMBUIStockInfoView : public QMBUIBaseTradeView,
                            public platform::UITableViewDelegate {
 public:
     // The columns in the order of their label tags (1 to 7).
-    enum Column { kStockName, kTitle, kGrade, kTargetPrice, kMechanism, kIndustry, kTime, kColumns };
+    using Column = stockinfo::Column;
+    static constexpr Column kStockName = stockinfo::kStockName, kTitle = stockinfo::kTitle,
+                            kGrade = stockinfo::kGrade, kTargetPrice = stockinfo::kTargetPrice,
+                            kMechanism = stockinfo::kMechanism, kIndustry = stockinfo::kIndustry,
+                            kTime = stockinfo::kTime;
+    static constexpr int kColumns = stockinfo::kColumns;
     using ColumnFrames = std::array<CGRect, kColumns>;
     // Shown in a row that has no text.
     static constexpr const char* kNoInfo = "没有相关信息";
