@@ -1,5 +1,6 @@
 #include "home/HomeShellHooks.h"
 
+#include "home/QMBHomepageInfoContentDialog.h"
 #include "home/QMBUIHomePageViewController.h"
 #include "home/VQWebHomeViewController.h"
 #include "news/QMBJumpToZXZhongXin.h"
@@ -23,6 +24,14 @@ void InstallHomeShellHooks() {
             return page;
         };
     }
+    hooks.showInfoContentDialog = [](const std::string& articleID, const std::string& title) {
+        auto dialog = platform::New<QMBHomepageInfoContentDialog>();
+        QMBCHqDataBuffer id;
+        id.CopyStr(articleID.c_str());
+        dialog->SetMenuID(id, title);
+        // The dialog keeps itself while it shows.
+        dialog->show();
+    };
     hooks.isHomePage = [](const platform::UIViewController* pPage) {
         return dynamic_cast<const QMBUIHomePageViewController*>(pPage) != nullptr;
     };

@@ -2,6 +2,7 @@
 
 #include "core/QMBStringFunctions.h"
 #include "news/QMBUIScrollerNews.h"
+#include "news/QMBUIStockInfoView.h"
 #include "news/QMBJumpToZXZhongXin.h"
 #include "news/QMBUIInformationViewController.h"
 #include "news/QMBStockEvaluationViewController.h"
@@ -33,6 +34,9 @@ void InstallNewsShellHooks() {
     InstallInformationListPage();
     hooks.makeWebInfoList = [](CGRect frame) -> std::shared_ptr<platform::UIView> {
         return platform::New<QMBUIWebInfoView>(frame);
+    };
+    hooks.makeStockInfoList = [](CGRect frame) -> std::shared_ptr<platform::UIView> {
+        return platform::New<QMBUIStockInfoView>(frame);
     };
     hooks.pauseVideoPage = [](platform::UIViewController* pPage) {
         auto* video = dynamic_cast<QMBVQPLSPViewController*>(pPage);

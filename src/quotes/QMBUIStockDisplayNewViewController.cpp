@@ -339,8 +339,9 @@ void VQUIStockDisplayNewViewController::LoadLayoutMutilViews(int nPageInfo, int 
         m_info->setClipsToBounds(true);
         view()->addSubview(m_info);
     }
-    m_info->setFrame(frames.info);
+    // The kind first: the panel lays its tabs out for it.
     m_info->setShowMaiMai(bShowMaiMai);
+    m_info->setFrame(frames.info);
     // Over the content area, as the panels made here.
     for (const auto& list : {m_webLeft, m_webRight}) {
         if (!list) continue;

@@ -56,6 +56,9 @@ struct ShellHooks {
     // A web information list of the single-stock page in the frame (a
     // QMBUIWebInfoView, a QMBWebInfoList).
     std::function<std::shared_ptr<platform::UIView>(CGRect frame)> makeWebInfoList;
+    // Shows the home page's information content dialog for the article id,
+    // under the title (a QMBHomepageInfoContentDialog, which asks for it).
+    std::function<void(const std::string& articleID, const std::string& title)> showInfoContentDialog;
     // The right button strip of the quote pages (a QMBUIRightChartView).
     std::function<std::shared_ptr<platform::UIView>()> makeRightChartView;
     // The process-wide bottom marquee strip in the rectangle (a QMBMarqueeStrip view).

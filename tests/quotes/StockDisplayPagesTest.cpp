@@ -298,6 +298,10 @@ TEST_F(StockDisplayPagesTest, TheInformationPanelFollowsTheStocksKind) {
     open(index, 0);
     EXPECT_EQ(info->showMaiMai(), 0) << "an index gets the market tabs";
     EXPECT_EQ(codeOf(info->GetStock()), "1A0001");
+    // Their titles at once, not at the next layout.
+    ASSERT_TRUE(info->button(0));
+    EXPECT_EQ(info->button(0)->currentTitle(), "财经精选");
+    EXPECT_TRUE(info->button(3)->isHidden());
     QMBServerListDeal::SetTradeLogState(0, 0x70000);
 }
 

@@ -3,7 +3,9 @@ single-stock area (time-share/K-line switch and company data, normal and
 pressed), its add-to-own-stocks mark, and the information panel's tab
 backgrounds and the rule between its tabs and its list; the single-stock
 page's time-share and K-line buttons above its chart, plain and chosen, and
-the light button that shows or hides its information panel.
+the light button that shows or hides its information panel; the intraday
+list's heading band and list background, and the dimming mask the home
+page's dialogs (an article opened from that list) show over the window.
 
 The sizes are the ones the screens lay out by: the title-bar buttons are
 30 points high in the 30-point bar and wide enough for "K线", "分时" and
@@ -13,7 +15,7 @@ its information switch 110 x 25 with a dark title over it.
 
 Imported by make_images.py, whose helpers it uses.
 """
-from shell_images import box, disc, minus, plate, union, glyph
+from shell_images import box, disc, gradient_rows, minus, plate, union, glyph
 
 NAV_BUTTON = (56, 30)
 TAB = (152, 36)
@@ -65,6 +67,27 @@ def info_switch():
     return plate(width, height, 5, (236, 238, 242), (186, 190, 198), edge=(140, 146, 156))
 
 
+def intraday_head():
+    """Behind the list's headings: a dark slate band, 31 points high, with a
+    light rule at its foot."""
+    width, height = 8, 31
+    rows = gradient_rows(width, height, (54, 58, 66), (26, 28, 34))
+    rows[-1] = [(96, 100, 110, 255)] * width
+    return width, height, rows
+
+
+def intraday_back():
+    """The list's tile: near-black, one 31-point row high."""
+    width, height = 8, 31
+    return width, height, gradient_rows(width, height, (14, 14, 16), (6, 6, 8))
+
+
+def dialog_mask():
+    """Half-dark cover of the window behind a home dialog."""
+    width, height = 1024, 1024
+    return width, height, [[(0, 0, 0, 150)] * width for _ in range(height)]
+
+
 IMAGES = {
     "QMBNavButtonBG.png": lambda: nav_button(False),
     "QMBNavButtonBGHight.png": lambda: nav_button(True),
@@ -77,4 +100,7 @@ IMAGES = {
     "行情大图按钮_K线.png": lambda: chart_button(False),
     "行情大图按钮_K线选中.png": lambda: chart_button(True),
     "QMBSysSettingButton.png": info_switch,
+    "盘中资讯_标题背景.png": intraday_head,
+    "盘中资讯背景.png": intraday_back,
+    "masque_black.png": dialog_mask,
 }
