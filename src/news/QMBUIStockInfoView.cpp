@@ -26,7 +26,7 @@ constexpr const char* kRightEdge = "行情左边小图_右.png";
 constexpr const char* kHeadBack = "盘中资讯_标题背景.png";
 constexpr const char* kListBack = "盘中资讯背景.png";
 constexpr const char* kCellReuse = "cellForCenterWindow";
-constexpr double kTableTop = 30;
+constexpr double kRowsTop = 30;
 constexpr double kNarrowView = 400;
 constexpr double kOverlayExtra = 255;
 constexpr double kBarFromBottom = 54;
@@ -126,7 +126,7 @@ void QMBUIStockInfoView::LoadPageInfo(CGRect frame) {
 
     const double right = stockInfoImageSize(kRightEdge).width;
     const double bottom = stockInfoImageSize(kBottomEdge).height;
-    const CGRect tableFrame = CGRectMake(0, kTableTop, W - right, Hv - kCellHeight - bottom);
+    const CGRect tableFrame = CGRectMake(0, kRowsTop, W - right, Hv - kCellHeight - bottom);
     if (!m_table) {
         m_table = New<UITableView>(tableFrame);
         if (auto pattern = UIImage::imageNamed(kListBack))
