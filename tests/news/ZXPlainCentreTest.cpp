@@ -168,7 +168,7 @@ TEST_F(ZXPlainCentreTest, TheShownPageWalksFromTheMenuDownToTheFirstArticle) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(treeAsked(), (std::vector<std::string>{"", "1", "10", "10001"}));
     EXPECT_EQ(infoRequests(info::kInfoTree).back().field("StartPos"), "1") << "the article from its first position";
-    EXPECT_EQ(sites(page->firstArray), (std::vector<std::string>{"1", "8", "3", "5", "0"})) << "no rights filter";
+    EXPECT_EQ(sites(page->firstArray), (std::vector<std::string>{"1", "8", "3", "5", "0", "9"})) << "no rights filter";
     EXPECT_EQ(sites(page->secondArray), (std::vector<std::string>{"10", "11", "12"}));
     ASSERT_EQ(page->centerArray.size(), 7u);
     EXPECT_EQ(page->centerArray[0]->m_newscontent, "1215)(沪指震荡收涨 成交温和放大)(15:05");
@@ -176,7 +176,7 @@ TEST_F(ZXPlainCentreTest, TheShownPageWalksFromTheMenuDownToTheFirstArticle) {
     EXPECT_EQ(page->centernum, 1);
     EXPECT_EQ(page->isTwoIndex, 0);
     EXPECT_EQ(page->centerView->navBarLabel->text(), "实时资讯");
-    EXPECT_EQ(page->leftView->myarray().size(), 5u);
+    EXPECT_EQ(page->leftView->myarray().size(), 6u);
     EXPECT_EQ(page->leftView->leftTableV->numberOfRowsInSection(0), 15) << "at least 15 menu rows";
     EXPECT_EQ(page->centerView1->centerTableV->numberOfRowsInSection(0), 20) << "at least 20 list rows";
     EXPECT_FALSE(page->centerView1->isHidden());
@@ -322,7 +322,7 @@ TEST_F(ZXPlainCentreTest, UpAndDownAtTheEndsAlertAndStepOtherwise) {
         EXPECT_EQ(std::vector<std::string>(asked.begin() + static_cast<std::ptrdiff_t>(before), asked.end()),
                   step.asked);
     }
-    EXPECT_EQ(page->fSelectRow, 4) << "the last menu row after the down button";
+    EXPECT_EQ(page->fSelectRow, static_cast<int>(page->firstArray.size()) - 1) << "the last menu row after the down button";
     EXPECT_EQ(askedFiles(), std::vector<std::string>{info::kReportFile}) << "the stepped-to report";
 }
 
@@ -517,9 +517,9 @@ TEST_P(ZXPlainCentreFailureTest, AnErrorReplyStopsTheWalkWhereItCame) {
 INSTANTIATE_TEST_SUITE_P(
     Replies, ZXPlainCentreFailureTest,
     ::testing::Values(PlainFailure{"menu", "", {""}, 0, 0, 0, {}},
-                      PlainFailure{"centre_list", "1", {"", "1"}, 5, 0, 0, {}},
-                      PlainFailure{"sub_list", "10", {"", "1", "10"}, 5, 3, 0, {}},
-                      PlainFailure{"article", "10001", {"", "1", "10", "10001"}, 5, 3, 7, {"没有信息获取！"}}),
+                      PlainFailure{"centre_list", "1", {"", "1"}, 6, 0, 0, {}},
+                      PlainFailure{"sub_list", "10", {"", "1", "10"}, 6, 3, 0, {}},
+                      PlainFailure{"article", "10001", {"", "1", "10", "10001"}, 6, 3, 7, {"没有信息获取！"}}),
     [](const ::testing::TestParamInfo<PlainFailure>& param) { return std::string(param.param.name); });
 
 // A menu that failed is asked again when the page shows again.
@@ -532,7 +532,7 @@ TEST_F(ZXPlainCentreTest, AFailedMenuIsAskedAgainOnTheNextAppearance) {
     loop->runPending();
     showPlain();
     EXPECT_EQ(treeAsked(), (std::vector<std::string>{"", "", "1", "10", "10001"}));
-    EXPECT_EQ(plain()->firstArray.size(), 5u);
+    EXPECT_EQ(plain()->firstArray.size(), 6u);
 }
 
 // The panes' frames per orientation, the full screen of the content pane
