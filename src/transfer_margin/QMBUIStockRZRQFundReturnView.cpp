@@ -5,6 +5,7 @@
 #include "comm/QMBExchangeDealRequest.h"
 #include "core/OrvMsgBox.h"
 #include "core/QMBColorFunctions.h"
+#include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
 #include "platform/graphics/UIFont.h"
 #include "shell/QMBBarButtonItem.h"
