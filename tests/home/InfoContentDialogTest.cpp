@@ -4,7 +4,6 @@
 // single-stock page's intraday list touched through the window opening it.
 #include "../comm/RequestTextSupport.h"
 #include "HomeTestSupport.h"
-#include "comm/CommNotifyInfo.h"
 #include "home/QMBHomepageInfoContentDialog.h"
 #include "news/QMBUIStockInfoView.h"
 #include "platform/TextCodec.h"
@@ -55,15 +54,8 @@ protected:
         RequestTextTest::TearDown();
     }
 
-    void connected() {
-        CommNotifyInfo event{};
-        event.m_nEvent = COMM_EVENT_CONNECTED;
-        info->OnCommNotify(platform::MsgParam(0), &event);
-    }
-    void offer(std::string payload) {
-        CommNotifyInfo record = mgrtest::completeRecord(payload);
-        info->OnCommNotify(platform::MsgParam(0), &record);
-    }
+    void connected() { mgrtest::connectionUp(*info); }
+    void offer(std::string payload) { mgrtest::offerRecord(*info, std::move(payload)); }
     std::shared_ptr<QMBHomepageInfoContentDialog> shownDialog(const char* id, const std::string& title) {
         auto dialog = platform::New<QMBHomepageInfoContentDialog>();
         QMBCHqDataBuffer menu;

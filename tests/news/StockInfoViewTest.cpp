@@ -5,7 +5,6 @@
 // overlay, and a row touched through the window.
 #include "../comm/ManagerTestSupport.h"
 #include "../comm/RequestTextSupport.h"
-#include "comm/CommNotifyInfo.h"
 #include "core/QMBStringFunctions.h"
 #include "news/QMBUIStockInfoView.h"
 #include "platform/TextCodec.h"
@@ -83,15 +82,8 @@ protected:
         RequestTextTest::TearDown();
     }
 
-    void connected() {
-        CommNotifyInfo event{};
-        event.m_nEvent = COMM_EVENT_CONNECTED;
-        info->OnCommNotify(platform::MsgParam(0), &event);
-    }
-    void offer(std::string payload) {
-        CommNotifyInfo record = mgrtest::completeRecord(payload);
-        info->OnCommNotify(platform::MsgParam(0), &record);
-    }
+    void connected() { mgrtest::connectionUp(*info); }
+    void offer(std::string payload) { mgrtest::offerRecord(*info, std::move(payload)); }
     // Asks for a column and answers it with the rows.
     void showRows(const Heads& heads, const char* menu, bool withStock,
                   const std::vector<std::vector<std::string>>& rows) {
