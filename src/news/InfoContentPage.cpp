@@ -60,21 +60,18 @@ std::string_view between(std::string_view text, std::size_t open, std::size_t cl
 
 }  // namespace
 
-std::string FillSlots(std::string_view page, std::string_view head, std::string_view time, std::string_view body) {
-    struct Slot {
-        std::string_view name;
-        std::string_view value;
-    };
-    const Slot slots[] = {{kHeadSlot, head}, {kTimeSlot, time}, {kBodySlot, body}};
+std::string FillPageSlots(std::string_view page, std::initializer_list<PageSlot> slots) {
+    std::size_t size = page.size();
+    for (const PageSlot& slot : slots) size += slot.value.size();
     std::string out;
-    out.reserve(page.size() + head.size() + time.size() + body.size());
+    out.reserve(size);
     std::size_t pos = 0;
     while (pos < page.size()) {
         const std::size_t open = page.find("[-", pos);
         if (open == std::string_view::npos) break;
         out.append(page.substr(pos, open - pos));
-        const Slot* hit = nullptr;
-        for (const Slot& slot : slots)
+        const PageSlot* hit = nullptr;
+        for (const PageSlot& slot : slots)
             if (page.substr(open, slot.name.size()) == slot.name) hit = &slot;
         if (hit) {
             out.append(hit->value);
@@ -86,6 +83,10 @@ std::string FillSlots(std::string_view page, std::string_view head, std::string_
     }
     if (pos < page.size()) out.append(page.substr(pos));
     return out;
+}
+
+std::string FillSlots(std::string_view page, std::string_view head, std::string_view time, std::string_view body) {
+    return FillPageSlots(page, {{kHeadSlot, head}, {kTimeSlot, time}, {kBodySlot, body}});
 }
 
 std::string ErrorPage(std::string_view page, std::string_view message) {

@@ -1,4 +1,5 @@
 #include "news/QMBZXArticlePage.h"
+#include "news/InfoContentPage.h"
 
 #include "comm/QMBCJyDataParse.h"
 #include "core/QMBStringFunctions.h"
@@ -65,32 +66,10 @@ constexpr const char* kBaseHost = "article";
 // Lays the values into the page in one pass over the page itself, so that
 // a value holding a slot's name is never filled in turn.
 std::string fillTemplate(std::string_view page, std::string_view head, std::string_view time, std::string_view body) {
-    struct Slot {
-        std::string_view name;
-        std::string_view value;
-    };
-    const Slot slots[] = {{"[-stypecss-]", kStyleSheetName}, {"[-headInfo-]", head}, {"[-timeInfo-]", time},
-                          {"[-bodyInfo-]", body}};
-    std::string out;
-    out.reserve(page.size() + head.size() + time.size() + body.size());
-    std::size_t pos = 0;
-    while (pos < page.size()) {
-        const std::size_t open = page.find("[-", pos);
-        if (open == std::string_view::npos) break;
-        out.append(page.substr(pos, open - pos));
-        const Slot* hit = nullptr;
-        for (const Slot& slot : slots)
-            if (page.substr(open, slot.name.size()) == slot.name) hit = &slot;
-        if (hit) {
-            out.append(hit->value);
-            pos = open + hit->name.size();
-        } else {
-            out.append("[-");
-            pos = open + 2;
-        }
-    }
-    out.append(page.substr(std::min(pos, page.size())));
-    return out;
+    return infocontent::FillPageSlots(page, {{"[-stypecss-]", kStyleSheetName},
+                                             {"[-headInfo-]", head},
+                                             {"[-timeInfo-]", time},
+                                             {"[-bodyInfo-]", body}});
 }
 
 std::string fillArticleTemplate(std::string_view head, std::string_view time, std::string_view body) {
