@@ -516,30 +516,10 @@ void QMBUIZXCenterViewController::DealCenterSelectRow(UITableView* tableView, NS
         return;
     }
     if (!centerView1 || tableView != centerView1->centerTableV.get()) return;
-    const QMBImforItem* item = plainItemAt(centerArray, row);
-    if (!item) return;
+    if (!plainItemAt(centerArray, row)) return;
     cSelectRow = row;
-    if (item->IsOpenURL()) {
-        lastIndexVClicked = 1;
-        reflushType = kReflushContent;
-        rightView->setSizeToFont(true);
-        clearContent();
-        ShowURL(&item->m_nsFileName, contentWebView());
-    } else if (item->IsShowStock()) {
-        pItemRetain = centerArray[static_cast<std::size_t>(row)];
-        clearContent();
-        OpenSearchStock();
-    } else if (item->NeedDownloadFile()) {
-        lastIndexVClicked = 1;
-        reflushType = kReflushContent;
-        rightView->setSizeToFont(true);
-        clearContent();
-        requestFile(item->m_nsFileName, item->m_nsFileType);
-    } else {
-        rightView->setSizeToFont(false);
-        requestArticle(centerArray, row);
-        lastIndexVClicked = 1;
-    }
+    // A tapped sub-column entry opens as one stepped to.
+    openSteppedEntry(centerArray, row, true, false);
 }
 
 void QMBUIZXCenterViewController::DealCenterViewButton(QMBUIInfoCenterView* pane, UIButton* button) {
