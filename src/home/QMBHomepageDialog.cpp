@@ -7,13 +7,10 @@
 #include "platform/ui/UIWindow.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 using namespace platform;
 
 namespace {
-
-constexpr double kMaskFadeSeconds = 0.2;
 
 // One mask for every home dialog, on top of the application's first window.
 struct HomeDialogMask {
@@ -37,34 +34,16 @@ QMBHomepageDialog::~QMBHomepageDialog() = default;
 
 void QMBHomepageDialog::initWithFrame(CGRect frame) {
     QMBUIBaseTradeView::initWithFrame(frame);
-    UIView* content = contentView();
-    content->setAutoresizingMask(45u);
     // Sized to the content first, so its margins start at 0.
-    sizeToFit();
-    addSubview(content);
+    addContentView(true);
 }
-
-UIView* QMBHomepageDialog::contentView() {
-    if (!m_contentView) loadContentView();
-    return m_contentView.get();
-}
-
-void QMBHomepageDialog::loadContentView() {
-    throw std::logic_error("QMBHomepageDialog: a dialog must make its own content view");
-}
-
-CGSize QMBHomepageDialog::sizeThatFits(CGSize) const {
-    return m_contentView ? m_contentView->frame().size : CGSizeMake(0, 0);
-}
-
-bool QMBHomepageDialog::visible() const { return superview() && !isHidden(); }
 
 UIView* QMBHomepageDialog::maskView() { return homeDialogMask().mask.get(); }
 
 const std::vector<QMBHomepageDialog*>& QMBHomepageDialog::dialogStack() { return homeDialogMask().stack; }
 
 void QMBHomepageDialog::show() {
-    if (m_showing) return;
+    if (showing()) return;
     HomeDialogMask& s = homeDialogMask();
     if (!s.mask) {
         UIWindow* window = homeDialogHostWindow();
@@ -84,8 +63,7 @@ void QMBHomepageDialog::show() {
         animateWithDuration(kMaskFadeSeconds, 0, UIViewAnimationOptionCurveEaseOut, [mask] { mask->setAlpha(1); },
                             nullptr);
     }
-    m_showing = true;
-    m_keepAlive = shared_from_this();
+    beginShowing();
     sizeToFit();
     willPresentDialog();
     s.mask->addSubview(this);
@@ -102,23 +80,7 @@ void QMBHomepageDialog::centreOnMask() {
     setCenter(CGPointMake(area.size.width / 2, area.size.height / 2));
 }
 
-void QMBHomepageDialog::dismissAnimated(bool animated) {
-    if (!m_showing) return;
-    m_showing = false;
-    willDismissDialog();
-    if (!animated) {
-        dismissCleanup();
-        return;
-    }
-    auto self = m_keepAlive;
-    animateWithDuration(
-        kFadeSeconds, [this] { setAlpha(0); }, [self](bool) {
-            if (auto* dialog = dynamic_cast<QMBHomepageDialog*>(self.get())) dialog->dismissCleanup();
-        });
-}
-
-void QMBHomepageDialog::dismissCleanup() {
-    auto keep = m_keepAlive;
+void QMBHomepageDialog::leaveMask() {
     HomeDialogMask& s = homeDialogMask();
     if (s.mask && superview() == s.mask.get()) {
         removeFromSuperview();
@@ -131,6 +93,4 @@ void QMBHomepageDialog::dismissCleanup() {
         s.mask->removeFromSuperview();
         s.mask.reset();
     }
-    didDismissDialog();
-    m_keepAlive.reset();
 }

@@ -25,25 +25,26 @@ bool wholeCharacters(std::string_view text, std::size_t from, std::size_t to) {
     return to >= text.size() || !isContinuation(text[to]);
 }
 
-std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
+}  // namespace
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    if (from.empty()) return std::string(text);
     std::string out;
     out.reserve(text.size());
     std::size_t pos = 0;
-    for (std::size_t hit; (hit = text.find(from, pos)) != std::string::npos; pos = hit + from.size()) {
-        out.append(text, pos, hit - pos);
+    for (std::size_t hit; (hit = text.find(from, pos)) != std::string_view::npos; pos = hit + from.size()) {
+        out.append(text.substr(pos, hit - pos));
         out.append(to);
     }
-    out.append(text, pos, std::string::npos);
+    out.append(text.substr(pos));
     return out;
 }
 
-// Escaped first, so that only the breaks made here are markup.
-std::string escapedLines(std::string_view text, std::string_view lineBreak) {
-    return replaceAll(QMBHtmlEscape(text), "\r\n", lineBreak);
+std::string EscapedLines(std::string_view text, std::string_view lineBreak) {
+    return ReplaceAll(QMBHtmlEscape(text), "\r\n", lineBreak);
 }
 
-// The text without its first n characters.
-std::string_view withoutLeadingChars(std::string_view text, std::size_t n) {
+std::string_view WithoutLeadingChars(std::string_view text, std::size_t n) {
     std::size_t pos = 0;
     for (std::size_t seen = 0; pos < text.size(); ++pos) {
         if (!isContinuation(text[pos]) && seen++ == n) break;
@@ -51,30 +52,24 @@ std::string_view withoutLeadingChars(std::string_view text, std::size_t n) {
     return text.substr(pos);
 }
 
-// Strictly between the first "(" and the first ")"; empty unless the "("
-// comes first.
-std::string_view between(std::string_view text, std::size_t open, std::size_t close) {
+std::string_view TextBetween(std::string_view text, std::size_t open, std::size_t close) {
     if (open == std::string_view::npos || close == std::string_view::npos || open >= close) return {};
     return text.substr(open + 1, close - open - 1);
 }
 
-}  // namespace
 
-std::string FillSlots(std::string_view page, std::string_view head, std::string_view time, std::string_view body) {
-    struct Slot {
-        std::string_view name;
-        std::string_view value;
-    };
-    const Slot slots[] = {{kHeadSlot, head}, {kTimeSlot, time}, {kBodySlot, body}};
+std::string FillPageSlots(std::string_view page, std::initializer_list<PageSlot> slots) {
+    std::size_t size = page.size();
+    for (const PageSlot& slot : slots) size += slot.value.size();
     std::string out;
-    out.reserve(page.size() + head.size() + time.size() + body.size());
+    out.reserve(size);
     std::size_t pos = 0;
     while (pos < page.size()) {
         const std::size_t open = page.find("[-", pos);
         if (open == std::string_view::npos) break;
         out.append(page.substr(pos, open - pos));
-        const Slot* hit = nullptr;
-        for (const Slot& slot : slots)
+        const PageSlot* hit = nullptr;
+        for (const PageSlot& slot : slots)
             if (page.substr(open, slot.name.size()) == slot.name) hit = &slot;
         if (hit) {
             out.append(hit->value);
@@ -86,6 +81,10 @@ std::string FillSlots(std::string_view page, std::string_view head, std::string_
     }
     if (pos < page.size()) out.append(page.substr(pos));
     return out;
+}
+
+std::string FillSlots(std::string_view page, std::string_view head, std::string_view time, std::string_view body) {
+    return FillPageSlots(page, {{kHeadSlot, head}, {kTimeSlot, time}, {kBodySlot, body}});
 }
 
 std::string ErrorPage(std::string_view page, std::string_view message) {
@@ -101,11 +100,11 @@ std::optional<std::string> ArticlePage(std::string_view page, std::string_view t
     if (hasClose && text.substr(close + 1, kTitledMark.size()) == kTitledMark) {
         if (!chosenTitle) return std::nullopt;
         std::string_view head = *chosenTitle;
-        if (head.substr(0, kBracketOpen.size()) == kBracketOpen) head = withoutLeadingChars(head, kBracketedPrefixChars);
+        if (head.substr(0, kBracketOpen.size()) == kBracketOpen) head = WithoutLeadingChars(head, kBracketedPrefixChars);
         const std::size_t lineEnd = text.find("\r\n");
         const std::string_view body = lineEnd == std::string_view::npos ? text : text.substr(lineEnd + 1);
-        return FillSlots(page, QMBHtmlEscape(head), QMBHtmlEscape(between(text, open, close)),
-                         escapedLines(body, "</p><p>"));
+        return FillSlots(page, QMBHtmlEscape(head), QMBHtmlEscape(TextBetween(text, open, close)),
+                         EscapedLines(body, "</p><p>"));
     }
     if (!hasClose || close < 1) {
         const std::size_t from = hasClose ? close + 1 : 0;
@@ -113,8 +112,8 @@ std::optional<std::string> ArticlePage(std::string_view page, std::string_view t
         const std::string_view head = wholeCharacters(text, from, to) ? text.substr(from, to - from) : std::string_view();
         return FillSlots(page, QMBHtmlEscape(head), {}, QMBHtmlEscape(text));
     }
-    return FillSlots(page, QMBHtmlEscape(pageTitle), QMBHtmlEscape(between(text, open, close)),
-                     escapedLines(text.substr(close + 1), "<BR>"));
+    return FillSlots(page, QMBHtmlEscape(pageTitle), QMBHtmlEscape(TextBetween(text, open, close)),
+                     EscapedLines(text.substr(close + 1), "<BR>"));
 }
 
 std::string ReplyErrorMessage(const QMBCJyDataParse& reply) {

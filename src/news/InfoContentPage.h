@@ -3,6 +3,8 @@
 // text with its three slots, and the page made from an article reply's
 // text. Everything taken from the server (texts, titles, messages) enters
 // the page HTML-escaped; line ends become breaks only after that.
+#include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,9 +20,30 @@ inline constexpr std::string_view kArticleTemplate =
 // The head of an error page.
 inline constexpr std::string_view kErrorHead = "温馨提示";
 
-// The page with its three slots filled in one pass, so a value that holds
-// a slot's name is never filled in turn. The values go in as given.
+// One place of a page ("[-name-]") and what goes there.
+struct PageSlot {
+    std::string_view name;
+    std::string_view value;
+};
+
+// The page with the named slots filled in one pass over the page itself,
+// so a value that holds a slot's name is never filled in turn. The values
+// go in as given; an unknown "[-" stays.
+std::string FillPageSlots(std::string_view page, std::initializer_list<PageSlot> slots);
+
+// The page with its three slots filled (FillPageSlots).
 std::string FillSlots(std::string_view page, std::string_view head, std::string_view time, std::string_view body);
+
+// The text with every from replaced by to, left to right.
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+// The text HTML-escaped, then each "\r\n" made lineBreak: only the breaks
+// made here are markup.
+std::string EscapedLines(std::string_view text, std::string_view lineBreak);
+// The text without its first n UTF-8 characters.
+std::string_view WithoutLeadingChars(std::string_view text, std::size_t n);
+// The text strictly between the positions open and close (a "(" and a
+// ")"); empty when either is missing or the "(" does not come first.
+std::string_view TextBetween(std::string_view text, std::size_t open, std::size_t close);
 
 // The page of an error reply's message (UTF-8).
 std::string ErrorPage(std::string_view page, std::string_view message);

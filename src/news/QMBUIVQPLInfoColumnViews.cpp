@@ -16,16 +16,6 @@ CGPoint columnTouchPoint(const UITouchSet& touches, const UIView* view) {
     return touch ? touch->locationInView(view) : CGPointMake(0, 0);
 }
 
-UIColor columnRGB(unsigned rgb) {
-    return UIColor::colorWithRed(((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, 1);
-}
-
-std::shared_ptr<UIImageView> columnImageView(const std::string& name, CGRect frame) {
-    auto view = New<UIImageView>(frame);
-    if (!name.empty()) view->setImage(UIImage::imageNamed(name));
-    return view;
-}
-
 struct LeftMenuIcon {
     const char* title;
     const char* image;
@@ -169,6 +159,48 @@ void QMBUIVQPLInfoColumnTable::selectAt(CGPoint point) {
     m_preSelectRow = row;
 }
 
+UIColor QMBUIVQPLInfoColumnTable::columnRGB(unsigned rgb) {
+    return UIColor::colorWithRed(((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, 1);
+}
+
+std::shared_ptr<UIImageView> QMBUIVQPLInfoColumnTable::columnImage(const std::string& name, CGRect frame) {
+    auto view = New<UIImageView>(frame);
+    if (!name.empty()) view->setImage(UIImage::imageNamed(name));
+    return view;
+}
+
+void QMBUIVQPLInfoColumnTable::addMenuEdgeLine(CGRect frame, std::shared_ptr<UIImageView>& line) {
+    if (line) return;
+    auto image = UIImage::imageNamed("左菜单竖线.png");
+    const CGSize size = image ? image->size() : CGSizeMake(0, 0);
+    line = New<UIImageView>(CGRectMake(frame.size.width - 2, 0, size.width, size.height));
+    line->setImage(image);
+    addSubview(line);
+}
+
+std::shared_ptr<UITableViewCell> QMBUIVQPLInfoColumnTable::menuCell(UITableView* tableView) {
+    auto cell = tableView->dequeueReusableCellWithIdentifier("Cell");
+    if (!cell) {
+        cell = UITableViewCell::cellWithStyle(UITableViewCellStyleDefault, "Cell");
+        cell->contentView()->addSubview(columnImage("菜单底线.png", CGRectMake(0, 0, bounds().size.width, 49)));
+        cell->setBackgroundColor(UIColor::clearColor());
+    }
+    UILabel* label = cell->textLabel();
+    label->setFont(UIFont::systemFontOfSize(18));
+    label->setTextColor(columnRGB(0xC9CACA));
+    label->setBackgroundColor(UIColor::clearColor());
+    return cell;
+}
+
+std::shared_ptr<UIView> QMBUIVQPLInfoColumnTable::rowArrow(bool selected) {
+    auto accessory = std::make_shared<UIButton>(UIButtonTypeCustom);
+    accessory->initWithFrame(CGRectMake(2, 2, 40, 40));
+    accessory->setImage(UIImage::imageNamed(selected ? "QMBAccessButtonF.png" : "QMBAccessButtonB.png"),
+                        UIControlStateNormal);
+    accessory->setEnabled(false);
+    return accessory;
+}
+
 // --- QMBUIVQPLInfoLeftView ---
 
 void QMBUIVQPLInfoLeftView::initWithFrame(CGRect frame) {
@@ -185,12 +217,7 @@ void QMBUIVQPLInfoLeftView::initWithFrame(CGRect frame) {
 
 void QMBUIVQPLInfoLeftView::setFrame(CGRect frame) {
     QMBUIVQPLInfoColumnTable::setFrame(frame);
-    if (pRightView) return;
-    auto image = UIImage::imageNamed("左菜单竖线.png");
-    const CGSize size = image ? image->size() : CGSizeMake(0, 0);
-    pRightView = New<UIImageView>(CGRectMake(frame.size.width - 2, 0, size.width, size.height));
-    pRightView->setImage(image);
-    addSubview(pRightView);
+    addMenuEdgeLine(frame, pRightView);
 }
 
 int QMBUIVQPLInfoLeftView::iconIndexOfTitle(const std::string& title) {
@@ -201,23 +228,15 @@ int QMBUIVQPLInfoLeftView::iconIndexOfTitle(const std::string& title) {
 
 std::shared_ptr<UITableViewCell> QMBUIVQPLInfoLeftView::cellForRowAtIndexPath(UITableView* tableView,
                                                                               NSIndexPath indexPath) {
-    auto cell = tableView->dequeueReusableCellWithIdentifier("Cell");
-    if (!cell) {
-        cell = UITableViewCell::cellWithStyle(UITableViewCellStyleDefault, "Cell");
-        cell->contentView()->addSubview(columnImageView("菜单底线.png", CGRectMake(0, 0, bounds().size.width, 49)));
-        cell->setBackgroundColor(UIColor::clearColor());
-    }
+    auto cell = menuCell(tableView);
     UILabel* label = cell->textLabel();
-    label->setFont(UIFont::systemFontOfSize(18));
-    label->setTextColor(columnRGB(0xC9CACA));
-    label->setBackgroundColor(UIColor::clearColor());
     const int row = indexPath.row;
     if (row < 0 || row >= static_cast<int>(m_items.size())) {
-        cell->setBackgroundView(columnImageView("QMBGrayCellBack.png", CGRectMake(0, 0, 230, 50)));
+        cell->setBackgroundView(columnImage("QMBGrayCellBack.png", CGRectMake(0, 0, 230, 50)));
         return cell;
     }
-    cell->setBackgroundView(columnImageView("", CGRectMake(0, 0, 230, 50)));
-    cell->setSelectedBackgroundView(columnImageView("menu_bg.png", CGRectMake(0, 0, 230, 50)));
+    cell->setBackgroundView(columnImage("", CGRectMake(0, 0, 230, 50)));
+    cell->setSelectedBackgroundView(columnImage("menu_bg.png", CGRectMake(0, 0, 230, 50)));
     const std::string& title = m_items[row]->m_newscontent;
     const int icon = iconIndexOfTitle(title);
     cell->imageView()->setImage(UIImage::imageNamed(m_unselectedImages[icon]));
@@ -227,7 +246,7 @@ std::shared_ptr<UITableViewCell> QMBUIVQPLInfoLeftView::cellForRowAtIndexPath(UI
     cell->setSelected(selected);
     if (selected) {
         cell->imageView()->setImage(UIImage::imageNamed(m_selectedImages[icon]));
-        cell->setBackgroundView(columnImageView("menu_bg.png", CGRectMake(0, 0, 230, 50)));
+        cell->setBackgroundView(columnImage("menu_bg.png", CGRectMake(0, 0, 230, 50)));
         label->setTextColor(UIColor::whiteColor());
     }
     return cell;
@@ -258,15 +277,10 @@ std::shared_ptr<UITableViewCell> QMBUIVQPLInfoCenterView::cellForRowAtIndexPath(
     label->setBackgroundColor(UIColor::clearColor());
     const int row = indexPath.row;
     const bool selected = row == m_selectRow;
-    auto accessory = std::make_shared<UIButton>(UIButtonTypeCustom);
-    accessory->initWithFrame(CGRectMake(2, 2, 40, 40));
-    accessory->setImage(UIImage::imageNamed(selected ? "QMBAccessButtonF.png" : "QMBAccessButtonB.png"),
-                        UIControlStateNormal);
-    accessory->setEnabled(false);
-    cell->setAccessoryView(accessory);
+    cell->setAccessoryView(rowArrow(selected));
     const double width = bounds().size.width;
-    cell->setBackgroundView(columnImageView(selected ? "资讯选中背景.png" : "", CGRectMake(0, 0, width, 55)));
-    cell->setSelectedBackgroundView(columnImageView("资讯选中背景.png", CGRectMake(0, 0, width, 55)));
+    cell->setBackgroundView(columnImage(selected ? "资讯选中背景.png" : "", CGRectMake(0, 0, width, 55)));
+    cell->setSelectedBackgroundView(columnImage("资讯选中背景.png", CGRectMake(0, 0, width, 55)));
     if (row >= 0 && row < static_cast<int>(m_items.size())) label->setText(m_items[row]->m_newscontent);
     label->setNumberOfLines(1);
     if (selected) label->setTextColor(UIColor::whiteColor());
@@ -342,8 +356,8 @@ std::shared_ptr<UITableViewCell> QMBUIVQPLInfoCenterView2::cellForRowAtIndexPath
     const int row = indexPath.row;
     if (row < 0 || row >= static_cast<int>(m_items.size())) return cell;
     const bool selected = row == m_selectRow;
-    cell->setBackgroundView(columnImageView(selected ? "资讯选中背景.png" : "", CGRectMake(0, 0, width, 35)));
-    cell->setSelectedBackgroundView(columnImageView("资讯选中背景.png", CGRectMake(0, 0, width, 35)));
+    cell->setBackgroundView(columnImage(selected ? "资讯选中背景.png" : "", CGRectMake(0, 0, width, 35)));
+    cell->setSelectedBackgroundView(columnImage("资讯选中背景.png", CGRectMake(0, 0, width, 35)));
     cell->setAccessoryType(UITableViewCellAccessoryNone);
     const UIColor colour = selected ? UIColor::whiteColor() : UIColor::blackColor();
     for (UILabel* label : {own, title, date}) label->setTextColor(colour);

@@ -6,6 +6,7 @@
 // with sideways drags.
 #include "news/QMBImforItem.h"
 #include "news/QMBUIVQPLInfoRightView.h"
+#include "platform/graphics/CGColor.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/Weak.h"
@@ -92,6 +93,17 @@ protected:
     virtual bool gatesTouches() const { return true; }
     virtual void itemsChanged() {}
     virtual void tellSelection(int row) = 0;
+
+    // A colour from 0xRRGGBB.
+    static platform::UIColor columnRGB(unsigned rgb);
+    // An image view of the named image (none for ""), for cell backgrounds.
+    static std::shared_ptr<platform::UIImageView> columnImage(const std::string& name, CGRect frame);
+    // A menu column's thin line down its right edge, added once into line.
+    void addMenuEdgeLine(CGRect frame, std::shared_ptr<platform::UIImageView>& line);
+    // A menu column's "Cell" with its bottom line and the label's light text.
+    std::shared_ptr<platform::UITableViewCell> menuCell(platform::UITableView* tableView);
+    // A list row's arrow, lit on the chosen row; the row takes the tap, not the arrow.
+    static std::shared_ptr<platform::UIView> rowArrow(bool selected);
 
     QMBImforItemArray m_items;
 

@@ -2,7 +2,6 @@
 
 #include "news/QMBUIVQPLSPRightView.h"
 #include "platform/graphics/UIImage.h"
-#include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITableViewCell.h"
 
@@ -11,16 +10,6 @@ using namespace platform;
 namespace {
 
 constexpr int kSPIconCount = 3;
-
-UIColor spColumnRGB(unsigned rgb) {
-    return UIColor::colorWithRed(((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, 1);
-}
-
-std::shared_ptr<UIImageView> spImageView(const std::string& name, CGRect frame) {
-    auto view = New<UIImageView>(frame);
-    if (!name.empty()) view->setImage(UIImage::imageNamed(name));
-    return view;
-}
 
 }  // namespace
 
@@ -34,45 +23,32 @@ void QMBUIVQPLSPLeftView::initWithFrame(CGRect frame) {
     }
     Images = {"视频", "视频1", "视频2"};
     setBackgroundColor(UIColor::clearColor());
-    setSeparatorColor(spColumnRGB(0x414141));
+    setSeparatorColor(columnRGB(0x414141));
 }
 
 void QMBUIVQPLSPLeftView::setFrame(CGRect frame) {
     QMBUIVQPLInfoColumnTable::setFrame(frame);
-    if (pRightView) return;
-    auto image = UIImage::imageNamed("左菜单竖线.png");
-    const CGSize size = image ? image->size() : CGSizeMake(0, 0);
-    pRightView = New<UIImageView>(CGRectMake(frame.size.width - 2, 0, size.width, size.height));
-    pRightView->setImage(image);
-    addSubview(pRightView);
+    addMenuEdgeLine(frame, pRightView);
 }
 
 std::shared_ptr<UITableViewCell> QMBUIVQPLSPLeftView::cellForRowAtIndexPath(UITableView* tableView,
                                                                             NSIndexPath indexPath) {
-    auto cell = tableView->dequeueReusableCellWithIdentifier("Cell");
-    if (!cell) {
-        cell = UITableViewCell::cellWithStyle(UITableViewCellStyleDefault, "Cell");
-        cell->contentView()->addSubview(spImageView("菜单底线.png", CGRectMake(0, 0, bounds().size.width, 49)));
-        cell->setBackgroundColor(UIColor::clearColor());
-    }
+    auto cell = menuCell(tableView);
     UILabel* label = cell->textLabel();
-    label->setFont(UIFont::systemFontOfSize(18));
-    label->setTextColor(spColumnRGB(0xC9CACA));
-    label->setBackgroundColor(UIColor::clearColor());
-    cell->setBackgroundView(spImageView("", CGRectMake(0, 0, 230, 50)));
+    cell->setBackgroundView(columnImage("", CGRectMake(0, 0, 230, 50)));
     const int row = indexPath.row;
     if (row < 0 || row >= static_cast<int>(m_items.size())) {
-        cell->setBackgroundView(spImageView("QMBGrayCellBack.png", CGRectMake(0, 0, 230, 50)));
+        cell->setBackgroundView(columnImage("QMBGrayCellBack.png", CGRectMake(0, 0, 230, 50)));
         label->setText("");
         return cell;
     }
-    cell->setSelectedBackgroundView(spImageView("menu_bg.png", CGRectMake(0, 0, 230, 50)));
+    cell->setSelectedBackgroundView(columnImage("menu_bg.png", CGRectMake(0, 0, 230, 50)));
     label->setText(m_items[row]->m_newscontent);
     label->setNumberOfLines(1);
     const bool selected = row == m_selectRow;
     cell->setSelected(selected);
     if (selected) {
-        cell->setBackgroundView(spImageView("menu_bg.png", CGRectMake(0, 0, 230, 50)));
+        cell->setBackgroundView(columnImage("menu_bg.png", CGRectMake(0, 0, 230, 50)));
         label->setTextColor(UIColor::whiteColor());
     }
     return cell;
@@ -107,15 +83,10 @@ std::shared_ptr<UITableViewCell> QMBUIVQPLSPCenterView::cellForRowAtIndexPath(UI
         return cell;
     }
     const bool selected = row == m_selectRow;
-    auto accessory = std::make_shared<UIButton>(UIButtonTypeCustom);
-    accessory->initWithFrame(CGRectMake(2, 2, 40, 40));
-    accessory->setImage(UIImage::imageNamed(selected ? "QMBAccessButtonF.png" : "QMBAccessButtonB.png"),
-                        UIControlStateNormal);
-    accessory->setEnabled(false);
-    cell->setAccessoryView(accessory);
+    cell->setAccessoryView(rowArrow(selected));
     const double width = bounds().size.width;
-    cell->setSelectedBackgroundView(spImageView("资讯选中背景.png", CGRectMake(0, 0, width, 55)));
-    cell->setBackgroundView(spImageView(selected ? "资讯选中背景.png" : "", CGRectMake(0, 0, width, 55)));
+    cell->setSelectedBackgroundView(columnImage("资讯选中背景.png", CGRectMake(0, 0, width, 55)));
+    cell->setBackgroundView(columnImage(selected ? "资讯选中背景.png" : "", CGRectMake(0, 0, width, 55)));
     const std::string& title = m_items[row]->m_newscontent;
     label->setText(title);
     label->setNumberOfLines(1);

@@ -57,6 +57,30 @@ void framePane(const std::shared_ptr<UIView>& pane, CGRect frame) {
     if (pane) pane->setFrame(frame);
 }
 
+// Moves row one step within count rows; at either end it says so, stays
+// (the last row at most) and gives false.
+bool zxStepRow(std::int32_t& row, int count, bool up, const char* lastMessage) {
+    const int last = count - 1;
+    if (up && row <= 0) {
+        OrvMsgBox(QMBUIZXCenterViewController::kFirstPageMessage);
+        return false;
+    }
+    if (!up && row >= last) {
+        row = last;
+        OrvMsgBox(lastMessage);
+        return false;
+    }
+    row += up ? -1 : 1;
+    return true;
+}
+
+// Marks the row of a list pane and draws the list again.
+void zxShowCentreRow(QMBUIInfoCenterView* pane, int row) {
+    if (!pane) return;
+    pane->m_selectRow = static_cast<std::uint32_t>(row);
+    if (pane->centerTableV) pane->centerTableV->reloadData();
+}
+
 bool isHttpAddress(std::string_view address) {
     const std::size_t colon = address.find("://");
     if (colon == std::string_view::npos || address.size() <= colon + 3) return false;
@@ -492,30 +516,10 @@ void QMBUIZXCenterViewController::DealCenterSelectRow(UITableView* tableView, NS
         return;
     }
     if (!centerView1 || tableView != centerView1->centerTableV.get()) return;
-    const QMBImforItem* item = plainItemAt(centerArray, row);
-    if (!item) return;
+    if (!plainItemAt(centerArray, row)) return;
     cSelectRow = row;
-    if (item->IsOpenURL()) {
-        lastIndexVClicked = 1;
-        reflushType = kReflushContent;
-        rightView->setSizeToFont(true);
-        clearContent();
-        ShowURL(&item->m_nsFileName, contentWebView());
-    } else if (item->IsShowStock()) {
-        pItemRetain = centerArray[static_cast<std::size_t>(row)];
-        clearContent();
-        OpenSearchStock();
-    } else if (item->NeedDownloadFile()) {
-        lastIndexVClicked = 1;
-        reflushType = kReflushContent;
-        rightView->setSizeToFont(true);
-        clearContent();
-        requestFile(item->m_nsFileName, item->m_nsFileType);
-    } else {
-        rightView->setSizeToFont(false);
-        requestArticle(centerArray, row);
-        lastIndexVClicked = 1;
-    }
+    // A tapped sub-column entry opens as one stepped to.
+    openSteppedEntry(centerArray, row, true, false);
 }
 
 void QMBUIZXCenterViewController::DealCenterViewButton(QMBUIInfoCenterView* pane, UIButton* button) {
@@ -559,19 +563,8 @@ void QMBUIZXCenterViewController::stepCentreMenu(bool up) {
 
 void QMBUIZXCenterViewController::stepSubListSource(bool up) {
     if (secondArray.empty()) return;
-    const int last = static_cast<int>(secondArray.size()) - 1;
-    if (up && sSelectRow <= 0) {
-        OrvMsgBox(kFirstPageMessage);
-        return;
-    }
-    if (!up && sSelectRow >= last) {
-        sSelectRow = last;
-        OrvMsgBox(kLastPageMessage);
-        return;
-    }
-    sSelectRow += up ? -1 : 1;
-    centerView->m_selectRow = static_cast<std::uint32_t>(sSelectRow);
-    if (centerView->centerTableV) centerView->centerTableV->reloadData();
+    if (!zxStepRow(sSelectRow, static_cast<int>(secondArray.size()), up, kLastPageMessage)) return;
+    zxShowCentreRow(centerView.get(), sSelectRow);
     centernum = 1;
     lastIndexVClicked = 0;
     requestList(*secondArray[static_cast<std::size_t>(sSelectRow)]);
@@ -587,22 +580,8 @@ void QMBUIZXCenterViewController::DealRightViewButton(QMBUIInfoRightView* pane, 
     const QMBImforItemArray& items = subList ? centerArray : secondArray;
     std::int32_t& row = subList ? cSelectRow : sSelectRow;
     if (items.empty()) return;
-    const int last = static_cast<int>(items.size()) - 1;
-    if (up && row <= 0) {
-        OrvMsgBox(kFirstPageMessage);
-        return;
-    }
-    if (!up && row >= last) {
-        row = last;
-        OrvMsgBox(kLastContentMessage);
-        return;
-    }
-    row += up ? -1 : 1;
-    QMBUIInfoCenterView* pane2 = subList ? centerView1.get() : centerView.get();
-    if (pane2) {
-        pane2->m_selectRow = static_cast<std::uint32_t>(row);
-        if (pane2->centerTableV) pane2->centerTableV->reloadData();
-    }
+    if (!zxStepRow(row, static_cast<int>(items.size()), up, kLastContentMessage)) return;
+    zxShowCentreRow(subList ? centerView1.get() : centerView.get(), row);
     openSteppedEntry(items, row, subList, up);
 }
 

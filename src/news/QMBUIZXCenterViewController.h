@@ -154,7 +154,8 @@ private:
     void contentFullScreen();
     void clearContent();
     platform::UIWebView* contentWebView() const;
-    // Opens the entry of a list the content pane's buttons stepped to.
+    // Opens the entry of a list the content pane's buttons stepped to; a
+    // tapped sub-column entry opens the same way (a sub-list step down).
     void openSteppedEntry(const QMBImforItemArray& items, int row, bool stepSubList, bool stepUp);
     void stepCentreMenu(bool up);
     void stepSubListSource(bool up);

@@ -1,4 +1,5 @@
 #include "news/QMBZXArticlePage.h"
+#include "news/InfoContentPage.h"
 
 #include "comm/QMBCJyDataParse.h"
 #include "core/QMBStringFunctions.h"
@@ -65,81 +66,21 @@ constexpr const char* kBaseHost = "article";
 // Lays the values into the page in one pass over the page itself, so that
 // a value holding a slot's name is never filled in turn.
 std::string fillTemplate(std::string_view page, std::string_view head, std::string_view time, std::string_view body) {
-    struct Slot {
-        std::string_view name;
-        std::string_view value;
-    };
-    const Slot slots[] = {{"[-stypecss-]", kStyleSheetName}, {"[-headInfo-]", head}, {"[-timeInfo-]", time},
-                          {"[-bodyInfo-]", body}};
-    std::string out;
-    out.reserve(page.size() + head.size() + time.size() + body.size());
-    std::size_t pos = 0;
-    while (pos < page.size()) {
-        const std::size_t open = page.find("[-", pos);
-        if (open == std::string_view::npos) break;
-        out.append(page.substr(pos, open - pos));
-        const Slot* hit = nullptr;
-        for (const Slot& slot : slots)
-            if (page.substr(open, slot.name.size()) == slot.name) hit = &slot;
-        if (hit) {
-            out.append(hit->value);
-            pos = open + hit->name.size();
-        } else {
-            out.append("[-");
-            pos = open + 2;
-        }
-    }
-    out.append(page.substr(std::min(pos, page.size())));
-    return out;
+    return infocontent::FillPageSlots(page, {{"[-stypecss-]", kStyleSheetName},
+                                             {"[-headInfo-]", head},
+                                             {"[-timeInfo-]", time},
+                                             {"[-bodyInfo-]", body}});
 }
 
 std::string fillArticleTemplate(std::string_view head, std::string_view time, std::string_view body) {
     return fillTemplate(kArticleTemplate, head, time, body);
 }
 
-void replaceAll(std::string& text, std::string_view from, std::string_view to) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t pos = 0;
-    for (std::size_t hit; (hit = text.find(from, pos)) != std::string::npos; pos = hit + from.size()) {
-        out.append(text, pos, hit - pos);
-        out.append(to);
-    }
-    out.append(text, pos, std::string::npos);
-    text = std::move(out);
-}
-
 // Escaped, then line ends and spaces kept visible.
 std::string convertedBody(std::string_view body) {
-    std::string out = QMBHtmlEscape(body);
-    replaceAll(out, "\r\n", "<BR>");
-    replaceAll(out, " ", "&nbsp;");
-    return out;
+    return infocontent::ReplaceAll(infocontent::EscapedLines(body, "<BR>"), " ", "&nbsp;");
 }
 
-// Escaped first, so that only the line ends become markup.
-std::string escapedLines(std::string_view body, std::string_view lineBreak) {
-    std::string out = QMBHtmlEscape(body);
-    replaceAll(out, "\r\n", lineBreak);
-    return out;
-}
-
-// The text without its first n characters; cuts only between UTF-8 sequences.
-std::string_view withoutLeadingChars(std::string_view text, std::size_t n) {
-    std::size_t pos = 0;
-    for (std::size_t seen = 0; pos < text.size(); ++pos) {
-        const bool lead = (static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80;
-        if (lead && seen++ == n) break;
-    }
-    return text.substr(pos);
-}
-
-// The text strictly between the first "(" and the first ")"; empty when
-// there is no "(" before the ")".
-std::string_view timeBetween(std::string_view text, std::size_t s, std::size_t e) {
-    if (s == std::string_view::npos || e == std::string_view::npos || s >= e) return {};
-    return text.substr(s + 1, e - s - 1);
-}
 
 }  // namespace
 
@@ -163,12 +104,12 @@ std::optional<std::string> ArticlePageHTML(std::string_view text, const std::str
     if (titled) {
         if (!selectedTitle) return std::nullopt;
         std::string_view head = *selectedTitle;
-        if (head.substr(0, kBracket.size()) == kBracket) head = withoutLeadingChars(head, kDatePrefixChars);
+        if (head.substr(0, kBracket.size()) == kBracket) head = infocontent::WithoutLeadingChars(head, kDatePrefixChars);
         const std::string_view body = c == std::string_view::npos ? text : text.substr(c + 2);
-        return fillArticleTemplate(QMBHtmlEscape(head), QMBHtmlEscape(timeBetween(text, s, e)), convertedBody(body));
+        return fillArticleTemplate(QMBHtmlEscape(head), QMBHtmlEscape(infocontent::TextBetween(text, s, e)), convertedBody(body));
     }
     if (e == std::string_view::npos || e == 0) return fillArticleTemplate({}, {}, QMBHtmlEscape(text));
-    return fillArticleTemplate(QMBHtmlEscape(pageTitle), QMBHtmlEscape(timeBetween(text, s, e)),
+    return fillArticleTemplate(QMBHtmlEscape(pageTitle), QMBHtmlEscape(infocontent::TextBetween(text, s, e)),
                                convertedBody(text.substr(e + 1)));
 }
 
@@ -180,17 +121,17 @@ std::optional<std::string> PlainArticlePageHTML(std::string_view text, const std
     if (titled) {
         if (!selectedTitle) return std::nullopt;
         std::string_view head = *selectedTitle;
-        if (head.substr(0, kBracket.size()) == kBracket) head = withoutLeadingChars(head, kDatePrefixChars);
+        if (head.substr(0, kBracket.size()) == kBracket) head = infocontent::WithoutLeadingChars(head, kDatePrefixChars);
         // The body starts after the carriage return of the first line end.
         const std::size_t c = text.find("\r\n");
         const std::string_view body = c == std::string_view::npos ? text : text.substr(c + 1);
-        return fillTemplate(kPlainArticleTemplate, QMBHtmlEscape(head), QMBHtmlEscape(timeBetween(text, s, e)),
-                            escapedLines(body, "</p><p>"));
+        return fillTemplate(kPlainArticleTemplate, QMBHtmlEscape(head), QMBHtmlEscape(infocontent::TextBetween(text, s, e)),
+                            infocontent::EscapedLines(body, "</p><p>"));
     }
     if (e == std::string_view::npos || e == 0)
         return fillTemplate(kPlainArticleTemplate, {}, {}, QMBHtmlEscape(text));
-    return fillTemplate(kPlainArticleTemplate, QMBHtmlEscape(pageTitle), QMBHtmlEscape(timeBetween(text, s, e)),
-                        escapedLines(text.substr(e + 1), "<BR>"));
+    return fillTemplate(kPlainArticleTemplate, QMBHtmlEscape(pageTitle), QMBHtmlEscape(infocontent::TextBetween(text, s, e)),
+                        infocontent::EscapedLines(text.substr(e + 1), "<BR>"));
 }
 
 std::string ArticleBaseURL() {

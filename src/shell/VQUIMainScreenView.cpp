@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <numbers>
-#include <stdexcept>
 
 using namespace platform;
 
@@ -32,34 +31,16 @@ VQUIMainScreenView::~VQUIMainScreenView() { unregisterObservers(); }
 
 void VQUIMainScreenView::initWithFrame(CGRect frame) {
     QMBUIBaseView::initWithFrame(frame);
-    UIView* content = contentView();
-    content->setAutoresizingMask(45u);
-    addSubview(content);
+    addContentView(false);
 }
-
-UIView* VQUIMainScreenView::contentView() {
-    if (!m_contentView) loadContentView();
-    return m_contentView.get();
-}
-
-void VQUIMainScreenView::loadContentView() {
-    throw std::logic_error("VQUIMainScreenView: a dialog must make its own content view");
-}
-
-CGSize VQUIMainScreenView::sizeThatFits(CGSize) const {
-    return m_contentView ? m_contentView->frame().size : CGSizeMake(0, 0);
-}
-
-bool VQUIMainScreenView::visible() const { return superview() && !isHidden(); }
 
 UIWindow* VQUIMainScreenView::maskWindow() { return maskState().mask.get(); }
 
 const std::vector<VQUIMainScreenView*>& VQUIMainScreenView::dialogStack() { return maskState().stack; }
 
 void VQUIMainScreenView::show() {
-    if (m_showing) return;
-    m_showing = true;
-    m_keepAlive = shared_from_this();
+    if (showing()) return;
+    beginShowing();
     registerObservers();
     sizeToFitOrientation(false);
     willPresentDialog();
@@ -68,28 +49,10 @@ void VQUIMainScreenView::show() {
     bounce();
 }
 
-void VQUIMainScreenView::dismissAnimated(bool animated) {
-    if (!m_showing) return;
-    m_showing = false;
-    willDismissDialog();
-    if (!animated) {
-        dismissCleanup();
-        return;
-    }
-    auto self = m_keepAlive;
-    animateWithDuration(
-        kFadeSeconds, [this] { setAlpha(0); }, [self](bool) {
-            if (auto* dialog = dynamic_cast<VQUIMainScreenView*>(self.get())) dialog->dismissCleanup();
-        });
-}
-
-void VQUIMainScreenView::dismissCleanup() {
-    auto keep = m_keepAlive;
+void VQUIMainScreenView::leaveMask() {
     maskWindowRemoveDialog(this);
     if (maskState().stack.empty()) maskWindowDismiss();
     unregisterObservers();
-    didDismissDialog();
-    m_keepAlive.reset();
 }
 
 void VQUIMainScreenView::maskWindowPresent() {
@@ -103,7 +66,7 @@ void VQUIMainScreenView::maskWindowPresent() {
     s.mask->makeKeyAndVisible();
     s.mask->setAlpha(0);
     UIWindow* mask = s.mask.get();
-    animateWithDuration(0.2, 0, UIViewAnimationOptionCurveEaseOut, [mask] { mask->setAlpha(1); }, nullptr);
+    animateWithDuration(kMaskFadeSeconds, 0, UIViewAnimationOptionCurveEaseOut, [mask] { mask->setAlpha(1); }, nullptr);
 }
 
 void VQUIMainScreenView::maskWindowDismiss() {

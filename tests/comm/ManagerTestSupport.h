@@ -177,6 +177,19 @@ inline CommNotifyInfo completeRecord(std::string& payload) {
     return CommReceivedRecord(payload.data(), static_cast<std::int32_t>(payload.size()));
 }
 
+// The connection comes up: whatever waits on it sends.
+inline void connectionUp(QMBCExchangeComm& comm) {
+    CommNotifyInfo event{};
+    event.m_nEvent = COMM_EVENT_CONNECTED;
+    comm.OnCommNotify(platform::MsgParam(0), &event);
+}
+
+// Hands the connection one complete answer.
+inline void offerRecord(QMBCExchangeComm& comm, std::string payload) {
+    CommNotifyInfo record = completeRecord(payload);
+    comm.OnCommNotify(platform::MsgParam(0), &record);
+}
+
 // A zlib stream of the bytes.
 inline std::string zlibStream(const std::string& bytes) {
     uLongf size = compressBound(static_cast<uLong>(bytes.size()));

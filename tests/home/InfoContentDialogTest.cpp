@@ -2,9 +2,8 @@
 // information connection, the article page it lays a reply into (hostile
 // texts escaped, no scripts), error replies, closing it, and a row of the
 // single-stock page's intraday list touched through the window opening it.
-#include "../comm/RequestTextSupport.h"
+#include "../comm/InfoWindowTestSupport.h"
 #include "HomeTestSupport.h"
-#include "comm/CommNotifyInfo.h"
 #include "home/QMBHomepageInfoContentDialog.h"
 #include "news/QMBUIStockInfoView.h"
 #include "platform/TextCodec.h"
@@ -36,33 +35,13 @@ std::string articleRequest(const std::string& id, std::int32_t key) {
            reqtest::infoHeader(key);
 }
 
-class InfoContentDialogTest : public reqtest::RequestTextTest {
+class InfoContentDialogTest : public reqtest::InfoWindowTest {
 protected:
-    void SetUp() override {
-        RequestTextTest::SetUp();
-        platform::UIAnimationService::shared().reset();
-        info = recordInfo();
-        window = platform::New<platform::UIWindow>(CGRectMake(0, 0, 1024, 768));
-        window->makeKeyAndVisible();
-    }
     void TearDown() override {
         for (QMBHomepageDialog* shown : std::vector<QMBHomepageDialog*>(QMBHomepageDialog::dialogStack()))
             shown->dismissAnimated(false);
         list.reset();
-        window.reset();
-        platform::UIAnimationService::shared().reset();
-        platform::UIApplication::sharedApplication().resetForTesting();
-        RequestTextTest::TearDown();
-    }
-
-    void connected() {
-        CommNotifyInfo event{};
-        event.m_nEvent = COMM_EVENT_CONNECTED;
-        info->OnCommNotify(platform::MsgParam(0), &event);
-    }
-    void offer(std::string payload) {
-        CommNotifyInfo record = mgrtest::completeRecord(payload);
-        info->OnCommNotify(platform::MsgParam(0), &record);
+        InfoWindowTest::TearDown();
     }
     std::shared_ptr<QMBHomepageInfoContentDialog> shownDialog(const char* id, const std::string& title) {
         auto dialog = platform::New<QMBHomepageInfoContentDialog>();
@@ -84,8 +63,6 @@ protected:
 
     testsupport::ScopedVirtualRunLoop loop;
     mgrtest::ScopedComm comm;
-    reqtest::RecordingDispatcher* info = nullptr;
-    std::shared_ptr<platform::UIWindow> window;
     std::shared_ptr<QMBUIStockInfoView> list;
 };
 

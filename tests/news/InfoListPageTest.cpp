@@ -48,11 +48,7 @@ std::string errorReply(std::int32_t key, const std::string& errorNo, const std::
     return text;
 }
 
-void offer(const std::string& text) {
-    std::string payload = text;
-    CommNotifyInfo record = mgrtest::completeRecord(payload);
-    g_pExchangeCommZX->OnCommNotify(platform::MsgParam(0), &record);
-}
+void offer(const std::string& text) { mgrtest::offerRecord(*g_pExchangeCommZX, text); }
 
 StockUserInfo stockOf(const char* code, const char* name) {
     StockUserInfo stock{};
@@ -102,11 +98,7 @@ protected:
     }
 
     // The information connection comes up: waiting pages send.
-    void connected() {
-        CommNotifyInfo event{};
-        event.m_nEvent = COMM_EVENT_CONNECTED;
-        info->OnCommNotify(platform::MsgParam(0), &event);
-    }
+    void connected() { mgrtest::connectionUp(*info); }
     // The one request sent since the last call.
     std::string takeSent() {
         connected();

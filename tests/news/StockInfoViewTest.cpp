@@ -4,8 +4,7 @@
 // shows them, a late reply to an earlier column, error replies, the loading
 // overlay, and a row touched through the window.
 #include "../comm/ManagerTestSupport.h"
-#include "../comm/RequestTextSupport.h"
-#include "comm/CommNotifyInfo.h"
+#include "../comm/InfoWindowTestSupport.h"
 #include "core/QMBStringFunctions.h"
 #include "news/QMBUIStockInfoView.h"
 #include "platform/TextCodec.h"
@@ -60,14 +59,10 @@ std::string stockInfoReply(std::int32_t key, const std::vector<std::vector<std::
     return text + "</GRID0>\r\n";
 }
 
-class StockInfoViewTest : public reqtest::RequestTextTest {
+class StockInfoViewTest : public reqtest::InfoWindowTest {
 protected:
     void SetUp() override {
-        RequestTextTest::SetUp();
-        platform::UIAnimationService::shared().reset();
-        info = recordInfo();
-        window = platform::New<platform::UIWindow>(CGRectMake(0, 0, 1024, 768));
-        window->makeKeyAndVisible();
+        InfoWindowTest::SetUp();
         view = platform::New<QMBUIStockInfoView>(CGRectMake(0, 0, 600, 200));
         window->addSubview(view);
         GetShellHooks().showInfoContentDialog = [this](const std::string& id, const std::string& title) {
@@ -76,22 +71,10 @@ protected:
     }
     void TearDown() override {
         view.reset();
-        window.reset();
         hooks.restore();
-        platform::UIAnimationService::shared().reset();
-        platform::UIApplication::sharedApplication().resetForTesting();
-        RequestTextTest::TearDown();
+        InfoWindowTest::TearDown();
     }
 
-    void connected() {
-        CommNotifyInfo event{};
-        event.m_nEvent = COMM_EVENT_CONNECTED;
-        info->OnCommNotify(platform::MsgParam(0), &event);
-    }
-    void offer(std::string payload) {
-        CommNotifyInfo record = mgrtest::completeRecord(payload);
-        info->OnCommNotify(platform::MsgParam(0), &record);
-    }
     // Asks for a column and answers it with the rows.
     void showRows(const Heads& heads, const char* menu, bool withStock,
                   const std::vector<std::vector<std::string>>& rows) {
@@ -129,8 +112,6 @@ protected:
     testsupport::ScopedVirtualRunLoop loop;
     testsupport::ScopedShellHooks hooks;
     mgrtest::ScopedComm comm;
-    reqtest::RecordingDispatcher* info = nullptr;
-    std::shared_ptr<platform::UIWindow> window;
     std::shared_ptr<QMBUIStockInfoView> view;
     std::vector<std::string> opened;
     const StockUserInfo stock = stockInfoStock("600000");

@@ -354,10 +354,7 @@ TEST_F(VideoPageTest, ChoosingAVideoSlidesTheCardsAndARotationPutsThemBack) {
     QMBVQPLSPViewController* p = page();
     EXPECT_EQ(p->movedCenterView->frame().origin.x, 230);
     EXPECT_EQ(p->movedRightView->frame().origin.x, 597);
-    tapVideo(kReportItem);
-    ASSERT_TRUE(settleDownload());
-    alerts.clear();
-    finishAnimations();
+    ASSERT_TRUE(chooseVideo(kReportItem));
     EXPECT_EQ(p->movedCenterView->frame().origin.x, 48);
     EXPECT_FALSE(p->movedRightView->isHidden());
     EXPECT_EQ(p->movedRightView->frame().origin.x, 48 + 488 - 30);
@@ -469,10 +466,7 @@ TEST_F(VideoPageTest, ASmallRightDragOfTheVideoCardSpringsItBackWithThePlayerCar
     launchApp();
     showVideoTab();
     QMBVQPLSPViewController* p = page();
-    tapVideo(kReportItem);
-    ASSERT_TRUE(settleDownload());
-    alerts.clear();
-    finishAnimations();
+    ASSERT_TRUE(chooseVideo(kReportItem));
     const CGPoint onVideos = inWindow(p->centerView(), CGPointMake(100, 400));
     // The video card does not follow after a choice: the player card does,
     // and pulls the video card along once it reaches it.
@@ -487,10 +481,7 @@ TEST_F(VideoPageTest, DraggingTheMovieAreaUpBringsTheCaptionInFrontAndItSpringsB
     launchApp();
     showVideoTab();
     QMBVQPLSPViewController* p = page();
-    tapVideo(kReportItem);
-    ASSERT_TRUE(settleDownload());
-    alerts.clear();
-    finishAnimations();
+    ASSERT_TRUE(chooseVideo(kReportItem));
     QMBUIVQPLSPRightView* pane = p->rightView();
     auto indexOf = [&](const platform::UIView* view) {
         const auto& views = pane->subviews();

@@ -112,6 +112,15 @@ protected:
         tapAt(inWindow(page()->centerView(), CGPointMake(20, row * 55 + 27)));
         loop->runPending();
     }
+    // Chooses a video and lets its download end and the cards slide; the
+    // download's alerts are dropped. False when no download was answered.
+    bool chooseVideo(int row) {
+        tapVideo(row);
+        const bool answered = settleDownload();
+        alerts.clear();
+        finishAnimations();
+        return answered;
+    }
     // One finger from a to b (window points) in steps on the virtual clock.
     void drag(CGPoint a, CGPoint b, int steps = 10, bool lift = true) {
         window()->sendTouch(1, platform::UITouchPhaseBegan, a);

@@ -4,7 +4,6 @@
 // rating history as raw text; the stocks with a history of zeros and
 // without rows, the unknown code and the failures a test asks for.
 #include "InfoScriptTestSupport.h"
-#include "comm/CommNotifyInfo.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "platform/TextCodec.h"
@@ -57,16 +56,8 @@ protected:
         request.CopyStr("ACTION=25020\r\n");
         EXPECT_GT(QMBExchangeDealRequest::AddHeader(kEvaluationKey, &request), 0);
         const std::string text = evaluationText(request) + "StockCode=" + code;
-        std::string reply = ask(text);
-        CommNotifyInfo info;
-        info.m_nMsgType = COMM_MSG_DATA;
-        info.m_nEvent = COMM_EVENT_RECEIVE;
-        info.m_nStage = COMM_STAGE_COMPLETE;
-        info.m_nTotal = static_cast<std::int32_t>(reply.size());
-        info.m_nSoFar = info.m_nTotal;
-        info.m_pData = reply.data();
         QMBCJyDataParse parser;
-        parser.NewExecute(&info);
+        askAndParse(text, parser);
         EXPECT_TRUE(parser.IsIphoneKey(kEvaluationKey));
         EXPECT_TRUE(parser.IsAction("25020"));
         EvaluationReply out;

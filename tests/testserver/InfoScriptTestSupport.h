@@ -2,11 +2,14 @@
 // A client on the information listener of a test server with the
 // information script installed, asking one request at a time.
 #include "HandWire.h"
+#include "comm/CommNotifyInfo.h"
+#include "comm/QMBCJyDataParse.h"
 #include "testserver/InfoScript.h"
 #include "testserver/TestServer.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -29,6 +32,20 @@ protected:
         if (!client->readAtLeast(6 + length)) return "<short>";
         const std::string payload = client->take().substr(6);
         return handwire::inflateReply(handwire::cipher(payload, handwire::kKey));
+    }
+
+    // Asks one request text and hands the whole reply to parser, as the
+    // connection manager hands a complete answer.
+    void askAndParse(const std::string& request, QMBCJyDataParse& parser) {
+        std::string reply = ask(request);
+        CommNotifyInfo info;
+        info.m_nMsgType = COMM_MSG_DATA;
+        info.m_nEvent = COMM_EVENT_RECEIVE;
+        info.m_nStage = COMM_STAGE_COMPLETE;
+        info.m_nTotal = static_cast<std::int32_t>(reply.size());
+        info.m_nSoFar = info.m_nTotal;
+        info.m_pData = reply.data();
+        parser.NewExecute(&info);
     }
 
     testserver::TestServer server{handwire::kKey};

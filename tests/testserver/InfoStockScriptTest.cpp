@@ -5,7 +5,6 @@
 // by the client's own request builder and the replies read by its own
 // parser.
 #include "InfoScriptTestSupport.h"
-#include "comm/CommNotifyInfo.h"
 #include "comm/QMBCInfoBase.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
@@ -63,16 +62,8 @@ protected:
         builder.GetMenu(nullptr, &request, kStockKey, true);
         StockReply out;
         out.request = stockBufferText(request);
-        std::string reply = ask(out.request);
-        CommNotifyInfo info;
-        info.m_nMsgType = COMM_MSG_DATA;
-        info.m_nEvent = COMM_EVENT_RECEIVE;
-        info.m_nStage = COMM_STAGE_COMPLETE;
-        info.m_nTotal = static_cast<std::int32_t>(reply.size());
-        info.m_nSoFar = info.m_nTotal;
-        info.m_pData = reply.data();
         QMBCJyDataParse parser;
-        parser.NewExecute(&info);
+        askAndParse(out.request, parser);
         EXPECT_TRUE(parser.IsIphoneKey(kStockKey));
         EXPECT_EQ(parser.GetReqno(), QMBExchangeDealRequest::LastReqno());
         out.errorNo = parser.GetErrorNo();

@@ -5,7 +5,6 @@
 // client's own request builder and the replies read by its own parser and
 // list conversion.
 #include "InfoScriptTestSupport.h"
-#include "comm/CommNotifyInfo.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/QMBCInfoBase.h"
 #include "comm/QMBCJyDataParse.h"
@@ -71,15 +70,7 @@ protected:
     void send(QMBCInfoBase& builder, QMBCJyDataParse& parser) {
         QMBCHqDataBuffer request;
         builder.GetMenu(nullptr, &request, kTreeKey, true);  // no dispatcher: the text stays in the buffer
-        std::string reply = ask(treeBufferText(request));
-        CommNotifyInfo info;
-        info.m_nMsgType = COMM_MSG_DATA;
-        info.m_nEvent = COMM_EVENT_RECEIVE;
-        info.m_nStage = COMM_STAGE_COMPLETE;
-        info.m_nTotal = static_cast<std::int32_t>(reply.size());
-        info.m_nSoFar = info.m_nTotal;
-        info.m_pData = reply.data();
-        parser.NewExecute(&info);
+        askAndParse(treeBufferText(request), parser);
     }
 
     // The items of the reply as the news centre converts them.

@@ -2,9 +2,7 @@
 // lists, article texts, the held-/own-stock lists and the per-stock reports,
 // and the video page's categories and videos under the menu "视频".
 #include "InfoScript.h"
-#include "QuoteMarket.h"
-
-#include "platform/TextCodec.h"
+#include "InfoStockScript.h"
 
 #include <cstdio>
 #include <map>
@@ -153,20 +151,6 @@ bool isStockCode(const std::string& code) {
     return code.size() == 6 && code.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// The names of the server's market by code (UTF-8).
-std::string stockName(const std::string& code) {
-    static const std::map<std::string, std::string> names = [] {
-        std::map<std::string, std::string> out;
-        const QuoteMarket market = QuoteMarket::Small();
-        for (const MarketBlockData& block : market.blocks)
-            for (const MarketStock& stock : block.stocks)
-                out.emplace(stock.code, platform::gb18030ToUtf8(stock.gbkName).value_or(""));
-        return out;
-    }();
-    const auto found = names.find(code);
-    return found == names.end() ? std::string() : found->second;
-}
-
 const char* heldStockPhrase(const std::string& kind) {
     if (kind == kAnnouncements) return "董事会决议公告";
     if (kind == kCompanyNews) return "经营动态";
@@ -206,7 +190,7 @@ std::optional<std::string> articleText(const std::string& articleId) {
     // The held-/own-stock articles: kind and code.
     if (articleId.size() == 11 && heldStockPhrase(articleId.substr(0, 5)) && isStockCode(articleId.substr(5))) {
         const std::string code = articleId.substr(5);
-        return "(2026-12-15 09:00)标题:" + code + " " + stockName(code) + " " + heldStockPhrase(articleId.substr(0, 5)) +
+        return "(2026-12-15 09:00)标题:" + code + " " + marketName(code) + " " + heldStockPhrase(articleId.substr(0, 5)) +
                "\r\n" + "本文为" + code + "的示例资讯正文。";
     }
     return std::nullopt;
@@ -231,7 +215,7 @@ std::vector<TreeRow> heldStockRows(const std::string& kind, const std::vector<st
     if (!phrase) return rows;
     int minute = 0;
     for (const std::string& code : codes) {
-        const std::string name = stockName(code);
+        const std::string name = marketName(code);
         char time[6];
         std::snprintf(time, sizeof time, "09:%02d", minute % 60);
         minute += 5;
