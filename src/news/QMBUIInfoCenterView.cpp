@@ -1,4 +1,5 @@
 #include "news/QMBUIInfoCenterView.h"
+#include "core/QMBColorFunctions.h"
 
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
@@ -16,10 +17,6 @@ constexpr CGRect kCenterCellBackFrame{{0, 0}, {320, 62}};
 constexpr CGRect kCenterAccessoryFrame{{2, 2}, {40, 40}};
 constexpr CGRect kCenterAccessoryHolder{{0, 0}, {44, 44}};
 constexpr double kTitleX = 8;
-
-UIColor centerPaneRGB(unsigned rgb) {
-    return UIColor::colorWithRed(((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, 1);
-}
 
 std::shared_ptr<UIImageView> centerPaneImage(const char* name) {
     auto view = New<UIImageView>(kCenterCellBackFrame);
@@ -128,7 +125,7 @@ std::shared_ptr<UITableViewCell> QMBUIInfoCenterView::cellForRowAtIndexPath(UITa
     accessory->setHidden(!entry);
     cell->setSelectionStyle(entry ? UITableViewCellSelectionStyleBlue : UITableViewCellSelectionStyleNone);
     cell->setBackgroundView(centerPaneImage(selected ? "QMBZXCenterSelected.png" : "QMBZXCenterIndex.png"));
-    label->setTextColor(selected ? UIColor::whiteColor() : centerPaneRGB(kCenterTextColour));
+    label->setTextColor(selected ? UIColor::whiteColor() : UIColorRandom::colorByCOLORREF(kCenterTextColour));
     label->setText(entry ? m_items[static_cast<std::size_t>(row)]->m_newscontent : std::string());
     return cell;
 }

@@ -1,4 +1,5 @@
 #include "news/QMBUIInfoLeftView.h"
+#include "core/QMBColorFunctions.h"
 
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
@@ -16,10 +17,6 @@ constexpr unsigned kLeftTextColour = 0xC9CACA;
 constexpr double kLeftFontSize = 18;
 constexpr CGRect kLeftTableFrame{{0, 0}, {222, 642}};
 constexpr CGRect kLeftCellBackFrame{{0, 0}, {320, 62}};
-
-UIColor leftPaneRGB(unsigned rgb) {
-    return UIColor::colorWithRed(((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, 1);
-}
 
 std::shared_ptr<UIImageView> leftPaneImage(const char* name) {
     auto view = New<UIImageView>(kLeftCellBackFrame);
@@ -78,7 +75,7 @@ std::shared_ptr<UITableViewCell> QMBUIInfoLeftView::cellForRowAtIndexPath(UITabl
     cell->setSelectionStyle(UITableViewCellSelectionStyleBlue);
     const bool selected = static_cast<std::uint32_t>(row) == m_selectRow;
     cell->setBackgroundView(leftPaneImage(selected ? "QMBMenuSelect.png" : "QMBReportHQTitle.png"));
-    label->setTextColor(selected ? UIColor::whiteColor() : leftPaneRGB(kLeftTextColour));
+    label->setTextColor(selected ? UIColor::whiteColor() : UIColorRandom::colorByCOLORREF(kLeftTextColour));
     label->setText(m_items[static_cast<std::size_t>(row)]->m_newscontent);
     return cell;
 }

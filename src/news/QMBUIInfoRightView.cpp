@@ -1,4 +1,5 @@
 #include "news/QMBUIInfoRightView.h"
+#include "core/QMBColorFunctions.h"
 
 #include "platform/graphics/UIImage.h"
 
@@ -21,10 +22,6 @@ std::shared_ptr<UIButton> rightPaneButton(const char* image) {
     return button;
 }
 
-UIColor rightPaneRGB(unsigned rgb) {
-    return UIColor::colorWithRed(((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, 1);
-}
-
 }  // namespace
 
 QMBUIInfoRightView::QMBUIInfoRightView() : currentStr(kRightPaneTemplate) {}
@@ -44,7 +41,7 @@ void QMBUIInfoRightView::LoadPageInfo() {
         tvContent = New<QMBUIWebView>(CGRectZero);
         tvContent->setMultipleTouchEnabled(true);
         tvContent->setOpaque(false);
-        tvContent->setBackgroundColor(rightPaneRGB(kContentBackground));
+        tvContent->setBackgroundColor(UIColorRandom::colorByCOLORREF(kContentBackground));
         // Server texts and downloaded files show here: no scripts, no
         // reading of other local files; PDF reports in the engine's viewer.
         tvContent->setJavaScriptEnabled(false);
@@ -58,7 +55,7 @@ void QMBUIInfoRightView::LoadPageInfo() {
         downButton->addTarget(this, &QMBUIInfoRightView::downPage, UIControlEventTouchUpInside);
         backButton = rightPaneButton("QMBUIZXbackButton.png");
         backButton->setTitle(kBackTitle, UIControlStateNormal);
-        backButton->setTitleColor(rightPaneRGB(kBarTextColour), UIControlStateNormal);
+        backButton->setTitleColor(UIColorRandom::colorByCOLORREF(kBarTextColour), UIControlStateNormal);
         backButton->setHidden(true);
         addSubview(navBar);
         addSubview(navImage);

@@ -1,4 +1,5 @@
 #include "news/QMBUIVQPLInfoColumnViews.h"
+#include "core/QMBColorFunctions.h"
 
 #include "platform/ConsoleLog.h"
 #include "platform/graphics/UIImage.h"
@@ -160,7 +161,7 @@ void QMBUIVQPLInfoColumnTable::selectAt(CGPoint point) {
 }
 
 UIColor QMBUIVQPLInfoColumnTable::columnRGB(unsigned rgb) {
-    return UIColor::colorWithRed(((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, 1);
+    return UIColorRandom::colorByCOLORREF(rgb);
 }
 
 std::shared_ptr<UIImageView> QMBUIVQPLInfoColumnTable::columnImage(const std::string& name, CGRect frame) {

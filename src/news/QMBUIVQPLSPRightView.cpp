@@ -1,4 +1,5 @@
 #include "news/QMBUIVQPLSPRightView.h"
+#include "core/QMBColorFunctions.h"
 
 #include "core/QMBUIAlertView.h"
 #include "news/QMBVQPLSPViewController.h"
@@ -17,10 +18,6 @@ constexpr double kSPPlayerInsetX = 13;
 constexpr double kSPPlayerInsetY = 14;
 constexpr double kSPFallbackFrameWidth = 512;
 constexpr double kSPFallbackFrameHeight = 384;
-
-UIColor spPaneRGB(unsigned rgb) {
-    return UIColor::colorWithRed(((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, 1);
-}
 
 }  // namespace
 
@@ -41,7 +38,7 @@ void QMBUIVQPLSPRightView::setFrame(CGRect frame) {
         addSubview(spExplainView);
     }
     spExplainView->setFrame(CGRectMake(0, 0, w, kCaptionHeight));
-    spExplainView->setBackgroundColor(spPaneRGB(0xF5F5F5));
+    spExplainView->setBackgroundColor(UIColorRandom::colorByCOLORREF(0xF5F5F5));
     const CGRect caption = spExplainView->frame();
     if (!spLabel) {
         spLabel = New<UILabel>(CGRectZero);

@@ -1,4 +1,5 @@
 #include "news/QMBUIZXCenterViewController.h"
+#include "core/QMBColorFunctions.h"
 
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
@@ -37,10 +38,6 @@ constexpr CGRect kPortraitFull{{0, 0}, {768, 898}};
 // The status and title bars over the page's view from system 7 on.
 constexpr double kBarsHeight = 64;
 constexpr int kPageUnderBarsVersion = 7;
-
-UIColor plainCentreRGB(unsigned rgb) {
-    return UIColor::colorWithRed(((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, 1);
-}
 
 const QMBImforItem* plainItemAt(const QMBImforItemArray& items, int row) {
     if (row < 0 || row >= static_cast<int>(items.size())) return nullptr;
@@ -133,7 +130,7 @@ void QMBUIZXCenterViewController::viewshow(UIInterfaceOrientation orientation) {
     } else {
         centerView->setHidden(true);
     }
-    const UIColor background = plainCentreRGB(kFlipsideColour);
+    const UIColor background = UIColorRandom::colorByCOLORREF(kFlipsideColour);
     m_paneHost = New<UIView>(paneArea());
     m_paneHost->setBackgroundColor(background);
     leftView->setBackgroundColor(background);
@@ -388,7 +385,7 @@ void QMBUIZXCenterViewController::onMenuReply(const QMBCJyDataParse& reply) {
 void QMBUIZXCenterViewController::onCentreListReply(const QMBCJyDataParse& reply) {
     if (const QMBImforItem* menu = plainItemAt(firstArray, fSelectRow)) {
         centerView->navBarLabel->setFont(UIFont::systemFontOfSize(kCenterTitleFontSize));
-        centerView->navBarLabel->setTextColor(plainCentreRGB(kCenterTitleColour));
+        centerView->navBarLabel->setTextColor(UIColorRandom::colorByCOLORREF(kCenterTitleColour));
         centerView->navBarLabel->setText(menu->m_newscontent);
     }
     if (!isOwnReply(reply)) return;

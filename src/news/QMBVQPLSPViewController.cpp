@@ -1,4 +1,5 @@
 #include "news/QMBVQPLSPViewController.h"
+#include "core/QMBColorFunctions.h"
 
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
@@ -38,10 +39,6 @@ std::string spReplyText(const QMBCJyDataParse& reply, const char* name) {
 const QMBImforItem* spItemAt(const QMBImforItemArray& items, int index) {
     if (index < 0 || index >= static_cast<int>(items.size())) return nullptr;
     return items[static_cast<std::size_t>(index)].get();
-}
-
-UIColor spPageRGB(unsigned rgb) {
-    return UIColor::colorWithRed(((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, 1);
 }
 
 void spPlaceAt(UIView* view, double x) {
@@ -135,7 +132,7 @@ void QMBVQPLSPViewController::viewshow(int orientation) {
     m_centerView->centerViewDelegate = this;
     m_centerView->captionPane = m_rightView.get();
     m_rightView->mainViewContrl = this;
-    m_rightView->setBackgroundColor(spPageRGB(0xF5F5F5));
+    m_rightView->setBackgroundColor(UIColorRandom::colorByCOLORREF(0xF5F5F5));
 
     movedLeftView->addSubview(m_leftView);
     movedCenterView->addSubview(m_centerView);
