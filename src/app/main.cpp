@@ -6,12 +6,16 @@
 #include "core/QMBCSystermConfig.h"
 #include "comm/ConnectionReports.h"
 #include "home/HomeShellHooks.h"
+#include "home/ZjyybSubView.h"
 #include "login/LoginShellHooks.h"
 #include "login/SystemLoginShellHooks.h"
 #include "settings/SettingsShellHooks.h"
 #include "news/NewsShellHooks.h"
 #include "news/QMBUITempInformationViewController.h"
 #include "news/QMBUIZXCenterViewController.h"
+#include "platform/ConsoleLog.h"
+#include "platform/Location.h"
+#include "platform/QtLocationSource.h"
 #include "platform/QtRunLoop.h"
 #include "platform/RunLoop.h"
 #include "platform/TerminationSignals.h"
@@ -38,6 +42,8 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QUrl>
+
+#include <cstdlib>
 
 namespace {
 
@@ -69,6 +75,27 @@ void installShellHooks() {
     InstallSystemLoginShellHooks();
 }
 
+// Where the device is: a fixed position from QMB_FIXED_POSITION
+// ("latitude,longitude") for machines without positioning, else Qt Positioning.
+void installLocationSource() {
+    const char* fixed = std::getenv("QMB_FIXED_POSITION");
+    if (fixed && *fixed) {
+        if (const auto position = platform::FixedLocationSource::parsePosition(fixed)) {
+            platform::setLocationSourceMaker(
+                [p = *position] { return std::make_unique<platform::FixedLocationSource>(p); });
+            return;
+        }
+        platform::ConsoleLog("QMB_FIXED_POSITION is not \"latitude,longitude\"; locating with Qt Positioning");
+    }
+    platform::setLocationSourceMaker([] { return std::make_unique<platform::QtLocationSource>(); });
+}
+
+// The start option's host of the nearest-branch map: closing hides it.
+class BranchMapHost : public ZjyybSubViewDelegate {
+public:
+    void QuitZjyyb(ZjyybSubView* view) override { view->setHidden(true); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,6 +117,8 @@ int main(int argc, char** argv) {
     platform::TerminationSignals quitOnSignal([] { QApplication::quit(); });
     // The configuration's announcements reach the connections from here on.
     InstallCommLink();
+
+    installLocationSource();
 
     int rc = 0;
     {
@@ -127,13 +156,23 @@ int main(int argc, char** argv) {
                 QMBLoginViewController::Present(JY_LOGIN_STOCK, nullptr, launch.get());
             });
         }
+        // A start option for the nearest-branch map, until the home page
+        // opens it: shown over the window at start.
+        BranchMapHost branchMapHost;
+        std::shared_ptr<ZjyybSubView> branchMap;
+        if (QApplication::arguments().contains("--branch-map")) {
+            branchMap = MakeZjyybSubView(delegate.window.get(), &branchMapHost);
+            ShowZjyybSubView(*branchMap);
+        }
         rc = app.exec();
+        branchMap.reset();
         setConnectionReports(nullptr);
         platform::setAlertPresenter(nullptr);
     }
     // The process-wide objects go now, in their order, on the run loop they
     // were made on; left to the exit they would go in no defined order.
     ResetGlobalObjects();
+    platform::setLocationSourceMaker(nullptr);
     platform::setRunLoop(nullptr);
     return rc;
 }

@@ -57,11 +57,15 @@ bool XmlReader::parse(XmlEventHandler& handler) {
             return fail(located(reader, "document type declarations are not accepted"));
         case QXmlStreamReader::EntityReference:
             return fail(located(reader, "unresolved entity reference &" + utf8(reader.name()) + ";"));
-        case QXmlStreamReader::StartElement:
+        case QXmlStreamReader::StartElement: {
             if (++depth > kXmlReaderMaxDepth)
                 return fail(located(reader, "elements nested deeper than " + std::to_string(kXmlReaderMaxDepth) + " levels"));
-            handler.xmlElementStarted(utf8(reader.qualifiedName()));
+            XmlAttributes attributes;
+            for (const QXmlStreamAttribute& attribute : reader.attributes())
+                attributes.emplace_back(utf8(attribute.qualifiedName()), utf8(attribute.value()));
+            handler.xmlElementStartedWithAttributes(utf8(reader.qualifiedName()), attributes);
             break;
+        }
         case QXmlStreamReader::Characters:
             handler.xmlCharacters(utf8(reader.text()));
             break;

@@ -12,14 +12,25 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform {
+
+// An element's attributes as written, in document order (name, value).
+using XmlAttributes = std::vector<std::pair<std::string, std::string>>;
 
 class XmlEventHandler {
 public:
     virtual ~XmlEventHandler() = default;
     virtual void xmlDocumentStarted() {}
     virtual void xmlElementStarted(const std::string& name) { (void)name; }
+    // The reader's call for every start tag; handlers that read attributes
+    // take this one, the others keep xmlElementStarted.
+    virtual void xmlElementStartedWithAttributes(const std::string& name, const XmlAttributes& attributes) {
+        (void)attributes;
+        xmlElementStarted(name);
+    }
     // Element text, CDATA included, in one or more pieces (whitespace too).
     virtual void xmlCharacters(const std::string& text) { (void)text; }
     virtual void xmlElementEnded(const std::string& name) { (void)name; }

@@ -180,3 +180,26 @@ TEST(XmlReaderTest, LetterCaseFollowsUnicodeRules) {
 }
 
 }  // namespace
+
+TEST(XmlReaderTest, AttributesArriveInDocumentOrderDecodedAndUnchanged) {
+    struct AttributeLog : platform::XmlEventHandler {
+        std::vector<std::pair<std::string, platform::XmlAttributes>> starts;
+        void xmlElementStartedWithAttributes(const std::string& name, const platform::XmlAttributes& attributes) override {
+            starts.emplace_back(name, attributes);
+        }
+    };
+    AttributeLog log;
+    platform::XmlReader reader("<infos><d1 b=\"2\" a='x &amp; &#x4E2D;' empty=\"\"/><d2/></infos>");
+    ASSERT_TRUE(reader.parse(log));
+    ASSERT_EQ(log.starts.size(), 3u);
+    EXPECT_TRUE(log.starts[0].second.empty());
+    EXPECT_EQ(log.starts[1].first, "d1");
+    EXPECT_EQ(log.starts[1].second,
+              (platform::XmlAttributes{{"b", "2"}, {"a", "x & 中"}, {"empty", ""}}));
+    EXPECT_TRUE(log.starts[2].second.empty());
+    // A handler without attributes still hears every start.
+    EventLog plain;
+    platform::XmlReader again("<a x=\"1\"><b/></a>");
+    ASSERT_TRUE(again.parse(plain));
+    EXPECT_EQ(plain.events, (Events{"doc", "<a", "<b", ">b", ">a", "end"}));
+}

@@ -1,0 +1,195 @@
+// Locating the device: the great-circle distance, the fixed position's
+// setting, the manager's distance filter and failures over the scripted
+// source on the virtual clock, the default source of a machine without
+// positioning, and the last known fix.
+#include "platform/Location.h"
+#include "platform/ScriptedLocation.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
+
+using platform::CLLocation;
+using platform::CLLocationCoordinate2D;
+
+namespace {
+
+class RecordingLocationDelegate : public platform::CLLocationManagerDelegate {
+public:
+    void locationManagerDidUpdateToLocation(platform::CLLocationManager*, const CLLocation& newLocation,
+                                            const std::optional<CLLocation>& oldLocation) override {
+        fixes.push_back(newLocation.coordinate());
+        previous.push_back(oldLocation ? std::optional(oldLocation->coordinate()) : std::nullopt);
+    }
+    void locationManagerDidFailWithError(platform::CLLocationManager*, platform::CLError code) override {
+        failures.push_back(code);
+    }
+    std::vector<CLLocationCoordinate2D> fixes;
+    std::vector<std::optional<CLLocationCoordinate2D>> previous;
+    std::vector<platform::CLError> failures;
+};
+
+// Metres per degree of a great circle on the WGS-84 mean sphere.
+constexpr double kMetresPerDegree = 6371008.8 * std::numbers::pi / 180.0;
+
+}  // namespace
+
+TEST(LocationTest, DistancesAreGreatCirclesOnTheMeanRadius) {
+    struct Case {
+        const char* name;
+        CLLocationCoordinate2D a, b;
+        double metres;
+        double tolerance;
+    };
+    const Case cases[] = {
+        {"same point", {31.23, 121.47}, {31.23, 121.47}, 0, 1e-6},
+        {"one degree north", {0, 0}, {1, 0}, kMetresPerDegree, 1e-3},
+        {"one degree east on the equator", {0, 10}, {0, 11}, kMetresPerDegree, 1e-3},
+        {"one degree east at 60 degrees is half", {60, 0}, {60, 1}, kMetresPerDegree / 2, 10},
+        {"antipodes", {0, 0}, {0, 180}, 6371008.8 * std::numbers::pi, 1e-3},
+        {"across the date line", {0, 179.5}, {0, -179.5}, kMetresPerDegree, 1e-3},
+        {"pole to pole", {90, 0}, {-90, 0}, 6371008.8 * std::numbers::pi, 1e-3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(CLLocation(c.a).distanceFromLocation(CLLocation(c.b)), c.metres, c.tolerance);
+        EXPECT_NEAR(CLLocation(c.b).distanceFromLocation(CLLocation(c.a)), c.metres, c.tolerance);
+    }
+}
+
+TEST(LocationTest, TheFixedPositionSettingIsLatitudeCommaLongitude) {
+    struct Case {
+        const char* text;
+        std::optional<CLLocationCoordinate2D> position;
+    };
+    const Case cases[] = {
+        {"31.2304,121.4737", CLLocationCoordinate2D{31.2304, 121.4737}},
+        {" -33.5 , +151.25 ", CLLocationCoordinate2D{-33.5, 151.25}},
+        {"90,180", CLLocationCoordinate2D{90, 180}},
+        {"90.1,0", std::nullopt},
+        {"0,180.5", std::nullopt},
+        {"31.2304", std::nullopt},
+        {"", std::nullopt},
+        {"a,b", std::nullopt},
+        {"31.2x,121", std::nullopt},
+        {"nan,0", std::nullopt},
+        {"1e999,0", std::nullopt},
+        {"1,2,3", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(platform::FixedLocationSource::parsePosition(c.text), c.position);
+    }
+}
+
+TEST(LocationTest, TheManagerDropsFixesWithinItsDistanceFilter) {
+    testsupport::ScopedVirtualRunLoop loop;
+    platform::ScriptedLocation script;
+    RecordingLocationDelegate delegate;
+    platform::CLLocationManager manager;
+    manager.delegate = &delegate;
+    manager.distanceFilter = 1000;
+    manager.startUpdatingLocation();
+    ASSERT_EQ(script.started(), 1);
+
+    struct Step {
+        const char* name;
+        double seconds;
+        CLLocationCoordinate2D fix;
+        bool delivered;
+    };
+    const double metre = 1.0 / kMetresPerDegree;
+    const Step steps[] = {
+        {"the first fix always", 1, {31.0, 121.0}, true},
+        {"999 m further: dropped", 2, {31.0 + 999 * metre, 121.0}, false},
+        {"1001 m from the first: delivered", 3, {31.0 + 1001 * metre, 121.0}, true},
+        {"back 500 m: dropped", 4, {31.0 + 501 * metre, 121.0}, false},
+        {"far away", 5, {40.0, 116.0}, true},
+        {"outside the globe: dropped", 6, {91.0, 0.0}, false},
+    };
+    for (const Step& s : steps) script.fixAfter(s.seconds, s.fix.latitude, s.fix.longitude);
+    std::size_t expected = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        loop->advance(1);
+        if (s.delivered) ++expected;
+        ASSERT_EQ(delegate.fixes.size(), expected);
+        if (s.delivered) {
+            EXPECT_EQ(delegate.fixes.back(), s.fix);
+        }
+    }
+    EXPECT_EQ(delegate.previous.front(), std::nullopt) << "the first fix has none before it";
+    EXPECT_EQ(delegate.previous.back(), delegate.fixes[1]);
+}
+
+TEST(LocationTest, FailuresReachTheDelegateAndUpdatesGoOn) {
+    testsupport::ScopedVirtualRunLoop loop;
+    platform::ScriptedLocation script;
+    RecordingLocationDelegate delegate;
+    platform::CLLocationManager manager;
+    manager.delegate = &delegate;
+    manager.startUpdatingLocation();
+    script.failAfter(1, platform::kCLErrorLocationUnknown);
+    script.failAfter(2, platform::kCLErrorDenied);
+    script.fixAfter(3, 1, 2);
+    loop->advance(3);
+    EXPECT_EQ(delegate.failures, (std::vector<platform::CLError>{platform::kCLErrorLocationUnknown, platform::kCLErrorDenied}));
+    ASSERT_EQ(delegate.fixes.size(), 1u);
+    EXPECT_TRUE(manager.isUpdating());
+}
+
+TEST(LocationTest, AStoppedOrGoneManagerHearsNothing) {
+    testsupport::ScopedVirtualRunLoop loop;
+    platform::ScriptedLocation script;
+    RecordingLocationDelegate delegate;
+    {
+        platform::CLLocationManager gone;
+        gone.delegate = &delegate;
+        gone.startUpdatingLocation();
+        EXPECT_EQ(script.started(), 1);
+    }
+    EXPECT_EQ(script.started(), 0);
+    platform::CLLocationManager stopped;
+    stopped.delegate = &delegate;
+    stopped.startUpdatingLocation();
+    stopped.stopUpdatingLocation();
+    script.fix(1, 1);
+    script.fail(platform::kCLErrorDenied);
+    EXPECT_TRUE(delegate.fixes.empty());
+    EXPECT_TRUE(delegate.failures.empty());
+    EXPECT_EQ(script.made(), 2);
+}
+
+TEST(LocationTest, WithoutASourceTheManagerIsDeniedOnALaterTurn) {
+    testsupport::ScopedVirtualRunLoop loop;
+    platform::setLocationSourceMaker(nullptr);
+    RecordingLocationDelegate delegate;
+    platform::CLLocationManager manager;
+    manager.delegate = &delegate;
+    manager.startUpdatingLocation();
+    EXPECT_TRUE(delegate.failures.empty()) << "never from inside the start";
+    loop->runPending();
+    EXPECT_EQ(delegate.failures, std::vector<platform::CLError>{platform::kCLErrorDenied});
+}
+
+TEST(LocationTest, TheFixedSourceGivesItsPositionOnceAndIsKnownAfterwards) {
+    testsupport::ScopedVirtualRunLoop loop;
+    const CLLocationCoordinate2D here{31.2304, 121.4737};
+    platform::setLocationSourceMaker([here] { return std::make_unique<platform::FixedLocationSource>(here); });
+    EXPECT_EQ(platform::lastKnownLocation(), std::nullopt);
+    RecordingLocationDelegate delegate;
+    platform::CLLocationManager manager;
+    manager.delegate = &delegate;
+    manager.startUpdatingLocation();
+    EXPECT_TRUE(delegate.fixes.empty());
+    loop->advance(10);
+    EXPECT_EQ(delegate.fixes, std::vector<CLLocationCoordinate2D>{here});
+    EXPECT_EQ(platform::lastKnownLocation(), here);
+    platform::setLocationSourceMaker(nullptr);
+    EXPECT_EQ(platform::lastKnownLocation(), std::nullopt);
+}
