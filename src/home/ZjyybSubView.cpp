@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -319,6 +320,11 @@ void ZjyybSubView::correctLatAndLon(double latitude, double longitude,
         const QMBCHqDataBuffer value = g_pSystermConfig->GetSysCFGInfo(kBranchSettingsSection, kCoordinateOffsetSiteKey, "");
         if (value.IsValid() && !value.IsEmpty()) site = value.data();
     }
+    correctLatAndLonAt(site, latitude, longitude, std::move(done));
+}
+
+void ZjyybSubView::correctLatAndLonAt(const std::string& site, double latitude, double longitude,
+                                      std::function<void(std::optional<std::string>)> done) {
     if (site.empty() || !std::isfinite(latitude) || !std::isfinite(longitude)) {
         if (done) done(std::nullopt);
         return;

@@ -64,6 +64,9 @@ public:
     // address or on failure. Nothing calls it, so no position leaves the device.
     static void correctLatAndLon(double latitude, double longitude,
                                  std::function<void(std::optional<std::string>)> done);
+    // The same with the service's address (scheme and host) given.
+    static void correctLatAndLonAt(const std::string& site, double latitude, double longitude,
+                                   std::function<void(std::optional<std::string>)> done);
 
     // The map's delegate.
     std::shared_ptr<platform::MKAnnotationView> mapViewViewForAnnotation(

@@ -6,6 +6,7 @@
 #include "core/FreshDocuments.h"
 #include "home/ZjyybSubView.h"
 #include "platform/AlertPresenter.h"
+#include "platform/HttpClient.h"
 #include "platform/ScriptedLocation.h"
 #include "platform/ui/QtViews.h"
 #include "platform/ui/UIAnimationService.h"
@@ -405,4 +406,65 @@ TEST_F(BranchMapTest, PicturesOfTheMapWithThreePinsAndTheCards) {
         EXPECT_EQ(picture.width(), static_cast<int>(size.width));
         testsupport::saveScreenshot(picture, size.width > size.height ? "branch_map_wide.png" : "branch_map_narrow.png");
     }
+}
+
+namespace {
+
+// Records the requests; answers the next one as told.
+class OffsetHttp : public platform::HttpClient {
+public:
+    platform::HttpRequestId post(const std::string&, const platform::HttpHeaderFields&, std::string, double,
+                                 Completion) override {
+        return 0;
+    }
+    platform::HttpRequestId get(const std::string& url, double, Completion completion) override {
+        urls.push_back(url);
+        if (url.rfind("http", 0) != 0) return 0;
+        completion(answer);
+        return static_cast<platform::HttpRequestId>(urls.size());
+    }
+    void cancel(platform::HttpRequestId) override {}
+    std::vector<std::string> urls;
+    platform::HttpResponse answer;
+};
+
+}  // namespace
+
+TEST_F(BranchMapTest, OperationsNoControlCalls) {
+    show();
+    script.fix(kHere.latitude, kHere.longitude);
+    // Zooming keeps the centre; in stops at the closest zoom, out widens.
+    const platform::MKCoordinateRegion before = view->mapView->region();
+    view->doZoomOut(nullptr);
+    EXPECT_EQ(view->mapView->region().center, before.center);
+    EXPECT_NEAR(view->mapView->region().span.latitudeDelta, before.span.latitudeDelta * 1.3, 1e-9);
+    view->doZoomIn(nullptr);
+    EXPECT_NEAR(view->mapView->region().span.latitudeDelta, platform::MKMapView::kMinimumSpanDegrees, 1e-9);
+
+    view->fiveResultPressed(nullptr);
+    ASSERT_NE(alerts.last(), nullptr);
+    EXPECT_EQ(alerts.last()->content.title, "提示信息");
+    EXPECT_EQ(alerts.last()->content.message, "由于经纬度时时在变化!");
+    EXPECT_EQ(alerts.last()->content.buttons, std::vector<std::string>{"确定"});
+
+    EXPECT_FALSE(ZjyybSubView::isExistLocalFile(""));
+    EXPECT_FALSE(ZjyybSubView::isExistLocalFile("../secret"));
+
+    OffsetHttp http;
+    platform::setHttpClient(&http);
+    std::vector<std::optional<std::string>> answers;
+    auto record = [&](std::optional<std::string> answer) { answers.push_back(std::move(answer)); };
+    ZjyybSubView::correctLatAndLon(kHere.latitude, kHere.longitude, record);  // no address set
+    ZjyybSubView::correctLatAndLonAt("", 1, 2, record);
+    http.answer = platform::HttpResponse{true, 200, "31.2284,121.4782", ""};
+    ZjyybSubView::correctLatAndLonAt("http://offset.example", 31.5, -121.25, record);
+    http.answer = platform::HttpResponse{false, 502, "", "HTTP 502"};
+    ZjyybSubView::correctLatAndLonAt("http://offset.example", 1, 2, record);
+    ZjyybSubView::correctLatAndLonAt("file:///etc", 1, 2, record);
+    platform::setHttpClient(nullptr);
+    EXPECT_EQ(http.urls, (std::vector<std::string>{"http://offset.example/goffset/goffset1.php?lat=31.500000&lon=-121.250000",
+                                                  "http://offset.example/goffset/goffset1.php?lat=1.000000&lon=2.000000",
+                                                  "file:///etc/goffset/goffset1.php?lat=1.000000&lon=2.000000"}));
+    EXPECT_EQ(answers, (std::vector<std::optional<std::string>>{std::nullopt, std::nullopt, "31.2284,121.4782",
+                                                                 std::nullopt, std::nullopt}));
 }

@@ -24,7 +24,7 @@ constexpr double kPinHeadRadius = 7.0;
 constexpr double kPinNeedle = 16.0;
 constexpr double kUserDotRadius = 7.0;
 // A touch that moves less than this is a tap.
-constexpr double kTapSlop = 6.0;
+constexpr double kMapTapSlop = 6.0;
 // One wheel notch (in points) zooms by this factor.
 constexpr double kWheelZoomPerPoint = 1.01;
 constexpr double kCalloutPadding = 8.0;
@@ -267,7 +267,7 @@ void MKMapView::touchesMoved(const UITouchSet& touches, UIEvent* event) {
     (void)event;
     if (touches.empty() || !m_touchStart) return;
     const CGPoint p = touches.front()->locationInView(this);
-    if (!m_panning && std::hypot(p.x - m_touchStart->x, p.y - m_touchStart->y) > kTapSlop) m_panning = m_scrollEnabled;
+    if (!m_panning && std::hypot(p.x - m_touchStart->x, p.y - m_touchStart->y) > kMapTapSlop) m_panning = m_scrollEnabled;
     if (m_panning) {
         const double k = scale();
         m_center.latitude = std::clamp(m_center.latitude + (p.y - m_touchLast.y) / k, -90.0, 90.0);
@@ -284,7 +284,7 @@ void MKMapView::touchesEnded(const UITouchSet& touches, UIEvent* event) {
     (void)event;
     if (touches.empty() || !m_touchStart) return;
     const CGPoint p = touches.front()->locationInView(this);
-    const bool tap = !m_panning && std::hypot(p.x - m_touchStart->x, p.y - m_touchStart->y) <= kTapSlop;
+    const bool tap = !m_panning && std::hypot(p.x - m_touchStart->x, p.y - m_touchStart->y) <= kMapTapSlop;
     m_touchStart.reset();
     m_panning = false;
     if (!tap) return;
