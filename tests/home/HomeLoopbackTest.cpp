@@ -111,6 +111,17 @@ TEST_F(HomeLoopbackTest, AfterALoginTheHomePageAsksForRightsThenHeldStocks) {
     ASSERT_TRUE(processEventsAndClockUntil([&] { return count(account::kPositionQuery) == 1 && !left->m_cWaitRecvData; }));
 
     EXPECT_EQ(actions(Channel::Info), std::vector<int>{testserver::customer::kCustomerInfo});
+    // The login record holds every value of the reply the home pages read.
+    EXPECT_EQ(RecordFieldText(loginData.token), account::kToken);
+    EXPECT_EQ(RecordFieldText(loginData.osKey), account::kOsKey);
+    EXPECT_EQ(RecordFieldText(loginData.hsString), account::kHsString);
+    EXPECT_EQ(RecordFieldText(loginData.fxdj), account::gbk(account::kRiskLevel));
+    EXPECT_EQ(RecordFieldText(loginData.holdTime), account::gbk(account::kHoldTime));
+    EXPECT_EQ(RecordFieldText(loginData.userCode), account::kAccount);
+    EXPECT_EQ(RecordFieldText(loginData.khBranch), account::kBranch);
+    EXPECT_EQ(RecordFieldText(loginData.fundAccount), account::kFundAccount);
+    EXPECT_EQ(RecordFieldText(loginData.errorNo), "0");
+    EXPECT_EQ(RecordFieldText(loginData.accountKind), "Z");
     EXPECT_EQ(actions(Channel::Trade), (std::vector<int>{account::kTradeLogin, account::kMoreAccounts,
                                                          account::kPositionQuery}));
     // The rights request names the login's fund account and branch.
