@@ -6,6 +6,8 @@
 #include "core/QMBCSystermConfig.h"
 #include "comm/ConnectionReports.h"
 #include "home/HomeShellHooks.h"
+#include "home/VQUIWebHomeView.h"
+#include "home/VQWebViewCommData.h"
 #include "login/LoginShellHooks.h"
 #include "login/SystemLoginShellHooks.h"
 #include "settings/SettingsShellHooks.h"
@@ -69,12 +71,31 @@ void installShellHooks() {
     InstallSystemLoginShellHooks();
 }
 
+// The local home page in the bridge's view, full screen: the start option
+// --web-bridge shows it once the main screen is up.
+class WebBridgePage : public platform::UIViewController {
+public:
+    void viewDidLoad() override {
+        m_web = platform::New<VQUIWebHomeView>(view()->bounds());
+        view()->addSubview(m_web);
+        VQUIWebHomeView::checkLocalHomePage();
+        m_web->setLocalHomePage(VQUIWebHomeView::GetLocalHomeHtmlName().GetNsString().value_or(std::string()));
+        m_web->OnHomePage();
+    }
+    void viewDidAppear(bool animated) override { m_web->viewDidAppear(animated); }
+    void viewDidDisappear(bool animated) override { m_web->viewDidDisappear(animated); }
+
+private:
+    std::shared_ptr<VQUIWebHomeView> m_web;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // Web views need these before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    platform::UIWebView::registerApplicationSchemes({platform::kApplicationURLScheme});
+    // The local pages' bridge signals on a scheme of its own.
+    platform::UIWebView::registerApplicationSchemes({platform::kApplicationURLScheme, jsoc::kScheme});
     QApplication app(argc, argv);
     QApplication::setApplicationName("qmbclient");
     // A start option for a pop-up that no control of the screens opens.
@@ -125,6 +146,17 @@ int main(int argc, char** argv) {
                 if (!launch || delegate.window->rootViewController() != launch.get()) return;
                 savedAccounts.invalidate();
                 QMBLoginViewController::Present(JY_LOGIN_STOCK, nullptr, launch.get());
+            });
+        }
+        // A start option for the web page bridge with the bundled local pages,
+        // which no page shows yet: over the main screen once it is up.
+        platform::Timer webBridge;
+        if (QApplication::arguments().contains("--web-bridge")) {
+            webBridge.start(kSavedAccountsDelay, true, [&delegate, &webBridge] {
+                platform::UIViewController* root = delegate.window->rootViewController();
+                if (!root || root == delegate.vqplLoginNavController.get()) return;
+                webBridge.invalidate();
+                root->presentViewController(std::make_shared<WebBridgePage>(), false);
             });
         }
         rc = app.exec();

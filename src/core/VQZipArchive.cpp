@@ -168,6 +168,31 @@ std::optional<std::vector<std::string>> VQZipArchive::UnzipEntryNames() {
     return names;
 }
 
+std::optional<std::vector<VQZipEntryInfo>> VQZipArchive::UnzipEntryInfos() {
+    if (!m_unzFile) return std::nullopt;
+    std::vector<VQZipEntryInfo> entries;
+    int status = unzGoToFirstFile(m_unzFile);
+    while (status == UNZ_OK) {
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(m_unzFile, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return std::nullopt;
+        VQZipEntryInfo entry;
+        entry.name.assign(info.size_filename, '\0');
+        if (unzGetCurrentFileInfo64(m_unzFile, &info, entry.name.data(), static_cast<uLong>(entry.name.size()), nullptr,
+                                    0, nullptr, 0) != UNZ_OK)
+            return std::nullopt;
+        entry.uncompressedSize = info.uncompressed_size;
+        entry.folder = !entry.name.empty() && entry.name.back() == '/';
+        // Archives made on Unix keep the file mode in the high half.
+        constexpr unsigned kUnixMadeBy = 3;
+        if ((info.version >> 8) == kUnixMadeBy) entry.link = S_ISLNK(static_cast<mode_t>(info.external_fa >> 16));
+        entries.push_back(std::move(entry));
+        status = unzGoToNextFile(m_unzFile);
+    }
+    if (status != UNZ_END_OF_LIST_OF_FILE) return std::nullopt;
+    return entries;
+}
+
 std::optional<std::string> VQZipArchive::UnzipReadEntry(const std::string& name) {
     if (!m_unzFile || unzLocateFile(m_unzFile, name.c_str(), 1) != UNZ_OK) return std::nullopt;
     if (unzOpenCurrentFile(m_unzFile) != UNZ_OK) return std::nullopt;

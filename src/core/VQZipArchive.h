@@ -6,6 +6,14 @@
 #include <string>
 #include <vector>
 
+// What the directory says of one entry.
+struct VQZipEntryInfo {
+    std::string name;
+    unsigned long long uncompressedSize = 0;
+    bool folder = false;  // the name ends in "/"
+    bool link = false;    // a symbolic link (Unix mode in the external attributes)
+};
+
 class VQZipArchive {
 public:
     VQZipArchive() = default;
@@ -37,6 +45,8 @@ public:
     // Entry names in archive order; none when no archive is open for reading
     // or its directory is damaged.
     std::optional<std::vector<std::string>> UnzipEntryNames();
+    // The same with sizes and kinds.
+    std::optional<std::vector<VQZipEntryInfo>> UnzipEntryInfos();
     // The inflated content of the named entry; none when it is missing,
     // damaged (CRC) or larger than the reader accepts.
     std::optional<std::string> UnzipReadEntry(const std::string& name);
