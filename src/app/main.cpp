@@ -72,7 +72,7 @@ void installShellHooks() {
 }
 
 // The local home page in the bridge's view, full screen: the start option
-// --web-bridge shows it once the main screen is up.
+// --web-bridge shows it over the first screen after the launch login.
 class WebBridgePage : public platform::UIViewController {
 public:
     void viewDidLoad() override {
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
             });
         }
         // A start option for the web page bridge with the bundled local pages,
-        // which no page shows yet: over the main screen once it is up.
+        // which no page shows yet: over the first screen other than the launch login.
         platform::Timer webBridge;
         if (QApplication::arguments().contains("--web-bridge")) {
             webBridge.start(kSavedAccountsDelay, true, [&delegate, &webBridge] {
