@@ -37,6 +37,8 @@ void BM_LocalPagesRefresh(benchmark::State& state) {
     ::setenv("QMB_BUNDLE", bundle.c_str(), 1);
     ::setenv("QMB_DOCUMENTS", (root / "Documents").c_str(), 1);
     QMBCOrvFileBase::ResetDirectoryCache();
+    // The run may come more than once; the data folder is made once per process.
+    fs::create_directories(root / "Documents" / "QmbData");
 
     // Pages that hardly compress, so that the archive is about 2 MB.
     std::mt19937 random(7);
@@ -59,8 +61,21 @@ void BM_LocalPagesRefresh(benchmark::State& state) {
     VQUIWebHomeView::SetIntegrityForTesting(table);
     state.counters["archive_bytes"] = static_cast<double>(fs::file_size(crypt));
 
+    if (VQUIWebHomeView::LoadJSPageInfo(true) != 1 || VQUIWebHomeView::DecryptZipFile() != 1) {
+        state.SkipWithError("the archive does not check");
+        return;
+    }
+    const int step = static_cast<int>(state.range(0));
+    const std::string documents = (root / "Documents").string() + "/";
     for (auto _ : state) {
-        if (VQUIWebHomeView::checkLocalHomePage() != 1) {
+        bool ok = true;
+        switch (step) {
+        case 0: ok = VQUIWebHomeView::checkLocalHomePage() == 1; break;
+        case 1: ok = VQUIWebHomeView::LoadJSPageInfo(true) == 1; break;
+        case 2: ok = VQUIWebHomeView::DecryptZipFile() == 1; break;
+        default: ok = VQUIWebHomeView::UnpackArchive(documents + "LocalHtml.zip", documents + "bench/"); break;
+        }
+        if (!ok) {
             state.SkipWithError("the refresh failed");
             break;
         }
@@ -68,6 +83,7 @@ void BM_LocalPagesRefresh(benchmark::State& state) {
     VQUIWebHomeView::SetIntegrityForTesting(std::nullopt);
     fs::remove_all(root);
 }
-BENCHMARK(BM_LocalPagesRefresh)->Unit(benchmark::kMillisecond);
+// 0 the whole refresh; its steps: 1 the copy, 2 the checks and decipher, 3 the unpack.
+BENCHMARK(BM_LocalPagesRefresh)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -72,7 +72,7 @@ void installShellHooks() {
 }
 
 // The local home page in the bridge's view, full screen: the start option
-// --web-bridge shows it over the first screen after the launch login.
+// --web-bridge shows it over the first screen other than the launch login.
 class WebBridgePage : public platform::UIViewController {
 public:
     void viewDidLoad() override {

@@ -2,6 +2,7 @@
 // Zip archives on minizip: a writer that adds files and whole folder trees,
 // and a reader that lists entries and reads them into memory. Entry names
 // are UTF-8 and marked so in the archive.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,11 @@ public:
     std::optional<std::vector<std::string>> UnzipEntryNames();
     // The same with sizes and kinds.
     std::optional<std::vector<VQZipEntryInfo>> UnzipEntryInfos();
+    // Every entry in archive order with its inflated content (none for a
+    // folder), read in one pass; stops at the first entry that is damaged
+    // or too large, or when visit answers false. False then, and for an
+    // archive that is not open.
+    bool UnzipReadAll(const std::function<bool(const VQZipEntryInfo&, const std::string&)>& visit);
     // The inflated content of the named entry; none when it is missing,
     // damaged (CRC) or larger than the reader accepts.
     std::optional<std::string> UnzipReadEntry(const std::string& name);

@@ -49,6 +49,8 @@ QMBCHqDataBuffer bufferOf(const std::string& text) {
 
 // Documents, ending in "/".
 std::string documentsPath() {
+    // The data folder (and so Documents) exists before anything is put beside it.
+    QMBCMacFilePath::CreateAllFilePath();
     std::string data = textOf(QMBCMacFilePath::GetFileName(-1, PATH_DATA | PATH_FOLDER_ONLY, 0));
     const std::size_t at = data.rfind(kDataFolder);
     if (at != std::string::npos) data.erase(at, std::string(kDataFolder).size());
@@ -200,35 +202,26 @@ bool VQUIWebHomeView::UnpackArchive(const std::string& zipPath, const std::strin
     std::error_code error;
     fs::create_directories(folder, error);
     if (error) return false;
-    bool ok = true;
     unsigned long long written = 0;
-    for (const VQZipEntryInfo& entry : *entries) {
+    const bool ok = zip.UnzipReadAll([&](const VQZipEntryInfo& entry, const std::string& content) {
+        // The names were checked above; the same archive is read again.
+        if (entry.link || !IsSafeEntryName(entry.name)) return false;
         const fs::path target = fs::path(folder) / entry.name;
+        std::error_code made;
         if (entry.folder) {
-            fs::create_directories(target, error);
-            if (error) ok = false;
-            continue;
+            fs::create_directories(target, made);
+            return !made;
         }
         // The directory's sizes are the archive's word; the bytes count.
-        auto content = zip.UnzipReadEntry(entry.name);
-        if (!content) {
-            ok = false;
-            break;
-        }
-        written += content->size();
-        if (written > kMaxTotalBytes) {
-            ok = false;
-            break;
-        }
-        fs::create_directories(target.parent_path(), error);
+        written += content.size();
+        if (written > kMaxTotalBytes) return false;
+        fs::create_directories(target.parent_path(), made);
+        if (made) return false;
         std::ofstream out(target, std::ios::binary | std::ios::trunc);
-        out.write(content->data(), static_cast<std::streamsize>(content->size()));
+        out.write(content.data(), static_cast<std::streamsize>(content.size()));
         out.close();
-        if (error || !out) {
-            ok = false;
-            break;
-        }
-    }
+        return static_cast<bool>(out);
+    });
     zip.UnzipCloseFile();
     if (!ok) removeTreeQuietly(folder);
     return ok;
