@@ -120,7 +120,11 @@ TEST(WebBridgeGrammarTest, PageXmlIsWrittenAnew) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(jsocbridge::CleanPageXml(c.xml), c.out);
+        const auto out = jsocbridge::CleanPageXml(c.xml);
+        EXPECT_EQ(out, c.out);
+        if (out) {
+            EXPECT_EQ(jsocbridge::CleanPageXml(*out), out) << "written anew, it reads the same";
+        }
     }
 }
 
