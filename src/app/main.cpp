@@ -7,6 +7,8 @@
 #include "comm/ConnectionReports.h"
 #include "home/HomeShellHooks.h"
 #include "home/ZjyybSubView.h"
+#include "home/VQUIWebHomeView.h"
+#include "home/VQWebViewCommData.h"
 #include "login/LoginShellHooks.h"
 #include "login/SystemLoginShellHooks.h"
 #include "settings/SettingsShellHooks.h"
@@ -96,12 +98,31 @@ public:
     void QuitZjyyb(ZjyybSubView* view) override { view->setHidden(true); }
 };
 
+// The local home page in the bridge's view, full screen: the start option
+// --web-bridge shows it over the first screen other than the launch login.
+class WebBridgePage : public platform::UIViewController {
+public:
+    void viewDidLoad() override {
+        m_web = platform::New<VQUIWebHomeView>(view()->bounds());
+        view()->addSubview(m_web);
+        VQUIWebHomeView::checkLocalHomePage();
+        m_web->setLocalHomePage(VQUIWebHomeView::GetLocalHomeHtmlName().GetNsString().value_or(std::string()));
+        m_web->OnHomePage();
+    }
+    void viewDidAppear(bool animated) override { m_web->viewDidAppear(animated); }
+    void viewDidDisappear(bool animated) override { m_web->viewDidDisappear(animated); }
+
+private:
+    std::shared_ptr<VQUIWebHomeView> m_web;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // Web views need these before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    platform::UIWebView::registerApplicationSchemes({platform::kApplicationURLScheme});
+    // The local pages' bridge signals on a scheme of its own.
+    platform::UIWebView::registerApplicationSchemes({platform::kApplicationURLScheme, jsoc::kScheme});
     QApplication app(argc, argv);
     QApplication::setApplicationName("qmbclient");
     // A start option for a pop-up that no control of the screens opens.
@@ -163,6 +184,17 @@ int main(int argc, char** argv) {
         if (QApplication::arguments().contains("--branch-map")) {
             branchMap = MakeZjyybSubView(delegate.window.get(), &branchMapHost);
             ShowZjyybSubView(*branchMap);
+        }
+        // A start option for the web page bridge with the bundled local pages,
+        // which no page shows yet: over the first screen other than the launch login.
+        platform::Timer webBridge;
+        if (QApplication::arguments().contains("--web-bridge")) {
+            webBridge.start(kSavedAccountsDelay, true, [&delegate, &webBridge] {
+                platform::UIViewController* root = delegate.window->rootViewController();
+                if (!root || root == delegate.vqplLoginNavController.get()) return;
+                webBridge.invalidate();
+                root->presentViewController(std::make_shared<WebBridgePage>(), false);
+            });
         }
         rc = app.exec();
         branchMap.reset();

@@ -168,6 +168,77 @@ std::optional<std::vector<std::string>> VQZipArchive::UnzipEntryNames() {
     return names;
 }
 
+namespace {
+
+// What the directory says of the current entry; none when it cannot be read.
+std::optional<VQZipEntryInfo> currentEntryInfo(void* unz) {
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(unz, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return std::nullopt;
+    VQZipEntryInfo entry;
+    entry.name.assign(info.size_filename, '\0');
+    if (unzGetCurrentFileInfo64(unz, &info, entry.name.data(), static_cast<uLong>(entry.name.size()), nullptr, 0,
+                                nullptr, 0) != UNZ_OK)
+        return std::nullopt;
+    entry.uncompressedSize = info.uncompressed_size;
+    entry.folder = !entry.name.empty() && entry.name.back() == '/';
+    // Archives made on Unix keep the file mode in the high half.
+    constexpr unsigned kUnixMadeBy = 3;
+    if ((info.version >> 8) == kUnixMadeBy) entry.link = S_ISLNK(static_cast<mode_t>(info.external_fa >> 16));
+    return entry;
+}
+
+// The current entry inflated through the chunk; none when it is damaged
+// (CRC) or larger than the reader accepts.
+std::optional<std::string> readCurrentEntry(void* unz, std::string& chunk) {
+    if (unzOpenCurrentFile(unz) != UNZ_OK) return std::nullopt;
+    std::string content;
+    bool ok = true;
+    for (;;) {
+        const int n = unzReadCurrentFile(unz, chunk.data(), static_cast<unsigned>(chunk.size()));
+        if (n < 0 || content.size() + static_cast<std::size_t>(n) > kMaxEntryBytes) {
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        content.append(chunk.data(), static_cast<std::size_t>(n));
+    }
+    // Closing checks the CRC of an entry read to its end.
+    if (unzCloseCurrentFile(unz) != UNZ_OK) ok = false;
+    if (!ok) return std::nullopt;
+    return content;
+}
+
+}  // namespace
+
+std::optional<std::vector<VQZipEntryInfo>> VQZipArchive::UnzipEntryInfos() {
+    if (!m_unzFile) return std::nullopt;
+    std::vector<VQZipEntryInfo> entries;
+    int status = unzGoToFirstFile(m_unzFile);
+    while (status == UNZ_OK) {
+        auto entry = currentEntryInfo(m_unzFile);
+        if (!entry) return std::nullopt;
+        entries.push_back(std::move(*entry));
+        status = unzGoToNextFile(m_unzFile);
+    }
+    if (status != UNZ_END_OF_LIST_OF_FILE) return std::nullopt;
+    return entries;
+}
+
+bool VQZipArchive::UnzipReadAll(const std::function<bool(const VQZipEntryInfo&, const std::string&)>& visit) {
+    if (!m_unzFile) return false;
+    std::string chunk(kCopyChunkSize, '\0');
+    int status = unzGoToFirstFile(m_unzFile);
+    while (status == UNZ_OK) {
+        const auto entry = currentEntryInfo(m_unzFile);
+        if (!entry) return false;
+        std::optional<std::string> content = std::string();
+        if (!entry->folder) content = readCurrentEntry(m_unzFile, chunk);
+        if (!content || !visit(*entry, *content)) return false;
+        status = unzGoToNextFile(m_unzFile);
+    }
+    return status == UNZ_END_OF_LIST_OF_FILE;
+}
+
 std::optional<std::string> VQZipArchive::UnzipReadEntry(const std::string& name) {
     if (!m_unzFile || unzLocateFile(m_unzFile, name.c_str(), 1) != UNZ_OK) return std::nullopt;
     if (unzOpenCurrentFile(m_unzFile) != UNZ_OK) return std::nullopt;

@@ -2,9 +2,18 @@
 // Zip archives on minizip: a writer that adds files and whole folder trees,
 // and a reader that lists entries and reads them into memory. Entry names
 // are UTF-8 and marked so in the archive.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+// What the directory says of one entry.
+struct VQZipEntryInfo {
+    std::string name;
+    unsigned long long uncompressedSize = 0;
+    bool folder = false;  // the name ends in "/"
+    bool link = false;    // a symbolic link (Unix mode in the external attributes)
+};
 
 class VQZipArchive {
 public:
@@ -37,6 +46,13 @@ public:
     // Entry names in archive order; none when no archive is open for reading
     // or its directory is damaged.
     std::optional<std::vector<std::string>> UnzipEntryNames();
+    // The same with sizes and kinds.
+    std::optional<std::vector<VQZipEntryInfo>> UnzipEntryInfos();
+    // Every entry in archive order with its inflated content (none for a
+    // folder), read in one pass; stops at the first entry that is damaged
+    // or too large, or when visit answers false. False then, and for an
+    // archive that is not open.
+    bool UnzipReadAll(const std::function<bool(const VQZipEntryInfo&, const std::string&)>& visit);
     // The inflated content of the named entry; none when it is missing,
     // damaged (CRC) or larger than the reader accepts.
     std::optional<std::string> UnzipReadEntry(const std::string& name);

@@ -8,6 +8,7 @@
 #include "chat/ChatShellHooks.h"
 #include "comm/CommLink.h"
 #include "home/HomeShellHooks.h"
+#include "home/VQWebViewCommData.h"
 #include "login/LoginShellHooks.h"
 #include "news/NewsShellHooks.h"
 #include "platform/ui/UIWebView.h"
@@ -96,7 +97,8 @@ int main(int argc, char** argv) {
     setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
     ::testing::InitGoogleTest(&argc, argv);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    platform::UIWebView::registerApplicationSchemes({platform::kApplicationURLScheme});
+    // The local pages' bridge signals on a scheme of its own.
+    platform::UIWebView::registerApplicationSchemes({platform::kApplicationURLScheme, jsoc::kScheme});
     // The connections hear the configuration, as in the program.
     InstallCommLink();
     // The subsystems above the shell give it their pages, start-up objects

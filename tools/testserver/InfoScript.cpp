@@ -216,6 +216,13 @@ std::vector<TradeReply> extInfo(const TradeRequest& request, InfoControls& contr
     const std::string function = elementOf(request.grid, "func_id").value_or("");
     if (function == kGetInfomation || function == kSendClicked || function == kSendScore)
         return clickScore(request, function, controls);
+    if (function == kWebNotice) {
+        const InfoControls::Mishap mishap = controls.take(kWebNotice);
+        if (mishap.fail) return error(reply, mishap.errorNo, mishap.message.c_str());
+        reply.field("ErrorNo", "0");
+        if (!mishap.empty) reply.rawGrid(extInfoAnswer(function, {{"notice", kWebNoticeText}, {"time", kWebNoticeTime}}));
+        return compressedAnswer(reply);
+    }
     if (function != kTestFunction) return error(reply, kNoFunctionError, kNoFunctionMessage);
     reply.field("ErrorNo", "0").grid(testFunctionRows());
     return compressedAnswer(reply);
@@ -302,6 +309,16 @@ std::shared_ptr<InfoControls> installInfoScript(TestServer& server) {
     TestServer* owner = &server;
     server.setTradeHandler(kInfoTree, [controls, owner](const TradeRequest& request) {
         return infoTree(request, *controls, "http://127.0.0.1:" + std::to_string(owner->port(request.channel)));
+    });
+    // Action 81: the first-level menu as a list; kinds as for a tree request.
+    server.setTradeHandler(kInfoList81, [controls, owner](const TradeRequest& request) {
+        ReplyText reply = head(request);
+        const std::optional<std::vector<TreeRow>> rows =
+            treeRows("", "http://127.0.0.1:" + std::to_string(owner->port(request.channel)));
+        const InfoControls::Mishap mishap = controls->take("81");
+        if (mishap.fail || !rows) return error(reply, mishap.fail ? mishap.errorNo : kNoColumnError,
+                                                mishap.fail ? mishap.message.c_str() : kNoColumnMessage);
+        return treeList(reply, *rows, mishap);
     });
     server.setTradeHandler(kHeldStockNews,
                            [controls](const TradeRequest& request) { return heldStockNews(request, *controls); });

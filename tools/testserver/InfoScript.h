@@ -47,6 +47,12 @@ inline constexpr char kTestFunction[] = "99040201";
 inline constexpr char kGetInfomation[] = "20001";
 inline constexpr char kSendClicked[] = "20002";
 inline constexpr char kSendScore[] = "20003";
+// The web home page's notice (Action 25002): "notice" and "time" elements.
+inline constexpr char kWebNotice[] = "80001";
+inline constexpr char kWebNoticeText[] = "本周六系统升级，网上营业厅暂停服务两小时。";
+inline constexpr char kWebNoticeTime[] = "2026-12-16 09:30";
+// The information list of Action 81: the first-level menu rows of Action 80.
+inline constexpr int kInfoList81 = 81;
 inline constexpr int kNoArticleError = -4;
 inline constexpr char kNoArticleMessage[] = "缺少文章编号";
 // The "massage" of a score report.
