@@ -6,6 +6,7 @@
 // password "135790"; see AccountScript.h).
 #include "AccountScript.h"
 #include "InfoScript.h"
+#include "PackageSearchScript.h"
 #include "QuoteFeed.h"
 #include "QuoteMarket.h"
 #include "ServiceScript.h"
@@ -127,6 +128,7 @@ int main(int argc, char** argv) {
     testserver::installAccountScript(server, &feed);
     testserver::installInfoScript(server);
     testserver::installWebPages(server);
+    testserver::installPackageSearchScript(server);
     auto service = std::make_shared<testserver::ServiceSettings>();
     if (parser.isSet("server-list")) service->serverList = parser.value("server-list").toStdString();
     testserver::installServiceScript(server, service);
