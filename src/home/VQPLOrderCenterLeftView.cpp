@@ -108,6 +108,9 @@ std::shared_ptr<UITableViewCell> VQPLOrderCenterLeftView::cellForRowAtIndexPath(
 
 void VQPLOrderCenterLeftView::didSelectRowAtIndexPath(UITableView* tableView, NSIndexPath indexPath) {
     m_selectRow = indexPath.row;
+    // The platform's table forgets its selection when it reloads; ours keeps
+    // it, and its selected background would hide the lit row's.
+    tableView->deselectRowAtIndexPath(indexPath, false);
     if (!leftArray || indexPath.row < 0 || indexPath.row >= static_cast<int>(leftArray->size())) return;
     // The entry is held: the delegate may hand the column a new list.
     const std::shared_ptr<VQPLServiceInfo> item = (*leftArray)[static_cast<std::size_t>(indexPath.row)];

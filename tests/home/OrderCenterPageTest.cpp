@@ -87,6 +87,8 @@ TEST_F(OrderCenterTest, TheMenuHighlightsTheLastTappedItemAndItsTopItem) {
     EXPECT_EQ(page()->nFirstSelRow, 0);
     EXPECT_TRUE(sameColour(labelColour(0), topLit));
     EXPECT_TRUE(sameColour(labelColour(4), topPlain));
+    // The lit row shows its own background, not the table's selection.
+    EXPECT_FALSE(left->leftTableView->indexPathForSelectedRow());
 
     // "单项服务定制" expands the menu and leaves the right area as it was.
     tapLeftRow(4);

@@ -466,6 +466,7 @@ def main():
     import trade_images  # the trade screens' pictures
     import news_images  # the news centre's pictures and the article page's logo
     import plain_news_images  # the plain news centre's pictures
+    import order_images  # the ordering centre's pictures
     IMAGES.update(shell_images.IMAGES)
     IMAGES.update(make_login_images.IMAGES)
     IMAGES.update(chart_images.IMAGES)
@@ -476,6 +477,7 @@ def main():
     IMAGES.update(trade_images.IMAGES)
     IMAGES.update(news_images.IMAGES)
     IMAGES.update(plain_news_images.IMAGES)
+    IMAGES.update(order_images.IMAGES)
     write_images(IMAGES)
     news_images.write_files(news_images.FILES)
 
