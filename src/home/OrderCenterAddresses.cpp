@@ -1,50 +1,39 @@
 #include "home/OrderCenterAddresses.h"
 
-#include "core/QMBCSystermConfig.h"
+#include "core/FirmSites.h"
+
+#include <vector>
 
 namespace {
 
-constexpr const char* kSettingsSectionName = "SystemSetting";
-constexpr const char* kOrderingPath = "/do/main/pad";
-
+// Every page lies under "/do/main/pad".
 struct MenuPathRow {
     int id;
     const char* path;
 };
 
 constexpr MenuPathRow kMenuPaths[] = {
-    {0x200, "/tingyingproductpkg?"}, {0x301, "/tinggeproductpkg?"}, {0x302, "/tingluoproductpkg?"},
-    {0x303, "/tingmengproductpkg?"}, {0x304, "/tingceproductpkg?"},  {0x305, "/vqclubproductpkg?"},
-    {0x400, "/composeproductpkg?"},  {0x600, "/myproduct?"},         {0x700, "/mypreproduct?"},
+    {0x200, "/do/main/pad/tingyingproductpkg?"}, {0x301, "/do/main/pad/tinggeproductpkg?"},
+    {0x302, "/do/main/pad/tingluoproductpkg?"},  {0x303, "/do/main/pad/tingmengproductpkg?"},
+    {0x304, "/do/main/pad/tingceproductpkg?"},   {0x305, "/do/main/pad/vqclubproductpkg?"},
+    {0x400, "/do/main/pad/composeproductpkg?"},  {0x501, "/do/main/pad/otherproduct?class=1&"},
+    {0x502, "/do/main/pad/otherproduct?class=2&"}, {0x503, "/do/main/pad/otherproduct?class=3&"},
+    {0x504, "/do/main/pad/otherproduct?class=4&"}, {0x505, "/do/main/pad/otherproduct?class=5&"},
+    {0x506, "/do/main/pad/otherproduct?class=6&"}, {0x600, "/do/main/pad/myproduct?"},
+    {0x700, "/do/main/pad/mypreproduct?"},
 };
 
+// Package types "1" to "6".
 constexpr const char* kPackagePaths[] = {
-    "/tinggeproductpkg?", "/tingluoproductpkg?", "/tingmengproductpkg?",
-    "/tingceproductpkg?", "/vqclubproductpkg?",  "/composeproductpkg?",
+    "/do/main/pad/tinggeproductpkg?", "/do/main/pad/tingluoproductpkg?", "/do/main/pad/tingmengproductpkg?",
+    "/do/main/pad/tingceproductpkg?", "/do/main/pad/vqclubproductpkg?",  "/do/main/pad/composeproductpkg?",
 };
-
-void appendValue(std::string& out, const char* key, const std::optional<std::string>& value) {
-    out += key;
-    out += '=';
-    out += OrderCenterPercentEncode(value.value_or(std::string()));
-    out += '&';
-}
 
 }  // namespace
-
-std::string OrderCenterBaseAddress() {
-    if (!g_pSystermConfig) return {};
-    const QMBCHqDataBuffer value = g_pSystermConfig->GetSysCFGInfo(kSettingsSectionName, kFirmWebSiteKey, "");
-    if (!value.IsValid() || value.IsEmpty()) return {};
-    std::string site(value.data());
-    while (!site.empty() && site.back() == '/') site.pop_back();
-    return site + kOrderingPath;
-}
 
 std::optional<std::string> OrderCenterMenuPath(int nMenuId) {
     for (const MenuPathRow& row : kMenuPaths)
         if (row.id == nMenuId) return std::string(row.path);
-    if (nMenuId >= 0x501 && nMenuId <= 0x506) return "/otherproduct?class=" + std::to_string(nMenuId & 0xFF) + "&";
     return std::nullopt;
 }
 
@@ -53,32 +42,15 @@ std::optional<std::string> OrderCenterPackagePath(std::string_view pkgType) {
     return std::string(kPackagePaths[pkgType[0] - '1']);
 }
 
-std::string OrderCenterAddress(const std::string& base, const std::string& path,
+std::string OrderCenterAddress(const FirmSites& sites, const std::string& path,
                                const std::optional<std::string>& productId, const VQPLUserInfo& info) {
-    std::string out = base + path;
-    if (productId) appendValue(out, "productid", productId);
-    appendValue(out, "custid", info.strCustId);
-    appendValue(out, "orgid", info.strOrgId);
-    appendValue(out, "token", info.strToken);
-    appendValue(out, "operway", info.strOperway);
-    appendValue(out, "acctype", info.strAcctype);
-    return out + "callid=ZZ";
-}
-
-std::string OrderCenterPercentEncode(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        const bool unreserved = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
-                                b == '-' || b == '_' || b == '.' || b == '~';
-        if (unreserved) {
-            out += c;
-        } else {
-            out += '%';
-            out += kHex[b >> 4];
-            out += kHex[b & 0xF];
-        }
-    }
-    return out;
+    std::vector<FirmQueryValue> values;
+    if (productId) values.push_back({"productid", *productId, false});
+    values.push_back({"custid", info.strCustId.value_or(""), false});
+    values.push_back({"orgid", info.strOrgId.value_or(""), false});
+    values.push_back({"token", info.strToken.value_or(""), true});
+    values.push_back({"operway", info.strOperway.value_or(""), false});
+    values.push_back({"acctype", info.strAcctype.value_or(""), false});
+    values.push_back({"callid", "ZZ", false});
+    return FirmAddress::Build(sites, FirmSite::Web, path, values);
 }

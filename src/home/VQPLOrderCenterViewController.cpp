@@ -2,6 +2,7 @@
 
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
+#include "core/FirmSites.h"
 #include "home/OrderCenterAddresses.h"
 #include "home/ServicePackageSubView.h"
 #include "home/VQPLOrderCenterRightView.h"
@@ -155,14 +156,18 @@ void VQPLOrderCenterViewController::SwitchPage(bool bSearch, int nMenuId, const 
 std::optional<std::string> VQPLOrderCenterViewController::MenuPageAddress(int nMenuId) const {
     const std::optional<std::string> path = OrderCenterMenuPath(nMenuId);
     if (!path) return std::nullopt;
-    return OrderCenterAddress(OrderCenterBaseAddress(), *path, std::nullopt, m_UserInfo);
+    const std::string address = OrderCenterAddress(FirmSites::Current(), *path, std::nullopt, m_UserInfo);
+    if (address.empty()) return std::nullopt;
+    return address;
 }
 
 std::optional<std::string> VQPLOrderCenterViewController::PackagePageAddress(const std::string& pkgId,
                                                                              const std::string& pkgType) const {
     const std::optional<std::string> path = OrderCenterPackagePath(pkgType);
     if (!path) return std::nullopt;
-    return OrderCenterAddress(OrderCenterBaseAddress(), *path, pkgId, m_UserInfo);
+    const std::string address = OrderCenterAddress(FirmSites::Current(), *path, pkgId, m_UserInfo);
+    if (address.empty()) return std::nullopt;
+    return address;
 }
 
 void VQPLOrderCenterViewController::ShowView(int nMenuId) {

@@ -4,6 +4,7 @@
 // layouts of both orientations and system versions.
 #include "OrderCenterTestSupport.h"
 #include "core/QMBColorFunctions.h"
+#include "core/FirmSites.h"
 #include "home/OrderCenterAddresses.h"
 
 #include <gtest/gtest.h>
@@ -210,14 +211,19 @@ TEST_F(OrderCenterTest, PackagePagesPutTheProductIdFirstAndEncodeTheCustomersVal
                                  "&operway=&acctype=&callid=ZZ");
 }
 
-TEST(OrderCenterAddressTest, BaseAddressComesFromTheFirmsWebSiteSetting) {
-    EXPECT_EQ(OrderCenterPercentEncode("Az09-_.~ %/"), "Az09-_.~%20%25%2F");
-    EXPECT_EQ(OrderCenterMenuPath(0x505), "/otherproduct?class=5&");
+TEST(OrderCenterAddressTest, PathsAndTheFirmsWebSite) {
+    EXPECT_EQ(OrderCenterMenuPath(0x505), "/do/main/pad/otherproduct?class=5&");
     EXPECT_FALSE(OrderCenterMenuPath(0x507));
     EXPECT_FALSE(OrderCenterMenuPath(0x300));
     EXPECT_FALSE(OrderCenterPackagePath("0"));
     EXPECT_FALSE(OrderCenterPackagePath("12"));
-    EXPECT_EQ(OrderCenterPackagePath("6"), "/composeproductpkg?");
+    EXPECT_EQ(OrderCenterPackagePath("6"), "/do/main/pad/composeproductpkg?");
+    FirmSites sites;
+    sites.webSite = "https://firm.example";
+    EXPECT_EQ(OrderCenterAddress(sites, "/do/main/pad/myproduct?", std::string("7 7"), testCustomer()),
+              "https://firm.example/do/main/pad/myproduct?productid=7%207&" + std::string(kCustomerQuery));
+    // Without the firm's web site nothing is built.
+    EXPECT_EQ(OrderCenterAddress(FirmSites{}, "/do/main/pad/myproduct?", std::nullopt, testCustomer()), "");
 }
 
 TEST_F(OrderCenterTest, MenuIdsGivenBeforeTheCentreShowsAndItsDetailButtons) {
