@@ -125,13 +125,16 @@ void VQPLOrderCenterLeftView::didSelectRowAtIndexPath(UITableView* tableView, NS
 
 void VQPLOrderCenterMidView::setFrame(CGRect frame) {
     QMBUIBaseView::setFrame(frame);
+    const CGRect fill = CGRectMake(0, 0, frame.size.width, frame.size.height);
     if (!midTableView) {
-        midTableView = New<UITableView>(CGRectMake(0, 0, frame.size.width, frame.size.height));
+        midTableView = New<UITableView>(fill);
         midTableView->setDataSource(this);
         midTableView->setDelegate(this);
         addSubview(midTableView);
         AddObject(midTableView);
     }
+    // The view's creation is already a frame change here: the table follows later ones.
+    midTableView->setFrame(fill);
 }
 
 void VQPLOrderCenterMidView::setMyArray(const VQPLServiceInfoArray& items) {

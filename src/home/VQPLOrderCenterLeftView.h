@@ -83,7 +83,7 @@ class VQPLOrderCenterMidView : public QMBUIBaseView,
 public:
     static constexpr double kRowHeight = 44;
 
-    // The table is made on the first frame change, filling the view.
+    // The table is made on the first frame change and fills the view.
     void setFrame(CGRect frame) override;
     void setMyArray(const VQPLServiceInfoArray& items);
 

@@ -312,3 +312,40 @@ TEST_F(OrderCenterTest, LayoutsOfBothOrientationsAndSystemVersions) {
         EXPECT_EQ(frameText(intro->introDetailButton[0].get()), "58,88 92x36");
     }
 }
+
+namespace ordercenterpagetest {
+
+class RecordingMidDelegate : public OrderCenterMidViewDealEvent {
+public:
+    void DealMidSelectRow(VQPLOrderCenterMidView*, platform::NSIndexPath indexPath) override { rows.push_back(indexPath.row); }
+    std::vector<int> rows;
+};
+
+}  // namespace ordercenterpagetest
+
+TEST_F(OrderCenterTest, TheMiddleListsTableFillsItAndTellsTaps) {
+    open(0x100);
+    auto mid = platform::New<VQPLOrderCenterMidView>();
+    ASSERT_TRUE(mid->midTableView);
+    mid->setFrame(CGRectMake(300, 100, 300, 400));
+    ASSERT_TRUE(mid->midTableView);
+    EXPECT_EQ(frameText(mid->midTableView.get()), "0,0 300x400");
+    page()->view()->addSubview(mid);
+    RecordingMidDelegate told;
+    mid->setDelegate(&told);
+    VQPLServiceData data;
+    data.InitFirstArray();
+    mid->setMyArray(data.firstArray());
+    mid->midTableView->layoutIfNeeded();
+    EXPECT_EQ(mid->midTableView->numberOfRowsInSection(0), 8);
+    const CGRect row = mid->midTableView->convertRectToView(
+        mid->midTableView->rectForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(2, 0)), nullptr);
+    tapAt(CGPointMake(row.origin.x + 100, row.origin.y + row.size.height / 2));
+    EXPECT_EQ(told.rows, std::vector<int>{2});
+    EXPECT_EQ(mid->m_selectRow, 2u);
+    platform::UITableViewCell* cell = mid->midTableView->cellForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(2, 0));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->textLabel()->text(), "服务套餐定制");
+    EXPECT_TRUE(sameColour(cell->textLabel()->textColor(), platform::UIColor::whiteColor()));
+    mid->removeFromSuperview();
+}
