@@ -9,6 +9,7 @@
 #include "home/ZjyybSubView.h"
 #include "home/VQUIWebHomeView.h"
 #include "home/VQWebViewCommData.h"
+#include "home/OrderCenterStart.h"
 #include "login/LoginShellHooks.h"
 #include "login/SystemLoginShellHooks.h"
 #include "settings/SettingsShellHooks.h"
@@ -34,6 +35,8 @@
 #include "shell/GlobalObjects.h"
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/QMBUIBaseNavController.h"
+#include "shell/QMBUIBaseTabBarViewController.h"
+#include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
 #include "shell/VantleAppDelegate.h"
 #include "trade/QMBUIBaseSearchView.h"
@@ -46,6 +49,7 @@
 #include <QUrl>
 
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -61,6 +65,18 @@ bool openOnDesktop(const std::string& address) {
 constexpr double kSavedAccountsDelay = 1.0;
 // ReturnQueryStock's value for "a chosen stock opens the single-stock page".
 constexpr std::int8_t kReturnQueryStockPage = 2;
+
+// "--order-center" or "--order-center=<menu id in hex>": the menu id; none
+// without the option or for a value that is no menu id.
+std::optional<int> orderCenterOption() {
+    const QString option = QStringLiteral("--order-center");
+    for (const QString& argument : QApplication::arguments()) {
+        if (argument == option) return OrderCenterStartEmbedder::MenuIdOfOption("");
+        if (argument.startsWith(option + "="))
+            return OrderCenterStartEmbedder::MenuIdOfOption(argument.mid(option.size() + 1).toStdString());
+    }
+    return std::nullopt;
+}
 
 // The subsystems above the shell give it their pages and start-up objects.
 void installShellHooks() {
@@ -194,6 +210,20 @@ int main(int argc, char** argv) {
                 if (!root || root == delegate.vqplLoginNavController.get()) return;
                 webBridge.invalidate();
                 root->presentViewController(std::make_shared<WebBridgePage>(), false);
+            });
+        }
+        // A start option for the ordering centre: it opens over the page
+        // shown once the tab bar is up after the login.
+        OrderCenterStartEmbedder orderCenter;
+        platform::Timer orderCenterTimer;
+        if (const std::optional<int> menuId = orderCenterOption()) {
+            orderCenterTimer.start(kSavedAccountsDelay, true, [&delegate, &orderCenter, &orderCenterTimer, id = *menuId] {
+                const auto& tabs = delegate.rootTabBarController;
+                platform::UINavigationController* nav = g_navigationController.get();
+                if (!tabs || delegate.window->rootViewController() != static_cast<platform::UIViewController*>(tabs.get()) || !nav)
+                    return;
+                orderCenterTimer.invalidate();
+                orderCenter.Open(nav, id, OrderCenterStartEmbedder::CustomerRecord());
             });
         }
         rc = app.exec();

@@ -467,6 +467,7 @@ def main():
     import news_images  # the news centre's pictures and the article page's logo
     import plain_news_images  # the plain news centre's pictures
     import branch_images  # the nearest-branch map's pictures
+    import order_images  # the ordering centre's pictures
     IMAGES.update(shell_images.IMAGES)
     IMAGES.update(make_login_images.IMAGES)
     IMAGES.update(chart_images.IMAGES)
@@ -478,6 +479,7 @@ def main():
     IMAGES.update(news_images.IMAGES)
     IMAGES.update(plain_news_images.IMAGES)
     IMAGES.update(branch_images.IMAGES)
+    IMAGES.update(order_images.IMAGES)
     write_images(IMAGES)
     news_images.write_files(news_images.FILES)
 

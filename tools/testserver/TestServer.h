@@ -155,6 +155,8 @@ public:
     void setTradeFault(int action, AnswerFault fault);
     // Without a handler a GET is refused (405) and the connection closed.
     void setWebHandler(WebHandler handler) { m_webHandler = std::move(handler); }
+    // The web handler, or none (so that a new one can pass on what it does not serve).
+    WebHandler webHandler() const { return m_webHandler; }
 
     // Connections.
     std::vector<int> openConnections(Channel channel) const;

@@ -7,6 +7,7 @@
 #include "AccountScript.h"
 #include "ChatScript.h"
 #include "InfoScript.h"
+#include "PackageSearchScript.h"
 #include "QuoteFeed.h"
 #include "QuoteMarket.h"
 #include "ServiceScript.h"
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
     testserver::installInfoScript(server);
     testserver::installChatScript(server);
     testserver::installWebPages(server);
+    testserver::installPackageSearchScript(server);
     auto service = std::make_shared<testserver::ServiceSettings>();
     if (parser.isSet("server-list")) service->serverList = parser.value("server-list").toStdString();
     testserver::installServiceScript(server, service);
