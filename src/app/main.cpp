@@ -5,7 +5,9 @@
 #include "comm/CommLink.h"
 #include "core/QMBCSystermConfig.h"
 #include "comm/ConnectionReports.h"
+#include "home/FundSaleViewController.h"
 #include "home/HomeShellHooks.h"
+#include "home/VQUISelfOpenViewController.h"
 #include "login/LoginShellHooks.h"
 #include "login/SystemLoginShellHooks.h"
 #include "settings/SettingsShellHooks.h"
@@ -26,6 +28,7 @@
 #include "funds/FundsShellHooks.h"
 #include "shell/ConnectionAlerts.h"
 #include "shell/GlobalObjects.h"
+#include "shell/ShellGlobals.h"
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/ShellHooks.h"
@@ -53,6 +56,28 @@ bool openOnDesktop(const std::string& address) {
 constexpr double kSavedAccountsDelay = 1.0;
 // ReturnQueryStock's value for "a chosen stock opens the single-stock page".
 constexpr std::int8_t kReturnQueryStockPage = 2;
+
+// The fund shop's back button, while no home page hosts it: back to the
+// page it was opened over.
+class FundShopQuit : public FundSaleViewControllerDelegate {
+public:
+    void QuitFundSale() override {
+        if (platform::UINavigationController* nav = g_navigationController.get()) nav->popViewControllerAnimated(false);
+    }
+};
+
+// Pages that no control opens, for developers: pushed over the launch login
+// once it shows.
+std::shared_ptr<platform::UIViewController> developerPage(FundShopQuit* quit) {
+    const QStringList args = QApplication::arguments();
+    if (args.contains("--back-office")) return std::make_shared<VQUISelfOpenViewController>();
+    if (args.contains("--fund-shop")) {
+        auto page = std::make_shared<FundSaleViewController>();
+        page->delegate = quit;
+        return page;
+    }
+    return nullptr;
+}
 
 // The subsystems above the shell give it their pages and start-up objects.
 void installShellHooks() {
@@ -125,6 +150,16 @@ int main(int argc, char** argv) {
                 if (!launch || delegate.window->rootViewController() != launch.get()) return;
                 savedAccounts.invalidate();
                 QMBLoginViewController::Present(JY_LOGIN_STOCK, nullptr, launch.get());
+            });
+        }
+        FundShopQuit fundShopQuit;
+        platform::Timer developerPages;
+        if (auto page = developerPage(&fundShopQuit)) {
+            developerPages.start(kSavedAccountsDelay, true, [&delegate, &developerPages, page] {
+                const auto& launch = delegate.vqplLoginNavController;
+                if (!launch || delegate.window->rootViewController() != launch.get()) return;
+                developerPages.invalidate();
+                launch->pushViewController(page, false);
             });
         }
         rc = app.exec();

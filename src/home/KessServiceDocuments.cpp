@@ -7,6 +7,11 @@ constexpr const char* kKessNamespace = "http://kess.server.services";
 constexpr const char* kKessAgentAddress = "127.0.0.1";
 constexpr const char* kKessCheckAddress = "深圳";
 
+std::optional<std::string>& endpointOverride() {
+    static std::optional<std::string> endpoint;
+    return endpoint;
+}
+
 std::string element(const std::string& name, const std::string& value) {
     return "<" + name + ">" + VQUISOAPRequest::convertXML(value) + "</" + name + ">";
 }
@@ -22,7 +27,10 @@ kess::Fields orderFields(const kess::OrderQuery& q) {
 
 namespace kess {
 
+void SetServiceEndpointForTesting(std::optional<std::string> endpoint) { endpointOverride() = std::move(endpoint); }
+
 std::string ServiceEndpoint() {
+    if (endpointOverride()) return *endpointOverride();
     return std::string("http://") + kKessHost + ":" + std::to_string(kServicePort) + kServicePath;
 }
 std::string ServiceNamespace() { return kKessNamespace; }

@@ -5,6 +5,7 @@
 #include "home/VQUISOAPRequest.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,8 @@ inline constexpr int kServicePort = 4080;
 
 // The service endpoint: plain HTTP to the back-office host on port 4080.
 std::string ServiceEndpoint();
+// Tests point the calls at a loopback back office; none restores the setting.
+void SetServiceEndpointForTesting(std::optional<std::string> endpoint);
 // The namespace of every operation element.
 std::string ServiceNamespace();
 // The agent address sent with a login.

@@ -90,6 +90,10 @@ public:
     // The envelope posted for a record (UTF-8).
     static std::string EnvelopeFor(const VQUISOAPRequestData& data);
 
+    // The reply in webData is complete: it is parsed for the matching
+    // element, then didFinishLoading.
+    void connectionDidFinishLoading();
+
     int connState() const { return m_connState.load(); }
 
     std::shared_ptr<VQUISOAPRequestData> requestData;
@@ -105,7 +109,6 @@ private:
     void setConnState(int state) { m_connState.store(state); }
     void onResponse(const platform::HttpResponse& response);
     void connectionFailed(const std::string& description);
-    void connectionDidFinishLoading();
 
     void xmlElementStarted(const std::string& name) override;
     void xmlCharacters(const std::string& text) override;

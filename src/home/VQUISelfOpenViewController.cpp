@@ -329,7 +329,11 @@ void VQUISelfOpenViewController::OnMenu(int nMenuID, QMBTMenuViewData* pItem) {
     subFuncView = MakePage(preSelectMenuID);
     if (subFuncView) {
         if (m_pCenterView()) subFuncView->setFrame(m_pCenterView()->frame());
-        view()->addSubview(subFuncView);
+        // Under the menu panel, so its slide button stays in reach.
+        if (m_pLeftBaseView())
+            view()->insertSubviewBelow(subFuncView.get(), m_pLeftBaseView());
+        else
+            view()->addSubview(subFuncView);
     }
     LoadLayoutMutilViews(0, 0);
 }
