@@ -26,7 +26,7 @@ struct CommandResult {
     std::string output;
 };
 
-CommandResult run(const std::string& command) {
+CommandResult runUnzip(const std::string& command) {
     std::FILE* p = ::popen(("LC_ALL=C.UTF-8 " + command + " 2>&1").c_str(), "r");
     if (!p) return {-1, {}};
     std::string out;
@@ -88,24 +88,24 @@ TEST(VQZipArchiveTest, ZippedFolderListsTestsAndExtractsWithUnzip) {
     EXPECT_TRUE(zip.addFolderToZip(root, root));
     ASSERT_TRUE(zip.CloseZipFile());
 
-    const CommandResult names = run("unzip -Z1 " + zipPath);
+    const CommandResult names = runUnzip("unzip -Z1 " + zipPath);
     ASSERT_EQ(names.status, 0) << names.output;
     const auto listed = lines(names.output);
     EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), namesOf(entries));
     EXPECT_EQ(listed.size(), entries.size());
 
-    const CommandResult list = run("unzip -l " + zipPath);
+    const CommandResult list = runUnzip("unzip -l " + zipPath);
     ASSERT_EQ(list.status, 0) << list.output;
     EXPECT_NE(list.output.find("js/lib/big.bin"), std::string::npos);
     EXPECT_NE(list.output.find("说明.txt"), std::string::npos);
     EXPECT_EQ(list.output.find(".DS_Store"), std::string::npos);
 
-    const CommandResult test = run("unzip -t " + zipPath);
+    const CommandResult test = runUnzip("unzip -t " + zipPath);
     EXPECT_EQ(test.status, 0) << test.output;
     EXPECT_NE(test.output.find("No errors detected"), std::string::npos) << test.output;
 
     const std::string out = dir.file("extracted");
-    const CommandResult extract = run("unzip -q " + zipPath + " -d " + out);
+    const CommandResult extract = runUnzip("unzip -q " + zipPath + " -d " + out);
     ASSERT_EQ(extract.status, 0) << extract.output;
     for (const auto& [name, content] : entries) {
         SCOPED_TRACE(name);
@@ -186,12 +186,12 @@ TEST(VQZipArchiveTest, EntryNamesAreRelativeToTheBaseFolderHoweverItIsSpelt) {
         EXPECT_EQ(zip.UnzipEntryNames(), c.entries);
         ASSERT_TRUE(zip.UnzipCloseFile());
         // unzip warns about (and strips) absolute names; here it has nothing to say.
-        const CommandResult test = run("unzip -t " + zipPath);
+        const CommandResult test = runUnzip("unzip -t " + zipPath);
         EXPECT_EQ(test.status, 0) << test.output;
         EXPECT_EQ(test.output.find("warning"), std::string::npos) << test.output;
         const std::string out = dir.file("out");
         fs::remove_all(out);
-        const CommandResult extract = run("unzip -q " + zipPath + " -d " + out);
+        const CommandResult extract = runUnzip("unzip -q " + zipPath + " -d " + out);
         EXPECT_EQ(extract.status, 0) << extract.output;
         EXPECT_TRUE(fs::exists(out + "/" + c.entries.back()));
     }
