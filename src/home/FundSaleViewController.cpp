@@ -1,5 +1,8 @@
 #include "home/FundSaleViewController.h"
 
+#include "core/FirmSites.h"
+#include "core/QMBCSystermConfig.h"
+#include "core/QMBStringFunctions.h"
 #include "platform/graphics/CGColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
@@ -17,9 +20,8 @@ constexpr double kFundPortraitH = 893;
 constexpr double kFundCellW = 320;
 constexpr double kFundCellH = 62;
 constexpr int kArrowTagBase = 10000;
-// Placeholders until the firm's addresses come from the settings.
-constexpr const char* kFundWebSite = "http://127.0.0.1:7778";
-constexpr const char* kFundStartPage = "about:blank";
+constexpr const char* kFundStartPageKey = "FundShopStartPage";
+constexpr const char* kFundBlankPage = "about:blank";
 
 std::shared_ptr<UIImageView> imageView(CGRect frame, const std::string& name) {
     auto view = New<UIImageView>(frame);
@@ -242,9 +244,20 @@ FundSaleViewController::~FundSaleViewController() {
     if (leftView) leftView->delegate = nullptr;
 }
 
-std::string FundSaleViewController::FundPageAddress() { return std::string(kFundWebSite) + kFundPagePath; }
+std::string FundSaleViewController::FundPageAddress() {
+    const FirmSites sites = FirmSites::Current();
+    if (sites.webSite.empty()) return {};
+    return sites.webSite + kFundPagePath;
+}
 
-std::string FundSaleViewController::StartPageAddress() { return kFundStartPage; }
+// A web address of the settings; anything but http or https shows nothing.
+std::string FundSaleViewController::StartPageAddress() {
+    if (!g_pSystermConfig) return kFundBlankPage;
+    const QMBCHqDataBuffer value = g_pSystermConfig->GetSysCFGInfo(FirmSites::kSection, kFundStartPageKey, "");
+    const std::string address(QMBBufferText(value));
+    if (address.rfind("http://", 0) != 0 && address.rfind("https://", 0) != 0) return kFundBlankPage;
+    return address;
+}
 
 void FundSaleViewController::viewDidLoad() {
     QMBUIBaseIPadViewController::viewDidLoad();
@@ -305,9 +318,11 @@ void FundSaleViewController::DealLeftSelectRow(FundSaleLeftView* pLeft, NSIndexP
 }
 
 void FundSaleViewController::showFundPage() {
+    const std::string address = FundPageAddress();
+    if (address.empty()) return;
     rightView->setHidden(false);
     rightView->contentSubview->setHidden(false);
-    rightView->contentSubview->showURLView(FundPageAddress());
+    rightView->contentSubview->showURLView(address);
 }
 
 void FundSaleViewController::showView(std::uint32_t nIndex) {

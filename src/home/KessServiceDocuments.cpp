@@ -1,16 +1,12 @@
 #include "home/KessServiceDocuments.h"
 
+#include "core/FirmSites.h"
+
 namespace {
 
-constexpr const char* kKessHost = "127.0.0.1";
 constexpr const char* kKessNamespace = "http://kess.server.services";
 constexpr const char* kKessAgentAddress = "127.0.0.1";
 constexpr const char* kKessCheckAddress = "深圳";
-
-std::optional<std::string>& endpointOverride() {
-    static std::optional<std::string> endpoint;
-    return endpoint;
-}
 
 std::string element(const std::string& name, const std::string& value) {
     return "<" + name + ">" + VQUISOAPRequest::convertXML(value) + "</" + name + ">";
@@ -27,12 +23,7 @@ kess::Fields orderFields(const kess::OrderQuery& q) {
 
 namespace kess {
 
-void SetServiceEndpointForTesting(std::optional<std::string> endpoint) { endpointOverride() = std::move(endpoint); }
-
-std::string ServiceEndpoint() {
-    if (endpointOverride()) return *endpointOverride();
-    return std::string("http://") + kKessHost + ":" + std::to_string(kServicePort) + kServicePath;
-}
+std::string ServiceEndpoint() { return FirmSites::Current().BackOfficeEndpoint(); }
 std::string ServiceNamespace() { return kKessNamespace; }
 std::string AgentAddress() { return kKessAgentAddress; }
 std::string CheckAddress() { return kKessCheckAddress; }

@@ -5,7 +5,6 @@
 #include "home/VQUISOAPRequest.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,13 +18,9 @@ inline constexpr const char* kQueryOperatorOrgList = "queryOperatorOrgList";
 inline constexpr const char* kQueryOrderInfo = "queryOrderInfo";
 inline constexpr const char* kQuerySchedule = "querySchedule";
 inline constexpr const char* kRegistSummaryInfo = "registSummaryInfo";
-inline constexpr const char* kServicePath = "/server/services/KessService";
-inline constexpr int kServicePort = 4080;
-
-// The service endpoint: plain HTTP to the back-office host on port 4080.
+// The service endpoint from the firm's settings: plain HTTP to the
+// back-office host on port 4080; "" without a host.
 std::string ServiceEndpoint();
-// Tests point the calls at a loopback back office; none restores the setting.
-void SetServiceEndpointForTesting(std::optional<std::string> endpoint);
 // The namespace of every operation element.
 std::string ServiceNamespace();
 // The agent address sent with a login.

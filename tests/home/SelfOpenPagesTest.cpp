@@ -42,11 +42,18 @@ protected:
         docs = std::make_unique<FreshDocuments>();
         g_pDefStyle = std::make_unique<QMBCDisStyleObj>();
         g_pDefStyle->InitStyle();
-        g_pSystermConfig = std::make_unique<QMBCSystermConfig>();
         setAlertPresenter(&alerts);
         SetConsoleSink([this](std::string_view line) { console.emplace_back(line); });
         ResetOperatorState();
         ASSERT_TRUE(office.listen(0));
+        // The firm's settings point the back office at the loopback one.
+        const std::string ini = docs->root() + "/firm.ini";
+        testsupport::writeFile(ini, "[SystemSetting]\r\nBackOfficeHost=127.0.0.1:" + std::to_string(office.port()) +
+                                        "\r\n");
+        const QMBCHqDataBuffer path(ini.c_str());
+        QMBCSystermConfig::ResetLoadedFlag();
+        g_pSystermConfig = std::make_unique<QMBCSystermConfig>();
+        g_pSystermConfig->InitPath(&path);
         page = std::make_shared<VQUISelfOpenViewController>();
         nav = std::make_shared<QMBUIBaseNavController>(page);
         // As over the launch login, where the start option opens it.
@@ -60,7 +67,6 @@ protected:
         nav.reset();
         page.reset();
         ResetOperatorState();
-        kess::SetServiceEndpointForTesting(std::nullopt);
         g_pLeftMenuProfile.reset();
         SetConsoleSink(nullptr);
         setAlertPresenter(nullptr);
@@ -97,14 +103,12 @@ protected:
         press(field);
         QTest::keyClicks(lineEditOf(field), QString::fromStdString(text));
     }
-    // Points the page's request at the loopback back office before its tap.
     template <class Page>
     Page* shown() {
         return dynamic_cast<Page*>(page->subFuncView.get());
     }
     void sendAndWait(VQUISelfOpenBaseView* view, UIView* button) {
         const std::size_t before = office.calls().size();
-        endpointFor(view);
         press(button);
         ASSERT_TRUE(processEventsUntil([&] { return office.calls().size() > before; }));
         ASSERT_TRUE(processEventsUntil([&] {
@@ -112,7 +116,6 @@ protected:
                    view->soapRequest->connState() != VQUISOAPRequest::kResponseHead;
         }));
     }
-    void endpointFor(VQUISelfOpenBaseView*) { kess::SetServiceEndpointForTesting(office.url()); }
     void login(const std::string& account = "8001", const std::string& password = "123456") {
         // The menu's first row starts selected: a tap on it tells nothing.
         choose(page->preSelectMenuID == 0 ? 1004 : 1001);
@@ -288,4 +291,9 @@ TEST(SelfOpenAnswerTest, AnswerAreaShowsOneElementPerLine) {
         {"><><", ">\r\n<>\r\n<"},
     };
     for (const Case& c : cases) EXPECT_EQ(VQUISelfOpenBaseView::AnswerLines(c.in), c.out) << c.in;
+}
+
+TEST_F(SelfOpenPagesTest, CallsGoToTheBackOfficeHostOfTheSettings) {
+    EXPECT_EQ(kess::ServiceEndpoint(), office.url());
+    EXPECT_EQ(VQUISOAPRequestData().requestDomain, office.url());
 }
