@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <variant>
@@ -424,5 +425,36 @@ TEST(SoapAnswerCheckTest, TheServersAnswerDocumentsPassTheCheck) {
                   c.ok);
         EXPECT_EQ(record.count("row") == 1, c.row);
     }
+    platform::setAlertPresenter(nullptr);
+}
+
+// The fuzz target's seeds, through the reply parser as the target runs them:
+// one answer or one failure, then the end of the parse.
+TEST(SoapReplySeedTest, EachSeedEndsInOneAnswerOrOneFailure) {
+    const char* source = std::getenv("QMB_SOURCE_DIR");
+    ASSERT_TRUE(source);
+    struct Case {
+        const char* seed;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"login_ok", {"deal", "finish"}},       {"two_rows", {"deal", "finish"}}, {"fault", {"fail", "finish"}},
+        {"garbled_answer", {"deal", "finish"}}, {"cut", {"fail", "finish"}},      {"dtd", {"fail", "finish"}},
+    };
+    platform::RecordingAlertPresenter alerts;
+    platform::setAlertPresenter(&alerts);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        VQUISOAPRequest request;
+        RecordingSoapDelegate delegate;
+        request.soapDelegate = &delegate;
+        request.matchingElement = std::string("operatorLoginReturn");
+        request.webData = testsupport::readFile(std::string(source) + "/tools/fuzz/corpus/soap_reply/" + c.seed);
+        ASSERT_FALSE(request.webData->empty());
+        request.connectionDidFinishLoading();
+        EXPECT_EQ(delegate.events, c.events);
+        EXPECT_EQ(request.receiveData.has_value(), c.events.front() == "deal");
+    }
+    EXPECT_TRUE(alerts.alerts().empty()) << "no alert for a reply";
     platform::setAlertPresenter(nullptr);
 }

@@ -166,14 +166,18 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The back office speaks SOAP on a port of its own.
+    // The back office speaks SOAP on a port of its own; without it the
+    // protocols are still served (several servers may run at once).
     const auto backOfficePort = portOption(parser, "back-office-port", kBackOfficePort);
-    testserver::KessBackOffice backOffice;
-    if (!backOfficePort || !backOffice.listen(*backOfficePort, &error)) {
-        say(stderr, backOfficePort ? error : std::string("a port must be a number from 0 to 65535"));
-        return 1;
+    if (!backOfficePort) {
+        say(stderr, "a port must be a number from 0 to 65535");
+        return 2;
     }
-    say(stdout, "back office " + backOffice.url());
+    testserver::KessBackOffice backOffice;
+    if (backOffice.listen(*backOfficePort, &error))
+        say(stdout, "back office " + backOffice.url());
+    else
+        say(stderr, error + ": the back office is not served");
 
     for (auto channel :
          {testserver::Channel::Quote, testserver::Channel::Trade, testserver::Channel::Info}) {
