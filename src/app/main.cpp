@@ -5,11 +5,13 @@
 #include "comm/CommLink.h"
 #include "core/QMBCSystermConfig.h"
 #include "comm/ConnectionReports.h"
+#include "home/FundSaleViewController.h"
 #include "home/HomeShellHooks.h"
 #include "home/ZjyybSubView.h"
 #include "home/VQUIWebHomeView.h"
 #include "home/VQWebViewCommData.h"
 #include "home/OrderCenterStart.h"
+#include "home/VQUISelfOpenViewController.h"
 #include "login/LoginShellHooks.h"
 #include "login/SystemLoginShellHooks.h"
 #include "settings/SettingsShellHooks.h"
@@ -33,6 +35,7 @@
 #include "funds/FundsShellHooks.h"
 #include "shell/ConnectionAlerts.h"
 #include "shell/GlobalObjects.h"
+#include "shell/ShellGlobals.h"
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/QMBUIBaseTabBarViewController.h"
@@ -76,6 +79,28 @@ std::optional<int> orderCenterOption() {
             return OrderCenterStartEmbedder::MenuIdOfOption(argument.mid(option.size() + 1).toStdString());
     }
     return std::nullopt;
+}
+
+// The fund shop's back button, while no home page hosts it: back to the
+// page it was opened over.
+class FundShopQuit : public FundSaleViewControllerDelegate {
+public:
+    void QuitFundSale() override {
+        if (platform::UINavigationController* nav = g_navigationController.get()) nav->popViewControllerAnimated(false);
+    }
+};
+
+// Pages that no control opens, for developers: pushed over the launch login
+// once it shows.
+std::shared_ptr<platform::UIViewController> developerPage(FundShopQuit* quit) {
+    const QStringList args = QApplication::arguments();
+    if (args.contains("--back-office")) return std::make_shared<VQUISelfOpenViewController>();
+    if (args.contains("--fund-shop")) {
+        auto page = std::make_shared<FundSaleViewController>();
+        page->delegate = quit;
+        return page;
+    }
+    return nullptr;
 }
 
 // The subsystems above the shell give it their pages and start-up objects.
@@ -224,6 +249,18 @@ int main(int argc, char** argv) {
                     return;
                 orderCenterTimer.invalidate();
                 orderCenter.Open(nav, id, OrderCenterStartEmbedder::CustomerRecord());
+            });
+        }
+        // Start options for the pages no control opens (the back office and
+        // the fund shop): pushed over the launch login once it shows.
+        FundShopQuit fundShopQuit;
+        platform::Timer developerPages;
+        if (auto page = developerPage(&fundShopQuit)) {
+            developerPages.start(kSavedAccountsDelay, true, [&delegate, &developerPages, page] {
+                const auto& launch = delegate.vqplLoginNavController;
+                if (!launch || delegate.window->rootViewController() != launch.get()) return;
+                developerPages.invalidate();
+                launch->pushViewController(page, false);
             });
         }
         rc = app.exec();

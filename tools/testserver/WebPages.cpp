@@ -53,9 +53,22 @@ const std::vector<PageEntry>& pages() {
     return all;
 }
 
+std::string fundPageHtml() {
+    return std::string("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>") + kFundPageTitle +
+           "</title></head><body style=\"background:#fff8ec;font-family:sans-serif\"><h2>" + kFundPageTitle +
+           "</h2><table border=1 cellpadding=4><tr><th>基金代码</th><th>基金名称</th><th>净值</th></tr>"
+           "<tr><td>510050</td><td>岚舟稳健增长</td><td>1.2345</td></tr>"
+           "<tr><td>161005</td><td>朔禾价值精选</td><td>2.0871</td></tr></table></body></html>";
+}
+
 WebAnswer answer(const std::string& target, WebControls* controls) {
     if (std::optional<WebAnswer> stock = stockWebAnswer(target, controls)) return *stock;
     const std::string path = target.substr(0, target.find_first_of("?#"));
+    if (path == kFundPage) {
+        WebAnswer fund;
+        fund.body = fundPageHtml();
+        return fund;
+    }
     for (const PageBody& page : kPageBodies) {
         if (path != page.path) continue;
         WebAnswer found;

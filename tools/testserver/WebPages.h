@@ -16,6 +16,10 @@ namespace web {
 
 inline constexpr char kFolder[] = "/webinfo/";
 inline constexpr char kAdPage[] = "/webinfo/ad.html";
+// The fund shop's fund page on the firm's web site.
+inline constexpr char kFundPage[] = "/vqzq/jjzl/index.jsp";
+inline constexpr char kFundPageTitle[] = "基金资料";
+std::string fundPageHtml();
 
 // One page: its path and title.
 struct PageEntry {

@@ -8,6 +8,7 @@
 #include "ChatScript.h"
 #include "InfoScript.h"
 #include "PackageSearchScript.h"
+#include "KessBackOffice.h"
 #include "QuoteFeed.h"
 #include "QuoteMarket.h"
 #include "ServiceScript.h"
@@ -30,6 +31,7 @@ namespace {
 
 constexpr int kBuiltInQuotePort = 8001;
 constexpr int kBuiltInTradePort = 7778;
+constexpr int kBackOfficePort = 4080;
 constexpr char kSettingsFile[] = "QMBSystermSetting.ini";
 constexpr char kSettingsSection[] = "SystemSetting";
 constexpr int kPushIntervalMs = 3000;
@@ -99,6 +101,7 @@ int main(int argc, char** argv) {
         {"trade-key", "The trade cipher key shared with the client (8 characters); defaults to the "
                       "bundled settings' TradeCipherKey.", "key"},
         {"market-codes", "Serve a generated market of this many codes instead of the small one.", "count"},
+        {"back-office-port", "The account-opening back office's port (4080; 0 lets the system pick one).", "port"},
         {"server-list", "The server list the speed test downloads (\"host&host&\"; default \"127.0.0.1&\").", "list"},
     });
     parser.process(app);
@@ -166,6 +169,19 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+
+    // The back office speaks SOAP on a port of its own; without it the
+    // protocols are still served (several servers may run at once).
+    const auto backOfficePort = portOption(parser, "back-office-port", kBackOfficePort);
+    if (!backOfficePort) {
+        say(stderr, "a port must be a number from 0 to 65535");
+        return 2;
+    }
+    testserver::KessBackOffice backOffice;
+    if (backOffice.listen(*backOfficePort, &error))
+        say(stdout, "back office " + backOffice.url());
+    else
+        say(stderr, error + ": the back office is not served");
 
     for (auto channel :
          {testserver::Channel::Quote, testserver::Channel::Trade, testserver::Channel::Info}) {

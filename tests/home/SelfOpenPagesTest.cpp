@@ -1,0 +1,299 @@
+// The back-office pages against the loopback back office, driven by taps on
+// the left menu and the pages' buttons and keys typed into their fields:
+// the login gate, login and logout, each query, the stale-operator case, and
+// the answer area's one element per line.
+#include "core/FreshDocuments.h"
+#include "core/QMBCDisStyleObj.h"
+#include "core/QMBCSystermConfig.h"
+#include "home/KessServiceDocuments.h"
+#include "home/VQUISelfOpenViewController.h"
+#include "platform/AlertPresenter.h"
+#include "platform/ConsoleLog.h"
+#include "platform/ui/QtViews.h"
+#include "shell/QMBMyMenuView.h"
+#include "shell/QMBUIBaseNavController.h"
+#include "shell/VQRmnLeftMenuProfile.h"
+#include "testserver/KessBackOffice.h"
+#include "../ui/UITestSupport.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+using namespace platform;
+using testserver::KessAnswer;
+using testserver::KessBackOffice;
+using testsupport::processEventsUntil;
+
+namespace {
+
+class SelfOpenPagesTest : public uitest::UIKitTest {
+protected:
+    void SetUp() override {
+        UIKitTest::SetUp();
+        // Read from the bundle before the fresh documents come.
+        GetLeftMenuProfile(true);
+        docs = std::make_unique<FreshDocuments>();
+        g_pDefStyle = std::make_unique<QMBCDisStyleObj>();
+        g_pDefStyle->InitStyle();
+        setAlertPresenter(&alerts);
+        SetConsoleSink([this](std::string_view line) { console.emplace_back(line); });
+        ResetOperatorState();
+        ASSERT_TRUE(office.listen(0));
+        // The firm's settings point the back office at the loopback one.
+        const std::string ini = docs->root() + "/firm.ini";
+        testsupport::writeFile(ini, "[SystemSetting]\r\nBackOfficeHost=127.0.0.1:" + std::to_string(office.port()) +
+                                        "\r\n");
+        const QMBCHqDataBuffer path(ini.c_str());
+        QMBCSystermConfig::ResetLoadedFlag();
+        g_pSystermConfig = std::make_unique<QMBCSystermConfig>();
+        g_pSystermConfig->InitPath(&path);
+        page = std::make_shared<VQUISelfOpenViewController>();
+        nav = std::make_shared<QMBUIBaseNavController>(page);
+        // As over the launch login, where the start option opens it.
+        nav->setNavigationBarHidden(true);
+        window->setRootViewController(nav);
+        finishAnimations();
+        loop->runPending();
+    }
+    void TearDown() override {
+        window->setRootViewController(nullptr);
+        nav.reset();
+        page.reset();
+        ResetOperatorState();
+        g_pLeftMenuProfile.reset();
+        SetConsoleSink(nullptr);
+        setAlertPresenter(nullptr);
+        g_pSystermConfig.reset();
+        docs.reset();
+        UIKitTest::TearDown();
+    }
+    // A tap on the menu row of the id; the menu reports it 0.2 s later.
+    void choose(int id) {
+        QMBMyMenuView* menu = page->m_pLeftView();
+        ASSERT_TRUE(menu);
+        // The panel may have slid out after the last choice.
+        if (page->leftViewXPos != 0) page->OnMenu(page->m_pLeftBaseView(), nullptr, 0);
+        finishAnimations();
+        const auto& shown = menu->m_pMenuShow();
+        for (int i = 0; shown && i < shown->GetCount(); ++i) {
+            if (static_cast<int>(shown->GetDataAt(i)->m_nID) != id) continue;
+            UITableView* table = menu->m_tvMenu();
+            table->layoutIfNeeded();
+            const CGRect r = table->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(i, 0));
+            tap(table->convertPointToView(CGPointMake(CGRectGetMidX(r), CGRectGetMidY(r)), nullptr));
+            loop->advance(QMBMyMenuView::kSendDelay + 0.01);
+            finishAnimations();
+            return;
+        }
+        FAIL() << "no row " << id;
+    }
+    void press(UIView* control) {
+        ASSERT_TRUE(control);
+        const CGRect r = control->convertRectToView(control->bounds(), nullptr);
+        tap(CGPointMake(CGRectGetMidX(r), CGRectGetMidY(r)));
+    }
+    void type(UITextField* field, const std::string& text) {
+        press(field);
+        QTest::keyClicks(lineEditOf(field), QString::fromStdString(text));
+    }
+    template <class Page>
+    Page* shown() {
+        return dynamic_cast<Page*>(page->subFuncView.get());
+    }
+    void sendAndWait(VQUISelfOpenBaseView* view, UIView* button) {
+        const std::size_t before = office.calls().size();
+        press(button);
+        ASSERT_TRUE(processEventsUntil([&] { return office.calls().size() > before; }));
+        ASSERT_TRUE(processEventsUntil([&] {
+            return view->soapRequest && view->soapRequest->connState() != VQUISOAPRequest::kSending &&
+                   view->soapRequest->connState() != VQUISOAPRequest::kResponseHead;
+        }));
+    }
+    void login(const std::string& account = "8001", const std::string& password = "123456") {
+        // The menu's first row starts selected: a tap on it tells nothing.
+        choose(page->preSelectMenuID == 0 ? 1004 : 1001);
+        ASSERT_FALSE(page->preSelectMenuID == 0);
+        auto* p = shown<VQUISelfOpenOperatorLogin>();
+        ASSERT_TRUE(p);
+        type(p->tfLoginAccount.get(), account);
+        type(p->tfLoginPasssword.get(), password);
+        sendAndWait(p, p->loginBtn.get());
+    }
+    std::vector<std::string> messages() const {
+        std::vector<std::string> out;
+        for (const auto& a : alerts.alerts()) out.push_back(a.content.message);
+        return out;
+    }
+
+    std::unique_ptr<FreshDocuments> docs;
+    RecordingAlertPresenter alerts;
+    std::vector<std::string> console;
+    KessBackOffice office;
+    std::shared_ptr<VQUISelfOpenViewController> page;
+    std::shared_ptr<QMBUIBaseNavController> nav;
+};
+
+}  // namespace
+
+TEST_F(SelfOpenPagesTest, TheMenuHoldsTheBackOfficesPagesAndNoneShowsAtFirst) {
+    EXPECT_EQ(page->leftViewWidth, 155);
+    std::vector<int> ids;
+    for (int i = 0; i < page->m_pLeftMenu()->GetCount(); ++i)
+        ids.push_back(static_cast<int>(page->m_pLeftMenu()->GetDataAt(i)->m_nID));
+    EXPECT_EQ(ids, (std::vector<int>{1001, 1003, 1004, 1005, 1006, 1101}));
+    EXPECT_FALSE(page->subFuncView);
+}
+
+TEST_F(SelfOpenPagesTest, OrderPageBeforeLoginShowsTheLoginAndAfterItTheOrders) {
+    choose(1003);
+    EXPECT_EQ(page->preSelectMenuID, 1002);
+    ASSERT_TRUE(shown<VQUISelfOpenOperatorLogin>());
+    EXPECT_EQ(page->subFuncView->frame(), page->m_pCenterView()->frame());
+    login();
+    EXPECT_EQ(g_nOperatorLogin, 1);
+    ASSERT_TRUE(g_dicOperatorInfo);
+    EXPECT_EQ(VQUISelfOpenBaseView::OperatorField("USER_NAME"), testserver::kess::kOperatorName);
+    EXPECT_TRUE(messages().empty()) << "tips mode 2 keeps a success quiet";
+
+    choose(1003);
+    auto* orders = shown<VQUISelfOpenQueryOrderInfo>();
+    ASSERT_TRUE(orders);
+    EXPECT_EQ(page->preSelectMenuID, 1003);
+    sendAndWait(orders, orders->loginBtn.get());
+    const auto& call = office.calls().back();
+    EXPECT_EQ(call.operation, "queryOrderInfo");
+    EXPECT_EQ(call.fields.at("OPERATOR"), "8001");
+    EXPECT_EQ(call.fields.at("CUST_NAME"), testserver::kess::kOperatorName);
+    EXPECT_EQ(call.fields.at("BGN_DATE"), "20130101");
+    const std::string shownText = orders->funcAnsView->text();
+    EXPECT_NE(shownText.find("<ORDER_ID>20131105000012</ORDER_ID>"), std::string::npos);
+    EXPECT_EQ(shownText.find("><"), std::string::npos) << "one element per line";
+    for (const auto& line : console) EXPECT_EQ(line.find("123456"), std::string::npos) << line;
+}
+
+TEST_F(SelfOpenPagesTest, EachQuerySendsItsOperationAsTheLoggedInOperator) {
+    login();
+    struct Case {
+        int id;
+        const char* operation;
+        const char* field;
+        const char* value;
+    };
+    const Case cases[] = {
+        {1004, "queryOperatorMenuList", "PRJ_VERSION", "1"},
+        {1005, "queryOperatorOrgList", "ORG_TYPE", "@"},
+        {1006, "querySchedule", "BGN_DATE", "20130901"},
+        {1101, "registSummaryInfo", "P_USER_NAME", "林晓岚[8001]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        choose(c.id);
+        auto* view = page->subFuncView.get();
+        ASSERT_TRUE(view);
+        sendAndWait(view, view->loginBtn.get());
+        const auto& call = office.calls().back();
+        EXPECT_EQ(call.problem, "");
+        EXPECT_EQ(call.operation, c.operation);
+        EXPECT_EQ(call.fields.at("OPERATOR"), "8001");
+        EXPECT_EQ(call.fields.at(c.field), c.value);
+        EXPECT_NE(view->funcAnsView->text().find("<flag>1</flag>"), std::string::npos);
+    }
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(SelfOpenPagesTest, LogoutWithAnEmptyPasswordDoesNothing) {
+    login();
+    choose(1001);
+    auto* p = shown<VQUISelfOpenOperatorLogin>();
+    ASSERT_TRUE(p);
+    type(p->tfLoginAccount.get(), "8001");
+    const std::size_t before = office.calls().size();
+    press(p->logoutBtn.get());
+    processEventsUntil([] { return false; }, 0.3);
+    EXPECT_EQ(office.calls().size(), before);
+    EXPECT_EQ(g_nOperatorLogin, 1);
+    EXPECT_FALSE(p->soapRequest);
+}
+
+TEST_F(SelfOpenPagesTest, LogoutClearsTheOperatorAndQueriesThenSaySo) {
+    login();
+    choose(1001);
+    auto* p = shown<VQUISelfOpenOperatorLogin>();
+    type(p->tfLoginAccount.get(), "8001");
+    type(p->tfLoginPasssword.get(), "x");
+    sendAndWait(p, p->logoutBtn.get());
+    EXPECT_EQ(office.calls().back().operation, "operatorLogout");
+    EXPECT_EQ(g_nOperatorLogin, 0);
+    EXPECT_FALSE(g_dicOperatorInfo);
+    EXPECT_EQ(messages(), (std::vector<std::string>{"操作员已登出"})) << "tips mode 1 on a logout";
+    // Logged out, every page is the login page; a page made by hand finds no operator.
+    choose(1004);
+    EXPECT_TRUE(shown<VQUISelfOpenOperatorLogin>());
+    auto menus = New<VQUISelfOpenQueryOperatorMenuList>(CGRectMake(0, 0, 800, 700));
+    menus->funcAnsView->setText("old");
+    const std::size_t before = office.calls().size();
+    menus->loginBtn->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    EXPECT_EQ(messages().back(), "获取用户信息错误");
+    EXPECT_EQ(menus->funcAnsView->text(), "") << "the menu list empties its answer first";
+    EXPECT_EQ(office.calls().size(), before);
+}
+
+TEST_F(SelfOpenPagesTest, ALoginWithoutRowLeavesNoStaleOperator) {
+    login();
+    ASSERT_TRUE(g_dicOperatorInfo);
+    office.queueAnswer(KessAnswer::LoginNoRow);
+    login("8001", "123456");
+    EXPECT_EQ(g_nOperatorLogin, 1);
+    // The earlier operator's record is gone: no query runs as them.
+    EXPECT_FALSE(g_dicOperatorInfo);
+    choose(1005);
+    auto* orgs = shown<VQUISelfOpenQueryOperatorOrgList>();
+    ASSERT_TRUE(orgs);
+    const std::size_t before = office.calls().size();
+    press(orgs->loginBtn.get());
+    EXPECT_EQ(messages().back(), "获取用户信息错误");
+    EXPECT_EQ(office.calls().size(), before);
+}
+
+TEST_F(SelfOpenPagesTest, AFailedLoginShowsThePromptAndKeepsTheLoginPage) {
+    login("8001", "wrong");
+    EXPECT_EQ(g_nOperatorLogin, 0);
+    EXPECT_EQ(messages(), (std::vector<std::string>{"操作员代码或密码错误"}));
+    choose(1006);
+    EXPECT_TRUE(shown<VQUISelfOpenOperatorLogin>());
+}
+
+TEST_F(SelfOpenPagesTest, AnAnswerOfAReplacedRequestIsIgnored) {
+    choose(1004);
+    auto* p = shown<VQUISelfOpenOperatorLogin>();
+    p->funcAnsView->setText("kept");
+    VQUISOAPRequest stale;
+    p->didDealReceiveData(&stale, "<a><b>1</b></a>");
+    EXPECT_EQ(p->funcAnsView->text(), "kept");
+}
+
+TEST(SelfOpenAnswerTest, AnswerAreaShowsOneElementPerLine) {
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"<a><b>1</b></a>", "<a>\r\n<b>1</b>\r\n</a>"},
+        {"", ""},
+        {"plain", "plain"},
+        {"<a>x</a> <b/>", "<a>x</a> <b/>"},
+        {"><><", ">\r\n<>\r\n<"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(VQUISelfOpenBaseView::AnswerLines(c.in), c.out) << c.in;
+}
+
+TEST_F(SelfOpenPagesTest, CallsGoToTheBackOfficeHostOfTheSettings) {
+    EXPECT_EQ(kess::ServiceEndpoint(), office.url());
+    EXPECT_EQ(VQUISOAPRequestData().requestDomain, office.url());
+}
