@@ -25,9 +25,9 @@ void append(std::string& blob, const std::string& bytes, std::uint32_t* pos, std
     blob += bytes;
 }
 
-std::string componentBytes(const PortfolioSpec& p) {
+std::string componentBytes(const PortfolioEntry& p) {
     std::string bytes;
-    for (const StockSpec& s : p.stocks) {
+    for (const StockEntry& s : p.stocks) {
         char stored[kVQStoredStockBytes] = {};
         stored[0] = s.market;
         std::memcpy(stored + 1, s.code.data(), std::min<std::size_t>(s.code.size(), 6));
@@ -60,12 +60,12 @@ std::string element(const std::string& name, const std::string& value) {
 
 char marketLetter(const std::string& code) { return code.size() == 6 && code[0] == '6' ? '1' : '0'; }
 
-StockSpec stockOf(const char* code, float weight) { return {marketLetter(code), code, weight}; }
+StockEntry stockOf(const char* code, float weight) { return {marketLetter(code), code, weight}; }
 
 }  // namespace
 
-std::vector<PortfolioSpec> demoPortfolios() {
-    std::vector<PortfolioSpec> list(3);
+std::vector<PortfolioEntry> demoPortfolios() {
+    std::vector<PortfolioEntry> list(3);
     list[0].id = 1;
     list[0].name = "稳健蓝筹组合";
     list[0].code = "ZH0012";
@@ -100,7 +100,7 @@ std::vector<PortfolioSpec> demoPortfolios() {
     list[2].latest = "维持原有配置。";
     list[2].stocks = {stockOf("600000", 20.0f), stockOf("600001", 20.0f), stockOf("600002", 20.0f),
                       stockOf("000001", 20.0f), stockOf("000002", 20.0f)};
-    for (PortfolioSpec& p : list) {
+    for (PortfolioEntry& p : list) {
         p.initDate = "2026-01-05";
         p.updateDate = "2026-12-01";
         p.notify = "组合已更新";
@@ -110,9 +110,9 @@ std::vector<PortfolioSpec> demoPortfolios() {
     return list;
 }
 
-PortfolioFiles writeFiles(const std::vector<PortfolioSpec>& portfolios) {
+PortfolioFiles writeFiles(const std::vector<PortfolioEntry>& portfolios) {
     PortfolioFiles files;
-    for (const PortfolioSpec& p : portfolios) {
+    for (const PortfolioEntry& p : portfolios) {
         Vq_Portfolios r{};
         r.zh_id = p.id;
         putText(r.zh_name, sizeof r.zh_name, p.name);
@@ -137,7 +137,7 @@ PortfolioFiles writeFiles(const std::vector<PortfolioSpec>& portfolios) {
     return files;
 }
 
-std::string base64Elements(const std::vector<PortfolioSpec>& portfolios) {
+std::string base64Elements(const std::vector<PortfolioEntry>& portfolios) {
     const PortfolioFiles files = writeFiles(portfolios);
     const auto b64 = [](const std::string& bytes) {
         return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())).toBase64().toStdString();
@@ -145,9 +145,9 @@ std::string base64Elements(const std::vector<PortfolioSpec>& portfolios) {
     return element("idx", b64(files.idx)) + element("data", b64(files.dat));
 }
 
-std::string portfolioElements(const std::vector<PortfolioSpec>& portfolios) {
+std::string portfolioElements(const std::vector<PortfolioEntry>& portfolios) {
     std::string text;
-    for (const PortfolioSpec& p : portfolios) {
+    for (const PortfolioEntry& p : portfolios) {
         text += "<portfolio>" + element("id", std::to_string(p.id)) + element("zh_name", p.name) +
                 element("zh_code", p.code) + element("zh_firstLevel", p.firstLevel) +
                 element("zh_secondaryLevel", p.secondLevel) + element("zh_period", std::to_string(p.period)) +
@@ -156,7 +156,7 @@ std::string portfolioElements(const std::vector<PortfolioSpec>& portfolios) {
                 element("zh_notify", p.notify) + element("zh_remind", p.remind) + element("Latest", p.latest) +
                 element("zh_init", std::to_string(p.init)) + element("zh_amount", std::to_string(p.amount)) +
                 element("p_type", p.pType);
-        for (const StockSpec& s : p.stocks) {
+        for (const StockEntry& s : p.stocks) {
             std::ostringstream weight;
             weight << s.weight;
             text += "<stock>" + element("SecuCode", s.code) + element("MarketId", std::string(1, s.market)) +
@@ -167,13 +167,13 @@ std::string portfolioElements(const std::vector<PortfolioSpec>& portfolios) {
     return text;
 }
 
-std::optional<std::vector<PortfolioSpec>> parseDescription(const std::string& text, std::string* error) {
-    std::vector<PortfolioSpec> list;
+std::optional<std::vector<PortfolioEntry>> parseDescription(const std::string& text, std::string* error) {
+    std::vector<PortfolioEntry> list;
     std::istringstream lines(text);
     std::string line;
     bool open = false;
     int number = 0;
-    const auto fail = [&](const std::string& why) -> std::optional<std::vector<PortfolioSpec>> {
+    const auto fail = [&](const std::string& why) -> std::optional<std::vector<PortfolioEntry>> {
         if (error) *error = "line " + std::to_string(number) + ": " + why;
         return std::nullopt;
     };
@@ -191,7 +191,7 @@ std::optional<std::vector<PortfolioSpec>> parseDescription(const std::string& te
             list.emplace_back();
             open = true;
         }
-        PortfolioSpec& p = list.back();
+        PortfolioEntry& p = list.back();
         const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
         const auto number16 = [&]() { return static_cast<std::int16_t>(std::stoi(value)); };
         try {
@@ -224,7 +224,7 @@ std::optional<std::vector<PortfolioSpec>> parseDescription(const std::string& te
             return fail("not a number: " + value);
         }
     }
-    for (const PortfolioSpec& p : list)
+    for (const PortfolioEntry& p : list)
         if (p.id <= 0) return fail("a portfolio without a positive id");
     return list;
 }

@@ -18,13 +18,13 @@
 
 namespace testserver::portfolio {
 
-struct StockSpec {
+struct StockEntry {
     char market = '1';  // '1' Shanghai, '0' Shenzhen
     std::string code;   // six characters
     float weight = 0;
 };
 
-struct PortfolioSpec {
+struct PortfolioEntry {
     std::int16_t id = 0;
     std::string name, code;  // UTF-8; ASCII code
     std::int16_t type = 1;
@@ -34,25 +34,25 @@ struct PortfolioSpec {
     std::int16_t init = 1;
     std::uint32_t amount = 0;
     std::string pType = "1";
-    std::vector<StockSpec> stocks;
+    std::vector<StockEntry> stocks;
 };
 
 // Three portfolios of the small market's shares (codes "ZH0012" to
 // "ZH0014", rights ids 12 to 14).
-std::vector<PortfolioSpec> demoPortfolios();
+std::vector<PortfolioEntry> demoPortfolios();
 
 struct PortfolioFiles {
     std::string idx;  // the records
     std::string dat;  // the blob they point into
 };
-PortfolioFiles writeFiles(const std::vector<PortfolioSpec>& portfolios);
+PortfolioFiles writeFiles(const std::vector<PortfolioEntry>& portfolios);
 
 // The reply document's elements after func_id: "idx" and "data" in Base64,
 // or one "portfolio" element per portfolio.
-std::string base64Elements(const std::vector<PortfolioSpec>& portfolios);
-std::string portfolioElements(const std::vector<PortfolioSpec>& portfolios);
+std::string base64Elements(const std::vector<PortfolioEntry>& portfolios);
+std::string portfolioElements(const std::vector<PortfolioEntry>& portfolios);
 
 // The portfolios of a description; none, with a message, for a bad line.
-std::optional<std::vector<PortfolioSpec>> parseDescription(const std::string& text, std::string* error);
+std::optional<std::vector<PortfolioEntry>> parseDescription(const std::string& text, std::string* error);
 
 }  // namespace testserver::portfolio
