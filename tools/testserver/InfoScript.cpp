@@ -218,7 +218,7 @@ std::vector<TradeReply> portfolioList(const TradeRequest& request, InfoControls&
     if (mishap.fail) return error(reply, mishap.errorNo, mishap.message.c_str());
     reply.field("ErrorNo", "1");
     if (mishap.empty) return compressedAnswer(reply);
-    const std::vector<portfolio::PortfolioSpec> list = portfolio::demoPortfolios();
+    const std::vector<portfolio::PortfolioEntry> list = portfolio::demoPortfolios();
     std::string document = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<extinfo>\r\n<func_id>" +
                            std::string(kUnionHQList) + "</func_id>" +
                            (controls.portfolioElements ? portfolio::portfolioElements(list)
