@@ -1,6 +1,6 @@
 #include "home/QMBUIHomePageViewController.h"
 
-#include "core/QMBCSystermConfig.h"
+#include "core/FirmSites.h"
 #include "core/QMBServerListDeal.h"
 #include "home/QMBUIHomePageLeftView.h"
 #include "news/QMBJumpToZXMenuSite.h"
@@ -11,7 +11,6 @@ std::unique_ptr<QMBFixedZXMap> g_dicFixedZXMap;
 
 namespace {
 
-constexpr const char* kSettingsSection = "SystemSetting";
 // Kinds of the table's rows.
 constexpr std::int32_t kNews = 0, kWebAddress = 1, kWebPath = 2, kStatement = 3, kOrderCentre = 4, kBranchMap = 6;
 // Where a web row's address comes from: nothing (the child site is the
@@ -114,16 +113,14 @@ constexpr FixedRow kFixedRows[] = {
 static_assert(std::size(kFixedRows) == 78);
 
 std::string siteSetting(Site site) {
-    const char* key = nullptr;
+    const FirmSites sites = FirmSites::Current();
     switch (site) {
         case Site::None: return {};
-        case Site::StockSearch: key = QMBUIHomePageViewController::kStockSearchSiteKey; break;
-        case Site::InvestSchool: key = QMBUIHomePageViewController::kInvestSchoolSiteKey; break;
-        case Site::AssetManage: key = QMBUIHomePageViewController::kAssetManageSiteKey; break;
+        case Site::StockSearch: return sites.stockSearchSite;
+        case Site::InvestSchool: return sites.investSchoolSite;
+        case Site::AssetManage: return sites.assetManageSite;
     }
-    if (!g_pSystermConfig) return {};
-    const QMBCHqDataBuffer value = g_pSystermConfig->GetSysCFGInfo(kSettingsSection, key, "");
-    return value.IsValid() && !value.IsEmpty() ? std::string(value.data()) : std::string();
+    return {};
 }
 
 // Page heights and the left panel's place (x, y, width, height in points).

@@ -27,12 +27,6 @@ void ResetHomePageGlobals();
 
 class QMBUIHomePageViewController : public QMBMyTimerViewController, public QMBUIHomePageControllerDelegate {
 public:
-    // Settings ("SystemSetting" of the bundled settings) with the addresses
-    // (scheme and host) the web rows of the table begin with.
-    static constexpr const char* kStockSearchSiteKey = "StockSearchSite";
-    static constexpr const char* kInvestSchoolSiteKey = "InvestSchoolSite";
-    static constexpr const char* kAssetManageSiteKey = "AssetManageSite";
-
     QMBUIHomePageViewController();
     ~QMBUIHomePageViewController() override;
 
