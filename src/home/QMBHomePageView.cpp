@@ -8,3 +8,13 @@ void QMBHomePageView::InitData() {
     // Choosing the connection registers at once; a panel listens only while shown.
     if (QMBCExchangeComm* comm = ExchangeComm()) comm->Remove(this);
 }
+
+void QMBHomePageView::setFrame(CGRect frame) {
+    QMBUIBaseTradeView::setFrame(frame);
+    isAllViewsinitialized = 1;
+}
+
+void QMBHomePageView::setFrame(CGRect frame, std::int32_t orientation) {
+    interfaceOrientation = orientation;
+    setFrame(frame);
+}
