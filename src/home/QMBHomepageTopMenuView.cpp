@@ -3,6 +3,7 @@
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -29,10 +30,10 @@ std::shared_ptr<QMBHomepageTopMenuItem> QMBHomepageTopMenuView::createMenuItem(i
     item->titleLabel()->setFont(menuFont());
     item->setContentHorizontalAlignment(platform::UIControlContentHorizontalAlignmentLeft);
     if (level == 1) {
-        item->setTitleEdgeInsets({0, 13, 0, 0});
+        item->setContentEdgeInsets({0, 13, 0, 0});
         item->addTarget(this, &QMBHomepageTopMenuView::onSuperMenuItemClicked, platform::UIControlEventTouchUpInside);
     } else {
-        item->setTitleEdgeInsets({0, 23, 0, 0});
+        item->setContentEdgeInsets({0, 23, 0, 0});
         item->setBackgroundImage(platform::UIImage::imageNamed("下拉菜单_子菜单分隔线.png"),
                                  platform::UIControlStateNormal);
         item->addTarget(this, &QMBHomepageTopMenuView::onChildMenuItemClicked, platform::UIControlEventTouchUpInside);
@@ -107,7 +108,10 @@ void QMBHomepageTopMenuView::setFrame(CGRect frame) {
     }
     bottomView->setFrame({{0, headerHeight + bodyHeight}, {kMenuWidth, kMenuFooterHeight}});
     reloadView();
-    QMBHomePageView::setFrame({{x, frame.origin.y}, frame.size});
+    // Subviews are clipped to the view here: the frame takes in the longest
+    // list's body and footer.
+    const double height = std::max(frame.size.height, headerHeight + bodyHeight + kMenuFooterHeight);
+    QMBHomePageView::setFrame({{x, frame.origin.y}, {frame.size.width, height}});
 }
 
 void QMBHomepageTopMenuView::onSuperMenuItemClicked(QMBHomepageTopMenuItem* item) {

@@ -59,8 +59,10 @@ void QMBUIHomePageCenterView::buildViews() {
     addSubview(webViewer);
     closeWebViewBtn = platform::UIButton::buttonWithType(platform::UIButtonTypeCustom);
     closeWebViewBtn->setImage(platform::UIImage::imageNamed("QMBHomepageWebViewCloseBtn.png"), platform::UIControlStateNormal);
-    closeWebViewBtn->setTitle("✕", platform::UIControlStateNormal);
-    closeWebViewBtn->setTitleColor(platform::UIColor::darkGrayColor(), platform::UIControlStateNormal);
+    if (!closeWebViewBtn->currentImage()) {
+        closeWebViewBtn->setTitle("✕", platform::UIControlStateNormal);
+        closeWebViewBtn->setTitleColor(platform::UIColor::darkGrayColor(), platform::UIControlStateNormal);
+    }
     closeWebViewBtn->addTarget(this, &QMBUIHomePageCenterView::closeWebView, platform::UIControlEventTouchUpInside);
     closeWebViewBtn->setHidden(true);
     addSubview(closeWebViewBtn);

@@ -225,7 +225,10 @@ std::string loginText(const char* field, std::size_t size) { return std::string(
 }  // namespace
 
 
-void ResetHomePageGlobals() { g_dicFixedZXMap.reset(); }
+void ResetHomePageGlobals() {
+    g_dicFixedZXMap.reset();
+    g_dataDictionary.reset();
+}
 
 QMBUIHomePageViewController::QMBUIHomePageViewController() {
     std::memset(&loginData, 0, sizeof(loginData));
@@ -578,21 +581,25 @@ void QMBUIHomePageViewController::DealMenu(const std::string& title, const std::
 
 void QMBUIHomePageViewController::LeftDataRequestReturn() {
     if (!centerView) return;
-    centerView->setCurKHName(QMB_LOGIN_TEXT(userName));
+    centerView->setCurKHName(leftUserName());
     centerView->OnSendDataState();
 }
 
-void QMBUIHomePageViewController::OpenInfoWebView(const QMBImforItem* item) {
+void QMBUIHomePageViewController::OpenInfoWebView(QMBImforItem* item) {
     if (!item) return;
     auto dialog = platform::New<QMBHomepageInfoContentDialog>();
     dialog->SetMenuID(item->m_nIndex, item->m_newscontent);
     dialog->show();
 }
 
+std::string QMBUIHomePageViewController::leftUserName() const {
+    return leftView && leftView->usernameLabel ? leftView->usernameLabel->text() : std::string();
+}
+
 void QMBUIHomePageViewController::DealZjyybBtnClick() { ShowBranchMap(); }
 
 void QMBUIHomePageViewController::PopDialog(const std::shared_ptr<QMBInfoPrivilegeData>& record) {
-    ShowNoRightsDialog(record, QMB_LOGIN_TEXT(userName));
+    ShowNoRightsDialog(record, leftUserName());
 }
 
 void QMBUIHomePageViewController::PopDialogTitle(const std::string& title) {

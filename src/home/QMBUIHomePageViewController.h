@@ -102,7 +102,7 @@ public:
     void DealMenu(const std::string& title) override;
     void DealMenu(const std::string& title, const std::string& column) override;
     void LeftDataRequestReturn() override;
-    void OpenInfoWebView(const QMBImforItem* item) override;
+    void OpenInfoWebView(QMBImforItem* item) override;
     void DealZjyybBtnClick() override;
     void DealJjzlBtnClick() override {}
     // A rights record, or (PopDialogTitle) a menu title's row as one.
@@ -143,6 +143,8 @@ public:
     std::int32_t interfaceOrientation = 0;
 
 private:
+    // The text of the left panel's user-name label.
+    std::string leftUserName() const;
     void slideDone();
     void setToggleImage(platform::UIButton* button, const char* image);
 };
