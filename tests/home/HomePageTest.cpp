@@ -14,6 +14,7 @@
 #include "news/QMBInfoPrivilegeData.h"
 #include "news/QMBJumpToZXMenuSite.h"
 #include "news/QMBJumpToZXZhongXin.h"
+#include "platform/ui/QtViews.h"
 #include "platform/ui/UIAnimationService.h"
 #include "platform/ui/UIWindow.h"
 #include "support/TestSupport.h"
@@ -88,6 +89,7 @@ protected:
 
 TEST_F(HomePageTest, SlidesInPortrait) {
     show(false);
+    testsupport::saveScreenshot(platform::grabScreen(), "home_portrait.png");
     EXPECT_EQ(testsupport::rectText(page->centerView->frame()), testsupport::rectText(CGRectMake(0, 120, 768, 619)));
     EXPECT_TRUE(page->hiddenLeftBtn->isHidden());
     ASSERT_FALSE(page->hiddenBottomBtn->isHidden());
@@ -117,6 +119,7 @@ TEST_F(HomePageTest, SlidesInPortrait) {
 
 TEST_F(HomePageTest, SlidesInLandscape) {
     show(true);
+    testsupport::saveScreenshot(platform::grabScreen(), "home_landscape.png");
     EXPECT_EQ(testsupport::rectText(page->centerView->frame()), testsupport::rectText(CGRectMake(199, 100, 825, 655)));
     EXPECT_TRUE(page->hiddenBottomBtn->isHidden());
     EXPECT_EQ(page->hiddenTopBtn->frame().origin.x, 295);
@@ -150,6 +153,9 @@ TEST_F(HomePageTest, TheTopBarOpensAndClosesTheDropDowns) {
     show(false);
     tap(page->topView->zxzxBtn.get());
     ASSERT_TRUE(menuShown());
+    tap(entry("高层内参"));
+    testsupport::saveScreenshot(platform::grabScreen(), "home_portrait_menu.png");
+    EXPECT_EQ(page->topMenu->secondMenuArr.size(), 6u);
     EXPECT_EQ(page->topMenu->frame().origin.x, 190);
     EXPECT_EQ(page->topMenu->middleView->frame().size.height, 285) << "ten first-level entries";
     EXPECT_EQ(page->topMenu->firstMenuArr.size(), 10u);
