@@ -357,7 +357,7 @@ void QMBUIHomePageLeftView::buildViews() {
     showIMMsg = button("", nullptr, kTagChat, this);
 
     // The one chat engine: made here unless the web home page made it.
-    if (!g_pIMCommHandle) g_pIMCommHandle = std::make_unique<QMBIMLoginAndUserInfoData>();
+    QMBIMLoginAndUserInfoData::CreateCommHandle();
 
     auto splitter = [this](const char* image) {
         auto view = platform::New<platform::UIImageView>(CGRect{});
@@ -465,7 +465,7 @@ void QMBUIHomePageLeftView::buttonClicked(platform::UIButton* button) {
             if (d) d->showWebViewInCenterWith(bundleText("ipad提示页.html"));
             return;
         case kTagChat:
-            ShowChatPopup();
+            if (g_pIMCommHandle && g_pIMCommHandle->HaveSystemMsg()) ShowChatPopup();
             return;
         default:
             if (d) d->DealMenu(button->currentTitle());
@@ -476,7 +476,7 @@ void QMBUIHomePageLeftView::buttonClicked(platform::UIButton* button) {
 void QMBUIHomePageLeftView::ShowChatPopup() { ++chatPopupAsked; }
 
 void QMBUIHomePageLeftView::OnRequestIMInfo() {
-    // The chat engine's timers restart here once the engine has them.
+    if (g_pIMCommHandle) g_pIMCommHandle->BeginTimer(1, 1);
 }
 
 void QMBUIHomePageLeftView::touchesEnded(const platform::UITouchSet&, platform::UIEvent*) {

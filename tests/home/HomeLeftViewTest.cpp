@@ -7,6 +7,7 @@
 #include "comm/QMBLoginData.h"
 #include "comm/TradeRequestRecords.h"
 #include "core/QMBServerListDeal.h"
+#include "chat/QMBIMLoginAndUserInfoData.h"
 #include "home/QMBUIHomePageLeftView.h"
 #include "news/QMBJumpToZXZhongXin.h"
 #include "platform/Paths.h"
@@ -308,4 +309,21 @@ TEST_F(HomeLeftViewTest, ItsButtonsDispatchTheirTitles) {
     ASSERT_EQ(recorder.pages.size(), 2u);
     EXPECT_NE(recorder.pages[0].find("投资风险提示"), std::string::npos);
     EXPECT_NE(recorder.pages[1].find("交易安全提示"), std::string::npos);
+}
+
+TEST_F(HomeLeftViewTest, TheChatTimersRestartFourSecondsAfterARightsReplyWithATradeLogin) {
+    ASSERT_TRUE(g_pIMCommHandle) << "the first layout makes the chat engine";
+    QMBIMLoginAndUserInfoData* engine = g_pIMCommHandle.get();
+    engine->EndTimer(0);
+    QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
+    view->OnRequestPrivelege();
+    offerReply(true, replyText(head("25000"), {kLeftTitles, leftRightsRow(account::kFundAccount, account::kAccount,
+                                                                          "80&投资晨报&1005&2")}));
+    loop->advance(3.9);
+    EXPECT_FALSE(engine->m_nLoginTimer.isValid());
+    loop->advance(0.2);
+    EXPECT_TRUE(engine->m_nLoginTimer.isValid()) << "a chat login is pending";
+    // A second panel takes over the same engine.
+    auto other = platform::New<QMBUIHomePageLeftView>(CGRectMake(0, 739, 768, 272));
+    EXPECT_EQ(g_pIMCommHandle.get(), engine);
 }
