@@ -34,6 +34,12 @@ public:
     virtual void hideTopMenu() {}
     // Carries out the menu item of the title.
     virtual void DealMenu(const std::string& title) { (void)title; }
+    // The same for an entry of the drop-down, with the first-level entry it
+    // was tapped under (the held-stock or own-stock column of the news rows).
+    virtual void DealMenu(const std::string& title, const std::string& column) {
+        (void)column;
+        DealMenu(title);
+    }
     // The left panel has the rights and held stocks; the centre may start.
     virtual void LeftDataRequestReturn() {}
     // The news item in a content dialog.
@@ -59,6 +65,7 @@ public:
     using QMBUIBaseTradeView::initWithFrame;
     // The orientation recorded is 3 or 4 (1 and 2 are portrait).
     bool isDeviceLandscape() const { return interfaceOrientation == 3 || interfaceOrientation == 4; }
+    void setInterfaceOrientation(std::int32_t orientation) { interfaceOrientation = orientation; }
 
     // Fills the record from a trade login reply: every reply field of the
     // record is emptied first, then "Token", "oskey", "FXDJ", "ErrorNo",

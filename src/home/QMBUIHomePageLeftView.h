@@ -1,32 +1,65 @@
 #pragma once
-// The home page's left panel, so far as far as the rights and the held
-// stocks go: each time the home page is shown it asks the information
-// server for the customer's rights (Action 25000, the account and branch of
-// the last trade login) and gives the rights text, cell 8 of the reply's
-// row 1, to the rights map; then, while stock trading is logged in (and not
-// for the services only), it asks the trade server for the held stocks
-// (Action 117) and keeps their codes in the login record (heldStocks, each
-// followed by ",", whole codes only within 255 bytes), and tells the
-// controller it may go on. Without a trade login the controller is told
-// right after the rights reply.
+// The home page's left panel: the customer's information (name, level,
+// services, points, last login address and time), risk preference (risk
+// level and horizon, with links to suitable products and a new risk test)
+// and account manager, the chat badge and two notice buttons; a column in
+// landscape, a strip in portrait.
+//
+// Each time the home page is shown it asks the information server for the
+// customer's rights and profile (Action 25000, the account and branch of the
+// last trade login), fills the display texts (g_dataDictionary) and gives
+// the rights text, cell 8 of the reply's row 1, to the rights map; then,
+// while stock trading is logged in (and not for the services only), it asks
+// the trade server for the held stocks (Action 117) and keeps their codes in
+// the login record (heldStocks, each followed by ",", whole codes only
+// within 255 bytes), and tells the controller it may go on. Without a trade
+// login the controller is told right after the rights reply. 4.0 s after a
+// rights reply with a trade login the chat timers restart.
 //
 // An error reply to either request is written to the debug log and retried
 // once (the rights request is sent again; a failed held-stock query lets
-// the controller go on without held stocks); the count runs over the
-// panel's life, so every second failure gives up. A failed reply changes
-// neither the rights map nor heldStocks.
+// the controller go on without held stocks); a second failure in a row
+// gives up and still tells the controller, and every good reply resets the
+// count. A held-stock reply without its code column alerts and goes on
+// without held stocks. A failed reply changes neither the rights map nor
+// heldStocks.
 #include "comm/InfoRequestRecords.h"
 #include "home/QMBHomePageView.h"
+#include "platform/RunLoop.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 class QMBCJyDataParse;
 struct QMBLoginDataRecord;
 
+// The title bar of a section: its background image and title.
+class LeftWindowBar : public platform::UIView {
+public:
+    void setFrame(CGRect frame) override;
+
+    std::shared_ptr<platform::UIImage> barBgImage;
+    std::string title;
+    std::shared_ptr<platform::UILabel> titleLabel;
+    std::shared_ptr<platform::UIImageView> imageView;
+};
+
+// The left panel's display texts, shared by every left panel.
+extern std::unique_ptr<std::map<std::string, std::string>> g_dataDictionary;
+
 class QMBUIHomePageLeftView : public QMBHomePageView {
 public:
+    // Button tags.
+    static constexpr int kTagPresent = 0, kTagAdvise = 1000, kTagRiskLevel = 1001, kTagHorizon = 1002,
+                         kTagProducts = 1003, kTagRetest = 1004, kTagSecurity = 2000, kTagChat = 3000;
+    static constexpr double kChatRestartSeconds = 4.0;
+
     static constexpr const char* kRightsAction = "25000";
     static constexpr const char* kHeldStockAction = "117";
     static constexpr const char* kHeldStockFailed = "获取用户股票代码失败!";
@@ -37,6 +70,22 @@ public:
     QMBUIHomePageLeftView() = default;
 
     void InitData() override;
+    using QMBHomePageView::setFrame;
+    // Subviews made once (and the chat engine when none exists), laid out
+    // for the orientation, then the texts.
+    void setFrame(CGRect frame) override;
+    void reloadLeftViewData();
+    void buttonClicked(platform::UIButton* button);
+    static std::shared_ptr<platform::UILabel> createLabelWith(const std::string& text);
+    void touchesEnded(const platform::UITouchSet& touches, platform::UIEvent* event) override;
+    // Restarts the chat engine's timers.
+    void OnRequestIMInfo();
+    // The risk and horizon texts of cells 11 and 10.
+    static std::string RiskText(const std::string& cell);
+    static std::string HorizonText(const std::string& cell);
+    // PLACEHOLDER for the chat pop-up of tag 3000 (the waiting system
+    // messages); the chat issue connects it.
+    void ShowChatPopup();
     // The information connection, the rights request, then listening.
     void viewDidAppear(bool animated) override;
 
@@ -56,11 +105,33 @@ public:
     // held stocks copied in; nothing for none.
     static void getLoginData(QMBLoginDataRecord* pRecord);
 
+    std::shared_ptr<platform::UIImageView> bg;
+    std::shared_ptr<platform::UIView> myInfoView, myPreferenceView, myManagerView;
+    std::shared_ptr<LeftWindowBar> myInfoBar, myPreferenceBar, myManagerBar;
+    std::shared_ptr<platform::UIButton> changePresentBtn;
+    std::shared_ptr<platform::UILabel> usernameLabel, myRankLabel, myServiceLabel, myPointsLabel, myLastNetAddr,
+        myLastLoginTime;
+    std::vector<std::shared_ptr<platform::UILabel>> myInfoCaptions;
+    std::shared_ptr<platform::UIButton> leftArrowBtn, rightArrowBtn, leftBtn, rightBtn;
+    std::shared_ptr<platform::UIImageView> managerImageView;
+    std::shared_ptr<platform::UILabel> managerNameLabel, managerPhoneNumberLabel;
+    std::shared_ptr<platform::UIButton> adviseBtn, securityBtn;
+    // PLACEHOLDER for the chat badge (QMBUIIMShowTips): a plain view.
+    std::shared_ptr<platform::UIView> myIMMsgView;
+    std::shared_ptr<platform::UIButton> showIMMsg;
+    std::shared_ptr<platform::UIImageView> splitterHP, splitterLeftSP, splitterRightLongSP, splitterRightShortSP,
+        splitterMiddleSP;
     JYUserPrivilegeData m_privilegeData{};
     std::int32_t loadTimes = 0;
     std::int32_t requestStock = 0;
 
+    // What the chat pop-up placeholder was last asked (0 before).
+    int chatPopupAsked = 0;
+
 private:
+    void buildViews();
+    void layoutViews();
+    platform::Timer m_chatTimer;
     void dealPrivilegeReply(const QMBCJyDataParse& parse);
     void dealHeldStockReply(const QMBCJyDataParse& parse);
 };

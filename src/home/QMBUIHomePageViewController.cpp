@@ -1,19 +1,35 @@
 #include "home/QMBUIHomePageViewController.h"
 
-#include "core/QMBCSystermConfig.h"
+#include "core/FirmSites.h"
 #include "core/QMBServerListDeal.h"
 #include "home/QMBUIHomePageLeftView.h"
 #include "news/QMBJumpToZXMenuSite.h"
 #include "news/QMBJumpToZXZhongXin.h"
+#include "comm/QMBLoginData.h"
+#include "comm/TradeRequestRecords.h"
+#include "core/OrvMsgBox.h"
+#include "core/QMBCMacFilePath.h"
+#include "home/QMBHomepageInfoContentDialog.h"
+#include "home/QMBHomepageTopMenuView.h"
+#include "home/QMBUIHomePageCenterView.h"
+#include "home/QMBUIHomePageTopView.h"
+#include "news/QMBImforItem.h"
+#include "news/QMBInfoPrivilegeData.h"
+#include "platform/graphics/UIImage.h"
 #include "platform/ui/UIView.h"
+#include "shell/ShellGlobals.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 std::unique_ptr<QMBFixedZXMap> g_dicFixedZXMap;
 
 namespace {
 
-constexpr const char* kSettingsSection = "SystemSetting";
 // Kinds of the table's rows.
-constexpr std::int32_t kNews = 0, kWebAddress = 1, kWebPath = 2, kStatement = 3, kOrderCentre = 4, kBranchMap = 6;
+constexpr std::int32_t kNone = -1, kNews = 0, kWebAddress = 1, kWebPath = 2, kStatement = 3, kOrderCentre = 4,
+                       kNothing = 5, kBranchMap = 6, kFundColumn = 7;
 // Where a web row's address comes from: nothing (the child site is the
 // whole text) or one of the site settings.
 enum class Site { None, StockSearch, InvestSchool, AssetManage };
@@ -29,7 +45,8 @@ struct FixedRow {
 
 // The home menu table in the order its rows are added. Rows 2 to 5 are the
 // own-stock variants of the held-stock rows; a trailing blank keeps their
-// titles apart.
+// titles apart. The ordering-centre rows carry the centre's page id of the
+// same title.
 constexpr FixedRow kFixedRows[] = {
     {"自选股资讯", kNews, "zixuan1000", "", ""},
     {"公司公告 ", kNews, "zixuan1000", "zixuan10001", "1003"},
@@ -93,20 +110,20 @@ constexpr FixedRow kFixedRows[] = {
     {"我的岚舟币", kWebPath, "我的岚舟币", "/do/main/mycurrency?", ""},
     {"帮助指南", kWebPath, "帮助指南", "/do/main/static/lzhelp?", ""},
     {"服务介绍", kOrderCentre, "0x0100", "0x0100", ""},
-    {"汀舸服务定制", kOrderCentre, "0x0200", "0x0201", ""},
-    {"汀罗服务定制", kOrderCentre, "0x0200", "0x0202", ""},
-    {"汀萌服务定制", kOrderCentre, "0x0200", "0x0203", ""},
-    {"汀策服务定制", kOrderCentre, "0x0200", "0x0204", ""},
-    {"岚舟俱乐部", kOrderCentre, "0x0200", "0x0205", ""},
-    {"服务组合定制", kOrderCentre, "0x0300", "0x0300", ""},
-    {"策略类", kOrderCentre, "0x0400", "0x0401", ""},
-    {"组合类", kOrderCentre, "0x0400", "0x0402", ""},
-    {"资讯类", kOrderCentre, "0x0400", "0x0403", ""},
-    {"工具类", kOrderCentre, "0x0400", "0x0404", ""},
-    {"短信类", kOrderCentre, "0x0400", "0x0405", ""},
-    {"服务类", kOrderCentre, "0x0400", "0x0406", ""},
-    {"我定制的服务", kOrderCentre, "0x0500", "0x0500", ""},
-    {"我预约的服务", kOrderCentre, "0x0600", "0x0600", ""},
+    {"汀舸服务定制", kOrderCentre, "0x0300", "0x0301", ""},
+    {"汀罗服务定制", kOrderCentre, "0x0300", "0x0302", ""},
+    {"汀萌服务定制", kOrderCentre, "0x0300", "0x0303", ""},
+    {"汀策服务定制", kOrderCentre, "0x0300", "0x0304", ""},
+    {"岚舟俱乐部", kOrderCentre, "0x0300", "0x0305", ""},
+    {"服务组合定制", kOrderCentre, "0x0400", "0x0400", ""},
+    {"策略类", kOrderCentre, "0x0500", "0x0501", ""},
+    {"组合类", kOrderCentre, "0x0500", "0x0502", ""},
+    {"资讯类", kOrderCentre, "0x0500", "0x0503", ""},
+    {"工具类", kOrderCentre, "0x0500", "0x0504", ""},
+    {"短信类", kOrderCentre, "0x0500", "0x0505", ""},
+    {"服务类", kOrderCentre, "0x0500", "0x0506", ""},
+    {"我定制的服务", kOrderCentre, "0x0600", "0x0600", ""},
+    {"我预约的服务", kOrderCentre, "0x0700", "0x0700", ""},
     {"我适合的产品", kWebPath, "我适合的产品", "/do/main/riskproducts?", ""},
     {"重新测试", kWebPath, "重新测试", "/do/main/survey?rType=jsp&", ""},
     {"兑换礼品", kWebPath, "兑换礼品", "/do/main/messageproduct?", ""},
@@ -114,28 +131,108 @@ constexpr FixedRow kFixedRows[] = {
 static_assert(std::size(kFixedRows) == 78);
 
 std::string siteSetting(Site site) {
-    const char* key = nullptr;
+    const FirmSites sites = FirmSites::Current();
     switch (site) {
         case Site::None: return {};
-        case Site::StockSearch: key = QMBUIHomePageViewController::kStockSearchSiteKey; break;
-        case Site::InvestSchool: key = QMBUIHomePageViewController::kInvestSchoolSiteKey; break;
-        case Site::AssetManage: key = QMBUIHomePageViewController::kAssetManageSiteKey; break;
+        case Site::StockSearch: return sites.stockSearchSite;
+        case Site::InvestSchool: return sites.investSchoolSite;
+        case Site::AssetManage: return sites.assetManageSite;
     }
-    if (!g_pSystermConfig) return {};
-    const QMBCHqDataBuffer value = g_pSystermConfig->GetSysCFGInfo(kSettingsSection, key, "");
-    return value.IsValid() && !value.IsEmpty() ? std::string(value.data()) : std::string();
+    return {};
 }
 
-// Page heights and the left panel's place (x, y, width, height in points).
-constexpr CGRect kLeftLandscape{{0, 100}, {199, 655}};
-constexpr CGRect kLeftPortrait{{0, 739}, {768, 272}};
-constexpr std::int32_t kLandscape = 3;
+// The drop-down lists: per top-bar title, per first-level entry its title
+// and its second-level titles.
+struct TopMenu {
+    const char* title;
+    std::vector<std::vector<std::string>> entries;
+};
+
+const std::vector<TopMenu>& topMenus() {
+    static const std::vector<TopMenu> menus = {
+        {"朔禾研究",
+         {{"岚舟·汀盈", "汀盈1号", "汀盈2号"},
+          {"每日视点", "投资晨报", "收盘综述"},
+          {"朔禾策略", "策略周报", "临时策略报告", "宏观专题报告"},
+          {"朔禾投资组合", "汀衡1号", "汀衡2号", "汀衡3号", "基金周报"}}},
+        {"资讯中心",
+         {{"持仓股资讯", "公司公告", "新闻信息", "公司研究", "行业研究"},
+          {"自选股资讯", "公司公告", "新闻信息", "公司研究", "行业研究"},
+          {"交易备忘", "今日提示", "今日公告", "新股提示"},
+          {"财讯精选"},
+          {"热点聚焦"},
+          {"金融谍报在线"},
+          {"高层内参", "首席证券内参", "中国首席财经", "每日A股参考", "金融机构内参", "高层决策参考", "首席银行内参"},
+          {"证券特情", "证券特情资讯", "趋势策略资讯", "个股精选资讯", "板块联动资讯"},
+          {"国际资讯", "环球财经资讯", "每日国际参考", "香港股市参考"},
+          {"精华周刊", "点睛周刊", "首席证券周刊", "首席财经周刊"}}},
+        {"投资工具",
+         {{"电子账单", "查看电子账单", "设置账单参数"},
+          {"个股透视"},
+          {"个股全搜索"},
+          {"大行研报搜索"},
+          {"其它工具", "最近营业部"}}},
+        {"投资学堂", {{"岚舟投资学苑"}}},
+        {"资产管理", {{"资产管理主页"}}},
+        {"岚舟商城",
+         {{"岚舟币介绍", "岚舟币计划", "岚舟币获取", "兑换流程", "免责条款"},
+          {"岚舟币兑换", "短信服务兑换"},
+          {"我兑换的服务", "短信服务"},
+          {"我的岚舟币"},
+          {"帮助指南"}}},
+        {"定制中心",
+         {{"服务介绍"},
+          {"服务套餐定制", "汀舸服务定制", "汀罗服务定制", "汀萌服务定制", "汀策服务定制", "岚舟俱乐部"},
+          {"服务组合定制"},
+          {"单项服务定制", "策略类", "组合类", "资讯类", "工具类", "短信类", "服务类"},
+          {"我定制的服务"},
+          {"我预约的服务"}}},
+    };
+    return menus;
+}
+
+// The news titles that exist for both columns.
+bool isColumnNewsTitle(const std::string& title) {
+    return title == "公司公告" || title == "新闻信息" || title == "公司研究" || title == "行业研究";
+}
+
+std::string replacedAll(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Page and panel rectangles (x, y, width, height in points).
+struct HomeRects {
+    double pageWidth, pageHeight;
+    CGRect top, centre, left, branchMap;
+    double topToggleX;
+};
+constexpr HomeRects kPortraitRects{768, 1011, {{0, 0}, {768, 120}}, {{0, 120}, {768, 619}},
+                                   {{0, 739}, {768, 272}}, {{0, 120}, {768, 891}}, 368};
+constexpr HomeRects kLandscapeRects{1024, 755, {{0, 0}, {1024, 100}}, {{199, 100}, {825, 655}},
+                                    {{0, 100}, {199, 655}}, {{0, 100}, {1024, 655}}, 316};
+constexpr double kToggleLong = 36, kToggleShort = 20;
+constexpr double kLeftToggleY = 234, kBottomToggleX = 368;
+// A hidden bottom strip leaves this much of the left panel in view.
+constexpr double kBottomStripKept = 70;
+// The extra height the centre takes while the bottom strip is hidden.
+constexpr double kBottomHiddenExtra = 221;
+
+std::string loginText(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
+#define QMB_LOGIN_TEXT(name) loginText(loginData.name, sizeof(loginData.name))
 
 }  // namespace
 
-void ResetHomePageGlobals() { g_dicFixedZXMap.reset(); }
 
-QMBUIHomePageViewController::QMBUIHomePageViewController() = default;
+void ResetHomePageGlobals() {
+    g_dicFixedZXMap.reset();
+    g_dataDictionary.reset();
+}
+
+QMBUIHomePageViewController::QMBUIHomePageViewController() {
+    std::memset(&loginData, 0, sizeof(loginData));
+}
 QMBUIHomePageViewController::~QMBUIHomePageViewController() = default;
 
 bool QMBUIHomePageViewController::ResetFixedZXMap() {
@@ -153,33 +250,406 @@ std::shared_ptr<QMBJumpToZXMenuSite> QMBUIHomePageViewController::GetFixedZXMapO
     return g_dicFixedZXMap->Get(title);
 }
 
-CGRect QMBUIHomePageViewController::LeftViewRect(std::int32_t orientation) {
-    return orientation == 1 || orientation == 2 ? kLeftPortrait : kLeftLandscape;
+std::vector<std::vector<std::string>> QMBUIHomePageViewController::TopMenuList(const std::string& title) {
+    for (const TopMenu& menu : topMenus())
+        if (title == menu.title) return menu.entries;
+    return {};
+}
+
+std::shared_ptr<QMBJumpToZXMenuSite> QMBUIHomePageViewController::ChicangAndZiXuan(
+    const std::string& title, const std::string& column, const std::shared_ptr<QMBJumpToZXMenuSite>& row) {
+    if (!row || !isColumnNewsTitle(title)) return row;
+    std::string from, to;
+    if (column == "自选股资讯") {
+        from = "chicang", to = "zixuan";
+    } else if (column == "持仓股资讯") {
+        from = "zixuan", to = "chicang";
+    } else {
+        return row;
+    }
+    auto copy = std::make_shared<QMBJumpToZXMenuSite>(*row);
+    copy->parentSite = replacedAll(copy->parentSite, from, to);
+    copy->childSite = replacedAll(copy->childSite, from, to);
+    return copy;
+}
+
+std::string QMBUIHomePageViewController::WebPathAddress(const std::string& path) {
+    return FirmAddress::Build(FirmSites::Current(), FirmSite::Web, path,
+                              {{"callid", "ZZ"},
+                               {"acctype", QMB_LOGIN_TEXT(accountKind)},
+                               {"custid", QMB_LOGIN_TEXT(userCode)},
+                               {"operway", "d"},
+                               {"orgid", QMB_LOGIN_TEXT(khBranch)},
+                               {"token", QMB_LOGIN_TEXT(osKey), true}});
+}
+
+// ---- life cycle ----
+
+std::int32_t QMBUIHomePageViewController::CurrentOrientation() {
+    const CGRect bounds = view()->bounds();
+    return bounds.size.height > bounds.size.width ? 1 : 3;
+}
+
+void QMBUIHomePageViewController::setToggleImage(platform::UIButton* button, const char* image) {
+    if (button) button->setImage(platform::UIImage::imageNamed(image), platform::UIControlStateNormal);
 }
 
 void QMBUIHomePageViewController::viewDidLoad() {
     QMBMyTimerViewController::viewDidLoad();
-    const CGRect bounds = view()->bounds();
-    const std::int32_t orientation = bounds.size.height > bounds.size.width ? 1 : kLandscape;
-    leftView = platform::New<QMBUIHomePageLeftView>(LeftViewRect(orientation));
-    leftView->interfaceOrientation = orientation;
-    leftView->delegate = this;
+    view()->setBackgroundColor(platform::UIColor::colorWithRed(0.93, 0.91, 0.86, 1));
+    initPositionsWithInterfaceOrientation(CurrentOrientation());
+    leftView = platform::New<QMBUIHomePageLeftView>(CGRect{{leftX, leftY}, {leftWidth, leftHeight}});
+    centerView = platform::New<QMBUIHomePageCenterView>(CGRect{});
+    topView = platform::New<QMBUIHomePageTopView>(CGRect{});
+    for (QMBHomePageView* panel : {static_cast<QMBHomePageView*>(leftView.get()), static_cast<QMBHomePageView*>(centerView.get()),
+                                   static_cast<QMBHomePageView*>(topView.get())}) {
+        panel->interfaceOrientation = interfaceOrientation;
+        panel->delegate = this;
+    }
+    leftView->setFrame({{leftX, leftY}, {leftWidth, leftHeight}});
+    centerView->setFrame({{centerX, centerY}, {centerWidth, centerHeight}});
+    topView->setFrame({{topX, topY}, {topWidth, topHeight}});
     view()->addSubview(leftView);
+    view()->addSubview(centerView);
+    view()->addSubview(topView);
+    centerView->setSubviewsDelegate(this);
+
+    auto line = platform::New<platform::UIView>(CGRect{{0, 0}, {rootViewWidth, 1}});
+    line->setBackgroundColor(platform::UIColor::darkGrayColor());
+    centerView->addSubview(line);
+
+    auto makeToggle = [this](CGRect frame, const char* image, void (QMBUIHomePageViewController::*action)()) {
+        auto button = platform::UIButton::buttonWithType(platform::UIButtonTypeCustom);
+        button->setFrame(frame);
+        setToggleImage(button.get(), image);
+        button->addTarget(this, action, platform::UIControlEventTouchUpInside);
+        centerView->addSubview(button);
+        return button;
+    };
+    hiddenTopBtn = makeToggle({{topHiddenBtnX, 0}, {kToggleLong, kToggleShort}}, "QMBHomepageDragUpBtn.png",
+                              &QMBUIHomePageViewController::hideTopView);
+    hiddenLeftBtn = makeToggle({{0, kLeftToggleY}, {kToggleShort, kToggleLong}}, "QMBHomepageDragLeftBtn.png",
+                               &QMBUIHomePageViewController::hideLeftView);
+    hiddenBottomBtn = makeToggle({{kBottomToggleX, centerHeight - kToggleShort}, {kToggleLong, kToggleShort}},
+                                 "QMBHomepageBottonDragDown.png", &QMBUIHomePageViewController::hideBottomView);
+    initPositionsWithInterfaceOrientation(interfaceOrientation);
+
     ResetFixedZXMap();
     zxJumper = std::make_unique<QMBJumpToZXZhongXin>();
 }
 
+void QMBUIHomePageViewController::initPositionsWithInterfaceOrientation(std::int32_t orientation) {
+    interfaceOrientation = orientation;
+    const bool portrait = orientation == 1 || orientation == 2;
+    const HomeRects& r = portrait ? kPortraitRects : kLandscapeRects;
+    rootViewWidth = r.pageWidth, rootViewHeight = r.pageHeight;
+    topX = r.top.origin.x, topY = r.top.origin.y, topWidth = r.top.size.width, topHeight = r.top.size.height;
+    leftX = r.left.origin.x, leftY = r.left.origin.y, leftWidth = r.left.size.width, leftHeight = r.left.size.height;
+    centerX = r.centre.origin.x, centerY = r.centre.origin.y;
+    centerWidth = r.centre.size.width, centerHeight = r.centre.size.height;
+    zjyybViewX = r.branchMap.origin.x, zjyybViewY = r.branchMap.origin.y;
+    zjyybViewWidth = r.branchMap.size.width, zjyybViewHeight = r.branchMap.size.height;
+    topHiddenBtnX = r.topToggleX;
+    if (hiddenLeftBtn) hiddenLeftBtn->setHidden(portrait);
+    if (hiddenBottomBtn) hiddenBottomBtn->setHidden(!portrait);
+    for (QMBHomePageView* panel : {static_cast<QMBHomePageView*>(leftView.get()), static_cast<QMBHomePageView*>(centerView.get()),
+                                   static_cast<QMBHomePageView*>(topView.get())})
+        if (panel) panel->setInterfaceOrientation(orientation);
+}
+
+void QMBUIHomePageViewController::layoutViews() {
+    if (!topView) return;
+    topView->setFrame({{topX, topY}, {topWidth, topHeight}});
+    leftView->setFrame({{leftX, leftY}, {leftWidth, leftHeight}});
+    centerView->setFrame({{centerX, centerY}, {centerWidth, centerHeight}});
+    hiddenBottomBtn->setFrame({{kBottomToggleX, centerHeight - kToggleShort}, {kToggleLong, kToggleShort}});
+    hiddenTopBtn->setFrame({{(centerWidth - centerX - kToggleLong) * 0.5, 0}, {kToggleLong, kToggleShort}});
+}
+
 void QMBUIHomePageViewController::viewWillAppear(bool animated) {
     QMBMyTimerViewController::viewWillAppear(animated);
-    if (platform::UINavigationController* nav = navigationController()) nav->setNavigationBarHidden(false);
+    if (platform::UINavigationController* nav = navigationController()) nav->setNavigationBarHidden(true);
 }
 
 void QMBUIHomePageViewController::viewDidAppear(bool animated) {
     QMBMyTimerViewController::viewDidAppear(animated);
     if (leftView) leftView->viewDidAppear(animated);
+    if (centerView) centerView->viewDidAppear(animated);
+    initPositionsWithInterfaceOrientation(CurrentOrientation());
+    layoutViews();
 }
 
 void QMBUIHomePageViewController::viewDidDisappear(bool animated) {
     QMBMyTimerViewController::viewDidDisappear(animated);
-    if (leftView && QMBServerListDeal::IsTradeLogin(JY_LOGIN_STOCK)) leftView->viewDidDisappear(animated);
+    if (!QMBServerListDeal::IsTradeLogin(JY_LOGIN_STOCK)) return;
+    if (leftView) leftView->viewDidDisappear(animated);
+    if (centerView) centerView->viewDidDisappear(animated);
+}
+
+void QMBUIHomePageViewController::willAnimateRotationToInterfaceOrientation(platform::UIInterfaceOrientation orientation,
+                                                                           double duration) {
+    QMBMyTimerViewController::willAnimateRotationToInterfaceOrientation(orientation, duration);
+    initPositionsWithInterfaceOrientation(static_cast<std::int32_t>(orientation));
+    layoutViews();
+}
+
+// ---- slides ----
+
+void QMBUIHomePageViewController::slideDone() {
+    if (isLeftHidden && centerView) centerView->layoutWide(centerView->frame().size.height);
+}
+
+void QMBUIHomePageViewController::hideTopView() {
+    hideTopMenu();
+    if (!topView) return;
+    platform::UIView::beginAnimations(kSlideAnimation);
+    platform::UIView::setAnimationDuration(kSlideSeconds);
+    platform::Weak<QMBUIHomePageViewController> self(this);
+    platform::UIView::setAnimationDidStop([self](const std::string&, bool) {
+        if (auto* page = self.get()) page->slideDone();
+    });
+    const bool landscape = rootViewWidth > 768;
+    CGRect top = topView->frame(), centre = centerView->frame(), left = leftView->frame();
+    if (!isTopHidden) {
+        top.origin.y = -topHeight;
+        centre.origin.y = centerY - topHeight;
+        centre.size.height = centerHeight + topHeight;
+        if (landscape) left.origin.y = leftY - topHeight, left.size.height = leftHeight + topHeight;
+        setToggleImage(hiddenTopBtn.get(), "QMBHomepageDragdownBtn.png");
+        isTopHidden = 1;
+    } else {
+        top.origin.y = 0;
+        centre.origin.y = centerY;
+        centre.size.height = centerHeight;
+        if (landscape) left.origin.y = leftY, left.size.height = leftHeight;
+        setToggleImage(hiddenTopBtn.get(), "QMBHomepageDragUpBtn.png");
+        isTopHidden = 0;
+    }
+    if (isBottomHidden) centre.size.height += kBottomHiddenExtra;
+    topView->setFrame(top);
+    centerView->setFrame(centre);
+    leftView->setFrame(left);
+    CGRect bottom = hiddenBottomBtn->frame();
+    bottom.origin.y = centre.size.height - kToggleShort;
+    hiddenBottomBtn->setFrame(bottom);
+    platform::UIView::commitAnimations();
+}
+
+void QMBUIHomePageViewController::hideLeftView() {
+    hideTopMenu();
+    if (!leftView) return;
+    platform::UIView::beginAnimations(kSlideAnimation);
+    platform::UIView::setAnimationDuration(kSlideSeconds);
+    platform::UIView::setAnimationDidStop(nullptr);
+    CGRect left = leftView->frame(), centre = centerView->frame();
+    if (!isLeftHidden) {
+        left.origin.x = -leftWidth;
+        centre.origin.x = centerX - leftWidth;
+        centre.size.width = centerWidth + leftWidth;
+        setToggleImage(hiddenLeftBtn.get(), "QMBHomepageDragRightBtn.png");
+        isLeftHidden = 1;
+    } else {
+        left.origin.x = leftX;
+        centre.origin.x = centerX;
+        centre.size.width = centerWidth;
+        setToggleImage(hiddenLeftBtn.get(), "QMBHomepageDragLeftBtn.png");
+        isLeftHidden = 0;
+    }
+    leftView->setFrame(left);
+    centerView->setFrame(centre);
+    hiddenTopBtn->setFrame({{(centre.size.width - centre.origin.x - kToggleLong) * 0.5, 0}, {kToggleLong, kToggleShort}});
+    if (isLeftHidden) centerView->layoutWide(centre.size.height);
+    platform::UIView::commitAnimations();
+}
+
+void QMBUIHomePageViewController::hideBottomView() {
+    hideTopMenu();
+    if (!leftView) return;
+    platform::UIView::beginAnimations(kSlideAnimation);
+    platform::UIView::setAnimationDuration(kSlideSeconds);
+    platform::Weak<QMBUIHomePageViewController> self(this);
+    platform::UIView::setAnimationDidStop([self](const std::string&, bool) {
+        if (auto* page = self.get()) page->slideDone();
+    });
+    CGRect left = leftView->frame(), centre = centerView->frame();
+    if (!isBottomHidden) {
+        const double d = std::trunc(leftHeight - kBottomStripKept);
+        left.origin.y += d;
+        centre.size.height += d;
+        setToggleImage(hiddenBottomBtn.get(), "QMBHomepageBottonDragUp.png");
+        isBottomHidden = 1;
+    } else {
+        left.origin.y = leftY;
+        centre.size.height = centerHeight + (isTopHidden ? topView->frame().size.height : 0);
+        setToggleImage(hiddenBottomBtn.get(), "QMBHomepageBottonDragDown.png");
+        isBottomHidden = 0;
+    }
+    leftView->setFrame(left);
+    centerView->setFrame(centre);
+    CGRect bottom = hiddenBottomBtn->frame();
+    bottom.origin.y = centre.size.height - kToggleShort;
+    hiddenBottomBtn->setFrame(bottom);
+    platform::UIView::commitAnimations();
+}
+
+// ---- delegate operations ----
+
+void QMBUIHomePageViewController::showWebViewInCenterWith(const std::string& text) {
+    if (centerView) centerView->showWebView(text);
+}
+
+void QMBUIHomePageViewController::showTopMenu(CGPoint point, const std::string& title) {
+    if (!topMenu) {
+        topMenu = platform::New<QMBHomepageTopMenuView>(CGRect{});
+        topMenu->delegate = this;
+        topMenu->setMenuData(TopMenuList(title));
+        view()->addSubview(topMenu);
+    } else {
+        if (!topMenu->superview()) view()->addSubview(topMenu);
+        topMenu->setMenuData(TopMenuList(title));
+        topMenu->cleanArrays();
+    }
+    topMenu->setFrame({point, {294, 315}});
+    view()->bringSubviewToFront(topMenu.get());
+}
+
+void QMBUIHomePageViewController::hideTopMenu() {
+    if (topMenu && topMenu->superview()) topMenu->removeFromSuperview();
+}
+
+void QMBUIHomePageViewController::DealMenu(const std::string& title) { DealMenu(title, std::string()); }
+
+void QMBUIHomePageViewController::DealMenu(const std::string& title, const std::string& column) {
+    QMBCMacFilePath::WriteLog("点击名称:" + title);
+    hideTopMenu();
+    if (topView) topView->isShowMenu = 1;
+    const std::shared_ptr<QMBJumpToZXMenuSite> row = ChicangAndZiXuan(title, column, GetFixedZXMapObj(title));
+    if (!row) {
+        OrvMsgBox(kInvalidItem);
+        return;
+    }
+    switch (row->menuType) {
+        case kNone:
+            QMBCMacFilePath::WriteLog("未知功能菜单，请确认此项功能：" + title);
+            return;
+        case kNews:
+            if (QMBJumpToZXZhongXin::IsCanReadZXBySite(row->childSite)) {
+                if (zxJumper) zxJumper->JumpToZXByMenuSite(row.get());
+            } else {
+                PopDialog(QMBJumpToZXZhongXin::GetPrivilegeBySite(row->childSite));
+            }
+            return;
+        case kWebAddress:
+            // Only a full address: without its site setting the row holds a bare path.
+            if (row->childSite.rfind("http", 0) == 0) showWebViewInCenterWith(row->childSite);
+            return;
+        case kWebPath:
+            showWebViewInCenterWith(WebPathAddress(row->childSite));
+            return;
+        case kStatement:
+            ShowStatementDialog();
+            return;
+        case kOrderCentre: {
+            HomeOrderCentreRequest request;
+            request.pageSelector = 0;
+            request.menuId = static_cast<std::int32_t>(std::strtol(row->childSite.c_str(), nullptr, 16));
+            request.orgId = QMB_LOGIN_TEXT(khBranch);
+            request.custId = QMB_LOGIN_TEXT(userCode);
+            request.token = QMB_LOGIN_TEXT(osKey);
+            request.operWay = "d";
+            request.accType = QMB_LOGIN_TEXT(accountKind);
+            request.searchType = "1";
+            OpenOrderCentre(request);
+            return;
+        }
+        case kNothing:
+            return;
+        case kBranchMap:
+            DealZjyybBtnClick();
+            return;
+        case kFundColumn:
+            DealJjzlBtnClick();
+            return;
+        default: {
+            std::string message = kUnknownKind;
+            message.replace(message.find("%@"), 2, title);
+            OrvMsgBox(message.c_str());
+            return;
+        }
+    }
+}
+
+void QMBUIHomePageViewController::LeftDataRequestReturn() {
+    if (!centerView) return;
+    centerView->setCurKHName(leftUserName());
+    centerView->OnSendDataState();
+}
+
+void QMBUIHomePageViewController::OpenInfoWebView(QMBImforItem* item) {
+    if (!item) return;
+    auto dialog = platform::New<QMBHomepageInfoContentDialog>();
+    dialog->SetMenuID(item->m_nIndex, item->m_newscontent);
+    dialog->show();
+}
+
+std::string QMBUIHomePageViewController::leftUserName() const {
+    return leftView && leftView->usernameLabel ? leftView->usernameLabel->text() : std::string();
+}
+
+void QMBUIHomePageViewController::DealZjyybBtnClick() { ShowBranchMap(); }
+
+void QMBUIHomePageViewController::PopDialog(const std::shared_ptr<QMBInfoPrivilegeData>& record) {
+    ShowNoRightsDialog(record, leftUserName());
+}
+
+void QMBUIHomePageViewController::PopDialogTitle(const std::string& title) {
+    const std::shared_ptr<QMBJumpToZXMenuSite> row = GetFixedZXMapObj(title);
+    PopDialog(row ? QMBJumpToZXMenuSite::GetPrivilegeData(row.get()) : nullptr);
+}
+
+void QMBUIHomePageViewController::GotoOrderCenter(const std::shared_ptr<QMBInfoPrivilegeData>& record) {
+    if (!record) return;
+    HomeOrderCentreRequest request;
+    request.pageSelector = 1;
+    request.menuId = 0x700;
+    request.orgId = QMB_LOGIN_TEXT(khBranch);
+    request.custId = QMB_LOGIN_TEXT(userCode);
+    request.token = QMB_LOGIN_TEXT(osKey);
+    request.operWay = "d";
+    request.accType = QMB_LOGIN_TEXT(accountKind);
+    request.searchType = "1";
+    request.products = record->menuVQID;
+    OpenOrderCentre(request);
+}
+
+void QMBUIHomePageViewController::QuitOrderCenter() {
+    if (platform::UINavigationController* nav = g_navigationController.get()) nav->popViewControllerAnimated(false);
+}
+
+void QMBUIHomePageViewController::QuitZjyyb() {}
+
+// ---- PLACEHOLDERS ----
+
+void QMBUIHomePageViewController::ShowNoRightsDialog(const std::shared_ptr<QMBInfoPrivilegeData>& record,
+                                                     const std::string& userName) {
+    (void)userName;
+    privilegeDlg = record;
+    lastPlaceholder = "no-rights:" + (record ? record->menuSite : std::string());
+    OrvMsgBox("您暂无此栏目的阅读权限");
+}
+
+void QMBUIHomePageViewController::ShowStatementDialog() {
+    lastPlaceholder = "statement";
+    OrvMsgBox("电子账单即将开放");
+}
+
+void QMBUIHomePageViewController::OpenOrderCentre(const HomeOrderCentreRequest& request) {
+    lastOrderCentre = request;
+    lastPlaceholder = "order-centre:" + std::to_string(request.menuId);
+    OrvMsgBox("服务定制中心即将开放");
+}
+
+void QMBUIHomePageViewController::ShowBranchMap() {
+    lastPlaceholder = "branch-map";
+    OrvMsgBox("最近营业部地图即将开放");
 }

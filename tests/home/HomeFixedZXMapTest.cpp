@@ -71,8 +71,8 @@ TEST_F(HomeFixedZXMapTest, TheTableHoldsItsRowsInOrder) {
         {52, "资产管理主页", 1, "资产管理主页", "https://zg.example.com/vqzqs/index.htm", ""},
         {57, "短信服务兑换", 2, "岚舟币兑换", "/do/main/messageproduct?", ""},
         {61, "服务介绍", 4, "0x0100", "0x0100", ""},
-        {62, "汀舸服务定制", 4, "0x0200", "0x0201", ""},
-        {75, "我预约的服务", 4, "0x0600", "0x0600", ""},
+        {62, "汀舸服务定制", 4, "0x0300", "0x0301", ""},
+        {75, "我预约的服务", 4, "0x0700", "0x0700", ""},
         {77, "重新测试", 2, "重新测试", "/do/main/survey?rType=jsp&", ""},
         {78, "兑换礼品", 2, "兑换礼品", "/do/main/messageproduct?", ""},
     };

@@ -7,8 +7,10 @@
 #include "comm/QMBLoginData.h"
 #include "comm/TradeRequestRecords.h"
 #include "core/QMBServerListDeal.h"
+#include "chat/QMBIMLoginAndUserInfoData.h"
 #include "home/QMBUIHomePageLeftView.h"
 #include "news/QMBJumpToZXZhongXin.h"
+#include "platform/Paths.h"
 #include "support/DebugLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -130,36 +132,36 @@ TEST_F(HomeLeftViewTest, RightsRepliesFeedTheMapAndLeadToHeldStocksOrToTheContro
     }
 }
 
-TEST_F(HomeLeftViewTest, EverySecondFailureGivesUp) {
+TEST_F(HomeLeftViewTest, ASecondFailureInARowGivesUpAndAGoodReplyResetsTheCount) {
     QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
     view->OnRequestPrivelege();
     ASSERT_EQ(view->m_cWaitRecvData, 1);
 
     offerReply(true, replyText(head("25000", -9), {}));
     EXPECT_EQ(view->loadTimes, 1);
-    EXPECT_EQ(pending().rfind("Action=25000\r\n", 0), 0u);
+    EXPECT_EQ(pending().rfind("Action=25000\r\n", 0), 0u) << "sent again";
 
     offerReply(true, replyText(head("25000", -9), {}));
     EXPECT_EQ(view->loadTimes, 0);
     EXPECT_EQ(view->m_cWaitRecvData, 0) << "the loading state ends";
-    EXPECT_EQ(controller.told, 0);
+    EXPECT_EQ(controller.told, 1) << "given up, the centre still starts";
 
-    // The count runs on: a success does not reset it.
+    // A good reply resets the count: the next failure is retried again.
     view->OnRequestPrivelege();
     offerReply(true, replyText(head("25000", -9), {}));
     EXPECT_EQ(view->loadTimes, 1);
     offerReply(true, replyText(head("25000"), {kLeftTitles, leftRightsRow(account::kFundAccount, account::kAccount,
                                                                           "80&投资晨报&1005&2")}));
     EXPECT_TRUE(QMBJumpToZXZhongXin::IsCanReadZXBySite("80"));
-    EXPECT_EQ(view->loadTimes, 1);
-    // A failed held-stock query lets the controller go on without them, once.
-    offerReply(false, replyText(head("117", -9), {}));
-    EXPECT_EQ(controller.told, 0) << "the second failure in the panel's life gives up";
     EXPECT_EQ(view->loadTimes, 0);
+    // A failed held-stock query lets the controller go on without them.
+    offerReply(false, replyText(head("117", -9), {}));
+    EXPECT_EQ(controller.told, 2);
+    EXPECT_EQ(view->loadTimes, 1);
     view->OnRequestChiCang();
     offerReply(false, replyText(head("117", -9), {}));
-    EXPECT_EQ(controller.told, 1);
-    EXPECT_EQ(view->loadTimes, 1);
+    EXPECT_EQ(controller.told, 3) << "the second failure in a row gives up and tells the controller";
+    EXPECT_EQ(view->loadTimes, 0);
 }
 
 TEST_F(HomeLeftViewTest, HeldStockRepliesKeepWholeCodes) {
@@ -185,9 +187,9 @@ TEST_F(HomeLeftViewTest, HeldStockRepliesKeepWholeCodes) {
          false, 1},
         {"the title row only", "StockIndex=0\r\n", {{"a", "b"}}, "", false, 1},
         {"whole codes within 255 bytes", "StockIndex=0\r\n", many, fitting, false, 1},
-        {"no column", "", {{"a"}, {"600010"}}, "999999,", true, 0},
-        {"an empty column", "StockIndex=\r\n", {{"a"}, {"600010"}}, "999999,", true, 0},
-        {"a column below 0", "StockIndex=-1\r\n", {{"a"}, {"600010"}}, "999999,", true, 0},
+        {"no column", "", {{"a"}, {"600010"}}, "999999,", true, 1},
+        {"an empty column", "StockIndex=\r\n", {{"a"}, {"600010"}}, "999999,", true, 1},
+        {"a column below 0", "StockIndex=-1\r\n", {{"a"}, {"600010"}}, "999999,", true, 1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -244,4 +246,84 @@ TEST_F(HomeLeftViewTest, GetLoginDataHandsOutTheAccountBranchAndHeldStocksOnly) 
                                          RecordFieldText(record.accountKind)})
         EXPECT_EQ(empty, "");
     QMBUIHomePageLeftView::getLoginData(nullptr);
+}
+
+TEST_F(HomeLeftViewTest, RiskAndHorizonComeFromTheLoginRecordOrCells11And10) {
+    struct Row {
+        const char* name;
+        const char* fxdj;      // login record, UTF-8 here
+        const char* holdTime;
+        const char* cell10;
+        const char* cell11;
+        const char* risk;
+        const char* horizon;
+    };
+    const Row rows[] = {
+        {"codes", "", "", "1", "2/稳健", "中风险", "中线"},
+        {"low and long", "", "", "2", "1/x", "低风险", "长线"},
+        {"high, horizon without digits", "", "", "abc", "3/", "高风险", "短线"},
+        {"unknown numbers", "", "", "5", "9/x", "", ""},
+        {"empty horizon, risk without slash", "", "", "", "2", "", ""},
+        {"the login record wins", "保守型", "长期", "0", "1/x", "保守型", "长期"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        freshView();
+        std::memset(&loginData, 0, sizeof(loginData));
+        SetRecordField(loginData.fxdj, account::gbk(r.fxdj));
+        SetRecordField(loginData.holdTime, account::gbk(r.holdTime));
+        SetRecordField(loginData.userName, account::gbk("张三"));
+        std::vector<std::string> row = leftRightsRow(account::kFundAccount, account::kAccount, "80&投资晨报&1005&2");
+        row[10] = r.cell10;
+        row[11] = account::gbk(r.cell11);
+        view->OnRequestPrivelege();
+        offerReply(true, replyText(head("25000"), {kLeftTitles, row}));
+        EXPECT_EQ((*g_dataDictionary)["leftArrow"], r.risk);
+        EXPECT_EQ((*g_dataDictionary)["rightArrow"], r.horizon);
+        EXPECT_EQ(view->leftArrowBtn->currentTitle(), r.risk);
+        EXPECT_EQ(view->rightArrowBtn->currentTitle(), r.horizon);
+        EXPECT_EQ(view->leftBtn->isEnabled(), std::string(r.risk) != "");
+        EXPECT_EQ(view->usernameLabel->text(), "张三");
+        EXPECT_EQ(view->myRankLabel->text(), "金卡客户");
+        EXPECT_EQ(view->myPointsLabel->text(), "1280");
+        EXPECT_EQ(view->managerNameLabel->text(), "李华");
+        EXPECT_EQ(view->myServiceLabel->text(), "服务");
+        EXPECT_EQ(controller.told, 1) << "no trade login: told at once";
+    }
+}
+
+TEST_F(HomeLeftViewTest, ItsButtonsDispatchTheirTitles) {
+    struct Recorder : hometest::CountingHomeDelegate {
+        using hometest::CountingHomeDelegate::DealMenu;
+        void DealMenu(const std::string& title) override { titles.push_back(title); }
+        void showWebViewInCenterWith(const std::string& text) override { pages.push_back(text); }
+        std::vector<std::string> titles, pages;
+    } recorder;
+    view->delegate = &recorder;
+    for (const auto& b : {view->changePresentBtn, view->rightBtn, view->leftArrowBtn}) view->buttonClicked(b.get());
+    EXPECT_EQ(recorder.titles, (std::vector<std::string>{"兑换礼品", "重新测试"})) << "tag 1001 does nothing";
+    testsupport::writeFile(platform::Paths::bundle() + "/ipad风险提示页.html", "<p>投资风险提示</p>");
+    testsupport::writeFile(platform::Paths::bundle() + "/ipad提示页.html", "<p>交易安全提示</p>");
+    view->buttonClicked(view->adviseBtn.get());
+    view->buttonClicked(view->securityBtn.get());
+    ASSERT_EQ(recorder.pages.size(), 2u);
+    EXPECT_NE(recorder.pages[0].find("投资风险提示"), std::string::npos);
+    EXPECT_NE(recorder.pages[1].find("交易安全提示"), std::string::npos);
+}
+
+TEST_F(HomeLeftViewTest, TheChatTimersRestartFourSecondsAfterARightsReplyWithATradeLogin) {
+    ASSERT_TRUE(g_pIMCommHandle) << "the first layout makes the chat engine";
+    QMBIMLoginAndUserInfoData* engine = g_pIMCommHandle.get();
+    engine->EndTimer(0);
+    QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
+    view->OnRequestPrivelege();
+    offerReply(true, replyText(head("25000"), {kLeftTitles, leftRightsRow(account::kFundAccount, account::kAccount,
+                                                                          "80&投资晨报&1005&2")}));
+    loop->advance(3.9);
+    EXPECT_FALSE(engine->m_nLoginTimer.isValid());
+    loop->advance(0.2);
+    EXPECT_TRUE(engine->m_nLoginTimer.isValid()) << "a chat login is pending";
+    // A second panel takes over the same engine.
+    auto other = platform::New<QMBUIHomePageLeftView>(CGRectMake(0, 739, 768, 272));
+    EXPECT_EQ(g_pIMCommHandle.get(), engine);
 }

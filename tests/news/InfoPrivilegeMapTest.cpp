@@ -121,7 +121,7 @@ TEST(InfoPrivilegeMapTest, SitesOnlyTheFixedMenuTableKnowsGiveANamedRecordWithou
         {"zixuan10001", "公司公告 ", "1003", "zixuan1000"},
         {"chicang10001", "公司公告", "1001", "chicang1000"},
         {"A30", "查看电子账单", "3002", "A3"},
-        {"0x0201", "汀舸服务定制", "", "0x0200"},
+        {"0x0301", "汀舸服务定制", "", "0x0300"},
         {"/do/main/messageproduct?", "短信服务兑换", "", "岚舟币兑换"},
         {"nosuchsite", nullptr, nullptr, nullptr},
         {"", nullptr, nullptr, nullptr},

@@ -9,6 +9,7 @@
 #include "platform/ui/UIPopoverController.h"
 #include "market/QMBReportInfo.h"
 #include "platform/ui/UINavigationController.h"
+#include "home/QMBUIHomePageTopView.h"
 #include "home/QMBUIHomePageViewController.h"
 #include "quotes/QMBFundQueryViewController.h"
 #include "quotes/QMBUIReportViewController.h"
@@ -469,10 +470,9 @@ TEST_F(TabBarControllerTest, TheShippedProfileListsTheMarketPagesAndTheRestSitBe
     EXPECT_GE(titleView->frame().size.width, 1024);
 }
 
-// The home tab's page is still being built: it shows the plain iPad page
-// with its title bar, never a black screen.
-TEST_F(TabBarControllerTest, TheHomeTabShowsThePlainPageWithItsTitle) {
-    // The home tab beside an empty iPad page of the same name.
+// The home tab shows the home page with its own top bar, never a black
+// screen.
+TEST_F(TabBarControllerTest, TheHomeTabShowsTheHomePageWithItsOwnTopBar) {
     writeSettings("\n[FirstPageOrder]\nPageIDList=Home|Plain\nHome=14|||岚舟人生|0|\nPlain=2000|||岚舟人生|0|\n");
     launch(0);
     g_nJYLoginFlag = 1;  // the home tab needs a trade login
@@ -480,10 +480,11 @@ TEST_F(TabBarControllerTest, TheHomeTabShowsThePlainPageWithItsTitle) {
     ASSERT_EQ(tabs()->selectedIndex(), 0);
     auto* home = dynamic_cast<QMBUIHomePageViewController*>(tabPage(0));
     ASSERT_NE(home, nullptr);
-    EXPECT_EQ(home->title(), "岚舟人生");
     auto* nav = dynamic_cast<platform::UINavigationController*>(tab(0));
     ASSERT_TRUE(nav);
-    EXPECT_FALSE(nav->isNavigationBarHidden()) << "the bar shows the title";
+    EXPECT_TRUE(nav->isNavigationBarHidden()) << "the page has its own top bar";
+    ASSERT_TRUE(home->topView);
+    EXPECT_TRUE(home->topView->superview());
     const QImage homeShot = platform::grabScreen().copy(0, 0, 1024, 706);
     int black = 0;
     for (int y = 0; y < homeShot.height(); y += 4)
@@ -492,7 +493,7 @@ TEST_F(TabBarControllerTest, TheHomeTabShowsThePlainPageWithItsTitle) {
 
     tapAt(slot(1));
     ASSERT_EQ(tabs()->selectedIndex(), 1);
-    EXPECT_EQ(platform::grabScreen().copy(0, 0, 1024, 706), homeShot) << "the picture of the empty iPad page";
+    EXPECT_NE(platform::grabScreen().copy(0, 0, 1024, 706), homeShot) << "the plain page looks different";
 }
 
 // The bar lies on the window's bottom edge: the titles' ink (what drawing

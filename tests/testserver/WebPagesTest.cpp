@@ -281,3 +281,31 @@ TEST(StockWebPagesTest, TheBundledServerAddressIsTheInformationPort) {
 }
 
 }  // namespace
+
+TEST(WebPagesTest, TheFirmsPagesShowTheQueryKeysThatArrivedAndTheTokenOnlyAsPresent) {
+    TestServer server(handwire::kKey);
+    testserver::installWebPages(server);
+    ASSERT_TRUE(server.listen(Channel::Trade, 0));
+    struct Case {
+        const char* target;
+        const char* status;
+        std::vector<std::string> inBody;
+        std::vector<std::string> notInBody;
+    };
+    const Case cases[] = {
+        {"/do/main/mysetting?rType=jsp&callid=ZZ&acctype=&custid=10880001&token=k%2By%2F1", "200",
+         {"/do/main/mysetting", "<td class=\"key\">acctype</td><td class=\"value\"></td>",
+          "<td class=\"key\">custid</td><td class=\"value\">10880001</td>", "(已收到)"},
+         {"k+y/1", "k%2By"}},
+        {"/StockInfo/pekt/stock/s?keywords=%3Cb%3E", "200", {"&lt;b&gt;"}, {"<b>"}},
+        {"/vqzqs/index.htm", "200", {"/vqzqs/index.htm"}, {}},
+        {"/do/other/x", "404", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const WebReply r = get(server.port(Channel::Trade), c.target);
+        EXPECT_NE(r.status.find(c.status), std::string::npos) << r.status;
+        for (const std::string& text : c.inBody) EXPECT_NE(r.body.find(text), std::string::npos) << text;
+        for (const std::string& text : c.notInBody) EXPECT_EQ(r.body.find(text), std::string::npos) << text;
+    }
+}

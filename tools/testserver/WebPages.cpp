@@ -1,5 +1,7 @@
 #include "WebPages.h"
 
+#include "FirmPages.h"
+
 #include <optional>
 
 namespace testserver {
@@ -63,6 +65,11 @@ std::string fundPageHtml() {
 
 WebAnswer answer(const std::string& target, WebControls* controls) {
     if (std::optional<WebAnswer> stock = stockWebAnswer(target, controls)) return *stock;
+    if (std::optional<std::string> firm = firmPage(target)) {
+        WebAnswer found;
+        found.body = *firm;
+        return found;
+    }
     const std::string path = target.substr(0, target.find_first_of("?#"));
     if (path == kFundPage) {
         WebAnswer fund;
