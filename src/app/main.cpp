@@ -7,10 +7,8 @@
 #include "comm/ConnectionReports.h"
 #include "home/FundSaleViewController.h"
 #include "home/HomeShellHooks.h"
-#include "home/ZjyybSubView.h"
 #include "home/VQUIWebHomeView.h"
 #include "home/VQWebViewCommData.h"
-#include "home/OrderCenterStart.h"
 #include "home/VQUISelfOpenViewController.h"
 #include "login/LoginShellHooks.h"
 #include "login/SystemLoginShellHooks.h"
@@ -53,7 +51,6 @@
 #include <QUrl>
 
 #include <cstdlib>
-#include <optional>
 
 namespace {
 
@@ -69,18 +66,6 @@ bool openOnDesktop(const std::string& address) {
 constexpr double kSavedAccountsDelay = 1.0;
 // ReturnQueryStock's value for "a chosen stock opens the single-stock page".
 constexpr std::int8_t kReturnQueryStockPage = 2;
-
-// "--order-center" or "--order-center=<menu id in hex>": the menu id; none
-// without the option or for a value that is no menu id.
-std::optional<int> orderCenterOption() {
-    const QString option = QStringLiteral("--order-center");
-    for (const QString& argument : QApplication::arguments()) {
-        if (argument == option) return OrderCenterStartEmbedder::MenuIdOfOption("");
-        if (argument.startsWith(option + "="))
-            return OrderCenterStartEmbedder::MenuIdOfOption(argument.mid(option.size() + 1).toStdString());
-    }
-    return std::nullopt;
-}
 
 // The fund shop's back button, while no home page hosts it: back to the
 // page it was opened over.
@@ -134,12 +119,6 @@ void installLocationSource() {
     }
     platform::setLocationSourceMaker([] { return std::make_unique<platform::QtLocationSource>(); });
 }
-
-// The start option's host of the nearest-branch map: closing hides it.
-class BranchMapHost : public ZjyybSubViewDelegate {
-public:
-    void QuitZjyyb(ZjyybSubView* view) override { view->setHidden(true); }
-};
 
 // The local home page in the bridge's view, full screen: the start option
 // --web-bridge shows it over the first screen other than the launch login.
@@ -224,14 +203,6 @@ int main(int argc, char** argv) {
                 QMBLoginViewController::Present(JY_LOGIN_STOCK, nullptr, launch.get());
             });
         }
-        // A start option for the nearest-branch map, until the home page
-        // opens it: shown over the window at start.
-        BranchMapHost branchMapHost;
-        std::shared_ptr<ZjyybSubView> branchMap;
-        if (QApplication::arguments().contains("--branch-map")) {
-            branchMap = MakeZjyybSubView(delegate.window.get(), &branchMapHost);
-            ShowZjyybSubView(*branchMap);
-        }
         // A start option for the web page bridge with the bundled local pages,
         // which no page shows yet: over the first screen other than the launch login.
         platform::Timer webBridge;
@@ -241,20 +212,6 @@ int main(int argc, char** argv) {
                 if (!root || root == delegate.vqplLoginNavController.get()) return;
                 webBridge.invalidate();
                 root->presentViewController(std::make_shared<WebBridgePage>(), false);
-            });
-        }
-        // A start option for the ordering centre: it opens over the page
-        // shown once the tab bar is up after the login.
-        OrderCenterStartEmbedder orderCenter;
-        platform::Timer orderCenterTimer;
-        if (const std::optional<int> menuId = orderCenterOption()) {
-            orderCenterTimer.start(kSavedAccountsDelay, true, [&delegate, &orderCenter, &orderCenterTimer, id = *menuId] {
-                const auto& tabs = delegate.rootTabBarController;
-                platform::UINavigationController* nav = g_navigationController.get();
-                if (!tabs || delegate.window->rootViewController() != static_cast<platform::UIViewController*>(tabs.get()) || !nav)
-                    return;
-                orderCenterTimer.invalidate();
-                orderCenter.Open(nav, id, OrderCenterStartEmbedder::CustomerRecord());
             });
         }
         // Start options for the pages no control opens (the back office and
@@ -270,7 +227,6 @@ int main(int argc, char** argv) {
             });
         }
         rc = app.exec();
-        branchMap.reset();
         setConnectionReports(nullptr);
         platform::setAlertPresenter(nullptr);
     }

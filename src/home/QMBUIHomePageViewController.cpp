@@ -15,6 +15,9 @@
 #include "home/QMBUIHomePageTopView.h"
 #include "news/QMBImforItem.h"
 #include "news/QMBInfoPrivilegeData.h"
+#include "home/VQPLUserInfo.h"
+#include "platform/ConsoleLog.h"
+#include "platform/Paths.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIView.h"
 #include "shell/ShellGlobals.h"
@@ -22,6 +25,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 std::unique_ptr<QMBFixedZXMap> g_dicFixedZXMap;
 
@@ -213,6 +217,12 @@ constexpr HomeRects kPortraitRects{768, 1011, {{0, 0}, {768, 120}}, {{0, 120}, {
 constexpr HomeRects kLandscapeRects{1024, 755, {{0, 0}, {1024, 100}}, {{199, 100}, {825, 655}},
                                     {{0, 100}, {199, 655}}, {{0, 100}, {1024, 655}}, 316};
 constexpr double kToggleLong = 36, kToggleShort = 20;
+// The ordering centre's package search (the no-rights dialog's order button).
+constexpr int kPackageSearchMenuId = 0x700;
+// A branch list cached in the Documents folder by earlier versions; the
+// bundled one is the list.
+constexpr const char* kCachedBranchFile = "BusinessDepInfo1.xml";
+constexpr const char* kCachedBranchFileDeleted = "============本地缓存的营业部配置文件已经删除！============";
 constexpr double kLeftToggleY = 234, kBottomToggleX = 368;
 // A hidden bottom strip leaves this much of the left panel in view.
 constexpr double kBottomStripKept = 70;
@@ -232,6 +242,7 @@ void ResetHomePageGlobals() {
 
 QMBUIHomePageViewController::QMBUIHomePageViewController() {
     std::memset(&loginData, 0, sizeof(loginData));
+    ordercenterVC = std::make_shared<VQPLOrderCenterViewController>();
 }
 QMBUIHomePageViewController::~QMBUIHomePageViewController() = default;
 
@@ -336,6 +347,9 @@ void QMBUIHomePageViewController::viewDidLoad() {
 
     ResetFixedZXMap();
     zxJumper = std::make_unique<QMBJumpToZXZhongXin>();
+
+    zjyybView = MakeZjyybSubView(view(), this);
+    zjyybView->setFrame({{zjyybViewX, zjyybViewY}, {zjyybViewWidth, zjyybViewHeight}});
 }
 
 void QMBUIHomePageViewController::initPositionsWithInterfaceOrientation(std::int32_t orientation) {
@@ -364,6 +378,7 @@ void QMBUIHomePageViewController::layoutViews() {
     centerView->setFrame({{centerX, centerY}, {centerWidth, centerHeight}});
     hiddenBottomBtn->setFrame({{kBottomToggleX, centerHeight - kToggleShort}, {kToggleLong, kToggleShort}});
     hiddenTopBtn->setFrame({{(centerWidth - centerX - kToggleLong) * 0.5, 0}, {kToggleLong, kToggleShort}});
+    if (zjyybView) zjyybView->setFrame({{zjyybViewX, zjyybViewY}, {zjyybViewWidth, zjyybViewHeight}});
 }
 
 void QMBUIHomePageViewController::viewWillAppear(bool animated) {
@@ -391,6 +406,7 @@ void QMBUIHomePageViewController::willAnimateRotationToInterfaceOrientation(plat
     QMBMyTimerViewController::willAnimateRotationToInterfaceOrientation(orientation, duration);
     initPositionsWithInterfaceOrientation(static_cast<std::int32_t>(orientation));
     layoutViews();
+    if (ordercenterVC) ordercenterVC->willAnimateRotationToInterfaceOrientation(orientation, duration);
 }
 
 // ---- slides ----
@@ -496,6 +512,10 @@ void QMBUIHomePageViewController::hideBottomView() {
 
 void QMBUIHomePageViewController::showWebViewInCenterWith(const std::string& text) {
     if (centerView) centerView->showWebView(text);
+    if (zjyybView) {
+        zjyybView->setHidden(true);
+        view()->sendSubviewToBack(zjyybView.get());
+    }
 }
 
 void QMBUIHomePageViewController::showTopMenu(CGPoint point, const std::string& title) {
@@ -549,19 +569,9 @@ void QMBUIHomePageViewController::DealMenu(const std::string& title, const std::
         case kStatement:
             ShowStatementDialog();
             return;
-        case kOrderCentre: {
-            HomeOrderCentreRequest request;
-            request.pageSelector = 0;
-            request.menuId = static_cast<std::int32_t>(std::strtol(row->childSite.c_str(), nullptr, 16));
-            request.orgId = QMB_LOGIN_TEXT(khBranch);
-            request.custId = QMB_LOGIN_TEXT(userCode);
-            request.token = QMB_LOGIN_TEXT(osKey);
-            request.operWay = "d";
-            request.accType = QMB_LOGIN_TEXT(accountKind);
-            request.searchType = "1";
-            OpenOrderCentre(request);
+        case kOrderCentre:
+            OpenOrderCentre(false, static_cast<int>(std::strtol(row->childSite.c_str(), nullptr, 16)), std::string());
             return;
-        }
         case kNothing:
             return;
         case kBranchMap:
@@ -596,7 +606,9 @@ std::string QMBUIHomePageViewController::leftUserName() const {
     return leftView && leftView->usernameLabel ? leftView->usernameLabel->text() : std::string();
 }
 
-void QMBUIHomePageViewController::DealZjyybBtnClick() { ShowBranchMap(); }
+void QMBUIHomePageViewController::DealZjyybBtnClick() {
+    if (zjyybView) ShowZjyybSubView(*zjyybView);
+}
 
 void QMBUIHomePageViewController::PopDialog(const std::shared_ptr<QMBInfoPrivilegeData>& record) {
     ShowNoRightsDialog(record, leftUserName());
@@ -609,24 +621,30 @@ void QMBUIHomePageViewController::PopDialogTitle(const std::string& title) {
 
 void QMBUIHomePageViewController::GotoOrderCenter(const std::shared_ptr<QMBInfoPrivilegeData>& record) {
     if (!record) return;
-    HomeOrderCentreRequest request;
-    request.pageSelector = 1;
-    request.menuId = 0x700;
-    request.orgId = QMB_LOGIN_TEXT(khBranch);
-    request.custId = QMB_LOGIN_TEXT(userCode);
-    request.token = QMB_LOGIN_TEXT(osKey);
-    request.operWay = "d";
-    request.accType = QMB_LOGIN_TEXT(accountKind);
-    request.searchType = "1";
-    request.products = record->menuVQID;
-    OpenOrderCentre(request);
+    OpenOrderCentre(true, kPackageSearchMenuId, record->menuVQID);
+}
+
+void QMBUIHomePageViewController::OpenOrderCentre(bool search, int menuId, const std::string& products) {
+    if (!ordercenterVC) return;
+    if (!ordercenterVC->bInitAllControls) ordercenterVC->initAllControls();
+    ordercenterVC->setDelegate(this);
+    ordercenterVC->SwitchPage(search, menuId, VQPLUserInfo::FromLoginData(loginData, products));
+    if (platform::UINavigationController* nav = g_navigationController.get()) nav->pushViewController(ordercenterVC, false);
 }
 
 void QMBUIHomePageViewController::QuitOrderCenter() {
     if (platform::UINavigationController* nav = g_navigationController.get()) nav->popViewControllerAnimated(false);
 }
 
-void QMBUIHomePageViewController::QuitZjyyb() {}
+void QMBUIHomePageViewController::QuitZjyyb(ZjyybSubView* map) {
+    if (map) {
+        view()->sendSubviewToBack(map);
+        map->setHidden(true);
+    }
+    std::error_code error;
+    if (std::filesystem::remove(platform::Paths::documents() + "/" + kCachedBranchFile, error))
+        platform::ConsoleLog(kCachedBranchFileDeleted);
+}
 
 // ---- PLACEHOLDERS ----
 
@@ -641,15 +659,4 @@ void QMBUIHomePageViewController::ShowNoRightsDialog(const std::shared_ptr<QMBIn
 void QMBUIHomePageViewController::ShowStatementDialog() {
     lastPlaceholder = "statement";
     OrvMsgBox("电子账单即将开放");
-}
-
-void QMBUIHomePageViewController::OpenOrderCentre(const HomeOrderCentreRequest& request) {
-    lastOrderCentre = request;
-    lastPlaceholder = "order-centre:" + std::to_string(request.menuId);
-    OrvMsgBox("服务定制中心即将开放");
-}
-
-void QMBUIHomePageViewController::ShowBranchMap() {
-    lastPlaceholder = "branch-map";
-    OrvMsgBox("最近营业部地图即将开放");
 }

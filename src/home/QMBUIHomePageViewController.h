@@ -13,11 +13,13 @@
 // built by FirmAddress (encoded, token only to the firm's site) and never
 // logged.
 //
-// The no-rights dialog, the e-statement dialog, the ordering centre and the
-// branch map are not built yet: each is a marked placeholder below
-// (ShowNoRightsDialog, ShowStatementDialog, OpenOrderCentre, ShowBranchMap)
+// The no-rights dialog and the e-statement dialog are not built yet: each
+// is a marked placeholder below (ShowNoRightsDialog, ShowStatementDialog)
 // that records what it was asked and shows a short notice.
+#include "home/FundSaleViewController.h"
 #include "home/QMBHomePageView.h"
+#include "home/VQPLOrderCenterViewController.h"
+#include "home/ZjyybSubView.h"
 #include "platform/CGGeometry.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINavigationController.h"
@@ -42,15 +44,11 @@ extern std::unique_ptr<QMBFixedZXMap> g_dicFixedZXMap;
 // Releases the table (the global tear-down).
 void ResetHomePageGlobals();
 
-// What the ordering centre is opened with: the page selector, the centre's
-// menu id and the customer record's values (all from the login record).
-struct HomeOrderCentreRequest {
-    std::int32_t pageSelector = 0;
-    std::int32_t menuId = 0;
-    std::string orgId, custId, token, operWay, accType, searchType, products;
-};
-
-class QMBUIHomePageViewController : public QMBMyTimerViewController, public QMBUIHomePageControllerDelegate {
+class QMBUIHomePageViewController : public QMBMyTimerViewController,
+                                    public QMBUIHomePageControllerDelegate,
+                                    public ZjyybSubViewDelegate,
+                                    public OrderCenterViewControllerDelegate,
+                                    public FundSaleViewControllerDelegate {
 public:
     static constexpr const char* kInvalidItem = "无效的点击Item";
     static constexpr const char* kUnknownKind = "未知功能ID定义，请确认此项功能：%@";
@@ -109,21 +107,21 @@ public:
     void PopDialog(const std::shared_ptr<QMBInfoPrivilegeData>& record);
     void PopDialogTitle(const std::string& title);
     void GotoOrderCenter(const std::shared_ptr<QMBInfoPrivilegeData>& record);
-    void QuitOrderCenter();
-    void QuitZjyyb();
+    // The ordering centre at a menu id's page (or, with search, the package
+    // search for the products) for the customer of the login record.
+    void OpenOrderCentre(bool search, int menuId, const std::string& products);
+    void QuitOrderCenter() override;
+    void QuitFundSale() override { QuitOrderCenter(); }
+    // Hides the branch map and drops a cached branch list of the Documents folder.
+    void QuitZjyyb(ZjyybSubView* view) override;
 
     // ---- PLACEHOLDERS: the pages and dialogs built elsewhere connect here ----
     // The no-rights dialog for the record, with the user's name.
     void ShowNoRightsDialog(const std::shared_ptr<QMBInfoPrivilegeData>& record, const std::string& userName);
     // The e-statement month dialog.
     void ShowStatementDialog();
-    // The service ordering centre at that page and menu id for the customer.
-    void OpenOrderCentre(const HomeOrderCentreRequest& request);
-    // The nearest-branch map over the page.
-    void ShowBranchMap();
     // What the placeholders were last asked ("" before).
     std::string lastPlaceholder;
-    HomeOrderCentreRequest lastOrderCentre;
     std::shared_ptr<QMBInfoPrivilegeData> privilegeDlg;
 
     // ---- fields ----
@@ -140,6 +138,10 @@ public:
     double topHiddenBtnX = 0;
     double zjyybViewX = 0, zjyybViewY = 0, zjyybViewWidth = 0, zjyybViewHeight = 0;
     std::unique_ptr<QMBJumpToZXZhongXin> zxJumper;
+    // The one ordering centre of the page, made with it.
+    std::shared_ptr<VQPLOrderCenterViewController> ordercenterVC;
+    // The nearest-branch map, hidden until asked for.
+    std::shared_ptr<ZjyybSubView> zjyybView;
     std::int32_t interfaceOrientation = 0;
 
 private:

@@ -111,7 +111,10 @@ void ZjyybSubView::readBranchList() {
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
     if (error || size > kMaxBranchFileBytes) {
-        platform::ConsoleLog(std::string("branch list: ") + kBusinessDepFile + " cannot be read");
+        std::string message = "branch list: ";
+        message += kBusinessDepFile;
+        message += " cannot be read";
+        platform::ConsoleLog(message);
     } else {
         std::ifstream in(path, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -14,14 +14,24 @@
 #include "news/QMBInfoPrivilegeData.h"
 #include "news/QMBJumpToZXMenuSite.h"
 #include "news/QMBJumpToZXZhongXin.h"
+#include "home/ServiceIntroduceSubView.h"
+#include "home/ServicePackageSubView.h"
+#include "home/VQPLOrderCenterRightView.h"
+#include "home/VQPLOrderCenterTopView.h"
+#include "home/VQPLUserInfo.h"
+#include "home/ZjyybSubView.h"
+#include "platform/Paths.h"
 #include "platform/ui/QtViews.h"
+#include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIAnimationService.h"
 #include "platform/ui/UIWindow.h"
+#include "shell/ShellGlobals.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,19 +54,26 @@ protected:
         g_pSystermConfig->InitPath(&path);
     }
     void TearDown() override {
+        g_navigationController = nullptr;
         if (window) window->setRootViewController(nullptr);
+        nav.reset();
         page.reset();
         window.reset();
         LaunchTest::TearDown();
     }
-    // The page alone in a window of the page's size for the orientation.
+    // The page on the shown navigation controller in a window of the page's
+    // size for the orientation.
     void show(bool landscape) {
+        g_navigationController = nullptr;
         if (window) window->setRootViewController(nullptr);
+        nav.reset();
         page.reset();
         window = platform::New<platform::UIWindow>(landscape ? CGRectMake(0, 0, 1024, 755) : CGRectMake(0, 0, 768, 1011));
         window->makeKeyAndVisible();
         page = std::make_shared<QMBUIHomePageViewController>();
-        window->setRootViewController(page);
+        nav = std::make_shared<platform::UINavigationController>(page);
+        window->setRootViewController(nav);
+        g_navigationController = nav.get();
         platform::UIAnimationService::shared().finishAll();
         loop->runPending();
         alerts.clear();
@@ -82,6 +99,7 @@ protected:
     bool menuShown() const { return page->topMenu && page->topMenu->superview(); }
 
     std::shared_ptr<platform::UIWindow> window;
+    std::shared_ptr<platform::UINavigationController> nav;
     std::shared_ptr<QMBUIHomePageViewController> page;
 };
 
@@ -238,47 +256,67 @@ TEST_F(HomePageTest, EveryKindIsDispatched) {
         const char* shown;        // what the centre's web view got, "" for nothing
         const char* placeholder;  // what the placeholders were asked, "" for nothing
         int alerts;               // shown alerts (the placeholders show one each)
+        int centreMenu;           // the ordering centre's menu id when it opens, else 0
+        bool map;                 // whether the branch map shows
     };
     const Case cases[] = {
-        {"投资晨报", "", "", 0},
-        {"收盘综述", "", "no-rights:81", 1},
-        {"个股全搜索", "https://so.firm.example/StockInfo/SOSite/index.html", "", 0},
-        {"岚舟投资学苑", "https://xy.firm.example/customize/nwc_755_newvlms_default/login/login.aspx", "", 0},
+        {"投资晨报", "", "", 0, 0, false},
+        {"收盘综述", "", "no-rights:81", 1, 0, false},
+        {"个股全搜索", "https://so.firm.example/StockInfo/SOSite/index.html", "", 0, 0, false},
+        {"岚舟投资学苑", "https://xy.firm.example/customize/nwc_755_newvlms_default/login/login.aspx", "", 0, 0, false},
         {"设置账单参数",
          "https://www.firm.example/do/main/mysetting?rType=jsp&callid=ZZ&acctype=Z&custid=10880001&operway=d"
          "&orgid=8001&token=k%2By%2F1",
-         "", 0},
-        {"查看电子账单", "", "statement", 1},
-        {"服务介绍", "", "order-centre:256", 1},
-        {"汀舸服务定制", "", "order-centre:769", 1},
-        {"服务组合定制", "", "order-centre:1024", 1},
-        {"服务类", "", "order-centre:1286", 1},
-        {"我定制的服务", "", "order-centre:1536", 1},
-        {"我预约的服务", "", "order-centre:1792", 1},
-        {"最近营业部", "", "branch-map", 1},
-        {"不存在的菜单", "", "", 1},
-        {"公司公告 ", "", "no-rights:zixuan10001", 1},
+         "", 0, 0, false},
+        {"查看电子账单", "", "statement", 1, 0, false},
+        {"服务介绍", "", "", 0, 256, false},
+        {"汀舸服务定制", "", "", 0, 769, false},
+        {"服务组合定制", "", "", 0, 1024, false},
+        {"服务类", "", "", 0, 1286, false},
+        {"我定制的服务", "", "", 0, 1536, false},
+        {"我预约的服务", "", "", 0, 1792, false},
+        {"最近营业部", "", "", 0, 0, true},
+        {"不存在的菜单", "", "", 1, 0, false},
+        {"公司公告 ", "", "no-rights:zixuan10001", 1, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         page->centerView->shownText.clear();
         page->lastPlaceholder.clear();
+        page->zjyybView->setHidden(true);
         alerts.clear();
         page->DealMenu(c.title);
         EXPECT_EQ(page->centerView->shownText, c.shown);
         EXPECT_EQ(page->lastPlaceholder, c.placeholder);
         EXPECT_EQ(alertMessages().size(), static_cast<std::size_t>(c.alerts));
+        EXPECT_EQ(!page->zjyybView->isHidden(), c.map);
+        if (c.centreMenu) {
+            // The one centre is pushed for the customer of the login record.
+            ASSERT_EQ(nav->topViewController(), page->ordercenterVC.get());
+            const VQPLUserInfo& customer = page->ordercenterVC->m_UserInfo;
+            EXPECT_EQ(customer.strCustId, "10880001");
+            EXPECT_EQ(customer.strOrgId, "8001");
+            EXPECT_EQ(customer.strAcctype, "Z");
+            EXPECT_EQ(customer.strProducts, "");
+            // The menu id's page is what the centre shows.
+            const VQPLOrderCenterRightView& right = *page->ordercenterVC->rightView;
+            if (const auto address = page->ordercenterVC->MenuPageAddress(c.centreMenu)) {
+                EXPECT_EQ(right.packageSubview->m_strShownURL, *address);
+            }
+            if (c.centreMenu == 0x100) {
+                EXPECT_FALSE(right.introduceSubview->isHidden());
+            }
+            // Its back button returns to the home page.
+            page->ordercenterVC->topView->backButton->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
+            EXPECT_EQ(nav->topViewController(), page.get());
+        } else {
+            EXPECT_EQ(nav->topViewController(), page.get());
+        }
         for (auto& alert : platform::UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
     }
     alerts.clear();
     page->DealMenu("不存在的菜单");
     EXPECT_EQ(alertMessages(), std::vector<std::string>{QMBUIHomePageViewController::kInvalidItem});
-    // The ordering centre gets the customer's values.
-    page->DealMenu("我预约的服务");
-    EXPECT_EQ(page->lastOrderCentre.custId, "10880001");
-    EXPECT_EQ(page->lastOrderCentre.orgId, "8001");
-    EXPECT_EQ(page->lastOrderCentre.accType, "Z");
-    EXPECT_EQ(page->lastOrderCentre.pageSelector, 0);
     // An empty account kind still sends the key.
     SetRecordField(loginData.accountKind, "");
     EXPECT_NE(QMBUIHomePageViewController::WebPathAddress("/do/main/mycurrency?").find("&acctype=&custid="),
@@ -291,9 +329,36 @@ TEST_F(HomePageTest, EveryKindIsDispatched) {
     // The no-rights dialog's order button opens the package search for the product.
     auto record = QMBInfoPrivilegeData::GetPrivilegeData("D0", "汀盈1号", "", "3122");
     page->GotoOrderCenter(record);
-    EXPECT_EQ(page->lastOrderCentre.pageSelector, 1);
-    EXPECT_EQ(page->lastOrderCentre.menuId, 0x700);
-    EXPECT_EQ(page->lastOrderCentre.products, "3122");
+    ASSERT_EQ(nav->topViewController(), page->ordercenterVC.get());
+    EXPECT_EQ(page->ordercenterVC->m_UserInfo.strProducts, "3122");
+    EXPECT_EQ(page->ordercenterVC->m_UserInfo.strSearchType, "1");
+    page->QuitOrderCenter();
+    EXPECT_EQ(nav->topViewController(), page.get());
+    // Without a record nothing opens.
+    page->GotoOrderCenter(nullptr);
+    EXPECT_EQ(nav->topViewController(), page.get());
+}
+
+TEST_F(HomePageTest, TheBranchMapCoversThePageBelowTheTopBarAndCloses) {
+    for (const bool landscape : {true, false}) {
+        SCOPED_TRACE(landscape);
+        show(landscape);
+        const std::string cached = platform::Paths::documents() + "/BusinessDepInfo1.xml";
+        testsupport::writeFile(cached, "<infos/>");
+        page->DealMenu("最近营业部");
+        ASSERT_FALSE(page->zjyybView->isHidden());
+        EXPECT_EQ(testsupport::rectText(page->zjyybView->frame()),
+                  testsupport::rectText(landscape ? CGRectMake(0, 100, 1024, 655) : CGRectMake(0, 120, 768, 891)));
+        EXPECT_EQ(page->view()->subviews().back().get(), page->zjyybView.get());
+        // Its close button hides it and drops a cached branch list.
+        tap(page->zjyybView->closeWebViewBtn.get());
+        EXPECT_TRUE(page->zjyybView->isHidden());
+        EXPECT_FALSE(std::filesystem::exists(cached));
+        // A page shown in the centre hides it too.
+        page->DealMenu("最近营业部");
+        page->showWebViewInCenterWith("https://www.firm.example/");
+        EXPECT_TRUE(page->zjyybView->isHidden());
+    }
 }
 
 TEST_F(HomePageTest, TheCentrePanelLaysOutAndSearchesEncoded) {

@@ -3,7 +3,7 @@
 // tab, the centre opened over it by the start option's embedder for a test
 // customer, and touches through the window.
 #include "../shell/ShellTestSupport.h"
-#include "home/OrderCenterStart.h"
+#include "OrderCenterStart.h"
 #include "home/ServiceIntroduceSubView.h"
 #include "home/ServicePackageSubView.h"
 #include "home/ServiceSearchSubView.h"

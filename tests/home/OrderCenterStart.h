@@ -1,9 +1,8 @@
 #pragma once
-// An embedder of the ordering centre for the start option
-// "--order-center[=<menu id in hex>]": once the tab bar shows after the
-// login, the centre opens over the page shown, for the customer of the
-// last trade login (a sample customer when there was none), and goes back
-// to that page when it asks to close.
+// An embedder of the ordering centre for the tests: the centre opens over
+// the page shown, for the customer of the last trade login (a sample
+// customer when there was none), and goes back to that page when it asks
+// to close.
 #include "home/VQPLOrderCenterViewController.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/Weak.h"

@@ -1,4 +1,4 @@
-#include "home/OrderCenterStart.h"
+#include "OrderCenterStart.h"
 
 #include "comm/QMBLoginData.h"
 #include "comm/TradeRequestRecords.h"
