@@ -2,6 +2,7 @@
 // The one-key screens' smaller quote list: a report grid whose stocks are
 // the components of the portfolios the view holds (stockInfoList).
 #include "core/StockRecords.h"
+#include "market/QMBReportInfo.h"
 #include "portfolio/VQDealUnionStockInfo.h"
 #include "quotes/QMBUIReportGridView.h"
 #include "quotes/QMBUIReportListView.h"
