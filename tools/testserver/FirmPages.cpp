@@ -1,5 +1,7 @@
 #include "FirmPages.h"
 
+#include "core/QMBStringFunctions.h"
+
 #include <string_view>
 
 namespace testserver::web {
@@ -7,21 +9,6 @@ namespace testserver::web {
 namespace {
 
 constexpr std::string_view kFirmFolders[] = {"/do/main/", "/StockInfo/", "/customize/", "/vqzqs/"};
-
-std::string htmlEscaped(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -64,13 +51,13 @@ std::optional<std::string> firmPage(const std::string& target) {
             const std::string key = percentDecoded(pair.substr(0, eq));
             std::string value = eq == std::string_view::npos ? "" : percentDecoded(pair.substr(eq + 1));
             if (key == "token") value = value.empty() ? "(空)" : "(已收到)";
-            rows += "<tr><td class=\"key\">" + htmlEscaped(key) + "</td><td class=\"value\">" + htmlEscaped(value) +
+            rows += "<tr><td class=\"key\">" + QMBHtmlEscape(key) + "</td><td class=\"value\">" + QMBHtmlEscape(value) +
                     "</td></tr>";
         }
     }
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>岚舟网站</title></head>"
            "<body style=\"font-size:20px\"><h1>岚舟网站</h1><p id=\"path\">" +
-           htmlEscaped(path) + "</p><table id=\"query\" border=\"1\">" + rows + "</table></body></html>";
+           QMBHtmlEscape(path) + "</p><table id=\"query\" border=\"1\">" + rows + "</table></body></html>";
 }
 
 }  // namespace testserver::web

@@ -49,6 +49,18 @@ std::vector<std::vector<std::string>> testFunctionRows() {
     return rows;
 }
 
+std::optional<std::string> requestElement(const std::string& grid, const std::string& name) {
+    std::smatch found;
+    if (!std::regex_search(grid, found, std::regex("<" + name + ">([^<]*)</" + name + ">"))) return std::nullopt;
+    std::string text = found[1];
+    for (const auto& [escaped, plain] : std::vector<std::pair<std::string, std::string>>{
+             {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}}) {
+        for (std::size_t at = text.find(escaped); at != std::string::npos; at = text.find(escaped, at + plain.size()))
+            text.replace(at, escaped.size(), plain);
+    }
+    return text;
+}
+
 std::vector<std::string> specialInfoTexts(const std::string& kind) {
     if (kind == kNewsKind)
         return {"沪深两市早盘震荡走高 创业板指涨逾1%", "证监会：进一步优化再融资审核流程",
@@ -136,19 +148,6 @@ std::vector<TradeReply> downLoadFile(const TradeRequest& request, InfoControls& 
     return compressedAnswer(reply);
 }
 
-// The text of the request's element, its escapes undone; none when absent.
-std::optional<std::string> elementOf(const std::string& grid, const std::string& name) {
-    std::smatch found;
-    if (!std::regex_search(grid, found, std::regex("<" + name + ">([^<]*)</" + name + ">"))) return std::nullopt;
-    std::string text = found[1];
-    for (const auto& [escaped, plain] : std::vector<std::pair<std::string, std::string>>{
-             {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}}) {
-        for (std::size_t at = text.find(escaped); at != std::string::npos; at = text.find(escaped, at + plain.size()))
-            text.replace(at, escaped.size(), plain);
-    }
-    return text;
-}
-
 std::string xmlEscaped(const std::string& text) {
     std::string out;
     for (char c : text) {
@@ -185,7 +184,7 @@ std::vector<TradeReply> clickScore(const TradeRequest& request, const std::strin
     const InfoControls::Mishap mishap = controls.take(function);
     if (mishap.fail) return error(reply, mishap.errorNo, mishap.message.c_str());
     if (mishap.empty) return compressedAnswer(reply.field("ErrorNo", "0"));
-    const std::optional<std::string> articleIds = elementOf(request.grid, "article_id");
+    const std::optional<std::string> articleIds = requestElement(request.grid, "article_id");
     if (!articleIds || articleIds->empty()) return error(reply, kNoArticleError, kNoArticleMessage);
     reply.field("ErrorNo", "0");
     std::vector<std::pair<std::string, std::string>> elements;
@@ -202,7 +201,7 @@ std::vector<TradeReply> clickScore(const TradeRequest& request, const std::strin
         ++controls.counts(*articleIds).clicks;
         elements = {{"article_id", *articleIds}};
     } else {
-        const std::string score = elementOf(request.grid, "score").value_or("");
+        const std::string score = requestElement(request.grid, "score").value_or("");
         const bool valid = !score.empty() && score.size() <= 3 &&
                            score.find_first_not_of("0123456789") == std::string::npos && std::stoi(score) <= 100;
         if (valid) controls.counts(*articleIds).score = std::stoi(score);
@@ -234,7 +233,7 @@ std::vector<TradeReply> portfolioList(const TradeRequest& request, InfoControls&
 
 std::vector<TradeReply> extInfo(const TradeRequest& request, InfoControls& controls) {
     ReplyText reply = head(request);
-    const std::string function = elementOf(request.grid, "func_id").value_or("");
+    const std::string function = requestElement(request.grid, "func_id").value_or("");
     if (function == kUnionHQList) return portfolioList(request, controls);
     if (function == kGetInfomation || function == kSendClicked || function == kSendScore)
         return clickScore(request, function, controls);

@@ -158,6 +158,9 @@ struct ArticleCounts {
 // The counts an article never seen starts from, made from its id.
 ArticleCounts firstCounts(const std::string& articleId);
 
+// The text of a request grid's element, its escapes undone; none when absent.
+std::optional<std::string> requestElement(const std::string& grid, const std::string& name);
+
 // The texts of a marquee kind (UTF-8; GBK on the wire), in row order;
 // empty for another kind.
 std::vector<std::string> specialInfoTexts(const std::string& kind);

@@ -1,5 +1,7 @@
 #include "KessBackOffice.h"
 
+#include "core/QMBStringFunctions.h"
+
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -14,22 +16,8 @@ constexpr char kSoap12Namespace[] = "http://www.w3.org/2003/05/soap-envelope";
 const char* const kOperations[] = {"operatorLogin",  "operatorLogout", "queryOperatorMenuList", "queryOperatorOrgList",
                                    "queryOrderInfo", "querySchedule",  "registSummaryInfo"};
 
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
 std::string el(const std::string& name, const std::string& value) {
-    return "<" + name + ">" + escaped(value) + "</" + name + ">";
+    return "<" + name + ">" + QMBHtmlEscape(value) + "</" + name + ">";
 }
 
 std::string row(const std::vector<std::pair<std::string, std::string>>& cells) {
@@ -93,7 +81,7 @@ std::string orgRows(const std::string& type) {
 std::string KessReplyEnvelope(const std::string& operation, const std::string& doc) {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soapenv:Envelope xmlns:soapenv=\"" + std::string(kSoap12Namespace) +
            "\"><soapenv:Body><ns1:" + operation + "Response xmlns:ns1=\"http://kess.server.services\"><" + operation +
-           "Return>" + escaped(doc) + "</" + operation + "Return></ns1:" + operation +
+           "Return>" + QMBHtmlEscape(doc) + "</" + operation + "Return></ns1:" + operation +
            "Response></soapenv:Body></soapenv:Envelope>";
 }
 
@@ -265,7 +253,7 @@ void KessBackOffice::answer(int id, const HttpRequest& request) {
             std::string(kSoap12Namespace) +
             "\"><soapenv:Body><soapenv:Fault><soapenv:Code><soapenv:Value>soapenv:Receiver</soapenv:Value>"
             "</soapenv:Code><soapenv:Reason><soapenv:Text xml:lang=\"en\">" +
-            escaped(reasonText) + "</soapenv:Text></soapenv:Reason></soapenv:Fault></soapenv:Body></soapenv:Envelope>";
+            QMBHtmlEscape(reasonText) + "</soapenv:Text></soapenv:Reason></soapenv:Fault></soapenv:Body></soapenv:Envelope>";
         send(id, 500, "Internal Server Error", kess::kContentType, body, 0);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "AccountScript.h"
 #include "InfoScript.h"
+#include "core/QMBStringFunctions.h"
 
 #include <optional>
 #include <regex>
@@ -37,34 +38,6 @@ namespace {
 constexpr int kUnknownSearchTypeError = -2;
 constexpr char kUnknownSearchTypeMessage[] = "未知的搜索类型";
 
-// The request element's text with the writer's escapes undone.
-std::optional<std::string> searchElement(const std::string& grid, const std::string& name) {
-    std::smatch found;
-    if (!std::regex_search(grid, found, std::regex("<" + name + ">([^<]*)</" + name + ">"))) return std::nullopt;
-    std::string text = found[1];
-    for (const auto& [escaped, plain] : std::vector<std::pair<std::string, std::string>>{
-             {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}}) {
-        for (std::size_t at = text.find(escaped); at != std::string::npos; at = text.find(escaped, at + plain.size()))
-            text.replace(at, escaped.size(), plain);
-    }
-    return text;
-}
-
-std::string escapedForMarkup(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
 struct FourLists {
     std::string types, ids, names, descriptions;
 };
@@ -99,10 +72,10 @@ std::optional<FourLists> searchLists(const std::string& type, const std::string&
 std::string searchAnswer(const std::optional<FourLists>& lists) {
     std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<extinfo>\r\n<func_id>10001</func_id>";
     if (lists) {
-        text += "<dzlx>" + escapedForMarkup(lists->types) + "</dzlx>";
-        text += "<pkg_id>" + escapedForMarkup(lists->ids) + "</pkg_id>";
-        text += "<pkg_name>" + escapedForMarkup(lists->names) + "</pkg_name>";
-        text += "<pkg_desc>" + escapedForMarkup(lists->descriptions) + "</pkg_desc>";
+        text += "<dzlx>" + QMBHtmlEscape(lists->types) + "</dzlx>";
+        text += "<pkg_id>" + QMBHtmlEscape(lists->ids) + "</pkg_id>";
+        text += "<pkg_name>" + QMBHtmlEscape(lists->names) + "</pkg_name>";
+        text += "<pkg_desc>" + QMBHtmlEscape(lists->descriptions) + "</pkg_desc>";
     }
     return text + "\r\n</extinfo>";
 }
@@ -116,9 +89,9 @@ std::vector<TradeReply> packageSearch(const TradeRequest& request, PackageSearch
     ReplyText reply = replyTo(request);
     const PackageSearchControls::Failure failure = controls.take();
     if (failure.errorNo != 0) return searchError(reply, failure.errorNo, failure.message);
-    const std::string type = searchElement(request.grid, "search_type").value_or("");
+    const std::string type = info::requestElement(request.grid, "search_type").value_or("");
     if (type != "1" && type != "2") return searchError(reply, kUnknownSearchTypeError, kUnknownSearchTypeMessage);
-    const std::string products = searchElement(request.grid, "products").value_or("");
+    const std::string products = info::requestElement(request.grid, "products").value_or("");
     reply.field("ErrorNo", "0").rawGrid(searchAnswer(searchLists(type, products)));
     return compressedAnswer(reply);
 }
@@ -156,13 +129,13 @@ std::optional<WebAnswer> packagePage(const std::string& target) {
     for (const char* key : {"productid", "class", "custid", "orgid", "token", "operway", "acctype", "callid"}) {
         const std::optional<std::string> value = pageQueryValue(query, key);
         if (!value) continue;
-        rows += "<tr><th>" + std::string(key) + "</th><td>" + escapedForMarkup(*value) + "</td></tr>";
+        rows += "<tr><th>" + std::string(key) + "</th><td>" + QMBHtmlEscape(*value) + "</td></tr>";
     }
-    page.body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + escapedForMarkup(path.substr(1)) +
+    page.body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + QMBHtmlEscape(path.substr(1)) +
                 "</title><style>body{font-family:sans-serif;background:#fbf6ec;color:#5f3b23}"
                 "th{text-align:left;padding-right:12px}</style></head><body><h2>定制服务页面 " +
-                escapedForMarkup(path.substr(1)) + "</h2><table>" + rows +
-                "</table><p><a href=\"" + base + "/myproduct?" + escapedForMarkup(query) +
+                QMBHtmlEscape(path.substr(1)) + "</h2><table>" + rows +
+                "</table><p><a href=\"" + base + "/myproduct?" + QMBHtmlEscape(query) +
                 "\">我定制的服务</a></p></body></html>";
     return page;
 }
@@ -182,7 +155,7 @@ std::shared_ptr<PackageSearchControls> installPackageSearchScript(TestServer& se
     auto controls = std::make_shared<PackageSearchControls>();
     const TestServer::TradeHandler earlier = server.tradeHandler(info::kExtInfo);
     server.setTradeHandler(info::kExtInfo, [controls, earlier](const TradeRequest& request) -> std::vector<TradeReply> {
-        if (searchElement(request.grid, "func_id").value_or("") == std::to_string(ordercenter::kPackageSearchFunction))
+        if (info::requestElement(request.grid, "func_id").value_or("") == std::to_string(ordercenter::kPackageSearchFunction))
             return packageSearch(request, *controls);
         if (earlier) return earlier(request);
         return {};
