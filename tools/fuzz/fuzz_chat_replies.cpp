@@ -2,7 +2,8 @@
 // engine reads it (contact rows of "<GRID0>", chat rows of "<GRID1>",
 // system rows of "<GRID0>"), and any bytes read as the cursor file. A
 // contact comes only from a row of three cells or more, a message text
-// never keeps the byte 0x03, a system entry always holds its "|", and a
+// never keeps the byte 0x03, a system entry always holds its "|" and its
+// text no 0x03, and a
 // cursor is "0" or a short line that reads back as itself.
 #include "FuzzReplySupport.h"
 #include "chat/QMBIMLoginAndUserInfoData.h"
@@ -37,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (static_cast<bool>(contact) != (row.size() >= 3)) std::abort();
             const auto system = Engine::SystemMessageOfRow(row);
             if (static_cast<bool>(system) != (row.size() >= 6)) std::abort();
-            if (system && (system->find('|') == std::string::npos || system->find('\x03') != std::string::npos))
+            // The text (cell 5) loses its 0x03 bytes; the title (cell 2) is kept as sent.
+            if (system && (system->find('|') == std::string::npos ||
+                           Engine::LineBreaksOf(row[5]).find('\x03') != std::string::npos))
                 std::abort();
         }
     }
