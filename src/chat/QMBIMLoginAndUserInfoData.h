@@ -1,27 +1,179 @@
 #pragma once
-// The chat engine: logs in to the chat service with the fund account of the
-// last trade login and polls for messages. One instance, g_pIMCommHandle,
-// made by the home pages; none until then.
+// The chat engine: logs in to the firm's chat service with the fund account
+// of the last trade login (Action 20), keeps the contact list
+// g_ayIMGroudData, polls every 30 seconds for chat and system messages and
+// sends what the user types (Action 21), and keeps the cursor of the system
+// messages in "IMSystemMsgID.ini" in the information cache folder. One
+// instance, g_pIMCommHandle, made by the home pages (CreateCommHandle) while
+// none exists. It speaks over the information connection only.
 //
-// So far its login state and timers as the trade-login change stops them;
-// the requests, replies and polling come with the chat.
+// States: logged out (no timer) -> BeginTimer -> login pending (1.0 s
+// one-shot; a second BeginTimer replaces the timer, so one login) -> login
+// sent -> a good Action 20 reply -> logged in (30.0 s repeating poll). A poll
+// answered -204012 logs out and starts the login timer again; any other
+// error is only noted. OnTradeLoginOut stops the poll and logs out, leaving a
+// pending login timer to run.
+//
+// Arrivals are posted on the default notification centre with the engine
+// as object: "IMReturnMesg" after a poll reply with chat rows while the talk
+// target has a name (user info "IM": the number of pending messages; the
+// pending messages themselves are m_QMBIMWakeupUser, which the talk areas
+// take from), and "IMRecvNewMsg" when system messages arrived (user info
+// "IMMsgCount": how many now wait). Chat rows that come while the target
+// has no name are kept under the partner's uin and go out with the next
+// "IMReturnMesg"; the server does not send them again.
+//
+// In chat and system texts from the service the byte 0x03 is a line break,
+// kept as CR LF. A message typed by the user goes out with its line breaks
+// as 0x03; one that holds the table's own tags is refused.
+//
+// Console notes never hold a request text.
+#include "chat/QMBIMRecords.h"
+#include "chat/QMBIMUserInfo.h"
+#include "comm/QMBCJyDataParse.h"
+#include "core/QMBCHqDataBuffer.h"
 #include "platform/RunLoop.h"
+#include "trade/QMBUIBaseTradeView.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
-class QMBIMLoginAndUserInfoData {
+class QMBManagerZXLoadFiles;
+
+class QMBIMLoginAndUserInfoData : public QMBUIBaseTradeView {
 public:
-    QMBIMLoginAndUserInfoData() = default;
+    static constexpr const char* kReturnMesg = "IMReturnMesg";
+    static constexpr const char* kRecvNewMsg = "IMRecvNewMsg";
+    static constexpr const char* kReturnMesgKey = "IM";
+    static constexpr const char* kMsgCountKey = "IMMsgCount";
+    static constexpr const char* kCursorFile = "IMSystemMsgID.ini";
+    static constexpr int kSessionExpired = -204012;
+    static constexpr double kLoginSeconds = 1.0;
+    static constexpr double kPollSeconds = 30.0;
+    static constexpr double kContactRefreshSeconds = 0.3;
 
-    // Stops the poll and wakeup timers (the argument is not read).
+    QMBIMLoginAndUserInfoData();
+    ~QMBIMLoginAndUserInfoData() override;
+
+    // g_pIMCommHandle, made (on the information connection, listening) when
+    // there is none; the one there otherwise.
+    static QMBIMLoginAndUserInfoData* CreateCommHandle();
+    // Releases g_pIMCommHandle.
+    static void ReleaseCommHandle();
+
+    void InitData() override;
+
+    // ---- What the pages call
+
+    // The fund account of loginData, then the Action 20 login queued; nothing
+    // for an empty account.
+    void LoginWQ();
+    // The message to the current talk target; a poll for none or empty.
+    void SessionWQ(const QMBCHqDataBuffer* pMsg);
+    // Action 21 to the uin, with the message (none: a poll) and the cursor
+    // (none: m_strPrice), queued.
+    void SessionWQ(const std::string& strUin, const QMBCHqDataBuffer* pMsg, const QMBCHqDataBuffer* pPrice);
+    // The contact with this uin (from index 1, letter case ignored) becomes
+    // the talk target; nothing for an empty uin, one contact or no match.
+    void SetCurrentTalkUIN(const std::string& strUin);
+    // Stops the poll timers, then the poll timer (logged in) or the login
+    // timer (logged out). nMode has no effect.
+    void BeginTimer(int bRestart, int nMode);
+    // Stops the poll and wakeup timers.
     void EndTimer(int nMode);
-    // EndTimer, then logged out (the argument is not read).
+    // EndTimer, then logged out.
     void OnTradeLoginOut(int nFlag);
+    bool HaveSystemMsg() const { return !m_ayShowMsg.empty(); }
+    bool HaveWakeupMsg() const { return !m_QMBIMWakeupUser.empty(); }
+    // None outside the contacts; for index 2 the empty record m_pwquiaSerID.
+    std::shared_ptr<QMBIMUserInfo> GetUserInfoFromList(int nIndex) const;
+    // The cursor, read from the file when it may have changed.
+    const QMBCHqDataBuffer& GetPrice();
+    // The cursor of a poll reply (none when it had none).
+    void SetPrice(const QMBCHqDataBuffer* pPrice);
 
+    std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
+
+    // ---- The request texts (into retStr, emptied first); the length, 0 when
+    // nothing was written.
+
+    // Action 20: nothing for an empty account.
+    int BuildLoginString(QMBCHqDataBuffer* retStr);
+    // The head of the other chat requests.
+    int BuildWQBaseString(QMBCHqDataBuffer* retStr, int nAction);
+    // Action 21.
+    int BuildSendMsgString(QMBCHqDataBuffer* retStr, const std::string& strUin, const QMBCHqDataBuffer* pMsg,
+                           const QMBCHqDataBuffer* pPrice);
+    // Actions 22 to 27, which nothing sends.
+    int BuildGetSerIDString(QMBCHqDataBuffer* retStr);
+    int BuildAdviseString(QMBCHqDataBuffer* retStr);
+    int BuildGetHisListString(QMBCHqDataBuffer* retStr);
+    int BuildGetHisDetailString(QMBCHqDataBuffer* retStr, const QMBCHqDataBuffer& listDetail);
+    int BuildGetHisDetailStringUin(QMBCHqDataBuffer* retStr, const std::string& strUin);
+    void RequestHisDetail();
+    std::shared_ptr<QMBIMHistoryUser> GetHisDetail(int nIndex) const;
+
+    // ---- Reply parsing
+
+    // The contacts of "<GRID0>" (name, job, uin; rows of two or fewer cells
+    // skipped) into the list, which a missing or empty table leaves as it
+    // was. The number added.
+    int ParseWQUinList(const QMBCJyDataParse& parse, QMBIMUserInfoList& list);
+    // The chat rows of "<GRID1>" into the pending messages.
+    void GetTalkingMsg(const QMBCJyDataParse& parse);
+    // The system rows of "<GRID0>" into m_ayShowMsg.
+    void GetSystemMsg(const QMBCJyDataParse& parse);
+
+    // ---- Pure pieces, shared with the fuzz target
+
+    // Every 0x03 made CR LF.
+    static std::string LineBreaksOf(const QMBCHqDataBuffer& cell);
+    // A contact of a row; none for two cells or fewer.
+    static std::shared_ptr<QMBIMUserInfo> ContactOfRow(const QMBJyGridRow& row);
+    // "text|title" of a system row; none for five cells or fewer.
+    static std::optional<std::string> SystemMessageOfRow(const QMBJyGridRow& row);
+    // The cursor of the file's bytes: "0" for none or empty.
+    static std::string CursorOfFile(const std::optional<std::string>& content);
+
+    QMBCHqDataBuffer m_sAcount;
+    QMBIMUserInfoList m_wquiaFriendList;
+    QMBIMWakeupUserList m_QMBIMWakeupUser;
+    std::vector<std::string> m_ayShowMsg;
+    QMBCHqDataBuffer m_strPrice;
+    bool isMsgIDEqual = false;
+    std::unique_ptr<QMBManagerZXLoadFiles> managerLoadFile;
+    std::int32_t m_nCurTalkTgtIdx = 1;
+    std::int32_t m_nLastTalkTgtIdx = 0;
     bool m_bLogin = false;
+    bool m_bHaveService = false;
     platform::Timer m_nLoginTimer;
     platform::Timer m_nQuestionTimer;
     platform::Timer m_nWakeupTimer;
+    std::shared_ptr<QMBIMUserInfo> m_pwquiaSerID;
+    // Runs the contact list's refresh 0.3 s after a chat login; the chat
+    // pages install it while their contact list shows.
+    static std::function<void()> s_refreshContactList;
+    // Kept for the engine's state; nothing reads them.
+    std::shared_ptr<QMBIMUserInfo> m_wqTalking;
+    std::shared_ptr<QMBIMUserSignature> m_wqSinature;
+    QMBIMUserInfoList m_wquiaHisFrdList;
+    std::vector<std::shared_ptr<QMBIMHistoryUser>> m_wqhuaHistoryUserList;
+    std::int32_t m_nSelHisTgtIdx = -1;
+
+private:
+    void onLoginReply(const QMBCJyDataParse& parse);
+    void onTimer(bool login);
+    void queuePending();
+    void refreshContactList();
+    std::string cursorPath() const;
+    bool writeCursorFile(const std::string& text) const;
+
+    platform::Timer m_contactRefresh;
 };
 
-extern std::unique_ptr<QMBIMLoginAndUserInfoData> g_pIMCommHandle;
+// The one engine; none until a home page makes it.
+extern std::shared_ptr<QMBIMLoginAndUserInfoData> g_pIMCommHandle;

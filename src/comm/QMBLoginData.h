@@ -5,9 +5,11 @@
 // screen. Fixed fields of NUL-terminated bytes, as the reply carried them.
 // Held in memory only; it holds the login's token, so it is never logged or
 // written to a file.
+//
+// The record lies here, below the login screens, the chat and the news that
+// read it; the home panel base fills it (QMBHomePageView::parseLoginData).
+// It is zeroed when the home page is made and when the last trade login ends.
 #include <cstddef>
-
-class QMBCJyDataParse;
 
 struct QMBLoginDataRecord {
     char token[128];
@@ -29,15 +31,6 @@ struct QMBLoginDataRecord {
 static_assert(sizeof(QMBLoginDataRecord) == 1112);
 
 extern QMBLoginDataRecord loginData;
-
-// Copies the reply's "Token", "ErrorNo", "HsString", "oskey", "UserCode",
-// "KHBranch", "FundAccount", "UserName", "FXDJ" and "holdtime" into the
-// record (a missing value empties its field; a longer one is cut to the
-// field), and derives the one-character account kind from accountType:
-// "ZJACCOUNT" Z, "SHACCOUNT" 1, "SZACCOUNT" 0, "SHBACCOUNT" 3, "SZBACCOUNT" 2,
-// "SBACCOUNT" 6, "SBBACCOUNT" 7 (letter case ignored), empty for any other.
-// Nothing happens without a record; without a reply only the kind is derived.
-void parseLoginData(const QMBCJyDataParse* reply, QMBLoginDataRecord* record);
 
 // Zeroes loginData.
 void ResetLoginData();

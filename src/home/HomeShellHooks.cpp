@@ -1,5 +1,6 @@
 #include "home/HomeShellHooks.h"
 
+#include "home/QMBHomePageView.h"
 #include "home/QMBHomepageInfoContentDialog.h"
 #include "home/QMBUIHomePageViewController.h"
 #include "home/VQWebHomeViewController.h"
@@ -7,10 +8,12 @@
 #include "shell/PageIds.h"
 #include "shell/QMBPageInfoItem.h"
 #include "shell/ShellHooks.h"
+#include "shell/TradeLoginHooks.h"
 
 void InstallHomeShellHooks() {
     auto& hooks = GetShellHooks();
     hooks.resetGlobals.push_back(ResetHomePageGlobals);
+    GetTradeLoginHooks().parseLoginData = QMBHomePageView::parseLoginData;
     // The rights map falls back on the home menu table, rebuilt each time.
     QMBJumpToZXZhongXin::SetFixedZXMapRebuild([] {
         QMBUIHomePageViewController::ResetFixedZXMap();

@@ -435,7 +435,7 @@ void QMBVQPLLoginExchange::onLogin(const QMBCJyDataParse& reply, std::int32_t lo
         SetRecordField(loginData.loginAccount, account);
         SetRecordField(loginData.accountType, m_AccountIndex);
         SetRecordField(loginData.branchCode, m_YybCode);
-        parseLoginData(&reply, &loginData);
+        if (const auto& parse = GetTradeLoginHooks().parseLoginData) parse(&reply, &loginData);
     }
     if (!account.empty() && !m_form.RemembersAccountsItself()) rememberAccount(loginType, account);
 

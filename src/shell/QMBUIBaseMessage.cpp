@@ -2,6 +2,7 @@
 
 #include "comm/JYServiceLoginData.h"
 #include "comm/QMBCCommDataManager.h"
+#include "comm/QMBLoginData.h"
 #include "core/OrvMsgBox.h"
 #include "core/QMBCMacFilePath.h"
 #include "core/QMBCSystermConfig.h"
@@ -304,6 +305,10 @@ void tradeLogin(int nMsg, const MsgParam& w, const MsgParam& l) {
 void tradeLogout(std::int32_t loginType, const MsgParam& l, const char* alert) {
     QMBUIBaseMessage::OnMsg(MSG_TRADE_LOGIN_CHANGED, 2, 0);
     QMBServerListDeal::SetTradeLogState(0, loginType);
+    // The record of the last trade login goes with the last trade login, so
+    // the next customer never sees this one's token or code.
+    if (!QMBServerListDeal::IsHaveTradeLogin(JY_LOGIN_STOCK | JY_LOGIN_FUTURES | JY_LOGIN_HK | JY_LOGIN_MARGIN))
+        ResetLoginData();
     if (!(l.number() & kMsgQuiet)) OrvMsgBox(alert);
 }
 

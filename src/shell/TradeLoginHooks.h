@@ -6,6 +6,7 @@
 #include <string>
 
 class QMBCJyDataParse;
+struct QMBLoginDataRecord;
 
 // A successful login reply (or the further-accounts reply that follows it)
 // with the account and trade password it was made with. The password lives
@@ -25,6 +26,10 @@ struct TradeLoginHooks {
     std::function<void(const QMBBankHandOver&)> SaveMoreBankToDealerInfo;
     // Empties the home panel's cache of user data after a dialog's login.
     std::function<void()> ClearHomeUserData;
+    // Fills the login record from a successful trade login reply (the home
+    // panel base's parseLoginData); without it the record keeps only what
+    // the login screen itself wrote.
+    std::function<void(const QMBCJyDataParse* pParse, QMBLoginDataRecord* pRecord)> parseLoginData;
 };
 
 TradeLoginHooks& GetTradeLoginHooks();

@@ -6,6 +6,7 @@
 #include "comm/JYServiceLoginData.h"
 #include "comm/ManagerTestSupport.h"
 #include "comm/QMBLoginData.h"
+#include "home/QMBHomePageView.h"
 #include "core/FreshDocuments.h"
 #include "core/QMBServerListDeal.h"
 #include "core/QMBStringFunctions.h"
@@ -30,7 +31,10 @@ using Screen = QMBVQPLLoginExchange::Screen;
 
 class LoginExchangeTest : public ::testing::Test {
 protected:
-    LoginExchangeTest() { QMBServerListDeal::InitAllState(0); }
+    LoginExchangeTest() {
+        QMBServerListDeal::InitAllState(0);
+        GetTradeLoginHooks().parseLoginData = QMBHomePageView::parseLoginData;
+    }
     ~LoginExchangeTest() override { GetTradeLoginHooks() = {}; }
 
     std::string cfg() const {

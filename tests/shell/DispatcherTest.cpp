@@ -6,6 +6,8 @@
 #include "comm/JYServiceLoginData.h"
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
+#include "comm/QMBLoginData.h"
+#include "comm/TradeRequestRecords.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBServerListDeal.h"
 #include "market/QMBReportInfo.h"
@@ -580,12 +582,16 @@ TEST_F(DispatcherTest, LogoutsClearTheirBitTellThePagesAndAlertUnlessQuiet) {
         std::int64_t l;
         std::int32_t before, after;
         std::vector<std::string> alerts;
+        bool recordKept;  // the login record stays while a trade login remains
     };
     const Case cases[] = {
-        {MSG_TRADE_LOGOUT, 0, 0x10011, 0x10010, {"帐号已经登出。"}},
-        {MSG_TRADE_LOGOUT, 0x1000, 0x10011, 0x10010, {}},
-        {MSG_MARGIN_LOGOUT, 0, 0x10011, 0x10001, {"融资融券帐号已经登出。"}},
-        {MSG_MARGIN_LOGOUT, 0x1000, 0x10011, 0x10001, {}},
+        {MSG_TRADE_LOGOUT, 0, 0x10011, 0x10010, {"帐号已经登出。"}, true},
+        {MSG_TRADE_LOGOUT, 0x1000, 0x10011, 0x10010, {}, true},
+        {MSG_MARGIN_LOGOUT, 0, 0x10011, 0x10001, {"融资融券帐号已经登出。"}, true},
+        {MSG_MARGIN_LOGOUT, 0x1000, 0x10011, 0x10001, {}, true},
+        {MSG_TRADE_LOGOUT, 0x1000, 0x10001, 0x10000, {}, false},
+        {MSG_TRADE_LOGOUT, 0x1000, 0x10005, 0x10004, {}, true},
+        {MSG_MARGIN_LOGOUT, 0x1000, 0x10010, 0x10000, {}, false},
     };
     int chatCalls = 0;
     GetShellHooks().chatTradeLoginOut = [&chatCalls](int) { ++chatCalls; };
@@ -594,8 +600,12 @@ TEST_F(DispatcherTest, LogoutsClearTheirBitTellThePagesAndAlertUnlessQuiet) {
         alerts.clear();
         g_nJYLoginFlag = c.before;
         chatCalls = 0;
+        SetRecordField(loginData.token, "TOKEN");
+        SetRecordField(loginData.userCode, "U7");
         send(c.msg, 0, c.l);
         EXPECT_EQ(g_nJYLoginFlag, c.after) << c.msg << " " << c.l;
+        EXPECT_EQ(RecordFieldText(loginData.token), c.recordKept ? "TOKEN" : "") << c.msg << " " << c.before;
+        EXPECT_EQ(RecordFieldText(loginData.userCode), c.recordKept ? "U7" : "") << c.msg << " " << c.before;
         ASSERT_EQ(postedIds(), (std::vector<int>{c.msg, MSG_TRADE_LOGIN_CHANGED}));
         EXPECT_EQ(posted[1].w.number(), 2);
         EXPECT_EQ(log, Log{"workspace TradeLoginChange 2"});

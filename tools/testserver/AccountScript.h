@@ -135,6 +135,11 @@ inline constexpr char kLockedAccount[] = "10880009";
 inline constexpr char kMarginToken[] = "5D2E8B70C41F9A36";
 inline constexpr char kLastNetAddr[] = "127.0.0.1";
 inline constexpr char kLastLoginTime[] = "2026-12-13 15:02:11";
+// The login reply's values for the home pages (UTF-8 here, GBK on the wire).
+inline constexpr char kHsString[] = "HS10880001";
+inline constexpr char kOsKey[] = "OSK7E21C05A";
+inline constexpr char kRiskLevel[] = "稳健型";
+inline constexpr char kHoldTime[] = "1-3年";
 inline constexpr char kAnswerNo[] = "17";
 inline constexpr int kUnknownAccountError = -101;
 inline constexpr int kLockedAccountError = -102;

@@ -5,6 +5,7 @@
 // information requests of the demo account (account "10880001", trade
 // password "135790"; see AccountScript.h).
 #include "AccountScript.h"
+#include "ChatScript.h"
 #include "InfoScript.h"
 #include "QuoteFeed.h"
 #include "QuoteMarket.h"
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
     server.setLogger([](const std::string& line) { say(stderr, line); });
     testserver::installAccountScript(server, &feed);
     testserver::installInfoScript(server);
+    testserver::installChatScript(server);
     testserver::installWebPages(server);
     auto service = std::make_shared<testserver::ServiceSettings>();
     if (parser.isSet("server-list")) service->serverList = parser.value("server-list").toStdString();
