@@ -17,6 +17,7 @@
 #include "platform/Location.h"
 #include "platform/QtLocationSource.h"
 #include "platform/QtRunLoop.h"
+#include "portfolio/PortfolioShellHooks.h"
 #include "platform/RunLoop.h"
 #include "platform/TerminationSignals.h"
 #include "quotes/QuotesShellHooks.h"
@@ -73,6 +74,7 @@ void installShellHooks() {
     InstallLoginResets();
     InstallSettingsShellHooks();
     InstallSystemLoginShellHooks();
+    InstallPortfolioShellHooks();
 }
 
 // Where the device is: a fixed position from QMB_FIXED_POSITION
@@ -129,6 +131,10 @@ int main(int argc, char** argv) {
         if (QApplication::arguments().contains("--web-info")) InstallWebInfoTab();
         // And one for the plain news centre, which no page of the shell makes.
         if (QApplication::arguments().contains("--plain-news")) InstallPlainNewsTab();
+        // And for the portfolio quote page and the one-key base view, which
+        // no page of the shell opens.
+        if (QApplication::arguments().contains("--portfolio")) InstallPortfolioTab();
+        if (QApplication::arguments().contains("--onekey-base")) InstallOneKeyBaseTab();
         VantleAppDelegate delegate;
         platform::WindowAlertPresenter alerts(delegate.window.get());
         platform::setAlertPresenter(&alerts);

@@ -115,8 +115,9 @@ public:
     platform::Weak<QMBUIBaseHQView> popHisView;
     // Timers: type 0 delayed request, 1 delayed push registration.
     void OpenAndCloseTimer(int type, bool open, double seconds);
-    void SendRequest();
-    void SendAutoPush();
+    // What the two timers run; pages with lists of their own add to them.
+    virtual void SendRequest();
+    virtual void SendAutoPush();
 
     using QMBUIBaseHQViewDelegate::QMBUIBaseHQViewSetData;
     // From the host view and the grid. A page of the list fills the grid;

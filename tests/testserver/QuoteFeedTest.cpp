@@ -45,9 +45,9 @@ float f32(const std::string& b, std::size_t at) { return std::bit_cast<float>(re
 
 }  // namespace
 
-TEST(QuoteFeedTest, HoldsThirtyOneSecuritiesAcrossTheFamiliesWithTheirNames) {
+TEST(QuoteFeedTest, HoldsThirtyFourSecuritiesAcrossTheFamiliesWithTheirNames) {
     QuoteFeed market;
-    ASSERT_EQ(market.securities().size(), 31u);
+    ASSERT_EQ(market.securities().size(), 34u);
     std::set<int> families;
     std::set<std::string> keys;
     for (const Security& s : market.securities()) {
@@ -57,7 +57,7 @@ TEST(QuoteFeedTest, HoldsThirtyOneSecuritiesAcrossTheFamiliesWithTheirNames) {
         EXPECT_GE(s.pinyin.size(), 3u);
     }
     EXPECT_EQ(families, (std::set<int>{0x1000, 0x2000, 0x4000}));
-    EXPECT_EQ(keys.size(), 31u) << "codes are unique";
+    EXPECT_EQ(keys.size(), 34u) << "codes are unique";
 }
 
 // A suspended share: every answer about it says it has not traded today,

@@ -3,6 +3,7 @@
 #include "AccountScript.h"
 #include "EvaluationScript.h"
 #include "InfoStockScript.h"
+#include "PortfolioData.h"
 #include "TestServer.h"
 
 #include <optional>
@@ -211,9 +212,30 @@ std::vector<TradeReply> clickScore(const TradeRequest& request, const std::strin
     return compressedAnswer(reply);
 }
 
+std::vector<TradeReply> portfolioList(const TradeRequest& request, InfoControls& controls) {
+    ReplyText reply = head(request);
+    const InfoControls::Mishap mishap = controls.take(kUnionHQList);
+    if (mishap.fail) return error(reply, mishap.errorNo, mishap.message.c_str());
+    reply.field("ErrorNo", "1");
+    if (mishap.empty) return compressedAnswer(reply);
+    const std::vector<portfolio::PortfolioEntry> list = portfolio::demoPortfolios();
+    std::string document = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<extinfo>\r\n<func_id>" +
+                           std::string(kUnionHQList) + "</func_id>" +
+                           (controls.portfolioElements ? portfolio::portfolioElements(list)
+                                                       : portfolio::base64Elements(list)) +
+                           "\r\n</extinfo>";
+    if (controls.portfolioBroken > 0) {
+        --controls.portfolioBroken;
+        document.resize(document.size() / 2);
+    }
+    reply.rawGrid(document);
+    return compressedAnswer(reply);
+}
+
 std::vector<TradeReply> extInfo(const TradeRequest& request, InfoControls& controls) {
     ReplyText reply = head(request);
     const std::string function = elementOf(request.grid, "func_id").value_or("");
+    if (function == kUnionHQList) return portfolioList(request, controls);
     if (function == kGetInfomation || function == kSendClicked || function == kSendScore)
         return clickScore(request, function, controls);
     if (function != kTestFunction) return error(reply, kNoFunctionError, kNoFunctionMessage);

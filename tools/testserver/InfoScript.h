@@ -47,6 +47,10 @@ inline constexpr char kTestFunction[] = "99040201";
 inline constexpr char kGetInfomation[] = "20001";
 inline constexpr char kSendClicked[] = "20002";
 inline constexpr char kSendScore[] = "20003";
+// The firm's portfolio list (PortfolioData.h): success is "ErrorNo" 1, as the
+// list's readers expect; the grid is the XML document, its portfolios as
+// "idx" and "data" in Base64 unless the controls ask for "portfolio" elements.
+inline constexpr char kUnionHQList[] = "30001";
 inline constexpr int kNoArticleError = -4;
 inline constexpr char kNoArticleMessage[] = "缺少文章编号";
 // The "massage" of a score report.
@@ -158,7 +162,7 @@ std::vector<std::string> specialInfoTexts(const std::string& kind);
 class InfoControls {
 public:
     // The marquee kinds ("PMD" or "ZSPMD"), the click and score functions
-    // ("20001", "20002", "20003"), the file download ("20106"), the tree (info::treeKind: "80:" the first
+    // ("20001", "20002", "20003"), the portfolio list ("30001"), the file download ("20106"), the tree (info::treeKind: "80:" the first
     // level, "80:" + a menu id its children, "80:" + an article id its
     // text) and Action 79 ("79") take mishaps.
     // The next answer of the kind has no rows (a download: no bytes).
@@ -175,6 +179,11 @@ public:
     };
     // The mishaps waiting for the kind, in order; the first is taken away.
     Mishap take(const std::string& kind);
+
+    // The form of the portfolio list: "portfolio" elements instead of Base64.
+    bool portfolioElements = false;
+    // The next portfolio lists (this many) are documents that do not parse.
+    int portfolioBroken = 0;
 
     // The counts of the article, made on first use.
     info::ArticleCounts& counts(const std::string& articleId);

@@ -2,6 +2,7 @@
 
 #include "AccountScript.h"
 #include "Wire.h"
+#include "portfolio/PortfolioRecords.h"
 
 #include <QDate>
 #include <QTimer>
@@ -128,6 +129,10 @@ QuoteFeed::QuoteFeed() {
         {0x4201, "AL2612", "电解铝", "DJL", 19120000},   {0x4201, "RB2612", "螺纹钢", "LWG", 3611000},
         // Last, so that the figures of the others stay as they were.
         {0x1201, "000058", "青松建材", "QSJC", 41200, true},
+        // The portfolios' pseudo-stocks (PortfolioData.h): net values in thousandths.
+        {MARKET_TYPE_PORTFOLIO, "ZH0012", "稳健蓝筹组合", "WJLC", 1052},
+        {MARKET_TYPE_PORTFOLIO, "ZH0013", "科技成长组合", "KJCZ", 1215},
+        {MARKET_TYPE_PORTFOLIO, "ZH0014", "均衡配置组合", "JHPZ", 987},
     };
     for (const Named& n : own)
         m_securities.push_back({n.type, n.code, account::gbk(n.name), n.pinyin, n.prevClose, true, n.suspended});

@@ -1,6 +1,7 @@
 #pragma once
-// The live quotes of the test server's market: thirty-one securities across
-// Shanghai and Shenzhen A shares and indexes, Hong Kong and futures, with
+// The live quotes of the test server's market: thirty-four securities across
+// Shanghai and Shenzhen A shares and indexes, Hong Kong, futures and the
+// pseudo-stocks of the firm's three portfolios (market type 18000), with
 // fictitious names (GBK on the wire) and pinyin initials, a trading day of
 // 241 minutes with ticks, and push updates. Every price and volume follows
 // from the security's index and the minute, so answers are the same on
@@ -106,7 +107,7 @@ public:
     // The company-data titles every security has, with their times.
     static constexpr int kRealInfoTitles = 4;
 
-    // The thirty-one securities of the feed's own.
+    // The thirty-four securities of the feed's own.
     QuoteFeed();
     // Every code of the market's blocks and search list first (with the
     // market's names and previous closes), then the feed's own that the
