@@ -5,6 +5,7 @@
 #include "core/QMBStringFunctions.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -23,6 +24,14 @@ bool sequenceCopy(char (&field)[N], const std::string& text) {
     std::memset(field, 0, N);
     std::memcpy(field, text.data(), text.size());
     return true;
+}
+
+int sequenceColumn(const QMBCJyDataParse& reply, const char* key) {
+    const auto value = reply.GetByName(key);
+    if (!value || !value->IsValid() || value->IsEmpty()) return -1;
+    const std::string text(QMBBufferText(*value));
+    const long column = std::strtol(text.c_str(), nullptr, 10);
+    return column < 0 || column > 4096 ? -1 : static_cast<int>(column);
 }
 
 std::string sequenceFormat(const char* format, const std::string& value) {
@@ -95,4 +104,24 @@ std::string OneKeyZhOrderSequence::Summary() const {
     char text[256];
     std::snprintf(text, sizeof text, kSummaryText, accepted, refused);
     return text;
+}
+
+std::vector<std::string> OneKeyZhOrderSequence::PositionQuantities(const QMBCJyDataParse& reply,
+                                                                   const std::vector<std::string>& codes) {
+    const int c = sequenceColumn(reply, "StockIndex");
+    int q = sequenceColumn(reply, "KYIndex");
+    if (q < 0) q = sequenceColumn(reply, "StockNumIndex");
+    const QMBJyGrid& grid = reply.m_ayRetGrid;
+    std::vector<std::string> out;
+    for (const std::string& code : codes) {
+        std::string quantity = "0";
+        for (std::size_t r = 1; grid.size() >= 2 && c >= 0 && r < grid.size(); ++r) {
+            const std::string cell = sequenceCell(grid[r], static_cast<std::size_t>(c));
+            if (cell.empty() || strcasecmp(cell.c_str(), code.c_str()) != 0) continue;
+            const std::string held = q < 0 ? std::string() : sequenceCell(grid[r], static_cast<std::size_t>(q));
+            quantity = held.empty() ? "0" : held;
+        }
+        out.push_back(quantity);
+    }
+    return out;
 }

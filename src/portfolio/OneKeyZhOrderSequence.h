@@ -49,6 +49,12 @@ public:
     std::string OrderAnswer(const QMBCJyDataParse& reply, const std::string& message);
     std::string Summary() const;
     bool Done() const { return next >= orders.size(); }
+    // The sellable quantity of each code from a position reply: the code
+    // column "StockIndex", the quantity column "KYIndex" when present and not
+    // negative, else "StockNumIndex"; the last row of a code wins; "0" for a
+    // code without a row or a cell.
+    static std::vector<std::string> PositionQuantities(const QMBCJyDataParse& reply,
+                                                       const std::vector<std::string>& codes);
     static std::string MarketName(char market) { return market == '0' ? "深圳" : "上海"; }
 
     std::vector<OneKeyOrder> orders;

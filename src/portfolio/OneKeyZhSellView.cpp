@@ -2,8 +2,6 @@
 
 #include "comm/QMBExchangeDealRequest.h"
 #include "core/OrvMsgBox.h"
-#include "core/QMBStringFunctions.h"
-#include "core/QMBTextConvert.h"
 #include "core/StockRecords.h"
 #include "portfolio/VQDealUnionStockInfo.h"
 #include "portfolio/VQUnionStockInfo.h"
@@ -11,23 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 namespace {
-
-std::string sellCell(const QMBJyGridRow& row, int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= row.size()) return {};
-    const std::string_view raw = QMBBufferText(row[static_cast<std::size_t>(index)]);
-    if (raw.empty()) return {};
-    return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string());
-}
-
-int sellColumn(const QMBCJyDataParse& reply, const char* key) {
-    const std::string text = QMBUIBaseTradeView::ReplyText(reply, key);
-    if (text.empty()) return -1;
-    const int value = std::atoi(text.c_str());
-    return value < 0 ? -1 : value;
-}
 
 std::string sellStockName(const VQStock* stock) {
     const QMBCHqDataBuffer name = GetStockInfoName(VQDealUnionStockInfo::ConvertVQStock2StockUserInfo(stock));
@@ -173,23 +156,7 @@ void OneKeyZhSellView::SendPositionQuery() {
 }
 
 void OneKeyZhSellView::ReadPositions(const QMBCJyDataParse& reply) {
-    stockCCNumber.clear();
-    const int c = sellColumn(reply, "StockIndex");
-    int q = sellColumn(reply, "KYIndex");
-    if (q < 0) q = sellColumn(reply, "StockNumIndex");
-    const QMBJyGrid& grid = reply.m_ayRetGrid;
-    for (const std::string& code : stockCCCodeArray) {
-        std::string quantity = "0";
-        if (grid.size() >= 2 && c >= 0) {
-            for (std::size_t r = 1; r < grid.size(); ++r) {
-                const std::string cell = sellCell(grid[r], c);
-                if (cell.empty() || strcasecmp(cell.c_str(), code.c_str()) != 0) continue;
-                const std::string held = sellCell(grid[r], q);
-                quantity = held.empty() ? "0" : held;
-            }
-        }
-        stockCCNumber.push_back(quantity);
-    }
+    stockCCNumber = OneKeyZhOrderSequence::PositionQuantities(reply, stockCCCodeArray);
 }
 
 void OneKeyZhSellView::OnOtherReply(const QMBCJyDataParse& reply) {
