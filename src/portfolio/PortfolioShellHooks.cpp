@@ -19,6 +19,7 @@ namespace {
 // of the shell holds one.
 class OneKeyBaseHostPage : public QMBUIBaseIPadViewController {
 public:
+    OneKeyBaseHostPage() { m_nPageInfo = kPartCenter; }
     void viewDidLoad() override {
         QMBUIBaseIPadViewController::viewDidLoad();
         platform::UIView* centre = m_pCenterView() ? m_pCenterView() : view();
@@ -32,7 +33,11 @@ public:
     }
     void viewDidAppear(bool animated) override {
         QMBUIBaseIPadViewController::viewDidAppear(animated);
-        if (m_view) m_view->viewDidAppear(true);
+        platform::UIView* centre = m_pCenterView() ? m_pCenterView() : view();
+        if (m_view) {
+            m_view->setFrame(centre->bounds());
+            m_view->viewDidAppear(true);
+        }
     }
     void viewDidDisappear(bool animated) override {
         if (m_view) m_view->viewDidDisappear(animated);
