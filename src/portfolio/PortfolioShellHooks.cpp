@@ -56,6 +56,8 @@ class OneKeyTradeHostPage : public QMBUIBaseIPadViewController {
 public:
     static constexpr std::int32_t kPageId = kOneKeyTradePageId;
 
+    OneKeyTradeHostPage() { m_nPageInfo = kPartCenter; }
+
     void viewDidLoad() override {
         QMBUIBaseIPadViewController::viewDidLoad();
         platform::UIView* centre = m_pCenterView() ? m_pCenterView() : view();
@@ -82,6 +84,9 @@ public:
     }
     void LoadLayoutMutilViews(int nPageInfo, int nMode) override {
         QMBUIBaseIPadViewController::LoadLayoutMutilViews(nPageInfo, nMode);
+        Layout();
+    }
+    void Layout() {
         platform::UIView* centre = m_pCenterView() ? m_pCenterView() : view();
         if (m_loader) m_loader->setFrame(centre->bounds());
         for (OneKeyZhBaseTradeView* v : views())
@@ -89,6 +94,7 @@ public:
     }
     void viewDidAppear(bool animated) override {
         QMBUIBaseIPadViewController::viewDidAppear(animated);
+        Layout();
         if (m_loader) m_loader->viewDidAppear(true);
         if (OneKeyZhBaseTradeView* v = current()) v->viewDidAppear(true);
     }

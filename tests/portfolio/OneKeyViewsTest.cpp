@@ -5,6 +5,7 @@
 // go to the loopback test server: the account query, then one order per
 // stock, each answer shown and a summary at the end; a failed account
 // query stops the run.
+#include "shell/QMBUIBaseIPadViewController.h"
 #include "../trade/TradeTestSupport.h"
 #include "../ui/UITestSupport.h"
 #include "comm/QMBCCommDataManager.h"
@@ -37,7 +38,7 @@ struct Stock {
     const char* code;
 };
 
-std::shared_ptr<VQUnionStockInfo> portfolio(const std::string& name, const std::vector<Stock>& stocks,
+std::shared_ptr<VQUnionStockInfo> oneKeyPortfolio(const std::string& name, const std::vector<Stock>& stocks,
                                             std::uint32_t amount = 0) {
     auto info = std::make_shared<VQUnionStockInfo>();
     info->zh_name = name;
@@ -59,7 +60,7 @@ std::shared_ptr<VQUnionStockInfo> portfolio(const std::string& name, const std::
     return info;
 }
 
-std::vector<std::string> takeAlerts() {
+std::vector<std::string> takeOneKeyAlerts() {
     std::vector<std::string> messages;
     for (auto& alert : UIAlertView::visibleAlerts()) {
         messages.push_back(alert->message());
@@ -68,7 +69,7 @@ std::vector<std::string> takeAlerts() {
     return messages;
 }
 
-int sessionStatus() {
+int oneKeySessionStatus() {
     const QMBCSession* session = g_pExchangeCommManager ? g_pExchangeCommManager->m_pSession.get() : nullptr;
     return session ? session->m_nSessionStatus : 0;
 }
@@ -81,7 +82,7 @@ protected:
         QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
     }
     void TearDown() override {
-        takeAlerts();
+        takeOneKeyAlerts();
         for (auto& v : views) {
             v->viewDidDisappear(false);
             v->removeFromSuperview();
@@ -128,7 +129,7 @@ const std::vector<Stock> kThree = {{'1', "600000"}, {'0', "000001"}, {'0', "0000
 
 TEST_F(OneKeyViewsTest, BuyFormChecksComeInOrderAndTheMinimumIsPerStock) {
     OneKeyZhBuyView* view = make<OneKeyZhBuyView>();
-    fill({portfolio("蓝筹三股", kThree)});
+    fill({oneKeyPortfolio("蓝筹三股", kThree)});
     struct Step {
         const char* name;
         std::function<void()> act;
@@ -144,7 +145,7 @@ TEST_F(OneKeyViewsTest, BuyFormChecksComeInOrderAndTheMinimumIsPerStock) {
         SCOPED_TRACE(s.name);
         s.act();
         touch(view->btnList.get());
-        EXPECT_EQ(takeAlerts(), std::vector<std::string>{s.message});
+        EXPECT_EQ(takeOneKeyAlerts(), std::vector<std::string>{s.message});
     }
     EXPECT_EQ(view->lblLeastMoneyValue->text(), "60000");
     EXPECT_EQ(view->lblZhNameValue->text(), "蓝筹三股");
@@ -159,7 +160,7 @@ TEST_F(OneKeyViewsTest, BuyFormChecksComeInOrderAndTheMinimumIsPerStock) {
     EXPECT_EQ(view->lblPriceValue->text(), "卖一价");
     quotes(view->unionView.get(), {"000002", "600000", "000001"}, {"7.80", "7.23", "10.45"});
     touch(view->btnList.get());
-    EXPECT_TRUE(takeAlerts().empty());
+    EXPECT_TRUE(takeOneKeyAlerts().empty());
     const auto& rows = view->unionDataObj.m_unionBuyArray;
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0]->strSecuCode, "600000");
@@ -183,7 +184,7 @@ TEST_F(OneKeyViewsTest, BuyFormChecksComeInOrderAndTheMinimumIsPerStock) {
     ASSERT_EQ(alerts[0]->numberOfButtons(), 2);
     EXPECT_EQ(alerts[0]->buttonTitleAtIndex(0), "确定");
     EXPECT_EQ(alerts[0]->buttonTitleAtIndex(1), "取消");
-    takeAlerts();
+    takeOneKeyAlerts();
 
     // Re-selecting the listed portfolio keeps the rows and starts no quotes.
     testsupport::virtualClock().advance(1.0);
@@ -195,7 +196,7 @@ TEST_F(OneKeyViewsTest, BuyFormChecksComeInOrderAndTheMinimumIsPerStock) {
 
 TEST_F(OneKeyViewsTest, ABuyListWithoutAQuoteForEveryStockCannotBeOrdered) {
     OneKeyZhBuyView* view = make<OneKeyZhBuyView>();
-    fill({portfolio("蓝筹三股", kThree)});
+    fill({oneKeyPortfolio("蓝筹三股", kThree)});
     view->didSelectRow(view->zhNamePickerView.get(), 0, 0);
     view->didSelectRow(view->pricePickerView.get(), 0, 0);
     typeInto(view->moneyTextField.get(), "100000");
@@ -207,7 +208,7 @@ TEST_F(OneKeyViewsTest, ABuyListWithoutAQuoteForEveryStockCannotBeOrdered) {
 
 TEST_F(OneKeyViewsTest, SellReadsPositionsInTheirColumnForms) {
     OneKeyZhSellView* view = make<OneKeyZhSellView>();
-    fill({portfolio("蓝筹三股", kThree)});
+    fill({oneKeyPortfolio("蓝筹三股", kThree)});
     view->didSelectRow(view->zhNamePickerView.get(), 0, 0);
     EXPECT_EQ(view->stockCCCodeArray, (std::vector<std::string>{"600000", "000001", "000002"}));
     struct Case {
@@ -232,7 +233,7 @@ TEST_F(OneKeyViewsTest, SellReadsPositionsInTheirColumnForms) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testserver::ReplyText reply = testserver::replyTo(testserver::TradeRequest{});
+        testserver::ReplyText reply;
         reply.field("Action", "117").field("IphoneKey", std::to_string(view->GetRequesterKey())).field("ErrorNo", "0");
         for (const auto& [k, v] : c.fields) reply.field(k, v);
         reply.grid(c.rows);
@@ -248,20 +249,20 @@ TEST_F(OneKeyViewsTest, SellReadsPositionsInTheirColumnForms) {
     view->didSelectRow(view->pricePickerView.get(), 0, 0);
     EXPECT_EQ(view->lblPriceValue->text(), "买五价");
     touch(view->btnSell());
-    EXPECT_TRUE(takeAlerts().empty()) << "disabled before a list";
+    EXPECT_TRUE(takeOneKeyAlerts().empty()) << "disabled before a list";
     touch(view->btnList.get());
     touch(view->btnSell());
-    EXPECT_EQ(takeAlerts(), std::vector<std::string>{"确定卖出股票组合：蓝筹三股?"});
+    EXPECT_EQ(takeOneKeyAlerts(), std::vector<std::string>{"确定卖出股票组合：蓝筹三股?"});
 }
 
 TEST_F(OneKeyViewsTest, SellFormChecks) {
     OneKeyZhSellView* view = make<OneKeyZhSellView>();
-    fill({portfolio("蓝筹三股", kThree)});
+    fill({oneKeyPortfolio("蓝筹三股", kThree)});
     touch(view->btnList.get());
-    EXPECT_EQ(takeAlerts(), std::vector<std::string>{OneKeyZhSellView::kNoUnionText});
+    EXPECT_EQ(takeOneKeyAlerts(), std::vector<std::string>{OneKeyZhSellView::kNoUnionText});
     view->didSelectRow(view->zhNamePickerView.get(), 0, 0);
     touch(view->btnList.get());
-    EXPECT_EQ(takeAlerts(), std::vector<std::string>{OneKeyZhSellView::kNoPriceLevelText});
+    EXPECT_EQ(takeOneKeyAlerts(), std::vector<std::string>{OneKeyZhSellView::kNoPriceLevelText});
 }
 
 TEST_F(OneKeyViewsTest, InformationViewShowsThePickedPortfolio) {
@@ -271,7 +272,7 @@ TEST_F(OneKeyViewsTest, InformationViewShowsThePickedPortfolio) {
     EXPECT_EQ(view->lblZhNameValue->text(), "请选择策略");
     EXPECT_EQ(view->riskTextView->text(), OneKeyZhInfoView::kRiskPlaceholder);
 
-    fill({portfolio("蓝筹三股", kThree, 20000), portfolio("空组合", {})});
+    fill({oneKeyPortfolio("蓝筹三股", kThree, 20000), oneKeyPortfolio("空组合", {})});
     EXPECT_EQ(view->titleForRow(view->zhNamePickerView.get(), 1, 0), "空组合");
     view->didSelectRow(view->zhNamePickerView.get(), 0, 0);
     EXPECT_EQ(view->lblLeastMoneyValue->text(), "20000.00");
@@ -287,7 +288,7 @@ TEST_F(OneKeyViewsTest, InformationViewShowsThePickedPortfolio) {
     // A tap on the portfolio box opens the picker; another closes it.
     touch(view->zhNameBackImage.get());
     EXPECT_FALSE(view->zhNamePickerView->isHidden());
-    tap(CGPointMake(900, 650));
+    tap(CGPointMake(100, 650));
     EXPECT_TRUE(view->zhNamePickerView->isHidden());
 }
 
@@ -299,7 +300,7 @@ protected:
         OneKeyViewsTest::SetUp();
         ASSERT_TRUE(desk.start());
         QMBCCommDataManager::InitExchangeComm(nullptr, 0, true);
-        ASSERT_TRUE(processEventsUntil([] { return sessionStatus() == 2; }));
+        ASSERT_TRUE(processEventsUntil([] { return oneKeySessionStatus() == 2; }));
     }
     std::vector<testserver::TradeRequest> requests(int from) {
         const auto& all = desk.server.tradeRequests();
@@ -309,7 +310,7 @@ protected:
     // then edited as given (empty: kept), confirmed.
     OneKeyZhBuyView* buyAndConfirm(const std::vector<std::string>& editedPrices) {
         OneKeyZhBuyView* view = make<OneKeyZhBuyView>();
-        fill({portfolio("蓝筹三股", kThree)});
+        fill({oneKeyPortfolio("蓝筹三股", kThree)});
         view->viewDidAppear(true);
         view->didSelectRow(view->zhNamePickerView.get(), 0, 0);
         view->didSelectRow(view->pricePickerView.get(), 4, 0);
@@ -367,7 +368,7 @@ TEST_F(OneKeyOrderRunTest, AccountQueryThenOneOrderPerStockEachAnswerShown) {
                       std::to_string(view->unionDataObj.m_unionBuyArray[static_cast<std::size_t>(i)]->nTradeAmount));
             ok += c.accepted[static_cast<std::size_t>(i)] ? 1 : 0;
         }
-        const std::vector<std::string> shown = takeAlerts();
+        const std::vector<std::string> shown = takeOneKeyAlerts();
         ASSERT_EQ(shown.size(), 4u);
         for (int i = 0; i < 3; ++i) {
             const std::string head = std::string(codes[i]) + (c.accepted[static_cast<std::size_t>(i)] ? " 委托已受理" : " 委托失败");
@@ -383,7 +384,7 @@ TEST_F(OneKeyOrderRunTest, AFailedAccountQueryStopsTheRun) {
     desk.controls->failNext(testserver::account::kHolderQuery, -9, "股东查询失败");
     buyAndConfirm({});
     ASSERT_TRUE(processEventsUntil([&] { return !UIAlertView::visibleAlerts().empty(); }));
-    EXPECT_EQ(takeAlerts(), std::vector<std::string>{"股东查询失败"});
+    EXPECT_EQ(takeOneKeyAlerts(), std::vector<std::string>{"股东查询失败"});
     const auto sent = requests(first);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].action, 122);
@@ -391,7 +392,7 @@ TEST_F(OneKeyOrderRunTest, AFailedAccountQueryStopsTheRun) {
 
 TEST_F(OneKeyOrderRunTest, AZeroQuantitySkipsItsStock) {
     OneKeyZhBuyView* view = make<OneKeyZhBuyView>();
-    fill({portfolio("蓝筹三股", kThree)});
+    fill({oneKeyPortfolio("蓝筹三股", kThree)});
     view->viewDidAppear(true);
     view->didSelectRow(view->zhNamePickerView.get(), 0, 0);
     view->didSelectRow(view->pricePickerView.get(), 4, 0);
@@ -411,7 +412,7 @@ TEST_F(OneKeyOrderRunTest, AZeroQuantitySkipsItsStock) {
 
 TEST_F(OneKeyOrderRunTest, SellOrdersTheEnteredQuantitiesOnly) {
     OneKeyZhSellView* view = make<OneKeyZhSellView>();
-    fill({portfolio("蓝筹三股", kThree)});
+    fill({oneKeyPortfolio("蓝筹三股", kThree)});
     view->viewDidAppear(true);
     view->didSelectRow(view->zhNamePickerView.get(), 0, 0);
     view->didSelectRow(view->pricePickerView.get(), 5, 0);
@@ -436,7 +437,7 @@ TEST_F(OneKeyOrderRunTest, SellOrdersTheEnteredQuantitiesOnly) {
     EXPECT_EQ(sent[1].field("StockCode"), "000001");
     EXPECT_EQ(sent[1].field("Volume"), "100");
     EXPECT_EQ(sent[1].field("Price"), "10.40");
-    const auto shown = takeAlerts();
+    const auto shown = takeOneKeyAlerts();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].rfind("000001 委托已受理", 0), 0u) << shown[0];
     EXPECT_EQ(shown[1], "一键委托结束：成功1笔，失败0笔。");
