@@ -250,7 +250,7 @@ void OneKeyZhOrderViewBase::Confirm(const char* format) {
 }
 
 void OneKeyZhOrderViewBase::alertView(platform::UIAlertView*, int clickedButtonIndex) {
-    if (clickedButtonIndex != 0) return;
+    if (clickedButtonIndex != 0 || sequence.active) return;
     std::vector<OneKeyOrder> orders;
     std::string problem;
     if (!MakeOrders(&orders, &problem)) {
@@ -265,15 +265,10 @@ void OneKeyZhOrderViewBase::alertView(platform::UIAlertView*, int clickedButtonI
     SendAccountQuery();
 }
 
-bool OneKeyZhOrderViewBase::SendNow(const QMBCHqDataBuffer& text) {
-    if (!g_pExchangeComm || text.GetLength() <= 0) return false;
-    return g_pExchangeComm->SendData(text.data(), text.GetLength()) > 0;
-}
-
 void OneKeyZhOrderViewBase::SendAccountQuery() {
     QMBCHqDataBuffer text;
-    QMBExchangeDealRequest::GetSimpleQuest(OneKeyZhOrderSequence::kAccountAction, GetRequesterKey(), &text);
-    if (!SendNow(text)) {
+    // The writer sends at once on the trade connection; 0 when it could not.
+    if (QMBExchangeDealRequest::GetSimpleQuest(OneKeyZhOrderSequence::kAccountAction, GetRequesterKey(), &text) == 0) {
         sequence.Stop();
         OrvMsgBox(OneKeyZhOrderSequence::kNotSentText);
     }
@@ -290,11 +285,9 @@ void OneKeyZhOrderViewBase::SendNextOrder() {
         OrvMsgBox(OneKeyZhOrderSequence::kTooLongText);
         return;
     }
-    if (m_side == 0)
-        QMBExchangeDealRequest::BuyData(&data, &m_strSending);
-    else
-        QMBExchangeDealRequest::SellData(&data, &m_strSending);
-    if (!SendNow(m_strSending)) {
+    const std::int32_t sent = m_side == 0 ? QMBExchangeDealRequest::BuyData(&data, &m_strSending)
+                                          : QMBExchangeDealRequest::SellData(&data, &m_strSending);
+    if (sent == 0) {
         sequence.Stop();
         OrvMsgBox(OneKeyZhOrderSequence::kNotSentText);
         return;

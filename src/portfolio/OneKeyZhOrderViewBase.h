@@ -90,7 +90,6 @@ protected:
     void SendAccountQuery();
     void SendNextOrder();
     void FinishRun();
-    bool SendNow(const QMBCHqDataBuffer& text);
     static std::shared_ptr<platform::UILabel> createLabelWith(const std::string& text);
 
     std::shared_ptr<platform::UIButton> m_trade;

@@ -151,8 +151,8 @@ void OneKeyZhSellView::SendPositionQuery() {
     info.m_nMaxCount = 100;
     info.m_nVolume = 100;
     QMBCHqDataBuffer text;
-    QMBExchangeDealRequest::GetQuestDate(&info, &text, true);
-    if (SendNow(text)) ++m_nPositionQueries;
+    // Written and sent at once on the trade connection.
+    if (QMBExchangeDealRequest::GetQuestDate(&info, &text, true) > 0) ++m_nPositionQueries;
 }
 
 void OneKeyZhSellView::ReadPositions(const QMBCJyDataParse& reply) {

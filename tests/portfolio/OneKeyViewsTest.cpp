@@ -12,6 +12,7 @@
 #include "comm/QMBCSession.h"
 #include "core/QMBServerListDeal.h"
 #include "platform/ui/QtViews.h"
+#include "platform/AlertPresenter.h"
 #include "platform/ui/UIAlertView.h"
 #include "portfolio/OneKeyZhBuyView.h"
 #include "portfolio/OneKeyZhInfoView.h"
@@ -298,9 +299,22 @@ class OneKeyOrderRunTest : public OneKeyViewsTest {
 protected:
     void SetUp() override {
         OneKeyViewsTest::SetUp();
+        SetTradeCipherKey(mgrtest::kKey);
         ASSERT_TRUE(desk.start());
         QMBCCommDataManager::InitExchangeComm(nullptr, 0, true);
         ASSERT_TRUE(processEventsUntil([] { return oneKeySessionStatus() == 2; }));
+    }
+    // "确定" of the confirmation, pressed as the user does.
+    static bool pressOk() {
+        auto* shown = dynamic_cast<platform::RecordingAlertPresenter*>(&platform::alertPresenter());
+        return shown && shown->pressLast(0);
+    }
+    // Qt events and the virtual clock both run while the condition waits.
+    bool until(const std::function<bool()>& cond) {
+        return processEventsUntil([&] {
+            testsupport::virtualClock().advance(0.1);
+            return cond();
+        });
     }
     std::vector<testserver::TradeRequest> requests(int from) {
         const auto& all = desk.server.tradeRequests();
@@ -327,16 +341,20 @@ protected:
         }
         first = static_cast<int>(desk.server.tradeRequests().size());
         touch(view->btnBuy());
-        auto alerts = UIAlertView::visibleAlerts();
-        EXPECT_EQ(alerts.size(), 1u);
-        if (!alerts.empty()) alerts[0]->dismissWithClickedButtonIndex(0, false);
+        EXPECT_EQ(UIAlertView::visibleAlerts().size(), 1u);
+        EXPECT_TRUE(pressOk());
         return view;
     }
     tradetest::DemoAccountServer desk;
     int first = 0;
 };
 
-TEST_F(OneKeyOrderRunTest, AccountQueryThenOneOrderPerStockEachAnswerShown) {
+// The account query, then one order per stock with its row's code, market
+// account, quantity and (edited) price; each answer shown, the last too,
+// and the summary. A price far off the day's limits is refused.
+class OneKeyOrderCaseTest : public OneKeyOrderRunTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OneKeyOrderCaseTest, AccountQueryThenOneOrderPerStockEachAnswerShown) {
     struct Case {
         const char* name;
         std::vector<std::string> prices;  // edited grid prices
@@ -347,10 +365,11 @@ TEST_F(OneKeyOrderRunTest, AccountQueryThenOneOrderPerStockEachAnswerShown) {
         {"a refused middle order", {"", "99"}, {true, false, true}},
         {"a refused last order", {"", "", "99"}, {true, true, false}},
     };
-    for (const Case& c : cases) {
+    {
+        const Case& c = cases[GetParam()];
         SCOPED_TRACE(c.name);
         OneKeyZhBuyView* view = buyAndConfirm(c.prices);
-        ASSERT_TRUE(processEventsUntil([&] { return UIAlertView::visibleAlerts().size() >= 4; }));
+        ASSERT_TRUE(until([&] { return UIAlertView::visibleAlerts().size() >= 4; }));
         const auto sent = requests(first);
         ASSERT_EQ(sent.size(), 4u);
         EXPECT_EQ(sent[0].action, 122);
@@ -380,10 +399,12 @@ TEST_F(OneKeyOrderRunTest, AccountQueryThenOneOrderPerStockEachAnswerShown) {
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Orders, OneKeyOrderCaseTest, ::testing::Values(0, 1, 2));
+
 TEST_F(OneKeyOrderRunTest, AFailedAccountQueryStopsTheRun) {
     desk.controls->failNext(testserver::account::kHolderQuery, -9, "股东查询失败");
     buyAndConfirm({});
-    ASSERT_TRUE(processEventsUntil([&] { return !UIAlertView::visibleAlerts().empty(); }));
+    ASSERT_TRUE(until([&] { return !UIAlertView::visibleAlerts().empty(); }));
     EXPECT_EQ(takeOneKeyAlerts(), std::vector<std::string>{"股东查询失败"});
     const auto sent = requests(first);
     ASSERT_EQ(sent.size(), 1u);
@@ -402,8 +423,8 @@ TEST_F(OneKeyOrderRunTest, AZeroQuantitySkipsItsStock) {
     view->unionDataObj.m_unionBuyArray[1]->nTradeAmount = 0;
     first = static_cast<int>(desk.server.tradeRequests().size());
     touch(view->btnBuy());
-    UIAlertView::visibleAlerts().at(0)->dismissWithClickedButtonIndex(0, false);
-    ASSERT_TRUE(processEventsUntil([&] { return UIAlertView::visibleAlerts().size() >= 3; }));
+    ASSERT_TRUE(pressOk());
+    ASSERT_TRUE(until([&] { return UIAlertView::visibleAlerts().size() >= 3; }));
     const auto sent = requests(first);
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[1].field("StockCode"), "600000");
@@ -416,11 +437,11 @@ TEST_F(OneKeyOrderRunTest, SellOrdersTheEnteredQuantitiesOnly) {
     view->viewDidAppear(true);
     view->didSelectRow(view->zhNamePickerView.get(), 0, 0);
     view->didSelectRow(view->pricePickerView.get(), 5, 0);
-    ASSERT_TRUE(processEventsUntil([&] { return !view->stockCCNumber.empty(); })) << "the positions arrive";
+    ASSERT_TRUE(until([&] { return !view->stockCCNumber.empty(); })) << "the positions arrive";
     EXPECT_NE(view->stockCCNumber[1], "0") << "the demo account holds 000001";
     quotes(view->unionView.get(), {"000001", "600000", "000002"}, {"10.40", "7.23", "7.80"});
     touch(view->btnList.get());
-    ASSERT_TRUE(processEventsUntil([&] { return view->m_nPositionQueries == 2; }));
+    ASSERT_TRUE(until([&] { return view->m_nPositionQueries == 2; }));
     platform::UITextField* quantity = view->detailListView->countFieldOfRow(1);
     ASSERT_NE(quantity, nullptr);
     quantity->becomeFirstResponder();
@@ -429,10 +450,13 @@ TEST_F(OneKeyOrderRunTest, SellOrdersTheEnteredQuantitiesOnly) {
     EXPECT_EQ(view->detailListView->stockWeiTuoPriceArray[1], "10.40");
     first = static_cast<int>(desk.server.tradeRequests().size());
     touch(view->btnSell());
-    UIAlertView::visibleAlerts().at(0)->dismissWithClickedButtonIndex(0, false);
-    ASSERT_TRUE(processEventsUntil([&] { return UIAlertView::visibleAlerts().size() >= 2; }));
-    const auto sent = requests(first);
+    ASSERT_TRUE(pressOk());
+    ASSERT_TRUE(until([&] { return UIAlertView::visibleAlerts().size() >= 2; }));
+    std::vector<testserver::TradeRequest> sent;
+    for (const auto& r : requests(first))
+        if (r.action != 117) sent.push_back(r);
     ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].action, 122);
     EXPECT_EQ(sent[1].field("Direction"), "S");
     EXPECT_EQ(sent[1].field("StockCode"), "000001");
     EXPECT_EQ(sent[1].field("Volume"), "100");

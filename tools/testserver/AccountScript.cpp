@@ -1181,6 +1181,12 @@ std::shared_ptr<AccountControls> installAccountScript(TestServer& server, const 
                                 accountTodayTradeRows(controls->book(), *desk->quotes));
     });
     server.setTradeHandler(kHolderQuery, [controls](const TradeRequest& request) {
+        // The simple query (no "MaxCount", as the one-key views ask) gets every account.
+        if (request.field("MaxCount").empty()) {
+            const Rows rows = accountHolderRows();
+            return accountPagedTable(request, *controls, {}, static_cast<int>(rows.size()),
+                                     accountPageOf(accountHolderTitles(), rows, 0, static_cast<int>(rows.size())));
+        }
         return accountQueryPage(request, *controls, {}, accountHolderTitles(), accountHolderRows());
     });
     server.setTradeHandler(kDeliveryQuery, [controls, desk](const TradeRequest& request) {
