@@ -176,6 +176,7 @@ int main(int argc, char** argv) {
         // no page of the shell opens.
         if (QApplication::arguments().contains("--portfolio")) InstallPortfolioTab();
         if (QApplication::arguments().contains("--onekey-base")) InstallOneKeyBaseTab();
+        if (QApplication::arguments().contains("--onekey")) InstallOneKeyTradeTab();
         VantleAppDelegate delegate;
         platform::WindowAlertPresenter alerts(delegate.window.get());
         platform::setAlertPresenter(&alerts);

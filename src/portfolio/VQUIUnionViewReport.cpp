@@ -96,6 +96,11 @@ StockUserInfo VQUIUnionViewReport::PseudoStockOf(const VQUnionStockInfo& info) {
     return stock;
 }
 
+void VQUIUnionViewReport::setUnionStockList(const VQUnionStockList* list) {
+    if (!m_union) m_union = std::make_unique<VQUnionStockList>();
+    if (list && list != m_union.get()) *m_union = *list;
+}
+
 int VQUIUnionViewReport::GetStockUserInfoList(StockUserInfoList* ayList) {
     if (unionSt_HQ == 1) return GetStockUserInfoListDetail(ayList, m_riReportInfo() ? m_riReportInfo()->m_nReportType : -1);
     CreateAllUnionStockInfo(false);

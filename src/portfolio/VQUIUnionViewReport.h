@@ -46,6 +46,8 @@ public:
     // Makes the list when absent; unless forced a non-empty one stays, else
     // it is filled again from dealXML.
     void CreateAllUnionStockInfo(bool bForce);
+    // The one-key views hand over the process-wide portfolios.
+    void setUnionStockList(const VQUnionStockList* list);
     int GetStockUserInfoList(StockUserInfoList* ayList) override;
     // The components of one portfolio: nID below 0 is a report type (its low
     // 12 bits the index, top bits 0xC in the detail state, 0xE otherwise),

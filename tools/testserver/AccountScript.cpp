@@ -869,11 +869,13 @@ Rows accountAllotmentRows(const QuoteFeed& quotes) {
     return out;
 }
 
-Rows accountHolderTitles() { return inGbk({{"股东代码", "股东姓名", "帐号类别", "交易市场", "资金账号", "主账号标志"}}); }
+// Account type first, then the account: the one-key views read the two
+// first cells of every row.
+Rows accountHolderTitles() { return inGbk({{"帐号类别", "股东代码", "股东姓名", "交易市场", "资金账号", "主账号标志"}}); }
 
 Rows accountHolderRows() {
-    return {{kShanghaiHolder, gbk(kUserName), kShanghaiHolderType, gbk("上海A股"), kFundAccount, "1"},
-            {kShenzhenHolder, gbk(kUserName), kShenzhenHolderType, gbk("深圳A股"), kFundAccount, "1"}};
+    return {{kShanghaiHolderType, kShanghaiHolder, gbk(kUserName), gbk("上海A股"), kFundAccount, "1"},
+            {kShenzhenHolderType, kShenzhenHolder, gbk(kUserName), gbk("深圳A股"), kFundAccount, "1"}};
 }
 
 Rows accountFundCollectionTitles() {
@@ -1179,6 +1181,12 @@ std::shared_ptr<AccountControls> installAccountScript(TestServer& server, const 
                                 accountTodayTradeRows(controls->book(), *desk->quotes));
     });
     server.setTradeHandler(kHolderQuery, [controls](const TradeRequest& request) {
+        // The simple query (no "MaxCount", as the one-key views ask) gets every account.
+        if (request.field("MaxCount").empty()) {
+            const Rows rows = accountHolderRows();
+            return accountPagedTable(request, *controls, {}, static_cast<int>(rows.size()),
+                                     accountPageOf(accountHolderTitles(), rows, 0, static_cast<int>(rows.size())));
+        }
         return accountQueryPage(request, *controls, {}, accountHolderTitles(), accountHolderRows());
     });
     server.setTradeHandler(kDeliveryQuery, [controls, desk](const TradeRequest& request) {

@@ -59,7 +59,9 @@
 // contract number, "AccountIndex" the shareholder account and "StockIndex"
 // the code. 152 lists the cancellable ones only, in the same columns.
 // Today's trades (114) are the filled parts of those orders. 122 lists the
-// two shareholder accounts, 197 (which wants "ACCOUNTTYPE=ZJACCOUNT") the
+// two shareholder accounts (type "SHACCOUNT" or "SZACCOUNT", then the
+// account, the holder's name, the market; all of them when the request has
+// no "MaxCount"), 197 (which wants "ACCOUNTTYPE=ZJACCOUNT") the
 // fund accounts with their funds. Deliveries (121, with "BuyDirection" the
 // direction column, empty for entries that are no trade), allotment numbers
 // (123) and the fund flow (125) are dated: like 115 they give the records of

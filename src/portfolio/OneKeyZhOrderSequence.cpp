@@ -1,0 +1,127 @@
+#include "portfolio/OneKeyZhOrderSequence.h"
+
+#include "core/QMBTextConvert.h"
+#include "core/QMBCHqDataBuffer.h"
+#include "core/QMBStringFunctions.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+std::string sequenceCell(const QMBJyGridRow& row, std::size_t index) {
+    if (index >= row.size()) return {};
+    const std::string_view raw = QMBBufferText(row[index]);
+    if (raw.empty()) return {};
+    return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string());
+}
+
+template <std::size_t N>
+bool sequenceCopy(char (&field)[N], const std::string& text) {
+    if (text.size() >= N) return false;
+    std::memset(field, 0, N);
+    std::memcpy(field, text.data(), text.size());
+    return true;
+}
+
+int sequenceColumn(const QMBCJyDataParse& reply, const char* key) {
+    const auto value = reply.GetByName(key);
+    if (!value || !value->IsValid() || value->IsEmpty()) return -1;
+    const std::string text(QMBBufferText(*value));
+    const long column = std::strtol(text.c_str(), nullptr, 10);
+    return column < 0 || column > 4096 ? -1 : static_cast<int>(column);
+}
+
+std::string sequenceFormat(const char* format, const std::string& value) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, value.c_str());
+    return text;
+}
+
+}  // namespace
+
+void OneKeyZhOrderSequence::Start(std::vector<OneKeyOrder> list) {
+    orders = std::move(list);
+    next = 0;
+    accepted = refused = 0;
+    active = true;
+}
+
+void OneKeyZhOrderSequence::ReadAccounts(const QMBCJyDataParse& reply) {
+    pickerData.clear();
+    pickerType.clear();
+    pickerStockNum.clear();
+    for (std::size_t r = 1; r < reply.m_ayRetGrid.size(); ++r) {
+        const QMBJyGridRow& row = reply.m_ayRetGrid[r];
+        if (row.size() < 3) continue;
+        pickerData.push_back(sequenceCell(row, 0));
+        pickerType.push_back(sequenceCell(row, 1));
+        pickerStockNum.push_back(sequenceCell(row, 2));
+    }
+}
+
+bool OneKeyZhOrderSequence::AccountOf(char market, std::string* type, std::string* account) const {
+    const char* wanted = market == '0' ? "SZACCOUNT" : "SHACCOUNT";
+    bool found = false;
+    for (std::size_t i = 0; i < pickerData.size() && i < pickerType.size(); ++i) {
+        if (strcasecmp(pickerData[i].c_str(), wanted) != 0 || pickerType[i].empty()) continue;
+        if (type) *type = pickerData[i];
+        if (account) *account = pickerType[i];
+        found = true;
+    }
+    return found;
+}
+
+char OneKeyZhOrderSequence::MissingMarket() const {
+    for (const OneKeyOrder& order : orders)
+        if (!AccountOf(order.market, nullptr, nullptr)) return order.market == '0' ? '0' : '1';
+    return 0;
+}
+
+bool OneKeyZhOrderSequence::FillOrder(const OneKeyOrder& order, std::int32_t key, const std::string& type,
+                                      const std::string& account, JYBuyData* data) {
+    if (!data) return false;
+    *data = JYBuyData{};
+    data->m_nKey = key;
+    data->m_nNeedCheck = 0;
+    data->m_nKind = 0;
+    return sequenceCopy(data->m_stockCode, order.code) && sequenceCopy(data->m_accountType, type) &&
+           sequenceCopy(data->m_account, account) && sequenceCopy(data->m_price, order.price) &&
+           sequenceCopy(data->m_volume, order.volume);
+}
+
+std::string OneKeyZhOrderSequence::OrderAnswer(const QMBCJyDataParse& reply, const std::string& message) {
+    const std::string code = next < orders.size() ? orders[next].code : std::string();
+    const bool ok = reply.GetErrorNo() >= 0;
+    ++(ok ? accepted : refused);
+    const std::string head = sequenceFormat(ok ? kAcceptedText : kRefusedText, code);
+    return message.empty() ? head : head + "：" + message;
+}
+
+std::string OneKeyZhOrderSequence::Summary() const {
+    char text[256];
+    std::snprintf(text, sizeof text, kSummaryText, accepted, refused);
+    return text;
+}
+
+std::vector<std::string> OneKeyZhOrderSequence::PositionQuantities(const QMBCJyDataParse& reply,
+                                                                   const std::vector<std::string>& codes) {
+    const int c = sequenceColumn(reply, "StockIndex");
+    int q = sequenceColumn(reply, "KYIndex");
+    if (q < 0) q = sequenceColumn(reply, "StockNumIndex");
+    const QMBJyGrid& grid = reply.m_ayRetGrid;
+    std::vector<std::string> out;
+    for (const std::string& code : codes) {
+        std::string quantity = "0";
+        for (std::size_t r = 1; grid.size() >= 2 && c >= 0 && r < grid.size(); ++r) {
+            const std::string cell = sequenceCell(grid[r], static_cast<std::size_t>(c));
+            if (cell.empty() || strcasecmp(cell.c_str(), code.c_str()) != 0) continue;
+            const std::string held = q < 0 ? std::string() : sequenceCell(grid[r], static_cast<std::size_t>(q));
+            quantity = held.empty() ? "0" : held;
+        }
+        out.push_back(quantity);
+    }
+    return out;
+}

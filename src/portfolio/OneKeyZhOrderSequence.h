@@ -1,0 +1,65 @@
+#pragma once
+// The order run shared by the one-key buy and sell views: the orders made
+// from the list rows (one row each: code, market, price and quantity), the
+// shareholder accounts of the 122 reply, and the count of accepted and
+// refused orders. The run stops when the accounts cannot be had or lack a
+// row's market; every order's answer is shown and a summary ends the run.
+#include "comm/QMBCJyDataParse.h"
+#include "comm/TradeRequestRecords.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct OneKeyOrder {
+    std::string code;
+    char market = 0;
+    std::string price;
+    std::string volume;
+};
+
+class OneKeyZhOrderSequence {
+public:
+    static constexpr const char* kAccountAction = "122";
+    static constexpr const char* kOrderAction = "110";
+    static constexpr const char* kAccountFailText = "查询股东账户失败，委托未发出!";
+    static constexpr const char* kNoAccountText = "没有%s股东账户，委托未发出!";
+    static constexpr const char* kIncompleteText = "有股票缺少代码、价格或数量，不能下单!";
+    static constexpr const char* kTooLongText = "委托内容超出长度，不能下单!";
+    static constexpr const char* kNotSentText = "交易连接未建立，委托未发出!";
+    static constexpr const char* kAcceptedText = "%s 委托已受理";
+    static constexpr const char* kRefusedText = "%s 委托失败";
+    static constexpr const char* kSummaryText = "一键委托结束：成功%d笔，失败%d笔。";
+
+    // Starts a run over orders (those of quantity 0 already left out).
+    void Start(std::vector<OneKeyOrder> list);
+    void Stop() { active = false; }
+    // Rows from 1 with three cells or more: type, account, a third value.
+    void ReadAccounts(const QMBCJyDataParse& reply);
+    // The last account row of the market's type ("SZACCOUNT" for '0', else
+    // "SHACCOUNT", ignoring case); false when there is none.
+    bool AccountOf(char market, std::string* type, std::string* account) const;
+    // The first order's market without an account, or 0 when every one has.
+    char MissingMarket() const;
+    // The order record; false when a value does not fit its field.
+    static bool FillOrder(const OneKeyOrder& order, std::int32_t key, const std::string& type,
+                          const std::string& account, JYBuyData* data);
+    // The shown answer to an order and whether it was accepted.
+    std::string OrderAnswer(const QMBCJyDataParse& reply, const std::string& message);
+    std::string Summary() const;
+    bool Done() const { return next >= orders.size(); }
+    // The sellable quantity of each code from a position reply: the code
+    // column "StockIndex", the quantity column "KYIndex" when present and not
+    // negative, else "StockNumIndex"; the last row of a code wins; "0" for a
+    // code without a row or a cell.
+    static std::vector<std::string> PositionQuantities(const QMBCJyDataParse& reply,
+                                                       const std::vector<std::string>& codes);
+    static std::string MarketName(char market) { return market == '0' ? "深圳" : "上海"; }
+
+    std::vector<OneKeyOrder> orders;
+    std::size_t next = 0;
+    int accepted = 0, refused = 0;
+    bool active = false;
+    std::vector<std::string> pickerData, pickerType, pickerStockNum;
+};

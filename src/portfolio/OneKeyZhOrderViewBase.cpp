@@ -1,0 +1,345 @@
+#include "portfolio/OneKeyZhOrderViewBase.h"
+
+#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCExchangeComm.h"
+#include "comm/QMBExchangeDealRequest.h"
+#include "core/OrvMsgBox.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/graphics/UIImage.h"
+
+#include <cstdio>
+#include <strings.h>
+
+using platform::UIPickerView;
+
+namespace {
+
+platform::UIColor orderRgb(int r, int g, int b) { return platform::UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
+
+bool orderInside(CGRect r, CGPoint p) {
+    return p.x >= r.origin.x && p.x <= r.origin.x + r.size.width && p.y >= r.origin.y && p.y <= r.origin.y + r.size.height;
+}
+
+std::shared_ptr<platform::UIImageView> orderImage(const char* name) {
+    auto view = platform::New<platform::UIImageView>(CGRectZero);
+    view->setImage(platform::UIImage::imageNamed(name));
+    return view;
+}
+
+}  // namespace
+
+OneKeyZhOrderViewBase::OneKeyZhOrderViewBase(int side) : m_side(side) {}
+
+OneKeyZhOrderViewBase::~OneKeyZhOrderViewBase() = default;
+
+std::shared_ptr<platform::UILabel> OneKeyZhOrderViewBase::createLabelWith(const std::string& text) {
+    auto label = platform::New<platform::UILabel>(CGRectZero);
+    label->setText(text);
+    label->setBackgroundColor(platform::UIColor::clearColor());
+    label->setFont(platform::UIFont::fontWithName("Verdana", 16).value_or(platform::UIFont::systemFontOfSize(16)));
+    label->setTextColor(platform::UIColor::blackColor());
+    return label;
+}
+
+void OneKeyZhOrderViewBase::initWithFrame(CGRect frame) {
+    OneKeyZhBaseTradeView::initWithFrame(frame);
+    // The base's own list view only reads the portfolio list.
+    if (unionViewReport()) unionViewReport()->setHidden(true);
+    initControls();
+    bInit = 1;
+    adjustView(frame);
+}
+
+void OneKeyZhOrderViewBase::initControls() {
+    unionOverInfo = getUnionArray();
+    setBackgroundColor(orderRgb(24, 26, 30));
+    bg = orderImage("OneKey_BuyBackgrnd.png");
+    addSubview(bg);
+    lblTitle = platform::New<platform::UILabel>(CGRectZero);
+    lblTitle->setFont(platform::UIFont::boldSystemFontOfSize(20));
+    lblTitle->setTextColor(orderRgb(208, 208, 208));
+    lblTitle->setBackgroundColor(platform::UIColor::clearColor());
+    lblTitle->setNumberOfLines(0);
+    addSubview(lblTitle);
+    zhNameBackImage = orderImage("OneKey_DownBackgrnd.png");
+    zhNameBackImage->setBackgroundColor(orderRgb(226, 226, 226));
+    addSubview(zhNameBackImage);
+    lblZhName = createLabelWith("组合策略");
+    lblZhNameValue = createLabelWith(kNoPortfolioText);
+    addSubview(lblZhName);
+    addSubview(lblZhNameValue);
+    priceBackImage = orderImage("OneKey_DownBackgrnd.png");
+    priceBackImage->setBackgroundColor(orderRgb(226, 226, 226));
+    addSubview(priceBackImage);
+    lblPriceTitle = createLabelWith("委托价格");
+    lblPriceValue = createLabelWith(kNoPriceText);
+    addSubview(lblPriceTitle);
+    addSubview(lblPriceValue);
+    btnList = platform::UIButton::buttonWithType(platform::UIButtonTypeCustom);
+    btnList->setTitle("生成清单", platform::UIControlStateNormal);
+    btnList->setTitleColor(platform::UIColor::blackColor(), platform::UIControlStateNormal);
+    btnList->setBackgroundImage(platform::UIImage::imageNamed("OneKey_ListButton.png"), platform::UIControlStateNormal);
+    btnList->setBackgroundColor(orderRgb(236, 200, 90));
+    addSubview(btnList);
+    m_trade = platform::UIButton::buttonWithType(platform::UIButtonTypeCustom);
+    m_trade->setTitle(m_side == 0 ? "买入下单" : "卖出下单", platform::UIControlStateNormal);
+    m_trade->setBackgroundImage(platform::UIImage::imageNamed("OneKey_TradeButton.png"), platform::UIControlStateNormal);
+    m_trade->setBackgroundColor(orderRgb(200, 40, 40));
+    m_trade->setEnabled(false);
+    addSubview(m_trade);
+    unionView = platform::New<VQUIUnionViewReport>(CGRectZero);
+    addSubview(unionView);
+    for (auto* picker : {&zhNamePickerView, &pricePickerView}) {
+        *picker = platform::New<UIPickerView>(CGRectMake(0, 0, 320, 216));
+        (*picker)->setHidden(true);
+        (*picker)->setShowsSelectionIndicator(true);
+        (*picker)->setDataSource(this);
+        (*picker)->setDelegate(this);
+        (*picker)->setBackgroundColor(platform::UIColor::whiteColor());
+        addSubview(*picker);
+    }
+}
+
+void OneKeyZhOrderViewBase::adjustView(CGRect frame) {
+    if (!bInit) return;
+    const double w = frame.size.width, h = frame.size.height;
+    if (bg) bg->setFrame(CGRectMake(0, 0, w, h));
+    lblTitle->setFrame(CGRectMake(w / 2 - 25, 25, 100, 30));
+}
+
+void OneKeyZhOrderViewBase::setFrame(CGRect frame) {
+    OneKeyZhBaseTradeView::setFrame(frame);
+    adjustView(frame);
+}
+
+void OneKeyZhOrderViewBase::setTitle(const std::string& title) {
+    if (lblTitle) lblTitle->setText(title);
+}
+
+void OneKeyZhOrderViewBase::viewDidAppear(bool animated) {
+    OneKeyZhBaseTradeView::viewDidAppear(animated);
+    if (!unionView) return;
+    unionView->viewDidAppear(animated);
+    unionView->setUnionStockList(unionOverInfo);
+    unionView->LoadPageData();
+}
+
+void OneKeyZhOrderViewBase::viewDidDisappear(bool animated) {
+    if (unionView) unionView->viewDidDisappear(animated);
+    OneKeyZhBaseTradeView::viewDidDisappear(animated);
+}
+
+int OneKeyZhOrderViewBase::numberOfRowsInComponent(UIPickerView* pickerView, int) {
+    if (pickerView == pricePickerView.get()) {
+        const auto* levels = getPriceArray(m_side);
+        return levels ? static_cast<int>(levels->size()) : 0;
+    }
+    if (pickerView == zhNamePickerView.get()) return unionOverInfo ? static_cast<int>(unionOverInfo->size()) : 0;
+    return 0;
+}
+
+std::string OneKeyZhOrderViewBase::titleForRow(UIPickerView* pickerView, int row, int) {
+    if (row < 0) return {};
+    if (pickerView == pricePickerView.get()) {
+        const auto* levels = getPriceArray(m_side);
+        return levels && static_cast<std::size_t>(row) < levels->size() ? (*levels)[static_cast<std::size_t>(row)] : "";
+    }
+    if (pickerView == zhNamePickerView.get() && unionOverInfo && static_cast<std::size_t>(row) < unionOverInfo->size())
+        return (*unionOverInfo)[static_cast<std::size_t>(row)]->zh_name;
+    return {};
+}
+
+const VQUnionStockInfo* OneKeyZhOrderViewBase::ChosenPortfolio() const {
+    if (!unionOverInfo || m_nZhSelRow < 0 || static_cast<std::size_t>(m_nZhSelRow) >= unionOverInfo->size()) return nullptr;
+    return (*unionOverInfo)[static_cast<std::size_t>(m_nZhSelRow)].get();
+}
+
+void OneKeyZhOrderViewBase::didSelectRow(UIPickerView* pickerView, int row, int) {
+    if (row < 0) return;
+    unionView->setHidden(false);
+    if (pickerView == zhNamePickerView.get()) {
+        m_nZhSelRow = row;
+        selectNameFlag = row + 10;
+        if (const VQUnionStockInfo* record = ChosenPortfolio()) {
+            unionStockCount = static_cast<int>(record->stockList.size());
+            lblZhNameValue->setText(record->zh_name);
+            if (record->zh_name == nameTemp) return;
+            m_trade->setEnabled(false);
+            nameTemp = record->zh_name;
+            OnPortfolioChanged(*record);
+        }
+    } else if (pickerView == pricePickerView.get()) {
+        const auto* levels = getPriceArray(m_side);
+        if (!levels || static_cast<std::size_t>(row) >= levels->size()) return;
+        m_nPriceSelRow = row;
+        selectPriceFlag = row + 1;
+        const std::string& level = (*levels)[static_cast<std::size_t>(row)];
+        if (lblPriceValue->text() == level) return;
+        m_trade->setEnabled(false);
+        lblPriceValue->setText(level);
+    } else {
+        return;
+    }
+    if (selectPriceFlag >= 1 && selectNameFlag >= 1) {
+        unionView->setHidden(false);
+        RestartQuotes();
+        OnBothChosen();
+    }
+}
+
+void OneKeyZhOrderViewBase::RestartQuotes() {
+    unionView->unionSt_HQ = 1;
+    unionView->selectZHIndex = m_nZhSelRow;
+    unionView->isBuy_Pay = m_side == 0 ? 2 : 1;
+    unionView->selectIndex = selectPriceFlag;
+    unionView->setUnionStockList(unionOverInfo);
+    const auto info = VQUIUnionViewReport::GetUnionReportInfo(selectNameFlag, kUnionName);
+    unionView->InitReport(info.get(), false);
+    unionView->OpenAndCloseTimer(0, true, true, 0);
+}
+
+std::string OneKeyZhOrderViewBase::QuotePriceOf(const std::string& code) const {
+    const auto& codes = unionView->stockCodeValue;
+    const auto& prices = unionView->stockPriceValue;
+    for (std::size_t i = 0; i < codes.size() && i < prices.size(); ++i) {
+        const std::string& c = codes[i];
+        // The code column may carry a market suffix after the six characters.
+        if (c.compare(0, code.size(), code) == 0 && (c.size() == code.size() || c[code.size()] == '.'))
+            return prices[i];
+    }
+    return {};
+}
+
+void OneKeyZhOrderViewBase::touchesEnded(const platform::UITouchSet& touches, platform::UIEvent* event) {
+    const platform::UITouch* touch = touches.anyObject();
+    if (!touch) {
+        OneKeyZhBaseTradeView::touchesEnded(touches, event);
+        return;
+    }
+    const CGPoint p = touch->locationInView(this);
+    auto toggle = [&](UIPickerView* picker, UIPickerView* other, const platform::UILabel* caption, int which) {
+        m_nSelPickerView = which;
+        const CGRect c = caption->frame();
+        picker->setFrame(CGRectMake(c.origin.x, c.origin.y + c.size.height + 4, bounds().size.width / 3 - 20, 216));
+        if (picker->isHidden()) {
+            picker->setHidden(false);
+            bringSubviewToFront(picker);
+        } else {
+            picker->setHidden(true);
+        }
+        other->setHidden(true);
+        picker->reloadAllComponents();
+    };
+    if (orderInside(zhNameBackImage->frame(), p)) {
+        toggle(zhNamePickerView.get(), pricePickerView.get(), lblZhName.get(), 1);
+    } else if (orderInside(priceBackImage->frame(), p)) {
+        toggle(pricePickerView.get(), zhNamePickerView.get(), lblPriceTitle.get(), 2);
+    } else {
+        zhNamePickerView->setHidden(true);
+        pricePickerView->setHidden(true);
+    }
+}
+
+void OneKeyZhOrderViewBase::Confirm(const char* format) {
+    char once[1000];
+    std::snprintf(once, sizeof once, format, "");  // the doubled percent sign becomes one
+    char text[1000];
+    const std::string name = lblZhNameValue->text();
+    std::snprintf(text, sizeof text, once, name.c_str());
+    OrvMsgBox5(std::string(text), this, std::nullopt, 0);
+}
+
+void OneKeyZhOrderViewBase::alertView(platform::UIAlertView*, int clickedButtonIndex) {
+    if (clickedButtonIndex != 0 || sequence.active) return;
+    std::vector<OneKeyOrder> orders;
+    std::string problem;
+    if (!MakeOrders(&orders, &problem)) {
+        OrvMsgBox(problem.c_str());
+        return;
+    }
+    if (orders.empty()) {
+        m_trade->setEnabled(false);
+        return;
+    }
+    sequence.Start(std::move(orders));
+    SendAccountQuery();
+}
+
+void OneKeyZhOrderViewBase::SendAccountQuery() {
+    QMBCHqDataBuffer text;
+    // The writer sends at once on the trade connection; 0 when it could not.
+    if (QMBExchangeDealRequest::GetSimpleQuest(OneKeyZhOrderSequence::kAccountAction, GetRequesterKey(), &text) == 0) {
+        sequence.Stop();
+        OrvMsgBox(OneKeyZhOrderSequence::kNotSentText);
+    }
+}
+
+void OneKeyZhOrderViewBase::SendNextOrder() {
+    const OneKeyOrder& order = sequence.orders[sequence.next];
+    std::string type, account;
+    sequence.AccountOf(order.market, &type, &account);
+    JYBuyData data{};
+    m_strSending.Empty();
+    if (!OneKeyZhOrderSequence::FillOrder(order, GetRequesterKey(), type, account, &data)) {
+        sequence.Stop();
+        OrvMsgBox(OneKeyZhOrderSequence::kTooLongText);
+        return;
+    }
+    const std::int32_t sent = m_side == 0 ? QMBExchangeDealRequest::BuyData(&data, &m_strSending)
+                                          : QMBExchangeDealRequest::SellData(&data, &m_strSending);
+    if (sent == 0) {
+        sequence.Stop();
+        OrvMsgBox(OneKeyZhOrderSequence::kNotSentText);
+        return;
+    }
+    ++m_nOrdersSent;
+}
+
+void OneKeyZhOrderViewBase::FinishRun() {
+    sequence.Stop();
+    m_trade->setEnabled(false);
+    unionView->stockPriceValue.clear();
+    unionView->stockCodeValue.clear();
+    OrvMsgBox(sequence.Summary().c_str());
+}
+
+std::uint32_t OneKeyZhOrderViewBase::OnCommNotify(platform::MsgParam wParam, CommNotifyInfo*) {
+    const auto* reply = wParam.as<QMBCJyDataParse>();
+    if (!reply || !reply->IsIphoneKey(GetRequesterKey())) return 0;
+    if (const char* token = reply->GetToken()) QMBExchangeDealRequest::SetCommToken(token, false);
+    OnRecvDataState();
+    const std::string message = ReplyText(*reply, "ErrorMessage");
+    if (reply->IsAction(OneKeyZhOrderSequence::kAccountAction)) {
+        if (!sequence.active) return 0;
+        if (reply->GetErrorNo() < 0) {
+            sequence.Stop();
+            OrvMsgBox(message.empty() ? OneKeyZhOrderSequence::kAccountFailText : message.c_str());
+            return 0;
+        }
+        sequence.ReadAccounts(*reply);
+        if (const char market = sequence.MissingMarket()) {
+            sequence.Stop();
+            char text[256];
+            std::snprintf(text, sizeof text, OneKeyZhOrderSequence::kNoAccountText,
+                          OneKeyZhOrderSequence::MarketName(market).c_str());
+            OrvMsgBox(text);
+            return 0;
+        }
+        sendStockIndex = 0;
+        SendNextOrder();
+        return 0;
+    }
+    if (reply->IsAction(OneKeyZhOrderSequence::kOrderAction)) {
+        if (!sequence.active) return 0;
+        OrvMsgBox(sequence.OrderAnswer(*reply, message).c_str());
+        ++sequence.next;
+        ++sendStockIndex;
+        if (sequence.Done())
+            FinishRun();
+        else
+            SendNextOrder();
+        return 0;
+    }
+    OnOtherReply(*reply);
+    return 0;
+}

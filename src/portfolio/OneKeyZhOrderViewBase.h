@@ -1,0 +1,97 @@
+#pragma once
+// What the one-key buy and sell views share: the portfolio and price-level
+// boxes with their pickers, the list and trade buttons, the portfolio quote
+// list that brings the chosen level's price of every stock, the
+// confirmation and the order run (122, then one 110 per stock, each after
+// the answer to the one before). The quote prices are matched to the stocks
+// by code. The page that holds a view gives it a page id of the stock
+// trading range, which the trade-login gate wants.
+#include "platform/ui/UIAlertView.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UIPickerView.h"
+#include "platform/ui/UITextField.h"
+#include "portfolio/OneKeyUnionDataDefine.h"
+#include "portfolio/OneKeyZhBaseTradeView.h"
+#include "portfolio/OneKeyZhOrderSequence.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class OneKeyZhOrderViewBase : public OneKeyZhBaseTradeView,
+                              public platform::UIPickerViewDataSource,
+                              public platform::UIPickerViewDelegate,
+                              public platform::UIAlertViewDelegate,
+                              public platform::UITextFieldDelegate {
+public:
+    static constexpr const char* kUnionName = "朔禾组合";
+    static constexpr const char* kNoPortfolioText = "请选择策略";
+    static constexpr const char* kNoPriceText = "请择选价格";
+
+    // side 0 buys (price-level list 0), 1 sells (list 1).
+    explicit OneKeyZhOrderViewBase(int side);
+    ~OneKeyZhOrderViewBase() override;
+
+    void initWithFrame(CGRect frame) override;
+    void setFrame(CGRect frame) override;
+    void setTitle(const std::string& title);
+    void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    std::uint32_t OnRequestData(platform::MsgParam, CommNotifyInfo*) override { return 0; }
+    std::uint32_t OnDealResult(platform::MsgParam, CommNotifyInfo*) { return 0; }
+    std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
+
+    int numberOfComponentsInPickerView(platform::UIPickerView*) override { return 1; }
+    int numberOfRowsInComponent(platform::UIPickerView* pickerView, int component) override;
+    std::string titleForRow(platform::UIPickerView* pickerView, int row, int component) override;
+    void didSelectRow(platform::UIPickerView* pickerView, int row, int component) override;
+    void touchesEnded(const platform::UITouchSet& touches, platform::UIEvent* event) override;
+    void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
+
+    // The price the quote list brought for the code; empty when none.
+    std::string QuotePriceOf(const std::string& code) const;
+    const VQUnionStockInfo* ChosenPortfolio() const;
+    platform::UIButton* tradeButton() const { return m_trade.get(); }
+
+    std::shared_ptr<platform::UIImageView> bg, zhNameBackImage, priceBackImage;
+    std::shared_ptr<platform::UILabel> lblTitle, lblZhName, lblZhNameValue, lblPriceTitle, lblPriceValue;
+    std::shared_ptr<platform::UIPickerView> zhNamePickerView, pricePickerView;
+    std::shared_ptr<platform::UIButton> btnList;
+    std::shared_ptr<VQUIUnionViewReport> unionView;
+    OneKeyUnionDataDefine unionDataObj;
+
+    char bInit = 0;
+    int m_nZhSelRow = -1, m_nPriceSelRow = -1, m_nSelPickerView = 0;
+    int selectNameFlag = 0, selectPriceFlag = 0;
+    int unionStockCount = 0, sendStockIndex = 0;
+    std::string nameTemp;
+    const VQUnionStockList* unionOverInfo = nullptr;
+    OneKeyZhOrderSequence sequence;
+    int m_nOrdersSent = 0;
+
+protected:
+    virtual void initControls();
+    virtual void adjustView(CGRect frame);
+    // The portfolio picked anew (not the one listed): the rows without quotes.
+    virtual void OnPortfolioChanged(const VQUnionStockInfo& record) = 0;
+    virtual void OnBothChosen() {}
+    // The orders of the list; false with the message when one cannot be made.
+    virtual bool MakeOrders(std::vector<OneKeyOrder>* orders, std::string* problem) = 0;
+    // Another reply of this view (the sell view's positions).
+    virtual void OnOtherReply(const QMBCJyDataParse&) {}
+    // The quote view set to the chosen portfolio and level, its request timer restarted.
+    void RestartQuotes();
+    // The confirmation "确定…股票组合：<name>?" of the format.
+    void Confirm(const char* format);
+    // The shareholder-account query; the run starts with its answer.
+    void SendAccountQuery();
+    void SendNextOrder();
+    void FinishRun();
+    static std::shared_ptr<platform::UILabel> createLabelWith(const std::string& text);
+
+    std::shared_ptr<platform::UIButton> m_trade;
+    int m_side;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// Sells the stocks of a model portfolio in one step: the portfolio and the
+// price level bring the quotes and the positions (Action 117, the sellable
+// quantity of each stock); the user enters the quantities in the sell grid,
+// makes the order list and confirms; then the shareholder accounts are
+// asked for and one sell order per stock goes out, each after the answer to
+// the one before.
+#include "portfolio/OneKeyUnionGridView.h"
+#include "portfolio/OneKeyZhOrderViewBase.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class OneKeyZhSellView : public OneKeyZhOrderViewBase {
+public:
+    static constexpr const char* kNoUnionText = "请选择组合策略!";
+    static constexpr const char* kNoPriceLevelText = "请选择委托价格!";
+    static constexpr const char* kConfirmFormat = "确定卖出股票组合：%%s?";
+    static constexpr const char* kPositionAction = "117";
+
+    OneKeyZhSellView();
+
+    bool CheckInPut();
+    void ClearZHData();
+    void OnListButtonClicked();
+    void OnSellButtonClicked();
+    void SendPositionQuery();
+    // The sellable quantity of every listed code from a position reply.
+    void ReadPositions(const QMBCJyDataParse& reply);
+    platform::UIButton* btnSell() const { return tradeButton(); }
+
+    std::shared_ptr<OneKeyUnionSellGridView> detailListView;
+    std::vector<std::string> stockCCCodeArray, stockCCNumber;
+    int m_nPositionQueries = 0;
+
+protected:
+    void initControls() override;
+    void adjustView(CGRect frame) override;
+    void OnPortfolioChanged(const VQUnionStockInfo& record) override;
+    void OnBothChosen() override;
+    bool MakeOrders(std::vector<OneKeyOrder>* orders, std::string* problem) override;
+    void OnOtherReply(const QMBCJyDataParse& reply) override;
+
+private:
+    void BuildRows(bool listing);
+    void ShowGrid();
+};

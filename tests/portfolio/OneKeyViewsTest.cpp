@@ -1,0 +1,468 @@
+// The one-key buy, sell and information views: the form checks in order,
+// the minimum amount, the order list from quotes matched by code, the
+// confirmation texts, re-selecting the listed portfolio, the position reply
+// in its column forms, and the information view's values. The order runs
+// go to the loopback test server: the account query, then one order per
+// stock, each answer shown and a summary at the end; a failed account
+// query stops the run.
+#include "shell/QMBUIBaseIPadViewController.h"
+#include "../trade/TradeTestSupport.h"
+#include "../ui/UITestSupport.h"
+#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCSession.h"
+#include "core/QMBServerListDeal.h"
+#include "platform/ui/QtViews.h"
+#include "platform/AlertPresenter.h"
+#include "platform/ui/UIAlertView.h"
+#include "portfolio/OneKeyZhBuyView.h"
+#include "portfolio/OneKeyZhInfoView.h"
+#include "portfolio/OneKeyZhSellView.h"
+#include "portfolio/PortfolioShellHooks.h"
+#include "portfolio/VQUnionStockInfo.h"
+#include "support/TestSupport.h"
+#include "testserver/AccountScript.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+using platform::UIAlertView;
+using testsupport::processEventsUntil;
+
+namespace {
+
+struct Stock {
+    char market;
+    const char* code;
+};
+
+std::shared_ptr<VQUnionStockInfo> oneKeyPortfolio(const std::string& name, const std::vector<Stock>& stocks,
+                                            std::uint32_t amount = 0) {
+    auto info = std::make_shared<VQUnionStockInfo>();
+    info->zh_name = name;
+    info->zh_updatedate = "2026-12-01";
+    info->zh_initdate = "2026-01-05";
+    info->zh_period = "月";
+    info->zh_firstLevel = "股票组合";
+    info->zh_Risk = "风险提示";
+    info->zh_Ploy = "选股策略";
+    info->unionStock.zh_amount = amount;
+    for (const Stock& s : stocks) {
+        auto stock = std::make_unique<VQStock>();
+        stock->market = s.market;
+        std::memcpy(stock->code, s.code, 6);
+        stock->weight = 25;
+        info->stockList.push_back(std::move(stock));
+    }
+    info->stockCount = static_cast<int>(stocks.size());
+    return info;
+}
+
+std::vector<std::string> takeOneKeyAlerts() {
+    std::vector<std::string> messages;
+    for (auto& alert : UIAlertView::visibleAlerts()) {
+        messages.push_back(alert->message());
+        alert->dismissWithClickedButtonIndex(1 < alert->numberOfButtons() ? 1 : 0, false);
+    }
+    return messages;
+}
+
+int oneKeySessionStatus() {
+    const QMBCSession* session = g_pExchangeCommManager ? g_pExchangeCommManager->m_pSession.get() : nullptr;
+    return session ? session->m_nSessionStatus : 0;
+}
+
+class OneKeyViewsTest : public uitest::UIKitTest {
+protected:
+    void SetUp() override {
+        UIKitTest::SetUp();
+        tradetest::resetTradeState();
+        QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
+    }
+    void TearDown() override {
+        takeOneKeyAlerts();
+        for (auto& v : views) {
+            v->viewDidDisappear(false);
+            v->removeFromSuperview();
+        }
+        views.clear();
+        if (g_pExchangeCommManager) g_pExchangeCommManager->Disconnect();
+        OneKeyZhBaseTradeView::ResetShared();
+        UIKitTest::TearDown();
+    }
+    template <class View>
+    View* make() {
+        auto view = platform::New<View>(CGRectMake(0, 0, 1024, 700));
+        view->setPageType(kOneKeyTradePageId);
+        window->addSubview(view);
+        views.push_back(view);
+        return view.get();
+    }
+    void fill(std::vector<std::shared_ptr<VQUnionStockInfo>> list) {
+        VQUnionStockList* shared = OneKeyZhBaseTradeView::getUnionArray();
+        ASSERT_NE(shared, nullptr);
+        shared->assign(list.begin(), list.end());
+    }
+    void touch(const platform::UIView* view) {
+        const CGRect b = view->bounds();
+        tap(view->convertPointToView(CGPointMake(b.size.width / 2, b.size.height / 2), nullptr));
+    }
+    void typeInto(platform::UITextField* field, const std::string& text) {
+        field->becomeFirstResponder();
+        field->setText("");
+        field->insertText(text);
+        field->resignFirstResponder();
+    }
+    // The quote list has brought these codes and prices, in its own order.
+    static void quotes(VQUIUnionViewReport* list, std::vector<std::string> codes, std::vector<std::string> prices) {
+        list->stockCodeValue = std::move(codes);
+        list->stockPriceValue = std::move(prices);
+    }
+    std::vector<std::shared_ptr<OneKeyZhBaseTradeView>> views;
+};
+
+const std::vector<Stock> kThree = {{'1', "600000"}, {'0', "000001"}, {'0', "000002"}};
+
+}  // namespace
+
+TEST_F(OneKeyViewsTest, BuyFormChecksComeInOrderAndTheMinimumIsPerStock) {
+    OneKeyZhBuyView* view = make<OneKeyZhBuyView>();
+    fill({oneKeyPortfolio("蓝筹三股", kThree)});
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        const char* message;
+    };
+    const Step steps[] = {
+        {"no portfolio", [] {}, OneKeyZhBuyView::kNoUnionText},
+        {"no amount", [&] { view->didSelectRow(view->zhNamePickerView.get(), 0, 0); }, OneKeyZhBuyView::kNoMoneyText},
+        {"one yuan too little", [&] { typeInto(view->moneyTextField.get(), "59999"); }, OneKeyZhBuyView::kTooLittleText},
+        {"no price level", [&] { typeInto(view->moneyTextField.get(), "60000"); }, OneKeyZhBuyView::kNoPriceLevelText},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.act();
+        touch(view->btnList.get());
+        EXPECT_EQ(takeOneKeyAlerts(), std::vector<std::string>{s.message});
+    }
+    EXPECT_EQ(view->lblLeastMoneyValue->text(), "60000");
+    EXPECT_EQ(view->lblZhNameValue->text(), "蓝筹三股");
+
+    // A letter is refused; a digit disables the buy button.
+    view->moneyTextField->becomeFirstResponder();
+    view->moneyTextField->insertText("a");
+    EXPECT_EQ(view->moneyTextField->text(), "60000");
+
+    // With a level and quotes (in another order than the stocks) the list is made.
+    view->didSelectRow(view->pricePickerView.get(), 4, 0);
+    EXPECT_EQ(view->lblPriceValue->text(), "卖一价");
+    quotes(view->unionView.get(), {"000002", "600000", "000001"}, {"7.80", "7.23", "10.45"});
+    touch(view->btnList.get());
+    EXPECT_TRUE(takeOneKeyAlerts().empty());
+    const auto& rows = view->unionDataObj.m_unionBuyArray;
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0]->strSecuCode, "600000");
+    EXPECT_FLOAT_EQ(rows[0]->fTradePrice, 7.23f) << "the quote of its own code";
+    EXPECT_FLOAT_EQ(rows[2]->fTradePrice, 7.80f);
+    EXPECT_EQ(rows[3]->strSecuCode, kOneKeySummaryText);
+    EXPECT_EQ(rows[3]->nTradeAmount, rows[0]->nTradeAmount + rows[1]->nTradeAmount + rows[2]->nTradeAmount);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(rows[static_cast<std::size_t>(i)]->nTradeAmount % 100, 0);
+    EXPECT_TRUE(view->btnBuy()->isEnabled());
+    view->moneyTextField->becomeFirstResponder();
+    view->moneyTextField->insertText("0");
+    EXPECT_FALSE(view->btnBuy()->isEnabled()) << "a new digit wants a new list";
+    typeInto(view->moneyTextField.get(), "60000");
+    touch(view->btnList.get());
+
+    // The confirmation names the chosen portfolio.
+    touch(view->btnBuy());
+    const auto alerts = UIAlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]->message(), "确定买入股票组合：蓝筹三股?");
+    ASSERT_EQ(alerts[0]->numberOfButtons(), 2);
+    EXPECT_EQ(alerts[0]->buttonTitleAtIndex(0), "确定");
+    EXPECT_EQ(alerts[0]->buttonTitleAtIndex(1), "取消");
+    takeOneKeyAlerts();
+
+    // Re-selecting the listed portfolio keeps the rows and starts no quotes.
+    testsupport::virtualClock().advance(1.0);
+    ASSERT_FALSE(view->unionView->IsTimerRunning(0));
+    view->didSelectRow(view->zhNamePickerView.get(), 0, 0);
+    EXPECT_EQ(rows.size(), 4u);
+    EXPECT_FALSE(view->unionView->IsTimerRunning(0));
+}
+
+TEST_F(OneKeyViewsTest, ABuyListWithoutAQuoteForEveryStockCannotBeOrdered) {
+    OneKeyZhBuyView* view = make<OneKeyZhBuyView>();
+    fill({oneKeyPortfolio("蓝筹三股", kThree)});
+    view->didSelectRow(view->zhNamePickerView.get(), 0, 0);
+    view->didSelectRow(view->pricePickerView.get(), 0, 0);
+    typeInto(view->moneyTextField.get(), "100000");
+    quotes(view->unionView.get(), {"600000", "000001"}, {"7.23", "10.45"});
+    touch(view->btnList.get());
+    EXPECT_FALSE(view->btnBuy()->isEnabled()) << "000002 has no price: no split";
+    for (const auto& row : view->unionDataObj.m_unionBuyArray) EXPECT_EQ(row->nTradeAmount, 0);
+}
+
+TEST_F(OneKeyViewsTest, SellReadsPositionsInTheirColumnForms) {
+    OneKeyZhSellView* view = make<OneKeyZhSellView>();
+    fill({oneKeyPortfolio("蓝筹三股", kThree)});
+    view->didSelectRow(view->zhNamePickerView.get(), 0, 0);
+    EXPECT_EQ(view->stockCCCodeArray, (std::vector<std::string>{"600000", "000001", "000002"}));
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> fields;
+        std::vector<std::vector<std::string>> rows;
+        std::vector<std::string> quantities;
+    };
+    const std::vector<std::vector<std::string>> table = {
+        {"code", "name", "held", "usable"}, {"600000", "A", "900", "800"}, {"000001", "B", "500", "300"}};
+    const Case cases[] = {
+        {"KYIndex wins", {{"StockIndex", "0"}, {"StockNumIndex", "2"}, {"KYIndex", "3"}}, table, {"800", "300", "0"}},
+        {"only StockNumIndex", {{"StockIndex", "0"}, {"StockNumIndex", "2"}}, table, {"900", "500", "0"}},
+        {"a negative KYIndex", {{"StockIndex", "0"}, {"StockNumIndex", "2"}, {"KYIndex", "-1"}}, table,
+         {"900", "500", "0"}},
+        {"two rows of one code: the later",
+         {{"StockIndex", "0"}, {"KYIndex", "3"}},
+         {{"t"}, {"600000", "A", "1", "100"}, {"600000", "A", "1", "200"}},
+         {"200", "0", "0"}},
+        {"no StockIndex", {{"KYIndex", "3"}}, table, {"0", "0", "0"}},
+        {"titles only", {{"StockIndex", "0"}, {"KYIndex", "3"}}, {{"t"}}, {"0", "0", "0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testserver::ReplyText reply;
+        reply.field("Action", "117").field("IphoneKey", std::to_string(view->GetRequesterKey())).field("ErrorNo", "0");
+        for (const auto& [k, v] : c.fields) reply.field(k, v);
+        reply.grid(c.rows);
+        std::string text = reply.text();
+        CommNotifyInfo record = mgrtest::completeRecord(text);
+        QMBCJyDataParse parse;
+        parse.NewExecute(&record);
+        view->ReadPositions(parse);
+        EXPECT_EQ(view->stockCCNumber, c.quantities);
+    }
+
+    // The confirmation ends with the portfolio's name.
+    view->didSelectRow(view->pricePickerView.get(), 0, 0);
+    EXPECT_EQ(view->lblPriceValue->text(), "买五价");
+    touch(view->btnSell());
+    EXPECT_TRUE(takeOneKeyAlerts().empty()) << "disabled before a list";
+    touch(view->btnList.get());
+    touch(view->btnSell());
+    EXPECT_EQ(takeOneKeyAlerts(), std::vector<std::string>{"确定卖出股票组合：蓝筹三股?"});
+}
+
+TEST_F(OneKeyViewsTest, SellFormChecks) {
+    OneKeyZhSellView* view = make<OneKeyZhSellView>();
+    fill({oneKeyPortfolio("蓝筹三股", kThree)});
+    touch(view->btnList.get());
+    EXPECT_EQ(takeOneKeyAlerts(), std::vector<std::string>{OneKeyZhSellView::kNoUnionText});
+    view->didSelectRow(view->zhNamePickerView.get(), 0, 0);
+    touch(view->btnList.get());
+    EXPECT_EQ(takeOneKeyAlerts(), std::vector<std::string>{OneKeyZhSellView::kNoPriceLevelText});
+}
+
+TEST_F(OneKeyViewsTest, InformationViewShowsThePickedPortfolio) {
+    OneKeyZhInfoView* view = make<OneKeyZhInfoView>();
+    EXPECT_EQ(view->numberOfRowsInComponent(view->zhNamePickerView.get(), 0), 0) << "an empty portfolio array";
+    view->didSelectRow(view->zhNamePickerView.get(), 0, 0);
+    EXPECT_EQ(view->lblZhNameValue->text(), "请选择策略");
+    EXPECT_EQ(view->riskTextView->text(), OneKeyZhInfoView::kRiskPlaceholder);
+
+    fill({oneKeyPortfolio("蓝筹三股", kThree, 20000), oneKeyPortfolio("空组合", {})});
+    EXPECT_EQ(view->titleForRow(view->zhNamePickerView.get(), 1, 0), "空组合");
+    view->didSelectRow(view->zhNamePickerView.get(), 0, 0);
+    EXPECT_EQ(view->lblLeastMoneyValue->text(), "20000.00");
+    EXPECT_EQ(view->lblStockNumValue->text(), "3");
+    EXPECT_EQ(view->lblUpdateFreqValue->text(), "月");
+    EXPECT_EQ(view->riskTextView->text(), "风险提示");
+    EXPECT_EQ(view->unionView->rowArray.size(), 4u);
+    view->didSelectRow(view->zhNamePickerView.get(), 1, 0);
+    EXPECT_EQ(view->lblStockNumValue->text(), "0");
+    EXPECT_EQ(view->lblLeastMoneyValue->text(), "0.00") << "no stored minimum";
+    EXPECT_EQ(view->unionView->rowArray.size(), 1u) << "the title row only";
+
+    // A tap on the portfolio box opens the picker; another closes it.
+    touch(view->zhNameBackImage.get());
+    EXPECT_FALSE(view->zhNamePickerView->isHidden());
+    tap(CGPointMake(100, 650));
+    EXPECT_TRUE(view->zhNamePickerView->isHidden());
+}
+
+// ---- order runs against the loopback server ----
+
+class OneKeyOrderRunTest : public OneKeyViewsTest {
+protected:
+    void SetUp() override {
+        OneKeyViewsTest::SetUp();
+        SetTradeCipherKey(mgrtest::kKey);
+        ASSERT_TRUE(desk.start());
+        QMBCCommDataManager::InitExchangeComm(nullptr, 0, true);
+        ASSERT_TRUE(processEventsUntil([] { return oneKeySessionStatus() == 2; }));
+    }
+    // "确定" of the confirmation, pressed as the user does.
+    static bool pressOk() {
+        auto* shown = dynamic_cast<platform::RecordingAlertPresenter*>(&platform::alertPresenter());
+        return shown && shown->pressLast(0);
+    }
+    // Qt events and the virtual clock both run while the condition waits.
+    bool until(const std::function<bool()>& cond) {
+        return processEventsUntil([&] {
+            testsupport::virtualClock().advance(0.1);
+            return cond();
+        });
+    }
+    std::vector<testserver::TradeRequest> requests(int from) {
+        const auto& all = desk.server.tradeRequests();
+        return std::vector<testserver::TradeRequest>(all.begin() + from, all.end());
+    }
+    // A buy list of the three stocks at their quotes, the grid's prices
+    // then edited as given (empty: kept), confirmed.
+    OneKeyZhBuyView* buyAndConfirm(const std::vector<std::string>& editedPrices) {
+        OneKeyZhBuyView* view = make<OneKeyZhBuyView>();
+        fill({oneKeyPortfolio("蓝筹三股", kThree)});
+        view->viewDidAppear(true);
+        view->didSelectRow(view->zhNamePickerView.get(), 0, 0);
+        view->didSelectRow(view->pricePickerView.get(), 4, 0);
+        typeInto(view->moneyTextField.get(), "100000");
+        quotes(view->unionView.get(), {"600000", "000001", "000002"}, {"7.23", "10.45", "7.80"});
+        touch(view->btnList.get());
+        for (std::size_t i = 0; i < editedPrices.size(); ++i) {
+            if (editedPrices[i].empty()) continue;
+            platform::UITextField* field = view->detailListView->priceFieldOfRow(static_cast<int>(i));
+            field->becomeFirstResponder();
+            field->setText("");
+            field->insertText(editedPrices[i]);
+            field->resignFirstResponder();
+        }
+        first = static_cast<int>(desk.server.tradeRequests().size());
+        touch(view->btnBuy());
+        EXPECT_EQ(UIAlertView::visibleAlerts().size(), 1u);
+        EXPECT_TRUE(pressOk());
+        return view;
+    }
+    tradetest::DemoAccountServer desk;
+    int first = 0;
+};
+
+// The account query, then one order per stock with its row's code, market
+// account, quantity and (edited) price; each answer shown, the last too,
+// and the summary. A price far off the day's limits is refused.
+class OneKeyOrderCaseTest : public OneKeyOrderRunTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OneKeyOrderCaseTest, AccountQueryThenOneOrderPerStockEachAnswerShown) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> prices;  // edited grid prices
+        std::vector<bool> accepted;
+    };
+    const Case cases[] = {
+        {"all accepted", {}, {true, true, true}},
+        {"a refused middle order", {"", "99"}, {true, false, true}},
+        {"a refused last order", {"", "", "99"}, {true, true, false}},
+    };
+    {
+        const Case& c = cases[GetParam()];
+        SCOPED_TRACE(c.name);
+        OneKeyZhBuyView* view = buyAndConfirm(c.prices);
+        ASSERT_TRUE(until([&] { return UIAlertView::visibleAlerts().size() >= 4; }));
+        const auto sent = requests(first);
+        ASSERT_EQ(sent.size(), 4u);
+        EXPECT_EQ(sent[0].action, 122);
+        const char* codes[] = {"600000", "000001", "000002"};
+        int ok = 0;
+        for (int i = 0; i < 3; ++i) {
+            const auto& order = sent[static_cast<std::size_t>(i) + 1];
+            EXPECT_EQ(order.action, 110);
+            EXPECT_EQ(order.field("Direction"), "B");
+            EXPECT_EQ(order.field("StockCode"), codes[i]);
+            EXPECT_EQ(order.field("WTAccount"), i == 0 ? testserver::account::kShanghaiHolder
+                                                       : testserver::account::kShenzhenHolder);
+            EXPECT_EQ(order.field("WTAccountType"), i == 0 ? "SHACCOUNT" : "SZACCOUNT");
+            EXPECT_EQ(order.field("Volume"),
+                      std::to_string(view->unionDataObj.m_unionBuyArray[static_cast<std::size_t>(i)]->nTradeAmount));
+            ok += c.accepted[static_cast<std::size_t>(i)] ? 1 : 0;
+        }
+        const std::vector<std::string> shown = takeOneKeyAlerts();
+        ASSERT_EQ(shown.size(), 4u);
+        for (int i = 0; i < 3; ++i) {
+            const std::string head = std::string(codes[i]) + (c.accepted[static_cast<std::size_t>(i)] ? " 委托已受理" : " 委托失败");
+            EXPECT_EQ(shown[static_cast<std::size_t>(i)].rfind(head, 0), 0u) << shown[static_cast<std::size_t>(i)];
+        }
+        EXPECT_EQ(shown[3], "一键委托结束：成功" + std::to_string(ok) + "笔，失败" + std::to_string(3 - ok) + "笔。");
+        EXPECT_FALSE(view->btnBuy()->isEnabled());
+        view->viewDidDisappear(false);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, OneKeyOrderCaseTest, ::testing::Values(0, 1, 2));
+
+TEST_F(OneKeyOrderRunTest, AFailedAccountQueryStopsTheRun) {
+    desk.controls->failNext(testserver::account::kHolderQuery, -9, "股东查询失败");
+    buyAndConfirm({});
+    ASSERT_TRUE(until([&] { return !UIAlertView::visibleAlerts().empty(); }));
+    EXPECT_EQ(takeOneKeyAlerts(), std::vector<std::string>{"股东查询失败"});
+    const auto sent = requests(first);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].action, 122);
+}
+
+TEST_F(OneKeyOrderRunTest, AZeroQuantitySkipsItsStock) {
+    OneKeyZhBuyView* view = make<OneKeyZhBuyView>();
+    fill({oneKeyPortfolio("蓝筹三股", kThree)});
+    view->viewDidAppear(true);
+    view->didSelectRow(view->zhNamePickerView.get(), 0, 0);
+    view->didSelectRow(view->pricePickerView.get(), 4, 0);
+    typeInto(view->moneyTextField.get(), "100000");
+    quotes(view->unionView.get(), {"600000", "000001", "000002"}, {"7.23", "10.45", "7.80"});
+    touch(view->btnList.get());
+    view->unionDataObj.m_unionBuyArray[1]->nTradeAmount = 0;
+    first = static_cast<int>(desk.server.tradeRequests().size());
+    touch(view->btnBuy());
+    ASSERT_TRUE(pressOk());
+    ASSERT_TRUE(until([&] { return UIAlertView::visibleAlerts().size() >= 3; }));
+    const auto sent = requests(first);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[1].field("StockCode"), "600000");
+    EXPECT_EQ(sent[2].field("StockCode"), "000002");
+}
+
+TEST_F(OneKeyOrderRunTest, SellOrdersTheEnteredQuantitiesOnly) {
+    OneKeyZhSellView* view = make<OneKeyZhSellView>();
+    fill({oneKeyPortfolio("蓝筹三股", kThree)});
+    view->viewDidAppear(true);
+    view->didSelectRow(view->zhNamePickerView.get(), 0, 0);
+    view->didSelectRow(view->pricePickerView.get(), 5, 0);
+    ASSERT_TRUE(until([&] { return !view->stockCCNumber.empty(); })) << "the positions arrive";
+    EXPECT_NE(view->stockCCNumber[1], "0") << "the demo account holds 000001";
+    quotes(view->unionView.get(), {"000001", "600000", "000002"}, {"10.40", "7.23", "7.80"});
+    touch(view->btnList.get());
+    ASSERT_TRUE(until([&] { return view->m_nPositionQueries == 2; }));
+    platform::UITextField* quantity = view->detailListView->countFieldOfRow(1);
+    ASSERT_NE(quantity, nullptr);
+    quantity->becomeFirstResponder();
+    quantity->insertText("100");
+    quantity->resignFirstResponder();
+    EXPECT_EQ(view->detailListView->stockWeiTuoPriceArray[1], "10.40");
+    first = static_cast<int>(desk.server.tradeRequests().size());
+    touch(view->btnSell());
+    ASSERT_TRUE(pressOk());
+    ASSERT_TRUE(until([&] { return UIAlertView::visibleAlerts().size() >= 2; }));
+    std::vector<testserver::TradeRequest> sent;
+    for (const auto& r : requests(first))
+        if (r.action != 117) sent.push_back(r);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].action, 122);
+    EXPECT_EQ(sent[1].field("Direction"), "S");
+    EXPECT_EQ(sent[1].field("StockCode"), "000001");
+    EXPECT_EQ(sent[1].field("Volume"), "100");
+    EXPECT_EQ(sent[1].field("Price"), "10.40");
+    const auto shown = takeOneKeyAlerts();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].rfind("000001 委托已受理", 0), 0u) << shown[0];
+    EXPECT_EQ(shown[1], "一键委托结束：成功1笔，失败0笔。");
+}
