@@ -41,9 +41,8 @@ void VQUIIMViewController::viewDidAppear(bool animated) {
         m_groupView->viewDidAppear(animated);
     }
     if (m_talkView) m_talkView->viewDidAppear(animated);
-    // Until a home page has made the engine, the chat page makes it, so the
-    // chat tab works on its own.
-    QMBIMLoginAndUserInfoData* engine = QMBIMLoginAndUserInfoData::CreateCommHandle();
+    // The home page makes the engine; the page only starts its login.
+    QMBIMLoginAndUserInfoData* engine = g_pIMCommHandle.get();
     if (engine && !engine->m_bLogin) engine->BeginTimer(1, 0);
 }
 

@@ -83,13 +83,13 @@ TEST_F(ChatPageTest, NoLoginWhenLoggedInAndNoRefreshOnceGone) {
     EXPECT_EQ(listRows(), 2) << "a list off screen is not refreshed";
 }
 
-TEST_F(ChatPageTest, WithoutAnEngineThePageMakesOne) {
+TEST_F(ChatPageTest, WithoutAnEngineThePageMakesNone) {
     QMBIMLoginAndUserInfoData::ReleaseCommHandle();
+    engine = nullptr;
     show();
-    ASSERT_NE(g_pIMCommHandle, nullptr);
     loop->advance(1.0);
-    EXPECT_EQ(bufferText(g_pIMCommHandle->m_strSending).rfind("Action=20\r\n", 0), 0u);
-    engine = g_pIMCommHandle.get();
+    EXPECT_EQ(g_pIMCommHandle, nullptr) << "the home page makes the engine";
+    EXPECT_EQ(listRows(), 0);
 }
 
 }  // namespace
