@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 namespace testserver::portfolio {
 
@@ -18,11 +19,11 @@ void putText(char* field, std::size_t width, const std::string& utf8) {
     std::memcpy(field, bytes.data(), std::min(bytes.size(), width));
 }
 
-// The range of the text appended to the blob.
-void append(std::string& blob, const std::string& bytes, std::uint32_t* pos, std::uint32_t* len) {
-    *pos = static_cast<std::uint32_t>(blob.size());
-    *len = static_cast<std::uint32_t>(bytes.size());
+// The range (position, length) of the text appended to the blob.
+std::pair<std::uint32_t, std::uint32_t> append(std::string& blob, const std::string& bytes) {
+    const auto at = static_cast<std::uint32_t>(blob.size());
     blob += bytes;
+    return {at, static_cast<std::uint32_t>(bytes.size())};
 }
 
 std::string componentBytes(const PortfolioEntry& p) {
@@ -128,10 +129,15 @@ PortfolioFiles writeFiles(const std::vector<PortfolioEntry>& portfolios) {
         putText(r.zh_remind, sizeof r.zh_remind, p.remind);
         r.zh_init = p.init;
         r.zh_amount = p.amount;
-        append(files.dat, gbk(p.risk), &r.posRisk, &r.lenRisk);
-        append(files.dat, gbk(p.ploy), &r.posPloy, &r.lenPloy);
-        append(files.dat, componentBytes(p), &r.pos, &r.len);
-        append(files.dat, gbk(p.latest), &r.posLatest, &r.lenLatest);
+        // The record is packed: its fields are set by value, never through pointers.
+        const auto risk = append(files.dat, gbk(p.risk));
+        r.posRisk = risk.first, r.lenRisk = risk.second;
+        const auto ploy = append(files.dat, gbk(p.ploy));
+        r.posPloy = ploy.first, r.lenPloy = ploy.second;
+        const auto stocks = append(files.dat, componentBytes(p));
+        r.pos = stocks.first, r.len = stocks.second;
+        const auto latest = append(files.dat, gbk(p.latest));
+        r.posLatest = latest.first, r.lenLatest = latest.second;
         files.idx.append(reinterpret_cast<const char*>(&r), sizeof r);
     }
     return files;
