@@ -5,6 +5,7 @@
 #include "chat/VQUIIMFriendTalkingView.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
+#include "core/QMBStringFunctions.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITableViewCell.h"
 

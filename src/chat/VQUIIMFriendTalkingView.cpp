@@ -4,6 +4,7 @@
 #include "chat/QMBIMUserInfo.h"
 #include "core/OrvMsgBox.h"
 #include "core/QMBCHqDataBuffer.h"
+#include "core/QMBStringFunctions.h"
 #include "platform/RunLoop.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"

@@ -42,6 +42,8 @@ std::optional<std::string> OneKeyGridEditedText(const std::string& text, NSRange
     if (price && dot != std::string::npos && static_cast<std::size_t>(range.location) < dot) return std::nullopt;
     std::string out = text;
     out.replace(static_cast<std::size_t>(range.location), static_cast<std::size_t>(range.length), replacement);
+    // The whole result is checked, not only what was typed.
+    if (out.find_first_not_of(allowed) != std::string::npos) return std::nullopt;
     const std::size_t newDot = out.find('.');
     if (newDot != std::string::npos) {
         if (out.find('.', newDot + 1) != std::string::npos) return std::nullopt;

@@ -107,6 +107,7 @@ TEST_F(OneKeyGridTest, BuyPriceEditsAreCheckedWholeAndStoredAsShown) {
         {"a paste with a letter", "", {0, 0}, "paste", "7a", "", nullptr},
         {"a second point", "7.5", {3, 0}, "type", ".", "7.5", nullptr},
         {"ten whole digits", "123456789", {9, 0}, "type", "1", "123456789", nullptr},
+        {"a field already holding a letter", "1x", {2, 0}, "type", "2", "1x", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

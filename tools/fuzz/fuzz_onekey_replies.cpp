@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string text = bytes.substr(2, 16);
         const platform::NSRange range{data[0] % 20, data[1] % 4};
         for (bool price : {true, false}) {
-            const auto edited = OneKeyGridEditedText(text, range, bytes.substr(18, 4), price);
+            const auto edited = OneKeyGridEditedText(text, range, size > 18 ? bytes.substr(18, 4) : std::string(), price);
             if (!edited) continue;
             const std::size_t point = edited->find('.');
             if (edited->find_first_not_of(price ? "0123456789." : "0123456789") != std::string::npos) std::abort();
