@@ -25,7 +25,6 @@ void OneKeyZhBuyView::initControls() {
     OneKeyZhOrderViewBase::initControls();
     moneyBackImage = platform::New<platform::UIImageView>(CGRectZero);
     moneyBackImage->setImage(platform::UIImage::imageNamed("OneKey_TextBackgrnd.png"));
-    moneyBackImage->setBackgroundColor(platform::UIColor::whiteColor());
     addSubview(moneyBackImage);
     lblMoney = createLabelWith("委托金额");
     addSubview(lblMoney);

@@ -58,7 +58,6 @@ void OneKeyZhInfoView::initControls() {
     addSubview(lblTitle);
     zhNameBackImage = platform::New<platform::UIImageView>(CGRectZero);
     zhNameBackImage->setImage(platform::UIImage::imageNamed("OneKey_InfoDownBackgrnd.png"));
-    zhNameBackImage->setBackgroundColor(infoRgb(226, 226, 226));
     addSubview(zhNameBackImage);
     lblZhName = createLabelWith("组合策略", platform::UIColor::blackColor());
     lblZhNameValue = createLabelWith("请选择策略", platform::UIColor::blackColor());

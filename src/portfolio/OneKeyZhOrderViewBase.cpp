@@ -62,14 +62,12 @@ void OneKeyZhOrderViewBase::initControls() {
     lblTitle->setNumberOfLines(0);
     addSubview(lblTitle);
     zhNameBackImage = orderImage("OneKey_DownBackgrnd.png");
-    zhNameBackImage->setBackgroundColor(orderRgb(226, 226, 226));
     addSubview(zhNameBackImage);
     lblZhName = createLabelWith("组合策略");
     lblZhNameValue = createLabelWith(kNoPortfolioText);
     addSubview(lblZhName);
     addSubview(lblZhNameValue);
     priceBackImage = orderImage("OneKey_DownBackgrnd.png");
-    priceBackImage->setBackgroundColor(orderRgb(226, 226, 226));
     addSubview(priceBackImage);
     lblPriceTitle = createLabelWith("委托价格");
     lblPriceValue = createLabelWith(kNoPriceText);
@@ -79,12 +77,10 @@ void OneKeyZhOrderViewBase::initControls() {
     btnList->setTitle("生成清单", platform::UIControlStateNormal);
     btnList->setTitleColor(platform::UIColor::blackColor(), platform::UIControlStateNormal);
     btnList->setBackgroundImage(platform::UIImage::imageNamed("OneKey_ListButton.png"), platform::UIControlStateNormal);
-    btnList->setBackgroundColor(orderRgb(236, 200, 90));
     addSubview(btnList);
     m_trade = platform::UIButton::buttonWithType(platform::UIButtonTypeCustom);
     m_trade->setTitle(m_side == 0 ? "买入下单" : "卖出下单", platform::UIControlStateNormal);
     m_trade->setBackgroundImage(platform::UIImage::imageNamed("OneKey_TradeButton.png"), platform::UIControlStateNormal);
-    m_trade->setBackgroundColor(orderRgb(200, 40, 40));
     m_trade->setEnabled(false);
     addSubview(m_trade);
     unionView = platform::New<VQUIUnionViewReport>(CGRectZero);

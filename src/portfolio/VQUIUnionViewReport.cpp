@@ -33,10 +33,37 @@ int unionColumnNamed(const std::vector<QMBColumnConfig>& columns, const char* ti
     return fallback;
 }
 
+// A missing cell reads "0".
+std::string unionCellText(const ReportContent* c) {
+    if (!c) return "0";
+    return std::string(c->m_szText, strnlen(c->m_szText, sizeof c->m_szText));
+}
+
 // Digits and points only, else "0".
 std::string unionPriceText(const std::string& text) {
     if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) return "0";
     return text;
+}
+
+// Quote column codes of the order book: bid k at 10102 + 2(k - 1), ask k at
+// 10112 + 2(k - 1); the first level also has its short codes.
+bool unionIsLevelColumn(std::int16_t code, bool bid, int level) {
+    if (code == (bid ? 10102 : 10112) + 2 * (level - 1)) return true;
+    return level == 1 && (bid ? code == 10055 || code == 10061 : code == 10056 || code == 10063);
+}
+
+// The column holding a picker level (1 to 10). The sell picker (mode 1) runs
+// bid 5 down to bid 1, then ask 1 up to ask 5; the buy picker (mode 2) ask 5
+// down to ask 1, then bid 1 up to bid 5. -1 when the list lacks that column.
+int unionLevelColumn(const std::vector<QMBColumnConfig>& columns, int count, int mode, int level) {
+    if (level < 1 || level > 10 || (mode != 1 && mode != 2)) return -1;
+    const bool low = level <= 5;
+    const bool bid = mode == 1 ? low : !low;
+    const int depth = low ? 6 - level : level - 5;
+    const int n = std::min(count, static_cast<int>(columns.size()));
+    for (int j = 0; j < n; ++j)
+        if (unionIsLevelColumn(columns[static_cast<std::size_t>(j)].m_nColCode, bid, depth)) return j;
+    return -1;
 }
 
 std::string unionTrimmed(const std::string& text) {
@@ -279,6 +306,9 @@ void VQUIUnionViewReport::QMBUIBaseHQViewSetData(QMBUIBaseHQView* view, const QM
             if (j != nameAt && j != codeAt) titles.push_back(columns[static_cast<std::size_t>(j)]);
         if (codeAt < grid.nColumns) titles.push_back(columns[static_cast<std::size_t>(codeAt)]);
 
+        // Where the levels sit depends on the column set: found by code.
+        const int levelAt = unionLevelColumn(columns, grid.nColumns, isBuy_Pay, selectIndex);
+
         m_stocks.clear();
         std::vector<QMBHQGridRow> rows;
         const int n = std::min<int>(grid.nRows, static_cast<int>(grid.pRows->size()));
@@ -292,14 +322,12 @@ void VQUIUnionViewReport::QMBUIBaseHQViewSetData(QMBUIBaseHQView* view, const QM
             row.push_back(cell(codeAt));
             // The one-key views read name, price and code of every row.
             if (isBuy_Pay == 1 || isBuy_Pay == 2) {
-                const int columnCount = static_cast<int>(row.size());
-                const int priceAt = isBuy_Pay == 1 ? selectIndex + 2 : columnCount - selectIndex - 1;
-                const auto text = [&](int j) {
-                    return j >= 0 && j < columnCount ? row[static_cast<std::size_t>(j)].nsName : std::string("0");
-                };
-                stockNameValueArray.push_back(text(0));
-                stockPriceValue.push_back(unionPriceText(text(priceAt)));
-                stockCodeValue.push_back(columnCount > 0 ? unionTrimmed(row.back().nsName) : std::string("0"));
+                const ReportContent* name = grid.pGrid->GetDataAt(i, nameAt);
+                const ReportContent* price = levelAt >= 0 ? grid.pGrid->GetDataAt(i, levelAt) : nullptr;
+                const ReportContent* code = grid.pGrid->GetDataAt(i, codeAt);
+                stockNameValueArray.push_back(unionCellText(name));
+                stockPriceValue.push_back(unionPriceText(unionCellText(price)));
+                stockCodeValue.push_back(code ? unionTrimmed(unionCellText(code)) : std::string("0"));
             }
             if (!record) continue;
             if (QMBCMsgWnd::FindUserStock(0, &record->Stock, 0) >= 0) row[0].clColor = kUnionOwnStockColour;

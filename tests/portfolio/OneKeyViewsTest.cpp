@@ -16,6 +16,7 @@
 #include "platform/ui/UIAlertView.h"
 #include "portfolio/OneKeyZhBuyView.h"
 #include "portfolio/OneKeyZhInfoView.h"
+#include "portfolio/OneKeyZhOrderSequence.h"
 #include "portfolio/OneKeyZhSellView.h"
 #include "portfolio/PortfolioShellHooks.h"
 #include "portfolio/VQUnionStockInfo.h"
@@ -24,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -465,4 +468,140 @@ TEST_F(OneKeyOrderRunTest, SellOrdersTheEnteredQuantitiesOnly) {
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].rfind("000001 委托已受理", 0), 0u) << shown[0];
     EXPECT_EQ(shown[1], "一键委托结束：成功1笔，失败0笔。");
+}
+
+// The sellable quantities come from the server's position answer in either
+// of its forms; a refused query shows its message and lists nothing.
+TEST_F(OneKeyOrderRunTest, SellableQuantitiesComeFromEitherPositionForm) {
+    // The column of a code's row in the server's own position table.
+    const auto held = [](const std::string& code, std::size_t column) {
+        for (const auto& row : testserver::account::positionRows())
+            if (row[0] == code) return row[column];
+        return std::string("0");
+    };
+    struct Case {
+        const char* name;
+        bool heldOnly, fail;
+        std::size_t column;  // of the server's table; none when failing
+    };
+    const Case cases[] = {
+        {"the usable column", false, false, 3},
+        {"only the held column", true, false, 2},
+        {"a refused query", false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desk.controls->positionsHeldOnly = c.heldOnly;
+        if (c.fail) desk.controls->failNext(testserver::account::kPositionQuery, -3, "持仓查询暂停");
+        OneKeyZhSellView* view = make<OneKeyZhSellView>();
+        fill({oneKeyPortfolio("蓝筹三股", kThree)});
+        view->viewDidAppear(true);
+        view->didSelectRow(view->zhNamePickerView.get(), 0, 0);
+        view->didSelectRow(view->pricePickerView.get(), 5, 0);
+        if (c.fail) {
+            ASSERT_TRUE(until([&] { return !UIAlertView::visibleAlerts().empty(); }));
+            EXPECT_EQ(takeOneKeyAlerts(), std::vector<std::string>{"持仓查询暂停"});
+            EXPECT_TRUE(view->stockCCNumber.empty());
+            continue;
+        }
+        ASSERT_TRUE(until([&] { return !view->stockCCNumber.empty(); })) << "the positions arrive";
+        std::vector<std::string> expected;
+        for (const Stock& s : kThree) expected.push_back(held(s.code, c.column));
+        EXPECT_EQ(view->stockCCNumber, expected);
+        EXPECT_NE(expected[1], "0") << "the demo account holds 000001";
+    }
+}
+
+// Runs that cannot start or must stop: each shows why, and no order goes
+// out after it.
+TEST_F(OneKeyOrderRunTest, RunsThatStopShowWhyAndSendNoOrder) {
+    struct Case {
+        const char* name;
+        std::function<void(OneKeyZhBuyView*)> before;  // after the list, before "买入下单"
+        std::function<void(OneKeyZhBuyView*)> after;   // once confirmed
+        std::string message;
+        std::size_t requests;  // sent after the confirmation
+    };
+    const auto shanghaiOnly = [](OneKeyZhBuyView* view) {
+        testserver::ReplyText reply;
+        reply.field("Action", "122").field("IphoneKey", std::to_string(view->GetRequesterKey())).field("ErrorNo", "0");
+        reply.grid({{"type", "account", "main"}, {"SHACCOUNT", "A000000001", "1"}});
+        tradetest::offerTradeReply(reply.text());
+    };
+    char noShenzhen[128];
+    std::snprintf(noShenzhen, sizeof noShenzhen, OneKeyZhOrderSequence::kNoAccountText, "深圳");
+    const Case cases[] = {
+        {"a row priced 0",
+         [](OneKeyZhBuyView* view) {
+             platform::UITextField* field = view->detailListView->priceFieldOfRow(1);
+             field->becomeFirstResponder();
+             field->setSelectedRange({0, static_cast<int>(field->text().size())});
+             field->deleteBackward();
+             field->resignFirstResponder();
+         },
+         nullptr, OneKeyZhOrderSequence::kIncompleteText, 0},
+        {"a refused account query without a message",
+         [&](OneKeyZhBuyView*) { desk.controls->failNext(testserver::account::kHolderQuery, -9, ""); }, nullptr,
+         OneKeyZhOrderSequence::kAccountFailText, 1},
+        {"no Shenzhen account",
+         [&](OneKeyZhBuyView* view) {
+             desk.controls->answerNextToKey(testserver::account::kHolderQuery, view->GetRequesterKey() + 1000);
+         },
+         shanghaiOnly, noShenzhen, 1},
+        {"no trade connection", [](OneKeyZhBuyView*) { g_pExchangeCommManager->Disconnect(); }, nullptr,
+         OneKeyZhOrderSequence::kNotSentText, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OneKeyZhBuyView* view = make<OneKeyZhBuyView>();
+        fill({oneKeyPortfolio("蓝筹三股", kThree)});
+        view->didSelectRow(view->zhNamePickerView.get(), 0, 0);
+        view->didSelectRow(view->pricePickerView.get(), 4, 0);
+        typeInto(view->moneyTextField.get(), "100000");
+        quotes(view->unionView.get(), {"600000", "000001", "000002"}, {"7.23", "10.45", "7.80"});
+        touch(view->btnList.get());
+        ASSERT_TRUE(view->btnBuy()->isEnabled());
+        c.before(view);
+        first = static_cast<int>(desk.server.tradeRequests().size());
+        touch(view->btnBuy());
+        ASSERT_TRUE(pressOk());
+        if (c.requests > 0) ASSERT_TRUE(until([&] { return requests(first).size() >= c.requests; }));
+        if (c.after) c.after(view);
+        ASSERT_TRUE(until([&] { return !UIAlertView::visibleAlerts().empty(); }));
+        EXPECT_EQ(takeOneKeyAlerts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(requests(first).size(), c.requests);
+        EXPECT_EQ(view->m_nOrdersSent, 0) << "no order after the stop";
+        takeOneKeyAlerts();
+    }
+}
+
+// An order whose values do not fit the order record is not cut but refused.
+TEST(OneKeyOrderRecord, ValuesThatDoNotFitAreRefused) {
+    struct Case {
+        const char* name;
+        OneKeyOrder order;
+        std::string type, account;
+        bool fits;
+    };
+    const std::string longest(63, '9');
+    const Case cases[] = {
+        {"an ordinary order", {"600000", '1', "7.23", "1000"}, "SHACCOUNT", "A000000001", true},
+        {"an account of 63 characters", {"600000", '1', "7.23", "1000"}, "SHACCOUNT", longest, true},
+        {"an account of 64 characters", {"600000", '1', "7.23", "1000"}, "SHACCOUNT", longest + "9", false},
+        {"an account type of 64 characters", {"600000", '1', "7.23", "1000"}, longest + "A", "A1", false},
+        {"a code of 64 characters", {longest + "1", '1', "7.23", "1000"}, "SHACCOUNT", "A1", false},
+        {"a price of 19 characters", {"600000", '1', std::string(16, '1') + ".23", "1000"}, "SHACCOUNT", "A1", true},
+        {"a price of 20 characters", {"600000", '1', std::string(17, '1') + ".23", "1000"}, "SHACCOUNT", "A1", false},
+        {"a volume of 20 characters", {"600000", '1', "7.23", std::string(20, '1')}, "SHACCOUNT", "A1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JYBuyData data{};
+        EXPECT_EQ(OneKeyZhOrderSequence::FillOrder(c.order, 77, c.type, c.account, &data), c.fits);
+        if (!c.fits) continue;
+        EXPECT_EQ(data.m_nKey, 77);
+        EXPECT_STREQ(data.m_account, c.account.c_str());
+        EXPECT_STREQ(data.m_price, c.order.price.c_str());
+        EXPECT_STREQ(data.m_volume, c.order.volume.c_str());
+    }
 }

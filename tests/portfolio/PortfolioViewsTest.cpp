@@ -150,18 +150,27 @@ TEST_F(PortfolioViewsTest, ReportTypesAndComponentsByIndexInListAndDetailState) 
 
 TEST_F(PortfolioViewsTest, OneKeyModesCollectNamePriceAndCode) {
     auto view = platform::New<VQUIUnionViewReport>(CGRectMake(0, 0, 600, 400));
-    // Columns as the engine has them: name, code, then data; the grid
-    // shows name, data…, code.
-    std::vector<QMBColumnConfig> columns(7);
-    const char* titles[] = {"名称", "代码", "最新", "涨幅", "涨跌", "买一", "卖一"};
-    for (int j = 0; j < 7; ++j) columns[static_cast<std::size_t>(j)].m_nsName = titles[j];
-    const char* cells[2][7] = {{"甲", " 600000\r\n", "10.50", "1.2", "0.1", "10.49", "x1"},
-                               {"乙", "000001", "8.00", "-2", "-0.2", "7.99", "8.01"}};
+    // Columns as the engine has them: name, code, then data, here part of
+    // the book out of order; the grid shows name, data…, code.
+    struct Column {
+        std::int16_t code;
+        const char* title;
+    };
+    const Column set[] = {{10047, "名称"}, {10058, "代码"}, {10049, "最新"}, {10114, "卖二"},
+                          {10102, "买一"}, {10112, "卖一"}, {10104, "买二"}};
+    constexpr int kColumns = 7;
+    std::vector<QMBColumnConfig> columns(kColumns);
+    for (int j = 0; j < kColumns; ++j) {
+        columns[static_cast<std::size_t>(j)].m_nColCode = set[j].code;
+        columns[static_cast<std::size_t>(j)].m_nsName = set[j].title;
+    }
+    const char* cells[2][kColumns] = {{"甲", " 600000\r\n", "10.50", "10.52", "10.49", "x1", "10.48"},
+                                      {"乙", "000001", "8.00", "8.02", "7.99", "8.01", "7.98"}};
     QMBUserReportGridData grid;
-    grid.InitSize(2, 7);
+    grid.InitSize(2, kColumns);
     ReportRowList rows;
     for (int i = 0; i < 2; ++i) {
-        for (int j = 0; j < 7; ++j) grid.SetDataAt(cells[i][j], 0xFFFFFF, i, j);
+        for (int j = 0; j < kColumns; ++j) grid.SetDataAt(cells[i][j], 0xFFFFFF, i, j);
         rows.push_back(std::make_unique<QMBUserNewReportData>());
     }
     QMBReportGrid params;
@@ -169,18 +178,29 @@ TEST_F(PortfolioViewsTest, OneKeyModesCollectNamePriceAndCode) {
     params.pRows = &rows;
     params.pGrid = &grid;
     params.pColumns = &columns;
-    params.nColumns = 7;
+    params.nColumns = kColumns;
     params.nCommState = 2;
     struct Case {
         const char* name;
         int mode, level;
         std::vector<std::string> prices, codes;
     };
-    // Shown columns: 0 name, 1 最新, 2 涨幅, 3 涨跌, 4 买一, 5 卖一, 6 code.
+    const std::vector<std::string> codes = {"600000", "000001"};
+    // Mode 1 levels: bid 5 … bid 1 (1 to 5), ask 1 … ask 5 (6 to 10);
+    // mode 2: ask 5 … ask 1, bid 1 … bid 5.
     const Case cases[] = {
-        {"mode 1, level 3: column 5, a letter gives 0", 1, 3, {"0", "8.01"}, {"600000", "000001"}},
-        {"mode 1, level 0: column 2, a sign gives 0", 1, 0, {"1.2", "0"}, {"600000", "000001"}},
-        {"mode 2, level 2: column 7 - 2 - 1 = 4", 2, 2, {"10.49", "7.99"}, {"600000", "000001"}},
+        {"mode 1, level 4: bid 2", 1, 4, {"10.48", "7.98"}, codes},
+        {"mode 1, level 5: bid 1", 1, 5, {"10.49", "7.99"}, codes},
+        {"mode 1, level 6: ask 1, a letter gives 0", 1, 6, {"0", "8.01"}, codes},
+        {"mode 1, level 7: ask 2", 1, 7, {"10.52", "8.02"}, codes},
+        {"mode 2, level 4: ask 2", 2, 4, {"10.52", "8.02"}, codes},
+        {"mode 2, level 5: ask 1", 2, 5, {"0", "8.01"}, codes},
+        {"mode 2, level 6: bid 1", 2, 6, {"10.49", "7.99"}, codes},
+        {"mode 2, level 7: bid 2", 2, 7, {"10.48", "7.98"}, codes},
+        {"mode 1, level 1: bid 5 is not listed", 1, 1, {"0", "0"}, codes},
+        {"mode 2, level 10: bid 5 is not listed", 2, 10, {"0", "0"}, codes},
+        {"no level chosen", 2, 0, {"0", "0"}, codes},
+        {"a level past the pickers", 1, 11, {"0", "0"}, codes},
         {"mode 0 collects nothing", 0, 3, {}, {}},
     };
     for (const Case& c : cases) {
@@ -189,8 +209,16 @@ TEST_F(PortfolioViewsTest, OneKeyModesCollectNamePriceAndCode) {
         view->QMBUIBaseHQViewSetData(view.get(), &params);
         EXPECT_EQ(view->stockPriceValue, c.prices) << c.name;
         EXPECT_EQ(view->stockCodeValue, c.codes) << c.name;
-        EXPECT_EQ(view->stockNameValueArray.size(), c.prices.size()) << c.name;
+        EXPECT_EQ(view->stockNameValueArray,
+                  c.mode ? std::vector<std::string>{"甲", "乙"} : std::vector<std::string>{})
+            << c.name;
     }
+    // The first level's short codes serve as well.
+    columns[4].m_nColCode = 10055;
+    view->isBuy_Pay = 2;
+    view->selectIndex = 6;
+    view->QMBUIBaseHQViewSetData(view.get(), &params);
+    EXPECT_EQ(view->stockPriceValue, (std::vector<std::string>{"10.49", "7.99"}));
     EXPECT_EQ(view->m_pGridView()->m_ayGriddata.size(), 2u);
     EXPECT_EQ(view->m_pStockList().size(), 2u);
     view->QMBUIBaseHQViewSetData(view.get(), nullptr);

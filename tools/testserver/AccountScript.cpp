@@ -30,6 +30,7 @@ namespace {
 constexpr char kMoneyUsableColumn[] = "2";
 constexpr char kPositionCodeColumn[] = "0";
 constexpr char kPositionNameColumn[] = "1";
+constexpr char kPositionHeldColumn[] = "2";
 constexpr char kPositionUsableColumn[] = "3";
 constexpr char kPositionCostColumn[] = "4";
 constexpr char kTradeCodeColumn[] = "1";
@@ -1145,11 +1146,15 @@ std::shared_ptr<AccountControls> installAccountScript(TestServer& server, const 
     server.setTradeHandler(kPositionQuery, [controls, desk](const TradeRequest& request) {
         const Rows rows = positionPage(accountFieldInt(request, "StartPos"), accountFieldInt(request, "MaxCount"),
                                        controls->book(), *desk->quotes);
-        return accountPagedTable(request, *controls,
-                                 {{"StockIndex", kPositionCodeColumn},
-                                  {"StockNameIndex", kPositionNameColumn},
-                                  {"KYIndex", kPositionUsableColumn},
-                                  {"KeepPriceIndex", kPositionCostColumn}},
+        const IndexFields heldOnly = {{"StockIndex", kPositionCodeColumn},
+                                      {"StockNameIndex", kPositionNameColumn},
+                                      {"StockNumIndex", kPositionHeldColumn},
+                                      {"KeepPriceIndex", kPositionCostColumn}};
+        const IndexFields usable = {{"StockIndex", kPositionCodeColumn},
+                                    {"StockNameIndex", kPositionNameColumn},
+                                    {"KYIndex", kPositionUsableColumn},
+                                    {"KeepPriceIndex", kPositionCostColumn}};
+        return accountPagedTable(request, *controls, controls->positionsHeldOnly ? heldOnly : usable,
                                  kPositionRecords, rows);
     });
     server.setTradeHandler(kHistoryTradeQuery, [controls, desk](const TradeRequest& request) {

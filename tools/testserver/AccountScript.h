@@ -429,6 +429,10 @@ public:
     // The mishap waiting for the action, taken away; none when there is none.
     Mishap take(int action);
 
+    // Position answers (117) that name only the held-shares column
+    // ("StockNumIndex") and no usable column ("KYIndex"), as older counters do.
+    bool positionsHeldOnly = false;
+
     // The account as the orders so far left it.
     account::AccountBook& book() { return m_book; }
     const account::AccountBook& book() const { return m_book; }
