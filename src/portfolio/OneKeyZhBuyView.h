@@ -40,6 +40,7 @@ public:
 
 protected:
     void initControls() override;
+    platform::UIView* OrderGrid() const override { return detailListView.get(); }
     void adjustView(CGRect frame) override;
     void OnPortfolioChanged(const VQUnionStockInfo& record) override;
     bool MakeOrders(std::vector<OneKeyOrder>* orders, std::string* problem) override;

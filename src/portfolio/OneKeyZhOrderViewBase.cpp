@@ -152,7 +152,7 @@ const VQUnionStockInfo* OneKeyZhOrderViewBase::ChosenPortfolio() const {
 
 void OneKeyZhOrderViewBase::didSelectRow(UIPickerView* pickerView, int row, int) {
     if (row < 0) return;
-    unionView->setHidden(false);
+    ShowQuotes();
     if (pickerView == zhNamePickerView.get()) {
         m_nZhSelRow = row;
         selectNameFlag = row + 10;
@@ -177,10 +177,15 @@ void OneKeyZhOrderViewBase::didSelectRow(UIPickerView* pickerView, int row, int)
         return;
     }
     if (selectPriceFlag >= 1 && selectNameFlag >= 1) {
-        unionView->setHidden(false);
+        ShowQuotes();
         RestartQuotes();
         OnBothChosen();
     }
+}
+
+void OneKeyZhOrderViewBase::ShowQuotes() {
+    unionView->setHidden(false);
+    if (platform::UIView* grid = OrderGrid()) grid->setHidden(true);
 }
 
 void OneKeyZhOrderViewBase::RestartQuotes() {

@@ -82,6 +82,10 @@ protected:
     virtual bool MakeOrders(std::vector<OneKeyOrder>* orders, std::string* problem) = 0;
     // Another reply of this view (the sell view's positions).
     virtual void OnOtherReply(const QMBCJyDataParse&) {}
+    // The order grid that shares the quote view's place.
+    virtual platform::UIView* OrderGrid() const { return nullptr; }
+    // The quote view in front, the order grid hidden: one of them shows at a time.
+    void ShowQuotes();
     // The quote view set to the chosen portfolio and level, its request timer restarted.
     void RestartQuotes();
     // The confirmation "确定…股票组合：<name>?" of the format.

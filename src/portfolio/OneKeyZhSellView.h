@@ -36,6 +36,7 @@ public:
 
 protected:
     void initControls() override;
+    platform::UIView* OrderGrid() const override { return detailListView.get(); }
     void adjustView(CGRect frame) override;
     void OnPortfolioChanged(const VQUnionStockInfo& record) override;
     void OnBothChosen() override;

@@ -2,6 +2,7 @@
 // rows the loopback server sends for the chosen portfolio: for every level
 // of either price picker, each stock's price is the bid or ask that the
 // level names, matched to the stock by its code.
+#include "shell/QMBUIBaseIPadViewController.h"
 #include "../comm/QuoteLoopback.h"
 #include "../trade/TradeTestSupport.h"
 #include "../ui/UITestSupport.h"
@@ -71,7 +72,6 @@ protected:
         tradetest::resetTradeState();
         QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
         ASSERT_TRUE(quotes.connect());
-        OneKeyZhBaseTradeView::getUnionArray()->assign(1, quotedPortfolio());
     }
     void TearDown() override {
         for (auto& alert : platform::UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
@@ -89,6 +89,9 @@ protected:
         view->setPageType(kOneKeyTradePageId);
         window->addSubview(view);
         views.push_back(view);
+        // The first view makes the process-wide portfolio array.
+        if (VQUnionStockList* shared = OneKeyZhBaseTradeView::getUnionArray(); shared && shared->empty())
+            shared->assign(1, quotedPortfolio());
         return view.get();
     }
     bool until(const std::function<bool()>& cond) {
@@ -155,10 +158,14 @@ TEST_F(OneKeyQuotesLoopbackTest, TheOrderListsTakeTheQuotedPrices) {
     buy->didSelectRow(buy->zhNamePickerView.get(), 0, 0);
     buy->didSelectRow(buy->pricePickerView.get(), 4, 0);  // 卖一价
     ASSERT_TRUE(until([&] { return buy->unionView->stockPriceValue.size() == kQuotedStocks.size(); }));
+    EXPECT_FALSE(buy->unionView->isHidden()) << "the quotes show while a level is picked";
+    EXPECT_TRUE(buy->detailListView->isHidden()) << "one of the two at a time";
     buy->moneyTextField->becomeFirstResponder();
     buy->moneyTextField->insertText("100000");
     buy->moneyTextField->resignFirstResponder();
     press(buy->btnList.get());
+    EXPECT_TRUE(buy->unionView->isHidden());
+    EXPECT_FALSE(buy->detailListView->isHidden()) << "the list replaces the quotes";
     const auto& bought = buy->unionDataObj.m_unionBuyArray;
     ASSERT_EQ(bought.size(), kQuotedStocks.size() + 1) << "a row per stock and the summary";
     for (std::size_t i = 0; i < kQuotedStocks.size(); ++i) {

@@ -555,6 +555,7 @@ TEST_F(OneKeyOrderRunTest, RunsThatStopShowWhyAndSendNoOrder) {
         SCOPED_TRACE(c.name);
         OneKeyZhBuyView* view = make<OneKeyZhBuyView>();
         fill({oneKeyPortfolio("蓝筹三股", kThree)});
+        view->viewDidAppear(true);
         view->didSelectRow(view->zhNamePickerView.get(), 0, 0);
         view->didSelectRow(view->pricePickerView.get(), 4, 0);
         typeInto(view->moneyTextField.get(), "100000");
@@ -565,7 +566,9 @@ TEST_F(OneKeyOrderRunTest, RunsThatStopShowWhyAndSendNoOrder) {
         first = static_cast<int>(desk.server.tradeRequests().size());
         touch(view->btnBuy());
         ASSERT_TRUE(pressOk());
-        if (c.requests > 0) ASSERT_TRUE(until([&] { return requests(first).size() >= c.requests; }));
+        if (c.requests > 0) {
+            ASSERT_TRUE(until([&] { return requests(first).size() >= c.requests; }));
+        }
         if (c.after) c.after(view);
         ASSERT_TRUE(until([&] { return !UIAlertView::visibleAlerts().empty(); }));
         EXPECT_EQ(takeOneKeyAlerts(), std::vector<std::string>{c.message});

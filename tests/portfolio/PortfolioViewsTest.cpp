@@ -209,9 +209,8 @@ TEST_F(PortfolioViewsTest, OneKeyModesCollectNamePriceAndCode) {
         view->QMBUIBaseHQViewSetData(view.get(), &params);
         EXPECT_EQ(view->stockPriceValue, c.prices) << c.name;
         EXPECT_EQ(view->stockCodeValue, c.codes) << c.name;
-        EXPECT_EQ(view->stockNameValueArray,
-                  c.mode ? std::vector<std::string>{"甲", "乙"} : std::vector<std::string>{})
-            << c.name;
+        const std::vector<std::string> names = c.mode ? std::vector<std::string>{"甲", "乙"} : std::vector<std::string>{};
+        EXPECT_EQ(view->stockNameValueArray, names) << c.name;
     }
     // The first level's short codes serve as well.
     columns[4].m_nColCode = 10055;
