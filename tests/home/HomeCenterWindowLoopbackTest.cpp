@@ -12,6 +12,7 @@
 #include "comm/TradeCipher.h"
 #include "comm/TradeRequestRecords.h"
 #include "core/QMBStringFunctions.h"
+#include "home/QMBHomepageDialog.h"
 #include "home/QMBUIHomePageCenterView.h"
 #include "home/QMBUIHomePageCenterWindowView.h"
 #include "home/QMBUIHomePageLeftView.h"
@@ -52,6 +53,9 @@ protected:
         ASSERT_TRUE(server.listen(Channel::Info, 0));
     }
     void TearDown() override {
+        // The viewer a tapped row opened keeps itself until dismissed.
+        for (QMBHomepageDialog* shown : std::vector<QMBHomepageDialog*>(QMBHomepageDialog::dialogStack()))
+            shown->dismissAnimated(false);
         exchange.Unregister();
         LaunchTest::TearDown();
     }
