@@ -15,10 +15,12 @@
 #include "trade/QMBUIBaseTradeView.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class QMBCJyDataParse;
 class QMBImforItem;
+class QMBInfoPrivilegeData;
 struct QMBLoginDataRecord;
 
 // What the panels ask of the home page controller; the defaults do nothing.
@@ -44,6 +46,10 @@ public:
     virtual void LeftDataRequestReturn() {}
     // The news item in a content dialog.
     virtual void OpenInfoWebView(QMBImforItem* item) { (void)item; }
+    // The no-rights dialog for a column's rights record, or (PopDialogTitle)
+    // for a menu title's row.
+    virtual void PopDialog(const std::shared_ptr<QMBInfoPrivilegeData>& record) { (void)record; }
+    virtual void PopDialogTitle(const std::string& title) { (void)title; }
     // The nearest-branch map.
     virtual void DealZjyybBtnClick() {}
     // The fund column.

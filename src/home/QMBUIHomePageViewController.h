@@ -104,8 +104,8 @@ public:
     void DealZjyybBtnClick() override;
     void DealJjzlBtnClick() override {}
     // A rights record, or (PopDialogTitle) a menu title's row as one.
-    void PopDialog(const std::shared_ptr<QMBInfoPrivilegeData>& record);
-    void PopDialogTitle(const std::string& title);
+    void PopDialog(const std::shared_ptr<QMBInfoPrivilegeData>& record) override;
+    void PopDialogTitle(const std::string& title) override;
     void GotoOrderCenter(const std::shared_ptr<QMBInfoPrivilegeData>& record);
     // The ordering centre at a menu id's page (or, with search, the package
     // search for the products) for the customer of the login record.

@@ -91,6 +91,7 @@ void QMBImforItem::GetDataArray(QMBImforItemArray& items, const QMBCJyDataParse&
             auto node = std::make_shared<QMBImforItem>();
             node->m_nIndex.CopyStr(id.c_str());
             node->m_newscontent = std::move(title);
+            if (variant.m_bNoFlagIsArticle) node->m_nIsIndex = 0;
             if (variant.m_bInfoUID) node->m_nsInfoUID.CopyStr(id.c_str());
             items.push_back(std::move(node));
             continue;
@@ -99,11 +100,11 @@ void QMBImforItem::GetDataArray(QMBImforItemArray& items, const QMBCJyDataParse&
         const std::string id = replyCellText(row[kCellId]);
         std::string title = replyCellText(row[kCellTitle]);
         const std::string flag = replyCellText(row[kCellNodeFlag]);
-        if (id.empty() || title.empty() || flag.empty()) continue;
+        if (id.empty() || title.empty() || (flag.empty() && !variant.m_bNoFlagIsArticle)) continue;
 
         auto item = std::make_shared<QMBImforItem>();
         item->m_nIndex.CopyStr(id.c_str());
-        item->m_nIsIndex = QMBTextIntValue(flag);
+        item->m_nIsIndex = flag.empty() ? 0 : QMBTextIntValue(flag);
         if (item->m_nIsIndex != 0 && cells > kCellSubCount) {
             item->m_newsSubCount = replyCellText(row[kCellSubCount]);
             removeEvery(title, item->m_newsSubCount);

@@ -30,6 +30,9 @@ struct QMBImforListVariant {
     // Rows of 8 cells carry a file type and name (and links keep the middle
     // of their title); off, cells 6 and 7 are not read.
     bool m_bFileCells = true;
+    // Rows without a node flag (2 to 4 cells, or an empty cell 4) are
+    // articles (flag 0): neither menu nodes nor left out.
+    bool m_bNoFlagIsArticle = false;
 
     // The news centre of this edition: uids, short rows, "MaxCount" only when set.
     static constexpr QMBImforListVariant EditionNewsCentre() { return {true, true, true, true}; }

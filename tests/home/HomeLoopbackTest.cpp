@@ -110,7 +110,10 @@ TEST_F(HomeLoopbackTest, AfterALoginTheHomePageAsksForRightsThenHeldStocks) {
     ASSERT_NE(left, nullptr);
     ASSERT_TRUE(processEventsAndClockUntil([&] { return count(account::kPositionQuery) == 1 && !left->m_cWaitRecvData; }));
 
-    EXPECT_EQ(actions(Channel::Info), std::vector<int>{testserver::customer::kCustomerInfo});
+    // Beside the news windows' lists (Actions 79 and 80), which follow.
+    std::vector<int> infoActions = actions(Channel::Info);
+    std::erase_if(infoActions, [](int action) { return action == 79 || action == 80; });
+    EXPECT_EQ(infoActions, std::vector<int>{testserver::customer::kCustomerInfo});
     // The login record holds every value of the reply the home pages read.
     EXPECT_EQ(RecordFieldText(loginData.token), account::kToken);
     EXPECT_EQ(RecordFieldText(loginData.osKey), account::kOsKey);

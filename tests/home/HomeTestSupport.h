@@ -9,6 +9,7 @@
 #include "home/QMBHomePageView.h"
 #include "testserver/AccountScript.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,21 @@ inline void offerReply(bool zx, const std::string& text) {
     std::string payload = text;
     CommNotifyInfo record = mgrtest::completeRecord(payload);
     (zx ? g_pExchangeCommZX : g_pExchangeComm)->OnCommNotify(platform::MsgParam(0), &record);
+}
+
+// The pictures of the news windows, from the shipped bundle into the
+// test's bundle folder.
+inline void copyWindowPictures(const std::string& bundle) {
+    const std::filesystem::path shipped = testsupport::fixturePath("../../bundle");
+    for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
+        const std::string name = entry.path().filename().string();
+        const bool framed = name.rfind("QMBHomepageCente", 0) == 0;
+        const bool named = name == "朔禾策略.png" || name == "汀衡1号.png" || name == "汀衡2号.png" ||
+                           name == "汀衡3号.png" || name == "基金周报.png";
+        if (framed || named)
+            std::filesystem::copy_file(entry.path(), std::filesystem::path(bundle) / name,
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
 }
 
 inline std::string bufferText(const QMBCHqDataBuffer& b) {

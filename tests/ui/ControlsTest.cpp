@@ -302,6 +302,45 @@ TEST_F(UIKitTest, SwitchesAndSegmentsChangeOnTouchAndReportIt) {
     EXPECT_EQ(segments->selectedSegmentIndex(), 1);
 }
 
+TEST_F(UIKitTest, SegmentTitlesTakeTheirOwnColoursAndFont) {
+    auto segments = New<UISegmentedControl>(CGRectMake(100, 260, 200, 30), std::vector<std::string>{"公司公告", "新闻信息"});
+    window->addSubview(segments);
+    segments->setSelectedSegmentIndex(0);
+    segments->setTintColor(UIColor::darkGrayColor());
+    segments->setSegmentedControlStyle(UISegmentedControlStyleBar);
+    const UIColor orange = UIColor::colorWithRed(0.988, 0.733, 0.42, 1);
+    segments->setTitleFont(UIFont::boldSystemFontOfSize(14));
+    segments->setTitleColor(orange, 0);
+    segments->setTitleColor(UIColor::whiteColor(), 1);
+    segments->setTitleColor(orange, 5);  // no such segment: nothing
+    EXPECT_FALSE(segments->titleColorForSegmentAtIndex(5));
+    EXPECT_FALSE(segments->titleColorForSegmentAtIndex(-1));
+    // Orange text is drawn in the first segment only.
+    const QImage shown = grabView(segments.get());
+    auto orangePixels = [&](int x0, int x1) {
+        int n = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = x0; x < x1; ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                n += c.red() > 200 && c.green() > 140 && c.green() < 220 && c.blue() < 150;
+            }
+        return n;
+    };
+    const int half = shown.width() / 2;
+    EXPECT_GT(orangePixels(0, half), 5);
+    EXPECT_EQ(orangePixels(half, shown.width()), 0);
+    // Without a colour of its own the lit segment is white again.
+    segments->setTitleColor(std::nullopt, 0);
+    const QImage plain = grabView(segments.get());
+    int left = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < half; ++x) {
+            const QColor c = plain.pixelColor(x, y);
+            left += c.red() > 200 && c.green() > 140 && c.green() < 220 && c.blue() < 150;
+        }
+    EXPECT_EQ(left, 0);
+}
+
 namespace {
 
 // One column of account kinds, or a second of periods.

@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes an information server might send as a list
 // reply become items through the one conversion every news list uses, in
-// each of its variants, with the request builder taking the total.
+// each of its variants (the home page's news windows: rows without a node
+// flag are articles), with the request builder taking the total.
 #include "FuzzReplySupport.h"
 #include "comm/QMBCInfoBase.h"
 #include "comm/QMBCJyDataParse.h"
@@ -16,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     volatile std::size_t sink = 0;
     for (const QMBImforListVariant& variant : {QMBImforListVariant{}, QMBImforListVariant::EditionNewsCentre(),
-                                               QMBImforListVariant{false, false, false, false}}) {
+                                               QMBImforListVariant{false, false, false, false},
+                                               QMBImforListVariant{false, true, false, true, true}}) {
         QMBCInfoBase builder;
         QMBImforItemArray items;
         QMBImforItem::GetDataArray(items, parser, &builder, variant);

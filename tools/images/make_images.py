@@ -469,6 +469,7 @@ def main():
     import branch_images  # the nearest-branch map's pictures
     import order_images  # the ordering centre's pictures
     import onekey_images  # the one-key portfolio screens' pictures
+    import home_window_images  # the home page's news windows
     IMAGES.update(shell_images.IMAGES)
     IMAGES.update(make_login_images.IMAGES)
     IMAGES.update(chart_images.IMAGES)
@@ -482,6 +483,7 @@ def main():
     IMAGES.update(branch_images.IMAGES)
     IMAGES.update(order_images.IMAGES)
     IMAGES.update(onekey_images.IMAGES)
+    IMAGES.update(home_window_images.IMAGES)
     write_images(IMAGES)
     news_images.write_files(news_images.FILES)
 

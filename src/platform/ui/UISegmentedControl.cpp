@@ -14,13 +14,13 @@ constexpr double kUISegmentedControlRadius = 5;
 }  // namespace
 
 UISegmentedControl::UISegmentedControl(std::vector<std::string> titles) {
-    for (auto& title : titles) m_segments.push_back(Segment{std::move(title), nullptr, 0, true});
+    for (auto& title : titles) m_segments.push_back(Segment{std::move(title), nullptr, 0, true, std::nullopt});
 }
 
 void UISegmentedControl::insertSegmentWithTitle(const std::string& title, int index, bool animated) {
     (void)animated;
     index = std::clamp(index, 0, numberOfSegments());
-    m_segments.insert(m_segments.begin() + index, Segment{title, nullptr, 0, true});
+    m_segments.insert(m_segments.begin() + index, Segment{title, nullptr, 0, true, std::nullopt});
     if (m_selected >= index) ++m_selected;
     setNeedsDisplay();
 }
@@ -85,6 +85,22 @@ void UISegmentedControl::setSegmentedControlStyle(UISegmentedControlStyle style)
 void UISegmentedControl::setTintColor(const std::optional<UIColor>& tint) {
     m_tint = tint;
     setNeedsDisplay();
+}
+
+void UISegmentedControl::setTitleFont(const std::optional<UIFont>& font) {
+    m_titleFont = font;
+    setNeedsDisplay();
+}
+
+void UISegmentedControl::setTitleColor(const std::optional<UIColor>& color, int segment) {
+    if (segment < 0 || segment >= numberOfSegments()) return;
+    m_segments[segment].titleColor = color;
+    setNeedsDisplay();
+}
+
+std::optional<UIColor> UISegmentedControl::titleColorForSegmentAtIndex(int segment) const {
+    if (segment < 0 || segment >= numberOfSegments()) return std::nullopt;
+    return m_segments[segment].titleColor;
 }
 
 CGRect UISegmentedControl::rectForSegmentAtIndex(int segment) const {
@@ -156,11 +172,12 @@ void UISegmentedControl::paintWidget(QPainter& painter) {
         }
         if (i > 0) painter.fillRect(QRectF(cell.left(), 0, 1, h), tint);
         TextStyle style;
-        style.font = UIFont::boldSystemFontOfSize(13);
+        style.font = m_titleFont.value_or(UIFont::boldSystemFontOfSize(13));
         style.alignment = UITextAlignment::Center;
         style.color = lit ? UIColor::whiteColor() : UIColor::colorWithCGColor(CGColor{
                                                         static_cast<float>(tint.redF()), static_cast<float>(tint.greenF()),
                                                         static_cast<float>(tint.blueF()), 1});
+        if (m_segments[i].titleColor) style.color = *m_segments[i].titleColor;
         if (!m_segments[i].enabled) style.color = UIColor::colorWithWhite(0.7, 1);
         if (const auto& image = m_segments[i].image) {
             const CGSize s = image->size();

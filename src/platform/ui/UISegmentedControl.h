@@ -2,6 +2,7 @@
 // A row of segments, one of them selected; touching a segment selects it
 // and sends the value change (a momentary control lights the segment only
 // while touched).
+#include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIControl.h"
 
@@ -43,6 +44,11 @@ public:
     UISegmentedControlStyle segmentedControlStyle() const { return m_style; }
     void setSegmentedControlStyle(UISegmentedControlStyle style);
     void setTintColor(const std::optional<UIColor>& tint);
+    // The titles' font (none: the kit's bold 13 points) and one segment's
+    // title colour (none: white when lit, else the tint).
+    void setTitleFont(const std::optional<UIFont>& font);
+    void setTitleColor(const std::optional<UIColor>& color, int segment);
+    std::optional<UIColor> titleColorForSegmentAtIndex(int segment) const;
 
     CGRect rectForSegmentAtIndex(int segment) const;
     bool beginTrackingWithTouch(UITouch* touch, UIEvent* event) override;
@@ -58,9 +64,11 @@ private:
         std::shared_ptr<UIImage> image;
         double width = 0;  // 0: share the rest
         bool enabled = true;
+        std::optional<UIColor> titleColor;
     };
     std::vector<Segment> m_segments;
     std::optional<UIColor> m_tint;
+    std::optional<UIFont> m_titleFont;
     UISegmentedControlStyle m_style = UISegmentedControlStylePlain;
     int m_selected = UISegmentedControlNoSegment;
     int m_touched = -1;
