@@ -261,7 +261,7 @@ TEST_F(HomePageTest, EveryKindIsDispatched) {
     };
     const Case cases[] = {
         {"投资晨报", "", "", 0, 0, false},
-        {"收盘综述", "", "no-rights:81", 1, 0, false},
+        {"收盘综述", "", "no-rights:81", 0, 0, false},
         {"个股全搜索", "https://so.firm.example/StockInfo/SOSite/index.html", "", 0, 0, false},
         {"岚舟投资学苑", "https://xy.firm.example/customize/nwc_755_newvlms_default/login/login.aspx", "", 0, 0, false},
         {"设置账单参数",
@@ -277,7 +277,7 @@ TEST_F(HomePageTest, EveryKindIsDispatched) {
         {"我预约的服务", "", "", 0, 1792, false},
         {"最近营业部", "", "", 0, 0, true},
         {"不存在的菜单", "", "", 1, 0, false},
-        {"公司公告 ", "", "no-rights:zixuan10001", 1, 0, false},
+        {"公司公告 ", "", "no-rights:zixuan10001", 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -285,9 +285,18 @@ TEST_F(HomePageTest, EveryKindIsDispatched) {
         page->lastPlaceholder.clear();
         page->zjyybView->setHidden(true);
         alerts.clear();
+        page->privilegeDlg.reset();
         page->DealMenu(c.title);
         EXPECT_EQ(page->centerView->shownText, c.shown);
-        EXPECT_EQ(page->lastPlaceholder, c.placeholder);
+        // The no-rights dialog, shown for the row's site, counts as asked.
+        std::string asked = page->lastPlaceholder;
+        if (page->privilegeDlg) {
+            EXPECT_TRUE(page->privilegeDlg->visible());
+            ASSERT_TRUE(page->privilegeDlg->pData);
+            asked = "no-rights:" + page->privilegeDlg->pData->menuSite;
+            page->privilegeDlg->dismissAnimated(false);
+        }
+        EXPECT_EQ(asked, c.placeholder);
         EXPECT_EQ(alertMessages().size(), static_cast<std::size_t>(c.alerts));
         EXPECT_EQ(!page->zjyybView->isHidden(), c.map);
         if (c.centreMenu) {
