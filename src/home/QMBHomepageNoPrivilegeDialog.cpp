@@ -18,15 +18,15 @@ using namespace platform;
 namespace {
 
 // The content: a light panel under a dark title strip.
-constexpr double kNoRightsWidth = 560;
-constexpr double kNoRightsHeight = 300;
+constexpr double kNoRightsWidth = 640;
+constexpr double kNoRightsHeight = 310;
 constexpr double kNoRightsStrip = 40;
 constexpr double kNoRightsClose = 36;
-constexpr double kNoRightsMargin = 30;
+constexpr double kNoRightsMargin = 24;
 constexpr CGRect kNameFrame = {{kNoRightsMargin, 56}, {200, 28}};
-constexpr CGRect kMessageFrame = {{kNoRightsMargin, 92}, {kNoRightsWidth - 2 * kNoRightsMargin, 130}};
-constexpr CGRect kFunctionFrame = {{120, 238}, {140, 40}};
-constexpr CGRect kProductFrame = {{300, 238}, {140, 40}};
+constexpr CGRect kMessageFrame = {{kNoRightsMargin, 96}, {kNoRightsWidth - 2 * kNoRightsMargin, 130}};
+constexpr CGRect kFunctionFrame = {{160, 248}, {140, 40}};
+constexpr CGRect kProductFrame = {{340, 248}, {140, 40}};
 constexpr const char* kNoRightsTitle = "温馨提示";
 constexpr const char* kNoRightsCloseImage = "QMBButtonClose.png";
 constexpr const char* kDescriptionPath = "/do/main/static/productdesc?";
@@ -87,7 +87,7 @@ void QMBHomepageNoPrivilegeDialog::loadContentView() {
     content->addSubview(hello);
 
     showmsg = New<UILabel>(kMessageFrame);
-    showmsg->setFont(UIFont::systemFontOfSize(15));
+    showmsg->setFont(UIFont::systemFontOfSize(14));
     showmsg->setNumberOfLines(0);
     showmsg->setBackgroundColor(UIColor::clearColor());
     content->addSubview(showmsg);

@@ -6,6 +6,7 @@
 #include "comm/QMBLoginData.h"
 #include "comm/TradeRequestRecords.h"
 #include "core/QMBCSystermConfig.h"
+#include "home/QMBHomepageNoPrivilegeDialog.h"
 #include "home/QMBHomepageTopMenuView.h"
 #include "home/QMBUIHomePageCenterView.h"
 #include "home/QMBUIHomePageLeftView.h"
@@ -78,9 +79,12 @@ protected:
         loop->runPending();
         alerts.clear();
     }
+    // A point of the topmost window: the home dialogs' mask while one shows.
     void tapAt(CGPoint p) {
-        window->sendTouch(1, platform::UITouchPhaseBegan, p, 1);
-        window->sendTouch(1, platform::UITouchPhaseEnded, p, 1);
+        platform::UIWindow* mask = QMBHomepageDialog::maskWindow();
+        platform::UIWindow* target = mask ? mask : window.get();
+        target->sendTouch(1, platform::UITouchPhaseBegan, p, 1);
+        target->sendTouch(1, platform::UITouchPhaseEnded, p, 1);
         platform::UIAnimationService::shared().finishAll();
     }
     void tap(const platform::UIView* view) {
@@ -346,6 +350,31 @@ TEST_F(HomePageTest, EveryKindIsDispatched) {
     // Without a record nothing opens.
     page->GotoOrderCenter(nullptr);
     EXPECT_EQ(nav->topViewController(), page.get());
+}
+
+TEST_F(HomePageTest, AColumnWithoutRightsOpensTheNoRightsDialogWhoseOrderButtonOpensTheCentre) {
+    show(true);
+    std::memset(&loginData, 0, sizeof(loginData));
+    SetRecordField(loginData.userCode, "10880001");
+    ResetZXMapGlobals();
+    ASSERT_TRUE(QMBJumpToZXZhongXin::ResetZXMap("80&投资晨报&1005&2/11&热点聚焦&1028&1"));
+    page->leftView->usernameLabel->setText("王先生");
+    tap(page->topView->zxzxBtn.get());
+    tap(entry("热点聚焦"));
+    QMBHomepageNoPrivilegeDialog* dialog = page->privilegeDlg.get();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(QMBHomepageDialog::dialogStack(), std::vector<QMBHomepageDialog*>{dialog});
+    EXPECT_EQ(dialog->username->text(), "王先生");
+    ASSERT_TRUE(dialog->pData);
+    EXPECT_EQ(dialog->pData->menuSite, "11");
+    EXPECT_EQ(dialog->function->currentTitle(), "定制中心");
+    EXPECT_EQ(nav->topViewController(), page.get()) << "nothing opens behind it";
+    tap(dialog->function.get());
+    EXPECT_TRUE(QMBHomepageDialog::dialogStack().empty());
+    ASSERT_EQ(nav->topViewController(), page->ordercenterVC.get());
+    EXPECT_EQ(page->ordercenterVC->m_UserInfo.strProducts, "1028");
+    EXPECT_EQ(page->ordercenterVC->m_UserInfo.strCustId, "10880001");
+    page->QuitOrderCenter();
 }
 
 TEST_F(HomePageTest, TheBranchMapCoversThePageBelowTheTopBarAndCloses) {
