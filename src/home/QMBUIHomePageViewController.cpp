@@ -646,15 +646,15 @@ void QMBUIHomePageViewController::QuitZjyyb(ZjyybSubView* map) {
         platform::ConsoleLog(kCachedBranchFileDeleted);
 }
 
-// ---- PLACEHOLDERS ----
-
 void QMBUIHomePageViewController::ShowNoRightsDialog(const std::shared_ptr<QMBInfoPrivilegeData>& record,
                                                      const std::string& userName) {
-    (void)userName;
-    privilegeDlg = record;
-    lastPlaceholder = "no-rights:" + (record ? record->menuSite : std::string());
-    OrvMsgBox("您暂无此栏目的阅读权限");
+    privilegeDlg = QMBHomepageNoPrivilegeDialog::initWithUserName(userName);
+    privilegeDlg->setPrivilegeData(userName, record);
+    privilegeDlg->delegate = static_cast<QMBHomepageNoPrivilegeDialogDelegate*>(this);
+    privilegeDlg->show();
 }
+
+// ---- PLACEHOLDERS ----
 
 void QMBUIHomePageViewController::ShowStatementDialog() {
     lastPlaceholder = "statement";

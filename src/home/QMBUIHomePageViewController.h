@@ -13,10 +13,11 @@
 // built by FirmAddress (encoded, token only to the firm's site) and never
 // logged.
 //
-// The no-rights dialog and the e-statement dialog are not built yet: each
-// is a marked placeholder below (ShowNoRightsDialog, ShowStatementDialog)
-// that records what it was asked and shows a short notice.
+// The e-statement dialog is not built yet: it is a marked placeholder
+// below (ShowStatementDialog) that records what it was asked and shows a
+// short notice.
 #include "home/FundSaleViewController.h"
+#include "home/QMBHomepageNoPrivilegeDialog.h"
 #include "home/QMBHomePageView.h"
 #include "home/VQPLOrderCenterViewController.h"
 #include "home/ZjyybSubView.h"
@@ -48,7 +49,8 @@ class QMBUIHomePageViewController : public QMBMyTimerViewController,
                                     public QMBUIHomePageControllerDelegate,
                                     public ZjyybSubViewDelegate,
                                     public OrderCenterViewControllerDelegate,
-                                    public FundSaleViewControllerDelegate {
+                                    public FundSaleViewControllerDelegate,
+                                    public QMBHomepageNoPrivilegeDialogDelegate {
 public:
     static constexpr const char* kInvalidItem = "无效的点击Item";
     static constexpr const char* kUnknownKind = "未知功能ID定义，请确认此项功能：%@";
@@ -106,7 +108,8 @@ public:
     // A rights record, or (PopDialogTitle) a menu title's row as one.
     void PopDialog(const std::shared_ptr<QMBInfoPrivilegeData>& record) override;
     void PopDialogTitle(const std::string& title) override;
-    void GotoOrderCenter(const std::shared_ptr<QMBInfoPrivilegeData>& record);
+    // The no-rights dialog's order button: the package search for the product.
+    void GotoOrderCenter(const std::shared_ptr<QMBInfoPrivilegeData>& record) override;
     // The ordering centre at a menu id's page (or, with search, the package
     // search for the products) for the customer of the login record.
     void OpenOrderCentre(bool search, int menuId, const std::string& products);
@@ -115,14 +118,17 @@ public:
     // Hides the branch map and drops a cached branch list of the Documents folder.
     void QuitZjyyb(ZjyybSubView* view) override;
 
-    // ---- PLACEHOLDERS: the pages and dialogs built elsewhere connect here ----
-    // The no-rights dialog for the record, with the user's name.
+    // A new no-rights dialog for the record, greeting the user, shown with
+    // this page as its delegate.
     void ShowNoRightsDialog(const std::shared_ptr<QMBInfoPrivilegeData>& record, const std::string& userName);
+    // The last no-rights dialog.
+    std::shared_ptr<QMBHomepageNoPrivilegeDialog> privilegeDlg;
+
+    // ---- PLACEHOLDERS: the pages and dialogs built elsewhere connect here ----
     // The e-statement month dialog.
     void ShowStatementDialog();
     // What the placeholders were last asked ("" before).
     std::string lastPlaceholder;
-    std::shared_ptr<QMBInfoPrivilegeData> privilegeDlg;
 
     // ---- fields ----
     std::shared_ptr<QMBUIHomePageTopView> topView;

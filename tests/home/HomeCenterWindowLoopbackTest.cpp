@@ -13,6 +13,7 @@
 #include "comm/TradeRequestRecords.h"
 #include "core/QMBStringFunctions.h"
 #include "home/QMBHomepageDialog.h"
+#include "home/QMBHomepageNoPrivilegeDialog.h"
 #include "home/QMBUIHomePageCenterView.h"
 #include "home/QMBUIHomePageCenterWindowView.h"
 #include "home/QMBUIHomePageLeftView.h"
@@ -89,10 +90,14 @@ protected:
     // The site of the no-rights dialog the controller was last asked for
     // ("" none since forgetNoRights).
     std::string noRightsSite() const {
-        const std::string& asked = home->lastPlaceholder;
-        return asked.rfind("no-rights:", 0) == 0 ? asked.substr(10) : std::string();
+        const auto& dialog = home->privilegeDlg;
+        if (!dialog || !dialog->visible() || !dialog->pData) return std::string();
+        return dialog->pData->menuSite;
     }
-    void forgetNoRights() { home->lastPlaceholder.clear(); }
+    void forgetNoRights() {
+        if (home->privilegeDlg) home->privilegeDlg->dismissAnimated(false);
+        home->privilegeDlg.reset();
+    }
     QMBUIHomePageCenterWindowView* held() const { return home->centerView->windowLeftTop.get(); }
     QMBUIHomePageCenterWindowView* column() const { return home->centerView->windowLeftBottom.get(); }
 

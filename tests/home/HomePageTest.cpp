@@ -6,6 +6,7 @@
 #include "comm/QMBLoginData.h"
 #include "comm/TradeRequestRecords.h"
 #include "core/QMBCSystermConfig.h"
+#include "home/QMBHomepageNoPrivilegeDialog.h"
 #include "home/QMBHomepageTopMenuView.h"
 #include "home/QMBUIHomePageCenterView.h"
 #include "home/QMBUIHomePageLeftView.h"
@@ -78,9 +79,12 @@ protected:
         loop->runPending();
         alerts.clear();
     }
+    // A point of the topmost window: the home dialogs' mask while one shows.
     void tapAt(CGPoint p) {
-        window->sendTouch(1, platform::UITouchPhaseBegan, p, 1);
-        window->sendTouch(1, platform::UITouchPhaseEnded, p, 1);
+        platform::UIWindow* mask = QMBHomepageDialog::maskWindow();
+        platform::UIWindow* target = mask ? mask : window.get();
+        target->sendTouch(1, platform::UITouchPhaseBegan, p, 1);
+        target->sendTouch(1, platform::UITouchPhaseEnded, p, 1);
         platform::UIAnimationService::shared().finishAll();
     }
     void tap(const platform::UIView* view) {
@@ -261,7 +265,7 @@ TEST_F(HomePageTest, EveryKindIsDispatched) {
     };
     const Case cases[] = {
         {"投资晨报", "", "", 0, 0, false},
-        {"收盘综述", "", "no-rights:81", 1, 0, false},
+        {"收盘综述", "", "no-rights:81", 0, 0, false},
         {"个股全搜索", "https://so.firm.example/StockInfo/SOSite/index.html", "", 0, 0, false},
         {"岚舟投资学苑", "https://xy.firm.example/customize/nwc_755_newvlms_default/login/login.aspx", "", 0, 0, false},
         {"设置账单参数",
@@ -277,7 +281,7 @@ TEST_F(HomePageTest, EveryKindIsDispatched) {
         {"我预约的服务", "", "", 0, 1792, false},
         {"最近营业部", "", "", 0, 0, true},
         {"不存在的菜单", "", "", 1, 0, false},
-        {"公司公告 ", "", "no-rights:zixuan10001", 1, 0, false},
+        {"公司公告 ", "", "no-rights:zixuan10001", 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -285,9 +289,18 @@ TEST_F(HomePageTest, EveryKindIsDispatched) {
         page->lastPlaceholder.clear();
         page->zjyybView->setHidden(true);
         alerts.clear();
+        page->privilegeDlg.reset();
         page->DealMenu(c.title);
         EXPECT_EQ(page->centerView->shownText, c.shown);
-        EXPECT_EQ(page->lastPlaceholder, c.placeholder);
+        // The no-rights dialog, shown for the row's site, counts as asked.
+        std::string asked = page->lastPlaceholder;
+        if (page->privilegeDlg) {
+            EXPECT_TRUE(page->privilegeDlg->visible());
+            ASSERT_TRUE(page->privilegeDlg->pData);
+            asked = "no-rights:" + page->privilegeDlg->pData->menuSite;
+            page->privilegeDlg->dismissAnimated(false);
+        }
+        EXPECT_EQ(asked, c.placeholder);
         EXPECT_EQ(alertMessages().size(), static_cast<std::size_t>(c.alerts));
         EXPECT_EQ(!page->zjyybView->isHidden(), c.map);
         if (c.centreMenu) {
@@ -337,6 +350,31 @@ TEST_F(HomePageTest, EveryKindIsDispatched) {
     // Without a record nothing opens.
     page->GotoOrderCenter(nullptr);
     EXPECT_EQ(nav->topViewController(), page.get());
+}
+
+TEST_F(HomePageTest, AColumnWithoutRightsOpensTheNoRightsDialogWhoseOrderButtonOpensTheCentre) {
+    show(true);
+    std::memset(&loginData, 0, sizeof(loginData));
+    SetRecordField(loginData.userCode, "10880001");
+    ResetZXMapGlobals();
+    ASSERT_TRUE(QMBJumpToZXZhongXin::ResetZXMap("80&投资晨报&1005&2/11&热点聚焦&1028&1"));
+    page->leftView->usernameLabel->setText("王先生");
+    tap(page->topView->zxzxBtn.get());
+    tap(entry("热点聚焦"));
+    QMBHomepageNoPrivilegeDialog* dialog = page->privilegeDlg.get();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(QMBHomepageDialog::dialogStack(), std::vector<QMBHomepageDialog*>{dialog});
+    EXPECT_EQ(dialog->username->text(), "王先生");
+    ASSERT_TRUE(dialog->pData);
+    EXPECT_EQ(dialog->pData->menuSite, "11");
+    EXPECT_EQ(dialog->function->currentTitle(), "定制中心");
+    EXPECT_EQ(nav->topViewController(), page.get()) << "nothing opens behind it";
+    tap(dialog->function.get());
+    EXPECT_TRUE(QMBHomepageDialog::dialogStack().empty());
+    ASSERT_EQ(nav->topViewController(), page->ordercenterVC.get());
+    EXPECT_EQ(page->ordercenterVC->m_UserInfo.strProducts, "1028");
+    EXPECT_EQ(page->ordercenterVC->m_UserInfo.strCustId, "10880001");
+    page->QuitOrderCenter();
 }
 
 TEST_F(HomePageTest, TheBranchMapCoversThePageBelowTheTopBarAndCloses) {

@@ -300,6 +300,19 @@ TEST(WebPagesTest, TheFirmsPagesShowTheQueryKeysThatArrivedAndTheTokenOnlyAsPres
         {"/StockInfo/pekt/stock/s?keywords=%3Cb%3E", "200", {"&lt;b&gt;"}, {"<b>"}},
         {"/vqzqs/index.htm", "200", {"/vqzqs/index.htm"}, {}},
         {"/do/other/x", "404", {}, {}},
+        // The product pages of the home page's no-rights dialog.
+        {"/do/main/static/productdesc?id=3122", "200", {"汀盈1号", "产品编号：3122"}, {"未找到"}},
+        {"/do/main/static/productdesc?id=9999", "200", {"未找到该产品"}, {"汀盈1号"}},
+        {"/do/main/static/productdesc", "200", {"未找到该产品"}, {}},
+        {"/do/main/product_status_action?rType=jsp&handle=ok&productid=3122&3122=1&custid=10880001&orgid=8001"
+         "&token=k%2By%2F1&operway=d&acctype=Z",
+         "200", {"“汀盈1号”已启用"}, {"启用失败", "k+y/1"}},
+        {"/do/main/product_status_action?rType=jsp&handle=ok&productid=3122&custid=10880001&token=t", "200",
+         {"启用失败"}, {"已启用"}},
+        {"/do/main/product_status_action?rType=jsp&handle=ok&productid=3122&3122=1&custid=10880001&token=", "200",
+         {"启用失败"}, {"已启用"}},
+        {"/do/main/product_status_action?rType=jsp&handle=ok&productid=77&77=1&custid=1&token=t", "200",
+         {"启用失败"}, {"已启用"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
