@@ -19,6 +19,7 @@
 #include "home/QMBUIHomePageLeftView.h"
 #include "home/QMBUIHomePageViewController.h"
 #include "news/QMBImforItem.h"
+#include "news/QMBInfoPrivilegeData.h"
 #include "news/QMBJumpToZXZhongXin.h"
 #include "platform/ui/QtViews.h"
 #include "platform/ui/UIAnimationService.h"
