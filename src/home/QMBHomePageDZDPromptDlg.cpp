@@ -119,7 +119,8 @@ void QMBHomePageDZDPromptDlg::initShowView() {
         auto button = UIButton::buttonWithType(UIButtonTypeCustom);
         button->setFrame(CGRectMake(x, buttonY, kButtonWidth, kButtonHeight));
         button->setTitle(title, UIControlStateNormal);
-        button->setTitleColor(UIColor::blackColor(), UIControlStateNormal);
+        button->setTitleColor(action == &QMBHomePageDZDPromptDlg::onOK ? UIColor::whiteColor() : UIColor::blackColor(),
+                              UIControlStateNormal);
         if (auto back = UIImage::imageNamed(image)) {
             button->setBackgroundImage(back, UIControlStateNormal);
             button->setBackgroundImage(back, UIControlStateHighlighted);

@@ -6,6 +6,7 @@
 #include "comm/QMBLoginData.h"
 #include "comm/TradeRequestRecords.h"
 #include "core/QMBCSystermConfig.h"
+#include "home/QMBHomePageDZDPromptDlg.h"
 #include "home/QMBHomepageDialog.h"
 #include "home/QMBHomepageTopMenuView.h"
 #include "home/QMBUIHomePageCenterView.h"
@@ -388,4 +389,22 @@ TEST_F(HomePageTest, TheCentrePanelLaysOutAndSearchesEncoded) {
     EXPECT_EQ(centre.shownText, "https://so.firm.example/StockInfo/SOSite/index.html");
     centre.showWebView("<p>x</p>");
     EXPECT_EQ(centre.shownText, "<p>x</p>");
+}
+
+TEST_F(HomePageTest, TheStatementEntryOpensTheMonthDialog) {
+    show(true);
+    tap(page->topView->tzgjBtn.get());
+    tap(entry("电子账单"));
+    tap(entry("查看电子账单", true));
+    EXPECT_FALSE(menuShown());
+    const auto& stack = QMBHomepageDialog::dialogStack();
+    ASSERT_EQ(stack.size(), 1u);
+    auto* dialog = dynamic_cast<QMBHomePageDZDPromptDlg*>(stack.back());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->visible());
+    EXPECT_EQ(dialog->aryMonth.empty(), false);
+    testsupport::saveScreenshot(platform::grabScreen(), "home_statement_month.png");
+    tap(dialog->m_Cancel.get());
+    EXPECT_TRUE(QMBHomepageDialog::dialogStack().empty());
+    EXPECT_TRUE(alertMessages().empty());
 }
