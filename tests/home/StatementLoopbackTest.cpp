@@ -93,6 +93,7 @@ TEST_F(StatementLoopbackTest, TwoOfTheFourMonthsHaveAStatement) {
         {"three months back has none", "202610", testserver::account::kAccount, 0, false, true},
         {"a refusal on demand", "202612", testserver::account::kAccount, 1, false, true},
         {"an empty answer shows nothing", "202612", testserver::account::kAccount, 2, false, false},
+        {"the account's full fund-account form", "202611", "010110880001", 0, true, false},
         {"another account", "202612", "99990000", 0, false, true},
     };
     const std::string path = QMBHomepageInfoContentDialog::TempFilePath();

@@ -71,7 +71,7 @@ std::shared_ptr<StatementControls> installStatementScript(TestServer& server) {
         ReplyText reply = replyTo(request);
         const StatementControls::Mishap mishap = controls->take();
         if (mishap.fail) return statementError(reply, mishap.errorNo, mishap.message);
-        const std::string account = request.field("Account");
+        const std::string account = account::accountOwner(request.field("Account"));
         if (account != account::kAccount)
             return statementError(reply, statement::kUnknownAccountError, statement::kUnknownAccountMessage);
         const auto [year, month] = controls->today ? controls->today() : localToday();

@@ -1,6 +1,6 @@
 #pragma once
 // The monthly e-statement of the home page (Action 25001, on the
-// information connection): "Account=" the demo account and "BeginDate=" a
+// information connection): "Account=" the demo account (or its full fund-account form) and "BeginDate=" a
 // month "YYYYMM". Of the current month and the three before it (by the
 // server's local date), the two before the current one have a statement: a
 // one-page PDF naming the account and month, the reply's raw table. The
