@@ -13,9 +13,8 @@
 // built by FirmAddress (encoded, token only to the firm's site) and never
 // logged.
 //
-// The e-statement dialog is not built yet: it is a marked placeholder
-// below (ShowStatementDialog) that records what it was asked and shows a
-// short notice.
+// ShowNoRightsDialog shows the no-rights dialog with this page as its
+// delegate; ShowStatementDialog opens the e-statement month dialog.
 #include "home/FundSaleViewController.h"
 #include "home/QMBHomepageNoPrivilegeDialog.h"
 #include "home/QMBHomePageView.h"
@@ -124,11 +123,8 @@ public:
     // The last no-rights dialog.
     std::shared_ptr<QMBHomepageNoPrivilegeDialog> privilegeDlg;
 
-    // ---- PLACEHOLDERS: the pages and dialogs built elsewhere connect here ----
     // The e-statement month dialog.
     void ShowStatementDialog();
-    // What the placeholders were last asked ("" before).
-    std::string lastPlaceholder;
 
     // ---- fields ----
     std::shared_ptr<QMBUIHomePageTopView> topView;

@@ -7,6 +7,8 @@
 #include "comm/TradeRequestRecords.h"
 #include "core/QMBCSystermConfig.h"
 #include "home/QMBHomepageNoPrivilegeDialog.h"
+#include "home/QMBHomePageDZDPromptDlg.h"
+#include "home/QMBHomepageDialog.h"
 #include "home/QMBHomepageTopMenuView.h"
 #include "home/QMBUIHomePageCenterView.h"
 #include "home/QMBUIHomePageLeftView.h"
@@ -272,7 +274,7 @@ TEST_F(HomePageTest, EveryKindIsDispatched) {
          "https://www.firm.example/do/main/mysetting?rType=jsp&callid=ZZ&acctype=Z&custid=10880001&operway=d"
          "&orgid=8001&token=k%2By%2F1",
          "", 0, 0, false},
-        {"查看电子账单", "", "statement", 1, 0, false},
+        {"查看电子账单", "", "", 0, 0, false},  // the month dialog (StatementDialogTest)
         {"服务介绍", "", "", 0, 256, false},
         {"汀舸服务定制", "", "", 0, 769, false},
         {"服务组合定制", "", "", 0, 1024, false},
@@ -286,14 +288,13 @@ TEST_F(HomePageTest, EveryKindIsDispatched) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         page->centerView->shownText.clear();
-        page->lastPlaceholder.clear();
         page->zjyybView->setHidden(true);
         alerts.clear();
         page->privilegeDlg.reset();
         page->DealMenu(c.title);
         EXPECT_EQ(page->centerView->shownText, c.shown);
         // The no-rights dialog, shown for the row's site, counts as asked.
-        std::string asked = page->lastPlaceholder;
+        std::string asked;
         if (page->privilegeDlg) {
             EXPECT_TRUE(page->privilegeDlg->visible());
             ASSERT_TRUE(page->privilegeDlg->pData);
@@ -326,6 +327,8 @@ TEST_F(HomePageTest, EveryKindIsDispatched) {
             EXPECT_EQ(nav->topViewController(), page.get());
         }
         for (auto& alert : platform::UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+        for (QMBHomepageDialog* shown : std::vector<QMBHomepageDialog*>(QMBHomepageDialog::dialogStack()))
+            shown->dismissAnimated(false);
     }
     alerts.clear();
     page->DealMenu("不存在的菜单");
@@ -423,4 +426,22 @@ TEST_F(HomePageTest, TheCentrePanelLaysOutAndSearchesEncoded) {
     EXPECT_EQ(centre.shownText, "https://so.firm.example/StockInfo/SOSite/index.html");
     centre.showWebView("<p>x</p>");
     EXPECT_EQ(centre.shownText, "<p>x</p>");
+}
+
+TEST_F(HomePageTest, TheStatementEntryOpensTheMonthDialog) {
+    show(true);
+    tap(page->topView->tzgjBtn.get());
+    tap(entry("电子账单"));
+    tap(entry("查看电子账单", true));
+    EXPECT_FALSE(menuShown());
+    const auto& stack = QMBHomepageDialog::dialogStack();
+    ASSERT_EQ(stack.size(), 1u);
+    auto* dialog = dynamic_cast<QMBHomePageDZDPromptDlg*>(stack.back());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->visible());
+    EXPECT_EQ(dialog->aryMonth.empty(), false);
+    testsupport::saveScreenshot(platform::grabScreen(), "home_statement_month.png");
+    tap(dialog->m_Cancel.get());
+    EXPECT_TRUE(QMBHomepageDialog::dialogStack().empty());
+    EXPECT_TRUE(alertMessages().empty());
 }

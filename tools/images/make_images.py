@@ -470,6 +470,7 @@ def main():
     import order_images  # the ordering centre's pictures
     import onekey_images  # the one-key portfolio screens' pictures
     import home_window_images  # the home page's news windows
+    import home_dialog_images  # the home dialogs' frame and buttons
     IMAGES.update(shell_images.IMAGES)
     IMAGES.update(make_login_images.IMAGES)
     IMAGES.update(chart_images.IMAGES)
@@ -484,6 +485,7 @@ def main():
     IMAGES.update(order_images.IMAGES)
     IMAGES.update(onekey_images.IMAGES)
     IMAGES.update(home_window_images.IMAGES)
+    IMAGES.update(home_dialog_images.IMAGES)
     write_images(IMAGES)
     news_images.write_files(news_images.FILES)
 

@@ -410,6 +410,12 @@ std::string loginAccount(const std::string& sent) {
     return sent;
 }
 
+}  // namespace
+
+std::string account::accountOwner(const std::string& sent) { return loginAccount(sent); }
+
+namespace {
+
 std::vector<TradeReply> tradeLogin(const TradeRequest& request, ReplyText& reply, Logins& logins, bool margin,
                                    const std::string& reserveMessage, const AccountBook& book) {
     const std::string account = loginAccount(request.field("account"));

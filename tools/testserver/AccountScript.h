@@ -404,6 +404,9 @@ Rows fundMoneyRows(std::int64_t usableFunds = kUsableFunds, std::int64_t balance
 Rows infoRows();
 // A UTF-8 text in GBK.
 std::string gbk(const char* utf8);
+// The demo account a typed account stands for (its full twelve-digit
+// fund-account form included); any other account as it is.
+std::string accountOwner(const std::string& sent);
 
 }  // namespace account
 
