@@ -254,34 +254,51 @@ TEST_F(ChatPopupTest, ShowPutsTheCloseButtonOnTopAndThePageBehind) {
 }
 
 TEST_F(ChatPopupTest, TheBadgeOfTheLeftPanelOpensThePopupWithTheFirstMessage) {
-    auto panel = New<QMBUIHomePageLeftView>(CGRectMake(0, 100, 199, 655));
-    window->addSubview(panel);
-    ASSERT_TRUE(panel->myIMMsgView);
-    EXPECT_EQ(panel->myIMMsgView->pIMData(), engine) << "the panel's badge reads the one engine";
-    EXPECT_TRUE(panel->myIMMsgView->showFlash());
-    EXPECT_TRUE(panel->myIMMsgView->deviceLandscape());
+    struct Case {
+        const char* name;
+        std::int32_t orientation;
+        CGRect frame;
+        CGRect badge;  // within the panel
+    };
+    const Case cases[] = {
+        {"landscape column", 3, CGRectMake(0, 100, 199, 655), CGRectMake(0, 420, 199, 38)},
+        {"portrait strip", 1, CGRectMake(0, 496, 768, 272), CGRectMake(268, 150, 100, 41)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto panel = New<QMBUIHomePageLeftView>(CGRectZero);
+        window->addSubview(panel);
+        panel->setFrame(c.frame, c.orientation);
+        ASSERT_TRUE(panel->myIMMsgView);
+        EXPECT_EQ(panel->myIMMsgView->pIMData(), engine) << "the panel's badge reads the one engine";
+        EXPECT_TRUE(panel->myIMMsgView->showFlash());
+        EXPECT_EQ(panel->myIMMsgView->deviceLandscape(), c.orientation == 3);
+        EXPECT_EQ(testsupport::rectText(panel->myIMMsgView->frame()), testsupport::rectText(c.badge));
+        EXPECT_EQ(testsupport::rectText(panel->showIMMsg->frame()), testsupport::rectText(c.badge));
 
-    // Nothing waits: a tap opens nothing.
-    tapButton(panel->showIMMsg.get());
-    EXPECT_TRUE(QMBHomepageDialog::dialogStack().empty());
+        // Nothing waits: a tap opens nothing.
+        waiting({});
+        tapButton(panel->showIMMsg.get());
+        EXPECT_TRUE(QMBHomepageDialog::dialogStack().empty());
 
-    waiting({"第一条\r\n内容|公告", "第二条|通知"});
-    loop->advance(0.5);
-    EXPECT_EQ(panel->myIMMsgView->msgCount(), "2");
-    tapButton(panel->showIMMsg.get());
-    UIAnimationService::shared().finishAll();
-    QMBIMPopMsgDialog* popup = topPopup();
-    ASSERT_NE(popup, nullptr) << "the badge's tap opens the pop-up";
-    EXPECT_EQ(popup->pData(), engine);
-    EXPECT_EQ(popupPageBody(popup->shownPage()), "第一条<BR>内容");
-    EXPECT_EQ(popupPageTitle(popup->shownPage()), "公告");
-    EXPECT_TRUE(popup->visible());
+        waiting({"第一条\r\n内容|公告", "第二条|通知"});
+        loop->advance(0.5);
+        EXPECT_EQ(panel->myIMMsgView->msgCount(), "2");
+        tapButton(panel->showIMMsg.get());
+        UIAnimationService::shared().finishAll();
+        QMBIMPopMsgDialog* popup = topPopup();
+        ASSERT_NE(popup, nullptr) << "the badge's tap opens the pop-up";
+        EXPECT_EQ(popup->pData(), engine);
+        EXPECT_EQ(popupPageBody(popup->shownPage()), "第一条<BR>内容");
+        EXPECT_EQ(popupPageTitle(popup->shownPage()), "公告");
+        EXPECT_TRUE(popup->visible());
 
-    close(popup);
-    EXPECT_EQ(engine->m_ayShowMsg, std::vector<std::string>{"第二条|通知"}) << "the unseen one stays";
-    loop->advance(0.5);
-    EXPECT_EQ(panel->myIMMsgView->msgCount(), "1");
-    panel->removeFromSuperview();
+        close(popup);
+        EXPECT_EQ(engine->m_ayShowMsg, std::vector<std::string>{"第二条|通知"}) << "the unseen one stays";
+        loop->advance(0.5);
+        EXPECT_EQ(panel->myIMMsgView->msgCount(), "1");
+        panel->removeFromSuperview();
+    }
 }
 
 TEST_F(ChatPopupTest, ThePageGetsOnlyItsStyleSheetAndRunsNoScript) {
