@@ -3,7 +3,9 @@
 // services, points, last login address and time), risk preference (risk
 // level and horizon, with links to suitable products and a new risk test)
 // and account manager, the chat badge and two notice buttons; a column in
-// landscape, a strip in portrait.
+// landscape, a strip in portrait. The badge counts the chat engine's waiting
+// system messages; a tap on it, while any wait, opens the pop-up with the
+// first of them.
 //
 // Each time the home page is shown it asks the information server for the
 // customer's rights and profile (Action 25000, the account and branch of the
