@@ -55,9 +55,12 @@ protected:
         const auto& stack = QMBHomepageDialog::dialogStack();
         return stack.empty() ? nullptr : dynamic_cast<QMBHomepageInfoContentDialog*>(stack.back());
     }
+    // A point of the topmost window: the dialogs' mask while one shows.
     void tapAt(CGPoint p) {
-        window->sendTouch(1, platform::UITouchPhaseBegan, p);
-        window->sendTouch(1, platform::UITouchPhaseEnded, p);
+        platform::UIWindow* mask = QMBHomepageDialog::maskWindow();
+        platform::UIWindow* target = mask ? mask : window.get();
+        target->sendTouch(1, platform::UITouchPhaseBegan, p);
+        target->sendTouch(1, platform::UITouchPhaseEnded, p);
         loop->runPending();
     }
 
@@ -84,7 +87,7 @@ TEST_F(InfoContentDialogTest, ShowAsksForTheItemOnceTheInformationConnectionIsUp
     EXPECT_TRUE(dialog->showing());
     EXPECT_TRUE(dialog->visible());
     EXPECT_EQ(topDialog(), dialog.get());
-    EXPECT_NE(QMBHomepageDialog::maskView(), nullptr);
+    EXPECT_NE(QMBHomepageDialog::maskWindow(), nullptr);
     EXPECT_TRUE(info->m_pObjList.contains(dialog.get()));
     EXPECT_NE(dialog->m_pTimerView, nullptr) << "the loading overlay";
     EXPECT_EQ(dialog->m_cBeSending, 1);
@@ -178,7 +181,7 @@ TEST_F(InfoContentDialogTest, TheCloseButtonEndsTheDialogAndALaterReplyIsDropped
     EXPECT_FALSE(info->m_pObjList.contains(raw));
     platform::UIAnimationService::shared().finishAll();
     EXPECT_TRUE(QMBHomepageDialog::dialogStack().empty());
-    EXPECT_EQ(QMBHomepageDialog::maskView(), nullptr);
+    EXPECT_EQ(QMBHomepageDialog::maskWindow(), nullptr);
     connected();
     EXPECT_TRUE(info->sent.empty()) << "a closed dialog sends nothing";
     offer(articleReply(key, "(1)正文"));  // reaches nobody

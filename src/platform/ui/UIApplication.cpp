@@ -60,8 +60,15 @@ CGRect UIApplication::statusBarFrame() const {
     return CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, kStatusBarHeight);
 }
 
+// The interface's orientation is its root controller's: a window without
+// one (a mask over the others) does not decide it, even as the key window.
 UIInterfaceOrientation UIApplication::statusBarOrientation() const {
-    if (UIWindow* window = keyWindow()) return window->interfaceOrientation();
+    UIWindow* key = keyWindow();
+    if (key && key->rootViewController()) return key->interfaceOrientation();
+    const std::vector<UIWindow*> all = UIWindow::windows();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if ((*it)->rootViewController()) return (*it)->interfaceOrientation();
+    if (key) return key->interfaceOrientation();
     return UIInterfaceOrientationLandscapeRight;
 }
 

@@ -45,7 +45,12 @@ public:
     CGRect statusBarFrame() const;
     UIStatusBarStyle statusBarStyle() const { return m_statusBarStyle; }
     void setStatusBarStyle(UIStatusBarStyle style) { m_statusBarStyle = style; }
+    // The key window's orientation, or, while the key window has no root
+    // controller (a mask over the others), the frontmost rooted window's.
     UIInterfaceOrientation statusBarOrientation() const;
+    // How long the interface takes to turn a quarter (the window's turn).
+    static constexpr double kOrientationAnimationSeconds = 0.4;
+    double statusBarOrientationAnimationDuration() const { return kOrientationAnimationSeconds; }
     bool isNetworkActivityIndicatorVisible() const { return m_networkActivity; }
     void setNetworkActivityIndicatorVisible(bool visible) { m_networkActivity = visible; }
     bool isIdleTimerDisabled() const { return m_idleTimerDisabled; }

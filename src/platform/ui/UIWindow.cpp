@@ -20,7 +20,7 @@ namespace {
 constexpr unsigned long kDoubleTapMs = 350;
 constexpr double kDoubleTapSlop = 20.0;
 // Seconds a rotation between landscape and portrait takes.
-constexpr double kRotationDuration = 0.4;
+constexpr double kRotationDuration = UIApplication::kOrientationAnimationSeconds;
 
 std::vector<UIWindow*>& allWindows() {
     static std::vector<UIWindow*> windows;
