@@ -54,8 +54,13 @@ protected:
         const auto& stack = QMBHomepageDialog::dialogStack();
         return stack.empty() ? nullptr : dynamic_cast<QMBIMPopMsgDialog*>(stack.back());
     }
+    // Through the window the button is on: the dialogs' mask window while one shows.
     void tapButton(UIButton* button) {
-        tap(button);
+        UIWindow* target = button->window();
+        ASSERT_NE(target, nullptr) << "the button is on no window";
+        const CGPoint p = centreOf(button);
+        target->sendTouch(1, UITouchPhaseBegan, p);
+        target->sendTouch(1, UITouchPhaseEnded, p);
         loop->runPending();
     }
     void close(QMBIMPopMsgDialog* popup) {
