@@ -471,6 +471,7 @@ def main():
     import onekey_images  # the one-key portfolio screens' pictures
     import home_window_images  # the home page's news windows
     import home_dialog_images  # the home dialogs' frame and buttons
+    import chat_images  # the chat badge's and pop-up's pictures
     IMAGES.update(shell_images.IMAGES)
     IMAGES.update(make_login_images.IMAGES)
     IMAGES.update(chart_images.IMAGES)
@@ -486,6 +487,7 @@ def main():
     IMAGES.update(onekey_images.IMAGES)
     IMAGES.update(home_window_images.IMAGES)
     IMAGES.update(home_dialog_images.IMAGES)
+    IMAGES.update(chat_images.IMAGES)
     write_images(IMAGES)
     news_images.write_files(news_images.FILES)
 
