@@ -1,26 +1,44 @@
 #pragma once
-// The home page's information dialog for one news item: a web view under a
-// close button. SetMenuID sets the item and its title; show puts the dialog
-// up, listens on the information connection and asks for the item
-// (Action 80 with the item id as the column, one row), then lays the reply's
-// text into the built-in article page. Every text of the server and the
-// title enters that page HTML-escaped, and the page runs without scripts.
-// An error reply leaves the page empty, without a message.
+// The home page's viewer dialog: a web view under a close button, showing
+// one of four things.
+//   news item   SetMenuID, then show: asks the information server for the
+//               item (Action 80 with the item id as the column, one row) and
+//               lays the reply's text into the dialog's article page.
+//   news file   loadPDFInfo: asks for the item list (Action 80), then has the
+//               downloader fetch the first row's file (Action 20106).
+//   statement   loadDZZD: asks for the month's e-statement (Action 25001)
+//               and shows the PDF the reply carries.
+//   page        LoadURLRequest: a web address, or a file of the local page
+//               folder; no request.
+// Everything goes over the information connection. Texts of the server and
+// the title enter the article page HTML-escaped, and that page runs without
+// scripts and reads no local file but its style sheet and logo. A PDF is
+// written owner-only to the log folder and removed when the dialog goes; any
+// other downloaded file shows as plain text. A download reply reaches the
+// downloader once (it hears its own replies itself).
 #include "comm/QMBCInfoBase.h"
 #include "core/QMBCHqDataBuffer.h"
 #include "home/QMBHomepageDialog.h"
+#include "news/QMBImforItem.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIWebView.h"
+#include "shell/QMBNSBaseDownLoadFile.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-class QMBHomepageInfoContentDialog : public QMBHomepageDialog {
+class QMBHomepageInfoContentDialog : public QMBHomepageDialog, public QMBNSBaseDownLoadFileDelegate {
 public:
     // The content: a web view filling it and the close button at its top right.
     static constexpr double kContentWidth = 720;
     static constexpr double kContentHeight = 560;
+    static constexpr const char* kNoStatementMessage = "抱歉,你没有该月的电子账单!";
+    static constexpr const char* kWarningTitle = "提示";
+    static constexpr const char* kWarningButton = "好";
+    static constexpr const char* kNoInfoMessage = "没有信息获取！";
+    // The file a PDF is shown from, in the log folder.
+    static constexpr const char* kTempFileName = "[InfoTmp]TempFile.pdf";
 
     QMBHomepageInfoContentDialog();
     ~QMBHomepageInfoContentDialog() override;
@@ -28,9 +46,22 @@ public:
 
     // A new request builder whose column is the item id; the title heads the page.
     void SetMenuID(const QMBCHqDataBuffer& menuID, const std::string& title);
+    // News-file mode for the column, then show; nothing without a column.
+    void loadPDFInfo(const QMBCHqDataBuffer* menuID);
+    // E-statement mode for the month ("YYYYMM") of the last trade login's
+    // account and branch, then show; nothing when flag is false.
+    void loadDZZD(const std::string& month, bool flag);
+    // Registers on the information connection and asks for what the mode needs.
     void show() override;
-    // The close button: leaves the dispatchers and fades out.
+    // Shows the address, no request. With the type "file" (any letter case)
+    // the text is a path that must lie in the local page folder once
+    // resolved; otherwise it is a web address (http or https). Anything else
+    // is not loaded.
+    void LoadURLRequest(const std::string& text, const std::string& type);
+    // The close button: leaves the dispatchers, lets the downloader go and fades out.
     void cancel();
+    // Stops the overlay and shows the message in the alert "提示" with "好".
+    void warningMessage(const std::string& message);
 
     void OnSendDataState() override;
     // The loading overlay covers the page below the close button, so the
@@ -38,22 +69,66 @@ public:
     void InitProgressView(CGRect rect) override;
     std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
+
     // The article page of a reply into the web view.
     void GetWebData(const QMBCJyDataParse& reply, platform::UIWebView* webView);
+    // The items of a list reply (an error reply: one item with its message).
+    void GetDataArray(QMBImforItemArray& list, const QMBCJyDataParse& reply);
+    // Starts on item index: a new builder at that item, and its file when it names one.
+    void reloadZXInfo(const QMBImforItemArray& list, int index, bool loadFile);
+    void reloadZXFile(const QMBImforItemArray& list, int index, const QMBImforItem* item);
+    // A PDF ("p", any case) from the log folder, anything else as plain text.
+    void OnLoadFileInWebView(platform::UIWebView* webView, const QMBCHqDataBuffer& data, const std::string& type);
+    // The log folder, ending in "/".
+    static QMBCHqDataBuffer GetTemporaryDirectory();
+
+    void BQNSBaseDownLoadFileBegin(QMBNSBaseDownLoadFile* pDown) override;
+    void BQNSBaseDownLoadFileContent(QMBNSBaseDownLoadFile* pDown, QMBCHqDataBuffer* content,
+                                     QMBCHqDataBuffer* fileType) override;
+    void BQNSBaseDownLoadFileEnd(QMBNSBaseDownLoadFile* pDown) override;
 
     QMBCInfoBase* m_pInfoBase() const { return m_infoBase.get(); }
     const std::string& title() const { return m_title; }
+    bool isLoadDZZD() const { return m_isLoadDZZD; }
+    bool isLoadPDF() const { return m_isLoadPDF; }
+    const QMBCHqDataBuffer& strSendData() const { return m_strSendData; }
+    const QMBCHqDataBuffer& fileContent() const { return m_strFileContent; }
+    const QMBCHqDataBuffer& fileType() const { return m_strType; }
+    QMBNSBaseDownLoadFile* downloadFile() const { return m_downloadFile.get(); }
     platform::UIWebView* webInfoView() const { return m_webInfoView.get(); }
     platform::UIButton* btnClose() const { return m_btnClose.get(); }
-    // The page last laid into the web view ("" before the first reply).
+
+    // What the dialog last put into its web view.
+    enum class Shown { Nothing, Empty, Page, Pdf, Text, Address };
+    Shown shownKind() const { return m_shownKind; }
+    // The HTML page, the plain text, or the address loaded.
     const std::string& shownPage() const { return m_shownPage; }
+    // How many times a file came to be shown.
+    int filesShown() const { return m_filesShown; }
+    // The full path of the PDF file shown.
+    static std::string TempFilePath();
+
+protected:
+    void didDismissDialog() override;
 
 private:
     void leaveDispatchers();
+    void joinInformationDispatcher();
+    void removeTempFile();
+    void noteShown(Shown kind, std::string content);
 
     std::unique_ptr<QMBCInfoBase> m_infoBase;
     std::string m_title;
+    QMBCHqDataBuffer m_strSendData;
+    bool m_isLoadDZZD = false;
+    QMBCHqDataBuffer m_strFileContent;
+    QMBCHqDataBuffer m_strType;
+    bool m_isLoadPDF = false;
+    std::shared_ptr<QMBNSBaseDownLoadFile> m_downloadFile;
     std::shared_ptr<platform::UIWebView> m_webInfoView;
     std::shared_ptr<platform::UIButton> m_btnClose;
+    Shown m_shownKind = Shown::Nothing;
     std::string m_shownPage;
+    int m_filesShown = 0;
+    bool m_wroteTempFile = false;
 };

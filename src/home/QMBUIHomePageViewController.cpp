@@ -9,6 +9,7 @@
 #include "comm/TradeRequestRecords.h"
 #include "core/OrvMsgBox.h"
 #include "core/QMBCMacFilePath.h"
+#include "home/QMBHomePageDZDPromptDlg.h"
 #include "home/QMBHomepageInfoContentDialog.h"
 #include "home/QMBHomepageTopMenuView.h"
 #include "home/QMBUIHomePageCenterView.h"
@@ -657,6 +658,6 @@ void QMBUIHomePageViewController::ShowNoRightsDialog(const std::shared_ptr<QMBIn
 }
 
 void QMBUIHomePageViewController::ShowStatementDialog() {
-    lastPlaceholder = "statement";
-    OrvMsgBox("电子账单即将开放");
+    // The dialog keeps itself while it shows.
+    platform::New<QMBHomePageDZDPromptDlg>()->show();
 }

@@ -13,9 +13,9 @@
 // built by FirmAddress (encoded, token only to the firm's site) and never
 // logged.
 //
-// The no-rights dialog and the e-statement dialog are not built yet: each
-// is a marked placeholder below (ShowNoRightsDialog, ShowStatementDialog)
-// that records what it was asked and shows a short notice.
+// The no-rights dialog is not built yet: it is a marked placeholder below
+// (ShowNoRightsDialog) that records what it was asked and shows a short
+// notice. ShowStatementDialog opens the e-statement month dialog.
 #include "home/FundSaleViewController.h"
 #include "home/QMBHomePageView.h"
 #include "home/VQPLOrderCenterViewController.h"

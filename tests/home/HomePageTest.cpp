@@ -6,6 +6,7 @@
 #include "comm/QMBLoginData.h"
 #include "comm/TradeRequestRecords.h"
 #include "core/QMBCSystermConfig.h"
+#include "home/QMBHomepageDialog.h"
 #include "home/QMBHomepageTopMenuView.h"
 #include "home/QMBUIHomePageCenterView.h"
 #include "home/QMBUIHomePageLeftView.h"
@@ -268,7 +269,7 @@ TEST_F(HomePageTest, EveryKindIsDispatched) {
          "https://www.firm.example/do/main/mysetting?rType=jsp&callid=ZZ&acctype=Z&custid=10880001&operway=d"
          "&orgid=8001&token=k%2By%2F1",
          "", 0, 0, false},
-        {"查看电子账单", "", "statement", 1, 0, false},
+        {"查看电子账单", "", "", 0, 0, false},  // the month dialog (StatementDialogTest)
         {"服务介绍", "", "", 0, 256, false},
         {"汀舸服务定制", "", "", 0, 769, false},
         {"服务组合定制", "", "", 0, 1024, false},
@@ -313,6 +314,8 @@ TEST_F(HomePageTest, EveryKindIsDispatched) {
             EXPECT_EQ(nav->topViewController(), page.get());
         }
         for (auto& alert : platform::UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+        for (QMBHomepageDialog* shown : std::vector<QMBHomepageDialog*>(QMBHomepageDialog::dialogStack()))
+            shown->dismissAnimated(false);
     }
     alerts.clear();
     page->DealMenu("不存在的菜单");

@@ -12,6 +12,7 @@
 #include "QuoteFeed.h"
 #include "QuoteMarket.h"
 #include "ServiceScript.h"
+#include "StatementScript.h"
 #include "TestServer.h"
 #include "TradeCipher.h"
 #include "WebPages.h"
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
     server.setLogger([](const std::string& line) { say(stderr, line); });
     testserver::installAccountScript(server, &feed);
     testserver::installInfoScript(server);
+    testserver::installStatementScript(server);
     testserver::installChatScript(server);
     testserver::installWebPages(server);
     testserver::installPackageSearchScript(server);
