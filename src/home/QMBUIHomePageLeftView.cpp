@@ -10,6 +10,7 @@
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
 #include "core/QMBTextValue.h"
+#include "home/QMBIMPopMsgDialog.h"
 #include "news/QMBJumpToZXZhongXin.h"
 #include "chat/QMBIMLoginAndUserInfoData.h"
 #include "platform/ConsoleLog.h"
@@ -351,13 +352,14 @@ void QMBUIHomePageLeftView::buildViews() {
     if (!adviseBtn->currentBackgroundImage()) adviseBtn->setTitle("风险提示", platform::UIControlStateNormal);
     if (!securityBtn->currentBackgroundImage()) securityBtn->setTitle("安全提示", platform::UIControlStateNormal);
 
-    myIMMsgView = platform::New<platform::UIView>(CGRect{});
+    myIMMsgView = platform::New<QMBUIIMShowTips>(CGRect{});
     myIMMsgView->setBackgroundColor(platform::UIColor::clearColor());
     addSubview(myIMMsgView);
     showIMMsg = button("", nullptr, kTagChat, this);
 
     // The one chat engine: made here unless the web home page made it.
-    QMBIMLoginAndUserInfoData::CreateCommHandle();
+    myIMMsgView->setPIMData(QMBIMLoginAndUserInfoData::CreateCommHandle());
+    myIMMsgView->setShowFlash(true);
 
     auto splitter = [this](const char* image) {
         auto view = platform::New<platform::UIImageView>(CGRect{});
@@ -413,6 +415,7 @@ void QMBUIHomePageLeftView::layoutViews() {
 
     const CGRect badge = landscape ? CGRect{{0, 420}, {199, 38}} : CGRect{{268, 150}, {100, 41}};
     myIMMsgView->setFrame(badge);
+    myIMMsgView->setDeviceLandscape(landscape);
     showIMMsg->setFrame(badge);
     adviseBtn->setFrame(landscape ? CGRect{{8, 470}, {184, 41}} : CGRect{{384, 150}, {184, 41}});
     securityBtn->setFrame(landscape ? CGRect{{8, 520}, {184, 41}} : CGRect{{574, 150}, {184, 41}});
@@ -465,7 +468,7 @@ void QMBUIHomePageLeftView::buttonClicked(platform::UIButton* button) {
             if (d) d->showWebViewInCenterWith(bundleText("ipad提示页.html"));
             return;
         case kTagChat:
-            if (g_pIMCommHandle && g_pIMCommHandle->HaveSystemMsg()) ShowChatPopup();
+            ShowChatPopup();
             return;
         default:
             if (d) d->DealMenu(button->currentTitle());
@@ -473,7 +476,15 @@ void QMBUIHomePageLeftView::buttonClicked(platform::UIButton* button) {
     }
 }
 
-void QMBUIHomePageLeftView::ShowChatPopup() { ++chatPopupAsked; }
+void QMBUIHomePageLeftView::ShowChatPopup() {
+    QMBIMLoginAndUserInfoData* engine = g_pIMCommHandle.get();
+    if (!engine || !engine->HaveSystemMsg()) return;
+    // The dialog keeps itself until it is closed.
+    auto popup = platform::New<QMBIMPopMsgDialog>();
+    popup->setPData(engine);
+    popup->ShowMessage(engine->m_ayShowMsg[0]);
+    popup->show();
+}
 
 void QMBUIHomePageLeftView::OnRequestIMInfo() {
     if (g_pIMCommHandle) g_pIMCommHandle->BeginTimer(1, 1);

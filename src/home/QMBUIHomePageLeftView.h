@@ -23,6 +23,7 @@
 // count. A held-stock reply without its code column alerts and goes on
 // without held stocks. A failed reply changes neither the rights map nor
 // heldStocks.
+#include "chat/QMBUIIMShowTips.h"
 #include "comm/InfoRequestRecords.h"
 #include "home/QMBHomePageView.h"
 #include "platform/RunLoop.h"
@@ -83,8 +84,7 @@ public:
     // The risk and horizon texts of cells 11 and 10.
     static std::string RiskText(const std::string& cell);
     static std::string HorizonText(const std::string& cell);
-    // PLACEHOLDER for the chat pop-up of tag 3000 (the waiting system
-    // messages); the chat issue connects it.
+    // The chat pop-up with the first waiting system message (tag 3000).
     void ShowChatPopup();
     // The information connection, the rights request, then listening.
     void viewDidAppear(bool animated) override;
@@ -116,17 +116,13 @@ public:
     std::shared_ptr<platform::UIImageView> managerImageView;
     std::shared_ptr<platform::UILabel> managerNameLabel, managerPhoneNumberLabel;
     std::shared_ptr<platform::UIButton> adviseBtn, securityBtn;
-    // PLACEHOLDER for the chat badge (QMBUIIMShowTips): a plain view.
-    std::shared_ptr<platform::UIView> myIMMsgView;
+    std::shared_ptr<QMBUIIMShowTips> myIMMsgView;
     std::shared_ptr<platform::UIButton> showIMMsg;
     std::shared_ptr<platform::UIImageView> splitterHP, splitterLeftSP, splitterRightLongSP, splitterRightShortSP,
         splitterMiddleSP;
     JYUserPrivilegeData m_privilegeData{};
     std::int32_t loadTimes = 0;
     std::int32_t requestStock = 0;
-
-    // What the chat pop-up placeholder was last asked (0 before).
-    int chatPopupAsked = 0;
 
 private:
     void buildViews();

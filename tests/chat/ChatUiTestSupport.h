@@ -3,6 +3,7 @@
 // engine, replies offered to the information dispatcher) with a visible
 // 1024 x 768 window, taps through it and keys typed into a text view.
 #include "ChatTestSupport.h"
+#include "platform/Paths.h"
 #include "platform/ui/QtViews.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UITextView.h"
@@ -11,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -61,6 +63,12 @@ protected:
             }
         }
         flush();
+    }
+    // Copies shipped bundle files into the test's own bundle folder.
+    static void shipToBundle(std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            testsupport::writeFile(platform::Paths::bundle() + "/" + name,
+                                   testsupport::readFile(testsupport::fixturePath(std::string("../../bundle/") + name)));
     }
     std::shared_ptr<platform::UIWindow> window;
 };

@@ -15,6 +15,7 @@
 
 using namespace platform;
 using testsupport::rectText;
+using chattest::offerInfoReply;
 using chattest::table;
 
 namespace {

@@ -468,6 +468,7 @@ def main():
     import plain_news_images  # the plain news centre's pictures
     import branch_images  # the nearest-branch map's pictures
     import order_images  # the ordering centre's pictures
+    import chat_images  # the chat badge's and pop-up's pictures
     IMAGES.update(shell_images.IMAGES)
     IMAGES.update(make_login_images.IMAGES)
     IMAGES.update(chart_images.IMAGES)
@@ -480,6 +481,7 @@ def main():
     IMAGES.update(plain_news_images.IMAGES)
     IMAGES.update(branch_images.IMAGES)
     IMAGES.update(order_images.IMAGES)
+    IMAGES.update(chat_images.IMAGES)
     write_images(IMAGES)
     news_images.write_files(news_images.FILES)
 
