@@ -116,6 +116,8 @@ bool VQUIInnerShowView::LoadURLRequest(const std::string& address, const std::st
     removeAllSubView();
     const CGRect content = contentRect();
     webInfoView = New<QMBUIBaseInnerWebView>(content);
+    // Its web view comes with the first frame.
+    webInfoView->setFrame(content);
     webInfoView->setBackgroundColor(UIColor::whiteColor());
     webInfoViewClose = UIButton::buttonWithType(UIButtonTypeCustom);
     webInfoViewClose->setImage(UIImage::imageNamed(kOverlayCloseImage), UIControlStateNormal);

@@ -6,7 +6,9 @@
 #include "comm/QMBLoginData.h"
 #include "comm/TradeRequestRecords.h"
 #include "core/OrvMsgBox.h"
+#include "home/QMBHomePageDZDPromptDlg.h"
 #include "home/QMBHomepageInfoContentDialog.h"
+#include "home/QMBIMPopMsgDialog.h"
 #include "home/QMBUIHomePageViewController.h"
 #include "home/VQPLUserInfo.h"
 #include "home/VQWebViewCommData.h"
@@ -346,15 +348,31 @@ void VQUIWebHomeView::ShowContentDialogMenu(const std::string& menuID, const std
     dialog->show();
 }
 
-// ---- PLACEHOLDERS: the dialogs built beside this view ----
+// ---- Dialogs ----
 
 void VQUIWebHomeView::ShowNoPrivilegeDialog(const std::shared_ptr<QMBInfoPrivilegeData>& record) {
+    // PLACEHOLDER until the no-rights dialog lands: the record is kept and
+    // the customer told.
     privilegeDlg = record;
     OrvMsgBox("您暂无此栏目的阅读权限");
 }
 
-void VQUIWebHomeView::ShowStatementDialog() { OrvMsgBox("电子账单即将开放"); }
+void VQUIWebHomeView::ShowStatementDialog() {
+    // The dialog keeps itself while it shows.
+    New<QMBHomePageDZDPromptDlg>()->show();
+}
 
-void VQUIWebHomeView::ShowChatPopup() {}
+void VQUIWebHomeView::ShowChatPopup() {
+    QMBIMLoginAndUserInfoData* engine = g_pIMCommHandle.get();
+    if (!engine || !engine->HaveSystemMsg()) return;
+    // The dialog keeps itself until it is closed.
+    auto popup = New<QMBIMPopMsgDialog>();
+    popup->setPData(engine);
+    popup->ShowMessage(engine->m_ayShowMsg[0]);
+    popup->show();
+}
 
-void VQUIWebHomeView::ShowContentDialogURL(const std::string&, const std::string&) {}
+void VQUIWebHomeView::ShowContentDialogURL(const std::string& address, const std::string& type) {
+    // The dialog shows itself and keeps itself while it shows.
+    New<QMBHomepageInfoContentDialog>()->LoadURLRequest(address, type);
+}

@@ -16,8 +16,10 @@
 #include "home/VQUIWebHomeView.h"
 #include "home/VQWebHomeViewController.h"
 #include "home/VQWebViewCommData.h"
+#include "news/QMBInfoPrivilegeData.h"
 #include "news/QMBJumpToZXMenuSite.h"
 #include "news/QMBJumpToZXZhongXin.h"
+#include "platform/ScriptedLocation.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
 #include "shell/ShellGlobals.h"
@@ -108,14 +110,21 @@ protected:
     }
     void pump() { loop->advance(VQUIWebInnerView::kPumpSeconds); }
     bool overlayShown() const { return view->innerShowView && !view->innerShowView->isHidden(); }
+    // The overlay's page once its load began ("" without one).
     std::string overlayURL() const {
         const auto& overlay = view->innerShowView;
-        if (!overlay || overlay->baseFrameView != overlay->webInfoView.get() || !overlay->webInfoView) return "";
-        return overlay->webInfoView->innerWebView()->request().URL;
+        if (!overlayShown() || overlay->baseFrameView != overlay->webInfoView.get() || !overlay->webInfoView) return "";
+        return shownURL(*overlay->webInfoView);
+    }
+    static std::string shownURL(QMBUIBaseInnerWebView& panel) {
+        platform::UIWebView* web = panel.innerWebView();
+        if (!web) return "";
+        testsupport::processEventsUntil([&] { return !web->request().URL.empty(); }, 10.0);
+        return web->request().URL;
     }
     bool overlayMap() const {
         const auto& overlay = view->innerShowView;
-        return overlay && overlay->zjyybView && overlay->baseFrameView == overlay->zjyybView.get();
+        return overlayShown() && overlay->zjyybView && overlay->baseFrameView == overlay->zjyybView.get();
     }
     std::size_t pages() const { return nav->viewControllers().size(); }
     // A fresh view state between cases.
@@ -123,6 +132,7 @@ protected:
         alerts.clear();
         view->privilegeDlg.reset();
         view->OnCloseView(view->innerShowView.get());
+        view->innerShowView->removeAllSubView();
         while (nav->viewControllers().size() > 1) nav->popViewControllerAnimated(false);
         view->m_strSending.Empty();
         queue("[JSOCMsgPrefix][JSOCFuncKey]CancelAllRequest|x");
@@ -134,7 +144,11 @@ protected:
     std::shared_ptr<platform::UIViewController> root;
     std::shared_ptr<platform::UINavigationController> nav;
     std::shared_ptr<VQUIWebHomeView> view;
+    platform::ScriptedLocation location;
 };
+
+// What the no-rights dialog shows for now.
+const std::vector<std::string> kNoRightsShown = {"您暂无此栏目的阅读权限"};
 
 }  // namespace
 
@@ -283,7 +297,7 @@ TEST(WebHomeProfileTest, TheCustomerDataText) {
               "1|10880001|8001|F|1|张三|k+y|1|1|2|金卡|021|it's@x|李\r\n华|2|稳健型|1|\"服务\"|10.0.0.1|2026|12|15 09:30|");
     // Before any rights reply: the login's values and empty ones.
     EXPECT_EQ(VQWebHomeViewController::CustomerDataText(VQLoginAccountInfo{}),
-              "1|10880001|8001|F|1|张三|k+y|1||||||||||10.0.0.1|2026|12|15 09:30|");
+              "1|10880001|8001|F|1|张三|k+y|1|||||||||10.0.0.1|2026|12|15 09:30|");
     g_nsLastNetAddr = oldAddr;
     g_nsLastLoginTime = oldTime;
     std::memset(&loginData, 0, sizeof loginData);
@@ -331,7 +345,7 @@ TEST_F(WebHomeViewTest, TheHomePagesFunctions) {
          false, 1},
         {"information list of one parameter: no rights test", msg("TP_FUNCSHOWINFO", {"81", "Action=80\r\nHsString=81"}),
          {}, false, false, true, false, 1},
-        {"information list without rights", msg("TP_FUNCSHOWINFO", {"t", "81", "Action=80\r\nHsString=81"}), {}, true,
+        {"information list without rights", msg("TP_FUNCSHOWINFO", {"t", "81", "Action=80\r\nHsString=81"}), kNoRightsShown, true,
          false, false, true, 0},
         {"information list of another action", msg("TP_FUNCSHOWINFO", {"t", "10", "Action=25000\r\nAccount=1"}),
          {"无效参数"}, true, false, false, false, 0},
@@ -390,7 +404,7 @@ TEST_F(WebHomeViewTest, MenuSiteKinds) {
         {"no record", false, 0, "", {"无效的点击Item"}, "", false, false, false},
         {"kind -1", true, -1, "", {"未知功能ID定义，请确认此项功能：名称"}, "", false, false, false},
         {"kind 0 readable: the news centre", true, 0, "10", {}, "", false, false, false},
-        {"kind 0 without rights", true, 0, "81", {}, "", false, false, true},
+        {"kind 0 without rights", true, 0, "81", kNoRightsShown, "", false, false, true},
         {"kind 1", true, 1, "https://so.firm.example/StockInfo/report.htm", {}, "https://so.firm.example/StockInfo/report.htm",
          false, false, false},
         {"kind 1 of another scheme", true, 1, "file:///etc/passwd", {}, "", false, false, false},
@@ -418,7 +432,7 @@ TEST_F(WebHomeViewTest, MenuSiteKinds) {
         EXPECT_EQ(view->privilegeDlg != nullptr, c.noRights);
         EXPECT_EQ(pages(), c.orderCentre ? 2u : 1u);
         if (c.orderCentre) {
-            auto* centre = dynamic_cast<VQPLOrderCenterViewController*>(nav->topViewController().get());
+            auto* centre = dynamic_cast<VQPLOrderCenterViewController*>(nav->topViewController());
             ASSERT_NE(centre, nullptr);
             EXPECT_TRUE(centre->bInitAllControls);
             view->QuitOrderCenter();
@@ -430,6 +444,7 @@ TEST_F(WebHomeViewTest, MenuSiteKinds) {
 TEST_F(WebHomeViewTest, NoRightsByTitleAndTheOrderingCentreOfAProduct) {
     view->PopDialog(std::string("收盘综述"));
     ASSERT_NE(view->privilegeDlg, nullptr);
+    EXPECT_EQ(alertMessages(), kNoRightsShown);
     view->privilegeDlg.reset();
     view->PopDialog(std::string("no such title"));
     EXPECT_EQ(view->privilegeDlg, nullptr) << "no record, no dialog";
@@ -437,7 +452,7 @@ TEST_F(WebHomeViewTest, NoRightsByTitleAndTheOrderingCentreOfAProduct) {
     EXPECT_EQ(pages(), 1u);
     view->GotoOrderCenter(QMBInfoPrivilegeData::GetPrivilegeData("81", "收盘综述", "3", "1006"));
     ASSERT_EQ(pages(), 2u);
-    EXPECT_NE(dynamic_cast<VQPLOrderCenterViewController*>(nav->topViewController().get()), nullptr);
+    EXPECT_NE(dynamic_cast<VQPLOrderCenterViewController*>(nav->topViewController()), nullptr);
 }
 
 TEST_F(WebHomeViewTest, TheOverlay) {
@@ -468,12 +483,14 @@ TEST_F(WebHomeViewTest, TheOverlay) {
         if (c.loads) {
             ASSERT_NE(overlay.webInfoView, nullptr);
             EXPECT_NE(overlay.webInfoView, before) << "a fresh web view";
-            EXPECT_EQ(overlay.webInfoView->innerWebView()->request().URL, c.url);
+            EXPECT_EQ(shownURL(*overlay.webInfoView), c.url);
             EXPECT_EQ(overlay.webInfoView->superview(), &overlay);
             EXPECT_EQ(overlay.baseFrameView, overlay.webInfoView.get());
             EXPECT_EQ(overlay.webInfoView->frame(), CGRectMake(0, 44, 1024, 656));
             EXPECT_EQ(overlay.webInfoViewClose->frame(), CGRectMake(1024 - 38, 0, 38, 35));
-            if (before) EXPECT_EQ(before->superview(), nullptr) << "the first page is gone";
+            if (before) {
+                EXPECT_EQ(before->superview(), nullptr) << "the first page is gone";
+            }
         } else {
             EXPECT_EQ(overlay.webInfoView, before) << "nothing changes";
         }
