@@ -43,10 +43,14 @@ protected:
         LaunchTest::SetUp();
         writeSettings(kWebHomeTabs);
         ASSERT_FALSE(kBuiltBundle.empty());
-        std::filesystem::copy_file(kBuiltBundle + "/LocalHtml.zip.vqcrypt", docs.bundle() + "LocalHtml.zip.vqcrypt");
-        controls = testserver::installAccountScript(server);
-        ASSERT_TRUE(server.listen(Channel::Trade, 0));
-        ASSERT_TRUE(server.listen(Channel::Info, 0));
+        std::filesystem::copy_file(kBuiltBundle + "/LocalHtml.zip.vqcrypt", docs.bundle() + "LocalHtml.zip.vqcrypt",
+                                   std::filesystem::copy_options::overwrite_existing);
+        // A restart keeps the server.
+        if (!controls) {
+            controls = testserver::installAccountScript(server);
+            ASSERT_TRUE(server.listen(Channel::Trade, 0));
+            ASSERT_TRUE(server.listen(Channel::Info, 0));
+        }
         launch(0);
         SetTradeCipherKey(mgrtest::kKey);
         JYServiceLoginData& r = *g_pJYLoginData;
@@ -144,4 +148,54 @@ TEST_F(WebHomeLoopbackTest, AfterAStockTradeLoginThePageGetsTheCustomerAndHeldSt
     EXPECT_TRUE(QMBJumpToZXZhongXin::IsCanReadZXBySite("80"));
     EXPECT_FALSE(QMBJumpToZXZhongXin::IsCanReadZXBySite("81"));
     EXPECT_TRUE(alertMessages().empty());
+}
+
+TEST_F(WebHomeLoopbackTest, FailuresAreRetriedOnceAndThePageLoadsInEveryEndState) {
+    struct Row {
+        const char* name;
+        int failRights;     // error replies to 25000 in a row
+        int failHeld;       // error replies to 117 in a row
+        bool servicesOnly;
+        bool marginOnly;
+        int rightsAsked, heldAsked;
+    };
+    // One session; each row shows the page again.
+    const Row rows[] = {
+        {"one rights failure is asked again", 1, 0, false, false, 2, 1},
+        {"a held-stock failure loads the page", 0, 1, false, false, 1, 1},
+        {"a good reply after failures", 0, 0, false, false, 1, 1},
+        {"services only: no held stocks asked", 0, 0, true, false, 1, 0},
+        {"margin only: no held stocks asked", 0, 0, false, true, 1, 0},
+    };
+    logIn();
+    showPage();
+    ASSERT_TRUE(pageShows("level", testserver::customer::kCustomerLevel));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        g_bIsLoginNotTrade = r.servicesOnly;
+        if (r.marginOnly) {
+            QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK);
+            QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_MARGIN);
+        }
+        for (int i = 0; i < r.failRights; ++i) controls->failNext(testserver::customer::kCustomerInfo, -9, "系统繁忙");
+        for (int i = 0; i < r.failHeld; ++i) controls->failNext(account::kPositionQuery, -9, "系统繁忙");
+        js("document.getElementById('state').textContent = 'old'; 1");
+        const int rightsBefore = count(testserver::customer::kCustomerInfo);
+        const int heldBefore = count(account::kPositionQuery);
+        delegate->ShowViewController(tab(1));
+        loop->runPending();
+        delegate->ShowViewController(tab(0));
+        loop->runPending();
+        ASSERT_TRUE(processEventsAndClockUntil([&] {
+            return count(testserver::customer::kCustomerInfo) - rightsBefore == r.rightsAsked &&
+                   count(account::kPositionQuery) - heldBefore == r.heldAsked && !page()->webRequestHandle->m_cWaitRecvData;
+        }));
+        ASSERT_TRUE(pageShows("state", "已连接")) << "the page loads again";
+        EXPECT_EQ(count(testserver::customer::kCustomerInfo) - rightsBefore, r.rightsAsked);
+        EXPECT_EQ(count(account::kPositionQuery) - heldBefore, r.heldAsked);
+        EXPECT_TRUE(pageShows("level", testserver::customer::kCustomerLevel));
+        // A held-stock failure counts one and loads the page; a good reply resets the count.
+        EXPECT_EQ(page()->loadTimes, r.failHeld);
+    }
+    g_bIsLoginNotTrade = false;
 }

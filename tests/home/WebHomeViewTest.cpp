@@ -9,7 +9,10 @@
 #include "comm/TradeRequestRecords.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBServerListDeal.h"
+#include "chat/QMBIMLoginAndUserInfoData.h"
+#include "home/QMBHomePageDZDPromptDlg.h"
 #include "home/QMBHomepageInfoContentDialog.h"
+#include "home/QMBIMPopMsgDialog.h"
 #include "home/VQLoginAccountInfo.h"
 #include "home/VQPLOrderCenterViewController.h"
 #include "home/VQUIInnerShowView.h"
@@ -20,6 +23,8 @@
 #include "news/QMBJumpToZXMenuSite.h"
 #include "news/QMBJumpToZXZhongXin.h"
 #include "platform/ScriptedLocation.h"
+#include "platform/ui/UIAnimationService.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
 #include "shell/ShellGlobals.h"
@@ -54,6 +59,14 @@ T* findView(platform::UIView* root) {
     if (auto* found = dynamic_cast<T*>(root)) return found;
     for (const auto& child : root->subviews())
         if (T* found = findView<T>(child.get())) return found;
+    return nullptr;
+}
+
+// In any window of the application (dialogs go to the first one).
+template <class T>
+T* findShown() {
+    for (platform::UIWindow* shown : platform::UIApplication::sharedApplication().windows())
+        if (T* found = findView<T>(shown)) return found;
     return nullptr;
 }
 
@@ -93,7 +106,10 @@ protected:
         alerts.clear();
     }
     void TearDown() override {
+        platform::UIAnimationService::shared().finishAll();
+        loop->runPending();
         g_navigationController = nullptr;
+        view->removeFromSuperview();
         view.reset();
         window->setRootViewController(nullptr);
         nav.reset();
@@ -386,6 +402,9 @@ TEST_F(WebHomeViewTest, TheInformationPageOpensAContentDialog) {
     EXPECT_EQ(hometest::bufferText(dialog->m_pInfoBase()->m_sMenuID), "80 1 2");
     EXPECT_FALSE(view->pumpScheduled());
     dialog->cancel();
+    // The dialog goes once its fade has ended.
+    platform::UIAnimationService::shared().finishAll();
+    loop->runPending();
 }
 
 TEST_F(WebHomeViewTest, MenuSiteKinds) {
