@@ -7,7 +7,6 @@
 #include "comm/ConnectionReports.h"
 #include "home/FundSaleViewController.h"
 #include "home/HomeShellHooks.h"
-#include "home/VQUIWebHomeView.h"
 #include "home/VQWebViewCommData.h"
 #include "home/VQUISelfOpenViewController.h"
 #include "login/LoginShellHooks.h"
@@ -120,24 +119,6 @@ void installLocationSource() {
     platform::setLocationSourceMaker([] { return std::make_unique<platform::QtLocationSource>(); });
 }
 
-// The local home page in the bridge's view, full screen: the start option
-// --web-bridge shows it over the first screen other than the launch login.
-class WebBridgePage : public platform::UIViewController {
-public:
-    void viewDidLoad() override {
-        m_web = platform::New<VQUIWebHomeView>(view()->bounds());
-        view()->addSubview(m_web);
-        VQUIWebHomeView::checkLocalHomePage();
-        m_web->setLocalHomePage(VQUIWebHomeView::GetLocalHomeHtmlName().GetNsString().value_or(std::string()));
-        m_web->OnHomePage();
-    }
-    void viewDidAppear(bool animated) override { m_web->viewDidAppear(animated); }
-    void viewDidDisappear(bool animated) override { m_web->viewDidDisappear(animated); }
-
-private:
-    std::shared_ptr<VQUIWebHomeView> m_web;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -202,17 +183,6 @@ int main(int argc, char** argv) {
                 if (!launch || delegate.window->rootViewController() != launch.get()) return;
                 savedAccounts.invalidate();
                 QMBLoginViewController::Present(JY_LOGIN_STOCK, nullptr, launch.get());
-            });
-        }
-        // A start option for the web page bridge with the bundled local pages,
-        // which no page shows yet: over the first screen other than the launch login.
-        platform::Timer webBridge;
-        if (QApplication::arguments().contains("--web-bridge")) {
-            webBridge.start(kSavedAccountsDelay, true, [&delegate, &webBridge] {
-                platform::UIViewController* root = delegate.window->rootViewController();
-                if (!root || root == delegate.vqplLoginNavController.get()) return;
-                webBridge.invalidate();
-                root->presentViewController(std::make_shared<WebBridgePage>(), false);
             });
         }
         // Start options for the pages no control opens (the back office and

@@ -16,16 +16,68 @@
 //
 // The digests are those of the archive the build made from the project's
 // own pages (tools/localhtml).
+//
+// As a page view it runs the page scripts in a page that lacks the bridge,
+// pushes the customer data, held stocks and waiting chat messages into its
+// own pages (never into the overlay's), and answers the home page's bridge
+// functions by opening menu sites within the customer's information rights:
+// the news centre, firm pages and the branch map in the overlay, the
+// ordering centre, the e-statement dialog and the chat pop-up.
+//
+// The page's information request (TP_FUNCSHOWINFO) is read as key=value
+// lines and written anew: only Actions 79, 80 and 81 with the keys of an
+// information list request, no value holding CR, LF or "=".
 #include "core/QMBCHqDataBuffer.h"
+#include "home/VQPLOrderCenterViewController.h"
+#include "home/VQUIInnerShowView.h"
 #include "home/VQUIWebInnerView.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-class VQUIWebHomeView : public VQUIWebInnerView {
+class QMBInfoPrivilegeData;
+class QMBJumpToZXMenuSite;
+class QMBJumpToZXZhongXin;
+
+class VQUIWebHomeView : public VQUIWebInnerView,
+                        public InnerShowViewDelegate,
+                        public OrderCenterViewControllerDelegate {
 public:
+    VQUIWebHomeView();
+    ~VQUIWebHomeView() override;
+
+    void LoadViews() override;
+    void LayoutViews() override;
+    void OnShowView();
+    void OnCloseView(platform::UIView* view) override;
+    void QuitOrderCenter() override;
+    void OnLoadCryptJSFile() override;
+    void OnFirstLoadPage() override;
+    void onUpdateIMMsgCount(const std::string& count);
+    void OnDealOtherRequestData(const std::shared_ptr<VQWebViewCommData>& request) override;
+    void DealMenuSite(const QMBJumpToZXMenuSite* site, const std::string& name);
+    // The no-rights dialog for a rights record, or for a menu title of the
+    // home menu table.
+    void PopDialog(const std::shared_ptr<QMBInfoPrivilegeData>& record);
+    void PopDialog(const std::string& menuTitle);
+    void GotoOrderCenter(const std::shared_ptr<QMBInfoPrivilegeData>& record);
+    void OpenNewWebView(const std::string& address, const std::string& type);
+    void OpenInfoWebView(const std::string& menuID, const std::string& title);
+
+    // The page's information request written anew; none when it is refused.
+    static std::optional<std::string> InfoRequestText(const std::string& pageText);
+    // The script of a push: "Name('yy:yy', '<value quoted>');".
+    static std::string PushScript(const char* function, const std::string& value);
+
+    std::unique_ptr<QMBJumpToZXZhongXin> zxJumper;
+    std::shared_ptr<QMBInfoPrivilegeData> privilegeDlg;
+    std::shared_ptr<VQUIInnerShowView> innerShowView;
+    std::string loginInfoString;
+    std::string userStockString;
+
     // The stored digests (lower-case or upper-case hexadecimal).
     struct IntegrityTable {
         std::string archiveCrypt;  // the enciphered archive
@@ -63,4 +115,17 @@ public:
     static bool UnpackArchive(const std::string& zipPath, const std::string& folder);
     // Whether an entry name stays inside the folder it is unpacked into.
     static bool IsSafeEntryName(const std::string& name);
+
+private:
+    void OpenOrderCenter(int page, int menuId, const std::string& products);
+    void ShowNoPrivilegeDialog(const std::shared_ptr<QMBInfoPrivilegeData>& record);
+    void ShowStatementDialog();
+    void ShowChatPopup();
+    void ShowContentDialogURL(const std::string& address, const std::string& type);
+    void ShowContentDialogMenu(const std::string& menuID, const std::string& title);
+    void Evaluate(const std::string& script);
+    // The page folder's file of a relative page name; none when it leaves the folder.
+    static std::optional<std::string> PageFolderPath(const std::string& name);
+
+    std::shared_ptr<VQPLOrderCenterViewController> m_orderCenter;
 };

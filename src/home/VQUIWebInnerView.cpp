@@ -470,9 +470,11 @@ void VQUIWebInnerView::SendPageXml(const std::shared_ptr<VQWebViewCommData>& req
         BeginRequestTimer();
         return;
     }
-    m_strSending.CopyStr("Action=25002\r\n<GRID0>");
-    m_strSending.AddStr(xml->c_str());
-    m_strSending.AddStr("</GRID0>\r\n");
+    SendBridgeRequest(request, "Action=25002\r\n<GRID0>" + *xml + "</GRID0>\r\n");
+}
+
+void VQUIWebInnerView::SendBridgeRequest(const std::shared_ptr<VQWebViewCommData>& request, const std::string& text) {
+    m_strSending.CopyStr(text.c_str());
     const char* reno = QMBExchangeDealRequest::GetReno();
     m_strSending.AddStr(reno);
     int number = 0;

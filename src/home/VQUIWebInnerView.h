@@ -58,8 +58,8 @@ public:
     void setFrame(CGRect frame) override;
     void drawRect(CGRect rect) override;
 
-    void LoadViews();
-    void LayoutViews();
+    virtual void LoadViews();
+    virtual void LayoutViews();
     void LayoutFrameImage();
     void OnButtonClicked(platform::UIButton* sender);
     // A text starting with "/" or "\" loads as a file, any other as a URL.
@@ -136,12 +136,18 @@ public:
     QMBCHqDataBuffer m_strSending;
     std::uint8_t m_cBeSending = 0;
 
+protected:
+    // Sends the text (request lines without Reqno) for the queued request:
+    // the next Reqno line and the information header under the next bridge
+    // key; the request waits for its reply.
+    void SendBridgeRequest(const std::shared_ptr<VQWebViewCommData>& request, const std::string& text);
+    void RemoveRequest(const std::shared_ptr<VQWebViewCommData>& request);
+    void Alert(const std::string& text);
+
 private:
     // The next key of the block for a bridge request (never the view's own).
     std::int32_t NextBridgeKey();
     bool IsBridgeKey(std::int32_t key) const;
-    void RemoveRequest(const std::shared_ptr<VQWebViewCommData>& request);
-    void Alert(const std::string& text);
     void JoinDispatcher();
     void LeaveDispatcher();
     void SendPageXml(const std::shared_ptr<VQWebViewCommData>& request);

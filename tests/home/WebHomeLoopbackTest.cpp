@@ -1,0 +1,201 @@
+// The web home page against the loopback test server over real sockets,
+// with timers on the virtual clock and the page in the offscreen web engine:
+// after a trade login the page asks for the rights (25000) and, with stock
+// trading, the held stocks (117), then loads the local home page, which gets
+// the customer data and the held stocks; failed replies are retried once
+// and the page loads in every end state.
+#include "../login/LoginTestSupport.h"
+#include "HomeTestSupport.h"
+#include "comm/JYServiceLoginData.h"
+#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBLoginData.h"
+#include "comm/TradeCipher.h"
+#include "comm/TradeRequestRecords.h"
+#include "home/VQWebHomeViewController.h"
+#include "news/QMBJumpToZXZhongXin.h"
+#include "testserver/CustomerInfoScript.h"
+#include "testserver/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+using testserver::Channel;
+using testsupport::processEventsAndClockUntil;
+namespace account = testserver::account;
+
+namespace {
+
+// The web home page first, then quotes.
+constexpr const char* kWebHomeTabs =
+    "\n[FirstPageOrder]\nPageIDList=WebHall|Quote\nWebHall=400006|||营业厅|0|\nQuote=1|||行情|1|\n";
+
+// The bundle the build made, with the local page archive.
+const std::string kBuiltBundle = std::getenv("QMB_BUNDLE") ? std::getenv("QMB_BUNDLE") : "";
+
+class WebHomeLoopbackTest : public shelltest::LaunchTest {
+protected:
+    void SetUp() override {
+        LaunchTest::SetUp();
+        writeSettings(kWebHomeTabs);
+        ASSERT_FALSE(kBuiltBundle.empty());
+        std::filesystem::copy_file(kBuiltBundle + "/LocalHtml.zip.vqcrypt", docs.bundle() + "LocalHtml.zip.vqcrypt",
+                                   std::filesystem::copy_options::overwrite_existing);
+        // A restart keeps the server.
+        if (!controls) {
+            controls = testserver::installAccountScript(server);
+            ASSERT_TRUE(server.listen(Channel::Trade, 0));
+            ASSERT_TRUE(server.listen(Channel::Info, 0));
+        }
+        launch(0);
+        SetTradeCipherKey(mgrtest::kKey);
+        JYServiceLoginData& r = *g_pJYLoginData;
+        JYServiceLoginData::CopyField(r.m_version, "1.02.038");
+        r.m_nMobileType = 3;
+        QMBCCommDataManager::InitAllComm();
+        QMBCCommDataManager::SetJYAddress("127.0.0.1", server.port(Channel::Trade), true);
+        QMBCCommDataManager::SetZXAddress("127.0.0.1", server.port(Channel::Info), true);
+    }
+    void TearDown() override {
+        exchange.Unregister();
+        LaunchTest::TearDown();
+    }
+    // The demo account's login through the launch screen.
+    void logIn(bool margin = false) {
+        form.account = account::kAccount;
+        form.password = account::kPassword;
+        exchange.m_AccountIndex = "ZJACCOUNT";
+        exchange.m_YybIndex = exchange.m_YybCode = account::kBranch;
+        ASSERT_TRUE(exchange.OnOK());
+        exchange.Register();
+        ASSERT_TRUE(processEventsAndClockUntil([&] { return form.succeeded == 1; }));
+        if (margin) {
+            QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK);
+            QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_MARGIN);
+        }
+    }
+    VQWebHomeViewController* page() const { return dynamic_cast<VQWebHomeViewController*>(tabPage(0)); }
+    void showPage() {
+        delegate->VQPL_ChangeToTabBarByIndex(0);
+        loop->runPending();
+        ASSERT_NE(page(), nullptr);
+        ASSERT_NE(page()->webHomeView, nullptr);
+    }
+    int count(int action) const {
+        int n = 0;
+        for (const auto& request : server.tradeRequests()) n += request.action == action;
+        return n;
+    }
+    std::string js(const std::string& script) {
+        std::string result;
+        bool done = false;
+        page()->webHomeView->innerWebView->evaluateJavaScript(script, [&](const std::string& r) {
+            result = r;
+            done = true;
+        });
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return done; }, 20.0)) << script;
+        return result;
+    }
+    // Waits until the page shows the element's text.
+    bool pageShows(const std::string& id, const std::string& text) {
+        std::string shown;
+        const bool ok = processEventsAndClockUntil(
+            [&] {
+                shown = page()->webHomeView->ShowsOwnPage() ? js("(function(){var e=document.getElementById('" + id +
+                                                                  "');return e?e.textContent:'';})()")
+                                                             : std::string();
+                return shown == text;
+            },
+            0.5, 200);
+        EXPECT_TRUE(ok) << id << ": " << shown;
+        return ok;
+    }
+    static std::string demoHeldStocks() {
+        std::string codes;
+        const auto rows = account::positionRows();
+        for (std::size_t i = 0; i < rows.size() && i < 20; ++i) codes += rows[i][0] + "  ";
+        return codes.substr(0, codes.size() - 2);
+    }
+
+    testserver::TestServer server{mgrtest::kKey};
+    std::shared_ptr<testserver::AccountControls> controls;
+    logintest::FakeForm form;
+    QMBVQPLLoginExchange exchange{form, QMBVQPLLoginExchange::Screen::Launch};
+};
+
+}  // namespace
+
+TEST_F(WebHomeLoopbackTest, AfterAStockTradeLoginThePageGetsTheCustomerAndHeldStocks) {
+    logIn();
+    showPage();
+    ASSERT_TRUE(processEventsAndClockUntil([&] { return count(account::kPositionQuery) == 1; }));
+    for (const auto& request : server.tradeRequests()) {
+        if (request.action != testserver::customer::kCustomerInfo) continue;
+        EXPECT_EQ(request.field("Account"), account::kAccount);
+        EXPECT_EQ(request.field("AccountType"), "ZJACCOUNT");
+        EXPECT_EQ(request.field("CellIndex"), account::kBranch);
+    }
+    ASSERT_TRUE(pageShows("level", testserver::customer::kCustomerLevel));
+    EXPECT_TRUE(pageShows("mname", testserver::customer::kManager));
+    EXPECT_TRUE(pageShows("risk", "稳健型"));
+    EXPECT_TRUE(pageShows("custid", account::kAccount));
+    EXPECT_TRUE(pageShows("stocks", demoHeldStocks()));
+    EXPECT_EQ(count(testserver::customer::kCustomerInfo), 1);
+    EXPECT_TRUE(QMBJumpToZXZhongXin::IsCanReadZXBySite("80"));
+    EXPECT_FALSE(QMBJumpToZXZhongXin::IsCanReadZXBySite("81"));
+    EXPECT_TRUE(alertMessages().empty());
+}
+
+TEST_F(WebHomeLoopbackTest, FailuresAreRetriedOnceAndThePageLoadsInEveryEndState) {
+    struct Row {
+        const char* name;
+        int failRights;     // error replies to 25000 in a row
+        int failHeld;       // error replies to 117 in a row
+        bool servicesOnly;
+        bool marginOnly;
+        int rightsAsked, heldAsked;
+    };
+    // One session; each row shows the page again.
+    const Row rows[] = {
+        {"one rights failure is asked again", 1, 0, false, false, 2, 1},
+        {"a held-stock failure loads the page", 0, 1, false, false, 1, 1},
+        {"a good reply after failures", 0, 0, false, false, 1, 1},
+        {"services only: no held stocks asked", 0, 0, true, false, 1, 0},
+        {"margin only: no held stocks asked", 0, 0, false, true, 1, 0},
+    };
+    logIn();
+    showPage();
+    ASSERT_TRUE(pageShows("level", testserver::customer::kCustomerLevel));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        g_bIsLoginNotTrade = r.servicesOnly;
+        if (r.marginOnly) {
+            QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK);
+            QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_MARGIN);
+        }
+        for (int i = 0; i < r.failRights; ++i) controls->failNext(testserver::customer::kCustomerInfo, -9, "系统繁忙");
+        for (int i = 0; i < r.failHeld; ++i) controls->failNext(account::kPositionQuery, -9, "系统繁忙");
+        js("document.getElementById('state').textContent = 'old'; 1");
+        const int rightsBefore = count(testserver::customer::kCustomerInfo);
+        const int heldBefore = count(account::kPositionQuery);
+        delegate->ShowViewController(tab(1));
+        loop->runPending();
+        delegate->ShowViewController(tab(0));
+        loop->runPending();
+        ASSERT_TRUE(processEventsAndClockUntil([&] {
+            return count(testserver::customer::kCustomerInfo) - rightsBefore == r.rightsAsked &&
+                   count(account::kPositionQuery) - heldBefore == r.heldAsked && !page()->webRequestHandle->m_cWaitRecvData;
+        }));
+        ASSERT_TRUE(pageShows("state", "已连接")) << "the page loads again";
+        EXPECT_EQ(count(testserver::customer::kCustomerInfo) - rightsBefore, r.rightsAsked);
+        EXPECT_EQ(count(account::kPositionQuery) - heldBefore, r.heldAsked);
+        EXPECT_TRUE(pageShows("level", testserver::customer::kCustomerLevel));
+        // A held-stock failure counts one and loads the page; a good reply resets the count.
+        EXPECT_EQ(page()->loadTimes, r.failHeld);
+    }
+    g_bIsLoginNotTrade = false;
+}
