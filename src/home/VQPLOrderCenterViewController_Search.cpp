@@ -27,7 +27,8 @@ void copySearchField(char (&field)[N], const std::optional<std::string>& value) 
 }  // namespace
 
 void VQPLOrderCenterViewController::OnStartSearch(const std::string& text) {
-    m_UserInfo.strSearchType = "2";
+    // (A literal assigned here trips a false overflow warning of GCC 12.)
+    m_UserInfo.strSearchType.emplace(1, '2');
     m_UserInfo.strProducts = text;
     OnRequestSearch();
 }

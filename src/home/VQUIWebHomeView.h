@@ -28,6 +28,7 @@
 // lines and written anew: only Actions 79, 80 and 81 with the keys of an
 // information list request, no value holding CR, LF or "=".
 #include "core/QMBCHqDataBuffer.h"
+#include "home/QMBHomepageNoPrivilegeDialog.h"
 #include "home/VQPLOrderCenterViewController.h"
 #include "home/VQUIInnerShowView.h"
 #include "home/VQUIWebInnerView.h"
@@ -44,7 +45,8 @@ class QMBJumpToZXZhongXin;
 
 class VQUIWebHomeView : public VQUIWebInnerView,
                         public InnerShowViewDelegate,
-                        public OrderCenterViewControllerDelegate {
+                        public OrderCenterViewControllerDelegate,
+                        public QMBHomepageNoPrivilegeDialogDelegate {
 public:
     VQUIWebHomeView();
     ~VQUIWebHomeView() override;
@@ -63,7 +65,7 @@ public:
     // home menu table.
     void PopDialog(const std::shared_ptr<QMBInfoPrivilegeData>& record);
     void PopDialog(const std::string& menuTitle);
-    void GotoOrderCenter(const std::shared_ptr<QMBInfoPrivilegeData>& record);
+    void GotoOrderCenter(const std::shared_ptr<QMBInfoPrivilegeData>& record) override;
     void OpenNewWebView(const std::string& address, const std::string& type);
     void OpenInfoWebView(const std::string& menuID, const std::string& title);
 
@@ -73,7 +75,7 @@ public:
     static std::string PushScript(const char* function, const std::string& value);
 
     std::unique_ptr<QMBJumpToZXZhongXin> zxJumper;
-    std::shared_ptr<QMBInfoPrivilegeData> privilegeDlg;
+    std::shared_ptr<QMBHomepageNoPrivilegeDialog> privilegeDlg;
     std::shared_ptr<VQUIInnerShowView> innerShowView;
     std::string loginInfoString;
     std::string userStockString;

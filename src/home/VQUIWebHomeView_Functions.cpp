@@ -6,8 +6,10 @@
 #include "comm/QMBLoginData.h"
 #include "comm/TradeRequestRecords.h"
 #include "core/OrvMsgBox.h"
+#include "core/QMBTextConvert.h"
 #include "home/QMBHomePageDZDPromptDlg.h"
 #include "home/QMBHomepageInfoContentDialog.h"
+#include "home/QMBHomepageNoPrivilegeDialog.h"
 #include "home/QMBIMPopMsgDialog.h"
 #include "home/QMBUIHomePageViewController.h"
 #include "home/VQPLUserInfo.h"
@@ -351,10 +353,12 @@ void VQUIWebHomeView::ShowContentDialogMenu(const std::string& menuID, const std
 // ---- Dialogs ----
 
 void VQUIWebHomeView::ShowNoPrivilegeDialog(const std::shared_ptr<QMBInfoPrivilegeData>& record) {
-    // PLACEHOLDER until the no-rights dialog lands: the record is kept and
-    // the customer told.
-    privilegeDlg = record;
-    OrvMsgBox("您暂无此栏目的阅读权限");
+    const std::string_view raw = RecordFieldText(loginData.userName);
+    const std::string userName = ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string());
+    privilegeDlg = QMBHomepageNoPrivilegeDialog::initWithUserName(userName);
+    privilegeDlg->setPrivilegeData(userName, record);
+    privilegeDlg->delegate = static_cast<QMBHomepageNoPrivilegeDialogDelegate*>(this);
+    privilegeDlg->show();
 }
 
 void VQUIWebHomeView::ShowStatementDialog() {

@@ -75,9 +75,12 @@ protected:
             shown->dismissAnimated(false);
         InfoWindowTest::TearDown();
     }
+    // Dialogs lie on the mask window over the application's window.
     void tapAt(CGPoint p) {
-        window->sendTouch(1, platform::UITouchPhaseBegan, p);
-        window->sendTouch(1, platform::UITouchPhaseEnded, p);
+        platform::UIWindow* target = QMBHomepageDialog::maskWindow();
+        ASSERT_NE(target, nullptr);
+        target->sendTouch(1, platform::UITouchPhaseBegan, p);
+        target->sendTouch(1, platform::UITouchPhaseEnded, p);
         loop->runPending();
     }
     void tap(const platform::UIView* view) {

@@ -16,6 +16,8 @@
 #include "home/VQLoginAccountInfo.h"
 #include "home/VQPLOrderCenterViewController.h"
 #include "home/VQUIInnerShowView.h"
+#include "home/QMBHomepageDialog.h"
+#include "home/QMBHomepageNoPrivilegeDialog.h"
 #include "home/VQUIWebHomeView.h"
 #include "home/VQWebHomeViewController.h"
 #include "home/VQWebViewCommData.h"
@@ -146,6 +148,8 @@ protected:
     // A fresh view state between cases.
     void resetCase() {
         alerts.clear();
+        for (QMBHomepageDialog* shown : std::vector<QMBHomepageDialog*>(QMBHomepageDialog::dialogStack()))
+            shown->dismissAnimated(false);
         view->privilegeDlg.reset();
         view->OnCloseView(view->innerShowView.get());
         view->innerShowView->removeAllSubView();
@@ -163,8 +167,8 @@ protected:
     platform::ScriptedLocation location;
 };
 
-// What the no-rights dialog shows for now.
-const std::vector<std::string> kNoRightsShown = {"您暂无此栏目的阅读权限"};
+// The no-rights dialog shows instead of any alert.
+const std::vector<std::string> kNoRightsShown = {};
 
 }  // namespace
 
@@ -383,6 +387,11 @@ TEST_F(WebHomeViewTest, TheHomePagesFunctions) {
         const std::string waiting = view->m_cBeSending ? hometest::bufferText(view->m_strSending) : std::string();
         EXPECT_EQ(waiting.rfind("Action=80\r\n", 0) == 0, c.sent) << waiting;
         EXPECT_EQ(view->privilegeDlg != nullptr, c.noRights);
+        if (c.noRights) {
+            EXPECT_TRUE(view->privilegeDlg->visible());
+            ASSERT_TRUE(view->privilegeDlg->pData);
+            EXPECT_EQ(view->privilegeDlg->pData->menuSite, "81");
+        }
         EXPECT_EQ(view->requestList() ? view->requestList()->size() : 0u, c.queued);
         if (c.sent) {
             const auto& head = view->requestList()->front();
@@ -395,7 +404,8 @@ TEST_F(WebHomeViewTest, TheHomePagesFunctions) {
 TEST_F(WebHomeViewTest, TheInformationPageOpensAContentDialog) {
     queue(msg("TP_FUNCINFONAME", {"80[bl]1[bl]2", "投资晨报", "x"}));
     pump();
-    auto* dialog = findView<QMBHomepageInfoContentDialog>(window.get());
+    const auto& stack = QMBHomepageDialog::dialogStack();
+    auto* dialog = stack.empty() ? nullptr : dynamic_cast<QMBHomepageInfoContentDialog*>(stack.back());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->title(), "投资晨报");
     ASSERT_NE(dialog->m_pInfoBase(), nullptr);
@@ -449,6 +459,11 @@ TEST_F(WebHomeViewTest, MenuSiteKinds) {
         EXPECT_EQ(overlayMap(), c.map);
         EXPECT_EQ(overlayShown(), !c.url.empty() || c.map);
         EXPECT_EQ(view->privilegeDlg != nullptr, c.noRights);
+        if (c.noRights) {
+            EXPECT_TRUE(view->privilegeDlg->visible());
+            ASSERT_TRUE(view->privilegeDlg->pData);
+            EXPECT_EQ(view->privilegeDlg->pData->menuSite, "81");
+        }
         EXPECT_EQ(pages(), c.orderCentre ? 2u : 1u);
         if (c.orderCentre) {
             auto* centre = dynamic_cast<VQPLOrderCenterViewController*>(nav->topViewController());
@@ -463,10 +478,19 @@ TEST_F(WebHomeViewTest, MenuSiteKinds) {
 TEST_F(WebHomeViewTest, NoRightsByTitleAndTheOrderingCentreOfAProduct) {
     view->PopDialog(std::string("收盘综述"));
     ASSERT_NE(view->privilegeDlg, nullptr);
+    EXPECT_TRUE(view->privilegeDlg->visible());
+    ASSERT_TRUE(view->privilegeDlg->pData);
+    EXPECT_EQ(view->privilegeDlg->pData->menuSite, "81");
+    EXPECT_EQ(view->privilegeDlg->delegate.get(), static_cast<platform::Trackable*>(view.get()));
     EXPECT_EQ(alertMessages(), kNoRightsShown);
+    view->privilegeDlg->dismissAnimated(false);
     view->privilegeDlg.reset();
+    // A title outside the menu table gives a dialog without a record, whose
+    // buttons then do nothing.
     view->PopDialog(std::string("no such title"));
-    EXPECT_EQ(view->privilegeDlg, nullptr) << "no record, no dialog";
+    ASSERT_NE(view->privilegeDlg, nullptr);
+    EXPECT_FALSE(view->privilegeDlg->pData);
+    view->privilegeDlg->dismissAnimated(false);
     view->GotoOrderCenter(nullptr);
     EXPECT_EQ(pages(), 1u);
     view->GotoOrderCenter(QMBInfoPrivilegeData::GetPrivilegeData("81", "收盘综述", "3", "1006"));
