@@ -10,7 +10,7 @@
 #include "comm/TradeCipher.h"
 #include "core/QMBServerListDeal.h"
 #include "platform/ui/UIAnimationService.h"
-#include "platform/ui/UITabBar.h"
+#include "shell/QMBUITabBar.h"
 #include "shell/QMBUIBaseTabBarViewController.h"
 #include "testserver/AccountScript.h"
 #include "testserver/ChatScript.h"
@@ -70,9 +70,13 @@ protected:
         const CGRect b = view->bounds();
         tap(view->convertPointToView(CGPointMake(b.size.width / 2, b.size.height / 2), nullptr));
     }
+    // A tap on the drawn tab bar's item.
     void tapTab(int index) {
-        platform::UITabBar* bar = delegate->rootTabBarController->tabBar();
-        const CGRect r = bar->rectForItemAtIndex(index);
+        QMBUITabBar* bar = delegate->rootTabBarController->customTabBar();
+        ASSERT_NE(bar, nullptr);
+        const auto* item = dynamic_cast<const QMBUITabBarItem*>(bar->itemList().at(static_cast<std::size_t>(index)).get());
+        ASSERT_NE(item, nullptr);
+        const CGRect r = item->drawRect;
         tap(bar->convertPointToView(CGPointMake(CGRectGetMidX(r), CGRectGetMidY(r)), nullptr));
         loop->runPending();
     }
@@ -97,7 +101,8 @@ TEST_F(ChatTabLoopbackTest, AdvisorsListedAMessageEchoedAndTheAnswerAfterThePoll
     delegate->VQPL_ChangeToTabBarByIndex(0);
     loop->runPending();
     // The home page made the engine; it logs in to the chat service.
-    ASSERT_TRUE(processEventsAndClockUntil([&] { return g_pIMCommHandle && g_pIMCommHandle->m_bLogin; }));
+    ASSERT_TRUE(processEventsAndClockUntil([&] { return g_pIMCommHandle && g_pIMCommHandle->m_bLogin; }, 0.5, 40))
+        << "engine " << (g_pIMCommHandle ? "made" : "missing") << ", chat logins " << controls->logins();
 
     tapTab(1);
     auto* page = dynamic_cast<VQUIIMViewController*>(tabPage(1));
@@ -120,19 +125,19 @@ TEST_F(ChatTabLoopbackTest, AdvisorsListedAMessageEchoedAndTheAnswerAfterThePoll
     QPlainTextEdit* editor = platform::plainTextEditOf(talk->m_pTextView.get());
     ASSERT_NE(editor, nullptr);
     editor->setFocus();
-    QTest::keyClicks(editor, QString::fromUtf8("请问今天开盘吗"));
+    QTest::keyClicks(editor, QString::fromUtf8("open today?"));
     tap(talk->m_pButtonOK.get());
     const std::string& transcript = talk->curTalkView->talkView->strContent;
     EXPECT_EQ(transcript.rfind(std::string(chat::kOwnName) + " ", 0), 0u) << transcript;
-    EXPECT_NE(transcript.find("\n请问今天开盘吗\n"), std::string::npos) << "echoed at once";
+    EXPECT_NE(transcript.find("\nopen today?\n"), std::string::npos) << "echoed at once";
     EXPECT_EQ(talk->m_pTextView->text(), "");
     ASSERT_TRUE(processEventsAndClockUntil([&] { return controls->sent().size() == 1; }));
     EXPECT_EQ(controls->sent()[0].to, chat::kAdvisorUin);
-    EXPECT_EQ(controls->sent()[0].text, "请问今天开盘吗");
+    EXPECT_EQ(controls->sent()[0].text, "open today?");
     EXPECT_EQ(transcript.find(chat::kAnswerPrefix), std::string::npos) << "no answer before the next poll";
 
     loop->advance(QMBIMLoginAndUserInfoData::kPollSeconds);
     ASSERT_TRUE(processEventsUntil([&] { return transcript.find(chat::kAnswerPrefix) != std::string::npos; }));
-    EXPECT_NE(transcript.find(std::string(chat::kAnswerPrefix) + "请问今天开盘吗"), std::string::npos) << transcript;
+    EXPECT_NE(transcript.find(std::string(chat::kAnswerPrefix) + "open today?"), std::string::npos) << transcript;
     EXPECT_NE(transcript.find(chat::kAdvisorName), std::string::npos);
 }

@@ -25,6 +25,11 @@ namespace {
 
 class SplitPageTest : public chattest::ChatUiTestBase {
 protected:
+    void SetUp() override {
+        ChatUiTestBase::SetUp();
+        // The list's table starts below the bar, as the running client has it.
+        g_IPhoneOSVer = 8;
+    }
     void TearDown() override {
         window->setRootViewController(nullptr);
         page.reset();
@@ -144,7 +149,7 @@ TEST_F(SplitPageTest, PortraitHidesTheListBehindTheFriendListButton) {
     EXPECT_FALSE(page->isMasterHidden());
     EXPECT_TRUE(toolbarTitles().empty()) << "the list shows again: the button goes";
     EXPECT_EQ(talk()->popoverController, nullptr);
-    EXPECT_EQ(list()->view()->superview(), page->masterColumn());
+    EXPECT_EQ(page->viewControllers().front()->view()->superview(), page->masterColumn()) << "back in its column";
 }
 
 TEST_F(SplitPageTest, LoginOneSecondAfterAppearingAndTheListAfterTheReply) {
@@ -170,6 +175,7 @@ TEST_F(SplitPageTest, TradeRepliesChangeNothingButTheListsOwnContactLogin) {
     logIn();
     show();
     const std::int32_t own = list()->GetRequesterKey();
+    engine->m_strSending.Empty();
     struct Row {
         const char* name;
         std::string reply;

@@ -267,6 +267,7 @@ TEST_F(TalkAreaTest, FocusOnTheEntryBringsTheKeyboardOfTheSettingsHeight) {
         SCOPED_TRACE(row.name);
         SetKeyboardHeight(row.setting);
         notices.clear();
+        ASSERT_TRUE(area->m_pTextView->becomeFirstResponder());
         type(area->m_pTextView.get(), "x");
         UIAnimationService::shared().finishAll();
         const double height = std::max(0.0, row.setting.value_or(0));
