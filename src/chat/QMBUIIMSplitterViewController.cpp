@@ -23,6 +23,9 @@ void QMBUIIMSplitterViewController::setRootVC(const std::shared_ptr<UIViewContro
 
 void QMBUIIMSplitterViewController::viewWillAppear(bool animated) {
     UISplitViewController::viewWillAppear(animated);
+    // The bar of the tab's navigation controller would cover the talk
+    // area's toolbar and its first tab.
+    if (!navVC.get()) navVC = navigationController();
     if (UINavigationController* nav = navVC.get()) nav->setNavigationBarHidden(true);
 }
 

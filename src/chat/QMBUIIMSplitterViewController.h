@@ -30,7 +30,8 @@ public:
     QMBUIIMFriendGroupViewController* groupController() const { return m_group.get(); }
     QMBUIIMFriendTalkingViewController* talkController() const { return m_talk.get(); }
 
-    // Its bar is hidden while the page shows; nothing sets it.
+    // Its bar is hidden while the page shows: the navigation controller
+    // the page is shown in, unless one is set.
     platform::Weak<platform::UINavigationController> navVC;
 
 private:

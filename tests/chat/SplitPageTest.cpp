@@ -223,3 +223,21 @@ TEST_F(SplitPageTest, KeyboardReadInTheControllersOrientation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SplitPageTest, TheTabsBarIsHiddenWhileThePageShows) {
+    logIn();
+    page = std::make_shared<QMBUIIMSplitterViewController>();
+    auto nav = std::make_shared<UINavigationController>(page);
+    auto other = std::make_shared<UIViewController>();
+    window->setRootViewController(nav);
+    UIAnimationService::shared().finishAll();
+    EXPECT_TRUE(nav->isNavigationBarHidden()) << "it would cover the talk area's toolbar";
+    EXPECT_EQ(page->navVC.get(), nav.get());
+    window->setRootViewController(other);
+    UIAnimationService::shared().finishAll();
+    EXPECT_FALSE(nav->isNavigationBarHidden()) << "shown again when the page goes";
+}
+
+}  // namespace
