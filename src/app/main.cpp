@@ -158,6 +158,8 @@ int main(int argc, char** argv) {
         if (QApplication::arguments().contains("--portfolio")) InstallPortfolioTab();
         if (QApplication::arguments().contains("--onekey-base")) InstallOneKeyBaseTab();
         if (QApplication::arguments().contains("--onekey")) InstallOneKeyTradeTab();
+        // And for the chat split page, which no page of the shell makes.
+        if (QApplication::arguments().contains("--chat-split")) InstallChatSplitTab();
         VantleAppDelegate delegate;
         platform::WindowAlertPresenter alerts(delegate.window.get());
         platform::setAlertPresenter(&alerts);

@@ -2,6 +2,7 @@
 
 #include "chat/QMBIMLoginAndUserInfoData.h"
 #include "chat/QMBIMUserInfo.h"
+#include "chat/QMBUIIMSplitterViewController.h"
 #include "chat/VQUIIMViewController.h"
 #include "shell/PageIds.h"
 #include "shell/QMBPageInfoItem.h"
@@ -22,4 +23,10 @@ void InstallChatShellHooks() {
         g_pIMCommHandle.reset();
         g_ayIMGroudData.reset();
     });
+}
+
+void InstallChatSplitTab() {
+    GetShellHooks().makeTabPage[pageid::kChat] = [](const QMBPageInfoItem&) {
+        return std::make_shared<QMBUIIMSplitterViewController>();
+    };
 }

@@ -1,85 +1,23 @@
 #pragma once
-// The talk area of the chat page: a column of at most eight conversation
-// tabs at its right edge, the transcript of the selected one, a text entry
-// and a send button below. Typed messages go to the chat engine's current
-// talk target (the selected tab's partner) and are echoed at once; messages
-// the engine announces with "IMReturnMesg" wait in the engine's pending list
-// until their partner's tab is selected, and leave it when shown.
-//
-// A text holding the chat service's table tags (or its line-break byte) is
-// refused with an alert rather than sent, since it would change the request
-// around it. Without a name for the user's own entry the echo reads "我",
-// and the entry is emptied either way, so a message is not sent twice.
-#include "chat/QMBUITalkViews.h"
-#include "platform/NotificationCenter.h"
-#include "platform/ui/UIButton.h"
-#include "platform/ui/UIImageView.h"
-#include "platform/ui/UITextView.h"
-#include "platform/ui/Weak.h"
+// The talk area of the chat page, as a view: tabs and transcripts start at
+// its top, and its layout rectangle is its own frame at 0,0. It hears
+// "IMReturnMesg" from its creation and the keyboard while it is shown.
+#include "chat/QMBIMTalkArea.h"
 #include "trade/QMBUIBaseTradeView.h"
 
-#include <memory>
-#include <string>
-#include <vector>
-
-class QMBIMLoginAndUserInfoData;
-
-class VQUIIMFriendTalkingView : public QMBUIBaseTradeView,
-                                public QMBUITalkHandleViewDelegate,
-                                public platform::UITextViewDelegate {
+class VQUIIMFriendTalkingView : public QMBUIBaseTradeView, public QMBIMTalkArea {
 public:
-    static constexpr int kMaxTalks = 8;
-    static constexpr double kTabSize = 85;
-    static constexpr double kKeyboardSlack = 62;
-    static constexpr double kDefaultKeyboardSeconds = 0.3;
-    static constexpr const char* kTooManyTalks = "当前聊天窗口过多请关闭部分窗口！（8个）";
-    static constexpr const char* kNoTalkTarget = "请选择消息发送对象！！";
-    static constexpr const char* kBadMessage = "消息中不能含有“<GRID”或“</GRID”等控制内容，请修改后再发送！";
-    static constexpr const char* kOwnEchoName = "我";
-
     VQUIIMFriendTalkingView() = default;
-    ~VQUIIMFriendTalkingView() override;
+    ~VQUIIMFriendTalkingView() override = default;
 
     void InitData() override;
     void setFrame(CGRect frame) override;
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
-    // Opens the conversation, or selects its tab when it is open.
-    void OnAddTalkView(const std::string& strName, const std::string& strUin);
-    void OnSelectTalkView(QMBUITalkHandleView* pTalk);
-    void OnClickTalk(QMBUITalkHandleView* pTalk) override { OnSelectTalkView(pTalk); }
-    void OnClickTalkClose(QMBUITalkHandleView* pTalk) override;
-    QMBUITalkHandleView* OnFindTalkView(const std::string& strName, const std::string& strUin) const;
-    void SendMsg(platform::UIButton* sender);
-    void getIMReturnMesg(const platform::Notification& notification);
-    // Shows the waiting messages of the selected tab's partner.
-    void GetCurrentTalkingMsg();
-
-    void LoadLayoutMutilViews(int nPageInfo, int nMode);
-    void ChangeShowFrame(CGRect rect);
-    void keyboardWillShow(const platform::Notification& notification);
-    void keyboardWillHide(const platform::Notification& notification);
-    void changeTextFieldWithKeyboardHeight(int nHeight, double duration);
-    void addNotificationCenter();
-    void RemoveNotificationCenter();
-
-    // The local time as the echo writes it: "yyyy-MM-dd HH:mm:ss".
-    static std::string EchoTime(double wallSeconds);
-    // False for a text that would change the request around it.
-    static bool IsSendableText(const std::string& strText);
-
-    std::vector<std::shared_ptr<QMBUITalkHandleView>> talkViewList;
-    QMBUITalkHandleView* curTalkView = nullptr;
-    CGRect m_ShowRect{{0, 0}, {0, 0}};
-    std::shared_ptr<platform::UITextView> m_pTextView;
-    std::shared_ptr<platform::UIButton> m_pButtonOK;
-    std::shared_ptr<platform::UIImageView> m_pBackImgView;
-
-private:
-    // The engine's pending list from the last "IMReturnMesg", while that
-    // engine lives.
-    platform::Weak<QMBIMLoginAndUserInfoData> m_realTimeOwner;
-    bool m_bObservingKeyboard = false;
-    bool m_bObservingMessages = false;
+protected:
+    platform::UIView* talkHost() override { return this; }
+    double talkTop() const override { return 0; }
+    // The status bar's.
+    int keyboardOrientation() const override;
 };

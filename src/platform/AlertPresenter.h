@@ -13,6 +13,7 @@ namespace platform {
 
 using AlertId = std::uint64_t;
 class UIAlertView;
+class UIView;
 
 struct AlertContent {
     std::string title;
@@ -22,6 +23,11 @@ struct AlertContent {
     int alignment = 1;  // every label after the title: 0 left, 1 centre, 2 right
     // A large spinner turns in the alert while it shows (a box that waits for something).
     bool activityIndicator = false;
+    // Run by a presenter that draws the alert as a view (the alert's panel),
+    // once it has laid the title, message and buttons out and before the
+    // panel shows: an alert with views of its own adds and places them here.
+    // A presenter that draws nothing does not run it.
+    std::function<void(UIView& panel)> layout;
 };
 
 class AlertPresenter {

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -236,6 +238,48 @@ TEST_F(TalkAreaTest, KeyboardMovesTheEntryAboveIt) {
                               KeyboardUserInfo(CGRectMake(0, 724, 768, 300), 0));
     UIAnimationService::shared().finishAll();
     EXPECT_EQ(area->m_pTextView->frame().origin.y, 515) << "no longer shown, no longer moved";
+}
+
+TEST_F(TalkAreaTest, FocusOnTheEntryBringsTheKeyboardOfTheSettingsHeight) {
+    auto root = std::make_shared<UIViewController>();
+    window->setRootViewController(root);
+    ASSERT_TRUE(window->rotateToInterfaceOrientation(UIInterfaceOrientationPortrait));
+    show();
+    area->OnAddTalkView("Wang", "A900101");
+    struct Row {
+        const char* name;
+        std::optional<double> setting;
+        double entryY;  // while the entry has the focus
+    };
+    const Row rows[] = {
+        {"a desktop keyboard takes no room", std::nullopt, 515},
+        {"300 points: 238 less", 300, 600 - 238 - 85},
+        {"62 points: nothing", 62, 515},
+        {"a negative setting is none", -5, 515},
+    };
+    std::vector<std::string> notices;
+    notificationCenter().addObserver(&notices, UIKeyboardWillShowNotification, [&](const Notification& n) {
+        notices.push_back("show " + rectText(KeyboardEndFrame(n).value_or(CGRectMake(-1, -1, -1, -1))));
+    });
+    notificationCenter().addObserver(&notices, UIKeyboardWillHideNotification,
+                                     [&](const Notification&) { notices.push_back("hide"); });
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetKeyboardHeight(row.setting);
+        notices.clear();
+        ASSERT_TRUE(area->m_pTextView->becomeFirstResponder());
+        type(area->m_pTextView.get(), "x");
+        UIAnimationService::shared().finishAll();
+        const double height = std::max(0.0, row.setting.value_or(0));
+        EXPECT_EQ(notices, std::vector<std::string>{"show " + rectText(CGRectMake(0, 1024 - height, 768, height))});
+        EXPECT_EQ(area->m_pTextView->frame().origin.y, row.entryY);
+        ASSERT_TRUE(area->m_pTextView->resignFirstResponder());
+        UIAnimationService::shared().finishAll();
+        EXPECT_EQ(notices.back(), "hide");
+        EXPECT_EQ(area->m_pTextView->frame().origin.y, 515);
+    }
+    notificationCenter().removeObserver(&notices);
+    SetKeyboardHeight(std::nullopt);
 }
 
 TEST(KeyboardNotice, UserInfoRoundTripAndBadValues) {

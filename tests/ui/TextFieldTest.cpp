@@ -4,13 +4,19 @@
 // ends through the delegate; the clear button and the return key.
 #include "UITestSupport.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ui/UIKeyboard.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITextField.h"
+#include "platform/ui/UIViewController.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
+
+#include <optional>
+#include <string>
+#include <vector>
 
 using namespace platform;
 using uitest::Log;
@@ -260,4 +266,44 @@ TEST_F(TextFieldTest, AClickThroughALabelThatTakesNoTouchesBeginsEditing) {
         field->resignFirstResponder();
         log.take();
     }
+}
+
+TEST_F(TextFieldTest, FocusSendsTheKeyboardNoticesAlongTheWindowsBottom) {
+    struct Row {
+        const char* name;
+        UIInterfaceOrientation orientation;
+        std::optional<double> setting;
+        const char* frame;  // of the will-show notice
+    };
+    const Row rows[] = {
+        {"no setting: a desktop keyboard", UIInterfaceOrientationLandscapeLeft, std::nullopt, "0,0 0x1024"},
+        {"landscape: its height is the frame's width", UIInterfaceOrientationLandscapeLeft, 352, "0,0 352x1024"},
+        {"portrait: along the bottom", UIInterfaceOrientationPortrait, 264, "0,760 768x264"},
+        {"past any screen: cut", UIInterfaceOrientationPortrait, 1e9, "0,-3072 768x4096"},
+    };
+    auto root = std::make_shared<UIViewController>();
+    window->setRootViewController(root);
+    auto input = New<UITextField>(CGRectMake(10, 10, 200, 30));
+    root->view()->addSubview(input);
+    std::vector<std::string> notices;
+    notificationCenter().addObserver(&notices, UIKeyboardWillShowNotification, [&](const Notification& n) {
+        const auto end = KeyboardEndFrame(n);
+        notices.push_back("show " + (end ? testsupport::rectText(*end) : std::string("none")) + " " +
+                          std::to_string(KeyboardAnimationDuration(n).value_or(-1)));
+    });
+    notificationCenter().addObserver(&notices, UIKeyboardWillHideNotification,
+                                     [&](const Notification&) { notices.push_back("hide"); });
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(window->rotateToInterfaceOrientation(row.orientation));
+        SetKeyboardHeight(row.setting);
+        notices.clear();
+        tap(input->convertPointToView(CGPointMake(20, 15), nullptr));
+        ASSERT_TRUE(input->isFirstResponder());
+        ASSERT_TRUE(input->resignFirstResponder());
+        EXPECT_EQ(notices, (Lines{std::string("show ") + row.frame + " " + std::to_string(kKeyboardAnimationSeconds),
+                                  "hide"}));
+    }
+    notificationCenter().removeObserver(&notices);
+    SetKeyboardHeight(std::nullopt);
 }

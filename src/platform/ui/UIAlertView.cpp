@@ -37,6 +37,12 @@ std::string UIAlertView::buttonTitleAtIndex(int index) const {
     return m_content.buttons[index];
 }
 
+void UIAlertView::insertSubview(const std::shared_ptr<UIView>& view, int index) {
+    if (!view) return;
+    m_ownViews.emplace_back(view, index);
+    if (UIView* panel = m_panel.get()) panel->insertSubview(view.get(), index);
+}
+
 UIAlertViewDelegate* UIAlertView::delegate() const { return m_delegate.get(); }
 
 bool UIAlertView::isVisible() const { return m_shown != 0 && presenter(); }
@@ -50,6 +56,13 @@ void UIAlertView::show() {
     // The presenter keeps the alert while it is on screen.
     m_presenter->keepView(shared_from_this());
     std::weak_ptr<UIAlertView> weak = weak_from_this();
+    m_content.layout = [weak](UIView& panel) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->m_panel = &panel;
+        for (const auto& [view, index] : self->m_ownViews) panel.insertSubview(view.get(), index);
+        self->layoutAnimated(false);
+    };
     m_shown = m_presenter->show(m_content, [weak](int index) {
         if (auto self = weak.lock()) self->didPressButton(index);
     });

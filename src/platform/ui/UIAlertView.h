@@ -2,11 +2,13 @@
 // The alert view of the UI kit: title, message, buttons by index, a tag and a
 // delegate told which button was pressed. Shown through the alert presenter.
 #include "platform/AlertPresenter.h"
+#include "platform/ui/UIView.h"
 #include "platform/ui/Weak.h"
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -57,7 +59,18 @@ public:
     // Alerts the installed presenter has on screen, oldest first.
     static std::vector<std::shared_ptr<UIAlertView>> visibleAlerts();
 
+    // The alert's panel while a presenter that draws it shows it, else nullptr.
+    UIView* alertPanel() const { return m_panel.get(); }
+
 protected:
+    // A view of the alert's own, put into the panel at that index among its
+    // subviews when the alert is shown (before the title, message and
+    // buttons for 0).
+    void insertSubview(const std::shared_ptr<UIView>& view, int index);
+    // Runs when a drawing presenter has laid the panel out (the platform's
+    // own layout); an alert with views of its own places them here.
+    virtual void layoutAnimated(bool animated) { (void)animated; }
+
     UIAlertView() = default;
     void init(const std::string& title, const std::string& message, UIAlertViewDelegate* delegate,
               const std::optional<std::string>& cancelButtonTitle);
@@ -70,6 +83,8 @@ private:
     // The presenter that showed the alert, while it is there.
     AlertPresenter* presenter() const;
 
+    std::vector<std::pair<std::shared_ptr<UIView>, int>> m_ownViews;
+    Weak<UIView> m_panel;
     AlertId m_shown = 0;
     AlertPresenter* m_presenter = nullptr;
     LifetimeWatch m_presenterLife;

@@ -1,7 +1,12 @@
 #include "platform/ui/UIKeyboard.h"
 
+#include "platform/ui/UIWindow.h"
+
+#include <algorithm>
+#include <any>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace platform {
@@ -14,7 +19,52 @@ const std::string* keyboardInfoValue(const Notification& notification, const cha
     return it == notification.userInfo->end() ? nullptr : &it->second;
 }
 
+// Taller than any screen.
+constexpr double kMaxKeyboardHeight = 4096;
+
+std::optional<double>& keyboardHeightOverride() {
+    static std::optional<double> height;
+    return height;
+}
+
+double environmentKeyboardHeight() {
+    const char* text = std::getenv("QMB_KEYBOARD_HEIGHT");
+    if (!text || !*text) return 0;
+    double points = 0;
+    char rest = 0;
+    if (std::sscanf(text, "%lf %c", &points, &rest) != 1 || !std::isfinite(points)) return 0;
+    return std::clamp(points, 0.0, kMaxKeyboardHeight);
+}
+
 }  // namespace
+
+double KeyboardHeight() {
+    const std::optional<double>& set = keyboardHeightOverride();
+    return set ? *set : environmentKeyboardHeight();
+}
+
+void SetKeyboardHeight(std::optional<double> points) {
+    if (points && !(std::isfinite(*points) && *points >= 0)) points = 0.0;
+    if (points) points = std::min(*points, kMaxKeyboardHeight);
+    keyboardHeightOverride() = points;
+}
+
+void PostKeyboardWillShow() {
+    const double height = KeyboardHeight();
+    CGRect end = CGRectZero;
+    if (UIWindow* window = UIWindow::keyWindow()) {
+        const CGSize size = window->bounds().size;
+        end = size.width > size.height ? CGRectMake(0, 0, height, size.width)
+                                       : CGRectMake(0, size.height - height, size.width, height);
+    }
+    notificationCenter().post(UIKeyboardWillShowNotification, std::any(),
+                              KeyboardUserInfo(end, kKeyboardAnimationSeconds));
+}
+
+void PostKeyboardWillHide() {
+    notificationCenter().post(UIKeyboardWillHideNotification, std::any(),
+                              KeyboardUserInfo(CGRectZero, kKeyboardAnimationSeconds));
+}
 
 NotificationUserInfo KeyboardUserInfo(CGRect endFrame, double duration) {
     char frame[128];

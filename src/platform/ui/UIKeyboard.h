@@ -17,6 +17,19 @@ inline constexpr const char* UIKeyboardAnimationDurationUserInfoKey = "UIKeyboar
 // The user info of a notice: the frame as "x y width height", the duration
 // in seconds.
 NotificationUserInfo KeyboardUserInfo(CGRect endFrame, double duration);
+// The height of the keyboard a focused text input brings up, in points:
+// $QMB_KEYBOARD_HEIGHT, else 0 (a desktop keyboard takes no room). Tests
+// set their own; nullopt goes back to the environment's.
+double KeyboardHeight();
+void SetKeyboardHeight(std::optional<double> points);
+inline constexpr double kKeyboardAnimationSeconds = 0.25;
+
+// Sent by the text inputs: will-show when one takes the focus, will-hide when
+// it gives it up. The end frame lies along the bottom of the key window, in
+// the device's portrait coordinates (so in landscape the height is its width).
+void PostKeyboardWillShow();
+void PostKeyboardWillHide();
+
 // What a notice carries; none for a missing or unreadable value.
 std::optional<CGRect> KeyboardEndFrame(const Notification& notification);
 std::optional<double> KeyboardAnimationDuration(const Notification& notification);

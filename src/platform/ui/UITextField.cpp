@@ -1,5 +1,7 @@
 #include "platform/ui/UITextField.h"
 
+#include "platform/ui/UIKeyboard.h"
+
 #include "platform/NotificationCenter.h"
 #include "platform/ui/QtViews.h"
 #include "platform/ui/TextEditing.h"
@@ -371,6 +373,7 @@ bool UITextField::becomeFirstResponder() {
     }
     if (m_editor && !m_editor->hasFocus()) m_editor->setFocus(Qt::OtherFocusReason);
     updateSubviews();
+    PostKeyboardWillShow();
     if (UITextFieldDelegate* d = delegate()) d->textFieldDidBeginEditing(this);
     sendActionsForControlEvents(UIControlEventEditingDidBegin);
     return true;
@@ -384,6 +387,7 @@ bool UITextField::resignFirstResponder() {
     m_editing = false;
     if (m_editor && m_editor->hasFocus()) m_editor->clearFocus();
     updateSubviews();
+    PostKeyboardWillHide();
     if (UITextFieldDelegate* d = delegate()) d->textFieldDidEndEditing(this);
     sendActionsForControlEvents(UIControlEventEditingDidEnd);
     return true;

@@ -1,5 +1,7 @@
 #include "platform/ui/UITextView.h"
 
+#include "platform/ui/UIKeyboard.h"
+
 #include "platform/ui/QtViews.h"
 #include "platform/ui/TextEditing.h"
 
@@ -208,6 +210,7 @@ bool UITextView::becomeFirstResponder() {
     if (UITextViewDelegate* d = delegate(); d && !d->textViewShouldBeginEditing(this)) return false;
     if (!UIResponder::becomeFirstResponder()) return false;
     if (m_editor && !m_editor->hasFocus()) m_editor->setFocus(Qt::OtherFocusReason);
+    PostKeyboardWillShow();
     if (UITextViewDelegate* d = delegate()) d->textViewDidBeginEditing(this);
     return true;
 }
@@ -218,6 +221,7 @@ bool UITextView::resignFirstResponder() {
     if (UITextViewDelegate* d = delegate(); d && !d->textViewShouldEndEditing(this)) return false;
     UIResponder::resignFirstResponder();
     if (m_editor && m_editor->hasFocus()) m_editor->clearFocus();
+    PostKeyboardWillHide();
     if (UITextViewDelegate* d = delegate()) d->textViewDidEndEditing(this);
     return true;
 }

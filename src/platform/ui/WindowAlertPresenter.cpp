@@ -94,8 +94,10 @@ AlertId WindowAlertPresenter::show(const AlertContent& content, ButtonHandler on
             const double w = inRow ? kPanelWidth / count : kPanelWidth;
             const double x = inRow ? i * w : 0;
             const double top = inRow ? y : y + i * kWindowAlertPresenterButtonHeight;
-            auto line = New<UIView>(CGRectMake(x, top, w, 1));
+            // The separators belong to their button, so they move with it.
+            auto line = New<UIView>(CGRectMake(0, 0, w, 1));
             line->setBackgroundColor(lineColour());
+            line->setUserInteractionEnabled(false);
             auto button = UIButton::buttonWithType(UIButtonTypeCustom);
             button->setFrame(CGRectMake(x, top, w, kWindowAlertPresenterButtonHeight));
             button->setTitle(content.buttons[i], UIControlStateNormal);
@@ -110,11 +112,12 @@ AlertId WindowAlertPresenter::show(const AlertContent& content, ButtonHandler on
                 },
                 UIControlEventTouchUpInside);
             panel->addSubview(button);
-            panel->addSubview(line);
+            button->addSubview(line);
             if (inRow && i > 0) {
-                auto divider = New<UIView>(CGRectMake(x, top, 1, kWindowAlertPresenterButtonHeight));
+                auto divider = New<UIView>(CGRectMake(0, 0, 1, kWindowAlertPresenterButtonHeight));
                 divider->setBackgroundColor(lineColour());
-                panel->addSubview(divider);
+                divider->setUserInteractionEnabled(false);
+                button->addSubview(divider);
             }
         }
         const double height = y + (count == 0 ? 0 : inRow ? kWindowAlertPresenterButtonHeight : count * kWindowAlertPresenterButtonHeight);
@@ -122,6 +125,7 @@ AlertId WindowAlertPresenter::show(const AlertContent& content, ButtonHandler on
                                    std::round((screen.size.height - height) / 2), kPanelWidth, height));
         panel->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin |
                                    UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleBottomMargin);
+        if (content.layout) content.layout(*panel);
         open.panel = panel;
         window->addPresentationView(open.cover, PresentationLayer::Alert);
         window->addPresentationView(open.panel, PresentationLayer::Alert);
