@@ -16,7 +16,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 class QMBCJyDataParse;
 class QMBImforItem;
@@ -85,6 +87,13 @@ public:
     // ignored: "ZJACCOUNT" Z, "SHACCOUNT" 1, "SZACCOUNT" 0, "SHBACCOUNT" 3,
     // "SZBACCOUNT" 2, "SBACCOUNT" 6, "SBBACCOUNT" 7; empty for any other.
     static const char* AccountKindOf(std::string_view accountType);
+    // The stock codes of a holdings reply (Action 117), each followed by ",",
+    // from the column its "StockIndex" names, rows from 1 on; whole codes only,
+    // as many as the login record's heldStocks holds. None when "StockIndex"
+    // is missing, empty or negative.
+    static std::optional<std::string> HeldStockCodes(const QMBCJyDataParse& reply);
+    // The login record's held stocks replaced by codes.
+    static void StoreHeldStocks(const std::string& codes);
 
     std::uint8_t isAllViewsinitialized = 0;
     std::int32_t interfaceOrientation = 0;

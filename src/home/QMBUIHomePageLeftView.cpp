@@ -194,26 +194,10 @@ void QMBUIHomePageLeftView::dealPrivilegeReply(const QMBCJyDataParse& parse) {
 }
 
 void QMBUIHomePageLeftView::dealHeldStockReply(const QMBCJyDataParse& parse) {
-    const std::string columnText = ReplyText(parse, "StockIndex");
-    const std::int32_t column = QMBTextIntValue(columnText);
-    if (columnText.empty() || column < 0) {
-        // The centre still starts, without held stocks.
-        OrvMsgBox(kHeldStockFailed);
-        OnReturnHomePage();
-        return;
-    }
-    std::string codes;
-    for (std::size_t i = 1; i < parse.m_ayRetGrid.size(); ++i) {
-        const QMBJyGridRow& row = parse.m_ayRetGrid[i];
-        if (static_cast<std::size_t>(column) >= row.size()) continue;
-        const std::string code = leftCellText(row[static_cast<std::size_t>(column)]);
-        if (code.empty()) continue;
-        // Whole codes only: one that would not fit with its separator ends the list.
-        if (codes.size() + code.size() + 1 >= sizeof(loginData.heldStocks)) break;
-        codes += code + ",";
-    }
-    std::memset(loginData.heldStocks, 0, sizeof(loginData.heldStocks));
-    SetRecordField(loginData.heldStocks, codes);
+    const std::optional<std::string> codes = HeldStockCodes(parse);
+    // Without them the centre still starts, without held stocks.
+    if (!codes) OrvMsgBox(kHeldStockFailed);
+    else StoreHeldStocks(*codes);
     OnReturnHomePage();
 }
 

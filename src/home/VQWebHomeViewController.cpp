@@ -5,6 +5,7 @@
 #include "comm/QMBLoginData.h"
 #include "comm/TradeRequestRecords.h"
 #include "core/OrvMsgBox.h"
+#include "home/QMBHomePageView.h"
 #include "core/QMBServerListDeal.h"
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
@@ -132,26 +133,10 @@ void VQWebHomeViewController::dealRightsReply(const QMBCJyDataParse& reply) {
 }
 
 void VQWebHomeViewController::dealHeldStockReply(const QMBCJyDataParse& reply) {
-    const std::string columnText = replyValue(reply, "StockIndex");
-    const std::int32_t column = QMBTextIntValue(columnText);
-    if (columnText.empty() || column < 0) {
-        // The page still loads, with the held stocks it had.
-        OrvMsgBox(kHeldStockFailed);
-        OnReturnHomePage();
-        return;
-    }
-    std::string codes;
-    for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
-        const QMBJyGridRow& row = reply.m_ayRetGrid[i];
-        if (static_cast<std::size_t>(column) >= row.size()) continue;
-        const std::string code = webHomeCell(row[static_cast<std::size_t>(column)]);
-        if (code.empty()) continue;
-        // Whole codes only: one that would not fit with its separator ends the list.
-        if (codes.size() + code.size() + 1 >= sizeof(loginData.heldStocks)) break;
-        codes += code + ",";
-    }
-    std::memset(loginData.heldStocks, 0, sizeof(loginData.heldStocks));
-    if (!codes.empty()) SetRecordField(loginData.heldStocks, codes);
+    const std::optional<std::string> codes = QMBHomePageView::HeldStockCodes(reply);
+    // Without them the page still loads, with the held stocks it had.
+    if (!codes) OrvMsgBox(kHeldStockFailed);
+    else if (!codes->empty()) QMBHomePageView::StoreHeldStocks(*codes);
     OnReturnHomePage();
 }
 
