@@ -2,6 +2,7 @@
 
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
+#include "comm/QMBExchangeDealRequest.h"
 #include "comm/QMBLoginData.h"
 #include "comm/TradeRequestRecords.h"
 #include "core/QMBCMacFilePath.h"
@@ -115,4 +116,17 @@ std::optional<std::string> QMBHomePageView::HeldStockCodes(const QMBCJyDataParse
 void QMBHomePageView::StoreHeldStocks(const std::string& codes) {
     std::memset(loginData.heldStocks, 0, sizeof(loginData.heldStocks));
     SetRecordField(loginData.heldStocks, codes);
+}
+
+bool QMBHomePageView::WriteHeldStockRequest(std::int32_t key, QMBCHqDataBuffer* out) {
+    out->Empty();
+    GetQuestInfo query{};
+    query.m_nKey = key;
+    SetRecordField(query.m_action, "117");
+    query.m_nStartPos = 0;
+    query.m_nMaxCount = 20;
+    query.m_nVolume = 20;
+    if (QMBExchangeDealRequest::GetQuestDate(&query, out, false) > 0) return true;
+    out->Empty();
+    return false;
 }

@@ -94,6 +94,9 @@ public:
     static std::optional<std::string> HeldStockCodes(const QMBCJyDataParse& reply);
     // The login record's held stocks replaced by codes.
     static void StoreHeldStocks(const std::string& codes);
+    // The holdings request (Action 117, the first 20 rows) under a requester
+    // key into out; false, with out emptied, when it cannot be written.
+    static bool WriteHeldStockRequest(std::int32_t key, QMBCHqDataBuffer* out);
 
     std::uint8_t isAllViewsinitialized = 0;
     std::int32_t interfaceOrientation = 0;

@@ -28,7 +28,6 @@ namespace {
 // The rights request always names the fund account.
 constexpr const char* kRightsAccountType = "ZJACCOUNT";
 // The held-stock query asks for one page of this many rows.
-constexpr std::int32_t kHeldStockRows = 20;
 // Cells a usable rights row has more than.
 constexpr std::size_t kRightsRowMinCells = 12;
 
@@ -123,18 +122,7 @@ void QMBUIHomePageLeftView::OnRequestPrivelege() {
 
 void QMBUIHomePageLeftView::OnRequestChiCang() {
     setRequestZX(0);
-    m_strSending.Empty();
-    GetQuestInfo query{};
-    query.m_nKey = GetRequesterKey();
-    SetRecordField(query.m_action, kHeldStockAction);
-    query.m_nStartPos = 0;
-    query.m_nMaxCount = kHeldStockRows;
-    query.m_nVolume = kHeldStockRows;
-    if (QMBExchangeDealRequest::GetQuestDate(&query, &m_strSending, false) <= 0) {
-        m_strSending.Empty();
-        return;
-    }
-    OnSendDataState();
+    if (QMBHomePageView::WriteHeldStockRequest(GetRequesterKey(), &m_strSending)) OnSendDataState();
 }
 
 std::uint32_t QMBUIHomePageLeftView::OnCommNotify(platform::MsgParam wParam, CommNotifyInfo*) {

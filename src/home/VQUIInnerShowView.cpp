@@ -1,6 +1,7 @@
 #include "home/VQUIInnerShowView.h"
 
 #include "home/VQUIWebHomeView.h"
+#include "home/VQUIWebInnerView.h"
 #include "platform/ConsoleLog.h"
 #include "platform/graphics/CGColor.h"
 #include "platform/graphics/UIFont.h"
@@ -25,22 +26,6 @@ constexpr const char* kOverlayCloseImage = "QMBHomepageWebViewCloseBtn.png";
 std::string overlayLower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
-}
-
-// A path as a "file:" address, every byte but the unreserved ones and "/" escaped.
-std::string overlayFileAddress(const std::string& path) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out = "file://";
-    for (unsigned char c : path) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
-        }
-    }
-    return out;
 }
 
 }  // namespace
@@ -96,7 +81,7 @@ std::optional<std::string> VQUIInnerShowView::PageFolderFileURL(const std::strin
     const std::string base = folder.string() + "/";
     const std::string file = resolved.string();
     if (file.size() <= base.size() || file.compare(0, base.size(), base) != 0) return std::nullopt;
-    return overlayFileAddress(file);
+    return VQUIWebInnerView::FileAddress(file);
 }
 
 std::optional<std::string> VQUIInnerShowView::WebURL(const std::string& text) {

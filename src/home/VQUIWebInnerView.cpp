@@ -89,20 +89,6 @@ std::string percentDecoded(const std::string& text) {
 }
 
 // A path as a "file:" URL, every byte but the unreserved ones and "/" escaped.
-std::string fileURL(const std::string& path) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out = kFileScheme;
-    for (unsigned char c : path) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
-        }
-    }
-    return out;
-}
 
 // Server text as UTF-8: kept when it is, else read as GBK.
 std::string replyText(const char* bytes, std::size_t length) {
@@ -206,7 +192,7 @@ void VQUIWebInnerView::OnButtonClicked(UIButton* sender) {
 void VQUIWebInnerView::LoadURLString(const std::string& text) {
     if (!innerWebView || text.empty()) return;
     const bool path = text[0] == '/' || text[0] == '\\';
-    m_programLoad = path ? fileURL(text) : text;
+    m_programLoad = path ? FileAddress(text) : text;
     innerWebView->loadRequest(NSURLRequest::requestWithURL(m_programLoad));
 }
 
@@ -675,3 +661,18 @@ void VQUIWebInnerView::OpenWebHTMLString(const QMBCJyDataParse& reply, UIWebView
 }
 
 void VQUIWebInnerView::Alert(const std::string& text) { OrvMsgBox(text.c_str()); }
+
+std::string VQUIWebInnerView::FileAddress(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out = kFileScheme;
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        }
+    }
+    return out;
+}

@@ -43,6 +43,8 @@ class VQUIWebInnerView : public QMBBaseTimerView,
                          public platform::UIWebViewDelegate,
                          public platform::UITextFieldDelegate {
 public:
+    // A path as a "file:" address, every byte but the unreserved ones and "/" escaped.
+    static std::string FileAddress(const std::string& path);
     // How many requester keys the view holds.
     static constexpr int kRequesterKeyCount = 32;
     static constexpr double kPumpSeconds = 0.5;

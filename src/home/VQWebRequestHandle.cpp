@@ -5,6 +5,7 @@
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/QMBLoginData.h"
 #include "comm/TradeRequestRecords.h"
+#include "home/QMBHomePageView.h"
 
 #include <cstring>
 
@@ -41,19 +42,8 @@ void VQWebRequestHandle::OnRequestPrivelege() {
 }
 
 void VQWebRequestHandle::OnRequestChiCang() {
-    m_strSending.Empty();
     setRequestZX(0);
-    GetQuestInfo query{};
-    query.m_nKey = getIPhoneKey();
-    SetRecordField(query.m_action, kHeldStockAction);
-    query.m_nStartPos = 0;
-    query.m_nMaxCount = kHeldStockRows;
-    query.m_nVolume = kHeldStockRows;
-    if (QMBExchangeDealRequest::GetQuestDate(&query, &m_strSending, false) <= 0) {
-        m_strSending.Empty();
-        return;
-    }
-    OnSendDataState();
+    if (QMBHomePageView::WriteHeldStockRequest(getIPhoneKey(), &m_strSending)) OnSendDataState();
 }
 
 void VQWebRequestHandle::OnSendDataState() {

@@ -25,7 +25,6 @@ class VQWebRequestHandle : public QMBUIBaseTradeView {
 public:
     static constexpr const char* kRightsAction = "25000";
     static constexpr const char* kHeldStockAction = "117";
-    static constexpr std::int32_t kHeldStockRows = 20;
 
     // The owner's key, unless it is 0 or -1: then the handle's own.
     std::int32_t getIPhoneKey() const;
