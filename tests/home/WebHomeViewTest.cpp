@@ -475,6 +475,31 @@ TEST_F(WebHomeViewTest, MenuSiteKinds) {
     }
 }
 
+TEST_F(WebHomeViewTest, StatementAndChatMenusOpenTheirDialogs) {
+    const auto& stack = QMBHomepageDialog::dialogStack();
+    const auto statement = QMBJumpToZXMenuSite::GetJumpMenuSite(3, "p", "", "1");
+    view->DealMenuSite(statement.get(), "电子账单");
+    platform::UIAnimationService::shared().finishAll();
+    ASSERT_EQ(stack.size(), 1u);
+    EXPECT_NE(dynamic_cast<QMBHomePageDZDPromptDlg*>(stack.back()), nullptr);
+    stack.back()->dismissAnimated(false);
+
+    // The chat pop-up opens on the first waiting message.
+    QMBIMLoginAndUserInfoData* engine = QMBIMLoginAndUserInfoData::CreateCommHandle();
+    ASSERT_NE(engine, nullptr);
+    engine->m_ayShowMsg = {"今日开市|系统公告", "第二条|服务通知"};
+    const auto chat = QMBJumpToZXMenuSite::GetJumpMenuSite(8, "p", "", "1");
+    view->DealMenuSite(chat.get(), "系统消息");
+    platform::UIAnimationService::shared().finishAll();
+    ASSERT_EQ(stack.size(), 1u);
+    auto* popup = dynamic_cast<QMBIMPopMsgDialog*>(stack.back());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_NE(popup->shownPage().find("系统公告"), std::string::npos);
+    EXPECT_NE(popup->shownPage().find("今日开市"), std::string::npos);
+    popup->dismissAnimated(false);
+    QMBIMLoginAndUserInfoData::ReleaseCommHandle();
+}
+
 TEST_F(WebHomeViewTest, NoRightsByTitleAndTheOrderingCentreOfAProduct) {
     view->PopDialog(std::string("收盘综述"));
     ASSERT_NE(view->privilegeDlg, nullptr);
