@@ -655,8 +655,6 @@ void QMBUIHomePageViewController::ShowNoRightsDialog(const std::shared_ptr<QMBIn
     privilegeDlg->show();
 }
 
-// ---- PLACEHOLDERS ----
-
 void QMBUIHomePageViewController::ShowStatementDialog() {
     // The dialog keeps itself while it shows.
     platform::New<QMBHomePageDZDPromptDlg>()->show();
