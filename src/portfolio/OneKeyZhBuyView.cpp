@@ -159,11 +159,7 @@ void OneKeyZhBuyView::BuildRows(const std::vector<std::string>& quantities, bool
 }
 
 void OneKeyZhBuyView::ShowGrid() {
-    unionView->setHidden(true);
-    detailListView->setHidden(false);
-    bringSubviewToFront(detailListView.get());
-    bringSubviewToFront(zhNamePickerView.get());
-    bringSubviewToFront(pricePickerView.get());
+    ShowOrderGrid();
     detailListView->createGridView(&unionDataObj.m_unionBuyArray);
 }
 

@@ -188,6 +188,16 @@ void OneKeyZhOrderViewBase::ShowQuotes() {
     if (platform::UIView* grid = OrderGrid()) grid->setHidden(true);
 }
 
+void OneKeyZhOrderViewBase::ShowOrderGrid() {
+    platform::UIView* grid = OrderGrid();
+    if (!grid) return;
+    unionView->setHidden(true);
+    grid->setHidden(false);
+    bringSubviewToFront(grid);
+    bringSubviewToFront(zhNamePickerView.get());
+    bringSubviewToFront(pricePickerView.get());
+}
+
 void OneKeyZhOrderViewBase::RestartQuotes() {
     unionView->unionSt_HQ = 1;
     unionView->selectZHIndex = m_nZhSelRow;

@@ -86,6 +86,8 @@ protected:
     virtual platform::UIView* OrderGrid() const { return nullptr; }
     // The quote view in front, the order grid hidden: one of them shows at a time.
     void ShowQuotes();
+    // The order grid in place of the quote list, under the two pickers.
+    void ShowOrderGrid();
     // The quote view set to the chosen portfolio and level, its request timer restarted.
     void RestartQuotes();
     // The confirmation "确定…股票组合：<name>?" of the format.

@@ -125,11 +125,7 @@ void OneKeyZhSellView::BuildRows(bool listing) {
 }
 
 void OneKeyZhSellView::ShowGrid() {
-    unionView->setHidden(true);
-    detailListView->setHidden(false);
-    bringSubviewToFront(detailListView.get());
-    bringSubviewToFront(zhNamePickerView.get());
-    bringSubviewToFront(pricePickerView.get());
+    ShowOrderGrid();
     detailListView->createGridView(&unionDataObj.m_unionSellArray);
 }
 
