@@ -36,8 +36,6 @@ bool missing(std::int32_t v) { return v == kNoValue; }
 
 }  // namespace
 
-std::int32_t StyleColour(std::int32_t QMBCDisStyleObj::*field) { return g_pDefStyle ? g_pDefStyle.get()->*field : 0; }
-
 void EngraveVertical(QMBCOrvCDC* pDC, int x, int top, int bottom, std::int32_t back, std::int32_t line) {
     pDC->FillRect(QMBCOrvRectMake(x - 1, top, x, bottom), colour(back));
     pDC->FillRect(QMBCOrvRectMake(x, top, x + 1, bottom), colour(line));

@@ -33,9 +33,6 @@ inline constexpr float kGridFrameAlpha = 0.2f;
 inline constexpr float kGridInnerAlpha = 0.1f;
 inline constexpr float kOpaqueAlpha = 1.0f;
 
-// A colour of the display style; 0 while there is no style.
-std::int32_t StyleColour(std::int32_t QMBCDisStyleObj::*field);
-
 // Engraved grid lines of the chart panes: three one-pixel fills at the
 // context's current alpha, the background on the pixel before the line, the
 // line colour on it, the background on it and the pixel after it.

@@ -61,8 +61,6 @@ void store(QMBCHqDataBuffer* buffer, const std::string& text) {
 
 std::string textOf(const QMBCHqDataBuffer& buffer) { return std::string(QMBBufferText(buffer)); }
 
-std::int32_t colour(std::int32_t QMBCDisStyleObj::*field) { return StyleColour(field); }
-
 // The text of a scaled value by the window's number rule.
 std::string longText(std::int32_t value, std::int32_t close, std::int32_t unit, std::int16_t decimals,
                      std::int32_t mask = 0) {
@@ -149,7 +147,7 @@ void QMBCNowAndTrace::SetSize(const QMBCOrvRect& rect) {
 void QMBCNowAndTrace::Draw(QMBCOrvCDC* pDC) {
     if (!pDC || !m_pMsgWnd || !IsShow() || m_pMsgWnd->ShowHistoryTrend() || QMBIsRectEmpty(&m_DrawRect)) return;
     const int nType = m_pMsgWnd->IsTechPage() ? 1 : m_pMsgWnd->IsStockType(0) ? 0 : 2;
-    const std::int32_t grid = colour(&QMBCDisStyleObj::m_GridColor);
+    const std::int32_t grid = StyleColour(&QMBCDisStyleObj::m_GridColor);
     if (m_pMsgWnd->ShowSplit()) {
         DrawGridMaimaiData(pDC, m_DrawRect, grid, nType);
         return;
@@ -238,8 +236,8 @@ int QMBCNowAndTrace::textOffset(float h, QMBCOrvCDC* pDC) {
 // ---- Grid pieces ----
 
 void QMBCNowAndTrace::engravedSeparators(QMBCOrvCDC* pDC, const Grid& g, int fromRow, int toRow, int x0) const {
-    const std::int32_t back = colour(&QMBCDisStyleObj::m_BackColor);
-    const std::int32_t white = colour(&QMBCDisStyleObj::m_clWhite);
+    const std::int32_t back = StyleColour(&QMBCDisStyleObj::m_BackColor);
+    const std::int32_t white = StyleColour(&QMBCDisStyleObj::m_clWhite);
     pDC->SetDCAlpha(kSeparatorAlpha);
     for (int row = fromRow; row <= toRow; ++row) {
         const int y = g.y(row);
@@ -250,7 +248,7 @@ void QMBCNowAndTrace::engravedSeparators(QMBCOrvCDC* pDC, const Grid& g, int fro
 }
 
 void QMBCNowAndTrace::lineSeparators(QMBCOrvCDC* pDC, const Grid& g, int fromRow, int toRow, int x0) const {
-    const auto grid = static_cast<std::uint32_t>(colour(&QMBCDisStyleObj::m_GridColor));
+    const auto grid = static_cast<std::uint32_t>(StyleColour(&QMBCDisStyleObj::m_GridColor));
     for (int row = fromRow; row <= toRow; ++row) {
         const int y = g.y(row);
         if (y > g.bottom) break;
@@ -260,11 +258,11 @@ void QMBCNowAndTrace::lineSeparators(QMBCOrvCDC* pDC, const Grid& g, int fromRow
 
 int QMBCNowAndTrace::caption(QMBCOrvCDC* pDC, int x, int y, const char* text) const {
     if (!text || !*text) return 0;
-    return pDC->TextOut(x, y, text, static_cast<std::uint32_t>(colour(&QMBCDisStyleObj::m_FixTextColor)), 0);
+    return pDC->TextOut(x, y, text, static_cast<std::uint32_t>(StyleColour(&QMBCDisStyleObj::m_FixTextColor)), 0);
 }
 
 void QMBCNowAndTrace::traceHeader(QMBCOrvCDC* pDC, const Grid& g, int t) const {
-    const auto title = static_cast<std::uint32_t>(colour(&QMBCDisStyleObj::m_TitleColor));
+    const auto title = static_cast<std::uint32_t>(StyleColour(&QMBCDisStyleObj::m_TitleColor));
     const int width = g.right - g.left;
     for (int i = 0; i < t; ++i) {
         const int x = g.left + i * width / t + (i == 0 ? 4 : 0);
@@ -324,7 +322,7 @@ int QMBCNowAndTrace::price(QMBCOrvCDC* pDC, const Quote& q, std::int32_t value, 
 }
 
 int QMBCNowAndTrace::change(QMBCOrvCDC* pDC, const Quote& q, std::int32_t N, int x, int y, bool arrow) {
-    if (N < 1) return emptyValue(pDC, x, y, colour(&QMBCDisStyleObj::m_clWhite));
+    if (N < 1) return emptyValue(pDC, x, y, StyleColour(&QMBCDisStyleObj::m_clWhite));
     return m_pMsgWnd->DrawText(pDC, clamp32(std::int64_t{N} - q.P), 0, q.U, q.D, x, y, -1, {.bArrow = arrow ? 1 : 0, .bDispAddSub = 1},
                                kChangeMask);
 }
@@ -333,8 +331,8 @@ int QMBCNowAndTrace::percent(QMBCOrvCDC* pDC, const Quote& q, std::int32_t N, in
     // Without a last price or a previous close there is no percentage.
     if (N < 1 || q.P <= 0) return m_pMsgWnd->DrawTextString(pDC, kEmptyText, x, y, kPureWhite, 0, 1, 1, 0, 0);
     const std::string text = longText(clamp32((std::int64_t{N} - q.P) * 100), 0, q.P, 2, kChangeMask) + "%";
-    const std::int32_t cl = N > q.P   ? colour(&QMBCDisStyleObj::m_UpColor)
-                            : N < q.P ? colour(&QMBCDisStyleObj::m_DownColor)
+    const std::int32_t cl = N > q.P   ? StyleColour(&QMBCDisStyleObj::m_UpColor)
+                            : N < q.P ? StyleColour(&QMBCDisStyleObj::m_DownColor)
                                       : static_cast<std::int32_t>(kPureWhite);
     return m_pMsgWnd->DrawTextString(pDC, text.c_str(), x, y, cl, 0, 1, 1, 0, 0);
 }
@@ -372,7 +370,7 @@ std::int32_t QMBCNowAndTrace::averagePrice(const Quote& q, double amount, std::u
 int QMBCNowAndTrace::volumeRatio(QMBCOrvCDC* pDC, const Quote& q, std::uint32_t total, std::int32_t lot, int x,
                                  int y) {
     const std::uint32_t fiveDay = q.stock.m_l5DayVol;
-    if (fiveDay == 0) return emptyValue(pDC, x, y, colour(&QMBCDisStyleObj::m_clWhite));
+    if (fiveDay == 0) return emptyValue(pDC, x, y, StyleColour(&QMBCDisStyleObj::m_clWhite));
     // The market's whole day, as the time-share chart's ratio pane counts it.
     const int dayMinutes = QMBCFenshiAnalysis::GetMarketDataLen(q.market) - 1;
     const int minutes = m_pMsgWnd->m_othData.m_nTime + 1;
@@ -383,18 +381,18 @@ int QMBCNowAndTrace::volumeRatio(QMBCOrvCDC* pDC, const Quote& q, std::uint32_t 
 }
 
 int QMBCNowAndTrace::imbalance(QMBCOrvCDC* pDC, std::int64_t buy, std::int64_t sell, int x, int y) {
-    if (buy + sell == 0 || buy == sell) return emptyValue(pDC, x, y, colour(&QMBCDisStyleObj::m_clWhite));
+    if (buy + sell == 0 || buy == sell) return emptyValue(pDC, x, y, StyleColour(&QMBCDisStyleObj::m_clWhite));
     const double d = static_cast<double>(buy - sell) * 10000.0 / static_cast<double>(buy + sell);
-    const std::int32_t cl = d > 0 ? colour(&QMBCDisStyleObj::m_UpColor) : colour(&QMBCDisStyleObj::m_DownColor);
+    const std::int32_t cl = d > 0 ? StyleColour(&QMBCDisStyleObj::m_UpColor) : StyleColour(&QMBCDisStyleObj::m_DownColor);
     const std::string shown = longText(clamp32(std::round(d)), 0, 100, 2, kZeroMask) + "%";
     return m_pMsgWnd->DrawTextString(pDC, shown.c_str(), x, y, cl, 0, 1, 0, 0, 0);
 }
 
 int QMBCNowAndTrace::amplitude(QMBCOrvCDC* pDC, const Quote& q, std::int32_t high, std::int32_t low, int x, int y) {
-    if (high < 1 || q.P <= 0) return emptyValue(pDC, x, y, colour(&QMBCDisStyleObj::m_clWhite));
+    if (high < 1 || q.P <= 0) return emptyValue(pDC, x, y, StyleColour(&QMBCDisStyleObj::m_clWhite));
     const std::string shown = longText(clamp32((std::int64_t{high} - low) * 100), 0, q.P, 2) + "%";
-    const std::int32_t cl = shown[0] == '-'   ? colour(&QMBCDisStyleObj::m_DownColor)
-                            : shown[0] == '+' ? colour(&QMBCDisStyleObj::m_UpColor)
+    const std::int32_t cl = shown[0] == '-'   ? StyleColour(&QMBCDisStyleObj::m_DownColor)
+                            : shown[0] == '+' ? StyleColour(&QMBCDisStyleObj::m_UpColor)
                                               : static_cast<std::int32_t>(kPureWhite);
     return m_pMsgWnd->DrawTextString(pDC, shown.c_str(), x, y, cl, 0, 1, 0, 0, 0);
 }
@@ -434,12 +432,12 @@ std::int32_t QMBCNowAndTrace::GetWeiBiString(std::int64_t buyCount, std::int64_t
     const std::int64_t sum = buyCount + sellCount;
     if (sum == 0) {
         store(str, kEmptyText);
-        return colour(&QMBCDisStyleObj::m_clWhite);
+        return StyleColour(&QMBCDisStyleObj::m_clWhite);
     }
     const auto r = static_cast<std::int32_t>(static_cast<double>(buyCount - sellCount) * 10000.0 / static_cast<double>(sum));
-    const std::int32_t cl = r >= 1   ? colour(&QMBCDisStyleObj::m_UpColor)
-                            : r == 0 ? colour(&QMBCDisStyleObj::m_clWhite)
-                                     : colour(&QMBCDisStyleObj::m_DownColor);
+    const std::int32_t cl = r >= 1   ? StyleColour(&QMBCDisStyleObj::m_UpColor)
+                            : r == 0 ? StyleColour(&QMBCDisStyleObj::m_clWhite)
+                                     : StyleColour(&QMBCDisStyleObj::m_DownColor);
     if (buyCount == sellCount) {
         store(str, kEmptyText);
     } else if (str) {
@@ -475,7 +473,7 @@ void QMBCNowAndTrace::DrawGridMaimaiData(QMBCOrvCDC* pDC, const QMBCOrvRect& rec
         DrawGridMaimaiStock(pDC, rect, LineCol, nType);
         return;
     default:
-        pDC->TextOut(rect.left, rect.top, "无买卖盘数据", static_cast<std::uint32_t>(colour(&QMBCDisStyleObj::m_clWhite)), 0);
+        pDC->TextOut(rect.left, rect.top, "无买卖盘数据", static_cast<std::uint32_t>(StyleColour(&QMBCDisStyleObj::m_clWhite)), 0);
         return;
     }
 }
@@ -495,7 +493,7 @@ constexpr LadderSlot kLadderSlots[kLadderRows] = {{10, 1, 1}, {9, 4, 1},  {8, 7,
 
 void QMBCNowAndTrace::DrawGridMaimaiStock(QMBCOrvCDC* pDC, const QMBCOrvRect& rect, std::int32_t, int) {
     Quote q;
-    const auto white = static_cast<std::uint32_t>(colour(&QMBCDisStyleObj::m_clWhite));
+    const auto white = static_cast<std::uint32_t>(StyleColour(&QMBCDisStyleObj::m_clWhite));
     if (!quote(&q) || MarketFamily(q.market) != 0x1000 || QMBIsIndexMarket(q.market)) {
         pDC->TextOut(rect.left, rect.top, "无买卖盘数据", white, 0);
         return;
@@ -517,7 +515,7 @@ void QMBCNowAndTrace::DrawGridMaimaiStock(QMBCOrvCDC* pDC, const QMBCOrvRect& re
 void QMBCNowAndTrace::DrawGridMaimaiHK(QMBCOrvCDC* pDC, const QMBCOrvRect& rect, std::int32_t, int) {
     Quote q;
     if (!quote(&q) || MarketFamily(q.market) != 0x2000) {
-        pDC->TextOut(rect.left, rect.top, "无买卖盘数据", static_cast<std::uint32_t>(colour(&QMBCDisStyleObj::m_clWhite)), 0);
+        pDC->TextOut(rect.left, rect.top, "无买卖盘数据", static_cast<std::uint32_t>(StyleColour(&QMBCDisStyleObj::m_clWhite)), 0);
         return;
     }
     const HSHKStockRealTime& hk = m_pMsgWnd->m_nowData.m_hkData;
@@ -546,11 +544,11 @@ void QMBCNowAndTrace::drawLadder(QMBCOrvCDC* pDC, const QMBCOrvRect& rect, const
     g.w = static_cast<float>(rect.right - rect.left) / kLadderColumns;
     FontScope font(pDC, pDC->GetTextObjeceFont(static_cast<int>(std::lround(g.h)) - 4, static_cast<int>(g.w / 5), nullptr));
     g.offset = textOffset(g.h, pDC);
-    const std::int32_t xianShou = colour(&QMBCDisStyleObj::m_clXianShou);
+    const std::int32_t xianShou = StyleColour(&QMBCDisStyleObj::m_clXianShou);
     for (int row = 0; row < kLadderRows; ++row) {
         const int y = g.y(row);
         if (static_cast<float>(y) + g.h > static_cast<float>(rect.bottom) + 1) break;
-        if (row == 5) pDC->Line(rect.left, y, rect.right, y, static_cast<std::uint32_t>(colour(&QMBCDisStyleObj::m_GridColor)));
+        if (row == 5) pDC->Line(rect.left, y, rect.right, y, static_cast<std::uint32_t>(StyleColour(&QMBCDisStyleObj::m_GridColor)));
         caption(pDC, rect.left + 4, y + g.offset, kLadderCaptions[row]);
         const LadderSlot& slot = kLadderSlots[row];
         price(pDC, q, prices[row], rect.left + 4 + static_cast<int>(g.w), y + g.offset,
@@ -565,7 +563,7 @@ void QMBCNowAndTrace::hongKongLevel(QMBCOrvCDC* pDC, const Quote& q, const HSHKS
     const HongKongBookLevel book = HongKongLevelOf(hk, buy, level);
     const int width = price(pDC, q, value, x, y, record(nRecord, nCell, buy ? 1 : 2));
     const std::string counts = QMBFormatText(" %4d/%2d", book.count / std::max(lot, 1), static_cast<int>(book.orders));
-    m_pMsgWnd->DrawTextString(pDC, counts.c_str(), x + width, y, colour(&QMBCDisStyleObj::m_TitleColor), 0, 1, 1, 0, 0);
+    m_pMsgWnd->DrawTextString(pDC, counts.c_str(), x + width, y, StyleColour(&QMBCDisStyleObj::m_TitleColor), 0, 1, 1, 0, 0);
 }
 
 // ---- Tick rows ----
@@ -582,13 +580,13 @@ void QMBCNowAndTrace::DrawTrace(QMBCOrvCDC* pDC, int left, int right, int top, i
     const QMBCOrvSize font = QMBCDisStyleObj::m_szFont;
     if (displayMode() == 15 && left > 200)
         pDC->Line(left - 5, top - 5, left - 5, top + font.cy + 5,
-                  static_cast<std::uint32_t>(colour(&QMBCDisStyleObj::m_GridColor)));
+                  static_cast<std::uint32_t>(StyleColour(&QMBCDisStyleObj::m_GridColor)));
     const std::uint32_t seconds = QMBCMsgWnd::GetTimer(cCodeType, tick.m_nTime, false);
     if (seconds == 0) return;
     QMBCOrvTime time(seconds);
     const std::string clock = QMBFormatText("%02d:%02d", time.GetHour(), time.GetMinute());
     const int tw = pDC->TextOut(left + 4, top, clock.c_str(),
-                                static_cast<std::uint32_t>(colour(&QMBCDisStyleObj::m_clFenshiBottomHor)), 0);
+                                static_cast<std::uint32_t>(StyleColour(&QMBCDisStyleObj::m_clFenshiBottomHor)), 0);
     const float c = static_cast<float>(right - left) / static_cast<float>(cTraceLine > 0 ? cTraceLine : 4);
     const std::int32_t unit = iUnit > 0 ? iUnit : 1;
 
@@ -597,7 +595,7 @@ void QMBCNowAndTrace::DrawTrace(QMBCOrvCDC* pDC, int left, int right, int top, i
 
     const int x2 = std::max(x1 + pw + font.cx / 2, static_cast<int>(static_cast<float>(left) + 2 * c));
     const int cw = tick.m_lNewPrice < 1
-                       ? emptyValue(pDC, x2, top, colour(&QMBCDisStyleObj::m_clWhite))
+                       ? emptyValue(pDC, x2, top, StyleColour(&QMBCDisStyleObj::m_clWhite))
                        : m_pMsgWnd->DrawText(pDC, clamp32(std::int64_t{tick.m_lNewPrice} - lPreClose), 0, unit,
                                              sDecimal, x2, top, -1, {.bDispAddSub = 1}, kChangeMask);
 
@@ -607,5 +605,5 @@ void QMBCNowAndTrace::DrawTrace(QMBCOrvCDC* pDC, int left, int right, int top, i
     m_pMsgWnd->DrawText(pDC, side == 0 ? 1 : side, side == 0 ? 1 : 0, 1, 0, x3, top, -1, {.bArrow = 1, .bShowText = 0}, 0x1);
 
     const std::int64_t traded = std::int64_t{tick.m_lCurrent} - before.m_lCurrent;
-    volume(pDC, traded, nHand, x3 + 4, top, colour(&QMBCDisStyleObj::m_clXianShou));
+    volume(pDC, traded, nHand, x3 + 4, top, StyleColour(&QMBCDisStyleObj::m_clXianShou));
 }

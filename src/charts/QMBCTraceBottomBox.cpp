@@ -27,8 +27,6 @@ constexpr int kValueBack = 15;
 constexpr int kLabelIndent = 5;
 const char* const kLabels[2][3] = {{"最高 ", "开盘 ", "涨幅 "}, {"最低 ", "昨收 ", "量比 "}};
 
-std::int32_t colour(std::int32_t QMBCDisStyleObj::*field) { return StyleColour(field); }
-
 std::int32_t traceBottomBoxClamp32(double v) {
     if (!std::isfinite(v)) return 0;
     return static_cast<std::int32_t>(std::clamp<double>(v, std::numeric_limits<std::int32_t>::min() + 1.0,
@@ -63,7 +61,7 @@ void QMBCTraceBottomBox::Draw(QMBCOrvCDC* pDC) {
         m_MaiMaiPrice->m_cFlag = 0;
     }
     DrawGridBox(pDC, m_DrawRect.left, m_DrawRect.top, m_DrawRect.right, m_DrawRect.bottom, 2, 3,
-                colour(&QMBCDisStyleObj::m_clWhite));
+                StyleColour(&QMBCDisStyleObj::m_clWhite));
 }
 
 std::int32_t QMBCTraceBottomBox::SetDataHand(const StockUserInfo* pStock) {
@@ -125,7 +123,7 @@ void QMBCTraceBottomBox::DrawGridBox(QMBCOrvCDC* pDC, int, int, int right, int b
     const int v = static_cast<int>(u + 0.5f);
     const std::shared_ptr<QMBCMacFont> previous = pDC->m_pFont;
     pDC->SelectObjectFont(pDC->GetTextObjeceFont(v, static_cast<int>(w / 11), nullptr));
-    const auto fix = static_cast<std::uint32_t>(colour(&QMBCDisStyleObj::m_FixTextColor));
+    const auto fix = static_cast<std::uint32_t>(StyleColour(&QMBCDisStyleObj::m_FixTextColor));
     int labels = 0;
     for (int i = 0; i < 2; ++i)
         for (int k = 0; k < 3; ++k)
@@ -150,9 +148,9 @@ void QMBCTraceBottomBox::DrawGridBox(QMBCOrvCDC* pDC, int, int, int right, int b
     if (!name.IsEmpty()) {
         const int x = L + 2 * (textHeight / 2);
         const std::string nameText(QMBBufferText(name));
-        pDC->TextOut(x, y0, nameText.c_str(), static_cast<std::uint32_t>(colour(&QMBCDisStyleObj::m_nReportName)), 0);
+        pDC->TextOut(x, y0, nameText.c_str(), static_cast<std::uint32_t>(StyleColour(&QMBCDisStyleObj::m_nReportName)), 0);
         const std::string codeText(QMBBufferText(GetCodeInfoCode(stock.m_ciStockCode)));
-        pDC->TextOut(x, y1, codeText.c_str(), static_cast<std::uint32_t>(colour(&QMBCDisStyleObj::m_clTotalHand)), 0);
+        pDC->TextOut(x, y1, codeText.c_str(), static_cast<std::uint32_t>(StyleColour(&QMBCDisStyleObj::m_clTotalHand)), 0);
     }
 
     pDC->SelectObjectFont(pDC->GetTextObjeceFont(v, static_cast<int>(w / 6), nullptr));
@@ -185,8 +183,8 @@ void QMBCTraceBottomBox::DrawGridBox(QMBCOrvCDC* pDC, int, int, int right, int b
         const char* number = QMBCMsgWnd::LongToString(
             traceBottomBoxClamp32((static_cast<double>(m_pValues[0]) - reference) * 100), 0, reference, 2, &buffer, kTraceBottomBoxChangeMask);
         const std::string shown = std::string(number ? number : "") + "%";
-        const std::int32_t cl = m_pValues[0] > reference   ? colour(&QMBCDisStyleObj::m_UpColor)
-                                : m_pValues[0] < reference ? colour(&QMBCDisStyleObj::m_DownColor)
+        const std::int32_t cl = m_pValues[0] > reference   ? StyleColour(&QMBCDisStyleObj::m_UpColor)
+                                : m_pValues[0] < reference ? StyleColour(&QMBCDisStyleObj::m_DownColor)
                                                            : static_cast<std::int32_t>(kBottomBoxPureWhite);
         pDC->TextOut(x(4), y0, shown.c_str(), static_cast<std::uint32_t>(cl), 0);
     }

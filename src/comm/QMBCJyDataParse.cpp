@@ -33,7 +33,7 @@ std::string upperText(std::string_view text) {
 }
 
 // The text of a region: its bytes up to the first zero byte.
-std::string_view textOf(const char* p, std::size_t n) {
+std::string_view bytesView(const char* p, std::size_t n) {
     const void* zero = std::memchr(p, 0, n);
     return std::string_view(p, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - p) : n);
 }
@@ -134,7 +134,7 @@ std::int32_t QMBCJyDataParse::FindGrid(const QMBCHqDataBuffer* pBuffer, const ch
                                        std::int32_t* pLen) {
     if (!pBuffer || !pBuffer->IsValid() || !strGrid || !*strGrid) return -1;
     const std::string_view text =
-        textOf(pBuffer->data(), static_cast<std::size_t>(pBuffer->size()));
+        bytesView(pBuffer->data(), static_cast<std::size_t>(pBuffer->size()));
     TagPos tag{};
     if (!findTag(text, strGrid, 0, tag)) return -1;
     if (pLen) *pLen = static_cast<std::int32_t>(tag.gt - tag.lt);
@@ -157,11 +157,11 @@ void QMBCJyDataParse::Parse(const char* pData, std::size_t nLen) {
     std::size_t pos = 0;  // W is pData[pos, nLen)
     // Where the text of W ends (its first zero byte), kept across tables so
     // that a reply of many tables is scanned once.
-    std::size_t textEnd = textOf(pData, nLen).size();
+    std::size_t textEnd = bytesView(pData, nLen).size();
     while (pos < nLen) {
         const char* w = pData + pos;
         const std::size_t wLen = nLen - pos;
-        if (textEnd < pos) textEnd = pos + textOf(w, wLen).size();
+        if (textEnd < pos) textEnd = pos + bytesView(w, wLen).size();
         const std::string_view text(w, textEnd - pos);
 
         TagPos open{};
@@ -193,7 +193,7 @@ void QMBCJyDataParse::Parse(const char* pData, std::size_t nLen) {
         addPairs(text.substr(0, open.lt), kLineDelimiters, m_ayMap);
         pos += closeAt + closeTag.size();
     }
-    if (pos < nLen) addPairs(textOf(pData + pos, nLen - pos), kLineDelimiters, m_ayMap);
+    if (pos < nLen) addPairs(bytesView(pData + pos, nLen - pos), kLineDelimiters, m_ayMap);
 }
 
 void QMBCJyDataParse::AddTableRows(const std::string& strTag, const char* pText, std::size_t nLen) {

@@ -34,14 +34,14 @@ void append(QMBCHqDataBuffer* buffer, std::string_view text) {
     if (!text.empty()) buffer->AddStr(text.data(), static_cast<std::int32_t>(text.size()));
 }
 
-void appendLine(QMBCHqDataBuffer* buffer, std::string_view key, std::string_view value) {
+void appendBufferLine(QMBCHqDataBuffer* buffer, std::string_view key, std::string_view value) {
     append(buffer, key);
     append(buffer, value);
     append(buffer, kLineEnd);
 }
 
 void appendNumberLine(QMBCHqDataBuffer* buffer, std::string_view key, std::int32_t value) {
-    appendLine(buffer, key, std::to_string(value));
+    appendBufferLine(buffer, key, std::to_string(value));
 }
 
 std::string_view field(const char (&f)[JYServiceLoginData::kFieldSize]) {
@@ -89,18 +89,18 @@ std::int32_t QMBExchangeDealRequest::AddHeaderEx(std::int32_t nKey, std::int32_t
     if (!(nMode & HEADER_NO_MOBILECODE)) {
         const std::string_view mobilecode = field(record.m_mobilecode);
         if (mobilecode.empty())
-            appendLine(retStr, "mobilecode=", GetSysUDID());
+            appendBufferLine(retStr, "mobilecode=", GetSysUDID());
         else
-            appendLine(retStr, "mobilecode=", mobilecode);
+            appendBufferLine(retStr, "mobilecode=", mobilecode);
     }
-    if (!(nMode & HEADER_NO_CHECKKEY)) appendLine(retStr, "CheckKEY=", field(record.m_checkKey));
+    if (!(nMode & HEADER_NO_CHECKKEY)) appendBufferLine(retStr, "CheckKEY=", field(record.m_checkKey));
     if (!(nMode & HEADER_NO_ACTIVECODE)) {
         if (opensAutoRegistWithOpType()) append(retStr, "op_type=1\r\n");
-        appendLine(retStr, "ActiveCode=", field(record.m_activeCode));
+        appendBufferLine(retStr, "ActiveCode=", field(record.m_activeCode));
     }
     appendNumberLine(retStr, "MobileType=", record.m_nMobileType);
     if (!(nMode & HEADER_NO_TOKEN))
-        appendLine(retStr, "Token=", margin ? field(record.m_xyToken) : field(record.m_token));
+        appendBufferLine(retStr, "Token=", margin ? field(record.m_xyToken) : field(record.m_token));
     append(retStr, GetIphoneKey(nKey));
     if (!(nMode & HEADER_NO_REQNO)) append(retStr, margin ? GetReno(kExchangeDealRequestMarginReqnoBase) : GetReno());
     append(retStr, GetIphoneFrom());
@@ -127,11 +127,11 @@ std::int32_t QMBExchangeDealRequest::GGAddHeaderEx(std::int32_t nKey, std::int32
                                                    QMBCHqDataBuffer* retStr) {
     if (!retStr || !CanWriteHeader(HeaderKind::HongKong, nMode)) return 0;
     const JYServiceLoginData& record = *g_pJYLoginData;
-    if (!(nMode & HEADER_NO_MOBILECODE)) appendLine(retStr, "mobilecode=", field(record.m_mobilecode));
-    if (!(nMode & HEADER_NO_CHECKKEY)) appendLine(retStr, "CheckKEY=", field(record.m_checkKey));
-    if (!(nMode & HEADER_NO_ACTIVECODE)) appendLine(retStr, "ActiveCode=", field(record.m_activeCode));
+    if (!(nMode & HEADER_NO_MOBILECODE)) appendBufferLine(retStr, "mobilecode=", field(record.m_mobilecode));
+    if (!(nMode & HEADER_NO_CHECKKEY)) appendBufferLine(retStr, "CheckKEY=", field(record.m_checkKey));
+    if (!(nMode & HEADER_NO_ACTIVECODE)) appendBufferLine(retStr, "ActiveCode=", field(record.m_activeCode));
     appendNumberLine(retStr, "MobileType=", record.m_nMobileType);
-    appendLine(retStr, "Token=", field(record.m_token));
+    appendBufferLine(retStr, "Token=", field(record.m_token));
     append(retStr, GetIphoneKey(nKey));
     if (!(nMode & HEADER_NO_REQNO)) append(retStr, GetReno());
     append(retStr, "PasswordVerificationFlag=1\r\n");
@@ -148,8 +148,8 @@ std::int32_t QMBExchangeDealRequest::AddHeaderInfo(std::int32_t nKey, QMBCHqData
     if (!retStr || !CanWriteHeader(HeaderKind::Info, 0)) return 0;
     const JYServiceLoginData& record = *g_pJYLoginData;
     append(retStr, "DeviceType=0\r\n");
-    appendLine(retStr, "mobilecode=", field(record.m_mobilecode));
-    appendLine(retStr, "CheckKEY=", field(record.m_checkKey));
+    appendBufferLine(retStr, "mobilecode=", field(record.m_mobilecode));
+    appendBufferLine(retStr, "CheckKEY=", field(record.m_checkKey));
     appendNumberLine(retStr, "MobileType=", record.m_nMobileType);
     append(retStr, GetIphoneFrom());
     append(retStr, GetIphoneKey(nKey));

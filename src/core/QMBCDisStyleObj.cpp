@@ -2,6 +2,8 @@
 
 std::unique_ptr<QMBCDisStyleObj> g_pDefStyle;
 
+std::int32_t StyleColour(std::int32_t QMBCDisStyleObj::*field) { return g_pDefStyle ? g_pDefStyle.get()->*field : 0; }
+
 QMBCOrvSize QMBCDisStyleObj::m_szFont;
 
 void ResetDisStyleGlobals() {

@@ -89,5 +89,8 @@ public:
 // The display style of the process, created at start-up.
 extern std::unique_ptr<QMBCDisStyleObj> g_pDefStyle;
 
+// A colour of the display style; 0 while there is no style.
+std::int32_t StyleColour(std::int32_t QMBCDisStyleObj::*field);
+
 // No style and no text size, as in a new process.
 void ResetDisStyleGlobals();

@@ -46,3 +46,8 @@ std::string_view QMBBufferText(const QMBCHqDataBuffer& buffer);
 bool QMBIsPlainFileName(std::string_view name);
 // The text safe inside HTML: & < > " ' as character references.
 std::string QMBHtmlEscape(std::string_view text);
+// Every `from` in the text replaced by `to`, left to right; the replacements
+// are not searched again. An empty `from` changes nothing.
+std::string QMBReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+// No byte of the text is other than '0' to '9' (so an empty text passes).
+bool QMBOnlyDigits(std::string_view text);

@@ -84,7 +84,7 @@ NewsParts SliceNewsText(std::string_view text, std::string_view title) {
 
 std::string NewsPageHTML(const NewsParts& parts) {
     const std::string body = parts.keepLayout
-                                 ? infocontent::ReplaceAll(infocontent::EscapedLines(parts.body, "<BR>"), " ", "&nbsp;")
+                                 ? QMBReplaceAll(infocontent::EscapedLines(parts.body, "<BR>"), " ", "&nbsp;")
                                  : QMBHtmlEscape(parts.body);
     return infocontent::FillSlots(kDialogPage, QMBHtmlEscape(parts.heading), QMBHtmlEscape(parts.time), body);
 }

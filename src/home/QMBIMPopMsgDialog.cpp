@@ -131,8 +131,8 @@ void QMBIMPopMsgDialog::ShowMessage(const QMBCHqDataBuffer& showMSG, const QMBCH
 
 std::string QMBIMPopMsgDialog::MessagePageHTML(std::string_view body, std::string_view title) {
     // Escaped first, so that only the breaks and blanks made here are markup.
-    std::string shownBody = infocontent::ReplaceAll(QMBHtmlEscape(body), "\r\n", "<BR>");
-    shownBody = infocontent::ReplaceAll(shownBody, " ", "&nbsp;");
+    std::string shownBody = QMBReplaceAll(QMBHtmlEscape(body), "\r\n", "<BR>");
+    shownBody = QMBReplaceAll(shownBody, " ", "&nbsp;");
     const std::string shownTitle = QMBHtmlEscape(title);
     return infocontent::FillPageSlots(kPopMsgTemplate, {{kTitleSlot, shownTitle}, {kBodySlot, shownBody}});
 }

@@ -9,6 +9,7 @@
 #include "comm/TradeRequestRecords.h"
 #include "core/OrvMsgBox.h"
 #include "core/QMBCMacFilePath.h"
+#include "core/QMBStringFunctions.h"
 #include "home/QMBHomePageDZDPromptDlg.h"
 #include "home/QMBHomepageInfoContentDialog.h"
 #include "home/QMBHomepageTopMenuView.h"
@@ -201,12 +202,6 @@ bool isColumnNewsTitle(const std::string& title) {
     return title == "公司公告" || title == "新闻信息" || title == "公司研究" || title == "行业研究";
 }
 
-std::string replacedAll(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 // Page and panel rectangles (x, y, width, height in points).
 struct HomeRects {
     double pageWidth, pageHeight;
@@ -280,8 +275,8 @@ std::shared_ptr<QMBJumpToZXMenuSite> QMBUIHomePageViewController::ChicangAndZiXu
         return row;
     }
     auto copy = std::make_shared<QMBJumpToZXMenuSite>(*row);
-    copy->parentSite = replacedAll(copy->parentSite, from, to);
-    copy->childSite = replacedAll(copy->childSite, from, to);
+    copy->parentSite = QMBReplaceAll(copy->parentSite, from, to);
+    copy->childSite = QMBReplaceAll(copy->childSite, from, to);
     return copy;
 }
 

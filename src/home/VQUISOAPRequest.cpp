@@ -22,7 +22,7 @@ void replaceAllIn(std::string& text, const std::string& from, const std::string&
     }
 }
 
-std::optional<std::string> textOf(const VQXmlDictionary& dic, const std::string& key) {
+std::optional<std::string> soapText(const VQXmlDictionary& dic, const std::string& key) {
     const auto it = dic.find(key);
     if (it == dic.end()) return std::nullopt;
     if (const auto* text = std::get_if<std::string>(&it->second)) return *text;
@@ -208,11 +208,11 @@ int VQUISOAPRequest::CheckAnsDataAndDealRecord(const std::optional<std::string>&
         if (msgTipsFlag != 0) OrvMsgBox(parsed ? kSoapNoResult : kSoapParseFailed);
         return 0;
     }
-    const int ok = leadingInteger(textOf(*result, "flag").value_or("")) == 1 ? 1 : 0;
+    const int ok = leadingInteger(soapText(*result, "flag").value_or("")) == 1 ? 1 : 0;
     if (result->count("prompt")) {
         const bool show = msgTipsFlag == 1 || (msgTipsFlag == 3 && ok == 1) || (msgTipsFlag == 2 && ok == 0);
         // A prompt that is not a text shows as an empty one.
-        if (show) AfxOrvMsgBoxEx(textOf(*result, "prompt").value_or(""), kSoapPromptAlignment, 0);
+        if (show) AfxOrvMsgBoxEx(soapText(*result, "prompt").value_or(""), kSoapPromptAlignment, 0);
     }
     if (dicRecord) {
         const auto it = reader.dicMapeData->find("record");

@@ -6,6 +6,7 @@
 #include "comm/QMBLoginData.h"
 #include "comm/TradeRequestRecords.h"
 #include "core/OrvMsgBox.h"
+#include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
 #include "home/QMBHomePageDZDPromptDlg.h"
 #include "home/QMBHomepageInfoContentDialog.h"
@@ -74,13 +75,6 @@ const std::set<std::string>& infoRequestKeys() {
 
 std::string webHomeLower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-std::string replacedAll(std::string text, const std::string& from, const std::string& to) {
-    if (from.empty()) return text;
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
     return text;
 }
 
@@ -338,7 +332,7 @@ void VQUIWebHomeView::OpenNewWebView(const std::string& address, const std::stri
 }
 
 void VQUIWebHomeView::OpenInfoWebView(const std::string& menuID, const std::string& title) {
-    ShowContentDialogMenu(replacedAll(menuID, kSpaceMarker, " "), title);
+    ShowContentDialogMenu(QMBReplaceAll(menuID, kSpaceMarker, " "), title);
 }
 
 void VQUIWebHomeView::ShowContentDialogMenu(const std::string& menuID, const std::string& title) {

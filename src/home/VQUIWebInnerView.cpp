@@ -7,6 +7,7 @@
 #include "comm/QMBExchangeDealRequest.h"
 #include "core/OrvMsgBox.h"
 #include "core/QMBCSystermConfig.h"
+#include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
 #include "core/StockRecords.h"
 #include "market/QMBCDealInitStock.h"
@@ -328,7 +329,7 @@ void VQUIWebInnerView::HandleBridgeURL(const std::string& address) {
         Alert(kUnknownCommand + scheme + "://" + afterScheme);
         return;
     }
-    const std::string rest = jsocbridge::ReplaceAll(text, joined, "");
+    const std::string rest = QMBReplaceAll(text, joined, "");
     if (auto message = jsocbridge::NormaliseMessage(rest)) {
         AddRequestCommData(*message);
     } else {
@@ -602,7 +603,7 @@ bool VQUIWebInnerView::OnDealRequestWebData(const QMBCJyDataParse& reply) {
         std::string text = reply.m_strGridData.IsValid()
                                ? replyText(reply.m_strGridData.data(), static_cast<std::size_t>(reply.m_strGridData.GetLength()))
                                : std::string();
-        text = jsocbridge::ReplaceAll(jsocbridge::ReplaceAll(std::move(text), "\r", ""), "\n", "");
+        text = QMBReplaceAll(QMBReplaceAll(std::move(text), "\r", ""), "\n", "");
         if (text.empty())
             Alert(kNoWebData);
         else if (request && innerWebView)
@@ -653,7 +654,7 @@ void VQUIWebInnerView::OpenWebHTMLString(const QMBCJyDataParse& reply, UIWebView
         replyText(reply.m_strGridData.data(), static_cast<std::size_t>(reply.m_strGridData.GetLength()));
     if (html.empty()) return;
     if (webView->isLoading()) webView->stopLoading();
-    std::string base = jsocbridge::ReplaceAll(html, kMainPageName, "");
+    std::string base = QMBReplaceAll(html, kMainPageName, "");
     const bool isURL = base.find("://") != std::string::npos && base.find_first_of(" \r\n<>\"") == std::string::npos;
     if (!isURL) base.clear();
     m_programLoad = base.empty() ? "about:blank" : base;

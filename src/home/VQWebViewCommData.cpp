@@ -1,6 +1,7 @@
 #include "home/VQWebViewCommData.h"
 
 #include "comm/QMBCJyDataParse.h"
+#include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
 #include "platform/XmlReader.h"
 
@@ -93,13 +94,6 @@ private:
 
 namespace jsocbridge {
 
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-    if (from.empty()) return text;
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 std::vector<std::string> Split(std::string_view text, std::string_view separator) {
     std::vector<std::string> pieces;
     std::size_t from = 0;
@@ -116,10 +110,10 @@ std::vector<std::string> Split(std::string_view text, std::string_view separator
 
 std::optional<std::string> NormaliseMessage(std::string_view piece) {
     if (!startsWith(piece, jsoc::kMsgPrefix)) return std::nullopt;
-    std::string text = ReplaceAll(std::string(piece), jsoc::kMsgPrefix, "");
+    std::string text = QMBReplaceAll(std::string(piece), jsoc::kMsgPrefix, "");
     if (!startsWith(text, jsoc::kFuncKey)) return std::nullopt;
-    text = ReplaceAll(std::move(text), jsoc::kFuncKey, "");
-    return ReplaceAll(std::move(text), jsoc::kArguKey, jsoc::kArguSep);
+    text = QMBReplaceAll(std::move(text), jsoc::kFuncKey, "");
+    return QMBReplaceAll(std::move(text), jsoc::kArguKey, jsoc::kArguSep);
 }
 
 std::vector<std::pair<std::string, std::optional<std::string>>> SplitQueue(std::string_view queued) {
@@ -175,7 +169,7 @@ std::string AnswerScript(const VQWebViewCommData& request, std::string_view data
             arguments += ScriptQuoted((*request.ayParam)[i]) + ", ";
     }
     arguments += ScriptQuoted(data);
-    return ReplaceAll(request.callBack.value_or(std::string()), kTemplateMarker, arguments);
+    return QMBReplaceAll(request.callBack.value_or(std::string()), kTemplateMarker, arguments);
 }
 
 std::optional<std::string> CleanPageXml(std::string_view xml) {
@@ -198,7 +192,7 @@ std::vector<std::string> InfoListRows(const QMBCJyDataParse& reply) {
         std::string count;
         if (node && row.size() > kCountCell) {
             count = cellText(row[kCountCell]);
-            title = ReplaceAll(std::move(title), count, "");
+            title = QMBReplaceAll(std::move(title), count, "");
         }
         if (row.size() >= kLeastKindCells) {
             const std::string kind = cellText(row[kKindCell]);

@@ -47,8 +47,6 @@ public:
 
 namespace jsocbridge {
 
-// Every occurrence of `from` in `text` replaced by `to`.
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to);
 // The text cut at every occurrence of the separator (a text without it is one piece).
 std::vector<std::string> Split(std::string_view text, std::string_view separator);
 

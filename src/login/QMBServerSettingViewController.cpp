@@ -60,7 +60,7 @@ std::vector<std::string> portCandidates() {
     return g_pServerInfo ? g_pServerInfo->InitDefaultPort(false).value_or(std::vector<std::string>()) : std::vector<std::string>();
 }
 
-std::string configText(QMBCHqDataBuffer QMBCSystermConfig::*member) {
+std::string configMemberText(QMBCHqDataBuffer QMBCSystermConfig::*member) {
     if (!g_pSystermConfig) return {};
     std::string text(QMBBufferText(g_pSystermConfig.get()->*member));
     return text.substr(0, text.find_first_of("&|"));
@@ -183,10 +183,10 @@ void QMBServerSettingViewController::GetInitData() {
 
 void QMBServerSettingViewController::GetInterfaceData() {
     if (g_nOpenSelect == 0) {
-        const std::string def = configText(&QMBCSystermConfig::m_strDefURLSTR);
+        const std::string def = configMemberText(&QMBCSystermConfig::m_strDefURLSTR);
         JYIp = hostOr(g_curJYConnect, def);
         HQIp = hostOr(g_curHQConnect, def);
-        ZXIp = hostOr(g_curZXConnect, configText(&QMBCSystermConfig::m_strDefZXURL));
+        ZXIp = hostOr(g_curZXConnect, configMemberText(&QMBCSystermConfig::m_strDefZXURL));
         HQPort = std::to_string(g_nHQPort);
         JYPort = std::to_string(g_nJYPort);
         ZXPort = std::to_string(g_nZXPort);
@@ -320,7 +320,7 @@ bool QMBServerSettingViewController::doOk() {
         QMBCHqDataBuffer server;
         QMBServerListDeal::GetConnectServer(0, &server);
         std::string host(QMBBufferText(server));
-        if (host.empty()) host = configText(&QMBCSystermConfig::m_strDefURLSTR);
+        if (host.empty()) host = configMemberText(&QMBCSystermConfig::m_strDefURLSTR);
         QMBCCommDataManager::SetJYAddress(host.c_str(), -1, true);
         QMBCCommDataManager::SetHQAddress(host.c_str(), -1, true);
         QMBCCommDataManager::SetZXAddress(host.c_str(), -1, true);

@@ -25,12 +25,6 @@ using namespace platform;
 
 namespace {
 
-bool allDigits(const std::string& text) {
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
 
 void closeKeyboardOfShownPage(bool (*accepts)(UIViewController*)) {
     auto* nav = g_navigationController.get();
@@ -53,7 +47,7 @@ QMBRegistFieldEdit QMBRegistFilterEdit(const std::string& current, NSRange range
         edit.closeKeyboard = true;
         return edit;
     }
-    if (!allDigits(replacement)) return edit;
+    if (!QMBOnlyDigits(replacement)) return edit;
     const std::size_t at = std::min(current.size(), static_cast<std::size_t>(std::max(0, range.location)));
     const std::size_t cut = std::min(current.size() - at, static_cast<std::size_t>(std::max(0, range.length)));
     std::string text = current;

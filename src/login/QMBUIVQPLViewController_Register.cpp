@@ -4,6 +4,7 @@
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/TradeRequestRecords.h"
 #include "core/OrvMsgBox.h"
+#include "core/QMBStringFunctions.h"
 #include "login/QMBUIVQPLViewController.h"
 #include "platform/graphics/UIImage.h"
 
@@ -98,10 +99,6 @@ std::shared_ptr<platform::UIButton> regButton(platform::UIView* step, CGRect fra
     button->addTarget(page, action, platform::UIControlEventTouchUpInside);
     step->addSubview(button);
     return button;
-}
-
-bool allDigits(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::size_t characters(const std::string& text) {
@@ -281,7 +278,7 @@ bool QMBUIVQPLViewController::isTelphone(platform::UITextField* field, int n) {
         OrvMsgBox("服务密码只能为6位,请重新输入!");
         return false;
     }
-    if (!allDigits(text)) {
+    if (!QMBOnlyDigits(text)) {
         OrvMsgBox(n == kServicePasswordLength ? "服务密码只能为数字,请重新输入!"
                   : n == kPhoneLength         ? "手机号码只能为数字,请重新输入!"
                                               : "输入框只能输入数字,请重新输入!");

@@ -38,9 +38,9 @@ constexpr int kLastMinutesSnap = 10;
 
 unsigned family(std::uint16_t type) { return type & 0xF000u; }
 unsigned exchange(std::uint16_t type) { return type & 0x0F00u; }
-unsigned kind(std::uint16_t type) { return type & 0x000Fu; }
+unsigned typeKind(std::uint16_t type) { return type & 0x000Fu; }
 
-std::string_view codeText(const CodeInfo& code) { return std::string_view(code.m_cCode, strnlen(code.m_cCode, 6)); }
+std::string_view codeView(const CodeInfo& code) { return std::string_view(code.m_cCode, strnlen(code.m_cCode, 6)); }
 
 // The decimals of the market table's record of the type, 0 when it gives none.
 std::int16_t tableDecimals(std::uint16_t type) {
@@ -81,20 +81,18 @@ const char* store(QMBCHqDataBuffer* buffer, const std::string& text) {
     return buffer->data() ? buffer->data() : "";
 }
 
-std::int32_t styleColour(std::int32_t QMBCDisStyleObj::*field) { return g_pDefStyle ? (*g_pDefStyle).*field : 0; }
-
 enum class Marker { Up, Down, Square };
 
 // Colour and marker of a ready text drawn in colour -1: by its sign character.
 void colourBySign(const char* text, std::int32_t& colour, Marker& marker) {
     if (text[0] == '-') {
-        colour = styleColour(&QMBCDisStyleObj::m_DownColor);
+        colour = StyleColour(&QMBCDisStyleObj::m_DownColor);
         marker = Marker::Down;
     } else if (text[0] == '+') {
-        colour = styleColour(&QMBCDisStyleObj::m_UpColor);
+        colour = StyleColour(&QMBCDisStyleObj::m_UpColor);
         marker = Marker::Up;
     } else {
-        colour = styleColour(&QMBCDisStyleObj::m_clWhite);
+        colour = StyleColour(&QMBCDisStyleObj::m_clWhite);
         marker = Marker::Square;
     }
 }
@@ -122,7 +120,7 @@ int drawReadyText(QMBCOrvCDC* pDC, const char* text, int x, int y, std::int32_t 
     const QMBCOrvRect textRect{x, y, x + extent.cx, y + extent.cy};
     if (flags.bShowText) {
         if (flags.nFlag == 1)
-            pDC->FillRect(textRect, static_cast<std::uint32_t>(styleColour(&QMBCDisStyleObj::m_nReportRealBack)));
+            pDC->FillRect(textRect, static_cast<std::uint32_t>(StyleColour(&QMBCDisStyleObj::m_nReportRealBack)));
         if (chartFont) pDC->TextChinese(x, y, shown, rgb, 0, 0, chartFont);
         else pDC->TextOut(x, y, shown, rgb, 0);
     }
@@ -177,7 +175,7 @@ std::int16_t QMBCMsgWnd::GetStockPriceDecimal(const CodeInfo* pCode, std::int32_
 
 std::int16_t QMBCMsgWnd::GetStockPriceDecimal2(std::uint16_t nMarket, std::int32_t lPrevClose) {
     if (const std::int16_t decimals = tableDecimals(nMarket); decimals > 0) return decimals;
-    const unsigned k = kind(nMarket);
+    const unsigned k = typeKind(nMarket);
     switch (family(nMarket)) {
     case 0x1000:
         if (k == 2 || k == 4 || k == 8 || k == 9 || k == 10) return 3;
@@ -209,7 +207,7 @@ std::int16_t QMBCMsgWnd::GetStockPriceDecimal2(std::uint16_t nMarket, std::int32
 
 std::int16_t QMBCMsgWnd::GetStockDecimal(const CodeInfo* pCode) {
     if (!pCode) return -1;
-    const std::string_view code = codeText(*pCode);
+    const std::string_view code = codeView(*pCode);
     for (const char* prefix : {"03", "18", "20", "51", "58", "500"})
         if (code.starts_with(prefix)) return 3;
     if (code.starts_with("AU")) return 2;
@@ -222,9 +220,9 @@ std::int32_t QMBCMsgWnd::GetStockHand(std::uint16_t nMarket, std::int32_t nHand)
     case 0x4000: case 0x5000: case 0x8000:
         return 1;
     case 0x1000:
-        if (kind(nMarket) == 3) return 1;
+        if (typeKind(nMarket) == 3) return 1;
         if (exchange(nMarket) == 0) return 100;
-        if (kind(nMarket) == 0 || kind(nMarket) == 0xE) return 1;
+        if (typeKind(nMarket) == 0 || typeKind(nMarket) == 0xE) return 1;
         return 100;
     default:
         return 100;
@@ -321,9 +319,9 @@ int QMBCMsgWnd::DrawText(QMBCOrvCDC* pDC, std::int32_t lValue, std::int32_t lClo
     std::int32_t colour = cl;
     Marker marker = Marker::Up;
     if (cl == -1 && (lMask & (kMsgWndFormatMaskNoPlus | kMaskNoMinus))) {
-        colour = lValue > lClose   ? styleColour(&QMBCDisStyleObj::m_UpColor)
-                 : lValue < lClose ? styleColour(&QMBCDisStyleObj::m_DownColor)
-                                   : styleColour(&QMBCDisStyleObj::m_clWhite);
+        colour = lValue > lClose   ? StyleColour(&QMBCDisStyleObj::m_UpColor)
+                 : lValue < lClose ? StyleColour(&QMBCDisStyleObj::m_DownColor)
+                                   : StyleColour(&QMBCDisStyleObj::m_clWhite);
         marker = lValue > lClose ? Marker::Up : lValue < lClose ? Marker::Down : Marker::Square;
     } else if (cl == -1) {
         colourBySign(text, colour, marker);
@@ -342,7 +340,7 @@ int QMBCMsgWnd::DrawTextString(QMBCOrvCDC* pDC, const char* szValue, int x, int 
                                int bShowText, int bDispAddSub, int bPre, int nFlag) {
     if (!pDC || !szValue || !*szValue) return 0;
     const bool white = cl == -1;
-    const std::int32_t colour = white ? styleColour(&QMBCDisStyleObj::m_clWhite) : cl;
+    const std::int32_t colour = white ? StyleColour(&QMBCDisStyleObj::m_clWhite) : cl;
     const std::string chartFont(QMBBufferText(m_ChartFont));
     return drawReadyText(pDC, szValue, x, y, colour, white ? Marker::Square : Marker::Up,
                          {bArrow, bShowText, bDispAddSub, bPre, nFlag}, chartFont.c_str(), nullptr);
@@ -381,7 +379,7 @@ QMBCOrvTime QMBCMsgWnd::GetTime(int nYear, int nMonth, int nDay, int nHour, int 
 
 const StockType* QMBCMsgWnd::GetStockType(const MarketBlockView* pInfo, std::uint16_t cCodeType) {
     if (!pInfo || pInfo->typeCount <= 0 || !pInfo->types) return nullptr;
-    const int k = static_cast<int>(kind(cCodeType));
+    const int k = static_cast<int>(typeKind(cCodeType));
     return pInfo->types + (k < pInfo->typeCount ? k : 0);
 }
 

@@ -67,8 +67,6 @@ std::int32_t clamped(std::int64_t value) {
         std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
-std::int32_t styleColour(std::int32_t QMBCDisStyleObj::*field) { return g_pDefStyle ? (*g_pDefStyle).*field : 0; }
-
 }  // namespace
 
 QMBScrolReport::QMBScrolReport(const QMBCOrvRect& rect, QMBCMsgWnd* pMsgWnd)
@@ -329,7 +327,7 @@ void QMBScrolReport::PreDrawContent(QMBCOrvCDC*) {
     for (std::int32_t i = 0; i < kRows; ++i) {
         const QMBUserReportData& row = m_pData[i];
         const std::string name(QMBBufferText(row.GetStockName()));
-        m_pGridData->SetAndChangeDataAt(name.c_str(), styleColour(&QMBCDisStyleObj::m_nReportName), i, 0);
+        m_pGridData->SetAndChangeDataAt(name.c_str(), StyleColour(&QMBCDisStyleObj::m_nReportName), i, 0);
         if (!row.IsStock() || !row.pValue || row.m_nValueCount < kValueSlots) continue;
 
         const CodeInfo code = row.Stock.m_ciStockCode;
@@ -337,9 +335,9 @@ void QMBScrolReport::PreDrawContent(QMBCOrvCDC*) {
         const std::int32_t close = row.Stock.m_lPrevClose;
         const std::int32_t unit = std::max<std::int32_t>(QMBCMsgWnd::GetStockPriceUnit(code.m_cCodeType), 1);
         const std::int16_t decimals = QMBCMsgWnd::GetStockPriceDecimal(&code, close);
-        const std::int32_t colour = price < 1 || price == close ? styleColour(&QMBCDisStyleObj::m_clWhite)
-                                    : close < price             ? styleColour(&QMBCDisStyleObj::m_UpColor)
-                                                                : styleColour(&QMBCDisStyleObj::m_DownColor);
+        const std::int32_t colour = price < 1 || price == close ? StyleColour(&QMBCDisStyleObj::m_clWhite)
+                                    : close < price             ? StyleColour(&QMBCDisStyleObj::m_UpColor)
+                                                                : StyleColour(&QMBCDisStyleObj::m_DownColor);
 
         QMBCMsgWnd::LongToString(price, close, unit, decimals, &text, kScrolReportMaskNoPlus);
         m_pGridData->SetAndChangeDataAt(QMBBufferText(text).data(), colour, i, 1);

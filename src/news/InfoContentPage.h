@@ -34,8 +34,6 @@ std::string FillPageSlots(std::string_view page, std::initializer_list<PageSlot>
 // The page with its three slots filled (FillPageSlots).
 std::string FillSlots(std::string_view page, std::string_view head, std::string_view time, std::string_view body);
 
-// The text with every from replaced by to, left to right.
-std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 // The text HTML-escaped, then each "\r\n" made lineBreak: only the breaks
 // made here are markup.
 std::string EscapedLines(std::string_view text, std::string_view lineBreak);

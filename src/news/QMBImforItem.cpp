@@ -120,3 +120,8 @@ void QMBImforItem::GetDataArray(QMBImforItemArray& items, const QMBCJyDataParse&
         items.push_back(std::move(item));
     }
 }
+
+const QMBImforItem* QMBImforItemAt(const QMBImforItemArray* items, int index) {
+    if (!items || index < 0 || static_cast<std::size_t>(index) >= items->size()) return nullptr;
+    return (*items)[static_cast<std::size_t>(index)].get();
+}

@@ -80,3 +80,6 @@ public:
     QMBCHqDataBuffer m_nsFileName;  // the file to download, or the address of type "u"
     QMBCHqDataBuffer m_nsInfoUID;
 };
+
+// The item at index; null without an array or for an index out of range.
+const QMBImforItem* QMBImforItemAt(const QMBImforItemArray* items, int index);

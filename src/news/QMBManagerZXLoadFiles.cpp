@@ -44,11 +44,6 @@ std::string cacheFolder() { return std::string(QMBBufferText(QMBManagerZXLoadFil
 
 double nowSeconds() { return platform::runLoop().wallClockSeconds(); }
 
-const QMBImforItem* itemAt(const QMBImforItemArray* items, int index) {
-    if (!items || index < 0 || static_cast<std::size_t>(index) >= items->size()) return nullptr;
-    return (*items)[static_cast<std::size_t>(index)].get();
-}
-
 // "." and what follows the last "." of a file name; "" without one.
 std::string extensionOfName(const std::string& name) {
     const std::size_t dot = name.rfind('.');
@@ -102,7 +97,7 @@ QMBCHqDataBuffer QMBManagerZXLoadFiles::GetTemporaryDirectory() {
 }
 
 std::optional<std::string> QMBManagerZXLoadFiles::getTitleName(const QMBImforItemArray* items, int index) const {
-    const QMBImforItem* item = itemAt(items, index);
+    const QMBImforItem* item = QMBImforItemAt(items, index);
     if (!item || item->m_newscontent.empty()) return std::nullopt;
     if (item->m_newscontent == kStockReportTitle) return item->m_newscontent;
     std::string name(QMBBufferText(item->m_nsFileName));
@@ -115,7 +110,7 @@ std::optional<std::string> QMBManagerZXLoadFiles::getTitleName(const QMBImforIte
 std::optional<std::string> QMBManagerZXLoadFiles::getFilenameFormat(const QMBImforItemArray* items, int index,
                                                                     const char* szFormat) const {
     if (!szFormat || !*szFormat) return std::nullopt;
-    if (const QMBImforItem* item = itemAt(items, index); item && item->m_newscontent != kStockReportTitle) {
+    if (const QMBImforItem* item = QMBImforItemAt(items, index); item && item->m_newscontent != kStockReportTitle) {
         const std::string_view name = QMBBufferText(item->m_nsFileName);
         if (name.size() > 1 && name.find('.', 1) != std::string_view::npos) return std::nullopt;
     }
@@ -154,7 +149,7 @@ std::optional<std::string> QMBManagerZXLoadFiles::getLocalFileName(const QMBImfo
 }
 
 std::optional<std::string> QMBManagerZXLoadFiles::getLocalFileName(const QMBImforItemArray* items, int index) {
-    const QMBImforItem* item = itemAt(items, index);
+    const QMBImforItem* item = QMBImforItemAt(items, index);
     return item ? getLocalFileName(items, index, FileFormatOfItem(*item)) : std::nullopt;
 }
 
@@ -166,7 +161,7 @@ bool QMBManagerZXLoadFiles::isExistLocalFile(const QMBImforItemArray* items, int
 }
 
 bool QMBManagerZXLoadFiles::isExistLocalFile(const QMBImforItemArray* items, int index) {
-    const QMBImforItem* item = itemAt(items, index);
+    const QMBImforItem* item = QMBImforItemAt(items, index);
     if (!item) {
         isExist = 0;
         return false;

@@ -50,11 +50,6 @@ std::shared_ptr<QMBImforItem> fixedMenuItem(const std::string& id, const std::st
     return item;
 }
 
-const QMBImforItem* itemAt(const QMBImforItemArray* items, int index) {
-    if (!items || index < 0 || index >= static_cast<int>(items->size())) return nullptr;
-    return (*items)[static_cast<std::size_t>(index)].get();
-}
-
 std::string itemSite(const QMBImforItem& item) { return std::string(QMBBufferText(item.m_nIndex)); }
 
 void removeFirst(std::string& text, const std::string& piece) {
@@ -192,7 +187,7 @@ void QMBVQPLZXCenterViewController::reloadZXInfo(const QMBImforItemArray* items,
     QMBCInfoBase& builder = newBuilder();
     const QMBImforItem* item = nullptr;
     if (items || index != -1) {
-        item = itemAt(items, index);
+        item = QMBImforItemAt(items, index);
         if (!item) {
             ConsoleLog("news centre: no item to ask for");
             return;
@@ -338,7 +333,7 @@ void QMBVQPLZXCenterViewController::onThirdMenuReply(const QMBCJyDataParse& repl
         std::string message = kNoNewsMessage;
         if (reply.IsAction("79") && CompareMenuSite(kOwnMenuSite)) {
             isUserStock = 0;
-            if (const QMBImforItem* second = itemAt(&secondMenuArray, secondMenuSelectedRow)) {
+            if (const QMBImforItem* second = QMBImforItemAt(&secondMenuArray, secondMenuSelectedRow)) {
                 message = QMBFormatText(kOwnStockNoNewsFormat, second->m_newscontent.c_str());
             } else if (secondMenuArray.empty()) {
                 message = "资讯:" + zxReplyText(reply, "ErrorMessage");
@@ -394,7 +389,7 @@ bool QMBVQPLZXCenterViewController::isFixedFirstMenu() const {
 }
 
 void QMBVQPLZXCenterViewController::SaveFirstMenuInfo(int row) {
-    const QMBImforItem* item = itemAt(&firstMenuArray, row);
+    const QMBImforItem* item = QMBImforItemAt(&firstMenuArray, row);
     if (!item) {
         ConsoleLog("news centre: no first-level menu at that row");
         return;
@@ -428,7 +423,7 @@ void QMBVQPLZXCenterViewController::setSecondMenus(int nFirstRow) {
     preSecondMenuSelectedRow = row;
     thirdMenuSelectedRow = preThirdMenuSelectedRow = 0;
     if (cards.movedCenterView2->isHidden()) return;
-    if (!itemAt(&secondMenuArray, row)) {
+    if (!QMBImforItemAt(&secondMenuArray, row)) {
         ConsoleLog("news centre: no fixed second-level menu to ask for");
         return;
     }
@@ -457,7 +452,7 @@ std::string QMBVQPLZXCenterViewController::OwnStockCodeList(const StockUserInfoL
 }
 
 bool QMBVQPLZXCenterViewController::expecialDataCommunity(const QMBImforItemArray* items, int row) {
-    const QMBImforItem* item = itemAt(items, row);
+    const QMBImforItem* item = QMBImforItemAt(items, row);
     if (!item) return false;
     QMBCInfoBase& builder = newBuilder();
     builder.m_bIsChiCangInfo = 1;
@@ -491,7 +486,7 @@ void QMBVQPLZXCenterViewController::DealLeftSelectRow(QMBUIVQPLInfoLeftView* vie
     if (view != cards.leftView.get()) return;
     firstMenuSelectedRow = row;
     loadTimes = 0;
-    if (!itemAt(&firstMenuArray, row)) {
+    if (!QMBImforItemAt(&firstMenuArray, row)) {
         ConsoleLog("news centre: no first-level menu at that row");
         return;
     }
@@ -517,7 +512,7 @@ void QMBVQPLZXCenterViewController::DealCenterViewSelectRow(QMBUIVQPLInfoCenterV
     secondMenuSelectedRow = row;
     loadTimes = 0;
     cards.centerView2->setM_preSelectRow(-1);
-    if (!itemAt(&secondMenuArray, row)) {
+    if (!QMBImforItemAt(&secondMenuArray, row)) {
         ConsoleLog("news centre: no second-level menu at that row");
         return;
     }
@@ -533,7 +528,7 @@ void QMBVQPLZXCenterViewController::DealCenterView2SelectRow(QMBUIVQPLInfoCenter
     cards.slideForArticleRow();
     thirdMenuSelectedRow = row;
     loadTimes = 0;
-    const QMBImforItem* item = itemAt(&thirdMenuArray, row);
+    const QMBImforItem* item = QMBImforItemAt(&thirdMenuArray, row);
     if (!item) {
         ConsoleLog("news centre: no article at that row");
         return;
@@ -568,7 +563,7 @@ void QMBVQPLZXCenterViewController::reloadZXFile(const QMBImforItemArray* items,
         return;
     }
     if (item.IsShowStock()) {
-        if (itemAt(items, index)) pItemRetain = (*items)[static_cast<std::size_t>(index)];
+        if (QMBImforItemAt(items, index)) pItemRetain = (*items)[static_cast<std::size_t>(index)];
         OpenSearchStock();
         return;
     }
@@ -582,7 +577,7 @@ void QMBVQPLZXCenterViewController::reloadZXFile(const QMBImforItemArray* items,
         stopAnimationAfter(kStoredFileSeconds);
         return;
     }
-    m_downloadItem = itemAt(items, index) ? (*items)[static_cast<std::size_t>(index)] : nullptr;
+    m_downloadItem = QMBImforItemAt(items, index) ? (*items)[static_cast<std::size_t>(index)] : nullptr;
     downloadFile->AddAndRemoveComm(true);
     downloadFile->RequestFile(&item.m_nsFileName, &item.m_nsFileType);
 }
@@ -629,7 +624,7 @@ void QMBVQPLZXCenterViewController::GetWebData(const QMBCJyDataParse& reply) {
     if (!webView) return;
     const std::string text = zxarticle::ReplyGridText(reply);
     webView->stopLoading();
-    const QMBImforItem* selected = itemAt(&thirdMenuArray, thirdMenuSelectedRow);
+    const QMBImforItem* selected = QMBImforItemAt(&thirdMenuArray, thirdMenuSelectedRow);
     const std::string pageTitle = title();
     const auto page = zxarticle::ArticlePageHTML(text, selected ? &selected->m_newscontent : nullptr, pageTitle);
     if (!page) return;

@@ -78,7 +78,7 @@ std::string fillArticleTemplate(std::string_view head, std::string_view time, st
 
 // Escaped, then line ends and spaces kept visible.
 std::string convertedBody(std::string_view body) {
-    return infocontent::ReplaceAll(infocontent::EscapedLines(body, "<BR>"), " ", "&nbsp;");
+    return QMBReplaceAll(infocontent::EscapedLines(body, "<BR>"), " ", "&nbsp;");
 }
 
 

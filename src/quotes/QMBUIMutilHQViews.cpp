@@ -37,7 +37,7 @@ constexpr double kDropAnimation = 0.4;
 constexpr float kLoginDelay = 0.2f;
 constexpr std::int32_t kSystermLoginBits = 0x70000;
 
-UIColor rgb(unsigned c) {
+UIColor rgbOf(unsigned c) {
     return UIColor::colorWithRed(((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, 1);
 }
 
@@ -64,7 +64,7 @@ constexpr TitleItem kTitles[QMBUIMutilHQViews::kGroups] = {
 // ---- Title items ----
 
 QMBUIHQTitlebarItem::QMBUIHQTitlebarItem()
-    : selectedColor(rgb(0xFFFFFF)), unselectedColor(rgb(0xC9C9C9)), drawRect_(CGRectMake(0, 0, 66, 35)) {}
+    : selectedColor(rgbOf(0xFFFFFF)), unselectedColor(rgbOf(0xC9C9C9)), drawRect_(CGRectMake(0, 0, 66, 35)) {}
 
 void QMBUIHQTitlebarItem::setDrawRect(CGRect rect) {
     drawRect_ = rect;
@@ -138,7 +138,7 @@ void QMBUIHQTitlebarItem::DrawTitle(CGRect rect, const platform::UIColor* color)
     if (title.empty()) return;
     platform::CGContext* context = platform::UIGraphicsGetCurrentContext();
     if (!context) return;
-    const UIColor c = color ? *color : rgb(0xE1E1E1);
+    const UIColor c = color ? *color : rgbOf(0xE1E1E1);
     context->setFillColor(c.cgColor());
     context->setLineWidth(3);
     const platform::UIFont font = platform::UIFont::systemFontOfSize(16);
@@ -290,7 +290,7 @@ void QMBUIMutilHQViews::LoadPageInfo(CGRect rect) {
         m_name->setFont(platform::UIFont::systemFontOfSize(26));
         m_name->setTextAlignment(platform::UITextAlignment::Left);
         m_name->setAdjustsFontSizeToFitWidth(true);
-        m_name->setTextColor(rgb(0xFFBD42));
+        m_name->setTextColor(rgbOf(0xFFBD42));
         m_name->setBackgroundColor(UIColor::clearColor());
         m_titleView->addSubview(m_name);
         m_code = New<platform::UILabel>(CGRectMake(108, 0, 100, kTitleHeight));
@@ -325,8 +325,8 @@ std::shared_ptr<QMBUIHQTitlebarItem> QMBUIMutilHQViews::GetTitleBarItem(int nKin
     auto item = New<QMBUIHQTitlebarItem>(CGRectMake(0, 0, 66, 35));
     item->title = title;
     item->setTag(tag);
-    item->selectedColor = rgb(0xFFFF00);
-    item->unselectedColor = rgb(0xFFFFFF);
+    item->selectedColor = rgbOf(0xFFFF00);
+    item->unselectedColor = rgbOf(0xFFFFFF);
     item->setBackgroundColor(UIColor::clearColor());
     item->setUserInteractionEnabled(false);
     const char* image = nKind == 0 ? "QMBReportHQBtnEx.png" : nKind == 1 ? "QMBReportHQBtn.png" : nKind == 3 ? "中间按钮.png" : nullptr;

@@ -111,7 +111,7 @@ std::string futuresRecord(std::int32_t last, std::uint32_t total, std::int32_t i
     return r;
 }
 
-void feed(Window& w, const std::string& answer) {
+void feedPush(Window& w, const std::string& answer) {
     w.chart->OnUpdateData(answer.data(), static_cast<std::int32_t>(answer.size()));
 }
 
@@ -137,7 +137,7 @@ TEST(FenshiPushTest, PushAfterAGapFillsTheMinutesBetweenFromTheLastPoint) {
     holdMinutes(w, 100);
     const double total = w.chart->m_lTotalVol;
     const std::int32_t last = w.chart->m_pPriceValues[99];
-    feed(w, push({{0x1101, "600000", 103, 5, shareRecord(7500, static_cast<std::uint32_t>(total) + 300)}}));
+    feedPush(w, push({{0x1101, "600000", 103, 5, shareRecord(7500, static_cast<std::uint32_t>(total) + 300)}}));
     EXPECT_EQ(w.chart->m_nValueNum, 104);
     EXPECT_EQ(range(w.chart->m_pPriceValues, 100, 103), std::vector<std::int32_t>(3, last));
     EXPECT_EQ(range(w.chart->m_pChengJiaoValues, 100, 103), std::vector<std::int32_t>(3, 0));
@@ -155,7 +155,7 @@ TEST(FenshiPushTest, PushForAnEarlierMinuteUpdatesTheLastPoint) {
     Window w(mkttest::stock(0x1101, "600000", 7230));
     holdMinutes(w, 100);
     const std::int32_t volume = w.chart->m_pChengJiaoValues[99];
-    feed(w, push({{0x1101, "600000", 98, 30, shareRecord(7600, static_cast<std::uint32_t>(w.chart->m_lTotalVol) + 40)}}));
+    feedPush(w, push({{0x1101, "600000", 98, 30, shareRecord(7600, static_cast<std::uint32_t>(w.chart->m_lTotalVol) + 40)}}));
     EXPECT_EQ(w.chart->m_nValueNum, 100);
     EXPECT_EQ(w.chart->m_pPriceValues[99], 7600);
     EXPECT_EQ(w.chart->m_pChengJiaoValues[99], volume + 40);
@@ -166,7 +166,7 @@ TEST(FenshiPushTest, MorningPushOnACompleteDayStartsANewDay) {
     Window w(mkttest::stock(0x1101, "600000", 7230));
     holdMinutes(w, 241);
     w.chart->m_pRealInfoFlag[30] = 1;
-    feed(w, push({{0x1101, "600000", 5, 0, shareRecord(7300, 500)}}));
+    feedPush(w, push({{0x1101, "600000", 5, 0, shareRecord(7300, 500)}}));
     ASSERT_EQ(w.chart->m_nValueNum, 6);
     // The minutes before the first push are gaps: nothing was traded there yet.
     for (const QMBCFenshiAnalysis::Series* series :
@@ -181,11 +181,11 @@ TEST(FenshiPushTest, MorningPushOnACompleteDayStartsANewDay) {
 
     Window late(mkttest::stock(0x1101, "600000", 7230));
     holdMinutes(late, 241);
-    feed(late, push({{0x1101, "600000", 5, 12, shareRecord(7300, 500)}}));
+    feedPush(late, push({{0x1101, "600000", 5, 12, shareRecord(7300, 500)}}));
     EXPECT_EQ(late.chart->m_nValueNum, 241) << "not on the minute: a late item of the same day";
     Window partial(mkttest::stock(0x1101, "600000", 7230));
     holdMinutes(partial, 200);
-    feed(partial, push({{0x1101, "600000", 5, 0, shareRecord(7300, 500)}}));
+    feedPush(partial, push({{0x1101, "600000", 5, 0, shareRecord(7300, 500)}}));
     EXPECT_EQ(partial.chart->m_nValueNum, 200) << "an incomplete day goes on";
 }
 
@@ -239,7 +239,7 @@ TEST(FenshiPushTest, VolumeStepAddsToTheMinuteAndAppendsATick) {
     w.chart->SetReqOffset(4);
     const auto total = static_cast<std::uint32_t>(w.chart->m_lTotalVol);
     const std::int32_t before = w.chart->m_pChengJiaoValues[9];
-    feed(w, push({{0x1101, "600000", 9, 40, shareRecord(7310, total + 300, 7300, 7320)}}));
+    feedPush(w, push({{0x1101, "600000", 9, 40, shareRecord(7310, total + 300, 7300, 7320)}}));
     EXPECT_EQ(w.chart->m_pChengJiaoValues[9], before + 300);
     const StockTick& t = w.window.m_ptraData[14];
     EXPECT_EQ(t.m_nTime, 9);
@@ -251,7 +251,7 @@ TEST(FenshiPushTest, VolumeStepAddsToTheMinuteAndAppendsATick) {
     EXPECT_EQ(w.window.m_ptraData[13].m_nTime, 14);
     EXPECT_EQ(w.chart->m_nOffset, 5);
 
-    feed(w, push({{0x1101, "600000", 9, 50, shareRecord(7310, total + 300, 7300, 7320)}}));
+    feedPush(w, push({{0x1101, "600000", 9, 50, shareRecord(7310, total + 300, 7300, 7320)}}));
     EXPECT_EQ(w.window.m_ptraData[13].m_nTime, 14) << "no volume step, no tick";
     EXPECT_EQ(w.chart->m_nOffset, 5);
 }
@@ -260,7 +260,7 @@ TEST(FenshiPushTest, NewMinuteWithoutPriceOrVolumeRepeatsTheMinuteBefore) {
     ChartHome home;
     Window w(mkttest::stock(0x1101, "600000", 7230));
     holdMinutes(w, 10);
-    feed(w, push({{0x1101, "600000", 10, 0, shareRecord(0, static_cast<std::uint32_t>(w.chart->m_lTotalVol))}}));
+    feedPush(w, push({{0x1101, "600000", 10, 0, shareRecord(0, static_cast<std::uint32_t>(w.chart->m_lTotalVol))}}));
     EXPECT_EQ(w.chart->m_nValueNum, 11);
     EXPECT_EQ(w.chart->m_pPriceValues[10], w.chart->m_pPriceValues[9]);
     EXPECT_EQ(w.chart->m_pChengJiaoValues[10], 0);
@@ -277,8 +277,8 @@ TEST(FenshiPushTest, FuturesOpenInterestByContract) {
         Window w(mkttest::stock(c.market, "CU2612", 7230));
         holdMinutes(w, 2);
         const auto total = static_cast<std::uint32_t>(w.chart->m_lTotalVol);
-        feed(w, push({{c.market, "CU2612", 2, 0, futuresRecord(7300, total + 10, 5000, 7100)}}));
-        feed(w, push({{c.market, "CU2612", 3, 0, futuresRecord(7300, total + 20, 0, 7100)}}));
+        feedPush(w, push({{c.market, "CU2612", 2, 0, futuresRecord(7300, total + 10, 5000, 7100)}}));
+        feedPush(w, push({{c.market, "CU2612", 3, 0, futuresRecord(7300, total + 20, 0, 7100)}}));
         EXPECT_EQ(range(w.chart->m_pChiCangValues, 2, 4), c.interest) << std::hex << c.market;
         EXPECT_EQ(w.chart->m_stockInfo.m_lPrevClose, 7100) << "the previous settlement";
     }
@@ -306,7 +306,7 @@ TEST(FenshiPushTest, WalkEndsAtAnItemItCannotPass) {
     for (const Case& c : cases) {
         Window w(mkttest::stock(0x1101, "600000", 7230));
         holdMinutes(w, 10);
-        feed(w, c.answer);
+        feedPush(w, c.answer);
         EXPECT_EQ(w.chart->m_nValueNum, c.valueNum) << c.what;
     }
 }
@@ -316,13 +316,13 @@ TEST(FenshiPushTest, PushesWaitForAnAnswerAndStopInThePastDay) {
     Window w(mkttest::stock(0x1101, "600000", 7230));
     holdMinutes(w, 10);
     w.chart->m_nCommState = 0;
-    feed(w, push({{0x1101, "600000", 12, 0, shareRecord(7400, 99999)}}));
+    feedPush(w, push({{0x1101, "600000", 12, 0, shareRecord(7400, 99999)}}));
     EXPECT_EQ(w.chart->m_nValueNum, 10) << "a request under way";
     EXPECT_EQ(w.chart->m_nCommState, 0);
 
     Window past(mkttest::stock(0x1101, "600000", 7230), QMBCOrvRectMake(0, 0, 800, 600), 5);
     holdMinutes(past, 10);
-    feed(past, push({{0x1101, "600000", 12, 0, shareRecord(7400, 99999)}}));
+    feedPush(past, push({{0x1101, "600000", 12, 0, shareRecord(7400, 99999)}}));
     EXPECT_EQ(past.chart->m_nValueNum, 10) << "a past day is shown";
     EXPECT_EQ(past.chart->m_nCommState, 1);
 }
@@ -347,7 +347,7 @@ TEST(FenshiPushTest, IndexPushesFeedTheLowerPaneModesSeries) {
         holdMinutes(w, 4);
         (*w.chart.*c.series)[3] = 66;
         const auto total = static_cast<std::uint32_t>(w.chart->m_lTotalVol);
-        feed(w, push({{0x1100, "000016", 6, 0, indexRecord(3010, total + 70, 0, 30, 20, -12, 50, 40)}}));
+        feedPush(w, push({{0x1100, "000016", 6, 0, indexRecord(3010, total + 70, 0, 30, 20, -12, 50, 40)}}));
         ASSERT_EQ(w.chart->m_nValueNum, 7) << c.mode;
         EXPECT_EQ((*w.chart.*c.series)[4], c.gap) << "gap points repeat the mode's series: " << c.mode;
         EXPECT_EQ((*w.chart.*c.series)[6], c.latest) << c.mode;
@@ -362,10 +362,10 @@ TEST(FenshiPushTest, CompositeIndexPushesCarryTheLeadingLineAndTrend) {
     w.chart->m_pPrice->SetStockType(2);
     holdMinutes(w, 4);
     const auto total = static_cast<std::uint32_t>(w.chart->m_lTotalVol);
-    feed(w, push({{0x1100, "1A0001", 4, 0, indexRecord(3010, total + 70, 35, 30, 20, 0)}}));
+    feedPush(w, push({{0x1100, "1A0001", 4, 0, indexRecord(3010, total + 70, 35, 30, 20, 0)}}));
     EXPECT_EQ(w.chart->m_pAvePriceValues[4], static_cast<std::int32_t>((1 + 35 / 10000.0) * 3000));
     EXPECT_EQ(w.chart->m_pLiangBiValues[4], 10);
-    feed(w, push({{0x1100, "1A0001", 6, 0, indexRecord(3020, total + 90, 0, 31, 20, 0)}}));
+    feedPush(w, push({{0x1100, "1A0001", 6, 0, indexRecord(3020, total + 90, 0, 31, 20, 0)}}));
     EXPECT_EQ(w.chart->m_pAvePriceValues[5], w.chart->m_pAvePriceValues[4]) << "gap: the line repeats";
     EXPECT_EQ(w.chart->m_pAvePriceValues[6], w.chart->m_pAvePriceValues[4]) << "lead 0: the point before";
     EXPECT_EQ(w.chart->m_pLiangBiValues[5], 10);
@@ -395,10 +395,10 @@ TEST(FenshiPushTest, RatioDoesNotJumpWhenPushesTakeOverFromAnswers) {
         return a;
     };
     Window pushed(s);
-    feed(pushed, answer(pushed, {{7300, 100}, {7310, 300}, {7320, 600}}));
-    feed(pushed, push({{0x1101, "600000", 3, 0, shareRecord(7330, 1000)}}));
+    feedPush(pushed, answer(pushed, {{7300, 100}, {7310, 300}, {7320, 600}}));
+    feedPush(pushed, push({{0x1101, "600000", 3, 0, shareRecord(7330, 1000)}}));
     Window answered(s);
-    feed(answered, answer(answered, {{7300, 100}, {7310, 300}, {7320, 600}, {7330, 1000}}));
+    feedPush(answered, answer(answered, {{7300, 100}, {7310, 300}, {7320, 600}, {7330, 1000}}));
     ASSERT_EQ(pushed.chart->m_nValueNum, 4);
     EXPECT_EQ(range(pushed.chart->m_pLiangBiValues, 0, 4), range(answered.chart->m_pLiangBiValues, 0, 4));
     EXPECT_EQ(range(pushed.chart->m_pAvePriceValues, 0, 4), range(answered.chart->m_pAvePriceValues, 0, 4));
@@ -490,7 +490,7 @@ TEST(FenshiPushTest, ExtremeValuesSaturateInsteadOfOverflowing) {
              Window w(mkttest::stock(0x1101, "600000", 7230));
              holdMinutes(w, 10);
              w.chart->m_lTotalVol = 0;
-             feed(w, push({{0x1101, "600000", 9, 30, shareRecord(7300, 0xFFFFFFFFu)}}));
+             feedPush(w, push({{0x1101, "600000", 9, 30, shareRecord(7300, 0xFFFFFFFFu)}}));
              return w.chart->m_pChengJiaoValues[9];
          },
          kHighest},
@@ -500,7 +500,7 @@ TEST(FenshiPushTest, ExtremeValuesSaturateInsteadOfOverflowing) {
              w.chart->m_pPrice->SetStockType(1);
              holdMinutes(w, 10);
              w.chart->m_lTotalVol = 0;
-             feed(w, push({{0x1100, "000001", 9, 30, indexRecord(3000, 0xFFFFFFFFu, 0, 0, 0, 0)}}));
+             feedPush(w, push({{0x1100, "000001", 9, 30, indexRecord(3000, 0xFFFFFFFFu, 0, 0, 0, 0)}}));
              return w.chart->m_pChengJiaoValues[9];
          },
          kHighest},
@@ -509,7 +509,7 @@ TEST(FenshiPushTest, ExtremeValuesSaturateInsteadOfOverflowing) {
              Window w(mkttest::stock(0x1100, "1A0001", 2000000000));
              w.chart->m_pPrice->SetStockType(2);
              holdMinutes(w, 10);
-             feed(w, push({{0x1100, "1A0001", 9, 30, indexRecord(3000, 10, 30000, 0, 0, 0)}}));
+             feedPush(w, push({{0x1100, "1A0001", 9, 30, indexRecord(3000, 10, 30000, 0, 0, 0)}}));
              return w.chart->m_pAvePriceValues[9];
          },
          kHighest},
@@ -517,7 +517,7 @@ TEST(FenshiPushTest, ExtremeValuesSaturateInsteadOfOverflowing) {
          [] {
              Window w(mkttest::stock(0x4301, "CU2601", 7230));
              holdMinutes(w, 10);
-             feed(w, push({{0x4301, "CU2601", 9, 30, futuresRecord(7300, 10, 2147483647, 7230)}}));
+             feedPush(w, push({{0x4301, "CU2601", 9, 30, futuresRecord(7300, 10, 2147483647, 7230)}}));
              return w.chart->m_pChiCangValues[9];
          },
          kHighest},

@@ -15,7 +15,7 @@ using Window = charttest::ChartWindow;
 namespace {
 
 std::string le16(std::uint16_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
-std::string le32(std::uint32_t v) { return le16(static_cast<std::uint16_t>(v)) + le16(static_cast<std::uint16_t>(v >> 16)); }
+std::string fenshiLe32(std::uint32_t v) { return le16(static_cast<std::uint16_t>(v)) + le16(static_cast<std::uint16_t>(v >> 16)); }
 std::string codeBytes(std::uint16_t type, const char* six) {
     std::string code(6, '\0');
     std::memcpy(code.data(), six, std::min<std::size_t>(std::strlen(six), 6));
@@ -24,7 +24,7 @@ std::string codeBytes(std::uint16_t type, const char* six) {
 // The header as the server expects it, written apart from the builder.
 std::string head(std::uint16_t type, std::uint8_t index, std::int32_t key, const std::string& code, int units) {
     return le16(type) + std::string(1, static_cast<char>(index)) + std::string(1, '\0') +
-           le32(static_cast<std::uint32_t>(key)) + code + le16(static_cast<std::uint16_t>(units)) + le16(0) + code;
+           fenshiLe32(static_cast<std::uint32_t>(key)) + code + le16(static_cast<std::uint16_t>(units)) + le16(0) + code;
 }
 std::string bytesOf(const std::unique_ptr<char[]>& p, int n) { return p ? std::string(p.get(), static_cast<std::size_t>(n)) : ""; }
 
@@ -104,7 +104,7 @@ TEST(FenshiRequestsTest, PastDayRequestCarriesTheDateAndTheIndexType) {
         auto p = w.chart->RequestHisTrend(&w.stock, 3, len);
         ASSERT_EQ(len, 36);
         EXPECT_EQ(bytesOf(p, len), head(c.type, 3, w.chart->GetKey(), codeBytes(c.market, c.code), 2) +
-                                       le32(20261211) + le32(0))
+                                       fenshiLe32(20261211) + fenshiLe32(0))
             << c.code;
     }
 }
@@ -133,7 +133,7 @@ TEST(FenshiRequestsTest, TickRequestBytesAndFamilies) {
     auto p = w.chart->RequestTrace(&w.stock, 2, 15, 0, 5, len);
     ASSERT_EQ(len, 36);
     EXPECT_EQ(bytesOf(p, len), head(HQ_TICKS, 5, w.chart->GetKey(), codeBytes(0x1101, "600000"), 2) + le16(15) +
-                                   le16(25) + le32(0));
+                                   le16(25) + fenshiLe32(0));
     EXPECT_EQ(w.chart->m_nDirction, 2);
     for (std::uint16_t market : {0x8100, 0x5100, 0x3000}) {
         const StockUserInfo other = mkttest::stock(market, "EURUSD", 7230);

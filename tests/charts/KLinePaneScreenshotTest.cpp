@@ -13,7 +13,7 @@
 namespace {
 
 // A calm rise, a fall and a recovery around 10.000, in thousandths.
-std::vector<StockCompDayDataEx> series(int n) {
+std::vector<StockCompDayDataEx> barSeries(int n) {
     std::vector<StockCompDayDataEx> bars;
     std::int32_t close = 10000;
     for (int t = 0; t < n; ++t) {
@@ -36,7 +36,7 @@ std::vector<StockCompDayDataEx> series(int n) {
 TEST(KLinePaneScreenshotTest, PriceMacdAndKdjPanesMatchTheReferencePicture) {
     charttest::ChartHome home;
     QMBCDrawPKLine::m_nZoomIndex = 2;  // as a new process has it; K-line pages change it
-    const auto bars = series(160);
+    const auto bars = barSeries(160);
     const int n = static_cast<int>(bars.size());
     QMBCDrawPKLine price(nullptr), macd(nullptr), kdj(nullptr);
     const struct {

@@ -20,13 +20,13 @@ R make() {
     return record;
 }
 
-enum class Hdr { Ordinary, None };
+enum class FundHdr { Ordinary, None };
 
 struct FundRequestsCase {
     const char* name;
     std::function<std::int32_t(QMBCHqDataBuffer*)> build;
     std::string own;  // action line and own lines
-    Hdr header = Hdr::Ordinary;
+    FundHdr header = FundHdr::Ordinary;
 };
 
 void runCases(const std::vector<FundRequestsCase>& cases) {
@@ -35,7 +35,7 @@ void runCases(const std::vector<FundRequestsCase>& cases) {
         QMBExchangeDealRequest::ResetWriterState(0);
         QMBCHqDataBuffer buffer;
         const std::int32_t length = c.build(&buffer);
-        const std::string expected = c.own + (c.header == Hdr::Ordinary ? ordinaryHeader() : "");
+        const std::string expected = c.own + (c.header == FundHdr::Ordinary ? ordinaryHeader() : "");
         EXPECT_EQ(textOf(buffer), expected);
         EXPECT_EQ(length, static_cast<std::int32_t>(expected.size()));
     }
@@ -306,7 +306,7 @@ TEST_F(FundRequestsTest, PlanPortfolioAndCashRequestsWriteTheirLines) {
              SetRecordField(d.m_password, "pw");
              return Q::JJAccountQuery_ZJ(&d, b);
          },
-         "Account=Z1\r\npassword=pw\r\n", Hdr::None},
+         "Account=Z1\r\npassword=pw\r\n", FundHdr::None},
         {"JJChangeQueryPW_ZJ 11",
          [](auto* b) {
              auto d = make<JJChangeQueryPW_ZJ>();

@@ -25,22 +25,22 @@ R infoRequestsMake() {
     return record;
 }
 
-enum class Hdr { Ordinary, Info };
+enum class InfoHdr { Ordinary, Info };
 
 struct InfoRequestsCase {
     const char* name;
     std::function<std::int32_t(QMBCHqDataBuffer*)> build;
     std::string own;
-    Hdr header = Hdr::Ordinary;
+    InfoHdr header = InfoHdr::Ordinary;
 };
 
-void runCases(const std::vector<InfoRequestsCase>& cases) {
+void runInfoCases(const std::vector<InfoRequestsCase>& cases) {
     for (const InfoRequestsCase& c : cases) {
         SCOPED_TRACE(c.name);
         QMBExchangeDealRequest::ResetWriterState(0);
         QMBCHqDataBuffer buffer;
         const std::int32_t length = c.build(&buffer);
-        const std::string expected = c.own + (c.header == Hdr::Ordinary ? ordinaryHeader() : infoHeader());
+        const std::string expected = c.own + (c.header == InfoHdr::Ordinary ? ordinaryHeader() : infoHeader());
         EXPECT_EQ(textOf(buffer), expected);
         EXPECT_EQ(length, static_cast<std::int32_t>(expected.size()));
     }
@@ -60,11 +60,11 @@ QMBCHqDataBuffer bufferOf(const char* text) {
 class InfoRequestsTest : public RequestTextTest {};
 
 TEST_F(InfoRequestsTest, PlainInformationAndServiceRequestsWriteTheirLines) {
-    runCases({
+    runInfoCases({
         {"marquee, flag set", [](auto* b) { return InfoRequestsQ::GetScrollerNews(true, b, kKey); },
-         "Action=Getspecialinfo\r\nHsString=ZSPMD\r\n\r\n", Hdr::Info},
+         "Action=Getspecialinfo\r\nHsString=ZSPMD\r\n\r\n", InfoHdr::Info},
         {"marquee, flag clear", [](auto* b) { return InfoRequestsQ::GetScrollerNews(false, b, kKey); },
-         "Action=Getspecialinfo\r\nHsString=PMD\r\n\r\n", Hdr::Info},
+         "Action=Getspecialinfo\r\nHsString=PMD\r\n\r\n", InfoHdr::Info},
         {"customer manager 63", [](auto* b) { return InfoRequestsQ::GetKuHuJingLi(kKey, b); }, "Action=63\r\n"},
         {"speed test 65", [](auto* b) { return InfoRequestsQ::GetZhanDianCeSu(kKey, b); }, "Action=65\r\n"},
         {"download 20106",
@@ -211,7 +211,7 @@ TEST_F(InfoRequestsTest, PlainInformationAndServiceRequestsWriteTheirLines) {
 }
 
 TEST_F(InfoRequestsTest, ExtendedXmlRequestsWriteTheirElementsAndHeaderOnTheClosingLine) {
-    runCases({
+    runInfoCases({
         {"package search",
          [](auto* b) {
              auto d = infoRequestsMake<PackageSearchData>();

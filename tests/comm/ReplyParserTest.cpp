@@ -36,10 +36,10 @@ std::string bytesOf(const QMBCHqDataBuffer& buffer) {
     return std::string(buffer.data(), static_cast<std::size_t>(buffer.size()));
 }
 
-using Rows = std::vector<std::vector<std::string>>;
+using ParsedRows = std::vector<std::vector<std::string>>;
 
-Rows rowsOf(const QMBJyGrid& grid) {
-    Rows rows;
+ParsedRows rowsOf(const QMBJyGrid& grid) {
+    ParsedRows rows;
     for (const QMBJyGridRow& row : grid) {
         rows.emplace_back();
         for (const QMBCHqDataBuffer& cell : row) rows.back().push_back(bytesOf(cell));
@@ -283,7 +283,7 @@ TEST(ReplyParserTest, TableBetweenLinesGivesRowsAndKeepsLinesOfBothSides) {
     QMBCJyDataParse parser;
     parse(parser,
           "Action=132\r\nIphoneKey=7\r\n<GRID0>a|b|\r\nc|d|\r\n</GRID0>\r\nErrorNo=0\r\nMaxCount=2\r\n");
-    const Rows expected = {{"a", "b"}, {"c", "d"}};
+    const ParsedRows expected = {{"a", "b"}, {"c", "d"}};
     EXPECT_EQ(rowsOf(parser.m_ayRetGrid), expected);
     auto table = parser.GetGirdDataByName("<GRID0>");
     ASSERT_NE(table, nullptr);
@@ -300,7 +300,7 @@ TEST(ReplyParserTest, RowsSplitAtCrLfAndCellsAtBars) {
     struct Case {
         const char* name;
         std::string table;
-        Rows rows;
+        ParsedRows rows;
     };
     const Case cases[] = {
         {"empty middle cell", "a||b", {{"a", "", "b"}}},
@@ -331,9 +331,9 @@ TEST(ReplyParserTest, SeveralTablesAreFoundByTagAndOnlyGrid0FillsRetGrid) {
     parse(parser,
           "Action=1\r\n<GRID1>x|y|\r\n</GRID1>\r\nMid=1\r\n<GRID0>a|\r\nb|\r\n</GRID0>"
           "<grid2>q|\r\n</grid2>\r\nEnd=2");
-    const Rows grid0 = {{"a"}, {"b"}};
-    const Rows grid1 = {{"x", "y"}};
-    const Rows grid2 = {{"q"}};
+    const ParsedRows grid0 = {{"a"}, {"b"}};
+    const ParsedRows grid1 = {{"x", "y"}};
+    const ParsedRows grid2 = {{"q"}};
     EXPECT_EQ(rowsOf(parser.m_ayRetGrid), grid0);
     ASSERT_NE(parser.GetGirdDataByName("<GRID0>"), nullptr);
     ASSERT_NE(parser.GetGirdDataByName("<GRID1>"), nullptr);
@@ -492,7 +492,7 @@ TEST(ReplyParserTest, RepeatedTagKeepsTheLastOfManyTables) {
     parse(parser, reply);
     EXPECT_EQ(parser.m_ayGridMap.GetCount(), 1u);
     ASSERT_NE(parser.GetGirdDataByName("<GRID1>"), nullptr);
-    const Rows last = {{"a" + std::to_string(tables - 1)}};
+    const ParsedRows last = {{"a" + std::to_string(tables - 1)}};
     EXPECT_EQ(rowsOf(*parser.GetGirdDataByName("<GRID1>")), last);
     EXPECT_EQ(valueOf(parser, "Last"), "1");
 }

@@ -34,7 +34,7 @@ namespace {
 using TradeRequestsLines = std::vector<std::string>;
 using Build = std::function<std::int32_t(QMBCHqDataBuffer*)>;
 
-constexpr std::int32_t kKey = 4242;
+constexpr std::int32_t kTradeKey = 4242;
 
 // The headers as the servers expect them, for the session record of
 // reqtest::SessionRecordTest and the first request after start-up (ordinary
@@ -87,7 +87,7 @@ struct TradeRequestsCase {
     Build build;
     TradeRequestsLines own;  // the action line and the request's own lines
     Hdr header;
-    std::int32_t key = kKey;
+    std::int32_t key = kTradeKey;
 };
 
 TradeRequestsLines expectedLines(const TradeRequestsCase& c) {
@@ -118,7 +118,7 @@ protected:
     // Records as the screens fill them.
     static JYLoginData login(std::int32_t loginType, std::int32_t passType) {
         JYLoginData d{};
-        d.m_nKey = kKey;
+        d.m_nKey = kTradeKey;
         SetRecordField(d.m_accountType, "1");
         SetRecordField(d.m_account, "880001");
         SetRecordField(d.m_cellIndex, "0101");
@@ -131,7 +131,7 @@ protected:
     }
     static ChangePWData changePW(std::int32_t flags) {
         ChangePWData d{};
-        d.m_nKey = kKey;
+        d.m_nKey = kTradeKey;
         SetRecordField(d.m_oldPassword, "old1");
         SetRecordField(d.m_newPassword, "new2");
         d.m_nFlags = flags;
@@ -143,14 +143,14 @@ protected:
         SetRecordField(list[0].m_contactID, "11");
         SetRecordField(list[1].m_account, "A1");
         SetRecordField(list[1].m_contactID, "12");
-        list[0].m_nKey = list[1].m_nKey = kKey;
+        list[0].m_nKey = list[1].m_nKey = kTradeKey;
         list[0].m_nFlags = flags;
         list[1].m_nFlags = 99;  // never read
         return list;
     }
     static GetQuestInfo quest(const char* action, std::int32_t kind) {
         GetQuestInfo d{};
-        d.m_nKey = kKey;
+        d.m_nKey = kTradeKey;
         SetRecordField(d.m_action, action);
         d.m_nBegDate = 20240102;
         d.m_nEndDate = 20240131;
@@ -162,7 +162,7 @@ protected:
     }
     static JYBuyData order(std::int32_t kind) {
         JYBuyData d{};
-        d.m_nKey = kKey;
+        d.m_nKey = kTradeKey;
         SetRecordField(d.m_stockCode, "600000");
         SetRecordField(d.m_accountType, "SH");
         SetRecordField(d.m_account, "A123");
@@ -178,7 +178,7 @@ protected:
     }
     static JYInquireStockData inquiry(std::int32_t kind, const char* creditType) {
         JYInquireStockData d{};
-        d.m_nKey = kKey;
+        d.m_nKey = kTradeKey;
         SetRecordField(d.m_stockCode, "600000");
         d.m_nStartPos = 0;
         d.m_nMaxCount = 10;
@@ -196,28 +196,28 @@ protected:
 
 TEST_F(TradeRequestsTest, ServiceAccountRequestsMatchTheirProtocolTexts) {
     RegistData regist{};
-    regist.m_nKey = kKey;
+    regist.m_nKey = kTradeKey;
     SetRecordField(regist.m_mobileCode, "13900000001");
     SetRecordField(regist.m_checkKey, "K55");
     ActivationData activation{};
-    activation.m_nKey = kKey;
+    activation.m_nKey = kTradeKey;
     SetRecordField(activation.m_mobileCode, "13900000001");
     GetCheckNum check{};
-    check.m_nKey = kKey;
+    check.m_nKey = kTradeKey;
     SetRecordField(check.m_account, "880001");
     SetRecordField(check.m_yybCode, "0101");
     SetRecordField(check.m_mobileCode, "13900000001");
     SetRecordField(check.m_password, "pw1");
     SetRecordField(check.m_accountType, "1");
     RegisterInfoData step0{};
-    step0.m_nKey = kKey;
+    step0.m_nKey = kTradeKey;
     SetRecordField(step0.m_account, "880001");
     SetRecordField(step0.m_yybCode, "0101");
     SetRecordField(step0.m_password, "pw1");
     SetRecordField(step0.m_mobileCode, "13900000001");
     SetRecordField(step0.m_checkCode, "4711");
     RegisterUserInfoData step1{};
-    step1.m_nKey = kKey;
+    step1.m_nKey = kTradeKey;
     SetRecordField(step1.m_reserved, "never-written");
     SetRecordField(step1.m_yybCode, "0101");
     SetRecordField(step1.m_account, "880001");
@@ -227,13 +227,13 @@ TEST_F(TradeRequestsTest, ServiceAccountRequestsMatchTheirProtocolTexts) {
     SetRecordField(step1.m_answer, "A!");
 
     const TradeRequestsCase cases[] = {
-        {"service login", [](auto* b) { return QMBExchangeDealRequest::SysLogin(b, kKey); },
+        {"service login", [](auto* b) { return QMBExchangeDealRequest::SysLogin(b, kTradeKey); },
          {"Action=223", "Version=1.02.038"}, Hdr::M20},
-        {"service login after activation", [](auto* b) { return QMBExchangeDealRequest::SysActiveLogin(b, kKey); },
+        {"service login after activation", [](auto* b) { return QMBExchangeDealRequest::SysActiveLogin(b, kTradeKey); },
          {"Action=223", "Version=1.02.038"}, Hdr::M4},
-        {"phone login", [](auto* b) { return QMBExchangeDealRequest::SysLoginPhoneNum(b, kKey); },
+        {"phone login", [](auto* b) { return QMBExchangeDealRequest::SysLoginPhoneNum(b, kTradeKey); },
          {"Action=204", "Version=1.02.038"}, Hdr::M20},
-        {"device login", [](auto* b) { return QMBExchangeDealRequest::SysLoginDevice(b, kKey); },
+        {"device login", [](auto* b) { return QMBExchangeDealRequest::SysLoginDevice(b, kTradeKey); },
          {"Action=204", "Version=1.02.038", "op_type=2"}, Hdr::M20},
         {"registration carries its phone and key once, not again in the header",
          [&](auto* b) { return QMBExchangeDealRequest::GetRegistData(&regist, b); },
@@ -294,37 +294,37 @@ TEST_F(TradeRequestsTest, TradeLoginsMatchTheirProtocolTexts) {
 
 TEST_F(TradeRequestsTest, AccountBrokerAndBranchRequestsMatchTheirProtocolTexts) {
     GetYYBListData branches{};
-    branches.m_nKey = kKey;
+    branches.m_nKey = kTradeKey;
     SetRecordField(branches.m_qsCode, "QS01");
     AddAccountData add{};
-    add.m_nKey = kKey;
+    add.m_nKey = kTradeKey;
     SetRecordField(add.m_accountType, "1");
     SetRecordField(add.m_account, "880001");
     SetRecordField(add.m_yybCode, "0101");
     SetRecordField(add.m_password, "pw1");
     SetRecordField(add.m_commPassword, "cpw");
     DelAccountData del{};
-    del.m_nKey = kKey;
+    del.m_nKey = kTradeKey;
     SetRecordField(del.m_accountType, "1");
     SetRecordField(del.m_account, "880001");
     SetRecordField(del.m_yybCode, "0101");
     GetDynKeyData dyn{};
-    dyn.m_nKey = kKey;
+    dyn.m_nKey = kTradeKey;
     SetRecordField(dyn.m_reserved, "unread");
     SetRecordField(dyn.m_contactID, "C-77");
 
     const TradeRequestsCase cases[] = {
-        {"broker list", [](auto* b) { return QMBExchangeDealRequest::GetQSList(kKey, b); }, {"Action=200"}, Hdr::M16},
+        {"broker list", [](auto* b) { return QMBExchangeDealRequest::GetQSList(kTradeKey, b); }, {"Action=200"}, Hdr::M16},
         {"branch list", [&](auto* b) { return QMBExchangeDealRequest::GetYYBList(&branches, b); },
          {"Action=201", "YybCode=QS01"}, Hdr::M16},
-        {"the user's accounts", [](auto* b) { return QMBExchangeDealRequest::GetAccount(kKey, b); }, {"Action=207"},
+        {"the user's accounts", [](auto* b) { return QMBExchangeDealRequest::GetAccount(kTradeKey, b); }, {"Action=207"},
          Hdr::M20},
         {"add account", [&](auto* b) { return QMBExchangeDealRequest::AddAccount(&add, b); },
          {"Action=208", "account=880001", "accounttype=1", "YybCode=0101", "password=pw1", "ComPassword=cpw"},
          Hdr::M16},
         {"remove account", [&](auto* b) { return QMBExchangeDealRequest::DelAccount(&del, b); },
          {"Action=209", "account=880001", "accounttype=1", "YybCode=0101"}, Hdr::M16},
-        {"points level", [](auto* b) { return QMBExchangeDealRequest::GetJifenDengji(kKey, b); }, {"Action=74"},
+        {"points level", [](auto* b) { return QMBExchangeDealRequest::GetJifenDengji(kTradeKey, b); }, {"Action=74"},
          Hdr::M20},
         {"dynamic key", [&](auto* b) { return QMBExchangeDealRequest::GetDynKeyData(&dyn, b); },
          {"Action=78", "ContactID=C-77"}, Hdr::M16},
@@ -508,13 +508,13 @@ TEST_F(TradeRequestsTest, ValuesThatCouldAddLinesOrItemsRefuseTheWholeRequest) {
         {"line break in a paged query action",
          [&](auto* b) { return QMBExchangeDealRequest::GetQuestDate(&badQuery, b, false); }},
         {"line break in a simple query action",
-         [](auto* b) { return QMBExchangeDealRequest::GetSimpleQuest("113\r\nAction=400", kKey, b); }},
+         [](auto* b) { return QMBExchangeDealRequest::GetSimpleQuest("113\r\nAction=400", kTradeKey, b); }},
         {"line break in a registration answer",
          [&](auto* b) { return QMBExchangeDealRequest::GetRegisterInfo(&badAnswer, b, 1); }},
         {"line break in the session version", [](auto* b) {
              // Written around the record's own guard, which would refuse it.
              std::strcpy(g_pJYLoginData->m_version, "1.0\r\nAction=100");
-             return QMBExchangeDealRequest::SysLogin(b, kKey);
+             return QMBExchangeDealRequest::SysLogin(b, kTradeKey);
          }},
     };
     for (const Refusal& r : refusals) {
@@ -539,7 +539,7 @@ TEST_F(TradeRequestsTest, SendingBuilderReportsFailureWhenTheTradeConnectionCann
     QMBCCommDataManager::InitAllComm();
     ASSERT_TRUE(g_pExchangeComm);
     QMBCHqDataBuffer second;
-    EXPECT_EQ(QMBExchangeDealRequest::GetSimpleQuest("113", kKey, &second), 0);
+    EXPECT_EQ(QMBExchangeDealRequest::GetSimpleQuest("113", kTradeKey, &second), 0);
     const GetQuestInfo query = quest("303", 0);
     QMBCHqDataBuffer third;
     EXPECT_EQ(QMBExchangeDealRequest::GetQuestDate(&query, &third, true), 0);
@@ -592,7 +592,7 @@ TEST_F(TradeRequestsLoopbackTest, OrdersInquiriesAndQueriesLeaveOnTheTradeConnec
     const GetQuestInfo margin = quest("403", 2);
     const GetQuestInfo ordinary = quest("303", 0);
     GGJYBuySaleData ggSell{};
-    ggSell.m_nKey = kKey;
+    ggSell.m_nKey = kTradeKey;
     ggSell.m_nDirection = 2;
     SetRecordField(ggSell.m_stockCode, "00700");
     SetRecordField(ggSell.m_accountType, "HK");
@@ -602,7 +602,7 @@ TEST_F(TradeRequestsLoopbackTest, OrdersInquiriesAndQueriesLeaveOnTheTradeConnec
     GGJYBuySaleData ggOther = ggSell;
     ggOther.m_nDirection = 0;
     GGCodeInfoData ggCode{};
-    ggCode.m_nKey = kKey;
+    ggCode.m_nKey = kTradeKey;
     SetRecordField(ggCode.m_stockCode, "00700");
     SetRecordField(ggCode.m_accountType, "HK");
     SetRecordField(ggCode.m_account, "H1");
@@ -661,9 +661,9 @@ TEST_F(TradeRequestsLoopbackTest, OrdersInquiriesAndQueriesLeaveOnTheTradeConnec
          with({"Action=429", "CREDITTYPE=09", "Direction=0t"}, inquiryTail), Hdr::M48},
         {"sell inquiry", [&](auto* b) { return QMBExchangeDealRequest::InquireSellStock(&sellPlain, b); },
          with({"Action=151", "Direction=S"}, inquiryTail), Hdr::M16},
-        {"simple query", [](auto* b) { return QMBExchangeDealRequest::GetSimpleQuest("113", kKey, b); },
+        {"simple query", [](auto* b) { return QMBExchangeDealRequest::GetSimpleQuest("113", kTradeKey, b); },
          {"Action=113"}, Hdr::M16},
-        {"margin simple query", [](auto* b) { return QMBExchangeDealRequest::RZRQGetSimpleQuest("413", kKey, b); },
+        {"margin simple query", [](auto* b) { return QMBExchangeDealRequest::RZRQGetSimpleQuest("413", kTradeKey, b); },
          {"Action=413"}, Hdr::M48},
         {"paged margin query", [&](auto* b) { return QMBExchangeDealRequest::GetQuestDate(&margin, b, true); },
          {"Action=403", "StartPos=0", "MaxCount=20", "Volume=5"}, Hdr::M48},
@@ -671,7 +671,7 @@ TEST_F(TradeRequestsLoopbackTest, OrdersInquiriesAndQueriesLeaveOnTheTradeConnec
          {"Action=303", "BeginDate=20240102", "EndDate=20240131", "StartPos=0", "MaxCount=20", "Volume=5"}, Hdr::M16},
         {"Hong Kong paged query", [&](auto* b) { return QMBExchangeDealRequest::GGGetQuestDate(&ordinary, b, true); },
          {"Action=303", "YybCode=20010", "StartPos=0", "MaxCount=20", "Volume=5"}, Hdr::M16},
-        {"Hong Kong simple query", [](auto* b) { return QMBExchangeDealRequest::GGGetSimpleQuest("33", kKey, b); },
+        {"Hong Kong simple query", [](auto* b) { return QMBExchangeDealRequest::GGGetSimpleQuest("33", kTradeKey, b); },
          {"Action=33", "YybCode=20010"}, Hdr::M16},
         {"Hong Kong buy inquiry", [&](auto* b) { return QMBExchangeDealRequest::GGInquireBuyStock(&buyMargin, b); },
          {"Action=31", "Action2=1", "StockCode=600000", "StartPos=0", "MaxCount=10", "NeedCheck=1"}, Hdr::M16},
@@ -713,7 +713,7 @@ TEST_F(TradeRequestsLoopbackTest, RefusedOrderAndClearedSendFlagSendNothing) {
 
     // A request that does go out afterwards is the first the server sees.
     QMBCHqDataBuffer sent;
-    EXPECT_GT(QMBExchangeDealRequest::GetSimpleQuest("113", kKey, &sent), 0);
+    EXPECT_GT(QMBExchangeDealRequest::GetSimpleQuest("113", kTradeKey, &sent), 0);
     ASSERT_TRUE(waitForRequests(1));
     ASSERT_EQ(received().size(), 1u);
     EXPECT_EQ(received().front(), textOf(sent));
@@ -722,5 +722,5 @@ TEST_F(TradeRequestsLoopbackTest, RefusedOrderAndClearedSendFlagSendNothing) {
 TEST_F(TradeRequestsLoopbackTest, SessionThatRefusesTheFrameIsReportedAsFailure) {
     SetTradeCipherKey("");  // the session sends no trade frame without its key
     QMBCHqDataBuffer buffer;
-    EXPECT_EQ(QMBExchangeDealRequest::GetSimpleQuest("113", kKey, &buffer), 0);
+    EXPECT_EQ(QMBExchangeDealRequest::GetSimpleQuest("113", kTradeKey, &buffer), 0);
 }

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<QMBCHqDataBuffer> buffers(std::initializer_list<const char*> texts) {
+std::vector<QMBCHqDataBuffer> bufferList(std::initializer_list<const char*> texts) {
     std::vector<QMBCHqDataBuffer> out;
     for (const char* t : texts) out.emplace_back(t);
     return out;
@@ -42,7 +42,7 @@ std::vector<WriteFailuresCase> systermCfgWrites() {
              return QMBServerListDeal::SaveDefaultConnect(JY_LOGIN_ALL, &server);
          }},
         {"account list", [] {
-             auto list = buffers({"880001"});
+             auto list = bufferList({"880001"});
              return QMBServerListDeal::SaveAddLoadJYAccountList(1, &list) == 1;
          }},
         {"remembered account", [] {

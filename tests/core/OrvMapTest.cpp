@@ -10,7 +10,7 @@ namespace {
 
 using TextMap = QMBCOrvMapPtrToPtr<std::string>;
 
-std::shared_ptr<std::string> text(const char* value) { return std::make_shared<std::string>(value); }
+std::shared_ptr<std::string> sharedText(const char* value) { return std::make_shared<std::string>(value); }
 
 std::vector<std::string> keyTexts(const TextMap& map) {
     std::vector<std::string> out;
@@ -26,9 +26,9 @@ TEST(OrvMapTest, LookupsFindTextKeysByContentAndPointerKeysByAddress) {
     int first = 7, twin = 7;
     std::string xText = "x";
     TextMap map;
-    map.SetAt(std::string("price"), text("10.5"));
-    map.SetAt(QMBMapKey(&first), text("first"));
-    map.SetAt(QMBMapKey("x"), text("text x"));
+    map.SetAt(std::string("price"), sharedText("10.5"));
+    map.SetAt(QMBMapKey(&first), sharedText("first"));
+    map.SetAt(QMBMapKey("x"), sharedText("text x"));
 
     struct Case {
         const char* name;
@@ -61,7 +61,7 @@ TEST(OrvMapTest, ValueAtTextKeyGivesNoneForAbsentOrMissingKey) {
     TextMap map;
     EXPECT_EQ(map.GetValueAt("code"), nullptr) << "empty map";
     EXPECT_FALSE(map.Lookup("code"));
-    map.SetAt(std::string("code"), text("600000"));
+    map.SetAt(std::string("code"), sharedText("600000"));
     char buffer[] = "code";
     ASSERT_NE(map.GetValueAt(buffer), nullptr);
     EXPECT_EQ(*map.GetValueAt(buffer), "600000");
@@ -74,9 +74,9 @@ TEST(OrvMapTest, ValueAtTextKeyGivesNoneForAbsentOrMissingKey) {
 
 TEST(OrvMapTest, SettingAKeyAgainReplacesTheValueInPlace) {
     TextMap map;
-    map.SetAt(std::string("a"), text("1"));
-    map.SetAt(std::string("b"), text("2"));
-    map.SetAt(std::string("a"), text("3"));
+    map.SetAt(std::string("a"), sharedText("1"));
+    map.SetAt(std::string("b"), sharedText("2"));
+    map.SetAt(std::string("a"), sharedText("3"));
     EXPECT_EQ(map.GetCount(), 2u);
     EXPECT_EQ(map.GetSize(), 2u);
     EXPECT_EQ(*map.GetValueAt("a"), "3");
@@ -85,7 +85,7 @@ TEST(OrvMapTest, SettingAKeyAgainReplacesTheValueInPlace) {
 
 TEST(OrvMapTest, StoringNoneRemovesTheKey) {
     TextMap map;
-    map.SetAt(std::string("a"), text("1"));
+    map.SetAt(std::string("a"), sharedText("1"));
     map.SetAt(std::string("a"), nullptr);
     EXPECT_TRUE(map.IsEmpty());
     EXPECT_FALSE(map.Lookup("a"));
@@ -96,9 +96,9 @@ TEST(OrvMapTest, KeysAndValuesComeInInsertionOrderAndNoneWhenEmpty) {
     EXPECT_FALSE(map.GetAllKey().has_value());
     EXPECT_FALSE(map.GetAllValue().has_value());
 
-    for (const char* key : {"c", "a", "b"}) map.SetAt(std::string(key), text(key));
+    for (const char* key : {"c", "a", "b"}) map.SetAt(std::string(key), sharedText(key));
     map.RemoveKey(std::string("c"));
-    map.SetAt(std::string("c"), text("c again"));
+    map.SetAt(std::string("c"), sharedText("c again"));
     EXPECT_EQ(keyTexts(map), (std::vector<std::string>{"a", "b", "c"}));
     auto values = map.GetAllValue();
     ASSERT_TRUE(values.has_value());
@@ -114,7 +114,7 @@ TEST(OrvMapTest, KeysAndValuesComeInInsertionOrderAndNoneWhenEmpty) {
 
 TEST(OrvMapTest, RemoveKeyIsTrueWhetherOrNotTheKeyWasThere) {
     TextMap map;
-    map.SetAt(std::string("a"), text("1"));
+    map.SetAt(std::string("a"), sharedText("1"));
     EXPECT_TRUE(map.RemoveKey(std::string("missing")));
     EXPECT_EQ(map.GetCount(), 1u);
     EXPECT_TRUE(map.RemoveKey(std::string("a")));
@@ -126,13 +126,13 @@ TEST(OrvMapTest, ValuesAreHeldUntilTheirEntryGoes) {
     std::weak_ptr<std::string> removed, cleared, inDeadMap;
     TextMap map;
     {
-        auto a = text("a"), b = text("b");
+        auto a = sharedText("a"), b = sharedText("b");
         removed = a;
         cleared = b;
         map.SetAt(std::string("a"), a);
         map.SetAt(std::string("b"), b);
         TextMap local;
-        auto c = text("c");
+        auto c = sharedText("c");
         inDeadMap = c;
         local.SetAt(std::string("c"), c);
     }
@@ -171,10 +171,10 @@ TEST(OrvMapTest, SetAt2StoresARawValueUnderARawKeyWithoutOwningIt) {
 
 TEST(OrvMapTest, CopiesShareValuesButNotEntries) {
     TextMap original;
-    original.SetAt(std::string("a"), text("1"));
+    original.SetAt(std::string("a"), sharedText("1"));
     TextMap copy = original;
     EXPECT_EQ(copy.GetValueAt("a"), original.GetValueAt("a")) << "the same value object";
-    original.SetAt(std::string("b"), text("2"));
+    original.SetAt(std::string("b"), sharedText("2"));
     original.RemoveKey(std::string("a"));
     EXPECT_EQ(copy.GetCount(), 1u);
     ASSERT_NE(copy.GetValueAt("a"), nullptr);

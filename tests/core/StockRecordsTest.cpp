@@ -13,7 +13,7 @@ namespace {
 const std::string kGbkShangZheng = "\xC9\xCF\xD6\xA4\xD6\xB8\xCA\xFD";
 const std::string kGbkSixChars = "\xCA\xBE\xC0\xFD\xBF\xC6\xBC\xBC\xB9\xC9\xB7\xDD";
 
-std::string text(const QMBCHqDataBuffer& b) { return std::string(QMBBufferText(b)); }
+std::string recordText(const QMBCHqDataBuffer& b) { return std::string(QMBBufferText(b)); }
 
 }  // namespace
 
@@ -21,7 +21,7 @@ TEST(StockRecordsTest, NameOfSixteenNonZeroBytesConvertsAllSixteen) {
     StockUserInfo stock {};
     const std::string gbk = kGbkShangZheng + kGbkShangZheng;  // 8 characters, 16 bytes
     std::memcpy(stock.m_cStockName, gbk.data(), 16);
-    EXPECT_EQ(text(GetStockInfoName(stock)), "上证指数上证指数");
+    EXPECT_EQ(recordText(GetStockInfoName(stock)), "上证指数上证指数");
 }
 
 TEST(StockRecordsTest, NameCutInsideADoubleByteCharacterLosesOnlyThatHalf) {
@@ -30,7 +30,7 @@ TEST(StockRecordsTest, NameCutInsideADoubleByteCharacterLosesOnlyThatHalf) {
     const std::string gbk = "A" + kGbkShangZheng + kGbkShangZheng.substr(0, 7);
     ASSERT_EQ(gbk.size(), 16u);
     std::memcpy(stock.m_cStockName, gbk.data(), 16);
-    EXPECT_EQ(text(GetStockInfoName(stock)), "A上证指数上证指");
+    EXPECT_EQ(recordText(GetStockInfoName(stock)), "A上证指数上证指");
 }
 
 TEST(StockRecordsTest, SetStockInfoNameStoresGbkAndRefusesEmptyOrUnconvertibleText) {
@@ -74,7 +74,7 @@ TEST(StockRecordsTest, CodeTableRecordGivesItsNameWithoutThePinyinInitials) {
     EXPECT_EQ(StockInitName(record), kGbkSixChars);
     EXPECT_EQ(StockInitPinyin(record), "SLKJ");
     const StockUserInfo stock = StockUserInfoFromInit(record);
-    EXPECT_EQ(text(GetStockInfoName(stock)), "示例科技股份");
+    EXPECT_EQ(recordText(GetStockInfoName(stock)), "示例科技股份");
     EXPECT_EQ(std::string(stock.m_cStockPYJC, 16), std::string(16, '\0'));
     EXPECT_TRUE(QMBSameCodeInfo(stock.m_ciStockCode, record.m_ciStockCode));
     EXPECT_EQ(stock.m_lPrevClose, 45120);
@@ -91,6 +91,6 @@ TEST(StockRecordsTest, CodesCompareByTypeAndAllSixCharacters) {
     EXPECT_FALSE(QMBSameCodeInfo(a, c));
     CodeInfo shortCode {0x1200, {'2', 'A', '0', '1', 0, 0}};
     EXPECT_EQ(QMBCodeText(shortCode), "2A01");
-    EXPECT_EQ(text(GetCodeInfoCode(shortCode)), "2A01");
+    EXPECT_EQ(recordText(GetCodeInfoCode(shortCode)), "2A01");
     EXPECT_EQ(QMBCodeText(a), "600000");
 }

@@ -36,7 +36,7 @@ CommandResult runUnzip(const std::string& command) {
     return {::pclose(p), out};
 }
 
-std::vector<std::string> lines(const std::string& text) {
+std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) out.push_back(line);
@@ -90,7 +90,7 @@ TEST(VQZipArchiveTest, ZippedFolderListsTestsAndExtractsWithUnzip) {
 
     const CommandResult names = runUnzip("unzip -Z1 " + zipPath);
     ASSERT_EQ(names.status, 0) << names.output;
-    const auto listed = lines(names.output);
+    const auto listed = linesOf(names.output);
     EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), namesOf(entries));
     EXPECT_EQ(listed.size(), entries.size());
 

@@ -27,7 +27,7 @@ std::vector<std::string> titles(const std::vector<std::shared_ptr<FundSaleInfo>>
     return out;
 }
 
-const std::vector<std::string> kTopTitles = {"基金精品店", "基金代销状态", "基金业务流程", "基金新闻", "基金评论",
+const std::vector<std::string> kFundShopTitles = {"基金精品店", "基金代销状态", "基金业务流程", "基金新闻", "基金评论",
                                              "朔禾基金资讯", "基金投资者教育", "基金资料", "基金销售人员公示",
                                              "基金适应性管理"};
 
@@ -127,7 +127,7 @@ TEST(FundSaleDataTest, RowsHoldTheTopNodesAndTheOpenGroupsSubNodes) {
         EXPECT_EQ(data.loadLeftTableArray(c.group), c.rows);
         ASSERT_EQ(static_cast<int>(data.leftTableArray.size()), c.rows);
         if (c.firstSub < 0) {
-            EXPECT_EQ(titles(data.leftTableArray), kTopTitles);
+            EXPECT_EQ(titles(data.leftTableArray), kFundShopTitles);
             continue;
         }
         const auto& sub = *data.leftTableArray[static_cast<std::size_t>(c.firstSub)];
@@ -148,7 +148,7 @@ TEST_F(FundShopTest, LayoutAndTheStartPage) {
     EXPECT_EQ(page->leftView->frame(), CGRectMake(0, 49, 201, 637));
     EXPECT_EQ(page->rightView->frame(), CGRectMake(202, 49, 822, 637));
     EXPECT_EQ(page->topView->backButton->frame(), CGRectMake(949, 10, 65, 31));
-    EXPECT_EQ(titles(page->leftView->leftTableArray), kTopTitles);
+    EXPECT_EQ(titles(page->leftView->leftTableArray), kFundShopTitles);
     EXPECT_EQ(asked(1), std::vector<std::string>{"/start.html"});
     EXPECT_EQ(page->leftView->m_selMainIndex, -1);
 }

@@ -26,7 +26,7 @@ namespace {
 constexpr std::uint16_t kDetailAnswer = 0x030B;
 constexpr char kListHeader[] = "市场代码#股票代码#股票名称#最新价#涨跌#涨幅#昨收盘#开盘价#最高价#最低价|";
 
-std::string codeBytes(const StockUserInfo& s) { return std::string(reinterpret_cast<const char*>(&s.m_ciStockCode), 8); }
+std::string stockCodeBytes(const StockUserInfo& s) { return std::string(reinterpret_cast<const char*>(&s.m_ciStockCode), 8); }
 std::string f32(float v) { return le32(std::bit_cast<std::uint32_t>(v)); }
 
 std::string head(std::uint16_t type, std::uint8_t index, std::int32_t key, const std::string& privateKey,
@@ -48,7 +48,7 @@ std::string hostStockRecord(std::int32_t open, std::int32_t high, std::int32_t l
 }
 
 std::string listItem(const StockUserInfo& s, std::int32_t prevClose, const std::string& record) {
-    return codeBytes(s) + le32(0) + le32(0) + le32(0) + le32(0) + le32(prevClose) + le32(0) + record;
+    return stockCodeBytes(s) + le32(0) + le32(0) + le32(0) + le32(0) + le32(prevClose) + le32(0) + record;
 }
 
 std::vector<std::string> split(const std::string& text, char separator) {
@@ -115,8 +115,8 @@ TEST_F(HostInterfaceTest, UserStockRequestAsksForTheFirstNStocksAndIsResentOnCon
     EXPECT_EQ(static_cast<std::uint8_t>(request[2]), QMBPacketIndex(0));
     EXPECT_EQ(testserver::readI32(request, 4), key());
     EXPECT_EQ(readU16(request, 16), 5);
-    EXPECT_EQ(request.substr(20, 8), codeBytes(eight[0]));
-    EXPECT_EQ(request.substr(52, 8), codeBytes(eight[4]));
+    EXPECT_EQ(request.substr(20, 8), stockCodeBytes(eight[0]));
+    EXPECT_EQ(request.substr(52, 8), stockCodeBytes(eight[4]));
     EXPECT_EQ(request.substr(60), std::string(8, '\0'));
     EXPECT_TRUE(loader().m_bRequestUserStock);
     EXPECT_TRUE(loader().m_bPreSendData);
@@ -216,23 +216,23 @@ TEST_F(HostInterfaceTest, DetailAndKLineRequestsServeShanghaiShenzhenStocksOnly)
     ASSERT_EQ(detail.size(), 28u);
     EXPECT_EQ(readU16(detail, 0), HQ_TREND);
     EXPECT_EQ(testserver::readI32(detail, 4), key());
-    EXPECT_EQ(detail.substr(8, 8), codeBytes(tech));
+    EXPECT_EQ(detail.substr(8, 8), stockCodeBytes(tech));
     EXPECT_EQ(readU16(detail, 16), 1);
-    EXPECT_EQ(detail.substr(20, 8), codeBytes(tech));
+    EXPECT_EQ(detail.substr(20, 8), stockCodeBytes(tech));
 
     g_pDefStyle->m_pParam->SetKLineChuQuan(1);
     ASSERT_TRUE(loader().OnReqStockTech(&tech, 30, 77));
     const std::string tech44 = lastSent();
     ASSERT_EQ(tech44.size(), 44u);
     EXPECT_EQ(readU16(tech44, 0), HQ_DAY_DATA);
-    EXPECT_EQ(tech44.substr(8, 8), codeBytes(tech));
+    EXPECT_EQ(tech44.substr(8, 8), stockCodeBytes(tech));
     EXPECT_EQ(readU16(tech44, 16), 3);
     EXPECT_EQ(readU16(tech44, 18), 32) << "ex-rights bars asked for";
     EXPECT_EQ(readU16(tech44, 20), 1);
     EXPECT_EQ(testserver::readI32(tech44, 24), 77);
     EXPECT_EQ(readU16(tech44, 28), 30);
     EXPECT_EQ(readU16(tech44, 30), 16);
-    EXPECT_EQ(tech44.substr(32, 8), codeBytes(tech));
+    EXPECT_EQ(tech44.substr(32, 8), stockCodeBytes(tech));
     EXPECT_EQ(tech44.substr(40), std::string(4, '\0'));
 }
 
@@ -243,7 +243,7 @@ TEST_F(HostInterfaceTest, DetailAnswerBecomesTheStockText) {
     hostsRecord.reset();  // the host let its record go; the loader keeps its own copy
 
     std::string record = hostStockRecord(10150, 10300, 10050, 10250, 100000, 1025000.0f);
-    const std::string answer = head(kDetailAnswer, 1, key(), codeBytes(bank)) + le16(121) + le16(0) + le32(119) +
+    const std::string answer = head(kDetailAnswer, 1, key(), stockCodeBytes(bank)) + le16(121) + le16(0) + le32(119) +
                                le32(500) + le32(3000) + le32(2000) + le32(10100) + le32(0) + record;
     deliver(loader(), answer);
     const std::vector<std::string> fields = split(hostText("20005"), '#');
@@ -261,19 +261,19 @@ TEST_F(HostInterfaceTest, DetailAnswerBecomesTheStockText) {
 
 TEST_F(HostInterfaceTest, DetailAnswersThatCannotBeTakenAreDropped) {
     loader().DealStockInformation(nullptr, nullptr);
-    std::string stray = head(kDetailAnswer, 1, key(), codeBytes(bank)) + std::string(200, '\0');
+    std::string stray = head(kDetailAnswer, 1, key(), stockCodeBytes(bank)) + std::string(200, '\0');
     CommNotifyInfo record = CommReceivedRecord(stray.data(), static_cast<std::int32_t>(stray.size()));
     loader().DealStockInformation(stray.data(), &record);
     EXPECT_TRUE(debugLog.has("DealStockInformation Stock is NULL!!"));
 
     ASSERT_TRUE(loader().OnReqUserStockInfo(&bank));
-    deliver(loader(), head(kDetailAnswer, 1, key(), codeBytes(bank)) + le16(121) + std::string(62, '\0'));
-    deliver(loader(), head(kDetailAnswer, 1, key() + 1, codeBytes(bank)) + std::string(200, '\0'));
+    deliver(loader(), head(kDetailAnswer, 1, key(), stockCodeBytes(bank)) + le16(121) + std::string(62, '\0'));
+    deliver(loader(), head(kDetailAnswer, 1, key() + 1, stockCodeBytes(bank)) + std::string(200, '\0'));
     EXPECT_TRUE(host->calls.empty()) << "cut short, or for someone else";
     EXPECT_TRUE(loader().m_bRequestUserStock);
     EXPECT_NE(home.log().find("host detail answer of 80 bytes dropped"), std::string::npos);
 
-    deliver(loader(), head(HQ_TREND, 1, key(), codeBytes(bank)) + std::string(200, '\0'));
+    deliver(loader(), head(HQ_TREND, 1, key(), stockCodeBytes(bank)) + std::string(200, '\0'));
     EXPECT_TRUE(host->calls.empty()) << "the full time-share answer is not the detail";
 }
 
@@ -286,8 +286,8 @@ TEST_F(HostInterfaceTest, KLineAnswerListsTheUsableBars) {
     };
     const std::string bars = bar(20261210, 10100, 10250, 123400) + bar(20261211, 10250, 0, 500) +
                              bar(0, 10250, 10300, 600) + bar(20261214, 10250, 10300, 2000);
-    const std::string privateKey = codeBytes(bank);
-    deliver(loader(), head(HQ_DAY_DATA, 1, key(), codeBytes(tech)) + le32(4) + bars);
+    const std::string privateKey = stockCodeBytes(bank);
+    deliver(loader(), head(HQ_DAY_DATA, 1, key(), stockCodeBytes(tech)) + le32(4) + bars);
     deliver(loader(), head(HQ_DAY_DATA, 1, key(), privateKey, 5) + le32(4) + bars);
     deliver(loader(), head(HQ_DAY_DATA, 1, key() + 1, privateKey) + le32(4) + bars);
     EXPECT_TRUE(host->calls.empty()) << "another code, the disk cache, another requester";
@@ -301,7 +301,7 @@ TEST_F(HostInterfaceTest, KLineAnswerListsTheUsableBars) {
 TEST_F(HostInterfaceTest, WithoutAHostTheTextsGoToTheDebugLog) {
     host.reset();
     ASSERT_TRUE(loader().OnReqStockTech(&bank, 1, 0));
-    deliver(loader(), head(HQ_DAY_DATA, 1, key(), codeBytes(bank)) + le32(1) + le32(20261214) + le32(10100) +
+    deliver(loader(), head(HQ_DAY_DATA, 1, key(), stockCodeBytes(bank)) + le32(1) + le32(20261214) + le32(10100) +
                           le32(10300) + le32(10000) + le32(10250) + le32(1) + le32(77) + le32(0));
     EXPECT_TRUE(debugLog.has("DealStockTech CallBack!协议无效！"));
     EXPECT_TRUE(debugLog.has("20261214# 10.25#77|"));
@@ -418,7 +418,7 @@ TEST_F(HostInterfaceTest, DetailTextWritesVolumesAndAmountsInWanAndYi) {
     for (const Case& c : cases) {
         host->calls.clear();
         ASSERT_TRUE(loader().OnReqUserStockInfo(&bank)) << c.what;
-        const std::string answer = head(kDetailAnswer, 1, key(), codeBytes(bank)) + le16(121) + le16(0) + le32(119) +
+        const std::string answer = head(kDetailAnswer, 1, key(), stockCodeBytes(bank)) + le16(121) + le16(0) + le32(119) +
                                    le32(500) + le32(c.outside) + le32(2000) + le32(10100) + le32(0) +
                                    hostStockRecord(10150, 10300, 10050, 10250, c.volume, c.amount);
         deliver(loader(), answer);

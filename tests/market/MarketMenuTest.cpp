@@ -17,7 +17,7 @@ MarketKind kind(const char* name, std::uint16_t type) {
 }
 
 // A block with the kinds, each holding one code.
-std::string blockOf(const char* name, std::uint16_t type, std::vector<MarketKind> kinds) {
+std::string menuBlockOf(const char* name, std::uint16_t type, std::vector<MarketKind> kinds) {
     MarketBlockData b;
     b.name = name;
     b.type = type;
@@ -42,8 +42,8 @@ std::vector<std::uint16_t> markets(const QMBMarketMenuList& list) {
 
 class MarketMenuTest : public ::testing::Test {
 protected:
-    std::string shanghai() const { return blockOf("上海", 0x1100, {kind("上证A股", 0x1101), kind("上证B股", 0x1102)}); }
-    std::string shenzhen() const { return blockOf("深圳", 0x1200, {kind("深证A股", 0x1201)}); }
+    std::string shanghai() const { return menuBlockOf("上海", 0x1100, {kind("上证A股", 0x1101), kind("上证B股", 0x1102)}); }
+    std::string shenzhen() const { return menuBlockOf("深圳", 0x1200, {kind("深证A股", 0x1201)}); }
     MarketHome h;
 };
 
@@ -53,20 +53,20 @@ using Captions = std::vector<std::string>;
 }  // namespace
 
 TEST_F(MarketMenuTest, EntriesAreFiledByMarketTypeWithTheUnionFirst) {
-    deliver(h.loader(), initAnswer({shenzhen(), shanghai(), blockOf("香港", 0x2000, {kind("主板", 0x2001)})}));
+    deliver(h.loader(), initAnswer({shenzhen(), shanghai(), menuBlockOf("香港", 0x2000, {kind("主板", 0x2001)})}));
     EXPECT_EQ(markets(h.loader().m_pHQMarketMenu), (Types{0x1140, 0x1100, 0x1200}));
     EXPECT_EQ(markets(h.loader().m_pHKMarketMenu), Types{0x2000});
     EXPECT_TRUE(h.loader().m_pQHMarketMenu.empty());
     EXPECT_EQ(h.loader().m_pHQMarketMenu[1]->m_pMenu->m_strName, "上海") << "the block's GBK name";
 
     // A single block filed into the built menus: a second 0x1100 replaces the first.
-    const std::string replacement = blockOf("上海新", 0x1100, {kind("上证A股", 0x1101)});
+    const std::string replacement = menuBlockOf("上海新", 0x1100, {kind("上证A股", 0x1101)});
     auto view = MarketBlockView::ParseExact(const_cast<char*>(replacement.data()), replacement.size());
     ASSERT_TRUE(view);
     h.loader().InitStockType(*view);
     EXPECT_EQ(markets(h.loader().m_pHQMarketMenu), (Types{0x1140, 0x1100, 0x1200}));
     EXPECT_EQ(h.loader().m_pHQMarketMenu[1]->m_pMenu->m_strName, "上海新");
-    const std::string between = blockOf("中间", 0x1150, {kind("甲", 0x1151)});
+    const std::string between = menuBlockOf("中间", 0x1150, {kind("甲", 0x1151)});
     view = MarketBlockView::ParseExact(const_cast<char*>(between.data()), between.size());
     h.loader().InitStockType(*view);
     EXPECT_EQ(markets(h.loader().m_pHQMarketMenu), (Types{0x1140, 0x1100, 0x1150, 0x1200}));
@@ -102,7 +102,7 @@ TEST_F(MarketMenuTest, KindsLeftOutOfTheMenus) {
     };
     for (const Case& c : cases) {
         QMBCMenuData menu;
-        const std::string b = blockOf("市场", c.type & 0xFF00, {kind("种类", c.type)});
+        const std::string b = menuBlockOf("市场", c.type & 0xFF00, {kind("种类", c.type)});
         auto view = MarketBlockView::ParseExact(const_cast<char*>(b.data()), b.size());
         ASSERT_TRUE(view);
         EXPECT_EQ(QMBCDealInitStock::GetCommBourseInfoMenu(*view, &menu), c.listed ? 1 : 0) << std::hex << c.type;
@@ -118,8 +118,8 @@ TEST_F(MarketMenuTest, KindsLeftOutOfTheMenus) {
 }
 
 TEST_F(MarketMenuTest, MarketsHeldUnderKindTypesStillBuildTheMenus) {
-    deliver(h.loader(), initAnswer({blockOf("上海", 0x1101, {kind("上证A股", 0x1101)}),
-                                    blockOf("深圳", 0x1201, {kind("深证A股", 0x1201)})}));
+    deliver(h.loader(), initAnswer({menuBlockOf("上海", 0x1101, {kind("上证A股", 0x1101)}),
+                                    menuBlockOf("深圳", 0x1201, {kind("深证A股", 0x1201)})}));
     EXPECT_TRUE(h.loader().IsHaveShSz());
     EXPECT_EQ(markets(h.loader().m_pHQMarketMenu), (Types{0x1140, 0x1101, 0x1201}));
     EXPECT_TRUE(h.manager.ofType(0x0101).empty()) << "nothing is missing";

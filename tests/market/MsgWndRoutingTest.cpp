@@ -25,7 +25,7 @@ using Kind = ChartObjectKind;
 namespace {
 
 // A 32-byte code record as the next-stock answer carries it.
-std::string stockRecord(const std::string& six) {
+std::string routedStockRecord(const std::string& six) {
     return std::string("\xBB\xAA\xD0\xC5\xD2\xF8\xD0\xD0\0\0\0\0HXYH", 16) + codeBytes(0x1101, six) + le32(10250) +
            le32(0);
 }
@@ -162,11 +162,11 @@ TEST_F(MsgWndRoutingTest, NextStockAnswerIsPostedOnlyForThisWindowAndOneStock) {
         };
         const std::int32_t key = c.ownKey ? window->GetKey() : fenShi->GetKey();
         deliver(answerHead(0x0E01, 1, key) + le16(c.count) + le16(0) +
-                (c.withRecord ? stockRecord("600021") : std::string(10, '\0')));
+                (c.withRecord ? routedStockRecord("600021") : std::string(10, '\0')));
         ASSERT_EQ(page.messages.size(), c.posted ? 1u : 0u) << c.what;
         if (c.posted) {
             EXPECT_EQ(page.messages[0].msg, MSG_NEXT_STOCK);
-            EXPECT_EQ(found, stockRecord("600021")) << "the record is passed as it came";
+            EXPECT_EQ(found, routedStockRecord("600021")) << "the record is passed as it came";
             EXPECT_EQ(page.messages[0].lParam.number(), 0);
         }
         EXPECT_TRUE(fenShi->offered.empty()) << c.what << ": never given to the page object";
@@ -175,7 +175,7 @@ TEST_F(MsgWndRoutingTest, NextStockAnswerIsPostedOnlyForThisWindowAndOneStock) {
 
 TEST_F(MsgWndRoutingTest, CompositeAnswerIsSplitIntoItsAnswers) {
     const std::string realTime = answerHead(0x0201, 3, fenShi->GetKey()) + le16(0) + le16(0);
-    const std::string next = answerHead(0x0E01, 4, window->GetKey()) + le16(1) + le16(0) + stockRecord("600035");
+    const std::string next = answerHead(0x0E01, 4, window->GetKey()) + le16(1) + le16(0) + routedStockRecord("600035");
     deliver(composite({realTime, next}));
     ASSERT_EQ(fenShi->kept.size(), 1u);
     EXPECT_EQ(fenShi->kept[0].type, 0x0201);

@@ -30,7 +30,7 @@ std::string fileAnswer(std::uint16_t type, std::uint32_t crc, const std::string&
     return answerHead(type) + head + le32(static_cast<std::uint32_t>(data.size())) + data;
 }
 
-std::string f32(float f) {
+std::string floatBytes(float f) {
     std::uint32_t bits = 0;
     std::memcpy(&bits, &f, 4);
     return le32(bits);
@@ -42,7 +42,7 @@ std::string financeData(const std::vector<std::pair<std::string, std::vector<flo
     std::string data(8, '\0');
     for (const auto& [code, values] : records) {
         std::string r = std::string(4, '\0') + padded(code, 6) + std::string(2, '\0');
-        for (float v : values) r += f32(v);
+        for (float v : values) r += floatBytes(v);
         data += padded(r, 166);
     }
     return data;
@@ -58,7 +58,7 @@ public:
     std::vector<bool> autoFlags;
 };
 
-class FundPage : public QMBDownFileDelegate {
+class FundFilesPage : public QMBDownFileDelegate {
 public:
     void DownLoadFileSucc() override { ++called; }
     int called = 0;
@@ -184,7 +184,7 @@ TEST_F(ServerFilesTest, WithoutAnyBlockFileTheMenuHoldsOnlyItsFirstItemAndTheBun
 }
 
 TEST_F(ServerFilesTest, NamesFromAnswersMustBePlainFileNames) {
-    FundPage page;
+    FundFilesPage page;
     h.loader().setDownfileDelegate(&page, &QMBDownFileDelegate::DownLoadFileSucc);
     const std::string names[] = {"../escape.def", "a/b", "..", ".", "a\\b", ""};
     for (const std::string& name : names) {
@@ -211,7 +211,7 @@ TEST_F(ServerFilesTest, PagesThatHaveGoneAreNeverCalled) {
     {
         Delegate menuPage;
         h.loader().RequestSysBlockFile(&menuPage);
-        FundPage fundPage;
+        FundFilesPage fundPage;
         h.loader().setDownfileDelegate(&fundPage, &QMBDownFileDelegate::DownLoadFileSucc);
         deliver(h.loader(), fileAnswer(0x0505, 0xABCD, "Fund_Com_Class.ini", testserver::gbk("[基金公司]\r\n")));
         EXPECT_TRUE(h.loader().m_delegate);
@@ -241,7 +241,7 @@ TEST_F(ServerFilesTest, ServerFileRequestLayout) {
 }
 
 TEST_F(ServerFilesTest, StoredServerFileRoundTripAndTheFundPageIsToldLater) {
-    FundPage page;
+    FundFilesPage page;
     h.loader().setDownfileDelegate(&page, &QMBDownFileDelegate::DownLoadFileSucc);
     const std::string data = testserver::gbk("[基金公司]\r\n1=甲\r\n");
     deliver(h.loader(), fileAnswer(0x0505, 0xABCD, "Fund_Com_Class.ini", data));

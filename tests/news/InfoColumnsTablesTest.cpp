@@ -82,7 +82,7 @@ protected:
     std::shared_ptr<QMBUIVQPLInfoCenterView2> list;
 };
 
-using Lines = std::vector<std::string>;
+using TableLines = std::vector<std::string>;
 
 TEST_F(InfoColumnsTablesTest, ATapSelectsTheRowWhoseBandHoldsIt) {
     const QMBImforItemArray items = columnItems({"实时资讯", "交易备忘", "高层内参", "国际资讯"});
@@ -94,7 +94,7 @@ TEST_F(InfoColumnsTablesTest, ATapSelectsTheRowWhoseBandHoldsIt) {
         const char* column;
         double x;
         double y;
-        Lines page;
+        TableLines page;
         int selected;
     };
     // Bands of 50 (first level) and 55 (second level); an edge belongs to the upper row.
@@ -136,7 +136,7 @@ TEST_F(InfoColumnsTablesTest, BandsOfALongerEarlierListDoNotCountForAShorterOne)
     EXPECT_EQ(centre->getSubViewIndex(CGPointMake(10, 100)), 1);
     EXPECT_EQ(centre->getSubViewIndex(CGPointMake(10, 300)), -1);
     tap(CGPointMake(400, 300));
-    EXPECT_EQ(log.take(), (Lines{"began", "end move"})) << "no row of the old list is chosen";
+    EXPECT_EQ(log.take(), (TableLines{"began", "end move"})) << "no row of the old list is chosen";
     EXPECT_EQ(centre->m_selectRow, -1);
 }
 
@@ -159,7 +159,7 @@ TEST_F(InfoColumnsTablesTest, DragsReachThePageAndSelectNothing) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.from.x);
         drag(row.from, row.to, 3);
-        EXPECT_EQ(log.take(), (Lines{"began", "moved", "moved", "moved", "ended"}));
+        EXPECT_EQ(log.take(), (TableLines{"began", "moved", "moved", "moved", "ended"}));
     }
     EXPECT_EQ(left->m_preSelectRow, -1);
     EXPECT_EQ(centre->m_preSelectRow, -1);
@@ -176,13 +176,13 @@ TEST_F(InfoColumnsTablesTest, TheRightColumnsFollowOneTouchAtATime) {
     window->sendTouch(2, UITouchPhaseBegan, CGPointMake(400, 120));
     window->sendTouch(2, UITouchPhaseEnded, CGPointMake(400, 120));
     window->sendTouch(1, UITouchPhaseEnded, CGPointMake(400, 30));
-    EXPECT_EQ(log.take(), (Lines{"began", "end move", "centre 0"})) << "the second finger is not heard while the first is down";
+    EXPECT_EQ(log.take(), (TableLines{"began", "end move", "centre 0"})) << "the second finger is not heard while the first is down";
     // The first column has no such gate.
     window->sendTouch(1, UITouchPhaseBegan, CGPointMake(100, 30));
     window->sendTouch(2, UITouchPhaseBegan, CGPointMake(100, 120));
     window->sendTouch(2, UITouchPhaseEnded, CGPointMake(100, 120));
     window->sendTouch(1, UITouchPhaseEnded, CGPointMake(100, 30));
-    EXPECT_EQ(log.take(), (Lines{"began", "began", "end move", "left 2", "end move", "left 0"}));
+    EXPECT_EQ(log.take(), (TableLines{"began", "began", "end move", "left 2", "end move", "left 0"}));
 }
 
 TEST_F(InfoColumnsTablesTest, ArticleTitlesSplitIntoTitleAndDatePerRow) {
@@ -214,7 +214,7 @@ TEST_F(InfoColumnsTablesTest, ArticleTitlesSplitIntoTitleAndDatePerRow) {
         EXPECT_EQ(cell->textLabel()->text(), row.own);
     }
     tap(CGPointMake(900, 141));
-    EXPECT_EQ(log.take(), (Lines{"began", "end move", "list 2"}));
+    EXPECT_EQ(log.take(), (TableLines{"began", "end move", "list 2"}));
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ namespace {
 
 using platform::NSIndexPath;
 
-std::string gbk(const std::string& utf8) { return testserver::account::gbk(utf8.c_str()); }
+std::string serverGbk(const std::string& utf8) { return testserver::account::gbk(utf8.c_str()); }
 
 // A list reply as the information server writes it: rows are UTF-8 here,
 // "|"-joined, and go out in GBK.
@@ -38,13 +38,13 @@ std::string listReply(std::int32_t key, const std::vector<std::string>& rows, co
     std::string text = "Action=82\r\nIphoneKey=" + std::to_string(key) + "\r\nErrorNo=0\r\n" + extra;
     if (rows.empty()) return text;
     text += "<GRID0>";
-    for (const std::string& row : rows) text += gbk(row) + "\r\n";
+    for (const std::string& row : rows) text += serverGbk(row) + "\r\n";
     return text + "</GRID0>\r\n";
 }
 
 std::string errorReply(std::int32_t key, const std::string& errorNo, const std::string& message) {
     std::string text = "Action=82\r\nIphoneKey=" + std::to_string(key) + "\r\nErrorNo=" + errorNo + "\r\n";
-    if (!message.empty()) text += "ErrorMessage=" + gbk(message) + "\r\n";
+    if (!message.empty()) text += "ErrorMessage=" + serverGbk(message) + "\r\n";
     return text;
 }
 
@@ -294,7 +294,7 @@ TEST_F(InfoListPageTest, ChoosingAColumnOpensANestedListOnThePanelsNavigation) {
     EXPECT_TRUE(nested->m_bHaveReturn);
     EXPECT_EQ(nested->m_nType(), 0);
     EXPECT_EQ(nested->title(), "F10");
-    EXPECT_EQ(QMBBufferText(nested->m_pInfoBase()->m_sStockName), gbk("浦发银行"));
+    EXPECT_EQ(QMBBufferText(nested->m_pInfoBase()->m_sStockName), serverGbk("浦发银行"));
     const RequestLines lines = splitRequest(takeSent(), nested->GetRequesterKey());
     EXPECT_EQ(lines.before, (std::vector<std::string>{"Action=82", "StockCode=600000", "MaxCount=19", "StartPos=0"}));
     EXPECT_EQ(lines.after, (std::vector<std::string>{"HsString=C01", "Volume=19"}));
@@ -454,7 +454,7 @@ TEST_F(InfoListPageTest, TheHtmlPageShowsTheReplyOrItsErrorAsAnEscapedPage) {
     const std::int32_t key = web->GetRequesterKey();
     const std::string ok = "Action=80\r\nIphoneKey=" + std::to_string(key) + "\r\nErrorNo=0\r\n<GRID0>";
     const Case cases[] = {
-        {ok + gbk("(2026-12-15)标题:x\r\n<script>alert(1)</script>\r\n& end") + "</GRID0>\r\n",
+        {ok + serverGbk("(2026-12-15)标题:x\r\n<script>alert(1)</script>\r\n& end") + "</GRID0>\r\n",
          {">要闻&lt;b&gt;</font>", ">2026-12-15</font>", "&lt;script&gt;alert(1)&lt;/script&gt;</p><p>&amp; end"}},
         {errorReply(key, "-2", "<i>暂停</i>"), {">温馨提示</font>", "&lt;i&gt;暂停&lt;/i&gt;"}},
     };
@@ -498,7 +498,7 @@ TEST_F(InfoListPageTest, ThePlainPageShowsTheReplyTextOrItsError) {
         std::string text;
     };
     const Case cases[] = {
-        {"Action=82\r\nIphoneKey=" + std::to_string(key) + "\r\nErrorNo=0\r\n<GRID0>" + gbk("年报<b>正文</b>\r\n第二行") +
+        {"Action=82\r\nIphoneKey=" + std::to_string(key) + "\r\nErrorNo=0\r\n<GRID0>" + serverGbk("年报<b>正文</b>\r\n第二行") +
              "</GRID0>\r\n",
          "年报<b>正文</b>\n第二行"},
         {errorReply(key, "-1", "文章不存在"), "文章不存在"},

@@ -50,7 +50,7 @@ LoopbackHttpServer::Response withAction(LoopbackHttpServer::Response::Action act
 }
 
 // Lets every event queued so far run.
-bool drainQueuedEvents() {
+bool drainHttpEvents() {
     bool reached = false;
     QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { reached = true; }, Qt::QueuedConnection);
     return processEventsUntil([&] { return reached; });
@@ -239,7 +239,7 @@ TEST(HttpClientTest, RequestsThatGetNoWholeResponseCompleteWithAnError) {
             loop->advance(0.2);
         }
         ASSERT_TRUE(outcome.wait());
-        ASSERT_TRUE(drainQueuedEvents());
+        ASSERT_TRUE(drainHttpEvents());
 
         EXPECT_EQ(outcome.calls, 1);
         EXPECT_FALSE(outcome.response->ok);
@@ -284,7 +284,7 @@ TEST(HttpClientTest, CancelledRequestsNeverComplete) {
 
     ASSERT_NE(client.get(server.url("/after"), kTimeout, after.completion()), 0u);
     ASSERT_TRUE(after.wait());
-    ASSERT_TRUE(drainQueuedEvents());
+    ASSERT_TRUE(drainHttpEvents());
     EXPECT_EQ(inFlight.calls, 0);
     EXPECT_EQ(atOnce.calls, 0);
     EXPECT_EQ(after.response->body, "fine");
@@ -310,7 +310,7 @@ TEST(HttpClientTest, DestroyingTheClientInsideACompletionDropsTheOthers) {
     });
     ASSERT_TRUE(processEventsUntil([&] { return firstCalls > 0; }));
     ASSERT_TRUE(processEventsUntil([&] { return server.openConnections() == 0; }));
-    ASSERT_TRUE(drainQueuedEvents());
+    ASSERT_TRUE(drainHttpEvents());
 
     EXPECT_EQ(firstCalls, 1);
     EXPECT_EQ(client, nullptr);
@@ -329,7 +329,7 @@ TEST(HttpClientTest, AddressesOtherThanHttpAreRefused) {
         EXPECT_EQ(client.post(url, {}, "x", kTimeout, outcome.completion()), 0u);
         EXPECT_EQ(client.get(url, kTimeout, outcome.completion()), 0u);
     }
-    ASSERT_TRUE(drainQueuedEvents());
+    ASSERT_TRUE(drainHttpEvents());
     EXPECT_EQ(outcome.calls, 0);
     EXPECT_EQ(client.pendingCount(), 0u);
 }

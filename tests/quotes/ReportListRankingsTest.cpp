@@ -42,7 +42,7 @@ struct Entry {
 
 // A block as the engine hands it: the 16-byte answer head, kind, count, a
 // spare word, minutes, then 16 bytes an entry.
-std::string blockOf(std::int16_t kind, std::int16_t count, std::int16_t minutes, const std::vector<Entry>& entries) {
+std::string rankingBlockOf(std::int16_t kind, std::int16_t count, std::int16_t minutes, const std::vector<Entry>& entries) {
     std::string out(16, '\x05');
     put16(out, kind);
     put16(out, count);
@@ -59,7 +59,7 @@ std::string blockOf(std::int16_t kind, std::int16_t count, std::int16_t minutes,
     return out;
 }
 
-CodeInfo codeOf(std::uint16_t type, const char* text) {
+CodeInfo codeInfoOf(std::uint16_t type, const char* text) {
     CodeInfo c{};
     c.m_cCodeType = type;
     std::memcpy(c.m_cCode, text, std::min<std::size_t>(6, std::strlen(text)));
@@ -71,7 +71,7 @@ std::uint32_t colour(std::int32_t QMBCDisStyleObj::*field) { return static_cast<
 }  // namespace
 
 TEST(CombinedRankingBlockTest, ParsesTheHeadAndWholeEntries) {
-    const std::string good = blockOf(4, 2, 5, {{0x1101, "600000", 7300, 250}, {0x1201, "000001", 0, -40}});
+    const std::string good = rankingBlockOf(4, 2, 5, {{0x1101, "600000", 7300, 250}, {0x1201, "000001", 0, -40}});
     struct Case {
         const char* what;
         std::string bytes;
@@ -82,8 +82,8 @@ TEST(CombinedRankingBlockTest, ParsesTheHeadAndWholeEntries) {
         {"one byte short of the head", good.substr(0, 23), false, 0},
         {"head only", good.substr(0, 24), true, 0},
         {"second entry cut", good.substr(0, 24 + 16 + 15), true, 1},
-        {"negative count", blockOf(4, -1, 5, {}), false, 0},
-        {"count above the entries", blockOf(1, 9, 0, {{0x1101, "600000", 1, 2}}), true, 1},
+        {"negative count", rankingBlockOf(4, -1, 5, {}), false, 0},
+        {"count above the entries", rankingBlockOf(1, 9, 0, {{0x1101, "600000", 1, 2}}), true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -98,7 +98,7 @@ TEST(CombinedRankingBlockTest, ParsesTheHeadAndWholeEntries) {
     ASSERT_TRUE(block);
     EXPECT_EQ(block->kind, 4);
     EXPECT_EQ(block->minutes, 5);
-    EXPECT_TRUE(QMBSameCodeInfo(block->entries[1].code, codeOf(0x1201, "000001")));
+    EXPECT_TRUE(QMBSameCodeInfo(block->entries[1].code, codeInfoOf(0x1201, "000001")));
     EXPECT_EQ(block->entries[0].price, 7300);
     EXPECT_EQ(block->entries[1].value, -40);
 }
@@ -136,7 +136,7 @@ protected:
         for (auto [type, code, close] : {std::tuple{0x1101, "600000", 7230}, std::tuple{0x1201, "000001", 10450}}) {
             StockInitInfo r{};
             std::memcpy(r.m_cStockName, "ABCDEFGHIJKLPYJC", 16);  // 12 name bytes, 4 initials
-            r.m_ciStockCode = codeOf(static_cast<std::uint16_t>(type), code);
+            r.m_ciStockCode = codeInfoOf(static_cast<std::uint16_t>(type), code);
             r.m_lPrevClose = close;
             records[std::string(code)] = r;
         }
@@ -154,10 +154,10 @@ TEST_F(CombinedRankingRowsTest, KnownStocksOnlyWithPricesAndValuesInTheirColours
     ASSERT_TRUE(g_pDefStyle);
     CombinedRankingBlock block;
     block.kind = SORT_RISE;
-    block.entries = {{codeOf(0x1101, "600000"), 0, 0},           // no trade yet: the close, neutral
-                     {codeOf(0x1101, "600999"), 9000, 2000},     // not in the code tables
-                     {codeOf(0, "000000"), 0, 0},                // padding
-                     {codeOf(0x1201, "000001"), 11000, 5263}};   // above the close
+    block.entries = {{codeInfoOf(0x1101, "600000"), 0, 0},           // no trade yet: the close, neutral
+                     {codeInfoOf(0x1101, "600999"), 9000, 2000},     // not in the code tables
+                     {codeInfoOf(0, "000000"), 0, 0},                // padding
+                     {codeInfoOf(0x1201, "000001"), 11000, 5263}};   // above the close
     const auto rows = MakeCombinedRankingRows(block, lookup, {});
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].name.nsName, "ABCDEFGHIJKL") << "the 12 name bytes, never the initials";
@@ -165,7 +165,7 @@ TEST_F(CombinedRankingRowsTest, KnownStocksOnlyWithPricesAndValuesInTheirColours
     EXPECT_EQ(rows[0].price.clColor, colour(&QMBCDisStyleObj::m_clWhite));
     EXPECT_EQ(rows[0].value.nsName, "0.00%");
     EXPECT_EQ(rows[0].value.clColor, colour(&QMBCDisStyleObj::m_clWhite)) << "the price's colour";
-    EXPECT_TRUE(QMBSameCodeInfo(rows[1].stock.m_ciStockCode, codeOf(0x1201, "000001")));
+    EXPECT_TRUE(QMBSameCodeInfo(rows[1].stock.m_ciStockCode, codeInfoOf(0x1201, "000001")));
     EXPECT_EQ(rows[1].price.nsName, "11.00") << "the later row keeps its own price";
     EXPECT_EQ(rows[1].price.clColor, colour(&QMBCDisStyleObj::m_UpColor));
     EXPECT_EQ(rows[1].value.nsName, "5.26%");
@@ -175,7 +175,7 @@ TEST_F(CombinedRankingRowsTest, KnownStocksOnlyWithPricesAndValuesInTheirColours
     // Below the close: the falling colour; a white-valued kind stays white.
     CombinedRankingBlock ratio;
     ratio.kind = SORT_VOLUME_RATIO;
-    ratio.entries = {{codeOf(0x1101, "600000"), 7000, 150}};
+    ratio.entries = {{codeInfoOf(0x1101, "600000"), 7000, 150}};
     const auto down = MakeCombinedRankingRows(ratio, lookup, rows);
     ASSERT_EQ(down.size(), 1u);
     EXPECT_EQ(down[0].price.nsName, "7.00");
@@ -188,7 +188,7 @@ TEST_F(CombinedRankingRowsTest, KnownStocksOnlyWithPricesAndValuesInTheirColours
     // A block of unknown stocks only gives no rows.
     CombinedRankingBlock unknown;
     unknown.kind = SORT_RISE;
-    unknown.entries = {{codeOf(0x1101, "600999"), 1, 1}};
+    unknown.entries = {{codeInfoOf(0x1101, "600999"), 1, 1}};
     EXPECT_TRUE(MakeCombinedRankingRows(unknown, lookup, {}).empty());
 }
 
@@ -222,9 +222,9 @@ TEST_F(ReportPageRankingsTest, ACombinedRankingShowsItsGroupsNumberedFromOne) {
     ASSERT_TRUE(page->m_riReportInfo.IsSpacial());
     QMBUIReportGridView* grid = page->m_pGridView();
 
-    const std::string rise = blockOf(1, 3, 5, {{0x1101, "600001", 16000, 5960}, {0x1101, "688999", 1, 1},
+    const std::string rise = rankingBlockOf(1, 3, 5, {{0x1101, "600001", 16000, 5960}, {0x1101, "688999", 1, 1},
                                                {0x1101, "600000", 7300, 968}});
-    const std::string amount = blockOf(256, 2, 5, {{0x1201, "000001", 10500, 250000}, {0, "", 0, 0}});
+    const std::string amount = rankingBlockOf(256, 2, 5, {{0x1201, "000001", 10500, 250000}, {0, "", 0, 0}});
     page->HandleReportData(rise.data(), static_cast<std::int32_t>(rise.size()), 0);
     page->HandleReportData(amount.data(), static_cast<std::int32_t>(amount.size()), 8);
     // An amount block given to the fall window's place is not its own.
@@ -241,13 +241,13 @@ TEST_F(ReportPageRankingsTest, ACombinedRankingShowsItsGroupsNumberedFromOne) {
     EXPECT_EQ(grid->m_ayGriddata[2][0].nsName, "今日总金额排名");
     EXPECT_EQ(grid->m_ayGriddata[2][2].nsName, "0.25亿");
     EXPECT_NE(grid->m_ayCodeData[1].nsName.find("600000"), std::string::npos);
-    EXPECT_TRUE(QMBSameCodeInfo(page->m_pStockList()[2].m_ciStockCode, codeOf(0x1201, "000001")));
+    EXPECT_TRUE(QMBSameCodeInfo(page->m_pStockList()[2].m_ciStockCode, codeInfoOf(0x1201, "000001")));
     ASSERT_TRUE(page->m_stock) << "the selected row's stock is shown once";
-    EXPECT_TRUE(QMBSameCodeInfo(page->m_stock->m_ciStockCode, codeOf(0x1101, "600001")));
+    EXPECT_TRUE(QMBSameCodeInfo(page->m_stock->m_ciStockCode, codeInfoOf(0x1101, "600001")));
     EXPECT_EQ(grid->m_pReportBase, nullptr) << "header taps sort nothing on a combined ranking";
 
     // The next rise block replaces its group and marks what changed.
-    const std::string rise2 = blockOf(1, 2, 5, {{0x1101, "600001", 16100, 6623}, {0x1101, "600000", 7300, 968}});
+    const std::string rise2 = rankingBlockOf(1, 2, 5, {{0x1101, "600001", 16100, 6623}, {0x1101, "600000", 7300, 968}});
     page->HandleReportData(rise2.data(), static_cast<std::int32_t>(rise2.size()), 0);
     ASSERT_EQ(grid->m_ayGriddata.size(), 3u);
     EXPECT_EQ(grid->m_ayGriddata[0][1].nsName, "16.10");
@@ -257,9 +257,9 @@ TEST_F(ReportPageRankingsTest, ACombinedRankingShowsItsGroupsNumberedFromOne) {
     // A tap on the third row (as the grid reports it) chooses its stock;
     // a selection by program does not.
     grid->setSelectTableIndex(1);
-    EXPECT_TRUE(QMBSameCodeInfo(page->m_stock->m_ciStockCode, codeOf(0x1101, "600001")));
+    EXPECT_TRUE(QMBSameCodeInfo(page->m_stock->m_ciStockCode, codeInfoOf(0x1101, "600001")));
     page->OnSelectLine(grid, 2, 1);
-    EXPECT_TRUE(QMBSameCodeInfo(page->m_stock->m_ciStockCode, codeOf(0x1201, "000001")));
+    EXPECT_TRUE(QMBSameCodeInfo(page->m_stock->m_ciStockCode, codeInfoOf(0x1201, "000001")));
 
     // Another list drops the groups; later blocks are not for it.
     auto watchlist = QMBUIReportViewController::GetUserStockReportInfo();

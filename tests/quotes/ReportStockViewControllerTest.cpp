@@ -33,7 +33,7 @@
 
 namespace {
 
-using Page = QMBUIReportStockViewController;
+using ReportPage = QMBUIReportStockViewController;
 
 class ReportStockViewControllerTest : public uitest::UIKitTest {
 protected:
@@ -45,7 +45,7 @@ protected:
     // A new tab in place of the shown one.
     void showNew() {
         shown.reset(*window);
-        page = std::make_shared<Page>();
+        page = std::make_shared<ReportPage>();
         page->SetMainReport(true, 1);
         shown.show(*window, page);
         nav = shown.nav;
@@ -99,7 +99,7 @@ protected:
     quotedata::ScopedLists lists;
     testsupport::ScopedShellHooks saved;
     quotetest::ShownNavigation shown;
-    std::shared_ptr<Page> page;
+    std::shared_ptr<ReportPage> page;
     std::shared_ptr<QMBUIBaseNavController> nav;
 };
 
@@ -108,7 +108,7 @@ protected:
 TEST_F(ReportStockViewControllerTest, TheFirstAppearanceBuildsTheSplitView) {
     ASSERT_TRUE(page->m_pReportBGView());
     ASSERT_TRUE(page->m_pStockView());
-    EXPECT_EQ(page->m_nLeftViewState, Page::kPanelSplit);
+    EXPECT_EQ(page->m_nLeftViewState, ReportPage::kPanelSplit);
     EXPECT_EQ(page->m_nPageInfo, 6u);
     EXPECT_FALSE(page->m_pHQView()) << "no chart area below the grid";
     EXPECT_EQ(page->bViewDidLoad, 1);
@@ -126,7 +126,7 @@ TEST_F(ReportStockViewControllerTest, TheFirstAppearanceBuildsTheSplitView) {
 // appearance tells the display and its bottom panel follows 0.2 s later.
 TEST_F(ReportStockViewControllerTest, TheDisplayExistsAfterLoadingAndItsBottomPanelFollowsTheAppearance) {
     shown.reset(*window);
-    page = std::make_shared<Page>();
+    page = std::make_shared<ReportPage>();
     page->SetMainReport(true, 1);
     ASSERT_TRUE(page->view());
     ASSERT_TRUE(page->m_pStockView()) << "made by the loading";
@@ -150,7 +150,7 @@ TEST_F(ReportStockViewControllerTest, TheLoadingOverlayFollowsTheCentreAreaOnEve
     const struct {
         double width, height;
         int state;
-    } cases[] = {{900, 700, Page::kPanelSplit}, {1024, 768, Page::kPanelFullScreen}, {800, 600, Page::kPanelHidden}};
+    } cases[] = {{900, 700, ReportPage::kPanelSplit}, {1024, 768, ReportPage::kPanelFullScreen}, {800, 600, ReportPage::kPanelHidden}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", state " << c.state);
         page->view()->setFrame(CGRectMake(0, 0, c.width, c.height));
@@ -231,10 +231,10 @@ TEST_F(ReportStockViewControllerTest, ATapOnTheChartTogglesSplitAndHidden) {
 TEST_F(ReportStockViewControllerTest, TheTitleHasOneEditButtonThatOpensAndClosesTheEditor) {
     page->SetTitleView("行情", "", "");
     page->SetTitleView("我的自选", "", "");
-    EXPECT_EQ(tagged(Page::kEditButtonTag), 1) << "setting the title twice leaves one edit button";
-    EXPECT_EQ(tagged(Page::kTitleLabelTag), 1);
+    EXPECT_EQ(tagged(ReportPage::kEditButtonTag), 1) << "setting the title twice leaves one edit button";
+    EXPECT_EQ(tagged(ReportPage::kTitleLabelTag), 1);
     auto* label = dynamic_cast<platform::UILabel*>(
-        page->navigationItem()->titleView()->viewWithTag(Page::kTitleLabelTag));
+        page->navigationItem()->titleView()->viewWithTag(ReportPage::kTitleLabelTag));
     ASSERT_TRUE(label);
     EXPECT_EQ(label->text(), "我的自选");
     EXPECT_EQ(label->frame().origin.x, page->m_lLeftbtnWidth + 80);
@@ -323,7 +323,7 @@ TEST_F(ReportStockViewControllerTest, TheCompanyDataPageOpensFullScreenWithoutSc
 }
 
 TEST_F(ReportStockViewControllerTest, HistoryDaysWithoutAChartAreNone) {
-    auto fresh = std::make_shared<Page>();
+    auto fresh = std::make_shared<ReportPage>();
     EXPECT_EQ(fresh->GetPreHisTrendDate(), -1);
     EXPECT_EQ(fresh->GetNextHisTrendDate(), -1);
 }
@@ -394,7 +394,7 @@ TEST_F(ReportStockViewControllerTest, TheRememberedButtonsBuyOrderAndTheStripsSe
     page->setM_nNowSender(button.get());
     QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK);
     page->doShowTopView();
-    EXPECT_EQ(page->nFlag, Page::kBuy) << "the buy order waits for the login";
+    EXPECT_EQ(page->nFlag, ReportPage::kBuy) << "the buy order waits for the login";
     EXPECT_EQ(page->m_nNowSender(), button.get());
     EXPECT_FALSE(page->presentedViewController());
 

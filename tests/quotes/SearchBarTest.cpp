@@ -15,11 +15,11 @@ using Codes = std::vector<std::string>;
 
 namespace {
 
-MarketStock stock(std::uint16_t type, const char* code, const char* name) {
+MarketStock marketStock(std::uint16_t type, const char* code, const char* name) {
     return MarketStock {type, code, testserver::gbk(name), "", 1000, 50};
 }
 
-std::string blockOf(std::uint16_t type, const std::vector<MarketStock>& stocks) {
+std::string searchBlockOf(std::uint16_t type, const std::vector<MarketStock>& stocks) {
     testserver::MarketBlockData b;
     b.name = "测试";
     b.type = type;
@@ -28,11 +28,11 @@ std::string blockOf(std::uint16_t type, const std::vector<MarketStock>& stocks) 
 }
 
 const std::vector<MarketStock> kShenzhen = {
-    stock(0x1200, "2A01", "深证成指"),      stock(0x1201, "000001", "深圳银行"), stock(0x1201, "000002", "万安地产"),
-    stock(0x1201, "300001", "特锐电气"),    stock(0x1201, "000004", "A中华新材"), stock(0x1201, "000005", "世纪星源"),
-    stock(0x1201, "000006", "深振业"),
+    marketStock(0x1200, "2A01", "深证成指"),      marketStock(0x1201, "000001", "深圳银行"), marketStock(0x1201, "000002", "万安地产"),
+    marketStock(0x1201, "300001", "特锐电气"),    marketStock(0x1201, "000004", "A中华新材"), marketStock(0x1201, "000005", "世纪星源"),
+    marketStock(0x1201, "000006", "深振业"),
 };
-const std::vector<MarketStock> kShanghai = {stock(0x1100, "1A0001", "上证指数"), stock(0x1101, "600000", "华信银行")};
+const std::vector<MarketStock> kShanghai = {marketStock(0x1100, "1A0001", "上证指数"), marketStock(0x1101, "600000", "华信银行")};
 
 class SearchBarTest : public uitest::UIKitTest {
 protected:
@@ -48,7 +48,7 @@ protected:
 }  // namespace
 
 TEST_F(SearchBarTest, ShenzhenCodesByPrefixAtMostFourInTableOrder) {
-    load({blockOf(0x1100, kShanghai), blockOf(0x1200, kShenzhen)});
+    load({searchBlockOf(0x1100, kShanghai), searchBlockOf(0x1200, kShenzhen)});
     struct Case {
         std::string text;
         Codes codes;
@@ -71,7 +71,7 @@ TEST_F(SearchBarTest, ShenzhenCodesByPrefixAtMostFourInTableOrder) {
 }
 
 TEST_F(SearchBarTest, AResultHoldsCodeNameAndMarketType) {
-    load({blockOf(0x1100, kShanghai), blockOf(0x1200, kShenzhen)});
+    load({searchBlockOf(0x1100, kShanghai), searchBlockOf(0x1200, kShenzhen)});
     QMBStockDataManager data;
     data.setSearchString("000004");
     ASSERT_EQ(data.searchResultsArray().size(), 1u);
@@ -98,10 +98,10 @@ TEST_F(SearchBarTest, NothingBeforeTheTablesAreLoaded) {
     const std::vector<MarketStock> shanghaiWithoutIndex(kShanghai.begin() + 1, kShanghai.end());
     const Case cases[] = {
         {"no tables", {}, {}},
-        {"neither table starts with its index", {blockOf(0x1100, shanghaiWithoutIndex), blockOf(0x1200, shenzhenWithoutIndex)}, {}},
-        {"the Shanghai index alone is enough", {blockOf(0x1100, kShanghai), blockOf(0x1200, shenzhenWithoutIndex)},
+        {"neither table starts with its index", {searchBlockOf(0x1100, shanghaiWithoutIndex), searchBlockOf(0x1200, shenzhenWithoutIndex)}, {}},
+        {"the Shanghai index alone is enough", {searchBlockOf(0x1100, kShanghai), searchBlockOf(0x1200, shenzhenWithoutIndex)},
          {"000001", "000002", "000004", "000005"}},
-        {"no Shenzhen table", {blockOf(0x1100, kShanghai)}, {}},
+        {"no Shenzhen table", {searchBlockOf(0x1100, kShanghai)}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,7 +131,7 @@ TEST_F(SearchBarTest, TheSearchListFileIsReadOnce) {
 }
 
 TEST_F(SearchBarTest, TheBarTypesSearchesAndCancels) {
-    load({blockOf(0x1100, kShanghai), blockOf(0x1200, kShenzhen)});
+    load({searchBlockOf(0x1100, kShanghai), searchBlockOf(0x1200, kShenzhen)});
     auto controller = std::make_shared<QMBSearchBarController>();
     window->setRootViewController(controller);
     finishAnimations();

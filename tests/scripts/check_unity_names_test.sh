@@ -33,6 +33,15 @@ printf 'static int twice(int v) {\n    return 2 * v;\n}\n' >"$work/statics/tests
 printf 'static int twice(int v) {\n    return v + v;\n}\n' >"$work/statics/tests/core/BTest.cpp"
 "$work/statics/scripts/check-unity-names" >/dev/null 2>&1 && fail "a shared static function passed"
 
+# A one-line helper after the closing brace of another function is still
+# inside the unnamed namespace.
+tree oneline
+printf 'namespace {\nint first(int v) {\n    return v;\n}\n\nint same(int v) { return v; }\n}  // namespace\n' >"$work/oneline/src/core/A.cpp"
+printf 'namespace {\nint same(int v) { return v + 1; }\n}  // namespace\n' >"$work/oneline/src/core/B.cpp"
+out="$("$work/oneline/scripts/check-unity-names" 2>&1)"; status=$?
+[ "$status" -ne 0 ] || fail "a shared one-line helper passed"
+grep -q "src/core: same: src/core/A.cpp src/core/B.cpp" <<<"$out" || fail "the one-line helper is not named: $out"
+
 # What never collides: other folders, named namespaces, names in a body.
 tree clean
 printf 'namespace {\nconstexpr int kSame = 1;\n}\n' >"$work/clean/src/core/A.cpp"

@@ -41,7 +41,7 @@ public:
     std::vector<std::string> contents;
 };
 
-QMBCHqDataBuffer text(const std::string& s) {
+QMBCHqDataBuffer bufferOf(const std::string& s) {
     QMBCHqDataBuffer b;
     b.CopyStr(s.c_str());
     return b;
@@ -87,7 +87,7 @@ protected:
     // the server received it.
     const TradeRequest* request(const std::string& name, const std::string& type = "pdf") {
         const std::size_t before = server.tradeRequests().size();
-        QMBCHqDataBuffer n = text(name), t = text(type);
+        QMBCHqDataBuffer n = bufferOf(name), t = bufferOf(type);
         down->RequestFile(&n, &t);
         down->OnRequestData(platform::MsgParam(), nullptr);
         if (!processEventsUntil([&] { return server.tradeRequests().size() > before; })) return nullptr;
@@ -286,7 +286,7 @@ TEST_F(DownLoadFileTest, LongNameIsSentCutTo255Bytes) {
 TEST_F(DownLoadFileTest, FailedSendStillEndsTheDownload) {
     // Without the cipher key the session refuses to send.
     SetTradeCipherKey("");
-    QMBCHqDataBuffer n = text("report.pdf"), t = text("pdf");
+    QMBCHqDataBuffer n = bufferOf("report.pdf"), t = bufferOf("pdf");
     down->RequestFile(&n, &t);
     down->OnRequestData(platform::MsgParam(), nullptr);
     EXPECT_EQ(down->requestNumber(), -1);

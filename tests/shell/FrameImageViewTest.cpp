@@ -18,7 +18,7 @@ bool frameImageViewSameRect(CGRect a, CGRect b) {
            a.size.height == b.size.height;
 }
 
-std::string text(CGRect r) {
+std::string frameRectText(CGRect r) {
     return std::to_string(r.origin.x) + "," + std::to_string(r.origin.y) + "," + std::to_string(r.size.width) + "," +
            std::to_string(r.size.height);
 }
@@ -52,7 +52,7 @@ TEST_F(FrameImageViewTest, TheContentRectangleLiesInsideTheFrame) {
         view->frameSize = c.frame;
         view->frameSizeEx = c.frameEx;
         view->topMargin = c.top;
-        EXPECT_TRUE(frameImageViewSameRect(view->GetContentRect(), c.expected)) << c.what << ": " << text(view->GetContentRect());
+        EXPECT_TRUE(frameImageViewSameRect(view->GetContentRect(), c.expected)) << c.what << ": " << frameRectText(view->GetContentRect());
     }
 }
 
@@ -71,8 +71,8 @@ TEST_F(FrameImageViewTest, TheCentreIsTiledFromTheRectangleBeingDrawn) {
     };
     for (const Case& c : cases) {
         const auto tiles = VQUIFrameImageView::CenterTileCount(c.rect, c.image);
-        EXPECT_EQ(tiles.columns, c.columns) << text(c.rect);
-        EXPECT_EQ(tiles.rows, c.rows) << text(c.rect);
+        EXPECT_EQ(tiles.columns, c.columns) << frameRectText(c.rect);
+        EXPECT_EQ(tiles.rows, c.rows) << frameRectText(c.rect);
     }
 }
 
@@ -156,7 +156,7 @@ TEST_F(FrameImageViewTest, TheContentViewFollowsTheFrame) {
     view->viewCenter = platform::New<platform::UIView>(CGRectZero);
     view->LoadAllImage(1);  // the shipped images
     const CGRect c1 = view->GetContentRect();
-    EXPECT_TRUE(frameImageViewSameRect(view->viewCenter->frame(), c1)) << text(view->viewCenter->frame());
+    EXPECT_TRUE(frameImageViewSameRect(view->viewCenter->frame(), c1)) << frameRectText(view->viewCenter->frame());
     view->setFrame(CGRectMake(0, 0, 200, 120));
     EXPECT_TRUE(frameImageViewSameRect(view->viewCenter->frame(), view->GetContentRect()));
     EXPECT_EQ(view->viewCenter->frame().size.width, 200 - view->frameSize.width - view->frameSizeEx.width);

@@ -211,7 +211,7 @@ std::vector<TradeReply> clickScore(const TradeRequest& request, const std::strin
     return compressedAnswer(reply);
 }
 
-std::vector<TradeReply> portfolioList(const TradeRequest& request, InfoControls& controls) {
+std::vector<TradeReply> infoPortfolioList(const TradeRequest& request, InfoControls& controls) {
     ReplyText reply = head(request);
     const InfoControls::Mishap mishap = controls.take(kUnionHQList);
     if (mishap.fail) return error(reply, mishap.errorNo, mishap.message.c_str());
@@ -234,7 +234,7 @@ std::vector<TradeReply> portfolioList(const TradeRequest& request, InfoControls&
 std::vector<TradeReply> extInfo(const TradeRequest& request, InfoControls& controls) {
     ReplyText reply = head(request);
     const std::string function = requestElement(request.grid, "func_id").value_or("");
-    if (function == kUnionHQList) return portfolioList(request, controls);
+    if (function == kUnionHQList) return infoPortfolioList(request, controls);
     if (function == kGetInfomation || function == kSendClicked || function == kSendScore)
         return clickScore(request, function, controls);
     if (function == kWebNotice) {

@@ -134,7 +134,7 @@ TreeRow menuRow(const TreeMenu& menu, const std::string& parent, std::size_t chi
 }
 
 // "1215)(...)(15:05" → date "2026-12-15", time "15:05".
-TreeRow articleRow(const std::string& id, const std::string& title) {
+TreeRow treeArticleRow(const std::string& id, const std::string& title) {
     TreeRow row;
     row.id = id;
     row.title = title;
@@ -177,7 +177,7 @@ std::optional<std::vector<TreeRow>> treeRows(const std::string& menuId, const st
     const auto list = articleLists().find(menuId);
     if (list == articleLists().end()) return std::nullopt;
     for (const TreeArticle& article : list->second) {
-        TreeRow row = articleRow(article.id, article.title);
+        TreeRow row = treeArticleRow(article.id, article.title);
         row.fileType = article.fileType;
         row.fileName = row.fileType == "u" ? webBase + article.fileName : article.fileName;
         rows.push_back(std::move(row));
@@ -221,7 +221,7 @@ std::vector<TreeRow> heldStockRows(const std::string& kind, const std::vector<st
         minute += 5;
         const std::string title = code + (name.empty() ? "" : " " + name) + " " +
                                   (industry ? std::string("所属行业研究") : std::string(phrase));
-        rows.push_back(articleRow(kind + code, "1215)(" + title + ")(" + time));
+        rows.push_back(treeArticleRow(kind + code, "1215)(" + title + ")(" + time));
     }
     return rows;
 }

@@ -33,7 +33,7 @@ std::vector<TradeReply> phoneLogin(const TradeRequest& request) {
     return loggedIn(reply);
 }
 
-std::vector<TradeReply> serviceLogin(const TradeRequest& request) {
+std::vector<TradeReply> serviceScriptLogin(const TradeRequest& request) {
     ReplyText reply = replyTo(request);
     const std::string phone = request.field("mobilecode");
     if (phone == kBarredPhone) return fail(reply, kBarredError, kBarredMessage);
@@ -68,7 +68,7 @@ std::vector<TradeReply> registration(const TradeRequest& request) {
 
 void installServiceScript(TestServer& server, std::shared_ptr<ServiceSettings> settings) {
     server.setTradeHandler(204, service::phoneLogin);
-    server.setTradeHandler(223, service::serviceLogin);
+    server.setTradeHandler(223, service::serviceScriptLogin);
     server.setTradeHandler(224, service::activationCode);
     server.setTradeHandler(211, service::registration);
     server.setTradeHandler(25026, [settings](const TradeRequest& request) {

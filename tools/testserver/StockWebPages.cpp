@@ -34,7 +34,7 @@ std::string webPiece(const std::string& id, const std::string& date, const std::
 }
 
 // The value of a query key; none when the query does not hold it.
-std::optional<std::string> queryValue(const std::string& query, const std::string& key) {
+std::optional<std::string> queryStringValue(const std::string& query, const std::string& key) {
     std::size_t from = 0;
     while (from <= query.size()) {
         const std::size_t amp = query.find('&', from);
@@ -119,10 +119,10 @@ std::optional<WebAnswer> stockWebAnswer(const std::string& target, WebControls* 
         }
     }
     if (titles) {
-        if (queryValue(query, "catid") != std::optional<std::string>(kCatId)) return statusPage(404, "Not Found");
+        if (queryStringValue(query, "catid") != std::optional<std::string>(kCatId)) return statusPage(404, "Not Found");
         return textPage(titlesBody());
     }
-    const std::optional<std::string> id = queryValue(query, "itemid");
+    const std::optional<std::string> id = queryStringValue(query, "itemid");
     if (!id || id->empty() || id->find_first_not_of("0123456789") != std::string::npos)
         return statusPage(400, "Bad Request");
     const std::optional<std::string> body = infosBody(*id);
