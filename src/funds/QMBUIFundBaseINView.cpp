@@ -15,7 +15,6 @@ using namespace platform;
 
 namespace {
 
-constexpr int kInAccountList = 0;
 constexpr std::int32_t kInPositionsRows = 100;
 
 struct InPanelTexts {
@@ -200,19 +199,7 @@ void QMBUIFundBaseINView::DealChiCang(const QMBCJyDataParse& reply) {
 
 // ---- the account choice -------------------------------------------------------------
 
-void QMBUIFundBaseINView::OnSelectAccount() { ShowComboxView(kInAccountList, kAccountTitle); }
-
-void QMBUIFundBaseINView::ShowComboxView(int nType, const std::string& nsTitle) {
-    if (!m_account) return;
-    fundpanel::showList(this, *m_account, 0, 0, nType, nsTitle, m_AccountName, m_nSelectAccount);
-}
-
-void QMBUIFundBaseINView::OnComboxSel(std::uint32_t nListID, int nSel, const std::string&) {
-    if (nListID != kInAccountList || nSel < 0 || static_cast<std::size_t>(nSel) >= m_AccountName.size()) return;
-    m_nSelectAccount = nSel;
-    m_account->setText(m_AccountName[static_cast<std::size_t>(nSel)]);
-    OnSelectAccountChange(m_nSelectAccount);
-}
+void QMBUIFundBaseINView::OnSelectAccount() { ShowComboxView(kChoiceList, kAccountTitle); }
 
 // ---- the screens --------------------------------------------------------------------
 

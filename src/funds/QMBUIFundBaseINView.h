@@ -38,8 +38,6 @@ public:
     void OnTrade() override;
     void DealChiCang(const QMBCJyDataParse& reply);
     void OnSelectAccount();
-    void ShowComboxView(int nType, const std::string& nsTitle);
-    void OnComboxSel(std::uint32_t nListID, int nSel, const std::string& nsText) override;
     // Hooks that do nothing here.
     virtual void InitIndex() {}
     virtual void DealIndex(const QMBCJyDataParse*) {}
@@ -65,6 +63,9 @@ protected:
     bool IsOrderAnswer(const QMBCJyDataParse& reply) const override;
     void DealReply(const QMBCJyDataParse& reply) override;
     std::vector<ConfirmRow> ConfirmRows() const override;
+    // The shareholder accounts of the look-up.
+    ListChoice Choice() override { return {m_account.get(), m_AccountName, m_nSelectAccount}; }
+    void OnChoice(std::int32_t nSel) override { OnSelectAccountChange(nSel); }
 
 private:
     void DealLookup(const QMBCJyDataParse& reply);

@@ -13,8 +13,6 @@ using namespace platform;
 
 namespace {
 
-constexpr int kOutRedeemList = 0;
-
 struct OutPanelTexts {
     const char* head;
     const char* amount;
@@ -180,15 +178,4 @@ void QMBUIFundBaseOUTView::DealShares(const QMBCJyDataParse& reply) {
 
 // ---- the large-redemption flag -----------------------------------------------------
 
-void QMBUIFundBaseOUTView::OnSelectRedeemType() { ShowComboxView(kOutRedeemList, kRedeemTypeTitle); }
-
-void QMBUIFundBaseOUTView::ShowComboxView(int nType, const std::string& nsTitle) {
-    if (!m_redeemType) return;
-    fundpanel::showList(this, *m_redeemType, 0, 0, nType, nsTitle, m_ayRedeemType, m_nSelectRedeemType);
-}
-
-void QMBUIFundBaseOUTView::OnComboxSel(std::uint32_t nListID, int nSel, const std::string&) {
-    if (nListID != kOutRedeemList || nSel < 0 || static_cast<std::size_t>(nSel) >= m_ayRedeemType.size()) return;
-    m_nSelectRedeemType = nSel;
-    if (m_redeemType) m_redeemType->setText(m_ayRedeemType[static_cast<std::size_t>(nSel)]);
-}
+void QMBUIFundBaseOUTView::OnSelectRedeemType() { ShowComboxView(kChoiceList, kRedeemTypeTitle); }

@@ -39,8 +39,6 @@ public:
 
     void OnTrade() override;
     void OnSelectRedeemType();
-    void ShowComboxView(int nType, const std::string& nsTitle);
-    void OnComboxSel(std::uint32_t nListID, int nSel, const std::string& nsText) override;
 
     bool IsRedeem() const override { return m_nFunctionID == 4003; }
 
@@ -68,6 +66,8 @@ protected:
     bool IsOrderAnswer(const QMBCJyDataParse& reply) const override;
     void DealReply(const QMBCJyDataParse& reply) override;
     std::vector<ConfirmRow> ConfirmRows() const override;
+    // The large-redemption flag ("取消" or "顺延"); only the redeem panel shows it.
+    ListChoice Choice() override { return {m_redeemType.get(), m_ayRedeemType, m_nSelectRedeemType}; }
 
 private:
     void DealLookup(const QMBCJyDataParse& reply);

@@ -127,6 +127,22 @@ void QMBUIFundOrderPanel::alertView(platform::UIAlertView* alertView, int clicke
     m_tradeTimer.start(kStepDelay, false, [this] { OnTrade(); });
 }
 
+// ---- the list --------------------------------------------------------------------
+
+void QMBUIFundOrderPanel::ShowComboxView(int nType, const std::string& nsTitle) {
+    const ListChoice choice = Choice();
+    if (!choice.field) return;
+    fundpanel::showList(this, *choice.field, 0, 0, nType, nsTitle, choice.items, choice.selected);
+}
+
+void QMBUIFundOrderPanel::OnComboxSel(std::uint32_t nListID, int nSel, const std::string&) {
+    const ListChoice choice = Choice();
+    if (nListID != static_cast<std::uint32_t>(kChoiceList) || nSel < 0 || static_cast<std::size_t>(nSel) >= choice.items.size()) return;
+    choice.selected = nSel;
+    if (choice.field) choice.field->setText(choice.items[static_cast<std::size_t>(nSel)]);
+    OnChoice(nSel);
+}
+
 // ---- replies ----------------------------------------------------------------------
 
 std::uint32_t QMBUIFundOrderPanel::OnCommNotify(platform::MsgParam wParam, CommNotifyInfo*) {

@@ -73,6 +73,9 @@ public:
     virtual void OnTrade() = 0;
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
+    // The panel's list under its choice field, and a pick in it kept and shown.
+    void ShowComboxView(int nType, const std::string& nsTitle);
+    void OnComboxSel(std::uint32_t nListID, int nSel, const std::string& nsText) override;
     void LockInterface(bool) {}
     void OnCancel() {}
 
@@ -107,6 +110,13 @@ protected:
         int price;
     };
     using ConfirmRow = std::pair<const platform::UILabel*, const platform::UITextField*>;
+    // The one list a panel offers: the field showing the choice, the items and the chosen one.
+    struct ListChoice {
+        QMBUIBaseTextField* field;
+        const std::vector<std::string>& items;
+        std::int32_t& selected;
+    };
+    static constexpr int kChoiceList = 0;
 
     // The code, amount, name, available and price captions and fields, not
     // placed yet; the code field holds m_nsCode.
@@ -132,6 +142,9 @@ protected:
     // The rows of the confirmation after its head.
     virtual std::vector<ConfirmRow> ConfirmRows() const = 0;
     void DealMoney(const QMBCJyDataParse& reply);
+    virtual ListChoice Choice() = 0;
+    // After a pick in the list.
+    virtual void OnChoice(std::int32_t) {}
 
     std::shared_ptr<platform::UILabel> m_codeLabel, m_countLabel, m_nameLabel, m_canUseLabel, m_priceLabel;
     std::shared_ptr<QMBUINumTextField> m_code, m_count;

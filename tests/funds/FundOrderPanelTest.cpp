@@ -12,6 +12,7 @@
 #include "funds/FundsShellHooks.h"
 #include "funds/QMBUIFundBaseINView.h"
 #include "funds/QMBUIFundBaseOUTView.h"
+#include "funds/QMBUIFundOrderPanel.h"
 #include "platform/ui/QtViews.h"
 #include "shell/CMyTimerView.h"
 #include "shell/QMBBarButtonItem.h"
@@ -492,6 +493,79 @@ TEST_F(FundOrderPanelTest, RowsTappedInTheGridAndAppearingLookTheFundUp) {
     EXPECT_EQ(pending(panel), "");
     loop->advance(0.1);
     EXPECT_EQ(pending(panel), "Action=145\r\nFUNDCODE=000011\r\nJJDJGSDM=\r\n");
+}
+
+TEST_F(FundOrderPanelTest, ClearingTheScreenEmptiesThePanelAndForgetsTheFundsOrderData) {
+    struct ClearRow {
+        std::uint32_t page;
+        const char* code;
+        const char* alert;
+    };
+    const ClearRow rows[] = {
+        {4002, "000011", "基金公司代码错误，请重新查询！"},
+        {4005, "510050", "没有可用资金账号进行交易！"},
+    };
+    for (const ClearRow& r : rows) {
+        SCOPED_TRACE(r.page);
+        open(r.page);
+        const bool listed = r.page >= 4004;
+        auto& panel = *dynamic_cast<QMBUIFundOrderPanel*>(screen->RowPanel());
+        type(panel.m_ntfCode(), r.code);
+        if (listed) {
+            offer(replyFor("150", panel.GetRequesterKey()).field("price", "2.345").field("Title", gbk("50ETF"))
+                      .grid({{"gd", "lx", "sl"}, {"B222", "2", "1"}}));
+            loop->advance(0.1);
+            offer(replyFor("132", panel.GetRequesterKey()).field("UsableIndex", "1").grid({{"bz", "ky"}, {"RMB", "800"}}));
+            EXPECT_EQ(in().m_btfAccount()->text(), "B222");
+        } else {
+            answerOutFully();
+            EXPECT_EQ(out().m_btfState()->text(), "正常");
+        }
+        type(panel.m_ntfCount(), "300");
+        ASSERT_EQ(panel.m_btfCanUse()->text(), "800");
+        ASSERT_FALSE(panel.m_btfName()->text().empty());
+
+        // Another account logged in.
+        screen->ClearInterface();
+        for (QMBUIBaseTextField* field : {static_cast<QMBUIBaseTextField*>(panel.m_ntfCount()), panel.m_btfName(),
+                                          panel.m_btfCanUse(), panel.m_btfPrice()})
+            EXPECT_EQ(field->text(), "");
+        EXPECT_EQ(panel.m_ntfCode()->text(), r.code) << "the code stays for the next look-up";
+        if (listed) {
+            EXPECT_EQ(in().m_btfAccount()->text(), "");
+            EXPECT_TRUE(in().m_AccountName.empty());
+        } else {
+            EXPECT_EQ(out().m_btfState()->text(), "");
+            EXPECT_EQ(out().m_nsGSDM, "");
+        }
+        type(panel.m_ntfCount(), "300");
+        panel.m_strSending.Empty();
+        takeAlerts();
+        press(panel.m_pToolBar(), "确定");
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{r.alert}) << "no order under the old fund's data";
+        loop->advance(0.2);
+        EXPECT_EQ(pending(panel), "");
+    }
+}
+
+TEST_F(FundOrderPanelTest, EachPanelShowsTheAnswersToItsOwnOrdersOnly) {
+    struct AnswerRow {
+        std::uint32_t page;
+        const char* action;
+        bool shown;
+    };
+    const AnswerRow rows[] = {
+        {4001, "144", true},  {4002, "139", true},  {4003, "140", true},  {4004, "146", true},
+        {4005, "147", true},  {4006, "148", true},  {4001, "146", false}, {4006, "139", false},
+    };
+    for (const AnswerRow& r : rows) {
+        SCOPED_TRACE(std::to_string(r.page) + " " + r.action);
+        open(r.page);
+        auto& panel = *dynamic_cast<QMBUIFundOrderPanel*>(screen->RowPanel());
+        takeAlerts();
+        offer(replyFor(r.action, panel.GetRequesterKey()).field("ErrorMessage", gbk("委托已受理")));
+        EXPECT_EQ(takeAlerts(), r.shown ? std::vector<std::string>{"委托已受理"} : std::vector<std::string>{});
+    }
 }
 
 }  // namespace
