@@ -18,29 +18,23 @@ tree() {
   cp "$source_dir/scripts/check-unity-names" "$work/$1/scripts/"
 }
 
-# Two files of one layer share a constant and a helper.
+# Two files of one layer share a constant, a helper and a one-line helper
+# (in A after the closing brace of another function, still inside the
+# unnamed namespace).
 tree clash
-printf 'namespace {\nconstexpr int kSame = 1;\nint helper(int v) {\n    return v;\n}\n}  // namespace\n' >"$work/clash/src/core/A.cpp"
-printf 'namespace {\nconstexpr int kSame = 2;\nint helper(int v) {\n    return v + 1;\n}\n}  // namespace\n' >"$work/clash/src/core/B.cpp"
+printf 'namespace {\nconstexpr int kSame = 1;\nint helper(int v) {\n    return v;\n}\n\nint same(int v) { return v; }\n}  // namespace\n' >"$work/clash/src/core/A.cpp"
+printf 'namespace {\nconstexpr int kSame = 2;\nint same(int v) { return v + 1; }\nint helper(int v) {\n    return v + 1;\n}\n}  // namespace\n' >"$work/clash/src/core/B.cpp"
 out="$("$work/clash/scripts/check-unity-names" 2>&1)"; status=$?
 [ "$status" -ne 0 ] || fail "a shared file-local name passed"
 grep -q "src/core: kSame: src/core/A.cpp src/core/B.cpp" <<<"$out" || fail "the constant is not named: $out"
 grep -q "src/core: helper:" <<<"$out" || fail "the helper is not named: $out"
+grep -q "src/core: same: src/core/A.cpp src/core/B.cpp" <<<"$out" || fail "the one-line helper is not named: $out"
 
 # A static function in a test folder counts as well.
 tree statics
 printf 'static int twice(int v) {\n    return 2 * v;\n}\n' >"$work/statics/tests/core/ATest.cpp"
 printf 'static int twice(int v) {\n    return v + v;\n}\n' >"$work/statics/tests/core/BTest.cpp"
 "$work/statics/scripts/check-unity-names" >/dev/null 2>&1 && fail "a shared static function passed"
-
-# A one-line helper after the closing brace of another function is still
-# inside the unnamed namespace.
-tree oneline
-printf 'namespace {\nint first(int v) {\n    return v;\n}\n\nint same(int v) { return v; }\n}  // namespace\n' >"$work/oneline/src/core/A.cpp"
-printf 'namespace {\nint same(int v) { return v + 1; }\n}  // namespace\n' >"$work/oneline/src/core/B.cpp"
-out="$("$work/oneline/scripts/check-unity-names" 2>&1)"; status=$?
-[ "$status" -ne 0 ] || fail "a shared one-line helper passed"
-grep -q "src/core: same: src/core/A.cpp src/core/B.cpp" <<<"$out" || fail "the one-line helper is not named: $out"
 
 # What never collides: other folders, named namespaces, names in a body.
 tree clean
