@@ -122,29 +122,16 @@ std::uint32_t OneKeyZhBaseTradeView::OnCommNotify(platform::MsgParam wParam, Com
     const auto* reply = wParam.as<QMBCJyDataParse>();
     if (!reply || !reply->IsIphoneKey(GetRequesterKey())) return 0;
     OnRecvDataState();
-    const std::string message = ReplyText(*reply, "ErrorMessage");
-    if (!message.empty()) OrvMsgBox(message.c_str());
-    if (reply->GetErrorNo() < 1 || !reply->IsAction(kListAction)) {
-        LoadUnionHQData();
-        return 1;
-    }
-    OnDealCommNotify(reply);
+    const bool list = unionlist::ShowMessageAndIsList(*reply);
+    if (list) OnDealCommNotify(reply);
     LoadUnionHQData();
-    return 0;
+    return list ? 0 : 1;
 }
 
 void OneKeyZhBaseTradeView::OnDealCommNotify(const QMBCJyDataParse* reply) {
     if (!reply) return;
-    const QMBCHqDataBuffer& grid = reply->m_strGridData;
-    if (!grid.data() || grid.GetLength() <= 0) {
-        OrvMsgBox(kNoListText);
-        return;
-    }
-    auto reader = std::make_shared<VQDealInfoXML>();
-    if (!reader->DealParserXMLData(std::string_view(grid.data(), static_cast<std::size_t>(grid.GetLength())), 0)) {
-        OrvMsgBox(kBadListText);
-        return;
-    }
+    auto reader = unionlist::ReadList(*reply);
+    if (!reader) return;
     m_xmlParser = reader;
     DealXMLInfomationList(m_xmlParser);
 }

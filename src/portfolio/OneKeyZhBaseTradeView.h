@@ -7,6 +7,7 @@
 // The concrete views replace OnRequestData (they send nothing) and, for buy
 // and sell, OnCommNotify; they use whatever the portfolio list holds.
 #include "comm/VQDealInfoXML.h"
+#include "portfolio/UnionListReply.h"
 #include "portfolio/VQDealUnionStockInfo.h"
 #include "portfolio/VQUIUnionViewReport.h"
 #include "trade/QMBUIBaseTradeView.h"
@@ -21,9 +22,9 @@ class QMBCJyDataParse;
 class OneKeyZhBaseTradeView : public QMBUIBaseTradeView {
 public:
     static constexpr const char* kFuncId = "30001";
-    static constexpr const char* kListAction = "25002";
-    static constexpr const char* kNoListText = "获取组合行情数据失败!";
-    static constexpr const char* kBadListText = "解析组合行情数据失败!";
+    static constexpr const char* kListAction = unionlist::kListAction;
+    static constexpr const char* kNoListText = unionlist::kNoListText;
+    static constexpr const char* kBadListText = unionlist::kBadListText;
 
     OneKeyZhBaseTradeView();
     ~OneKeyZhBaseTradeView() override;

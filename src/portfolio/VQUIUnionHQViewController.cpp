@@ -98,32 +98,16 @@ std::uint32_t VQUIUnionHQViewController::OnCommNotify(platform::MsgParam wParam,
     const auto* reply = wParam.as<QMBCJyDataParse>();
     if (!reply || !reply->IsIphoneKey(GetRequesterKey())) return 0;
     OnRecvDataState();
-    const std::string message = QMBUIBaseTradeView::ReplyText(*reply, "ErrorMessage");
-    if (!message.empty()) OrvMsgBox(message.c_str());
-    // The list's success is an "ErrorNo" of 1 or more.
-    if (reply->GetErrorNo() < 1 || !reply->IsAction(kListAction)) {
-        LoadUnionHQData();
-        return 1;
-    }
-    OnDealCommNotify(reply);
+    const bool list = unionlist::ShowMessageAndIsList(*reply);
+    if (list) OnDealCommNotify(reply);
     LoadUnionHQData();
-    return 0;
+    return list ? 0 : 1;
 }
 
 void VQUIUnionHQViewController::OnDealCommNotify(const QMBCJyDataParse* reply) {
     if (!reply) return;
-    const QMBCHqDataBuffer& grid = reply->m_strGridData;
-    if (!grid.data() || grid.GetLength() <= 0) {
-        OrvMsgBox(kNoListText);
-        return;
-    }
-    if (!m_xmlParser) m_xmlParser = std::make_shared<VQDealInfoXML>();
-    // A failed parse leaves the view with the reader of the last good list.
-    auto reader = std::make_shared<VQDealInfoXML>();
-    if (!reader->DealParserXMLData(std::string_view(grid.data(), static_cast<std::size_t>(grid.GetLength())), 0)) {
-        OrvMsgBox(kBadListText);
-        return;
-    }
+    auto reader = unionlist::ReadList(*reply);
+    if (!reader) return;
     m_xmlParser = reader;
     DealXMLInfomationList(m_xmlParser);
 }

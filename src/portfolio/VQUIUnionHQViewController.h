@@ -6,6 +6,7 @@
 // (function 30001); a reply counts as a list only with "ErrorNo" 1 or more.
 #include "comm/VQDealInfoXML.h"
 #include "platform/RequesterKeys.h"
+#include "portfolio/UnionListReply.h"
 #include "portfolio/VQUIUnionViewReport.h"
 #include "quotes/QMBUIReportViewController.h"
 
@@ -18,9 +19,9 @@ class VQUIUnionHQViewController : public QMBUIReportViewController, public VQUIU
 public:
     static constexpr double kUnionColumnWidth = 340;
     static constexpr const char* kFuncId = "30001";
-    static constexpr const char* kListAction = "25002";
-    static constexpr const char* kNoListText = "获取组合行情数据失败!";
-    static constexpr const char* kBadListText = "解析组合行情数据失败!";
+    static constexpr const char* kListAction = unionlist::kListAction;
+    static constexpr const char* kNoListText = unionlist::kNoListText;
+    static constexpr const char* kBadListText = unionlist::kBadListText;
 
     VQUIUnionHQViewController();
     ~VQUIUnionHQViewController() override;
