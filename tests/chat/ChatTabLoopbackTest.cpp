@@ -3,6 +3,7 @@
 // keys through the window: after the demo account's trade login and the
 // home page, the chat tab lists the server's advisors, a message typed to
 // one is echoed at once, and the advisor's answer shows after the next poll.
+#include "../home/HomeTestSupport.h"
 #include "../login/LoginTestSupport.h"
 #include "ChatUiTestSupport.h"
 #include "chat/VQUIIMViewController.h"
@@ -39,7 +40,7 @@ namespace {
 constexpr const char* kHomeAndChatTabs =
     "\n[FirstPageOrder]\nPageIDList=Home|Chat\nHome=14|||岚舟人生|0|\nChat=400001|||在线客服|0|\n";
 
-class ChatTabLoopbackTest : public shelltest::LaunchTest {
+class ChatTabLoopbackTest : public hometest::ServerLaunchTest {
 protected:
     void SetUp() override {
         LaunchTest::SetUp();
@@ -48,18 +49,7 @@ protected:
         controls = testserver::installChatScript(server);
         ASSERT_TRUE(server.listen(Channel::Trade, 0));
         ASSERT_TRUE(server.listen(Channel::Info, 0));
-        launch(0);
-        SetTradeCipherKey(mgrtest::kKey);
-        JYServiceLoginData& r = *g_pJYLoginData;
-        JYServiceLoginData::CopyField(r.m_version, "1.02.038");
-        r.m_nMobileType = 3;
-        QMBCCommDataManager::InitAllComm();
-        QMBCCommDataManager::SetJYAddress("127.0.0.1", server.port(Channel::Trade), true);
-        QMBCCommDataManager::SetZXAddress("127.0.0.1", server.port(Channel::Info), true);
-    }
-    void TearDown() override {
-        exchange.Unregister();
-        LaunchTest::TearDown();
+        launchAtServer();
     }
     void tap(CGPoint p) {
         delegate->window->sendTouch(1, platform::UITouchPhaseBegan, p);
@@ -81,22 +71,13 @@ protected:
         loop->runPending();
     }
 
-    testserver::TestServer server{mgrtest::kKey};
     std::shared_ptr<chat::ChatControls> controls;
-    logintest::FakeForm form;
-    QMBVQPLLoginExchange exchange{form, QMBVQPLLoginExchange::Screen::Launch};
 };
 
 }  // namespace
 
 TEST_F(ChatTabLoopbackTest, AdvisorsListedAMessageEchoedAndTheAnswerAfterThePoll) {
-    form.account = account::kAccount;
-    form.password = account::kPassword;
-    exchange.m_AccountIndex = "ZJACCOUNT";
-    exchange.m_YybIndex = exchange.m_YybCode = account::kBranch;
-    ASSERT_TRUE(exchange.OnOK());
-    exchange.Register();
-    ASSERT_TRUE(processEventsAndClockUntil([&] { return form.succeeded == 1; }));
+    ASSERT_NO_FATAL_FAILURE(logInDemo());
     ASSERT_EQ(QMBServerListDeal::IsTradeLogin(JY_LOGIN_STOCK), 1);
     delegate->VQPL_ChangeToTabBarByIndex(0);
     loop->runPending();

@@ -43,7 +43,7 @@ namespace info = testserver::info;
 
 namespace {
 
-class HomeWindowsLoopbackTest : public shelltest::LaunchTest {
+class HomeWindowsLoopbackTest : public hometest::ServerLaunchTest {
 protected:
     void SetUp() override {
         LaunchTest::SetUp();
@@ -58,28 +58,14 @@ protected:
         // The viewer a tapped row opened keeps itself until dismissed.
         for (QMBHomepageDialog* shown : std::vector<QMBHomepageDialog*>(QMBHomepageDialog::dialogStack()))
             shown->dismissAnimated(false);
-        exchange.Unregister();
-        LaunchTest::TearDown();
+        ServerLaunchTest::TearDown();
     }
 
     // Launched, logged in to stock trading with the demo account, the home
     // tab shown and both lists filled.
     void logInAndShowHome() {
-        launch(0);
-        SetTradeCipherKey(mgrtest::kKey);
-        JYServiceLoginData& r = *g_pJYLoginData;
-        JYServiceLoginData::CopyField(r.m_version, "1.02.038");
-        r.m_nMobileType = 3;
-        QMBCCommDataManager::InitAllComm();
-        QMBCCommDataManager::SetJYAddress("127.0.0.1", server.port(Channel::Trade), true);
-        QMBCCommDataManager::SetZXAddress("127.0.0.1", server.port(Channel::Info), true);
-        form.account = account::kAccount;
-        form.password = account::kPassword;
-        exchange.m_AccountIndex = "ZJACCOUNT";
-        exchange.m_YybIndex = exchange.m_YybCode = account::kBranch;
-        ASSERT_TRUE(exchange.OnOK());
-        exchange.Register();
-        ASSERT_TRUE(processEventsAndClockUntil([&] { return form.succeeded == 1; }));
+        launchAtServer();
+        ASSERT_NO_FATAL_FAILURE(logInDemo());
         delegate->VQPL_ChangeToTabBarByIndex(0);
         loop->runPending();
         home = dynamic_cast<QMBUIHomePageViewController*>(tabPage(0));
@@ -127,11 +113,8 @@ protected:
         return codes;
     }
 
-    testserver::TestServer server{mgrtest::kKey};
     std::shared_ptr<testserver::AccountControls> accounts;
     std::shared_ptr<testserver::InfoControls> news;
-    logintest::FakeForm form;
-    QMBVQPLLoginExchange exchange{form, QMBVQPLLoginExchange::Screen::Launch};
     QMBUIHomePageViewController* home = nullptr;
 };
 

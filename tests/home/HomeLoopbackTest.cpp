@@ -30,7 +30,7 @@ namespace account = testserver::account;
 
 namespace {
 
-class HomeLoopbackTest : public shelltest::LaunchTest {
+class HomeLoopbackTest : public hometest::ServerLaunchTest {
 protected:
     void SetUp() override {
         LaunchTest::SetUp();
@@ -39,33 +39,14 @@ protected:
         ASSERT_TRUE(server.listen(Channel::Trade, 0));
         ASSERT_TRUE(server.listen(Channel::Info, 0));
     }
-    void TearDown() override {
-        exchange.Unregister();
-        LaunchTest::TearDown();
-    }
 
     // The application launched and pointed at the loopback server.
-    void launchApp() {
-        launch(0);
-        SetTradeCipherKey(mgrtest::kKey);
-        JYServiceLoginData& r = *g_pJYLoginData;
-        JYServiceLoginData::CopyField(r.m_version, "1.02.038");
-        r.m_nMobileType = 3;
-        QMBCCommDataManager::InitAllComm();
-        QMBCCommDataManager::SetJYAddress("127.0.0.1", server.port(Channel::Trade), true);
-        QMBCCommDataManager::SetZXAddress("127.0.0.1", server.port(Channel::Info), true);
-    }
+    void launchApp() { launchAtServer(); }
     // The demo account's stock trade login through the launch screen's
     // exchange, with its further-accounts query; then the hand-over to the
     // first tab, the home page.
     void logInAndShowHome() {
-        form.account = account::kAccount;
-        form.password = account::kPassword;
-        exchange.m_AccountIndex = "ZJACCOUNT";
-        exchange.m_YybIndex = exchange.m_YybCode = account::kBranch;
-        ASSERT_TRUE(exchange.OnOK());
-        exchange.Register();
-        ASSERT_TRUE(processEventsAndClockUntil([&] { return form.succeeded == 1; }));
+        ASSERT_NO_FATAL_FAILURE(logInDemo());
         ASSERT_EQ(QMBServerListDeal::IsTradeLogin(JY_LOGIN_STOCK), 1);
         delegate->VQPL_ChangeToTabBarByIndex(0);
         loop->runPending();
@@ -81,11 +62,6 @@ protected:
             if (request.channel == channel) out.push_back(request.action);
         return out;
     }
-    int count(int action) const {
-        int n = 0;
-        for (const auto& request : server.tradeRequests()) n += request.action == action;
-        return n;
-    }
     // The held-stock codes the demo account's first page of positions gives.
     static std::string demoHeldStocks() {
         std::string codes;
@@ -94,10 +70,7 @@ protected:
         return codes;
     }
 
-    testserver::TestServer server{mgrtest::kKey};
     std::shared_ptr<testserver::AccountControls> controls;
-    logintest::FakeForm form;
-    QMBVQPLLoginExchange exchange{form, QMBVQPLLoginExchange::Screen::Launch};
 };
 
 }  // namespace

@@ -3,11 +3,18 @@
 // starts with the home page, a delegate that counts the left panel's
 // "go on", and replies offered to the trade or information dispatcher as if
 // they had come in.
+#include "../login/LoginTestSupport.h"
 #include "../shell/ShellTestSupport.h"
+#include "comm/JYServiceLoginData.h"
 #include "comm/ManagerTestSupport.h"
+#include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
+#include "comm/TradeCipher.h"
 #include "home/QMBHomePageView.h"
+#include "login/QMBVQPLLoginExchange.h"
+#include "support/TestSupport.h"
 #include "testserver/AccountScript.h"
+#include "testserver/TestServer.h"
 
 #include <filesystem>
 #include <string>
@@ -63,5 +70,47 @@ inline void copyWindowPictures(const std::string& bundle) {
 inline std::string bufferText(const QMBCHqDataBuffer& b) {
     return b.IsValid() ? std::string(b.data(), static_cast<std::size_t>(b.GetLength())) : std::string();
 }
+
+// The application launched against the loopback test server, and the demo
+// account's stock trade login through the launch screen's exchange. The
+// server's scripts and listening are each test's own.
+class ServerLaunchTest : public shelltest::LaunchTest {
+protected:
+    void TearDown() override {
+        exchange.Unregister();
+        LaunchTest::TearDown();
+    }
+    // Launches and points the trade and information connections at the server.
+    void launchAtServer() {
+        launch(0);
+        SetTradeCipherKey(mgrtest::kKey);
+        JYServiceLoginData& r = *g_pJYLoginData;
+        JYServiceLoginData::CopyField(r.m_version, "1.02.038");
+        r.m_nMobileType = 3;
+        QMBCCommDataManager::InitAllComm();
+        QMBCCommDataManager::SetJYAddress("127.0.0.1", server.port(testserver::Channel::Trade), true);
+        QMBCCommDataManager::SetZXAddress("127.0.0.1", server.port(testserver::Channel::Info), true);
+    }
+    // The demo account's login, waited for until the exchange reports it.
+    void logInDemo() {
+        form.account = testserver::account::kAccount;
+        form.password = testserver::account::kPassword;
+        exchange.m_AccountIndex = "ZJACCOUNT";
+        exchange.m_YybIndex = exchange.m_YybCode = testserver::account::kBranch;
+        ASSERT_TRUE(exchange.OnOK());
+        exchange.Register();
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return form.succeeded == 1; }));
+    }
+    // Requests of the action the server has received.
+    int count(int action) const {
+        int n = 0;
+        for (const auto& request : server.tradeRequests()) n += request.action == action;
+        return n;
+    }
+
+    testserver::TestServer server{mgrtest::kKey};
+    logintest::FakeForm form;
+    QMBVQPLLoginExchange exchange{form, QMBVQPLLoginExchange::Screen::Launch};
+};
 
 }  // namespace hometest

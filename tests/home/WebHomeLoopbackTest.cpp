@@ -37,7 +37,7 @@ constexpr const char* kWebHomeTabs =
 // The bundle the build made, with the local page archive.
 const std::string kBuiltBundle = std::getenv("QMB_BUNDLE") ? std::getenv("QMB_BUNDLE") : "";
 
-class WebHomeLoopbackTest : public shelltest::LaunchTest {
+class WebHomeLoopbackTest : public hometest::ServerLaunchTest {
 protected:
     void SetUp() override {
         LaunchTest::SetUp();
@@ -51,28 +51,11 @@ protected:
             ASSERT_TRUE(server.listen(Channel::Trade, 0));
             ASSERT_TRUE(server.listen(Channel::Info, 0));
         }
-        launch(0);
-        SetTradeCipherKey(mgrtest::kKey);
-        JYServiceLoginData& r = *g_pJYLoginData;
-        JYServiceLoginData::CopyField(r.m_version, "1.02.038");
-        r.m_nMobileType = 3;
-        QMBCCommDataManager::InitAllComm();
-        QMBCCommDataManager::SetJYAddress("127.0.0.1", server.port(Channel::Trade), true);
-        QMBCCommDataManager::SetZXAddress("127.0.0.1", server.port(Channel::Info), true);
-    }
-    void TearDown() override {
-        exchange.Unregister();
-        LaunchTest::TearDown();
+        launchAtServer();
     }
     // The demo account's login through the launch screen.
     void logIn(bool margin = false) {
-        form.account = account::kAccount;
-        form.password = account::kPassword;
-        exchange.m_AccountIndex = "ZJACCOUNT";
-        exchange.m_YybIndex = exchange.m_YybCode = account::kBranch;
-        ASSERT_TRUE(exchange.OnOK());
-        exchange.Register();
-        ASSERT_TRUE(processEventsAndClockUntil([&] { return form.succeeded == 1; }));
+        ASSERT_NO_FATAL_FAILURE(logInDemo());
         if (margin) {
             QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK);
             QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_MARGIN);
@@ -84,11 +67,6 @@ protected:
         loop->runPending();
         ASSERT_NE(page(), nullptr);
         ASSERT_NE(page()->webHomeView, nullptr);
-    }
-    int count(int action) const {
-        int n = 0;
-        for (const auto& request : server.tradeRequests()) n += request.action == action;
-        return n;
     }
     std::string js(const std::string& script) {
         std::string result;
@@ -121,10 +99,7 @@ protected:
         return codes.substr(0, codes.size() - 2);
     }
 
-    testserver::TestServer server{mgrtest::kKey};
     std::shared_ptr<testserver::AccountControls> controls;
-    logintest::FakeForm form;
-    QMBVQPLLoginExchange exchange{form, QMBVQPLLoginExchange::Screen::Launch};
 };
 
 }  // namespace
