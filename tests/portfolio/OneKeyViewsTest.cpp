@@ -323,9 +323,8 @@ protected:
         const auto& all = desk.server.tradeRequests();
         return std::vector<testserver::TradeRequest>(all.begin() + from, all.end());
     }
-    // A buy list of the three stocks at their quotes, the grid's prices
-    // then edited as given (empty: kept), confirmed.
-    OneKeyZhBuyView* buyAndConfirm(const std::vector<std::string>& editedPrices) {
+    // A buy list of the three stocks at their quotes.
+    OneKeyZhBuyView* buyList() {
         OneKeyZhBuyView* view = make<OneKeyZhBuyView>();
         fill({oneKeyPortfolio("蓝筹三股", kThree)});
         view->viewDidAppear(true);
@@ -334,6 +333,11 @@ protected:
         typeInto(view->moneyTextField.get(), "100000");
         quotes(view->unionView.get(), {"600000", "000001", "000002"}, {"7.23", "10.45", "7.80"});
         touch(view->btnList.get());
+        return view;
+    }
+    // That list, the grid's prices then edited as given (empty: kept), confirmed.
+    OneKeyZhBuyView* buyAndConfirm(const std::vector<std::string>& editedPrices) {
+        OneKeyZhBuyView* view = buyList();
         for (std::size_t i = 0; i < editedPrices.size(); ++i) {
             if (editedPrices[i].empty()) continue;
             platform::UITextField* field = view->detailListView->priceFieldOfRow(static_cast<int>(i));
@@ -553,14 +557,7 @@ TEST_F(OneKeyOrderRunTest, RunsThatStopShowWhyAndSendNoOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        OneKeyZhBuyView* view = make<OneKeyZhBuyView>();
-        fill({oneKeyPortfolio("蓝筹三股", kThree)});
-        view->viewDidAppear(true);
-        view->didSelectRow(view->zhNamePickerView.get(), 0, 0);
-        view->didSelectRow(view->pricePickerView.get(), 4, 0);
-        typeInto(view->moneyTextField.get(), "100000");
-        quotes(view->unionView.get(), {"600000", "000001", "000002"}, {"7.23", "10.45", "7.80"});
-        touch(view->btnList.get());
+        OneKeyZhBuyView* view = buyList();
         ASSERT_TRUE(view->btnBuy()->isEnabled());
         c.before(view);
         first = static_cast<int>(desk.server.tradeRequests().size());
