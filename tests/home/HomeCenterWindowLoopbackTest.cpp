@@ -105,13 +105,6 @@ protected:
             if (request.channel == Channel::Info && (request.action == 79 || request.action == 80)) out.push_back(&request);
         return out;
     }
-    // The held-stock codes the demo account's first page of positions gives.
-    static std::string demoHeldStocks() {
-        std::string codes;
-        const auto rows = account::positionRows();
-        for (std::size_t i = 0; i < rows.size() && i < 20; ++i) codes += rows[i][0] + ",";
-        return codes;
-    }
 
     std::shared_ptr<testserver::AccountControls> accounts;
     std::shared_ptr<testserver::InfoControls> news;

@@ -62,13 +62,6 @@ protected:
             if (request.channel == channel) out.push_back(request.action);
         return out;
     }
-    // The held-stock codes the demo account's first page of positions gives.
-    static std::string demoHeldStocks() {
-        std::string codes;
-        const auto rows = account::positionRows();
-        for (std::size_t i = 0; i < rows.size() && i < 20; ++i) codes += rows[i][0] + ",";
-        return codes;
-    }
 
     std::shared_ptr<testserver::AccountControls> controls;
 };

@@ -108,6 +108,16 @@ protected:
         return n;
     }
 
+    // The held-stock codes the demo account's first page of positions gives,
+    // each followed by the separator (the last one too when `after`).
+    static std::string demoHeldStocks(const std::string& separator = ",", bool after = true) {
+        std::string codes;
+        const auto rows = testserver::account::positionRows();
+        for (std::size_t i = 0; i < rows.size() && i < 20; ++i) codes += rows[i][0] + separator;
+        if (!after && !codes.empty()) codes.resize(codes.size() - separator.size());
+        return codes;
+    }
+
     testserver::TestServer server{mgrtest::kKey};
     logintest::FakeForm form;
     QMBVQPLLoginExchange exchange{form, QMBVQPLLoginExchange::Screen::Launch};

@@ -92,12 +92,8 @@ protected:
         EXPECT_TRUE(ok) << id << ": " << shown;
         return ok;
     }
-    static std::string demoHeldStocks() {
-        std::string codes;
-        const auto rows = account::positionRows();
-        for (std::size_t i = 0; i < rows.size() && i < 20; ++i) codes += rows[i][0] + "  ";
-        return codes.substr(0, codes.size() - 2);
-    }
+    // The held-stock codes as the page shows them: two spaces apart.
+    static std::string shownHeldStocks() { return demoHeldStocks("  ", false); }
 
     std::shared_ptr<testserver::AccountControls> controls;
 };
@@ -118,7 +114,7 @@ TEST_F(WebHomeLoopbackTest, AfterAStockTradeLoginThePageGetsTheCustomerAndHeldSt
     EXPECT_TRUE(pageShows("mname", testserver::customer::kManager));
     EXPECT_TRUE(pageShows("risk", "稳健型"));
     EXPECT_TRUE(pageShows("custid", account::kAccount));
-    EXPECT_TRUE(pageShows("stocks", demoHeldStocks()));
+    EXPECT_TRUE(pageShows("stocks", shownHeldStocks()));
     EXPECT_EQ(count(testserver::customer::kCustomerInfo), 1);
     EXPECT_TRUE(QMBJumpToZXZhongXin::IsCanReadZXBySite("80"));
     EXPECT_FALSE(QMBJumpToZXZhongXin::IsCanReadZXBySite("81"));
