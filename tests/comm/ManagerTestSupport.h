@@ -9,6 +9,7 @@
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
+#include "comm/QMBCSession.h"
 #include "comm/TradeCipher.h"
 #include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
@@ -235,5 +236,16 @@ public:
     std::vector<double> times;
     std::vector<bool> withObject;
 };
+
+// The information dispatcher made against 127.0.0.1:port; true once its
+// session is connected.
+inline bool connectInfoDispatcher(std::uint16_t port) {
+    QMBCCommDataManager::SetZXAddress("127.0.0.1", port, true);
+    if (QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, false) != 1) return false;
+    return testsupport::processEventsUntil([] {
+        const QMBCSession* s = g_pExchangeCommManagerZX ? g_pExchangeCommManagerZX->m_pSession.get() : nullptr;
+        return s && s->IsConnect();
+    });
+}
 
 }  // namespace mgrtest

@@ -43,12 +43,7 @@ protected:
         ASSERT_TRUE(server.listen(Channel::Info, 0));
         QMBExchangeDealRequest::ResetWriterState(0);
         QMBCCommDataManager::InitAllComm();
-        QMBCCommDataManager::SetZXAddress("127.0.0.1", server.port(Channel::Info), true);
-        ASSERT_EQ(QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, false), 1);
-        ASSERT_TRUE(processEventsUntil([] {
-            const QMBCSession* s = g_pExchangeCommManagerZX->m_pSession.get();
-            return s && s->IsConnect();
-        }));
+        ASSERT_TRUE(mgrtest::connectInfoDispatcher(server.port(Channel::Info)));
         window = platform::New<platform::UIWindow>(CGRectMake(0, 0, 1024, 768));
         window->makeKeyAndVisible();
         ResetLoginData();

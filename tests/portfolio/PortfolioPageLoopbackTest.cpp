@@ -34,12 +34,7 @@ protected:
         controls->portfolioElements = GetParam();
         ASSERT_TRUE(quotes.connect());
         ASSERT_TRUE(quotes.server.listen(Channel::Info, 0));
-        QMBCCommDataManager::SetZXAddress("127.0.0.1", quotes.server.port(Channel::Info), true);
-        ASSERT_EQ(QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, false), 1);
-        ASSERT_TRUE(processEventsUntil([] {
-            const QMBCSession* s = g_pExchangeCommManagerZX ? g_pExchangeCommManagerZX->m_pSession.get() : nullptr;
-            return s && s->IsConnect();
-        }));
+        ASSERT_TRUE(mgrtest::connectInfoDispatcher(quotes.server.port(Channel::Info)));
     }
     void TearDown() override {
         for (auto& alert : platform::UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);

@@ -68,12 +68,7 @@ protected:
         ASSERT_TRUE(server.listen(Channel::Info, 0));
         QMBExchangeDealRequest::ResetWriterState(0);
         QMBCCommDataManager::InitAllComm();
-        QMBCCommDataManager::SetZXAddress("127.0.0.1", server.port(Channel::Info), true);
-        ASSERT_EQ(QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, false), 1);
-        ASSERT_TRUE(processEventsUntil([] {
-            const QMBCSession* s = g_pExchangeCommManagerZX->m_pSession.get();
-            return s && s->IsConnect();
-        }));
+        ASSERT_TRUE(mgrtest::connectInfoDispatcher(server.port(Channel::Info)));
         down->setDelegate(&listener);
         down->AddAndRemoveComm(true);
         g_pExchangeCommZX->Add(&counter);
