@@ -14,6 +14,7 @@
 // - A POST without "Content-Type" gets "application/octet-stream".
 // - A repeated name keeps only its last value.
 #include "platform/HttpClient.h"
+#include "platform/IoActivity.h"
 #include "platform/RunLoop.h"
 
 #include <QObject>
@@ -56,6 +57,7 @@ private:
     QNetworkAccessManager* m_manager;
     std::unordered_map<HttpRequestId, Pending> m_requests;
     HttpRequestId m_nextId = 1;
+    IoActivityProbe m_activity{"HTTP client", [this](IoActivity& now) { now.httpRequests += static_cast<int>(m_requests.size()); }};
 };
 
 }  // namespace platform

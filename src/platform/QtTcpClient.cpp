@@ -16,7 +16,10 @@ bool QtTcpClient::notify(const Callback& callback, const Args&... args) {
     return guard.alive() && m_connectionSerial == serial;
 }
 
-QtTcpClient::QtTcpClient() = default;
+QtTcpClient::QtTcpClient()
+    : m_activity("TCP client", [this](IoActivity& now) {
+          if (m_socket && socketBusy(*m_socket)) ++now.busy;
+      }) {}
 
 QtTcpClient::~QtTcpClient() {
     m_lifetime.end();

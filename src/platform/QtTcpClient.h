@@ -2,6 +2,7 @@
 // The TCP client on QTcpSocket. Each connection gets its own socket, so that
 // nothing of an abandoned connection can reach the callbacks of a later one.
 // Qt reports a reset by the peer as a close, so closed() then has no error.
+#include "platform/IoActivity.h"
 #include "platform/Lifetime.h"
 #include "platform/TcpClient.h"
 
@@ -57,6 +58,7 @@ private:
     std::uint64_t m_connectionSerial = 0;
     std::uint64_t m_bytesRead = 0;
     Lifetime m_lifetime;
+    IoActivityProbe m_activity;
 };
 
 }  // namespace platform

@@ -233,8 +233,8 @@ TEST_F(FenshiLoopbackTest, PastDayPageTakesThatDayAndAnnouncesIt) {
             << "three days before the market's day: " << c.code;
 
         quotes.script.pushUpdates();
-        EXPECT_FALSE(processEventsUntil([&] { return page.chart->m_nCommState == 2; }, 0.2))
-            << "pushes stay away from a past day";
+        ASSERT_TRUE(testsupport::settle());
+        EXPECT_NE(page.chart->m_nCommState, 2) << "pushes stay away from a past day";
         EXPECT_EQ(page.chart->m_nValueNum, QuoteFeed::kMinutes);
     }
 }

@@ -87,10 +87,10 @@ protected:
         }
         FAIL() << "no row " << title;
     }
-    // The pages the web pane asked for so far, once the engine had time.
+    // The pages the web pane asked for once at least that many came and the
+    // loads they belong to have ended.
     std::vector<std::string> asked(std::size_t atLeast) {
-        testsupport::processEventsUntil([&] { return web.requests().size() >= atLeast; }, kWebSeconds);
-        testsupport::processEventsUntil([] { return false; }, 0.3);
+        EXPECT_TRUE(testsupport::processEventsUntil([&] { return web.requests().size() >= atLeast; }, kWebSeconds));
         std::vector<std::string> out;
         for (const auto& r : web.requests())
             if (r.target != "/favicon.ico") out.push_back(r.target);

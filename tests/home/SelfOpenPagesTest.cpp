@@ -216,7 +216,7 @@ TEST_F(SelfOpenPagesTest, LogoutWithAnEmptyPasswordDoesNothing) {
     type(p->tfLoginAccount.get(), "8001");
     const std::size_t before = office.calls().size();
     press(p->logoutBtn.get());
-    processEventsUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(testsupport::settle());
     EXPECT_EQ(office.calls().size(), before);
     EXPECT_EQ(g_nOperatorLogin, 1);
     EXPECT_FALSE(p->soapRequest);

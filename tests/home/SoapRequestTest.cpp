@@ -317,7 +317,7 @@ TEST_F(SoapCallTest, ADroppedRequestTellsNothingMore) {
     ASSERT_TRUE(processEventsUntil([&] { return !office.calls().empty(); }));
     r.reset();
     loop->advance(31);
-    processEventsUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(testsupport::settle());
     EXPECT_EQ(delegate.events, (std::vector<std::string>{"will"}));
 }
 

@@ -160,8 +160,9 @@ TEST_F(LoginDialogTest, CloseDismissesWithoutALoginAndALateReplyFindsNoDialog) {
     EXPECT_FALSE(root->presentedViewController());
     dialog.reset();
     loop->advance(0.1);
-    testsupport::processEventsUntil([&] { return !server.tradeRequests().empty(); }, 0.3);
+    ASSERT_TRUE(testsupport::settle());
     loop->advance(1.0);
+    ASSERT_TRUE(testsupport::settle());
     EXPECT_TRUE(alerts().empty());
     EXPECT_EQ(QMBServerListDeal::IsTradeLogin(JY_LOGIN_STOCK), 0);
 }

@@ -36,11 +36,13 @@ protected:
     platform::UIButton* button(platform::UIView* step, int tag) {
         return dynamic_cast<platform::UIButton*>(step->viewWithTag(tag));
     }
-    // Sends what the button sends and waits for the reply.
+    // Sends what the button sends and lets the reply be handled.
     void send(platform::UIView* step, int tag, std::size_t requestsAfter) {
         tap(button(step, tag));
         loop->advance(0.1);
-        ASSERT_TRUE(waitFor([&] { return server.tradeRequests().size() >= requestsAfter && page->m_OK->isEnabled(); }));
+        ASSERT_TRUE(testsupport::settle());
+        ASSERT_GE(server.tradeRequests().size(), requestsAfter);
+        ASSERT_TRUE(page->m_OK->isEnabled());
     }
     void fillStep2(const char* name, const char* password, const char* again, const char* code) {
         page->regServerAccountTextField->setText(name);

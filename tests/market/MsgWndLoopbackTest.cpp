@@ -188,7 +188,8 @@ TEST_F(MsgWndLoopbackTest, AnswersSplitOrLateStillArriveWhole) {
     window->RequestData(&stock);
     loop->advance(0.06);
     ASSERT_TRUE(processEventsUntil([&] { return quotes.server.quoteFrames().back().type() == HQ_REALTIME; }));
-    EXPECT_FALSE(processEventsUntil([&] { return chart->answers > answers; }, 0.2)) << "held back";
+    ASSERT_TRUE(testsupport::settle());
+    EXPECT_EQ(chart->answers, answers) << "held back";
     EXPECT_EQ(quotes.script.releaseDelayed(), 1);
     ASSERT_TRUE(processEventsUntil([&] { return chart->answers > answers; }));
     EXPECT_EQ(chart->dropped, 0);

@@ -450,7 +450,7 @@ TEST_F(WebInfoViewTest, TheOverlaysCancelAbandonsTheFetch) {
     view->OnDealCancel();
     EXPECT_FALSE(overlayShown());
     EXPECT_TRUE(server.answerHeld(answer(200, "{$1^!@d&#late$}")));
-    processEventsUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(testsupport::settle());
     EXPECT_TRUE(view->ayWebInfoData().empty()) << "a cancelled fetch fills nothing";
 }
 
@@ -465,7 +465,7 @@ TEST_F(WebInfoViewTest, ANewerListFetchAbandonsTheOneUnderWay) {
     ASSERT_TRUE(processEventsUntil([&] { return !overlayShown(); }));
     EXPECT_EQ(titles(), std::vector<std::string>{"second"});
     server.answerHeld(answer(200, "{$1^!@d&#first$}"));
-    processEventsUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(testsupport::settle());
     EXPECT_EQ(titles(), std::vector<std::string>{"second"}) << "the older answer is not taken";
 }
 

@@ -41,7 +41,7 @@ public:
 
     std::uint16_t port() const { return m_server.serverPort(); }
     bool waitForClient() { return processEventsUntil([&] { return m_socket != nullptr; }); }
-    bool waitForBytes(std::size_t count, double guardSeconds = 5.0) {
+    bool waitForBytes(std::size_t count, double guardSeconds = testsupport::kGuardSeconds) {
         return processEventsUntil([&] { return received.size() >= count; }, guardSeconds);
     }
     bool waitUntilClientGone() { return processEventsUntil([&] { return m_clientGone; }); }
@@ -198,7 +198,7 @@ TEST(TcpClientTest, LargeWriteIsReportedOnceAfterAllOfItHasLeft) {
     for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7 % 251);
     ASSERT_TRUE(client->write(large, 42));
     ASSERT_TRUE(client->write("tail", 43));
-    ASSERT_TRUE(peer.waitForBytes(large.size() + 4, 20.0));
+    ASSERT_TRUE(peer.waitForBytes(large.size() + 4));
     ASSERT_TRUE(processEventsUntil([&] { return recorder.written.size() >= 2; }));
 
     EXPECT_EQ(recorder.written, (std::vector<long>{42, 43}));

@@ -67,7 +67,7 @@ protected:
     static void advanceTo(double time) {
         while (testsupport::virtualClock().monotonicSeconds() < time) {
             testsupport::virtualClock().advance(std::min(5.0, time - testsupport::virtualClock().monotonicSeconds()));
-            processEventsUntil([] { return false; }, 0.05);
+            testsupport::settle();
         }
     }
 
@@ -132,7 +132,7 @@ TEST_F(StockDisplayLoopbackTest, DataLostWithADroppedConnectionIsAskedForAgainAn
         EXPECT_EQ(quotes.server.connectionCount(Channel::Quote), before + 1);
         EXPECT_FALSE(mainWaits());
         EXPECT_FALSE(view->GetMsgWnd() && view->GetMsgWnd()->IsWaitingForData());
-        processEventsUntil([] { return false; }, 0.2);
+        ASSERT_TRUE(testsupport::settle());
         view->viewDidDisappear(false);
         view->removeFromSuperview();
         view.reset();

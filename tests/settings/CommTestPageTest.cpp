@@ -145,7 +145,7 @@ TEST_F(CommTestPageTest, SendPressedTwiceBeforeTheConnectionSendsOnce) {
     page->btnSendData->sendActionsForControlEvents(UIControlEventTouchUpInside);
     page->btnSendData->sendActionsForControlEvents(UIControlEventTouchUpInside);
     ASSERT_TRUE(processEventsUntil([&] { return server.tradeRequests().size() == 1; }));
-    processEventsUntil([&] { return server.tradeRequests().size() > 1; }, 0.3);
+    ASSERT_TRUE(testsupport::settle());
     EXPECT_EQ(server.tradeRequests().size(), 1u);
     EXPECT_TRUE(page->IsLoadingData()) << "still waiting for the reply";
 }

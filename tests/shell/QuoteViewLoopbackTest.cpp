@@ -100,7 +100,8 @@ TEST_F(QuoteViewLoopbackTest, AShownQuoteViewTakesItsStocksDayAndRepaintsOnAPush
     quotes.market.step();
     quotes.script.pushUpdates();
     const std::size_t heard = quotes.wire.received().size();
-    EXPECT_FALSE(processEventsUntil([&] { return view->chart()->m_nValueNum > pushed + 1; }, 0.3));
+    ASSERT_TRUE(testsupport::settle());
+    EXPECT_EQ(view->chart()->m_nValueNum, pushed + 1);
     EXPECT_GT(quotes.wire.received().size(), heard) << "the push did arrive on the connection";
 }
 

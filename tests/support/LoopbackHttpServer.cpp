@@ -102,6 +102,14 @@ bool LoopbackHttpServer::answerHeld(const Response& response) {
     return false;
 }
 
+void LoopbackHttpServer::addActivity(platform::IoActivity& now) const {
+    if (platform::listenerBusy(*m_server)) ++now.busy;
+    for (const auto& [serial, connection] : m_connections)
+        if (platform::socketBusy(*connection.socket)) ++now.busy;
+    for (const Held& held : m_held)
+        if (m_connections.count(held.connection)) ++now.httpParked;
+}
+
 void LoopbackHttpServer::closeConnections() {
     while (!m_connections.empty()) drop(m_connections.begin()->first);
 }
@@ -196,6 +204,8 @@ void LoopbackHttpServer::closeGracefully(int serial) {
     QObject::disconnect(socket, nullptr, this, nullptr);
     // Whatever was written still goes out before the close.
     QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    // Out of our books from here on: the bytes leave now.
+    socket->flush();
     socket->disconnectFromHost();
 }
 

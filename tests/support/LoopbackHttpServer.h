@@ -3,6 +3,8 @@
 // answers as the test scripts it. Connections stay open between requests
 // unless a request or the script says otherwise. Bodies need a Content-Length
 // (chunked requests are not understood).
+#include "platform/IoActivity.h"
+
 #include <QObject>
 
 #include <cstdint>
@@ -102,6 +104,8 @@ private:
     std::map<int, Connection> m_connections;  // by serial
     std::deque<Held> m_held;
     int m_connectionSerial = 0;
+    platform::IoActivityProbe m_activity{"loopback HTTP server", [this](platform::IoActivity& now) { addActivity(now); }};
+    void addActivity(platform::IoActivity& now) const;
 };
 
 }  // namespace testsupport

@@ -1,8 +1,11 @@
 #include "TestSupport.h"
 
+#include "platform/IoActivity.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -29,21 +32,67 @@ platform::VirtualRunLoop& virtualClock() {
     return *loop;
 }
 
+namespace {
+
+// Processes what is pending, then waits up to maxWaitMs for more to come, so
+// that a wait does not spin while a peer in another thread works.
+void pumpEvents(int maxWaitMs) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(maxWaitMs);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+// Rounds of event processing with nothing under way before traffic counts as
+// at rest: a queued call of one round may write in the next.
+constexpr int kQuietRounds = 3;
+constexpr int kPumpWaitMs = 5;
+
+}  // namespace
+
 bool processEventsUntil(const std::function<bool()>& cond, double guardSeconds) {
     QElapsedTimer clock;
     clock.start();
     while (!cond()) {
         if (clock.elapsed() > guardSeconds * 1000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        pumpEvents(kPumpWaitMs);
     }
-    return true;
+    // What the awaited event set off on the loopback connections (the answer
+    // to a request the server just took) has happened too.
+    return settle(guardSeconds);
+}
+
+bool settle(double guardSeconds) {
+    QElapsedTimer clock;
+    clock.start();
+    int quiet = 0;
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (platform::ioAtRest()) {
+            if (++quiet >= kQuietRounds) return true;
+            continue;
+        }
+        quiet = 0;
+        if (clock.elapsed() > guardSeconds * 1000) {
+            const platform::IoActivity now = platform::ioActivity();
+            ADD_FAILURE() << "the loopback traffic did not come to rest: " << now.busy << " connections busy, "
+                          << now.httpRequests << " HTTP requests out of which " << now.httpParked
+                          << " held by a peer\n"
+                          << platform::ioActivityReport();
+            return false;
+        }
+        pumpEvents(kPumpWaitMs);
+    }
 }
 
 bool processEventsAndClockUntil(const std::function<bool()>& cond, double stepSeconds, int steps) {
-    for (int i = 0; i < steps && !cond(); ++i) {
-        processEventsUntil(cond, 0.05);
-        if (!cond()) virtualClock().advance(stepSeconds);
+    for (int i = 0; i < steps; ++i) {
+        if (!settle()) return cond();
+        if (cond()) return true;
+        virtualClock().advance(stepSeconds);
     }
+    settle();
     return cond();
 }
 

@@ -28,13 +28,27 @@ private:
 // installed loop is not a virtual one.
 platform::VirtualRunLoop& virtualClock();
 
-// Processes Qt events (socket I/O) until cond holds; false after the real-time
-// guard runs out. Timers of a virtual loop do not move meanwhile.
-bool processEventsUntil(const std::function<bool()>& cond, double guardSeconds = 5.0);
+// Processes Qt events (socket I/O, web engine signals) until cond holds,
+// then settles (below), so that what the awaited event set off on the
+// loopback connections has happened too; false when the real-time guard
+// runs out first. The guard only ends a hung run: set it far beyond what the
+// slowest loaded machine needs. Timers of a virtual loop do not move
+// meanwhile.
+inline constexpr double kGuardSeconds = 30.0;
+bool processEventsUntil(const std::function<bool()>& cond, double guardSeconds = kGuardSeconds);
 
-// As processEventsUntil, with the virtual clock moved on in steps between
-// rounds (at most steps of them): for a peer's answer that a timer of the
-// program sends on, such as a request queued on an open connection.
+// Processes Qt events until the loopback traffic has come to rest: no
+// connect, no byte and no HTTP answer under way between the client and the
+// local peers (the test server answers at once, so its answers have arrived
+// and been handled). After it, what a request would have caused has happened,
+// so its absence proves something. False, with a test failure naming what
+// is still under way, when the guard runs out.
+bool settle(double guardSeconds = kGuardSeconds);
+
+// Settles, then moves the virtual clock on by stepSeconds, until cond holds
+// after a settle (at most steps steps): for an answer that a timer of the
+// program sends on, such as a request queued on an open connection. The
+// clock never moves while traffic is under way.
 bool processEventsAndClockUntil(const std::function<bool()>& cond, double stepSeconds = 0.1, int steps = 50);
 
 // A fresh folder that is removed with the object. With setAsHome it also

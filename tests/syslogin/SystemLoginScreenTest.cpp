@@ -493,10 +493,11 @@ TEST_F(SystemLoginScreenTest, TheFirmsSiteShowsWithoutScriptsAndStaysOnItsHost) 
                page->webView->request().URL == web.url("/next");
     };
     // A page of the site opens: once it does, clicks reach the page (the
-    // first may come before the page takes input, so it is repeated).
-    for (int i = 0; i < 10 && targets().size() < 2; ++i) {
+    // first may come before the page takes input, so it is repeated until
+    // the engine starts the navigation it asks for).
+    for (int i = 0; i < 10 && targets().size() < 2 && !page->webView->isLoading(); ++i) {
         click(190);
-        processEventsUntil([&] { return targets().size() >= 2; }, 1.0);
+        processEventsUntil([&] { return targets().size() >= 2 || page->webView->isLoading(); }, 2.0);
     }
     ASSERT_TRUE(processEventsUntil([&] { return shown(2); }, kWebSeconds));
     EXPECT_EQ(targets(), (SystemLoginScreenTexts{"/", "/next"}));

@@ -137,8 +137,9 @@ TEST_F(StockOrderScreenLoopbackTest, AHoldingTappedInTheGridIsPricedInThePanel) 
 
     // The same row again: the panel holds that code already and asks nothing.
     tap(screen->m_pGridView()->m_pINGridView()->convertPointToView(CGPointMake(40, 2 * 34 + 10), window.get()));
+    ASSERT_TRUE(testsupport::settle());
     loop->advance(0.2);
-    processEventsUntil([] { return false; }, 0.1);
+    ASSERT_TRUE(testsupport::settle());
     EXPECT_EQ(server.tradeRequests().size(), 3u);
 
     screen->ClearInterface();

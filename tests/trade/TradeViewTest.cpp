@@ -316,11 +316,7 @@ protected:
     // Lets socket events in and the clock on in 0.1 s steps (at most 5 s)
     // until the dispatcher's reconnect notice is posted.
     bool untilNotice(const mgrtest::AutoConnectWatch& notices) {
-        for (int i = 0; i < 50 && notices.times.empty(); ++i) {
-            processEventsUntil([] { return false; }, 0.02);
-            loop->advance(0.1);
-        }
-        return !notices.times.empty();
+        return testsupport::processEventsAndClockUntil([&] { return !notices.times.empty(); });
     }
 
     TestServer server{mgrtest::kKey};
@@ -345,7 +341,8 @@ TEST_F(TradeViewLoopbackTest, TwoPendingViewsGoOutOnOneReportInRegistrationOrder
 
     // Once connected, a new request goes out 0.1 s after it is queued.
     first->Queue("116");
-    EXPECT_FALSE(processEventsUntil([&] { return server.tradeRequests().size() == 3; }, 0.2));
+    ASSERT_TRUE(testsupport::settle());
+    EXPECT_EQ(server.tradeRequests().size(), 2u) << "not before the clock moves";
     loop->advance(0.1);
     ASSERT_TRUE(processEventsUntil([&] { return first->handled.size() == 2; }));
 }
@@ -355,7 +352,8 @@ TEST_F(TradeViewLoopbackTest, UnregisteredViewSendsOnlyAfterItRegisters) {
     connectTo(server.port(Channel::Trade));
     auto view = makeView();
     view->Queue("116");
-    EXPECT_FALSE(processEventsUntil([&] { return !server.tradeRequests().empty(); }, 0.3));
+    ASSERT_TRUE(testsupport::settle());
+    EXPECT_TRUE(server.tradeRequests().empty());
     EXPECT_EQ(view->m_cBeSending, 1);
     view->viewDidAppear(true);
     // The next connected report: the connection asked for again.

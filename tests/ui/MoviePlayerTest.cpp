@@ -148,9 +148,13 @@ TEST_F(MoviePlayerTest, QtMultimediaLoadsAndPlaysTheProjectClip) {
     ASSERT_NE(heard.front(), MPMovieLoadStateUnknown) << "the clip could not be loaded";
     EXPECT_FALSE(player->playButton()->isHidden());
 
+    // Paused, the film waits at its first frame: a frame that a busy machine
+    // cannot drop as late, as it may drop those of the running film.
+    player->pause();
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return player->pictureView()->hasFrame(); }, 20))
+        << "no frame was shown";
     player->play();
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return ended; }, 20)) << "the two-second clip did not end";
-    EXPECT_TRUE(player->pictureView()->hasFrame()) << "no frame was shown";
     EXPECT_EQ(player->playbackState(), MPMoviePlaybackState::Stopped);
 }
 

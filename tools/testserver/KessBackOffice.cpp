@@ -234,6 +234,14 @@ void KessBackOffice::onReadyRead(int id) {
     }
 }
 
+void KessBackOffice::addActivity(platform::IoActivity& now) const {
+    if (platform::listenerBusy(*m_server)) ++now.busy;
+    for (const auto& [id, peer] : m_peers) {
+        if (peer.socket && platform::socketBusy(*peer.socket)) ++now.busy;
+        if (peer.stalled) ++now.httpParked;
+    }
+}
+
 void KessBackOffice::answer(int id, const HttpRequest& request) {
     KessCall call = ReadCall(request);
     m_calls.push_back(call);
@@ -241,7 +249,9 @@ void KessBackOffice::answer(int id, const HttpRequest& request) {
     if (!m_faults.empty()) m_faults.pop_front();
     switch (fault) {
         case KessFault::Drop: drop(id); return;
-        case KessFault::Stall: return;
+        case KessFault::Stall:
+            if (auto it = m_peers.find(id); it != m_peers.end()) it->second.stalled = true;
+            return;
         case KessFault::ServerError: send(id, 503, "Service Unavailable", "text/plain", "busy", 0); return;
         case KessFault::GarbledBody: send(id, 200, "OK", kess::kContentType, "\x01\x02garbled<<", 0); return;
         default: break;

@@ -7,6 +7,7 @@
 // next answers misbehave: a transport fault, or a document of a kind.
 // Test data of the loopback server only.
 #include "HttpRequestReader.h"
+#include "platform/IoActivity.h"
 
 #include <QObject>
 
@@ -90,6 +91,7 @@ private:
     struct Peer {
         QTcpSocket* socket = nullptr;
         HttpRequestReader reader;
+        bool stalled = false;  // a request left unanswered as scripted
     };
     void onNewConnection();
     void onReadyRead(int id);
@@ -104,6 +106,8 @@ private:
     std::deque<KessFault> m_faults;
     std::deque<KessAnswer> m_answers;
     std::vector<KessCall> m_calls;
+    platform::IoActivityProbe m_activity{"back office", [this](platform::IoActivity& now) { addActivity(now); }};
+    void addActivity(platform::IoActivity& now) const;
 };
 
 // The body of a SOAP 1.2 reply whose reply element carries the document.

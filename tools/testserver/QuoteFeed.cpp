@@ -5,7 +5,6 @@
 #include "portfolio/PortfolioRecords.h"
 
 #include <QDate>
-#include <QTimer>
 
 #include <algorithm>
 #include <bit>
@@ -995,7 +994,7 @@ std::vector<std::string> QuoteFeedScript::serve(const QuoteFrame& frame) {
         m_server.holdOutput(connection, true);
         m_server.sendQuoteAnswer(connection, first);
         m_server.releaseOutput(connection, pending.bytes);
-        QTimer::singleShot(kSplitPauseMs, &m_server, [this, connection] { m_server.holdOutput(connection, false); });
+        m_server.holdOutputFor(connection, kSplitPauseMs);
         answers.erase(answers.begin());
         break;
     }

@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <algorithm>
 #include <cctype>
@@ -209,6 +210,26 @@ void TestServer::holdOutput(int connection, bool hold) {
         std::string pending = std::move(c->pending);
         c->pending.clear();
         writeNow(*c, pending);
+    }
+}
+
+void TestServer::holdOutputFor(int connection, int milliseconds) {
+    holdOutput(connection, true);
+    ++m_pauses;
+    QTimer::singleShot(milliseconds, this, [this, connection] {
+        --m_pauses;
+        holdOutput(connection, false);
+    });
+}
+
+void TestServer::addActivity(platform::IoActivity& now) const {
+    now.busy += m_pauses;
+    for (const QTcpServer* listener : m_listeners)
+        if (listener && platform::listenerBusy(*listener)) ++now.busy;
+    for (const auto& [id, c] : m_connections) {
+        if (!c.open) continue;
+        if (c.socket && platform::socketBusy(*c.socket)) ++now.busy;
+        now.httpParked += c.parkedGets;
     }
 }
 
@@ -475,6 +496,7 @@ void TestServer::receiveHttp(int carrier, std::string_view bytes) {
             const WebAnswer page = m_webHandler(request);
             m_webRequests.push_back(std::move(request));
             if (page.stall) {
+                if (Connection* parked = find(carrier)) ++parked->parkedGets;
                 log("a GET left unanswered as scripted");
                 continue;
             }

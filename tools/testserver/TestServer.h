@@ -14,6 +14,8 @@
 #include "HttpRequestReader.h"
 #include "Wire.h"
 
+#include "platform/IoActivity.h"
+
 #include <QObject>
 
 #include <array>
@@ -178,6 +180,10 @@ public:
     // count bytes out in one write and returns how many went. A tunnel
     // connection always holds: each POST's answer takes what waits.
     void holdOutput(int connection, bool hold);
+    // Lets held output out after a pause of real time, so that what was
+    // released before arrives apart from the rest. Counts as traffic under
+    // way meanwhile.
+    void holdOutputFor(int connection, int milliseconds);
     std::size_t pendingOutput(int connection) const;
     std::size_t releaseOutput(int connection,
                               std::size_t count = std::numeric_limits<std::size_t>::max());
@@ -215,6 +221,7 @@ private:
         HttpRequestReader http;
         std::string received;
         std::string pending;
+        int parkedGets = 0;  // GETs left unanswered as scripted
     };
 
     Connection* find(int connection);
@@ -260,6 +267,9 @@ private:
     std::vector<HttpRequest> m_webRequests;
     std::vector<std::string> m_problems;
     Logger m_logger;
+    int m_pauses = 0;  // holdOutputFor pauses still running
+    platform::IoActivityProbe m_activity{"test server", [this](platform::IoActivity& now) { addActivity(now); }};
+    void addActivity(platform::IoActivity& now) const;
 };
 
 }  // namespace testserver

@@ -212,7 +212,10 @@ protected:
         if (byProgram) m_owner->m_expectingLoad = false;
         const bool allowed = m_owner->allowNavigation(url.toString().toStdString(), toNavigationType(type), byProgram,
                                                       isMainFrame);
-        if (!allowed && isMainFrame) m_owner->m_refusedURL = url.toString().toStdString();
+        if (!allowed && isMainFrame) {
+            m_owner->m_refusedURL = url.toString().toStdString();
+            m_owner->m_loadAsked = false;
+        }
         return allowed;
     }
 
@@ -324,7 +327,19 @@ void UIWebView::serveApplicationFile(const std::string& address, const std::stri
     servedFiles()[servedAddressKey(QUrl(QString::fromStdString(address)))] = ServedFile{path, mimeType};
 }
 
-UIWebView::UIWebView() = default;
+UIWebView::UIWebView()
+    : m_activity("web view", [this](IoActivity& now) {
+          // The engine starts no load for a view that is not shown; a page
+          // whose address a peer holds on purpose counts as that peer's
+          // request, so that the peer's hold balances it.
+          if (m_loading || (m_loadAsked && m_view && m_view->isVisible())) {
+              if (m_loadScheme == "http" || m_loadScheme == "https")
+                  ++now.httpRequests;
+              else
+                  ++now.busy;
+          }
+          now.busy += *m_scriptsOut;
+      }) {}
 
 UIWebView::~UIWebView() {
     if (m_page) {
@@ -406,6 +421,7 @@ void UIWebView::initWithFrame(CGRect frame) {
         case QWebEngineLoadingInfo::LoadStartedStatus:
             // A navigation refused before it began reports a start and a stop: neither is a load.
             if (info.url().toString().toStdString() == m_refusedURL) return;
+            m_loadScheme = scheme;
             loadStarted();
             break;
         case QWebEngineLoadingInfo::LoadSucceededStatus: loadEnded(true, 0, {}, {}, false); break;
@@ -426,6 +442,8 @@ void UIWebView::initWithFrame(CGRect frame) {
             break;
         }
     });
+    // A move within the page (its fragment) changes the address without a load.
+    QObject::connect(m_page, &QWebEnginePage::urlChanged, m_view, [this] { m_loadAsked = false; });
     QObject::connect(m_page, &QWebEnginePage::scrollPositionChanged, m_view, [this](const QPointF& p) {
         const QSizeF size = m_page->contentsSize();
         scrolled(CGPointMake(p.x(), p.y()), CGSizeMake(size.width(), size.height()));
@@ -473,6 +491,8 @@ void UIWebView::setPdfViewerEnabled(bool enabled) {
 
 void UIWebView::expectLoad(const std::string& reportedURL) {
     m_expectingLoad = true;
+    m_loadAsked = true;
+    m_loadScheme = QUrl(QString::fromStdString(reportedURL)).scheme().toLower().toStdString();
     m_expectedURL = reportedURL;
 }
 
@@ -545,9 +565,12 @@ void UIWebView::evaluateJavaScript(const std::string& script, std::function<void
     if (!m_page) return;
     // With the page's scripts off, the program's run in a world of their own.
     const quint32 world = m_javaScriptEnabled ? QWebEngineScript::MainWorld : QWebEngineScript::ApplicationWorld;
-    m_page->runJavaScript(QString::fromStdString(script), world, [alive = m_page->alive(), done](const QVariant& result) {
-        if (*alive && done) done(result.toString().toStdString());
-    });
+    ++*m_scriptsOut;
+    m_page->runJavaScript(QString::fromStdString(script), world,
+                          [alive = m_page->alive(), out = m_scriptsOut, done](const QVariant& result) {
+                              --*out;
+                              if (*alive && done) done(result.toString().toStdString());
+                          });
 }
 
 bool UIWebView::isWebAddress(const std::string& address) {
@@ -584,6 +607,7 @@ bool UIWebView::allowNavigation(const std::string& address, UIWebViewNavigationT
 
 void UIWebView::loadStarted() {
     m_loading = true;
+    m_loadAsked = false;
     auto keep = retain(static_cast<UIView*>(this));
     if (UIWebViewDelegate* d = delegate()) d->webViewDidStartLoad(this);
 }
@@ -591,6 +615,7 @@ void UIWebView::loadStarted() {
 void UIWebView::loadEnded(bool ok, int errorCode, const std::string& domain, const std::string& description,
                           bool stopped) {
     m_loading = false;
+    m_loadAsked = false;
     auto keep = retain(static_cast<UIView*>(this));
     UIWebViewDelegate* d = delegate();
     if (!d) return;

@@ -18,6 +18,7 @@
 // process that runs as root with its sandbox on, and needs its helper
 // program): the view then never starts it, shows why in its bounds, and
 // every load fails on a later turn; the rest of the program goes on.
+#include "platform/IoActivity.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIView.h"
 
@@ -189,6 +190,13 @@ private:
     bool m_scalesPageToFit = false;
     bool m_javaScriptEnabled = true;
     bool m_pdfViewerEnabled = false;
+    // Engine work under way, for those who wait until the process is at
+    // rest: a load running, one asked for that the engine has not begun
+    // yet, and scripts not yet answered.
+    bool m_loadAsked = false;
+    std::string m_loadScheme;  // of the load under way
+    std::shared_ptr<int> m_scriptsOut = std::make_shared<int>(0);
+    IoActivityProbe m_activity;
 };
 
 }  // namespace platform
