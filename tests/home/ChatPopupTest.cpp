@@ -25,7 +25,7 @@ using namespace platform;
 
 namespace {
 
-constexpr double kPopWebGuardSeconds = 30.0;
+constexpr double kPopWebGuardSeconds = testsupport::kGuardSeconds;
 
 class ChatPopupTest : public chattest::ChatUiTestBase {
 protected:

@@ -96,7 +96,7 @@ protected:
             if (r.target != "/favicon.ico") out.push_back(r.target);
         return out;
     }
-    static constexpr double kWebSeconds = 20.0;
+    static constexpr double kWebSeconds = testsupport::kGuardSeconds;
     testsupport::LoopbackHttpServer web;
     std::string site;
 

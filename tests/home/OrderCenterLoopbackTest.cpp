@@ -33,7 +33,7 @@ using testsupport::processEventsAndClockUntil;
 
 namespace ordercenterloopbacktest {
 
-constexpr double kWebSeconds = 30;
+constexpr double kWebSeconds = testsupport::kGuardSeconds;
 
 class OrderCenterLoopbackTest : public OrderCenterTest {
 protected:

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr double kBridgeGuardSeconds = 30.0;
+constexpr double kBridgeGuardSeconds = testsupport::kGuardSeconds;
 
 class WebBridgeLoopbackTest : public ::testing::Test {
 protected:

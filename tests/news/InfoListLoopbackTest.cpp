@@ -29,7 +29,7 @@ namespace {
 using platform::NSIndexPath;
 
 // The web engine starts slowly on a loaded machine.
-constexpr double kInfoWebGuardSeconds = 30.0;
+constexpr double kInfoWebGuardSeconds = testsupport::kGuardSeconds;
 
 class InfoListLoopbackTest : public ::testing::Test {
 protected:

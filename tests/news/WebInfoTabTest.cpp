@@ -41,7 +41,7 @@ using testsupport::rectText;
 
 namespace {
 
-constexpr double kWebSeconds = 30.0;
+constexpr double kWebSeconds = testsupport::kGuardSeconds;
 
 // The page, with every navigation its web views ask about recorded as
 // "<navigation type> <address>".

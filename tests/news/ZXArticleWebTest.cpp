@@ -25,7 +25,10 @@ using namespace platform;
 
 namespace {
 
-constexpr double kWebGuardSeconds = 30.0;
+constexpr double kWebGuardSeconds = testsupport::kGuardSeconds;
+// The PDF viewer's first page takes the engine far longer than a page does,
+// most of all in the sanitizer build on a loaded machine.
+constexpr double kPdfDrawnGuardSeconds = 3 * testsupport::kGuardSeconds;
 
 // A one-page PDF whose page is mostly a black square.
 std::string blackSquarePdf() {
@@ -201,7 +204,7 @@ TEST_F(ZXArticleWebTest, ADownloadedPdfShowsWithScriptsOff) {
         shot = paneShot();
         dark = inkOf(shot, 16);
         return dark > shot.width() * shot.height() / 10;
-    }, kWebGuardSeconds);
+    }, kPdfDrawnGuardSeconds);
     EXPECT_TRUE(drawn) << dark << " dark pixels of " << shot.width() << "x" << shot.height();
     testsupport::saveScreenshot(shot, "news_pdf_in_pane.png");
 }

@@ -32,7 +32,7 @@ namespace info = testserver::info;
 namespace {
 
 // What the engine takes to start and answer a script.
-constexpr double kZXPaneGuardSeconds = 30.0;
+constexpr double kZXPaneGuardSeconds = testsupport::kGuardSeconds;
 constexpr const char* kZXPaneText = "document.body ? document.body.innerText : ''";
 
 // The demo account's rights with "热点聚焦" (site 11) readable too, so that

@@ -27,7 +27,7 @@ namespace info = testserver::info;
 
 namespace {
 
-constexpr double kPlainPaneSeconds = 30.0;
+constexpr double kPlainPaneSeconds = testsupport::kGuardSeconds;
 
 // One row of a hand-made list: id, title, node flag, file type, file name.
 struct PlainRow {

@@ -112,7 +112,7 @@ protected:
         ASSERT_TRUE(processEventsUntil([&] { return !page->contentWebView->isLoading() && !page->IsLoadingData(); },
                                        kWebSeconds));
     }
-    static constexpr double kWebSeconds = 30.0;
+    static constexpr double kWebSeconds = testsupport::kGuardSeconds;
     std::shared_ptr<QMBUIServiceCenterViewController> page;
     std::shared_ptr<QMBUIBaseNavController> nav;
 };

@@ -34,7 +34,7 @@ platform::VirtualRunLoop& virtualClock();
 // runs out first. The guard only ends a hung run: set it far beyond what the
 // slowest loaded machine needs. Timers of a virtual loop do not move
 // meanwhile.
-inline constexpr double kGuardSeconds = 30.0;
+inline constexpr double kGuardSeconds = 60.0;
 bool processEventsUntil(const std::function<bool()>& cond, double guardSeconds = kGuardSeconds);
 
 // Processes Qt events until the loopback traffic has come to rest: no

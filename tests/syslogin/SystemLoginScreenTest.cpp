@@ -45,7 +45,7 @@ namespace service = testserver::service;
 namespace {
 
 using SystemLoginScreenTexts = std::vector<std::string>;
-constexpr double kWebSeconds = 30.0;
+constexpr double kWebSeconds = testsupport::kGuardSeconds;
 
 // Hands the web view's questions on to the page and keeps each address with
 // the page's answer.

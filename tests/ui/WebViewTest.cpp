@@ -18,7 +18,7 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-constexpr double kGuardSeconds = 30.0;
+using testsupport::kGuardSeconds;
 // A link the navigator always refuses without a log line: once it is asked
 // about it, every navigation the page started before has been asked about.
 constexpr const char* kMarkAddress = "https://mark.example.invalid/";
