@@ -194,6 +194,17 @@ int countPixels(const QImage& picture, CGRect area, QColor colour, int tolerance
     return n;
 }
 
+CGRect boundsOf(const QImage& picture, CGRect area, QColor colour, int tolerance, bool like) {
+    const QRect pixels = pixelsOf(picture, area);
+    QRect found;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            if (coloursAlike(picture.pixelColor(x, y), colour, tolerance) == like) found |= QRect(x, y, 1, 1);
+    if (found.isEmpty()) return CGRectZero;
+    const double ratio = picture.devicePixelRatio() > 0 ? picture.devicePixelRatio() : 1.0;
+    return CGRectMake(found.x() / ratio, found.y() / ratio, found.width() / ratio, found.height() / ratio);
+}
+
 }  // namespace
 
 bool coloursAlike(QColor a, QColor b, int tolerance) {
@@ -215,15 +226,12 @@ int pixelsUnlike(const QImage& picture, CGRect area, QColor colour, int toleranc
     return countPixels(picture, area, colour, tolerance, false);
 }
 
+CGRect boundsLike(const QImage& picture, CGRect area, QColor colour, int tolerance) {
+    return boundsOf(picture, area, colour, tolerance, true);
+}
+
 CGRect boundsUnlike(const QImage& picture, CGRect area, QColor colour, int tolerance) {
-    const QRect pixels = pixelsOf(picture, area);
-    QRect found;
-    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
-        for (int x = pixels.left(); x <= pixels.right(); ++x)
-            if (!coloursAlike(picture.pixelColor(x, y), colour, tolerance)) found |= QRect(x, y, 1, 1);
-    if (found.isEmpty()) return CGRectZero;
-    const double ratio = picture.devicePixelRatio() > 0 ? picture.devicePixelRatio() : 1.0;
-    return CGRectMake(found.x() / ratio, found.y() / ratio, found.width() / ratio, found.height() / ratio);
+    return boundsOf(picture, area, colour, tolerance, false);
 }
 
 std::string colourText(QColor colour) {

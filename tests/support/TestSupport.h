@@ -94,8 +94,9 @@ QColor colourAt(const QImage& picture, CGPoint p);
 // How many pixels of the area are like the colour, and unlike it.
 int pixelsLike(const QImage& picture, CGRect area, QColor colour, int tolerance = 16);
 int pixelsUnlike(const QImage& picture, CGRect area, QColor colour, int tolerance = 16);
-// The smallest rectangle, in points, around the pixels of the area unlike the
-// colour (what is drawn on that background); empty when there are none.
+// The smallest rectangle, in points, around the pixels of the area like the
+// colour, or unlike it (what is drawn on that background); empty when none.
+CGRect boundsLike(const QImage& picture, CGRect area, QColor colour, int tolerance = 16);
 CGRect boundsUnlike(const QImage& picture, CGRect area, QColor colour, int tolerance = 16);
 // The colour as "#rrggbb", for readable failures.
 std::string colourText(QColor colour);
