@@ -63,10 +63,10 @@ void QMBUIStockChartPageBase::LoadLayoutMutilViews(int, int) {
     QMBUIBaseHQView* quote = quoteView();
     platform::UIView* centre = m_pCenterView();
     if (!quote || !centre) return;
-    const CGRect frame = centre->frame();
-    if (QMBCMsgWnd* wnd = quote->GetMsgWnd())
-        wnd->SetRect(QMBCOrvRectMake(0, 0, static_cast<int>(frame.size.width), static_cast<int>(frame.size.height)));
-    quote->setFrame(frame);
+    // The quote view is the root view, which the navigation controller sizes
+    // to the whole screen again at its next layout: moved to the centre area
+    // it would be drawn under the bars. The chart keeps to the area instead.
+    quote->SetPageArea(centre->frame());
     quote->setNeedsDisplay();
 }
 

@@ -14,6 +14,7 @@
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/ShellGlobals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -109,7 +110,25 @@ void QMBUIBaseHQView::CreateMsgWnd(CGRect rect, int bRefresh, std::int16_t nDisp
 
 void QMBUIBaseHQView::setFrame(CGRect frame) {
     QMBBaseTimerView::setFrame(frame);
-    if (m_pMsgDraw) m_pMsgDraw->SetRect(QMBCOrvRectFromCG(GetContentRect()));
+    if (m_pMsgDraw) m_pMsgDraw->SetRect(QMBCOrvRectFromCG(WindowRect()));
+}
+
+void QMBUIBaseHQView::SetPageArea(CGRect area) {
+    const CGRect b = bounds();
+    const bool whole = CGRectIsEmpty(area);
+    m_areaTop = whole ? 0 : std::max(0.0, CGRectGetMinY(area) - CGRectGetMinY(b));
+    m_areaLeft = whole ? 0 : std::max(0.0, CGRectGetMinX(area) - CGRectGetMinX(b));
+    m_areaBottom = whole ? 0 : std::max(0.0, CGRectGetMaxY(b) - CGRectGetMaxY(area));
+    m_areaRight = whole ? 0 : std::max(0.0, CGRectGetMaxX(b) - CGRectGetMaxX(area));
+    if (m_pMsgDraw) m_pMsgDraw->SetRect(QMBCOrvRectFromCG(WindowRect()));
+}
+
+CGRect QMBUIBaseHQView::WindowRect() const {
+    const CGRect b = bounds();
+    const CGRect page = CGRectMake(b.origin.x + m_areaLeft, b.origin.y + m_areaTop,
+                                   std::max(0.0, b.size.width - m_areaLeft - m_areaRight),
+                                   std::max(0.0, b.size.height - m_areaTop - m_areaBottom));
+    return CGRectIntersection(GetContentRect(), page);
 }
 
 // ---- Drawing ----
@@ -146,7 +165,7 @@ void QMBUIBaseHQView::drawStockName(CGRect rect) {
     if (!context) return;
     constexpr float grey = kStockNameGrey / 255.0f;
     context->setFillColor(platform::CGColorCreateDeviceRGB(grey, grey, grey, 1));
-    context->drawTextInRect(StockNameText(), GetContentRect(), platform::UIFont::boldSystemFontOfSize(kStockNameFontSize),
+    context->drawTextInRect(StockNameText(), WindowRect(), platform::UIFont::boldSystemFontOfSize(kStockNameFontSize),
                             platform::UILineBreakMode::CharacterWrap, platform::UITextAlignment::Right);
 }
 

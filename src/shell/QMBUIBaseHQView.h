@@ -85,7 +85,15 @@ public:
     // Made as from an interface file: as from a frame, then the stock becomes
     // the Shanghai composite index and the two touch slots are made.
     void initWithCoder(CGRect frame);
+    // The window follows the view: it takes the window rectangle below.
     void setFrame(CGRect frame) override;
+    // The part of the view a page whose root view this is shows it in (its
+    // centre area): containers size a root view to the whole screen, bars
+    // included, so the window keeps to that part, at the same distances from
+    // the view's edges whenever the view is sized again. CGRectZero: all of it.
+    void SetPageArea(CGRect area);
+    // Where the window draws: the content rectangle, within the page's area.
+    CGRect WindowRect() const;
 
     // ---- The message window ----
     QMBCMsgWnd* GetMsgWnd() override { return m_pMsgDraw.get(); }
@@ -213,4 +221,6 @@ private:
         bool add = true;
     };
     Question m_question;
+    // SetPageArea's distances from the top, left, bottom and right edges.
+    double m_areaTop = 0, m_areaLeft = 0, m_areaBottom = 0, m_areaRight = 0;
 };

@@ -19,6 +19,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -334,5 +335,56 @@ public:
     QMBCMsgWnd window;
     QMBCFenshiAnalysis* chart = nullptr;
 };
+
+// A day's time-share as its picture shows it, read from the volume bars
+// (red or green columns standing on the lower pane's common baseline) and the
+// white price line: the columns of the first and last bars, the column of the
+// tallest bar, and whether the price line reaches the last bar's column.
+struct DayPicture {
+    int firstBar = -1, lastBar = -1, tallestBar = -1;
+    bool lineReachesTheEnd = false;
+    // Where the tallest bar stands in the day, 0 at the first bar, 1 at the last.
+    double tallestShare() const {
+        return lastBar > firstBar ? static_cast<double>(tallestBar - firstBar) / (lastBar - firstBar) : -1;
+    }
+};
+
+inline DayPicture readDayPicture(const QImage& picture) {
+    const auto bar = [&](int x, int y) {
+        const QRgb p = picture.pixel(x, y);
+        return (qRed(p) > 150 && qGreen(p) < 90 && qBlue(p) < 90) || (qGreen(p) > 150 && qRed(p) < 90 && qBlue(p) < 90);
+    };
+    // Each column's lowest bar-coloured pixel in the lower half; the bars
+    // share the lowest row that most columns reach.
+    std::vector<int> lowest(static_cast<std::size_t>(picture.width()), -1);
+    std::vector<int> reached(static_cast<std::size_t>(picture.height()), 0);
+    for (int x = 0; x < picture.width(); ++x)
+        for (int y = picture.height() - 1; y >= picture.height() / 2; --y)
+            if (bar(x, y)) {
+                lowest[static_cast<std::size_t>(x)] = y;
+                ++reached[static_cast<std::size_t>(y)];
+                break;
+            }
+    const int baseline = static_cast<int>(std::max_element(reached.begin(), reached.end()) - reached.begin());
+    DayPicture day;
+    int highest = baseline + 1;
+    for (int x = 0; x < picture.width(); ++x) {
+        if (std::abs(lowest[static_cast<std::size_t>(x)] - baseline) > 1) continue;
+        int y = lowest[static_cast<std::size_t>(x)];
+        while (y > 0 && bar(x, y - 1)) --y;
+        if (day.firstBar < 0) day.firstBar = x;
+        day.lastBar = x;
+        if (y < highest) {
+            highest = y;
+            day.tallestBar = x;
+        }
+    }
+    for (int x = std::max(0, day.lastBar - 3); x <= day.lastBar && day.lastBar >= 0; ++x)
+        for (int y = 0; y < highest; ++y) {
+            const QRgb p = picture.pixel(x, y);
+            if (qRed(p) > 150 && qGreen(p) > 150 && qBlue(p) > 150) day.lineReachesTheEnd = true;
+        }
+    return day;
+}
 
 }  // namespace charttest

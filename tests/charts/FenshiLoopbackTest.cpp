@@ -146,6 +146,11 @@ TEST_F(FenshiLoopbackTest, StockPagesTakeTheirAnswersThenADayOfPushes) {
 
     const QImage day = chart.render();
     testsupport::saveScreenshot(day, "fenshi_loopback_day.png");
+    const charttest::DayPicture drawn = charttest::readDayPicture(day);
+    EXPECT_TRUE(drawn.lineReachesTheEnd) << "the price line runs to the close";
+    EXPECT_NEAR(drawn.tallestShare(), 154.0 / 240, 0.01) << "the unpushed minutes' volume stands at minute 154; bars "
+                                                         << drawn.firstBar << ".." << drawn.lastBar << ", tallest "
+                                                         << drawn.tallestBar;
 
     testsupport::virtualClock().advance(60);
     ASSERT_TRUE(processEventsUntil([&] { return chart.chart->m_nValueNum == 1; })) << "the next day opens";

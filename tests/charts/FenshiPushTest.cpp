@@ -465,6 +465,12 @@ TEST(FenshiPushTest, ADayOfPushesOnTheVirtualClock) {
 
     const QImage day = page.render(800, 600);
     testsupport::saveScreenshot(day, "fenshi_day_of_pushes.png");
+    // The picture of the day: the price line runs to the close, and the
+    // volume of the unpushed minutes stands as the tallest bar, at minute 154.
+    const charttest::DayPicture drawn = charttest::readDayPicture(day);
+    EXPECT_TRUE(drawn.lineReachesTheEnd);
+    EXPECT_NEAR(drawn.tallestShare(), 154.0 / 240, 0.01) << "bars " << drawn.firstBar << ".." << drawn.lastBar
+                                                         << ", tallest " << drawn.tallestBar;
 
     loop.advance(60);
     EXPECT_EQ(feed.day(), 1);

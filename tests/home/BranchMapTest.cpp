@@ -405,6 +405,31 @@ TEST_F(BranchMapTest, PicturesOfTheMapWithThreePinsAndTheCards) {
         const QImage picture = platform::grabView(view.get());
         EXPECT_EQ(picture.width(), static_cast<int>(size.width));
         testsupport::saveScreenshot(picture, size.width > size.height ? "branch_map_wide.png" : "branch_map_narrow.png");
+        // Each pin's head in its colour where its office lies: green for the
+        // nearest, purple for the other two; its callout's white above it.
+        for (const platform::MKAnnotation* a : pins()) {
+            SCOPED_TRACE(a->title());
+            const CGPoint tip = view->mapView->convertCoordinateToPointToView(a->coordinate(), view.get());
+            const QColor head = a->title() == "最近营业部" ? QColor(46, 170, 60) : QColor(150, 60, 190);
+            EXPECT_GT(testsupport::pixelsLike(picture, CGRectMake(tip.x - 5, tip.y - 28, 10, 10), head, 40), 20)
+                << "the head over " << tip.x << "," << tip.y;
+            EXPECT_GT(testsupport::pixelsLike(picture, CGRectMake(tip.x - 60, tip.y - 80, 120, 40), Qt::white, 20), 2000)
+                << "the callout";
+        }
+        // The cards: each office's name written, the chosen third one in red.
+        for (int i = 1; i <= 3; ++i) {
+            SCOPED_TRACE(i);
+            const platform::UILabel* name = view->infoView->card(i)->businessSimpleNameLabel.get();
+            const CGRect place = name->convertRectToView(name->bounds(), view.get());
+            const int red = testsupport::pixelsLike(picture, place, QColor(230, 0, 0), 60);
+            EXPECT_GT(testsupport::pixelsUnlike(picture, place, testsupport::colourAt(picture, CGPointMake(place.origin.x, place.origin.y)), 48), 60)
+                << "the name at " << rectText(place);
+            if (i == 3) {
+                EXPECT_GT(red, 40) << "the chosen card's name";
+            } else {
+                EXPECT_EQ(red, 0);
+            }
+        }
     }
 }
 

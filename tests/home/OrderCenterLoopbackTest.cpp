@@ -143,8 +143,7 @@ TEST_F(OrderCenterLoopbackTest, ATypedSearchListsPackagesWhoseOrderButtonsOpenTh
     EXPECT_EQ(cell->myLabel1->text(), "汀萌成长套餐");
     EXPECT_EQ(cell->myLabel2->text(), "投资培训课程与讲座。");
     EXPECT_EQ(cell->myButton1->tag(), ServiceSearchSubView::kOrderButtonTag + 1);
-    if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR"); dir && *dir)
-        testsupport::saveScreenshot(platform::widgetOf(window())->grab().toImage(), "order_centre_search");
+    testsupport::saveScreenshot(platform::widgetOf(window())->grab().toImage(), "order_centre_search.png");
     tapView(cell->myButton1.get());
     EXPECT_EQ(shownPane(), Pane::Package);
     const std::string path = std::string("/do/main/pad/tingmengproductpkg?productid=B&") + kCustomerQuery;
@@ -245,6 +244,5 @@ TEST_F(OrderCenterLoopbackTest, MenuPagesLoadFromTheFirmsWebSide) {
     platform::UIWebView* web = right()->packageSubview->packWebView.get();
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return !web->isLoading(); }, kWebSeconds));
     EXPECT_FALSE(right()->packageSubview->m_pTimerView) << "the overlay goes when the page is in";
-    if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR"); dir && *dir)
-        testsupport::saveScreenshot(platform::widgetOf(window())->grab().toImage(), "order_centre_web");
+    testsupport::saveScreenshot(platform::widgetOf(window())->grab().toImage(), "order_centre_web.png");
 }

@@ -129,6 +129,24 @@ TEST_F(ReserveMsgViewTest, ScreenShowsTheLastLogin) {
 
     const QImage picture = platform::grabScreen();
     testsupport::saveScreenshot(picture, "reserve_message.png");
+    // On the black page: the titles and the last login's time in white, no
+    // address where none was given, the message dark in its white field, and
+    // "确定" white on its red button.
+    const auto onScreen = [](const platform::UIView* v) { return v->convertRectToView(v->bounds(), nullptr); };
+    using testsupport::pixelsLike;
+    for (const platform::UILabel* label : {view->m_lblLastTimeTitle.get(), view->m_lblLastTime.get(),
+                                           view->m_lblLastAddrTitle.get(), view->m_lblInfoTitle.get()}) {
+        SCOPED_TRACE(label->text());
+        EXPECT_GT(pixelsLike(picture, onScreen(label), Qt::white, 48), 40);
+    }
+    EXPECT_EQ(testsupport::pixelsUnlike(picture, onScreen(view->m_lblLastAddr.get()), Qt::black, 16), 0);
+    const CGRect field = CGRectInset(onScreen(view->m_tfInfo.get()), 3, 3);
+    EXPECT_GT(pixelsLike(picture, field, Qt::white, 8), field.size.width * field.size.height / 2);
+    EXPECT_GT(pixelsLike(picture, field, Qt::black, 96), 40) << "欢迎使用";
+    const CGRect button = CGRectInset(onScreen(view->m_pButton.get()), 3, 3);
+    EXPECT_GT(pixelsLike(picture, button, QColor(0xC8, 0x30, 0x20), 60), button.size.width * button.size.height / 2)
+        << "red at " << testsupport::rectText(button);
+    EXPECT_GT(pixelsLike(picture, button, Qt::white, 48), 30) << "确定";
 }
 
 TEST_F(ReserveMsgViewTest, RequestCarriesTheTextInGbk) {

@@ -91,11 +91,17 @@ TEST_F(ChartPagesTest, EachMessageOpensItsPageWithTheRightQuoteView) {
         ASSERT_TRUE(view && c.isView(view)) << c.msg;
         EXPECT_EQ(view->GetMsgWnd()->IsTechPage(), c.tech) << c.msg;
         EXPECT_EQ(top()->title(), "包钢股份  600010") << c.msg;
-        // The view takes the page's centre area.
+        // The chart keeps to the page's centre area, its window drawing there.
         auto* page = dynamic_cast<QMBUIStockChartPageBase*>(top());
         ASSERT_TRUE(page->m_pCenterView());
-        EXPECT_EQ(view->frame().size.width, page->m_pCenterView()->frame().size.width) << c.msg;
-        EXPECT_GT(view->frame().size.width, 320) << c.msg;
+        const CGRect centre = page->m_pCenterView()->frame();
+        const CGRect drawn = view->WindowRect();
+        EXPECT_TRUE(CGRectContainsRect(centre, drawn)) << c.msg << ": " << testsupport::rectText(drawn);
+        EXPECT_GT(drawn.size.width, 320) << c.msg;
+        const QMBCOrvRect w = view->GetMsgWnd()->m_rcWhole;
+        EXPECT_EQ(testsupport::rectText(CGRectMake(w.left, w.top, w.right - w.left, w.bottom - w.top)),
+                  testsupport::rectText(drawn))
+            << c.msg;
     }
     EXPECT_EQ(nav->viewControllers().size(), 4u);
 }

@@ -22,6 +22,7 @@
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
+#include "shell/SystemFunctions.h"
 #include "support/ScopedShellHooks.h"
 #include "testserver/QuoteFeed.h"
 #include "testserver/TestServer.h"
@@ -48,6 +49,28 @@ protected:
         saved.restore();
         UIKitTest::TearDown();
     }
+    // The rows of a list page's grid filled with the selection's blue in the
+    // picture of the page, of the first `rows` rows 36 points apart.
+    static std::vector<int> blueRows(const QImage& picture, QMBUIReportViewController& page, int rows) {
+        QMBUIReportGridView* grid = page.m_pGridView();
+        const CGRect names = grid->m_pINLeftView()->convertRectToView(grid->m_pINLeftView()->bounds(), page.view());
+        std::vector<int> out;
+        for (int r = 0; r < rows; ++r) {
+            const CGRect band = CGRectMake(names.origin.x, names.origin.y + 36 * r + 6, names.size.width, 24);
+            if (testsupport::pixelsLike(picture, band, kSelectedRow, 8) > band.size.width * band.size.height / 2)
+                out.push_back(r);
+        }
+        return out;
+    }
+    // What the name column writes on a row, as against the grid's black.
+    static int namePixels(const QImage& picture, QMBUIReportViewController& page, int row) {
+        QMBUIReportGridView* grid = page.m_pGridView();
+        const CGRect names = grid->m_pINLeftView()->convertRectToView(grid->m_pINLeftView()->bounds(), page.view());
+        const CGRect band = CGRectMake(names.origin.x, names.origin.y + 36 * row + 2, names.size.width, 32);
+        return testsupport::pixelsUnlike(picture, band, kGridBack, 48) - testsupport::pixelsLike(picture, band, kSelectedRow, 8);
+    }
+    static constexpr QColor kSelectedRow{0x00, 0xA0, 0xD2};
+    static constexpr QColor kGridBack{0x06, 0x08, 0x0E};
     static QMBCTechAnalysis* klineOf(QMBUIBaseHQView* v) {
         QMBCFenShiObj* page = v && v->GetMsgWnd() ? v->GetMsgWnd()->GetFenShiObj() : nullptr;
         return page ? dynamic_cast<QMBCTechAnalysis*>(page->GetTechObj()) : nullptr;
@@ -61,6 +84,7 @@ protected:
 };
 
 TEST_F(ChartScreensLoopbackTest, TheKLinePageDrawsTheServersBars) {
+    RecordSystemVersion("8.0");  // as the program starts: the page's areas below the bars
     const testserver::Security* security = quotes.market.find(0x1101, "600035");
     ASSERT_TRUE(security);
     const StockUserInfo stock = charttest::stockOf(*security, 10'800);
@@ -80,6 +104,20 @@ TEST_F(ChartScreensLoopbackTest, TheKLinePageDrawsTheServersBars) {
     const QImage drawn = platform::grabScreen();
     EXPECT_NE(empty, drawn) << "the bars are on the screen";
     testsupport::saveScreenshot(drawn, "kline_page.png");
+    // The chart keeps below the title bar however the navigation lays the
+    // page out: the day's red figures right under the bar, none above it,
+    // and the red and cyan bars of the days in the chart.
+    platform::UIView* titleBar = shown.nav->navigationBar();
+    const CGRect bar = titleBar->convertRectToView(titleBar->bounds(), nullptr);
+    const double below = CGRectGetMaxY(bar);
+    const CGRect chart = view->convertRectToView(view->WindowRect(), nullptr);
+    EXPECT_GE(chart.origin.y, below) << testsupport::rectText(chart);
+    const QColor red(255, 0, 0), cyan(0, 255, 255);
+    using testsupport::pixelsLike;
+    EXPECT_GT(pixelsLike(drawn, CGRectMake(0, below, 400, 20), red, 60), 50) << "the day's figures";
+    EXPECT_EQ(pixelsLike(drawn, CGRectMake(0, 0, 1024, bar.origin.y), red, 60), 0) << "nothing of the chart above the bar";
+    EXPECT_GT(pixelsLike(drawn, chart, cyan, 40), 2000) << "the falling days";
+    EXPECT_GT(pixelsLike(drawn, chart, red, 60), 1000) << "the rising days";
 }
 
 TEST_F(ChartScreensLoopbackTest, TheMultiPanelViewDrawsItsThreePanels) {
@@ -99,6 +137,25 @@ TEST_F(ChartScreensLoopbackTest, TheMultiPanelViewDrawsItsThreePanels) {
     const QImage drawn = platform::grabScreen();
     EXPECT_NE(empty, drawn);
     testsupport::saveScreenshot(drawn, "multi_panel_view.png");
+    // Each panel draws the stock's data: the K-line's cyan falling days, the
+    // time-share's green falling minutes, the price panel's green prices
+    // below the close.
+    struct Panel {
+        int index;
+        const char* what;
+        QColor colour;
+        int tolerance, atLeast;
+    };
+    const Panel panels[] = {{0, "K-line", QColor(0, 255, 255), 40, 300},
+                            {1, "time-share", QColor(0, 255, 0), 60, 300},
+                            {2, "prices", QColor(0, 255, 0), 60, 300}};
+    for (const Panel& p : panels) {
+        QMBUIBaseHQView* panel = multi->panel(p.index);
+        ASSERT_TRUE(panel) << p.what;
+        const CGRect area = panel->convertRectToView(panel->bounds(), nullptr);
+        EXPECT_GT(testsupport::pixelsLike(drawn, area, p.colour, p.tolerance), p.atLeast)
+            << p.what << " at " << testsupport::rectText(area);
+    }
 }
 
 }  // namespace
@@ -137,9 +194,14 @@ TEST_F(ChartScreensLoopbackTest, TheQuoteListPageShowsTheWatchlistAndATapChooses
     EXPECT_EQ(grid->m_pINLeftView()->selectRow, std::vector<int>{1});
     EXPECT_EQ(grid->m_pINCenterView()->storeTaps, std::vector<int>{1});
 
+    // The picture: both rows named, the tapped one in the selection's blue,
+    // nothing under them.
     const QImage image = platform::grabView(page->view());
     testsupport::saveScreenshot(image, "quote_list_page.png");
-    EXPECT_FALSE(image.isNull());
+    EXPECT_EQ(blueRows(image, *page, 4), std::vector<int>{1});
+    EXPECT_GT(namePixels(image, *page, 0), 100);
+    EXPECT_GT(namePixels(image, *page, 1), 100);
+    EXPECT_EQ(namePixels(image, *page, 2), 0);
     page->view()->removeFromSuperview();
     ResetUserStockLists();
 }
@@ -230,9 +292,11 @@ TEST_F(ChartScreensLoopbackTest, TheQuoteListPageShowsACombinedRankingsGroups) {
     ASSERT_TRUE(page->m_stock);
     EXPECT_TRUE(QMBSameCodeInfo(page->m_stock->m_ciStockCode, page->m_pStockList()[2].m_ciStockCode));
 
+    // The picture: every row of the groups named, the tapped one in the selection's blue.
     const QImage image = platform::grabView(page->view());
     testsupport::saveScreenshot(image, "quote_list_combined_ranking.png");
-    EXPECT_FALSE(image.isNull());
+    EXPECT_EQ(blueRows(image, *page, 6), std::vector<int>{2});
+    for (int row = 0; row < 6; ++row) EXPECT_GT(namePixels(image, *page, row), 100) << "row " << row;
     page->view()->removeFromSuperview();
 }
 

@@ -26,6 +26,7 @@
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
+#include "shell/SystemFunctions.h"
 #include "support/ScopedShellHooks.h"
 #include "testserver/QuoteFeed.h"
 
@@ -268,6 +269,7 @@ TEST_F(MainQuoteTabLoopbackTest, ClosingTheEditorAfterARemovalReloadsTheWatchlis
 }
 
 TEST_F(MainQuoteTabLoopbackTest, TheSingleStockPageDrawsTheServersData) {
+    RecordSystemVersion("8.0");  // as the program starts: the page's areas below the bars
     showTab();
     const testserver::Security* security = quotes.market.find(0x1101, "600035");
     ASSERT_TRUE(security);
@@ -280,8 +282,31 @@ TEST_F(MainQuoteTabLoopbackTest, TheSingleStockPageDrawsTheServersData) {
     ASSERT_TRUE(quotes.answered());
     page->view()->setNeedsDisplay();
     const QImage image = platform::grabScreen();
-    EXPECT_FALSE(image.isNull());
     testsupport::saveScreenshot(image, "single_stock_page.png");
+    // The server's day so far is a fall: its price below yesterday's close is
+    // drawn in the falling green, the name in yellow.
+    ASSERT_LT(quotes.market.priceAt(*security, quotes.market.minute()), security->prevClose);
+    const QColor green(0, 255, 0), red(255, 0, 0), yellow(255, 255, 0);
+    const auto inWindow = [](platform::UIView* v) { return v->convertRectToView(v->bounds(), nullptr); };
+    using testsupport::pixelsLike;
+    const CGRect top = inWindow(page->hqViewNewPrice());
+    EXPECT_GE(top.origin.y, CGRectGetMaxY(inWindow(nav->navigationBar()))) << "below the title bar";
+    const CGRect name = CGRectMake(top.origin.x, top.origin.y, 150, top.size.height / 2);
+    const CGRect price = CGRectMake(top.origin.x + 150, top.origin.y, 150, top.size.height / 2);
+    EXPECT_GT(pixelsLike(image, name, yellow, 40), 150) << "the name at " << testsupport::rectText(name);
+    EXPECT_GT(pixelsLike(image, price, green, 60), 150) << "the latest price at " << testsupport::rectText(price);
+    EXPECT_EQ(pixelsLike(image, price, red, 60), 0);
+    // The time-share: right of the scale and below its line of figures, the
+    // day's white price line, its yellow average and the red and green volume bars.
+    const CGRect chart = inWindow(page->hqViewMain());
+    const CGRect plot = CGRectMake(chart.origin.x + 65, chart.origin.y + 25, chart.size.width - 70, chart.size.height - 50);
+    EXPECT_GT(pixelsLike(image, plot, Qt::white, 100), 200) << "the price line in " << testsupport::rectText(plot);
+    EXPECT_GT(pixelsLike(image, plot, yellow, 90), 150) << "the average line";
+    EXPECT_GT(pixelsLike(image, plot, red, 40), 200) << "the rising minutes' volume";
+    EXPECT_GT(pixelsLike(image, plot, green, 40), 200) << "the falling minutes' volume";
+    // The five levels each side, their prices below the close: green.
+    const CGRect levels = inWindow(page->hqViewMaiMai());
+    EXPECT_GT(pixelsLike(image, levels, green, 60), 10 * 40) << "ten prices in " << testsupport::rectText(levels);
 }
 
 // A time-share answer that cannot be read (its count garbled) ends the wait

@@ -102,7 +102,12 @@ TEST_F(StockDisplayLoopbackTest, TheAreaDrawsTheServersTimeShareAndQuotePanels) 
     EXPECT_EQ(view->hqViewMain()->pageType(), 10);
     testsupport::virtualClock().advance(0.06);
     ASSERT_TRUE(quotes.answered());
-    testsupport::saveScreenshot(platform::grabView(view.get()), "stock_display_view_kline.png");
+    const QImage kline = platform::grabView(view.get());
+    testsupport::saveScreenshot(kline, "stock_display_view_kline.png");
+    QMBUIBaseHQView* main = view->hqViewMain();
+    const CGRect chart = main->convertRectToView(main->bounds(), view.get());
+    EXPECT_GT(testsupport::pixelsLike(kline, chart, QColor(0, 255, 255), 40), 1000) << "the cyan falling days";
+    EXPECT_LT(testsupport::pixelsLike(drawn, chart, QColor(0, 255, 255), 40), 100) << "the time-share had no such days";
 }
 
 // The answer to the area's first request comes behind an oversize frame

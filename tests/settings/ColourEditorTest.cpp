@@ -192,13 +192,59 @@ TEST_F(ColourEditorTest, NarrowBarDrawsOnlyItsBorder) {
     EXPECT_EQ(QColor(blank.pixel(blank.width() / 2, blank.height() / 2)), QColor(Qt::white));
 }
 
-TEST_F(ColourEditorTest, Screenshot) {
+// What the picture is for: the caption, the colour in the swatch, each bar
+// running through its component with the other two kept, each thumb at its
+// component's share of the track and the numbers in the fields.
+TEST_F(ColourEditorTest, ThePictureShowsTheColourItsBarsThumbsAndNumbers) {
     editor->setShowInfo("分时价格线");
     editor->setRGBValue(0xFF8000, true);
     loop->runPending();
-    QImage picture = grabView(editor.get());
-    EXPECT_FALSE(picture.isNull());
+    const QImage picture = grabView(editor.get());
     testsupport::saveScreenshot(picture, "colour_editor.png");
+    using testsupport::colourAt;
+    using testsupport::colourText;
+    const QColor back(38, 38, 38);  // the editor's 15 % white
+    EXPECT_TRUE(testsupport::coloursAlike(colourAt(picture, CGPointMake(295, 20)), back, 2));
+    const CGRect caption = testsupport::boundsUnlike(picture, CGRectMake(10, 4, 280, 24), back);
+    EXPECT_GT(caption.size.width, 60) << "five characters: " << testsupport::rectText(caption);
+    EXPECT_GT(testsupport::pixelsLike(picture, CGRectMake(10, 4, 280, 24), Qt::white, 48), 30) << "in white";
+    const QColor swatch = colourAt(picture, CGPointMake(150, 52));
+    EXPECT_TRUE(testsupport::coloursAlike(swatch, QColor(0xFF, 0x80, 0x00), 2)) << colourText(swatch);
+    EXPECT_EQ(testsupport::pixelsUnlike(picture, CGRectMake(12, 34, 276, 36), QColor(0xFF, 0x80, 0x00), 2), 0)
+        << "filled to its border";
+    struct Bar {
+        const char* name;
+        double y;  // the row's top
+        QColor left, right;
+        int value;
+        const char* digits;
+    };
+    const Bar bars[] = {
+        {"red", 80, QColor(0, 128, 0), QColor(255, 128, 0), 255, "255"},
+        {"green", 128, QColor(255, 0, 0), QColor(255, 255, 0), 128, "128"},
+        {"blue", 176, QColor(255, 128, 0), QColor(255, 128, 255), 0, "0"},
+    };
+    double digitsWidth[3] = {};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Bar& b = bars[i];
+        SCOPED_TRACE(b.name);
+        const QColor left = colourAt(picture, CGPointMake(13, b.y + 7));
+        const QColor right = colourAt(picture, CGPointMake(216, b.y + 7));
+        EXPECT_TRUE(testsupport::coloursAlike(left, b.left, 12)) << colourText(left);
+        EXPECT_TRUE(testsupport::coloursAlike(right, b.right, 12)) << colourText(right);
+        // The thumb, white on the slider below its bar, 23 points wide on a 210-point track.
+        const CGRect white = testsupport::boundsLike(picture, CGRectMake(10, b.y + 16, 210, 28), Qt::white, 16);
+        ASSERT_GT(white.size.width, 15) << "the thumb is drawn";
+        EXPECT_NEAR((CGRectGetMidX(white) - 10 - 11.5) / (210 - 23), b.value / 255.0, 0.03)
+            << "thumb across " << testsupport::rectText(white);
+        const CGRect field = CGRectMake(234, b.y + 10, 52, 24);
+        EXPECT_TRUE(testsupport::coloursAlike(colourAt(picture, CGPointMake(284, b.y + 22)), Qt::white, 2));
+        const CGRect number = testsupport::boundsUnlike(picture, field, Qt::white, 96);
+        EXPECT_GT(number.size.height, 8) << b.digits << " written: " << testsupport::rectText(number);
+        digitsWidth[i] = number.size.width;
+    }
+    EXPECT_GT(digitsWidth[0], 2 * digitsWidth[2]) << "\"255\" is wider than \"0\"";
+    EXPECT_GT(digitsWidth[1], 2 * digitsWidth[2]) << "\"128\" is wider than \"0\"";
 }
 
 }  // namespace

@@ -38,6 +38,9 @@ namespace info = testserver::info;
 
 namespace {
 
+// A hung engine ends the run; a working one answers long before.
+constexpr double kWebGuardSeconds = 30.0;
+
 std::string gbk(const char* utf8) { return testserver::account::gbk(utf8); }
 
 class CommTestPageTest : public SettingsPageTest {
@@ -286,17 +289,61 @@ TEST_F(CommTestPageTest, ReachedFromThePageFactoryAndTheServiceCentreWhenTheConf
     }
 }
 
-TEST_F(CommTestPageTest, Screenshot) {
+// What the picture is for: on the page's orange, the "Send" button, the
+// request typed on the left and the reply's five lines at the top of the
+// web view on the right, nothing below them.
+TEST_F(CommTestPageTest, ThePictureShowsTheRequestBesideTheReply) {
+    ASSERT_TRUE(UIWebView::engineProblem().empty()) << UIWebView::engineProblem();
+    docs.reset();  // hands the folders back before the shipped bundle's home takes them
     docs = std::make_unique<FreshDocuments>(FreshDocuments::Bundle::Shipped);
     open();
     page->SetViewSize(CGRectMake(0, 0, 1024, 642));
+    struct LoadWatch : UIWebViewDelegate {
+        int finished = 0;
+        void webViewDidFinishLoad(UIWebView*) override { ++finished; }
+    } watch;
+    page->tfRecvText->setDelegate(&watch);
     const TradeRequest* sent = send();
     ASSERT_NE(sent, nullptr);
-    ASSERT_TRUE(processEventsUntil([&] { return !page->shownHtml().empty(); }));
-    processEventsUntil([] { return false; }, 1.0);  // the web view paints
-    QImage picture = grabView(page->view());
-    EXPECT_FALSE(picture.isNull());
+    ASSERT_TRUE(processEventsUntil([&] { return watch.finished > 0; }, kWebGuardSeconds)) << "the engine loads the reply";
+    std::string text;
+    bool answered = false;
+    page->tfRecvText->evaluateJavaScript("document.querySelector('pre').textContent", [&](const std::string& result) {
+        text = result;
+        answered = true;
+    });
+    ASSERT_TRUE(processEventsUntil([&] { return answered; }, kWebGuardSeconds));
+    EXPECT_EQ(text, "序号|功能|状态|\n1|行情服务|正常|\n2|交易服务|正常|\n3|资讯服务|正常|\n4|视频服务|维护中|\n");
+    // The engine paints its frame after the load: the reply's ink in the view.
+    const CGRect reply = page->tfRecvText->convertRectToView(page->tfRecvText->bounds(), page->view());
+    QImage picture;
+    EXPECT_TRUE(processEventsUntil([&] {
+        picture = grabView(page->view());
+        return testsupport::pixelsLike(picture, reply, Qt::black, 96) > 200;
+    }, kWebGuardSeconds)) << "the reply is drawn";
     testsupport::saveScreenshot(picture, "comm_test_page.png");
+    using testsupport::boundsUnlike;
+    using testsupport::rectText;
+    const QColor orange = testsupport::colourAt(picture, CGPointMake(1020, 20));
+    EXPECT_TRUE(testsupport::coloursAlike(orange, QColor(255, 128, 0), 2)) << testsupport::colourText(orange);
+    EXPECT_TRUE(testsupport::coloursAlike(testsupport::colourAt(picture, CGPointMake(327, 300)), orange, 2))
+        << "the page between the two panes";
+    const CGRect send = boundsUnlike(picture, CGRectMake(20, 10, 168, 20), Qt::white, 48);
+    EXPECT_GT(send.size.width, 20) << "\"Send\" on the button: " << rectText(send);
+    EXPECT_NEAR(CGRectGetMidX(send), 104, 4) << "in its middle";
+    const CGRect typed = page->tfSendText->convertRectToView(page->tfSendText->bounds(), page->view());
+    const CGRect request = boundsUnlike(picture, CGRectInset(typed, 2, 2), Qt::white, 96);
+    EXPECT_LT(request.origin.y, typed.origin.y + 20) << "from the top: " << rectText(request);
+    EXPECT_GT(request.size.width, 200) << "the request's long lines: " << rectText(request);
+    EXPECT_GT(request.size.height, 8 * 14) << "nine short lines or more: " << rectText(request);
+    EXPECT_LT(CGRectGetMaxY(request), typed.origin.y + 300) << rectText(request);
+    const CGRect shown = boundsUnlike(picture, CGRectInset(reply, 2, 2), Qt::white, 96);
+    EXPECT_LT(shown.origin.y, reply.origin.y + 20) << "at the top: " << rectText(shown);
+    EXPECT_LT(shown.origin.x, reply.origin.x + 20) << "at the left: " << rectText(shown);
+    EXPECT_GT(shown.size.height, 5 * 10) << "five lines: " << rectText(shown);
+    EXPECT_LT(shown.size.height, 5 * 25) << "five lines: " << rectText(shown);
+    EXPECT_LT(shown.size.width, 250) << "short ones: " << rectText(shown);
+    page->tfRecvText->setDelegate(nullptr);
 }
 
 }  // namespace

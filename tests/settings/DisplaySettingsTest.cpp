@@ -229,20 +229,114 @@ TEST_F(DisplaySettingsTest, WithoutStyleNothingIsLoadedOrSaved) {
     EXPECT_EQ(onDisk("FONTSIZE"), "");
 }
 
-TEST_F(DisplaySettingsTest, Screenshot) {
-    docs = std::make_unique<FreshDocuments>(FreshDocuments::Bundle::Shipped);
-    g_pDefStyle = std::make_unique<QMBCDisStyleObj>();
-    g_pDefStyle->InitStyle();
-    page = std::make_shared<QMBSystermSettingViewController>();
-    page->view()->setFrame(CGRectMake(0, 0, 320, 768));
-    window->addSubview(page->view());
-    loop->runPending();
-    QImage picture = grabView(page->view());
-    EXPECT_FALSE(picture.isNull());
+// The page as the program shows it: the shipped pictures and the stored
+// style, 320 points wide and as tall as the screen.
+class DisplaySettingsPictureTest : public DisplaySettingsTest {
+protected:
+    void SetUp() override {
+        DisplaySettingsTest::SetUp();
+        docs.reset();  // hands the folders back before the shipped bundle's home takes them
+        docs = std::make_unique<FreshDocuments>(FreshDocuments::Bundle::Shipped);
+        g_pDefStyle = std::make_unique<QMBCDisStyleObj>();
+        g_pDefStyle->InitStyle();
+        page = std::make_shared<QMBSystermSettingViewController>();
+        page->view()->setFrame(CGRectMake(0, 0, 320, 768));
+        window->addSubview(page->view());
+        loop->runPending();
+    }
+    // A row's or header's place on the page.
+    CGRect onPage(CGRect inTable) const { return page->tableView()->convertRectToView(inTable, page->view()); }
+    CGRect rowOnPage(int section, int row) const { return onPage(page->tableView()->rectForRowAtIndexPath({section, row})); }
+};
+
+// What the page's picture is for: under each red section title every row's
+// caption, and beside it its switch on the side of its stored state or its
+// figure; "还原设置" on its button.
+TEST_F(DisplaySettingsPictureTest, ThePageShowsEachSettingAsStored) {
+    const QImage picture = grabView(page->view());
     testsupport::saveScreenshot(picture, "display_settings.png");
+    using testsupport::pixelsLike;
+    const QColor caption(0x3D, 0x3D, 0x3D), figure(0x67, 0x67, 0x67), title(0x90, 0x2F, 0x2B);
+    const QColor onHalf(40, 150, 230), offHalf(110, 110, 116), knob(222, 222, 224);
+    EXPECT_TRUE(testsupport::coloursAlike(testsupport::colourAt(picture, CGPointMake(160, 740)), QColor(0xF5, 0xF5, 0xF5), 2))
+        << "the page's own grey below the table";
+    for (int section : {0, 1}) {
+        SCOPED_TRACE(section);
+        const CGRect header = onPage(page->tableView()->rectForHeaderInSection(section));
+        EXPECT_GT(pixelsLike(picture, CGRectMake(20, header.origin.y, 200, header.size.height), title, 24), 150)
+            << "the section's title in its red at " << testsupport::rectText(header);
+    }
+    const CGRect restore = onPage(page->tableView()->rectForHeaderInSection(0));
+    EXPECT_GT(pixelsLike(picture, CGRectMake(153, restore.origin.y + 3, 133, 38), Qt::black, 64), 60)
+        << "\"还原设置\" written on the button";
+    EXPECT_GT(pixelsLike(picture, CGRectMake(153, restore.origin.y + 3, 133, 38), knob, 24), 1500)
+        << "on the button's light picture";
+    struct Row {
+        int section, row;
+        const char* caption;
+        const char* shows;  // "ON", "OFF", or the figure
+    };
+    const Row rows[] = {
+        {0, 0, "显示左边价", "ON"}, {0, 1, "显示时钟", "ON"},    {0, 2, "显示技术指标", "ON"},
+        {0, 3, "标题字体大小", "16"}, {0, 4, "通用字体大小", "15"}, {0, 5, "左边刻度:外部/内部", "ON"},
+        {0, 6, "K线复权", "OFF"},     {0, 7, "开启主推", "ON"},     {1, 0, "升序", "OFF"},
+        {1, 1, "绘制字体大小", "16"}, {1, 2, "综合排名请求个数", "9"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.caption);
+        const CGRect cell = rowOnPage(r.section, r.row);
+        // The caption's and the control's places, as the cell lays them out.
+        const double top = r.row == 0 ? cell.origin.y + 5 : cell.origin.y;
+        EXPECT_GT(pixelsLike(picture, CGRectMake(20, top, 156, 43), caption, 24), 40) << "the caption is written";
+        const std::string shows = r.shows;
+        if (shows == "ON" || shows == "OFF") {
+            const bool on = shows == "ON";
+            ASSERT_TRUE(switchOf(r.caption));
+            EXPECT_EQ(switchOf(r.caption)->isOn(), on) << "the stored state";
+            const CGRect left = CGRectMake(180, top + 8, 52, 30), right = CGRectMake(240, top + 8, 52, 30);
+            const int area = 52 * 30;
+            EXPECT_GT(pixelsLike(picture, on ? left : right, on ? onHalf : offHalf, 12), area / 2)
+                << "the coloured half says " << shows;
+            EXPECT_GT(pixelsLike(picture, on ? right : left, knob, 12), area / 2) << "the knob over the other half";
+        } else {
+            ASSERT_TRUE(fieldOf(r.caption));
+            EXPECT_EQ(fieldOf(r.caption)->text(), shows);
+            const CGRect digits = testsupport::boundsLike(picture, CGRectMake(176, top, 120, 43), figure, 40);
+            EXPECT_GT(digits.size.height, 8) << "the figure is written: " << testsupport::rectText(digits);
+            EXPECT_LT(digits.size.width, 12.0 * shows.size()) << "and nothing else: " << testsupport::rectText(digits);
+        }
+    }
+}
+
+// The colour editor opened from the "上涨" row: its title under the popup's
+// bar, the row's red in the swatch, and the popup's "确定".
+TEST_F(DisplaySettingsPictureTest, TheColourEditorOpensOverThePageWithTheRowsColour) {
+    ASSERT_EQ(*std::get<std::int32_t*>(page->RowByName("上涨")->m_nType), 0xFF0000);
     fieldOf("上涨")->becomeFirstResponder();
     loop->runPending();
-    testsupport::saveScreenshot(grabScreen(), "colour_editor_popup.png");
+    auto* popup = shown<VQUIDropColorsetView>();
+    ASSERT_TRUE(popup && page->pSubView);
+    const QImage picture = grabScreen();
+    testsupport::saveScreenshot(picture, "colour_editor_popup.png");
+    const auto inWindow = [](UIView* v) { return v->convertRectToView(v->bounds(), nullptr); };
+    UIView* titleBar = popup->viewWithTag(VQUIBaseDroplistView::kTitleTag);
+    UIView* toolBar = popup->viewWithTag(VQUIBaseDroplistView::kToolTag);
+    ASSERT_TRUE(titleBar && toolBar);
+    const CGRect bar = inWindow(titleBar);
+    const CGRect title = testsupport::boundsLike(picture, bar, Qt::white, 32);
+    EXPECT_GT(title.size.width, 25) << "\"上涨\" in white on the bar: " << testsupport::rectText(title);
+    EXPECT_NEAR(CGRectGetMidX(title), CGRectGetMidX(bar), 4) << "centred";
+    const QColor barColour = testsupport::colourAt(picture, CGPointMake(bar.origin.x + 8, CGRectGetMidY(bar)));
+    EXPECT_LT(barColour.lightness(), 100) << "a dark bar: " << testsupport::colourText(barColour);
+    const CGRect swatch = inWindow(page->pSubView->m_ImageView.get());
+    EXPECT_EQ(testsupport::pixelsUnlike(picture, CGRectInset(swatch, 2, 2), QColor(0xFF, 0, 0), 2), 0)
+        << "the row's red fills the swatch at " << testsupport::rectText(swatch);
+    EXPECT_GT(testsupport::pixelsLike(picture, inWindow(page->pSubView->m_LabelMsg.get()), Qt::white, 48), 20)
+        << "the row's caption over the swatch";
+    const CGRect tool = inWindow(toolBar);
+    const CGRect ok = testsupport::boundsLike(picture, tool, Qt::black, 64);
+    EXPECT_GT(ok.size.width, 25) << "\"确定\" on the popup's bar: " << testsupport::rectText(ok);
+    EXPECT_NEAR(CGRectGetMidX(ok), CGRectGetMidX(tool), 4);
 }
 
 }  // namespace

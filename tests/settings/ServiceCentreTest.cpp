@@ -287,7 +287,16 @@ TEST_F(ServiceCentreTest, WithoutAWebEngineThePageSaysWhyAndTheOtherRowsWork) {
     EXPECT_NE(page->contentWebView->unavailableMessage().find("root"), std::string::npos);
     loop->runPending();
     EXPECT_FALSE(page->IsLoadingData()) << "the version page's load ended";
-    testsupport::saveScreenshot(grabScreen(), "service_centre_without_web_engine.png");
+    const QImage picture = grabScreen();
+    testsupport::saveScreenshot(picture, "service_centre_without_web_engine.png");
+    // The reason written in the middle of the web view's place, nothing else there.
+    const CGRect place = page->contentWebView->convertRectToView(page->contentWebView->bounds(), nullptr);
+    const QColor ground = testsupport::colourAt(picture, CGPointMake(place.origin.x + 4, place.origin.y + 4));
+    const CGRect reason = testsupport::boundsUnlike(picture, CGRectInset(place, 2, 2), ground, 64);
+    EXPECT_GT(reason.size.width, place.size.width / 2) << testsupport::rectText(reason);
+    EXPECT_LT(reason.size.height, 60) << "two lines: " << testsupport::rectText(reason);
+    EXPECT_NEAR(CGRectGetMidY(reason), CGRectGetMidY(place), 20) << testsupport::rectText(reason);
+    EXPECT_NEAR(CGRectGetMidX(reason), CGRectGetMidX(place), 20) << testsupport::rectText(reason);
 
     choose(3430);
     EXPECT_NE(dynamic_cast<QMBSystermSettingViewController*>(page->showViewController.get()), nullptr);

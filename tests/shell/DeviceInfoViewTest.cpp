@@ -210,15 +210,43 @@ TEST_F(DeviceInfoViewTest, TheMachinesOwnFiguresAreShownOrDashed) {
     }
 }
 
-TEST_F(DeviceInfoViewTest, Screenshot) {
+// What the picture is for: each name beside its figure, and a dash, not a
+// number, where the device gives none.
+TEST_F(DeviceInfoViewTest, ThePictureShowsEachNameBesideItsFigureOrADash) {
     view->setBackgroundColor(platform::UIColor::whiteColor());
     figures = {4 * GiB, std::nullopt, 64 * GiB, std::nullopt, {}};
     battery = -1;
     view->showAndRefresh(true);
     loop->runPending();
-    QImage picture = platform::grabView(view.get());
-    ASSERT_FALSE(picture.isNull());
+    const QImage picture = platform::grabView(view.get());
     testsupport::saveScreenshot(picture, "device_info_view.png");
+    const QColor white(Qt::white);
+    struct Row {
+        const char* name;
+        double y;
+        bool figure;  // false: the dash
+    };
+    const Row rows[] = {{"总内存", 0, true}, {"可用内存", 25, false}, {"硬盘空间", 50, true}, {"硬盘剩余", 75, false},
+                        {"电池电量", 100, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const CGRect name = testsupport::boundsUnlike(picture, CGRectMake(0, r.y, 100, 20), white);
+        EXPECT_GT(name.size.width, 40) << "the name is written: " << testsupport::rectText(name);
+        EXPECT_GT(testsupport::pixelsLike(picture, CGRectMake(0, r.y, 100, 20), Qt::black, 96), 20) << "in black";
+        const CGRect value = testsupport::boundsUnlike(picture, CGRectMake(100, r.y, 100, 20), white);
+        if (r.figure) {
+            EXPECT_GT(value.size.width, 40) << "a number: " << testsupport::rectText(value);
+            EXPECT_GT(value.size.height, 8) << testsupport::rectText(value);
+        } else {
+            EXPECT_GT(value.size.width, 4) << "a dash: " << testsupport::rectText(value);
+            EXPECT_LT(value.size.width, 25) << testsupport::rectText(value);
+            EXPECT_LE(value.size.height, 3) << "one stroke across: " << testsupport::rectText(value);
+        }
+        // The 5 points between one row and the next stay blank.
+        if (r.y < 100) {
+            EXPECT_EQ(testsupport::pixelsUnlike(picture, CGRectMake(0, r.y + 20, 200, 5), white), 0);
+        }
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -219,6 +220,71 @@ std::string compareWithReference(const QImage& picture, const std::string& name,
 void saveScreenshot(const QImage& picture, const std::string& name) {
     if (const char* dir = std::getenv("QMB_SCREENSHOT_DIR"))
         picture.save(QString(dir) + "/" + QString::fromStdString(name));
+}
+
+namespace {
+
+// The picture's pixels that an area of points covers, clipped to the picture.
+QRect pixelsOf(const QImage& picture, CGRect area) {
+    const double ratio = picture.devicePixelRatio() > 0 ? picture.devicePixelRatio() : 1.0;
+    const QRect wanted(QPoint(static_cast<int>(std::floor(CGRectGetMinX(area) * ratio)),
+                              static_cast<int>(std::floor(CGRectGetMinY(area) * ratio))),
+                       QPoint(static_cast<int>(std::ceil(CGRectGetMaxX(area) * ratio)) - 1,
+                              static_cast<int>(std::ceil(CGRectGetMaxY(area) * ratio)) - 1));
+    return wanted.intersected(picture.rect());
+}
+
+int countPixels(const QImage& picture, CGRect area, QColor colour, int tolerance, bool like) {
+    const QRect pixels = pixelsOf(picture, area);
+    int n = 0;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            n += coloursAlike(picture.pixelColor(x, y), colour, tolerance) == like;
+    return n;
+}
+
+CGRect boundsOf(const QImage& picture, CGRect area, QColor colour, int tolerance, bool like) {
+    const QRect pixels = pixelsOf(picture, area);
+    QRect found;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            if (coloursAlike(picture.pixelColor(x, y), colour, tolerance) == like) found |= QRect(x, y, 1, 1);
+    if (found.isEmpty()) return CGRectZero;
+    const double ratio = picture.devicePixelRatio() > 0 ? picture.devicePixelRatio() : 1.0;
+    return CGRectMake(found.x() / ratio, found.y() / ratio, found.width() / ratio, found.height() / ratio);
+}
+
+}  // namespace
+
+bool coloursAlike(QColor a, QColor b, int tolerance) {
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+QColor colourAt(const QImage& picture, CGPoint p) {
+    const double ratio = picture.devicePixelRatio() > 0 ? picture.devicePixelRatio() : 1.0;
+    const QPoint at(static_cast<int>(std::floor(p.x * ratio)), static_cast<int>(std::floor(p.y * ratio)));
+    return picture.valid(at) ? picture.pixelColor(at) : QColor();
+}
+
+int pixelsLike(const QImage& picture, CGRect area, QColor colour, int tolerance) {
+    return countPixels(picture, area, colour, tolerance, true);
+}
+
+int pixelsUnlike(const QImage& picture, CGRect area, QColor colour, int tolerance) {
+    return countPixels(picture, area, colour, tolerance, false);
+}
+
+CGRect boundsLike(const QImage& picture, CGRect area, QColor colour, int tolerance) {
+    return boundsOf(picture, area, colour, tolerance, true);
+}
+
+CGRect boundsUnlike(const QImage& picture, CGRect area, QColor colour, int tolerance) {
+    return boundsOf(picture, area, colour, tolerance, false);
+}
+
+std::string colourText(QColor colour) {
+    return colour.isValid() ? colour.name(QColor::HexRgb).toStdString() : "(outside the picture)";
 }
 
 }  // namespace testsupport

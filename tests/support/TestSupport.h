@@ -3,6 +3,7 @@
 #include "platform/CGGeometry.h"
 #include "platform/VirtualRunLoop.h"
 
+#include <QColor>
 #include <QImage>
 
 #include <functional>
@@ -95,6 +96,24 @@ std::string compareWithReference(const QImage& actual, const std::string& name, 
 // Saves the picture under the name in the folder QMB_SCREENSHOT_DIR names, to
 // be looked at by eye; without that variable it does nothing.
 void saveScreenshot(const QImage& picture, const std::string& name);
+
+// A picture read at named places, for what a user sees there without
+// depending on how a machine's fonts fall: areas and points are in points of
+// the grabbed view (a picture grabbed at a pixel ratio other than 1 is read
+// at the matching pixels), parts outside the picture count for nothing.
+// Two colours are alike when no channel is off by more than the tolerance.
+bool coloursAlike(QColor a, QColor b, int tolerance = 16);
+// The colour of the pixel at a point; invalid outside the picture.
+QColor colourAt(const QImage& picture, CGPoint p);
+// How many pixels of the area are like the colour, and unlike it.
+int pixelsLike(const QImage& picture, CGRect area, QColor colour, int tolerance = 16);
+int pixelsUnlike(const QImage& picture, CGRect area, QColor colour, int tolerance = 16);
+// The smallest rectangle, in points, around the pixels of the area like the
+// colour, or unlike it (what is drawn on that background); empty when none.
+CGRect boundsLike(const QImage& picture, CGRect area, QColor colour, int tolerance = 16);
+CGRect boundsUnlike(const QImage& picture, CGRect area, QColor colour, int tolerance = 16);
+// The colour as "#rrggbb", for readable failures.
+std::string colourText(QColor colour);
 
 // A rectangle as "x,y wxh" in whole points, for readable failures.
 inline std::string rectText(CGRect r) {

@@ -1,5 +1,6 @@
-// The speed-test grid and the system login as the user sees them; with
-// QMB_SCREENSHOT_DIR set, the pictures are saved there to be looked at.
+// The speed-test grid and the system login as the user sees them, read at
+// named places; with QMB_SCREENSHOT_DIR set, the pictures are saved there to
+// be looked at.
 #include "../ui/UITestSupport.h"
 #include "comm/JYServiceLoginData.h"
 #include "comm/ManagerTestSupport.h"
@@ -66,7 +67,27 @@ TEST_F(LoginScreenshotTest, SystemLoginFormInItsSheet) {
     EXPECT_EQ(page->m_pAutoCenterView->frame().origin.x, 110);
     EXPECT_EQ(page->m_btnLogin->superview(), page->m_pAutoCenterView.get());
     EXPECT_EQ(page->m_tfAccount->text(), "13800138000");
-    testsupport::saveScreenshot(platform::grabScreen(), "system_login.png");
+    const QImage picture = platform::grabScreen();
+    testsupport::saveScreenshot(picture, "system_login.png");
+    // The remembered phone written dark in its field, the password field
+    // showing only its light placeholder, the button's and the links'
+    // titles, on the page's light grey.
+    const auto onScreen = [](const platform::UIView* v) { return v->convertRectToView(v->bounds(), nullptr); };
+    using testsupport::boundsLike;
+    using testsupport::pixelsLike;
+    using testsupport::rectText;
+    const QColor text(0x64, 0x64, 0x64), placeholder(0xB3, 0xB3, 0xB3), link(0x2A, 0x6F, 0xD0), title(0x32, 0x4F, 0x85);
+    EXPECT_TRUE(testsupport::coloursAlike(testsupport::colourAt(picture, CGPointMake(700, 400)), QColor(0xF5, 0xF5, 0xF5), 2));
+    const CGRect account = CGRectInset(onScreen(page->m_tfAccount.get()), 4, 4);
+    const CGRect phone = boundsLike(picture, account, text, 24);
+    EXPECT_GT(phone.size.width, 80) << "eleven digits: " << rectText(phone);
+    const CGRect password = CGRectInset(onScreen(page->m_tfPasswd.get()), 4, 4);
+    EXPECT_GT(pixelsLike(picture, password, placeholder, 12), 40) << "the placeholder";
+    EXPECT_EQ(pixelsLike(picture, password, text, 24), 0) << "nothing typed";
+    EXPECT_GT(pixelsLike(picture, CGRectInset(onScreen(page->m_btnLogin.get()), 4, 4), title, 24), 40) << "登录";
+    const CGRect links = boundsLike(picture, onScreen(page->m_pTestView.get()), link, 24);
+    EXPECT_GT(links.size.width, 120) << "手机激活 and 公司网站: " << rectText(links);
+    EXPECT_GT(pixelsLike(picture, onScreen(page->m_toolbar.get()), title, 24), 3 * 30) << "the toolbar's three titles";
 }
 
 }  // namespace

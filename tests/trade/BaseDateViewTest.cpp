@@ -341,8 +341,29 @@ TEST_F(BaseDateViewTest, PictureOfTheBar) {
     tap(centreOf(bar->tfBegInput()));
     finishAnimations();
     loop->advance(0.5);  // the wheels turn to the preset date
-    ASSERT_NE(openDatePicker(window.get()), nullptr);
-    testsupport::saveScreenshot(platform::grabScreen().copy(0, 0, 1024, 400), "trade_date_bar_picker.png");
+    VQUIDropDateView* picker = openDatePicker(window.get());
+    ASSERT_NE(picker, nullptr);
+    const QImage choosing = platform::grabScreen();
+    testsupport::saveScreenshot(choosing.copy(0, 0, 1024, 400), "trade_date_bar_picker.png");
+    // Below its field: the white title on the dark bar, and the wheels' light
+    // middle band with a part of the day written in each of the three.
+    const auto onScreen = [](const platform::UIView* v) { return v->convertRectToView(v->bounds(), nullptr); };
+    const CGRect field = onScreen(bar->tfBegInput());
+    platform::UIView* titleBar = picker->viewWithTag(VQUIBaseDroplistView::kTitleTag);
+    ASSERT_TRUE(titleBar);
+    const CGRect title = onScreen(titleBar);
+    EXPECT_GE(title.origin.y, CGRectGetMaxY(field)) << testsupport::rectText(title);
+    EXPECT_GT(testsupport::boundsLike(choosing, title, Qt::white, 32).size.width, 60) << "查询起始日期";
+    const CGRect wheels = onScreen(picker->m_DatePicker());
+    const QColor band(0xDC, 0xE2, 0xF0), ink(0x23, 0x29, 0x37);
+    for (int third = 0; third < 3; ++third) {
+        SCOPED_TRACE(third);
+        const double w = wheels.size.width / 3;
+        const CGRect middle = CGRectMake(wheels.origin.x + third * w + 8, CGRectGetMidY(wheels) - 10, w - 16, 20);
+        EXPECT_GT(testsupport::pixelsLike(choosing, middle, band, 8), middle.size.width * middle.size.height / 3)
+            << "the light band at " << testsupport::rectText(middle);
+        EXPECT_GT(testsupport::pixelsLike(choosing, middle, ink, 40), 40) << "the day's part written";
+    }
 }
 
 }  // namespace

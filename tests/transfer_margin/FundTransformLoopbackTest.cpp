@@ -225,7 +225,22 @@ TEST_F(FundTransformLoopbackTest, Pictures) {
     finishAnimations();
     ASSERT_NE(presenter.topAlert(), 0u);
     loop->runPending();
-    testsupport::saveScreenshot(platform::grabScreen(), "fund_union_confirmation.png");
+    const QImage asked = platform::grabScreen();
+    testsupport::saveScreenshot(asked, "fund_union_confirmation.png");
+    // The question on its light panel over the list, its two answers in blue.
+    const auto onScreen = [](const platform::UIView* v) { return v->convertRectToView(v->bounds(), nullptr); };
+    const QColor panelGrey(0xF5, 0xF5, 0xF7), answerBlue(0x00, 0x73, 0xF2);
+    for (const int tag : {100, 101}) {
+        SCOPED_TRACE(tag);
+        platform::UIView* answer = presenter.panel(presenter.topAlert())->viewWithTag(tag);
+        ASSERT_TRUE(answer);
+        EXPECT_GT(testsupport::pixelsLike(asked, onScreen(answer), answerBlue, 40), 30) << "its title in blue";
+    }
+    const CGRect panel = onScreen(presenter.panel(presenter.topAlert()));
+    const CGRect question = CGRectMake(panel.origin.x, panel.origin.y, panel.size.width, panel.size.height / 2);
+    EXPECT_GT(testsupport::pixelsLike(asked, question, panelGrey, 4), question.size.width * question.size.height / 2)
+        << "the light panel at " << testsupport::rectText(panel);
+    EXPECT_GT(testsupport::boundsUnlike(asked, question, panelGrey, 48).size.width, 150) << "the question written across it";
     platform::UIView* cancel = presenter.panel(presenter.topAlert())->viewWithTag(101);
     ASSERT_TRUE(cancel);
     tap(centreOf(cancel));
@@ -251,8 +266,23 @@ TEST_F(FundTransformLoopbackTest, Pictures) {
     EXPECT_EQ(background, QColor(0x1D, 0x1D, 0x1D));
     tap(centreOf(form->btnInAccount.get()));
     loop->runPending();
-    testsupport::saveScreenshot(platform::grabScreen(), "fund_exchange_picker.png");
-    ASSERT_NE(tradetest::openDropPicker(window.get()), nullptr);
+    const QImage choosing = platform::grabScreen();
+    testsupport::saveScreenshot(choosing, "fund_exchange_picker.png");
+    VQUIDropPickerView* picker = tradetest::openDropPicker(window.get());
+    ASSERT_NE(picker, nullptr);
+    // The list opens below the field, over the amount's row: its white title
+    // on the dark bar, the account chosen now on the wheel's light band.
+    const CGRect field = onScreen(form->btnInAccount.get());
+    platform::UIView* titleBar = picker->viewWithTag(VQUIBaseDroplistView::kTitleTag);
+    ASSERT_TRUE(titleBar);
+    const CGRect bar = onScreen(titleBar);
+    EXPECT_GE(bar.origin.y, CGRectGetMaxY(field) - 1) << testsupport::rectText(bar);
+    EXPECT_GT(testsupport::boundsLike(choosing, bar, Qt::white, 32).size.width, 60) << "选择转入帐户";
+    EXPECT_LT(testsupport::colourAt(choosing, CGPointMake(bar.origin.x + 6, CGRectGetMidY(bar))).lightness(), 110);
+    const CGRect wheel = onScreen(picker->pickerView());
+    const CGRect band = CGRectMake(wheel.origin.x, CGRectGetMidY(wheel) - 10, wheel.size.width, 20);
+    EXPECT_GT(testsupport::pixelsLike(choosing, band, QColor(0xDC, 0xE2, 0xF0), 8), 1000) << "the chosen row's band";
+    EXPECT_GT(testsupport::pixelsLike(choosing, band, QColor(0x23, 0x29, 0x37), 40), 100) << "an account on it";
 }
 
 }  // namespace

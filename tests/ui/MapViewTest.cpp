@@ -164,3 +164,25 @@ TEST_F(MapViewTest, TheUserLocationStartsFromTheLastFixAndFollowsTheMapsOwnManag
     EXPECT_TRUE(map->annotations().empty());
     EXPECT_EQ(script.started(), 1) << "only the other manager";
 }
+
+// A callout's texts get room for their whole width wherever the pin falls,
+// fractions of a point included, and the box stays centred over the tip; a
+// text wider than the widest callout gets what that callout holds.
+TEST(MapCalloutTest, TheTextsRoomHoldsTheirWidthWhereverThePinFalls) {
+    constexpr double kAccessory = 38;  // the branch map's star and its padding
+    for (const double width : {156.3, 240.97, 316.0, 1.0 / 3}) {
+        for (int step = 0; step < 40; ++step) {
+            const CGPoint tip = CGPointMake(412.0 + step * 0.0371, 447.3 + step * 0.013);
+            SCOPED_TRACE(testing::Message() << width << " at " << tip.x);
+            const platform::MKCalloutLayout layout = platform::MKCalloutLayoutFor(tip, width, kAccessory);
+            EXPECT_GE(layout.text.size.width, width);
+            EXPECT_NEAR(CGRectGetMidX(layout.box), tip.x, 1e-9);
+            EXPECT_LT(CGRectGetMaxY(layout.box), tip.y) << "above the pin";
+            EXPECT_TRUE(CGRectContainsRect(layout.box, layout.text));
+            EXPECT_GE(layout.text.origin.x, layout.box.origin.x + kAccessory);
+        }
+    }
+    const platform::MKCalloutLayout widest = platform::MKCalloutLayoutFor(CGPointMake(500, 500), 2000, kAccessory);
+    EXPECT_EQ(widest.box.size.width, 420);
+    EXPECT_TRUE(CGRectContainsRect(widest.box, widest.text));
+}

@@ -59,6 +59,17 @@ double niceStep(double wanted) {
 
 }  // namespace
 
+MKCalloutLayout MKCalloutLayoutFor(CGPoint tip, double textWidth, double accessoryWidth) {
+    // The room is a width of its own, a point over the text's, not the
+    // difference of two positions: a text that fits is never cut short by
+    // the rounding of where the pin falls.
+    const double room = std::max(0.0, std::min(std::ceil(textWidth) + 1, kCalloutMaxWidth - 2 * kCalloutPadding - accessoryWidth));
+    const double width = room + accessoryWidth + 2 * kCalloutPadding;
+    const CGRect box = CGRectMake(tip.x - width / 2, tip.y - kPinNeedle - 2 * kPinHeadRadius - 8 - kCalloutHeight, width,
+                                  kCalloutHeight);
+    return {box, CGRectMake(box.origin.x + kCalloutPadding + accessoryWidth, box.origin.y, room, kCalloutHeight)};
+}
+
 CLLocationCoordinate2D MKUserLocation::coordinate() const {
     return m_location ? m_location->coordinate() : CLLocationCoordinate2D{};
 }
@@ -401,9 +412,8 @@ void MKMapView::paintWidget(QPainter& painter) {
                                           QFontMetricsF(subtitleFont).horizontalAdvance(subtitleText));
         const UIView* accessory = view.leftCalloutAccessoryView.get();
         const double accessoryWidth = accessory ? accessory->frame().size.width + kCalloutPadding : 0;
-        const double width = std::min(kCalloutMaxWidth, textWidth + accessoryWidth + 2 * kCalloutPadding);
-        const QRectF box(tip.x - width / 2, tip.y - kPinNeedle - 2 * kPinHeadRadius - 8 - kCalloutHeight, width,
-                         kCalloutHeight);
+        const MKCalloutLayout layout = MKCalloutLayoutFor(tip, textWidth, accessoryWidth);
+        const QRectF box(layout.box.origin.x, layout.box.origin.y, layout.box.size.width, layout.box.size.height);
         QPainterPath path;
         path.addRoundedRect(box, 8, 8);
         QPolygonF pointer;
@@ -414,15 +424,14 @@ void MKMapView::paintWidget(QPainter& painter) {
         painter.setPen(QPen(QColor(120, 120, 120), 1));
         painter.setBrush(QColor(255, 255, 255, 240));
         painter.drawPath(path.simplified());
-        double x = box.left() + kCalloutPadding;
         if (const auto* image = dynamic_cast<const UIImageView*>(accessory); image && image->image()) {
             const CGRect f = accessory->frame();
-            const CGRect target = CGRectMake(x, box.top() + (kCalloutHeight - f.size.height) / 2, f.size.width,
-                                             f.size.height);
+            const CGRect target = CGRectMake(box.left() + kCalloutPadding, box.top() + (kCalloutHeight - f.size.height) / 2,
+                                             f.size.width, f.size.height);
             drawImageWithMode(painter, *image->image(), image->contentMode(), target);
         }
-        x += accessoryWidth;
-        const double textRoom = box.right() - kCalloutPadding - x;
+        const double x = layout.text.origin.x;
+        const double textRoom = layout.text.size.width;
         painter.setPen(QColor(30, 30, 30));
         painter.setFont(titleFont);
         painter.drawText(QRectF(x, box.top() + 6, textRoom, 20), Qt::AlignLeft | Qt::AlignVCenter,

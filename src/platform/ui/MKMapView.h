@@ -96,6 +96,16 @@ public:
     bool animatesDrop = false;
 };
 
+// Where a selected pin's callout goes: its box, centred above the pin's tip,
+// and the room of its title and subtitle right of the accessory (whose width,
+// padding included, is given; 0 without one). The room holds texts of the
+// given width wherever the tip falls, up to the widest callout.
+struct MKCalloutLayout {
+    CGRect box;
+    CGRect text;
+};
+MKCalloutLayout MKCalloutLayoutFor(CGPoint tip, double textWidth, double accessoryWidth);
+
 class MKMapView;
 
 class MKMapViewDelegate : public virtual Trackable {
