@@ -48,18 +48,19 @@ std::vector<fs::path> inputsOf(const fs::path& where) {
     return inputs;
 }
 
-// A folder of this run for the data the targets write, gone when the run
-// ends normally; a target that names its own folder keeps it.
-void useFreshDocuments() {
+// A folder of this run for the data the targets write, never the user's,
+// gone when the run ends normally; a target may name one of its own.
+bool useFreshDocuments() {
     static std::string folder;
     std::string pattern = (fs::temp_directory_path() / "qmbfuzzreplay-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) return;
+    if (!::mkdtemp(pattern.data())) return false;
     folder = pattern;
-    ::setenv("QMB_DOCUMENTS", (folder + "/Documents").c_str(), 0);
+    ::setenv("QMB_DOCUMENTS", (folder + "/Documents").c_str(), 1);
     std::atexit([] {
         std::error_code ignored;
         fs::remove_all(folder, ignored);
     });
+    return true;
 }
 
 }  // namespace
@@ -74,7 +75,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: no fuzz target named %s\n", argv[0], argv[1]);
         return 2;
     }
-    useFreshDocuments();
+    if (!useFreshDocuments()) {
+        std::fprintf(stderr, "%s: cannot make a data folder\n", argv[0]);
+        return 1;
+    }
 
     std::size_t replayed = 0;
     for (int a = 2; a < argc; ++a) {

@@ -8,6 +8,7 @@
 // Input: byte 0 chooses the talk target (0 to 2, or none); the reply
 // follows, addressed to the engine.
 #include "FuzzReplySupport.h"
+#include "FuzzScreenSupport.h"
 #include "chat/QMBIMLoginAndUserInfoData.h"
 #include "chat/QMBIMRecords.h"
 #include "chat/QMBIMUserInfo.h"
@@ -16,41 +17,14 @@
 #include "comm/QMBLoginData.h"
 #include "comm/TradeRequestRecords.h"
 #include "core/QMBStringFunctions.h"
-#include "platform/AlertPresenter.h"
-#include "platform/ConsoleLog.h"
-#include "platform/VirtualRunLoop.h"
-
-#include <QApplication>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <string_view>
 
 namespace {
-
-struct ChatHarness {
-    ChatHarness() {
-        platform::SetConsoleSink([](std::string_view) {});
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        app = std::make_unique<QApplication>(argc, argv);
-        platform::setRunLoop(&loop);
-        platform::setAlertPresenter(&alerts);
-        JYServiceLoginData& login = *g_pJYLoginData;
-        JYServiceLoginData::CopyField(login.m_mobilecode, "13800138000");
-        JYServiceLoginData::CopyField(login.m_checkKey, "CK9");
-        JYServiceLoginData::CopyField(login.m_token, "TRADETOKEN");
-        SetRecordField(loginData.fundAccount, "10880001");
-    }
-    int argc = 1;
-    char name[8] = "fuzz";
-    char* argv[2] = {name, nullptr};
-    std::unique_ptr<QApplication> app;
-    platform::VirtualRunLoop loop;
-    platform::RecordingAlertPresenter alerts;
-};
 
 std::size_t rowsOf(const QMBCJyDataParse& reply, const char* table, std::size_t cells) {
     std::size_t n = 0;
@@ -61,15 +35,24 @@ std::size_t rowsOf(const QMBCJyDataParse& reply, const char* table, std::size_t 
 
 void offer(QMBIMLoginAndUserInfoData& engine, QMBCJyDataParse& reply, const char* action) {
     reply.m_ayMap.SetAt("ACTION", std::make_shared<QMBCHqDataBuffer>(action));
-    reply.m_ayMap.SetAt("IPHONEKEY",
-                        std::make_shared<QMBCHqDataBuffer>(std::to_string(engine.GetRequesterKey()).c_str()));
+    fuzzscreen::addressTo(reply, engine.GetRequesterKey());
     engine.OnCommNotify(platform::MsgParam(&reply), nullptr);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static ChatHarness& h = *new ChatHarness;
+    fuzzscreen::Harness& h = fuzzscreen::harness();
+    // The demo account's trade login, as the chat asks after it.
+    static const bool loggedIn = [] {
+        JYServiceLoginData& login = *g_pJYLoginData;
+        JYServiceLoginData::CopyField(login.m_mobilecode, "13800138000");
+        JYServiceLoginData::CopyField(login.m_checkKey, "CK9");
+        JYServiceLoginData::CopyField(login.m_token, "TRADETOKEN");
+        SetRecordField(loginData.fundAccount, "10880001");
+        return true;
+    }();
+    (void)loggedIn;
     if (size < 1 || size > 1 << 14) return 0;
     QMBCJyDataParse reply;
     if (!fuzzreply::parseAsReply(data + 1, size - 1, reply)) return 0;
@@ -100,7 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QMBIMLoginAndUserInfoData::ReleaseCommHandle();
     }
     g_ayIMGroudData.reset();
-    h.loop.runPending();
-    h.alerts.clear();
+    h.settle();
     return 0;
 }

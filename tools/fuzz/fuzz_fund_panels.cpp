@@ -6,24 +6,18 @@
 // Input: byte 0 chooses the panel (low three bits); the reply follows,
 // addressed to the panel.
 #include "FuzzReplySupport.h"
+#include "FuzzScreenSupport.h"
 #include "funds/QMBUIFundBaseINView.h"
 #include "funds/QMBUIFundBaseOUTView.h"
 #include "funds/QMBUIFundPHTypeChangeView.h"
 #include "funds/VQJJExtendDingTouTradeView.h"
-#include "platform/AlertPresenter.h"
-#include "platform/ConsoleLog.h"
-#include "platform/VirtualRunLoop.h"
 #include "platform/ui/QtViews.h"
-#include "platform/ui/UIWindow.h"
-
-#include <QApplication>
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -49,44 +43,23 @@ const std::vector<MakeFundPanel>& fundPanels() {
     return panels;
 }
 
-struct FundPanelHarness {
-    FundPanelHarness() {
-        platform::SetConsoleSink([](std::string_view) {});
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        app = std::make_unique<QApplication>(argc, argv);
-        platform::setRunLoop(&loop);
-        platform::setAlertPresenter(&alerts);
-        window = platform::New<platform::UIWindow>(CGRectMake(0, 0, 1024, 768));
-        window->makeKeyAndVisible();
-    }
-    int argc = 1;
-    char name[8] = "fuzz";
-    char* argv[2] = {name, nullptr};
-    std::unique_ptr<QApplication> app;
-    platform::VirtualRunLoop loop;
-    platform::RecordingAlertPresenter alerts;
-    std::shared_ptr<platform::UIWindow> window;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static FundPanelHarness& h = *new FundPanelHarness;
+    fuzzscreen::Harness& h = fuzzscreen::harness();
     if (size < 1 || size > 1 << 14) return 0;
     QMBCJyDataParse reply;
     if (!fuzzreply::parseAsReply(data + 1, size - 1, reply)) return 0;
     {
         const std::shared_ptr<QMBUIBaseTradeView> panel = fundPanels()[(data[0] & 7) % fundPanels().size()]();
         h.window->addSubview(panel);
-        reply.m_ayMap.SetAt("IPHONEKEY",
-                            std::make_shared<QMBCHqDataBuffer>(std::to_string(panel->GetRequesterKey()).c_str()));
+        fuzzscreen::addressTo(reply, panel->GetRequesterKey());
         panel->OnCommNotify(platform::MsgParam(&reply), nullptr);
         // What the reply started (the next look-up step) runs too.
         h.loop.advance(1);
         platform::grabView(panel.get());
         panel->removeFromSuperview();
     }
-    h.loop.runPending();
-    h.alerts.clear();
+    h.settle();
     return 0;
 }

@@ -5,43 +5,20 @@
 // Input: byte 0 is the number of scroll ticks; the reply follows,
 // addressed to the marquee.
 #include "FuzzReplySupport.h"
+#include "FuzzScreenSupport.h"
 #include "comm/QMBCCommDataManager.h"
 #include "core/QMBServerListDeal.h"
 #include "news/QMBUIScrollerNews.h"
-#include "platform/AlertPresenter.h"
-#include "platform/ConsoleLog.h"
 #include "platform/TextCodec.h"
-#include "platform/VirtualRunLoop.h"
 #include "platform/ui/QtViews.h"
-
-#include <QApplication>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <string_view>
 
 namespace {
-
-struct MarqueeHarness {
-    MarqueeHarness() {
-        platform::SetConsoleSink([](std::string_view) {});
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        app = std::make_unique<QApplication>(argc, argv);
-        platform::setRunLoop(&loop);
-        platform::setAlertPresenter(&alerts);
-        QMBServerListDeal::InitAllState(0);
-        QMBCCommDataManager::InitAllComm();
-    }
-    int argc = 1;
-    char name[8] = "fuzz";
-    char* argv[2] = {name, nullptr};
-    std::unique_ptr<QApplication> app;
-    platform::VirtualRunLoop loop;
-    platform::RecordingAlertPresenter alerts;
-};
 
 void checkShown(const QMBUIScrollerNews& marquee) {
     const std::string& text = marquee.nsShowMsg();
@@ -55,7 +32,13 @@ void checkShown(const QMBUIScrollerNews& marquee) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static MarqueeHarness& h = *new MarqueeHarness;
+    fuzzscreen::Harness& h = fuzzscreen::harness();
+    static const bool connections = [] {
+        QMBServerListDeal::InitAllState(0);
+        QMBCCommDataManager::InitAllComm();
+        return true;
+    }();
+    (void)connections;
     if (size < 1 || size > 1 << 14) return 0;
     QMBCJyDataParse reply;
     if (!fuzzreply::parseAsReply(data + 1, size - 1, reply)) return 0;
@@ -64,8 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto marquee = platform::New<QMBUIScrollerNews>(CGRectMake(0, 0, 600, 26));
         marquee->viewDidAppear(false);
         marquee->StarScroll(1, 0);
-        reply.m_ayMap.SetAt("IPHONEKEY",
-                            std::make_shared<QMBCHqDataBuffer>(std::to_string(marquee->GetRequesterKey()).c_str()));
+        fuzzscreen::addressTo(reply, marquee->GetRequesterKey());
         marquee->OnCommNotify(platform::MsgParam(&reply), nullptr);
         checkShown(*marquee);
         for (int tick = 0; tick < data[0]; ++tick) {
@@ -76,7 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         marquee->StarScroll(0, 1);
         marquee->viewDidDisappear(false);
     }
-    h.loop.runPending();
-    h.alerts.clear();
+    h.settle();
     return 0;
 }

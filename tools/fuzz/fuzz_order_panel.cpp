@@ -9,16 +9,11 @@
 // Input: byte 0 chooses the page (low three bits) and whether the holdings
 // fill the code list (bit 3); the reply follows, addressed to the panel.
 #include "FuzzReplySupport.h"
+#include "FuzzScreenSupport.h"
 #include "core/QMBStringFunctions.h"
-#include "platform/AlertPresenter.h"
-#include "platform/ConsoleLog.h"
-#include "platform/VirtualRunLoop.h"
 #include "platform/ui/QtViews.h"
-#include "platform/ui/UIWindow.h"
 #include "shell/QMBUIBaseTextField.h"
 #include "trade/QMBUIBaseBuySaleView.h"
-
-#include <QApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +21,6 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <string_view>
 
 namespace {
 
@@ -40,25 +34,6 @@ constexpr PanelPage kPanelPages[] = {
     {4601, 1}, {4602, 0},
 };
 
-struct PanelHarness {
-    PanelHarness() {
-        platform::SetConsoleSink([](std::string_view) {});
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        app = std::make_unique<QApplication>(argc, argv);
-        platform::setRunLoop(&loop);
-        platform::setAlertPresenter(&alerts);
-        window = platform::New<platform::UIWindow>(CGRectMake(0, 0, 1024, 768));
-        window->makeKeyAndVisible();
-    }
-    int argc = 1;
-    char name[8] = "fuzz";
-    char* argv[2] = {name, nullptr};
-    std::unique_ptr<QApplication> app;
-    platform::VirtualRunLoop loop;
-    platform::RecordingAlertPresenter alerts;
-    std::shared_ptr<platform::UIWindow> window;
-};
-
 std::size_t accountRows(const QMBCJyDataParse& reply) {
     std::size_t n = 0;
     for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) n += reply.m_ayRetGrid[i].size() >= 3 ? 1 : 0;
@@ -68,7 +43,7 @@ std::size_t accountRows(const QMBCJyDataParse& reply) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static PanelHarness& h = *new PanelHarness;
+    fuzzscreen::Harness& h = fuzzscreen::harness();
     if (size < 1 || size > 1 << 14) return 0;
     QMBCJyDataParse reply;
     if (!fuzzreply::parseAsReply(data + 1, size - 1, reply)) return 0;
@@ -80,8 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         panel->setM_nBS(page.side);
         panel->tfCode()->setText("600000");
         panel->m_DatePickertype = (data[0] & 8) ? 1 : 0;
-        reply.m_ayMap.SetAt("IPHONEKEY",
-                            std::make_shared<QMBCHqDataBuffer>(std::to_string(panel->GetRequesterKey()).c_str()));
+        fuzzscreen::addressTo(reply, panel->GetRequesterKey());
         panel->OnCommNotify(platform::MsgParam(&reply), nullptr);
 
         const bool inquiry = reply.IsAction("150") || reply.IsAction("151") || reply.IsAction("428") ||
@@ -99,7 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         platform::grabView(panel.get());
         panel->removeFromSuperview();
     }
-    h.loop.runPending();
-    h.alerts.clear();
+    h.settle();
     return 0;
 }

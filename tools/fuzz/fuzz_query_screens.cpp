@@ -9,23 +9,18 @@
 // then read again as a later page (bit 4) and whether only fund codes stay
 // (bit 5); the reply follows, addressed to the screen's query.
 #include "FuzzReplySupport.h"
+#include "FuzzScreenSupport.h"
 #include "core/QMBCSystermConfig.h"
 #include "funds/FundQueryScreens.h"
 #include "funds/QMBUIFundOpenAccountView.h"
 #include "funds/VQJJExtendDingTouQueryApplyView.h"
 #include "funds/VQJJExtendDingTouSearchFundView.h"
 #include "funds/VQJJExtendZuHeListView.h"
-#include "platform/AlertPresenter.h"
-#include "platform/ConsoleLog.h"
-#include "platform/VirtualRunLoop.h"
 #include "platform/ui/QtViews.h"
-#include "platform/ui/UIWindow.h"
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "trade/StockQueryScreens.h"
 #include "transfer_margin/MarginQueryScreens.h"
 #include "transfer_margin/QMBUIFundTransform.h"
-
-#include <QApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -33,7 +28,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -80,25 +74,6 @@ public:
     std::vector<std::string> codes;
 };
 
-struct Harness {
-    Harness() {
-        platform::SetConsoleSink([](std::string_view) {});
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        app = std::make_unique<QApplication>(argc, argv);
-        platform::setRunLoop(&loop);
-        platform::setAlertPresenter(&alerts);
-        window = platform::New<platform::UIWindow>(CGRectMake(0, 0, 1024, 768));
-        window->makeKeyAndVisible();
-    }
-    int argc = 1;
-    char name[8] = "fuzz";
-    char* argv[2] = {name, nullptr};
-    std::unique_ptr<QApplication> app;
-    platform::VirtualRunLoop loop;
-    platform::RecordingAlertPresenter alerts;
-    std::shared_ptr<platform::UIWindow> window;
-};
-
 void checkShown(const QMBUIBaseSearchView& screen) {
     const QMBSearchRows& rows = *screen.m_ayGridData();
     const QMBSearchRows& shown = screen.m_ayScrollerData();
@@ -116,15 +91,14 @@ void readReply(QMBUIBaseSearchView& screen, const std::uint8_t* data, std::size_
     QMBCJyDataParse reply;
     if (!fuzzreply::parseAsReply(data, size, reply)) return;
     QMBUIBaseSearchComm& query = *screen.m_pComm();
-    reply.m_ayMap.SetAt("IPHONEKEY",
-                        std::make_shared<QMBCHqDataBuffer>(std::to_string(query.GetRequesterKey()).c_str()));
+    fuzzscreen::addressTo(reply, query.GetRequesterKey());
     query.OnCommNotify(platform::MsgParam(&reply), nullptr);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Harness& h = *new Harness;
+    fuzzscreen::Harness& h = fuzzscreen::harness();
     if (size < 1 || size > 1 << 14) return 0;
     const ScreenKind& kind = screenKinds()[(data[0] & 15) % screenKinds().size()];
     // Fund codes are those that begin with "51" or "15".
@@ -169,8 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         screen->m_pComm()->viewDidDisappear(false);
         screen->removeFromSuperview();
     }
-    h.loop.runPending();
-    h.alerts.clear();
+    h.settle();
     g_pSystermConfig.reset();
     g_nPageType = 0;
     return 0;

@@ -9,11 +9,8 @@
 // Input: byte 0 chooses the page; the reply follows, addressed to the
 // screen. The bank model holds a fixed bank table, as after a login.
 #include "FuzzReplySupport.h"
-#include "platform/AlertPresenter.h"
-#include "platform/ConsoleLog.h"
-#include "platform/VirtualRunLoop.h"
+#include "FuzzScreenSupport.h"
 #include "platform/ui/QtViews.h"
-#include "platform/ui/UIWindow.h"
 #include "shell/TradeLoginHooks.h"
 #include "trade/QMBUIBaseJYClientList.h"
 #include "transfer_margin/QMBCardBankTransform.h"
@@ -22,15 +19,12 @@
 #include "transfer_margin/QMBUIStockRZRQFundReturnView.h"
 #include "transfer_margin/TransferMarginShellHooks.h"
 
-#include <QApplication>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <string>
-#include <string_view>
 
 namespace {
 
@@ -43,47 +37,34 @@ constexpr char kTransferBankTable[] =
     "<GRID0>bankcode|bankname|moneytype|moneyname|flag|\r\n"
     "0102|ICBC|RMB|CNY|35|\r\n0103|CCB|USD|USD|2|\r\n</GRID0>\r\n";
 
-struct TransferHarness {
-    TransferHarness() {
-        platform::SetConsoleSink([](std::string_view) {});
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        app = std::make_unique<QApplication>(argc, argv);
-        platform::setRunLoop(&loop);
-        platform::setAlertPresenter(&alerts);
-        InstallTransferMarginShellHooks();
-        window = platform::New<platform::UIWindow>(CGRectMake(0, 0, 1024, 768));
-        window->makeKeyAndVisible();
+// The bank models refilled from the table, as every login does.
+void fillBankModels() {
+    QMBCJyDataParse table;
+    fuzzreply::parseAsReply(reinterpret_cast<const std::uint8_t*>(kTransferBankTable), sizeof kTransferBankTable - 1,
+                            table);
+    for (const char* type : {"Stock", "RZRQ"}) {
+        QMBBankHandOver dict;
+        dict.JYDataParse = &table;
+        dict.LoginAccount = "10086";
+        dict.LoginPassword = "trade1";
+        dict.LoginType = type;
+        QMBCardBankTransform::SaveBankToDealerInfo(&dict);
     }
-    void fillBankModels() {
-        QMBCJyDataParse table;
-        fuzzreply::parseAsReply(reinterpret_cast<const std::uint8_t*>(kTransferBankTable), sizeof kTransferBankTable - 1,
-                                table);
-        for (const char* type : {"Stock", "RZRQ"}) {
-            QMBBankHandOver dict;
-            dict.JYDataParse = &table;
-            dict.LoginAccount = "10086";
-            dict.LoginPassword = "trade1";
-            dict.LoginType = type;
-            QMBCardBankTransform::SaveBankToDealerInfo(&dict);
-        }
-    }
-    int argc = 1;
-    char name[8] = "fuzz";
-    char* argv[2] = {name, nullptr};
-    std::unique_ptr<QApplication> app;
-    platform::VirtualRunLoop loop;
-    platform::RecordingAlertPresenter alerts;
-    std::shared_ptr<platform::UIWindow> window;
-};
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static TransferHarness& h = *new TransferHarness;
+    fuzzscreen::Harness& h = fuzzscreen::harness();
+    static const bool pages = [] {
+        InstallTransferMarginShellHooks();
+        return true;
+    }();
+    (void)pages;
     if (size < 1 || size > 1 << 14) return 0;
     QMBCJyDataParse reply;
     if (!fuzzreply::parseAsReply(data + 1, size - 1, reply)) return 0;
-    h.fillBankModels();
+    fillBankModels();
     {
         const std::uint32_t page = kTransferPages[data[0] % std::size(kTransferPages)];
         const std::shared_ptr<QMBUIBaseTradeView> screen =
@@ -92,8 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         h.window->addSubview(screen);
         // The screens that ask for the available amounts do so at once.
         h.loop.advance(QMBUIStockBankCardTrans::kQueryDelay);
-        reply.m_ayMap.SetAt("IPHONEKEY",
-                            std::make_shared<QMBCHqDataBuffer>(std::to_string(screen->GetRequesterKey()).c_str()));
+        fuzzscreen::addressTo(reply, screen->GetRequesterKey());
         screen->OnCommNotify(platform::MsgParam(&reply), nullptr);
         h.loop.advance(QMBUIStockBankCardTrans::kQueryDelay);
 
@@ -106,7 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         platform::grabView(screen.get());
         screen->removeFromSuperview();
     }
-    h.loop.runPending();
-    h.alerts.clear();
+    h.settle();
     return 0;
 }
