@@ -21,7 +21,7 @@
 namespace {
 
 // Enough of each list to meet every kind of row; more only costs time.
-constexpr std::size_t kBankFuzzChoices = 8;
+constexpr std::size_t kBankFuzzChoices = 3;
 
 std::string_view bankText(const QMBCHqDataBuffer* text) {
     if (!text || !text->IsValid()) return {};

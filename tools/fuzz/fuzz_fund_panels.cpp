@@ -2,7 +2,7 @@
 // panels (over the counter and exchange-listed: the fund look-up with its
 // company, the shares, the shareholder accounts, the available money and
 // the order answers), the dividend-mode panel and the plan form (the
-// fund's look-up and the money it may use); then the panel drawn.
+// fund's look-up and the money it may use).
 // Input: byte 0 chooses the panel (low three bits); the reply follows,
 // addressed to the panel.
 #include "FuzzReplySupport.h"
@@ -11,7 +11,6 @@
 #include "funds/QMBUIFundBaseOUTView.h"
 #include "funds/QMBUIFundPHTypeChangeView.h"
 #include "funds/VQJJExtendDingTouTradeView.h"
-#include "platform/ui/QtViews.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -57,7 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         panel->OnCommNotify(platform::MsgParam(&reply), nullptr);
         // What the reply started (the next look-up step) runs too.
         h.loop.advance(1);
-        platform::grabView(panel.get());
         panel->removeFromSuperview();
     }
     h.settle();

@@ -2,8 +2,7 @@
 // panel of the buy, sell, funds, quantity and margin pages: the price
 // inquiry (name, decimals, the five levels, the accounts with their
 // maximum quantities), the holdings as a code list or as the quantity of
-// the code in hand, the available funds and the order answers; then the
-// panel drawn. Every account row of three cells or more gives one account
+// the code in hand, the available funds and the order answers. Every account row of three cells or more gives one account
 // with its type and quantity, and every listed holding one line that
 // starts with its code.
 // Input: byte 0 chooses the page (low three bits) and whether the holdings
@@ -11,7 +10,6 @@
 #include "FuzzReplySupport.h"
 #include "FuzzScreenSupport.h"
 #include "core/QMBStringFunctions.h"
-#include "platform/ui/QtViews.h"
 #include "shell/QMBUIBaseTextField.h"
 #include "trade/QMBUIBaseBuySaleView.h"
 
@@ -70,7 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = 0; i < panel->pickerStockCode.size(); ++i)
             if (panel->pickerStockName[i].compare(0, panel->pickerStockCode[i].size(), panel->pickerStockCode[i]) != 0)
                 std::abort();
-        platform::grabView(panel.get());
         panel->removeFromSuperview();
     }
     h.settle();

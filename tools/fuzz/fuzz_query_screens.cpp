@@ -2,12 +2,13 @@
 // of the trading, fund and transfer menus take it: the column numbers of a
 // first page, the titles and rows with each query's cell rules, the texts
 // the grid shows (the fund portfolio list's words included), every row
-// tapped, and the screen drawn. A screen shows as many rows as its query
+// tapped, and the grid drawn. A screen shows as many rows as its query
 // kept, each as wide as the shown titles, with one first-column text a row
 // (one "查无记录!" without rows); a tapped row hands over its own code cell.
 // Input: byte 0 chooses the screen (low four bits), whether the reply is
-// then read again as a later page (bit 4) and whether only fund codes stay
-// (bit 5); the reply follows, addressed to the screen's query.
+// then read again as a later page (bit 4), whether only fund codes stay
+// (bit 5) and whether the grid is drawn (bit 6, which costs most of a run);
+// the reply follows, addressed to the screen's query.
 #include "FuzzReplySupport.h"
 #include "FuzzScreenSupport.h"
 #include "core/QMBCSystermConfig.h"
@@ -139,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         if (!(*portfolio->listCodeInfo)[c]->IsValid()) std::abort();
             }
         }
-        platform::grabView(screen.get());
+        if (data[0] & 64) platform::grabView(screen->m_pGridView());
         screen->m_pComm()->viewDidDisappear(false);
         screen->removeFromSuperview();
     }

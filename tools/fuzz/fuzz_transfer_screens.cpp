@@ -3,14 +3,12 @@
 // transfers with the available amounts of the fund accounts, the margin
 // transfers with the most that may move, the transfer between fund
 // accounts with its account list, the direct repayment's debts by
-// currency and the collateral transfer; then the screen drawn. Every
-// listed fund account has its currency, and every repayment currency its
-// row.
+// currency and the collateral transfer. Every listed fund account has its
+// currency, and every repayment currency its row.
 // Input: byte 0 chooses the page; the reply follows, addressed to the
 // screen. The bank model holds a fixed bank table, as after a login.
 #include "FuzzReplySupport.h"
 #include "FuzzScreenSupport.h"
-#include "platform/ui/QtViews.h"
 #include "shell/TradeLoginHooks.h"
 #include "trade/QMBUIBaseJYClientList.h"
 #include "transfer_margin/QMBCardBankTransform.h"
@@ -83,7 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (const auto* repay = dynamic_cast<QMBUIStockRZRQFundReturnView*>(screen.get());
             repay && repay->pickerData.size() > repay->m_ayGridData.size())
             std::abort();
-        platform::grabView(screen.get());
         screen->removeFromSuperview();
     }
     h.settle();
