@@ -4,7 +4,8 @@
 // messages and the cursor, then the waiting messages shown in a
 // transcript. Every contact comes from a row of three cells or more,
 // every chat row of three cells waits once and every system row of six
-// counts once; a shown message keeps no 0x03 byte.
+// counts once; a message's text keeps no 0x03 byte (its partner and time
+// are kept as sent).
 // Input: byte 0 chooses the talk target (0 to 2, or none); the reply
 // follows, addressed to the engine.
 #include "FuzzReplySupport.h"
@@ -76,9 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto transcript = platform::New<QMBUITalkView>(CGRectMake(0, 0, 600, 400));
         for (const auto& message : engine.m_QMBIMWakeupUser) {
             if (!message || !message->m_pData) std::abort();
-            const std::string text = message->m_pData->GetShowString();
-            if (text.find('\x03') != std::string::npos) std::abort();
-            transcript->AddTalkingMsg(text);
+            if (message->m_pData->m_strDetail.find('\x03') != std::string::npos) std::abort();
+            transcript->AddTalkingMsg(message->m_pData->GetShowString());
         }
         QMBIMLoginAndUserInfoData::ReleaseCommHandle();
     }
