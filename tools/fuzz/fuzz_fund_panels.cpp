@@ -1,8 +1,10 @@
 // libFuzzer target: any reply of the trade server taken by the fund order
 // panels (over the counter and exchange-listed: the fund look-up with its
 // company, the shares, the shareholder accounts, the available money and
-// the order answers), the dividend-mode panel and the plan form (the
-// fund's look-up and the money it may use).
+// the order answers), the dividend-mode panel, the plan form (the fund's
+// look-up and the money it may use) and the portfolio subscription form
+// (the components, the companies without a fund account, the funds'
+// details, the account openings and the purchase answers).
 // Input: byte 0 chooses the panel (low three bits); the reply follows,
 // addressed to the panel.
 #include "FuzzReplySupport.h"
@@ -11,6 +13,7 @@
 #include "funds/QMBUIFundBaseOUTView.h"
 #include "funds/QMBUIFundPHTypeChangeView.h"
 #include "funds/VQJJExtendDingTouTradeView.h"
+#include "funds/VQJJExtendZuHeApplyView.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +41,7 @@ const std::vector<MakeFundPanel>& fundPanels() {
         fundPanelOf<QMBUIFundBasePHTypeChangeView>(439, 335),
         fundPanelOf<VQJJExtendDingTouTradeApplyView>(VQJJExtendDingTouTradeView::kFormWidth,
                                                      VQJJExtendDingTouTradeView::kFormHeight),
+        fundPanelOf<VQJJExtendZuHeTradeView>(VQJJExtendZuHeApplyView::kFormWidth, VQJJExtendZuHeApplyView::kFormHeight),
     };
     return panels;
 }
