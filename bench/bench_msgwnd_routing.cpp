@@ -20,9 +20,12 @@
 #include <string>
 #include <vector>
 
-namespace {
+using reportbench::AnswerFirstPage;
+using reportbench::codeOf;
+using reportbench::head;
+using reportbench::items;
 
-using namespace reportbench;
+namespace {
 
 constexpr int kItems = 1000;
 // The time-share chart's stock: item 500 of every push.

@@ -19,9 +19,12 @@
 #include <cstring>
 #include <string>
 
-namespace {
+using reportbench::AnswerFirstPage;
+using reportbench::PushRounds;
+using reportbench::kPageRows;
+using reportbench::kPushRows;
 
-using namespace reportbench;
+namespace {
 
 void BM_PushToVisibleGridPage(benchmark::State& state) {
     ChartBenchHome::Start();

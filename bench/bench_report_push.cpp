@@ -14,9 +14,11 @@
 #include <cstring>
 #include <string>
 
-namespace {
+using reportbench::AnswerFirstPage;
+using reportbench::PushRounds;
+using reportbench::kPushRows;
 
-using namespace reportbench;
+namespace {
 
 void BM_PushResortAndCells(benchmark::State& state) {
     QMBCMsgWnd window;

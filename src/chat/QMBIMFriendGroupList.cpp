@@ -10,7 +10,12 @@
 
 #include <cstdlib>
 
-using namespace platform;
+using platform::MsgParam;
+using platform::NSIndexPath;
+using platform::New;
+using platform::UITableView;
+using platform::UITableViewCell;
+using platform::UITableViewCellStyleDefault;
 
 namespace {
 

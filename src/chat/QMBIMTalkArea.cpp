@@ -17,7 +17,25 @@
 #include <cmath>
 #include <ctime>
 
-using namespace platform;
+using platform::New;
+using platform::Notification;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIColor;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlStateNormal;
+using platform::UIFont;
+using platform::UIImage;
+using platform::UIImageView;
+using platform::UIInterfaceOrientationIsLandscape;
+using platform::UIInterfaceOrientationIsPortrait;
+using platform::UIKeyboardWillHideNotification;
+using platform::UIKeyboardWillShowNotification;
+using platform::UITextView;
+using platform::UIView;
+using platform::Weak;
+using platform::notificationCenter;
+using platform::runLoop;
 
 namespace {
 

@@ -5,7 +5,10 @@
 #include "comm/QMBCCommDataManager.h"
 #include "shell/SystemFunctions.h"
 
-using namespace platform;
+using platform::MsgParam;
+using platform::UIColor;
+using platform::UIInterfaceOrientation;
+using platform::UIInterfaceOrientationMaskAll;
 
 QMBUIIMFriendGroupViewController::QMBUIIMFriendGroupViewController() : m_key(this) {}
 

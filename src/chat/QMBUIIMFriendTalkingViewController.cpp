@@ -7,7 +7,21 @@
 #include "platform/ui/UIPopoverController.h"
 #include "shell/SystemFunctions.h"
 
-using namespace platform;
+using platform::CGAffineTransform;
+using platform::New;
+using platform::UIApplication;
+using platform::UIBarButtonItem;
+using platform::UIImage;
+using platform::UIImageView;
+using platform::UIInterfaceOrientation;
+using platform::UIInterfaceOrientationIsPortrait;
+using platform::UIInterfaceOrientationMaskAll;
+using platform::UIPopoverController;
+using platform::UISplitViewController;
+using platform::UIToolbar;
+using platform::UIView;
+using platform::UIViewAutoresizingFlexibleWidth;
+using platform::UIViewController;
 
 namespace {
 

@@ -8,7 +8,13 @@
 #include <cstddef>
 #include <limits>
 
-using namespace platform;
+using platform::CGContext;
+using platform::UIColor;
+using platform::UIFont;
+using platform::UIGraphicsGetCurrentContext;
+using platform::UIImage;
+using platform::UILineBreakMode;
+using platform::UITextAlignment;
 
 namespace {
 

@@ -3,7 +3,9 @@
 #include "chat/QMBIMLoginAndUserInfoData.h"
 #include "shell/QMBUIBaseNavController.h"
 
-using namespace platform;
+using platform::UIInterfaceOrientation;
+using platform::UINavigationController;
+using platform::Weak;
 
 QMBUIIMSplitterViewController::QMBUIIMSplitterViewController()
     : m_group(std::make_shared<QMBUIIMFriendGroupViewController>()),

@@ -5,7 +5,13 @@
 
 #include <cmath>
 
-using namespace platform;
+using platform::CGContext;
+using platform::New;
+using platform::UIColor;
+using platform::UIFont;
+using platform::UIGraphicsGetCurrentContext;
+using platform::UILineBreakMode;
+using platform::UITextAlignment;
 
 namespace {
 

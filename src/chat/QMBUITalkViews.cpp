@@ -4,7 +4,24 @@
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIFont.h"
 
-using namespace platform;
+using platform::CGContext;
+using platform::NSRange;
+using platform::New;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIColor;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlStateHighlighted;
+using platform::UIControlStateNormal;
+using platform::UIEvent;
+using platform::UIFont;
+using platform::UIGraphicsGetCurrentContext;
+using platform::UIImage;
+using platform::UILabel;
+using platform::UILineBreakMode;
+using platform::UITextAlignment;
+using platform::UITextView;
+using platform::UITouchSet;
 
 namespace {
 

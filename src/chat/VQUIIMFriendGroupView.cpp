@@ -2,7 +2,8 @@
 
 #include "chat/VQUIIMFriendTalkingView.h"
 
-using namespace platform;
+using platform::MsgParam;
+using platform::UIColor;
 
 void VQUIIMFriendGroupView::InitData() {
     QMBUIBaseTradeView::InitData();

@@ -2,7 +2,7 @@
 
 #include "platform/ui/UIApplication.h"
 
-using namespace platform;
+using platform::UIApplication;
 
 void VQUIIMFriendTalkingView::InitData() {
     QMBUIBaseTradeView::InitData();

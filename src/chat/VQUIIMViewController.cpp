@@ -3,7 +3,10 @@
 #include "chat/QMBIMLoginAndUserInfoData.h"
 #include "shell/SystemFunctions.h"
 
-using namespace platform;
+using platform::New;
+using platform::UIColor;
+using platform::UIView;
+using platform::Weak;
 
 VQUIIMViewController::~VQUIIMViewController() {
     if (m_groupView) QMBIMLoginAndUserInfoData::s_refreshContactList = nullptr;

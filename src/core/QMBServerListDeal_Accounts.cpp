@@ -6,7 +6,9 @@
 #include "core/QMBStringFunctions.h"
 #include "core/ServerListFiles.h"
 
-using namespace serverlist;
+using serverlist::bufferOf;
+using serverlist::readKey;
+using serverlist::writeKey;
 
 namespace {
 

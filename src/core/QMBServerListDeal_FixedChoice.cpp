@@ -10,7 +10,7 @@
 
 #include <cstdlib>
 
-using namespace serverlist;
+using serverlist::configuredAddress;
 
 namespace {
 

@@ -13,7 +13,11 @@
 #include <ctime>
 #include <random>
 
-using namespace serverlist;
+using serverlist::openConfig;
+using serverlist::readInt;
+using serverlist::readTextObject;
+using serverlist::writeInt;
+using serverlist::writeKey;
 
 namespace {
 

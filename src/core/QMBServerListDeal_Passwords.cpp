@@ -13,7 +13,10 @@
 #include <algorithm>
 #include <string_view>
 
-using namespace serverlist;
+using serverlist::bufferOf;
+using serverlist::hasEntry;
+using serverlist::openConfig;
+using serverlist::removeEntry;
 
 // ---- System-login account ----
 

@@ -8,7 +8,12 @@
 
 #include <string_view>
 
-using namespace serverlist;
+using serverlist::configuredAddress;
+using serverlist::readInt;
+using serverlist::readKey;
+using serverlist::readTextObject;
+using serverlist::writeInt;
+using serverlist::writeKey;
 
 namespace {
 

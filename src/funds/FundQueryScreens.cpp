@@ -13,7 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 
-using namespace platform;
+using platform::New;
+using platform::UIAlertView;
+using platform::UIBarButtonItem;
+using platform::utf8ToGb18030;
 
 namespace {
 

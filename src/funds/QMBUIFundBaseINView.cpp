@@ -11,7 +11,10 @@
 
 #include <cstdlib>
 
-using namespace platform;
+using platform::New;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIControlEventTouchUpInside;
 
 namespace {
 

@@ -9,7 +9,9 @@
 
 #include <cstdlib>
 
-using namespace platform;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIControlEventTouchUpInside;
 
 namespace {
 

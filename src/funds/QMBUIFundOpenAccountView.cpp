@@ -13,7 +13,19 @@
 
 #include <algorithm>
 
-using namespace platform;
+using platform::MsgParam;
+using platform::NSRange;
+using platform::New;
+using platform::UIBarButtonItem;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIControlEventTouchUpInside;
+using platform::UIImageView;
+using platform::UIKeyboardTypeNumbersAndPunctuation;
+using platform::UIReturnKeyDone;
+using platform::UITextBorderStyleNone;
+using platform::UITextField;
+using platform::UIView;
 
 namespace {
 

@@ -13,7 +13,14 @@
 
 #include <algorithm>
 
-using namespace platform;
+using platform::MsgParam;
+using platform::NSRange;
+using platform::New;
+using platform::UIBarButtonItem;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIControlEventTouchUpInside;
+using platform::UITextField;
 
 namespace {
 

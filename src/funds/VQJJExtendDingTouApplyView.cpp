@@ -4,7 +4,7 @@
 #include "shell/ShellGlobals.h"
 #include "trade/QMBUIBaseJYClientList.h"
 
-using namespace platform;
+using platform::New;
 
 void RegisterFundPlanScreens() {
     QMBUIBaseJYClientList::RegisterTradeScreen(VQJJExtendDingTouApplyView::kPageType, [](CGRect frame) {

@@ -3,8 +3,6 @@
 #include "funds/FundPanelSupport.h"
 #include "shell/QMBUIBaseStyle.h"
 
-using namespace platform;
-
 namespace {
 
 // The rows' captions in their order, and the row-data key each one shows.

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-using namespace platform;
+using platform::UIAlertView;
 
 void VQJJExtendDingTouQueryApplyView::InitData() {
     QMBUIBaseSearchView::InitData();

@@ -13,7 +13,24 @@
 
 #include <cstdlib>
 
-using namespace platform;
+using platform::MsgParam;
+using platform::NSRange;
+using platform::NSTimeInterval;
+using platform::New;
+using platform::UIAlertView;
+using platform::UIBarButtonItem;
+using platform::UIButton;
+using platform::UIButtonType;
+using platform::UIButtonTypeCustom;
+using platform::UIColor;
+using platform::UIControlContentHorizontalAlignmentCenter;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlStateNormal;
+using platform::UIFont;
+using platform::UILabel;
+using platform::UITextAlignment;
+using platform::UITextBorderStyleNone;
+using platform::UITextField;
 
 namespace {
 

@@ -17,7 +17,12 @@
 #include <cstdlib>
 #include <strings.h>
 
-using namespace platform;
+using platform::MsgParam;
+using platform::NSRange;
+using platform::New;
+using platform::UIAlertView;
+using platform::UIBarButtonItem;
+using platform::UITextField;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-using namespace platform;
+using platform::MsgParam;
 
 namespace {
 

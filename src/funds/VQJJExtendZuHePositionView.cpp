@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <cctype>
 
-using namespace platform;
+using platform::MsgParam;
+using platform::UIAlertView;
+using platform::utf8ToGb18030;
 
 namespace {
 

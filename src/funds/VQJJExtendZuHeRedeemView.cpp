@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-using namespace platform;
+using platform::New;
 
 VQJJExtendZuHeRedeemView::~VQJJExtendZuHeRedeemView() {
     // The list goes first: it names the positions pane as its delegate.

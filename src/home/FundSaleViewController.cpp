@@ -9,7 +9,29 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITableViewCell.h"
 
-using namespace platform;
+using platform::LifetimeWatch;
+using platform::NSError;
+using platform::NSIndexPath;
+using platform::NSURLRequest;
+using platform::New;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIColor;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlStateHighlighted;
+using platform::UIControlStateNormal;
+using platform::UIFont;
+using platform::UIImage;
+using platform::UIImageView;
+using platform::UIInterfaceOrientation;
+using platform::UILabel;
+using platform::UITableView;
+using platform::UITableViewCell;
+using platform::UITableViewCellAccessoryNone;
+using platform::UITableViewCellStyleDefault;
+using platform::UITextAlignment;
+using platform::UIWebView;
+using platform::UIWebViewNavigationType;
 
 namespace {
 

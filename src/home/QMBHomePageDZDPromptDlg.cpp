@@ -11,7 +11,20 @@
 #include <cstdio>
 #include <ctime>
 
-using namespace platform;
+using platform::New;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIColor;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlStateHighlighted;
+using platform::UIControlStateNormal;
+using platform::UIFont;
+using platform::UIImage;
+using platform::UIImageView;
+using platform::UILabel;
+using platform::UIPickerView;
+using platform::UITextAlignment;
+using platform::runLoop;
 
 namespace {
 

@@ -10,7 +10,20 @@
 #include <cctype>
 #include <optional>
 
-using namespace platform;
+using platform::NSURLRequest;
+using platform::New;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIColor;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlStateNormal;
+using platform::UIFont;
+using platform::UIImage;
+using platform::UILabel;
+using platform::UITextAlignment;
+using platform::UIWebView;
+using platform::UIWebViewNavigationType;
+using platform::readWholeFile;
 
 namespace {
 
@@ -91,7 +104,7 @@ void QMBHomePageProductInfo::showWebContent(const std::string& address, const st
         return;
     }
     if (!isPlainFileName(address)) return;
-    const std::string folder = Paths::bundle();
+    const std::string folder = platform::Paths::bundle();
     const std::optional<std::string> page = readWholeFile(folder + "/" + address, kMaxBundledPageBytes);
     if (!page || !webInfoView) return;
     m_loadedAddress = address;

@@ -29,7 +29,21 @@
 #include <string_view>
 #include <system_error>
 
-using namespace platform;
+using platform::ConsoleLog;
+using platform::MsgParam;
+using platform::NSURLRequest;
+using platform::New;
+using platform::UIAlertView;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIColor;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlStateNormal;
+using platform::UIImage;
+using platform::UIViewAutoresizingFlexibleHeight;
+using platform::UIViewAutoresizingFlexibleWidth;
+using platform::UIWebView;
+using platform::writeFileAtomically;
 
 namespace {
 

@@ -13,7 +13,19 @@
 #include <cstring>
 #include <vector>
 
-using namespace platform;
+using platform::New;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIColor;
+using platform::UIControl;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlStateDisabled;
+using platform::UIControlStateHighlighted;
+using platform::UIControlStateNormal;
+using platform::UIFont;
+using platform::UIImage;
+using platform::UILabel;
+using platform::UITextAlignment;
 
 namespace {
 

@@ -11,7 +11,17 @@
 #include <algorithm>
 #include <cstddef>
 
-using namespace platform;
+using platform::New;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIColor;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlStateNormal;
+using platform::UIImage;
+using platform::UIViewAutoresizingFlexibleHeight;
+using platform::UIViewAutoresizingFlexibleWidth;
+using platform::UIWebView;
+using platform::kApplicationURLScheme;
 
 namespace {
 
@@ -142,7 +152,7 @@ std::string QMBIMPopMsgDialog::MessageBaseURL() {
     // the application's scheme serves the style sheet, and only it.
     std::string base = kApplicationURLScheme;
     base.append("://").append(kPopMsgHost).append("/");
-    UIWebView::serveApplicationFile(base + kStyleSheetName, Paths::bundle() + "/" + kStyleSheetName, "text/css");
+    UIWebView::serveApplicationFile(base + kStyleSheetName, platform::Paths::bundle() + "/" + kStyleSheetName, "text/css");
     return base;
 }
 

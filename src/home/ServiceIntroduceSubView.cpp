@@ -4,7 +4,17 @@
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 
-using namespace platform;
+using platform::New;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIColor;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlStateNormal;
+using platform::UIFont;
+using platform::UIImage;
+using platform::UIImageView;
+using platform::UILabel;
+using platform::UILineBreakMode;
 
 namespace {
 

@@ -2,7 +2,13 @@
 
 #include "platform/graphics/UIImage.h"
 
-using namespace platform;
+using platform::NSError;
+using platform::NSURLRequest;
+using platform::New;
+using platform::UIColor;
+using platform::UIImage;
+using platform::UIImageView;
+using platform::UIWebView;
 
 void ServicePackageSubView::initWithFrame(CGRect frame) {
     QMBBaseTimerView::initWithFrame(frame);

@@ -4,7 +4,28 @@
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 
-using namespace platform;
+using platform::NSIndexPath;
+using platform::New;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIColor;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlStateHighlighted;
+using platform::UIControlStateNormal;
+using platform::UIControlStateSelected;
+using platform::UIFont;
+using platform::UIImage;
+using platform::UIImageView;
+using platform::UILabel;
+using platform::UILineBreakMode;
+using platform::UISearchBar;
+using platform::UITableView;
+using platform::UITableViewCell;
+using platform::UITableViewCellSelectionStyleNone;
+using platform::UITableViewCellStyleDefault;
+using platform::UITextAlignment;
+using platform::UIViewAutoresizingFlexibleHeight;
+using platform::UIViewAutoresizingFlexibleWidth;
 
 namespace {
 

@@ -3,7 +3,13 @@
 #include "platform/ui/UIControl.h"
 #include "platform/ui/UIView.h"
 
-using namespace platform;
+using platform::New;
+using platform::UIAlertViewDelegate;
+using platform::UIColor;
+using platform::UIControl;
+using platform::UITableView;
+using platform::UITableViewStylePlain;
+using platform::UIView;
 
 std::shared_ptr<UIAlertTableView> UIAlertTableView::create(const std::string& title, const std::string& message,
                                                            UIAlertViewDelegate* delegate,

@@ -5,7 +5,22 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIButton.h"
 
-using namespace platform;
+using platform::NSIndexPath;
+using platform::New;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIColor;
+using platform::UIControlStateNormal;
+using platform::UIFont;
+using platform::UIImage;
+using platform::UIImageView;
+using platform::UILabel;
+using platform::UILineBreakMode;
+using platform::UITableView;
+using platform::UITableViewCell;
+using platform::UITableViewCellSeparatorStyleNone;
+using platform::UITableViewCellStyleDefault;
+using platform::UITextAlignment;
 
 namespace {
 

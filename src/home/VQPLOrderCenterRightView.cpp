@@ -4,7 +4,7 @@
 #include "home/ServicePackageSubView.h"
 #include "home/ServiceSearchSubView.h"
 
-using namespace platform;
+using platform::New;
 
 VQPLOrderCenterRightView::VQPLOrderCenterRightView() = default;
 VQPLOrderCenterRightView::~VQPLOrderCenterRightView() = default;

@@ -2,7 +2,14 @@
 
 #include "platform/graphics/UIImage.h"
 
-using namespace platform;
+using platform::New;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlStateHighlighted;
+using platform::UIControlStateNormal;
+using platform::UIImage;
+using platform::UIImageView;
 
 void VQPLOrderCenterTopView::initWithFrame(CGRect frame) {
     UIView::initWithFrame(frame);

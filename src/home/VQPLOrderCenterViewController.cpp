@@ -10,7 +10,13 @@
 #include "platform/ui/UINavigationController.h"
 #include "shell/SystemFunctions.h"
 
-using namespace platform;
+using platform::NSIndexPath;
+using platform::New;
+using platform::UIImage;
+using platform::UIImageView;
+using platform::UIInterfaceOrientation;
+using platform::UIInterfaceOrientationMaskAll;
+using platform::UINavigationController;
 
 namespace {
 

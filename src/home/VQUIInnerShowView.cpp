@@ -13,7 +13,19 @@
 #include <filesystem>
 #include <system_error>
 
-using namespace platform;
+using platform::ConsoleLog;
+using platform::NSURLRequest;
+using platform::New;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIColor;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlStateNormal;
+using platform::UIFont;
+using platform::UIImage;
+using platform::UIImageView;
+using platform::UILabel;
+using platform::UITextAlignment;
 
 namespace {
 

@@ -7,7 +7,15 @@
 
 #include <variant>
 
-using namespace platform;
+using platform::New;
+using platform::UIButton;
+using platform::UIButtonTypeRoundedRect;
+using platform::UIColor;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlStateNormal;
+using platform::UITextBorderStyleRoundedRect;
+using platform::UITextField;
+using platform::UITextView;
 
 std::int32_t g_nOperatorLogin = 0;
 VQXmlDictionaryPtr g_dicOperatorInfo;

@@ -28,7 +28,9 @@
 #include <cstdlib>
 #include <set>
 
-using namespace platform;
+using platform::ConsoleLog;
+using platform::New;
+using platform::UINavigationController;
 
 namespace {
 

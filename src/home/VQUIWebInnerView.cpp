@@ -26,7 +26,26 @@
 #include <filesystem>
 #include <system_error>
 
-using namespace platform;
+using platform::MsgParam;
+using platform::NSError;
+using platform::NSURLRequest;
+using platform::New;
+using platform::UIApplication;
+using platform::UIButton;
+using platform::UIButtonTypeRoundedRect;
+using platform::UIColor;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlStateNormal;
+using platform::UIImageView;
+using platform::UIKeyboardTypeURL;
+using platform::UIReturnKeyGo;
+using platform::UIScrollView;
+using platform::UITextBorderStyleRoundedRect;
+using platform::UITextField;
+using platform::UIWebView;
+using platform::UIWebViewNavigationType;
+using platform::UIWebViewNavigationTypeLinkClicked;
+using platform::Weak;
 
 namespace {
 

@@ -25,7 +25,33 @@
 #include <algorithm>
 #include <cstdlib>
 
-using namespace platform;
+using platform::LifetimeWatch;
+using platform::NSIndexPath;
+using platform::New;
+using platform::UIBarButtonItem;
+using platform::UIBarButtonItemStyleBordered;
+using platform::UIBarStyleBlack;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIButtonTypeRoundedRect;
+using platform::UIColor;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlStateHighlighted;
+using platform::UIControlStateNormal;
+using platform::UIFont;
+using platform::UIImage;
+using platform::UILabel;
+using platform::UITableView;
+using platform::UITableViewCell;
+using platform::UITableViewCellAccessoryDisclosureIndicator;
+using platform::UITableViewCellAccessoryNone;
+using platform::UITableViewCellEditingStyle;
+using platform::UITableViewCellEditingStyleDelete;
+using platform::UITableViewCellEditingStyleInsert;
+using platform::UITableViewCellStyleDefault;
+using platform::UITextBorderStyleRoundedRect;
+using platform::UITextField;
+using platform::UIToolbar;
 
 namespace {
 

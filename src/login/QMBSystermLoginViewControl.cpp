@@ -33,7 +33,49 @@
 
 #include <QUrl>
 
-using namespace platform;
+using platform::CGAffineTransform;
+using platform::LifetimeWatch;
+using platform::MsgParam;
+using platform::NSError;
+using platform::NSURLRequest;
+using platform::New;
+using platform::Timer;
+using platform::UIActivityIndicatorView;
+using platform::UIActivityIndicatorViewStyleWhiteLarge;
+using platform::UIAlertView;
+using platform::UIBarButtonItem;
+using platform::UIBarButtonItemStyleBordered;
+using platform::UIBarButtonSystemItemFlexibleSpace;
+using platform::UIBarStyleBlack;
+using platform::UIBarStyleDefault;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIButtonTypeRoundedRect;
+using platform::UIColor;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlStateHighlighted;
+using platform::UIControlStateNormal;
+using platform::UIFont;
+using platform::UIImage;
+using platform::UIImageView;
+using platform::UIInterfaceOrientation;
+using platform::UIKeyboardType;
+using platform::UILabel;
+using platform::UINavigationController;
+using platform::UIProgressView;
+using platform::UITextAlignment;
+using platform::UITextBorderStyleRoundedRect;
+using platform::UITextField;
+using platform::UIToolbar;
+using platform::UIView;
+using platform::UIViewAutoresizingFlexibleHeight;
+using platform::UIViewAutoresizingFlexibleLeftMargin;
+using platform::UIViewAutoresizingFlexibleRightMargin;
+using platform::UIViewAutoresizingFlexibleTopMargin;
+using platform::UIViewAutoresizingFlexibleWidth;
+using platform::UIWebView;
+using platform::UIWebViewNavigationType;
+using platform::runLoop;
 
 namespace {
 

@@ -21,7 +21,27 @@
 
 #include <cstdio>
 
-using namespace platform;
+using platform::LifetimeWatch;
+using platform::MsgParam;
+using platform::NSRange;
+using platform::New;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIColor;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlStateHighlighted;
+using platform::UIControlStateNormal;
+using platform::UIEvent;
+using platform::UIFont;
+using platform::UIImage;
+using platform::UIImageView;
+using platform::UIKeyboardTypeNumberPad;
+using platform::UILabel;
+using platform::UITextAlignment;
+using platform::UITextBorderStyleRoundedRect;
+using platform::UITextField;
+using platform::UITouchSet;
+using platform::UIViewController;
 
 namespace {
 

@@ -13,7 +13,19 @@
 #include "shell/QMBUIBaseStyle.h"
 #include "trade/QMBUIBaseJYClientList.h"
 
-using namespace platform;
+using platform::MsgParam;
+using platform::New;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIColor;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlStateHighlighted;
+using platform::UIControlStateNormal;
+using platform::UIImage;
+using platform::UILabel;
+using platform::UITextBorderStyleRoundedRect;
+using platform::UITextField;
+using platform::UITextFieldViewModeWhileEditing;
 
 namespace {
 

@@ -16,7 +16,16 @@
 #include <cmath>
 #include <cstdio>
 
-using namespace platform;
+using platform::NSRange;
+using platform::New;
+using platform::UIColor;
+using platform::UIEvent;
+using platform::UIFont;
+using platform::UIKeyboardTypeNumberPad;
+using platform::UILabel;
+using platform::UITextBorderStyleRoundedRect;
+using platform::UITextField;
+using platform::UITouchSet;
 
 namespace {
 

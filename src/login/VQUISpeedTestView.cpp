@@ -24,7 +24,22 @@
 #include <cstdio>
 #include <cstdlib>
 
-using namespace platform;
+using platform::LifetimeWatch;
+using platform::MsgParam;
+using platform::New;
+using platform::Timer;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIButtonTypeRoundedRect;
+using platform::UIColor;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlStateHighlighted;
+using platform::UIControlStateNormal;
+using platform::UIFont;
+using platform::UIImage;
+using platform::UILabel;
+using platform::UIView;
+using platform::runLoop;
 
 namespace {
 

@@ -18,7 +18,13 @@
 
 #include <cstdlib>
 
-using namespace platform;
+using platform::LifetimeWatch;
+using platform::MsgParam;
+using platform::New;
+using platform::UIColor;
+using platform::UIImage;
+using platform::UIImageView;
+using platform::notificationCenter;
 
 namespace {
 

@@ -7,7 +7,24 @@
 
 #include <algorithm>
 
-using namespace platform;
+using platform::NSIndexPath;
+using platform::New;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIColor;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlStateNormal;
+using platform::UIFont;
+using platform::UIImage;
+using platform::UIImageView;
+using platform::UILabel;
+using platform::UILineBreakMode;
+using platform::UINavigationBar;
+using platform::UITableView;
+using platform::UITableViewCell;
+using platform::UITableViewCellSelectionStyleBlue;
+using platform::UITableViewCellSelectionStyleNone;
+using platform::UITableViewCellStyleDefault;
 
 namespace {
 

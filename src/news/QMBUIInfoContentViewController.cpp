@@ -7,7 +7,12 @@
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 
-using namespace platform;
+using platform::MsgParam;
+using platform::New;
+using platform::UIColor;
+using platform::UIFont;
+using platform::UIImage;
+using platform::UITextView;
 
 namespace {
 

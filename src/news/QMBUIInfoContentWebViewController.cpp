@@ -6,7 +6,9 @@
 #include "news/InfoContentPage.h"
 #include "news/QMBZXArticlePage.h"
 
-using namespace platform;
+using platform::MsgParam;
+using platform::New;
+using platform::UIWebView;
 
 namespace {
 

@@ -9,7 +9,19 @@
 
 #include <algorithm>
 
-using namespace platform;
+using platform::NSIndexPath;
+using platform::New;
+using platform::UIColor;
+using platform::UIFont;
+using platform::UIImage;
+using platform::UIImageView;
+using platform::UILabel;
+using platform::UILineBreakMode;
+using platform::UITableView;
+using platform::UITableViewCell;
+using platform::UITableViewCellSelectionStyleBlue;
+using platform::UITableViewCellSelectionStyleNone;
+using platform::UITableViewCellStyleDefault;
 
 namespace {
 

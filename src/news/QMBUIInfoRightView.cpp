@@ -5,7 +5,14 @@
 
 #include <algorithm>
 
-using namespace platform;
+using platform::New;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlStateNormal;
+using platform::UIImage;
+using platform::UIImageView;
+using platform::UINavigationBar;
 
 namespace {
 

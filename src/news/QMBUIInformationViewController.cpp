@@ -17,7 +17,26 @@
 
 #include <vector>
 
-using namespace platform;
+using platform::MsgParam;
+using platform::NSIndexPath;
+using platform::New;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIColor;
+using platform::UIControlStateDisabled;
+using platform::UIControlStateNormal;
+using platform::UIFont;
+using platform::UIImage;
+using platform::UIImageView;
+using platform::UILabel;
+using platform::UITableView;
+using platform::UITableViewCell;
+using platform::UITableViewCellSelectionStyleNone;
+using platform::UITableViewCellSeparatorStyleNone;
+using platform::UITableViewCellStyleDefault;
+using platform::UITableViewScrollPositionTop;
+using platform::UITextView;
+using platform::UIView;
 
 namespace {
 

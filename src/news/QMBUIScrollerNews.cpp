@@ -13,7 +13,11 @@
 
 #include <cmath>
 
-using namespace platform;
+using platform::CGContext;
+using platform::MsgParam;
+using platform::Timer;
+using platform::UIFont;
+using platform::UIGraphicsGetCurrentContext;
 
 namespace {
 

@@ -13,7 +13,21 @@
 
 #include <string_view>
 
-using namespace platform;
+using platform::MsgParam;
+using platform::NSIndexPath;
+using platform::New;
+using platform::RequesterKey;
+using platform::UIColor;
+using platform::UIFont;
+using platform::UIImage;
+using platform::UILabel;
+using platform::UIScrollViewIndicatorStyleWhite;
+using platform::UITableView;
+using platform::UITableViewCell;
+using platform::UITableViewCellSelectionStyleNone;
+using platform::UITableViewCellSeparatorStyleNone;
+using platform::UITableViewCellStyleDefault;
+using platform::UITextAlignment;
 
 namespace {
 

@@ -13,7 +13,15 @@
 
 #include <cstdio>
 
-using namespace platform;
+using platform::NSError;
+using platform::NSURLErrorCancelled;
+using platform::NSURLRequest;
+using platform::New;
+using platform::UIBarButtonItem;
+using platform::UIView;
+using platform::UIWebView;
+using platform::UIWebViewNavigationType;
+using platform::UIWebViewNavigationTypeLinkClicked;
 
 namespace {
 

@@ -4,7 +4,16 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIKitTypes.h"
 
-using namespace platform;
+using platform::New;
+using platform::UIApplication;
+using platform::UIColor;
+using platform::UIEvent;
+using platform::UIImage;
+using platform::UIImageView;
+using platform::UIInterfaceOrientationIsPortrait;
+using platform::UITouch;
+using platform::UITouchSet;
+using platform::UIView;
 
 namespace {
 

@@ -8,7 +8,27 @@
 
 #include <array>
 
-using namespace platform;
+using platform::ConsoleLog;
+using platform::NSIndexPath;
+using platform::New;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIColor;
+using platform::UIControlStateNormal;
+using platform::UIEvent;
+using platform::UIFont;
+using platform::UIImage;
+using platform::UIImageView;
+using platform::UILabel;
+using platform::UITableViewCell;
+using platform::UITableViewCellAccessoryNone;
+using platform::UITableViewCellSeparatorStyleNone;
+using platform::UITableViewCellSeparatorStyleSingleLine;
+using platform::UITableViewCellStyleDefault;
+using platform::UITextAlignment;
+using platform::UITouch;
+using platform::UITouchSet;
+using platform::UIView;
 
 namespace {
 

@@ -5,7 +5,12 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITableViewCell.h"
 
-using namespace platform;
+using platform::NSIndexPath;
+using platform::UIColor;
+using platform::UIFont;
+using platform::UILabel;
+using platform::UITableViewCell;
+using platform::UITableViewCellStyleDefault;
 
 namespace {
 

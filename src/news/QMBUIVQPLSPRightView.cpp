@@ -8,7 +8,22 @@
 
 #include <cmath>
 
-using namespace platform;
+using platform::ConsoleLog;
+using platform::MPMovieControlStyle;
+using platform::MPMovieLoadStateUnknown;
+using platform::MPMoviePlayerController;
+using platform::New;
+using platform::UIColor;
+using platform::UIEvent;
+using platform::UIFont;
+using platform::UIImage;
+using platform::UIImageView;
+using platform::UILabel;
+using platform::UILineBreakMode;
+using platform::UITextAlignment;
+using platform::UITouch;
+using platform::UITouchSet;
+using platform::Weak;
 
 namespace {
 

@@ -22,7 +22,26 @@
 #include <algorithm>
 #include <vector>
 
-using namespace platform;
+using platform::ConsoleLog;
+using platform::MsgParam;
+using platform::NSIndexPath;
+using platform::NSURLRequest;
+using platform::New;
+using platform::RequesterKey;
+using platform::UIApplication;
+using platform::UIButton;
+using platform::UIColor;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlStateNormal;
+using platform::UIFont;
+using platform::UIImage;
+using platform::UIInterfaceOrientation;
+using platform::UIInterfaceOrientationIsPortrait;
+using platform::UIInterfaceOrientationLandscapeLeft;
+using platform::UIInterfaceOrientationLandscapeRight;
+using platform::UITableView;
+using platform::UIView;
+using platform::UIWebView;
 
 namespace {
 

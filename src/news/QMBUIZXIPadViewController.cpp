@@ -2,7 +2,12 @@
 
 #include "platform/ui/UINavigationBar.h"
 
-using namespace platform;
+using platform::New;
+using platform::UIColor;
+using platform::UIControlEventValueChanged;
+using platform::UINavigationItem;
+using platform::UISegmentedControl;
+using platform::UISegmentedControlStylePlain;
 
 void QMBUIZXIPadViewController::loadSegControl() {
     if (m_segZXSwitch) return;

@@ -12,7 +12,22 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIApplication.h"
 
-using namespace platform;
+using platform::ConsoleLog;
+using platform::MsgParam;
+using platform::New;
+using platform::RequesterKey;
+using platform::UIApplication;
+using platform::UIColor;
+using platform::UIEvent;
+using platform::UIImage;
+using platform::UIImageView;
+using platform::UIInterfaceOrientation;
+using platform::UIInterfaceOrientationIsPortrait;
+using platform::UITouch;
+using platform::UITouchSet;
+using platform::UIView;
+using platform::gb18030ToUtf8;
+using platform::writeFileAtomically;
 
 namespace {
 

@@ -24,7 +24,18 @@
 #include <cctype>
 #include <cstring>
 
-using namespace platform;
+using platform::ConsoleLog;
+using platform::MsgParam;
+using platform::NSURLRequest;
+using platform::RequesterKey;
+using platform::UIEvent;
+using platform::UIInterfaceOrientation;
+using platform::UIInterfaceOrientationIsPortrait;
+using platform::UITouchSet;
+using platform::UIView;
+using platform::Weak;
+using platform::gb18030ToUtf8;
+using platform::writeFileAtomically;
 
 namespace {
 

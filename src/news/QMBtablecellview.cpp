@@ -7,7 +7,14 @@
 
 #include <cmath>
 
-using namespace platform;
+using platform::New;
+using platform::UIColor;
+using platform::UIFont;
+using platform::UILabel;
+using platform::UILineBreakMode;
+using platform::UITableViewCell;
+using platform::UITableViewCellSelectionStyleBlue;
+using platform::UITextAlignment;
 
 namespace {
 

@@ -6,7 +6,19 @@
 #include <cstdlib>
 #include <utility>
 
-using namespace platform;
+using platform::NSRange;
+using platform::New;
+using platform::UIBarStyleBlackOpaque;
+using platform::UIColor;
+using platform::UIControlEventEditingChanged;
+using platform::UIControlEventValueChanged;
+using platform::UILabel;
+using platform::UISlider;
+using platform::UITextBorderStyleRoundedRect;
+using platform::UITextField;
+using platform::UIToolbar;
+using platform::UIView;
+using platform::runLoop;
 
 namespace {
 

@@ -12,7 +12,21 @@
 #include <algorithm>
 #include <cstdlib>
 
-using namespace platform;
+using platform::NSIndexPath;
+using platform::New;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIColor;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlStateNormal;
+using platform::UIImage;
+using platform::UITableView;
+using platform::UITableViewCell;
+using platform::UITableViewCellStyleDefault;
+using platform::UITableViewStyleGrouped;
+using platform::UITextBorderStyleLine;
+using platform::UITextField;
+using platform::UIView;
 
 namespace {
 

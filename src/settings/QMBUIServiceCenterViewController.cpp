@@ -8,7 +8,13 @@
 #include "shell/QMBUIBaseLeftView.h"
 #include "shell/ShellHooks.h"
 
-using namespace platform;
+using platform::NSError;
+using platform::NSURLRequest;
+using platform::New;
+using platform::UIView;
+using platform::UIWebView;
+using platform::UIWebViewNavigationType;
+using platform::UIWebViewNavigationTypeLinkClicked;
 
 namespace {
 

@@ -10,7 +10,20 @@
 
 #include <string_view>
 
-using namespace platform;
+using platform::MsgParam;
+using platform::New;
+using platform::UIButton;
+using platform::UIButtonTypeRoundedRect;
+using platform::UIColor;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlStateNormal;
+using platform::UIInterfaceOrientation;
+using platform::UITextView;
+using platform::UIView;
+using platform::UIWebView;
+using platform::gb18030ToUtf8;
+using platform::isValidUtf8;
+using platform::latin1ToUtf8;
 
 namespace {
 

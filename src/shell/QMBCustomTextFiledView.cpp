@@ -6,7 +6,21 @@
 
 #include <cstdlib>
 
-using namespace platform;
+using platform::NSRange;
+using platform::New;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIColor;
+using platform::UIControlEventTouchDown;
+using platform::UIControlStateNormal;
+using platform::UIFont;
+using platform::UIImage;
+using platform::UIKeyboardAppearanceDark;
+using platform::UIKeyboardTypeNumbersAndPunctuation;
+using platform::UIReturnKeyGo;
+using platform::UITextAlignment;
+using platform::UITextBorderStyleNone;
+using platform::UITextField;
 
 namespace {
 

@@ -9,7 +9,23 @@
 
 #include <algorithm>
 
-using namespace platform;
+using platform::NSIndexPath;
+using platform::New;
+using platform::UIActionSheet;
+using platform::UIActionSheetStyleBlackTranslucent;
+using platform::UIBarStyleBlack;
+using platform::UIButton;
+using platform::UIColor;
+using platform::UIControlStateNormal;
+using platform::UITableView;
+using platform::UITableViewCell;
+using platform::UITableViewCellAccessoryCheckmark;
+using platform::UITableViewCellAccessoryNone;
+using platform::UITableViewCellStyleDefault;
+using platform::UITableViewScrollPositionTop;
+using platform::UITableViewStylePlain;
+using platform::UIToolbar;
+using platform::runLoop;
 
 namespace {
 

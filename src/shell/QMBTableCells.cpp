@@ -10,7 +10,22 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace platform;
+using platform::NSIndexPath;
+using platform::New;
+using platform::UIColor;
+using platform::UIEvent;
+using platform::UIFont;
+using platform::UIImage;
+using platform::UIImageView;
+using platform::UILabel;
+using platform::UIResponder;
+using platform::UITableViewCell;
+using platform::UITableViewDelegate;
+using platform::UITableViewScrollPositionNone;
+using platform::UITextAlignment;
+using platform::UITouch;
+using platform::UITouchSet;
+using platform::UIView;
 
 namespace {
 

@@ -5,7 +5,14 @@
 #include <algorithm>
 #include <cstdio>
 
-using namespace platform;
+using platform::New;
+using platform::UIActivityIndicatorView;
+using platform::UIActivityIndicatorViewStyleWhite;
+using platform::UIColor;
+using platform::UILabel;
+using platform::UIScrollView;
+using platform::UIScrollViewIndicatorStyleWhite;
+using platform::UITextAlignment;
 
 void QMBUIScrollView::setContentOffset(CGPoint offset) {
     if (offset.x < 0) offset.x = 0;

@@ -18,7 +18,16 @@
 #include <exception>
 #include <limits>
 
-using namespace platform;
+using platform::CGAffineTransform;
+using platform::New;
+using platform::UIColor;
+using platform::UIInterfaceOrientation;
+using platform::UIInterfaceOrientationMaskLandscape;
+using platform::UINavigationController;
+using platform::UIPopoverArrowDirectionAny;
+using platform::UIPopoverController;
+using platform::UIView;
+using platform::UIViewController;
 
 std::int32_t g_nPageType = 0;
 std::shared_ptr<UIView> g_pScrollNews;

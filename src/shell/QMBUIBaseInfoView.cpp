@@ -11,7 +11,15 @@
 
 #include <cmath>
 
-using namespace platform;
+using platform::CGColorCreateDeviceRGB;
+using platform::CGContext;
+using platform::UIColor;
+using platform::UIFont;
+using platform::UIGraphicsGetCurrentContext;
+using platform::UIImage;
+using platform::UILineBreakMode;
+using platform::UITextAlignment;
+using platform::UIViewController;
 
 namespace {
 

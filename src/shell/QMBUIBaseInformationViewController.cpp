@@ -9,7 +9,20 @@
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/ShellGlobals.h"
 
-using namespace platform;
+using platform::New;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIColor;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlStateHighlighted;
+using platform::UIControlStateNormal;
+using platform::UIFont;
+using platform::UIImage;
+using platform::UIImageView;
+using platform::UILabel;
+using platform::UINavigationController;
+using platform::UITextAlignment;
+using platform::UIView;
 
 namespace {
 

@@ -1,6 +1,12 @@
 #include "shell/QMBUIBaseInnerWebView.h"
 
-using namespace platform;
+using platform::NSError;
+using platform::NSURLRequest;
+using platform::New;
+using platform::UIColor;
+using platform::UIWebView;
+using platform::UIWebViewNavigationType;
+using platform::UIWebViewNavigationTypeLinkClicked;
 
 QMBUIBaseInnerWebView::~QMBUIBaseInnerWebView() {
     if (m_web) m_web->setDelegate(nullptr);

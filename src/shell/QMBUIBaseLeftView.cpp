@@ -6,7 +6,17 @@
 #include <cmath>
 #include <cstdlib>
 
-using namespace platform;
+using platform::New;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlStateHighlighted;
+using platform::UIControlStateNormal;
+using platform::UIEvent;
+using platform::UIImage;
+using platform::UIImageView;
+using platform::UITouch;
+using platform::UITouchSet;
 
 namespace {
 

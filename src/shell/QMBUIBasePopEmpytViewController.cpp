@@ -16,7 +16,13 @@
 
 #include <algorithm>
 
-using namespace platform;
+using platform::NSError;
+using platform::NSURLRequest;
+using platform::New;
+using platform::UIBarButtonItem;
+using platform::UIWebView;
+using platform::UIWebViewNavigationType;
+using platform::UIWebViewNavigationTypeLinkClicked;
 
 namespace {
 

@@ -9,7 +9,25 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace platform;
+using platform::New;
+using platform::UIColor;
+using platform::UIFont;
+using platform::UIImage;
+using platform::UIImageView;
+using platform::UIKeyboardAppearanceDark;
+using platform::UIKeyboardTypeNumbersAndPunctuation;
+using platform::UILabel;
+using platform::UIReturnKeyDone;
+using platform::UIScrollViewIndicatorStyleBlack;
+using platform::UIScrollViewIndicatorStyleWhite;
+using platform::UITableView;
+using platform::UITableViewCell;
+using platform::UITableViewCellSelectionStyleBlue;
+using platform::UITableViewCellSelectionStyleNone;
+using platform::UITableViewCellSeparatorStyleNone;
+using platform::UITextBorderStyleNone;
+using platform::UITextField;
+using platform::UIView;
 
 namespace {
 

@@ -6,7 +6,16 @@
 #include "platform/ui/UINavigationBar.h"
 #include "shell/ShellGlobals.h"
 
-using namespace platform;
+using platform::New;
+using platform::UIBarButtonItem;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlStateHighlighted;
+using platform::UIControlStateNormal;
+using platform::UIEvent;
+using platform::UIFont;
+using platform::UIImage;
+using platform::UIViewController;
+using platform::Weak;
 
 namespace {
 

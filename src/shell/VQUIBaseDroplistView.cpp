@@ -8,7 +8,23 @@
 #include <algorithm>
 #include <stdexcept>
 
-using namespace platform;
+using platform::New;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIColor;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlStateHighlighted;
+using platform::UIControlStateNormal;
+using platform::UIEvent;
+using platform::UIImage;
+using platform::UIImageView;
+using platform::UILabel;
+using platform::UITextAlignment;
+using platform::UITouch;
+using platform::UITouchSet;
+using platform::UIView;
+using platform::UIWindow;
+using platform::runLoop;
 
 namespace {
 

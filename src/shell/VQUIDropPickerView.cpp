@@ -3,7 +3,16 @@
 #include "platform/RunLoop.h"
 #include "shell/SystemFunctions.h"
 
-using namespace platform;
+using platform::NSTimeInterval;
+using platform::New;
+using platform::UIButton;
+using platform::UIColor;
+using platform::UIDatePicker;
+using platform::UIDatePickerMode;
+using platform::UIDatePickerModeDate;
+using platform::UIPickerView;
+using platform::UIView;
+using platform::runLoop;
 
 namespace {
 

@@ -18,7 +18,24 @@
 
 #include <algorithm>
 
-using namespace platform;
+using platform::MsgParam;
+using platform::NSIndexPath;
+using platform::New;
+using platform::UIAlertView;
+using platform::UIBarStyleBlack;
+using platform::UIColor;
+using platform::UIControl;
+using platform::UIEdgeInsets;
+using platform::UINavigationBar;
+using platform::UINavigationController;
+using platform::UIScrollViewIndicatorStyle;
+using platform::UIScrollViewIndicatorStyleBlack;
+using platform::UIScrollViewIndicatorStyleWhite;
+using platform::UITableView;
+using platform::UITableViewCell;
+using platform::UITableViewCellSeparatorStyleSingleLine;
+using platform::UITableViewCellStyleDefault;
+using platform::UIToolbar;
 
 namespace {
 

@@ -21,7 +21,31 @@
 #include <cstdlib>
 #include <string_view>
 
-using namespace platform;
+using platform::MsgParam;
+using platform::NSRange;
+using platform::New;
+using platform::UIAlertView;
+using platform::UIBarStyleBlack;
+using platform::UIButton;
+using platform::UIButtonType;
+using platform::UIButtonTypeCustom;
+using platform::UIColor;
+using platform::UIControlContentHorizontalAlignmentCenter;
+using platform::UIControlEventTouchDown;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlStateHighlighted;
+using platform::UIControlStateNormal;
+using platform::UIFont;
+using platform::UIImage;
+using platform::UIImageView;
+using platform::UIKeyboardAppearanceDark;
+using platform::UIKeyboardTypeNumbersAndPunctuation;
+using platform::UILabel;
+using platform::UIReturnKeyDone;
+using platform::UITextAlignment;
+using platform::UITextBorderStyleNone;
+using platform::UITextField;
+using platform::UIToolbar;
 
 namespace {
 

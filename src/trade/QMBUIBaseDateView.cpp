@@ -12,7 +12,23 @@
 #include <cstdlib>
 #include <vector>
 
-using namespace platform;
+using platform::CivilTime;
+using platform::NSTimeInterval;
+using platform::New;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIColor;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlStateHighlighted;
+using platform::UIControlStateNormal;
+using platform::UIFont;
+using platform::UIImage;
+using platform::UIImageView;
+using platform::UITextAlignment;
+using platform::UITextBorderStyleNone;
+using platform::UITextField;
+using platform::UITextFieldViewModeNever;
+using platform::utf8Characters;
 
 namespace {
 

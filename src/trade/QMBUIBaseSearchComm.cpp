@@ -16,7 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 
-using namespace platform;
+using platform::LifetimeWatch;
+using platform::MsgParam;
 
 namespace {
 

@@ -12,7 +12,11 @@
 #include <cstdlib>
 #include <utility>
 
-using namespace platform;
+using platform::New;
+using platform::UIBarButtonItem;
+using platform::UIBarStyleBlack;
+using platform::UIToolbar;
+using platform::utf8ToGb18030;
 
 namespace {
 

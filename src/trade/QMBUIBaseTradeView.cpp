@@ -11,7 +11,8 @@
 #include "core/QMBTextConvert.h"
 #include "shell/QMBUIBaseMessage.h"
 
-using namespace platform;
+using platform::MsgParam;
+using platform::UIViewController;
 
 namespace {
 

@@ -20,7 +20,22 @@
 #include <algorithm>
 #include <string_view>
 
-using namespace platform;
+using platform::MsgParam;
+using platform::NSRange;
+using platform::New;
+using platform::UIBarStyleBlack;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIColor;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlStateHighlighted;
+using platform::UIControlStateNormal;
+using platform::UIFont;
+using platform::UIImage;
+using platform::UIKeyboardTypePhonePad;
+using platform::UITextAlignment;
+using platform::UITextField;
+using platform::UIToolbar;
 
 namespace {
 

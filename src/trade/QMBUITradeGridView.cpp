@@ -9,7 +9,19 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace platform;
+using platform::CGContext;
+using platform::New;
+using platform::UIColor;
+using platform::UIEvent;
+using platform::UIFont;
+using platform::UIGraphicsGetCurrentContext;
+using platform::UIImage;
+using platform::UILabel;
+using platform::UILineBreakMode;
+using platform::UITextAlignment;
+using platform::UITouch;
+using platform::UITouchSet;
+using platform::UIView;
 
 namespace {
 

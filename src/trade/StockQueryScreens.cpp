@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cstring>
 
-using namespace platform;
+using platform::New;
+using platform::UIAlertView;
+using platform::utf8ToGb18030;
 
 namespace {
 

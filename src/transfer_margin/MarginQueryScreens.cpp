@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
-using namespace platform;
+using platform::New;
 
 namespace {
 

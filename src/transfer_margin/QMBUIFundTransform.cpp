@@ -23,7 +23,26 @@
 #include <algorithm>
 #include <cstring>
 
-using namespace platform;
+using platform::MsgParam;
+using platform::NSRange;
+using platform::New;
+using platform::UIAlertView;
+using platform::UIBarButtonItem;
+using platform::UIBarStyleBlack;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIColor;
+using platform::UIControlEventTouchUpInside;
+using platform::UIFont;
+using platform::UIKeyboardAppearanceDark;
+using platform::UIKeyboardTypeNumbersAndPunctuation;
+using platform::UILabel;
+using platform::UIReturnKeyDone;
+using platform::UITextAlignment;
+using platform::UITextField;
+using platform::UIToolbar;
+using platform::runLoop;
+using platform::utf8ToGb18030;
 
 namespace {
 

@@ -21,7 +21,26 @@
 #include <cstdlib>
 #include <cstring>
 
-using namespace platform;
+using platform::MsgParam;
+using platform::NSRange;
+using platform::NSTimeInterval;
+using platform::New;
+using platform::UIBarStyleBlack;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIColor;
+using platform::UIControlEventTouchUpInside;
+using platform::UIFont;
+using platform::UIKeyboardAppearanceDark;
+using platform::UIKeyboardTypeNumbersAndPunctuation;
+using platform::UILabel;
+using platform::UIReturnKeyDone;
+using platform::UITextAlignment;
+using platform::UITextBorderStyleNone;
+using platform::UITextField;
+using platform::UITextFieldViewModeNever;
+using platform::UIToolbar;
+using platform::UIView;
 
 namespace {
 

@@ -8,7 +8,8 @@
 
 #include <cstdlib>
 
-using namespace platform;
+using platform::UILabel;
+using platform::UIView;
 
 std::vector<QMBUIStockBankCardTrans::Row> QMBUIStockRZRQBankCardTrans::RowsOfKind(std::uint32_t nKind) const {
     switch (nKind) {

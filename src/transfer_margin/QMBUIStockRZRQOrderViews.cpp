@@ -4,7 +4,7 @@
 #include "trade/QMBUIBaseJYClientList.h"
 #include "transfer_margin/QMBUIStockRZRQFundReturnView.h"
 
-using namespace platform;
+using platform::New;
 
 namespace {
 

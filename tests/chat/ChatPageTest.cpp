@@ -9,7 +9,6 @@
 
 #include <string>
 
-using namespace platform;
 using testsupport::rectText;
 
 namespace {

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+using platform::NSIndexPath;
+using platform::UITableView;
 using testserver::Channel;
 using testsupport::processEventsAndClockUntil;
 using testsupport::processEventsUntil;

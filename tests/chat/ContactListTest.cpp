@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
-using namespace platform;
+using platform::MsgParam;
+using platform::NSIndexPath;
+using platform::New;
+using platform::UITableView;
 using testsupport::rectText;
 
 namespace {

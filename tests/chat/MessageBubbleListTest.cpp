@@ -9,7 +9,8 @@
 
 #include <cmath>
 
-using namespace platform;
+using platform::New;
+using platform::UIFont;
 
 namespace {
 

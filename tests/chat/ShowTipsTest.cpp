@@ -16,7 +16,10 @@
 #include <memory>
 #include <string>
 
-using namespace platform;
+using platform::New;
+using platform::UIColor;
+using platform::UIFont;
+using platform::UIImage;
 
 namespace {
 

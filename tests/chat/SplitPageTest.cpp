@@ -17,9 +17,21 @@
 #include <string>
 #include <vector>
 
-using namespace platform;
-using testsupport::rectText;
 using chattest::table;
+using platform::KeyboardUserInfo;
+using platform::MsgParam;
+using platform::NSIndexPath;
+using platform::UIAnimationService;
+using platform::UIInterfaceOrientationLandscapeLeft;
+using platform::UIInterfaceOrientationPortrait;
+using platform::UIKeyboardWillHideNotification;
+using platform::UIKeyboardWillShowNotification;
+using platform::UINavigationController;
+using platform::UITableView;
+using platform::UIView;
+using platform::UIViewController;
+using platform::notificationCenter;
+using testsupport::rectText;
 
 namespace {
 

@@ -15,10 +15,24 @@
 #include <string>
 #include <vector>
 
-using namespace platform;
-using testsupport::rectText;
 using chattest::offerInfoReply;
 using chattest::table;
+using platform::KeyboardAnimationDuration;
+using platform::KeyboardEndFrame;
+using platform::KeyboardUserInfo;
+using platform::New;
+using platform::Notification;
+using platform::NotificationUserInfo;
+using platform::SetKeyboardHeight;
+using platform::UIAnimationService;
+using platform::UIInterfaceOrientationPortrait;
+using platform::UIKeyboardAnimationDurationUserInfoKey;
+using platform::UIKeyboardFrameEndUserInfoKey;
+using platform::UIKeyboardWillHideNotification;
+using platform::UIKeyboardWillShowNotification;
+using platform::UIViewController;
+using platform::notificationCenter;
+using testsupport::rectText;
 
 namespace {
 

@@ -7,7 +7,11 @@
 
 #include <functional>
 
-using namespace reqtest;
+using reqtest::RecordingDispatcher;
+using reqtest::RequestTextTest;
+using reqtest::kKey;
+using reqtest::ordinaryHeader;
+using reqtest::textOf;
 
 namespace {
 

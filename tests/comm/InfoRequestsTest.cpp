@@ -12,7 +12,13 @@
 #include <cstring>
 #include <functional>
 
-using namespace reqtest;
+using reqtest::RecordingDispatcher;
+using reqtest::RequestTextTest;
+using reqtest::infoHeader;
+using reqtest::kKey;
+using reqtest::linesOf;
+using reqtest::ordinaryHeader;
+using reqtest::textOf;
 
 namespace {
 

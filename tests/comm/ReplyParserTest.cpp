@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-namespace {
+using std::string_literals::operator""s;
 
-using namespace std::string_literals;
+namespace {
 
 // Parses the bytes as the dispatcher hands them over: a complete data record.
 void parse(QMBCJyDataParse& parser, const std::string& bytes) {

@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <typeinfo>
 
-namespace {
+using searchtest::ScreenFields;
+using searchtest::ScreenRows;
+using searchtest::screenReply;
 
-using namespace searchtest;
+namespace {
 
 const std::vector<std::string> kPlanFundTitles{"公司代码", "公司名称", "基金代码", "基金名称", "状态",
                                                "净值",     "收费方式", "风险等级", "风险名称"};

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 
-namespace {
+using searchtest::ScreenFields;
+using searchtest::ScreenRows;
+using searchtest::screenReply;
 
-using namespace searchtest;
+namespace {
 
 const std::vector<std::string> kPlanQueryTitles{"委托日期", "委托流水号", "定投编号", "公司代码", "基金代码",  "基金名称",
                                                 "扣款日",   "扣款周期",   "开始日期", "结束日期", "投资金额", "投资描述"};

@@ -7,9 +7,11 @@
 #include "funds/VQJJExtendZuHeListView.h"
 #include "testserver/FundPortfolioScript.h"
 
+using searchtest::Channel;
+using searchtest::SearchViewLoopbackTest;
+
 namespace {
 
-using namespace searchtest;
 namespace portfolio = testserver::portfolio;
 
 class FundPortfolioListLoopbackTest : public SearchViewLoopbackTest {

@@ -9,9 +9,11 @@
 
 #include <algorithm>
 
-namespace {
+using searchtest::ScreenFields;
+using searchtest::ScreenRows;
+using searchtest::screenReply;
 
-using namespace searchtest;
+namespace {
 
 const std::vector<std::string> kZuHeListTitles{"产品编号", "组合名称", "组合代码", "组合类型", "组合风险级别",
                                                "组合更新频率", "最小申购金额", "创建日期", "更新日期", "风险提示",

@@ -13,9 +13,12 @@
 
 #include <map>
 
-namespace {
+using searchtest::ScreenFields;
+using searchtest::ScreenRows;
+using searchtest::SearchViewTest;
+using searchtest::screenReply;
 
-using namespace searchtest;
+namespace {
 
 const std::vector<std::string> kRedeemTitles{"基金代码", "基金名称", "持有份额", "可用份额", "组合代码", "组合标记"};
 const ScreenFields kRedeemColumns{

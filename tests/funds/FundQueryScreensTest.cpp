@@ -13,9 +13,14 @@
 #include <algorithm>
 #include <typeinfo>
 
-namespace {
+using searchtest::ScreenFields;
+using searchtest::ScreenRows;
+using searchtest::SearchViewLoopbackTest;
+using searchtest::SearchViewTest;
+using searchtest::screenBeijingClock;
+using searchtest::screenReply;
 
-using namespace searchtest;
+namespace {
 
 const std::vector<std::string> kFundOrderTitles{"委托日期", "合同编号", "基金代码", "基金名称",  "委托金额",
                                                 "可撤标志", "基金账号", "公司代码", "金额委托"};

@@ -16,7 +16,23 @@
 #include <string>
 #include <vector>
 
-using namespace platform;
+using platform::NSIndexPath;
+using platform::New;
+using platform::RecordingAlertPresenter;
+using platform::UIAlertView;
+using platform::UIAlertViewDelegate;
+using platform::UILabel;
+using platform::UITableView;
+using platform::UITableViewCell;
+using platform::UITableViewCellStyleDefault;
+using platform::UITableViewDataSource;
+using platform::UITableViewDelegate;
+using platform::UITouchPhaseBegan;
+using platform::UITouchPhaseEnded;
+using platform::UIView;
+using platform::UIWindow;
+using platform::WindowAlertPresenter;
+using platform::setAlertPresenter;
 using testsupport::rectText;
 
 namespace {

@@ -21,7 +21,16 @@
 #include <string>
 #include <vector>
 
-using namespace platform;
+using platform::CGColor;
+using platform::New;
+using platform::UIAnimationService;
+using platform::UIButton;
+using platform::UITouchPhaseBegan;
+using platform::UITouchPhaseEnded;
+using platform::UIView;
+using platform::UIWebView;
+using platform::UIWindow;
+using platform::grabScreen;
 
 namespace {
 
@@ -344,7 +353,7 @@ TEST_F(ChatPopupTest, ThePageGetsOnlyItsStyleSheetAndRunsNoScript) {
 
     // Under its base nothing but the style sheet is served.
     web->loadHTMLString("<html><body><img id=a src=\"QMBButtonClose.png\"><img id=b src=\"file://" +
-                            Paths::bundle() + "/QMBButtonClose.png\"></body></html>",
+                            platform::Paths::bundle() + "/QMBButtonClose.png\"></body></html>",
                         QMBIMPopMsgDialog::MessageBaseURL());
     ASSERT_TRUE(waitFor("String(!!document.getElementById('b'))", "true"));
     ASSERT_TRUE(waitFor("document.readyState", "complete"));

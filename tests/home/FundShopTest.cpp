@@ -17,7 +17,11 @@
 #include <string>
 #include <vector>
 
-using namespace platform;
+using platform::NSIndexPath;
+using platform::UIColor;
+using platform::UITableView;
+using platform::UITableViewCell;
+using platform::UITableViewScrollPositionMiddle;
 
 namespace {
 

@@ -27,6 +27,7 @@
 
 using hometest::offerReply;
 using hometest::replyText;
+using platform::CGColor;
 namespace account = testserver::account;
 
 namespace {

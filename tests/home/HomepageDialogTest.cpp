@@ -19,7 +19,23 @@
 #include <string>
 #include <vector>
 
-using namespace platform;
+using platform::CGAffineTransform;
+using platform::CGAffineTransformMakeScale;
+using platform::New;
+using platform::UIAnimationService;
+using platform::UIApplication;
+using platform::UIApplicationDidChangeStatusBarOrientationNotification;
+using platform::UIDevice;
+using platform::UIDeviceOrientation;
+using platform::UIDeviceOrientationDidChangeNotification;
+using platform::UIDeviceOrientationFaceDown;
+using platform::UIDeviceOrientationFaceUp;
+using platform::UIDeviceOrientationLandscapeLeft;
+using platform::UIInterfaceOrientation;
+using platform::UIScreen;
+using platform::UIViewController;
+using platform::UIWindow;
+using platform::notificationCenter;
 
 namespace {
 

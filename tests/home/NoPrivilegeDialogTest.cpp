@@ -27,7 +27,22 @@
 #include <string>
 #include <vector>
 
-using namespace platform;
+using platform::NSError;
+using platform::NSURLRequest;
+using platform::New;
+using platform::Trackable;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIColor;
+using platform::UIControlStateDisabled;
+using platform::UIControlStateHighlighted;
+using platform::UIControlStateNormal;
+using platform::UITouchPhaseBegan;
+using platform::UITouchPhaseEnded;
+using platform::UIView;
+using platform::UIWebView;
+using platform::UIWebViewNavigationTypeOther;
+using platform::UIWindow;
 
 namespace {
 
@@ -322,7 +337,7 @@ TEST_F(NoPrivilegeDialogTest, TheProductDialogPutsAMissingSchemeInFront) {
 }
 
 TEST_F(NoPrivilegeDialogTest, TheProductDialogShowsOnlyPlainFilesOfTheBundle) {
-    testsupport::writeFile(Paths::bundle() + "/product-test-page.html", "<html><body>介绍</body></html>");
+    testsupport::writeFile(platform::Paths::bundle() + "/product-test-page.html", "<html><body>介绍</body></html>");
     struct Case {
         const char* name;
         const char* loaded;
@@ -338,7 +353,7 @@ TEST_F(NoPrivilegeDialogTest, TheProductDialogShowsOnlyPlainFilesOfTheBundle) {
         EXPECT_EQ(product->loadedAddress(), c.loaded) << c.name;
         product->dismissAnimated(false);
     }
-    std::remove((Paths::bundle() + "/product-test-page.html").c_str());
+    std::remove((platform::Paths::bundle() + "/product-test-page.html").c_str());
 }
 
 TEST_F(NoPrivilegeDialogTest, TheOverlayRunsFromALoadsStartToItsEndAndAFailureLeavesItUntilClosed) {

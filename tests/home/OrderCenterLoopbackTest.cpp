@@ -27,7 +27,11 @@
 #include <string>
 #include <vector>
 
-using namespace ordercentertest;
+using ordercentertest::OrderCenterTest;
+using ordercentertest::Pane;
+using ordercentertest::kCustomerQuery;
+using ordercentertest::kQuoteTab;
+using ordercentertest::testCustomer;
 using testserver::Channel;
 using testsupport::processEventsAndClockUntil;
 
@@ -110,7 +114,8 @@ protected:
 
 }  // namespace ordercenterloopbacktest
 
-using namespace ordercenterloopbacktest;
+using ordercenterloopbacktest::OrderCenterLoopbackTest;
+using ordercenterloopbacktest::kWebSeconds;
 
 TEST_F(OrderCenterLoopbackTest, ATypedSearchListsPackagesWhoseOrderButtonsOpenTheirPages) {
     openCentre(0x100);

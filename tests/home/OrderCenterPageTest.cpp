@@ -12,7 +12,11 @@
 #include <string>
 #include <vector>
 
-using namespace ordercentertest;
+using ordercentertest::OrderCenterTest;
+using ordercentertest::Pane;
+using ordercentertest::kCustomerQuery;
+using ordercentertest::kShippedBase;
+using ordercentertest::testCustomer;
 using platform::UIInterfaceOrientationLandscapeLeft;
 using platform::UIInterfaceOrientationPortrait;
 
@@ -35,7 +39,10 @@ bool sameColour(const platform::UIColor& a, const platform::UIColor& b) {
 
 }  // namespace ordercenterpagetest
 
-using namespace ordercenterpagetest;
+using ordercenterpagetest::frameText;
+using ordercenterpagetest::kTopTitles;
+using ordercenterpagetest::sameColour;
+using ordercenterpagetest::titles;
 
 TEST(OrderCenterMenuTest, FlatteningExpandsOnlyTheAskedTopItem) {
     VQPLServiceData data;
@@ -331,7 +338,7 @@ TEST_F(OrderCenterTest, TheMiddleListsTableFillsItAndTellsTaps) {
     ASSERT_TRUE(mid->midTableView);
     EXPECT_EQ(frameText(mid->midTableView.get()), "0,0 300x400");
     page()->view()->addSubview(mid);
-    RecordingMidDelegate told;
+    ordercenterpagetest::RecordingMidDelegate told;
     mid->setDelegate(&told);
     VQPLServiceData data;
     data.InitFirstArray();

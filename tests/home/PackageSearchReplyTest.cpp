@@ -36,7 +36,9 @@ std::vector<std::string> rowTexts(const VQPLSearchDataArray& rows) {
 
 }  // namespace packagereplytest
 
-using namespace packagereplytest;
+using packagereplytest::document;
+using packagereplytest::lists;
+using packagereplytest::rowTexts;
 
 TEST(PackageSearchReplyTest, ReplyDocumentsGiveTheirRows) {
     struct Case {

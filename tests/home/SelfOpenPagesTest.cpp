@@ -26,7 +26,16 @@
 #include <variant>
 #include <vector>
 
-using namespace platform;
+using platform::NSIndexPath;
+using platform::New;
+using platform::RecordingAlertPresenter;
+using platform::SetConsoleSink;
+using platform::UIControlEventTouchUpInside;
+using platform::UITableView;
+using platform::UITextField;
+using platform::UIView;
+using platform::lineEditOf;
+using platform::setAlertPresenter;
 using testserver::KessAnswer;
 using testserver::KessBackOffice;
 using testsupport::processEventsUntil;

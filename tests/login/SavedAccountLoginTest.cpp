@@ -3,13 +3,16 @@
 // in-process test server, the saved-account, broker, branch, add and delete
 // replies are made here and handed to the trade dispatcher.
 #include "LoginScreenTestSupport.h"
+#include "LoginTestSupport.h"
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBServerListDeal.h"
+#include "core/QMBStringFunctions.h"
 #include "login/QMBAddAccountViewController.h"
 #include "login/QMBLoginAccounts.h"
 #include "login/QMBLoginViewController.h"
+#include "platform/TextCodec.h"
 #include "shell/QMBUIBaseMessage.h"
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/ShellGlobals.h"

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace platform;
+using platform::New;
+using platform::UIColor;
+using platform::UIImage;
 
 namespace {
 

@@ -6,7 +6,15 @@
 
 #include <filesystem>
 
-using namespace markettest;
+using markettest::MarketBlockData;
+using markettest::MarketHome;
+using markettest::answerHead;
+using markettest::code;
+using markettest::deliver;
+using markettest::heldTypes;
+using markettest::initAnswer;
+using markettest::le16;
+using markettest::le32;
 using testserver::MarketStock;
 using testserver::QuoteMarket;
 using testsupport::readFile;

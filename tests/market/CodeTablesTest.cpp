@@ -10,7 +10,18 @@
 
 #include <filesystem>
 
-using namespace markettest;
+using markettest::MarketBlockData;
+using markettest::MarketHome;
+using markettest::QuoteMarket;
+using markettest::answerHead;
+using markettest::code;
+using markettest::deliver;
+using markettest::heldTypes;
+using markettest::initAnswer;
+using markettest::initInfoFile;
+using markettest::le16;
+using markettest::le32;
+using markettest::text;
 using testsupport::readFile;
 using testsupport::writeFile;
 

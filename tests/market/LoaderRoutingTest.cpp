@@ -8,7 +8,15 @@
 
 #include <gtest/gtest.h>
 
-using namespace markettest;
+using markettest::MarketBlockData;
+using markettest::MarketHome;
+using markettest::QuoteMarket;
+using markettest::answerHead;
+using markettest::deliver;
+using markettest::event;
+using markettest::heldTypes;
+using markettest::initAnswer;
+using markettest::le16;
 
 namespace {
 

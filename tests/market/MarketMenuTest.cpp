@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
-using namespace markettest;
+using markettest::MarketBlockData;
+using markettest::MarketHome;
+using markettest::deliver;
+using markettest::initAnswer;
+using markettest::text;
 using testserver::MarketKind;
 using testserver::MarketStock;
 

@@ -10,7 +10,19 @@
 
 #include <ctime>
 
-using namespace reporttest;
+using reporttest::ReportFixture;
+using reporttest::codeAt;
+using reporttest::codeBytes;
+using reporttest::compositeParts;
+using reporttest::i32At;
+using reporttest::item;
+using reporttest::le16;
+using reporttest::le32;
+using reporttest::pushAnswer;
+using reporttest::rankingAnswer;
+using reporttest::realTimeAnswer;
+using reporttest::stockItem;
+using reporttest::u16At;
 
 namespace {
 

@@ -9,7 +9,20 @@
 
 #include <gtest/gtest.h>
 
-using namespace reporttest;
+using reporttest::ReportFixture;
+using reporttest::bytesOf;
+using reporttest::item;
+using reporttest::kCode;
+using reporttest::kDown;
+using reporttest::kFixText;
+using reporttest::kJinE;
+using reporttest::kTotalHand;
+using reporttest::kUp;
+using reporttest::kWhite;
+using reporttest::kXianShou;
+using reporttest::realTimeAnswer;
+using reporttest::stockItem;
+using reporttest::stockRecord;
 
 namespace {
 

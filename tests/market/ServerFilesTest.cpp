@@ -9,7 +9,13 @@
 #include <cstring>
 #include <filesystem>
 
-using namespace markettest;
+using markettest::MarketHome;
+using markettest::QuoteMarket;
+using markettest::answerHead;
+using markettest::code;
+using markettest::deliver;
+using markettest::le16;
+using markettest::le32;
 using testsupport::readFile;
 using testsupport::writeFile;
 

@@ -9,7 +9,14 @@
 #include <string>
 #include <vector>
 
-using namespace platform;
+using platform::UIAnimationService;
+using platform::UIInterfaceOrientation;
+using platform::UIInterfaceOrientationLandscapeLeft;
+using platform::UIInterfaceOrientationPortrait;
+using platform::UITouchPhaseBegan;
+using platform::UITouchPhaseEnded;
+using platform::UITouchPhaseMoved;
+using platform::UIViewController;
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-using namespace platform;
+using platform::New;
 
 namespace {
 
 QImage bundlePicture(const std::string& name) {
-    return QImage(QString::fromStdString(Paths::bundle() + "/" + name));
+    return QImage(QString::fromStdString(platform::Paths::bundle() + "/" + name));
 }
 
 // The mean grey (0 to 255) of the picture's pixels, each weighted by its opacity.

@@ -9,7 +9,16 @@
 #include <string>
 #include <vector>
 
-using namespace platform;
+using platform::New;
+using platform::UIEvent;
+using platform::UIInterfaceOrientationLandscapeLeft;
+using platform::UIInterfaceOrientationPortrait;
+using platform::UITouchPhase;
+using platform::UITouchPhaseBegan;
+using platform::UITouchPhaseEnded;
+using platform::UITouchPhaseMoved;
+using platform::UITouchSet;
+using platform::UIViewController;
 
 namespace {
 

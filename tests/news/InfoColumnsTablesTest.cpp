@@ -10,7 +10,16 @@
 #include <string>
 #include <vector>
 
-using namespace platform;
+using platform::NSIndexPath;
+using platform::New;
+using platform::UIEvent;
+using platform::UILabel;
+using platform::UITableView;
+using platform::UITableViewCell;
+using platform::UITouchPhaseBegan;
+using platform::UITouchPhaseEnded;
+using platform::UITouchSet;
+using platform::UIViewController;
 
 namespace {
 

@@ -25,7 +25,9 @@
 #include <string>
 #include <vector>
 
-using namespace platform;
+using platform::New;
+using platform::UITabBarController;
+using platform::grabScreen;
 
 namespace {
 

@@ -35,7 +35,18 @@
 #include <string>
 #include <vector>
 
-using namespace platform;
+using platform::NSIndexPath;
+using platform::NSURLRequest;
+using platform::ScreenWidget;
+using platform::UIButton;
+using platform::UIControlStateNormal;
+using platform::UIInterfaceOrientationPortrait;
+using platform::UITableView;
+using platform::UIView;
+using platform::UIWebView;
+using platform::UIWebViewNavigationType;
+using platform::grabScreen;
+using platform::widgetOf;
 using testsupport::processEventsUntil;
 using testsupport::rectText;
 

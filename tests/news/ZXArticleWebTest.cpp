@@ -21,7 +21,12 @@
 #include <string>
 #include <vector>
 
-using namespace platform;
+using platform::NSURLRequest;
+using platform::New;
+using platform::UIViewController;
+using platform::UIWebView;
+using platform::utf8ToGb18030;
+using platform::widgetOf;
 
 namespace {
 

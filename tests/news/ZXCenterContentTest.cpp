@@ -26,7 +26,11 @@
 #include <string>
 #include <vector>
 
-using namespace zxtest;
+using zxtest::ZXCenterTest;
+using zxtest::kCentreTab;
+using zxtest::kOtherTab;
+using zxtest::zxStock;
+
 namespace info = testserver::info;
 
 namespace {

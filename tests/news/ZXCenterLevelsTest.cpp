@@ -13,7 +13,10 @@
 #include <cstdio>
 #include <cstring>
 
-using namespace zxtest;
+using zxtest::ZXCenterTest;
+using zxtest::kOtherTab;
+using zxtest::zxStock;
+
 namespace info = testserver::info;
 
 TEST_F(ZXCenterTest, TheFirstLevelListsTheFixedMenusThenTheReadableServerMenus) {

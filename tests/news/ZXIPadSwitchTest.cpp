@@ -7,7 +7,7 @@
 
 #include <vector>
 
-using namespace platform;
+using platform::UISegmentedControl;
 
 namespace {
 

@@ -21,8 +21,12 @@
 #include <string>
 #include <vector>
 
-using namespace zxtest;
 using platform::NSIndexPath;
+using zxtest::ZXCenterTest;
+using zxtest::kCentreTab;
+using zxtest::kOtherTab;
+using zxtest::zxStock;
+
 namespace info = testserver::info;
 
 namespace {

@@ -16,6 +16,7 @@
 
 using platform::HttpHeaderFields;
 using platform::HttpResponse;
+using std::string_literals::operator""s;
 using testsupport::LoopbackHttpServer;
 using testsupport::processEventsUntil;
 
@@ -75,7 +76,6 @@ int countOf(const HttpHeaderFields& fields, const char* name) {
     }));
 }
 
-using namespace std::string_literals;
 // Longer than any exchange of these tests takes.
 constexpr double kTimeout = 60;
 // Bytes that trip up text handling and naive HTTP framing.

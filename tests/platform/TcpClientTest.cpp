@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-using namespace std::string_literals;
 using platform::TcpClient;
+using std::string_literals::operator""s;
 using testsupport::processEventsUntil;
 
 namespace {

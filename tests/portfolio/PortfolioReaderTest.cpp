@@ -21,7 +21,11 @@
 #include <string>
 #include <vector>
 
-using namespace pftest;
+using pftest::RecordFixture;
+using pftest::append;
+using pftest::component;
+using pftest::enciphered;
+using pftest::writeSetting;
 
 namespace {
 

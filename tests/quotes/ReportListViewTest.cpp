@@ -16,7 +16,15 @@
 
 #include <gtest/gtest.h>
 
-using namespace reporttest;
+using reporttest::bytesOf;
+using reporttest::compositeParts;
+using reporttest::item;
+using reporttest::le16;
+using reporttest::pushAnswer;
+using reporttest::realTimeAnswer;
+using reporttest::stockItem;
+using reporttest::stockRecord;
+using reporttest::u16At;
 
 namespace {
 

@@ -9,8 +9,11 @@
 
 #include <filesystem>
 
-using namespace markettest;
+using markettest::MarketHome;
+using markettest::deliver;
+using markettest::initAnswer;
 using testserver::MarketStock;
+
 using Codes = std::vector<std::string>;
 
 namespace {

@@ -30,7 +30,15 @@
 
 #include <gtest/gtest.h>
 
-using namespace markettest;
+using markettest::MarketHome;
+using markettest::answerHead;
+using markettest::code;
+using markettest::deliver;
+using markettest::heldTypes;
+using markettest::initAnswer;
+using markettest::le16;
+using markettest::le32;
+
 using Codes = std::vector<std::string>;
 using Page = QMBStockQueryViewController;
 

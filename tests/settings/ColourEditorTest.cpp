@@ -11,7 +11,13 @@
 #include <string>
 #include <vector>
 
-using namespace platform;
+using platform::NSRange;
+using platform::New;
+using platform::UIColor;
+using platform::UIControlEventEditingChanged;
+using platform::UIControlEventValueChanged;
+using platform::UITextField;
+using platform::grabView;
 
 namespace {
 

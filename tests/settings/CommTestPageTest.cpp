@@ -27,12 +27,17 @@
 #include <string>
 #include <vector>
 
-using namespace platform;
+using platform::MsgParam;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlStateNormal;
+using platform::UIInterfaceOrientationPortrait;
+using platform::grabView;
 using testserver::Channel;
 using testserver::ReplyText;
 using testserver::TradeReply;
 using testserver::TradeRequest;
 using testsupport::processEventsUntil;
+
 using Page = QMBUITestMobileStockCommViewController;
 namespace info = testserver::info;
 

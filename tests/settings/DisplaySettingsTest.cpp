@@ -18,7 +18,14 @@
 #include <memory>
 #include <string>
 
-using namespace platform;
+using platform::RecordingAlertPresenter;
+using platform::UIButton;
+using platform::UIControlEventTouchUpInside;
+using platform::UIImage;
+using platform::UITextField;
+using platform::grabScreen;
+using platform::grabView;
+using platform::setAlertPresenter;
 
 namespace {
 

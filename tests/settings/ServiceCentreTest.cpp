@@ -46,7 +46,16 @@
 #include <span>
 #include <string>
 
-using namespace platform;
+using platform::NSIndexPath;
+using platform::UIAlertView;
+using platform::UILabel;
+using platform::UITableView;
+using platform::UIView;
+using platform::UIWebView;
+using platform::WebEngineFacts;
+using platform::WindowAlertPresenter;
+using platform::grabScreen;
+using platform::setAlertPresenter;
 using testsupport::processEventsUntil;
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace platform;
+using platform::New;
 
 namespace {
 

@@ -30,9 +30,25 @@
 #include <string>
 #include <vector>
 
+using pagefakes::FakeChartPage;
+using pagefakes::FakeEditPage;
+using pagefakes::FakeHistoryPage;
+using pagefakes::FakeListPage;
+using pagefakes::FakeNewsPage;
+using pagefakes::FakePage;
+using pagefakes::FakeQueryPage;
+using pagefakes::FakeQuoteView;
+using pagefakes::FakeSpacialPage;
+using pagefakes::FakeStockDisplayPage;
+using pagefakes::FakeSystermLoginPage;
+using pagefakes::FakeTradeLoginPage;
+using pagefakes::FakeWorkspacePage;
+using pagefakes::Log;
+using pagefakes::code;
+using pagefakes::stockOf;
+
 namespace {
 
-using namespace pagefakes;
 using platform::MsgParam;
 
 struct Posted {

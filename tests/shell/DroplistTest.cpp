@@ -15,7 +15,15 @@
 #include <string>
 #include <vector>
 
-using namespace platform;
+using platform::NSTimeInterval;
+using platform::New;
+using platform::Trackable;
+using platform::UIDatePicker;
+using platform::UIDatePickerModeDate;
+using platform::UIImage;
+using platform::UIView;
+using platform::UIViewController;
+using platform::grabScreen;
 
 namespace {
 

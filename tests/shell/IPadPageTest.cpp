@@ -24,7 +24,14 @@
 #include <string>
 #include <vector>
 
-using namespace platform;
+using platform::New;
+using platform::UIInterfaceOrientationLandscapeLeft;
+using platform::UIInterfaceOrientationLandscapeRight;
+using platform::UIInterfaceOrientationPortrait;
+using platform::UIInterfaceOrientationPortraitUpsideDown;
+using platform::UITabBarController;
+using platform::UIView;
+using platform::UIViewController;
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <ctime>
 #include <functional>
 
-using namespace shelltest;
+using shelltest::LaunchTest;
 
 namespace {
 

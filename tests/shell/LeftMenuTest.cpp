@@ -22,7 +22,14 @@
 #include <string>
 #include <vector>
 
-using namespace platform;
+using platform::New;
+using platform::PlistValue;
+using platform::SetConsoleSink;
+using platform::UIImage;
+using platform::UIView;
+using platform::UIViewController;
+using platform::UserDefaults;
+using platform::setUserDefaults;
 
 namespace {
 

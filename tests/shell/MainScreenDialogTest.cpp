@@ -13,7 +13,16 @@
 #include <string>
 #include <vector>
 
-using namespace platform;
+using platform::CGAffineTransform;
+using platform::CGAffineTransformIdentity;
+using platform::New;
+using platform::UIApplication;
+using platform::UIDeviceOrientationDidChangeNotification;
+using platform::UIInterfaceOrientationPortrait;
+using platform::UIScreen;
+using platform::UIViewController;
+using platform::UIWindow;
+using platform::notificationCenter;
 
 namespace {
 

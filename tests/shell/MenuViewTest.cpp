@@ -21,7 +21,17 @@
 #include <string>
 #include <vector>
 
-using namespace platform;
+using platform::NSIndexPath;
+using platform::New;
+using platform::UIActionSheet;
+using platform::UIImage;
+using platform::UILabel;
+using platform::UITableView;
+using platform::UITableViewCell;
+using platform::UITableViewCellAccessoryCheckmark;
+using platform::UITableViewCellAccessoryNone;
+using platform::UIView;
+using platform::grabScreen;
 
 namespace {
 

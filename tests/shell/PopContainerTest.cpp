@@ -26,7 +26,16 @@
 #include <string>
 #include <vector>
 
-using namespace platform;
+using platform::NSError;
+using platform::NSURLRequest;
+using platform::New;
+using platform::UIControlEventTouchUpInside;
+using platform::UIViewController;
+using platform::UIWebView;
+using platform::UIWebViewDelegate;
+using platform::UIWebViewNavigationType;
+using platform::UIWebViewNavigationTypeLinkClicked;
+using platform::UIWebViewNavigationTypeOther;
 
 namespace {
 

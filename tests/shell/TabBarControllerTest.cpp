@@ -21,7 +21,15 @@
 
 #include <filesystem>
 
-using namespace shelltest;
+using shelltest::LaunchTest;
+using shelltest::kChat;
+using shelltest::kHome;
+using shelltest::kQuote;
+using shelltest::kTabCount;
+using shelltest::kTabProfile;
+using shelltest::kTrade;
+using shelltest::kVideo;
+using shelltest::kWeb;
 
 namespace {
 

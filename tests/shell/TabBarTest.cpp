@@ -14,7 +14,19 @@
 #include <optional>
 #include <typeinfo>
 
-using namespace shelltest;
+using shelltest::LaunchTest;
+using shelltest::RecordingPage;
+using shelltest::Tab;
+using shelltest::kChat;
+using shelltest::kFutures;
+using shelltest::kHK;
+using shelltest::kHome;
+using shelltest::kMargin;
+using shelltest::kQuote;
+using shelltest::kTabCount;
+using shelltest::kTrade;
+using shelltest::kVideo;
+using shelltest::kWeb;
 
 namespace {
 

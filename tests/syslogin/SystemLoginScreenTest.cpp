@@ -37,9 +37,30 @@
 #include <filesystem>
 #include <cstdlib>
 
-using namespace platform;
+using platform::CGAffineTransformIsIdentity;
+using platform::CGAffineTransformMakeScale;
+using platform::NSError;
+using platform::NSRange;
+using platform::NSURLRequest;
+using platform::New;
+using platform::UIButton;
+using platform::UIControlStateNormal;
+using platform::UIInterfaceOrientation;
+using platform::UIInterfaceOrientationLandscapeLeft;
+using platform::UIInterfaceOrientationLandscapeRight;
+using platform::UIInterfaceOrientationPortrait;
+using platform::UIInterfaceOrientationPortraitUpsideDown;
+using platform::UILabel;
+using platform::UIToolbar;
+using platform::UIView;
+using platform::UIViewController;
+using platform::UIWebView;
+using platform::UIWebViewDelegate;
+using platform::UIWebViewNavigationType;
+using platform::grabScreen;
 using testserver::Channel;
 using testsupport::processEventsUntil;
+
 namespace service = testserver::service;
 
 namespace {

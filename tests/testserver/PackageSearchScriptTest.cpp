@@ -22,7 +22,7 @@ testserver::WebAnswer get(testserver::TestServer& server, const std::string& tar
 
 }  // namespace packagesearchscripttest
 
-using namespace packagesearchscripttest;
+using packagesearchscripttest::get;
 
 TEST(PackageSearchScriptTest, EveryPagePathAnswersAPageWithItsValuesEscaped) {
     testserver::TestServer server("27182818");

@@ -8,11 +8,15 @@
 // the screen (saved to QMB_SCREENSHOT_DIR when set).
 #include "trade/SearchScreenTestSupport.h"
 
+using searchtest::ScreenFields;
+using searchtest::ScreenRows;
+using searchtest::SearchViewLoopbackTest;
+using searchtest::SearchViewTest;
+using searchtest::screenBeijingClock;
+using searchtest::screenReply;
 using testsupport::processEventsUntil;
 
 namespace {
-
-using namespace searchtest;
 
 const std::vector<std::string> kHoldTitles{"证券代码", "证券名称", "股份余额", "盈亏"};
 const ScreenRows kHoldRows{{"600000", "浦发银行", "2000", "540.00"}, {"000001", "平安银行", "1500", "-525.00"}};

@@ -14,9 +14,14 @@
 #include <algorithm>
 #include <typeinfo>
 
-namespace {
+using searchtest::ScreenFields;
+using searchtest::ScreenRows;
+using searchtest::SearchViewLoopbackTest;
+using searchtest::SearchViewTest;
+using searchtest::screenBeijingClock;
+using searchtest::screenReply;
 
-using namespace searchtest;
+namespace {
 
 const std::vector<std::string> kOrderTitles{"证券代码", "证券名称", "委托价格", "股东代码", "合同编号", "可撤"};
 // As the server writes them: the last cell is the cancellable flag.

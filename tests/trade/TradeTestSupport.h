@@ -11,6 +11,7 @@
 #include "platform/MsgParam.h"
 #include "platform/ui/UITableView.h"
 #include "shell/QMBMyMenuView.h"
+#include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/QMBUIBaseLeftView.h"
 #include "shell/ShellGlobals.h"
 #include "shell/VQUIDropPickerView.h"

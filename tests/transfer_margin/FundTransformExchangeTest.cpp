@@ -9,9 +9,10 @@
 
 #include <QLineEdit>
 
-namespace {
+using searchtest::ScreenRows;
+using searchtest::SearchViewTest;
 
-using namespace searchtest;
+namespace {
 
 const ScreenRows kFundAccounts{{"资金帐号", "帐户类型", "币种", "可用资金"},
                                {"10880001", "主", "0", "50000.00"},

@@ -15,9 +15,10 @@
 
 #include <algorithm>
 
+using searchtest::SearchViewLoopbackTest;
+
 namespace {
 
-using namespace searchtest;
 namespace account = testserver::account;
 
 class FundTransformLoopbackTest : public SearchViewLoopbackTest {

@@ -8,9 +8,12 @@
 
 #include <typeinfo>
 
-namespace {
+using searchtest::ScreenFields;
+using searchtest::ScreenRows;
+using searchtest::SearchViewTest;
+using searchtest::screenReply;
 
-using namespace searchtest;
+namespace {
 
 const std::vector<std::string> kUnionTitles{"资金帐号", "帐户类型", "币种", "可用资金"};
 const ScreenRows kUnionRows{{"10880001", "主", "0", "50000.00"},

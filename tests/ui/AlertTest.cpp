@@ -9,7 +9,16 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/WindowAlertPresenter.h"
 
-using namespace platform;
+using platform::AlertId;
+using platform::UIActivityIndicatorView;
+using platform::UIAlertView;
+using platform::UIAlertViewDelegate;
+using platform::UIButton;
+using platform::UILabel;
+using platform::UIView;
+using platform::WindowAlertPresenter;
+using platform::grabScreen;
+using platform::setAlertPresenter;
 using uitest::UIKitTest;
 
 namespace {

@@ -5,7 +5,10 @@
 
 #include <QWidget>
 
-using namespace platform;
+using platform::New;
+using platform::UIAnimationService;
+using platform::UIView;
+using platform::widgetOf;
 using uitest::Log;
 using uitest::UIKitTest;
 

@@ -13,7 +13,39 @@
 
 #include <QImage>
 
-using namespace platform;
+using platform::NSIndexPath;
+using platform::New;
+using platform::UIAlertView;
+using platform::UIBarButtonItem;
+using platform::UIBarButtonItemStyleBordered;
+using platform::UIBarStyleBlackTranslucent;
+using platform::UIButton;
+using platform::UIButtonTypeRoundedRect;
+using platform::UIColor;
+using platform::UIControlStateNormal;
+using platform::UIFont;
+using platform::UILabel;
+using platform::UIModalPresentationFormSheet;
+using platform::UINavigationController;
+using platform::UITableView;
+using platform::UITableViewCell;
+using platform::UITableViewCellAccessoryDisclosureIndicator;
+using platform::UITableViewCellAccessoryNone;
+using platform::UITableViewCellEditingStyle;
+using platform::UITableViewCellEditingStyleDelete;
+using platform::UITableViewCellEditingStyleInsert;
+using platform::UITableViewCellStyleDefault;
+using platform::UITableViewDataSource;
+using platform::UITableViewDelegate;
+using platform::UITableViewStyleGrouped;
+using platform::UITextBorderStyleRoundedRect;
+using platform::UITextField;
+using platform::UIViewAutoresizingFlexibleHeight;
+using platform::UIViewAutoresizingFlexibleWidth;
+using platform::UIViewController;
+using platform::WindowAlertPresenter;
+using platform::grabScreen;
+using platform::setAlertPresenter;
 using uitest::UIKitTest;
 
 namespace {

@@ -12,9 +12,41 @@
 
 #include <cstdlib>
 
-using namespace platform;
+using platform::New;
+using platform::UIApplication;
+using platform::UIBarButtonItem;
+using platform::UIBarButtonItemStyleBordered;
+using platform::UIButton;
+using platform::UIColor;
+using platform::UIDevice;
+using platform::UIDeviceOrientationLandscapeLeft;
+using platform::UIDeviceOrientationPortrait;
+using platform::UIInterfaceOrientation;
+using platform::UIInterfaceOrientationLandscapeLeft;
+using platform::UIInterfaceOrientationLandscapeRight;
+using platform::UIInterfaceOrientationMaskAll;
+using platform::UIInterfaceOrientationMaskLandscape;
+using platform::UIInterfaceOrientationPortrait;
+using platform::UIInterfaceOrientationPortraitUpsideDown;
+using platform::UIModalPresentationFormSheet;
+using platform::UINavigationBar;
+using platform::UINavigationController;
+using platform::UIPopoverArrowDirectionAny;
+using platform::UIPopoverArrowDirectionDown;
+using platform::UIPopoverController;
+using platform::UIPopoverControllerDelegate;
+using platform::UIScreen;
+using platform::UITabBar;
+using platform::UITabBarController;
+using platform::UITabBarControllerDelegate;
+using platform::UIView;
+using platform::UIViewController;
+using platform::UIWindow;
+using platform::grabScreen;
+using platform::retain;
 using uitest::Log;
 using uitest::UIKitTest;
+
 using Lines = std::vector<std::string>;
 
 namespace {

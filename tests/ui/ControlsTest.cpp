@@ -21,9 +21,62 @@
 #include <QTest>
 #include <QTimeZone>
 
-using namespace platform;
+using platform::NSTimeInterval;
+using platform::New;
+using platform::Trackable;
+using platform::UIActionSheet;
+using platform::UIActionSheetDelegate;
+using platform::UIActivityIndicatorView;
+using platform::UIActivityIndicatorViewStyleWhiteLarge;
+using platform::UIBarButtonItem;
+using platform::UIBarButtonItemStyleBordered;
+using platform::UIBarButtonItemStyleDone;
+using platform::UIBarButtonSystemItemFlexibleSpace;
+using platform::UIButton;
+using platform::UIButtonTypeCustom;
+using platform::UIButtonTypeRoundedRect;
+using platform::UIColor;
+using platform::UIControl;
+using platform::UIControlEventAllEvents;
+using platform::UIControlEventTouchDown;
+using platform::UIControlEventTouchUpInside;
+using platform::UIControlEventTouchUpOutside;
+using platform::UIControlEventValueChanged;
+using platform::UIControlStateHighlighted;
+using platform::UIControlStateNormal;
+using platform::UIControlStateSelected;
+using platform::UIDatePicker;
+using platform::UIDatePickerModeDate;
+using platform::UIDatePickerModeTime;
+using platform::UIEvent;
+using platform::UIFont;
+using platform::UIImage;
+using platform::UIImageView;
+using platform::UILabel;
+using platform::UILineBreakMode;
+using platform::UIPickerView;
+using platform::UIPickerViewDataSource;
+using platform::UIPickerViewDelegate;
+using platform::UIProgressView;
+using platform::UISearchBar;
+using platform::UISearchBarDelegate;
+using platform::UISegmentedControl;
+using platform::UISegmentedControlStyleBar;
+using platform::UISlider;
+using platform::UISwitch;
+using platform::UITextAlignment;
+using platform::UIToolbar;
+using platform::UIView;
+using platform::UIViewContentMode;
+using platform::UIViewContentModeBottomRight;
+using platform::UIViewContentModeCenter;
+using platform::UIViewContentModeScaleToFill;
+using platform::UIViewContentModeTopLeft;
+using platform::grabView;
+using platform::lineEditOf;
 using uitest::Log;
 using uitest::UIKitTest;
+
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -225,7 +278,7 @@ TEST_F(UIKitTest, ImageViewsPlaceTheirImageByContentMode) {
     QImage red(10, 10, QImage::Format_ARGB32_Premultiplied);
     red.fill(Qt::red);
     auto view = New<UIImageView>(CGRectMake(0, 0, 40, 40));
-    view->setImage(graphics::makeImage(red));
+    view->setImage(platform::graphics::makeImage(red));
     view->setBackgroundColor(UIColor::whiteColor());
     window->addSubview(view);
     struct Case {
@@ -252,7 +305,7 @@ TEST_F(UIKitTest, ImageViewsPlaceTheirImageByContentMode) {
     frame.fill(Qt::blue);
     frame.setPixel(4, 4, qRgb(0, 255, 0));
     view->setContentMode(UIViewContentModeScaleToFill);
-    view->setImage(graphics::makeImage(frame)->stretchableImageWithLeftCapWidth(4, 4));
+    view->setImage(platform::graphics::makeImage(frame)->stretchableImageWithLeftCapWidth(4, 4));
     const QImage stretched = grabView(view.get());
     EXPECT_EQ(stretched.pixel(2, 2) & 0xFFFFFF, 0x0000FFu);
     EXPECT_EQ(stretched.pixel(20, 20) & 0xFFFFFF, 0x00FF00u) << "the middle pixel fills the middle";

@@ -14,7 +14,13 @@
 #include <string>
 #include <vector>
 
-using namespace platform;
+using platform::MPMovieLoadStatePlayable;
+using platform::MPMovieLoadStatePlaythroughOK;
+using platform::MPMovieLoadStateStalled;
+using platform::MPMovieLoadStateUnknown;
+using platform::MPMoviePlaybackState;
+using platform::MPMoviePlayerController;
+using platform::UIButton;
 using uitest::UIKitTest;
 
 namespace {

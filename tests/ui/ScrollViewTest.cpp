@@ -9,9 +9,22 @@
 
 #include <cmath>
 
-using namespace platform;
+using platform::New;
+using platform::UIButton;
+using platform::UIButtonTypeRoundedRect;
+using platform::UIControl;
+using platform::UIControlEventTouchUpInside;
+using platform::UIEvent;
+using platform::UIScrollView;
+using platform::UIScrollViewDelegate;
+using platform::UITouchPhaseBegan;
+using platform::UITouchPhaseEnded;
+using platform::UITouchSet;
+using platform::UIView;
+using platform::widgetOf;
 using uitest::Log;
 using uitest::UIKitTest;
+
 using Lines = std::vector<std::string>;
 
 namespace {

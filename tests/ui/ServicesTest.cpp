@@ -11,7 +11,21 @@
 
 #include <cstdlib>
 
-using namespace platform;
+using platform::DeviceFacts;
+using platform::Notification;
+using platform::UIApplication;
+using platform::UIApplicationDidChangeStatusBarOrientationNotification;
+using platform::UIDevice;
+using platform::UIDeviceBatteryStateCharging;
+using platform::UIDeviceOrientationDidChangeNotification;
+using platform::UIDeviceOrientationFaceUp;
+using platform::UIDeviceOrientationLandscapeLeft;
+using platform::UIDeviceOrientationPortrait;
+using platform::UIImage;
+using platform::UIInterfaceOrientationPortrait;
+using platform::UIUserInterfaceIdiomPad;
+using platform::UIViewController;
+using platform::notificationCenter;
 using uitest::UIKitTest;
 
 TEST_F(UIKitTest, OpeningAnAddressRecordsItAndNeverDialsAPhoneNumber) {

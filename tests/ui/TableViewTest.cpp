@@ -9,9 +9,34 @@
 #include <cstdlib>
 #include <functional>
 
-using namespace platform;
+using platform::NSIndexPath;
+using platform::New;
+using platform::UILabel;
+using platform::UITableView;
+using platform::UITableViewCell;
+using platform::UITableViewCellAccessoryDetailDisclosureButton;
+using platform::UITableViewCellEditingStyle;
+using platform::UITableViewCellEditingStyleDelete;
+using platform::UITableViewCellEditingStyleInsert;
+using platform::UITableViewCellStyleDefault;
+using platform::UITableViewCellStyleValue1;
+using platform::UITableViewController;
+using platform::UITableViewDataSource;
+using platform::UITableViewDelegate;
+using platform::UITableViewRowAnimationFade;
+using platform::UITableViewRowAnimationNone;
+using platform::UITableViewScrollPositionMiddle;
+using platform::UITableViewScrollPositionNone;
+using platform::UITableViewScrollPositionTop;
+using platform::UITableViewStyleGrouped;
+using platform::UITableViewStylePlain;
+using platform::UITouchPhaseCancelled;
+using platform::UITouchPhaseEnded;
+using platform::UITouchPhaseMoved;
+using platform::UIView;
 using uitest::Log;
 using uitest::UIKitTest;
+
 using Lines = std::vector<std::string>;
 
 namespace {

@@ -18,9 +18,35 @@
 #include <string>
 #include <vector>
 
-using namespace platform;
+using platform::NSRange;
+using platform::New;
+using platform::Notification;
+using platform::SetKeyboardHeight;
+using platform::UIControl;
+using platform::UIControlEventEditingChanged;
+using platform::UIControlEventEditingDidEndOnExit;
+using platform::UIEvent;
+using platform::UIInterfaceOrientation;
+using platform::UIInterfaceOrientationLandscapeLeft;
+using platform::UIInterfaceOrientationPortrait;
+using platform::UIKeyboardTypeNumberPad;
+using platform::UIKeyboardWillHideNotification;
+using platform::UIKeyboardWillShowNotification;
+using platform::UILabel;
+using platform::UITextBorderStyleRoundedRect;
+using platform::UITextField;
+using platform::UITextFieldDelegate;
+using platform::UITextFieldTextDidChangeNotification;
+using platform::UITextFieldViewModeWhileEditing;
+using platform::UIView;
+using platform::UIViewController;
+using platform::kKeyboardAnimationSeconds;
+using platform::lineEditOf;
+using platform::notificationCenter;
+using platform::widgetOf;
 using uitest::Log;
 using uitest::UIKitTest;
+
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -34,7 +60,7 @@ struct DigitFilter : UITextFieldDelegate {
         log->add("change " + std::to_string(range.location) + "," + std::to_string(range.length) + " '" + replacement + "'");
         for (char c : replacement)
             if (c < '0' || c > '9') return false;
-        const int after = NSString::length(field->text()) - range.length + NSString::length(replacement);
+        const int after = platform::NSString::length(field->text()) - range.length + platform::NSString::length(replacement);
         return after <= 6;
     }
     bool textFieldShouldBeginEditing(UITextField*) override { return allowBegin; }
@@ -133,7 +159,7 @@ namespace {
 // Sets an integer text itself and refuses the platform's change.
 struct IntegerField : UITextFieldDelegate {
     bool shouldChangeCharactersInRange(UITextField* field, NSRange range, const std::string& replacement) override {
-        const std::string next = NSString::stringByReplacingCharactersInRange(field->text(), range, replacement);
+        const std::string next = platform::NSString::stringByReplacingCharactersInRange(field->text(), range, replacement);
         field->setText(std::to_string(std::atoi(next.c_str())));
         return false;
     }
@@ -163,7 +189,7 @@ TEST_F(TextFieldTest, UnicodeRangesCountUtf16Units) {
     field->setSelectedRange({2, 0});
     field->insertText("指数");
     EXPECT_EQ(field->text(), "上证指数");
-    EXPECT_EQ(NSString::length(field->text()), 4);
+    EXPECT_EQ(platform::NSString::length(field->text()), 4);
     field->setSelectedRange({1, 1});
     field->insertText("");
     EXPECT_EQ(field->text(), "上指数");

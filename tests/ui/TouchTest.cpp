@@ -11,7 +11,19 @@
 
 #include <cmath>
 
-using namespace platform;
+using platform::New;
+using platform::Timer;
+using platform::UIEvent;
+using platform::UIGestureRecognizer;
+using platform::UITapGestureRecognizer;
+using platform::UITouch;
+using platform::UITouchPhaseBegan;
+using platform::UITouchPhaseCancelled;
+using platform::UITouchPhaseEnded;
+using platform::UITouchPhaseMoved;
+using platform::UITouchSet;
+using platform::UIView;
+using platform::widgetOf;
 using uitest::Log;
 using uitest::UIKitTest;
 

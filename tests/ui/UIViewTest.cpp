@@ -10,7 +10,18 @@
 
 #include <stdexcept>
 
-using namespace platform;
+using platform::New;
+using platform::UIColor;
+using platform::UIGraphicsGetCurrentContext;
+using platform::UIView;
+using platform::UIViewAutoresizingFlexibleBottomMargin;
+using platform::UIViewAutoresizingFlexibleHeight;
+using platform::UIViewAutoresizingFlexibleLeftMargin;
+using platform::UIViewAutoresizingFlexibleRightMargin;
+using platform::UIViewAutoresizingFlexibleWidth;
+using platform::UIViewAutoresizingNone;
+using platform::grabView;
+using platform::widgetOf;
 using uitest::UIKitTest;
 
 namespace {
@@ -236,7 +247,7 @@ TEST_F(UIKitTest, RoundedCornersBordersAndPatternBackgroundsAreDrawn) {
     tile.fill(QColor(Qt::yellow));
     for (int x = 0; x < 4; ++x) tile.setPixel(x, 0, qRgb(0, 0, 255));
     auto view = New<UIView>(CGRectMake(0, 0, 40, 40));
-    view->setBackgroundColor(UIColor::colorWithPatternImage(graphics::makeImage(tile)));
+    view->setBackgroundColor(UIColor::colorWithPatternImage(platform::graphics::makeImage(tile)));
     view->layer().setBorderWidth(2);
     view->layer().setBorderColor(UIColor::redColor());
     window->addSubview(view);

@@ -11,9 +11,22 @@
 
 #include <string>
 
-using namespace platform;
+using platform::NSError;
+using platform::NSURLRequest;
+using platform::New;
+using platform::UIScrollView;
+using platform::UIScrollViewDelegate;
+using platform::UIWebView;
+using platform::UIWebViewDelegate;
+using platform::UIWebViewNavigationType;
+using platform::UIWebViewNavigationTypeLinkClicked;
+using platform::WebEngineFacts;
+using platform::grabView;
+using platform::webEngineStartProblem;
+using platform::widgetOf;
 using uitest::Log;
 using uitest::UIKitTest;
+
 using Lines = std::vector<std::string>;
 
 namespace {

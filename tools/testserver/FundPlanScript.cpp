@@ -15,7 +15,54 @@ namespace testserver {
 
 namespace {
 
-using namespace account;
+using account::Fund;
+using account::FundBook;
+using account::FundCompany;
+using account::FundState;
+using account::Rows;
+using account::accountCents;
+using account::fundChargeText;
+using account::fundNetValue;
+using account::fundRiskLevel;
+using account::fundRiskName;
+using account::fundStateText;
+using account::gbk;
+using account::inGbk;
+using account::kAccount;
+using account::kCompanyZH;
+using account::kFirstPlanNumber;
+using account::kFirstPlanSendSn;
+using account::kFundCompanyError;
+using account::kFundCompanyMessage;
+using account::kFundToday;
+using account::kNoFundAccountError;
+using account::kNoFundAccountMessage;
+using account::kPlanAmountError;
+using account::kPlanAmountMessage;
+using account::kPlanAppliedMessage;
+using account::kPlanApply;
+using account::kPlanDateError;
+using account::kPlanDateMessage;
+using account::kPlanDelete;
+using account::kPlanDeletedMessage;
+using account::kPlanFundClosedError;
+using account::kPlanFundClosedMessage;
+using account::kPlanFundQuery;
+using account::kPlanLeastAmount;
+using account::kPlanModifiedMessage;
+using account::kPlanModify;
+using account::kPlanOrderDate;
+using account::kPlanPeriodError;
+using account::kPlanPeriodMessage;
+using account::kPlanQuery;
+using account::kPlanSendSnMonthly;
+using account::kPlanSendSnWeekly;
+using account::kPlanSnoMonthly;
+using account::kPlanSnoWeekly;
+using account::kUnknownFundError;
+using account::kUnknownFundMessage;
+using account::kUnknownPlanError;
+using account::kUnknownPlanMessage;
 
 struct Plan {
     std::string sno;

@@ -71,8 +71,63 @@ std::vector<account::PortfolioHolding> startHoldings() {
 
 namespace {
 
-using namespace account;
-using namespace portfolio;
+using account::AccountBook;
+using account::Fund;
+using account::FundBook;
+using account::FundCompany;
+using account::FundHolding;
+using account::FundState;
+using account::PortfolioHolding;
+using account::Rows;
+using account::accountCents;
+using account::fundNetValue;
+using account::fundStateText;
+using account::gbk;
+using account::inGbk;
+using account::kAccount;
+using account::kAmountTooLowMessage;
+using account::kFundCompanyMessage;
+using account::kFundLeastPurchase;
+using account::kFundToday;
+using account::kFundsTooLowError;
+using account::kFundsTooLowMessage;
+using account::kNoFundAccountMessage;
+using account::kNotOfferedMessage;
+using account::kPurchaseClosedMessage;
+using account::kSharesTooLowMessage;
+using account::kUnknownFundError;
+using account::kUnknownFundMessage;
+using portfolio::Component;
+using portfolio::Portfolio;
+using portfolio::kBadItemsError;
+using portfolio::kBadItemsMessage;
+using portfolio::kBadListTypeError;
+using portfolio::kBadListTypeMessage;
+using portfolio::kBadMarkError;
+using portfolio::kBadMarkMessage;
+using portfolio::kItemAccepted;
+using portfolio::kNotComponentMessage;
+using portfolio::kNotHeldInPortfolioMessage;
+using portfolio::kOpenDoneMessage;
+using portfolio::kPortfolioComponents;
+using portfolio::kPortfolioFundInfo;
+using portfolio::kPortfolioList;
+using portfolio::kPortfolioMissingAccounts;
+using portfolio::kPortfolioOpenAccounts;
+using portfolio::kPortfolioPositions;
+using portfolio::kPortfolioPurchase;
+using portfolio::kPortfolioRedeem;
+using portfolio::kPortfolioShares;
+using portfolio::kPortfolioTypeError;
+using portfolio::kPortfolioTypeMessage;
+using portfolio::kPurchaseDoneMessage;
+using portfolio::kRedeemDoneMessage;
+using portfolio::kUnknownPortfolioError;
+using portfolio::kUnknownPortfolioMessage;
+using portfolio::portfolioByCode;
+using portfolio::portfolioByMark;
+using portfolio::portfolios;
+using portfolio::startHoldings;
 
 std::vector<TradeReply> portfolioRefusal(ReplyText& reply, int error, const std::string& message) {
     return loginError(reply, error, message.c_str());

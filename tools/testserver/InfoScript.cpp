@@ -109,7 +109,48 @@ InfoControls::Mishap InfoControls::take(const std::string& kind) {
 
 namespace {
 
-using namespace info;
+using info::ArticleCounts;
+using info::TreeRow;
+using info::articleText;
+using info::fileContent;
+using info::heldStockRows;
+using info::kDownLoadFile;
+using info::kDownLoadKind;
+using info::kExtInfo;
+using info::kGetInfomation;
+using info::kHeldStockKind;
+using info::kHeldStockNews;
+using info::kInfoList81;
+using info::kInfoTree;
+using info::kMarqueeAction;
+using info::kMarqueeReply;
+using info::kNoArticleError;
+using info::kNoArticleMessage;
+using info::kNoCodesError;
+using info::kNoCodesMessage;
+using info::kNoColumnError;
+using info::kNoColumnMessage;
+using info::kNoFileError;
+using info::kNoFileMessage;
+using info::kNoFunctionError;
+using info::kNoFunctionMessage;
+using info::kNoKindError;
+using info::kNoKindMessage;
+using info::kScoreRefused;
+using info::kScoreTaken;
+using info::kSendClicked;
+using info::kSendScore;
+using info::kTestFunction;
+using info::kUnionHQList;
+using info::kWebNotice;
+using info::kWebNoticeText;
+using info::kWebNoticeTime;
+using info::requestElement;
+using info::specialInfoTexts;
+using info::stockCodes;
+using info::testFunctionRows;
+using info::treeKind;
+using info::treeRows;
 
 // The reply head: action (the request's unless given), the requester key
 // however the request spelt it, and the request number when there was one.

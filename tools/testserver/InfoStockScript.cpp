@@ -339,7 +339,34 @@ std::vector<InfoRow> page(const std::vector<InfoRow>& rows, int start, int count
 
 namespace {
 
-using namespace info;
+using info::InfoRow;
+using info::companyArticle;
+using info::companyColumn;
+using info::companyColumns;
+using info::intradayKind;
+using info::intradayRows;
+using info::intradayText;
+using info::kAnnouncements;
+using info::kCompanyNews;
+using info::kHeldStockNews;
+using info::kIndustryResearch;
+using info::kInfoTree;
+using info::kLatestNews;
+using info::kNoColumnError;
+using info::kNoColumnMessage;
+using info::kNoKindError;
+using info::kNoKindMessage;
+using info::kNoStockError;
+using info::kNoStockMessage;
+using info::kStockColumn;
+using info::kStockColumns;
+using info::kStockColumnsKind;
+using info::latestNews;
+using info::latestNewsText;
+using info::page;
+using info::sixDigits;
+using info::stockColumnKind;
+using info::treeKind;
 
 // The reply head: the request's Action, its requester key however spelt,
 // its request number.

@@ -118,7 +118,75 @@ std::optional<std::int64_t> moneyAmount(const std::string& text) {
 
 namespace {
 
-using namespace account;
+using account::AccountBook;
+using account::BankTransfer;
+using account::FundAccountMoney;
+using account::MoneyBank;
+using account::Rows;
+using account::accountCents;
+using account::allFundRows;
+using account::allFundTitles;
+using account::bankBalanceText;
+using account::gbk;
+using account::kAllFundQuery;
+using account::kBadAmountError;
+using account::kBadAmountMessage;
+using account::kBankBalance;
+using account::kBankBalanceError;
+using account::kBankBalanceEx;
+using account::kBankBalanceMessage;
+using account::kBankHistory;
+using account::kBankHistoryEx;
+using account::kBankPassword;
+using account::kBankPasswordError;
+using account::kBankPasswordMessage;
+using account::kBankTransfer;
+using account::kBankTransferEx;
+using account::kCollectedMessage;
+using account::kComPasswordChange;
+using account::kCurrencyMismatchError;
+using account::kCurrencyMismatchMessage;
+using account::kFundAccount;
+using account::kFundExchange;
+using account::kFundExchangedMessage;
+using account::kFundPasswordError;
+using account::kFundPasswordMessage;
+using account::kFundTransfer;
+using account::kFundUnion;
+using account::kMarginBankBalance;
+using account::kMarginBankHistory;
+using account::kMarginBankTransfer;
+using account::kMarginFunds;
+using account::kNewPasswordError;
+using account::kNewPasswordMessage;
+using account::kNoMainAccountError;
+using account::kNoMainAccountMessage;
+using account::kNotLoggedInError;
+using account::kNotLoggedInMessage;
+using account::kNothingToCollectError;
+using account::kNothingToCollectMessage;
+using account::kOldPasswordError;
+using account::kOldPasswordMessage;
+using account::kPasswordChange;
+using account::kPasswordChangeEx;
+using account::kPasswordChangedMessage;
+using account::kPasswordTypeError;
+using account::kPasswordTypeMessage;
+using account::kSameFundAccountError;
+using account::kSameFundAccountMessage;
+using account::kServicePasswordChange;
+using account::kToBankMessage;
+using account::kToSecuritiesMessage;
+using account::kTransferFundsError;
+using account::kTransferFundsMessage;
+using account::kUnknownBankError;
+using account::kUnknownBankMessage;
+using account::kUnknownFundAccountError;
+using account::kUnknownFundAccountMessage;
+using account::moneyBank;
+using account::moneyBankKey;
+using account::moneyBeijingTime;
+using account::moneyCurrencyName;
 
 // Whether the bank asks for a password of this use ('3' in, '2' out, '5'
 // balance) by its flag, as the client reads the flag.
