@@ -54,6 +54,8 @@ check_case in-the-namespace-the-neighbours-declaration-is-in fail "src/core/B.cp
 check_case included-header-declares-it-inside-its-namespace fail "src/core/B.cpp:2: 'View'" \
   src/core/A.cpp "$brings" src/core/View.h 'namespace kit {\nclass View {};\n}\n' \
   src/core/B.cpp '#include "View.h"\nvoid b(View* v);\n'
+check_case base-named-bare-in-its-own-class-clause fail "src/core/B.cpp:1: 'View'" \
+  src/core/A.cpp "$brings" src/core/B.cpp 'struct Button : View {\n    void draw() { View::draw(); }\n};\n'
 
 # What is allowed.
 check_case directive-in-a-function pass "" \

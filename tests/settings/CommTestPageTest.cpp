@@ -31,6 +31,8 @@ using platform::MsgParam;
 using platform::UIControlEventTouchUpInside;
 using platform::UIControlStateNormal;
 using platform::UIInterfaceOrientationPortrait;
+using platform::UIWebView;
+using platform::UIWebViewDelegate;
 using platform::grabView;
 using testserver::Channel;
 using testserver::ReplyText;

@@ -23,6 +23,7 @@ using platform::UIButton;
 using platform::UIControlEventTouchUpInside;
 using platform::UIImage;
 using platform::UITextField;
+using platform::UIView;
 using platform::grabScreen;
 using platform::grabView;
 using platform::setAlertPresenter;
