@@ -31,11 +31,12 @@ using Screen = QMBVQPLLoginExchange::Screen;
 
 class LoginExchangeTest : public ::testing::Test {
 protected:
-    LoginExchangeTest() {
+    LoginExchangeTest() : savedHooks(GetTradeLoginHooks()) {
         QMBServerListDeal::InitAllState(0);
         GetTradeLoginHooks().parseLoginData = QMBHomePageView::parseLoginData;
     }
-    ~LoginExchangeTest() override { GetTradeLoginHooks() = {}; }
+    // The hooks the program's layers installed serve the suites after this one.
+    ~LoginExchangeTest() override { GetTradeLoginHooks() = savedHooks; }
 
     std::string cfg() const {
         const std::string path = docs.data() + "Config/Systerm.cfg";
@@ -44,6 +45,7 @@ protected:
     std::vector<std::string> alertMessages() const { return comm.alertMessages(); }
     std::string requestText(const QMBVQPLLoginExchange& e) const { return std::string(QMBBufferText(e.m_strSending)); }
 
+    const TradeLoginHooks savedHooks;
     testsupport::ScopedVirtualRunLoop loop;
     FreshDocuments docs;
     mgrtest::ScopedComm comm;

@@ -662,7 +662,9 @@ TEST_F(DispatcherTest, PassedOnMessagesReachThePageNowShownOrTheTopPage) {
     g_pSystermConfig->m_pPhoneArray = {QMBCHqDataBuffer("400-000-0000")};
     g_pSystermConfig->m_strMobileWebSite = QMBCHqDataBuffer("https://m.qmbsec.example/");
     send(MSG_PHONE_LIST);
-    EXPECT_TRUE(shown->m_phoneSheet);
+    ASSERT_TRUE(shown->m_phoneSheet);
+    // A shown sheet keeps itself until it is closed.
+    shown->m_phoneSheet->dismissWithClickedButtonIndex(shown->m_phoneSheet->cancelButtonIndex(), false);
     send(MSG_OPEN_WEB_SITE);
     EXPECT_EQ(platform::UIApplication::sharedApplication().openedURLs(),
               std::vector<std::string>{"https://m.qmbsec.example/"});

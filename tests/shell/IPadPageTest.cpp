@@ -357,7 +357,9 @@ TEST_F(IPadPageTest, OnePopoverAtATimeAndADismissedOneIsDropped) {
     EXPECT_EQ(page->PopoverContent(), second.get());
     page->PopViewController(nullptr, CGRectZero, 0);
     EXPECT_EQ(page->PopoverContent(), second.get()) << "no controller: nothing";
-    page->popoverControllerDidDismissPopover(page->popoverVC());
+    auto secondPopover = page->popoverVC()->shared_from_this();
+    secondPopover->dismissPopoverAnimated(false);
+    page->popoverControllerDidDismissPopover(secondPopover.get());
     EXPECT_EQ(page->popoverVC(), nullptr);
 }
 
