@@ -33,16 +33,18 @@ exec "$server" "\$@"
 FAKE
 chmod +x "$work/client" "$work/slow-server"
 
-# A server on ports of the system's choice: its quote, trade and information
-# ports in q, t and i, its process in pids.
+# A server on the given ports (0: of the system's choice): its quote, trade
+# and information ports in q, t and i, its process in pids; fails when it
+# does not say it is ready.
 start_server() {
   local out="$work/server-$1.out"
-  "$server" --quote-port 0 --trade-port 0 --info-port 0 --trade-key 12345678 >"$out" 2>/dev/null &
+  "$server" --quote-port "$2" --trade-port "$3" --info-port "$4" --trade-key 12345678 >"$out" 2>/dev/null &
   pids+=($!)
   for _ in $(seq 100); do grep -q ready "$out" && break; sleep 0.1; done
   q="$(sed -n 's/.*quote 127.0.0.1://p' "$out")"
   t="$(sed -n 's/.*trade 127.0.0.1://p' "$out")"
   i="$(sed -n 's/.*information 127.0.0.1://p' "$out")"
+  grep -q ready "$out"
 }
 
 # A bundle whose settings name these quote, trade and information ports.
@@ -60,8 +62,16 @@ run_script() {
     CLIENT_MARK="$work/mark" "$@" "$source_dir/scripts/run" >"$work/out" 2>&1 </dev/null
 }
 
-# Free ports: taken by a server of our own, then given back.
-start_server free
+# Free ports: taken by a server of our own, then given back. Below the
+# range the system hands out by itself, so that no other test's connection
+# takes one of them in between.
+for _ in $(seq 20); do
+  base=$((20000 + RANDOM % 12000))
+  if start_server free "$base" $((base + 1)) $((base + 2)); then break; fi
+  kill "${pids[-1]}" 2>/dev/null; wait "${pids[-1]}" 2>/dev/null
+  q=""
+done
+[ -n "$q" ] || fail "no three free ports below the system's own range"
 kill "${pids[-1]}"; wait "${pids[-1]}" 2>/dev/null
 free_q="$q" free_t="$t" free_i="$i"
 make_bundle "$free_q" "$free_t" "$free_i"
@@ -105,7 +115,7 @@ done <<'CASES'
 CASES
 
 # A port taken by another program.
-start_server blocker
+start_server blocker 0 0 0
 busy="$q"
 make_bundle "$busy" "$free_t" "$free_i"
 if run_script env QT_QPA_PLATFORM=offscreen; then
