@@ -296,6 +296,7 @@ TEST_F(BankCardTransScreenTest, PasswordRuleFollowsTheBankFlagAndThePage) {
         field->setText("123456");
         pick(screen->B_Bank.get(), r.bank);
         EXPECT_EQ(field->text(), "") << "a new bank empties the password";
+        EXPECT_EQ(field->preString, "") << "and keeps no copy of it";
         EXPECT_EQ(field->isEnabled(), r.asked);
         const char* placeholder = r.bankField ? (r.asked ? "请输入银行密码" : "无需输入银行密码")
                                               : (r.asked ? "请输入资金密码" : "无需输入资金密码");
@@ -411,11 +412,11 @@ TEST_F(BankCardTransScreenTest, PasswordsLeaveTheModelAndTheFieldsOnceWritten) {
         model->MakeStrBankToDealer(&again);
         EXPECT_EQ(tradetest::requestField(bufferText(again), "BANKPASSWORD").value_or("<none>"), "");
         EXPECT_EQ(tradetest::requestField(bufferText(again), "FETCHPASSWORD").value_or("<none>"), "");
-        if (screen->m_Bankpwd) {
-            EXPECT_EQ(screen->m_Bankpwd->text(), "");
-        }
-        if (screen->m_Fechpwd) {
-            EXPECT_EQ(screen->m_Fechpwd->text(), "");
+        // Nor does the fields' copy of their previous text.
+        for (QMBUINumTextField* field : {screen->m_Bankpwd.get(), screen->m_Fechpwd.get()}) {
+            if (!field) continue;
+            EXPECT_EQ(field->text(), "");
+            EXPECT_EQ(field->preString, "");
         }
     }
 }
