@@ -511,6 +511,9 @@ void QMBUIStockBankCardTrans::OnComboxSel(std::uint32_t nListID, int, const std:
 // ---- Available amounts ----
 
 void QMBUIStockBankCardTrans::doQueryBalance() {
+    // A transfer still waiting for the connection goes first: its reply asks
+    // for the amounts again.
+    if (m_cBeSending && m_strSendData.IsValid() && !m_strSendData.IsEmpty()) return;
     m_QuestInfo = GetQuestInfo{};
     m_QuestInfo.m_nKey = GetRequesterKey();
     std::strncpy(m_QuestInfo.m_action, kAvailableAction, GetQuestInfo::kActionSize - 1);
