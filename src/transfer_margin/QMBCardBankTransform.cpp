@@ -71,7 +71,8 @@ const QMBCHqDataBuffer* nonEmpty(const std::shared_ptr<QMBCHqDataBuffer>& value)
 }
 
 // A column number of the reply: its value read as a decimal integer, the
-// default when absent or empty, and 0 when it does not start with a number.
+// default when absent, empty or negative (no row has such a column, and the
+// table would give no bank at all), and 0 when it does not start with a number.
 std::int32_t columnOf(const QMBCJyDataParse& reply, const char* szKey, std::int32_t nDefault) {
     const std::shared_ptr<QMBCHqDataBuffer> value = reply.GetByName(szKey);
     std::string_view text = textOf(value.get());
@@ -81,7 +82,8 @@ std::int32_t columnOf(const QMBCJyDataParse& reply, const char* szKey, std::int3
     std::int32_t column = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), column);
     (void)end;
-    return error == std::errc() ? column : 0;
+    if (error != std::errc()) return 0;
+    return column < 0 ? nDefault : column;
 }
 
 // The cell of a column, none when the column lies outside the row.

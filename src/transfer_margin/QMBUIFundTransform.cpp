@@ -159,6 +159,7 @@ void QMBUIFundTransformUnion::InitData() {
     m_nStockIndex = -1;
     m_sStockCode.reset();
     m_sAccount.clear();
+    m_held.reset();
 }
 
 void QMBUIFundTransformUnion::CreateToolbar(bool bRecreate, CGRect frame) {
@@ -215,26 +216,42 @@ const std::vector<std::string>* QMBUIFundTransformUnion::SelectedRow() const {
     return &rows[static_cast<std::size_t>(select)];
 }
 
+std::optional<QMBUIFundTransformUnion::HeldCollection> QMBUIFundTransformUnion::SelectedCollection() const {
+    const std::vector<std::string>* row = SelectedRow();
+    if (!row) return std::nullopt;
+    const auto inside = [row](std::int32_t index) { return static_cast<std::size_t>(index) < row->size(); };
+    HeldCollection held;
+    held.complete = inside(m_nAccountType) && inside(m_nMoneyType) && inside(m_nAccountCode);
+    if (held.complete) {
+        held.account = fundUnionCell(*row, m_nAccountCode);
+        held.moneyType = fundUnionCell(*row, m_nMoneyType);
+    }
+    return held;
+}
+
 bool QMBUIFundTransformUnion::GetOperatorAndShowMessage(bool bRequest, QMBCHqDataBuffer* strMessage,
                                                         std::int32_t nKey) {
     if (!strMessage) return false;
-    const std::vector<std::string>* row = SelectedRow();
-    if (!row) return false;
     if (!bRequest) {
-        strMessage->AddStr(kConfirmUnion);
+        std::optional<HeldCollection> held = SelectedCollection();
+        if (!held) return false;
+        std::string text = kConfirmUnion;
+        if (!held->account.empty()) text += std::string(kConfirmAccount) + held->account;
+        strMessage->AddStr(text.c_str());
+        m_held = std::move(held);
         return true;
     }
-    const auto inside = [row](std::int32_t index) { return static_cast<std::size_t>(index) < row->size(); };
-    if (!inside(m_nAccountType) || !inside(m_nMoneyType) || !inside(m_nAccountCode)) return false;
-    const std::string account = fundUnionCell(*row, m_nAccountCode);
+    const std::optional<HeldCollection> held = m_held ? m_held : SelectedCollection();
+    m_held.reset();
+    if (!held || !held->complete) return false;
     FundUnion record{};
     record.m_nKey = nKey;
-    if (account.empty() || !fundRequestField(record.m_outFundAccount, account) ||
-        !fundRequestField(record.m_moneyType, fundUnionCell(*row, m_nMoneyType))) {
+    if (held->account.empty() || !fundRequestField(record.m_outFundAccount, held->account) ||
+        !fundRequestField(record.m_moneyType, held->moneyType)) {
         OrvMsgBox(kIncomplete);
         return false;
     }
-    m_sAccount = account;
+    m_sAccount = held->account;
     SetRecordField(record.m_cashCheck, kCashCheck);
     strMessage->Empty();
     if (QMBExchangeDealRequest::GetFundUnion(&record, strMessage) <= 0) {
@@ -254,7 +271,10 @@ void QMBUIFundTransformUnion::Operator() {
 
 void QMBUIFundTransformUnion::alertView(UIAlertView*, int clickedButtonIndex) {
     QMBUIBaseSearchComm* query = m_pComm();
-    if (clickedButtonIndex != 0 || !query) return;
+    if (clickedButtonIndex != 0 || !query) {
+        m_held.reset();
+        return;
+    }
     QMBCHqDataBuffer& text = query->SendingText();
     text.Empty();
     if (GetOperatorAndShowMessage(true, &text, query->GetRequesterKey())) query->OnSendDataState();

@@ -56,6 +56,8 @@ public:
     static constexpr int kTagOperator = 85;
     static constexpr const char* kConfirmUnion = "您确定要进行资金归集处理吗？";
     static constexpr const char* kIncomplete = "选择帐户信息不完整，无法进行相关操作。";
+    // The account line under kConfirmUnion.
+    static constexpr const char* kConfirmAccount = "\r\n 资金帐号:";
     static constexpr const char* kCashCheck = "0";
     // The start option "--fund-transfers": the toolbar also opens the form
     // and the transfer flow in the workspace, which no control does otherwise.
@@ -73,10 +75,13 @@ public:
     void OnRecvData(const QMBCJyDataParse* pParse, QMBUIBaseSearchComm* pCom) override;
     // "归集": behind the login gate, the confirmation of the selected row.
     virtual void Operator();
-    // false: the confirmation into strMessage; true: the 343 request with
-    // the key nKey. True when something was written.
+    // false: the confirmation of the selected account into strMessage, and
+    // that account held for the collection; true: the 343 request of the
+    // held account (else the selected one) with the key nKey. True when
+    // something was written.
     bool GetOperatorAndShowMessage(bool bRequest, QMBCHqDataBuffer* strMessage, std::int32_t nKey);
-    // "确定" sends the collection through the query; "取消" nothing.
+    // "确定" sends the collection of the held account through the query;
+    // "取消" lets it go.
     void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
 
     std::int32_t m_nAccountType = -1;
@@ -87,11 +92,22 @@ public:
     std::string m_sAccount;
 
 private:
+    // One collection as its confirmation named it: a list page that lands
+    // while the confirmation is open selects row 0 again, and the money
+    // collected must still be that of the account the user confirmed.
+    struct HeldCollection {
+        bool complete = false;  // the row reaches the three columns
+        std::string account;
+        std::string moneyType;
+    };
     // The selected data row when a row is selected and the three columns are known.
     const std::vector<std::string>* SelectedRow() const;
+    std::optional<HeldCollection> SelectedCollection() const;
     // The workspace that shows this screen shows the page instead, once
     // this tap is over.
     void OpenPage(std::uint32_t nPageID, const char* szTitle);
+
+    std::optional<HeldCollection> m_held;
 };
 
 // The workspace's page ids of the form and of the transfer flow; no menu

@@ -87,6 +87,14 @@ UIColor bankCardTextColour() { return UIColorRandom::colorByCOLORREF(g_nQMBBlack
 
 std::string bankCardFieldText(const QMBUIBaseTextField* field) { return field ? field->text() : std::string(); }
 
+// Empties a password field without setText, which would keep the password
+// as the field's previous text.
+void bankCardClearPassword(QMBUINumTextField* field) {
+    if (!field) return;
+    std::fill(field->preString.begin(), field->preString.end(), '\0');
+    field->clearShowData();
+}
+
 }  // namespace
 
 // ---- Making ----
@@ -470,7 +478,7 @@ void QMBUIStockBankCardTrans::OnComboxSel(std::uint32_t nListID, int, const std:
         if (QMBUINumTextField* field = PasswordFieldOfKind()) {
             const bool ask = model->IsShowBankPW(&chosen, static_cast<std::int32_t>(m_nTransferType));
             const bool bank = field == m_Bankpwd.get();
-            field->setText("");
+            bankCardClearPassword(field);
             field->setEnabled(ask);
             field->setPlaceholder(bank ? (ask ? "请输入银行密码" : "无需输入银行密码")
                                        : (ask ? "请输入资金密码" : "无需输入资金密码"));
@@ -503,6 +511,9 @@ void QMBUIStockBankCardTrans::OnComboxSel(std::uint32_t nListID, int, const std:
 // ---- Available amounts ----
 
 void QMBUIStockBankCardTrans::doQueryBalance() {
+    // A transfer still waiting for the connection goes first: its reply asks
+    // for the amounts again.
+    if (m_cBeSending && m_strSendData.IsValid() && !m_strSendData.IsEmpty()) return;
     m_QuestInfo = GetQuestInfo{};
     m_QuestInfo.m_nKey = GetRequesterKey();
     std::strncpy(m_QuestInfo.m_action, kAvailableAction, GetQuestInfo::kActionSize - 1);
@@ -558,8 +569,7 @@ void QMBUIStockBankCardTrans::updateAvailableVolume() {
 // ---- Confirmation ----
 
 void QMBUIStockBankCardTrans::clearPasswordFields() {
-    if (m_Bankpwd) m_Bankpwd->setText("");
-    if (m_Fechpwd) m_Fechpwd->setText("");
+    for (QMBUINumTextField* field : {m_Bankpwd.get(), m_Fechpwd.get()}) bankCardClearPassword(field);
 }
 
 void QMBUIStockBankCardTrans::doOk() {

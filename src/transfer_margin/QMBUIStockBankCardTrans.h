@@ -89,6 +89,8 @@ public:
     void OnComboxSel(std::uint32_t nListID, int nSel, const std::string& nsText) override;
     virtual void OnAddSubViews();
     virtual void CreateToolbar();
+    // The available-amount query; nothing while a transfer waits for the
+    // connection (its answer asks again).
     void doQueryBalance();
     void updateAvailableVolume();
     void GetAvailableVolumeData(const QMBCJyDataParse* pParse);

@@ -285,33 +285,35 @@ bool QMBUIStockRZRQFundReturnView::CheckInput() {
         return false;
     }
     if (!RowUsable()) return false;
-    m_checkedVolume = *volume;
-    const std::string account = repayShown(Cell(m_nZJAccountIndex));
+    m_held = HeldReturn{Cell(m_nZJAccountIndex), Cell(m_nMoneyType), *volume};
+    const std::string account = repayShown(m_held->account);
     char summary[1024];
     std::snprintf(summary, sizeof summary, kRepaySummary, account.c_str(), T_KindOfMoneyType->text().c_str(),
-                  T_UseableMoney->text().c_str(), T_NeedToPay->text().c_str(), m_checkedVolume.c_str());
+                  T_UseableMoney->text().c_str(), T_NeedToPay->text().c_str(), m_held->volume.c_str());
     OrvMsgBox5(std::string(summary), this, std::vector<std::string>{kOrvButtonOK, kOrvButtonCancel},
                static_cast<int>(UITextAlignment::Left));
     return true;
 }
 
 void QMBUIStockRZRQFundReturnView::alertView(UIAlertView*, int clickedButtonIndex) {
-    if (clickedButtonIndex == 0) doFundReturn();
+    if (clickedButtonIndex == 0)
+        doFundReturn();
+    else
+        m_held.reset();
 }
 
 bool QMBUIStockRZRQFundReturnView::doFundReturn() {
-    if (!RowUsable() || m_checkedVolume.empty()) return false;
-    const std::string account = Cell(m_nZJAccountIndex);
-    const std::string moneyType = Cell(m_nMoneyType);
-    if (!repayLineSafe(account) || !repayLineSafe(moneyType)) return false;
+    const std::optional<HeldReturn> held = std::move(m_held);
+    m_held.reset();
+    if (!held || held->account.empty() || held->volume.empty()) return false;
+    if (!repayLineSafe(held->account) || !repayLineSafe(held->moneyType)) return false;
     m_strSending.Empty();
     m_strSending.AddStr("Action=421\r\n");
-    m_strSending.AddStr(("Account=" + account + "\r\n").c_str());
+    m_strSending.AddStr(("Account=" + held->account + "\r\n").c_str());
     // The amount the user confirmed, not whatever the field holds now.
-    m_strSending.AddStr(("VOLUME=" + m_checkedVolume + "\r\n").c_str());
-    m_strSending.AddStr(("MoneyType=" + moneyType + "\r\n").c_str());
+    m_strSending.AddStr(("VOLUME=" + held->volume + "\r\n").c_str());
+    m_strSending.AddStr(("MoneyType=" + held->moneyType + "\r\n").c_str());
     QMBExchangeDealRequest::AddRZRQHeader(GetRequesterKey(), &m_strSending);
-    m_checkedVolume.clear();
     OnSendDataState();
     return true;
 }

@@ -67,7 +67,9 @@ public:
     void OnSelectMoneyType(std::int32_t nIndex);
     void doOk();
     bool CheckInput();
+    // "确定" repays what the summary named; "取消" lets it go.
     void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
+    // Writes and queues the repayment the open summary holds.
     bool doFundReturn();
 
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
@@ -108,10 +110,18 @@ private:
     const std::vector<std::string>* ChosenRow() const;
     std::string Cell(std::int32_t nColumn) const;
 
+    // One repayment as its summary named it: a funds reply that lands while
+    // the summary is open moves the chosen row, not what "确定" repays.
+    struct HeldReturn {
+        std::string account;
+        std::string moneyType;
+        std::string volume;  // in its plain form
+    };
+
     std::shared_ptr<VQUIDropPickerView> m_picker;
     std::shared_ptr<platform::UIView> m_section;
-    // The amount in the confirmed summary, in its plain form.
-    std::string m_checkedVolume;
+    // The repayment of the open summary; "取消" lets it go.
+    std::optional<HeldReturn> m_held;
     // The row of each picker entry: a row without the currency column has
     // none, so entry k is not always row k.
     std::vector<std::size_t> m_rowOfEntry;

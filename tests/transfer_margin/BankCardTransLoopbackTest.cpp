@@ -7,6 +7,7 @@
 #include "comm/CommNotifyInfo.h"
 #include "comm/JYServiceLoginData.h"
 #include "comm/ManagerTestSupport.h"
+#include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCJyDataParse.h"
 #include "core/FreshDocuments.h"
 #include "core/QMBServerListDeal.h"
@@ -197,6 +198,45 @@ TEST_F(BankCardTransLoopbackTest, BankToSecuritiesIsAnsweredRefreshedAndInTheDay
     EXPECT_TRUE(listed) << "the transfer is in the day's history";
     history->viewDidDisappear(false);
     testsupport::saveScreenshot(platform::grabView(history.get()), "bank_transfer_history_3810.png");
+}
+
+// A second transfer confirmed after the connection went, before the
+// available-amount query that the first one's answer set 0.1 s off: the
+// query does not take its place, and the transfer goes out on the next
+// connection.
+TEST_F(BankCardTransLoopbackTest, ATransferWaitingForTheConnectionGoesBeforeTheQuery) {
+    fillModelsFromTheDemoTables();
+    auto screen = open<QMBUIStockBankCardTrans>(3808, CGRectMake(0, 0, 600, 335));
+    ASSERT_TRUE(screen);
+    pick(screen->B_KindOfMoney.get(), 0);
+    const auto transfer = [&](const char* amount) {
+        for (auto& alert : platform::UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+        comm.alerts.clear();
+        touch(screen->SeliverMoney.get());
+        QLineEdit* editor = platform::lineEditOf(screen->SeliverMoney.get());
+        while (!screen->SeliverMoney->text().empty()) QTest::keyClick(editor, Qt::Key_Backspace);
+        type(screen->SeliverMoney.get(), amount);
+        type(screen->m_Bankpwd.get(), bankDemo::kBankPassword);
+        screen->m_Bankpwd->resignFirstResponder();
+        touch(screen->m_pToolBar->items().at(0)->customView().get());
+    };
+    transfer("100");
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !comm.alertMessages().empty(); }));
+    ASSERT_EQ(requestsOf(bankDemo::kBankTransfer).size(), 1u);
+
+    demo.server.dropConnection(demo.server.lastConnection(testserver::Channel::Trade));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !g_pExchangeCommManager->m_pSession; }));
+    transfer("200");
+    EXPECT_EQ(comm.alertMessages(), std::vector<std::string>{}) << "no refusal: it waits for the connection";
+    loop->advance(QMBUIStockBankCardTrans::kQueryDelay);
+    EXPECT_EQ(tradetest::requestField(tradetest::requestText(screen->m_strSendData), "ACTION").value_or(""), "126");
+
+    const std::int32_t key = screen->GetRequesterKey();
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return requestsOf(bankDemo::kBankTransfer).size() == 2; }));
+    EXPECT_EQ(requestsOf(bankDemo::kBankTransfer).back()->field("BANKVOLUME"), "200.000000");
+    // Its own answer asks for the amounts again.
+    ASSERT_TRUE(
+        testsupport::processEventsAndClockUntil([&] { return !requestsOf(bankDemo::kAllFundQuery, key).empty(); }));
 }
 
 TEST_F(BankCardTransLoopbackTest, MarginTransferShowsItsMaximumOnceTheConnectionIsUp) {

@@ -296,6 +296,7 @@ TEST_F(BankCardTransScreenTest, PasswordRuleFollowsTheBankFlagAndThePage) {
         field->setText("123456");
         pick(screen->B_Bank.get(), r.bank);
         EXPECT_EQ(field->text(), "") << "a new bank empties the password";
+        EXPECT_EQ(field->preString, "") << "and keeps no copy of it";
         EXPECT_EQ(field->isEnabled(), r.asked);
         const char* placeholder = r.bankField ? (r.asked ? "请输入银行密码" : "无需输入银行密码")
                                               : (r.asked ? "请输入资金密码" : "无需输入资金密码");
@@ -411,11 +412,11 @@ TEST_F(BankCardTransScreenTest, PasswordsLeaveTheModelAndTheFieldsOnceWritten) {
         model->MakeStrBankToDealer(&again);
         EXPECT_EQ(tradetest::requestField(bufferText(again), "BANKPASSWORD").value_or("<none>"), "");
         EXPECT_EQ(tradetest::requestField(bufferText(again), "FETCHPASSWORD").value_or("<none>"), "");
-        if (screen->m_Bankpwd) {
-            EXPECT_EQ(screen->m_Bankpwd->text(), "");
-        }
-        if (screen->m_Fechpwd) {
-            EXPECT_EQ(screen->m_Fechpwd->text(), "");
+        // Nor does the fields' copy of their previous text.
+        for (QMBUINumTextField* field : {screen->m_Bankpwd.get(), screen->m_Fechpwd.get()}) {
+            if (!field) continue;
+            EXPECT_EQ(field->text(), "");
+            EXPECT_EQ(field->preString, "");
         }
     }
 }
@@ -495,6 +496,46 @@ TEST_F(BankCardTransScreenTest, RepliesShowTheServerTextAndRefreshTheAvailableAm
     takeAlerts();
     tradetest::offerTradeReply(other.text());
     EXPECT_EQ(takeAlerts(), std::vector<std::string>{});
+}
+
+// The connection is down: a transfer confirmed in the 0.1 s between an
+// answer and the available-amount query it sets off stays the text that
+// waits for the connection; the query does not replace it.
+TEST_F(BankCardTransScreenTest, ATransferWaitingForTheConnectionIsNotReplacedByTheQuery) {
+    struct WaitingCase {
+        std::uint32_t page;
+        const char* answered;  // the answer that sets the query off
+        const char* action;    // of the transfer that waits
+    };
+    const WaitingCase cases[] = {{3808, "126", "126"}, {3809, "344", "126"}, {3815, "344", "344"},
+                                 {3817, "345", "345"}, {3818, "126", "345"}};
+    for (const WaitingCase& c : cases) {
+        SCOPED_TRACE(c.page);
+        ASSERT_NE(open(c.page), nullptr);
+        if (c.page == 3815) {
+            pick(screen->outAccountButton.get(), 1);
+            pick(screen->inAccountButton.get(), 0);
+        }
+        testserver::ReplyText reply;
+        reply.field("Action", c.answered).field("IphoneKey", std::to_string(screen->GetRequesterKey()));
+        reply.field("ErrorNo", "0").field("ErrorMessage", testserver::account::gbk("转账成功"));
+        takeAlerts();
+        tradetest::offerTradeReply(reply.text());
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{"转账成功"});
+
+        loop->advance(QMBUIStockBankCardTrans::kQueryDelay / 2);
+        screen->SeliverMoney->setText("200");
+        if (screen->m_Bankpwd) screen->m_Bankpwd->setText("111111");
+        if (screen->m_Fechpwd) screen->m_Fechpwd->setText("222222");
+        confirm();
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{});
+        const std::string waiting = pending();
+        ASSERT_EQ(tradetest::requestField(waiting, "ACTION").value_or(""), c.action);
+        EXPECT_EQ(tradetest::requestField(waiting, "BANKVOLUME").value_or(""), "200.000000");
+        loop->advance(QMBUIStockBankCardTrans::kQueryDelay);
+        EXPECT_EQ(pending(), waiting) << "the transfer still waits";
+        EXPECT_EQ(screen->m_cBeSending, 1);
+    }
 }
 
 TEST_F(BankCardTransScreenTest, MarginMaximumComesFromItsReply) {

@@ -229,6 +229,46 @@ TEST_F(CardBankTransformTest, BankAccountReplyRefillsWithItsOwnColumns) {
     EXPECT_TRUE(m.IsShowBankPW(&ccb, 3809));
 }
 
+// A negative column number names no cell of any row: the default column is
+// read instead, and the table still gives its banks, currencies and accounts.
+TEST_F(CardBankTransformTest, NegativeColumnNumbersReadTheDefaultColumn) {
+    struct ColumnCase {
+        const char* line;  // put into the reply's header
+        bool more;         // the bank-account reply 340, else the login reply
+    };
+    const ColumnCase cases[] = {
+        {"BankCodeIndex=-1", false},      {"BankNameIndex=-2", false},       {"MoneyTypeIndex=-1", false},
+        {"MoneyNameIndex=-9", false},     {"Passwordidentifyindex=-1", false}, {"bankIndex=-1", true},
+        {"banknameIndex=-7", true},       {"CurrencyCodeIndex=-1", true},    {"CurrencyIndex=-3", true},
+        {"fundaccountIndex=-1", true},    {"passwordidentifyindex=-1", true},
+    };
+    for (const ColumnCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string text = c.more ? kMoreReply : kLoginReply;
+        text.insert(text.find("\r\n") + 2, std::string(c.line) + "\r\n");
+        BankReply reply(text);
+        const QMBBankHandOver dict = handOver(&reply.parse);
+        if (c.more) {
+            QMBCardBankTransform::SaveMoreBankToDealerInfo(&dict);
+        } else {
+            QMBCardBankTransform::SaveBankToDealerInfo(&dict);
+        }
+        QMBCardBankTransform& m = *g_pBDTranseInfo;
+        EXPECT_TRUE(m.HaveBankInfo());
+        EXPECT_EQ(textsOf(m.saBankList()), (std::vector<std::string>{"工商银行", "建设银行"}));
+        EXPECT_EQ(textsOf(m.saMoneyType()), c.more ? (std::vector<std::string>{"人民币", "美元"})
+                                                   : (std::vector<std::string>{"人民币", "美元", "港币"}));
+        EXPECT_EQ(textsOf(m.saAccountList()), c.more ? (std::vector<std::string>{"F100", "F200", "f300"})
+                                                     : (std::vector<std::string>{"F001"}));
+        const QMBCHqDataBuffer icbc = buf("工商银行"), rmb = buf("人民币");
+        m.SetBank(&icbc);
+        m.SetMoneyType(&rmb);
+        EXPECT_EQ(textOf(&m.GetBankNo()), "0102");
+        EXPECT_EQ(textOf(&m.GetBankPWFlag()), "35");
+        EXPECT_EQ(textOf(&m.GetMoneyTypeNo()), "RMB");
+    }
+}
+
 TEST_F(CardBankTransformTest, AccountLookupsFindLowerCaseAccounts) {
     BankReply more(kMoreReply);
     const QMBBankHandOver dict = handOver(&more.parse);

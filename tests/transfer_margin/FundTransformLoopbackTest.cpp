@@ -111,7 +111,8 @@ TEST_F(FundTransformLoopbackTest, CollectingIntoTheMainFundAccount) {
     ASSERT_NE(row, rows.end());
     tapRow(*screen, static_cast<int>(row - rows.begin()));
     tap(centreOf(toolbarButton(*screen, "归集")));
-    ASSERT_EQ(openConfirmation(), std::string(QMBUIFundTransformUnion::kConfirmUnion));
+    ASSERT_EQ(openConfirmation(), std::string(QMBUIFundTransformUnion::kConfirmUnion) +
+                                      QMBUIFundTransformUnion::kConfirmAccount + account::kSecondFundAccount);
     const std::size_t lists = sent("194").size();
     ASSERT_TRUE(comm.alerts.pressLast(0));
     const std::string done = std::string(account::kCollectedMessage) + "2350.00";

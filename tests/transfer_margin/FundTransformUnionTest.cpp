@@ -42,6 +42,12 @@ protected:
         tradetest::offerTradeReply(screenReply(*screen->m_pComm(), columns, table, "194"));
         return screen;
     }
+    // The confirmation naming the account; the question alone without one.
+    static std::string confirmationOf(const char* account) {
+        std::string text = QMBUIFundTransformUnion::kConfirmUnion;
+        if (account) text += std::string("\r\n 资金帐号:") + account;
+        return text;
+    }
     static void offerUnionReply(std::int32_t key, const char* errorNo, const char* message) {
         testserver::ReplyText reply;
         reply.field("Action", "343").field("IphoneKey", std::to_string(key)).field("ErrorNo", errorNo);
@@ -117,7 +123,6 @@ TEST_F(FundTransformUnionTest, CollectTheChosenFundAccount) {
     const ScreenFields farColumn{{"AccountCode", "7"}, {"AccountType", "1"}, {"MoneyType", "2"}};
     const ScreenFields noType{{"AccountCode", "0"}, {"AccountType", "-1"}, {"MoneyType", "2"}};
     const ScreenFields swapped{{"AccountCode", "0"}, {"AccountType", "1"}, {"MoneyType", "3"}};
-    const std::string confirm = QMBUIFundTransformUnion::kConfirmUnion;
     const std::string incomplete = QMBUIFundTransformUnion::kIncomplete;
     struct CollectCase {
         const char* name;
@@ -126,6 +131,7 @@ TEST_F(FundTransformUnionTest, CollectTheChosenFundAccount) {
         bool loggedIn;
         int row;           // tapped; -1 leaves the first row selected
         bool confirms;     // the confirmation opens
+        const char* named; // the account it names, none: no account line
         int button;        // pressed in it
         const char* account;  // collected, none: nothing is sent
         const char* money;
@@ -133,18 +139,22 @@ TEST_F(FundTransformUnionTest, CollectTheChosenFundAccount) {
         std::vector<int> posted;
     };
     const CollectCase cases[] = {
-        {"the first row without a touch", &kUnionColumns, &kUnionRows, true, -1, true, 0, "10880001", "0", {}, {}},
-        {"a touched row", &kUnionColumns, &kUnionRows, true, 2, true, 0, "10880003", "1", {}, {}},
-        {"the currency column as named", &swapped, &kUnionRows, true, 1, true, 0, "10880002", "1200.50", {}, {}},
-        {"取消 sends nothing", &kUnionColumns, &kUnionRows, true, 1, true, 1, nullptr, nullptr, {}, {}},
-        {"an empty account cell after the confirmation", &kUnionColumns, &emptyAccount, true, 0, true, 0, nullptr,
-         nullptr, {incomplete}, {}},
-        {"a column past the row: nothing after the confirmation", &farColumn, &kUnionRows, true, 0, true, 0, nullptr,
-         nullptr, {}, {}},
-        {"an account type of -1: no confirmation", &noType, &kUnionRows, true, 0, false, 0, nullptr, nullptr, {}, {}},
-        {"an empty list: no confirmation", &kUnionColumns, nullptr, true, -1, false, 0, nullptr, nullptr, {}, {}},
-        {"without the stock login the login opens", &kUnionColumns, &kUnionRows, false, 0, false, 0, nullptr, nullptr,
-         {}, {3801}},
+        {"the first row without a touch", &kUnionColumns, &kUnionRows, true, -1, true, "10880001", 0, "10880001", "0",
+         {}, {}},
+        {"a touched row", &kUnionColumns, &kUnionRows, true, 2, true, "10880003", 0, "10880003", "1", {}, {}},
+        {"the currency column as named", &swapped, &kUnionRows, true, 1, true, "10880002", 0, "10880002", "1200.50",
+         {}, {}},
+        {"取消 sends nothing", &kUnionColumns, &kUnionRows, true, 1, true, "10880002", 1, nullptr, nullptr, {}, {}},
+        {"an empty account cell after the confirmation", &kUnionColumns, &emptyAccount, true, 0, true, nullptr, 0,
+         nullptr, nullptr, {incomplete}, {}},
+        {"a column past the row: nothing after the confirmation", &farColumn, &kUnionRows, true, 0, true, nullptr, 0,
+         nullptr, nullptr, {}, {}},
+        {"an account type of -1: no confirmation", &noType, &kUnionRows, true, 0, false, nullptr, 0, nullptr, nullptr,
+         {}, {}},
+        {"an empty list: no confirmation", &kUnionColumns, nullptr, true, -1, false, nullptr, 0, nullptr, nullptr, {},
+         {}},
+        {"without the stock login the login opens", &kUnionColumns, &kUnionRows, false, 0, false, nullptr, 0, nullptr,
+         nullptr, {}, {3801}},
     };
     for (const CollectCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,7 +173,8 @@ TEST_F(FundTransformUnionTest, CollectTheChosenFundAccount) {
             EXPECT_EQ(tradetest::requestText(query), before);
             continue;
         }
-        ASSERT_EQ(openConfirmation(), confirm);
+        const std::string shownConfirm = confirmationOf(c.named);
+        ASSERT_EQ(openConfirmation(), shownConfirm);
         EXPECT_EQ(comm.alerts.openAlerts().back()->content.title, "系统提示");
         const std::string expected = c.account ? std::string("Action=343\r\nOUTFUNDACCOUNT=") + c.account +
                                                      "\r\nMONEYTYPE=" + std::string(c.money).substr(0, 3) +
@@ -171,7 +182,7 @@ TEST_F(FundTransformUnionTest, CollectTheChosenFundAccount) {
                                                : std::string();
         ASSERT_TRUE(comm.alerts.pressLast(c.button));
         std::vector<std::string> shown = takeAlerts();
-        shown.erase(std::remove(shown.begin(), shown.end(), confirm), shown.end());
+        shown.erase(std::remove(shown.begin(), shown.end(), shownConfirm), shown.end());
         EXPECT_EQ(shown, c.alerts);
         if (!c.account) {
             EXPECT_TRUE(tradetest::requestText(query).empty() || tradetest::requestText(query) == before);
@@ -190,6 +201,54 @@ TEST_F(FundTransformUnionTest, CollectTheChosenFundAccount) {
         const std::string reload = tradetest::requestText(query);
         EXPECT_EQ(tradetest::requestField(reload, "Action"), "194");
         EXPECT_EQ(tradetest::requestField(reload, "StartPos"), "0");
+    }
+}
+
+// The confirmation names the account and holds it: a list page that lands
+// while it is open selects the first row again, and "确定" still collects
+// the confirmed account; "取消" collects nothing.
+TEST_F(FundTransformUnionTest, APageWhileTheConfirmationIsOpenChangesNothingOfIt) {
+    const ScreenRows moved{{"10880009", "辅", "2", "1.00"}, {"10880001", "主", "0", "50000.00"}};
+    struct LandingCase {
+        const char* name;
+        ScreenFields columns;  // of the page that lands
+        const ScreenRows* rows;
+        int button;
+        bool sent;
+    };
+    const LandingCase cases[] = {
+        {"the same page", kUnionColumns, &kUnionRows, 0, true},
+        {"a page with other rows", kUnionColumns, &moved, 0, true},
+        {"a page with other columns", {{"AccountCode", "2"}, {"AccountType", "1"}, {"MoneyType", "0"}}, &kUnionRows, 0,
+         true},
+        {"an empty page", kUnionColumns, nullptr, 0, true},
+        {"取消", kUnionColumns, &kUnionRows, 1, false},
+    };
+    for (const LandingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        logIn();
+        auto screen = unionScreen();
+        QMBUIBaseSearchComm& query = *screen->m_pComm();
+        tapRow(*screen, 2);
+        takeAlerts();
+        tap(centreOf(toolbarButton(*screen, "归集")));
+        ASSERT_EQ(openConfirmation(), confirmationOf("10880003"));
+
+        ScreenRows page{kUnionTitles};
+        if (c.rows) page.insert(page.end(), c.rows->begin(), c.rows->end());
+        query.setM_StartPos(0);
+        tradetest::offerTradeReply(screenReply(query, c.columns, page, "194"));
+        if (c.rows) {
+            EXPECT_EQ(screen->m_nSelectRow(), 0) << "the page selects its first row";
+        }
+
+        query.SendingText().Empty();
+        const std::string header = headerOf(query.GetRequesterKey());
+        ASSERT_TRUE(comm.alerts.pressLast(c.button));
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{confirmationOf("10880003")});
+        EXPECT_EQ(tradetest::requestText(query),
+                  c.sent ? "Action=343\r\nOUTFUNDACCOUNT=10880003\r\nMONEYTYPE=1\r\nCASHCHECK=0\r\n" + header
+                         : std::string());
     }
 }
 

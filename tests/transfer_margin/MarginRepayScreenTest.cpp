@@ -255,6 +255,61 @@ TEST_F(MarginRepayScreenTest, ARowWithoutTheCurrencyDoesNotShiftTheEntriesAfterI
     EXPECT_EQ(tradetest::requestField(pending(), "MoneyType"), "2");
 }
 
+// The summary holds what it names: a funds reply that lands while it is open
+// starts the list at its first entry again, and "确定" still repays the
+// confirmed currency from its own account; "取消" repays nothing.
+TEST_F(MarginRepayScreenTest, AReplyWhileTheSummaryIsOpenChangesNothingOfIt) {
+    const RepayRows rows = {{"F001", "人民币", "1200.00", "5000.00", "0"}, {"F002", "美元", "30.00", "800.00", "1"}};
+    struct LandingCase {
+        const char* name;
+        RepayRows landed;  // the 406 reply that lands while the summary is open
+        bool otherColumns; // its columns: currency, account, code, due, available
+        int button;
+        const char* sent;  // the repayment's own lines, none: nothing goes
+    };
+    const LandingCase cases[] = {
+        {"the same list", rows, false, 0, "Action=421\r\nAccount=F002\r\nVOLUME=20.5\r\nMoneyType=1\r\n"},
+        {"the list without the chosen currency", {rows.front()}, false, 0,
+         "Action=421\r\nAccount=F002\r\nVOLUME=20.5\r\nMoneyType=1\r\n"},
+        {"a list with other columns",
+         {{"人民币", "F001", "0", "1200.00", "5000.00"}, {"美元", "F002", "1", "30.00", "800.00"}}, true, 0,
+         "Action=421\r\nAccount=F002\r\nVOLUME=20.5\r\nMoneyType=1\r\n"},
+        {"取消", rows, false, 1, nullptr},
+    };
+    for (const LandingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        answerFunds(rows);
+        pickCurrency(1);
+        typeAmount("20.50");
+        toolbar(0);
+        ASSERT_EQ(comm.alertMessages().size(), 1u) << "the summary";
+        if (c.otherColumns) {
+            testserver::ReplyText reply;
+            reply.field("Action", "406").field("IphoneKey", std::to_string(screen->GetRequesterKey()));
+            reply.field("ErrorNo", "0").field("ZJAccountIndex", "1").field("MoneyNameIndex", "0");
+            reply.field("FZJEIndex", "3").field("ZJKYIndex", "4").field("MoneyTypeIndex", "2");
+            RepayRows grid = {{"币种", "帐号", "代码", "负债", "可用"}};
+            grid.insert(grid.end(), c.landed.begin(), c.landed.end());
+            for (auto& row : grid)
+                for (auto& cell : row) cell = testserver::account::gbk(cell.c_str());
+            reply.grid(grid);
+            tradetest::offerTradeReply(reply.text());
+        } else {
+            answerFunds(c.landed);
+        }
+        EXPECT_EQ(screen->T_KindOfMoneyType->text(), "人民币") << "the list starts again at its first entry";
+        screen->m_strSending.Empty();
+        QMBExchangeDealRequest::ResetWriterState(0);
+        const std::string header = marginHeader();
+        QMBExchangeDealRequest::ResetWriterState(0);
+        ASSERT_TRUE(comm.alerts.pressLast(c.button));
+        takeAlerts();
+        EXPECT_EQ(pending(), c.sent ? c.sent + header : std::string());
+        screen->removeFromSuperview();
+    }
+}
+
 TEST_F(MarginRepayScreenTest, RefreshAsksAgainAndReplacesTheList) {
     open();
     const RepayRows rows = {{"F001", "人民币", "1200.00", "5000.00", "0"}, {"F002", "美元", "30.00", "800.00", "1"}};
