@@ -275,7 +275,20 @@ StockUserInfo VQDealUnionStockInfo::ConvertVQStock2StockUserInfo(const VQStock* 
     QMBSearchDisplay shown;
     QMBSearchRecords hits;
     g_pDealInitStock->Search(shown, hits, code.c_str(), 0);
-    if (!hits.empty() && hits.front()) info = StockUserInfoFromInit(*hits.front());
+    // One code may stand in both exchanges (a Shanghai index and a Shenzhen
+    // share): the component's own exchange first, else the first hit.
+    const StockInitInfo* pick = nullptr;
+    const std::uint16_t exchange = info.m_ciStockCode.m_cCodeType & 0xFF00;
+    for (const StockInitInfo* hit : hits) {
+        if (!hit) continue;
+        if (!pick) pick = hit;
+        if (exchange != 0 && (hit->m_ciStockCode.m_cCodeType & 0xFF00) == exchange &&
+            std::memcmp(hit->m_ciStockCode.m_cCode, stock->code, sizeof stock->code) == 0) {
+            pick = hit;
+            break;
+        }
+    }
+    if (pick) info = StockUserInfoFromInit(*pick);
     return info;
 }
 

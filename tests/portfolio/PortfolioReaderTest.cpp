@@ -4,6 +4,7 @@
 // ranges outside a blob (also one whose end wraps), the XML list in both
 // forms with letter case ignored and the product-type filter, the caps on
 // what one list may make, the conversions and the rights checks.
+#include "../market/MarketTestSupport.h"
 #include "comm/VQDealInfoXML.h"
 #include "core/QMBTextConvert.h"
 #include "core/VQCommCrypto.h"
@@ -447,6 +448,47 @@ TEST(PortfolioConversionTest, MarketsCodesAndTheCodeTables) {
     records.push_back(std::make_unique<StockUserInfo>());
     EXPECT_EQ(p.GetStockUserInfoList(&records), 1);
     EXPECT_EQ(records.size(), 2u) << "appended, the list not emptied";
+}
+
+// A code that both exchanges hold (a Shanghai index, a Shenzhen share) is
+// named from the component's own exchange; another market takes the first.
+TEST(PortfolioConversionTest, ACodeOfBothExchangesIsTheComponentsOwn) {
+    markettest::MarketHome home;
+    const auto entry = [](std::uint16_t type, const char* code, const char* name) {
+        return testserver::MarketStock{type, code, testserver::gbk(std::string(name)), "", 1000, 50};
+    };
+    const auto block = [](std::uint16_t type, std::vector<testserver::MarketStock> stocks) {
+        testserver::MarketBlockData b;
+        b.name = "测试";
+        b.type = type;
+        b.stocks = std::move(stocks);
+        return b.bytes();
+    };
+    markettest::deliver(home.loader(),
+                        markettest::initAnswer({block(0x1100, {entry(0x1100, "000001", "上证指数"), entry(0x1101, "600000", "华信银行")}),
+                                                block(0x1200, {entry(0x1200, "2A01", "深证成指"), entry(0x1201, "000001", "深圳银行")})}));
+    struct Case {
+        char market;
+        const char* code;
+        std::uint16_t type;
+        const char* name;
+    };
+    const Case cases[] = {
+        {'1', "000001", 0x1100, "上证指数"},
+        {'0', "000001", 0x1201, "深圳银行"},
+        {'1', "600000", 0x1101, "华信银行"},
+        {'2', "000001", 0x1201, "深圳银行"},  // the search's first hit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.market) + " " + c.code);
+        VQStock s{};
+        s.market = c.market;
+        std::memcpy(s.code, c.code, 6);
+        const StockUserInfo info = VQDealUnionStockInfo::ConvertVQStock2StockUserInfo(&s);
+        EXPECT_EQ(info.m_ciStockCode.m_cCodeType, c.type);
+        const std::string name = testserver::gbk(std::string(c.name));
+        EXPECT_EQ(std::string(info.m_cStockName, name.size()), name);
+    }
 }
 
 TEST(PortfolioRightsTest, RightsIdsFromTheCodes) {
