@@ -37,8 +37,9 @@ using OneKeyUnionSellGridCellDataSource = OneKeyUnionGridCellDataSource;
 // The checked edit of a grid field: the text after replacing range by
 // replacement, leading zeros before a digit dropped ("03" is "3"); none when
 // the change is refused. Price fields take digits and one point with at most
-// two decimals and refuse a change that starts before the point; quantity
-// fields take digits only, at most nine.
+// two decimals; once a price holds its point, a change must start at the
+// point or at most two places after it. Quantity fields take digits only,
+// at most nine.
 std::optional<std::string> OneKeyGridEditedText(const std::string& text, platform::NSRange range,
                                                 const std::string& replacement, bool price);
 // "%0.2f" and "%d" as the grids write them.

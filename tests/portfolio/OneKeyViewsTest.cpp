@@ -539,8 +539,8 @@ TEST_F(OneKeyOrderRunTest, RunsThatStopShowWhyAndSendNoOrder) {
          [](OneKeyZhBuyView* view) {
              platform::UITextField* field = view->detailListView->priceFieldOfRow(1);
              field->becomeFirstResponder();
-             field->setSelectedRange({0, static_cast<int>(field->text().size())});
-             field->deleteBackward();
+             field->setSelectedRange({static_cast<int>(field->text().size()), 0});
+             for (int i = 0; i < 8 && !field->text().empty(); ++i) field->deleteBackward();
              field->resignFirstResponder();
          },
          nullptr, OneKeyZhOrderSequence::kIncompleteText, 0},
