@@ -422,6 +422,7 @@ void OneKeyUnionSellGridView::textFieldDidBeginEditing(UITextField* textField) {
     const auto it = m_fields.find(textField);
     if (it == m_fields.end()) return;
     if (it->second.price ? textField->text() == "0.00" : textField->text() == "0") textField->setText("");
+    if (platform::UITextFieldDelegate* observer = editingObserver.get()) observer->textFieldDidBeginEditing(textField);
 }
 
 void OneKeyUnionSellGridView::store(const Binding& binding, const std::string& text) {

@@ -9,6 +9,7 @@
 // checked whole and stored exactly as the field then shows it.
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITextField.h"
+#include "platform/ui/Weak.h"
 #include "portfolio/OneKeyUnionDataDefine.h"
 #include "shell/QMBUIBaseGridView.h"
 
@@ -169,6 +170,9 @@ public:
     int rowCount = 0;
     int showSummary = 0;
     std::string valueTemp;
+    // Told, after the grid, when one of its fields starts editing (the
+    // sell view, which then follows the keyboard).
+    platform::Weak<platform::UITextFieldDelegate> editingObserver;
     std::int64_t numTotal = 0, sellTotal = 0;
     float priceTotal = 0, moneyTotal = 0;
     std::vector<std::string> stockWeiTuoCountArray, stockWeiTuoPriceArray, totalMoneyArray;
