@@ -37,9 +37,12 @@ std::optional<std::string> OneKeyGridEditedText(const std::string& text, NSRange
         static_cast<std::size_t>(range.location + range.length) > text.size())
         return std::nullopt;
     const std::string allowed = price ? "0123456789." : "0123456789";
+    if (price) {
+        const std::size_t dot = text.find('.');
+        const auto at = static_cast<std::size_t>(range.location);
+        if (dot != std::string::npos && (at < dot || at > dot + 2)) return std::nullopt;
+    }
     if (replacement.find_first_not_of(allowed) != std::string::npos) return std::nullopt;
-    // Any edit is judged by the text it leaves, so a price can be retyped
-    // whole or changed before its point.
     std::string out = text;
     out.replace(static_cast<std::size_t>(range.location), static_cast<std::size_t>(range.length), replacement);
     // The whole result is checked, not only what was typed.
@@ -419,6 +422,7 @@ void OneKeyUnionSellGridView::textFieldDidBeginEditing(UITextField* textField) {
     const auto it = m_fields.find(textField);
     if (it == m_fields.end()) return;
     if (it->second.price ? textField->text() == "0.00" : textField->text() == "0") textField->setText("");
+    if (platform::UITextFieldDelegate* observer = editingObserver.get()) observer->textFieldDidBeginEditing(textField);
 }
 
 void OneKeyUnionSellGridView::store(const Binding& binding, const std::string& text) {

@@ -9,6 +9,7 @@
 // checked whole and stored exactly as the field then shows it.
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITextField.h"
+#include "platform/ui/Weak.h"
 #include "portfolio/OneKeyUnionDataDefine.h"
 #include "shell/QMBUIBaseGridView.h"
 
@@ -37,8 +38,9 @@ using OneKeyUnionSellGridCellDataSource = OneKeyUnionGridCellDataSource;
 // The checked edit of a grid field: the text after replacing range by
 // replacement, leading zeros before a digit dropped ("03" is "3"); none when
 // the change is refused. Price fields take digits and one point with at most
-// two decimals and refuse a change that starts before the point; quantity
-// fields take digits only, at most nine.
+// two decimals; once a price holds its point, a change must start at the
+// point or at most two places after it. Quantity fields take digits only,
+// at most nine.
 std::optional<std::string> OneKeyGridEditedText(const std::string& text, platform::NSRange range,
                                                 const std::string& replacement, bool price);
 // "%0.2f" and "%d" as the grids write them.
@@ -168,6 +170,9 @@ public:
     int rowCount = 0;
     int showSummary = 0;
     std::string valueTemp;
+    // Told, after the grid, when one of its fields starts editing (the
+    // sell view, which then follows the keyboard).
+    platform::Weak<platform::UITextFieldDelegate> editingObserver;
     std::int64_t numTotal = 0, sellTotal = 0;
     float priceTotal = 0, moneyTotal = 0;
     std::vector<std::string> stockWeiTuoCountArray, stockWeiTuoPriceArray, totalMoneyArray;

@@ -7,7 +7,6 @@
 #include "portfolio/VQDealUnionStockInfo.h"
 #include "portfolio/VQUnionStockInfo.h"
 
-#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -83,7 +82,7 @@ bool OneKeyZhBuyView::shouldChangeCharactersInRange(platform::UITextField* textF
                                                     const std::string& replacement) {
     if (textField != moneyTextField.get()) return true;
     if (replacement.find_first_not_of("0123456789") != std::string::npos) return false;
-    m_trade->setEnabled(false);
+    SetTradeEnabled(false);
     return true;
 }
 
@@ -133,8 +132,7 @@ void OneKeyZhBuyView::BuildRows(const std::vector<std::string>& quantities, bool
             row->strSecuName = buyStockName(stock);
             const std::string price = QuotePriceOf(row->strSecuCode);
             row->fTradePrice = price.empty() ? 0.0f : std::strtof(price.c_str(), nullptr);
-            row->nTradeAmount =
-                i < quantities.size() ? static_cast<std::int32_t>(std::trunc(std::strtof(quantities[i].c_str(), nullptr))) : 0;
+            row->nTradeAmount = i < quantities.size() ? WholeAmount(quantities[i]) : 0;
             row->fTradeMoney = row->fTradePrice * static_cast<float>(row->nTradeAmount);
             row->strRemark = kOneKeyRemark;
             if (withTotals) {
@@ -186,7 +184,7 @@ void OneKeyZhBuyView::OnListButtonClicked() {
         }
     const bool ok = Opt_buy(money, unionStockCount, &prices, &moneyReslut);
     if (ok) BuildRows(stockNumber, true);
-    m_trade->setEnabled(ok);
+    SetTradeEnabled(ok);
 }
 
 void OneKeyZhBuyView::ListStockInfo() {
@@ -200,7 +198,7 @@ void OneKeyZhBuyView::ListStockInfo() {
     const VQUnionStockInfo* record = ChosenPortfolio();
     unionStockCount = record ? static_cast<int>(record->stockList.size()) : 0;
     BuildRows(stockNumberTemp, true);
-    m_trade->setEnabled(true);
+    SetTradeEnabled(true);
 }
 
 void OneKeyZhBuyView::OnBuyButtonClicked() {

@@ -47,6 +47,7 @@ void OneKeyZhOrderSequence::Start(std::vector<OneKeyOrder> list) {
     next = 0;
     accepted = refused = 0;
     active = true;
+    awaiting = Awaiting::Nothing;
 }
 
 void OneKeyZhOrderSequence::ReadAccounts(const QMBCJyDataParse& reply) {
@@ -63,6 +64,7 @@ void OneKeyZhOrderSequence::ReadAccounts(const QMBCJyDataParse& reply) {
 }
 
 bool OneKeyZhOrderSequence::AccountOf(char market, std::string* type, std::string* account) const {
+    if (!IsKnownMarket(market)) return false;
     const char* wanted = market == '0' ? "SZACCOUNT" : "SHACCOUNT";
     bool found = false;
     for (std::size_t i = 0; i < pickerData.size() && i < pickerType.size(); ++i) {
@@ -76,8 +78,14 @@ bool OneKeyZhOrderSequence::AccountOf(char market, std::string* type, std::strin
 
 char OneKeyZhOrderSequence::MissingMarket() const {
     for (const OneKeyOrder& order : orders)
-        if (!AccountOf(order.market, nullptr, nullptr)) return order.market == '0' ? '0' : '1';
+        if (!AccountOf(order.market, nullptr, nullptr)) return order.market ? order.market : '?';
     return 0;
+}
+
+const OneKeyOrder* OneKeyZhOrderSequence::UnknownMarketOrder(const std::vector<OneKeyOrder>& orders) {
+    for (const OneKeyOrder& order : orders)
+        if (!IsKnownMarket(order.market)) return &order;
+    return nullptr;
 }
 
 bool OneKeyZhOrderSequence::FillOrder(const OneKeyOrder& order, std::int32_t key, const std::string& type,
@@ -103,6 +111,23 @@ std::string OneKeyZhOrderSequence::OrderAnswer(const QMBCJyDataParse& reply, con
 std::string OneKeyZhOrderSequence::Summary() const {
     char text[256];
     std::snprintf(text, sizeof text, kSummaryText, accepted, refused);
+    return text;
+}
+
+std::string OneKeyZhOrderSequence::StopText(const char* why) const {
+    std::string text = sequenceFormat(kStoppedText, why ? why : "");
+    std::size_t unsent = next < orders.size() ? orders.size() - next : 0;
+    if (awaiting == Awaiting::Order && next < orders.size()) {
+        text += sequenceFormat(kFateUnknownText, orders[next].code);
+        --unsent;
+    }
+    char count[128];
+    std::snprintf(count, sizeof count, kUnsentText, static_cast<int>(unsent));
+    text += count;
+    if (accepted + refused > 0) {
+        std::snprintf(count, sizeof count, kSoFarText, accepted, refused);
+        text += count;
+    }
     return text;
 }
 

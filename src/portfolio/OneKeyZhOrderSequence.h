@@ -4,6 +4,8 @@
 // shareholder accounts of the 122 reply, and the count of accepted and
 // refused orders. The run stops when the accounts cannot be had or lack a
 // row's market; every order's answer is shown and a summary ends the run.
+// A run cut short (the connection gone, no answer in time, the view left)
+// says which order's fate is unknown and how many were not sent.
 #include "comm/QMBCJyDataParse.h"
 #include "comm/TradeRequestRecords.h"
 
@@ -31,14 +33,31 @@ public:
     static constexpr const char* kAcceptedText = "%s 委托已受理";
     static constexpr const char* kRefusedText = "%s 委托失败";
     static constexpr const char* kSummaryText = "一键委托结束：成功%d笔，失败%d笔。";
+    static constexpr const char* kUnknownMarketText = "%s 所属市场未知，不能下单!";
+    // Why a run was cut short, and what the user is told of it.
+    static constexpr const char* kLostText = "交易连接已断开";
+    static constexpr const char* kTimedOutText = "等待交易应答超时";
+    static constexpr const char* kLeftText = "已离开一键委托页面";
+    static constexpr const char* kNotConnectedText = "交易连接未建立";
+    static constexpr const char* kStoppedText = "%s，一键委托中止：";
+    static constexpr const char* kFateUnknownText = "%s 委托结果未知，请查询当日委托；";
+    static constexpr const char* kUnsentText = "%d笔未发出。";
+    static constexpr const char* kSoFarText = "已受理%d笔，失败%d笔。";
+
+    // What the run waits for.
+    enum class Awaiting { Nothing, Accounts, Order };
 
     // Starts a run over orders (those of quantity 0 already left out).
     void Start(std::vector<OneKeyOrder> list);
-    void Stop() { active = false; }
+    void Stop() {
+        active = false;
+        awaiting = Awaiting::Nothing;
+    }
     // Rows from 1 with three cells or more: type, account, a third value.
     void ReadAccounts(const QMBCJyDataParse& reply);
-    // The last account row of the market's type ("SZACCOUNT" for '0', else
-    // "SHACCOUNT", ignoring case); false when there is none.
+    // The last account row of the market's type ("SZACCOUNT" for '0',
+    // "SHACCOUNT" for '1', ignoring case); false when there is none or the
+    // market is neither.
     bool AccountOf(char market, std::string* type, std::string* account) const;
     // The first order's market without an account, or 0 when every one has.
     char MissingMarket() const;
@@ -48,6 +67,13 @@ public:
     // The shown answer to an order and whether it was accepted.
     std::string OrderAnswer(const QMBCJyDataParse& reply, const std::string& message);
     std::string Summary() const;
+    // The text of a run cut short for the reason: the order whose answer
+    // was awaited, the orders not sent, the answers had so far.
+    std::string StopText(const char* why) const;
+    // Shanghai '1' and Shenzhen '0' are the markets with an account type.
+    static bool IsKnownMarket(char market) { return market == '0' || market == '1'; }
+    // The first order of a market that is neither; none when all are known.
+    static const OneKeyOrder* UnknownMarketOrder(const std::vector<OneKeyOrder>& orders);
     bool Done() const { return next >= orders.size(); }
     // The sellable quantity of each code from a position reply: the code
     // column "StockIndex", the quantity column "KYIndex" when present and not
@@ -55,11 +81,12 @@ public:
     // code without a row or a cell.
     static std::vector<std::string> PositionQuantities(const QMBCJyDataParse& reply,
                                                        const std::vector<std::string>& codes);
-    static std::string MarketName(char market) { return market == '0' ? "深圳" : "上海"; }
+    static std::string MarketName(char market) { return market == '0' ? "深圳" : market == '1' ? "上海" : "未知"; }
 
     std::vector<OneKeyOrder> orders;
     std::size_t next = 0;
     int accepted = 0, refused = 0;
     bool active = false;
+    Awaiting awaiting = Awaiting::Nothing;
     std::vector<std::string> pickerData, pickerType, pickerStockNum;
 };

@@ -2,17 +2,35 @@
 
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
+#include "comm/QMBCSession.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "core/OrvMsgBox.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <strings.h>
 
 using platform::UIPickerView;
 
 namespace {
+
+constexpr double kProgressBarFromBottom = 54;
+constexpr double kProgressBarHeight = 10;
+
+// A record of the trade connection, whose session may already be parked
+// when its close is told.
+bool orderTradeRecord(const CommNotifyInfo& info) {
+    const QMBCDataSocket* socket = info.m_pSocket;
+    const QMBCCommDataManager* trade = g_pExchangeCommManager.get();
+    if (!socket || !trade) return false;
+    if (trade->m_pSession && trade->m_pSession->m_pSocket.get() == socket) return true;
+    return std::any_of(trade->m_aySessionList.begin(), trade->m_aySessionList.end(),
+                       [socket](const auto& session) { return session && session->m_pSocket.get() == socket; });
+}
 
 platform::UIColor orderRgb(int r, int g, int b) { return platform::UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 
@@ -31,6 +49,32 @@ std::shared_ptr<platform::UIImageView> orderImage(const char* name) {
 OneKeyZhOrderViewBase::OneKeyZhOrderViewBase(int side) : m_side(side) {}
 
 OneKeyZhOrderViewBase::~OneKeyZhOrderViewBase() = default;
+
+std::int32_t OneKeyZhOrderViewBase::WholeAmount(const std::string& text) {
+    const double value = std::trunc(static_cast<double>(std::strtof(text.c_str(), nullptr)));
+    return std::isfinite(value) && std::fabs(value) < 2147483647.0 ? static_cast<std::int32_t>(value) : 0;
+}
+
+void OneKeyZhOrderViewBase::InitProgressView(CGRect) {
+    const CGSize size = bounds().size;
+    OneKeyZhBaseTradeView::InitProgressView(CGRectMake(0, 0, size.width, size.height));
+}
+
+void OneKeyZhOrderViewBase::InitBarRect(CGRect) {
+    const CGSize size = bounds().size;
+    m_barRect = CGRectMake(0, size.height - kProgressBarFromBottom, size.width, kProgressBarHeight);
+    OneKeyZhBaseTradeView::InitBarRect(m_barRect);
+}
+
+void OneKeyZhOrderViewBase::SetTradeEnabled(bool ready) {
+    m_bTradeReady = ready;
+    if (m_trade) m_trade->setEnabled(m_bTradeReady && !m_bKeyboardShown);
+}
+
+void OneKeyZhOrderViewBase::SetKeyboardShown(bool shown) {
+    m_bKeyboardShown = shown;
+    SetTradeEnabled(m_bTradeReady);
+}
 
 std::shared_ptr<platform::UILabel> OneKeyZhOrderViewBase::createLabelWith(const std::string& text) {
     auto label = platform::New<platform::UILabel>(CGRectZero);
@@ -81,7 +125,7 @@ void OneKeyZhOrderViewBase::initControls() {
     m_trade = platform::UIButton::buttonWithType(platform::UIButtonTypeCustom);
     m_trade->setTitle(m_side == 0 ? "买入下单" : "卖出下单", platform::UIControlStateNormal);
     m_trade->setBackgroundImage(platform::UIImage::imageNamed("OneKey_TradeButton.png"), platform::UIControlStateNormal);
-    m_trade->setEnabled(false);
+    SetTradeEnabled(false);
     addSubview(m_trade);
     unionView = platform::New<VQUIUnionViewReport>(CGRectZero);
     addSubview(unionView);
@@ -121,6 +165,8 @@ void OneKeyZhOrderViewBase::viewDidAppear(bool animated) {
 }
 
 void OneKeyZhOrderViewBase::viewDidDisappear(bool animated) {
+    // Out of sight the view hears no answer: a run still out ends here.
+    if (sequence.active) StopRun(OneKeyZhOrderSequence::kLeftText);
     if (unionView) unionView->viewDidDisappear(animated);
     OneKeyZhBaseTradeView::viewDidDisappear(animated);
 }
@@ -160,7 +206,7 @@ void OneKeyZhOrderViewBase::didSelectRow(UIPickerView* pickerView, int row, int)
             unionStockCount = static_cast<int>(record->stockList.size());
             lblZhNameValue->setText(record->zh_name);
             if (record->zh_name == nameTemp) return;
-            m_trade->setEnabled(false);
+            SetTradeEnabled(false);
             nameTemp = record->zh_name;
             OnPortfolioChanged(*record);
         }
@@ -171,7 +217,7 @@ void OneKeyZhOrderViewBase::didSelectRow(UIPickerView* pickerView, int row, int)
         selectPriceFlag = row + 1;
         const std::string& level = (*levels)[static_cast<std::size_t>(row)];
         if (lblPriceValue->text() == level) return;
-        m_trade->setEnabled(false);
+        SetTradeEnabled(false);
         lblPriceValue->setText(level);
     } else {
         return;
@@ -268,8 +314,16 @@ void OneKeyZhOrderViewBase::alertView(platform::UIAlertView*, int clickedButtonI
         OrvMsgBox(problem.c_str());
         return;
     }
+    // Only Shanghai and Shenzhen have an account type: another market is
+    // not ordered with either.
+    if (const OneKeyOrder* odd = OneKeyZhOrderSequence::UnknownMarketOrder(orders)) {
+        char text[256];
+        std::snprintf(text, sizeof text, OneKeyZhOrderSequence::kUnknownMarketText, odd->code.c_str());
+        OrvMsgBox(text);
+        return;
+    }
     if (orders.empty()) {
-        m_trade->setEnabled(false);
+        SetTradeEnabled(false);
         return;
     }
     sequence.Start(std::move(orders));
@@ -280,9 +334,29 @@ void OneKeyZhOrderViewBase::SendAccountQuery() {
     QMBCHqDataBuffer text;
     // The writer sends at once on the trade connection; 0 when it could not.
     if (QMBExchangeDealRequest::GetSimpleQuest(OneKeyZhOrderSequence::kAccountAction, GetRequesterKey(), &text) == 0) {
-        sequence.Stop();
+        EndRun();
         OrvMsgBox(OneKeyZhOrderSequence::kNotSentText);
+        return;
     }
+    sequence.awaiting = OneKeyZhOrderSequence::Awaiting::Accounts;
+    AwaitReply();
+}
+
+void OneKeyZhOrderViewBase::AwaitReply() {
+    m_replyTimer.start(kReplySeconds, false, [this] { StopRun(OneKeyZhOrderSequence::kTimedOutText); });
+}
+
+void OneKeyZhOrderViewBase::EndRun() {
+    sequence.Stop();
+    m_replyTimer.invalidate();
+}
+
+void OneKeyZhOrderViewBase::StopRun(const char* why) {
+    const std::string text = sequence.StopText(why);
+    EndRun();
+    // The same list again could order twice what went through: a new list first.
+    SetTradeEnabled(false);
+    OrvMsgBox(text.c_str());
 }
 
 void OneKeyZhOrderViewBase::SendNextOrder() {
@@ -292,44 +366,55 @@ void OneKeyZhOrderViewBase::SendNextOrder() {
     JYBuyData data{};
     m_strSending.Empty();
     if (!OneKeyZhOrderSequence::FillOrder(order, GetRequesterKey(), type, account, &data)) {
-        sequence.Stop();
+        EndRun();
         OrvMsgBox(OneKeyZhOrderSequence::kTooLongText);
         return;
     }
     const std::int32_t sent = m_side == 0 ? QMBExchangeDealRequest::BuyData(&data, &m_strSending)
                                           : QMBExchangeDealRequest::SellData(&data, &m_strSending);
     if (sent == 0) {
-        sequence.Stop();
-        OrvMsgBox(OneKeyZhOrderSequence::kNotSentText);
+        StopRun(OneKeyZhOrderSequence::kNotConnectedText);
         return;
     }
     ++m_nOrdersSent;
+    sequence.awaiting = OneKeyZhOrderSequence::Awaiting::Order;
+    AwaitReply();
 }
 
 void OneKeyZhOrderViewBase::FinishRun() {
-    sequence.Stop();
-    m_trade->setEnabled(false);
+    EndRun();
+    SetTradeEnabled(false);
     unionView->stockPriceValue.clear();
     unionView->stockCodeValue.clear();
     OrvMsgBox(sequence.Summary().c_str());
 }
 
-std::uint32_t OneKeyZhOrderViewBase::OnCommNotify(platform::MsgParam wParam, CommNotifyInfo*) {
+std::uint32_t OneKeyZhOrderViewBase::OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) {
     const auto* reply = wParam.as<QMBCJyDataParse>();
-    if (!reply || !reply->IsIphoneKey(GetRequesterKey())) return 0;
+    if (!reply) {
+        // A closed trade connection answers nothing that was out on it.
+        if (sequence.active && lParam &&
+            (lParam->m_nEvent == COMM_EVENT_CLOSED || lParam->m_nEvent == COMM_EVENT_CONNECT_FAILED) &&
+            orderTradeRecord(*lParam))
+            StopRun(OneKeyZhOrderSequence::kLostText);
+        return 0;
+    }
+    if (!reply->IsIphoneKey(GetRequesterKey())) return 0;
     if (const char* token = reply->GetToken()) QMBExchangeDealRequest::SetCommToken(token, false);
     OnRecvDataState();
     const std::string message = ReplyText(*reply, "ErrorMessage");
     if (reply->IsAction(OneKeyZhOrderSequence::kAccountAction)) {
         if (!sequence.active) return 0;
+        m_replyTimer.invalidate();
+        sequence.awaiting = OneKeyZhOrderSequence::Awaiting::Nothing;
         if (reply->GetErrorNo() < 0) {
-            sequence.Stop();
+            EndRun();
             OrvMsgBox(message.empty() ? OneKeyZhOrderSequence::kAccountFailText : message.c_str());
             return 0;
         }
         sequence.ReadAccounts(*reply);
         if (const char market = sequence.MissingMarket()) {
-            sequence.Stop();
+            EndRun();
             char text[256];
             std::snprintf(text, sizeof text, OneKeyZhOrderSequence::kNoAccountText,
                           OneKeyZhOrderSequence::MarketName(market).c_str());
@@ -342,6 +427,8 @@ std::uint32_t OneKeyZhOrderViewBase::OnCommNotify(platform::MsgParam wParam, Com
     }
     if (reply->IsAction(OneKeyZhOrderSequence::kOrderAction)) {
         if (!sequence.active) return 0;
+        m_replyTimer.invalidate();
+        sequence.awaiting = OneKeyZhOrderSequence::Awaiting::Nothing;
         OrvMsgBox(sequence.OrderAnswer(*reply, message).c_str());
         ++sequence.next;
         ++sendStockIndex;

@@ -6,6 +6,11 @@
 // the answer to the one before). The quote prices are matched to the stocks
 // by code. The page that holds a view gives it a page id of the stock
 // trading range, which the trade-login gate wants.
+//
+// Each request of a run waits kReplySeconds for its answer. A run ends
+// early when the trade connection goes, when an answer does not come in
+// time, or when the view goes out of sight (it then hears no answer); the
+// user is told which order's fate is unknown and how many were not sent.
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
@@ -30,6 +35,8 @@ public:
     static constexpr const char* kUnionName = "朔禾组合";
     static constexpr const char* kNoPortfolioText = "请选择策略";
     static constexpr const char* kNoPriceText = "请择选价格";
+    // How long a request of the order run waits for its answer.
+    static constexpr double kReplySeconds = 30;
 
     // side 0 buys (price-level list 0), 1 sells (list 1).
     explicit OneKeyZhOrderViewBase(int side);
@@ -43,6 +50,11 @@ public:
     std::uint32_t OnRequestData(platform::MsgParam, CommNotifyInfo*) override { return 0; }
     std::uint32_t OnDealResult(platform::MsgParam, CommNotifyInfo*) { return 0; }
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
+    // The loading overlay covers the whole view; its bar is the full width,
+    // 10 points high, 54 points above the bottom edge.
+    void InitProgressView(CGRect rect) override;
+    void InitBarRect(CGRect rect) override;
+    CGRect ProgressBarRect() const { return m_barRect; }
 
     int numberOfComponentsInPickerView(platform::UIPickerView*) override { return 1; }
     int numberOfRowsInComponent(platform::UIPickerView* pickerView, int component) override;
@@ -55,6 +67,9 @@ public:
     std::string QuotePriceOf(const std::string& code) const;
     const VQUnionStockInfo* ChosenPortfolio() const;
     platform::UIButton* tradeButton() const { return m_trade.get(); }
+    // A quantity text read as a float and cut toward zero; 0 when it does
+    // not fit 32 bits.
+    static std::int32_t WholeAmount(const std::string& text);
 
     std::shared_ptr<platform::UIImageView> bg, zhNameBackImage, priceBackImage;
     std::shared_ptr<platform::UILabel> lblTitle, lblZhName, lblZhNameValue, lblPriceTitle, lblPriceValue;
@@ -96,8 +111,24 @@ protected:
     void SendAccountQuery();
     void SendNextOrder();
     void FinishRun();
+    // The run cut short for the reason, told to the user.
+    void StopRun(const char* why);
+    // The run over: no more waiting.
+    void EndRun();
+    // The request just sent waits kReplySeconds for its answer.
+    void AwaitReply();
+    // The trade button: enabled when an order list stands and no keyboard
+    // is up (the sell view follows the keyboard).
+    void SetTradeEnabled(bool ready);
+    void SetKeyboardShown(bool shown);
     static std::shared_ptr<platform::UILabel> createLabelWith(const std::string& text);
 
     std::shared_ptr<platform::UIButton> m_trade;
     int m_side;
+
+private:
+    platform::Timer m_replyTimer;
+    CGRect m_barRect = CGRectZero;
+    bool m_bTradeReady = false;
+    bool m_bKeyboardShown = false;
 };

@@ -3,10 +3,11 @@
 #include "comm/QMBExchangeDealRequest.h"
 #include "core/OrvMsgBox.h"
 #include "core/StockRecords.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ui/UIKeyboard.h"
 #include "portfolio/VQDealUnionStockInfo.h"
 #include "portfolio/VQUnionStockInfo.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,20 +18,38 @@ std::string sellStockName(const VQStock* stock) {
     return name.IsValid() ? std::string(name.data()) : std::string();
 }
 
-std::int32_t sellWhole(const std::string& text) {
-    const double value = std::trunc(static_cast<double>(std::strtof(text.c_str(), nullptr)));
-    return std::isfinite(value) && std::fabs(value) < 2147483647.0 ? static_cast<std::int32_t>(value) : 0;
-}
-
 }  // namespace
 
 OneKeyZhSellView::OneKeyZhSellView() : OneKeyZhOrderViewBase(1) { unionStockCount = -1; }
+
+OneKeyZhSellView::~OneKeyZhSellView() {
+    if (!m_bObservingKeyboard) return;
+    platform::notificationCenter().removeObserver(this, platform::UIKeyboardWillShowNotification);
+    platform::notificationCenter().removeObserver(this, platform::UIKeyboardWillHideNotification);
+}
+
+void OneKeyZhSellView::textFieldDidBeginEditing(platform::UITextField*) {
+    if (!m_bObservingKeyboard) {
+        m_bObservingKeyboard = true;
+        platform::notificationCenter().addObserver(this, platform::UIKeyboardWillShowNotification,
+                                                   [this](const platform::Notification&) { keyboardWillShow(); });
+        platform::notificationCenter().addObserver(this, platform::UIKeyboardWillHideNotification,
+                                                   [this](const platform::Notification&) { keyboardWillHidden(); });
+    }
+    // The will-show of this edit went before it began.
+    keyboardWillShow();
+}
+
+void OneKeyZhSellView::keyboardWillShow() { SetKeyboardShown(true); }
+
+void OneKeyZhSellView::keyboardWillHidden() { SetKeyboardShown(false); }
 
 void OneKeyZhSellView::initControls() {
     OneKeyZhOrderViewBase::initControls();
     m_nSelPickerView = -1;
     detailListView = platform::New<OneKeyUnionSellGridView>(CGRectZero);
     detailListView->setHidden(true);
+    detailListView->editingObserver = this;
     addSubview(detailListView);
     btnList->addTarget(this, &OneKeyZhSellView::OnListButtonClicked, platform::UIControlEventTouchUpInside);
     m_trade->addTarget(this, &OneKeyZhSellView::OnSellButtonClicked, platform::UIControlEventTouchUpInside);
@@ -91,10 +110,10 @@ void OneKeyZhSellView::BuildRows(bool listing) {
             row->strSecuCode = std::string(stock->code, 6);
             row->cMarket = stock->market;
             row->strSecuName = sellStockName(stock);
-            row->nMaxAmount = i < stockCCNumber.size() ? sellWhole(stockCCNumber[i]) : 0;
+            row->nMaxAmount = i < stockCCNumber.size() ? WholeAmount(stockCCNumber[i]) : 0;
             const std::string price = QuotePriceOf(row->strSecuCode);
             row->fTradePrice = price.empty() ? 0.0f : std::strtof(price.c_str(), nullptr);
-            row->nTradeAmount = i < quantities.size() ? sellWhole(quantities[i]) : 0;
+            row->nTradeAmount = i < quantities.size() ? WholeAmount(quantities[i]) : 0;
             if (listing) {
                 const float typed = i < quantities.size() ? std::strtof(quantities[i].c_str(), nullptr) : 0.0f;
                 row->fTradeMoney = quoted ? row->fTradePrice * typed : 0.0f;
@@ -180,7 +199,7 @@ void OneKeyZhSellView::OnListButtonClicked() {
     unionDataObj.m_unionSellArray.clear();
     const VQUnionStockInfo* record = ChosenPortfolio();
     unionStockCount = record ? static_cast<int>(record->stockList.size()) : 0;
-    m_trade->setEnabled(true);
+    SetTradeEnabled(true);
     BuildRows(true);
 }
 

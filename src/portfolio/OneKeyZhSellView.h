@@ -4,7 +4,8 @@
 // quantity of each stock); the user enters the quantities in the sell grid,
 // makes the order list and confirms; then the shareholder accounts are
 // asked for and one sell order per stock goes out, each after the answer to
-// the one before.
+// the one before. From the first edit of a grid field on, the sell button
+// is disabled while the keyboard is up.
 #include "portfolio/OneKeyUnionGridView.h"
 #include "portfolio/OneKeyZhOrderViewBase.h"
 
@@ -20,6 +21,8 @@ public:
     static constexpr const char* kPositionAction = "117";
 
     OneKeyZhSellView();
+    // The keyboard observers go with the view.
+    ~OneKeyZhSellView() override;
 
     bool CheckInPut();
     void ClearZHData();
@@ -29,6 +32,11 @@ public:
     // The sellable quantity of every listed code from a position reply.
     void ReadPositions(const QMBCJyDataParse& reply);
     platform::UIButton* btnSell() const { return tradeButton(); }
+    // A field of the view's grid starts editing: the view follows the
+    // keyboard from now on (the keyboard of this edit is already up).
+    void textFieldDidBeginEditing(platform::UITextField* textField) override;
+    void keyboardWillShow();
+    void keyboardWillHidden();
 
     std::shared_ptr<OneKeyUnionSellGridView> detailListView;
     std::vector<std::string> stockCCCodeArray, stockCCNumber;
@@ -46,4 +54,6 @@ protected:
 private:
     void BuildRows(bool listing);
     void ShowGrid();
+
+    bool m_bObservingKeyboard = false;
 };

@@ -36,15 +36,47 @@ std::string portfolioRangeText(const std::optional<std::string>& bytes) {
     return text ? *text : std::string();
 }
 
-std::optional<std::string> portfolioFileRange(std::uint32_t pos, std::uint32_t len) {
-    if (len == 0) return std::nullopt;
+// The longest component range read: a longer one holds too many components.
+constexpr std::uint32_t kMaxStockRangeBytes =
+    static_cast<std::uint32_t>((VQDealUnionStockInfo::kMaxPortfolioStocks + 1) * kVQStoredStockBytes - 1);
+
+// Whether a range is short enough to be read at all; a longer one is logged.
+bool portfolioRangeFits(std::uint32_t len, std::uint32_t max, const char* what) {
+    if (len <= max) return true;
+    platform::ConsoleLog(std::string("portfolio list: a ") + what + " range of " + std::to_string(len) +
+                         " bytes was refused");
+    return false;
+}
+
+std::optional<std::string> portfolioFileRange(std::uint32_t pos, std::uint32_t len, std::uint32_t max,
+                                              const char* what) {
+    if (len == 0 || !portfolioRangeFits(len, max, what)) return std::nullopt;
     std::int32_t read = 0;
     return VQDealUnionStockInfo::ReadRangeDataOfFile(kVQPortfolioDataFile, pos, len, &read);
 }
 
-std::optional<std::string> portfolioBlobRange(std::string_view blob, std::uint32_t pos, std::uint32_t len) {
-    if (len == 0 || !VQDealUnionStockInfo::RangeInside(pos, len, blob.size())) return std::nullopt;
+std::optional<std::string> portfolioBlobRange(std::string_view blob, std::uint32_t pos, std::uint32_t len,
+                                              std::uint32_t max, const char* what) {
+    if (len == 0 || !VQDealUnionStockInfo::RangeInside(pos, len, blob.size()) || !portfolioRangeFits(len, max, what))
+        return std::nullopt;
     return std::string(blob.substr(pos, len));
+}
+
+std::optional<std::string> portfolioFileText(std::uint32_t pos, std::uint32_t len) {
+    return portfolioFileRange(pos, len, VQDealUnionStockInfo::kMaxPortfolioTextBytes, "text");
+}
+
+std::optional<std::string> portfolioBlobText(std::string_view blob, std::uint32_t pos, std::uint32_t len) {
+    return portfolioBlobRange(blob, pos, len, VQDealUnionStockInfo::kMaxPortfolioTextBytes, "text");
+}
+
+// The records beyond the cap are left out, with a log line.
+std::size_t portfolioRecordsKept(std::size_t records) {
+    if (records <= VQDealUnionStockInfo::kMaxPortfolios) return records;
+    platform::ConsoleLog("portfolio list: " + std::to_string(records - VQDealUnionStockInfo::kMaxPortfolios) +
+                         " portfolios beyond the first " + std::to_string(VQDealUnionStockInfo::kMaxPortfolios) +
+                         " were left out");
+    return VQDealUnionStockInfo::kMaxPortfolios;
 }
 
 }  // namespace
@@ -84,7 +116,7 @@ int VQDealUnionStockInfo::ReadVQUnionHQIndexFile(VQUnionStockList* list) {
     std::int32_t length = 0;
     const std::optional<std::string> bytes = ReadRangeDataOfFile(kVQPortfolioIndexFile, -1, -1, &length);
     if (!bytes || length <= 0 || length % static_cast<std::int32_t>(sizeof(Vq_Portfolios)) != 0) return 0;
-    const std::size_t records = bytes->size() / sizeof(Vq_Portfolios);
+    const std::size_t records = portfolioRecordsKept(bytes->size() / sizeof(Vq_Portfolios));
     for (std::size_t i = 0; i < records; ++i) {
         auto info = std::make_shared<VQUnionStockInfo>();
         std::memcpy(&info->unionStock, bytes->data() + i * sizeof(Vq_Portfolios), sizeof(Vq_Portfolios));
@@ -96,6 +128,11 @@ int VQDealUnionStockInfo::ReadVQUnionHQIndexFile(VQUnionStockList* list) {
 
 int VQDealUnionStockInfo::DecodeStockList(std::string bytes, std::int16_t zh_id, VQStockList* stockList) {
     if (!stockList || bytes.empty()) return 0;
+    if (bytes.size() / kVQStoredStockBytes > kMaxPortfolioStocks) {
+        platform::ConsoleLog("portfolio list: a component list of " + std::to_string(bytes.size() / kVQStoredStockBytes) +
+                             " stocks was refused");
+        return 0;
+    }
     const std::string key = VQPortfolioKey(zh_id);
     CBlowfish cipher;
     cipher.InitializeBlowfish(reinterpret_cast<const std::uint8_t*>(key.data()), static_cast<std::uint16_t>(key.size()));
@@ -118,21 +155,21 @@ int VQDealUnionStockInfo::DecodeStockList(std::string bytes, std::int16_t zh_id,
 int VQDealUnionStockInfo::ReadVQUnionHQStockFile(const Vq_Portfolios* record, VQStockList* stockList) {
     if (!record || !stockList) return 0;
     stockList->clear();
-    std::optional<std::string> bytes = portfolioFileRange(record->pos, record->len);
+    std::optional<std::string> bytes = portfolioFileRange(record->pos, record->len, kMaxStockRangeBytes, "component");
     if (!bytes) return 0;
     return DecodeStockList(std::move(*bytes), record->zh_id, stockList);
 }
 
 std::string VQDealUnionStockInfo::ReadVQUnionHQRiskFile(const Vq_Portfolios* record) {
-    return record ? portfolioRangeText(portfolioFileRange(record->posRisk, record->lenRisk)) : std::string();
+    return record ? portfolioRangeText(portfolioFileText(record->posRisk, record->lenRisk)) : std::string();
 }
 
 std::string VQDealUnionStockInfo::ReadVQUnionHQPloyFile(const Vq_Portfolios* record) {
-    return record ? portfolioRangeText(portfolioFileRange(record->posPloy, record->lenPloy)) : std::string();
+    return record ? portfolioRangeText(portfolioFileText(record->posPloy, record->lenPloy)) : std::string();
 }
 
 std::string VQDealUnionStockInfo::ReadVQUnionHQLatestFile(const Vq_Portfolios* record) {
-    return record ? portfolioRangeText(portfolioFileRange(record->posLatest, record->lenLatest)) : std::string();
+    return record ? portfolioRangeText(portfolioFileText(record->posLatest, record->lenLatest)) : std::string();
 }
 
 // ---- The XML list ----
@@ -154,9 +191,14 @@ void VQDealUnionStockInfo::ReadVQUnionHQByXML(VQUnionStockList* list, const VQDe
     }
     const std::optional<VQXmlValue> portfolio = xmlData->GetObjectByName("portfolio");
     if (!portfolio) return;
-    const auto take = [list](const VQXmlValue& value) {
+    std::size_t dropped = 0;
+    const auto take = [list, &dropped](const VQXmlValue& value) {
         const auto* dic = std::get_if<VQXmlDictionaryPtr>(&value);
         if (!dic) return;
+        if (list->size() >= kMaxPortfolios) {
+            ++dropped;
+            return;
+        }
         std::shared_ptr<VQUnionStockInfo> info = DealUnionStockInfoByDic(dic->get());
         if (info && info->CanShowInCunstom()) list->push_back(std::move(info));
     };
@@ -166,15 +208,19 @@ void VQDealUnionStockInfo::ReadVQUnionHQByXML(VQUnionStockList* list, const VQDe
     } else {
         take(*portfolio);
     }
+    if (dropped > 0)
+        platform::ConsoleLog("portfolio list: " + std::to_string(dropped) + " portfolios beyond the first " +
+                             std::to_string(kMaxPortfolios) + " were left out");
 }
 
 int VQDealUnionStockInfo::ReadVQUnionHQByData(VQUnionStockList* list, std::string_view idxData,
                                               std::string_view resData) {
     if (!list || idxData.empty()) return 0;
     list->clear();
-    for (std::size_t at = 0; at + sizeof(Vq_Portfolios) <= idxData.size(); at += sizeof(Vq_Portfolios)) {
+    const std::size_t records = portfolioRecordsKept(idxData.size() / sizeof(Vq_Portfolios));
+    for (std::size_t i = 0; i < records; ++i) {
         auto info = std::make_shared<VQUnionStockInfo>();
-        std::memcpy(&info->unionStock, idxData.data() + at, sizeof(Vq_Portfolios));
+        std::memcpy(&info->unionStock, idxData.data() + i * sizeof(Vq_Portfolios), sizeof(Vq_Portfolios));
         info->DealStockInfoByData(resData);
         list->push_back(std::move(info));
     }
@@ -185,21 +231,21 @@ int VQDealUnionStockInfo::ReadVQUnionHQStockData(const Vq_Portfolios* record, VQ
                                                  std::string_view resData) {
     if (!record || !stockList) return 0;
     stockList->clear();
-    std::optional<std::string> bytes = portfolioBlobRange(resData, record->pos, record->len);
+    std::optional<std::string> bytes = portfolioBlobRange(resData, record->pos, record->len, kMaxStockRangeBytes, "component");
     if (!bytes) return 0;
     return DecodeStockList(std::move(*bytes), record->zh_id, stockList);
 }
 
 std::string VQDealUnionStockInfo::ReadVQUnionHQRiskData(const Vq_Portfolios* record, std::string_view resData) {
-    return record ? portfolioRangeText(portfolioBlobRange(resData, record->posRisk, record->lenRisk)) : std::string();
+    return record ? portfolioRangeText(portfolioBlobText(resData, record->posRisk, record->lenRisk)) : std::string();
 }
 
 std::string VQDealUnionStockInfo::ReadVQUnionHQPloyData(const Vq_Portfolios* record, std::string_view resData) {
-    return record ? portfolioRangeText(portfolioBlobRange(resData, record->posPloy, record->lenPloy)) : std::string();
+    return record ? portfolioRangeText(portfolioBlobText(resData, record->posPloy, record->lenPloy)) : std::string();
 }
 
 std::string VQDealUnionStockInfo::ReadVQUnionHQLatestData(const Vq_Portfolios* record, std::string_view resData) {
-    return record ? portfolioRangeText(portfolioBlobRange(resData, record->posLatest, record->lenLatest))
+    return record ? portfolioRangeText(portfolioBlobText(resData, record->posLatest, record->lenLatest))
                   : std::string();
 }
 
@@ -229,7 +275,20 @@ StockUserInfo VQDealUnionStockInfo::ConvertVQStock2StockUserInfo(const VQStock* 
     QMBSearchDisplay shown;
     QMBSearchRecords hits;
     g_pDealInitStock->Search(shown, hits, code.c_str(), 0);
-    if (!hits.empty() && hits.front()) info = StockUserInfoFromInit(*hits.front());
+    // One code may stand in both exchanges (a Shanghai index and a Shenzhen
+    // share): the component's own exchange first, else the first hit.
+    const StockInitInfo* pick = nullptr;
+    const std::uint16_t exchange = info.m_ciStockCode.m_cCodeType & 0xFF00;
+    for (const StockInitInfo* hit : hits) {
+        if (!hit) continue;
+        if (!pick) pick = hit;
+        if (exchange != 0 && (hit->m_ciStockCode.m_cCodeType & 0xFF00) == exchange &&
+            std::memcmp(hit->m_ciStockCode.m_cCode, stock->code, sizeof stock->code) == 0) {
+            pick = hit;
+            break;
+        }
+    }
+    if (pick) info = StockUserInfoFromInit(*pick);
     return info;
 }
 

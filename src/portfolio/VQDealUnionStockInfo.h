@@ -8,6 +8,11 @@
 // Every range read from a file or blob is checked as pos <= size and
 // len <= size - pos, so no sum can wrap: a range not wholly inside a blob
 // gives nothing, a file read is clamped to what remains.
+//
+// Records may all point at one large range, so what one list can make is
+// capped before anything is read: at most kMaxPortfolios portfolios (the
+// first ones), a component list of more than kMaxPortfolioStocks gives no
+// components, a text range longer than kMaxPortfolioTextBytes an empty text.
 #include "comm/VQDealInfoXML.h"
 #include "core/CodeInfo.h"
 #include "core/StockRecords.h"
@@ -28,6 +33,11 @@ inline constexpr char kVQPortfolioDataFile[] = "vq_portfolios.dat";
 
 class VQDealUnionStockInfo {
 public:
+    // Report types address portfolios 0 to 0xFFF.
+    static constexpr std::size_t kMaxPortfolios = 0x1000;
+    static constexpr std::size_t kMaxPortfolioStocks = 200;
+    static constexpr std::uint32_t kMaxPortfolioTextBytes = 8 * 1024;
+
     // ---- The file pair ----
     // Bytes [start, start + length) of the named file (the data folder's
     // "Setting/" first, else the bundle); start -1 means 0, count -1 to the
@@ -81,6 +91,7 @@ public:
 
     // Decodes the component list of a range in place (whole 8-byte blocks;
     // the tail stays) and appends its components: shared by both sources.
+    // A list of more than kMaxPortfolioStocks gives none.
     static int DecodeStockList(std::string bytes, std::int16_t zh_id, VQStockList* stockList);
     // The range [pos, pos + len) when it lies wholly inside size bytes.
     static bool RangeInside(std::uint64_t pos, std::uint64_t len, std::uint64_t size) {

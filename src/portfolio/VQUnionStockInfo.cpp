@@ -3,6 +3,7 @@
 #include "core/QMBCHqDataBuffer.h"
 #include "core/QMBTextConvert.h"
 #include "core/QMBTextValue.h"
+#include "platform/ConsoleLog.h"
 #include "platform/XmlReader.h"
 #include "portfolio/VQDealUnionStockInfo.h"
 
@@ -149,6 +150,12 @@ int VQUnionStockInfo::DealStockInfoByDic(const VQXmlDictionary* dic, bool) {
                 for (const VQXmlValue& value : **many) add(value);
         } else {
             add(found->second);
+        }
+        // As for the stored lists: a portfolio of more stocks than any model has is refused.
+        if (stockList.size() > VQDealUnionStockInfo::kMaxPortfolioStocks) {
+            platform::ConsoleLog("portfolio list: a portfolio of " + std::to_string(stockList.size()) +
+                                 " stocks was given none");
+            stockList.clear();
         }
     }
     stockCount = static_cast<int>(stockList.size());

@@ -99,17 +99,18 @@ TEST_F(OneKeyGridTest, BuyPriceEditsAreCheckedWholeAndStoredAsShown) {
     const Case cases[] = {
         {"10.5 and a digit", "10.5", {4, 0}, "type", "5", "10.55", "10.55"},
         {"a third decimal", "10.55", {5, 0}, "type", "1", "10.55", nullptr},
-        {"a digit at the start", "10.5", {0, 0}, "type", "1", "110.5", "110.50"},
-        {"a digit before the point", "10.5", {2, 0}, "type", "3", "103.5", "103.50"},
+        {"a digit at the start", "10.5", {0, 0}, "type", "1", "10.5", nullptr},
+        {"a digit inside the whole part", "10.5", {1, 0}, "type", "3", "10.5", nullptr},
+        {"a digit right at the point", "10.5", {2, 0}, "type", "3", "103.5", "103.50"},
         {"a digit right after the point", "10.5", {3, 0}, "type", "2", "10.25", "10.25"},
         {"a digit after the point with two decimals", "10.55", {3, 0}, "type", "2", "10.55", nullptr},
-        {"retyping the whole price", "10.50", {0, 5}, "type", "8", "8", "8.00"},
-        {"pasting over the whole price", "10.50", {0, 5}, "paste", "12.80", "12.80", "12.80"},
-        {"pasting a bad price over it", "10.50", {0, 5}, "paste", "1.234", "10.50", nullptr},
-        {"deleting before the point", "12.34", {2, 0}, "delete", "", "1.34", "1.34"},
+        {"retyping the whole price", "10.50", {0, 5}, "type", "8", "10.50", nullptr},
+        {"pasting over the whole price", "10.50", {0, 5}, "paste", "12.80", "10.50", nullptr},
+        {"deleting before the point", "12.34", {2, 0}, "delete", "", "12.34", nullptr},
         {"deleting the point", "12.34", {3, 0}, "delete", "", "1234", "1234.00"},
         {"deleting the point leaves ten whole digits", "12345678.91", {9, 0}, "delete", "", "12345678.91", nullptr},
-        {"deleting a selection across the point", "12.34", {1, 3}, "delete", "", "14", "14.00"},
+        {"deleting a selection across the point", "12.34", {1, 3}, "delete", "", "12.34", nullptr},
+        {"deleting the decimals from the point", "12.34", {2, 3}, "delete", "", "12", "12.00"},
         {"replacing a selection with a point", "1234", {2, 0}, "type", ".", "12.34", "12.34"},
         {"deleting from 12.34", "12.34", {5, 0}, "delete", "", "12.3", "12.30"},
         {"0 then 3", "0", {1, 0}, "type", "3", "3", "3.00"},
@@ -171,6 +172,10 @@ TEST_F(OneKeyGridTest, SellQuantityAndPriceKeepRowMoneyAndTotals) {
     EXPECT_EQ(grid->moneyLabelOfRow(2)->text(), "5250.00");
     EXPECT_EQ(grid->summaryPriceLabel()->text(), "30.50");
     EXPECT_EQ(grid->summaryMoneyLabel()->text(), "5280.00");
+    // Once a price has its point, its whole part takes no change before it.
+    edit(grid->priceFieldOfRow(1), "10.00", {0, 0}, "type", "2");
+    EXPECT_EQ(grid->priceFieldOfRow(1)->text(), "10.00");
+    EXPECT_EQ(grid->summaryPriceLabel()->text(), "30.50");
 
     // Letters and points never enter a quantity.
     edit(grid->countFieldOfRow(1), "5", {1, 0}, "type", ".");

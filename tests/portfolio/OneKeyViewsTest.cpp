@@ -4,7 +4,9 @@
 // in its column forms, and the information view's values. The order runs
 // go to the loopback test server: the account query, then one order per
 // stock, each answer shown and a summary at the end; a failed account
-// query stops the run.
+// query stops the run, and a run cut short (the connection gone, no answer
+// in time, the view left) says which order's fate is unknown and how many
+// were not sent. The sell button waits while the keyboard is up.
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "../trade/TradeTestSupport.h"
 #include "../ui/UITestSupport.h"
@@ -13,7 +15,9 @@
 #include "core/QMBServerListDeal.h"
 #include "platform/ui/QtViews.h"
 #include "platform/AlertPresenter.h"
+#include "platform/NotificationCenter.h"
 #include "platform/ui/UIAlertView.h"
+#include "platform/ui/UISegmentedControl.h"
 #include "portfolio/OneKeyZhBuyView.h"
 #include "portfolio/OneKeyZhInfoView.h"
 #include "portfolio/OneKeyZhOrderSequence.h"
@@ -296,6 +300,96 @@ TEST_F(OneKeyViewsTest, InformationViewShowsThePickedPortfolio) {
     EXPECT_TRUE(view->zhNamePickerView->isHidden());
 }
 
+// A split whose quantity does not fit the order's 32 bits lists it as 0,
+// never as a wrapped or negative number.
+TEST_F(OneKeyViewsTest, AQuantityBeyondThirtyTwoBitsIsListedAsNone) {
+    OneKeyZhBuyView* view = make<OneKeyZhBuyView>();
+    fill({oneKeyPortfolio("一只", {{'1', "600000"}})});
+    view->didSelectRow(view->zhNamePickerView.get(), 0, 0);
+    view->didSelectRow(view->pricePickerView.get(), 4, 0);
+    typeInto(view->moneyTextField.get(), "2200000000");
+    quotes(view->unionView.get(), {"600000"}, {"1.00"});
+    touch(view->btnList.get());
+    ASSERT_EQ(view->stockNumber.size(), 1u) << "the split itself succeeds";
+    ASSERT_GT(std::stoll(view->stockNumber[0]), 2147483647LL);
+    const auto& rows = view->unionDataObj.m_unionBuyArray;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->nTradeAmount, 0);
+    EXPECT_EQ(rows[1]->nTradeAmount, 0) << "the summary adds no wrapped quantity";
+}
+
+// The sell button is disabled while the keyboard of a grid field is up,
+// and comes back when it goes, but only where an order list stands.
+TEST_F(OneKeyViewsTest, SellButtonWaitsWhileTheKeyboardIsUp) {
+    auto& centre = platform::notificationCenter();
+    const std::size_t registrations = centre.registrationCount();
+    OneKeyZhSellView* view = make<OneKeyZhSellView>();
+    fill({oneKeyPortfolio("蓝筹三股", kThree)});
+    view->didSelectRow(view->zhNamePickerView.get(), 0, 0);
+    view->didSelectRow(view->pricePickerView.get(), 0, 0);
+    touch(view->btnList.get());
+    ASSERT_TRUE(view->btnSell()->isEnabled());
+    platform::UITextField* quantity = view->detailListView->countFieldOfRow(0);
+    platform::UITextField* price = view->detailListView->priceFieldOfRow(1);
+    ASSERT_TRUE(quantity && price);
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool enabled;
+    };
+    const Step steps[] = {
+        {"a quantity field taken", [&] { touch(quantity); }, false},
+        {"the field given up", [&] { quantity->resignFirstResponder(); }, true},
+        {"taken again", [&] { touch(quantity); }, false},
+        {"another field of the grid", [&] { touch(price); }, false},
+        {"that one given up", [&] { price->resignFirstResponder(); }, true},
+        {"another price level: no list", [&] { view->didSelectRow(view->pricePickerView.get(), 1, 0); }, false},
+        {"a field taken without a list", [&] { touch(view->detailListView->countFieldOfRow(0)); }, false},
+        {"given up without a list",
+         [&] { view->detailListView->countFieldOfRow(0)->resignFirstResponder(); }, false},
+        {"the list made again", [&] { touch(view->btnList.get()); }, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(view->btnSell()->isEnabled(), step.enabled);
+    }
+
+    // The observers go with the view.
+    EXPECT_EQ(centre.registrationCount(), registrations + 2);
+    views.back()->viewDidDisappear(false);
+    views.back()->removeFromSuperview();
+    views.pop_back();
+    EXPECT_EQ(centre.registrationCount(), registrations);
+}
+
+// The loading overlay covers the whole view, its bar the full width, 10
+// points high and 54 above the bottom, in either orientation.
+TEST_F(OneKeyViewsTest, LoadingOverlayCoversTheWholeViewWithItsBar) {
+    struct Case {
+        const char* name;
+        OneKeyZhOrderViewBase* view;
+        CGSize size;
+    };
+    const Case cases[] = {
+        {"buy, landscape", make<OneKeyZhBuyView>(), CGSizeMake(1024, 700)},
+        {"buy, portrait", make<OneKeyZhBuyView>(), CGSizeMake(768, 960)},
+        {"sell, landscape", make<OneKeyZhSellView>(), CGSizeMake(1024, 700)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.view->setFrame(CGRectMake(0, 0, c.size.width, c.size.height));
+        c.view->StarProcessBar(1);
+        ASSERT_TRUE(c.view->m_pTimerView);
+        EXPECT_EQ(testsupport::rectText(c.view->m_pTimerView->frame()),
+                  testsupport::rectText(CGRectMake(0, 0, c.size.width, c.size.height)));
+        EXPECT_EQ(testsupport::rectText(c.view->ProgressBarRect()),
+                  testsupport::rectText(CGRectMake(0, c.size.height - 54, c.size.width, 10)));
+        c.view->StopProcessBar();
+        EXPECT_FALSE(c.view->m_pTimerView);
+    }
+}
+
 // ---- order runs against the loopback server ----
 
 class OneKeyOrderRunTest : public OneKeyViewsTest {
@@ -304,8 +398,49 @@ protected:
         OneKeyViewsTest::SetUp();
         SetTradeCipherKey(mgrtest::kKey);
         ASSERT_TRUE(desk.start());
+        connectTrade();
+    }
+    void TearDown() override {
+        if (page) {
+            window->setRootViewController(nullptr);
+            page.reset();
+        }
+        OneKeyViewsTest::TearDown();
+    }
+    void connectTrade() {
         QMBCCommDataManager::InitExchangeComm(nullptr, 0, true);
         ASSERT_TRUE(processEventsUntil([] { return oneKeySessionStatus() == 2; }));
+    }
+    template <class T>
+    static T* findIn(platform::UIView* root) {
+        if (auto* hit = dynamic_cast<T*>(root)) return hit;
+        for (const auto& sub : root->subviews())
+            if (T* hit = findIn<T>(sub.get())) return hit;
+        return nullptr;
+    }
+    // The one-key trade page as the window's root, its buy view listing the
+    // three stocks at their quotes.
+    OneKeyZhBuyView* hostedBuyList() {
+        page = MakeOneKeyTradePage();
+        window->setRootViewController(page);
+        OneKeyZhBuyView* view = findIn<OneKeyZhBuyView>(page->view());
+        if (!view) return nullptr;
+        fill({oneKeyPortfolio("蓝筹三股", kThree)});
+        view->didSelectRow(view->zhNamePickerView.get(), 0, 0);
+        view->didSelectRow(view->pricePickerView.get(), 4, 0);
+        typeInto(view->moneyTextField.get(), "100000");
+        quotes(view->unionView.get(), {"600000", "000001", "000002"}, {"7.23", "10.45", "7.80"});
+        touch(view->btnList.get());
+        return view;
+    }
+    // A tap on a segment of the page's switch (0 buy, 1 sell).
+    void switchTo(int segment) {
+        auto* control = findIn<platform::UISegmentedControl>(page->view());
+        ASSERT_NE(control, nullptr);
+        const CGRect r = control->rectForSegmentAtIndex(segment);
+        tap(control->convertPointToView(CGPointMake(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2),
+                                        nullptr));
+        ASSERT_EQ(control->selectedSegmentIndex(), segment);
     }
     // "确定" of the confirmation, pressed as the user does.
     static bool pressOk() {
@@ -354,6 +489,7 @@ protected:
     }
     tradetest::DemoAccountServer desk;
     int first = 0;
+    std::shared_ptr<QMBUIBaseIPadViewController> page;
 };
 
 // The account query, then one order per stock with its row's code, market
@@ -539,8 +675,8 @@ TEST_F(OneKeyOrderRunTest, RunsThatStopShowWhyAndSendNoOrder) {
          [](OneKeyZhBuyView* view) {
              platform::UITextField* field = view->detailListView->priceFieldOfRow(1);
              field->becomeFirstResponder();
-             field->setSelectedRange({0, static_cast<int>(field->text().size())});
-             field->deleteBackward();
+             field->setSelectedRange({static_cast<int>(field->text().size()), 0});
+             for (int i = 0; i < 8 && !field->text().empty(); ++i) field->deleteBackward();
              field->resignFirstResponder();
          },
          nullptr, OneKeyZhOrderSequence::kIncompleteText, 0},
@@ -552,6 +688,12 @@ TEST_F(OneKeyOrderRunTest, RunsThatStopShowWhyAndSendNoOrder) {
              desk.controls->answerNextToKey(testserver::account::kHolderQuery, view->GetRequesterKey() + 1000);
          },
          shanghaiOnly, noShenzhen, 1},
+        {"a stock of another market (\"MarketId\" 2)",
+         [&](OneKeyZhBuyView* view) {
+             (*OneKeyZhBaseTradeView::getUnionArray())[0]->stockList[2]->market = 2;
+             touch(view->btnList.get());
+         },
+         nullptr, "000002 所属市场未知，不能下单!", 0},
         {"no trade connection", [](OneKeyZhBuyView*) { g_pExchangeCommManager->Disconnect(); }, nullptr,
          OneKeyZhOrderSequence::kNotSentText, 0},
     };
@@ -574,6 +716,91 @@ TEST_F(OneKeyOrderRunTest, RunsThatStopShowWhyAndSendNoOrder) {
         takeOneKeyAlerts();
     }
 }
+
+// A run that the connection, the clock or the user cuts short ends: the
+// user learns which order's fate is unknown, how many were not sent and
+// what was answered so far; nothing more goes out, and the next "确定"
+// starts a new run.
+class OneKeyRunCutTest : public OneKeyOrderRunTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OneKeyRunCutTest, ARunCutShortSaysWhichOrderIsUnknownAndHowManyWereNotSent) {
+    using testserver::AnswerFault;
+    struct Case {
+        const char* name;
+        int action;         // left unanswered: 122, or 110 for the second order
+        AnswerFault fault;  // Drop: the connection closes instead; Stall: nothing comes
+        bool switchAway;    // meanwhile the user turns to 一键卖出
+        const char* message;
+    };
+    const Case cases[] = {
+        {"the connection drops at the account query", 122, AnswerFault::Drop, false,
+         "交易连接已断开，一键委托中止：3笔未发出。"},
+        {"no answer to the account query", 122, AnswerFault::Stall, false,
+         "等待交易应答超时，一键委托中止：3笔未发出。"},
+        {"the connection drops at the second order", 110, AnswerFault::Drop, false,
+         "交易连接已断开，一键委托中止：000001 委托结果未知，请查询当日委托；1笔未发出。已受理1笔，失败0笔。"},
+        {"no answer to the second order", 110, AnswerFault::Stall, false,
+         "等待交易应答超时，一键委托中止：000001 委托结果未知，请查询当日委托；1笔未发出。已受理1笔，失败0笔。"},
+        {"一键卖出 chosen while the second order is out", 110, AnswerFault::Stall, true,
+         "已离开一键委托页面，一键委托中止：000001 委托结果未知，请查询当日委托；1笔未发出。已受理1笔，失败0笔。"},
+    };
+    const Case& c = cases[GetParam()];
+    SCOPED_TRACE(c.name);
+    if (c.action == 122) {
+        desk.server.setTradeFault(122, c.fault);
+    } else {
+        auto orders = std::make_shared<int>(0);
+        testserver::TestServer* server = &desk.server;
+        const auto answer = server->tradeHandler(110);
+        ASSERT_TRUE(answer);
+        server->setTradeHandler(110, [server, answer, orders, fault = c.fault](const testserver::TradeRequest& request) {
+            if (++*orders == 2) server->setTradeFault(110, fault);
+            return answer(request);
+        });
+    }
+    OneKeyZhBuyView* view = hostedBuyList();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->btnBuy()->isEnabled());
+    first = static_cast<int>(desk.server.tradeRequests().size());
+    touch(view->btnBuy());
+    ASSERT_TRUE(pressOk());
+    const std::size_t out = c.action == 122 ? 1 : 3;
+    // The clock stands while the requests go and come.
+    ASSERT_TRUE(processEventsUntil([&] { return requests(first).size() >= out; })) << "the unanswered request went out";
+    const auto stopShown = [&] {
+        const auto alerts = UIAlertView::visibleAlerts();
+        return !alerts.empty() && alerts.back()->message() == c.message;
+    };
+    if (c.switchAway) {
+        switchTo(1);
+    } else if (c.fault == AnswerFault::Stall) {
+        testsupport::settle();
+        testsupport::virtualClock().advance(OneKeyZhOrderViewBase::kReplySeconds - 1);
+        testsupport::settle();
+        EXPECT_FALSE(stopShown()) << "still waiting";
+        testsupport::virtualClock().advance(1);
+    }
+    ASSERT_TRUE(processEventsUntil(stopShown));
+    const std::vector<std::string> shown = takeOneKeyAlerts();
+    EXPECT_EQ(shown.size(), c.action == 122 ? 1u : 2u) << "the first order's answer, then the stop";
+    testsupport::settle();
+    EXPECT_EQ(requests(first).size(), out) << "nothing more goes out";
+    EXPECT_FALSE(view->btnBuy()->isEnabled()) << "the same list is not sent twice";
+
+    // The next "确定" starts a new run.
+    if (c.switchAway) switchTo(0);
+    if (c.fault == AnswerFault::Drop) connectTrade();
+    quotes(view->unionView.get(), {"600000", "000001", "000002"}, {"7.23", "10.45", "7.80"});
+    touch(view->btnList.get());
+    ASSERT_TRUE(view->btnBuy()->isEnabled());
+    const int again = static_cast<int>(desk.server.tradeRequests().size());
+    touch(view->btnBuy());
+    ASSERT_TRUE(pressOk());
+    ASSERT_TRUE(processEventsUntil([&] { return !requests(again).empty(); }));
+    EXPECT_EQ(requests(again)[0].action, 122);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, OneKeyRunCutTest, ::testing::Range(0, 5));
 
 // An order whose values do not fit the order record is not cut but refused.
 TEST(OneKeyOrderRecord, ValuesThatDoNotFitAreRefused) {

@@ -2,8 +2,9 @@
 // component lists of a range (whole blocks deciphered, the tail kept, 11
 // bytes a component), the index file's length rule, decoded index bytes,
 // ranges outside a blob (also one whose end wraps), the XML list in both
-// forms with letter case ignored and the product-type filter, the
-// conversions and the rights checks.
+// forms with letter case ignored and the product-type filter, the caps on
+// what one list may make, the conversions and the rights checks.
+#include "../market/MarketTestSupport.h"
 #include "comm/VQDealInfoXML.h"
 #include "core/QMBTextConvert.h"
 #include "core/VQCommCrypto.h"
@@ -17,6 +18,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -285,6 +287,69 @@ TEST(PortfolioReaderTest, FileRangesClampToWhatRemains) {
     EXPECT_FALSE(VQDealUnionStockInfo::ReadRangeDataOfFile("empty.bin", 0, 1, &length));
 }
 
+// However a hostile list points its records, what it makes stays within
+// the caps: the first portfolios only, no components for a list longer than
+// any model's, no text for a range longer than any text's.
+TEST(PortfolioListTest, AListStaysWithinItsCapsHoweverItsRecordsPoint) {
+    constexpr std::size_t kPortfolios = VQDealUnionStockInfo::kMaxPortfolios;
+    constexpr std::size_t kStocks = VQDealUnionStockInfo::kMaxPortfolioStocks;
+    constexpr std::size_t kText = VQDealUnionStockInfo::kMaxPortfolioTextBytes;
+    // records records of id 1, all pointing at one component list and one text.
+    const auto blobList = [](std::size_t records, std::size_t stocks, std::size_t textBytes) {
+        std::string list;
+        for (std::size_t i = 0; i < stocks; ++i) list += component('1', "600000", 1.0f);
+        std::string blob;
+        RecordFixture r;
+        r.id = 1;
+        r.name = "P";
+        r.stocks = append(blob, enciphered(list, 1));
+        r.risk = append(blob, std::string(textBytes, 'r'));
+        r.ploy = r.latest = r.risk;
+        std::string idx;
+        for (std::size_t i = 0; i < records; ++i) idx += r.bytes();
+        VQUnionStockList out;
+        VQDealUnionStockInfo::ReadVQUnionHQByData(&out, idx, blob);
+        return out;
+    };
+    const auto elementList = [](std::size_t portfolios, std::size_t stocks) {
+        std::string stock;
+        for (std::size_t i = 0; i < stocks; ++i) stock += "<stock><SecuCode>600000</SecuCode><MarketId>1</MarketId></stock>";
+        std::string elements;
+        for (std::size_t i = 0; i < portfolios; ++i) elements += "<portfolio><zh_name>P</zh_name><p_type>1</p_type>" + stock + "</portfolio>";
+        const auto reader = parsed(elements);
+        VQUnionStockList out;
+        VQDealUnionStockInfo::ReadVQUnionHQByXML(&out, reader.get());
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::function<VQUnionStockList()> read;
+        std::size_t portfolios, stocks, riskBytes;  // stocks and text of each
+    };
+    const Case cases[] = {
+        {"records up to the cap", [&] { return blobList(kPortfolios, 1, 1); }, kPortfolios, 1, 1},
+        {"records past the cap: the first ones", [&] { return blobList(kPortfolios + 1, 1, 1); }, kPortfolios, 1, 1},
+        {"components up to the cap", [&] { return blobList(2, kStocks, 1); }, 2, kStocks, 1},
+        {"one component past the cap: none", [&] { return blobList(2, kStocks + 1, 1); }, 2, 0, 1},
+        {"a text up to the cap", [&] { return blobList(2, 1, kText); }, 2, 1, kText},
+        {"a text past the cap: empty", [&] { return blobList(2, 1, kText + 1); }, 2, 1, 0},
+        {"portfolio elements past the cap", [&] { return elementList(kPortfolios + 1, 1); }, kPortfolios, 1, 0},
+        {"stock elements up to the cap", [&] { return elementList(1, kStocks); }, 1, kStocks, 0},
+        {"stock elements past the cap: none", [&] { return elementList(1, kStocks + 1); }, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VQUnionStockList list = c.read();
+        ASSERT_EQ(list.size(), c.portfolios);
+        for (const auto& p : list) {
+            ASSERT_EQ(p->stockList.size(), c.stocks);
+            ASSERT_EQ(p->stockCount, static_cast<int>(c.stocks));
+            ASSERT_EQ(p->zh_Risk.size(), c.riskBytes);
+            ASSERT_EQ(p->zh_Latest.size(), c.riskBytes);
+        }
+    }
+}
+
 TEST(PortfolioListTest, BothFormsOfTheReplyAndTheirFallbacks) {
     const TwoPortfolios two;
     const std::string idx64 = VQCommCrypto::stringWithBase64Encoding(two.idx);
@@ -383,6 +448,47 @@ TEST(PortfolioConversionTest, MarketsCodesAndTheCodeTables) {
     records.push_back(std::make_unique<StockUserInfo>());
     EXPECT_EQ(p.GetStockUserInfoList(&records), 1);
     EXPECT_EQ(records.size(), 2u) << "appended, the list not emptied";
+}
+
+// A code that both exchanges hold (a Shanghai index, a Shenzhen share) is
+// named from the component's own exchange; another market takes the first.
+TEST(PortfolioConversionTest, ACodeOfBothExchangesIsTheComponentsOwn) {
+    markettest::MarketHome home;
+    const auto entry = [](std::uint16_t type, const char* code, const char* name) {
+        return testserver::MarketStock{type, code, testserver::gbk(std::string(name)), "", 1000, 50};
+    };
+    const auto block = [](std::uint16_t type, std::vector<testserver::MarketStock> stocks) {
+        testserver::MarketBlockData b;
+        b.name = "测试";
+        b.type = type;
+        b.stocks = std::move(stocks);
+        return b.bytes();
+    };
+    markettest::deliver(home.loader(),
+                        markettest::initAnswer({block(0x1100, {entry(0x1100, "000001", "上证指数"), entry(0x1101, "600000", "华信银行")}),
+                                                block(0x1200, {entry(0x1200, "2A01", "深证成指"), entry(0x1201, "000001", "深圳银行")})}));
+    struct Case {
+        char market;
+        const char* code;
+        std::uint16_t type;
+        const char* name;
+    };
+    const Case cases[] = {
+        {'1', "000001", 0x1100, "上证指数"},
+        {'0', "000001", 0x1201, "深圳银行"},
+        {'1', "600000", 0x1101, "华信银行"},
+        {'2', "000001", 0x1201, "深圳银行"},  // the search's first hit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.market) + " " + c.code);
+        VQStock s{};
+        s.market = c.market;
+        std::memcpy(s.code, c.code, 6);
+        const StockUserInfo info = VQDealUnionStockInfo::ConvertVQStock2StockUserInfo(&s);
+        EXPECT_EQ(info.m_ciStockCode.m_cCodeType, c.type);
+        const std::string name = testserver::gbk(std::string(c.name));
+        EXPECT_EQ(std::string(info.m_cStockName, name.size()), name);
+    }
 }
 
 TEST(PortfolioRightsTest, RightsIdsFromTheCodes) {
