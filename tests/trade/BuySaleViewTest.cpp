@@ -1,9 +1,10 @@
 // The stock order panel, hosted by the quote pages' pop-up container and
 // touched through its window: the requests it writes by page and side, the
 // quote levels and their colours, precision and steppers, the maximum
-// quantity, the confirmation texts, missing inputs, the order's reply, the
-// ended session, the reply's token, what happens to its requests while the
-// trade connection is down, and its picture filled from a reply.
+// quantity, the confirmation texts and the order a confirmation holds while
+// replies land, missing inputs, the order's reply, the ended session, the
+// reply's token, what happens to its requests while the trade connection is
+// down, and its picture filled from a reply.
 #include "../ui/UITestSupport.h"
 #include "comm/ManagerTestSupport.h"
 #include "comm/JYServiceLoginData.h"
@@ -484,6 +485,85 @@ TEST_F(BuySaleViewTest, AReplyForAnEarlierCodeLeavesThePanelAlone) {
     panel->OnClear();
     offer(other);
     EXPECT_EQ(panel->lblNameText()->text(), "");
+}
+
+// A reply that lands while the order's confirmation is open changes the
+// panel, not the order: "确定" sends the account, code, price and quantity
+// the confirmation named; "取消" sends nothing.
+TEST_F(BuySaleViewTest, AReplyWhileTheConfirmationIsOpenLeavesTheConfirmedOrder) {
+    namespace account = testserver::account;
+    struct Row {
+        const char* name;
+        std::function<testserver::ReplyText()> late;  // the reply to the panel now shown
+        std::function<bool()> landed;                 // the reply did reach the panel
+    };
+    const std::vector<Row> rows = {
+        {"another account first and new levels: account row 0 and the ask chosen again",
+         [this] {
+             auto reply = replyFor("150");
+             reply.field("ErrorNo", "0")
+                 .field("StockCode", "600000")
+                 .field("Title", account::gbk("浦发银行"))
+                 .field("Volume", "2")
+                 .field("BuySell", "123456|10.59|300|10.61|200|10.60|10.80|10.20")
+                 .field("Price", "10.60")
+                 .grid({{account::gbk("股东代码"), account::gbk("类别"), account::gbk("最大数量")},
+                        {"B987654321", "2", "900"},
+                        {kPanelAccount, "1", "5000"}});
+             return reply;
+         },
+         [this] { return panel->tfAccout()->text() == "B987654321" && panel->tfPrice()->text() == "10.61"; }},
+        {"no name and no accounts: price and quantity emptied",
+         [this] {
+             auto reply = replyFor("150");
+             reply.field("ErrorNo", "0").field("StockCode", "600000");
+             return reply;
+         },
+         [this] { return panel->tfPrice()->text().empty() && panel->tfCount()->text().empty(); }},
+    };
+    const std::string confirmed =
+        "Action=110|Direction=B|StockCode=600000|WTAccountType=1|WTAccount=A123456789|Price=10.20|Volume=300|NeedCheck=0";
+    const auto orders = [this] {
+        std::size_t n = 0;
+        for (const auto& request : server.tradeRequests()) n += request.action == 110 ? 1 : 0;
+        return n;
+    };
+    serveOn();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::size_t before = orders();
+        open(3803, 1, "600000");
+        ASSERT_TRUE(processEventsUntil([&] { return fieldText(panel->tfAccout()) == kPanelAccount; }));
+        clearAndType(panel->tfPrice(), "10.20");
+        clearAndType(panel->tfCount(), "300");
+        takeAlerts();
+        toolbar(0);
+        ASSERT_EQ(comm.alerts.openAlerts().size(), 1u);
+        ASSERT_EQ(comm.alerts.last()->content.tag, QMBUIBaseBuySaleView::kOrderAlertTag);
+        offer(r.late());
+        EXPECT_TRUE(r.landed());
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        ASSERT_TRUE(processEventsUntil([&] { return orders() > before && panel->tfAccout()->text().empty(); }))
+            << testing::PrintToString(takeAlerts());
+        EXPECT_EQ(requestBody(*lastRequestOf({110})), confirmed);
+    }
+
+    // "取消" lets the confirmed order go: nothing is sent, and the next
+    // confirmation names the fields as they stand then.
+    open(3803, 1, "600000");
+    ASSERT_TRUE(processEventsUntil([&] { return fieldText(panel->tfAccout()) == kPanelAccount; }));
+    clearAndType(panel->tfPrice(), "10.20");
+    clearAndType(panel->tfCount(), "300");
+    toolbar(0);
+    ASSERT_TRUE(comm.alerts.pressLast(1));
+    const std::size_t before = orders();
+    ASSERT_TRUE(testsupport::settle());
+    EXPECT_EQ(orders(), before);
+    clearAndType(panel->tfPrice(), "10.30");
+    toolbar(0);
+    ASSERT_TRUE(comm.alerts.pressLast(0));
+    ASSERT_TRUE(processEventsUntil([&] { return orders() > before && panel->tfAccout()->text().empty(); }));
+    EXPECT_EQ(lastRequestOf({110})->field("Price"), "10.30");
 }
 
 TEST_F(BuySaleViewTest, ConfirmationTextsByPageKind) {
