@@ -906,7 +906,8 @@ std::uint32_t QMBUIBaseBuySaleView::OnDealResult(const QMBCJyDataParse* reply) {
 
 bool QMBUIBaseBuySaleView::dealInquireStock(const QMBCJyDataParse& reply) {
     if (!replyUsable(reply)) return false;
-    if (ReplyText(reply, "StockCode") != codeText()) return false;
+    // Only a reply that names another code is one for an earlier code.
+    if (buySaleHasKey(reply, "StockCode") && ReplyText(reply, "StockCode") != codeText()) return false;
 
     if (buySaleHasKey(reply, "Title")) {
         m_lblNameText->setText(ReplyText(reply, "Title"));

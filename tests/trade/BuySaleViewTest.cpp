@@ -1,10 +1,10 @@
 // The stock order panel, hosted by the quote pages' pop-up container and
 // touched through its window: the requests it writes by page and side, the
 // quote levels and their colours, precision and steppers, the maximum
-// quantity, the confirmation texts and the order a confirmation holds while
-// replies land, missing inputs, the order's reply, the ended session, the
-// reply's token, what happens to its requests while the trade connection is
-// down, and its picture filled from a reply.
+// quantity, the inquiry replies taken, the confirmation texts and the order
+// a confirmation holds while replies land, missing inputs, the order's reply,
+// the ended session, the reply's token, what happens to its requests while
+// the trade connection is down, and its picture filled from a reply.
 #include "../ui/UITestSupport.h"
 #include "comm/ManagerTestSupport.h"
 #include "comm/JYServiceLoginData.h"
@@ -68,12 +68,12 @@ std::vector<std::vector<std::string>> accountRows(const std::string& maximum) {
             {kPanelAccount, "1", maximum}};
 }
 
-// The answer of an inquiry: the code asked for, its name, two decimals,
-// the levels (reference 10.50) and one account.
+// The answer of an inquiry: the code asked for (none named when empty), its
+// name, two decimals, the levels (reference 10.50) and one account.
 testserver::ReplyText inquiryAnswer(testserver::ReplyText reply, const std::string& code) {
-    reply.field("ErrorNo", "0")
-        .field("StockCode", code)
-        .field("Title", testserver::account::gbk("浦发银行"))
+    reply.field("ErrorNo", "0");
+    if (!code.empty()) reply.field("StockCode", code);
+    reply.field("Title", testserver::account::gbk("浦发银行"))
         .field("Volume", "2")
         .field("BuySell", "123456|10.49|300|10.51|200|10.50|10.80|10.20|10.48|400|10.47|500|10.46|600|10.45|700|"
                           "10.52|800|10.53|900|10.54|1000|10.55|1100|")
@@ -485,6 +485,31 @@ TEST_F(BuySaleViewTest, AReplyForAnEarlierCodeLeavesThePanelAlone) {
     panel->OnClear();
     offer(other);
     EXPECT_EQ(panel->lblNameText()->text(), "");
+}
+
+// Only a reply naming another code is one for an earlier code; a reply that
+// names none is the answer to the code asked about.
+TEST_F(BuySaleViewTest, AnInquiryReplyIsTakenUnlessItNamesAnotherCode) {
+    struct Row {
+        const char* name;
+        const char* stockCode;  // "": the reply names no code
+        bool taken;
+    };
+    const Row rows[] = {
+        {"the code asked about", "600036", true},
+        {"no code named", "", true},
+        {"an earlier code", "600000", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        open(3803, 1);
+        type(panel->tfCode(), "600036");
+        offer(inquiryAnswer(replyFor("150"), r.stockCode));
+        EXPECT_EQ(panel->lblNameText()->text(), r.taken ? "浦发银行" : "");
+        EXPECT_EQ(panel->tfAccout()->text(), r.taken ? kPanelAccount : "");
+        EXPECT_EQ(panel->tfPrice()->text(), r.taken ? "10.51" : "");
+        EXPECT_EQ(panel->btnSalePrice(1)->currentTitle(), r.taken ? "10.51" : "");
+    }
 }
 
 // A reply that lands while the order's confirmation is open changes the
