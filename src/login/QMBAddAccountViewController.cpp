@@ -23,6 +23,7 @@
 #include "shell/QMBUINavgationbarView.h"
 #include "shell/ShellGlobals.h"
 #include "shell/VQUIDropPickerView.h"
+#include "trade/QMBUIBaseJYClientList.h"
 
 #include <cstring>
 
@@ -351,6 +352,9 @@ void QMBAddAccountViewController::OnCancel() {
     platform::runLoop().schedule(kAddOptionSeconds, false, [] {
         if (auto* page = dynamic_cast<QMBUIBaseHQViewController*>(g_pCurrentShowVC.get()))
             QMBUIBaseHQViewController::ResumeChartOrder(page);
+        // The trading workspace shown picks its first menu entry afresh.
+        if (auto* workspace = dynamic_cast<QMBUIBaseJYClientList*>(g_pCurrentShowVC.get()))
+            workspace->LoadTableViewCellData(0);
     });
 }
 

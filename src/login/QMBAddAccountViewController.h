@@ -4,8 +4,9 @@
 // for the communication password (Action 201) → kind, account and passwords
 // → Action 208. Opened by the saved-account login after a broker list; on
 // close it tells its delegate of an addition, or reopens the trade login for
-// the tab page that asked for it. With centralised trading only the customer
-// number is asked for. Requests go through a login exchange of its own.
+// the tab page that asked for it; a trading workspace shown then reloads its
+// menu. With centralised trading only the customer number is asked for.
+// Requests go through a login exchange of its own.
 #include "comm/CCommMsg.h"
 #include "core/QMBCHqDataBuffer.h"
 #include "login/QMBVQPLLoginExchange.h"

@@ -716,33 +716,37 @@ bool QMBUIBaseBuySaleView::CheckInPut() {
 #pragma GCC diagnostic pop
     std::string text = question;
     if (m_nLead == 0 && !m_ChiCangL.IsEmpty()) text += "\r\n" + std::string(QMBBufferText(m_ChiCangL));
+    // What the question names is what "确定" sends, whatever lands before it.
+    m_held = MakeOrder();
     OrvMsgBox7(text, this, std::vector<std::string>{kOrvButtonOK, kOrvButtonCancel}, 0, kOrderAlertTag);
     return true;
 }
 
 void QMBUIBaseBuySaleView::alertView(UIAlertView* alertView, int clickedButtonIndex) {
-    if (!alertView || clickedButtonIndex != 0) return;
-    if (alertView->tag() == kOrderAlertTag)
-        OnSendBuySell();
-    else if (alertView->tag() == kCheckAlertTag)
+    if (!alertView) return;
+    if (alertView->tag() == kOrderAlertTag) {
+        if (clickedButtonIndex == 0)
+            OnSendBuySell();
+        else
+            m_held.reset();
+    } else if (alertView->tag() == kCheckAlertTag && clickedButtonIndex == 0) {
         CheckInPut();
+    }
 }
 
-bool QMBUIBaseBuySaleView::OnSendBuySell() {
+QMBUIBaseBuySaleView::HeldOrder QMBUIBaseBuySaleView::MakeOrder() const {
     const std::int32_t page = pageType();
-    if (!QMBServerListDeal::IsTradeLogin(IsRZRQMsgType(page) ? JY_LOGIN_MARGIN : JY_LOGIN_STOCK)) return false;
-    if (m_nSelectIndex < 0 || m_nSelectIndex >= static_cast<int>(pickerData.size()) ||
-        m_nSelectIndex >= static_cast<int>(pickerType.size())) {
-        OrvMsgBox("请选择正确的股东账户！");
-        return false;
-    }
-    StarProcessBar(1);
-    const bool buy = m_nBS == 1;
-    JYBuyData data{};
-    data.m_nKey = GetRequesterKey();
+    HeldOrder order;
+    order.buy = m_nBS == 1;
+    JYBuyData& data = order.data;
     SetRecordField(data.m_stockCode, codeText());
-    SetRecordField(data.m_accountType, pickerType[static_cast<std::size_t>(m_nSelectIndex)]);
-    SetRecordField(data.m_account, pickerData[static_cast<std::size_t>(m_nSelectIndex)]);
+    const auto chosen = static_cast<std::size_t>(m_nSelectIndex);
+    if (m_nSelectIndex >= 0 && chosen < pickerData.size() && chosen < pickerType.size() &&
+        pickerData[chosen] == m_tfAccout->text()) {
+        order.accountChosen = true;
+        SetRecordField(data.m_accountType, pickerType[chosen]);
+        SetRecordField(data.m_account, pickerData[chosen]);
+    }
     SetRecordField(data.m_price, buySaleFixed(m_tfPrice ? priceValue() : 0.0, m_nDotValid));
     SetRecordField(data.m_volume, std::to_string(countValue()));
     data.m_nNeedCheck = 0;
@@ -756,7 +760,7 @@ bool QMBUIBaseBuySaleView::OnSendBuySell() {
     case 4606:
     case 4607:
         data.m_nKind = 2;
-        SetRecordField(data.m_priceType, buySaleCreditType(page, buy));
+        SetRecordField(data.m_priceType, buySaleCreditType(page, order.buy));
         break;
     case kQuantityPage: data.m_nKind = 4; break;
     case 4629:
@@ -765,11 +769,26 @@ bool QMBUIBaseBuySaleView::OnSendBuySell() {
         break;
     default: data.m_nKind = 0; break;
     }
+    return order;
+}
+
+bool QMBUIBaseBuySaleView::OnSendBuySell() {
+    std::optional<HeldOrder> order = std::move(m_held);
+    m_held.reset();
+    if (!order) order = MakeOrder();
+    if (!QMBServerListDeal::IsTradeLogin(IsRZRQMsgType(pageType()) ? JY_LOGIN_MARGIN : JY_LOGIN_STOCK)) return false;
+    if (!order->accountChosen) {
+        OrvMsgBox("请选择正确的股东账户！");
+        return false;
+    }
+    StarProcessBar(1);
+    JYBuyData& data = order->data;
+    data.m_nKey = GetRequesterKey();
     // An order goes now or never: it is not left for a later connection.
-    QMBCHqDataBuffer order;
-    const std::int32_t sent =
-        buy ? QMBExchangeDealRequest::BuyData(&data, &order) : QMBExchangeDealRequest::SellData(&data, &order);
-    order.Empty();
+    QMBCHqDataBuffer text;
+    const std::int32_t sent = order->buy ? QMBExchangeDealRequest::BuyData(&data, &text)
+                                         : QMBExchangeDealRequest::SellData(&data, &text);
+    text.Empty();
     if (sent <= 0) {
         OnRecvDataState();
         OrvMsgBox(kOrderNotSent);
@@ -887,7 +906,8 @@ std::uint32_t QMBUIBaseBuySaleView::OnDealResult(const QMBCJyDataParse* reply) {
 
 bool QMBUIBaseBuySaleView::dealInquireStock(const QMBCJyDataParse& reply) {
     if (!replyUsable(reply)) return false;
-    if (ReplyText(reply, "StockCode") != codeText()) return false;
+    // Only a reply that names another code is one for an earlier code.
+    if (buySaleHasKey(reply, "StockCode") && ReplyText(reply, "StockCode") != codeText()) return false;
 
     if (buySaleHasKey(reply, "Title")) {
         m_lblNameText->setText(ReplyText(reply, "Title"));

@@ -10,6 +10,13 @@
 // waits in the base's pending cycle and goes when the connection reports
 // that it is up. An order never waits: when it cannot go out the user is
 // told it was not sent, and nothing sends it later.
+//
+// The order a confirmation names is held from the moment it opens: a reply
+// that lands meanwhile (an inquiry choosing account row 0 again and putting
+// its default price in, a holdings reload handing the host's row 0 over)
+// changes the panel, not the order; "确定" sends the held order and "取消"
+// lets it go.
+#include "comm/TradeRequestRecords.h"
 #include "core/QMBCHqDataBuffer.h"
 #include "platform/RunLoop.h"
 #include "platform/ui/UIAlertView.h"
@@ -27,6 +34,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,7 +93,9 @@ public:
 
     void OnRefresh();
     void OnClear();
+    // Validates, holds the order the question names and asks it.
     bool CheckInPut();
+    // Sends the held order (without one, the order of the fields as they stand).
     bool OnSendBuySell();
     void QueryFund();
     void OnSendQueryStock();
@@ -95,7 +105,7 @@ public:
     std::uint32_t OnDealResult(const QMBCJyDataParse* reply);
     void OnDealCancel() override;
 
-    // Alerts, lists and fields.
+    // Alerts, lists and fields. "取消" of the order's confirmation lets the held order go.
     void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
     void ShowComboxView(int nType, const std::string& nsTitle);
     void OnComboxSel(std::uint32_t nListID, int nSel, const std::string& nsText) override;
@@ -172,6 +182,16 @@ public:
     platform::Weak<OnSearchViewPostMsg> m_pDelegate;
 
 private:
+    // One order as its confirmation named it. An account shown that is not
+    // the chosen row of the last inquiry is no account to send to.
+    struct HeldOrder {
+        bool buy = true;
+        bool accountChosen = false;
+        JYBuyData data{};
+    };
+    // The order of the fields as they stand, without the requester key.
+    HeldOrder MakeOrder() const;
+
     void InitAllControls();
     void LayoutForPage();
     void CreateSealToolBar();
@@ -221,4 +241,5 @@ private:
     std::vector<platform::UIButton*> m_buttons;
     platform::Timer m_focusTimer;
     bool m_built = false;
+    std::optional<HeldOrder> m_held;
 };

@@ -21,6 +21,12 @@ using platform::utf8ToGb18030;
 namespace {
 
 constexpr std::int32_t kSearchViewFundPages[] = {4016, 4052, 4053, 4057, 4058, 4060, 4061, 4063, 4065, 4070};
+// The over-the-counter fund order pages list the fund shares, whose
+// "StockIndex" is the fund's name: their code is "FundCodeIndex", else
+// "JJDMIndex". Elsewhere "StockIndex" wins over "JJDMIndex".
+constexpr std::int32_t kSearchViewFundSharePages[] = {4001, 4002, 4003};
+constexpr const char* kSearchViewCodeKeys[] = {"JJDMIndex", "StockIndex"};
+constexpr const char* kSearchViewFundShareCodeKeys[] = {"JJDMIndex", "FundCodeIndex"};
 constexpr std::int32_t kSearchViewPanelLowBits = 0xF;
 constexpr double kSearchViewBarStripHeight = 10;
 
@@ -208,7 +214,9 @@ void QMBUIBaseSearchView::OnRecvData(const QMBCJyDataParse*, QMBUIBaseSearchComm
 
 void QMBUIBaseSearchView::OnDealSearchDataEx(const QMBCJyDataParse* pParse, QMBUIBaseSearchComm* pCom) {
     if (!pParse || pCom != m_comm.get()) return;
-    for (const char* key : {"JJDMIndex", "StockIndex"}) {
+    const bool fundShares = std::find(std::begin(kSearchViewFundSharePages), std::end(kSearchViewFundSharePages),
+                                      pageType()) != std::end(kSearchViewFundSharePages);
+    for (const char* key : fundShares ? kSearchViewFundShareCodeKeys : kSearchViewCodeKeys) {
         if (!pParse->GetByName(key)) continue;
         m_nCodeIndex = std::atoi(ReplyText(*pParse, key).c_str());
     }

@@ -84,12 +84,9 @@ TEST_F(FundOrderLoopbackTest, ARedemptionWithShunYanOfAHeldFund) {
     ASSERT_NE(screen, nullptr);
     QMBUIFundBaseOUTView& panel = *screen->m_pDateView();
     ASSERT_TRUE(processEventsAndClockUntil([&] { return screen->m_ayGridData()->size() >= 2; }));
-    // The shares list names its fund-name column by "StockIndex", which the
-    // grid hands on as the row's code: a tapped row leaves the panel alone.
-    tap(screen->m_pGridView()->m_pINGridView()->convertPointToView(CGPointMake(40, 10), nullptr));
-    loop->advance(0.6);
-    EXPECT_EQ(panel.m_ntfCode()->text(), "");
-    type(panel.m_ntfCode(), "510051");
+    // The shares list names its fund-name column by "StockIndex"; the grid
+    // hands on the fund code column: the row shown first is looked up.
+    EXPECT_EQ(panel.m_ntfCode()->text(), "510051");
     ASSERT_TRUE(processEventsAndClockUntil([&] { return !panel.m_btfCanUse()->text().empty(); }));
     EXPECT_EQ(panel.m_btfCanUse()->text().substr(0, 4), "8000");
 

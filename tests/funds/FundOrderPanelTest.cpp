@@ -1,9 +1,9 @@
 // The fund order pages with their panels, made by the page factory and
 // shown in a window: the look-up, money, shares and positions replies into
-// the fields, the input checks, each order's confirmation and request, and
-// the exchange-listed panels' shareholder accounts. Replies are offered to
-// the trade dispatcher by hand; requests are read where they wait for the
-// connection.
+// the fields, the input checks, each order's confirmation and request, the
+// exchange-listed panels' shareholder accounts, and the code a row of the
+// fund shares hands over. Replies are offered to the trade dispatcher by
+// hand; requests are read where they wait for the connection.
 #include "comm/ManagerTestSupport.h"
 #include "core/FreshDocuments.h"
 #include "core/QMBServerListDeal.h"
@@ -565,6 +565,27 @@ TEST_F(FundOrderPanelTest, EachPanelShowsTheAnswersToItsOwnOrdersOnly) {
         takeAlerts();
         offer(replyFor(r.action, panel.GetRequesterKey()).field("ErrorMessage", gbk("委托已受理")));
         EXPECT_EQ(takeAlerts(), r.shown ? std::vector<std::string>{"委托已受理"} : std::vector<std::string>{});
+    }
+}
+
+// The fund shares of the over-the-counter pages name the fund's name by
+// "StockIndex": the row 0 shown and a row tapped give the panel the code.
+TEST_F(FundOrderPanelTest, TheFundSharesHandTheCodeNotTheNameToTheOverTheCounterPanel) {
+    for (const std::uint32_t page : {4001u, 4002u, 4003u}) {
+        SCOPED_TRACE(page);
+        open(page);
+        QMBUIFundBaseOUTView& panel = out();
+        offer(replyFor("137", screen->m_pComm()->GetRequesterKey())
+                  .field("JJDMIndex", "0").field("FundCodeIndex", "0").field("StockIndex", "1").field("JJKYIndex", "2")
+                  .grid({{"dm", "mc", "ky"}, {"000011", gbk("华夏成长"), "10"}, {"519001", gbk("银华价值"), "20"}}));
+        ASSERT_EQ(screen->m_ayGridData()->size(), 2u);
+        EXPECT_EQ(panel.m_ntfCode()->text(), "000011");
+        EXPECT_EQ(pending(panel), "Action=145\r\nFUNDCODE=000011\r\nJJDJGSDM=\r\n");
+        tap(screen->m_pGridView()->m_pINGridView()->convertPointToView(
+            CGPointMake(40, QMBUIBaseSearchView::kRowHeight + 10), nullptr));
+        EXPECT_EQ(screen->m_nSelectRow(), 1);
+        EXPECT_EQ(panel.m_ntfCode()->text(), "519001");
+        EXPECT_EQ(pending(panel), "Action=145\r\nFUNDCODE=519001\r\nJJDJGSDM=\r\n");
     }
 }
 

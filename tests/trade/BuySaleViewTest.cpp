@@ -1,9 +1,10 @@
 // The stock order panel, hosted by the quote pages' pop-up container and
 // touched through its window: the requests it writes by page and side, the
 // quote levels and their colours, precision and steppers, the maximum
-// quantity, the confirmation texts, missing inputs, the order's reply, the
-// ended session, the reply's token, what happens to its requests while the
-// trade connection is down, and its picture filled from a reply.
+// quantity, the inquiry replies taken, the confirmation texts and the order
+// a confirmation holds while replies land, missing inputs, the order's reply,
+// the ended session, the reply's token, what happens to its requests while
+// the trade connection is down, and its picture filled from a reply.
 #include "../ui/UITestSupport.h"
 #include "comm/ManagerTestSupport.h"
 #include "comm/JYServiceLoginData.h"
@@ -67,12 +68,12 @@ std::vector<std::vector<std::string>> accountRows(const std::string& maximum) {
             {kPanelAccount, "1", maximum}};
 }
 
-// The answer of an inquiry: the code asked for, its name, two decimals,
-// the levels (reference 10.50) and one account.
+// The answer of an inquiry: the code asked for (none named when empty), its
+// name, two decimals, the levels (reference 10.50) and one account.
 testserver::ReplyText inquiryAnswer(testserver::ReplyText reply, const std::string& code) {
-    reply.field("ErrorNo", "0")
-        .field("StockCode", code)
-        .field("Title", testserver::account::gbk("浦发银行"))
+    reply.field("ErrorNo", "0");
+    if (!code.empty()) reply.field("StockCode", code);
+    reply.field("Title", testserver::account::gbk("浦发银行"))
         .field("Volume", "2")
         .field("BuySell", "123456|10.49|300|10.51|200|10.50|10.80|10.20|10.48|400|10.47|500|10.46|600|10.45|700|"
                           "10.52|800|10.53|900|10.54|1000|10.55|1100|")
@@ -484,6 +485,110 @@ TEST_F(BuySaleViewTest, AReplyForAnEarlierCodeLeavesThePanelAlone) {
     panel->OnClear();
     offer(other);
     EXPECT_EQ(panel->lblNameText()->text(), "");
+}
+
+// Only a reply naming another code is one for an earlier code; a reply that
+// names none is the answer to the code asked about.
+TEST_F(BuySaleViewTest, AnInquiryReplyIsTakenUnlessItNamesAnotherCode) {
+    struct Row {
+        const char* name;
+        const char* stockCode;  // "": the reply names no code
+        bool taken;
+    };
+    const Row rows[] = {
+        {"the code asked about", "600036", true},
+        {"no code named", "", true},
+        {"an earlier code", "600000", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        open(3803, 1);
+        type(panel->tfCode(), "600036");
+        offer(inquiryAnswer(replyFor("150"), r.stockCode));
+        EXPECT_EQ(panel->lblNameText()->text(), r.taken ? "浦发银行" : "");
+        EXPECT_EQ(panel->tfAccout()->text(), r.taken ? kPanelAccount : "");
+        EXPECT_EQ(panel->tfPrice()->text(), r.taken ? "10.51" : "");
+        EXPECT_EQ(panel->btnSalePrice(1)->currentTitle(), r.taken ? "10.51" : "");
+    }
+}
+
+// A reply that lands while the order's confirmation is open changes the
+// panel, not the order: "确定" sends the account, code, price and quantity
+// the confirmation named; "取消" sends nothing.
+TEST_F(BuySaleViewTest, AReplyWhileTheConfirmationIsOpenLeavesTheConfirmedOrder) {
+    namespace account = testserver::account;
+    struct Row {
+        const char* name;
+        std::function<testserver::ReplyText()> late;  // the reply to the panel now shown
+        std::function<bool()> landed;                 // the reply did reach the panel
+    };
+    const std::vector<Row> rows = {
+        {"another account first and new levels: account row 0 and the ask chosen again",
+         [this] {
+             auto reply = replyFor("150");
+             reply.field("ErrorNo", "0")
+                 .field("StockCode", "600000")
+                 .field("Title", account::gbk("浦发银行"))
+                 .field("Volume", "2")
+                 .field("BuySell", "123456|10.59|300|10.61|200|10.60|10.80|10.20")
+                 .field("Price", "10.60")
+                 .grid({{account::gbk("股东代码"), account::gbk("类别"), account::gbk("最大数量")},
+                        {"B987654321", "2", "900"},
+                        {kPanelAccount, "1", "5000"}});
+             return reply;
+         },
+         [this] { return panel->tfAccout()->text() == "B987654321" && panel->tfPrice()->text() == "10.61"; }},
+        {"no name and no accounts: price and quantity emptied",
+         [this] {
+             auto reply = replyFor("150");
+             reply.field("ErrorNo", "0").field("StockCode", "600000");
+             return reply;
+         },
+         [this] { return panel->tfPrice()->text().empty() && panel->tfCount()->text().empty(); }},
+    };
+    const std::string confirmed =
+        "Action=110|Direction=B|StockCode=600000|WTAccountType=1|WTAccount=A123456789|Price=10.20|Volume=300|NeedCheck=0";
+    const auto orders = [this] {
+        std::size_t n = 0;
+        for (const auto& request : server.tradeRequests()) n += request.action == 110 ? 1 : 0;
+        return n;
+    };
+    serveOn();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::size_t before = orders();
+        open(3803, 1, "600000");
+        ASSERT_TRUE(processEventsUntil([&] { return fieldText(panel->tfAccout()) == kPanelAccount; }));
+        clearAndType(panel->tfPrice(), "10.20");
+        clearAndType(panel->tfCount(), "300");
+        takeAlerts();
+        toolbar(0);
+        ASSERT_EQ(comm.alerts.openAlerts().size(), 1u);
+        ASSERT_EQ(comm.alerts.last()->content.tag, QMBUIBaseBuySaleView::kOrderAlertTag);
+        offer(r.late());
+        EXPECT_TRUE(r.landed());
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        ASSERT_TRUE(processEventsUntil([&] { return orders() > before && panel->tfAccout()->text().empty(); }))
+            << testing::PrintToString(takeAlerts());
+        EXPECT_EQ(requestBody(*lastRequestOf({110})), confirmed);
+    }
+
+    // "取消" lets the confirmed order go: nothing is sent, and the next
+    // confirmation names the fields as they stand then.
+    open(3803, 1, "600000");
+    ASSERT_TRUE(processEventsUntil([&] { return fieldText(panel->tfAccout()) == kPanelAccount; }));
+    clearAndType(panel->tfPrice(), "10.20");
+    clearAndType(panel->tfCount(), "300");
+    toolbar(0);
+    ASSERT_TRUE(comm.alerts.pressLast(1));
+    const std::size_t before = orders();
+    ASSERT_TRUE(testsupport::settle());
+    EXPECT_EQ(orders(), before);
+    clearAndType(panel->tfPrice(), "10.30");
+    toolbar(0);
+    ASSERT_TRUE(comm.alerts.pressLast(0));
+    ASSERT_TRUE(processEventsUntil([&] { return orders() > before && panel->tfAccout()->text().empty(); }));
+    EXPECT_EQ(lastRequestOf({110})->field("Price"), "10.30");
 }
 
 TEST_F(BuySaleViewTest, ConfirmationTextsByPageKind) {

@@ -402,17 +402,24 @@ TEST_F(SearchViewTest, PickedRowTellsTheWorkspaceItsCode) {
         int codeIndex;
         std::vector<std::string> onReply;  // row 0, told as the reply is shown
         std::vector<std::string> onTap;    // the tapped row 2
+        std::int32_t page = 3822;
     };
+    // The over-the-counter fund pages' shares name the fund's name by "StockIndex".
     const std::vector<PickCase> cases = {
         {"StockIndex", {{"StockIndex", "1"}}, 1, {"600000@-1"}, {"601318@-1"}},
         {"JJDMIndex", {{"JJDMIndex", "0"}}, 0, {"510050@-1"}, {"510300@-1"}},
         {"both: StockIndex wins", {{"JJDMIndex", "0"}, {"StockIndex", "1"}}, 1, {"600000@-1"}, {"601318@-1"}},
         {"a code column outside the rows", {{"StockIndex", "5"}}, 5, {}, {}},
         {"no code column", {}, -1, {}, {}},
+        {"fund shares of 4001: FundCodeIndex, not StockIndex",
+         {{"JJDMIndex", "1"}, {"FundCodeIndex", "0"}, {"StockIndex", "2"}}, 0, {"510050@-1"}, {"510300@-1"}, 4001},
+        {"fund shares of 4003 without FundCodeIndex: JJDMIndex", {{"JJDMIndex", "0"}, {"StockIndex", "2"}}, 0,
+         {"510050@-1"}, {"510300@-1"}, 4003},
+        {"fund shares without a code column", {{"StockIndex", "2"}}, -1, {}, {}, 4002},
     };
     for (const PickCase& c : cases) {
         SCOPED_TRACE(c.name);
-        auto screen = makeScreen(CGRectMake(0, 0, 1024, 335));
+        auto screen = makeScreen(CGRectMake(0, 0, 1024, 335), c.page);
         picked.picks.clear();
         ScreenRows table{titles};
         table.insert(table.end(), rows.begin(), rows.end());

@@ -1,7 +1,8 @@
 // The buy and sell pages: the holdings beside the order panel. The factory
 // makes them with their side and page id; a holding picked in the grid by a
 // real tap reaches the panel, which asks the test server for its price; the
-// panel appears and clears with its screen.
+// panel appears and clears with its screen; holdings reloaded while an
+// order's confirmation is open leave the confirmed order as it was.
 #include "../ui/UITestSupport.h"
 #include "comm/ManagerTestSupport.h"
 #include "comm/QMBCCommDataManager.h"
@@ -16,6 +17,8 @@
 #include "trade/TradeTestSupport.h"
 #include "trade/QMBUIStockBuySaleView.h"
 #include "trade/TradeShellHooks.h"
+
+#include <QLineEdit>
 
 #include <functional>
 #include <memory>
@@ -46,6 +49,22 @@ protected:
         screen = std::dynamic_pointer_cast<QMBUIBaseSearchViewBS>(QMBUIBaseJYClientList::GetBaseSearchView(pageID, frame));
         ASSERT_TRUE(screen);
         window->addSubview(screen);
+    }
+    void touch(const platform::UIView* view) {
+        const CGRect b = view->bounds();
+        tap(view->convertPointToView(CGPointMake(b.size.width / 2, b.size.height / 2), nullptr));
+    }
+    void touchItem(const platform::UIToolbar* bar, std::size_t index) {
+        ASSERT_NE(bar, nullptr);
+        touch(bar->items().at(index)->customView().get());
+    }
+    // The field's text replaced by keys typed where the finger put the caret.
+    void clearAndType(QMBUINumTextField* field, const char* keys) {
+        ASSERT_NE(field, nullptr);
+        touch(field);
+        QLineEdit* editor = platform::lineEditOf(field);
+        while (!field->text().empty()) QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClicks(editor, keys);
     }
 
     FreshDocuments docs{FreshDocuments::Bundle::Shipped};
@@ -145,6 +164,58 @@ TEST_F(StockOrderScreenLoopbackTest, AHoldingTappedInTheGridIsPricedInThePanel) 
     screen->ClearInterface();
     EXPECT_EQ(panel.tfCode()->text(), "") << "clearing the screen clears its panel";
     EXPECT_EQ(panel.lblNameText()->text(), "");
+    screen->viewDidDisappear(true);
+    EXPECT_TRUE(server.problems().empty());
+}
+
+// A Shenzhen holding typed into the panel and its order confirmed; the
+// holdings asked for just before land while the confirmation is open: row 0
+// (a Shanghai holding) goes to the panel, which asks its price and chooses
+// its account. "确定" still sends the order the confirmation named.
+TEST_F(StockOrderScreenLoopbackTest, AHoldingsReloadWhileTheConfirmationIsOpenLeavesTheConfirmedOrder) {
+    namespace account = testserver::account;
+    make(3803, CGRectMake(0, 0, 1024, 700));
+    QMBUIBaseBuySaleView& panel = *screen->m_pDateView();
+    screen->viewDidAppear(true);
+    const std::string first = account::positionPage(0, 10).at(1).at(0);
+    ASSERT_NE(first, "000001");
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil(
+        [&] { return panel.tfCode()->text() == first && panel.tfAccout()->text() == account::kShanghaiHolder; }));
+
+    clearAndType(panel.tfCode(), "000001");
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil(
+        [&] { return panel.tfAccout()->text() == account::kShenzhenHolder && !panel.tfPrice()->text().empty(); }));
+    clearAndType(panel.tfPrice(), "10.90");
+    clearAndType(panel.tfCount(), "100");
+    const std::size_t before = server.tradeRequests().size();
+    comm.alerts.clear();
+    touchItem(screen->m_pToolbar(), 1);  // "刷新"
+    touchItem(panel.m_pToolbar(), 0);    // "确定"
+    ASSERT_EQ(comm.alerts.openAlerts().size(), 1u);
+    ASSERT_EQ(comm.alerts.last()->content.tag, QMBUIBaseBuySaleView::kOrderAlertTag);
+    EXPECT_EQ(panel.tfCode()->text(), "000001") << "the holdings have not landed yet";
+
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] {
+        return panel.tfCode()->text() == first && panel.tfAccout()->text() == account::kShanghaiHolder &&
+               !panel.tfPrice()->text().empty();
+    })) << testing::PrintToString(asked());
+    EXPECT_NE(panel.tfPrice()->text(), "10.90");
+    ASSERT_TRUE(comm.alerts.pressLast(0));
+    const auto order = [&]() -> const testserver::TradeRequest* {
+        const auto& requests = server.tradeRequests();
+        for (std::size_t i = requests.size(); i-- > before;)
+            if (requests[i].action == 110) return &requests[i];
+        return nullptr;
+    };
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return order() && panel.tfCode()->text().empty(); }))
+        << testing::PrintToString(asked());
+    const testserver::TradeRequest& sent = *order();
+    EXPECT_EQ(sent.field("Direction"), "B");
+    EXPECT_EQ(sent.field("StockCode"), "000001");
+    EXPECT_EQ(sent.field("WTAccountType"), account::kShenzhenHolderType);
+    EXPECT_EQ(sent.field("WTAccount"), account::kShenzhenHolder);
+    EXPECT_EQ(sent.field("Price"), "10.90");
+    EXPECT_EQ(sent.field("Volume"), "100");
     screen->viewDidDisappear(true);
     EXPECT_TRUE(server.problems().empty());
 }

@@ -3,7 +3,8 @@
 // entry tapped again); new screens wired by "SearchToTrade"; the mini chart
 // under the screen, following a code picked in a grid or typed in an order
 // panel, the fund pages' rule and the swipes that toggle it; the account
-// change while hidden; the trade login change.
+// change while hidden; the trade login change; the menu picked afresh
+// after a trade account was added.
 #include "../market/MarketTestSupport.h"
 #include "../ui/UITestSupport.h"
 #include "comm/ManagerTestSupport.h"
@@ -13,6 +14,7 @@
 #include "core/FreshDocuments.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBServerListDeal.h"
+#include "login/QMBAddAccountViewController.h"
 #include "market/QMBCMsgWnd.h"
 #include "market/QMBStockTypeEx.h"
 #include "platform/ui/UILabel.h"
@@ -551,6 +553,63 @@ TEST_F(TradeWorkspaceLoopbackTest, TradeLoginChangeByKind) {
         page.reset();
         nav.reset();
         loop->runPending();
+    }
+}
+
+// A trade account added (customer number only) while the workspace is the
+// page shown: 0.3 s after the add page closes the workspace picks its first
+// menu entry afresh. With another page shown it keeps its screen.
+TEST_F(TradeWorkspaceTest, AnAccountAddedWhileTheWorkspaceShowsReloadsItsMenu) {
+    struct AddRow {
+        const char* name;
+        bool workspaceShown;
+        std::int32_t shown;  // the workspace's screen afterwards
+    };
+    const AddRow rows[] = {{"the workspace shown", true, 3803}, {"another page shown", false, 3804}};
+    logIn();
+    showWorkspace();
+    setSearchToTrade(1);
+    g_pSystermConfig->m_cJiZhongJY = 1;
+    auto other = std::make_shared<platform::UIViewController>();
+    for (const AddRow& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(openEntry("卖出"));
+        ASSERT_EQ(page->m_nPreDisplayID, 3804);
+        platform::UIViewController* shown = page.get();
+        if (!r.workspaceShown) {
+            nav->pushViewController(other, false);
+            finishAnimations();
+            shown = other.get();
+        }
+        g_pCurrentShowVC = shown;
+        auto add = std::make_shared<QMBAddAccountViewController>();
+        QMBUIBaseMessage::IPadPushViewController(shown, std::make_shared<QMBUIBaseNavController>(add), 1);
+        finishAnimations();
+        tap(centreOf(add->tfAccount.get()));
+        QTest::keyClicks(platform::lineEditOf(add->tfAccount.get()), "10880007");
+        tap(centreOf(add->btAdd.get()));
+        testserver::ReplyText added;
+        added.field("Action", "208")
+            .field("IphoneKey", std::to_string(add->exchange().GetRequesterKey()))
+            .field("ErrorNo", "0")
+            .field("ErrorMessage", testserver::gbk("添加成功"));
+        tradetest::offerTradeReply(added.text());
+        ASSERT_TRUE(add->bAddedAccount);
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        loop->advance(0.1);
+        finishAnimations();
+        EXPECT_FALSE(shown->presentedViewController()) << "the add page has closed";
+        add.reset();
+        loop->advance(0.3);
+        finishAnimations();
+        loop->advance(0.3);
+        finishAnimations();
+        EXPECT_EQ(page->m_nPreDisplayID, r.shown);
+        if (!r.workspaceShown) {
+            nav->popViewControllerAnimated(false);
+            finishAnimations();
+            loop->runPending();
+        }
     }
 }
 
