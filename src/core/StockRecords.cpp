@@ -22,15 +22,13 @@ std::optional<std::string> asUtf8(std::string_view bytes) {
 
 std::string_view boundedText(const char* bytes, std::size_t max) { return {bytes, strnlen(bytes, max)}; }
 
-// Converts to GBK and writes at most 16 bytes into a 16-byte name field.
+// The name in GBK filling the 16-byte field, whole characters only; an
+// empty or unconvertible name leaves the field as it was.
 int storeGbkName(const char* text, int nLen, char* field) {
-    QMBCHqDataBuffer gbk;
-    if (!ChangeUTF8ToGBK(text, nLen, &gbk)) return 0;
-    std::memset(field, 0, kStockNameBytes);
-    const std::string_view bytes = QMBBufferText(gbk);
-    if (bytes.empty()) return 0;
-    std::memcpy(field, bytes.data(), std::min(bytes.size(), kStockNameBytes));
-    return 1;
+    if (!text || nLen < 1 || text[0] == '\0') return 0;
+    return platform::writeGb18030Field(field, kStockNameBytes, kStockNameBytes, std::string_view(text, std::strlen(text)))
+               ? 1
+               : 0;
 }
 
 }  // namespace

@@ -134,11 +134,12 @@ inline std::int32_t textColumn(const QMBCJyDataParse& reply, const char* key) {
     return text.empty() ? -1 : std::atoi(text.c_str());
 }
 
-// A record field in the server's encoding.
-template <std::size_t N>
-void serverField(char (&field)[N], const std::string& utf8) {
-    SetRecordField(field, platform::utf8ToGb18030(utf8).value_or(std::string()));
-}
+// What a panel says when a text cannot go into its request.
+inline constexpr const char* kUnsendable = "请求内容含有无法发送的字符，未发送！";
+
+// Whether a cell can go into a batch list ("code,amount;" items): not when
+// it carries one of the list's separators, which would make items of its own.
+inline bool batchCellFits(std::string_view cell) { return cell.find_first_of(",;") == std::string_view::npos; }
 
 // A field's text; empty for a field not made yet.
 inline std::string fieldText(const platform::UITextField* field) { return field ? field->text() : std::string(); }

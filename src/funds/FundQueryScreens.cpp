@@ -4,6 +4,7 @@
 #include "comm/QMBExchangeDealRequest.h"
 #include "core/OrvMsgBox.h"
 #include "core/QMBStringFunctions.h"
+#include "funds/FundPanelSupport.h"
 #include "platform/TextCodec.h"
 #include "shell/QMBBarButtonItem.h"
 #include "shell/ShellGlobals.h"
@@ -16,32 +17,16 @@
 using platform::New;
 using platform::UIAlertView;
 using platform::UIBarButtonItem;
-using platform::utf8ToGb18030;
 
 namespace {
 
 constexpr std::int32_t kFundQueryDividendTypes[] = {4015, 4065};
-constexpr std::size_t kFundQueryFieldChars = 63;
 
 // A cell of a data row; a blank cell stands for an empty one.
 std::string fundQueryCell(const std::vector<std::string>& row, std::int32_t index) {
     if (index < 0 || static_cast<std::size_t>(index) >= row.size()) return {};
     const std::string& cell = row[static_cast<std::size_t>(index)];
     return cell == " " ? std::string() : cell;
-}
-
-// A cell back to the server's GBK in a record field, cut on a character.
-void fundQueryField(char (&field)[64], const std::string& utf8) {
-    std::string gbk = utf8ToGb18030(utf8).value_or(std::string());
-    std::size_t keep = 0;
-    while (keep < gbk.size()) {
-        const std::size_t step = static_cast<unsigned char>(gbk[keep]) < 0x80 ? 1 : 2;
-        if (keep + step > kFundQueryFieldChars) break;
-        keep += step;
-    }
-    gbk.resize(std::min(keep, gbk.size()));
-    std::memset(field, 0, sizeof field);
-    std::memcpy(field, gbk.data(), gbk.size());
 }
 
 // A reply key's column number when it is there and not empty, else -1.
@@ -186,10 +171,14 @@ void QMBUIFundSearchDRWTView::OnWithdraw() {
     if (!query || !order) return;
     JJWithdrawData record{};
     record.m_nKey = query->GetRequesterKey();
-    fundQueryField(record.m_reserved, order->account);
-    fundQueryField(record.m_contractNo, order->contract);
-    fundQueryField(record.m_orderDate, order->date);
-    fundQueryField(record.m_fundCompany, order->company);
+    // The cells came from the server as GBK; they go back as GBK.
+    if (!platform::writeGb18030Field(record.m_reserved, order->account) ||
+        !platform::writeGb18030Field(record.m_contractNo, order->contract) ||
+        !platform::writeGb18030Field(record.m_orderDate, order->date) ||
+        !platform::writeGb18030Field(record.m_fundCompany, order->company)) {
+        OrvMsgBox(fundpanel::kUnsendable);
+        return;
+    }
     QMBCHqDataBuffer& text = query->SendingText();
     text.Empty();
     if (QMBExchangeDealRequest::JJWithdraw(&record, &text) <= 0) {

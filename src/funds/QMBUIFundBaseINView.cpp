@@ -140,8 +140,12 @@ void QMBUIFundBaseINView::OnTrade() {
     JJRedeemFundDataEx data{};
     data.m_nKey = GetRequesterKey();
     SetRecordField(data.m_fundCode, fundpanel::fieldText(m_code.get()));
-    SetRecordField(data.m_account, m_AccountName[chosen]);
-    SetRecordField(data.m_accountType, m_AccountCode[chosen]);
+    // The account and its type are the look-up's cells: back in the server's encoding.
+    if (!platform::writeGb18030Field(data.m_account, m_AccountName[chosen]) ||
+        !platform::writeGb18030Field(data.m_accountType, m_AccountCode[chosen])) {
+        OrvMsgBox(fundpanel::kUnsendable);
+        return;
+    }
     SetRecordField(data.m_price, fundpanel::fieldText(m_price.get()));
     SetRecordField(data.m_volume, fundpanel::fieldText(m_count.get()));
     m_strSending.Empty();

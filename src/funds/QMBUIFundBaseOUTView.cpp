@@ -81,6 +81,7 @@ void QMBUIFundBaseOUTView::ClearData() {
 
 void QMBUIFundBaseOUTView::WriteLookup(const std::string& code, InquireFundDataEx& data) {
     m_lookupCode = code;
+    data.m_nKey = m_lookupKey.Next(this);
     QMBExchangeDealRequest::JJInquireFundEx(&data, &m_strSending);
 }
 
@@ -110,7 +111,11 @@ void QMBUIFundBaseOUTView::OnTrade() {
     JJRedeemFundData data{};
     data.m_nKey = GetRequesterKey();
     SetRecordField(data.m_fundCode, fundpanel::fieldText(m_code.get()));
-    SetRecordField(data.m_fundCompany, m_nsGSDM);
+    // The company code came from the server: it goes back in its encoding.
+    if (!platform::writeGb18030Field(data.m_fundCompany, m_nsGSDM)) {
+        OrvMsgBox(fundpanel::kUnsendable);
+        return;
+    }
     SetRecordField(data.m_money, fundpanel::fieldText(m_count.get()));
     data.m_cContinue = static_cast<std::int8_t>(m_nSelectRedeemType);
     m_strSending.Empty();
@@ -128,11 +133,17 @@ bool QMBUIFundBaseOUTView::IsOrderAnswer(const QMBCJyDataParse& reply) const {
     return reply.IsAction("144") || reply.IsAction("139") || reply.IsAction("140");
 }
 
+std::uint32_t QMBUIFundBaseOUTView::OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) {
+    if (const QMBCJyDataParse* reply = m_lookupKey.Accept(*this, wParam)) {
+        if (reply->IsJJInquireFundEx()) DealLookup(*reply);
+        return 1;
+    }
+    return QMBUIFundOrderPanel::OnCommNotify(wParam, lParam);
+}
+
 void QMBUIFundBaseOUTView::DealReply(const QMBCJyDataParse& reply) {
-    if (reply.IsJJInquireFundEx())
-        DealLookup(reply);
-    else if (reply.IsJJInquireFundYuE())
-        DealShares(reply);
+    // A look-up answer under the panel's own key answers no look-up.
+    if (reply.IsJJInquireFundYuE()) DealShares(reply);
 }
 
 void QMBUIFundBaseOUTView::DealLookup(const QMBCJyDataParse& reply) {
@@ -142,14 +153,9 @@ void QMBUIFundBaseOUTView::DealLookup(const QMBCJyDataParse& reply) {
     m_nPriceIndex = fundpanel::column(reply, "PriceIndex");
     m_nsGSDM.clear();
     m_nsGSDMCode.clear();
-    // A reply that names its fund-code column shows which look-up it
-    // answers: rows of another fund (an earlier look-up's late reply) are
-    // not this fund's data.
-    const std::int32_t code = fundpanel::column(reply, "JJDMIndex");
     bool applied = false;
     for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[i];
-        if (code >= 0 && fundpanel::cellText(row, code) != m_lookupCode) continue;
         const auto put = [&row](QMBUIBaseTextField* field, std::int32_t index) {
             if (fundpanel::inside(row, index)) field->setText(fundpanel::cellText(row, index));
         };

@@ -8,8 +8,9 @@
 // The company code an order goes out under is the one the look-up of the
 // code in the field answered: a new look-up forgets the previous fund's
 // company code at once, so "确定" before its reply refuses the order rather
-// than sending the new fund under the old company; a late reply to an
-// earlier look-up whose rows name another fund gives the new code nothing.
+// than sending the new fund under the old company; each look-up goes out
+// under a key of its own, so a late reply to an earlier one is dropped.
+#include "funds/FundLookupKey.h"
 #include "funds/QMBUIFundOrderPanel.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
@@ -39,6 +40,8 @@ public:
 
     void OnTrade() override;
     void OnSelectRedeemType();
+    // The answer to the last look-up, then the panel's other replies.
+    std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
 
     bool IsRedeem() const override { return m_nFunctionID == 4003; }
 
@@ -76,8 +79,9 @@ private:
     std::shared_ptr<platform::UILabel> m_redeemLabel, m_stateLabel;
     std::shared_ptr<QMBUIBaseTextField> m_redeemType, m_state;
     std::shared_ptr<platform::UIButton> m_redeemButton;
-    // The code the look-up now awaited was sent for.
+    // The code the look-up now awaited was sent for, and its key.
     std::string m_lookupCode;
+    fundpanel::LookupKey m_lookupKey;
 };
 
 class QMBUIFundBaseOUTShenGouView : public QMBUIFundOrderPanelFor<QMBUIFundBaseOUTView, 4002> {};

@@ -130,10 +130,13 @@ void QMBUIFundBaseOpenAccountView::OnOpenAccount() {
     if (m_gsdm.empty()) return;
     JJInZhuCeAccountData data{};
     data.m_nKey = GetRequesterKey();
-    fundpanel::serverField(data.m_fundCompany, m_gsdm);
     data.m_cAction = static_cast<std::int8_t>(m_nSelectType == 1 ? 1 : 0);
     const std::string account = m_ntfNew ? m_ntfNew->text() : std::string();
-    if (account != kMayBeEmpty) fundpanel::serverField(data.m_taCode, account);
+    if (!platform::writeGb18030Field(data.m_fundCompany, m_gsdm) ||
+        (account != kMayBeEmpty && !platform::writeGb18030Field(data.m_taCode, account))) {
+        OrvMsgBox(fundpanel::kUnsendable);
+        return;
+    }
     m_strSending.Empty();
     m_cBeSending = 0;
     if (QMBExchangeDealRequest::JJInZhuCeAccount(&data, &m_strSending) > 0) OnSendDataState();

@@ -124,8 +124,11 @@ void QMBUIFundBasePHTypeChangeView::OnInquireFundCode() {
     const std::string code = m_btfCode ? m_btfCode->text() : std::string();
     if (code.size() != kPHTypeCodeLength) return;
     InquireFundDataEx data{};
-    data.m_nKey = GetRequesterKey();
-    fundpanel::serverField(data.m_code, code);
+    if (!platform::writeGb18030Field(data.m_code, code)) {
+        OrvMsgBox(fundpanel::kUnsendable);
+        return;
+    }
+    data.m_nKey = m_lookupKey.Next(this);
     m_strSending.Empty();
     m_cBeSending = 0;
     if (QMBExchangeDealRequest::JJInquireFundEx(&data, &m_strSending) > 0) OnSendDataState();
@@ -139,19 +142,13 @@ void QMBUIFundBasePHTypeChangeView::DealIndex(const QMBCJyDataParse& reply) {
 }
 
 std::uint32_t QMBUIFundBasePHTypeChangeView::OnCommNotify(MsgParam wParam, CommNotifyInfo*) {
-    const QMBCJyDataParse* reply = AcceptReply(wParam);
-    if (!reply) return 1;
-    if (reply->IsAction("145")) {
+    if (const QMBCJyDataParse* lookup = m_lookupKey.Accept(*this, wParam)) {
+        if (!lookup->IsAction("145")) return 0;
         m_nJJMCIndex = m_nCodeIndex = m_nGSDM = m_nFHType = -1;
-        DealIndex(*reply);
-        const QMBJyGrid& grid = reply->m_ayRetGrid;
+        DealIndex(*lookup);
+        const QMBJyGrid& grid = lookup->m_ayRetGrid;
         for (std::size_t i = 1; i < grid.size(); ++i) {
             const QMBJyGridRow& row = grid[i];
-            // An answer about another code (a look-up overtaken by a newer
-            // tap) must not lend its company to the fund shown.
-            if (fundpanel::inside(row, m_nCodeIndex) &&
-                fundpanel::cellText(row, m_nCodeIndex) != m_code)
-                continue;
             if (fundpanel::inside(row, m_nJJMCIndex))
                 setM_nsName(fundpanel::cellText(row, m_nJJMCIndex));
             if (fundpanel::inside(row, m_nGSDM))
@@ -159,6 +156,9 @@ std::uint32_t QMBUIFundBasePHTypeChangeView::OnCommNotify(MsgParam wParam, CommN
         }
         return 0;
     }
+    const QMBCJyDataParse* reply = AcceptReply(wParam);
+    // A look-up answer under the panel's own key answers no look-up.
+    if (!reply || reply->IsAction("145")) return 1;
     const std::string message = ReplyText(*reply, "ErrorMessage");
     if (!message.empty()) OrvMsgBox(message.c_str());
     return 0;
@@ -176,8 +176,10 @@ void QMBUIFundBasePHTypeChangeView::OnChangeType() {
     }
     JJFHTypeChange data{};
     data.m_nKey = GetRequesterKey();
-    fundpanel::serverField(data.m_fundCompany, m_gsdm);
-    fundpanel::serverField(data.m_fundCode, code);
+    if (!platform::writeGb18030Field(data.m_fundCompany, m_gsdm) || !platform::writeGb18030Field(data.m_fundCode, code)) {
+        OrvMsgBox(fundpanel::kUnsendable);
+        return;
+    }
     data.m_cFHType = static_cast<std::int8_t>(std::max(m_nSelFHType, 0));
     data.m_cReserved = static_cast<std::int8_t>(-1);
     m_strSending.Empty();

@@ -8,6 +8,7 @@
 // cell is anything else empties the panel rather than pairing that row's
 // name and company with the code shown before, which would change the mode
 // of another fund.
+#include "funds/FundLookupKey.h"
 #include "funds/FundQueryScreens.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
@@ -58,6 +59,7 @@ public:
     void OnInquireFundCode();
     // The look-up's column numbers from its reply.
     void DealIndex(const QMBCJyDataParse& reply);
+    // The answer to the last look-up, and the change's answer.
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     void OnSelectFHType();
     void ShowComboxView(int nType, const std::string& nsTitle);
@@ -105,6 +107,7 @@ private:
     std::shared_ptr<QMBUIBaseTextField> m_btfCode, m_btfMode, m_btfCur, m_btfName;
     std::shared_ptr<platform::UIButton> m_btnMode;
     std::shared_ptr<platform::UIToolbar> m_toolbar;
+    fundpanel::LookupKey m_lookupKey;
 };
 
 // The fund shares with the toolbar button "设置" (the dividend page's query type).

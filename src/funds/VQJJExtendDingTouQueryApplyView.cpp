@@ -107,11 +107,19 @@ int VQJJExtendDingTouQueryApplyView::GetOperatorAndShowMessage(int bWrite, QMBCH
     fundplan::PageData& plan = m_held->data;
     JJDingTouDeleteData record{};
     record.m_nKey = nKey;
-    fundpanel::serverField(record.m_fundCompany, plan["gsdm"]);
-    fundpanel::serverField(record.m_fundCode, plan["jjdm"]);
-    fundpanel::serverField(record.m_planSerial, plan["sendsn"]);
-    fundpanel::serverField(record.m_serialNo, plan["sno"]);
-    fundpanel::serverField(record.m_orderDate, plan["order"]);
+    bool written = true;
+    const auto put = [&written, &plan](auto& field, const char* key) {
+        written = platform::writeGb18030Field(field, plan[key]).has_value() && written;
+    };
+    put(record.m_fundCompany, "gsdm");
+    put(record.m_fundCode, "jjdm");
+    put(record.m_planSerial, "sendsn");
+    put(record.m_serialNo, "sno");
+    put(record.m_orderDate, "order");
+    if (!written) {
+        OrvMsgBox(fundpanel::kUnsendable);
+        return 0;
+    }
     return QMBExchangeDealRequest::JJDingTouDeleteData(&record, strMessage) > 0 ? 1 : 0;
 }
 

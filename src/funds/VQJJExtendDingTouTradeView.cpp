@@ -429,21 +429,29 @@ template <class Data>
 void VQJJExtendDingTouTradeView::SendPlanRequest(std::int32_t (*write)(const Data*, QMBCHqDataBuffer*)) {
     Data data{};
     data.m_nKey = GetRequesterKey();
-    fundpanel::serverField(data.m_fundCompany, PageValue("gsdm"));
-    fundpanel::serverField(data.m_fundCode, fundpanel::fieldText(m_ntfCode_.get()));
+    bool written = true;
+    const auto put = [&written](auto& field, const std::string& text) {
+        written = platform::writeGb18030Field(field, text).has_value() && written;
+    };
+    put(data.m_fundCompany, PageValue("gsdm"));
+    put(data.m_fundCode, fundpanel::fieldText(m_ntfCode_.get()));
     // A new or changed plan: its terms as entered.
     if constexpr (requires { data.m_volume; }) {
-        fundpanel::serverField(data.m_sendDay, std::to_string(nDay));
-        fundpanel::serverField(data.m_beginDate, std::to_string(nBegDateNum));
-        fundpanel::serverField(data.m_endDate, std::to_string(nEndDateNum));
-        fundpanel::serverField(data.m_volume, fundpanel::fieldText(m_ntfAmount_.get()));
-        fundpanel::serverField(data.m_actionMode, std::to_string(nPeriod));
+        put(data.m_sendDay, std::to_string(nDay));
+        put(data.m_beginDate, std::to_string(nBegDateNum));
+        put(data.m_endDate, std::to_string(nEndDateNum));
+        put(data.m_volume, fundpanel::fieldText(m_ntfAmount_.get()));
+        put(data.m_actionMode, std::to_string(nPeriod));
     }
     // A listed plan: its order as listed.
     if constexpr (requires { data.m_planSerial; }) {
-        fundpanel::serverField(data.m_planSerial, PageValue("sendsn"));
-        fundpanel::serverField(data.m_serialNo, PageValue("sno"));
-        fundpanel::serverField(data.m_orderDate, PageValue("order"));
+        put(data.m_planSerial, PageValue("sendsn"));
+        put(data.m_serialNo, PageValue("sno"));
+        put(data.m_orderDate, PageValue("order"));
+    }
+    if (!written) {
+        OrvMsgBox(fundpanel::kUnsendable);
+        return;
     }
     m_strSending.Empty();
     m_cBeSending = 0;
@@ -507,8 +515,11 @@ void VQJJExtendDingTouTradeView::OnInquireFundCode() {
     const std::string code = fundpanel::fieldText(m_ntfCode_.get());
     if (code.size() != kDingTouCodeLength) return;
     InquireFundDataEx data{};
-    data.m_nKey = GetRequesterKey();
-    fundpanel::serverField(data.m_code, code);
+    if (!platform::writeGb18030Field(data.m_code, code)) {
+        OrvMsgBox(fundpanel::kUnsendable);
+        return;
+    }
+    data.m_nKey = m_lookupKey.Next(this);
     m_strSending.Empty();
     m_cBeSending = 0;
     if (QMBExchangeDealRequest::JJInquireFundEx(&data, &m_strSending) > 0) OnSendDataState();
@@ -523,6 +534,10 @@ void VQJJExtendDingTouTradeView::OnInquireFundCanUse() {
 // ---- replies ------------------------------------------------------------------------
 
 std::uint32_t VQJJExtendDingTouTradeView::OnCommNotify(MsgParam wParam, CommNotifyInfo*) {
+    if (const QMBCJyDataParse* lookup = m_lookupKey.Accept(*this, wParam)) {
+        if (lookup->IsAction("145")) DealLookup(*lookup);
+        return 0;
+    }
     const QMBCJyDataParse* reply = AcceptReply(wParam);
     if (!reply) return 1;
     if (reply->IsAction("615") || reply->IsAction("552")) {
@@ -533,8 +548,6 @@ std::uint32_t VQJJExtendDingTouTradeView::OnCommNotify(MsgParam wParam, CommNoti
         OrvMsgBox(ReplyText(*reply, "ErrorMessage").c_str());
         if (m_ntfAmount_) m_ntfAmount_->setText(std::string());
         m_canUseTimer.start(kStepDelay, false, [this] { OnInquireFundCanUse(); });
-    } else if (reply->IsAction("145")) {
-        DealLookup(*reply);
     } else if (reply->IsJJInquireMoney()) {
         DealCanUse(*reply);
     }
@@ -546,13 +559,8 @@ void VQJJExtendDingTouTradeView::DealLookup(const QMBCJyDataParse& reply) {
     const std::pair<const char*, const char*> columns[] = {
         {"JJMCIndex", "jjmc"}, {"PriceIndex", "price"},    {"JJGSMC", "gsmc"},    {"JJSFFSIndex", "sffs"},
         {"FXJBNameIndex", "fxjbmc"}, {"JJFXJBIndex", "fxjb"}, {"JJStateIndex", "state"}};
-    const std::int32_t codeColumn = fundpanel::column(reply, "JJDMIndex");
-    const std::string code = fundpanel::fieldText(m_ntfCode_.get());
     for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[i];
-        // An answer about another fund (a look-up overtaken by a newer row)
-        // must not describe the plan shown.
-        if (fundpanel::inside(row, codeColumn) && fundpanel::cellText(row, codeColumn) != code) continue;
         for (const auto& [key, field] : columns) {
             const std::string cell = fundpanel::cellText(row, fundpanel::column(reply, key));
             if (!cell.empty()) (*pageDataDic)[field] = cell;

@@ -14,6 +14,7 @@
 // The change and delete confirmations name the order serial number
 // ("sendsn") beside "委托流水号": that is the number the server keys the
 // order by, so the customer confirms the order the request will name.
+#include "funds/FundLookupKey.h"
 #include "platform/RunLoop.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIButton.h"
@@ -158,6 +159,7 @@ public:
     void OnInquireFundCode();
     void OnInquireFundCanUse();
 
+    // The answer to the last look-up, and the form's other replies.
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
 
@@ -221,6 +223,7 @@ private:
     std::shared_ptr<platform::UIButton> m_btnPeriod, m_btnDay, m_btnBegDate, m_btnEndDate;
     std::shared_ptr<platform::UIToolbar> m_toolbar;
     platform::Timer m_confirmTimer, m_reloadTimer, m_canUseTimer;
+    fundpanel::LookupKey m_lookupKey;
 };
 
 // The apply form of the application page.

@@ -105,9 +105,21 @@ bool zuheAsciiAlnum(const std::string& text) {
     });
 }
 
-// The length of a text in the server's encoding.
-std::size_t zuheServerLength(const std::string& utf8) {
-    return platform::utf8ToGb18030(utf8).value_or(utf8).size();
+// The text into a record field in the server's encoding, whole: false,
+// after the message of why, when it is not text or longer than max bytes.
+template <std::size_t N>
+bool zuheServerField(char (&field)[N], const std::string& utf8, std::size_t max, const char* tooLong) {
+    static_assert(N > 0);
+    const std::optional<std::size_t> length = platform::writeGb18030Field(field, utf8);
+    if (!length) {
+        OrvMsgBox(fundpanel::kUnsendable);
+        return false;
+    }
+    if (*length > max || *length >= N) {
+        OrvMsgBox(tooLong);
+        return false;
+    }
+    return true;
 }
 
 std::shared_ptr<QMBUIBaseTradeView> zuheApplyMakeScreen(CGRect frame) {
@@ -288,7 +300,7 @@ std::string VQJJExtendZuHeTradeView::CodeListText() const {
 bool VQJJExtendZuHeTradeView::SendWritten(std::int32_t nWritten) {
     if (nWritten <= 0) {
         m_strSending.Empty();
-        OrvMsgBox(kBadRequestText);
+        OrvMsgBox(fundpanel::kUnsendable);
         return false;
     }
     OnSendDataState();
@@ -301,14 +313,9 @@ void VQJJExtendZuHeTradeView::SendCodeList(std::int32_t (*write)(const Data*, QM
         OrvMsgBox(kNoList);
         return;
     }
-    const std::string codes = CodeListText();
-    if (codes.size() > kMaxCodeList) {
-        OrvMsgBox(kCodesTooLong);
-        return;
-    }
     Data data{};
     data.m_nKey = GetRequesterKey();
-    SetRecordField(data.m_text, codes);
+    if (!zuheServerField(data.m_text, CodeListText(), kMaxCodeList, kCodesTooLong)) return;
     m_strSending.Empty();
     SendWritten(write(&data, &m_strSending));
 }
@@ -321,13 +328,9 @@ void VQJJExtendZuHeTradeView::OnBuildAccount() {
     if (!m_pInfo || !m_nNeedOpenAccountGS) return;
     std::string companies = *m_nNeedOpenAccountGS;
     for (std::size_t at; (at = companies.find("\r\n")) != std::string::npos;) companies.erase(at, 2);
-    if (zuheServerLength(companies) > kMaxCompanyList) {
-        OrvMsgBox(kCompaniesTooLong);
-        return;
-    }
     BatchJJBuildAccountData data{};
     data.m_nKey = GetRequesterKey();
-    fundpanel::serverField(data.m_text, companies);
+    if (!zuheServerField(data.m_text, companies, kMaxCompanyList, kCompaniesTooLong)) return;
     m_strSending.Empty();
     SendWritten(QMBExchangeDealRequest::JJBatchJJBuildAccountData(&data, &m_strSending));
 }
@@ -492,10 +495,9 @@ void VQJJExtendZuHeTradeView::OnCreateList() {
         m_ayCodeInfo[i][kAmountCell] = zuheCentsText(parts[i]);
         zero = zero || parts[i] <= 0;
     }
-    if (zero)
-        OrvMsgBox(kZeroItem);
-    else
-        m_nCreateApplyList = 1;
+    // A split with a part of nothing is shown but is no list to subscribe.
+    m_nCreateApplyList = zero ? 0 : 1;
+    if (zero) OrvMsgBox(kZeroItem);
     ShowList();
 }
 
@@ -547,24 +549,36 @@ void VQJJExtendZuHeTradeView::Trade() {
         OrvMsgBox((std::string(kMissingFunds) + missing).c_str());
         return;
     }
+    m_heldApply = MakeApply();
+    if (!m_heldApply) return;
     OrvMsgBox6(confirmation, this, 0, kApplyAlert);
 }
 
-void VQJJExtendZuHeTradeView::OnTrade() {
-    if (!CheckCodeAndList() || !CheckMarkAndGenerated()) return;
+std::optional<BatchJJApplyFundData> VQJJExtendZuHeTradeView::MakeApply() const {
     std::string items;
-    for (std::size_t i = 1; i < m_ayCodeInfo.size(); ++i)
-        items += m_ayCodeInfo[i][kCodeCell] + "," + m_ayCodeInfo[i][kAmountCell] + ";";
-    if (items.size() > kMaxItemList) {
-        OrvMsgBox(kItemsTooLong);
-        return;
+    for (std::size_t i = 1; i < m_ayCodeInfo.size(); ++i) {
+        const std::string& code = m_ayCodeInfo[i][kCodeCell];
+        if (!fundpanel::batchCellFits(code)) {
+            OrvMsgBox(fundpanel::kUnsendable);
+            return std::nullopt;
+        }
+        items += code + "," + m_ayCodeInfo[i][kAmountCell] + ";";
     }
     BatchJJApplyFundData data{};
     data.m_nKey = GetRequesterKey();
-    SetRecordField(data.m_text, items);
-    SetRecordField(data.m_keyId, m_ayCodeInfo[1][kMarkCell]);
+    if (!zuheServerField(data.m_text, items, kMaxItemList, kItemsTooLong) ||
+        !zuheServerField(data.m_keyId, m_ayCodeInfo[1][kMarkCell], kMaxMarkBytes, kMarkTooLong))
+        return std::nullopt;
+    return data;
+}
+
+void VQJJExtendZuHeTradeView::OnTrade() {
+    // What the confirmation named, whatever came in or was pressed since.
+    const std::optional<BatchJJApplyFundData> data = m_heldApply;
+    m_heldApply.reset();
+    if (!data) return;
     m_strSending.Empty();
-    SendWritten(QMBExchangeDealRequest::JJBatchJJApplyFundData(&data, &m_strSending));
+    SendWritten(QMBExchangeDealRequest::JJBatchJJApplyFundData(&*data, &m_strSending));
 }
 
 void VQJJExtendZuHeTradeView::ClearInterface() {
@@ -586,7 +600,11 @@ void VQJJExtendZuHeTradeView::OnLeastInfo() {
 }
 
 void VQJJExtendZuHeTradeView::alertView(UIAlertView* alertView, int clickedButtonIndex) {
-    if (!alertView || clickedButtonIndex != 0) return;
+    if (!alertView) return;
+    if (clickedButtonIndex != 0) {
+        if (alertView->tag() == kApplyAlert) m_heldApply.reset();
+        return;
+    }
     if (alertView->tag() == kOpenAccountAlert)
         m_alertTimer.start(kStepDelay, false, [this] { OnBuildAccount(); });
     else if (alertView->tag() == kApplyAlert)

@@ -16,7 +16,10 @@
 // the largest weight, so that weights adding up to 100 give parts adding up
 // to the amount. The amount is checked against the available money and the
 // minimum as exact decimals. A code, company or item list longer than its
-// record field is refused with a message, never cut.
+// record field is refused with a message, never cut. A split with a part of
+// nothing leaves no list to subscribe, and "确定" sends the batch its
+// confirmation showed.
+#include "comm/FundRequestRecords.h"
 #include "funds/VQJJExtendZuHeListView.h"
 #include "funds/VQZuHeInfo.h"
 #include "platform/RunLoop.h"
@@ -86,6 +89,7 @@ public:
     static constexpr std::size_t kMaxCodeList = 511;
     static constexpr std::size_t kMaxCompanyList = 511;
     static constexpr std::size_t kMaxItemList = 1023;
+    static constexpr std::size_t kMaxMarkBytes = 31;
 
     static constexpr const char* kBadCode = "输入基金代码不正确！";
     static constexpr const char* kBadAmount =
@@ -117,7 +121,7 @@ public:
     static constexpr const char* kCodesTooLong = "组合成分基金过多，基金代码列表超出长度，无法查询！";
     static constexpr const char* kCompaniesTooLong = "未开户的基金公司过多，公司列表超出长度，无法自动开户！";
     static constexpr const char* kItemsTooLong = "组合成分基金过多，申购清单超出长度，无法申购！";
-    static constexpr const char* kBadRequestText = "请求内容含有无法发送的字符，未发送！";
+    static constexpr const char* kMarkTooLong = "组合基金标记过长，无法申购！";
     static constexpr const char* kAmountCents = "申购金额最多精确到分（两位小数）！请重新输入！";
 
     using CodeRows = std::vector<std::vector<std::string>>;
@@ -143,6 +147,7 @@ public:
     void OnBuildAccount();
     void OnInquireFundCodeList();
     void OnInquireFundCanUse();
+    // The subscription the confirmation named, sent.
     void OnTrade();
     // Its reply handlers.
     void OnDealZuHeCode(const QMBCJyDataParse& reply);
@@ -192,6 +197,8 @@ public:
     CodeRows m_ayCodeInfo;
 
 private:
+    // The subscription a confirmation names, from "申购" until its answer.
+    std::optional<BatchJJApplyFundData> m_heldApply;
     void CreateToolBar();
     // The list into the grid, when there is one.
     void ShowList();
@@ -200,6 +207,9 @@ private:
     bool CheckMarkAndGenerated() const;
     // Codes of the components, each followed by ";".
     std::string CodeListText() const;
+    // The batch of the list as it stands; none, after the message of why,
+    // when a code or the mark cannot go into it.
+    std::optional<BatchJJApplyFundData> MakeApply() const;
     // The written request goes out; false, after a message, when the writer
     // refused it.
     bool SendWritten(std::int32_t nWritten);

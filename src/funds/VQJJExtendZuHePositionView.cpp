@@ -192,15 +192,14 @@ void VQJJExtendZuHePositionView::OnRequestChiCang() {
         return;
     std::string codes;
     for (const auto& row : rows) codes += positionCell(row, JJDMIndex) + ";";
-    const std::optional<std::string> wire = positionServerText(codes);
-    if (!wire) return;
-    if (wire->size() > kMaxCodeListBytes) {
+    BatchJJInquireGuFenData record{};
+    record.m_nKey = GetRequesterKey();
+    const std::optional<std::size_t> length = platform::writeGb18030Field(record.m_text, codes);
+    if (!length) return;
+    if (*length > kMaxCodeListBytes) {
         OrvMsgBox(kCodeListTooLong);
         return;
     }
-    BatchJJInquireGuFenData record{};
-    record.m_nKey = GetRequesterKey();
-    SetRecordField(record.m_text, *wire);
     m_strSending.Empty();
     if (QMBExchangeDealRequest::JJBatchJJInquireGuFenData(&record, &m_strSending) <= 0) {
         m_strSending.Empty();
@@ -258,6 +257,11 @@ std::optional<VQJJExtendZuHePositionView::HeldRedemption> VQJJExtendZuHePosition
         const std::string shares = positionCell(row, KYIndex);
         if (!positionHasShares(shares)) continue;
         const std::string code = positionCell(row, JJDMIndex);
+        // A separator in a cell would split or add items of the batch.
+        if (!fundpanel::batchCellFits(code) || !fundpanel::batchCellFits(shares)) {
+            OrvMsgBox(fundpanel::kUnsendable);
+            return std::nullopt;
+        }
         any = true;
         items += code + "," + shares + ";";
         text += title(JJDMIndex) + ":" + code + "\r\n" + title(KYIndex) + ":" + shares + "\r\n\r\n";
@@ -266,19 +270,24 @@ std::optional<VQJJExtendZuHePositionView::HeldRedemption> VQJJExtendZuHePosition
         OrvMsgBox(kNoShares);
         return std::nullopt;
     }
-    const std::optional<std::string> wireItems = positionServerText(items);
-    const std::optional<std::string> wireMark = positionServerText(positionCell(rows.front(), ExKeyIndex));
-    if (!wireItems || !wireMark) return std::nullopt;
-    if (wireItems->size() > kMaxItemListBytes) {
+    HeldRedemption held{};
+    const std::optional<std::size_t> itemBytes = platform::writeGb18030Field(held.record.m_text, items);
+    const std::optional<std::size_t> markBytes =
+        platform::writeGb18030Field(held.record.m_keyId, positionCell(rows.front(), ExKeyIndex));
+    if (!itemBytes || !markBytes) {
+        OrvMsgBox(fundpanel::kUnsendable);
+        return std::nullopt;
+    }
+    if (*itemBytes > kMaxItemListBytes) {
         OrvMsgBox(kItemListTooLong);
         return std::nullopt;
     }
-    if (wireMark->size() > kMaxMarkBytes) {
+    if (*markBytes > kMaxMarkBytes) {
         OrvMsgBox(kMarkTooLong);
         return std::nullopt;
     }
     if (confirmation) *confirmation = std::move(text);
-    return HeldRedemption{*wireItems, *wireMark};
+    return held;
 }
 
 bool VQJJExtendZuHePositionView::GetOperatorAndShowMessage(int nFlag, QMBCHqDataBuffer* strMessage,
@@ -296,10 +305,8 @@ bool VQJJExtendZuHePositionView::GetOperatorAndShowMessage(int nFlag, QMBCHqData
     m_held.reset();
     if (!redemption) redemption = MakeRedemption(nullptr);
     if (!redemption) return false;
-    BatchJJRedeemFundData record{};
+    BatchJJRedeemFundData record = redemption->record;
     record.m_nKey = nKey;
-    SetRecordField(record.m_text, redemption->items);
-    SetRecordField(record.m_keyId, redemption->mark);
     strMessage->Empty();
     if (QMBExchangeDealRequest::JJBatchJJRedeemFundData(&record, strMessage) <= 0) {
         strMessage->Empty();

@@ -9,6 +9,7 @@
 // code or item list longer than its request field is refused with a message
 // instead of going out cut. The redemption sends what its confirmation
 // named, even when a reload changes the rows while the alert is open.
+#include "comm/FundRequestRecords.h"
 #include "platform/RunLoop.h"
 #include "platform/ui/UIAlertView.h"
 #include "trade/OnSearchViewPostMsg.h"
@@ -97,13 +98,13 @@ public:
     std::int32_t RequestChiCang = 0;
 
 private:
-    // The redemption a confirmation named.
+    // The redemption a confirmation named: its items and mark.
     struct HeldRedemption {
-        std::string items;
-        std::string mark;
+        BatchJJRedeemFundData record;
     };
     // The redemption of the shown rows; none, with the reason shown, when
-    // nothing qualifies or a list does not fit its field.
+    // nothing qualifies, a cell carries a separator of the batch or a list
+    // does not fit its field.
     std::optional<HeldRedemption> MakeRedemption(std::string* confirmation);
     // Rows, the four columns, and the largest inside the first row.
     bool HasPositionColumns() const;

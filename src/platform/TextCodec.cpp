@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 
 namespace platform {
@@ -51,6 +53,31 @@ std::optional<std::string> gb18030ToUtf8(std::string_view bytes) {
 std::optional<std::string> utf8ToGb18030(std::string_view text) {
     if (!isValidUtf8(text)) return std::nullopt;
     return convert("GB18030", "UTF-8", text);
+}
+
+std::size_t gb18030Boundary(std::string_view bytes, std::size_t max) {
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[at]);
+        std::size_t width = 1;
+        if (lead >= 0x81 && lead <= 0xFE && at + 1 < bytes.size()) {
+            const auto second = static_cast<unsigned char>(bytes[at + 1]);
+            width = second >= 0x30 && second <= 0x39 ? 4 : 2;
+        }
+        if (at + width > max || at + width > bytes.size()) break;
+        at += width;
+    }
+    return at;
+}
+
+std::optional<std::size_t> writeGb18030Field(char* field, std::size_t size, std::size_t room, std::string_view utf8) {
+    if (!field) return std::nullopt;
+    const std::optional<std::string> gbk = utf8ToGb18030(utf8);
+    if (!gbk) return std::nullopt;
+    const std::size_t kept = gb18030Boundary(*gbk, std::min(room, size));
+    std::memset(field, 0, size);
+    if (kept > 0) std::memcpy(field, gbk->data(), kept);
+    return gbk->size();
 }
 
 bool isAscii(std::string_view bytes) {

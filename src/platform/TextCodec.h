@@ -1,5 +1,6 @@
 #pragma once
 // Text conversion between the servers' GB 18030 bytes and local UTF-8.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,24 @@ namespace platform {
 std::optional<std::string> gb18030ToUtf8(std::string_view bytes);
 // UTF-8 to GB 18030; none for invalid UTF-8 or a character GB 18030 lacks.
 std::optional<std::string> utf8ToGb18030(std::string_view text);
+// The length of the longest start of GB 18030 bytes that is at most max
+// bytes long and ends between two characters: a byte below 0x80 stands
+// alone, a lead byte 0x81-0xFE takes one trail byte, or three more when the
+// second is a digit.
+std::size_t gb18030Boundary(std::string_view bytes, std::size_t max);
+// The one writer of text into a fixed field in the servers' encoding: the
+// GB 18030 form of utf8 into field[0, size), at most room bytes of it (room
+// below size keeps a closing zero), cut after the last whole character that
+// fits, never inside one; the rest of the field zeroed. Returns the length
+// of the whole text in GB 18030, above room when it was cut; none, with the
+// field untouched, when utf8 is not UTF-8.
+std::optional<std::size_t> writeGb18030Field(char* field, std::size_t size, std::size_t room, std::string_view utf8);
+// A request record's field: its last byte stays zero.
+template <std::size_t N>
+std::optional<std::size_t> writeGb18030Field(char (&field)[N], std::string_view utf8) {
+    static_assert(N > 0);
+    return writeGb18030Field(field, N, N - 1, utf8);
+}
 // Whether the bytes are well-formed UTF-8 (no overlongs, no surrogates).
 bool isValidUtf8(std::string_view bytes);
 bool isAscii(std::string_view bytes);

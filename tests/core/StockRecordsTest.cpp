@@ -62,6 +62,13 @@ TEST(StockRecordsTest, LongNameIsCutToSixteenBytes) {
     EXPECT_EQ(record.m_ciStockCode.m_cCodeType, 0) << "nothing beyond the name area is written";
 }
 
+TEST(StockRecordsTest, ANameIsCutBetweenCharactersNotInsideOne) {
+    StockInitInfo record {};
+    // "A" and eight characters: the eighth would end one byte past the field.
+    ASSERT_EQ(SetStockInitName(std::string("A上证指数上证指数"), &record), 1);
+    EXPECT_EQ(std::string(record.m_cStockName, 16), "A" + kGbkShangZheng + kGbkShangZheng.substr(0, 6) + '\0');
+}
+
 TEST(StockRecordsTest, CodeTableRecordGivesItsNameWithoutThePinyinInitials) {
     StockInitInfo record {};
     std::memcpy(record.m_cStockName, kGbkSixChars.data(), 12);  // a full 12-byte name

@@ -2,6 +2,7 @@
 // the panel, which looks it up (145); "更改" sends the chosen mode (142) at
 // once. A row without a six-character code empties the panel.
 #include "funds/FundPanelScreenTestSupport.h"
+#include "funds/FundPanelSupport.h"
 #include "funds/QMBUIFundPHTypeChangeView.h"
 
 #include <memory>
@@ -32,11 +33,15 @@ protected:
                               {"000003", "无司基金", " ", "现金红利"}};
         tradetest::offerTradeReply(searchtest::screenReply(*screen->m_pComm(), fields, grid, "137"));
     }
+    // The requester key the request waiting to go out carries.
+    std::string sentKey() const { return tradetest::requestField(sent(), "IphoneKey").value_or(""); }
     // The look-up's answer for a code; without a code, an answer without rows.
-    // The panel waits under its overlay until the answer comes.
-    void lookUp(const std::string& code, const std::string& name, const std::string& company) {
+    // The panel waits under its overlay until the answer comes. The answer
+    // carries the key of the look-up waiting to go out unless told another.
+    void lookUp(const std::string& code, const std::string& name, const std::string& company,
+                const std::string& key = "") {
         ReplyText reply;
-        reply.field("Action", "145").field("IphoneKey", std::to_string(panel->GetRequesterKey())).field("ErrorNo", "0");
+        reply.field("Action", "145").field("IphoneKey", key.empty() ? sentKey() : key).field("ErrorNo", "0");
         reply.field("JJDMIndex", "0").field("JJMCIndex", "1").field("JJGSDM", "2");
         if (!code.empty())
             reply.grid({{"code", "name", "company"}, {code, testserver::account::gbk(name.c_str()), company}});
@@ -152,13 +157,36 @@ TEST_F(FundDividendModeTest, TheChangeNeedsTheFundCompany) {
     }
 }
 
-TEST_F(FundDividendModeTest, AnOvertakenLookUpDoesNotLendItsCompany) {
+TEST_F(FundDividendModeTest, OnlyTheAnswerToTheLastLookUpIsTaken) {
     shares();
     tapRow(*screen, 0);
+    const std::string first = sentKey();
     tapRow(*screen, 2);
-    lookUp("000001", "华夏成长", "80000222");
+    const std::string last = sentKey();
+    // The late answer about 000001, with no code column to tell it by.
+    ReplyText late;
+    late.field("Action", "145").field("IphoneKey", first).field("ErrorNo", "0");
+    late.field("JJMCIndex", "0").field("JJGSDM", "1").grid({{"name", "company"}, {"huaxia", "80000222"}});
+    tradetest::offerTradeReply(late.text());
     EXPECT_EQ(panel->m_nsGSDM(), "80000224") << "the answer about 000001 is not about 000002";
     EXPECT_EQ(panel->m_btfJJMC()->text(), "南方稳健");
+    EXPECT_TRUE(panel->m_pTimerView) << "still waiting for the answer to the last look-up";
+    lookUp("000002", "南方稳健混合", "80000999", last);
+    EXPECT_EQ(panel->m_nsGSDM(), "80000999");
+    EXPECT_EQ(panel->m_btfJJMC()->text(), "南方稳健混合");
+    EXPECT_FALSE(panel->m_pTimerView);
+}
+
+TEST_F(FundDividendModeTest, ACompanyThatCannotGoOutIsRefused) {
+    shares();
+    tapRow(*screen, 2);
+    lookUp("000002", "南方稳健混合", "80000999");
+    panel->setM_nsGSDM("\xC3");
+    const std::string before = sent();
+    takeAlerts();
+    changeButton();
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{fundpanel::kUnsendable});
+    EXPECT_EQ(sent(), before);
 }
 
 TEST_F(FundDividendModeTest, SetActsOnTheSelectedRowAndWithoutCurrentSetLeavesThatField) {
@@ -185,7 +213,7 @@ TEST_F(FundDividendModeTest, ErrorsShowTheirMessageAndAnEndedSessionLogsOut) {
         tapRow(*screen, 0);
         posted.clear();
         ReplyText reply;
-        reply.field("Action", "145").field("IphoneKey", std::to_string(panel->GetRequesterKey()));
+        reply.field("Action", "145").field("IphoneKey", sentKey());
         reply.field("ErrorNo", r.error).field("ErrorMessage", testserver::account::gbk("查无此基金"));
         tradetest::offerTradeReply(reply.text());
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{"查无此基金"});

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,9 +68,15 @@ protected:
         comm.alerts.clear();
         return shown;
     }
-    // The look-up of the over-the-counter panel answered with one fund.
+    // The requester key of the request waiting to go out, as a server reads it.
+    static std::int32_t sentKey(const QMBUIBaseTradeView& view) {
+        return std::atoi(tradetest::requestField(tradetest::requestText(view.m_strSending), "IphoneKey")
+                             .value_or("0")
+                             .c_str());
+    }
+    // The look-up waiting to go out answered with one fund.
     void answerOutLookup(const char* company = "98") {
-        offer(replyFor("145", out().GetRequesterKey())
+        offer(replyFor("145", sentKey(out()))
                   .field("JJGSDM", "0").field("JJMCIndex", "1").field("JJStateIndex", "2").field("PriceIndex", "3")
                   .grid({{"gs", "mc", "zt", "jz"}, {company, gbk("华夏成长"), gbk("正常"), "1.2340"}}));
     }
@@ -185,17 +192,13 @@ TEST_F(FundOrderPanelTest, TheSixthCharacterLooksTheFundUpAndTheRowsFillTheField
         {"a column beyond the row is skipped", {{"JJGSDM", "0"}, {"JJMCIndex", "7"}, {"PriceIndex", "3"}}, twoRows, "",
          "", "2.0", true},
         {"no data rows", {{"JJGSDM", "0"}, {"JJMCIndex", "1"}}, {{"gs", "mc"}}, "", "", "", false},
-        {"a stale reply: rows of another fund are skipped", {{"JJGSDM", "0"}, {"JJMCIndex", "1"}, {"JJDMIndex", "2"}},
-         {{"gs", "mc", "dm"}, {"22", "other fund", "000099"}}, "", "", "", false},
-        {"the row of the fund looked up is taken", {{"JJGSDM", "0"}, {"JJMCIndex", "1"}, {"JJDMIndex", "2"}},
-         {{"gs", "mc", "dm"}, {"22", "this fund", "000010"}, {"33", "other fund", "000099"}}, "this fund", "", "",
-         true},
     };
     for (const LookupRow& r : rows) {
         SCOPED_TRACE(r.name);
         panel.OnInquireFundCode();
+        const std::int32_t lookupKey = sentKey(panel);
         panel.m_strSending.Empty();
-        auto reply = replyFor("145", panel.GetRequesterKey());
+        auto reply = replyFor("145", lookupKey);
         for (const auto& [key, value] : r.keys) reply.field(key, value);
         offer(reply.grid(r.grid));
         EXPECT_EQ(panel.m_btfName()->text(), r.fund);
@@ -301,6 +304,51 @@ TEST_F(FundOrderPanelTest, ANewLookUpForgetsTheOldCompanyAtOnce) {
     EXPECT_EQ(pending(panel), "Action=139\r\nFUNDCODE=000022\r\nJJDJGSDM=77\r\nMONEY=500\r\n");
 }
 
+// Replies as the server shapes them name no fund: only the key a look-up
+// went out under tells its answer from an earlier one's.
+TEST_F(FundOrderPanelTest, OnlyTheAnswerToTheLastLookUpIsTaken) {
+    open(4002);
+    QMBUIFundBaseOUTView& panel = out();
+    type(panel.m_ntfCode(), "000011");
+    const std::int32_t first = sentKey(panel);
+    type(panel.m_ntfCode(), "000022");
+    const std::int32_t last = sentKey(panel);
+    EXPECT_EQ(pending(panel), "Action=145\r\nFUNDCODE=000022\r\nJJDJGSDM=\r\n");
+    panel.m_strSending.Empty();
+
+    // The answer about 000011 comes late.
+    offer(replyFor("145", first)
+              .field("JJGSDM", "0").field("JJMCIndex", "1").field("JJStateIndex", "2").field("PriceIndex", "3")
+              .grid({{"gs", "mc", "zt", "jz"}, {"98", gbk("华夏成长"), gbk("正常"), "1.2340"}}));
+    EXPECT_EQ(panel.m_nsGSDM, "") << "000011's company is not 000022's";
+    EXPECT_EQ(panel.m_btfName()->text(), "");
+    EXPECT_EQ(panel.m_btfPrice()->text(), "");
+    EXPECT_TRUE(panel.m_pTimerView) << "still waiting for the answer to the last look-up";
+    loop->advance(0.1);
+    EXPECT_EQ(pending(panel), "") << "no money asked for it";
+    cancelOverlay(panel);
+    type(panel.m_ntfCount(), "500");
+    takeAlerts();
+    press(panel.m_pToolBar(), "确定");
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{"基金公司代码错误，请重新查询！"});
+
+    offer(replyFor("145", last)
+              .field("JJGSDM", "0").field("JJMCIndex", "1")
+              .grid({{"gs", "mc"}, {"77", gbk("南方稳健")}}));
+    EXPECT_EQ(panel.m_nsGSDM, "77");
+    EXPECT_EQ(panel.m_btfName()->text(), "南方稳健");
+    EXPECT_FALSE(panel.m_pTimerView);
+    loop->advance(0.1);
+    EXPECT_EQ(pending(panel), "Action=132\r\nStartPos=0\r\nMaxCount=200\r\n");
+    panel.m_strSending.Empty();
+    offer(replyFor("132", panel.GetRequesterKey()).field("UsableIndex", "1").grid({{"bz", "ky"}, {"RMB", "800"}}));
+    type(panel.m_ntfCount(), "500");
+    press(panel.m_pToolBar(), "确定");
+    ASSERT_TRUE(comm.alerts.pressLast(0));
+    loop->advance(0.1);
+    EXPECT_EQ(pending(panel), "Action=139\r\nFUNDCODE=000022\r\nJJDJGSDM=77\r\nMONEY=500\r\n");
+}
+
 TEST_F(FundOrderPanelTest, EachOverTheCounterOrderIsConfirmedThenWritten) {
     struct OrderRow {
         std::uint32_t page;
@@ -386,6 +434,62 @@ TEST_F(FundOrderPanelTest, TheListedPanelsOfferTheShareholderAccountsOfTheLookUp
     loop->advance(0.1);
     EXPECT_EQ(pending(panel),
               "Action=146\r\nFUNDCODE=510060\r\nWTAccountType=1\r\nWTAccount=C333\r\nPRICE=\r\nVOLUME=300\r\n");
+}
+
+// Texts of the server's replies go back in its encoding, cut between
+// characters: the company code of the over-the-counter order, the
+// shareholder account and its type of the listed one.
+TEST_F(FundOrderPanelTest, ServerTextsGoBackInGbkCutBetweenCharacters) {
+    std::string manyChars;
+    for (int i = 0; i < 40; ++i) manyChars += "基";
+    const std::string thirtyOne = manyChars.substr(0, 31 * 3);
+    struct TextRow {
+        const char* name;
+        std::uint32_t page;
+        std::string text;         // the reply's cell, as UTF-8
+        std::string sent;         // its bytes in the order; empty: refused
+        bool notText = false;     // the panel holds bytes that are not UTF-8
+    };
+    const TextRow rows[] = {
+        {"a company in Chinese", 4002, "基金公司甲", gbk("基金公司甲")},
+        {"a company cut between characters", 4002, "A" + manyChars, "A" + gbk(thirtyOne.c_str())},
+        {"a company that is not text", 4002, "98", "", true},
+        {"an account in Chinese", 4005, "甲账户", gbk("甲账户")},
+        {"an account cut between characters", 4005, "A" + manyChars, "A" + gbk(thirtyOne.c_str())},
+        {"an account that is not text", 4005, "B222", "", true},
+    };
+    for (const TextRow& r : rows) {
+        SCOPED_TRACE(r.name);
+        open(r.page);
+        const bool listed = r.page >= 4004;
+        auto& panel = *dynamic_cast<QMBUIFundOrderPanel*>(screen->RowPanel());
+        type(panel.m_ntfCode(), listed ? "510050" : "000011");
+        if (listed) {
+            offer(replyFor("150", sentKey(panel)).grid({{"gd", "lx", "sl"}, {gbk(r.text.c_str()), gbk("甲"), "1"}}));
+            if (r.notText) in().m_AccountName[0] = "\xC3";
+            loop->advance(0.1);
+            offer(replyFor("132", panel.GetRequesterKey()).field("UsableIndex", "1").grid({{"bz", "ky"}, {"RMB", "800"}}));
+        } else {
+            answerOutFully(gbk(r.text.c_str()).c_str());
+            if (r.notText) out().m_nsGSDM = "\xC3";
+        }
+        panel.m_strSending.Empty();
+        type(panel.m_ntfCount(), "500");
+        takeAlerts();
+        press(panel.m_pToolBar(), "确定");
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        takeAlerts();
+        loop->advance(0.1);
+        if (r.sent.empty()) {
+            EXPECT_EQ(takeAlerts(), std::vector<std::string>{fundpanel::kUnsendable});
+            EXPECT_EQ(pending(panel), "");
+        } else if (listed) {
+            EXPECT_EQ(pending(panel), "Action=147\r\nFUNDCODE=510050\r\nWTAccountType=" + gbk("甲") +
+                                          "\r\nWTAccount=" + r.sent + "\r\nVOLUME=500\r\n");
+        } else {
+            EXPECT_EQ(pending(panel), "Action=139\r\nFUNDCODE=000011\r\nJJDJGSDM=" + r.sent + "\r\nMONEY=500\r\n");
+        }
+    }
 }
 
 TEST_F(FundOrderPanelTest, ListedOrdersAndTheirChecks) {

@@ -7,6 +7,7 @@
 #include "comm/ManagerTestSupport.h"
 #include "core/FreshDocuments.h"
 #include "core/QMBServerListDeal.h"
+#include "funds/FundPanelSupport.h"
 #include "funds/FundPlanFormTestSupport.h"
 #include "funds/FundUiTestSupport.h"
 #include "funds/VQJJExtendDingTouTradeView.h"
@@ -131,9 +132,9 @@ protected:
         for (int i = 0; i < 4; ++i) {
             const std::string action = pendingAction();
             if (action == "145") {
-                const std::string code = tradetest::requestField(pending(), "FUNDCODE").value_or("");
+                const std::int32_t key = sentKey();
                 form->m_strSending.Empty();
-                answerLookup(code.c_str());
+                answerLookup(key);
             } else if (action == "132") {
                 form->m_strSending.Empty();
                 answerMoney();
@@ -191,13 +192,19 @@ protected:
         return reply;
     }
     void offer(const testserver::ReplyText& reply) { tradetest::offerTradeReply(reply.text()); }
-    void answerLookup(const char* code = "510051") {
-        offer(replyFor("145", form->GetRequesterKey())
-                  .field("JJDMIndex", "0").field("JJMCIndex", "1").field("JJGSMC", "2").field("JJStateIndex", "3")
+    // The requester key of the request waiting to go out, as a server reads it.
+    std::int32_t sentKey() const {
+        return std::atoi(tradetest::requestField(pending(), "IphoneKey").value_or("0").c_str());
+    }
+    // The answer to the look-up that went out under key, shaped as the
+    // server sends it: it names no fund.
+    void answerLookup(std::int32_t key, const char* name = "中华稳健债券") {
+        offer(replyFor("145", key)
+                  .field("JJMCIndex", "1").field("JJGSMC", "2").field("JJStateIndex", "3")
                   .field("PriceIndex", "4").field("JJSFFSIndex", "5").field("JJFXJBIndex", "6")
                   .field("FXJBNameIndex", "7")
                   .grid({{"a", "b", "c", "d", "e", "f", "g", "h"},
-                         {code, gbk("中华稳健债券"), gbk("中华基金"), gbk("正常"), "1.0860", "", "2", gbk("中低风险")}}));
+                         {"", gbk(name), gbk("中华基金"), gbk("正常"), "1.0860", "", "2", gbk("中低风险")}}));
     }
 
     FreshDocuments docs{FreshDocuments::Bundle::Shipped};
@@ -668,15 +675,10 @@ TEST_F(FundPlanFormTest, RepliesOfEachAction) {
 TEST_F(FundPlanFormTest, LookUpAndMoneyFillThePlanAndAvailable) {
     openPlanRow(kPlan, false);
     ASSERT_EQ(pendingAction(), "145");
+    const std::int32_t key = sentKey();
     form->m_strSending.Empty();
-    // An answer about another fund is left alone.
-    answerLookup("160001");
-    EXPECT_EQ(form->pageDataDic->count("jjmc"), 0u);
-    loop->advance(0.2);
-    EXPECT_EQ(pendingAction(), "none");
-
     const std::size_t shown = info.shown.size();
-    answerLookup();
+    answerLookup(key);
     const DingTouPageData& data = *form->pageDataDic;
     EXPECT_EQ(data.at("jjmc"), "中华稳健债券");
     EXPECT_EQ(data.at("gsmc"), "中华基金");
@@ -701,6 +703,51 @@ TEST_F(FundPlanFormTest, LookUpAndMoneyFillThePlanAndAvailable) {
     // Another view's reply is not the form's.
     offer(replyFor("132", form->GetRequesterKey() + 1).field("UsableIndex", "1").grid({{"a", "b"}, {"x", "5.00"}}));
     EXPECT_EQ(form->m_btfCanUse()->text(), "88.50");
+}
+
+// A plan of another fund tapped, then this one: the late answer about the
+// other fund is not this plan's fund.
+TEST_F(FundPlanFormTest, OnlyTheAnswerToTheLastLookUpIsTaken) {
+    openForm(VQJJExtendDingTouTradeView::kModifyPage);
+    std::vector<std::string> otherFund = kOtherPlan;
+    otherFund[1] = "160002";
+    openList(VQJJExtendDingTouTradeView::kPlanListPage, kPlanFields, {kPlanTitles, otherFund, kPlan});
+    tapRow(0);
+    ASSERT_EQ(tradetest::requestField(pending(), "FUNDCODE").value_or(""), "160002");
+    const std::int32_t first = sentKey();
+    tapRow(1);
+    ASSERT_EQ(tradetest::requestField(pending(), "FUNDCODE").value_or(""), "510051");
+    const std::int32_t last = sentKey();
+    form->m_strSending.Empty();
+    const std::size_t shown = info.shown.size();
+
+    answerLookup(first, "示例货币A");
+    EXPECT_EQ(form->pageDataDic->count("jjmc"), 0u);
+    EXPECT_EQ(info.shown.size(), shown);
+    EXPECT_TRUE(form->m_pTimerView) << "still waiting for the answer to the last look-up";
+    loop->advance(0.2);
+    EXPECT_EQ(pendingAction(), "none");
+
+    answerLookup(last);
+    EXPECT_EQ(form->pageDataDic->at("jjmc"), "中华稳健债券");
+    EXPECT_EQ(info.shown.size(), shown + 1);
+    loop->advance(0.11);
+    EXPECT_EQ(pendingAction(), "132");
+}
+
+TEST_F(FundPlanFormTest, AFieldThatCannotGoOutIsRefusedAfterTheConfirmation) {
+    openFundRow();
+    type(form->m_ntfAmount(), "300");
+    (*form->pageDataDic)["gsdm"] = "\xC3";
+    const std::string before = pending();
+    press(form->m_pToolBar(), "申请");
+    ASSERT_NE(comm.alerts.last(), nullptr);
+    ASSERT_EQ(comm.alerts.last()->content.tag, VQJJExtendDingTouTradeView::kApplyAlert);
+    ASSERT_TRUE(comm.alerts.pressLast(0));
+    takeAlerts();
+    loop->advance(0.2);
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{fundpanel::kUnsendable});
+    EXPECT_EQ(pending(), before);
 }
 
 TEST_F(FundPlanFormTest, AfterAChangeTheEmptyFormRefusesADelete) {

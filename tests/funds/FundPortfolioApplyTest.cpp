@@ -9,6 +9,7 @@
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "core/QMBServerListDeal.h"
+#include "funds/FundPanelSupport.h"
 #include "funds/FundUiTestSupport.h"
 #include "funds/FundsShellHooks.h"
 #include "funds/VQJJExtendZuHeApplyView.h"
@@ -128,13 +129,13 @@ protected:
     // The chain through to the money, for two components and no company
     // missing.
     void throughChain(const std::string& components, const std::string& usable, const std::string& minimum,
-                      const ZuHeRows& funds) {
+                      const ZuHeRows& funds, const std::string& mark = "MK01") {
         pickPortfolio(components, "ZH0001", minimum);
         takeRequest();
         ZuHeRows marks = {{"基金代码", "权重", "组合标记"}};
         ZuHeRows infos = {{"基金代码", "基金名称", "状态", "净值", "公司代码"}};
         for (const auto& f : funds) {
-            marks.push_back({f[0], f[1], "MK01"});
+            marks.push_back({f[0], f[1], mark});
             infos.push_back({f[0], "基金" + f[0], "正常", "1.0000", "50"});
         }
         answer612(marks);
@@ -390,6 +391,117 @@ TEST_F(FundPortfolioApplyTest, TheSubscriptionIsConfirmedSentAndAnswered) {
     EXPECT_EQ(takeAlerts(), (std::vector<std::string>{VQJJExtendZuHeTradeView::kNotGenerated}));
 }
 
+// A split with a part of nothing after a good one: the list shows it, but
+// "申购" has no list to send until a good split is made again.
+TEST_F(FundPortfolioApplyTest, AFailedSplitLeavesNothingToSubscribe) {
+    open();
+    throughChain("0&000001&1,0&000002&99", "5000.00", "0.01", {{"000001", "1"}, {"000002", "99"}});
+    type(form().m_ntfAmount(), "100");
+    press(form().m_pToolBar(), "清单");
+    ASSERT_EQ(amounts(), (std::vector<std::string>{"1.00", "99.00"}));
+    type(form().m_ntfAmount(), "0.50");
+    takeAlerts();
+    press(form().m_pToolBar(), "清单");
+    EXPECT_EQ(takeAlerts(), (std::vector<std::string>{VQJJExtendZuHeTradeView::kZeroItem}));
+    EXPECT_EQ(amounts(), (std::vector<std::string>{"0.00", "0.50"})) << "the failed split is shown";
+    press(form().m_pToolBar(), "申购");
+    EXPECT_EQ(takeAlerts(), (std::vector<std::string>{VQJJExtendZuHeTradeView::kNotGenerated}));
+    loop->advance(1);
+    EXPECT_EQ(sending(), "");
+
+    type(form().m_ntfAmount(), "200");
+    press(form().m_pToolBar(), "清单");
+    press(form().m_pToolBar(), "申购");
+    ASSERT_NE(comm.alerts.last(), nullptr);
+    ASSERT_EQ(comm.alerts.last()->content.tag, 622);
+    comm.alerts.pressLast(0);
+    loop->advance(0.1);
+    EXPECT_EQ(takeRequest(), "Action=622\r\nCommBatchEntrustInfo=000001,2.00;000002,198.00;\r\nExKeyID=MK01\r\n");
+}
+
+// What the confirmation shows is what "确定" sends: a 612 answer with
+// another mark landing while it is open changes nothing of it.
+TEST_F(FundPortfolioApplyTest, TheConfirmedBatchIsWhatGoesOut) {
+    open();
+    throughChain("0&000001&40,1&510050&60", "5000.00", "100.00", {{"000001", "40"}, {"510050", "60"}});
+    type(form().m_ntfAmount(), "1000");
+    press(form().m_pToolBar(), "清单");
+    press(form().m_pToolBar(), "申购");
+    ASSERT_NE(comm.alerts.last(), nullptr);
+    ASSERT_EQ(comm.alerts.last()->content.tag, 622);
+    const std::string confirmation = comm.alerts.last()->content.message;
+    answer612({{"基金代码", "权重", "组合标记"}, {"000001", "40", "MK02"}, {"510050", "60", "MK02"}});
+    loop->advance(0.1);
+    takeRequest();
+    ASSERT_EQ(form().m_ayCodeInfo[1][7], "MK02");
+    EXPECT_EQ(comm.alerts.last()->content.message, confirmation);
+    comm.alerts.pressLast(0);
+    loop->advance(0.1);
+    EXPECT_EQ(takeRequest(), "Action=622\r\nCommBatchEntrustInfo=000001,400.00;510050,600.00;\r\nExKeyID=MK01\r\n");
+}
+
+// The codes, items and mark came from the server: they go back in its
+// encoding, and what does not fit or would add items is refused.
+TEST_F(FundPortfolioApplyTest, TheBatchCarriesServerTextsInGbk) {
+    struct Row {
+        const char* name;
+        std::string components;
+        ZuHeRows funds;
+        std::string mark;
+        std::string items;    // sent in the batch, as UTF-8
+        std::string message;  // instead of the confirmation
+    };
+    const std::string mark31 = "M" + std::string("标标标标标标标标标标标标标标标");
+    const Row rows[] = {
+        {"a mark of 31 bytes in GBK", "0&000001&40,1&510050&60", {{"000001", "40"}, {"510050", "60"}}, mark31,
+         "000001,400.00;510050,600.00;", ""},
+        {"a mark of 32 bytes in GBK", "0&000001&40,1&510050&60", {{"000001", "40"}, {"510050", "60"}},
+         "标标标标标标标标标标标标标标标标", "", VQJJExtendZuHeTradeView::kMarkTooLong},
+        {"a code in Chinese characters", "0&中华&40,1&510050&60", {{"中华", "40"}, {"510050", "60"}}, "MK01",
+         "中华,400.00;510050,600.00;", ""},
+        {"a code with a separator", "0&00;001&40,1&510050&60", {{"00;001", "40"}, {"510050", "60"}}, "MK01", "",
+         fundpanel::kUnsendable},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        open();
+        throughChain(r.components, "5000.00", "100.00", r.funds, r.mark);
+        type(form().m_ntfAmount(), "1000");
+        press(form().m_pToolBar(), "清单");
+        takeAlerts();
+        press(form().m_pToolBar(), "申购");
+        if (!r.message.empty()) {
+            EXPECT_EQ(takeAlerts(), (std::vector<std::string>{r.message}));
+            loop->advance(1);
+            EXPECT_EQ(sending(), "");
+        } else {
+            ASSERT_NE(comm.alerts.last(), nullptr);
+            ASSERT_EQ(comm.alerts.last()->content.tag, 622);
+            comm.alerts.pressLast(0);
+            loop->advance(0.1);
+            EXPECT_EQ(takeRequest(), "Action=622\r\nCommBatchEntrustInfo=" + gbk(r.items.c_str()) +
+                                         "\r\nExKeyID=" + gbk(r.mark.c_str()) + "\r\n");
+        }
+        page->viewDidDisappear(true);
+        page->removeFromSuperview();
+        page.reset();
+    }
+}
+
+// The code lists of 620 and 624 go in GBK too.
+TEST_F(FundPortfolioApplyTest, TheCodeListsCarryTheCodesInGbk) {
+    open();
+    pickPortfolio("0&中华&40,1&510050&60");
+    takeRequest();
+    answer612({{"基金代码", "权重", "组合标记"}, {"中华", "40", "MK01"}, {"510050", "60", "MK01"}});
+    loop->advance(0.1);
+    EXPECT_EQ(takeRequest(), "Action=620\r\nCommBatchEntrustInfo=" + gbk("中华;510050;") + "\r\n");
+    offerTrade(replyFor("620", form().GetRequesterKey()).field("JJGSDM", "0").field("JJGSMC", "1")
+                   .grid({{"gsdm", "gsmc"}}));
+    loop->advance(0.1);
+    EXPECT_EQ(takeRequest(), "Action=624\r\nCommBatchEntrustInfo=" + gbk("中华;510050;") + "\r\n");
+}
+
 // The checks of "申购" that come before the confirmation.
 TEST_F(FundPortfolioApplyTest, TheSubscriptionRefusesAnIncompleteList) {
     struct Row {
@@ -430,7 +542,8 @@ TEST_F(FundPortfolioApplyTest, TheSubscriptionRefusesAnIncompleteList) {
 
 // Lists longer than their record fields are refused with a message and
 // nothing goes out: 74 codes (518 characters) for 620 and 624, companies
-// over 511 bytes for 621, items over 1,023 characters for 622.
+// over 511 bytes for 621, items over 1,023 characters for 622, the last
+// before its confirmation opens.
 TEST_F(FundPortfolioApplyTest, ListsThatDoNotFitTheirRequestAreRefused) {
     open();
     pickPortfolio(zuheApplyComponents(74));
@@ -482,12 +595,10 @@ TEST_F(FundPortfolioApplyTest, ListsThatDoNotFitTheirRequestAreRefused) {
     press(form().m_pToolBar(), "清单");
     takeAlerts();
     press(form().m_pToolBar(), "申购");
-    ASSERT_NE(comm.alerts.last(), nullptr);
-    ASSERT_EQ(comm.alerts.last()->content.tag, 622);
-    comm.alerts.pressLast(0);
+    EXPECT_EQ(takeAlerts(), (std::vector<std::string>{VQJJExtendZuHeTradeView::kItemsTooLong}))
+        << "refused before a confirmation";
     loop->advance(0.1);
     EXPECT_EQ(sending(), "");
-    EXPECT_EQ(comm.alerts.last()->content.message, VQJJExtendZuHeTradeView::kItemsTooLong);
 }
 
 // The result text of 621, 622 and 623 replies.

@@ -7,6 +7,7 @@
 // redemption.
 #include "trade/SearchScreenTestSupport.h"
 
+#include "funds/FundPanelSupport.h"
 #include "funds/VQJJExtendZuHeListView.h"
 #include "funds/VQJJExtendZuHePositionView.h"
 #include "funds/VQJJExtendZuHeRedeemView.h"
@@ -268,6 +269,10 @@ TEST_F(FundPortfolioRedeemTest, RedeemSendsWhatTheConfirmationNamed) {
         {"nothing held", {{"510051", "0"}, {"510052", "0.00"}, {"510053", ""}}, std::nullopt,
          {VQJJExtendZuHePositionView::kNoShares}, 0, std::nullopt},
         {"no rows", {}, std::nullopt, {}, 0, std::nullopt},
+        // A separator in a cell would add or split items of the batch.
+        {"a code with a separator", {{"510;51", "12"}, {"510052", "3"}}, std::nullopt, {fundpanel::kUnsendable}, 0,
+         std::nullopt},
+        {"shares with a separator", {{"510051", "1,200"}}, std::nullopt, {fundpanel::kUnsendable}, 0, std::nullopt},
     };
     for (const RedeemCase& c : cases) {
         SCOPED_TRACE(c.name);

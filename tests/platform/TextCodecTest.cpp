@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 TEST(TextCodecTest, Gb18030RoundTripsChineseText) {
     const std::string gbk = "\xD6\xD0\xB9\xFA";  // 中国
     auto utf8 = platform::gb18030ToUtf8(gbk);
@@ -44,4 +47,37 @@ TEST(TextCodecTest, CharactersAndUtf16UnitsOfUtf8Text) {
     EXPECT_EQ(platform::utf8ToUtf16("a中\xF0\x9F\x98\x80").size(), 4u) << "a character beyond 16 bits is two units";
     EXPECT_EQ(platform::utf16ToUtf8(platform::utf8ToUtf16("岚舟 12.5")), "岚舟 12.5");
     EXPECT_EQ(platform::utf8ToUtf16("\xFF"), std::u16string(1, u'\xFFFD'));
+}
+
+TEST(TextCodecTest, FieldWriterCutsBetweenCharactersOnly) {
+    // 中 D6D0, 国 B9FA; U+1F600 is four bytes in GB 18030: 9439FC36.
+    struct Case {
+        const char* name;
+        const char* text;
+        std::size_t size;
+        std::size_t room;
+        std::optional<std::size_t> length;  // none: not text, field untouched
+        std::string field;                  // the whole field afterwards
+    };
+    const Case cases[] = {
+        {"ASCII with room to spare", "AB", 4, 3, 2, std::string("AB\0\0", 4)},
+        {"a double-byte character that does not fit whole is left out", "A中国", 5, 4, 5,
+         std::string("A\xD6\xD0\0\0", 5)},
+        {"exactly full before the closing zero", "中国", 5, 4, 4, std::string("\xD6\xD0\xB9\xFA\0", 5)},
+        {"a field without a closing zero is filled to its end", "中国", 4, 4, 4, "\xD6\xD0\xB9\xFA"},
+        {"a four-byte character is kept whole", "A\xF0\x9F\x98\x80", 6, 5, 5, std::string("A\x94\x39\xFC\x36\0", 6)},
+        {"a four-byte character that does not fit whole is left out", "A\xF0\x9F\x98\x80", 5, 4, 5,
+         std::string("A\0\0\0\0", 5)},
+        {"empty text empties the field", "", 3, 2, 0, std::string(3, '\0')},
+        {"bytes that are not UTF-8", "\xC3", 3, 2, std::nullopt, "xxx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string field(c.size, 'x');
+        EXPECT_EQ(platform::writeGb18030Field(field.data(), c.size, c.room, c.text), c.length);
+        EXPECT_EQ(field, c.field);
+    }
+    char record[4];
+    EXPECT_EQ(platform::writeGb18030Field(record, "中国"), 4u) << "a record field keeps its last byte zero";
+    EXPECT_EQ(std::string(record, 4), std::string("\xD6\xD0\0\0", 4));
 }
