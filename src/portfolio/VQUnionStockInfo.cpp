@@ -4,6 +4,7 @@
 #include "core/QMBTextConvert.h"
 #include "core/QMBTextValue.h"
 #include "platform/ConsoleLog.h"
+#include "platform/TextCodec.h"
 #include "platform/XmlReader.h"
 #include "portfolio/VQDealUnionStockInfo.h"
 
@@ -23,19 +24,7 @@ std::string unionFieldText(const char* field, std::size_t width) {
 // The GBK form of the text, at most width bytes (whole characters), into the field.
 void unionCopyGbk(const std::string& text, char* field, std::size_t width) {
     if (text.empty()) return;
-    QMBCHqDataBuffer gbk;
-    if (!ChangeUTF8ToGBK(text.c_str(), static_cast<int>(text.size()), &gbk) || gbk.GetLength() <= 0) return;
-    std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(gbk.GetLength()), width);
-    // Keep to whole double-byte characters.
-    std::size_t at = 0;
-    while (at < n) {
-        const auto lead = static_cast<unsigned char>(gbk.data()[at]);
-        const std::size_t step = lead < 0x80 ? 1 : 2;
-        if (at + step > n) break;
-        at += step;
-    }
-    std::memset(field, 0, width);
-    std::memcpy(field, gbk.data(), at);
+    platform::writeGb18030Field(field, width, width, text);
 }
 
 const VQXmlDictionary* unionDictionaryOf(const VQXmlValue& value) {

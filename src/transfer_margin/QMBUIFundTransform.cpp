@@ -79,16 +79,7 @@ std::string fundUnionCell(const std::vector<std::string>& row, std::int32_t inde
 template <std::size_t N>
 bool fundRequestField(char (&field)[N], const std::string& utf8) {
     if (utf8.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) return false;
-    const std::optional<std::string> gbk = utf8ToGb18030(utf8);
-    if (!gbk) return false;
-    std::size_t keep = 0;
-    while (keep < gbk->size()) {
-        const std::size_t step = static_cast<unsigned char>((*gbk)[keep]) < 0x80 ? 1 : 2;
-        if (keep + step > N - 1) break;
-        keep += step;
-    }
-    SetRecordField(field, std::string_view(gbk->data(), keep));
-    return true;
+    return platform::writeGb18030Field(field, utf8).has_value();
 }
 
 // A reply cell as UTF-8 text.
