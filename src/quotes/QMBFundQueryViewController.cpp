@@ -5,6 +5,7 @@
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
 #include "market/QMBCDealInitStock.h"
+#include "platform/TextCodec.h"
 #include "platform/graphics/CGColor.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
@@ -42,24 +43,6 @@ constexpr int kFirstRowTop = 5;
 constexpr int kCompanyRowMode = 0x1010, kKindRowMode = 0x1012;
 constexpr std::uint32_t kCellTextColour = 0xA8A8A8;  // (168, 168, 168)
 
-// The length of the longest prefix of at most max bytes that ends on a
-// GB 18030 character boundary: single bytes, lead 0x81-0xFE with one trail
-// byte, or with a digit second byte, four bytes.
-std::size_t gbkPrefix(std::string_view text, std::size_t max) {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        std::size_t width = 1;
-        if (lead >= 0x81 && lead <= 0xFE && at + 1 < text.size()) {
-            const auto second = static_cast<unsigned char>(text[at + 1]);
-            width = second >= 0x30 && second <= 0x39 ? 4 : 2;
-        }
-        if (at + width > max || at + width > text.size()) break;
-        at += width;
-    }
-    return at;
-}
-
 std::string_view trimmed(std::string_view line) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     while (!line.empty() && blank(line.front())) line.remove_prefix(1);
@@ -93,9 +76,9 @@ bool readFund(std::string_view line, StockInitInfo* fund, const char** why) {
         return false;
     }
     std::memset(fund, 0, sizeof *fund);
-    std::memcpy(fund->m_cStockName, name.data(), gbkPrefix(name, kFundNameBytes));
+    std::memcpy(fund->m_cStockName, name.data(), platform::gb18030Boundary(name, kFundNameBytes));
     fund->m_ciStockCode.m_cCodeType = static_cast<std::uint16_t>(static_cast<std::int16_t>(value));
-    std::memcpy(fund->m_ciStockCode.m_cCode, code.data(), gbkPrefix(code, kCodeBytes));
+    std::memcpy(fund->m_ciStockCode.m_cCode, code.data(), platform::gb18030Boundary(code, kCodeBytes));
     return true;
 }
 
