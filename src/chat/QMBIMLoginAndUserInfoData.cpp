@@ -377,9 +377,15 @@ std::uint32_t QMBIMLoginAndUserInfoData::OnCommNotify(platform::MsgParam wParam,
 
 void QMBIMLoginAndUserInfoData::onLoginReply(const QMBCJyDataParse& parse) {
     if (!g_ayIMGroudData) g_ayIMGroudData = std::make_unique<QMBIMUserInfoList>();
+    // The talk target stays the same partner, wherever the new list puts it.
+    std::string targetUin;
+    const auto targetIndex = static_cast<std::size_t>(m_nCurTalkTgtIdx);
+    if (m_nCurTalkTgtIdx >= 0 && targetIndex < g_ayIMGroudData->size())
+        targetUin = std::string(QMBBufferText((*g_ayIMGroudData)[targetIndex]->m_strUin));
     g_ayIMGroudData->clear();
     ParseWQUinList(parse, m_wquiaFriendList);
     g_ayIMGroudData->insert(g_ayIMGroudData->end(), m_wquiaFriendList.begin(), m_wquiaFriendList.end());
+    SetCurrentTalkUIN(targetUin);
     SessionWQ(nullptr);
     m_bLogin = true;
     BeginTimer(1, 30);

@@ -158,6 +158,32 @@ TEST_F(TalkAreaTest, EchoAtTheYearsLastSecond) {
     EXPECT_NE(sending().find("<GRID0>hello</GRID0>"), std::string::npos);
 }
 
+TEST_F(TalkAreaTest, AfterANewLoginTypedTextGoesToTheSelectedTabsPartner) {
+    struct Row {
+        const char* name;
+        std::vector<std::vector<std::string>> contacts;
+    };
+    const Row rows[] = {
+        {"reordered", {{"Me", "client", "880001"}, {"Chen", "advisor", "B900102"}, {"Wang", "advisor", "A900101"}}},
+        {"shorter", {{"Me", "client", "880001"}, {"Chen", "advisor", "B900102"}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        logIn({{"Me", "client", "880001"}, {"Wang", "advisor", "A900101"}, {"Chen", "advisor", "B900102"}});
+        show();
+        area->OnAddTalkView("Wang", "A900101");
+        area->OnAddTalkView("Chen", "B900102");
+        ASSERT_EQ(area->curTalkView, tabAt(1));
+        logIn(row.contacts);
+        engine->m_strSending.Empty();
+        send("hi Chen");
+        EXPECT_NE(sending().find("BankIndent=B900102\r\n"), std::string::npos) << sending();
+        EXPECT_NE(sending().find("<GRID0>hi Chen</GRID0>"), std::string::npos);
+        area->removeFromSuperview();
+        area.reset();
+    }
+}
+
 TEST_F(TalkAreaTest, TypedTextCannotChangeTheRequest) {
     show();
     area->OnAddTalkView("Wang", "A900101");
