@@ -124,22 +124,24 @@ void QMBIMLoginAndUserInfoData::LoginWQ() {
     if (BuildLoginString(&m_strSending) > 0) OnSendDataState();
 }
 
-void QMBIMLoginAndUserInfoData::SessionWQ(const QMBCHqDataBuffer* pMsg) {
+bool QMBIMLoginAndUserInfoData::SessionWQ(const QMBCHqDataBuffer* pMsg) {
     const std::shared_ptr<QMBIMUserInfo> target =
         g_ayIMGroudData && m_nCurTalkTgtIdx >= 0 &&
                 static_cast<std::size_t>(m_nCurTalkTgtIdx) < g_ayIMGroudData->size()
             ? (*g_ayIMGroudData)[static_cast<std::size_t>(m_nCurTalkTgtIdx)]
             : nullptr;
-    if (!target) return;
-    SessionWQ(std::string(QMBBufferText(target->m_strUin)), pMsg, nullptr);
+    if (!target) return false;
+    return SessionWQ(std::string(QMBBufferText(target->m_strUin)), pMsg, nullptr);
 }
 
-void QMBIMLoginAndUserInfoData::SessionWQ(const std::string& strUin, const QMBCHqDataBuffer* pMsg,
+bool QMBIMLoginAndUserInfoData::SessionWQ(const std::string& strUin, const QMBCHqDataBuffer* pMsg,
                                           const QMBCHqDataBuffer* pPrice) {
-    if (BuildSendMsgString(&m_strSending, strUin, pMsg, pPrice) > 0)
-        OnSendDataState();
-    else
+    if (BuildSendMsgString(&m_strSending, strUin, pMsg, pPrice) <= 0) {
         platform::ConsoleLog("chat: a message that cannot be sent was not sent");
+        return false;
+    }
+    OnSendDataState();
+    return true;
 }
 
 void QMBIMLoginAndUserInfoData::SetCurrentTalkUIN(const std::string& strUin) {

@@ -73,10 +73,11 @@ public:
     // for an empty account.
     void LoginWQ();
     // The message to the current talk target; a poll for none or empty.
-    void SessionWQ(const QMBCHqDataBuffer* pMsg);
+    // False when nothing was queued.
+    bool SessionWQ(const QMBCHqDataBuffer* pMsg);
     // Action 21 to the uin, with the message (none: a poll) and the cursor
-    // (none: m_strPrice), queued.
-    void SessionWQ(const std::string& strUin, const QMBCHqDataBuffer* pMsg, const QMBCHqDataBuffer* pPrice);
+    // (none: m_strPrice), queued; false when it could not be written.
+    bool SessionWQ(const std::string& strUin, const QMBCHqDataBuffer* pMsg, const QMBCHqDataBuffer* pPrice);
     // The contact with this uin (from index 1, letter case ignored) becomes
     // the talk target; nothing for an empty uin, one contact or no match.
     void SetCurrentTalkUIN(const std::string& strUin);

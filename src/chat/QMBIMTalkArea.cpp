@@ -233,7 +233,8 @@ void QMBIMTalkArea::SendMsg(UIButton*) {
     message.CopyStr(text.c_str());
     // To the tab's partner by uin: a new contact list may have moved the
     // engine's own target to someone else.
-    if (g_pIMCommHandle) g_pIMCommHandle->SessionWQ(curTalkView->talkUID, &message, nullptr);
+    // Not queued: nothing to echo, and the text stays to be sent again.
+    if (!g_pIMCommHandle || !g_pIMCommHandle->SessionWQ(curTalkView->talkUID, &message, nullptr)) return;
     std::string name;
     if (g_ayIMGroudData && !g_ayIMGroudData->empty())
         name = std::string(QMBBufferText(g_ayIMGroudData->front()->m_strName));

@@ -184,6 +184,37 @@ TEST_F(TalkAreaTest, AfterANewLoginTypedTextGoesToTheSelectedTabsPartner) {
     }
 }
 
+TEST_F(TalkAreaTest, AMessageThatWasNotQueuedIsNotEchoedAndStaysInTheEntry) {
+    struct Row {
+        const char* name;
+        const char* uin;
+        bool engine;
+    };
+    const Row rows[] = {
+        {"a uin the request cannot carry", "A9\r\nAction=1", true},
+        {"no chat engine", "A900101", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        show();
+        area->OnAddTalkView("Wang", row.uin);
+        ASSERT_NE(area->curTalkView, nullptr);
+        if (!row.engine) {
+            QMBIMLoginAndUserInfoData::ReleaseCommHandle();
+            engine = nullptr;
+        }
+        if (g_pIMCommHandle) g_pIMCommHandle->m_strSending.Empty();
+        send("hello");
+        EXPECT_EQ(transcript(0), "") << "no echo";
+        EXPECT_EQ(area->m_pTextView->text(), "hello") << "the text stays to be sent again";
+        if (g_pIMCommHandle) {
+            EXPECT_EQ(sending(), "");
+        }
+        area->removeFromSuperview();
+        area.reset();
+    }
+}
+
 TEST_F(TalkAreaTest, TypedTextCannotChangeTheRequest) {
     show();
     area->OnAddTalkView("Wang", "A900101");
