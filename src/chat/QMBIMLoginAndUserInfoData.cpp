@@ -455,18 +455,16 @@ void QMBIMLoginAndUserInfoData::GetTalkingMsg(const QMBCJyDataParse& parse) {
         detail.m_strUin = chatCellText(QMBBufferText(row[0]));
         detail.m_strTime = chatCellText(QMBBufferText(row[1]));
         detail.m_strDetail = chatCellText(LineBreaksOf(row[2]));
-        std::shared_ptr<QMBIMUserInfo> to = target;
-        if (named) {
-            detail.m_strName = std::string(QMBBufferText(target->m_strName));
-        } else {
-            // No named talk target: kept under the partner, found by uin.
-            to = nullptr;
-            if (g_ayIMGroudData)
-                for (const auto& contact : *g_ayIMGroudData)
-                    if (QMBEqualNoCaseAscii(QMBBufferText(contact->m_strUin), detail.m_strUin)) to = contact;
-            detail.m_strName = to && !to->m_strName.IsEmpty() ? std::string(QMBBufferText(to->m_strName))
-                                                               : detail.m_strUin;
-        }
+        // Labelled with the sender, found by uin: the talk target may be
+        // another advisor than the one who wrote.
+        std::shared_ptr<QMBIMUserInfo> sender;
+        if (g_ayIMGroudData)
+            for (const auto& contact : *g_ayIMGroudData)
+                if (QMBEqualNoCaseAscii(QMBBufferText(contact->m_strUin), detail.m_strUin)) sender = contact;
+        detail.m_strName = sender && !sender->m_strName.IsEmpty() ? std::string(QMBBufferText(sender->m_strName))
+                                                                   : detail.m_strUin;
+        // No named talk target: kept under the partner.
+        const std::shared_ptr<QMBIMUserInfo> to = named ? target : sender;
         auto notice = std::make_shared<QMBIMWakeupUser>();
         notice->initIMWakeupUser(to, -1, -1, &detail);
         m_QMBIMWakeupUser.push_back(std::move(notice));

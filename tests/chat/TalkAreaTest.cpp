@@ -122,11 +122,11 @@ TEST_F(TalkAreaTest, MessagesRoutedByUinIgnoringCaseAndShownOnce) {
     ASSERT_EQ(engine->m_QMBIMWakeupUser.size(), 1u) << "Wang's message waits for its tab";
 
     tap(tabAt(0));
-    EXPECT_EQ(transcript(0), "Chen 10:01\r\nfor Wang\n");
+    EXPECT_EQ(transcript(0), "Wang 10:01\r\nfor Wang\n") << "labelled with its sender, not the selected tab";
     EXPECT_TRUE(engine->m_QMBIMWakeupUser.empty());
     tap(tabAt(1));
     tap(tabAt(0));
-    EXPECT_EQ(transcript(0), "Chen 10:01\r\nfor Wang\n") << "shown once";
+    EXPECT_EQ(transcript(0), "Wang 10:01\r\nfor Wang\n") << "shown once";
 }
 
 TEST_F(TalkAreaTest, SendingWithoutATabAlertsAndSendsNothing) {
