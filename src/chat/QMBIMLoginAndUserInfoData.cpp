@@ -469,10 +469,38 @@ void QMBIMLoginAndUserInfoData::GetTalkingMsg(const QMBCJyDataParse& parse) {
         notice->initIMWakeupUser(to, -1, -1, &detail);
         m_QMBIMWakeupUser.push_back(std::move(notice));
     }
+    boundStrayPending();
     if (!named) return;
     platform::notificationCenter().post(
         kReturnMesg, std::any(this),
         platform::NotificationUserInfo{{kReturnMesgKey, std::to_string(m_QMBIMWakeupUser.size())}});
+}
+
+namespace {
+
+bool isStray(const std::shared_ptr<QMBIMWakeupUser>& entry) {
+    if (!entry || !entry->m_pData) return false;
+    if (g_ayIMGroudData)
+        for (const auto& contact : *g_ayIMGroudData)
+            if (QMBEqualNoCaseAscii(QMBBufferText(contact->m_strUin), entry->m_pData->m_strUin)) return false;
+    return true;
+}
+
+}  // namespace
+
+std::size_t QMBIMLoginAndUserInfoData::StrayPendingCount() const {
+    return static_cast<std::size_t>(std::count_if(m_QMBIMWakeupUser.begin(), m_QMBIMWakeupUser.end(), isStray));
+}
+
+void QMBIMLoginAndUserInfoData::boundStrayPending() {
+    const std::size_t strays = StrayPendingCount();
+    if (strays <= kMaxStrayPending) return;
+    std::size_t excess = strays - kMaxStrayPending;
+    std::erase_if(m_QMBIMWakeupUser, [&excess](const std::shared_ptr<QMBIMWakeupUser>& entry) {
+        if (excess == 0 || !isStray(entry)) return false;
+        --excess;
+        return true;
+    });
 }
 
 void QMBIMLoginAndUserInfoData::GetSystemMsg(const QMBCJyDataParse& parse) {

@@ -55,6 +55,9 @@ public:
     static constexpr double kLoginSeconds = 1.0;
     static constexpr double kPollSeconds = 30.0;
     static constexpr double kContactRefreshSeconds = 0.3;
+    // Pending messages from uins with no contact entry: no tab takes them
+    // while the list lacks the uin, so only the latest are kept.
+    static constexpr std::size_t kMaxStrayPending = 100;
 
     QMBIMLoginAndUserInfoData();
     ~QMBIMLoginAndUserInfoData() override;
@@ -90,6 +93,8 @@ public:
     void OnTradeLoginOut(int nFlag);
     bool HaveSystemMsg() const { return !m_ayShowMsg.empty(); }
     bool HaveWakeupMsg() const { return !m_QMBIMWakeupUser.empty(); }
+    // How many pending messages come from uins with no contact entry.
+    std::size_t StrayPendingCount() const;
     // None outside the contacts; for index 2 the empty record m_pwquiaSerID.
     std::shared_ptr<QMBIMUserInfo> GetUserInfoFromList(int nIndex) const;
     // The cursor, read from the file when it may have changed.
@@ -170,6 +175,9 @@ private:
     void onTimer(bool login);
     void queuePending();
     void refreshContactList();
+    // Drops the oldest pending messages of uins with no contact entry
+    // beyond kMaxStrayPending.
+    void boundStrayPending();
     std::string cursorPath() const;
     bool writeCursorFile(const std::string& text) const;
 
