@@ -124,22 +124,24 @@ void QMBIMLoginAndUserInfoData::LoginWQ() {
     if (BuildLoginString(&m_strSending) > 0) OnSendDataState();
 }
 
-void QMBIMLoginAndUserInfoData::SessionWQ(const QMBCHqDataBuffer* pMsg) {
+bool QMBIMLoginAndUserInfoData::SessionWQ(const QMBCHqDataBuffer* pMsg) {
     const std::shared_ptr<QMBIMUserInfo> target =
         g_ayIMGroudData && m_nCurTalkTgtIdx >= 0 &&
                 static_cast<std::size_t>(m_nCurTalkTgtIdx) < g_ayIMGroudData->size()
             ? (*g_ayIMGroudData)[static_cast<std::size_t>(m_nCurTalkTgtIdx)]
             : nullptr;
-    if (!target) return;
-    SessionWQ(std::string(QMBBufferText(target->m_strUin)), pMsg, nullptr);
+    if (!target) return false;
+    return SessionWQ(std::string(QMBBufferText(target->m_strUin)), pMsg, nullptr);
 }
 
-void QMBIMLoginAndUserInfoData::SessionWQ(const std::string& strUin, const QMBCHqDataBuffer* pMsg,
+bool QMBIMLoginAndUserInfoData::SessionWQ(const std::string& strUin, const QMBCHqDataBuffer* pMsg,
                                           const QMBCHqDataBuffer* pPrice) {
-    if (BuildSendMsgString(&m_strSending, strUin, pMsg, pPrice) > 0)
-        OnSendDataState();
-    else
+    if (BuildSendMsgString(&m_strSending, strUin, pMsg, pPrice) <= 0) {
         platform::ConsoleLog("chat: a message that cannot be sent was not sent");
+        return false;
+    }
+    OnSendDataState();
+    return true;
 }
 
 void QMBIMLoginAndUserInfoData::SetCurrentTalkUIN(const std::string& strUin) {
@@ -377,9 +379,15 @@ std::uint32_t QMBIMLoginAndUserInfoData::OnCommNotify(platform::MsgParam wParam,
 
 void QMBIMLoginAndUserInfoData::onLoginReply(const QMBCJyDataParse& parse) {
     if (!g_ayIMGroudData) g_ayIMGroudData = std::make_unique<QMBIMUserInfoList>();
+    // The talk target stays the same partner, wherever the new list puts it.
+    std::string targetUin;
+    const auto targetIndex = static_cast<std::size_t>(m_nCurTalkTgtIdx);
+    if (m_nCurTalkTgtIdx >= 0 && targetIndex < g_ayIMGroudData->size())
+        targetUin = std::string(QMBBufferText((*g_ayIMGroudData)[targetIndex]->m_strUin));
     g_ayIMGroudData->clear();
     ParseWQUinList(parse, m_wquiaFriendList);
     g_ayIMGroudData->insert(g_ayIMGroudData->end(), m_wquiaFriendList.begin(), m_wquiaFriendList.end());
+    SetCurrentTalkUIN(targetUin);
     SessionWQ(nullptr);
     m_bLogin = true;
     BeginTimer(1, 30);
@@ -447,26 +455,52 @@ void QMBIMLoginAndUserInfoData::GetTalkingMsg(const QMBCJyDataParse& parse) {
         detail.m_strUin = chatCellText(QMBBufferText(row[0]));
         detail.m_strTime = chatCellText(QMBBufferText(row[1]));
         detail.m_strDetail = chatCellText(LineBreaksOf(row[2]));
-        std::shared_ptr<QMBIMUserInfo> to = target;
-        if (named) {
-            detail.m_strName = std::string(QMBBufferText(target->m_strName));
-        } else {
-            // No named talk target: kept under the partner, found by uin.
-            to = nullptr;
-            if (g_ayIMGroudData)
-                for (const auto& contact : *g_ayIMGroudData)
-                    if (QMBEqualNoCaseAscii(QMBBufferText(contact->m_strUin), detail.m_strUin)) to = contact;
-            detail.m_strName = to && !to->m_strName.IsEmpty() ? std::string(QMBBufferText(to->m_strName))
-                                                               : detail.m_strUin;
-        }
+        // Labelled with the sender, found by uin: the talk target may be
+        // another advisor than the one who wrote.
+        std::shared_ptr<QMBIMUserInfo> sender;
+        if (g_ayIMGroudData)
+            for (const auto& contact : *g_ayIMGroudData)
+                if (QMBEqualNoCaseAscii(QMBBufferText(contact->m_strUin), detail.m_strUin)) sender = contact;
+        detail.m_strName = sender && !sender->m_strName.IsEmpty() ? std::string(QMBBufferText(sender->m_strName))
+                                                                   : detail.m_strUin;
+        // No named talk target: kept under the partner.
+        const std::shared_ptr<QMBIMUserInfo> to = named ? target : sender;
         auto notice = std::make_shared<QMBIMWakeupUser>();
         notice->initIMWakeupUser(to, -1, -1, &detail);
         m_QMBIMWakeupUser.push_back(std::move(notice));
     }
+    boundStrayPending();
     if (!named) return;
     platform::notificationCenter().post(
         kReturnMesg, std::any(this),
         platform::NotificationUserInfo{{kReturnMesgKey, std::to_string(m_QMBIMWakeupUser.size())}});
+}
+
+namespace {
+
+bool isStray(const std::shared_ptr<QMBIMWakeupUser>& entry) {
+    if (!entry || !entry->m_pData) return false;
+    if (g_ayIMGroudData)
+        for (const auto& contact : *g_ayIMGroudData)
+            if (QMBEqualNoCaseAscii(QMBBufferText(contact->m_strUin), entry->m_pData->m_strUin)) return false;
+    return true;
+}
+
+}  // namespace
+
+std::size_t QMBIMLoginAndUserInfoData::StrayPendingCount() const {
+    return static_cast<std::size_t>(std::count_if(m_QMBIMWakeupUser.begin(), m_QMBIMWakeupUser.end(), isStray));
+}
+
+void QMBIMLoginAndUserInfoData::boundStrayPending() {
+    const std::size_t strays = StrayPendingCount();
+    if (strays <= kMaxStrayPending) return;
+    std::size_t excess = strays - kMaxStrayPending;
+    std::erase_if(m_QMBIMWakeupUser, [&excess](const std::shared_ptr<QMBIMWakeupUser>& entry) {
+        if (excess == 0 || !isStray(entry)) return false;
+        --excess;
+        return true;
+    });
 }
 
 void QMBIMLoginAndUserInfoData::GetSystemMsg(const QMBCJyDataParse& parse) {

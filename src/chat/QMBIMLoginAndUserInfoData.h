@@ -55,6 +55,9 @@ public:
     static constexpr double kLoginSeconds = 1.0;
     static constexpr double kPollSeconds = 30.0;
     static constexpr double kContactRefreshSeconds = 0.3;
+    // Pending messages from uins with no contact entry: no tab takes them
+    // while the list lacks the uin, so only the latest are kept.
+    static constexpr std::size_t kMaxStrayPending = 100;
 
     QMBIMLoginAndUserInfoData();
     ~QMBIMLoginAndUserInfoData() override;
@@ -73,10 +76,11 @@ public:
     // for an empty account.
     void LoginWQ();
     // The message to the current talk target; a poll for none or empty.
-    void SessionWQ(const QMBCHqDataBuffer* pMsg);
+    // False when nothing was queued.
+    bool SessionWQ(const QMBCHqDataBuffer* pMsg);
     // Action 21 to the uin, with the message (none: a poll) and the cursor
-    // (none: m_strPrice), queued.
-    void SessionWQ(const std::string& strUin, const QMBCHqDataBuffer* pMsg, const QMBCHqDataBuffer* pPrice);
+    // (none: m_strPrice), queued; false when it could not be written.
+    bool SessionWQ(const std::string& strUin, const QMBCHqDataBuffer* pMsg, const QMBCHqDataBuffer* pPrice);
     // The contact with this uin (from index 1, letter case ignored) becomes
     // the talk target; nothing for an empty uin, one contact or no match.
     void SetCurrentTalkUIN(const std::string& strUin);
@@ -89,6 +93,8 @@ public:
     void OnTradeLoginOut(int nFlag);
     bool HaveSystemMsg() const { return !m_ayShowMsg.empty(); }
     bool HaveWakeupMsg() const { return !m_QMBIMWakeupUser.empty(); }
+    // How many pending messages come from uins with no contact entry.
+    std::size_t StrayPendingCount() const;
     // None outside the contacts; for index 2 the empty record m_pwquiaSerID.
     std::shared_ptr<QMBIMUserInfo> GetUserInfoFromList(int nIndex) const;
     // The cursor, read from the file when it may have changed.
@@ -169,6 +175,9 @@ private:
     void onTimer(bool login);
     void queuePending();
     void refreshContactList();
+    // Drops the oldest pending messages of uins with no contact entry
+    // beyond kMaxStrayPending.
+    void boundStrayPending();
     std::string cursorPath() const;
     bool writeCursorFile(const std::string& text) const;
 

@@ -231,7 +231,10 @@ void QMBIMTalkArea::SendMsg(UIButton*) {
     }
     QMBCHqDataBuffer message;
     message.CopyStr(text.c_str());
-    if (g_pIMCommHandle) g_pIMCommHandle->SessionWQ(&message);
+    // To the tab's partner by uin: a new contact list may have moved the
+    // engine's own target to someone else.
+    // Not queued: nothing to echo, and the text stays to be sent again.
+    if (!g_pIMCommHandle || !g_pIMCommHandle->SessionWQ(curTalkView->talkUID, &message, nullptr)) return;
     std::string name;
     if (g_ayIMGroudData && !g_ayIMGroudData->empty())
         name = std::string(QMBBufferText(g_ayIMGroudData->front()->m_strName));

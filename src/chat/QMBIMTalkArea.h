@@ -9,8 +9,9 @@
 //
 // A text holding the chat service's table tags (or its line-break byte) is
 // refused with an alert rather than sent, since it would change the request
-// around it. Without a name for the user's own entry the echo reads "我",
-// and the entry is emptied either way, so a message is not sent twice.
+// around it. Without a name for the user's own entry the echo reads "我".
+// A queued message is echoed and leaves the entry, so it is not sent twice;
+// one the engine did not queue is not echoed and stays in the entry.
 //
 // The two differ only in where the tabs start (below the controller's
 // toolbar), which view holds them and which orientation the keyboard's

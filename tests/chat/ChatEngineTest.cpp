@@ -275,6 +275,25 @@ TEST_F(ChatEngineTest, ChatRowsForATargetWithoutANameAreKeptUnderThePartner) {
     EXPECT_EQ(engine->m_QMBIMWakeupUser.size(), 3u);
 }
 
+TEST_F(ChatEngineTest, PendingMessagesOfUinsWithoutAContactAreBounded) {
+    logIn();
+    const std::size_t most = QMBIMLoginAndUserInfoData::kMaxStrayPending;
+    // Two polls: the bound holds across replies, and the latest stay.
+    for (int poll = 0; poll < 2; ++poll) {
+        std::vector<std::vector<std::string>> rows{{"900102", "09:00", "chen " + std::to_string(poll)}};
+        for (std::size_t i = 0; i < most; ++i)
+            rows.push_back({i % 2 ? "777" : "888", "10:00", std::to_string(poll * most + i)});
+        offerInfoReply(head(21) + table("GRID1", rows));
+    }
+    const auto& pending = engine->m_QMBIMWakeupUser;
+    ASSERT_EQ(pending.size(), most + 2) << "the contact's messages are all kept";
+    EXPECT_EQ(engine->StrayPendingCount(), most);
+    EXPECT_EQ(pending[0]->m_pData->m_strDetail, "chen 0");
+    EXPECT_EQ(pending[1]->m_pData->m_strDetail, "chen 1");
+    EXPECT_EQ(pending[2]->m_pData->m_strDetail, std::to_string(most)) << "the oldest strays went";
+    EXPECT_EQ(pending.back()->m_pData->m_strDetail, std::to_string(2 * most - 1));
+}
+
 TEST_F(ChatEngineTest, SystemRowsWaitAndAreCounted) {
     observe(QMBIMLoginAndUserInfoData::kRecvNewMsg);
     logIn();

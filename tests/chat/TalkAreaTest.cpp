@@ -122,11 +122,11 @@ TEST_F(TalkAreaTest, MessagesRoutedByUinIgnoringCaseAndShownOnce) {
     ASSERT_EQ(engine->m_QMBIMWakeupUser.size(), 1u) << "Wang's message waits for its tab";
 
     tap(tabAt(0));
-    EXPECT_EQ(transcript(0), "Chen 10:01\r\nfor Wang\n");
+    EXPECT_EQ(transcript(0), "Wang 10:01\r\nfor Wang\n") << "labelled with its sender, not the selected tab";
     EXPECT_TRUE(engine->m_QMBIMWakeupUser.empty());
     tap(tabAt(1));
     tap(tabAt(0));
-    EXPECT_EQ(transcript(0), "Chen 10:01\r\nfor Wang\n") << "shown once";
+    EXPECT_EQ(transcript(0), "Wang 10:01\r\nfor Wang\n") << "shown once";
 }
 
 TEST_F(TalkAreaTest, SendingWithoutATabAlertsAndSendsNothing) {
@@ -156,6 +156,63 @@ TEST_F(TalkAreaTest, EchoAtTheYearsLastSecond) {
     EXPECT_EQ(area->m_pTextView->text(), "");
     EXPECT_NE(sending().find("BankIndent=A900101\r\n"), std::string::npos);
     EXPECT_NE(sending().find("<GRID0>hello</GRID0>"), std::string::npos);
+}
+
+TEST_F(TalkAreaTest, AfterANewLoginTypedTextGoesToTheSelectedTabsPartner) {
+    struct Row {
+        const char* name;
+        std::vector<std::vector<std::string>> contacts;
+    };
+    const Row rows[] = {
+        {"reordered", {{"Me", "client", "880001"}, {"Chen", "advisor", "B900102"}, {"Wang", "advisor", "A900101"}}},
+        {"shorter", {{"Me", "client", "880001"}, {"Chen", "advisor", "B900102"}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        logIn({{"Me", "client", "880001"}, {"Wang", "advisor", "A900101"}, {"Chen", "advisor", "B900102"}});
+        show();
+        area->OnAddTalkView("Wang", "A900101");
+        area->OnAddTalkView("Chen", "B900102");
+        ASSERT_EQ(area->curTalkView, tabAt(1));
+        logIn(row.contacts);
+        engine->m_strSending.Empty();
+        send("hi Chen");
+        EXPECT_NE(sending().find("BankIndent=B900102\r\n"), std::string::npos) << sending();
+        EXPECT_NE(sending().find("<GRID0>hi Chen</GRID0>"), std::string::npos);
+        area->removeFromSuperview();
+        area.reset();
+    }
+}
+
+TEST_F(TalkAreaTest, AMessageThatWasNotQueuedIsNotEchoedAndStaysInTheEntry) {
+    struct Row {
+        const char* name;
+        const char* uin;
+        bool engine;
+    };
+    const Row rows[] = {
+        {"a uin the request cannot carry", "A9\r\nAction=1", true},
+        {"no chat engine", "A900101", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        show();
+        area->OnAddTalkView("Wang", row.uin);
+        ASSERT_NE(area->curTalkView, nullptr);
+        if (!row.engine) {
+            QMBIMLoginAndUserInfoData::ReleaseCommHandle();
+            engine = nullptr;
+        }
+        if (g_pIMCommHandle) g_pIMCommHandle->m_strSending.Empty();
+        send("hello");
+        EXPECT_EQ(transcript(0), "") << "no echo";
+        EXPECT_EQ(area->m_pTextView->text(), "hello") << "the text stays to be sent again";
+        if (g_pIMCommHandle) {
+            EXPECT_EQ(sending(), "");
+        }
+        area->removeFromSuperview();
+        area.reset();
+    }
 }
 
 TEST_F(TalkAreaTest, TypedTextCannotChangeTheRequest) {

@@ -3,7 +3,8 @@
 // the contacts, the chat rows waiting for their conversation, the system
 // messages and the cursor, then the waiting messages shown in a
 // transcript. Every contact comes from a row of three cells or more,
-// every chat row of three cells waits once and every system row of six
+// every chat row of three cells waits once (but for the oldest of uins
+// without a contact beyond their bound) and every system row of six
 // counts once; a message's text keeps no 0x03 byte (its partner and time
 // are kept as sent).
 // Input: byte 0 chooses the talk target (0 to 2, or none); the reply
@@ -70,7 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t shown = engine.m_ayShowMsg.size();
         offer(engine, reply, "21");
         if (!failed) {
-            if (engine.m_QMBIMWakeupUser.size() != waiting + rowsOf(reply, "<GRID1>", 3)) std::abort();
+            // Every row is kept, but for the oldest of uins without a contact beyond the bound.
+            const std::size_t rows = waiting + rowsOf(reply, "<GRID1>", 3);
+            const std::size_t now = engine.m_QMBIMWakeupUser.size();
+            if (engine.StrayPendingCount() > QMBIMLoginAndUserInfoData::kMaxStrayPending) std::abort();
+            if (now > rows || (now < rows && engine.StrayPendingCount() != QMBIMLoginAndUserInfoData::kMaxStrayPending))
+                std::abort();
             if (engine.m_ayShowMsg.size() != shown + rowsOf(reply, "<GRID0>", 6)) std::abort();
         }
 
