@@ -2,8 +2,9 @@
 // package searches typed into the search pane (Action 25002, function
 // 10001, on the information connection), their rows and order buttons, the
 // package pages the web pane loads from the server's web side, error
-// replies, replies of other pages, and the product-id search the embedders
-// start before the centre shows.
+// replies, replies of other pages, the product-id search the embedders
+// start before the centre shows, and a search that makes the information
+// dispatcher itself.
 #include "HomeTestSupport.h"
 #include "OrderCenterTestSupport.h"
 #include "comm/ManagerTestSupport.h"
@@ -238,6 +239,17 @@ TEST_F(OrderCenterLoopbackTest, AProductIdSearchStartedBeforeTheCentreShowsIsAns
     ASSERT_TRUE(cell);
     tapView(cell->myButton1.get());
     EXPECT_EQ(shownURL(), site() + "/do/main/pad/tingluoproductpkg?productid=PKG2001&" + kCustomerQuery);
+}
+
+TEST_F(OrderCenterLoopbackTest, ASearchThatMakesTheInformationDispatcherIsSentAndAnswered) {
+    launchApp();
+    // No information dispatcher when the centre shows: the search makes it.
+    g_pExchangeCommZX.reset();
+    open(0x800);
+    search("汀");
+    ASSERT_TRUE(g_pExchangeCommZX);
+    ASSERT_TRUE(answered(1));
+    EXPECT_EQ(rowIds(), (std::vector<std::string>{"A", "B"}));
 }
 
 TEST_F(OrderCenterLoopbackTest, MenuPagesLoadFromTheFirmsWebSide) {
