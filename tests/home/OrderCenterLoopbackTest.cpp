@@ -216,6 +216,19 @@ TEST_F(OrderCenterLoopbackTest, ARepliesOfAnotherPageLeaveTheOverlayAndOnlyTheLa
     EXPECT_EQ(rowIds(), (std::vector<std::string>{"L1", "L2"}));
 }
 
+TEST_F(OrderCenterLoopbackTest, AReplyThatBreaksAfterItsFourListsEmptiesTheRowsUnderTheAlert) {
+    openCentre(0x800);
+    search("汀");
+    ASSERT_TRUE(answered(1));
+    ASSERT_EQ(rowIds(), (std::vector<std::string>{"A", "B"}));
+    hometest::offerReply(true, "Action=25002\r\nIphoneKey=" + std::to_string(page()->GetRequesterKey()) +
+                                   "\r\nErrorNo=0\r\n<GRID0><extinfo><dzlx>1</dzlx><pkg_id>C</pkg_id>"
+                                   "<pkg_name>n</pkg_name><pkg_desc>d</pkg_desc><pkg_desc></extinfo></GRID0>\r\n");
+    EXPECT_EQ(rowIds(), std::vector<std::string>{});
+    EXPECT_EQ(right()->searchSubview->searchTableView->numberOfRowsInSection(0), 0);
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{"数据解析异常"});
+}
+
 TEST_F(OrderCenterLoopbackTest, AProductIdSearchStartedBeforeTheCentreShowsIsAnsweredOnceItShows) {
     launchApp();
     nav = g_navigationController.get();
