@@ -1,12 +1,17 @@
 #include "home/KessServiceDocuments.h"
 
 #include "core/FirmSites.h"
+#include "core/QMBCSystermConfig.h"
+#include "core/QMBStringFunctions.h"
 
 namespace {
 
-constexpr const char* kKessNamespace = "http://kess.server.services";
-constexpr const char* kKessAgentAddress = "127.0.0.1";
-constexpr const char* kKessCheckAddress = "深圳";
+// A value of the firm's settings; "" when it or the settings are missing.
+std::string firmSetting(const char* key) {
+    if (!g_pSystermConfig) return {};
+    const QMBCHqDataBuffer value = g_pSystermConfig->GetSysCFGInfo(FirmSites::kSection, key, "");
+    return std::string(QMBBufferText(value));
+}
 
 std::string element(const std::string& name, const std::string& value) {
     return "<" + name + ">" + VQUISOAPRequest::convertXML(value) + "</" + name + ">";
@@ -24,9 +29,9 @@ kess::Fields orderFields(const kess::OrderQuery& q) {
 namespace kess {
 
 std::string ServiceEndpoint() { return FirmSites::Current().BackOfficeEndpoint(); }
-std::string ServiceNamespace() { return kKessNamespace; }
-std::string AgentAddress() { return kKessAgentAddress; }
-std::string CheckAddress() { return kKessCheckAddress; }
+std::string ServiceNamespace() { return firmSetting(kNamespaceKey); }
+std::string AgentAddress() { return firmSetting(kAgentAddressKey); }
+std::string CheckAddress() { return firmSetting(kCheckAddressKey); }
 
 std::string RequestDocument(const std::string& operatorCode, const Fields& data) {
     std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><request><auth>" + element("OPERATOR", operatorCode) +

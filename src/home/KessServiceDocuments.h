@@ -18,14 +18,18 @@ inline constexpr const char* kQueryOperatorOrgList = "queryOperatorOrgList";
 inline constexpr const char* kQueryOrderInfo = "queryOrderInfo";
 inline constexpr const char* kQuerySchedule = "querySchedule";
 inline constexpr const char* kRegistSummaryInfo = "registSummaryInfo";
+// Keys of the firm's settings ("SystemSetting") beside BackOfficeHost.
+inline constexpr const char* kNamespaceKey = "BackOfficeNamespace";
+inline constexpr const char* kAgentAddressKey = "BackOfficeAgentAddress";
+inline constexpr const char* kCheckAddressKey = "BackOfficeCheckAddress";
 // The service endpoint from the firm's settings: plain HTTP to the
 // back-office host on port 4080; "" without a host.
 std::string ServiceEndpoint();
-// The namespace of every operation element.
+// From the firm's settings, "" when not set: the namespace of every
+// operation element (none when empty), the agent address sent with a
+// login, the place name sent as CHECK_ADDRESS.
 std::string ServiceNamespace();
-// The agent address sent with a login.
 std::string AgentAddress();
-// The place name sent as CHECK_ADDRESS.
 std::string CheckAddress();
 
 using Fields = std::vector<std::pair<std::string, std::string>>;

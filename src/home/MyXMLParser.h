@@ -2,7 +2,7 @@
 // The package search's reply reader, one for the process (made on first
 // use). Each GetDataByParserXML reads one reply into a new record; a
 // document that is not well formed shows the alert "数据解析异常" and
-// answers what was read before the error.
+// answers an empty record.
 #include "home/VQPLSearchData.h"
 
 #include <memory>

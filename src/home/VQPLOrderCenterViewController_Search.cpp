@@ -56,6 +56,8 @@ void VQPLOrderCenterViewController::OnRequestSearch() {
 void VQPLOrderCenterViewController::OnSendDataState() {
     m_cBeSending = 1;
     QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, false);
+    // The dispatcher may only now exist: a page already shown joins it here.
+    if (isVisible()) Register();
 }
 
 std::uint32_t VQPLOrderCenterViewController::OnRequestData(platform::MsgParam, CommNotifyInfo*) {

@@ -40,7 +40,10 @@ void PackageSearchXmlHandler::xmlElementEnded(const std::string& name) {
 bool ReadPackageSearchXml(std::string_view bytes, VQPLSearchData& data) {
     PackageSearchXmlHandler handler(data);
     platform::XmlReader reader(bytes);
-    return reader.parse(handler);
+    if (reader.parse(handler)) return true;
+    // Lists read before the error are no answer: a broken reply gives no rows.
+    data = VQPLSearchData();
+    return false;
 }
 
 int SplitPackageSearchRows(const VQPLSearchData* data, VQPLSearchDataArray* rows) {

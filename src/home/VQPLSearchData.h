@@ -44,7 +44,7 @@ private:
 };
 
 // Reads the reply bytes into data; false when they are no well-formed
-// document (data keeps what was read before the error).
+// document (data is then left empty, whatever came before the error).
 bool ReadPackageSearchXml(std::string_view bytes, VQPLSearchData& data);
 
 // Appends one record per position of the package-id list, made of the

@@ -259,6 +259,14 @@ bool VQUIWebInnerView::textFieldShouldReturn(UITextField* textField) {
 void VQUIWebInnerView::OnDealCancel() {
     QMBBaseTimerView::OnDealCancel();
     OnStopPage();
+    // The overlay also ends a wait for a reply that never comes: the request
+    // given up on must not hold the queue.
+    if (m_ayRequestList && !m_ayRequestList->empty() && m_ayRequestList->front()->isRequesting) {
+        m_ayRequestList->pop_front();
+        m_cBeSending = 0;
+        m_strSending.Empty();
+    }
+    BeginRequestTimer();
 }
 
 void VQUIWebInnerView::OnDisableDragScrol(UIWebView* webView) {
@@ -640,6 +648,10 @@ bool VQUIWebInnerView::OnDealRequestWebData(const QMBCJyDataParse& reply) {
             const char* message = reply.GetErrorMessage();
             Alert(replyText(message, message ? std::strlen(message) : 0));
         }
+        RemoveRequest(request);
+    } else if (request && ++request->resendCount > kMaxResends) {
+        // It goes again, but not for ever.
+        Alert(kNoWebData);
         RemoveRequest(request);
     }
     return true;

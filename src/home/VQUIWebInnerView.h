@@ -18,7 +18,9 @@
 // view's own, each bridge request takes the next of the others, and a reply
 // belongs to a bridge request when both its key and its "Reqno" are those
 // the request went out with. A message whose head has no "|" (no callback)
-// is refused when it arrives. Nothing of a request or a reply is logged.
+// is refused when it arrives. Cancelling the loading overlay (or its own
+// cancel after 50 seconds) drops the request waiting for its reply, and the
+// pump goes on. Nothing of a request or a reply is logged.
 #include "comm/CCommMsg.h"
 #include "core/QMBCHqDataBuffer.h"
 #include "home/VQWebViewCommData.h"
@@ -48,6 +50,9 @@ public:
     // How many requester keys the view holds.
     static constexpr int kRequesterKeyCount = 32;
     static constexpr double kPumpSeconds = 0.5;
+    // Times a request goes again after replies that answer it with another
+    // action; then it is dropped with "获取Web数据失败!".
+    static constexpr int kMaxResends = 3;
     // Page functions of TP_CallPageFunction.
     static constexpr int kPageStock = 1000;
     static constexpr int kPageUserStockAdd = 1001;

@@ -37,6 +37,8 @@ public:
     std::uint8_t isRequesting = 0;
     // The requester key the request went out under (0 before).
     std::int32_t requestKey = 0;
+    // Times it was sent again after a reply of another action.
+    int resendCount = 0;
     std::optional<std::string> function;
     std::optional<std::string> callBack;
     std::optional<std::string> requestURL;

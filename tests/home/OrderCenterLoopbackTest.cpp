@@ -2,8 +2,9 @@
 // package searches typed into the search pane (Action 25002, function
 // 10001, on the information connection), their rows and order buttons, the
 // package pages the web pane loads from the server's web side, error
-// replies, replies of other pages, and the product-id search the embedders
-// start before the centre shows.
+// replies, replies of other pages, the product-id search the embedders
+// start before the centre shows, and a search that makes the information
+// dispatcher itself.
 #include "HomeTestSupport.h"
 #include "OrderCenterTestSupport.h"
 #include "comm/ManagerTestSupport.h"
@@ -215,6 +216,19 @@ TEST_F(OrderCenterLoopbackTest, ARepliesOfAnotherPageLeaveTheOverlayAndOnlyTheLa
     EXPECT_EQ(rowIds(), (std::vector<std::string>{"L1", "L2"}));
 }
 
+TEST_F(OrderCenterLoopbackTest, AReplyThatBreaksAfterItsFourListsEmptiesTheRowsUnderTheAlert) {
+    openCentre(0x800);
+    search("汀");
+    ASSERT_TRUE(answered(1));
+    ASSERT_EQ(rowIds(), (std::vector<std::string>{"A", "B"}));
+    hometest::offerReply(true, "Action=25002\r\nIphoneKey=" + std::to_string(page()->GetRequesterKey()) +
+                                   "\r\nErrorNo=0\r\n<GRID0><extinfo><dzlx>1</dzlx><pkg_id>C</pkg_id>"
+                                   "<pkg_name>n</pkg_name><pkg_desc>d</pkg_desc><pkg_desc></extinfo></GRID0>\r\n");
+    EXPECT_EQ(rowIds(), std::vector<std::string>{});
+    EXPECT_EQ(right()->searchSubview->searchTableView->numberOfRowsInSection(0), 0);
+    EXPECT_EQ(alertMessages(), std::vector<std::string>{"数据解析异常"});
+}
+
 TEST_F(OrderCenterLoopbackTest, AProductIdSearchStartedBeforeTheCentreShowsIsAnsweredOnceItShows) {
     launchApp();
     nav = g_navigationController.get();
@@ -238,6 +252,17 @@ TEST_F(OrderCenterLoopbackTest, AProductIdSearchStartedBeforeTheCentreShowsIsAns
     ASSERT_TRUE(cell);
     tapView(cell->myButton1.get());
     EXPECT_EQ(shownURL(), site() + "/do/main/pad/tingluoproductpkg?productid=PKG2001&" + kCustomerQuery);
+}
+
+TEST_F(OrderCenterLoopbackTest, ASearchThatMakesTheInformationDispatcherIsSentAndAnswered) {
+    launchApp();
+    // No information dispatcher when the centre shows: the search makes it.
+    g_pExchangeCommZX.reset();
+    open(0x800);
+    search("汀");
+    ASSERT_TRUE(g_pExchangeCommZX);
+    ASSERT_TRUE(answered(1));
+    EXPECT_EQ(rowIds(), (std::vector<std::string>{"A", "B"}));
 }
 
 TEST_F(OrderCenterLoopbackTest, MenuPagesLoadFromTheFirmsWebSide) {

@@ -64,6 +64,10 @@ TEST(PackageSearchReplyTest, ReplyDocumentsGiveTheirRows) {
         {"escaped text comes back plain", document(lists("1", "A&amp;B", "&lt;名&gt;", "d")), true, 1,
          {"1/A&B/<名>/d"}},
         {"not well formed", "<extinfo><dzlx>1</dzlx><pkg_id>A", false, -1, {}},
+        {"broken after the four lists gives no rows", document(lists("1|3", "A|B", "x|y", "p|q")) + "<pkg_desc>",
+         false, -1, {}},
+        {"an unclosed root after the four lists gives no rows",
+         "<extinfo>" + lists("1", "A", "n", "d"), false, -1, {}},
         {"a document type is refused",
          "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><x><dzlx>&e;</dzlx></x>",
          false, -1, {}},
@@ -101,14 +105,18 @@ TEST(PackageSearchReplyTest, ParseErrorsAlertAndTwoParsesKeepTheirOwnRecords) {
     EXPECT_EQ(parser.m_searchData, second);
     EXPECT_TRUE(alerts.alerts().empty());
 
-    const auto broken = parser.GetDataByParserXML("<extinfo><dzlx>1</dzlx><pkg_id>");
+    // The four lists are whole before the document breaks.
+    const auto broken = parser.GetDataByParserXML(document(lists("1", "A", "n", "d")) + "<x>");
     ASSERT_EQ(alerts.alerts().size(), 1u);
     EXPECT_EQ(alerts.alerts()[0].content.title, "提示");
     EXPECT_EQ(alerts.alerts()[0].content.message, "数据解析异常");
     EXPECT_EQ(alerts.alerts()[0].content.buttons, std::vector<std::string>{"确认"});
-    // What was read before the error stays in the record.
-    EXPECT_EQ(broken->strDZLX.value_or(""), "1");
-    EXPECT_FALSE(broken->isValid());
+    // Nothing read before the error is answered: the page's rows are emptied.
+    EXPECT_EQ(parser.m_searchData, broken);
+    EXPECT_FALSE(broken->strDZLX || broken->strPackId || broken->strPackName || broken->strPackDesc);
+    VQPLSearchDataArray rows;
+    EXPECT_EQ(VQPLOrderCenterViewController::ParseSearchData(broken.get(), &rows), -1);
+    EXPECT_TRUE(rows.empty());
     for (auto& alert : platform::UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
     platform::setAlertPresenter(nullptr);
 }

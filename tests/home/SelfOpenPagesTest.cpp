@@ -1,7 +1,9 @@
 // The back-office pages against the loopback back office, driven by taps on
 // the left menu and the pages' buttons and keys typed into their fields:
-// the login gate, login and logout, each query, the stale-operator case, and
-// the answer area's one element per line.
+// the login gate, login and logout, each query, the stale-operator case,
+// the answer area's one element per line, and where each operator field and
+// back-office setting goes in the requests.
+#include "comm/QMBCCommDataManager.h"
 #include "core/FreshDocuments.h"
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBCSystermConfig.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <variant>
@@ -42,6 +45,11 @@ using testsupport::processEventsUntil;
 
 namespace {
 
+// The firm's back-office settings of these tests, none of them the shipped value.
+constexpr const char* kFirmNamespace = "http://kess.firm.example/ns";
+constexpr const char* kFirmAgentAddress = "10.8.7.6";
+constexpr const char* kFirmCheckAddress = "上海";
+
 class SelfOpenPagesTest : public uitest::UIKitTest {
 protected:
     void SetUp() override {
@@ -58,11 +66,10 @@ protected:
         // The firm's settings point the back office at the loopback one.
         const std::string ini = docs->root() + "/firm.ini";
         testsupport::writeFile(ini, "[SystemSetting]\r\nBackOfficeHost=127.0.0.1:" + std::to_string(office.port()) +
-                                        "\r\n");
-        const QMBCHqDataBuffer path(ini.c_str());
-        QMBCSystermConfig::ResetLoadedFlag();
-        g_pSystermConfig = std::make_unique<QMBCSystermConfig>();
-        g_pSystermConfig->InitPath(&path);
+                                        "\r\nBackOfficeNamespace=" + kFirmNamespace +
+                                        "\r\nBackOfficeAgentAddress=" + kFirmAgentAddress +
+                                        "\r\nBackOfficeCheckAddress=" + kFirmCheckAddress + "\r\n");
+        loadSettings(ini);
         page = std::make_shared<VQUISelfOpenViewController>();
         nav = std::make_shared<QMBUIBaseNavController>(page);
         // As over the launch login, where the start option opens it.
@@ -82,6 +89,12 @@ protected:
         g_pSystermConfig.reset();
         docs.reset();
         UIKitTest::TearDown();
+    }
+    static void loadSettings(const std::string& ini) {
+        const QMBCHqDataBuffer path(ini.c_str());
+        QMBCSystermConfig::ResetLoadedFlag();
+        g_pSystermConfig = std::make_unique<QMBCSystermConfig>();
+        g_pSystermConfig->InitPath(&path);
     }
     // A tap on the menu row of the id; the menu reports it 0.2 s later.
     void choose(int id) {
@@ -305,4 +318,68 @@ TEST(SelfOpenAnswerTest, AnswerAreaShowsOneElementPerLine) {
 TEST_F(SelfOpenPagesTest, CallsGoToTheBackOfficeHostOfTheSettings) {
     EXPECT_EQ(kess::ServiceEndpoint(), office.url());
     EXPECT_EQ(VQUISOAPRequestData().requestDomain, office.url());
+}
+
+TEST_F(SelfOpenPagesTest, EveryOperatorFieldAndSettingGoesToItsOwnRequestField) {
+    login();
+    ASSERT_EQ(g_nOperatorLogin, 1);
+    namespace k = testserver::kess;
+    const std::string code = k::kOperatorCode;
+    const std::string name = k::kOperatorName;
+    // Four different values: two fields swapped show up as a wrong value.
+    ASSERT_NE(code, k::kOperatorOrg);
+    const std::map<std::string, std::string> loginFields = {{"OPERATOR", code}, {"USER_CODE", code}, {"AGENT_IP", kFirmAgentAddress}};
+    const std::map<std::string, std::string> order = {{"OPERATOR", code},   {"OP_USER", code},
+                                                      {"F_USER_CODE", code}, {"INT_ORG", k::kOperatorOrg},
+                                                      {"CUST_NAME", name},   {"ID_CODE", k::kOperatorIdCode}};
+    const std::map<std::string, std::string> regist = {
+        {"OPERATOR", code},     {"OP_CODE", code},    {"P_USER_CODE", code},      {"F_USER_CODE", code},
+        {"INT_ORG", k::kOperatorOrg}, {"OP_NAME", name}, {"F_USER_NAME", name}, {"P_USER_NAME", name + "[" + code + "]"},
+        {"CHECK_ADDRESS", kFirmCheckAddress}};
+    struct Case {
+        int id;
+        const char* operation;
+        std::map<std::string, std::string> fields;
+    };
+    const Case cases[] = {
+        {1003, "queryOrderInfo", order},
+        {1004, "queryOperatorMenuList", {{"OPERATOR", code}}},
+        {1005, "queryOperatorOrgList", {{"OPERATOR", code}}},
+        {1006, "querySchedule", order},
+        {1101, "registSummaryInfo", regist},
+    };
+    auto check = [&](const std::map<std::string, std::string>& expected) {
+        const auto& call = office.calls().back();
+        EXPECT_EQ(call.problem, "");
+        for (const auto& [field, value] : expected) {
+            const auto it = call.fields.find(field);
+            ASSERT_NE(it, call.fields.end()) << field;
+            EXPECT_EQ(it->second, value) << field;
+        }
+        EXPECT_NE(call.request.body.find(std::string(" xmlns=\"") + kFirmNamespace + "\">"), std::string::npos)
+            << "the namespace of the settings";
+    };
+    {
+        SCOPED_TRACE("operatorLogin");
+        EXPECT_EQ(office.calls().back().operation, "operatorLogin");
+        check(loginFields);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        choose(c.id);
+        auto* view = page->subFuncView.get();
+        ASSERT_TRUE(view);
+        sendAndWait(view, view->loginBtn.get());
+        EXPECT_EQ(office.calls().back().operation, c.operation);
+        check(c.fields);
+    }
+}
+
+TEST_F(SelfOpenPagesTest, TheShippedSettingsHoldTheBackOfficeValues) {
+    loadSettings(testsupport::fixturePath("../../bundle/QMBSystermSetting.ini"));
+    EXPECT_EQ(kess::ServiceNamespace(), "http://kess.server.services");
+    EXPECT_EQ(kess::AgentAddress(), "127.0.0.1");
+    EXPECT_EQ(kess::CheckAddress(), "深圳");
+    EXPECT_EQ(kess::MakeRequestData(kess::kOperatorLogout, "")->reqOperatorURL.value_or(""), "http://kess.server.services");
+    ResetConnectionGlobals();
 }

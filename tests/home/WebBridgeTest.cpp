@@ -1,13 +1,15 @@
 // The web page bridge: the message grammar, answers written into pages,
 // the page XML, information-list rows; and, with a real page in the web
 // engine, the set-up, the queue fetch, the pump per function on the virtual
-// clock, the reply matching and the navigation policy.
+// clock, the reply matching, requests given up on or answered with another
+// action, and the navigation policy.
 #include "../comm/InfoWindowTestSupport.h"
 #include "HomeTestSupport.h"
 #include "comm/QMBCJyDataParse.h"
 #include "home/VQUIWebInnerView.h"
 #include "home/VQWebViewCommData.h"
 #include "platform/ui/UIApplication.h"
+#include "shell/CMyTimerView.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +230,8 @@ const char* const kXmlMessage =
     "[JSOCMsgPrefix][JSOCFuncKey]TP_FUNCXML|cb(%@);[JSOCArguKey]p1[JSOCArguSep]p2[JSOCArguSep]"
     "<extinfo><func_id>80001</func_id></extinfo>";
 const char* const kCleanXml = "<?xml version=\"1.0\" encoding=\"utf-8\"?><extinfo><func_id>80001</func_id></extinfo>";
+// An alert queued behind a request: it shows once the queue moves on.
+const char* const kAfterMessage = "[JSOCMsgPrefix][JSOCFuncKey]TP_AlertMsgFunction|x[JSOCArguKey]after";
 
 }  // namespace
 
@@ -330,6 +334,72 @@ TEST_F(WebBridgeViewTest, RepliesAreMatchedByKeyAndNumber) {
         pageSends("[JSOCMsgPrefix][JSOCFuncKey]CancelAllRequest|x", 0);
         pump();
     }
+}
+
+TEST_F(WebBridgeViewTest, ARequestGivenUpOnLeavesTheQueueGoing) {
+    struct Case {
+        const char* name;
+        bool tapCancel;  // else no reply comes and the overlay cancels itself
+    };
+    const Case cases[] = {{"the overlay is cancelled", true}, {"the reply never arrives", false}};
+    loadHome();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        comm.alerts.clear();
+        js("answers = []; 1");
+        info->sent.clear();
+        pageSends(kXmlMessage, 1);
+        pageSends(kAfterMessage, 2);
+        pump();
+        connected();
+        ASSERT_EQ(info->sent.size(), 1u);
+        const auto head = view->requestList()->front();
+        ASSERT_TRUE(head->isRequesting);
+        ASSERT_TRUE(view->m_pTimerView) << "the overlay waits for the reply";
+        if (c.tapCancel) {
+            platform::UIButton* cancel = view->m_pTimerView->m_pBotton.get();
+            ASSERT_TRUE(cancel);
+            const CGRect r = cancel->convertRectToView(cancel->bounds(), nullptr);
+            const CGPoint p = CGPointMake(CGRectGetMidX(r), CGRectGetMidY(r));
+            window->sendTouch(1, platform::UITouchPhaseBegan, p, 1);
+            window->sendTouch(1, platform::UITouchPhaseEnded, p, 1);
+            loop->advance(CMyTimerView::kCancelDelaySeconds + 0.01);
+        } else {
+            loop->advance(CMyTimerView::kOutTimeSeconds + CMyTimerView::kCancelDelaySeconds + 0.01);
+        }
+        EXPECT_FALSE(view->m_pTimerView);
+        ASSERT_EQ(view->requestList()->size(), 1u) << "the request given up on is gone";
+        EXPECT_TRUE(view->pumpScheduled());
+        pump();
+        EXPECT_EQ(comm.alertMessages(), std::vector<std::string>{"after"});
+        EXPECT_TRUE(view->requestList()->empty());
+        // Its late reply is claimed and answers nobody.
+        offer(reply(head->requestKey, static_cast<int>(head->requestIndex), "25002", "0", "<GRID0><a/></GRID0>\r\n"));
+        EXPECT_EQ(answers(), "[]");
+        pump();
+    }
+}
+
+TEST_F(WebBridgeViewTest, ARequestAnsweredWithAnotherActionGoesAgainOnlyAFewTimes) {
+    loadHome();
+    pageSends(kXmlMessage, 1);
+    pageSends(kAfterMessage, 2);
+    int sends = 0;
+    for (int i = 0; i <= VQUIWebInnerView::kMaxResends + 1 && view->requestList()->size() == 2; ++i) {
+        info->sent.clear();
+        pump();
+        connected();
+        ASSERT_EQ(info->sent.size(), 1u) << "send " << i;
+        ++sends;
+        const auto head = view->requestList()->front();
+        offer(reply(head->requestKey, static_cast<int>(head->requestIndex), "25010", "0", ""));
+    }
+    EXPECT_EQ(sends, 1 + VQUIWebInnerView::kMaxResends);
+    EXPECT_EQ(comm.alertMessages(), std::vector<std::string>{"获取Web数据失败!"});
+    ASSERT_EQ(view->requestList()->size(), 1u);
+    pump();
+    EXPECT_EQ(comm.alertMessages(), (std::vector<std::string>{"获取Web数据失败!", "after"}));
+    EXPECT_EQ(answers(), "[]");
 }
 
 TEST_F(WebBridgeViewTest, ThePumpPerFunction) {

@@ -1,7 +1,8 @@
 // libFuzzer target: any bytes as the package search's reply document. The
-// reader never fails to return, and the rows made from what it read each
-// hold one piece of every list (no "|", none empty), never more rows than
-// the shortest list has pieces.
+// reader never fails to return, a document that is not well formed gives
+// no rows, and the rows made from what it read each hold one piece of every
+// list (no "|", none empty), never more rows than the shortest list has
+// pieces.
 #include "home/VQPLSearchData.h"
 
 #include <algorithm>
@@ -26,9 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 1 << 14) return 0;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     VQPLSearchData record;
-    ReadPackageSearchXml(bytes, record);
+    const bool wellFormed = ReadPackageSearchXml(bytes, record);
     VQPLSearchDataArray rows;
     const int count = SplitPackageSearchRows(&record, &rows);
+    if (!wellFormed && (record.isValid() || !rows.empty())) std::abort();
     if (!record.isValid()) {
         if (count != -1 || !rows.empty()) std::abort();
         return 0;
