@@ -44,10 +44,56 @@ std::optional<std::string> convert(const char* to, const char* from, std::string
     return out;
 }
 
+// The bytes of the character at bytes[at], by its lead and second byte.
+std::size_t gb18030Width(std::string_view bytes, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    if (lead < 0x81 || lead > 0xFE || at + 1 >= bytes.size()) return 1;
+    const auto second = static_cast<unsigned char>(bytes[at + 1]);
+    return second >= 0x30 && second <= 0x39 ? 4 : 2;
+}
+
+// The four-byte codes whose characters the 2022 edition moved to two-byte
+// codes (A6D9..., FE59...), giving them the private-use points those had.
+// iconv knows the move but refuses the old codes.
+struct SwappedCode {
+    const char* bytes;
+    const char* utf8;
+};
+constexpr SwappedCode kSwappedCodes[] = {
+    {"\x82\x35\x90\x37", "\uE81E"}, {"\x82\x35\x90\x38", "\uE826"}, {"\x82\x35\x90\x39", "\uE82B"},
+    {"\x82\x35\x91\x30", "\uE82C"}, {"\x82\x35\x91\x31", "\uE832"}, {"\x82\x35\x91\x32", "\uE843"},
+    {"\x82\x35\x91\x33", "\uE854"}, {"\x82\x35\x91\x34", "\uE864"}, {"\x84\x31\x82\x36", "\uE78D"},
+    {"\x84\x31\x82\x37", "\uE78F"}, {"\x84\x31\x82\x38", "\uE78E"}, {"\x84\x31\x82\x39", "\uE790"},
+    {"\x84\x31\x83\x30", "\uE791"}, {"\x84\x31\x83\x31", "\uE792"}, {"\x84\x31\x83\x32", "\uE793"},
+    {"\x84\x31\x83\x33", "\uE794"}, {"\x84\x31\x83\x34", "\uE795"}, {"\x84\x31\x83\x35", "\uE796"},
+};
+
+const char* swappedCharacter(std::string_view code) {
+    for (const SwappedCode& swapped : kSwappedCodes)
+        if (code == swapped.bytes) return swapped.utf8;
+    return nullptr;
+}
+
 }  // namespace
 
 std::optional<std::string> gb18030ToUtf8(std::string_view bytes) {
-    return convert("UTF-8", "GB18030", bytes);
+    std::string out;
+    std::size_t from = 0;  // the start of what iconv has not had yet
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t width = gb18030Width(bytes, at);
+        const char* swapped = width == 4 ? swappedCharacter(bytes.substr(at, 4)) : nullptr;
+        if (swapped) {
+            const std::optional<std::string> before = convert("UTF-8", "GB18030", bytes.substr(from, at - from));
+            if (!before) return std::nullopt;
+            out += *before;
+            out += swapped;
+            from = at + width;
+        }
+        at += width;
+    }
+    const std::optional<std::string> rest = convert("UTF-8", "GB18030", bytes.substr(from));
+    if (!rest) return std::nullopt;
+    return out + *rest;
 }
 
 std::optional<std::string> utf8ToGb18030(std::string_view text) {
@@ -58,12 +104,7 @@ std::optional<std::string> utf8ToGb18030(std::string_view text) {
 std::size_t gb18030Boundary(std::string_view bytes, std::size_t max) {
     std::size_t at = 0;
     while (at < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[at]);
-        std::size_t width = 1;
-        if (lead >= 0x81 && lead <= 0xFE && at + 1 < bytes.size()) {
-            const auto second = static_cast<unsigned char>(bytes[at + 1]);
-            width = second >= 0x30 && second <= 0x39 ? 4 : 2;
-        }
+        const std::size_t width = gb18030Width(bytes, at);
         if (at + width > max || at + width > bytes.size()) break;
         at += width;
     }

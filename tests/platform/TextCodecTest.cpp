@@ -13,8 +13,57 @@ TEST(TextCodecTest, Gb18030RoundTripsChineseText) {
     EXPECT_EQ(platform::utf8ToGb18030("中国"), gbk);
 }
 
+TEST(TextCodecTest, Gb18030DecodesTheCodesThe2022EditionSwapped) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        // Four-byte codes whose characters moved to two-byte codes: the
+        // private-use points those two-byte codes had.
+        {"first of the FE59 row", "\x82\x35\x90\x37", "\uE81E"},
+        {"last of the FE59 row", "\x82\x35\x91\x34", "\uE864"},
+        {"first vertical form", "\x84\x31\x82\x36", "\uE78D"},
+        {"U+FE11 went to A6DB", "\x84\x31\x82\x37", "\uE78F"},
+        {"U+FE12 went to A6DA", "\x84\x31\x82\x38", "\uE78E"},
+        {"last vertical form", "\x84\x31\x83\x35", "\uE796"},
+        // Two-byte codes keep the characters of the 2022 edition.
+        {"FE59", "\xFE\x59", "\u9FB4"},
+        {"A6D9", "\xA6\xD9", "\uFE10"},
+        {"A6DA", "\xA6\xDA", "\uFE12"},
+        {"FE51", "\xFE\x51", "\U00020087"},
+        {"A8BC", "\xA8\xBC", "\u1E3F"},
+        {"one swapped code inside a name", "\xD6\xD0\x82\x35\x90\x37\xB9\xFA", "中\uE81E国"},
+        {"swapped codes side by side", "A\x84\x31\x83\x35\x82\x35\x91\x34", "A\uE796\uE864"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::gb18030ToUtf8(c.bytes), c.utf8);
+    }
+}
+
+TEST(TextCodecTest, Gb18030DecodesEveryFourByteCodeOfTheBasicPlane) {
+    // 81308130 to 8431A439, counted through their four digits.
+    int refused = 0;
+    std::string firstRefused;
+    for (int b1 = 0x81; b1 <= 0x84; ++b1)
+        for (int b2 = 0x30; b2 <= 0x39; ++b2)
+            for (int b3 = 0x81; b3 <= 0xFE; ++b3)
+                for (int b4 = 0x30; b4 <= 0x39; ++b4) {
+                    const std::string code{static_cast<char>(b1), static_cast<char>(b2), static_cast<char>(b3), static_cast<char>(b4)};
+                    if (code > "\x84\x31\xA4\x39") continue;
+                    const std::optional<std::string> utf8 = platform::gb18030ToUtf8(code);
+                    if (utf8 && platform::utf8Characters(*utf8).size() == 1) continue;
+                    if (refused++ == 0) firstRefused = code;
+                }
+    EXPECT_EQ(refused, 0) << "first: " << testing::PrintToString(firstRefused);
+}
+
 TEST(TextCodecTest, RejectsBytesThatDoNotDecode) {
     EXPECT_FALSE(platform::gb18030ToUtf8("\x81"));           // a lead byte cut off
+    EXPECT_FALSE(platform::gb18030ToUtf8("\x82\x35\x90\x37\xFF")) << "after a swapped code";
+    EXPECT_FALSE(platform::gb18030ToUtf8("\x80\x82\x35\x90\x37")) << "before a swapped code";
     EXPECT_FALSE(platform::utf8ToGb18030("\xC3"));           // cut UTF-8
     EXPECT_EQ(platform::gb18030ToUtf8(""), std::string());
 }
