@@ -416,10 +416,7 @@ void QMBVQPLSPViewController::OnLoadFileInSPView(const QMBCHqDataBuffer* fileDat
     const QMBImforItemArray asked{owner};
     const auto path = managerLoadFile->getLocalFileName(&asked, 0, kVideoFormat);
     if (!path) return;
-    // Every byte: films hold zeros.
-    const std::string_view bytes = fileData && fileData->IsValid()
-                                       ? std::string_view(fileData->data(), static_cast<std::size_t>(fileData->size()))
-                                       : std::string_view();
+    const std::string_view bytes = QMBManagerZXLoadFiles::ReceivedBytes(fileData);
     if (!writeFileAtomically(*path, bytes)) {
         ConsoleLog("video: the downloaded video could not be stored");
         return;

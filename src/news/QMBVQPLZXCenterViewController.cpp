@@ -620,7 +620,7 @@ void QMBVQPLZXCenterViewController::OnLoadFileInWebView(VQUIWebView* webView, co
     const QMBImforItemArray asked{owner};
     const auto path = managerLoadFile->getLocalFileName(&asked, 0, pdf ? ".pdf" : ".html");
     if (!path) return;
-    const std::string_view bytes = fileData ? QMBBufferText(*fileData) : std::string_view();
+    const std::string_view bytes = QMBManagerZXLoadFiles::ReceivedBytes(fileData);
     if (!writeFileAtomically(*path, bytes)) {
         ConsoleLog("news centre: the downloaded file could not be stored");
         if (chosen) warningMessage(kSaveFailedMessage);

@@ -254,6 +254,8 @@ TEST_F(ZXCenterContentTest, AFileArticleIsDownloadedOnceStoredAndShownFromTheCac
         {"report", 3, info::kReportFile, nullptr, "application/pdf"},
         {"page", 2, info::kArticleFile, info::kArticleTitle, "text/html"},
     };
+    ASSERT_NE(info::fileContent(info::kReportFile).find('\0'), std::string::npos)
+        << "the report holds zero bytes, as real ones do";
     launchApp();
     showCentre();
     for (const Row& row : rows) {
