@@ -6,6 +6,7 @@
 #include "VideoPageTestSupport.h"
 
 #include "platform/ui/UIButton.h"
+#include "shell/CMyTimerView.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,55 @@ TEST_F(VideoPageTest, AVideoIsDownloadedIntoTheCacheOnceAndPlayedFromThereAfterw
         EXPECT_EQ(movies.calls(), (std::vector<std::string>{"stop", "load " + stored, "pause"})) << c.name;
         EXPECT_TRUE(alertMessages().empty()) << c.name;
     }
+}
+
+TEST_F(VideoPageTest, AVideoChosenWithinTheEndDelayOfAnEarlierReplyIsStillStoredAndPlayed) {
+    // The first film is answered at once; the second's answer is held until
+    // the first reply's end notice would have come.
+    std::vector<testserver::TradeRequest> held;
+    auto clipReply = [](const testserver::TradeRequest& r) {
+        testserver::ReplyText t;
+        t.field("Action", "20106").field("IphoneKey", r.field("IphoneKey")).field("Reqno", r.field("Reqno"))
+            .field("ErrorNo", "0").rawGrid(info::videoClip());
+        return testserver::TradeReply{t.text(), testserver::ReplyWrapping::CompressedEnciphered};
+    };
+    server.setTradeHandler(info::kDownLoadFile, [&](const testserver::TradeRequest& r) {
+        if (r.field("filename") == info::kVideoFile) return std::vector<testserver::TradeReply>{clipReply(r)};
+        held.push_back(r);
+        return std::vector<testserver::TradeReply>{};
+    });
+    launchApp();
+    showVideoTab();
+    const std::string first = cacheFolder() + "[InfoTmp]sp_testpattern.mp4";
+    const std::string second = cacheFolder() + "[InfoTmp]sp_opening.mp4";
+    movies.scriptLoadState(MPMovieLoadStatePlayable);
+    tapVideo(kNamedVideo);
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return std::filesystem::exists(first); }));
+    loop->runPending();
+    finishAnimations();
+    // The user does not wait for the loading overlay: cancel, then another film.
+    ASSERT_TRUE(page()->IsLoadingData());
+    platform::UIView* cancel = page()->view()->viewWithTag(CMyTimerView::kCancelButtonTag);
+    ASSERT_NE(cancel, nullptr);
+    const CGRect b = cancel->bounds();
+    tapAt(inWindow(cancel, CGPointMake(b.size.width / 2, b.size.height / 2)));
+    loop->advance(0.5);
+    ASSERT_FALSE(page()->IsLoadingData());
+    movies.clearCalls();
+    movies.scriptLoadState(MPMovieLoadStatePlayable);
+    tapVideo(kBareVideo);
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return held.size() == 1; }));
+    EXPECT_EQ(held[0].field("filename"), info::kVideoFileBare);
+    loop->advance(QMBNSBaseDownLoadFile::kEndDelay);
+    EXPECT_TRUE(page()->IsLoadingData()) << "the second download is still under way";
+    server.sendTradeReply(server.lastConnection(testserver::Channel::Info), clipReply(held[0]));
+    ASSERT_TRUE(testsupport::settle());
+    EXPECT_TRUE(fileBytes(second) == info::videoClip()) << "the answer reached the page";
+    loop->runPending();
+    EXPECT_EQ(movies.calls(), (std::vector<std::string>{"stop", "load " + second, "pause"}));
+    loop->advance(QMBNSBaseDownLoadFile::kEndDelay + 0.1);
+    EXPECT_FALSE(page()->IsLoadingData());
+    EXPECT_TRUE(alertMessages().empty());
 }
 
 TEST_F(VideoPageTest, DownloadsThatAreNoPlayableVideoEndWithoutAFilmOrWithTheirMessage) {
