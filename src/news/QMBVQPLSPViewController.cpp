@@ -415,10 +415,10 @@ void QMBVQPLSPViewController::OnLoadFileInSPView(const QMBCHqDataBuffer* fileDat
     if (!owner) return;
     const QMBImforItemArray asked{owner};
     const auto path = managerLoadFile->getLocalFileName(&asked, 0, kVideoFormat);
-    if (!path) return;
     const std::string_view bytes = QMBManagerZXLoadFiles::ReceivedBytes(fileData);
-    if (!writeFileAtomically(*path, bytes)) {
+    if (!path || !writeFileAtomically(*path, bytes)) {
         ConsoleLog("video: the downloaded video could not be stored");
+        warningMessage(QMBUIVQPLSPRightView::kLoadFailedMessage);
         return;
     }
     const QMBImforItem* chosen = spItemAt(secondMenuArray, secondMenuSelectedRow);

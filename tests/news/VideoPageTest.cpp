@@ -274,15 +274,17 @@ TEST_F(VideoPageTest, DownloadsThatAreNoPlayableVideoEndWithoutAFilmOrWithTheirM
         const char* name;
         int row;
         bool downloadFails;
+        bool cacheUnwritable;
         bool stored;
         bool loaded;
         std::vector<std::string> alerts;
     };
     const Case cases[] = {
-        {"item of another type", kReportItem, false, false, false, {QMBVQPLSPViewController::kNotVideoMessage}},
-        {"bytes that are no film", kBrokenVideo, false, true, true, {QMBUIVQPLSPRightView::kLoadFailedMessage}},
-        {"file the server lacks", kMissingVideo, false, false, false, {}},
-        {"download error", kNamedVideo, true, false, false, {}},
+        {"item of another type", kReportItem, false, false, false, false, {QMBVQPLSPViewController::kNotVideoMessage}},
+        {"bytes that are no film", kBrokenVideo, false, false, true, true, {QMBUIVQPLSPRightView::kLoadFailedMessage}},
+        {"file the server lacks", kMissingVideo, false, false, false, false, {}},
+        {"download error", kNamedVideo, true, false, false, false, {}},
+        {"cache folder not writable", kNamedVideo, false, true, false, false, {QMBUIVQPLSPRightView::kLoadFailedMessage}},
     };
     for (const Case& c : cases) {
         restart();
@@ -291,10 +293,20 @@ TEST_F(VideoPageTest, DownloadsThatAreNoPlayableVideoEndWithoutAFilmOrWithTheirM
         showVideoTab();
         movies.clearCalls();
         if (c.downloadFails) info->failNext(info::kDownLoadKind, -9, "下载失败");
+        // A file where the cache folder should be: nothing can be stored in it.
+        const std::string folderPath = cacheFolder().substr(0, cacheFolder().size() - 1);
+        if (c.cacheUnwritable) {
+            std::filesystem::remove_all(folderPath);
+            testsupport::writeFile(folderPath, "a file where the folder was");
+        }
         movies.scriptLoadState(MPMovieLoadStateUnknown);
         tapVideo(c.row);
         ASSERT_TRUE(settleDownload()) << c.name;
         loop->runPending();
+        if (c.cacheUnwritable) {
+            std::filesystem::remove(folderPath);
+            std::filesystem::create_directories(folderPath);
+        }
         EXPECT_EQ(infoRequests(info::kDownLoadFile).size(), 1u) << c.name;
         std::size_t cached = 0;
         for (const auto& entry : std::filesystem::directory_iterator(cacheFolder()))
