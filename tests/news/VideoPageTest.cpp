@@ -410,6 +410,39 @@ TEST_F(VideoPageTest, ChoosingAnotherTabPausesThePlayingFilm) {
     EXPECT_EQ(movies.calls(), std::vector<std::string>{"pause"});
 }
 
+TEST_F(VideoPageTest, TheColumnsStartAtTheTopOfThePageAfterEveryLayout) {
+    struct Case {
+        const char* name;
+        platform::UIInterfaceOrientation orientation;
+        double height;
+        bool landscape;
+    };
+    const Case cases[] = {
+        {"landscape right", platform::UIInterfaceOrientationLandscapeRight, 642, true},
+        {"landscape left", platform::UIInterfaceOrientationLandscapeLeft, 642, true},
+    };
+    launchApp();
+    showVideoTab();
+    QMBVQPLSPViewController* p = page();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (window()->interfaceOrientation() != c.orientation) {
+            ASSERT_TRUE(window()->rotateToInterfaceOrientation(c.orientation));
+        }
+        loop->runPending();
+        finishAnimations();
+        const double w = p->view()->bounds().size.width;
+        const double centreWidth = c.landscape ? 488 : w - 230;
+        EXPECT_EQ(p->movedLeftView->frame(), CGRectMake(0, 0, 230, c.height));
+        EXPECT_EQ(p->leftView()->frame(), CGRectMake(0, 0, 230, c.height));
+        EXPECT_EQ(p->movedCenterView->frame(), CGRectMake(230, 0, centreWidth, c.height));
+        EXPECT_EQ(p->centerView()->frame(), CGRectMake(0, 0, centreWidth, c.height));
+        EXPECT_EQ(p->movedRightView->frame().origin, CGPointMake(c.landscape ? 597 : w - 30, 0));
+        EXPECT_EQ(p->movedRightView->frame().size.height, c.height);
+        EXPECT_EQ(p->rightView()->frame(), CGRectMake(30, 0, centreWidth, c.height));
+    }
+}
+
 TEST_F(VideoPageTest, ChoosingAVideoSlidesTheCardsAndARotationPutsThemBack) {
     launchApp();
     showVideoTab();
