@@ -117,6 +117,11 @@ std::optional<std::string> QMBManagerZXLoadFiles::getFilenameFormat(const QMBImf
     return std::string(szFormat);
 }
 
+std::string_view QMBManagerZXLoadFiles::ReceivedBytes(const QMBCHqDataBuffer* content) {
+    if (!content || !content->IsValid() || content->GetLengthMem() <= 0) return {};
+    return std::string_view(content->data(), static_cast<std::size_t>(content->GetLengthMem()));
+}
+
 const char* QMBManagerZXLoadFiles::FileFormatOfItem(const QMBImforItem& item) {
     const std::string_view type = QMBBufferText(item.m_nsFileType);
     if (QMBEqualNoCaseAscii(type, "p")) return ".pdf";

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The file-system operations of the cache, on real files.
@@ -60,6 +61,9 @@ public:
     // item's file name brings its own (a "." after its first character).
     std::optional<std::string> getFilenameFormat(const QMBImforItemArray* items, int index,
                                                  const char* szFormat) const;
+    // The bytes of a downloaded file to store, every one of them: reports
+    // and films hold zero bytes. Empty without a buffer.
+    static std::string_view ReceivedBytes(const QMBCHqDataBuffer* content);
     // The extension a downloaded file of the item is stored with, by its
     // file type: ".pdf" for "p", ".mp4" for "v", ".html" for any other.
     static const char* FileFormatOfItem(const QMBImforItem& item);

@@ -700,7 +700,7 @@ void QMBUIZXCenterViewController::OnLoadFileInWebView(UIWebView* webView, const 
                                                       const QMBCHqDataBuffer* type) {
     if (!webView) return;
     webView->loadHTMLString("", "");
-    const std::string_view bytes = fileData ? QMBBufferText(*fileData) : std::string_view();
+    const std::string_view bytes = QMBManagerZXLoadFiles::ReceivedBytes(fileData);
     const bool pdf = type && QMBEqualNoCaseAscii(QMBBufferText(*type), "p");
     if (pdf) {
         const std::string path = std::string(QMBBufferText(GetTemporaryDirectory())) +

@@ -43,7 +43,6 @@ constexpr double kSPHiddenShadowX = 170;
 constexpr double kSPFollowGap = 32;
 constexpr double kSPCardOverlap = 30;
 constexpr double kSPLandscapeCardGap = 18;
-constexpr double kSPBarsHeight = 64;
 
 std::string spReplyText(const QMBCJyDataParse& reply, const char* name) {
     const auto value = reply.GetByName(name);
@@ -166,19 +165,17 @@ void QMBVQPLSPViewController::xzView(int orientation) {
     isViewHeng = spIsLandscape(orientation);
     const double w = view()->bounds().size.width;
     const double h = isViewHeng ? kSPLandscapeHeight : kSPPortraitHeight;
-    // From system 7 on the page's view reaches under the title bar, as the
-    // news centre's cards know: the columns start below it.
-    const double top = UIApplication::systemMajorVersion() >= 7 ? kSPBarsHeight : 0;
-    movedLeftView->setFrame(CGRectMake(0, top, kSPLeftWidth, h));
+    // The page's navigation bar is hidden: the columns start at its top.
+    movedLeftView->setFrame(CGRectMake(0, 0, kSPLeftWidth, h));
     m_leftView->setFrame(CGRectMake(0, 0, kSPLeftWidth, h));
     movedCenterView->setFrame(
-        CGRectMake(kSPLeftWidth, top, isViewHeng ? kSPLandscapeCentreWidth : w - kSPLeftWidth, h));
+        CGRectMake(kSPLeftWidth, 0, isViewHeng ? kSPLandscapeCentreWidth : w - kSPLeftWidth, h));
     const double centreWidth = movedCenterView->frame().size.width;
     m_centerView->setFrame(CGRectMake(0, 0, centreWidth, h));
     // The card holds the shadow strip and the pane beside it: a view shows
     // nothing outside its container, so the card is that much wider.
     movedRightView->setFrame(
-        CGRectMake(isViewHeng ? kSPLandscapePlayerX : w - kSPShadowWidth, top, centreWidth + kSPShadowWidth, h));
+        CGRectMake(isViewHeng ? kSPLandscapePlayerX : w - kSPShadowWidth, 0, centreWidth + kSPShadowWidth, h));
     m_rightView->setFrame(CGRectMake(kSPShadowWidth, 0, centreWidth, h));
     if (isViewHeng) {
         pBakView->setImage(UIImage::imageNamed("背景_大.png"));
@@ -415,13 +412,10 @@ void QMBVQPLSPViewController::OnLoadFileInSPView(const QMBCHqDataBuffer* fileDat
     if (!owner) return;
     const QMBImforItemArray asked{owner};
     const auto path = managerLoadFile->getLocalFileName(&asked, 0, kVideoFormat);
-    if (!path) return;
-    // Every byte: films hold zeros.
-    const std::string_view bytes = fileData && fileData->IsValid()
-                                       ? std::string_view(fileData->data(), static_cast<std::size_t>(fileData->size()))
-                                       : std::string_view();
-    if (!writeFileAtomically(*path, bytes)) {
+    const std::string_view bytes = QMBManagerZXLoadFiles::ReceivedBytes(fileData);
+    if (!path || !writeFileAtomically(*path, bytes)) {
         ConsoleLog("video: the downloaded video could not be stored");
+        warningMessage(QMBUIVQPLSPRightView::kLoadFailedMessage);
         return;
     }
     const QMBImforItem* chosen = spItemAt(secondMenuArray, secondMenuSelectedRow);

@@ -616,11 +616,14 @@ void QMBVQPLZXCenterViewController::OnLoadFileInWebView(VQUIWebView* webView, co
         webView->stopLoading();
         webView->loadHTMLString("", "");
     }
+    // Stored under the name the lookup uses (a video as ".mp4"); a per-stock
+    // report is asked for as "p" under an item of its own type.
     const bool pdf = type && QMBEqualNoCaseAscii(QMBBufferText(*type), "p");
     const QMBImforItemArray asked{owner};
-    const auto path = managerLoadFile->getLocalFileName(&asked, 0, pdf ? ".pdf" : ".html");
+    const auto path = pdf ? managerLoadFile->getLocalFileName(&asked, 0, ".pdf")
+                          : managerLoadFile->getLocalFileName(&asked, 0);
     if (!path) return;
-    const std::string_view bytes = fileData ? QMBBufferText(*fileData) : std::string_view();
+    const std::string_view bytes = QMBManagerZXLoadFiles::ReceivedBytes(fileData);
     if (!writeFileAtomically(*path, bytes)) {
         ConsoleLog("news centre: the downloaded file could not be stored");
         if (chosen) warningMessage(kSaveFailedMessage);

@@ -31,6 +31,11 @@ void QMBNSBaseDownLoadFile::RequestFile(const QMBCHqDataBuffer* pFile, const QMB
     if (pType) m_strFileType->Copy(pType);
     else m_strFileType->Empty();
     m_strDownFile->Copy(pFile);
+    // The new request stands alone: the end notice of an earlier reply would
+    // take the owner off the dispatcher before its answer, and a late reply
+    // to the earlier request would be taken for it before it is sent.
+    m_endTimer.invalidate();
+    m_nReqno = -1;
     m_bSendingData = true;
     QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, false);
     if (QMBNSBaseDownLoadFileDelegate* d = m_delegate.get()) d->BQNSBaseDownLoadFileBegin(this);

@@ -2,9 +2,10 @@
 // Fetches one named file from the information server (text request 20106)
 // and hands its content to the delegate: a begin notice when the request is
 // queued, a content notice when this downloader's reply carries the file,
-// and an end notice 1.5 s after any reply of its own. Its own reply carries
-// both its requester key and the number of the request it sent last, so a
-// late reply to an earlier request is not taken for the current one.
+// and an end notice 1.5 s after any reply of its own unless a new request
+// comes first. Its own reply carries both its requester key and the number
+// of the request it sent last, so a late reply to an earlier request is not
+// taken for the current one, nor while the new one waits to be sent.
 #include "comm/CCommMsg.h"
 #include "core/QMBCHqDataBuffer.h"
 #include "platform/RequesterKeys.h"

@@ -6,6 +6,7 @@
 #include "VideoPageTestSupport.h"
 
 #include "platform/ui/UIButton.h"
+#include "shell/CMyTimerView.h"
 
 #include <gtest/gtest.h>
 
@@ -219,20 +220,71 @@ TEST_F(VideoPageTest, AVideoIsDownloadedIntoTheCacheOnceAndPlayedFromThereAfterw
     }
 }
 
+TEST_F(VideoPageTest, AVideoChosenWithinTheEndDelayOfAnEarlierReplyIsStillStoredAndPlayed) {
+    // The first film is answered at once; the second's answer is held until
+    // the first reply's end notice would have come.
+    std::vector<testserver::TradeRequest> held;
+    auto clipReply = [](const testserver::TradeRequest& r) {
+        testserver::ReplyText t;
+        t.field("Action", "20106").field("IphoneKey", r.field("IphoneKey")).field("Reqno", r.field("Reqno"))
+            .field("ErrorNo", "0").rawGrid(info::videoClip());
+        return testserver::TradeReply{t.text(), testserver::ReplyWrapping::CompressedEnciphered};
+    };
+    server.setTradeHandler(info::kDownLoadFile, [&](const testserver::TradeRequest& r) {
+        if (r.field("filename") == info::kVideoFile) return std::vector<testserver::TradeReply>{clipReply(r)};
+        held.push_back(r);
+        return std::vector<testserver::TradeReply>{};
+    });
+    launchApp();
+    showVideoTab();
+    const std::string first = cacheFolder() + "[InfoTmp]sp_testpattern.mp4";
+    const std::string second = cacheFolder() + "[InfoTmp]sp_opening.mp4";
+    movies.scriptLoadState(MPMovieLoadStatePlayable);
+    tapVideo(kNamedVideo);
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return std::filesystem::exists(first); }));
+    loop->runPending();
+    finishAnimations();
+    // The user does not wait for the loading overlay: cancel, then another film.
+    ASSERT_TRUE(page()->IsLoadingData());
+    platform::UIView* cancel = page()->view()->viewWithTag(CMyTimerView::kCancelButtonTag);
+    ASSERT_NE(cancel, nullptr);
+    const CGRect b = cancel->bounds();
+    tapAt(inWindow(cancel, CGPointMake(b.size.width / 2, b.size.height / 2)));
+    loop->advance(0.5);
+    ASSERT_FALSE(page()->IsLoadingData());
+    movies.clearCalls();
+    movies.scriptLoadState(MPMovieLoadStatePlayable);
+    tapVideo(kBareVideo);
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return held.size() == 1; }));
+    EXPECT_EQ(held[0].field("filename"), info::kVideoFileBare);
+    loop->advance(QMBNSBaseDownLoadFile::kEndDelay);
+    EXPECT_TRUE(page()->IsLoadingData()) << "the second download is still under way";
+    server.sendTradeReply(server.lastConnection(testserver::Channel::Info), clipReply(held[0]));
+    ASSERT_TRUE(testsupport::settle());
+    EXPECT_TRUE(fileBytes(second) == info::videoClip()) << "the answer reached the page";
+    loop->runPending();
+    EXPECT_EQ(movies.calls(), (std::vector<std::string>{"stop", "load " + second, "pause"}));
+    loop->advance(QMBNSBaseDownLoadFile::kEndDelay + 0.1);
+    EXPECT_FALSE(page()->IsLoadingData());
+    EXPECT_TRUE(alertMessages().empty());
+}
+
 TEST_F(VideoPageTest, DownloadsThatAreNoPlayableVideoEndWithoutAFilmOrWithTheirMessage) {
     struct Case {
         const char* name;
         int row;
         bool downloadFails;
+        bool cacheUnwritable;
         bool stored;
         bool loaded;
         std::vector<std::string> alerts;
     };
     const Case cases[] = {
-        {"item of another type", kReportItem, false, false, false, {QMBVQPLSPViewController::kNotVideoMessage}},
-        {"bytes that are no film", kBrokenVideo, false, true, true, {QMBUIVQPLSPRightView::kLoadFailedMessage}},
-        {"file the server lacks", kMissingVideo, false, false, false, {}},
-        {"download error", kNamedVideo, true, false, false, {}},
+        {"item of another type", kReportItem, false, false, false, false, {QMBVQPLSPViewController::kNotVideoMessage}},
+        {"bytes that are no film", kBrokenVideo, false, false, true, true, {QMBUIVQPLSPRightView::kLoadFailedMessage}},
+        {"file the server lacks", kMissingVideo, false, false, false, false, {}},
+        {"download error", kNamedVideo, true, false, false, false, {}},
+        {"cache folder not writable", kNamedVideo, false, true, false, false, {QMBUIVQPLSPRightView::kLoadFailedMessage}},
     };
     for (const Case& c : cases) {
         restart();
@@ -241,10 +293,20 @@ TEST_F(VideoPageTest, DownloadsThatAreNoPlayableVideoEndWithoutAFilmOrWithTheirM
         showVideoTab();
         movies.clearCalls();
         if (c.downloadFails) info->failNext(info::kDownLoadKind, -9, "下载失败");
+        // A file where the cache folder should be: nothing can be stored in it.
+        const std::string folderPath = cacheFolder().substr(0, cacheFolder().size() - 1);
+        if (c.cacheUnwritable) {
+            std::filesystem::remove_all(folderPath);
+            testsupport::writeFile(folderPath, "a file where the folder was");
+        }
         movies.scriptLoadState(MPMovieLoadStateUnknown);
         tapVideo(c.row);
         ASSERT_TRUE(settleDownload()) << c.name;
         loop->runPending();
+        if (c.cacheUnwritable) {
+            std::filesystem::remove(folderPath);
+            std::filesystem::create_directories(folderPath);
+        }
         EXPECT_EQ(infoRequests(info::kDownLoadFile).size(), 1u) << c.name;
         std::size_t cached = 0;
         for (const auto& entry : std::filesystem::directory_iterator(cacheFolder()))
@@ -346,6 +408,39 @@ TEST_F(VideoPageTest, ChoosingAnotherTabPausesThePlayingFilm) {
     loop->runPending();
     EXPECT_EQ(player->playbackState(), platform::MPMoviePlaybackState::Paused);
     EXPECT_EQ(movies.calls(), std::vector<std::string>{"pause"});
+}
+
+TEST_F(VideoPageTest, TheColumnsStartAtTheTopOfThePageAfterEveryLayout) {
+    struct Case {
+        const char* name;
+        platform::UIInterfaceOrientation orientation;
+        double height;
+        bool landscape;
+    };
+    const Case cases[] = {
+        {"landscape right", platform::UIInterfaceOrientationLandscapeRight, 642, true},
+        {"landscape left", platform::UIInterfaceOrientationLandscapeLeft, 642, true},
+    };
+    launchApp();
+    showVideoTab();
+    QMBVQPLSPViewController* p = page();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (window()->interfaceOrientation() != c.orientation) {
+            ASSERT_TRUE(window()->rotateToInterfaceOrientation(c.orientation));
+        }
+        loop->runPending();
+        finishAnimations();
+        const double w = p->view()->bounds().size.width;
+        const double centreWidth = c.landscape ? 488 : w - 230;
+        EXPECT_EQ(p->movedLeftView->frame(), CGRectMake(0, 0, 230, c.height));
+        EXPECT_EQ(p->leftView()->frame(), CGRectMake(0, 0, 230, c.height));
+        EXPECT_EQ(p->movedCenterView->frame(), CGRectMake(230, 0, centreWidth, c.height));
+        EXPECT_EQ(p->centerView()->frame(), CGRectMake(0, 0, centreWidth, c.height));
+        EXPECT_EQ(p->movedRightView->frame().origin, CGPointMake(c.landscape ? 597 : w - 30, 0));
+        EXPECT_EQ(p->movedRightView->frame().size.height, c.height);
+        EXPECT_EQ(p->rightView()->frame(), CGRectMake(30, 0, centreWidth, c.height));
+    }
 }
 
 TEST_F(VideoPageTest, ChoosingAVideoSlidesTheCardsAndARotationPutsThemBack) {

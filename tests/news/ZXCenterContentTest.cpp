@@ -254,6 +254,8 @@ TEST_F(ZXCenterContentTest, AFileArticleIsDownloadedOnceStoredAndShownFromTheCac
         {"report", 3, info::kReportFile, nullptr, "application/pdf"},
         {"page", 2, info::kArticleFile, info::kArticleTitle, "text/html"},
     };
+    ASSERT_NE(info::fileContent(info::kReportFile).find('\0'), std::string::npos)
+        << "the report holds zero bytes, as real ones do";
     launchApp();
     showCentre();
     for (const Row& row : rows) {
@@ -334,6 +336,52 @@ TEST_F(ZXCenterContentTest, AStoredFileWithAddressCharactersInItsNameIsShown) {
         ASSERT_TRUE(settle());
     }
     EXPECT_EQ(askedFiles(), std::vector<std::string>{info::kReportFile}) << "every other copy was found in the cache";
+}
+
+// Every kind of file is stored under the name it is looked up by, so the
+// second choice finds it: a video as ".mp4", whether its name brings the
+// extension or not.
+TEST_F(ZXCenterContentTest, AStoredFileOfEveryTypeIsFoundAgainWithoutASecondDownload) {
+    struct Row {
+        const char* name;
+        int row;  // in the list below
+        const char* file;
+        std::string stored;
+    };
+    const std::vector<ZXArticleRow> list = {
+        {"10001", "1215)(沪指震荡收涨 成交温和放大)(15:05", "", ""},
+        {"99501", "1215)(开盘前瞻)(09:00", "v", info::kVideoFileBare},
+        {"99502", "1215)(测试图卡)(09:00", "V", info::kVideoFile},
+        {"10004", "1214)(年度投资策略报告)(17:30", "p", info::kReportFile},
+        {"99503", "1215)(本周市场回顾)(09:00", "", info::kArticleFile},
+    };
+    const Row rows[] = {
+        {"a video without extension", 1, info::kVideoFileBare, cachePath(std::string(info::kVideoFileBare) + ".mp4")},
+        {"a video with its own", 2, info::kVideoFile, cachePath(info::kVideoFile)},
+        {"a report", 3, info::kReportFile, cachePath(info::kReportFile)},
+        {"a page", 4, info::kArticleFile, cachePath(info::kArticleFile)},
+    };
+    launchApp();
+    showCentre();
+    openHandMadeList(2, 0, "10", list);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::size_t before = askedFiles().size();
+        tapArticle(row.row);
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return std::filesystem::exists(row.stored); }));
+        ASSERT_TRUE(settle());
+        testsupport::virtualClock().advance(QMBNSBaseDownLoadFile::kEndDelay);
+        EXPECT_EQ(askedFiles().size(), before + 1);
+        EXPECT_TRUE(testsupport::readFile(row.stored) == info::fileContent(row.file));
+
+        tapArticle(0);
+        ASSERT_TRUE(settle());
+        tapArticle(row.row);
+        EXPECT_TRUE(paneShowsFile(row.stored)) << pane()->request().URL;
+        testsupport::virtualClock().advance(QMBVQPLZXCenterViewController::kStoredFileSeconds + 0.1);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(askedFiles().size(), before + 1) << "found in the cache";
+    }
 }
 
 // A file that arrives after the user gave up waiting and chose another

@@ -7,6 +7,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/ConsoleLog.h"
 #include "support/TestSupport.h"
+#include "testserver/InfoScript.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,12 @@ std::vector<std::string> namesIn(const std::string& folder) {
     for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// A report as the server sends it: zero bytes and a compressed stream.
+const std::string& reportBytes() {
+    static const std::string bytes = testserver::info::fileContent(testserver::info::kReportFile);
+    return bytes;
 }
 
 std::shared_ptr<QMBImforItem> cacheItem(const char* title, const char* file, const char* type) {
@@ -135,7 +142,7 @@ TEST_F(ZXLoadFilesTest, AStoredCopyIsFoundAgainUnderTheNameItWasStoredWith) {
 
         EXPECT_FALSE(lookUp()) << "nothing stored yet";
         EXPECT_EQ(look.isExist, 0);
-        testsupport::writeFile(*path, "%PDF");
+        testsupport::writeFile(*path, reportBytes());
         EXPECT_TRUE(lookUp());
         EXPECT_EQ(look.isExist, 1);
         EXPECT_EQ(look.tmpFileName, *path);
@@ -144,10 +151,34 @@ TEST_F(ZXLoadFilesTest, AStoredCopyIsFoundAgainUnderTheNameItWasStoredWith) {
     }
 }
 
+TEST_F(ZXLoadFilesTest, TheBytesToStoreAreEveryByteReceived) {
+    ASSERT_NE(reportBytes().find('\0'), std::string::npos) << "a real report holds zero bytes";
+    ASSERT_NE(reportBytes().find("/FlateDecode"), std::string::npos) << "and a compressed stream";
+    QMBCHqDataBuffer report;
+    report.CopyData(reportBytes().data(), static_cast<std::int32_t>(reportBytes().size()));
+    const QMBCHqDataBuffer text("<html>page</html>");
+    const QMBCHqDataBuffer empty;
+    struct Row {
+        const char* name;
+        const QMBCHqDataBuffer* content;
+        std::string bytes;
+    };
+    const Row rows[] = {
+        {"a report with zero bytes", &report, reportBytes()},
+        {"a page", &text, "<html>page</html>"},
+        {"an empty buffer", &empty, ""},
+        {"no buffer", nullptr, ""},
+    };
+    for (const Row& r : rows) {
+        const std::string_view bytes = QMBManagerZXLoadFiles::ReceivedBytes(r.content);
+        EXPECT_TRUE(std::string(bytes) == r.bytes) << r.name << ": " << bytes.size() << " of " << r.bytes.size();
+    }
+}
+
 TEST_F(ZXLoadFilesTest, NoItemNoName) {
     FreshDocuments fresh;
     const QMBImforItemArray items = {cacheItem("研报", "a.pdf", "p"), nullptr};
-    testsupport::writeFile(std::string(QMBManagerZXLoadFiles::GetTemporaryDirectory().data()) + "[InfoTmp]a.pdf", "%PDF");
+    testsupport::writeFile(std::string(QMBManagerZXLoadFiles::GetTemporaryDirectory().data()) + "[InfoTmp]a.pdf", reportBytes());
     struct Row {
         const char* name;
         const QMBImforItemArray* items;

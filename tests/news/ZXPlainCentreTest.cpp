@@ -402,6 +402,8 @@ TEST_F(ZXPlainCentreTest, FilesShowThroughTheDownloaderAndPdfThroughOneFile) {
         {"PDF report", 3, info::kReportFile, info::fileContent(info::kReportFile), nullptr},
         {"page file", 2, info::kArticleFile, info::fileContent(info::kReportFile), "沪深两市本周震荡上行"},
     };
+    ASSERT_NE(info::fileContent(info::kReportFile).find('\0'), std::string::npos)
+        << "the report holds zero bytes, as real ones do";
     launchApp();
     testsupport::writeFile(pdfPath(), "older file");
     showPlain();

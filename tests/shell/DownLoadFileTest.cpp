@@ -1,8 +1,8 @@
 // The file downloader over a real information connection to the loopback
 // server: begin when queued, content only for its own successful 20106 reply
 // that carries the number of the request it sent, end 1.5 s after any reply
-// of its own (virtual clock); replies for others or for an earlier request
-// change nothing.
+// of its own unless a new request comes first (virtual clock); replies for
+// others or for an earlier request change nothing.
 #include "comm/ManagerTestSupport.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "shell/QMBNSBaseDownLoadFile.h"
@@ -268,6 +268,58 @@ TEST_F(DownLoadFileTest, LateReplyToAnEarlierRequestIsNotTakenForTheNewOne) {
     const int offered = counter.offered;
     ASSERT_TRUE(processEventsUntil([&] { return counter.offered >= offered + 2; }));
     EXPECT_EQ(listener.contents, std::vector<std::string>{"second body"});
+}
+
+TEST_F(DownLoadFileTest, ASecondRequestWithinTheEndDelayOfAReplyIsNotEndedByIt) {
+    ASSERT_NE(request(info::kReportFile, "p"), nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return listener.contents.size() == 1; }));
+    loop->advance(1.0);
+    QMBCHqDataBuffer n = bufferOf(info::kArticleFile), t = bufferOf("h");
+    down->RequestFile(&n, &t);
+    loop->advance(0.6);
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"begin", "content p", "begin"}))
+        << "the first reply's end would take the owner off the dispatcher before the second answer";
+    down->OnRequestData(platform::MsgParam(), nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return listener.contents.size() == 2; }));
+    EXPECT_EQ(listener.contents[1], info::fileContent(info::kArticleFile));
+    loop->advance(1.4);
+    EXPECT_EQ(listener.heard.back(), "content h");
+    loop->advance(0.2);
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"begin", "content p", "begin", "content h", "end"}));
+}
+
+TEST_F(DownLoadFileTest, ALateReplyToTheFirstWhileTheSecondWaitsToBeSentIsNotTaken) {
+    std::vector<std::string> numbers;
+    server.setTradeHandler(info::kDownLoadFile, [&](const TradeRequest& r) -> std::vector<TradeReply> {
+        numbers.push_back(r.field("Reqno"));
+        return {};
+    });
+    ASSERT_NE(request("first.pdf"), nullptr);
+    ASSERT_EQ(numbers.size(), 1u);
+    QMBCHqDataBuffer n = bufferOf("second.pdf"), t = bufferOf("pdf");
+    down->RequestFile(&n, &t);  // sent on the connection's next report
+    const int connection = server.lastConnection(Channel::Info);
+    auto reply = [&](const std::string& number, const std::string& body) {
+        ReplyText r;
+        r.field("Action", "20106").field("IphoneKey", std::to_string(down->RequesterKey())).field("Reqno", number)
+            .field("ErrorNo", "0").rawGrid(body);
+        server.sendTradeReply(connection, compressed(r)[0]);
+    };
+    reply(numbers[0], "first body");
+    int offered = counter.offered;
+    ASSERT_TRUE(processEventsUntil([&] { return counter.offered > offered; }));
+    loop->advance(1.6);
+    EXPECT_TRUE(listener.contents.empty()) << "the first file is not the second's";
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"begin", "begin"}));
+
+    down->OnRequestData(platform::MsgParam(), nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return numbers.size() == 2; }));
+    reply(numbers[1], "second body");
+    offered = counter.offered;
+    ASSERT_TRUE(processEventsUntil([&] { return counter.offered > offered; }));
+    EXPECT_EQ(listener.contents, std::vector<std::string>{"second body"});
+    loop->advance(1.6);
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"begin", "begin", "content pdf", "end"}));
 }
 
 TEST_F(DownLoadFileTest, LongNameIsSentCutTo255Bytes) {

@@ -21,7 +21,7 @@ std::string videoClip() { return std::string(reinterpret_cast<const char*>(kVide
 std::string fileContent(const std::string& name) {
     if (name == kVideoFileBare || name == kVideoFile || name == kVideoFileInFolder) return videoClip();
     if (name == kBrokenVideoFile) return kBrokenVideoBytes;
-    if (name == kReportFile) return onePagePdf("Annual strategy report 2027");
+    if (name == kReportFile) return binaryPdf("Annual strategy report 2027");
     if (name == kArticleFile)
         return account::gbk("<html><head><meta charset=\"gb2312\"></head><body><h1>") +
                account::gbk(kArticleTitle) + "</h1><p>" +

@@ -141,8 +141,13 @@ std::vector<std::string> stockCodes(const std::string& list);
 std::string stockReport(const std::string& code);
 // A one-page PDF showing the line (ASCII letters, digits and spaces).
 std::string onePagePdf(const std::string& line);
-// A PDF of the objects (object 1 the catalog) with its cross-reference table.
-std::string pdfDocument(const std::vector<std::string>& objects);
+// A one-page PDF as report writers make them: the binary marker line after
+// the header, the page drawn by a Flate-compressed stream and a grey strip
+// whose samples hold zero bytes. kReportFile is one.
+std::string binaryPdf(const std::string& line);
+// A PDF of the objects (object 1 the catalog) with its cross-reference
+// table; marker is a comment line put right after the header.
+std::string pdfDocument(const std::vector<std::string>& objects, const std::string& marker = "");
 
 // The content of a file the server holds (GBK where it has text); empty for
 // an unknown name.

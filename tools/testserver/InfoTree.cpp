@@ -4,6 +4,8 @@
 #include "InfoScript.h"
 #include "InfoStockScript.h"
 
+#include <zlib.h>
+
 #include <cstdio>
 #include <map>
 #include <utility>
@@ -239,8 +241,33 @@ std::string onePagePdf(const std::string& line) {
     });
 }
 
-std::string pdfDocument(const std::vector<std::string>& objects) {
-    std::string pdf = "%PDF-1.4\n";
+std::string binaryPdf(const std::string& line) {
+    const std::string drawing = "q 96 0 0 8 24 24 cm /Im1 Do Q\nBT /F1 18 Tf 24 72 Td (" + line + ") Tj ET\n";
+    uLongf packedSize = compressBound(static_cast<uLong>(drawing.size()));
+    std::string packed(packedSize, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(drawing.data()),
+              static_cast<uLong>(drawing.size()), Z_BEST_COMPRESSION);
+    packed.resize(packedSize);
+    // A strip of grey steps from black: its samples hold zero bytes.
+    const std::string strip("\x00\x00\x40\x80\xc0\xff\x00\x00", 8);
+    return pdfDocument(
+        {
+            "<</Type/Catalog/Pages 2 0 R>>",
+            "<</Type/Pages/Kids[3 0 R]/Count 1>>",
+            "<</Type/Page/Parent 2 0 R/MediaBox[0 0 320 144]/Resources<</Font<</F1 4 0 R>>/XObject<</Im1 6 0 R>>>>"
+            "/Contents 5 0 R>>",
+            "<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>",
+            "<</Length " + std::to_string(packed.size()) + "/Filter/FlateDecode>>\nstream\n" + packed +
+                "\nendstream",
+            "<</Type/XObject/Subtype/Image/Width 8/Height 1/ColorSpace/DeviceGray/BitsPerComponent 8/Length 8>>"
+            "\nstream\n" +
+                strip + "\nendstream",
+        },
+        "%\xe2\xe3\xcf\xd3\n");
+}
+
+std::string pdfDocument(const std::vector<std::string>& objects, const std::string& marker) {
+    std::string pdf = "%PDF-1.4\n" + marker;
     std::vector<std::size_t> offsets;
     for (std::size_t i = 0; i < objects.size(); ++i) {
         offsets.push_back(pdf.size());
