@@ -16,8 +16,8 @@ using HttpHeaderFields = std::vector<std::pair<std::string, std::string>>;
 struct HttpResponse {
     // A whole response with a 2xx status arrived. False for any other
     // status, and when the request failed on the way (refused, dropped,
-    // unreadable, timed out); error then says why ("HTTP 502 ..." for a
-    // status).
+    // unreadable, too large, timed out); error then says why ("HTTP 502
+    // ..." for a status).
     bool ok = false;
     int status = 0;     // the HTTP status of a whole response, else 0
     std::string body;   // the body of a whole response, whatever its status

@@ -1,5 +1,7 @@
 #include "platform/QtHttpClient.h"
 
+#include "platform/XmlReader.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -13,6 +15,9 @@ namespace {
 constexpr char kDefaultContentType[] = "application/octet-stream";
 constexpr int kFirstSuccess = 200;
 constexpr int kLastSuccess = 299;
+
+// No caller reads more than the XML reader takes, so no more is held.
+qint64 maxBodyBytes() { return static_cast<qint64>(XmlReader::maxInputBytes()); }
 
 // The request, or an invalid one when url is not an http(s) address.
 QNetworkRequest makeRequest(const std::string& url) {
@@ -82,6 +87,8 @@ HttpRequestId QtHttpClient::track(QNetworkReply* reply, double timeoutSeconds, C
     HttpRequestId id = m_nextId++;
     Pending& pending = m_requests.emplace(id, Pending{reply, std::move(completion), Timer()}).first->second;
     if (timeoutSeconds > 0) pending.timeout.start(timeoutSeconds, false, [this, id] { timedOut(id); });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &m_receiver, [this, id] { checkSize(id); });
+    QObject::connect(reply, &QNetworkReply::readyRead, &m_receiver, [this, id] { checkSize(id); });
     QObject::connect(reply, &QNetworkReply::finished, &m_receiver, [this, id] { finish(id); });
     return id;
 }
@@ -116,6 +123,21 @@ void QtHttpClient::finish(HttpRequestId id) {
     }
     reply->deleteLater();
     if (completion) completion(response);
+}
+
+void QtHttpClient::checkSize(HttpRequestId id) {
+    auto it = m_requests.find(id);
+    if (it == m_requests.end()) return;
+    QNetworkReply* reply = it->second.reply;
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    const bool tooLarge = reply->bytesAvailable() > maxBodyBytes() ||
+                          (announced.isValid() && announced.toLongLong() > maxBodyBytes());
+    if (!tooLarge) return;
+    std::optional<Pending> pending = take(id);
+    abandon(reply);
+    HttpResponse response;
+    response.error = "answer larger than " + std::to_string(maxBodyBytes()) + " bytes";
+    if (pending->completion) pending->completion(response);
 }
 
 void QtHttpClient::timedOut(HttpRequestId id) {

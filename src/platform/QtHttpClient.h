@@ -13,6 +13,10 @@
 //   decompresses the body), "Accept-Language" and "User-Agent: Mozilla/5.0".
 // - A POST without "Content-Type" gets "application/octet-stream".
 // - A repeated name keeps only its last value.
+//
+// An answer announcing or bringing more body than XmlReader::maxInputBytes()
+// is abandoned as it arrives and completes with the error "answer larger
+// than <limit> bytes".
 #include "platform/HttpClient.h"
 #include "platform/IoActivity.h"
 #include "platform/RunLoop.h"
@@ -49,6 +53,8 @@ private:
     // Takes a request off the books; none when it is not there.
     std::optional<Pending> take(HttpRequestId id);
     void finish(HttpRequestId id);
+    // Abandons an answer past the size limit, completing it with an error.
+    void checkSize(HttpRequestId id);
     void timedOut(HttpRequestId id);
     // Stops listening to a reply and aborts it; no completion follows.
     void abandon(QNetworkReply* reply);

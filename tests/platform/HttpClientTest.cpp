@@ -2,10 +2,12 @@
 #include "support/TestSupport.h"
 #include "platform/HttpClient.h"
 #include "platform/QtHttpClient.h"
+#include "platform/XmlReader.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -255,6 +257,92 @@ TEST(HttpClientTest, RequestsThatGetNoWholeResponseCompleteWithAnError) {
             EXPECT_FALSE(server.answerHeld(answerWith(200, "OK", "late")));
         }
         EXPECT_EQ(client.pendingCount(), 0u);
+    }
+}
+
+namespace {
+
+// Answers the first request with the start of an answer, then neither goes
+// on nor closes.
+class UnfinishedAnswerPeer {
+public:
+    explicit UnfinishedAnswerPeer(std::string start) : m_start(std::move(start)) {
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            m_socket = m_server.nextPendingConnection();
+            QObject::connect(m_socket, &QTcpSocket::readyRead, m_socket, [this] {
+                m_request += m_socket->readAll().toStdString();
+                if (!m_answered && m_request.find("\r\n\r\n") != std::string::npos) {
+                    m_answered = true;
+                    m_socket->write(m_start.data(), static_cast<qint64>(m_start.size()));
+                }
+            });
+        });
+    }
+    bool listen() { return m_server.listen(QHostAddress::LocalHost, 0); }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_server.serverPort()) + "/big"; }
+    bool answered() const { return m_answered; }
+    bool dropped() const { return m_socket && m_socket->state() == QAbstractSocket::UnconnectedState; }
+
+private:
+    QTcpServer m_server;
+    QTcpSocket* m_socket = nullptr;
+    std::string m_start;
+    std::string m_request;
+    bool m_answered = false;
+};
+
+}  // namespace
+
+TEST(HttpClientTest, AnswersPastTheXmlReadersLimitAreAbandonedWhileTheyArrive) {
+    const std::size_t limit = platform::XmlReader::maxInputBytes();
+    enum class Peer { WholeAnswer, Unfinished };
+    struct Case {
+        const char* name;
+        Peer peer;
+        std::string body;   // of the whole answer
+        std::string start;  // what an unfinished answer sends
+        bool ok;
+    };
+    const std::string head = "HTTP/1.1 200 OK\r\n";
+    const Case cases[] = {
+        {"a body of exactly the limit", Peer::WholeAnswer, std::string(limit, 'a'), "", true},
+        {"a body one byte past the limit", Peer::WholeAnswer, std::string(limit + 1, 'a'), "", false},
+        {"a length past the limit announced, the body still to come", Peer::Unfinished, "",
+         head + "Content-Length: " + std::to_string(limit + 1) + "\r\n\r\n<a>", false},
+        {"no length, past the limit and still coming", Peer::Unfinished, "",
+         head + "Connection: close\r\n\r\n" + std::string(limit + 1, 'a'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ScopedVirtualRunLoop loop;
+        LoopbackHttpServer server;
+        ASSERT_TRUE(server.listen());
+        server.setHandler([&](const LoopbackHttpServer::Request&) { return answerWith(200, "OK", c.body); });
+        UnfinishedAnswerPeer unfinished(c.start);
+        ASSERT_TRUE(unfinished.listen());
+        platform::QtHttpClient client;
+        Outcome outcome;
+
+        const std::string url = c.peer == Peer::WholeAnswer ? server.url("/big") : unfinished.url();
+        ASSERT_NE(client.get(url, kTimeout, outcome.completion()), 0u);
+        ASSERT_TRUE(outcome.wait());
+        ASSERT_TRUE(drainHttpEvents());
+
+        EXPECT_EQ(outcome.calls, 1);
+        EXPECT_EQ(outcome.response->ok, c.ok);
+        EXPECT_EQ(outcome.response->body.size(), c.ok ? limit : 0u);
+        if (c.ok) continue;
+        EXPECT_EQ(outcome.response->status, 0);
+        EXPECT_EQ(outcome.response->error, "answer larger than " + std::to_string(limit) + " bytes");
+        EXPECT_EQ(client.pendingCount(), 0u);
+        // The client gives the connection up rather than take in the rest.
+        if (c.peer == Peer::WholeAnswer) {
+            const int connection = server.requests().back().connection;
+            EXPECT_TRUE(processEventsUntil([&] { return !server.isOpen(connection); }));
+        } else {
+            EXPECT_TRUE(unfinished.answered());
+            EXPECT_TRUE(processEventsUntil([&] { return unfinished.dropped(); }));
+        }
     }
 }
 
