@@ -335,11 +335,10 @@ TEST(HttpClientTest, AnswersPastTheXmlReadersLimitAreAbandonedWhileTheyArrive) {
         EXPECT_EQ(outcome.response->status, 0);
         EXPECT_EQ(outcome.response->error, "answer larger than " + std::to_string(limit) + " bytes");
         EXPECT_EQ(client.pendingCount(), 0u);
-        // The client gives the connection up rather than take in the rest.
-        if (c.peer == Peer::WholeAnswer) {
-            const int connection = server.requests().back().connection;
-            EXPECT_TRUE(processEventsUntil([&] { return !server.isOpen(connection); }));
-        } else {
+        // An answer still coming is given up rather than taken in. (A whole
+        // one may already have been read off the wire by the network thread
+        // and its connection kept for the next request.)
+        if (c.peer == Peer::Unfinished) {
             EXPECT_TRUE(unfinished.answered());
             EXPECT_TRUE(processEventsUntil([&] { return unfinished.dropped(); }));
         }
