@@ -1,9 +1,9 @@
 // The time-share chart between full requests: pushed real-time items of its
 // security update the latest minute, open the minutes since (carrying the
-// last values over a gap), start a new day when the minute goes back to the
-// morning, append a trade tick and refresh the window's snapshot. Items are
-// walked through the bounds-checked reader: one that does not fit, or of a
-// market without a record, ends the walk.
+// last values over a gap, each new minute's volume counted from 0), start a
+// new day when the minute goes back to the morning, append a trade tick and
+// refresh the window's snapshot. Items are walked through the bounds-checked
+// reader: one that does not fit, or of a market without a record, ends the walk.
 #include "charts/QMBCFenshiAnalysis.h"
 #include "charts/ChartValues.h"
 #include "charts/QMBCPriceAVG.h"
@@ -120,7 +120,9 @@ bool QMBCFenshiAnalysis::pushItem(const RealTimeItem& item, PushKind kind) {
     GetRealTimeData(item, &general);
     const int mode = m_pPrice ? m_pPrice->GetSubType() : 0;
     if (m >= m_nValueNum) {
-        for (int j = m_nValueNum; j < m; ++j) fillGap(j, kind, mode);
+        // The minute opened starts empty, as the gap's do: a day answer
+        // shorter than the day held before leaves that day's figures past it.
+        for (int j = m_nValueNum; j <= m; ++j) fillGap(j, kind, mode);
         m_nValueNum = m + 1;
     }
     const int i = m_nValueNum - 1;

@@ -232,13 +232,21 @@ void QMBUIBaseJYClientList::viewDidAppear(bool animated) {
             loginAccount = account;
         }
     }
-    if (m_chart) m_chart->viewDidAppear(animated);
+    if (m_chart) {
+        m_chart->viewDidAppear(animated);
+        // Away, the chart heard nothing and the page shown put its own codes
+        // into the connection's push registration: asking for the day again
+        // registers the chart anew and brings the minutes it missed.
+        if (m_chartAway) m_chart->RequestData(m_chart->GetStock());
+    }
+    m_chartAway = false;
     if (m_screen) m_screen->viewDidAppear(true);
 }
 
 void QMBUIBaseJYClientList::viewDidDisappear(bool animated) {
     QMBUIBaseIPadViewController::viewDidDisappear(animated);
     if (m_chart) m_chart->viewDidDisappear(animated);
+    m_chartAway = true;
     if (m_screen) m_screen->viewDidDisappear(true);
 }
 

@@ -127,4 +127,6 @@ private:
 
     std::shared_ptr<QMBUIBaseTradeView> m_screen;
     std::shared_ptr<QMBUIBaseHQView> m_chart;
+    // The page has been hidden since the chart last took its data.
+    bool m_chartAway = false;
 };

@@ -266,6 +266,37 @@ TEST(FenshiPushTest, NewMinuteWithoutPriceOrVolumeRepeatsTheMinuteBefore) {
     EXPECT_EQ(w.chart->m_pChengJiaoValues[10], 0);
 }
 
+// A day answer shorter than the day held before (the next day, fetched
+// afresh) leaves the earlier day's points past it: the minute a push opens
+// there counts only its own volume, for every kind of security.
+TEST(FenshiPushTest, MinuteOpenedPastAShorterAnswerCountsItsOwnVolume) {
+    ChartHome home;
+    struct KindRow {
+        const char* code;
+        std::uint16_t type;
+        std::int16_t stockType;
+        std::function<std::string(std::uint32_t total)> record;
+    };
+    const KindRow rows[] = {
+        {"600000", 0x1101, 0, [](std::uint32_t total) { return shareRecord(7500, total); }},
+        {"000016", 0x1100, 1, [](std::uint32_t total) { return indexRecord(3010, total, 0, 30, 20, 0); }},
+        {"1A0001", 0x1100, 2, [](std::uint32_t total) { return indexRecord(3010, total, 35, 30, 20, 0); }},
+    };
+    for (const KindRow& r : rows) {
+        SCOPED_TRACE(r.code);
+        Window w(mkttest::stock(r.type, r.code, 3000));
+        w.chart->m_pPrice->SetStockType(r.stockType);
+        holdMinutes(w, 100);
+        holdMinutes(w, 5);
+        ASSERT_NE(w.chart->m_pChengJiaoValues[6], 0) << "the earlier day's point";
+        const auto total = static_cast<std::uint32_t>(w.chart->m_lTotalVol);
+        feedPush(w, push({{r.type, r.code, 5, 0, r.record(total + 70)}}));
+        feedPush(w, push({{r.type, r.code, 7, 0, r.record(total + 90)}}));
+        ASSERT_EQ(w.chart->m_nValueNum, 8);
+        EXPECT_EQ(range(w.chart->m_pChengJiaoValues, 5, 8), (std::vector<std::int32_t>{70, 0, 20}));
+    }
+}
+
 TEST(FenshiPushTest, FuturesOpenInterestByContract) {
     ChartHome home;
     struct Case {
