@@ -1,7 +1,7 @@
 #include "funds/VQZuHeInfo.h"
 
+#include "core/QMBCMacFilePath.h"
 #include "core/QMBTextValue.h"
-#include "platform/ConsoleLog.h"
 
 #include <string>
 
@@ -98,6 +98,6 @@ std::string VQZuHeInfo::GetTypeInfo() const { return type ? TypeWords(*type) : s
 
 void VQZuHeInfo::print() const {
     const auto text = [](const std::optional<std::string>& field) { return field.value_or(std::string("(null)")); };
-    platform::ConsoleLog("[" + text(name) + "==" + text(code) + "==" + text(type) + "==" + text(minAmount) +
-                         "==" + text(latestInfo) + "]");
+    QMBCMacFilePath::WriteLog("[" + text(name) + "==" + text(code) + "==" + text(type) + "==" + text(minAmount) +
+                              "==" + text(latestInfo) + "]");
 }

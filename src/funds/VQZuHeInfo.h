@@ -61,7 +61,8 @@ public:
     // The words of a type cell, empty for another; shared with the list's
     // cell rewriting.
     static std::string TypeWords(std::string_view type);
-    // "[name==code==type==minAmount==latestInfo]" to the console log.
+    // "[name==code==type==minAmount==latestInfo]" to the debug log: a line for
+    // the developer, not the user's terminal.
     void print() const;
 
     std::optional<std::string> ID;

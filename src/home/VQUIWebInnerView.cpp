@@ -49,7 +49,9 @@ using platform::Weak;
 
 namespace {
 
-constexpr const char* kInitFlagScript = "GetJSOCInitFlag();";
+// A page without the bridge script answers the empty text, as the call's
+// failure would, without raising an error in the page's console.
+constexpr const char* kInitFlagScript = "typeof GetJSOCInitFlag === 'function' ? GetJSOCInitFlag() : '';";
 constexpr const char* kFetchQueueScript = "JSOCFetchQueueMsg();";
 constexpr const char* kInitFlagDone = "true";
 constexpr const char* kCancelAll = "CancelAllRequest";

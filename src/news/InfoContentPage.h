@@ -14,7 +14,7 @@ class QMBCJyDataParse;
 namespace infocontent {
 
 inline constexpr std::string_view kArticleTemplate =
-    "<html><head><meta name=viewport content=width=320/></head><body><h2 align=center><font color=#C7C7C7 "
+    "<html><head><meta name=viewport content=width=320 /></head><body><h2 align=center><font color=#C7C7C7 "
     "size=5>[-headInfo-]</font></h2><p><h3 align=right><font color=#696969>[-timeInfo-]</font></h3><font "
     "color=#C7C7C7 size=4>[-bodyInfo-]</font></body></html>";
 // The head of an error page.

@@ -20,7 +20,7 @@ constexpr unsigned kBarTextColour = 0x595757;
 
 // The article page the pane was made with; the news centre fills its own.
 constexpr const char* kRightPaneTemplate =
-    "<html><head><meta name=viewport content=width=320/></head><body>[-bodyInfo-]</body></html>";
+    "<html><head><meta name=viewport content=width=320 /></head><body>[-bodyInfo-]</body></html>";
 
 std::shared_ptr<UIButton> rightPaneButton(const char* image) {
     auto button = std::make_shared<UIButton>(UIButtonTypeCustom);

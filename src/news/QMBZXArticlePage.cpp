@@ -52,7 +52,7 @@ constexpr std::string_view kArticleTemplate =
 
 // The plain news centre's page: the same three slots, no style sheet.
 constexpr std::string_view kPlainArticleTemplate =
-    "<html><head><meta name=viewport content=width=320/></head><body><h2 align=center><font color=#625857 "
+    "<html><head><meta name=viewport content=width=320 /></head><body><h2 align=center><font color=#625857 "
     "size=5>[-headInfo-]</font></h2><p><h3 align=center><font color=#159160160>[-timeInfo-]</font></h3><font "
     "color=#898787 size=4>[-bodyInfo-]</font></body></html>";
 

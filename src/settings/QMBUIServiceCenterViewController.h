@@ -28,7 +28,7 @@ public:
     static constexpr int kCommTest = 0x200000;
     static constexpr int kLeftWidth = 130;
     static constexpr const char* kVersionPage =
-        "<html><head><meta name=viewport content=width=320/></head><body>[-bodyInfo-]</body></html>";
+        "<html><head><meta name=viewport content=width=320 /></head><body>[-bodyInfo-]</body></html>";
 
     QMBUIServiceCenterViewController();
     ~QMBUIServiceCenterViewController() override;

@@ -1,8 +1,9 @@
 // The portfolio and component records: an item's market, code and weight
 // with the market types, the component list keeping the valid items in
-// order, the portfolio's validity, type words, emptying and log line.
+// order, the portfolio's validity, type words, emptying and debug-log line.
 #include "funds/VQZuHeInfo.h"
 #include "platform/ConsoleLog.h"
+#include "support/DebugLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -157,19 +158,34 @@ TEST(FundPortfolioRecords, EmptyClearsEveryField) {
     EXPECT_EQ(info.GetCodeCount(), 0u);
 }
 
-TEST(FundPortfolioRecords, PrintWritesOneLogLine) {
-    std::vector<std::string> lines;
-    platform::SetConsoleSink([&](std::string_view line) { lines.emplace_back(line); });
+TEST(FundPortfolioRecords, PrintGoesToTheDebugLogNotTheTerminal) {
+    testsupport::ScopedDebugLog debugLog;
+    std::vector<std::string> console;
+    platform::SetConsoleSink([&](std::string_view line) { console.emplace_back(line); });
     VQZuHeInfo info;
     info.name = "中华三分组合";
     info.code = "ZH0003";
     info.type = "2";
     info.minAmount = "1500.00";
     info.latestInfo = "均分配置";
-    info.print();
+    const std::string line = "[中华三分组合==ZH0003==2==1500.00==均分配置]";
+    for (const int debugInfo : {1, 0}) {
+        SCOPED_TRACE(debugInfo ? "debug log on" : "debug log off");
+        debugLog.clear();
+        g_pDefStyle->m_nDebugInfo = debugInfo;
+        console.clear();
+        testing::internal::CaptureStderr();
+        info.print();
+        const std::string terminal = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(terminal, "");
+        EXPECT_TRUE(console.empty()) << console.front();
+        if (debugInfo) {
+            EXPECT_TRUE(debugLog.has(line)) << testsupport::ScopedDebugLog::text();
+        } else {
+            EXPECT_EQ(testsupport::ScopedDebugLog::text(), "");
+        }
+    }
     platform::SetConsoleSink(nullptr);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "[中华三分组合==ZH0003==2==1500.00==均分配置]");
 }
 
 }  // namespace

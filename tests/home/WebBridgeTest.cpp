@@ -10,6 +10,7 @@
 #include "home/VQWebViewCommData.h"
 #include "platform/ui/UIApplication.h"
 #include "shell/CMyTimerView.h"
+#include "support/QtMessageCapture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -250,13 +251,16 @@ TEST_F(WebBridgeViewTest, OwnPagesAreSetUpOnceWithTheSevenMarkers) {
     EXPECT_EQ(view->firstLoads, 1);
 }
 
-TEST_F(WebBridgeViewTest, APageWithoutTheBridgeAsksForTheScripts) {
+TEST_F(WebBridgeViewTest, APageWithoutTheBridgeAsksForTheScriptsQuietly) {
+    testsupport::ScopedQtMessages terminal;
     testsupport::writeFile(folder + "/home.html", "<html><body>no bridge</body></html>");
     view->OnHomePage();
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return view->cryptLoads > 0; }, 20.0));
     js("1");
     js("1");
+    EXPECT_EQ(view->cryptLoads, 1);
     EXPECT_EQ(view->firstLoads, 0) << "the second answer is empty too";
+    EXPECT_EQ(terminal.mentioning("GetJSOCInitFlag"), "") << "the probes raise nothing in the page";
 }
 
 TEST_F(WebBridgeViewTest, PageXmlGoesOutAndTheAnswerComesBack) {

@@ -12,7 +12,7 @@ namespace {
 
 // The page with the three values written in by hand.
 std::string plainPage(const std::string& head, const std::string& time, const std::string& body) {
-    return "<html><head><meta name=viewport content=width=320/></head><body><h2 align=center><font color=#625857 "
+    return "<html><head><meta name=viewport content=width=320 /></head><body><h2 align=center><font color=#625857 "
            "size=5>" +
            head + "</font></h2><p><h3 align=center><font color=#159160160>" + time +
            "</font></h3><font color=#898787 size=4>" + body + "</font></body></html>";

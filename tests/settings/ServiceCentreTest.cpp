@@ -35,6 +35,7 @@
 #include "testserver/ServiceScript.h"
 #include "testserver/TestServer.h"
 #include "../ui/UITestSupport.h"
+#include "support/QtMessageCapture.h"
 #include "SettingsPageFixture.h"
 
 #include <QImage>
@@ -185,11 +186,13 @@ TEST_F(ServiceCentreTest, TheVersionPageHoldsTheBundledAboutTextAsWritten) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(QMBUIServiceCenterViewController::VersionPageHtml(c.about),
-                  std::string("<html><head><meta name=viewport content=width=320/></head><body>") + c.body +
+                  std::string("<html><head><meta name=viewport content=width=320 /></head><body>") + c.body +
                       "</body></html>")
             << c.about;
 
-    // The first row shows it in the web view: its markup is markup there.
+    // The first row shows it in the web view: its markup is markup there,
+    // and the engine takes its viewport without a warning on the terminal.
+    testsupport::ScopedQtMessages terminal;
     g_pSystermConfig->m_strAboutCopyright = QMBCHqDataBuffer("<b>QMB</b> 软件版本V1.6.3");
     open();
     ASSERT_TRUE(page->contentWebView);
@@ -198,6 +201,7 @@ TEST_F(ServiceCentreTest, TheVersionPageHoldsTheBundledAboutTextAsWritten) {
     }));
     EXPECT_EQ(pageScript("document.body.getElementsByTagName('b').length + '|' + document.body.innerText"),
               "1|QMB 软件版本V1.6.3");
+    EXPECT_EQ(terminal.mentioning("js: "), "");
     page->view()->removeFromSuperview();
 }
 

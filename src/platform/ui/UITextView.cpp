@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -28,11 +29,18 @@ public:
         setContextMenuPolicy(Qt::NoContextMenu);
     }
 
+    // The document keeps a CR LF as one line break, so a caret counted in
+    // the given text moves back by one for each CR LF before it.
     void setTextQuietly(const QString& text, int cursor) {
         const bool blocked = blockSignals(true);
         setPlainText(text);
+        const int inText = std::clamp(cursor, 0, static_cast<int>(text.size()));
+        int crlf = 0;
+        for (qsizetype at = text.indexOf(QStringLiteral("\r\n")); at >= 0 && at + 2 <= inText;
+             at = text.indexOf(QStringLiteral("\r\n"), at + 2))
+            ++crlf;
         QTextCursor c = textCursor();
-        c.setPosition(std::clamp(cursor, 0, static_cast<int>(text.size())));
+        c.setPosition(std::clamp(inText - crlf, 0, document()->characterCount() - 1));
         setTextCursor(c);
         blockSignals(blocked);
     }
