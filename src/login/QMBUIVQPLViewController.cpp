@@ -327,7 +327,14 @@ void QMBUIVQPLViewController::MovedImgBckGround3() {
     platform::UIView::commitAnimations();
 }
 
-void QMBUIVQPLViewController::viewDidAppear(bool animated) { (void)animated; }
+// Back from a page pushed over it (the fund shop of the start option), which
+// took the screen off the dispatcher: it listens again, and a request queued
+// meanwhile (the branch list of the set-up) asks for the connection again.
+void QMBUIVQPLViewController::viewDidAppear(bool animated) {
+    (void)animated;
+    m_exchange->Register();
+    m_exchange->SendQueued();
+}
 
 void QMBUIVQPLViewController::viewDidDisappear(bool animated) {
     (void)animated;

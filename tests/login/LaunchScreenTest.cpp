@@ -4,8 +4,10 @@
 // application delegate.
 #include "LoginScreenTestSupport.h"
 #include "comm/JYServiceLoginData.h"
+#include "home/FundSaleViewController.h"
 #include "login/LoginShellHooks.h"
 #include "login/QMBUIVQPLViewController.h"
+#include "shell/CMyTimerView.h"
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/QMBUIBaseTabBarViewController.h"
 #include "shell/ShellGlobals.h"
@@ -20,6 +22,15 @@ namespace account = testserver::account;
 namespace {
 
 constexpr int kTabs = 6;
+
+// The fund shop's back button as the start option answers it: back to the
+// page below.
+class PopOnQuit : public FundSaleViewControllerDelegate {
+public:
+    explicit PopOnQuit(platform::UINavigationController* navigation) : nav(navigation) {}
+    void QuitFundSale() override { nav->popViewControllerAnimated(false); }
+    platform::UINavigationController* nav;
+};
 
 class LaunchScreenTest : public logintest::LoginScreenTest {
 protected:
@@ -390,4 +401,62 @@ TEST_F(LaunchScreenTest, ALostBranchListIsAskedForAgainByTheBranchLabel) {
     EXPECT_EQ(g_YYBListArray.size(), 4u);
     EXPECT_EQ(actionsReceived(), (std::vector<int>{201, 201}));
     EXPECT_EQ(alerts().size(), 1u);
+}
+
+// A page pushed over the launch login at once (the fund shop of the start
+// option) and left with its back button: the branch list queued at set-up
+// and the login after it both go out.
+TEST_F(LaunchScreenTest, RequestsGoOutAfterThePageAboveWasLeft) {
+    delegate->ShowLaunchViewController();
+    auto* nav = delegate->vqplLoginNavController.get();
+    page = std::dynamic_pointer_cast<QMBUIVQPLViewController>(nav->topViewController()->weak_from_this().lock());
+    ASSERT_TRUE(page);
+    auto shop = std::make_shared<FundSaleViewController>();
+    PopOnQuit quit(nav);
+    shop->delegate = &quit;
+    nav->pushViewController(shop, false);
+    loop->advance(0.1);
+    testsupport::settle();
+    EXPECT_TRUE(actionsReceived().empty()) << "nobody sends while the shop is shown";
+    tap(shop->topView->backButton.get());
+    ASSERT_EQ(nav->topViewController(), page.get());
+    loop->advance(1.0);
+    finishAnimations();
+    loop->advance(1.6);
+    finishAnimations();
+    answerBranchList();
+    fillDemoLogin();
+    logIn();
+    loop->advance(0.1);
+    loop->runPending();
+    EXPECT_TRUE(tabBarShown(0));
+    EXPECT_EQ(actionsReceived(), (std::vector<int>{201, 100, 340}));
+    EXPECT_TRUE(alerts().empty());
+}
+
+// A login the server never answers ends with the reason, not with the
+// overlay giving up by itself.
+TEST_F(LaunchScreenTest, AnUnansweredLoginEndsWithAMessage) {
+    show();
+    answerBranchList();
+    fillDemoLogin();
+    server.setTradeFault(100, testserver::AnswerFault::Stall);
+    tap(page->m_OK.get());
+    loop->advance(0.1);
+    ASSERT_TRUE(waitFor([&] { return page->exchange().IsAwaitingReply(); }));
+    EXPECT_TRUE(page->IsLoadingData());
+    EXPECT_FALSE(page->m_OK->isEnabled());
+    loop->advance(CMyTimerView::kOutTimeSeconds - 0.2);
+    testsupport::settle();
+    EXPECT_TRUE(alerts().empty()) << "not before its time";
+    loop->advance(0.2);
+    ASSERT_TRUE(waitFor([&] { return !alerts().empty(); }));
+    EXPECT_EQ(alerts(), std::vector<std::string>{"交易服务器未应答,登录未完成,请重新登录!"});
+    EXPECT_FALSE(page->IsLoadingData());
+    EXPECT_TRUE(page->m_OK->isEnabled());
+    EXPECT_EQ(QMBServerListDeal::IsTradeLogin(JY_LOGIN_STOCK), 0);
+    for (auto& alert : platform::UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+    loop->advance(1.0);
+    testsupport::settle();
+    EXPECT_EQ(alerts().size(), 1u) << "told once";
 }
