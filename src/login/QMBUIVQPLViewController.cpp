@@ -5,6 +5,7 @@
 #include "core/QMBStringFunctions.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIKeyboard.h"
 #include "shell/ShellGlobals.h"
 #include "shell/SystemFunctions.h"
 #include "shell/VantleAppDelegate.h"
@@ -315,7 +316,11 @@ void QMBUIVQPLViewController::ShowOtherViews(double delay) {
 
 void QMBUIVQPLViewController::HideViewControlCell() { m_imgBackground3->setHidden(false); }
 
+// Room for a keyboard that takes some; a desktop keyboard takes none, and a
+// form that jumped away under the first click would send the next one
+// elsewhere.
 void QMBUIVQPLViewController::MovedImgBckGround3() {
+    if (platform::KeyboardHeight() <= 0) return;
     const bool landscape = view()->bounds().size.width > view()->bounds().size.height;
     isViewHeng = landscape;
     platform::UIView::beginAnimations("Curl");

@@ -7,6 +7,7 @@
 #include "home/FundSaleViewController.h"
 #include "login/LoginShellHooks.h"
 #include "login/QMBUIVQPLViewController.h"
+#include "platform/ui/UIKeyboard.h"
 #include "shell/CMyTimerView.h"
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/QMBUIBaseTabBarViewController.h"
@@ -459,4 +460,41 @@ TEST_F(LaunchScreenTest, AnUnansweredLoginEndsWithAMessage) {
     loop->advance(1.0);
     testsupport::settle();
     EXPECT_EQ(alerts().size(), 1u) << "told once";
+}
+
+// Clicking into the form makes room for a keyboard only where one takes
+// room; without, the form stays put and the next click lands where it was
+// aimed.
+TEST_F(LaunchScreenTest, TheFormMovesForAKeyboardThatTakesRoomOnly) {
+    struct Case {
+        const char* name;
+        double keyboard;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"a desktop keyboard", 0, false},
+        {"an on-screen keyboard", 300, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::SetKeyboardHeight(c.keyboard);
+        show();
+        const CGRect panel = page->m_imgBackground3->frame();
+        ASSERT_EQ(panel.origin.y, panel.size.height + 68);
+        const CGRect password = page->m_nsPassed->convertRectToView(page->m_nsPassed->bounds(), nullptr);
+        clickInto(page->m_nsAccount.get());
+        finishAnimations();
+        EXPECT_EQ(page->m_imgBackground3->frame().origin.y,
+                  c.moves ? panel.size.height - 280 : panel.size.height + 68);
+        EXPECT_EQ(page->imgBackground2->isHidden(), c.moves) << "the logo gives way to the form";
+        const CGRect after = page->m_nsPassed->convertRectToView(page->m_nsPassed->bounds(), nullptr);
+        EXPECT_EQ(after.origin.y == password.origin.y, !c.moves);
+        clickInto(page->m_nsPassed.get());
+        finishAnimations();
+        EXPECT_TRUE(page->m_nsPassed->isEditing());
+        page->m_nsPassed->resignFirstResponder();
+        page.reset();
+        delegate->vqplLoginNavController.reset();
+    }
+    platform::SetKeyboardHeight(std::nullopt);
 }
