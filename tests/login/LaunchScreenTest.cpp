@@ -6,6 +6,8 @@
 #include "comm/JYServiceLoginData.h"
 #include "home/FundSaleViewController.h"
 #include "login/LoginShellHooks.h"
+#include "login/QMBLoginAccounts.h"
+#include "login/QMBLoginViewController.h"
 #include "login/QMBUIVQPLViewController.h"
 #include "platform/ui/UIKeyboard.h"
 #include "shell/CMyTimerView.h"
@@ -497,4 +499,26 @@ TEST_F(LaunchScreenTest, TheFormMovesForAKeyboardThatTakesRoomOnly) {
         delegate->vqplLoginNavController.reset();
     }
     platform::SetKeyboardHeight(std::nullopt);
+}
+
+// The saved-account login of the start option, over the launch login: a
+// login there hands over to the tab bar as the launch login's own does.
+TEST_F(LaunchScreenTest, TheSavedAccountLoginOverItHandsOverToTheTabBar) {
+    ResetZJAccountLists();
+    show();
+    answerBranchList();
+    auto login = QMBLoginViewController::Present(JY_LOGIN_STOCK, nullptr, delegate->vqplLoginNavController.get());
+    finishAnimations();
+    loop->advance(QMBLoginViewController::kReflushSeconds);
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil(
+        [&] { return ZJAccountListOfType(JY_LOGIN_STOCK).list.size() == 1 && !login->exchange().IsAwaitingReply(); }));
+    type(login->tfPasswd.get(), account::kPassword);
+    tap(login->btLogin.get());
+    login.reset();
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return tabBarShown(0); }));
+    EXPECT_EQ(QMBServerListDeal::IsTradeLogin(JY_LOGIN_STOCK), 1);
+    EXPECT_EQ(actionsReceived(), (std::vector<int>{201, 207, 100, 340}));
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_FALSE(delegate->vqplLoginNavController);
+    ResetZJAccountLists();
 }
