@@ -342,13 +342,18 @@ void QMBAddAccountViewController::SetDelegate(platform::Trackable* delegate, std
 void QMBAddAccountViewController::OnCancel() {
     const auto self = weak_from_this().lock();
     QMBUIBaseMessage::IPadPopViewController(nullptr, 0);
-    if (bAddedAccount && m_delegate && m_action) {
-        platform::runLoop().schedule(kAddDelegateSeconds, false, [action = m_action] { action(); });
-    } else if (m_nLoginType > 0 && m_pTabBarShowVC) {
+    bool loginAsked = false;
+    if (!bAddedAccount && m_nLoginType > 0 && m_pTabBarShowVC) {
         auto* quote = dynamic_cast<QMBUIBaseHQViewController*>(g_pCurrentShowVC.get());
-        if (quote && quote->nFlag == QMBUIBaseHQViewController::kNoOrder)
+        if (quote && quote->nFlag == QMBUIBaseHQViewController::kNoOrder) {
             QMBUIBaseMessage::OnMsg(m_nLoginType, platform::MsgParam(m_pTabBarShowVC.get()), kAddLoginShowsTab);
+            loginAsked = true;
+        }
     }
+    // Otherwise the login this page came from comes back, added or not: left
+    // without it, the user would be where no login is offered and nothing said.
+    if (!loginAsked && m_delegate && m_action)
+        platform::runLoop().schedule(kAddDelegateSeconds, false, [action = m_action] { action(); });
     platform::runLoop().schedule(kAddOptionSeconds, false, [] {
         if (auto* page = dynamic_cast<QMBUIBaseHQViewController*>(g_pCurrentShowVC.get()))
             QMBUIBaseHQViewController::ResumeChartOrder(page);

@@ -3,9 +3,10 @@
 // broker (Action 200) → branch with its account kinds and whether it asks
 // for the communication password (Action 201) → kind, account and passwords
 // → Action 208. Opened by the saved-account login after a broker list; on
-// close it tells its delegate of an addition, or reopens the trade login for
-// the tab page that asked for it; a trading workspace shown then reloads its
-// menu. With centralised trading only the customer number is asked for.
+// close without an addition it reopens the trade login for the tab page that
+// asked for it when a quote page is shown, else (and after an addition) it
+// tells its delegate, which brings its login back; a trading workspace shown
+// then reloads its menu. With centralised trading only the customer number is asked for.
 // Requests go through a login exchange of its own.
 #include "comm/CCommMsg.h"
 #include "core/QMBCHqDataBuffer.h"
@@ -60,7 +61,8 @@ public:
     // Kind 0 OnCancel, 1 AddAccount, 2 OnLoadYYB after the delay; others nothing.
     void PostMessage(int nKind, int lDelay);
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
-    // Told (with no argument) 0.2 s after a closing that follows an addition.
+    // Told (with no argument) 0.2 s after a closing, unless the trade login
+    // was asked for again instead.
     void SetDelegate(platform::Trackable* delegate, std::function<void()> action);
     void SetRightButtonItem(int nType, const std::string& title, platform::Trackable* target,
                             std::function<void()> action) override;

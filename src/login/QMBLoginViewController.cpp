@@ -15,6 +15,7 @@
 #include "login/AccountSheetParts.h"
 #include "login/ServiceReply.h"
 #include "login/QMBAddAccountViewController.h"
+#include "login/QMBUIVQPLViewController.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UINavigationBar.h"
@@ -446,6 +447,16 @@ void QMBLoginViewController::OnOK() {
     }
     if (m_pTabBarShowVC && !dynamic_cast<QMBUIBasePopEmpytViewController*>(m_pTabBarShowVC.get())) {
         if (VantleAppDelegate* delegate = g_pAppDelegate.get()) delegate->ShowViewController(m_pTabBarShowVC.get());
+    } else if (loggedIn) {
+        // Over the launch login (the start option) the user, logged in, would
+        // be back at a login with no word: the tab bar takes over as after
+        // the launch login, once this call has returned.
+        platform::runLoop().post([] {
+            VantleAppDelegate* delegate = g_pAppDelegate.get();
+            if (delegate && delegate->vqplLoginNavController &&
+                delegate->window->rootViewController() == delegate->vqplLoginNavController.get())
+                delegate->VQPL_ChangeToTabBarByIndex(QMBUIVQPLViewController::kLoginTab);
+        });
     }
     // The page is gone by then: the run loop holds the timer.
     platform::runLoop().schedule(kSavedLoginOptionSeconds, false, [] {

@@ -6,7 +6,9 @@
 // saved accounts. The login itself, its further-accounts query after a stock
 // login and the hand-over to the bank-transfer models go through the login
 // exchange the other login screens use. No page of the shell opens it; the
-// start option "--saved-accounts" shows it over the first page.
+// start option "--saved-accounts" shows it over the first page, and a login
+// there without a tab page to show hands over to the tab bar as the launch
+// login does.
 #include "comm/CCommMsg.h"
 #include "comm/TradeRequestRecords.h"
 #include "core/QMBCHqDataBuffer.h"

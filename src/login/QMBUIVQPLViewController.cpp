@@ -5,6 +5,7 @@
 #include "core/QMBStringFunctions.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIKeyboard.h"
 #include "shell/ShellGlobals.h"
 #include "shell/SystemFunctions.h"
 #include "shell/VantleAppDelegate.h"
@@ -315,7 +316,11 @@ void QMBUIVQPLViewController::ShowOtherViews(double delay) {
 
 void QMBUIVQPLViewController::HideViewControlCell() { m_imgBackground3->setHidden(false); }
 
+// Room for a keyboard that takes some; a desktop keyboard takes none, and a
+// form that jumped away under the first click would send the next one
+// elsewhere.
 void QMBUIVQPLViewController::MovedImgBckGround3() {
+    if (platform::KeyboardHeight() <= 0) return;
     const bool landscape = view()->bounds().size.width > view()->bounds().size.height;
     isViewHeng = landscape;
     platform::UIView::beginAnimations("Curl");
@@ -327,7 +332,14 @@ void QMBUIVQPLViewController::MovedImgBckGround3() {
     platform::UIView::commitAnimations();
 }
 
-void QMBUIVQPLViewController::viewDidAppear(bool animated) { (void)animated; }
+// Back from a page pushed over it (the fund shop of the start option), which
+// took the screen off the dispatcher: it listens again, and a request queued
+// meanwhile (the branch list of the set-up) asks for the connection again.
+void QMBUIVQPLViewController::viewDidAppear(bool animated) {
+    (void)animated;
+    m_exchange->Register();
+    m_exchange->SendQueued();
+}
 
 void QMBUIVQPLViewController::viewDidDisappear(bool animated) {
     (void)animated;

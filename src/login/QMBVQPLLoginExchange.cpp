@@ -20,7 +20,7 @@ namespace {
 
 constexpr double kVQPLLoginExchangeHandOverSeconds = 0.1;
 // As long as a loading overlay waits before it cancels itself.
-constexpr double kMoreAccountsWaitSeconds = 50;
+constexpr double kAnswerWaitSeconds = 50;
 constexpr char kZJAccount[] = "ZJACCOUNT";
 constexpr char kMoreAccountsAction[] = "340";
 constexpr std::int32_t kMarginQueryKind = 2;
@@ -42,6 +42,7 @@ constexpr char kLostLogin[] = "与交易服务器的连接已断开,登录未完
 constexpr char kLostBranchList[] = "与交易服务器的连接已断开,未能取得营业部列表,请点击营业部重试!";
 constexpr char kLostRequest[] = "与交易服务器的连接已断开,请求未完成,请重试!";
 constexpr char kCannotConnect[] = "无法连接交易服务器,请检查网络设置后重试!";
+constexpr char kLoginUnanswered[] = "交易服务器未应答,登录未完成,请重新登录!";
 
 // A reply value as UTF-8 text: GBK as the servers send it, or already UTF-8;
 // empty when missing or neither.
@@ -151,8 +152,25 @@ bool QMBVQPLLoginExchange::queue(bool written, RequestKind kind) {
         return false;
     }
     m_requestKind = kind;
+    // Started before the overlay, whose own cancel then comes too late to
+    // take the message's place.
+    if (kind == RequestKind::Login) {
+        m_loginGuard.start(kAnswerWaitSeconds, false, [this] { onLoginUnanswered(); });
+    } else {
+        m_loginGuard.invalidate();
+    }
     OnSendDataState();
     return true;
+}
+
+void QMBVQPLLoginExchange::onLoginUnanswered() {
+    if (m_requestKind != RequestKind::Login || (!m_cBeSending && !m_bAwaitingReply)) return;
+    // Not sent by now, it is not sent later; a reply that still comes is handled.
+    m_strSending.Empty();
+    m_bAwaitingReply = false;
+    QMBCMacFilePath::WriteLog("login screen: no answer to the login");
+    OnRecvDataState();
+    OrvMsgBox(kLoginUnanswered);
 }
 
 bool QMBVQPLLoginExchange::OnOK() {
@@ -226,7 +244,7 @@ bool QMBVQPLLoginExchange::InquireMoreAccount() {
     m_requestKind = RequestKind::MoreAccounts;
     OnSendDataState();
     // No answer (a server that says nothing, say) must not leave the login half made.
-    m_moreAccountsGuard.start(kMoreAccountsWaitSeconds, false, [this] {
+    m_moreAccountsGuard.start(kAnswerWaitSeconds, false, [this] {
         if (!m_pendingMore) return;
         rollBackLogin();
         m_form.ShowProgress(false);
@@ -242,6 +260,10 @@ void QMBVQPLLoginExchange::OnSendDataState() {
     QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
 }
 
+void QMBVQPLLoginExchange::SendQueued() {
+    if (m_cBeSending && !m_strSending.IsEmpty()) QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
+}
+
 void QMBVQPLLoginExchange::OnRecvDataState() {
     m_form.ShowProgress(false);
     m_cBeSending = false;
@@ -249,6 +271,7 @@ void QMBVQPLLoginExchange::OnRecvDataState() {
 }
 
 void QMBVQPLLoginExchange::OnDealCancel() {
+    m_loginGuard.invalidate();
     m_form.ShowProgress(false);
     m_form.LockInterface(true);
     // The user stops waiting: a reply that still comes is handled, a lost one is not announced.
@@ -277,6 +300,7 @@ void QMBVQPLLoginExchange::onConnectionLost(std::int32_t event) {
         });
         return;
     }
+    m_loginGuard.invalidate();
     const RequestKind kind = m_requestKind;
     const bool sent = m_bAwaitingReply;
     m_bAwaitingReply = false;
@@ -305,6 +329,7 @@ std::uint32_t QMBVQPLLoginExchange::OnCommNotify(platform::MsgParam wParam, Comm
         return 0;
     }
     if (!reply->IsIphoneKey(GetRequesterKey())) return 0;
+    m_loginGuard.invalidate();
     m_bAwaitingReply = false;
     OnRecvDataState();
     if (reply->GetErrorNo() < 0) {

@@ -23,7 +23,9 @@
 // the wait ends at once with a message that says what did not happen, and a
 // login waiting for its further accounts is rolled back. A request still
 // waiting for the connection when it closes asks for it again; when the
-// connection cannot be made, the wait ends with a message too.
+// connection cannot be made, the wait ends with a message too. A login
+// with no answer at all ends its wait with a message before the loading
+// overlay would cancel itself.
 // No request text, password, token or check code is logged.
 #include "comm/CCommMsg.h"
 #include "comm/QMBLoginData.h"
@@ -151,6 +153,8 @@ public:
     // Marks the pending request and asks for the trade connection (the
     // dialog also shows the overlay).
     void OnSendDataState();
+    // Asks for the connection again for a request still queued.
+    void SendQueued();
     // Overlay gone, nothing pending, form enabled.
     void OnRecvDataState();
     // The overlay's cancel (or its own after 50 s): overlay gone, form
@@ -227,6 +231,7 @@ private:
     // The trade connection closed (or could not be made) while a request
     // was pending.
     void onConnectionLost(std::int32_t event);
+    void onLoginUnanswered();
     bool isMarginLogin(std::int32_t loginType) const { return loginType == JY_LOGIN_MARGIN; }
     void showError(const QMBCJyDataParse& reply);
     void onBranchList(const QMBCJyDataParse& reply);
@@ -243,6 +248,8 @@ private:
     std::optional<LoginSnapshot> m_pendingMore;
     platform::Timer m_handOver;
     platform::Timer m_moreAccountsGuard;
+    // Ends the wait of a login that got no answer.
+    platform::Timer m_loginGuard;
     // Asks for the connection again after the record that closed it.
     platform::Timer m_askAgain;
     RequestKind m_requestKind = RequestKind::Other;

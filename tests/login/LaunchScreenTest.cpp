@@ -4,8 +4,13 @@
 // application delegate.
 #include "LoginScreenTestSupport.h"
 #include "comm/JYServiceLoginData.h"
+#include "home/FundSaleViewController.h"
 #include "login/LoginShellHooks.h"
+#include "login/QMBLoginAccounts.h"
+#include "login/QMBLoginViewController.h"
 #include "login/QMBUIVQPLViewController.h"
+#include "platform/ui/UIKeyboard.h"
+#include "shell/CMyTimerView.h"
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/QMBUIBaseTabBarViewController.h"
 #include "shell/ShellGlobals.h"
@@ -20,6 +25,15 @@ namespace account = testserver::account;
 namespace {
 
 constexpr int kTabs = 6;
+
+// The fund shop's back button as the start option answers it: back to the
+// page below.
+class PopOnQuit : public FundSaleViewControllerDelegate {
+public:
+    explicit PopOnQuit(platform::UINavigationController* navigation) : nav(navigation) {}
+    void QuitFundSale() override { nav->popViewControllerAnimated(false); }
+    platform::UINavigationController* nav;
+};
 
 class LaunchScreenTest : public logintest::LoginScreenTest {
 protected:
@@ -390,4 +404,121 @@ TEST_F(LaunchScreenTest, ALostBranchListIsAskedForAgainByTheBranchLabel) {
     EXPECT_EQ(g_YYBListArray.size(), 4u);
     EXPECT_EQ(actionsReceived(), (std::vector<int>{201, 201}));
     EXPECT_EQ(alerts().size(), 1u);
+}
+
+// A page pushed over the launch login at once (the fund shop of the start
+// option) and left with its back button: the branch list queued at set-up
+// and the login after it both go out.
+TEST_F(LaunchScreenTest, RequestsGoOutAfterThePageAboveWasLeft) {
+    delegate->ShowLaunchViewController();
+    auto* nav = delegate->vqplLoginNavController.get();
+    page = std::dynamic_pointer_cast<QMBUIVQPLViewController>(nav->topViewController()->weak_from_this().lock());
+    ASSERT_TRUE(page);
+    auto shop = std::make_shared<FundSaleViewController>();
+    PopOnQuit quit(nav);
+    shop->delegate = &quit;
+    nav->pushViewController(shop, false);
+    loop->advance(0.1);
+    testsupport::settle();
+    EXPECT_TRUE(actionsReceived().empty()) << "nobody sends while the shop is shown";
+    tap(shop->topView->backButton.get());
+    ASSERT_EQ(nav->topViewController(), page.get());
+    loop->advance(1.0);
+    finishAnimations();
+    loop->advance(1.6);
+    finishAnimations();
+    answerBranchList();
+    fillDemoLogin();
+    logIn();
+    loop->advance(0.1);
+    loop->runPending();
+    EXPECT_TRUE(tabBarShown(0));
+    EXPECT_EQ(actionsReceived(), (std::vector<int>{201, 100, 340}));
+    EXPECT_TRUE(alerts().empty());
+}
+
+// A login the server never answers ends with the reason, not with the
+// overlay giving up by itself.
+TEST_F(LaunchScreenTest, AnUnansweredLoginEndsWithAMessage) {
+    show();
+    answerBranchList();
+    fillDemoLogin();
+    server.setTradeFault(100, testserver::AnswerFault::Stall);
+    tap(page->m_OK.get());
+    loop->advance(0.1);
+    ASSERT_TRUE(waitFor([&] { return page->exchange().IsAwaitingReply(); }));
+    EXPECT_TRUE(page->IsLoadingData());
+    EXPECT_FALSE(page->m_OK->isEnabled());
+    loop->advance(CMyTimerView::kOutTimeSeconds - 0.2);
+    testsupport::settle();
+    EXPECT_TRUE(alerts().empty()) << "not before its time";
+    loop->advance(0.2);
+    ASSERT_TRUE(waitFor([&] { return !alerts().empty(); }));
+    EXPECT_EQ(alerts(), std::vector<std::string>{"交易服务器未应答,登录未完成,请重新登录!"});
+    EXPECT_FALSE(page->IsLoadingData());
+    EXPECT_TRUE(page->m_OK->isEnabled());
+    EXPECT_EQ(QMBServerListDeal::IsTradeLogin(JY_LOGIN_STOCK), 0);
+    for (auto& alert : platform::UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+    loop->advance(1.0);
+    testsupport::settle();
+    EXPECT_EQ(alerts().size(), 1u) << "told once";
+}
+
+// Clicking into the form makes room for a keyboard only where one takes
+// room; without, the form stays put and the next click lands where it was
+// aimed.
+TEST_F(LaunchScreenTest, TheFormMovesForAKeyboardThatTakesRoomOnly) {
+    struct Case {
+        const char* name;
+        double keyboard;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"a desktop keyboard", 0, false},
+        {"an on-screen keyboard", 300, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::SetKeyboardHeight(c.keyboard);
+        show();
+        const CGRect panel = page->m_imgBackground3->frame();
+        ASSERT_EQ(panel.origin.y, panel.size.height + 68);
+        const CGRect password = page->m_nsPassed->convertRectToView(page->m_nsPassed->bounds(), nullptr);
+        clickInto(page->m_nsAccount.get());
+        finishAnimations();
+        EXPECT_EQ(page->m_imgBackground3->frame().origin.y,
+                  c.moves ? panel.size.height - 280 : panel.size.height + 68);
+        EXPECT_EQ(page->imgBackground2->isHidden(), c.moves) << "the logo gives way to the form";
+        const CGRect after = page->m_nsPassed->convertRectToView(page->m_nsPassed->bounds(), nullptr);
+        EXPECT_EQ(after.origin.y == password.origin.y, !c.moves);
+        clickInto(page->m_nsPassed.get());
+        finishAnimations();
+        EXPECT_TRUE(page->m_nsPassed->isEditing());
+        page->m_nsPassed->resignFirstResponder();
+        page.reset();
+        delegate->vqplLoginNavController.reset();
+    }
+    platform::SetKeyboardHeight(std::nullopt);
+}
+
+// The saved-account login of the start option, over the launch login: a
+// login there hands over to the tab bar as the launch login's own does.
+TEST_F(LaunchScreenTest, TheSavedAccountLoginOverItHandsOverToTheTabBar) {
+    ResetZJAccountLists();
+    show();
+    answerBranchList();
+    auto login = QMBLoginViewController::Present(JY_LOGIN_STOCK, nullptr, delegate->vqplLoginNavController.get());
+    finishAnimations();
+    loop->advance(QMBLoginViewController::kReflushSeconds);
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil(
+        [&] { return ZJAccountListOfType(JY_LOGIN_STOCK).list.size() == 1 && !login->exchange().IsAwaitingReply(); }));
+    type(login->tfPasswd.get(), account::kPassword);
+    tap(login->btLogin.get());
+    login.reset();
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return tabBarShown(0); }));
+    EXPECT_EQ(QMBServerListDeal::IsTradeLogin(JY_LOGIN_STOCK), 1);
+    EXPECT_EQ(actionsReceived(), (std::vector<int>{201, 207, 100, 340}));
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_FALSE(delegate->vqplLoginNavController);
+    ResetZJAccountLists();
 }

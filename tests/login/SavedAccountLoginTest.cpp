@@ -443,6 +443,38 @@ TEST_F(SavedAccountLoginTest, AddingGoesThroughBrokersBranchesAndTheAddRequest) 
     EXPECT_TRUE(dynamic_cast<QMBLoginViewController*>(again->rootVC()));
 }
 
+// Leaving the add page without adding (its back button) where no quote page
+// asks for the trade login again brings the saved-account login back, and
+// the login goes through from there; all over loopback, as a user meets it.
+TEST_F(SavedAccountLoginTest, LeavingTheAddPageBringsTheLoginBack) {
+    open();
+    const auto listed = [] { return ZJAccountListOfType(JY_LOGIN_STOCK).list.size(); };
+    loop->advance(QMBLoginViewController::kReflushSeconds);
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return listed() == 1; }));
+    tap(login->btAdd.get());
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return g_ZQGSListArrayNum == 2; }));
+    ASSERT_NO_FATAL_FAILURE(takeAddPage());
+    tap(add->btBack.get());
+    finishAnimations();
+    EXPECT_FALSE(root->presentedViewController()) << "the add page has closed";
+    add.reset();
+    loop->advance(0.2);
+    finishAnimations();
+    auto* again = dynamic_cast<QMBUIBaseNavController*>(root->presentedViewController());
+    ASSERT_TRUE(again) << "the saved-account login opens again";
+    login = std::dynamic_pointer_cast<QMBLoginViewController>(again->rootVC()->weak_from_this().lock());
+    ASSERT_TRUE(login);
+    loop->advance(QMBLoginViewController::kReflushSeconds);
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return listed() == 1 && !login->exchange().IsAwaitingReply(); }));
+    type(login->tfPasswd.get(), account::kPassword);
+    tap(login->btLogin.get());
+    // On the connection already open the login goes out on a timer.
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return login->exchange().IsWaitingForMoreAccounts(); }))
+        << testing::PrintToString(actionsReceived()) << testing::PrintToString(alertTexts());
+    EXPECT_EQ(actionsReceived(), (std::vector<int>{207, 200, 207, 100}));
+    EXPECT_TRUE(alertTexts().empty());
+}
+
 TEST_F(SavedAccountLoginTest, AddingRefusesMissingChoicesAndCentralisedTradingUsesFixedKindAndBranch) {
     struct Row {
         bool central;
