@@ -1,6 +1,7 @@
 // The code tables of a 20,000-code market: loading them from INITInfo.dat,
 // taking them from a server answer, and searching by code and by pinyin
-// initials. Goals: a cache load within 2 ms, a search within 20 µs.
+// initials. Goals: a cache load within 2 ms, a search within 20 µs, the load
+// and the first search together within 1 ms.
 #include "MarketBenchData.h"
 #include "core/QMBCMacFilePath.h"
 #include "core/QMBCOrvFile.h"
@@ -114,17 +115,22 @@ BENCHMARK_CAPTURE(BM_SearchOneQuery, pinyin_hits, "ZG")->Unit(benchmark::kMicros
 BENCHMARK_CAPTURE(BM_SearchOneQuery, code_miss, "9999")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_SearchOneQuery, pinyin_miss, "ZZZZ")->Unit(benchmark::kMicrosecond);
 
-// What the first search after the tables change pays: the indexes of every run.
-void BM_BuildSearchIndexes(benchmark::State& state) {
-    QMBCDealInitStock& loader = fullLoader();
+// The tables loaded from INITInfo.dat and the first search on them, which
+// pays for the indexes it needs. Goal: both within 1 ms.
+void BM_LoadThenFirstSearch(benchmark::State& state, const char* query) {
+    fullLoader();
+    std::size_t hits = 0;
     for (auto _ : state) {
-        for (const QMBCHqDataBuffer& held : loader.m_pObjList) {
-            const auto block = QMBCDealInitStock::GetOneMarketData(&held);
-            CodeSearchIndex index(block->stocks, block->stockCount);
-            benchmark::DoNotOptimize(index.size());
-        }
+        QMBCDealInitStock loader;
+        loader.LoadInitData();
+        QMBSearchDisplay display;
+        QMBSearchRecords records;
+        hits += static_cast<std::size_t>(loader.Search(display, records, query, 0));
     }
+    state.counters["hits/query"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_BuildSearchIndexes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadThenFirstSearch, code_600, "600")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadThenFirstSearch, pinyin_zg, "ZG")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadThenFirstSearch, code_miss_9999, "9999")->Unit(benchmark::kMillisecond);
 
 }  // namespace

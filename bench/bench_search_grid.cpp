@@ -2,7 +2,7 @@
 // result grid: the reply parsed, its rows and titles taken by the paged query
 // (GBK cells to text), split into first column and cells, handed to the grid,
 // which measures its column widths, and the grid painted into an image. The
-// goal is at most 16 ms per reply on one core.
+// goal is under 8 ms per reply on one core.
 #include "ChartBenchHome.h"
 #include "comm/CommNotifyInfo.h"
 #include "comm/QMBCJyDataParse.h"
@@ -82,7 +82,7 @@ private:
     QMBUITradeGridView& m_grid;
 };
 
-void BM_SearchReplyToGrid(benchmark::State& state) {
+void BM_QueryPage200RowsToPaintedGrid(benchmark::State& state) {
     ChartBenchHome::Start();
     auto grid = platform::New<QMBUITradeGridView>(CGRectMake(0, 0, 1024, 420));
     SearchBenchScreen screen(*grid);
@@ -106,6 +106,6 @@ void BM_SearchReplyToGrid(benchmark::State& state) {
         state.SkipWithError("the reply did not reach the grid");
     state.SetItemsProcessed(state.iterations() * kSearchBenchRows);
 }
-BENCHMARK(BM_SearchReplyToGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryPage200RowsToPaintedGrid)->Unit(benchmark::kMillisecond);
 
 }  // namespace

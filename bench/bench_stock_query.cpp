@@ -1,15 +1,18 @@
 // A keystroke on the stock search page over the 20,000-code market, from
 // the key to the rows on the page: the text changes, the shortcut list and
 // the code tables are searched, the rows copied and the table reloaded.
-// Goal: at most 1 ms per keystroke.
+// Goal: at most 1 ms per keystroke, the result table painted.
 #include "ChartBenchHome.h"
 #include "MarketBenchData.h"
 #include "core/QMBUserDefineBlock.h"
 #include "market/QMBCDealInitStock.h"
 #include "market/QMBStockTypeEx.h"
+#include "platform/ui/QtViews.h"
 #include "quotes/QMBStockQueryViewController.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QImage>
 
 #include <cstdlib>
 #include <memory>
@@ -61,6 +64,28 @@ BENCHMARK_CAPTURE(BM_KeyToRows, narrowing_4, "600", kKey4)->Unit(benchmark::kMic
 BENCHMARK_CAPTURE(BM_KeyToRows, miss, "99999", kKey9)->Unit(benchmark::kMicrosecond);
 // The delete key: one character off, the search again and the labels reloaded.
 BENCHMARK_CAPTURE(BM_KeyToRows, delete_key, "6000", QMBStockQueryViewController::kKeyDelete)->Unit(benchmark::kMicrosecond);
+
+// One key typed as above, then the result table painted as the screen
+// shows it: the keystroke as the user sees it. Goal: at most 1 ms.
+void BM_KeyToPaintedRows(benchmark::State& state, const char* before, int key) {
+    auto page = searchPage();
+    if (g_pDealInitStock->m_pObjList.empty()) {
+        state.SkipWithError("the market did not load");
+        return;
+    }
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        page->m_text->setText(before);
+        page->doSelect(key);
+        rows += page->queriedData.size();
+        QImage image = platform::grabView(page->m_table.get());
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["rows"] = static_cast<double>(rows) / static_cast<double>(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_KeyToPaintedRows, first_key_600, "", kKey600)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_KeyToPaintedRows, narrowing_4, "600", kKey4)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_KeyToPaintedRows, miss, "99999", kKey9)->Unit(benchmark::kMicrosecond);
 
 // The search the letter keyboard runs after its delay.
 void BM_LetterSearchToRows(benchmark::State& state, const char* text) {

@@ -25,16 +25,22 @@ std::string_view fieldOf(const StockInitInfo& record, bool bPinyin) {
 }  // namespace
 
 CodeSearchIndex::CodeSearchIndex(const StockInitInfo* pRecords, int nSize)
-    : m_records(pRecords), m_size(pRecords && nSize > 0 ? nSize : 0) {
-    build(m_code, false);
-    build(m_pinyin, true);
-}
+    : m_records(pRecords), m_size(pRecords && nSize > 0 ? nSize : 0) {}
 
-void CodeSearchIndex::build(Keys& keys, bool bPinyin) {
-    const std::size_t n = static_cast<std::size_t>(m_size);
-    std::vector<std::pair<std::uint64_t, std::uint16_t>> sorted(n);
-    for (std::size_t i = 0; i < n; ++i) sorted[i] = {keyOf(fieldOf(m_records[i], bPinyin)), static_cast<std::uint16_t>(i)};
-    std::sort(sorted.begin(), sorted.end());
+const CodeSearchIndex::Keys& CodeSearchIndex::keysStartingWith(unsigned char first, bool bPinyin) {
+    Keys& keys = (bPinyin ? m_pinyin : m_code)[first];
+    if (keys.built) return keys;
+    keys.built = true;
+    std::vector<std::pair<std::uint64_t, std::uint16_t>> sorted;
+    for (int i = 0; i < m_size; ++i) {
+        const std::string_view field = fieldOf(m_records[i], bPinyin);
+        if (!field.empty() && static_cast<unsigned char>(field[0]) == first)
+            sorted.emplace_back(keyOf(field), static_cast<std::uint16_t>(i));
+    }
+    // Codes mostly come in code order already.
+    if (!std::is_sorted(sorted.begin(), sorted.end())) std::sort(sorted.begin(), sorted.end());
+    const std::size_t n = sorted.size();
+    m_indexedKeys += n;
     keys.keys.resize(n);
     keys.positions.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -54,9 +60,10 @@ void CodeSearchIndex::build(Keys& keys, bool bPinyin) {
         keys.minimum.push_back(level);
         previous = std::move(level);
     }
+    return keys;
 }
 
-std::size_t CodeSearchIndex::smallest(const Keys& keys, std::size_t l, std::size_t r) const {
+std::size_t CodeSearchIndex::smallest(const Keys& keys, std::size_t l, std::size_t r) {
     const std::size_t length = r - l;
     if (length == 1) return l;
     const int level = std::bit_width(length) - 2;  // 2^(level+1) <= length
@@ -66,10 +73,10 @@ std::size_t CodeSearchIndex::smallest(const Keys& keys, std::size_t l, std::size
     return keys.positions[a] < keys.positions[b] ? a : b;
 }
 
-void CodeSearchIndex::ForEachMatch(std::string_view text, bool bPinyin, const std::function<bool(int)>& fn) const {
+void CodeSearchIndex::ForEachMatch(std::string_view text, bool bPinyin, const std::function<bool(int)>& fn) {
     const std::size_t maxField = bPinyin ? kStockInitPinyinBytes : sizeof(CodeInfo::m_cCode);
     if (text.empty() || text.size() > maxField || m_size == 0) return;
-    const Keys& keys = bPinyin ? m_pinyin : m_code;
+    const Keys& keys = keysStartingWith(static_cast<unsigned char>(text[0]), bPinyin);
     const std::uint64_t low = keyOf(text);
     const std::uint64_t high = low | (~std::uint64_t {0} >> (8 * text.size()));
     const auto begin = std::lower_bound(keys.keys.begin(), keys.keys.end(), low);

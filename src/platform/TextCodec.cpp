@@ -10,10 +10,36 @@
 namespace platform {
 namespace {
 
-std::optional<std::string> convert(const char* to, const char* from, std::string_view in) {
+// Opening a converter costs more than converting a short text: each thread
+// keeps the two it uses.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+    ~Converter() {
+        if (valid()) iconv_close(m_cd);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+    // In the initial state, whatever an earlier text left.
+    iconv_t fresh() {
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        return m_cd;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+enum class Direction { ToUtf8, ToGb18030 };
+
+std::optional<std::string> convert(Direction direction, std::string_view in) {
     if (in.empty()) return std::string();
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    thread_local Converter toUtf8("UTF-8", "GB18030");
+    thread_local Converter toGb18030("GB18030", "UTF-8");
+    Converter& converter = direction == Direction::ToUtf8 ? toUtf8 : toGb18030;
+    if (!converter.valid()) return std::nullopt;
+    iconv_t cd = converter.fresh();
     std::string out;
     out.resize(in.size() * 4 + 16);
     char* inPtr = const_cast<char*>(in.data());
@@ -38,7 +64,6 @@ std::optional<std::string> convert(const char* to, const char* from, std::string
         // Flush any shift state.
         if (iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<size_t>(-1)) ok = false;
     }
-    iconv_close(cd);
     if (!ok) return std::nullopt;
     out.resize(out.size() - outLeft);
     return out;
@@ -77,13 +102,15 @@ const char* swappedCharacter(std::string_view code) {
 }  // namespace
 
 std::optional<std::string> gb18030ToUtf8(std::string_view bytes) {
+    // Both encodings write ASCII as it is.
+    if (isAscii(bytes)) return std::string(bytes);
     std::string out;
     std::size_t from = 0;  // the start of what iconv has not had yet
     for (std::size_t at = 0; at < bytes.size();) {
         const std::size_t width = gb18030Width(bytes, at);
         const char* swapped = width == 4 ? swappedCharacter(bytes.substr(at, 4)) : nullptr;
         if (swapped) {
-            const std::optional<std::string> before = convert("UTF-8", "GB18030", bytes.substr(from, at - from));
+            const std::optional<std::string> before = convert(Direction::ToUtf8, bytes.substr(from, at - from));
             if (!before) return std::nullopt;
             out += *before;
             out += swapped;
@@ -91,14 +118,15 @@ std::optional<std::string> gb18030ToUtf8(std::string_view bytes) {
         }
         at += width;
     }
-    const std::optional<std::string> rest = convert("UTF-8", "GB18030", bytes.substr(from));
+    const std::optional<std::string> rest = convert(Direction::ToUtf8, bytes.substr(from));
     if (!rest) return std::nullopt;
     return out + *rest;
 }
 
 std::optional<std::string> utf8ToGb18030(std::string_view text) {
     if (!isValidUtf8(text)) return std::nullopt;
-    return convert("GB18030", "UTF-8", text);
+    if (isAscii(text)) return std::string(text);
+    return convert(Direction::ToGb18030, text);
 }
 
 std::size_t gb18030Boundary(std::string_view bytes, std::size_t max) {

@@ -49,8 +49,8 @@ void fill(CGContext* c, CGRect r, std::uint32_t colour) {
 }
 
 // The text centred across the cell, its wrapped block centred down it.
-void cellText(CGContext* c, const std::string& text, CGRect cell, std::uint32_t colour) {
-    const UIFont font = gridFont();
+// Callers make the font once for all their cells: making one loads it.
+void cellText(CGContext* c, const UIFont& font, const std::string& text, CGRect cell, std::uint32_t colour) {
     const CGSize size = font.sizeWithText(text, cell.size.width, UILineBreakMode::CharacterWrap);
     const double v = std::trunc((cell.size.height - size.height) / 2 + 0.5);
     c->setFillColor(QMBCGColorCreateColorRef(colour));
@@ -103,10 +103,11 @@ void QMBINHeaderView::drawRect(CGRect) {
     if (!c) return;
     const double h = bounds().size.height;
     const QMBTradeColWidths* widths = ayColWidth.get();
+    const UIFont font = gridFont();
     double x = 0;
     for (std::size_t i = 0; i < ayHeaderString.size(); ++i) {
         const int w = widthOf(widths, i);
-        cellText(c, ayHeaderString[i], CGRectMake(x, 0, w, h), columnText(i));
+        cellText(c, font, ayHeaderString[i], CGRectMake(x, 0, w, h), columnText(i));
         x += w;
     }
     const int n = static_cast<int>(ayHeaderString.size());
@@ -265,12 +266,13 @@ void QMBINGridView::drawRect(CGRect) {
             fill(c, line, kRule);
     }
     const std::size_t rows = std::min(stringArray.size(), static_cast<std::size_t>(std::max(maxShowRows, 0)));
+    const UIFont font = gridFont();
     for (std::size_t r = 0; r < rows; ++r) {
         const std::vector<std::string>& row = stringArray[r];
         double x = 0;
         for (std::size_t col = 0; col < row.size(); ++col) {
             const int w = widthOf(widths, col);
-            cellText(c, row[col], CGRectMake(x, static_cast<double>(r) * kH, w, kH), CellColor(row, col));
+            cellText(c, font, row[col], CGRectMake(x, static_cast<double>(r) * kH, w, kH), CellColor(row, col));
             x += w;
         }
     }
@@ -399,11 +401,12 @@ void QMBUITradeGridView::calcWidths(const std::vector<const std::vector<std::str
     bool replace = calcWidthTimes == 0;
     calcWidthTimes = replace ? 1 : 0;
     QMBTradeColWidths& widths = *m_widths;
+    const UIFont font = gridFont();
     std::size_t lastCells = 0;
     for (const std::vector<std::string>* row : rows) {
         const std::size_t n = std::min(row->size(), static_cast<std::size_t>(kMaxCols));
         for (std::size_t col = 0; col < n; ++col) {
-            const int measure = std::max(MeasureText((*row)[col]), kCellWidth);
+            const int measure = std::max(measureText((*row)[col], font), kCellWidth);
             widths[col] = replace ? measure : std::max(widths[col], measure);
         }
         replace = false;
@@ -414,9 +417,11 @@ void QMBUITradeGridView::calcWidths(const std::vector<const std::vector<std::str
     maxCalcWidth = SlotsWidth(m_widths.get(), n);
 }
 
-int QMBUITradeGridView::MeasureText(const std::string& text) const {
+int QMBUITradeGridView::MeasureText(const std::string& text) const { return measureText(text, gridFont()); }
+
+int QMBUITradeGridView::measureText(const std::string& text, const UIFont& font) const {
     const double width = m_measurer ? m_measurer(text)
-                                    : gridFont().sizeWithText(text, kMeasureWidth, UILineBreakMode::CharacterWrap).width;
+                                    : font.sizeWithText(text, kMeasureWidth, UILineBreakMode::CharacterWrap).width;
     if (!(width > 0)) return 0;  // also a measure that is not a number
     return static_cast<int>(std::ceil(std::min(width, kMeasureWidth)));
 }

@@ -189,6 +189,7 @@ public:
 private:
     // A width pass over rows of texts; replace or widen by the toggle.
     void calcWidths(const std::vector<const std::vector<std::string>*>& rows);
+    int measureText(const std::string& text, const platform::UIFont& font) const;
 
     int m_maxShowRows = 10;
     QMBTradeTextMeasurer m_measurer;

@@ -377,3 +377,30 @@ TEST(CodeSearchIndexTest, ChangedTablesAreSearchedAfresh) {
     EXPECT_EQ(h.loader().Search(display, records, "60000", 0), 1);
     EXPECT_EQ(display.back()[0], "600009");
 }
+
+TEST(CodeSearchIndexTest, ASearchSortsOnlyTheRecordsStartingWithItsFirstCharacter) {
+    const std::vector<StockInitInfo> records = {initInfo(stock(0x1101, "600001", "ABCD")),
+                                                initInfo(stock(0x1101, "600000", "AAAA")),
+                                                initInfo(stock(0x1201, "000001", "BBBB")),
+                                                initInfo(stock(0x1201, "300001", "ZZZZ"))};
+    CodeSearchIndex index(records.data(), static_cast<int>(records.size()));
+    EXPECT_EQ(index.indexedKeys(), 0u) << "nothing is sorted before a search";
+    struct Case {
+        const char* text;
+        bool pinyin;
+        std::vector<int> positions;
+        std::size_t indexedKeys;  // after this search
+    };
+    const Case cases[] = {{"60", false, {0, 1}, 2},   {"6000", false, {0, 1}, 2}, {"600000", false, {1}, 2},
+                          {"A", true, {0, 1}, 4},     {"AA", true, {1}, 4},       {"3", false, {3}, 5},
+                          {"9", false, {}, 5},        {"Z", true, {3}, 6},        {"6", true, {}, 6}};
+    for (const Case& c : cases) {
+        std::vector<int> found;
+        index.ForEachMatch(c.text, c.pinyin, [&found](int position) {
+            found.push_back(position);
+            return true;
+        });
+        EXPECT_EQ(found, c.positions) << c.text;
+        EXPECT_EQ(index.indexedKeys(), c.indexedKeys) << c.text;
+    }
+}

@@ -68,6 +68,25 @@ TEST(TextCodecTest, RejectsBytesThatDoNotDecode) {
     EXPECT_EQ(platform::gb18030ToUtf8(""), std::string());
 }
 
+// Conversions one after another on a thread: a refused text leaves nothing
+// behind for the next, ASCII comes through as it is either way.
+TEST(TextCodecTest, EachTextConvertsAloneWhateverCameBefore) {
+    struct Case {
+        std::string gb18030;
+        std::optional<std::string> utf8;
+    };
+    const Case cases[] = {
+        {"\xD6", std::nullopt},  {"\xD6\xD0", "中"},     {"\xFF\xD6\xD0", std::nullopt},
+        {"\xB9\xFA", "国"},      {"600000|10.25", "600000|10.25"}, {std::string("a\0b", 3), std::string("a\0b", 3)},
+        {"\x81\x30", std::nullopt}, {"A\xD6\xD0", "A中"},
+    };
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Case& c : cases) EXPECT_EQ(platform::gb18030ToUtf8(c.gb18030), c.utf8) << testing::PrintToString(c.gb18030);
+    EXPECT_EQ(platform::utf8ToGb18030("\xC3"), std::nullopt);
+    EXPECT_EQ(platform::utf8ToGb18030("中国"), "\xD6\xD0\xB9\xFA");
+    EXPECT_EQ(platform::utf8ToGb18030("IF2401"), "IF2401");
+}
+
 TEST(TextCodecTest, Utf8ValidationCatchesMalformedSequences) {
     struct Case {
         const char* bytes;
