@@ -144,8 +144,10 @@ void QMBUIVQPLSPRightView::playMovieAtURL(const std::string& address) {
 
 void QMBUIVQPLSPRightView::moviePlayerLoadStateChanged(MPMoviePlayerController* player) {
     if (!player) return;
+    // Either answer ends the watch: the player tells a failure each time its
+    // decoder gives up, and the user is to hear of it once.
+    player->observeLoadState(nullptr);
     if (player->loadState() != MPMovieLoadStateUnknown) {
-        player->observeLoadState(nullptr);
         player->pause();
         return;
     }

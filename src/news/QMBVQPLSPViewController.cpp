@@ -44,6 +44,10 @@ constexpr double kSPFollowGap = 32;
 constexpr double kSPCardOverlap = 30;
 constexpr double kSPLandscapeCardGap = 18;
 
+bool spIsVideoType(const QMBCHqDataBuffer* type) {
+    return type && QMBEqualNoCaseAscii(QMBBufferText(*type), QMBVQPLSPViewController::kVideoType);
+}
+
 std::string spReplyText(const QMBCJyDataParse& reply, const char* name) {
     const auto value = reply.GetByName(name);
     if (!value) return {};
@@ -375,7 +379,13 @@ void QMBVQPLSPViewController::DealCenterViewSelectRow(QMBUIVQPLSPCenterView* vie
     if (item->NeedDownloadFile()) {
         managerLoadFile->removeFilesWhenOverTime();
         if (managerLoadFile->isExistLocalFile(&secondMenuArray, row, kVideoFormat)) {
-            m_rightView->playMovieContent(managerLoadFile->tmpFileName);
+            // The cache is shared with the news centre: a stored report of
+            // the same name is no film.
+            if (!spIsVideoType(&item->m_nsFileType)) {
+                warningMessage(kNotVideoMessage);
+            } else {
+                m_rightView->playMovieContent(managerLoadFile->tmpFileName);
+            }
         } else {
             m_downloadItem = secondMenuArray[static_cast<std::size_t>(row)];
             downloadFile->AddAndRemoveComm(true);
@@ -402,7 +412,7 @@ void QMBVQPLSPViewController::BQNSBaseDownLoadFileEnd(QMBNSBaseDownLoadFile*) {
 }
 
 void QMBVQPLSPViewController::OnLoadFileInSPView(const QMBCHqDataBuffer* fileData, const QMBCHqDataBuffer* type) {
-    if (!type || !QMBEqualNoCaseAscii(QMBBufferText(*type), kVideoType)) {
+    if (!spIsVideoType(type)) {
         warningMessage(kNotVideoMessage);
         return;
     }

@@ -46,6 +46,7 @@ void OneKeyZhOrderSequence::Start(std::vector<OneKeyOrder> list) {
     orders = std::move(list);
     next = 0;
     accepted = refused = 0;
+    answers.clear();
     active = true;
     awaiting = Awaiting::Nothing;
 }
@@ -105,13 +106,20 @@ std::string OneKeyZhOrderSequence::OrderAnswer(const QMBCJyDataParse& reply, con
     const bool ok = reply.GetErrorNo() >= 0;
     ++(ok ? accepted : refused);
     const std::string head = sequenceFormat(ok ? kAcceptedText : kRefusedText, code);
-    return message.empty() ? head : head + "：" + message;
+    answers.push_back(message.empty() ? head : head + "：" + message);
+    return answers.back();
 }
 
 std::string OneKeyZhOrderSequence::Summary() const {
     char text[256];
     std::snprintf(text, sizeof text, kSummaryText, accepted, refused);
     return text;
+}
+
+std::string OneKeyZhOrderSequence::Report(const std::string& ending) const {
+    std::string text;
+    for (const std::string& answer : answers) text += answer + "\r\n";
+    return text + ending;
 }
 
 std::string OneKeyZhOrderSequence::StopText(const char* why) const {

@@ -3,7 +3,9 @@
 // from the list rows (one row each: code, market, price and quantity), the
 // shareholder accounts of the 122 reply, and the count of accepted and
 // refused orders. The run stops when the accounts cannot be had or lack a
-// row's market; every order's answer is shown and a summary ends the run.
+// row's market; the orders' answers are shown in order, in one alert with
+// the summary at the end of the run (alerts shown one by one would stack,
+// the last on top).
 // A run cut short (the connection gone, no answer in time, the view left)
 // says which order's fate is unknown and how many were not sent.
 #include "comm/QMBCJyDataParse.h"
@@ -64,9 +66,12 @@ public:
     // The order record; false when a value does not fit its field.
     static bool FillOrder(const OneKeyOrder& order, std::int32_t key, const std::string& type,
                           const std::string& account, JYBuyData* data);
-    // The shown answer to an order and whether it was accepted.
+    // The answer to an order, kept for the report, and whether it was accepted.
     std::string OrderAnswer(const QMBCJyDataParse& reply, const std::string& message);
     std::string Summary() const;
+    // The answers so far, one a line, then the ending (the summary or why
+    // the run stopped).
+    std::string Report(const std::string& ending) const;
     // The text of a run cut short for the reason: the order whose answer
     // was awaited, the orders not sent, the answers had so far.
     std::string StopText(const char* why) const;
@@ -86,6 +91,7 @@ public:
     std::vector<OneKeyOrder> orders;
     std::size_t next = 0;
     int accepted = 0, refused = 0;
+    std::vector<std::string> answers;
     bool active = false;
     Awaiting awaiting = Awaiting::Nothing;
     std::vector<std::string> pickerData, pickerType, pickerStockNum;

@@ -352,7 +352,7 @@ void OneKeyZhOrderViewBase::EndRun() {
 }
 
 void OneKeyZhOrderViewBase::StopRun(const char* why) {
-    const std::string text = sequence.StopText(why);
+    const std::string text = sequence.Report(sequence.StopText(why));
     EndRun();
     // The same list again could order twice what went through: a new list first.
     SetTradeEnabled(false);
@@ -386,7 +386,7 @@ void OneKeyZhOrderViewBase::FinishRun() {
     SetTradeEnabled(false);
     unionView->stockPriceValue.clear();
     unionView->stockCodeValue.clear();
-    OrvMsgBox(sequence.Summary().c_str());
+    OrvMsgBox(sequence.Report(sequence.Summary()).c_str());
 }
 
 std::uint32_t OneKeyZhOrderViewBase::OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) {
@@ -429,7 +429,7 @@ std::uint32_t OneKeyZhOrderViewBase::OnCommNotify(platform::MsgParam wParam, Com
         if (!sequence.active) return 0;
         m_replyTimer.invalidate();
         sequence.awaiting = OneKeyZhOrderSequence::Awaiting::Nothing;
-        OrvMsgBox(sequence.OrderAnswer(*reply, message).c_str());
+        sequence.OrderAnswer(*reply, message);
         ++sequence.next;
         ++sendStockIndex;
         if (sequence.Done())

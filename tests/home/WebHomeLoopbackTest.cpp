@@ -11,9 +11,11 @@
 #include "comm/QMBLoginData.h"
 #include "comm/TradeCipher.h"
 #include "comm/TradeRequestRecords.h"
+#include "home/QMBHomepageInfoContentDialog.h"
 #include "home/VQWebHomeViewController.h"
 #include "news/QMBJumpToZXZhongXin.h"
 #include "testserver/CustomerInfoScript.h"
+#include "testserver/InfoScript.h"
 #include "testserver/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +50,7 @@ protected:
         // A restart keeps the server.
         if (!controls) {
             controls = testserver::installAccountScript(server);
+            testserver::installInfoScript(server);
             ASSERT_TRUE(server.listen(Channel::Trade, 0));
             ASSERT_TRUE(server.listen(Channel::Info, 0));
         }
@@ -169,4 +172,32 @@ TEST_F(WebHomeLoopbackTest, FailuresAreRetriedOnceAndThePageLoadsInEveryEndState
         EXPECT_EQ(page()->loadTimes, r.failHeld);
     }
     g_bIsLoginNotTrade = false;
+}
+
+// The page's information button opens the viewer on an article the
+// information server has, and the viewer shows its text.
+TEST_F(WebHomeLoopbackTest, ThePagesInformationButtonShowsAnArticleOfTheServer) {
+    logIn();
+    showPage();
+    ASSERT_TRUE(pageShows("custid", account::kAccount));
+    const int before = count(testserver::info::kInfoTree);
+    js("document.getElementById('p-info').click(); 1");
+    const auto viewer = [] {
+        const auto& stack = QMBHomepageDialog::dialogStack();
+        return stack.empty() ? nullptr : dynamic_cast<QMBHomepageInfoContentDialog*>(stack.back());
+    };
+    ASSERT_TRUE(processEventsAndClockUntil([&] { return viewer() && count(testserver::info::kInfoTree) > before; }));
+    // A refused item leaves the viewer without a page.
+    ASSERT_TRUE(processEventsAndClockUntil(
+        [&] { return viewer()->shownKind() == QMBHomepageInfoContentDialog::Shown::Page; }, 0.5, 20))
+        << "the viewer stays blank";
+    std::string asked;
+    for (const auto& request : server.tradeRequests())
+        if (request.action == testserver::info::kInfoTree) asked = request.field("HsString");
+    const std::optional<std::string> article = testserver::info::articleText(asked);
+    ASSERT_TRUE(article.has_value()) << "the server has no article " << asked;
+    // The body's last line, its spaces as the page writes them.
+    const std::string last = article->substr(article->rfind("\r\n") + 2);
+    EXPECT_NE(viewer()->shownPage().find(last), std::string::npos) << viewer()->shownPage();
+    viewer()->dismissAnimated(false);
 }

@@ -5,6 +5,7 @@
 // drags of the cards and of the movie area.
 #include "VideoPageTestSupport.h"
 
+#include "news/QMBManagerZXLoadFiles.h"
 #include "platform/ui/UIButton.h"
 #include "shell/CMyTimerView.h"
 
@@ -320,6 +321,38 @@ TEST_F(VideoPageTest, DownloadsThatAreNoPlayableVideoEndWithoutAFilmOrWithTheirM
     }
 }
 
+TEST_F(VideoPageTest, AReportIsNoFilmWhetherDownloadedOrAlreadyStoredByTheNewsCentre) {
+    struct Case {
+        const char* name;
+        bool stored;  // the news centre has kept the report in the shared cache
+        std::size_t downloads;
+    };
+    const Case cases[] = {{"downloaded", false, 1u}, {"stored", true, 0u}};
+    for (const Case& c : cases) {
+        restart();
+        writeSettings(kVideoPageTabs);
+        launchApp();
+        showVideoTab();
+        const std::string stored = cacheFolder() + "[InfoTmp]" + info::kReportFile;
+        if (c.stored) {
+            // The news centre kept it after its own clean-up of the day.
+            QMBManagerZXLoadFiles().removeFilesWhenOverTime();
+            testsupport::writeFile(stored, info::fileContent(info::kReportFile));
+        }
+        movies.clearCalls();
+        movies.scriptLoadState(MPMovieLoadStatePlayable);
+        tapVideo(kReportItem);
+        if (c.downloads) {
+            ASSERT_TRUE(settleDownload()) << c.name;
+        }
+        loop->runPending();
+        EXPECT_EQ(infoRequests(info::kDownLoadFile).size(), c.downloads) << c.name;
+        EXPECT_TRUE(movies.calls().empty()) << c.name << ": nothing was loaded as a film";
+        EXPECT_EQ(alertMessages(), std::vector<std::string>{QMBVQPLSPViewController::kNotVideoMessage}) << c.name;
+        std::filesystem::remove(stored);
+    }
+}
+
 TEST_F(VideoPageTest, TheTypeCheckGoesByTheRequestedLetterWhateverItsCase) {
     launchApp();
     showVideoTab();
@@ -344,17 +377,16 @@ TEST_F(VideoPageTest, TheTypeCheckGoesByTheRequestedLetterWhateverItsCase) {
     }
 }
 
-TEST_F(VideoPageTest, AKnownLoadStatePausesTheFilmAndEndsTheObservationAndStateZeroIsTold) {
+TEST_F(VideoPageTest, AKnownLoadStatePausesTheFilmAndStateZeroIsToldOnceAndEitherEndsTheObservation) {
     struct Case {
         const char* name;
         unsigned state;
-        bool observing;
         std::vector<std::string> calls;
         std::vector<std::string> alerts;
     };
     const Case cases[] = {
-        {"known", MPMovieLoadStatePlayable, false, {"pause"}, {}},
-        {"zero", MPMovieLoadStateUnknown, true, {}, {QMBUIVQPLSPRightView::kLoadFailedMessage}},
+        {"known", MPMovieLoadStatePlayable, {"pause"}, {}},
+        {"zero", MPMovieLoadStateUnknown, {}, {QMBUIVQPLSPRightView::kLoadFailedMessage}},
     };
     for (const Case& c : cases) {
         restart();
@@ -370,8 +402,9 @@ TEST_F(VideoPageTest, AKnownLoadStatePausesTheFilmAndEndsTheObservationAndStateZ
         EXPECT_TRUE(player->isObservingLoadState()) << c.name;
         EXPECT_TRUE(player->isObservingPlaybackFinished()) << c.name;
         movies.clearCalls();
-        movies.report(c.state);
-        EXPECT_EQ(player->isObservingLoadState(), c.observing) << c.name;
+        // Qt's backend tells a failure again for each error of its decoder.
+        for (int i = 0; i < 3; ++i) movies.report(c.state);
+        EXPECT_FALSE(player->isObservingLoadState()) << c.name;
         EXPECT_EQ(movies.calls(), c.calls) << c.name;
         EXPECT_EQ(alertMessages(), c.alerts) << c.name;
         movies.finish();

@@ -77,6 +77,16 @@ std::vector<std::string> takeOneKeyAlerts() {
     return messages;
 }
 
+// The lines of an alert's text.
+std::vector<std::string> alertLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2)
+        lines.push_back(text.substr(from, at - from));
+    lines.push_back(text.substr(from));
+    return lines;
+}
+
 int oneKeySessionStatus() {
     const QMBCSession* session = g_pExchangeCommManager ? g_pExchangeCommManager->m_pSession.get() : nullptr;
     return session ? session->m_nSessionStatus : 0;
@@ -493,11 +503,12 @@ protected:
 };
 
 // The account query, then one order per stock with its row's code, market
-// account, quantity and (edited) price; each answer shown, the last too,
-// and the summary. A price far off the day's limits is refused.
+// account, quantity and (edited) price; at the end one alert holds every
+// answer in order, the last too, then the summary (alerts one by one would
+// stack with the summary on top). A price far off the day's limits is refused.
 class OneKeyOrderCaseTest : public OneKeyOrderRunTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(OneKeyOrderCaseTest, AccountQueryThenOneOrderPerStockEachAnswerShown) {
+TEST_P(OneKeyOrderCaseTest, AccountQueryThenOneOrderPerStockTheAnswersInOrderThenTheSummaryInOneAlert) {
     struct Case {
         const char* name;
         std::vector<std::string> prices;  // edited grid prices
@@ -512,7 +523,8 @@ TEST_P(OneKeyOrderCaseTest, AccountQueryThenOneOrderPerStockEachAnswerShown) {
         const Case& c = cases[GetParam()];
         SCOPED_TRACE(c.name);
         OneKeyZhBuyView* view = buyAndConfirm(c.prices);
-        ASSERT_TRUE(until([&] { return UIAlertView::visibleAlerts().size() >= 4; }));
+        ASSERT_TRUE(until([&] { return requests(first).size() >= 4 && !UIAlertView::visibleAlerts().empty(); }));
+        testsupport::settle();
         const auto sent = requests(first);
         ASSERT_EQ(sent.size(), 4u);
         EXPECT_EQ(sent[0].action, 122);
@@ -530,8 +542,10 @@ TEST_P(OneKeyOrderCaseTest, AccountQueryThenOneOrderPerStockEachAnswerShown) {
                       std::to_string(view->unionDataObj.m_unionBuyArray[static_cast<std::size_t>(i)]->nTradeAmount));
             ok += c.accepted[static_cast<std::size_t>(i)] ? 1 : 0;
         }
-        const std::vector<std::string> shown = takeOneKeyAlerts();
-        ASSERT_EQ(shown.size(), 4u);
+        const std::vector<std::string> alerts = takeOneKeyAlerts();
+        ASSERT_EQ(alerts.size(), 1u);
+        const std::vector<std::string> shown = alertLines(alerts[0]);
+        ASSERT_EQ(shown.size(), 4u) << alerts[0];
         for (int i = 0; i < 3; ++i) {
             const std::string head = std::string(codes[i]) + (c.accepted[static_cast<std::size_t>(i)] ? " 委托已受理" : " 委托失败");
             EXPECT_EQ(shown[static_cast<std::size_t>(i)].rfind(head, 0), 0u) << shown[static_cast<std::size_t>(i)];
@@ -567,9 +581,10 @@ TEST_F(OneKeyOrderRunTest, AZeroQuantitySkipsItsStock) {
     first = static_cast<int>(desk.server.tradeRequests().size());
     touch(view->btnBuy());
     ASSERT_TRUE(pressOk());
-    ASSERT_TRUE(until([&] { return UIAlertView::visibleAlerts().size() >= 3; }));
+    ASSERT_TRUE(until([&] { return !UIAlertView::visibleAlerts().empty(); }));
     const auto sent = requests(first);
     ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(alertLines(takeOneKeyAlerts().at(0)).back(), "一键委托结束：成功2笔，失败0笔。");
     EXPECT_EQ(sent[1].field("StockCode"), "600000");
     EXPECT_EQ(sent[2].field("StockCode"), "000002");
 }
@@ -594,7 +609,7 @@ TEST_F(OneKeyOrderRunTest, SellOrdersTheEnteredQuantitiesOnly) {
     first = static_cast<int>(desk.server.tradeRequests().size());
     touch(view->btnSell());
     ASSERT_TRUE(pressOk());
-    ASSERT_TRUE(until([&] { return UIAlertView::visibleAlerts().size() >= 2; }));
+    ASSERT_TRUE(until([&] { return !UIAlertView::visibleAlerts().empty(); }));
     std::vector<testserver::TradeRequest> sent;
     for (const auto& r : requests(first))
         if (r.action != 117) sent.push_back(r);
@@ -604,8 +619,10 @@ TEST_F(OneKeyOrderRunTest, SellOrdersTheEnteredQuantitiesOnly) {
     EXPECT_EQ(sent[1].field("StockCode"), "000001");
     EXPECT_EQ(sent[1].field("Volume"), "100");
     EXPECT_EQ(sent[1].field("Price"), "10.40");
-    const auto shown = takeOneKeyAlerts();
-    ASSERT_EQ(shown.size(), 2u);
+    const auto alerts = takeOneKeyAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    const auto shown = alertLines(alerts[0]);
+    ASSERT_EQ(shown.size(), 2u) << alerts[0];
     EXPECT_EQ(shown[0].rfind("000001 委托已受理", 0), 0u) << shown[0];
     EXPECT_EQ(shown[1], "一键委托结束：成功1笔，失败0笔。");
 }
@@ -769,7 +786,7 @@ TEST_P(OneKeyRunCutTest, ARunCutShortSaysWhichOrderIsUnknownAndHowManyWereNotSen
     ASSERT_TRUE(processEventsUntil([&] { return requests(first).size() >= out; })) << "the unanswered request went out";
     const auto stopShown = [&] {
         const auto alerts = UIAlertView::visibleAlerts();
-        return !alerts.empty() && alerts.back()->message() == c.message;
+        return !alerts.empty() && alertLines(alerts.back()->message()).back() == c.message;
     };
     if (c.switchAway) {
         switchTo(1);
@@ -781,8 +798,13 @@ TEST_P(OneKeyRunCutTest, ARunCutShortSaysWhichOrderIsUnknownAndHowManyWereNotSen
         testsupport::virtualClock().advance(1);
     }
     ASSERT_TRUE(processEventsUntil(stopShown));
-    const std::vector<std::string> shown = takeOneKeyAlerts();
-    EXPECT_EQ(shown.size(), c.action == 122 ? 1u : 2u) << "the first order's answer, then the stop";
+    const std::vector<std::string> alerts = takeOneKeyAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    const std::vector<std::string> shown = alertLines(alerts[0]);
+    ASSERT_EQ(shown.size(), c.action == 122 ? 1u : 2u) << "the first order's answer, then the stop";
+    if (c.action == 110) {
+        EXPECT_EQ(shown[0].rfind("600000 委托已受理", 0), 0u) << shown[0];
+    }
     testsupport::settle();
     EXPECT_EQ(requests(first).size(), out) << "nothing more goes out";
     EXPECT_FALSE(view->btnBuy()->isEnabled()) << "the same list is not sent twice";
