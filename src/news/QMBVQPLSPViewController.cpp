@@ -11,6 +11,7 @@
 #include "platform/TextCodec.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIApplication.h"
+#include "shell/SystemFunctions.h"
 
 using platform::ConsoleLog;
 using platform::MsgParam;
@@ -43,6 +44,7 @@ constexpr double kSPHiddenShadowX = 170;
 constexpr double kSPFollowGap = 32;
 constexpr double kSPCardOverlap = 30;
 constexpr double kSPLandscapeCardGap = 18;
+constexpr double kSPBarsHeight = 64;
 
 bool spIsVideoType(const QMBCHqDataBuffer* type) {
     return type && QMBEqualNoCaseAscii(QMBBufferText(*type), QMBVQPLSPViewController::kVideoType);
@@ -92,6 +94,22 @@ void QMBVQPLSPViewController::viewDidLoad() {
     QMBUIZXIPadViewController::viewDidLoad();
     m_bIsInfoComm = 1;
     viewshow(interfaceOrientation());
+}
+
+// In its own tab the page's bar is hidden and the columns start at the top;
+// shown through the More list it lies under that list's bar (from system 7
+// on the view reaches under a bar).
+double QMBVQPLSPViewController::columnsTop() const { return IsOSOver7() && NavigationBarShown() ? kSPBarsHeight : 0; }
+
+void QMBVQPLSPViewController::viewWillAppear(bool animated) {
+    QMBUIZXIPadViewController::viewWillAppear(animated);
+    if (!movedLeftView) return;
+    const double top = columnsTop();
+    for (UIView* column : {movedLeftView.get(), movedCenterView.get(), movedRightView.get()}) {
+        CGRect frame = column->frame();
+        frame.origin.y = top;
+        column->setFrame(frame);
+    }
 }
 
 void QMBVQPLSPViewController::viewDidAppear(bool animated) {
@@ -169,17 +187,17 @@ void QMBVQPLSPViewController::xzView(int orientation) {
     isViewHeng = spIsLandscape(orientation);
     const double w = view()->bounds().size.width;
     const double h = isViewHeng ? kSPLandscapeHeight : kSPPortraitHeight;
-    // The page's navigation bar is hidden: the columns start at its top.
-    movedLeftView->setFrame(CGRectMake(0, 0, kSPLeftWidth, h));
+    const double top = columnsTop();
+    movedLeftView->setFrame(CGRectMake(0, top, kSPLeftWidth, h));
     m_leftView->setFrame(CGRectMake(0, 0, kSPLeftWidth, h));
     movedCenterView->setFrame(
-        CGRectMake(kSPLeftWidth, 0, isViewHeng ? kSPLandscapeCentreWidth : w - kSPLeftWidth, h));
+        CGRectMake(kSPLeftWidth, top, isViewHeng ? kSPLandscapeCentreWidth : w - kSPLeftWidth, h));
     const double centreWidth = movedCenterView->frame().size.width;
     m_centerView->setFrame(CGRectMake(0, 0, centreWidth, h));
     // The card holds the shadow strip and the pane beside it: a view shows
     // nothing outside its container, so the card is that much wider.
     movedRightView->setFrame(
-        CGRectMake(isViewHeng ? kSPLandscapePlayerX : w - kSPShadowWidth, 0, centreWidth + kSPShadowWidth, h));
+        CGRectMake(isViewHeng ? kSPLandscapePlayerX : w - kSPShadowWidth, top, centreWidth + kSPShadowWidth, h));
     m_rightView->setFrame(CGRectMake(kSPShadowWidth, 0, centreWidth, h));
     if (isViewHeng) {
         pBakView->setImage(UIImage::imageNamed("背景_大.png"));

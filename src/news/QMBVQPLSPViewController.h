@@ -57,6 +57,7 @@ public:
 
     // ---- lifecycle ----
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     bool shouldAutorotateToInterfaceOrientation(platform::UIInterfaceOrientation orientation) override;
@@ -75,6 +76,8 @@ public:
     // ---- layout ----
     void viewshow(int orientation);
     void xzView(int orientation);
+    // Where the columns start: below a shown navigation bar.
+    double columnsTop() const;
     void adjustViewPosWhenSwitchScreen();
 
     // ---- the columns ----

@@ -133,8 +133,11 @@ public:
     std::uint8_t leftViewFullScreen = 0;
     std::uint8_t hiddenTabBar = 0;
 
-private:
+protected:
+    // The navigation controller the page is shown in shows its bar.
     bool NavigationBarShown() const;
+
+private:
     void SizeViewToValidRect();
     // The page in one line of the debug log, after the marker.
     void DebugLogLine(const char* marker);

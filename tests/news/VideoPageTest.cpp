@@ -476,6 +476,25 @@ TEST_F(VideoPageTest, TheColumnsStartAtTheTopOfThePageAfterEveryLayout) {
     }
 }
 
+// A tab past the seventh is shown through the More list, under its bar
+// (in a tab of its own the bar is hidden and the columns start at the top).
+TEST_F(VideoPageTest, BehindTheMoreListTheColumnsStartBelowItsBar) {
+    writeSettings(
+        "\n[FirstPageOrder]\nPageIDList=Q0|Q1|Q2|Q3|Q4|Q5|Q6|Video\nQ0=1|||行情0|1|\nQ1=1|||行情1|1|\n"
+        "Q2=1|||行情2|1|\nQ3=1|||行情3|1|\nQ4=1|||行情4|1|\nQ5=1|||行情5|1|\nQ6=1|||行情6|1|\n"
+        "Video=400000|||朔禾视频|1|\n");
+    launch(0);
+    constexpr int kBehindMore = 7;
+    delegate->VQPL_ChangeToTabBarByIndex(kBehindMore);
+    loop->runPending();
+    auto* p = dynamic_cast<QMBVQPLSPViewController*>(tabPage(kBehindMore));
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->navigationController(), nullptr);
+    ASSERT_FALSE(p->navigationController()->isNavigationBarHidden());
+    for (platform::UIView* column : {p->movedLeftView.get(), p->movedCenterView.get(), p->movedRightView.get()})
+        EXPECT_EQ(column->frame().origin.y, 64);
+}
+
 TEST_F(VideoPageTest, ChoosingAVideoSlidesTheCardsAndARotationPutsThemBack) {
     launchApp();
     showVideoTab();
