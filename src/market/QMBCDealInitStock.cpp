@@ -14,6 +14,7 @@
 #include "market/MarketCacheFile.h"
 #include "market/QMBStockTypeEx.h"
 #include "market/QuoteRecords.h"
+#include "platform/NotificationCenter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -184,6 +185,7 @@ int QMBCDealInitStock::DealAllInitData(char* pData, CommNotifyInfo* pInfo, bool 
     SaveAndLoadMarketInfo_New(true, 0);
     pInfo->m_nStage = 0;
     InitMarketMenu(true);
+    platform::notificationCenter().post(kCodeTablesChangedNotification, std::any(this));
     return static_cast<int>(blocks.size());
 }
 

@@ -45,6 +45,10 @@ using QMBSearchRecords = std::vector<StockInitInfo*>;
 
 class QMBCDealInitStock : public QMBCCommMsgBase, public platform::UIAlertViewDelegate {
 public:
+    // Posted (object: the loader) when an initial-data answer has put blocks
+    // into the tables: pages that showed nothing, or codes without names,
+    // for want of them fill in.
+    static constexpr const char* kCodeTablesChangedNotification = "QMBCodeTablesChanged";
     // Seconds after which an unanswered initial-data or block-file request
     // no longer counts as outstanding.
     static constexpr double kRequestTimeoutSeconds = 30.0;

@@ -8,7 +8,9 @@
 #include "comm/QMBExchangeDealRequest.h"
 #include "core/OrvMsgBox.h"
 #include "core/QMBUserDefineBlock.h"
+#include "market/QMBCDealInitStock.h"
 #include "market/QMBCMsgWnd.h"
+#include "platform/NotificationCenter.h"
 #include "trade/QMBUIBaseTradeView.h"
 
 #include <cstring>
@@ -19,12 +21,24 @@ VQUIUnionHQViewController::VQUIUnionHQViewController() {
 }
 
 VQUIUnionHQViewController::~VQUIUnionHQViewController() {
+    platform::notificationCenter().removeObserver(this);
     if (g_pExchangeCommZX) g_pExchangeCommZX->Remove(this);
 }
 
 void VQUIUnionHQViewController::viewDidLoad() {
     QMBUIReportViewController::viewDidLoad();
     placeUnionView();
+    // Components listed before the code tables came have no names: the
+    // shown portfolio is listed again with them.
+    platform::notificationCenter().addObserver(this, QMBCDealInitStock::kCodeTablesChangedNotification,
+                                               [this](const platform::Notification&) { ReloadShownPortfolio(); });
+}
+
+void VQUIUnionHQViewController::ReloadShownPortfolio() {
+    if (!m_riReportInfo.IsValid()) return;
+    QMBReportInfo shown;
+    shown.CopyData(&m_riReportInfo);
+    LoadPageData(&shown);
 }
 
 void VQUIUnionHQViewController::viewDidAppear(bool animated) {

@@ -43,6 +43,9 @@ public:
     void LoadPageAndResize(int nPageInfo, int nMode) { LoadLayoutMutilViews(nPageInfo, nMode); }
     // A portfolio chosen on the left: its components on the right.
     void LoadPageData(const QMBReportInfo* pInfo) override;
+    // The shown portfolio's components listed again (their names come from
+    // the code tables, which may have come since).
+    void ReloadShownPortfolio();
     void SendRequest() override;
     void SendAutoPush() override;
     int GetStockUserInfoList(StockUserInfoList* ayList) override;

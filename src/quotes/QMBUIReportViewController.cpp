@@ -12,6 +12,7 @@
 #include "market/QMBCMsgWnd.h"
 #include "market/QMBCReportBase.h"
 #include "market/QMBPaimingItem.h"
+#include "platform/NotificationCenter.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIApplication.h"
 #include "shell/PageIds.h"
@@ -43,6 +44,9 @@ constexpr std::uint32_t kOwnStockColour = 0xFFFF00;
 constexpr std::uint32_t kGroupTitleColour = 0xFFBE42;
 // Wide enough for the longest group title; lists use the grid's own 85.
 constexpr int kCombinedCellWidth = 150, kListCellWidth = 85;
+// The market list's "nothing to show" line, in the middle of the grid.
+constexpr double kHintHeight = 40, kHintFontSize = 20;
+constexpr double kHintWhite = 0.75;
 
 struct Combined {
     int key;
@@ -92,6 +96,7 @@ int columnNamed(const std::vector<QMBColumnConfig>& columns, const char* title, 
 }  // namespace
 
 QMBUIReportViewController::~QMBUIReportViewController() {
+    platform::notificationCenter().removeObserver(this);
     if (m_hq) m_hq->m_pDelegate = nullptr;
 }
 
@@ -195,6 +200,7 @@ void QMBUIReportViewController::viewDidAppear(bool animated) {
     QMBUIBaseHQViewController::viewDidAppear(animated);
     // The block list may have been downloaded meanwhile.
     ReloadLeftMenu();
+    chooseMarketList();
     g_pCurrentShowVC = this;
     if (m_hq) m_hq->viewDidAppear(animated);
     ViewAppearReloadData();
@@ -249,16 +255,86 @@ void QMBUIReportViewController::LoadPageData() {
         info = GetDPIndexReportInfo();
     } else if (pageid::IsMarketList(m_nPageType)) {
         // Row 0 of the left menu, chosen as by a tap (the choice arrives a
-        // little later through OnMenu); without a menu, the Shanghai A shares.
-        if (m_pLeftView() && m_pLeftMenu() && m_pLeftMenu()->GetCount() > 0) LoadTableViewCellData(0);
-        else info = GetPaimingReportInfo("上证A股", 0x1101, kDefaultSortItem);
+        // little later through OnMenu). Never another market's list: without
+        // a menu the page waits for the code tables.
+        if (m_pLeftView() && m_pLeftMenu() && m_pLeftMenu()->GetCount() > 0) {
+            chooseFirstMenuRow();
+        } else {
+            showNothingToShow(true);
+            platform::notificationCenter().addObserver(
+                this, QMBCDealInitStock::kCodeTablesChangedNotification, [this](const platform::Notification&) {
+                    if (isViewLoaded()) chooseMarketList();
+                });
+        }
     }
     if (info) InitReport(info.get(), false);
     OpenAndCloseTimer(0, true, kRequestDelay);
 }
 
+void QMBUIReportViewController::chooseMarketList() {
+    if (!pageid::IsMarketList(m_nPageType) || m_riReportInfo.IsValid()) return;
+    ReloadLeftMenu();
+    const bool haveRows = m_pLeftView() && m_pLeftMenu() && m_pLeftMenu()->GetCount() > 0;
+    showNothingToShow(!haveRows);
+    if (!haveRows) return;
+    platform::notificationCenter().removeObserver(this, QMBCDealInitStock::kCodeTablesChangedNotification);
+    chooseFirstMenuRow();
+}
+
+namespace {
+
+// The first block of a block menu, looked for through its groups in order.
+std::shared_ptr<QMBTMenuViewData> firstBlockOf(const QMBCMenuData* menu) {
+    if (!menu) return nullptr;
+    for (const std::shared_ptr<QMBTMenuViewData>& item : menu->m_ayMenuInfo) {
+        if (!item) continue;
+        if (item->IsPopMenu()) {
+            if (auto block = firstBlockOf(item->GetPopMenu().get())) return block;
+        } else if (item->m_nID >= kBlockFirst && item->m_nID <= kBlockLast && item->m_nID != kUpdateBlocks) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void QMBUIReportViewController::chooseFirstMenuRow() {
+    const std::shared_ptr<QMBTMenuViewData> first = LoadTableViewCellData(0);
+    // A row of block groups opens as a tap opens it and lists no stocks
+    // itself: its first block is shown meanwhile.
+    if (!first || !first->IsPopMenu()) return;
+    const std::shared_ptr<QMBTMenuViewData> block = firstBlockOf(first->GetPopMenu().get());
+    if (!block) return;
+    ResetTitleByMenu(block.get());
+    m_pNowMenu = std::make_shared<QMBTMenuViewData>(*block);
+    ShowRanking(block->m_strName, kBlockRanking, kDefaultSortItem);
+}
+
+void QMBUIReportViewController::showNothingToShow(bool shown) {
+    if (!shown) {
+        if (m_emptyHint) m_emptyHint->setHidden(true);
+        return;
+    }
+    if (!m_grid) return;
+    if (!m_emptyHint) {
+        m_emptyHint = platform::New<platform::UILabel>(CGRectZero);
+        m_emptyHint->setText(kNothingToShow);
+        m_emptyHint->setTextColor(platform::UIColor::colorWithWhite(kHintWhite, 1));
+        m_emptyHint->setBackgroundColor(platform::UIColor::clearColor());
+        m_emptyHint->setTextAlignment(platform::UITextAlignment::Center);
+        m_emptyHint->setFont(platform::UIFont::systemFontOfSize(kHintFontSize));
+        m_grid->addSubview(m_emptyHint);
+    }
+    const CGRect area = m_grid->bounds();
+    m_emptyHint->setFrame(CGRectMake(0, std::max(0.0, (area.size.height - kHintHeight) / 2), area.size.width, kHintHeight));
+    m_emptyHint->setHidden(false);
+    m_grid->bringSubviewToFront(m_emptyHint.get());
+}
+
 void QMBUIReportViewController::InitReport(const QMBReportInfo* pInfo, bool bRequest) {
     if (!pInfo || !m_host) return;
+    showNothingToShow(false);
     QMBCMacFilePath::WriteLog("ReportViewController InitReport");
     const bool wasCombined = m_riReportInfo.IsSpacial();
     m_riReportInfo.CopyData(pInfo);

@@ -26,6 +26,9 @@
 
 class QMBMyMenuActionSheet;
 class QMBUIBaseHQView;
+namespace platform {
+class UILabel;
+}
 
 class QMBUIReportViewController : public QMBUIBaseHQViewController,
                                   public QMBReportListPage,
@@ -64,6 +67,10 @@ public:
     static std::unique_ptr<QMBReportInfo> GetSpacialReportInfo(int key);
     // User blocks have no list of their own: none.
     static std::unique_ptr<QMBReportInfo> GetUserBlockReportInfo(int nBlock);
+
+    // What a market list says while its left menu is empty (no code table
+    // of its market has come).
+    static constexpr const char* kNothingToShow = "暂无该市场的行情数据";
 
     void LoadPageData();
     void InitReport(const QMBReportInfo* pInfo, bool bRequest);
@@ -140,6 +147,8 @@ public:
     void CloseViewController(platform::UIViewController* page);
 
     QMBUIReportListView* host() const { return m_host.get(); }
+    // The market list's "nothing to show" line over the grid, once made.
+    platform::UILabel* emptyHint() const { return m_emptyHint.get(); }
     QMBUIReportGridView* m_pGridView() const { return m_grid.get(); }
     QMBUIMutilHQViews* m_pHQView() const { return m_hq.get(); }
     const std::vector<StockUserInfo>& m_pStockList() const { return m_stocks; }
@@ -174,6 +183,14 @@ protected:
 private:
     void layoutChildren();
     void showCombined();
+    // A market list that shows no list yet takes the left menu's first row
+    // (built again first: code tables may have come); with no row it says
+    // it has nothing to show.
+    void chooseMarketList();
+    // Row 0 of the left menu, chosen as by a tap; a row of block groups
+    // also shows the first block's list.
+    void chooseFirstMenuRow();
+    void showNothingToShow(bool shown);
     // Highlights the row of the stock shown (m_stock), none when the rows lack it.
     void highlightShownStock();
     std::shared_ptr<QMBCMenuData> m_PaiXuMenu;
@@ -182,6 +199,7 @@ private:
     std::shared_ptr<QMBUIReportListView> m_host;
     std::shared_ptr<QMBUIReportGridView> m_grid;
     std::shared_ptr<QMBUIMutilHQViews> m_hq;
+    std::shared_ptr<platform::UILabel> m_emptyHint;
     std::vector<StockUserInfo> m_stocks;
     platform::Timer m_requestTimer, m_pushTimer;
 };

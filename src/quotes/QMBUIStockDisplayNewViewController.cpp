@@ -236,8 +236,12 @@ void VQUIStockDisplayNewViewController::viewDidAppear(bool animated) {
 }
 
 void VQUIStockDisplayNewViewController::ShowInfoForStock() {
-    // Without the system login the panel has no stock, so its tabs ask for nothing.
-    if (!m_info || !QMBUIMutilHQViews::InfoPagesAllowed()) return;
+    if (!m_info) return;
+    // Without the system login the panel has no stock, so its tabs ask for
+    // nothing; it says what it waits for.
+    const bool allowed = QMBUIMutilHQViews::InfoPagesAllowed();
+    m_info->ShowLoginHint(!allowed);
+    if (!allowed) return;
     m_info->SetStock(GetStock());
     m_info->onClickFirstButton();
 }

@@ -4,9 +4,11 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
+#include "quotes/QMBUIMutilHQViews.h"
 #include "shell/ShellHooks.h"
 #include "shell/ShellPages.h"
 
+#include <algorithm>
 #include <cstring>
 
 using platform::New;
@@ -21,6 +23,8 @@ constexpr const char* kBottomLeft = "行情左边小图_左下.png";
 constexpr const char* kBottom = "行情左边小图_下.png";
 constexpr const char* kSplit = "盘中资讯_分隔线.png";
 constexpr int kStockTabs = 4;
+// The information page type handed to the system login (the company news).
+constexpr int kLoginHintPage = 6;
 
 CGSize sizeOf(const std::shared_ptr<UIImage>& image) { return image ? image->size() : CGSizeMake(0, 0); }
 CGSize sizeOf(const char* name) { return sizeOf(UIImage::imageNamed(name)); }
@@ -49,7 +53,28 @@ const std::vector<VQUIStockInfoExtendView::Tab>& VQUIStockInfoExtendView::Market
 VQUIStockInfoExtendView::~VQUIStockInfoExtendView() {
     for (auto& b : m_buttons)
         if (b) b->removeAllTargets();
+    if (m_loginHint) m_loginHint->removeAllTargets();
 }
+
+void VQUIStockInfoExtendView::ShowLoginHint(bool shown) {
+    if (!shown) {
+        if (m_loginHint) m_loginHint->setHidden(true);
+        return;
+    }
+    if (!m_loginHint) {
+        m_loginHint = platform::UIButton::buttonWithType(platform::UIButtonTypeCustom);
+        m_loginHint->setTitle(kLoginHint, platform::UIControlStateNormal);
+        m_loginHint->setTitleColor(platform::UIColor::colorWithRed(0.75, 0.75, 0.75, 1), platform::UIControlStateNormal);
+        m_loginHint->addTarget(this, &VQUIStockInfoExtendView::OnLoginHint, platform::UIControlEventTouchUpInside);
+        addSubview(m_loginHint);
+    }
+    // The list's area right of the strip: the list shows nothing meanwhile.
+    m_loginHint->setFrame(CGRectMake(kStripWidth, 0, std::max(0.0, frame().size.width - kStripWidth), kHeight));
+    m_loginHint->setHidden(false);
+    bringSubviewToFront(m_loginHint.get());
+}
+
+void VQUIStockInfoExtendView::OnLoginHint() { QMBUIMutilHQViews::AskSystermLogin(kLoginHintPage); }
 
 void VQUIStockInfoExtendView::setFrame(CGRect frame) {
     QMBUIBaseView::setFrame(frame);
@@ -84,6 +109,7 @@ void VQUIStockInfoExtendView::setFrame(CGRect frame) {
         m_listView->setFrame(
             CGRectMake(strip.origin.x + kStripWidth, strip.origin.y, frame.size.width - kStripWidth, kHeight));
     }
+    if (m_loginHint && !m_loginHint->isHidden()) ShowLoginHint(true);
 }
 
 void VQUIStockInfoExtendView::layoutButtons() {

@@ -64,12 +64,20 @@ public:
     // The tag of the tab shown selected.
     int selectedTab() const { return m_selected; }
 
+    // Over the list while the information needs the system login: a tap
+    // asks for it.
+    static constexpr const char* kLoginHint = "登录后查看盘中资讯";
+    void ShowLoginHint(bool shown);
+    platform::UIButton* loginHint() const { return m_loginHint.get(); }
+
 private:
     void layoutButtons();
     void layoutFrameImages();
     // Shows the tab of the tag selected and every other visible one not.
     void selectTab(int nTag);
     void request(const std::vector<Tab>& tabs, int nTag, bool bWithStock);
+    void OnLoginHint();
+    std::shared_ptr<platform::UIButton> m_loginHint;
 
     StockUserInfo m_pStock{};
     bool m_hasStock = false;

@@ -199,7 +199,7 @@ void QMBUIBaseIPadViewController::LoadLeftViewData(std::uint32_t nPageType) {
 }
 
 void QMBUIBaseIPadViewController::ReloadLeftMenu() {
-    if (!m_leftMenu || m_leftMenu->GetCount() == 0 || !m_leftView) return;
+    if (!m_leftMenu || !m_leftView) return;
     LoadLeftViewData(m_nPageType);
     m_leftView->SetMenu(m_leftMenu);
 }

@@ -72,7 +72,8 @@ public:
     virtual void RemoveScrollerNews(bool bFlag);
     // Fills the left menu for the page type (nothing for -1).
     virtual void LoadLeftViewData(std::uint32_t nPageType);
-    // A left menu with items is loaded again for the page type and shown afresh.
+    // The left menu is loaded again for the page type and shown afresh (an
+    // empty one too: what it is built from may have come meanwhile).
     void ReloadLeftMenu();
     bool HaveSplitPage(int nPart) const;
     void setLeftViewWidth(int nWidth);

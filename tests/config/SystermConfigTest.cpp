@@ -339,5 +339,7 @@ TEST(SystermConfigTest, ShippedSettingsPointAtTheLoopbackTestServer) {
     EXPECT_EQ(c.m_nZXServerPort, 7778);
     EXPECT_EQ(TradeCipherKey().size(), 8u) << "the key shared with the test server";
     EXPECT_EQ(textOf(c.GetSysCFGInfo("FileCrypto", "KeySalt", "")), "5f61f65a1f7c908c8769c271faeffec7");
-    EXPECT_EQ(c.m_ayInitMarket, (std::vector<std::string>{"4352", "4608"}));
+    // Shanghai, Shenzhen, Hong Kong (0x2100) and futures (0x4100, 0x4200): the
+    // markets of the test server's quote feed.
+    EXPECT_EQ(c.m_ayInitMarket, (std::vector<std::string>{"4352", "4608", "8448", "16640", "16896"}));
 }

@@ -7,12 +7,15 @@
 #include "core/QMBStringFunctions.h"
 #include "market/QMBCDealInitStock.h"
 #include "market/QMBStockTypeEx.h"
+#include "testserver/QuoteFeed.h"
 #include "testserver/QuoteMarket.h"
 #include "testserver/TestServer.h"
 #include "testserver/Wire.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 using testserver::Channel;
@@ -139,6 +142,50 @@ TEST_F(LoaderLoopbackTest, TablesServerFilesAndSearchComeFromTheServer) {
     ASSERT_TRUE(processEventsUntil([&] { return !loader().m_bRequestInit; }));
     EXPECT_EQ(framesOf(0x0101), 2u);
     EXPECT_EQ(heldBlocks(), 2u) << "an answer without blocks keeps the tables";
+}
+
+// The test server's quote feed serves Hong Kong and futures beside Shanghai
+// and Shenzhen; its code tables hold each of them, so their menus and names
+// come from the tables of their own market.
+TEST_F(LoaderLoopbackTest, EveryMarketOfTheQuoteFeedHasItsCodeTables) {
+    const QuoteMarket market = QuoteMarket::Small();
+    market.install(server);
+    g_pSystermConfig = std::make_unique<QMBCSystermConfig>();
+    g_pSystermConfig->m_ayInitMarket = {"4352", "4608", "8448", "16640", "16896"};
+    connectQuote();
+    loader().ReQuestInitData(258);
+    ASSERT_TRUE(processEventsUntil([&] { return !loader().m_bRequestInit && heldBlocks() == 5; }));
+    struct Family {
+        std::uint16_t family;
+        std::vector<std::string> kinds;
+    };
+    const Family families[] = {{0x2000, {"主板"}}, {0x4000, {"大连合约", "上海合约"}}};
+    for (const Family& f : families) {
+        SCOPED_TRACE(f.family);
+        const std::shared_ptr<QMBCMenuData> menu = loader().LoadMenu(f.family, 1, nullptr);
+        ASSERT_TRUE(menu);
+        std::vector<std::string> kinds;
+        for (int i = 0; i < menu->GetCount(); ++i) kinds.push_back(menu->GetDataAt(i)->m_strName);
+        EXPECT_EQ(kinds, f.kinds);
+    }
+    const testserver::QuoteFeed feed(market);
+    int served = 0;
+    for (const testserver::Security& s : feed.securities()) {
+        const std::uint16_t family = s.type & 0xF000;
+        // The model portfolios' pseudo-stocks (18000) are no market's codes.
+        if ((family != 0x2000 && family != 0x4000) || s.type == 18000) continue;
+        SCOPED_TRACE(s.code);
+        ++served;
+        EXPECT_TRUE(s.inCodeTables);
+        CodeInfo code{};
+        code.m_cCodeType = s.type;
+        std::copy(s.code.begin(), s.code.end(), code.m_cCode);
+        const StockInitInfo* record = loader().GetStockInitInfo(&code);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(std::string(record->m_cStockName, strnlen(record->m_cStockName, 12)), s.gbkName);
+    }
+    EXPECT_EQ(served, 8);
+    g_pSystermConfig.reset();
 }
 
 TEST_F(LoaderLoopbackTest, GeneratedMarketOfTwentyThousandCodesArrivesCompressed) {

@@ -189,6 +189,24 @@ TEST_F(ServerFilesTest, WithoutAnyBlockFileTheMenuHoldsOnlyItsFirstItemAndTheBun
     EXPECT_NE(h.log().find("stored block file ignored"), std::string::npos);
 }
 
+// The shipped "block.def" is the test server's list: the block page has its
+// groups before any download.
+TEST_F(ServerFilesTest, TheShippedBlockFileIsTheTestServersList) {
+    const std::string shipped = testsupport::readFile(testsupport::fixturePath("../../bundle/block.def"));
+    ASSERT_GE(shipped.size(), 4u);
+    writeFile(h.home.bundle() + "block.def", shipped);
+    QMBCHqDataBuffer text;
+    ASSERT_TRUE(h.loader().ReadBlockFileData(&text, nullptr));
+    EXPECT_EQ(std::string(text.data(), static_cast<std::size_t>(text.size())), QuoteMarket::Small().blockFileText);
+    const std::shared_ptr<QMBCMenuData> menu = h.loader().LaodSysBlockName(nullptr, true);
+    ASSERT_EQ(menu->GetCount(), 3);
+    EXPECT_EQ(menu->GetDataAt(1)->m_strName, "地区板块");
+    std::vector<std::string> regions;
+    for (int i = 0; i < menu->GetDataAt(1)->GetPopMenu()->GetCount(); ++i)
+        regions.push_back(menu->GetDataAt(1)->GetPopMenu()->GetDataAt(i)->m_strName);
+    EXPECT_EQ(regions, (std::vector<std::string>{"上海板块", "深圳板块", "北京板块"}));
+}
+
 TEST_F(ServerFilesTest, NamesFromAnswersMustBePlainFileNames) {
     FundFilesPage page;
     h.loader().setDownfileDelegate(&page, &QMBDownFileDelegate::DownLoadFileSucc);

@@ -5,6 +5,7 @@
 // error reply is shown and the old list kept.
 // With QMB_SCREENSHOT_DIR set, the page is saved for a look by eye.
 #include "../comm/QuoteLoopback.h"
+#include "../market/MarketTestSupport.h"
 #include "../ui/UITestSupport.h"
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
@@ -101,6 +102,34 @@ TEST_P(PortfolioPageLoopbackTest, ShowsTheServersPortfoliosAndTheChosenOnesStock
     ASSERT_TRUE(until([&] { return !platform::UIAlertView::visibleAlerts().empty(); }));
     EXPECT_EQ(platform::UIAlertView::visibleAlerts().front()->message(), "组合服务暂停");
     EXPECT_EQ(column->unionStockList()->size(), 3u);
+}
+
+// The page shown before the code tables came: the components have codes
+// and no names; the tables' arrival lists them again with their names.
+TEST_P(PortfolioPageLoopbackTest, ComponentNamesFillInWhenTheCodeTablesCome) {
+    g_pStockTypeEx = std::make_unique<QMBStockTypeEx>();
+    g_pDealInitStock = std::make_unique<QMBCDealInitStock>();
+    page = std::make_shared<VQUIUnionHQViewController>();
+    page->view()->setFrame(CGRectMake(0, 0, 1024, 700));
+    window->addSubview(page->viewShared());
+    page->viewDidAppear(false);
+    QMBUIReportGridView* right = page->m_pGridView();
+    ASSERT_TRUE(until([&] { return right->m_ayGriddata.size() == 3; }));
+    ASSERT_NE(right->m_ayCodeData[0].nsName.find("600000"), std::string::npos);
+    ASSERT_EQ(right->m_ayNameData.size(), 3u);
+    EXPECT_EQ(right->m_ayNameData[0].nsName.find("示例银行"), std::string::npos) << "no tables, no name";
+
+    const std::vector<testserver::MarketBlockData> blocks = testserver::QuoteMarket::Small().blocks;
+    markettest::deliver(*g_pDealInitStock, markettest::initAnswer({blocks[0].bytes(), blocks[1].bytes()}));
+    EXPECT_TRUE(until([&] {
+        return right->m_ayNameData.size() == 3 && right->m_ayNameData[0].nsName.find("示例银行") != std::string::npos;
+    })) << right->m_ayNameData[0].nsName;
+    EXPECT_EQ(static_cast<std::uint16_t>(page->m_riReportInfo.m_nReportType), 0xE000) << "the same portfolio";
+    page->viewDidDisappear(false);
+    page->view()->removeFromSuperview();
+    page.reset();
+    g_pDealInitStock.reset();
+    g_pStockTypeEx.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, PortfolioPageLoopbackTest, ::testing::Values(false, true),

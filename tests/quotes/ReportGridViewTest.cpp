@@ -447,7 +447,8 @@ class ReportPageTimersTest : public uitest::UIKitTest {};
 
 TEST_F(ReportPageTimersTest, BurstsCoalesceIntoOneSend) {
     auto page = std::make_shared<QMBUIReportViewController>();
-    page->SetMainReport(false, 4);
+    // The index list: a list of its own whatever the code tables hold.
+    page->SetMainReport(false, 0x8000);
     page->view()->setFrame(CGRectMake(0, 0, 1024, 700));
     ASSERT_TRUE(page->host());
     ASSERT_TRUE(page->m_pGridView());

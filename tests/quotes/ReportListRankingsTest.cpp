@@ -290,6 +290,68 @@ TEST_F(ReportPageRankingsTest, ALeftMenuPageShowsItsFirstRowsRanking) {
     g_pCurrentShowVC.reset();
 }
 
+// Hong Kong and futures before their code tables: no other market's list,
+// a line that says so; the tables' arrival brings the market's first kind.
+TEST_F(ReportPageRankingsTest, AMarketWithoutCodeTablesShowsNothingUntilTheyCome) {
+    struct Case {
+        const char* name;
+        std::uint32_t page;
+        std::uint16_t family;
+        std::uint16_t firstKind;
+        const char* kindName;
+    };
+    const Case cases[] = {
+        {"港股", 8, 0x2000, 0x2101, "主板"},
+        {"期货", 0x10, 0x4000, 0x4101, "大连合约"},
+    };
+    const std::vector<testserver::MarketBlockData> all = testserver::QuoteMarket::Small().blocks;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> family;
+        for (const testserver::MarketBlockData& b : all)
+            if ((b.type & 0xF000) == c.family) family.push_back(b.bytes());
+        ASSERT_FALSE(family.empty()) << "the test server's tables hold the market";
+        std::erase_if(g_pDealInitStock->m_pObjList, [&](const QMBCHqDataBuffer& held) {
+            const auto block = QMBCDealInitStock::GetOneMarketData(&held);
+            return !block || (block->marketType & 0xF000) == c.family;
+        });
+        if (page) page->view()->removeFromSuperview();
+        open(c.page);
+        testsupport::virtualClock().advance(0.3);
+        EXPECT_FALSE(page->m_riReportInfo.IsValid()) << "no list of another market";
+        EXPECT_TRUE(page->m_pStockList().empty());
+        ASSERT_TRUE(page->emptyHint());
+        EXPECT_FALSE(page->emptyHint()->isHidden());
+        EXPECT_EQ(page->emptyHint()->text(), QMBUIReportViewController::kNothingToShow);
+
+        markettest::deliver(*g_pDealInitStock, markettest::initAnswer(family));
+        testsupport::virtualClock().advance(0.3);
+        ASSERT_GT(page->m_pLeftMenu()->GetCount(), 0);
+        EXPECT_TRUE(page->m_riReportInfo.IsPaiming());
+        EXPECT_EQ(page->m_riReportInfo.m_nReportType, static_cast<std::int16_t>(c.firstKind));
+        EXPECT_EQ(shownName(), c.kindName);
+        EXPECT_TRUE(page->emptyHint()->isHidden());
+    }
+}
+
+// The block page's first row holds the block groups: besides opening them,
+// the page lists the first block.
+TEST_F(ReportPageRankingsTest, TheBlockPageShowsItsFirstBlock) {
+    const std::string text = testserver::gbk("[地区板块]\r\n1=上海板块\r\n2=深圳板块\r\n[概念板块]\r\n1=新能源\r\n");
+    std::string name = "block.def";
+    name.resize(256, '\0');
+    markettest::deliver(*g_pDealInitStock, mkttest::answerHead(0x0708, 0, g_pDealInitStock->GetRequesterKey()) +
+                                               mkttest::le32(0) + mkttest::le32(7) + name +
+                                               mkttest::le32(static_cast<std::int32_t>(text.size())) + text);
+    open(0x40000);
+    testsupport::virtualClock().advance(0.3);
+    EXPECT_TRUE(page->m_riReportInfo.IsPaiming());
+    EXPECT_EQ(page->m_riReportInfo.m_nReportType, 0x0400);
+    EXPECT_EQ(shownName(), "上海板块");
+    EXPECT_GT(page->m_nRequests, 0) << "its list is asked for";
+    ASSERT_TRUE(page->emptyHint() == nullptr || page->emptyHint()->isHidden());
+}
+
 TEST_F(ReportPageRankingsTest, LeftMenuChoices) {
     open(4);
     testsupport::virtualClock().advance(0.3);

@@ -306,16 +306,39 @@ TEST_F(StockDisplayPagesTest, TheInformationPanelFollowsTheStocksKind) {
 }
 
 TEST_F(StockDisplayPagesTest, TheInformationPanelWaitsForTheSystemLogin) {
+    std::vector<std::shared_ptr<quotetest::LoginPage>> logins;
+    GetShellHooks().makePage["QMBSystermLoginViewControl"] = [&logins] {
+        auto p = std::make_shared<quotetest::LoginPage>();
+        logins.push_back(p);
+        return p;
+    };
     DisplayPage* page = open(shanghai, 0);
     ASSERT_TRUE(page);
     VQUIStockInfoExtendView* info = page->infoViewLeftEx();
     ASSERT_TRUE(info);
     EXPECT_EQ(codeOf(info->GetStock()), "") << "no login: the panel has no stock to ask about";
+    // It says so over the list, and a tap on that asks for the login.
+    platform::UIButton* hint = info->loginHint();
+    ASSERT_TRUE(hint);
+    EXPECT_FALSE(hint->isHidden());
+    EXPECT_EQ(hint->currentTitle(), VQUIStockInfoExtendView::kLoginHint);
+    const CGRect list = info->convertRectToView(CGRectMake(VQUIStockInfoExtendView::kStripWidth, 0,
+                                                           info->bounds().size.width - VQUIStockInfoExtendView::kStripWidth,
+                                                           VQUIStockInfoExtendView::kHeight),
+                                                nullptr);
+    const CGRect over = hint->convertRectToView(hint->bounds(), nullptr);
+    EXPECT_EQ(over, list) << "over the whole list";
+    tap(CGPointMake(over.origin.x + over.size.width / 2, over.origin.y + over.size.height / 2));
+    loop->advance(0.3);
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(logins[0]->msg->m_nMsgType, static_cast<std::uint32_t>(-1));
     page->viewDidAppear(false);
     EXPECT_EQ(codeOf(info->GetStock()), "");
+    EXPECT_FALSE(hint->isHidden());
     QMBServerListDeal::SetTradeLogState(1, 0x10000);
     page->viewDidAppear(false);
     EXPECT_EQ(codeOf(info->GetStock()), "600010") << "shown again after the login";
+    EXPECT_TRUE(hint->isHidden());
     QMBServerListDeal::SetTradeLogState(0, 0x70000);
 }
 

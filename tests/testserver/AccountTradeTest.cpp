@@ -754,23 +754,30 @@ TEST_F(AccountTradeTest, FundFlowRunsFromTheDeliveriesToTheMoneyTablesBalance) {
     EXPECT_EQ(flow.grid.back()[5], account::moneyRows()[1][1]) << "ends at the money table's balance";
 }
 
-TEST_F(AccountTradeTest, FundCollectionWantsTheFundAccountType) {
+// 197 with the fund account type lists the fund accounts; without an
+// account type (the fund-account transfer screen) it is the transfer flow.
+TEST_F(AccountTradeTest, FundCollectionQueryAnswersEachFormItsOwnTable) {
     struct Row {
         const char* name;
         const char* lines;
         int error;
+        std::size_t rows;          // title row included
+        const char* firstTitle;    // UTF-8
     };
     const Row rows[] = {
-        {"fund accounts", "ACCOUNTTYPE=ZJACCOUNT\r\naccount=\r\n", 0},
-        {"no account type", "account=\r\n", account::kAccountTypeError},
-        {"a shareholder account type", "ACCOUNTTYPE=SHACCOUNT\r\naccount=\r\n", account::kAccountTypeError},
+        {"fund accounts", "ACCOUNTTYPE=ZJACCOUNT\r\naccount=\r\n", 0, 4, "资金账号"},
+        {"no account type: the transfer flow", "", 0, 2, "发生日期"},
+        {"a shareholder account type", "ACCOUNTTYPE=SHACCOUNT\r\naccount=\r\n", account::kAccountTypeError, 0, ""},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         const DeskReply reply = query(account::kFundCollectionQuery, r.lines);
         EXPECT_EQ(reply.errorNo(), r.error);
         EXPECT_EQ(reply["ErrorMessage"], r.error == 0 ? "" : account::gbk(account::kAccountTypeMessage));
-        EXPECT_EQ(reply.grid.size(), r.error == 0 ? 4u : 0u);
+        ASSERT_EQ(reply.grid.size(), r.rows);
+        if (r.rows > 0) {
+            EXPECT_EQ(reply.grid[0][0], account::gbk(r.firstTitle));
+        }
     }
 }
 

@@ -293,6 +293,37 @@ TEST_F(MoneyScriptTest, MoneyMovesBetweenFundAccounts) {
     ASSERT_EQ(flow.grid.size(), 4u);
     EXPECT_EQ(flow.grid[2][0], account::kSecondFundAccount);
     EXPECT_EQ(flow.grid[2][3], "0.00");
+
+    // Without an account type 197 is the flow of the transfers between fund
+    // accounts: the earlier one, the collection, then a transfer.
+    ASSERT_EQ(ask("Action=196\r\nOUTFUNDACCOUNT=10880001\r\nINFUNDACCOUNT=10880011\r\nBANKVOLUME=100\r\n"
+                  "MONEYTYPE=0\r\nCASHCHECK=0\r\n")
+                  .errorNo(),
+              0);
+    const DeskReply transfers = ask("Action=197\r\nStartPos=0\r\nMaxCount=10\r\nVolume=10\r\n");
+    EXPECT_EQ(transfers.errorNo(), 0);
+    EXPECT_EQ(transfers["MaxCount"], "3");
+    ASSERT_EQ(transfers.grid.size(), 4u);
+    EXPECT_EQ(transfers.grid[0][3], account::gbk("转出账号"));
+    struct Flow {
+        const char* kind;
+        const char* out;
+        const char* in;
+        const char* amount;
+    };
+    const Flow expected[] = {{"资金内转", "10880001", "10880011", "1000.00"},
+                             {"资金归集", "10880011", "10880001", "2350.00"},
+                             {"资金内转", "10880001", "10880011", "100.00"}};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<std::string>& row = transfers.grid[i + 1];
+        ASSERT_GE(row.size(), 8u);
+        EXPECT_EQ(row[2], account::gbk(expected[i].kind));
+        EXPECT_EQ(row[3], expected[i].out);
+        EXPECT_EQ(row[4], expected[i].in);
+        EXPECT_EQ(row[5], account::gbk("人民币"));
+        EXPECT_EQ(row[6], expected[i].amount);
+    }
 }
 
 TEST_F(MoneyScriptTest, MarginTransferMovesTheMaximumTransferable) {

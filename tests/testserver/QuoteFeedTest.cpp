@@ -105,6 +105,25 @@ TEST(QuoteFeedTest, TheSuspendedShareHasNoTradeTodayAndNoRank) {
     }
 }
 
+// Beside a market, a block lists only shares its code tables hold: the
+// client names every row from them.
+TEST(QuoteFeedTest, BlockRankingListsOnlyTheCodeTablesShares) {
+    const testserver::QuoteMarket small = testserver::QuoteMarket::Small();
+    QuoteFeed market(small);
+    std::set<std::string> tables;
+    for (const testserver::MarketBlockData& block : small.blocks)
+        for (const testserver::MarketStock& stock : block.stocks) tables.insert(feedCode(stock.type, stock.code.c_str()));
+    const std::string r = head(0x0203, 1, 3) + le16(3) + le16(0) + le16(0x0400) + le16(0) + le16(40) +
+                          std::string(1, '\1') + std::string(1, '\0') + le32(10057) + std::string(12, '\0');
+    const std::string page = market.answer(1, r).at(0);
+    const int count = static_cast<std::int16_t>(feedU16(page, 16));
+    EXPECT_EQ(count, 8) << "the Shanghai and Shenzhen shares of the tables";
+    for (int k = 0; k < count; ++k) {
+        const std::string code = page.substr(20 + 144 * static_cast<std::size_t>(k), 8);
+        EXPECT_TRUE(tables.count(code)) << k;
+    }
+}
+
 TEST(QuoteFeedTest, RealTimeItemsHaveTheRecordSizeOfTheirMarket) {
     struct Case {
         std::uint16_t type;

@@ -267,6 +267,43 @@ TEST_F(TradeSideTest, LineEndAfterTheGridIsTheGridsOwn) {
     EXPECT_TRUE(server.problems().empty()) << "no empty line is seen after the grid";
 }
 
+// The chat's send and poll: the chat head, "Price=", one empty line, then
+// the message block.
+TEST_F(TradeSideTest, ChatMessageBlockFollowsItsOwnEmptyLine) {
+    const std::string head = "Action=21\r\nAccount=10880001\r\nContactID=880001\r\nDirection=2\r\nIphoneKey=5\r\nZLib=3\r\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a poll", head + "Price=0\r\n\r\n<GRID0></GRID0>\r\n", true},
+        {"a message", head + "BankIndent=880001\r\nPrice=17\r\n\r\n<GRID0>hello</GRID0>\r\n", true},
+        {"two empty lines", head + "Price=0\r\n\r\n\r\n<GRID0></GRID0>\r\n", false},
+        {"an empty line before the price", head + "\r\nPrice=0\r\n<GRID0></GRID0>\r\n", false},
+        {"an empty line without a block", head + "Price=0\r\n\r\n", false},
+        {"another action", "Action=25\r\nStartPos=0\r\nPrice=0\r\n\r\n<GRID0></GRID0>\r\n", false},
+    };
+    auto [client, id] = connectClient();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = server.tradeRequests().size(), problems = server.problems().size();
+        client->write(tradeRequestFrame(c.text));
+        ASSERT_TRUE(processEventsUntil([&] { return server.tradeRequests().size() == before + 1; }));
+        const std::vector<std::string> seen(server.problems().begin() + static_cast<std::ptrdiff_t>(problems),
+                                            server.problems().end());
+        if (c.taken) {
+            EXPECT_TRUE(seen.empty()) << ::testing::PrintToString(seen);
+            EXPECT_EQ(server.tradeRequests().back().field("Price"), c.text.find("Price=17") != std::string::npos ? "17" : "0");
+        } else {
+            const std::string refused = "trade connection " + std::to_string(id) + ": a request with an empty line";
+            EXPECT_FALSE(seen.empty());
+            EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [&](const std::string& p) { return p == refused; }))
+                << ::testing::PrintToString(seen);
+        }
+    }
+}
+
 TEST_F(TradeSideTest, RequestsThatBreakTheGrammarAreNoted) {
     struct Case {
         const char* name;

@@ -207,9 +207,9 @@ TEST_F(FundTransformLoopbackTest, TheWorkspaceMenuOpensTheCollection) {
     }
     auto* flow = dynamic_cast<QMBUIFundTransformLS*>(page->m_pGridView());
     ASSERT_TRUE(flow);
-    // The test server lists the flow only for the allocation page's account
-    // type; here the screen shows its answer and waits no longer.
+    // The flow lists the transfers between the fund accounts (the earlier one at least).
     EXPECT_TRUE(testsupport::processEventsAndClockUntil([&] { return !flow->m_pTimerView; }));
+    EXPECT_FALSE(flow->m_ayGridData()->empty());
     EXPECT_EQ(sent("197").back()->field("StartPos"), "0");
     QMBUIFundTransformUnion::SetTransferButtonsShown(false);
     window->setRootViewController(nullptr);

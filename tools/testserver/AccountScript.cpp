@@ -390,6 +390,8 @@ using account::bankRows;
 using account::branchRows;
 using account::brokerRows;
 using account::defaultQuotes;
+using account::fundTransferFlowRows;
+using account::fundTransferFlowTitles;
 using account::gbk;
 using account::historyTradeCount;
 using account::historyTradePage;
@@ -1361,6 +1363,10 @@ std::shared_ptr<AccountControls> installAccountScript(TestServer& server, const 
                                 accountAskedDates(request, accountFundFlowRows(*desk->quotes)));
     });
     server.setTradeHandler(kFundCollectionQuery, [controls](const TradeRequest& request) {
+        // The fund-account transfer screen asks without an account type.
+        if (request.field("ACCOUNTTYPE").empty())
+            return accountQueryPage(request, *controls, {}, fundTransferFlowTitles(),
+                                    fundTransferFlowRows(controls->book()));
         if (request.field("ACCOUNTTYPE") != kFundCollectionAccountType) {
             const AccountControls::Mishap mishap = controls->take(request.action);
             ReplyText reply = accountReplyStart(request, mishap);

@@ -335,6 +335,18 @@ struct BankTransfer {
     int serial = 0;
 };
 
+// One transfer between two fund accounts of the customer (196, 344, 343).
+struct FundAccountTransfer {
+    int date = 0;  // yyyymmdd, Beijing
+    std::string time;
+    std::string outAccount;
+    std::string inAccount;
+    std::string currencyCode;
+    std::int64_t amount = 0;  // thousandths
+    int serial = 0;
+    bool collected = false;  // 343's collection rather than a transfer
+};
+
 // What orders, cancels, transfers and password changes change of the demo account.
 struct AccountBook {
     // kUsableFunds, each position's available quantity and the earlier
@@ -356,6 +368,7 @@ struct AccountBook {
     std::int64_t marginUsable = 0;
     std::int64_t marginDebt = 0;  // the financing still owed
     std::vector<BankTransfer> bankTransfers;
+    std::vector<FundAccountTransfer> fundTransfers;  // 197's flow, one of November first
     int nextSerial = 7001;
     // The Beijing day transfers are booked on (yyyymmdd); a test sets it to
     // the client's clock.

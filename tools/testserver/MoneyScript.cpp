@@ -68,6 +68,22 @@ void openMoney(AccountBook& book) {
     // The bank transfers of the cash ledger (125's "银行转存" and "银行转取").
     book.bankTransfers = {{20261116, "10:12:40", true, false, kStarBank, "0", kFundAccount, 300000000, 6901},
                           {20261130, "14:05:02", false, false, kStarBank, "0", kFundAccount, 8000000, 6902}};
+    book.fundTransfers = {{20261118, "09:41:15", kFundAccount, kSecondFundAccount, "0", 1000000, 6903, false}};
+}
+
+Rows fundTransferFlowTitles() {
+    Rows t = {{"发生日期", "发生时间", "业务名称", "转出账号", "转入账号", "币种", "发生金额", "流水号"}};
+    for (std::string& cell : t[0]) cell = gbk(cell.c_str());
+    return t;
+}
+
+Rows fundTransferFlowRows(const AccountBook& book) {
+    Rows rows;
+    for (const FundAccountTransfer& t : book.fundTransfers)
+        rows.push_back({std::to_string(t.date), t.time, gbk(t.collected ? "资金归集" : "资金内转"), t.outAccount,
+                        t.inAccount, gbk(moneyCurrencyName(t.currencyCode)), accountCents(t.amount),
+                        std::to_string(t.serial)});
+    return rows;
 }
 
 Rows allFundTitles() {
@@ -302,6 +318,8 @@ std::vector<TradeReply> fundExchange(const TradeRequest& request, ReplyText& rep
     if (*amount > book.usableOf(*out)) return loginError(reply, kTransferFundsError, kTransferFundsMessage);
     book.addFunds(*out, -*amount);
     book.addFunds(*in, *amount);
+    book.fundTransfers.push_back(
+        {book.today, moneyBeijingTime(), out->account, in->account, in->currencyCode, *amount, book.nextSerial++, false});
     return moneyDone(reply, kFundExchangedMessage);
 }
 
@@ -320,6 +338,8 @@ std::vector<TradeReply> fundUnion(const TradeRequest& request, ReplyText& reply,
     if (amount <= 0) return loginError(reply, kNothingToCollectError, kNothingToCollectMessage);
     book.addFunds(*from, -amount);
     book.addFunds(*into, amount);
+    book.fundTransfers.push_back(
+        {book.today, moneyBeijingTime(), from->account, into->account, into->currencyCode, amount, book.nextSerial++, true});
     return moneyDone(reply, std::string(kCollectedMessage) + accountCents(amount));
 }
 

@@ -16,7 +16,9 @@
 //
 // - 194 lists the fund accounts ("AccountCode", "AccountType", "MoneyType",
 //   "fundaccountIndex", "AvailableIndex", "UsableIndex" name the columns),
-//   paged as the other queries; 197 lists them too.
+//   paged as the other queries; 197 lists them too when asked with
+//   "ACCOUNTTYPE=ZJACCOUNT", and without an account type it is the flow of
+//   the transfers between fund accounts (196, 344 and 343, and one earlier).
 // - 126 and 345 ("BANKDIRECTION=" 0 bank to securities, 1 back; 345 names
 //   "FUNDACCOUNT=") move "BANKVOLUME=" between the bank account of
 //   "BANKINDENT=" and "MONEYTYPE=" and its fund account (the one 340 pairs
@@ -120,6 +122,9 @@ void openMoney(AccountBook& book);
 // The fund accounts as 194 lists them, without the title row.
 Rows allFundRows(const AccountBook& book);
 Rows allFundTitles();
+// 197's transfer flow, oldest first, without the title row.
+Rows fundTransferFlowRows(const AccountBook& book);
+Rows fundTransferFlowTitles();
 // A bank balance text "星河银行人民币余额:50000.00" (UTF-8), every currency of
 // the bank for an empty currency code, "," between them.
 std::string bankBalanceText(const AccountBook& book, const std::string& bankCode, const std::string& currencyCode);

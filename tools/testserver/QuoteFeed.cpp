@@ -138,17 +138,28 @@ QuoteFeed::QuoteFeed() {
 }
 
 QuoteFeed::QuoteFeed(const QuoteMarket& market) {
+    const QuoteFeed own;
+    // A code the tables only repeat from the feed's own list keeps its own
+    // place there: a security's price path follows its place.
+    auto repeated = [&own](const MarketStock& stock) {
+        const Security* s = own.find(stock.type, stock.code);
+        return s && s->gbkName == stock.gbkName && s->prevClose == stock.prevClose;
+    };
     auto add = [this](const MarketStock& stock, bool inCodeTables) {
         if (!find(stock.type, stock.code))
             m_securities.push_back({stock.type, stock.code, stock.gbkName, stock.pinyin, stock.prevClose, inCodeTables});
     };
     for (const MarketBlockData& block : market.blocks)
-        for (const MarketStock& stock : block.stocks) add(stock, true);
+        for (const MarketStock& stock : block.stocks)
+            if (!repeated(stock)) add(stock, true);
     for (const MarketStock& stock : market.searchOnly) add(stock, false);
-    const QuoteFeed own;
     for (Security s : own.securities())
         if (!find(s.type, s.code)) {
-            s.inCodeTables = false;
+            s.inCodeTables = std::any_of(market.blocks.begin(), market.blocks.end(), [&](const MarketBlockData& block) {
+                return std::any_of(block.stocks.begin(), block.stocks.end(), [&](const MarketStock& stock) {
+                    return stock.type == s.type && stock.code == s.code;
+                });
+            });
             m_securities.push_back(std::move(s));
         }
 }
@@ -439,7 +450,8 @@ std::vector<const Security*> QuoteFeed::rankingMembers(std::uint16_t reportType)
     const std::uint16_t kind = reportType & 0x00FF;
     for (const Security& s : m_securities) {
         if (s.suspended) continue;  // nothing to rank it by today
-        const bool member = block ? (family(s.type) == 0x1000 && !isIndex(s.type))
+        // A block lists shares of the code tables only, which name them.
+        const bool member = block ? (family(s.type) == 0x1000 && !isIndex(s.type) && s.inCodeTables)
                             : both ? s.type == (0x1100 | kind) || s.type == (0x1200 | kind)
                                    : s.type == reportType;
         if (member) members.push_back(&s);

@@ -58,8 +58,8 @@
 //                        only from 164; 0x030C u32 news count at 160, the
 //                        volumes from 164, then the company-data times
 //   HQ_RANKING 0x0203    one page of the securities of the report type (the
-//                        Shanghai/Shenzhen shares for block kinds 0x0400 and
-//                        0x0800) ordered by the asked column: i16 count at 16,
+//                        Shanghai/Shenzhen shares of the code tables for block
+//                        kinds 0x0400 and 0x0800) ordered by the asked column: i16 count at 16,
 //                        u16 total at 18, real-time items from 20
 //   HQ_COMBINED_RANKING 0x0205  the asked groups (mask at 24 of the request,
 //                        entries per group at 22, minutes at 26): i16 mask at 16,

@@ -206,7 +206,33 @@ QuoteMarket QuoteMarket::Small() {
         stock(0x1201, "000002", "中国地产", "ZGDC", 7800, 11000),
         stock(0x1202, "200002", "中国地B", "ZGDB", 3200, 4000),
     };
-    m.blocks = {sh, sz};
+    // Hong Kong and futures on the feed's own trading day: the codes the
+    // quote feed serves there (QuoteFeed.cpp), with the same names and closes.
+    const std::vector<std::pair<std::int16_t, std::int16_t>> day = {{570, 690}, {780, 900}};
+    MarketBlockData hk;
+    hk.name = "香港证券";
+    hk.type = 0x2100;
+    hk.version = 20240603;
+    hk.kinds = {kind("指数", 0x2100, 1000, 240, day, 2), kind("主板", 0x2101, 1000, 240, day, 3)};
+    hk.stocks = {
+        stock(0x2101, "01001", "港岛电讯", "GDDX", 58350, 1000), stock(0x2101, "01002", "维港地产", "WGDC", 21400, 1100),
+        stock(0x2101, "01003", "太平洋航", "TPYH", 9870, 950),   stock(0x2101, "01004", "九龙银行", "JLYH", 66200, 1050),
+    };
+    MarketBlockData dce;
+    dce.name = "大连期货";
+    dce.type = 0x4100;
+    dce.version = 20240604;
+    dce.kinds = {kind("指数", 0x4100, 1000, 240, day, 1), kind("大连合约", 0x4101, 1000, 240, day, 1)};
+    dce.stocks = {stock(0x4101, "IF2612", "股指期货", "GZQH", 3865200, 1000000),
+                  stock(0x4101, "CU2612", "电解铜", "DJT", 68950000, 900000)};
+    MarketBlockData shfe;
+    shfe.name = "上海期货";
+    shfe.type = 0x4200;
+    shfe.version = 20240605;
+    shfe.kinds = {kind("指数", 0x4200, 1000, 240, day, 1), kind("上海合约", 0x4201, 1000, 240, day, 1)};
+    shfe.stocks = {stock(0x4201, "AL2612", "电解铝", "DJL", 19120000, 1100000),
+                   stock(0x4201, "RB2612", "螺纹钢", "LWG", 3611000, 950000)};
+    m.blocks = {sh, sz, hk, dce, shfe};
     m.searchOnly = {stock(0x1101, "688001", "中华新材", "ZHXC", 33000, 7000)};
     // Fund companies, each with its funds: code=kind|name, kinds 0x4601 (stock)
     // to 0x4604 (money).
@@ -214,8 +240,9 @@ QuoteMarket QuoteMarket::Small() {
         "[中华基金]\r\n510050=17921|中华成长股票\r\n510051=17922|中华稳健债券\r\n510052=17923|中华平衡混合\r\n"
         "510053=17924|中华现金货币\r\n\r\n[示例基金]\r\n160001=17921|示例精选股票\r\n160002=17924|示例货币A\r\n"
         ";示例基金的债券基金尚未发行\r\n[远山基金]\r\n270001=17923|远山配置混合\r\n270002=17922|远山纯债\r\n");
+    // The client's bundle ships the same list as its "block.def".
     m.blockFileText = gbk(
-        "[地区板块]\r\n上海=600000\r\n深圳=000001\r\n北京=600001\r\n;注释\r\n\r\n[概念板块]\r\n新能源=600002\r\n芯片\r\n");
+        "[地区板块]\r\n1=上海板块\r\n2=深圳板块\r\n3=北京板块\r\n;注释\r\n\r\n[概念板块]\r\n1=新能源\r\n芯片\r\n");
     m.currentFinance = financeData({sh.stocks[1], sh.stocks[2], sh.stocks[4], sz.stocks[1]});
     return m;
 }

@@ -42,7 +42,14 @@ bool evaluationCodeLast(const RequestText& out, std::string_view key) {
            lowered(key) == "stockcode";
 }
 
-void parseLines(std::string_view text, RequestText& out) {
+// The chat's send and poll ("Action=21") put one empty line between their
+// "Price=" line and their message block.
+bool chatBlockGap(const RequestText& out, std::string_view rest, bool beforeGrid) {
+    return beforeGrid && rest.empty() && !out.fields.empty() && lowered(out.fields[0].first) == "action" &&
+           out.fields[0].second == "21" && lowered(out.fields.back().first) == "price";
+}
+
+void parseLines(std::string_view text, RequestText& out, bool beforeGrid = false) {
     bool gapTaken = false;
     while (!text.empty()) {
         std::size_t end = text.find(kLineEnd);
@@ -61,7 +68,8 @@ void parseLines(std::string_view text, RequestText& out) {
                                 evaluationCodeLast(out, line.substr(0, equals)))))
             out.faults.push_back("the last line has no CR LF");
         if (line.empty()) {
-            if (gapTaken || !marqueeGap(out)) out.faults.push_back("an empty line");
+            if (gapTaken || !(marqueeGap(out) || chatBlockGap(out, text, beforeGrid)))
+                out.faults.push_back("an empty line");
             gapTaken = true;
             continue;
         }
@@ -183,7 +191,7 @@ RequestText parseRequestText(std::string_view text) {
     if (close != std::string_view::npos) {
         const std::size_t after = close + kGridClose.size();
         out.grid = std::string(text.substr(open, after - open));
-        parseLines(text.substr(0, open), out);
+        parseLines(text.substr(0, open), out, true);
         // The CR LF that ends the block's own line.
         std::string_view rest = text.substr(after);
         if (rest.substr(0, kLineEnd.size()) == kLineEnd) rest.remove_prefix(kLineEnd.size());
