@@ -26,7 +26,13 @@ void InstallChatShellHooks() {
 }
 
 void InstallChatSplitTab() {
-    GetShellHooks().makeTabPage[pageid::kChat] = [](const QMBPageInfoItem&) {
+    auto& hooks = GetShellHooks();
+    hooks.makeTabPage[pageid::kChat] = [](const QMBPageInfoItem&) {
         return std::make_shared<QMBUIIMSplitterViewController>();
+    };
+    // Its tab wants the stock trade login, as the chat page's does.
+    hooks.pageTypeOfPage = [](const platform::UIViewController* pPage) -> std::optional<std::uint32_t> {
+        if (dynamic_cast<const QMBUIIMSplitterViewController*>(pPage)) return pageid::kChat;
+        return std::nullopt;
     };
 }

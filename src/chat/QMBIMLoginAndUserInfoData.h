@@ -4,8 +4,8 @@
 // g_ayIMGroudData, polls every 30 seconds for chat and system messages and
 // sends what the user types (Action 21), and keeps the cursor of the system
 // messages in "IMSystemMsgID.ini" in the information cache folder. One
-// instance, g_pIMCommHandle, made by the home pages (CreateCommHandle) while
-// none exists. It speaks over the information connection only.
+// instance, g_pIMCommHandle, made by the home pages or the chat pages
+// (CreateCommHandle) while none exists. It speaks over the information connection only.
 //
 // States: logged out (no timer) -> BeginTimer -> login pending (1.0 s
 // one-shot; a second BeginTimer replaces the timer, so one login) -> login
@@ -184,5 +184,5 @@ private:
     platform::Timer m_contactRefresh;
 };
 
-// The one engine; none until a home page makes it.
+// The one engine; none until a home page or a chat page makes it.
 extern std::shared_ptr<QMBIMLoginAndUserInfoData> g_pIMCommHandle;

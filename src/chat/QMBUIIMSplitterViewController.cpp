@@ -37,8 +37,9 @@ void QMBUIIMSplitterViewController::viewDidAppear(bool animated) {
     QMBIMLoginAndUserInfoData::s_refreshContactList = [list = Weak<QMBUIIMFriendGroupViewController>(m_group.get())] {
         if (QMBUIIMFriendGroupViewController* shown = list.get()) shown->CreateViewData();
     };
-    QMBIMLoginAndUserInfoData* engine = g_pIMCommHandle.get();
-    if (engine && !engine->m_bLogin) engine->BeginTimer(1, 0);
+    // As the chat page: the engine is made here when no home page made it.
+    QMBIMLoginAndUserInfoData* engine = QMBIMLoginAndUserInfoData::CreateCommHandle();
+    if (!engine->m_bLogin) engine->BeginTimer(1, 0);
 }
 
 void QMBUIIMSplitterViewController::viewWillDisappear(bool animated) {

@@ -1,10 +1,11 @@
 #pragma once
 // The chat split page: the contact list controller (in a navigation
 // controller) as master and the talk controller as detail, which also hears
-// when the list is hidden. Coming to it while the chat engine is logged out
-// starts the login one second later; the engine refreshes the list 0.3 s
+// when the list is hidden. Coming to it makes the chat engine when there is
+// none; while the engine is logged out it starts the login one second later; the engine refreshes the list 0.3 s
 // after the login reply while this page shows. No page of the shell makes
-// it: the start option --chat-split puts it on the chat tab.
+// it: the start option --chat-split puts it on the chat tab, which then
+// needs the stock trade login as the chat page does.
 #include "chat/QMBUIIMFriendGroupViewController.h"
 #include "chat/QMBUIIMFriendTalkingViewController.h"
 #include "platform/ui/UINavigationController.h"

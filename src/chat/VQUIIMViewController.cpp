@@ -44,9 +44,10 @@ void VQUIIMViewController::viewDidAppear(bool animated) {
         m_groupView->viewDidAppear(animated);
     }
     if (m_talkView) m_talkView->viewDidAppear(animated);
-    // The home page makes the engine; the page only starts its login.
-    QMBIMLoginAndUserInfoData* engine = g_pIMCommHandle.get();
-    if (engine && !engine->m_bLogin) engine->BeginTimer(1, 0);
+    // A trade login made elsewhere than on the home pages leaves no engine:
+    // without one the list would stay empty.
+    QMBIMLoginAndUserInfoData* engine = QMBIMLoginAndUserInfoData::CreateCommHandle();
+    if (!engine->m_bLogin) engine->BeginTimer(1, 0);
 }
 
 void VQUIIMViewController::viewDidDisappear(bool animated) {

@@ -1,8 +1,8 @@
 #pragma once
 // The chat page of the tab bar (page id 0x400001): the contact list in a
 // 320-point column, the talk area one point to its right. Its tab needs a
-// stock trade login. Coming to it while the chat engine is logged out
-// starts the login one second later; the engine refreshes the list 0.3 s
+// stock trade login. Coming to it makes the chat engine when there is none;
+// while the engine is logged out it starts the login one second later; the engine refreshes the list 0.3 s
 // after the login reply while this page's list shows.
 #include "chat/VQUIIMFriendGroupView.h"
 #include "chat/VQUIIMFriendTalkingView.h"

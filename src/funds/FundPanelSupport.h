@@ -40,6 +40,7 @@ inline constexpr double kDialogListOverhang = 15;
 inline constexpr double kDialogListExtra = 30;
 inline constexpr std::uint32_t kPlaceholderColor = 0x646464;
 inline constexpr double kFieldFont = 16;
+inline constexpr double kShownFieldLeastFont = 10;
 // The account and dividend panels' captions are a point smaller.
 inline constexpr double kDialogFont = 15;
 // Toolbar items: "确定" and "查询".
@@ -106,12 +107,15 @@ inline std::shared_ptr<QMBUINumTextField> inputField(int tag, int length, int te
     return field;
 }
 
-// A read-only field.
+// A read-only field. A long value (a portfolio's name) is shown smaller
+// rather than cut at the field's left edge.
 inline std::shared_ptr<QMBUIBaseTextField> shownField(int tag) {
     auto field = platform::New<QMBUIBaseTextField>(CGRectZero);
     field->setTag(tag);
     field->setBorderStyle(platform::UITextBorderStyleNone);
     field->setFont(platform::UIFont::systemFontOfSize(kFieldFont));
+    field->setAdjustsFontSizeToFitWidth(true);
+    field->setMinimumFontSize(kShownFieldLeastFont);
     field->setPlaceholderColor(kPlaceholderColor);
     field->setTextColor(labelColour());
     field->setEnabled(false);

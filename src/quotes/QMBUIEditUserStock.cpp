@@ -203,8 +203,11 @@ void QMBUIEditStockTableCell::initWithFrame(CGRect frame) {
     platform::UITableViewCell::initWithFrame(frame);
     m_name = label(kNameTag, CGRectMake(200, 8, 150, 24));
     m_code = label(kCodeTag, CGRectMake(500, 8, 150, 24));
-    contentView()->addSubview(m_name);
-    contentView()->addSubview(m_code);
+    // On the cell itself, as their x says: the name starts right of the
+    // delete control, which moves the content view aside while editing and
+    // would push the code under the grip.
+    addSubview(m_name);
+    addSubview(m_code);
     applyColours(false);
 }
 

@@ -15,6 +15,9 @@
 
 namespace {
 
+// Kept free at each side of a name or code drawn smaller to fit its field.
+constexpr double kFittedInset = 2;
+
 constexpr std::uint32_t kChangedBack = 0x5A4A10;
 constexpr std::uint32_t kHeaderBack = 0x202838;
 constexpr std::uint32_t kHeaderText = 0xCCCCCC;
@@ -58,13 +61,21 @@ struct Painter {
     void centred(const std::string& text, double x, double y, double w, double h, std::uint32_t colour) {
         dc.DrawText(text.c_str(), box(x, y, w, h), 0x5, colour);
     }
-    // Centred in the box, the font made smaller until the text fits across.
+    // Centred in the box, the font made smaller until the text fits across
+    // with a little room at each side: glyphs that reach the box's edges lie
+    // under the column lines and look cut.
     void fitted(const std::string& text, double x, double y, double w, double h, std::uint32_t colour,
                 const platform::UIFont& f) {
         font(f);
-        const int wide = dc.GetTextExtent(text.c_str()).cx;
-        if (wide > w && wide > 0)
-            font(static_cast<int>(f.pointSize() * w / wide), f.isBold());
+        const double room = w - 2 * kFittedInset;
+        int size = static_cast<int>(f.pointSize());
+        int wide = dc.GetTextExtent(text.c_str()).cx;
+        while (wide > room && wide > 0 && size > 1) {
+            // Glyph widths do not scale exactly with the size: measure again.
+            size = std::max(1, std::min(size - 1, static_cast<int>(size * room / wide)));
+            font(size, f.isBold());
+            wide = dc.GetTextExtent(text.c_str()).cx;
+        }
         centred(text, x, y, w, h, colour);
     }
     // Centred across w; the text's top half the spare height below y, the

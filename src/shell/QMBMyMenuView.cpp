@@ -4,6 +4,7 @@
 #include "platform/RunLoop.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UILabel.h"
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseStyle.h"
 
@@ -17,6 +18,7 @@ using platform::UIBarStyleBlack;
 using platform::UIButton;
 using platform::UIColor;
 using platform::UIControlStateNormal;
+using platform::UILabel;
 using platform::UITableView;
 using platform::UITableViewCell;
 using platform::UITableViewCellAccessoryCheckmark;
@@ -182,7 +184,22 @@ std::shared_ptr<UITableViewCell> QMBMyMenuView::cellForRowAtIndexPath(UITableVie
     else
         QMBUIBaseStyle::SetVQTableCellStyleMenu(cell.get(), item->m_strName, item->m_nType,
                                                 item->IsPopMenu() && item->IsMenuExpanded());
+    fitCaption(cell.get());
     return cell;
+}
+
+void QMBMyMenuView::fitCaption(UITableViewCell* cell) const {
+    // The styles' caption runs past a trading menu's narrow column: a long
+    // caption (退出融资融券) shrinks to the column instead of being cut.
+    auto* caption = dynamic_cast<UILabel*>(cell->contentView()->viewWithTag(QMBUIBaseStyle::kCaptionTag));
+    if (!caption) return;
+    CGRect f = caption->frame();
+    const double room = bounds().size.width - f.origin.x;
+    if (room <= 0 || room >= f.size.width) return;
+    f.size.width = room;
+    caption->setFrame(f);
+    caption->setAdjustsFontSizeToFitWidth(true);
+    caption->setMinimumFontSize(kMinCaptionFontSize);
 }
 
 void QMBMyMenuView::didSelectRowAtIndexPath(UITableView*, NSIndexPath indexPath) {

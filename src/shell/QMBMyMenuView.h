@@ -42,6 +42,8 @@ class QMBMyMenuView : public platform::UIView,
 public:
     static constexpr double kRowHeight = 43;
     static constexpr int kMinRows = 25;
+    // The smallest a caption shrinks to in a narrow menu.
+    static constexpr double kMinCaptionFontSize = 10;
     static constexpr double kToolbarHeight = 44;
     static constexpr double kSendDelay = 0.2;
     static constexpr double kSubMenuDelay = 0.1;
@@ -102,6 +104,7 @@ public:
 
 private:
     void runLater(double seconds, void (QMBMyMenuView::*step)());
+    void fitCaption(platform::UITableViewCell* cell) const;
 
     std::shared_ptr<platform::UITableView> m_pTable;
     std::shared_ptr<platform::UIToolbar> m_pToolbar;

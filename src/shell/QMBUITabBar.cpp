@@ -16,6 +16,9 @@ constexpr const char* kBarBackground = "QMBTabBarBG.png";
 constexpr const char* kTitleFontName = "宋体";
 constexpr std::size_t kTitleMaxChars = 4;
 constexpr double kTitleLineWidth = 3;
+// Kept free under a title's line: a line that ends on the bar's bottom,
+// which is the window's, puts the glyphs' feet on the edge, as if cut.
+constexpr double kTitleBottomMargin = 2;
 
 // A profile colour value as a title colour: white for 0 and below.
 platform::UIColor titleColor(std::int32_t value) {
@@ -104,7 +107,8 @@ void QMBUITabBarItem::DrawTitle(CGRect rect, const platform::UIColor* color, int
     // A title taller than its slot (the slot is as high as the font's size,
     // the line is higher) keeps its last line inside the slot's bottom, which
     // is the bar's: below it the window ends.
-    const double top = std::min(rect.origin.y + static_cast<int>((H - th) / 2 - 0.5), rect.origin.y + H - th);
+    const double top =
+        std::min(rect.origin.y + static_cast<int>((H - th) / 2 - 0.5), rect.origin.y + H - th - kTitleBottomMargin);
     ctx->drawTextInRect(text, CGRectMake(rect.origin.x, top, W, H), font, platform::UILineBreakMode::CharacterWrap,
                         platform::UITextAlignment::Center);
 }

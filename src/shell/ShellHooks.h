@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,10 @@ struct ShellHooks {
     std::function<void()> createChatContactList;
     std::function<void()> createBankTransferModels;
 
+    // The page id that a tab's root page other than an iPad page stands for
+    // (the chat split page for the chat page), so its tab is gated as that
+    // page's; none for any other page.
+    std::function<std::optional<std::uint32_t>(const platform::UIViewController* pPage)> pageTypeOfPage;
     // Whether the page is the edition home page.
     std::function<bool(const platform::UIViewController* pPage)> isHomePage;
     // When the page is the video page, pauses its film and answers true.

@@ -62,9 +62,13 @@ platform::UIViewController* tabRootPage(const platform::UIViewController* pTab) 
     return g_tbTabBarController->rootPageOfTab(pTab);
 }
 
-// The page type of a tab whose root page is an iPad page.
+// The page type of a tab whose root page is an iPad page, or a page that
+// stands for one.
 std::optional<std::uint32_t> tabPageType(const platform::UIViewController* pTab) {
-    if (auto* page = dynamic_cast<QMBUIBaseIPadViewController*>(tabRootPage(pTab))) return page->m_nPageType;
+    platform::UIViewController* root = tabRootPage(pTab);
+    if (auto* page = dynamic_cast<QMBUIBaseIPadViewController*>(root)) return page->m_nPageType;
+    const auto& standsFor = GetShellHooks().pageTypeOfPage;
+    if (root && standsFor) return standsFor(root);
     return std::nullopt;
 }
 

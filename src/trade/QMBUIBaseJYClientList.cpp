@@ -176,6 +176,9 @@ void QMBUIBaseJYClientList::LoadLayoutMutilViews(int nPageInfo, int nMode) {
     QMBUIBaseIPadViewController::LoadLayoutMutilViews(nPageInfo, nMode);
     platform::UIView* centre = m_pCenterView();
     if (!centre) return;
+    // The menu's handle stands right of the menu; over the work area it
+    // would hide the first button of every screen's toolbar.
+    centre->setFrame(CentreRectRightOfMenuToggle());
     showHQView = IsShowHQView() ? 1 : 0;
     const CGRect f = centre->frame();
     if (!m_screen) {

@@ -1,6 +1,7 @@
 // The chat page: its two columns for each system version, the login one
 // second after it appears while the engine is logged out (none while logged
-// in), and the list filled 0.3 s after the login reply, on the virtual clock.
+// in), and the list filled 0.3 s after the login reply, on the virtual clock;
+// without an engine the page makes one.
 #include "ChatUiTestSupport.h"
 #include "chat/VQUIIMViewController.h"
 #include "shell/SystemFunctions.h"
@@ -82,13 +83,18 @@ TEST_F(ChatPageTest, NoLoginWhenLoggedInAndNoRefreshOnceGone) {
     EXPECT_EQ(listRows(), 2) << "a list off screen is not refreshed";
 }
 
-TEST_F(ChatPageTest, WithoutAnEngineThePageMakesNone) {
+// A trade login made from the trading tab shows no home page, which would
+// have made the engine: the chat page makes it and logs in.
+TEST_F(ChatPageTest, WithoutAnEngineThePageMakesOneAndLogsIn) {
     QMBIMLoginAndUserInfoData::ReleaseCommHandle();
-    engine = nullptr;
     show();
+    engine = g_pIMCommHandle.get();
+    ASSERT_NE(engine, nullptr) << "the page made the engine";
     loop->advance(1.0);
-    EXPECT_EQ(g_pIMCommHandle, nullptr) << "the home page makes the engine";
-    EXPECT_EQ(listRows(), 0);
+    EXPECT_EQ(sending().rfind("Action=20\r\nAccount=" + std::string(chattest::kFund) + "\r\n", 0), 0u);
+    logIn();
+    loop->advance(0.3);
+    EXPECT_EQ(listRows(), 2);
 }
 
 }  // namespace

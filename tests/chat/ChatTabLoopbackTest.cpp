@@ -3,9 +3,13 @@
 // keys through the window: after the demo account's trade login and the
 // home page, the chat tab lists the server's advisors, a message typed to
 // one is echoed at once, and the advisor's answer shows after the next poll.
+// A trade login without the home page lists them too, on the chat page and
+// on the split page, whose tab also waits for the login.
 #include "../home/HomeTestSupport.h"
 #include "../login/LoginTestSupport.h"
 #include "ChatUiTestSupport.h"
+#include "chat/ChatShellHooks.h"
+#include "chat/QMBUIIMSplitterViewController.h"
 #include "chat/VQUIIMViewController.h"
 #include "comm/JYServiceLoginData.h"
 #include "comm/TradeCipher.h"
@@ -16,12 +20,14 @@
 #include "testserver/AccountScript.h"
 #include "testserver/ChatScript.h"
 #include "testserver/TestServer.h"
+#include "support/ScopedShellHooks.h"
 
 #include <gtest/gtest.h>
 
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,11 +48,16 @@ namespace {
 constexpr const char* kHomeAndChatTabs =
     "\n[FirstPageOrder]\nPageIDList=Home|Chat\nHome=14|||岚舟人生|0|\nChat=400001|||在线客服|0|\n";
 
+// A tab that wants no login before the chat tab.
+constexpr const char* kPlainAndChatTabs =
+    "\n[FirstPageOrder]\nPageIDList=Plain|Chat\nPlain=2000|||行情|0|\nChat=400001|||在线客服|0|\n";
+
 class ChatTabLoopbackTest : public hometest::ServerLaunchTest {
 protected:
-    void SetUp() override {
+    void SetUp() override { setUpWithTabs(kHomeAndChatTabs); }
+    void setUpWithTabs(const char* tabs) {
         LaunchTest::SetUp();
-        writeSettings(kHomeAndChatTabs);
+        writeSettings(tabs);
         testserver::installAccountScript(server);
         controls = testserver::installChatScript(server);
         ASSERT_TRUE(server.listen(Channel::Trade, 0));
@@ -74,6 +85,28 @@ protected:
     }
 
     std::shared_ptr<chat::ChatControls> controls;
+};
+
+class ChatTabWithoutHomeLoopbackTest : public ChatTabLoopbackTest {
+protected:
+    void SetUp() override {}
+    // The demo login from the launch screen's fields, then the first tab,
+    // which is no home page.
+    void start(bool split) {
+        if (split) InstallChatSplitTab();
+        setUpWithTabs(kPlainAndChatTabs);
+        delegate->VQPL_ChangeToTabBarByIndex(0);
+        loop->runPending();
+    }
+    // The names of the chat list once it has two rows.
+    std::vector<std::string> listedNames(UITableView* table, const std::function<int()>& rows) {
+        if (!processEventsAndClockUntil([&] { return rows() == 2; })) return {};
+        std::vector<std::string> names;
+        for (int i = 0; i < 2; ++i)
+            names.push_back(table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(i, 0))->textLabel()->text());
+        return names;
+    }
+    testsupport::ScopedShellHooks hooks;
 };
 
 }  // namespace
@@ -123,4 +156,39 @@ TEST_F(ChatTabLoopbackTest, AdvisorsListedAMessageEchoedAndTheAnswerAfterThePoll
     ASSERT_TRUE(processEventsUntil([&] { return transcript.find(chat::kAnswerPrefix) != std::string::npos; }));
     EXPECT_NE(transcript.find(std::string(chat::kAnswerPrefix) + "open today?"), std::string::npos) << transcript;
     EXPECT_NE(transcript.find(chat::kAdvisorName), std::string::npos);
+}
+
+TEST_F(ChatTabWithoutHomeLoopbackTest, TheChatPageListsTheAdvisorsAfterALoginElsewhere) {
+    start(false);
+    ASSERT_NO_FATAL_FAILURE(logInDemo());
+    ASSERT_EQ(g_pIMCommHandle, nullptr) << "no home page was shown";
+    tapTab(1);
+    auto* page = dynamic_cast<VQUIIMViewController*>(tabPage(1));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->isVisible());
+    VQUIIMFriendGroupView* list = page->groupView().get();
+    UITableView* table = list->friendGroupView.get();
+    EXPECT_EQ(listedNames(table, [&] { return list->numberOfRowsInSection(table, 0); }),
+              (std::vector<std::string>{chat::kAdvisorName, chat::kSecondAdvisorName}))
+        << "chat logins " << controls->logins();
+}
+
+TEST_F(ChatTabWithoutHomeLoopbackTest, TheSplitTabWaitsForTheTradeLoginThenListsTheAdvisors) {
+    start(true);
+    auto* page = dynamic_cast<QMBUIIMSplitterViewController*>(tabPage(1));
+    ASSERT_NE(page, nullptr);
+    tapTab(1);
+    EXPECT_EQ(delegate->rootTabBarController->selectedIndex(), 0) << "the stock trade login is asked for first";
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_EQ(g_pIMCommHandle, nullptr);
+
+    ASSERT_NO_FATAL_FAILURE(logInDemo());
+    tapTab(1);
+    ASSERT_EQ(delegate->rootTabBarController->selectedIndex(), 1);
+    ASSERT_TRUE(page->isVisible());
+    QMBUIIMFriendGroupViewController* list = page->groupController();
+    UITableView* table = list->friendGroupView.get();
+    EXPECT_EQ(listedNames(table, [&] { return list->numberOfRowsInSection(table, 0); }),
+              (std::vector<std::string>{chat::kAdvisorName, chat::kSecondAdvisorName}))
+        << "chat logins " << controls->logins();
 }

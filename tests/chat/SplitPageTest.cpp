@@ -183,6 +183,18 @@ TEST_F(SplitPageTest, LoginOneSecondAfterAppearingAndTheListAfterTheReply) {
     EXPECT_EQ(listRows(), 2) << "a list off screen is not refreshed";
 }
 
+TEST_F(SplitPageTest, WithoutAnEngineThePageMakesOneAndLogsIn) {
+    QMBIMLoginAndUserInfoData::ReleaseCommHandle();
+    show();
+    engine = g_pIMCommHandle.get();
+    ASSERT_NE(engine, nullptr) << "the page made the engine";
+    loop->advance(1.0);
+    EXPECT_EQ(sending().rfind("Action=20\r\nAccount=" + std::string(chattest::kFund) + "\r\n", 0), 0u);
+    logIn();
+    loop->advance(0.3);
+    EXPECT_EQ(listRows(), 2);
+}
+
 TEST_F(SplitPageTest, TradeRepliesChangeNothingButTheListsOwnContactLogin) {
     logIn();
     show();

@@ -363,6 +363,42 @@ TEST_F(EditUserStockTest, PageRowsKeepTheirWideLabelsAndTheOverlaysAreNarrow) {
     }
 }
 
+// Over the quote tab's 240-point list the rows edit with the minus on the
+// left and the grip on the right: each code stays whole between them.
+TEST_F(EditUserStockTest, OverTheNarrowListEveryCodeShowsWhole) {
+    auto grid = platform::New<QMBUIReportGridView>(CGRectMake(0, 100, 240, 400));
+    window->addSubview(grid);
+    grid->setEditStock(1);
+    platform::UITableView* table = grid->pEditView()->m_tvMenu();
+    ASSERT_TRUE(table->isEditing());
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        const auto onScreen = table->cellForRowAtIndexPath(platform::NSIndexPath{0, row});
+        ASSERT_TRUE(onScreen);
+        auto* cell = dynamic_cast<QMBUIEditStockTableCell*>(&*onScreen);
+        ASSERT_NE(cell, nullptr);
+        const auto& code = cell->codeLabel();
+        ASSERT_EQ(code->text().size(), 6u);
+        // The text as the label sets it, left-aligned from its origin.
+        CGRect text = code->frame();
+        text.size.width = code->font().sizeWithText(code->text()).width;
+        for (const platform::UIView* up = code->superview(); up; up = up->superview()) {
+            EXPECT_TRUE(CGRectContainsRect(up->bounds(), text))
+                << testsupport::rectText(text) << " cut by " << testsupport::rectText(up->bounds());
+            if (up == cell) break;
+            text = up->convertRectToView(text, up->superview());
+        }
+        for (const auto& part : cell->subviews()) {
+            const CGRect f = part->frame();
+            if (part.get() == cell->contentView() || part->isHidden() || f.origin.x + f.size.width < cell->bounds().size.width)
+                continue;
+            EXPECT_FALSE(CGRectIntersectsRect(f, text)) << "the grip lies over the code";
+        }
+    }
+    grid->setEditStock(0);
+    grid->removeFromSuperview();
+}
+
 // Red and blue mark a selected row from system 7 on; before, only the
 // table's own selection shows and the texts keep their colours.
 TEST_F(EditUserStockTest, SelectedRowColoursBySystemVersion) {

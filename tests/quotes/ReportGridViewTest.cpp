@@ -304,34 +304,43 @@ TEST_F(ReportGridViewTest, CellAndLabelFonts) {
 }
 
 // A name wider than the name field is drawn smaller, whole, centred and on
-// one line above the code.
+// one line above the code, with room left at both sides: a name just too
+// wide (a portfolio's six characters) as well as a much wider one.
 TEST_F(ReportGridViewTest, ALongNameShrinksToTheNameField) {
-    std::vector<QMBHQGridRow> rows = rowsOf(2);
-    rows[0].front().nsName = "中华人民共和国万岁";  // 144 points wide at 16
-    rows[0].front().clColor = 0xFFFF00;
-    rows[0].back().clColor = 0x00FFFF;
-    grid->CreatePageData(rows, titlesOf({"名称", "最新", "涨跌", "涨幅", "代码"}));
-    auto* names = grid->m_pINLeftView();
-    const QImage picture = platform::grabView(names);
-    testsupport::saveScreenshot(picture, "grid_long_name.png");
-    const int width = names->nameWidth;
-    ASSERT_LE(width, picture.width());
-    int first = width, last = -1, top = 36, bottom = -1;
-    for (int x = 0; x < width; ++x)
-        for (int y = 0; y < 36; ++y) {
-            const QColor c(picture.pixel(x, y));
-            if (c.red() > 150 && c.green() > 150 && c.blue() < 100) {  // the name's yellow
-                first = std::min(first, x);
-                last = std::max(last, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
+    struct Case {
+        const char* name;
+        int maxHeight;  // of its ink, below the field's 16 points
+    };
+    const Case cases[] = {{"中华人民共和国万岁", 12}, {"稳健蓝筹组合", 16}};  // 144 and 96 points wide at 16
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QMBHQGridRow> rows = rowsOf(2);
+        rows[0].front().nsName = c.name;
+        rows[0].front().clColor = 0xFFFF00;
+        rows[0].back().clColor = 0x00FFFF;
+        grid->CreatePageData(rows, titlesOf({"名称", "最新", "涨跌", "涨幅", "代码"}));
+        auto* names = grid->m_pINLeftView();
+        const QImage picture = platform::grabView(names);
+        testsupport::saveScreenshot(picture, "grid_long_name.png");
+        const int width = names->nameWidth;
+        ASSERT_LE(width, picture.width());
+        int first = width, last = -1, top = 36, bottom = -1;
+        for (int x = 0; x < width; ++x)
+            for (int y = 0; y < 36; ++y) {
+                const QColor colour(picture.pixel(x, y));
+                if (colour.red() > 150 && colour.green() > 150 && colour.blue() < 100) {  // the name's yellow
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
             }
-        }
-    ASSERT_GE(last, 0) << "the name is drawn";
-    EXPECT_GT(first, 0) << "nothing cut at the left";
-    EXPECT_LT(last, width - 1) << "nothing cut at the right";
-    EXPECT_LT(bottom, 2 * 36 / 3) << "one line, above the code";
-    EXPECT_LE(bottom - top + 1, 12) << "a smaller font than the field's 16 points";
+        ASSERT_GE(last, 0) << "the name is drawn";
+        EXPECT_GE(first, 2) << "room at the left";
+        EXPECT_LE(last, width - 3) << "room at the right";
+        EXPECT_LT(bottom, 2 * 36 / 3) << "one line, above the code";
+        EXPECT_LT(bottom - top + 1, c.maxHeight) << "a smaller font than the field's 16 points";
+    }
 }
 
 TEST_F(ReportGridViewTest, TheSelectionPictureGoesToTheDataPane) {

@@ -462,3 +462,28 @@ TEST_F(OptionalSheetTest, AUserStockIsOfferedForRemoval) {
     ASSERT_NE(shownSheet()->m_baseSheet(), nullptr);
     EXPECT_EQ(shownSheet()->m_baseSheet()->buttonTitleAtIndex(0), "移出自选");
 }
+
+// The trading menus are 120 points wide: a long caption shrinks to show
+// whole within the column, a short one keeps the style's size.
+TEST_F(MenuViewTest, ALongCaptionShrinksToTheNarrowColumn) {
+    menuView->setFrame(CGRectMake(0, 0, 120, 700));
+    auto menu = std::make_shared<QMBCMenuData>();
+    menu->AppendMenu(0, 4650, "退出融资融券");
+    menu->AppendMenu(0, 4601, "买入");
+    menuView->SetMenu(menu);
+    struct Case {
+        int row;
+        const char* shown;
+        bool shrunk;
+    };
+    for (const Case c : {Case{0, "   退出融资融券", true}, Case{1, "   买入", false}}) {
+        SCOPED_TRACE(c.shown);
+        auto cell = cellAt(c.row);
+        auto* label = dynamic_cast<UILabel*>(cell->contentView()->viewWithTag(101));
+        ASSERT_NE(label, nullptr);
+        EXPECT_LE(label->frame().origin.x + label->frame().size.width, 120) << "inside the column";
+        EXPECT_EQ(label->displayedLines(), std::vector<std::string>{c.shown}) << "shown whole";
+        if (c.shrunk) EXPECT_LT(label->fittedFontSize(), 18);
+        else EXPECT_EQ(label->fittedFontSize(), 18);
+    }
+}

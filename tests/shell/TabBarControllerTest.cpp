@@ -505,7 +505,7 @@ TEST_F(TabBarControllerTest, TheHomeTabShowsTheHomePageWithItsOwnTopBar) {
 }
 
 // The bar lies on the window's bottom edge: the titles' ink (what drawing
-// them adds to the bar) ends above it.
+// them adds to the bar) ends a few rows above it.
 TEST_F(TabBarControllerTest, TheTitlesEndAboveTheWindowsBottomEdge) {
     QImage pictures[2];
     const char* values[2] = {"", "DrawName=0\n"};
@@ -528,7 +528,7 @@ TEST_F(TabBarControllerTest, TheTitlesEndAboveTheWindowsBottomEdge) {
         for (int x = 0; x < pictures[0].width(); ++x)
             if (pictures[0].pixel(x, y) != pictures[1].pixel(x, y)) lowest = y;
     ASSERT_GE(lowest, 0) << "the titles were drawn";
-    EXPECT_LT(lowest, pictures[0].height() - 1) << "a title's ink reaches the window's bottom edge";
+    EXPECT_LE(lowest, pictures[0].height() - 4) << "three rows stay clear under the titles, or they look cut";
 }
 
 TEST_F(TabBarControllerTest, TheBarLooksAsShippedInBothStyles) {

@@ -17,6 +17,7 @@
 #include "login/QMBAddAccountViewController.h"
 #include "market/QMBCMsgWnd.h"
 #include "market/QMBStockTypeEx.h"
+#include "platform/graphics/UIImage.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITableView.h"
 #include "shell/QMBMyMenuView.h"
@@ -244,6 +245,42 @@ TEST_F(TradeWorkspaceTest, MenuPagesPlaceTheScreenAndTheChart) {
         EXPECT_EQ(page->m_pHQView()->isHidden(), !r.chart);
         EXPECT_EQ(page->m_pHQView()->frame(), CGRectMake(0, 335, centre.width, centre.height - 335));
         EXPECT_EQ(page->m_pHQView(), first) << "the chart lives on";
+    }
+}
+
+// The menu's handle stands beside the work area, open and collapsed, so a
+// tap just right of it reaches the screen (the first toolbar button of
+// every screen lies there), not the handle.
+TEST_F(TradeWorkspaceTest, TheMenuHandleStandsClearOfTheWorkArea) {
+    platform::UIImage::setFakeImage("QMBMenuSplitter.png", CGSizeMake(5, 40));
+    platform::UIImage::setFakeImage("QMBMenuSplitterBtn.png", CGSizeMake(30, 60));
+    logIn();
+    for (const std::uint32_t type : {256u, 512u}) {
+        SCOPED_TRACE(type);
+        showWorkspace(type);
+        QMBUIBaseLeftView* panel = page->m_pLeftBaseView();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(panel->HasHideControl());
+        const platform::UIView* handle = panel->viewWithTag(QMBUIBaseLeftView::kButtonTag);
+        ASSERT_NE(handle, nullptr);
+        platform::UIView* centre = page->m_pCenterView();
+        for (const bool collapsed : {false, true}) {
+            SCOPED_TRACE(collapsed ? "collapsed" : "open");
+            if (collapsed) {
+                tap(centreOf(handle));
+                finishAnimations();
+            }
+            ASSERT_FALSE(handle->isHidden());
+            const CGRect knob = handle->convertRectToView(handle->bounds(), nullptr);
+            const CGRect work = centre->convertRectToView(centre->bounds(), nullptr);
+            EXPECT_FALSE(CGRectIntersectsRect(knob, work))
+                << testsupport::rectText(knob) << " over " << testsupport::rectText(work);
+            EXPECT_EQ(work.origin.x + work.size.width, 1024) << "the work area keeps the page's right edge";
+            const CGPoint beside = CGPointMake(CGRectGetMaxX(knob) + 1, CGRectGetMidY(knob));
+            platform::UIView* hit = window->hitTest(beside, nullptr);
+            ASSERT_NE(hit, nullptr);
+            EXPECT_TRUE(hit == centre || hit->isDescendantOfView(centre)) << "a tap beside the handle reaches the screen";
+        }
     }
 }
 

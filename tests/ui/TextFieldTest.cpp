@@ -4,6 +4,7 @@
 // ends through the delegate; the clear button and the return key.
 #include "UITestSupport.h"
 #include "platform/NotificationCenter.h"
+#include "platform/graphics/UIFont.h"
 #include "platform/ui/UIKeyboard.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITextField.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QTest>
 
@@ -332,4 +334,40 @@ TEST_F(TextFieldTest, FocusSendsTheKeyboardNoticesAlongTheWindowsBottom) {
     }
     notificationCenter().removeObserver(&notices);
     SetKeyboardHeight(std::nullopt);
+}
+
+// A value wider than its field (a portfolio's name in a read-only field) is
+// shown smaller, down to the minimum, only while adjusting is on; a short
+// one keeps the field's size.
+TEST_F(TextFieldTest, AdjustingShowsAWideTextSmallerDownToTheMinimum) {
+    struct Case {
+        const char* text;
+        bool adjusts;
+        double minimum;
+        bool smaller;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"中华稳健单基金组合", true, 10, true, true},
+        {"稳健组合", true, 10, false, true},
+        {"中华稳健单基金组合", false, 10, false, false},
+        {"中华稳健单基金组合中华稳健单基金组合中华稳健单基金组合", true, 12, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto shown = New<UITextField>(CGRectMake(100, 200, 120, 31));
+        shown->setFont(platform::UIFont::systemFontOfSize(16));
+        shown->setAdjustsFontSizeToFitWidth(c.adjusts);
+        shown->setMinimumFontSize(c.minimum);
+        window->addSubview(shown);
+        shown->setText(c.text);
+        QLineEdit* edit = lineEditOf(shown.get());
+        ASSERT_NE(edit, nullptr);
+        const double size = edit->font().pointSizeF() > 0 ? edit->font().pointSizeF() : edit->font().pixelSize();
+        EXPECT_EQ(size < 16, c.smaller) << size;
+        EXPECT_GE(size, c.smaller ? c.minimum : 16);
+        const int wide = QFontMetrics(edit->font()).horizontalAdvance(QString::fromUtf8(c.text));
+        EXPECT_EQ(wide <= edit->width() - 4, c.whole) << wide << " in " << edit->width();
+        shown->removeFromSuperview();
+    }
 }

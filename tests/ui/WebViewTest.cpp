@@ -3,12 +3,14 @@
 // for the system), the page cannot open script or file addresses, scripts
 // answer later, and the page's scrolling shows as the scroll view's offset.
 #include "UITestSupport.h"
+#include "platform/graphics/UIFont.h"
 #include "platform/ui/UIWebView.h"
 
 #include <QTest>
 #include <QWebEngineView>
 #include <QWidget>
 
+#include <sstream>
 #include <string>
 
 using platform::NSError;
@@ -129,6 +131,26 @@ TEST_F(WebViewTest, AnHtmlTextLoadsAndTheDelegateHearsItStartAndFinish) {
     EXPECT_EQ(lines.back(), "finish");
     EXPECT_EQ(evaluate("document.title"), "资讯");
     EXPECT_FALSE(web->isLoading());
+}
+
+// The version text of the service centre names no font: it is set in the
+// client's font, as a text that names that font, not in the engine's serif.
+TEST_F(WebViewTest, TextThatNamesNoFontIsSetInTheSystemFont) {
+    const std::string sample = "QMB Version 1.02.038 iiii WWW 版本";
+    const std::string family = platform::UIFont::systemFontFamily();
+    web->loadHTMLString("<html><body><span id='plain'>" + sample + "</span><br><span id='named' style=\"font-family:'" +
+                            family + "'\">" + sample + "</span><br><span id='serif' style='font-family:serif'>" +
+                            sample + "</span></body></html>",
+                        "");
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return navigator.finished > 0; }, kGuardSeconds));
+    const std::string widths = evaluate(
+        "['plain','named','serif'].map(id => document.getElementById(id).getBoundingClientRect().width).join(' ')");
+    std::istringstream in(widths);
+    double plain = 0, named = 0, serif = 0;
+    in >> plain >> named >> serif;
+    ASSERT_GT(named, 0) << widths;
+    EXPECT_EQ(plain, named) << widths;
+    EXPECT_NE(serif, named) << "the sample tells the two fonts apart: " << widths;
 }
 
 TEST_F(WebViewTest, TheDelegateDecidesAboutATappedLink) {

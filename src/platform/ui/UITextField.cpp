@@ -22,6 +22,10 @@ namespace platform {
 namespace {
 
 constexpr double kClearButtonSize = 19;
+// What the line editor keeps of its width for its own margins and frame.
+constexpr double kEditorTextMargins = 6;
+// Where a fitting font stops shrinking when no minimum is set.
+constexpr double kLeastFittedFontSize = 6;
 constexpr double kClearButtonMargin = 5;
 constexpr double kRoundedInset = 7;
 constexpr double kLineInset = 3;
@@ -160,6 +164,7 @@ void UITextField::setText(const std::string& text) {
     if (!m_editor) return;
     const QString q = graphics::toQString(text);
     m_editor->setTextQuietly(q, static_cast<int>(q.size()));
+    fitFont();
     updateSubviews();
 }
 
@@ -170,7 +175,30 @@ void UITextField::setPlaceholder(const std::string& placeholder) {
 
 void UITextField::setFont(const UIFont& font) {
     m_font = font;
-    if (m_editor) m_editor->setFont(font.impl().font);
+    fitFont();
+}
+
+void UITextField::setAdjustsFontSizeToFitWidth(bool adjusts) {
+    m_adjustsFont = adjusts;
+    fitFont();
+}
+
+void UITextField::setMinimumFontSize(double size) {
+    m_minimumFontSize = size;
+    fitFont();
+}
+
+void UITextField::fitFont() {
+    if (!m_editor) return;
+    UIFont shown = m_font;
+    if (m_adjustsFont) {
+        const std::string t = text();
+        const double room = m_editor->width() - kEditorTextMargins;
+        const double least = std::max(m_minimumFontSize, kLeastFittedFontSize);
+        while (room > 0 && shown.pointSize() > least && shown.sizeWithText(t).width > room)
+            shown = shown.fontWithSize(std::max(least, shown.pointSize() - 1));
+    }
+    m_editor->setFont(shown.impl().font);
 }
 
 void UITextField::setTextColor(const UIColor& color) {
@@ -466,6 +494,7 @@ void UITextField::layoutSubviews() {
     if (m_leftView) m_leftView->setFrame(leftViewRectForBounds(b));
     if (m_rightView) m_rightView->setFrame(rightViewRectForBounds(b));
     m_editor->setGeometry(toQRect(m_editing ? editingRectForBounds(b) : textRectForBounds(b)));
+    fitFont();
 }
 
 void UITextField::paintWidget(QPainter& painter) {

@@ -115,10 +115,12 @@ public:
     void setAutocapitalizationType(UITextAutocapitalizationType type);
     UITextAutocorrectionType autocorrectionType() const { return m_autocorrection; }
     void setAutocorrectionType(UITextAutocorrectionType type) { m_autocorrection = type; }
+    // With adjusting on, a text wider than the field is shown in a smaller
+    // size of the font, down to the minimum, so that it shows whole.
     bool adjustsFontSizeToFitWidth() const { return m_adjustsFont; }
-    void setAdjustsFontSizeToFitWidth(bool adjusts) { m_adjustsFont = adjusts; }
+    void setAdjustsFontSizeToFitWidth(bool adjusts);
     double minimumFontSize() const { return m_minimumFontSize; }
-    void setMinimumFontSize(double size) { m_minimumFontSize = size; }
+    void setMinimumFontSize(double size);
     UITextFieldDelegate* delegate() const { return m_delegate.get(); }
     void setDelegate(UITextFieldDelegate* delegate) { m_delegate = delegate; }
 
@@ -163,6 +165,8 @@ private:
     bool replace(NSRange range, const std::string& replacement);
     void textDidChange();
     void updateSubviews();
+    // The editor's font: the field's, or a smaller size of it that fits.
+    void fitFont();
     bool showsForMode(UITextFieldViewMode mode) const;
     void clearTapped();
 

@@ -407,6 +407,8 @@ void UIWebView::initWithFrame(CGRect frame) {
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, m_pdfViewerEnabled);
     settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, m_pdfViewerEnabled);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    // A page that names no font takes the client's, not the engine's serif.
+    settings->setFontFamily(QWebEngineSettings::StandardFont, QString::fromUtf8(UIFont::systemFontFamily()));
     m_view->setPage(m_page);
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
     m_view->show();
