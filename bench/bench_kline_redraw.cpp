@@ -2,8 +2,8 @@
 // it: the window's cursor data box, the K-line pane (candles and moving
 // averages, value labels, time marks) and the lower indicator pane, with
 // 2,000 day bars held and the cursor line on. Argument: the lower pane's
-// indicator (22 volume, 1677 MACD, 1689 KDJ). The goal is at most 8 ms a
-// redraw on one core.
+// indicator (22 volume, 1677 MACD, 1689 KDJ). The goal is at most 2 ms a
+// redraw on one core, whichever the lower pane.
 #include "ChartBenchHome.h"
 #include "charts/QMBCTechAnalysis.h"
 #include "market/QMBCFenShiObj.h"
@@ -80,6 +80,6 @@ void BM_KLinePageRedraw1024x768(benchmark::State& state) {
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(BM_KLinePageRedraw1024x768)->Arg(22)->Arg(1677)->Arg(1689)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KLinePageRedraw1024x768)->ArgName("indicator")->Arg(22)->Arg(1677)->Arg(1689)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -181,11 +181,14 @@ int QMBCOrvCDC::Rectangle(const QMBCOrvRect& rect, std::uint32_t crLineColor) {
 
 void QMBCOrvCDC::FillRect(const QMBCOrvRect& rect, std::uint32_t lColor) {
     if (!m_hDC) return;
-    m_hDC->saveGState();
+    // A fill changes only the fill colour, so only that is put back: saving
+    // the whole state costs more than the one-pixel fills of a chart's grid
+    // lines and volume bars.
+    const platform::CGColor before = m_hDC->fillColor();
     m_pBrush->SetVCColor(lColor);
     SelectObjectBrush(m_pBrush);
     m_hDC->fillRect(QMBCOrvRectMakeCG(&rect));
-    m_hDC->restoreGState();
+    m_hDC->setFillColor(before);
 }
 
 int QMBCOrvCDC::FillRectangle(const QMBCOrvRect& rect, std::uint32_t crLineColor, int nFormat) {

@@ -253,6 +253,25 @@ TEST_F(OrvCDCTest, ShapesDrawTheirGeometryAndRestoreTheState) {
     EXPECT_PIXEL(out, 151, 61, kBlack);
 }
 
+TEST_F(OrvCDCTest, FillRectBlendsAtTheAlphaInForceAndLeavesTheStateAsItWas) {
+    // The charts' grid lines: fills at a context alpha, one after another.
+    dc.SetDCAlpha(0.5f);
+    ctx->setLineWidth(3);
+    ctx->setFillColor(platform::CGColor{0, 0, 1, 1});
+    dc.FillRect(QMBCOrvRectMake(10, 10, 20, 20), kRedInt);
+    dc.FillRect(QMBCOrvRectMake(15, 10, 25, 20), kGreenInt);
+    EXPECT_EQ(ctx->alpha(), 0.5);
+    EXPECT_EQ(ctx->lineWidth(), 3.0);
+    EXPECT_EQ(ctx->fillColor(), (platform::CGColor{0, 0, 1, 1}));
+    dc.SetDCAlpha(1.0f);
+    dc.FillRect(QMBCOrvRectMake(30, 10, 40, 20), kRedInt);
+    const QImage& out = finish();
+    EXPECT_PIXEL(out, 12, 15, qRgb(128, 0, 0));
+    EXPECT_PIXEL(out, 17, 15, qRgb(64, 128, 0));
+    EXPECT_PIXEL(out, 22, 15, qRgb(0, 128, 0));
+    EXPECT_PIXEL(out, 35, 15, kRed);
+}
+
 TEST_F(OrvCDCTest, FillRectangleUsesTheAlphaPercentAndKeepsTheBrushColour) {
     dc.FillRectangle(QMBCOrvRectMake(10, 10, 50, 50), kRedInt, 50);
     dc.FillRectangle(QMBCOrvRectMake(60, 10, 100, 50), kRedInt, -1);

@@ -261,6 +261,61 @@ TEST(GraphicsContextTest, AlphaAndBlendModeMixWithWhatIsThere) {
     }
 }
 
+// Fills land on exactly the pixels, and blend to exactly the values, that
+// Qt's antialiased fill of the same box gives, on whole pixels or not,
+// whatever the alpha and however tall, also under a scale.
+TEST(GraphicsContextTest, FillsPaintTheSamePixelsAsTheAntialiasedFillOfTheirBox) {
+    struct Case {
+        const char* name;
+        QRectF box;
+        double alpha;
+        double scale;
+    };
+    const Case cases[] = {
+        {"whole, opaque", QRectF(3, 4, 20, 10), 1.0, 1.0},
+        {"whole, a grid line's alpha", QRectF(3, 4, 20, 10), 0.1, 1.0},
+        {"one pixel wide and taller than a band", QRectF(7, 0, 1, 150), 0.2, 1.0},
+        {"volume bar", QRectF(30, 40, 1, 100), 1.0, 1.0},
+        {"half pixels, opaque", QRectF(2.5, 3.5, 10, 6.25), 1.0, 1.0},
+        {"half pixels, blended", QRectF(2.5, 3.5, 10, 6.25), 0.5, 1.0},
+        {"whole points scaled by 1.5", QRectF(3, 3, 7, 9), 1.0, 1.5},
+        {"whole points scaled by 2", QRectF(3, 3, 7, 9), 0.5, 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage drawn(64, 160, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(qRgb(40, 60, 80));
+        QImage expected = drawn;
+        {
+            CGContext ctx(drawn);
+            ctx.setFillColor(CGColor{1, 0.5f, 0, 1});
+            ctx.saveGState();
+            ctx.scaleCTM(c.scale, c.scale);
+            ctx.setAlpha(c.alpha);
+            ctx.fillRect(CGRectMake(c.box.x(), c.box.y(), c.box.width(), c.box.height()));
+            ctx.restoreGState();
+            // The antialiasing is back for what follows.
+            ctx.fillRect(CGRectMake(40.5, 0, 10, 10.5));
+        }
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.save();
+            painter.scale(c.scale, c.scale);
+            painter.setOpacity(c.alpha);
+            painter.fillRect(c.box, QColor::fromRgbF(1, 0.5f, 0));
+            painter.restore();
+            painter.fillRect(QRectF(40.5, 0, 10, 10.5), QColor::fromRgbF(1, 0.5f, 0));
+        }
+        int differing = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (drawn.pixel(x, y) != expected.pixel(x, y)) ++differing;
+        EXPECT_EQ(differing, 0);
+        EXPECT_NE(drawn.pixel(45, 10), drawn.pixel(45, 9));
+    }
+}
+
 TEST(GraphicsContextTest, LinearGradientStopsAtItsEndsUnlessAskedToGoOn) {
     struct Case {
         const char* name;

@@ -586,14 +586,25 @@ void CGContext::strokeRect(CGRect rect) {
 
 void CGContext::fillRect(CGRect rect) {
     m_impl->prepare();
+    QPainter& painter = m_impl->painter;
     const QRectF r = toQRect(rect);
     const QColor colour = graphics::toQColor(m_impl->state.fill);
+    // A box on whole device pixels covers each pixel wholly or not at all:
+    // a plain fill paints it exactly as the antialiasing rasterizer does,
+    // which walks it row by row at many times the cost.
+    const QTransform& device = painter.deviceTransform();
+    const QRectF onDevice = device.mapRect(r);
+    const bool plain = painter.testRenderHint(QPainter::Antialiasing) && device.type() <= QTransform::TxTranslate &&
+                       isWhole(onDevice.x()) && isWhole(onDevice.y()) && isWhole(onDevice.width()) &&
+                       isWhole(onDevice.height());
+    if (plain) painter.setRenderHint(QPainter::Antialiasing, false);
     if (r.width() <= kThinFillWidth && r.height() > kFillBandRows) {
         for (double y = r.top(); y < r.bottom(); y += kFillBandRows)
-            m_impl->painter.fillRect(QRectF(r.left(), y, r.width(), std::min(kFillBandRows, r.bottom() - y)), colour);
+            painter.fillRect(QRectF(r.left(), y, r.width(), std::min(kFillBandRows, r.bottom() - y)), colour);
     } else {
-        m_impl->painter.fillRect(r, colour);
+        painter.fillRect(r, colour);
     }
+    if (plain) painter.setRenderHint(QPainter::Antialiasing, true);
     m_impl->clearPath();
 }
 
