@@ -122,8 +122,10 @@ void installLocationSource() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Web views need these before the application object exists.
+    // Web views need these before the application object exists; their
+    // OpenGL starts with the first of them.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    platform::UIWebView::deferEngineGraphics();
     // The local pages' bridge signals on a scheme of its own.
     platform::UIWebView::registerApplicationSchemes({platform::kApplicationURLScheme, jsoc::kScheme});
     QApplication app(argc, argv);

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QMouseEvent>
+#include <QOpenGLContext>
 #include <QPointer>
 #include <QUrl>
 #include <QWebEngineLoadingInfo>
@@ -31,6 +32,11 @@
 #include <sstream>
 
 #include <unistd.h>
+
+QT_BEGIN_NAMESPACE
+// Qt's own setter of the share context (the getter is public).
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+QT_END_NAMESPACE
 
 namespace platform {
 namespace {
@@ -145,6 +151,26 @@ public:
         job->reply(QByteArray::fromStdString(found->second.mimeType), body);
     }
 };
+
+// Stands as the share context until the first view: the engine's library
+// makes a real one as the application starts unless one is there.
+QOpenGLContext*& graphicsPlaceholder() {
+    static QOpenGLContext* placeholder = nullptr;
+    return placeholder;
+}
+
+// What the engine's library would have done at start: a share context in
+// the default format, which Qt's widgets share (AA_ShareOpenGLContexts).
+void startEngineGraphics() {
+    QOpenGLContext*& placeholder = graphicsPlaceholder();
+    if (!placeholder || QOpenGLContext::globalShareContext() != placeholder) return;
+    auto* context = new QOpenGLContext;  // lives as long as the process, as the engine's does
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    context->create();
+    qt_gl_set_global_share_context(context);
+    delete placeholder;
+    placeholder = nullptr;
+}
 
 void prepareProfile(QWebEngineProfile* profile) {
     static QPointer<QWebEngineProfile> prepared;
@@ -323,6 +349,18 @@ void UIWebView::registerApplicationSchemes(const std::vector<std::string>& schem
 
 const std::vector<std::string>& UIWebView::applicationSchemes() { return appSchemes(); }
 
+void UIWebView::deferEngineGraphics() {
+    if (QOpenGLContext::globalShareContext()) return;
+    // Never made: no OpenGL is loaded for it.
+    graphicsPlaceholder() = new QOpenGLContext;
+    qt_gl_set_global_share_context(graphicsPlaceholder());
+}
+
+bool UIWebView::engineGraphicsStarted() {
+    QOpenGLContext* context = QOpenGLContext::globalShareContext();
+    return context && context != graphicsPlaceholder();
+}
+
 void UIWebView::serveApplicationFile(const std::string& address, const std::string& path, const std::string& mimeType) {
     servedFiles()[servedAddressKey(QUrl(QString::fromStdString(address)))] = ServedFile{path, mimeType};
 }
@@ -393,6 +431,7 @@ void UIWebView::initWithFrame(CGRect frame) {
         setFrame(frame);
         return;
     }
+    startEngineGraphics();
     QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
     prepareProfile(profile);
     m_view = new QWebEngineView(widget());

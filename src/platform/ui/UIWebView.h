@@ -139,6 +139,14 @@ public:
     // The application's own URL schemes. Call once, before the Qt
     // application object is made (main does, as does the test main).
     static void registerApplicationSchemes(const std::vector<std::string>& schemes);
+    // Call once, before the Qt application object is made and after
+    // Qt::AA_ShareOpenGLContexts is set (main does, as does the test main):
+    // the OpenGL share context the engine draws with is made with the first
+    // view, not with the application (on a software renderer that alone
+    // loads some 50 MB).
+    static void deferEngineGraphics();
+    // Whether the engine's share context has been made.
+    static bool engineGraphicsStarted();
     static const std::vector<std::string>& applicationSchemes();
     // An address of an application scheme that answers with the file at
     // path (read when asked for) as mimeType; every address not named here
