@@ -49,7 +49,10 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string_view>
 
 namespace {
 
@@ -119,11 +122,46 @@ void installLocationSource() {
     platform::setLocationSourceMaker([] { return std::make_unique<platform::QtLocationSource>(); });
 }
 
+// QMB_FIRST_PAINT (the start-up benchmark): "first painted window" on the
+// standard output once the first window has painted and gone to the screen;
+// with the value "quit" the program then ends.
+class FirstPaintReport : public QObject {
+public:
+    explicit FirstPaintReport(bool quit) : m_quit(quit) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (m_seen || event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
+        m_seen = true;
+        // The whole window is painted and flushed before posted work runs.
+        platform::runLoop().post([quit = m_quit] {
+            std::fputs("first painted window\n", stdout);
+            std::fflush(stdout);
+            if (quit) QApplication::quit();
+        });
+        return false;
+    }
+
+private:
+    bool m_quit;
+    bool m_seen = false;
+};
+
+std::unique_ptr<FirstPaintReport> firstPaintReport() {
+    const char* mode = std::getenv("QMB_FIRST_PAINT");
+    if (!mode || !*mode) return nullptr;
+    auto report = std::make_unique<FirstPaintReport>(std::string_view(mode) == "quit");
+    qApp->installEventFilter(report.get());
+    return report;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Web views need these before the application object exists.
+    // Web views need these before the application object exists; their
+    // OpenGL starts with the first of them.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    platform::UIWebView::deferEngineGraphics();
     // The local pages' bridge signals on a scheme of its own.
     platform::UIWebView::registerApplicationSchemes({platform::kApplicationURLScheme, jsoc::kScheme});
     QApplication app(argc, argv);
@@ -137,6 +175,7 @@ int main(int argc, char** argv) {
 
     platform::QtRunLoop runLoop;
     platform::setRunLoop(&runLoop);
+    const auto paintReport = firstPaintReport();
     // A termination signal quits like the window's close: main returns.
     platform::TerminationSignals quitOnSignal([] { QApplication::quit(); });
     // The configuration's announcements reach the connections from here on.

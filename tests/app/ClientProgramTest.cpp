@@ -105,6 +105,18 @@ TEST_P(ClientProgramTest, ATerminationSignalEndsItWithStatusZero) {
     EXPECT_EQ(client.exitCode(), 0) << out;
 }
 
+// The web engine (its libraries some 25 MB, and most of the start-up's
+// linking) loads with the first web view: the launch screen has none.
+class ClientStartTest : public ClientProgramTest {};
+
+TEST_F(ClientStartTest, TheWebEngineIsNotLoadedBeforeAWebViewIsMade) {
+    ASSERT_TRUE(startAndWaitUntilRunning()) << output();
+    const std::string maps = testsupport::readFile("/proc/" + std::to_string(client.processId()) + "/maps");
+    ASSERT_NE(maps.find("libqmb_ui"), std::string::npos) << "the kit is loaded";
+    for (const char* library : {"libQt6WebEngineCore", "libQt6WebEngineWidgets", "libqmb_webengine"})
+        EXPECT_EQ(maps.find(library), std::string::npos) << library;
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, ClientProgramTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const ::testing::TestParamInfo<int>& named) {
                              switch (named.param) {

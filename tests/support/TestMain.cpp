@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
     setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
     ::testing::InitGoogleTest(&argc, argv);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    platform::UIWebView::deferEngineGraphics();
     // The local pages' bridge signals on a scheme of its own.
     platform::UIWebView::registerApplicationSchemes({platform::kApplicationURLScheme, jsoc::kScheme});
     // The connections hear the configuration, as in the program.

@@ -6,10 +6,14 @@
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/UIWebView.h"
 
+#include <QCoreApplication>
+#include <QOpenGLContext>
+#include <QProcess>
 #include <QTest>
 #include <QWebEngineView>
 #include <QWidget>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -347,6 +351,58 @@ TEST(WebEngineStartTest, RootNeedsTheSandboxSwitchAndTheHelperMustExist) {
     }
     EXPECT_NE(webEngineStartProblem(facts(true, std::nullopt, "", {})).find("QTWEBENGINE_DISABLE_SANDBOX=1"), std::string::npos)
         << "the message names the switch";
+}
+
+// The engine's OpenGL share context (on a software renderer some 50 MB of
+// libraries) is made with the first web view, not with the application; the
+// view still loads its page. Checked in a test program of its own, where no
+// view came before.
+constexpr char kGraphicsChildMarker[] = "QMB_WEB_GRAPHICS_TEST_CHILD";
+constexpr int kGraphicsChildTimeoutMs = 60'000;
+
+class WebEngineGraphicsTest : public UIKitTest {};
+
+TEST_F(WebEngineGraphicsTest, TheShareContextIsMadeWithTheFirstView) {
+    if (!std::getenv(kGraphicsChildMarker)) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kGraphicsChildMarker, "1");
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=WebEngineGraphicsTest.TheShareContextIsMadeWithTheFirstView", "--gtest_color=no"});
+        const bool finished = child.waitForFinished(kGraphicsChildTimeoutMs);
+        if (!finished) child.kill();
+        const std::string output = child.readAll().toStdString();
+        ASSERT_TRUE(finished) << output;
+        EXPECT_EQ(child.exitCode(), 0) << output;
+        EXPECT_NE(output.find("[       OK ] WebEngineGraphicsTest.TheShareContextIsMadeWithTheFirstView"), std::string::npos)
+            << output;
+        return;
+    }
+    QOpenGLContext* const atStart = QOpenGLContext::globalShareContext();
+    ASSERT_NE(atStart, nullptr) << "widgets that share find a context from the start";
+    EXPECT_FALSE(UIWebView::engineGraphicsStarted());
+
+    Log log;
+    Navigator navigator;
+    navigator.log = &log;
+    auto web = New<UIWebView>(CGRectMake(0, 64, 800, 600));
+    web->setDelegate(&navigator);
+    window->addSubview(web);
+    EXPECT_TRUE(UIWebView::engineGraphicsStarted());
+    EXPECT_NE(QOpenGLContext::globalShareContext(), atStart) << "made with the view";
+    EXPECT_NE(QOpenGLContext::globalShareContext(), nullptr);
+
+    web->loadHTMLString("<title>行情</title><p>x</p>", "https://site.example.invalid/");
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return navigator.finished > 0; }, kGuardSeconds));
+    EXPECT_EQ(navigator.failed, 0);
+
+    // A second view makes no other.
+    QOpenGLContext* const made = QOpenGLContext::globalShareContext();
+    auto second = New<UIWebView>(CGRectMake(0, 64, 400, 300));
+    window->addSubview(second);
+    EXPECT_EQ(QOpenGLContext::globalShareContext(), made);
 }
 
 // A view whose engine cannot start says why in its bounds, never starts the

@@ -4,33 +4,29 @@
 #include "platform/ui/QtViews.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIWindow.h"
+#include "platform/ui/WebEngine.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QMouseEvent>
-#include <QPointer>
+#include <QOpenGLContext>
 #include <QUrl>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
-#include <QWebEngineSettings>
-#include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
-#include <QWebEngineUrlSchemeHandler>
-#include <QWebEngineView>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
+#include <dlfcn.h>
 #include <unistd.h>
+
+QT_BEGIN_NAMESPACE
+// Qt's own setter of the share context (the getter is public).
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+QT_END_NAMESPACE
 
 namespace platform {
 namespace {
@@ -66,43 +62,6 @@ std::vector<std::string>& appSchemes() {
     return schemes;
 }
 
-// Links and forms whose address is a script run without any navigation the
-// page could be asked about: a listener of our own, in a world the page's
-// scripts cannot reach, stops them before they act.
-constexpr const char* kScriptAddressGuard = R"JS(
-(function () {
-  function isScriptAddress(value) {
-    return typeof value === 'string' && value.replace(/^[\s\u0000-\u001f]+/, '').toLowerCase().indexOf('javascript:') === 0;
-  }
-  window.addEventListener('click', function (event) {
-    for (var node = event.target; node; node = node.parentNode) {
-      if (node.tagName && (node.tagName === 'A' || node.tagName === 'AREA') && isScriptAddress(node.getAttribute('href'))) {
-        event.preventDefault();
-        event.stopImmediatePropagation();
-        return;
-      }
-    }
-  }, true);
-  window.addEventListener('submit', function (event) {
-    var form = event.target;
-    if (form && isScriptAddress(form.getAttribute('action'))) {
-      event.preventDefault();
-      event.stopImmediatePropagation();
-    }
-  }, true);
-})();
-)JS";
-
-UIWebViewNavigationType toNavigationType(QWebEnginePage::NavigationType type) {
-    switch (type) {
-    case QWebEnginePage::NavigationTypeLinkClicked: return UIWebViewNavigationTypeLinkClicked;
-    case QWebEnginePage::NavigationTypeFormSubmitted: return UIWebViewNavigationTypeFormSubmitted;
-    case QWebEnginePage::NavigationTypeBackForward: return UIWebViewNavigationTypeBackForward;
-    case QWebEnginePage::NavigationTypeReload: return UIWebViewNavigationTypeReload;
-    default: return UIWebViewNavigationTypeOther;
-    }
-}
-
 bool isAppScheme(const std::string& scheme) {
     const auto& schemes = appSchemes();
     return std::find(schemes.begin(), schemes.end(), scheme) != schemes.end();
@@ -123,45 +82,55 @@ std::map<std::string, ServedFile>& servedFiles() {
     return files;
 }
 
-// Answers requests of the application's own schemes that a delegate let
-// through: the files named to serveApplicationFile, nothing else.
-class AppSchemeHandler : public QWebEngineUrlSchemeHandler {
-public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-    void requestStarted(QWebEngineUrlRequestJob* job) override {
-        const auto found = servedFiles().find(servedAddressKey(job->requestUrl()));
-        if (found == servedFiles().end() || job->requestMethod() != "GET") {
-            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-            return;
-        }
-        QFile file(QString::fromStdString(found->second.path));
-        if (!file.open(QIODevice::ReadOnly)) {
-            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-            return;
-        }
-        auto* body = new QBuffer(job);
-        body->setData(file.readAll());
-        body->open(QIODevice::ReadOnly);
-        job->reply(QByteArray::fromStdString(found->second.mimeType), body);
-    }
-};
+// Stands as the share context until the first view: the engine's library
+// makes a real one as the application starts unless one is there.
+QOpenGLContext*& graphicsPlaceholder() {
+    static QOpenGLContext* placeholder = nullptr;
+    return placeholder;
+}
 
-void prepareProfile(QWebEngineProfile* profile) {
-    static QPointer<QWebEngineProfile> prepared;
-    if (prepared == profile) return;
-    prepared = profile;
-    static AppSchemeHandler* handler = nullptr;
-    if (!handler) handler = new AppSchemeHandler(profile);
-    for (const std::string& scheme : appSchemes())
-        if (!profile->urlSchemeHandler(QByteArray::fromStdString(scheme)))
-            profile->installUrlSchemeHandler(QByteArray::fromStdString(scheme), handler);
-    QWebEngineScript guard;
-    guard.setName(QStringLiteral("qmb-script-address-guard"));
-    guard.setSourceCode(QString::fromUtf8(kScriptAddressGuard));
-    guard.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    guard.setWorldId(QWebEngineScript::ApplicationWorld);
-    guard.setRunsOnSubFrames(true);
-    profile->scripts()->insert(guard);
+// What the engine's library would have done at start: a share context in
+// the default format, which Qt's widgets share (AA_ShareOpenGLContexts).
+void startEngineGraphics() {
+    QOpenGLContext*& placeholder = graphicsPlaceholder();
+    if (!placeholder || QOpenGLContext::globalShareContext() != placeholder) return;
+    auto* context = new QOpenGLContext;  // lives as long as the process, as the engine's does
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    context->create();
+    qt_gl_set_global_share_context(context);
+    delete placeholder;
+    placeholder = nullptr;
+}
+
+std::string& engineLoadProblem() {
+    static std::string problem;
+    return problem;
+}
+
+// The engine, loaded once with its library (which lies beside this one);
+// null when the library cannot be loaded, and engineLoadProblem says why.
+WebEngine* theEngine() {
+    static WebEngine* const engine = []() -> WebEngine* {
+        // The engine's library looks for the share context as it loads.
+        startEngineGraphics();
+#ifdef QMB_WEBENGINE_MODULE
+        Dl_info self{};
+        std::string path = QMB_WEBENGINE_MODULE;
+        if (dladdr(reinterpret_cast<void*>(&theEngine), &self) && self.dli_fname)
+            path = (std::filesystem::path(self.dli_fname).parent_path() / QMB_WEBENGINE_MODULE).string();
+        void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);  // kept to the end
+        auto make = library ? reinterpret_cast<WebEngineMaker>(dlsym(library, "qmbMakeWebEngine")) : nullptr;
+        if (!make) {
+            const char* why = dlerror();
+            engineLoadProblem() = std::string("网页无法显示：网页组件无法载入（") + (why ? why : path.c_str()) + "）。";
+            return nullptr;
+        }
+        return make(appSchemes());
+#else
+        return qmbMakeWebEngine(appSchemes());
+#endif
+    }();
+    return engine;
 }
 
 }  // namespace
@@ -193,69 +162,6 @@ std::string webEngineStartProblem(const WebEngineFacts& facts) {
                "请以普通用户运行，或设置 QTWEBENGINE_DISABLE_SANDBOX=1 后重新启动。";
     return {};
 }
-
-// The page: every navigation goes through the view's policy first.
-class WebPage : public QWebEnginePage {
-public:
-    WebPage(UIWebView* owner, QObject* parent) : QWebEnginePage(parent), m_owner(owner) {}
-    // The engine answers the scripts still out while the page is torn down,
-    // when the view around it is half gone: those answers are dropped.
-    ~WebPage() override { *m_alive = false; }
-    void forgetOwner() { m_owner = nullptr; }
-    UIWebView* owner() const { return m_owner; }
-    std::shared_ptr<bool> alive() const { return m_alive; }
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
-        if (!m_owner) return false;
-        const bool byProgram = isMainFrame && m_owner->m_expectingLoad;
-        if (byProgram) m_owner->m_expectingLoad = false;
-        const bool allowed = m_owner->allowNavigation(url.toString().toStdString(), toNavigationType(type), byProgram,
-                                                      isMainFrame);
-        if (!allowed && isMainFrame) {
-            m_owner->m_refusedURL = url.toString().toStdString();
-            m_owner->m_loadAsked = false;
-        }
-        return allowed;
-    }
-
-    // A page that opens a window gets none: its address is offered to this
-    // view as a tapped link.
-    QWebEnginePage* createWindow(WebWindowType type) override {
-        (void)type;
-        if (!m_owner) return nullptr;
-        auto* catcher = new PopupCatcher(this);
-        return catcher;
-    }
-
-private:
-    class PopupCatcher : public QWebEnginePage {
-    public:
-        explicit PopupCatcher(WebPage* opener) : QWebEnginePage(opener->profile(), opener), m_opener(opener) {}
-
-    protected:
-        bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
-            if (isMainFrame && m_opener && m_opener->m_owner && !m_done) {
-                m_done = true;
-                UIWebView* view = m_opener->m_owner;
-                const std::string address = url.toString().toStdString();
-                if (view->allowNavigation(address, UIWebViewNavigationTypeLinkClicked, false, true)) {
-                    view->expectLoad(address);
-                    m_opener->load(url);
-                }
-                deleteLater();
-            }
-            return false;
-        }
-
-    private:
-        QPointer<WebPage> m_opener;
-        bool m_done = false;
-    };
-
-    UIWebView* m_owner;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-};
 
 // The page's scrolling as a scroll view; it is never shown.
 class WebScrollView : public UIScrollView {
@@ -313,18 +219,34 @@ private:
 void UIWebView::registerApplicationSchemes(const std::vector<std::string>& schemes) {
     for (const std::string& name : schemes) {
         if (name.empty() || isAppScheme(name)) continue;
-        QWebEngineUrlScheme scheme(QByteArray::fromStdString(name));
-        scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-        scheme.setFlags(QWebEngineUrlScheme::SecureScheme);
-        QWebEngineUrlScheme::registerScheme(scheme);
         appSchemes().push_back(name);
     }
 }
 
 const std::vector<std::string>& UIWebView::applicationSchemes() { return appSchemes(); }
 
+void UIWebView::deferEngineGraphics() {
+    if (QOpenGLContext::globalShareContext()) return;
+    // Never made: no OpenGL is loaded for it.
+    graphicsPlaceholder() = new QOpenGLContext;
+    qt_gl_set_global_share_context(graphicsPlaceholder());
+}
+
+bool UIWebView::engineGraphicsStarted() {
+    QOpenGLContext* context = QOpenGLContext::globalShareContext();
+    return context && context != graphicsPlaceholder();
+}
+
 void UIWebView::serveApplicationFile(const std::string& address, const std::string& path, const std::string& mimeType) {
     servedFiles()[servedAddressKey(QUrl(QString::fromStdString(address)))] = ServedFile{path, mimeType};
+}
+
+bool UIWebView::servedApplicationFile(const std::string& address, std::string* path, std::string* mimeType) {
+    const auto found = servedFiles().find(servedAddressKey(QUrl(QString::fromStdString(address))));
+    if (found == servedFiles().end()) return false;
+    *path = found->second.path;
+    *mimeType = found->second.mimeType;
+    return true;
 }
 
 UIWebView::UIWebView()
@@ -344,15 +266,16 @@ UIWebView::UIWebView()
 UIWebView::~UIWebView() {
     if (m_page) {
         m_page->forgetOwner();
-        m_page->triggerAction(QWebEnginePage::Stop);
+        m_page->trigger(WebEnginePage::Action::Stop);
     }
-    delete m_view;  // takes the page with it
+    m_page.reset();  // takes the engine's widget with it
 }
 
 const std::string& UIWebView::engineProblem() {
     std::optional<std::string>& problem = decidedProblem();
     if (!problem) {
         problem = webEngineStartProblem(factsForTesting() ? *factsForTesting() : WebEngineFacts::ofThisProcess());
+        if (problem->empty() && !theEngine()) problem = engineLoadProblem();
         if (!problem->empty()) qWarning("%s", problem->c_str());
     }
     return *problem;
@@ -393,71 +316,8 @@ void UIWebView::initWithFrame(CGRect frame) {
         setFrame(frame);
         return;
     }
-    QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
-    prepareProfile(profile);
-    m_view = new QWebEngineView(widget());
-    m_page = new WebPage(this, m_view);
-    QWebEngineSettings* settings = m_page->settings();
-    // Other schemes are asked about like any navigation (and refused there),
-    // so that the delegate sees mail and phone addresses; the engine opens
-    // nothing outside by itself once a navigation is refused.
-    settings->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    // The PDF viewer is the only plugin left; it shows only where asked for.
-    settings->setAttribute(QWebEngineSettings::PluginsEnabled, m_pdfViewerEnabled);
-    settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, m_pdfViewerEnabled);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    // A page that names no font takes the client's, not the engine's serif.
-    settings->setFontFamily(QWebEngineSettings::StandardFont, QString::fromUtf8(UIFont::systemFontFamily()));
-    m_view->setPage(m_page);
-    m_view->setContextMenuPolicy(Qt::NoContextMenu);
-    m_view->show();
-    m_view->lower();
-    QObject::connect(m_page, &QWebEnginePage::loadingChanged, m_view, [this](const QWebEngineLoadingInfo& info) {
-        // Addresses the view never shows (phone, mail, refused schemes) start and stop no load.
-        const std::string scheme = info.url().scheme().toLower().toStdString();
-        const bool loadable = scheme == "http" || scheme == "https" || scheme == "about" || scheme == "data" ||
-                              scheme == "file" || scheme == "blob" || isAppScheme(scheme);
-        if (!loadable) return;
-        switch (info.status()) {
-        case QWebEngineLoadingInfo::LoadStartedStatus:
-            // A navigation refused before it began reports a start and a stop: neither is a load.
-            if (info.url().toString().toStdString() == m_refusedURL) return;
-            m_loadScheme = scheme;
-            loadStarted();
-            break;
-        case QWebEngineLoadingInfo::LoadSucceededStatus: loadEnded(true, 0, {}, {}, false); break;
-        case QWebEngineLoadingInfo::LoadStoppedStatus:
-            if (info.url().toString().toStdString() == m_refusedURL) {
-                m_refusedURL.clear();
-                return;
-            }
-            loadEnded(false, NSURLErrorCancelled, "NSURLErrorDomain", "cancelled", true);
-            break;
-        case QWebEngineLoadingInfo::LoadFailedStatus:
-            if (info.url().toString().toStdString() == m_refusedURL) {
-                m_refusedURL.clear();
-                return;
-            }
-            loadEnded(false, info.errorCode(), info.errorDomain() == QWebEngineLoadingInfo::HttpErrorDomain ? "HTTP" : "NSURLErrorDomain",
-                      info.errorString().toStdString(), false);
-            break;
-        }
-    });
-    // A move within the page (its fragment) changes the address without a load.
-    QObject::connect(m_page, &QWebEnginePage::urlChanged, m_view, [this] { m_loadAsked = false; });
-    QObject::connect(m_page, &QWebEnginePage::scrollPositionChanged, m_view, [this](const QPointF& p) {
-        const QSizeF size = m_page->contentsSize();
-        scrolled(CGPointMake(p.x(), p.y()), CGSizeMake(size.width(), size.height()));
-    });
-    QObject::connect(m_page, &QWebEnginePage::contentsSizeChanged, m_view, [this](const QSizeF& size) {
-        const QPointF p = m_page->scrollPosition();
-        scrolled(CGPointMake(p.x(), p.y()), CGSizeMake(size.width(), size.height()));
-    });
-    QObject::connect(m_view, &QWebEngineView::renderProcessTerminated, m_view,
-                     [](QWebEnginePage::RenderProcessTerminationStatus, int code) {
-                         qWarning("web view: the page's process ended (%d)", code);
-                     });
+    m_page = theEngine()->makePage(this, widget());
+    m_view = m_page->widget();
     if (QWidget* proxy = m_view->focusProxy()) proxy->installEventFilter(new PageInputWatcher(this, proxy));
     UIView::initWithFrame(frame);
 }
@@ -477,18 +337,12 @@ UIScrollView* UIWebView::scrollView() const { return m_scroll.get(); }
 
 void UIWebView::setJavaScriptEnabled(bool enabled) {
     m_javaScriptEnabled = enabled;
-    if (!m_page) return;
-    QWebEngineSettings* settings = m_page->settings();
-    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, enabled);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, enabled);
+    if (m_page) m_page->setJavaScriptEnabled(enabled);
 }
 
 void UIWebView::setPdfViewerEnabled(bool enabled) {
     m_pdfViewerEnabled = enabled;
-    if (!m_page) return;
-    QWebEngineSettings* settings = m_page->settings();
-    settings->setAttribute(QWebEngineSettings::PluginsEnabled, enabled);
-    settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, enabled);
+    if (m_page) m_page->setPdfViewerEnabled(enabled);
 }
 
 void UIWebView::expectLoad(const std::string& reportedURL) {
@@ -534,30 +388,30 @@ void UIWebView::loadData(const std::string& data, const std::string& mimeType, c
 }
 
 void UIWebView::stopLoading() {
-    if (m_page) m_page->triggerAction(QWebEnginePage::Stop);
+    if (m_page) m_page->trigger(WebEnginePage::Action::Stop);
 }
 
 void UIWebView::reload() {
     if (!m_page) return;
     expectLoad(request().URL);
-    m_page->triggerAction(QWebEnginePage::Reload);
+    m_page->trigger(WebEnginePage::Action::Reload);
 }
 
 void UIWebView::goBack() {
     if (!canGoBack()) return;
     expectLoad({});
-    m_page->triggerAction(QWebEnginePage::Back);
+    m_page->trigger(WebEnginePage::Action::Back);
 }
 
 void UIWebView::goForward() {
     if (!canGoForward()) return;
     expectLoad({});
-    m_page->triggerAction(QWebEnginePage::Forward);
+    m_page->trigger(WebEnginePage::Action::Forward);
 }
 
-bool UIWebView::canGoBack() const { return m_page && m_page->action(QWebEnginePage::Back)->isEnabled(); }
+bool UIWebView::canGoBack() const { return m_page && m_page->canGoBack(); }
 
-bool UIWebView::canGoForward() const { return m_page && m_page->action(QWebEnginePage::Forward)->isEnabled(); }
+bool UIWebView::canGoForward() const { return m_page && m_page->canGoForward(); }
 
 NSURLRequest UIWebView::request() const {
     return NSURLRequest{m_page ? m_page->url().toString().toStdString() : std::string()};
@@ -566,12 +420,11 @@ NSURLRequest UIWebView::request() const {
 void UIWebView::evaluateJavaScript(const std::string& script, std::function<void(const std::string&)> done) {
     if (!m_page) return;
     // With the page's scripts off, the program's run in a world of their own.
-    const quint32 world = m_javaScriptEnabled ? QWebEngineScript::MainWorld : QWebEngineScript::ApplicationWorld;
     ++*m_scriptsOut;
-    m_page->runJavaScript(QString::fromStdString(script), world,
-                          [alive = m_page->alive(), out = m_scriptsOut, done](const QVariant& result) {
+    m_page->runJavaScript(QString::fromStdString(script), m_javaScriptEnabled,
+                          [out = m_scriptsOut, done](bool pageAlive, const QString& result) {
                               --*out;
-                              if (*alive && done) done(result.toString().toStdString());
+                              if (pageAlive && done) done(result.toStdString());
                           });
 }
 

@@ -28,12 +28,13 @@
 #include <string>
 #include <vector>
 
-class QWebEngineView;
+class QWidget;
 
 namespace platform {
 
 class UILabel;
 class UIWebView;
+class WebEnginePage;
 class WebPage;
 class WebScrollView;
 
@@ -139,11 +140,22 @@ public:
     // The application's own URL schemes. Call once, before the Qt
     // application object is made (main does, as does the test main).
     static void registerApplicationSchemes(const std::vector<std::string>& schemes);
+    // Call once, before the Qt application object is made and after
+    // Qt::AA_ShareOpenGLContexts is set (main does, as does the test main):
+    // the OpenGL share context the engine draws with is made with the first
+    // view, not with the application (on a software renderer that alone
+    // loads some 50 MB).
+    static void deferEngineGraphics();
+    // Whether the engine's share context has been made.
+    static bool engineGraphicsStarted();
     static const std::vector<std::string>& applicationSchemes();
     // An address of an application scheme that answers with the file at
     // path (read when asked for) as mimeType; every address not named here
     // answers "not found". Query and fragment are not part of the address.
     static void serveApplicationFile(const std::string& address, const std::string& path, const std::string& mimeType);
+    // The file and MIME type served at the address (the engine's spelling),
+    // if any.
+    static bool servedApplicationFile(const std::string& address, std::string* path, std::string* mimeType);
     // Whether a page may open the address in a view: http, https,
     // about:blank and the application's own schemes (not mailto, tel, sms,
     // file, javascript or any other). A delegate that loads a tapped link
@@ -177,9 +189,9 @@ private:
     // Reports the load as failed on a later turn: there is no engine.
     void failWithoutEngine();
 
-    QWebEngineView* m_view = nullptr;  // a child of the view's widget
+    std::unique_ptr<WebEnginePage> m_page;
+    QWidget* m_view = nullptr;  // the engine's, a child of the view's widget
     std::string m_refusedURL;  // the last navigation refused, whose start and stop are not loads
-    WebPage* m_page = nullptr;
     std::shared_ptr<WebScrollView> m_scroll;
     std::shared_ptr<UIView> m_unavailableSheet;  // shown instead of pages
     std::shared_ptr<UILabel> m_unavailable;       // on it, the reason
