@@ -110,6 +110,9 @@ TEST_P(ClientProgramTest, ATerminationSignalEndsItWithStatusZero) {
 class ClientStartTest : public ClientProgramTest {};
 
 TEST_F(ClientStartTest, TheWebEngineIsNotLoadedBeforeAWebViewIsMade) {
+#ifndef QMB_WEBENGINE_LOADED_LATE
+    GTEST_SKIP() << "this build links the web engine in";
+#endif
     ASSERT_TRUE(startAndWaitUntilRunning()) << output();
     const std::string maps = testsupport::readFile("/proc/" + std::to_string(client.processId()) + "/maps");
     ASSERT_NE(maps.find("libqmb_ui"), std::string::npos) << "the kit is loaded";
