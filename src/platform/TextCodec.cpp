@@ -10,8 +10,9 @@
 namespace platform {
 namespace {
 
-// Opening a converter costs more than converting a short text: each thread
-// keeps the two it uses.
+// A converter for one text, closed after it: one kept open to the process's
+// end leaves iconv's module loaded, which the leak checker's thread walk at
+// exit trips over.
 class Converter {
 public:
     Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
@@ -35,9 +36,8 @@ enum class Direction { ToUtf8, ToGb18030 };
 
 std::optional<std::string> convert(Direction direction, std::string_view in) {
     if (in.empty()) return std::string();
-    thread_local Converter toUtf8("UTF-8", "GB18030");
-    thread_local Converter toGb18030("GB18030", "UTF-8");
-    Converter& converter = direction == Direction::ToUtf8 ? toUtf8 : toGb18030;
+    Converter converter(direction == Direction::ToUtf8 ? "UTF-8" : "GB18030",
+                        direction == Direction::ToUtf8 ? "GB18030" : "UTF-8");
     if (!converter.valid()) return std::nullopt;
     iconv_t cd = converter.fresh();
     std::string out;
