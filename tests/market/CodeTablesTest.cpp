@@ -155,6 +155,7 @@ TEST_F(CodeTablesTest, BlocksWithNegativeOrInconsistentCountsAreRefused) {
     negativeKinds[22] = '\xFF';
     negativeKinds[23] = '\xFF';
     std::string tooManyCodes = shanghai();
+    const int codes = static_cast<int>(market.blocks[0].stocks.size());
     const std::size_t codeCountAt = 32 + 80 * 5;
     tooManyCodes[codeCountAt] = static_cast<char>(tooManyCodes[codeCountAt] + 1);
     struct Case {
@@ -167,11 +168,11 @@ TEST_F(CodeTablesTest, BlocksWithNegativeOrInconsistentCountsAreRefused) {
         h.loader().m_pObjList.clear();
         takeAnswer(initAnswer({c.block}));
         EXPECT_TRUE(h.loader().m_pObjList.empty()) << c.what;
-        EXPECT_FALSE(h.loader().AddMarketData(c.block.data(), 6, static_cast<int>(c.block.size()))) << c.what;
+        EXPECT_FALSE(h.loader().AddMarketData(c.block.data(), codes, static_cast<int>(c.block.size()))) << c.what;
     }
     const std::string good = shanghai();
-    EXPECT_TRUE(h.loader().AddMarketData(good.data(), 6, static_cast<int>(good.size())));
-    EXPECT_FALSE(h.loader().AddMarketData(good.data(), 5, static_cast<int>(good.size()))) << "count disagrees";
+    EXPECT_TRUE(h.loader().AddMarketData(good.data(), codes, static_cast<int>(good.size())));
+    EXPECT_FALSE(h.loader().AddMarketData(good.data(), codes - 1, static_cast<int>(good.size()))) << "count disagrees";
 }
 
 TEST_F(CodeTablesTest, SuccessNoticeAndRefreshMarkFollowAnAskedAnswer) {
@@ -293,7 +294,7 @@ TEST_F(CodeTablesTest, LookupsByExactTypeAndWithoutTheKind) {
     std::vector<StockInitInfo*> runs;
     std::vector<int> sizes;
     EXPECT_EQ(h.loader().GetStockArray(0x1000, runs, sizes), 2);
-    EXPECT_EQ(sizes, (std::vector<int>{1, 4}));
+    EXPECT_EQ(sizes, (std::vector<int>{1, static_cast<int>(market.blocks[1].stocks.size())}));
     EXPECT_EQ(h.loader().GetStockArray(0x2000, runs, sizes), 0);
 }
 

@@ -80,7 +80,7 @@ protected:
 
 TEST_F(ReportLoopbackTest, RankingPageFillsFromTheServerAndFollowsItsPushes) {
     int shanghai = 0;
-    for (const testserver::Security& s : market.securities()) shanghai += s.type == 0x1101;
+    for (const testserver::Security& s : market.securities()) shanghai += s.type == 0x1101 && s.inCodeTables;
     load(1, 0x1101, 10057, 0);
     list->RequestData(nullptr);
     ASSERT_TRUE(processEventsUntil([&] { return list->m_nCommState == 1; }));
@@ -139,7 +139,7 @@ protected:
 
 TEST_F(GeneratedMarketReportTest, RankingOfTwentyThousandCodesPagesFarFromItsStart) {
     int shanghai = 0;
-    for (const testserver::Security& s : market.securities()) shanghai += s.type == 0x1101;
+    for (const testserver::Security& s : market.securities()) shanghai += s.type == 0x1101 && s.inCodeTables;
     ASSERT_GT(shanghai, 400);
     load(1, 0x1101, 10057, 0);
     list->RequestData(nullptr);

@@ -90,7 +90,7 @@ TEST_F(StockQueryLoopbackTest, TypedCodesSearchTheTablesAndThenTheServer) {
     auto page = openPage();
     // "000" then "00" then "1" is a whole Shenzhen code of the tables: picked at once.
     page->doSelect(k000);
-    EXPECT_EQ(rowCodes(*page), (Codes{"000001", "000002"}));
+    EXPECT_EQ(rowCodes(*page), (Codes{"000001", "000002", "000012", "000025", "000031", "000047", "000058", "000088"}));
     page->doSelect(13);
     page->doSelect(9);
     ASSERT_EQ(picks.size(), 1u);
@@ -133,9 +133,11 @@ TEST_F(StockQueryLoopbackTest, WithTheNetworkSettingOneAnswerIsPickedAtOnce) {
     page->setSearchOrAddSotck(0);
     for (int key : {k600, k000}) page->doSelect(key);
     EXPECT_EQ(page->m_text->text(), "600000");
-    ASSERT_TRUE(processEventsUntil([&] { return !picks.empty() && page->queriedData.size() == 3; }));
+    ASSERT_TRUE(processEventsUntil([&] { return !picks.empty() && !page->queriedData.empty(); }));
     EXPECT_EQ(picks[0].msg, MSG_ADD_USER_STOCK);
     EXPECT_EQ(QMBCodeText(picks[0].stock.m_ciStockCode), "600000");
     EXPECT_EQ(page->m_text->text(), "") << "add mode empties the text for the next stock";
-    EXPECT_EQ(rowCodes(*page), (Codes{"600000", "600001", "600002"})) << "the answer to \"600\" came first";
+    EXPECT_EQ(rowCodes(*page), (Codes{"600000", "600001", "600002", "600010", "600021", "600035", "600048", "600059",
+                                      "600066", "600072", "600083"}))
+        << "the answer to \"600\" came first";
 }

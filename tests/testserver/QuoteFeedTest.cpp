@@ -105,22 +105,41 @@ TEST(QuoteFeedTest, TheSuspendedShareHasNoTradeTodayAndNoRank) {
     }
 }
 
-// Beside a market, a block lists only shares its code tables hold: the
-// client names every row from them.
-TEST(QuoteFeedTest, BlockRankingListsOnlyTheCodeTablesShares) {
+// A ranking lists only codes its code tables hold, a block only their
+// shares: the client names every row from them (688001 is served by search
+// alone).
+TEST(QuoteFeedTest, RankingsListOnlyTheCodeTablesCodes) {
     const testserver::QuoteMarket small = testserver::QuoteMarket::Small();
     QuoteFeed market(small);
-    std::set<std::string> tables;
-    for (const testserver::MarketBlockData& block : small.blocks)
-        for (const testserver::MarketStock& stock : block.stocks) tables.insert(feedCode(stock.type, stock.code.c_str()));
-    const std::string r = head(0x0203, 1, 3) + le16(3) + le16(0) + le16(0x0400) + le16(0) + le16(40) +
-                          std::string(1, '\1') + std::string(1, '\0') + le32(10057) + std::string(12, '\0');
-    const std::string page = market.answer(1, r).at(0);
-    const int count = static_cast<std::int16_t>(feedU16(page, 16));
-    EXPECT_EQ(count, 8) << "the Shanghai and Shenzhen shares of the tables";
-    for (int k = 0; k < count; ++k) {
-        const std::string code = page.substr(20 + 144 * static_cast<std::size_t>(k), 8);
-        EXPECT_TRUE(tables.count(code)) << k;
+    struct Case {
+        const char* what;
+        std::uint16_t reportType;
+        bool (*member)(std::uint16_t type);
+    };
+    const Case cases[] = {
+        {"block", 0x0400, [](std::uint16_t t) { return (t & 0xF000) == 0x1000 && (t & 0x0F) != 0; }},
+        {"Shanghai A", 0x1101, [](std::uint16_t t) { return t == 0x1101; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::set<std::string> tables;
+        int listed = 0;
+        for (const testserver::MarketBlockData& block : small.blocks)
+            for (const testserver::MarketStock& stock : block.stocks) {
+                tables.insert(feedCode(stock.type, stock.code.c_str()));
+                if (c.member(stock.type) && !market.find(stock.type, stock.code)->suspended) ++listed;
+            }
+        ASSERT_GT(listed, 8);
+        ASSERT_TRUE(market.find(0x1101, "688001"));
+        const std::string r = head(0x0203, 1, 3) + le16(3) + le16(0) + le16(c.reportType) + le16(0) + le16(40) +
+                              std::string(1, '\1') + std::string(1, '\0') + le32(10057) + std::string(12, '\0');
+        const std::string page = market.answer(1, r).at(0);
+        const int count = static_cast<std::int16_t>(feedU16(page, 16));
+        EXPECT_EQ(count, listed);
+        for (int k = 0; k < count; ++k) {
+            const std::string code = page.substr(20 + 144 * static_cast<std::size_t>(k), 8);
+            EXPECT_TRUE(tables.count(code)) << k;
+        }
     }
 }
 
@@ -419,6 +438,7 @@ TEST(QuoteFeedTest, CodeTablesGiveVolumeRatiosNearOneForTheFeedsDay) {
                 if (index || (family != 0x1000 && family != 0x2000)) continue;
                 const Security* s = feed.find(stock.type, stock.code);
                 ASSERT_TRUE(s) << stock.code;
+                if (s->suspended) continue;  // no trade today
                 ASSERT_GT(stock.fiveDayVolume, 0) << m.name << " " << stock.code;
                 const double minutes = QuoteFeed::kMinutes;
                 const double volume = feed.volumeAt(*s, QuoteFeed::kMinutes - 1);

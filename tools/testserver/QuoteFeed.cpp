@@ -450,8 +450,10 @@ std::vector<const Security*> QuoteFeed::rankingMembers(std::uint16_t reportType)
     const std::uint16_t kind = reportType & 0x00FF;
     for (const Security& s : m_securities) {
         if (s.suspended) continue;  // nothing to rank it by today
-        // A block lists shares of the code tables only, which name them.
-        const bool member = block ? (family(s.type) == 0x1000 && !isIndex(s.type) && s.inCodeTables)
+        // As a real server, it ranks only what its code tables gave the
+        // client, which name them.
+        if (!s.inCodeTables) continue;
+        const bool member = block ? (family(s.type) == 0x1000 && !isIndex(s.type))
                             : both ? s.type == (0x1100 | kind) || s.type == (0x1200 | kind)
                                    : s.type == reportType;
         if (member) members.push_back(&s);
@@ -513,9 +515,7 @@ std::string QuoteFeed::combinedAnswer(const std::string& request) const {
     const int perGroup = std::max<int>(static_cast<std::int16_t>(u16At(request, 22)), 0);
     const std::uint16_t mask = u16At(request, 24) & 0x01FF;
     const std::int16_t minutes = static_cast<std::int16_t>(u16At(request, 26));
-    // As a real server, it ranks only what its code tables gave the client.
     std::vector<const Security*> members = rankingMembers(reportType);
-    std::erase_if(members, [](const Security* s) { return !s->inCodeTables; });
     std::string out = request.substr(0, kHead);
     put16(out, mask);
     put16(out, static_cast<std::uint16_t>(perGroup));

@@ -192,6 +192,16 @@ QuoteMarket QuoteMarket::Small() {
         stock(0x1101, "600000", "示例银行", "SLYH", 7230, 12000),
         stock(0x1101, "600001", "中华科技", "ZHKJ", 15100, 6000),
         stock(0x1101, "600002", "示例科技股份", "SLKJ", 45120, 8000),  // a full 12-byte name
+        // The feed's own shares (QuoteFeed.cpp), with the same names and closes.
+        stock(0x1101, "600010", "华信银行", "HXYH", 10250, 9000),
+        stock(0x1101, "600021", "东岳钢铁", "DYGT", 4380, 9000),
+        stock(0x1101, "600035", "青禾医药", "QHYY", 27910, 9000),
+        stock(0x1101, "600048", "远山地产", "YSDC", 8120, 9000),
+        stock(0x1101, "600059", "云帆航空", "YFHK", 6650, 9000),
+        stock(0x1101, "600066", "北辰电力", "BCDL", 5230, 9000),
+        stock(0x1101, "600072", "海阔船舶", "HKCB", 12740, 9000),
+        stock(0x1101, "600083", "金穗农业", "JSNY", 15360, 9000),
+        stock(0x1101, "601100", "星河科技", "XHKJ", 46800, 9000),
         stock(0x1102, "900901", "中华B股", "ZHBG", 230, 5000),
         stock(0x1104, "510050", "中华基金", "ZHJJ", 2500, 9000),
     };
@@ -204,7 +214,17 @@ QuoteMarket QuoteMarket::Small() {
         stock(0x1200, "2A01", "深证成指", "SZCZ", 9800000, 0),
         stock(0x1201, "000001", "深圳银行", "SZYH", 10450, 15000),
         stock(0x1201, "000002", "中国地产", "ZGDC", 7800, 11000),
+        stock(0x1201, "000012", "南枫电器", "NFDQ", 33470, 9000),
+        stock(0x1201, "000025", "明湖食品", "MHSP", 21090, 9000),
+        stock(0x1201, "000031", "瑞丰汽车", "RFQC", 17800, 9000),
+        stock(0x1201, "000047", "百川化工", "BCHG", 9440, 9000),
+        stock(0x1201, "000058", "青松建材", "QSJC", 41200, 9000),
+        stock(0x1201, "000088", "长空物流", "CKWL", 7010, 9000),
+        stock(0x1201, "002058", "翠峰软件", "CFRJ", 38260, 9000),
+        stock(0x1201, "002099", "锦程纺织", "JCFZ", 5590, 9000),
         stock(0x1202, "200002", "中国地B", "ZGDB", 3200, 4000),
+        stock(0x1201, "300066", "启明芯片", "QMXP", 88100, 9000),
+        stock(0x1201, "300101", "天枢能源", "TSNY", 24620, 9000),
     };
     // Hong Kong and futures on the feed's own trading day: the codes the
     // quote feed serves there (QuoteFeed.cpp), with the same names and closes.
