@@ -5,8 +5,8 @@
 // block file, current finance, network code search).
 //
 // Two markets: Small(), a handful of Shanghai and Shenzhen codes with fixed
-// names, prices and versions, and the Hong Kong (0x2100) and futures (0x4100,
-// 0x4200) codes of the quote feed, and Generated(n), n codes across the six
+// names, prices and versions beside the quote feed's own shares, and the Hong
+// Kong (0x2100) and futures (0x4100, 0x4200) codes of the quote feed, and Generated(n), n codes across the six
 // market families with generated GBK names and pinyin initials, for the
 // large-table tests and benchmarks. Both are deterministic.
 //
