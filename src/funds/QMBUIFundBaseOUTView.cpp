@@ -29,6 +29,22 @@ OutPanelTexts outPanelTexts(std::uint32_t nFunctionID) {
     }
 }
 
+// The redeem panel's seven rows at their usual heights reach under the
+// toolbar of a panel of the usual height: they are brought closer together,
+// each keeping its order, so the last one (the net value) stays readable.
+// Row backgrounds shrink; captions and fields keep their size.
+void fitRowsAbove(platform::UIView& panel, double bottom, double room) {
+    if (bottom <= room || bottom <= 0) return;
+    const double k = room / bottom;
+    for (const auto& view : panel.subviews()) {
+        CGRect frame = view->frame();
+        const double centre = (frame.origin.y + frame.size.height / 2) * k;
+        if (dynamic_cast<platform::UIImageView*>(view.get())) frame.size.height *= k;
+        frame.origin.y = centre - frame.size.height / 2;
+        view->setFrame(frame);
+    }
+}
+
 }  // namespace
 
 // ---- the panel ------------------------------------------------------------------
@@ -65,7 +81,8 @@ void QMBUIFundBaseOUTView::viewDidLoad() {
     m_state = fundpanel::shownField(kStateTag);
     top = AddRow(top, fundpanel::kShownRow, m_stateLabel, m_state);
     top = AddRow(top, fundpanel::kShownRow, m_canUseLabel, m_canUse);
-    AddRow(top, fundpanel::kLastRow, m_priceLabel, m_price);
+    top = AddRow(top, fundpanel::kLastRow, m_priceLabel, m_price);
+    fitRowsAbove(*this, top, bounds().size.height - fundpanel::kToolbarHeight);
     FinishPanel();
 }
 

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -160,6 +161,37 @@ TEST_F(FundOrderPanelTest, EachPageHasItsPanelAtTheLeftAndItsQuery) {
             if (r.page == 4003) {
                 EXPECT_EQ(out().m_btfRedeemType()->text(), "取消");
             }
+        }
+    }
+}
+
+// Every field of every panel shows whole above the toolbar, apart from the
+// others (the redemption panel has a row more than the others).
+TEST_F(FundOrderPanelTest, EveryFieldShowsAboveTheToolbar) {
+    for (std::uint32_t page : {4001u, 4002u, 4003u, 4004u, 4005u, 4006u}) {
+        SCOPED_TRACE(page);
+        open(page);
+        QMBUIBaseTradeView* panel = page >= 4004 ? static_cast<QMBUIBaseTradeView*>(&in()) : &out();
+        platform::UIToolbar* toolbar = page >= 4004 ? in().m_pToolBar() : out().m_pToolBar();
+        ASSERT_NE(toolbar, nullptr);
+        std::vector<CGRect> fields;
+        for (const auto& view : panel->subviews())
+            if (dynamic_cast<platform::UITextField*>(view.get()) && !view->isHidden()) fields.push_back(view->frame());
+        ASSERT_GE(fields.size(), 5u);
+        std::sort(fields.begin(), fields.end(), [](const CGRect& a, const CGRect& b) { return a.origin.y < b.origin.y; });
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_GE(fields[i].origin.y, 0);
+            EXPECT_LE(fields[i].origin.y + fields[i].size.height, toolbar->frame().origin.y);
+            if (i > 0) {
+                EXPECT_GE(fields[i].origin.y, fields[i - 1].origin.y + fields[i - 1].size.height);
+            }
+        }
+        if (page == 4003) {
+            testsupport::saveScreenshot(platform::grabScreen(), "fund_redeem_panel.png");
+            EXPECT_EQ(testsupport::rectText(out().m_btnRedeemType()->frame()),
+                      testsupport::rectText(out().m_btfRedeemType()->frame()))
+                << "the button still lies over its field";
         }
     }
 }
