@@ -4,6 +4,7 @@
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBCMacFilePath.h"
 #include "core/QMBCSystermConfig.h"
+#include "core/QMBLoginSession.h"
 #include "core/QMBServerListDeal.h"
 #include "core/QMBUserDefineBlock.h"
 #include "platform/ConsoleLog.h"
@@ -11,6 +12,7 @@
 void ResetCoreGlobals() {
     ResetSystermConfigGlobals();
     ResetServerListGlobals();
+    g_LoginSession.Reset(QMBLoginSession::ResetScope::All);
     ResetDisStyleGlobals();
     QMBCMacFilePath::ResetPathCache();
     SetSysUDID("");

@@ -16,26 +16,11 @@ std::int32_t g_nFixZXPortIndex = 0;
 
 std::int32_t g_nJYLoginFlag = 0;
 
-std::string g_nsCurLoginAccount;
-std::string g_nsJyCurAccount;
-std::string g_nsJyCurAccountPW;
-std::string g_nsCurLoginRZRQAccount;
-std::string g_nsRZRQAccount;
-std::string g_nsQHAccount;
-std::string g_nsLastNetAddr;
-std::string g_nsLastLoginTime;
-std::string g_nsReserveMsg;
-bool g_bIsLoginNotTrade = false;
-
 void ResetServerListGlobals() {
     g_pServerInfo.reset();
     g_nOpenSelect = g_nFixJYAddrIndex = g_nFixHQAddrIndex = g_nFixJYPortIndex = 0;
     g_nFixHQPortIndex = g_nFixZXAddrIndex = g_nFixZXPortIndex = 0;
     g_nJYLoginFlag = 0;
-    for (std::string* text : {&g_nsCurLoginAccount, &g_nsJyCurAccount, &g_nsJyCurAccountPW, &g_nsCurLoginRZRQAccount, &g_nsRZRQAccount,
-                              &g_nsQHAccount, &g_nsLastNetAddr, &g_nsLastLoginTime, &g_nsReserveMsg})
-        text->clear();
-    g_bIsLoginNotTrade = false;
 }
 
 namespace {

@@ -13,6 +13,7 @@
 // remembered login password and the communication-password list live in the
 // platform's credential store only.
 #include "core/QMBCHqDataBuffer.h"
+#include "core/QMBLoginSession.h"
 #include "core/QMBYybInfo.h"
 #include "platform/CredentialStore.h"
 #include "platform/Plist.h"
@@ -344,26 +345,6 @@ extern std::int32_t g_nFixZXPortIndex;
 
 // Which logins are active (JY_LOGIN_* bits).
 extern std::int32_t g_nJYLoginFlag;
-
-// The current trade logins: the account of the stock login and of the margin
-// login, and the login reply's "LastNetAddr", "LastLoginTime" and "YLXX"
-// (empty texts when missing). Set by the trade logins.
-extern std::string g_nsCurLoginAccount;
-extern std::string g_nsJyCurAccount;
-// The trade password of the current stock login, in memory only: set by the
-// saved-account login's reply, emptied when a login starts and when the
-// stock login ends. Never logged, shown or stored.
-extern std::string g_nsJyCurAccountPW;
-extern std::string g_nsCurLoginRZRQAccount;
-// The account of the futures login.
-extern std::string g_nsQHAccount;
-extern std::string g_nsRZRQAccount;
-extern std::string g_nsLastNetAddr;
-extern std::string g_nsLastLoginTime;
-extern std::string g_nsReserveMsg;
-// The last successful trade login was made with a service or trial account
-// kind: no trading, so the follow-up trade requests are skipped.
-extern bool g_bIsLoginNotTrade;
 
 // Every value above as a new process has it (the lists and g_pServerInfo
 // freed, the indices and flags at their first values).

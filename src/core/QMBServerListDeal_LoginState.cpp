@@ -11,7 +11,7 @@ void QMBServerListDeal::SetTradeLogState(std::int32_t nFlag, std::int32_t lLogin
         return;
     }
     g_nJYLoginFlag &= ~lLoginType;
-    if (lLoginType & JY_LOGIN_STOCK) g_nsJyCurAccountPW.clear();
+    if (lLoginType & JY_LOGIN_STOCK) g_LoginSession.Reset(QMBLoginSession::ResetScope::StockLoginEnded);
     if (lLoginType != JY_LOGIN_STOCK) return;
     if (QMBCommLink* link = GetCommLink()) link->StockTradeLoginEnded();
 }

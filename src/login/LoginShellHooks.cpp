@@ -1,6 +1,5 @@
 #include "login/LoginShellHooks.h"
 
-#include "login/QMBLoginAccounts.h"
 #include "login/QMBUIReserveMsgView.h"
 #include "login/QMBUIVQPLViewController.h"
 #include "login/QMBVQPLManageAccount.h"
@@ -19,5 +18,4 @@ void InstallLoginShellHooks() {
 
 void InstallLoginResets() {
     GetShellHooks().resetGlobals.push_back(ResetLoginLists);
-    GetShellHooks().resetGlobals.push_back(ResetZJAccountLists);
 }

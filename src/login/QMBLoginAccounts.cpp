@@ -8,19 +8,6 @@
 
 #include <cstring>
 
-QMBZJAccountList g_ZJAccountArray;
-std::int32_t g_ZjAccountArrayNum = 0;
-std::int32_t g_AccountIndex = -1;
-QMBZJAccountList g_QHZjAccountArray;
-std::int32_t g_nQHZjAccountArrayNum = 0;
-std::int32_t g_nQHAccountIndex = -1;
-QMBZJAccountList g_RZRQZjAccountArray;
-std::int32_t g_nRZRQZjAccountArrayNum = 0;
-std::int32_t g_nRZRQAccountIndex = -1;
-std::vector<ZQGSListRow> g_ZQGSListArray;
-std::int32_t g_ZQGSListArrayNum = 0;
-std::string g_nsZJAccount;
-
 namespace {
 
 // A reply cell as UTF-8: GBK as the servers send it, or already UTF-8.
@@ -33,12 +20,6 @@ std::string accountCellText(const QMBCHqDataBuffer& cell) {
 std::string configText(const QMBCHqDataBuffer& value) { return std::string(QMBBufferText(value)); }
 
 }  // namespace
-
-QMBZJAccountListRef ZJAccountListOfType(std::int32_t loginType) {
-    if (loginType == JY_LOGIN_FUTURES) return {g_QHZjAccountArray, g_nQHZjAccountArrayNum, g_nQHAccountIndex};
-    if (loginType == JY_LOGIN_MARGIN) return {g_RZRQZjAccountArray, g_nRZRQZjAccountArrayNum, g_nRZRQAccountIndex};
-    return {g_ZJAccountArray, g_ZjAccountArrayNum, g_AccountIndex};
-}
 
 std::string ConfiguredYYBCode(std::int32_t loginType) {
     if (!g_pSystermConfig) return {};
@@ -57,7 +38,7 @@ ZJAccountInfo MakeTypedZJAccount(std::string_view account, std::string_view bran
 
 bool FillZJAccountList(std::int32_t loginType, const QMBCJyDataParse& reply) {
     if (reply.m_ayRetGrid.empty()) return false;
-    QMBZJAccountListRef target = ZJAccountListOfType(loginType);
+    QMBZJAccountSet& target = g_LoginSession.AccountsOfType(loginType);
     target.list.clear();
     for (const QMBJyGridRow& row : reply.m_ayRetGrid) {
         if (row.size() < 4) continue;
@@ -88,16 +69,4 @@ bool FillZQGSList(const QMBCJyDataParse& reply) {
     }
     g_ZQGSListArrayNum = static_cast<std::int32_t>(g_ZQGSListArray.size());
     return true;
-}
-
-void ResetZJAccountLists() {
-    for (const std::int32_t type : {JY_LOGIN_STOCK, JY_LOGIN_FUTURES, JY_LOGIN_MARGIN}) {
-        QMBZJAccountListRef l = ZJAccountListOfType(type);
-        l.list.clear();
-        l.count = 0;
-        l.chosen = -1;
-    }
-    g_ZQGSListArray.clear();
-    g_ZQGSListArrayNum = 0;
-    g_nsZJAccount.clear();
 }

@@ -195,7 +195,7 @@ void QMBLoginViewController::sendOwn(std::int32_t written) {
 }
 
 void QMBLoginViewController::OnReflush() {
-    QMBZJAccountListRef l = ZJAccountListOfType(m_cLoginType);
+    QMBZJAccountSet& l = g_LoginSession.AccountsOfType(m_cLoginType);
     l.list.clear();
     l.count = 0;
     m_exchange->m_strSending.Empty();
@@ -250,7 +250,7 @@ void QMBLoginViewController::ShowComboxView(std::uint32_t nListID, const std::st
 
 void QMBLoginViewController::OnComboxSel(std::uint32_t nListID, int nSel, const std::string& nsText) {
     (void)nListID;
-    QMBZJAccountListRef l = ZJAccountListOfType(m_cLoginType);
+    QMBZJAccountSet& l = g_LoginSession.AccountsOfType(m_cLoginType);
     m_nSelectIndex = nSel;
     l.chosen = nSel;
     tfAccount->setText(nsText);
@@ -262,7 +262,7 @@ void QMBLoginViewController::OnComboxSel(std::uint32_t nListID, int nSel, const 
 
 void QMBLoginViewController::OnSetPicker() {
     pickerData.clear();
-    QMBZJAccountListRef l = ZJAccountListOfType(m_cLoginType);
+    QMBZJAccountSet& l = g_LoginSession.AccountsOfType(m_cLoginType);
     if (l.list.empty()) return;
     QMBCHqDataBuffer remembered;
     QMBServerListDeal::SaveAndLoadLoginAccount(1, m_cLoginType, &remembered);
@@ -286,7 +286,7 @@ bool QMBLoginViewController::GetAndSaveHandleInput(bool bFlag, std::int32_t type
     if (!account) return false;
     const std::string text = AccountText();
     if (text.empty()) return false;
-    QMBZJAccountListRef l = ZJAccountListOfType(m_cLoginType);
+    QMBZJAccountSet& l = g_LoginSession.AccountsOfType(m_cLoginType);
     const bool masked = text.find('*') != std::string::npos;
     int match = -1;
     if (!masked) {
@@ -346,7 +346,7 @@ void QMBLoginViewController::OnLogin() {
         OrvMsgBox(kSavedNoAccount);
         return;
     }
-    g_nsCurLoginAccount.clear();
+    g_LoginSession.Reset(QMBLoginSession::ResetScope::LoginAnnounced);
     QMBUIBaseMessage::OnMsg(MSG_TRADE_LOGIN_CHANGED, kSavedAnnounceLoginStarts, 0);
     bSaveAccount = stSaveAccount->isOn();
     QMBServerListDeal::SetSaveAccount(bSaveAccount ? 1 : 0);
@@ -357,8 +357,7 @@ void QMBLoginViewController::OnLogin() {
     }
     tfPasswd->resignFirstResponder();
     LockInterface(false);
-    g_nsJyCurAccount.clear();
-    g_nsJyCurAccountPW.clear();
+    g_LoginSession.Reset(QMBLoginSession::ResetScope::LoginStarts);
     JYLoginData& data = m_exchange->m_logData;
     std::memset(&data, 0, sizeof(data));
     data.m_nKey = m_exchange->GetRequesterKey();
@@ -491,13 +490,13 @@ void QMBLoginViewController::setMsgID(std::int32_t nMsgID, void* pMsgInfo, std::
 // ---- Deleting ----
 
 ZJAccountInfo* QMBLoginViewController::chosenRecord() {
-    QMBZJAccountListRef l = ZJAccountListOfType(m_cLoginType);
+    QMBZJAccountSet& l = g_LoginSession.AccountsOfType(m_cLoginType);
     if (l.chosen < 0 || l.chosen >= static_cast<std::int32_t>(l.list.size())) return nullptr;
     return &l.list[static_cast<std::size_t>(l.chosen)];
 }
 
 void QMBLoginViewController::OnDelAccount() {
-    if (ZJAccountListOfType(m_cLoginType).list.empty()) return;
+    if (g_LoginSession.AccountsOfType(m_cLoginType).list.empty()) return;
     ZJAccountInfo* record = chosenRecord();
     if (!record) {
         OrvMsgBox(kSavedNothingToDelete);

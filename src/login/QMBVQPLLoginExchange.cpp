@@ -540,7 +540,7 @@ void QMBVQPLLoginExchange::rollBackLogin() {
     loginData = before.record;
     if (before.hadLoginBit) return;
     // The password lives only as long as the stock login it came with.
-    if (before.loginType == JY_LOGIN_STOCK) g_nsJyCurAccountPW.clear();
+    if (before.loginType == JY_LOGIN_STOCK) g_LoginSession.Reset(QMBLoginSession::ResetScope::StockLoginEnded);
     // The bit alone, at once; the stock login's end also ends the server's
     // session, after this reply has been handled.
     QMBServerListDeal::SetGGTradeLogState(0, before.loginType);

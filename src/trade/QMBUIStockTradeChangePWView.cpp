@@ -48,8 +48,7 @@ constexpr std::uint32_t kPWTypePlaceholderColour = 0x333333;
 constexpr const char* kPWKindNames[] = {"通讯密码", "交易密码", "资金密码", "服务密码"};
 constexpr const char* kPWKindWords[] = {"通信", "交易", "资金", "服务"};
 
-// Overwrites a text's bytes before it is let go: the password fields' text,
-// the in-memory login password.
+// Overwrites a text's bytes before it is let go: the password fields' text.
 void wipeText(std::string& text) {
     volatile char* p = text.data();
     for (std::size_t i = 0; i < text.size(); ++i) p[i] = 0;
@@ -306,7 +305,7 @@ std::uint32_t QMBUIStockTradeChangePWView::OnCommNotify(MsgParam wParam, CommNot
     if (!message.empty()) OrvMsgBox(message.c_str());
     WipeFieldTexts({tfOldPW.get(), tfNewPW.get(), tfAgain.get()});
     if (m_nPWType == kTradePW) {
-        wipeText(g_nsJyCurAccountPW);
+        g_LoginSession.Reset(QMBLoginSession::ResetScope::StockLoginEnded);
         OnNeedLoginout(1);
     }
     return 1;

@@ -504,14 +504,14 @@ TEST_F(LaunchScreenTest, TheFormMovesForAKeyboardThatTakesRoomOnly) {
 // The saved-account login of the start option, over the launch login: a
 // login there hands over to the tab bar as the launch login's own does.
 TEST_F(LaunchScreenTest, TheSavedAccountLoginOverItHandsOverToTheTabBar) {
-    ResetZJAccountLists();
+    g_LoginSession.Reset(QMBLoginSession::ResetScope::All);
     show();
     answerBranchList();
     auto login = QMBLoginViewController::Present(JY_LOGIN_STOCK, nullptr, delegate->vqplLoginNavController.get());
     finishAnimations();
     loop->advance(QMBLoginViewController::kReflushSeconds);
     ASSERT_TRUE(testsupport::processEventsAndClockUntil(
-        [&] { return ZJAccountListOfType(JY_LOGIN_STOCK).list.size() == 1 && !login->exchange().IsAwaitingReply(); }));
+        [&] { return g_LoginSession.AccountsOfType(JY_LOGIN_STOCK).list.size() == 1 && !login->exchange().IsAwaitingReply(); }));
     type(login->tfPasswd.get(), account::kPassword);
     tap(login->btLogin.get());
     login.reset();
@@ -520,5 +520,5 @@ TEST_F(LaunchScreenTest, TheSavedAccountLoginOverItHandsOverToTheTabBar) {
     EXPECT_EQ(actionsReceived(), (std::vector<int>{201, 207, 100, 340}));
     EXPECT_TRUE(alerts().empty());
     EXPECT_FALSE(delegate->vqplLoginNavController);
-    ResetZJAccountLists();
+    g_LoginSession.Reset(QMBLoginSession::ResetScope::All);
 }

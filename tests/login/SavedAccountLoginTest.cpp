@@ -34,7 +34,7 @@ protected:
     void SetUp() override {
         LoginScreenTest::SetUp();
         if (HasFatalFailure()) return;
-        ResetZJAccountLists();
+        g_LoginSession.Reset(QMBLoginSession::ResetScope::All);
         ResetLoginLists();
         savedConfig = std::move(g_pSystermConfig);
         g_pSystermConfig = std::make_unique<QMBCSystermConfig>();
@@ -51,7 +51,7 @@ protected:
         window.reset();
         rootNav.reset();
         root.reset();
-        ResetZJAccountLists();
+        g_LoginSession.Reset(QMBLoginSession::ResetScope::All);
         g_pSystermConfig = std::move(savedConfig);
         LoginScreenTest::TearDown();
     }
@@ -448,7 +448,7 @@ TEST_F(SavedAccountLoginTest, AddingGoesThroughBrokersBranchesAndTheAddRequest) 
 // the login goes through from there; all over loopback, as a user meets it.
 TEST_F(SavedAccountLoginTest, LeavingTheAddPageBringsTheLoginBack) {
     open();
-    const auto listed = [] { return ZJAccountListOfType(JY_LOGIN_STOCK).list.size(); };
+    const auto listed = [] { return g_LoginSession.AccountsOfType(JY_LOGIN_STOCK).list.size(); };
     loop->advance(QMBLoginViewController::kReflushSeconds);
     ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return listed() == 1; }));
     tap(login->btAdd.get());
@@ -518,7 +518,7 @@ TEST_F(SavedAccountLoginTest, AddingRefusesMissingChoicesAndCentralisedTradingUs
 // the open connection goes out on a timer: the waits move the clock on.
 TEST_F(SavedAccountLoginTest, TheServersListLosesADeletedRecordOverLoopback) {
     open();
-    const auto listed = [] { return ZJAccountListOfType(JY_LOGIN_STOCK).list.size(); };
+    const auto listed = [] { return g_LoginSession.AccountsOfType(JY_LOGIN_STOCK).list.size(); };
     loop->advance(QMBLoginViewController::kReflushSeconds);
     ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return listed() == 1; }));
     EXPECT_EQ(login->tfAccount->text(), account::kAccount) << "the only saved account is chosen";
@@ -538,8 +538,8 @@ TEST_F(SavedAccountLoginTest, TheServersListLosesADeletedRecordOverLoopback) {
     SetRecordField(stale.m_accountType, "ZJACCOUNT");
     SetRecordField(stale.m_cellIndex, account::kBranch);
     SetRecordField(stale.m_serverText, "x");
-    ZJAccountListOfType(JY_LOGIN_STOCK).list.push_back(stale);
-    ZJAccountListOfType(JY_LOGIN_STOCK).chosen = 0;
+    g_LoginSession.AccountsOfType(JY_LOGIN_STOCK).list.push_back(stale);
+    g_LoginSession.AccountsOfType(JY_LOGIN_STOCK).chosen = 0;
     tap(login->btDelete.get());
     ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !alertTexts().empty(); }));
     EXPECT_EQ(alertTexts(), std::vector<std::string>{account::kAccountNotSavedMessage});
@@ -548,7 +548,7 @@ TEST_F(SavedAccountLoginTest, TheServersListLosesADeletedRecordOverLoopback) {
 TEST_F(SavedAccountLoginTest, AddingThroughTheServersBrokersAndBranchesOverLoopback) {
     open();
     loop->advance(QMBLoginViewController::kReflushSeconds);
-    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return ZJAccountListOfType(JY_LOGIN_STOCK).list.size() == 1; }));
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return g_LoginSession.AccountsOfType(JY_LOGIN_STOCK).list.size() == 1; }));
     tap(login->btAdd.get());
     ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return g_ZQGSListArrayNum == 2; }));
     ASSERT_NO_FATAL_FAILURE(takeAddPage());
@@ -598,7 +598,7 @@ TEST_F(SavedAccountLoginTest, AddingThroughTheServersBrokersAndBranchesOverLoopb
     ASSERT_TRUE(dynamic_cast<QMBLoginViewController*>(again->rootVC()));
     login = std::dynamic_pointer_cast<QMBLoginViewController>(again->rootVC()->weak_from_this().lock());
     loop->advance(QMBLoginViewController::kReflushSeconds);
-    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return ZJAccountListOfType(JY_LOGIN_STOCK).list.size() == 2; }))
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return g_LoginSession.AccountsOfType(JY_LOGIN_STOCK).list.size() == 2; }))
         << "the server lists the added account";
     EXPECT_EQ(actionsReceived(), (std::vector<int>{207, 200, 201, 208, 208, 208, 207}));
 }

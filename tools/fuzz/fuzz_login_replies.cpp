@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!fuzzreply::parseAsReply(data + 1, size - 1, reply)) return 0;
     QMBServerListDeal::InitAllState(0);
     ResetLoginData();
-    ResetZJAccountLists();
+    g_LoginSession.Reset(QMBLoginSession::ResetScope::All);
     g_YYBListArray.clear();
     {
         FilledForm form;
@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         h.loop.advance(1);
     }
-    if (FillZJAccountList(JY_LOGIN_STOCK, reply) && ZJAccountListOfType(JY_LOGIN_STOCK).list.size() != rowsOf(reply, 4))
+    if (FillZJAccountList(JY_LOGIN_STOCK, reply) && g_LoginSession.AccountsOfType(JY_LOGIN_STOCK).list.size() != rowsOf(reply, 4))
         std::abort();
     if (FillZQGSList(reply) && g_ZQGSListArray.size() != rowsOf(reply, 2)) std::abort();
     h.settle();

@@ -1,0 +1,137 @@
+#include "core/QMBLoginSession.h"
+#include "core/QMBServerListDeal.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Scope = QMBLoginSession::ResetScope;
+
+ZJAccountInfo oneSavedAccount() {
+    ZJAccountInfo info{};
+    info.m_account[0] = '1';
+    return info;
+}
+
+// One part of the session under the name its readers use: how a test
+// fills it and whether it is at the value a new run has.
+struct SessionPart {
+    const char* name;
+    std::function<void()> fill;
+    std::function<bool()> atFirstValue;
+};
+
+SessionPart textPart(const char* name, std::string& text) {
+    return {name, [&text] { text = "880001"; }, [&text] { return text.empty(); }};
+}
+
+SessionPart listPart(const char* name, QMBZJAccountList& list) {
+    return {name, [&list] { list.push_back(oneSavedAccount()); }, [&list] { return list.empty(); }};
+}
+
+SessionPart numberPart(const char* name, std::int32_t& number, std::int32_t first) {
+    return {name, [&number, first] { number = first + 2; }, [&number, first] { return number == first; }};
+}
+
+std::vector<SessionPart> sessionParts() {
+    return {
+        listPart("g_ZJAccountArray", g_ZJAccountArray),
+        numberPart("g_ZjAccountArrayNum", g_ZjAccountArrayNum, 0),
+        numberPart("g_AccountIndex", g_AccountIndex, -1),
+        listPart("g_QHZjAccountArray", g_QHZjAccountArray),
+        numberPart("g_nQHZjAccountArrayNum", g_nQHZjAccountArrayNum, 0),
+        numberPart("g_nQHAccountIndex", g_nQHAccountIndex, -1),
+        listPart("g_RZRQZjAccountArray", g_RZRQZjAccountArray),
+        numberPart("g_nRZRQZjAccountArrayNum", g_nRZRQZjAccountArrayNum, 0),
+        numberPart("g_nRZRQAccountIndex", g_nRZRQAccountIndex, -1),
+        {"g_ZQGSListArray", [] { g_ZQGSListArray.push_back(ZQGSListRow{}); }, [] { return g_ZQGSListArray.empty(); }},
+        numberPart("g_ZQGSListArrayNum", g_ZQGSListArrayNum, 0),
+        textPart("g_nsZJAccount", g_nsZJAccount),
+        textPart("g_nsCurLoginAccount", g_nsCurLoginAccount),
+        textPart("g_nsJyCurAccount", g_nsJyCurAccount),
+        textPart("g_nsJyCurAccountPW", g_nsJyCurAccountPW),
+        textPart("g_nsCurLoginRZRQAccount", g_nsCurLoginRZRQAccount),
+        textPart("g_nsQHAccount", g_nsQHAccount),
+        textPart("g_nsRZRQAccount", g_nsRZRQAccount),
+        textPart("g_nsLastNetAddr", g_nsLastNetAddr),
+        textPart("g_nsLastLoginTime", g_nsLastLoginTime),
+        textPart("g_nsReserveMsg", g_nsReserveMsg),
+        {"g_bIsLoginNotTrade", [] { g_bIsLoginNotTrade = true; }, [] { return !g_bIsLoginNotTrade; }},
+    };
+}
+
+class LoginSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_LoginSession.Reset(Scope::All); }
+    void TearDown() override { g_LoginSession.Reset(Scope::All); }
+};
+
+// What each reset, and each place that ends a login, empties; every other
+// part keeps what it held.
+TEST_F(LoginSessionTest, EachResetEmptiesItsPartsAndKeepsTheRest) {
+    const std::set<std::string> everyPart = [] {
+        std::set<std::string> names;
+        for (const SessionPart& part : sessionParts()) names.insert(part.name);
+        return names;
+    }();
+    struct Case {
+        const char* what;
+        std::function<void()> reset;
+        std::set<std::string> emptied;
+    };
+    const Case cases[] = {
+        {"a new run", [] { g_LoginSession.Reset(Scope::All); }, everyPart},
+        {"a login announced", [] { g_LoginSession.Reset(Scope::LoginAnnounced); }, {"g_nsCurLoginAccount"}},
+        {"a login starts", [] { g_LoginSession.Reset(Scope::LoginStarts); }, {"g_nsJyCurAccount", "g_nsJyCurAccountPW"}},
+        {"the stock login ended", [] { g_LoginSession.Reset(Scope::StockLoginEnded); }, {"g_nsJyCurAccountPW"}},
+        {"stock logout", [] { QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK); }, {"g_nsJyCurAccountPW"}},
+        {"every login out", [] { QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_ALL); }, {"g_nsJyCurAccountPW"}},
+        {"futures logout", [] { QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_FUTURES); }, {}},
+        {"margin logout", [] { QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_MARGIN); }, {}},
+        {"a login succeeds", [] { QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK); }, {}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<SessionPart> parts = sessionParts();
+        for (const SessionPart& part : parts) part.fill();
+        for (const SessionPart& part : parts) ASSERT_FALSE(part.atFirstValue()) << c.what << ": " << part.name << " not filled";
+        c.reset();
+        for (const SessionPart& part : parts)
+            EXPECT_EQ(part.atFirstValue(), c.emptied.count(part.name) == 1)
+                << c.what << ": " << part.name << (c.emptied.count(part.name) ? " kept" : " emptied");
+        g_LoginSession.Reset(Scope::All);
+        QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_ALL);
+    }
+}
+
+// The login types share three account lists; each list keeps its count and
+// chosen index beside it.
+TEST_F(LoginSessionTest, EachLoginTypeHasItsOwnAccountList) {
+    struct Case {
+        std::int32_t loginType;
+        const QMBZJAccountList* list;
+        const std::int32_t* count;
+        const std::int32_t* chosen;
+    };
+    const Case cases[] = {
+        {JY_LOGIN_STOCK, &g_ZJAccountArray, &g_ZjAccountArrayNum, &g_AccountIndex},
+        {JY_LOGIN_FUTURES, &g_QHZjAccountArray, &g_nQHZjAccountArrayNum, &g_nQHAccountIndex},
+        {JY_LOGIN_MARGIN, &g_RZRQZjAccountArray, &g_nRZRQZjAccountArrayNum, &g_nRZRQAccountIndex},
+        {JY_LOGIN_HK, &g_ZJAccountArray, &g_ZjAccountArrayNum, &g_AccountIndex},
+        {0, &g_ZJAccountArray, &g_ZjAccountArrayNum, &g_AccountIndex},
+        {JY_LOGIN_STOCK | JY_LOGIN_MARGIN, &g_ZJAccountArray, &g_ZjAccountArrayNum, &g_AccountIndex},
+    };
+    for (const Case& c : cases) {
+        QMBZJAccountSet& accounts = g_LoginSession.AccountsOfType(c.loginType);
+        EXPECT_EQ(&accounts.list, c.list) << "login type " << c.loginType;
+        EXPECT_EQ(&accounts.count, c.count) << "login type " << c.loginType;
+        EXPECT_EQ(&accounts.chosen, c.chosen) << "login type " << c.loginType;
+    }
+}
+
+}  // namespace
