@@ -10,6 +10,7 @@
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
 #include "shell/QMBUIBaseIPadViewController.h"
+#include "trade/TradePages.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -323,9 +324,7 @@ bool QMBUIBaseSearchComm::IsWITHDRAW(std::int32_t nPageType) {
            std::end(kSearchWithdrawPages);
 }
 
-bool QMBUIBaseSearchComm::IsRZRQMsgType(std::int32_t nType) {
-    return (nType >= 4601 && nType <= 4699) || nType == 3706 || nType == 3707;
-}
+bool QMBUIBaseSearchComm::IsRZRQMsgType(std::int32_t nType) { return tradepage::IsMarginMessage(nType); }
 
 bool QMBUIBaseSearchComm::IsNeedFilter(const char* szCode) {
     // Without a configuration every code counts as a fund code (no prefix

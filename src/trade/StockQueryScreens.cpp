@@ -19,7 +19,7 @@ using platform::utf8ToGb18030;
 namespace {
 
 // The margin cancelling pages write the margin cancel.
-constexpr std::int32_t kStockQueryMarginCancelPages[] = {4611, 4614};
+constexpr std::int32_t kStockQueryMarginCancelPages[] = {tradepage::kMarginWithdraw, tradepage::kMarginTodayOrderQuery};
 constexpr std::int32_t kStockQueryMarginCancelKind = 2;
 constexpr std::size_t kStockQueryCancelFieldChars = 63;
 constexpr const char* kStockQueryNo = "否";

@@ -5,6 +5,7 @@
 // query's action and form; the two order screens add the cancel.
 #include "platform/ui/UIAlertView.h"
 #include "trade/QMBUIBaseSearchView.h"
+#include "trade/TradePages.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,8 +15,8 @@
 // the page it is built for.
 class QMBUISearchFundView : public QMBUIBaseSearchView {
 public:
-    static constexpr std::uint32_t kPageType = 3821;
-    static constexpr std::uint32_t kAllocationPageType = 3816;
+    static constexpr std::uint32_t kPageType = tradepage::kMoneyQuery;
+    static constexpr std::uint32_t kAllocationPageType = tradepage::kAllocationQuery;
     static constexpr const char* kAction = "116";
     static constexpr const char* kAllocationAction = "197";
     void InitComm() override;
@@ -28,7 +29,7 @@ private:
 
 class QMBUISearchStockView : public QMBUIBaseSearchView {
 public:
-    static constexpr std::uint32_t kPageType = 3822;
+    static constexpr std::uint32_t kPageType = tradepage::kPositionQuery;
     static constexpr const char* kAction = "117";
     void InitComm() override;
 };
@@ -42,7 +43,7 @@ public:
 // still go to the order the user confirmed.
 class QMBUISearchDRWTView : public QMBUIBaseSearchView, public platform::UIAlertViewDelegate {
 public:
-    static constexpr std::uint32_t kPageType = 3823;
+    static constexpr std::uint32_t kPageType = tradepage::kTodayOrderQuery;
     static constexpr const char* kAction = "113";
     // Toolbar buttons: four columns.
     static constexpr int kTagRefresh = 65;
@@ -100,21 +101,21 @@ private:
 // The order-cancelling page: today's orders that may be cancelled.
 class QMBUISearchWithdrawView : public QMBUISearchDRWTView {
 public:
-    static constexpr std::uint32_t kPageType = 3805;
+    static constexpr std::uint32_t kPageType = tradepage::kStockWithdraw;
     static constexpr const char* kAction = "152";
     void InitComm() override;
 };
 
 class QMBUISearchDRCJView : public QMBUIBaseSearchView {
 public:
-    static constexpr std::uint32_t kPageType = 3824;
+    static constexpr std::uint32_t kPageType = tradepage::kTodayTradeQuery;
     static constexpr const char* kAction = "114";
     void InitComm() override;
 };
 
 class QMBUISearchGDZLView : public QMBUIBaseSearchView {
 public:
-    static constexpr std::uint32_t kPageType = 3825;
+    static constexpr std::uint32_t kPageType = tradepage::kShareholderQuery;
     static constexpr const char* kAction = "122";
     void InitComm() override;
 };
@@ -122,28 +123,28 @@ public:
 // The dated screens: the dates are the bar's, copied before each first page.
 class QMBUISearchLSCJView : public QMBUIBaseSearchViewEx {
 public:
-    static constexpr std::uint32_t kPageType = 3826;
+    static constexpr std::uint32_t kPageType = tradepage::kHistoryTradeQuery;
     static constexpr const char* kAction = "115";
     void InitComm() override;
 };
 
 class QMBUISearchPHView : public QMBUIBaseSearchViewEx {
 public:
-    static constexpr std::uint32_t kPageType = 3827;
+    static constexpr std::uint32_t kPageType = tradepage::kAllotmentQuery;
     static constexpr const char* kAction = "123";
     void InitComm() override;
 };
 
 class QMBUISearchFundLSView : public QMBUIBaseSearchViewEx {
 public:
-    static constexpr std::uint32_t kPageType = 3828;
+    static constexpr std::uint32_t kPageType = tradepage::kMoneyFlowQuery;
     static constexpr const char* kAction = "125";
     void InitComm() override;
 };
 
 class QMBUISearchJGView : public QMBUIBaseSearchViewEx {
 public:
-    static constexpr std::uint32_t kPageType = 3829;
+    static constexpr std::uint32_t kPageType = tradepage::kDeliveryQuery;
     static constexpr const char* kAction = "121";
     void InitComm() override;
 };

@@ -2,6 +2,7 @@
 
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "trade/QMBUIBaseJYClientList.h"
+#include "trade/TradePages.h"
 
 #include <cstdlib>
 #include <memory>
@@ -9,9 +10,6 @@
 using platform::New;
 
 namespace {
-
-constexpr std::int32_t kMarginFirstPage = 4601;
-constexpr std::int32_t kMarginLastPage = 4699;
 
 template <class Screen>
 void registerMarginQueryScreen(std::uint32_t nPage) {
@@ -85,7 +83,7 @@ const char* QMBUISearchRZRQLSCJView::ActionOfPage(std::int32_t nPageType, bool* 
     case 4699: return "123";
     default: break;
     }
-    if (nPageType >= kMarginFirstPage && nPageType <= kMarginLastPage) return nullptr;
+    if (tradepage::IsMarginPage(nPageType)) return nullptr;
     *pMargin = false;
     return "115";
 }
