@@ -36,14 +36,6 @@ std::int32_t fundQueryColumn(const QMBCJyDataParse* pParse, const char* szKey) {
     return static_cast<std::int32_t>(std::atoi(std::string(QMBBufferText(*value)).c_str()));
 }
 
-template <class Screen>
-void registerFundQueryScreen(std::uint32_t nPage) {
-    QMBUIBaseJYClientList::RegisterTradeScreen(nPage, [nPage](CGRect frame) {
-        g_nPageType = static_cast<std::int32_t>(nPage);
-        return New<Screen>(frame);
-    });
-}
-
 }  // namespace
 
 // ---- the day's fund orders ------------------------------------------------------
@@ -272,10 +264,10 @@ void QMBUIFundSearchGuFenView::OnRecvData(const QMBCJyDataParse* pParse, QMBUIBa
 // ---- the page factory -------------------------------------------------------------
 
 void RegisterFundQueryScreens() {
-    registerFundQueryScreen<QMBUIFundSearchDRWTView>(QMBUIFundSearchDRWTView::kPageType);
-    registerFundQueryScreen<QMBUIFundSearchWithdrawView>(QMBUIFundSearchWithdrawView::kPageType);
-    registerFundQueryScreen<QMBUIFundSearchLSCJView>(QMBUIFundSearchLSCJView::kPageType);
-    registerFundQueryScreen<QMBUIFundSearchGuFenView>(QMBUIFundSearchGuFenView::kPageType);
-    registerFundQueryScreen<QMBUIFundSearchAccountView>(QMBUIFundSearchAccountView::kPageType);
-    registerFundQueryScreen<QMBUIFundSearchLSWTView>(QMBUIFundSearchLSWTView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIFundSearchDRWTView>(QMBUIFundSearchDRWTView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIFundSearchWithdrawView>(QMBUIFundSearchWithdrawView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIFundSearchLSCJView>(QMBUIFundSearchLSCJView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIFundSearchGuFenView>(QMBUIFundSearchGuFenView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIFundSearchAccountView>(QMBUIFundSearchAccountView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIFundSearchLSWTView>(QMBUIFundSearchLSWTView::kPageType);
 }

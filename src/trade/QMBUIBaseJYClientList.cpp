@@ -73,6 +73,13 @@ void QMBUIBaseJYClientList::RegisterTradeScreen(std::uint32_t nPageID, TradeScre
     makers()[nPageID] = std::move(maker);
 }
 
+void QMBUIBaseJYClientList::RegisterPageScreen(std::uint32_t nPageID, TradeScreenMaker maker) {
+    RegisterTradeScreen(nPageID, [nPageID, make = std::move(maker)](CGRect frame) {
+        g_nPageType = static_cast<std::int32_t>(nPageID);
+        return make ? make(frame) : nullptr;
+    });
+}
+
 bool QMBUIBaseJYClientList::IsTradePage(std::uint32_t nPageID) { return tradepage::IsTradePage(nPageID); }
 
 bool QMBUIBaseJYClientList::IsFullHeightPage(std::int32_t nPageID) { return tradepage::IsFullHeightPage(nPageID); }

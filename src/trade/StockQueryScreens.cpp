@@ -51,15 +51,6 @@ void stockQueryCancelField(char (&field)[64], const std::string& utf8) {
     std::memcpy(field, gbk.data(), gbk.size());
 }
 
-template <class Screen>
-void registerStockQueryScreen(std::uint32_t nPage) {
-    QMBUIBaseJYClientList::RegisterTradeScreen(nPage, [nPage](CGRect frame) {
-        // The screen picks its query by the page it is built for.
-        g_nPageType = static_cast<std::int32_t>(nPage);
-        return New<Screen>(frame);
-    });
-}
-
 }  // namespace
 
 // ---- funds ----------------------------------------------------------------------
@@ -241,16 +232,16 @@ void QMBUISearchDRWTView::alertView(UIAlertView*, int clickedButtonIndex) {
 // ---- the page factory -------------------------------------------------------------
 
 void RegisterStockQueryScreens() {
-    registerStockQueryScreen<QMBUISearchWithdrawView>(QMBUISearchWithdrawView::kPageType);
-    registerStockQueryScreen<QMBUISearchFundView>(QMBUISearchFundView::kAllocationPageType);
-    registerStockQueryScreen<QMBUISearchFundView>(QMBUISearchFundView::kPageType);
-    registerStockQueryScreen<QMBUISearchStockView>(QMBUISearchStockView::kPageType);
-    registerStockQueryScreen<QMBUISearchDRWTView>(QMBUISearchDRWTView::kPageType);
-    registerStockQueryScreen<QMBUISearchDRCJView>(QMBUISearchDRCJView::kPageType);
-    registerStockQueryScreen<QMBUISearchGDZLView>(QMBUISearchGDZLView::kPageType);
-    registerStockQueryScreen<QMBUISearchLSCJView>(QMBUISearchLSCJView::kPageType);
-    registerStockQueryScreen<QMBUISearchPHView>(QMBUISearchPHView::kPageType);
-    registerStockQueryScreen<QMBUISearchFundLSView>(QMBUISearchFundLSView::kPageType);
-    registerStockQueryScreen<QMBUISearchJGView>(QMBUISearchJGView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchWithdrawView>(QMBUISearchWithdrawView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchFundView>(QMBUISearchFundView::kAllocationPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchFundView>(QMBUISearchFundView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchStockView>(QMBUISearchStockView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchDRWTView>(QMBUISearchDRWTView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchDRCJView>(QMBUISearchDRCJView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchGDZLView>(QMBUISearchGDZLView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchLSCJView>(QMBUISearchLSCJView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchPHView>(QMBUISearchPHView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchFundLSView>(QMBUISearchFundLSView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchJGView>(QMBUISearchJGView::kPageType);
     QMBDayCommissionDetailViewController::InstallAsRowDetailOpener();
 }

@@ -11,15 +11,6 @@ using platform::New;
 
 namespace {
 
-template <class Screen>
-void registerMarginQueryScreen(std::uint32_t nPage) {
-    QMBUIBaseJYClientList::RegisterTradeScreen(nPage, [nPage](CGRect frame) {
-        // The screen picks its query by the page it is built for.
-        g_nPageType = static_cast<std::int32_t>(nPage);
-        return New<Screen>(frame);
-    });
-}
-
 void marginQuerySet(QMBUIBaseSearchComm* query, const char* szAction, bool bMargin, bool bDated) {
     if (!query || !szAction) return;
     if (bDated)
@@ -120,17 +111,17 @@ void QMBUISearchRZRQDRWTView::InitComm() {
 // ---- the page factory -------------------------------------------------------------
 
 void RegisterMarginQueryScreens() {
-    registerMarginQueryScreen<QMBUISearchRZRQWithdrawView>(QMBUISearchRZRQWithdrawView::kPageType);
-    registerMarginQueryScreen<QMBUISearchRZRQFundView>(4612);
-    registerMarginQueryScreen<QMBUISearchRZRQStockView>(QMBUISearchRZRQStockView::kPageType);
-    registerMarginQueryScreen<QMBUISearchRZRQDRWTView>(QMBUISearchRZRQDRWTView::kPageType);
-    registerMarginQueryScreen<QMBUISearchRZRQDRCJView>(QMBUISearchRZRQDRCJView::kPageType);
-    registerMarginQueryScreen<QMBUISearchRZRQFundView>(4616);
-    registerMarginQueryScreen<QMBUISearchRZRQFundView>(4617);
-    registerMarginQueryScreen<QMBUISearchRZRQLSCJView>(4620);
-    registerMarginQueryScreen<QMBUISearchRZRQLSCJView>(4636);
-    registerMarginQueryScreen<QMBUISearchRZRQLSCJView>(4637);
-    registerMarginQueryScreen<QMBUISearchRZRQFundViewEX>(4638);
-    registerMarginQueryScreen<QMBUISearchRZRQFundViewEX>(4652);
-    registerMarginQueryScreen<QMBUISearchRZRQLSCJView>(4699);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQWithdrawView>(QMBUISearchRZRQWithdrawView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQFundView>(4612);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQStockView>(QMBUISearchRZRQStockView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQDRWTView>(QMBUISearchRZRQDRWTView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQDRCJView>(QMBUISearchRZRQDRCJView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQFundView>(4616);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQFundView>(4617);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQLSCJView>(4620);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQLSCJView>(4636);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQLSCJView>(4637);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQFundViewEX>(4638);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQFundViewEX>(4652);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQLSCJView>(4699);
 }

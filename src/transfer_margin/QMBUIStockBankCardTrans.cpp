@@ -792,26 +792,13 @@ void QMBUIStockBankCardTransHistory::InitComm() {
 
 // ---- The page factory ----
 
-namespace {
-
-template <class Screen>
-void registerBankCardScreen(std::uint32_t nPage) {
-    QMBUIBaseJYClientList::RegisterTradeScreen(nPage, [nPage](CGRect frame) {
-        // The kind is the page the screen is built for.
-        g_nPageType = static_cast<std::int32_t>(nPage);
-        return New<Screen>(frame);
-    });
-}
-
-}  // namespace
-
 void RegisterBankCardTransScreens() {
-    for (std::uint32_t page : {3808u, 3815u, 3817u, 3818u, 3820u}) registerBankCardScreen<QMBUIStockBankCardTrans>(page);
-    registerBankCardScreen<QMBUIStockBankCardTransDealer>(3809);
-    registerBankCardScreen<QMBUIStockBankCardTransBalance>(3811);
-    registerBankCardScreen<QMBUIStockBankCardTransHistory>(3810);
-    registerBankCardScreen<QMBUIStockBankCardTransHistory>(3819);
-    registerBankCardScreen<QMBUIStockRZRQBankCardTrans>(4630);
-    registerBankCardScreen<QMBUIStockRZRQBankCardTrans>(4631);
-    registerBankCardScreen<QMBUIStockRZRQBankCardTransHistory>(4632);
+    for (std::uint32_t page : {3808u, 3815u, 3817u, 3818u, 3820u}) QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockBankCardTrans>(page);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockBankCardTransDealer>(3809);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockBankCardTransBalance>(3811);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockBankCardTransHistory>(3810);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockBankCardTransHistory>(3819);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockRZRQBankCardTrans>(4630);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockRZRQBankCardTrans>(4631);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockRZRQBankCardTransHistory>(4632);
 }
