@@ -8,6 +8,7 @@
 #include "platform/TextCodec.h"
 #include "shell/QMBBarButtonItem.h"
 #include "shell/ShellGlobals.h"
+#include "trade/PlainQueries.h"
 #include "trade/QMBUIBaseJYClientList.h"
 
 #include <algorithm>
@@ -184,17 +185,17 @@ void QMBUIFundSearchDRWTView::OnWithdraw() {
 
 void QMBUIFundSearchLSCJView::InitComm() {
     QMBUIBaseSearchViewEx::InitComm();
-    m_pComm()->SetSearchExtand(kAction, 0, 0);
+    SetPlainQuery(m_pComm(), kPageType);
 }
 
 void QMBUIFundSearchLSWTView::InitComm() {
     QMBUIBaseSearchViewEx::InitComm();
-    m_pComm()->SetSearchExtand(kAction, 0, 0);
+    SetPlainQuery(m_pComm(), kPageType);
 }
 
 void QMBUIFundSearchAccountView::InitComm() {
     QMBUIBaseSearchView::InitComm();
-    m_pComm()->SetSearchSimple(kAction);
+    SetPlainQuery(m_pComm(), kPageType);
 }
 
 // ---- fund shares ---------------------------------------------------------------------

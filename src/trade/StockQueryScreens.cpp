@@ -7,6 +7,7 @@
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "trade/QMBDayCommissionDetailViewController.h"
+#include "trade/PlainQueries.h"
 #include "trade/QMBUIBaseJYClientList.h"
 
 #include <algorithm>
@@ -73,37 +74,37 @@ void QMBUISearchFundView::setPageType(std::int32_t nPageType) {
 
 void QMBUISearchStockView::InitComm() {
     QMBUIBaseSearchView::InitComm();
-    m_pComm()->SetSearchSimple(kAction);
+    SetPlainQuery(m_pComm(), kPageType);
 }
 
 void QMBUISearchDRCJView::InitComm() {
     QMBUIBaseSearchView::InitComm();
-    m_pComm()->SetSearchSimple(kAction);
+    SetPlainQuery(m_pComm(), kPageType);
 }
 
 void QMBUISearchGDZLView::InitComm() {
     QMBUIBaseSearchView::InitComm();
-    m_pComm()->SetSearchSimple(kAction);
+    SetPlainQuery(m_pComm(), kPageType);
 }
 
 void QMBUISearchLSCJView::InitComm() {
     QMBUIBaseSearchViewEx::InitComm();
-    m_pComm()->SetSearchExtand(kAction, 0, 0);
+    SetPlainQuery(m_pComm(), kPageType);
 }
 
 void QMBUISearchPHView::InitComm() {
     QMBUIBaseSearchViewEx::InitComm();
-    m_pComm()->SetSearchExtand(kAction, 0, 0);
+    SetPlainQuery(m_pComm(), kPageType);
 }
 
 void QMBUISearchFundLSView::InitComm() {
     QMBUIBaseSearchViewEx::InitComm();
-    m_pComm()->SetSearchExtand(kAction, 0, 0);
+    SetPlainQuery(m_pComm(), kPageType);
 }
 
 void QMBUISearchJGView::InitComm() {
     AttachComm(std::make_unique<QMBUISearchJGComm>());
-    m_pComm()->SetSearchExtand(kAction, 0, 0);
+    SetPlainQuery(m_pComm(), kPageType);
 }
 
 // ---- today's orders and the cancel ----------------------------------------------

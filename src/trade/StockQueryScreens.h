@@ -30,7 +30,6 @@ private:
 class QMBUISearchStockView : public QMBUIBaseSearchView {
 public:
     static constexpr std::uint32_t kPageType = tradepage::kPositionQuery;
-    static constexpr const char* kAction = "117";
     void InitComm() override;
 };
 
@@ -109,14 +108,12 @@ public:
 class QMBUISearchDRCJView : public QMBUIBaseSearchView {
 public:
     static constexpr std::uint32_t kPageType = tradepage::kTodayTradeQuery;
-    static constexpr const char* kAction = "114";
     void InitComm() override;
 };
 
 class QMBUISearchGDZLView : public QMBUIBaseSearchView {
 public:
     static constexpr std::uint32_t kPageType = tradepage::kShareholderQuery;
-    static constexpr const char* kAction = "122";
     void InitComm() override;
 };
 
@@ -124,28 +121,24 @@ public:
 class QMBUISearchLSCJView : public QMBUIBaseSearchViewEx {
 public:
     static constexpr std::uint32_t kPageType = tradepage::kHistoryTradeQuery;
-    static constexpr const char* kAction = "115";
     void InitComm() override;
 };
 
 class QMBUISearchPHView : public QMBUIBaseSearchViewEx {
 public:
     static constexpr std::uint32_t kPageType = tradepage::kAllotmentQuery;
-    static constexpr const char* kAction = "123";
     void InitComm() override;
 };
 
 class QMBUISearchFundLSView : public QMBUIBaseSearchViewEx {
 public:
     static constexpr std::uint32_t kPageType = tradepage::kMoneyFlowQuery;
-    static constexpr const char* kAction = "125";
     void InitComm() override;
 };
 
 class QMBUISearchJGView : public QMBUIBaseSearchViewEx {
 public:
     static constexpr std::uint32_t kPageType = tradepage::kDeliveryQuery;
-    static constexpr const char* kAction = "121";
     void InitComm() override;
 };
 

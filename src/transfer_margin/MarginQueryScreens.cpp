@@ -1,6 +1,7 @@
 #include "transfer_margin/MarginQueryScreens.h"
 
 #include "shell/QMBUIBaseIPadViewController.h"
+#include "trade/PlainQueries.h"
 #include "trade/QMBUIBaseJYClientList.h"
 #include "trade/TradePages.h"
 
@@ -26,12 +27,12 @@ void marginQuerySet(QMBUIBaseSearchComm* query, const char* szAction, bool bMarg
 const char* QMBUISearchRZRQFundView::ActionOfPage(std::int32_t nPageType, bool* pMargin) {
     *pMargin = true;
     switch (nPageType) {
-    case 4612: return "402";
-    case 4616: return "406";
-    case 4617: return "407";
+    case tradepage::kMarginCreditFunds: return "402";
+    case tradepage::kMarginRepayableFunds: return "406";
+    case tradepage::kMarginFinancingDebt: return "407";
     case 4618: return "408";
-    case 4638: return "411";
-    case 4652: return "445";
+    case tradepage::kMarginFundFlow: return "411";
+    case tradepage::kMarginClosedContracts: return "445";
     default: break;
     }
     *pMargin = false;
@@ -49,18 +50,20 @@ void QMBUISearchRZRQFundView::InitComm() {
 
 void QMBUISearchRZRQFundViewEX::InitComm() {
     QMBUIBaseSearchViewEx::InitComm();
-    const char* action = g_nPageType == 4638 ? "411" : g_nPageType == 4652 ? "445" : nullptr;
+    const char* action = nullptr;
+    if (g_nPageType == tradepage::kMarginFundFlow) action = "411";
+    if (g_nPageType == tradepage::kMarginClosedContracts) action = "445";
     marginQuerySet(m_pComm(), action, true, true);
 }
 
 void QMBUISearchRZRQStockView::InitComm() {
     QMBUIBaseSearchView::InitComm();
-    marginQuerySet(m_pComm(), kAction, true, false);
+    SetPlainQuery(m_pComm(), kPageType);
 }
 
 void QMBUISearchRZRQDRCJView::InitComm() {
     QMBUIBaseSearchView::InitComm();
-    marginQuerySet(m_pComm(), kAction, true, false);
+    SetPlainQuery(m_pComm(), kPageType);
 }
 
 // ---- the dated histories --------------------------------------------------------
@@ -68,10 +71,10 @@ void QMBUISearchRZRQDRCJView::InitComm() {
 const char* QMBUISearchRZRQLSCJView::ActionOfPage(std::int32_t nPageType, bool* pMargin) {
     *pMargin = true;
     switch (nPageType) {
-    case 4620: return "412";
-    case 4636: return "433";
-    case 4637: return "446";
-    case 4699: return "123";
+    case tradepage::kMarginHistoryTrades: return "412";
+    case tradepage::kMarginHistoryOrders: return "433";
+    case tradepage::kMarginHistoryDeliveries: return "446";
+    case tradepage::kMarginAllotments: return "123";
     default: break;
     }
     if (tradepage::IsMarginPage(nPageType)) return nullptr;
@@ -112,16 +115,16 @@ void QMBUISearchRZRQDRWTView::InitComm() {
 
 void RegisterMarginQueryScreens() {
     QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQWithdrawView>(QMBUISearchRZRQWithdrawView::kPageType);
-    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQFundView>(4612);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQFundView>(tradepage::kMarginCreditFunds);
     QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQStockView>(QMBUISearchRZRQStockView::kPageType);
     QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQDRWTView>(QMBUISearchRZRQDRWTView::kPageType);
     QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQDRCJView>(QMBUISearchRZRQDRCJView::kPageType);
-    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQFundView>(4616);
-    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQFundView>(4617);
-    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQLSCJView>(4620);
-    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQLSCJView>(4636);
-    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQLSCJView>(4637);
-    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQFundViewEX>(4638);
-    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQFundViewEX>(4652);
-    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQLSCJView>(4699);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQFundView>(tradepage::kMarginRepayableFunds);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQFundView>(tradepage::kMarginFinancingDebt);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQLSCJView>(tradepage::kMarginHistoryTrades);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQLSCJView>(tradepage::kMarginHistoryOrders);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQLSCJView>(tradepage::kMarginHistoryDeliveries);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQFundViewEX>(tradepage::kMarginFundFlow);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQFundViewEX>(tradepage::kMarginClosedContracts);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQLSCJView>(tradepage::kMarginAllotments);
 }

@@ -3,6 +3,7 @@
 // entry needs, and the two margin rules (the margin pages, and the margin
 // messages, which add 3706 and 3707).
 #include "core/QMBServerListDeal.h"
+#include "trade/PlainQueries.h"
 #include "trade/TradePages.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,16 @@ TEST(TradePagesTest, EveryPageTheFactoryMakesIsListedOnce) {
         for (std::size_t j = i + 1; j < std::size(tradepage::kTradePages); ++j)
             EXPECT_NE(tradepage::kTradePages[i].id, tradepage::kTradePages[j].id) << i << " " << j;
     EXPECT_EQ(std::size(tradepage::kTradePages), 70u);
+}
+
+TEST(TradePagesTest, EachPlainQueryRowIsAPageTheFactoryMakesAndHasOneRow) {
+    for (std::size_t i = 0; i < std::size(kPlainQueries); ++i) {
+        const PlainQuery& row = kPlainQueries[i];
+        EXPECT_TRUE(tradepage::IsTradePage(row.page)) << row.page;
+        EXPECT_EQ(FindPlainQuery(row.page), &row) << row.page;
+    }
+    EXPECT_EQ(FindPlainQuery(tradepage::kTodayOrderQuery), nullptr);
+    EXPECT_FALSE(SetPlainQuery(nullptr, tradepage::kPositionQuery));
 }
 
 }  // namespace
