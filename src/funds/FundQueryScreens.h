@@ -13,6 +13,7 @@
 // The shares query learns the columns the dividend-mode page needs.
 #include "platform/RunLoop.h"
 #include "platform/ui/UIAlertView.h"
+#include "trade/HeldCancel.h"
 #include "trade/QMBUIBaseSearchView.h"
 #include "trade/TradePages.h"
 
@@ -88,7 +89,7 @@ private:
         std::string company;
     };
 
-    std::optional<HeldOrder> m_held;
+    HeldCancel<HeldOrder> m_held;
     platform::Timer m_withdrawTimer;
 };
 

@@ -126,7 +126,7 @@ void QMBUISearchDRWTView::InitData() {
     m_nAccountIndex = -1;
     m_nStockIndex = -1;
     m_sStockCode.reset();
-    m_held.reset();
+    m_held.Drop();
 }
 
 void QMBUISearchDRWTView::CreateToolbar(bool bRecreate, CGRect frame) {
@@ -187,12 +187,12 @@ int QMBUISearchDRWTView::GetOperatorAndShowMessage(int nMode, QMBCHqDataBuffer* 
         if (!order->code.empty()) text += "\r\n 证券代码:" + order->code;
         text += "\r\n 合同编号:" + order->contract;
         strMessage->AddStr(text.c_str());
-        m_held = std::move(order);
+        m_held.Hold(std::move(order));
         return 1;
     }
     if (nMode != kModeRequest) return 0;
-    const std::optional<HeldOrder> order = m_held ? m_held : SelectedOrder(false);
-    m_held.reset();
+    std::optional<HeldOrder> order = m_held.Take();
+    if (!order) order = SelectedOrder(false);
     if (!order) return 0;
     BatchWithdraw record{};
     record.m_nKey = nKey;
@@ -221,8 +221,9 @@ void QMBUISearchDRWTView::Operator() {
 
 void QMBUISearchDRWTView::alertView(UIAlertView*, int clickedButtonIndex) {
     QMBUIBaseSearchComm* query = m_pComm();
-    if (clickedButtonIndex != 0 || !query) {
-        m_held.reset();
+    if (!m_held.Answer(clickedButtonIndex)) return;
+    if (!query) {
+        m_held.Drop();
         return;
     }
     QMBCHqDataBuffer& text = query->SendingText();

@@ -4,6 +4,7 @@
 // history trades, allotment numbers, fund flow and deliveries. Each sets its
 // query's action and form; the two order screens add the cancel.
 #include "platform/ui/UIAlertView.h"
+#include "trade/HeldCancel.h"
 #include "trade/QMBUIBaseSearchView.h"
 #include "trade/TradePages.h"
 
@@ -71,7 +72,7 @@ public:
     // "确定" sends the cancel of the held order; "取消" lets it go.
     void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
     // Lets the held order go (a confirmation answered with "取消").
-    void ForgetHeldOrder() { m_held.reset(); }
+    void ForgetHeldOrder() { m_held.Drop(); }
 
     std::int32_t m_nDrawIndex = -1;
     std::int32_t m_nContactIndex = -1;
@@ -94,7 +95,7 @@ private:
     // (says "该委托不可撤！" for a "否" row on the cancelling page).
     std::optional<HeldOrder> SelectedOrder(bool bWarn) const;
 
-    std::optional<HeldOrder> m_held;
+    HeldCancel<HeldOrder> m_held;
 };
 
 // The order-cancelling page: today's orders that may be cancelled.
