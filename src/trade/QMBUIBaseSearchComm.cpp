@@ -27,12 +27,12 @@ constexpr int kSearchAlertCentred = 1;
 constexpr std::uint32_t kSearchAlertTwoSeconds = 257;
 
 // The trade pages whose request lines name the account.
-constexpr std::int32_t kSearchTransferFlowPage = 3816;
-constexpr std::int32_t kSearchFundTransferPage = 3819;
-constexpr std::int32_t kSearchFundCollectPage = 3814;
+constexpr std::int32_t kSearchTransferFlowPage = tradepage::kAllocationQuery;
+constexpr std::int32_t kSearchFundTransferPage = tradepage::kFundTransferHistory;
+constexpr std::int32_t kSearchFundCollectPage = tradepage::kFundCollect;
 
 constexpr std::int32_t kSearchFilteredTypes[] = {4016, 4057, 4058, 4060, 4061, 4063, 4065, 4070};
-constexpr std::int32_t kSearchWithdrawPages[] = {3805, 3907, 4611, 4648};
+constexpr std::int32_t kSearchWithdrawPages[] = {tradepage::kStockWithdraw, 3907, tradepage::kMarginWithdraw, 4648};
 
 // An empty or missing cell shows as one blank.
 constexpr char kSearchBlankCell[] = " ";

@@ -14,6 +14,7 @@
 #include "shell/VQUIDropPickerView.h"
 #include "trade/QMBUIBaseJYClientList.h"
 #include "trade/TradeDates.h"
+#include "trade/TradePages.h"
 #include "transfer_margin/QMBCardBankTransform.h"
 #include "transfer_margin/QMBUIStockRZRQBankCardTrans.h"
 
@@ -793,12 +794,13 @@ void QMBUIStockBankCardTransHistory::InitComm() {
 // ---- The page factory ----
 
 void RegisterBankCardTransScreens() {
-    for (std::uint32_t page : {3808u, 3815u, 3817u, 3818u, 3820u}) QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockBankCardTrans>(page);
-    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockBankCardTransDealer>(3809);
-    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockBankCardTransBalance>(3811);
-    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockBankCardTransHistory>(3810);
-    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockBankCardTransHistory>(3819);
-    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockRZRQBankCardTrans>(4630);
-    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockRZRQBankCardTrans>(4631);
-    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockRZRQBankCardTransHistory>(4632);
+    for (std::uint32_t page : {tradepage::kBankToDealer, tradepage::kFundInnerTransfer, tradepage::kFundAccountBankToDealer,
+                               tradepage::kFundAccountDealerToBank, tradepage::kFundAccountBankBalance}) QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockBankCardTrans>(page);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockBankCardTransDealer>(tradepage::kDealerToBank);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockBankCardTransBalance>(tradepage::kBankBalance);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockBankCardTransHistory>(tradepage::kTransferHistory);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockBankCardTransHistory>(tradepage::kFundTransferHistory);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockRZRQBankCardTrans>(tradepage::kMarginBankToDealer);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockRZRQBankCardTrans>(tradepage::kMarginDealerToBank);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockRZRQBankCardTransHistory>(tradepage::kMarginTransferHistory);
 }

@@ -2,6 +2,7 @@
 
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "trade/QMBUIBaseJYClientList.h"
+#include "trade/TradePages.h"
 #include "transfer_margin/QMBUIStockRZRQFundReturnView.h"
 
 using platform::New;
@@ -65,8 +66,8 @@ void QMBUIStockRZRQStockReturnView::InitComm() {
 }
 
 void RegisterMarginOrderScreens() {
-    for (std::uint32_t page : {4602u, 4604u, 4606u}) registerMarginOrderScreen<QMBUIStockRZRQBuyView>(page);
-    for (std::uint32_t page : {4603u, 4605u, 4607u}) registerMarginOrderScreen<QMBUIStockRZRQSaleView>(page);
-    registerMarginOrderScreen<QMBUIStockRZRQStockReturnView>(4609);
+    for (std::uint32_t page : {tradepage::kMarginCollateralBuy, tradepage::kMarginFinancedBuy, tradepage::kMarginBuyToReturn}) registerMarginOrderScreen<QMBUIStockRZRQBuyView>(page);
+    for (std::uint32_t page : {tradepage::kMarginCollateralSell, tradepage::kMarginSellToRepay, tradepage::kMarginShortSell}) registerMarginOrderScreen<QMBUIStockRZRQSaleView>(page);
+    registerMarginOrderScreen<QMBUIStockRZRQStockReturnView>(tradepage::kMarginStockReturn);
     QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockRZRQFundReturnView>(QMBUIStockRZRQFundReturnView::kPageType);
 }
