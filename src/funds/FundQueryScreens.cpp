@@ -8,6 +8,7 @@
 #include "platform/TextCodec.h"
 #include "shell/QMBBarButtonItem.h"
 #include "shell/ShellGlobals.h"
+#include "trade/PlainQueries.h"
 #include "trade/QMBUIBaseJYClientList.h"
 
 #include <algorithm>
@@ -34,14 +35,6 @@ std::int32_t fundQueryColumn(const QMBCJyDataParse* pParse, const char* szKey) {
     const auto value = pParse ? pParse->GetByName(szKey) : nullptr;
     if (!value || !value->IsValid() || value->IsEmpty()) return -1;
     return static_cast<std::int32_t>(std::atoi(std::string(QMBBufferText(*value)).c_str()));
-}
-
-template <class Screen>
-void registerFundQueryScreen(std::uint32_t nPage) {
-    QMBUIBaseJYClientList::RegisterTradeScreen(nPage, [nPage](CGRect frame) {
-        g_nPageType = static_cast<std::int32_t>(nPage);
-        return New<Screen>(frame);
-    });
 }
 
 }  // namespace
@@ -90,7 +83,7 @@ void QMBUIFundSearchDRWTView::InitData() {
     QMBUIBaseSearchView::InitData();
     m_nContactIndex = m_nDrawIndex = m_nJJAccountIndex = m_nAmountIndex = m_nFEAmountIndex = -1;
     m_nDateIndex = m_nIsJERG = m_nJJDMIndex = m_nJJMCIndex = m_nJJGSDMIndex = -1;
-    m_held.reset();
+    m_held.Drop();
 }
 
 void QMBUIFundSearchDRWTView::CreateToolbar(bool bRecreate, CGRect frame) {
@@ -137,12 +130,13 @@ void QMBUIFundSearchDRWTView::Withdraw() {
     }
     // The order is held as it is confirmed; a row without the cells the
     // cancel needs holds none, and "确定" then sends nothing.
-    m_held.reset();
+    std::optional<HeldOrder> order;
     const std::int32_t needed = std::max({m_nJJGSDMIndex, m_nDateIndex, m_nContactIndex, m_nJJAccountIndex});
     if (m_nJJGSDMIndex >= 0 && m_nDateIndex >= 0 && m_nContactIndex >= 0 && m_nJJAccountIndex >= 0 &&
         static_cast<std::size_t>(needed) < row.size())
-        m_held = HeldOrder{fundQueryCell(row, m_nJJAccountIndex), fundQueryCell(row, m_nContactIndex),
-                           fundQueryCell(row, m_nDateIndex), fundQueryCell(row, m_nJJGSDMIndex)};
+        order = HeldOrder{fundQueryCell(row, m_nJJAccountIndex), fundQueryCell(row, m_nContactIndex),
+                          fundQueryCell(row, m_nDateIndex), fundQueryCell(row, m_nJJGSDMIndex)};
+    m_held.Hold(std::move(order));
     const auto& titles = *m_ayTitleData();
     const auto title = [&](std::int32_t index) {
         return static_cast<std::size_t>(index) < titles.size() ? titles[static_cast<std::size_t>(index)] : std::string();
@@ -157,17 +151,13 @@ void QMBUIFundSearchDRWTView::Withdraw() {
 
 void QMBUIFundSearchDRWTView::alertView(UIAlertView* alertView, int clickedButtonIndex) {
     if (!alertView || alertView->tag() != kWithdrawAlertTag) return;
-    if (clickedButtonIndex != 0) {
-        m_held.reset();
-        return;
-    }
+    if (!m_held.Answer(clickedButtonIndex)) return;
     m_withdrawTimer.start(kWithdrawDelay, false, [this] { OnWithdraw(); });
 }
 
 void QMBUIFundSearchDRWTView::OnWithdraw() {
     QMBUIBaseSearchComm* query = m_pComm();
-    const std::optional<HeldOrder> order = m_held;
-    m_held.reset();
+    const std::optional<HeldOrder> order = m_held.Take();
     if (!query || !order) return;
     JJWithdrawData record{};
     record.m_nKey = query->GetRequesterKey();
@@ -192,17 +182,17 @@ void QMBUIFundSearchDRWTView::OnWithdraw() {
 
 void QMBUIFundSearchLSCJView::InitComm() {
     QMBUIBaseSearchViewEx::InitComm();
-    m_pComm()->SetSearchExtand(kAction, 0, 0);
+    SetPlainQuery(m_pComm(), kPageType);
 }
 
 void QMBUIFundSearchLSWTView::InitComm() {
     QMBUIBaseSearchViewEx::InitComm();
-    m_pComm()->SetSearchExtand(kAction, 0, 0);
+    SetPlainQuery(m_pComm(), kPageType);
 }
 
 void QMBUIFundSearchAccountView::InitComm() {
     QMBUIBaseSearchView::InitComm();
-    m_pComm()->SetSearchSimple(kAction);
+    SetPlainQuery(m_pComm(), kPageType);
 }
 
 // ---- fund shares ---------------------------------------------------------------------
@@ -272,10 +262,10 @@ void QMBUIFundSearchGuFenView::OnRecvData(const QMBCJyDataParse* pParse, QMBUIBa
 // ---- the page factory -------------------------------------------------------------
 
 void RegisterFundQueryScreens() {
-    registerFundQueryScreen<QMBUIFundSearchDRWTView>(QMBUIFundSearchDRWTView::kPageType);
-    registerFundQueryScreen<QMBUIFundSearchWithdrawView>(QMBUIFundSearchWithdrawView::kPageType);
-    registerFundQueryScreen<QMBUIFundSearchLSCJView>(QMBUIFundSearchLSCJView::kPageType);
-    registerFundQueryScreen<QMBUIFundSearchGuFenView>(QMBUIFundSearchGuFenView::kPageType);
-    registerFundQueryScreen<QMBUIFundSearchAccountView>(QMBUIFundSearchAccountView::kPageType);
-    registerFundQueryScreen<QMBUIFundSearchLSWTView>(QMBUIFundSearchLSWTView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIFundSearchDRWTView>(QMBUIFundSearchDRWTView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIFundSearchWithdrawView>(QMBUIFundSearchWithdrawView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIFundSearchLSCJView>(QMBUIFundSearchLSCJView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIFundSearchGuFenView>(QMBUIFundSearchGuFenView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIFundSearchAccountView>(QMBUIFundSearchAccountView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIFundSearchLSWTView>(QMBUIFundSearchLSWTView::kPageType);
 }

@@ -13,7 +13,9 @@
 // The shares query learns the columns the dividend-mode page needs.
 #include "platform/RunLoop.h"
 #include "platform/ui/UIAlertView.h"
+#include "trade/HeldCancel.h"
 #include "trade/QMBUIBaseSearchView.h"
+#include "trade/TradePages.h"
 
 #include <cstdint>
 #include <optional>
@@ -43,7 +45,7 @@ protected:
 
 class QMBUIFundSearchDRWTView : public QMBUIBaseSearchView, public platform::UIAlertViewDelegate {
 public:
-    static constexpr std::uint32_t kPageType = 4007;
+    static constexpr std::uint32_t kPageType = tradepage::kFundTodayOrders;
     static constexpr const char* kAction = "134";
     static constexpr int kTagLoadPage = 3;
     static constexpr int kTagBackPage = 4;
@@ -87,22 +89,21 @@ private:
         std::string company;
     };
 
-    std::optional<HeldOrder> m_held;
+    HeldCancel<HeldOrder> m_held;
     platform::Timer m_withdrawTimer;
 };
 
 // The cancellable fund orders.
 class QMBUIFundSearchWithdrawView : public QMBUIFundSearchDRWTView {
 public:
-    static constexpr std::uint32_t kPageType = 4008;
+    static constexpr std::uint32_t kPageType = tradepage::kFundWithdraw;
     static constexpr const char* kAction = "157";
     void InitComm() override;
 };
 
 class QMBUIFundSearchLSCJView : public QMBUIBaseSearchViewEx {
 public:
-    static constexpr std::uint32_t kPageType = 4010;
-    static constexpr const char* kAction = "136";
+    static constexpr std::uint32_t kPageType = tradepage::kFundHistoryTrades;
     void InitComm() override;
 };
 
@@ -124,7 +125,7 @@ public:
 
 class QMBUIFundSearchGuFenView : public QMBUIBaseSearchView {
 public:
-    static constexpr std::uint32_t kPageType = 4011;
+    static constexpr std::uint32_t kPageType = tradepage::kFundShares;
     static constexpr const char* kAction = "137";
     static constexpr int kTagLoadPage = 3;
     static constexpr int kTagBackPage = 4;
@@ -153,15 +154,13 @@ public:
 
 class QMBUIFundSearchAccountView : public QMBUIBaseSearchView {
 public:
-    static constexpr std::uint32_t kPageType = 4012;
-    static constexpr const char* kAction = "149";
+    static constexpr std::uint32_t kPageType = tradepage::kFundAccounts;
     void InitComm() override;
 };
 
 class QMBUIFundSearchLSWTView : public QMBUIBaseSearchViewEx {
 public:
-    static constexpr std::uint32_t kPageType = 4020;
-    static constexpr const char* kAction = "135";
+    static constexpr std::uint32_t kPageType = tradepage::kFundHistoryOrders;
     void InitComm() override;
 };
 

@@ -34,14 +34,6 @@ InPanelTexts inPanelTexts(std::uint32_t nFunctionID) {
     }
 }
 
-template <class Screen>
-void registerFundOrderScreen() {
-    QMBUIBaseJYClientList::RegisterTradeScreen(Screen::kPageType, [](CGRect frame) {
-        g_nPageType = static_cast<std::int32_t>(Screen::kPageType);
-        return New<Screen>(frame);
-    });
-}
-
 }  // namespace
 
 // ---- the panel ------------------------------------------------------------------
@@ -211,10 +203,10 @@ void QMBUIFundBaseINView::OnSelectAccount() { ShowComboxView(kChoiceList, kAccou
 // ---- the screens --------------------------------------------------------------------
 
 void RegisterFundOrderScreens() {
-    registerFundOrderScreen<QMBUIFundOUTRenGouView>();
-    registerFundOrderScreen<QMBUIFundOUTShenGouView>();
-    registerFundOrderScreen<QMBUIFundOUTShuHuiView>();
-    registerFundOrderScreen<QMBUIFundINRenGouView>();
-    registerFundOrderScreen<QMBUIFundINShenGouView>();
-    registerFundOrderScreen<QMBUIFundINShuHuiView>();
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIFundOUTRenGouView>(QMBUIFundOUTRenGouView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIFundOUTShenGouView>(QMBUIFundOUTShenGouView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIFundOUTShuHuiView>(QMBUIFundOUTShuHuiView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIFundINRenGouView>(QMBUIFundINRenGouView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIFundINShenGouView>(QMBUIFundINShenGouView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIFundINShuHuiView>(QMBUIFundINShuHuiView::kPageType);
 }

@@ -33,11 +33,6 @@ constexpr int kOpenAcctCompanyRow = 16;
 constexpr int kOpenAcctKindRow = 17;
 constexpr int kOpenAcctNumberRow = 18;
 
-std::shared_ptr<QMBUIBaseTradeView> openAcctMakeScreen(std::uint32_t nPage, CGRect frame) {
-    g_nPageType = static_cast<std::int32_t>(nPage);
-    return New<QMBUIFundOpenAccountView>(frame);
-}
-
 }  // namespace
 
 // ---- the opening panel ------------------------------------------------------------
@@ -268,5 +263,5 @@ void QMBUIFundOpenAccountView::OpenAccount() {
 
 void RegisterFundAccountScreens() {
     for (std::uint32_t page : {QMBUIFundOpenAccountView::kPageType, QMBUIFundOpenAccountView::kAddPageType})
-        QMBUIBaseJYClientList::RegisterTradeScreen(page, [page](CGRect frame) { return openAcctMakeScreen(page, frame); });
+        QMBUIBaseJYClientList::RegisterPageScreen<QMBUIFundOpenAccountView>(page);
 }

@@ -11,6 +11,7 @@
 #include "shell/VQUIBaseDroplistView.h"
 #include "trade/QMBUIBaseSearchView.h"
 #include "trade/QMBUIBaseTradeView.h"
+#include "trade/TradePages.h"
 
 #include <cstdint>
 #include <memory>
@@ -113,8 +114,8 @@ public:
 // Pages 4013 and 4014: the companies with the opening panel at the left.
 class QMBUIFundOpenAccountView : public QMBUIFundSearchGSDMView {
 public:
-    static constexpr std::uint32_t kPageType = 4013;
-    static constexpr std::uint32_t kAddPageType = 4014;
+    static constexpr std::uint32_t kPageType = tradepage::kFundOpenAccount;
+    static constexpr std::uint32_t kAddPageType = tradepage::kFundAddAccount;
     static constexpr const char* kBadCompany = "公司代码不正确！";
 
     void InitData() override;

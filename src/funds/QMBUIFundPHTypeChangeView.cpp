@@ -283,8 +283,5 @@ void QMBUIFundPHTypeChangeView::FHChange() {
 }
 
 void RegisterFundDividendScreens() {
-    QMBUIBaseJYClientList::RegisterTradeScreen(QMBUIFundPHTypeChangeView::kPageType, [](CGRect frame) {
-        g_nPageType = static_cast<std::int32_t>(QMBUIFundPHTypeChangeView::kPageType);
-        return std::shared_ptr<QMBUIBaseTradeView>(New<QMBUIFundPHTypeChangeView>(frame));
-    });
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIFundPHTypeChangeView>(QMBUIFundPHTypeChangeView::kPageType);
 }

@@ -16,6 +16,7 @@
 #include "shell/QMBUIBaseTextField.h"
 #include "shell/VQUIBaseDroplistView.h"
 #include "trade/QMBUIBaseTradeView.h"
+#include "trade/TradePages.h"
 
 #include <cstdint>
 #include <memory>
@@ -121,7 +122,7 @@ public:
 // Page 4015: the shares with the dividend-mode panel at the left.
 class QMBUIFundPHTypeChangeView : public QMBUIFundSearchGuFenPHView {
 public:
-    static constexpr std::uint32_t kPageType = 4015;
+    static constexpr std::uint32_t kPageType = tradepage::kFundDividendType;
 
     void InitData() override;
     void LayoutSearchView(bool bRedraw) override;

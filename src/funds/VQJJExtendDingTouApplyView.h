@@ -6,13 +6,14 @@
 #include "funds/DingTouPlanPage.h"
 #include "funds/VQJJExtendDingTouSearchFundView.h"
 #include "funds/VQJJExtendDingTouTradeView.h"
+#include "trade/TradePages.h"
 
 #include <cstdint>
 
 class VQJJExtendDingTouApplyView
     : public DingTouPlanPage<VQJJExtendDingTouTradeApplyView, VQJJExtendDingTouSearchFundView, 4030> {
 public:
-    static constexpr std::uint32_t kPageType = 4031;
+    static constexpr std::uint32_t kPageType = tradepage::kPlanApply;
 
     VQJJExtendDingTouSearchFundView* searchFundView() const { return listView(); }
 };

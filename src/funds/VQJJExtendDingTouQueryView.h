@@ -7,13 +7,14 @@
 #include "funds/DingTouPlanPage.h"
 #include "funds/VQJJExtendDingTouQueryApplyView.h"
 #include "funds/VQJJExtendDingTouTradeView.h"
+#include "trade/TradePages.h"
 
 #include <cstdint>
 
 class VQJJExtendDingTouQueryView
     : public DingTouPlanPage<VQJJExtendDingTouTradeModifyView, VQJJExtendDingTouQueryApplyView, 4033> {
 public:
-    static constexpr std::uint32_t kPageType = 4033;
+    static constexpr std::uint32_t kPageType = tradepage::kPlanQuery;
 
     VQJJExtendDingTouQueryApplyView* queryApplyView() const { return listView(); }
 };

@@ -26,6 +26,7 @@
 #include "shell/VQUIDropPickerView.h"
 #include "trade/OnSearchViewPostMsg.h"
 #include "trade/QMBUIBaseTradeView.h"
+#include "trade/TradePages.h"
 
 #include <cstdint>
 #include <map>
@@ -70,11 +71,11 @@ class VQJJExtendDingTouTradeView : public QMBUIBaseTradeView,
 public:
     static constexpr double kFormWidth = 320;
     static constexpr double kFormHeight = 350;
-    static constexpr std::int32_t kApplyPage = 4031;
+    static constexpr std::int32_t kApplyPage = tradepage::kPlanApply;
     static constexpr std::int32_t kModifyPage = 4032;
     // The lists that hand rows to the form, by page type.
     static constexpr std::int32_t kFundListPage = 4030;
-    static constexpr std::int32_t kPlanListPage = 4033;
+    static constexpr std::int32_t kPlanListPage = tradepage::kPlanQuery;
     // Confirmation tags.
     static constexpr int kApplyAlert = 4031;
     static constexpr int kModifyAlert = 4032;

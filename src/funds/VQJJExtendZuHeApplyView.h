@@ -31,6 +31,7 @@
 #include "trade/OnSearchViewPostMsg.h"
 #include "trade/QMBUITradeGridView.h"
 #include "trade/QMBUIBaseTradeView.h"
+#include "trade/TradePages.h"
 
 #include <cstdint>
 #include <memory>
@@ -232,7 +233,7 @@ private:
 // Page 4044: the form, the component grid and the portfolio list.
 class VQJJExtendZuHeApplyView : public QMBUIBaseTradeView {
 public:
-    static constexpr std::uint32_t kPageType = 4044;
+    static constexpr std::uint32_t kPageType = tradepage::kPortfolioApply;
     static constexpr std::int32_t kListPageType = 4041;
     static constexpr std::uint32_t kPortfolioType = 2;
     static constexpr double kFormWidth = 320;

@@ -14,6 +14,7 @@
 #include "platform/ui/UIAlertView.h"
 #include "trade/OnSearchViewPostMsg.h"
 #include "trade/QMBUIBaseSearchView.h"
+#include "trade/TradePages.h"
 
 #include <cstdint>
 #include <map>
@@ -36,7 +37,7 @@ class VQJJExtendZuHePositionView : public QMBUIBaseSearchView,
                                    public OnSearchViewPostMsg,
                                    public platform::UIAlertViewDelegate {
 public:
-    static constexpr std::int32_t kPageType = 4046;
+    static constexpr std::int32_t kPageType = tradepage::kPortfolioRedeem;
     static constexpr const char* kAction = "611";
     static constexpr int kTagLoadPage = 66;
     static constexpr int kTagRedeem = 68;

@@ -52,8 +52,5 @@ void VQJJExtendZuHeRedeemView::viewDidDisappear(bool animated) {
 }
 
 void RegisterFundPortfolioRedeemScreens() {
-    QMBUIBaseJYClientList::RegisterTradeScreen(VQJJExtendZuHeRedeemView::kPageType, [](CGRect frame) {
-        g_nPageType = static_cast<std::int32_t>(VQJJExtendZuHeRedeemView::kPageType);
-        return New<VQJJExtendZuHeRedeemView>(frame);
-    });
+    QMBUIBaseJYClientList::RegisterPageScreen<VQJJExtendZuHeRedeemView>(VQJJExtendZuHeRedeemView::kPageType);
 }

@@ -3,6 +3,7 @@
 // portfolio above, 335 high, and the list of open-fund portfolios below,
 // whose row choice goes to the positions pane.
 #include "trade/QMBUIBaseTradeView.h"
+#include "trade/TradePages.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,7 +13,7 @@ class VQJJExtendZuHePositionView;
 
 class VQJJExtendZuHeRedeemView : public QMBUIBaseTradeView {
 public:
-    static constexpr std::uint32_t kPageType = 4046;
+    static constexpr std::uint32_t kPageType = tradepage::kPortfolioRedeem;
     static constexpr std::int32_t kListPageType = 4041;
     static constexpr std::uint32_t kPortfolioType = 2;
     static constexpr std::int32_t kListRows = 10;

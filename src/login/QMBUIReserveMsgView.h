@@ -7,6 +7,7 @@
 // server's message, or a text of our own when it sends none; a success also
 // becomes the reserved message of this run.
 #include "trade/QMBUIBaseTradeView.h"
+#include "trade/TradePages.h"
 
 #include <memory>
 #include <string>
@@ -19,7 +20,7 @@ class UITextField;
 
 class QMBUIReserveMsgView : public QMBUIBaseTradeView {
 public:
-    static constexpr std::int32_t kPageType = 3844;
+    static constexpr std::int32_t kPageType = tradepage::kReserveMessage;
     static constexpr const char* kAction = "500";
     static constexpr const char* kChanged = "预留信息修改成功";
     static constexpr const char* kNotChanged = "预留信息修改失败";

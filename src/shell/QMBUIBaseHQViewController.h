@@ -13,6 +13,7 @@
 // that is hidden or goes drops it too.
 #include "platform/ui/Weak.h"
 #include "shell/QMBUIBaseIPadViewController.h"
+#include "shell/QMBUIBaseMessage.h"
 #include "shell/ShellPages.h"
 
 #include <cstdint>
@@ -29,8 +30,8 @@ public:
     static constexpr int kStripHeight = 44;
     static constexpr int kDefaultStripWidth = 360;
     static constexpr double kMaxAnchorX = 935;
-    static constexpr int kBuyPageId = 3803;
-    static constexpr int kSellPageId = 3804;
+    static constexpr int kBuyPageId = MSG_SHOW_BUY;
+    static constexpr int kSellPageId = MSG_SHOW_SELL;
     static constexpr int kWithdrawPageId = 3805;
     enum ChartOrder : std::int32_t { kNoOrder = 0, kBuy = 1, kSell = 2, kWithdraw = 3 };
 

@@ -45,8 +45,6 @@ constexpr double kStatusBar = 20;
 constexpr double kNavigationBar = 44;
 constexpr double kLandscapeWidth = 1024;
 constexpr double kPortraitWidth = 768;
-// Trade pages whose popovers take the fixed size below.
-constexpr std::int32_t kSmallPopoverPages[] = {3814, 3816, 3819};
 constexpr CGSize kTradePopoverSize{320, 453};
 
 QMBMarqueeStrip* marquee(UIView* view) { return dynamic_cast<QMBMarqueeStrip*>(view); }
@@ -361,10 +359,9 @@ void QMBUIBaseIPadViewController::PopViewController(const std::shared_ptr<UIView
     m_popover->setDelegate(this);
     try {
         m_popover->presentPopoverFromRect(rect, view(), UIPopoverArrowDirectionAny, true);
-        if (dynamic_cast<QMBTradeWorkspacePage*>(g_pCurrentShowVC.get())) {
-            for (std::int32_t page : kSmallPopoverPages)
-                if (g_nPageType == page) m_popover->setPopoverContentSize(kTradePopoverSize, false);
-        }
+        const auto& fixedSize = GetShellHooks().takesTradePopoverSize;
+        if (dynamic_cast<QMBTradeWorkspacePage*>(g_pCurrentShowVC.get()) && fixedSize && fixedSize(g_nPageType))
+            m_popover->setPopoverContentSize(kTradePopoverSize, false);
     } catch (const std::exception& error) {
         QMBCMacFilePath::WriteLog(std::string("PopViewController ") + error.what());
         m_popover.reset();

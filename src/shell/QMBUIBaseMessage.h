@@ -70,6 +70,7 @@ inline constexpr int MSG_TRADE_LOGIN_CHANGED = 3835;
 inline constexpr int MSG_FUTURES_LOGIN = 4201;
 inline constexpr int MSG_FUTURES_LOGOUT = 4205;
 inline constexpr int MSG_HK_LOGIN = 4468;
+inline constexpr int MSG_HK_LOGOUT = 4469;
 inline constexpr int MSG_MARGIN_LOGIN = 4649;
 inline constexpr int MSG_MARGIN_LOGOUT = 4650;
 

@@ -31,9 +31,9 @@ constexpr std::uint32_t kWebBackground = 0x1D1D1D;
 
 bool isOrderPanelPage(std::uint32_t id, int* side) {
     switch (id) {
-    case 3803:
+    case MSG_SHOW_BUY:
     case 4602: *side = 1; return true;
-    case 3804:
+    case MSG_SHOW_SELL:
     case 4603: *side = 0; return true;
     default: return false;
     }

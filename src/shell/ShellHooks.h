@@ -45,6 +45,9 @@ struct ShellHooks {
     // The trading workspace's page factory: the trade screen of the page id
     // in the frame, with its page type set; none for an id it does not make.
     std::function<std::shared_ptr<QMBUIBaseView>(std::uint32_t nPageID, CGRect frame)> makeTradeScreen;
+    // Whether a pop-over over the trading workspace, while the trade page
+    // nPageType is shown, takes the fixed trade pop-over size.
+    std::function<bool(std::int32_t nPageType)> takesTradePopoverSize;
     // The trading workspace's mini chart: the quote view of the page type (21
     // the K-line view, 22 the time-share view) with its window made over the
     // rectangle, not yet on the quote connection; none for another type.

@@ -15,6 +15,7 @@
 #include "shell/QMBBarButtonItem.h"
 #include "shell/ShellGlobals.h"
 #include "shell/VQUIDropPickerView.h"
+#include "trade/TradePages.h"
 
 #include <cmath>
 #include <cstdio>
@@ -194,7 +195,7 @@ void QMBUIBaseBuySaleView::InitData() {
     m_ChiCangL.Empty();
 }
 
-bool QMBUIBaseBuySaleView::IsRZRQMsgType(std::int32_t nPageType) { return nPageType >= 4601 && nPageType <= 4699; }
+bool QMBUIBaseBuySaleView::IsRZRQMsgType(std::int32_t nPageType) { return tradepage::IsMarginPage(nPageType); }
 
 void QMBUIBaseBuySaleView::initWithFrame(CGRect frame) {
     QMBUIBaseTradeView::initWithFrame(frame);

@@ -18,9 +18,8 @@
 #include "trade/QMBSearchPanelHost.h"
 #include "trade/QMBUIBaseSearchView.h"
 #include "trade/QMBUIStockBuySaleView.h"
+#include "trade/TradePages.h"
 
-#include <algorithm>
-#include <iterator>
 #include <map>
 
 using platform::UIColor;
@@ -31,54 +30,6 @@ std::map<std::uint32_t, QMBUIBaseJYClientList::TradeScreenMaker>& makers() {
     static std::map<std::uint32_t, QMBUIBaseJYClientList::TradeScreenMaker> table;
     return table;
 }
-
-// Every trade page of the menus: stock orders, queries, transfers and
-// passwords, funds, plans and portfolios, and the margin pages.
-constexpr std::uint32_t kTradePages[] = {
-    3803, 3804, 3805, 3807, 3808, 3809, 3810, 3811, 3814, 3815, 3816, 3817, 3818, 3819, 3820, 3821,
-    3822, 3823, 3824, 3825, 3826, 3827, 3828, 3829, 3844, 4001, 4002, 4003, 4004, 4005, 4006, 4007,
-    4008, 4010, 4011, 4012, 4013, 4014, 4015, 4020, 4031, 4033, 4044, 4046, 4602, 4603, 4604, 4605,
-    4606, 4607, 4608, 4609, 4610, 4611, 4612, 4613, 4614, 4615, 4616, 4617, 4620, 4630, 4631, 4632,
-    4635, 4636, 4637, 4638, 4652, 4699};
-
-// Lists, histories and plans that need the whole height.
-constexpr std::int32_t kFullHeightPages[] = {3810, 3816, 3819, 3821, 3825, 3826, 3827,
-                                                            3828, 3829, 3841, 3842, 3843, 4031, 4033,
-                                                            4044, 4046, 4620, 4632, 4636, 4637, 4699};
-
-// The screen of the page ids the factory does not know: the portfolio subscription.
-constexpr std::uint32_t kUnknownPageScreen = 4044;
-
-// The order page whose picked holdings move the chart under "SearchToTrade" 2.
-constexpr std::int32_t kBuyPage = 3803;
-
-// The logins and logouts the menu posts as they are.
-bool isLoginCommand(std::uint32_t id) {
-    switch (id) {
-    case 3801:
-    case 3802:
-    case 4201:
-    case 4205:
-    case 4468:
-    case 4469:
-    case 4650: return true;
-    default: return false;
-    }
-}
-
-// The login a menu id needs here: stock, futures or margin; 0 for none.
-std::int32_t menuLoginType(std::uint32_t id) {
-    if (id >= 3801 && id <= 4199) return JY_LOGIN_STOCK;
-    if (id >= 4201 && id <= 4299) return JY_LOGIN_FUTURES;
-    if (id >= 4601 && id <= 4699) return JY_LOGIN_MARGIN;
-    return 0;
-}
-
-// Refreshing these pages does not reload them.
-bool refreshesQuietly(std::uint32_t id) { return id >= 3841 && id <= 3843; }
-
-// The fund pages show no stock on the chart.
-bool isFundPage(std::int32_t id) { return (id >= 4000 && id <= 4003) || (id >= 4007 && id <= 4199); }
 
 // Shanghai and Shenzhen securities (market types 0x1000 to 0x1FFF).
 bool isShSzMarket(int market) { return (market & 0xF000) == 0x1000; }
@@ -122,20 +73,23 @@ void QMBUIBaseJYClientList::RegisterTradeScreen(std::uint32_t nPageID, TradeScre
     makers()[nPageID] = std::move(maker);
 }
 
-bool QMBUIBaseJYClientList::IsTradePage(std::uint32_t nPageID) {
-    return std::find(std::begin(kTradePages), std::end(kTradePages), nPageID) != std::end(kTradePages);
+void QMBUIBaseJYClientList::RegisterPageScreen(std::uint32_t nPageID, TradeScreenMaker maker) {
+    RegisterTradeScreen(nPageID, [nPageID, make = std::move(maker)](CGRect frame) {
+        g_nPageType = static_cast<std::int32_t>(nPageID);
+        return make ? make(frame) : nullptr;
+    });
 }
 
-bool QMBUIBaseJYClientList::IsFullHeightPage(std::int32_t nPageID) {
-    return std::find(std::begin(kFullHeightPages), std::end(kFullHeightPages), nPageID) != std::end(kFullHeightPages);
-}
+bool QMBUIBaseJYClientList::IsTradePage(std::uint32_t nPageID) { return tradepage::IsTradePage(nPageID); }
+
+bool QMBUIBaseJYClientList::IsFullHeightPage(std::int32_t nPageID) { return tradepage::IsFullHeightPage(nPageID); }
 
 std::shared_ptr<QMBUIBaseTradeView> QMBUIBaseJYClientList::GetBaseSearchView(std::uint32_t nPageID, CGRect frame) {
     std::shared_ptr<QMBUIBaseTradeView> screen;
     std::int32_t type = static_cast<std::int32_t>(nPageID);
     // An id no menu names gets the portfolio subscription's screen, once it is registered.
     if (!IsTradePage(nPageID) && !makers().contains(nPageID)) type = -1;
-    const std::uint32_t maker = type == -1 ? kUnknownPageScreen : nPageID;
+    const std::uint32_t maker = type == -1 ? tradepage::kUnknownPageScreen : nPageID;
     if (const auto it = makers().find(maker); it != makers().end() && it->second) {
         screen = it->second(frame);
         if (!screen) return nullptr;
@@ -261,17 +215,17 @@ void QMBUIBaseJYClientList::OnMenu(int nMenuID, QMBTMenuViewData* pItem) {
     // Only the page's own left menu opens screens (not its pop-up lists).
     if (!m_pLeftView() || nMenuID != static_cast<int>(m_pLeftView()->m_nMenuType())) return;
     const std::uint32_t id = pItem->m_nID;
-    if (isLoginCommand(id)) {
+    if (tradepage::IsLoginCommand(id)) {
         QMBUIBaseMessage::OnMsg(static_cast<int>(id), platform::MsgParam(1), platform::MsgParam(0));
         return;
     }
-    if (const std::int32_t type = menuLoginType(id); type != 0 && !QMBServerListDeal::IsTradeLogin(type)) {
+    if (const std::int32_t type = tradepage::LoginTypeOfPage(id); type != 0 && !QMBServerListDeal::IsTradeLogin(type)) {
         QMBUIBaseMessage::StockTradeLogin(this, static_cast<std::uint32_t>(type));
         return;
     }
     ResetTitleByMenu(pItem);
     if (m_screen && static_cast<std::int32_t>(id) == m_nPreDisplayID) {
-        m_screen->viewDidAppear(!refreshesQuietly(id));
+        m_screen->viewDidAppear(!tradepage::RefreshesQuietly(id));
         return;
     }
     const bool chartBefore = IsShowHQView();
@@ -300,7 +254,7 @@ void QMBUIBaseJYClientList::WireScreen(QMBUIBaseTradeView* screen, std::uint32_t
             panel->setPageType(static_cast<std::int32_t>(nPageID));
         }
         const std::int32_t setting = searchToTrade();
-        if (setting == 0 || (setting == 2 && orders->pageType() == kBuyPage))
+        if (setting == 0 || (setting == 2 && orders->pageType() == static_cast<std::int32_t>(tradepage::kStockBuy)))
             orders->delegate = static_cast<OnSearchViewPostMsg*>(this);
         return;
     }
@@ -334,7 +288,7 @@ void QMBUIBaseJYClientList::OnSearchViewSel(platform::UIView*, const std::string
             return;
         }
     }
-    if (isFundPage(m_nPreDisplayID) && isShSzMarket(nMarket)) {
+    if (tradepage::IsFundPage(m_nPreDisplayID) && isShSzMarket(nMarket)) {
         if (const auto& fixed = GetShellHooks().fixedStockUserInfo)
             if (std::unique_ptr<StockUserInfo> index = fixed()) ShowChartStock(*index);
         return;

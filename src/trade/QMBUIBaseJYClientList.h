@@ -79,6 +79,17 @@ public:
     static std::shared_ptr<QMBUIBaseTradeView> GetBaseSearchView(std::uint32_t nPageID, CGRect frame);
     // A maker for a page id (replacing one registered before).
     static void RegisterTradeScreen(std::uint32_t nPageID, TradeScreenMaker maker);
+    // A maker for a page id whose screen chooses its query by the page while
+    // it is built: g_nPageType holds the id before the maker runs (and so
+    // before the screen's InitComm).
+    static void RegisterPageScreen(std::uint32_t nPageID, TradeScreenMaker maker);
+    // The same for a screen class built with the frame alone.
+    template <class Screen>
+    static void RegisterPageScreen(std::uint32_t nPageID) {
+        RegisterPageScreen(nPageID, [](CGRect frame) -> std::shared_ptr<QMBUIBaseTradeView> {
+            return platform::New<Screen>(frame);
+        });
+    }
     // A page id the factory knows.
     static bool IsTradePage(std::uint32_t nPageID);
     // The pages whose work screen fills the centre, without the mini chart.

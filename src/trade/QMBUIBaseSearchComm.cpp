@@ -10,6 +10,7 @@
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
 #include "shell/QMBUIBaseIPadViewController.h"
+#include "trade/TradePages.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -26,12 +27,12 @@ constexpr int kSearchAlertCentred = 1;
 constexpr std::uint32_t kSearchAlertTwoSeconds = 257;
 
 // The trade pages whose request lines name the account.
-constexpr std::int32_t kSearchTransferFlowPage = 3816;
-constexpr std::int32_t kSearchFundTransferPage = 3819;
-constexpr std::int32_t kSearchFundCollectPage = 3814;
+constexpr std::int32_t kSearchTransferFlowPage = tradepage::kAllocationQuery;
+constexpr std::int32_t kSearchFundTransferPage = tradepage::kFundTransferHistory;
+constexpr std::int32_t kSearchFundCollectPage = tradepage::kFundCollect;
 
 constexpr std::int32_t kSearchFilteredTypes[] = {4016, 4057, 4058, 4060, 4061, 4063, 4065, 4070};
-constexpr std::int32_t kSearchWithdrawPages[] = {3805, 3907, 4611, 4648};
+constexpr std::int32_t kSearchWithdrawPages[] = {tradepage::kStockWithdraw, 3907, tradepage::kMarginWithdraw, 4648};
 
 // An empty or missing cell shows as one blank.
 constexpr char kSearchBlankCell[] = " ";
@@ -323,9 +324,7 @@ bool QMBUIBaseSearchComm::IsWITHDRAW(std::int32_t nPageType) {
            std::end(kSearchWithdrawPages);
 }
 
-bool QMBUIBaseSearchComm::IsRZRQMsgType(std::int32_t nType) {
-    return (nType >= 4601 && nType <= 4699) || nType == 3706 || nType == 3707;
-}
+bool QMBUIBaseSearchComm::IsRZRQMsgType(std::int32_t nType) { return tradepage::IsMarginMessage(nType); }
 
 bool QMBUIBaseSearchComm::IsNeedFilter(const char* szCode) {
     // Without a configuration every code counts as a fund code (no prefix

@@ -10,15 +10,10 @@
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
 #include "shell/QMBUIBaseMessage.h"
+#include "trade/TradePages.h"
 
 using platform::MsgParam;
 using platform::UIViewController;
-
-namespace {
-
-bool isMarginPage(std::int32_t nPageType) { return nPageType >= 4601 && nPageType <= 4699; }
-
-}  // namespace
 
 QMBUIBaseTradeView::QMBUIBaseTradeView(int nKeyCount) : m_key(this, nKeyCount) {}
 
@@ -83,7 +78,7 @@ void QMBUIBaseTradeView::OnRecvDataState() {
 }
 
 void QMBUIBaseTradeView::OnNeedLoginout(int) {
-    const bool margin = isMarginPage(pageType());
+    const bool margin = tradepage::IsMarginPage(pageType());
     QMBUIBaseMessage::OnMsg(margin ? MSG_MARGIN_LOGOUT : MSG_TRADE_LOGOUT, MsgParam(0), MsgParam(0));
     QMBUIBaseMessage::OnMsg(margin ? MSG_MARGIN_LOGIN : MSG_TRADE_LOGIN, MsgParam(0), MsgParam(0));
 }
@@ -92,7 +87,7 @@ std::int32_t QMBUIBaseTradeView::LoginTypeOfPage(std::int32_t n) {
     if ((n >= 3801 && n <= 4199) || (n >= 4301 && n <= 4349)) return JY_LOGIN_STOCK;
     if (n >= 4201 && n <= 4299) return JY_LOGIN_FUTURES;
     if (n >= 4451 && n <= 4599) return JY_LOGIN_HK;
-    if (isMarginPage(n)) return JY_LOGIN_MARGIN;
+    if (tradepage::IsMarginPage(n)) return JY_LOGIN_MARGIN;
     return 0;
 }
 

@@ -4,6 +4,7 @@
 // for it. The stock buy (3803) and sell (3804) pages list the holdings.
 #include "trade/QMBUIBaseBuySaleView.h"
 #include "trade/QMBUIBaseSearchView.h"
+#include "trade/TradePages.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,7 +35,7 @@ private:
 // The holdings, as the positions query lists them, beside a buy panel.
 class QMBUIStockBuyView : public QMBUIBaseSearchViewBS {
 public:
-    static constexpr std::uint32_t kPageType = 3803;
+    static constexpr std::uint32_t kPageType = tradepage::kStockBuy;
     void InitData() override;
     void InitComm() override;
 };
@@ -42,7 +43,7 @@ public:
 // The holdings beside a sell panel.
 class QMBUIStockSaleView : public QMBUIBaseSearchViewBS {
 public:
-    static constexpr std::uint32_t kPageType = 3804;
+    static constexpr std::uint32_t kPageType = tradepage::kStockSell;
     void InitData() override;
     void InitComm() override;
 };

@@ -14,6 +14,7 @@
 #include "shell/QMBUIBaseTextField.h"
 #include "shell/VQUIDropPickerView.h"
 #include "trade/QMBUIBaseTradeView.h"
+#include "trade/TradePages.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +33,7 @@ class QMBUIStockTradeChangePWView : public QMBUIBaseTradeView,
                                     public platform::UITextFieldDelegate,
                                     public QMBNumTextFieldOwner {
 public:
-    static constexpr std::int32_t kPageType = 3807;
+    static constexpr std::int32_t kPageType = tradepage::kStockPassword;
     static constexpr std::int32_t kComPageType = 3446;
     static constexpr double kComWidth = 320;
     static constexpr double kComHeight = 416;

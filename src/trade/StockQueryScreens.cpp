@@ -7,6 +7,7 @@
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "trade/QMBDayCommissionDetailViewController.h"
+#include "trade/PlainQueries.h"
 #include "trade/QMBUIBaseJYClientList.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ using platform::utf8ToGb18030;
 namespace {
 
 // The margin cancelling pages write the margin cancel.
-constexpr std::int32_t kStockQueryMarginCancelPages[] = {4611, 4614};
+constexpr std::int32_t kStockQueryMarginCancelPages[] = {tradepage::kMarginWithdraw, tradepage::kMarginTodayOrderQuery};
 constexpr std::int32_t kStockQueryMarginCancelKind = 2;
 constexpr std::size_t kStockQueryCancelFieldChars = 63;
 constexpr const char* kStockQueryNo = "否";
@@ -51,15 +52,6 @@ void stockQueryCancelField(char (&field)[64], const std::string& utf8) {
     std::memcpy(field, gbk.data(), gbk.size());
 }
 
-template <class Screen>
-void registerStockQueryScreen(std::uint32_t nPage) {
-    QMBUIBaseJYClientList::RegisterTradeScreen(nPage, [nPage](CGRect frame) {
-        // The screen picks its query by the page it is built for.
-        g_nPageType = static_cast<std::int32_t>(nPage);
-        return New<Screen>(frame);
-    });
-}
-
 }  // namespace
 
 // ---- funds ----------------------------------------------------------------------
@@ -82,37 +74,37 @@ void QMBUISearchFundView::setPageType(std::int32_t nPageType) {
 
 void QMBUISearchStockView::InitComm() {
     QMBUIBaseSearchView::InitComm();
-    m_pComm()->SetSearchSimple(kAction);
+    SetPlainQuery(m_pComm(), kPageType);
 }
 
 void QMBUISearchDRCJView::InitComm() {
     QMBUIBaseSearchView::InitComm();
-    m_pComm()->SetSearchSimple(kAction);
+    SetPlainQuery(m_pComm(), kPageType);
 }
 
 void QMBUISearchGDZLView::InitComm() {
     QMBUIBaseSearchView::InitComm();
-    m_pComm()->SetSearchSimple(kAction);
+    SetPlainQuery(m_pComm(), kPageType);
 }
 
 void QMBUISearchLSCJView::InitComm() {
     QMBUIBaseSearchViewEx::InitComm();
-    m_pComm()->SetSearchExtand(kAction, 0, 0);
+    SetPlainQuery(m_pComm(), kPageType);
 }
 
 void QMBUISearchPHView::InitComm() {
     QMBUIBaseSearchViewEx::InitComm();
-    m_pComm()->SetSearchExtand(kAction, 0, 0);
+    SetPlainQuery(m_pComm(), kPageType);
 }
 
 void QMBUISearchFundLSView::InitComm() {
     QMBUIBaseSearchViewEx::InitComm();
-    m_pComm()->SetSearchExtand(kAction, 0, 0);
+    SetPlainQuery(m_pComm(), kPageType);
 }
 
 void QMBUISearchJGView::InitComm() {
     AttachComm(std::make_unique<QMBUISearchJGComm>());
-    m_pComm()->SetSearchExtand(kAction, 0, 0);
+    SetPlainQuery(m_pComm(), kPageType);
 }
 
 // ---- today's orders and the cancel ----------------------------------------------
@@ -134,7 +126,7 @@ void QMBUISearchDRWTView::InitData() {
     m_nAccountIndex = -1;
     m_nStockIndex = -1;
     m_sStockCode.reset();
-    m_held.reset();
+    m_held.Drop();
 }
 
 void QMBUISearchDRWTView::CreateToolbar(bool bRecreate, CGRect frame) {
@@ -195,12 +187,12 @@ int QMBUISearchDRWTView::GetOperatorAndShowMessage(int nMode, QMBCHqDataBuffer* 
         if (!order->code.empty()) text += "\r\n 证券代码:" + order->code;
         text += "\r\n 合同编号:" + order->contract;
         strMessage->AddStr(text.c_str());
-        m_held = std::move(order);
+        m_held.Hold(std::move(order));
         return 1;
     }
     if (nMode != kModeRequest) return 0;
-    const std::optional<HeldOrder> order = m_held ? m_held : SelectedOrder(false);
-    m_held.reset();
+    std::optional<HeldOrder> order = m_held.Take();
+    if (!order) order = SelectedOrder(false);
     if (!order) return 0;
     BatchWithdraw record{};
     record.m_nKey = nKey;
@@ -229,8 +221,9 @@ void QMBUISearchDRWTView::Operator() {
 
 void QMBUISearchDRWTView::alertView(UIAlertView*, int clickedButtonIndex) {
     QMBUIBaseSearchComm* query = m_pComm();
-    if (clickedButtonIndex != 0 || !query) {
-        m_held.reset();
+    if (!m_held.Answer(clickedButtonIndex)) return;
+    if (!query) {
+        m_held.Drop();
         return;
     }
     QMBCHqDataBuffer& text = query->SendingText();
@@ -241,16 +234,16 @@ void QMBUISearchDRWTView::alertView(UIAlertView*, int clickedButtonIndex) {
 // ---- the page factory -------------------------------------------------------------
 
 void RegisterStockQueryScreens() {
-    registerStockQueryScreen<QMBUISearchWithdrawView>(QMBUISearchWithdrawView::kPageType);
-    registerStockQueryScreen<QMBUISearchFundView>(QMBUISearchFundView::kAllocationPageType);
-    registerStockQueryScreen<QMBUISearchFundView>(QMBUISearchFundView::kPageType);
-    registerStockQueryScreen<QMBUISearchStockView>(QMBUISearchStockView::kPageType);
-    registerStockQueryScreen<QMBUISearchDRWTView>(QMBUISearchDRWTView::kPageType);
-    registerStockQueryScreen<QMBUISearchDRCJView>(QMBUISearchDRCJView::kPageType);
-    registerStockQueryScreen<QMBUISearchGDZLView>(QMBUISearchGDZLView::kPageType);
-    registerStockQueryScreen<QMBUISearchLSCJView>(QMBUISearchLSCJView::kPageType);
-    registerStockQueryScreen<QMBUISearchPHView>(QMBUISearchPHView::kPageType);
-    registerStockQueryScreen<QMBUISearchFundLSView>(QMBUISearchFundLSView::kPageType);
-    registerStockQueryScreen<QMBUISearchJGView>(QMBUISearchJGView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchWithdrawView>(QMBUISearchWithdrawView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchFundView>(QMBUISearchFundView::kAllocationPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchFundView>(QMBUISearchFundView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchStockView>(QMBUISearchStockView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchDRWTView>(QMBUISearchDRWTView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchDRCJView>(QMBUISearchDRCJView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchGDZLView>(QMBUISearchGDZLView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchLSCJView>(QMBUISearchLSCJView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchPHView>(QMBUISearchPHView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchFundLSView>(QMBUISearchFundLSView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchJGView>(QMBUISearchJGView::kPageType);
     QMBDayCommissionDetailViewController::InstallAsRowDetailOpener();
 }

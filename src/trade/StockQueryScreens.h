@@ -4,7 +4,9 @@
 // history trades, allotment numbers, fund flow and deliveries. Each sets its
 // query's action and form; the two order screens add the cancel.
 #include "platform/ui/UIAlertView.h"
+#include "trade/HeldCancel.h"
 #include "trade/QMBUIBaseSearchView.h"
+#include "trade/TradePages.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,8 +16,8 @@
 // the page it is built for.
 class QMBUISearchFundView : public QMBUIBaseSearchView {
 public:
-    static constexpr std::uint32_t kPageType = 3821;
-    static constexpr std::uint32_t kAllocationPageType = 3816;
+    static constexpr std::uint32_t kPageType = tradepage::kMoneyQuery;
+    static constexpr std::uint32_t kAllocationPageType = tradepage::kAllocationQuery;
     static constexpr const char* kAction = "116";
     static constexpr const char* kAllocationAction = "197";
     void InitComm() override;
@@ -28,8 +30,7 @@ private:
 
 class QMBUISearchStockView : public QMBUIBaseSearchView {
 public:
-    static constexpr std::uint32_t kPageType = 3822;
-    static constexpr const char* kAction = "117";
+    static constexpr std::uint32_t kPageType = tradepage::kPositionQuery;
     void InitComm() override;
 };
 
@@ -42,7 +43,7 @@ public:
 // still go to the order the user confirmed.
 class QMBUISearchDRWTView : public QMBUIBaseSearchView, public platform::UIAlertViewDelegate {
 public:
-    static constexpr std::uint32_t kPageType = 3823;
+    static constexpr std::uint32_t kPageType = tradepage::kTodayOrderQuery;
     static constexpr const char* kAction = "113";
     // Toolbar buttons: four columns.
     static constexpr int kTagRefresh = 65;
@@ -71,7 +72,7 @@ public:
     // "确定" sends the cancel of the held order; "取消" lets it go.
     void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
     // Lets the held order go (a confirmation answered with "取消").
-    void ForgetHeldOrder() { m_held.reset(); }
+    void ForgetHeldOrder() { m_held.Drop(); }
 
     std::int32_t m_nDrawIndex = -1;
     std::int32_t m_nContactIndex = -1;
@@ -94,57 +95,51 @@ private:
     // (says "该委托不可撤！" for a "否" row on the cancelling page).
     std::optional<HeldOrder> SelectedOrder(bool bWarn) const;
 
-    std::optional<HeldOrder> m_held;
+    HeldCancel<HeldOrder> m_held;
 };
 
 // The order-cancelling page: today's orders that may be cancelled.
 class QMBUISearchWithdrawView : public QMBUISearchDRWTView {
 public:
-    static constexpr std::uint32_t kPageType = 3805;
+    static constexpr std::uint32_t kPageType = tradepage::kStockWithdraw;
     static constexpr const char* kAction = "152";
     void InitComm() override;
 };
 
 class QMBUISearchDRCJView : public QMBUIBaseSearchView {
 public:
-    static constexpr std::uint32_t kPageType = 3824;
-    static constexpr const char* kAction = "114";
+    static constexpr std::uint32_t kPageType = tradepage::kTodayTradeQuery;
     void InitComm() override;
 };
 
 class QMBUISearchGDZLView : public QMBUIBaseSearchView {
 public:
-    static constexpr std::uint32_t kPageType = 3825;
-    static constexpr const char* kAction = "122";
+    static constexpr std::uint32_t kPageType = tradepage::kShareholderQuery;
     void InitComm() override;
 };
 
 // The dated screens: the dates are the bar's, copied before each first page.
 class QMBUISearchLSCJView : public QMBUIBaseSearchViewEx {
 public:
-    static constexpr std::uint32_t kPageType = 3826;
-    static constexpr const char* kAction = "115";
+    static constexpr std::uint32_t kPageType = tradepage::kHistoryTradeQuery;
     void InitComm() override;
 };
 
 class QMBUISearchPHView : public QMBUIBaseSearchViewEx {
 public:
-    static constexpr std::uint32_t kPageType = 3827;
-    static constexpr const char* kAction = "123";
+    static constexpr std::uint32_t kPageType = tradepage::kAllotmentQuery;
     void InitComm() override;
 };
 
 class QMBUISearchFundLSView : public QMBUIBaseSearchViewEx {
 public:
-    static constexpr std::uint32_t kPageType = 3828;
-    static constexpr const char* kAction = "125";
+    static constexpr std::uint32_t kPageType = tradepage::kMoneyFlowQuery;
     void InitComm() override;
 };
 
 class QMBUISearchJGView : public QMBUIBaseSearchViewEx {
 public:
-    static constexpr std::uint32_t kPageType = 3829;
-    static constexpr const char* kAction = "121";
+    static constexpr std::uint32_t kPageType = tradepage::kDeliveryQuery;
     void InitComm() override;
 };
 

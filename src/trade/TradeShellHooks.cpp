@@ -9,6 +9,10 @@
 #include "trade/QMBUIStockBuySaleView.h"
 #include "trade/QMBUIStockTradeChangePWView.h"
 #include "trade/StockQueryScreens.h"
+#include "trade/TradePages.h"
+
+#include <algorithm>
+#include <iterator>
 
 void InstallTradeShellHooks() {
     RegisterStockQueryScreens();
@@ -16,6 +20,10 @@ void InstallTradeShellHooks() {
     RegisterPasswordChangeScreens();
     GetShellHooks().makeTradeScreen = [](std::uint32_t nPageID, CGRect frame) -> std::shared_ptr<QMBUIBaseView> {
         return QMBUIBaseJYClientList::GetBaseSearchView(nPageID, frame);
+    };
+    GetShellHooks().takesTradePopoverSize = [](std::int32_t nPageType) {
+        return std::find(std::begin(tradepage::kSmallPopoverPages), std::end(tradepage::kSmallPopoverPages),
+                         nPageType) != std::end(tradepage::kSmallPopoverPages);
     };
     GetShellHooks().makeOrderPanel = [](CGRect frame) -> std::shared_ptr<QMBUIBaseView> {
         return platform::New<QMBUIBaseBuySaleView>(frame);

@@ -1,7 +1,9 @@
 #include "transfer_margin/MarginQueryScreens.h"
 
 #include "shell/QMBUIBaseIPadViewController.h"
+#include "trade/PlainQueries.h"
 #include "trade/QMBUIBaseJYClientList.h"
+#include "trade/TradePages.h"
 
 #include <cstdlib>
 #include <memory>
@@ -9,18 +11,6 @@
 using platform::New;
 
 namespace {
-
-constexpr std::int32_t kMarginFirstPage = 4601;
-constexpr std::int32_t kMarginLastPage = 4699;
-
-template <class Screen>
-void registerMarginQueryScreen(std::uint32_t nPage) {
-    QMBUIBaseJYClientList::RegisterTradeScreen(nPage, [nPage](CGRect frame) {
-        // The screen picks its query by the page it is built for.
-        g_nPageType = static_cast<std::int32_t>(nPage);
-        return New<Screen>(frame);
-    });
-}
 
 void marginQuerySet(QMBUIBaseSearchComm* query, const char* szAction, bool bMargin, bool bDated) {
     if (!query || !szAction) return;
@@ -37,12 +27,12 @@ void marginQuerySet(QMBUIBaseSearchComm* query, const char* szAction, bool bMarg
 const char* QMBUISearchRZRQFundView::ActionOfPage(std::int32_t nPageType, bool* pMargin) {
     *pMargin = true;
     switch (nPageType) {
-    case 4612: return "402";
-    case 4616: return "406";
-    case 4617: return "407";
+    case tradepage::kMarginCreditFunds: return "402";
+    case tradepage::kMarginRepayableFunds: return "406";
+    case tradepage::kMarginFinancingDebt: return "407";
     case 4618: return "408";
-    case 4638: return "411";
-    case 4652: return "445";
+    case tradepage::kMarginFundFlow: return "411";
+    case tradepage::kMarginClosedContracts: return "445";
     default: break;
     }
     *pMargin = false;
@@ -60,18 +50,20 @@ void QMBUISearchRZRQFundView::InitComm() {
 
 void QMBUISearchRZRQFundViewEX::InitComm() {
     QMBUIBaseSearchViewEx::InitComm();
-    const char* action = g_nPageType == 4638 ? "411" : g_nPageType == 4652 ? "445" : nullptr;
+    const char* action = nullptr;
+    if (g_nPageType == tradepage::kMarginFundFlow) action = "411";
+    if (g_nPageType == tradepage::kMarginClosedContracts) action = "445";
     marginQuerySet(m_pComm(), action, true, true);
 }
 
 void QMBUISearchRZRQStockView::InitComm() {
     QMBUIBaseSearchView::InitComm();
-    marginQuerySet(m_pComm(), kAction, true, false);
+    SetPlainQuery(m_pComm(), kPageType);
 }
 
 void QMBUISearchRZRQDRCJView::InitComm() {
     QMBUIBaseSearchView::InitComm();
-    marginQuerySet(m_pComm(), kAction, true, false);
+    SetPlainQuery(m_pComm(), kPageType);
 }
 
 // ---- the dated histories --------------------------------------------------------
@@ -79,13 +71,13 @@ void QMBUISearchRZRQDRCJView::InitComm() {
 const char* QMBUISearchRZRQLSCJView::ActionOfPage(std::int32_t nPageType, bool* pMargin) {
     *pMargin = true;
     switch (nPageType) {
-    case 4620: return "412";
-    case 4636: return "433";
-    case 4637: return "446";
-    case 4699: return "123";
+    case tradepage::kMarginHistoryTrades: return "412";
+    case tradepage::kMarginHistoryOrders: return "433";
+    case tradepage::kMarginHistoryDeliveries: return "446";
+    case tradepage::kMarginAllotments: return "123";
     default: break;
     }
-    if (nPageType >= kMarginFirstPage && nPageType <= kMarginLastPage) return nullptr;
+    if (tradepage::IsMarginPage(nPageType)) return nullptr;
     *pMargin = false;
     return "115";
 }
@@ -122,17 +114,17 @@ void QMBUISearchRZRQDRWTView::InitComm() {
 // ---- the page factory -------------------------------------------------------------
 
 void RegisterMarginQueryScreens() {
-    registerMarginQueryScreen<QMBUISearchRZRQWithdrawView>(QMBUISearchRZRQWithdrawView::kPageType);
-    registerMarginQueryScreen<QMBUISearchRZRQFundView>(4612);
-    registerMarginQueryScreen<QMBUISearchRZRQStockView>(QMBUISearchRZRQStockView::kPageType);
-    registerMarginQueryScreen<QMBUISearchRZRQDRWTView>(QMBUISearchRZRQDRWTView::kPageType);
-    registerMarginQueryScreen<QMBUISearchRZRQDRCJView>(QMBUISearchRZRQDRCJView::kPageType);
-    registerMarginQueryScreen<QMBUISearchRZRQFundView>(4616);
-    registerMarginQueryScreen<QMBUISearchRZRQFundView>(4617);
-    registerMarginQueryScreen<QMBUISearchRZRQLSCJView>(4620);
-    registerMarginQueryScreen<QMBUISearchRZRQLSCJView>(4636);
-    registerMarginQueryScreen<QMBUISearchRZRQLSCJView>(4637);
-    registerMarginQueryScreen<QMBUISearchRZRQFundViewEX>(4638);
-    registerMarginQueryScreen<QMBUISearchRZRQFundViewEX>(4652);
-    registerMarginQueryScreen<QMBUISearchRZRQLSCJView>(4699);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQWithdrawView>(QMBUISearchRZRQWithdrawView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQFundView>(tradepage::kMarginCreditFunds);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQStockView>(QMBUISearchRZRQStockView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQDRWTView>(QMBUISearchRZRQDRWTView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQDRCJView>(QMBUISearchRZRQDRCJView::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQFundView>(tradepage::kMarginRepayableFunds);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQFundView>(tradepage::kMarginFinancingDebt);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQLSCJView>(tradepage::kMarginHistoryTrades);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQLSCJView>(tradepage::kMarginHistoryOrders);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQLSCJView>(tradepage::kMarginHistoryDeliveries);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQFundViewEX>(tradepage::kMarginFundFlow);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQFundViewEX>(tradepage::kMarginClosedContracts);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUISearchRZRQLSCJView>(tradepage::kMarginAllotments);
 }

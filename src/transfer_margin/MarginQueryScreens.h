@@ -6,6 +6,7 @@
 #include "trade/QMBUIBaseSearchComm.h"
 #include "trade/QMBUIBaseSearchView.h"
 #include "trade/StockQueryScreens.h"
+#include "trade/TradePages.h"
 
 #include <cstdint>
 #include <optional>
@@ -32,16 +33,14 @@ public:
 // The credit holding (4613: 403).
 class QMBUISearchRZRQStockView : public QMBUIBaseSearchView {
 public:
-    static constexpr std::uint32_t kPageType = 4613;
-    static constexpr const char* kAction = "403";
+    static constexpr std::uint32_t kPageType = tradepage::kMarginHoldings;
     void InitComm() override;
 };
 
 // Today's trades (4615: 405).
 class QMBUISearchRZRQDRCJView : public QMBUIBaseSearchView {
 public:
-    static constexpr std::uint32_t kPageType = 4615;
-    static constexpr const char* kAction = "405";
+    static constexpr std::uint32_t kPageType = tradepage::kMarginTodayTradeQuery;
     void InitComm() override;
 };
 
@@ -68,7 +67,7 @@ public:
 // one on pages 4611 and 4614.
 class QMBUISearchRZRQDRWTView : public QMBUISearchDRWTView {
 public:
-    static constexpr std::uint32_t kPageType = 4614;
+    static constexpr std::uint32_t kPageType = tradepage::kMarginTodayOrderQuery;
     static constexpr const char* kAction = "404";
     static constexpr int kTagRefresh = 82;
     static constexpr int kTagBack = 83;
@@ -84,7 +83,7 @@ protected:
 // cannot be cancelled.
 class QMBUISearchRZRQWithdrawView : public QMBUISearchRZRQDRWTView {
 public:
-    static constexpr std::uint32_t kPageType = 4611;
+    static constexpr std::uint32_t kPageType = tradepage::kMarginWithdraw;
 };
 
 // Gives the trading workspace's page factory the makers of these screens.

@@ -6,6 +6,7 @@
 #include "platform/TextCodec.h"
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/TradeLoginHooks.h"
+#include "trade/TradePages.h"
 
 #include <QString>
 
@@ -334,9 +335,7 @@ bool QMBCardBankTransform::IsShowBankPW(const QMBCHqDataBuffer* sBankName) const
     return digits.empty() || digits == "0";
 }
 
-bool QMBCardBankTransform::IsRZRQMsgType(std::int32_t nType) {
-    return (nType >= 4601 && nType <= 4699) || nType == 3706 || nType == 3707;
-}
+bool QMBCardBankTransform::IsRZRQMsgType(std::int32_t nType) { return tradepage::IsMarginMessage(nType); }
 
 void QMBCardBankTransform::GetBankList(QMBBankTextList& ayList) const {
     ayList.insert(ayList.end(), m_saBankList.begin(), m_saBankList.end());

@@ -535,16 +535,7 @@ void QMBUIFundTransformLS::InitComm() {
 }
 
 void RegisterFundTransformScreens() {
-    QMBUIBaseJYClientList::RegisterTradeScreen(QMBUIFundTransformUnion::kPageType, [](CGRect frame) {
-        g_nPageType = static_cast<std::int32_t>(QMBUIFundTransformUnion::kPageType);
-        return New<QMBUIFundTransformUnion>(frame);
-    });
-    QMBUIBaseJYClientList::RegisterTradeScreen(kFundExchangePage, [](CGRect frame) {
-        g_nPageType = static_cast<std::int32_t>(kFundExchangePage);
-        return New<QMBUIFundTransformExchange>(frame);
-    });
-    QMBUIBaseJYClientList::RegisterTradeScreen(kFundFlowPage, [](CGRect frame) {
-        g_nPageType = static_cast<std::int32_t>(kFundFlowPage);
-        return New<QMBUIFundTransformLS>(frame);
-    });
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIFundTransformUnion>(QMBUIFundTransformUnion::kPageType);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIFundTransformExchange>(kFundExchangePage);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIFundTransformLS>(kFundFlowPage);
 }

@@ -20,6 +20,7 @@
 #include "trade/QMBUIBaseSearchComm.h"
 #include "trade/QMBUIBaseSearchView.h"
 #include "trade/QMBUIBaseTradeView.h"
+#include "trade/TradePages.h"
 
 #include <cstdint>
 #include <memory>
@@ -48,7 +49,7 @@ public:
 
 class QMBUIFundTransformUnion : public QMBUIBaseSearchView, public platform::UIAlertViewDelegate {
 public:
-    static constexpr std::uint32_t kPageType = 3814;
+    static constexpr std::uint32_t kPageType = tradepage::kFundCollect;
     static constexpr const char* kAction = "194";
     static constexpr int kTagRefresh = 82;
     static constexpr int kTagBack = 83;

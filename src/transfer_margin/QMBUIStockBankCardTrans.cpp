@@ -14,6 +14,7 @@
 #include "shell/VQUIDropPickerView.h"
 #include "trade/QMBUIBaseJYClientList.h"
 #include "trade/TradeDates.h"
+#include "trade/TradePages.h"
 #include "transfer_margin/QMBCardBankTransform.h"
 #include "transfer_margin/QMBUIStockRZRQBankCardTrans.h"
 
@@ -792,26 +793,14 @@ void QMBUIStockBankCardTransHistory::InitComm() {
 
 // ---- The page factory ----
 
-namespace {
-
-template <class Screen>
-void registerBankCardScreen(std::uint32_t nPage) {
-    QMBUIBaseJYClientList::RegisterTradeScreen(nPage, [nPage](CGRect frame) {
-        // The kind is the page the screen is built for.
-        g_nPageType = static_cast<std::int32_t>(nPage);
-        return New<Screen>(frame);
-    });
-}
-
-}  // namespace
-
 void RegisterBankCardTransScreens() {
-    for (std::uint32_t page : {3808u, 3815u, 3817u, 3818u, 3820u}) registerBankCardScreen<QMBUIStockBankCardTrans>(page);
-    registerBankCardScreen<QMBUIStockBankCardTransDealer>(3809);
-    registerBankCardScreen<QMBUIStockBankCardTransBalance>(3811);
-    registerBankCardScreen<QMBUIStockBankCardTransHistory>(3810);
-    registerBankCardScreen<QMBUIStockBankCardTransHistory>(3819);
-    registerBankCardScreen<QMBUIStockRZRQBankCardTrans>(4630);
-    registerBankCardScreen<QMBUIStockRZRQBankCardTrans>(4631);
-    registerBankCardScreen<QMBUIStockRZRQBankCardTransHistory>(4632);
+    for (std::uint32_t page : {tradepage::kBankToDealer, tradepage::kFundInnerTransfer, tradepage::kFundAccountBankToDealer,
+                               tradepage::kFundAccountDealerToBank, tradepage::kFundAccountBankBalance}) QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockBankCardTrans>(page);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockBankCardTransDealer>(tradepage::kDealerToBank);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockBankCardTransBalance>(tradepage::kBankBalance);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockBankCardTransHistory>(tradepage::kTransferHistory);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockBankCardTransHistory>(tradepage::kFundTransferHistory);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockRZRQBankCardTrans>(tradepage::kMarginBankToDealer);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockRZRQBankCardTrans>(tradepage::kMarginDealerToBank);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockRZRQBankCardTransHistory>(tradepage::kMarginTransferHistory);
 }

@@ -18,6 +18,7 @@
 #include "shell/QMBUIBaseTextField.h"
 #include "shell/VQUIBaseDroplistView.h"
 #include "trade/QMBUIBaseTradeView.h"
+#include "trade/TradePages.h"
 
 #include <cstdint>
 #include <memory>
@@ -35,7 +36,7 @@ class QMBUIStockRZRQFundReturnView : public QMBUIBaseTradeView,
                                      public platform::UITextFieldDelegate,
                                      public QMBNumTextFieldOwner {
 public:
-    static constexpr std::uint32_t kPageType = 4608;
+    static constexpr std::uint32_t kPageType = tradepage::kMarginFundReturn;
     static constexpr const char* kFundsAction = "406";
     static constexpr const char* kReturnAction = "421";
     static constexpr std::uint32_t kMoneyPicker = 0;

@@ -11,6 +11,7 @@
 #include "shell/QMBUIBaseTextField.h"
 #include "shell/VQUIDropPickerView.h"
 #include "trade/QMBUIBaseTradeView.h"
+#include "trade/TradePages.h"
 
 #include <cstdint>
 #include <memory>
@@ -30,7 +31,7 @@ class QMBUIStockRZRQHZView : public QMBUIBaseTradeView,
                              public platform::UITextFieldDelegate,
                              public QMBNumTextFieldOwner {
 public:
-    static constexpr std::int32_t kPageType = 4610;
+    static constexpr std::int32_t kPageType = tradepage::kMarginCollateralTransfer;
     static constexpr std::uint32_t kXYPicker = 1;
     static constexpr std::uint32_t kTypePicker = 2;
     static constexpr int kOkTag = 82;

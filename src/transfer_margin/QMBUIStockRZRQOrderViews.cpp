@@ -2,6 +2,7 @@
 
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "trade/QMBUIBaseJYClientList.h"
+#include "trade/TradePages.h"
 #include "transfer_margin/QMBUIStockRZRQFundReturnView.h"
 
 using platform::New;
@@ -14,9 +15,7 @@ constexpr const char* kMarginShortables = "415";
 
 template <class Screen>
 void registerMarginOrderScreen(std::uint32_t nPage) {
-    QMBUIBaseJYClientList::RegisterTradeScreen(nPage, [nPage](CGRect frame) -> std::shared_ptr<QMBUIBaseTradeView> {
-        // The grid's query is chosen while the screen is built.
-        g_nPageType = static_cast<std::int32_t>(nPage);
+    QMBUIBaseJYClientList::RegisterPageScreen(nPage, [nPage](CGRect frame) -> std::shared_ptr<QMBUIBaseTradeView> {
         auto screen = New<Screen>(frame);
         if (QMBUIBaseBuySaleView* panel = screen->m_pDateView())
             panel->setPageType(static_cast<std::int32_t>(nPage));
@@ -67,11 +66,8 @@ void QMBUIStockRZRQStockReturnView::InitComm() {
 }
 
 void RegisterMarginOrderScreens() {
-    for (std::uint32_t page : {4602u, 4604u, 4606u}) registerMarginOrderScreen<QMBUIStockRZRQBuyView>(page);
-    for (std::uint32_t page : {4603u, 4605u, 4607u}) registerMarginOrderScreen<QMBUIStockRZRQSaleView>(page);
-    registerMarginOrderScreen<QMBUIStockRZRQStockReturnView>(4609);
-    QMBUIBaseJYClientList::RegisterTradeScreen(QMBUIStockRZRQFundReturnView::kPageType, [](CGRect frame) {
-        g_nPageType = static_cast<std::int32_t>(QMBUIStockRZRQFundReturnView::kPageType);
-        return std::static_pointer_cast<QMBUIBaseTradeView>(New<QMBUIStockRZRQFundReturnView>(frame));
-    });
+    for (std::uint32_t page : {tradepage::kMarginCollateralBuy, tradepage::kMarginFinancedBuy, tradepage::kMarginBuyToReturn}) registerMarginOrderScreen<QMBUIStockRZRQBuyView>(page);
+    for (std::uint32_t page : {tradepage::kMarginCollateralSell, tradepage::kMarginSellToRepay, tradepage::kMarginShortSell}) registerMarginOrderScreen<QMBUIStockRZRQSaleView>(page);
+    registerMarginOrderScreen<QMBUIStockRZRQStockReturnView>(tradepage::kMarginStockReturn);
+    QMBUIBaseJYClientList::RegisterPageScreen<QMBUIStockRZRQFundReturnView>(QMBUIStockRZRQFundReturnView::kPageType);
 }

@@ -6,10 +6,11 @@
 // 0xFF00 as "Action=205", under the margin header too. Only the four input
 // checks apply, and a changed password ends no session: the fields empty.
 #include "trade/QMBUIStockTradeChangePWView.h"
+#include "trade/TradePages.h"
 
 class QMBUIStockTradeRZRQChangePWView : public QMBUIStockTradeChangePWView {
 public:
-    static constexpr std::int32_t kRZRQPageType = 4635;
+    static constexpr std::int32_t kRZRQPageType = tradepage::kMarginPassword;
     static constexpr std::int32_t kTradeFlags = 0x400;
     static constexpr std::int32_t kFundFlags = 0x800;
     static constexpr std::int32_t kComFlags = 0xFF00;

@@ -1,0 +1,190 @@
+#pragma once
+// The trade page ids of the trading menus, each named once, and what the
+// workspace knows of a page: whether its factory makes a screen for it,
+// whether the screen takes the whole height (no mini chart), and the trade
+// login it needs.
+#include "core/QMBServerListDeal.h"
+#include "shell/QMBUIBaseMessage.h"
+
+#include <cstdint>
+
+namespace tradepage {
+
+// Stock orders, password and bank transfers.
+inline constexpr std::uint32_t kStockBuy = MSG_SHOW_BUY;
+inline constexpr std::uint32_t kStockSell = MSG_SHOW_SELL;
+inline constexpr std::uint32_t kStockWithdraw = 3805;
+inline constexpr std::uint32_t kStockPassword = 3807;
+inline constexpr std::uint32_t kBankToDealer = 3808;
+inline constexpr std::uint32_t kDealerToBank = 3809;
+inline constexpr std::uint32_t kTransferHistory = 3810;
+inline constexpr std::uint32_t kBankBalance = 3811;
+inline constexpr std::uint32_t kFundCollect = 3814;
+inline constexpr std::uint32_t kFundInnerTransfer = 3815;
+inline constexpr std::uint32_t kFundAccountBankToDealer = 3817;
+inline constexpr std::uint32_t kFundAccountDealerToBank = 3818;
+inline constexpr std::uint32_t kFundTransferHistory = 3819;
+inline constexpr std::uint32_t kFundAccountBankBalance = 3820;
+
+// Stock queries.
+inline constexpr std::uint32_t kAllocationQuery = 3816;
+inline constexpr std::uint32_t kMoneyQuery = 3821;
+inline constexpr std::uint32_t kPositionQuery = 3822;
+inline constexpr std::uint32_t kTodayOrderQuery = 3823;
+inline constexpr std::uint32_t kTodayTradeQuery = 3824;
+inline constexpr std::uint32_t kShareholderQuery = 3825;
+inline constexpr std::uint32_t kHistoryTradeQuery = 3826;
+inline constexpr std::uint32_t kAllotmentQuery = 3827;
+inline constexpr std::uint32_t kMoneyFlowQuery = 3828;
+inline constexpr std::uint32_t kDeliveryQuery = 3829;
+// Pages of the menu that the factory does not make; they take the whole
+// height, and tapping them again does not reload them.
+inline constexpr std::uint32_t kQuietMenuPages[] = {3841, 3842, 3843};
+inline constexpr std::uint32_t kReserveMessage = 3844;
+
+// Funds.
+inline constexpr std::uint32_t kFundSubscribe = 4001;
+inline constexpr std::uint32_t kFundPurchase = 4002;
+inline constexpr std::uint32_t kFundRedeem = 4003;
+inline constexpr std::uint32_t kListedFundSubscribe = 4004;
+inline constexpr std::uint32_t kListedFundPurchase = 4005;
+inline constexpr std::uint32_t kListedFundRedeem = 4006;
+inline constexpr std::uint32_t kFundTodayOrders = 4007;
+inline constexpr std::uint32_t kFundWithdraw = 4008;
+inline constexpr std::uint32_t kFundHistoryTrades = 4010;
+inline constexpr std::uint32_t kFundShares = 4011;
+inline constexpr std::uint32_t kFundAccounts = 4012;
+inline constexpr std::uint32_t kFundOpenAccount = 4013;
+inline constexpr std::uint32_t kFundAddAccount = 4014;
+inline constexpr std::uint32_t kFundDividendType = 4015;
+inline constexpr std::uint32_t kFundHistoryOrders = 4020;
+inline constexpr std::uint32_t kPlanApply = 4031;
+inline constexpr std::uint32_t kPlanQuery = 4033;
+inline constexpr std::uint32_t kPortfolioApply = 4044;
+inline constexpr std::uint32_t kPortfolioRedeem = 4046;
+
+// Margin.
+inline constexpr std::uint32_t kMarginCollateralBuy = 4602;
+inline constexpr std::uint32_t kMarginCollateralSell = 4603;
+inline constexpr std::uint32_t kMarginFinancedBuy = 4604;
+inline constexpr std::uint32_t kMarginSellToRepay = 4605;
+inline constexpr std::uint32_t kMarginBuyToReturn = 4606;
+inline constexpr std::uint32_t kMarginShortSell = 4607;
+inline constexpr std::uint32_t kMarginFundReturn = 4608;
+inline constexpr std::uint32_t kMarginStockReturn = 4609;
+inline constexpr std::uint32_t kMarginCollateralTransfer = 4610;
+inline constexpr std::uint32_t kMarginWithdraw = 4611;
+inline constexpr std::uint32_t kMarginCreditFunds = 4612;
+inline constexpr std::uint32_t kMarginHoldings = 4613;
+inline constexpr std::uint32_t kMarginTodayOrderQuery = 4614;
+inline constexpr std::uint32_t kMarginTodayTradeQuery = 4615;
+inline constexpr std::uint32_t kMarginRepayableFunds = 4616;
+inline constexpr std::uint32_t kMarginFinancingDebt = 4617;
+inline constexpr std::uint32_t kMarginHistoryTrades = 4620;
+inline constexpr std::uint32_t kMarginBankToDealer = 4630;
+inline constexpr std::uint32_t kMarginDealerToBank = 4631;
+inline constexpr std::uint32_t kMarginTransferHistory = 4632;
+inline constexpr std::uint32_t kMarginPassword = 4635;
+inline constexpr std::uint32_t kMarginHistoryOrders = 4636;
+inline constexpr std::uint32_t kMarginHistoryDeliveries = 4637;
+inline constexpr std::uint32_t kMarginFundFlow = 4638;
+inline constexpr std::uint32_t kMarginClosedContracts = 4652;
+inline constexpr std::uint32_t kMarginAllotments = 4699;
+
+// The pages the factory makes, and whether each takes the whole height.
+struct TradePage {
+    std::uint32_t id;
+    bool fullHeight;
+};
+
+inline constexpr TradePage kTradePages[] = {
+    {kStockBuy, false}, {kStockSell, false}, {kStockWithdraw, false},
+    {kStockPassword, false}, {kBankToDealer, false}, {kDealerToBank, false},
+    {kTransferHistory, true}, {kBankBalance, false}, {kFundCollect, false},
+    {kFundInnerTransfer, false}, {kAllocationQuery, true}, {kFundAccountBankToDealer, false},
+    {kFundAccountDealerToBank, false}, {kFundTransferHistory, true}, {kFundAccountBankBalance, false},
+    {kMoneyQuery, true}, {kPositionQuery, false}, {kTodayOrderQuery, false},
+    {kTodayTradeQuery, false}, {kShareholderQuery, true}, {kHistoryTradeQuery, true},
+    {kAllotmentQuery, true}, {kMoneyFlowQuery, true}, {kDeliveryQuery, true},
+    {kReserveMessage, false}, {kFundSubscribe, false}, {kFundPurchase, false},
+    {kFundRedeem, false}, {kListedFundSubscribe, false}, {kListedFundPurchase, false},
+    {kListedFundRedeem, false}, {kFundTodayOrders, false}, {kFundWithdraw, false},
+    {kFundHistoryTrades, false}, {kFundShares, false}, {kFundAccounts, false},
+    {kFundOpenAccount, false}, {kFundAddAccount, false}, {kFundDividendType, false},
+    {kFundHistoryOrders, false}, {kPlanApply, true}, {kPlanQuery, true},
+    {kPortfolioApply, true}, {kPortfolioRedeem, true}, {kMarginCollateralBuy, false},
+    {kMarginCollateralSell, false}, {kMarginFinancedBuy, false}, {kMarginSellToRepay, false},
+    {kMarginBuyToReturn, false}, {kMarginShortSell, false}, {kMarginFundReturn, false},
+    {kMarginStockReturn, false}, {kMarginCollateralTransfer, false}, {kMarginWithdraw, false},
+    {kMarginCreditFunds, false}, {kMarginHoldings, false}, {kMarginTodayOrderQuery, false},
+    {kMarginTodayTradeQuery, false}, {kMarginRepayableFunds, false}, {kMarginFinancingDebt, false},
+    {kMarginHistoryTrades, true}, {kMarginBankToDealer, false}, {kMarginDealerToBank, false},
+    {kMarginTransferHistory, true}, {kMarginPassword, false}, {kMarginHistoryOrders, true},
+    {kMarginHistoryDeliveries, true}, {kMarginFundFlow, false}, {kMarginClosedContracts, false},
+    {kMarginAllotments, true},
+};
+
+// The screen of the page ids the factory does not know: the portfolio subscription.
+inline constexpr std::uint32_t kUnknownPageScreen = kPortfolioApply;
+
+// The trade pages whose pop-overs take the shell's fixed trade size.
+inline constexpr std::int32_t kSmallPopoverPages[] = {kFundCollect, kAllocationQuery, kFundTransferHistory};
+
+// A page the factory makes a screen for.
+constexpr bool IsTradePage(std::int64_t nPageID) {
+    for (const TradePage& page : kTradePages)
+        if (page.id == nPageID) return true;
+    return false;
+}
+
+// The work screen of the page takes the whole height; no mini chart under it.
+constexpr bool IsFullHeightPage(std::int64_t nPageID) {
+    for (const TradePage& page : kTradePages)
+        if (page.id == nPageID) return page.fullHeight;
+    for (std::uint32_t id : kQuietMenuPages)
+        if (id == nPageID) return true;
+    return false;
+}
+
+// Tapping the shown page again refreshes it without reloading.
+constexpr bool RefreshesQuietly(std::int64_t nPageID) {
+    for (std::uint32_t id : kQuietMenuPages)
+        if (id == nPageID) return true;
+    return false;
+}
+
+// The fund pages: their chart shows no Shanghai or Shenzhen security.
+constexpr bool IsFundPage(std::int64_t nPageID) {
+    return (nPageID >= 4000 && nPageID <= kFundRedeem) || (nPageID >= kFundTodayOrders && nPageID <= 4199);
+}
+
+// The margin pages: the range of the margin menu.
+constexpr bool IsMarginPage(std::int64_t nPageID) { return nPageID >= 4601 && nPageID <= 4699; }
+
+// The margin messages of the transfer and query requests: the margin pages
+// and the two margin ids outside their range.
+inline constexpr std::int32_t kMarginMessageIds[] = {3706, 3707};
+constexpr bool IsMarginMessage(std::int64_t nType) {
+    if (IsMarginPage(nType)) return true;
+    for (std::int32_t id : kMarginMessageIds)
+        if (id == nType) return true;
+    return false;
+}
+
+// The trade login a menu id needs: stock, futures or margin; 0 for none.
+constexpr std::int32_t LoginTypeOfPage(std::int64_t nPageID) {
+    if (nPageID >= 3801 && nPageID <= 4199) return JY_LOGIN_STOCK;
+    if (nPageID >= 4201 && nPageID <= 4299) return JY_LOGIN_FUTURES;
+    if (IsMarginPage(nPageID)) return JY_LOGIN_MARGIN;
+    return 0;
+}
+
+// The logins and logouts the menus post as they are.
+constexpr bool IsLoginCommand(std::int64_t nID) {
+    for (int msg : {MSG_TRADE_LOGIN, MSG_TRADE_LOGOUT, MSG_FUTURES_LOGIN, MSG_FUTURES_LOGOUT, MSG_HK_LOGIN,
+                    MSG_HK_LOGOUT, MSG_MARGIN_LOGOUT})
+        if (msg == nID) return true;
+    return false;
+}
+
+}  // namespace tradepage
