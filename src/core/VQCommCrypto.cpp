@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -110,6 +111,11 @@ bool writeAll(std::FILE* out, std::string_view bytes) {
 
 std::optional<std::string> readStream(std::FILE* in) {
     std::string content;
+    // Room for the whole file at once: growing a large block piece by piece
+    // copies it over and over into fresh memory.
+    struct stat info {};
+    if (::fstat(::fileno(in), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        content.reserve(static_cast<std::size_t>(info.st_size) + 1);
     char chunk[kStreamChunkSize];
     for (;;) {
         const std::size_t n = std::fread(chunk, 1, sizeof chunk, in);
@@ -139,11 +145,14 @@ const std::array<signed char, 128>& base64DecodingTable() {
 
 }  // namespace
 
-std::optional<std::string> FileCommCryptCreateWithPathAndPass(const char* srcPath, const char* dstPath,
-                                                              int cryptOp, const char* password) {
+namespace {
+
+// Ciphers srcPath into dstPath, put in place only once whole.
+bool cryptFileIntoPath(const char* srcPath, const char* dstPath, int cryptOp, const char* password,
+                       platform::Durability durability) {
     if (!srcPath || !dstPath) {
         WriteLog("FileCommCryptCreateWithPathAndPass::传入文件路径为空！");
-        return std::nullopt;
+        return false;
     }
     std::string defaultPassword;
     if (!password || !*password) {
@@ -151,39 +160,51 @@ std::optional<std::string> FileCommCryptCreateWithPathAndPass(const char* srcPat
         auto configured = fileCryptoSetting(kDefaultPasswordKey);
         if (!configured) {
             WriteLog("FileCommCryptCreateWithPathAndPass::未配置默认密码！");
-            return std::nullopt;
+            return false;
         }
         defaultPassword = std::move(*configured);
         password = defaultPassword.c_str();
     }
     if (!*srcPath || !*dstPath) {
         WriteLog("FileCommCryptCreateWithPathAndPass::创建输入输出文件URL失败！");
-        return std::nullopt;
+        return false;
     }
     std::FILE* in = std::fopen(srcPath, "rb");
     if (!in) {
         WriteLog("FileCommCryptCreateWithPathAndPass::不能读取输入文件！");
-        return std::nullopt;
+        return false;
     }
     // The result goes in place only once it is whole: a failure leaves the
     // destination as it was, never half a file or the bytes of a wrong key.
-    platform::AtomicFileWriter out(dstPath);
+    platform::AtomicFileWriter out(dstPath, durability);
     if (!out.stream()) {
         std::fclose(in);
         WriteLog("FileCommCryptCreateWithPathAndPass::不能读取输出文件！");
-        return std::nullopt;
+        return false;
     }
     const int status = StreamCryptAndPassword(in, out.stream(), cryptOp, password);
     std::fclose(in);
     if (status != 0 || !out.commit()) {
         WriteLog("FileCommCryptCreateWithPathAndPass::加解密出错！！");
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> FileCommCryptCreateWithPathAndPass(const char* srcPath, const char* dstPath,
+                                                              int cryptOp, const char* password) {
+    if (!cryptFileIntoPath(srcPath, dstPath, cryptOp, password, platform::Durability::Synced)) return std::nullopt;
     std::FILE* result = std::fopen(dstPath, "rb");
     if (!result) return std::nullopt;
     auto content = readStream(result);
     std::fclose(result);
     return content;
+}
+
+bool FileCommCryptIntoWorkingFile(const char* srcPath, const char* dstPath, int cryptOp, const char* password) {
+    return cryptFileIntoPath(srcPath, dstPath, cryptOp, password, platform::Durability::ReplaceOnly);
 }
 
 int StreamCryptAndPassword(std::FILE* in, std::FILE* out, int cryptOp, const char* password) {

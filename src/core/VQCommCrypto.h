@@ -45,6 +45,12 @@ inline constexpr int kVQCryptOptionECBMode = 0x2;
 std::optional<std::string> FileCommCryptCreateWithPathAndPass(const char* srcPath, const char* dstPath,
                                                               int cryptOp, const char* password);
 
+// The same cipher into dstPath without reading the result back and without
+// waiting for the disk: for a working file that is made again from its source
+// whenever it is needed. True when dstPath holds the whole result; on false
+// it is as it was.
+bool FileCommCryptIntoWorkingFile(const char* srcPath, const char* dstPath, int cryptOp, const char* password);
+
 // Ciphers everything read from `in` into `out` with AES-256-ECB/PKCS#7 under
 // the password's first 32 bytes (zero-padded). 0 on success; a status above
 // otherwise: kVQCryptParamError for a null stream, a null or empty password

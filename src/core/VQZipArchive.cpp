@@ -3,8 +3,10 @@
 #include <unzip.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <sys/stat.h>
@@ -149,6 +151,79 @@ bool VQZipArchive::UnzipOpenFile(const std::string& zipPath) {
     return m_unzFile != nullptr;
 }
 
+namespace {
+
+// minizip's file functions over an archive held in memory.
+using MemoryArchive = VQZipMemoryArchive;
+
+voidpf ZCALLBACK memoryOpen(voidpf opaque, const void*, int mode) {
+    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ) return nullptr;
+    static_cast<MemoryArchive*>(opaque)->at = 0;
+    return opaque;
+}
+
+uLong ZCALLBACK memoryRead(voidpf, voidpf stream, void* buf, uLong size) {
+    auto* archive = static_cast<MemoryArchive*>(stream);
+    const std::size_t n = std::min<std::size_t>(size, archive->size - archive->at);
+    std::memcpy(buf, archive->bytes.get() + archive->at, n);
+    archive->at += n;
+    return static_cast<uLong>(n);
+}
+
+uLong ZCALLBACK memoryWrite(voidpf, voidpf, const void*, uLong) { return 0; }
+
+ZPOS64_T ZCALLBACK memoryTell(voidpf, voidpf stream) { return static_cast<MemoryArchive*>(stream)->at; }
+
+long ZCALLBACK memorySeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+    auto* archive = static_cast<MemoryArchive*>(stream);
+    std::uint64_t base = 0;
+    switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
+    case ZLIB_FILEFUNC_SEEK_CUR: base = archive->at; break;
+    case ZLIB_FILEFUNC_SEEK_END: base = archive->size; break;
+    default: return -1;
+    }
+    if (offset > archive->size - base) return -1;
+    archive->at = static_cast<std::size_t>(base + offset);
+    return 0;
+}
+
+int ZCALLBACK memoryClose(voidpf, voidpf) { return 0; }
+
+int ZCALLBACK memoryError(voidpf, voidpf) { return 0; }
+
+}  // namespace
+
+bool VQZipArchive::UnzipOpenFileInMemory(const std::string& zipPath, std::size_t maxBytes) {
+    UnzipCloseFile();
+    std::FILE* file = std::fopen(zipPath.c_str(), "rb");
+    if (!file) return false;
+    auto memory = std::make_unique<VQZipMemoryArchive>();
+    struct stat info {};
+    bool ok = ::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+              static_cast<std::uint64_t>(info.st_size) <= maxBytes;
+    if (ok) {
+        memory->size = static_cast<std::size_t>(info.st_size);
+        memory->bytes.reset(new (std::nothrow) char[memory->size]);
+        ok = memory->bytes && std::fread(memory->bytes.get(), 1, memory->size, file) == memory->size;
+    }
+    std::fclose(file);
+    if (!ok) return false;
+    zlib_filefunc64_def functions{};
+    functions.zopen64_file = memoryOpen;
+    functions.zread_file = memoryRead;
+    functions.zwrite_file = memoryWrite;
+    functions.ztell64_file = memoryTell;
+    functions.zseek64_file = memorySeek;
+    functions.zclose_file = memoryClose;
+    functions.zerror_file = memoryError;
+    functions.opaque = memory.get();
+    m_unzFile = unzOpen2_64(zipPath.c_str(), &functions);
+    if (!m_unzFile) return false;
+    m_memory = std::move(memory);
+    return true;
+}
+
 std::optional<std::vector<std::string>> VQZipArchive::UnzipEntryNames() {
     if (!m_unzFile) return std::nullopt;
     std::vector<std::string> names;
@@ -264,5 +339,6 @@ bool VQZipArchive::UnzipCloseFile() {
     if (!m_unzFile) return false;
     const bool ok = unzClose(m_unzFile) == UNZ_OK;
     m_unzFile = nullptr;
+    m_memory.reset();
     return ok;
 }

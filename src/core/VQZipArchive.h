@@ -2,7 +2,9 @@
 // Zip archives on minizip: a writer that adds files and whole folder trees,
 // and a reader that lists entries and reads them into memory. Entry names
 // are UTF-8 and marked so in the archive.
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +15,13 @@ struct VQZipEntryInfo {
     unsigned long long uncompressedSize = 0;
     bool folder = false;  // the name ends in "/"
     bool link = false;    // a symbolic link (Unix mode in the external attributes)
+};
+
+// An archive read whole, and where minizip reads in it.
+struct VQZipMemoryArchive {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    std::size_t at = 0;
 };
 
 class VQZipArchive {
@@ -43,6 +52,10 @@ public:
 
     // Reading.
     bool UnzipOpenFile(const std::string& zipPath);
+    // The same with the archive read whole into memory first (false for a
+    // file larger than maxBytes): an archive of many small entries is then
+    // read without a seek and a read of the file for each of them.
+    bool UnzipOpenFileInMemory(const std::string& zipPath, std::size_t maxBytes);
     // Entry names in archive order; none when no archive is open for reading
     // or its directory is damaged.
     std::optional<std::vector<std::string>> UnzipEntryNames();
@@ -61,4 +74,6 @@ public:
 private:
     void* m_zipFile = nullptr;  // minizip's zipFile
     void* m_unzFile = nullptr;  // minizip's unzFile
+    // The bytes of an archive opened in memory.
+    std::unique_ptr<VQZipMemoryArchive> m_memory;
 };

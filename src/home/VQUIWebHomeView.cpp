@@ -7,12 +7,14 @@
 #include "core/VQCommCrypto.h"
 #include "core/VQZipArchive.h"
 #include "home/LocalHtmlDigests.h"
+#include "platform/AtomicFile.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string_view>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -33,6 +35,8 @@ constexpr const char* kWriteFailed = "不能完成本地文件安全认证！请
 constexpr const char* kCryptDone = "文件加密完成，可以存单啦！！";
 constexpr const char* kDecryptDone = "文件解密完成，可以修改了！！";
 constexpr int kSHA1 = 1;
+// An archive within the unpacked limit, with room for the headers of its entries.
+constexpr std::size_t kMaxArchiveBytes = VQUIWebHomeView::kMaxTotalBytes + 16 * 1024 * 1024;
 
 std::optional<VQUIWebHomeView::IntegrityTable>& integrityOverride() {
     static std::optional<VQUIWebHomeView::IntegrityTable> table;
@@ -134,7 +138,11 @@ int VQUIWebHomeView::LoadJSPageInfo(bool bForce) {
 
 int VQUIWebHomeView::WriteData2JSPage(const char* pData, std::int32_t nLength) {
     const std::string copy = cryptCopyPath();
-    if (QMBCMacFilePath::OpenWriteFileData(pData, nLength, copy.c_str())) return 1;
+    std::string_view bytes;
+    if (pData && nLength > 0) bytes = std::string_view(pData, static_cast<std::size_t>(nLength));
+    // The copy is made again from the bundle at every refresh and checked
+    // before use, so it is replaced whole without waiting for the disk.
+    if (platform::writeFileAtomically(copy, bytes, platform::Durability::ReplaceOnly)) return 1;
     OrvMsgBox(kWriteFailed);
     removeQuietly(copy);
     return 0;
@@ -148,7 +156,9 @@ int VQUIWebHomeView::DecryptZipFile() {
         removeQuietly(copy);
         return 0;
     }
-    const auto plain = VQCommCrypto::FileCommCryptCreateWithPath(copy, archive, kVQCryptDecrypt, nullptr, false);
+    // The deciphered archive lives only until it is unpacked: it is neither
+    // read back here nor synced to disk.
+    const bool plain = FileCommCryptIntoWorkingFile(copy.c_str(), archive.c_str(), kVQCryptDecrypt, nullptr);
     if (!plain || !sameDigest(sha1Of(archive), table.archive)) {
         removeQuietly(archive);
         removeQuietly(copy);
@@ -190,7 +200,8 @@ bool VQUIWebHomeView::IsSafeEntryName(const std::string& name) {
 bool VQUIWebHomeView::UnpackArchive(const std::string& zipPath, const std::string& folder) {
     removeTreeQuietly(folder);
     VQZipArchive zip;
-    if (!zip.UnzipOpenFile(zipPath)) return false;
+    // Hundreds of small pages: read from memory, not a seek and a read each.
+    if (!zip.UnzipOpenFileInMemory(zipPath, kMaxArchiveBytes)) return false;
     const auto entries = zip.UnzipEntryInfos();
     if (!entries || entries->size() > kMaxEntries) return false;
     unsigned long long total = 0;

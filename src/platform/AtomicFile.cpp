@@ -42,13 +42,14 @@ void syncFolder(const std::string& path) {
     ::close(fd);
 }
 
-// A filled, synced temporary file beside `path`; empty on failure.
-std::string writeTemporary(const std::string& path, std::string_view bytes) {
+// A filled (and, when Synced, synced) temporary file beside `path`; empty on failure.
+std::string writeTemporary(const std::string& path, std::string_view bytes, Durability durability) {
     std::string temp = path + ".tmp-XXXXXX";
     // mkstemp creates the file 0600, so it is never readable by others.
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return {};
-    bool ok = ::fchmod(fd, kOwnerOnly) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, kOwnerOnly) == 0 && writeAll(fd, bytes) &&
+              (durability == Durability::ReplaceOnly || ::fsync(fd) == 0);
     if (::close(fd) != 0) ok = false;
     if (!ok) {
         ::unlink(temp.c_str());
@@ -88,18 +89,19 @@ std::optional<std::string> readWholeFile(const std::string& path, std::size_t ma
     return out;
 }
 
-bool writeFileAtomically(const std::string& path, std::string_view bytes) {
-    std::string temp = writeTemporary(path, bytes);
+bool writeFileAtomically(const std::string& path, std::string_view bytes, Durability durability) {
+    std::string temp = writeTemporary(path, bytes, durability);
     if (temp.empty()) return false;
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
     }
-    syncFolder(path);
+    if (durability == Durability::Synced) syncFolder(path);
     return true;
 }
 
-AtomicFileWriter::AtomicFileWriter(const std::string& path) : m_path(path) {
+AtomicFileWriter::AtomicFileWriter(const std::string& path, Durability durability)
+    : m_path(path), m_durability(durability) {
     std::string temp = path + ".tmp-XXXXXX";
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return;
@@ -116,7 +118,8 @@ AtomicFileWriter::~AtomicFileWriter() { discard(); }
 
 bool AtomicFileWriter::commit() {
     if (!m_stream) return false;
-    bool ok = std::fflush(m_stream) == 0 && ::fsync(::fileno(m_stream)) == 0;
+    bool ok = std::fflush(m_stream) == 0 &&
+              (m_durability == Durability::ReplaceOnly || ::fsync(::fileno(m_stream)) == 0);
     if (std::fclose(m_stream) != 0) ok = false;
     m_stream = nullptr;
     if (!ok || ::rename(m_temp.c_str(), m_path.c_str()) != 0) {
@@ -124,7 +127,7 @@ bool AtomicFileWriter::commit() {
         return false;
     }
     m_temp.clear();
-    syncFolder(m_path);
+    if (m_durability == Durability::Synced) syncFolder(m_path);
     return true;
 }
 
@@ -140,7 +143,7 @@ void AtomicFileWriter::discard() {
 }
 
 CreateResult createFileExclusively(const std::string& path, std::string_view bytes) {
-    std::string temp = writeTemporary(path, bytes);
+    std::string temp = writeTemporary(path, bytes, Durability::Synced);
     if (temp.empty()) return CreateResult::Failed;
     // link() never replaces an existing file, unlike rename().
     int rc = ::link(temp.c_str(), path.c_str());

@@ -14,9 +14,16 @@ namespace platform {
 // larger than maxBytes.
 std::optional<std::string> readWholeFile(const std::string& path, std::size_t maxBytes);
 
+// Whether a write outlives a crash of the machine (the file and the rename
+// synced to disk), or only replaces the file whole: for a working file made
+// again from its source whenever it is needed, where waiting for the disk
+// buys nothing.
+enum class Durability { Synced, ReplaceOnly };
+
 // Replaces the file with `bytes`. The file is created owner-only (0600) from
 // its first byte. False (and the old file untouched) on any failure.
-bool writeFileAtomically(const std::string& path, std::string_view bytes);
+bool writeFileAtomically(const std::string& path, std::string_view bytes,
+                         Durability durability = Durability::Synced);
 
 // A file written in pieces and put in place whole: the bytes go to an
 // owner-only temporary file beside the target, which commit() renames over
@@ -24,7 +31,7 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes);
 // without a successful commit removes its temporary file.
 class AtomicFileWriter {
 public:
-    explicit AtomicFileWriter(const std::string& path);
+    explicit AtomicFileWriter(const std::string& path, Durability durability = Durability::Synced);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -32,8 +39,8 @@ public:
     // The temporary file to write to; null when it could not be made (a
     // missing or unwritable folder) or after commit().
     std::FILE* stream() const { return m_stream; }
-    // Flushes, syncs and closes the temporary file and renames it over the
-    // target; false, the target untouched, when any step fails.
+    // Flushes, syncs (when Synced) and closes the temporary file and renames
+    // it over the target; false, the target untouched, when any step fails.
     bool commit();
 
 private:
@@ -42,6 +49,7 @@ private:
     std::string m_path;
     std::string m_temp;
     std::FILE* m_stream = nullptr;
+    Durability m_durability;
 };
 
 enum class CreateResult { Created, AlreadyExists, Failed };

@@ -347,20 +347,58 @@ TEST(VQCommCryptoTest, FailedCipherLeavesTheDestinationAsItWas) {
             const std::string out = dir.file("out");
             std::filesystem::remove(out);
             if (existed) writeFile(out, "the user's file");
-            EXPECT_FALSE(FileCommCryptCreateWithPathAndPass(c.src.c_str(), out.c_str(), c.op, c.password));
-            if (existed) {
-                EXPECT_EQ(readFile(out), "the user's file");
-            } else {
-                EXPECT_FALSE(std::filesystem::exists(out));
+            // The cipher into a working file fails the same way.
+            for (const bool working : {false, true}) {
+                SCOPED_TRACE(working ? "into a working file" : "read back");
+                std::filesystem::remove(out);
+                if (existed) writeFile(out, "the user's file");
+                if (working) {
+                    EXPECT_FALSE(FileCommCryptIntoWorkingFile(c.src.c_str(), out.c_str(), c.op, c.password));
+                } else {
+                    EXPECT_FALSE(FileCommCryptCreateWithPathAndPass(c.src.c_str(), out.c_str(), c.op, c.password));
+                }
+                if (existed) {
+                    EXPECT_EQ(readFile(out), "the user's file");
+                } else {
+                    EXPECT_FALSE(std::filesystem::exists(out));
+                }
+                std::vector<std::string> left;
+                for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+                    left.push_back(entry.path().filename().string());
+                std::sort(left.begin(), left.end());
+                std::vector<std::string> expected = {"cut.enc", "folder", "long.enc"};
+                if (existed) expected.push_back("out");
+                EXPECT_EQ(left, expected) << "no temporary file stays";
             }
-            std::vector<std::string> left;
-            for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-                left.push_back(entry.path().filename().string());
-            std::sort(left.begin(), left.end());
-            std::vector<std::string> expected = {"cut.enc", "folder", "long.enc"};
-            if (existed) expected.push_back("out");
-            EXPECT_EQ(left, expected) << "no temporary file stays";
         }
+    }
+}
+
+TEST(VQCommCryptoTest, WorkingFileHoldsWhatTheReadBackCipherGives) {
+    TempDir dir;
+    // Several chunks and a last partial block.
+    writeFile(dir.file("plain"), patterned(5 * 4096 + 7));
+    const auto sealed = encipherFile(dir.file("plain"), dir.file("sealed"), kFixturePassword.c_str());
+    ASSERT_TRUE(sealed.has_value());
+    struct Case {
+        const char* name;
+        std::string src;
+        int op;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"encipher", dir.file("plain"), kVQCryptEncrypt, *sealed},
+        {"decipher", dir.file("sealed"), kVQCryptDecrypt, patterned(5 * 4096 + 7)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = dir.file("working");
+        writeFile(out, "an older working file");
+        ASSERT_TRUE(FileCommCryptIntoWorkingFile(c.src.c_str(), out.c_str(), c.op, kFixturePassword.c_str()));
+        EXPECT_EQ(readFile(out), c.expected);
+        EXPECT_EQ(FileCommCryptCreateWithPathAndPass(c.src.c_str(), dir.file("read back").c_str(), c.op,
+                                                     kFixturePassword.c_str()),
+                  c.expected);
     }
 }
 

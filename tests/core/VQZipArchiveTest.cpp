@@ -127,17 +127,65 @@ TEST(VQZipArchiveTest, ZippedFolderReadsBackThroughMinizip) {
         EXPECT_TRUE(zip.addFolderToZip(root, root));
         // Closed by the destructor.
     }
-    VQZipArchive reader;
-    ASSERT_TRUE(reader.UnzipOpenFile(zipPath));
-    auto names = reader.UnzipEntryNames();
-    ASSERT_TRUE(names.has_value());
-    EXPECT_EQ(std::set<std::string>(names->begin(), names->end()), namesOf(entries));
-    for (const auto& [name, content] : entries) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(reader.UnzipReadEntry(name), content.value_or(std::string()));
+    for (const bool inMemory : {false, true}) {
+        SCOPED_TRACE(inMemory ? "opened in memory" : "opened as a file");
+        VQZipArchive reader;
+        ASSERT_TRUE(inMemory ? reader.UnzipOpenFileInMemory(zipPath, 1 << 20) : reader.UnzipOpenFile(zipPath));
+        auto names = reader.UnzipEntryNames();
+        ASSERT_TRUE(names.has_value());
+        EXPECT_EQ(std::set<std::string>(names->begin(), names->end()), namesOf(entries));
+        for (const auto& [name, content] : entries) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(reader.UnzipReadEntry(name), content.value_or(std::string()));
+        }
+        EXPECT_FALSE(reader.UnzipReadEntry("missing.txt").has_value());
+        std::map<std::string, std::optional<std::string>> all;
+        EXPECT_TRUE(reader.UnzipReadAll([&all](const VQZipEntryInfo& entry, const std::string& content) {
+            all[entry.name] = entry.folder ? std::nullopt : std::optional<std::string>(content);
+            return true;
+        }));
+        EXPECT_EQ(all, entries);
+        EXPECT_TRUE(reader.UnzipCloseFile());
     }
-    EXPECT_FALSE(reader.UnzipReadEntry("missing.txt").has_value());
-    EXPECT_TRUE(reader.UnzipCloseFile());
+}
+
+TEST(VQZipArchiveTest, ArchiveThatCannotBeHeldInMemoryDoesNotOpen) {
+    TempDir dir;
+    writeFile(dir.file("f.txt"), std::string(3000, 'q'));
+    const std::string zipPath = dir.file("a.zip");
+    {
+        VQZipArchive zip;
+        ASSERT_TRUE(zip.CreateZipFile(zipPath));
+        ASSERT_TRUE(zip.addFileToZip(dir.file("f.txt"), "f.txt"));
+        ASSERT_TRUE(zip.CloseZipFile());
+    }
+    const std::string whole = readFile(zipPath);
+    // Without its end record (22 bytes) the directory cannot be found.
+    writeFile(dir.file("cut.zip"), whole.substr(0, whole.size() - 22));
+    writeFile(dir.file("empty.zip"), "");
+    fs::create_directories(dir.file("folder.zip"));
+    struct Case {
+        const char* name;
+        std::string path;
+        std::size_t maxBytes;
+    };
+    const Case cases[] = {
+        {"larger than allowed", zipPath, whole.size() - 1},
+        {"missing", dir.file("missing.zip"), 1 << 20},
+        {"empty", dir.file("empty.zip"), 1 << 20},
+        {"a folder", dir.file("folder.zip"), 1 << 20},
+        {"cut before its end record", dir.file("cut.zip"), 1 << 20},
+        {"not an archive", dir.file("f.txt"), 1 << 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VQZipArchive zip;
+        EXPECT_FALSE(zip.UnzipOpenFileInMemory(c.path, c.maxBytes));
+        EXPECT_FALSE(zip.UnzipEntryNames().has_value());
+    }
+    VQZipArchive exact;
+    ASSERT_TRUE(exact.UnzipOpenFileInMemory(zipPath, whole.size()));
+    EXPECT_EQ(exact.UnzipReadEntry("f.txt"), std::string(3000, 'q'));
 }
 
 TEST(VQZipArchiveTest, FolderWithOneSubFolderAndFileGivesTwoEntries) {
@@ -232,5 +280,8 @@ TEST(VQZipArchiveTest, DamagedEntryIsNotHandedOut) {
     writeFile(zipPath, bytes);
     ASSERT_TRUE(zip.UnzipOpenFile(zipPath));
     EXPECT_FALSE(zip.UnzipReadEntry("f.txt").has_value());
+    ASSERT_TRUE(zip.UnzipOpenFileInMemory(zipPath, 1 << 20));
+    EXPECT_FALSE(zip.UnzipReadEntry("f.txt").has_value());
+    EXPECT_FALSE(zip.UnzipReadAll([](const VQZipEntryInfo&, const std::string&) { return true; }));
     EXPECT_FALSE(zip.UnzipOpenFile(dir.file("f.txt")));
 }
