@@ -9,6 +9,7 @@
 #include "shell/QMBBarButtonItem.h"
 #include "shell/ShellGlobals.h"
 #include "trade/QMBUIBaseJYClientList.h"
+#include "trade/ReplyCells.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,13 +22,6 @@ using platform::UIBarButtonItem;
 namespace {
 
 constexpr std::int32_t kFundQueryDividendTypes[] = {4015, 4065};
-
-// A cell of a data row; a blank cell stands for an empty one.
-std::string fundQueryCell(const std::vector<std::string>& row, std::int32_t index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= row.size()) return {};
-    const std::string& cell = row[static_cast<std::size_t>(index)];
-    return cell == " " ? std::string() : cell;
-}
 
 // A reply key's column number when it is there and not empty, else -1.
 std::int32_t fundQueryColumn(const QMBCJyDataParse* pParse, const char* szKey) {
@@ -141,8 +135,8 @@ void QMBUIFundSearchDRWTView::Withdraw() {
     const std::int32_t needed = std::max({m_nJJGSDMIndex, m_nDateIndex, m_nContactIndex, m_nJJAccountIndex});
     if (m_nJJGSDMIndex >= 0 && m_nDateIndex >= 0 && m_nContactIndex >= 0 && m_nJJAccountIndex >= 0 &&
         static_cast<std::size_t>(needed) < row.size())
-        m_held = HeldOrder{fundQueryCell(row, m_nJJAccountIndex), fundQueryCell(row, m_nContactIndex),
-                           fundQueryCell(row, m_nDateIndex), fundQueryCell(row, m_nJJGSDMIndex)};
+        m_held = HeldOrder{replycells::cell(row, m_nJJAccountIndex), replycells::cell(row, m_nContactIndex),
+                           replycells::cell(row, m_nDateIndex), replycells::cell(row, m_nJJGSDMIndex)};
     const auto& titles = *m_ayTitleData();
     const auto title = [&](std::int32_t index) {
         return static_cast<std::size_t>(index) < titles.size() ? titles[static_cast<std::size_t>(index)] : std::string();

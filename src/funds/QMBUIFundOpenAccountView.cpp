@@ -10,6 +10,7 @@
 #include "shell/QMBUIBaseStyle.h"
 #include "shell/ShellGlobals.h"
 #include "trade/QMBUIBaseJYClientList.h"
+#include "trade/ReplyCells.h"
 
 #include <algorithm>
 
@@ -253,17 +254,11 @@ void QMBUIFundOpenAccountView::OpenAccount() {
     const auto& rows = *m_ayGridData();
     if (!m_panel || row < 0 || static_cast<std::size_t>(row) >= rows.size()) return;
     const auto& cells = rows[static_cast<std::size_t>(row)];
-    const auto inside = [&](std::int32_t column) { return column >= 0 && static_cast<std::size_t>(column) < cells.size(); };
-    if (!inside(m_nGSDM) || !inside(m_nGSMC)) return;
-    // The grid shows an empty cell as a blank.
-    const auto cell = [&](std::int32_t column) {
-        const std::string& text = cells[static_cast<std::size_t>(column)];
-        return text == " " ? std::string() : text;
-    };
-    const std::string code = cell(m_nGSDM);
+    if (!replycells::inside(cells, m_nGSDM) || !replycells::inside(cells, m_nGSMC)) return;
+    const std::string code = replycells::cell(cells, m_nGSDM);
     if (code.empty()) OrvMsgBox(kBadCompany);
     m_panel->setM_nsGSDM(code);
-    m_panel->setM_nsGSMC(cell(m_nGSMC));
+    m_panel->setM_nsGSMC(replycells::cell(cells, m_nGSMC));
 }
 
 void RegisterFundAccountScreens() {

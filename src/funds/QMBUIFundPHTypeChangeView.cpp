@@ -10,6 +10,7 @@
 #include "shell/QMBUIBaseStyle.h"
 #include "shell/ShellGlobals.h"
 #include "trade/QMBUIBaseJYClientList.h"
+#include "trade/ReplyCells.h"
 
 #include <algorithm>
 
@@ -269,10 +270,7 @@ void QMBUIFundPHTypeChangeView::FHChange() {
     const auto& cells = rows[static_cast<std::size_t>(row)];
     const std::int32_t widest = std::max({m_nJJMCIndex, codeIndex, m_nGSDM, m_nFHType});
     if (static_cast<std::int64_t>(cells.size()) <= widest) return;
-    const auto cell = [&](std::int32_t column) {
-        const std::string& text = cells[static_cast<std::size_t>(column)];
-        return text == " " ? std::string() : text;
-    };
+    const auto cell = [&](std::int32_t column) { return replycells::cell(cells, column); };
     const std::string code = cell(codeIndex);
     m_panel->setM_nsCode(code);
     // A row without a fund code leaves the panel empty (see the setter).

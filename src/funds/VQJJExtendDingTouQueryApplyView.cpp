@@ -4,6 +4,7 @@
 #include "comm/QMBExchangeDealRequest.h"
 #include "funds/FundPanelSupport.h"
 #include "shell/QMBBarButtonItem.h"
+#include "trade/ReplyCells.h"
 
 #include <cstring>
 
@@ -95,7 +96,7 @@ int VQJJExtendDingTouQueryApplyView::GetOperatorAndShowMessage(int bWrite, QMBCH
         const std::int32_t row = m_nSelectRow();
         fundplan::PageData data = getPageDataByIndex(row);
         if (data.empty()) return 0;
-        std::string description = fundplan::cellOf((*m_ayGridData())[static_cast<std::size_t>(row)], tzytindex);
+        std::string description = replycells::cell((*m_ayGridData())[static_cast<std::size_t>(row)], tzytindex);
         const std::string text = std::string(kDeleteQuestion) + "基金代码:" + data["jjdm"] + "\r\n" + "委托金额:" +
                                  data["tzje"] + "\r\n" + "委托日期:" + data["order"] + "\r\n" + "投资描述:" +
                                  description;

@@ -10,6 +10,7 @@
 #include "core/OrvMsgBox.h"
 #include "platform/TextCodec.h"
 #include "shell/QMBBarButtonItem.h"
+#include "trade/ReplyCells.h"
 
 #include <algorithm>
 #include <cctype>
@@ -60,17 +61,6 @@ int positionCompareShares(std::string_view a, std::string_view b) {
 }
 
 bool positionHasShares(std::string_view shares) { return positionCompareShares(shares, "0") > 0; }
-
-bool positionInside(const std::vector<std::string>& row, std::int32_t index) {
-    return index >= 0 && static_cast<std::size_t>(index) < row.size();
-}
-
-// A cell of a taken row; the blank of an empty cell reads as empty.
-std::string positionCell(const std::vector<std::string>& row, std::int32_t index) {
-    if (!positionInside(row, index)) return {};
-    const std::string& cell = row[static_cast<std::size_t>(index)];
-    return cell == " " ? std::string() : cell;
-}
 
 // The server's bytes of a text; none when it has no GBK form.
 std::optional<std::string> positionServerText(const std::string& utf8) { return utf8ToGb18030(utf8); }
@@ -183,15 +173,15 @@ void VQJJExtendZuHePositionView::OnSearchViewSel(UIView* sender, int selectIndex
 bool VQJJExtendZuHePositionView::HasPositionColumns() const {
     const auto& rows = *m_ayGridData();
     if (rows.empty() || KYIndex < 0 || JJDMIndex < 0 || PfCodeIndex < 0 || ExKeyIndex < 0) return false;
-    return positionInside(rows.front(), std::max({KYIndex, JJDMIndex, PfCodeIndex, ExKeyIndex}));
+    return replycells::inside(rows.front(), std::max({KYIndex, JJDMIndex, PfCodeIndex, ExKeyIndex}));
 }
 
 void VQJJExtendZuHePositionView::OnRequestChiCang() {
     const auto& rows = *m_ayGridData();
-    if (rows.size() < 2 || !positionInside(rows.front(), JJDMIndex) || !positionInside(rows.front(), ExKeyIndex))
+    if (rows.size() < 2 || !replycells::inside(rows.front(), JJDMIndex) || !replycells::inside(rows.front(), ExKeyIndex))
         return;
     std::string codes;
-    for (const auto& row : rows) codes += positionCell(row, JJDMIndex) + ";";
+    for (const auto& row : rows) codes += replycells::cell(row, JJDMIndex) + ";";
     BatchJJInquireGuFenData record{};
     record.m_nKey = GetRequesterKey();
     const std::optional<std::size_t> length = platform::writeGb18030Field(record.m_text, codes);
@@ -211,14 +201,14 @@ void VQJJExtendZuHePositionView::OnRequestChiCang() {
 void VQJJExtendZuHePositionView::OnResetFundValue(const std::map<std::string, std::string>* values) {
     if (!HasPositionColumns()) return;
     for (auto& row : *m_ayGridData()) {
-        if (!positionInside(row, std::max(KYIndex, JJDMIndex))) continue;
+        if (!replycells::inside(row, std::max(KYIndex, JJDMIndex))) continue;
         std::string value = "0";
         if (values) {
-            const auto found = values->find(positionCell(row, JJDMIndex));
+            const auto found = values->find(replycells::cell(row, JJDMIndex));
             if (found != values->end() && !found->second.empty()) value = found->second;
         }
         std::string& shares = row[static_cast<std::size_t>(KYIndex)];
-        if (positionCompareShares(value, shares == " " ? std::string() : shares) < 0) shares = value;
+        if (positionCompareShares(value, replycells::cell(row, KYIndex)) < 0) shares = value;
     }
     RequestChiCang = 0;
     GetArrayDataFromReceivedData();
@@ -254,9 +244,9 @@ std::optional<VQJJExtendZuHePositionView::HeldRedemption> VQJJExtendZuHePosition
     std::string text = kConfirmHead;
     bool any = false;
     for (const auto& row : rows) {
-        const std::string shares = positionCell(row, KYIndex);
+        const std::string shares = replycells::cell(row, KYIndex);
         if (!positionHasShares(shares)) continue;
-        const std::string code = positionCell(row, JJDMIndex);
+        const std::string code = replycells::cell(row, JJDMIndex);
         // A separator in a cell would split or add items of the batch.
         if (!fundpanel::batchCellFits(code) || !fundpanel::batchCellFits(shares)) {
             OrvMsgBox(fundpanel::kUnsendable);
@@ -273,7 +263,7 @@ std::optional<VQJJExtendZuHePositionView::HeldRedemption> VQJJExtendZuHePosition
     HeldRedemption held{};
     const std::optional<std::size_t> itemBytes = platform::writeGb18030Field(held.record.m_text, items);
     const std::optional<std::size_t> markBytes =
-        platform::writeGb18030Field(held.record.m_keyId, positionCell(rows.front(), ExKeyIndex));
+        platform::writeGb18030Field(held.record.m_keyId, replycells::cell(rows.front(), ExKeyIndex));
     if (!itemBytes || !markBytes) {
         OrvMsgBox(fundpanel::kUnsendable);
         return std::nullopt;

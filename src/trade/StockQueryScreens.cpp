@@ -8,6 +8,7 @@
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "trade/QMBDayCommissionDetailViewController.h"
 #include "trade/QMBUIBaseJYClientList.h"
+#include "trade/ReplyCells.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,17 +24,6 @@ constexpr std::int32_t kStockQueryMarginCancelPages[] = {4611, 4614};
 constexpr std::int32_t kStockQueryMarginCancelKind = 2;
 constexpr std::size_t kStockQueryCancelFieldChars = 63;
 constexpr const char* kStockQueryNo = "否";
-
-// A blank cell stands for an empty one.
-std::string stockQueryCell(const std::vector<std::string>& row, std::int32_t index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= row.size()) return {};
-    const std::string& cell = row[static_cast<std::size_t>(index)];
-    return cell == " " ? std::string() : cell;
-}
-
-bool stockQueryCellInside(const std::vector<std::string>& row, std::int32_t index) {
-    return index >= 0 && static_cast<std::size_t>(index) < row.size();
-}
 
 // A cell back to the server's GBK, at most 63 bytes, cut on a character.
 void stockQueryCancelField(char (&field)[64], const std::string& utf8) {
@@ -159,8 +149,8 @@ void QMBUISearchDRWTView::OnRecvData(const QMBCJyDataParse* pParse, QMBUIBaseSea
         m_nStockIndex = query->m_nStockIndex;
         m_sStockCode.reset();
         const auto& rows = *m_ayGridData();
-        if (!rows.empty() && stockQueryCellInside(rows.front(), m_nStockIndex))
-            m_sStockCode = stockQueryCell(rows.front(), m_nStockIndex);
+        if (!rows.empty() && replycells::inside(rows.front(), m_nStockIndex))
+            m_sStockCode = replycells::cell(rows.front(), m_nStockIndex);
     }
     QMBUIBaseSearchView::OnRecvData(pParse, pCom);
 }
@@ -171,16 +161,16 @@ std::optional<QMBUISearchDRWTView::HeldOrder> QMBUISearchDRWTView::SelectedOrder
     if (select < 0 || static_cast<std::size_t>(select) >= rows.size()) return std::nullopt;
     if (m_nAccountIndex < 0 || m_nContactIndex < 0) return std::nullopt;
     const auto& row = rows[static_cast<std::size_t>(select)];
-    if (bWarn && stockQueryCellInside(row, m_nDrawIndex)) {
-        const std::string flag = stockQueryCell(row, m_nDrawIndex);
+    if (bWarn && replycells::inside(row, m_nDrawIndex)) {
+        const std::string flag = replycells::cell(row, m_nDrawIndex);
         if (flag.empty()) return std::nullopt;
         if (flag == kStockQueryNo && QMBUIBaseSearchComm::IsWITHDRAW(pageType())) {
             OrvMsgBox(kNotCancellable);
             return std::nullopt;
         }
     }
-    HeldOrder order{stockQueryCell(row, m_nAccountIndex), stockQueryCell(row, m_nContactIndex),
-                    stockQueryCell(row, m_nStockIndex)};
+    HeldOrder order{replycells::cell(row, m_nAccountIndex), replycells::cell(row, m_nContactIndex),
+                    replycells::cell(row, m_nStockIndex)};
     // Without both cells there is nothing the server could cancel.
     if (order.account.empty() || order.contract.empty()) return std::nullopt;
     return order;

@@ -19,6 +19,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/VQUIDropPickerView.h"
 #include "trade/QMBUIBaseJYClientList.h"
+#include "trade/ReplyCells.h"
 
 #include <algorithm>
 #include <cstring>
@@ -65,13 +66,6 @@ constexpr const char* kFundExchangeNotSent = "转帐请求未能发出，请稍�
 bool& fundTransferButtons() {
     static bool shown = false;
     return shown;
-}
-
-// A grid cell of the collection list; a blank cell stands for an empty one.
-std::string fundUnionCell(const std::vector<std::string>& row, std::int32_t index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= row.size()) return {};
-    const std::string& cell = row[static_cast<std::size_t>(index)];
-    return cell == " " ? std::string() : cell;
 }
 
 // A text back to the server's GBK in a request field, cut on a character;
@@ -210,12 +204,12 @@ const std::vector<std::string>* QMBUIFundTransformUnion::SelectedRow() const {
 std::optional<QMBUIFundTransformUnion::HeldCollection> QMBUIFundTransformUnion::SelectedCollection() const {
     const std::vector<std::string>* row = SelectedRow();
     if (!row) return std::nullopt;
-    const auto inside = [row](std::int32_t index) { return static_cast<std::size_t>(index) < row->size(); };
     HeldCollection held;
-    held.complete = inside(m_nAccountType) && inside(m_nMoneyType) && inside(m_nAccountCode);
+    held.complete = replycells::inside(*row, m_nAccountType) && replycells::inside(*row, m_nMoneyType) &&
+                    replycells::inside(*row, m_nAccountCode);
     if (held.complete) {
-        held.account = fundUnionCell(*row, m_nAccountCode);
-        held.moneyType = fundUnionCell(*row, m_nMoneyType);
+        held.account = replycells::cell(*row, m_nAccountCode);
+        held.moneyType = replycells::cell(*row, m_nMoneyType);
     }
     return held;
 }
