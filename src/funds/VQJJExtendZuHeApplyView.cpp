@@ -10,6 +10,7 @@
 #include "shell/QMBUIBaseStyle.h"
 #include "shell/ShellGlobals.h"
 #include "trade/QMBUIBaseJYClientList.h"
+#include "trade/RequestField.h"
 
 #include <algorithm>
 #include <cctype>
@@ -110,7 +111,7 @@ bool zuheAsciiAlnum(const std::string& text) {
 template <std::size_t N>
 bool zuheServerField(char (&field)[N], const std::string& utf8, std::size_t max, const char* tooLong) {
     static_assert(N > 0);
-    const std::optional<std::size_t> length = platform::writeGb18030Field(field, utf8);
+    const std::optional<std::size_t> length = requestfield::write(field, utf8);
     if (!length) {
         OrvMsgBox(fundpanel::kUnsendable);
         return false;

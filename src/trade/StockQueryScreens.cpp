@@ -9,37 +9,20 @@
 #include "trade/QMBDayCommissionDetailViewController.h"
 #include "trade/QMBUIBaseJYClientList.h"
 #include "trade/ReplyCells.h"
+#include "trade/RequestField.h"
 
 #include <algorithm>
 #include <cstring>
 
 using platform::New;
 using platform::UIAlertView;
-using platform::utf8ToGb18030;
 
 namespace {
 
 // The margin cancelling pages write the margin cancel.
 constexpr std::int32_t kStockQueryMarginCancelPages[] = {4611, 4614};
 constexpr std::int32_t kStockQueryMarginCancelKind = 2;
-constexpr std::size_t kStockQueryCancelFieldChars = 63;
 constexpr const char* kStockQueryNo = "否";
-
-// A cell back to the server's GBK, at most 63 bytes, cut on a character.
-void stockQueryCancelField(char (&field)[64], const std::string& utf8) {
-    std::string gbk = utf8ToGb18030(utf8).value_or(std::string());
-    if (gbk.size() > kStockQueryCancelFieldChars) {
-        std::size_t keep = 0;
-        while (keep < gbk.size()) {
-            const std::size_t step = static_cast<unsigned char>(gbk[keep]) < 0x80 ? 1 : 2;
-            if (keep + step > kStockQueryCancelFieldChars) break;
-            keep += step;
-        }
-        gbk.resize(keep);
-    }
-    std::memset(field, 0, sizeof field);
-    std::memcpy(field, gbk.data(), gbk.size());
-}
 
 template <class Screen>
 void registerStockQueryScreen(std::uint32_t nPage) {
@@ -194,8 +177,10 @@ int QMBUISearchDRWTView::GetOperatorAndShowMessage(int nMode, QMBCHqDataBuffer* 
     if (!order) return 0;
     BatchWithdraw record{};
     record.m_nKey = nKey;
-    stockQueryCancelField(record.m_account, order->account);
-    stockQueryCancelField(record.m_contactID, order->contract);
+    // A cell that cannot go into a request line sends nothing; a long one goes cut.
+    if (!requestfield::write(record.m_account, order->account) ||
+        !requestfield::write(record.m_contactID, order->contract))
+        return 0;
     const std::int32_t page = pageType();
     record.m_nFlags = std::find(std::begin(kStockQueryMarginCancelPages), std::end(kStockQueryMarginCancelPages),
                                 page) != std::end(kStockQueryMarginCancelPages)

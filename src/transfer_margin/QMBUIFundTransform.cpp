@@ -20,6 +20,7 @@
 #include "shell/VQUIDropPickerView.h"
 #include "trade/QMBUIBaseJYClientList.h"
 #include "trade/ReplyCells.h"
+#include "trade/RequestField.h"
 
 #include <algorithm>
 #include <cstring>
@@ -66,14 +67,6 @@ constexpr const char* kFundExchangeNotSent = "转帐请求未能发出，请稍�
 bool& fundTransferButtons() {
     static bool shown = false;
     return shown;
-}
-
-// A text back to the server's GBK in a request field, cut on a character;
-// false when it cannot go into one line of a request.
-template <std::size_t N>
-bool fundRequestField(char (&field)[N], const std::string& utf8) {
-    if (utf8.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) return false;
-    return platform::writeGb18030Field(field, utf8).has_value();
 }
 
 // A reply cell as UTF-8 text.
@@ -231,8 +224,8 @@ bool QMBUIFundTransformUnion::GetOperatorAndShowMessage(bool bRequest, QMBCHqDat
     if (!held || !held->complete) return false;
     FundUnion record{};
     record.m_nKey = nKey;
-    if (held->account.empty() || !fundRequestField(record.m_outFundAccount, held->account) ||
-        !fundRequestField(record.m_moneyType, held->moneyType)) {
+    if (held->account.empty() || !requestfield::write(record.m_outFundAccount, held->account) ||
+        !requestfield::write(record.m_moneyType, held->moneyType)) {
         OrvMsgBox(kIncomplete);
         return false;
     }
@@ -424,8 +417,8 @@ void QMBUIFundTransformExchange::doOk() {
 
     FundExchange record{};
     record.m_nKey = GetRequesterKey();
-    if (!fundRequestField(record.m_outFundAccount, out) || !fundRequestField(record.m_inFundAccount, in) ||
-        !fundRequestField(record.m_moneyType, m_ayMoney[static_cast<std::size_t>(m_nSelect)])) {
+    if (!requestfield::write(record.m_outFundAccount, out) || !requestfield::write(record.m_inFundAccount, in) ||
+        !requestfield::write(record.m_moneyType, m_ayMoney[static_cast<std::size_t>(m_nSelect)])) {
         OrvMsgBox(kNoAccount);
         return;
     }
