@@ -19,6 +19,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/VQUIDropPickerView.h"
 #include "trade/OnSearchViewPostMsg.h"
+#include "trade/FormSupport.h"
 #include "trade/QMBUIBaseTradeView.h"
 
 #include <algorithm>
@@ -38,7 +39,6 @@ inline constexpr double kListHeight = 200;
 // The account and dividend panels' lists reach past their field on both sides.
 inline constexpr double kDialogListOverhang = 15;
 inline constexpr double kDialogListExtra = 30;
-inline constexpr std::uint32_t kPlaceholderColor = 0x646464;
 inline constexpr double kFieldFont = 16;
 inline constexpr double kShownFieldLeastFont = 10;
 // The account and dividend panels' captions are a point smaller.
@@ -71,39 +71,22 @@ inline std::int32_t column(const QMBCJyDataParse& reply, const char* key) {
     return std::atoi(std::string(QMBBufferText(*value)).c_str());
 }
 
-inline platform::UIColor labelColour() {
-    return UIColorRandom::colorByCOLORREF(g_nQMBBlackTitle == 1 ? 0xCCCCCC : 0x3D3D3D);
-}
-
-inline platform::UIColor backgroundColour() {
-    return UIColorRandom::colorByCOLORREF(g_nQMBBlackTitle == 1 ? 0x1D1D1D : 0xF5F5F5);
-}
-
 inline std::shared_ptr<platform::UILabel> caption(const std::string& text, double fontSize = kFieldFont) {
     auto label = platform::New<platform::UILabel>(CGRectZero);
     label->setText(text);
     label->setBackgroundColor(platform::UIColor::clearColor());
     label->setFont(platform::UIFont::systemFontOfSize(fontSize));
-    label->setTextColor(labelColour());
+    label->setTextColor(tradeform::labelColour());
     return label;
 }
 
-// An input field: the numbers-and-punctuation keyboard, dark, "Done".
+// An input field of a panel: a form's number field, bare, in the panel's font.
 inline std::shared_ptr<QMBUINumTextField> inputField(int tag, int length, int textType,
                                                      platform::UITextFieldDelegate* delegate) {
-    auto field = platform::New<QMBUINumTextField>(CGRectZero);
+    auto field = tradeform::numberField(CGRectZero, length, textType, delegate);
     field->setTag(tag);
-    field->numOfLength = length;
-    field->textType = textType;
-    field->setKeyboardType(platform::UIKeyboardTypeNumbersAndPunctuation);
-    field->setKeyboardAppearance(platform::UIKeyboardAppearanceDark);
-    field->setReturnKeyType(platform::UIReturnKeyDone);
     field->setBorderStyle(platform::UITextBorderStyleNone);
     field->setFont(platform::UIFont::systemFontOfSize(kFieldFont));
-    field->setPlaceholderColor(kPlaceholderColor);
-    // Readable on the dark style's fields too.
-    field->setTextColor(labelColour());
-    field->setDelegate(delegate);
     return field;
 }
 
@@ -116,8 +99,8 @@ inline std::shared_ptr<QMBUIBaseTextField> shownField(int tag) {
     field->setFont(platform::UIFont::systemFontOfSize(kFieldFont));
     field->setAdjustsFontSizeToFitWidth(true);
     field->setMinimumFontSize(kShownFieldLeastFont);
-    field->setPlaceholderColor(kPlaceholderColor);
-    field->setTextColor(labelColour());
+    field->setPlaceholderColor(tradeform::kPlaceholderColor);
+    field->setTextColor(tradeform::labelColour());
     field->setEnabled(false);
     return field;
 }

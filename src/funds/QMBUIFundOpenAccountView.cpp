@@ -9,6 +9,7 @@
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseStyle.h"
 #include "shell/ShellGlobals.h"
+#include "trade/FormSupport.h"
 #include "trade/QMBUIBaseJYClientList.h"
 #include "trade/ReplyCells.h"
 
@@ -92,7 +93,7 @@ void QMBUIFundBaseOpenAccountView::viewDidLoad() {
     m_nSelectType = 0;
     CreateToolBar();
     OnSelectOpenType();
-    setBackgroundColor(fundpanel::backgroundColour());
+    setBackgroundColor(tradeform::backgroundColour());
 }
 
 void QMBUIFundBaseOpenAccountView::CreateToolBar() {

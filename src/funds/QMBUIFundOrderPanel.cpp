@@ -6,6 +6,7 @@
 #include "comm/TradeRequestRecords.h"
 #include "core/OrvMsgBox.h"
 #include "funds/FundPanelSupport.h"
+#include "trade/FormSupport.h"
 
 QMBUIFundOrderPanel::~QMBUIFundOrderPanel() {
     m_lookupTimer.invalidate();
@@ -40,7 +41,7 @@ int QMBUIFundOrderPanel::AddRow(int top, int mode, const std::shared_ptr<platfor
 
 void QMBUIFundOrderPanel::FinishPanel() {
     CreateToolBar();
-    setBackgroundColor(fundpanel::backgroundColour());
+    setBackgroundColor(tradeform::backgroundColour());
 }
 
 void QMBUIFundOrderPanel::CreateToolBar() { fundpanel::placeOrderToolbar(this, m_toolbar); }

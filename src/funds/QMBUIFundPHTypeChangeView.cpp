@@ -9,6 +9,7 @@
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseStyle.h"
 #include "shell/ShellGlobals.h"
+#include "trade/FormSupport.h"
 #include "trade/QMBUIBaseJYClientList.h"
 #include "trade/ReplyCells.h"
 
@@ -86,7 +87,7 @@ void QMBUIFundBasePHTypeChangeView::viewDidLoad() {
     m_nSelFHType = 0;
     m_btfMode->setText(m_modes[0]);
     CreateToolBar();
-    setBackgroundColor(fundpanel::backgroundColour());
+    setBackgroundColor(tradeform::backgroundColour());
 }
 
 void QMBUIFundBasePHTypeChangeView::CreateToolBar() {

@@ -8,6 +8,7 @@
 #include "platform/graphics/UIFont.h"
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseStyle.h"
+#include "trade/FormSupport.h"
 #include "trade/QMBUIBaseSearchView.h"
 #include "trade/TradeDates.h"
 
@@ -121,7 +122,7 @@ void VQJJExtendDingTouTradeView::viewDidLoad() {
                                                        {m_btnEndDate.get(), m_ntfEndDate_.get()}};
     for (const auto& [button, field] : over) button->setFrame(field->frame());
     for (const auto& button : {m_btnPeriod, m_btnDay, m_btnBegDate, m_btnEndDate}) addSubview(button);
-    setBackgroundColor(fundpanel::backgroundColour());
+    setBackgroundColor(tradeform::backgroundColour());
 }
 
 void VQJJExtendDingTouTradeView::CreateToolBar() {

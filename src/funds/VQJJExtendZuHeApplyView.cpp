@@ -9,6 +9,7 @@
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseStyle.h"
 #include "shell/ShellGlobals.h"
+#include "trade/FormSupport.h"
 #include "trade/QMBUIBaseJYClientList.h"
 #include "trade/RequestField.h"
 
@@ -204,7 +205,7 @@ void VQJJExtendZuHeTradeView::viewDidLoad() {
     top = fundpanel::addRow(this, top, kZuHeShownRow, m_minLabel, m_min);
     fundpanel::addRow(this, top, kZuHeAmountRow, m_amountLabel, m_amount);
 
-    setBackgroundColor(fundpanel::backgroundColour());
+    setBackgroundColor(tradeform::backgroundColour());
     CreateToolBar();
 }
 

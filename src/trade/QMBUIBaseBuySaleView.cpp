@@ -15,6 +15,7 @@
 #include "shell/QMBBarButtonItem.h"
 #include "shell/ShellGlobals.h"
 #include "shell/VQUIDropPickerView.h"
+#include "trade/FormSupport.h"
 
 #include <cmath>
 #include <cstdio>
@@ -218,7 +219,7 @@ std::shared_ptr<UILabel> QMBUIBaseBuySaleView::makeCaption(CGRect rect, const st
     label->setText(text);
     label->setBackgroundColor(UIColor::clearColor());
     label->setFont(UIFont::systemFontOfSize(15));
-    label->setTextColor(UIColorRandom::colorByCOLORREF(g_nQMBBlackTitle == 1 ? 0xCCCCCC : 0x3D3D3D));
+    label->setTextColor(tradeform::labelColour());
     m_leftView->addSubview(label);
     return label;
 }
@@ -253,7 +254,7 @@ std::shared_ptr<QMBUINumTextField> QMBUIBaseBuySaleView::makeNumberField(CGRect 
 
 void QMBUIBaseBuySaleView::InitAllControls() {
     m_leftView = New<UIView>(CGRectMake(0, 0, kPanelWidth, kLeftViewHeight));
-    m_leftView->setBackgroundColor(UIColorRandom::colorByCOLORREF(g_nQMBBlackTitle == 1 ? 0x1D1D1D : 0xF5F5F5));
+    m_leftView->setBackgroundColor(tradeform::backgroundColour());
     m_background = New<UIImageView>(m_leftView->bounds());
     m_leftView->addSubview(m_background);
     addSubview(m_leftView);

@@ -15,6 +15,7 @@
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseStyle.h"
 #include "shell/ShellGlobals.h"
+#include "trade/FormSupport.h"
 #include "trade/QMBUIBaseJYClientList.h"
 
 #include <algorithm>
@@ -97,7 +98,7 @@ std::shared_ptr<QMBUINumTextField> QMBUIStockTradeChangePWView::makePasswordFiel
 
 void QMBUIStockTradeChangePWView::viewDidLoad() {
     const bool dark = g_nQMBBlackTitle == 1;
-    setBackgroundColor(UIColorRandom::colorByCOLORREF(dark ? 0x1D1D1D : 0xF5F5F5));
+    setBackgroundColor(tradeform::backgroundColour());
     QMBUIBaseStyle::SetDialogBackgroud(this, dark ? "" : "QMBDialogBackground.png");
 
     tfPWType = New<QMBUIBaseTextField>(CGRectMake(kPWFieldX, 0, kPWFieldWidth, kPWFieldHeight));

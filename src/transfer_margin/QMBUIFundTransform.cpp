@@ -18,6 +18,7 @@
 #include "shell/QMBUIBaseStyle.h"
 #include "shell/ShellGlobals.h"
 #include "shell/VQUIDropPickerView.h"
+#include "trade/FormSupport.h"
 #include "trade/QMBUIBaseJYClientList.h"
 #include "trade/ReplyCells.h"
 #include "trade/RequestField.h"
@@ -36,10 +37,7 @@ using platform::UIButtonTypeCustom;
 using platform::UIColor;
 using platform::UIControlEventTouchUpInside;
 using platform::UIFont;
-using platform::UIKeyboardAppearanceDark;
-using platform::UIKeyboardTypeNumbersAndPunctuation;
 using platform::UILabel;
-using platform::UIReturnKeyDone;
 using platform::UITextAlignment;
 using platform::UITextField;
 using platform::UIToolbar;
@@ -316,25 +314,18 @@ void QMBUIFundTransformExchange::viewDidLoad() {
 }
 
 void QMBUIFundTransformExchange::OnAddSubViews() {
-    const bool dark = g_nQMBBlackTitle == 1;
-    setBackgroundColor(UIColorRandom::colorByCOLORREF(dark ? 0x1D1D1D : 0xF5F5F5));
+    setBackgroundColor(tradeform::backgroundColour());
 
-    ntfExchange = New<QMBUINumTextField>(CGRectMake(kFundFieldX, 0, kFundAmountWidth, kFundAmountHeight));
+    ntfExchange = tradeform::numberField(CGRectMake(kFundFieldX, 0, kFundAmountWidth, kFundAmountHeight),
+                                         kFundAmountChars, 4, this);
     ntfExchange->setTag(kAmountTag);
-    ntfExchange->numOfLength = kFundAmountChars;
-    ntfExchange->textType = 4;
     ntfExchange->textDecimal = static_cast<std::int32_t>(kFundAmountDecimals);
     ntfExchange->setPlaceholderAlignment(static_cast<int>(UITextAlignment::Left));
-    ntfExchange->setPlaceholderColor(0x646464);
     ntfExchange->setPlaceholder("转帐金额");
-    ntfExchange->setReturnKeyType(UIReturnKeyDone);
-    ntfExchange->setKeyboardType(UIKeyboardTypeNumbersAndPunctuation);
-    ntfExchange->setKeyboardAppearance(UIKeyboardAppearanceDark);
-    ntfExchange->setDelegate(this);
-    ntfExchange->setTextColor(dark ? UIColor::whiteColor() : UIColor::blackColor());
+    ntfExchange->setTextColor(tradeform::valueColour());
 
     for (UILabel* label : {lblOutAccount.get(), lblInAccount.get(), lblExchange.get()})
-        label->setTextColor(UIColorRandom::colorByCOLORREF(dark ? 0xCCCCCC : 0x3D3D3D));
+        label->setTextColor(tradeform::labelColour());
 
     int top = 0;
     m_section = QMBUIBaseStyle::initQMBUIBaseCellSection(this, kTitle, &top);

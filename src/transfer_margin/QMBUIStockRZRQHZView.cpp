@@ -16,6 +16,7 @@
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseStyle.h"
 #include "shell/ShellGlobals.h"
+#include "trade/FormSupport.h"
 #include "trade/QMBUIBaseJYClientList.h"
 
 #include <algorithm>
@@ -30,14 +31,8 @@ using platform::UIButtonTypeCustom;
 using platform::UIColor;
 using platform::UIControlEventTouchUpInside;
 using platform::UIFont;
-using platform::UIKeyboardAppearanceDark;
-using platform::UIKeyboardTypeNumbersAndPunctuation;
 using platform::UILabel;
-using platform::UIReturnKeyDone;
-using platform::UITextAlignment;
-using platform::UITextBorderStyleNone;
 using platform::UITextField;
-using platform::UITextFieldViewModeNever;
 using platform::UIToolbar;
 
 namespace {
@@ -47,9 +42,6 @@ constexpr double kHZFieldWidth = 170, kHZFieldHeight = 30;
 constexpr int kHZFirstRow = 16, kHZMiddleRow = 17, kHZLastRow = 18;
 constexpr double kHZBarHeight = 44, kHZBarMaxWidth = 320;
 constexpr std::size_t kHZCodeLength = 6;
-constexpr std::uint32_t kHZPlaceholderColour = 0x646464;
-
-UIColor hzTextColour() { return UIColorRandom::colorByCOLORREF(g_nQMBBlackTitle == 1 ? 0xCCCCCC : 0x3D3D3D); }
 
 // A reply cell as UTF-8 (the servers send GBK).
 std::string hzCell(const QMBCHqDataBuffer& cell) {
@@ -87,22 +79,15 @@ void QMBUIStockRZRQHZView::initWithFrame(CGRect frame) {
 }
 
 std::shared_ptr<UILabel> QMBUIStockRZRQHZView::makeLabel(const char* text, bool value) {
-    auto label = New<UILabel>(CGRectMake(0, 0, value ? kHZFieldWidth : kHZLabelWidth, kHZLabelHeight));
-    label->setText(text);
-    label->setFont(UIFont::systemFontOfSize(17));
-    label->setTextAlignment(UITextAlignment::Left);
-    label->setBackgroundColor(UIColor::clearColor());
+    auto label = tradeform::rowLabel(CGRectMake(0, 0, value ? kHZFieldWidth : kHZLabelWidth, kHZLabelHeight), text);
     // Values sit on the field boxes, dark under the dark style.
-    if (value)
-        label->setTextColor(g_nQMBBlackTitle == 1 ? UIColor::whiteColor() : UIColor::blackColor());
-    else
-        label->setTextColor(hzTextColour());
+    if (value) label->setTextColor(tradeform::valueColour());
     return label;
 }
 
 void QMBUIStockRZRQHZView::viewDidLoad() {
     if (T_StockCode) return;
-    setBackgroundColor(UIColorRandom::colorByCOLORREF(g_nQMBBlackTitle == 1 ? 0x1D1D1D : 0xF5F5F5));
+    setBackgroundColor(tradeform::backgroundColour());
 
     L_KindOfDirection = makeLabel("划转方向", false);
     L_lblStockCode = makeLabel("证券代码", false);
@@ -114,28 +99,12 @@ void QMBUIStockRZRQHZView::viewDidLoad() {
     L_lblUsedAmount = makeLabel("过户数量", false);
 
     auto textField = [this](const char* placeholder) {
-        auto field = New<QMBUIBaseTextField>(CGRectMake(0, 0, kHZFieldWidth, kHZFieldHeight));
-        field->setPlaceholder(placeholder);
-        field->setFont(UIFont::systemFontOfSize(18));
-        field->setBorderStyle(UITextBorderStyleNone);
-        field->setClearButtonMode(UITextFieldViewModeNever);
-        field->setHaveRight(0);
-        field->setBackgroundColor(UIColor::clearColor());
-        field->setTextColor(hzTextColour());
-        field->setDelegate(this);
-        return field;
+        return tradeform::pickedField(CGRectMake(0, 0, kHZFieldWidth, kHZFieldHeight), placeholder, this);
     };
     auto numField = [this](const char* placeholder, int textType) {
-        auto field = New<QMBUINumTextField>(CGRectMake(0, 0, kHZFieldWidth, kHZFieldHeight));
-        field->textType = textType;
-        field->numOfLength = static_cast<std::int32_t>(kHZCodeLength);
+        auto field = tradeform::numberField(CGRectMake(0, 0, kHZFieldWidth, kHZFieldHeight),
+                                            static_cast<int>(kHZCodeLength), textType, this);
         field->setPlaceholder(placeholder);
-        field->setPlaceholderColor(kHZPlaceholderColour);
-        field->setReturnKeyType(UIReturnKeyDone);
-        field->setKeyboardType(UIKeyboardTypeNumbersAndPunctuation);
-        field->setKeyboardAppearance(UIKeyboardAppearanceDark);
-        field->setTextColor(hzTextColour());
-        field->setDelegate(this);
         return field;
     };
     auto cover = [this](void (QMBUIStockRZRQHZView::*action)()) {
