@@ -34,7 +34,6 @@ namespace fundpanel {
 
 inline constexpr double kPanelWidth = 320;
 inline constexpr double kPanelHeight = 335;
-inline constexpr double kToolbarHeight = 44;
 inline constexpr double kListHeight = 200;
 // The account and dividend panels' lists reach past their field on both sides.
 inline constexpr double kDialogListOverhang = 15;
@@ -181,26 +180,10 @@ inline bool acceptTyped(platform::UITextField* textField, platform::NSRange rang
     return true;
 }
 
-// A panel's toolbar at its foot with the items makeItems gives; an existing
-// one is only moved.
-template <class MakeItems>
-void placeToolbar(platform::UIView* panel, std::shared_ptr<platform::UIToolbar>& toolbar, MakeItems makeItems) {
-    const CGRect b = panel->bounds();
-    const CGRect rect = CGRectMake(0, b.size.height - kToolbarHeight, std::min(b.size.width, kPanelWidth), kToolbarHeight);
-    if (toolbar) {
-        toolbar->setFrame(rect);
-        return;
-    }
-    toolbar = platform::New<platform::UIToolbar>(rect);
-    toolbar->setBarStyle(platform::UIBarStyleBlack);
-    toolbar->setItems(makeItems());
-    panel->addSubview(toolbar);
-}
-
 // The order toolbar: "确定" and "查询".
 template <class Panel>
 void placeOrderToolbar(Panel* panel, std::shared_ptr<platform::UIToolbar>& toolbar) {
-    placeToolbar(panel, toolbar, [panel] {
+    tradeform::placeToolbar(panel, toolbar, kPanelWidth, [panel] {
         return std::vector<std::shared_ptr<platform::UIBarButtonItem>>{
             QMBBarButtonItem::initWithTitle("确定", kTradeItemTag, panel, [panel] { panel->Trade(); }),
             QMBBarButtonItem::initWithTitle("查询", kInquireItemTag, panel, [panel] { panel->OnInquireFundCode(); })};

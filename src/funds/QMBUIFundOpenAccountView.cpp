@@ -97,7 +97,7 @@ void QMBUIFundBaseOpenAccountView::viewDidLoad() {
 }
 
 void QMBUIFundBaseOpenAccountView::CreateToolBar() {
-    fundpanel::placeToolbar(this, m_toolbar, [this] {
+    tradeform::placeToolbar(this, m_toolbar, fundpanel::kPanelWidth, [this] {
         return std::vector<std::shared_ptr<UIBarButtonItem>>{
             QMBBarButtonItem::initWithTitle("开户", kOpenItemTag, this, [this] { OnOpenAccount(); })};
     });

@@ -91,7 +91,7 @@ void QMBUIFundBasePHTypeChangeView::viewDidLoad() {
 }
 
 void QMBUIFundBasePHTypeChangeView::CreateToolBar() {
-    fundpanel::placeToolbar(this, m_toolbar, [this] {
+    tradeform::placeToolbar(this, m_toolbar, fundpanel::kPanelWidth, [this] {
         return std::vector<std::shared_ptr<UIBarButtonItem>>{
             QMBBarButtonItem::initWithTitle("更改", kChangeItemTag, this, [this] { OnChangeType(); })};
     });

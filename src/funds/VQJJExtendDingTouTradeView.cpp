@@ -126,7 +126,7 @@ void VQJJExtendDingTouTradeView::viewDidLoad() {
 }
 
 void VQJJExtendDingTouTradeView::CreateToolBar() {
-    fundpanel::placeToolbar(this, m_toolbar, [this] {
+    tradeform::placeToolbar(this, m_toolbar, fundpanel::kPanelWidth, [this] {
         std::vector<std::shared_ptr<UIBarButtonItem>> items;
         if (pageType() == kModifyPage) {
             items.push_back(QMBBarButtonItem::initWithTitle("删除", kDeleteItemTag, this, [this] { onTradeDelete(); }));

@@ -210,7 +210,7 @@ void VQJJExtendZuHeTradeView::viewDidLoad() {
 }
 
 void VQJJExtendZuHeTradeView::CreateToolBar() {
-    fundpanel::placeToolbar(this, m_toolbar, [this] {
+    tradeform::placeToolbar(this, m_toolbar, fundpanel::kPanelWidth, [this] {
         return std::vector<std::shared_ptr<UIBarButtonItem>>{
             QMBBarButtonItem::initWithTitle("刷新", kRefreshItemTag, this, [this] { OnInquireFundCode(); }),
             QMBBarButtonItem::initWithTitle("开户", kOpenItemTag, this, [this] { BuildAccount(); }),

@@ -1,13 +1,16 @@
 #pragma once
 // What the order, fund, transfer and margin forms share: their colours under
-// either style and their number and picked-text fields.
+// either style, their row captions, number and picked-text fields, and the
+// toolbar at their foot.
 #include "core/QMBColorFunctions.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITextField.h"
+#include "platform/ui/UIToolbar.h"
 #include "shell/QMBUIBaseTextField.h"
 #include "shell/ShellGlobals.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +20,7 @@ namespace tradeform {
 inline constexpr std::uint32_t kPlaceholderColor = 0x646464;
 inline constexpr double kPickedFieldFont = 18;
 inline constexpr double kRowLabelFont = 17;
+inline constexpr double kToolbarHeight = 44;
 
 // Captions and field texts: light on the dark style, dark otherwise.
 inline platform::UIColor labelColour() {
@@ -73,6 +77,23 @@ inline std::shared_ptr<QMBUIBaseTextField> pickedField(CGRect frame, const char*
     field->setTextColor(labelColour());
     field->setDelegate(delegate);
     return field;
+}
+
+// A form's black toolbar across its foot, at most maxWidth wide, with the
+// items makeItems gives; an existing one is only moved.
+template <class MakeItems>
+void placeToolbar(platform::UIView* form, std::shared_ptr<platform::UIToolbar>& toolbar, double maxWidth,
+                  MakeItems makeItems) {
+    const CGRect b = form->bounds();
+    const CGRect rect = CGRectMake(0, b.size.height - kToolbarHeight, std::min(b.size.width, maxWidth), kToolbarHeight);
+    if (toolbar) {
+        toolbar->setFrame(rect);
+        return;
+    }
+    toolbar = platform::New<platform::UIToolbar>(rect);
+    toolbar->setBarStyle(platform::UIBarStyleBlack);
+    toolbar->setItems(makeItems());
+    form->addSubview(toolbar);
 }
 
 }  // namespace tradeform

@@ -31,7 +31,6 @@ using platform::NSRange;
 using platform::New;
 using platform::UIAlertView;
 using platform::UIBarButtonItem;
-using platform::UIBarStyleBlack;
 using platform::UIButton;
 using platform::UIButtonTypeCustom;
 using platform::UIColor;
@@ -40,7 +39,6 @@ using platform::UIFont;
 using platform::UILabel;
 using platform::UITextAlignment;
 using platform::UITextField;
-using platform::UIToolbar;
 using platform::runLoop;
 using platform::utf8ToGb18030;
 
@@ -341,17 +339,10 @@ void QMBUIFundTransformExchange::OnAddSubViews() {
 }
 
 void QMBUIFundTransformExchange::CreateToolbar() {
-    const CGRect b = bounds();
-    const CGRect frame =
-        CGRectMake(0, b.size.height - kToolbarHeight, std::min(b.size.width, kToolbarMaxWidth), kToolbarHeight);
-    if (m_pToolBar) {
-        m_pToolBar->setFrame(frame);
-        return;
-    }
-    m_pToolBar = New<UIToolbar>(frame);
-    m_pToolBar->setBarStyle(UIBarStyleBlack);
-    m_pToolBar->setItems({QMBBarButtonItem::initWithTitle("确定", kOkTag, this, [this] { doOk(); })});
-    addSubview(m_pToolBar);
+    tradeform::placeToolbar(this, m_pToolBar, kToolbarMaxWidth, [this] {
+        return std::vector<std::shared_ptr<UIBarButtonItem>>{
+            QMBBarButtonItem::initWithTitle("确定", kOkTag, this, [this] { doOk(); })};
+    });
 }
 
 void QMBUIFundTransformExchange::setFrame(CGRect frame) {

@@ -26,7 +26,6 @@ using platform::MsgParam;
 using platform::NSRange;
 using platform::NSTimeInterval;
 using platform::New;
-using platform::UIBarStyleBlack;
 using platform::UIButton;
 using platform::UIButtonTypeCustom;
 using platform::UIColor;
@@ -34,7 +33,6 @@ using platform::UIControlEventTouchUpInside;
 using platform::UIFont;
 using platform::UILabel;
 using platform::UITextField;
-using platform::UIToolbar;
 using platform::UIView;
 
 namespace {
@@ -262,17 +260,10 @@ void QMBUIStockBankCardTrans::OnAddSubViews() {
 }
 
 void QMBUIStockBankCardTrans::CreateToolbar() {
-    const CGRect bounds = this->bounds();
-    const CGRect rect = CGRectMake(0, bounds.size.height - kToolbarHeight, std::min(bounds.size.width, ToolbarMaxWidth()),
-                                   kToolbarHeight);
-    if (m_pToolBar) {
-        m_pToolBar->setFrame(rect);
-        return;
-    }
-    m_pToolBar = New<UIToolbar>(rect);
-    m_pToolBar->setBarStyle(UIBarStyleBlack);
-    m_pToolBar->setItems({QMBBarButtonItem::initWithTitle("确定", kOkItemTag, this, [this] { doOk(); })});
-    addSubview(m_pToolBar);
+    tradeform::placeToolbar(this, m_pToolBar, ToolbarMaxWidth(), [this] {
+        return std::vector<std::shared_ptr<platform::UIBarButtonItem>>{
+            QMBBarButtonItem::initWithTitle("确定", kOkItemTag, this, [this] { doOk(); })};
+    });
 }
 
 void QMBUIStockBankCardTrans::setFrame(CGRect frame) {

@@ -23,7 +23,6 @@ using platform::MsgParam;
 using platform::NSRange;
 using platform::New;
 using platform::UIAlertView;
-using platform::UIBarStyleBlack;
 using platform::UIButton;
 using platform::UIButtonTypeCustom;
 using platform::UIColor;
@@ -34,7 +33,6 @@ using platform::UITextAlignment;
 using platform::UITextBorderStyleNone;
 using platform::UITextField;
 using platform::UITextFieldViewModeNever;
-using platform::UIToolbar;
 
 namespace {
 
@@ -160,18 +158,11 @@ void QMBUIStockRZRQFundReturnView::viewDidLoad() {
 }
 
 void QMBUIStockRZRQFundReturnView::CreateToolbar() {
-    const CGRect b = bounds();
-    const CGRect frame =
-        CGRectMake(0, b.size.height - kToolbarHeight, std::min(b.size.width, kToolbarMaxWidth), kToolbarHeight);
-    if (m_pToolBar) {
-        m_pToolBar->setFrame(frame);
-        return;
-    }
-    m_pToolBar = New<UIToolbar>(frame);
-    m_pToolBar->setBarStyle(UIBarStyleBlack);
-    m_pToolBar->setItems({QMBBarButtonItem::initWithTitle("确定", kOkItemTag, this, [this] { doOk(); }),
-                          QMBBarButtonItem::initWithTitle("刷新", kFreshItemTag, this, [this] { doQueryFundInfo(); })});
-    addSubview(m_pToolBar);
+    tradeform::placeToolbar(this, m_pToolBar, kToolbarMaxWidth, [this] {
+        return std::vector<std::shared_ptr<platform::UIBarButtonItem>>{
+            QMBBarButtonItem::initWithTitle("确定", kOkItemTag, this, [this] { doOk(); }),
+            QMBBarButtonItem::initWithTitle("刷新", kFreshItemTag, this, [this] { doQueryFundInfo(); })};
+    });
 }
 
 void QMBUIStockRZRQFundReturnView::setFrame(CGRect frame) {
