@@ -88,16 +88,13 @@ void QMBUIFundSearchDRWTView::InitData() {
 }
 
 void QMBUIFundSearchDRWTView::CreateToolbar(bool bRecreate, CGRect frame) {
-    if (m_pToolbar() && !bRecreate) {
-        m_pToolbar()->setFrame(frame);
-        return;
-    }
-    QMBUIBaseSearchView::CreateToolbar(true, frame);
-    m_pToolbar()->setItems({
-        QMBBarButtonItem::initWithTitle("刷新", kTagLoadPage, this, [this] { LoadPage(); }),
-        QMBBarButtonItem::initWithTitle("上页", kTagBackPage, this, [this] { BackPage(); }),
-        QMBBarButtonItem::initWithTitle("下页", kTagNextPage, this, [this] { NextPage(); }),
-        QMBBarButtonItem::initWithTitle("撤单", kTagWithdraw, this, [this] { Withdraw(); }),
+    CreateOwnToolbar(bRecreate, frame, [this] {
+        return std::vector<std::shared_ptr<platform::UIBarButtonItem>>{
+            QMBBarButtonItem::initWithTitle("刷新", kTagLoadPage, this, [this] { LoadPage(); }),
+            QMBBarButtonItem::initWithTitle("上页", kTagBackPage, this, [this] { BackPage(); }),
+            QMBBarButtonItem::initWithTitle("下页", kTagNextPage, this, [this] { NextPage(); }),
+            QMBBarButtonItem::initWithTitle("撤单", kTagWithdraw, this, [this] { Withdraw(); }),
+        };
     });
 }
 
@@ -233,21 +230,18 @@ void QMBUIFundSearchGuFenView::InitData() {
 }
 
 void QMBUIFundSearchGuFenView::CreateToolbar(bool bRecreate, CGRect frame) {
-    if (m_pToolbar() && !bRecreate) {
-        m_pToolbar()->setFrame(frame);
-        return;
-    }
-    QMBUIBaseSearchView::CreateToolbar(true, frame);
-    std::vector<std::shared_ptr<UIBarButtonItem>> items{
-        QMBBarButtonItem::initWithTitle("刷新", kTagLoadPage, this, [this] { LoadPage(); }),
-        QMBBarButtonItem::initWithTitle("上页", kTagBackPage, this, [this] { BackPage(); }),
-        QMBBarButtonItem::initWithTitle("下页", kTagNextPage, this, [this] { NextPage(); }),
-    };
-    const std::int32_t type = m_pComm() ? m_pComm()->m_nQuestType() : 0;
-    if (std::find(std::begin(kFundQueryDividendTypes), std::end(kFundQueryDividendTypes), type) !=
-        std::end(kFundQueryDividendTypes))
-        items.push_back(QMBBarButtonItem::initWithTitle("设置", kTagFHChange, this, [this] { FHChange(); }));
-    m_pToolbar()->setItems(items);
+    CreateOwnToolbar(bRecreate, frame, [this] {
+        std::vector<std::shared_ptr<UIBarButtonItem>> items{
+            QMBBarButtonItem::initWithTitle("刷新", kTagLoadPage, this, [this] { LoadPage(); }),
+            QMBBarButtonItem::initWithTitle("上页", kTagBackPage, this, [this] { BackPage(); }),
+            QMBBarButtonItem::initWithTitle("下页", kTagNextPage, this, [this] { NextPage(); }),
+        };
+        const std::int32_t type = m_pComm() ? m_pComm()->m_nQuestType() : 0;
+        if (std::find(std::begin(kFundQueryDividendTypes), std::end(kFundQueryDividendTypes), type) !=
+            std::end(kFundQueryDividendTypes))
+            items.push_back(QMBBarButtonItem::initWithTitle("设置", kTagFHChange, this, [this] { FHChange(); }));
+        return items;
+    });
 }
 
 void QMBUIFundSearchGuFenView::OnRecvData(const QMBCJyDataParse* pParse, QMBUIBaseSearchComm* pCom) {

@@ -205,14 +205,12 @@ void QMBUIFundSearchGSDMView::OnDealSearchDataEx(const QMBCJyDataParse* pParse, 
 }
 
 void QMBUIFundSearchGSDMView::CreateToolbar(bool bRecreate, CGRect frame) {
-    if (m_pToolbar() && !bRecreate) {
-        m_pToolbar()->setFrame(frame);
-        return;
-    }
-    QMBUIBaseSearchView::CreateToolbar(true, frame);
-    m_pToolbar()->setItems({QMBBarButtonItem::initWithTitle("刷新", kTagRefresh, this, [this] { LoadPage(); }),
-                            QMBBarButtonItem::initWithTitle("上页", kTagBack, this, [this] { BackPage(); }),
-                            QMBBarButtonItem::initWithTitle("下页", kTagNext, this, [this] { NextPage(); })});
+    CreateOwnToolbar(bRecreate, frame, [this] {
+        return std::vector<std::shared_ptr<platform::UIBarButtonItem>>{
+            QMBBarButtonItem::initWithTitle("刷新", kTagRefresh, this, [this] { LoadPage(); }),
+            QMBBarButtonItem::initWithTitle("上页", kTagBack, this, [this] { BackPage(); }),
+            QMBBarButtonItem::initWithTitle("下页", kTagNext, this, [this] { NextPage(); })};
+    });
 }
 
 // ---- the page ---------------------------------------------------------------------

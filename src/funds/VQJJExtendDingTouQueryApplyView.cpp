@@ -23,17 +23,14 @@ void VQJJExtendDingTouQueryApplyView::InitComm() {
 }
 
 void VQJJExtendDingTouQueryApplyView::CreateToolbar(bool bRecreate, CGRect frame) {
-    if (m_pToolbar() && !bRecreate) {
-        m_pToolbar()->setFrame(frame);
-        return;
-    }
-    QMBUIBaseSearchView::CreateToolbar(true, frame);
-    m_pToolbar()->setItems({
-        QMBBarButtonItem::initWithTitle("刷新", kTagLoad, this, [this] { LoadPage(); }),
-        QMBBarButtonItem::initWithTitle("上页", kTagBack, this, [this] { BackPage(); }),
-        QMBBarButtonItem::initWithTitle("下页", kTagNext, this, [this] { NextPage(); }),
-        QMBBarButtonItem::initWithTitle("修改", kTagOperate, this, [this] { OnModify(); }),
-        QMBBarButtonItem::initWithTitle("删除", kTagOperate, this, [this] { OnDelete(); }),
+    CreateOwnToolbar(bRecreate, frame, [this] {
+        return std::vector<std::shared_ptr<platform::UIBarButtonItem>>{
+            QMBBarButtonItem::initWithTitle("刷新", kTagLoad, this, [this] { LoadPage(); }),
+            QMBBarButtonItem::initWithTitle("上页", kTagBack, this, [this] { BackPage(); }),
+            QMBBarButtonItem::initWithTitle("下页", kTagNext, this, [this] { NextPage(); }),
+            QMBBarButtonItem::initWithTitle("修改", kTagOperate, this, [this] { OnModify(); }),
+            QMBBarButtonItem::initWithTitle("删除", kTagOperate, this, [this] { OnDelete(); }),
+        };
     });
 }
 

@@ -143,14 +143,11 @@ void VQJJExtendZuHePositionView::CreateAllViews() {
 
 void VQJJExtendZuHePositionView::CreateToolbar(bool, CGRect frame) {
     // Made once; later calls only move it.
-    if (m_pToolbar()) {
-        m_pToolbar()->setFrame(frame);
-        return;
-    }
-    QMBUIBaseSearchView::CreateToolbar(true, frame);
-    m_pToolbar()->setItems({
-        QMBBarButtonItem::initWithTitle("刷新", kTagLoadPage, this, [this] { LoadPage(); }),
-        QMBBarButtonItem::initWithTitle("赎回", kTagRedeem, this, [this] { Operator(); }),
+    CreateOwnToolbar(false, frame, [this] {
+        return std::vector<std::shared_ptr<platform::UIBarButtonItem>>{
+            QMBBarButtonItem::initWithTitle("刷新", kTagLoadPage, this, [this] { LoadPage(); }),
+            QMBBarButtonItem::initWithTitle("赎回", kTagRedeem, this, [this] { Operator(); }),
+        };
     });
 }
 

@@ -173,6 +173,16 @@ void QMBUIBaseSearchView::CreateToolbar(bool bRecreate, CGRect frame) {
     addSubview(m_toolbar);
 }
 
+void QMBUIBaseSearchView::CreateOwnToolbar(
+    bool bRecreate, CGRect frame, const std::function<std::vector<std::shared_ptr<UIBarButtonItem>>()>& makeItems) {
+    if (m_toolbar && !bRecreate) {
+        m_toolbar->setFrame(frame);
+        return;
+    }
+    QMBUIBaseSearchView::CreateToolbar(true, frame);
+    m_toolbar->setItems(makeItems());
+}
+
 void QMBUIBaseSearchView::SetDetailButtonShown(bool shown) { searchViewDetailButton() = shown; }
 
 int QMBUIBaseSearchView::IsHaveOperator() const {

@@ -111,16 +111,13 @@ void QMBUISearchDRWTView::InitData() {
 }
 
 void QMBUISearchDRWTView::CreateToolbar(bool bRecreate, CGRect frame) {
-    if (m_pToolbar() && !bRecreate) {
-        m_pToolbar()->setFrame(frame);
-        return;
-    }
-    QMBUIBaseSearchView::CreateToolbar(true, frame);
-    m_pToolbar()->setItems({
-        QMBBarButtonItem::initWithTitle("刷新", ToolbarTag(0), this, [this] { LoadPage(); }),
-        QMBBarButtonItem::initWithTitle("上页", ToolbarTag(1), this, [this] { BackPage(); }),
-        QMBBarButtonItem::initWithTitle("下页", ToolbarTag(2), this, [this] { NextPage(); }),
-        QMBBarButtonItem::initWithTitle("撤单", ToolbarTag(3), this, [this] { Operator(); }),
+    CreateOwnToolbar(bRecreate, frame, [this] {
+        return std::vector<std::shared_ptr<platform::UIBarButtonItem>>{
+            QMBBarButtonItem::initWithTitle("刷新", ToolbarTag(0), this, [this] { LoadPage(); }),
+            QMBBarButtonItem::initWithTitle("上页", ToolbarTag(1), this, [this] { BackPage(); }),
+            QMBBarButtonItem::initWithTitle("下页", ToolbarTag(2), this, [this] { NextPage(); }),
+            QMBBarButtonItem::initWithTitle("撤单", ToolbarTag(3), this, [this] { Operator(); }),
+        };
     });
 }
 

@@ -137,24 +137,22 @@ void QMBUIFundTransformUnion::InitData() {
 }
 
 void QMBUIFundTransformUnion::CreateToolbar(bool bRecreate, CGRect frame) {
-    if (m_pToolbar() && !bRecreate) {
-        m_pToolbar()->setFrame(frame);
-        return;
-    }
-    QMBUIBaseSearchView::CreateToolbar(true, frame);
-    std::vector<std::shared_ptr<UIBarButtonItem>> items{
-        QMBBarButtonItem::initWithTitle("刷新", kTagRefresh, this, [this] { LoadPage(); }),
-        QMBBarButtonItem::initWithTitle("上页", kTagBack, this, [this] { BackPage(); }),
-        QMBBarButtonItem::initWithTitle("下页", kTagNext, this, [this] { NextPage(); }),
-        QMBBarButtonItem::initWithTitle("归集", kTagOperator, this, [this] { Operator(); }),
-    };
-    if (fundTransferButtons()) {
-        items.push_back(QMBBarButtonItem::initWithTitle(kExchangeTitle, kTagExchange, this,
-                                                        [this] { OpenPage(kFundExchangePage, QMBUIFundTransformExchange::kTitle); }));
-        items.push_back(QMBBarButtonItem::initWithTitle(kFlowTitle, kTagFlow, this,
-                                                        [this] { OpenPage(kFundFlowPage, "内转流水"); }));
-    }
-    m_pToolbar()->setItems(items);
+    CreateOwnToolbar(bRecreate, frame, [this] {
+        std::vector<std::shared_ptr<UIBarButtonItem>> items{
+            QMBBarButtonItem::initWithTitle("刷新", kTagRefresh, this, [this] { LoadPage(); }),
+            QMBBarButtonItem::initWithTitle("上页", kTagBack, this, [this] { BackPage(); }),
+            QMBBarButtonItem::initWithTitle("下页", kTagNext, this, [this] { NextPage(); }),
+            QMBBarButtonItem::initWithTitle("归集", kTagOperator, this, [this] { Operator(); }),
+        };
+        if (fundTransferButtons()) {
+            items.push_back(QMBBarButtonItem::initWithTitle(kExchangeTitle, kTagExchange, this, [this] {
+                OpenPage(kFundExchangePage, QMBUIFundTransformExchange::kTitle);
+            }));
+            items.push_back(QMBBarButtonItem::initWithTitle(kFlowTitle, kTagFlow, this,
+                                                            [this] { OpenPage(kFundFlowPage, "内转流水"); }));
+        }
+        return items;
+    });
 }
 
 void QMBUIFundTransformUnion::SetTransferButtonsShown(bool shown) { fundTransferButtons() = shown; }
