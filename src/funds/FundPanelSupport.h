@@ -173,13 +173,6 @@ inline int addRow(platform::UIView* panel, int top, int mode, const std::shared_
     return next;
 }
 
-// Typed characters pass a number field's own filter; other fields take anything.
-inline bool acceptTyped(platform::UITextField* textField, platform::NSRange range, const std::string& replacement) {
-    if (auto* field = dynamic_cast<QMBUINumTextField*>(textField))
-        return field->textFieldshouldChangeCharactersInRange(range, replacement);
-    return true;
-}
-
 // The order toolbar: "确定" and "查询".
 template <class Panel>
 void placeOrderToolbar(Panel* panel, std::shared_ptr<platform::UIToolbar>& toolbar) {

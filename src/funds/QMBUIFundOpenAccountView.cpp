@@ -174,7 +174,7 @@ void QMBUIFundBaseOpenAccountView::DealInputData(UITextField* field, int) {
 
 bool QMBUIFundBaseOpenAccountView::shouldChangeCharactersInRange(UITextField* textField, NSRange range,
                                                                  const std::string& replacement) {
-    return fundpanel::acceptTyped(textField, range, replacement);
+    return tradeform::acceptTyped(textField, range, replacement);
 }
 
 bool QMBUIFundBaseOpenAccountView::textFieldShouldReturn(UITextField* textField) {

@@ -66,7 +66,7 @@ void QMBUIFundOrderPanel::ClearData() {
 
 bool QMBUIFundOrderPanel::shouldChangeCharactersInRange(platform::UITextField* textField, platform::NSRange range,
                                                         const std::string& replacement) {
-    return fundpanel::acceptTyped(textField, range, replacement);
+    return tradeform::acceptTyped(textField, range, replacement);
 }
 
 bool QMBUIFundOrderPanel::textFieldShouldReturn(platform::UITextField* textField) {

@@ -210,7 +210,7 @@ void QMBUIFundBasePHTypeChangeView::DealInputData(UITextField* field, int) {
 
 bool QMBUIFundBasePHTypeChangeView::shouldChangeCharactersInRange(UITextField* textField, NSRange range,
                                                                   const std::string& replacement) {
-    return fundpanel::acceptTyped(textField, range, replacement);
+    return tradeform::acceptTyped(textField, range, replacement);
 }
 
 bool QMBUIFundBasePHTypeChangeView::textFieldShouldReturn(UITextField* textField) {

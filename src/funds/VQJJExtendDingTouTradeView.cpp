@@ -150,7 +150,7 @@ std::shared_ptr<UIButton> VQJJExtendDingTouTradeView::CreateButtonSelf(UIButtonT
 
 bool VQJJExtendDingTouTradeView::shouldChangeCharactersInRange(UITextField* textField, NSRange range,
                                                                const std::string& replacement) {
-    return fundpanel::acceptTyped(textField, range, replacement);
+    return tradeform::acceptTyped(textField, range, replacement);
 }
 
 bool VQJJExtendDingTouTradeView::textFieldShouldReturn(UITextField* textField) {

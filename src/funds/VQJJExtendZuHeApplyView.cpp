@@ -254,7 +254,7 @@ void VQJJExtendZuHeTradeView::DealInputData(UITextField* field, int) {
 
 bool VQJJExtendZuHeTradeView::shouldChangeCharactersInRange(UITextField* textField, NSRange range,
                                                             const std::string& replacement) {
-    return fundpanel::acceptTyped(textField, range, replacement);
+    return tradeform::acceptTyped(textField, range, replacement);
 }
 
 bool VQJJExtendZuHeTradeView::textFieldShouldReturn(UITextField* textField) {

@@ -1,7 +1,7 @@
 #pragma once
 // What the order, fund, transfer and margin forms share: their colours under
-// either style, their row captions, number and picked-text fields, and the
-// toolbar at their foot.
+// either style, their row captions, number and picked-text fields with the
+// filter of what is typed, and the toolbar at their foot.
 #include "core/QMBColorFunctions.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/UILabel.h"
@@ -61,6 +61,13 @@ inline std::shared_ptr<QMBUINumTextField> numberField(CGRect frame, int length, 
     field->setTextColor(labelColour());
     field->setDelegate(delegate);
     return field;
+}
+
+// Typed characters pass a number field's own filter; other fields take anything.
+inline bool acceptTyped(platform::UITextField* textField, platform::NSRange range, const std::string& replacement) {
+    if (auto* field = dynamic_cast<QMBUINumTextField*>(textField))
+        return field->textFieldshouldChangeCharactersInRange(range, replacement);
+    return true;
 }
 
 // A field filled by a pick rather than typing: bare, clear, no clear button

@@ -568,9 +568,7 @@ void QMBUIBaseBuySaleView::OnClear() {
 
 bool QMBUIBaseBuySaleView::shouldChangeCharactersInRange(UITextField* textField, NSRange range,
                                                          const std::string& replacement) {
-    if (auto* field = dynamic_cast<QMBUINumTextField*>(textField))
-        return field->textFieldshouldChangeCharactersInRange(range, replacement);
-    return true;
+    return tradeform::acceptTyped(textField, range, replacement);
 }
 
 bool QMBUIBaseBuySaleView::textFieldShouldReturn(UITextField* textField) {

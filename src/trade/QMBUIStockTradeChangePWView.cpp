@@ -352,9 +352,7 @@ bool QMBUIStockTradeChangePWView::textFieldShouldReturn(UITextField* textField) 
 
 bool QMBUIStockTradeChangePWView::shouldChangeCharactersInRange(UITextField* textField, NSRange range,
                                                                 const std::string& replacement) {
-    if (auto* field = dynamic_cast<QMBUINumTextField*>(textField))
-        return field->textFieldshouldChangeCharactersInRange(range, replacement);
-    return true;
+    return tradeform::acceptTyped(textField, range, replacement);
 }
 
 void RegisterPasswordChangeScreens() {

@@ -472,8 +472,7 @@ std::uint32_t QMBUIFundTransformExchange::OnRequestData(MsgParam wParam, CommNot
 
 bool QMBUIFundTransformExchange::shouldChangeCharactersInRange(UITextField* textField, NSRange range,
                                                                const std::string& replacement) {
-    if (textField == ntfExchange.get()) return ntfExchange->textFieldshouldChangeCharactersInRange(range, replacement);
-    return true;
+    return tradeform::acceptTyped(textField, range, replacement);
 }
 
 bool QMBUIFundTransformExchange::textFieldShouldReturn(UITextField* textField) {

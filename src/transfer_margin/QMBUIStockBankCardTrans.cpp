@@ -663,9 +663,7 @@ void QMBUIStockBankCardTrans::DealInputData(UITextField* field, int) {
 
 bool QMBUIStockBankCardTrans::shouldChangeCharactersInRange(UITextField* textField, NSRange range,
                                                             const std::string& replacement) {
-    if (auto* number = dynamic_cast<QMBUINumTextField*>(textField))
-        return number->textFieldshouldChangeCharactersInRange(range, replacement);
-    return true;
+    return tradeform::acceptTyped(textField, range, replacement);
 }
 
 bool QMBUIStockBankCardTrans::textFieldShouldReturn(UITextField* textField) {

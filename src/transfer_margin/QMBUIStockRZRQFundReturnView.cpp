@@ -340,9 +340,7 @@ std::uint32_t QMBUIStockRZRQFundReturnView::OnCommNotify(MsgParam wParam, CommNo
 
 bool QMBUIStockRZRQFundReturnView::shouldChangeCharactersInRange(UITextField* textField, NSRange range,
                                                                  const std::string& replacement) {
-    if (auto* field = dynamic_cast<QMBUINumTextField*>(textField))
-        return field->textFieldshouldChangeCharactersInRange(range, replacement);
-    return true;
+    return tradeform::acceptTyped(textField, range, replacement);
 }
 
 bool QMBUIStockRZRQFundReturnView::textFieldShouldReturn(UITextField* textField) {

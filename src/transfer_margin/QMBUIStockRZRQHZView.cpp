@@ -211,9 +211,7 @@ void QMBUIStockRZRQHZView::DealInputData(UITextField* field, int) {
 
 bool QMBUIStockRZRQHZView::shouldChangeCharactersInRange(UITextField* textField, NSRange range,
                                                          const std::string& replacement) {
-    if (auto* field = dynamic_cast<QMBUINumTextField*>(textField))
-        return field->textFieldshouldChangeCharactersInRange(range, replacement);
-    return true;
+    return tradeform::acceptTyped(textField, range, replacement);
 }
 
 std::optional<std::string> QMBUIStockRZRQHZView::WholeVolume(const std::string& text) {
