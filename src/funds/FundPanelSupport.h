@@ -51,18 +51,6 @@ inline constexpr int kInputRow = 17;
 inline constexpr int kShownRow = 529;
 inline constexpr int kLastRow = 530;
 
-// A reply cell as UTF-8; empty for a missing or empty cell.
-inline std::string cellText(const QMBJyGridRow& row, std::int32_t index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= row.size()) return {};
-    const std::string_view raw = QMBBufferText(row[static_cast<std::size_t>(index)]);
-    if (raw.empty()) return {};
-    return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string());
-}
-
-inline bool inside(const QMBJyGridRow& row, std::int32_t index) {
-    return index >= 0 && static_cast<std::size_t>(index) < row.size();
-}
-
 // The column number a reply key carries; -1 when the key is missing or empty.
 inline std::int32_t column(const QMBCJyDataParse& reply, const char* key) {
     const auto value = reply.GetByName(key);

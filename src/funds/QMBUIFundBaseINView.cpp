@@ -8,6 +8,7 @@
 #include "funds/FundPanelSupport.h"
 #include "funds/QMBUIFundBaseOUTView.h"
 #include "trade/QMBUIBaseJYClientList.h"
+#include "trade/ReplyCells.h"
 
 #include <cstdlib>
 
@@ -176,9 +177,9 @@ void QMBUIFundBaseINView::DealLookup(const QMBCJyDataParse& reply) {
     for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[i];
         if (row.size() <= 2) continue;
-        m_AccountName.push_back(fundpanel::cellText(row, 0));
-        m_AccountCode.push_back(fundpanel::cellText(row, 1));
-        m_CanUseCount.push_back(fundpanel::cellText(row, 2));
+        m_AccountName.push_back(replycells::text(row, 0));
+        m_AccountCode.push_back(replycells::text(row, 1));
+        m_CanUseCount.push_back(replycells::text(row, 2));
     }
     if (!m_AccountName.empty()) {
         m_nSelectAccount = 0;
@@ -196,10 +197,10 @@ void QMBUIFundBaseINView::DealChiCang(const QMBCJyDataParse& reply) {
     if (code < 0 || usable < 0) return;
     for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[i];
-        if (!fundpanel::inside(row, code) || !fundpanel::inside(row, usable)) return;
-        const std::string cell = fundpanel::cellText(row, code);
+        if (!replycells::inside(row, code) || !replycells::inside(row, usable)) return;
+        const std::string cell = replycells::text(row, code);
         if (cell.empty() || cell != wanted) continue;
-        m_canUse->setText(fundpanel::cellText(row, usable));
+        m_canUse->setText(replycells::text(row, usable));
         return;
     }
 }

@@ -6,6 +6,7 @@
 #include "comm/TradeRequestRecords.h"
 #include "core/OrvMsgBox.h"
 #include "funds/FundPanelSupport.h"
+#include "trade/ReplyCells.h"
 
 #include <cstdlib>
 
@@ -157,12 +158,12 @@ void QMBUIFundBaseOUTView::DealLookup(const QMBCJyDataParse& reply) {
     for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[i];
         const auto put = [&row](QMBUIBaseTextField* field, std::int32_t index) {
-            if (fundpanel::inside(row, index)) field->setText(fundpanel::cellText(row, index));
+            if (replycells::inside(row, index)) field->setText(replycells::text(row, index));
         };
         put(m_name.get(), m_nJJMCIndex);
         put(m_state.get(), m_nJJStateIndex);
         put(m_price.get(), m_nPriceIndex);
-        if (fundpanel::inside(row, m_nJJGSDM)) m_nsGSDM = fundpanel::cellText(row, m_nJJGSDM);
+        if (replycells::inside(row, m_nJJGSDM)) m_nsGSDM = replycells::text(row, m_nJJGSDM);
         applied = true;
     }
     // The company code belongs to the code this look-up was sent for.
@@ -178,8 +179,8 @@ void QMBUIFundBaseOUTView::DealShares(const QMBCJyDataParse& reply) {
     const std::string wanted = fundpanel::fieldText(m_code.get());
     for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[i];
-        if (!fundpanel::inside(row, code) || fundpanel::cellText(row, code) != wanted) continue;
-        if (fundpanel::inside(row, usable)) m_canUse->setText(fundpanel::cellText(row, usable));
+        if (!replycells::inside(row, code) || replycells::text(row, code) != wanted) continue;
+        if (replycells::inside(row, usable)) m_canUse->setText(replycells::text(row, usable));
         return;
     }
 }

@@ -7,6 +7,7 @@
 #include "core/OrvMsgBox.h"
 #include "funds/FundPanelSupport.h"
 #include "trade/FormSupport.h"
+#include "trade/ReplyCells.h"
 
 QMBUIFundOrderPanel::~QMBUIFundOrderPanel() {
     m_lookupTimer.invalidate();
@@ -164,6 +165,6 @@ void QMBUIFundOrderPanel::DealMoney(const QMBCJyDataParse& reply) {
     const std::int32_t usable = fundpanel::column(reply, "UsableIndex");
     for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[i];
-        if (fundpanel::inside(row, usable)) m_canUse->setText(fundpanel::cellText(row, usable));
+        if (replycells::inside(row, usable)) m_canUse->setText(replycells::text(row, usable));
     }
 }

@@ -151,10 +151,10 @@ std::uint32_t QMBUIFundBasePHTypeChangeView::OnCommNotify(MsgParam wParam, CommN
         const QMBJyGrid& grid = lookup->m_ayRetGrid;
         for (std::size_t i = 1; i < grid.size(); ++i) {
             const QMBJyGridRow& row = grid[i];
-            if (fundpanel::inside(row, m_nJJMCIndex))
-                setM_nsName(fundpanel::cellText(row, m_nJJMCIndex));
-            if (fundpanel::inside(row, m_nGSDM))
-                setM_nsGSDM(fundpanel::cellText(row, m_nGSDM));
+            if (replycells::inside(row, m_nJJMCIndex))
+                setM_nsName(replycells::text(row, m_nJJMCIndex));
+            if (replycells::inside(row, m_nGSDM))
+                setM_nsGSDM(replycells::text(row, m_nGSDM));
         }
         return 0;
     }

@@ -10,6 +10,7 @@
 #include "shell/QMBUIBaseStyle.h"
 #include "trade/FormSupport.h"
 #include "trade/QMBUIBaseSearchView.h"
+#include "trade/ReplyCells.h"
 #include "trade/TradeDates.h"
 
 #include <cstdlib>
@@ -563,7 +564,7 @@ void VQJJExtendDingTouTradeView::DealLookup(const QMBCJyDataParse& reply) {
     for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[i];
         for (const auto& [key, field] : columns) {
-            const std::string cell = fundpanel::cellText(row, fundpanel::column(reply, key));
+            const std::string cell = replycells::text(row, fundpanel::column(reply, key));
             if (!cell.empty()) (*pageDataDic)[field] = cell;
         }
         OnPageDataByDic(*pageDataDic);
@@ -575,7 +576,7 @@ void VQJJExtendDingTouTradeView::DealCanUse(const QMBCJyDataParse& reply) {
     const std::int32_t usable = fundpanel::column(reply, "UsableIndex");
     for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[i];
-        if (fundpanel::inside(row, usable) && m_btfCanUse_) m_btfCanUse_->setText(fundpanel::cellText(row, usable));
+        if (replycells::inside(row, usable) && m_btfCanUse_) m_btfCanUse_->setText(replycells::text(row, usable));
     }
 }
 

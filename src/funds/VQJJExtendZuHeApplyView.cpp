@@ -11,6 +11,7 @@
 #include "shell/ShellGlobals.h"
 #include "trade/FormSupport.h"
 #include "trade/QMBUIBaseJYClientList.h"
+#include "trade/ReplyCells.h"
 #include "trade/RequestField.h"
 
 #include <algorithm>
@@ -370,12 +371,12 @@ void zuheApplyRows(Form& form, const QMBCJyDataParse& reply, std::int32_t codeCo
         if (r == 0) {
             if (form.m_ayCodeInfo.empty()) form.m_ayCodeInfo.emplace_back(Form::kCellCount);
         } else {
-            target = form.GetFundCodeListIndexByCode(fundpanel::cellText(row, codeColumn));
+            target = form.GetFundCodeListIndexByCode(replycells::text(row, codeColumn));
             if (target < 0) continue;
         }
         auto& to = form.m_ayCodeInfo[static_cast<std::size_t>(target)];
-        to[Form::kCodeCell] = fundpanel::cellText(row, codeColumn);
-        for (const auto& [column, cell] : cells) to[cell] = fundpanel::cellText(row, column);
+        to[Form::kCodeCell] = replycells::text(row, codeColumn);
+        for (const auto& [column, cell] : cells) to[cell] = replycells::text(row, column);
     }
 }
 
@@ -399,8 +400,8 @@ std::string VQJJExtendZuHeTradeView::OnDealFundGSInfo(const QMBCJyDataParse& rep
     if (code < 0 || name < 0) return text;
     for (std::size_t r = 1; r < reply.m_ayRetGrid.size(); ++r) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[r];
-        if (!fundpanel::inside(row, code) || !fundpanel::inside(row, name)) continue;
-        text += fundpanel::cellText(row, code) + "," + fundpanel::cellText(row, name) + ";\r\n";
+        if (!replycells::inside(row, code) || !replycells::inside(row, name)) continue;
+        text += replycells::text(row, code) + "," + replycells::text(row, name) + ";\r\n";
     }
     return text;
 }
@@ -424,14 +425,14 @@ std::string VQJJExtendZuHeTradeView::OnDealGridErrorInfo(const QMBCJyDataParse& 
     if (grid.empty()) return {};
     std::vector<std::string> titles;
     for (std::size_t c = 0; c < grid.front().size(); ++c)
-        titles.push_back(fundpanel::cellText(grid.front(), static_cast<std::int32_t>(c)));
+        titles.push_back(replycells::text(grid.front(), static_cast<std::int32_t>(c)));
     std::string text;
     for (std::size_t r = 1; r < grid.size(); ++r) {
         const QMBJyGridRow& row = grid[r];
         // A cell past the titles is shown without one rather than lost.
         for (std::size_t c = 0; c < row.size(); ++c)
             text += (c < titles.size() ? titles[c] : std::string()) + ":" +
-                    fundpanel::cellText(row, static_cast<std::int32_t>(c)) + "\r\n";
+                    replycells::text(row, static_cast<std::int32_t>(c)) + "\r\n";
         text += "\r\n";
     }
     if (text.empty())
@@ -645,7 +646,7 @@ std::uint32_t VQJJExtendZuHeTradeView::OnCommNotify(MsgParam wParam, CommNotifyI
         const std::int32_t usable = fundpanel::column(*reply, "UsableIndex");
         for (std::size_t i = 1; i < reply->m_ayRetGrid.size(); ++i) {
             const QMBJyGridRow& row = reply->m_ayRetGrid[i];
-            if (fundpanel::inside(row, usable)) m_canUse->setText(fundpanel::cellText(row, usable));
+            if (replycells::inside(row, usable)) m_canUse->setText(replycells::text(row, usable));
         }
     } else if (reply->IsAction("622")) {
         const std::string result = OnDealGridErrorInfo(*reply);

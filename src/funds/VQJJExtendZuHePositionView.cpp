@@ -221,8 +221,8 @@ void VQJJExtendZuHePositionView::OnShareReply(const QMBCJyDataParse& reply) {
     const QMBJyGrid& grid = reply.m_ayRetGrid;
     for (std::size_t r = 1; r < grid.size(); ++r) {
         if (grid[r].size() <= needed) continue;
-        values[fundpanel::cellText(grid[r], code)] =
-            fundpanel::cellText(grid[r], shares);
+        values[replycells::text(grid[r], code)] =
+            replycells::text(grid[r], shares);
     }
     OnResetFundValue(&values);
 }

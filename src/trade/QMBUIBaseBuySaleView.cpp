@@ -16,6 +16,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/VQUIDropPickerView.h"
 #include "trade/FormSupport.h"
+#include "trade/ReplyCells.h"
 
 #include <cmath>
 #include <cstdio>
@@ -84,13 +85,6 @@ const UIColor& buySaleYellow() {
 const UIColor& buySaleGrey() {
     static const UIColor grey = UIColor::colorWithRed(0.8, 0.8, 0.8, 1);
     return grey;
-}
-
-// A reply value as UTF-8, empty when missing.
-std::string buySaleCell(const QMBCHqDataBuffer& cell) {
-    const std::string_view raw = QMBBufferText(cell);
-    if (raw.empty()) return {};
-    return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string());
 }
 
 // A column number carried by a reply key, -1 when missing.
@@ -929,9 +923,9 @@ bool QMBUIBaseBuySaleView::dealInquireStock(const QMBCJyDataParse& reply) {
     for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[i];
         if (row.size() < 3) continue;
-        pickerData.push_back(buySaleCell(row[0]));
-        pickerType.push_back(buySaleCell(row[1]));
-        pickerStockNum.push_back(buySaleCell(row[2]));
+        pickerData.push_back(replycells::text(row[0]));
+        pickerType.push_back(replycells::text(row[1]));
+        pickerStockNum.push_back(replycells::text(row[2]));
     }
     if (!pickerData.empty()) OnComboxSel(kAccountList, 0, pickerData.front());
 
@@ -1003,12 +997,12 @@ void QMBUIBaseBuySaleView::dealQueryStock(const QMBCJyDataParse& reply) {
     for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[i];
         if (static_cast<std::size_t>(code) >= row.size()) continue;
-        const std::string stock = buySaleCell(row[static_cast<std::size_t>(code)]);
+        const std::string stock = replycells::text(row[static_cast<std::size_t>(code)]);
         pickerStockCode.push_back(stock);
         std::string line = stock;
         for (const int column : {name, available, cost})
             if (column >= 0 && static_cast<std::size_t>(column) < row.size())
-                line += " " + buySaleCell(row[static_cast<std::size_t>(column)]);
+                line += " " + replycells::text(row[static_cast<std::size_t>(column)]);
         pickerStockName.push_back(line);
     }
     ShowComboxView(kStockList, "选择股票");
@@ -1025,12 +1019,12 @@ void QMBUIBaseBuySaleView::dealQueryCCNum(const QMBCJyDataParse& reply) {
     bool found = false;
     for (std::size_t i = 1; code >= 0 && i < reply.m_ayRetGrid.size() && !found; ++i) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[i];
-        if (static_cast<std::size_t>(code) >= row.size() || buySaleCell(row[static_cast<std::size_t>(code)]) != wanted)
+        if (static_cast<std::size_t>(code) >= row.size() || replycells::text(row[static_cast<std::size_t>(code)]) != wanted)
             continue;
         found = true;
         if (pageType() == kQuantityPage && m_tfPrice) m_tfPrice->clearShowData();
         if (quantity >= 0 && static_cast<std::size_t>(quantity) < row.size() && m_tfPrice)
-            m_tfPrice->setText(buySaleCell(row[static_cast<std::size_t>(quantity)]));
+            m_tfPrice->setText(replycells::text(row[static_cast<std::size_t>(quantity)]));
     }
     if (!found) m_btnCanCount->setTitle("0", UIControlStateNormal);
     m_nSelectIndex = 0;
@@ -1040,6 +1034,6 @@ void QMBUIBaseBuySaleView::dealQueryFund(const QMBCJyDataParse& reply) {
     if (!replyUsable(reply)) return;
     const int usable = buySaleColumn(reply, "UsableIndex");
     if (reply.m_ayRetGrid.size() >= 2 && usable >= 0 && static_cast<std::size_t>(usable) < reply.m_ayRetGrid[1].size())
-        m_dFund = std::atof(buySaleCell(reply.m_ayRetGrid[1][static_cast<std::size_t>(usable)]).c_str());
+        m_dFund = std::atof(replycells::text(reply.m_ayRetGrid[1][static_cast<std::size_t>(usable)]).c_str());
     if (pageType() == kFundsPage && m_lblMoneyAvailable) m_lblMoneyAvailable->setText(buySaleHuge(m_dFund, "%f"));
 }

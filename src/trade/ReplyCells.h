@@ -1,14 +1,22 @@
 #pragma once
-// How the trade, fund and transfer screens read the cells of a query's rows
-// (UTF-8 as the search grid keeps them).
+// How the trade, fund, transfer and portfolio screens read the cells of a
+// reply: as the server sent them (GBK), or as the search grid keeps them
+// (UTF-8, an empty cell as one blank).
+#include "comm/QMBCJyDataParse.h"
+#include "core/QMBStringFunctions.h"
+#include "core/QMBTextConvert.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace replycells {
 
-inline bool inside(const std::vector<std::string>& row, std::int32_t index) {
+// Whether the row (of a reply or of the grid) has the cell.
+template <class Row>
+bool inside(const Row& row, std::int32_t index) {
     return index >= 0 && static_cast<std::size_t>(index) < row.size();
 }
 
@@ -18,6 +26,19 @@ inline std::string cell(const std::vector<std::string>& row, std::int32_t index)
     if (!inside(row, index)) return {};
     const std::string& text = row[static_cast<std::size_t>(index)];
     return text == " " ? std::string() : text;
+}
+
+// A reply cell as UTF-8; empty for an empty cell or one that does not decode.
+inline std::string text(const QMBCHqDataBuffer& cell) {
+    const std::string_view raw = QMBBufferText(cell);
+    if (raw.empty()) return {};
+    return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string());
+}
+
+// The cell of a reply row as UTF-8; empty also for a cell the row does not have.
+inline std::string text(const QMBJyGridRow& row, std::int32_t index) {
+    if (!inside(row, index)) return {};
+    return text(row[static_cast<std::size_t>(index)]);
 }
 
 }  // namespace replycells

@@ -18,6 +18,7 @@
 #include "shell/ShellGlobals.h"
 #include "trade/FormSupport.h"
 #include "trade/QMBUIBaseJYClientList.h"
+#include "trade/ReplyCells.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -42,13 +43,6 @@ constexpr double kHZFieldWidth = 170, kHZFieldHeight = 30;
 constexpr int kHZFirstRow = 16, kHZMiddleRow = 17, kHZLastRow = 18;
 constexpr double kHZBarHeight = 44, kHZBarMaxWidth = 320;
 constexpr std::size_t kHZCodeLength = 6;
-
-// A reply cell as UTF-8 (the servers send GBK).
-std::string hzCell(const QMBCHqDataBuffer& cell) {
-    const std::string_view raw = QMBBufferText(cell);
-    if (raw.empty()) return {};
-    return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string());
-}
 
 bool hzHasKey(const QMBCJyDataParse& reply, const char* key) {
     const auto value = reply.GetByName(key);
@@ -341,9 +335,9 @@ void QMBUIStockRZRQHZView::dealInquireStock(const QMBCJyDataParse& reply) {
     for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[i];
         if (row.size() <= 2) continue;
-        m_ayXYAccount.push_back(hzCell(row[0]));
-        m_ayXYType.push_back(hzCell(row[1]));
-        const std::string quantity = hzCell(row[2]);
+        m_ayXYAccount.push_back(replycells::text(row[0]));
+        m_ayXYType.push_back(replycells::text(row[1]));
+        const std::string quantity = replycells::text(row[2]);
         m_ayXYStockNum.push_back(quantity.empty() ? "0" : quantity);
     }
     if (m_ayXYAccount.empty()) return;
