@@ -51,13 +51,6 @@ inline constexpr int kInputRow = 17;
 inline constexpr int kShownRow = 529;
 inline constexpr int kLastRow = 530;
 
-// The column number a reply key carries; -1 when the key is missing or empty.
-inline std::int32_t column(const QMBCJyDataParse& reply, const char* key) {
-    const auto value = reply.GetByName(key);
-    if (!value || !value->IsValid() || value->IsEmpty()) return -1;
-    return std::atoi(std::string(QMBBufferText(*value)).c_str());
-}
-
 inline std::shared_ptr<platform::UILabel> caption(const std::string& text, double fontSize = kFieldFont) {
     auto label = platform::New<platform::UILabel>(CGRectZero);
     label->setText(text);

@@ -23,13 +23,6 @@ namespace {
 
 constexpr std::int32_t kFundQueryDividendTypes[] = {4015, 4065};
 
-// A reply key's column number when it is there and not empty, else -1.
-std::int32_t fundQueryColumn(const QMBCJyDataParse* pParse, const char* szKey) {
-    const auto value = pParse ? pParse->GetByName(szKey) : nullptr;
-    if (!value || !value->IsValid() || value->IsEmpty()) return -1;
-    return static_cast<std::int32_t>(std::atoi(std::string(QMBBufferText(*value)).c_str()));
-}
-
 template <class Screen>
 void registerFundQueryScreen(std::uint32_t nPage) {
     QMBUIBaseJYClientList::RegisterTradeScreen(nPage, [nPage](CGRect frame) {
@@ -45,16 +38,16 @@ void registerFundQueryScreen(std::uint32_t nPage) {
 void QMBUIFundSearchDRWTComm::DealOtherSearchData(const QMBCJyDataParse* pParse) {
     QMBUIBaseSearchComm::DealOtherSearchData(pParse);
     if (m_StartPos() != 0) return;
-    m_nContactIndex = fundQueryColumn(pParse, "ContactIndex");
-    m_nDrawIndex = fundQueryColumn(pParse, "DrawIndex");
-    m_nJJAccountIndex = fundQueryColumn(pParse, "JJAccountIndex");
-    m_nAmountIndex = fundQueryColumn(pParse, "AmountIndex");
-    m_nFEAmountIndex = fundQueryColumn(pParse, "FEAmountIndex");
-    m_nDateIndex = fundQueryColumn(pParse, "DateIndex");
-    m_nIsJERG = fundQueryColumn(pParse, "IsJERG");
-    m_nJJDMIndex = fundQueryColumn(pParse, "JJDMIndex");
-    m_nJJMCIndex = fundQueryColumn(pParse, "JJMCIndex");
-    m_nJJGSDMIndex = fundQueryColumn(pParse, "JJGSDMIndex");
+    m_nContactIndex = replycells::column(pParse, "ContactIndex");
+    m_nDrawIndex = replycells::column(pParse, "DrawIndex");
+    m_nJJAccountIndex = replycells::column(pParse, "JJAccountIndex");
+    m_nAmountIndex = replycells::column(pParse, "AmountIndex");
+    m_nFEAmountIndex = replycells::column(pParse, "FEAmountIndex");
+    m_nDateIndex = replycells::column(pParse, "DateIndex");
+    m_nIsJERG = replycells::column(pParse, "IsJERG");
+    m_nJJDMIndex = replycells::column(pParse, "JJDMIndex");
+    m_nJJMCIndex = replycells::column(pParse, "JJMCIndex");
+    m_nJJGSDMIndex = replycells::column(pParse, "JJGSDMIndex");
     setM_nCodeIndex(m_nJJDMIndex);
 }
 
@@ -200,15 +193,15 @@ void QMBUIFundSearchAccountView::InitComm() {
 
 void QMBUIFundSearchGuFenComm::DealOtherSearchData(const QMBCJyDataParse* pParse) {
     if (m_StartPos() != 0) return;
-    m_nStockIndex = fundQueryColumn(pParse, "StockIndex");
-    m_nStockNumIndex = fundQueryColumn(pParse, "StockNumIndex");
-    m_nJJKYIndex = fundQueryColumn(pParse, "JJKYIndex");
-    m_nGSDM = fundQueryColumn(pParse, "JJGSDM");
-    m_nFHType = fundQueryColumn(pParse, "CurrentSet");
-    m_nJJMCIndex = fundQueryColumn(pParse, "JJMCIndex");
-    m_nDrawIndex = fundQueryColumn(pParse, "DrawIndex");
-    std::int32_t code = fundQueryColumn(pParse, "JJDMIndex");
-    if (const std::int32_t fundCode = fundQueryColumn(pParse, "FundCodeIndex"); fundCode >= 0) code = fundCode;
+    m_nStockIndex = replycells::column(pParse, "StockIndex");
+    m_nStockNumIndex = replycells::column(pParse, "StockNumIndex");
+    m_nJJKYIndex = replycells::column(pParse, "JJKYIndex");
+    m_nGSDM = replycells::column(pParse, "JJGSDM");
+    m_nFHType = replycells::column(pParse, "CurrentSet");
+    m_nJJMCIndex = replycells::column(pParse, "JJMCIndex");
+    m_nDrawIndex = replycells::column(pParse, "DrawIndex");
+    std::int32_t code = replycells::column(pParse, "JJDMIndex");
+    if (const std::int32_t fundCode = replycells::column(pParse, "FundCodeIndex"); fundCode >= 0) code = fundCode;
     setM_nCodeIndex(code);
     setM_nNotDrawIndex(m_nDrawIndex);
 }

@@ -192,8 +192,8 @@ void QMBUIFundBaseINView::DealLookup(const QMBCJyDataParse& reply) {
 void QMBUIFundBaseINView::DealChiCang(const QMBCJyDataParse& reply) {
     const std::string wanted = fundpanel::fieldText(m_code.get());
     if (wanted.empty() || reply.m_ayMap.IsEmpty()) return;
-    const std::int32_t code = fundpanel::column(reply, "StockIndex");
-    const std::int32_t usable = fundpanel::column(reply, "KYIndex");
+    const std::int32_t code = replycells::column(reply, "StockIndex");
+    const std::int32_t usable = replycells::column(reply, "KYIndex");
     if (code < 0 || usable < 0) return;
     for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[i];

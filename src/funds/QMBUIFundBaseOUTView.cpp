@@ -148,10 +148,10 @@ void QMBUIFundBaseOUTView::DealReply(const QMBCJyDataParse& reply) {
 }
 
 void QMBUIFundBaseOUTView::DealLookup(const QMBCJyDataParse& reply) {
-    m_nJJGSDM = fundpanel::column(reply, "JJGSDM");
-    m_nJJMCIndex = fundpanel::column(reply, "JJMCIndex");
-    m_nJJStateIndex = fundpanel::column(reply, "JJStateIndex");
-    m_nPriceIndex = fundpanel::column(reply, "PriceIndex");
+    m_nJJGSDM = replycells::column(reply, "JJGSDM");
+    m_nJJMCIndex = replycells::column(reply, "JJMCIndex");
+    m_nJJStateIndex = replycells::column(reply, "JJStateIndex");
+    m_nPriceIndex = replycells::column(reply, "PriceIndex");
     m_nsGSDM.clear();
     m_nsGSDMCode.clear();
     bool applied = false;
@@ -172,9 +172,9 @@ void QMBUIFundBaseOUTView::DealLookup(const QMBCJyDataParse& reply) {
 }
 
 void QMBUIFundBaseOUTView::DealShares(const QMBCJyDataParse& reply) {
-    std::int32_t code = fundpanel::column(reply, "FundCodeIndex");
-    if (code < 0 && !reply.GetByName("FundCodeIndex")) code = fundpanel::column(reply, "JJDMIndex");
-    const std::int32_t usable = fundpanel::column(reply, "JJKYIndex");
+    std::int32_t code = replycells::column(reply, "FundCodeIndex");
+    if (code < 0 && !reply.GetByName("FundCodeIndex")) code = replycells::column(reply, "JJDMIndex");
+    const std::int32_t usable = replycells::column(reply, "JJKYIndex");
     if (code < 0 || usable < 0) return;
     const std::string wanted = fundpanel::fieldText(m_code.get());
     for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {

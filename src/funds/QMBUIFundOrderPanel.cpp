@@ -162,7 +162,7 @@ std::uint32_t QMBUIFundOrderPanel::OnCommNotify(platform::MsgParam wParam, CommN
 }
 
 void QMBUIFundOrderPanel::DealMoney(const QMBCJyDataParse& reply) {
-    const std::int32_t usable = fundpanel::column(reply, "UsableIndex");
+    const std::int32_t usable = replycells::column(reply, "UsableIndex");
     for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[i];
         if (replycells::inside(row, usable)) m_canUse->setText(replycells::text(row, usable));

@@ -39,17 +39,17 @@ void VQJJExtendDingTouQueryApplyView::CreateToolbar(bool bRecreate, CGRect frame
 void VQJJExtendDingTouQueryApplyView::OnDealSearchDataEx(const QMBCJyDataParse* pParse, QMBUIBaseSearchComm* pCom) {
     QMBUIBaseSearchView::OnDealSearchDataEx(pParse, pCom);
     if (!pParse || pCom != m_pComm()) return;
-    jjgsdm = fundpanel::column(*pParse, "jjgsdm");
-    FundCodeIndex = fundpanel::column(*pParse, "FundCodeIndex");
-    OrderDateIndex = fundpanel::column(*pParse, "OrderDateIndex");
-    SendSnIndex = fundpanel::column(*pParse, "SendSnIndex");
-    SnoIndex = fundpanel::column(*pParse, "SnoIndex");
-    enddateindex = fundpanel::column(*pParse, "enddateindex");
-    begindateindex = fundpanel::column(*pParse, "begindateindex");
-    kgrqindex = fundpanel::column(*pParse, "kgrqindex");
-    kgzqindex = fundpanel::column(*pParse, "kgzqindex");
-    tzytindex = fundpanel::column(*pParse, "tzytindex");
-    tzjeindex = fundpanel::column(*pParse, "tzjeindex");
+    jjgsdm = replycells::column(*pParse, "jjgsdm");
+    FundCodeIndex = replycells::column(*pParse, "FundCodeIndex");
+    OrderDateIndex = replycells::column(*pParse, "OrderDateIndex");
+    SendSnIndex = replycells::column(*pParse, "SendSnIndex");
+    SnoIndex = replycells::column(*pParse, "SnoIndex");
+    enddateindex = replycells::column(*pParse, "enddateindex");
+    begindateindex = replycells::column(*pParse, "begindateindex");
+    kgrqindex = replycells::column(*pParse, "kgrqindex");
+    kgzqindex = replycells::column(*pParse, "kgzqindex");
+    tzytindex = replycells::column(*pParse, "tzytindex");
+    tzjeindex = replycells::column(*pParse, "tzjeindex");
 }
 
 bool VQJJExtendDingTouQueryApplyView::checkIndexByMax(std::int32_t nMax) const {

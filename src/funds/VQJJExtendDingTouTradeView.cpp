@@ -564,7 +564,7 @@ void VQJJExtendDingTouTradeView::DealLookup(const QMBCJyDataParse& reply) {
     for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[i];
         for (const auto& [key, field] : columns) {
-            const std::string cell = replycells::text(row, fundpanel::column(reply, key));
+            const std::string cell = replycells::text(row, replycells::column(reply, key));
             if (!cell.empty()) (*pageDataDic)[field] = cell;
         }
         OnPageDataByDic(*pageDataDic);
@@ -573,7 +573,7 @@ void VQJJExtendDingTouTradeView::DealLookup(const QMBCJyDataParse& reply) {
 }
 
 void VQJJExtendDingTouTradeView::DealCanUse(const QMBCJyDataParse& reply) {
-    const std::int32_t usable = fundpanel::column(reply, "UsableIndex");
+    const std::int32_t usable = replycells::column(reply, "UsableIndex");
     for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[i];
         if (replycells::inside(row, usable) && m_btfCanUse_) m_btfCanUse_->setText(replycells::text(row, usable));

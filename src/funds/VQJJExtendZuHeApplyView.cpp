@@ -383,9 +383,9 @@ void zuheApplyRows(Form& form, const QMBCJyDataParse& reply, std::int32_t codeCo
 }  // namespace
 
 void VQJJExtendZuHeTradeView::OnDealZuHeCode(const QMBCJyDataParse& reply) {
-    const std::int32_t code = fundpanel::column(reply, "JJDMIndex");
-    const std::int32_t weight = fundpanel::column(reply, "QZIndex");
-    const std::int32_t mark = fundpanel::column(reply, "ExKeyIndex");
+    const std::int32_t code = replycells::column(reply, "JJDMIndex");
+    const std::int32_t weight = replycells::column(reply, "QZIndex");
+    const std::int32_t mark = replycells::column(reply, "ExKeyIndex");
     if (code >= 0 && weight >= 0 && mark >= 0) {
         zuheApplyRows(*this, reply, code, {{weight, kWeightCell}, {mark, kMarkCell}});
         ShowList();
@@ -394,8 +394,8 @@ void VQJJExtendZuHeTradeView::OnDealZuHeCode(const QMBCJyDataParse& reply) {
 }
 
 std::string VQJJExtendZuHeTradeView::OnDealFundGSInfo(const QMBCJyDataParse& reply) {
-    const std::int32_t code = fundpanel::column(reply, "JJGSDM");
-    const std::int32_t name = fundpanel::column(reply, "JJGSMC");
+    const std::int32_t code = replycells::column(reply, "JJGSDM");
+    const std::int32_t name = replycells::column(reply, "JJGSMC");
     std::string text;
     if (code < 0 || name < 0) return text;
     for (std::size_t r = 1; r < reply.m_ayRetGrid.size(); ++r) {
@@ -407,11 +407,11 @@ std::string VQJJExtendZuHeTradeView::OnDealFundGSInfo(const QMBCJyDataParse& rep
 }
 
 void VQJJExtendZuHeTradeView::OnDealFundCodeList(const QMBCJyDataParse& reply) {
-    const std::int32_t code = fundpanel::column(reply, "JJDMIndex");
-    const std::int32_t company = fundpanel::column(reply, "JJGSDM");
-    const std::int32_t name = fundpanel::column(reply, "JJMCIndex");
-    const std::int32_t price = fundpanel::column(reply, "PriceIndex");
-    const std::int32_t state = fundpanel::column(reply, "JJSTATEINDEX");
+    const std::int32_t code = replycells::column(reply, "JJDMIndex");
+    const std::int32_t company = replycells::column(reply, "JJGSDM");
+    const std::int32_t name = replycells::column(reply, "JJMCIndex");
+    const std::int32_t price = replycells::column(reply, "PriceIndex");
+    const std::int32_t state = replycells::column(reply, "JJSTATEINDEX");
     if (code >= 0 && company >= 0 && name >= 0 && price >= 0 && state >= 0) {
         zuheApplyRows(*this, reply, code,
                       {{company, kCompanyCell}, {name, kNameCell}, {price, kPriceCell}, {state, kStateCell}});
@@ -643,7 +643,7 @@ std::uint32_t VQJJExtendZuHeTradeView::OnCommNotify(MsgParam wParam, CommNotifyI
     } else if (reply->IsAction("624")) {
         OnDealFundCodeList(*reply);
     } else if (reply->IsJJInquireMoney()) {
-        const std::int32_t usable = fundpanel::column(*reply, "UsableIndex");
+        const std::int32_t usable = replycells::column(*reply, "UsableIndex");
         for (std::size_t i = 1; i < reply->m_ayRetGrid.size(); ++i) {
             const QMBJyGridRow& row = reply->m_ayRetGrid[i];
             if (replycells::inside(row, usable)) m_canUse->setText(replycells::text(row, usable));

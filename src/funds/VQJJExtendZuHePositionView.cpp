@@ -130,10 +130,10 @@ void VQJJExtendZuHePositionView::viewDidDisappear(bool animated) {
 void VQJJExtendZuHePositionView::OnDealSearchDataEx(const QMBCJyDataParse* pParse, QMBUIBaseSearchComm* pCom) {
     QMBUIBaseSearchView::OnDealSearchDataEx(pParse, pCom);
     if (!pParse || pCom != m_pComm()) return;
-    KYIndex = fundpanel::column(*pParse, "KYIndex");
-    JJDMIndex = fundpanel::column(*pParse, "JJDMIndex");
-    PfCodeIndex = fundpanel::column(*pParse, "PfCodeIndex");
-    ExKeyIndex = fundpanel::column(*pParse, "ExKeyIndex");
+    KYIndex = replycells::column(*pParse, "KYIndex");
+    JJDMIndex = replycells::column(*pParse, "JJDMIndex");
+    PfCodeIndex = replycells::column(*pParse, "PfCodeIndex");
+    ExKeyIndex = replycells::column(*pParse, "ExKeyIndex");
 }
 
 void VQJJExtendZuHePositionView::CreateAllViews() {
@@ -213,8 +213,8 @@ void VQJJExtendZuHePositionView::OnResetFundValue(const std::map<std::string, st
 }
 
 void VQJJExtendZuHePositionView::OnShareReply(const QMBCJyDataParse& reply) {
-    const std::int32_t code = fundpanel::column(reply, "JJDMIndex");
-    const std::int32_t shares = fundpanel::column(reply, "KYIndex");
+    const std::int32_t code = replycells::column(reply, "JJDMIndex");
+    const std::int32_t shares = replycells::column(reply, "KYIndex");
     if (code < 0 || shares < 0 || code == shares) return;
     const auto needed = static_cast<std::size_t>(std::max(code, shares));
     std::map<std::string, std::string> values;

@@ -94,11 +94,6 @@ int buySaleColumn(const QMBCJyDataParse& reply, const char* key) {
     return std::atoi(std::string(QMBBufferText(*value)).c_str());
 }
 
-bool buySaleHasKey(const QMBCJyDataParse& reply, const char* key) {
-    const auto value = reply.GetByName(key);
-    return value && value->IsValid();
-}
-
 std::string buySaleFormat(const char* format, double value, int decimals) {
     char text[64];
     std::snprintf(text, sizeof text, format, decimals, value);
@@ -900,16 +895,16 @@ std::uint32_t QMBUIBaseBuySaleView::OnDealResult(const QMBCJyDataParse* reply) {
 bool QMBUIBaseBuySaleView::dealInquireStock(const QMBCJyDataParse& reply) {
     if (!replyUsable(reply)) return false;
     // Only a reply that names another code is one for an earlier code.
-    if (buySaleHasKey(reply, "StockCode") && ReplyText(reply, "StockCode") != codeText()) return false;
+    if (replycells::hasKey(reply, "StockCode") && ReplyText(reply, "StockCode") != codeText()) return false;
 
-    if (buySaleHasKey(reply, "Title")) {
+    if (replycells::hasKey(reply, "Title")) {
         m_lblNameText->setText(ReplyText(reply, "Title"));
     } else {
         m_lblNameText->setText("");
         if (m_tfPrice) m_tfPrice->clearShowData();
         m_tfCount->setText("");
     }
-    if (buySaleHasKey(reply, "CommBatchEntrustInfo")) {
+    if (replycells::hasKey(reply, "CommBatchEntrustInfo")) {
         m_nLead = std::atoi(ReplyText(reply, "CommBatchEntrustInfo").c_str());
         m_ChiCangL.CopyStr(ReplyText(reply, "BankMoney").c_str());
     } else {
@@ -929,7 +924,7 @@ bool QMBUIBaseBuySaleView::dealInquireStock(const QMBCJyDataParse& reply) {
     }
     if (!pickerData.empty()) OnComboxSel(kAccountList, 0, pickerData.front());
 
-    if (buySaleHasKey(reply, "Volume")) {
+    if (replycells::hasKey(reply, "Volume")) {
         switch (std::atoi(ReplyText(reply, "Volume").c_str())) {
         case 1: m_nDotValid = 1, m_fMoveStep = 10; break;
         case 2: m_nDotValid = 2, m_fMoveStep = 100; break;
@@ -945,7 +940,7 @@ bool QMBUIBaseBuySaleView::dealInquireStock(const QMBCJyDataParse& reply) {
         if (reference == 0 || value == 0 || value == reference) return buySaleGrey();
         return value > reference ? UIColor::redColor() : UIColor::greenColor();
     };
-    if (buySaleHasKey(reply, "BuySell")) {
+    if (replycells::hasKey(reply, "BuySell")) {
         const std::vector<std::string> values = buySaleSplit(ReplyText(reply, "BuySell"));
         if (values.size() >= 6) reference = std::atof(values[5].c_str());
         // Index → button, and whether its title is coloured.
@@ -970,7 +965,7 @@ bool QMBUIBaseBuySaleView::dealInquireStock(const QMBCJyDataParse& reply) {
         OnClearBuySell();
     }
 
-    if (!buySaleHasKey(reply, "Price")) return true;
+    if (!replycells::hasKey(reply, "Price")) return true;
     const std::string latestText = ReplyText(reply, "Price");
     const double latest = std::atof(latestText.c_str());
     m_btnNewPrice->setTitle(latestText, UIControlStateNormal);

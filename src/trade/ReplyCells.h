@@ -7,6 +7,7 @@
 #include "core/QMBTextConvert.h"
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,6 +40,21 @@ inline std::string text(const QMBCHqDataBuffer& cell) {
 inline std::string text(const QMBJyGridRow& row, std::int32_t index) {
     if (!inside(row, index)) return {};
     return text(row[static_cast<std::size_t>(index)]);
+}
+
+// The column number a reply key carries; -1 when the key is missing or empty.
+inline std::int32_t column(const QMBCJyDataParse& reply, const char* key) {
+    const auto value = reply.GetByName(key);
+    if (!value || !value->IsValid() || value->IsEmpty()) return -1;
+    return static_cast<std::int32_t>(std::atoi(std::string(QMBBufferText(*value)).c_str()));
+}
+
+inline std::int32_t column(const QMBCJyDataParse* reply, const char* key) { return reply ? column(*reply, key) : -1; }
+
+// Whether the reply carries the key at all.
+inline bool hasKey(const QMBCJyDataParse& reply, const char* key) {
+    const auto value = reply.GetByName(key);
+    return value && value->IsValid();
 }
 
 }  // namespace replycells

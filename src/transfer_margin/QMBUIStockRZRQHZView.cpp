@@ -44,11 +44,6 @@ constexpr int kHZFirstRow = 16, kHZMiddleRow = 17, kHZLastRow = 18;
 constexpr double kHZBarHeight = 44, kHZBarMaxWidth = 320;
 constexpr std::size_t kHZCodeLength = 6;
 
-bool hzHasKey(const QMBCJyDataParse& reply, const char* key) {
-    const auto value = reply.GetByName(key);
-    return value && value->IsValid();
-}
-
 }  // namespace
 
 QMBUIStockRZRQHZView::~QMBUIStockRZRQHZView() {
@@ -321,8 +316,8 @@ std::uint32_t QMBUIStockRZRQHZView::OnCommNotify(MsgParam wParam, CommNotifyInfo
 void QMBUIStockRZRQHZView::dealInquireStock(const QMBCJyDataParse& reply) {
     if (reply.m_ayMap.IsEmpty()) return;
     if (m_nsCurCode.empty()) return;
-    if (hzHasKey(reply, "StockCode") && ReplyText(reply, "StockCode") != m_nsCurCode) return;
-    if (!hzHasKey(reply, "Title")) {
+    if (replycells::hasKey(reply, "StockCode") && ReplyText(reply, "StockCode") != m_nsCurCode) return;
+    if (!replycells::hasKey(reply, "Title")) {
         OrvMsgBox(kNoStock);
         return;
     }
