@@ -10,6 +10,7 @@
 #include "shell/ShellGlobals.h"
 #include "trade/QMBUIBaseJYClientList.h"
 #include "trade/ReplyCells.h"
+#include "trade/RequestField.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -156,10 +157,10 @@ void QMBUIFundSearchDRWTView::OnWithdraw() {
     JJWithdrawData record{};
     record.m_nKey = query->GetRequesterKey();
     // The cells came from the server as GBK; they go back as GBK.
-    if (!platform::writeGb18030Field(record.m_reserved, order->account) ||
-        !platform::writeGb18030Field(record.m_contractNo, order->contract) ||
-        !platform::writeGb18030Field(record.m_orderDate, order->date) ||
-        !platform::writeGb18030Field(record.m_fundCompany, order->company)) {
+    if (!requestfield::write(record.m_reserved, order->account) ||
+        !requestfield::write(record.m_contractNo, order->contract) ||
+        !requestfield::write(record.m_orderDate, order->date) ||
+        !requestfield::write(record.m_fundCompany, order->company)) {
         OrvMsgBox(fundpanel::kUnsendable);
         return;
     }

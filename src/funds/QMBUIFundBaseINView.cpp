@@ -9,6 +9,7 @@
 #include "funds/QMBUIFundBaseOUTView.h"
 #include "trade/QMBUIBaseJYClientList.h"
 #include "trade/ReplyCells.h"
+#include "trade/RequestField.h"
 
 #include <cstdlib>
 
@@ -142,8 +143,8 @@ void QMBUIFundBaseINView::OnTrade() {
     data.m_nKey = GetRequesterKey();
     SetRecordField(data.m_fundCode, fundpanel::fieldText(m_code.get()));
     // The account and its type are the look-up's cells: back in the server's encoding.
-    if (!platform::writeGb18030Field(data.m_account, m_AccountName[chosen]) ||
-        !platform::writeGb18030Field(data.m_accountType, m_AccountCode[chosen])) {
+    if (!requestfield::write(data.m_account, m_AccountName[chosen]) ||
+        !requestfield::write(data.m_accountType, m_AccountCode[chosen])) {
         OrvMsgBox(fundpanel::kUnsendable);
         return;
     }

@@ -7,6 +7,7 @@
 #include "core/OrvMsgBox.h"
 #include "funds/FundPanelSupport.h"
 #include "trade/ReplyCells.h"
+#include "trade/RequestField.h"
 
 #include <cstdlib>
 
@@ -113,7 +114,7 @@ void QMBUIFundBaseOUTView::OnTrade() {
     data.m_nKey = GetRequesterKey();
     SetRecordField(data.m_fundCode, fundpanel::fieldText(m_code.get()));
     // The company code came from the server: it goes back in its encoding.
-    if (!platform::writeGb18030Field(data.m_fundCompany, m_nsGSDM)) {
+    if (!requestfield::write(data.m_fundCompany, m_nsGSDM)) {
         OrvMsgBox(fundpanel::kUnsendable);
         return;
     }

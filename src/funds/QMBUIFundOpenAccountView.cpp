@@ -12,6 +12,7 @@
 #include "trade/FormSupport.h"
 #include "trade/QMBUIBaseJYClientList.h"
 #include "trade/ReplyCells.h"
+#include "trade/RequestField.h"
 
 #include <algorithm>
 
@@ -134,8 +135,8 @@ void QMBUIFundBaseOpenAccountView::OnOpenAccount() {
     data.m_nKey = GetRequesterKey();
     data.m_cAction = static_cast<std::int8_t>(m_nSelectType == 1 ? 1 : 0);
     const std::string account = m_ntfNew ? m_ntfNew->text() : std::string();
-    if (!platform::writeGb18030Field(data.m_fundCompany, m_gsdm) ||
-        (account != kMayBeEmpty && !platform::writeGb18030Field(data.m_taCode, account))) {
+    if (!requestfield::write(data.m_fundCompany, m_gsdm) ||
+        (account != kMayBeEmpty && !requestfield::write(data.m_taCode, account))) {
         OrvMsgBox(fundpanel::kUnsendable);
         return;
     }

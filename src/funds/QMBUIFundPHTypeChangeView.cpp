@@ -12,6 +12,7 @@
 #include "trade/FormSupport.h"
 #include "trade/QMBUIBaseJYClientList.h"
 #include "trade/ReplyCells.h"
+#include "trade/RequestField.h"
 
 #include <algorithm>
 
@@ -126,7 +127,7 @@ void QMBUIFundBasePHTypeChangeView::OnInquireFundCode() {
     const std::string code = m_btfCode ? m_btfCode->text() : std::string();
     if (code.size() != kPHTypeCodeLength) return;
     InquireFundDataEx data{};
-    if (!platform::writeGb18030Field(data.m_code, code)) {
+    if (!requestfield::write(data.m_code, code)) {
         OrvMsgBox(fundpanel::kUnsendable);
         return;
     }
@@ -178,7 +179,7 @@ void QMBUIFundBasePHTypeChangeView::OnChangeType() {
     }
     JJFHTypeChange data{};
     data.m_nKey = GetRequesterKey();
-    if (!platform::writeGb18030Field(data.m_fundCompany, m_gsdm) || !platform::writeGb18030Field(data.m_fundCode, code)) {
+    if (!requestfield::write(data.m_fundCompany, m_gsdm) || !requestfield::write(data.m_fundCode, code)) {
         OrvMsgBox(fundpanel::kUnsendable);
         return;
     }

@@ -5,6 +5,7 @@
 #include "funds/FundPanelSupport.h"
 #include "shell/QMBBarButtonItem.h"
 #include "trade/ReplyCells.h"
+#include "trade/RequestField.h"
 
 #include <cstring>
 
@@ -107,7 +108,7 @@ int VQJJExtendDingTouQueryApplyView::GetOperatorAndShowMessage(int bWrite, QMBCH
     record.m_nKey = nKey;
     bool written = true;
     const auto put = [&written, &plan](auto& field, const char* key) {
-        written = platform::writeGb18030Field(field, plan[key]).has_value() && written;
+        written = requestfield::write(field, plan[key]).has_value() && written;
     };
     put(record.m_fundCompany, "gsdm");
     put(record.m_fundCode, "jjdm");

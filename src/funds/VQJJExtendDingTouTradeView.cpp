@@ -11,6 +11,7 @@
 #include "trade/FormSupport.h"
 #include "trade/QMBUIBaseSearchView.h"
 #include "trade/ReplyCells.h"
+#include "trade/RequestField.h"
 #include "trade/TradeDates.h"
 
 #include <cstdlib>
@@ -433,7 +434,7 @@ void VQJJExtendDingTouTradeView::SendPlanRequest(std::int32_t (*write)(const Dat
     data.m_nKey = GetRequesterKey();
     bool written = true;
     const auto put = [&written](auto& field, const std::string& text) {
-        written = platform::writeGb18030Field(field, text).has_value() && written;
+        written = requestfield::write(field, text).has_value() && written;
     };
     put(data.m_fundCompany, PageValue("gsdm"));
     put(data.m_fundCode, fundpanel::fieldText(m_ntfCode_.get()));
@@ -517,7 +518,7 @@ void VQJJExtendDingTouTradeView::OnInquireFundCode() {
     const std::string code = fundpanel::fieldText(m_ntfCode_.get());
     if (code.size() != kDingTouCodeLength) return;
     InquireFundDataEx data{};
-    if (!platform::writeGb18030Field(data.m_code, code)) {
+    if (!requestfield::write(data.m_code, code)) {
         OrvMsgBox(fundpanel::kUnsendable);
         return;
     }

@@ -11,6 +11,7 @@
 #include "platform/TextCodec.h"
 #include "shell/QMBBarButtonItem.h"
 #include "trade/ReplyCells.h"
+#include "trade/RequestField.h"
 
 #include <algorithm>
 #include <cctype>
@@ -181,7 +182,7 @@ void VQJJExtendZuHePositionView::OnRequestChiCang() {
     for (const auto& row : rows) codes += replycells::cell(row, JJDMIndex) + ";";
     BatchJJInquireGuFenData record{};
     record.m_nKey = GetRequesterKey();
-    const std::optional<std::size_t> length = platform::writeGb18030Field(record.m_text, codes);
+    const std::optional<std::size_t> length = requestfield::write(record.m_text, codes);
     if (!length) return;
     if (*length > kMaxCodeListBytes) {
         OrvMsgBox(kCodeListTooLong);
@@ -258,9 +259,9 @@ std::optional<VQJJExtendZuHePositionView::HeldRedemption> VQJJExtendZuHePosition
         return std::nullopt;
     }
     HeldRedemption held{};
-    const std::optional<std::size_t> itemBytes = platform::writeGb18030Field(held.record.m_text, items);
+    const std::optional<std::size_t> itemBytes = requestfield::write(held.record.m_text, items);
     const std::optional<std::size_t> markBytes =
-        platform::writeGb18030Field(held.record.m_keyId, replycells::cell(rows.front(), ExKeyIndex));
+        requestfield::write(held.record.m_keyId, replycells::cell(rows.front(), ExKeyIndex));
     if (!itemBytes || !markBytes) {
         OrvMsgBox(fundpanel::kUnsendable);
         return std::nullopt;
