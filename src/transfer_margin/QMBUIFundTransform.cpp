@@ -72,12 +72,7 @@ std::string fundReplyCell(const QMBCHqDataBuffer& cell) {
 }
 
 std::shared_ptr<UILabel> fundLabel(const std::string& text) {
-    auto label = New<UILabel>(CGRectMake(kFundLabelX, 0, kFundLabelWidth, kFundLabelHeight));
-    label->setText(text);
-    label->setFont(UIFont::systemFontOfSize(kFundFontSize));
-    label->setTextAlignment(UITextAlignment::Left);
-    label->setBackgroundColor(UIColor::clearColor());
-    return label;
+    return tradeform::rowLabel(CGRectMake(kFundLabelX, 0, kFundLabelWidth, kFundLabelHeight), text);
 }
 
 std::shared_ptr<QMBUIBaseTextField> fundAccountField(double y, const std::string& placeholder) {
@@ -85,7 +80,7 @@ std::shared_ptr<QMBUIBaseTextField> fundAccountField(double y, const std::string
     field->setFont(UIFont::boldSystemFontOfSize(kFundFontSize));
     field->setTextAlignment(UITextAlignment::Center);
     // Black would vanish on the dark style's field background.
-    field->setTextColor(g_nQMBBlackTitle == 1 ? UIColor::whiteColor() : UIColor::blackColor());
+    field->setTextColor(tradeform::valueColour());
     field->setBackgroundColor(UIColor::clearColor());
     field->setPlaceholderAlignment(static_cast<int>(UITextAlignment::Center));
     field->setHaveRight(0);
