@@ -19,6 +19,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/VQUIDropPickerView.h"
 #include "trade/OnSearchViewPostMsg.h"
+#include "trade/FormSupport.h"
 #include "trade/QMBUIBaseTradeView.h"
 
 #include <algorithm>
@@ -33,12 +34,10 @@ namespace fundpanel {
 
 inline constexpr double kPanelWidth = 320;
 inline constexpr double kPanelHeight = 335;
-inline constexpr double kToolbarHeight = 44;
 inline constexpr double kListHeight = 200;
 // The account and dividend panels' lists reach past their field on both sides.
 inline constexpr double kDialogListOverhang = 15;
 inline constexpr double kDialogListExtra = 30;
-inline constexpr std::uint32_t kPlaceholderColor = 0x646464;
 inline constexpr double kFieldFont = 16;
 inline constexpr double kShownFieldLeastFont = 10;
 // The account and dividend panels' captions are a point smaller.
@@ -52,58 +51,22 @@ inline constexpr int kInputRow = 17;
 inline constexpr int kShownRow = 529;
 inline constexpr int kLastRow = 530;
 
-// A reply cell as UTF-8; empty for a missing or empty cell.
-inline std::string cellText(const QMBJyGridRow& row, std::int32_t index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= row.size()) return {};
-    const std::string_view raw = QMBBufferText(row[static_cast<std::size_t>(index)]);
-    if (raw.empty()) return {};
-    return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string());
-}
-
-inline bool inside(const QMBJyGridRow& row, std::int32_t index) {
-    return index >= 0 && static_cast<std::size_t>(index) < row.size();
-}
-
-// The column number a reply key carries; -1 when the key is missing or empty.
-inline std::int32_t column(const QMBCJyDataParse& reply, const char* key) {
-    const auto value = reply.GetByName(key);
-    if (!value || !value->IsValid() || value->IsEmpty()) return -1;
-    return std::atoi(std::string(QMBBufferText(*value)).c_str());
-}
-
-inline platform::UIColor labelColour() {
-    return UIColorRandom::colorByCOLORREF(g_nQMBBlackTitle == 1 ? 0xCCCCCC : 0x3D3D3D);
-}
-
-inline platform::UIColor backgroundColour() {
-    return UIColorRandom::colorByCOLORREF(g_nQMBBlackTitle == 1 ? 0x1D1D1D : 0xF5F5F5);
-}
-
 inline std::shared_ptr<platform::UILabel> caption(const std::string& text, double fontSize = kFieldFont) {
     auto label = platform::New<platform::UILabel>(CGRectZero);
     label->setText(text);
     label->setBackgroundColor(platform::UIColor::clearColor());
     label->setFont(platform::UIFont::systemFontOfSize(fontSize));
-    label->setTextColor(labelColour());
+    label->setTextColor(tradeform::labelColour());
     return label;
 }
 
-// An input field: the numbers-and-punctuation keyboard, dark, "Done".
+// An input field of a panel: a form's number field, bare, in the panel's font.
 inline std::shared_ptr<QMBUINumTextField> inputField(int tag, int length, int textType,
                                                      platform::UITextFieldDelegate* delegate) {
-    auto field = platform::New<QMBUINumTextField>(CGRectZero);
+    auto field = tradeform::numberField(CGRectZero, length, textType, delegate);
     field->setTag(tag);
-    field->numOfLength = length;
-    field->textType = textType;
-    field->setKeyboardType(platform::UIKeyboardTypeNumbersAndPunctuation);
-    field->setKeyboardAppearance(platform::UIKeyboardAppearanceDark);
-    field->setReturnKeyType(platform::UIReturnKeyDone);
     field->setBorderStyle(platform::UITextBorderStyleNone);
     field->setFont(platform::UIFont::systemFontOfSize(kFieldFont));
-    field->setPlaceholderColor(kPlaceholderColor);
-    // Readable on the dark style's fields too.
-    field->setTextColor(labelColour());
-    field->setDelegate(delegate);
     return field;
 }
 
@@ -116,8 +79,8 @@ inline std::shared_ptr<QMBUIBaseTextField> shownField(int tag) {
     field->setFont(platform::UIFont::systemFontOfSize(kFieldFont));
     field->setAdjustsFontSizeToFitWidth(true);
     field->setMinimumFontSize(kShownFieldLeastFont);
-    field->setPlaceholderColor(kPlaceholderColor);
-    field->setTextColor(labelColour());
+    field->setPlaceholderColor(tradeform::kPlaceholderColor);
+    field->setTextColor(tradeform::labelColour());
     field->setEnabled(false);
     return field;
 }
@@ -191,33 +154,10 @@ inline int addRow(platform::UIView* panel, int top, int mode, const std::shared_
     return next;
 }
 
-// Typed characters pass a number field's own filter; other fields take anything.
-inline bool acceptTyped(platform::UITextField* textField, platform::NSRange range, const std::string& replacement) {
-    if (auto* field = dynamic_cast<QMBUINumTextField*>(textField))
-        return field->textFieldshouldChangeCharactersInRange(range, replacement);
-    return true;
-}
-
-// A panel's toolbar at its foot with the items makeItems gives; an existing
-// one is only moved.
-template <class MakeItems>
-void placeToolbar(platform::UIView* panel, std::shared_ptr<platform::UIToolbar>& toolbar, MakeItems makeItems) {
-    const CGRect b = panel->bounds();
-    const CGRect rect = CGRectMake(0, b.size.height - kToolbarHeight, std::min(b.size.width, kPanelWidth), kToolbarHeight);
-    if (toolbar) {
-        toolbar->setFrame(rect);
-        return;
-    }
-    toolbar = platform::New<platform::UIToolbar>(rect);
-    toolbar->setBarStyle(platform::UIBarStyleBlack);
-    toolbar->setItems(makeItems());
-    panel->addSubview(toolbar);
-}
-
 // The order toolbar: "确定" and "查询".
 template <class Panel>
 void placeOrderToolbar(Panel* panel, std::shared_ptr<platform::UIToolbar>& toolbar) {
-    placeToolbar(panel, toolbar, [panel] {
+    tradeform::placeToolbar(panel, toolbar, kPanelWidth, [panel] {
         return std::vector<std::shared_ptr<platform::UIBarButtonItem>>{
             QMBBarButtonItem::initWithTitle("确定", kTradeItemTag, panel, [panel] { panel->Trade(); }),
             QMBBarButtonItem::initWithTitle("查询", kInquireItemTag, panel, [panel] { panel->OnInquireFundCode(); })};

@@ -4,6 +4,7 @@
 // the column numbers the first page of the reply named.
 #include "funds/VQJJExtendDingTouTradeView.h"
 #include "trade/QMBUIBaseSearchComm.h"
+#include "trade/ReplyCells.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,20 +29,12 @@ bool columnsFit(const std::int32_t (&columns)[N], std::int32_t count) {
     return true;
 }
 
-// The cell of a shown row as the server sent it: the grid's blank for an
-// empty cell reads empty again.
-inline std::string cellOf(const std::vector<std::string>& row, std::int32_t column) {
-    if (column < 0 || static_cast<std::size_t>(column) >= row.size()) return {};
-    const std::string& cell = row[static_cast<std::size_t>(column)];
-    return cell == " " ? std::string() : cell;
-}
-
 // The row's data under the keys; empty for a missing row.
 template <std::size_t N>
 PageData rowData(const QMBSearchRows& rows, std::int32_t row, const RowKey (&keys)[N]) {
     PageData data;
     if (row < 0 || static_cast<std::size_t>(row) >= rows.size()) return data;
-    for (const RowKey& k : keys) data[k.key] = cellOf(rows[static_cast<std::size_t>(row)], k.column);
+    for (const RowKey& k : keys) data[k.key] = replycells::cell(rows[static_cast<std::size_t>(row)], k.column);
     return data;
 }
 

@@ -10,6 +10,8 @@
 #include "shell/ShellGlobals.h"
 #include "trade/PlainQueries.h"
 #include "trade/QMBUIBaseJYClientList.h"
+#include "trade/ReplyCells.h"
+#include "trade/RequestField.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,20 +25,6 @@ namespace {
 
 constexpr std::int32_t kFundQueryDividendTypes[] = {4015, 4065};
 
-// A cell of a data row; a blank cell stands for an empty one.
-std::string fundQueryCell(const std::vector<std::string>& row, std::int32_t index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= row.size()) return {};
-    const std::string& cell = row[static_cast<std::size_t>(index)];
-    return cell == " " ? std::string() : cell;
-}
-
-// A reply key's column number when it is there and not empty, else -1.
-std::int32_t fundQueryColumn(const QMBCJyDataParse* pParse, const char* szKey) {
-    const auto value = pParse ? pParse->GetByName(szKey) : nullptr;
-    if (!value || !value->IsValid() || value->IsEmpty()) return -1;
-    return static_cast<std::int32_t>(std::atoi(std::string(QMBBufferText(*value)).c_str()));
-}
-
 }  // namespace
 
 // ---- the day's fund orders ------------------------------------------------------
@@ -44,16 +32,16 @@ std::int32_t fundQueryColumn(const QMBCJyDataParse* pParse, const char* szKey) {
 void QMBUIFundSearchDRWTComm::DealOtherSearchData(const QMBCJyDataParse* pParse) {
     QMBUIBaseSearchComm::DealOtherSearchData(pParse);
     if (m_StartPos() != 0) return;
-    m_nContactIndex = fundQueryColumn(pParse, "ContactIndex");
-    m_nDrawIndex = fundQueryColumn(pParse, "DrawIndex");
-    m_nJJAccountIndex = fundQueryColumn(pParse, "JJAccountIndex");
-    m_nAmountIndex = fundQueryColumn(pParse, "AmountIndex");
-    m_nFEAmountIndex = fundQueryColumn(pParse, "FEAmountIndex");
-    m_nDateIndex = fundQueryColumn(pParse, "DateIndex");
-    m_nIsJERG = fundQueryColumn(pParse, "IsJERG");
-    m_nJJDMIndex = fundQueryColumn(pParse, "JJDMIndex");
-    m_nJJMCIndex = fundQueryColumn(pParse, "JJMCIndex");
-    m_nJJGSDMIndex = fundQueryColumn(pParse, "JJGSDMIndex");
+    m_nContactIndex = replycells::column(pParse, "ContactIndex");
+    m_nDrawIndex = replycells::column(pParse, "DrawIndex");
+    m_nJJAccountIndex = replycells::column(pParse, "JJAccountIndex");
+    m_nAmountIndex = replycells::column(pParse, "AmountIndex");
+    m_nFEAmountIndex = replycells::column(pParse, "FEAmountIndex");
+    m_nDateIndex = replycells::column(pParse, "DateIndex");
+    m_nIsJERG = replycells::column(pParse, "IsJERG");
+    m_nJJDMIndex = replycells::column(pParse, "JJDMIndex");
+    m_nJJMCIndex = replycells::column(pParse, "JJMCIndex");
+    m_nJJGSDMIndex = replycells::column(pParse, "JJGSDMIndex");
     setM_nCodeIndex(m_nJJDMIndex);
 }
 
@@ -87,16 +75,13 @@ void QMBUIFundSearchDRWTView::InitData() {
 }
 
 void QMBUIFundSearchDRWTView::CreateToolbar(bool bRecreate, CGRect frame) {
-    if (m_pToolbar() && !bRecreate) {
-        m_pToolbar()->setFrame(frame);
-        return;
-    }
-    QMBUIBaseSearchView::CreateToolbar(true, frame);
-    m_pToolbar()->setItems({
-        QMBBarButtonItem::initWithTitle("刷新", kTagLoadPage, this, [this] { LoadPage(); }),
-        QMBBarButtonItem::initWithTitle("上页", kTagBackPage, this, [this] { BackPage(); }),
-        QMBBarButtonItem::initWithTitle("下页", kTagNextPage, this, [this] { NextPage(); }),
-        QMBBarButtonItem::initWithTitle("撤单", kTagWithdraw, this, [this] { Withdraw(); }),
+    CreateOwnToolbar(bRecreate, frame, [this] {
+        return std::vector<std::shared_ptr<platform::UIBarButtonItem>>{
+            QMBBarButtonItem::initWithTitle("刷新", kTagLoadPage, this, [this] { LoadPage(); }),
+            QMBBarButtonItem::initWithTitle("上页", kTagBackPage, this, [this] { BackPage(); }),
+            QMBBarButtonItem::initWithTitle("下页", kTagNextPage, this, [this] { NextPage(); }),
+            QMBBarButtonItem::initWithTitle("撤单", kTagWithdraw, this, [this] { Withdraw(); }),
+        };
     });
 }
 
@@ -134,8 +119,8 @@ void QMBUIFundSearchDRWTView::Withdraw() {
     const std::int32_t needed = std::max({m_nJJGSDMIndex, m_nDateIndex, m_nContactIndex, m_nJJAccountIndex});
     if (m_nJJGSDMIndex >= 0 && m_nDateIndex >= 0 && m_nContactIndex >= 0 && m_nJJAccountIndex >= 0 &&
         static_cast<std::size_t>(needed) < row.size())
-        order = HeldOrder{fundQueryCell(row, m_nJJAccountIndex), fundQueryCell(row, m_nContactIndex),
-                          fundQueryCell(row, m_nDateIndex), fundQueryCell(row, m_nJJGSDMIndex)};
+        order = HeldOrder{replycells::cell(row, m_nJJAccountIndex), replycells::cell(row, m_nContactIndex),
+                          replycells::cell(row, m_nDateIndex), replycells::cell(row, m_nJJGSDMIndex)};
     m_held.Hold(std::move(order));
     const auto& titles = *m_ayTitleData();
     const auto title = [&](std::int32_t index) {
@@ -162,10 +147,10 @@ void QMBUIFundSearchDRWTView::OnWithdraw() {
     JJWithdrawData record{};
     record.m_nKey = query->GetRequesterKey();
     // The cells came from the server as GBK; they go back as GBK.
-    if (!platform::writeGb18030Field(record.m_reserved, order->account) ||
-        !platform::writeGb18030Field(record.m_contractNo, order->contract) ||
-        !platform::writeGb18030Field(record.m_orderDate, order->date) ||
-        !platform::writeGb18030Field(record.m_fundCompany, order->company)) {
+    if (!requestfield::write(record.m_reserved, order->account) ||
+        !requestfield::write(record.m_contractNo, order->contract) ||
+        !requestfield::write(record.m_orderDate, order->date) ||
+        !requestfield::write(record.m_fundCompany, order->company)) {
         OrvMsgBox(fundpanel::kUnsendable);
         return;
     }
@@ -199,15 +184,15 @@ void QMBUIFundSearchAccountView::InitComm() {
 
 void QMBUIFundSearchGuFenComm::DealOtherSearchData(const QMBCJyDataParse* pParse) {
     if (m_StartPos() != 0) return;
-    m_nStockIndex = fundQueryColumn(pParse, "StockIndex");
-    m_nStockNumIndex = fundQueryColumn(pParse, "StockNumIndex");
-    m_nJJKYIndex = fundQueryColumn(pParse, "JJKYIndex");
-    m_nGSDM = fundQueryColumn(pParse, "JJGSDM");
-    m_nFHType = fundQueryColumn(pParse, "CurrentSet");
-    m_nJJMCIndex = fundQueryColumn(pParse, "JJMCIndex");
-    m_nDrawIndex = fundQueryColumn(pParse, "DrawIndex");
-    std::int32_t code = fundQueryColumn(pParse, "JJDMIndex");
-    if (const std::int32_t fundCode = fundQueryColumn(pParse, "FundCodeIndex"); fundCode >= 0) code = fundCode;
+    m_nStockIndex = replycells::column(pParse, "StockIndex");
+    m_nStockNumIndex = replycells::column(pParse, "StockNumIndex");
+    m_nJJKYIndex = replycells::column(pParse, "JJKYIndex");
+    m_nGSDM = replycells::column(pParse, "JJGSDM");
+    m_nFHType = replycells::column(pParse, "CurrentSet");
+    m_nJJMCIndex = replycells::column(pParse, "JJMCIndex");
+    m_nDrawIndex = replycells::column(pParse, "DrawIndex");
+    std::int32_t code = replycells::column(pParse, "JJDMIndex");
+    if (const std::int32_t fundCode = replycells::column(pParse, "FundCodeIndex"); fundCode >= 0) code = fundCode;
     setM_nCodeIndex(code);
     setM_nNotDrawIndex(m_nDrawIndex);
 }
@@ -229,21 +214,18 @@ void QMBUIFundSearchGuFenView::InitData() {
 }
 
 void QMBUIFundSearchGuFenView::CreateToolbar(bool bRecreate, CGRect frame) {
-    if (m_pToolbar() && !bRecreate) {
-        m_pToolbar()->setFrame(frame);
-        return;
-    }
-    QMBUIBaseSearchView::CreateToolbar(true, frame);
-    std::vector<std::shared_ptr<UIBarButtonItem>> items{
-        QMBBarButtonItem::initWithTitle("刷新", kTagLoadPage, this, [this] { LoadPage(); }),
-        QMBBarButtonItem::initWithTitle("上页", kTagBackPage, this, [this] { BackPage(); }),
-        QMBBarButtonItem::initWithTitle("下页", kTagNextPage, this, [this] { NextPage(); }),
-    };
-    const std::int32_t type = m_pComm() ? m_pComm()->m_nQuestType() : 0;
-    if (std::find(std::begin(kFundQueryDividendTypes), std::end(kFundQueryDividendTypes), type) !=
-        std::end(kFundQueryDividendTypes))
-        items.push_back(QMBBarButtonItem::initWithTitle("设置", kTagFHChange, this, [this] { FHChange(); }));
-    m_pToolbar()->setItems(items);
+    CreateOwnToolbar(bRecreate, frame, [this] {
+        std::vector<std::shared_ptr<UIBarButtonItem>> items{
+            QMBBarButtonItem::initWithTitle("刷新", kTagLoadPage, this, [this] { LoadPage(); }),
+            QMBBarButtonItem::initWithTitle("上页", kTagBackPage, this, [this] { BackPage(); }),
+            QMBBarButtonItem::initWithTitle("下页", kTagNextPage, this, [this] { NextPage(); }),
+        };
+        const std::int32_t type = m_pComm() ? m_pComm()->m_nQuestType() : 0;
+        if (std::find(std::begin(kFundQueryDividendTypes), std::end(kFundQueryDividendTypes), type) !=
+            std::end(kFundQueryDividendTypes))
+            items.push_back(QMBBarButtonItem::initWithTitle("设置", kTagFHChange, this, [this] { FHChange(); }));
+        return items;
+    });
 }
 
 void QMBUIFundSearchGuFenView::OnRecvData(const QMBCJyDataParse* pParse, QMBUIBaseSearchComm* pCom) {

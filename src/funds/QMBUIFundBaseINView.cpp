@@ -8,6 +8,8 @@
 #include "funds/FundPanelSupport.h"
 #include "funds/QMBUIFundBaseOUTView.h"
 #include "trade/QMBUIBaseJYClientList.h"
+#include "trade/ReplyCells.h"
+#include "trade/RequestField.h"
 
 #include <cstdlib>
 
@@ -133,8 +135,8 @@ void QMBUIFundBaseINView::OnTrade() {
     data.m_nKey = GetRequesterKey();
     SetRecordField(data.m_fundCode, fundpanel::fieldText(m_code.get()));
     // The account and its type are the look-up's cells: back in the server's encoding.
-    if (!platform::writeGb18030Field(data.m_account, m_AccountName[chosen]) ||
-        !platform::writeGb18030Field(data.m_accountType, m_AccountCode[chosen])) {
+    if (!requestfield::write(data.m_account, m_AccountName[chosen]) ||
+        !requestfield::write(data.m_accountType, m_AccountCode[chosen])) {
         OrvMsgBox(fundpanel::kUnsendable);
         return;
     }
@@ -168,9 +170,9 @@ void QMBUIFundBaseINView::DealLookup(const QMBCJyDataParse& reply) {
     for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[i];
         if (row.size() <= 2) continue;
-        m_AccountName.push_back(fundpanel::cellText(row, 0));
-        m_AccountCode.push_back(fundpanel::cellText(row, 1));
-        m_CanUseCount.push_back(fundpanel::cellText(row, 2));
+        m_AccountName.push_back(replycells::text(row, 0));
+        m_AccountCode.push_back(replycells::text(row, 1));
+        m_CanUseCount.push_back(replycells::text(row, 2));
     }
     if (!m_AccountName.empty()) {
         m_nSelectAccount = 0;
@@ -183,15 +185,15 @@ void QMBUIFundBaseINView::DealLookup(const QMBCJyDataParse& reply) {
 void QMBUIFundBaseINView::DealChiCang(const QMBCJyDataParse& reply) {
     const std::string wanted = fundpanel::fieldText(m_code.get());
     if (wanted.empty() || reply.m_ayMap.IsEmpty()) return;
-    const std::int32_t code = fundpanel::column(reply, "StockIndex");
-    const std::int32_t usable = fundpanel::column(reply, "KYIndex");
+    const std::int32_t code = replycells::column(reply, "StockIndex");
+    const std::int32_t usable = replycells::column(reply, "KYIndex");
     if (code < 0 || usable < 0) return;
     for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[i];
-        if (!fundpanel::inside(row, code) || !fundpanel::inside(row, usable)) return;
-        const std::string cell = fundpanel::cellText(row, code);
+        if (!replycells::inside(row, code) || !replycells::inside(row, usable)) return;
+        const std::string cell = replycells::text(row, code);
         if (cell.empty() || cell != wanted) continue;
-        m_canUse->setText(fundpanel::cellText(row, usable));
+        m_canUse->setText(replycells::text(row, usable));
         return;
     }
 }

@@ -6,6 +6,8 @@
 #include "comm/TradeRequestRecords.h"
 #include "core/OrvMsgBox.h"
 #include "funds/FundPanelSupport.h"
+#include "trade/ReplyCells.h"
+#include "trade/RequestField.h"
 
 #include <cstdlib>
 
@@ -82,7 +84,7 @@ void QMBUIFundBaseOUTView::viewDidLoad() {
     top = AddRow(top, fundpanel::kShownRow, m_stateLabel, m_state);
     top = AddRow(top, fundpanel::kShownRow, m_canUseLabel, m_canUse);
     top = AddRow(top, fundpanel::kLastRow, m_priceLabel, m_price);
-    fitRowsAbove(*this, top, bounds().size.height - fundpanel::kToolbarHeight);
+    fitRowsAbove(*this, top, bounds().size.height - tradeform::kToolbarHeight);
     FinishPanel();
 }
 
@@ -129,7 +131,7 @@ void QMBUIFundBaseOUTView::OnTrade() {
     data.m_nKey = GetRequesterKey();
     SetRecordField(data.m_fundCode, fundpanel::fieldText(m_code.get()));
     // The company code came from the server: it goes back in its encoding.
-    if (!platform::writeGb18030Field(data.m_fundCompany, m_nsGSDM)) {
+    if (!requestfield::write(data.m_fundCompany, m_nsGSDM)) {
         OrvMsgBox(fundpanel::kUnsendable);
         return;
     }
@@ -164,22 +166,22 @@ void QMBUIFundBaseOUTView::DealReply(const QMBCJyDataParse& reply) {
 }
 
 void QMBUIFundBaseOUTView::DealLookup(const QMBCJyDataParse& reply) {
-    m_nJJGSDM = fundpanel::column(reply, "JJGSDM");
-    m_nJJMCIndex = fundpanel::column(reply, "JJMCIndex");
-    m_nJJStateIndex = fundpanel::column(reply, "JJStateIndex");
-    m_nPriceIndex = fundpanel::column(reply, "PriceIndex");
+    m_nJJGSDM = replycells::column(reply, "JJGSDM");
+    m_nJJMCIndex = replycells::column(reply, "JJMCIndex");
+    m_nJJStateIndex = replycells::column(reply, "JJStateIndex");
+    m_nPriceIndex = replycells::column(reply, "PriceIndex");
     m_nsGSDM.clear();
     m_nsGSDMCode.clear();
     bool applied = false;
     for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[i];
         const auto put = [&row](QMBUIBaseTextField* field, std::int32_t index) {
-            if (fundpanel::inside(row, index)) field->setText(fundpanel::cellText(row, index));
+            if (replycells::inside(row, index)) field->setText(replycells::text(row, index));
         };
         put(m_name.get(), m_nJJMCIndex);
         put(m_state.get(), m_nJJStateIndex);
         put(m_price.get(), m_nPriceIndex);
-        if (fundpanel::inside(row, m_nJJGSDM)) m_nsGSDM = fundpanel::cellText(row, m_nJJGSDM);
+        if (replycells::inside(row, m_nJJGSDM)) m_nsGSDM = replycells::text(row, m_nJJGSDM);
         applied = true;
     }
     // The company code belongs to the code this look-up was sent for.
@@ -188,15 +190,15 @@ void QMBUIFundBaseOUTView::DealLookup(const QMBCJyDataParse& reply) {
 }
 
 void QMBUIFundBaseOUTView::DealShares(const QMBCJyDataParse& reply) {
-    std::int32_t code = fundpanel::column(reply, "FundCodeIndex");
-    if (code < 0 && !reply.GetByName("FundCodeIndex")) code = fundpanel::column(reply, "JJDMIndex");
-    const std::int32_t usable = fundpanel::column(reply, "JJKYIndex");
+    std::int32_t code = replycells::column(reply, "FundCodeIndex");
+    if (code < 0 && !reply.GetByName("FundCodeIndex")) code = replycells::column(reply, "JJDMIndex");
+    const std::int32_t usable = replycells::column(reply, "JJKYIndex");
     if (code < 0 || usable < 0) return;
     const std::string wanted = fundpanel::fieldText(m_code.get());
     for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[i];
-        if (!fundpanel::inside(row, code) || fundpanel::cellText(row, code) != wanted) continue;
-        if (fundpanel::inside(row, usable)) m_canUse->setText(fundpanel::cellText(row, usable));
+        if (!replycells::inside(row, code) || replycells::text(row, code) != wanted) continue;
+        if (replycells::inside(row, usable)) m_canUse->setText(replycells::text(row, usable));
         return;
     }
 }

@@ -9,7 +9,10 @@
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseStyle.h"
 #include "shell/ShellGlobals.h"
+#include "trade/FormSupport.h"
 #include "trade/QMBUIBaseJYClientList.h"
+#include "trade/ReplyCells.h"
+#include "trade/RequestField.h"
 
 #include <algorithm>
 
@@ -86,11 +89,11 @@ void QMBUIFundBaseOpenAccountView::viewDidLoad() {
     m_nSelectType = 0;
     CreateToolBar();
     OnSelectOpenType();
-    setBackgroundColor(fundpanel::backgroundColour());
+    setBackgroundColor(tradeform::backgroundColour());
 }
 
 void QMBUIFundBaseOpenAccountView::CreateToolBar() {
-    fundpanel::placeToolbar(this, m_toolbar, [this] {
+    tradeform::placeToolbar(this, m_toolbar, fundpanel::kPanelWidth, [this] {
         return std::vector<std::shared_ptr<UIBarButtonItem>>{
             QMBBarButtonItem::initWithTitle("开户", kOpenItemTag, this, [this] { OnOpenAccount(); })};
     });
@@ -127,8 +130,8 @@ void QMBUIFundBaseOpenAccountView::OnOpenAccount() {
     data.m_nKey = GetRequesterKey();
     data.m_cAction = static_cast<std::int8_t>(m_nSelectType == 1 ? 1 : 0);
     const std::string account = m_ntfNew ? m_ntfNew->text() : std::string();
-    if (!platform::writeGb18030Field(data.m_fundCompany, m_gsdm) ||
-        (account != kMayBeEmpty && !platform::writeGb18030Field(data.m_taCode, account))) {
+    if (!requestfield::write(data.m_fundCompany, m_gsdm) ||
+        (account != kMayBeEmpty && !requestfield::write(data.m_taCode, account))) {
         OrvMsgBox(fundpanel::kUnsendable);
         return;
     }
@@ -167,7 +170,7 @@ void QMBUIFundBaseOpenAccountView::DealInputData(UITextField* field, int) {
 
 bool QMBUIFundBaseOpenAccountView::shouldChangeCharactersInRange(UITextField* textField, NSRange range,
                                                                  const std::string& replacement) {
-    return fundpanel::acceptTyped(textField, range, replacement);
+    return tradeform::acceptTyped(textField, range, replacement);
 }
 
 bool QMBUIFundBaseOpenAccountView::textFieldShouldReturn(UITextField* textField) {
@@ -198,14 +201,12 @@ void QMBUIFundSearchGSDMView::OnDealSearchDataEx(const QMBCJyDataParse* pParse, 
 }
 
 void QMBUIFundSearchGSDMView::CreateToolbar(bool bRecreate, CGRect frame) {
-    if (m_pToolbar() && !bRecreate) {
-        m_pToolbar()->setFrame(frame);
-        return;
-    }
-    QMBUIBaseSearchView::CreateToolbar(true, frame);
-    m_pToolbar()->setItems({QMBBarButtonItem::initWithTitle("刷新", kTagRefresh, this, [this] { LoadPage(); }),
-                            QMBBarButtonItem::initWithTitle("上页", kTagBack, this, [this] { BackPage(); }),
-                            QMBBarButtonItem::initWithTitle("下页", kTagNext, this, [this] { NextPage(); })});
+    CreateOwnToolbar(bRecreate, frame, [this] {
+        return std::vector<std::shared_ptr<platform::UIBarButtonItem>>{
+            QMBBarButtonItem::initWithTitle("刷新", kTagRefresh, this, [this] { LoadPage(); }),
+            QMBBarButtonItem::initWithTitle("上页", kTagBack, this, [this] { BackPage(); }),
+            QMBBarButtonItem::initWithTitle("下页", kTagNext, this, [this] { NextPage(); })};
+    });
 }
 
 // ---- the page ---------------------------------------------------------------------
@@ -248,17 +249,11 @@ void QMBUIFundOpenAccountView::OpenAccount() {
     const auto& rows = *m_ayGridData();
     if (!m_panel || row < 0 || static_cast<std::size_t>(row) >= rows.size()) return;
     const auto& cells = rows[static_cast<std::size_t>(row)];
-    const auto inside = [&](std::int32_t column) { return column >= 0 && static_cast<std::size_t>(column) < cells.size(); };
-    if (!inside(m_nGSDM) || !inside(m_nGSMC)) return;
-    // The grid shows an empty cell as a blank.
-    const auto cell = [&](std::int32_t column) {
-        const std::string& text = cells[static_cast<std::size_t>(column)];
-        return text == " " ? std::string() : text;
-    };
-    const std::string code = cell(m_nGSDM);
+    if (!replycells::inside(cells, m_nGSDM) || !replycells::inside(cells, m_nGSMC)) return;
+    const std::string code = replycells::cell(cells, m_nGSDM);
     if (code.empty()) OrvMsgBox(kBadCompany);
     m_panel->setM_nsGSDM(code);
-    m_panel->setM_nsGSMC(cell(m_nGSMC));
+    m_panel->setM_nsGSMC(replycells::cell(cells, m_nGSMC));
 }
 
 void RegisterFundAccountScreens() {

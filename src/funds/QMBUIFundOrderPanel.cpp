@@ -6,6 +6,8 @@
 #include "comm/TradeRequestRecords.h"
 #include "core/OrvMsgBox.h"
 #include "funds/FundPanelSupport.h"
+#include "trade/FormSupport.h"
+#include "trade/ReplyCells.h"
 
 QMBUIFundOrderPanel::~QMBUIFundOrderPanel() {
     m_lookupTimer.invalidate();
@@ -40,7 +42,7 @@ int QMBUIFundOrderPanel::AddRow(int top, int mode, const std::shared_ptr<platfor
 
 void QMBUIFundOrderPanel::FinishPanel() {
     CreateToolBar();
-    setBackgroundColor(fundpanel::backgroundColour());
+    setBackgroundColor(tradeform::backgroundColour());
 }
 
 void QMBUIFundOrderPanel::CreateToolBar() { fundpanel::placeOrderToolbar(this, m_toolbar); }
@@ -65,7 +67,7 @@ void QMBUIFundOrderPanel::ClearData() {
 
 bool QMBUIFundOrderPanel::shouldChangeCharactersInRange(platform::UITextField* textField, platform::NSRange range,
                                                         const std::string& replacement) {
-    return fundpanel::acceptTyped(textField, range, replacement);
+    return tradeform::acceptTyped(textField, range, replacement);
 }
 
 bool QMBUIFundOrderPanel::textFieldShouldReturn(platform::UITextField* textField) {
@@ -160,9 +162,9 @@ std::uint32_t QMBUIFundOrderPanel::OnCommNotify(platform::MsgParam wParam, CommN
 }
 
 void QMBUIFundOrderPanel::DealMoney(const QMBCJyDataParse& reply) {
-    const std::int32_t usable = fundpanel::column(reply, "UsableIndex");
+    const std::int32_t usable = replycells::column(reply, "UsableIndex");
     for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[i];
-        if (fundpanel::inside(row, usable)) m_canUse->setText(fundpanel::cellText(row, usable));
+        if (replycells::inside(row, usable)) m_canUse->setText(replycells::text(row, usable));
     }
 }

@@ -9,7 +9,10 @@
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseStyle.h"
 #include "shell/ShellGlobals.h"
+#include "trade/FormSupport.h"
 #include "trade/QMBUIBaseJYClientList.h"
+#include "trade/ReplyCells.h"
+#include "trade/RequestField.h"
 
 #include <algorithm>
 
@@ -85,11 +88,11 @@ void QMBUIFundBasePHTypeChangeView::viewDidLoad() {
     m_nSelFHType = 0;
     m_btfMode->setText(m_modes[0]);
     CreateToolBar();
-    setBackgroundColor(fundpanel::backgroundColour());
+    setBackgroundColor(tradeform::backgroundColour());
 }
 
 void QMBUIFundBasePHTypeChangeView::CreateToolBar() {
-    fundpanel::placeToolbar(this, m_toolbar, [this] {
+    tradeform::placeToolbar(this, m_toolbar, fundpanel::kPanelWidth, [this] {
         return std::vector<std::shared_ptr<UIBarButtonItem>>{
             QMBBarButtonItem::initWithTitle("更改", kChangeItemTag, this, [this] { OnChangeType(); })};
     });
@@ -124,7 +127,7 @@ void QMBUIFundBasePHTypeChangeView::OnInquireFundCode() {
     const std::string code = m_btfCode ? m_btfCode->text() : std::string();
     if (code.size() != kPHTypeCodeLength) return;
     InquireFundDataEx data{};
-    if (!platform::writeGb18030Field(data.m_code, code)) {
+    if (!requestfield::write(data.m_code, code)) {
         OrvMsgBox(fundpanel::kUnsendable);
         return;
     }
@@ -149,10 +152,10 @@ std::uint32_t QMBUIFundBasePHTypeChangeView::OnCommNotify(MsgParam wParam, CommN
         const QMBJyGrid& grid = lookup->m_ayRetGrid;
         for (std::size_t i = 1; i < grid.size(); ++i) {
             const QMBJyGridRow& row = grid[i];
-            if (fundpanel::inside(row, m_nJJMCIndex))
-                setM_nsName(fundpanel::cellText(row, m_nJJMCIndex));
-            if (fundpanel::inside(row, m_nGSDM))
-                setM_nsGSDM(fundpanel::cellText(row, m_nGSDM));
+            if (replycells::inside(row, m_nJJMCIndex))
+                setM_nsName(replycells::text(row, m_nJJMCIndex));
+            if (replycells::inside(row, m_nGSDM))
+                setM_nsGSDM(replycells::text(row, m_nGSDM));
         }
         return 0;
     }
@@ -176,7 +179,7 @@ void QMBUIFundBasePHTypeChangeView::OnChangeType() {
     }
     JJFHTypeChange data{};
     data.m_nKey = GetRequesterKey();
-    if (!platform::writeGb18030Field(data.m_fundCompany, m_gsdm) || !platform::writeGb18030Field(data.m_fundCode, code)) {
+    if (!requestfield::write(data.m_fundCompany, m_gsdm) || !requestfield::write(data.m_fundCode, code)) {
         OrvMsgBox(fundpanel::kUnsendable);
         return;
     }
@@ -208,7 +211,7 @@ void QMBUIFundBasePHTypeChangeView::DealInputData(UITextField* field, int) {
 
 bool QMBUIFundBasePHTypeChangeView::shouldChangeCharactersInRange(UITextField* textField, NSRange range,
                                                                   const std::string& replacement) {
-    return fundpanel::acceptTyped(textField, range, replacement);
+    return tradeform::acceptTyped(textField, range, replacement);
 }
 
 bool QMBUIFundBasePHTypeChangeView::textFieldShouldReturn(UITextField* textField) {
@@ -269,10 +272,7 @@ void QMBUIFundPHTypeChangeView::FHChange() {
     const auto& cells = rows[static_cast<std::size_t>(row)];
     const std::int32_t widest = std::max({m_nJJMCIndex, codeIndex, m_nGSDM, m_nFHType});
     if (static_cast<std::int64_t>(cells.size()) <= widest) return;
-    const auto cell = [&](std::int32_t column) {
-        const std::string& text = cells[static_cast<std::size_t>(column)];
-        return text == " " ? std::string() : text;
-    };
+    const auto cell = [&](std::int32_t column) { return replycells::cell(cells, column); };
     const std::string code = cell(codeIndex);
     m_panel->setM_nsCode(code);
     // A row without a fund code leaves the panel empty (see the setter).

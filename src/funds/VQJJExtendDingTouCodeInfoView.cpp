@@ -2,6 +2,7 @@
 
 #include "funds/FundPanelSupport.h"
 #include "shell/QMBUIBaseStyle.h"
+#include "trade/FormSupport.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void VQJJExtendDingTouCodeInfoView::viewDidLoad() {
         const int mode = i == 0 ? kFirstRow : i == kRows - 1 ? kLastRow : kMiddleRow;
         top = QMBUIBaseStyle::SetDialogTableCell(this, top, mode, m_labels[i].get(), m_fields[i].get());
     }
-    setBackgroundColor(fundpanel::backgroundColour());
+    setBackgroundColor(tradeform::backgroundColour());
 }
 
 void VQJJExtendDingTouCodeInfoView::ClearInterface() {

@@ -4,6 +4,8 @@
 #include "comm/QMBExchangeDealRequest.h"
 #include "funds/FundPanelSupport.h"
 #include "shell/QMBBarButtonItem.h"
+#include "trade/ReplyCells.h"
+#include "trade/RequestField.h"
 
 #include <cstring>
 
@@ -22,17 +24,14 @@ void VQJJExtendDingTouQueryApplyView::InitComm() {
 }
 
 void VQJJExtendDingTouQueryApplyView::CreateToolbar(bool bRecreate, CGRect frame) {
-    if (m_pToolbar() && !bRecreate) {
-        m_pToolbar()->setFrame(frame);
-        return;
-    }
-    QMBUIBaseSearchView::CreateToolbar(true, frame);
-    m_pToolbar()->setItems({
-        QMBBarButtonItem::initWithTitle("刷新", kTagLoad, this, [this] { LoadPage(); }),
-        QMBBarButtonItem::initWithTitle("上页", kTagBack, this, [this] { BackPage(); }),
-        QMBBarButtonItem::initWithTitle("下页", kTagNext, this, [this] { NextPage(); }),
-        QMBBarButtonItem::initWithTitle("修改", kTagOperate, this, [this] { OnModify(); }),
-        QMBBarButtonItem::initWithTitle("删除", kTagOperate, this, [this] { OnDelete(); }),
+    CreateOwnToolbar(bRecreate, frame, [this] {
+        return std::vector<std::shared_ptr<platform::UIBarButtonItem>>{
+            QMBBarButtonItem::initWithTitle("刷新", kTagLoad, this, [this] { LoadPage(); }),
+            QMBBarButtonItem::initWithTitle("上页", kTagBack, this, [this] { BackPage(); }),
+            QMBBarButtonItem::initWithTitle("下页", kTagNext, this, [this] { NextPage(); }),
+            QMBBarButtonItem::initWithTitle("修改", kTagOperate, this, [this] { OnModify(); }),
+            QMBBarButtonItem::initWithTitle("删除", kTagOperate, this, [this] { OnDelete(); }),
+        };
     });
 }
 
@@ -41,17 +40,17 @@ void VQJJExtendDingTouQueryApplyView::CreateToolbar(bool bRecreate, CGRect frame
 void VQJJExtendDingTouQueryApplyView::OnDealSearchDataEx(const QMBCJyDataParse* pParse, QMBUIBaseSearchComm* pCom) {
     QMBUIBaseSearchView::OnDealSearchDataEx(pParse, pCom);
     if (!pParse || pCom != m_pComm()) return;
-    jjgsdm = fundpanel::column(*pParse, "jjgsdm");
-    FundCodeIndex = fundpanel::column(*pParse, "FundCodeIndex");
-    OrderDateIndex = fundpanel::column(*pParse, "OrderDateIndex");
-    SendSnIndex = fundpanel::column(*pParse, "SendSnIndex");
-    SnoIndex = fundpanel::column(*pParse, "SnoIndex");
-    enddateindex = fundpanel::column(*pParse, "enddateindex");
-    begindateindex = fundpanel::column(*pParse, "begindateindex");
-    kgrqindex = fundpanel::column(*pParse, "kgrqindex");
-    kgzqindex = fundpanel::column(*pParse, "kgzqindex");
-    tzytindex = fundpanel::column(*pParse, "tzytindex");
-    tzjeindex = fundpanel::column(*pParse, "tzjeindex");
+    jjgsdm = replycells::column(*pParse, "jjgsdm");
+    FundCodeIndex = replycells::column(*pParse, "FundCodeIndex");
+    OrderDateIndex = replycells::column(*pParse, "OrderDateIndex");
+    SendSnIndex = replycells::column(*pParse, "SendSnIndex");
+    SnoIndex = replycells::column(*pParse, "SnoIndex");
+    enddateindex = replycells::column(*pParse, "enddateindex");
+    begindateindex = replycells::column(*pParse, "begindateindex");
+    kgrqindex = replycells::column(*pParse, "kgrqindex");
+    kgzqindex = replycells::column(*pParse, "kgzqindex");
+    tzytindex = replycells::column(*pParse, "tzytindex");
+    tzjeindex = replycells::column(*pParse, "tzjeindex");
 }
 
 bool VQJJExtendDingTouQueryApplyView::checkIndexByMax(std::int32_t nMax) const {
@@ -95,7 +94,7 @@ int VQJJExtendDingTouQueryApplyView::GetOperatorAndShowMessage(int bWrite, QMBCH
         const std::int32_t row = m_nSelectRow();
         fundplan::PageData data = getPageDataByIndex(row);
         if (data.empty()) return 0;
-        std::string description = fundplan::cellOf((*m_ayGridData())[static_cast<std::size_t>(row)], tzytindex);
+        std::string description = replycells::cell((*m_ayGridData())[static_cast<std::size_t>(row)], tzytindex);
         const std::string text = std::string(kDeleteQuestion) + "基金代码:" + data["jjdm"] + "\r\n" + "委托金额:" +
                                  data["tzje"] + "\r\n" + "委托日期:" + data["order"] + "\r\n" + "投资描述:" +
                                  description;
@@ -109,7 +108,7 @@ int VQJJExtendDingTouQueryApplyView::GetOperatorAndShowMessage(int bWrite, QMBCH
     record.m_nKey = nKey;
     bool written = true;
     const auto put = [&written, &plan](auto& field, const char* key) {
-        written = platform::writeGb18030Field(field, plan[key]).has_value() && written;
+        written = requestfield::write(field, plan[key]).has_value() && written;
     };
     put(record.m_fundCompany, "gsdm");
     put(record.m_fundCode, "jjdm");

@@ -1,6 +1,7 @@
 #include "funds/VQJJExtendDingTouSearchFundView.h"
 
 #include "funds/FundPanelSupport.h"
+#include "trade/ReplyCells.h"
 
 void VQJJExtendDingTouSearchFundView::InitData() {
     QMBUIBaseSearchView::InitData();
@@ -15,15 +16,15 @@ void VQJJExtendDingTouSearchFundView::InitComm() {
 void VQJJExtendDingTouSearchFundView::OnDealSearchDataEx(const QMBCJyDataParse* pParse, QMBUIBaseSearchComm* pCom) {
     QMBUIBaseSearchView::OnDealSearchDataEx(pParse, pCom);
     if (!pParse || pCom != m_pComm()) return;
-    JJGSDM = fundpanel::column(*pParse, "JJGSDM");
-    JJGSMC = fundpanel::column(*pParse, "JJGSMC");
-    JJMCIndex = fundpanel::column(*pParse, "JJMCIndex");
-    JJDMIndex = fundpanel::column(*pParse, "JJDMIndex");
-    JJState = fundpanel::column(*pParse, "JJSTATEINDEX");
-    JJPrice = fundpanel::column(*pParse, "PriceIndex");
-    JJSFFS = fundpanel::column(*pParse, "JJSFFSIndex");
-    JJFXJB = fundpanel::column(*pParse, "JJFXJBIndex");
-    JJFXJBName = fundpanel::column(*pParse, "FXJBNameIndex");
+    JJGSDM = replycells::column(*pParse, "JJGSDM");
+    JJGSMC = replycells::column(*pParse, "JJGSMC");
+    JJMCIndex = replycells::column(*pParse, "JJMCIndex");
+    JJDMIndex = replycells::column(*pParse, "JJDMIndex");
+    JJState = replycells::column(*pParse, "JJSTATEINDEX");
+    JJPrice = replycells::column(*pParse, "PriceIndex");
+    JJSFFS = replycells::column(*pParse, "JJSFFSIndex");
+    JJFXJB = replycells::column(*pParse, "JJFXJBIndex");
+    JJFXJBName = replycells::column(*pParse, "FXJBNameIndex");
 }
 
 bool VQJJExtendDingTouSearchFundView::checkIndexByMax(std::int32_t nMax) const {

@@ -8,7 +8,10 @@
 #include "platform/graphics/UIFont.h"
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseStyle.h"
+#include "trade/FormSupport.h"
 #include "trade/QMBUIBaseSearchView.h"
+#include "trade/ReplyCells.h"
+#include "trade/RequestField.h"
 #include "trade/TradeDates.h"
 
 #include <cstdlib>
@@ -121,11 +124,11 @@ void VQJJExtendDingTouTradeView::viewDidLoad() {
                                                        {m_btnEndDate.get(), m_ntfEndDate_.get()}};
     for (const auto& [button, field] : over) button->setFrame(field->frame());
     for (const auto& button : {m_btnPeriod, m_btnDay, m_btnBegDate, m_btnEndDate}) addSubview(button);
-    setBackgroundColor(fundpanel::backgroundColour());
+    setBackgroundColor(tradeform::backgroundColour());
 }
 
 void VQJJExtendDingTouTradeView::CreateToolBar() {
-    fundpanel::placeToolbar(this, m_toolbar, [this] {
+    tradeform::placeToolbar(this, m_toolbar, fundpanel::kPanelWidth, [this] {
         std::vector<std::shared_ptr<UIBarButtonItem>> items;
         if (pageType() == kModifyPage) {
             items.push_back(QMBBarButtonItem::initWithTitle("删除", kDeleteItemTag, this, [this] { onTradeDelete(); }));
@@ -149,7 +152,7 @@ std::shared_ptr<UIButton> VQJJExtendDingTouTradeView::CreateButtonSelf(UIButtonT
 
 bool VQJJExtendDingTouTradeView::shouldChangeCharactersInRange(UITextField* textField, NSRange range,
                                                                const std::string& replacement) {
-    return fundpanel::acceptTyped(textField, range, replacement);
+    return tradeform::acceptTyped(textField, range, replacement);
 }
 
 bool VQJJExtendDingTouTradeView::textFieldShouldReturn(UITextField* textField) {
@@ -431,7 +434,7 @@ void VQJJExtendDingTouTradeView::SendPlanRequest(std::int32_t (*write)(const Dat
     data.m_nKey = GetRequesterKey();
     bool written = true;
     const auto put = [&written](auto& field, const std::string& text) {
-        written = platform::writeGb18030Field(field, text).has_value() && written;
+        written = requestfield::write(field, text).has_value() && written;
     };
     put(data.m_fundCompany, PageValue("gsdm"));
     put(data.m_fundCode, fundpanel::fieldText(m_ntfCode_.get()));
@@ -515,7 +518,7 @@ void VQJJExtendDingTouTradeView::OnInquireFundCode() {
     const std::string code = fundpanel::fieldText(m_ntfCode_.get());
     if (code.size() != kDingTouCodeLength) return;
     InquireFundDataEx data{};
-    if (!platform::writeGb18030Field(data.m_code, code)) {
+    if (!requestfield::write(data.m_code, code)) {
         OrvMsgBox(fundpanel::kUnsendable);
         return;
     }
@@ -562,7 +565,7 @@ void VQJJExtendDingTouTradeView::DealLookup(const QMBCJyDataParse& reply) {
     for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[i];
         for (const auto& [key, field] : columns) {
-            const std::string cell = fundpanel::cellText(row, fundpanel::column(reply, key));
+            const std::string cell = replycells::text(row, replycells::column(reply, key));
             if (!cell.empty()) (*pageDataDic)[field] = cell;
         }
         OnPageDataByDic(*pageDataDic);
@@ -571,10 +574,10 @@ void VQJJExtendDingTouTradeView::DealLookup(const QMBCJyDataParse& reply) {
 }
 
 void VQJJExtendDingTouTradeView::DealCanUse(const QMBCJyDataParse& reply) {
-    const std::int32_t usable = fundpanel::column(reply, "UsableIndex");
+    const std::int32_t usable = replycells::column(reply, "UsableIndex");
     for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[i];
-        if (fundpanel::inside(row, usable) && m_btfCanUse_) m_btfCanUse_->setText(fundpanel::cellText(row, usable));
+        if (replycells::inside(row, usable) && m_btfCanUse_) m_btfCanUse_->setText(replycells::text(row, usable));
     }
 }
 

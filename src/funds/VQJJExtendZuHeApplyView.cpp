@@ -9,7 +9,10 @@
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseStyle.h"
 #include "shell/ShellGlobals.h"
+#include "trade/FormSupport.h"
 #include "trade/QMBUIBaseJYClientList.h"
+#include "trade/ReplyCells.h"
+#include "trade/RequestField.h"
 
 #include <algorithm>
 #include <cctype>
@@ -110,7 +113,7 @@ bool zuheAsciiAlnum(const std::string& text) {
 template <std::size_t N>
 bool zuheServerField(char (&field)[N], const std::string& utf8, std::size_t max, const char* tooLong) {
     static_assert(N > 0);
-    const std::optional<std::size_t> length = platform::writeGb18030Field(field, utf8);
+    const std::optional<std::size_t> length = requestfield::write(field, utf8);
     if (!length) {
         OrvMsgBox(fundpanel::kUnsendable);
         return false;
@@ -203,12 +206,12 @@ void VQJJExtendZuHeTradeView::viewDidLoad() {
     top = fundpanel::addRow(this, top, kZuHeShownRow, m_minLabel, m_min);
     fundpanel::addRow(this, top, kZuHeAmountRow, m_amountLabel, m_amount);
 
-    setBackgroundColor(fundpanel::backgroundColour());
+    setBackgroundColor(tradeform::backgroundColour());
     CreateToolBar();
 }
 
 void VQJJExtendZuHeTradeView::CreateToolBar() {
-    fundpanel::placeToolbar(this, m_toolbar, [this] {
+    tradeform::placeToolbar(this, m_toolbar, fundpanel::kPanelWidth, [this] {
         return std::vector<std::shared_ptr<UIBarButtonItem>>{
             QMBBarButtonItem::initWithTitle("刷新", kRefreshItemTag, this, [this] { OnInquireFundCode(); }),
             QMBBarButtonItem::initWithTitle("开户", kOpenItemTag, this, [this] { BuildAccount(); }),
@@ -252,7 +255,7 @@ void VQJJExtendZuHeTradeView::DealInputData(UITextField* field, int) {
 
 bool VQJJExtendZuHeTradeView::shouldChangeCharactersInRange(UITextField* textField, NSRange range,
                                                             const std::string& replacement) {
-    return fundpanel::acceptTyped(textField, range, replacement);
+    return tradeform::acceptTyped(textField, range, replacement);
 }
 
 bool VQJJExtendZuHeTradeView::textFieldShouldReturn(UITextField* textField) {
@@ -368,21 +371,21 @@ void zuheApplyRows(Form& form, const QMBCJyDataParse& reply, std::int32_t codeCo
         if (r == 0) {
             if (form.m_ayCodeInfo.empty()) form.m_ayCodeInfo.emplace_back(Form::kCellCount);
         } else {
-            target = form.GetFundCodeListIndexByCode(fundpanel::cellText(row, codeColumn));
+            target = form.GetFundCodeListIndexByCode(replycells::text(row, codeColumn));
             if (target < 0) continue;
         }
         auto& to = form.m_ayCodeInfo[static_cast<std::size_t>(target)];
-        to[Form::kCodeCell] = fundpanel::cellText(row, codeColumn);
-        for (const auto& [column, cell] : cells) to[cell] = fundpanel::cellText(row, column);
+        to[Form::kCodeCell] = replycells::text(row, codeColumn);
+        for (const auto& [column, cell] : cells) to[cell] = replycells::text(row, column);
     }
 }
 
 }  // namespace
 
 void VQJJExtendZuHeTradeView::OnDealZuHeCode(const QMBCJyDataParse& reply) {
-    const std::int32_t code = fundpanel::column(reply, "JJDMIndex");
-    const std::int32_t weight = fundpanel::column(reply, "QZIndex");
-    const std::int32_t mark = fundpanel::column(reply, "ExKeyIndex");
+    const std::int32_t code = replycells::column(reply, "JJDMIndex");
+    const std::int32_t weight = replycells::column(reply, "QZIndex");
+    const std::int32_t mark = replycells::column(reply, "ExKeyIndex");
     if (code >= 0 && weight >= 0 && mark >= 0) {
         zuheApplyRows(*this, reply, code, {{weight, kWeightCell}, {mark, kMarkCell}});
         ShowList();
@@ -391,24 +394,24 @@ void VQJJExtendZuHeTradeView::OnDealZuHeCode(const QMBCJyDataParse& reply) {
 }
 
 std::string VQJJExtendZuHeTradeView::OnDealFundGSInfo(const QMBCJyDataParse& reply) {
-    const std::int32_t code = fundpanel::column(reply, "JJGSDM");
-    const std::int32_t name = fundpanel::column(reply, "JJGSMC");
+    const std::int32_t code = replycells::column(reply, "JJGSDM");
+    const std::int32_t name = replycells::column(reply, "JJGSMC");
     std::string text;
     if (code < 0 || name < 0) return text;
     for (std::size_t r = 1; r < reply.m_ayRetGrid.size(); ++r) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[r];
-        if (!fundpanel::inside(row, code) || !fundpanel::inside(row, name)) continue;
-        text += fundpanel::cellText(row, code) + "," + fundpanel::cellText(row, name) + ";\r\n";
+        if (!replycells::inside(row, code) || !replycells::inside(row, name)) continue;
+        text += replycells::text(row, code) + "," + replycells::text(row, name) + ";\r\n";
     }
     return text;
 }
 
 void VQJJExtendZuHeTradeView::OnDealFundCodeList(const QMBCJyDataParse& reply) {
-    const std::int32_t code = fundpanel::column(reply, "JJDMIndex");
-    const std::int32_t company = fundpanel::column(reply, "JJGSDM");
-    const std::int32_t name = fundpanel::column(reply, "JJMCIndex");
-    const std::int32_t price = fundpanel::column(reply, "PriceIndex");
-    const std::int32_t state = fundpanel::column(reply, "JJSTATEINDEX");
+    const std::int32_t code = replycells::column(reply, "JJDMIndex");
+    const std::int32_t company = replycells::column(reply, "JJGSDM");
+    const std::int32_t name = replycells::column(reply, "JJMCIndex");
+    const std::int32_t price = replycells::column(reply, "PriceIndex");
+    const std::int32_t state = replycells::column(reply, "JJSTATEINDEX");
     if (code >= 0 && company >= 0 && name >= 0 && price >= 0 && state >= 0) {
         zuheApplyRows(*this, reply, code,
                       {{company, kCompanyCell}, {name, kNameCell}, {price, kPriceCell}, {state, kStateCell}});
@@ -422,14 +425,14 @@ std::string VQJJExtendZuHeTradeView::OnDealGridErrorInfo(const QMBCJyDataParse& 
     if (grid.empty()) return {};
     std::vector<std::string> titles;
     for (std::size_t c = 0; c < grid.front().size(); ++c)
-        titles.push_back(fundpanel::cellText(grid.front(), static_cast<std::int32_t>(c)));
+        titles.push_back(replycells::text(grid.front(), static_cast<std::int32_t>(c)));
     std::string text;
     for (std::size_t r = 1; r < grid.size(); ++r) {
         const QMBJyGridRow& row = grid[r];
         // A cell past the titles is shown without one rather than lost.
         for (std::size_t c = 0; c < row.size(); ++c)
             text += (c < titles.size() ? titles[c] : std::string()) + ":" +
-                    fundpanel::cellText(row, static_cast<std::int32_t>(c)) + "\r\n";
+                    replycells::text(row, static_cast<std::int32_t>(c)) + "\r\n";
         text += "\r\n";
     }
     if (text.empty())
@@ -640,10 +643,10 @@ std::uint32_t VQJJExtendZuHeTradeView::OnCommNotify(MsgParam wParam, CommNotifyI
     } else if (reply->IsAction("624")) {
         OnDealFundCodeList(*reply);
     } else if (reply->IsJJInquireMoney()) {
-        const std::int32_t usable = fundpanel::column(*reply, "UsableIndex");
+        const std::int32_t usable = replycells::column(*reply, "UsableIndex");
         for (std::size_t i = 1; i < reply->m_ayRetGrid.size(); ++i) {
             const QMBJyGridRow& row = reply->m_ayRetGrid[i];
-            if (fundpanel::inside(row, usable)) m_canUse->setText(fundpanel::cellText(row, usable));
+            if (replycells::inside(row, usable)) m_canUse->setText(replycells::text(row, usable));
         }
     } else if (reply->IsAction("622")) {
         const std::string result = OnDealGridErrorInfo(*reply);

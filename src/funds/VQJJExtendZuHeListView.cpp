@@ -6,6 +6,7 @@
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/RequestText.h"
 #include "core/QMBTextValue.h"
+#include "trade/ReplyCells.h"
 
 #include <string>
 #include <utility>
@@ -16,12 +17,6 @@ namespace {
 
 constexpr std::uint32_t kZuHeListFirstType = 1;
 constexpr std::uint32_t kZuHeListLastType = 3;
-
-// A cell the query kept empty reads " "; the portfolio holds it empty.
-std::string zuHeListRawCell(const std::vector<std::string>& row, std::int32_t index) {
-    const std::string& cell = row[static_cast<std::size_t>(index)];
-    return cell == " " ? std::string() : cell;
-}
 
 // One UTF-8 character.
 bool zuHeListSingleCharacter(const std::string& cell) {
@@ -236,16 +231,16 @@ std::shared_ptr<VQZuHeInfo> VQJJExtendZuHeListView::GetZuHeInfoByIndex(std::int3
     if (!checkIndexByMax(static_cast<std::int32_t>(row.size()))) return nullptr;
 
     auto info = std::make_shared<VQZuHeInfo>();
-    info->ID = zuHeListRawCell(row, productIndex);
-    info->name = zuHeListRawCell(row, groupNameIndex);
-    info->code = zuHeListRawCell(row, groupCodeIndex);
-    info->type = zuHeListRawCell(row, groupTypeIndex);
-    info->initDate = zuHeListRawCell(row, initDateIndex);
-    info->updateDate = zuHeListRawCell(row, updateDateIndex);
-    info->riskInfo = zuHeListRawCell(row, riskWarningIndex);
-    info->minAmount = zuHeListRawCell(row, amountIndex);
-    info->latestInfo = zuHeListRawCell(row, latestIndex);
-    info->SetListCode(zuHeListRawCell(row, groupStockIndex));
+    info->ID = replycells::cell(row, productIndex);
+    info->name = replycells::cell(row, groupNameIndex);
+    info->code = replycells::cell(row, groupCodeIndex);
+    info->type = replycells::cell(row, groupTypeIndex);
+    info->initDate = replycells::cell(row, initDateIndex);
+    info->updateDate = replycells::cell(row, updateDateIndex);
+    info->riskInfo = replycells::cell(row, riskWarningIndex);
+    info->minAmount = replycells::cell(row, amountIndex);
+    info->latestInfo = replycells::cell(row, latestIndex);
+    info->SetListCode(replycells::cell(row, groupStockIndex));
     return info;
 }
 

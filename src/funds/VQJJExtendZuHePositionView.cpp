@@ -10,6 +10,8 @@
 #include "core/OrvMsgBox.h"
 #include "platform/TextCodec.h"
 #include "shell/QMBBarButtonItem.h"
+#include "trade/ReplyCells.h"
+#include "trade/RequestField.h"
 
 #include <algorithm>
 #include <cctype>
@@ -60,17 +62,6 @@ int positionCompareShares(std::string_view a, std::string_view b) {
 }
 
 bool positionHasShares(std::string_view shares) { return positionCompareShares(shares, "0") > 0; }
-
-bool positionInside(const std::vector<std::string>& row, std::int32_t index) {
-    return index >= 0 && static_cast<std::size_t>(index) < row.size();
-}
-
-// A cell of a taken row; the blank of an empty cell reads as empty.
-std::string positionCell(const std::vector<std::string>& row, std::int32_t index) {
-    if (!positionInside(row, index)) return {};
-    const std::string& cell = row[static_cast<std::size_t>(index)];
-    return cell == " " ? std::string() : cell;
-}
 
 // The server's bytes of a text; none when it has no GBK form.
 std::optional<std::string> positionServerText(const std::string& utf8) { return utf8ToGb18030(utf8); }
@@ -140,10 +131,10 @@ void VQJJExtendZuHePositionView::viewDidDisappear(bool animated) {
 void VQJJExtendZuHePositionView::OnDealSearchDataEx(const QMBCJyDataParse* pParse, QMBUIBaseSearchComm* pCom) {
     QMBUIBaseSearchView::OnDealSearchDataEx(pParse, pCom);
     if (!pParse || pCom != m_pComm()) return;
-    KYIndex = fundpanel::column(*pParse, "KYIndex");
-    JJDMIndex = fundpanel::column(*pParse, "JJDMIndex");
-    PfCodeIndex = fundpanel::column(*pParse, "PfCodeIndex");
-    ExKeyIndex = fundpanel::column(*pParse, "ExKeyIndex");
+    KYIndex = replycells::column(*pParse, "KYIndex");
+    JJDMIndex = replycells::column(*pParse, "JJDMIndex");
+    PfCodeIndex = replycells::column(*pParse, "PfCodeIndex");
+    ExKeyIndex = replycells::column(*pParse, "ExKeyIndex");
 }
 
 void VQJJExtendZuHePositionView::CreateAllViews() {
@@ -153,14 +144,11 @@ void VQJJExtendZuHePositionView::CreateAllViews() {
 
 void VQJJExtendZuHePositionView::CreateToolbar(bool, CGRect frame) {
     // Made once; later calls only move it.
-    if (m_pToolbar()) {
-        m_pToolbar()->setFrame(frame);
-        return;
-    }
-    QMBUIBaseSearchView::CreateToolbar(true, frame);
-    m_pToolbar()->setItems({
-        QMBBarButtonItem::initWithTitle("刷新", kTagLoadPage, this, [this] { LoadPage(); }),
-        QMBBarButtonItem::initWithTitle("赎回", kTagRedeem, this, [this] { Operator(); }),
+    CreateOwnToolbar(false, frame, [this] {
+        return std::vector<std::shared_ptr<platform::UIBarButtonItem>>{
+            QMBBarButtonItem::initWithTitle("刷新", kTagLoadPage, this, [this] { LoadPage(); }),
+            QMBBarButtonItem::initWithTitle("赎回", kTagRedeem, this, [this] { Operator(); }),
+        };
     });
 }
 
@@ -183,18 +171,18 @@ void VQJJExtendZuHePositionView::OnSearchViewSel(UIView* sender, int selectIndex
 bool VQJJExtendZuHePositionView::HasPositionColumns() const {
     const auto& rows = *m_ayGridData();
     if (rows.empty() || KYIndex < 0 || JJDMIndex < 0 || PfCodeIndex < 0 || ExKeyIndex < 0) return false;
-    return positionInside(rows.front(), std::max({KYIndex, JJDMIndex, PfCodeIndex, ExKeyIndex}));
+    return replycells::inside(rows.front(), std::max({KYIndex, JJDMIndex, PfCodeIndex, ExKeyIndex}));
 }
 
 void VQJJExtendZuHePositionView::OnRequestChiCang() {
     const auto& rows = *m_ayGridData();
-    if (rows.size() < 2 || !positionInside(rows.front(), JJDMIndex) || !positionInside(rows.front(), ExKeyIndex))
+    if (rows.size() < 2 || !replycells::inside(rows.front(), JJDMIndex) || !replycells::inside(rows.front(), ExKeyIndex))
         return;
     std::string codes;
-    for (const auto& row : rows) codes += positionCell(row, JJDMIndex) + ";";
+    for (const auto& row : rows) codes += replycells::cell(row, JJDMIndex) + ";";
     BatchJJInquireGuFenData record{};
     record.m_nKey = GetRequesterKey();
-    const std::optional<std::size_t> length = platform::writeGb18030Field(record.m_text, codes);
+    const std::optional<std::size_t> length = requestfield::write(record.m_text, codes);
     if (!length) return;
     if (*length > kMaxCodeListBytes) {
         OrvMsgBox(kCodeListTooLong);
@@ -211,14 +199,14 @@ void VQJJExtendZuHePositionView::OnRequestChiCang() {
 void VQJJExtendZuHePositionView::OnResetFundValue(const std::map<std::string, std::string>* values) {
     if (!HasPositionColumns()) return;
     for (auto& row : *m_ayGridData()) {
-        if (!positionInside(row, std::max(KYIndex, JJDMIndex))) continue;
+        if (!replycells::inside(row, std::max(KYIndex, JJDMIndex))) continue;
         std::string value = "0";
         if (values) {
-            const auto found = values->find(positionCell(row, JJDMIndex));
+            const auto found = values->find(replycells::cell(row, JJDMIndex));
             if (found != values->end() && !found->second.empty()) value = found->second;
         }
         std::string& shares = row[static_cast<std::size_t>(KYIndex)];
-        if (positionCompareShares(value, shares == " " ? std::string() : shares) < 0) shares = value;
+        if (positionCompareShares(value, replycells::cell(row, KYIndex)) < 0) shares = value;
     }
     RequestChiCang = 0;
     GetArrayDataFromReceivedData();
@@ -226,16 +214,16 @@ void VQJJExtendZuHePositionView::OnResetFundValue(const std::map<std::string, st
 }
 
 void VQJJExtendZuHePositionView::OnShareReply(const QMBCJyDataParse& reply) {
-    const std::int32_t code = fundpanel::column(reply, "JJDMIndex");
-    const std::int32_t shares = fundpanel::column(reply, "KYIndex");
+    const std::int32_t code = replycells::column(reply, "JJDMIndex");
+    const std::int32_t shares = replycells::column(reply, "KYIndex");
     if (code < 0 || shares < 0 || code == shares) return;
     const auto needed = static_cast<std::size_t>(std::max(code, shares));
     std::map<std::string, std::string> values;
     const QMBJyGrid& grid = reply.m_ayRetGrid;
     for (std::size_t r = 1; r < grid.size(); ++r) {
         if (grid[r].size() <= needed) continue;
-        values[fundpanel::cellText(grid[r], code)] =
-            fundpanel::cellText(grid[r], shares);
+        values[replycells::text(grid[r], code)] =
+            replycells::text(grid[r], shares);
     }
     OnResetFundValue(&values);
 }
@@ -254,9 +242,9 @@ std::optional<VQJJExtendZuHePositionView::HeldRedemption> VQJJExtendZuHePosition
     std::string text = kConfirmHead;
     bool any = false;
     for (const auto& row : rows) {
-        const std::string shares = positionCell(row, KYIndex);
+        const std::string shares = replycells::cell(row, KYIndex);
         if (!positionHasShares(shares)) continue;
-        const std::string code = positionCell(row, JJDMIndex);
+        const std::string code = replycells::cell(row, JJDMIndex);
         // A separator in a cell would split or add items of the batch.
         if (!fundpanel::batchCellFits(code) || !fundpanel::batchCellFits(shares)) {
             OrvMsgBox(fundpanel::kUnsendable);
@@ -271,9 +259,9 @@ std::optional<VQJJExtendZuHePositionView::HeldRedemption> VQJJExtendZuHePosition
         return std::nullopt;
     }
     HeldRedemption held{};
-    const std::optional<std::size_t> itemBytes = platform::writeGb18030Field(held.record.m_text, items);
+    const std::optional<std::size_t> itemBytes = requestfield::write(held.record.m_text, items);
     const std::optional<std::size_t> markBytes =
-        platform::writeGb18030Field(held.record.m_keyId, positionCell(rows.front(), ExKeyIndex));
+        requestfield::write(held.record.m_keyId, replycells::cell(rows.front(), ExKeyIndex));
     if (!itemBytes || !markBytes) {
         OrvMsgBox(fundpanel::kUnsendable);
         return std::nullopt;

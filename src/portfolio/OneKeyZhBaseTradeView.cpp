@@ -1,11 +1,9 @@
 #include "portfolio/OneKeyZhBaseTradeView.h"
 
 #include "comm/CommGlobals.h"
-#include "comm/InfoRequestRecords.h"
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
-#include "comm/QMBExchangeDealRequest.h"
 #include "core/OrvMsgBox.h"
 
 #include <cstring>
@@ -103,29 +101,13 @@ void OneKeyZhBaseTradeView::OnSendDataState() {
 std::uint32_t OneKeyZhBaseTradeView::OnRequestData(platform::MsgParam, CommNotifyInfo*) {
     const VQUnionStockList* unions = getUnionArray();
     if (unions && !unions->empty()) return 0;
-    if (m_cBeSending) {
-        GetUnionHQData data{};
-        data.m_nKey = GetRequesterKey();
-        std::strncpy(data.m_funcId, kFuncId, sizeof data.m_funcId - 1);
-        QMBCHqDataBuffer text;
-        QMBExchangeDealRequest::GetUnionHQData(&data, &text);
-        if (g_pExchangeCommZX && m_cBeSending && text.GetLength() > 0) {
-            g_pExchangeCommZX->SendData(text.data(), text.GetLength());
-            ++m_nListRequests;
-        }
-    }
+    if (m_cBeSending && unionlist::SendListRequest(GetRequesterKey())) ++m_nListRequests;
     m_cBeSending = 0;
     return 0;
 }
 
 std::uint32_t OneKeyZhBaseTradeView::OnCommNotify(platform::MsgParam wParam, CommNotifyInfo*) {
-    const auto* reply = wParam.as<QMBCJyDataParse>();
-    if (!reply || !reply->IsIphoneKey(GetRequesterKey())) return 0;
-    OnRecvDataState();
-    const bool list = unionlist::ShowMessageAndIsList(*reply);
-    if (list) OnDealCommNotify(reply);
-    LoadUnionHQData();
-    return list ? 0 : 1;
+    return unionlist::TakeListReply(*this, wParam);
 }
 
 void OneKeyZhBaseTradeView::OnDealCommNotify(const QMBCJyDataParse* reply) {

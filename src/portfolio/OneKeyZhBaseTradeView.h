@@ -21,7 +21,7 @@ class QMBCJyDataParse;
 
 class OneKeyZhBaseTradeView : public QMBUIBaseTradeView {
 public:
-    static constexpr const char* kFuncId = "30001";
+    static constexpr const char* kFuncId = unionlist::kListFunction;
     static constexpr const char* kListAction = unionlist::kListAction;
     static constexpr const char* kNoListText = unionlist::kNoListText;
     static constexpr const char* kBadListText = unionlist::kBadListText;

@@ -3,6 +3,7 @@
 #include "core/QMBTextConvert.h"
 #include "core/QMBCHqDataBuffer.h"
 #include "core/QMBStringFunctions.h"
+#include "trade/ReplyCells.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,13 +11,6 @@
 #include <strings.h>
 
 namespace {
-
-std::string sequenceCell(const QMBJyGridRow& row, std::size_t index) {
-    if (index >= row.size()) return {};
-    const std::string_view raw = QMBBufferText(row[index]);
-    if (raw.empty()) return {};
-    return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string());
-}
 
 template <std::size_t N>
 bool sequenceCopy(char (&field)[N], const std::string& text) {
@@ -58,9 +52,9 @@ void OneKeyZhOrderSequence::ReadAccounts(const QMBCJyDataParse& reply) {
     for (std::size_t r = 1; r < reply.m_ayRetGrid.size(); ++r) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[r];
         if (row.size() < 3) continue;
-        pickerData.push_back(sequenceCell(row, 0));
-        pickerType.push_back(sequenceCell(row, 1));
-        pickerStockNum.push_back(sequenceCell(row, 2));
+        pickerData.push_back(replycells::text(row, 0));
+        pickerType.push_back(replycells::text(row, 1));
+        pickerStockNum.push_back(replycells::text(row, 2));
     }
 }
 
@@ -149,9 +143,9 @@ std::vector<std::string> OneKeyZhOrderSequence::PositionQuantities(const QMBCJyD
     for (const std::string& code : codes) {
         std::string quantity = "0";
         for (std::size_t r = 1; grid.size() >= 2 && c >= 0 && r < grid.size(); ++r) {
-            const std::string cell = sequenceCell(grid[r], static_cast<std::size_t>(c));
+            const std::string cell = replycells::text(grid[r], c);
             if (cell.empty() || strcasecmp(cell.c_str(), code.c_str()) != 0) continue;
-            const std::string held = q < 0 ? std::string() : sequenceCell(grid[r], static_cast<std::size_t>(q));
+            const std::string held = q < 0 ? std::string() : replycells::text(grid[r], q);
             quantity = held.empty() ? "0" : held;
         }
         out.push_back(quantity);

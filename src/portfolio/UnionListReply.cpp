@@ -1,9 +1,14 @@
 #include "portfolio/UnionListReply.h"
 
+#include "comm/CommGlobals.h"
+#include "comm/InfoRequestRecords.h"
+#include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
+#include "comm/QMBExchangeDealRequest.h"
 #include "core/OrvMsgBox.h"
 #include "trade/QMBUIBaseTradeView.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -27,6 +32,17 @@ std::shared_ptr<VQDealInfoXML> ReadList(const QMBCJyDataParse& reply) {
         return nullptr;
     }
     return reader;
+}
+
+bool SendListRequest(std::int32_t key) {
+    GetUnionHQData data{};
+    data.m_nKey = key;
+    std::strncpy(data.m_funcId, kListFunction, sizeof data.m_funcId - 1);
+    QMBCHqDataBuffer text;
+    QMBExchangeDealRequest::GetUnionHQData(&data, &text);
+    if (!g_pExchangeCommZX || text.GetLength() <= 0) return false;
+    g_pExchangeCommZX->SendData(text.data(), text.GetLength());
+    return true;
 }
 
 }  // namespace unionlist

@@ -5,6 +5,7 @@
 #include "platform/ui/UILabel.h"
 #include "portfolio/VQDealUnionStockInfo.h"
 #include "shell/QMBUIBaseTextField.h"
+#include "trade/FormSupport.h"
 
 #include <cstring>
 
@@ -113,9 +114,7 @@ std::string VQUIOneKeyTradeGridView::titleOfColInTradeGrid(platform::UIView*, in
 
 bool VQUIOneKeyTradeGridView::shouldChangeCharactersInRange(platform::UITextField* textField, platform::NSRange range,
                                                             const std::string& replacement) {
-    if (auto* field = dynamic_cast<QMBUINumTextField*>(textField))
-        return field->textFieldshouldChangeCharactersInRange(range, replacement);
-    return true;
+    return tradeform::acceptTyped(textField, range, replacement);
 }
 
 bool VQUIOneKeyTradeGridView::textFieldShouldReturn(platform::UITextField* textField) {

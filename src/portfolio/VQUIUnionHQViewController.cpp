@@ -1,11 +1,9 @@
 #include "portfolio/VQUIUnionHQViewController.h"
 
 #include "comm/CommGlobals.h"
-#include "comm/InfoRequestRecords.h"
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
-#include "comm/QMBExchangeDealRequest.h"
 #include "core/OrvMsgBox.h"
 #include "core/QMBUserDefineBlock.h"
 #include "market/QMBCDealInitStock.h"
@@ -13,7 +11,6 @@
 #include "platform/NotificationCenter.h"
 #include "trade/QMBUIBaseTradeView.h"
 
-#include <cstring>
 
 VQUIUnionHQViewController::VQUIUnionHQViewController() {
     // The centre area only: the portfolio column and the grid share its width.
@@ -79,15 +76,6 @@ void VQUIUnionHQViewController::placeUnionView() {
 
 // ---- Request ----
 
-QMBCHqDataBuffer VQUIUnionHQViewController::ListRequestText() const {
-    GetUnionHQData data{};
-    data.m_nKey = GetRequesterKey();
-    std::strncpy(data.m_funcId, kFuncId, sizeof data.m_funcId - 1);
-    QMBCHqDataBuffer text;
-    QMBExchangeDealRequest::GetUnionHQData(&data, &text);
-    return text;
-}
-
 void VQUIUnionHQViewController::OnSendDataState() {
     StarProcessBar(1);
     m_cBeSending = 1;
@@ -95,13 +83,7 @@ void VQUIUnionHQViewController::OnSendDataState() {
 }
 
 std::uint32_t VQUIUnionHQViewController::OnRequestData(platform::MsgParam, CommNotifyInfo*) {
-    if (m_cBeSending) {
-        const QMBCHqDataBuffer text = ListRequestText();
-        if (m_cBeSending && g_pExchangeCommZX && text.GetLength() > 0) {
-            g_pExchangeCommZX->SendData(text.data(), text.GetLength());
-            ++m_nListRequests;
-        }
-    }
+    if (m_cBeSending && unionlist::SendListRequest(GetRequesterKey())) ++m_nListRequests;
     m_cBeSending = 0;
     return 0;
 }
@@ -109,13 +91,7 @@ std::uint32_t VQUIUnionHQViewController::OnRequestData(platform::MsgParam, CommN
 // ---- Reply ----
 
 std::uint32_t VQUIUnionHQViewController::OnCommNotify(platform::MsgParam wParam, CommNotifyInfo*) {
-    const auto* reply = wParam.as<QMBCJyDataParse>();
-    if (!reply || !reply->IsIphoneKey(GetRequesterKey())) return 0;
-    OnRecvDataState();
-    const bool list = unionlist::ShowMessageAndIsList(*reply);
-    if (list) OnDealCommNotify(reply);
-    LoadUnionHQData();
-    return list ? 0 : 1;
+    return unionlist::TakeListReply(*this, wParam);
 }
 
 void VQUIUnionHQViewController::OnDealCommNotify(const QMBCJyDataParse* reply) {

@@ -18,7 +18,7 @@ class QMBCJyDataParse;
 class VQUIUnionHQViewController : public QMBUIReportViewController, public VQUIUnionViewReportDelegate {
 public:
     static constexpr double kUnionColumnWidth = 340;
-    static constexpr const char* kFuncId = "30001";
+    static constexpr const char* kFuncId = unionlist::kListFunction;
     static constexpr const char* kListAction = unionlist::kListAction;
     static constexpr const char* kNoListText = unionlist::kNoListText;
     static constexpr const char* kBadListText = unionlist::kBadListText;
@@ -50,8 +50,6 @@ public:
     void SendAutoPush() override;
     int GetStockUserInfoList(StockUserInfoList* ayList) override;
 
-    // The list request text of this page (Action 25002, function 30001).
-    QMBCHqDataBuffer ListRequestText() const;
     std::int32_t GetRequesterKey() const { return m_key.value(); }
     VQUIUnionViewReport* unionView() const { return m_unionView.get(); }
     const std::shared_ptr<VQDealInfoXML>& xmlParser() const { return m_xmlParser; }

@@ -15,6 +15,8 @@
 #include "shell/QMBBarButtonItem.h"
 #include "shell/ShellGlobals.h"
 #include "shell/VQUIDropPickerView.h"
+#include "trade/FormSupport.h"
+#include "trade/ReplyCells.h"
 #include "trade/TradePages.h"
 
 #include <cmath>
@@ -86,23 +88,11 @@ const UIColor& buySaleGrey() {
     return grey;
 }
 
-// A reply value as UTF-8, empty when missing.
-std::string buySaleCell(const QMBCHqDataBuffer& cell) {
-    const std::string_view raw = QMBBufferText(cell);
-    if (raw.empty()) return {};
-    return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string());
-}
-
 // A column number carried by a reply key, -1 when missing.
 int buySaleColumn(const QMBCJyDataParse& reply, const char* key) {
     const auto value = reply.GetByName(key);
     if (!value || value->IsEmpty()) return -1;
     return std::atoi(std::string(QMBBufferText(*value)).c_str());
-}
-
-bool buySaleHasKey(const QMBCJyDataParse& reply, const char* key) {
-    const auto value = reply.GetByName(key);
-    return value && value->IsValid();
 }
 
 std::string buySaleFormat(const char* format, double value, int decimals) {
@@ -219,7 +209,7 @@ std::shared_ptr<UILabel> QMBUIBaseBuySaleView::makeCaption(CGRect rect, const st
     label->setText(text);
     label->setBackgroundColor(UIColor::clearColor());
     label->setFont(UIFont::systemFontOfSize(15));
-    label->setTextColor(UIColorRandom::colorByCOLORREF(g_nQMBBlackTitle == 1 ? 0xCCCCCC : 0x3D3D3D));
+    label->setTextColor(tradeform::labelColour());
     m_leftView->addSubview(label);
     return label;
 }
@@ -254,7 +244,7 @@ std::shared_ptr<QMBUINumTextField> QMBUIBaseBuySaleView::makeNumberField(CGRect 
 
 void QMBUIBaseBuySaleView::InitAllControls() {
     m_leftView = New<UIView>(CGRectMake(0, 0, kPanelWidth, kLeftViewHeight));
-    m_leftView->setBackgroundColor(UIColorRandom::colorByCOLORREF(g_nQMBBlackTitle == 1 ? 0x1D1D1D : 0xF5F5F5));
+    m_leftView->setBackgroundColor(tradeform::backgroundColour());
     m_background = New<UIImageView>(m_leftView->bounds());
     m_leftView->addSubview(m_background);
     addSubview(m_leftView);
@@ -568,9 +558,7 @@ void QMBUIBaseBuySaleView::OnClear() {
 
 bool QMBUIBaseBuySaleView::shouldChangeCharactersInRange(UITextField* textField, NSRange range,
                                                          const std::string& replacement) {
-    if (auto* field = dynamic_cast<QMBUINumTextField*>(textField))
-        return field->textFieldshouldChangeCharactersInRange(range, replacement);
-    return true;
+    return tradeform::acceptTyped(textField, range, replacement);
 }
 
 bool QMBUIBaseBuySaleView::textFieldShouldReturn(UITextField* textField) {
@@ -908,16 +896,16 @@ std::uint32_t QMBUIBaseBuySaleView::OnDealResult(const QMBCJyDataParse* reply) {
 bool QMBUIBaseBuySaleView::dealInquireStock(const QMBCJyDataParse& reply) {
     if (!replyUsable(reply)) return false;
     // Only a reply that names another code is one for an earlier code.
-    if (buySaleHasKey(reply, "StockCode") && ReplyText(reply, "StockCode") != codeText()) return false;
+    if (replycells::hasKey(reply, "StockCode") && ReplyText(reply, "StockCode") != codeText()) return false;
 
-    if (buySaleHasKey(reply, "Title")) {
+    if (replycells::hasKey(reply, "Title")) {
         m_lblNameText->setText(ReplyText(reply, "Title"));
     } else {
         m_lblNameText->setText("");
         if (m_tfPrice) m_tfPrice->clearShowData();
         m_tfCount->setText("");
     }
-    if (buySaleHasKey(reply, "CommBatchEntrustInfo")) {
+    if (replycells::hasKey(reply, "CommBatchEntrustInfo")) {
         m_nLead = std::atoi(ReplyText(reply, "CommBatchEntrustInfo").c_str());
         m_ChiCangL.CopyStr(ReplyText(reply, "BankMoney").c_str());
     } else {
@@ -931,13 +919,13 @@ bool QMBUIBaseBuySaleView::dealInquireStock(const QMBCJyDataParse& reply) {
     for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[i];
         if (row.size() < 3) continue;
-        pickerData.push_back(buySaleCell(row[0]));
-        pickerType.push_back(buySaleCell(row[1]));
-        pickerStockNum.push_back(buySaleCell(row[2]));
+        pickerData.push_back(replycells::text(row[0]));
+        pickerType.push_back(replycells::text(row[1]));
+        pickerStockNum.push_back(replycells::text(row[2]));
     }
     if (!pickerData.empty()) OnComboxSel(kAccountList, 0, pickerData.front());
 
-    if (buySaleHasKey(reply, "Volume")) {
+    if (replycells::hasKey(reply, "Volume")) {
         switch (std::atoi(ReplyText(reply, "Volume").c_str())) {
         case 1: m_nDotValid = 1, m_fMoveStep = 10; break;
         case 2: m_nDotValid = 2, m_fMoveStep = 100; break;
@@ -953,7 +941,7 @@ bool QMBUIBaseBuySaleView::dealInquireStock(const QMBCJyDataParse& reply) {
         if (reference == 0 || value == 0 || value == reference) return buySaleGrey();
         return value > reference ? UIColor::redColor() : UIColor::greenColor();
     };
-    if (buySaleHasKey(reply, "BuySell")) {
+    if (replycells::hasKey(reply, "BuySell")) {
         const std::vector<std::string> values = buySaleSplit(ReplyText(reply, "BuySell"));
         if (values.size() >= 6) reference = std::atof(values[5].c_str());
         // Index → button, and whether its title is coloured.
@@ -978,7 +966,7 @@ bool QMBUIBaseBuySaleView::dealInquireStock(const QMBCJyDataParse& reply) {
         OnClearBuySell();
     }
 
-    if (!buySaleHasKey(reply, "Price")) return true;
+    if (!replycells::hasKey(reply, "Price")) return true;
     const std::string latestText = ReplyText(reply, "Price");
     const double latest = std::atof(latestText.c_str());
     m_btnNewPrice->setTitle(latestText, UIControlStateNormal);
@@ -1005,12 +993,12 @@ void QMBUIBaseBuySaleView::dealQueryStock(const QMBCJyDataParse& reply) {
     for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[i];
         if (static_cast<std::size_t>(code) >= row.size()) continue;
-        const std::string stock = buySaleCell(row[static_cast<std::size_t>(code)]);
+        const std::string stock = replycells::text(row[static_cast<std::size_t>(code)]);
         pickerStockCode.push_back(stock);
         std::string line = stock;
         for (const int column : {name, available, cost})
             if (column >= 0 && static_cast<std::size_t>(column) < row.size())
-                line += " " + buySaleCell(row[static_cast<std::size_t>(column)]);
+                line += " " + replycells::text(row[static_cast<std::size_t>(column)]);
         pickerStockName.push_back(line);
     }
     ShowComboxView(kStockList, "选择股票");
@@ -1027,12 +1015,12 @@ void QMBUIBaseBuySaleView::dealQueryCCNum(const QMBCJyDataParse& reply) {
     bool found = false;
     for (std::size_t i = 1; code >= 0 && i < reply.m_ayRetGrid.size() && !found; ++i) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[i];
-        if (static_cast<std::size_t>(code) >= row.size() || buySaleCell(row[static_cast<std::size_t>(code)]) != wanted)
+        if (static_cast<std::size_t>(code) >= row.size() || replycells::text(row[static_cast<std::size_t>(code)]) != wanted)
             continue;
         found = true;
         if (pageType() == kQuantityPage && m_tfPrice) m_tfPrice->clearShowData();
         if (quantity >= 0 && static_cast<std::size_t>(quantity) < row.size() && m_tfPrice)
-            m_tfPrice->setText(buySaleCell(row[static_cast<std::size_t>(quantity)]));
+            m_tfPrice->setText(replycells::text(row[static_cast<std::size_t>(quantity)]));
     }
     if (!found) m_btnCanCount->setTitle("0", UIControlStateNormal);
     m_nSelectIndex = 0;
@@ -1042,6 +1030,6 @@ void QMBUIBaseBuySaleView::dealQueryFund(const QMBCJyDataParse& reply) {
     if (!replyUsable(reply)) return;
     const int usable = buySaleColumn(reply, "UsableIndex");
     if (reply.m_ayRetGrid.size() >= 2 && usable >= 0 && static_cast<std::size_t>(usable) < reply.m_ayRetGrid[1].size())
-        m_dFund = std::atof(buySaleCell(reply.m_ayRetGrid[1][static_cast<std::size_t>(usable)]).c_str());
+        m_dFund = std::atof(replycells::text(reply.m_ayRetGrid[1][static_cast<std::size_t>(usable)]).c_str());
     if (pageType() == kFundsPage && m_lblMoneyAvailable) m_lblMoneyAvailable->setText(buySaleHuge(m_dFund, "%f"));
 }

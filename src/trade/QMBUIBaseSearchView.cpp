@@ -6,6 +6,7 @@
 #include "platform/TextCodec.h"
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseIPadViewController.h"
+#include "trade/ReplyCells.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,9 +50,6 @@ QMBUIBaseSearchView::RowDetailOpener& searchViewDetailOpener() {
     static QMBUIBaseSearchView::RowDetailOpener opener;
     return opener;
 }
-
-// An empty cell reaches the screen as one blank; a request carries it empty.
-std::string searchViewRequestCell(const std::string& cell) { return cell == " " ? std::string() : cell; }
 
 }  // namespace
 
@@ -173,6 +171,16 @@ void QMBUIBaseSearchView::CreateToolbar(bool bRecreate, CGRect frame) {
         items.push_back(QMBBarButtonItem::initWithTitle(kDetailTitle, kTagDetail, this, [this] { OnDetail(); }));
     m_toolbar->setItems(items);
     addSubview(m_toolbar);
+}
+
+void QMBUIBaseSearchView::CreateOwnToolbar(
+    bool bRecreate, CGRect frame, const std::function<std::vector<std::shared_ptr<UIBarButtonItem>>()>& makeItems) {
+    if (m_toolbar && !bRecreate) {
+        m_toolbar->setFrame(frame);
+        return;
+    }
+    QMBUIBaseSearchView::CreateToolbar(true, frame);
+    m_toolbar->setItems(makeItems());
 }
 
 void QMBUIBaseSearchView::SetDetailButtonShown(bool shown) { searchViewDetailButton() = shown; }
@@ -403,8 +411,8 @@ std::shared_ptr<QMBCHqDataBuffer> QMBUIBaseSearchView::MakeStrGuiJiData(std::sha
     if (m_rows->empty() || m_selectRow < 0 || static_cast<std::size_t>(m_selectRow) >= m_rows->size()) return nullptr;
     const auto& firstRow = m_rows->front();
     const auto& selected = (*m_rows)[static_cast<std::size_t>(m_selectRow)];
-    const std::string outAccount = firstRow.empty() ? std::string() : searchViewRequestCell(firstRow[0]);
-    const std::string cash = selected.size() < 3 ? std::string() : searchViewRequestCell(selected[2]);
+    const std::string outAccount = replycells::cell(firstRow, 0);
+    const std::string cash = replycells::cell(selected, 2);
     // The cells came from the server as GBK; they go back as GBK.
     const auto gbk = [](const std::string& text) { return utf8ToGb18030(text).value_or(std::string()); };
     QMBRequestText lines;

@@ -96,6 +96,10 @@ public:
     static bool IsNeedFilter(const char* szCode);
     // The paging toolbar; recreated with bRecreate, else only moved.
     virtual void CreateToolbar(bool bRecreate, CGRect frame);
+    // A screen's own toolbar in place of the paging one: recreated with
+    // bRecreate, else only moved; a new one carries the items makeItems gives.
+    void CreateOwnToolbar(bool bRecreate, CGRect frame,
+                          const std::function<std::vector<std::shared_ptr<platform::UIBarButtonItem>>()>& makeItems);
     virtual void GetArrayDataFromReceivedData();
     void ClearSubViewArray();
 

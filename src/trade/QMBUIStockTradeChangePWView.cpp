@@ -15,6 +15,7 @@
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseStyle.h"
 #include "shell/ShellGlobals.h"
+#include "trade/FormSupport.h"
 #include "trade/QMBUIBaseJYClientList.h"
 
 #include <algorithm>
@@ -96,7 +97,7 @@ std::shared_ptr<QMBUINumTextField> QMBUIStockTradeChangePWView::makePasswordFiel
 
 void QMBUIStockTradeChangePWView::viewDidLoad() {
     const bool dark = g_nQMBBlackTitle == 1;
-    setBackgroundColor(UIColorRandom::colorByCOLORREF(dark ? 0x1D1D1D : 0xF5F5F5));
+    setBackgroundColor(tradeform::backgroundColour());
     QMBUIBaseStyle::SetDialogBackgroud(this, dark ? "" : "QMBDialogBackground.png");
 
     tfPWType = New<QMBUIBaseTextField>(CGRectMake(kPWFieldX, 0, kPWFieldWidth, kPWFieldHeight));
@@ -350,9 +351,7 @@ bool QMBUIStockTradeChangePWView::textFieldShouldReturn(UITextField* textField) 
 
 bool QMBUIStockTradeChangePWView::shouldChangeCharactersInRange(UITextField* textField, NSRange range,
                                                                 const std::string& replacement) {
-    if (auto* field = dynamic_cast<QMBUINumTextField*>(textField))
-        return field->textFieldshouldChangeCharactersInRange(range, replacement);
-    return true;
+    return tradeform::acceptTyped(textField, range, replacement);
 }
 
 void RegisterPasswordChangeScreens() {

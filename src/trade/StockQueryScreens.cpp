@@ -9,48 +9,21 @@
 #include "trade/QMBDayCommissionDetailViewController.h"
 #include "trade/PlainQueries.h"
 #include "trade/QMBUIBaseJYClientList.h"
+#include "trade/ReplyCells.h"
+#include "trade/RequestField.h"
 
 #include <algorithm>
 #include <cstring>
 
 using platform::New;
 using platform::UIAlertView;
-using platform::utf8ToGb18030;
 
 namespace {
 
 // The margin cancelling pages write the margin cancel.
 constexpr std::int32_t kStockQueryMarginCancelPages[] = {tradepage::kMarginWithdraw, tradepage::kMarginTodayOrderQuery};
 constexpr std::int32_t kStockQueryMarginCancelKind = 2;
-constexpr std::size_t kStockQueryCancelFieldChars = 63;
 constexpr const char* kStockQueryNo = "否";
-
-// A blank cell stands for an empty one.
-std::string stockQueryCell(const std::vector<std::string>& row, std::int32_t index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= row.size()) return {};
-    const std::string& cell = row[static_cast<std::size_t>(index)];
-    return cell == " " ? std::string() : cell;
-}
-
-bool stockQueryCellInside(const std::vector<std::string>& row, std::int32_t index) {
-    return index >= 0 && static_cast<std::size_t>(index) < row.size();
-}
-
-// A cell back to the server's GBK, at most 63 bytes, cut on a character.
-void stockQueryCancelField(char (&field)[64], const std::string& utf8) {
-    std::string gbk = utf8ToGb18030(utf8).value_or(std::string());
-    if (gbk.size() > kStockQueryCancelFieldChars) {
-        std::size_t keep = 0;
-        while (keep < gbk.size()) {
-            const std::size_t step = static_cast<unsigned char>(gbk[keep]) < 0x80 ? 1 : 2;
-            if (keep + step > kStockQueryCancelFieldChars) break;
-            keep += step;
-        }
-        gbk.resize(keep);
-    }
-    std::memset(field, 0, sizeof field);
-    std::memcpy(field, gbk.data(), gbk.size());
-}
 
 }  // namespace
 
@@ -130,16 +103,13 @@ void QMBUISearchDRWTView::InitData() {
 }
 
 void QMBUISearchDRWTView::CreateToolbar(bool bRecreate, CGRect frame) {
-    if (m_pToolbar() && !bRecreate) {
-        m_pToolbar()->setFrame(frame);
-        return;
-    }
-    QMBUIBaseSearchView::CreateToolbar(true, frame);
-    m_pToolbar()->setItems({
-        QMBBarButtonItem::initWithTitle("刷新", ToolbarTag(0), this, [this] { LoadPage(); }),
-        QMBBarButtonItem::initWithTitle("上页", ToolbarTag(1), this, [this] { BackPage(); }),
-        QMBBarButtonItem::initWithTitle("下页", ToolbarTag(2), this, [this] { NextPage(); }),
-        QMBBarButtonItem::initWithTitle("撤单", ToolbarTag(3), this, [this] { Operator(); }),
+    CreateOwnToolbar(bRecreate, frame, [this] {
+        return std::vector<std::shared_ptr<platform::UIBarButtonItem>>{
+            QMBBarButtonItem::initWithTitle("刷新", ToolbarTag(0), this, [this] { LoadPage(); }),
+            QMBBarButtonItem::initWithTitle("上页", ToolbarTag(1), this, [this] { BackPage(); }),
+            QMBBarButtonItem::initWithTitle("下页", ToolbarTag(2), this, [this] { NextPage(); }),
+            QMBBarButtonItem::initWithTitle("撤单", ToolbarTag(3), this, [this] { Operator(); }),
+        };
     });
 }
 
@@ -151,8 +121,8 @@ void QMBUISearchDRWTView::OnRecvData(const QMBCJyDataParse* pParse, QMBUIBaseSea
         m_nStockIndex = query->m_nStockIndex;
         m_sStockCode.reset();
         const auto& rows = *m_ayGridData();
-        if (!rows.empty() && stockQueryCellInside(rows.front(), m_nStockIndex))
-            m_sStockCode = stockQueryCell(rows.front(), m_nStockIndex);
+        if (!rows.empty() && replycells::inside(rows.front(), m_nStockIndex))
+            m_sStockCode = replycells::cell(rows.front(), m_nStockIndex);
     }
     QMBUIBaseSearchView::OnRecvData(pParse, pCom);
 }
@@ -163,16 +133,16 @@ std::optional<QMBUISearchDRWTView::HeldOrder> QMBUISearchDRWTView::SelectedOrder
     if (select < 0 || static_cast<std::size_t>(select) >= rows.size()) return std::nullopt;
     if (m_nAccountIndex < 0 || m_nContactIndex < 0) return std::nullopt;
     const auto& row = rows[static_cast<std::size_t>(select)];
-    if (bWarn && stockQueryCellInside(row, m_nDrawIndex)) {
-        const std::string flag = stockQueryCell(row, m_nDrawIndex);
+    if (bWarn && replycells::inside(row, m_nDrawIndex)) {
+        const std::string flag = replycells::cell(row, m_nDrawIndex);
         if (flag.empty()) return std::nullopt;
         if (flag == kStockQueryNo && QMBUIBaseSearchComm::IsWITHDRAW(pageType())) {
             OrvMsgBox(kNotCancellable);
             return std::nullopt;
         }
     }
-    HeldOrder order{stockQueryCell(row, m_nAccountIndex), stockQueryCell(row, m_nContactIndex),
-                    stockQueryCell(row, m_nStockIndex)};
+    HeldOrder order{replycells::cell(row, m_nAccountIndex), replycells::cell(row, m_nContactIndex),
+                    replycells::cell(row, m_nStockIndex)};
     // Without both cells there is nothing the server could cancel.
     if (order.account.empty() || order.contract.empty()) return std::nullopt;
     return order;
@@ -196,8 +166,10 @@ int QMBUISearchDRWTView::GetOperatorAndShowMessage(int nMode, QMBCHqDataBuffer* 
     if (!order) return 0;
     BatchWithdraw record{};
     record.m_nKey = nKey;
-    stockQueryCancelField(record.m_account, order->account);
-    stockQueryCancelField(record.m_contactID, order->contract);
+    // A cell that cannot go into a request line sends nothing; a long one goes cut.
+    if (!requestfield::write(record.m_account, order->account) ||
+        !requestfield::write(record.m_contactID, order->contract))
+        return 0;
     const std::int32_t page = pageType();
     record.m_nFlags = std::find(std::begin(kStockQueryMarginCancelPages), std::end(kStockQueryMarginCancelPages),
                                 page) != std::end(kStockQueryMarginCancelPages)

@@ -18,7 +18,10 @@
 #include "shell/QMBUIBaseStyle.h"
 #include "shell/ShellGlobals.h"
 #include "shell/VQUIDropPickerView.h"
+#include "trade/FormSupport.h"
 #include "trade/QMBUIBaseJYClientList.h"
+#include "trade/ReplyCells.h"
+#include "trade/RequestField.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,19 +31,14 @@ using platform::NSRange;
 using platform::New;
 using platform::UIAlertView;
 using platform::UIBarButtonItem;
-using platform::UIBarStyleBlack;
 using platform::UIButton;
 using platform::UIButtonTypeCustom;
 using platform::UIColor;
 using platform::UIControlEventTouchUpInside;
 using platform::UIFont;
-using platform::UIKeyboardAppearanceDark;
-using platform::UIKeyboardTypeNumbersAndPunctuation;
 using platform::UILabel;
-using platform::UIReturnKeyDone;
 using platform::UITextAlignment;
 using platform::UITextField;
-using platform::UIToolbar;
 using platform::runLoop;
 using platform::utf8ToGb18030;
 
@@ -67,21 +65,6 @@ bool& fundTransferButtons() {
     return shown;
 }
 
-// A grid cell of the collection list; a blank cell stands for an empty one.
-std::string fundUnionCell(const std::vector<std::string>& row, std::int32_t index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= row.size()) return {};
-    const std::string& cell = row[static_cast<std::size_t>(index)];
-    return cell == " " ? std::string() : cell;
-}
-
-// A text back to the server's GBK in a request field, cut on a character;
-// false when it cannot go into one line of a request.
-template <std::size_t N>
-bool fundRequestField(char (&field)[N], const std::string& utf8) {
-    if (utf8.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) return false;
-    return platform::writeGb18030Field(field, utf8).has_value();
-}
-
 // A reply cell as UTF-8 text.
 std::string fundReplyCell(const QMBCHqDataBuffer& cell) {
     const std::string_view raw = QMBBufferText(cell);
@@ -89,12 +72,7 @@ std::string fundReplyCell(const QMBCHqDataBuffer& cell) {
 }
 
 std::shared_ptr<UILabel> fundLabel(const std::string& text) {
-    auto label = New<UILabel>(CGRectMake(kFundLabelX, 0, kFundLabelWidth, kFundLabelHeight));
-    label->setText(text);
-    label->setFont(UIFont::systemFontOfSize(kFundFontSize));
-    label->setTextAlignment(UITextAlignment::Left);
-    label->setBackgroundColor(UIColor::clearColor());
-    return label;
+    return tradeform::rowLabel(CGRectMake(kFundLabelX, 0, kFundLabelWidth, kFundLabelHeight), text);
 }
 
 std::shared_ptr<QMBUIBaseTextField> fundAccountField(double y, const std::string& placeholder) {
@@ -102,7 +80,7 @@ std::shared_ptr<QMBUIBaseTextField> fundAccountField(double y, const std::string
     field->setFont(UIFont::boldSystemFontOfSize(kFundFontSize));
     field->setTextAlignment(UITextAlignment::Center);
     // Black would vanish on the dark style's field background.
-    field->setTextColor(g_nQMBBlackTitle == 1 ? UIColor::whiteColor() : UIColor::blackColor());
+    field->setTextColor(tradeform::valueColour());
     field->setBackgroundColor(UIColor::clearColor());
     field->setPlaceholderAlignment(static_cast<int>(UITextAlignment::Center));
     field->setHaveRight(0);
@@ -154,24 +132,22 @@ void QMBUIFundTransformUnion::InitData() {
 }
 
 void QMBUIFundTransformUnion::CreateToolbar(bool bRecreate, CGRect frame) {
-    if (m_pToolbar() && !bRecreate) {
-        m_pToolbar()->setFrame(frame);
-        return;
-    }
-    QMBUIBaseSearchView::CreateToolbar(true, frame);
-    std::vector<std::shared_ptr<UIBarButtonItem>> items{
-        QMBBarButtonItem::initWithTitle("刷新", kTagRefresh, this, [this] { LoadPage(); }),
-        QMBBarButtonItem::initWithTitle("上页", kTagBack, this, [this] { BackPage(); }),
-        QMBBarButtonItem::initWithTitle("下页", kTagNext, this, [this] { NextPage(); }),
-        QMBBarButtonItem::initWithTitle("归集", kTagOperator, this, [this] { Operator(); }),
-    };
-    if (fundTransferButtons()) {
-        items.push_back(QMBBarButtonItem::initWithTitle(kExchangeTitle, kTagExchange, this,
-                                                        [this] { OpenPage(kFundExchangePage, QMBUIFundTransformExchange::kTitle); }));
-        items.push_back(QMBBarButtonItem::initWithTitle(kFlowTitle, kTagFlow, this,
-                                                        [this] { OpenPage(kFundFlowPage, "内转流水"); }));
-    }
-    m_pToolbar()->setItems(items);
+    CreateOwnToolbar(bRecreate, frame, [this] {
+        std::vector<std::shared_ptr<UIBarButtonItem>> items{
+            QMBBarButtonItem::initWithTitle("刷新", kTagRefresh, this, [this] { LoadPage(); }),
+            QMBBarButtonItem::initWithTitle("上页", kTagBack, this, [this] { BackPage(); }),
+            QMBBarButtonItem::initWithTitle("下页", kTagNext, this, [this] { NextPage(); }),
+            QMBBarButtonItem::initWithTitle("归集", kTagOperator, this, [this] { Operator(); }),
+        };
+        if (fundTransferButtons()) {
+            items.push_back(QMBBarButtonItem::initWithTitle(kExchangeTitle, kTagExchange, this, [this] {
+                OpenPage(kFundExchangePage, QMBUIFundTransformExchange::kTitle);
+            }));
+            items.push_back(QMBBarButtonItem::initWithTitle(kFlowTitle, kTagFlow, this,
+                                                            [this] { OpenPage(kFundFlowPage, "内转流水"); }));
+        }
+        return items;
+    });
 }
 
 void QMBUIFundTransformUnion::SetTransferButtonsShown(bool shown) { fundTransferButtons() = shown; }
@@ -210,12 +186,12 @@ const std::vector<std::string>* QMBUIFundTransformUnion::SelectedRow() const {
 std::optional<QMBUIFundTransformUnion::HeldCollection> QMBUIFundTransformUnion::SelectedCollection() const {
     const std::vector<std::string>* row = SelectedRow();
     if (!row) return std::nullopt;
-    const auto inside = [row](std::int32_t index) { return static_cast<std::size_t>(index) < row->size(); };
     HeldCollection held;
-    held.complete = inside(m_nAccountType) && inside(m_nMoneyType) && inside(m_nAccountCode);
+    held.complete = replycells::inside(*row, m_nAccountType) && replycells::inside(*row, m_nMoneyType) &&
+                    replycells::inside(*row, m_nAccountCode);
     if (held.complete) {
-        held.account = fundUnionCell(*row, m_nAccountCode);
-        held.moneyType = fundUnionCell(*row, m_nMoneyType);
+        held.account = replycells::cell(*row, m_nAccountCode);
+        held.moneyType = replycells::cell(*row, m_nMoneyType);
     }
     return held;
 }
@@ -237,8 +213,8 @@ bool QMBUIFundTransformUnion::GetOperatorAndShowMessage(bool bRequest, QMBCHqDat
     if (!held || !held->complete) return false;
     FundUnion record{};
     record.m_nKey = nKey;
-    if (held->account.empty() || !fundRequestField(record.m_outFundAccount, held->account) ||
-        !fundRequestField(record.m_moneyType, held->moneyType)) {
+    if (held->account.empty() || !requestfield::write(record.m_outFundAccount, held->account) ||
+        !requestfield::write(record.m_moneyType, held->moneyType)) {
         OrvMsgBox(kIncomplete);
         return false;
     }
@@ -329,25 +305,18 @@ void QMBUIFundTransformExchange::viewDidLoad() {
 }
 
 void QMBUIFundTransformExchange::OnAddSubViews() {
-    const bool dark = g_nQMBBlackTitle == 1;
-    setBackgroundColor(UIColorRandom::colorByCOLORREF(dark ? 0x1D1D1D : 0xF5F5F5));
+    setBackgroundColor(tradeform::backgroundColour());
 
-    ntfExchange = New<QMBUINumTextField>(CGRectMake(kFundFieldX, 0, kFundAmountWidth, kFundAmountHeight));
+    ntfExchange = tradeform::numberField(CGRectMake(kFundFieldX, 0, kFundAmountWidth, kFundAmountHeight),
+                                         kFundAmountChars, 4, this);
     ntfExchange->setTag(kAmountTag);
-    ntfExchange->numOfLength = kFundAmountChars;
-    ntfExchange->textType = 4;
     ntfExchange->textDecimal = static_cast<std::int32_t>(kFundAmountDecimals);
     ntfExchange->setPlaceholderAlignment(static_cast<int>(UITextAlignment::Left));
-    ntfExchange->setPlaceholderColor(0x646464);
     ntfExchange->setPlaceholder("转帐金额");
-    ntfExchange->setReturnKeyType(UIReturnKeyDone);
-    ntfExchange->setKeyboardType(UIKeyboardTypeNumbersAndPunctuation);
-    ntfExchange->setKeyboardAppearance(UIKeyboardAppearanceDark);
-    ntfExchange->setDelegate(this);
-    ntfExchange->setTextColor(dark ? UIColor::whiteColor() : UIColor::blackColor());
+    ntfExchange->setTextColor(tradeform::valueColour());
 
     for (UILabel* label : {lblOutAccount.get(), lblInAccount.get(), lblExchange.get()})
-        label->setTextColor(UIColorRandom::colorByCOLORREF(dark ? 0xCCCCCC : 0x3D3D3D));
+        label->setTextColor(tradeform::labelColour());
 
     int top = 0;
     m_section = QMBUIBaseStyle::initQMBUIBaseCellSection(this, kTitle, &top);
@@ -363,17 +332,10 @@ void QMBUIFundTransformExchange::OnAddSubViews() {
 }
 
 void QMBUIFundTransformExchange::CreateToolbar() {
-    const CGRect b = bounds();
-    const CGRect frame =
-        CGRectMake(0, b.size.height - kToolbarHeight, std::min(b.size.width, kToolbarMaxWidth), kToolbarHeight);
-    if (m_pToolBar) {
-        m_pToolBar->setFrame(frame);
-        return;
-    }
-    m_pToolBar = New<UIToolbar>(frame);
-    m_pToolBar->setBarStyle(UIBarStyleBlack);
-    m_pToolBar->setItems({QMBBarButtonItem::initWithTitle("确定", kOkTag, this, [this] { doOk(); })});
-    addSubview(m_pToolBar);
+    tradeform::placeToolbar(this, m_pToolBar, kToolbarMaxWidth, [this] {
+        return std::vector<std::shared_ptr<UIBarButtonItem>>{
+            QMBBarButtonItem::initWithTitle("确定", kOkTag, this, [this] { doOk(); })};
+    });
 }
 
 void QMBUIFundTransformExchange::setFrame(CGRect frame) {
@@ -430,8 +392,8 @@ void QMBUIFundTransformExchange::doOk() {
 
     FundExchange record{};
     record.m_nKey = GetRequesterKey();
-    if (!fundRequestField(record.m_outFundAccount, out) || !fundRequestField(record.m_inFundAccount, in) ||
-        !fundRequestField(record.m_moneyType, m_ayMoney[static_cast<std::size_t>(m_nSelect)])) {
+    if (!requestfield::write(record.m_outFundAccount, out) || !requestfield::write(record.m_inFundAccount, in) ||
+        !requestfield::write(record.m_moneyType, m_ayMoney[static_cast<std::size_t>(m_nSelect)])) {
         OrvMsgBox(kNoAccount);
         return;
     }
@@ -505,8 +467,7 @@ std::uint32_t QMBUIFundTransformExchange::OnRequestData(MsgParam wParam, CommNot
 
 bool QMBUIFundTransformExchange::shouldChangeCharactersInRange(UITextField* textField, NSRange range,
                                                                const std::string& replacement) {
-    if (textField == ntfExchange.get()) return ntfExchange->textFieldshouldChangeCharactersInRange(range, replacement);
-    return true;
+    return tradeform::acceptTyped(textField, range, replacement);
 }
 
 bool QMBUIFundTransformExchange::textFieldShouldReturn(UITextField* textField) {

@@ -128,7 +128,6 @@ public:
     static constexpr int kOkTag = 2;
     static constexpr std::uint32_t kPickIn = 0;
     static constexpr std::uint32_t kPickOut = 1;
-    static constexpr double kToolbarHeight = 44;
     static constexpr double kToolbarMaxWidth = 320;
     static constexpr const char* kTitle = "资金内转";
     static constexpr const char* kNoAccount = "请选择帐户";

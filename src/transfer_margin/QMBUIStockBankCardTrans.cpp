@@ -12,6 +12,7 @@
 #include "shell/QMBUIBaseStyle.h"
 #include "shell/ShellGlobals.h"
 #include "shell/VQUIDropPickerView.h"
+#include "trade/FormSupport.h"
 #include "trade/QMBUIBaseJYClientList.h"
 #include "trade/TradeDates.h"
 #include "trade/TradePages.h"
@@ -26,21 +27,13 @@ using platform::MsgParam;
 using platform::NSRange;
 using platform::NSTimeInterval;
 using platform::New;
-using platform::UIBarStyleBlack;
 using platform::UIButton;
 using platform::UIButtonTypeCustom;
 using platform::UIColor;
 using platform::UIControlEventTouchUpInside;
 using platform::UIFont;
-using platform::UIKeyboardAppearanceDark;
-using platform::UIKeyboardTypeNumbersAndPunctuation;
 using platform::UILabel;
-using platform::UIReturnKeyDone;
-using platform::UITextAlignment;
-using platform::UITextBorderStyleNone;
 using platform::UITextField;
-using platform::UITextFieldViewModeNever;
-using platform::UIToolbar;
 using platform::UIView;
 
 namespace {
@@ -83,9 +76,6 @@ const char* bankCardTitle(std::uint32_t kind) {
     }
 }
 
-// Labels and field texts: light on the dark style, dark otherwise.
-UIColor bankCardTextColour() { return UIColorRandom::colorByCOLORREF(g_nQMBBlackTitle == 1 ? 0xCCCCCC : 0x3D3D3D); }
-
 std::string bankCardFieldText(const QMBUIBaseTextField* field) { return field ? field->text() : std::string(); }
 
 // Empties a password field without setText, which would keep the password
@@ -120,7 +110,7 @@ void QMBUIStockBankCardTrans::InitData() {
 
 void QMBUIStockBankCardTrans::initWithFrame(CGRect frame) {
     QMBUIBaseTradeView::initWithFrame(frame);
-    setBackgroundColor(UIColorRandom::colorByCOLORREF(g_nQMBBlackTitle == 1 ? 0x1D1D1D : 0xF5F5F5));
+    setBackgroundColor(tradeform::backgroundColour());
     if (m_nTransferType == 3815 || m_nTransferType == 3818)
         m_queryTimer.start(kQueryDelay, false, [this] { doQueryBalance(); });
     viewDidLoad();
@@ -144,41 +134,18 @@ QMBCardBankTransform* QMBUIStockBankCardTrans::Model() const { return g_pBDTrans
 
 std::shared_ptr<QMBUINumTextField> QMBUIStockBankCardTrans::MakeNumField(const char* placeholder, int length,
                                                                          int textType, bool secure) {
-    auto field = New<QMBUINumTextField>(CGRectMake(0, 0, kBankCardNumWidth, kBankCardFieldHeight));
-    field->numOfLength = length;
-    field->textType = textType;
+    auto field = tradeform::numberField(CGRectMake(0, 0, kBankCardNumWidth, kBankCardFieldHeight), length, textType, this);
     field->setPlaceholder(placeholder);
-    field->setPlaceholderColor(0x646464);
-    field->setReturnKeyType(UIReturnKeyDone);
-    field->setKeyboardType(UIKeyboardTypeNumbersAndPunctuation);
-    field->setKeyboardAppearance(UIKeyboardAppearanceDark);
     field->setSecureTextEntry(secure);
-    field->setTextColor(bankCardTextColour());
-    field->setDelegate(this);
     return field;
 }
 
 std::shared_ptr<QMBUIBaseTextField> QMBUIStockBankCardTrans::MakeTextField(const char* placeholder) {
-    auto field = New<QMBUIBaseTextField>(CGRectMake(0, 0, kBankCardTextWidth, kBankCardFieldHeight));
-    field->setPlaceholder(placeholder);
-    field->setFont(UIFont::systemFontOfSize(18));
-    field->setBorderStyle(UITextBorderStyleNone);
-    field->setClearButtonMode(UITextFieldViewModeNever);
-    field->setHaveRight(0);
-    field->setBackgroundColor(UIColor::clearColor());
-    field->setTextColor(bankCardTextColour());
-    field->setDelegate(this);
-    return field;
+    return tradeform::pickedField(CGRectMake(0, 0, kBankCardTextWidth, kBankCardFieldHeight), placeholder, this);
 }
 
 std::shared_ptr<UILabel> QMBUIStockBankCardTrans::MakeLabel(const char* text) {
-    auto label = New<UILabel>(CGRectMake(0, 0, kBankCardLabelWidth, kBankCardLabelHeight));
-    label->setText(text);
-    label->setFont(UIFont::systemFontOfSize(17));
-    label->setTextAlignment(UITextAlignment::Left);
-    label->setBackgroundColor(UIColor::clearColor());
-    label->setTextColor(bankCardTextColour());
-    return label;
+    return tradeform::rowLabel(CGRectMake(0, 0, kBankCardLabelWidth, kBankCardLabelHeight), text);
 }
 
 std::shared_ptr<UIButton> QMBUIStockBankCardTrans::MakePickerButton(void (QMBUIStockBankCardTrans::*action)()) {
@@ -294,17 +261,10 @@ void QMBUIStockBankCardTrans::OnAddSubViews() {
 }
 
 void QMBUIStockBankCardTrans::CreateToolbar() {
-    const CGRect bounds = this->bounds();
-    const CGRect rect = CGRectMake(0, bounds.size.height - kToolbarHeight, std::min(bounds.size.width, ToolbarMaxWidth()),
-                                   kToolbarHeight);
-    if (m_pToolBar) {
-        m_pToolBar->setFrame(rect);
-        return;
-    }
-    m_pToolBar = New<UIToolbar>(rect);
-    m_pToolBar->setBarStyle(UIBarStyleBlack);
-    m_pToolBar->setItems({QMBBarButtonItem::initWithTitle("确定", kOkItemTag, this, [this] { doOk(); })});
-    addSubview(m_pToolBar);
+    tradeform::placeToolbar(this, m_pToolBar, ToolbarMaxWidth(), [this] {
+        return std::vector<std::shared_ptr<platform::UIBarButtonItem>>{
+            QMBBarButtonItem::initWithTitle("确定", kOkItemTag, this, [this] { doOk(); })};
+    });
 }
 
 void QMBUIStockBankCardTrans::setFrame(CGRect frame) {
@@ -704,9 +664,7 @@ void QMBUIStockBankCardTrans::DealInputData(UITextField* field, int) {
 
 bool QMBUIStockBankCardTrans::shouldChangeCharactersInRange(UITextField* textField, NSRange range,
                                                             const std::string& replacement) {
-    if (auto* number = dynamic_cast<QMBUINumTextField*>(textField))
-        return number->textFieldshouldChangeCharactersInRange(range, replacement);
-    return true;
+    return tradeform::acceptTyped(textField, range, replacement);
 }
 
 bool QMBUIStockBankCardTrans::textFieldShouldReturn(UITextField* textField) {

@@ -49,7 +49,6 @@ public:
     static constexpr std::uint32_t kInAccountPicker = 5;
     static constexpr std::uint32_t kOutAccountPicker = 6;
     static constexpr int kOkItemTag = 2;
-    static constexpr double kToolbarHeight = 44;
     static constexpr double kQueryDelay = 0.1;
     static constexpr const char* kNoAmount = "请输入金额!";
     static constexpr const char* kBadAmount = "输入金额无效";

@@ -12,6 +12,7 @@
 #include "shell/QMBUIBaseStyle.h"
 #include "shell/ShellGlobals.h"
 #include "shell/VQUIDropPickerView.h"
+#include "trade/FormSupport.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,27 +23,22 @@ using platform::MsgParam;
 using platform::NSRange;
 using platform::New;
 using platform::UIAlertView;
-using platform::UIBarStyleBlack;
 using platform::UIButton;
 using platform::UIButtonTypeCustom;
 using platform::UIColor;
 using platform::UIControlEventTouchUpInside;
 using platform::UIFont;
-using platform::UIKeyboardAppearanceDark;
-using platform::UIKeyboardTypeNumbersAndPunctuation;
 using platform::UILabel;
-using platform::UIReturnKeyDone;
 using platform::UITextAlignment;
 using platform::UITextBorderStyleNone;
 using platform::UITextField;
 using platform::UITextFieldViewModeNever;
-using platform::UIToolbar;
 
 namespace {
 
 constexpr double kRepayLabelX = 26, kRepayLabelWidth = 80, kRepayLabelHeight = 21;
 constexpr double kRepayFieldX = 112, kRepayFieldWidth = 175, kRepayFieldHeight = 30;
-constexpr double kRepayLabelFont = 17, kRepayFieldFont = 18;
+constexpr double kRepayFieldFont = 18;
 constexpr int kRepayRowMoney = 16, kRepayRowShown = 17, kRepayRowVolume = 18;
 constexpr std::int32_t kRepayRows = 10;
 constexpr std::size_t kRepayFieldBytes = 125;
@@ -51,13 +47,7 @@ constexpr const char* kRepaySummary =
     " 委托帐号:%s\r\n 币种类别:%s\r\n 可用金额:%s\r\n 需还款额:%s\r\n 还款金额:%s\r\n \r\n 确认还款?\r\n";
 
 std::shared_ptr<UILabel> repayLabel(const std::string& text) {
-    auto label = New<UILabel>(CGRectMake(kRepayLabelX, 0, kRepayLabelWidth, kRepayLabelHeight));
-    label->setText(text);
-    label->setFont(UIFont::systemFontOfSize(kRepayLabelFont));
-    label->setTextAlignment(UITextAlignment::Left);
-    label->setBackgroundColor(UIColor::clearColor());
-    label->setTextColor(UIColorRandom::colorByCOLORREF(g_nQMBBlackTitle == 1 ? 0xCCCCCC : 0x3D3D3D));
-    return label;
+    return tradeform::rowLabel(CGRectMake(kRepayLabelX, 0, kRepayLabelWidth, kRepayLabelHeight), text);
 }
 
 // A reply column number; the previous one when the reply lacks the key.
@@ -119,8 +109,7 @@ void QMBUIStockRZRQFundReturnView::initWithFrame(CGRect frame) {
 }
 
 void QMBUIStockRZRQFundReturnView::viewDidLoad() {
-    const bool dark = g_nQMBBlackTitle == 1;
-    setBackgroundColor(UIColorRandom::colorByCOLORREF(dark ? 0x1D1D1D : 0xF5F5F5));
+    setBackgroundColor(tradeform::backgroundColour());
     m_lblMoneyType = repayLabel("选择币种");
     m_lblUseableMoney = repayLabel("可用金额");
     m_lblNeedtoPay = repayLabel("需还款额");
@@ -132,7 +121,7 @@ void QMBUIStockRZRQFundReturnView::viewDidLoad() {
     T_KindOfMoneyType->setBorderStyle(UITextBorderStyleNone);
     T_KindOfMoneyType->setClearButtonMode(UITextFieldViewModeNever);
     T_KindOfMoneyType->setBackgroundColor(UIColor::clearColor());
-    T_KindOfMoneyType->setTextColor(dark ? UIColor::whiteColor() : UIColor::blackColor());
+    T_KindOfMoneyType->setTextColor(tradeform::valueColour());
     // Only the picker fills it.
     T_KindOfMoneyType->setEnabled(false);
     B_KindOfMoneyType = UIButton::buttonWithType(UIButtonTypeCustom);
@@ -140,18 +129,12 @@ void QMBUIStockRZRQFundReturnView::viewDidLoad() {
     B_KindOfMoneyType->addTarget(this, &QMBUIStockRZRQFundReturnView::goSelectBZ, UIControlEventTouchUpInside);
 
     const auto numberField = [&](const char* placeholder, int length, bool editable) {
-        auto field = New<QMBUINumTextField>(CGRectMake(kRepayFieldX, 0, kRepayFieldWidth, kRepayFieldHeight));
-        field->numOfLength = length;
-        field->textType = 4;
-        field->setDelegate(this);
+        auto field =
+            tradeform::numberField(CGRectMake(kRepayFieldX, 0, kRepayFieldWidth, kRepayFieldHeight), length, 4, this);
         field->setPlaceholder(placeholder);
         field->setPlaceholderAlignment(static_cast<int>(UITextAlignment::Left));
-        field->setPlaceholderColor(0x646464);
-        field->setReturnKeyType(UIReturnKeyDone);
-        field->setKeyboardAppearance(UIKeyboardAppearanceDark);
-        field->setKeyboardType(UIKeyboardTypeNumbersAndPunctuation);
         field->setSecureTextEntry(false);
-        field->setTextColor(dark ? UIColor::whiteColor() : UIColor::blackColor());
+        field->setTextColor(tradeform::valueColour());
         field->setEnabled(editable);
         return field;
     };
@@ -175,18 +158,11 @@ void QMBUIStockRZRQFundReturnView::viewDidLoad() {
 }
 
 void QMBUIStockRZRQFundReturnView::CreateToolbar() {
-    const CGRect b = bounds();
-    const CGRect frame =
-        CGRectMake(0, b.size.height - kToolbarHeight, std::min(b.size.width, kToolbarMaxWidth), kToolbarHeight);
-    if (m_pToolBar) {
-        m_pToolBar->setFrame(frame);
-        return;
-    }
-    m_pToolBar = New<UIToolbar>(frame);
-    m_pToolBar->setBarStyle(UIBarStyleBlack);
-    m_pToolBar->setItems({QMBBarButtonItem::initWithTitle("确定", kOkItemTag, this, [this] { doOk(); }),
-                          QMBBarButtonItem::initWithTitle("刷新", kFreshItemTag, this, [this] { doQueryFundInfo(); })});
-    addSubview(m_pToolBar);
+    tradeform::placeToolbar(this, m_pToolBar, kToolbarMaxWidth, [this] {
+        return std::vector<std::shared_ptr<platform::UIBarButtonItem>>{
+            QMBBarButtonItem::initWithTitle("确定", kOkItemTag, this, [this] { doOk(); }),
+            QMBBarButtonItem::initWithTitle("刷新", kFreshItemTag, this, [this] { doQueryFundInfo(); })};
+    });
 }
 
 void QMBUIStockRZRQFundReturnView::setFrame(CGRect frame) {
@@ -364,9 +340,7 @@ std::uint32_t QMBUIStockRZRQFundReturnView::OnCommNotify(MsgParam wParam, CommNo
 
 bool QMBUIStockRZRQFundReturnView::shouldChangeCharactersInRange(UITextField* textField, NSRange range,
                                                                  const std::string& replacement) {
-    if (auto* field = dynamic_cast<QMBUINumTextField*>(textField))
-        return field->textFieldshouldChangeCharactersInRange(range, replacement);
-    return true;
+    return tradeform::acceptTyped(textField, range, replacement);
 }
 
 bool QMBUIStockRZRQFundReturnView::textFieldShouldReturn(UITextField* textField) {

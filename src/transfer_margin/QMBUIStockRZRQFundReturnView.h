@@ -42,7 +42,6 @@ public:
     static constexpr std::uint32_t kMoneyPicker = 0;
     static constexpr int kOkItemTag = 82;
     static constexpr int kFreshItemTag = 83;
-    static constexpr double kToolbarHeight = 44;
     static constexpr double kToolbarMaxWidth = 320;
     static constexpr const char* kNoMoneyType = "请选择币种类别！";
     static constexpr const char* kNoVolume = "请输入还款金额！";

@@ -16,7 +16,9 @@
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseStyle.h"
 #include "shell/ShellGlobals.h"
+#include "trade/FormSupport.h"
 #include "trade/QMBUIBaseJYClientList.h"
+#include "trade/ReplyCells.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -30,14 +32,8 @@ using platform::UIButtonTypeCustom;
 using platform::UIColor;
 using platform::UIControlEventTouchUpInside;
 using platform::UIFont;
-using platform::UIKeyboardAppearanceDark;
-using platform::UIKeyboardTypeNumbersAndPunctuation;
 using platform::UILabel;
-using platform::UIReturnKeyDone;
-using platform::UITextAlignment;
-using platform::UITextBorderStyleNone;
 using platform::UITextField;
-using platform::UITextFieldViewModeNever;
 using platform::UIToolbar;
 
 namespace {
@@ -47,21 +43,6 @@ constexpr double kHZFieldWidth = 170, kHZFieldHeight = 30;
 constexpr int kHZFirstRow = 16, kHZMiddleRow = 17, kHZLastRow = 18;
 constexpr double kHZBarHeight = 44, kHZBarMaxWidth = 320;
 constexpr std::size_t kHZCodeLength = 6;
-constexpr std::uint32_t kHZPlaceholderColour = 0x646464;
-
-UIColor hzTextColour() { return UIColorRandom::colorByCOLORREF(g_nQMBBlackTitle == 1 ? 0xCCCCCC : 0x3D3D3D); }
-
-// A reply cell as UTF-8 (the servers send GBK).
-std::string hzCell(const QMBCHqDataBuffer& cell) {
-    const std::string_view raw = QMBBufferText(cell);
-    if (raw.empty()) return {};
-    return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string());
-}
-
-bool hzHasKey(const QMBCJyDataParse& reply, const char* key) {
-    const auto value = reply.GetByName(key);
-    return value && value->IsValid();
-}
 
 }  // namespace
 
@@ -87,22 +68,15 @@ void QMBUIStockRZRQHZView::initWithFrame(CGRect frame) {
 }
 
 std::shared_ptr<UILabel> QMBUIStockRZRQHZView::makeLabel(const char* text, bool value) {
-    auto label = New<UILabel>(CGRectMake(0, 0, value ? kHZFieldWidth : kHZLabelWidth, kHZLabelHeight));
-    label->setText(text);
-    label->setFont(UIFont::systemFontOfSize(17));
-    label->setTextAlignment(UITextAlignment::Left);
-    label->setBackgroundColor(UIColor::clearColor());
+    auto label = tradeform::rowLabel(CGRectMake(0, 0, value ? kHZFieldWidth : kHZLabelWidth, kHZLabelHeight), text);
     // Values sit on the field boxes, dark under the dark style.
-    if (value)
-        label->setTextColor(g_nQMBBlackTitle == 1 ? UIColor::whiteColor() : UIColor::blackColor());
-    else
-        label->setTextColor(hzTextColour());
+    if (value) label->setTextColor(tradeform::valueColour());
     return label;
 }
 
 void QMBUIStockRZRQHZView::viewDidLoad() {
     if (T_StockCode) return;
-    setBackgroundColor(UIColorRandom::colorByCOLORREF(g_nQMBBlackTitle == 1 ? 0x1D1D1D : 0xF5F5F5));
+    setBackgroundColor(tradeform::backgroundColour());
 
     L_KindOfDirection = makeLabel("划转方向", false);
     L_lblStockCode = makeLabel("证券代码", false);
@@ -114,28 +88,12 @@ void QMBUIStockRZRQHZView::viewDidLoad() {
     L_lblUsedAmount = makeLabel("过户数量", false);
 
     auto textField = [this](const char* placeholder) {
-        auto field = New<QMBUIBaseTextField>(CGRectMake(0, 0, kHZFieldWidth, kHZFieldHeight));
-        field->setPlaceholder(placeholder);
-        field->setFont(UIFont::systemFontOfSize(18));
-        field->setBorderStyle(UITextBorderStyleNone);
-        field->setClearButtonMode(UITextFieldViewModeNever);
-        field->setHaveRight(0);
-        field->setBackgroundColor(UIColor::clearColor());
-        field->setTextColor(hzTextColour());
-        field->setDelegate(this);
-        return field;
+        return tradeform::pickedField(CGRectMake(0, 0, kHZFieldWidth, kHZFieldHeight), placeholder, this);
     };
     auto numField = [this](const char* placeholder, int textType) {
-        auto field = New<QMBUINumTextField>(CGRectMake(0, 0, kHZFieldWidth, kHZFieldHeight));
-        field->textType = textType;
-        field->numOfLength = static_cast<std::int32_t>(kHZCodeLength);
+        auto field = tradeform::numberField(CGRectMake(0, 0, kHZFieldWidth, kHZFieldHeight),
+                                            static_cast<int>(kHZCodeLength), textType, this);
         field->setPlaceholder(placeholder);
-        field->setPlaceholderColor(kHZPlaceholderColour);
-        field->setReturnKeyType(UIReturnKeyDone);
-        field->setKeyboardType(UIKeyboardTypeNumbersAndPunctuation);
-        field->setKeyboardAppearance(UIKeyboardAppearanceDark);
-        field->setTextColor(hzTextColour());
-        field->setDelegate(this);
         return field;
     };
     auto cover = [this](void (QMBUIStockRZRQHZView::*action)()) {
@@ -242,9 +200,7 @@ void QMBUIStockRZRQHZView::DealInputData(UITextField* field, int) {
 
 bool QMBUIStockRZRQHZView::shouldChangeCharactersInRange(UITextField* textField, NSRange range,
                                                          const std::string& replacement) {
-    if (auto* field = dynamic_cast<QMBUINumTextField*>(textField))
-        return field->textFieldshouldChangeCharactersInRange(range, replacement);
-    return true;
+    return tradeform::acceptTyped(textField, range, replacement);
 }
 
 std::optional<std::string> QMBUIStockRZRQHZView::WholeVolume(const std::string& text) {
@@ -360,8 +316,8 @@ std::uint32_t QMBUIStockRZRQHZView::OnCommNotify(MsgParam wParam, CommNotifyInfo
 void QMBUIStockRZRQHZView::dealInquireStock(const QMBCJyDataParse& reply) {
     if (reply.m_ayMap.IsEmpty()) return;
     if (m_nsCurCode.empty()) return;
-    if (hzHasKey(reply, "StockCode") && ReplyText(reply, "StockCode") != m_nsCurCode) return;
-    if (!hzHasKey(reply, "Title")) {
+    if (replycells::hasKey(reply, "StockCode") && ReplyText(reply, "StockCode") != m_nsCurCode) return;
+    if (!replycells::hasKey(reply, "Title")) {
         OrvMsgBox(kNoStock);
         return;
     }
@@ -374,9 +330,9 @@ void QMBUIStockRZRQHZView::dealInquireStock(const QMBCJyDataParse& reply) {
     for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[i];
         if (row.size() <= 2) continue;
-        m_ayXYAccount.push_back(hzCell(row[0]));
-        m_ayXYType.push_back(hzCell(row[1]));
-        const std::string quantity = hzCell(row[2]);
+        m_ayXYAccount.push_back(replycells::text(row[0]));
+        m_ayXYType.push_back(replycells::text(row[1]));
+        const std::string quantity = replycells::text(row[2]);
         m_ayXYStockNum.push_back(quantity.empty() ? "0" : quantity);
     }
     if (m_ayXYAccount.empty()) return;

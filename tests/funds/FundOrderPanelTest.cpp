@@ -19,6 +19,7 @@
 #include "shell/VQUIDropPickerView.h"
 #include "testserver/AccountScript.h"
 #include "testserver/Wire.h"
+#include "trade/FormSupport.h"
 #include "trade/QMBUIBaseJYClientList.h"
 #include "trade/TradeTestSupport.h"
 
@@ -199,7 +200,7 @@ TEST_F(FundOrderPanelTest, EveryFieldShowsAboveTheToolbar) {
 TEST_F(FundOrderPanelTest, TheSixthCharacterLooksTheFundUpAndTheRowsFillTheFields) {
     open(4001);
     QMBUIFundBaseOUTView& panel = out();
-    EXPECT_EQ(panel.m_ntfCode()->textColor(), fundpanel::labelColour()) << "typed text in the labels' colour";
+    EXPECT_EQ(panel.m_ntfCode()->textColor(), tradeform::labelColour()) << "typed text in the labels' colour";
     type(panel.m_ntfCode(), "00001");
     EXPECT_EQ(pending(panel), "") << "five characters ask nothing";
     QTest::keyClicks(platform::lineEditOf(panel.m_ntfCode()), "0");

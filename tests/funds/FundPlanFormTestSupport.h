@@ -7,6 +7,7 @@
 #include "funds/FundPanelSupport.h"
 #include "funds/VQJJExtendDingTouTradeView.h"
 #include "trade/QMBUIBaseSearchView.h"
+#include "trade/ReplyCells.h"
 
 #include <map>
 #include <string>
@@ -27,7 +28,7 @@ public:
         if (!pParse || pCom != m_pComm()) return;
         columns.clear();
         for (const auto& [replyKey, dataKey] : Keys())
-            columns.emplace_back(dataKey, fundpanel::column(*pParse, replyKey.c_str()));
+            columns.emplace_back(dataKey, replycells::column(*pParse, replyKey.c_str()));
     }
     DingTouPageData getPageDataByIndex(int row) override {
         const auto& rows = *m_ayGridData();

@@ -229,6 +229,37 @@ TEST_F(StockQueryScreenTest, CancelTheChosenOrder) {
     }
 }
 
+// The account and contract go back in their 63-byte fields cut after the
+// last whole GBK character, a four-byte one included.
+TEST_F(StockQueryScreenTest, CancelFieldsAreCutOnACharacter) {
+    logIn();
+    const std::string four = "\xF0\xA0\x80\x80";  // U+20000, four bytes in GB 18030
+    struct CutCase {
+        const char* name;
+        std::string contract;  // as the row shows it
+        std::string sent;      // its bytes in the request
+    };
+    const CutCase cases[] = {
+        {"a four-byte character across the end is left out", std::string(61, '7') + four, std::string(61, '7')},
+        {"a four-byte character that ends at the end stays", std::string(59, '7') + four,
+         std::string(59, '7') + testserver::account::gbk(four.c_str())},
+        {"a two-byte character across the end is left out", std::string(62, '7') + "中", std::string(62, '7')},
+        {"a short contract goes whole", "1001", "1001"},
+    };
+    for (const CutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = makeScreen<QMBUISearchDRWTView>(CGRectMake(0, 0, 1024, 335), 3823);
+        QMBUIBaseSearchComm& query = *screen->m_pComm();
+        ScreenRows table{kOrderTitles, {"600000", "浦发银行", "10.50", "A123456789", c.contract, "1"}};
+        tradetest::offerTradeReply(screenReply(query, kOrderColumns, table, "113"));
+        tapRow(*screen, 0);
+        tap(centreOf(toolbarButton(*screen, "撤单")));
+        ASSERT_EQ(openConfirmation(), confirmation("600000", c.contract));
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        EXPECT_EQ(tradetest::requestText(query), cancelText(query.GetRequesterKey(), "A123456789", c.sent));
+    }
+}
+
 // A reply to the screen's own query that lands while the confirmation is
 // open selects row 0 again; "确定" still cancels the order it named.
 TEST_F(StockQueryScreenTest, TheConfirmedOrderIsCancelledAfterALateReply) {

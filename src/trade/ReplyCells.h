@@ -1,0 +1,60 @@
+#pragma once
+// How the trade, fund, transfer and portfolio screens read the cells of a
+// reply: as the server sent them (GBK), or as the search grid keeps them
+// (UTF-8, an empty cell as one blank).
+#include "comm/QMBCJyDataParse.h"
+#include "core/QMBStringFunctions.h"
+#include "core/QMBTextConvert.h"
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace replycells {
+
+// Whether the row (of a reply or of the grid) has the cell.
+template <class Row>
+bool inside(const Row& row, std::int32_t index) {
+    return index >= 0 && static_cast<std::size_t>(index) < row.size();
+}
+
+// A cell the server left empty comes as one blank; it reads as empty, and so
+// does a cell the row does not have.
+inline std::string cell(const std::vector<std::string>& row, std::int32_t index) {
+    if (!inside(row, index)) return {};
+    const std::string& text = row[static_cast<std::size_t>(index)];
+    return text == " " ? std::string() : text;
+}
+
+// A reply cell as UTF-8; empty for an empty cell or one that does not decode.
+inline std::string text(const QMBCHqDataBuffer& cell) {
+    const std::string_view raw = QMBBufferText(cell);
+    if (raw.empty()) return {};
+    return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string());
+}
+
+// The cell of a reply row as UTF-8; empty also for a cell the row does not have.
+inline std::string text(const QMBJyGridRow& row, std::int32_t index) {
+    if (!inside(row, index)) return {};
+    return text(row[static_cast<std::size_t>(index)]);
+}
+
+// The column number a reply key carries; -1 when the key is missing or empty.
+inline std::int32_t column(const QMBCJyDataParse& reply, const char* key) {
+    const auto value = reply.GetByName(key);
+    if (!value || !value->IsValid() || value->IsEmpty()) return -1;
+    return static_cast<std::int32_t>(std::atoi(std::string(QMBBufferText(*value)).c_str()));
+}
+
+inline std::int32_t column(const QMBCJyDataParse* reply, const char* key) { return reply ? column(*reply, key) : -1; }
+
+// Whether the reply carries the key at all.
+inline bool hasKey(const QMBCJyDataParse& reply, const char* key) {
+    const auto value = reply.GetByName(key);
+    return value && value->IsValid();
+}
+
+}  // namespace replycells
