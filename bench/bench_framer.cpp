@@ -169,7 +169,7 @@ public:
     void arrive(const char* bytes, std::size_t n) {
         m_at = bytes;
         m_left = n;
-        m_callbacks.readable();
+        m_callbacks.call(&Callbacks::readable);
     }
 
 private:

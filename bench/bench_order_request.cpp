@@ -33,14 +33,14 @@ public:
     bool isConnected() const override { return true; }
     std::size_t read(char*, std::size_t) override { return 0; }
 
-    void connect() { m_callbacks.connected(); }
+    void connect() { m_callbacks.call(&Callbacks::connected); }
     // Reports the writes as the event loop would, one after another (each
     // report may queue the next chunk).
     void letWritesGo() {
         while (!m_tags.empty()) {
             const long tag = m_tags.front();
             m_tags.erase(m_tags.begin());
-            m_callbacks.written(tag);
+            m_callbacks.call(&Callbacks::written, tag);
         }
     }
 

@@ -3,6 +3,8 @@
 // implementations: a TCP connection and the HTTP tunnel of mobile gateways.
 // Events come from the main run loop, never from inside a call; an event
 // handler may close or destroy the socket.
+#include "platform/HeldCallbacks.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -24,7 +26,7 @@ public:
 
     virtual ~CommSocket() = default;
 
-    void setEvents(Events events) { m_events = std::move(events); }
+    void setEvents(Events events) { m_events.set(std::move(events)); }
 
     // Starts connecting to host and port; false when it cannot start.
     virtual bool open(const std::string& host, std::uint16_t port) = 0;
@@ -37,13 +39,12 @@ public:
     virtual std::size_t read(char* into, std::size_t max) = 0;
 
 protected:
-    // Handlers are called through copies: a handler may destroy its socket.
+    // A handler may destroy its socket: the events it was called from stay
+    // until it returns.
     template <class Handler, class... Args>
-    static void emit(const Handler& handler, const Args&... args) {
-        if (!handler) return;
-        Handler call = handler;
-        call(args...);
+    void emit(Handler Events::*handler, const Args&... args) const {
+        m_events.call(handler, args...);
     }
 
-    Events m_events;
+    platform::HeldCallbacks<Events> m_events;
 };

@@ -85,16 +85,16 @@ void HttpTunnelSocket::finished(platform::HttpRequestId id, const std::string& u
         // An error page is no data of the connection, whatever it holds.
         QMBCMacFilePath::WriteLog("tunnel request failed: " + response.error + " " + url);
         close();
-        emit(m_events.closed, response.error);
+        emit(&Events::closed, response.error);
         return;
     }
     const platform::LifetimeWatch watch = m_lifetime.watch();
     // The body is one read: what its reader leaves is dropped.
     m_answer = response.body;
     m_answerTaken = 0;
-    emit(m_events.readable);
+    emit(&Events::readable);
     if (!watch.alive()) return;
     m_answer.clear();
     m_answerTaken = 0;
-    emit(m_events.written);
+    emit(&Events::written);
 }

@@ -8,11 +8,11 @@ bool TcpCommSocket::open(const std::string& host, std::uint16_t port) {
     if (!m_client) {
         m_client = platform::makeTcpClient();
         platform::TcpClient::Callbacks callbacks;
-        callbacks.connected = [this] { emit(m_events.connected); };
-        callbacks.readable = [this] { emit(m_events.readable); };
-        callbacks.written = [this](long) { emit(m_events.written); };
-        callbacks.connectFailed = [this](const std::string& error) { emit(m_events.closed, error); };
-        callbacks.closed = [this](const std::string& error) { emit(m_events.closed, error); };
+        callbacks.connected = [this] { emit(&Events::connected); };
+        callbacks.readable = [this] { emit(&Events::readable); };
+        callbacks.written = [this](long) { emit(&Events::written); };
+        callbacks.connectFailed = [this](const std::string& error) { emit(&Events::closed, error); };
+        callbacks.closed = [this](const std::string& error) { emit(&Events::closed, error); };
         m_client->setCallbacks(std::move(callbacks));
     }
     return m_client->connectToHost(host, port);

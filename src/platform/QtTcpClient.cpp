@@ -7,12 +7,11 @@
 namespace platform {
 
 template <typename Callback, typename... Args>
-bool QtTcpClient::notify(const Callback& callback, const Args&... args) {
-    if (!callback) return true;
+bool QtTcpClient::notify(Callback Callbacks::*callback, const Args&... args) {
+    if (!(m_callbacks.get().*callback)) return true;
     const Lifetime::Guard guard(m_lifetime);
     std::uint64_t serial = m_connectionSerial;
-    Callback call = callback;  // the callback may replace or destroy its own slot
-    call(args...);
+    m_callbacks.call(callback, args...);
     return guard.alive() && m_connectionSerial == serial;
 }
 
@@ -71,7 +70,7 @@ void QtTcpClient::onConnected() {
         return;
     }
     m_state = State::Connected;
-    notify(m_callbacks.connected);
+    notify(&Callbacks::connected);
 }
 
 void QtTcpClient::onReadyRead() {
@@ -84,7 +83,7 @@ bool QtTcpClient::announceBytes() {
     // no second readyRead: they are announced once the reader returns.
     while (m_socket->bytesAvailable() > 0) {
         const std::uint64_t before = m_bytesRead;
-        if (!notify(m_callbacks.readable)) return false;
+        if (!notify(&Callbacks::readable)) return false;
         if (m_bytesRead == before) break;  // the reader took nothing: it hears again when more come
     }
     return true;
@@ -112,7 +111,7 @@ void QtTcpClient::reportFinishedWrites() {
     while (!m_pending.empty() && m_pending.front().remaining == 0) {
         long tag = m_pending.front().tag;
         m_pending.pop_front();
-        if (!notify(m_callbacks.written, tag)) return;
+        if (!notify(&Callbacks::written, tag)) return;
     }
 }
 
@@ -125,7 +124,7 @@ void QtTcpClient::onUnconnected() {
     if (m_state == State::Connecting) {
         std::string error = m_socket->errorString().toStdString();
         dropSocket();
-        notify(m_callbacks.connectFailed, error);
+        notify(&Callbacks::connectFailed, error);
         return;
     }
     // Bytes that came with the close still belong to the reader.
@@ -134,7 +133,7 @@ void QtTcpClient::onUnconnected() {
     if (m_socket->error() != QAbstractSocket::RemoteHostClosedError)
         error = m_socket->errorString().toStdString();
     dropSocket();
-    notify(m_callbacks.closed, error);
+    notify(&Callbacks::closed, error);
 }
 
 void QtTcpClient::dropSocket() {

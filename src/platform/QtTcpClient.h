@@ -48,7 +48,7 @@ private:
     void postForConnection(std::function<void()> fn);
     // Calls a callback; true when this connection is still ours afterwards.
     template <typename Callback, typename... Args>
-    bool notify(const Callback& callback, const Args&... args);
+    bool notify(Callback Callbacks::*callback, const Args&... args);
 
     QObject m_receiver;  // context of the socket connections
     QTcpSocket* m_socket = nullptr;

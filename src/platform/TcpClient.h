@@ -5,6 +5,8 @@
 // on the main thread from the event loop, never from inside a call to the
 // client, and none comes after close() or destruction. A callback may close or
 // destroy the client.
+#include "platform/HeldCallbacks.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -30,7 +32,7 @@ public:
 
     virtual ~TcpClient() = default;
 
-    void setCallbacks(Callbacks callbacks) { m_callbacks = std::move(callbacks); }
+    void setCallbacks(Callbacks callbacks) { m_callbacks.set(std::move(callbacks)); }
 
     // Drops any earlier connection of this client without a callback, then
     // starts connecting. False when the start fails (empty host, port 0); the
@@ -49,7 +51,9 @@ public:
     virtual std::size_t read(char* into, std::size_t max) = 0;
 
 protected:
-    Callbacks m_callbacks;
+    // A callback may destroy the client or replace the callbacks: the set it
+    // was called from stays until it returns.
+    HeldCallbacks<Callbacks> m_callbacks;
 };
 
 // A new client of the installed kind (Qt unless a test installed another).

@@ -128,20 +128,20 @@ public:
         return n;
     }
 
-    // Each calls through a copy, as the real client does: the handler may
-    // destroy this client.
-    void connected() { call(m_callbacks.connected); }
-    void finishWrite() { call(m_callbacks.written, 0L); }
+    // Each calls as the real client does: the handler may destroy this
+    // client.
+    void connected() { call(&Callbacks::connected); }
+    void finishWrite() { call(&Callbacks::written, 0L); }
     // The bytes come and are announced; what the reader leaves waits.
     void read(const std::string& bytes) {
         m_arrived.erase(0, m_taken);
         m_taken = 0;
         m_arrived += bytes;
-        call(m_callbacks.readable);
+        call(&Callbacks::readable);
     }
     std::size_t unread() const { return m_arrived.size() - m_taken; }
-    void dropped(const std::string& error = "") { call(m_callbacks.closed, error); }
-    void refused(const std::string& error) { call(m_callbacks.connectFailed, error); }
+    void dropped(const std::string& error = "") { call(&Callbacks::closed, error); }
+    void refused(const std::string& error) { call(&Callbacks::connectFailed, error); }
 
     std::string written() const {
         std::string all;
@@ -159,9 +159,8 @@ public:
 
 private:
     template <class Callback, class... Args>
-    static void call(const Callback& callback, const Args&... args) {
-        Callback copy = callback;
-        if (copy) copy(args...);
+    void call(Callback Callbacks::*callback, const Args&... args) {
+        m_callbacks.call(callback, args...);
     }
 
     bool m_open = false;
