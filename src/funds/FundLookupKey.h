@@ -5,7 +5,7 @@
 #include "core/OrvMsgBox.h"
 #include "platform/MsgParam.h"
 #include "platform/RequesterKeys.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 
 #include <cstdint>
 #include <memory>

@@ -19,7 +19,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/VQUIDropPickerView.h"
 #include "trade/OnSearchViewPostMsg.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -15,7 +15,7 @@
 #include "platform/ui/UIToolbar.h"
 #include "shell/QMBUIBaseTextField.h"
 #include "shell/VQUIBaseDroplistView.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 
 #include <cstdint>
 #include <memory>

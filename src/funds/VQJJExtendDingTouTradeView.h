@@ -25,7 +25,7 @@
 #include "shell/VQUIBaseDroplistView.h"
 #include "shell/VQUIDropPickerView.h"
 #include "trade/OnSearchViewPostMsg.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 
 #include <cstdint>
 #include <map>

@@ -30,7 +30,7 @@
 #include "shell/QMBUIBaseTextField.h"
 #include "trade/OnSearchViewPostMsg.h"
 #include "trade/QMBUITradeGridView.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 
 #include <cstdint>
 #include <memory>

@@ -17,7 +17,7 @@
 #include "home/QMBUIHomePageTopView.h"
 #include "news/QMBImforItem.h"
 #include "news/QMBInfoPrivilegeData.h"
-#include "home/VQPLUserInfo.h"
+#include "home/ordercenter/VQPLUserInfo.h"
 #include "platform/ConsoleLog.h"
 #include "platform/Paths.h"
 #include "platform/graphics/UIImage.h"

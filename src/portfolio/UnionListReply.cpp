@@ -2,7 +2,7 @@
 
 #include "comm/QMBCJyDataParse.h"
 #include "core/OrvMsgBox.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 
 #include <string>
 #include <string_view>

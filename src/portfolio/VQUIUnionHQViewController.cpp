@@ -11,7 +11,7 @@
 #include "market/QMBCDealInitStock.h"
 #include "market/QMBCMsgWnd.h"
 #include "platform/NotificationCenter.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 
 #include <cstring>
 

@@ -13,7 +13,7 @@
 #include "shell/ShellGlobals.h"
 #include "platform/ui/UINavigationBar.h"
 #include "trade/QMBUIBaseSearchView.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 #include "trade/StockQueryScreens.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@
 #include "comm/DealRequestRecords.h"
 #include "shell/QMBUIBaseTextField.h"
 #include "shell/VQUIDropPickerView.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 
 #include <cstddef>
 #include <cstdint>

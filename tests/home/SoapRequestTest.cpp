@@ -2,8 +2,8 @@
 // envelope byte for byte, the headers, every way a call ends (the reply
 // element found, missing, unreadable, the transport failing) with its
 // connState and delegate calls, and the answer check's tips modes.
-#include "home/KessServiceDocuments.h"
-#include "home/VQUISOAPRequest.h"
+#include "home/backoffice/KessServiceDocuments.h"
+#include "home/backoffice/VQUISOAPRequest.h"
 #include "platform/AlertPresenter.h"
 #include "platform/ConsoleLog.h"
 #include "support/TestSupport.h"
