@@ -32,7 +32,7 @@ using testsupport::processEventsUntil;
 namespace {
 
 // A screen that sends one action and keeps the replies of that action.
-class ProbeView : public QMBUIBaseTradeView {
+class TradeProbeView : public QMBUIBaseTradeView {
 public:
     void Queue(const std::string& action) {
         m_action = action;
@@ -62,8 +62,8 @@ private:
     std::string m_action;
 };
 
-std::shared_ptr<ProbeView> makeView(std::int32_t pageType = 3822) {
-    auto view = platform::New<ProbeView>(CGRectMake(0, 0, 600, 335));
+std::shared_ptr<TradeProbeView> makeView(std::int32_t pageType = 3822) {
+    auto view = platform::New<TradeProbeView>(CGRectMake(0, 0, 600, 335));
     view->setPageType(pageType);
     return view;
 }
