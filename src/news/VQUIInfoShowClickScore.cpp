@@ -158,6 +158,7 @@ std::uint32_t VQUIInfoShowClickScore::OnCommNotify(MsgParam wParam, CommNotifyIn
     }
     VQDealInfoXML reader;
     if (!reader.DealParserXMLData(grid, 0)) {
+        if (reader.parseErrorSeen) OrvMsgBox(VQDealInfoXML::kParseErrorAlert);
         OrvMsgBox(infoscore::kStripParseFailed);
         return 0;
     }

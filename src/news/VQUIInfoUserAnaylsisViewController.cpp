@@ -112,6 +112,7 @@ void VQUIInfoUserAnaylsisViewController::OnDealCommNotify(const QMBCJyDataParse*
     }
     VQDealInfoXML reader;
     if (!reader.DealParserXMLData(grid, 0)) {
+        if (reader.parseErrorSeen) OrvMsgBox(VQDealInfoXML::kParseErrorAlert);
         OrvMsgBox(infoscore::kPageParseFailed);
         return;
     }

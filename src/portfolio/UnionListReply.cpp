@@ -23,6 +23,7 @@ std::shared_ptr<VQDealInfoXML> ReadList(const QMBCJyDataParse& reply) {
     }
     auto reader = std::make_shared<VQDealInfoXML>();
     if (!reader->DealParserXMLData(std::string_view(grid.data(), static_cast<std::size_t>(grid.GetLength())), 0)) {
+        if (reader->parseErrorSeen) OrvMsgBox(VQDealInfoXML::kParseErrorAlert);
         OrvMsgBox(kBadListText);
         return nullptr;
     }

@@ -198,6 +198,7 @@ int VQUISOAPRequest::CheckAnsDataAndDealRecord(const std::optional<std::string>&
     VQDealInfoXML reader;
     reader.matchingElement = "response";
     const bool parsed = reader.DealParserXMLData(*answer, 1);
+    if (reader.parseErrorSeen) OrvMsgBox(VQDealInfoXML::kParseErrorAlert);
     VQXmlDictionaryPtr result;
     if (parsed && reader.dicMapeData) {
         const auto it = reader.dicMapeData->find("result");
