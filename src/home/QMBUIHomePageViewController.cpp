@@ -7,7 +7,7 @@
 #include "news/QMBJumpToZXZhongXin.h"
 #include "comm/QMBLoginData.h"
 #include "comm/TradeRequestRecords.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBCMacFilePath.h"
 #include "core/QMBStringFunctions.h"
 #include "home/QMBHomePageDZDPromptDlg.h"

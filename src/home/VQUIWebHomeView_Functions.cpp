@@ -5,7 +5,7 @@
 #include "chat/QMBIMLoginAndUserInfoData.h"
 #include "comm/QMBLoginData.h"
 #include "comm/TradeRequestRecords.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
 #include "home/QMBHomePageDZDPromptDlg.h"

@@ -1,7 +1,7 @@
 #include "margin/QMBUIStockTradeRZRQChangePWView.h"
 
 #include "comm/QMBCJyDataParse.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "trade/QMBUIBaseJYClientList.h"
 
 #include <algorithm>

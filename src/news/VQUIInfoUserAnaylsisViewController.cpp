@@ -4,7 +4,7 @@
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/VQDealInfoXML.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "news/InfoClickScoreText.h"
 #include "news/QMBImforItem.h"
 

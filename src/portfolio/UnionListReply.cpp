@@ -1,7 +1,7 @@
 #include "portfolio/UnionListReply.h"
 
 #include "comm/QMBCJyDataParse.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "shell/QMBUIBaseTradeView.h"
 
 #include <string>

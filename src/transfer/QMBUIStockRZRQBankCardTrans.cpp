@@ -3,7 +3,7 @@
 #include "comm/JYServiceLoginData.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "transfer/QMBCardBankTransform.h"
 
 #include <cstdlib>

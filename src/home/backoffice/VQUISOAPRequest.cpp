@@ -1,6 +1,6 @@
 #include "home/backoffice/VQUISOAPRequest.h"
 
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "home/backoffice/KessServiceDocuments.h"
 #include "platform/ConsoleLog.h"
 

@@ -1,6 +1,6 @@
 #include "home/backoffice/VQUISelfOpenViewController.h"
 
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "home/backoffice/KessServiceDocuments.h"
 #include "platform/graphics/CGColor.h"
 #include "shell/QMBMyMenuView.h"

@@ -1,7 +1,7 @@
 #include "home/branchmap/ZjyybSubView.h"
 
 #include "core/QMBCSystermConfig.h"
-#include "core/QMBUIAlertView.h"
+#include "platform/ui/QMBUIAlertView.h"
 #include "news/QMBManagerZXLoadFiles.h"
 #include "platform/ConsoleLog.h"
 #include "platform/HttpClient.h"

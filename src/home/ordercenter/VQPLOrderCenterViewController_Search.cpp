@@ -6,7 +6,7 @@
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/TradeRequestRecords.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "home/ordercenter/MyXMLParser.h"
 #include "home/ordercenter/ServiceSearchSubView.h"
 #include "home/ordercenter/VQPLOrderCenterRightView.h"

@@ -1,6 +1,6 @@
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 
-#include "core/QMBUIAlertView.h"
+#include "platform/ui/QMBUIAlertView.h"
 #include "platform/TextCodec.h"
 
 #include <cstring>

@@ -1,5 +1,5 @@
-#include "core/OrvMsgBox.h"
-#include "core/QMBUIAlertView.h"
+#include "platform/ui/OrvMsgBox.h"
+#include "platform/ui/QMBUIAlertView.h"
 #include "core/QMBUIMessage.h"
 #include "support/TestSupport.h"
 

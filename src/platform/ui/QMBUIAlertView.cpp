@@ -1,4 +1,4 @@
-#include "core/QMBUIAlertView.h"
+#include "platform/ui/QMBUIAlertView.h"
 
 std::shared_ptr<QMBUIAlertView> QMBUIAlertView::create(const std::string& title, const std::string& message,
                                                        platform::UIAlertViewDelegate* delegate,
