@@ -5,10 +5,10 @@
 #include "comm/CommLink.h"
 #include "core/QMBCSystermConfig.h"
 #include "comm/ConnectionReports.h"
-#include "home/FundSaleViewController.h"
+#include "home/fundshop/FundSaleViewController.h"
 #include "home/HomeShellHooks.h"
-#include "home/VQWebViewCommData.h"
-#include "home/VQUISelfOpenViewController.h"
+#include "home/webbridge/VQWebViewCommData.h"
+#include "home/backoffice/VQUISelfOpenViewController.h"
 #include "login/LoginShellHooks.h"
 #include "login/SystemLoginShellHooks.h"
 #include "settings/SettingsShellHooks.h"
@@ -42,8 +42,8 @@
 #include "shell/VantleAppDelegate.h"
 #include "trade/QMBUIBaseSearchView.h"
 #include "trade/TradeShellHooks.h"
-#include "transfer_margin/QMBUIFundTransform.h"
-#include "transfer_margin/TransferMarginShellHooks.h"
+#include "transfer/QMBUIFundTransform.h"
+#include "margin/TransferMarginShellHooks.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -13,6 +13,7 @@
 #include "market/QMBCBase.h"
 #include "market/QuoteRecords.h"
 #include "market/RealTimeItems.h"
+#include "market/TimeShareAnswers.h"
 
 #include <array>
 #include <cstddef>
@@ -236,8 +237,8 @@ private:
     std::int32_t minuteVolume(std::uint32_t volume, bool ownVolume, double& c) const;
     void applyMinute(int i, std::int32_t price, std::uint32_t volume, bool ownVolume, double& c, bool average,
                      bool ratio);
-    void takeDayPrevClose(std::span<const char> answer, bool futuresRule);
-    void takeDaySnapshot(std::span<const char> answer);
+    void takeDayPrevClose(const TimeShareDayHead& head, bool futuresRule);
+    void takeDaySnapshot(const TimeShareDayHead& head);
     bool decodeStockPrices(const char* pData, std::size_t length);
     bool decodeStockVolumes(const char* pData, std::size_t length);
     void decodePastDay(const char* pData, std::size_t length, std::uint16_t type);

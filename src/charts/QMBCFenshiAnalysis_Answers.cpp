@@ -1,20 +1,20 @@
 // The time-share chart's quote answers: minutes of the day (stocks and
 // indexes), buy/sell values, futures open interest, finance fields and tick
-// pages. Every count is checked against the bytes received before a field
-// of the chart changes.
+// pages. The market's readers (market/TimeShareAnswers.h) check every count
+// against the bytes received before a field of the chart changes.
 #include "charts/QMBCFenshiAnalysis.h"
 #include "charts/ChartValues.h"
 #include "charts/QMBCDrawBase.h"
 #include "charts/QMBCLiangBi.h"
 #include "charts/QMBCPriceAVG.h"
 #include "charts/QMBCVolume.h"
-#include "core/ByteReader.h"
 #include "core/QMBSort.h"
 #include "core/QuoteHeader.h"
 #include "market/QMBCMsgWnd.h"
 #include "market/QMBFinanceData.h"
 #include "market/QuoteHost.h"
 #include "market/QuoteRecords.h"
+#include "market/TimeShareAnswers.h"
 #include "platform/NotificationCenter.h"
 
 #include <algorithm>
@@ -24,23 +24,6 @@
 
 namespace {
 
-constexpr std::size_t kHeadBytes = 16;
-constexpr std::size_t kStockOtherAt = 20;
-constexpr std::size_t kPrevCloseAt = 36;
-constexpr std::size_t kNowDataAt = 44;
-constexpr std::size_t kNowDataBytes = 112;
-constexpr std::size_t kMinutesAt = 156;
-constexpr std::size_t kIndexRecordAt = 16;
-constexpr std::size_t kIndexCountAt = 96;
-constexpr std::size_t kIndexMinutesAt = 100;
-constexpr std::size_t kTickBytes = 24;
-constexpr std::size_t kNewsCountAt = 160;
-constexpr std::size_t kPricesAt = 164;
-constexpr std::size_t kPastCloseAt = 20;
-constexpr std::size_t kPastRecordAt = 24;
-constexpr std::size_t kPastCountAt = 136;
-constexpr std::size_t kPastMinutesAt = 140;
-constexpr std::size_t kPastRecordBytes = 20;
 constexpr std::uint16_t kTrendOffsets = 0x030A;
 constexpr std::uint16_t kTrendPrices = 0x030B;
 constexpr std::uint16_t kTrendVolumes = 0x030C;
@@ -49,13 +32,6 @@ constexpr int kFinancePerShare = 11195;
 constexpr int kFinanceFloat = 11157;
 constexpr int kNoMessage = -1;
 
-
-// Whether n records of the size starting at the offset lie inside the answer.
-bool fits(std::size_t length, std::size_t offset, std::int64_t n, std::size_t size) {
-    if (n < 0) return false;
-    const std::uint64_t end = static_cast<std::uint64_t>(offset) + static_cast<std::uint64_t>(n) * size;
-    return end <= length;
-}
 
 // Time, direction byte, prices, volume and open interest (not the second).
 bool sameTick(const StockTick& a, const StockTick& b) {
@@ -103,12 +79,13 @@ void QMBCFenshiAnalysis::applyMinute(int i, std::int32_t price, std::uint32_t vo
 }
 
 void QMBCFenshiAnalysis::OnUpdateData(const char* pData, std::int32_t nLen) {
-    if (!pData || nLen < static_cast<std::int32_t>(kHeadBytes)) return;
+    if (!pData || nLen < 0) return;
     const auto length = static_cast<std::size_t>(nLen);
-    const std::span<const char> answer(pData, length);
-    const auto type = ReadAt<std::uint16_t>(answer, 0);
-    const auto key = ReadAt<std::int32_t>(answer, 4);
-    const auto code = ReadAt<CodeInfo>(answer, 8);
+    const std::optional<TimeShareAnswerHead> head = ReadTimeShareHead(std::span<const char>(pData, length));
+    if (!head) return;
+    const std::uint16_t type = head->type;
+    const std::int32_t key = head->key;
+    const CodeInfo code = head->code;
     const bool push = type == HQ_AUTO_PUSH;
     if (!push && (key != GetKey() || QMBComCodeInfo(&code, &m_stockInfo.m_ciStockCode) != 0)) return;
     const bool pastDay = m_pMsgWnd && m_pMsgWnd->ShowHistoryTrend();
@@ -187,14 +164,13 @@ int QMBCFenshiAnalysis::dayMessage(bool splitSilent) const {
 }
 
 bool QMBCFenshiAnalysis::decodeFutures(const char* pData, std::size_t length) {
-    const std::span<const char> answer(pData, length);
-    if (length < 20) return false;
-    const int n = ReadAt<std::int16_t>(answer, 16);
-    if (!fits(length, 20, n, 4)) return false;
+    const auto values = ReadTimeShareOpenInterest(std::span<const char>(pData, length));
+    if (!values) return false;
+    const int n = static_cast<int>(values->size());
     std::fill(m_pChiCangValues.begin(), m_pChiCangValues.end(), 0);
     if (!CheckValidAndRenew(n)) return false;
     for (int i = 0; i < n; ++i) {
-        std::int32_t value = ReadAt<std::int32_t>(answer, 20 + 4 * static_cast<std::size_t>(i));
+        std::int32_t value = (*values)[static_cast<std::size_t>(i)];
         if (value == 0 && i > 0) value = m_pChiCangValues[static_cast<std::size_t>(i - 1)];
         m_pChiCangValues[static_cast<std::size_t>(i)] = value;
     }
@@ -203,11 +179,11 @@ bool QMBCFenshiAnalysis::decodeFutures(const char* pData, std::size_t length) {
 }
 
 void QMBCFenshiAnalysis::decodeFinance(const char* pData, std::size_t length) {
-    const std::span<const char> answer(pData, length);
-    if (length < 28 || !m_pMsgWnd) return;
-    const auto field = ReadAt<std::uint32_t>(answer, 16);
-    if (ReadAt<std::int32_t>(answer, 20) == 0) return;
-    const auto value = ReadAt<float>(answer, 24);
+    const auto finance = ReadTimeShareFinance(std::span<const char>(pData, length));
+    if (!finance || !m_pMsgWnd) return;
+    const std::uint32_t field = finance->field;
+    if (finance->present == 0) return;
+    const float value = finance->value;
     if (field & 0x80000000u) {
         m_pMsgWnd->m_fCaiWuLiuTong = value;
         return;
@@ -217,70 +193,61 @@ void QMBCFenshiAnalysis::decodeFinance(const char* pData, std::size_t length) {
     if (id == kFinanceFloat) m_pMsgWnd->m_fCaiWuLiuTong = value;
 }
 
-void QMBCFenshiAnalysis::takeDayPrevClose(std::span<const char> answer, bool futuresRule) {
-    const auto prev = ReadAt<std::int32_t>(answer, kPrevCloseAt);
-    if (prev != 0) m_stockInfo.m_lPrevClose = prev;
-    if (m_stockInfo.m_lPrevClose == 0) m_stockInfo.m_lPrevClose = ReadAt<std::int32_t>(answer, kNowDataAt);
+void QMBCFenshiAnalysis::takeDayPrevClose(const TimeShareDayHead& head, bool futuresRule) {
+    if (head.prevClose != 0) m_stockInfo.m_lPrevClose = head.prevClose;
+    if (m_stockInfo.m_lPrevClose == 0) m_stockInfo.m_lPrevClose = head.nowFirst;
     if (futuresRule && m_pMsgWnd) {
         m_stockInfo.m_lPrevClose = m_pMsgWnd->m_nowData.m_qhData.m_lPreJieSuanPrice;
     }
 }
 
-void QMBCFenshiAnalysis::takeDaySnapshot(std::span<const char> answer) {
-    if (!m_pMsgWnd || answer.size() < kNowDataAt + kNowDataBytes) return;
-    const auto other = ReadAt<StockOtherData>(answer, kStockOtherAt);
-    m_pMsgWnd->SetStockOtherData(&other);
-    m_pMsgWnd->SetShareRealTimeData(answer.data() + kNowDataAt, static_cast<std::int32_t>(kNowDataBytes), currentMarket());
+void QMBCFenshiAnalysis::takeDaySnapshot(const TimeShareDayHead& head) {
+    if (!m_pMsgWnd || head.nowData.size() < kTimeShareNowDataBytes) return;
+    m_pMsgWnd->SetStockOtherData(&head.other);
+    m_pMsgWnd->SetShareRealTimeData(head.nowData.data(), static_cast<std::int32_t>(kTimeShareNowDataBytes), currentMarket());
 }
 
 bool QMBCFenshiAnalysis::decodeStockMinutes(const char* pData, std::size_t length, bool offsets) {
-    const std::span<const char> answer(pData, length);
-    if (length < kMinutesAt) return false;
-    const int n = ReadAt<std::int16_t>(answer, 16);
-    const std::size_t first = offsets ? kMinutesAt + 8 : kMinutesAt;
-    if (!fits(length, first, n, 8)) return false;
+    const auto day = ReadTimeShareStockDay(std::span<const char>(pData, length), offsets);
+    if (!day) return false;
+    const int n = static_cast<int>(day->minutes.size());
     std::fill(m_pBuyValues.begin(), m_pBuyValues.end(), 0);
     std::fill(m_pSellValues.begin(), m_pSellValues.end(), 0);
     if (!CheckValidAndRenew(n)) return false;
     m_nValueNum = n;
     m_nCursorPos = std::min(m_nCursorPos, std::max(n - 1, 0));
     const std::uint16_t market = currentMarket();
-    takeDaySnapshot(answer);
-    takeDayPrevClose(answer, MarketFamily(market) == 0x4000);
+    takeDaySnapshot(day->head);
+    takeDayPrevClose(day->head, MarketFamily(market) == 0x4000);
     m_lTotalPrice = 0;
     m_lTotalVol = 0;
     double c = 0;
     const bool ownVolume = MarketFamily(market) == 0x2000;
-    const std::int32_t base = offsets ? ReadAt<std::int32_t>(answer, kMinutesAt) : 0;
     for (int i = 0; i < n; ++i) {
-        const std::size_t record = first + 8 * static_cast<std::size_t>(i);
-        const std::int32_t price = offsets ? clampValue(std::int64_t{base} + ReadAt<std::uint16_t>(answer, record))
-                                           : ReadAt<std::int32_t>(answer, record);
-        const std::uint32_t volume = ReadAt<std::uint32_t>(answer, record + 4);
-        applyMinute(i, price, volume, ownVolume, c, true, true);
+        const TimeShareMinute& minute = day->minutes[static_cast<std::size_t>(i)];
+        applyMinute(i, clampValue(minute.price), minute.volume, ownVolume, c, true, true);
     }
     SetData();
     return true;
 }
 
 bool QMBCFenshiAnalysis::decodeStockPrices(const char* pData, std::size_t length) {
-    const std::span<const char> answer(pData, length);
-    if (length < kPricesAt) return false;
-    const int n = ReadAt<std::int16_t>(answer, 16);
-    if (!fits(length, kPricesAt, n, 4)) return false;
+    const auto day = ReadTimeShareStockPrices(std::span<const char>(pData, length));
+    if (!day) return false;
+    const int n = static_cast<int>(day->prices.size());
     std::fill(m_pBuyValues.begin(), m_pBuyValues.end(), 0);
     std::fill(m_pSellValues.begin(), m_pSellValues.end(), 0);
     std::fill(m_pRealInfoFlag.begin(), m_pRealInfoFlag.end(), 0);
     if (!CheckValidAndRenew(n)) return false;
     m_nValueNum = n;
     m_nCursorPos = std::min(m_nCursorPos, std::max(n - 1, 0));
-    takeDaySnapshot(answer);
-    takeDayPrevClose(answer, currentMarket() == 0x4000);
+    takeDaySnapshot(day->head);
+    takeDayPrevClose(day->head, currentMarket() == 0x4000);
     m_lTotalPrice = 0;
     m_lTotalVol = 0;
     for (int i = 0; i < n; ++i) {
         const auto idx = static_cast<std::size_t>(i);
-        std::int32_t price = ReadAt<std::int32_t>(answer, kPricesAt + 4 * idx);
+        std::int32_t price = day->prices[idx];
         if (price == 0 && m_pChengJiaoValues[idx] == 0)
             price = i == 0 ? m_stockInfo.m_lPrevClose : m_pPriceValues[idx - 1];
         m_pPriceValues[idx] = price;
@@ -299,23 +266,21 @@ int QMBCFenshiAnalysis::NewsMinute(std::int32_t hhmmss) {
 }
 
 bool QMBCFenshiAnalysis::decodeStockVolumes(const char* pData, std::size_t length) {
-    const std::span<const char> answer(pData, length);
-    if (length < kPricesAt) return false;
-    const int n = ReadAt<std::int16_t>(answer, 16);
-    const std::int64_t news = ReadAt<std::uint32_t>(answer, kNewsCountAt);
-    if (n < 0 || !fits(length, kPricesAt, static_cast<std::int64_t>(n) + news, 4)) return false;
+    const auto day = ReadTimeShareStockVolumes(std::span<const char>(pData, length));
+    if (!day) return false;
+    const int n = static_cast<int>(day->volumes.size());
     if (!CheckValidAndRenew(n)) return false;
     m_nValueNum = n;
     m_nCursorPos = std::min(m_nCursorPos, std::max(n - 1, 0));
     const std::uint16_t market = currentMarket();
-    takeDayPrevClose(answer, MarketFamily(market) == 0x4000);
+    takeDayPrevClose(day->head, MarketFamily(market) == 0x4000);
     m_lTotalPrice = 0;
     m_lTotalVol = 0;
     double c = 0;
     const bool ownVolume = MarketFamily(market) == 0x2000;
     for (int i = 0; i < n; ++i) {
         const auto idx = static_cast<std::size_t>(i);
-        const std::int32_t minute = minuteVolume(ReadAt<std::uint32_t>(answer, kPricesAt + 4 * idx), ownVolume, c);
+        const std::int32_t minute = minuteVolume(day->volumes[idx], ownVolume, c);
         m_pChengJiaoValues[idx] = minute;
         m_lTotalPrice += static_cast<double>(m_pPriceValues[idx]) * minute;
         m_lTotalVol = c;
@@ -324,10 +289,8 @@ bool QMBCFenshiAnalysis::decodeStockVolumes(const char* pData, std::size_t lengt
     }
     if (n > 0) setM_nCommState(1);
     if (MarketFamily(m_stockInfo.m_ciStockCode.m_cCodeType) == 0x1000) {
-        const std::size_t times = kPricesAt + 4 * static_cast<std::size_t>(n);
-        for (std::int64_t k = 0; k < news; ++k) {
-            const auto minute = static_cast<std::size_t>(
-                NewsMinute(ReadAt<std::int32_t>(answer, times + 4 * static_cast<std::size_t>(k))));
+        for (const std::int32_t time : day->newsTimes) {
+            const auto minute = static_cast<std::size_t>(NewsMinute(time));
             if (minute < m_pRealInfoFlag.size()) ++m_pRealInfoFlag[minute];
         }
     }
@@ -336,24 +299,20 @@ bool QMBCFenshiAnalysis::decodeStockVolumes(const char* pData, std::size_t lengt
 }
 
 void QMBCFenshiAnalysis::decodePastDay(const char* pData, std::size_t length, std::uint16_t type) {
-    const std::span<const char> answer(pData, length);
     const bool index = type == HQ_HIS_TREND_INDEX;
-    if (length < kPastMinutesAt) return;
-    const int n = ReadAt<std::int16_t>(answer, kPastCountAt);
-    if (!fits(length, kPastMinutesAt, n, kPastRecordBytes)) return;
+    const auto day = ReadTimeSharePastDay(std::span<const char>(pData, length));
+    if (!day) return;
+    const int n = static_cast<int>(day->minutes.size());
     std::fill(m_pBuyValues.begin(), m_pBuyValues.end(), 0);
     std::fill(m_pSellValues.begin(), m_pSellValues.end(), 0);
     if (!CheckValidAndRenew(n)) return;
-    const auto dayClose = ReadAt<std::int32_t>(answer, kPastCloseAt);
-    const auto dayOpen = ReadAt<std::int32_t>(answer, kPastRecordAt);
+    const std::int32_t dayClose = day->dayClose;
+    const std::int32_t dayOpen = day->dayOpen;
     if (dayClose >= 1) m_stockInfo.m_lPrevClose = dayClose;
     if (m_stockInfo.m_lPrevClose == 0) m_stockInfo.m_lPrevClose = dayOpen;
     if (m_pMsgWnd) {
-        if (index) {
-            const auto record = ReadAt<HSIndexRealTime>(answer, kPastRecordAt);
-            m_pMsgWnd->SetIndexNowData(&record);
-        }
-        m_pMsgWnd->SetShareRealTimeData(pData + kPastRecordAt, static_cast<std::int32_t>(kNowDataBytes),
+        if (index) m_pMsgWnd->SetIndexNowData(&day->index);
+        m_pMsgWnd->SetShareRealTimeData(day->nowData.data(), static_cast<std::int32_t>(kTimeShareNowDataBytes),
                                         currentMarket());
     }
     m_nValueNum = n;
@@ -362,9 +321,9 @@ void QMBCFenshiAnalysis::decodePastDay(const char* pData, std::size_t length, st
     double c = 0;
     for (int i = 0; i < n; ++i) {
         const auto idx = static_cast<std::size_t>(i);
-        const std::size_t record = kPastMinutesAt + kPastRecordBytes * idx;
-        std::int32_t price = ReadAt<std::int32_t>(answer, record);
-        const std::int32_t minute = minuteVolume(ReadAt<std::uint32_t>(answer, record + 4), false, c);
+        const TimeSharePastMinute& record = day->minutes[idx];
+        std::int32_t price = record.price;
+        const std::int32_t minute = minuteVolume(record.volume, false, c);
         if (minute == 0 && price == 0) price = i == 0 ? (dayOpen >= 1 ? dayOpen : dayClose) : m_pPriceValues[idx - 1];
         m_pChengJiaoValues[idx] = minute;
         m_pPriceValues[idx] = price;
@@ -372,7 +331,7 @@ void QMBCFenshiAnalysis::decodePastDay(const char* pData, std::size_t length, st
         m_lTotalVol = c;
         if (index)
             m_pAvePriceValues[idx] = truncValue(
-                static_cast<double>((1.0f + ReadAt<float>(answer, record + 8) / 10000.0f) * static_cast<float>(dayClose)));
+                static_cast<double>((1.0f + record.averageOffset / 10000.0f) * static_cast<float>(dayClose)));
         else
             m_pAvePriceValues[idx] = c != 0 ? truncValue(m_lTotalPrice / c + 0.5) : dayClose;
     }
@@ -385,14 +344,12 @@ void QMBCFenshiAnalysis::decodePastDay(const char* pData, std::size_t length, st
 }
 
 bool QMBCFenshiAnalysis::decodeIndexModes(const char* pData, std::size_t length, int mode) {
-    const std::span<const char> answer(pData, length);
-    if (length < kIndexMinutesAt) return false;
-    const int n = ReadAt<std::int16_t>(answer, kIndexCountAt);
-    const std::size_t size = mode == 3 ? 12 : 16;
-    if (!fits(length, kIndexMinutesAt, n, size)) return false;
+    const auto day = ReadTimeShareIndexModes(std::span<const char>(pData, length), mode);
+    if (!day) return false;
+    const int n = static_cast<int>(day->minutes.size());
     std::fill(m_pBuyValues.begin(), m_pBuyValues.end(), 0);
     std::fill(m_pSellValues.begin(), m_pSellValues.end(), 0);
-    const auto index = ReadAt<HSIndexRealTime>(answer, kIndexRecordAt);
+    const HSIndexRealTime& index = day->index;
     if (m_pMsgWnd) m_pMsgWnd->SetIndexNowData(&index);
     if (!CheckValidAndRenew(n)) return false;
     m_stockInfo.m_lPrevClose =
@@ -402,14 +359,14 @@ bool QMBCFenshiAnalysis::decodeIndexModes(const char* pData, std::size_t length,
     double c = 0;
     for (int i = 0; i < n; ++i) {
         const auto idx = static_cast<std::size_t>(i);
-        const std::size_t record = kIndexMinutesAt + size * idx;
-        applyMinute(i, ReadAt<std::int32_t>(answer, record), ReadAt<std::uint32_t>(answer, record + 4), false, c, false, false);
+        const TimeShareIndexMinute& record = day->minutes[idx];
+        applyMinute(i, record.price, record.volume, false, c, false, false);
         switch (mode) {
-        case 3: m_pADLValues[idx] = ReadAt<std::int32_t>(answer, record + 8); break;
-        case 4: m_pDuoKongValues[idx] = ReadAt<std::int16_t>(answer, record + 10) - ReadAt<std::int16_t>(answer, record + 12); break;
+        case 3: m_pADLValues[idx] = record.at8; break;
+        case 4: m_pDuoKongValues[idx] = record.up - record.down; break;
         default:
-            m_pBuyValues[idx] = ReadAt<std::int32_t>(answer, record + 8);
-            m_pSellValues[idx] = ReadAt<std::int32_t>(answer, record + 12);
+            m_pBuyValues[idx] = record.at8;
+            m_pSellValues[idx] = record.at12;
             break;
         }
     }
@@ -437,28 +394,24 @@ void QMBCFenshiAnalysis::setIndexPanes() {
 }
 
 bool QMBCFenshiAnalysis::decodeBuySell(const char* pData, std::size_t length) {
-    const std::span<const char> answer(pData, length);
-    if (length < 20) return false;
-    const int n = ReadAt<std::int16_t>(answer, 16);
-    if (!fits(length, 20, n, 8)) return false;
+    const auto values = ReadTimeShareBuySell(std::span<const char>(pData, length));
+    if (!values) return false;
+    const int n = static_cast<int>(values->size());
     if (!CheckValidAndRenew(n)) return false;
     m_nValueNum = n;
     for (int i = 0; i < n; ++i) {
-        const std::size_t record = 20 + 8 * static_cast<std::size_t>(i);
-        m_pBuyValues[static_cast<std::size_t>(i)] = ReadAt<std::int32_t>(answer, record);
-        m_pSellValues[static_cast<std::size_t>(i)] = ReadAt<std::int32_t>(answer, record + 4);
+        m_pBuyValues[static_cast<std::size_t>(i)] = (*values)[static_cast<std::size_t>(i)].buy;
+        m_pSellValues[static_cast<std::size_t>(i)] = (*values)[static_cast<std::size_t>(i)].sell;
     }
     SetData();
     return true;
 }
 
 bool QMBCFenshiAnalysis::decodeIndexMinutes(const char* pData, std::size_t length, bool composite) {
-    const std::span<const char> answer(pData, length);
-    if (length < kIndexMinutesAt) return false;
-    const int n = ReadAt<std::int16_t>(answer, kIndexCountAt);
-    const std::size_t size = composite ? 16 : 8;
-    if (!fits(length, kIndexMinutesAt, n, size)) return false;
-    const auto index = ReadAt<HSIndexRealTime>(answer, kIndexRecordAt);
+    const auto day = ReadTimeShareIndexDay(std::span<const char>(pData, length), composite);
+    if (!day) return false;
+    const int n = static_cast<int>(day->minutes.size());
+    const HSIndexRealTime& index = day->index;
     if (m_pMsgWnd) m_pMsgWnd->SetIndexNowData(&index);
     if (!CheckValidAndRenew(n)) return false;
     m_nValueNum = n;
@@ -469,15 +422,14 @@ bool QMBCFenshiAnalysis::decodeIndexMinutes(const char* pData, std::size_t lengt
     double c = 0;
     std::int16_t lastOffset = 0;
     for (int i = 0; i < n; ++i) {
-        const std::size_t record = kIndexMinutesAt + size * static_cast<std::size_t>(i);
-        applyMinute(i, ReadAt<std::int32_t>(answer, record), ReadAt<std::uint32_t>(answer, record + 4), false, c, false, false);
+        const TimeShareIndexMinute& record = day->minutes[static_cast<std::size_t>(i)];
+        applyMinute(i, record.price, record.volume, false, c, false, false);
         if (!composite) continue;
-        std::int16_t offset = ReadAt<std::int16_t>(answer, record + 8);
+        std::int16_t offset = record.offset;
         if (offset == 0 && i > 0) offset = lastOffset;
         lastOffset = offset;
         m_pAvePriceValues[static_cast<std::size_t>(i)] = truncValue((1 + offset / 10000.0) * m_stockInfo.m_lPrevClose);
-        m_pLiangBiValues[static_cast<std::size_t>(i)] =
-            ReadAt<std::int16_t>(answer, record + 10) - ReadAt<std::int16_t>(answer, record + 12);
+        m_pLiangBiValues[static_cast<std::size_t>(i)] = record.up - record.down;
     }
     m_lTotalVol = index.m_lTotal;
     SetData();
@@ -485,13 +437,11 @@ bool QMBCFenshiAnalysis::decodeIndexMinutes(const char* pData, std::size_t lengt
 }
 
 bool QMBCFenshiAnalysis::decodeTicks(const char* pData, std::size_t length) {
-    const std::span<const char> answer(pData, length);
     if (m_pMsgWnd) m_pMsgWnd->StopProcess();
-    if (length < 20) return false;
-    const std::int32_t n = ReadAt<std::int32_t>(answer, 16);
-    if (n < 1 || !fits(length, 20, n, kTickBytes)) return false;
-    std::vector<StockTick> ticks(static_cast<std::size_t>(n));
-    std::memcpy(ticks.data(), pData + 20, ticks.size() * kTickBytes);
+    std::optional<std::vector<StockTick>> page = ReadTimeShareTicks(std::span<const char>(pData, length));
+    if (!page) return false;
+    std::vector<StockTick>& ticks = *page;
+    const int n = static_cast<int>(ticks.size());
     int first = 0, k = n;
     if (n == m_uTraceCount) {
         const bool index = IsShSzIndexMarket(m_stockInfo.m_ciStockCode.m_cCodeType);

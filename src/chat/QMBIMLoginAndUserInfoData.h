@@ -33,7 +33,7 @@
 #include "comm/QMBCJyDataParse.h"
 #include "core/QMBCHqDataBuffer.h"
 #include "platform/RunLoop.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "chat/QMBIMLoginAndUserInfoData.h"
 #include "chat/QMBIMUserInfo.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBCHqDataBuffer.h"
 #include "core/QMBStringFunctions.h"
 #include "platform/RunLoop.h"

@@ -11,7 +11,7 @@
 #include "platform/RunLoop.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/Weak.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 
 #include <cstdint>
 #include <memory>

@@ -8,7 +8,7 @@
 #include "platform/ui/UITextView.h"
 #include "platform/ui/Weak.h"
 #include "shell/QMBUIBaseView.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 
 #include <memory>
 #include <string>

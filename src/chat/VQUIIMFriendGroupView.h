@@ -3,7 +3,7 @@
 // the whole view. It listens on the trade connection while it is shown.
 #include "chat/QMBIMFriendGroupList.h"
 #include "platform/ui/Weak.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 
 class VQUIIMFriendTalkingView;
 

@@ -3,7 +3,7 @@
 // its top, and its layout rectangle is its own frame at 0,0. It hears
 // "IMReturnMesg" from its creation and the keyboard while it is shown.
 #include "chat/QMBIMTalkArea.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 
 class VQUIIMFriendTalkingView : public QMBUIBaseTradeView, public QMBIMTalkArea {
 public:

@@ -3,7 +3,6 @@
 #include "comm/QMBCSession.h"
 #include "core/ByteReader.h"
 #include "core/ByteWriter.h"
-#include "core/QMBCDisStyleObj.h"
 #include "core/QMBCMacFilePath.h"
 #include "core/QuoteHeader.h"
 
@@ -127,7 +126,6 @@ std::unique_ptr<char[]> QMBCCommMsgBase::GetEveryReqData(const std::vector<const
                                                          std::uint8_t nPacketIndex, std::uint16_t& lRetLen,
                                                          std::int32_t lLoginSrv) const {
     lRetLen = 0;
-    if (!g_pDefStyle || g_pDefStyle->m_nAutoPush == 0) return nullptr;
     std::vector<const CodeInfo*> codes;
     GetEveryCodeAy(ayStock, codes, lLoginSrv);
     const std::size_t size = sizeof(AskData) + sizeof(CodeInfo) * codes.size();

@@ -48,8 +48,9 @@ public:
     int GetEveryCodeAy(const std::vector<const CodeInfo*>& aySrc, std::vector<const CodeInfo*>& ayCurStock,
                        std::int32_t lLoginSrv) const;
     // The HQ_AUTO_PUSH request for the distinct codes of ayStock (28 + 8n
-    // bytes; no codes cancels every push), or none while automatic push is
-    // off or the codes do not fit a 16-bit length. lRetLen is its length.
+    // bytes; no codes cancels every push), or none when the codes do not fit
+    // a 16-bit length. lRetLen is its length. Whether automatic push is on
+    // (the display style) is for the caller to ask (IsCanSendPush).
     std::unique_ptr<char[]> GetEveryReqData(const std::vector<const CodeInfo*>& ayStock,
                                             std::uint8_t nPacketIndex, std::uint16_t& lRetLen,
                                             std::int32_t lLoginSrv) const;

@@ -1,6 +1,5 @@
 #include "comm/VQDealInfoXML.h"
 
-#include "core/OrvMsgBox.h"
 #include "core/QMBCMacFilePath.h"
 #include "core/QMBCOrvFile.h"
 #include "core/QMBStringFunctions.h"
@@ -12,8 +11,6 @@
 namespace {
 
 constexpr std::uint32_t kReadOnlyExisting = 0x10001;
-constexpr int kAlignLeft = 0;
-constexpr std::uint32_t kDismissAfter3s = 258;
 
 std::mutex g_instanceLock;
 std::unique_ptr<VQDealInfoXML> globleXMLInstance;
@@ -34,8 +31,6 @@ void StoreValue(VQXmlDictionary& target, const std::string& key, VQXmlValue valu
     array->push_back(std::move(value));
     it->second = std::move(array);
 }
-
-void ShowAnswerAlert(const std::string& text) { AfxOrvMsgBoxEx(text, kAlignLeft, kDismissAfter3s); }
 
 }  // namespace
 
@@ -68,6 +63,7 @@ bool VQDealInfoXML::DealParserXMLData(std::string_view data, std::int32_t nKeySt
     currentMapArray.push_back(dicMapeData);
     currentLevels = 0;
     currentDealResult.reset();
+    parseErrorSeen = false;
 
     parserXML = std::make_shared<platform::XmlReader>(data);
     canMargenString = false;
@@ -107,7 +103,7 @@ void VQDealInfoXML::xmlDocumentEnded() { QMBCMacFilePath::WriteLog("完成解析
 
 void VQDealInfoXML::xmlParseError(const std::string& message) {
     QMBCMacFilePath::WriteLog("parseError=" + message);
-    OrvMsgBox("数据解析异常");
+    parseErrorSeen = true;
 }
 
 void VQDealInfoXML::xmlElementStarted(const std::string& name) {
@@ -197,9 +193,10 @@ void VQDealInfoXML::RetainCopy(const VQDealInfoXML* pOther) {
     currentLevels = 0;
 }
 
-bool VQDealInfoXML::IsAnsRight(const void* /*pSender*/, bool bShowMsg) const {
+bool VQDealInfoXML::IsAnsRight(const void* /*pSender*/, std::string* pShowMsg) const {
+    if (pShowMsg) pShowMsg->clear();
     auto failure = [&](const std::string& code, const std::string& message) {
-        if (bShowMsg && !message.empty()) ShowAnswerAlert("错误号：" + code + "\r\n错误信息：" + message);
+        if (pShowMsg && !message.empty()) *pShowMsg = "错误号：" + code + "\r\n错误信息：" + message;
         return false;
     };
     if (std::string code = GetValueByName("err_code"); !code.empty()) return failure(code, GetValueByName("err_msg"));
@@ -210,6 +207,6 @@ bool VQDealInfoXML::IsAnsRight(const void* /*pSender*/, bool bShowMsg) const {
     const std::string type = GetValueByName("messagetype");
     const std::string info = GetValueByName("messageinfo");
     if (!type.empty() && !platform::equalsIgnoringCase(type, "0")) return failure(type, info);
-    if (bShowMsg && !info.empty()) ShowAnswerAlert(info);
+    if (pShowMsg) *pShowMsg = info;
     return true;
 }

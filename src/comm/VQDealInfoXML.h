@@ -47,8 +47,9 @@ public:
     bool DealParserXMLData(std::string_view data);
     bool DealParserXMLFile(const std::string& strFileName);
     // Parses the bytes (UTF-8) into dicMapeData, replacing the last result;
-    // true when the document was parsed without error. A parse error shows
-    // "数据解析异常"; the values read before it stay in the result.
+    // true when the document was parsed without error. A parse error sets
+    // parseErrorSeen, and the caller shows kParseErrorAlert; the values read
+    // before it stay in the result.
     bool DealParserXMLData(std::string_view data, std::int32_t nKeyState);
     // Parses the file of that plain name from the data folder ("Setting/"),
     // else from the application bundle. False for an empty name, a name with
@@ -79,10 +80,14 @@ public:
     void RetainCopy(const VQDealInfoXML* pOther);
     // Whether the reply reports success, judged by the first of the pairs
     // "err_code"/"err_msg", "errcode"/"errmsg", "errorno"/"errormsg",
-    // "messagetype"/"messageinfo" that decides. With bShowMsg the error (or
-    // a success message) is shown in a left-aligned alert that closes after
-    // 3 seconds. pSender is not read.
-    bool IsAnsRight(const void* pSender, bool bShowMsg) const;
+    // "messagetype"/"messageinfo" that decides. With pShowMsg it receives
+    // the error (or a success message; empty when there is none), which the
+    // caller shows in a left-aligned alert that closes after 3 seconds: the
+    // connections show nothing themselves. pSender is not read.
+    bool IsAnsRight(const void* pSender, std::string* pShowMsg) const;
+
+    // The alert the caller shows when a parse met an error.
+    static constexpr const char* kParseErrorAlert = "数据解析异常";
 
     std::shared_ptr<platform::XmlReader> parserXML;      // the parser of the current parse
     bool canMargenString = false;                        // inside the matching element
@@ -93,6 +98,7 @@ public:
     VQXmlDictionaryPtr dicMapeData;                      // result of the last parse
     std::int32_t dicKeyState = 0;                        // 0 lower-cased keys, 1 as written
     std::string matchingElement = "extinfo";             // the element whose content is read
+    bool parseErrorSeen = false;                         // the last parse met an error
 
 private:
     void xmlDocumentStarted() override;

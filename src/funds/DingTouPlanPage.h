@@ -6,7 +6,7 @@
 #include "funds/FundPlanRows.h"
 #include "funds/VQJJExtendDingTouCodeInfoView.h"
 #include "funds/VQJJExtendDingTouTradeView.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,7 +4,7 @@
 // handling of a typed or pushed fund code.
 #include "comm/QMBCJyDataParse.h"
 #include "comm/TradeRequestRecords.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBColorFunctions.h"
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
@@ -19,8 +19,9 @@
 #include "shell/ShellGlobals.h"
 #include "shell/VQUIDropPickerView.h"
 #include "trade/OnSearchViewPostMsg.h"
+#include "shell/QMBUIBaseTradeView.h"
 #include "trade/FormSupport.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 
 #include <algorithm>
 #include <cstdint>

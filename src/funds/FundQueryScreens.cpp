@@ -2,7 +2,7 @@
 
 #include "comm/FundRequestRecords.h"
 #include "comm/QMBExchangeDealRequest.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBStringFunctions.h"
 #include "funds/FundPanelSupport.h"
 #include "platform/TextCodec.h"

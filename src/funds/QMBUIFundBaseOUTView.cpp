@@ -4,7 +4,7 @@
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/TradeRequestRecords.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "funds/FundPanelSupport.h"
 #include "trade/ReplyCells.h"
 #include "trade/RequestField.h"

@@ -3,7 +3,7 @@
 #include "comm/FundRequestRecords.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "funds/FundPanelSupport.h"
 #include "funds/QMBUIFundPanelSearchView.h"
 #include "shell/QMBBarButtonItem.h"

@@ -10,7 +10,8 @@
 #include "shell/QMBUIBaseTextField.h"
 #include "shell/VQUIBaseDroplistView.h"
 #include "trade/QMBUIBaseSearchView.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 #include "trade/TradePages.h"
 
 #include <cstdint>

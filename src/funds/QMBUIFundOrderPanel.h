@@ -20,7 +20,7 @@
 #include "shell/VQUIBaseDroplistView.h"
 #include "trade/OnSearchViewPostMsg.h"
 #include "trade/QMBUIBaseSearchComm.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 
 #include <cstdint>
 #include <memory>

@@ -15,7 +15,8 @@
 #include "platform/ui/UIToolbar.h"
 #include "shell/QMBUIBaseTextField.h"
 #include "shell/VQUIBaseDroplistView.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 #include "trade/TradePages.h"
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "platform/ui/UILabel.h"
 #include "shell/QMBUIBaseTextField.h"
 #include "funds/VQJJExtendDingTouTradeView.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "comm/FundRequestRecords.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "funds/FundPanelSupport.h"
 #include "platform/graphics/UIFont.h"
 #include "shell/QMBBarButtonItem.h"

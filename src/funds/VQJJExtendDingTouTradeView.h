@@ -25,7 +25,8 @@
 #include "shell/VQUIBaseDroplistView.h"
 #include "shell/VQUIDropPickerView.h"
 #include "trade/OnSearchViewPostMsg.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 #include "trade/TradePages.h"
 
 #include <cstdint>

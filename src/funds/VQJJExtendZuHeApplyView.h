@@ -30,7 +30,8 @@
 #include "shell/QMBUIBaseTextField.h"
 #include "trade/OnSearchViewPostMsg.h"
 #include "trade/QMBUITradeGridView.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 #include "trade/TradePages.h"
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "comm/FundRequestRecords.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/RequestText.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "platform/TextCodec.h"
 #include "shell/QMBBarButtonItem.h"
 #include "trade/ReplyCells.h"

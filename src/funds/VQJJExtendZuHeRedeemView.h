@@ -2,7 +2,8 @@
 // Page 4046, the portfolio redemption: the positions pane of the chosen
 // portfolio above, 335 high, and the list of open-fund portfolios below,
 // whose row choice goes to the positions pane.
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 #include "trade/TradePages.h"
 
 #include <cstdint>

@@ -12,7 +12,7 @@
 // the login screens reach it through their hook (shell/TradeLoginHooks.h).
 #include "platform/CGGeometry.h"
 #include "platform/ui/Weak.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 
 #include <cstdint>
 #include <memory>

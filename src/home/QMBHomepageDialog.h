@@ -10,7 +10,7 @@
 // As a trade request view a dialog can queue a text request, register with
 // a reply dispatcher and show the loading overlay over itself.
 #include "shell/QMBMaskedDialog.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 
 class QMBHomepageDialog : public QMBMaskedDialog<QMBUIBaseTradeView, QMBHomepageDialog> {
 public:

@@ -5,7 +5,7 @@
 #include "comm/TradeRequestRecords.h"
 #include "core/QMBCMacFilePath.h"
 #include "core/QMBStringFunctions.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "news/QMBInfoPrivilegeData.h"
 #include "news/QMBJumpToZXZhongXin.h"
 #include "platform/graphics/UIFont.h"

@@ -4,7 +4,7 @@
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/QMBLoginData.h"
 #include "comm/TradeRequestRecords.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBCMacFilePath.h"
 #include "core/QMBServerListDeal.h"
 #include "core/QMBStringFunctions.h"

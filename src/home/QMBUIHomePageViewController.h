@@ -15,11 +15,11 @@
 //
 // ShowNoRightsDialog shows the no-rights dialog with this page as its
 // delegate; ShowStatementDialog opens the e-statement month dialog.
-#include "home/FundSaleViewController.h"
+#include "home/fundshop/FundSaleViewController.h"
 #include "home/QMBHomepageNoPrivilegeDialog.h"
 #include "home/QMBHomePageView.h"
-#include "home/VQPLOrderCenterViewController.h"
-#include "home/ZjyybSubView.h"
+#include "home/ordercenter/VQPLOrderCenterViewController.h"
+#include "home/branchmap/ZjyybSubView.h"
 #include "platform/CGGeometry.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINavigationController.h"

@@ -1,7 +1,7 @@
 #include "home/VQUIInnerShowView.h"
 
 #include "home/VQUIWebHomeView.h"
-#include "home/VQUIWebInnerView.h"
+#include "home/webbridge/VQUIWebInnerView.h"
 #include "platform/ConsoleLog.h"
 #include "platform/graphics/CGColor.h"
 #include "platform/graphics/UIFont.h"

@@ -7,7 +7,7 @@
 // Its web views have no bridge. A "file" page opens only when the path,
 // resolved, lies inside the local page folder; a web address only over
 // http or https. A refused address leaves the overlay as it was.
-#include "home/ZjyybSubView.h"
+#include "home/branchmap/ZjyybSubView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/Weak.h"

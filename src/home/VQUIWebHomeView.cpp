@@ -1,6 +1,6 @@
 #include "home/VQUIWebHomeView.h"
 
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBCMacFilePath.h"
 #include "core/QMBTextConvert.h"
 #include "core/VQCalcCommDigestHash.h"

@@ -29,9 +29,9 @@
 // information list request, no value holding CR, LF or "=".
 #include "core/QMBCHqDataBuffer.h"
 #include "home/QMBHomepageNoPrivilegeDialog.h"
-#include "home/VQPLOrderCenterViewController.h"
+#include "home/ordercenter/VQPLOrderCenterViewController.h"
 #include "home/VQUIInnerShowView.h"
-#include "home/VQUIWebInnerView.h"
+#include "home/webbridge/VQUIWebInnerView.h"
 
 #include <map>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBLoginData.h"
 #include "comm/TradeRequestRecords.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "home/QMBHomePageView.h"
 #include "core/QMBServerListDeal.h"
 #include "core/QMBStringFunctions.h"

@@ -5,7 +5,7 @@
 // ends, to the delegate; the handle then listens on the information
 // connection again. Nothing of a request or reply is logged.
 #include "platform/ui/Weak.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "login/QMBServerSettingViewController.h"
 
 #include "comm/QMBCCommDataManager.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBColorFunctions.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBServerListDeal.h"

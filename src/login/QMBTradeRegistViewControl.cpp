@@ -3,7 +3,7 @@
 #include "comm/JYServiceLoginData.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBColorFunctions.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBServerListDeal.h"

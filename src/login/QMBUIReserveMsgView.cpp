@@ -2,7 +2,7 @@
 
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBServerListDeal.h"
 #include "core/QMBTextConvert.h"
 #include "platform/graphics/UIFont.h"

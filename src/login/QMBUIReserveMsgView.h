@@ -6,7 +6,8 @@
 // servers read text) on "确定". The answer is shown by its error number: the
 // server's message, or a text of our own when it sends none; a success also
 // becomes the reserved message of this run.
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 #include "trade/TradePages.h"
 
 #include <memory>

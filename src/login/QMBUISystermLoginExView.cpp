@@ -2,7 +2,7 @@
 
 #include "comm/DealRequestRecords.h"
 #include "comm/JYServiceLoginData.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBColorFunctions.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBStringFunctions.h"

@@ -3,7 +3,7 @@
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/TradeRequestRecords.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBStringFunctions.h"
 #include "login/QMBUIVQPLViewController.h"
 #include "platform/graphics/UIImage.h"

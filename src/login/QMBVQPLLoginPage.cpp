@@ -1,7 +1,7 @@
 #include "login/QMBVQPLLoginPage.h"
 
 #include "comm/TradeRequestRecords.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBServerListDeal.h"
 #include "core/QMBStringFunctions.h"
 #include "platform/graphics/UIImage.h"

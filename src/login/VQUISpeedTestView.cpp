@@ -3,7 +3,7 @@
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBCMacFilePath.h"
 #include "core/QMBColorFunctions.h"
 #include "core/QMBServerListDeal.h"

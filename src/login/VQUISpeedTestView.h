@@ -12,7 +12,7 @@
 #include "platform/RunLoop.h"
 #include "platform/ui/Weak.h"
 #include "shell/QMBUIBaseSwitch.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 #include "trade/QMBUITradeGridView.h"
 
 #include <cstdint>

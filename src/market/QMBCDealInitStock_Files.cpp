@@ -3,7 +3,7 @@
 
 #include "core/ByteReader.h"
 #include "core/ByteWriter.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBCMacFilePath.h"
 #include "core/QMBCOrvFile.h"
 #include "core/QMBStringFunctions.h"

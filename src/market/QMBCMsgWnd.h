@@ -224,6 +224,10 @@ public:
     void RequestTrace(int nDirection);
 
     bool IsCanSendPush() const;
+    // The base's automatic-push request, none (length 0) while the display
+    // style has automatic push off: the connections read no style.
+    std::unique_ptr<char[]> GetEveryReqData(const std::vector<const CodeInfo*>& ayStock, std::uint8_t nPacketIndex,
+                                            std::uint16_t& lRetLen, std::int32_t lLoginSrv) const;
     // Registers the codes for push; an empty list cancels every push.
     void SendAuotPushData(const CodeList* ayStock);
     void SendEmptyAutoPush();

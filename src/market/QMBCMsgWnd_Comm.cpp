@@ -88,6 +88,14 @@ void QMBCMsgWnd::RequestTrace(int nDirection) {
 
 bool QMBCMsgWnd::IsCanSendPush() const { return supportAutoPush && g_pDefStyle && g_pDefStyle->m_nAutoPush != 0; }
 
+std::unique_ptr<char[]> QMBCMsgWnd::GetEveryReqData(const std::vector<const CodeInfo*>& ayStock,
+                                                    std::uint8_t nPacketIndex, std::uint16_t& lRetLen,
+                                                    std::int32_t lLoginSrv) const {
+    lRetLen = 0;
+    if (!g_pDefStyle || g_pDefStyle->m_nAutoPush == 0) return nullptr;
+    return QMBCCommMsgBase::GetEveryReqData(ayStock, nPacketIndex, lRetLen, lLoginSrv);
+}
+
 void QMBCMsgWnd::SendAuotPushData(const CodeList* ayStock) {
     if (!IsCanSendPush() || !ayStock) return;
     if (ayStock->empty()) {

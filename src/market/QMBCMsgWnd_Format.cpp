@@ -4,7 +4,7 @@
 // list formats quote numbers through these.
 #include "market/QMBCMsgWnd.h"
 
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBCOrvCDC.h"
 #include "core/QMBStringFunctions.h"
 #include "market/QMBCDealInitStock.h"

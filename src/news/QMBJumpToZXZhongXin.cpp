@@ -1,7 +1,7 @@
 // The jump from a home-page menu entry into the news-centre tab.
 #include "news/QMBJumpToZXZhongXin.h"
 
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "news/QMBJumpToZXMenuSite.h"
 #include "news/QMBVQPLZXCenterViewController.h"
 #include "platform/ConsoleLog.h"

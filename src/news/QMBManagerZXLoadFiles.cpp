@@ -2,7 +2,7 @@
 
 #include "core/QMBCMacFilePath.h"
 #include "core/QMBStringFunctions.h"
-#include "core/QMBUIAlertView.h"
+#include "platform/ui/QMBUIAlertView.h"
 #include "platform/AtomicFile.h"
 #include "platform/Calendar.h"
 #include "platform/ConsoleLog.h"

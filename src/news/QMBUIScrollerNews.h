@@ -23,7 +23,7 @@
 #include "platform/graphics/CGColor.h"
 #include "platform/ui/Weak.h"
 #include "shell/ShellPages.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "news/QMBUIVQPLSPRightView.h"
 #include "core/QMBColorFunctions.h"
 
-#include "core/QMBUIAlertView.h"
+#include "platform/ui/QMBUIAlertView.h"
 #include "news/QMBVQPLSPViewController.h"
 #include "platform/ConsoleLog.h"
 #include "platform/graphics/UIImage.h"

@@ -1,6 +1,6 @@
 #include "news/QMBUIWebInfoView.h"
 
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBColorFunctions.h"
 #include "core/QMBStringFunctions.h"

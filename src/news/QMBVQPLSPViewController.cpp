@@ -5,7 +5,7 @@
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "core/QMBStringFunctions.h"
-#include "core/QMBUIAlertView.h"
+#include "platform/ui/QMBUIAlertView.h"
 #include "platform/AtomicFile.h"
 #include "platform/ConsoleLog.h"
 #include "platform/TextCodec.h"

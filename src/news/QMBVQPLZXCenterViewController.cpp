@@ -5,7 +5,7 @@
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBLoginData.h"
 #include "core/QMBStringFunctions.h"
-#include "core/QMBUIAlertView.h"
+#include "platform/ui/QMBUIAlertView.h"
 #include "market/QMBCMsgWnd.h"
 #include "market/QMBUserStockLists.h"
 #include "news/QMBJumpToZXZhongXin.h"

@@ -6,7 +6,7 @@
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/VQDealInfoXML.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "news/InfoClickScoreText.h"
 #include "platform/TextCodec.h"
 #include "platform/graphics/UIFont.h"
@@ -158,6 +158,7 @@ std::uint32_t VQUIInfoShowClickScore::OnCommNotify(MsgParam wParam, CommNotifyIn
     }
     VQDealInfoXML reader;
     if (!reader.DealParserXMLData(grid, 0)) {
+        if (reader.parseErrorSeen) OrvMsgBox(VQDealInfoXML::kParseErrorAlert);
         OrvMsgBox(infoscore::kStripParseFailed);
         return 0;
     }

@@ -4,7 +4,7 @@
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/VQDealInfoXML.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "news/InfoClickScoreText.h"
 #include "news/QMBImforItem.h"
 
@@ -112,6 +112,7 @@ void VQUIInfoUserAnaylsisViewController::OnDealCommNotify(const QMBCJyDataParse*
     }
     VQDealInfoXML reader;
     if (!reader.DealParserXMLData(grid, 0)) {
+        if (reader.parseErrorSeen) OrvMsgBox(VQDealInfoXML::kParseErrorAlert);
         OrvMsgBox(infoscore::kPageParseFailed);
         return;
     }

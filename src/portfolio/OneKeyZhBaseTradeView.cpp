@@ -4,7 +4,9 @@
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
-#include "core/OrvMsgBox.h"
+#include "comm/QMBExchangeDealRequest.h"
+#include "platform/ui/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 
 #include <cstring>
 

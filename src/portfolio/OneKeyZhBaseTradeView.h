@@ -10,7 +10,7 @@
 #include "portfolio/UnionListReply.h"
 #include "portfolio/VQDealUnionStockInfo.h"
 #include "portfolio/VQUIUnionViewReport.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "portfolio/OneKeyZhBuyView.h"
 
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/StockRecords.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"

@@ -4,7 +4,7 @@
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCSession.h"
 #include "comm/QMBExchangeDealRequest.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 

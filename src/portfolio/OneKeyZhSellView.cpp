@@ -1,7 +1,7 @@
 #include "portfolio/OneKeyZhSellView.h"
 
 #include "comm/QMBExchangeDealRequest.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/StockRecords.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/UIKeyboard.h"

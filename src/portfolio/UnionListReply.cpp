@@ -5,8 +5,10 @@
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
-#include "core/OrvMsgBox.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "platform/ui/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
+#include "shell/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 
 #include <cstring>
 #include <string>
@@ -28,6 +30,7 @@ std::shared_ptr<VQDealInfoXML> ReadList(const QMBCJyDataParse& reply) {
     }
     auto reader = std::make_shared<VQDealInfoXML>();
     if (!reader->DealParserXMLData(std::string_view(grid.data(), static_cast<std::size_t>(grid.GetLength())), 0)) {
+        if (reader->parseErrorSeen) OrvMsgBox(VQDealInfoXML::kParseErrorAlert);
         OrvMsgBox(kBadListText);
         return nullptr;
     }

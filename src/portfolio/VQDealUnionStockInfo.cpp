@@ -8,7 +8,7 @@
 #include "market/QMBCDealInitStock.h"
 #include "news/QMBJumpToZXZhongXin.h"
 #include "platform/ConsoleLog.h"
-#include "portfolio/CBlowfish.h"
+#include "core/CBlowfish.h"
 
 #include <algorithm>
 #include <cstring>

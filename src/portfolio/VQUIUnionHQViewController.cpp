@@ -4,12 +4,14 @@
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
-#include "core/OrvMsgBox.h"
+#include "comm/QMBExchangeDealRequest.h"
+#include "platform/ui/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBUserDefineBlock.h"
 #include "market/QMBCDealInitStock.h"
 #include "market/QMBCMsgWnd.h"
 #include "platform/NotificationCenter.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 
 
 VQUIUnionHQViewController::VQUIUnionHQViewController() {

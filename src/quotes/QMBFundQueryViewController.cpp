@@ -1,6 +1,6 @@
 #include "quotes/QMBFundQueryViewController.h"
 
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBCMacFilePath.h"
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"

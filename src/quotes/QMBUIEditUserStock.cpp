@@ -1,6 +1,6 @@
 #include "quotes/QMBUIEditUserStock.h"
 
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBStringFunctions.h"
 #include "market/QMBCDealInitStock.h"
 #include "market/QMBCMsgWnd.h"

@@ -1,6 +1,6 @@
 #include "quotes/QMBUIStockDisplayView.h"
 
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBCSystermConfig.h"
 #include "market/QMBCMsgWnd.h"
 #include "market/QMBUserStockLists.h"

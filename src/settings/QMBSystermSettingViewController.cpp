@@ -1,6 +1,6 @@
 #include "settings/QMBSystermSettingViewController.h"
 
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBCHqDataBufferArray_Kpe.h"
 #include "platform/graphics/UIImage.h"

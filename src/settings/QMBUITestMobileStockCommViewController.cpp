@@ -2,7 +2,7 @@
 
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
 #include "platform/TextCodec.h"

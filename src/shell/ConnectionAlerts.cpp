@@ -1,7 +1,7 @@
 #include "shell/ConnectionAlerts.h"
 
 #include "comm/QMBCJyDataParse.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,6 +1,6 @@
 #include "shell/QMBCSendMessage.h"
 
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBCMacFilePath.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 #include "shell/QMBUIBaseHQView.h"
 
 #include "comm/QMBCCommDataManager.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBCOrvGeometry.h"
 #include "market/QMBCMsgWnd.h"
 #include "market/QMBUserStockLists.h"

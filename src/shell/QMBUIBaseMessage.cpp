@@ -3,7 +3,7 @@
 #include "comm/JYServiceLoginData.h"
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBLoginData.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBCMacFilePath.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBServerListDeal.h"

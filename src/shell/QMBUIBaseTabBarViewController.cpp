@@ -1,6 +1,6 @@
 #include "shell/QMBUIBaseTabBarViewController.h"
 
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIApplication.h"
 #include "shell/QMBUIBaseMessage.h"

@@ -1,7 +1,7 @@
 #include "shell/VantleAppDelegate.h"
 
 #include "core/DeviceIdentifier.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBServerListDeal.h"
 #include "market/QMBCDealInitStock.h"
 #include "market/QuoteHost.h"

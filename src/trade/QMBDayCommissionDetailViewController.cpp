@@ -4,7 +4,7 @@
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBColorFunctions.h"
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBTableCells.h"
@@ -13,7 +13,7 @@
 #include "shell/ShellGlobals.h"
 #include "platform/ui/UINavigationBar.h"
 #include "trade/QMBUIBaseSearchView.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 #include "trade/StockQueryScreens.h"
 
 #include <algorithm>

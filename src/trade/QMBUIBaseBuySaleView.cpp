@@ -5,7 +5,7 @@
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/TradeRequestRecords.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBColorFunctions.h"
 #include "core/QMBServerListDeal.h"
 #include "core/QMBStringFunctions.h"

@@ -29,7 +29,7 @@
 #include "shell/ShellPages.h"
 #include "shell/VQUIBaseDroplistView.h"
 #include "trade/OnSearchViewPostMsg.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 
 #include <array>
 #include <cstdint>

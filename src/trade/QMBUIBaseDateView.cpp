@@ -1,6 +1,6 @@
 #include "trade/QMBUIBaseDateView.h"
 
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBTextValue.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/TextCodec.h"

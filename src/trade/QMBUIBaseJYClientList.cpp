@@ -1,7 +1,7 @@
 #include "trade/QMBUIBaseJYClientList.h"
 
 #include "comm/QMBCCommDataManager.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBServerListDeal.h"
 #include "core/QMBTMenuViewData.h"

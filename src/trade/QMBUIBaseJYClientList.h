@@ -16,7 +16,7 @@
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/ShellPages.h"
 #include "trade/OnSearchViewPostMsg.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 
 #include <cstdint>
 #include <functional>

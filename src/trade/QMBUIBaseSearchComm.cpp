@@ -5,7 +5,7 @@
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/RequestText.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"

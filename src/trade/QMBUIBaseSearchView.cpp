@@ -2,7 +2,7 @@
 
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/RequestText.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "platform/TextCodec.h"
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseIPadViewController.h"

@@ -17,7 +17,7 @@
 #include "trade/OnSearchViewPostMsg.h"
 #include "trade/QMBUIBaseDateView.h"
 #include "trade/QMBUIBaseSearchComm.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 #include "trade/QMBUITradeGridView.h"
 
 #include <cstdint>

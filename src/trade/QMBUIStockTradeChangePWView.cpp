@@ -4,7 +4,7 @@
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/TradeRequestRecords.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBColorFunctions.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBServerListDeal.h"

@@ -13,7 +13,8 @@
 #include "comm/DealRequestRecords.h"
 #include "shell/QMBUIBaseTextField.h"
 #include "shell/VQUIDropPickerView.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 #include "trade/TradePages.h"
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 
 #include "comm/DealRequestRecords.h"
 #include "comm/QMBExchangeDealRequest.h"
-#include "core/OrvMsgBox.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "platform/TextCodec.h"
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseIPadViewController.h"

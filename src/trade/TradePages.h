@@ -4,6 +4,7 @@
 // whether the screen takes the whole height (no mini chart), and the trade
 // login it needs.
 #include "core/QMBServerListDeal.h"
+#include "shell/MarginPageRange.h"
 #include "shell/QMBUIBaseMessage.h"
 
 #include <cstdint>
@@ -157,9 +158,6 @@ constexpr bool RefreshesQuietly(std::int64_t nPageID) {
 constexpr bool IsFundPage(std::int64_t nPageID) {
     return (nPageID >= 4000 && nPageID <= kFundRedeem) || (nPageID >= kFundTodayOrders && nPageID <= 4199);
 }
-
-// The margin pages: the range of the margin menu.
-constexpr bool IsMarginPage(std::int64_t nPageID) { return nPageID >= 4601 && nPageID <= 4699; }
 
 // The margin messages of the transfer and query requests: the margin pages
 // and the two margin ids outside their range.

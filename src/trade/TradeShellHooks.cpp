@@ -5,7 +5,7 @@
 #include "shell/ShellHooks.h"
 #include "trade/QMBUIBaseBuySaleView.h"
 #include "trade/QMBUIBaseJYClientList.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 #include "trade/QMBUIStockBuySaleView.h"
 #include "trade/QMBUIStockTradeChangePWView.h"
 #include "trade/StockQueryScreens.h"

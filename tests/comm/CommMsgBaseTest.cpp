@@ -40,12 +40,14 @@ public:
     int disconnects = 0;
 };
 
-// Automatic push switched on or off for the scope, in a home of its own (the
-// style reads its settings from the data folder).
+// Automatic push switched on or off for the scope (no display style at all
+// for -1), in a home of its own (the style reads its settings from the data
+// folder).
 class AutoPush {
 public:
     explicit AutoPush(int on) : m_home(true) {
         QMBCMacFilePath::ResetPathCache();
+        if (on < 0) return;
         g_pDefStyle = std::make_unique<QMBCDisStyleObj>();
         g_pDefStyle->m_nAutoPush = on;
     }
@@ -185,6 +187,8 @@ TEST(CommMsgBaseTest, AutoPushRequestHoldsEachCodeOnceWithASpareSlot) {
     EXPECT_EQ(got.substr(44, 8), std::string(8, '\0'));
 }
 
+// The connections read no display style: whether automatic push is on is the
+// caller's question (QMBCMsgWnd::IsCanSendPush).
 TEST(CommMsgBaseTest, AutoPushRequestCasesOfTheSwitchAndTheList) {
     const CodeInfo a = code(0x1201, "ab1234");
     const CodeInfo b = code(0x1201, "AB1234");
@@ -196,7 +200,8 @@ TEST(CommMsgBaseTest, AutoPushRequestCasesOfTheSwitchAndTheList) {
         std::uint16_t length;
     };
     const Case cases[] = {
-        {"switch off", 0, {&a}, false, 0},
+        {"switch off: made all the same", 0, {&a}, true, 36},
+        {"no display style: made all the same", -1, {&a}, true, 36},
         {"codes differing in case", 1, {&a, &b}, true, 36},
         {"no codes cancels every push", 1, {}, true, 28},
     };

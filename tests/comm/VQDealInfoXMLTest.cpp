@@ -181,13 +181,15 @@ TEST_F(VQDealInfoXMLTest, FunctionTestsCompareFuncIdWithoutCase) {
     EXPECT_FALSE(reader.IsFuncID("1"));
 }
 
+// The message comes back to the caller, which shows it; the reader shows
+// nothing itself.
 TEST_F(VQDealInfoXMLTest, ErrorTestTriesEachCodePairInTurn) {
     struct Case {
         const char* name;
         const char* body;
         bool show;
         bool right;
-        std::optional<std::string> alert;
+        std::optional<std::string> message;
     };
     const Case cases[] = {
         {"no error keys", "<func_id>1</func_id>", true, true, std::nullopt},
@@ -216,31 +218,18 @@ TEST_F(VQDealInfoXMLTest, ErrorTestTriesEachCodePairInTurn) {
         SCOPED_TRACE(c.name);
         presenter.clear();
         ASSERT_TRUE(reader.DealParserXMLData(std::string("<extinfo>") + c.body + "</extinfo>"));
-        EXPECT_EQ(reader.IsAnsRight(nullptr, c.show), c.right);
-        if (c.alert) {
-            ASSERT_EQ(presenter.alerts().size(), 1u);
-            const auto& content = presenter.last()->content;
-            EXPECT_EQ(content.message, *c.alert);
-            EXPECT_EQ(content.title, "系统提示");
-            EXPECT_EQ(content.alignment, 0);
-        } else {
-            EXPECT_TRUE(presenter.alerts().empty()) << presenter.last()->content.message;
+        std::string message = "left over";
+        EXPECT_EQ(reader.IsAnsRight(nullptr, c.show ? &message : nullptr), c.right);
+        if (c.show) {
+            EXPECT_EQ(message, c.message.value_or(""));
         }
+        testsupport::settle();
+        EXPECT_TRUE(presenter.alerts().empty()) << presenter.last()->content.message;
     }
 }
 
-TEST_F(VQDealInfoXMLTest, ErrorAlertClosesItselfAfterThreeSeconds) {
-    ASSERT_TRUE(reader.DealParserXMLData("<extinfo><err_code>1</err_code><err_msg>m</err_msg></extinfo>"));
-    EXPECT_FALSE(reader.IsAnsRight(nullptr, true));
-    ASSERT_NE(presenter.last(), nullptr);
-    const platform::AlertId id = presenter.last()->id;
-    loop->advance(2.99);
-    EXPECT_TRUE(presenter.isShown(id));
-    loop->advance(0.01);
-    EXPECT_FALSE(presenter.isShown(id));
-}
-
-TEST_F(VQDealInfoXMLTest, MalformedReplyFailsWithAnAlertAndKeepsWhatWasRead) {
+// The caller shows kParseErrorAlert ("数据解析异常"); the reader only says so.
+TEST_F(VQDealInfoXMLTest, MalformedReplyFailsWithoutAnAlertAndKeepsWhatWasRead) {
     struct Case {
         const char* name;
         std::string xml;
@@ -257,8 +246,12 @@ TEST_F(VQDealInfoXMLTest, MalformedReplyFailsWithAnAlertAndKeepsWhatWasRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         presenter.clear();
+        ASSERT_TRUE(reader.DealParserXMLData("<extinfo><a>1</a></extinfo>"));
+        EXPECT_FALSE(reader.parseErrorSeen);
         EXPECT_FALSE(reader.DealParserXMLData(c.xml));
-        EXPECT_EQ(alertMessages(), std::vector<std::string>{"数据解析异常"});
+        EXPECT_TRUE(reader.parseErrorSeen);
+        testsupport::settle();
+        EXPECT_TRUE(alertMessages().empty());
         EXPECT_EQ(reader.dicMapeData->size(), c.kept.size());
         for (const auto& [key, value] : c.kept) EXPECT_EQ(reader.GetValueByName(key), value) << key;
         EXPECT_FALSE(reader.parserXML->errorString().empty());
@@ -287,7 +280,8 @@ TEST_F(VQDealInfoXMLTest, EntitiesAndDocumentTypesNeverLoadAnything) {
         SCOPED_TRACE(c.name);
         presenter.clear();
         EXPECT_FALSE(reader.DealParserXMLData(c.xml));
-        EXPECT_EQ(alertMessages(), std::vector<std::string>{"数据解析异常"});
+        EXPECT_TRUE(reader.parseErrorSeen);
+        EXPECT_TRUE(alertMessages().empty());
         EXPECT_EQ(reader.GetValueByName("v"), "");
         EXPECT_FALSE(reader.GetObjectByName("func_id").has_value());
     }
@@ -297,7 +291,8 @@ TEST_F(VQDealInfoXMLTest, DeepNestingBombFailsCleanly) {
     std::string xml = "<extinfo><func_id>1</func_id>";
     for (int i = 0; i < 100000; ++i) xml += "<n>";
     EXPECT_FALSE(reader.DealParserXMLData(xml));
-    EXPECT_EQ(alertMessages(), std::vector<std::string>{"数据解析异常"});
+    EXPECT_TRUE(reader.parseErrorSeen);
+    EXPECT_TRUE(alertMessages().empty());
     EXPECT_EQ(reader.GetValueByName("func_id"), "1");
     EXPECT_LE(reader.currentMapArray.size(), static_cast<std::size_t>(platform::XmlReader::maxDepth()));
 }
@@ -326,7 +321,9 @@ TEST_F(VQDealInfoXMLTest, RetainCopyTakesOverTheOtherReadersResult) {
     copy.RetainCopy(nullptr);
     EXPECT_FALSE(copy.IsQueryReportData());
     EXPECT_EQ(copy.GetValueByName("func_id"), "");
-    EXPECT_TRUE(copy.IsAnsRight(nullptr, true));
+    std::string message;
+    EXPECT_TRUE(copy.IsAnsRight(nullptr, &message));
+    EXPECT_EQ(message, "");
 }
 
 TEST_F(VQDealInfoXMLTest, SharedInstanceIsMadeOnce) {

@@ -30,7 +30,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/SystemFunctions.h"
 #include "shell/VQRmnTabBarProfile.h"
-#include "transfer_margin/QMBCardBankTransform.h"
+#include "transfer/QMBCardBankTransform.h"
 
 #include <gtest/gtest.h>
 

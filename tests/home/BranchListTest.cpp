@@ -2,8 +2,8 @@
 // spelt, keys of six texts, the 57-key rule, what is left out), the distance
 // texts and their text order, the nearest three, the records that turn a
 // branch into a map location and annotation, and a guard on the bundled file.
-#include "home/BusinessDepInfo.h"
-#include "home/ZJYYBSubDetailViewData.h"
+#include "home/branchmap/BusinessDepInfo.h"
+#include "home/branchmap/ZJYYBSubDetailViewData.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

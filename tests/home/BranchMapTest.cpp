@@ -4,7 +4,7 @@
 // 当前 button near 0 degrees, the 57-key rule, the cards' selection, closing,
 // scripted fixes on the virtual clock, and pictures of both widths.
 #include "core/FreshDocuments.h"
-#include "home/ZjyybSubView.h"
+#include "home/branchmap/ZjyybSubView.h"
 #include "platform/AlertPresenter.h"
 #include "platform/HttpClient.h"
 #include "platform/ScriptedLocation.h"

@@ -4,7 +4,7 @@
 // button handed to the delegate.
 #include "core/FreshDocuments.h"
 #include "core/QMBCSystermConfig.h"
-#include "home/FundSaleViewController.h"
+#include "home/fundshop/FundSaleViewController.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITableViewCell.h"
 #include "shell/QMBUIBaseNavController.h"

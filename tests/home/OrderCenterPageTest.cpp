@@ -5,7 +5,7 @@
 #include "OrderCenterTestSupport.h"
 #include "core/QMBColorFunctions.h"
 #include "core/FirmSites.h"
-#include "home/OrderCenterAddresses.h"
+#include "home/ordercenter/OrderCenterAddresses.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // the page shown, for the customer of the last trade login (a sample
 // customer when there was none), and goes back to that page when it asks
 // to close.
-#include "home/VQPLOrderCenterViewController.h"
+#include "home/ordercenter/VQPLOrderCenterViewController.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/Weak.h"
 

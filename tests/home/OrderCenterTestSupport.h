@@ -4,12 +4,12 @@
 // customer, and touches through the window.
 #include "../shell/ShellTestSupport.h"
 #include "OrderCenterStart.h"
-#include "home/ServiceIntroduceSubView.h"
-#include "home/ServicePackageSubView.h"
-#include "home/ServiceSearchSubView.h"
-#include "home/VQPLOrderCenterLeftView.h"
-#include "home/VQPLOrderCenterRightView.h"
-#include "home/VQPLOrderCenterViewController.h"
+#include "home/ordercenter/ServiceIntroduceSubView.h"
+#include "home/ordercenter/ServicePackageSubView.h"
+#include "home/ordercenter/ServiceSearchSubView.h"
+#include "home/ordercenter/VQPLOrderCenterLeftView.h"
+#include "home/ordercenter/VQPLOrderCenterRightView.h"
+#include "home/ordercenter/VQPLOrderCenterViewController.h"
 #include "shell/ShellGlobals.h"
 #include "shell/SystemFunctions.h"
 

@@ -1,9 +1,9 @@
 // The package search's reply: the reader of the reply document, the split
 // of its four lists into rows, and the cut of the search text to the bytes
 // the request may carry.
-#include "home/MyXMLParser.h"
-#include "home/VQPLOrderCenterViewController.h"
-#include "home/VQPLSearchData.h"
+#include "home/ordercenter/MyXMLParser.h"
+#include "home/ordercenter/VQPLOrderCenterViewController.h"
+#include "home/ordercenter/VQPLSearchData.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/AlertPresenter.h"
 

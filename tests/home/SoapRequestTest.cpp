@@ -2,8 +2,8 @@
 // envelope byte for byte, the headers, every way a call ends (the reply
 // element found, missing, unreadable, the transport failing) with its
 // connState and delegate calls, and the answer check's tips modes.
-#include "home/KessServiceDocuments.h"
-#include "home/VQUISOAPRequest.h"
+#include "home/backoffice/KessServiceDocuments.h"
+#include "home/backoffice/VQUISOAPRequest.h"
 #include "platform/AlertPresenter.h"
 #include "platform/ConsoleLog.h"
 #include "support/TestSupport.h"
@@ -362,15 +362,18 @@ TEST(SoapAnswerCheckTest, TipsModesShowThePromptAsTheyShould) {
     }
 }
 
+// The reader's notice of the broken document always, then the request's own.
 TEST(SoapAnswerCheckTest, AnUnreadableDocumentSaysSoUnlessModeZero) {
     for (int mode : {0, 1, 2, 3}) {
         SCOPED_TRACE(mode);
         platform::RecordingAlertPresenter alerts;
         platform::setAlertPresenter(&alerts);
         EXPECT_EQ(VQUISOAPRequest::CheckAnsDataAndDealRecord(std::string("<response><result>"), mode, nullptr), 0);
-        bool said = false;
-        for (const auto& a : alerts.alerts()) said = said || a.content.message == "解析析数据失败!";
-        EXPECT_EQ(said, mode != 0);
+        std::vector<std::string> shown;
+        for (const auto& a : alerts.alerts()) shown.push_back(a.content.message);
+        std::vector<std::string> expected{"数据解析异常"};
+        if (mode != 0) expected.push_back("解析析数据失败!");
+        EXPECT_EQ(shown, expected);
         platform::setAlertPresenter(nullptr);
     }
 }

@@ -4,7 +4,7 @@
 // application delegate.
 #include "LoginScreenTestSupport.h"
 #include "comm/JYServiceLoginData.h"
-#include "home/FundSaleViewController.h"
+#include "home/fundshop/FundSaleViewController.h"
 #include "login/LoginShellHooks.h"
 #include "login/QMBLoginAccounts.h"
 #include "login/QMBLoginViewController.h"

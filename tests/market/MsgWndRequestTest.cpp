@@ -186,6 +186,28 @@ TEST_F(MsgWndRequestTest, NothingIsRegisteredWhenPushesAreNotAllowed) {
     EXPECT_FALSE(window->IsCanSendPush()) << "no style: no push";
 }
 
+// The window asks the display style; the connections' base builds whatever
+// it is given.
+TEST_F(MsgWndRequestTest, ThePushRequestIsNoneWhileTheStyleHasPushOff) {
+    struct Case {
+        const char* what;
+        const char* settings;
+        std::uint16_t length;
+    };
+    const Case cases[] = {
+        {"push switched off in the style", "DebugInfo=0\r\nAutoPush=0\r\n", 0},
+        {"push on", "DebugInfo=0\r\nAutoPush=1\r\n", 36},
+    };
+    const CodeInfo code = mkttest::code(0x1101, "600010");
+    for (const Case& c : cases) {
+        ScopedStyle style(c.settings);
+        std::uint16_t length = 99;
+        const auto packet = window->GetEveryReqData({&code}, 1, length, 1);
+        EXPECT_EQ(packet != nullptr, c.length != 0) << c.what;
+        EXPECT_EQ(length, c.length) << c.what;
+    }
+}
+
 TEST_F(MsgWndRequestTest, SendingNeedsAManagerAndReportsItsAnswer) {
     QMBCMsgWnd alone;
     const char packet[28] = {};

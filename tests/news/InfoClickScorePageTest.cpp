@@ -166,7 +166,8 @@ TEST_F(ClickScorePageTest, CountAnswersFillTheMapOrEndInTheirMessage) {
         {"a score report's answer", extinfoDocument("20003", "<article_id>A1</article_id>"), {}, {"A1:1:10"}},
         {"another function", extinfoDocument("30001", ""), {"未知用户行为分析数据请求功能!"}, {"A1:1:10"}},
         {"no grid text", "", {"获取用户行为分析数据失败!"}, {"A1:1:10"}},
-        {"not XML", "<extinfo><func_id>20001", {"解析用户行为分析数据失败!"}, {"A1:1:10"}},
+        {"not XML: the reader's notice, then the page's",
+         "<extinfo><func_id>20001", {"数据解析异常", "解析用户行为分析数据失败!"}, {"A1:1:10"}},
     };
     for (const Row& row : rows) {
         auto page = std::make_shared<VQUIInfoUserAnaylsisViewController>();
@@ -176,8 +177,6 @@ TEST_F(ClickScorePageTest, CountAnswersFillTheMapOrEndInTheirMessage) {
         takeCountAlerts();
         dealCountReply(*page, row.document);
         std::vector<std::string> alerts = takeCountAlerts();
-        // The parser's own notice of a broken document comes first.
-        if (row.alerts.size() == 1 && alerts.size() == 2) alerts.erase(alerts.begin());
         EXPECT_EQ(alerts, row.alerts) << row.what;
         std::vector<std::string> stored;
         for (const auto& [id, msg] : *page->m_dicInfomation()) {

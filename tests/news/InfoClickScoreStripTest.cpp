@@ -212,6 +212,8 @@ TEST_F(ClickScoreStripTest, RepliesFillTheStripOrShowTheirMessage) {
         {"another action", "Action=80\r\nIphoneKey=" + std::to_string(key) + "\r\nErrorNo=0\r\n", {}, "7"},
         {"no grid text", "Action=25002\r\nIphoneKey=" + std::to_string(key) + "\r\nErrorNo=0\r\n",
          {"获取用户行为分析数据失败!"}, "7"},
+        {"not XML: the reader's notice, then the strip's", stripReply(key, "20001", "<article_id>A1</click>"),
+         {"数据解析异常", "解析析数据失败!"}, "7"},
     };
     for (const Row& row : rows) {
         offerStripReply(row.reply);

@@ -3,7 +3,7 @@
 // by byte at their offsets, component lists enciphered with the
 // portfolio's key, and the Setting folder that the readers look in first.
 #include "core/QMBCMacFilePath.h"
-#include "portfolio/CBlowfish.h"
+#include "core/CBlowfish.h"
 #include "portfolio/PortfolioRecords.h"
 
 #include <cstdint>

@@ -276,7 +276,7 @@ TEST_F(PortfolioViewsTest, PageRepliesListErrorsAndOtherRequesters) {
         {"no grid text", "Action=25002\r\nIphoneKey=" + key + "\r\nErrorNo=1\r\n", 0, 2, {"获取组合行情数据失败!"}},
         {"a document that does not parse",
          "Action=25002\r\nIphoneKey=" + key + "\r\nErrorNo=1\r\n<GRID0><extinfo><portfolio></extinfo></GRID0>\r\n", 0, 2,
-         {"解析组合行情数据失败!"}},
+         {"数据解析异常", "解析组合行情数据失败!"}},
     };
     for (const Case& c : cases) {
         takeAlerts();
@@ -285,8 +285,6 @@ TEST_F(PortfolioViewsTest, PageRepliesListErrorsAndOtherRequesters) {
         const VQUnionStockList* list = page->unionView()->unionStockList();
         EXPECT_EQ(list ? list->size() : 0u, c.portfolios) << c.name;
         std::vector<std::string> alerts = takeAlerts();
-        // The parser's own notice may come before ours.
-        if (!alerts.empty() && !c.alerts.empty() && alerts.size() > c.alerts.size()) alerts.erase(alerts.begin());
         EXPECT_EQ(alerts, c.alerts) << c.name;
     }
     // Another requester's reply changes nothing, the overlay stays.

@@ -14,7 +14,7 @@
 #include "shell/SystemFunctions.h"
 #include "shell/VQDeviceInfo.h"
 #include "testserver/TestServer.h"
-#include "transfer_margin/QMBCardBankTransform.h"
+#include "transfer/QMBCardBankTransform.h"
 
 #include <any>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 #include "chat/ChatShellHooks.h"
 #include "comm/CommLink.h"
 #include "home/HomeShellHooks.h"
-#include "home/VQWebViewCommData.h"
+#include "home/webbridge/VQWebViewCommData.h"
 #include "login/LoginShellHooks.h"
 #include "news/NewsShellHooks.h"
 #include "platform/ui/UIWebView.h"
@@ -16,7 +16,7 @@
 #include "settings/SettingsShellHooks.h"
 #include "shell/GlobalObjects.h"
 #include "trade/TradeShellHooks.h"
-#include "transfer_margin/TransferMarginShellHooks.h"
+#include "margin/TransferMarginShellHooks.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>

@@ -19,7 +19,7 @@
 #include "testserver/TestServer.h"
 #include "trade/QMBUIBaseSearchComm.h"
 #include "trade/TradeTestSupport.h"
-#include "trade/QMBUIBaseTradeView.h"
+#include "shell/QMBUIBaseTradeView.h"
 
 #include <gtest/gtest.h>
 

@@ -32,11 +32,11 @@
 #include "trade/QMBUIStockBuySaleView.h"
 #include "trade/QMBUIStockTradeChangePWView.h"
 #include "trade/StockQueryScreens.h"
-#include "transfer_margin/QMBUIStockBankCardTrans.h"
-#include "transfer_margin/MarginQueryScreens.h"
-#include "transfer_margin/QMBUIStockRZRQBankCardTrans.h"
-#include "transfer_margin/QMBUIStockRZRQFundReturnView.h"
-#include "transfer_margin/QMBUIStockRZRQOrderViews.h"
+#include "transfer/QMBUIStockBankCardTrans.h"
+#include "margin/MarginQueryScreens.h"
+#include "transfer/QMBUIStockRZRQBankCardTrans.h"
+#include "margin/QMBUIStockRZRQFundReturnView.h"
+#include "margin/QMBUIStockRZRQOrderViews.h"
 
 #include <QLineEdit>
 #include <QtTest/QTest>

@@ -2,7 +2,7 @@
 // indexes to the delegate, only the newest of several shown, going away by
 // themselves when asked to, and never waiting for an answer.
 #include "UITestSupport.h"
-#include "core/QMBUIAlertView.h"
+#include "platform/ui/QMBUIAlertView.h"
 #include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIButton.h"

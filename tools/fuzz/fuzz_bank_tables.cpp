@@ -10,7 +10,7 @@
 #include "comm/JYServiceLoginData.h"
 #include "platform/ConsoleLog.h"
 #include "shell/TradeLoginHooks.h"
-#include "transfer_margin/QMBCardBankTransform.h"
+#include "transfer/QMBCardBankTransform.h"
 
 #include <cstddef>
 #include <cstdint>

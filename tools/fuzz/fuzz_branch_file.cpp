@@ -2,7 +2,7 @@
 // crashes, keeps at most 57 branches, each under a key of six texts whose
 // address is one of the file's, and the nearest-three ordering over the
 // keys picks three distinct branches or none.
-#include "home/BusinessDepInfo.h"
+#include "home/branchmap/BusinessDepInfo.h"
 
 #include <cstddef>
 #include <cstdint>

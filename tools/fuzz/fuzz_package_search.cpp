@@ -3,7 +3,7 @@
 // no rows, and the rows made from what it read each hold one piece of every
 // list (no "|", none empty), never more rows than the shortest list has
 // pieces.
-#include "home/VQPLSearchData.h"
+#include "home/ordercenter/VQPLSearchData.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -20,8 +20,8 @@
 #include "platform/ui/QtViews.h"
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "trade/StockQueryScreens.h"
-#include "transfer_margin/MarginQueryScreens.h"
-#include "transfer_margin/QMBUIFundTransform.h"
+#include "margin/MarginQueryScreens.h"
+#include "transfer/QMBUIFundTransform.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // and the end of the parse last; an answer leaves connState 4 and the same
 // text in receiveData; the answer check of that text never shows anything
 // in tips mode 0 but its reader's own notice, and answers 0 or 1.
-#include "home/VQUISOAPRequest.h"
+#include "home/backoffice/VQUISOAPRequest.h"
 #include "platform/AlertPresenter.h"
 #include "platform/ConsoleLog.h"
 

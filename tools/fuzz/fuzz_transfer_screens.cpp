@@ -11,11 +11,11 @@
 #include "FuzzScreenSupport.h"
 #include "shell/TradeLoginHooks.h"
 #include "trade/QMBUIBaseJYClientList.h"
-#include "transfer_margin/QMBCardBankTransform.h"
-#include "transfer_margin/QMBUIFundTransform.h"
-#include "transfer_margin/QMBUIStockBankCardTrans.h"
-#include "transfer_margin/QMBUIStockRZRQFundReturnView.h"
-#include "transfer_margin/TransferMarginShellHooks.h"
+#include "transfer/QMBCardBankTransform.h"
+#include "transfer/QMBUIFundTransform.h"
+#include "transfer/QMBUIStockBankCardTrans.h"
+#include "margin/QMBUIStockRZRQFundReturnView.h"
+#include "margin/TransferMarginShellHooks.h"
 
 #include <cstddef>
 #include <cstdint>

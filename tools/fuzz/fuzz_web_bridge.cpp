@@ -2,7 +2,7 @@
 // either refused or becomes a request whose answer script keeps each value
 // inside one quoted string; any page XML is either refused or rewritten
 // into one line that parses again to the same document.
-#include "home/VQWebViewCommData.h"
+#include "home/webbridge/VQWebViewCommData.h"
 
 #include <cstddef>
 #include <cstdint>

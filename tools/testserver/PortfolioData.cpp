@@ -1,7 +1,7 @@
 #include "PortfolioData.h"
 
 #include "QuoteMarket.h"
-#include "portfolio/CBlowfish.h"
+#include "core/CBlowfish.h"
 #include "portfolio/PortfolioRecords.h"
 
 #include <QByteArray>

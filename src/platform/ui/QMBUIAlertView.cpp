@@ -1,0 +1,25 @@
+#include "platform/ui/QMBUIAlertView.h"
+
+std::shared_ptr<QMBUIAlertView> QMBUIAlertView::create(const std::string& title, const std::string& message,
+                                                       platform::UIAlertViewDelegate* delegate,
+                                                       const std::optional<std::string>& cancelButtonTitle) {
+    std::shared_ptr<QMBUIAlertView> alert(new QMBUIAlertView());
+    alert->init(title, message, delegate, cancelButtonTitle);
+    return alert;
+}
+
+QMBUIAlertView::~QMBUIAlertView() = default;
+
+void QMBUIAlertView::performDismiss() {
+    m_dismissTimer.invalidate();
+    dismissWithClickedButtonIndex(0, false);
+}
+
+void QMBUIAlertView::OpenAutoDismiss(int seconds) {
+    auto self = std::static_pointer_cast<QMBUIAlertView>(shared_from_this());
+    m_dismissTimer.start(seconds, false, [self] { self->performDismiss(); });
+}
+
+void QMBUIAlertView::show() { UIAlertView::show(); }
+
+void QMBUIAlertView::SetBackgrounView(void* view) { (void)view; }

@@ -1,0 +1,131 @@
+#include "shell/QMBUIBaseTradeView.h"
+
+#include "comm/CommGlobals.h"
+#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCExchangeComm.h"
+#include "comm/QMBCJyDataParse.h"
+#include "comm/QMBExchangeDealRequest.h"
+#include "platform/ui/OrvMsgBox.h"
+#include "core/QMBServerListDeal.h"
+#include "core/QMBStringFunctions.h"
+#include "core/QMBTextConvert.h"
+#include "shell/MarginPageRange.h"
+#include "shell/QMBUIBaseMessage.h"
+
+using platform::MsgParam;
+using platform::UIViewController;
+
+QMBUIBaseTradeView::QMBUIBaseTradeView(int nKeyCount) : m_key(this, nKeyCount) {}
+
+QMBUIBaseTradeView::~QMBUIBaseTradeView() {
+    if (QMBCExchangeComm* comm = ExchangeComm()) comm->Remove(this);
+}
+
+void QMBUIBaseTradeView::InitData() {
+    QMBBaseTimerView::InitData();
+    m_strSending.Empty();
+    m_cBeSending = 0;
+    m_cWaitRecvData = 0;
+    m_bIsWhite = 0;
+    m_requestZX = 0;
+}
+
+QMBCExchangeComm* QMBUIBaseTradeView::ExchangeComm() const {
+    return m_requestZX ? g_pExchangeCommZX.get() : g_pExchangeComm.get();
+}
+
+void QMBUIBaseTradeView::viewDidAppear(bool animated) {
+    QMBBaseTimerView::viewDidAppear(animated);
+    if (QMBCExchangeComm* comm = ExchangeComm()) comm->Add(this);
+}
+
+void QMBUIBaseTradeView::viewDidDisappear(bool animated) {
+    QMBBaseTimerView::viewDidDisappear(animated);
+    if (QMBCExchangeComm* comm = ExchangeComm()) comm->Remove(this);
+}
+
+void QMBUIBaseTradeView::setRequestZX(std::uint8_t bZX) {
+    bZX = bZX ? 1 : 0;
+    if (bZX == m_requestZX) return;
+    if (QMBCExchangeComm* comm = ExchangeComm()) comm->Remove(this);
+    m_requestZX = bZX;
+    if (QMBCExchangeComm* comm = ExchangeComm()) comm->Add(this);
+}
+
+std::uint32_t QMBUIBaseTradeView::OnCommNotify(MsgParam, CommNotifyInfo*) { return 1; }
+
+std::uint32_t QMBUIBaseTradeView::OnRequestData(MsgParam, CommNotifyInfo*) {
+    QMBCExchangeComm* comm = ExchangeComm();
+    if (comm && m_cBeSending && !m_strSending.IsEmpty()) comm->SendData(m_strSending.data(), m_strSending.size());
+    m_strSending.Empty();
+    m_cBeSending = 0;
+    return 0;
+}
+
+void QMBUIBaseTradeView::OnSendDataState() {
+    m_cWaitRecvData = 1;
+    StarProcessBar(1);
+    m_cBeSending = 1;
+    if (m_requestZX)
+        QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, false);
+    else
+        QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
+}
+
+void QMBUIBaseTradeView::OnRecvDataState() {
+    m_cWaitRecvData = 0;
+    QMBBaseTimerView::OnRecvDataState();
+}
+
+void QMBUIBaseTradeView::OnNeedLoginout(int) {
+    const bool margin = tradepage::IsMarginPage(pageType());
+    QMBUIBaseMessage::OnMsg(margin ? MSG_MARGIN_LOGOUT : MSG_TRADE_LOGOUT, MsgParam(0), MsgParam(0));
+    QMBUIBaseMessage::OnMsg(margin ? MSG_MARGIN_LOGIN : MSG_TRADE_LOGIN, MsgParam(0), MsgParam(0));
+}
+
+std::int32_t QMBUIBaseTradeView::LoginTypeOfPage(std::int32_t n) {
+    if ((n >= 3801 && n <= 4199) || (n >= 4301 && n <= 4349)) return JY_LOGIN_STOCK;
+    if (n >= 4201 && n <= 4299) return JY_LOGIN_FUTURES;
+    if (n >= 4451 && n <= 4599) return JY_LOGIN_HK;
+    if (tradepage::IsMarginPage(n)) return JY_LOGIN_MARGIN;
+    return 0;
+}
+
+bool QMBUIBaseTradeView::IsCanTrade(bool bPop, UIViewController* popVC) {
+    const std::int32_t type = LoginTypeOfPage(pageType());
+    if (type == 0) return false;
+    if (QMBServerListDeal::IsTradeLogin(type)) return true;
+    if (bPop)
+        QMBUIBaseMessage::StockTradeLogin(popVC, static_cast<std::uint32_t>(type));
+    else
+        OrvMsgBox(kTradeLoggedOut);
+    return false;
+}
+
+std::string QMBUIBaseTradeView::ReplyText(const QMBCJyDataParse& reply, const char* key) {
+    const auto value = reply.GetByName(key);
+    if (!value || !value->IsValid() || value->IsEmpty()) return {};
+    const std::string_view raw = QMBBufferText(*value);
+    return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string());
+}
+
+const QMBCJyDataParse* QMBUIBaseTradeView::AcceptReply(MsgParam wParam) {
+    const QMBCJyDataParse* reply = wParam.as<QMBCJyDataParse>();
+    if (!reply || !reply->IsIphoneKey(GetRequesterKey())) return nullptr;
+    OnRecvDataState();
+    const std::int32_t error = reply->GetErrorNo();
+    if (error >= 0) return reply;
+    const std::string message = ReplyText(*reply, "ErrorMessage");
+    if (!message.empty()) OrvMsgBox(message.c_str());
+    if (QMBExchangeDealRequest::IsExitError(error)) OnNeedLoginout(1);
+    return nullptr;
+}
+
+bool QMBUIBaseTradeView::IsDigtalChar(const char* szText) { return QMBExchangeDealRequest::IsDigtalChar(szText); }
+
+bool QMBUIBaseTradeView::IsHaveDigtal(const char* szText) {
+    if (!szText) return false;
+    for (const char* p = szText; *p; ++p)
+        if (*p >= '0' && *p <= '9') return true;
+    return false;
+}

@@ -1,0 +1,341 @@
+// The direct repayment page (4608) with replies made by hand: the funds
+// query 406 that waits for the connection, the currency picker, the summary,
+// the repayment 421 with the confirmed amount and the funds asked again, the
+// checks, and the errors that show their text and log out of nothing.
+#include "../ui/UITestSupport.h"
+#include "comm/JYServiceLoginData.h"
+#include "comm/ManagerTestSupport.h"
+#include "core/FreshDocuments.h"
+#include "core/QMBServerListDeal.h"
+#include "platform/ui/QtViews.h"
+#include "shell/QMBBarButtonItem.h"
+#include "shell/QMBUIBaseMessage.h"
+#include "shell/VQUIDropPickerView.h"
+#include "testserver/AccountScript.h"
+#include "testserver/Wire.h"
+#include "trade/QMBUIBaseJYClientList.h"
+#include "trade/TradeTestSupport.h"
+#include "margin/QMBUIStockRZRQFundReturnView.h"
+#include "margin/TransferMarginShellHooks.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using RepayRows = std::vector<std::vector<std::string>>;
+
+VQUIDropPickerView* repayPicker(platform::UIView* view) {
+    if (auto* list = dynamic_cast<VQUIDropPickerView*>(view)) return list->superview() ? list : nullptr;
+    for (const auto& sub : view->subviews())
+        if (VQUIDropPickerView* found = repayPicker(sub.get())) return found;
+    return nullptr;
+}
+
+class MarginRepayScreenTest : public uitest::UIKitTest {
+protected:
+    void SetUp() override {
+        UIKitTest::SetUp();
+        tradetest::resetTradeState();
+        QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_MARGIN);
+        InstallTransferMarginShellHooks();
+        JYServiceLoginData::CopyField(g_pJYLoginData->m_token, "STOCKTOKEN");
+        JYServiceLoginData::CopyField(g_pJYLoginData->m_xyToken, "MARGINTOKEN");
+        QMBUIBaseMessage::SetMessageObserver(
+            [this](int nMsg, const platform::MsgParam&, const platform::MsgParam&) { posted.push_back(nMsg); });
+    }
+    void TearDown() override {
+        QMBUIBaseMessage::SetMessageObserver(nullptr);
+        for (auto& alert : platform::UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(1, false);
+        if (screen) screen->removeFromSuperview();
+        screen.reset();
+        g_nPageType = 0;
+        UIKitTest::TearDown();
+    }
+    void open() {
+        screen = std::dynamic_pointer_cast<QMBUIStockRZRQFundReturnView>(
+            QMBUIBaseJYClientList::GetBaseSearchView(4608, CGRectMake(0, 0, 600, 400)));
+        ASSERT_TRUE(screen);
+        window->addSubview(screen);
+        screen->viewDidAppear(true);
+    }
+    // A 406 reply: account, currency name, due, available, currency code.
+    void answerFunds(const RepayRows& rows) {
+        testserver::ReplyText reply;
+        reply.field("Action", "406").field("IphoneKey", std::to_string(screen->GetRequesterKey())).field("ErrorNo", "0");
+        reply.field("ZJAccountIndex", "0").field("MoneyNameIndex", "1").field("FZJEIndex", "2");
+        reply.field("ZJKYIndex", "3").field("MoneyTypeIndex", "4");
+        RepayRows grid = {{"帐号", "币种", "负债", "可用", "代码"}};
+        grid.insert(grid.end(), rows.begin(), rows.end());
+        for (auto& row : grid)
+            for (auto& cell : row) cell = testserver::account::gbk(cell.c_str());
+        reply.grid(grid);
+        tradetest::offerTradeReply(reply.text());
+    }
+    void answer(const char* action, int error, const char* message) {
+        testserver::ReplyText reply;
+        reply.field("Action", action).field("IphoneKey", std::to_string(screen->GetRequesterKey()));
+        reply.field("ErrorNo", std::to_string(error)).field("ErrorMessage", testserver::account::gbk(message));
+        tradetest::offerTradeReply(reply.text());
+    }
+    CGPoint centreOf(const platform::UIView* view) {
+        return view->convertPointToView(CGPointMake(view->bounds().size.width / 2, view->bounds().size.height / 2),
+                                        nullptr);
+    }
+    void touch(const platform::UIView* view) { tap(centreOf(view)); }
+    void toolbar(int index) {
+        ASSERT_TRUE(screen->m_pToolBar);
+        touch(screen->m_pToolBar->items().at(static_cast<std::size_t>(index))->customView().get());
+    }
+    void typeAmount(const std::string& keys) {
+        touch(screen->T_Volume.get());
+        QLineEdit* editor = platform::lineEditOf(screen->T_Volume.get());
+        while (!screen->T_Volume->text().empty()) QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClicks(editor, QString::fromStdString(keys));
+    }
+    void pickCurrency(int row) {
+        touch(screen->B_KindOfMoneyType.get());
+        VQUIDropPickerView* list = repayPicker(window.get());
+        ASSERT_NE(list, nullptr);
+        list->pickerView()->selectRow(row, 0, false);
+        touch(list->toolBar()->buttonSelect());
+        loop->advance(0.15);
+    }
+    std::vector<std::string> takeAlerts() {
+        std::vector<std::string> out = comm.alertMessages();
+        comm.alerts.clear();
+        return out;
+    }
+    std::string pending() const { return tradetest::requestText(screen->m_strSending); }
+    std::string marginHeader() const {
+        QMBCHqDataBuffer header;
+        QMBExchangeDealRequest::AddRZRQHeader(screen->GetRequesterKey(), &header);
+        return tradetest::requestText(header);
+    }
+
+    FreshDocuments docs{FreshDocuments::Bundle::Shipped};
+    mgrtest::ScopedComm comm;
+    std::shared_ptr<QMBUIStockRZRQFundReturnView> screen;
+    std::vector<int> posted;
+};
+
+TEST_F(MarginRepayScreenTest, FundsThenCurrencyThenSummaryThenRepaymentThenFundsAgain) {
+    QMBExchangeDealRequest::ResetWriterState(0);
+    open();
+    // No connection yet: the funds query waits for it instead of being lost.
+    EXPECT_EQ(screen->m_cBeSending, 1);
+    QMBExchangeDealRequest::ResetWriterState(0);
+    EXPECT_EQ(pending(), "Action=406\r\nStartPos=0\r\nMaxCount=10\r\nVolume=10\r\n" + marginHeader());
+
+    answerFunds({{"F001", "人民币", "1200.00", "5000.00", "0"}, {"F002", "美元", "30.00", "800.00", "1"}});
+    EXPECT_EQ(screen->pickerData, (std::vector<std::string>{"人民币", "美元"}));
+    EXPECT_EQ(screen->T_KindOfMoneyType->text(), "人民币");
+    EXPECT_EQ(screen->T_UseableMoney->text(), "5000.00");
+    EXPECT_EQ(screen->T_NeedToPay->text(), "1200.00");
+
+    pickCurrency(1);
+    EXPECT_EQ(screen->T_KindOfMoneyType->text(), "美元");
+    EXPECT_EQ(screen->T_UseableMoney->text(), "800.00");
+    EXPECT_EQ(screen->T_NeedToPay->text(), "30.00");
+
+    typeAmount("0020.50");
+    toolbar(0);
+    ASSERT_EQ(comm.alertMessages(), std::vector<std::string>{" 委托帐号:F002\r\n 币种类别:美元\r\n 可用金额:800.00\r\n 需还款额:30.00\r\n"
+                                                     " 还款金额:20.5\r\n \r\n 确认还款?\r\n"});
+    // What was confirmed goes out, in its plain form.
+    QMBExchangeDealRequest::ResetWriterState(0);
+    const std::string header = marginHeader();
+    QMBExchangeDealRequest::ResetWriterState(0);
+    ASSERT_TRUE(comm.alerts.pressLast(0));
+    comm.alerts.clear();
+    EXPECT_EQ(pending(), "Action=421\r\nAccount=F002\r\nVOLUME=20.5\r\nMoneyType=1\r\n" + header);
+    EXPECT_EQ(screen->m_cBeSending, 1);
+
+    answer("421", 0, "还款成功");
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{"还款成功"});
+    EXPECT_EQ(tradetest::requestField(pending(), "Action"), "406") << "the amounts follow the server";
+    answerFunds({{"F001", "人民币", "1200.00", "5000.00", "0"}, {"F002", "美元", "9.50", "779.50", "1"}});
+    EXPECT_EQ(screen->T_KindOfMoneyType->text(), "人民币") << "a new list starts at its first entry";
+    EXPECT_TRUE(posted.empty());
+}
+
+TEST_F(MarginRepayScreenTest, ChecksStopBeforeTheSummary) {
+    struct CheckRow {
+        const char* name;
+        RepayRows rows;
+        const char* typed;
+        std::vector<std::string> alerts;
+    };
+    const RepayRows money = {{"F001", "人民币", "1200.00", "5000.00", "0"}};
+    const std::vector<std::string> none;
+    const CheckRow rows[] = {
+        {"no currency", {}, "100", {"请选择币种类别！"}},
+        {"empty amount", money, "", {"请输入还款金额！"}},
+        {"zero", money, "0", {QMBUIStockRZRQFundReturnView::kBadVolume}},
+        {"zero with decimals", money, "000.00", {QMBUIStockRZRQFundReturnView::kBadVolume}},
+        {"a point alone", money, ".", {QMBUIStockRZRQFundReturnView::kBadVolume}},
+        {"a minus", money, "-5", {QMBUIStockRZRQFundReturnView::kBadVolume}},
+        {"two points", money, "1.2.3", {QMBUIStockRZRQFundReturnView::kBadVolume}},
+        // Cut at eight characters by the field: the summary shows what went in.
+        {"too long", money, "1234567890",
+         {" 委托帐号:F001\r\n 币种类别:人民币\r\n 可用金额:5000.00\r\n 需还款额:1200.00\r\n 还款金额:12345678\r\n \r\n"
+          " 确认还款?\r\n"}},
+    };
+    for (const CheckRow& r : rows) {
+        SCOPED_TRACE(r.name);
+        open();
+        answerFunds(r.rows);
+        if (r.rows.empty()) {
+            touch(screen->B_KindOfMoneyType.get());
+            EXPECT_EQ(repayPicker(window.get()), nullptr) << "no currencies, no picker";
+        }
+        // The field takes digits, one point and a minus only: the rest is
+        // set as a paste would.
+        typeAmount(r.typed);
+        if (std::string(r.typed).find_first_not_of("0123456789.-") == std::string::npos &&
+            std::string(r.name) != "too long")
+            screen->T_Volume->setText(r.typed);
+        toolbar(0);
+        EXPECT_EQ(takeAlerts(), r.alerts);
+        for (auto& alert : platform::UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(1, false);
+        EXPECT_NE(tradetest::requestField(pending(), "Action"), "421") << "nothing sent";
+        screen->removeFromSuperview();
+    }
+    EXPECT_TRUE(posted.empty());
+}
+
+TEST_F(MarginRepayScreenTest, RepliesMissingColumnsBlockSilentlyAndErrorsLogOutOfNothing) {
+    open();
+    // The account column lies outside the rows: no summary, no word.
+    testserver::ReplyText reply;
+    reply.field("Action", "406").field("IphoneKey", std::to_string(screen->GetRequesterKey())).field("ErrorNo", "0");
+    reply.field("ZJAccountIndex", "7").field("MoneyNameIndex", "0").field("FZJEIndex", "1").field("ZJKYIndex", "2");
+    reply.field("MoneyTypeIndex", "3");
+    reply.grid({{"a", "b", "c", "d"}, {"RMB", "1.00", "2.00", "0"}});
+    tradetest::offerTradeReply(reply.text());
+    EXPECT_EQ(screen->T_KindOfMoneyType->text(), "RMB");
+    typeAmount("10");
+    toolbar(0);
+    EXPECT_TRUE(takeAlerts().empty());
+    EXPECT_TRUE(platform::UIAlertView::visibleAlerts().empty());
+
+    // Every error, an ended session too, only shows its text.
+    for (int error : {-1, -207001, -204009, -204007}) {
+        SCOPED_TRACE(error);
+        answer("421", error, "会话已结束");
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{"会话已结束"});
+    }
+    EXPECT_TRUE(posted.empty()) << "no logout here";
+    // Another view's reply is not taken.
+    testserver::ReplyText other;
+    other.field("Action", "421").field("IphoneKey", std::to_string(screen->GetRequesterKey() + 100));
+    other.field("ErrorNo", "0").field("ErrorMessage", "x");
+    tradetest::offerTradeReply(other.text());
+    EXPECT_TRUE(takeAlerts().empty());
+}
+
+TEST_F(MarginRepayScreenTest, ARowWithoutTheCurrencyDoesNotShiftTheEntriesAfterIt) {
+    open();
+    answerFunds({{"F001", "人民币", "1200.00", "5000.00", "0"}, {"X"}, {"F003", "港币", "7.00", "60.00", "2"}});
+    EXPECT_EQ(screen->m_ayGridData.size(), 3u);
+    EXPECT_EQ(screen->pickerData, (std::vector<std::string>{"人民币", "港币"}));
+    pickCurrency(1);
+    EXPECT_EQ(screen->T_KindOfMoneyType->text(), "港币");
+    EXPECT_EQ(screen->T_UseableMoney->text(), "60.00");
+    EXPECT_EQ(screen->T_NeedToPay->text(), "7.00");
+    typeAmount("7");
+    toolbar(0);
+    ASSERT_TRUE(comm.alerts.pressLast(0));
+    EXPECT_EQ(tradetest::requestField(pending(), "Account"), "F003");
+    EXPECT_EQ(tradetest::requestField(pending(), "MoneyType"), "2");
+}
+
+// The summary holds what it names: a funds reply that lands while it is open
+// starts the list at its first entry again, and "确定" still repays the
+// confirmed currency from its own account; "取消" repays nothing.
+TEST_F(MarginRepayScreenTest, AReplyWhileTheSummaryIsOpenChangesNothingOfIt) {
+    const RepayRows rows = {{"F001", "人民币", "1200.00", "5000.00", "0"}, {"F002", "美元", "30.00", "800.00", "1"}};
+    struct LandingCase {
+        const char* name;
+        RepayRows landed;  // the 406 reply that lands while the summary is open
+        bool otherColumns; // its columns: currency, account, code, due, available
+        int button;
+        const char* sent;  // the repayment's own lines, none: nothing goes
+    };
+    const LandingCase cases[] = {
+        {"the same list", rows, false, 0, "Action=421\r\nAccount=F002\r\nVOLUME=20.5\r\nMoneyType=1\r\n"},
+        {"the list without the chosen currency", {rows.front()}, false, 0,
+         "Action=421\r\nAccount=F002\r\nVOLUME=20.5\r\nMoneyType=1\r\n"},
+        {"a list with other columns",
+         {{"人民币", "F001", "0", "1200.00", "5000.00"}, {"美元", "F002", "1", "30.00", "800.00"}}, true, 0,
+         "Action=421\r\nAccount=F002\r\nVOLUME=20.5\r\nMoneyType=1\r\n"},
+        {"取消", rows, false, 1, nullptr},
+    };
+    for (const LandingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        answerFunds(rows);
+        pickCurrency(1);
+        typeAmount("20.50");
+        toolbar(0);
+        ASSERT_EQ(comm.alertMessages().size(), 1u) << "the summary";
+        if (c.otherColumns) {
+            testserver::ReplyText reply;
+            reply.field("Action", "406").field("IphoneKey", std::to_string(screen->GetRequesterKey()));
+            reply.field("ErrorNo", "0").field("ZJAccountIndex", "1").field("MoneyNameIndex", "0");
+            reply.field("FZJEIndex", "3").field("ZJKYIndex", "4").field("MoneyTypeIndex", "2");
+            RepayRows grid = {{"币种", "帐号", "代码", "负债", "可用"}};
+            grid.insert(grid.end(), c.landed.begin(), c.landed.end());
+            for (auto& row : grid)
+                for (auto& cell : row) cell = testserver::account::gbk(cell.c_str());
+            reply.grid(grid);
+            tradetest::offerTradeReply(reply.text());
+        } else {
+            answerFunds(c.landed);
+        }
+        EXPECT_EQ(screen->T_KindOfMoneyType->text(), "人民币") << "the list starts again at its first entry";
+        screen->m_strSending.Empty();
+        QMBExchangeDealRequest::ResetWriterState(0);
+        const std::string header = marginHeader();
+        QMBExchangeDealRequest::ResetWriterState(0);
+        ASSERT_TRUE(comm.alerts.pressLast(c.button));
+        takeAlerts();
+        EXPECT_EQ(pending(), c.sent ? c.sent + header : std::string());
+        screen->removeFromSuperview();
+    }
+}
+
+TEST_F(MarginRepayScreenTest, RefreshAsksAgainAndReplacesTheList) {
+    open();
+    const RepayRows rows = {{"F001", "人民币", "1200.00", "5000.00", "0"}, {"F002", "美元", "30.00", "800.00", "1"}};
+    answerFunds(rows);
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        screen->m_strSending.Empty();
+        toolbar(1);
+        EXPECT_EQ(tradetest::requestField(pending(), "Action"), "406");
+        answerFunds(rows);
+        EXPECT_EQ(screen->pickerData, (std::vector<std::string>{"人民币", "美元"})) << "not doubled";
+        EXPECT_EQ(screen->m_ayGridData.size(), 2u);
+    }
+}
+
+TEST_F(MarginRepayScreenTest, PlainAmounts) {
+    struct AmountRow {
+        const char* typed;
+        std::optional<std::string> plain;
+    };
+    const AmountRow rows[] = {{"100", "100"},       {"0100.50", "100.5"}, {".5", "0.5"},   {"5.", "5"},
+                              {"0.01", "0.01"},     {"0", std::nullopt},  {"0.0", std::nullopt},
+                              {"", std::nullopt},   {".", std::nullopt},  {"-1", std::nullopt},
+                              {"1e3", std::nullopt}, {"1.2.3", std::nullopt}, {" 1", std::nullopt}};
+    for (const AmountRow& r : rows)
+        EXPECT_EQ(QMBUIStockRZRQFundReturnView::NormalAmount(r.typed), r.plain) << r.typed;
+}
+
+}  // namespace

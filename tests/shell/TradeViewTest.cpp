@@ -1,0 +1,459 @@
+// The trade request view base: registration with the reply dispatchers, the
+// pending-request cycle against the loopback test server, the filtering of
+// replies by requester key and action, the session-lost reaction, the
+// trade-login gate, and what a view sees when the server refuses, stays
+// silent or cuts a reply short. Timers run on the virtual clock.
+#include "comm/ManagerTestSupport.h"
+#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCExchangeComm.h"
+#include "comm/QMBCJyDataParse.h"
+#include "comm/QMBExchangeDealRequest.h"
+#include "core/FreshDocuments.h"
+#include "core/QMBServerListDeal.h"
+#include "shell/CMyTimerView.h"
+#include "shell/QMBUIBaseMessage.h"
+#include "support/TestSupport.h"
+#include "testserver/AccountScript.h"
+#include "testserver/TestServer.h"
+#include "shell/QMBUIBaseTradeView.h"
+
+#include <gtest/gtest.h>
+
+#include <QTcpServer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using testserver::Channel;
+using testserver::TestServer;
+using testsupport::processEventsUntil;
+
+namespace {
+
+// A screen that sends one action and keeps the replies of that action.
+class TradeProbeView : public QMBUIBaseTradeView {
+public:
+    void Queue(const std::string& action) {
+        m_action = action;
+        m_strSending.Empty();
+        m_strSending.AddStr(("Action=" + action + "\r\n").c_str());
+        QMBExchangeDealRequest::AddHeader(GetRequesterKey(), &m_strSending);
+        OnSendDataState();
+    }
+    std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo*) override {
+        ++offered;
+        const QMBCJyDataParse* reply = AcceptReply(wParam);
+        if (!reply || !reply->IsAction(m_action.c_str())) return 0;
+        handled.push_back(ReplyText(*reply, "ErrorNo"));
+        return 1;
+    }
+    void OnDealCancel() override {
+        ++cancels;
+        QMBUIBaseTradeView::OnDealCancel();
+    }
+    bool OverlayShown() const { return m_pTimerView != nullptr; }
+
+    int offered = 0;
+    int cancels = 0;
+    std::vector<std::string> handled;
+
+private:
+    std::string m_action;
+};
+
+std::shared_ptr<TradeProbeView> makeView(std::int32_t pageType = 3822) {
+    auto view = platform::New<TradeProbeView>(CGRectMake(0, 0, 600, 335));
+    view->setPageType(pageType);
+    return view;
+}
+
+// The dispatcher tells its screens that the connection is up.
+void reportConnected(QMBCExchangeComm* dispatcher) {
+    CommNotifyInfo info{};
+    info.m_nEvent = COMM_EVENT_CONNECTED;
+    dispatcher->OnCommNotify(platform::MsgParam(0), &info);
+}
+
+// A reply text as the trade server writes it (the GBK of ASCII is ASCII).
+std::string replyText(const std::string& action, std::int32_t key, const std::string& error,
+                      const std::string& message = "") {
+    std::string text = "Action=" + action + "\r\nIphoneKey=" + std::to_string(key) + "\r\nErrorNo=" + error + "\r\n";
+    if (!message.empty()) text += "ErrorMessage=" + testserver::account::gbk(message.c_str()) + "\r\n";
+    return text;
+}
+
+// Offers a parsed reply to the trade dispatcher's screens.
+void offer(const std::string& text) {
+    std::string payload = text;
+    CommNotifyInfo record = mgrtest::completeRecord(payload);
+    g_pExchangeComm->OnCommNotify(platform::MsgParam(0), &record);
+}
+
+class TradeViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QMBServerListDeal::InitAllState(0);
+        QMBCCommDataManager::InitAllComm();
+        QMBUIBaseMessage::SetMessageObserver([this](int nMsg, const platform::MsgParam& w, const platform::MsgParam& l) {
+            posted.push_back(nMsg);
+            (void)w;
+            (void)l;
+        });
+    }
+    void TearDown() override { QMBUIBaseMessage::SetMessageObserver(nullptr); }
+
+    testsupport::ScopedVirtualRunLoop loop;
+    FreshDocuments docs;
+    mgrtest::ScopedComm comm;
+    std::vector<int> posted;
+};
+
+TEST_F(TradeViewTest, RegisteredWithTheChosenDispatcherOnlyWhileShown) {
+    auto view = makeView();
+    EXPECT_FALSE(g_pExchangeComm->m_pObjList.contains(view.get()));
+    view->viewDidAppear(true);
+    view->viewDidAppear(true);
+    EXPECT_EQ(g_pExchangeComm->m_pObjList.size(), 1u);
+    EXPECT_FALSE(g_pExchangeCommZX->m_pObjList.contains(view.get()));
+    view->viewDidDisappear(true);
+    EXPECT_FALSE(g_pExchangeComm->m_pObjList.contains(view.get()));
+
+    // The same value leaves the registration alone; a new one moves it even while hidden.
+    view->setRequestZX(0);
+    EXPECT_FALSE(g_pExchangeComm->m_pObjList.contains(view.get()));
+    view->setRequestZX(1);
+    EXPECT_TRUE(g_pExchangeCommZX->m_pObjList.contains(view.get()));
+    EXPECT_FALSE(g_pExchangeComm->m_pObjList.contains(view.get()));
+    view->viewDidDisappear(true);
+    view->viewDidAppear(true);
+    EXPECT_TRUE(g_pExchangeCommZX->m_pObjList.contains(view.get()));
+    view.reset();
+    EXPECT_TRUE(g_pExchangeCommZX->m_pObjList.empty());
+}
+
+TEST_F(TradeViewTest, NoDispatcherMeansNoRegistrationAndNoCrash) {
+    g_pExchangeComm.reset();
+    auto view = makeView();
+    view->viewDidAppear(true);
+    view->viewDidDisappear(true);
+    view->m_strSending.AddStr("Action=116\r\n");
+    view->m_cBeSending = 1;
+    EXPECT_EQ(view->OnRequestData(platform::MsgParam(0), nullptr), 0u);
+    EXPECT_TRUE(view->m_strSending.IsEmpty());
+    EXPECT_EQ(view->m_cBeSending, 0);
+}
+
+TEST_F(TradeViewTest, InitialStateAndRequesterKeys) {
+    auto a = makeView();
+    auto b = makeView();
+    EXPECT_TRUE(a->m_strSending.IsEmpty());
+    EXPECT_EQ(a->m_cBeSending, 0);
+    EXPECT_EQ(a->m_cWaitRecvData, 0);
+    EXPECT_EQ(a->m_bIsWhite, 0);
+    EXPECT_EQ(a->requestZX(), 0);
+    EXPECT_GT(a->GetRequesterKey(), 0);
+    EXPECT_NE(a->GetRequesterKey(), b->GetRequesterKey());
+}
+
+TEST_F(TradeViewTest, SendStateShowsTheOverlayAndReceiveStateEndsIt) {
+    auto view = makeView();
+    view->Queue("116");
+    EXPECT_EQ(view->m_cWaitRecvData, 1);
+    EXPECT_EQ(view->m_cBeSending, 1);
+    EXPECT_TRUE(view->OverlayShown());
+    EXPECT_NE(view->viewWithTag(CMyTimerView::kOverlayTag), nullptr);
+    view->OnRecvDataState();
+    EXPECT_EQ(view->m_cWaitRecvData, 0);
+    EXPECT_FALSE(view->OverlayShown());
+    // Cancelling the overlay leaves the text pending.
+    view->Queue("116");
+    view->OnDealCancel();
+    EXPECT_FALSE(view->OverlayShown());
+    EXPECT_EQ(view->m_cBeSending, 1);
+    EXPECT_FALSE(view->m_strSending.IsEmpty());
+}
+
+TEST_F(TradeViewTest, ConnectedReportEmptiesEveryRegisteredBuffer) {
+    auto idle = makeView();
+    idle->viewDidAppear(true);
+    idle->m_strSending.AddStr("Action=116\r\n");  // written, never asked to send
+    reportConnected(g_pExchangeComm.get());
+    EXPECT_TRUE(idle->m_strSending.IsEmpty());
+    EXPECT_EQ(idle->m_cBeSending, 0);
+}
+
+TEST_F(TradeViewTest, ReplyHandlingByKeyActionAndError) {
+    struct Case {
+        const char* name;
+        std::string reply;  // {key} stands for the view's key
+        bool forOther;
+        int pageType;
+        std::vector<std::string> handled;
+        std::vector<std::string> alerts;
+        std::vector<int> posted;
+        bool stillWaiting;
+    };
+    const Case cases[] = {
+        {"another view's key", "116|0|", true, 3822, {}, {}, {}, true},
+        {"own key, own action", "116|0|", false, 3822, {"0"}, {}, {}, false},
+        {"own key, another action", "117|0|", false, 3822, {}, {}, {}, false},
+        {"error shows its message", "116|-5|资金不足", false, 3822, {}, {"资金不足"}, {}, false},
+        {"error without message shows nothing", "116|-5|", false, 3822, {}, {}, {}, false},
+        {"ended session -207001", "116|-207001|会话已失效", false, 3822, {}, {"会话已失效"}, {3802, 3801}, false},
+        {"ended session -204009", "116|-204009|请重新登录", false, 3822, {}, {"请重新登录"}, {3802, 3801}, false},
+        {"ended session -204007", "116|-204007|请重新登录", false, 3822, {}, {"请重新登录"}, {3802, 3801}, false},
+        {"ended margin session", "116|-207001|会话已失效", false, 4650, {}, {"会话已失效"}, {4650, 4649}, false},
+        {"other negative error keeps the session", "116|-207002|失败", false, 3822, {}, {"失败"}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        comm.alerts.clear();
+        posted.clear();
+        auto view = makeView(c.pageType);
+        auto other = makeView();
+        view->viewDidAppear(true);
+        view->Queue("116");
+        const std::string fields = c.reply;
+        const auto bar1 = fields.find('|'), bar2 = fields.find('|', bar1 + 1);
+        const std::int32_t key = c.forOther ? other->GetRequesterKey() : view->GetRequesterKey();
+        offer(replyText(fields.substr(0, bar1), key, fields.substr(bar1 + 1, bar2 - bar1 - 1), fields.substr(bar2 + 1)));
+        EXPECT_EQ(view->offered, 1);
+        EXPECT_EQ(view->handled, c.handled);
+        EXPECT_EQ(comm.alertMessages(), c.alerts);
+        EXPECT_EQ(posted, c.posted);
+        EXPECT_EQ(view->m_cWaitRecvData != 0, c.stillWaiting);
+        EXPECT_EQ(view->OverlayShown(), c.stillWaiting);
+    }
+}
+
+TEST_F(TradeViewTest, SessionLostPostsLogoutThenLoginOfThePageRange) {
+    const std::pair<int, std::vector<int>> cases[] = {
+        {3822, {3802, 3801}}, {4650, {4650, 4649}}, {4601, {4650, 4649}},
+        {4699, {4650, 4649}}, {4700, {3802, 3801}}, {0, {3802, 3801}},
+    };
+    for (const auto& [page, messages] : cases) {
+        SCOPED_TRACE(page);
+        posted.clear();
+        makeView(page)->OnNeedLoginout(1);
+        EXPECT_EQ(posted, messages);
+    }
+}
+
+TEST_F(TradeViewTest, TradeLoginGate) {
+    struct Case {
+        int pageType;
+        std::int32_t loggedIn;  // login bits set
+        bool pop;
+        bool result;
+        std::vector<int> posted;
+        bool alert;
+    };
+    const Case cases[] = {
+        {3822, 0, false, false, {}, true},
+        {3822, 0, true, false, {3801}, false},
+        {3822, JY_LOGIN_STOCK, true, true, {}, false},
+        {4199, JY_LOGIN_STOCK, false, true, {}, false},
+        {4301, 0, true, false, {3801}, false},
+        {4349, JY_LOGIN_STOCK, false, true, {}, false},
+        {4250, 0, true, false, {4201}, false},
+        {4250, JY_LOGIN_FUTURES, false, true, {}, false},
+        {4500, 0, true, false, {4468}, false},
+        {4500, JY_LOGIN_HK, false, true, {}, false},
+        {4602, JY_LOGIN_STOCK, true, false, {4649}, false},
+        {4602, JY_LOGIN_MARGIN, false, true, {}, false},
+        {4200, JY_LOGIN_ALL, true, false, {}, false},
+        {4350, JY_LOGIN_ALL, true, false, {}, false},
+        {4450, JY_LOGIN_ALL, false, false, {}, false},
+        {3800, JY_LOGIN_ALL, false, false, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pageType);
+        QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_ALL);
+        if (c.loggedIn) QMBServerListDeal::SetTradeLogState(1, c.loggedIn);
+        comm.alerts.clear();
+        posted.clear();
+        EXPECT_EQ(makeView(c.pageType)->IsCanTrade(c.pop, nullptr), c.result);
+        EXPECT_EQ(posted, c.posted);
+        EXPECT_EQ(comm.alertMessages(),
+                  c.alert ? std::vector<std::string>{"交易已经登出，请重新登录交易。"} : std::vector<std::string>{});
+    }
+}
+
+TEST(TradeViewCodeTest, CodeChecks) {
+    struct Case {
+        const char* text;
+        bool digitsAndLetters;
+        bool hasDigit;
+    };
+    const Case cases[] = {
+        {"600000", true, true}, {"abcXYZ", true, false}, {"a1", true, true},  {"", false, false},
+        {"60.000", false, true}, {"600 000", false, true}, {"中国1", false, true}, {"-", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(QMBUIBaseTradeView::IsDigtalChar(c.text), c.digitsAndLetters);
+        EXPECT_EQ(QMBUIBaseTradeView::IsHaveDigtal(c.text), c.hasDigit);
+    }
+    EXPECT_FALSE(QMBUIBaseTradeView::IsDigtalChar(nullptr));
+    EXPECT_FALSE(QMBUIBaseTradeView::IsHaveDigtal(nullptr));
+}
+
+// Over the loopback test server.
+class TradeViewLoopbackTest : public TradeViewTest {
+protected:
+    void SetUp() override {
+        TradeViewTest::SetUp();
+        testserver::installAccountScript(server);
+    }
+    void connectTo(std::uint16_t port) { QMBCCommDataManager::SetJYAddress("127.0.0.1", port, true); }
+    std::vector<std::string> actionsReceived() const {
+        std::vector<std::string> out;
+        for (const auto& r : server.tradeRequests()) out.push_back(r.field("Action") + "@" + r.field("IphoneKey"));
+        return out;
+    }
+
+    // Lets socket events in and the clock on in 0.1 s steps (at most 5 s)
+    // until the dispatcher's reconnect notice is posted.
+    bool untilNotice(const mgrtest::AutoConnectWatch& notices) {
+        return testsupport::processEventsAndClockUntil([&] { return !notices.times.empty(); });
+    }
+
+    TestServer server{mgrtest::kKey};
+};
+
+TEST_F(TradeViewLoopbackTest, TwoPendingViewsGoOutOnOneReportInRegistrationOrder) {
+    ASSERT_TRUE(server.listen(Channel::Trade, 0));
+    connectTo(server.port(Channel::Trade));
+    auto first = makeView();
+    auto second = makeView();
+    second->viewDidAppear(true);
+    first->viewDidAppear(true);
+    first->Queue("116");
+    second->Queue("117");
+    ASSERT_TRUE(processEventsUntil([&] { return first->handled.size() == 1 && second->handled.size() == 1; }));
+    EXPECT_EQ(actionsReceived(), (std::vector<std::string>{"117@" + std::to_string(second->GetRequesterKey()),
+                                                           "116@" + std::to_string(first->GetRequesterKey())}));
+    EXPECT_EQ(first->handled, std::vector<std::string>{"0"});
+    EXPECT_EQ(first->offered, 2);  // each reply is offered to both
+    EXPECT_FALSE(first->OverlayShown());
+    EXPECT_EQ(first->m_cWaitRecvData, 0);
+
+    // Once connected, a new request goes out 0.1 s after it is queued.
+    first->Queue("116");
+    ASSERT_TRUE(testsupport::settle());
+    EXPECT_EQ(server.tradeRequests().size(), 2u) << "not before the clock moves";
+    loop->advance(0.1);
+    ASSERT_TRUE(processEventsUntil([&] { return first->handled.size() == 2; }));
+}
+
+TEST_F(TradeViewLoopbackTest, UnregisteredViewSendsOnlyAfterItRegisters) {
+    ASSERT_TRUE(server.listen(Channel::Trade, 0));
+    connectTo(server.port(Channel::Trade));
+    auto view = makeView();
+    view->Queue("116");
+    ASSERT_TRUE(testsupport::settle());
+    EXPECT_TRUE(server.tradeRequests().empty());
+    EXPECT_EQ(view->m_cBeSending, 1);
+    view->viewDidAppear(true);
+    // The next connected report: the connection asked for again.
+    QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
+    loop->advance(0.1);
+    ASSERT_TRUE(processEventsUntil([&] { return view->handled.size() == 1; }));
+    EXPECT_EQ(server.tradeRequests().size(), 1u);
+}
+
+TEST_F(TradeViewLoopbackTest, InformationViewsUseTheInformationConnection) {
+    ASSERT_TRUE(server.listen(Channel::Trade, 0));
+    TestServer info{mgrtest::kKey};
+    testserver::installAccountScript(info);
+    ASSERT_TRUE(info.listen(Channel::Info, 0));
+    connectTo(server.port(Channel::Trade));
+    QMBCCommDataManager::SetZXAddress("127.0.0.1", info.port(Channel::Info), true);
+    auto view = makeView();
+    view->setRequestZX(1);
+    view->Queue("80");
+    ASSERT_TRUE(processEventsUntil([&] { return view->handled.size() == 1; }));
+    EXPECT_EQ(info.tradeRequests().size(), 1u);
+    EXPECT_TRUE(server.tradeRequests().empty());
+}
+
+// What a waiting view sees when no reply comes: the overlay's own cancel
+// after 50 s, and nothing offered as a reply.
+TEST_F(TradeViewLoopbackTest, FailurePathsReachTheViewThroughTheOverlayTimeOut) {
+    enum class Failure { Refused, Silent, ShortRead };
+    struct Case {
+        const char* name;
+        Failure failure;
+    };
+    const Case cases[] = {
+        {"refused connection", Failure::Refused},
+        {"server silent", Failure::Silent},
+        {"reply cut short", Failure::ShortRead},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestServer peer{mgrtest::kKey};
+        testserver::installAccountScript(peer);
+        mgrtest::AutoConnectWatch notices;
+        std::uint16_t port = 0;
+        if (c.failure == Failure::Refused) {
+            QTcpServer probe;  // a port nobody listens on
+            ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+            port = probe.serverPort();
+            probe.close();
+        } else {
+            peer.setConnectionSetup(Channel::Trade, {.stalled = true});
+            ASSERT_TRUE(peer.listen(Channel::Trade, 0));
+            port = peer.port(Channel::Trade);
+        }
+        QMBCCommDataManager::SetJYAddress("127.0.0.1", port, true);
+        QMBCCommDataManager::InitExchangeComm(nullptr, 0, true);
+        auto view = makeView();
+        view->viewDidAppear(true);
+        view->Queue("116");
+        if (c.failure == Failure::Refused) {
+            ASSERT_TRUE(untilNotice(notices));
+            EXPECT_EQ(view->m_cBeSending, 1) << "the text stays pending for the next connection";
+        } else {
+            ASSERT_TRUE(processEventsUntil([&] { return peer.tradeRequests().size() == 1; }));
+            if (c.failure == Failure::ShortRead) {
+                // A frame header announcing 100 bytes, 9 of them, then the end.
+                const int id = peer.lastConnection(Channel::Trade);
+                peer.sendRaw(id, std::string("\xD3\x07", 2) + std::string("\x64\x00\x00\x00", 4) + "ErrorNo=0");
+                peer.dropConnection(id);
+                ASSERT_TRUE(processEventsUntil([&] { return !peer.isOpen(id); }));
+                ASSERT_TRUE(untilNotice(notices));
+            }
+        }
+        EXPECT_TRUE(view->OverlayShown());
+        EXPECT_EQ(view->cancels, 0);
+        loop->advance(CMyTimerView::kOutTimeSeconds + 1);
+        EXPECT_EQ(view->cancels, 1);
+        EXPECT_FALSE(view->OverlayShown());
+        EXPECT_TRUE(view->handled.empty());
+        EXPECT_EQ(view->m_cWaitRecvData, 1) << "no reply was handled";
+        view->viewDidDisappear(true);
+        g_pExchangeCommManager->Disconnect();
+    }
+}
+
+TEST_F(TradeViewLoopbackTest, LateReplyAfterTheOverlayWentIsStillHandled) {
+    server.setConnectionSetup(Channel::Trade, {.stalled = true});
+    ASSERT_TRUE(server.listen(Channel::Trade, 0));
+    connectTo(server.port(Channel::Trade));
+    auto view = makeView();
+    view->viewDidAppear(true);
+    view->Queue("116");
+    ASSERT_TRUE(processEventsUntil([&] { return server.tradeRequests().size() == 1; }));
+    loop->advance(CMyTimerView::kOutTimeSeconds + 1);
+    EXPECT_FALSE(view->OverlayShown());
+    const int id = server.lastConnection(Channel::Trade);
+    testserver::ReplyText reply = testserver::replyTo(server.tradeRequests().front());
+    reply.field("ErrorNo", "0");
+    server.sendTradeReply(id, testserver::TradeReply{reply.text(), testserver::ReplyWrapping::Plain});
+    ASSERT_TRUE(processEventsUntil([&] { return view->handled.size() == 1; }));
+    EXPECT_EQ(view->m_cWaitRecvData, 0);
+}
+
+}  // namespace

@@ -1,0 +1,293 @@
+// The fund collection list (3814) and the transfer flow (197): the list's
+// query and its column numbers, "归集" by real taps with its confirmation,
+// the collection request, the incomplete-row message and the reload after
+// the reply.
+#include "trade/SearchScreenTestSupport.h"
+
+#include "transfer/QMBUIFundTransform.h"
+
+#include <typeinfo>
+
+using searchtest::ScreenFields;
+using searchtest::ScreenRows;
+using searchtest::SearchViewTest;
+using searchtest::screenReply;
+
+namespace {
+
+const std::vector<std::string> kUnionTitles{"资金帐号", "帐户类型", "币种", "可用资金"};
+const ScreenRows kUnionRows{{"10880001", "主", "0", "50000.00"},
+                            {"10880002", "辅", "0", "1200.50"},
+                            {"10880003", "辅", "1", "300.00"}};
+const ScreenFields kUnionColumns{{"AccountCode", "0"}, {"AccountType", "1"}, {"MoneyType", "2"}};
+
+class FundTransformUnionTest : public SearchViewTest {
+protected:
+    void SetUp() override {
+        SearchViewTest::SetUp();
+        RegisterFundTransformScreens();
+    }
+    static std::string headerOf(std::int32_t key) {
+        QMBExchangeDealRequest::ResetWriterState(0);
+        QMBCHqDataBuffer header;
+        QMBExchangeDealRequest::AddHeader(key, &header);
+        QMBExchangeDealRequest::ResetWriterState(0);
+        return std::string(header.data(), static_cast<std::size_t>(header.GetLength()));
+    }
+    std::shared_ptr<QMBUIFundTransformUnion> unionScreen(const ScreenFields& columns = kUnionColumns,
+                                                         const ScreenRows& rows = kUnionRows) {
+        auto screen = makeScreen<QMBUIFundTransformUnion>(CGRectMake(0, 0, 1024, 335), 3814);
+        ScreenRows table{kUnionTitles};
+        table.insert(table.end(), rows.begin(), rows.end());
+        tradetest::offerTradeReply(screenReply(*screen->m_pComm(), columns, table, "194"));
+        return screen;
+    }
+    // The confirmation naming the account; the question alone without one.
+    static std::string confirmationOf(const char* account) {
+        std::string text = QMBUIFundTransformUnion::kConfirmUnion;
+        if (account) text += std::string("\r\n 资金帐号:") + account;
+        return text;
+    }
+    static void offerUnionReply(std::int32_t key, const char* errorNo, const char* message) {
+        testserver::ReplyText reply;
+        reply.field("Action", "343").field("IphoneKey", std::to_string(key)).field("ErrorNo", errorNo);
+        if (message) reply.field("ErrorMessage", testserver::account::gbk(message));
+        tradetest::offerTradeReply(reply.text());
+    }
+};
+
+// The page factory makes the collection screen for 3814; its list is the
+// simple query 194 with ten rows a page, and its toolbar pages and collects.
+TEST_F(FundTransformUnionTest, ThePageAsksTheFundAccountList) {
+    auto screen = QMBUIBaseJYClientList::GetBaseSearchView(3814, CGRectMake(0, 0, 1024, 335));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(typeid(*screen), typeid(QMBUIFundTransformUnion));
+    EXPECT_EQ(g_nPageType, 3814);
+    auto* collect = static_cast<QMBUIFundTransformUnion*>(screen.get());
+    ASSERT_NE(dynamic_cast<QMBUISearchFundList*>(collect->m_pComm()), nullptr);
+    std::vector<std::pair<std::string, int>> buttons;
+    for (const auto& item : collect->m_pToolbar()->items())
+        if (auto* button = dynamic_cast<QMBBarButtonItem*>(item.get()))
+            buttons.emplace_back(button->GetTitleString(), button->customView()->tag());
+    EXPECT_EQ(buttons, (std::vector<std::pair<std::string, int>>{{"刷新", 2}, {"上页", 3}, {"下页", 4}, {"归集", 5}}));
+
+    logIn();
+    window->addSubview(screen);
+    collect->m_pComm()->viewDidAppear(false);
+    const QMBUIBaseSearchComm& query = *collect->m_pComm();
+    const std::string header = headerOf(query.GetRequesterKey());
+    collect->LoadPage();
+    EXPECT_EQ(tradetest::requestText(query), "Action=194\r\nStartPos=0\r\nMaxCount=10\r\nVolume=10\r\n" + header);
+    screen->removeFromSuperview();
+}
+
+// The first page names the columns (absent ones take 0, 1 and 2; an absent
+// or empty stock column is -1); a later page keeps them.
+TEST_F(FundTransformUnionTest, TheFirstPageNamesTheColumns) {
+    struct ColumnCase {
+        const char* name;
+        ScreenFields fields;
+        std::int32_t account, type, money, stock;
+    };
+    const ColumnCase cases[] = {
+        {"named", {{"AccountCode", "3"}, {"AccountType", "2"}, {"MoneyType", "0"}, {"StockIndex", "1"}}, 3, 2, 0, 1},
+        {"absent: the defaults", {}, 0, 1, 2, -1},
+        {"empty: the defaults", {{"AccountCode", ""}, {"AccountType", ""}, {"MoneyType", ""}, {"StockIndex", ""}}, 0,
+         1, 2, -1},
+        {"an account type of -1", {{"AccountType", "-1"}}, 0, -1, 2, -1},
+    };
+    for (const ColumnCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = unionScreen(c.fields);
+        EXPECT_EQ(screen->m_nAccountCode, c.account);
+        EXPECT_EQ(screen->m_nAccountType, c.type);
+        EXPECT_EQ(screen->m_nMoneyType, c.money);
+        EXPECT_EQ(screen->m_nStockIndex, c.stock);
+        // A later page with other numbers does not move them.
+        auto& list = static_cast<QMBUISearchFundList&>(*screen->m_pComm());
+        list.setM_StartPos(11);
+        ScreenRows later{kUnionRows.front()};
+        tradetest::offerTradeReply(
+            screenReply(list, {{"AccountCode", "2"}, {"AccountType", "3"}, {"MoneyType", "1"}}, later, "194"));
+        EXPECT_EQ(list.m_nAccountCode, c.account);
+        EXPECT_EQ(screen->m_nAccountCode, c.account);
+        EXPECT_EQ(screen->m_nAccountType, c.type);
+    }
+}
+
+// "归集" by real taps: the gate, the confirmation, "确定" or "取消", the
+// request of the chosen row, the incomplete row's message after the
+// confirmation, and the reply that shows its text and reloads the list.
+TEST_F(FundTransformUnionTest, CollectTheChosenFundAccount) {
+    const ScreenRows emptyAccount{{" ", "辅", "0", "10.00"}, {"10880002", "辅", "0", "1200.50"}};
+    const ScreenFields farColumn{{"AccountCode", "7"}, {"AccountType", "1"}, {"MoneyType", "2"}};
+    const ScreenFields noType{{"AccountCode", "0"}, {"AccountType", "-1"}, {"MoneyType", "2"}};
+    const ScreenFields swapped{{"AccountCode", "0"}, {"AccountType", "1"}, {"MoneyType", "3"}};
+    const std::string incomplete = QMBUIFundTransformUnion::kIncomplete;
+    struct CollectCase {
+        const char* name;
+        const ScreenFields* columns;
+        const ScreenRows* rows;
+        bool loggedIn;
+        int row;           // tapped; -1 leaves the first row selected
+        bool confirms;     // the confirmation opens
+        const char* named; // the account it names, none: no account line
+        int button;        // pressed in it
+        const char* account;  // collected, none: nothing is sent
+        const char* money;
+        std::vector<std::string> alerts;  // shown after the button
+        std::vector<int> posted;
+    };
+    const CollectCase cases[] = {
+        {"the first row without a touch", &kUnionColumns, &kUnionRows, true, -1, true, "10880001", 0, "10880001", "0",
+         {}, {}},
+        {"a touched row", &kUnionColumns, &kUnionRows, true, 2, true, "10880003", 0, "10880003", "1", {}, {}},
+        {"the currency column as named", &swapped, &kUnionRows, true, 1, true, "10880002", 0, "10880002", "1200.50",
+         {}, {}},
+        {"取消 sends nothing", &kUnionColumns, &kUnionRows, true, 1, true, "10880002", 1, nullptr, nullptr, {}, {}},
+        {"an empty account cell after the confirmation", &kUnionColumns, &emptyAccount, true, 0, true, nullptr, 0,
+         nullptr, nullptr, {incomplete}, {}},
+        {"a column past the row: nothing after the confirmation", &farColumn, &kUnionRows, true, 0, true, nullptr, 0,
+         nullptr, nullptr, {}, {}},
+        {"an account type of -1: no confirmation", &noType, &kUnionRows, true, 0, false, nullptr, 0, nullptr, nullptr,
+         {}, {}},
+        {"an empty list: no confirmation", &kUnionColumns, nullptr, true, -1, false, nullptr, 0, nullptr, nullptr, {},
+         {}},
+        {"without the stock login the login opens", &kUnionColumns, &kUnionRows, false, 0, false, nullptr, 0, nullptr,
+         nullptr, {}, {3801}},
+    };
+    for (const CollectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMBServerListDeal::SetTradeLogState(c.loggedIn ? 1 : 0, JY_LOGIN_STOCK);
+        auto screen = unionScreen(*c.columns, c.rows ? *c.rows : ScreenRows{});
+        QMBUIBaseSearchComm& query = *screen->m_pComm();
+        if (c.row >= 0) tapRow(*screen, c.row);
+        posted.clear();
+        takeAlerts();
+        const std::string before = tradetest::requestText(query);
+        tap(centreOf(toolbarButton(*screen, "归集")));
+        EXPECT_EQ(posted, c.posted);
+        if (!c.confirms) {
+            EXPECT_EQ(openConfirmation(), std::nullopt);
+            EXPECT_EQ(takeAlerts(), std::vector<std::string>{});
+            EXPECT_EQ(tradetest::requestText(query), before);
+            continue;
+        }
+        const std::string shownConfirm = confirmationOf(c.named);
+        ASSERT_EQ(openConfirmation(), shownConfirm);
+        EXPECT_EQ(comm.alerts.openAlerts().back()->content.title, "系统提示");
+        const std::string expected = c.account ? std::string("Action=343\r\nOUTFUNDACCOUNT=") + c.account +
+                                                     "\r\nMONEYTYPE=" + std::string(c.money).substr(0, 3) +
+                                                     "\r\nCASHCHECK=0\r\n" + headerOf(query.GetRequesterKey())
+                                               : std::string();
+        ASSERT_TRUE(comm.alerts.pressLast(c.button));
+        std::vector<std::string> shown = takeAlerts();
+        shown.erase(std::remove(shown.begin(), shown.end(), shownConfirm), shown.end());
+        EXPECT_EQ(shown, c.alerts);
+        if (!c.account) {
+            EXPECT_TRUE(tradetest::requestText(query).empty() || tradetest::requestText(query) == before);
+            EXPECT_EQ(screen->m_pTimerView, nullptr) << "no overlay without a request";
+            continue;
+        }
+        EXPECT_EQ(tradetest::requestText(query), expected);
+        EXPECT_EQ(screen->m_sAccount, c.account);
+        EXPECT_NE(screen->m_pTimerView, nullptr) << "the overlay while the collection is out";
+
+        // The result goes to the query as another action: its text, then the
+        // first page again.
+        query.setM_StartPos(11);
+        offerUnionReply(query.GetRequesterKey(), "0", "资金归集成功");
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{"资金归集成功"});
+        const std::string reload = tradetest::requestText(query);
+        EXPECT_EQ(tradetest::requestField(reload, "Action"), "194");
+        EXPECT_EQ(tradetest::requestField(reload, "StartPos"), "0");
+    }
+}
+
+// The confirmation names the account and holds it: a list page that lands
+// while it is open selects the first row again, and "确定" still collects
+// the confirmed account; "取消" collects nothing.
+TEST_F(FundTransformUnionTest, APageWhileTheConfirmationIsOpenChangesNothingOfIt) {
+    const ScreenRows moved{{"10880009", "辅", "2", "1.00"}, {"10880001", "主", "0", "50000.00"}};
+    struct LandingCase {
+        const char* name;
+        ScreenFields columns;  // of the page that lands
+        const ScreenRows* rows;
+        int button;
+        bool sent;
+    };
+    const LandingCase cases[] = {
+        {"the same page", kUnionColumns, &kUnionRows, 0, true},
+        {"a page with other rows", kUnionColumns, &moved, 0, true},
+        {"a page with other columns", {{"AccountCode", "2"}, {"AccountType", "1"}, {"MoneyType", "0"}}, &kUnionRows, 0,
+         true},
+        {"an empty page", kUnionColumns, nullptr, 0, true},
+        {"取消", kUnionColumns, &kUnionRows, 1, false},
+    };
+    for (const LandingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        logIn();
+        auto screen = unionScreen();
+        QMBUIBaseSearchComm& query = *screen->m_pComm();
+        tapRow(*screen, 2);
+        takeAlerts();
+        tap(centreOf(toolbarButton(*screen, "归集")));
+        ASSERT_EQ(openConfirmation(), confirmationOf("10880003"));
+
+        ScreenRows page{kUnionTitles};
+        if (c.rows) page.insert(page.end(), c.rows->begin(), c.rows->end());
+        query.setM_StartPos(0);
+        tradetest::offerTradeReply(screenReply(query, c.columns, page, "194"));
+        if (c.rows) {
+            EXPECT_EQ(screen->m_nSelectRow(), 0) << "the page selects its first row";
+        }
+
+        query.SendingText().Empty();
+        const std::string header = headerOf(query.GetRequesterKey());
+        ASSERT_TRUE(comm.alerts.pressLast(c.button));
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{confirmationOf("10880003")});
+        EXPECT_EQ(tradetest::requestText(query),
+                  c.sent ? "Action=343\r\nOUTFUNDACCOUNT=10880003\r\nMONEYTYPE=1\r\nCASHCHECK=0\r\n" + header
+                         : std::string());
+    }
+}
+
+// A result without a text shows nothing and still reloads; a refusal shows
+// the server's reason and leaves the list where it is.
+TEST_F(FundTransformUnionTest, TheCollectionResult) {
+    logIn();
+    auto screen = unionScreen();
+    QMBUIBaseSearchComm& query = *screen->m_pComm();
+    takeAlerts();
+    query.setM_StartPos(11);
+    offerUnionReply(query.GetRequesterKey(), "0", nullptr);
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{});
+    EXPECT_EQ(tradetest::requestField(tradetest::requestText(query), "StartPos"), "0");
+
+    query.setM_StartPos(11);
+    const std::string before = tradetest::requestText(query);
+    offerUnionReply(query.GetRequesterKey(), "-1", "该帐户不能归集");
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{"该帐户不能归集"});
+    EXPECT_EQ(query.m_StartPos(), 11);
+    EXPECT_EQ(tradetest::requestText(query), before);
+}
+
+// The transfer flow is the simple query 197 of the query screen, its rows
+// shown in the grid.
+TEST_F(FundTransformUnionTest, TheTransferFlowListsQuery197) {
+    logIn();
+    auto screen = makeScreen<QMBUIFundTransformLS>(CGRectMake(0, 0, 1024, 335), 3814);
+    QMBUIBaseSearchComm& query = *screen->m_pComm();
+    const std::string header = headerOf(query.GetRequesterKey());
+    screen->LoadPage();
+    EXPECT_EQ(tradetest::requestText(query), "Action=197\r\nStartPos=0\r\nMaxCount=10\r\nVolume=10\r\n" + header);
+    const ScreenRows flow{{"日期", "转出帐户", "转入帐户", "金额"},
+                          {"20261215", "10880002", "10880001", "500.00"},
+                          {"20261214", "10880001", "10880003", "12.5"}};
+    tradetest::offerTradeReply(screenReply(query, {{"MaxCount", "2"}}, flow, "197"));
+    ASSERT_EQ(screen->m_ayGridData()->size(), 2u);
+    EXPECT_EQ(screen->m_ayGridData()->at(1), (std::vector<std::string>{"20261214", "10880001", "10880003", "12.5"}));
+    EXPECT_EQ(*screen->m_ayTitleData(), flow.front());
+}
+
+}  // namespace
