@@ -1,23 +1,34 @@
 #pragma once
 // Fixes from Qt Positioning's default source (GeoClue on a desktop). A
 // machine with no source reports kCLErrorDenied; a source that cannot tell
-// where it is reports kCLErrorLocationUnknown and goes on trying.
+// where it is reports kCLErrorLocationUnknown and goes on trying. Qt
+// Positioning's part (libqmb_positioning) loads when the first source
+// starts; when it cannot be loaded, the source reports kCLErrorDenied too.
 #include "platform/Location.h"
 
 #include <memory>
+#include <string>
 
 namespace platform {
 
 class QtLocationSource : public LocationSource {
 public:
     QtLocationSource();
+    // The part in the library fileName beside the layers.
+    explicit QtLocationSource(std::string fileName);
     ~QtLocationSource() override;
     void start(Listener listener) override;
     void stop() override;
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> m_impl;
+    std::string m_fileName;
+    std::unique_ptr<LocationSource> m_source;
+    Lifetime m_life;
 };
 
+// The Qt Positioning library's maker of its source.
+using PositioningSourceMaker = LocationSource* (*)();
+
 }  // namespace platform
+
+extern "C" platform::LocationSource* qmbMakePositioningSource();

@@ -106,17 +106,20 @@ TEST_P(ClientProgramTest, ATerminationSignalEndsItWithStatusZero) {
 }
 
 // The web engine (its libraries some 25 MB, and most of the start-up's
-// linking) loads with the first web view: the launch screen has none.
+// linking), Qt Multimedia and Qt Positioning load with the first web view,
+// movie player and Qt location source: the launch screen has none.
 class ClientStartTest : public ClientProgramTest {};
 
-TEST_F(ClientStartTest, TheWebEngineIsNotLoadedBeforeAWebViewIsMade) {
-#ifndef QMB_WEBENGINE_LOADED_LATE
-    GTEST_SKIP() << "this build links the web engine in";
+TEST_F(ClientStartTest, QtLibrariesTheLaunchScreenDoesNotUseAreNotLoaded) {
+#ifndef QMB_LATE_LIBRARIES
+    GTEST_SKIP() << "this build links them in";
 #endif
     ASSERT_TRUE(startAndWaitUntilRunning()) << output();
     const std::string maps = testsupport::readFile("/proc/" + std::to_string(client.processId()) + "/maps");
     ASSERT_NE(maps.find("libqmb_ui"), std::string::npos) << "the kit is loaded";
-    for (const char* library : {"libQt6WebEngineCore", "libQt6WebEngineWidgets", "libqmb_webengine"})
+    for (const char* library : {"libQt6WebEngineCore", "libQt6WebEngineWidgets", "libqmb_webengine",
+                                "libQt6Multimedia", "libpulse", "libqmb_multimedia", "libQt6Positioning",
+                                "libqmb_positioning"})
         EXPECT_EQ(maps.find(library), std::string::npos) << library;
 }
 

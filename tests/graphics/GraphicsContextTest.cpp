@@ -5,10 +5,12 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPalette>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -553,6 +555,7 @@ TEST(GraphicsContextTest, ShowTextAdvancesTheTextPositionWithSpacing) {
 class PaintedWidget : public QWidget {
 public:
     std::function<void(CGContext&)> draw;
+    bool readsBack = true;
     std::shared_ptr<platform::UIImage> snapshot;
 
 protected:
@@ -560,7 +563,7 @@ protected:
         CGContext ctx(*this);
         platform::UIGraphicsContextScope scope(&ctx);
         draw(ctx);
-        snapshot = ctx.createImage();
+        if (readsBack) snapshot = ctx.createImage();
     }
 };
 
@@ -582,6 +585,49 @@ TEST(GraphicsContextTest, WidgetContextDrawsOverTheWidgetAndReadsBack) {
     ASSERT_TRUE(widget.snapshot);
     EXPECT_EQ(widget.snapshot->size().width, 50);
     EXPECT_EQ(platform::UIGraphicsGetCurrentContext(), nullptr);
+}
+
+// Most views draw only their background: their drawing pass takes no
+// bitmap and leaves the widget's pixels as they were.
+TEST(GraphicsContextTest, AWidgetPassMakesItsBitmapOnlyWhenItDraws) {
+    struct Case {
+        const char* name;
+        std::function<void(CGContext&)> draw;
+        bool makesBitmap;
+        QRgb pixel;  // at (5, 5), over the widget's white
+    };
+    const Case cases[] = {
+        {"nothing", [](CGContext&) {}, false, 0xFFFFFFFF},
+        {"state and size only",
+         [](CGContext& ctx) {
+             ctx.setFillColor(kRed);
+             ctx.setLineWidth(3);
+             EXPECT_EQ(ctx.bounds().size.width, 50);
+         },
+         false, 0xFFFFFFFF},
+        {"a fill", [](CGContext& ctx) {
+             ctx.setFillColor(kRed);
+             ctx.fillRect(CGRectMake(0, 0, 10, 10));
+         },
+         true, 0xFFFF0000},
+        {"a saved state", [](CGContext& ctx) {
+             ctx.saveGState();
+             ctx.restoreGState();
+         },
+         true, 0xFFFFFFFF},
+    };
+    for (const Case& c : cases) {
+        PaintedWidget widget;
+        widget.resize(50, 30);
+        widget.setAutoFillBackground(true);
+        widget.setPalette(QPalette(Qt::white));
+        widget.draw = c.draw;
+        widget.readsBack = false;
+        const std::uint64_t before = CGContext::widgetBitmapsMade();
+        const QImage shot = widget.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(CGContext::widgetBitmapsMade() - before, c.makesBitmap ? 1u : 0u) << c.name;
+        EXPECT_PIXEL(shot, 5, 5, c.pixel) << c.name;
+    }
 }
 
 TEST(GraphicsContextTest, CurrentContextsNest) {

@@ -3,16 +3,21 @@
 // source on the virtual clock, the default source of a machine without
 // positioning, and the last known fix.
 #include "platform/Location.h"
+#include "platform/QtLocationSource.h"
 #include "platform/ScriptedLocation.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <dlfcn.h>
+#include <unistd.h>
 
 using platform::CLLocation;
 using platform::CLLocationCoordinate2D;
@@ -175,6 +180,35 @@ TEST(LocationTest, WithoutASourceTheManagerIsDeniedOnALaterTurn) {
     EXPECT_TRUE(delegate.failures.empty()) << "never from inside the start";
     loop->runPending();
     EXPECT_EQ(delegate.failures, std::vector<platform::CLError>{platform::kCLErrorDenied});
+}
+
+// Qt Positioning's part is loaded when a Qt source starts; a program that
+// cannot load it is told "denied", as a machine without positioning is.
+TEST(LocationTest, AQtSourceWhosePartCannotBeLoadedIsDeniedOnALaterTurn) {
+    Dl_info libc{};
+    ASSERT_TRUE(dladdr(reinterpret_cast<void*>(&::getpid), &libc) && libc.dli_fname);
+    struct Case {
+        const char* name;
+        std::string library;
+    };
+    const Case cases[] = {
+        {"no such library", "libqmb_nosuch.so"},
+        {"a library without the maker", libc.dli_fname},
+    };
+    for (const Case& c : cases) {
+        testsupport::ScopedVirtualRunLoop loop;
+        platform::setLocationSourceMaker(
+            [file = c.library] { return std::make_unique<platform::QtLocationSource>(file); });
+        RecordingLocationDelegate delegate;
+        platform::CLLocationManager manager;
+        manager.delegate = &delegate;
+        manager.startUpdatingLocation();
+        EXPECT_TRUE(delegate.failures.empty()) << c.name << ": never from inside the start";
+        loop->runPending();
+        EXPECT_EQ(delegate.failures, std::vector<platform::CLError>{platform::kCLErrorDenied}) << c.name;
+        EXPECT_TRUE(delegate.fixes.empty()) << c.name;
+        platform::setLocationSourceMaker(nullptr);
+    }
 }
 
 TEST(LocationTest, TheFixedSourceGivesItsPositionOnceAndIsKnownAfterwards) {

@@ -187,3 +187,23 @@ TEST_F(MoviePlayerTest, QtMultimediaReportsLoadStateUnknownForWhatIsNoFilm) {
         EXPECT_TRUE(player->playButton()->isHidden()) << c.name;
     }
 }
+
+// Qt Multimedia's part is loaded with the first player; a program that
+// cannot load it tells every film as unloadable, on a later turn.
+TEST_F(MoviePlayerTest, WithoutItsQtMultimediaPartEveryFilmIsUnloadable) {
+    testsupport::TempDir dir;
+    const std::string clip = dir.file("clip.mp4");
+    testsupport::writeFile(clip, testserver::info::videoClip());
+    platform::MPMoviePlayerController::setBackendFactory(
+        [] { return MPMoviePlayerController::makeLibraryBackend("libqmb_nosuch.so"); });
+    auto player = makePlayer();
+    platform::MPMoviePlayerController::setBackendFactory(nullptr);
+    std::vector<unsigned> heard;
+    player->observeLoadState([&](MPMoviePlayerController* p) { heard.push_back(p->loadState()); });
+    player->setContentURL(clip);
+    player->prepareToPlay();
+    EXPECT_TRUE(heard.empty()) << "never from inside the call";
+    loop->runPending();
+    EXPECT_EQ(heard, std::vector<unsigned>{MPMovieLoadStateUnknown});
+    EXPECT_TRUE(player->playButton()->isHidden());
+}

@@ -308,13 +308,22 @@ std::vector<CGContext*>& contextStack() {
     return stack;
 }
 
+std::uint64_t& widgetBitmapCount() {
+    static std::uint64_t count = 0;
+    return count;
+}
+
 }  // namespace
 
 struct CGContext::Impl {
     QImage* target = nullptr;
     QWidget* widget = nullptr;
-    QImage backing;
-    QPainter painter;
+    // A widget's bitmap, made with the first drawing: a view that draws
+    // nothing (most draw only their background) costs no bitmap at all.
+    mutable QImage backing;
+    QSize backingPixels;
+    double backingRatio = 1;
+    mutable QPainter qpainter;
     GState state;
     std::vector<GState> saved;
     QPainterPath path;
@@ -322,13 +331,32 @@ struct CGContext::Impl {
     QPointF currentPoint;
     QPointF textPosition;
 
-    QImage& image() { return widget ? backing : *target; }
-    const QImage& image() const { return widget ? backing : *target; }
+    QImage& image() {
+        painter();
+        return widget ? backing : *target;
+    }
+    const QImage& image() const {
+        painter();
+        return widget ? backing : *target;
+    }
 
-    void begin(QImage& device) {
-        painter.begin(&device);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                               QPainter::SmoothPixmapTransform);
+    void begin(QImage& device) const {
+        qpainter.begin(&device);
+        qpainter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                                 QPainter::SmoothPixmapTransform);
+    }
+
+    bool begun() const { return qpainter.isActive(); }
+
+    QPainter& painter() const {
+        if (widget && !begun()) {
+            ++widgetBitmapCount();
+            backing = takeBacking(backingPixels);
+            backing.setDevicePixelRatio(backingRatio);
+            backing.fill(Qt::transparent);
+            begin(backing);
+        }
+        return qpainter;
     }
 
     void clearPath() {
@@ -337,8 +365,8 @@ struct CGContext::Impl {
     }
 
     void prepare() {
-        painter.setOpacity(std::clamp(state.alpha, 0.0, 1.0));
-        painter.setCompositionMode(toComposition(state.blend));
+        painter().setOpacity(std::clamp(state.alpha, 0.0, 1.0));
+        painter().setCompositionMode(toComposition(state.blend));
     }
 
     QPen pen() const {
@@ -356,7 +384,7 @@ struct CGContext::Impl {
 
     // Half a device pixel for strokes an odd number of device pixels wide.
     QPointF strokeOffset() const {
-        const QTransform t = painter.deviceTransform();
+        const QTransform t = painter().deviceTransform();
         if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0) return {};
         const double dx = state.lineWidth > 0 ? state.lineWidth * t.m11() : 1.0;
         const double dy = state.lineWidth > 0 ? state.lineWidth * t.m22() : 1.0;
@@ -365,16 +393,16 @@ struct CGContext::Impl {
 
     void stroke(const QPainterPath& p) {
         prepare();
-        painter.setPen(pen());
-        painter.setBrush(Qt::NoBrush);
+        painter().setPen(pen());
+        painter().setBrush(Qt::NoBrush);
         const QPainterPath moved = snapped(p, strokeOffset());
-        painter.drawPath(state.dash.empty() ? moved : dashed(moved, state.dash, state.dashPhase));
+        painter().drawPath(state.dash.empty() ? moved : dashed(moved, state.dash, state.dashPhase));
     }
 
     void fill(QPainterPath p, Qt::FillRule rule) {
         prepare();
         p.setFillRule(rule);
-        painter.fillPath(p, QBrush(graphics::toQColor(state.fill)));
+        painter().fillPath(p, QBrush(graphics::toQColor(state.fill)));
     }
 
     // shaped: the text already shaped in that very font, else none.
@@ -390,19 +418,19 @@ struct CGContext::Impl {
         prepare();
         if (fills && !strokes) {
             // Glyph rendering keeps hinting and looks better than filled outlines.
-            painter.setFont(font);
-            painter.setPen(graphics::toQColor(state.fill));
+            painter().setFont(font);
+            painter().setPen(graphics::toQColor(state.fill));
             if (shaped)
-                painter.drawStaticText(QPointF(baseline.x(), baseline.y() - QFontMetricsF(font).ascent()), *shaped);
+                painter().drawStaticText(QPointF(baseline.x(), baseline.y() - QFontMetricsF(font).ascent()), *shaped);
             else
-                painter.drawText(baseline, text);
+                painter().drawText(baseline, text);
         }
         if (!strokes && !clips) return;
         QPainterPath outline;
         outline.addText(baseline, font, text);
-        if (fills && strokes) painter.fillPath(outline, QBrush(graphics::toQColor(state.fill)));
-        if (strokes) painter.strokePath(outline, pen());
-        if (clips) painter.setClipPath(outline, Qt::IntersectClip);
+        if (fills && strokes) painter().fillPath(outline, QBrush(graphics::toQColor(state.fill)));
+        if (strokes) painter().strokePath(outline, pen());
+        if (clips) painter().setClipPath(outline, Qt::IntersectClip);
     }
 };
 
@@ -416,14 +444,13 @@ CGContext::CGContext(QWidget& widget) : m_impl(std::make_unique<Impl>()) {
     const double ratio = widget.devicePixelRatioF();
     const QSize pixels(static_cast<int>(std::ceil(widget.width() * ratio)),
                        static_cast<int>(std::ceil(widget.height() * ratio)));
-    m_impl->backing = takeBacking(pixels.expandedTo(QSize(1, 1)));
-    m_impl->backing.setDevicePixelRatio(ratio);
-    m_impl->backing.fill(Qt::transparent);
-    m_impl->begin(m_impl->backing);
+    m_impl->backingPixels = pixels.expandedTo(QSize(1, 1));
+    m_impl->backingRatio = ratio;
 }
 
 CGContext::~CGContext() {
-    m_impl->painter.end();
+    if (!m_impl->begun()) return;
+    m_impl->qpainter.end();
     if (m_impl->widget) {
         {
             QPainter onWidget(m_impl->widget);
@@ -433,24 +460,27 @@ CGContext::~CGContext() {
     }
 }
 
+std::uint64_t CGContext::widgetBitmapsMade() { return widgetBitmapCount(); }
+
 CGRect CGContext::bounds() const {
-    const QSizeF size = m_impl->image().deviceIndependentSize();
+    const QSizeF size = m_impl->widget ? QSizeF(m_impl->backingPixels) / m_impl->backingRatio
+                                       : m_impl->target->deviceIndependentSize();
     return CGRectMake(0, 0, size.width(), size.height());
 }
 
 void CGContext::saveGState() {
-    m_impl->painter.save();
+    m_impl->painter().save();
     m_impl->saved.push_back(m_impl->state);
 }
 
 void CGContext::restoreGState() {
     if (m_impl->saved.empty()) return;
-    m_impl->painter.restore();
+    m_impl->painter().restore();
     m_impl->state = std::move(m_impl->saved.back());
     m_impl->saved.pop_back();
 }
 
-void CGContext::scaleCTM(double sx, double sy) { m_impl->painter.scale(sx, sy); }
+void CGContext::scaleCTM(double sx, double sy) { m_impl->painter().scale(sx, sy); }
 
 void CGContext::setLineWidth(double width) { m_impl->state.lineWidth = width; }
 void CGContext::setLineCap(CGLineCap cap) { m_impl->state.cap = cap; }
@@ -586,7 +616,7 @@ void CGContext::strokeRect(CGRect rect) {
 
 void CGContext::fillRect(CGRect rect) {
     m_impl->prepare();
-    QPainter& painter = m_impl->painter;
+    QPainter& painter = m_impl->painter();
     const QRectF r = toQRect(rect);
     const QColor colour = graphics::toQColor(m_impl->state.fill);
     // A box on whole device pixels covers each pixel wholly or not at all:
@@ -668,7 +698,7 @@ void CGContext::drawLinearGradient(const CGGradient& gradient, CGPoint start, CG
     if (!(options & kCGGradientDrawsBeforeStartLocation)) region = region.intersected(halfPlane(a, along));
     if (!(options & kCGGradientDrawsAfterEndLocation)) region = region.intersected(halfPlane(b, -along));
     m_impl->prepare();
-    m_impl->painter.fillPath(region, QBrush(g));
+    m_impl->painter().fillPath(region, QBrush(g));
 }
 
 void CGContext::drawRadialGradient(const CGGradient& gradient, CGPoint startCenter, double startRadius,
@@ -688,7 +718,7 @@ void CGContext::drawRadialGradient(const CGGradient& gradient, CGPoint startCent
 
     // The drawing area in the current (possibly scaled) user space.
     QPainterPath region;
-    region.addRect(m_impl->painter.transform().inverted().mapRect(toQRect(bounds())));
+    region.addRect(m_impl->painter().transform().inverted().mapRect(toQRect(bounds())));
     if (!(options & kCGGradientDrawsAfterEndLocation)) {
         QPainterPath outer;
         outer.addEllipse(QPointF(endCenter.x, endCenter.y), endRadius, endRadius);
@@ -700,22 +730,22 @@ void CGContext::drawRadialGradient(const CGGradient& gradient, CGPoint startCent
         region = region.subtracted(inner);
     }
     m_impl->prepare();
-    m_impl->painter.fillPath(region, QBrush(g));
+    m_impl->painter().fillPath(region, QBrush(g));
 }
 
 void CGContext::clipToRect(CGRect rect) {
-    m_impl->painter.setClipRect(toQRect(rect), Qt::IntersectClip);
+    m_impl->painter().setClipRect(toQRect(rect), Qt::IntersectClip);
 }
 
 void CGContext::clip() {
-    m_impl->painter.setClipPath(m_impl->path, Qt::IntersectClip);
+    m_impl->painter().setClipPath(m_impl->path, Qt::IntersectClip);
     m_impl->clearPath();
 }
 
 CGRect CGContext::clipBoundingBox() const {
     const QRectF all = toQRect(bounds());
-    if (!m_impl->painter.hasClipping()) return fromQRect(all);
-    return fromQRect(m_impl->painter.clipBoundingRect().intersected(all));
+    if (!m_impl->painter().hasClipping()) return fromQRect(all);
+    return fromQRect(m_impl->painter().clipBoundingRect().intersected(all));
 }
 
 void CGContext::setTextDrawingMode(CGTextDrawingMode mode) { m_impl->state.textMode = mode; }
@@ -775,7 +805,7 @@ void CGContext::showTextAtPoint(double x, double y, std::string_view bytes) {
 
 void CGContext::drawImage(CGRect rect, const UIImage& image) {
     m_impl->prepare();
-    QPainter& painter = m_impl->painter;
+    QPainter& painter = m_impl->painter();
     const QImage& picture = image.impl().image;
     const QRectF box = toQRect(rect);
     const QRectF onDevice = painter.deviceTransform().mapRect(box);

@@ -14,6 +14,7 @@
 #include "platform/graphics/CGColor.h"
 #include "platform/graphics/UIFont.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -95,7 +96,8 @@ public:
     // For a widget's paintEvent only, while no other painter is open on the
     // widget: draws into a transparent bitmap of the widget's size that is
     // laid over the widget when the context goes, so that the context can
-    // always be read back (createImage).
+    // always be read back (createImage). The bitmap is made with the first
+    // drawing: a pass that draws nothing leaves the widget as it is.
     explicit CGContext(QWidget& widget);
     ~CGContext();
     CGContext(const CGContext&) = delete;
@@ -103,6 +105,8 @@ public:
 
     // The drawing area in points.
     CGRect bounds() const;
+    // How many widget contexts of this process have made their bitmap.
+    static std::uint64_t widgetBitmapsMade();
 
     // State: everything below except the path and the text position.
     void saveGState();

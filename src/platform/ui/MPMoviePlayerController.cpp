@@ -2,15 +2,14 @@
 
 #include "platform/ui/UIButton.h"
 
-#include <QAudioOutput>
-#include <QImage>
-#include <QMediaPlayer>
-#include <QPainter>
-#include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
+#include "platform/ConsoleLog.h"
+#include "platform/LateLibrary.h"
+#include "platform/Lifetime.h"
+#include "platform/RunLoop.h"
 
-#include <optional>
+#include <QImage>
+#include <QPainter>
+
 #include <utility>
 
 namespace platform {
@@ -27,103 +26,25 @@ MoviePlayerBackendFactory& backendFactory() {
     return factory;
 }
 
-// Qt Multimedia's media status as a load state; none for a status that
-// changes nothing the observer hears about (loading, no media, the end).
-std::optional<unsigned> loadStateOfStatus(QMediaPlayer::MediaStatus status) {
-    switch (status) {
-        case QMediaPlayer::LoadedMedia:
-            return MPMovieLoadStatePlayable;
-        case QMediaPlayer::BufferingMedia:
-            return MPMovieLoadStatePlayable | MPMovieLoadStateStalled;
-        case QMediaPlayer::BufferedMedia:
-            return MPMovieLoadStatePlayable | MPMovieLoadStatePlaythroughOK;
-        case QMediaPlayer::StalledMedia:
-            return MPMovieLoadStateStalled;
-        case QMediaPlayer::InvalidMedia:
-            return MPMovieLoadStateUnknown;
-        case QMediaPlayer::NoMedia:
-        case QMediaPlayer::LoadingMedia:
-        case QMediaPlayer::EndOfMedia:
-            return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-QUrl movieURL(const std::string& address) {
-    const QString text = QString::fromStdString(address);
-    if (text.startsWith('/')) return QUrl::fromLocalFile(text);
-    return QUrl(text);
-}
-
-class QtMovieBackend : public MoviePlayerBackend {
+// The player of a film when Qt Multimedia's part cannot be loaded: every
+// load is told as unloadable, on a later turn as the real one tells it.
+class UnavailableMovieBackend : public MoviePlayerBackend {
 public:
-    QtMovieBackend() {
-        m_player.setVideoSink(&m_sink);
-        m_player.setAudioOutput(&m_audio);
-        QObject::connect(&m_player, &QMediaPlayer::mediaStatusChanged, &m_player,
-                         [this](QMediaPlayer::MediaStatus status) { statusChanged(status); });
-        QObject::connect(&m_player, &QMediaPlayer::errorOccurred, &m_player,
-                         [this](QMediaPlayer::Error error, const QString&) {
-                             // A loaded film stays playable when a side of it fails
-                             // (no sound device, say); only a film that never
-                             // loaded is told as unloadable.
-                             if (error != QMediaPlayer::NoError && !isLoaded()) report(MPMovieLoadStateUnknown);
-                         });
-        QObject::connect(&m_sink, &QVideoSink::videoFrameChanged, &m_player, [this](const QVideoFrame& frame) {
-            if (!m_listener.frameChanged || !frame.isValid()) return;
-            const QImage image = frame.toImage();
-            if (!image.isNull()) m_listener.frameChanged(image);
-        });
-    }
-    ~QtMovieBackend() override {
-        // No report reaches a player that is going.
-        m_listener = {};
-        QObject::disconnect(&m_player, nullptr, nullptr, nullptr);
-        QObject::disconnect(&m_sink, nullptr, nullptr, nullptr);
-        m_player.stop();
-    }
-
+    ~UnavailableMovieBackend() override { m_life.end(); }
     void setListener(Listener listener) override { m_listener = std::move(listener); }
     void load(const std::string& address) override {
-        m_lastReported.reset();
-        m_player.setSource(address.empty() ? QUrl() : movieURL(address));
+        if (address.empty()) return;
+        runLoop().post([this, watch = m_life.watch()] {
+            if (watch.alive() && m_listener.loadStateChanged) m_listener.loadStateChanged(MPMovieLoadStateUnknown);
+        });
     }
-    void play() override { m_player.play(); }
-    void pause() override { m_player.pause(); }
-    void stop() override { m_player.stop(); }
+    void play() override {}
+    void pause() override {}
+    void stop() override {}
 
 private:
-    bool isLoaded() const {
-        switch (m_player.mediaStatus()) {
-            case QMediaPlayer::LoadedMedia:
-            case QMediaPlayer::BufferingMedia:
-            case QMediaPlayer::BufferedMedia:
-            case QMediaPlayer::StalledMedia:
-            case QMediaPlayer::EndOfMedia:
-                return true;
-            default:
-                return false;
-        }
-    }
-    void statusChanged(QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::EndOfMedia) {
-            if (m_listener.playbackEnded) m_listener.playbackEnded();
-            return;
-        }
-        if (const auto state = loadStateOfStatus(status)) report(*state);
-    }
-    void report(unsigned state) {
-        // A failure is told every time; a known state once per change.
-        if (state != MPMovieLoadStateUnknown && m_lastReported == state) return;
-        m_lastReported = state;
-        if (m_listener.loadStateChanged) m_listener.loadStateChanged(state);
-    }
-
-    QMediaPlayer m_player;
-    QVideoSink m_sink;
-    QAudioOutput m_audio;
     Listener m_listener;
-    std::optional<unsigned> m_lastReported;
+    Lifetime m_life;
 };
 
 }  // namespace
@@ -172,7 +93,21 @@ void MPMoviePlayerController::setBackendFactory(MoviePlayerBackendFactory factor
 }
 
 std::unique_ptr<MoviePlayerBackend> MPMoviePlayerController::makeQtBackend() {
-    return std::make_unique<QtMovieBackend>();
+#ifdef QMB_MULTIMEDIA_MODULE
+    return makeLibraryBackend(QMB_MULTIMEDIA_MODULE);
+#else
+    return std::unique_ptr<MoviePlayerBackend>(qmbMakeMovieBackend());
+#endif
+}
+
+std::unique_ptr<MoviePlayerBackend> MPMoviePlayerController::makeLibraryBackend(const std::string& fileName) {
+    std::string why;
+    const auto make = reinterpret_cast<MoviePlayerBackendMaker>(lateLibraryFunction(fileName, "qmbMakeMovieBackend", &why));
+    if (!make) {
+        ConsoleLog("the movie player cannot load Qt Multimedia: " + why);
+        return std::make_unique<UnavailableMovieBackend>();
+    }
+    return std::unique_ptr<MoviePlayerBackend>(make());
 }
 
 MPMoviePlayerController::MPMoviePlayerController()

@@ -2,8 +2,9 @@
 // The movie player: plays a film file (or address) in a view of its own,
 // with the embedded control style a play/pause button over the picture.
 //
-// The film is decoded by a backend: Qt Multimedia in the program, a
-// scripted one in tests. The backend reports load states, which the player
+// The film is decoded by a backend: Qt Multimedia in the program (in the
+// library libqmb_multimedia, loaded with the first player), a scripted one
+// in tests. The backend reports load states, which the player
 // keeps and tells its load-state observer about: a known state (playable,
 // playthrough, stalled) once the media is loaded, or
 // MPMovieLoadStateUnknown (0) when it cannot be loaded. The end of the film
@@ -51,6 +52,8 @@ public:
 };
 
 using MoviePlayerBackendFactory = std::function<std::unique_ptr<MoviePlayerBackend>()>;
+// The Qt Multimedia library's maker of its backend.
+using MoviePlayerBackendMaker = MoviePlayerBackend* (*)();
 
 // The picture: the latest frame, scaled into the bounds keeping its shape.
 class MoviePictureView : public UIView {
@@ -77,6 +80,9 @@ public:
     // The backend of players made from now on; none returns to Qt's.
     static void setBackendFactory(MoviePlayerBackendFactory factory);
     static std::unique_ptr<MoviePlayerBackend> makeQtBackend();
+    // The backend of the library fileName beside the layers; one that tells
+    // every film as unloadable when the library cannot be loaded.
+    static std::unique_ptr<MoviePlayerBackend> makeLibraryBackend(const std::string& fileName);
 
     // The player's view: the picture and the controls over it.
     UIView* view() const;
@@ -134,3 +140,5 @@ private:
 };
 
 }  // namespace platform
+
+extern "C" platform::MoviePlayerBackend* qmbMakeMovieBackend();

@@ -1,5 +1,6 @@
 #include "platform/ui/UIWebView.h"
 
+#include "platform/LateLibrary.h"
 #include "platform/RunLoop.h"
 #include "platform/ui/QtViews.h"
 #include "platform/ui/UILabel.h"
@@ -16,11 +17,9 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <sstream>
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 QT_BEGIN_NAMESPACE
@@ -114,15 +113,10 @@ WebEngine* theEngine() {
         // The engine's library looks for the share context as it loads.
         startEngineGraphics();
 #ifdef QMB_WEBENGINE_MODULE
-        Dl_info self{};
-        std::string path = QMB_WEBENGINE_MODULE;
-        if (dladdr(reinterpret_cast<void*>(&theEngine), &self) && self.dli_fname)
-            path = (std::filesystem::path(self.dli_fname).parent_path() / QMB_WEBENGINE_MODULE).string();
-        void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);  // kept to the end
-        auto make = library ? reinterpret_cast<WebEngineMaker>(dlsym(library, "qmbMakeWebEngine")) : nullptr;
+        std::string why;
+        auto make = reinterpret_cast<WebEngineMaker>(lateLibraryFunction(QMB_WEBENGINE_MODULE, "qmbMakeWebEngine", &why));
         if (!make) {
-            const char* why = dlerror();
-            engineLoadProblem() = std::string("网页无法显示：网页组件无法载入（") + (why ? why : path.c_str()) + "）。";
+            engineLoadProblem() = "网页无法显示：网页组件无法载入（" + why + "）。";
             return nullptr;
         }
         return make(appSchemes());
