@@ -30,14 +30,14 @@ const char* QMBUISearchRZRQFundView::ActionOfPage(std::int32_t nPageType, bool* 
     case tradepage::kMarginCreditFunds: return "402";
     case tradepage::kMarginRepayableFunds: return "406";
     case tradepage::kMarginFinancingDebt: return "407";
-    case 4618: return "408";
+    case tradepage::kMarginSharesOwed: return "408";
     case tradepage::kMarginFundFlow: return "411";
     case tradepage::kMarginClosedContracts: return "445";
     default: break;
     }
     *pMargin = false;
-    if (nPageType == 3814) return "194";
-    if (nPageType == 3816) return "197";
+    if (nPageType == tradepage::kFundCollect) return "194";
+    if (nPageType == tradepage::kAllocationQuery) return "197";
     return "116";
 }
 

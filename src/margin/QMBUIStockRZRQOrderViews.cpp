@@ -27,8 +27,8 @@ void registerMarginOrderScreen(std::uint32_t nPage) {
 }  // namespace
 
 const char* QMBUIStockRZRQBuyView::GridAction(std::int32_t nPageType) {
-    if (nPageType == 4602) return kMarginPositions;
-    if (nPageType == 4606) return kMarginDebts;
+    if (nPageType == tradepage::kMarginCollateralBuy) return kMarginPositions;
+    if (nPageType == tradepage::kMarginBuyToReturn) return kMarginDebts;
     return kMarginShortables;
 }
 
@@ -43,7 +43,8 @@ void QMBUIStockRZRQBuyView::InitComm() {
 }
 
 const char* QMBUIStockRZRQSaleView::GridAction(std::int32_t nPageType) {
-    return nPageType == 4603 || nPageType == 4607 ? kMarginPositions : kMarginShortables;
+    return nPageType == tradepage::kMarginCollateralSell || nPageType == tradepage::kMarginShortSell ? kMarginPositions
+                                                                                                    : kMarginShortables;
 }
 
 void QMBUIStockRZRQSaleView::InitData() {

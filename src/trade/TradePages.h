@@ -26,6 +26,9 @@ inline constexpr std::uint32_t kFundAccountBankToDealer = 3817;
 inline constexpr std::uint32_t kFundAccountDealerToBank = 3818;
 inline constexpr std::uint32_t kFundTransferHistory = 3819;
 inline constexpr std::uint32_t kFundAccountBankBalance = 3820;
+// Two transfer kinds that no screen sets and the factory does not make; their
+// bank transfers still go as action 172.
+inline constexpr std::uint32_t kAction172TransferKinds[] = {4230, 4231};
 
 // Stock queries.
 inline constexpr std::uint32_t kAllocationQuery = 3816;
@@ -81,10 +84,14 @@ inline constexpr std::uint32_t kMarginTodayOrderQuery = 4614;
 inline constexpr std::uint32_t kMarginTodayTradeQuery = 4615;
 inline constexpr std::uint32_t kMarginRepayableFunds = 4616;
 inline constexpr std::uint32_t kMarginFinancingDebt = 4617;
+// Not made by the factory; the margin funds screen still answers it.
+inline constexpr std::uint32_t kMarginSharesOwed = 4618;
 inline constexpr std::uint32_t kMarginHistoryTrades = 4620;
 inline constexpr std::uint32_t kMarginBankToDealer = 4630;
 inline constexpr std::uint32_t kMarginDealerToBank = 4631;
 inline constexpr std::uint32_t kMarginTransferHistory = 4632;
+// A transfer kind only: no page makes the margin bank balance screen.
+inline constexpr std::uint32_t kMarginBankBalance = 4633;
 inline constexpr std::uint32_t kMarginPassword = 4635;
 inline constexpr std::uint32_t kMarginHistoryOrders = 4636;
 inline constexpr std::uint32_t kMarginHistoryDeliveries = 4637;
@@ -157,6 +164,13 @@ constexpr bool RefreshesQuietly(std::int64_t nPageID) {
 // The fund pages: their chart shows no Shanghai or Shenzhen security.
 constexpr bool IsFundPage(std::int64_t nPageID) {
     return (nPageID >= 4000 && nPageID <= kFundRedeem) || (nPageID >= kFundTodayOrders && nPageID <= 4199);
+}
+
+// A bank transfer of this kind goes as action 172.
+constexpr bool IsAction172TransferKind(std::int64_t nKind) {
+    for (std::uint32_t id : kAction172TransferKinds)
+        if (id == nKind) return true;
+    return false;
 }
 
 // The margin messages of the transfer and query requests: the margin pages

@@ -314,15 +314,15 @@ bool QMBCardBankTransform::IsShowBankPW(const QMBCHqDataBuffer* sBankName, std::
     }
     char digit = 0;
     switch (nType) {
-    case 3808:
-    case 3817:
-    case 4630: digit = '3'; break;
-    case 3809:
-    case 3818:
-    case 4631: digit = '2'; break;
-    case 3811:
-    case 3820:
-    case 4633: digit = '5'; break;
+    case tradepage::kBankToDealer:
+    case tradepage::kFundAccountBankToDealer:
+    case tradepage::kMarginBankToDealer: digit = '3'; break;
+    case tradepage::kDealerToBank:
+    case tradepage::kFundAccountDealerToBank:
+    case tradepage::kMarginDealerToBank: digit = '2'; break;
+    case tradepage::kBankBalance:
+    case tradepage::kFundAccountBankBalance:
+    case tradepage::kMarginBankBalance: digit = '5'; break;
     default: return true;
     }
     return digits.find(digit) != std::string_view::npos;
@@ -483,10 +483,10 @@ void QMBCardBankTransform::MakeStrBankToDealer(QMBCHqDataBuffer* retStr) const {
     lines.value("MONEYTYPE=", m_sMoneyTypeNo).value("BANKPWDFLAG=", m_strBankPWFlag);
     if (hasText(&m_sFundAccount)) lines.value("FUNDACCOUNT=", m_sFundAccount);
     const bool margin = IsRZRQMsgType(m_nTransferType);
-    const char* action = margin ? "425"
-                         : (m_nTransferType == 4230 || m_nTransferType == 4231) ? "172"
-                         : m_nTransferType == 3817 ? "345"
-                                                   : "126";
+    const char* action = margin                                                   ? "425"
+                         : tradepage::IsAction172TransferKind(m_nTransferType)    ? "172"
+                         : m_nTransferType == tradepage::kFundAccountBankToDealer ? "345"
+                                                                                  : "126";
     if (!lines.safe()) {
         retStr->Empty();
         return;
@@ -502,10 +502,10 @@ void QMBCardBankTransform::MakeStrDealerToBank(QMBCHqDataBuffer* retStr) const {
     lines.value("MONEYTYPE=", m_sMoneyTypeNo);
     if (hasText(&m_sFundAccount)) lines.value("FUNDACCOUNT=", m_sFundAccount);
     const bool margin = IsRZRQMsgType(m_nTransferType);
-    const char* action = margin ? "425"
-                         : (m_nTransferType == 4230 || m_nTransferType == 4231) ? "172"
-                         : m_nTransferType == 3818 ? "345"
-                                                   : "126";
+    const char* action = margin                                                   ? "425"
+                         : tradepage::IsAction172TransferKind(m_nTransferType)    ? "172"
+                         : m_nTransferType == tradepage::kFundAccountDealerToBank ? "345"
+                                                                                  : "126";
     if (!lines.safe()) {
         retStr->Empty();
         return;
@@ -520,7 +520,7 @@ void QMBCardBankTransform::MakeStrQueryBalance(QMBCHqDataBuffer* retStr) const {
     lines.value("BANKPASSWORD=", m_sBankPW).value("BANKINDENT=", m_sBankNo);
     lines.value("MONEYTYPE=", m_sMoneyTypeNo).value("FUNDACCOUNT=", m_sFundAccount);
     const bool margin = IsRZRQMsgType(m_nTransferType);
-    const char* action = margin ? "427" : m_nTransferType == 3820 ? "346" : "128";
+    const char* action = margin ? "427" : m_nTransferType == tradepage::kFundAccountBankBalance ? "346" : "128";
     if (!lines.safe()) {
         retStr->Empty();
         return;
@@ -552,9 +552,9 @@ QMBCHqDataBuffer QMBCardBankTransform::MakeStrQueryHistroy(bool bResult, const c
     if (bResult) {
         action = "182";
         preHeader.value("errorno=", sNO ? std::string_view(sNO) : std::string_view());
-    } else if (g_nPageType == 3819) {
+    } else if (g_nPageType == tradepage::kFundTransferHistory) {
         action = "341";
-    } else if (g_nPageType == 4632) {
+    } else if (g_nPageType == tradepage::kMarginTransferHistory) {
         action = "426";
         margin = true;
     }

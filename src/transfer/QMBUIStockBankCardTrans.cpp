@@ -45,10 +45,8 @@ constexpr double kBankCardNumWidth = 159, kBankCardTextWidth = 170, kBankCardFie
 constexpr int kBankCardFirstRow = 16, kBankCardMiddleRow = 17, kBankCardLastRow = 18;
 constexpr double kBankCardPaneX = 288, kBankCardPaneInset = 283;
 constexpr std::int32_t kBankCardPanePage = 4301;
-constexpr std::uint32_t kBankCardCollectPage = 3814;
 constexpr std::int32_t kBankCardHistoryRows = 10;
-// The raised kind: six rows start this much higher.
-constexpr std::uint32_t kBankCardRaisedKind = 3818;
+// Six rows of the fund account's securities to bank start this much higher.
 constexpr int kBankCardRaise = 15;
 
 QMBUIStockBankCardTrans::RightPaneMaker& bankCardPaneMaker() {
@@ -64,16 +62,16 @@ void bankCardWipe(QMBCHqDataBuffer& text) {
 
 const char* bankCardTitle(std::uint32_t kind) {
     switch (kind) {
-    case 3808:
-    case 3817:
-    case 4630: return "银行转证券";
-    case 3809:
-    case 3818:
-    case 4631: return "证券转银行";
-    case 3811:
-    case 3820:
-    case 4633: return "查询余额";
-    case 3815: return "资金内转";
+    case tradepage::kBankToDealer:
+    case tradepage::kFundAccountBankToDealer:
+    case tradepage::kMarginBankToDealer: return "银行转证券";
+    case tradepage::kDealerToBank:
+    case tradepage::kFundAccountDealerToBank:
+    case tradepage::kMarginDealerToBank: return "证券转银行";
+    case tradepage::kBankBalance:
+    case tradepage::kFundAccountBankBalance:
+    case tradepage::kMarginBankBalance: return "查询余额";
+    case tradepage::kFundInnerTransfer: return "资金内转";
     default: return "";
     }
 }
@@ -113,7 +111,7 @@ void QMBUIStockBankCardTrans::InitData() {
 void QMBUIStockBankCardTrans::initWithFrame(CGRect frame) {
     QMBUIBaseTradeView::initWithFrame(frame);
     setBackgroundColor(tradeform::backgroundColour());
-    if (m_nTransferType == 3815 || m_nTransferType == 3818)
+    if (m_nTransferType == tradepage::kFundInnerTransfer || m_nTransferType == tradepage::kFundAccountDealerToBank)
         m_queryTimer.start(kQueryDelay, false, [this] { doQueryBalance(); });
     viewDidLoad();
     setFrame(frame);
@@ -121,13 +119,16 @@ void QMBUIStockBankCardTrans::initWithFrame(CGRect frame) {
 
 std::vector<QMBUIStockBankCardTrans::Row> QMBUIStockBankCardTrans::RowsOfKind(std::uint32_t nKind) const {
     switch (nKind) {
-    case 3808: return {Row::Money, Row::Bank, Row::Amount, Row::BankPW};
-    case 3809: return {Row::Money, Row::Bank, Row::Amount, Row::FundPW};
-    case 3811: return {Row::Bank, Row::BankPW};
-    case 3815: return {Row::Money, Row::OutAccount, Row::InAccount, Row::Available, Row::Amount};
-    case 3817: return {Row::Money, Row::Bank, Row::FundAccount, Row::Amount, Row::BankPW};
-    case 3818: return {Row::Money, Row::Bank, Row::FundAccount, Row::Available, Row::Amount, Row::FundPW};
-    case 3820: return {Row::Money, Row::Bank, Row::FundAccount, Row::BankPW};
+    case tradepage::kBankToDealer: return {Row::Money, Row::Bank, Row::Amount, Row::BankPW};
+    case tradepage::kDealerToBank: return {Row::Money, Row::Bank, Row::Amount, Row::FundPW};
+    case tradepage::kBankBalance: return {Row::Bank, Row::BankPW};
+    case tradepage::kFundInnerTransfer:
+        return {Row::Money, Row::OutAccount, Row::InAccount, Row::Available, Row::Amount};
+    case tradepage::kFundAccountBankToDealer:
+        return {Row::Money, Row::Bank, Row::FundAccount, Row::Amount, Row::BankPW};
+    case tradepage::kFundAccountDealerToBank:
+        return {Row::Money, Row::Bank, Row::FundAccount, Row::Available, Row::Amount, Row::FundPW};
+    case tradepage::kFundAccountBankBalance: return {Row::Money, Row::Bank, Row::FundAccount, Row::BankPW};
     default: return {};
     }
 }
@@ -242,7 +243,7 @@ void QMBUIStockBankCardTrans::OnAddSubViews() {
     if (rows.empty()) return;
     int top = 0;
     QMBUIBaseStyle::initQMBUIBaseCellSection(this, bankCardTitle(m_nTransferType), &top);
-    if (m_nTransferType == kBankCardRaisedKind) top -= kBankCardRaise;
+    if (m_nTransferType == tradepage::kFundAccountDealerToBank) top -= kBankCardRaise;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto [label, field] = rowViews(rows[i]);
         const int mode = i == 0 ? kBankCardFirstRow : i + 1 == rows.size() ? kBankCardLastRow : kBankCardMiddleRow;
@@ -281,7 +282,7 @@ void QMBUIStockBankCardTrans::setFrame(CGRect frame) {
             m_pRightView = bankCardPaneMaker()(pane);
         } else {
             // The fund collection list, as the workspace makes it for its own page.
-            m_pRightView = QMBUIBaseJYClientList::GetBaseSearchView(kBankCardCollectPage, pane);
+            m_pRightView = QMBUIBaseJYClientList::GetBaseSearchView(tradepage::kFundCollect, pane);
         }
         g_nPageType = static_cast<std::int32_t>(m_nTransferType);
         if (m_pRightView) {
@@ -411,12 +412,12 @@ void QMBUIStockBankCardTrans::doSelectAccount(UIButton* sender) {
 
 int QMBUIStockBankCardTrans::PasswordDigitOfKind() const {
     switch (m_nTransferType) {
-    case 3808:
-    case 3817: return 3;
-    case 3809:
-    case 3818: return 2;
-    case 3811:
-    case 3820: return 5;
+    case tradepage::kBankToDealer:
+    case tradepage::kFundAccountBankToDealer: return 3;
+    case tradepage::kDealerToBank:
+    case tradepage::kFundAccountDealerToBank: return 2;
+    case tradepage::kBankBalance:
+    case tradepage::kFundAccountBankBalance: return 5;
     default: return 0;
     }
 }
@@ -521,9 +522,10 @@ void QMBUIStockBankCardTrans::GetAvailableVolumeData(const QMBCJyDataParse* pPar
 void QMBUIStockBankCardTrans::updateAvailableVolume() {
     QMBCardBankTransform* model = Model();
     if (!model || !m_textAvailableVolume) return;
-    const QMBCHqDataBuffer* account = m_nTransferType == 3815   ? &model->GetOutFundAccount()
-                                      : m_nTransferType == 3818 ? &model->GetFundAccount()
-                                                                : nullptr;
+    const QMBCHqDataBuffer* account = m_nTransferType == tradepage::kFundInnerTransfer ? &model->GetOutFundAccount()
+                                      : m_nTransferType == tradepage::kFundAccountDealerToBank
+                                          ? &model->GetFundAccount()
+                                          : nullptr;
     if (!account) return;
     if (const QMBCHqDataBuffer* amount = model->getAvailableVolumeByAccount(account))
         m_textAvailableVolume->setText(ModelText(amount));
@@ -540,7 +542,7 @@ void QMBUIStockBankCardTrans::doOk() {
     if (!model) return;
     const std::int32_t kind = static_cast<std::int32_t>(m_nTransferType);
     const int digit = PasswordDigitOfKind();
-    if (kind != 3815) {
+    if (kind != tradepage::kFundInnerTransfer) {
         const std::string bank = bankCardFieldText(T_Bank.get());
         if (bank.empty()) return;
         const QMBCHqDataBuffer chosen = ModelBuffer(bank);
@@ -574,7 +576,7 @@ void QMBUIStockBankCardTrans::doOk() {
     }
     m_fMoneyVolume = model->GetTransferVolumeText();
 
-    if (kind == 3815) {
+    if (kind == tradepage::kFundInnerTransfer) {
         const std::string out = bankCardFieldText(outAccountTextField.get());
         if (out.empty()) {
             OrvMsgBox(kNoOutAccount);
@@ -608,7 +610,7 @@ void QMBUIStockBankCardTrans::doOk() {
     case 2: model->MakeStrDealerToBank(&text); break;
     case 5: model->MakeStrQueryBalance(&text); break;
     default:
-        if (kind == 3815) model->MakeStrZiJinNeiZhuan(&text);
+        if (kind == tradepage::kFundInnerTransfer) model->MakeStrZiJinNeiZhuan(&text);
         break;
     }
     // The text holds the passwords now; the model needs them no more.
@@ -682,12 +684,12 @@ void QMBUIStockBankCardTrans::ClearInterface() {
 
 void QMBUIStockBankCardTransDealer::InitData() {
     QMBUIStockBankCardTrans::InitData();
-    m_nTransferType = 3809;
+    m_nTransferType = tradepage::kDealerToBank;
 }
 
 void QMBUIStockBankCardTransBalance::InitData() {
     QMBUIStockBankCardTrans::InitData();
-    m_nTransferType = 3811;
+    m_nTransferType = tradepage::kBankBalance;
 }
 
 // ---- History of the day ----
@@ -748,7 +750,7 @@ void QMBUIStockBankCardTransHistory::InitComm() {
     auto comm = std::make_unique<QMBUISearchBankCardComm>();
     QMBUISearchBankCardComm* query = comm.get();
     AttachComm(std::move(comm));
-    query->SetSearchExtand(g_nPageType == 3819 ? "341" : "127", 0, 0);
+    query->SetSearchExtand(g_nPageType == tradepage::kFundTransferHistory ? "341" : "127", 0, 0);
 }
 
 // ---- The page factory ----

@@ -4,6 +4,7 @@
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "platform/ui/OrvMsgBox.h"
+#include "trade/TradePages.h"
 #include "transfer/QMBCardBankTransform.h"
 
 #include <cstdlib>
@@ -13,9 +14,9 @@ using platform::UIView;
 
 std::vector<QMBUIStockBankCardTrans::Row> QMBUIStockRZRQBankCardTrans::RowsOfKind(std::uint32_t nKind) const {
     switch (nKind) {
-    case 4630: return {Row::Money, Row::Bank, Row::Amount, Row::BankPW};
-    case 4631: return {Row::Money, Row::Bank, Row::MaxMoney, Row::Amount, Row::FundPW};
-    case 4633: return {Row::Bank, Row::BankPW};
+    case tradepage::kMarginBankToDealer: return {Row::Money, Row::Bank, Row::Amount, Row::BankPW};
+    case tradepage::kMarginDealerToBank: return {Row::Money, Row::Bank, Row::MaxMoney, Row::Amount, Row::FundPW};
+    case tradepage::kMarginBankBalance: return {Row::Bank, Row::BankPW};
     default: return {};
     }
 }
@@ -24,9 +25,9 @@ QMBCardBankTransform* QMBUIStockRZRQBankCardTrans::Model() const { return g_pRZR
 
 int QMBUIStockRZRQBankCardTrans::PasswordDigitOfKind() const {
     switch (m_nTransferType) {
-    case 4630: return 3;
-    case 4631: return 2;
-    case 4633: return 5;
+    case tradepage::kMarginBankToDealer: return 3;
+    case tradepage::kMarginDealerToBank: return 2;
+    case tradepage::kMarginBankBalance: return 5;
     default: return 0;
     }
 }
@@ -84,12 +85,12 @@ bool QMBUIStockRZRQBankCardTrans::DealTransferReply(const QMBCJyDataParse& reply
 
 void QMBUIStockRZRQBankCardTransDealer::InitData() {
     QMBUIStockRZRQBankCardTrans::InitData();
-    m_nTransferType = 4631;
+    m_nTransferType = tradepage::kMarginDealerToBank;
 }
 
 void QMBUIStockRZRQBankCardTransBalance::InitData() {
     QMBUIStockRZRQBankCardTrans::InitData();
-    m_nTransferType = 4633;
+    m_nTransferType = tradepage::kMarginBankBalance;
 }
 
 bool QMBUISearchRZRQBankCardComm::SetBankTransHistory(QMBCHqDataBuffer* pText, std::int32_t nKey) {

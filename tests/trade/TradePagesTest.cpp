@@ -82,6 +82,24 @@ TEST(TradePagesTest, EveryPageTheFactoryMakesIsListedOnce) {
     EXPECT_EQ(std::size(tradepage::kTradePages), 70u);
 }
 
+TEST(TradePagesTest, TheTransferKindsWithoutAPageAreNotMadeByTheFactory) {
+    const std::int64_t kinds[] = {tradepage::kMarginBankBalance, tradepage::kMarginSharesOwed, 4230, 4231};
+    for (std::int64_t kind : kinds) EXPECT_FALSE(tradepage::IsTradePage(kind)) << kind;
+    EXPECT_EQ(tradepage::kMarginBankBalance, 4633u);
+    EXPECT_EQ(tradepage::kMarginSharesOwed, 4618u);
+}
+
+TEST(TradePagesTest, OnlyKinds4230And4231GoAsAction172) {
+    struct Case {
+        std::int64_t kind;
+        bool action172;
+    };
+    const Case cases[] = {{4229, false}, {4230, true}, {4231, true}, {4232, false},
+                          {tradepage::kBankToDealer, false}, {tradepage::kFundAccountBankToDealer, false},
+                          {tradepage::kMarginBankToDealer, false}, {-4230, false}};
+    for (const Case& c : cases) EXPECT_EQ(tradepage::IsAction172TransferKind(c.kind), c.action172) << c.kind;
+}
+
 TEST(TradePagesTest, EachPlainQueryRowIsAPageTheFactoryMakesAndHasOneRow) {
     for (std::size_t i = 0; i < std::size(kPlainQueries); ++i) {
         const PlainQuery& row = kPlainQueries[i];
