@@ -15,6 +15,7 @@
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/QMBUIBaseMessage.h"
 #include "shell/ShellPages.h"
+#include "shell/ShellTradePages.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,7 +33,7 @@ public:
     static constexpr double kMaxAnchorX = 935;
     static constexpr int kBuyPageId = MSG_SHOW_BUY;
     static constexpr int kSellPageId = MSG_SHOW_SELL;
-    static constexpr int kWithdrawPageId = 3805;
+    static constexpr int kWithdrawPageId = tradepage::kStockWithdraw;
     enum ChartOrder : std::int32_t { kNoOrder = 0, kBuy = 1, kSell = 2, kWithdraw = 3 };
 
     QMBUIBaseHQViewController() = default;

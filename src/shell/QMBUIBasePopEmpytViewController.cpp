@@ -8,6 +8,7 @@
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
 #include "shell/QMBUIBaseMessage.h"
+#include "shell/ShellTradePages.h"
 #include "shell/QMBUINavgationbarView.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
@@ -32,9 +33,9 @@ constexpr std::uint32_t kWebBackground = 0x1D1D1D;
 bool isOrderPanelPage(std::uint32_t id, int* side) {
     switch (id) {
     case MSG_SHOW_BUY:
-    case 4602: *side = 1; return true;
+    case tradepage::kMarginCollateralBuy: *side = 1; return true;
     case MSG_SHOW_SELL:
-    case 4603: *side = 0; return true;
+    case tradepage::kMarginCollateralSell: *side = 0; return true;
     default: return false;
     }
 }
@@ -42,12 +43,12 @@ bool isOrderPanelPage(std::uint32_t id, int* side) {
 // The width of a trade screen the workspace's factory makes, 0 for none.
 double tradeScreenWidth(std::uint32_t id) {
     switch (id) {
-    case 3805:
-    case 4611: return QMBUIBasePopEmpytViewController::kOrderPanelWidth;
-    case 3807:
-    case 3808:
-    case 3809:
-    case 3811: return QMBUIBasePopEmpytViewController::kSmallScreenWidth;
+    case tradepage::kStockWithdraw:
+    case tradepage::kMarginWithdraw: return QMBUIBasePopEmpytViewController::kOrderPanelWidth;
+    case tradepage::kStockPassword:
+    case tradepage::kBankToDealer:
+    case tradepage::kDealerToBank:
+    case tradepage::kBankBalance: return QMBUIBasePopEmpytViewController::kSmallScreenWidth;
     default: return 0;
     }
 }

@@ -9,7 +9,7 @@
 #include "core/QMBServerListDeal.h"
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
-#include "shell/MarginPageRange.h"
+#include "shell/ShellTradePages.h"
 #include "shell/QMBUIBaseMessage.h"
 
 using platform::MsgParam;

@@ -4,22 +4,18 @@
 // whether the screen takes the whole height (no mini chart), and the trade
 // login it needs.
 #include "core/QMBServerListDeal.h"
-#include "shell/MarginPageRange.h"
+#include "shell/ShellTradePages.h"
 #include "shell/QMBUIBaseMessage.h"
 
 #include <cstdint>
 
 namespace tradepage {
 
-// Stock orders, password and bank transfers.
+// Stock orders, password and bank transfers (the stock page's own in the
+// shell's part).
 inline constexpr std::uint32_t kStockBuy = MSG_SHOW_BUY;
 inline constexpr std::uint32_t kStockSell = MSG_SHOW_SELL;
-inline constexpr std::uint32_t kStockWithdraw = 3805;
-inline constexpr std::uint32_t kStockPassword = 3807;
-inline constexpr std::uint32_t kBankToDealer = 3808;
-inline constexpr std::uint32_t kDealerToBank = 3809;
 inline constexpr std::uint32_t kTransferHistory = 3810;
-inline constexpr std::uint32_t kBankBalance = 3811;
 inline constexpr std::uint32_t kFundCollect = 3814;
 inline constexpr std::uint32_t kFundInnerTransfer = 3815;
 inline constexpr std::uint32_t kFundAccountBankToDealer = 3817;
@@ -68,8 +64,6 @@ inline constexpr std::uint32_t kPortfolioApply = 4044;
 inline constexpr std::uint32_t kPortfolioRedeem = 4046;
 
 // Margin.
-inline constexpr std::uint32_t kMarginCollateralBuy = 4602;
-inline constexpr std::uint32_t kMarginCollateralSell = 4603;
 inline constexpr std::uint32_t kMarginFinancedBuy = 4604;
 inline constexpr std::uint32_t kMarginSellToRepay = 4605;
 inline constexpr std::uint32_t kMarginBuyToReturn = 4606;
@@ -77,7 +71,6 @@ inline constexpr std::uint32_t kMarginShortSell = 4607;
 inline constexpr std::uint32_t kMarginFundReturn = 4608;
 inline constexpr std::uint32_t kMarginStockReturn = 4609;
 inline constexpr std::uint32_t kMarginCollateralTransfer = 4610;
-inline constexpr std::uint32_t kMarginWithdraw = 4611;
 inline constexpr std::uint32_t kMarginCreditFunds = 4612;
 inline constexpr std::uint32_t kMarginHoldings = 4613;
 inline constexpr std::uint32_t kMarginTodayOrderQuery = 4614;
