@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
-#include <QWidget>
+#include <QPaintDevice>
 
 #include <algorithm>
 #include <cmath>
@@ -317,7 +317,7 @@ std::uint64_t& widgetBitmapCount() {
 
 struct CGContext::Impl {
     QImage* target = nullptr;
-    QWidget* widget = nullptr;
+    QPaintDevice* widget = nullptr;
     // A widget's bitmap, made with the first drawing: a view that draws
     // nothing (most draw only their background) costs no bitmap at all.
     mutable QImage backing;
@@ -439,7 +439,7 @@ CGContext::CGContext(QImage& image) : m_impl(std::make_unique<Impl>()) {
     m_impl->begin(image);
 }
 
-CGContext::CGContext(QWidget& widget) : m_impl(std::make_unique<Impl>()) {
+CGContext::CGContext(QPaintDevice& widget) : m_impl(std::make_unique<Impl>()) {
     m_impl->widget = &widget;
     const double ratio = widget.devicePixelRatioF();
     const QSize pixels(static_cast<int>(std::ceil(widget.width() * ratio)),

@@ -22,7 +22,7 @@
 #include <vector>
 
 class QImage;
-class QWidget;
+class QPaintDevice;
 
 namespace platform {
 
@@ -98,7 +98,7 @@ public:
     // laid over the widget when the context goes, so that the context can
     // always be read back (createImage). The bitmap is made with the first
     // drawing: a pass that draws nothing leaves the widget as it is.
-    explicit CGContext(QWidget& widget);
+    explicit CGContext(QPaintDevice& widget);
     ~CGContext();
     CGContext(const CGContext&) = delete;
     CGContext& operator=(const CGContext&) = delete;
