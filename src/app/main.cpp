@@ -23,6 +23,7 @@
 #include "platform/RunLoop.h"
 #include "platform/TerminationSignals.h"
 #include "quotes/QuotesShellHooks.h"
+#include "platform/graphics/UIImage.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIView.h"
 #include "platform/ui/UIViewController.h"
@@ -166,6 +167,10 @@ int main(int argc, char** argv) {
     platform::UIWebView::registerApplicationSchemes({platform::kApplicationURLScheme, jsoc::kScheme});
     QApplication app(argc, argv);
     QApplication::setApplicationName("qmbclient");
+    // Both first pages (the speed test and the launch login) stand on the
+    // landscape launch picture: it decodes on another core while the rest
+    // starts.
+    platform::UIImage::preloadNamed({"Default-Landscape"});
     // A start option for a pop-up that no control of the screens opens.
     QMBUIBaseSearchView::SetDetailButtonShown(QApplication::arguments().contains("--row-detail"));
     // And one for the marquee, which no page of this edition shows.

@@ -17,6 +17,8 @@ constexpr std::uint32_t kOpenReadOnly = 0x10001;
 constexpr std::uint32_t kOpenCreateTruncate = 0x11000;
 constexpr std::uint32_t kOpenAppendWrite = 0x3002;
 constexpr std::int32_t kLogLimit = 0x500000;
+// Files up to this size are compared with what they would be written with.
+constexpr std::size_t kLargestComparedFile = 1u << 20;
 constexpr std::uint32_t kStartMask = 0xF0000000;
 constexpr std::uint32_t kStartData = 0x1;
 constexpr std::uint32_t kStartBundle = 0x8;
@@ -168,6 +170,12 @@ bool QMBCMacFilePath::OpenWriteFileData(const char* pData, std::int32_t nDataLen
     if (!szFileName || !*szFileName) return false;
     std::string_view bytes;
     if (pData && nDataLen > 0) bytes = std::string_view(pData, std::size_t(nDataLen));
+    // A file that already holds these bytes is left alone: writing it again
+    // waits for the disk twice, and every start saves some settings unchanged.
+    if (bytes.size() <= kLargestComparedFile) {
+        const auto onDisk = platform::readWholeFile(szFileName, kLargestComparedFile);
+        if (onDisk && *onDisk == bytes) return true;
+    }
     return platform::writeFileAtomically(szFileName, bytes);
 }
 

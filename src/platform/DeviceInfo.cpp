@@ -103,12 +103,22 @@ std::string model() { return "iPad"; }
 
 std::string systemName() { return "iPhone OS"; }
 
+namespace {
+
+// One id for the process when none can be stored; made only then, as making
+// it starts the random generator.
+const std::string& processFallbackId() {
+    static const std::string id = newUuid();
+    return id;
+}
+
+}  // namespace
+
 std::string installationId() {
-    static const std::string processFallback = newUuid();
     const std::string path = Paths::library() + kInstallationIdFile;
     if (auto text = readWholeFile(path, kMaxIdFileBytes); text && isUuidText(*text)) return *text;
     const std::string fresh = newUuid();
-    if (fresh.empty()) return processFallback;
+    if (fresh.empty()) return processFallbackId();
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) {
         switch (createFileExclusively(path, fresh)) {
@@ -116,11 +126,11 @@ std::string installationId() {
         case CreateResult::AlreadyExists:  // another process made it first
             if (auto text = readWholeFile(path, kMaxIdFileBytes); text && isUuidText(*text)) return *text;
             break;
-        case CreateResult::Failed: return processFallback;
+        case CreateResult::Failed: return processFallbackId();
         }
     }
     // A damaged file is replaced.
-    return writeFileAtomically(path, fresh) ? fresh : processFallback;
+    return writeFileAtomically(path, fresh) ? fresh : processFallbackId();
 }
 
 std::optional<std::vector<NetworkInterface>> networkInterfaces() {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <unistd.h>
 
@@ -317,6 +318,38 @@ TEST(MacFilePathTest, WholeFileWriteReplacesTheFileThroughARename) {
 
     ASSERT_TRUE(QMBCMacFilePath::OpenWriteFileData(nullptr, 0, path.c_str()));
     EXPECT_EQ(readFile(path), "");
+}
+
+// A write of the bytes the file already holds touches nothing (no new file
+// behind the name, no wait for the disk); any other bytes replace it.
+TEST(MacFilePathTest, WholeFileWriteOfTheSameBytesLeavesTheFileAlone) {
+    struct Case {
+        const char* before;  // nullptr: no file
+        std::string written;
+        bool sameFile;
+    };
+    const Case cases[] = {
+        {"[Sys]\r\nServer=1\r\n", "[Sys]\r\nServer=1\r\n", true},
+        {"[Sys]\r\nServer=1\r\n", "[Sys]\r\nServer=2\r\n", false},
+        {"[Sys]\r\nServer=1\r\n", "[Sys]\r\nServer=1\r\n\r\n", false},
+        {"[Sys]\r\nServer=1\r\n", "", false},
+        {"", "", true},
+        {nullptr, "new", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        testsupport::TempDir dir;
+        const std::string path = dir.file("settings.ini");
+        if (c.before) writeFile(path, c.before);
+        struct stat old {};
+        const bool existed = ::stat(path.c_str(), &old) == 0;
+        ASSERT_TRUE(QMBCMacFilePath::OpenWriteFileData(c.written.data(), static_cast<std::int32_t>(c.written.size()),
+                                                      path.c_str()));
+        EXPECT_EQ(readFile(path), c.written);
+        struct stat now {};
+        ASSERT_EQ(::stat(path.c_str(), &now), 0);
+        EXPECT_EQ(existed && now.st_ino == old.st_ino, c.sameFile);
+    }
 }
 
 TEST(MacFilePathTest, WholeFileWriteFailsWithoutPathOrFolder) {

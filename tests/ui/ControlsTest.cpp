@@ -311,6 +311,96 @@ TEST_F(UIKitTest, ImageViewsPlaceTheirImageByContentMode) {
     EXPECT_EQ(stretched.pixel(20, 20) & 0xFFFFFF, 0x00FF00u) << "the middle pixel fills the middle";
 }
 
+namespace {
+
+// Counts its drawings: a view lying under others.
+class CountedView : public platform::UIView {
+public:
+    int draws = 0;
+    void drawRect(CGRect) override { ++draws; }
+};
+
+QImage plainPicture(int w, int h, QRgb fill) {
+    QImage picture(w, h, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(fill);
+    return picture;
+}
+
+}  // namespace
+
+// A picture that covers its view with opaque pixels hides what lies under
+// it: Qt paints nothing there. Anything less leaves the view below drawn.
+TEST_F(UIKitTest, AnOpaquePictureCoveringItsViewSparesThePaintingOfWhatLiesUnder) {
+    const QImage opaque = plainPicture(64, 48, qRgb(0, 128, 0));
+    QImage holed = opaque;
+    holed.setPixel(63, 47, qRgba(0, 0, 0, 0));
+    struct Case {
+        const char* what;
+        QImage picture;
+        UIViewContentMode mode;
+        double alpha;
+        bool stretchable;
+        bool covered;
+    };
+    const Case cases[] = {
+        {"opaque, scaled to fill", opaque, platform::UIViewContentModeScaleToFill, 1.0, false, true},
+        {"opaque, filled by aspect", opaque, platform::UIViewContentModeScaleAspectFill, 1.0, false, true},
+        {"one clear pixel", holed, platform::UIViewContentModeScaleToFill, 1.0, false, false},
+        {"opaque, centred and smaller", opaque, platform::UIViewContentModeCenter, 1.0, false, false},
+        {"opaque, half transparent view", opaque, platform::UIViewContentModeScaleToFill, 0.5, false, false},
+        {"opaque, stretchable caps", opaque, platform::UIViewContentModeScaleToFill, 1.0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto under = New<CountedView>(CGRectMake(0, 0, 400, 300));
+        window->addSubview(under);
+        under->setNeedsDisplay();
+        auto cover = New<UIImageView>(CGRectMake(0, 0, 400, 300));
+        auto image = platform::graphics::makeImage(c.picture);
+        cover->setImage(c.stretchable ? image->stretchableImageWithLeftCapWidth(4, 4) : image);
+        cover->setContentMode(c.mode);
+        cover->setAlpha(c.alpha);
+        window->addSubview(cover);
+        under->draws = 0;
+        (void)grabView(window.get());
+        EXPECT_EQ(under->draws == 0, c.covered);
+        if (c.covered) {
+            EXPECT_EQ(grabView(window.get()).pixel(200, 150) & 0xFFFFFF, 0x008000u);
+        }
+        cover->removeFromSuperview();
+        under->removeFromSuperview();
+    }
+}
+
+// Covering follows the picture shown: a see-through picture set later, or
+// one shown while highlighted, lets the view under it be drawn again.
+TEST_F(UIKitTest, ThePictureShownDecidesWhetherTheViewUnderIsDrawn) {
+    auto under = New<CountedView>(CGRectMake(0, 0, 200, 100));
+    window->addSubview(under);
+    under->setNeedsDisplay();
+    auto cover = New<UIImageView>(CGRectMake(0, 0, 200, 100));
+    cover->setImage(platform::graphics::makeImage(plainPicture(20, 10, qRgb(255, 0, 0))));
+    window->addSubview(cover);
+    auto drawsOnRepaint = [&] {
+        under->draws = 0;
+        (void)grabView(window.get());
+        return under->draws;
+    };
+    EXPECT_EQ(drawsOnRepaint(), 0);
+    cover->setHighlightedImage(platform::graphics::makeImage(plainPicture(20, 10, qRgba(0, 0, 0, 0))));
+    EXPECT_EQ(drawsOnRepaint(), 0) << "the highlighted picture shows only while highlighted";
+    cover->setHighlighted(true);
+    EXPECT_GE(drawsOnRepaint(), 1);
+    cover->setHighlighted(false);
+    EXPECT_EQ(drawsOnRepaint(), 0);
+    cover->setFrame(CGRectMake(0, 0, 100, 100));
+    EXPECT_GE(drawsOnRepaint(), 1) << "a smaller cover leaves part of the view below";
+    cover->setFrame(CGRectMake(0, 0, 200, 100));
+    cover->setImage(nullptr);
+    EXPECT_GE(drawsOnRepaint(), 1);
+}
+
+
 TEST_F(UIKitTest, ASliderFollowsItsThumbAndIgnoresTouchesBesideIt) {
     auto slider = New<UISlider>(CGRectMake(100, 100, 223, 23));
     slider->setMinimumValue(0);

@@ -3,6 +3,7 @@
 // (Chinese names too) or faked at a size, and device rotation.
 #include "UITestSupport.h"
 #include "platform/NotificationCenter.h"
+#include "platform/graphics/QtGraphics.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIViewController.h"
@@ -10,6 +11,7 @@
 #include <QImage>
 
 #include <cstdlib>
+#include <fstream>
 
 using platform::DeviceFacts;
 using platform::Notification;
@@ -110,6 +112,65 @@ TEST_F(UIKitTest, ImagesAreReadByNameFromTheBundleAndFakesStandInAtTheirSize) {
     EXPECT_EQ(faked->size(), CGSizeMake(1024, 62));
     UIImage::clearFakeImages();
     EXPECT_EQ(UIImage::imageNamed("QMBNoSuchPicture.png"), nullptr);
+}
+
+// Pictures decoded ahead on other threads are the pictures imageNamed
+// would read: the same pixels, the same misses, and fakes still win.
+TEST_F(UIKitTest, PicturesDecodedAheadAreThoseImageNamedWouldRead) {
+    testsupport::TempDir bundle;
+    QImage picture(16, 9, QImage::Format_ARGB32);
+    picture.fill(qRgba(10, 200, 30, 128));
+    picture.setPixel(3, 4, qRgba(250, 0, 0, 255));
+    ASSERT_TRUE(picture.save(QString::fromStdString(bundle.file("ahead.png"))));
+    ASSERT_TRUE(picture.save(QString::fromStdString(bundle.file("plain.png"))));
+    {
+        std::ofstream bad(bundle.file("broken.png"), std::ios::binary);
+        bad << "not a picture";
+    }
+    const char* saved = std::getenv("QMB_BUNDLE");
+    const std::string previous = saved ? saved : "";
+    setenv("QMB_BUNDLE", bundle.path().c_str(), 1);
+    UIImage::preloadNamed({"ahead", "broken.png", "QMBNoSuchPicture", "faked.png", ""});
+    UIImage::setFakeImage("faked.png", CGSizeMake(5, 5));
+    const auto ahead = UIImage::imageNamed("ahead");
+    const auto plain = UIImage::imageNamed("plain");
+    const auto broken = UIImage::imageNamed("broken.png");
+    const auto missing = UIImage::imageNamed("QMBNoSuchPicture");
+    const auto faked = UIImage::imageNamed("faked.png");
+    const auto again = UIImage::imageNamed("ahead.png");
+    setenv("QMB_BUNDLE", previous.c_str(), 1);
+    ASSERT_NE(ahead, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(ahead->impl().image, plain->impl().image);
+    EXPECT_EQ(again, ahead) << "the decoded picture is kept like any other";
+    EXPECT_EQ(broken, nullptr);
+    EXPECT_EQ(missing, nullptr);
+    ASSERT_NE(faked, nullptr);
+    EXPECT_EQ(faked->size(), CGSizeMake(5, 5));
+}
+
+TEST_F(UIKitTest, APictureIsOpaqueOnlyWhenEveryPixelIs) {
+    struct Case {
+        const char* what;
+        QImage::Format format;
+        QRgb fill;
+        int clearX;  // -1: no pixel made see-through
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"opaque with alpha", QImage::Format_ARGB32_Premultiplied, qRgb(1, 2, 3), -1, true},
+        {"no alpha at all", QImage::Format_RGB32, qRgb(1, 2, 3), -1, true},
+        {"one clear pixel, last of a row", QImage::Format_ARGB32, qRgb(1, 2, 3), 40, false},
+        {"one clear pixel, first", QImage::Format_ARGB32_Premultiplied, qRgb(1, 2, 3), 0, false},
+        {"nearly opaque everywhere", QImage::Format_ARGB32, qRgba(9, 9, 9, 254), -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage picture(41, 7, c.format);
+        picture.fill(c.fill);
+        if (c.clearX >= 0) picture.setPixel(c.clearX, 6, qRgba(0, 0, 0, 0));
+        EXPECT_EQ(platform::graphics::makeImage(picture)->isOpaque(), c.opaque);
+    }
 }
 
 TEST_F(UIKitTest, TurningTheDevicePostsTheChangesAndTheWindowFollowsWhenAllowed) {

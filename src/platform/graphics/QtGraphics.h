@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,8 @@ struct UIFont::Impl {
 
 struct UIImage::Impl {
     QImage image;
+    // Whether every pixel is fully opaque: found on first asking.
+    mutable std::optional<bool> opaque;
 };
 
 namespace graphics {

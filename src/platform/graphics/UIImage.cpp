@@ -6,6 +6,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <vector>
 
@@ -31,17 +32,54 @@ std::map<std::string, std::shared_ptr<UIImage>>& fakes() {
     return images;
 }
 
-std::shared_ptr<UIImage> fromQImage(const QImage& image) {
+std::shared_ptr<UIImage> fromQImage(QImage image) {
     if (image.isNull()) return nullptr;
     auto impl = std::make_unique<UIImage::Impl>();
-    impl->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // In place: a decoded picture is not copied once more.
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    impl->image = std::move(image);
     return std::make_shared<UIImage>(std::move(impl));
+}
+
+bool everyPixelOpaque(const QImage& image) {
+    if (!image.hasAlphaChannel()) return true;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_ARGB32) return false;
+    // A row at a time, without a branch per pixel: a launch picture is 3 MB.
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        QRgb all = 0xffffffffu;
+        for (int x = 0; x < image.width(); ++x) all &= row[x];
+        if (qAlpha(all) != 255) return false;
+    }
+    return true;
 }
 
 bool hasExtension(const std::string& name) {
     const auto slash = name.find_last_of('/');
     const auto dot = name.find_last_of('.');
     return dot != std::string::npos && (slash == std::string::npos || dot > slash);
+}
+
+// The bundle files a name stands for, in the order they are tried.
+std::vector<std::string> bundlePaths(const std::string& name) {
+    std::vector<std::string> paths{Paths::bundle() + "/" + name};
+    if (!hasExtension(name)) paths.push_back(paths.front() + ".png");
+    return paths;
+}
+
+// Only the file of that very name: Qt would also try other extensions.
+QImage decodeFile(const std::string& path) {
+    std::error_code ec;
+    QImage image;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return image;
+    if (image.load(QString::fromStdString(path))) image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
+
+// Decodings started by preloadNamed, by path, until imageNamed takes them.
+std::map<std::string, std::future<QImage>>& preloads() {
+    static std::map<std::string, std::future<QImage>> pending;
+    return pending;
 }
 
 }  // namespace
@@ -51,11 +89,16 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
     static std::map<std::string, std::shared_ptr<UIImage>> cache;
     if (name.empty()) return nullptr;
     if (auto fake = fakes().find(name); fake != fakes().end()) return fake->second;
-    std::vector<std::string> paths{Paths::bundle() + "/" + name};
-    if (!hasExtension(name)) paths.push_back(paths.front() + ".png");
-    for (const std::string& path : paths) {
+    for (const std::string& path : bundlePaths(name)) {
         if (auto found = cache.find(path); found != cache.end()) return found->second;
-        if (auto loaded = imageWithContentsOfFile(path)) {
+        std::shared_ptr<UIImage> loaded;
+        if (auto preload = preloads().find(path); preload != preloads().end()) {
+            loaded = fromQImage(preload->second.get());
+            preloads().erase(preload);
+        } else {
+            loaded = imageWithContentsOfFile(path);
+        }
+        if (loaded) {
             cache.emplace(path, loaded);
             return loaded;
         }
@@ -64,19 +107,27 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(const std::string& path) {
-    // Only the file of that very name: Qt would also try other extensions.
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return nullptr;
-    QImage image;
-    if (!image.load(QString::fromStdString(path))) return nullptr;
-    return fromQImage(image);
+    return fromQImage(decodeFile(path));
+}
+
+void UIImage::preloadNamed(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        if (name.empty() || fakes().count(name)) continue;
+        for (const std::string& path : bundlePaths(name)) {
+            if (preloads().count(path)) break;
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(path, ec)) continue;
+            preloads().emplace(path, std::async(std::launch::async, decodeFile, path));
+            break;
+        }
+    }
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithData(const std::string& bytes) {
     QImage image;
     if (bytes.empty() || !image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size())))
         return nullptr;
-    return fromQImage(image);
+    return fromQImage(std::move(image));
 }
 
 void UIImage::setFakeImage(const std::string& name, CGSize size) {
@@ -122,6 +173,11 @@ std::shared_ptr<UIImage> UIImage::imageRotatedByQuarterTurns(int turns) const {
 CGSize UIImage::size() const {
     const QSizeF size = m_impl->image.deviceIndependentSize();
     return CGSizeMake(size.width(), size.height());
+}
+
+bool UIImage::isOpaque() const {
+    if (!m_impl->opaque) m_impl->opaque = everyPixelOpaque(m_impl->image);
+    return *m_impl->opaque;
 }
 
 void UIImage::drawInRect(CGRect rect) const {

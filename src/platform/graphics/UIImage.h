@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -19,6 +20,10 @@ public:
     // A fake registered under the name wins over the bundle.
     static std::shared_ptr<UIImage> imageNamed(const std::string& name);
     static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& path);
+    // Starts decoding these bundle pictures on threads of their own, so that
+    // a later imageNamed of the same name finds them decoded (or waits for
+    // the rest); what it answers is the same as without.
+    static void preloadNamed(const std::vector<std::string>& names);
     // Decodes image file bytes (PNG, JPEG, GIF, BMP); nullptr when they do not decode.
     static std::shared_ptr<UIImage> imageWithData(const std::string& bytes);
     // Tests: imageNamed(name) answers a plain image of this size until the
@@ -32,6 +37,8 @@ public:
     static std::shared_ptr<UIImage> imageWithBitmapOf(const UIImage& image);
 
     CGSize size() const;
+    // Every pixel fully opaque (a drawing of it hides what lies under it).
+    bool isOpaque() const;
     // A copy turned clockwise by that many quarter turns (negative: anticlockwise).
     std::shared_ptr<UIImage> imageRotatedByQuarterTurns(int turns) const;
 

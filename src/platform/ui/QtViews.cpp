@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTouchEvent>
@@ -58,6 +59,11 @@ void ViewWidget::paintEvent(QPaintEvent* event) {
     const QRect dirty = event->rect();
     const CGPoint origin = m_view->bounds().origin;
     m_view->paintContent(CGRectMake(dirty.x() + origin.x, dirty.y() + origin.y, dirty.width(), dirty.height()));
+}
+
+void ViewWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_view) m_view->updatePaintsOpaque();
 }
 
 void ViewWidget::forwardMouse(QMouseEvent* event, int phase, bool doubleClick) {

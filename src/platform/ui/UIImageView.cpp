@@ -49,6 +49,19 @@ void UIImageView::setDimmed(bool dimmed) {
 
 CGSize UIImageView::sizeThatFits(CGSize size) const { return m_image ? m_image->size() : size; }
 
+// An opaque picture that covers the whole widget: nothing under it need be painted.
+bool UIImageView::paintsOpaque() const {
+    const std::shared_ptr<UIImage>& shown = m_highlighted && m_highlightedImage ? m_highlightedImage : m_image;
+    if (!shown || !widget() || shown->leftCapWidth() > 0 || shown->topCapHeight() > 0) return false;
+    const CGRect target = contentModeRect(contentMode(), shown->size(),
+                                          CGRectMake(0, 0, bounds().size.width, bounds().size.height));
+    const QRect area = widget()->rect();
+    const bool covers = !area.isEmpty() && target.origin.x <= area.left() && target.origin.y <= area.top() &&
+                        target.origin.x + target.size.width >= area.left() + area.width() &&
+                        target.origin.y + target.size.height >= area.top() + area.height();
+    return covers && shown->isOpaque();
+}
+
 void UIImageView::paintWidget(QPainter& painter) {
     UIView::paintWidget(painter);
     const std::shared_ptr<UIImage>& shown = m_highlighted && m_highlightedImage ? m_highlightedImage : m_image;

@@ -27,6 +27,7 @@ public:
 
 protected:
     void paintWidget(QPainter& painter) override;
+    bool paintsOpaque() const override;
 
 private:
     std::shared_ptr<UIImage> m_image;

@@ -137,6 +137,7 @@ void UIView::setFrame(CGRect frame) {
     if (frame.size != old.size) {
         resizeSubviews(old.size);
         updateMask();
+        updatePaintsOpaque();
         setNeedsLayout();
     }
 }
@@ -427,12 +428,20 @@ void UIView::drawRect(CGRect rect) {
 
 void UIView::setNeedsDisplay() {
     m_drawsContent = true;
-    if (m_widget) m_widget->update();
+    if (!m_widget) return;
+    updatePaintsOpaque();
+    m_widget->update();
 }
 
 void UIView::setNeedsDisplayInRect(CGRect rect) {
     m_drawsContent = true;
-    if (m_widget) m_widget->update(toQRect(CGRectOffset(rect, -m_boundsOrigin.x, -m_boundsOrigin.y)));
+    if (!m_widget) return;
+    updatePaintsOpaque();
+    m_widget->update(toQRect(CGRectOffset(rect, -m_boundsOrigin.x, -m_boundsOrigin.y)));
+}
+
+void UIView::updatePaintsOpaque() {
+    if (m_widget) m_widget->setAttribute(Qt::WA_OpaquePaintEvent, paintsOpaque());
 }
 
 void UIView::paintWidget(QPainter& painter) {

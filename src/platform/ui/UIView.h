@@ -226,6 +226,10 @@ protected:
     // The kit's own painting, under drawRect's: the base fills the
     // background colour (or pattern); the kit's controls add their content.
     virtual void paintWidget(QPainter& painter);
+    // The view paints every pixel of its widget fully opaque, so Qt paints
+    // nothing that lies under it. Asked again at each setNeedsDisplay and
+    // whenever the widget changes size.
+    virtual bool paintsOpaque() const { return false; }
     // After the subview widgets were restacked: views with overlay widgets raise them here.
     virtual void widgetsRestacked() {}
 
@@ -245,6 +249,7 @@ private:
     void updateOpacity();
     void updateMask();
     void updateBorder();
+    void updatePaintsOpaque();
     void resizeSubviews(CGSize oldSize);
     void notifyWindowChange(UIWindow* oldWindow, UIWindow* newWindow);
     void layoutPass();
