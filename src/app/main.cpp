@@ -23,6 +23,7 @@
 #include "platform/RunLoop.h"
 #include "platform/TerminationSignals.h"
 #include "quotes/QuotesShellHooks.h"
+#include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIView.h"
@@ -171,6 +172,8 @@ int main(int argc, char** argv) {
     // landscape launch picture: it decodes on another core while the rest
     // starts.
     platform::UIImage::preloadNamed({"Default-Landscape"});
+    // The first page's text measures with the installed fonts read.
+    const auto systemFont = platform::UIFont::preloadSystemFont();
     // A start option for a pop-up that no control of the screens opens.
     QMBUIBaseSearchView::SetDetailButtonShown(QApplication::arguments().contains("--row-detail"));
     // And one for the marquee, which no page of this edition shows.

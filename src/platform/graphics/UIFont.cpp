@@ -182,6 +182,12 @@ const char* UIFont::systemFontFamily() {
     return kSystemFontFamily;
 }
 
+std::future<void> UIFont::preloadSystemFont() {
+    return std::async(std::launch::async, [] {
+        QFontMetricsF(QFont(QString::fromUtf8(kSystemFontFamily))).horizontalAdvance(QStringLiteral("行情"));
+    });
+}
+
 UIFont UIFont::systemFontOfSize(double size) {
     return make(kSystemFontFamily, size, false);
 }

@@ -5,6 +5,7 @@
 // no bold face. A font is a cheap value: copies share the loaded face.
 #include "platform/CGGeometry.h"
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,11 @@ public:
     // "-Bold"; compared without regard to case. None for any other name.
     static std::optional<UIFont> fontWithName(const std::string& name, double size);
     static const char* systemFontFamily();
+    // Reads the installed fonts and opens the system font on another thread,
+    // for the first text measured on this one to find them read. Needs the
+    // application object; the result must go before it (it waits for the
+    // thread).
+    static std::future<void> preloadSystemFont();
 
     // The same face at another size.
     UIFont fontWithSize(double size) const;
