@@ -173,7 +173,8 @@ bool QMBCMacFilePath::OpenWriteFileData(const char* pData, std::int32_t nDataLen
     // A file that already holds these bytes is left alone: writing it again
     // waits for the disk twice, and every start saves some settings unchanged.
     if (bytes.size() <= kLargestComparedFile) {
-        const auto onDisk = platform::readWholeFile(szFileName, kLargestComparedFile);
+        // A longer file is refused unread.
+        const auto onDisk = platform::readWholeFile(szFileName, bytes.size());
         if (onDisk && *onDisk == bytes) return true;
     }
     return platform::writeFileAtomically(szFileName, bytes);
