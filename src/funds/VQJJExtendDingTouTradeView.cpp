@@ -450,7 +450,7 @@ std::string VQJJExtendDingTouTradeView::DeleteConfirmText() const {
 }
 
 template <class Data>
-void VQJJExtendDingTouTradeView::HoldOrder(int tag) {
+bool VQJJExtendDingTouTradeView::HoldOrder(int tag) {
     Data data{};
     data.m_nKey = GetRequesterKey();
     bool written = true;
@@ -473,14 +473,17 @@ void VQJJExtendDingTouTradeView::HoldOrder(int tag) {
         put(data.m_serialNo, PageValue("sno"));
         put(data.m_orderDate, PageValue("order"));
     }
-    m_held.Hold(HeldPlanOrder{tag, data, written});
+    // A value that cannot go out is refused before anything is confirmed.
+    if (!written) {
+        m_held.Drop();
+        OrvMsgBox(fundpanel::kUnsendable);
+        return false;
+    }
+    m_held.Hold(HeldPlanOrder{tag, data});
+    return true;
 }
 
 void VQJJExtendDingTouTradeView::SendConfirmed(const HeldPlanOrder& order) {
-    if (!order.sendable) {
-        OrvMsgBox(fundpanel::kUnsendable);
-        return;
-    }
     // An unsent look-up asks again once the order has gone.
     if (m_cBeSending && m_pending == Pending::FundLookup) m_fundLookupBehind = true;
     if (m_cBeSending && m_pending == Pending::Money) m_moneyBehind = true;
@@ -489,20 +492,24 @@ void VQJJExtendDingTouTradeView::SendConfirmed(const HeldPlanOrder& order) {
     m_pending = Pending::None;
     const std::int32_t written =
         std::visit([this](const auto& record) { return dingTouWrite(record, &m_strSending); }, order.record);
-    if (written <= 0) return;
+    if (written <= 0) {
+        m_strSending.Empty();
+        OrvMsgBox(fundpanel::kUnsendable);
+        return;
+    }
     OnSendDataState();
     m_pending = Pending::Order;
 }
 
 void VQJJExtendDingTouTradeView::OnApply() {
     if (!CheckApply()) return;
-    HoldOrder<JJDingTouApplyData>(kApplyAlert);
+    if (!HoldOrder<JJDingTouApplyData>(kApplyAlert)) return;
     OrvMsgBox6(ApplyConfirmText(), this, 0, kApplyAlert);
 }
 
 void VQJJExtendDingTouTradeView::OnModify() {
     if (!CheckApply() || !CheckOrder()) return;
-    HoldOrder<JJDingTouModifyData>(kModifyAlert);
+    if (!HoldOrder<JJDingTouModifyData>(kModifyAlert)) return;
     OrvMsgBox6(ModifyConfirmText(), this, 0, kModifyAlert);
 }
 
@@ -520,7 +527,7 @@ void VQJJExtendDingTouTradeView::OnDelete() {
         OrvMsgBox(kBadOrder);
         return;
     }
-    HoldOrder<JJDingTouDeleteData>(kDeleteAlert);
+    if (!HoldOrder<JJDingTouDeleteData>(kDeleteAlert)) return;
     OrvMsgBox6(DeleteConfirmText(), this, 0, kDeleteAlert);
 }
 
@@ -528,9 +535,22 @@ void VQJJExtendDingTouTradeView::alertView(UIAlertView* alertView, int clickedBu
     if (!alertView) return;
     const int tag = alertView->tag();
     if (tag != kApplyAlert && tag != kModifyAlert && tag != kDeleteAlert) return;
-    if (!m_held.Answer(clickedButtonIndex)) return;
+    if (clickedButtonIndex != 0) {
+        // Only this confirmation's order is let go.
+        std::optional<HeldPlanOrder> held = m_held.Take();
+        if (held && held->tag != tag) m_held.Hold(std::move(held));
+        return;
+    }
     std::optional<HeldPlanOrder> order = m_held.Take();
-    if (!order || order->tag != tag) return;
+    if (order && order->tag != tag) {
+        m_held.Hold(std::move(order));
+        order.reset();
+    }
+    if (!order) {
+        // Cleared while it was open: the user hears that nothing went out.
+        OrvMsgBox(kConfirmDropped);
+        return;
+    }
     // Confirmed: no clearing of the form takes it back now.
     m_confirmTimer.start(kStepDelay, false, [this, confirmed = std::move(*order)] { SendConfirmed(confirmed); });
 }

@@ -19,8 +19,9 @@
 // tenth of a second later, "取消" drops it. A list page that lands meanwhile
 // hands its first row to the form, which shows it, but the confirmation
 // still stands for the plan it names. ClearInterface (another login, an
-// order done) drops a confirmation not yet answered; an order already
-// confirmed goes out.
+// order done) drops a confirmation not yet answered, whose "确定" then says
+// that nothing went out; an order already confirmed goes out. A value that
+// cannot go into a request line is refused before the confirmation opens.
 //
 // The pending buffer holds one request. A look-up (the fund, the money)
 // asked while a confirmed order waits for the connection does not replace
@@ -119,6 +120,8 @@ public:
     static constexpr const char* kApplyHead = "基金定投申请\r\n";
     static constexpr const char* kModifyHead = "基金定投修改\r\n";
     static constexpr const char* kDeleteHead = "基金定投删除\r\n";
+    // "确定" of a confirmation whose order the form dropped meanwhile.
+    static constexpr const char* kConfirmDropped = "委托内容已清除，本次委托未发出！";
 
     ~VQJJExtendDingTouTradeView() override;
 
@@ -225,12 +228,10 @@ public:
 
 private:
     // An order from its confirmation on: the confirmation's tag and the
-    // request's record as the confirmation described it; not sendable when
-    // a value cannot go into a request line.
+    // request's record as the confirmation described it.
     struct HeldPlanOrder {
         int tag = 0;
         std::variant<JJDingTouApplyData, JJDingTouModifyData, JJDingTouDeleteData> record;
-        bool sendable = true;
     };
     // What the pending buffer holds while m_cBeSending is set.
     enum class Pending { None, Order, FundLookup, Money };
@@ -243,8 +244,9 @@ private:
     void ClearForm();
     // The record of Data filled from the form and the chosen row, held for
     // the confirmation of tag.
+    // false, told to the user, when a value cannot go into a request line.
     template <class Data>
-    void HoldOrder(int tag);
+    bool HoldOrder(int tag);
     // The confirmed order written and sent; a look-up it displaces follows it.
     void SendConfirmed(const HeldPlanOrder& order);
     bool OrderWaiting() const { return m_cBeSending && m_pending == Pending::Order; }

@@ -727,7 +727,7 @@ TEST_F(FundPlanFormTest, CancelThenYesOfALaterConfirmationSendsOnlyTheLater) {
 }
 
 // Another login clears the form: the open confirmation's order is dropped,
-// and "确定" then sends nothing, neither it nor the row shown since.
+// and "确定" then sends nothing, neither it nor the row shown since, and says so.
 TEST_F(FundPlanFormTest, AClearedFormSendsNothingOnYes) {
     struct ClearRow {
         const char* name;
@@ -754,9 +754,10 @@ TEST_F(FundPlanFormTest, AClearedFormSendsNothingOnYes) {
         const std::size_t shown = comm.alerts.alerts().size();
         ASSERT_TRUE(comm.alerts.pressLast(0));
         loop->advance(0.5);
-        // Only the landed row's own look-up waits, and nothing is said.
+        // Only the landed row's own look-up waits, and the user hears why.
         EXPECT_EQ(pendingAction(), r.lookUp);
-        EXPECT_EQ(comm.alerts.alerts().size(), shown);
+        ASSERT_EQ(comm.alerts.alerts().size(), shown + 1);
+        EXPECT_EQ(comm.alerts.last()->content.message, VQJJExtendDingTouTradeView::kConfirmDropped);
     }
 }
 
@@ -948,19 +949,37 @@ TEST_F(FundPlanFormTest, OnlyTheAnswerToTheLastLookUpIsTaken) {
     EXPECT_EQ(pendingAction(), "132");
 }
 
-TEST_F(FundPlanFormTest, AFieldThatCannotGoOutIsRefusedAfterTheConfirmation) {
-    openFundRow();
-    type(form->m_ntfAmount(), "300");
-    (*form->pageDataDic)["gsdm"] = "\xC3";
-    const std::string before = pending();
-    press(form->m_pToolBar(), "申请");
-    ASSERT_NE(comm.alerts.last(), nullptr);
-    ASSERT_EQ(comm.alerts.last()->content.tag, VQJJExtendDingTouTradeView::kApplyAlert);
-    ASSERT_TRUE(comm.alerts.pressLast(0));
-    takeAlerts();
-    loop->advance(0.2);
-    EXPECT_EQ(takeAlerts(), std::vector<std::string>{fundpanel::kUnsendable});
-    EXPECT_EQ(pending(), before);
+// No confirmation opens for an order that could not go out.
+TEST_F(FundPlanFormTest, AFieldThatCannotGoOutIsRefusedBeforeTheConfirmation) {
+    const struct {
+        const char* name;
+        bool plan;
+        const char* button;
+        const char* key;
+    } rows[] = {
+        {"apply", false, "申请", "gsdm"},
+        {"change", true, "修改", "sno"},
+        {"delete", true, "删除", "sendsn"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        TearDown();
+        SetUp();
+        if (r.plan)
+            openPlanRow();
+        else
+            openFundRow();
+        type(form->m_ntfAmount(), "300");
+        loop->advance(0.2);
+        (*form->pageDataDic)[r.key] = "\xC3";
+        takeAlerts();
+        const std::string before = pending();
+        press(form->m_pToolBar(), r.button);
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{fundpanel::kUnsendable});
+        EXPECT_TRUE(comm.alerts.openAlerts().empty());
+        loop->advance(0.5);
+        EXPECT_EQ(pending(), before);
+    }
 }
 
 TEST_F(FundPlanFormTest, AfterAChangeTheEmptyFormRefusesADelete) {
