@@ -1,0 +1,153 @@
+// The fund purchase page of the trading workspace closed by a menu tap while
+// one of its requests is out (its shares list, the panel's fund look-up, a
+// confirmed purchase): the loopback server holds the answer until the next
+// fund page waits for an answer of its own, then lets it land. The answer
+// reaches no one: the closed page (gone, or kept alive) shows what it
+// showed, no alert comes, and the page shown now (the redemption or the
+// subscription, the same host with the same panel, or the fund shares
+// query) neither takes it nor stops waiting; its own answer then lands as
+// usual.
+#include "funds/FundWorkspaceTestSupport.h"
+#include "funds/QMBUIFundBaseOUTView.h"
+#include "testserver/FundScript.h"
+#include "trade/PageSwitchTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::processEventsAndClockUntil;
+
+// The page's state, with the company code each fund panel would order under.
+std::vector<std::string> fundSwitchState(const platform::UIView& page) {
+    std::vector<std::string> out = switchtest::pageState(page);
+    std::vector<const platform::UIView*> views{&page};
+    while (!views.empty()) {
+        const platform::UIView* view = views.back();
+        views.pop_back();
+        if (const auto* panel = dynamic_cast<const QMBUIFundBaseOUTView*>(view))
+            out.push_back("company " + panel->m_nsGSDM + " for " + panel->m_nsGSDMCode);
+        for (const auto& sub : view->subviews()) views.push_back(sub.get());
+    }
+    return out;
+}
+
+class FundPageSwitchTest : public fundtest::FundWorkspaceTest {
+protected:
+    void SetUp() override {
+        FundWorkspaceTest::SetUp();
+        watch.listen(g_pExchangeComm.get());
+    }
+
+    switchtest::ReplyWatch watch;
+};
+
+// What is out when the purchase page closes.
+enum class FundPageAsks { Shares, LookUp, Order };
+
+TEST_F(FundPageSwitchTest, AnAnswerToTheClosedPurchasePageLandsOnNoPage) {
+    namespace account = testserver::account;
+    struct FundPageSwitchRow {
+        const char* name;
+        FundPageAsks out;
+        std::vector<std::string> to;  // the menu entries to the next page
+        int awaited;                  // what the next page waits for meanwhile
+        bool closedKept;              // something still holds the closed page
+    };
+    const FundPageSwitchRow rows[] = {
+        {"the shares list, to the redemption", FundPageAsks::Shares, {"基金赎回"}, account::kFundShareQuery, false},
+        {"the shares list, kept, to the shares query", FundPageAsks::Shares, {"基金查询", "基金份额"},
+         account::kFundShareQuery, true},
+        {"a look-up, to the redemption", FundPageAsks::LookUp, {"基金赎回"}, account::kFundLookUp, false},
+        {"a look-up, kept, to the subscription", FundPageAsks::LookUp, {"基金认购"}, account::kFundLookUp, true},
+        {"a look-up, to the shares query", FundPageAsks::LookUp, {"基金查询", "基金份额"}, account::kFundShareQuery,
+         false},
+        {"a purchase, kept, to the redemption", FundPageAsks::Order, {"基金赎回"}, account::kFundLookUp, true},
+        {"a purchase, to the subscription", FundPageAsks::Order, {"基金认购"}, account::kFundLookUp, false},
+    };
+    for (const FundPageSwitchRow& r : rows) {
+        SCOPED_TRACE(r.name);
+        switchtest::HeldAnswers held(server);
+        const int outAction = r.out == FundPageAsks::Shares   ? account::kFundShareQuery
+                              : r.out == FundPageAsks::LookUp ? account::kFundLookUp
+                                                              : account::kFundPurchase;
+        if (r.out != FundPageAsks::Order) held.hold(outAction);
+        auto* purchase = openFundEntry<QMBUIFundOUTShenGouView>("基金申购");
+        ASSERT_NE(purchase, nullptr);
+        QMBUIFundBaseOUTView& panel = *purchase->m_pDateView();
+        if (r.out == FundPageAsks::Order) {
+            // The fund of row 0 looked up, its money known, 500 confirmed.
+            // The look-up the panel makes half a second after it shows runs
+            // first, so that the purchase goes out on its own.
+            loop->advance(1.0);
+            ASSERT_TRUE(processEventsAndClockUntil(
+                [&] { return !panel.m_btfName()->text().empty() && !panel.m_btfCanUse()->text().empty(); }));
+            type(panel.m_ntfCount(), "500");
+            held.hold(outAction);
+            press(panel.m_pToolBar(), "确定");
+            ASSERT_NE(comm.alerts.last(), nullptr);
+            ASSERT_EQ(comm.alerts.last()->content.tag, 4002);
+            ASSERT_TRUE(comm.alerts.pressLast(0));
+        }
+        ASSERT_TRUE(processEventsAndClockUntil([&] { return !held.keys(outAction).empty(); }))
+            << "the purchase page's request reached the server";
+        // Whatever else the page asks meanwhile (a look-up again half a second after it showed).
+        loop->advance(1.0);
+        ASSERT_TRUE(testsupport::settle());
+        const std::vector<std::string> outKeys = held.keys(outAction);
+
+        // The next page, waiting for its own answer.
+        held.hold(r.awaited);
+        const std::size_t awaitedBefore = held.keys(r.awaited).size();
+        std::shared_ptr<platform::UIView> kept;
+        if (r.closedKept) kept = purchase->shared_from_this();
+        const std::weak_ptr<platform::UIView> closed = purchase->weak_from_this();
+        purchase = nullptr;
+        for (const std::string& entry : r.to) ASSERT_TRUE(openEntry(entry));
+        QMBUIBaseTradeView* shown = page->m_pGridView();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_NE(shown, static_cast<const platform::UIView*>(closed.lock().get()));
+        EXPECT_EQ(closed.expired(), !r.closedKept) << "the workspace lets the closed page go";
+        ASSERT_TRUE(processEventsAndClockUntil([&] { return held.keys(r.awaited).size() > awaitedBefore; }))
+            << "the next page asks";
+        loop->advance(1.0);
+        ASSERT_TRUE(testsupport::settle());
+        const std::vector<std::string> shownBefore = fundSwitchState(*shown);
+        const std::vector<std::string> closedBefore = kept ? fundSwitchState(*kept) : std::vector<std::string>{};
+        const std::size_t alertsBefore = comm.alerts.alerts().size();
+        const std::size_t askedBefore = server.tradeRequests().size();
+
+        // The closed page's answers land.
+        for (const std::string& key : outKeys) {
+            ASSERT_GE(held.release(key), 1u);
+            ASSERT_TRUE(testsupport::processEventsUntil([&] { return watch.heardFor(key); }));
+        }
+        ASSERT_TRUE(testsupport::settle());
+        loop->advance(1.0);
+        ASSERT_TRUE(testsupport::settle());
+        EXPECT_EQ(comm.alerts.alerts().size(), alertsBefore) << testing::PrintToString(comm.alertMessages());
+        EXPECT_EQ(server.tradeRequests().size(), askedBefore) << "nothing is asked because of it";
+        ASSERT_EQ(page->m_pGridView(), shown);
+        EXPECT_EQ(switchtest::changes(shownBefore, fundSwitchState(*shown)), std::vector<std::string>{})
+            << "the page shown now does not take it";
+        if (kept) {
+            EXPECT_EQ(switchtest::changes(closedBefore, fundSwitchState(*kept)), std::vector<std::string>{})
+                << "the closed page does not take it";
+        }
+
+        // The next page's own answer is taken.
+        held.stopHolding();
+        held.releaseAll();
+        EXPECT_TRUE(processEventsAndClockUntil([&] { return fundSwitchState(*shown) != shownBefore; }));
+        EXPECT_TRUE(server.problems().empty());
+        closeWorkspace();
+        kept.reset();
+        loop->runPending();
+    }
+}
+
+}  // namespace
