@@ -163,10 +163,8 @@ bool QMBUIFundBaseINView::IsOrderAnswer(const QMBCJyDataParse& reply) const {
 }
 
 void QMBUIFundBaseINView::DealReply(const QMBCJyDataParse& reply) {
-    if (reply.IsJJInquireFundBuy() || reply.IsJJInquireFundSale())
-        DealLookup(reply);
-    else if (reply.IsAction("117"))
-        DealChiCang(reply);
+    // A look-up answer under the panel's own key answers no look-up.
+    if (reply.IsAction("117")) DealChiCang(reply);
 }
 
 void QMBUIFundBaseINView::DealLookup(const QMBCJyDataParse& reply) {

@@ -64,6 +64,9 @@ protected:
     // Code, the chosen account and its type, price and amount.
     std::optional<Order> MakeOrder() const override;
     void WriteLookup(const std::string& code, InquireFundDataEx& data) override;
+    const char* LookupAction() const override { return IsRedeem() ? kSaleLookup : kBuyLookup; }
+    // The fund's name and price, and the shareholder accounts that may trade it.
+    void DealLookup(const QMBCJyDataParse& reply) override;
     // The stock positions (117), where the fund's row gives the shares.
     void OnInquireHeld() override;
     bool IsOrderAnswer(const QMBCJyDataParse& reply) const override;
@@ -74,7 +77,8 @@ protected:
     void OnChoice(std::int32_t nSel) override { OnSelectAccountChange(nSel); }
 
 private:
-    void DealLookup(const QMBCJyDataParse& reply);
+    static constexpr const char* kBuyLookup = "150";
+    static constexpr const char* kSaleLookup = "151";
 
     std::shared_ptr<platform::UILabel> m_accountLabel;
     std::shared_ptr<QMBUIBaseTextField> m_account;

@@ -100,7 +100,6 @@ void QMBUIFundBaseOUTView::ClearData() {
 
 void QMBUIFundBaseOUTView::WriteLookup(const std::string& code, InquireFundDataEx& data) {
     m_lookupCode = code;
-    data.m_nKey = m_lookupKey.Next(this);
     QMBExchangeDealRequest::JJInquireFundEx(&data, &m_strSending);
 }
 
@@ -150,14 +149,6 @@ std::optional<QMBUIFundOrderPanel::Order> QMBUIFundBaseOUTView::MakeOrder() cons
 
 bool QMBUIFundBaseOUTView::IsOrderAnswer(const QMBCJyDataParse& reply) const {
     return reply.IsAction("144") || reply.IsAction("139") || reply.IsAction("140");
-}
-
-std::uint32_t QMBUIFundBaseOUTView::OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) {
-    if (const QMBCJyDataParse* reply = m_lookupKey.Accept(*this, wParam)) {
-        if (reply->IsJJInquireFundEx()) DealLookup(*reply);
-        return 1;
-    }
-    return QMBUIFundOrderPanel::OnCommNotify(wParam, lParam);
 }
 
 void QMBUIFundBaseOUTView::DealReply(const QMBCJyDataParse& reply) {

@@ -10,7 +10,6 @@
 // company code at once, so "确定" before its reply refuses the order rather
 // than sending the new fund under the old company; each look-up goes out
 // under a key of its own, so a late reply to an earlier one is dropped.
-#include "funds/FundLookupKey.h"
 #include "funds/QMBUIFundOrderPanel.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
@@ -39,8 +38,6 @@ public:
     void ClearData() override;
 
     void OnSelectRedeemType();
-    // The answer to the last look-up, then the panel's other replies.
-    std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
 
     bool IsRedeem() const override { return m_nFunctionID == 4003; }
 
@@ -65,6 +62,9 @@ protected:
     // Code, company code, amount and (redeeming) the large-redemption flag.
     std::optional<Order> MakeOrder() const override;
     void WriteLookup(const std::string& code, InquireFundDataEx& data) override;
+    const char* LookupAction() const override { return kLookupAction; }
+    // The fund's name, state, net value and company code.
+    void DealLookup(const QMBCJyDataParse& reply) override;
     // The fund shares (137).
     void OnInquireHeld() override;
     bool IsOrderAnswer(const QMBCJyDataParse& reply) const override;
@@ -74,15 +74,15 @@ protected:
     ListChoice Choice() override { return {m_redeemType.get(), m_ayRedeemType, m_nSelectRedeemType}; }
 
 private:
-    void DealLookup(const QMBCJyDataParse& reply);
+    static constexpr const char* kLookupAction = "145";
+
     void DealShares(const QMBCJyDataParse& reply);
 
     std::shared_ptr<platform::UILabel> m_redeemLabel, m_stateLabel;
     std::shared_ptr<QMBUIBaseTextField> m_redeemType, m_state;
     std::shared_ptr<platform::UIButton> m_redeemButton;
-    // The code the look-up now awaited was sent for, and its key.
+    // The code the look-up now awaited was sent for.
     std::string m_lookupCode;
-    fundpanel::LookupKey m_lookupKey;
 };
 
 class QMBUIFundBaseOUTShenGouView : public QMBUIFundOrderPanelFor<QMBUIFundBaseOUTView, 4002> {};

@@ -95,7 +95,7 @@ void QMBUIFundOrderPanel::OnInquireFundCode() {
     // An order waiting for the connection is not replaced: the look-up follows it.
     if (!m_pending.MayWrite(*this, fundpanel::PendingOrder::kLookup)) return;
     InquireFundDataEx data{};
-    data.m_nKey = GetRequesterKey();
+    data.m_nKey = m_lookupKey.Next(this);
     SetRecordField(data.m_code, code);
     m_pending.Writing(*this, fundpanel::PendingOrder::kLookup);
     m_strSending.Empty();
@@ -142,10 +142,7 @@ std::string QMBUIFundOrderPanel::ConfirmText() const {
 
 void QMBUIFundOrderPanel::Trade() {
     // One order at a time: the one confirmed goes out before another is made.
-    if (m_confirmed || m_pending.Waits(*this)) {
-        OrvMsgBox(kOrderWaiting);
-        return;
-    }
+    if (!m_pending.MayOrder(*this, m_confirmed.has_value())) return;
     if (!CheckInput()) return;
     std::optional<Order> order = MakeOrder();
     if (!order) return;
@@ -164,10 +161,7 @@ void QMBUIFundOrderPanel::OnTrade() {
     std::optional<Order> order = std::move(m_confirmed);
     m_confirmed.reset();
     if (!order) return;
-    if (m_pending.Waits(*this)) {
-        OrvMsgBox(kOrderWaiting);
-        return;
-    }
+    if (!m_pending.MayOrder(*this, false)) return;
     m_pending.Writing(*this, fundpanel::PendingOrder::kOrder);
     m_strSending.Empty();
     if ((*order)(&m_strSending) <= 0) {
@@ -197,6 +191,10 @@ void QMBUIFundOrderPanel::OnComboxSel(std::uint32_t nListID, int nSel, const std
 // ---- replies ----------------------------------------------------------------------
 
 std::uint32_t QMBUIFundOrderPanel::OnCommNotify(platform::MsgParam wParam, CommNotifyInfo*) {
+    if (const QMBCJyDataParse* lookup = m_lookupKey.Accept(*this, wParam, LookupAction())) {
+        DealLookup(*lookup);
+        return 1;
+    }
     const QMBCJyDataParse* reply = AcceptReply(wParam);
     if (!reply) return 0;
     if (IsOrderAnswer(*reply)) {

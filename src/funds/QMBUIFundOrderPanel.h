@@ -14,8 +14,13 @@
 // the connection; a look-up or query asked for meanwhile goes out after it,
 // and a second order is refused until it has gone.
 //
+// Each look-up goes out under a key of its own (fundpanel::LookupKey): only
+// the answer to the last one, once, fills the panel; the other replies
+// (orders, money, what may be sold) come under the panel's own key.
+//
 // The host screens share the making of the panel by trade type, the target
 // of codes typed into it and the emptying of the panel on another login.
+#include "funds/FundLookupKey.h"
 #include "funds/FundPendingOrder.h"
 #include "funds/QMBUIFundPanelSearchView.h"
 #include "platform/RunLoop.h"
@@ -54,7 +59,6 @@ public:
     static constexpr double kStepDelay = 0.1;
     static constexpr const char* kBadCode = "输入基金代码不正确！";
     static constexpr const char* kBadAmount = "输入数据不正确！";
-    static constexpr const char* kOrderWaiting = "上一笔委托尚未发出，请稍后再试！";
 
     ~QMBUIFundOrderPanel() override;
 
@@ -85,6 +89,7 @@ public:
     void Trade();
     // The order confirmed sent; nothing without one.
     void OnTrade();
+    // The answer to the last look-up, then the replies under the panel's own key.
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     // The connection is up: the buffer goes out, then what waited for an order.
     std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
@@ -153,13 +158,16 @@ protected:
     // The order of the fields as they stand (checked); none after the
     // alert of a text that cannot go into it.
     virtual std::optional<Order> MakeOrder() const = 0;
-    // The look-up of code (data holds the key and the code) into m_strSending.
+    // The look-up of code (data holds the look-up's key and the code) into m_strSending.
     virtual void WriteLookup(const std::string& code, InquireFundDataEx& data) = 0;
+    // The action of the look-up WriteLookup writes, and its answer.
+    virtual const char* LookupAction() const = 0;
+    virtual void DealLookup(const QMBCJyDataParse& reply) = 0;
     // A redeeming panel asks what it may sell.
     virtual void OnInquireHeld() = 0;
     // The acknowledgement of one of the panel's orders.
     virtual bool IsOrderAnswer(const QMBCJyDataParse& reply) const = 0;
-    // The panel's other replies: the look-up and what may be sold.
+    // The panel's other replies under its own key: what may be sold.
     virtual void DealReply(const QMBCJyDataParse& reply) = 0;
     // The rows of the confirmation after its head.
     virtual std::vector<ConfirmRow> ConfirmRows() const = 0;
@@ -182,6 +190,7 @@ private:
     HeldCancel<Order> m_held;
     std::optional<Order> m_confirmed;
     fundpanel::PendingOrder m_pending;
+    fundpanel::LookupKey m_lookupKey;
 };
 
 // A panel doing function kFunction.

@@ -158,8 +158,7 @@ void QMBUIFundBasePHTypeChangeView::DealIndex(const QMBCJyDataParse& reply) {
 }
 
 std::uint32_t QMBUIFundBasePHTypeChangeView::OnCommNotify(MsgParam wParam, CommNotifyInfo*) {
-    if (const QMBCJyDataParse* lookup = m_lookupKey.Accept(*this, wParam)) {
-        if (!lookup->IsAction("145")) return 0;
+    if (const QMBCJyDataParse* lookup = m_lookupKey.Accept(*this, wParam, "145")) {
         m_nJJMCIndex = m_nCodeIndex = m_nGSDM = m_nFHType = -1;
         DealIndex(*lookup);
         const QMBJyGrid& grid = lookup->m_ayRetGrid;
@@ -181,10 +180,7 @@ std::uint32_t QMBUIFundBasePHTypeChangeView::OnCommNotify(MsgParam wParam, CommN
 }
 
 void QMBUIFundBasePHTypeChangeView::OnChangeType() {
-    if (m_pending.Waits(*this)) {
-        OrvMsgBox(kChangeWaiting);
-        return;
-    }
+    if (!m_pending.MayOrder(*this, false, kChangeWaiting)) return;
     const std::string code = m_btfCode ? m_btfCode->text() : std::string();
     if (code.size() < kPHTypeCodeLength) {
         OrvMsgBox(kBadCode);

@@ -183,8 +183,7 @@ void VQJJExtendDingTouTradeView::ClearInterface() {
     QMBUIBaseTradeView::ClearInterface();
     ClearForm();
     m_held.Drop();
-    m_fundLookupBehind = false;
-    m_moneyBehind = false;
+    m_pending.DropAsks();
 }
 
 void VQJJExtendDingTouTradeView::ClearForm() {
@@ -483,37 +482,41 @@ bool VQJJExtendDingTouTradeView::HoldOrder(int tag) {
     return true;
 }
 
-void VQJJExtendDingTouTradeView::SendConfirmed(const HeldPlanOrder& order) {
+void VQJJExtendDingTouTradeView::SendConfirmed() {
+    std::optional<HeldPlanOrder> order = std::move(m_confirmed);
+    m_confirmed.reset();
+    if (!order || !m_pending.MayOrder(*this, false)) return;
     // An unsent look-up asks again once the order has gone.
-    if (m_cBeSending && m_pending == Pending::FundLookup) m_fundLookupBehind = true;
-    if (m_cBeSending && m_pending == Pending::Money) m_moneyBehind = true;
+    m_pending.Writing(*this, fundpanel::PendingOrder::kOrder);
     m_strSending.Empty();
     m_cBeSending = 0;
-    m_pending = Pending::None;
     const std::int32_t written =
-        std::visit([this](const auto& record) { return dingTouWrite(record, &m_strSending); }, order.record);
+        std::visit([this](const auto& record) { return dingTouWrite(record, &m_strSending); }, order->record);
     if (written <= 0) {
         m_strSending.Empty();
         OrvMsgBox(fundpanel::kUnsendable);
         return;
     }
     OnSendDataState();
-    m_pending = Pending::Order;
 }
 
 void VQJJExtendDingTouTradeView::OnApply() {
+    // One order at a time: the one confirmed goes out before another is made.
+    if (!m_pending.MayOrder(*this, m_confirmed.has_value())) return;
     if (!CheckApply()) return;
     if (!HoldOrder<JJDingTouApplyData>(kApplyAlert)) return;
     OrvMsgBox6(ApplyConfirmText(), this, 0, kApplyAlert);
 }
 
 void VQJJExtendDingTouTradeView::OnModify() {
+    if (!m_pending.MayOrder(*this, m_confirmed.has_value())) return;
     if (!CheckApply() || !CheckOrder()) return;
     if (!HoldOrder<JJDingTouModifyData>(kModifyAlert)) return;
     OrvMsgBox6(ModifyConfirmText(), this, 0, kModifyAlert);
 }
 
 void VQJJExtendDingTouTradeView::OnDelete() {
+    if (!m_pending.MayOrder(*this, m_confirmed.has_value())) return;
     if (fundpanel::fieldText(m_ntfCode_.get()).size() < kDingTouCodeLength) {
         OrvMsgBox(kBadCode);
         return;
@@ -551,8 +554,11 @@ void VQJJExtendDingTouTradeView::alertView(UIAlertView* alertView, int clickedBu
         OrvMsgBox(kConfirmDropped);
         return;
     }
+    // Another order got out first: this one is not sent, and the user hears why.
+    if (!m_pending.MayOrder(*this, m_confirmed.has_value())) return;
     // Confirmed: no clearing of the form takes it back now.
-    m_confirmTimer.start(kStepDelay, false, [this, confirmed = std::move(*order)] { SendConfirmed(confirmed); });
+    m_confirmed = std::move(order);
+    m_confirmTimer.start(kStepDelay, false, [this] { SendConfirmed(); });
 }
 
 void VQJJExtendDingTouTradeView::OnUpdateSearchView() {
@@ -562,57 +568,44 @@ void VQJJExtendDingTouTradeView::OnUpdateSearchView() {
 void VQJJExtendDingTouTradeView::OnInquireFundCode() {
     const std::string code = fundpanel::fieldText(m_ntfCode_.get());
     if (code.size() != kDingTouCodeLength) return;
-    if (OrderWaiting()) {
-        m_fundLookupBehind = true;
-        return;
-    }
+    // An order waiting for the connection is not replaced: the look-up follows it.
+    if (!m_pending.MayWrite(*this, fundpanel::PendingOrder::kLookup)) return;
     InquireFundDataEx data{};
     if (!requestfield::write(data.m_code, code)) {
         OrvMsgBox(fundpanel::kUnsendable);
         return;
     }
     data.m_nKey = m_lookupKey.Next(this);
+    m_pending.Writing(*this, fundpanel::PendingOrder::kLookup);
     m_strSending.Empty();
     m_cBeSending = 0;
-    m_pending = Pending::None;
     if (QMBExchangeDealRequest::JJInquireFundEx(&data, &m_strSending) <= 0) return;
     OnSendDataState();
-    m_pending = Pending::FundLookup;
 }
 
 void VQJJExtendDingTouTradeView::OnInquireFundCanUse() {
-    if (OrderWaiting()) {
-        m_moneyBehind = true;
-        return;
-    }
+    if (!m_pending.MayWrite(*this, fundpanel::PendingOrder::kQuery)) return;
+    m_pending.Writing(*this, fundpanel::PendingOrder::kQuery);
     m_strSending.Empty();
     m_cBeSending = 0;
-    m_pending = Pending::None;
     if (QMBExchangeDealRequest::JJInquireMoney(&m_strSending, GetRequesterKey()) <= 0) return;
     OnSendDataState();
-    m_pending = Pending::Money;
 }
 
 std::uint32_t VQJJExtendDingTouTradeView::OnRequestData(MsgParam wParam, CommNotifyInfo* lParam) {
     const std::uint32_t result = QMBUIBaseTradeView::OnRequestData(wParam, lParam);
-    m_pending = Pending::None;
-    SendLookupsBehind();
-    return result;
-}
-
-void VQJJExtendDingTouTradeView::SendLookupsBehind() {
-    const bool fund = std::exchange(m_fundLookupBehind, false);
-    const bool money = std::exchange(m_moneyBehind, false);
+    const unsigned asks = m_pending.Sent();
     // The fund's answer asks for the money itself.
-    if (fund) OnInquireFundCode();
-    if (money && !m_cBeSending) OnInquireFundCanUse();
+    if (asks & fundpanel::PendingOrder::kLookup) OnInquireFundCode();
+    if ((asks & fundpanel::PendingOrder::kQuery) && !m_cBeSending) OnInquireFundCanUse();
+    return result;
 }
 
 // ---- replies ------------------------------------------------------------------------
 
 std::uint32_t VQJJExtendDingTouTradeView::OnCommNotify(MsgParam wParam, CommNotifyInfo*) {
-    if (const QMBCJyDataParse* lookup = m_lookupKey.Accept(*this, wParam)) {
-        if (lookup->IsAction("145")) DealLookup(*lookup);
+    if (const QMBCJyDataParse* lookup = m_lookupKey.Accept(*this, wParam, "145")) {
+        DealLookup(*lookup);
         return 0;
     }
     const QMBCJyDataParse* reply = AcceptReply(wParam);

@@ -23,12 +23,16 @@
 // that nothing went out; an order already confirmed goes out. A value that
 // cannot go into a request line is refused before the confirmation opens.
 //
-// The pending buffer holds one request. A look-up (the fund, the money)
-// asked while a confirmed order waits for the connection does not replace
-// it: it waits behind the order and goes out once the order has gone; an
-// unsent look-up that an order displaces follows the order the same way.
+// The pending buffer holds one request, under the fund panels' rule
+// (fundpanel::PendingOrder). A look-up (the fund, the money) asked while a
+// confirmed order waits for the connection does not replace it: it waits
+// behind the order and goes out once the order has gone; an unsent look-up
+// that an order displaces follows the order the same way. A second order
+// (apply, change or delete) is refused, before its confirmation opens and
+// again at its "确定", until the one confirmed has gone.
 #include "comm/FundRequestRecords.h"
 #include "funds/FundLookupKey.h"
+#include "funds/FundPendingOrder.h"
 #include "platform/RunLoop.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIButton.h"
@@ -138,7 +142,8 @@ public:
     bool textFieldShouldReturn(platform::UITextField* textField) override;
     void DealInputData(platform::UITextField* field, int nType) override;
 
-    // The fields emptied, and a confirmation not yet answered dropped.
+    // The fields emptied, and a confirmation not yet answered dropped, with
+    // the look-ups that waited behind an order.
     void ClearInterface() override;
     void OnPageDataByDic(const DingTouPageData& dic);
     // A row chosen in one of the plan pages' lists: the fields emptied and
@@ -170,7 +175,8 @@ public:
     // The toolbar: apply or change, and delete.
     void onTrade();
     void onTradeDelete();
-    // The checks, then the confirmation, holding the request it describes.
+    // The checks, then the confirmation, holding the request it describes;
+    // refused while another order is still to go out.
     void OnApply();
     void OnModify();
     void OnDelete();
@@ -233,9 +239,6 @@ private:
         int tag = 0;
         std::variant<JJDingTouApplyData, JJDingTouModifyData, JJDingTouDeleteData> record;
     };
-    // What the pending buffer holds while m_cBeSending is set.
-    enum class Pending { None, Order, FundLookup, Money };
-
     bool CheckApply() const;
     bool CheckOrder() const;
     std::string PageValue(const char* key) const;
@@ -248,9 +251,7 @@ private:
     template <class Data>
     bool HoldOrder(int tag);
     // The confirmed order written and sent; a look-up it displaces follows it.
-    void SendConfirmed(const HeldPlanOrder& order);
-    bool OrderWaiting() const { return m_cBeSending && m_pending == Pending::Order; }
-    void SendLookupsBehind();
+    void SendConfirmed();
     void ChoosePeriodEntry(std::size_t index);
     void ChooseDayEntry(std::size_t index);
     void DealLookup(const QMBCJyDataParse& reply);
@@ -265,11 +266,10 @@ private:
     std::shared_ptr<platform::UIToolbar> m_toolbar;
     platform::Timer m_confirmTimer, m_reloadTimer, m_canUseTimer;
     fundpanel::LookupKey m_lookupKey;
+    // The order of the open confirmation, then the one its "确定" sends.
     HeldCancel<HeldPlanOrder> m_held;
-    Pending m_pending = Pending::None;
-    // Look-ups asked while an order waited for the connection.
-    bool m_fundLookupBehind = false;
-    bool m_moneyBehind = false;
+    std::optional<HeldPlanOrder> m_confirmed;
+    fundpanel::PendingOrder m_pending;
 };
 
 // The apply form of the application page.

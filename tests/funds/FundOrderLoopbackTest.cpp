@@ -174,10 +174,17 @@ TEST_F(FundOrderLoopbackTest, AListedRedemptionOffersTheShareholderAccountsAndAs
             if (r.action == action && r.field("IphoneKey") == key) return true;
         return false;
     };
-    // The look-up, then the positions the redeem panel asks for at once.
+    // The look-up, under a key of its own, then the positions the redeem
+    // panel asks for at once.
+    const auto lookedUp = [&] {
+        for (const auto& r : server.tradeRequests())
+            if (r.action == 151 && r.field("StockCode") == "510050" && r.field("IphoneKey") != key) return true;
+        return false;
+    };
     ASSERT_TRUE(processEventsAndClockUntil(
         [&] { return panelAsked(117) && !panel.m_cWaitRecvData && !panel.m_AccountName.empty(); }));
-    EXPECT_TRUE(panelAsked(151));
+    EXPECT_TRUE(lookedUp());
+    EXPECT_FALSE(panelAsked(151));
     ASSERT_FALSE(panel.m_AccountName.empty());
     EXPECT_EQ(panel.m_btfAccount()->text(), panel.m_AccountName.front());
     EXPECT_EQ(panel.m_ntfCode()->text(), "510050");

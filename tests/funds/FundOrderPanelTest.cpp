@@ -434,7 +434,7 @@ TEST_F(FundOrderPanelTest, TheListedPanelsOfferTheShareholderAccountsOfTheLookUp
     QMBUIFundBaseINView& panel = in();
     type(panel.m_ntfCode(), "510050");
     EXPECT_EQ(pending(panel), "Action=150\r\nStockCode=510050\r\nStartPos=0\r\nMaxCount=200\r\n");
-    offer(replyFor("150", panel.GetRequesterKey()).field("price", "2.345").field("Title", gbk("50ETF"))
+    offer(replyFor("150", sentKey(panel)).field("price", "2.345").field("Title", gbk("50ETF"))
               .grid({{"gd", "lx", "sl"}, {"A111", "1", "100"}, {"onlytwo", "1"}, {"B222", "2", ""}}));
     EXPECT_EQ(panel.m_AccountName, (std::vector<std::string>{"A111", "B222"})) << "rows of two cells are no account";
     EXPECT_EQ(panel.m_AccountCode, (std::vector<std::string>{"1", "2"}));
@@ -451,7 +451,7 @@ TEST_F(FundOrderPanelTest, TheListedPanelsOfferTheShareholderAccountsOfTheLookUp
     EXPECT_EQ(panel.m_nSelectAccount, 1);
     type(panel.m_ntfCode(), "510060");
     EXPECT_EQ(panel.m_btfAccount()->text(), "") << "a new look-up forgets the accounts";
-    offer(replyFor("150", panel.GetRequesterKey()).grid({{"gd", "lx", "sl"}, {"C333", "1", "5"}, {"D444", "2", "6"}}));
+    offer(replyFor("150", sentKey(panel)).grid({{"gd", "lx", "sl"}, {"C333", "1", "5"}, {"D444", "2", "6"}}));
     EXPECT_EQ(panel.m_nSelectAccount, 0);
     EXPECT_EQ(panel.m_btfAccount()->text(), "C333");
     EXPECT_EQ(panel.m_btfPrice()->text(), "") << "no price in the reply";
@@ -468,7 +468,7 @@ TEST_F(FundOrderPanelTest, TheListedPanelsOfferTheShareholderAccountsOfTheLookUp
 
     // Asked again, the look-up gives the price.
     press(panel.m_pToolBar(), "查询");
-    offer(replyFor("150", panel.GetRequesterKey()).field("price", "1.000")
+    offer(replyFor("150", sentKey(panel)).field("price", "1.000")
               .grid({{"gd", "lx", "sl"}, {"C333", "1", "5"}, {"D444", "2", "6"}}));
     loop->advance(0.1);
     cancelOverlay(panel);
@@ -484,6 +484,78 @@ TEST_F(FundOrderPanelTest, TheListedPanelsOfferTheShareholderAccountsOfTheLookUp
     loop->advance(0.1);
     EXPECT_EQ(pending(panel),
               "Action=146\r\nFUNDCODE=510060\r\nWTAccountType=1\r\nWTAccount=C333\r\nPRICE=1.000\r\nVOLUME=300\r\n");
+}
+
+// Two look-ups on a listed panel, the second asked before the first was
+// answered: the first's answer lands late and shows nothing of its fund, nor
+// does a reply of the other look-up action under the second's key; the
+// second's answer is taken, once: the same answer again neither adds
+// accounts nor takes back the account chosen since.
+TEST_F(FundOrderPanelTest, AListedPanelTakesOnlyTheAnswerToItsLastLookUpAndOnlyOnce) {
+    struct LookupCase {
+        std::uint32_t page;
+        const char* action;
+        const char* otherAction;  // the look-up of the other kind of panel
+        const char* asked;        // what the answer asks for next
+    };
+    const LookupCase cases[] = {
+        {4004, "150", "151", "Action=132\r\nStartPos=0\r\nMaxCount=200\r\n"},
+        {4006, "151", "150", "Action=117\r\nStartPos=0\r\nMaxCount=100\r\nVolume=100\r\n"},
+    };
+    for (const LookupCase& c : cases) {
+        SCOPED_TRACE(c.page);
+        open(c.page);
+        QMBUIFundBaseINView& panel = in();
+        type(panel.m_ntfCode(), "510050");
+        const std::int32_t first = sentKey(panel);
+        type(panel.m_ntfCode(), "510060");
+        const std::int32_t last = sentKey(panel);
+        ASSERT_EQ(pending(panel),
+                  std::string("Action=") + c.action + "\r\nStockCode=510060\r\nStartPos=0\r\nMaxCount=200\r\n");
+        // The look-up of 510060 has gone out.
+        panel.m_strSending.Empty();
+
+        // The answer about 510050 lands.
+        testserver::ReplyText early = replyFor(c.action, first);
+        early.field("price", "2.345").field("Title", gbk("50ETF")).grid({{"gd", "lx", "sl"}, {"A111", "1", "100"}});
+        offer(early);
+        testserver::ReplyText otherKind = replyFor(c.otherAction, last);
+        otherKind.field("Title", gbk("other")).grid({{"gd", "lx", "sl"}, {"X999", "1", "1"}});
+        offer(otherKind);
+        EXPECT_TRUE(panel.m_AccountName.empty()) << "510050's accounts are not 510060's";
+        EXPECT_EQ(panel.m_btfAccount()->text(), "");
+        EXPECT_EQ(panel.m_btfName()->text(), "");
+        EXPECT_EQ(panel.m_btfPrice()->text(), "");
+        EXPECT_TRUE(panel.m_pTimerView) << "still waiting for the answer to the last look-up";
+        loop->advance(0.1);
+        EXPECT_EQ(pending(panel), "") << "nothing asked for it";
+
+        testserver::ReplyText answer = replyFor(c.action, last);
+        answer.field("price", "1.000").field("Title", gbk("60ETF"))
+            .grid({{"gd", "lx", "sl"}, {"C333", "1", "5"}, {"D444", "2", "6"}});
+        offer(answer);
+        EXPECT_EQ(panel.m_AccountName, (std::vector<std::string>{"C333", "D444"}));
+        EXPECT_EQ(panel.m_btfAccount()->text(), "C333");
+        EXPECT_EQ(panel.m_btfName()->text(), "60ETF");
+        EXPECT_EQ(panel.m_btfPrice()->text(), "1.000");
+        EXPECT_FALSE(panel.m_pTimerView);
+        loop->advance(0.1);
+        EXPECT_EQ(pending(panel), c.asked);
+        panel.m_strSending.Empty();
+        cancelOverlay(panel);
+        choose(panel.m_btnAccout(), 1, "选择账户");
+        ASSERT_EQ(panel.m_btfAccount()->text(), "D444");
+
+        // Both answers once more.
+        offer(answer);
+        offer(early);
+        EXPECT_EQ(panel.m_AccountName, (std::vector<std::string>{"C333", "D444"})) << "no account added";
+        EXPECT_EQ(panel.m_nSelectAccount, 1);
+        EXPECT_EQ(panel.m_btfAccount()->text(), "D444") << "the account chosen stays";
+        EXPECT_EQ(panel.m_btfName()->text(), "60ETF");
+        loop->advance(0.1);
+        EXPECT_EQ(pending(panel), "") << "nothing asked again";
+    }
 }
 
 // Texts of the server's replies go back in its encoding, cut between
@@ -566,7 +638,7 @@ TEST_F(FundOrderPanelTest, ListedOrdersAndTheirChecks) {
         takeAlerts();
         press(panel.m_pToolBar(), "确定");
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{"没有可用资金账号进行交易！"}) << "no look-up, no account";
-        offer(replyFor(r.lookup, panel.GetRequesterKey()).grid({{"gd", "lx", "sl"}, {"B222", "2", "1"}}));
+        offer(replyFor(r.lookup, sentKey(panel)).grid({{"gd", "lx", "sl"}, {"B222", "2", "1"}}));
         loop->advance(0.1);
         cancelOverlay(panel);
         type(panel.m_ntfCount(), "300");
@@ -584,7 +656,7 @@ TEST_F(FundOrderPanelTest, TheRedeemPanelsPositionsGiveTheFirstRowOfTheFund) {
     open(4006);
     QMBUIFundBaseINView& panel = in();
     type(panel.m_ntfCode(), "510050");
-    offer(replyFor("151", panel.GetRequesterKey()).grid({{"gd", "lx", "sl"}, {"B222", "2", "1"}}));
+    offer(replyFor("151", sentKey(panel)).grid({{"gd", "lx", "sl"}, {"B222", "2", "1"}}));
     loop->advance(0.1);
     // No connection: the positions query waits for it, with the overlay up.
     EXPECT_EQ(pending(panel), "Action=117\r\nStartPos=0\r\nMaxCount=100\r\nVolume=100\r\n");
@@ -669,7 +741,7 @@ TEST_F(FundOrderPanelTest, ClearingTheScreenEmptiesThePanelAndForgetsTheFundsOrd
         auto& panel = *dynamic_cast<QMBUIFundOrderPanel*>(screen->RowPanel());
         type(panel.m_ntfCode(), r.code);
         if (listed) {
-            offer(replyFor("150", panel.GetRequesterKey()).field("price", "2.345").field("Title", gbk("50ETF"))
+            offer(replyFor("150", sentKey(panel)).field("price", "2.345").field("Title", gbk("50ETF"))
                       .grid({{"gd", "lx", "sl"}, {"B222", "2", "1"}}));
             loop->advance(0.1);
             offer(replyFor("132", panel.GetRequesterKey()).field("UsableIndex", "1").grid({{"bz", "ky"}, {"RMB", "800"}}));
@@ -774,7 +846,7 @@ protected:
     // The listed panel's look-up answered with accounts A111 (type 1) and
     // B222 (type 2) and the price, then the money it asks for.
     void answerInFully(const char* price) {
-        auto reply = replyFor(in().IsRedeem() ? "151" : "150", in().GetRequesterKey()).field("Title", gbk("50ETF"));
+        auto reply = replyFor(in().IsRedeem() ? "151" : "150", sentKey(in())).field("Title", gbk("50ETF"));
         if (*price) reply.field("price", price);
         offer(reply.grid({{"gd", "lx", "sl"}, {"A111", "1", "100"}, {"B222", "2", "200"}}));
         loop->advance(0.1);
@@ -842,7 +914,7 @@ TEST_F(FundOrderWaitingTest, AnOrderWaitingForTheConnectionGoesBeforeAnyLookUp) 
         type(panel().m_ntfCount(), "500");
         takeAlerts();
         press(panel().m_pToolBar(), "确定");
-        EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBUIFundOrderPanel::kOrderWaiting})
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{fundpanel::kOrderWaiting})
             << "no second order before the first has gone";
         loop->advance(0.2);
         EXPECT_EQ(waiting(), order) << "another order";
@@ -867,13 +939,13 @@ TEST_F(FundOrderWaitingTest, ASecondOrderIsRefusedUntilTheFirstHasGone) {
     ASSERT_TRUE(comm.alerts.pressLast(0));
     takeAlerts();
     press(panel().m_pToolBar(), "确定");
-    EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBUIFundOrderPanel::kOrderWaiting}) << "on its way";
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{fundpanel::kOrderWaiting}) << "on its way";
     loop->advance(0.1);
     const std::string order = waiting();
     ASSERT_EQ(fundtest::requestBody(order), "Action=139\r\nFUNDCODE=000011\r\nJJDJGSDM=98\r\nMONEY=1000\r\n");
     cancelOverlay(panel());
     press(panel().m_pToolBar(), "确定");
-    EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBUIFundOrderPanel::kOrderWaiting}) << "waiting";
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{fundpanel::kOrderWaiting}) << "waiting";
     loop->advance(0.2);
     EXPECT_EQ(waiting(), order) << "the first order is not written again";
 
@@ -883,8 +955,9 @@ TEST_F(FundOrderWaitingTest, ASecondOrderIsRefusedUntilTheFirstHasGone) {
         << "once the first has gone, the next goes";
 }
 
-// What the confirmation names is what "确定" sends: a look-up answer that
-// lands while it is open changes the panel, not the order; "取消" lets the
+// What the confirmation names is what "确定" sends: the answer to a look-up
+// asked while it is open ("查询" on a listed panel, another code on the
+// over-the-counter one) changes the panel, not the order; "取消" lets the
 // order go, and with no order held nothing is sent.
 TEST_F(FundOrderWaitingTest, TheOrderSentIsTheOrderConfirmed) {
     struct HeldCase {
@@ -896,9 +969,9 @@ TEST_F(FundOrderWaitingTest, TheOrderSentIsTheOrderConfirmed) {
     const HeldCase cases[] = {
         {"a look-up of another fund answers", 4002, 0,
          "Action=139\r\nFUNDCODE=000011\r\nJJDJGSDM=98\r\nMONEY=1000\r\n"},
-        {"a second answer appends accounts and chooses the first", 4005, 0,
+        {"a new look-up's answer brings other accounts and chooses the first", 4005, 0,
          "Action=147\r\nFUNDCODE=510050\r\nWTAccountType=2\r\nWTAccount=B222\r\nVOLUME=1000\r\n"},
-        {"a second answer brings another price", 4004, 0,
+        {"a new look-up's answer brings another price", 4004, 0,
          "Action=146\r\nFUNDCODE=510050\r\nWTAccountType=2\r\nWTAccount=B222\r\nPRICE=1.000\r\nVOLUME=1000\r\n"},
         {"取消", 4002, 1, ""},
         {"取消 on a listed panel", 4005, 1, ""},
@@ -925,9 +998,11 @@ TEST_F(FundOrderWaitingTest, TheOrderSentIsTheOrderConfirmed) {
 
         // While the confirmation is open.
         if (listed) {
-            offer(replyFor("150", in().GetRequesterKey()).field("price", "9.999")
+            press(panel().m_pToolBar(), "查询");
+            offer(replyFor("150", sentKey(in())).field("price", "9.999")
                       .grid({{"gd", "lx", "sl"}, {"C333", "1", "5"}, {"D444", "2", "6"}}));
-            EXPECT_EQ(in().m_btfAccount()->text(), "A111") << "the panel shows the answer";
+            EXPECT_EQ(in().m_btfAccount()->text(), "C333") << "the panel shows the answer";
+            EXPECT_EQ(in().m_btfPrice()->text(), "9.999");
         } else {
             type(panel().m_ntfCode(), "000022");
             answerOutLookup("77");

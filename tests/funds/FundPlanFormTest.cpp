@@ -11,6 +11,7 @@
 #include "funds/FundPlanFormTestSupport.h"
 #include "funds/FundUiTestSupport.h"
 #include "funds/VQJJExtendDingTouTradeView.h"
+#include "shell/CMyTimerView.h"
 #include "shell/QMBBarButtonItem.h"
 #include "shell/VQUIDropPickerView.h"
 #include "testserver/AccountScript.h"
@@ -208,6 +209,17 @@ protected:
         return reply;
     }
     void offer(const testserver::ReplyText& reply) { tradetest::offerTradeReply(reply.text()); }
+    // The trade connection reports that it is up: what waits for it goes out.
+    static void connectionUp() { mgrtest::connectionUp(*g_pExchangeComm); }
+    // The user gives up waiting: the form's loading overlay's "取消".
+    void cancelOverlay() {
+        ASSERT_TRUE(form->m_pTimerView) << "no overlay";
+        platform::UIView* button = form->m_pTimerView->viewWithTag(CMyTimerView::kCancelButtonTag);
+        ASSERT_NE(button, nullptr);
+        tap(centreOf(button));
+        loop->advance(0.02);
+        EXPECT_FALSE(form->m_pTimerView);
+    }
     // The requester key of the request waiting to go out, as a server reads it.
     std::int32_t sentKey() const {
         return std::atoi(tradetest::requestField(pending(), "IphoneKey").value_or("0").c_str());
@@ -822,6 +834,61 @@ TEST_F(FundPlanFormTest, ALookUpWaitsBehindAConfirmedOrder) {
         }
         form->OnRequestData(platform::MsgParam(0), nullptr);
         EXPECT_EQ(pendingAction(), "none");
+    }
+}
+
+// A change of plan DT0001 is confirmed. While it is on its way to the
+// pending buffer, or waits there for the connection (the user hid the
+// loading overlay and picked plan DT0002), another change or a delete is
+// asked for: refused with a word and no confirmation. The change confirmed
+// goes out once when the connection comes; the other plan's look-up after it.
+TEST_F(FundPlanFormTest, ASecondPlanOrderIsRefusedUntilTheFirstHasGone) {
+    enum class First { OnItsWay, Waiting };
+    struct SecondRow {
+        const char* name;
+        First first;
+        const char* button;
+        const char* after;  // what goes out after the change
+    };
+    const SecondRow rows[] = {
+        {"another change while the first waits", First::Waiting, "修改", "145"},
+        {"a delete while the first waits", First::Waiting, "删除", "145"},
+        {"another change while the first is on its way", First::OnItsWay, "修改", "none"},
+    };
+    for (const SecondRow& r : rows) {
+        SCOPED_TRACE(r.name);
+        TearDown();
+        SetUp();
+        openPlanRow();
+        type(form->m_ntfAmount(), "800");
+        loop->advance(0.2);
+        press(form->m_pToolBar(), "修改");
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        if (r.first == First::Waiting) {
+            loop->advance(0.11);
+            ASSERT_EQ(pendingBody(), kChangeAt800);
+            ASSERT_TRUE(form->m_cBeSending);
+            cancelOverlay();
+            tap(list->m_pGridView()->m_pINGridView()->convertPointToView(CGPointMake(40, 10), nullptr));
+            ASSERT_EQ(form->pageDataDic->at("sno"), "DT0002");
+        }
+        type(form->m_ntfAmount(), "900");
+        takeAlerts();
+        press(form->m_pToolBar(), r.button);
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{fundpanel::kOrderWaiting});
+        EXPECT_TRUE(comm.alerts.openAlerts().empty()) << "no confirmation";
+        loop->advance(0.2);
+        EXPECT_EQ(pendingBody(), kChangeAt800) << "the change confirmed waits, as confirmed";
+
+        connectionUp();
+        EXPECT_EQ(pendingAction(), r.after) << "the change has gone";
+        if (std::string(r.after) == "145") {
+            EXPECT_EQ(tradetest::requestField(pending(), "FUNDCODE").value_or(""), "510051");
+        }
+        connectionUp();
+        loop->advance(0.5);
+        EXPECT_EQ(pendingAction(), "none") << "nothing more goes out, the change not again";
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{});
     }
 }
 
