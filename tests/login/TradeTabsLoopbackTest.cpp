@@ -16,6 +16,7 @@
 #include "login/QMBVQPLLoginViewController.h"
 #include "login/SystemLoginShellHooks.h"
 #include "platform/MemoryCredentialStore.h"
+#include "platform/ui/WindowAlertPresenter.h"
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/QMBUIBaseTabBarViewController.h"
 #include "shell/QMBUITabBar.h"
@@ -113,6 +114,11 @@ protected:
         ASSERT_FALSE(launch->m_imgBackground3->isHidden());
     }
     void TearDown() override {
+        if (windowAlerts) {
+            for (auto& alert : platform::UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+            platform::setAlertPresenter(&comm.alerts);
+            windowAlerts.reset();
+        }
         if (g_pExchangeComm) g_pExchangeComm->Remove(&spy);
         launch.reset();
         delegate.reset();
@@ -215,6 +221,11 @@ protected:
         return out;
     }
     std::vector<std::string> alerts() const { return comm.alertMessages(); }
+    // The newest alert on screen has that message.
+    bool noticeShown(const std::string& message) const {
+        const auto shown = platform::UIAlertView::visibleAlerts();
+        return !shown.empty() && shown.back()->message() == message;
+    }
 
     static constexpr char kSettingsFile[] = "QMBSystermSetting.ini";
 
@@ -229,6 +240,8 @@ protected:
     TradeReplySpy spy;
     std::unique_ptr<VantleAppDelegate> delegate;
     std::shared_ptr<QMBUIVQPLViewController> launch;
+    // Alerts drawn in the window, for the tests that click past them.
+    std::unique_ptr<platform::WindowAlertPresenter> windowAlerts;
 };
 
 }  // namespace
@@ -299,4 +312,29 @@ TEST_F(TradeTabsLoopbackTest, AMarginLoginAfterTheLaunchLoginKeepsTheStockLoginA
         }
     }
     EXPECT_EQ(QMBServerListDeal::IsTradeLogin(JY_LOGIN_STOCK | JY_LOGIN_MARGIN), 1);
+}
+
+TEST_F(TradeTabsLoopbackTest, OneClickOnTheTradeTabAfterQuotesOnlyOpensTheLoginWhileANoticeClosesItself) {
+    // Alerts as the program shows them: panels in the window.
+    windowAlerts = std::make_unique<platform::WindowAlertPresenter>(delegate->window.get());
+    platform::setAlertPresenter(windowAlerts.get());
+    click(launch->m_OnlyHQ.get());
+    runFor(0.5);
+    ASSERT_TRUE(tabBarShown());
+    ASSERT_EQ(selectedTab(), "行情");
+    // The day's first code tables come ten seconds after start-up: the box
+    // that waits for them goes, a notice that closes itself after two
+    // seconds stays.
+    for (int i = 0; i < 300 && !noticeShown("获取初始化数据成功!"); ++i) runFor(0.05);
+    runFor(0.5);
+    ASSERT_EQ(platform::UIAlertView::visibleAlerts().size(), 1u);
+    ASSERT_TRUE(noticeShown("获取初始化数据成功!"));
+
+    clickTab("交易");
+    runFor(0.2);
+    EXPECT_TRUE(presented<QMBSystermLoginViewControl>()) << "the click went nowhere";
+    EXPECT_TRUE(noticeShown("获取初始化数据成功!"));
+    runFor(2.0);
+    EXPECT_TRUE(platform::UIAlertView::visibleAlerts().empty());
+    EXPECT_TRUE(presented<QMBSystermLoginViewControl>());
 }
