@@ -2,8 +2,8 @@
 // Alerts as panels of the UI kit in a window (the main window): a dimmed
 // cover, which takes the touches unless the alert passes them on, then a
 // panel with the title, the message and the buttons (two side by side, more
-// stacked). Alerts stack: only the newest one shows, and the
-// one below it comes back when it goes. Nothing waits for an answer.
+// stacked). Alerts stack: only the newest one shows, and the one below it
+// comes back when it goes. Nothing waits for an answer.
 #include "platform/AlertPresenter.h"
 #include "platform/ui/Weak.h"
 
