@@ -271,7 +271,7 @@ TEST_F(TradeTabsLoopbackTest, AMarginLoginAfterTheLaunchLoginKeepsTheStockLoginA
     ASSERT_EQ(QMBServerListDeal::IsTradeLogin(JY_LOGIN_MARGIN), 1);
     ASSERT_EQ(selectedTab(), "融资融券");
 
-    EXPECT_EQ(QMBServerListDeal::IsTradeLogin(JY_LOGIN_STOCK), 1) << "the margin login ended the stock login";
+    EXPECT_EQ(QMBServerListDeal::IsTradeLogin(JY_LOGIN_STOCK), 1) << "the stock login made at launch is gone";
 
     // Each tab that wants a trade login opens at once; its page's trade
     // requests carry the token of their own login and are answered.
