@@ -524,7 +524,7 @@ void QMBSystermLoginViewControl::OnLoginNormal() {
     JYServiceLoginData::CopyField(record.m_checkKey, m_tfPasswd ? m_tfPasswd->text() : std::string());
     m_strSending.Empty();
     QMBExchangeDealRequest::SysLoginPhoneNum(&m_strSending, GetRequesterKey());
-    QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_ALL);
+    serviceLoginStarts();
     OnSendDataState();
 }
 
@@ -578,9 +578,15 @@ void QMBSystermLoginViewControl::OnLogin() {
         QMBExchangeDealRequest::SysActiveLogin(&m_strSending, GetRequesterKey());
     else
         QMBExchangeDealRequest::SysLogin(&m_strSending, GetRequesterKey());
-    QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_ALL);
+    serviceLoginStarts();
     m_cBeSending = 1;
     QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
+}
+
+void QMBSystermLoginViewControl::serviceLoginStarts() {
+    // A trade login (the launch login, say) may be why this one was asked
+    // for: it is no part of the service login and stays.
+    QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_SYSTEM);
 }
 
 std::uint32_t QMBSystermLoginViewControl::OnRequestData(MsgParam, CommNotifyInfo*) {

@@ -173,6 +173,9 @@ protected:
     virtual void LayoutControls() {}
     void after(double seconds, void (QMBSystermLoginViewControl::*step)());
     void sendPending();
+    // Before a login request goes: the service login's bit is cleared, and
+    // only that one; the trade logins of the run stay.
+    static void serviceLoginStarts();
     void showMessage(const QMBCJyDataParse& reply);
     void makeToolbar();
     void setToolbarItems(const std::vector<std::pair<const char*, void (QMBSystermLoginViewControl::*)()>>& items);

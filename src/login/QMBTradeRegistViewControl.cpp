@@ -6,7 +6,6 @@
 #include "platform/ui/OrvMsgBox.h"
 #include "core/QMBColorFunctions.h"
 #include "core/QMBCSystermConfig.h"
-#include "core/QMBServerListDeal.h"
 #include "core/QMBStringFunctions.h"
 #include "login/ServiceReply.h"
 #include "platform/graphics/UIFont.h"
@@ -219,7 +218,7 @@ void QMBTradeRegistViewControl::OnRegistLogin() {
     JYServiceLoginData::CopyField(g_pJYLoginData->m_activeCode, code);
     m_strSending.Empty();
     QMBExchangeDealRequest::SysActiveLogin(&m_strSending, GetRequesterKey());
-    QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_ALL);
+    serviceLoginStarts();
     OnSendDataState();
 }
 

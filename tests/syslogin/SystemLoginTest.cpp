@@ -5,6 +5,8 @@
 #include "comm/JYServiceLoginData.h"
 #include "comm/ManagerTestSupport.h"
 #include "config/ConfigHome.h"
+#include "core/QMBLoginSession.h"
+#include "core/QMBServerListDeal.h"
 #include "core/QMBUIMessage.h"
 #include "login/QMBSystermLoginViewControl.h"
 #include "login/QMBTradeRegistViewControl.h"
@@ -215,6 +217,59 @@ TEST_F(SystemLoginTest, ClosingHandsTheQueuedMessageOnOnlyAfterALogin) {
     QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_SYSTEM);
     login->OnOK();
     EXPECT_FALSE(login->m_pMsg) << "handed to the dispatcher";
+}
+
+TEST_F(SystemLoginTest, NoWayInEndsTheTradeLoginsOfTheRun) {
+    // Logged in to stock and margin trading (at launch, then through a tab)
+    // and to the service before: a service login, made or refused, changes
+    // only the service's own bit.
+    enum class Way { Phone, Automatic, Activation };
+    struct Case {
+        const char* name;
+        Way way;
+        const char* secret;  // the password or activation code
+        int action;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"phone and password", Way::Phone, service::kPassword, 204, true},
+        {"a wrong password", Way::Phone, "000000", 204, false},
+        {"automatic", Way::Automatic, service::kPassword, 223, true},
+        {"activation", Way::Activation, service::kActiveCode, 223, true},
+    };
+    constexpr std::int32_t kTrade = JY_LOGIN_STOCK | JY_LOGIN_MARGIN;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        page.reset();
+        comm.alerts.clear();
+        QMBServerListDeal::SetGGTradeLogState(0, JY_LOGIN_ALL);
+        QMBServerListDeal::SetGGTradeLogState(1, kTrade | JY_LOGIN_SYSTEM);
+        g_nsJyCurAccountPW = "135790";
+        JYServiceLoginData::CopyField(g_pJYLoginData->m_mobilecode, service::kPhone);
+        JYServiceLoginData::CopyField(g_pJYLoginData->m_checkKey, c.secret);
+        switch (c.way) {
+        case Way::Phone: {
+            settings(0);
+            auto login = open(0);
+            login->m_tfPasswd->setText(c.secret);
+            login->OnLoginNormal();
+            break;
+        }
+        case Way::Automatic: open(1, 0.0f); break;
+        case Way::Activation: {
+            settings(2);
+            auto regist = open<QMBTradeRegistViewControl>(2);
+            regist->m_tfAccount->setText(service::kPhone);
+            regist->m_tfPasswd->setText(c.secret);
+            regist->OnRegistLogin();
+            break;
+        }
+        }
+        exchange(c.action);
+        loop->advance(0.1);
+        EXPECT_EQ(g_nJYLoginFlag, kTrade | (c.succeeds ? JY_LOGIN_SYSTEM : 0));
+        EXPECT_EQ(g_nsJyCurAccountPW, "135790") << "the stock login's password goes only with that login";
+    }
 }
 
 TEST_F(SystemLoginTest, NetworkChoiceSetsTheGatewayAndStoresTheLoginState) {

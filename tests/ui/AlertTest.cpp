@@ -109,6 +109,34 @@ TEST_F(AlertTest, AnAlertWithAutoDismissGoesAwayOnTheClockWithoutAnAnswer) {
     EXPECT_TRUE(answers.clicks.empty());
 }
 
+// A tap meant for the page while a notice that closes itself shows reaches
+// the page; any other alert keeps the page's touches. Both panels answer
+// their own buttons.
+TEST_F(AlertTest, ANoticeThatClosesItselfLetsTouchesOutsideItsPanelThrough) {
+    struct Case {
+        const char* name;
+        bool closesItself;
+    };
+    const Case cases[] = {{"a notice of two seconds", true}, {"an alert", false}};
+    auto page = platform::New<UIView>(CGRectMake(0, 0, 1024, 768));
+    window->addSubview(page.get());
+    const CGPoint outside = CGPointMake(300, 740);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Answers answers;
+        auto alert = QMBUIAlertView::create("系统提示", "获取初始化数据成功!", &answers, std::string("确定"));
+        if (c.closesItself) alert->OpenAutoDismiss(2);
+        alert->show();
+        const AlertId id = presenter->topAlert();
+        ASSERT_TRUE(presenter->isShown(id));
+        EXPECT_EQ(window->hitTest(outside, nullptr) == page.get(), c.closesItself);
+        tapButton(presenter->panel(id), 0);
+        EXPECT_EQ(answers.clicks, (std::vector<std::pair<int, int>>{{0, 0}}));
+        EXPECT_FALSE(presenter->isShown(id));
+        EXPECT_EQ(window->hitTest(outside, nullptr), page.get());
+    }
+}
+
 TEST_F(AlertTest, ShowingNeverWaitsAndAGoneDelegateHearsNothing) {
     auto alert = UIAlertView::create("系统提示", "帐号已经登出。", nullptr, std::string("确定"));
     {

@@ -20,6 +20,11 @@ void QMBUIAlertView::OpenAutoDismiss(int seconds) {
     m_dismissTimer.start(seconds, false, [self] { self->performDismiss(); });
 }
 
-void QMBUIAlertView::show() { UIAlertView::show(); }
+void QMBUIAlertView::show() {
+    // A notice that closes itself asks nothing of the user: a tap meant for
+    // the page (a tab, say) while it shows is not lost to it.
+    setPassesTouches(hasAutoDismiss());
+    UIAlertView::show();
+}
 
 void QMBUIAlertView::SetBackgrounView(void* view) { (void)view; }

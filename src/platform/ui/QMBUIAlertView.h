@@ -15,6 +15,7 @@ public:
     // Takes the alert down as if button 0 were pressed, without animation.
     void performDismiss();
     // Dismisses the alert after the given seconds; the timer keeps it alive.
+    // Armed before show, it also lets touches outside the panel through.
     void OpenAutoDismiss(int seconds);
     void show() override;
     static void SetBackgrounView(void* view);

@@ -49,6 +49,9 @@ public:
     // A large spinner turning in the alert, below the message (set before show).
     void setShowsActivityIndicator(bool shows) { m_content.activityIndicator = shows; }
     bool showsActivityIndicator() const { return m_content.activityIndicator; }
+    // Touches outside the panel reach the page below (set before show).
+    void setPassesTouches(bool passes) { m_content.passesTouches = passes; }
+    bool passesTouches() const { return m_content.passesTouches; }
 
     virtual void show();
     // Takes the alert down; the delegate hears nothing of it.

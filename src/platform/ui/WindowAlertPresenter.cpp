@@ -51,6 +51,7 @@ AlertId WindowAlertPresenter::show(const AlertContent& content, ButtonHandler on
         open.cover = New<UIView>(screen);
         open.cover->setBackgroundColor(UIColor::colorWithWhite(0, kCoverAlpha));
         open.cover->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+        open.cover->setUserInteractionEnabled(!content.passesTouches);
 
         auto panel = New<UIView>();
         panel->setTag(content.tag);

@@ -1,8 +1,9 @@
 #pragma once
 // Alerts as panels of the UI kit in a window (the main window): a dimmed
-// cover, then a panel with the title, the message and the buttons (two side
-// by side, more stacked). Alerts stack: only the newest one shows, and the
-// one below it comes back when it goes. Nothing waits for an answer.
+// cover, which takes the touches unless the alert passes them on, then a
+// panel with the title, the message and the buttons (two side by side, more
+// stacked). Alerts stack: only the newest one shows, and the one below it
+// comes back when it goes. Nothing waits for an answer.
 #include "platform/AlertPresenter.h"
 #include "platform/ui/Weak.h"
 
