@@ -11,6 +11,7 @@
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIImageView.h"
 #include "platform/ui/UIToolbar.h"
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseStyle.h"
@@ -33,6 +34,7 @@ using platform::UIControlStateHighlighted;
 using platform::UIControlStateNormal;
 using platform::UIFont;
 using platform::UIImage;
+using platform::UIImageView;
 using platform::UIKeyboardTypePhonePad;
 using platform::UITextAlignment;
 using platform::UITextField;
@@ -105,8 +107,6 @@ void QMBUIStockTradeChangePWView::viewDidLoad() {
     tfPWType->setPlaceholderColor(kPWTypePlaceholderColour);
     tfPWType->setPlaceholder("选择修改密码类型");
     btnSelectPWType = UIButton::buttonWithType(UIButtonTypeCustom);
-    if (auto image = UIImage::imageNamed("QMBBaseTextFieldCmbBG.png"))
-        btnSelectPWType->setBackgroundImage(image, UIControlStateNormal);
     tfOldPW = makePasswordField("旧的密码", 1, 32);
     tfNewPW = makePasswordField("新的密码", 2, 6);
     tfAgain = makePasswordField("确认密码", 2, 6);
@@ -133,8 +133,22 @@ void QMBUIStockTradeChangePWView::viewDidLoad() {
         addSubview(rows[i]);
     }
     const CGRect kind = tfPWType->frame();
-    btnSelectPWType->setFrame(CGRectMake(CGRectGetMaxX(kind) - kPWListButtonWidth, kind.origin.y, kPWListButtonWidth,
-                                         kind.size.height));
+    const auto listPicture = UIImage::imageNamed("QMBBaseTextFieldCmbBG.png");
+    if (KindButtonCoversField()) {
+        // The field itself is disabled and would swallow the tap: the
+        // button lies over all of it, the picture under the button.
+        if (listPicture) {
+            m_pKindPicture = UIImageView::imageViewWithImage(listPicture);
+            const CGSize size = listPicture->size();
+            m_pKindPicture->setFrame(CGRectMake(kind.origin.x, kind.origin.y, size.width, size.height));
+            addSubview(m_pKindPicture);
+        }
+        btnSelectPWType->setFrame(kind);
+    } else {
+        if (listPicture) btnSelectPWType->setBackgroundImage(listPicture, UIControlStateNormal);
+        btnSelectPWType->setFrame(CGRectMake(CGRectGetMaxX(kind) - kPWListButtonWidth, kind.origin.y,
+                                             kPWListButtonWidth, kind.size.height));
+    }
     addSubview(btnSelectPWType);
     if (btnPWTypeCover) {
         btnPWTypeCover->setFrame(kind);
