@@ -14,6 +14,7 @@
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UIToolbar.h"
 #include "shell/QMBBarButtonItem.h"
+#include "shell/QMBUIBaseMessage.h"
 #include "shell/QMBUIBaseStyle.h"
 #include "shell/ShellGlobals.h"
 #include "trade/FormSupport.h"
@@ -292,6 +293,7 @@ void QMBUIStockTradeChangePWView::OnChangePW() {
         wipeSending();
         return;
     }
+    m_nSendingLogin = m_nPWType == kComPW ? 0 : LoginTypeOfPage(pageType());
     OnSendDataState();
 }
 
@@ -304,8 +306,14 @@ void QMBUIStockTradeChangePWView::wipeSending() {
 }
 
 std::uint32_t QMBUIStockTradeChangePWView::OnRequestData(MsgParam, CommNotifyInfo*) {
+    // A change written under a login that has ended since goes nowhere:
+    // its token is gone, and the user is asked to log in afresh.
+    const bool loginHolds = m_nSendingLogin == 0 || QMBServerListDeal::IsTradeLogin(m_nSendingLogin);
     QMBCExchangeComm* comm = ExchangeComm();
-    if (comm && m_cBeSending && !m_strSending.IsEmpty()) comm->SendData(m_strSending.data(), m_strSending.size());
+    if (comm && m_cBeSending && !m_strSending.IsEmpty() && loginHolds)
+        comm->SendData(m_strSending.data(), m_strSending.size());
+    else if (m_cBeSending && !loginHolds)
+        OnRecvDataState();
     wipeSending();
     m_cBeSending = 0;
     return 0;
@@ -319,11 +327,20 @@ std::uint32_t QMBUIStockTradeChangePWView::OnCommNotify(MsgParam wParam, CommNot
     const std::string message = ReplyText(*reply, "ErrorMessage");
     if (!message.empty()) OrvMsgBox(message.c_str());
     WipeFieldTexts({tfOldPW.get(), tfNewPW.get(), tfAgain.get()});
-    if (m_nPWType == kTradePW) {
-        g_LoginSession.Reset(QMBLoginSession::ResetScope::StockLoginEnded);
-        OnNeedLoginout(1);
-    }
+    if (m_nPWType == kTradePW) EndLoginAfterChange(!message.empty());
     return 1;
+}
+
+void QMBUIStockTradeChangePWView::EndLoginAfterChange(bool messageShown) {
+    // A second change queued before this reply came belongs to the login
+    // that ends here.
+    wipeSending();
+    m_cBeSending = 0;
+    m_nSendingLogin = 0;
+    g_LoginSession.Reset(QMBLoginSession::ResetScope::StockLoginEnded);
+    // One message before the login: the server's, else the logout's own.
+    QMBUIBaseMessage::OnMsg(MSG_TRADE_LOGOUT, MsgParam(0), MsgParam(messageShown ? kMsgQuiet : 0));
+    QMBUIBaseMessage::OnMsg(MSG_TRADE_LOGIN, MsgParam(0), MsgParam(0));
 }
 
 void QMBUIStockTradeChangePWView::WipeFieldTexts(std::initializer_list<QMBUINumTextField*> fields) {

@@ -124,6 +124,12 @@ protected:
 
 private:
     std::shared_ptr<QMBUINumTextField> makePasswordField(const std::string& placeholder, int textType, int length);
+    // The trade login ended with the change: the pending text is dropped,
+    // then the logout (quiet when the server's message was shown) and the login.
+    void EndLoginAfterChange(bool messageShown);
+
+    // The login the pending text was written under (0: none needed).
+    std::int32_t m_nSendingLogin = 0;
 };
 
 // Registers pages 3807 and 3446 with the trading workspace's page factory.
