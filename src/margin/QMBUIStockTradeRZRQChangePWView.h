@@ -24,6 +24,7 @@ protected:
     std::int32_t FlagsOfKind(std::int32_t nPWType) const override { return RZRQFlags(nPWType); }
     int RowMode(std::size_t nRow) const override;
     bool HasToolBarOk() const override { return true; }
+    bool KindButtonCoversField() const override { return true; }
 };
 
 // Registers page 4635 with the trading workspace's page factory.

@@ -11,8 +11,10 @@
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIImageView.h"
 #include "platform/ui/UIToolbar.h"
 #include "shell/QMBBarButtonItem.h"
+#include "shell/QMBUIBaseMessage.h"
 #include "shell/QMBUIBaseStyle.h"
 #include "shell/ShellGlobals.h"
 #include "trade/FormSupport.h"
@@ -33,6 +35,7 @@ using platform::UIControlStateHighlighted;
 using platform::UIControlStateNormal;
 using platform::UIFont;
 using platform::UIImage;
+using platform::UIImageView;
 using platform::UIKeyboardTypePhonePad;
 using platform::UITextAlignment;
 using platform::UITextField;
@@ -105,8 +108,6 @@ void QMBUIStockTradeChangePWView::viewDidLoad() {
     tfPWType->setPlaceholderColor(kPWTypePlaceholderColour);
     tfPWType->setPlaceholder("选择修改密码类型");
     btnSelectPWType = UIButton::buttonWithType(UIButtonTypeCustom);
-    if (auto image = UIImage::imageNamed("QMBBaseTextFieldCmbBG.png"))
-        btnSelectPWType->setBackgroundImage(image, UIControlStateNormal);
     tfOldPW = makePasswordField("旧的密码", 1, 32);
     tfNewPW = makePasswordField("新的密码", 2, 6);
     tfAgain = makePasswordField("确认密码", 2, 6);
@@ -133,8 +134,22 @@ void QMBUIStockTradeChangePWView::viewDidLoad() {
         addSubview(rows[i]);
     }
     const CGRect kind = tfPWType->frame();
-    btnSelectPWType->setFrame(CGRectMake(CGRectGetMaxX(kind) - kPWListButtonWidth, kind.origin.y, kPWListButtonWidth,
-                                         kind.size.height));
+    const auto listPicture = UIImage::imageNamed("QMBBaseTextFieldCmbBG.png");
+    if (KindButtonCoversField()) {
+        // The field itself is disabled and would swallow the tap: the
+        // button lies over all of it, the picture under the button.
+        if (listPicture) {
+            m_pKindPicture = UIImageView::imageViewWithImage(listPicture);
+            const CGSize size = listPicture->size();
+            m_pKindPicture->setFrame(CGRectMake(kind.origin.x, kind.origin.y, size.width, size.height));
+            addSubview(m_pKindPicture);
+        }
+        btnSelectPWType->setFrame(kind);
+    } else {
+        if (listPicture) btnSelectPWType->setBackgroundImage(listPicture, UIControlStateNormal);
+        btnSelectPWType->setFrame(CGRectMake(CGRectGetMaxX(kind) - kPWListButtonWidth, kind.origin.y,
+                                             kPWListButtonWidth, kind.size.height));
+    }
     addSubview(btnSelectPWType);
     if (btnPWTypeCover) {
         btnPWTypeCover->setFrame(kind);
@@ -278,6 +293,7 @@ void QMBUIStockTradeChangePWView::OnChangePW() {
         wipeSending();
         return;
     }
+    m_nSendingLogin = m_nPWType == kComPW ? 0 : LoginTypeOfPage(pageType());
     OnSendDataState();
 }
 
@@ -290,8 +306,14 @@ void QMBUIStockTradeChangePWView::wipeSending() {
 }
 
 std::uint32_t QMBUIStockTradeChangePWView::OnRequestData(MsgParam, CommNotifyInfo*) {
+    // A change written under a login that has ended since goes nowhere:
+    // its token is gone, and the user is asked to log in afresh.
+    const bool loginHolds = m_nSendingLogin == 0 || QMBServerListDeal::IsTradeLogin(m_nSendingLogin);
     QMBCExchangeComm* comm = ExchangeComm();
-    if (comm && m_cBeSending && !m_strSending.IsEmpty()) comm->SendData(m_strSending.data(), m_strSending.size());
+    if (comm && m_cBeSending && !m_strSending.IsEmpty() && loginHolds)
+        comm->SendData(m_strSending.data(), m_strSending.size());
+    else if (m_cBeSending && !loginHolds)
+        OnRecvDataState();
     wipeSending();
     m_cBeSending = 0;
     return 0;
@@ -305,11 +327,20 @@ std::uint32_t QMBUIStockTradeChangePWView::OnCommNotify(MsgParam wParam, CommNot
     const std::string message = ReplyText(*reply, "ErrorMessage");
     if (!message.empty()) OrvMsgBox(message.c_str());
     WipeFieldTexts({tfOldPW.get(), tfNewPW.get(), tfAgain.get()});
-    if (m_nPWType == kTradePW) {
-        g_LoginSession.Reset(QMBLoginSession::ResetScope::StockLoginEnded);
-        OnNeedLoginout(1);
-    }
+    if (m_nPWType == kTradePW) EndLoginAfterChange(!message.empty());
     return 1;
+}
+
+void QMBUIStockTradeChangePWView::EndLoginAfterChange(bool messageShown) {
+    // A second change queued before this reply came belongs to the login
+    // that ends here.
+    wipeSending();
+    m_cBeSending = 0;
+    m_nSendingLogin = 0;
+    g_LoginSession.Reset(QMBLoginSession::ResetScope::StockLoginEnded);
+    // One message before the login: the server's, else the logout's own.
+    QMBUIBaseMessage::OnMsg(MSG_TRADE_LOGOUT, MsgParam(0), MsgParam(messageShown ? kMsgQuiet : 0));
+    QMBUIBaseMessage::OnMsg(MSG_TRADE_LOGIN, MsgParam(0), MsgParam(0));
 }
 
 void QMBUIStockTradeChangePWView::WipeFieldTexts(std::initializer_list<QMBUINumTextField*> fields) {

@@ -26,6 +26,7 @@
 
 namespace platform {
 class UIButton;
+class UIImageView;
 class UIToolbar;
 }
 
@@ -95,6 +96,7 @@ public:
     std::shared_ptr<QMBUIBaseTextField> tfPWType;
     std::shared_ptr<platform::UIButton> btnSelectPWType;
     std::shared_ptr<platform::UIButton> btnPWTypeCover;  // over the kind field when the list button is hidden
+    std::shared_ptr<platform::UIImageView> m_pKindPicture;  // the list picture when the list button covers the field
     std::shared_ptr<QMBUINumTextField> tfOldPW;
     std::shared_ptr<QMBUINumTextField> tfNewPW;
     std::shared_ptr<QMBUINumTextField> tfAgain;
@@ -114,12 +116,20 @@ protected:
     virtual std::int32_t FlagsOfKind(std::int32_t nPWType) const { return ChangeFlags(nPWType, m_nMarket); }
     virtual int RowMode(std::size_t nRow) const;
     virtual bool HasToolBarOk() const { return false; }
+    // The list button over the whole kind field, else beside its right end.
+    virtual bool KindButtonCoversField() const { return false; }
     // The text is gone from memory.
     void wipeSending();
     static void WipeFieldTexts(std::initializer_list<QMBUINumTextField*> fields);
 
 private:
     std::shared_ptr<QMBUINumTextField> makePasswordField(const std::string& placeholder, int textType, int length);
+    // The trade login ended with the change: the pending text is dropped,
+    // then the logout (quiet when the server's message was shown) and the login.
+    void EndLoginAfterChange(bool messageShown);
+
+    // The login the pending text was written under (0: none needed).
+    std::int32_t m_nSendingLogin = 0;
 };
 
 // Registers pages 3807 and 3446 with the trading workspace's page factory.

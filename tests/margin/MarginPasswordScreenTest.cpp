@@ -75,6 +75,14 @@ protected:
     CGPoint centreOf(const platform::UIView* v) {
         return v->convertPointToView(CGPointMake(v->bounds().size.width / 2, v->bounds().size.height / 2), nullptr);
     }
+    // A left click as the window system delivers it to the screen: Qt hands
+    // it to the widget under the point.
+    void clickOnScreen(CGPoint p) {
+        QWidget* screen = &platform::ScreenWidget::shared();
+        ASSERT_TRUE(screen->windowHandle());
+        const QPoint at = platform::widgetOf(window.get())->mapTo(screen, QPoint(qRound(p.x), qRound(p.y)));
+        QTest::mouseClick(screen->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    }
     void type(QMBUINumTextField* field, const std::string& keys) {
         tap(centreOf(field));
         QLineEdit* editor = platform::lineEditOf(field);
@@ -165,6 +173,43 @@ TEST_F(MarginPasswordScreenTest, WithTheListOffOnlyTheTradePasswordIsOffered) {
     pickKind(0);
     EXPECT_EQ(view->m_nPWType, 1);
     EXPECT_EQ(marginPlaceholder(view->tfNewPW.get()), "新的交易密码");
+}
+
+// A finger or a mouse click anywhere on the kind field opens the kind list,
+// whether the list offers one kind or two.
+TEST_F(MarginPasswordScreenTest, ATapOnTheKindFieldOpensTheList) {
+    struct KindTapRow {
+        const char* name;
+        int listSetting;
+        bool mouse;  // else a finger
+        std::vector<std::string> kinds;
+    };
+    const KindTapRow rows[] = {
+        {"list on, finger", 1, false, {"交易密码", "资金密码"}},
+        {"list on, mouse", 1, true, {"交易密码", "资金密码"}},
+        {"list off, finger", 0, false, {"交易密码"}},
+        {"list off, mouse", 0, true, {"交易密码"}},
+    };
+    for (const KindTapRow& r : rows) {
+        SCOPED_TRACE(r.name);
+        g_pSystermConfig->m_nWTPWModifyList = r.listSetting;
+        makeView();
+        const CGPoint middle = centreOf(view->tfPWType.get());
+        if (r.mouse)
+            clickOnScreen(middle);
+        else
+            tap(middle);
+        if (!view->m_pPicker) {
+            ADD_FAILURE() << "no list";
+            continue;
+        }
+        EXPECT_TRUE(view->m_pPicker->superview());
+        ASSERT_TRUE(view->m_pPicker->titleView());
+        EXPECT_EQ(view->m_pPicker->titleView()->titleLable()->text(), "修改密码类型");
+        EXPECT_EQ(view->m_pPicker->pickerData(), r.kinds);
+        view->m_pPicker->removeFromSuperview();
+        view->m_pPicker.reset();
+    }
 }
 
 TEST_F(MarginPasswordScreenTest, TheFourChecksAndTheLoginGate) {

@@ -96,8 +96,10 @@ protected:
         SetRecordField(g_pJYLoginData->m_token, kStockToken);
         SetRecordField(g_pJYLoginData->m_xyToken, kMarginToken);
         SetRecordField(g_pJYLoginData->m_checkKey, "CK77");
-        QMBUIBaseMessage::SetMessageObserver(
-            [this](int nMsg, const platform::MsgParam&, const platform::MsgParam&) { posted.push_back(nMsg); });
+        QMBUIBaseMessage::SetMessageObserver([this](int nMsg, const platform::MsgParam&, const platform::MsgParam& l) {
+            posted.push_back(nMsg);
+            if (nMsg == MSG_TRADE_LOGOUT) quietLogouts.push_back((l.number() & kMsgQuiet) != 0);
+        });
     }
     void TearDown() override {
         QMBUIBaseMessage::SetMessageObserver(nullptr);
@@ -147,6 +149,7 @@ protected:
     mgrtest::ScopedComm comm;
     std::shared_ptr<QMBUIStockTradeChangePWView> view;
     std::vector<int> posted;
+    std::vector<bool> quietLogouts;  // each logout posted: without its own alert
 };
 
 TEST_F(ChangePWViewTest, KindAndMarketChooseFlagsActionPasswordTypeAndHeader) {
@@ -311,14 +314,16 @@ TEST_F(ChangePWViewTest, RepliesShowTheTextAndATradePasswordChangeLogsOut) {
         const char* error;
         const char* message;
         std::vector<int> posted;
+        std::vector<bool> quietLogouts;  // the server's message is the one alert before the login
         bool fieldsEmptied;
         bool loginPasswordKept;
     };
     const Row rows[] = {
-        {"trade password changed", 1, "0", "密码修改成功", {3802, 3801}, true, false},
-        {"fund password changed", 2, "0", "密码修改成功", {}, true, true},
-        {"refused", 1, "-181", "原密码错误", {}, false, true},
-        {"session ended", 1, "-204009", "请重新登录", {3802, 3801}, false, true},
+        {"trade password changed", 1, "0", "密码修改成功", {3802, 3801}, {true}, true, false},
+        {"trade password changed, no message", 1, "0", "", {3802, 3801}, {false}, true, false},
+        {"fund password changed", 2, "0", "密码修改成功", {}, {}, true, true},
+        {"refused", 1, "-181", "原密码错误", {}, {}, false, true},
+        {"session ended", 1, "-204009", "请重新登录", {3802, 3801}, {false}, false, true},
     };
     QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
     for (const Row& r : rows) {
@@ -330,9 +335,12 @@ TEST_F(ChangePWViewTest, RepliesShowTheTextAndATradePasswordChangeLogsOut) {
         pressOk();
         comm.alerts.clear();
         posted.clear();
+        quietLogouts.clear();
         offer(r.error, r.message);
-        EXPECT_EQ(comm.alertMessages(), std::vector<std::string>{r.message});
+        const std::string message = r.message;
+        EXPECT_EQ(comm.alertMessages(), message.empty() ? std::vector<std::string>{} : std::vector<std::string>{message});
         EXPECT_EQ(posted, r.posted);
+        EXPECT_EQ(quietLogouts, r.quietLogouts);
         const std::vector<std::string> emptied = {"", "", ""};
         const std::vector<std::string> kept = {"135790", "246800", "246800"};
         EXPECT_EQ(texts(), r.fieldsEmptied ? emptied : kept);
