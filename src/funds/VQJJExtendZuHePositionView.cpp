@@ -5,6 +5,7 @@
 #include "funds/VQJJExtendZuHeListView.h"
 
 #include "comm/FundRequestRecords.h"
+#include "comm/QMBCExchangeComm.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/RequestText.h"
 #include "platform/ui/OrvMsgBox.h"
@@ -175,6 +176,10 @@ bool VQJJExtendZuHePositionView::HasPositionColumns() const {
 }
 
 void VQJJExtendZuHePositionView::OnRequestChiCang() {
+    if (m_redeemPending && m_cBeSending) {
+        m_shareTimer.start(kShareQueryDelay, false, [this] { OnRequestChiCang(); });
+        return;
+    }
     const auto& rows = *m_ayGridData();
     if (rows.size() < 2 || !replycells::inside(rows.front(), JJDMIndex) || !replycells::inside(rows.front(), ExKeyIndex))
         return;
@@ -274,32 +279,49 @@ std::optional<VQJJExtendZuHePositionView::HeldRedemption> VQJJExtendZuHePosition
         OrvMsgBox(kMarkTooLong);
         return std::nullopt;
     }
+    if (!QMBExchangeDealRequest::CanWriteHeader(QMBExchangeDealRequest::HeaderKind::Common, HEADER_NO_ACTIVECODE)) {
+        OrvMsgBox(kNotWritten);
+        return std::nullopt;
+    }
     if (confirmation) *confirmation = std::move(text);
     return held;
 }
 
 bool VQJJExtendZuHePositionView::GetOperatorAndShowMessage(int nFlag, QMBCHqDataBuffer* strMessage,
                                                            std::int32_t nKey) {
-    if (!strMessage || !HasPositionColumns()) return false;
+    if (!strMessage) return false;
     if (nFlag == kFlagConfirm) {
+        m_held.reset();
+        // Nothing shown, nothing to say.
+        if (m_ayGridData()->empty()) return false;
+        if (!HasPositionColumns()) {
+            OrvMsgBox(kIncompleteColumns);
+            return false;
+        }
         std::string text;
         m_held = MakeRedemption(&text);
         if (!m_held) return false;
         strMessage->AddStr(text.c_str());
         return true;
     }
-    // The redemption the user confirmed, not what a reload shows since.
+    if (nFlag != kFlagRequest) return false;
+    // Only what a confirmation named goes out, whatever the rows show since;
+    // nothing held, nothing sent.
     std::optional<HeldRedemption> redemption = std::move(m_held);
     m_held.reset();
-    if (!redemption) redemption = MakeRedemption(nullptr);
-    if (!redemption) return false;
-    BatchJJRedeemFundData record = redemption->record;
-    record.m_nKey = nKey;
-    strMessage->Empty();
-    if (QMBExchangeDealRequest::JJBatchJJRedeemFundData(&record, strMessage) <= 0) {
-        strMessage->Empty();
+    if (!redemption) {
+        OrvMsgBox(kStale);
         return false;
     }
+    BatchJJRedeemFundData record = redemption->record;
+    record.m_nKey = nKey;
+    QMBCHqDataBuffer text;
+    if (QMBExchangeDealRequest::JJBatchJJRedeemFundData(&record, &text) <= 0) {
+        OrvMsgBox(kNotWritten);
+        return false;
+    }
+    strMessage->Empty();
+    strMessage->AddStr(text.data(), text.GetLength());
     return true;
 }
 
@@ -316,11 +338,46 @@ void VQJJExtendZuHePositionView::alertView(UIAlertView*, int clickedButtonIndex)
         m_held.reset();
         return;
     }
+    // Written aside first: a stale answer leaves a waiting share query alone.
+    QMBCHqDataBuffer request;
+    if (!GetOperatorAndShowMessage(kFlagRequest, &request, GetRequesterKey())) return;
     m_strSending.Empty();
-    if (GetOperatorAndShowMessage(kFlagRequest, &m_strSending, GetRequesterKey())) OnSendDataState();
+    m_strSending.AddStr(request.data(), request.GetLength());
+    m_redeemPending = true;
+    OnSendDataState();
+}
+
+void VQJJExtendZuHePositionView::ClearInterface() {
+    QMBUIBaseSearchView::ClearInterface();
+    m_held.reset();
+}
+
+std::uint32_t VQJJExtendZuHePositionView::OnRequestData(MsgParam wParam, CommNotifyInfo* lParam) {
+    if (!m_redeemPending || !m_cBeSending) return QMBUIBaseSearchView::OnRequestData(wParam, lParam);
+    m_redeemPending = false;
+    QMBCExchangeComm* comm = ExchangeComm();
+    const bool sent = comm && !m_strSending.IsEmpty() && comm->SendData(m_strSending.data(), m_strSending.size()) > 0;
+    m_strSending.Empty();
+    m_cBeSending = 0;
+    if (!sent) {
+        OnRecvDataState();
+        OrvMsgBox(kNotSent);
+    }
+    return 0;
+}
+
+void VQJJExtendZuHePositionView::OnDealCancel() {
+    QMBUIBaseSearchView::OnDealCancel();
+    const bool waiting = m_redeemPending && m_cBeSending;
+    m_redeemPending = false;
+    if (!waiting) return;
+    m_strSending.Empty();
+    m_cBeSending = 0;
+    OrvMsgBox(kNotSent);
 }
 
 void VQJJExtendZuHePositionView::OnRedeemReply(const QMBCJyDataParse& reply) {
+    m_redeemPending = false;
     std::string text = VQJJExtendZuHeTradeView::OnDealGridErrorInfo(reply);
     if (text.empty()) text = ReplyText(reply, "ErrorMessage");
     if (!text.empty()) OrvMsgBox(text.c_str());

@@ -52,6 +52,13 @@ public:
     static constexpr const char* kCodeListTooLong = "组合中的基金过多，无法一次查询可用份额。";
     static constexpr const char* kItemListTooLong = "组合中的基金过多，无法一次提交一键赎回。";
     static constexpr const char* kMarkTooLong = "组合基金标记过长，无法进行一键赎回。";
+    // Rows without the columns a redemption is made of.
+    static constexpr const char* kIncompleteColumns = "持仓信息不完整，无法进行一键赎回。";
+    // A redemption that was confirmed but could not be handed on.
+    static constexpr const char* kNotWritten = "一键赎回未能发出：交易登录信息有误，请重新登录交易！";
+    static constexpr const char* kNotSent = "一键赎回未能发出：交易连接不可用，请稍后重试！";
+    // "确定" of a confirmation whose redemption is no longer held.
+    static constexpr const char* kStale = "该确认已失效，一键赎回未发出，请重新操作。";
     // What a request field holds: the share query's code list shares a
     // 1,024-byte line with its key, CR LF and the end mark; the redemption's
     // items and mark fill their fields less the end mark.
@@ -79,18 +86,32 @@ public:
     void OnSearchViewSel(platform::UIView* sender, int selectIndex) override;
     void CreateToolbar(bool bRecreate, CGRect frame) override;
 
-    // The batch share query of the shown funds.
+    // The batch share query of the shown funds; while a confirmed
+    // redemption waits for the connection it waits behind it.
     void OnRequestChiCang();
     // Lowers the available shares to the fund side's figures (none: to 0).
     void OnResetFundValue(const std::map<std::string, std::string>* values);
 
-    // "赎回".
+    // "赎回": the confirmation, or why the shown rows cannot be redeemed.
     void Operator();
+    // kFlagConfirm: the confirmation into strMessage and its redemption
+    // held; kFlagRequest: the 623 request of the held redemption with the
+    // key nKey, or, with none held or a request that cannot be written,
+    // nothing but the reason shown. True when something was written.
     bool GetOperatorAndShowMessage(int nFlag, QMBCHqDataBuffer* strMessage, std::int32_t nKey);
     void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
+    // The rows of another account: a redemption still held is dropped.
+    void ClearInterface() override;
 
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     void OnDealError(std::int32_t nErrorNo) override;
+    // A confirmed redemption that the session refuses is told, not lost
+    // without a word.
+    std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
+    // The overlay's cancel, or its end after 50 seconds: a confirmed
+    // redemption still waiting for the connection is taken back and the
+    // user told, so that it never leaves unasked at some later connection.
+    void OnDealCancel() override;
 
     std::int32_t KYIndex = -1;
     std::int32_t JJDMIndex = -1;
@@ -113,6 +134,8 @@ private:
     void OnRedeemReply(const QMBCJyDataParse& reply);
 
     std::optional<HeldRedemption> m_held;
+    // The confirmed redemption is the pending text until it is handed on.
+    bool m_redeemPending = false;
     platform::Timer m_shareTimer;
     platform::Timer m_reloadTimer;
 };

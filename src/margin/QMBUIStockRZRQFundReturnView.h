@@ -18,7 +18,6 @@
 #include "shell/QMBUIBaseTextField.h"
 #include "shell/VQUIBaseDroplistView.h"
 #include "shell/QMBUIBaseTradeView.h"
-#include "shell/QMBUIBaseTradeView.h"
 #include "trade/TradePages.h"
 
 #include <cstdint>
@@ -47,6 +46,14 @@ public:
     static constexpr const char* kNoMoneyType = "请选择币种类别！";
     static constexpr const char* kNoVolume = "请输入还款金额！";
     static constexpr const char* kBadVolume = "还款金额无效，请输入大于0的金额！";
+    // The chosen currency's row cannot make the repayment.
+    static constexpr const char* kIncompleteRow = "所选币种的资金信息不完整，无法进行还款。";
+    static constexpr const char* kUnsendableRow = "所选币种的资金信息含有无法发送的字符，无法进行还款。";
+    // A repayment that was confirmed but could not be handed on.
+    static constexpr const char* kNotWritten = "还款未能发出：交易登录信息有误，请重新登录交易！";
+    static constexpr const char* kNotSent = "还款未能发出：交易连接不可用，请稍后重试！";
+    // "确定" of a summary whose repayment is no longer held.
+    static constexpr const char* kStale = "该确认已失效，还款未发出，请重新操作。";
 
     // The plain form of a typed amount: digits with at most one point,
     // above zero, leading zeros and trailing decimal zeros dropped; none for
@@ -61,19 +68,33 @@ public:
     virtual void viewDidLoad();
     void setFrame(CGRect frame) override;
 
+    // Not while a confirmed repayment waits for the connection: its reply
+    // asks for the funds anyway.
     void doQueryFundInfo();
     void goSelectBZ();
     void ShowComboxView(const std::string& nsTitle);
     void OnComboxSel(std::uint32_t nListID, int nSel, const std::string& nsText) override;
     void OnSelectMoneyType(std::int32_t nIndex);
     void doOk();
+    // The inputs, then the repayment of the chosen row held and its summary
+    // shown; a row that cannot make the repayment says why instead.
     bool CheckInput();
     // "确定" repays what the summary named; "取消" lets it go.
     void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
-    // Writes and queues the repayment the open summary holds.
+    // Writes and queues the repayment the open summary holds; with none
+    // held, or one that cannot be written, nothing but the reason shown.
     bool doFundReturn();
+    // A repayment still held is dropped.
+    void ClearInterface() override;
 
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
+    // A confirmed repayment that the session refuses is told, not lost
+    // without a word.
+    std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
+    // The overlay's cancel, or its end after 50 seconds: a confirmed
+    // repayment still waiting for the connection is taken back and the user
+    // told, so that it never leaves unasked at some later connection.
+    void OnDealCancel() override;
 
     bool shouldChangeCharactersInRange(platform::UITextField* textField, platform::NSRange range,
                                        const std::string& replacement) override;
@@ -104,8 +125,6 @@ public:
 
 private:
     void CreateToolbar();
-    // Step 3 of the checks: the chosen row and its columns hold together.
-    bool RowUsable() const;
     void TakeFunds(const QMBCJyDataParse& reply);
     // The row of the chosen entry, or none.
     const std::vector<std::string>* ChosenRow() const;
@@ -118,11 +137,16 @@ private:
         std::string moneyType;
         std::string volume;  // in its plain form
     };
+    // The repayment of the chosen row; none, after the reason is shown, when
+    // the row cannot make one.
+    std::optional<HeldReturn> MakeReturn(const std::string& volume) const;
 
     std::shared_ptr<VQUIDropPickerView> m_picker;
     std::shared_ptr<platform::UIView> m_section;
     // The repayment of the open summary; "取消" lets it go.
     std::optional<HeldReturn> m_held;
+    // The confirmed repayment is the pending text until it is handed on.
+    bool m_returnPending = false;
     // The row of each picker entry: a row without the currency column has
     // none, so entry k is not always row k.
     std::vector<std::size_t> m_rowOfEntry;

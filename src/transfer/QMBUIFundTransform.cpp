@@ -8,6 +8,7 @@
 #include "core/QMBColorFunctions.h"
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
+#include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "platform/TextCodec.h"
 #include "platform/graphics/UIFont.h"
@@ -115,6 +116,28 @@ void QMBUISearchFundList::DealOtherData(const QMBCJyDataParse* pParse) {
     LoadPage();
 }
 
+std::uint32_t QMBUISearchFundList::OnRequestData(MsgParam wParam, CommNotifyInfo* lParam) {
+    if (!m_collectionPending || !m_cBeSending) return QMBUIBaseSearchComm::OnRequestData(wParam, lParam);
+    m_collectionPending = false;
+    m_cBeSending = 0;
+    QMBCHqDataBuffer& text = SendingText();
+    if (g_pExchangeComm && text.GetLength() > 0 && g_pExchangeComm->SendData(text.data(), text.GetLength()) > 0)
+        return 0;
+    text.Empty();
+    OnRecvDataState();
+    OrvMsgBox(QMBUIFundTransformUnion::kNotSent);
+    return 0;
+}
+
+bool QMBUISearchFundList::WithdrawCollection() {
+    const bool waiting = m_collectionPending && m_cBeSending;
+    m_collectionPending = false;
+    if (!waiting) return false;
+    SendingText().Empty();
+    m_cBeSending = 0;
+    return true;
+}
+
 void QMBUIFundTransformUnion::InitComm() {
     AttachComm(std::make_unique<QMBUISearchFundList>());
     m_pComm()->SetSearchSimple(kAction);
@@ -179,52 +202,63 @@ const std::vector<std::string>* QMBUIFundTransformUnion::SelectedRow() const {
     const auto& rows = *m_ayGridData();
     const std::int32_t select = m_nSelectRow();
     if (select < 0 || static_cast<std::size_t>(select) >= rows.size()) return nullptr;
-    if (m_nAccountType < 0 || m_nMoneyType < 0 || m_nAccountCode < 0) return nullptr;
     return &rows[static_cast<std::size_t>(select)];
 }
 
 std::optional<QMBUIFundTransformUnion::HeldCollection> QMBUIFundTransformUnion::SelectedCollection() const {
     const std::vector<std::string>* row = SelectedRow();
     if (!row) return std::nullopt;
+    const bool complete = replycells::inside(*row, m_nAccountType) && replycells::inside(*row, m_nMoneyType) &&
+                          replycells::inside(*row, m_nAccountCode);
     HeldCollection held;
-    held.complete = replycells::inside(*row, m_nAccountType) && replycells::inside(*row, m_nMoneyType) &&
-                    replycells::inside(*row, m_nAccountCode);
-    if (held.complete) {
-        held.account = replycells::cell(*row, m_nAccountCode);
-        held.moneyType = replycells::cell(*row, m_nMoneyType);
+    if (complete) held.account = replycells::cell(*row, m_nAccountCode);
+    if (held.account.empty()) {
+        OrvMsgBox(kIncomplete);
+        return std::nullopt;
+    }
+    if (!requestfield::write(held.record.m_outFundAccount, held.account) ||
+        !requestfield::write(held.record.m_moneyType, replycells::cell(*row, m_nMoneyType))) {
+        OrvMsgBox(kUnsendable);
+        return std::nullopt;
+    }
+    SetRecordField(held.record.m_cashCheck, kCashCheck);
+    if (!QMBExchangeDealRequest::CanWriteHeader(QMBExchangeDealRequest::HeaderKind::Common, HEADER_NO_ACTIVECODE)) {
+        OrvMsgBox(kNotWritten);
+        return std::nullopt;
     }
     return held;
 }
+
+QMBUISearchFundList* QMBUIFundTransformUnion::fundList() const { return dynamic_cast<QMBUISearchFundList*>(m_pComm()); }
 
 bool QMBUIFundTransformUnion::GetOperatorAndShowMessage(bool bRequest, QMBCHqDataBuffer* strMessage,
                                                         std::int32_t nKey) {
     if (!strMessage) return false;
     if (!bRequest) {
+        m_held.reset();
         std::optional<HeldCollection> held = SelectedCollection();
         if (!held) return false;
-        std::string text = kConfirmUnion;
-        if (!held->account.empty()) text += std::string(kConfirmAccount) + held->account;
-        strMessage->AddStr(text.c_str());
+        strMessage->AddStr((std::string(kConfirmUnion) + kConfirmAccount + held->account).c_str());
         m_held = std::move(held);
         return true;
     }
-    const std::optional<HeldCollection> held = m_held ? m_held : SelectedCollection();
+    // Only what a confirmation named goes out: nothing held, nothing sent.
+    const std::optional<HeldCollection> held = std::move(m_held);
     m_held.reset();
-    if (!held || !held->complete) return false;
-    FundUnion record{};
+    if (!held) {
+        OrvMsgBox(kStale);
+        return false;
+    }
+    FundUnion record = held->record;
     record.m_nKey = nKey;
-    if (held->account.empty() || !requestfield::write(record.m_outFundAccount, held->account) ||
-        !requestfield::write(record.m_moneyType, held->moneyType)) {
-        OrvMsgBox(kIncomplete);
+    QMBCHqDataBuffer text;
+    if (QMBExchangeDealRequest::GetFundUnion(&record, &text) <= 0) {
+        OrvMsgBox(kNotWritten);
         return false;
     }
     m_sAccount = held->account;
-    SetRecordField(record.m_cashCheck, kCashCheck);
     strMessage->Empty();
-    if (QMBExchangeDealRequest::GetFundUnion(&record, strMessage) <= 0) {
-        strMessage->Empty();
-        return false;
-    }
+    strMessage->AddStr(text.data(), text.GetLength());
     return true;
 }
 
@@ -237,14 +271,34 @@ void QMBUIFundTransformUnion::Operator() {
 }
 
 void QMBUIFundTransformUnion::alertView(UIAlertView*, int clickedButtonIndex) {
-    QMBUIBaseSearchComm* query = m_pComm();
-    if (clickedButtonIndex != 0 || !query) {
+    if (clickedButtonIndex != 0) {
         m_held.reset();
         return;
     }
-    QMBCHqDataBuffer& text = query->SendingText();
+    QMBUISearchFundList* list = fundList();
+    if (!list) {
+        m_held.reset();
+        OrvMsgBox(kNotSent);
+        return;
+    }
+    // Written aside first: a stale answer leaves the query's own text alone.
+    QMBCHqDataBuffer request;
+    if (!GetOperatorAndShowMessage(true, &request, list->GetRequesterKey())) return;
+    QMBCHqDataBuffer& text = list->SendingText();
     text.Empty();
-    if (GetOperatorAndShowMessage(true, &text, query->GetRequesterKey())) query->OnSendDataState();
+    text.AddStr(request.data(), request.GetLength());
+    list->MarkCollectionPending();
+    list->OnSendDataState();
+}
+
+void QMBUIFundTransformUnion::ClearInterface() {
+    QMBUIBaseSearchView::ClearInterface();
+    m_held.reset();
+}
+
+void QMBUIFundTransformUnion::OnDealCancel() {
+    QMBUIBaseSearchView::OnDealCancel();
+    if (QMBUISearchFundList* list = fundList(); list && list->WithdrawCollection()) OrvMsgBox(kNotSent);
 }
 
 // ---- the transfer between fund accounts ---------------------------------------------

@@ -12,6 +12,11 @@
 #include "shell/QMBBarButtonItem.h"
 #include "testserver/FundPortfolioScript.h"
 
+#include <QTcpServer>
+
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 using fundaccounttest::FundWorkspaceLoopbackTest;
@@ -137,6 +142,69 @@ TEST_F(FundPortfolioRedeemLoopbackTest, TheFractionalPortfolioIsRedeemedToTheLas
     touch(listButton(pane, "赎回"));
     EXPECT_EQ(alerts(), std::vector<std::string>{VQJJExtendZuHePositionView::kNoShares});
     EXPECT_EQ(countOf(testserver::portfolio::kPortfolioRedeem), 1);
+    EXPECT_TRUE(server.problems().empty());
+}
+
+// A confirmed redemption that cannot reach the server is said, never left
+// to go out at some later connection: the server out of reach until the
+// overlay ends after 50 seconds, or a session that refuses the text at the
+// connected report. Once the server is reachable again, "刷新" goes out and
+// no redemption before it.
+TEST_F(FundPortfolioRedeemLoopbackTest, ARedemptionThatCannotGoOutIsSaidAndNeverSentLater) {
+    auto* screen = openFundEntry<VQJJExtendZuHeRedeemView>("组合赎回");
+    ASSERT_NE(screen, nullptr);
+    VQJJExtendZuHePositionView& pane = *screen->positionView();
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil(
+        [&] { return !pane.m_ayGridData()->empty() && !pane.m_cWaitRecvData; }));
+    struct Case {
+        const char* name;
+        std::function<void()> cut;   // after the confirmation opens
+        std::function<void()> mend;  // after the message
+        double clockStep;
+    };
+    const std::uint16_t port = server.port(testserver::Channel::Trade);
+    std::uint16_t unheard = 0;
+    {
+        QTcpServer probe;  // a port nobody listens on
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        unheard = probe.serverPort();
+    }
+    const auto tradeStatus = [] {
+        const QMBCSession* session = g_pExchangeCommManager ? g_pExchangeCommManager->m_pSession.get() : nullptr;
+        return session ? session->m_nSessionStatus : 0;
+    };
+    const Case cases[] = {
+        {"out of reach",
+         [&] {
+             QMBCCommDataManager::SetJYAddress("127.0.0.1", unheard, true);
+             server.dropConnection(server.lastConnection(testserver::Channel::Trade));
+             ASSERT_TRUE(testsupport::processEventsUntil([&] { return tradeStatus() == 0; }));
+         },
+         [&] { QMBCCommDataManager::SetJYAddress("127.0.0.1", port, true); }, 5.0},
+        {"refused by the session", [] { SetTradeCipherKey(""); }, [] { SetTradeCipherKey(mgrtest::kKey); }, 0.1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        comm.alerts.clear();
+        touch(listButton(pane, "赎回"));
+        ASSERT_TRUE(redeemConfirmation()) << testing::PrintToString(alerts());
+        const int lists = countOf(testserver::portfolio::kPortfolioPositions);
+        c.cut();
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        const auto said = [&] {
+            const auto messages = alerts();
+            return std::find(messages.begin(), messages.end(), VQJJExtendZuHePositionView::kNotSent) !=
+                   messages.end();
+        };
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil(said, c.clockStep, 20)) << testing::PrintToString(alerts());
+        EXPECT_EQ(pane.m_pTimerView, nullptr) << "no overlay waits for it";
+        c.mend();
+        touch(listButton(pane, "刷新"));
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] {
+            return countOf(testserver::portfolio::kPortfolioPositions) > lists && !pane.m_cWaitRecvData;
+        }));
+        EXPECT_EQ(countOf(testserver::portfolio::kPortfolioRedeem), 0);
+    }
     EXPECT_TRUE(server.problems().empty());
 }
 

@@ -22,7 +22,12 @@
 #include "margin/QMBUIStockRZRQOrderViews.h"
 #include "margin/TransferMarginShellHooks.h"
 
+#include <QTcpServer>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 #include <memory>
 #include <string>
@@ -202,6 +207,73 @@ TEST_F(MarginOrderLoopbackTest, ARepaymentIsBookedAndTheFundsAreShownAgain) {
     EXPECT_EQ(countOf(marginDemo::kMarginFunds), fundsBefore + 1) << "asked again after the reply";
     EXPECT_EQ(screen->T_UseableMoney->text(), "45099.50");
     EXPECT_TRUE(server.problems().empty()) << testing::PrintToString(server.problems());
+}
+
+// A confirmed repayment that cannot reach the server is said, never left to
+// go out at some later connection: the server out of reach until the
+// overlay ends after 50 seconds, or a session that refuses the text at the
+// connected report. Once the server is reachable again, "刷新" goes out and
+// no repayment before it.
+TEST_F(MarginOrderLoopbackTest, ARepaymentThatCannotGoOutIsSaidAndNeverSentLater) {
+    marginLogin();
+    if (HasFatalFailure()) return;
+    struct Case {
+        const char* name;
+        std::function<void()> cut;   // after the summary opens
+        std::function<void()> mend;  // after the message
+        double clockStep;
+    };
+    const std::uint16_t port = server.port(testserver::Channel::Trade);
+    std::uint16_t unheard = 0;
+    {
+        QTcpServer probe;  // a port nobody listens on
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        unheard = probe.serverPort();
+    }
+    const auto tradeStatus = [] {
+        const QMBCSession* session = g_pExchangeCommManager ? g_pExchangeCommManager->m_pSession.get() : nullptr;
+        return session ? session->m_nSessionStatus : 0;
+    };
+    const Case cases[] = {
+        {"out of reach",
+         [&] {
+             QMBCCommDataManager::SetJYAddress("127.0.0.1", unheard, true);
+             server.dropConnection(server.lastConnection(testserver::Channel::Trade));
+             ASSERT_TRUE(testsupport::processEventsUntil([&] { return tradeStatus() == 0; }));
+         },
+         [&] { QMBCCommDataManager::SetJYAddress("127.0.0.1", port, true); }, 5.0},
+        {"refused by the session", [] { SetTradeCipherKey(""); }, [] { SetTradeCipherKey(mgrtest::kKey); }, 0.1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = openPage<QMBUIStockRZRQFundReturnView>(4608);
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(waitFor([&] {
+            loop->advance(0.05);
+            return screen->T_KindOfMoneyType->text() == "人民币";
+        }));
+        type(screen->T_Volume.get(), "100");
+        tapItem(screen->m_pToolBar.get(), 0);
+        ASSERT_EQ(comm.alerts.openAlerts().size(), 1u) << testing::PrintToString(alerts());
+        const std::size_t funds = countOf(marginDemo::kMarginFunds);
+        c.cut();
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        const auto said = [&] {
+            const auto messages = alerts();
+            return std::find(messages.begin(), messages.end(), QMBUIStockRZRQFundReturnView::kNotSent) !=
+                   messages.end();
+        };
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil(said, c.clockStep, 20)) << testing::PrintToString(alerts());
+        EXPECT_EQ(screen->m_pTimerView, nullptr) << "no overlay waits for it";
+        c.mend();
+        tapItem(screen->m_pToolBar.get(), 1);
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return countOf(marginDemo::kMarginFunds) > funds; }));
+        EXPECT_EQ(countOf(marginDemo::kMarginRepay), 0u);
+        comm.alerts.clear();
+        shown.pop_back();
+        screen->viewDidDisappear(false);
+        screen->removeFromSuperview();
+    }
 }
 
 }  // namespace

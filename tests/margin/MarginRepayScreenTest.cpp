@@ -8,6 +8,7 @@
 #include "core/FreshDocuments.h"
 #include "core/QMBServerListDeal.h"
 #include "platform/ui/QtViews.h"
+#include "shell/CMyTimerView.h"
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseMessage.h"
 #include "shell/VQUIDropPickerView.h"
@@ -22,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -209,20 +212,66 @@ TEST_F(MarginRepayScreenTest, ChecksStopBeforeTheSummary) {
     EXPECT_TRUE(posted.empty());
 }
 
-TEST_F(MarginRepayScreenTest, RepliesMissingColumnsBlockSilentlyAndErrorsLogOutOfNothing) {
-    open();
-    // The account column lies outside the rows: no summary, no word.
-    testserver::ReplyText reply;
-    reply.field("Action", "406").field("IphoneKey", std::to_string(screen->GetRequesterKey())).field("ErrorNo", "0");
-    reply.field("ZJAccountIndex", "7").field("MoneyNameIndex", "0").field("FZJEIndex", "1").field("ZJKYIndex", "2");
-    reply.field("MoneyTypeIndex", "3");
-    reply.grid({{"a", "b", "c", "d"}, {"RMB", "1.00", "2.00", "0"}});
-    tradetest::offerTradeReply(reply.text());
-    EXPECT_EQ(screen->T_KindOfMoneyType->text(), "RMB");
-    typeAmount("10");
-    toolbar(0);
-    EXPECT_TRUE(takeAlerts().empty());
-    EXPECT_TRUE(platform::UIAlertView::visibleAlerts().empty());
+// A chosen currency whose row cannot make the repayment says why instead of
+// opening the summary, and nothing is sent.
+TEST_F(MarginRepayScreenTest, ARowThatCannotMakeTheRepaymentIsSaidAndErrorsLogOutOfNothing) {
+    using Columns = std::vector<std::pair<std::string, std::string>>;
+    const Columns usual{{"ZJAccountIndex", "0"}, {"MoneyNameIndex", "1"}, {"FZJEIndex", "2"}, {"ZJKYIndex", "3"},
+                        {"MoneyTypeIndex", "4"}};
+    const std::string incomplete = QMBUIStockRZRQFundReturnView::kIncompleteRow;
+    const std::string unsendable = QMBUIStockRZRQFundReturnView::kUnsendableRow;
+    struct RowCase {
+        const char* name;
+        Columns columns;
+        RepayRows rows;
+        bool emptiedAfter;  // a later reply without rows leaves the currency shown
+        std::string said;
+    };
+    const RowCase cases[] = {
+        {"the account column past the row",
+         {{"ZJAccountIndex", "7"}, {"MoneyNameIndex", "0"}, {"FZJEIndex", "1"}, {"ZJKYIndex", "2"},
+          {"MoneyTypeIndex", "3"}},
+         {{"RMB", "1.00", "2.00", "0"}}, false, incomplete},
+        {"a currency code column of -1",
+         {{"ZJAccountIndex", "0"}, {"MoneyNameIndex", "1"}, {"FZJEIndex", "2"}, {"ZJKYIndex", "3"},
+          {"MoneyTypeIndex", "-1"}},
+         {{"F001", "RMB", "1.00", "2.00", "0"}}, false, incomplete},
+        {"an empty account cell", usual, {{"", "RMB", "1.00", "2.00", "0"}}, false, incomplete},
+        {"the rows gone since", usual, {{"F001", "RMB", "1.00", "2.00", "0"}}, true, incomplete},
+        {"an account that would break its line", usual, {{"F0\n01", "RMB", "1.00", "2.00", "0"}}, false, unsendable},
+        {"a currency code that would break its line", usual, {{"F001", "RMB", "1.00", "2.00", "0\n1"}}, false,
+         unsendable},
+        {"an account longer than its line holds", usual, {{std::string(126, '7'), "RMB", "1.00", "2.00", "0"}}, false,
+         unsendable},
+    };
+    const auto offerFunds = [this](const Columns& columns, const RepayRows& rows) {
+        testserver::ReplyText reply;
+        reply.field("Action", "406").field("IphoneKey", std::to_string(screen->GetRequesterKey())).field("ErrorNo", "0");
+        for (const auto& [key, value] : columns) reply.field(key, value);
+        RepayRows grid{{"a", "b", "c", "d", "e"}};
+        grid.insert(grid.end(), rows.begin(), rows.end());
+        reply.grid(grid);
+        tradetest::offerTradeReply(reply.text());
+    };
+    for (const RowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        offerFunds(c.columns, c.rows);
+        if (c.emptiedAfter) offerFunds(c.columns, {});
+        EXPECT_EQ(screen->T_KindOfMoneyType->text(), "RMB");
+        typeAmount("10");
+        screen->m_strSending.Empty();
+        takeAlerts();
+        toolbar(0);
+        ASSERT_EQ(comm.alerts.alerts().size(), 1u) << testing::PrintToString(comm.alertMessages());
+        EXPECT_EQ(comm.alerts.alerts().front().content.message, c.said);
+        EXPECT_EQ(comm.alerts.alerts().front().content.buttons.size(), 1u) << "a plain message, no summary";
+        for (auto& alert : platform::UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+        takeAlerts();
+        EXPECT_EQ(pending(), "");
+        EXPECT_EQ(screen->m_pTimerView, nullptr);
+        screen->removeFromSuperview();
+    }
 
     // Every error, an ended session too, only shows its text.
     for (int error : {-1, -207001, -204009, -204007}) {
@@ -306,6 +355,48 @@ TEST_F(MarginRepayScreenTest, AReplyWhileTheSummaryIsOpenChangesNothingOfIt) {
         ASSERT_TRUE(comm.alerts.pressLast(c.button));
         takeAlerts();
         EXPECT_EQ(pending(), c.sent ? c.sent + header : std::string());
+        screen->removeFromSuperview();
+    }
+}
+
+// Between "确定" and the connection nothing ends without a word: a summary
+// answered after the screen was cleared (the workspace clears it for
+// another login) sends nothing and says so; a session whose header can no
+// longer be written says so; a repayment still waiting for the connection
+// when the overlay ends after 50 seconds is taken back and said.
+TEST_F(MarginRepayScreenTest, AfterTheSummaryNothingEndsSilently) {
+    const RepayRows rows = {{"F001", "人民币", "1200.00", "5000.00", "0"}};
+    struct AfterCase {
+        const char* name;
+        std::function<void()> meanwhile;  // while the summary is open
+        double waited;                     // after "确定", on the virtual clock
+        const char* said;
+    };
+    const AfterCase cases[] = {
+        {"the screen cleared", [this] { screen->ClearInterface(); }, 0, QMBUIStockRZRQFundReturnView::kStale},
+        // No writer puts such a token there; the header refuses it all the same.
+        {"a header that cannot be written", [] { std::strcpy(g_pJYLoginData->m_xyToken, "M1\nAction=1"); }, 0,
+         QMBUIStockRZRQFundReturnView::kNotWritten},
+        {"no connection within the overlay's time", [] {}, CMyTimerView::kOutTimeSeconds + 1,
+         QMBUIStockRZRQFundReturnView::kNotSent},
+    };
+    for (const AfterCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        JYServiceLoginData::CopyField(g_pJYLoginData->m_xyToken, "MARGINTOKEN");
+        open();
+        answerFunds(rows);
+        typeAmount("20");
+        takeAlerts();
+        toolbar(0);
+        ASSERT_EQ(comm.alerts.openAlerts().size(), 1u) << "the summary";
+        c.meanwhile();
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        loop->advance(c.waited);
+        const std::vector<std::string> shown = takeAlerts();
+        ASSERT_EQ(shown.size(), 2u) << testing::PrintToString(shown);
+        EXPECT_EQ(shown.back(), c.said);
+        EXPECT_NE(tradetest::requestField(pending(), "Action"), "421") << "nothing waits to go";
+        EXPECT_EQ(screen->m_pTimerView, nullptr);
         screen->removeFromSuperview();
     }
 }

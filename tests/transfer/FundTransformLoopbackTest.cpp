@@ -12,8 +12,10 @@
 #include "transfer/QMBUIFundTransform.h"
 
 #include <QLineEdit>
+#include <QTcpServer>
 
 #include <algorithm>
+#include <functional>
 
 using searchtest::SearchViewLoopbackTest;
 
@@ -130,6 +132,64 @@ TEST_F(FundTransformLoopbackTest, CollectingIntoTheMainFundAccount) {
     const double main = std::stod(*mainBefore);
     EXPECT_EQ(listedUsable(*screen, account::kFundAccount), QString::number(main + 2350.0, 'f', 2).toStdString());
     EXPECT_TRUE(server.problems().empty());
+}
+
+// A confirmed collection that cannot reach the server is said, never left
+// to go out at some later connection: the server out of reach until the
+// overlay ends after 50 seconds, or a session that refuses the text at the
+// connected report. Once the server is reachable again, a page load goes
+// out and no collection before it.
+TEST_F(FundTransformLoopbackTest, ACollectionThatCannotGoOutIsSaidAndNeverSentLater) {
+    struct Case {
+        const char* name;
+        std::function<void()> cut;   // after the confirmation opens
+        std::function<void()> mend;  // after the message
+        double clockStep;
+    };
+    const std::uint16_t port = server.port(testserver::Channel::Trade);
+    std::uint16_t unheard = 0;
+    {
+        QTcpServer probe;  // a port nobody listens on
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        unheard = probe.serverPort();
+    }
+    const auto tradeStatus = [] {
+        const QMBCSession* session = g_pExchangeCommManager ? g_pExchangeCommManager->m_pSession.get() : nullptr;
+        return session ? session->m_nSessionStatus : 0;
+    };
+    const Case cases[] = {
+        {"out of reach",
+         [&] {
+             QMBCCommDataManager::SetJYAddress("127.0.0.1", unheard, true);
+             server.dropConnection(server.lastConnection(testserver::Channel::Trade));
+             ASSERT_TRUE(testsupport::processEventsUntil([&] { return tradeStatus() == 0; }));
+         },
+         [&] { QMBCCommDataManager::SetJYAddress("127.0.0.1", port, true); }, 5.0},
+        {"refused by the session", [] { SetTradeCipherKey(""); }, [] { SetTradeCipherKey(mgrtest::kKey); }, 0.1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = shownUnion();
+        ASSERT_TRUE(screen);
+        const std::size_t lists = sent("194").size();
+        tap(centreOf(toolbarButton(*screen, "归集")));
+        ASSERT_TRUE(openConfirmation());
+        c.cut();
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        const auto said = [&] {
+            const auto messages = comm.alertMessages();
+            return std::find(messages.begin(), messages.end(), QMBUIFundTransformUnion::kNotSent) != messages.end();
+        };
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil(said, c.clockStep, 20))
+            << testing::PrintToString(comm.alertMessages());
+        EXPECT_EQ(screen->m_pTimerView, nullptr) << "no overlay waits for it";
+        c.mend();
+        tap(centreOf(toolbarButton(*screen, "刷新")));
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return sent("194").size() > lists; }));
+        EXPECT_TRUE(sent("343").empty());
+        takeAlerts();
+        screen->removeFromSuperview();
+    }
 }
 
 // More than the paying account has is refused with the server's reason and
