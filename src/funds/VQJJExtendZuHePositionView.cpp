@@ -356,7 +356,8 @@ std::uint32_t VQJJExtendZuHePositionView::OnRequestData(MsgParam wParam, CommNot
     if (!m_redeemPending || !m_cBeSending) return QMBUIBaseSearchView::OnRequestData(wParam, lParam);
     m_redeemPending = false;
     QMBCExchangeComm* comm = ExchangeComm();
-    const bool sent = comm && !m_strSending.IsEmpty() && comm->SendData(m_strSending.data(), m_strSending.size()) > 0;
+    const bool sent =
+        comm && !m_strSending.IsEmpty() && comm->SendData(m_strSending.data(), m_strSending.GetLength()) > 0;
     m_strSending.Empty();
     m_cBeSending = 0;
     if (!sent) {

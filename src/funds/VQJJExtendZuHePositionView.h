@@ -7,8 +7,12 @@
 // Shares are compared as decimals: a fund side that reports 100.5 against
 // 100.7 held lowers the cell to 100.5, and a holding of 0.5 is redeemed. A
 // code or item list longer than its request field is refused with a message
-// instead of going out cut. The redemption sends what its confirmation
-// named, even when a reload changes the rows while the alert is open.
+// instead of going out cut. Rows that cannot make the redemption say why
+// instead of opening the confirmation. The redemption sends what its
+// confirmation named, even when a reload changes the rows or drops their
+// columns while the alert is open; with nothing held nothing is sent, and a
+// confirmed redemption that cannot reach the server is said and never sent
+// later.
 #include "comm/FundRequestRecords.h"
 #include "platform/RunLoop.h"
 #include "platform/ui/UIAlertView.h"

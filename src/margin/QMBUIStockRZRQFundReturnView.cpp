@@ -302,7 +302,9 @@ bool QMBUIStockRZRQFundReturnView::doFundReturn() {
     }
     QMBRequestText lines;
     lines.value("Action=", kReturnAction)
-        .value("Account=", held->account).value("VOLUME=", held->volume).value("MoneyType=", held->moneyType);
+        .value("Account=", held->account)
+        .value("VOLUME=", held->volume)
+        .value("MoneyType=", held->moneyType);
     QMBCHqDataBuffer text;
     if (!lines.AppendTo(&text) || QMBExchangeDealRequest::AddRZRQHeader(GetRequesterKey(), &text) <= 0) {
         OrvMsgBox(kNotWritten);
@@ -324,7 +326,8 @@ std::uint32_t QMBUIStockRZRQFundReturnView::OnRequestData(MsgParam wParam, CommN
     if (!m_returnPending || !m_cBeSending) return QMBUIBaseTradeView::OnRequestData(wParam, lParam);
     m_returnPending = false;
     QMBCExchangeComm* comm = ExchangeComm();
-    const bool sent = comm && !m_strSending.IsEmpty() && comm->SendData(m_strSending.data(), m_strSending.size()) > 0;
+    const bool sent =
+        comm && !m_strSending.IsEmpty() && comm->SendData(m_strSending.data(), m_strSending.GetLength()) > 0;
     m_strSending.Empty();
     m_cBeSending = 0;
     if (!sent) {
@@ -372,6 +375,8 @@ std::uint32_t QMBUIStockRZRQFundReturnView::OnCommNotify(MsgParam wParam, CommNo
     const QMBCJyDataParse* reply = wParam.as<QMBCJyDataParse>();
     if (!reply || !reply->IsIphoneKey(GetRequesterKey())) return 0;
     OnRecvDataState();
+    // Answered: the repayment waits no more.
+    if (reply->IsAction(kReturnAction)) m_returnPending = false;
     // Every error, an ended session too, only shows its text here.
     if (reply->GetErrorNo() < 0) {
         const std::string message = ReplyText(*reply, "ErrorMessage");
@@ -381,8 +386,6 @@ std::uint32_t QMBUIStockRZRQFundReturnView::OnCommNotify(MsgParam wParam, CommNo
     if (reply->IsAction(kFundsAction)) {
         TakeFunds(*reply);
     } else if (reply->IsAction(kReturnAction)) {
-        // Answered: the repayment waits no more.
-        m_returnPending = false;
         doQueryFundInfo();
         const std::string message = ReplyText(*reply, "ErrorMessage");
         if (!message.empty()) OrvMsgBox(message.c_str());

@@ -10,6 +10,10 @@
 // query goes out at once when the trade connection is up and waits for it
 // otherwise. An ended session shows the server's text here and logs out of
 // nothing: the user stays on the page.
+//
+// A chosen currency whose row cannot make the repayment says why instead of
+// opening the summary; "确定" sends only the repayment the summary holds,
+// and one that cannot reach the server is said and never sent later.
 #include "comm/TradeRequestRecords.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIButton.h"

@@ -3,13 +3,17 @@
 // bank-transfer model:
 // - QMBUIFundTransformUnion, the fund collection list (query 194): "归集"
 //   collects the money of the chosen fund account (request 343) after a
-//   confirmation, and the list reloads from its first page;
+//   confirmation, and the list reloads from its first page; a row that
+//   cannot make the request says why instead of opening the confirmation,
+//   and a confirmed collection that cannot reach the server is said and
+//   never sent later;
 // - QMBUIFundTransformExchange, a form that moves an amount from one fund
 //   account to another (request 196), its accounts from the 194 list;
 // - QMBUIFundTransformLS, the fund-account transfer flow (query 197).
 //
 // Amounts are read as exact decimals: the value checked is the value of the
 // text that goes out (196 sends the amount as typed).
+#include "comm/FundRequestRecords.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
@@ -21,7 +25,6 @@
 #include "trade/QMBUIBaseSearchView.h"
 #include "shell/QMBUIBaseTradeView.h"
 #include "trade/TradePages.h"
-#include "comm/FundRequestRecords.h"
 
 #include <cstdint>
 #include <memory>
