@@ -118,6 +118,11 @@ bool QMBUIFundBaseINView::CheckOrder() const {
         OrvMsgBox(kNoAccount);
         return false;
     }
+    // A subscription goes out at the price the look-up gave, never without one.
+    if (IsSubscribe() && fundpanel::fieldText(m_price.get()).empty()) {
+        OrvMsgBox(kNoPrice);
+        return false;
+    }
     return true;
 }
 
@@ -128,8 +133,7 @@ std::vector<QMBUIFundOrderPanel::ConfirmRow> QMBUIFundBaseINView::ConfirmRows() 
             {m_nameLabel.get(), m_name.get()}};
 }
 
-void QMBUIFundBaseINView::OnTrade() {
-    if (!CheckInput()) return;
+std::optional<QMBUIFundOrderPanel::Order> QMBUIFundBaseINView::MakeOrder() const {
     const auto chosen = static_cast<std::size_t>(m_nSelectAccount);
     JJRedeemFundDataEx data{};
     data.m_nKey = GetRequesterKey();
@@ -138,17 +142,18 @@ void QMBUIFundBaseINView::OnTrade() {
     if (!requestfield::write(data.m_account, m_AccountName[chosen]) ||
         !requestfield::write(data.m_accountType, m_AccountCode[chosen])) {
         OrvMsgBox(fundpanel::kUnsendable);
-        return;
+        return std::nullopt;
     }
     SetRecordField(data.m_price, fundpanel::fieldText(m_price.get()));
     SetRecordField(data.m_volume, fundpanel::fieldText(m_count.get()));
-    m_strSending.Empty();
-    switch (m_nFunctionID) {
-    case 4006: QMBExchangeDealRequest::JJRedeemEx(&data, &m_strSending); break;
-    case 4005: QMBExchangeDealRequest::JJApplyEx(&data, &m_strSending); break;
-    default: QMBExchangeDealRequest::JJRGEx(&data, &m_strSending); break;
-    }
-    OnSendDataState();
+    const std::uint32_t function = m_nFunctionID;
+    return Order([data, function](QMBCHqDataBuffer* text) {
+        switch (function) {
+        case 4006: return QMBExchangeDealRequest::JJRedeemEx(&data, text);
+        case 4005: return QMBExchangeDealRequest::JJApplyEx(&data, text);
+        default: return QMBExchangeDealRequest::JJRGEx(&data, text);
+        }
+    });
 }
 
 // ---- replies ----------------------------------------------------------------------

@@ -6,6 +6,9 @@
 // and price, the money (132) or shares held (117) available, and sends the
 // order (146, 147 or 148) after a confirmation.
 //
+// A subscription goes out at the price the look-up gave: without one it is
+// refused before its confirmation.
+//
 // The redeem panel asks for its positions at once; when the trade
 // connection is down the query waits for it like any other request, so the
 // loading overlay it shows always ends with a reply.
@@ -28,6 +31,7 @@ public:
     static constexpr int kCanUseTag = 994;
     static constexpr int kPriceTag = 995;
     static constexpr const char* kNoAccount = "没有可用资金账号进行交易！";
+    static constexpr const char* kNoPrice = "未取得基金价格，不能委托！";
     static constexpr const char* kAccountTitle = "选择账户";
 
     void InitData() override;
@@ -35,7 +39,6 @@ public:
     // Empties the amount, account, name, available and price, and the accounts.
     void ClearData() override;
 
-    void OnTrade() override;
     void DealChiCang(const QMBCJyDataParse& reply);
     void OnSelectAccount();
     // Hooks that do nothing here.
@@ -44,6 +47,7 @@ public:
     virtual void OnSelectAccountChange(std::int32_t) {}
 
     bool IsRedeem() const override { return m_nFunctionID == 4006; }
+    bool IsSubscribe() const { return m_nFunctionID == 4004; }
 
     std::vector<std::string> m_AccountName;
     std::vector<std::string> m_AccountCode;
@@ -55,8 +59,10 @@ public:
     platform::UILabel* m_lblPrice() const { return m_priceLabel.get(); }
 
 protected:
-    // A chosen account the look-up offered.
+    // A chosen account the look-up offered; subscribing, the price it gave.
     bool CheckOrder() const override;
+    // Code, the chosen account and its type, price and amount.
+    std::optional<Order> MakeOrder() const override;
     void WriteLookup(const std::string& code, InquireFundDataEx& data) override;
     // The stock positions (117), where the fund's row gives the shares.
     void OnInquireHeld() override;

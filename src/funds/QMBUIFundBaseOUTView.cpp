@@ -125,25 +125,25 @@ std::vector<QMBUIFundOrderPanel::ConfirmRow> QMBUIFundBaseOUTView::ConfirmRows()
             {m_priceLabel.get(), m_price.get()}};
 }
 
-void QMBUIFundBaseOUTView::OnTrade() {
-    if (!CheckInput()) return;
+std::optional<QMBUIFundOrderPanel::Order> QMBUIFundBaseOUTView::MakeOrder() const {
     JJRedeemFundData data{};
     data.m_nKey = GetRequesterKey();
     SetRecordField(data.m_fundCode, fundpanel::fieldText(m_code.get()));
     // The company code came from the server: it goes back in its encoding.
     if (!requestfield::write(data.m_fundCompany, m_nsGSDM)) {
         OrvMsgBox(fundpanel::kUnsendable);
-        return;
+        return std::nullopt;
     }
     SetRecordField(data.m_money, fundpanel::fieldText(m_count.get()));
     data.m_cContinue = static_cast<std::int8_t>(m_nSelectRedeemType);
-    m_strSending.Empty();
-    switch (m_nFunctionID) {
-    case 4002: QMBExchangeDealRequest::JJApply(&data, &m_strSending); break;
-    case 4003: QMBExchangeDealRequest::JJRedeem(&data, &m_strSending); break;
-    default: QMBExchangeDealRequest::JJRG(&data, &m_strSending); break;
-    }
-    OnSendDataState();
+    const std::uint32_t function = m_nFunctionID;
+    return Order([data, function](QMBCHqDataBuffer* text) {
+        switch (function) {
+        case 4002: return QMBExchangeDealRequest::JJApply(&data, text);
+        case 4003: return QMBExchangeDealRequest::JJRedeem(&data, text);
+        default: return QMBExchangeDealRequest::JJRG(&data, text);
+        }
+    });
 }
 
 // ---- replies ----------------------------------------------------------------------

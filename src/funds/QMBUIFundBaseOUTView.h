@@ -38,7 +38,6 @@ public:
     // Empties the amount and the fund's shown data, and forgets its company code.
     void ClearData() override;
 
-    void OnTrade() override;
     void OnSelectRedeemType();
     // The answer to the last look-up, then the panel's other replies.
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
@@ -63,6 +62,8 @@ public:
 protected:
     // The company code of the look-up of the code in the field.
     bool CheckOrder() const override;
+    // Code, company code, amount and (redeeming) the large-redemption flag.
+    std::optional<Order> MakeOrder() const override;
     void WriteLookup(const std::string& code, InquireFundDataEx& data) override;
     // The fund shares (137).
     void OnInquireHeld() override;

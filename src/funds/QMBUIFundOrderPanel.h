@@ -8,8 +8,15 @@
 // Each panel lays out its rows and says how it looks a fund up, what else it
 // checks and confirms, what it sends and what a redeeming panel may sell.
 //
+// The order is made when its confirmation opens and held: "确定" sends that
+// order, whatever a late look-up answer has changed in the panel since, and
+// "取消" lets it go. Once written, an order waits in the pending buffer for
+// the connection; a look-up or query asked for meanwhile goes out after it,
+// and a second order is refused until it has gone.
+//
 // The host screens share the making of the panel by trade type, the target
 // of codes typed into it and the emptying of the panel on another login.
+#include "funds/FundPendingOrder.h"
 #include "funds/QMBUIFundPanelSearchView.h"
 #include "platform/RunLoop.h"
 #include "platform/ui/UIAlertView.h"
@@ -18,12 +25,15 @@
 #include "platform/ui/Weak.h"
 #include "shell/QMBUIBaseTextField.h"
 #include "shell/VQUIBaseDroplistView.h"
+#include "trade/HeldCancel.h"
 #include "trade/OnSearchViewPostMsg.h"
 #include "trade/QMBUIBaseSearchComm.h"
 #include "shell/QMBUIBaseTradeView.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +54,7 @@ public:
     static constexpr double kStepDelay = 0.1;
     static constexpr const char* kBadCode = "输入基金代码不正确！";
     static constexpr const char* kBadAmount = "输入数据不正确！";
+    static constexpr const char* kOrderWaiting = "上一笔委托尚未发出，请稍后再试！";
 
     ~QMBUIFundOrderPanel() override;
 
@@ -63,15 +74,20 @@ public:
     void OnSearchViewSel(platform::UIView* sender, const std::string& stock, int market) override;
     using OnSearchViewPostMsg::OnSearchViewSel;
 
-    // The code in the field looked up when it has six characters.
+    // The code in the field looked up when it has six characters; after
+    // the order waiting for the connection, when one waits.
     void OnInquireFundCode();
-    // The money a buying panel may spend, or what a redeeming one may sell.
+    // The money a buying panel may spend, or what a redeeming one may sell;
+    // after a waiting order, as the look-up.
     void OnInquireFundCanUse();
-    // The order checked, then its confirmation.
+    // The order checked and held, then its confirmation; refused while
+    // another waits for the connection.
     void Trade();
-    // The order confirmed: checked again and sent.
-    virtual void OnTrade() = 0;
+    // The order confirmed sent; nothing without one.
+    void OnTrade();
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
+    // The connection is up: the buffer goes out, then what waited for an order.
+    std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
     // The panel's list under its choice field, and a pick in it kept and shown.
     void ShowComboxView(int nType, const std::string& nsTitle);
@@ -110,6 +126,9 @@ protected:
         int price;
     };
     using ConfirmRow = std::pair<const platform::UILabel*, const platform::UITextField*>;
+    // An order made from the fields: it writes its request into the buffer
+    // it is given (the writer's result).
+    using Order = std::function<std::int32_t(QMBCHqDataBuffer*)>;
     // The one list a panel offers: the field showing the choice, the items and the chosen one.
     struct ListChoice {
         QMBUIBaseTextField* field;
@@ -131,6 +150,9 @@ protected:
     bool CheckInput() const;
     // The panel's own check after the code and the amount.
     virtual bool CheckOrder() const = 0;
+    // The order of the fields as they stand (checked); none after the
+    // alert of a text that cannot go into it.
+    virtual std::optional<Order> MakeOrder() const = 0;
     // The look-up of code (data holds the key and the code) into m_strSending.
     virtual void WriteLookup(const std::string& code, InquireFundDataEx& data) = 0;
     // A redeeming panel asks what it may sell.
@@ -150,7 +172,16 @@ protected:
     std::shared_ptr<QMBUINumTextField> m_code, m_count;
     std::shared_ptr<QMBUIBaseTextField> m_name, m_canUse, m_price;
     std::shared_ptr<platform::UIToolbar> m_toolbar;
-    platform::Timer m_lookupTimer, m_canUseTimer, m_tradeTimer;
+    platform::Timer m_lookupTimer, m_canUseTimer, m_tradeTimer, m_afterOrderTimer;
+
+private:
+    // What waited for an order (PendingOrder kinds), asked for now.
+    void AskAfterOrder(unsigned asks);
+
+    // The order of the open confirmation, then the one its "确定" sends.
+    HeldCancel<Order> m_held;
+    std::optional<Order> m_confirmed;
+    fundpanel::PendingOrder m_pending;
 };
 
 // A panel doing function kFunction.

@@ -8,8 +8,14 @@
 // cell is anything else empties the panel rather than pairing that row's
 // name and company with the code shown before, which would change the mode
 // of another fund.
+//
+// A change written into the pending buffer waits there for the connection:
+// a look-up asked for meanwhile (a row tapped) goes out after it, and
+// another change is refused until it has gone.
 #include "funds/FundLookupKey.h"
+#include "funds/FundPendingOrder.h"
 #include "funds/FundQueryScreens.h"
+#include "platform/RunLoop.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIToolbar.h"
@@ -42,7 +48,9 @@ public:
     static constexpr const char* kModePlaceholder = "点击选择分红方式";
     static constexpr const char* kBadCode = "输入基金代码不正确！";
     static constexpr const char* kBadCompany = "基金公司代码错误，请重新查询！";
+    static constexpr const char* kChangeWaiting = "上一次更改尚未发出，请稍后再试！";
 
+    ~QMBUIFundBasePHTypeChangeView() override;
     void InitData() override;
     void initWithFrame(CGRect frame) override;
     virtual void viewDidLoad();
@@ -55,14 +63,16 @@ public:
                                        const std::string& replacement) override;
     bool textFieldShouldReturn(platform::UITextField* textField) override;
 
-    // "更改": the chosen mode of the fund shown.
+    // "更改": the chosen mode of the fund shown; refused while a change waits.
     void OnChangeType();
-    // The look-up of a six-character code.
+    // The look-up of a six-character code; after a waiting change, when one waits.
     void OnInquireFundCode();
     // The look-up's column numbers from its reply.
     void DealIndex(const QMBCJyDataParse& reply);
     // The answer to the last look-up, and the change's answer.
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
+    // The connection is up: the buffer goes out, then a look-up that waited for a change.
+    std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     void OnSelectFHType();
     void ShowComboxView(int nType, const std::string& nsTitle);
     void OnComboxSel(std::uint32_t nListID, int nSel, const std::string& nsText) override;
@@ -110,6 +120,8 @@ private:
     std::shared_ptr<platform::UIButton> m_btnMode;
     std::shared_ptr<platform::UIToolbar> m_toolbar;
     fundpanel::LookupKey m_lookupKey;
+    fundpanel::PendingOrder m_pending;
+    platform::Timer m_afterChangeTimer;
 };
 
 // The fund shares with the toolbar button "设置" (the dividend page's query type).

@@ -15,6 +15,8 @@
 #include "trade/TradeDates.h"
 
 #include <cstdlib>
+#include <utility>
+#include <variant>
 
 using platform::MsgParam;
 using platform::NSRange;
@@ -47,6 +49,17 @@ constexpr double kDingTouDateListHeight = 200;
 // Text types of the number fields: digits and letters, a decimal.
 constexpr int kDingTouCodeText = 1;
 constexpr int kDingTouAmountText = 4;
+
+// The request text of a plan order's record.
+std::int32_t dingTouWrite(const JJDingTouApplyData& record, QMBCHqDataBuffer* out) {
+    return QMBExchangeDealRequest::JJDingTouApplyData(&record, out);
+}
+std::int32_t dingTouWrite(const JJDingTouModifyData& record, QMBCHqDataBuffer* out) {
+    return QMBExchangeDealRequest::JJDingTouModifyData(&record, out);
+}
+std::int32_t dingTouWrite(const JJDingTouDeleteData& record, QMBCHqDataBuffer* out) {
+    return QMBExchangeDealRequest::JJDingTouDeleteData(&record, out);
+}
 
 // A field that shows a chosen value: disabled, in the dialog cell text.
 std::shared_ptr<QMBUINumTextField> dingTouShownField(int length, int textType) {
@@ -168,6 +181,13 @@ void VQJJExtendDingTouTradeView::DealInputData(UITextField* field, int) {
 
 void VQJJExtendDingTouTradeView::ClearInterface() {
     QMBUIBaseTradeView::ClearInterface();
+    ClearForm();
+    m_held.Drop();
+    m_fundLookupBehind = false;
+    m_moneyBehind = false;
+}
+
+void VQJJExtendDingTouTradeView::ClearForm() {
     for (QMBUIBaseTextField* field : std::initializer_list<QMBUIBaseTextField*>{
              m_ntfCode_.get(), m_ntfPeriod_.get(), m_ntfDay_.get(), m_ntfBegDate_.get(), m_ntfEndDate_.get(),
              m_ntfAmount_.get(), m_btfCanUse_.get()})
@@ -213,7 +233,9 @@ void VQJJExtendDingTouTradeView::OnPageDataByDic(const DingTouPageData& dic) {
 }
 
 void VQJJExtendDingTouTradeView::OnSearchViewSel(UIView* sender, int selectIndex) {
-    ClearInterface();
+    // A list page landing under an open confirmation chooses its first row
+    // too: the form shows it, the confirmation keeps its order.
+    ClearForm();
     auto* list = dynamic_cast<QMBUIBaseSearchView*>(sender);
     auto* source = dynamic_cast<DingTouRowSource*>(sender);
     if (!list || !source) return;
@@ -406,8 +428,7 @@ std::string VQJJExtendDingTouTradeView::ApplyConfirmText() const {
 std::string VQJJExtendDingTouTradeView::ModifyConfirmText() const {
     std::string text = kModifyHead;
     text += " 委托日期:" + PageValue("order") + "\r\n";
-    // The order serial number: what the change names the plan's order by.
-    text += " 委托流水号:" + PageValue("sendsn") + "\r\n";
+    text += " 委托流水号:" + PageValue("sno") + "\r\n";
     // The rest as the application says it.
     text += ApplyConfirmText().substr(std::string(kApplyHead).size());
     return text;
@@ -419,7 +440,7 @@ std::string VQJJExtendDingTouTradeView::DeleteConfirmText() const {
     };
     std::string text = kDeleteHead;
     text += " 委托日期:" + PageValue("order") + "\r\n";
-    text += " 委托流水号:" + PageValue("sendsn") + "\r\n";
+    text += " 委托流水号:" + PageValue("sno") + "\r\n";
     text += line(m_lblCode_.get(), fundpanel::fieldText(m_ntfCode_.get()));
     // The plan as listed, not the fields as edited.
     text += line(m_lblBegDate_.get(), PageValue("begdate"));
@@ -429,7 +450,7 @@ std::string VQJJExtendDingTouTradeView::DeleteConfirmText() const {
 }
 
 template <class Data>
-void VQJJExtendDingTouTradeView::SendPlanRequest(std::int32_t (*write)(const Data*, QMBCHqDataBuffer*)) {
+bool VQJJExtendDingTouTradeView::HoldOrder(int tag) {
     Data data{};
     data.m_nKey = GetRequesterKey();
     bool written = true;
@@ -452,34 +473,47 @@ void VQJJExtendDingTouTradeView::SendPlanRequest(std::int32_t (*write)(const Dat
         put(data.m_serialNo, PageValue("sno"));
         put(data.m_orderDate, PageValue("order"));
     }
+    // A value that cannot go out is refused before anything is confirmed.
     if (!written) {
+        m_held.Drop();
+        OrvMsgBox(fundpanel::kUnsendable);
+        return false;
+    }
+    m_held.Hold(HeldPlanOrder{tag, data});
+    return true;
+}
+
+void VQJJExtendDingTouTradeView::SendConfirmed(const HeldPlanOrder& order) {
+    // An unsent look-up asks again once the order has gone.
+    if (m_cBeSending && m_pending == Pending::FundLookup) m_fundLookupBehind = true;
+    if (m_cBeSending && m_pending == Pending::Money) m_moneyBehind = true;
+    m_strSending.Empty();
+    m_cBeSending = 0;
+    m_pending = Pending::None;
+    const std::int32_t written =
+        std::visit([this](const auto& record) { return dingTouWrite(record, &m_strSending); }, order.record);
+    if (written <= 0) {
+        m_strSending.Empty();
         OrvMsgBox(fundpanel::kUnsendable);
         return;
     }
-    m_strSending.Empty();
-    m_cBeSending = 0;
-    if (write(&data, &m_strSending) > 0) OnSendDataState();
+    OnSendDataState();
+    m_pending = Pending::Order;
 }
 
-void VQJJExtendDingTouTradeView::OnApply(bool confirmed) {
+void VQJJExtendDingTouTradeView::OnApply() {
     if (!CheckApply()) return;
-    if (!confirmed) {
-        OrvMsgBox6(ApplyConfirmText(), this, 0, kApplyAlert);
-        return;
-    }
-    SendPlanRequest(&QMBExchangeDealRequest::JJDingTouApplyData);
+    if (!HoldOrder<JJDingTouApplyData>(kApplyAlert)) return;
+    OrvMsgBox6(ApplyConfirmText(), this, 0, kApplyAlert);
 }
 
-void VQJJExtendDingTouTradeView::OnModify(bool confirmed) {
+void VQJJExtendDingTouTradeView::OnModify() {
     if (!CheckApply() || !CheckOrder()) return;
-    if (!confirmed) {
-        OrvMsgBox6(ModifyConfirmText(), this, 0, kModifyAlert);
-        return;
-    }
-    SendPlanRequest(&QMBExchangeDealRequest::JJDingTouModifyData);
+    if (!HoldOrder<JJDingTouModifyData>(kModifyAlert)) return;
+    OrvMsgBox6(ModifyConfirmText(), this, 0, kModifyAlert);
 }
 
-void VQJJExtendDingTouTradeView::OnDelete(bool confirmed) {
+void VQJJExtendDingTouTradeView::OnDelete() {
     if (fundpanel::fieldText(m_ntfCode_.get()).size() < kDingTouCodeLength) {
         OrvMsgBox(kBadCode);
         return;
@@ -493,21 +527,32 @@ void VQJJExtendDingTouTradeView::OnDelete(bool confirmed) {
         OrvMsgBox(kBadOrder);
         return;
     }
-    if (!confirmed) {
-        OrvMsgBox6(DeleteConfirmText(), this, 0, kDeleteAlert);
-        return;
-    }
-    SendPlanRequest(&QMBExchangeDealRequest::JJDingTouDeleteData);
+    if (!HoldOrder<JJDingTouDeleteData>(kDeleteAlert)) return;
+    OrvMsgBox6(DeleteConfirmText(), this, 0, kDeleteAlert);
 }
 
 void VQJJExtendDingTouTradeView::alertView(UIAlertView* alertView, int clickedButtonIndex) {
-    if (!alertView || clickedButtonIndex != 0) return;
-    switch (alertView->tag()) {
-    case kApplyAlert: m_confirmTimer.start(kStepDelay, false, [this] { OnApply(true); }); break;
-    case kModifyAlert: m_confirmTimer.start(kStepDelay, false, [this] { OnModify(true); }); break;
-    case kDeleteAlert: m_confirmTimer.start(kStepDelay, false, [this] { OnDelete(true); }); break;
-    default: break;
+    if (!alertView) return;
+    const int tag = alertView->tag();
+    if (tag != kApplyAlert && tag != kModifyAlert && tag != kDeleteAlert) return;
+    if (clickedButtonIndex != 0) {
+        // Only this confirmation's order is let go.
+        std::optional<HeldPlanOrder> held = m_held.Take();
+        if (held && held->tag != tag) m_held.Hold(std::move(held));
+        return;
     }
+    std::optional<HeldPlanOrder> order = m_held.Take();
+    if (order && order->tag != tag) {
+        m_held.Hold(std::move(order));
+        order.reset();
+    }
+    if (!order) {
+        // Cleared while it was open: the user hears that nothing went out.
+        OrvMsgBox(kConfirmDropped);
+        return;
+    }
+    // Confirmed: no clearing of the form takes it back now.
+    m_confirmTimer.start(kStepDelay, false, [this, confirmed = std::move(*order)] { SendConfirmed(confirmed); });
 }
 
 void VQJJExtendDingTouTradeView::OnUpdateSearchView() {
@@ -517,6 +562,10 @@ void VQJJExtendDingTouTradeView::OnUpdateSearchView() {
 void VQJJExtendDingTouTradeView::OnInquireFundCode() {
     const std::string code = fundpanel::fieldText(m_ntfCode_.get());
     if (code.size() != kDingTouCodeLength) return;
+    if (OrderWaiting()) {
+        m_fundLookupBehind = true;
+        return;
+    }
     InquireFundDataEx data{};
     if (!requestfield::write(data.m_code, code)) {
         OrvMsgBox(fundpanel::kUnsendable);
@@ -525,13 +574,38 @@ void VQJJExtendDingTouTradeView::OnInquireFundCode() {
     data.m_nKey = m_lookupKey.Next(this);
     m_strSending.Empty();
     m_cBeSending = 0;
-    if (QMBExchangeDealRequest::JJInquireFundEx(&data, &m_strSending) > 0) OnSendDataState();
+    m_pending = Pending::None;
+    if (QMBExchangeDealRequest::JJInquireFundEx(&data, &m_strSending) <= 0) return;
+    OnSendDataState();
+    m_pending = Pending::FundLookup;
 }
 
 void VQJJExtendDingTouTradeView::OnInquireFundCanUse() {
+    if (OrderWaiting()) {
+        m_moneyBehind = true;
+        return;
+    }
     m_strSending.Empty();
     m_cBeSending = 0;
-    if (QMBExchangeDealRequest::JJInquireMoney(&m_strSending, GetRequesterKey()) > 0) OnSendDataState();
+    m_pending = Pending::None;
+    if (QMBExchangeDealRequest::JJInquireMoney(&m_strSending, GetRequesterKey()) <= 0) return;
+    OnSendDataState();
+    m_pending = Pending::Money;
+}
+
+std::uint32_t VQJJExtendDingTouTradeView::OnRequestData(MsgParam wParam, CommNotifyInfo* lParam) {
+    const std::uint32_t result = QMBUIBaseTradeView::OnRequestData(wParam, lParam);
+    m_pending = Pending::None;
+    SendLookupsBehind();
+    return result;
+}
+
+void VQJJExtendDingTouTradeView::SendLookupsBehind() {
+    const bool fund = std::exchange(m_fundLookupBehind, false);
+    const bool money = std::exchange(m_moneyBehind, false);
+    // The fund's answer asks for the money itself.
+    if (fund) OnInquireFundCode();
+    if (money && !m_cBeSending) OnInquireFundCanUse();
 }
 
 // ---- replies ------------------------------------------------------------------------

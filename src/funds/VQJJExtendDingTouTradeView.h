@@ -11,9 +11,23 @@
 // the device is set to: a plan starting on the 1st is shown as that day and
 // sent back as the same yyyymmdd.
 //
-// The change and delete confirmations name the order serial number
-// ("sendsn") beside "委托流水号": that is the number the server keys the
-// order by, so the customer confirms the order the request will name.
+// The change and delete confirmations name the plan by its number ("sno")
+// beside "委托流水号".
+//
+// What a confirmation describes is what "确定" sends: the request's record
+// is built when the confirmation opens and held; "确定" sends that record a
+// tenth of a second later, "取消" drops it. A list page that lands meanwhile
+// hands its first row to the form, which shows it, but the confirmation
+// still stands for the plan it names. ClearInterface (another login, an
+// order done) drops a confirmation not yet answered, whose "确定" then says
+// that nothing went out; an order already confirmed goes out. A value that
+// cannot go into a request line is refused before the confirmation opens.
+//
+// The pending buffer holds one request. A look-up (the fund, the money)
+// asked while a confirmed order waits for the connection does not replace
+// it: it waits behind the order and goes out once the order has gone; an
+// unsent look-up that an order displaces follows the order the same way.
+#include "comm/FundRequestRecords.h"
 #include "funds/FundLookupKey.h"
 #include "platform/RunLoop.h"
 #include "platform/ui/UIAlertView.h"
@@ -24,8 +38,8 @@
 #include "shell/QMBUIBaseTextField.h"
 #include "shell/VQUIBaseDroplistView.h"
 #include "shell/VQUIDropPickerView.h"
+#include "trade/HeldCancel.h"
 #include "trade/OnSearchViewPostMsg.h"
-#include "shell/QMBUIBaseTradeView.h"
 #include "shell/QMBUIBaseTradeView.h"
 #include "trade/TradePages.h"
 
@@ -34,6 +48,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 class QMBCJyDataParse;
@@ -105,6 +120,8 @@ public:
     static constexpr const char* kApplyHead = "基金定投申请\r\n";
     static constexpr const char* kModifyHead = "基金定投修改\r\n";
     static constexpr const char* kDeleteHead = "基金定投删除\r\n";
+    // "确定" of a confirmation whose order the form dropped meanwhile.
+    static constexpr const char* kConfirmDropped = "委托内容已清除，本次委托未发出！";
 
     ~VQJJExtendDingTouTradeView() override;
 
@@ -121,9 +138,11 @@ public:
     bool textFieldShouldReturn(platform::UITextField* textField) override;
     void DealInputData(platform::UITextField* field, int nType) override;
 
+    // The fields emptied, and a confirmation not yet answered dropped.
     void ClearInterface() override;
     void OnPageDataByDic(const DingTouPageData& dic);
-    // A row chosen in one of the plan pages' lists.
+    // A row chosen in one of the plan pages' lists: the fields emptied and
+    // filled with the row. An open confirmation keeps the order it names.
     void OnSearchViewSel(platform::UIView* sender, int selectIndex) override;
     using OnSearchViewPostMsg::OnSearchViewSel;
 
@@ -151,11 +170,10 @@ public:
     // The toolbar: apply or change, and delete.
     void onTrade();
     void onTradeDelete();
-    // confirmed false: the checks and the confirmation; true (the
-    // confirmation's "确定"): the checks again and the request.
-    void OnApply(bool confirmed = false);
-    void OnModify(bool confirmed = false);
-    void OnDelete(bool confirmed = false);
+    // The checks, then the confirmation, holding the request it describes.
+    void OnApply();
+    void OnModify();
+    void OnDelete();
     // The first page of the list that supplied the plan, again.
     void OnUpdateSearchView();
     void OnInquireFundCode();
@@ -163,6 +181,10 @@ public:
 
     // The answer to the last look-up, and the form's other replies.
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
+    // The base's (a pending request goes out), then the look-ups that waited
+    // behind an order.
+    std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
+    // "确定" (button 0) of a confirmation sends what it held; any other answer drops it.
     void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
 
     // The confirmation texts as shown.
@@ -205,13 +227,30 @@ public:
     platform::UIToolbar* m_pToolBar() const { return m_toolbar.get(); }
 
 private:
+    // An order from its confirmation on: the confirmation's tag and the
+    // request's record as the confirmation described it.
+    struct HeldPlanOrder {
+        int tag = 0;
+        std::variant<JJDingTouApplyData, JJDingTouModifyData, JJDingTouDeleteData> record;
+    };
+    // What the pending buffer holds while m_cBeSending is set.
+    enum class Pending { None, Order, FundLookup, Money };
+
     bool CheckApply() const;
     bool CheckOrder() const;
     std::string PageValue(const char* key) const;
-    // The plan's fields the request of Data carries, written by write and
-    // sent; the form waits for the answer when the request was written.
+    // The fields emptied, the period and day back to the first entries,
+    // the dates today and tomorrow, the panel cleared.
+    void ClearForm();
+    // The record of Data filled from the form and the chosen row, held for
+    // the confirmation of tag.
+    // false, told to the user, when a value cannot go into a request line.
     template <class Data>
-    void SendPlanRequest(std::int32_t (*write)(const Data*, QMBCHqDataBuffer*));
+    bool HoldOrder(int tag);
+    // The confirmed order written and sent; a look-up it displaces follows it.
+    void SendConfirmed(const HeldPlanOrder& order);
+    bool OrderWaiting() const { return m_cBeSending && m_pending == Pending::Order; }
+    void SendLookupsBehind();
     void ChoosePeriodEntry(std::size_t index);
     void ChooseDayEntry(std::size_t index);
     void DealLookup(const QMBCJyDataParse& reply);
@@ -226,6 +265,11 @@ private:
     std::shared_ptr<platform::UIToolbar> m_toolbar;
     platform::Timer m_confirmTimer, m_reloadTimer, m_canUseTimer;
     fundpanel::LookupKey m_lookupKey;
+    HeldCancel<HeldPlanOrder> m_held;
+    Pending m_pending = Pending::None;
+    // Look-ups asked while an order waited for the connection.
+    bool m_fundLookupBehind = false;
+    bool m_moneyBehind = false;
 };
 
 // The apply form of the application page.

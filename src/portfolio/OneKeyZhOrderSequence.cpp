@@ -37,12 +37,37 @@ std::string sequenceFormat(const char* format, const std::string& value) {
 }  // namespace
 
 void OneKeyZhOrderSequence::Start(std::vector<OneKeyOrder> list) {
+    // The fresh key is taken before the old one goes, so the two differ.
+    auto fresh = std::make_unique<platform::RequesterKey>(this);
+    m_key = std::move(fresh);
     orders = std::move(list);
     next = 0;
     accepted = refused = 0;
     answers.clear();
+    pickerData.clear();
+    pickerType.clear();
+    pickerStockNum.clear();
     active = true;
     awaiting = Awaiting::Nothing;
+}
+
+void OneKeyZhOrderSequence::Stop() {
+    active = false;
+    awaiting = Awaiting::Nothing;
+    m_key.reset();
+}
+
+bool OneKeyZhOrderSequence::Awaits(const QMBCJyDataParse& reply) const {
+    if (!active || !m_key || m_key->value() == 0 || !reply.IsIphoneKey(m_key->value())) return false;
+    switch (awaiting) {
+    case Awaiting::Accounts:
+        return reply.IsAction(kAccountAction);
+    case Awaiting::Order:
+        return reply.IsAction(kOrderAction);
+    case Awaiting::Nothing:
+        break;
+    }
+    return false;
 }
 
 void OneKeyZhOrderSequence::ReadAccounts(const QMBCJyDataParse& reply) {

@@ -8,11 +8,17 @@
 // the last on top).
 // A run cut short (the connection gone, no answer in time, the view left)
 // says which order's fate is unknown and how many were not sent.
+//
+// Each run goes out under a requester key of its own, taken when it starts
+// and given back when it stops: the late answer of a run cut short carries
+// a key that is no one's any more, so a later run never takes it.
 #include "comm/QMBCJyDataParse.h"
 #include "comm/TradeRequestRecords.h"
+#include "platform/RequesterKeys.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,12 +55,16 @@ public:
     // What the run waits for.
     enum class Awaiting { Nothing, Accounts, Order };
 
-    // Starts a run over orders (those of quantity 0 already left out).
+    // Starts a run over orders (those of quantity 0 already left out),
+    // under a fresh key and with no accounts of the run before.
     void Start(std::vector<OneKeyOrder> list);
-    void Stop() {
-        active = false;
-        awaiting = Awaiting::Nothing;
-    }
+    // The run over: its key is given back.
+    void Stop();
+    // The key the run's requests carry; 0 while no run is out.
+    std::int32_t Key() const { return m_key ? m_key->value() : 0; }
+    // Whether the reply is what the run waits for: under the run's key, and
+    // 122 while the accounts are awaited, 110 while an order's answer is.
+    bool Awaits(const QMBCJyDataParse& reply) const;
     // Rows from 1 with three cells or more: type, account, a third value.
     void ReadAccounts(const QMBCJyDataParse& reply);
     // The last account row of the market's type ("SZACCOUNT" for '0',
@@ -95,4 +105,7 @@ public:
     bool active = false;
     Awaiting awaiting = Awaiting::Nothing;
     std::vector<std::string> pickerData, pickerType, pickerStockNum;
+
+private:
+    std::unique_ptr<platform::RequesterKey> m_key;
 };

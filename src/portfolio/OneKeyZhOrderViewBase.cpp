@@ -333,7 +333,7 @@ void OneKeyZhOrderViewBase::alertView(platform::UIAlertView*, int clickedButtonI
 void OneKeyZhOrderViewBase::SendAccountQuery() {
     QMBCHqDataBuffer text;
     // The writer sends at once on the trade connection; 0 when it could not.
-    if (QMBExchangeDealRequest::GetSimpleQuest(OneKeyZhOrderSequence::kAccountAction, GetRequesterKey(), &text) == 0) {
+    if (QMBExchangeDealRequest::GetSimpleQuest(OneKeyZhOrderSequence::kAccountAction, sequence.Key(), &text) == 0) {
         EndRun();
         OrvMsgBox(OneKeyZhOrderSequence::kNotSentText);
         return;
@@ -365,7 +365,7 @@ void OneKeyZhOrderViewBase::SendNextOrder() {
     sequence.AccountOf(order.market, &type, &account);
     JYBuyData data{};
     m_strSending.Empty();
-    if (!OneKeyZhOrderSequence::FillOrder(order, GetRequesterKey(), type, account, &data)) {
+    if (!OneKeyZhOrderSequence::FillOrder(order, sequence.Key(), type, account, &data)) {
         EndRun();
         OrvMsgBox(OneKeyZhOrderSequence::kTooLongText);
         return;
@@ -399,20 +399,29 @@ std::uint32_t OneKeyZhOrderViewBase::OnCommNotify(platform::MsgParam wParam, Com
             StopRun(OneKeyZhOrderSequence::kLostText);
         return 0;
     }
+    // A late answer of a run cut short carries a key given back; an answer
+    // of another action than the one awaited is not the run's either.
+    if (sequence.Awaits(*reply)) return OnRunReply(*reply);
     if (!reply->IsIphoneKey(GetRequesterKey())) return 0;
     if (const char* token = reply->GetToken()) QMBExchangeDealRequest::SetCommToken(token, false);
     OnRecvDataState();
-    const std::string message = ReplyText(*reply, "ErrorMessage");
-    if (reply->IsAction(OneKeyZhOrderSequence::kAccountAction)) {
-        if (!sequence.active) return 0;
-        m_replyTimer.invalidate();
+    OnOtherReply(*reply);
+    return 0;
+}
+
+std::uint32_t OneKeyZhOrderViewBase::OnRunReply(const QMBCJyDataParse& reply) {
+    if (const char* token = reply.GetToken()) QMBExchangeDealRequest::SetCommToken(token, false);
+    OnRecvDataState();
+    m_replyTimer.invalidate();
+    const std::string message = ReplyText(reply, "ErrorMessage");
+    if (sequence.awaiting == OneKeyZhOrderSequence::Awaiting::Accounts) {
         sequence.awaiting = OneKeyZhOrderSequence::Awaiting::Nothing;
-        if (reply->GetErrorNo() < 0) {
+        if (reply.GetErrorNo() < 0) {
             EndRun();
             OrvMsgBox(message.empty() ? OneKeyZhOrderSequence::kAccountFailText : message.c_str());
             return 0;
         }
-        sequence.ReadAccounts(*reply);
+        sequence.ReadAccounts(reply);
         if (const char market = sequence.MissingMarket()) {
             EndRun();
             char text[256];
@@ -425,19 +434,13 @@ std::uint32_t OneKeyZhOrderViewBase::OnCommNotify(platform::MsgParam wParam, Com
         SendNextOrder();
         return 0;
     }
-    if (reply->IsAction(OneKeyZhOrderSequence::kOrderAction)) {
-        if (!sequence.active) return 0;
-        m_replyTimer.invalidate();
-        sequence.awaiting = OneKeyZhOrderSequence::Awaiting::Nothing;
-        sequence.OrderAnswer(*reply, message);
-        ++sequence.next;
-        ++sendStockIndex;
-        if (sequence.Done())
-            FinishRun();
-        else
-            SendNextOrder();
-        return 0;
-    }
-    OnOtherReply(*reply);
+    sequence.awaiting = OneKeyZhOrderSequence::Awaiting::Nothing;
+    sequence.OrderAnswer(reply, message);
+    ++sequence.next;
+    ++sendStockIndex;
+    if (sequence.Done())
+        FinishRun();
+    else
+        SendNextOrder();
     return 0;
 }

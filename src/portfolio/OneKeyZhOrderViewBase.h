@@ -7,7 +7,10 @@
 // by code. The page that holds a view gives it a page id of the stock
 // trading range, which the trade-login gate wants.
 //
-// Each request of a run waits kReplySeconds for its answer. A run ends
+// A run's requests go out under the run's own key (not the view's, which
+// the sell view's position queries keep), and an answer is taken only under
+// that key and for the action the run awaits; a run that ends gives its key
+// back. Each request of a run waits kReplySeconds for its answer. A run ends
 // early when the trade connection goes, when an answer does not come in
 // time, or when the view goes out of sight (it then hears no answer); the
 // user is told which order's fate is unknown and how many were not sent.
@@ -110,6 +113,8 @@ protected:
     // The shareholder-account query; the run starts with its answer.
     void SendAccountQuery();
     void SendNextOrder();
+    // The answer the run awaited: the accounts, or the order's.
+    std::uint32_t OnRunReply(const QMBCJyDataParse& reply);
     void FinishRun();
     // The run cut short for the reason, told to the user.
     void StopRun(const char* why);

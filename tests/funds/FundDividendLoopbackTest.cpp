@@ -1,6 +1,9 @@
 // Over the loopback test server, with fingers on the workspace: the dividend
 // page reached through the menu, a holding tapped and looked up, "现金"
-// chosen and sent; the shares list shows the new setting after a refresh.
+// chosen and sent; the shares list shows the new setting after a refresh; a
+// change waiting for the connection goes out once, before the look-up of a
+// row tapped meanwhile.
+#include "comm/QMBCCommDataManager.h"
 #include "funds/QMBUIFundPHTypeChangeView.h"
 #include "funds/FundAccountTestSupport.h"
 #include "shell/QMBBarButtonItem.h"
@@ -71,6 +74,63 @@ TEST_F(FundDividendLoopbackTest, AHoldingIsSetToCashDividends) {
     ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return countOf(137) > lists && !screen->m_cWaitRecvData; }));
     ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return rowOf(*screen, "510052") >= 0; }));
     EXPECT_NE(cell(*screen, rowOf(*screen, "510052"), screen->m_nFHType), before);
+    EXPECT_TRUE(server.problems().empty());
+}
+
+TEST_F(FundDividendLoopbackTest, AChangeWaitingForTheConnectionGoesOutOnceBeforeTheLookUpOfAnotherRow) {
+    ASSERT_TRUE(openEntry("基金账户"));
+    ASSERT_TRUE(openEntry("分红方式设置"));
+    auto* screen = dynamic_cast<QMBUIFundPHTypeChangeView*>(page->m_pGridView());
+    ASSERT_NE(screen, nullptr);
+    QMBUIFundBasePHTypeChangeView& panel = *screen->m_pDateView();
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !screen->m_ayGridData()->empty(); }));
+    const int row = rowOf(*screen, "510052");
+    const int other = rowOf(*screen, "510051");
+    ASSERT_GE(row, 0);
+    ASSERT_GE(other, 0);
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !panel.m_cWaitRecvData && !panel.m_nsGSDM().empty(); }));
+    tapRow(*screen, row);
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !panel.m_cWaitRecvData; }));
+    ASSERT_EQ(panel.m_btfJJMC()->text(), "中华平衡混合");
+    touch(panel.m_btnFHType());
+    ASSERT_TRUE(pick(1));
+    const int changes = countOf(testserver::account::kFundDividendChange);
+    const std::string key = std::to_string(panel.GetRequesterKey());
+    const auto placeOf = [&](int action, const char* code) {
+        const auto& taken = server.tradeRequests();
+        for (std::size_t i = 0; i < taken.size(); ++i)
+            if (taken[i].action == action && taken[i].field("FUNDCODE") == code) return static_cast<int>(i);
+        return -1;
+    };
+    const int lookUpsBefore = countOf(testserver::account::kFundLookUp);
+
+    server.dropConnection(server.lastConnection(testserver::Channel::Trade));
+    ASSERT_TRUE(testsupport::processEventsUntil([] { return !g_pExchangeCommManager->m_pSession; }));
+    touch(panel.m_pToolbar()->items().at(0)->customView().get());
+    const std::string change = tradetest::requestText(panel.m_strSending);
+    ASSERT_EQ(tradetest::requestField(change, "Action").value_or(""), "142") << "the change waits for the connection";
+    tapRow(*screen, other);
+    ASSERT_EQ(panel.m_btfJJDM()->text(), "510051");
+    EXPECT_EQ(tradetest::requestText(panel.m_strSending), change) << "the look-up does not take its place";
+
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] {
+        return !alerts().empty() && countOf(testserver::account::kFundLookUp) > lookUpsBefore && !panel.m_cWaitRecvData;
+    }));
+    EXPECT_EQ(alerts(), std::vector<std::string>{std::string(testserver::account::kDividendChangedMessage)});
+    EXPECT_EQ(countOf(testserver::account::kFundDividendChange), changes + 1) << "the change went out once";
+    const testserver::TradeRequest* sent = lastOf(testserver::account::kFundDividendChange);
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(sent->field("FUNDCODE"), "510052");
+    EXPECT_EQ(sent->field("JJDJGSDM"), testserver::account::kCompanyZH);
+    EXPECT_EQ(sent->field("FHTYPE"), "1");
+    EXPECT_EQ(sent->field("IphoneKey"), key);
+    const auto& taken = server.tradeRequests();
+    const int last = static_cast<int>(taken.size()) - 1;
+    ASSERT_GE(last, 0);
+    EXPECT_EQ(taken.back().action, testserver::account::kFundLookUp);
+    EXPECT_EQ(taken.back().field("FUNDCODE"), "510051") << "the look-up follows the change";
+    EXPECT_LT(placeOf(testserver::account::kFundDividendChange, "510052"), last);
+    EXPECT_EQ(panel.m_nsGSDM(), testserver::account::kCompanyZH);
     EXPECT_TRUE(server.problems().empty());
 }
 

@@ -96,6 +96,8 @@ TEST_F(FundDividendModeTest, ATappedFundIsLookedUpAndChangedToTheChosenMode) {
         changeButton();
         EXPECT_TRUE(takeAlerts().empty()) << "no confirmation: the server's answer is the result";
         const std::string text = sent();
+        // The change goes out before its answer comes.
+        connectionUp();
         const std::size_t rest = text.find("ZLib=");
         ASSERT_NE(rest, std::string::npos);
         EXPECT_EQ(text, std::string("Action=142\r\nJJDJGSDM=80000999\r\nFUNDCODE=000002\r\nFHTYPE=") + r.sent +
@@ -107,7 +109,45 @@ TEST_F(FundDividendModeTest, ATappedFundIsLookedUpAndChangedToTheChosenMode) {
         tradetest::offerTradeReply(reply.text());
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{"设置成功"});
         EXPECT_EQ(panel->m_btfCurFHType()->text(), "现金红利") << "the listed setting is not refreshed";
+        // The look-up the change found unsent follows it.
+        loop->advance(0.1);
+        EXPECT_EQ(tradetest::requestField(sent(), "FUNDCODE"), "000002");
+        lookUp("000002", "南方稳健混合", "80000999");
     }
+}
+
+// The change waits for the connection: a row tapped meanwhile shows its
+// fund and asks for its look-up, which goes out after the change; "更改"
+// again is refused until the change has gone.
+TEST_F(FundDividendModeTest, AChangeWaitingForTheConnectionGoesBeforeTheLookUp) {
+    shares();
+    tapRow(*screen, 2);
+    lookUp("000002", "南方稳健混合", "80000999");
+    chooseMode(1);
+    changeButton();
+    const std::string change = sent();
+    ASSERT_EQ(fundtest::requestBody(change), "Action=142\r\nJJDJGSDM=80000999\r\nFUNDCODE=000002\r\nFHTYPE=1\r\n");
+    ASSERT_EQ(panel->m_cBeSending, 1);
+
+    tapRow(*screen, 0);
+    EXPECT_EQ(panel->m_btfJJDM()->text(), "000001");
+    EXPECT_EQ(panel->m_nsGSDM(), "80000222");
+    EXPECT_EQ(sent(), change) << "the change is not replaced by the look-up";
+    cancelOverlay();
+    takeAlerts();
+    changeButton();
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBUIFundBasePHTypeChangeView::kChangeWaiting});
+    EXPECT_EQ(sent(), change) << "nor by another change";
+
+    connectionUp();
+    EXPECT_EQ(sent(), "") << "the change has gone";
+    loop->advance(0.1);
+    EXPECT_EQ(fundtest::requestBody(sent()), "Action=145\r\nFUNDCODE=000001\r\nJJDJGSDM=\r\n") << "the look-up follows it";
+    ReplyText reply;
+    reply.field("Action", "142").field("IphoneKey", std::to_string(panel->GetRequesterKey()));
+    reply.field("ErrorNo", "0").field("ErrorMessage", testserver::account::gbk("设置成功"));
+    tradetest::offerTradeReply(reply.text());
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{"设置成功"});
 }
 
 TEST_F(FundDividendModeTest, ARowWithoutASixCharacterCodeEmptiesThePanel) {

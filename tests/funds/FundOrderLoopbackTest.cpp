@@ -1,7 +1,10 @@
 // The fund order pages in the trading workspace against the loopback test
 // server's fund book, driven by touches and keys: a purchase and a
 // redemption with "顺延" reach the server as written and are acknowledged;
-// the "SearchToTrade" setting decides who takes the rows picked in the grid.
+// the "SearchToTrade" setting decides who takes the rows picked in the grid;
+// a purchase confirmed while the connection is down goes out once, as
+// confirmed, before the look-up of a row picked meanwhile.
+#include "comm/QMBCCommDataManager.h"
 #include "core/QMBCSystermConfig.h"
 #include "funds/FundWorkspaceTestSupport.h"
 #include "funds/QMBUIFundBaseINView.h"
@@ -34,6 +37,19 @@ protected:
     static void setSearchToTrade(int value) {
         if (!g_pSystermConfig) g_pSystermConfig = std::make_unique<QMBCSystermConfig>();
         g_pSystermConfig->m_bSearchToTrade = static_cast<std::int8_t>(value);
+    }
+    // Where the server took the first request of the action carrying the
+    // line, among all it took; -1 for none.
+    int placeOf(int action, const std::string& key, const std::string& value) const {
+        const auto& taken = server.tradeRequests();
+        for (std::size_t i = 0; i < taken.size(); ++i)
+            if (taken[i].action == action && taken[i].field(key) == value) return static_cast<int>(i);
+        return -1;
+    }
+    // The trade connection lost; the next request brings it back.
+    void dropTheConnection() {
+        server.dropConnection(server.lastConnection(testserver::Channel::Trade));
+        ASSERT_TRUE(testsupport::processEventsUntil([] { return !g_pExchangeCommManager->m_pSession; }));
     }
     // The confirmation answered with "确定", then the server's answer shown.
     std::string confirmAndAnswer(const std::string& confirmation, int tag) {
@@ -167,6 +183,54 @@ TEST_F(FundOrderLoopbackTest, AListedRedemptionOffersTheShareholderAccountsAndAs
     EXPECT_EQ(panel.m_ntfCode()->text(), "510050");
     EXPECT_EQ(panel.m_btfName()->text().empty(), false);
     testsupport::saveScreenshot(platform::grabScreen(), "fund_listed_redeem_panel.png");
+    EXPECT_TRUE(server.problems().empty());
+}
+
+// The connection is lost after the fund was looked up; the purchase is
+// confirmed and waits for the connection while a finger picks the other
+// fund in the shares list, outside the panel's overlay. The purchase goes
+// out once, as confirmed, and the look-up of the other fund after it.
+TEST_F(FundOrderLoopbackTest, APurchaseWaitingForTheConnectionGoesOutOnceBeforeTheLookUpOfAnotherRow) {
+    setSearchToTrade(1);
+    auto* screen = openFundEntry<QMBUIFundOUTShenGouView>("基金申购");
+    ASSERT_NE(screen, nullptr);
+    QMBUIFundBaseOUTView& panel = *screen->m_pDateView();
+    ASSERT_TRUE(processEventsAndClockUntil([&] { return screen->m_ayGridData()->size() >= 2; }));
+    ASSERT_EQ(panel.m_ntfCode()->text(), "510051") << "the row shown first";
+    ASSERT_TRUE(processEventsAndClockUntil(
+        [&] { return !panel.m_btfName()->text().empty() && !panel.m_btfCanUse()->text().empty(); }));
+    type(panel.m_ntfCount(), "1000");
+    const int purchases = countOf(testserver::account::kFundPurchase);
+
+    dropTheConnection();
+    press(panel.m_pToolBar(), "确定");
+    ASSERT_TRUE(comm.alerts.pressLast(0));
+    loop->advance(0.1);
+    const std::string order = tradetest::requestText(panel.m_strSending);
+    ASSERT_EQ(fundtest::requestBody(order), "Action=139\r\nFUNDCODE=510051\r\nJJDJGSDM=50\r\nMONEY=1000\r\n")
+        << "the purchase waits for the connection";
+    tap(rowPoint(*screen, 1));
+    ASSERT_EQ(panel.m_ntfCode()->text(), "510052");
+    EXPECT_EQ(tradetest::requestText(panel.m_strSending), order) << "the look-up does not take its place";
+
+    const std::size_t alerts = comm.alerts.alerts().size();
+    ASSERT_TRUE(processEventsAndClockUntil([&] {
+        return placeOf(testserver::account::kFundLookUp, "FUNDCODE", "510052") >= 0 &&
+               panel.m_btfName()->text() == "中华平衡混合" && comm.alerts.alerts().size() > alerts;
+    }));
+    EXPECT_EQ(countOf(testserver::account::kFundPurchase), purchases + 1) << "the purchase went out once";
+    const testserver::TradeRequest* sent = lastOf(testserver::account::kFundPurchase);
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(sent->field("FUNDCODE"), "510051");
+    EXPECT_EQ(sent->field("JJDJGSDM"), "50");
+    EXPECT_EQ(sent->field("MONEY"), "1000");
+    EXPECT_EQ(sent->field("IphoneKey"), std::to_string(panel.GetRequesterKey()));
+    EXPECT_LT(placeOf(testserver::account::kFundPurchase, "MONEY", "1000"),
+              placeOf(testserver::account::kFundLookUp, "FUNDCODE", "510052"))
+        << "the look-up follows the purchase";
+    EXPECT_EQ(comm.alerts.alerts()[alerts].content.message.rfind(testserver::account::kFundOrderAcceptedMessage, 0),
+              0u)
+        << comm.alerts.alerts()[alerts].content.message;
     EXPECT_TRUE(server.problems().empty());
 }
 

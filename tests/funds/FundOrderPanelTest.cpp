@@ -455,8 +455,25 @@ TEST_F(FundOrderPanelTest, TheListedPanelsOfferTheShareholderAccountsOfTheLookUp
     EXPECT_EQ(panel.m_nSelectAccount, 0);
     EXPECT_EQ(panel.m_btfAccount()->text(), "C333");
     EXPECT_EQ(panel.m_btfPrice()->text(), "") << "no price in the reply";
+    loop->advance(0.1);
+    cancelOverlay(panel);
 
     type(panel.m_ntfCount(), "300");
+    panel.m_strSending.Empty();
+    takeAlerts();
+    press(panel.m_pToolBar(), "确定");
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBUIFundBaseINView::kNoPrice}) << "no subscription without a price";
+    loop->advance(0.2);
+    EXPECT_EQ(pending(panel), "");
+
+    // Asked again, the look-up gives the price.
+    press(panel.m_pToolBar(), "查询");
+    offer(replyFor("150", panel.GetRequesterKey()).field("price", "1.000")
+              .grid({{"gd", "lx", "sl"}, {"C333", "1", "5"}, {"D444", "2", "6"}}));
+    loop->advance(0.1);
+    cancelOverlay(panel);
+    type(panel.m_ntfCount(), "300");
+    panel.m_strSending.Empty();
     comm.alerts.clear();
     press(panel.m_pToolBar(), "确定");
     ASSERT_NE(comm.alerts.last(), nullptr);
@@ -466,7 +483,7 @@ TEST_F(FundOrderPanelTest, TheListedPanelsOfferTheShareholderAccountsOfTheLookUp
     ASSERT_TRUE(comm.alerts.pressLast(0));
     loop->advance(0.1);
     EXPECT_EQ(pending(panel),
-              "Action=146\r\nFUNDCODE=510060\r\nWTAccountType=1\r\nWTAccount=C333\r\nPRICE=\r\nVOLUME=300\r\n");
+              "Action=146\r\nFUNDCODE=510060\r\nWTAccountType=1\r\nWTAccount=C333\r\nPRICE=1.000\r\nVOLUME=300\r\n");
 }
 
 // Texts of the server's replies go back in its encoding, cut between
@@ -510,13 +527,16 @@ TEST_F(FundOrderPanelTest, ServerTextsGoBackInGbkCutBetweenCharacters) {
         type(panel.m_ntfCount(), "500");
         takeAlerts();
         press(panel.m_pToolBar(), "确定");
+        if (r.sent.empty()) {
+            EXPECT_EQ(takeAlerts(), std::vector<std::string>{fundpanel::kUnsendable}) << "refused before the confirmation";
+            loop->advance(0.1);
+            EXPECT_EQ(pending(panel), "");
+            continue;
+        }
         ASSERT_TRUE(comm.alerts.pressLast(0));
         takeAlerts();
         loop->advance(0.1);
-        if (r.sent.empty()) {
-            EXPECT_EQ(takeAlerts(), std::vector<std::string>{fundpanel::kUnsendable});
-            EXPECT_EQ(pending(panel), "");
-        } else if (listed) {
+        if (listed) {
             EXPECT_EQ(pending(panel), "Action=147\r\nFUNDCODE=510050\r\nWTAccountType=" + gbk("甲") +
                                           "\r\nWTAccount=" + r.sent + "\r\nVOLUME=500\r\n");
         } else {
@@ -723,6 +743,207 @@ TEST_F(FundOrderPanelTest, TheFundSharesHandTheCodeNotTheNameToTheOverTheCounter
         EXPECT_EQ(screen->m_nSelectRow(), 1);
         EXPECT_EQ(panel.m_ntfCode()->text(), "519001");
         EXPECT_EQ(pending(panel), "Action=145\r\nFUNDCODE=519001\r\nJJDJGSDM=\r\n");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The order waits in the pending buffer while the trade connection is down
+// (these tests have none until connectionUp); the panels' rows come from the
+// grid beside them.
+class FundOrderWaitingTest : public FundOrderPanelTest {
+protected:
+    QMBUIFundOrderPanel& panel() { return *dynamic_cast<QMBUIFundOrderPanel*>(screen->RowPanel()); }
+    // The grid's rows: the fund shares (137) beside the over-the-counter
+    // panels, the positions (117) beside the listed ones; row 0 goes to the panel.
+    void listRows(const std::string& first, const std::string& other) {
+        const bool listed = dynamic_cast<QMBUIFundBaseINSearchView*>(screen.get()) != nullptr;
+        auto reply = replyFor(listed ? "117" : "137", screen->m_pComm()->GetRequesterKey());
+        if (listed)
+            reply.field("StockIndex", "0").field("KYIndex", "1");
+        else
+            reply.field("JJDMIndex", "0").field("JJKYIndex", "1");
+        offer(reply.grid({{"dm", "ky"}, {first, "10"}, {other, "20"}}));
+    }
+    void tapGridRow(int row) {
+        tap(screen->m_pGridView()->m_pINGridView()->convertPointToView(
+            CGPointMake(40, row * QMBUIBaseSearchView::kRowHeight + 10), nullptr));
+    }
+    // The listed panel's look-up answered with accounts A111 (type 1) and
+    // B222 (type 2) and the price, then the money it asks for.
+    void answerInFully(const char* price) {
+        auto reply = replyFor(in().IsRedeem() ? "151" : "150", in().GetRequesterKey()).field("Title", gbk("50ETF"));
+        if (*price) reply.field("price", price);
+        offer(reply.grid({{"gd", "lx", "sl"}, {"A111", "1", "100"}, {"B222", "2", "200"}}));
+        loop->advance(0.1);
+        offer(replyFor("132", in().GetRequesterKey()).field("UsableIndex", "1").grid({{"bz", "ky"}, {"RMB", "800"}}));
+    }
+    // The confirmation of the order in the fields answered with "确定"; the
+    // order is written 0.1 s later.
+    void confirm() {
+        comm.alerts.clear();
+        press(panel().m_pToolBar(), "确定");
+        ASSERT_NE(comm.alerts.last(), nullptr);
+        ASSERT_EQ(comm.alerts.last()->content.tag, static_cast<int>(panel().m_nFunctionID)) << "no confirmation";
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        loop->advance(0.1);
+    }
+    std::string waiting() { return tradetest::requestText(panel().m_strSending); }
+    static void connectionUp() { mgrtest::connectionUp(*g_pExchangeComm); }
+};
+
+// A confirmed order waits for the connection; the fund of another row, the
+// "查询" button and the look-up of the panel shown again each ask for a
+// look-up, and "确定" for another order: the order stays as it was written,
+// goes out with the connection, and the look-up follows it.
+TEST_F(FundOrderWaitingTest, AnOrderWaitingForTheConnectionGoesBeforeAnyLookUp) {
+    struct WaitingCase {
+        std::uint32_t page;
+        const char* first;   // the fund of row 0, ordered
+        const char* other;   // the fund of row 1, tapped while the order waits
+        const char* order;   // the order that waits
+        const char* lookup;  // what goes out after it
+    };
+    const WaitingCase cases[] = {
+        {4002, "000011", "000022", "Action=139\r\nFUNDCODE=000011\r\nJJDJGSDM=98\r\nMONEY=1000\r\n",
+         "Action=145\r\nFUNDCODE=000022\r\nJJDJGSDM=\r\n"},
+        {4005, "510050", "510060",
+         "Action=147\r\nFUNDCODE=510050\r\nWTAccountType=1\r\nWTAccount=A111\r\nVOLUME=1000\r\n",
+         "Action=150\r\nStockCode=510060\r\nStartPos=0\r\nMaxCount=200\r\n"},
+    };
+    for (const WaitingCase& c : cases) {
+        SCOPED_TRACE(c.page);
+        open(c.page);
+        listRows(c.first, c.other);
+        ASSERT_EQ(panel().m_ntfCode()->text(), c.first);
+        if (c.page == 4002)
+            answerOutFully();
+        else
+            answerInFully("");
+        type(panel().m_ntfCount(), "1000");
+        confirm();
+        const std::string order = waiting();
+        ASSERT_EQ(fundtest::requestBody(order), c.order);
+        ASSERT_EQ(panel().m_cBeSending, 1);
+
+        tapGridRow(1);
+        EXPECT_EQ(panel().m_ntfCode()->text(), c.other);
+        EXPECT_EQ(waiting(), order) << "a tapped row";
+        EXPECT_EQ(panel().m_btfName()->text(), "") << "the panel shows the new fund's look-up to come";
+        cancelOverlay(panel());
+        press(panel().m_pToolBar(), "查询");
+        EXPECT_EQ(waiting(), order) << "查询";
+        screen->viewDidDisappear(true);
+        screen->viewDidAppear(true);
+        loop->advance(0.5);
+        EXPECT_EQ(waiting(), order) << "appearing";
+        type(panel().m_ntfCount(), "500");
+        takeAlerts();
+        press(panel().m_pToolBar(), "确定");
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBUIFundOrderPanel::kOrderWaiting})
+            << "no second order before the first has gone";
+        loop->advance(0.2);
+        EXPECT_EQ(waiting(), order) << "another order";
+
+        connectionUp();
+        EXPECT_EQ(waiting(), "") << "the order has gone";
+        loop->advance(0.1);
+        EXPECT_EQ(pending(panel()), c.lookup) << "the look-up follows it once";
+    }
+}
+
+// "确定" pressed again, first while the order confirmed is on its way to
+// the pending buffer, then while it waits there for the connection: each is
+// refused with a word, and the order stays as it was written.
+TEST_F(FundOrderWaitingTest, ASecondOrderIsRefusedUntilTheFirstHasGone) {
+    open(4002);
+    type(panel().m_ntfCode(), "000011");
+    answerOutFully();
+    type(panel().m_ntfCount(), "1000");
+    comm.alerts.clear();
+    press(panel().m_pToolBar(), "确定");
+    ASSERT_TRUE(comm.alerts.pressLast(0));
+    takeAlerts();
+    press(panel().m_pToolBar(), "确定");
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBUIFundOrderPanel::kOrderWaiting}) << "on its way";
+    loop->advance(0.1);
+    const std::string order = waiting();
+    ASSERT_EQ(fundtest::requestBody(order), "Action=139\r\nFUNDCODE=000011\r\nJJDJGSDM=98\r\nMONEY=1000\r\n");
+    cancelOverlay(panel());
+    press(panel().m_pToolBar(), "确定");
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBUIFundOrderPanel::kOrderWaiting}) << "waiting";
+    loop->advance(0.2);
+    EXPECT_EQ(waiting(), order) << "the first order is not written again";
+
+    connectionUp();
+    confirm();
+    EXPECT_EQ(pending(panel()), "Action=139\r\nFUNDCODE=000011\r\nJJDJGSDM=98\r\nMONEY=1000\r\n")
+        << "once the first has gone, the next goes";
+}
+
+// What the confirmation names is what "确定" sends: a look-up answer that
+// lands while it is open changes the panel, not the order; "取消" lets the
+// order go, and with no order held nothing is sent.
+TEST_F(FundOrderWaitingTest, TheOrderSentIsTheOrderConfirmed) {
+    struct HeldCase {
+        const char* name;
+        std::uint32_t page;
+        int button;
+        const char* sent;  // "" nothing
+    };
+    const HeldCase cases[] = {
+        {"a look-up of another fund answers", 4002, 0,
+         "Action=139\r\nFUNDCODE=000011\r\nJJDJGSDM=98\r\nMONEY=1000\r\n"},
+        {"a second answer appends accounts and chooses the first", 4005, 0,
+         "Action=147\r\nFUNDCODE=510050\r\nWTAccountType=2\r\nWTAccount=B222\r\nVOLUME=1000\r\n"},
+        {"a second answer brings another price", 4004, 0,
+         "Action=146\r\nFUNDCODE=510050\r\nWTAccountType=2\r\nWTAccount=B222\r\nPRICE=1.000\r\nVOLUME=1000\r\n"},
+        {"取消", 4002, 1, ""},
+        {"取消 on a listed panel", 4005, 1, ""},
+    };
+    for (const HeldCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.page);
+        const bool listed = c.page >= 4004;
+        type(panel().m_ntfCode(), listed ? "510050" : "000011");
+        if (listed) {
+            answerInFully("1.000");
+            choose(in().m_btnAccout(), 1, "选择账户");
+            ASSERT_EQ(in().m_btfAccount()->text(), "B222");
+        } else {
+            answerOutFully("98");
+        }
+        type(panel().m_ntfCount(), "1000");
+        panel().m_strSending.Empty();
+        comm.alerts.clear();
+        press(panel().m_pToolBar(), "确定");
+        ASSERT_NE(comm.alerts.last(), nullptr);
+        const platform::AlertId confirmation = comm.alerts.last()->id;
+        const std::string named = comm.alerts.last()->content.message;
+
+        // While the confirmation is open.
+        if (listed) {
+            offer(replyFor("150", in().GetRequesterKey()).field("price", "9.999")
+                      .grid({{"gd", "lx", "sl"}, {"C333", "1", "5"}, {"D444", "2", "6"}}));
+            EXPECT_EQ(in().m_btfAccount()->text(), "A111") << "the panel shows the answer";
+        } else {
+            type(panel().m_ntfCode(), "000022");
+            answerOutLookup("77");
+            EXPECT_EQ(out().m_nsGSDM, "77") << "the panel shows the answer";
+        }
+        // The money the answer asks for, out of the way.
+        loop->advance(0.1);
+        panel().m_strSending.Empty();
+        EXPECT_EQ(comm.alerts.last()->content.message, named);
+        ASSERT_TRUE(comm.alerts.press(confirmation, c.button));
+        loop->advance(0.1);
+        EXPECT_EQ(pending(panel()), c.sent);
+        // Nothing is held any more: a late call sends nothing again.
+        const std::string after = waiting();
+        panel().OnTrade();
+        EXPECT_EQ(waiting(), after);
     }
 }
 

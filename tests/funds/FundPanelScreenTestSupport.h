@@ -4,6 +4,7 @@
 // panel's toolbar and drop-down list worked through real taps.
 #include "funds/FundUiTestSupport.h"
 #include "funds/FundsShellHooks.h"
+#include "shell/CMyTimerView.h"
 #include "shell/VQUIDropPickerView.h"
 #include "trade/SearchScreenTestSupport.h"
 
@@ -57,6 +58,16 @@ protected:
         this->loop->advance(0.15);
     }
     std::string sent() const { return tradetest::requestText(panel->m_strSending); }
+    // The trade connection reports that it is up: what waits for it goes out.
+    static void connectionUp() { mgrtest::connectionUp(*g_pExchangeComm); }
+    // The user gives up waiting: the panel's loading overlay's "取消".
+    void cancelOverlay() {
+        ASSERT_TRUE(panel->m_pTimerView) << "no overlay";
+        platform::UIView* button = panel->m_pTimerView->viewWithTag(CMyTimerView::kCancelButtonTag);
+        ASSERT_NE(button, nullptr);
+        touch(button);
+        this->loop->advance(0.02);
+    }
 
     std::shared_ptr<Screen> screen;
     Panel* panel = nullptr;

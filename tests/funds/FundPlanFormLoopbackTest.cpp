@@ -173,7 +173,8 @@ TEST_F(FundPlanFormLoopbackTest, AListedPlanIsChangedThenDeleted) {
     testsupport::saveScreenshot(platform::grabScreen(), "fund_plan_change_form.png");
     press(form->m_pToolBar(), "修改");
     ASSERT_NE(comm.alerts.last(), nullptr);
-    EXPECT_NE(comm.alerts.last()->content.message.find(std::string(" 委托流水号:") + account::kPlanSendSnMonthly),
+    // The plan by its number.
+    EXPECT_NE(comm.alerts.last()->content.message.find(std::string(" 委托流水号:") + account::kPlanSnoMonthly + "\r\n"),
               std::string::npos);
     const std::string changed = confirmAndAnswer(VQJJExtendDingTouTradeView::kModifyAlert);
     EXPECT_EQ(changed, account::kPlanModifiedMessage);
@@ -210,6 +211,51 @@ TEST_F(FundPlanFormLoopbackTest, AListedPlanIsChangedThenDeleted) {
     EXPECT_EQ(removal->field("SNO"), account::kPlanSnoMonthly);
     ASSERT_TRUE(processEventsAndClockUntil([&] { return rowOf(account::kPlanSnoMonthly) < 0; }));
     EXPECT_GE(rowOf(account::kPlanSnoWeekly), 0);
+    EXPECT_TRUE(server.problems().empty());
+}
+
+// "确定" of a change, and a plan tapped in the list before the connection
+// has reported (the change waits in the pending buffer): the change goes out
+// once, as confirmed, and the tapped plan's look-up right after it.
+TEST_F(FundPlanFormLoopbackTest, AChangeWaitingForTheConnectionGoesOutBeforeATappedPlansLookUp) {
+    openPage<VQJJExtendDingTouTradeModifyView, VQJJExtendDingTouTradeView::kPlanListPage>();
+    const int monthly = rowOf(account::kPlanSnoMonthly);
+    const int weekly = rowOf(account::kPlanSnoWeekly);
+    ASSERT_GE(monthly, 0);
+    ASSERT_GE(weekly, 0);
+    tapRow(weekly);
+    tapRow(monthly);
+    ASSERT_TRUE(processEventsAndClockUntil([&] { return !form->m_btfCanUse()->text().empty(); }));
+    type(form->m_ntfAmount(), "800");
+    press(form->m_pToolBar(), "修改");
+    ASSERT_NE(comm.alerts.last(), nullptr);
+    const std::size_t asked = server.tradeRequests().size();
+    const std::size_t shown = comm.alerts.alerts().size();
+    ASSERT_TRUE(comm.alerts.pressLast(0));
+    // The change is written a tenth of a second after "确定"; the connection
+    // reports a tenth of a second after that.
+    loop->advance(0.15);
+    ASSERT_TRUE(form->m_cBeSending);
+    ASSERT_EQ(tradetest::requestField(tradetest::requestText(form->m_strSending), "Action").value_or(""), "615");
+    tap(rowPoint(*list, weekly));
+    ASSERT_TRUE(form->pageDataDic);
+    EXPECT_EQ(form->pageDataDic->at("sno"), account::kPlanSnoWeekly);
+
+    const auto* answer = alertAfter(shown);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->content.message, account::kPlanModifiedMessage);
+    ASSERT_TRUE(processEventsAndClockUntil([&] { return server.tradeRequests().size() >= asked + 2; }));
+    std::vector<int> actions;
+    for (std::size_t i = asked; i < server.tradeRequests().size(); ++i) actions.push_back(server.tradeRequests()[i].action);
+    ASSERT_GE(actions.size(), 2u);
+    EXPECT_EQ(actions[0], account::kPlanModify);
+    EXPECT_EQ(actions[1], account::kFundLookUp);
+    EXPECT_EQ(std::count(actions.begin(), actions.end(), account::kPlanModify), 1);
+    const testserver::TradeRequest* change = lastOf(account::kPlanModify);
+    ASSERT_NE(change, nullptr);
+    EXPECT_EQ(change->field("SNO"), account::kPlanSnoMonthly);
+    EXPECT_EQ(change->field("SENDSN"), account::kPlanSendSnMonthly);
+    EXPECT_EQ(change->field("VOLUME"), "800");
     EXPECT_TRUE(server.problems().empty());
 }
 

@@ -178,6 +178,22 @@ protected:
             if (VQUIDropDateView* found = openDateList(sub.get())) return found;
         return nullptr;
     }
+    // The list's first page again, as a 刷新 or 上页 brings it: its first
+    // row, the other plan or fund, goes to the form.
+    void landFirstPage() {
+        const bool plans = list->IsPlanList();
+        const ScreenRows rows = plans ? ScreenRows{kPlanTitles, kOtherPlan, kPlan}
+                                      : ScreenRows{kPlanFormFundTitles, kOtherPlanFund, kPlanFund};
+        tradetest::offerTradeReply(searchtest::screenReply(*list->m_pComm(), plans ? kPlanFields : kPlanFundFields, rows,
+                                                           plans ? "553" : "616"));
+    }
+    // The form of page, its list, and the list's second row chosen.
+    void openRowOf(std::int32_t page) {
+        if (page == VQJJExtendDingTouTradeView::kApplyPage)
+            openFundRow();
+        else
+            openPlanRow();
+    }
     std::string pending() const { return tradetest::requestText(form->m_strSending); }
     std::string pendingBody() const { return fundtest::requestBody(pending()); }
     std::string pendingAction() const { return tradetest::requestField(pending(), "Action").value_or("none"); }
@@ -564,7 +580,7 @@ TEST_F(FundPlanFormTest, ConfirmationsShowWhatIsSentAndYesSendsIt) {
              type(form->m_ntfAmount(), "800");
          },
          "修改",
-         "基金定投修改\r\n 委托日期:20261120\r\n 委托流水号:880101\r\n 基金信息:510051\r\n 扣款周期:每月\r\n 扣款日期:15\r\n"
+         "基金定投修改\r\n 委托日期:20261120\r\n 委托流水号:DT0001\r\n 基金信息:510051\r\n 扣款周期:每月\r\n 扣款日期:15\r\n"
          " 开始日期:2026-12-01\r\n 结束日期:2027-11-30\r\n 投资金额:800\r\n" + summary,
          4032,
          "Action=615\r\nJJDJGSDM=50\r\nSENDSN=880101\r\nFUNDCODE=510051\r\nENTRUSTDATE=20261120\r\nSNO=DT0001\r\n"
@@ -575,7 +591,7 @@ TEST_F(FundPlanFormTest, ConfirmationsShowWhatIsSentAndYesSendsIt) {
              type(form->m_ntfAmount(), "800");
          },
          "删除",
-         "基金定投删除\r\n 委托日期:20261120\r\n 委托流水号:880101\r\n 基金信息:510051\r\n 开始日期:20261201\r\n"
+         "基金定投删除\r\n 委托日期:20261120\r\n 委托流水号:DT0001\r\n 基金信息:510051\r\n 开始日期:20261201\r\n"
          " 结束日期:20271130\r\n 投资金额:500.00\r\n",
          4034,
          "Action=552\r\nJJDJGSDM=50\r\nSENDSN=880101\r\nFUNDCODE=510051\r\nENTRUSTDATE=20261120\r\nSNO=DT0001\r\n"},
@@ -608,6 +624,204 @@ TEST_F(FundPlanFormTest, ConfirmationsShowWhatIsSentAndYesSendsIt) {
         EXPECT_EQ(pendingBody(), r.request);
         EXPECT_EQ(tradetest::requestField(pending(), "IphoneKey").value_or(""), std::to_string(form->GetRequesterKey()));
         EXPECT_EQ(comm.alerts.alerts().size(), 2u);
+    }
+}
+
+// The requests a confirmed order of DT0001 (or of fund 510051) at 800 sends.
+const std::string kChangeAt800 =
+    "Action=615\r\nJJDJGSDM=50\r\nSENDSN=880101\r\nFUNDCODE=510051\r\nENTRUSTDATE=20261120\r\nSNO=DT0001\r\n"
+    "SENDDAY=15\r\nBEGINDATE=20261201\r\nENDDATE=20271130\r\nVOLUME=800\r\nACTIONMODE=0\r\nTitle=\r\n";
+const std::string kChangeAt900 =
+    "Action=615\r\nJJDJGSDM=50\r\nSENDSN=880101\r\nFUNDCODE=510051\r\nENTRUSTDATE=20261120\r\nSNO=DT0001\r\n"
+    "SENDDAY=15\r\nBEGINDATE=20261201\r\nENDDATE=20271130\r\nVOLUME=900\r\nACTIONMODE=0\r\nTitle=\r\n";
+const std::string kDeleteDT0001 =
+    "Action=552\r\nJJDJGSDM=50\r\nSENDSN=880101\r\nFUNDCODE=510051\r\nENTRUSTDATE=20261120\r\nSNO=DT0001\r\n";
+const std::string kApplyAt800 =
+    "Action=551\r\nJJDJGSDM=50\r\nFUNDCODE=510051\r\nSENDDAY=1\r\nBEGINDATE=20261215\r\nENDDATE=20261216\r\n"
+    "VOLUME=800\r\nACTIONMODE=3\r\nTitle=\r\n";
+
+// The confirmation names DT0001 at 800; a page of the list lands (its
+// overlay covers the list only) and hands its first row, DT0002 at 200, to
+// the form. "确定" still sends DT0001 at 800.
+TEST_F(FundPlanFormTest, YesSendsWhatTheConfirmationNamedAfterAListPageLands) {
+    enum class Lands { BeforeYes, BetweenYesAndTheSend };
+    struct LandRow {
+        const char* name;
+        std::int32_t page;
+        const char* button;
+        Lands lands;
+        const char* landedKey;
+        const char* landedValue;
+        const std::string& request;
+    };
+    const std::int32_t apply = VQJJExtendDingTouTradeView::kApplyPage;
+    const std::int32_t modify = VQJJExtendDingTouTradeView::kModifyPage;
+    const LandRow rows[] = {
+        {"change, the page lands before 确定", modify, "修改", Lands::BeforeYes, "sno", "DT0002", kChangeAt800},
+        {"change, the page lands after 确定", modify, "修改", Lands::BetweenYesAndTheSend, "sno", "DT0002", kChangeAt800},
+        {"delete, the page lands before 确定", modify, "删除", Lands::BeforeYes, "sno", "DT0002", kDeleteDT0001},
+        {"delete, the page lands after 确定", modify, "删除", Lands::BetweenYesAndTheSend, "sno", "DT0002",
+         kDeleteDT0001},
+        {"apply, the page lands before 确定", apply, "申请", Lands::BeforeYes, "jjdm", "160002", kApplyAt800},
+        {"apply, the page lands after 确定", apply, "申请", Lands::BetweenYesAndTheSend, "jjdm", "160002", kApplyAt800},
+    };
+    for (const LandRow& r : rows) {
+        SCOPED_TRACE(r.name);
+        TearDown();
+        SetUp();
+        openRowOf(r.page);
+        type(form->m_ntfAmount(), "800");
+        loop->advance(0.2);
+        press(form->m_pToolBar(), r.button);
+        ASSERT_NE(comm.alerts.last(), nullptr);
+        if (r.lands == Lands::BeforeYes) landFirstPage();
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        if (r.lands == Lands::BetweenYesAndTheSend) {
+            loop->advance(0.05);
+            landFirstPage();
+        }
+        // The landed row is on show.
+        ASSERT_TRUE(form->pageDataDic);
+        EXPECT_EQ(form->pageDataDic->at(r.landedKey), r.landedValue);
+        takeAlerts();
+        loop->advance(0.11);
+        EXPECT_EQ(pendingBody(), r.request);
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{});
+    }
+}
+
+// "取消" drops what its confirmation held: "确定" of a later confirmation
+// sends that one alone, as it named it, whatever lands in between.
+TEST_F(FundPlanFormTest, CancelThenYesOfALaterConfirmationSendsOnlyTheLater) {
+    struct LaterRow {
+        const char* name;
+        const char* first;
+        const char* amountBetween;
+        const char* later;
+        const std::string& request;
+    };
+    const LaterRow rows[] = {
+        {"a change cancelled, then a change at 900", "修改", "900", "修改", kChangeAt900},
+        {"a change cancelled, then a delete", "修改", nullptr, "删除", kDeleteDT0001},
+        {"a delete cancelled, then a change", "删除", nullptr, "修改", kChangeAt800},
+    };
+    for (const LaterRow& r : rows) {
+        SCOPED_TRACE(r.name);
+        TearDown();
+        SetUp();
+        openPlanRow();
+        type(form->m_ntfAmount(), "800");
+        loop->advance(0.2);
+        const std::string before = pending();
+        press(form->m_pToolBar(), r.first);
+        ASSERT_TRUE(comm.alerts.pressLast(1));
+        loop->advance(0.5);
+        EXPECT_EQ(pending(), before);
+        if (r.amountBetween) type(form->m_ntfAmount(), r.amountBetween);
+        press(form->m_pToolBar(), r.later);
+        landFirstPage();
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        loop->advance(0.11);
+        EXPECT_EQ(pendingBody(), r.request);
+    }
+}
+
+// Another login clears the form: the open confirmation's order is dropped,
+// and "确定" then sends nothing, neither it nor the row shown since, and says so.
+TEST_F(FundPlanFormTest, AClearedFormSendsNothingOnYes) {
+    struct ClearRow {
+        const char* name;
+        std::int32_t page;
+        const char* button;
+        const char* lookUp;
+    };
+    const ClearRow rows[] = {
+        {"change", VQJJExtendDingTouTradeView::kModifyPage, "修改", "145"},
+        {"delete", VQJJExtendDingTouTradeView::kModifyPage, "删除", "145"},
+        {"apply", VQJJExtendDingTouTradeView::kApplyPage, "申请", "132"},
+    };
+    for (const ClearRow& r : rows) {
+        SCOPED_TRACE(r.name);
+        TearDown();
+        SetUp();
+        openRowOf(r.page);
+        type(form->m_ntfAmount(), "800");
+        loop->advance(0.2);
+        press(form->m_pToolBar(), r.button);
+        ASSERT_NE(comm.alerts.last(), nullptr);
+        form->ClearInterface();
+        landFirstPage();
+        const std::size_t shown = comm.alerts.alerts().size();
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        loop->advance(0.5);
+        // Only the landed row's own look-up waits, and the user hears why.
+        EXPECT_EQ(pendingAction(), r.lookUp);
+        ASSERT_EQ(comm.alerts.alerts().size(), shown + 1);
+        EXPECT_EQ(comm.alerts.last()->content.message, VQJJExtendDingTouTradeView::kConfirmDropped);
+    }
+}
+
+// "委托流水号" names the plan by its number, not by the order serial number.
+TEST_F(FundPlanFormTest, TheSerialLineOfAConfirmationNamesThePlanNumber) {
+    for (const char* button : {"修改", "删除"}) {
+        SCOPED_TRACE(button);
+        TearDown();
+        SetUp();
+        openPlanRow();
+        press(form->m_pToolBar(), button);
+        ASSERT_NE(comm.alerts.last(), nullptr);
+        const std::string& shown = comm.alerts.last()->content.message;
+        EXPECT_NE(shown.find("\r\n 委托流水号:DT0001\r\n"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("880101"), std::string::npos) << shown;
+    }
+}
+
+// A confirmed order waits for the connection; a row tapped below meanwhile
+// asks its look-up, which waits behind the order: the order goes out once,
+// then the look-up.
+TEST_F(FundPlanFormTest, ALookUpWaitsBehindAConfirmedOrder) {
+    struct BehindRow {
+        const char* name;
+        std::int32_t page;
+        const char* button;
+        const std::string& request;
+        const char* lookUp;
+    };
+    const BehindRow rows[] = {
+        {"a plan tapped under a change", VQJJExtendDingTouTradeView::kModifyPage, "修改", kChangeAt800, "145"},
+        {"a plan tapped under a delete", VQJJExtendDingTouTradeView::kModifyPage, "删除", kDeleteDT0001, "145"},
+        {"a fund tapped under an application", VQJJExtendDingTouTradeView::kApplyPage, "申请", kApplyAt800, "132"},
+    };
+    for (const BehindRow& r : rows) {
+        SCOPED_TRACE(r.name);
+        TearDown();
+        SetUp();
+        openRowOf(r.page);
+        type(form->m_ntfAmount(), "800");
+        loop->advance(0.2);
+        press(form->m_pToolBar(), r.button);
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        loop->advance(0.11);
+        ASSERT_EQ(pendingBody(), r.request);
+        takeAlerts();
+        tapRow(0);
+        // The tapped row is shown, its look-up waits.
+        if (list->IsPlanList())
+            EXPECT_EQ(form->pageDataDic->at("sno"), "DT0002");
+        else
+            EXPECT_EQ(form->pageDataDic->at("jjdm"), "160002");
+        EXPECT_EQ(pendingBody(), r.request);
+        EXPECT_TRUE(form->m_cBeSending);
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{});
+        // The connection is up: the order goes, the look-up takes the buffer.
+        form->OnRequestData(platform::MsgParam(0), nullptr);
+        EXPECT_EQ(pendingAction(), r.lookUp);
+        EXPECT_TRUE(form->m_cBeSending);
+        if (std::string(r.lookUp) == "145") {
+            EXPECT_EQ(tradetest::requestField(pending(), "FUNDCODE").value_or(""), "510051");
+        }
+        form->OnRequestData(platform::MsgParam(0), nullptr);
+        EXPECT_EQ(pendingAction(), "none");
     }
 }
 
@@ -735,19 +949,37 @@ TEST_F(FundPlanFormTest, OnlyTheAnswerToTheLastLookUpIsTaken) {
     EXPECT_EQ(pendingAction(), "132");
 }
 
-TEST_F(FundPlanFormTest, AFieldThatCannotGoOutIsRefusedAfterTheConfirmation) {
-    openFundRow();
-    type(form->m_ntfAmount(), "300");
-    (*form->pageDataDic)["gsdm"] = "\xC3";
-    const std::string before = pending();
-    press(form->m_pToolBar(), "申请");
-    ASSERT_NE(comm.alerts.last(), nullptr);
-    ASSERT_EQ(comm.alerts.last()->content.tag, VQJJExtendDingTouTradeView::kApplyAlert);
-    ASSERT_TRUE(comm.alerts.pressLast(0));
-    takeAlerts();
-    loop->advance(0.2);
-    EXPECT_EQ(takeAlerts(), std::vector<std::string>{fundpanel::kUnsendable});
-    EXPECT_EQ(pending(), before);
+// No confirmation opens for an order that could not go out.
+TEST_F(FundPlanFormTest, AFieldThatCannotGoOutIsRefusedBeforeTheConfirmation) {
+    const struct {
+        const char* name;
+        bool plan;
+        const char* button;
+        const char* key;
+    } rows[] = {
+        {"apply", false, "申请", "gsdm"},
+        {"change", true, "修改", "sno"},
+        {"delete", true, "删除", "sendsn"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        TearDown();
+        SetUp();
+        if (r.plan)
+            openPlanRow();
+        else
+            openFundRow();
+        type(form->m_ntfAmount(), "300");
+        loop->advance(0.2);
+        (*form->pageDataDic)[r.key] = "\xC3";
+        takeAlerts();
+        const std::string before = pending();
+        press(form->m_pToolBar(), r.button);
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{fundpanel::kUnsendable});
+        EXPECT_TRUE(comm.alerts.openAlerts().empty());
+        loop->advance(0.5);
+        EXPECT_EQ(pending(), before);
+    }
 }
 
 TEST_F(FundPlanFormTest, AfterAChangeTheEmptyFormRefusesADelete) {

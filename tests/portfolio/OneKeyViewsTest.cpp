@@ -6,7 +6,9 @@
 // stock, each answer shown and a summary at the end; a failed account
 // query stops the run, and a run cut short (the connection gone, no answer
 // in time, the view left) says which order's fate is unknown and how many
-// were not sent. The sell button waits while the keyboard is up.
+// were not sent. Each run has a key of its own: a late answer of a run cut
+// short, or an answer of another action than the one awaited, is not taken.
+// The sell button waits while the keyboard is up.
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "../trade/TradeTestSupport.h"
 #include "../ui/UITestSupport.h"
@@ -679,9 +681,10 @@ TEST_F(OneKeyOrderRunTest, RunsThatStopShowWhyAndSendNoOrder) {
         std::string message;
         std::size_t requests;  // sent after the confirmation
     };
-    const auto shanghaiOnly = [](OneKeyZhBuyView* view) {
+    // The accounts answered under the key the run's query carried.
+    const auto shanghaiOnly = [&](OneKeyZhBuyView*) {
         testserver::ReplyText reply;
-        reply.field("Action", "122").field("IphoneKey", std::to_string(view->GetRequesterKey())).field("ErrorNo", "0");
+        reply.field("Action", "122").field("IphoneKey", requests(first).at(0).field("IphoneKey")).field("ErrorNo", "0");
         reply.grid({{"type", "account", "main"}, {"SHACCOUNT", "A000000001", "1"}});
         tradetest::offerTradeReply(reply.text());
     };
@@ -824,6 +827,197 @@ TEST_P(OneKeyRunCutTest, ARunCutShortSaysWhichOrderIsUnknownAndHowManyWereNotSen
 
 INSTANTIATE_TEST_SUITE_P(Cuts, OneKeyRunCutTest, ::testing::Range(0, 5));
 
+// An answer the server held back, sent later on the connection it was asked on.
+struct HeldAnswer {
+    int connection = 0;
+    std::vector<testserver::TradeReply> replies;
+    std::string contract;  // the order it answers, as the server booked it
+    void send(testserver::TestServer& server) {
+        for (const auto& reply : replies) server.sendTradeReply(connection, reply);
+        replies.clear();
+    }
+};
+
+// A run cut short while its second order (000001) is out; the user lists
+// again and confirms; the server's answer to that order then arrives, just
+// before the answer the new run waits for (its accounts, or its first
+// order's). It belongs to the run that was cut: the new run sends its own
+// orders once each, in order, under a key of its own, and reports only the
+// answers to them.
+class OneKeyLateAnswerTest : public OneKeyRunCutTest {};
+
+TEST_P(OneKeyLateAnswerTest, ALateAnswerOfARunCutShortIsNotTakenByTheNextRun) {
+    struct Case {
+        const char* name;
+        bool leave;       // cut by leaving the page (一键卖出), else by the clock
+        int landsBefore;  // the new run's answer it arrives just before: 122 or 110
+    };
+    const Case cases[] = {
+        {"no answer in time; it lands before the new run's accounts", false, 122},
+        {"no answer in time; it lands before the new run's first order answer", false, 110},
+        {"the page left and shown again; it lands before the new run's accounts", true, 122},
+        {"the page left and shown again; it lands before the new run's first order answer", true, 110},
+    };
+    const Case& c = cases[GetParam()];
+    SCOPED_TRACE(c.name);
+    desk.controls->book().usableFunds = 10 * testserver::account::kUsableFunds;  // both runs are paid
+    testserver::TestServer* server = &desk.server;
+    testserver::account::AccountBook* book = &desk.controls->book();
+    auto late = std::make_shared<HeldAnswer>();
+    for (const int action : {122, 110}) {
+        const auto answer = server->tradeHandler(action);
+        ASSERT_TRUE(answer);
+        auto count = std::make_shared<int>(0);
+        server->setTradeHandler(action, [=, landsBefore = c.landsBefore](const testserver::TradeRequest& request) {
+            ++*count;
+            if (action == 110 && *count == 2) {  // the first run's 000001: held back
+                late->connection = request.connection;
+                late->replies = answer(request);
+                late->contract = std::to_string(book->orders.back().contract);
+                return std::vector<testserver::TradeReply>{};
+            }
+            // The new run's first request of the action: the held answer goes first.
+            if (action == landsBefore && *count == (action == 110 ? 3 : 2)) late->send(*server);
+            return answer(request);
+        });
+    }
+    OneKeyZhBuyView* view = hostedBuyList();
+    ASSERT_NE(view, nullptr);
+    first = static_cast<int>(desk.server.tradeRequests().size());
+    touch(view->btnBuy());
+    ASSERT_TRUE(pressOk());
+    ASSERT_TRUE(processEventsUntil([&] { return requests(first).size() >= 3 && !late->replies.empty(); }));
+    const std::string firstKey = requests(first)[0].field("IphoneKey");
+    testsupport::settle();
+    const char* why = c.leave ? OneKeyZhOrderSequence::kLeftText : OneKeyZhOrderSequence::kTimedOutText;
+    if (c.leave)
+        switchTo(1);
+    else
+        testsupport::virtualClock().advance(OneKeyZhOrderViewBase::kReplySeconds);
+    ASSERT_TRUE(processEventsUntil([&] {
+        const auto alerts = UIAlertView::visibleAlerts();
+        return !alerts.empty() && alertLines(alerts.back()->message()).back().rfind(why, 0) == 0;
+    }));
+    takeOneKeyAlerts();
+    EXPECT_EQ(platform::RequesterKeys::ownerOf(std::stoi(firstKey)), nullptr) << "the cut run's key is given back";
+    if (c.leave) switchTo(0);
+
+    quotes(view->unionView.get(), {"600000", "000001", "000002"}, {"7.23", "10.45", "7.80"});
+    touch(view->btnList.get());
+    ASSERT_TRUE(view->btnBuy()->isEnabled());
+    const int again = static_cast<int>(desk.server.tradeRequests().size());
+    touch(view->btnBuy());
+    ASSERT_TRUE(pressOk());
+    const std::string summary = "一键委托结束：";
+    ASSERT_TRUE(processEventsUntil([&] {
+        const auto alerts = UIAlertView::visibleAlerts();
+        return !alerts.empty() && alertLines(alerts.back()->message()).back().rfind(summary, 0) == 0;
+    }));
+    testsupport::settle();
+    EXPECT_TRUE(late->replies.empty()) << "the held answer was sent";
+
+    const char* codes[] = {"600000", "000001", "000002"};
+    const auto sent = requests(again);
+    ASSERT_EQ(sent.size(), 4u) << "the accounts, then each order once";
+    EXPECT_EQ(sent[0].action, 122);
+    const std::string key = sent[0].field("IphoneKey");
+    EXPECT_NE(key, firstKey) << "a key of the new run's own";
+    EXPECT_NE(key, std::to_string(view->GetRequesterKey()));
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(sent[i + 1].action, 110);
+        EXPECT_EQ(sent[i + 1].field("StockCode"), codes[i]);
+        EXPECT_EQ(sent[i + 1].field("IphoneKey"), key);
+    }
+    // Each line of the report holds the answer to its own order.
+    ASSERT_GE(book->orders.size(), 3u);
+    const auto alerts = takeOneKeyAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    const auto shown = alertLines(alerts[0]);
+    ASSERT_EQ(shown.size(), 4u) << alerts[0];
+    for (std::size_t i = 0; i < 3; ++i) {
+        const testserver::account::AccountOrder& booked = book->orders[book->orders.size() - 3 + i];
+        EXPECT_EQ(booked.code, codes[i]);
+        EXPECT_EQ(shown[i], std::string(codes[i]) + " 委托已受理：" + testserver::account::kOrderAcceptedMessage +
+                                std::to_string(booked.contract));
+        EXPECT_EQ(shown[i].find(std::string(testserver::account::kOrderAcceptedMessage) + late->contract),
+                  std::string::npos)
+            << "the cut run's answer";
+    }
+    EXPECT_EQ(shown[3], "一键委托结束：成功3笔，失败0笔。");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lands, OneKeyLateAnswerTest, ::testing::Range(0, 4));
+
+// Under the run's own key, an answer of another action than the one the run
+// waits for is not its answer: it neither reads accounts nor counts as an
+// order's answer, and sends nothing. The awaited answer then goes on as usual.
+TEST_F(OneKeyOrderRunTest, AnAnswerOfAnotherActionUnderTheRunsKeyIsIgnored) {
+    struct Case {
+        const char* name;
+        int held;      // the awaited answer the server holds back
+        int injected;  // what comes meanwhile under the key the held request carried
+    };
+    const Case cases[] = {
+        {"an order's answer while the accounts are awaited", 122, 110},
+        {"accounts while the first order's answer is awaited", 110, 122},
+    };
+    desk.controls->book().usableFunds = 10 * testserver::account::kUsableFunds;
+    testserver::TestServer* server = &desk.server;
+    const auto answer122 = server->tradeHandler(122), answer110 = server->tradeHandler(110);
+    ASSERT_TRUE(answer122 && answer110);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto held = std::make_shared<HeldAnswer>();
+        for (const auto& [action, answer] : {std::pair{122, answer122}, std::pair{110, answer110}}) {
+            auto once = std::make_shared<bool>(action == c.held);
+            server->setTradeHandler(action, [=](const testserver::TradeRequest& request) {
+                if (!*once) return answer(request);
+                *once = false;
+                held->connection = request.connection;
+                held->replies = answer(request);
+                return std::vector<testserver::TradeReply>{};
+            });
+        }
+        OneKeyZhBuyView* view = buyList();
+        first = static_cast<int>(desk.server.tradeRequests().size());
+        touch(view->btnBuy());
+        ASSERT_TRUE(pressOk());
+        const std::size_t out = c.held == 122 ? 1 : 2;
+        ASSERT_TRUE(processEventsUntil([&] { return requests(first).size() >= out && !held->replies.empty(); }));
+        testserver::ReplyText reply;
+        reply.field("Action", std::to_string(c.injected))
+            .field("IphoneKey", requests(first).back().field("IphoneKey"))
+            .field("ErrorNo", "0");
+        if (c.injected == 122)
+            reply.grid({{"type", "account", "main"},
+                        {"SHACCOUNT", testserver::account::kShanghaiHolder, "1"},
+                        {"SZACCOUNT", testserver::account::kShenzhenHolder, "1"}});
+        tradetest::offerTradeReply(reply.text());
+        held->send(*server);
+        ASSERT_TRUE(processEventsUntil([&] { return !UIAlertView::visibleAlerts().empty(); }));
+        testsupport::settle();
+        const auto sent = requests(first);
+        ASSERT_EQ(sent.size(), 4u) << "the accounts, then each order once";
+        EXPECT_EQ(sent[0].action, 122);
+        const char* codes[] = {"600000", "000001", "000002"};
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(sent[i + 1].field("StockCode"), codes[i]);
+            EXPECT_EQ(sent[i + 1].field("WTAccount"), i == 0 ? testserver::account::kShanghaiHolder
+                                                             : testserver::account::kShenzhenHolder);
+        }
+        const auto alerts = takeOneKeyAlerts();
+        ASSERT_EQ(alerts.size(), 1u);
+        const auto shown = alertLines(alerts[0]);
+        ASSERT_EQ(shown.size(), 4u) << alerts[0];
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(shown[i].rfind(std::string(codes[i]) + " 委托已受理：" + testserver::account::kOrderAcceptedMessage, 0),
+                      0u)
+                << shown[i];
+        EXPECT_EQ(shown[3], "一键委托结束：成功3笔，失败0笔。");
+        view->viewDidDisappear(false);
+    }
+}
+
 // An order whose values do not fit the order record is not cut but refused.
 TEST(OneKeyOrderRecord, ValuesThatDoNotFitAreRefused) {
     struct Case {
@@ -853,4 +1047,26 @@ TEST(OneKeyOrderRecord, ValuesThatDoNotFitAreRefused) {
         EXPECT_STREQ(data.m_price, c.order.price.c_str());
         EXPECT_STREQ(data.m_volume, c.order.volume.c_str());
     }
+}
+
+// A run's orders take the accounts of its own query only: a new run starts
+// with none of the last one's.
+TEST(OneKeyOrderRecord, ARunStartsWithoutTheAccountsOfTheRunBefore) {
+    testserver::ReplyText text;
+    text.field("Action", "122").field("ErrorNo", "0");
+    text.grid({{"type", "account", "main"}, {"SHACCOUNT", "A000000001", "1"}, {"SZACCOUNT", "0000000001", "1"}});
+    std::string payload = text.text();
+    CommNotifyInfo record = mgrtest::completeRecord(payload);
+    QMBCJyDataParse reply;
+    reply.NewExecute(&record);
+    OneKeyZhOrderSequence run;
+    run.Start({{"600000", '1', "7.23", "100"}, {"000001", '0', "10.45", "100"}});
+    run.ReadAccounts(reply);
+    ASSERT_EQ(run.MissingMarket(), 0) << "both markets have an account";
+    run.Stop();
+    run.Start({{"600000", '1', "7.23", "100"}});
+    std::string type, account;
+    EXPECT_FALSE(run.AccountOf('1', &type, &account)) << account;
+    EXPECT_EQ(run.MissingMarket(), '1');
+    EXPECT_TRUE(run.pickerData.empty() && run.pickerType.empty() && run.pickerStockNum.empty());
 }
