@@ -5,7 +5,6 @@
 #include "funds/VQJJExtendZuHeListView.h"
 
 #include "comm/FundRequestRecords.h"
-#include "comm/QMBCExchangeComm.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/RequestText.h"
 #include "platform/ui/OrvMsgBox.h"
@@ -176,7 +175,7 @@ bool VQJJExtendZuHePositionView::HasPositionColumns() const {
 }
 
 void VQJJExtendZuHePositionView::OnRequestChiCang() {
-    if (m_redeemPending && m_cBeSending) {
+    if (ConfirmedWaiting()) {
         m_shareTimer.start(kShareQueryDelay, false, [this] { OnRequestChiCang(); });
         return;
     }
@@ -327,6 +326,11 @@ bool VQJJExtendZuHePositionView::GetOperatorAndShowMessage(int nFlag, QMBCHqData
 
 void VQJJExtendZuHePositionView::Operator() {
     if (!IsCanTrade(true, nullptr)) return;
+    // One redemption at a time: the one confirmed goes out first.
+    if (HoldBehindConfirmed()) {
+        OrvMsgBox(kWaiting);
+        return;
+    }
     QMBCHqDataBuffer text;
     if (!GetOperatorAndShowMessage(kFlagConfirm, &text, GetRequesterKey())) return;
     const std::string message(text.data(), static_cast<std::size_t>(text.GetLength()));
@@ -338,13 +342,17 @@ void VQJJExtendZuHePositionView::alertView(UIAlertView*, int clickedButtonIndex)
         m_held.reset();
         return;
     }
+    if (HoldBehindConfirmed()) {
+        m_held.reset();
+        OrvMsgBox(kWaiting);
+        return;
+    }
     // Written aside first: a stale answer leaves a waiting share query alone.
     QMBCHqDataBuffer request;
     if (!GetOperatorAndShowMessage(kFlagRequest, &request, GetRequesterKey())) return;
     m_strSending.Empty();
     m_strSending.AddStr(request.data(), request.GetLength());
-    m_redeemPending = true;
-    OnSendDataState();
+    OnSendConfirmedState(kNotSent);
 }
 
 void VQJJExtendZuHePositionView::ClearInterface() {
@@ -352,33 +360,7 @@ void VQJJExtendZuHePositionView::ClearInterface() {
     m_held.reset();
 }
 
-std::uint32_t VQJJExtendZuHePositionView::OnRequestData(MsgParam wParam, CommNotifyInfo* lParam) {
-    if (!m_redeemPending || !m_cBeSending) return QMBUIBaseSearchView::OnRequestData(wParam, lParam);
-    m_redeemPending = false;
-    QMBCExchangeComm* comm = ExchangeComm();
-    const bool sent =
-        comm && !m_strSending.IsEmpty() && comm->SendData(m_strSending.data(), m_strSending.GetLength()) > 0;
-    m_strSending.Empty();
-    m_cBeSending = 0;
-    if (!sent) {
-        OnRecvDataState();
-        OrvMsgBox(kNotSent);
-    }
-    return 0;
-}
-
-void VQJJExtendZuHePositionView::OnDealCancel() {
-    QMBUIBaseSearchView::OnDealCancel();
-    const bool waiting = m_redeemPending && m_cBeSending;
-    m_redeemPending = false;
-    if (!waiting) return;
-    m_strSending.Empty();
-    m_cBeSending = 0;
-    OrvMsgBox(kNotSent);
-}
-
 void VQJJExtendZuHePositionView::OnRedeemReply(const QMBCJyDataParse& reply) {
-    m_redeemPending = false;
     std::string text = VQJJExtendZuHeTradeView::OnDealGridErrorInfo(reply);
     if (text.empty()) text = ReplyText(reply, "ErrorMessage");
     if (!text.empty()) OrvMsgBox(text.c_str());

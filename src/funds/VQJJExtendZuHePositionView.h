@@ -10,9 +10,10 @@
 // instead of going out cut. Rows that cannot make the redemption say why
 // instead of opening the confirmation. The redemption sends what its
 // confirmation named, even when a reload changes the rows or drops their
-// columns while the alert is open; with nothing held nothing is sent, and a
-// confirmed redemption that cannot reach the server is said and never sent
-// later.
+// columns while the alert is open; with nothing held nothing is sent. A
+// confirmed redemption waits for the connection like any request, the share
+// query and a second redemption holding back behind it; one the session
+// refuses is said and never sent later.
 #include "comm/FundRequestRecords.h"
 #include "platform/RunLoop.h"
 #include "platform/ui/UIAlertView.h"
@@ -63,6 +64,8 @@ public:
     static constexpr const char* kNotSent = "一键赎回未能发出：交易连接不可用，请稍后重试！";
     // "确定" of a confirmation whose redemption is no longer held.
     static constexpr const char* kStale = "该确认已失效，一键赎回未发出，请重新操作。";
+    // Another redemption while a confirmed one still waits for the connection.
+    static constexpr const char* kWaiting = "上一笔一键赎回尚未发出，请稍后再试！";
     // What a request field holds: the share query's code list shares a
     // 1,024-byte line with its key, CR LF and the end mark; the redemption's
     // items and mark fill their fields less the end mark.
@@ -96,7 +99,8 @@ public:
     // Lowers the available shares to the fund side's figures (none: to 0).
     void OnResetFundValue(const std::map<std::string, std::string>* values);
 
-    // "赎回": the confirmation, or why the shown rows cannot be redeemed.
+    // "赎回": the confirmation, or why the shown rows cannot be redeemed;
+    // kWaiting while a confirmed redemption still waits.
     void Operator();
     // kFlagConfirm: the confirmation into strMessage and its redemption
     // held; kFlagRequest: the 623 request of the held redemption with the
@@ -109,13 +113,6 @@ public:
 
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     void OnDealError(std::int32_t nErrorNo) override;
-    // A confirmed redemption that the session refuses is told, not lost
-    // without a word.
-    std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
-    // The overlay's cancel, or its end after 50 seconds: a confirmed
-    // redemption still waiting for the connection is taken back and the
-    // user told, so that it never leaves unasked at some later connection.
-    void OnDealCancel() override;
 
     std::int32_t KYIndex = -1;
     std::int32_t JJDMIndex = -1;
@@ -138,8 +135,6 @@ private:
     void OnRedeemReply(const QMBCJyDataParse& reply);
 
     std::optional<HeldRedemption> m_held;
-    // The confirmed redemption is the pending text until it is handed on.
-    bool m_redeemPending = false;
     platform::Timer m_shareTimer;
     platform::Timer m_reloadTimer;
 };

@@ -169,7 +169,8 @@ void QMBUIStockRZRQFundReturnView::setFrame(CGRect frame) {
 }
 
 void QMBUIStockRZRQFundReturnView::doQueryFundInfo() {
-    if (m_returnPending && m_cBeSending) return;
+    // The waiting repayment's answer asks for the funds itself.
+    if (HoldBehindConfirmed()) return;
     m_QuestInfo = GetQuestInfo{};
     m_QuestInfo.m_nKey = GetRequesterKey();
     SetRecordField(m_QuestInfo.m_action, kFundsAction);
@@ -232,6 +233,11 @@ void QMBUIStockRZRQFundReturnView::OnSelectMoneyType(std::int32_t) {
 
 void QMBUIStockRZRQFundReturnView::doOk() {
     if (!IsCanTrade(true, nullptr)) return;
+    // One repayment at a time: the one confirmed goes out first.
+    if (HoldBehindConfirmed()) {
+        OrvMsgBox(kWaiting);
+        return;
+    }
     CheckInput();
 }
 
@@ -300,6 +306,10 @@ bool QMBUIStockRZRQFundReturnView::doFundReturn() {
         OrvMsgBox(kStale);
         return false;
     }
+    if (HoldBehindConfirmed()) {
+        OrvMsgBox(kWaiting);
+        return false;
+    }
     QMBRequestText lines;
     lines.value("Action=", kReturnAction)
         .value("Account=", held->account)
@@ -312,39 +322,13 @@ bool QMBUIStockRZRQFundReturnView::doFundReturn() {
     }
     m_strSending.Empty();
     m_strSending.AddStr(text.data(), text.GetLength());
-    m_returnPending = true;
-    OnSendDataState();
+    OnSendConfirmedState(kNotSent);
     return true;
 }
 
 void QMBUIStockRZRQFundReturnView::ClearInterface() {
     QMBUIBaseTradeView::ClearInterface();
     m_held.reset();
-}
-
-std::uint32_t QMBUIStockRZRQFundReturnView::OnRequestData(MsgParam wParam, CommNotifyInfo* lParam) {
-    if (!m_returnPending || !m_cBeSending) return QMBUIBaseTradeView::OnRequestData(wParam, lParam);
-    m_returnPending = false;
-    QMBCExchangeComm* comm = ExchangeComm();
-    const bool sent =
-        comm && !m_strSending.IsEmpty() && comm->SendData(m_strSending.data(), m_strSending.GetLength()) > 0;
-    m_strSending.Empty();
-    m_cBeSending = 0;
-    if (!sent) {
-        OnRecvDataState();
-        OrvMsgBox(kNotSent);
-    }
-    return 0;
-}
-
-void QMBUIStockRZRQFundReturnView::OnDealCancel() {
-    QMBUIBaseTradeView::OnDealCancel();
-    const bool waiting = m_returnPending && m_cBeSending;
-    m_returnPending = false;
-    if (!waiting) return;
-    m_strSending.Empty();
-    m_cBeSending = 0;
-    OrvMsgBox(kNotSent);
 }
 
 void QMBUIStockRZRQFundReturnView::TakeFunds(const QMBCJyDataParse& reply) {
@@ -375,8 +359,6 @@ std::uint32_t QMBUIStockRZRQFundReturnView::OnCommNotify(MsgParam wParam, CommNo
     const QMBCJyDataParse* reply = wParam.as<QMBCJyDataParse>();
     if (!reply || !reply->IsIphoneKey(GetRequesterKey())) return 0;
     OnRecvDataState();
-    // Answered: the repayment waits no more.
-    if (reply->IsAction(kReturnAction)) m_returnPending = false;
     // Every error, an ended session too, only shows its text here.
     if (reply->GetErrorNo() < 0) {
         const std::string message = ReplyText(*reply, "ErrorMessage");

@@ -12,8 +12,10 @@
 // nothing: the user stays on the page.
 //
 // A chosen currency whose row cannot make the repayment says why instead of
-// opening the summary; "确定" sends only the repayment the summary holds,
-// and one that cannot reach the server is said and never sent later.
+// opening the summary; "确定" sends only the repayment the summary holds.
+// A confirmed repayment waits for the connection like any request, the funds
+// query and a second repayment holding back behind it; one the session
+// refuses is said and never sent later.
 #include "comm/TradeRequestRecords.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIButton.h"
@@ -58,6 +60,8 @@ public:
     static constexpr const char* kNotSent = "还款未能发出：交易连接不可用，请稍后重试！";
     // "确定" of a summary whose repayment is no longer held.
     static constexpr const char* kStale = "该确认已失效，还款未发出，请重新操作。";
+    // Another repayment while a confirmed one still waits for the connection.
+    static constexpr const char* kWaiting = "上一笔还款尚未发出，请稍后再试！";
 
     // The plain form of a typed amount: digits with at most one point,
     // above zero, leading zeros and trailing decimal zeros dropped; none for
@@ -72,33 +76,30 @@ public:
     virtual void viewDidLoad();
     void setFrame(CGRect frame) override;
 
-    // Not while a confirmed repayment waits for the connection: its reply
-    // asks for the funds anyway.
+    // While a confirmed repayment waits for the connection the connection is
+    // asked for again instead: its reply asks for the funds anyway.
     void doQueryFundInfo();
     void goSelectBZ();
     void ShowComboxView(const std::string& nsTitle);
     void OnComboxSel(std::uint32_t nListID, int nSel, const std::string& nsText) override;
     void OnSelectMoneyType(std::int32_t nIndex);
+    // Behind the login gate, the checks and the summary; while a confirmed
+    // repayment waits, kWaiting instead.
     void doOk();
     // The inputs, then the repayment of the chosen row held and its summary
     // shown; a row that cannot make the repayment says why instead.
     bool CheckInput();
     // "确定" repays what the summary named; "取消" lets it go.
     void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
-    // Writes and queues the repayment the open summary holds; with none
-    // held, or one that cannot be written, nothing but the reason shown.
+    // Writes and queues the repayment the open summary holds, as a confirmed
+    // request (kNotSent should the session refuse it); with none held, one
+    // that cannot be written, or another still waiting, nothing but the
+    // reason shown.
     bool doFundReturn();
     // A repayment still held is dropped.
     void ClearInterface() override;
 
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
-    // A confirmed repayment that the session refuses is told, not lost
-    // without a word.
-    std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
-    // The overlay's cancel, or its end after 50 seconds: a confirmed
-    // repayment still waiting for the connection is taken back and the user
-    // told, so that it never leaves unasked at some later connection.
-    void OnDealCancel() override;
 
     bool shouldChangeCharactersInRange(platform::UITextField* textField, platform::NSRange range,
                                        const std::string& replacement) override;
@@ -149,8 +150,6 @@ private:
     std::shared_ptr<platform::UIView> m_section;
     // The repayment of the open summary; "取消" lets it go.
     std::optional<HeldReturn> m_held;
-    // The confirmed repayment is the pending text until it is handed on.
-    bool m_returnPending = false;
     // The row of each picker entry: a row without the currency column has
     // none, so entry k is not always row k.
     std::vector<std::size_t> m_rowOfEntry;

@@ -8,7 +8,6 @@
 #include "core/QMBColorFunctions.h"
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
-#include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "platform/TextCodec.h"
 #include "platform/graphics/UIFont.h"
@@ -116,28 +115,6 @@ void QMBUISearchFundList::DealOtherData(const QMBCJyDataParse* pParse) {
     LoadPage();
 }
 
-std::uint32_t QMBUISearchFundList::OnRequestData(MsgParam wParam, CommNotifyInfo* lParam) {
-    if (!m_collectionPending || !m_cBeSending) return QMBUIBaseSearchComm::OnRequestData(wParam, lParam);
-    m_collectionPending = false;
-    m_cBeSending = 0;
-    QMBCHqDataBuffer& text = SendingText();
-    if (g_pExchangeComm && text.GetLength() > 0 && g_pExchangeComm->SendData(text.data(), text.GetLength()) > 0)
-        return 0;
-    text.Empty();
-    OnRecvDataState();
-    OrvMsgBox(QMBUIFundTransformUnion::kNotSent);
-    return 0;
-}
-
-bool QMBUISearchFundList::WithdrawCollection() {
-    const bool waiting = m_collectionPending && m_cBeSending;
-    m_collectionPending = false;
-    if (!waiting) return false;
-    SendingText().Empty();
-    m_cBeSending = 0;
-    return true;
-}
-
 void QMBUIFundTransformUnion::InitComm() {
     AttachComm(std::make_unique<QMBUISearchFundList>());
     m_pComm()->SetSearchSimple(kAction);
@@ -229,8 +206,6 @@ std::optional<QMBUIFundTransformUnion::HeldCollection> QMBUIFundTransformUnion::
     return held;
 }
 
-QMBUISearchFundList* QMBUIFundTransformUnion::fundList() const { return dynamic_cast<QMBUISearchFundList*>(m_pComm()); }
-
 bool QMBUIFundTransformUnion::GetOperatorAndShowMessage(bool bRequest, QMBCHqDataBuffer* strMessage,
                                                         std::int32_t nKey) {
     if (!strMessage) return false;
@@ -264,6 +239,11 @@ bool QMBUIFundTransformUnion::GetOperatorAndShowMessage(bool bRequest, QMBCHqDat
 
 void QMBUIFundTransformUnion::Operator() {
     if (!IsCanTrade(true, nullptr)) return;
+    // One collection at a time: the one confirmed goes out first.
+    if (QMBUIBaseSearchComm* query = m_pComm(); query && query->HoldBehindConfirmed()) {
+        OrvMsgBox(kWaiting);
+        return;
+    }
     QMBCHqDataBuffer text;
     if (!GetOperatorAndShowMessage(false, &text, GetRequesterKey())) return;
     const std::string message(text.data(), static_cast<std::size_t>(text.GetLength()));
@@ -275,10 +255,15 @@ void QMBUIFundTransformUnion::alertView(UIAlertView*, int clickedButtonIndex) {
         m_held.reset();
         return;
     }
-    QMBUISearchFundList* list = fundList();
+    QMBUIBaseSearchComm* list = m_pComm();
     if (!list) {
         m_held.reset();
         OrvMsgBox(kNotSent);
+        return;
+    }
+    if (list->HoldBehindConfirmed()) {
+        m_held.reset();
+        OrvMsgBox(kWaiting);
         return;
     }
     // Written aside first: a stale answer leaves the query's own text alone.
@@ -287,18 +272,12 @@ void QMBUIFundTransformUnion::alertView(UIAlertView*, int clickedButtonIndex) {
     QMBCHqDataBuffer& text = list->SendingText();
     text.Empty();
     text.AddStr(request.data(), request.GetLength());
-    list->MarkCollectionPending();
-    list->OnSendDataState();
+    list->OnSendConfirmedState(kNotSent);
 }
 
 void QMBUIFundTransformUnion::ClearInterface() {
     QMBUIBaseSearchView::ClearInterface();
     m_held.reset();
-}
-
-void QMBUIFundTransformUnion::OnDealCancel() {
-    QMBUIBaseSearchView::OnDealCancel();
-    if (QMBUISearchFundList* list = fundList(); list && list->WithdrawCollection()) OrvMsgBox(kNotSent);
 }
 
 // ---- the transfer between fund accounts ---------------------------------------------

@@ -4,9 +4,10 @@
 // - QMBUIFundTransformUnion, the fund collection list (query 194): "归集"
 //   collects the money of the chosen fund account (request 343) after a
 //   confirmation, and the list reloads from its first page; a row that
-//   cannot make the request says why instead of opening the confirmation,
-//   and a confirmed collection that cannot reach the server is said and
-//   never sent later;
+//   cannot make the request says why instead of opening the confirmation;
+//   a confirmed collection waits for the connection like any request, the
+//   list's pages holding back behind it, and one the session refuses is
+//   said and never sent later;
 // - QMBUIFundTransformExchange, a form that moves an amount from one fund
 //   account to another (request 196), its accounts from the 194 list;
 // - QMBUIFundTransformLS, the fund-account transfer flow (query 197).
@@ -43,25 +44,12 @@ public:
 
     void DealOtherSearchData(const QMBCJyDataParse* pParse) override;
     void DealOtherData(const QMBCJyDataParse* pParse) override;
-    // A confirmed collection that the session refuses at the connected
-    // report is told, not lost without a word; other texts go as the base's.
-    std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
-
-    // The confirmed collection is the pending text from here until it is
-    // handed to the connection.
-    void MarkCollectionPending() { m_collectionPending = true; }
-    // Takes back a confirmed collection that has not gone out yet; true when
-    // there was one.
-    bool WithdrawCollection();
 
     std::int32_t m_nAccountType = -1;
     std::int32_t m_nMoneyType = -1;
     std::int32_t m_nAccountCode = -1;
     std::int32_t m_nStockIndex = -1;
     std::string m_sStockCode;
-
-private:
-    bool m_collectionPending = false;
 };
 
 class QMBUIFundTransformUnion : public QMBUIBaseSearchView, public platform::UIAlertViewDelegate {
@@ -80,6 +68,8 @@ public:
     static constexpr const char* kNotSent = "资金归集未能发出：交易连接不可用，请稍后重试！";
     // "确定" of a confirmation whose collection is no longer held.
     static constexpr const char* kStale = "该确认已失效，资金归集未发出，请重新操作。";
+    // Another collection while a confirmed one still waits for the connection.
+    static constexpr const char* kWaiting = "上一笔资金归集尚未发出，请稍后再试！";
     // The account line under kConfirmUnion.
     static constexpr const char* kConfirmAccount = "\r\n 资金帐号:";
     static constexpr const char* kCashCheck = "0";
@@ -98,21 +88,20 @@ public:
     // The query's column numbers and stock code, then the base's.
     void OnRecvData(const QMBCJyDataParse* pParse, QMBUIBaseSearchComm* pCom) override;
     // "归集": behind the login gate, the confirmation of the selected row;
-    // a row that cannot make the request says why instead.
+    // a row that cannot make the request says why instead, and kWaiting
+    // while a confirmed collection still waits.
     virtual void Operator();
     // false: the confirmation of the selected account into strMessage, and
     // its collection held; true: the 343 request of the held collection
     // with the key nKey, or, with none held or a request that cannot be
     // written, nothing but the reason shown. True when something was written.
     bool GetOperatorAndShowMessage(bool bRequest, QMBCHqDataBuffer* strMessage, std::int32_t nKey);
-    // "确定" sends the held collection through the query; "取消" lets it go.
+    // "确定" sends the held collection through the query as a confirmed
+    // request (kNotSent should the session refuse it; kWaiting, sending
+    // nothing, while another still waits); "取消" lets it go.
     void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
     // The rows of another account: a collection still held is dropped.
     void ClearInterface() override;
-    // The overlay's cancel, or its end after 50 seconds: a confirmed
-    // collection still waiting for the connection is taken back and the
-    // user told, so that it never leaves unasked at some later connection.
-    void OnDealCancel() override;
 
     std::int32_t m_nAccountType = -1;
     std::int32_t m_nMoneyType = -1;
@@ -134,7 +123,6 @@ private:
     // The collection of the selected row: none without a row (nothing to
     // say), or, after the reason is shown, when the row cannot make a request.
     std::optional<HeldCollection> SelectedCollection() const;
-    QMBUISearchFundList* fundList() const;
     // The workspace that shows this screen shows the page instead, once
     // this tap is over.
     void OpenPage(std::uint32_t nPageID, const char* szTitle);

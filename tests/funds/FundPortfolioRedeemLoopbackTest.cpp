@@ -145,12 +145,11 @@ TEST_F(FundPortfolioRedeemLoopbackTest, TheFractionalPortfolioIsRedeemedToTheLas
     EXPECT_TRUE(server.problems().empty());
 }
 
-// A confirmed redemption that cannot reach the server is said, never left
-// to go out at some later connection: the server out of reach until the
-// overlay ends after 50 seconds, or a session that refuses the text at the
-// connected report. Once the server is reachable again, "刷新" goes out and
-// no redemption before it.
-TEST_F(FundPortfolioRedeemLoopbackTest, ARedemptionThatCannotGoOutIsSaidAndNeverSentLater) {
+// A confirmed redemption that the session refuses at the connected report
+// is said, and never sent later; one whose server is out of reach stays
+// pending past the overlay's end, without a word, and goes out once when
+// the connection comes back ("刷新" asks for it).
+TEST_F(FundPortfolioRedeemLoopbackTest, ARedemptionWaitsForTheConnectionOrIsSaidWhenRefused) {
     auto* screen = openFundEntry<VQJJExtendZuHeRedeemView>("组合赎回");
     ASSERT_NE(screen, nullptr);
     VQJJExtendZuHePositionView& pane = *screen->positionView();
@@ -159,8 +158,8 @@ TEST_F(FundPortfolioRedeemLoopbackTest, ARedemptionThatCannotGoOutIsSaidAndNever
     struct Case {
         const char* name;
         std::function<void()> cut;   // after the confirmation opens
-        std::function<void()> mend;  // after the message
-        double clockStep;
+        std::function<void()> mend;  // before "刷新"
+        bool refused;                // by the session: said and dropped
     };
     const std::uint16_t port = server.port(testserver::Channel::Trade);
     std::uint16_t unheard = 0;
@@ -173,15 +172,20 @@ TEST_F(FundPortfolioRedeemLoopbackTest, ARedemptionThatCannotGoOutIsSaidAndNever
         const QMBCSession* session = g_pExchangeCommManager ? g_pExchangeCommManager->m_pSession.get() : nullptr;
         return session ? session->m_nSessionStatus : 0;
     };
+    // The redemption that goes out empties the shares: the refusal first.
     const Case cases[] = {
+        {"refused by the session", [] { SetTradeCipherKey(""); }, [] { SetTradeCipherKey(mgrtest::kKey); }, true},
         {"out of reach",
          [&] {
              QMBCCommDataManager::SetJYAddress("127.0.0.1", unheard, true);
              server.dropConnection(server.lastConnection(testserver::Channel::Trade));
              ASSERT_TRUE(testsupport::processEventsUntil([&] { return tradeStatus() == 0; }));
          },
-         [&] { QMBCCommDataManager::SetJYAddress("127.0.0.1", port, true); }, 5.0},
-        {"refused by the session", [] { SetTradeCipherKey(""); }, [] { SetTradeCipherKey(mgrtest::kKey); }, 0.1},
+         [&] { QMBCCommDataManager::SetJYAddress("127.0.0.1", port, true); }, false},
+    };
+    const auto said = [this](const char* text) {
+        const auto messages = alerts();
+        return std::find(messages.begin(), messages.end(), std::string(text)) != messages.end();
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,19 +195,36 @@ TEST_F(FundPortfolioRedeemLoopbackTest, ARedemptionThatCannotGoOutIsSaidAndNever
         const int lists = countOf(testserver::portfolio::kPortfolioPositions);
         c.cut();
         ASSERT_TRUE(comm.alerts.pressLast(0));
-        const auto said = [&] {
-            const auto messages = alerts();
-            return std::find(messages.begin(), messages.end(), VQJJExtendZuHePositionView::kNotSent) !=
-                   messages.end();
-        };
-        ASSERT_TRUE(testsupport::processEventsAndClockUntil(said, c.clockStep, 20)) << testing::PrintToString(alerts());
-        EXPECT_EQ(pane.m_pTimerView, nullptr) << "no overlay waits for it";
+        if (c.refused) {
+            ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return said(VQJJExtendZuHePositionView::kNotSent); }))
+                << testing::PrintToString(alerts());
+            EXPECT_EQ(pane.m_pTimerView, nullptr) << "no overlay waits for it";
+            EXPECT_FALSE(pane.ConfirmedWaiting());
+        } else {
+            // The overlay ends after 50 seconds; the redemption stays pending.
+            ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return pane.m_pTimerView == nullptr; }, 5.0, 20));
+            ASSERT_TRUE(testsupport::settle());
+            EXPECT_FALSE(said(VQJJExtendZuHePositionView::kNotSent)) << testing::PrintToString(alerts());
+            EXPECT_TRUE(pane.ConfirmedWaiting());
+        }
         c.mend();
         touch(listButton(pane, "刷新"));
         ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] {
-            return countOf(testserver::portfolio::kPortfolioPositions) > lists && !pane.m_cWaitRecvData;
+            return countOf(testserver::portfolio::kPortfolioPositions) > lists && !pane.m_cWaitRecvData &&
+                   !pane.ConfirmedWaiting();
         }));
-        EXPECT_EQ(countOf(testserver::portfolio::kPortfolioRedeem), 0);
+        EXPECT_EQ(countOf(testserver::portfolio::kPortfolioRedeem), c.refused ? 0 : 1);
+        // Another page and its answer: nothing more goes with it.
+        ASSERT_TRUE(testsupport::settle());
+        const int pages = countOf(testserver::portfolio::kPortfolioPositions);
+        touch(listButton(pane, "刷新"));
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] {
+            return countOf(testserver::portfolio::kPortfolioPositions) > pages && !pane.m_cWaitRecvData;
+        }));
+        EXPECT_EQ(countOf(testserver::portfolio::kPortfolioRedeem), c.refused ? 0 : 1) << "once";
+        if (!c.refused) {
+            EXPECT_FALSE(said(VQJJExtendZuHePositionView::kNotSent));
+        }
     }
     EXPECT_TRUE(server.problems().empty());
 }

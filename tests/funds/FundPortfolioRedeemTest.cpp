@@ -341,14 +341,14 @@ TEST_F(FundPortfolioRedeemTest, RowsThatCannotMakeARedemptionAreSaid) {
 // what was confirmed; a confirmation answered after the pane was cleared
 // (the workspace clears it for another login) sends nothing and says so, as
 // does a session whose header can no longer be written; a redemption still
-// waiting for the connection when the overlay ends after 50 seconds is
-// taken back and said.
+// waiting for the connection when the overlay ends after 50 seconds stays
+// pending, unsaid, for the next connected report.
 TEST_F(FundPortfolioRedeemTest, AfterTheConfirmationNothingEndsSilently) {
     struct AfterCase {
         const char* name;
         std::function<void()> meanwhile;  // while the confirmation is open
         double waited;                     // after "确定", on the virtual clock
-        std::optional<std::string> items;  // what goes out; none: nothing
+        std::optional<std::string> items;  // what waits to go out; none: nothing
         std::vector<std::string> said;     // after the confirmation
     };
     const AfterCase cases[] = {
@@ -358,13 +358,13 @@ TEST_F(FundPortfolioRedeemTest, AfterTheConfirmationNothingEndsSilently) {
         // No writer puts such a token there; the header refuses it all the same.
         {"a header that cannot be written", [] { std::strcpy(g_pJYLoginData->m_token, "T1\nAction=1"); }, 0,
          std::nullopt, {VQJJExtendZuHePositionView::kNotWritten}},
-        {"no connection within the overlay's time", [] {}, CMyTimerView::kOutTimeSeconds + 1, std::nullopt,
-         {VQJJExtendZuHePositionView::kNotSent}},
+        {"no connection within the overlay's time", [] {}, CMyTimerView::kOutTimeSeconds + 1, "510051,12;", {}},
     };
     for (const AfterCase& c : cases) {
         SCOPED_TRACE(c.name);
         JYServiceLoginData::CopyField(g_pJYLoginData->m_token, "T1");
         pane->m_strSending.Empty();
+        pane->m_cBeSending = 0;
         offerPositions({{"510051", "12"}});
         takeAlerts();
         tap(centreOf(toolbarButton(*pane, "赎回")));
@@ -373,23 +373,60 @@ TEST_F(FundPortfolioRedeemTest, AfterTheConfirmationNothingEndsSilently) {
         pane->m_strSending.Empty();
         const std::string expected = c.items ? redemption(*c.items) : std::string();
         ASSERT_TRUE(comm.alerts.pressLast(0));
-        if (c.waited == 0) {
-            EXPECT_EQ(paneRequest(), expected);
-        }
         loop->advance(c.waited);
         std::vector<std::string> said = comm.alertMessages();
+        ASSERT_FALSE(said.empty());
         said.erase(said.begin());  // the confirmation
         EXPECT_EQ(said, c.said);
-        if (c.waited > 0) {
-            EXPECT_EQ(paneRequest(), "") << "nothing waits to go";
-            EXPECT_EQ(pane->m_cBeSending, 0);
-        }
-        if (!c.items) {
-            EXPECT_EQ(pane->m_pTimerView, nullptr);
-        }
+        EXPECT_EQ(paneRequest(), expected);
+        EXPECT_EQ(pane->ConfirmedWaiting(), c.items.has_value());
+        EXPECT_EQ(pane->m_pTimerView != nullptr, c.items && c.waited == 0) << "the overlay while it waits, and only so";
         pane->OnRecvDataState();
         takeAlerts();
     }
+}
+
+// A confirmed redemption waiting for the connection is never written over:
+// "赎回" says that it has not gone yet instead of opening a confirmation
+// (and asks for the connection again), and the share query waits behind
+// it, going once the redemption has been handed on.
+TEST_F(FundPortfolioRedeemTest, AWaitingRedemptionIsNeverWrittenOver) {
+    offerPositions({{"510051", "12"}, {"160003", "5"}});
+    takeAlerts();
+    tap(centreOf(toolbarButton(*pane, "赎回")));
+    ASSERT_TRUE(openConfirmation());
+    ASSERT_TRUE(comm.alerts.pressLast(0));
+    const std::string redeem = redemption("510051,12;160003,5;");
+    ASSERT_EQ(paneRequest(), redeem);
+    ASSERT_TRUE(pane->ConfirmedWaiting());
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::vector<std::string> said;
+        bool asksAgain;  // the overlay and the connection
+    };
+    const Case cases[] = {
+        {"赎回 again", [this] { tap(centreOf(toolbarButton(*pane, "赎回"))); },
+         {VQJJExtendZuHePositionView::kWaiting}, true},
+        {"the share query", [this] { pane->OnRequestChiCang(); }, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loop->advance(CMyTimerView::kOutTimeSeconds + 1);
+        ASSERT_EQ(pane->m_pTimerView, nullptr);
+        takeAlerts();
+        c.act();
+        EXPECT_EQ(takeAlerts(), c.said);
+        EXPECT_EQ(openConfirmation(), std::nullopt);
+        EXPECT_EQ(paneRequest(), redeem);
+        EXPECT_TRUE(pane->ConfirmedWaiting());
+        EXPECT_EQ(pane->m_pTimerView != nullptr, c.asksAgain);
+    }
+    // Handed on: the share query that waited goes next.
+    pane->m_strSending.Empty();
+    pane->m_cBeSending = 0;
+    loop->advance(VQJJExtendZuHePositionView::kShareQueryDelay);
+    EXPECT_EQ(paneRequest(), shareQuery("510051;160003;"));
 }
 
 TEST_F(FundPortfolioRedeemTest, AnItemListThatDoesNotFitIsRefused) {

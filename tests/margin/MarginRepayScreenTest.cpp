@@ -159,6 +159,9 @@ TEST_F(MarginRepayScreenTest, FundsThenCurrencyThenSummaryThenRepaymentThenFunds
     EXPECT_EQ(pending(), "Action=421\r\nAccount=F002\r\nVOLUME=20.5\r\nMoneyType=1\r\n" + header);
     EXPECT_EQ(screen->m_cBeSending, 1);
 
+    EXPECT_TRUE(screen->ConfirmedWaiting());
+    screen->m_strSending.Empty();  // the connection took it
+    screen->m_cBeSending = 0;
     answer("421", 0, "还款成功");
     EXPECT_EQ(takeAlerts(), std::vector<std::string>{"还款成功"});
     EXPECT_EQ(tradetest::requestField(pending(), "Action"), "406") << "the amounts follow the server";
@@ -363,22 +366,23 @@ TEST_F(MarginRepayScreenTest, AReplyWhileTheSummaryIsOpenChangesNothingOfIt) {
 // answered after the screen was cleared (the workspace clears it for
 // another login) sends nothing and says so; a session whose header can no
 // longer be written says so; a repayment still waiting for the connection
-// when the overlay ends after 50 seconds is taken back and said.
+// when the overlay ends after 50 seconds stays pending, unsaid, for the next
+// connected report.
 TEST_F(MarginRepayScreenTest, AfterTheSummaryNothingEndsSilently) {
     const RepayRows rows = {{"F001", "人民币", "1200.00", "5000.00", "0"}};
     struct AfterCase {
         const char* name;
         std::function<void()> meanwhile;  // while the summary is open
         double waited;                     // after "确定", on the virtual clock
-        const char* said;
+        const char* said;                  // after the summary; none: nothing
+        bool waits;                        // the repayment waits for the connection
     };
     const AfterCase cases[] = {
-        {"the screen cleared", [this] { screen->ClearInterface(); }, 0, QMBUIStockRZRQFundReturnView::kStale},
+        {"the screen cleared", [this] { screen->ClearInterface(); }, 0, QMBUIStockRZRQFundReturnView::kStale, false},
         // No writer puts such a token there; the header refuses it all the same.
         {"a header that cannot be written", [] { std::strcpy(g_pJYLoginData->m_xyToken, "M1\nAction=1"); }, 0,
-         QMBUIStockRZRQFundReturnView::kNotWritten},
-        {"no connection within the overlay's time", [] {}, CMyTimerView::kOutTimeSeconds + 1,
-         QMBUIStockRZRQFundReturnView::kNotSent},
+         QMBUIStockRZRQFundReturnView::kNotWritten, false},
+        {"no connection within the overlay's time", [] {}, CMyTimerView::kOutTimeSeconds + 1, nullptr, true},
     };
     for (const AfterCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -392,12 +396,50 @@ TEST_F(MarginRepayScreenTest, AfterTheSummaryNothingEndsSilently) {
         c.meanwhile();
         ASSERT_TRUE(comm.alerts.pressLast(0));
         loop->advance(c.waited);
-        const std::vector<std::string> shown = takeAlerts();
-        ASSERT_EQ(shown.size(), 2u) << testing::PrintToString(shown);
-        EXPECT_EQ(shown.back(), c.said);
-        EXPECT_NE(tradetest::requestField(pending(), "Action"), "421") << "nothing waits to go";
+        std::vector<std::string> said = takeAlerts();
+        ASSERT_FALSE(said.empty());
+        said.erase(said.begin());  // the summary
+        EXPECT_EQ(said, c.said ? std::vector<std::string>{c.said} : std::vector<std::string>{});
+        EXPECT_EQ(tradetest::requestField(pending(), "Action") == "421", c.waits);
+        EXPECT_EQ(screen->ConfirmedWaiting(), c.waits);
         EXPECT_EQ(screen->m_pTimerView, nullptr);
         screen->removeFromSuperview();
+    }
+}
+
+// A confirmed repayment waiting for the connection is never written over:
+// "确定" says that it has not gone yet instead of opening a summary, and
+// "刷新" holds the funds query back behind it; each asks for the connection
+// again.
+TEST_F(MarginRepayScreenTest, AWaitingRepaymentIsNeverWrittenOver) {
+    open();
+    answerFunds({{"F001", "人民币", "1200.00", "5000.00", "0"}});
+    typeAmount("20");
+    toolbar(0);
+    ASSERT_TRUE(comm.alerts.pressLast(0));
+    const std::string repayment = pending();
+    ASSERT_EQ(tradetest::requestField(repayment, "Action"), "421");
+    ASSERT_TRUE(screen->ConfirmedWaiting());
+    struct Case {
+        const char* name;
+        int item;  // of the toolbar
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"确定 again", 0, {QMBUIStockRZRQFundReturnView::kWaiting}},
+        {"刷新", 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loop->advance(CMyTimerView::kOutTimeSeconds + 1);
+        ASSERT_EQ(screen->m_pTimerView, nullptr);
+        takeAlerts();
+        toolbar(c.item);
+        EXPECT_EQ(takeAlerts(), c.said);
+        EXPECT_TRUE(comm.alerts.openAlerts().empty()) << "no summary";
+        EXPECT_EQ(pending(), repayment);
+        EXPECT_TRUE(screen->ConfirmedWaiting());
+        EXPECT_NE(screen->m_pTimerView, nullptr) << "the connection asked for again";
     }
 }
 

@@ -7,8 +7,10 @@
 #include "transfer/QMBUIFundTransform.h"
 
 #include "comm/JYServiceLoginData.h"
+#include "shell/CMyTimerView.h"
 
 #include <cstring>
+#include <functional>
 
 #include <typeinfo>
 
@@ -196,6 +198,8 @@ TEST_F(FundTransformUnionTest, CollectTheChosenFundAccount) {
 
         // The result goes to the query as another action: its text, then the
         // first page again.
+        EXPECT_TRUE(query.ConfirmedWaiting());
+        query.m_cBeSending = 0;  // the connection took it
         query.setM_StartPos(11);
         offerUnionReply(query.GetRequesterKey(), "0", "资金归集成功");
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{"资金归集成功"});
@@ -290,6 +294,53 @@ TEST_F(FundTransformUnionTest, NothingHeldNothingSent) {
     EXPECT_EQ(takeAlerts(),
               (std::vector<std::string>{confirmationOf("10880002"), confirmationOf("10880003"), stale}));
     EXPECT_EQ(tradetest::requestText(again), "") << "no second collection";
+}
+
+// A confirmed collection waiting for the connection is never written over:
+// "归集" says that it has not gone yet instead of opening a confirmation, a
+// confirmation opened before it was confirmed sends nothing, and the list's
+// pages hold back behind it; each asks for the connection again.
+TEST_F(FundTransformUnionTest, AWaitingCollectionIsNeverWrittenOver) {
+    logIn();
+    const std::string waiting = QMBUIFundTransformUnion::kWaiting;
+    auto screen = unionScreen();
+    QMBUIBaseSearchComm& query = *screen->m_pComm();
+    tapRow(*screen, 1);
+    takeAlerts();
+    tap(centreOf(toolbarButton(*screen, "归集")));
+    const platform::AlertId older = comm.alerts.openAlerts().back()->id;
+    tapRow(*screen, 2);
+    tap(centreOf(toolbarButton(*screen, "归集")));
+    ASSERT_EQ(openConfirmation(), confirmationOf("10880003"));
+    ASSERT_TRUE(comm.alerts.pressLast(0));
+    const std::string collection = tradetest::requestText(query);
+    ASSERT_EQ(tradetest::requestField(collection, "OUTFUNDACCOUNT"), "10880003");
+    ASSERT_TRUE(query.ConfirmedWaiting());
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"the older confirmation's 确定", [&] { ASSERT_TRUE(comm.alerts.press(older, 0)); }, {waiting}},
+        {"归集 again", [&] { tap(centreOf(toolbarButton(*screen, "归集"))); }, {waiting}},
+        {"刷新", [&] { tap(centreOf(toolbarButton(*screen, "刷新"))); }, {}},
+        {"下页", [&] { tap(centreOf(toolbarButton(*screen, "下页"))); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loop->advance(CMyTimerView::kOutTimeSeconds + 1);
+        ASSERT_EQ(screen->m_pTimerView, nullptr);
+        const std::size_t before = comm.alertMessages().size();
+        c.act();
+        const std::vector<std::string> messages = comm.alertMessages();
+        EXPECT_EQ(std::vector<std::string>(messages.begin() + static_cast<std::ptrdiff_t>(before), messages.end()),
+                  c.said);
+        EXPECT_EQ(openConfirmation(), std::nullopt);
+        EXPECT_EQ(tradetest::requestText(query), collection);
+        EXPECT_TRUE(query.ConfirmedWaiting());
+        EXPECT_NE(screen->m_pTimerView, nullptr) << "the connection asked for again";
+    }
 }
 
 // A session whose header cannot be written: the confirmation does not open;
