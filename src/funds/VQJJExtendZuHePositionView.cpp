@@ -175,6 +175,10 @@ bool VQJJExtendZuHePositionView::HasPositionColumns() const {
 }
 
 void VQJJExtendZuHePositionView::OnRequestChiCang() {
+    if (ConfirmedWaiting()) {
+        m_shareTimer.start(kShareQueryDelay, false, [this] { OnRequestChiCang(); });
+        return;
+    }
     const auto& rows = *m_ayGridData();
     if (rows.size() < 2 || !replycells::inside(rows.front(), JJDMIndex) || !replycells::inside(rows.front(), ExKeyIndex))
         return;
@@ -274,37 +278,59 @@ std::optional<VQJJExtendZuHePositionView::HeldRedemption> VQJJExtendZuHePosition
         OrvMsgBox(kMarkTooLong);
         return std::nullopt;
     }
+    if (!QMBExchangeDealRequest::CanWriteHeader(QMBExchangeDealRequest::HeaderKind::Common, HEADER_NO_ACTIVECODE)) {
+        OrvMsgBox(kNotWritten);
+        return std::nullopt;
+    }
     if (confirmation) *confirmation = std::move(text);
     return held;
 }
 
 bool VQJJExtendZuHePositionView::GetOperatorAndShowMessage(int nFlag, QMBCHqDataBuffer* strMessage,
                                                            std::int32_t nKey) {
-    if (!strMessage || !HasPositionColumns()) return false;
+    if (!strMessage) return false;
     if (nFlag == kFlagConfirm) {
+        m_held.reset();
+        // Nothing shown, nothing to say.
+        if (m_ayGridData()->empty()) return false;
+        if (!HasPositionColumns()) {
+            OrvMsgBox(kIncompleteColumns);
+            return false;
+        }
         std::string text;
         m_held = MakeRedemption(&text);
         if (!m_held) return false;
         strMessage->AddStr(text.c_str());
         return true;
     }
-    // The redemption the user confirmed, not what a reload shows since.
+    if (nFlag != kFlagRequest) return false;
+    // Only what a confirmation named goes out, whatever the rows show since;
+    // nothing held, nothing sent.
     std::optional<HeldRedemption> redemption = std::move(m_held);
     m_held.reset();
-    if (!redemption) redemption = MakeRedemption(nullptr);
-    if (!redemption) return false;
-    BatchJJRedeemFundData record = redemption->record;
-    record.m_nKey = nKey;
-    strMessage->Empty();
-    if (QMBExchangeDealRequest::JJBatchJJRedeemFundData(&record, strMessage) <= 0) {
-        strMessage->Empty();
+    if (!redemption) {
+        OrvMsgBox(kStale);
         return false;
     }
+    BatchJJRedeemFundData record = redemption->record;
+    record.m_nKey = nKey;
+    QMBCHqDataBuffer text;
+    if (QMBExchangeDealRequest::JJBatchJJRedeemFundData(&record, &text) <= 0) {
+        OrvMsgBox(kNotWritten);
+        return false;
+    }
+    strMessage->Empty();
+    strMessage->AddStr(text.data(), text.GetLength());
     return true;
 }
 
 void VQJJExtendZuHePositionView::Operator() {
     if (!IsCanTrade(true, nullptr)) return;
+    // One redemption at a time: the one confirmed goes out first.
+    if (HoldBehindConfirmed()) {
+        OrvMsgBox(kWaiting);
+        return;
+    }
     QMBCHqDataBuffer text;
     if (!GetOperatorAndShowMessage(kFlagConfirm, &text, GetRequesterKey())) return;
     const std::string message(text.data(), static_cast<std::size_t>(text.GetLength()));
@@ -316,8 +342,22 @@ void VQJJExtendZuHePositionView::alertView(UIAlertView*, int clickedButtonIndex)
         m_held.reset();
         return;
     }
+    if (HoldBehindConfirmed()) {
+        m_held.reset();
+        OrvMsgBox(kWaiting);
+        return;
+    }
+    // Written aside first: a stale answer leaves a waiting share query alone.
+    QMBCHqDataBuffer request;
+    if (!GetOperatorAndShowMessage(kFlagRequest, &request, GetRequesterKey())) return;
     m_strSending.Empty();
-    if (GetOperatorAndShowMessage(kFlagRequest, &m_strSending, GetRequesterKey())) OnSendDataState();
+    m_strSending.AddStr(request.data(), request.GetLength());
+    OnSendConfirmedState(kNotSent);
+}
+
+void VQJJExtendZuHePositionView::ClearInterface() {
+    QMBUIBaseSearchView::ClearInterface();
+    m_held.reset();
 }
 
 void VQJJExtendZuHePositionView::OnRedeemReply(const QMBCJyDataParse& reply) {

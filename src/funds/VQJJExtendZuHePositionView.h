@@ -7,8 +7,13 @@
 // Shares are compared as decimals: a fund side that reports 100.5 against
 // 100.7 held lowers the cell to 100.5, and a holding of 0.5 is redeemed. A
 // code or item list longer than its request field is refused with a message
-// instead of going out cut. The redemption sends what its confirmation
-// named, even when a reload changes the rows while the alert is open.
+// instead of going out cut. Rows that cannot make the redemption say why
+// instead of opening the confirmation. The redemption sends what its
+// confirmation named, even when a reload changes the rows or drops their
+// columns while the alert is open; with nothing held nothing is sent. A
+// confirmed redemption waits for the connection like any request, the share
+// query and a second redemption holding back behind it; one the session
+// refuses is said and never sent later.
 #include "comm/FundRequestRecords.h"
 #include "platform/RunLoop.h"
 #include "platform/ui/UIAlertView.h"
@@ -52,6 +57,15 @@ public:
     static constexpr const char* kCodeListTooLong = "组合中的基金过多，无法一次查询可用份额。";
     static constexpr const char* kItemListTooLong = "组合中的基金过多，无法一次提交一键赎回。";
     static constexpr const char* kMarkTooLong = "组合基金标记过长，无法进行一键赎回。";
+    // Rows without the columns a redemption is made of.
+    static constexpr const char* kIncompleteColumns = "持仓信息不完整，无法进行一键赎回。";
+    // A redemption that was confirmed but could not be handed on.
+    static constexpr const char* kNotWritten = "一键赎回未能发出：交易登录信息有误，请重新登录交易！";
+    static constexpr const char* kNotSent = "一键赎回未能发出：交易连接不可用，请稍后重试！";
+    // "确定" of a confirmation whose redemption is no longer held.
+    static constexpr const char* kStale = "该确认已失效，一键赎回未发出，请重新操作。";
+    // Another redemption while a confirmed one still waits for the connection.
+    static constexpr const char* kWaiting = "上一笔一键赎回尚未发出，请稍后再试！";
     // What a request field holds: the share query's code list shares a
     // 1,024-byte line with its key, CR LF and the end mark; the redemption's
     // items and mark fill their fields less the end mark.
@@ -79,15 +93,23 @@ public:
     void OnSearchViewSel(platform::UIView* sender, int selectIndex) override;
     void CreateToolbar(bool bRecreate, CGRect frame) override;
 
-    // The batch share query of the shown funds.
+    // The batch share query of the shown funds; while a confirmed
+    // redemption waits for the connection it waits behind it.
     void OnRequestChiCang();
     // Lowers the available shares to the fund side's figures (none: to 0).
     void OnResetFundValue(const std::map<std::string, std::string>* values);
 
-    // "赎回".
+    // "赎回": the confirmation, or why the shown rows cannot be redeemed;
+    // kWaiting while a confirmed redemption still waits.
     void Operator();
+    // kFlagConfirm: the confirmation into strMessage and its redemption
+    // held; kFlagRequest: the 623 request of the held redemption with the
+    // key nKey, or, with none held or a request that cannot be written,
+    // nothing but the reason shown. True when something was written.
     bool GetOperatorAndShowMessage(int nFlag, QMBCHqDataBuffer* strMessage, std::int32_t nKey);
     void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
+    // The rows of another account: a redemption still held is dropped.
+    void ClearInterface() override;
 
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     void OnDealError(std::int32_t nErrorNo) override;

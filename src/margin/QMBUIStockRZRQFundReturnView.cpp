@@ -3,6 +3,7 @@
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
+#include "comm/RequestText.h"
 #include "platform/ui/OrvMsgBox.h"
 #include "core/QMBColorFunctions.h"
 #include "core/QMBStringFunctions.h"
@@ -61,11 +62,8 @@ std::string repayShown(const std::string& cell) {
     return ChangeGBKToUTF8Ex(cell.data(), static_cast<int>(cell.size())).value_or(std::string());
 }
 
-// A server cell that may go into one request line.
-bool repayLineSafe(const std::string& cell) {
-    return cell.size() <= kRepayFieldBytes && cell.find_first_of("\r\n") == std::string::npos &&
-           cell.find('\0') == std::string::npos;
-}
+// A server cell that may go into one request line whole.
+bool repayLineSafe(const std::string& cell) { return cell.size() <= kRepayFieldBytes && QMBRequestValueIsSafe(cell); }
 
 }  // namespace
 
@@ -171,6 +169,8 @@ void QMBUIStockRZRQFundReturnView::setFrame(CGRect frame) {
 }
 
 void QMBUIStockRZRQFundReturnView::doQueryFundInfo() {
+    // The waiting repayment's answer asks for the funds itself.
+    if (HoldBehindConfirmed()) return;
     m_QuestInfo = GetQuestInfo{};
     m_QuestInfo.m_nKey = GetRequesterKey();
     SetRecordField(m_QuestInfo.m_action, kFundsAction);
@@ -233,19 +233,39 @@ void QMBUIStockRZRQFundReturnView::OnSelectMoneyType(std::int32_t) {
 
 void QMBUIStockRZRQFundReturnView::doOk() {
     if (!IsCanTrade(true, nullptr)) return;
+    // One repayment at a time: the one confirmed goes out first.
+    if (HoldBehindConfirmed()) {
+        OrvMsgBox(kWaiting);
+        return;
+    }
     CheckInput();
 }
 
-bool QMBUIStockRZRQFundReturnView::RowUsable() const {
+std::optional<QMBUIStockRZRQFundReturnView::HeldReturn> QMBUIStockRZRQFundReturnView::MakeReturn(
+    const std::string& volume) const {
     const std::vector<std::string>* chosen = ChosenRow();
-    if (!chosen || chosen->empty()) return false;
-    const std::vector<std::string>& row = *chosen;
+    bool complete = chosen && !chosen->empty();
     for (std::int32_t column : {m_nZJAccountIndex, m_nCurrencyIndex, m_nZFZIndex, m_nKYIndex, m_nMoneyType})
-        if (column < 0 || static_cast<std::size_t>(column) >= row.size()) return false;
-    return !row[static_cast<std::size_t>(m_nZJAccountIndex)].empty();
+        complete = complete && column >= 0 && static_cast<std::size_t>(column) < chosen->size();
+    HeldReturn held{complete ? Cell(m_nZJAccountIndex) : std::string(), Cell(m_nMoneyType), volume};
+    if (held.account.empty()) {
+        OrvMsgBox(kIncompleteRow);
+        return std::nullopt;
+    }
+    if (!repayLineSafe(held.account) || !repayLineSafe(held.moneyType)) {
+        OrvMsgBox(kUnsendableRow);
+        return std::nullopt;
+    }
+    if (!QMBExchangeDealRequest::CanWriteHeader(QMBExchangeDealRequest::HeaderKind::Common,
+                                                HEADER_NO_ACTIVECODE | HEADER_MARGIN)) {
+        OrvMsgBox(kNotWritten);
+        return std::nullopt;
+    }
+    return held;
 }
 
 bool QMBUIStockRZRQFundReturnView::CheckInput() {
+    m_held.reset();
     if (T_KindOfMoneyType->text().empty()) {
         OrvMsgBox(kNoMoneyType);
         return false;
@@ -260,8 +280,8 @@ bool QMBUIStockRZRQFundReturnView::CheckInput() {
         OrvMsgBox(kBadVolume);
         return false;
     }
-    if (!RowUsable()) return false;
-    m_held = HeldReturn{Cell(m_nZJAccountIndex), Cell(m_nMoneyType), *volume};
+    m_held = MakeReturn(*volume);
+    if (!m_held) return false;
     const std::string account = repayShown(m_held->account);
     char summary[1024];
     std::snprintf(summary, sizeof summary, kRepaySummary, account.c_str(), T_KindOfMoneyType->text().c_str(),
@@ -279,19 +299,36 @@ void QMBUIStockRZRQFundReturnView::alertView(UIAlertView*, int clickedButtonInde
 }
 
 bool QMBUIStockRZRQFundReturnView::doFundReturn() {
+    // Only what a summary named goes out: nothing held, nothing sent.
     const std::optional<HeldReturn> held = std::move(m_held);
     m_held.reset();
-    if (!held || held->account.empty() || held->volume.empty()) return false;
-    if (!repayLineSafe(held->account) || !repayLineSafe(held->moneyType)) return false;
+    if (!held) {
+        OrvMsgBox(kStale);
+        return false;
+    }
+    if (HoldBehindConfirmed()) {
+        OrvMsgBox(kWaiting);
+        return false;
+    }
+    QMBRequestText lines;
+    lines.value("Action=", kReturnAction)
+        .value("Account=", held->account)
+        .value("VOLUME=", held->volume)
+        .value("MoneyType=", held->moneyType);
+    QMBCHqDataBuffer text;
+    if (!lines.AppendTo(&text) || QMBExchangeDealRequest::AddRZRQHeader(GetRequesterKey(), &text) <= 0) {
+        OrvMsgBox(kNotWritten);
+        return false;
+    }
     m_strSending.Empty();
-    m_strSending.AddStr("Action=421\r\n");
-    m_strSending.AddStr(("Account=" + held->account + "\r\n").c_str());
-    // The amount the user confirmed, not whatever the field holds now.
-    m_strSending.AddStr(("VOLUME=" + held->volume + "\r\n").c_str());
-    m_strSending.AddStr(("MoneyType=" + held->moneyType + "\r\n").c_str());
-    QMBExchangeDealRequest::AddRZRQHeader(GetRequesterKey(), &m_strSending);
-    OnSendDataState();
+    m_strSending.AddStr(text.data(), text.GetLength());
+    OnSendConfirmedState(kNotSent);
     return true;
+}
+
+void QMBUIStockRZRQFundReturnView::ClearInterface() {
+    QMBUIBaseTradeView::ClearInterface();
+    m_held.reset();
 }
 
 void QMBUIStockRZRQFundReturnView::TakeFunds(const QMBCJyDataParse& reply) {

@@ -10,6 +10,12 @@
 // query goes out at once when the trade connection is up and waits for it
 // otherwise. An ended session shows the server's text here and logs out of
 // nothing: the user stays on the page.
+//
+// A chosen currency whose row cannot make the repayment says why instead of
+// opening the summary; "确定" sends only the repayment the summary holds.
+// A confirmed repayment waits for the connection like any request, the funds
+// query and a second repayment holding back behind it; one the session
+// refuses is said and never sent later.
 #include "comm/TradeRequestRecords.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIButton.h"
@@ -17,7 +23,6 @@
 #include "platform/ui/UIToolbar.h"
 #include "shell/QMBUIBaseTextField.h"
 #include "shell/VQUIBaseDroplistView.h"
-#include "shell/QMBUIBaseTradeView.h"
 #include "shell/QMBUIBaseTradeView.h"
 #include "trade/TradePages.h"
 
@@ -47,6 +52,16 @@ public:
     static constexpr const char* kNoMoneyType = "请选择币种类别！";
     static constexpr const char* kNoVolume = "请输入还款金额！";
     static constexpr const char* kBadVolume = "还款金额无效，请输入大于0的金额！";
+    // The chosen currency's row cannot make the repayment.
+    static constexpr const char* kIncompleteRow = "所选币种的资金信息不完整，无法进行还款。";
+    static constexpr const char* kUnsendableRow = "所选币种的资金信息含有无法发送的字符，无法进行还款。";
+    // A repayment that was confirmed but could not be handed on.
+    static constexpr const char* kNotWritten = "还款未能发出：交易登录信息有误，请重新登录交易！";
+    static constexpr const char* kNotSent = "还款未能发出：交易连接不可用，请稍后重试！";
+    // "确定" of a summary whose repayment is no longer held.
+    static constexpr const char* kStale = "该确认已失效，还款未发出，请重新操作。";
+    // Another repayment while a confirmed one still waits for the connection.
+    static constexpr const char* kWaiting = "上一笔还款尚未发出，请稍后再试！";
 
     // The plain form of a typed amount: digits with at most one point,
     // above zero, leading zeros and trailing decimal zeros dropped; none for
@@ -61,17 +76,28 @@ public:
     virtual void viewDidLoad();
     void setFrame(CGRect frame) override;
 
+    // While a confirmed repayment waits for the connection the connection is
+    // asked for again instead: its reply asks for the funds anyway.
     void doQueryFundInfo();
     void goSelectBZ();
     void ShowComboxView(const std::string& nsTitle);
     void OnComboxSel(std::uint32_t nListID, int nSel, const std::string& nsText) override;
     void OnSelectMoneyType(std::int32_t nIndex);
+    // Behind the login gate, the checks and the summary; while a confirmed
+    // repayment waits, kWaiting instead.
     void doOk();
+    // The inputs, then the repayment of the chosen row held and its summary
+    // shown; a row that cannot make the repayment says why instead.
     bool CheckInput();
     // "确定" repays what the summary named; "取消" lets it go.
     void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
-    // Writes and queues the repayment the open summary holds.
+    // Writes and queues the repayment the open summary holds, as a confirmed
+    // request (kNotSent should the session refuse it); with none held, one
+    // that cannot be written, or another still waiting, nothing but the
+    // reason shown.
     bool doFundReturn();
+    // A repayment still held is dropped.
+    void ClearInterface() override;
 
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
 
@@ -104,8 +130,6 @@ public:
 
 private:
     void CreateToolbar();
-    // Step 3 of the checks: the chosen row and its columns hold together.
-    bool RowUsable() const;
     void TakeFunds(const QMBCJyDataParse& reply);
     // The row of the chosen entry, or none.
     const std::vector<std::string>* ChosenRow() const;
@@ -118,6 +142,9 @@ private:
         std::string moneyType;
         std::string volume;  // in its plain form
     };
+    // The repayment of the chosen row; none, after the reason is shown, when
+    // the row cannot make one.
+    std::optional<HeldReturn> MakeReturn(const std::string& volume) const;
 
     std::shared_ptr<VQUIDropPickerView> m_picker;
     std::shared_ptr<platform::UIView> m_section;

@@ -12,8 +12,39 @@
 #include "shell/ShellTradePages.h"
 #include "shell/QMBUIBaseMessage.h"
 
+#include <string_view>
+#include <utility>
+
 using platform::MsgParam;
 using platform::UIViewController;
+
+void QMBConfirmedSend::Mark(const char* notSentText, const char* data, std::int32_t length) {
+    Clear();
+    if (!notSentText || !*notSentText || !data || length <= 0) return;
+    m_notSent = notSentText;
+    m_request.assign(data, static_cast<std::size_t>(length));
+}
+
+bool QMBConfirmedSend::Holds(const char* data, std::int32_t length) const {
+    return !m_notSent.empty() && data && length > 0 &&
+           std::string_view(data, static_cast<std::size_t>(length)) == m_request;
+}
+
+std::optional<std::string> QMBConfirmedSend::Offer(QMBCExchangeComm* comm, bool pending, const char* data,
+                                                   std::int32_t length) {
+    const bool marked = Holds(data, length);
+    std::string said = std::exchange(m_notSent, std::string());
+    m_request.clear();
+    bool taken = false;
+    if (comm && pending && data && length > 0) taken = comm->SendData(data, length) > 0;
+    if (!pending || taken || !marked) return std::nullopt;
+    return said;
+}
+
+void QMBConfirmedSend::Clear() {
+    m_notSent.clear();
+    m_request.clear();
+}
 
 QMBUIBaseTradeView::QMBUIBaseTradeView(int nKeyCount) : m_key(this, nKeyCount) {}
 
@@ -28,6 +59,7 @@ void QMBUIBaseTradeView::InitData() {
     m_cWaitRecvData = 0;
     m_bIsWhite = 0;
     m_requestZX = 0;
+    m_confirmed.Clear();
 }
 
 QMBCExchangeComm* QMBUIBaseTradeView::ExchangeComm() const {
@@ -54,12 +86,34 @@ void QMBUIBaseTradeView::setRequestZX(std::uint8_t bZX) {
 
 std::uint32_t QMBUIBaseTradeView::OnCommNotify(MsgParam, CommNotifyInfo*) { return 1; }
 
+std::int32_t QMBUIBaseTradeView::PendingLength() const { return m_strSending.IsEmpty() ? 0 : m_strSending.size(); }
+
 std::uint32_t QMBUIBaseTradeView::OnRequestData(MsgParam, CommNotifyInfo*) {
-    QMBCExchangeComm* comm = ExchangeComm();
-    if (comm && m_cBeSending && !m_strSending.IsEmpty()) comm->SendData(m_strSending.data(), m_strSending.size());
+    const std::optional<std::string> notSent =
+        m_confirmed.Offer(ExchangeComm(), m_cBeSending != 0, m_strSending.data(), PendingLength());
     m_strSending.Empty();
     m_cBeSending = 0;
+    if (notSent) {
+        OnRecvDataState();
+        OrvMsgBox(notSent->c_str());
+    }
     return 0;
+}
+
+void QMBUIBaseTradeView::OnSendConfirmedState(const char* notSentText) {
+    // Marked before the connection is asked for: its report may come at once.
+    m_confirmed.Mark(notSentText, m_strSending.data(), PendingLength());
+    OnSendDataState();
+}
+
+bool QMBUIBaseTradeView::ConfirmedWaiting() const {
+    return m_cBeSending && m_confirmed.Holds(m_strSending.data(), PendingLength());
+}
+
+bool QMBUIBaseTradeView::HoldBehindConfirmed() {
+    if (!ConfirmedWaiting()) return false;
+    OnSendDataState();
+    return true;
 }
 
 void QMBUIBaseTradeView::OnSendDataState() {

@@ -16,6 +16,13 @@
 // Cancelling the overlay only hides it: the text stays pending and a late
 // reply is still handled. The overlay cancels itself after 50 seconds
 // (OnDealCancel), which is how a request that got no answer reaches the view.
+//
+// A request the trader confirmed is queued with OnSendConfirmedState instead,
+// naming what to say should it not be handed on: when the session refuses it
+// at the connected report, the waiting ends and that text is shown, once;
+// nothing goes out later. Until the report it is pending like any text, and
+// whatever would be written over it (a look-up, another confirmed request)
+// asks HoldBehindConfirmed first.
 #include "comm/CCommMsg.h"
 #include "core/QMBCHqDataBuffer.h"
 #include "platform/RequesterKeys.h"
@@ -23,6 +30,7 @@
 #include "shell/ShellPages.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class QMBCExchangeComm;
@@ -30,6 +38,33 @@ class QMBCJyDataParse;
 namespace platform {
 class UIViewController;
 }
+
+// The mark of a request that a trader confirmed, for the pending buffer that
+// holds it: what to say when the connected report cannot hand it on. The
+// mark holds while the buffer holds the very bytes marked; a text written
+// in their place is an ordinary one. The trade views and the paged queries
+// keep theirs the same way.
+class QMBConfirmedSend {
+public:
+    // The length bytes at data, just written, are a confirmed request;
+    // notSentText is what to say if they are not handed on. None or empty
+    // leaves nothing marked.
+    void Mark(const char* notSentText, const char* data, std::int32_t length);
+    // The buffer (data, length) still holds the marked request.
+    bool Holds(const char* data, std::int32_t length) const;
+    // The connected report: hands length bytes of data to comm when pending
+    // and there is something to hand. Returns what to say: the mark's text
+    // when the buffer held the marked request, pending, and it was not
+    // taken (no dispatcher, or SendData answering 0 or less); none
+    // otherwise, and always for an ordinary text. The mark ends with the
+    // offer.
+    std::optional<std::string> Offer(QMBCExchangeComm* comm, bool pending, const char* data, std::int32_t length);
+    void Clear();
+
+private:
+    std::string m_notSent;
+    std::string m_request;
+};
 
 class QMBUIBaseTradeView : public QMBBaseTimerView, public CCommMsg, public QMBTradeScreenView {
 public:
@@ -60,6 +95,21 @@ public:
     // After the request was written into m_strSending: waiting, overlay,
     // pending, and the connection asked for (not forced).
     void OnSendDataState() override;
+    // OnSendDataState for a request the trader confirmed, just written into
+    // m_strSending. Should the connected report not hand it on (no
+    // dispatcher, or SendData answering 0 or less), the waiting ends
+    // (OnRecvDataState) and notSentText is shown; the text is dropped and
+    // never sent later. It is offered once. An empty or missing notSentText
+    // queues an ordinary text.
+    void OnSendConfirmedState(const char* notSentText);
+    // A confirmed request waits in m_strSending for the connected report.
+    bool ConfirmedWaiting() const;
+    // For a request about to be written into m_strSending (a look-up, or
+    // another confirmed request): while a confirmed request waits (true) it
+    // must not be written; the overlay shows again and the connection is
+    // asked for again, so that the waiting request goes out. False, doing
+    // nothing, otherwise.
+    bool HoldBehindConfirmed();
     // The reply is handled: not waiting, no overlay.
     void OnRecvDataState() override;
     // The trade session has ended: the logout message, then the login
@@ -98,6 +148,10 @@ public:
     std::uint8_t m_cWaitRecvData = 0;
 
 private:
+    // The bytes of m_strSending that the connected report hands on.
+    std::int32_t PendingLength() const;
+
     std::uint8_t m_requestZX = 0;
     platform::RequesterKey m_key;
+    QMBConfirmedSend m_confirmed;
 };

@@ -762,9 +762,13 @@ QMBUIBaseBuySaleView::HeldOrder QMBUIBaseBuySaleView::MakeOrder() const {
 }
 
 bool QMBUIBaseBuySaleView::OnSendBuySell() {
+    // Only what a confirmation named goes out: nothing held, nothing sent.
     std::optional<HeldOrder> order = std::move(m_held);
     m_held.reset();
-    if (!order) order = MakeOrder();
+    if (!order) {
+        OrvMsgBox(kOrderStale);
+        return false;
+    }
     if (!QMBServerListDeal::IsTradeLogin(IsRZRQMsgType(pageType()) ? JY_LOGIN_MARGIN : JY_LOGIN_STOCK)) return false;
     if (!order->accountChosen) {
         OrvMsgBox("请选择正确的股东账户！");

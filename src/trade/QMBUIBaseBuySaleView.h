@@ -68,6 +68,8 @@ public:
     static constexpr std::int32_t kQuantityPage = 4609;
     // Shown when an order finds the trade connection down.
     static constexpr const char* kOrderNotSent = "委托未能发出：交易连接已断开，请稍后重新委托！";
+    // "确定" of a confirmation whose order is no longer held.
+    static constexpr const char* kOrderStale = "该确认已失效，委托未发出，请重新委托！";
 
     QMBUIBaseBuySaleView();
     ~QMBUIBaseBuySaleView() override;
@@ -95,7 +97,7 @@ public:
     void OnClear();
     // Validates, holds the order the question names and asks it.
     bool CheckInPut();
-    // Sends the held order (without one, the order of the fields as they stand).
+    // Sends the held order; without one nothing is sent and kOrderStale says so.
     bool OnSendBuySell();
     void QueryFund();
     void OnSendQueryStock();

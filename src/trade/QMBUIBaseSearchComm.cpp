@@ -160,12 +160,14 @@ void QMBUIBaseSearchComm::SearchInfo(std::int32_t) {
 }
 
 void QMBUIBaseSearchComm::LoadPage() {
+    if (HoldBehindConfirmed()) return;
     m_startPos = 0;
     m_MaxCount = 0;
     SearchInfo(m_nSearchT);
 }
 
 void QMBUIBaseSearchComm::NextPage() {
+    if (HoldBehindConfirmed()) return;
     if (HavePageInfo(1)) {
         AfxOrvMsgBoxEx(std::string(kLastPage), kSearchAlertCentred, kSearchAlertTwoSeconds);
         return;
@@ -175,6 +177,7 @@ void QMBUIBaseSearchComm::NextPage() {
 }
 
 void QMBUIBaseSearchComm::BackPage() {
+    if (HoldBehindConfirmed()) return;
     if (m_startPos < 2) {
         AfxOrvMsgBoxEx(std::string(kFirstPage), kSearchAlertCentred, kSearchAlertTwoSeconds);
         return;
@@ -196,10 +199,28 @@ void QMBUIBaseSearchComm::OnSendDataState() {
     QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
 }
 
+void QMBUIBaseSearchComm::OnSendConfirmedState(const char* notSentText) {
+    // Marked before the connection is asked for: its report may come at once.
+    m_confirmed.Mark(notSentText, m_sending.data(), m_sending.GetLength());
+    OnSendDataState();
+}
+
+bool QMBUIBaseSearchComm::HoldBehindConfirmed() {
+    if (!ConfirmedWaiting()) return false;
+    OnSendDataState();
+    return true;
+}
+
 std::uint32_t QMBUIBaseSearchComm::OnRequestData(MsgParam, CommNotifyInfo*) {
-    if (g_pExchangeComm && m_cBeSending && m_sending.GetLength() > 0)
-        g_pExchangeComm->SendData(m_sending.data(), m_sending.GetLength());
+    const std::optional<std::string> notSent =
+        m_confirmed.Offer(g_pExchangeComm.get(), m_cBeSending != 0, m_sending.data(), m_sending.GetLength());
     m_cBeSending = 0;
+    if (notSent) {
+        m_sending.Empty();
+        // The face may let the query go: nothing of it is touched after.
+        OnRecvDataState();
+        OrvMsgBox(notSent->c_str());
+    }
     return 0;
 }
 

@@ -11,6 +11,11 @@
 // requester key. The key comes from the key registry and goes with the query,
 // so a reply that arrives after its query has gone matches no listener.
 //
+// A screen may send a request its trader confirmed through the query
+// (OnSendConfirmedState), as the trade views do: a session that refuses it
+// at the connected report ends the waiting and has the screen's text shown,
+// and while it waits the pages hold back behind it.
+//
 // Pages: position 0 is the first page, whose reply begins with the title
 // row; later pages ask from the 1-based position of their first record
 // (0 -> 11 -> 21 with 10 rows a page, and back to 1).
@@ -25,6 +30,7 @@
 #include "platform/Lifetime.h"
 #include "platform/RequesterKeys.h"
 #include "platform/ui/Weak.h"
+#include "shell/QMBUIBaseTradeView.h"
 
 #include <cstdint>
 #include <memory>
@@ -104,6 +110,21 @@ public:
     // buffer until the next request is written. Always 0.
     std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
 
+    // OnSendDataState for a request the trader confirmed, written into
+    // SendingText(). Should the connected report not hand it on (no trade
+    // dispatcher, or SendData answering 0 or less), the text is emptied, the
+    // face delegate told that the waiting ended (OnRecvDataState) and
+    // notSentText shown; it is never sent later. An empty or missing
+    // notSentText queues an ordinary text.
+    void OnSendConfirmedState(const char* notSentText);
+    // A confirmed request waits in the pending text for the connected report.
+    bool ConfirmedWaiting() const { return m_cBeSending && m_confirmed.Holds(m_sending.data(), m_sending.GetLength()); }
+    // While a confirmed request waits (true): no page request is written
+    // over it; the face delegate is told of a request on its way again and
+    // the connection is asked for again. The confirmed request's answer is
+    // what the screen waits for. False, doing nothing, otherwise.
+    bool HoldBehindConfirmed();
+
     // Begin and end as yyyymmdd; an end before the begin is refused with
     // kWrongDates and the old dates stay.
     void SetSearchDate(std::int32_t lBegDate, std::int32_t lEndDate);
@@ -127,6 +148,8 @@ public:
     // (gone by itself after 2 seconds) and no request.
     void NextPage();
     void BackPage();
+    // (The three page requests write nothing while a confirmed request
+    // waits: HoldBehindConfirmed.)
     virtual void OnCancel() {}
     virtual void OnDealCancel() {}
     // True when there is no page in that direction (0 backward, 1 forward).
@@ -213,6 +236,7 @@ private:
 
     platform::RequesterKey m_key;
     QMBCHqDataBuffer m_sending;
+    QMBConfirmedSend m_confirmed;
     std::int32_t m_startPos = 0;
     std::int32_t m_questType = 0;
     std::int32_t m_requestRows = 10;

@@ -179,19 +179,29 @@ const std::vector<std::string>* QMBUIFundTransformUnion::SelectedRow() const {
     const auto& rows = *m_ayGridData();
     const std::int32_t select = m_nSelectRow();
     if (select < 0 || static_cast<std::size_t>(select) >= rows.size()) return nullptr;
-    if (m_nAccountType < 0 || m_nMoneyType < 0 || m_nAccountCode < 0) return nullptr;
     return &rows[static_cast<std::size_t>(select)];
 }
 
 std::optional<QMBUIFundTransformUnion::HeldCollection> QMBUIFundTransformUnion::SelectedCollection() const {
     const std::vector<std::string>* row = SelectedRow();
     if (!row) return std::nullopt;
+    const bool complete = replycells::inside(*row, m_nAccountType) && replycells::inside(*row, m_nMoneyType) &&
+                          replycells::inside(*row, m_nAccountCode);
     HeldCollection held;
-    held.complete = replycells::inside(*row, m_nAccountType) && replycells::inside(*row, m_nMoneyType) &&
-                    replycells::inside(*row, m_nAccountCode);
-    if (held.complete) {
-        held.account = replycells::cell(*row, m_nAccountCode);
-        held.moneyType = replycells::cell(*row, m_nMoneyType);
+    if (complete) held.account = replycells::cell(*row, m_nAccountCode);
+    if (held.account.empty()) {
+        OrvMsgBox(kIncomplete);
+        return std::nullopt;
+    }
+    if (!requestfield::write(held.record.m_outFundAccount, held.account) ||
+        !requestfield::write(held.record.m_moneyType, replycells::cell(*row, m_nMoneyType))) {
+        OrvMsgBox(kUnsendable);
+        return std::nullopt;
+    }
+    SetRecordField(held.record.m_cashCheck, kCashCheck);
+    if (!QMBExchangeDealRequest::CanWriteHeader(QMBExchangeDealRequest::HeaderKind::Common, HEADER_NO_ACTIVECODE)) {
+        OrvMsgBox(kNotWritten);
+        return std::nullopt;
     }
     return held;
 }
@@ -200,36 +210,40 @@ bool QMBUIFundTransformUnion::GetOperatorAndShowMessage(bool bRequest, QMBCHqDat
                                                         std::int32_t nKey) {
     if (!strMessage) return false;
     if (!bRequest) {
+        m_held.reset();
         std::optional<HeldCollection> held = SelectedCollection();
         if (!held) return false;
-        std::string text = kConfirmUnion;
-        if (!held->account.empty()) text += std::string(kConfirmAccount) + held->account;
-        strMessage->AddStr(text.c_str());
+        strMessage->AddStr((std::string(kConfirmUnion) + kConfirmAccount + held->account).c_str());
         m_held = std::move(held);
         return true;
     }
-    const std::optional<HeldCollection> held = m_held ? m_held : SelectedCollection();
+    // Only what a confirmation named goes out: nothing held, nothing sent.
+    const std::optional<HeldCollection> held = std::move(m_held);
     m_held.reset();
-    if (!held || !held->complete) return false;
-    FundUnion record{};
+    if (!held) {
+        OrvMsgBox(kStale);
+        return false;
+    }
+    FundUnion record = held->record;
     record.m_nKey = nKey;
-    if (held->account.empty() || !requestfield::write(record.m_outFundAccount, held->account) ||
-        !requestfield::write(record.m_moneyType, held->moneyType)) {
-        OrvMsgBox(kIncomplete);
+    QMBCHqDataBuffer text;
+    if (QMBExchangeDealRequest::GetFundUnion(&record, &text) <= 0) {
+        OrvMsgBox(kNotWritten);
         return false;
     }
     m_sAccount = held->account;
-    SetRecordField(record.m_cashCheck, kCashCheck);
     strMessage->Empty();
-    if (QMBExchangeDealRequest::GetFundUnion(&record, strMessage) <= 0) {
-        strMessage->Empty();
-        return false;
-    }
+    strMessage->AddStr(text.data(), text.GetLength());
     return true;
 }
 
 void QMBUIFundTransformUnion::Operator() {
     if (!IsCanTrade(true, nullptr)) return;
+    // One collection at a time: the one confirmed goes out first.
+    if (QMBUIBaseSearchComm* query = m_pComm(); query && query->HoldBehindConfirmed()) {
+        OrvMsgBox(kWaiting);
+        return;
+    }
     QMBCHqDataBuffer text;
     if (!GetOperatorAndShowMessage(false, &text, GetRequesterKey())) return;
     const std::string message(text.data(), static_cast<std::size_t>(text.GetLength()));
@@ -237,14 +251,33 @@ void QMBUIFundTransformUnion::Operator() {
 }
 
 void QMBUIFundTransformUnion::alertView(UIAlertView*, int clickedButtonIndex) {
-    QMBUIBaseSearchComm* query = m_pComm();
-    if (clickedButtonIndex != 0 || !query) {
+    if (clickedButtonIndex != 0) {
         m_held.reset();
         return;
     }
-    QMBCHqDataBuffer& text = query->SendingText();
+    QMBUIBaseSearchComm* list = m_pComm();
+    if (!list) {
+        m_held.reset();
+        OrvMsgBox(kNotSent);
+        return;
+    }
+    if (list->HoldBehindConfirmed()) {
+        m_held.reset();
+        OrvMsgBox(kWaiting);
+        return;
+    }
+    // Written aside first: a stale answer leaves the query's own text alone.
+    QMBCHqDataBuffer request;
+    if (!GetOperatorAndShowMessage(true, &request, list->GetRequesterKey())) return;
+    QMBCHqDataBuffer& text = list->SendingText();
     text.Empty();
-    if (GetOperatorAndShowMessage(true, &text, query->GetRequesterKey())) query->OnSendDataState();
+    text.AddStr(request.data(), request.GetLength());
+    list->OnSendConfirmedState(kNotSent);
+}
+
+void QMBUIFundTransformUnion::ClearInterface() {
+    QMBUIBaseSearchView::ClearInterface();
+    m_held.reset();
 }
 
 // ---- the transfer between fund accounts ---------------------------------------------

@@ -3,13 +3,18 @@
 // bank-transfer model:
 // - QMBUIFundTransformUnion, the fund collection list (query 194): "归集"
 //   collects the money of the chosen fund account (request 343) after a
-//   confirmation, and the list reloads from its first page;
+//   confirmation, and the list reloads from its first page; a row that
+//   cannot make the request says why instead of opening the confirmation;
+//   a confirmed collection waits for the connection like any request, the
+//   list's pages holding back behind it, and one the session refuses is
+//   said and never sent later;
 // - QMBUIFundTransformExchange, a form that moves an amount from one fund
 //   account to another (request 196), its accounts from the 194 list;
 // - QMBUIFundTransformLS, the fund-account transfer flow (query 197).
 //
 // Amounts are read as exact decimals: the value checked is the value of the
 // text that goes out (196 sends the amount as typed).
+#include "comm/FundRequestRecords.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
@@ -19,7 +24,6 @@
 #include "shell/VQUIBaseDroplistView.h"
 #include "trade/QMBUIBaseSearchComm.h"
 #include "trade/QMBUIBaseSearchView.h"
-#include "shell/QMBUIBaseTradeView.h"
 #include "shell/QMBUIBaseTradeView.h"
 #include "trade/TradePages.h"
 
@@ -58,6 +62,14 @@ public:
     static constexpr int kTagOperator = 85;
     static constexpr const char* kConfirmUnion = "您确定要进行资金归集处理吗？";
     static constexpr const char* kIncomplete = "选择帐户信息不完整，无法进行相关操作。";
+    static constexpr const char* kUnsendable = "选择帐户信息含有无法发送的字符，无法进行相关操作。";
+    // A collection that was confirmed but could not be handed on.
+    static constexpr const char* kNotWritten = "资金归集未能发出：交易登录信息有误，请重新登录交易！";
+    static constexpr const char* kNotSent = "资金归集未能发出：交易连接不可用，请稍后重试！";
+    // "确定" of a confirmation whose collection is no longer held.
+    static constexpr const char* kStale = "该确认已失效，资金归集未发出，请重新操作。";
+    // Another collection while a confirmed one still waits for the connection.
+    static constexpr const char* kWaiting = "上一笔资金归集尚未发出，请稍后再试！";
     // The account line under kConfirmUnion.
     static constexpr const char* kConfirmAccount = "\r\n 资金帐号:";
     static constexpr const char* kCashCheck = "0";
@@ -75,16 +87,21 @@ public:
     using QMBUIBaseSearchView::OnRecvData;
     // The query's column numbers and stock code, then the base's.
     void OnRecvData(const QMBCJyDataParse* pParse, QMBUIBaseSearchComm* pCom) override;
-    // "归集": behind the login gate, the confirmation of the selected row.
+    // "归集": behind the login gate, the confirmation of the selected row;
+    // a row that cannot make the request says why instead, and kWaiting
+    // while a confirmed collection still waits.
     virtual void Operator();
     // false: the confirmation of the selected account into strMessage, and
-    // that account held for the collection; true: the 343 request of the
-    // held account (else the selected one) with the key nKey. True when
-    // something was written.
+    // its collection held; true: the 343 request of the held collection
+    // with the key nKey, or, with none held or a request that cannot be
+    // written, nothing but the reason shown. True when something was written.
     bool GetOperatorAndShowMessage(bool bRequest, QMBCHqDataBuffer* strMessage, std::int32_t nKey);
-    // "确定" sends the collection of the held account through the query;
-    // "取消" lets it go.
+    // "确定" sends the held collection through the query as a confirmed
+    // request (kNotSent should the session refuse it; kWaiting, sending
+    // nothing, while another still waits); "取消" lets it go.
     void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
+    // The rows of another account: a collection still held is dropped.
+    void ClearInterface() override;
 
     std::int32_t m_nAccountType = -1;
     std::int32_t m_nMoneyType = -1;
@@ -98,12 +115,13 @@ private:
     // while the confirmation is open selects row 0 again, and the money
     // collected must still be that of the account the user confirmed.
     struct HeldCollection {
-        bool complete = false;  // the row reaches the three columns
-        std::string account;
-        std::string moneyType;
+        std::string account;  // as shown
+        FundUnion record{};   // all but the key
     };
-    // The selected data row when a row is selected and the three columns are known.
+    // The selected data row, none without a selected row.
     const std::vector<std::string>* SelectedRow() const;
+    // The collection of the selected row: none without a row (nothing to
+    // say), or, after the reason is shown, when the row cannot make a request.
     std::optional<HeldCollection> SelectedCollection() const;
     // The workspace that shows this screen shows the page instead, once
     // this tap is over.

@@ -12,6 +12,11 @@
 #include "shell/QMBBarButtonItem.h"
 #include "testserver/FundPortfolioScript.h"
 
+#include <QTcpServer>
+
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 using fundaccounttest::FundWorkspaceLoopbackTest;
@@ -137,6 +142,90 @@ TEST_F(FundPortfolioRedeemLoopbackTest, TheFractionalPortfolioIsRedeemedToTheLas
     touch(listButton(pane, "赎回"));
     EXPECT_EQ(alerts(), std::vector<std::string>{VQJJExtendZuHePositionView::kNoShares});
     EXPECT_EQ(countOf(testserver::portfolio::kPortfolioRedeem), 1);
+    EXPECT_TRUE(server.problems().empty());
+}
+
+// A confirmed redemption that the session refuses at the connected report
+// is said, and never sent later; one whose server is out of reach stays
+// pending past the overlay's end, without a word, and goes out once when
+// the connection comes back ("刷新" asks for it).
+TEST_F(FundPortfolioRedeemLoopbackTest, ARedemptionWaitsForTheConnectionOrIsSaidWhenRefused) {
+    auto* screen = openFundEntry<VQJJExtendZuHeRedeemView>("组合赎回");
+    ASSERT_NE(screen, nullptr);
+    VQJJExtendZuHePositionView& pane = *screen->positionView();
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil(
+        [&] { return !pane.m_ayGridData()->empty() && !pane.m_cWaitRecvData; }));
+    struct Case {
+        const char* name;
+        std::function<void()> cut;   // after the confirmation opens
+        std::function<void()> mend;  // before "刷新"
+        bool refused;                // by the session: said and dropped
+    };
+    const std::uint16_t port = server.port(testserver::Channel::Trade);
+    std::uint16_t unheard = 0;
+    {
+        QTcpServer probe;  // a port nobody listens on
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        unheard = probe.serverPort();
+    }
+    const auto tradeStatus = [] {
+        const QMBCSession* session = g_pExchangeCommManager ? g_pExchangeCommManager->m_pSession.get() : nullptr;
+        return session ? session->m_nSessionStatus : 0;
+    };
+    // The redemption that goes out empties the shares: the refusal first.
+    const Case cases[] = {
+        {"refused by the session", [] { SetTradeCipherKey(""); }, [] { SetTradeCipherKey(mgrtest::kKey); }, true},
+        {"out of reach",
+         [&] {
+             QMBCCommDataManager::SetJYAddress("127.0.0.1", unheard, true);
+             server.dropConnection(server.lastConnection(testserver::Channel::Trade));
+             ASSERT_TRUE(testsupport::processEventsUntil([&] { return tradeStatus() == 0; }));
+         },
+         [&] { QMBCCommDataManager::SetJYAddress("127.0.0.1", port, true); }, false},
+    };
+    const auto said = [this](const char* text) {
+        const auto messages = alerts();
+        return std::find(messages.begin(), messages.end(), std::string(text)) != messages.end();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        comm.alerts.clear();
+        touch(listButton(pane, "赎回"));
+        ASSERT_TRUE(redeemConfirmation()) << testing::PrintToString(alerts());
+        const int lists = countOf(testserver::portfolio::kPortfolioPositions);
+        c.cut();
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        if (c.refused) {
+            ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return said(VQJJExtendZuHePositionView::kNotSent); }))
+                << testing::PrintToString(alerts());
+            EXPECT_EQ(pane.m_pTimerView, nullptr) << "no overlay waits for it";
+            EXPECT_FALSE(pane.ConfirmedWaiting());
+        } else {
+            // The overlay ends after 50 seconds; the redemption stays pending.
+            ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return pane.m_pTimerView == nullptr; }, 5.0, 20));
+            ASSERT_TRUE(testsupport::settle());
+            EXPECT_FALSE(said(VQJJExtendZuHePositionView::kNotSent)) << testing::PrintToString(alerts());
+            EXPECT_TRUE(pane.ConfirmedWaiting());
+        }
+        c.mend();
+        touch(listButton(pane, "刷新"));
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] {
+            return countOf(testserver::portfolio::kPortfolioPositions) > lists && !pane.m_cWaitRecvData &&
+                   !pane.ConfirmedWaiting();
+        }));
+        EXPECT_EQ(countOf(testserver::portfolio::kPortfolioRedeem), c.refused ? 0 : 1);
+        // Another page and its answer: nothing more goes with it.
+        ASSERT_TRUE(testsupport::settle());
+        const int pages = countOf(testserver::portfolio::kPortfolioPositions);
+        touch(listButton(pane, "刷新"));
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] {
+            return countOf(testserver::portfolio::kPortfolioPositions) > pages && !pane.m_cWaitRecvData;
+        }));
+        EXPECT_EQ(countOf(testserver::portfolio::kPortfolioRedeem), c.refused ? 0 : 1) << "once";
+        if (!c.refused) {
+            EXPECT_FALSE(said(VQJJExtendZuHePositionView::kNotSent));
+        }
+    }
     EXPECT_TRUE(server.problems().empty());
 }
 

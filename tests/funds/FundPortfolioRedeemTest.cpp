@@ -12,6 +12,11 @@
 #include "funds/VQJJExtendZuHePositionView.h"
 #include "funds/VQJJExtendZuHeRedeemView.h"
 
+#include "comm/JYServiceLoginData.h"
+#include "shell/CMyTimerView.h"
+
+#include <cstring>
+#include <functional>
 #include <map>
 
 using searchtest::ScreenFields;
@@ -291,6 +296,137 @@ TEST_F(FundPortfolioRedeemTest, RedeemSendsWhatTheConfirmationNamed) {
         ASSERT_TRUE(comm.alerts.pressLast(c.button));
         EXPECT_EQ(paneRequest(), c.items ? redemption(*c.items) : std::string());
     }
+}
+
+// Rows that cannot make a redemption say why instead of opening the
+// confirmation, and nothing is sent; an empty pane has nothing to say.
+TEST_F(FundPortfolioRedeemTest, RowsThatCannotMakeARedemptionAreSaid) {
+    struct RowsCase {
+        const char* name;
+        ScreenFields columns;
+        ScreenRows rows;  // after the titles
+        std::vector<std::string> said;
+    };
+    const std::string incomplete = VQJJExtendZuHePositionView::kIncompleteColumns;
+    const ScreenRows usual{{"510051", "基金甲", "999", "12", "ZH01", "MK01"}};
+    const RowsCase cases[] = {
+        {"no available-shares column", {{"JJDMIndex", "0"}, {"PfCodeIndex", "4"}, {"ExKeyIndex", "5"}}, usual,
+         {incomplete}},
+        {"no mark column", {{"JJDMIndex", "0"}, {"KYIndex", "3"}, {"PfCodeIndex", "4"}}, usual, {incomplete}},
+        {"a column past the rows", {{"JJDMIndex", "0"}, {"KYIndex", "3"}, {"PfCodeIndex", "4"}, {"ExKeyIndex", "9"}},
+         usual, {incomplete}},
+        {"a code that would break its line", kRedeemColumns, {{"5100\n51", "基金甲", "999", "12", "ZH01", "MK01"}},
+         {fundpanel::kUnsendable}},
+        {"a mark that would break its line", kRedeemColumns, {{"510051", "基金甲", "999", "12", "ZH01", "MK\n01"}},
+         {fundpanel::kUnsendable}},
+        {"no rows", kRedeemColumns, {}, {}},
+    };
+    for (const RowsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        pane->m_strSending.Empty();
+        ScreenRows table{kRedeemTitles};
+        table.insert(table.end(), c.rows.begin(), c.rows.end());
+        tradetest::offerTradeReply(screenReply(*pane->m_pComm(), c.columns, table, "611"));
+        takeAlerts();
+        tap(centreOf(toolbarButton(*pane, "赎回")));
+        EXPECT_EQ(openConfirmation(), std::nullopt);
+        EXPECT_EQ(takeAlerts(), c.said);
+        EXPECT_EQ(paneRequest(), "");
+        EXPECT_EQ(pane->m_pTimerView, nullptr);
+    }
+}
+
+// After "确定" nothing ends without a word, and only what the confirmation
+// held goes out: positions whose columns vanished meanwhile still redeem
+// what was confirmed; a confirmation answered after the pane was cleared
+// (the workspace clears it for another login) sends nothing and says so, as
+// does a session whose header can no longer be written; a redemption still
+// waiting for the connection when the overlay ends after 50 seconds stays
+// pending, unsaid, for the next connected report.
+TEST_F(FundPortfolioRedeemTest, AfterTheConfirmationNothingEndsSilently) {
+    struct AfterCase {
+        const char* name;
+        std::function<void()> meanwhile;  // while the confirmation is open
+        double waited;                     // after "确定", on the virtual clock
+        std::optional<std::string> items;  // what waits to go out; none: nothing
+        std::vector<std::string> said;     // after the confirmation
+    };
+    const AfterCase cases[] = {
+        {"the columns vanished", [this] { offerPositions({{"510051", "1"}}, {}); }, 0, "510051,12;", {}},
+        {"the pane cleared", [this] { pane->ClearInterface(); }, 0, std::nullopt,
+         {VQJJExtendZuHePositionView::kStale}},
+        // No writer puts such a token there; the header refuses it all the same.
+        {"a header that cannot be written", [] { std::strcpy(g_pJYLoginData->m_token, "T1\nAction=1"); }, 0,
+         std::nullopt, {VQJJExtendZuHePositionView::kNotWritten}},
+        {"no connection within the overlay's time", [] {}, CMyTimerView::kOutTimeSeconds + 1, "510051,12;", {}},
+    };
+    for (const AfterCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        JYServiceLoginData::CopyField(g_pJYLoginData->m_token, "T1");
+        pane->m_strSending.Empty();
+        pane->m_cBeSending = 0;
+        offerPositions({{"510051", "12"}});
+        takeAlerts();
+        tap(centreOf(toolbarButton(*pane, "赎回")));
+        ASSERT_TRUE(openConfirmation());
+        c.meanwhile();
+        pane->m_strSending.Empty();
+        const std::string expected = c.items ? redemption(*c.items) : std::string();
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        loop->advance(c.waited);
+        std::vector<std::string> said = comm.alertMessages();
+        ASSERT_FALSE(said.empty());
+        said.erase(said.begin());  // the confirmation
+        EXPECT_EQ(said, c.said);
+        EXPECT_EQ(paneRequest(), expected);
+        EXPECT_EQ(pane->ConfirmedWaiting(), c.items.has_value());
+        EXPECT_EQ(pane->m_pTimerView != nullptr, c.items && c.waited == 0) << "the overlay while it waits, and only so";
+        pane->OnRecvDataState();
+        takeAlerts();
+    }
+}
+
+// A confirmed redemption waiting for the connection is never written over:
+// "赎回" says that it has not gone yet instead of opening a confirmation
+// (and asks for the connection again), and the share query waits behind
+// it, going once the redemption has been handed on.
+TEST_F(FundPortfolioRedeemTest, AWaitingRedemptionIsNeverWrittenOver) {
+    offerPositions({{"510051", "12"}, {"160003", "5"}});
+    takeAlerts();
+    tap(centreOf(toolbarButton(*pane, "赎回")));
+    ASSERT_TRUE(openConfirmation());
+    ASSERT_TRUE(comm.alerts.pressLast(0));
+    const std::string redeem = redemption("510051,12;160003,5;");
+    ASSERT_EQ(paneRequest(), redeem);
+    ASSERT_TRUE(pane->ConfirmedWaiting());
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::vector<std::string> said;
+        bool asksAgain;  // the overlay and the connection
+    };
+    const Case cases[] = {
+        {"赎回 again", [this] { tap(centreOf(toolbarButton(*pane, "赎回"))); },
+         {VQJJExtendZuHePositionView::kWaiting}, true},
+        {"the share query", [this] { pane->OnRequestChiCang(); }, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loop->advance(CMyTimerView::kOutTimeSeconds + 1);
+        ASSERT_EQ(pane->m_pTimerView, nullptr);
+        takeAlerts();
+        c.act();
+        EXPECT_EQ(takeAlerts(), c.said);
+        EXPECT_EQ(openConfirmation(), std::nullopt);
+        EXPECT_EQ(paneRequest(), redeem);
+        EXPECT_TRUE(pane->ConfirmedWaiting());
+        EXPECT_EQ(pane->m_pTimerView != nullptr, c.asksAgain);
+    }
+    // Handed on: the share query that waited goes next.
+    pane->m_strSending.Empty();
+    pane->m_cBeSending = 0;
+    loop->advance(VQJJExtendZuHePositionView::kShareQueryDelay);
+    EXPECT_EQ(paneRequest(), shareQuery("510051;160003;"));
 }
 
 TEST_F(FundPortfolioRedeemTest, AnItemListThatDoesNotFitIsRefused) {

@@ -22,7 +22,12 @@
 #include "margin/QMBUIStockRZRQOrderViews.h"
 #include "margin/TransferMarginShellHooks.h"
 
+#include <QTcpServer>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 #include <memory>
 #include <string>
@@ -201,6 +206,110 @@ TEST_F(MarginOrderLoopbackTest, ARepaymentIsBookedAndTheFundsAreShownAgain) {
     EXPECT_EQ(repay->field("Token"), marginDemo::kMarginToken);
     EXPECT_EQ(countOf(marginDemo::kMarginFunds), fundsBefore + 1) << "asked again after the reply";
     EXPECT_EQ(screen->T_UseableMoney->text(), "45099.50");
+    EXPECT_TRUE(server.problems().empty()) << testing::PrintToString(server.problems());
+}
+
+// A confirmed repayment whose server is out of reach stays pending past the
+// overlay's end, without a word, and goes out once when the connection comes
+// back ("刷新" asks for it again without writing the funds query over it);
+// one that the session refuses at the connected report is said, and never
+// sent later.
+TEST_F(MarginOrderLoopbackTest, ARepaymentWaitsForTheConnectionOrIsSaidWhenRefused) {
+    marginLogin();
+    if (HasFatalFailure()) return;
+    struct Case {
+        const char* name;
+        std::function<void()> cut;   // after the summary opens
+        std::function<void()> mend;  // before "刷新"
+        bool refused;                // by the session: said and dropped
+    };
+    const std::uint16_t port = server.port(testserver::Channel::Trade);
+    std::uint16_t unheard = 0;
+    {
+        QTcpServer probe;  // a port nobody listens on
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        unheard = probe.serverPort();
+    }
+    const auto tradeStatus = [] {
+        const QMBCSession* session = g_pExchangeCommManager ? g_pExchangeCommManager->m_pSession.get() : nullptr;
+        return session ? session->m_nSessionStatus : 0;
+    };
+    const Case cases[] = {
+        {"out of reach",
+         [&] {
+             QMBCCommDataManager::SetJYAddress("127.0.0.1", unheard, true);
+             server.dropConnection(server.lastConnection(testserver::Channel::Trade));
+             ASSERT_TRUE(testsupport::processEventsUntil([&] { return tradeStatus() == 0; }));
+         },
+         [&] { QMBCCommDataManager::SetJYAddress("127.0.0.1", port, true); }, false},
+        {"refused by the session", [] { SetTradeCipherKey(""); }, [] { SetTradeCipherKey(mgrtest::kKey); }, true},
+    };
+    const auto pendingText = [](const QMBUIStockRZRQFundReturnView& view) {
+        const QMBCHqDataBuffer& text = view.m_strSending;
+        return text.IsEmpty() ? std::string() : std::string(text.data(), static_cast<std::size_t>(text.GetLength()));
+    };
+    const auto said = [this](const std::string& text) {
+        const auto messages = alerts();
+        return std::find(messages.begin(), messages.end(), text) != messages.end();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = openPage<QMBUIStockRZRQFundReturnView>(4608);
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(waitFor([&] {
+            loop->advance(0.05);
+            return screen->T_KindOfMoneyType->text() == "人民币" && !screen->m_cWaitRecvData;
+        }));
+        type(screen->T_Volume.get(), "100");
+        tapItem(screen->m_pToolBar.get(), 0);
+        ASSERT_EQ(comm.alerts.openAlerts().size(), 1u) << testing::PrintToString(alerts());
+        const std::size_t funds = countOf(marginDemo::kMarginFunds);
+        const std::size_t repaid = countOf(marginDemo::kMarginRepay);
+        c.cut();
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        if (c.refused) {
+            ASSERT_TRUE(testsupport::processEventsAndClockUntil(
+                [&] { return said(QMBUIStockRZRQFundReturnView::kNotSent); }))
+                << testing::PrintToString(alerts());
+            EXPECT_EQ(screen->m_pTimerView, nullptr) << "no overlay waits for it";
+            EXPECT_FALSE(screen->ConfirmedWaiting());
+        } else {
+            // The overlay ends after 50 seconds; the repayment stays pending.
+            ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return screen->m_pTimerView == nullptr; }, 5.0, 20));
+            ASSERT_TRUE(testsupport::settle());
+            EXPECT_FALSE(said(QMBUIStockRZRQFundReturnView::kNotSent)) << testing::PrintToString(alerts());
+            EXPECT_TRUE(screen->ConfirmedWaiting());
+            EXPECT_EQ(pendingText(*screen).rfind("Action=421\r\n", 0), 0u);
+        }
+        c.mend();
+        tapItem(screen->m_pToolBar.get(), 1);
+        if (!c.refused) {
+            EXPECT_NE(screen->m_pTimerView, nullptr) << "the overlay again while the repayment goes";
+            EXPECT_EQ(pendingText(*screen).rfind("Action=421\r\n", 0), 0u)
+                << "no funds query over it";
+        }
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil(
+            [&] { return countOf(marginDemo::kMarginFunds) > funds && !screen->m_cWaitRecvData; }));
+        EXPECT_EQ(countOf(marginDemo::kMarginRepay), repaid + (c.refused ? 0 : 1));
+        if (!c.refused) {
+            EXPECT_TRUE(alertStartsWith(marginDemo::kRepaidMessage)) << testing::PrintToString(alerts());
+        }
+        // Another funds query and its answer: nothing more goes with it.
+        const std::size_t asked = countOf(marginDemo::kMarginFunds);
+        tapItem(screen->m_pToolBar.get(), 1);
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil(
+            [&] { return countOf(marginDemo::kMarginFunds) > asked && !screen->m_cWaitRecvData; }));
+        EXPECT_EQ(countOf(marginDemo::kMarginRepay), repaid + (c.refused ? 0 : 1)) << "once";
+        if (!c.refused) {
+            EXPECT_EQ(countOf(marginDemo::kMarginFunds), funds + 2)
+                << "the query the repayment's answer asked for, then the tap's";
+            EXPECT_FALSE(said(QMBUIStockRZRQFundReturnView::kNotSent));
+        }
+        comm.alerts.clear();
+        shown.pop_back();
+        screen->viewDidDisappear(false);
+        screen->removeFromSuperview();
+    }
     EXPECT_TRUE(server.problems().empty()) << testing::PrintToString(server.problems());
 }
 

@@ -8,6 +8,7 @@
 #include "core/FreshDocuments.h"
 #include "core/QMBServerListDeal.h"
 #include "platform/ui/QtViews.h"
+#include "shell/CMyTimerView.h"
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseMessage.h"
 #include "shell/VQUIDropPickerView.h"
@@ -22,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,6 +159,9 @@ TEST_F(MarginRepayScreenTest, FundsThenCurrencyThenSummaryThenRepaymentThenFunds
     EXPECT_EQ(pending(), "Action=421\r\nAccount=F002\r\nVOLUME=20.5\r\nMoneyType=1\r\n" + header);
     EXPECT_EQ(screen->m_cBeSending, 1);
 
+    EXPECT_TRUE(screen->ConfirmedWaiting());
+    screen->m_strSending.Empty();  // the connection took it
+    screen->m_cBeSending = 0;
     answer("421", 0, "还款成功");
     EXPECT_EQ(takeAlerts(), std::vector<std::string>{"还款成功"});
     EXPECT_EQ(tradetest::requestField(pending(), "Action"), "406") << "the amounts follow the server";
@@ -209,20 +215,66 @@ TEST_F(MarginRepayScreenTest, ChecksStopBeforeTheSummary) {
     EXPECT_TRUE(posted.empty());
 }
 
-TEST_F(MarginRepayScreenTest, RepliesMissingColumnsBlockSilentlyAndErrorsLogOutOfNothing) {
-    open();
-    // The account column lies outside the rows: no summary, no word.
-    testserver::ReplyText reply;
-    reply.field("Action", "406").field("IphoneKey", std::to_string(screen->GetRequesterKey())).field("ErrorNo", "0");
-    reply.field("ZJAccountIndex", "7").field("MoneyNameIndex", "0").field("FZJEIndex", "1").field("ZJKYIndex", "2");
-    reply.field("MoneyTypeIndex", "3");
-    reply.grid({{"a", "b", "c", "d"}, {"RMB", "1.00", "2.00", "0"}});
-    tradetest::offerTradeReply(reply.text());
-    EXPECT_EQ(screen->T_KindOfMoneyType->text(), "RMB");
-    typeAmount("10");
-    toolbar(0);
-    EXPECT_TRUE(takeAlerts().empty());
-    EXPECT_TRUE(platform::UIAlertView::visibleAlerts().empty());
+// A chosen currency whose row cannot make the repayment says why instead of
+// opening the summary, and nothing is sent.
+TEST_F(MarginRepayScreenTest, ARowThatCannotMakeTheRepaymentIsSaidAndErrorsLogOutOfNothing) {
+    using Columns = std::vector<std::pair<std::string, std::string>>;
+    const Columns usual{{"ZJAccountIndex", "0"}, {"MoneyNameIndex", "1"}, {"FZJEIndex", "2"}, {"ZJKYIndex", "3"},
+                        {"MoneyTypeIndex", "4"}};
+    const std::string incomplete = QMBUIStockRZRQFundReturnView::kIncompleteRow;
+    const std::string unsendable = QMBUIStockRZRQFundReturnView::kUnsendableRow;
+    struct RowCase {
+        const char* name;
+        Columns columns;
+        RepayRows rows;
+        bool emptiedAfter;  // a later reply without rows leaves the currency shown
+        std::string said;
+    };
+    const RowCase cases[] = {
+        {"the account column past the row",
+         {{"ZJAccountIndex", "7"}, {"MoneyNameIndex", "0"}, {"FZJEIndex", "1"}, {"ZJKYIndex", "2"},
+          {"MoneyTypeIndex", "3"}},
+         {{"RMB", "1.00", "2.00", "0"}}, false, incomplete},
+        {"a currency code column of -1",
+         {{"ZJAccountIndex", "0"}, {"MoneyNameIndex", "1"}, {"FZJEIndex", "2"}, {"ZJKYIndex", "3"},
+          {"MoneyTypeIndex", "-1"}},
+         {{"F001", "RMB", "1.00", "2.00", "0"}}, false, incomplete},
+        {"an empty account cell", usual, {{"", "RMB", "1.00", "2.00", "0"}}, false, incomplete},
+        {"the rows gone since", usual, {{"F001", "RMB", "1.00", "2.00", "0"}}, true, incomplete},
+        {"an account that would break its line", usual, {{"F0\n01", "RMB", "1.00", "2.00", "0"}}, false, unsendable},
+        {"a currency code that would break its line", usual, {{"F001", "RMB", "1.00", "2.00", "0\n1"}}, false,
+         unsendable},
+        {"an account longer than its line holds", usual, {{std::string(126, '7'), "RMB", "1.00", "2.00", "0"}}, false,
+         unsendable},
+    };
+    const auto offerFunds = [this](const Columns& columns, const RepayRows& rows) {
+        testserver::ReplyText reply;
+        reply.field("Action", "406").field("IphoneKey", std::to_string(screen->GetRequesterKey())).field("ErrorNo", "0");
+        for (const auto& [key, value] : columns) reply.field(key, value);
+        RepayRows grid{{"a", "b", "c", "d", "e"}};
+        grid.insert(grid.end(), rows.begin(), rows.end());
+        reply.grid(grid);
+        tradetest::offerTradeReply(reply.text());
+    };
+    for (const RowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        offerFunds(c.columns, c.rows);
+        if (c.emptiedAfter) offerFunds(c.columns, {});
+        EXPECT_EQ(screen->T_KindOfMoneyType->text(), "RMB");
+        typeAmount("10");
+        screen->m_strSending.Empty();
+        takeAlerts();
+        toolbar(0);
+        ASSERT_EQ(comm.alerts.alerts().size(), 1u) << testing::PrintToString(comm.alertMessages());
+        EXPECT_EQ(comm.alerts.alerts().front().content.message, c.said);
+        EXPECT_EQ(comm.alerts.alerts().front().content.buttons.size(), 1u) << "a plain message, no summary";
+        for (auto& alert : platform::UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+        takeAlerts();
+        EXPECT_EQ(pending(), "");
+        EXPECT_EQ(screen->m_pTimerView, nullptr);
+        screen->removeFromSuperview();
+    }
 
     // Every error, an ended session too, only shows its text.
     for (int error : {-1, -207001, -204009, -204007}) {
@@ -307,6 +359,87 @@ TEST_F(MarginRepayScreenTest, AReplyWhileTheSummaryIsOpenChangesNothingOfIt) {
         takeAlerts();
         EXPECT_EQ(pending(), c.sent ? c.sent + header : std::string());
         screen->removeFromSuperview();
+    }
+}
+
+// Between "确定" and the connection nothing ends without a word: a summary
+// answered after the screen was cleared (the workspace clears it for
+// another login) sends nothing and says so; a session whose header can no
+// longer be written says so; a repayment still waiting for the connection
+// when the overlay ends after 50 seconds stays pending, unsaid, for the next
+// connected report.
+TEST_F(MarginRepayScreenTest, AfterTheSummaryNothingEndsSilently) {
+    const RepayRows rows = {{"F001", "人民币", "1200.00", "5000.00", "0"}};
+    struct AfterCase {
+        const char* name;
+        std::function<void()> meanwhile;  // while the summary is open
+        double waited;                     // after "确定", on the virtual clock
+        const char* said;                  // after the summary; none: nothing
+        bool waits;                        // the repayment waits for the connection
+    };
+    const AfterCase cases[] = {
+        {"the screen cleared", [this] { screen->ClearInterface(); }, 0, QMBUIStockRZRQFundReturnView::kStale, false},
+        // No writer puts such a token there; the header refuses it all the same.
+        {"a header that cannot be written", [] { std::strcpy(g_pJYLoginData->m_xyToken, "M1\nAction=1"); }, 0,
+         QMBUIStockRZRQFundReturnView::kNotWritten, false},
+        {"no connection within the overlay's time", [] {}, CMyTimerView::kOutTimeSeconds + 1, nullptr, true},
+    };
+    for (const AfterCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        JYServiceLoginData::CopyField(g_pJYLoginData->m_xyToken, "MARGINTOKEN");
+        open();
+        answerFunds(rows);
+        typeAmount("20");
+        takeAlerts();
+        toolbar(0);
+        ASSERT_EQ(comm.alerts.openAlerts().size(), 1u) << "the summary";
+        c.meanwhile();
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        loop->advance(c.waited);
+        std::vector<std::string> said = takeAlerts();
+        ASSERT_FALSE(said.empty());
+        said.erase(said.begin());  // the summary
+        EXPECT_EQ(said, c.said ? std::vector<std::string>{c.said} : std::vector<std::string>{});
+        EXPECT_EQ(tradetest::requestField(pending(), "Action") == "421", c.waits);
+        EXPECT_EQ(screen->ConfirmedWaiting(), c.waits);
+        EXPECT_EQ(screen->m_pTimerView, nullptr);
+        screen->removeFromSuperview();
+    }
+}
+
+// A confirmed repayment waiting for the connection is never written over:
+// "确定" says that it has not gone yet instead of opening a summary, and
+// "刷新" holds the funds query back behind it; each asks for the connection
+// again.
+TEST_F(MarginRepayScreenTest, AWaitingRepaymentIsNeverWrittenOver) {
+    open();
+    answerFunds({{"F001", "人民币", "1200.00", "5000.00", "0"}});
+    typeAmount("20");
+    toolbar(0);
+    ASSERT_TRUE(comm.alerts.pressLast(0));
+    const std::string repayment = pending();
+    ASSERT_EQ(tradetest::requestField(repayment, "Action"), "421");
+    ASSERT_TRUE(screen->ConfirmedWaiting());
+    struct Case {
+        const char* name;
+        int item;  // of the toolbar
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"确定 again", 0, {QMBUIStockRZRQFundReturnView::kWaiting}},
+        {"刷新", 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loop->advance(CMyTimerView::kOutTimeSeconds + 1);
+        ASSERT_EQ(screen->m_pTimerView, nullptr);
+        takeAlerts();
+        toolbar(c.item);
+        EXPECT_EQ(takeAlerts(), c.said);
+        EXPECT_TRUE(comm.alerts.openAlerts().empty()) << "no summary";
+        EXPECT_EQ(pending(), repayment);
+        EXPECT_TRUE(screen->ConfirmedWaiting());
+        EXPECT_NE(screen->m_pTimerView, nullptr) << "the connection asked for again";
     }
 }
 

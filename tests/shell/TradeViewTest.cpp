@@ -8,6 +8,7 @@
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
+#include "comm/TradeCipher.h"
 #include "core/FreshDocuments.h"
 #include "core/QMBServerListDeal.h"
 #include "shell/CMyTimerView.h"
@@ -35,11 +36,13 @@ namespace {
 class TradeProbeView : public QMBUIBaseTradeView {
 public:
     void Queue(const std::string& action) {
-        m_action = action;
-        m_strSending.Empty();
-        m_strSending.AddStr(("Action=" + action + "\r\n").c_str());
-        QMBExchangeDealRequest::AddHeader(GetRequesterKey(), &m_strSending);
+        Write(action);
         OnSendDataState();
+    }
+    // The same, as a request the trader confirmed.
+    void QueueConfirmed(const std::string& action, const char* notSent) {
+        Write(action);
+        OnSendConfirmedState(notSent);
     }
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo*) override {
         ++offered;
@@ -59,8 +62,17 @@ public:
     std::vector<std::string> handled;
 
 private:
+    void Write(const std::string& action) {
+        m_action = action;
+        m_strSending.Empty();
+        m_strSending.AddStr(("Action=" + action + "\r\n").c_str());
+        QMBExchangeDealRequest::AddHeader(GetRequesterKey(), &m_strSending);
+    }
+
     std::string m_action;
 };
+
+constexpr const char* kProbeNotSent = "委托未能发出：交易连接不可用，请稍后重试！";
 
 std::shared_ptr<TradeProbeView> makeView(std::int32_t pageType = 3822) {
     auto view = platform::New<TradeProbeView>(CGRectMake(0, 0, 600, 335));
@@ -142,6 +154,44 @@ TEST_F(TradeViewTest, NoDispatcherMeansNoRegistrationAndNoCrash) {
     EXPECT_EQ(view->OnRequestData(platform::MsgParam(0), nullptr), 0u);
     EXPECT_TRUE(view->m_strSending.IsEmpty());
     EXPECT_EQ(view->m_cBeSending, 0);
+}
+
+// Without a dispatcher nothing can be handed on: a confirmed request says
+// so and ends the waiting, once; a text written over it since, or an
+// ordinary text, goes as before, without a word.
+TEST_F(TradeViewTest, OnlyTheConfirmedTextItselfIsSaidWhenNothingTakesIt) {
+    struct Case {
+        const char* name;
+        bool confirmed;
+        bool overwritten;  // another text written in its place before the report
+        bool said;
+    };
+    const Case cases[] = {
+        {"a confirmed request", true, false, true},
+        {"a confirmed request written over", true, true, false},
+        {"an ordinary text", false, false, false},
+    };
+    g_pExchangeComm.reset();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        comm.alerts.clear();
+        auto view = makeView();
+        if (c.confirmed)
+            view->QueueConfirmed("110", kProbeNotSent);
+        else
+            view->Queue("110");
+        if (c.overwritten) view->Queue("116");
+        EXPECT_EQ(view->ConfirmedWaiting(), c.confirmed && !c.overwritten);
+        EXPECT_EQ(view->OnRequestData(platform::MsgParam(0), nullptr), 0u);
+        EXPECT_EQ(comm.alertMessages(), c.said ? std::vector<std::string>{kProbeNotSent} : std::vector<std::string>{});
+        EXPECT_EQ(view->m_cWaitRecvData != 0, !c.said) << "the waiting ends only when said";
+        EXPECT_EQ(view->OverlayShown(), !c.said);
+        EXPECT_TRUE(view->m_strSending.IsEmpty());
+        EXPECT_FALSE(view->ConfirmedWaiting());
+        // The mark went with the offer.
+        EXPECT_EQ(view->OnRequestData(platform::MsgParam(0), nullptr), 0u);
+        EXPECT_EQ(comm.alertMessages().size(), c.said ? 1u : 0u) << "said once";
+    }
 }
 
 TEST_F(TradeViewTest, InitialStateAndRequesterKeys) {
@@ -436,6 +486,97 @@ TEST_F(TradeViewLoopbackTest, FailurePathsReachTheViewThroughTheOverlayTimeOut) 
         view->viewDidDisappear(true);
         g_pExchangeCommManager->Disconnect();
     }
+}
+
+// The connected report hands each pending text to the session: a confirmed
+// request the session refuses is said and waits no more; one it takes, and
+// an ordinary text it refuses, are left to their replies without a word.
+TEST_F(TradeViewLoopbackTest, AConfirmedRequestTheSessionRefusesIsSaid) {
+    ASSERT_TRUE(server.listen(Channel::Trade, 0));
+    connectTo(server.port(Channel::Trade));
+    struct Case {
+        const char* name;
+        bool confirmed;
+        bool refused;  // no cipher key: the session sends nothing
+        bool said;
+    };
+    const Case cases[] = {
+        {"a confirmed request refused", true, true, true},
+        {"a confirmed request taken", true, false, false},
+        {"an ordinary text refused", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        comm.alerts.clear();
+        const std::size_t received = server.tradeRequests().size();
+        auto view = makeView();
+        view->viewDidAppear(true);
+        if (c.refused) SetTradeCipherKey("");
+        if (c.confirmed)
+            view->QueueConfirmed("116", kProbeNotSent);
+        else
+            view->Queue("116");
+        EXPECT_EQ(view->ConfirmedWaiting(), c.confirmed);
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return view->m_cBeSending == 0; }));
+        ASSERT_TRUE(testsupport::settle());
+        SetTradeCipherKey(mgrtest::kKey);
+        EXPECT_EQ(comm.alertMessages(), c.said ? std::vector<std::string>{kProbeNotSent} : std::vector<std::string>{});
+        EXPECT_FALSE(view->ConfirmedWaiting());
+        if (c.refused) {
+            EXPECT_EQ(server.tradeRequests().size(), received);
+            EXPECT_EQ(view->m_cWaitRecvData != 0, !c.said) << "the waiting ends only when said";
+            EXPECT_EQ(view->OverlayShown(), !c.said);
+        } else {
+            ASSERT_TRUE(processEventsUntil([&] { return view->handled.size() == 1; }));
+            EXPECT_EQ(server.tradeRequests().size(), received + 1);
+            EXPECT_FALSE(view->OverlayShown());
+        }
+        view->viewDidDisappear(true);
+    }
+}
+
+// A confirmed request whose server is out of reach stays pending through
+// the overlay's end, unsaid; what would be written over it holds back and
+// asks for the connection again, and once the server is there the request
+// goes out once.
+TEST_F(TradeViewLoopbackTest, AConfirmedRequestWaitsPastTheOverlayAndGoesOnce) {
+    std::uint16_t unheard = 0;
+    {
+        QTcpServer probe;  // a port nobody listens on
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        unheard = probe.serverPort();
+    }
+    mgrtest::AutoConnectWatch notices;
+    connectTo(unheard);
+    auto view = makeView();
+    view->viewDidAppear(true);
+    EXPECT_FALSE(view->HoldBehindConfirmed()) << "nothing waits";
+    view->QueueConfirmed("116", kProbeNotSent);
+    ASSERT_TRUE(untilNotice(notices));
+    loop->advance(CMyTimerView::kOutTimeSeconds + 1);
+    EXPECT_EQ(view->cancels, 1);
+    EXPECT_FALSE(view->OverlayShown());
+    EXPECT_TRUE(comm.alertMessages().empty()) << "the overlay's end says nothing";
+    EXPECT_TRUE(view->ConfirmedWaiting());
+    EXPECT_EQ(view->m_cWaitRecvData, 1);
+
+    ASSERT_TRUE(server.listen(Channel::Trade, 0));
+    connectTo(server.port(Channel::Trade));
+    const std::string pending(view->m_strSending.data(), static_cast<std::size_t>(view->m_strSending.size()));
+    EXPECT_TRUE(view->HoldBehindConfirmed());
+    EXPECT_EQ(std::string(view->m_strSending.data(), static_cast<std::size_t>(view->m_strSending.size())), pending);
+    EXPECT_TRUE(view->OverlayShown()) << "shown again while it goes";
+    ASSERT_TRUE(processEventsUntil([&] { return view->handled.size() == 1; }));
+    EXPECT_FALSE(view->ConfirmedWaiting());
+    EXPECT_FALSE(view->HoldBehindConfirmed());
+    EXPECT_TRUE(comm.alertMessages().empty());
+
+    // Another report and another request: the confirmed one is not sent again.
+    view->Queue("117");
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return view->handled.size() == 2; }));
+    ASSERT_TRUE(testsupport::settle());
+    EXPECT_EQ(actionsReceived(), (std::vector<std::string>{"116@" + std::to_string(view->GetRequesterKey()),
+                                                           "117@" + std::to_string(view->GetRequesterKey())}));
 }
 
 TEST_F(TradeViewLoopbackTest, LateReplyAfterTheOverlayWentIsStillHandled) {

@@ -591,6 +591,35 @@ TEST_F(BuySaleViewTest, AReplyWhileTheConfirmationIsOpenLeavesTheConfirmedOrder)
     EXPECT_EQ(lastRequestOf({110})->field("Price"), "10.30");
 }
 
+// Only what a confirmation holds goes out: a confirmation answered after a
+// newer one took its place and was sent holds nothing, sends nothing and
+// says so, rather than sending the fields again.
+TEST_F(BuySaleViewTest, AConfirmationThatHoldsNothingSendsNothing) {
+    const auto orders = [this] {
+        std::size_t n = 0;
+        for (const auto& request : server.tradeRequests()) n += request.action == 110 ? 1 : 0;
+        return n;
+    };
+    serveOn();
+    open(3803, 1, "600000");
+    ASSERT_TRUE(processEventsUntil([&] { return fieldText(panel->tfAccout()) == kPanelAccount; }));
+    clearAndType(panel->tfPrice(), "10.20");
+    clearAndType(panel->tfCount(), "300");
+    takeAlerts();
+    toolbar(0);
+    ASSERT_EQ(comm.alerts.openAlerts().size(), 1u);
+    const platform::AlertId older = comm.alerts.openAlerts().back()->id;
+    toolbar(0);
+    ASSERT_EQ(comm.alerts.openAlerts().size(), 2u);
+    ASSERT_TRUE(comm.alerts.pressLast(0));
+    ASSERT_TRUE(comm.alerts.press(older, 0));
+    ASSERT_NE(comm.alerts.last(), nullptr);
+    EXPECT_EQ(comm.alerts.last()->content.message, QMBUIBaseBuySaleView::kOrderStale);
+    // The sent order's answer clears the panel: anything else sent went before it.
+    ASSERT_TRUE(processEventsUntil([&] { return orders() > 0 && panel->tfAccout()->text().empty(); }));
+    EXPECT_EQ(orders(), 1u);
+}
+
 TEST_F(BuySaleViewTest, ConfirmationTextsByPageKind) {
     struct Row {
         std::int32_t page;

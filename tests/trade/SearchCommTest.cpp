@@ -8,6 +8,7 @@
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
+#include "comm/TradeCipher.h"
 #include "core/FreshDocuments.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBServerListDeal.h"
@@ -326,6 +327,49 @@ TEST_F(SearchCommTest, PagingAndItsLimits) {
         }
         query.viewDidDisappear(false);
     }
+}
+
+// A confirmed request written through the query waits in its text: no page
+// is written over it, each page asked for tells the screen of a request on
+// its way again and leaves the position alone; once the connection has
+// taken it, the pages go as before.
+TEST_F(SearchCommTest, PagesHoldBackBehindAWaitingConfirmedRequest) {
+    const char* const steps[] = {"load", "next", "back"};
+    QMBUIBaseSearchComm query;
+    SearchScreenProbe screen(query);
+    query.viewDidAppear(false);
+    query.SetSearchSimple("117");
+    query.LoadPage();
+    tradetest::offerTradeReply(
+        searchReply("117", query.GetRequesterKey(), {{"MaxCount", "35"}}, {{"证券代码"}, {"600000"}}));
+    query.NextPage();
+    ASSERT_EQ(query.m_StartPos(), 11);
+    const std::string confirmed = "Action=343\r\nOUTFUNDACCOUNT=10880002\r\n";
+    query.SendingText().Empty();
+    query.SendingText().AddStr(confirmed.c_str());
+    query.OnSendConfirmedState("归集未能发出");
+    ASSERT_TRUE(query.ConfirmedWaiting());
+    for (const char* step : steps) {
+        SCOPED_TRACE(step);
+        screen.events.clear();
+        if (std::string(step) == "load")
+            query.LoadPage();
+        else if (std::string(step) == "next")
+            query.NextPage();
+        else
+            query.BackPage();
+        EXPECT_EQ(tradetest::requestText(query), confirmed) << "no page over it";
+        EXPECT_EQ(query.m_StartPos(), 11);
+        EXPECT_EQ(screen.events, std::vector<std::string>{"send"}) << "on its way again";
+        EXPECT_TRUE(query.ConfirmedWaiting());
+    }
+    EXPECT_TRUE(comm.alerts.alerts().empty());
+    // Taken by the connection: the pages go again.
+    query.m_cBeSending = 0;
+    EXPECT_FALSE(query.ConfirmedWaiting());
+    query.NextPage();
+    EXPECT_EQ(tradetest::requestField(tradetest::requestText(query), "StartPos"), "21");
+    query.viewDidDisappear(false);
 }
 
 TEST_F(SearchCommTest, PageLimitChecks) {
@@ -672,6 +716,59 @@ TEST_F(SearchCommLoopbackTest, RequestCycleOnAConnectedReport) {
         // Let the answers in before the listeners go.
         ASSERT_TRUE(processEventsUntil([&] { return markerScreen.events.size() >= 3; }));
         view->viewDidDisappear(false);
+    }
+}
+
+// The connected report hands the query's pending text to the session: a
+// confirmed request the session refuses is emptied, ends the screen's
+// waiting and is said; one it takes, and an ordinary text it refuses, stay
+// as before, without a word.
+TEST_F(SearchCommLoopbackTest, AConfirmedRequestTheSessionRefusesIsSaid) {
+    constexpr const char* kNotSent = "资金归集未能发出：交易连接不可用，请稍后重试！";
+    struct Case {
+        const char* name;
+        bool confirmed;
+        bool refused;  // no cipher key: the session sends nothing
+        bool said;
+    };
+    const Case cases[] = {
+        {"a confirmed request refused", true, true, true},
+        {"a confirmed request taken", true, false, false},
+        {"an ordinary text refused", false, true, false},
+    };
+    ASSERT_TRUE(connected());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        comm.alerts.clear();
+        const std::size_t before = server.tradeRequests().size();
+        QMBUIBaseSearchComm query;
+        SearchScreenProbe screen(query);
+        query.viewDidAppear(false);
+        query.SetSearchSimple("117");
+        QMBCHqDataBuffer& text = query.SendingText();
+        text.AddStr("Action=116\r\n");
+        QMBExchangeDealRequest::AddHeader(query.GetRequesterKey(), &text);
+        const std::string written = tradetest::requestText(query);
+        if (c.confirmed)
+            query.OnSendConfirmedState(kNotSent);
+        else
+            query.OnSendDataState();
+        if (c.refused) SetTradeCipherKey("");
+        reportSearchConnected();
+        SetTradeCipherKey(mgrtest::kKey);
+        EXPECT_EQ(alertTexts(), c.said ? std::vector<std::string>{kNotSent} : std::vector<std::string>{});
+        EXPECT_EQ(screen.events, c.said ? (std::vector<std::string>{"send", "recv"}) : std::vector<std::string>{"send"});
+        EXPECT_EQ(tradetest::requestText(query), c.said ? std::string() : written);
+        EXPECT_EQ(query.m_cBeSending, 0);
+        EXPECT_FALSE(query.ConfirmedWaiting());
+        if (c.refused) {
+            ASSERT_TRUE(testsupport::settle());
+            EXPECT_EQ(server.tradeRequests().size(), before);
+        } else {
+            ASSERT_TRUE(processEventsUntil([&] { return server.tradeRequests().size() == before + 1; }));
+            ASSERT_TRUE(processEventsUntil([&] { return screen.events.size() >= 2; }));
+        }
+        query.viewDidDisappear(false);
     }
 }
 

@@ -12,8 +12,10 @@
 #include "transfer/QMBUIFundTransform.h"
 
 #include <QLineEdit>
+#include <QTcpServer>
 
 #include <algorithm>
+#include <functional>
 
 using searchtest::SearchViewLoopbackTest;
 
@@ -129,6 +131,103 @@ TEST_F(FundTransformLoopbackTest, CollectingIntoTheMainFundAccount) {
     EXPECT_EQ(sent("194").back()->field("StartPos"), "0");
     const double main = std::stod(*mainBefore);
     EXPECT_EQ(listedUsable(*screen, account::kFundAccount), QString::number(main + 2350.0, 'f', 2).toStdString());
+    EXPECT_TRUE(server.problems().empty());
+}
+
+// A confirmed collection whose server is out of reach stays pending past
+// the overlay's end, without a word, and goes out once when the connection
+// comes back ("刷新" asks for it again without writing a page over the
+// collection); one that the session refuses at the connected report is
+// said, and never sent later.
+TEST_F(FundTransformLoopbackTest, ACollectionWaitsForTheConnectionOrIsSaidWhenRefused) {
+    struct Case {
+        const char* name;
+        std::function<void()> cut;   // after the confirmation opens
+        std::function<void()> mend;  // before "刷新"
+        bool refused;                // by the session: said and dropped
+    };
+    const std::uint16_t port = server.port(testserver::Channel::Trade);
+    std::uint16_t unheard = 0;
+    {
+        QTcpServer probe;  // a port nobody listens on
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        unheard = probe.serverPort();
+    }
+    const auto tradeStatus = [] {
+        const QMBCSession* session = g_pExchangeCommManager ? g_pExchangeCommManager->m_pSession.get() : nullptr;
+        return session ? session->m_nSessionStatus : 0;
+    };
+    const Case cases[] = {
+        {"out of reach",
+         [&] {
+             QMBCCommDataManager::SetJYAddress("127.0.0.1", unheard, true);
+             server.dropConnection(server.lastConnection(testserver::Channel::Trade));
+             ASSERT_TRUE(testsupport::processEventsUntil([&] { return tradeStatus() == 0; }));
+         },
+         [&] { QMBCCommDataManager::SetJYAddress("127.0.0.1", port, true); }, false},
+        {"refused by the session", [] { SetTradeCipherKey(""); }, [] { SetTradeCipherKey(mgrtest::kKey); }, true},
+    };
+    const auto said = [this](const char* text) {
+        const auto messages = comm.alertMessages();
+        return std::find(messages.begin(), messages.end(), std::string(text)) != messages.end();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = shownUnion();
+        ASSERT_TRUE(screen);
+        QMBUIBaseSearchComm& query = *screen->m_pComm();
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !screen->m_cWaitRecvData; }));
+        const std::size_t lists = sent("194").size();
+        const std::size_t collections = sent("343").size();
+        const auto& rows = *screen->m_ayGridData();
+        const auto row = std::find_if(rows.begin(), rows.end(),
+                                      [](const auto& r) { return !r.empty() && r[0] == account::kSecondFundAccount; });
+        ASSERT_NE(row, rows.end());
+        tapRow(*screen, static_cast<int>(row - rows.begin()));
+        takeAlerts();
+        tap(centreOf(toolbarButton(*screen, "归集")));
+        ASSERT_TRUE(openConfirmation());
+        c.cut();
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        if (c.refused) {
+            ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return said(QMBUIFundTransformUnion::kNotSent); }))
+                << testing::PrintToString(comm.alertMessages());
+            EXPECT_EQ(screen->m_pTimerView, nullptr) << "no overlay waits for it";
+            EXPECT_FALSE(query.ConfirmedWaiting());
+        } else {
+            // The overlay ends after 50 seconds; the collection stays pending.
+            ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return screen->m_pTimerView == nullptr; }, 5.0, 20));
+            ASSERT_TRUE(testsupport::settle());
+            EXPECT_FALSE(said(QMBUIFundTransformUnion::kNotSent)) << testing::PrintToString(comm.alertMessages());
+            EXPECT_TRUE(query.ConfirmedWaiting());
+            EXPECT_EQ(tradetest::requestField(tradetest::requestText(query), "Action"), "343");
+        }
+        c.mend();
+        tap(centreOf(toolbarButton(*screen, "刷新")));
+        if (!c.refused) {
+            EXPECT_NE(screen->m_pTimerView, nullptr) << "the overlay again while the collection goes";
+            EXPECT_EQ(tradetest::requestField(tradetest::requestText(query), "Action"), "343") << "no page over it";
+        }
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil(
+            [&] { return sent("194").size() > lists && !screen->m_cWaitRecvData; }));
+        EXPECT_EQ(sent("343").size(), collections + (c.refused ? 0 : 1));
+        // Another page and its answer: nothing more goes with it.
+        const std::size_t pages = sent("194").size();
+        tap(centreOf(toolbarButton(*screen, "刷新")));
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil(
+            [&] { return sent("194").size() > pages && !screen->m_cWaitRecvData; }));
+        EXPECT_EQ(sent("343").size(), collections + (c.refused ? 0 : 1)) << "once";
+        if (!c.refused) {
+            EXPECT_EQ(sent("194").size(), lists + 2) << "the page the collection's answer asked for, then the tap's";
+        }
+        if (!c.refused) {
+            EXPECT_FALSE(said(QMBUIFundTransformUnion::kNotSent));
+            EXPECT_TRUE(said((std::string(account::kCollectedMessage) + "2350.00").c_str()))
+                << testing::PrintToString(comm.alertMessages());
+        }
+        takeAlerts();
+        screen->removeFromSuperview();
+    }
     EXPECT_TRUE(server.problems().empty());
 }
 

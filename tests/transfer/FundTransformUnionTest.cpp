@@ -6,6 +6,12 @@
 
 #include "transfer/QMBUIFundTransform.h"
 
+#include "comm/JYServiceLoginData.h"
+#include "shell/CMyTimerView.h"
+
+#include <cstring>
+#include <functional>
+
 #include <typeinfo>
 
 using searchtest::ScreenFields;
@@ -42,11 +48,9 @@ protected:
         tradetest::offerTradeReply(screenReply(*screen->m_pComm(), columns, table, "194"));
         return screen;
     }
-    // The confirmation naming the account; the question alone without one.
+    // The confirmation naming the account.
     static std::string confirmationOf(const char* account) {
-        std::string text = QMBUIFundTransformUnion::kConfirmUnion;
-        if (account) text += std::string("\r\n 资金帐号:") + account;
-        return text;
+        return std::string(QMBUIFundTransformUnion::kConfirmUnion) + "\r\n 资金帐号:" + account;
     }
     static void offerUnionReply(std::int32_t key, const char* errorNo, const char* message) {
         testserver::ReplyText reply;
@@ -116,45 +120,45 @@ TEST_F(FundTransformUnionTest, TheFirstPageNamesTheColumns) {
 }
 
 // "归集" by real taps: the gate, the confirmation, "确定" or "取消", the
-// request of the chosen row, the incomplete row's message after the
-// confirmation, and the reply that shows its text and reloads the list.
+// request of the chosen row, and the reply that shows its text and reloads
+// the list. A row that cannot make the request says why instead of opening
+// the confirmation, and nothing is sent.
 TEST_F(FundTransformUnionTest, CollectTheChosenFundAccount) {
     const ScreenRows emptyAccount{{" ", "辅", "0", "10.00"}, {"10880002", "辅", "0", "1200.50"}};
+    const ScreenRows brokenAccount{{"10880\n001", "辅", "0", "10.00"}};
+    const ScreenRows brokenMoney{{"10880001", "辅", "0\n1", "10.00"}};
     const ScreenFields farColumn{{"AccountCode", "7"}, {"AccountType", "1"}, {"MoneyType", "2"}};
     const ScreenFields noType{{"AccountCode", "0"}, {"AccountType", "-1"}, {"MoneyType", "2"}};
     const ScreenFields swapped{{"AccountCode", "0"}, {"AccountType", "1"}, {"MoneyType", "3"}};
     const std::string incomplete = QMBUIFundTransformUnion::kIncomplete;
+    const std::string unsendable = QMBUIFundTransformUnion::kUnsendable;
     struct CollectCase {
         const char* name;
         const ScreenFields* columns;
         const ScreenRows* rows;
         bool loggedIn;
-        int row;           // tapped; -1 leaves the first row selected
-        bool confirms;     // the confirmation opens
-        const char* named; // the account it names, none: no account line
-        int button;        // pressed in it
-        const char* account;  // collected, none: nothing is sent
-        const char* money;
-        std::vector<std::string> alerts;  // shown after the button
+        int row;                          // tapped; -1 leaves the first row selected
+        std::vector<std::string> refused;  // shown instead of the confirmation
+        const char* named;                 // the account the confirmation names; none: it does not open
+        int button;                        // pressed in it
+        const char* money;                 // the currency collected with the named account; none: nothing
         std::vector<int> posted;
     };
     const CollectCase cases[] = {
-        {"the first row without a touch", &kUnionColumns, &kUnionRows, true, -1, true, "10880001", 0, "10880001", "0",
-         {}, {}},
-        {"a touched row", &kUnionColumns, &kUnionRows, true, 2, true, "10880003", 0, "10880003", "1", {}, {}},
-        {"the currency column as named", &swapped, &kUnionRows, true, 1, true, "10880002", 0, "10880002", "1200.50",
-         {}, {}},
-        {"取消 sends nothing", &kUnionColumns, &kUnionRows, true, 1, true, "10880002", 1, nullptr, nullptr, {}, {}},
-        {"an empty account cell after the confirmation", &kUnionColumns, &emptyAccount, true, 0, true, nullptr, 0,
-         nullptr, nullptr, {incomplete}, {}},
-        {"a column past the row: nothing after the confirmation", &farColumn, &kUnionRows, true, 0, true, nullptr, 0,
-         nullptr, nullptr, {}, {}},
-        {"an account type of -1: no confirmation", &noType, &kUnionRows, true, 0, false, nullptr, 0, nullptr, nullptr,
-         {}, {}},
-        {"an empty list: no confirmation", &kUnionColumns, nullptr, true, -1, false, nullptr, 0, nullptr, nullptr, {},
-         {}},
-        {"without the stock login the login opens", &kUnionColumns, &kUnionRows, false, 0, false, nullptr, 0, nullptr,
-         nullptr, {}, {3801}},
+        {"the first row without a touch", &kUnionColumns, &kUnionRows, true, -1, {}, "10880001", 0, "0", {}},
+        {"a touched row", &kUnionColumns, &kUnionRows, true, 2, {}, "10880003", 0, "1", {}},
+        {"the currency column as named", &swapped, &kUnionRows, true, 1, {}, "10880002", 0, "1200.50", {}},
+        {"取消 sends nothing", &kUnionColumns, &kUnionRows, true, 1, {}, "10880002", 1, nullptr, {}},
+        {"an empty account cell", &kUnionColumns, &emptyAccount, true, 0, {incomplete}, nullptr, 0, nullptr, {}},
+        {"a column past the row", &farColumn, &kUnionRows, true, 0, {incomplete}, nullptr, 0, nullptr, {}},
+        {"an account type of -1", &noType, &kUnionRows, true, 0, {incomplete}, nullptr, 0, nullptr, {}},
+        {"an account that would break its line", &kUnionColumns, &brokenAccount, true, 0, {unsendable}, nullptr, 0,
+         nullptr, {}},
+        {"a currency that would break its line", &kUnionColumns, &brokenMoney, true, 0, {unsendable}, nullptr, 0,
+         nullptr, {}},
+        {"an empty list: nothing to say", &kUnionColumns, nullptr, true, -1, {}, nullptr, 0, nullptr, {}},
+        {"without the stock login the login opens", &kUnionColumns, &kUnionRows, false, 0, {}, nullptr, 0, nullptr,
+         {3801}},
     };
     for (const CollectCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,34 +171,35 @@ TEST_F(FundTransformUnionTest, CollectTheChosenFundAccount) {
         const std::string before = tradetest::requestText(query);
         tap(centreOf(toolbarButton(*screen, "归集")));
         EXPECT_EQ(posted, c.posted);
-        if (!c.confirms) {
+        if (!c.named) {
             EXPECT_EQ(openConfirmation(), std::nullopt);
-            EXPECT_EQ(takeAlerts(), std::vector<std::string>{});
+            EXPECT_EQ(takeAlerts(), c.refused);
             EXPECT_EQ(tradetest::requestText(query), before);
+            EXPECT_EQ(screen->m_pTimerView, nullptr) << "no overlay without a request";
             continue;
         }
         const std::string shownConfirm = confirmationOf(c.named);
         ASSERT_EQ(openConfirmation(), shownConfirm);
         EXPECT_EQ(comm.alerts.openAlerts().back()->content.title, "系统提示");
-        const std::string expected = c.account ? std::string("Action=343\r\nOUTFUNDACCOUNT=") + c.account +
-                                                     "\r\nMONEYTYPE=" + std::string(c.money).substr(0, 3) +
-                                                     "\r\nCASHCHECK=0\r\n" + headerOf(query.GetRequesterKey())
-                                               : std::string();
+        const std::string expected = c.money ? std::string("Action=343\r\nOUTFUNDACCOUNT=") + c.named +
+                                                   "\r\nMONEYTYPE=" + std::string(c.money).substr(0, 3) +
+                                                   "\r\nCASHCHECK=0\r\n" + headerOf(query.GetRequesterKey())
+                                             : std::string();
         ASSERT_TRUE(comm.alerts.pressLast(c.button));
-        std::vector<std::string> shown = takeAlerts();
-        shown.erase(std::remove(shown.begin(), shown.end(), shownConfirm), shown.end());
-        EXPECT_EQ(shown, c.alerts);
-        if (!c.account) {
-            EXPECT_TRUE(tradetest::requestText(query).empty() || tradetest::requestText(query) == before);
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{shownConfirm}) << "nothing else is said";
+        if (!c.money) {
+            EXPECT_EQ(tradetest::requestText(query), before);
             EXPECT_EQ(screen->m_pTimerView, nullptr) << "no overlay without a request";
             continue;
         }
         EXPECT_EQ(tradetest::requestText(query), expected);
-        EXPECT_EQ(screen->m_sAccount, c.account);
+        EXPECT_EQ(screen->m_sAccount, c.named);
         EXPECT_NE(screen->m_pTimerView, nullptr) << "the overlay while the collection is out";
 
         // The result goes to the query as another action: its text, then the
         // first page again.
+        EXPECT_TRUE(query.ConfirmedWaiting());
+        query.m_cBeSending = 0;  // the connection took it
         query.setM_StartPos(11);
         offerUnionReply(query.GetRequesterKey(), "0", "资金归集成功");
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{"资金归集成功"});
@@ -250,6 +255,118 @@ TEST_F(FundTransformUnionTest, APageWhileTheConfirmationIsOpenChangesNothingOfIt
                   c.sent ? "Action=343\r\nOUTFUNDACCOUNT=10880003\r\nMONEYTYPE=1\r\nCASHCHECK=0\r\n" + header
                          : std::string());
     }
+}
+
+// Only what a confirmation holds goes out: a confirmation answered after
+// the screen was cleared (the workspace clears it for another login), or
+// one answered after a newer one took its place and was sent, sends
+// nothing and says so.
+TEST_F(FundTransformUnionTest, NothingHeldNothingSent) {
+    logIn();
+    const std::string stale = QMBUIFundTransformUnion::kStale;
+    auto screen = unionScreen();
+    QMBUIBaseSearchComm& query = *screen->m_pComm();
+    tapRow(*screen, 1);
+    takeAlerts();
+    tap(centreOf(toolbarButton(*screen, "归集")));
+    ASSERT_EQ(openConfirmation(), confirmationOf("10880002"));
+    screen->ClearInterface();
+    query.SendingText().Empty();
+    ASSERT_TRUE(comm.alerts.pressLast(0));
+    EXPECT_EQ(takeAlerts(), (std::vector<std::string>{confirmationOf("10880002"), stale}));
+    EXPECT_EQ(tradetest::requestText(query), "");
+    EXPECT_EQ(screen->m_pTimerView, nullptr);
+
+    screen = unionScreen();
+    QMBUIBaseSearchComm& again = *screen->m_pComm();
+    tapRow(*screen, 1);
+    takeAlerts();
+    tap(centreOf(toolbarButton(*screen, "归集")));
+    const platform::AlertId older = comm.alerts.openAlerts().back()->id;
+    tapRow(*screen, 2);
+    tap(centreOf(toolbarButton(*screen, "归集")));
+    ASSERT_EQ(openConfirmation(), confirmationOf("10880003"));
+    again.SendingText().Empty();
+    ASSERT_TRUE(comm.alerts.pressLast(0));
+    EXPECT_EQ(tradetest::requestField(tradetest::requestText(again), "OUTFUNDACCOUNT"), "10880003");
+    again.SendingText().Empty();
+    ASSERT_TRUE(comm.alerts.press(older, 0));
+    EXPECT_EQ(takeAlerts(),
+              (std::vector<std::string>{confirmationOf("10880002"), confirmationOf("10880003"), stale}));
+    EXPECT_EQ(tradetest::requestText(again), "") << "no second collection";
+}
+
+// A confirmed collection waiting for the connection is never written over:
+// "归集" says that it has not gone yet instead of opening a confirmation, a
+// confirmation opened before it was confirmed sends nothing, and the list's
+// pages hold back behind it; each asks for the connection again.
+TEST_F(FundTransformUnionTest, AWaitingCollectionIsNeverWrittenOver) {
+    logIn();
+    const std::string waiting = QMBUIFundTransformUnion::kWaiting;
+    auto screen = unionScreen();
+    QMBUIBaseSearchComm& query = *screen->m_pComm();
+    tapRow(*screen, 1);
+    takeAlerts();
+    tap(centreOf(toolbarButton(*screen, "归集")));
+    const platform::AlertId older = comm.alerts.openAlerts().back()->id;
+    tapRow(*screen, 2);
+    tap(centreOf(toolbarButton(*screen, "归集")));
+    ASSERT_EQ(openConfirmation(), confirmationOf("10880003"));
+    ASSERT_TRUE(comm.alerts.pressLast(0));
+    const std::string collection = tradetest::requestText(query);
+    ASSERT_EQ(tradetest::requestField(collection, "OUTFUNDACCOUNT"), "10880003");
+    ASSERT_TRUE(query.ConfirmedWaiting());
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"the older confirmation's 确定", [&] { ASSERT_TRUE(comm.alerts.press(older, 0)); }, {waiting}},
+        {"归集 again", [&] { tap(centreOf(toolbarButton(*screen, "归集"))); }, {waiting}},
+        {"刷新", [&] { tap(centreOf(toolbarButton(*screen, "刷新"))); }, {}},
+        {"下页", [&] { tap(centreOf(toolbarButton(*screen, "下页"))); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loop->advance(CMyTimerView::kOutTimeSeconds + 1);
+        ASSERT_EQ(screen->m_pTimerView, nullptr);
+        const std::size_t before = comm.alertMessages().size();
+        c.act();
+        const std::vector<std::string> messages = comm.alertMessages();
+        EXPECT_EQ(std::vector<std::string>(messages.begin() + static_cast<std::ptrdiff_t>(before), messages.end()),
+                  c.said);
+        EXPECT_EQ(openConfirmation(), std::nullopt);
+        EXPECT_EQ(tradetest::requestText(query), collection);
+        EXPECT_TRUE(query.ConfirmedWaiting());
+        EXPECT_NE(screen->m_pTimerView, nullptr) << "the connection asked for again";
+    }
+}
+
+// A session whose header cannot be written: the confirmation does not open;
+// when that comes about while it is open, "确定" says so and sends nothing.
+TEST_F(FundTransformUnionTest, AHeaderThatCannotBeWrittenIsSaid) {
+    logIn();
+    const std::string notWritten = QMBUIFundTransformUnion::kNotWritten;
+    auto screen = unionScreen();
+    QMBUIBaseSearchComm& query = *screen->m_pComm();
+    const std::string before = tradetest::requestText(query);
+    // No writer puts such a token there; the header refuses it all the same.
+    std::strcpy(g_pJYLoginData->m_token, "T1\nAction=1");
+    takeAlerts();
+    tap(centreOf(toolbarButton(*screen, "归集")));
+    EXPECT_EQ(openConfirmation(), std::nullopt);
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{notWritten});
+    EXPECT_EQ(tradetest::requestText(query), before);
+
+    JYServiceLoginData::CopyField(g_pJYLoginData->m_token, "T1");
+    tap(centreOf(toolbarButton(*screen, "归集")));
+    ASSERT_EQ(openConfirmation(), confirmationOf("10880001"));
+    std::strcpy(g_pJYLoginData->m_token, "T1\nAction=1");
+    ASSERT_TRUE(comm.alerts.pressLast(0));
+    EXPECT_EQ(takeAlerts(), (std::vector<std::string>{confirmationOf("10880001"), notWritten}));
+    EXPECT_EQ(tradetest::requestText(query), before);
+    EXPECT_EQ(screen->m_pTimerView, nullptr);
 }
 
 // A result without a text shows nothing and still reloads; a refusal shows
