@@ -5,7 +5,8 @@
 // meanwhile is kept and asked for once the order has gone, and so is a
 // look-up or query the order found still unsent. A second order is refused,
 // with a word to the user, while one is confirmed and on its way or waits
-// (MayOrder).
+// (MayOrder). An order goes out through OnSendConfirmedState, so that one
+// the session cannot take is said.
 #include "platform/ui/OrvMsgBox.h"
 #include "shell/QMBUIBaseTradeView.h"
 
@@ -19,10 +20,9 @@ public:
     // What a panel writes into its buffer.
     enum Kind : unsigned { kNothing = 0, kLookup = 1, kQuery = 2, kOrder = 4 };
 
-    // True while an order of view waits in its buffer for the connection.
-    bool Waits(const QMBUIBaseTradeView& view) const {
-        return m_inBuffer == kOrder && view.m_cBeSending && !view.m_strSending.IsEmpty();
-    }
+    // True while an order of view waits in its buffer for the connection
+    // (an order is queued with OnSendConfirmedState).
+    bool Waits(const QMBUIBaseTradeView& view) const { return m_inBuffer == kOrder && view.ConfirmedWaiting(); }
     // Before an order's confirmation opens, and again before the order is
     // written: false, after telling the user, while another order waits in
     // the buffer or has been confirmed and is on its way there.

@@ -169,7 +169,7 @@ void QMBUIFundOrderPanel::OnTrade() {
         OrvMsgBox(fundpanel::kUnsendable);
         return;
     }
-    OnSendDataState();
+    OnSendConfirmedState(kOrderNotSent);
 }
 
 // ---- the list --------------------------------------------------------------------

@@ -202,7 +202,7 @@ void QMBUIFundBasePHTypeChangeView::OnChangeType() {
     m_strSending.Empty();
     m_cBeSending = 0;
     if (QMBExchangeDealRequest::JJFHTypeChange(&data, &m_strSending) > 0)
-        OnSendDataState();
+        OnSendConfirmedState(kChangeNotSent);
     else
         OrvMsgBox(fundpanel::kUnsendable);
 }

@@ -49,6 +49,7 @@ public:
     static constexpr const char* kBadCode = "输入基金代码不正确！";
     static constexpr const char* kBadCompany = "基金公司代码错误，请重新查询！";
     static constexpr const char* kChangeWaiting = "上一次更改尚未发出，请稍后再试！";
+    static constexpr const char* kChangeNotSent = "分红方式更改未能发出：交易连接已断开，请稍后重试！";
 
     ~QMBUIFundBasePHTypeChangeView() override;
     void InitData() override;

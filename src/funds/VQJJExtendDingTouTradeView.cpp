@@ -497,7 +497,7 @@ void VQJJExtendDingTouTradeView::SendConfirmed() {
         OrvMsgBox(fundpanel::kUnsendable);
         return;
     }
-    OnSendDataState();
+    OnSendConfirmedState(kOrderNotSent);
 }
 
 void VQJJExtendDingTouTradeView::OnApply() {

@@ -66,8 +66,6 @@ public:
     // the page whose price field holds a quantity.
     static constexpr std::int32_t kFundsPage = 3849;
     static constexpr std::int32_t kQuantityPage = 4609;
-    // Shown when an order finds the trade connection down.
-    static constexpr const char* kOrderNotSent = "委托未能发出：交易连接已断开，请稍后重新委托！";
     // "确定" of a confirmation whose order is no longer held.
     static constexpr const char* kOrderStale = "该确认已失效，委托未发出，请重新委托！";
 

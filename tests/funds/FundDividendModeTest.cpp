@@ -97,7 +97,7 @@ TEST_F(FundDividendModeTest, ATappedFundIsLookedUpAndChangedToTheChosenMode) {
         EXPECT_TRUE(takeAlerts().empty()) << "no confirmation: the server's answer is the result";
         const std::string text = sent();
         // The change goes out before its answer comes.
-        connectionUp();
+        connectionTakes();
         const std::size_t rest = text.find("ZLib=");
         ASSERT_NE(rest, std::string::npos);
         EXPECT_EQ(text, std::string("Action=142\r\nJJDJGSDM=80000999\r\nFUNDCODE=000002\r\nFHTYPE=") + r.sent +

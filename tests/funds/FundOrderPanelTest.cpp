@@ -864,6 +864,12 @@ protected:
     }
     std::string waiting() { return tradetest::requestText(panel().m_strSending); }
     static void connectionUp() { mgrtest::connectionUp(*g_pExchangeComm); }
+    // The connection takes what waits in the panel's buffer and reports that
+    // it is up (these tests have no session that could take it).
+    void connectionTakes() {
+        panel().m_strSending.Empty();
+        connectionUp();
+    }
 };
 
 // A confirmed order waits for the connection; the fund of another row, the
@@ -919,7 +925,7 @@ TEST_F(FundOrderWaitingTest, AnOrderWaitingForTheConnectionGoesBeforeAnyLookUp) 
         loop->advance(0.2);
         EXPECT_EQ(waiting(), order) << "another order";
 
-        connectionUp();
+        connectionTakes();
         EXPECT_EQ(waiting(), "") << "the order has gone";
         loop->advance(0.1);
         EXPECT_EQ(pending(panel()), c.lookup) << "the look-up follows it once";
@@ -949,10 +955,41 @@ TEST_F(FundOrderWaitingTest, ASecondOrderIsRefusedUntilTheFirstHasGone) {
     loop->advance(0.2);
     EXPECT_EQ(waiting(), order) << "the first order is not written again";
 
-    connectionUp();
+    connectionTakes();
     confirm();
     EXPECT_EQ(pending(panel()), "Action=139\r\nFUNDCODE=000011\r\nJJDJGSDM=98\r\nMONEY=1000\r\n")
         << "once the first has gone, the next goes";
+}
+
+// The connection reports that it is up but cannot take the confirmed order
+// (its session is gone): the order is said not to have gone, the waiting
+// ends, and nothing of it is left to go out later.
+TEST_F(FundOrderWaitingTest, AnOrderTheConnectionCannotTakeIsSaid) {
+    for (const std::uint32_t page : {4002u, 4005u}) {
+        SCOPED_TRACE(page);
+        open(page);
+        listRows(page == 4002 ? "000011" : "510050", page == 4002 ? "000022" : "510060");
+        if (page == 4002)
+            answerOutFully();
+        else
+            answerInFully("");
+        type(panel().m_ntfCount(), "1000");
+        confirm();
+        ASSERT_FALSE(waiting().empty());
+        takeAlerts();
+        {
+            // The report comes when there is no dispatcher left to hand it to.
+            auto dispatcher = std::move(g_pExchangeComm);
+            panel().OnRequestData(platform::MsgParam(0), nullptr);
+            g_pExchangeComm = std::move(dispatcher);
+        }
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBUIBaseTradeView::kOrderNotSent});
+        EXPECT_EQ(waiting(), "");
+        EXPECT_EQ(panel().m_cWaitRecvData, 0) << "the waiting ends";
+        connectionUp();
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{}) << "said once";
+        EXPECT_EQ(waiting(), "") << "nothing of it goes out later";
+    }
 }
 
 // What the confirmation names is what "确定" sends: the answer to a look-up

@@ -60,6 +60,12 @@ protected:
     std::string sent() const { return tradetest::requestText(panel->m_strSending); }
     // The trade connection reports that it is up: what waits for it goes out.
     static void connectionUp() { mgrtest::connectionUp(*g_pExchangeComm); }
+    // The connection takes what waits in the panel's buffer and reports
+    // that it is up (these tests have no session that could take it).
+    void connectionTakes() {
+        panel->m_strSending.Empty();
+        connectionUp();
+    }
     // The user gives up waiting: the panel's loading overlay's "取消".
     void cancelOverlay() {
         ASSERT_TRUE(panel->m_pTimerView) << "no overlay";

@@ -211,6 +211,12 @@ protected:
     void offer(const testserver::ReplyText& reply) { tradetest::offerTradeReply(reply.text()); }
     // The trade connection reports that it is up: what waits for it goes out.
     static void connectionUp() { mgrtest::connectionUp(*g_pExchangeComm); }
+    // The connection takes what waits in the form's buffer and reports that
+    // it is up (these tests have no session that could take it).
+    void connectionTakes() {
+        form->m_strSending.Empty();
+        connectionUp();
+    }
     // The user gives up waiting: the form's loading overlay's "取消".
     void cancelOverlay() {
         ASSERT_TRUE(form->m_pTimerView) << "no overlay";
@@ -880,7 +886,7 @@ TEST_F(FundPlanFormTest, ASecondPlanOrderIsRefusedUntilTheFirstHasGone) {
         loop->advance(0.2);
         EXPECT_EQ(pendingBody(), kChangeAt800) << "the change confirmed waits, as confirmed";
 
-        connectionUp();
+        connectionTakes();
         EXPECT_EQ(pendingAction(), r.after) << "the change has gone";
         if (std::string(r.after) == "145") {
             EXPECT_EQ(tradetest::requestField(pending(), "FUNDCODE").value_or(""), "510051");
