@@ -551,7 +551,7 @@ void VQJJExtendDingTouTradeView::alertView(UIAlertView* alertView, int clickedBu
     }
     if (!order) {
         // Cleared while it was open: the user hears that nothing went out.
-        OrvMsgBox(kConfirmDropped);
+        OrvMsgBox(kOrderStale);
         return;
     }
     // Another order got out first: this one is not sent, and the user hears why.

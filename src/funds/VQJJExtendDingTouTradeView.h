@@ -124,8 +124,6 @@ public:
     static constexpr const char* kApplyHead = "基金定投申请\r\n";
     static constexpr const char* kModifyHead = "基金定投修改\r\n";
     static constexpr const char* kDeleteHead = "基金定投删除\r\n";
-    // "确定" of a confirmation whose order the form dropped meanwhile.
-    static constexpr const char* kConfirmDropped = "委托内容已清除，本次委托未发出！";
 
     ~VQJJExtendDingTouTradeView() override;
 

@@ -72,6 +72,8 @@ public:
     static constexpr const char* kTradeLoggedOut = "交易已经登出，请重新登录交易。";
     // What an order that the trade connection cannot take says.
     static constexpr const char* kOrderNotSent = "委托未能发出：交易连接已断开，请稍后重新委托！";
+    // "确定" of a confirmation whose order was let go meanwhile.
+    static constexpr const char* kOrderStale = "该确认已失效，委托未发出，请重新委托！";
 
     // nKeyCount: how many consecutive requester keys the view holds (the
     // first is its own; views that tell their rows apart by key take more).

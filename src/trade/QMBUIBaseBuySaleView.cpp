@@ -539,6 +539,8 @@ void QMBUIBaseBuySaleView::goClear() {
 }
 
 void QMBUIBaseBuySaleView::OnClear() {
+    // An open confirmation's order goes with the panel it was made from.
+    m_held.reset();
     m_nSelectIndex = -1;
     m_dFund = 0;
     m_tfAccout->setText("");
@@ -769,7 +771,11 @@ bool QMBUIBaseBuySaleView::OnSendBuySell() {
         OrvMsgBox(kOrderStale);
         return false;
     }
-    if (!QMBServerListDeal::IsTradeLogin(IsRZRQMsgType(pageType()) ? JY_LOGIN_MARGIN : JY_LOGIN_STOCK)) return false;
+    if (!QMBServerListDeal::IsTradeLogin(IsRZRQMsgType(pageType()) ? JY_LOGIN_MARGIN : JY_LOGIN_STOCK)) {
+        // The login ended while the confirmation was open.
+        OrvMsgBox(kTradeLoggedOut);
+        return false;
+    }
     if (!order->accountChosen) {
         OrvMsgBox("请选择正确的股东账户！");
         return false;

@@ -66,8 +66,6 @@ public:
     // the page whose price field holds a quantity.
     static constexpr std::int32_t kFundsPage = 3849;
     static constexpr std::int32_t kQuantityPage = 4609;
-    // "确定" of a confirmation whose order is no longer held.
-    static constexpr const char* kOrderStale = "该确认已失效，委托未发出，请重新委托！";
 
     QMBUIBaseBuySaleView();
     ~QMBUIBaseBuySaleView() override;
@@ -92,6 +90,7 @@ public:
     using OnSearchViewPostMsg::OnSearchViewSel;
 
     void OnRefresh();
+    // Empties the panel; an open confirmation then holds nothing.
     void OnClear();
     // Validates, holds the order the question names and asks it.
     bool CheckInPut();

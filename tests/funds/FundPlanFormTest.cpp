@@ -775,7 +775,7 @@ TEST_F(FundPlanFormTest, AClearedFormSendsNothingOnYes) {
         // Only the landed row's own look-up waits, and the user hears why.
         EXPECT_EQ(pendingAction(), r.lookUp);
         ASSERT_EQ(comm.alerts.alerts().size(), shown + 1);
-        EXPECT_EQ(comm.alerts.last()->content.message, VQJJExtendDingTouTradeView::kConfirmDropped);
+        EXPECT_EQ(comm.alerts.last()->content.message, QMBUIBaseTradeView::kOrderStale);
     }
 }
 

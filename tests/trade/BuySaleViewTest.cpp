@@ -620,6 +620,41 @@ TEST_F(BuySaleViewTest, AConfirmationThatHoldsNothingSendsNothing) {
     EXPECT_EQ(orders(), 1u);
 }
 
+// A confirmation open while its panel is emptied (another login clears the
+// host) or while the trade login ends sends nothing at "确定", and says why.
+TEST_F(BuySaleViewTest, AConfirmationOverAnEmptiedPanelOrAnEndedLoginSaysWhyNothingWent) {
+    struct Row {
+        const char* name;
+        void (*meanwhile)(QMBUIBaseBuySaleView&);
+        const char* said;
+    };
+    const Row rows[] = {
+        {"the panel emptied", [](QMBUIBaseBuySaleView& p) { p.OnClear(); }, QMBUIBaseTradeView::kOrderStale},
+        {"the login ended", [](QMBUIBaseBuySaleView&) { QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK); },
+         QMBUIBaseTradeView::kTradeLoggedOut},
+    };
+    serveOn();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
+        open(3803, 1, "600000");
+        ASSERT_TRUE(processEventsUntil([&] { return fieldText(panel->tfAccout()) == kPanelAccount; }));
+        clearAndType(panel->tfPrice(), "10.20");
+        clearAndType(panel->tfCount(), "300");
+        takeAlerts();
+        const std::size_t asked = server.tradeRequests().size();
+        toolbar(0);
+        ASSERT_EQ(comm.alerts.openAlerts().size(), 1u);
+        r.meanwhile(*panel);
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        loop->advance(0.2);
+        ASSERT_TRUE(testsupport::settle());
+        ASSERT_NE(comm.alerts.last(), nullptr);
+        EXPECT_EQ(comm.alerts.last()->content.message, r.said);
+        EXPECT_EQ(server.tradeRequests().size(), asked) << "nothing went out";
+    }
+}
+
 TEST_F(BuySaleViewTest, ConfirmationTextsByPageKind) {
     struct Row {
         std::int32_t page;
