@@ -11,7 +11,6 @@
 #include "funds/FundPlanFormTestSupport.h"
 #include "funds/FundUiTestSupport.h"
 #include "funds/VQJJExtendDingTouTradeView.h"
-#include "shell/CMyTimerView.h"
 #include "shell/QMBBarButtonItem.h"
 #include "shell/VQUIDropPickerView.h"
 #include "testserver/AccountScript.h"
@@ -211,21 +210,6 @@ protected:
     void offer(const testserver::ReplyText& reply) { tradetest::offerTradeReply(reply.text()); }
     // The trade connection reports that it is up: what waits for it goes out.
     static void connectionUp() { mgrtest::connectionUp(*g_pExchangeComm); }
-    // The connection takes what waits in the form's buffer and reports that
-    // it is up (these tests have no session that could take it).
-    void connectionTakes() {
-        form->m_strSending.Empty();
-        connectionUp();
-    }
-    // The user gives up waiting: the form's loading overlay's "取消".
-    void cancelOverlay() {
-        ASSERT_TRUE(form->m_pTimerView) << "no overlay";
-        platform::UIView* button = form->m_pTimerView->viewWithTag(CMyTimerView::kCancelButtonTag);
-        ASSERT_NE(button, nullptr);
-        tap(centreOf(button));
-        loop->advance(0.02);
-        EXPECT_FALSE(form->m_pTimerView);
-    }
     // The requester key of the request waiting to go out, as a server reads it.
     std::int32_t sentKey() const {
         return std::atoi(tradetest::requestField(pending(), "IphoneKey").value_or("0").c_str());
@@ -874,7 +858,7 @@ TEST_F(FundPlanFormTest, ASecondPlanOrderIsRefusedUntilTheFirstHasGone) {
             loop->advance(0.11);
             ASSERT_EQ(pendingBody(), kChangeAt800);
             ASSERT_TRUE(form->m_cBeSending);
-            cancelOverlay();
+            cancelOverlay(*form);
             tap(list->m_pGridView()->m_pINGridView()->convertPointToView(CGPointMake(40, 10), nullptr));
             ASSERT_EQ(form->pageDataDic->at("sno"), "DT0002");
         }
@@ -886,7 +870,7 @@ TEST_F(FundPlanFormTest, ASecondPlanOrderIsRefusedUntilTheFirstHasGone) {
         loop->advance(0.2);
         EXPECT_EQ(pendingBody(), kChangeAt800) << "the change confirmed waits, as confirmed";
 
-        connectionTakes();
+        fundtest::connectionTakes(*form);
         EXPECT_EQ(pendingAction(), r.after) << "the change has gone";
         if (std::string(r.after) == "145") {
             EXPECT_EQ(tradetest::requestField(pending(), "FUNDCODE").value_or(""), "510051");
