@@ -194,6 +194,15 @@ protected:
         else
             openPlanRow();
     }
+    // The fixture afresh, the form of page on its list's second row with
+    // 800 typed, settled: where a case of an order confirmed starts.
+    void restartAt800(std::int32_t page = VQJJExtendDingTouTradeView::kModifyPage) {
+        TearDown();
+        SetUp();
+        openRowOf(page);
+        type(form->m_ntfAmount(), "800");
+        loop->advance(0.2);
+    }
     std::string pending() const { return tradetest::requestText(form->m_strSending); }
     std::string pendingBody() const { return fundtest::requestBody(pending()); }
     std::string pendingAction() const { return tradetest::requestField(pending(), "Action").value_or("none"); }
@@ -669,11 +678,7 @@ TEST_F(FundPlanFormTest, YesSendsWhatTheConfirmationNamedAfterAListPageLands) {
     };
     for (const LandRow& r : rows) {
         SCOPED_TRACE(r.name);
-        TearDown();
-        SetUp();
-        openRowOf(r.page);
-        type(form->m_ntfAmount(), "800");
-        loop->advance(0.2);
+        restartAt800(r.page);
         press(form->m_pToolBar(), r.button);
         ASSERT_NE(comm.alerts.last(), nullptr);
         if (r.lands == Lands::BeforeYes) landFirstPage();
@@ -709,11 +714,7 @@ TEST_F(FundPlanFormTest, CancelThenYesOfALaterConfirmationSendsOnlyTheLater) {
     };
     for (const LaterRow& r : rows) {
         SCOPED_TRACE(r.name);
-        TearDown();
-        SetUp();
-        openPlanRow();
-        type(form->m_ntfAmount(), "800");
-        loop->advance(0.2);
+        restartAt800();
         const std::string before = pending();
         press(form->m_pToolBar(), r.first);
         ASSERT_TRUE(comm.alerts.pressLast(1));
@@ -744,11 +745,7 @@ TEST_F(FundPlanFormTest, AClearedFormSendsNothingOnYes) {
     };
     for (const ClearRow& r : rows) {
         SCOPED_TRACE(r.name);
-        TearDown();
-        SetUp();
-        openRowOf(r.page);
-        type(form->m_ntfAmount(), "800");
-        loop->advance(0.2);
+        restartAt800(r.page);
         press(form->m_pToolBar(), r.button);
         ASSERT_NE(comm.alerts.last(), nullptr);
         form->ClearInterface();
@@ -796,11 +793,7 @@ TEST_F(FundPlanFormTest, ALookUpWaitsBehindAConfirmedOrder) {
     };
     for (const BehindRow& r : rows) {
         SCOPED_TRACE(r.name);
-        TearDown();
-        SetUp();
-        openRowOf(r.page);
-        type(form->m_ntfAmount(), "800");
-        loop->advance(0.2);
+        restartAt800(r.page);
         press(form->m_pToolBar(), r.button);
         ASSERT_TRUE(comm.alerts.pressLast(0));
         loop->advance(0.11);
@@ -847,11 +840,7 @@ TEST_F(FundPlanFormTest, ASecondPlanOrderIsRefusedUntilTheFirstHasGone) {
     };
     for (const SecondRow& r : rows) {
         SCOPED_TRACE(r.name);
-        TearDown();
-        SetUp();
-        openPlanRow();
-        type(form->m_ntfAmount(), "800");
-        loop->advance(0.2);
+        restartAt800();
         press(form->m_pToolBar(), "修改");
         ASSERT_TRUE(comm.alerts.pressLast(0));
         if (r.first == First::Waiting) {
