@@ -14,6 +14,14 @@ using fundaccounttest::FundWorkspaceLoopbackTest;
 
 class FundDividendLoopbackTest : public FundWorkspaceLoopbackTest {
 protected:
+    // The dividend page through the menu, once its list has come in.
+    void openDividendPage(QMBUIFundPHTypeChangeView*& screen) {
+        ASSERT_TRUE(openEntry("基金账户"));
+        ASSERT_TRUE(openEntry("分红方式设置"));
+        screen = dynamic_cast<QMBUIFundPHTypeChangeView*>(page->m_pGridView());
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !screen->m_ayGridData()->empty(); }));
+    }
     static int rowOf(const QMBUIFundPHTypeChangeView& screen, const std::string& code) {
         const auto& rows = *screen.m_ayGridData();
         for (std::size_t i = 0; i < rows.size(); ++i)
@@ -37,12 +45,9 @@ protected:
 };
 
 TEST_F(FundDividendLoopbackTest, AHoldingIsSetToCashDividends) {
-    ASSERT_TRUE(openEntry("基金账户"));
-    ASSERT_TRUE(openEntry("分红方式设置"));
-    auto* screen = dynamic_cast<QMBUIFundPHTypeChangeView*>(page->m_pGridView());
-    ASSERT_NE(screen, nullptr);
+    QMBUIFundPHTypeChangeView* screen = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openDividendPage(screen));
     QMBUIFundBasePHTypeChangeView& panel = *screen->m_pDateView();
-    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !screen->m_ayGridData()->empty(); }));
     const int row = rowOf(*screen, "510052");
     ASSERT_GE(row, 0);
     const std::string before = cell(*screen, row, screen->m_nFHType);
@@ -78,12 +83,9 @@ TEST_F(FundDividendLoopbackTest, AHoldingIsSetToCashDividends) {
 }
 
 TEST_F(FundDividendLoopbackTest, AChangeWaitingForTheConnectionGoesOutOnceBeforeTheLookUpOfAnotherRow) {
-    ASSERT_TRUE(openEntry("基金账户"));
-    ASSERT_TRUE(openEntry("分红方式设置"));
-    auto* screen = dynamic_cast<QMBUIFundPHTypeChangeView*>(page->m_pGridView());
-    ASSERT_NE(screen, nullptr);
+    QMBUIFundPHTypeChangeView* screen = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openDividendPage(screen));
     QMBUIFundBasePHTypeChangeView& panel = *screen->m_pDateView();
-    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !screen->m_ayGridData()->empty(); }));
     const int row = rowOf(*screen, "510052");
     const int other = rowOf(*screen, "510051");
     ASSERT_GE(row, 0);

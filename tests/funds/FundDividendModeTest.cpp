@@ -97,7 +97,7 @@ TEST_F(FundDividendModeTest, ATappedFundIsLookedUpAndChangedToTheChosenMode) {
         EXPECT_TRUE(takeAlerts().empty()) << "no confirmation: the server's answer is the result";
         const std::string text = sent();
         // The change goes out before its answer comes.
-        connectionTakes();
+        fundtest::connectionTakes(*panel);
         const std::size_t rest = text.find("ZLib=");
         ASSERT_NE(rest, std::string::npos);
         EXPECT_EQ(text, std::string("Action=142\r\nJJDJGSDM=80000999\r\nFUNDCODE=000002\r\nFHTYPE=") + r.sent +
@@ -133,7 +133,7 @@ TEST_F(FundDividendModeTest, AChangeWaitingForTheConnectionGoesBeforeTheLookUp) 
     EXPECT_EQ(panel->m_btfJJDM()->text(), "000001");
     EXPECT_EQ(panel->m_nsGSDM(), "80000222");
     EXPECT_EQ(sent(), change) << "the change is not replaced by the look-up";
-    cancelOverlay();
+    fundtest::cancelOverlay(*window, *panel);
     takeAlerts();
     changeButton();
     EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBUIFundBasePHTypeChangeView::kChangeWaiting});

@@ -14,7 +14,6 @@
 #include "funds/QMBUIFundBaseOUTView.h"
 #include "funds/QMBUIFundOrderPanel.h"
 #include "platform/ui/QtViews.h"
-#include "shell/CMyTimerView.h"
 #include "shell/QMBBarButtonItem.h"
 #include "shell/VQUIDropPickerView.h"
 #include "testserver/AccountScript.h"
@@ -91,15 +90,6 @@ protected:
                   .field(redeem ? "JJDMIndex" : "UsableIndex", redeem ? "0" : "1").field("JJKYIndex", "1")
                   .grid({{"a", "b"}, {out().m_ntfCode()->text(), "800"}}));
         out().m_strSending.Empty();
-    }
-    // The user gives up waiting: the overlay's "取消".
-    void cancelOverlay(QMBUIBaseTradeView& view) {
-        ASSERT_TRUE(view.m_pTimerView) << "no overlay";
-        platform::UIView* button = view.m_pTimerView->viewWithTag(CMyTimerView::kCancelButtonTag);
-        ASSERT_NE(button, nullptr);
-        tap(centreOf(button));
-        loop->advance(0.02);
-        EXPECT_FALSE(view.m_pTimerView);
     }
     // A finger on the button, then on row `row` of the list it opens and its OK.
     void choose(platform::UIView* button, int row, const char* title) {
@@ -864,12 +854,6 @@ protected:
     }
     std::string waiting() { return tradetest::requestText(panel().m_strSending); }
     static void connectionUp() { mgrtest::connectionUp(*g_pExchangeComm); }
-    // The connection takes what waits in the panel's buffer and reports that
-    // it is up (these tests have no session that could take it).
-    void connectionTakes() {
-        panel().m_strSending.Empty();
-        connectionUp();
-    }
 };
 
 // A confirmed order waits for the connection; the fund of another row, the
@@ -925,7 +909,7 @@ TEST_F(FundOrderWaitingTest, AnOrderWaitingForTheConnectionGoesBeforeAnyLookUp) 
         loop->advance(0.2);
         EXPECT_EQ(waiting(), order) << "another order";
 
-        connectionTakes();
+        fundtest::connectionTakes(panel());
         EXPECT_EQ(waiting(), "") << "the order has gone";
         loop->advance(0.1);
         EXPECT_EQ(pending(panel()), c.lookup) << "the look-up follows it once";
@@ -955,7 +939,7 @@ TEST_F(FundOrderWaitingTest, ASecondOrderIsRefusedUntilTheFirstHasGone) {
     loop->advance(0.2);
     EXPECT_EQ(waiting(), order) << "the first order is not written again";
 
-    connectionTakes();
+    fundtest::connectionTakes(panel());
     confirm();
     EXPECT_EQ(pending(panel()), "Action=139\r\nFUNDCODE=000011\r\nJJDJGSDM=98\r\nMONEY=1000\r\n")
         << "once the first has gone, the next goes";

@@ -36,28 +36,14 @@ std::vector<std::string> fundSwitchState(const platform::UIView& page) {
     return out;
 }
 
-class FundPageSwitchTest : public fundtest::FundWorkspaceTest {
-protected:
-    void SetUp() override {
-        FundWorkspaceTest::SetUp();
-        watch.listen(g_pExchangeComm.get());
-    }
-
-    switchtest::ReplyWatch watch;
-};
+using FundPageSwitchTest = switchtest::PageSwitchTest<fundtest::FundWorkspaceTest>;
 
 // What is out when the purchase page closes.
 enum class FundPageAsks { Shares, LookUp, Order };
 
 TEST_F(FundPageSwitchTest, AnAnswerToTheClosedPurchasePageLandsOnNoPage) {
     namespace account = testserver::account;
-    struct FundPageSwitchRow {
-        const char* name;
-        FundPageAsks out;
-        std::vector<std::string> to;  // the menu entries to the next page
-        int awaited;                  // what the next page waits for meanwhile
-        bool closedKept;              // something still holds the closed page
-    };
+    using FundPageSwitchRow = switchtest::SwitchRow<FundPageAsks>;
     const FundPageSwitchRow rows[] = {
         {"the shares list, to the redemption", FundPageAsks::Shares, {"基金赎回"}, account::kFundShareQuery, false},
         {"the shares list, kept, to the shares query", FundPageAsks::Shares, {"基金查询", "基金份额"},
@@ -99,54 +85,7 @@ TEST_F(FundPageSwitchTest, AnAnswerToTheClosedPurchasePageLandsOnNoPage) {
         loop->advance(1.0);
         ASSERT_TRUE(testsupport::settle());
         const std::vector<std::string> outKeys = held.keys(outAction);
-
-        // The next page, waiting for its own answer.
-        held.hold(r.awaited);
-        const std::size_t awaitedBefore = held.keys(r.awaited).size();
-        std::shared_ptr<platform::UIView> kept;
-        if (r.closedKept) kept = purchase->shared_from_this();
-        const std::weak_ptr<platform::UIView> closed = purchase->weak_from_this();
-        purchase = nullptr;
-        for (const std::string& entry : r.to) ASSERT_TRUE(openEntry(entry));
-        QMBUIBaseTradeView* shown = page->m_pGridView();
-        ASSERT_NE(shown, nullptr);
-        ASSERT_NE(shown, static_cast<const platform::UIView*>(closed.lock().get()));
-        EXPECT_EQ(closed.expired(), !r.closedKept) << "the workspace lets the closed page go";
-        ASSERT_TRUE(processEventsAndClockUntil([&] { return held.keys(r.awaited).size() > awaitedBefore; }))
-            << "the next page asks";
-        loop->advance(1.0);
-        ASSERT_TRUE(testsupport::settle());
-        const std::vector<std::string> shownBefore = fundSwitchState(*shown);
-        const std::vector<std::string> closedBefore = kept ? fundSwitchState(*kept) : std::vector<std::string>{};
-        const std::size_t alertsBefore = comm.alerts.alerts().size();
-        const std::size_t askedBefore = server.tradeRequests().size();
-
-        // The closed page's answers land.
-        for (const std::string& key : outKeys) {
-            ASSERT_GE(held.release(key), 1u);
-            ASSERT_TRUE(testsupport::processEventsUntil([&] { return watch.heardFor(key); }));
-        }
-        ASSERT_TRUE(testsupport::settle());
-        loop->advance(1.0);
-        ASSERT_TRUE(testsupport::settle());
-        EXPECT_EQ(comm.alerts.alerts().size(), alertsBefore) << testing::PrintToString(comm.alertMessages());
-        EXPECT_EQ(server.tradeRequests().size(), askedBefore) << "nothing is asked because of it";
-        ASSERT_EQ(page->m_pGridView(), shown);
-        EXPECT_EQ(switchtest::changes(shownBefore, fundSwitchState(*shown)), std::vector<std::string>{})
-            << "the page shown now does not take it";
-        if (kept) {
-            EXPECT_EQ(switchtest::changes(closedBefore, fundSwitchState(*kept)), std::vector<std::string>{})
-                << "the closed page does not take it";
-        }
-
-        // The next page's own answer is taken.
-        held.stopHolding();
-        held.releaseAll();
-        EXPECT_TRUE(processEventsAndClockUntil([&] { return fundSwitchState(*shown) != shownBefore; }));
-        EXPECT_TRUE(server.problems().empty());
-        closeWorkspace();
-        kept.reset();
-        loop->runPending();
+        ASSERT_NO_FATAL_FAILURE(closedPageAnswersLandOnNoPage(held, *purchase, outKeys, r, fundSwitchState));
     }
 }
 

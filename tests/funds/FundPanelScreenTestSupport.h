@@ -4,7 +4,6 @@
 // panel's toolbar and drop-down list worked through real taps.
 #include "funds/FundUiTestSupport.h"
 #include "funds/FundsShellHooks.h"
-#include "shell/CMyTimerView.h"
 #include "shell/VQUIDropPickerView.h"
 #include "trade/SearchScreenTestSupport.h"
 
@@ -60,20 +59,6 @@ protected:
     std::string sent() const { return tradetest::requestText(panel->m_strSending); }
     // The trade connection reports that it is up: what waits for it goes out.
     static void connectionUp() { mgrtest::connectionUp(*g_pExchangeComm); }
-    // The connection takes what waits in the panel's buffer and reports
-    // that it is up (these tests have no session that could take it).
-    void connectionTakes() {
-        panel->m_strSending.Empty();
-        connectionUp();
-    }
-    // The user gives up waiting: the panel's loading overlay's "取消".
-    void cancelOverlay() {
-        ASSERT_TRUE(panel->m_pTimerView) << "no overlay";
-        platform::UIView* button = panel->m_pTimerView->viewWithTag(CMyTimerView::kCancelButtonTag);
-        ASSERT_NE(button, nullptr);
-        touch(button);
-        this->loop->advance(0.02);
-    }
 
     std::shared_ptr<Screen> screen;
     Panel* panel = nullptr;

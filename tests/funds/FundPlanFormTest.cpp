@@ -11,7 +11,6 @@
 #include "funds/FundPlanFormTestSupport.h"
 #include "funds/FundUiTestSupport.h"
 #include "funds/VQJJExtendDingTouTradeView.h"
-#include "shell/CMyTimerView.h"
 #include "shell/QMBBarButtonItem.h"
 #include "shell/VQUIDropPickerView.h"
 #include "testserver/AccountScript.h"
@@ -195,6 +194,15 @@ protected:
         else
             openPlanRow();
     }
+    // The fixture afresh, the form of page on its list's second row with
+    // 800 typed, settled: where a case of an order confirmed starts.
+    void restartAt800(std::int32_t page = VQJJExtendDingTouTradeView::kModifyPage) {
+        TearDown();
+        SetUp();
+        openRowOf(page);
+        type(form->m_ntfAmount(), "800");
+        loop->advance(0.2);
+    }
     std::string pending() const { return tradetest::requestText(form->m_strSending); }
     std::string pendingBody() const { return fundtest::requestBody(pending()); }
     std::string pendingAction() const { return tradetest::requestField(pending(), "Action").value_or("none"); }
@@ -211,21 +219,6 @@ protected:
     void offer(const testserver::ReplyText& reply) { tradetest::offerTradeReply(reply.text()); }
     // The trade connection reports that it is up: what waits for it goes out.
     static void connectionUp() { mgrtest::connectionUp(*g_pExchangeComm); }
-    // The connection takes what waits in the form's buffer and reports that
-    // it is up (these tests have no session that could take it).
-    void connectionTakes() {
-        form->m_strSending.Empty();
-        connectionUp();
-    }
-    // The user gives up waiting: the form's loading overlay's "取消".
-    void cancelOverlay() {
-        ASSERT_TRUE(form->m_pTimerView) << "no overlay";
-        platform::UIView* button = form->m_pTimerView->viewWithTag(CMyTimerView::kCancelButtonTag);
-        ASSERT_NE(button, nullptr);
-        tap(centreOf(button));
-        loop->advance(0.02);
-        EXPECT_FALSE(form->m_pTimerView);
-    }
     // The requester key of the request waiting to go out, as a server reads it.
     std::int32_t sentKey() const {
         return std::atoi(tradetest::requestField(pending(), "IphoneKey").value_or("0").c_str());
@@ -685,11 +678,7 @@ TEST_F(FundPlanFormTest, YesSendsWhatTheConfirmationNamedAfterAListPageLands) {
     };
     for (const LandRow& r : rows) {
         SCOPED_TRACE(r.name);
-        TearDown();
-        SetUp();
-        openRowOf(r.page);
-        type(form->m_ntfAmount(), "800");
-        loop->advance(0.2);
+        restartAt800(r.page);
         press(form->m_pToolBar(), r.button);
         ASSERT_NE(comm.alerts.last(), nullptr);
         if (r.lands == Lands::BeforeYes) landFirstPage();
@@ -725,11 +714,7 @@ TEST_F(FundPlanFormTest, CancelThenYesOfALaterConfirmationSendsOnlyTheLater) {
     };
     for (const LaterRow& r : rows) {
         SCOPED_TRACE(r.name);
-        TearDown();
-        SetUp();
-        openPlanRow();
-        type(form->m_ntfAmount(), "800");
-        loop->advance(0.2);
+        restartAt800();
         const std::string before = pending();
         press(form->m_pToolBar(), r.first);
         ASSERT_TRUE(comm.alerts.pressLast(1));
@@ -760,11 +745,7 @@ TEST_F(FundPlanFormTest, AClearedFormSendsNothingOnYes) {
     };
     for (const ClearRow& r : rows) {
         SCOPED_TRACE(r.name);
-        TearDown();
-        SetUp();
-        openRowOf(r.page);
-        type(form->m_ntfAmount(), "800");
-        loop->advance(0.2);
+        restartAt800(r.page);
         press(form->m_pToolBar(), r.button);
         ASSERT_NE(comm.alerts.last(), nullptr);
         form->ClearInterface();
@@ -812,11 +793,7 @@ TEST_F(FundPlanFormTest, ALookUpWaitsBehindAConfirmedOrder) {
     };
     for (const BehindRow& r : rows) {
         SCOPED_TRACE(r.name);
-        TearDown();
-        SetUp();
-        openRowOf(r.page);
-        type(form->m_ntfAmount(), "800");
-        loop->advance(0.2);
+        restartAt800(r.page);
         press(form->m_pToolBar(), r.button);
         ASSERT_TRUE(comm.alerts.pressLast(0));
         loop->advance(0.11);
@@ -863,18 +840,14 @@ TEST_F(FundPlanFormTest, ASecondPlanOrderIsRefusedUntilTheFirstHasGone) {
     };
     for (const SecondRow& r : rows) {
         SCOPED_TRACE(r.name);
-        TearDown();
-        SetUp();
-        openPlanRow();
-        type(form->m_ntfAmount(), "800");
-        loop->advance(0.2);
+        restartAt800();
         press(form->m_pToolBar(), "修改");
         ASSERT_TRUE(comm.alerts.pressLast(0));
         if (r.first == First::Waiting) {
             loop->advance(0.11);
             ASSERT_EQ(pendingBody(), kChangeAt800);
             ASSERT_TRUE(form->m_cBeSending);
-            cancelOverlay();
+            cancelOverlay(*form);
             tap(list->m_pGridView()->m_pINGridView()->convertPointToView(CGPointMake(40, 10), nullptr));
             ASSERT_EQ(form->pageDataDic->at("sno"), "DT0002");
         }
@@ -886,7 +859,7 @@ TEST_F(FundPlanFormTest, ASecondPlanOrderIsRefusedUntilTheFirstHasGone) {
         loop->advance(0.2);
         EXPECT_EQ(pendingBody(), kChangeAt800) << "the change confirmed waits, as confirmed";
 
-        connectionTakes();
+        fundtest::connectionTakes(*form);
         EXPECT_EQ(pendingAction(), r.after) << "the change has gone";
         if (std::string(r.after) == "145") {
             EXPECT_EQ(tradetest::requestField(pending(), "FUNDCODE").value_or(""), "510051");

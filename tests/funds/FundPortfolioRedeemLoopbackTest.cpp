@@ -4,6 +4,7 @@
 // in the list, its available shares lowered to the fund side's figure, and
 // the one-key redemption of every fund with shares, half a share too; the
 // reload 0.2 s later shows what is left.
+#include "comm/ConnectionCutTestSupport.h"
 #include "funds/FundAccountTestSupport.h"
 #include "funds/VQJJExtendZuHeListView.h"
 #include "funds/VQJJExtendZuHePositionView.h"
@@ -12,10 +13,7 @@
 #include "shell/QMBBarButtonItem.h"
 #include "testserver/FundPortfolioScript.h"
 
-#include <QTcpServer>
-
 #include <algorithm>
-#include <functional>
 
 namespace {
 
@@ -155,45 +153,19 @@ TEST_F(FundPortfolioRedeemLoopbackTest, ARedemptionWaitsForTheConnectionOrIsSaid
     VQJJExtendZuHePositionView& pane = *screen->positionView();
     ASSERT_TRUE(testsupport::processEventsAndClockUntil(
         [&] { return !pane.m_ayGridData()->empty() && !pane.m_cWaitRecvData; }));
-    struct Case {
-        const char* name;
-        std::function<void()> cut;   // after the confirmation opens
-        std::function<void()> mend;  // before "刷新"
-        bool refused;                // by the session: said and dropped
-    };
-    const std::uint16_t port = server.port(testserver::Channel::Trade);
-    std::uint16_t unheard = 0;
-    {
-        QTcpServer probe;  // a port nobody listens on
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        unheard = probe.serverPort();
-    }
-    const auto tradeStatus = [] {
-        const QMBCSession* session = g_pExchangeCommManager ? g_pExchangeCommManager->m_pSession.get() : nullptr;
-        return session ? session->m_nSessionStatus : 0;
-    };
     // The redemption that goes out empties the shares: the refusal first.
-    const Case cases[] = {
-        {"refused by the session", [] { SetTradeCipherKey(""); }, [] { SetTradeCipherKey(mgrtest::kKey); }, true},
-        {"out of reach",
-         [&] {
-             QMBCCommDataManager::SetJYAddress("127.0.0.1", unheard, true);
-             server.dropConnection(server.lastConnection(testserver::Channel::Trade));
-             ASSERT_TRUE(testsupport::processEventsUntil([&] { return tradeStatus() == 0; }));
-         },
-         [&] { QMBCCommDataManager::SetJYAddress("127.0.0.1", port, true); }, false},
-    };
+    const mgrtest::ConnectionCut cases[] = {mgrtest::refusedBySession(), mgrtest::outOfReach(server)};
     const auto said = [this](const char* text) {
         const auto messages = alerts();
         return std::find(messages.begin(), messages.end(), std::string(text)) != messages.end();
     };
-    for (const Case& c : cases) {
+    for (const mgrtest::ConnectionCut& c : cases) {
         SCOPED_TRACE(c.name);
         comm.alerts.clear();
         touch(listButton(pane, "赎回"));
         ASSERT_TRUE(redeemConfirmation()) << testing::PrintToString(alerts());
         const int lists = countOf(testserver::portfolio::kPortfolioPositions);
-        c.cut();
+        ASSERT_NO_FATAL_FAILURE(c.cut());
         ASSERT_TRUE(comm.alerts.pressLast(0));
         if (c.refused) {
             ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return said(VQJJExtendZuHePositionView::kNotSent); }))

@@ -1,16 +1,21 @@
 #pragma once
 // What the fund UI tests do through the window: find the open drop-down
 // list, tap a view's centre, type into a number field, press a toolbar
-// button by its title; and the fund pages under a logged-in trade account.
+// button by its title, give up waiting at a loading overlay; the connection
+// taking what waits; and the fund pages under a logged-in trade account.
 #include "../ui/UITestSupport.h"
+#include "comm/ManagerTestSupport.h"
+#include "comm/QMBCCommDataManager.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "core/QMBServerListDeal.h"
 #include "funds/FundsShellHooks.h"
 #include "platform/ui/QtViews.h"
 #include "platform/ui/UIToolbar.h"
+#include "shell/CMyTimerView.h"
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/QMBUIBaseTextField.h"
+#include "shell/QMBUIBaseTradeView.h"
 #include "shell/VQUIDropPickerView.h"
 #include "trade/TradeTestSupport.h"
 
@@ -39,6 +44,23 @@ inline VQUIDropPickerView* openList(platform::UIView* view) {
     return nullptr;
 }
 
+// The connection takes what waits in the view's buffer and reports that it
+// is up (these tests have no session that could take it).
+inline void connectionTakes(QMBUIBaseTradeView& view) {
+    view.m_strSending.Empty();
+    mgrtest::connectionUp(*g_pExchangeComm);
+}
+
+// The user gives up waiting: a finger on the "取消" of the view's loading
+// overlay.
+inline void cancelOverlay(platform::UIWindow& window, QMBUIBaseTradeView& view) {
+    ASSERT_TRUE(view.m_pTimerView) << "no overlay";
+    platform::UIView* button = view.m_pTimerView->viewWithTag(CMyTimerView::kCancelButtonTag);
+    ASSERT_NE(button, nullptr);
+    tradetest::touchCentre(window, button);
+    testsupport::virtualClock().advance(0.02);
+}
+
 class FundUiTest : public uitest::UIKitTest {
 protected:
     CGPoint centreOf(const platform::UIView* view) {
@@ -62,6 +84,11 @@ protected:
     void press(platform::UIToolbar* bar, const std::string& title) {
         if (platform::UIView* button = barButton(bar, title)) return tap(centreOf(button));
         ADD_FAILURE() << "no button " << title;
+    }
+    // The view's overlay cancelled, and gone.
+    void cancelOverlay(QMBUIBaseTradeView& view) {
+        ASSERT_NO_FATAL_FAILURE(fundtest::cancelOverlay(*window, view));
+        EXPECT_FALSE(view.m_pTimerView);
     }
 };
 

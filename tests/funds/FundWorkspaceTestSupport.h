@@ -9,7 +9,6 @@
 #include "funds/FundUiTestSupport.h"
 #include "funds/FundsShellHooks.h"
 #include "platform/ui/QtViews.h"
-#include "shell/QMBUIBaseNavController.h"
 #include "shell/ShellGlobals.h"
 #include "testserver/AccountScript.h"
 #include "testserver/TestServer.h"
@@ -25,7 +24,7 @@
 
 namespace fundtest {
 
-class FundWorkspaceTest : public FundTradeTest {
+class FundWorkspaceTest : public tradetest::WorkspaceHost<FundTradeTest> {
 protected:
     void SetUp() override {
         FundTradeTest::SetUp();
@@ -37,30 +36,6 @@ protected:
         FundTradeTest::TearDown();
     }
 
-    // The trading workspace (page 256) as the window's root, settled.
-    void showWorkspace() {
-        page = std::make_shared<QMBUIBaseJYClientList>();
-        page->setM_nPageType(256);
-        nav = std::make_shared<QMBUIBaseNavController>(page);
-        nav->setNavigationBarHidden(true);
-        window->setRootViewController(nav);
-        finishAnimations();
-        loop->advance(0.3);
-    }
-    void closeWorkspace() {
-        if (!page) return;
-        window->setRootViewController(nullptr);
-        page.reset();
-        nav.reset();
-    }
-    // A finger on the left menu's entry of that name.
-    bool openEntry(const std::string& name) {
-        return tradetest::openMenuEntry(*page, name, [this](CGPoint p) {
-            tap(p);
-            loop->advance(0.3);
-            finishAnimations();
-        });
-    }
     // The fund-trade menu's entry opened (the workspace shown first when
     // it is not yet), and the screen then shown if it is a Screen.
     template <class Screen>
@@ -109,8 +84,6 @@ protected:
     mgrtest::ScopedComm comm;
     tradetest::DemoAccountServer demo;
     testserver::TestServer& server = demo.server;
-    std::shared_ptr<QMBUIBaseJYClientList> page;
-    std::shared_ptr<QMBUIBaseNavController> nav;
 };
 
 }  // namespace fundtest

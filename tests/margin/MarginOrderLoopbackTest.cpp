@@ -4,6 +4,7 @@
 // books and the page shows again. Pictures of both pages for the eye, under
 // the temporary folder's "qmb-login-shots".
 #include "../login/LoginScreenTestSupport.h"
+#include "comm/ConnectionCutTestSupport.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "core/QMBServerListDeal.h"
 #include "login/LoginShellHooks.h"
@@ -22,13 +23,9 @@
 #include "margin/QMBUIStockRZRQOrderViews.h"
 #include "margin/TransferMarginShellHooks.h"
 
-#include <QTcpServer>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -217,33 +214,7 @@ TEST_F(MarginOrderLoopbackTest, ARepaymentIsBookedAndTheFundsAreShownAgain) {
 TEST_F(MarginOrderLoopbackTest, ARepaymentWaitsForTheConnectionOrIsSaidWhenRefused) {
     marginLogin();
     if (HasFatalFailure()) return;
-    struct Case {
-        const char* name;
-        std::function<void()> cut;   // after the summary opens
-        std::function<void()> mend;  // before "刷新"
-        bool refused;                // by the session: said and dropped
-    };
-    const std::uint16_t port = server.port(testserver::Channel::Trade);
-    std::uint16_t unheard = 0;
-    {
-        QTcpServer probe;  // a port nobody listens on
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        unheard = probe.serverPort();
-    }
-    const auto tradeStatus = [] {
-        const QMBCSession* session = g_pExchangeCommManager ? g_pExchangeCommManager->m_pSession.get() : nullptr;
-        return session ? session->m_nSessionStatus : 0;
-    };
-    const Case cases[] = {
-        {"out of reach",
-         [&] {
-             QMBCCommDataManager::SetJYAddress("127.0.0.1", unheard, true);
-             server.dropConnection(server.lastConnection(testserver::Channel::Trade));
-             ASSERT_TRUE(testsupport::processEventsUntil([&] { return tradeStatus() == 0; }));
-         },
-         [&] { QMBCCommDataManager::SetJYAddress("127.0.0.1", port, true); }, false},
-        {"refused by the session", [] { SetTradeCipherKey(""); }, [] { SetTradeCipherKey(mgrtest::kKey); }, true},
-    };
+    const mgrtest::ConnectionCut cases[] = {mgrtest::outOfReach(server), mgrtest::refusedBySession()};
     const auto pendingText = [](const QMBUIStockRZRQFundReturnView& view) {
         const QMBCHqDataBuffer& text = view.m_strSending;
         return text.IsEmpty() ? std::string() : std::string(text.data(), static_cast<std::size_t>(text.GetLength()));
@@ -252,7 +223,7 @@ TEST_F(MarginOrderLoopbackTest, ARepaymentWaitsForTheConnectionOrIsSaidWhenRefus
         const auto messages = alerts();
         return std::find(messages.begin(), messages.end(), text) != messages.end();
     };
-    for (const Case& c : cases) {
+    for (const mgrtest::ConnectionCut& c : cases) {
         SCOPED_TRACE(c.name);
         auto screen = openPage<QMBUIStockRZRQFundReturnView>(4608);
         ASSERT_TRUE(screen);
@@ -265,7 +236,7 @@ TEST_F(MarginOrderLoopbackTest, ARepaymentWaitsForTheConnectionOrIsSaidWhenRefus
         ASSERT_EQ(comm.alerts.openAlerts().size(), 1u) << testing::PrintToString(alerts());
         const std::size_t funds = countOf(marginDemo::kMarginFunds);
         const std::size_t repaid = countOf(marginDemo::kMarginRepay);
-        c.cut();
+        ASSERT_NO_FATAL_FAILURE(c.cut());
         ASSERT_TRUE(comm.alerts.pressLast(0));
         if (c.refused) {
             ASSERT_TRUE(testsupport::processEventsAndClockUntil(

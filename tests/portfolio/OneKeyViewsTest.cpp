@@ -445,6 +445,16 @@ protected:
         touch(view->btnList.get());
         return view;
     }
+    // The buy view quoted and listed again, and its "确定" confirmed: the
+    // next run starts; its requests are those from `again` on.
+    void runAgain(OneKeyZhBuyView& view, int& again) {
+        quotes(view.unionView.get(), {"600000", "000001", "000002"}, {"7.23", "10.45", "7.80"});
+        touch(view.btnList.get());
+        ASSERT_TRUE(view.btnBuy()->isEnabled());
+        again = static_cast<int>(desk.server.tradeRequests().size());
+        touch(view.btnBuy());
+        ASSERT_TRUE(pressOk());
+    }
     // A tap on a segment of the page's switch (0 buy, 1 sell).
     void switchTo(int segment) {
         auto* control = findIn<platform::UISegmentedControl>(page->view());
@@ -815,12 +825,8 @@ TEST_P(OneKeyRunCutTest, ARunCutShortSaysWhichOrderIsUnknownAndHowManyWereNotSen
     // The next "确定" starts a new run.
     if (c.switchAway) switchTo(0);
     if (c.fault == AnswerFault::Drop) connectTrade();
-    quotes(view->unionView.get(), {"600000", "000001", "000002"}, {"7.23", "10.45", "7.80"});
-    touch(view->btnList.get());
-    ASSERT_TRUE(view->btnBuy()->isEnabled());
-    const int again = static_cast<int>(desk.server.tradeRequests().size());
-    touch(view->btnBuy());
-    ASSERT_TRUE(pressOk());
+    int again = 0;
+    ASSERT_NO_FATAL_FAILURE(runAgain(*view, again));
     ASSERT_TRUE(processEventsUntil([&] { return !requests(again).empty(); }));
     EXPECT_EQ(requests(again)[0].action, 122);
 }
@@ -902,12 +908,8 @@ TEST_P(OneKeyLateAnswerTest, ALateAnswerOfARunCutShortIsNotTakenByTheNextRun) {
     EXPECT_EQ(platform::RequesterKeys::ownerOf(std::stoi(firstKey)), nullptr) << "the cut run's key is given back";
     if (c.leave) switchTo(0);
 
-    quotes(view->unionView.get(), {"600000", "000001", "000002"}, {"7.23", "10.45", "7.80"});
-    touch(view->btnList.get());
-    ASSERT_TRUE(view->btnBuy()->isEnabled());
-    const int again = static_cast<int>(desk.server.tradeRequests().size());
-    touch(view->btnBuy());
-    ASSERT_TRUE(pressOk());
+    int again = 0;
+    ASSERT_NO_FATAL_FAILURE(runAgain(*view, again));
     const std::string summary = "一键委托结束：";
     ASSERT_TRUE(processEventsUntil([&] {
         const auto alerts = UIAlertView::visibleAlerts();

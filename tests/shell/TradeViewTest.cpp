@@ -3,6 +3,7 @@
 // replies by requester key and action, the session-lost reaction, the
 // trade-login gate, and what a view sees when the server refuses, stays
 // silent or cuts a reply short. Timers run on the virtual clock.
+#include "comm/ConnectionCutTestSupport.h"
 #include "comm/ManagerTestSupport.h"
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
@@ -494,18 +495,7 @@ TEST_F(TradeViewLoopbackTest, FailurePathsReachTheViewThroughTheOverlayTimeOut) 
 TEST_F(TradeViewLoopbackTest, AConfirmedRequestTheSessionRefusesIsSaid) {
     ASSERT_TRUE(server.listen(Channel::Trade, 0));
     connectTo(server.port(Channel::Trade));
-    struct Case {
-        const char* name;
-        bool confirmed;
-        bool refused;  // no cipher key: the session sends nothing
-        bool said;
-    };
-    const Case cases[] = {
-        {"a confirmed request refused", true, true, true},
-        {"a confirmed request taken", true, false, false},
-        {"an ordinary text refused", false, true, false},
-    };
-    for (const Case& c : cases) {
+    for (const mgrtest::SessionRefusal& c : mgrtest::kSessionRefusals) {
         SCOPED_TRACE(c.name);
         comm.alerts.clear();
         const std::size_t received = server.tradeRequests().size();
@@ -540,12 +530,8 @@ TEST_F(TradeViewLoopbackTest, AConfirmedRequestTheSessionRefusesIsSaid) {
 // asks for the connection again, and once the server is there the request
 // goes out once.
 TEST_F(TradeViewLoopbackTest, AConfirmedRequestWaitsPastTheOverlayAndGoesOnce) {
-    std::uint16_t unheard = 0;
-    {
-        QTcpServer probe;  // a port nobody listens on
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        unheard = probe.serverPort();
-    }
+    const std::uint16_t unheard = mgrtest::unheardPort();
+    ASSERT_NE(unheard, 0) << "a port nobody listens on";
     mgrtest::AutoConnectWatch notices;
     connectTo(unheard);
     auto view = makeView();

@@ -191,6 +191,19 @@ protected:
         ASSERT_TRUE(server.listen(Channel::Trade, port));
         QMBCCommDataManager::SetJYAddress("127.0.0.1", server.port(Channel::Trade), true);
     }
+    // The buy panel of 600000, its account come in, 300 at 10.20 typed.
+    void fillBuy300At1020() {
+        open(3803, 1, "600000");
+        ASSERT_TRUE(processEventsUntil([&] { return fieldText(panel->tfAccout()) == kPanelAccount; }));
+        clearAndType(panel->tfPrice(), "10.20");
+        clearAndType(panel->tfCount(), "300");
+    }
+    // The orders (action 110) the server took.
+    std::size_t ordersTaken() const {
+        std::size_t n = 0;
+        for (const auto& request : server.tradeRequests()) n += request.action == 110 ? 1 : 0;
+        return n;
+    }
     std::vector<int> actionsReceived() const {
         std::vector<int> out;
         for (const auto& r : server.tradeRequests()) out.push_back(r.action);
@@ -548,19 +561,11 @@ TEST_F(BuySaleViewTest, AReplyWhileTheConfirmationIsOpenLeavesTheConfirmedOrder)
     };
     const std::string confirmed =
         "Action=110|Direction=B|StockCode=600000|WTAccountType=1|WTAccount=A123456789|Price=10.20|Volume=300|NeedCheck=0";
-    const auto orders = [this] {
-        std::size_t n = 0;
-        for (const auto& request : server.tradeRequests()) n += request.action == 110 ? 1 : 0;
-        return n;
-    };
     serveOn();
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        const std::size_t before = orders();
-        open(3803, 1, "600000");
-        ASSERT_TRUE(processEventsUntil([&] { return fieldText(panel->tfAccout()) == kPanelAccount; }));
-        clearAndType(panel->tfPrice(), "10.20");
-        clearAndType(panel->tfCount(), "300");
+        const std::size_t before = ordersTaken();
+        ASSERT_NO_FATAL_FAILURE(fillBuy300At1020());
         takeAlerts();
         toolbar(0);
         ASSERT_EQ(comm.alerts.openAlerts().size(), 1u);
@@ -568,26 +573,23 @@ TEST_F(BuySaleViewTest, AReplyWhileTheConfirmationIsOpenLeavesTheConfirmedOrder)
         offer(r.late());
         EXPECT_TRUE(r.landed());
         ASSERT_TRUE(comm.alerts.pressLast(0));
-        ASSERT_TRUE(processEventsUntil([&] { return orders() > before && panel->tfAccout()->text().empty(); }))
+        ASSERT_TRUE(processEventsUntil([&] { return ordersTaken() > before && panel->tfAccout()->text().empty(); }))
             << testing::PrintToString(takeAlerts());
         EXPECT_EQ(requestBody(*lastRequestOf({110})), confirmed);
     }
 
     // "取消" lets the confirmed order go: nothing is sent, and the next
     // confirmation names the fields as they stand then.
-    open(3803, 1, "600000");
-    ASSERT_TRUE(processEventsUntil([&] { return fieldText(panel->tfAccout()) == kPanelAccount; }));
-    clearAndType(panel->tfPrice(), "10.20");
-    clearAndType(panel->tfCount(), "300");
+    ASSERT_NO_FATAL_FAILURE(fillBuy300At1020());
     toolbar(0);
     ASSERT_TRUE(comm.alerts.pressLast(1));
-    const std::size_t before = orders();
+    const std::size_t before = ordersTaken();
     ASSERT_TRUE(testsupport::settle());
-    EXPECT_EQ(orders(), before);
+    EXPECT_EQ(ordersTaken(), before);
     clearAndType(panel->tfPrice(), "10.30");
     toolbar(0);
     ASSERT_TRUE(comm.alerts.pressLast(0));
-    ASSERT_TRUE(processEventsUntil([&] { return orders() > before && panel->tfAccout()->text().empty(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return ordersTaken() > before && panel->tfAccout()->text().empty(); }));
     EXPECT_EQ(lastRequestOf({110})->field("Price"), "10.30");
 }
 
@@ -595,16 +597,8 @@ TEST_F(BuySaleViewTest, AReplyWhileTheConfirmationIsOpenLeavesTheConfirmedOrder)
 // newer one took its place and was sent holds nothing, sends nothing and
 // says so, rather than sending the fields again.
 TEST_F(BuySaleViewTest, AConfirmationThatHoldsNothingSendsNothing) {
-    const auto orders = [this] {
-        std::size_t n = 0;
-        for (const auto& request : server.tradeRequests()) n += request.action == 110 ? 1 : 0;
-        return n;
-    };
     serveOn();
-    open(3803, 1, "600000");
-    ASSERT_TRUE(processEventsUntil([&] { return fieldText(panel->tfAccout()) == kPanelAccount; }));
-    clearAndType(panel->tfPrice(), "10.20");
-    clearAndType(panel->tfCount(), "300");
+    ASSERT_NO_FATAL_FAILURE(fillBuy300At1020());
     takeAlerts();
     toolbar(0);
     ASSERT_EQ(comm.alerts.openAlerts().size(), 1u);
@@ -616,8 +610,8 @@ TEST_F(BuySaleViewTest, AConfirmationThatHoldsNothingSendsNothing) {
     ASSERT_NE(comm.alerts.last(), nullptr);
     EXPECT_EQ(comm.alerts.last()->content.message, QMBUIBaseBuySaleView::kOrderStale);
     // The sent order's answer clears the panel: anything else sent went before it.
-    ASSERT_TRUE(processEventsUntil([&] { return orders() > 0 && panel->tfAccout()->text().empty(); }));
-    EXPECT_EQ(orders(), 1u);
+    ASSERT_TRUE(processEventsUntil([&] { return ordersTaken() > 0 && panel->tfAccout()->text().empty(); }));
+    EXPECT_EQ(ordersTaken(), 1u);
 }
 
 // A confirmation open while its panel is emptied (another login clears the
@@ -637,10 +631,7 @@ TEST_F(BuySaleViewTest, AConfirmationOverAnEmptiedPanelOrAnEndedLoginSaysWhyNoth
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
-        open(3803, 1, "600000");
-        ASSERT_TRUE(processEventsUntil([&] { return fieldText(panel->tfAccout()) == kPanelAccount; }));
-        clearAndType(panel->tfPrice(), "10.20");
-        clearAndType(panel->tfCount(), "300");
+        ASSERT_NO_FATAL_FAILURE(fillBuy300At1020());
         takeAlerts();
         const std::size_t asked = server.tradeRequests().size();
         toolbar(0);

@@ -2,8 +2,9 @@
 // A page of the trading workspace closed while one of its requests is out:
 // the loopback server's answers held back and let out when the test says, a
 // listener that sees every reply the trade dispatcher offers (so that what a
-// reply did not do is proven after it was handled), and what a page shows
-// and awaits, for comparing before and after.
+// reply did not do is proven after it was handled), what a page shows and
+// awaits, for comparing before and after, and the switch to the next page
+// with the closed page's answers landing meanwhile.
 #include "comm/CCommMsg.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
@@ -13,6 +14,8 @@
 #include "platform/ui/UIView.h"
 #include "shell/CMyTimerView.h"
 #include "shell/QMBUIBaseTradeView.h"
+#include "shell/ShellGlobals.h"
+#include "support/TestSupport.h"
 #include "testserver/TestServer.h"
 #include "trade/QMBUIBaseBuySaleView.h"
 #include "trade/QMBUIBaseSearchComm.h"
@@ -23,6 +26,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -183,5 +187,93 @@ inline std::vector<std::string> changes(const std::vector<std::string>& before, 
         if (std::find(before.begin(), before.end(), line) == before.end()) out.push_back("+ " + line);
     return out;
 }
+
+// A case of a page closed by menu taps while its request (Out says which)
+// is out.
+template <class Out>
+struct SwitchRow {
+    const char* name;
+    Out out;
+    std::vector<std::string> to;  // the menu entries to the next page
+    int awaited;                  // what the next page waits for meanwhile
+    bool closedKept;              // something still holds the closed page
+};
+
+// What a page shows and awaits, one line a piece.
+using PageStateOf = std::vector<std::string> (*)(const platform::UIView&);
+
+// A test of the workspace host Host (a tradetest::WorkspaceHost with the
+// loopback server `server` and the recorded alerts `comm`) whose pages are
+// closed while their answers are held.
+template <class Host>
+class PageSwitchTest : public Host {
+protected:
+    void SetUp() override {
+        Host::SetUp();
+        watch.listen(g_pExchangeComm.get());
+    }
+
+    // The page `closing`, whose answers to outKeys are held, is closed by
+    // the menu taps of the row to the next page, which asks for an answer
+    // of its own (held too). The held answers then land and reach no one:
+    // no alert, no request, neither the page shown now nor the closed one
+    // (gone, or kept alive) shows or awaits anything else. The next page's
+    // own answer then lands as usual. The workspace is closed at the end.
+    template <class Out>
+    void closedPageAnswersLandOnNoPage(HeldAnswers& held, platform::UIView& closing,
+                                       const std::vector<std::string>& outKeys, const SwitchRow<Out>& r,
+                                       PageStateOf state = pageState) {
+        // The next page, waiting for its own answer.
+        held.hold(r.awaited);
+        const std::size_t awaitedBefore = held.keys(r.awaited).size();
+        std::shared_ptr<platform::UIView> kept;
+        if (r.closedKept) kept = closing.shared_from_this();
+        const std::weak_ptr<platform::UIView> closed = closing.weak_from_this();
+        for (const std::string& entry : r.to) ASSERT_TRUE(this->openEntry(entry));
+        QMBUIBaseTradeView* shown = this->page->m_pGridView();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_NE(shown, static_cast<const platform::UIView*>(closed.lock().get()));
+        EXPECT_EQ(closed.expired(), !r.closedKept) << "the workspace lets the closed page go";
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil(
+            [&] { return held.keys(r.awaited).size() > awaitedBefore; }))
+            << "the next page asks";
+        this->loop->advance(1.0);
+        ASSERT_TRUE(testsupport::settle());
+        const std::vector<std::string> shownBefore = state(*shown);
+        const std::vector<std::string> closedBefore = kept ? state(*kept) : std::vector<std::string>{};
+        const std::size_t alertsBefore = this->comm.alerts.alerts().size();
+        const std::size_t askedBefore = this->server.tradeRequests().size();
+
+        // The closed page's answers land.
+        for (const std::string& key : outKeys) {
+            ASSERT_GE(held.release(key), 1u);
+            ASSERT_TRUE(testsupport::processEventsUntil([&] { return watch.heardFor(key); }));
+        }
+        ASSERT_TRUE(testsupport::settle());
+        this->loop->advance(1.0);
+        ASSERT_TRUE(testsupport::settle());
+        EXPECT_EQ(this->comm.alerts.alerts().size(), alertsBefore)
+            << testing::PrintToString(this->comm.alertMessages());
+        EXPECT_EQ(this->server.tradeRequests().size(), askedBefore) << "nothing is asked because of it";
+        ASSERT_EQ(this->page->m_pGridView(), shown);
+        EXPECT_EQ(changes(shownBefore, state(*shown)), std::vector<std::string>{})
+            << "the page shown now does not take it";
+        if (kept) {
+            EXPECT_EQ(changes(closedBefore, state(*kept)), std::vector<std::string>{})
+                << "the closed page does not take it";
+        }
+
+        // The next page's own answer is taken.
+        held.stopHolding();
+        held.releaseAll();
+        EXPECT_TRUE(testsupport::processEventsAndClockUntil([&] { return state(*shown) != shownBefore; }));
+        EXPECT_TRUE(this->server.problems().empty());
+        this->closeWorkspace();
+        kept.reset();
+        this->loop->runPending();
+    }
+
+    ReplyWatch watch;
+};
 
 }  // namespace switchtest

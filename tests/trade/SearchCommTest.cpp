@@ -3,6 +3,7 @@
 // reply, the fund-code filter, the two query subclasses, the error path, and
 // over the loopback test server the request cycle, paging through the demo
 // account's positions, the history trades by date, and the ended session.
+#include "comm/ConnectionCutTestSupport.h"
 #include "comm/ManagerTestSupport.h"
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
@@ -725,19 +726,8 @@ TEST_F(SearchCommLoopbackTest, RequestCycleOnAConnectedReport) {
 // as before, without a word.
 TEST_F(SearchCommLoopbackTest, AConfirmedRequestTheSessionRefusesIsSaid) {
     constexpr const char* kNotSent = "资金归集未能发出：交易连接不可用，请稍后重试！";
-    struct Case {
-        const char* name;
-        bool confirmed;
-        bool refused;  // no cipher key: the session sends nothing
-        bool said;
-    };
-    const Case cases[] = {
-        {"a confirmed request refused", true, true, true},
-        {"a confirmed request taken", true, false, false},
-        {"an ordinary text refused", false, true, false},
-    };
     ASSERT_TRUE(connected());
-    for (const Case& c : cases) {
+    for (const mgrtest::SessionRefusal& c : mgrtest::kSessionRefusals) {
         SCOPED_TRACE(c.name);
         comm.alerts.clear();
         const std::size_t before = server.tradeRequests().size();

@@ -18,8 +18,6 @@
 #include "trade/QMBUIStockBuySaleView.h"
 #include "trade/TradeShellHooks.h"
 
-#include <QLineEdit>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,10 +48,7 @@ protected:
         ASSERT_TRUE(screen);
         window->addSubview(screen);
     }
-    void touch(const platform::UIView* view) {
-        const CGRect b = view->bounds();
-        tap(view->convertPointToView(CGPointMake(b.size.width / 2, b.size.height / 2), nullptr));
-    }
+    void touch(const platform::UIView* view) { tradetest::touchCentre(*window, view); }
     void touchItem(const platform::UIToolbar* bar, std::size_t index) {
         ASSERT_NE(bar, nullptr);
         touch(bar->items().at(index)->customView().get());
@@ -61,10 +56,7 @@ protected:
     // The field's text replaced by keys typed where the finger put the caret.
     void clearAndType(QMBUINumTextField* field, const char* keys) {
         ASSERT_NE(field, nullptr);
-        touch(field);
-        QLineEdit* editor = platform::lineEditOf(field);
-        while (!field->text().empty()) QTest::keyClick(editor, Qt::Key_Backspace);
-        QTest::keyClicks(editor, keys);
+        tradetest::replaceText(*window, field, keys);
     }
 
     FreshDocuments docs{FreshDocuments::Bundle::Shipped};

@@ -11,15 +11,10 @@
 #include "comm/QMBCCommDataManager.h"
 #include "core/FreshDocuments.h"
 #include "core/QMBServerListDeal.h"
-#include "shell/QMBUIBaseNavController.h"
 #include "testserver/AccountScript.h"
 #include "trade/PageSwitchTestSupport.h"
-#include "trade/QMBUIBaseJYClientList.h"
 #include "trade/QMBUIStockBuySaleView.h"
 #include "trade/TradeTestSupport.h"
-
-#include <QLineEdit>
-#include <QtTest/QTest>
 
 #include <algorithm>
 #include <memory>
@@ -30,14 +25,14 @@ namespace {
 
 using testsupport::processEventsAndClockUntil;
 
-class TradePageSwitchTest : public uitest::UIKitTest {
+// The stock workspace with the demo account logged in on the loopback server.
+class TradeSwitchHost : public tradetest::WorkspaceHost<uitest::UIKitTest> {
 protected:
     void SetUp() override {
         UIKitTest::SetUp();
         tradetest::resetTradeState();
         ASSERT_TRUE(demo.start());
         QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
-        watch.listen(g_pExchangeComm.get());
     }
     void TearDown() override {
         closeWorkspace();
@@ -47,61 +42,20 @@ protected:
         UIKitTest::TearDown();
     }
 
-    // The workspace of stock trading, showing its first entry (the buy page).
-    void showWorkspace() {
-        page = std::make_shared<QMBUIBaseJYClientList>();
-        page->setM_nPageType(256);
-        nav = std::make_shared<QMBUIBaseNavController>(page);
-        nav->setNavigationBarHidden(true);
-        window->setRootViewController(nav);
-        finishAnimations();
-        loop->advance(0.3);
-    }
-    void closeWorkspace() {
-        if (!page) return;
-        window->setRootViewController(nullptr);
-        page.reset();
-        nav.reset();
-    }
-    bool openEntry(const std::string& name) {
-        return tradetest::openMenuEntry(*page, name, [this](CGPoint p) {
-            tap(p);
-            loop->advance(0.3);
-            finishAnimations();
-        });
-    }
-    void touch(const platform::UIView* view) {
-        const CGRect b = view->bounds();
-        tap(view->convertPointToView(CGPointMake(b.size.width / 2, b.size.height / 2), nullptr));
-    }
-    void clearAndType(QMBUINumTextField* field, const char* keys) {
-        touch(field);
-        QLineEdit* editor = platform::lineEditOf(field);
-        while (!field->text().empty()) QTest::keyClick(editor, Qt::Key_Backspace);
-        QTest::keyClicks(editor, keys);
-    }
-
     FreshDocuments docs{FreshDocuments::Bundle::Shipped};
     mgrtest::ScopedComm comm;
     tradetest::DemoAccountServer demo;
     testserver::TestServer& server = demo.server;
-    switchtest::ReplyWatch watch;
-    std::shared_ptr<QMBUIBaseJYClientList> page;
-    std::shared_ptr<QMBUIBaseNavController> nav;
 };
+
+using TradePageSwitchTest = switchtest::PageSwitchTest<TradeSwitchHost>;
 
 // What is out when the buy page closes.
 enum class BuyPageAsks { Holdings, Inquiry, Order };
 
 TEST_F(TradePageSwitchTest, AnAnswerToTheClosedBuyPageLandsOnNoPage) {
     namespace account = testserver::account;
-    struct PageSwitchRow {
-        const char* name;
-        BuyPageAsks out;
-        std::vector<std::string> to;  // the menu entries to the next page
-        int awaited;                  // what the next page waits for meanwhile
-        bool closedKept;              // something still holds the closed page
-    };
+    using PageSwitchRow = switchtest::SwitchRow<BuyPageAsks>;
     const PageSwitchRow rows[] = {
         {"the holdings, to the sell page", BuyPageAsks::Holdings, {"卖出"}, account::kPositionQuery, false},
         {"the holdings, kept, to the positions", BuyPageAsks::Holdings, {"查询", "资金股份"}, account::kPositionQuery,
@@ -131,9 +85,9 @@ TEST_F(TradePageSwitchTest, AnAnswerToTheClosedBuyPageLandsOnNoPage) {
             // The holding of row 0 priced, an order of 100 confirmed.
             ASSERT_TRUE(processEventsAndClockUntil(
                 [&] { return !panel.tfAccout()->text().empty() && !panel.tfPrice()->text().empty(); }));
-            clearAndType(panel.tfCount(), "100");
+            tradetest::replaceText(*window, panel.tfCount(), "100");
             held.hold(outAction);
-            touch(panel.m_pToolbar()->items().at(0)->customView().get());  // "确定"
+            tradetest::touchCentre(*window, panel.m_pToolbar()->items().at(0)->customView().get());  // "确定"
             ASSERT_NE(comm.alerts.last(), nullptr);
             ASSERT_EQ(comm.alerts.last()->content.tag, QMBUIBaseBuySaleView::kOrderAlertTag);
             ASSERT_TRUE(comm.alerts.pressLast(0));
@@ -143,52 +97,7 @@ TEST_F(TradePageSwitchTest, AnAnswerToTheClosedBuyPageLandsOnNoPage) {
             return std::find(keys.begin(), keys.end(), outKey) != keys.end();
         };
         ASSERT_TRUE(processEventsAndClockUntil(outHeld)) << "the buy page's request reached the server";
-
-        // The next page, waiting for its own answer.
-        held.hold(r.awaited);
-        const std::size_t awaitedBefore = held.keys(r.awaited).size();
-        std::shared_ptr<platform::UIView> kept;
-        if (r.closedKept) kept = buy->shared_from_this();
-        const std::weak_ptr<platform::UIView> closed = buy->weak_from_this();
-        buy = nullptr;
-        for (const std::string& entry : r.to) ASSERT_TRUE(openEntry(entry));
-        QMBUIBaseTradeView* shown = page->m_pGridView();
-        ASSERT_NE(shown, nullptr);
-        ASSERT_NE(shown, static_cast<const platform::UIView*>(closed.lock().get()));
-        EXPECT_EQ(closed.expired(), !r.closedKept) << "the workspace lets the closed page go";
-        ASSERT_TRUE(processEventsAndClockUntil([&] { return held.keys(r.awaited).size() > awaitedBefore; }))
-            << "the next page asks";
-        loop->advance(1.0);
-        ASSERT_TRUE(testsupport::settle());
-        const std::vector<std::string> shownBefore = switchtest::pageState(*shown);
-        const std::vector<std::string> closedBefore = kept ? switchtest::pageState(*kept) : std::vector<std::string>{};
-        const std::size_t alertsBefore = comm.alerts.alerts().size();
-        const std::size_t askedBefore = server.tradeRequests().size();
-
-        // The closed page's answer lands.
-        ASSERT_GE(held.release(outKey), 1u);
-        ASSERT_TRUE(testsupport::processEventsUntil([&] { return watch.heardFor(outKey); }));
-        ASSERT_TRUE(testsupport::settle());
-        loop->advance(1.0);
-        ASSERT_TRUE(testsupport::settle());
-        EXPECT_EQ(comm.alertMessages().size(), alertsBefore) << testing::PrintToString(comm.alertMessages());
-        EXPECT_EQ(server.tradeRequests().size(), askedBefore) << "nothing is asked because of it";
-        ASSERT_EQ(page->m_pGridView(), shown);
-        EXPECT_EQ(switchtest::changes(shownBefore, switchtest::pageState(*shown)), std::vector<std::string>{})
-            << "the page shown now does not take it";
-        if (kept) {
-            EXPECT_EQ(switchtest::changes(closedBefore, switchtest::pageState(*kept)), std::vector<std::string>{})
-                << "the closed page does not take it";
-        }
-
-        // The next page's own answer is taken.
-        held.stopHolding();
-        held.releaseAll();
-        EXPECT_TRUE(processEventsAndClockUntil([&] { return switchtest::pageState(*shown) != shownBefore; }));
-        EXPECT_TRUE(server.problems().empty());
-        closeWorkspace();
-        kept.reset();
-        loop->runPending();
+        ASSERT_NO_FATAL_FAILURE(closedPageAnswersLandOnNoPage(held, *buy, {outKey}, r));
     }
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // What the trade screens' tests share: a reply handed to the trade
-// dispatcher as if it had come in, and the text of a written request.
+// dispatcher as if it had come in, the text of a written request, fingers
+// on a view and a number field, and the trading workspace as the window's
+// root with its left menu tapped.
+#include "../ui/UITestSupport.h"
 #include "comm/CCommMsg.h"
 #include "comm/ManagerTestSupport.h"
 #include "comm/QMBCCommDataManager.h"
@@ -13,15 +16,21 @@
 #include "shell/QMBMyMenuView.h"
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/QMBUIBaseLeftView.h"
+#include "shell/QMBUIBaseNavController.h"
+#include "shell/QMBUIBaseTextField.h"
 #include "shell/ShellGlobals.h"
 #include "shell/VQUIDropPickerView.h"
 #include "testserver/AccountScript.h"
 #include "testserver/TestServer.h"
+#include "trade/QMBUIBaseJYClientList.h"
 #include "trade/QMBUIBaseSearchComm.h"
 
+#include <QLineEdit>
+#include <QTest>
+
+#include <cstdint>
 #include <functional>
 #include <memory>
-
 #include <optional>
 #include <string>
 
@@ -115,5 +124,61 @@ bool openMenuEntry(Page& page, const std::string& name, const std::function<void
     }
     return false;
 }
+
+// One finger down and up on the centre of the view, in its window.
+inline void touchCentre(platform::UIWindow& window, const platform::UIView* view) {
+    const CGRect b = view->bounds();
+    const CGPoint p = view->convertPointToView(CGPointMake(b.size.width / 2, b.size.height / 2), nullptr);
+    window.sendTouch(1, platform::UITouchPhaseBegan, p, 1);
+    window.sendTouch(1, platform::UITouchPhaseEnded, p, 1);
+}
+
+// The field's text replaced by keys typed where the finger put the caret.
+inline void replaceText(platform::UIWindow& window, QMBUINumTextField* field, const char* keys) {
+    touchCentre(window, field);
+    QLineEdit* editor = platform::lineEditOf(field);
+    while (!field->text().empty()) QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClicks(editor, keys);
+}
+
+// The trading workspace as the window's root of a UI kit test (Base): shown
+// with its navigation bar hidden (it would lie over the menu's first row),
+// its left menu's entries tapped, and taken away again.
+template <class Base>
+class WorkspaceHost : public Base {
+protected:
+    // The workspace of the page type (256: stock trading) as the window's
+    // root, its animations done.
+    void placeWorkspace(std::uint32_t pageType) {
+        page = std::make_shared<QMBUIBaseJYClientList>();
+        page->setM_nPageType(pageType);
+        nav = std::make_shared<QMBUIBaseNavController>(page);
+        nav->setNavigationBarHidden(true);
+        this->window->setRootViewController(nav);
+        this->finishAnimations();
+    }
+    // Placed, and settled as its first entry shows.
+    void showWorkspace(std::uint32_t pageType = 256) {
+        placeWorkspace(pageType);
+        this->loop->advance(0.3);
+    }
+    void closeWorkspace() {
+        if (!page) return;
+        this->window->setRootViewController(nullptr);
+        page.reset();
+        nav.reset();
+    }
+    // A finger on the left menu's entry of that name as the menu shows it.
+    bool openEntry(const std::string& name) {
+        return openMenuEntry(*page, name, [this](CGPoint p) {
+            this->tap(p);
+            this->loop->advance(0.3);
+            this->finishAnimations();
+        });
+    }
+
+    std::shared_ptr<QMBUIBaseJYClientList> page;
+    std::shared_ptr<QMBUIBaseNavController> nav;
+};
 
 }  // namespace tradetest

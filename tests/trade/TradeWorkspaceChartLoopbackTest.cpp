@@ -42,7 +42,7 @@ CodeInfo codeOf(const testserver::Security& s) {
     return code;
 }
 
-class TradeChartLoopbackTest : public uitest::UIKitTest {
+class TradeChartLoopbackTest : public tradetest::WorkspaceHost<uitest::UIKitTest> {
 protected:
     void SetUp() override {
         UIKitTest::SetUp();
@@ -50,24 +50,15 @@ protected:
         ASSERT_TRUE(quotes.connect()) << "the login is answered";
     }
     void TearDown() override {
-        closeWorkspace();
+        leaveWorkspace();
         UIKitTest::TearDown();
     }
 
-    void showWorkspace(std::uint32_t pageType) {
-        page = std::make_shared<QMBUIBaseJYClientList>();
-        page->setM_nPageType(pageType);
-        nav = std::make_shared<QMBUIBaseNavController>(page);
-        nav->setNavigationBarHidden(true);
-        window->setRootViewController(nav);
-        finishAnimations();
-    }
-    void closeWorkspace() {
+    // The workspace taken away and what that leaves pending run.
+    void leaveWorkspace() {
         if (!page) return;
-        window->setRootViewController(nullptr);
-        page.reset();
-        nav.reset();
-        testsupport::virtualClock().runPending();
+        closeWorkspace();
+        loop->runPending();
     }
     // Every answer and push the server has sent so far has been handled.
     void settleQuotes() {
@@ -84,8 +75,6 @@ protected:
     FreshDocuments docs{FreshDocuments::Bundle::Shipped};
     charttest::ChartHome home;
     mgrtest::QuoteLoopback quotes;
-    std::shared_ptr<QMBUIBaseJYClientList> page;
-    std::shared_ptr<QMBUIBaseNavController> nav;
 };
 
 }  // namespace
@@ -114,7 +103,7 @@ TEST_F(TradeChartLoopbackTest, TheMiniChartCatchesUpAfterAnotherPage) {
     for (const AwayRow& r : rows) {
         SCOPED_TRACE(r.name);
         QMBServerListDeal::SetTradeLogState(1, r.login);
-        showWorkspace(r.pageType);
+        placeWorkspace(r.pageType);
         QMBCFenshiAnalysis* chart = miniTimeShare(page->m_pHQView());
         ASSERT_NE(chart, nullptr);
         settleQuotes();
@@ -157,6 +146,6 @@ TEST_F(TradeChartLoopbackTest, TheMiniChartCatchesUpAfterAnotherPage) {
         EXPECT_EQ(std::vector<std::int32_t>(chart->m_pPriceValues.begin(), chart->m_pPriceValues.begin() + n), prices);
         EXPECT_EQ(std::vector<std::int32_t>(chart->m_pChengJiaoValues.begin(), chart->m_pChengJiaoValues.begin() + n),
                   volumes);
-        closeWorkspace();
+        leaveWorkspace();
     }
 }

@@ -71,7 +71,7 @@ std::string chartCode(const QMBUIBaseHQView* chart) {
     return std::string(code, strnlen(code, 6));
 }
 
-class TradeWorkspaceTest : public uitest::UIKitTest {
+class TradeWorkspaceTest : public tradetest::WorkspaceHost<uitest::UIKitTest> {
 protected:
     void SetUp() override {
         UIKitTest::SetUp();
@@ -92,11 +92,7 @@ protected:
                                          workspaceStock(0x1201, "000001", "平安银行")})}));
     }
     void TearDown() override {
-        if (page) {
-            window->setRootViewController(nullptr);
-            page.reset();
-            nav.reset();
-        }
+        closeWorkspace();
         loop->runPending();
         QMBUIBaseMessage::SetMessageObserver(nullptr);
         QMBExchangeDealRequest::ResetWriterState(0);
@@ -113,16 +109,6 @@ protected:
         g_pSystermConfig->m_bSearchToTrade = static_cast<std::int8_t>(value);
     }
 
-    void showWorkspace(std::uint32_t pageType = 256) {
-        page = std::make_shared<QMBUIBaseJYClientList>();
-        page->setM_nPageType(pageType);
-        nav = std::make_shared<QMBUIBaseNavController>(page);
-        // The bar would lie over the menu's first row.
-        nav->setNavigationBarHidden(true);
-        window->setRootViewController(nav);
-        finishAnimations();
-        loop->advance(0.3);
-    }
     CGPoint centreOf(const platform::UIView* view) {
         return view->convertPointToView(CGPointMake(view->bounds().size.width / 2, view->bounds().size.height / 2),
                                         nullptr);
@@ -132,14 +118,6 @@ protected:
         QMBMyMenuView* menu = page->m_pLeftView();
         menu->m_pMenu()->AppendMenu(0, id, name);
         menu->SetMenu(menu->m_pMenu());
-    }
-    // A finger on the menu row of that name as the menu shows it.
-    bool openEntry(const std::string& name) {
-        return tradetest::openMenuEntry(*page, name, [this](CGPoint p) {
-            tap(p);
-            loop->advance(0.3);
-            finishAnimations();
-        });
     }
     // A horizontal drag across the middle of the mini chart.
     void swipeChart(int dir) {
@@ -155,8 +133,6 @@ protected:
     mgrtest::ScopedComm comm;
     markettest::SendRecorder codeTableLink;
     std::vector<int> posted;
-    std::shared_ptr<QMBUIBaseJYClientList> page;
-    std::shared_ptr<QMBUIBaseNavController> nav;
 };
 
 }  // namespace
@@ -550,9 +526,7 @@ TEST_F(TradeWorkspaceLoopbackTest, AccountChangeWhileHiddenClearsTheScreen) {
         finishAnimations();
         EXPECT_EQ(screen->m_ayGridData()->empty(), r.cleared);
         EXPECT_EQ(page->loginAccount, r.accountOnReturn);
-        window->setRootViewController(nullptr);
-        page.reset();
-        nav.reset();
+        closeWorkspace();
         loop->runPending();
     }
 }
@@ -586,9 +560,7 @@ TEST_F(TradeWorkspaceLoopbackTest, TradeLoginChangeByKind) {
         screen = nullptr;
         loop->advance(0.3);
         EXPECT_EQ(page->m_nPreDisplayID, r.shown);
-        window->setRootViewController(nullptr);
-        page.reset();
-        nav.reset();
+        closeWorkspace();
         loop->runPending();
     }
 }

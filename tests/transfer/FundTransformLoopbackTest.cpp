@@ -2,6 +2,7 @@
 // account, by taps: a further fund account collected into the main one and
 // the reloaded list showing it; a transfer between fund accounts above the
 // available funds refused, one within them done; the pictures.
+#include "comm/ConnectionCutTestSupport.h"
 #include "trade/TradeTestSupport.h"
 #include "trade/SearchScreenTestSupport.h"
 
@@ -12,10 +13,8 @@
 #include "transfer/QMBUIFundTransform.h"
 
 #include <QLineEdit>
-#include <QTcpServer>
 
 #include <algorithm>
-#include <functional>
 
 using searchtest::SearchViewLoopbackTest;
 
@@ -140,38 +139,12 @@ TEST_F(FundTransformLoopbackTest, CollectingIntoTheMainFundAccount) {
 // collection); one that the session refuses at the connected report is
 // said, and never sent later.
 TEST_F(FundTransformLoopbackTest, ACollectionWaitsForTheConnectionOrIsSaidWhenRefused) {
-    struct Case {
-        const char* name;
-        std::function<void()> cut;   // after the confirmation opens
-        std::function<void()> mend;  // before "刷新"
-        bool refused;                // by the session: said and dropped
-    };
-    const std::uint16_t port = server.port(testserver::Channel::Trade);
-    std::uint16_t unheard = 0;
-    {
-        QTcpServer probe;  // a port nobody listens on
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        unheard = probe.serverPort();
-    }
-    const auto tradeStatus = [] {
-        const QMBCSession* session = g_pExchangeCommManager ? g_pExchangeCommManager->m_pSession.get() : nullptr;
-        return session ? session->m_nSessionStatus : 0;
-    };
-    const Case cases[] = {
-        {"out of reach",
-         [&] {
-             QMBCCommDataManager::SetJYAddress("127.0.0.1", unheard, true);
-             server.dropConnection(server.lastConnection(testserver::Channel::Trade));
-             ASSERT_TRUE(testsupport::processEventsUntil([&] { return tradeStatus() == 0; }));
-         },
-         [&] { QMBCCommDataManager::SetJYAddress("127.0.0.1", port, true); }, false},
-        {"refused by the session", [] { SetTradeCipherKey(""); }, [] { SetTradeCipherKey(mgrtest::kKey); }, true},
-    };
+    const mgrtest::ConnectionCut cases[] = {mgrtest::outOfReach(server), mgrtest::refusedBySession()};
     const auto said = [this](const char* text) {
         const auto messages = comm.alertMessages();
         return std::find(messages.begin(), messages.end(), std::string(text)) != messages.end();
     };
-    for (const Case& c : cases) {
+    for (const mgrtest::ConnectionCut& c : cases) {
         SCOPED_TRACE(c.name);
         auto screen = shownUnion();
         ASSERT_TRUE(screen);
@@ -187,7 +160,7 @@ TEST_F(FundTransformLoopbackTest, ACollectionWaitsForTheConnectionOrIsSaidWhenRe
         takeAlerts();
         tap(centreOf(toolbarButton(*screen, "归集")));
         ASSERT_TRUE(openConfirmation());
-        c.cut();
+        ASSERT_NO_FATAL_FAILURE(c.cut());
         ASSERT_TRUE(comm.alerts.pressLast(0));
         if (c.refused) {
             ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return said(QMBUIFundTransformUnion::kNotSent); }))

@@ -52,6 +52,22 @@ protected:
     static std::string confirmationOf(const char* account) {
         return std::string(QMBUIFundTransformUnion::kConfirmUnion) + "\r\n 资金帐号:" + account;
     }
+    // A finger on the list's row, then on "归集"; what was said before is
+    // taken first.
+    void collectRow(QMBUIFundTransformUnion& screen, int row) {
+        tapRow(screen, row);
+        takeAlerts();
+        tap(centreOf(toolbarButton(screen, "归集")));
+    }
+    // Row 1 collected, then row 2 while row 1's confirmation is still open:
+    // the id of that older confirmation.
+    platform::AlertId collectRowsOneThenTwo(QMBUIFundTransformUnion& screen) {
+        collectRow(screen, 1);
+        const platform::AlertId older = comm.alerts.openAlerts().back()->id;
+        tapRow(screen, 2);
+        tap(centreOf(toolbarButton(screen, "归集")));
+        return older;
+    }
     static void offerUnionReply(std::int32_t key, const char* errorNo, const char* message) {
         testserver::ReplyText reply;
         reply.field("Action", "343").field("IphoneKey", std::to_string(key)).field("ErrorNo", errorNo);
@@ -234,9 +250,7 @@ TEST_F(FundTransformUnionTest, APageWhileTheConfirmationIsOpenChangesNothingOfIt
         logIn();
         auto screen = unionScreen();
         QMBUIBaseSearchComm& query = *screen->m_pComm();
-        tapRow(*screen, 2);
-        takeAlerts();
-        tap(centreOf(toolbarButton(*screen, "归集")));
+        collectRow(*screen, 2);
         ASSERT_EQ(openConfirmation(), confirmationOf("10880003"));
 
         ScreenRows page{kUnionTitles};
@@ -266,9 +280,7 @@ TEST_F(FundTransformUnionTest, NothingHeldNothingSent) {
     const std::string stale = QMBUIFundTransformUnion::kStale;
     auto screen = unionScreen();
     QMBUIBaseSearchComm& query = *screen->m_pComm();
-    tapRow(*screen, 1);
-    takeAlerts();
-    tap(centreOf(toolbarButton(*screen, "归集")));
+    collectRow(*screen, 1);
     ASSERT_EQ(openConfirmation(), confirmationOf("10880002"));
     screen->ClearInterface();
     query.SendingText().Empty();
@@ -279,12 +291,7 @@ TEST_F(FundTransformUnionTest, NothingHeldNothingSent) {
 
     screen = unionScreen();
     QMBUIBaseSearchComm& again = *screen->m_pComm();
-    tapRow(*screen, 1);
-    takeAlerts();
-    tap(centreOf(toolbarButton(*screen, "归集")));
-    const platform::AlertId older = comm.alerts.openAlerts().back()->id;
-    tapRow(*screen, 2);
-    tap(centreOf(toolbarButton(*screen, "归集")));
+    const platform::AlertId older = collectRowsOneThenTwo(*screen);
     ASSERT_EQ(openConfirmation(), confirmationOf("10880003"));
     again.SendingText().Empty();
     ASSERT_TRUE(comm.alerts.pressLast(0));
@@ -305,12 +312,7 @@ TEST_F(FundTransformUnionTest, AWaitingCollectionIsNeverWrittenOver) {
     const std::string waiting = QMBUIFundTransformUnion::kWaiting;
     auto screen = unionScreen();
     QMBUIBaseSearchComm& query = *screen->m_pComm();
-    tapRow(*screen, 1);
-    takeAlerts();
-    tap(centreOf(toolbarButton(*screen, "归集")));
-    const platform::AlertId older = comm.alerts.openAlerts().back()->id;
-    tapRow(*screen, 2);
-    tap(centreOf(toolbarButton(*screen, "归集")));
+    const platform::AlertId older = collectRowsOneThenTwo(*screen);
     ASSERT_EQ(openConfirmation(), confirmationOf("10880003"));
     ASSERT_TRUE(comm.alerts.pressLast(0));
     const std::string collection = tradetest::requestText(query);

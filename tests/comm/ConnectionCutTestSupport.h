@@ -1,0 +1,78 @@
+#pragma once
+// A confirmed request that the trade connection cannot take at once, the
+// two ways: its server out of reach (the request waits for the connection
+// and goes when the address is mended), or a session that refuses it at the
+// connected report (it is said and dropped); and the texts pending at the
+// connected report that the session takes or refuses.
+#include "comm/ManagerTestSupport.h"
+#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCSession.h"
+#include "comm/TradeCipher.h"
+#include "support/TestSupport.h"
+#include "testserver/TestServer.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+
+namespace mgrtest {
+
+// A port of this machine nobody listens on; 0 when none could be had.
+inline std::uint16_t unheardPort() {
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+// The trade session's status (0 not connected, 1 connecting, 2 connected);
+// 0 without a session.
+inline std::int32_t tradeSessionStatus() {
+    const QMBCSession* session = g_pExchangeCommManager ? g_pExchangeCommManager->m_pSession.get() : nullptr;
+    return session ? session->m_nSessionStatus : 0;
+}
+
+struct ConnectionCut {
+    const char* name;
+    std::function<void()> cut;   // after the confirmation opens
+    std::function<void()> mend;  // before the request is asked for again
+    bool refused;                // by the session: said and dropped
+};
+
+// The trade address moved to a port nobody listens on and the server's
+// connection dropped; mended, the address is the server's again.
+inline ConnectionCut outOfReach(testserver::TestServer& server) {
+    const std::uint16_t port = server.port(testserver::Channel::Trade);
+    const std::uint16_t unheard = unheardPort();
+    return {"out of reach",
+            [&server, unheard] {
+                ASSERT_NE(unheard, 0) << "a port nobody listens on";
+                QMBCCommDataManager::SetJYAddress("127.0.0.1", unheard, true);
+                server.dropConnection(server.lastConnection(testserver::Channel::Trade));
+                ASSERT_TRUE(testsupport::processEventsUntil([] { return tradeSessionStatus() == 0; }));
+            },
+            [port] { QMBCCommDataManager::SetJYAddress("127.0.0.1", port, true); }, false};
+}
+
+// No cipher key: the session sends nothing; mended, the key is back.
+inline ConnectionCut refusedBySession() {
+    return {"refused by the session", [] { SetTradeCipherKey(""); }, [] { SetTradeCipherKey(kKey); }, true};
+}
+
+// A text pending at the connected report, and whether the session refuses
+// it: only a confirmed request refused is said.
+struct SessionRefusal {
+    const char* name;
+    bool confirmed;
+    bool refused;  // no cipher key: the session sends nothing
+    bool said;
+};
+inline constexpr SessionRefusal kSessionRefusals[] = {
+    {"a confirmed request refused", true, true, true},
+    {"a confirmed request taken", true, false, false},
+    {"an ordinary text refused", false, true, false},
+};
+
+}  // namespace mgrtest
