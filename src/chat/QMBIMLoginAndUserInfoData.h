@@ -23,6 +23,17 @@
 // has no name are kept under the partner's uin and go out with the next
 // "IMReturnMesg"; the server does not send them again.
 //
+// Requests wait for the information connection in order, each with its text
+// as written when it was asked for, and all go out at the next connected
+// report; one the session does not take waits, with those after it, for
+// the report after. Nothing the user typed is replaced: a poll or a login
+// asked for while one waits takes the place of the waiting one (newer
+// cursor or account), but a message always waits on its own. Past
+// kMaxUnsentMessages waiting messages a new one is refused, and a request
+// that cannot be written leaves the waiting ones as they were. The replies
+// all carry the engine's key and are taken by action, so those of requests
+// that waited are handled like any.
+//
 // In chat and system texts from the service the byte 0x03 is a line break,
 // kept as CR LF. A message typed by the user goes out with its line breaks
 // as 0x03; one that holds the table's own tags is refused.
@@ -36,6 +47,7 @@
 #include "shell/QMBUIBaseTradeView.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,6 +55,22 @@
 #include <vector>
 
 class QMBManagerZXLoadFiles;
+
+// What became of a chat request asked for.
+enum class QMBIMQueueResult {
+    Queued,         // waits for the connection (a poll or login: in the place of the one waiting)
+    NoTarget,       // no current talk target: nothing written
+    Unwritable,     // a value cannot go on a request line: nothing written, the waiting ones untouched
+    TooManyUnsent,  // kMaxUnsentMessages messages wait already: refused
+};
+
+// A chat request waiting for the information connection, its text as
+// written when it was asked for.
+struct QMBIMPendingRequest {
+    enum class Kind { Login, Poll, Message, Other };
+    Kind kind = Kind::Other;
+    std::string text;
+};
 
 class QMBIMLoginAndUserInfoData : public QMBUIBaseTradeView {
 public:
@@ -58,6 +86,9 @@ public:
     // Pending messages from uins with no contact entry: no tab takes them
     // while the list lacks the uin, so only the latest are kept.
     static constexpr std::size_t kMaxStrayPending = 100;
+    // Messages typed while the connection is down wait; past this many the
+    // user is told to wait instead.
+    static constexpr std::size_t kMaxUnsentMessages = 20;
 
     QMBIMLoginAndUserInfoData();
     ~QMBIMLoginAndUserInfoData() override;
@@ -76,11 +107,11 @@ public:
     // for an empty account.
     void LoginWQ();
     // The message to the current talk target; a poll for none or empty.
-    // False when nothing was queued.
-    bool SessionWQ(const QMBCHqDataBuffer* pMsg);
-    // Action 21 to the uin, with the message (none: a poll) and the cursor
-    // (none: m_strPrice), queued; false when it could not be written.
-    bool SessionWQ(const std::string& strUin, const QMBCHqDataBuffer* pMsg, const QMBCHqDataBuffer* pPrice);
+    QMBIMQueueResult SessionWQ(const QMBCHqDataBuffer* pMsg);
+    // Action 21 to the uin, with the message (none or empty: a poll) and the
+    // cursor (none: m_strPrice), queued.
+    QMBIMQueueResult SessionWQ(const std::string& strUin, const QMBCHqDataBuffer* pMsg,
+                               const QMBCHqDataBuffer* pPrice);
     // The contact with this uin (from index 1, letter case ignored) becomes
     // the talk target; nothing for an empty uin, one contact or no match.
     void SetCurrentTalkUIN(const std::string& strUin);
@@ -103,6 +134,11 @@ public:
     void SetPrice(const QMBCHqDataBuffer* pPrice);
 
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
+    // The connection is up: the waiting requests go, oldest first, as far as
+    // the connection takes them.
+    std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
+    // How many typed messages wait for the connection.
+    std::size_t UnsentMessageCount() const;
 
     // ---- The request texts (into retStr, emptied first); the length, 0 when
     // nothing was written.
@@ -160,6 +196,9 @@ public:
     platform::Timer m_nQuestionTimer;
     platform::Timer m_nWakeupTimer;
     std::shared_ptr<QMBIMUserInfo> m_pwquiaSerID;
+    // The requests waiting for the connection, oldest first; the base's
+    // m_strSending stays empty.
+    std::deque<QMBIMPendingRequest> m_ayPendingSend;
     // Runs the contact list's refresh 0.3 s after a chat login; the chat
     // pages install it while their contact list shows.
     static std::function<void()> s_refreshContactList;
@@ -173,7 +212,7 @@ public:
 private:
     void onLoginReply(const QMBCJyDataParse& parse);
     void onTimer(bool login);
-    void queuePending();
+    QMBIMQueueResult queueRequest(QMBIMPendingRequest::Kind kind, const QMBCHqDataBuffer& text);
     void refreshContactList();
     // Drops the oldest pending messages of uins with no contact entry
     // beyond kMaxStrayPending.
