@@ -12,9 +12,12 @@
 #include "platform/ConsoleLog.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TextCodec.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "platform/ui/UIView.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <string_view>
 
 std::shared_ptr<QMBIMLoginAndUserInfoData> g_pIMCommHandle;
@@ -226,6 +229,18 @@ void QMBIMLoginAndUserInfoData::OnTradeLoginOut(int nFlag) {
     (void)nFlag;
     EndTimer(0);
     m_bLogin = false;
+    // What waits carries the account and token of the login that went: it
+    // must not reach the server under the next customer's.
+    const std::size_t unsent = UnsentMessageCount();
+    m_ayPendingSend.clear();
+    m_cBeSending = 0;
+    if (unsent > 0) OrvMsgBox(UnsentDroppedText(unsent).c_str());
+}
+
+std::string QMBIMLoginAndUserInfoData::UnsentDroppedText(std::size_t count) {
+    char text[128];
+    std::snprintf(text, sizeof text, kUnsentDropped, static_cast<int>(std::min<std::size_t>(count, INT32_MAX)));
+    return text;
 }
 
 std::shared_ptr<QMBIMUserInfo> QMBIMLoginAndUserInfoData::GetUserInfoFromList(int nIndex) const {
@@ -264,6 +279,18 @@ bool QMBIMLoginAndUserInfoData::writeCursorFile(const std::string& text) const {
     if (platform::writeFileAtomically(cursorPath(), text)) return true;
     platform::ConsoleLog("chat: the cursor file could not be written");
     return false;
+}
+
+std::string QMBIMLoginAndUserInfoData::heldCursor() const {
+    if (isMsgIDEqual) return priceLineValue(&m_strPrice);
+    // What the next GetPrice reads, without making the file.
+    if (managerLoadFile && managerLoadFile->isExistLocalFile(kCursorFile))
+        return CursorOfFile(managerLoadFile->getFileContents(kCursorFile));
+    return "0";
+}
+
+bool QMBIMLoginAndUserInfoData::movesCursorOn(const QMBCHqDataBuffer* pPrice) const {
+    return !pPrice || QMBBufferText(*pPrice) != heldCursor();
 }
 
 const QMBCHqDataBuffer& QMBIMLoginAndUserInfoData::GetPrice() {
@@ -422,8 +449,12 @@ std::uint32_t QMBIMLoginAndUserInfoData::OnCommNotify(platform::MsgParam wParam,
         onLoginReply(*parse);
     } else if (session) {
         GetTalkingMsg(*parse);
-        GetSystemMsg(*parse);
-        SetPrice(parse->GetByName("Price").get());
+        const auto price = parse->GetByName("Price");
+        // Requests that went out together carry the same cursor, and each
+        // reply brings the same system messages: only the first that moves
+        // the cursor on brings new ones.
+        if (movesCursorOn(price.get())) GetSystemMsg(*parse);
+        SetPrice(price.get());
     }
     return 1;
 }

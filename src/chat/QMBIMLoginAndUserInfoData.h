@@ -12,16 +12,22 @@
 // sent -> a good Action 20 reply -> logged in (30.0 s repeating poll). A poll
 // answered -204012 logs out and starts the login timer again; any other
 // error is only noted. OnTradeLoginOut stops the poll and logs out, leaving a
-// pending login timer to run.
+// pending login timer to run; the requests that wait, written for the
+// account that went, are dropped, and the user is told how many typed
+// messages did not go out.
 //
 // Arrivals are posted on the default notification centre with the engine
 // as object: "IMReturnMesg" after a poll reply with chat rows while the talk
 // target has a name (user info "IM": the number of pending messages; the
 // pending messages themselves are m_QMBIMWakeupUser, which the talk areas
 // take from), and "IMRecvNewMsg" when system messages arrived (user info
-// "IMMsgCount": how many now wait). Chat rows that come while the target
-// has no name are kept under the partner's uin and go out with the next
-// "IMReturnMesg"; the server does not send them again.
+// "IMMsgCount": how many now wait). The system messages of a reply are taken
+// only when its "Price" moves the cursor on: the cursor is the position of
+// the last one the server gave, so a reply that names it again (one of
+// requests that went out together) brings only what was taken. Chat rows
+// that come while the target has no name are kept under the partner's uin
+// and go out with the next "IMReturnMesg"; the server does not send them
+// again.
 //
 // Requests wait for the information connection in order, each with its text
 // as written when it was asked for, and all go out at the next connected
@@ -89,6 +95,8 @@ public:
     // Messages typed while the connection is down wait; past this many the
     // user is told to wait instead.
     static constexpr std::size_t kMaxUnsentMessages = 20;
+    // Said when a trade login change drops typed messages still waiting.
+    static constexpr const char* kUnsentDropped = "有%d条聊天消息未能发出，已取消。";
 
     QMBIMLoginAndUserInfoData();
     ~QMBIMLoginAndUserInfoData() override;
@@ -120,8 +128,11 @@ public:
     void BeginTimer(int bRestart, int nMode);
     // Stops the poll and wakeup timers.
     void EndTimer(int nMode);
-    // EndTimer, then logged out.
+    // EndTimer, then logged out; the waiting requests are dropped, and when
+    // typed messages were among them the user is told how many.
     void OnTradeLoginOut(int nFlag);
+    // kUnsentDropped with the count.
+    static std::string UnsentDroppedText(std::size_t count);
     bool HaveSystemMsg() const { return !m_ayShowMsg.empty(); }
     bool HaveWakeupMsg() const { return !m_QMBIMWakeupUser.empty(); }
     // How many pending messages come from uins with no contact entry.
@@ -218,6 +229,10 @@ private:
     // beyond kMaxStrayPending.
     void boundStrayPending();
     std::string cursorPath() const;
+    // The cursor the next request carries, the file not made.
+    std::string heldCursor() const;
+    // Whether a reply's cursor (none when it had none) differs from it.
+    bool movesCursorOn(const QMBCHqDataBuffer* pPrice) const;
     bool writeCursorFile(const std::string& text) const;
 
     platform::Timer m_contactRefresh;

@@ -506,6 +506,39 @@ TEST_F(ChatEngineTest, TheTradeLoginChangeStopsTheEngine) {
     EXPECT_EQ(QMBIMLoginAndUserInfoData::CreateCommHandle(), engine);
 }
 
+// A trade login change drops every waiting request, written for the
+// account that went; typed messages among them are counted to the user
+// once, and a change with only a poll waiting says nothing.
+TEST_F(ChatEngineTest, ATradeLoginChangeDropsWhatWaitsAndCountsTheMessages) {
+    struct Case {
+        const char* name;
+        int messages;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"a poll only", 0, {}},
+        {"two messages and a poll", 2, {QMBIMLoginAndUserInfoData::UnsentDroppedText(2)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        alerts.clear();
+        logIn();
+        for (int i = 0; i < c.messages; ++i) {
+            QMBCHqDataBuffer message;
+            message.CopyStr(("m" + std::to_string(i)).c_str());
+            ASSERT_EQ(engine->SessionWQ(&message), QMBIMQueueResult::Queued);
+        }
+        ASSERT_FALSE(engine->m_ayPendingSend.empty()) << "the first poll waits";
+        engine->OnTradeLoginOut(0);
+        EXPECT_TRUE(engine->m_ayPendingSend.empty());
+        EXPECT_EQ(engine->m_cBeSending, 0);
+        EXPECT_EQ(alertMessages(), c.said);
+        engine->OnTradeLoginOut(0);
+        EXPECT_EQ(alertMessages(), c.said) << "told once";
+    }
+    EXPECT_EQ(QMBIMLoginAndUserInfoData::UnsentDroppedText(3), "有3条聊天消息未能发出，已取消。");
+}
+
 // Requests wait in the order asked for: a poll or a login takes the place
 // of one of its kind that waits (with the newer cursor or account), a
 // message always waits on its own.

@@ -4,18 +4,25 @@
 // answer on the next poll, and the expired session that logs in again.
 // Then the talk area typed into while the information connection is cut:
 // what was typed waits in order and reaches the server once when the
-// connection is back.
+// connection is back, its replies' system messages are taken once, and a
+// trade login change drops it.
 #include "ChatUiTestSupport.h"
 #include "chat/VQUIIMFriendTalkingView.h"
 #include "comm/ConnectionCutTestSupport.h"
 #include "comm/JYServiceLoginData.h"
 #include "comm/TradeCipher.h"
+#include "platform/NotificationCenter.h"
+#include "shell/QMBUIBaseMessage.h"
 #include "support/TestSupport.h"
 #include "testserver/ChatScript.h"
 #include "testserver/TestServer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -61,6 +68,7 @@ protected:
         ChatLoopbackTest::SetUp();
         window = platform::New<platform::UIWindow>(CGRectMake(0, 0, 1024, 768));
         window->makeKeyAndVisible();
+        beforeLogIn();
         engine->BeginTimer(1, 1);
         ASSERT_TRUE(processEventsAndClockUntil(
             [&] { return engine->m_bLogin && controls->sessions() == 1 && !engine->m_cWaitRecvData; }));
@@ -70,6 +78,7 @@ protected:
         area->OnAddTalkView(chat::kAdvisorName, chat::kAdvisorUin);
         ASSERT_NE(area->curTalkView, nullptr);
     }
+    virtual void beforeLogIn() {}
     void TearDown() override {
         if (area) area->removeFromSuperview();
         area.reset();
@@ -117,6 +126,37 @@ protected:
 
     std::shared_ptr<platform::UIWindow> window;
     std::shared_ptr<VQUIIMFriendTalkingView> area;
+};
+
+// How the device starts: without a cursor file (the cursor is "0"), or
+// with the file of an earlier run.
+struct CursorStart {
+    const char* name;
+    std::optional<std::string> file;
+    std::size_t taken;  // system messages the first poll brings of the server's two (1001, 1002)
+};
+
+void PrintTo(const CursorStart& start, std::ostream* os) { *os << start.name; }
+
+class ChatCursorLoopbackTest : public ChatOfflineLoopbackTest, public ::testing::WithParamInterface<CursorStart> {
+protected:
+    void beforeLogIn() override {
+        if (!GetParam().file) return;
+        std::filesystem::create_directories(docs.data() + "Log");
+        testsupport::writeFile(cursorFile(), *GetParam().file);
+    }
+    void TearDown() override {
+        platform::notificationCenter().removeObserver(this);
+        ChatOfflineLoopbackTest::TearDown();
+    }
+    // The counts "IMRecvNewMsg" reports from now on.
+    void observeCounts() {
+        platform::notificationCenter().addObserver(
+            this, QMBIMLoginAndUserInfoData::kRecvNewMsg, [this](const platform::Notification& n) {
+                counts.push_back(n.userInfo ? n.userInfo->at(QMBIMLoginAndUserInfoData::kMsgCountKey) : "");
+            });
+    }
+    std::vector<std::string> counts;
 };
 
 }  // namespace
@@ -298,4 +338,87 @@ TEST_F(ChatOfflineLoopbackTest, AMessageTheSessionRefusesWaitsForTheNextConnecti
     askForTheConnection();
     ASSERT_TRUE(processEventsAndClockUntil([&] { return !controls->sent().empty(); }));
     EXPECT_EQ(sentTexts(), std::vector<std::string>{"not yet"});
+}
+
+// A message typed offline and a poll go out together at the reconnect, both
+// with the cursor of before; the server answers each with the system
+// message that came meanwhile and the same new cursor. It waits once and is
+// announced once; a later poll with a newer one adds that.
+TEST_P(ChatCursorLoopbackTest, SystemMessagesOfRequestsThatWentTogetherAreTakenOnce) {
+    const std::size_t taken = GetParam().taken;
+    EXPECT_EQ(engine->m_ayShowMsg.size(), taken) << "the first poll";
+    EXPECT_EQ(testsupport::readFile(cursorFile()), "1002");
+    observeCounts();
+
+    ASSERT_NO_FATAL_FAILURE(cut());
+    const std::size_t before = server.tradeRequests().size();
+    controls->addSystemMessage("盘后通知", "今日提前休市。");
+    send("typed offline");
+    ASSERT_TRUE(testsupport::settle());
+    loop->advance(QMBIMLoginAndUserInfoData::kPollSeconds);
+    ASSERT_TRUE(testsupport::settle());
+
+    mend();
+    askForTheConnection();
+    // The poll's reply, the second, brings the advisor's answer.
+    ASSERT_TRUE(processEventsAndClockUntil(
+        [&] { return transcript().find(chat::kAnswerPrefix) != std::string::npos; }));
+    ASSERT_EQ(requestsFrom(before), (std::vector<std::string>{"<GRID0>typed offline</GRID0>", "poll"}));
+    for (std::size_t i = before; i < server.tradeRequests().size(); ++i)
+        EXPECT_EQ(server.tradeRequests()[i].field("Price"), "1002") << "went together";
+    ASSERT_EQ(engine->m_ayShowMsg.size(), taken + 1) << "once";
+    EXPECT_EQ(engine->m_ayShowMsg.back(), "今日提前休市。|盘后通知");
+    EXPECT_EQ(counts, std::vector<std::string>{std::to_string(taken + 1)});
+    EXPECT_EQ(testsupport::readFile(cursorFile()), "1003");
+
+    controls->addSystemMessage("收盘提示", "请核对当日成交。");
+    loop->advance(QMBIMLoginAndUserInfoData::kPollSeconds);
+    ASSERT_TRUE(processEventsUntil([&] { return engine->m_ayShowMsg.size() == taken + 2; }));
+    EXPECT_EQ(engine->m_ayShowMsg.back(), "请核对当日成交。|收盘提示");
+    EXPECT_EQ(counts, (std::vector<std::string>{std::to_string(taken + 1), std::to_string(taken + 2)}));
+    ASSERT_TRUE(processEventsUntil([&] { return testsupport::readFile(cursorFile()) == "1004"; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, ChatCursorLoopbackTest,
+    ::testing::Values(CursorStart{"fresh", std::nullopt, 2}, CursorStart{"restartBehind", std::string("1001"), 1},
+                      CursorStart{"restartCurrent", std::string("1002"), 0}),
+    [](const ::testing::TestParamInfo<CursorStart>& cursor) { return std::string(cursor.param.name); });
+
+// The trade login changes while a typed message waits: what waits was
+// written for the account that went, so it is dropped and the user is told
+// once; after the reconnect nothing of it reaches the server, and the next
+// login polls without it.
+TEST_F(ChatOfflineLoopbackTest, ATradeLoginChangeDropsTheWaitingMessageAndSaysSo) {
+    ASSERT_NO_FATAL_FAILURE(cut());
+    const std::size_t before = server.tradeRequests().size();
+    send("typed offline");
+    ASSERT_TRUE(testsupport::settle());
+    loop->advance(QMBIMLoginAndUserInfoData::kPollSeconds);
+    ASSERT_TRUE(testsupport::settle());
+    ASSERT_EQ(engine->UnsentMessageCount(), 1u);
+    // The quote start-up's own boxes may come meanwhile.
+    const std::string notice = QMBIMLoginAndUserInfoData::UnsentDroppedText(1);
+    auto timesSaid = [&] {
+        const std::vector<std::string> said = alertMessages();
+        return std::count(said.begin(), said.end(), notice);
+    };
+    EXPECT_EQ(timesSaid(), 0);
+
+    // As the dispatcher hears it when the trade account logs out.
+    QMBUIBaseMessage::OnMsg(MSG_TRADE_LOGIN_CHANGED, platform::MsgParam(2), platform::MsgParam(0));
+    EXPECT_FALSE(engine->m_bLogin);
+    EXPECT_EQ(timesSaid(), 1);
+
+    mend();
+    askForTheConnection();
+    ASSERT_TRUE(processEventsUntil([] { return infoSessionStatus() != 0; }));
+    ASSERT_TRUE(testsupport::settle());
+    // The next login: its first poll is the next chat request the server sees.
+    engine->BeginTimer(1, 1);
+    ASSERT_TRUE(processEventsAndClockUntil([&] { return engine->m_bLogin && !engine->m_cWaitRecvData; }));
+    ASSERT_TRUE(processEventsAndClockUntil([&] { return requestsFrom(before).size() >= 2; }));
+    EXPECT_EQ(requestsFrom(before), (std::vector<std::string>{"login", "poll"}));
+    EXPECT_TRUE(controls->sent().empty());
+    EXPECT_EQ(timesSaid(), 1) << "told once";
 }
