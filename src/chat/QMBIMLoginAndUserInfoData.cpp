@@ -1,5 +1,6 @@
 #include "chat/QMBIMLoginAndUserInfoData.h"
 
+#include "comm/QMBCExchangeComm.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/QMBLoginData.h"
 #include "comm/RequestText.h"
@@ -11,9 +12,12 @@
 #include "platform/ConsoleLog.h"
 #include "platform/NotificationCenter.h"
 #include "platform/TextCodec.h"
+#include "platform/ui/OrvMsgBox.h"
 #include "platform/ui/UIView.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <string_view>
 
 std::shared_ptr<QMBIMLoginAndUserInfoData> g_pIMCommHandle;
@@ -121,27 +125,76 @@ void QMBIMLoginAndUserInfoData::InitData() {
 
 void QMBIMLoginAndUserInfoData::LoginWQ() {
     m_sAcount.CopyStr(std::string(RecordFieldText(loginData.fundAccount)).c_str());
-    if (BuildLoginString(&m_strSending) > 0) OnSendDataState();
+    QMBCHqDataBuffer text;
+    if (BuildLoginString(&text) > 0) queueRequest(QMBIMPendingRequest::Kind::Login, text);
 }
 
-bool QMBIMLoginAndUserInfoData::SessionWQ(const QMBCHqDataBuffer* pMsg) {
+QMBIMQueueResult QMBIMLoginAndUserInfoData::SessionWQ(const QMBCHqDataBuffer* pMsg) {
     const std::shared_ptr<QMBIMUserInfo> target =
         g_ayIMGroudData && m_nCurTalkTgtIdx >= 0 &&
                 static_cast<std::size_t>(m_nCurTalkTgtIdx) < g_ayIMGroudData->size()
             ? (*g_ayIMGroudData)[static_cast<std::size_t>(m_nCurTalkTgtIdx)]
             : nullptr;
-    if (!target) return false;
+    if (!target) return QMBIMQueueResult::NoTarget;
     return SessionWQ(std::string(QMBBufferText(target->m_strUin)), pMsg, nullptr);
 }
 
-bool QMBIMLoginAndUserInfoData::SessionWQ(const std::string& strUin, const QMBCHqDataBuffer* pMsg,
-                                          const QMBCHqDataBuffer* pPrice) {
-    if (BuildSendMsgString(&m_strSending, strUin, pMsg, pPrice) <= 0) {
-        platform::ConsoleLog("chat: a message that cannot be sent was not sent");
-        return false;
+QMBIMQueueResult QMBIMLoginAndUserInfoData::SessionWQ(const std::string& strUin, const QMBCHqDataBuffer* pMsg,
+                                                      const QMBCHqDataBuffer* pPrice) {
+    const bool message = pMsg && !QMBBufferText(*pMsg).empty();
+    if (message && UnsentMessageCount() >= kMaxUnsentMessages) {
+        platform::ConsoleLog("chat: a message was refused: too many wait for the connection");
+        return QMBIMQueueResult::TooManyUnsent;
     }
+    QMBCHqDataBuffer text;
+    if (BuildSendMsgString(&text, strUin, pMsg, pPrice) <= 0) {
+        platform::ConsoleLog("chat: a message that cannot be sent was not sent");
+        return QMBIMQueueResult::Unwritable;
+    }
+    return queueRequest(message ? QMBIMPendingRequest::Kind::Message : QMBIMPendingRequest::Kind::Poll, text);
+}
+
+QMBIMQueueResult QMBIMLoginAndUserInfoData::queueRequest(QMBIMPendingRequest::Kind kind,
+                                                         const QMBCHqDataBuffer& text) {
+    using Kind = QMBIMPendingRequest::Kind;
+    std::string bytes(QMBBufferText(text));
+    // A poll or a login carries nothing of the user's: one of each waits,
+    // with the newest text.
+    const auto waiting =
+        kind == Kind::Poll || kind == Kind::Login
+            ? std::find_if(m_ayPendingSend.begin(), m_ayPendingSend.end(),
+                           [kind](const QMBIMPendingRequest& request) { return request.kind == kind; })
+            : m_ayPendingSend.end();
+    if (waiting != m_ayPendingSend.end())
+        waiting->text = std::move(bytes);
+    else
+        m_ayPendingSend.push_back({kind, std::move(bytes)});
     OnSendDataState();
-    return true;
+    return QMBIMQueueResult::Queued;
+}
+
+std::size_t QMBIMLoginAndUserInfoData::UnsentMessageCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(m_ayPendingSend.begin(), m_ayPendingSend.end(), [](const QMBIMPendingRequest& request) {
+            return request.kind == QMBIMPendingRequest::Kind::Message;
+        }));
+}
+
+std::uint32_t QMBIMLoginAndUserInfoData::OnRequestData(platform::MsgParam, CommNotifyInfo*) {
+    m_strSending.Empty();
+    QMBCExchangeComm* const comm = ExchangeComm();
+    while (comm && !m_ayPendingSend.empty()) {
+        // Taken off before the hand-over, so that whatever is asked for
+        // meanwhile lines up behind it.
+        QMBIMPendingRequest request = std::move(m_ayPendingSend.front());
+        m_ayPendingSend.pop_front();
+        if (comm->SendData(request.text.data(), static_cast<std::int32_t>(request.text.size())) > 0) continue;
+        m_ayPendingSend.push_front(std::move(request));
+        platform::ConsoleLog("chat: the connection did not take the waiting requests; they wait for the next");
+        break;
+    }
+    m_cBeSending = m_ayPendingSend.empty() ? 0 : 1;
+    return 0;
 }
 
 void QMBIMLoginAndUserInfoData::SetCurrentTalkUIN(const std::string& strUin) {
@@ -176,6 +229,18 @@ void QMBIMLoginAndUserInfoData::OnTradeLoginOut(int nFlag) {
     (void)nFlag;
     EndTimer(0);
     m_bLogin = false;
+    // What waits carries the account and token of the login that went: it
+    // must not reach the server under the next customer's.
+    const std::size_t unsent = UnsentMessageCount();
+    m_ayPendingSend.clear();
+    m_cBeSending = 0;
+    if (unsent > 0) OrvMsgBox(UnsentDroppedText(unsent).c_str());
+}
+
+std::string QMBIMLoginAndUserInfoData::UnsentDroppedText(std::size_t count) {
+    char text[128];
+    std::snprintf(text, sizeof text, kUnsentDropped, static_cast<int>(std::min<std::size_t>(count, INT32_MAX)));
+    return text;
 }
 
 std::shared_ptr<QMBIMUserInfo> QMBIMLoginAndUserInfoData::GetUserInfoFromList(int nIndex) const {
@@ -214,6 +279,18 @@ bool QMBIMLoginAndUserInfoData::writeCursorFile(const std::string& text) const {
     if (platform::writeFileAtomically(cursorPath(), text)) return true;
     platform::ConsoleLog("chat: the cursor file could not be written");
     return false;
+}
+
+std::string QMBIMLoginAndUserInfoData::heldCursor() const {
+    if (isMsgIDEqual) return priceLineValue(&m_strPrice);
+    // What the next GetPrice reads, without making the file.
+    if (managerLoadFile && managerLoadFile->isExistLocalFile(kCursorFile))
+        return CursorOfFile(managerLoadFile->getFileContents(kCursorFile));
+    return "0";
+}
+
+bool QMBIMLoginAndUserInfoData::movesCursorOn(const QMBCHqDataBuffer* pPrice) const {
+    return !pPrice || QMBBufferText(*pPrice) != heldCursor();
 }
 
 const QMBCHqDataBuffer& QMBIMLoginAndUserInfoData::GetPrice() {
@@ -336,8 +413,9 @@ int QMBIMLoginAndUserInfoData::BuildGetHisDetailStringUin(QMBCHqDataBuffer* retS
 void QMBIMLoginAndUserInfoData::RequestHisDetail() {
     const std::shared_ptr<QMBIMHistoryUser> user = GetHisDetail(m_nSelHisTgtIdx);
     if (!user) return;
-    if (BuildGetHisDetailStringUin(&m_strSending, std::string(QMBBufferText(user->m_strInfo))) > 0)
-        OnSendDataState();
+    QMBCHqDataBuffer text;
+    if (BuildGetHisDetailStringUin(&text, std::string(QMBBufferText(user->m_strInfo))) > 0)
+        queueRequest(QMBIMPendingRequest::Kind::Other, text);
 }
 
 std::shared_ptr<QMBIMHistoryUser> QMBIMLoginAndUserInfoData::GetHisDetail(int nIndex) const {
@@ -371,8 +449,12 @@ std::uint32_t QMBIMLoginAndUserInfoData::OnCommNotify(platform::MsgParam wParam,
         onLoginReply(*parse);
     } else if (session) {
         GetTalkingMsg(*parse);
-        GetSystemMsg(*parse);
-        SetPrice(parse->GetByName("Price").get());
+        const auto price = parse->GetByName("Price");
+        // Requests that went out together carry the same cursor, and each
+        // reply brings the same system messages: only the first that moves
+        // the cursor on brings new ones.
+        if (movesCursorOn(price.get())) GetSystemMsg(*parse);
+        SetPrice(price.get());
     }
     return 1;
 }

@@ -12,16 +12,33 @@
 // sent -> a good Action 20 reply -> logged in (30.0 s repeating poll). A poll
 // answered -204012 logs out and starts the login timer again; any other
 // error is only noted. OnTradeLoginOut stops the poll and logs out, leaving a
-// pending login timer to run.
+// pending login timer to run; the requests that wait, written for the
+// account that went, are dropped, and the user is told how many typed
+// messages did not go out.
 //
 // Arrivals are posted on the default notification centre with the engine
 // as object: "IMReturnMesg" after a poll reply with chat rows while the talk
 // target has a name (user info "IM": the number of pending messages; the
 // pending messages themselves are m_QMBIMWakeupUser, which the talk areas
 // take from), and "IMRecvNewMsg" when system messages arrived (user info
-// "IMMsgCount": how many now wait). Chat rows that come while the target
-// has no name are kept under the partner's uin and go out with the next
-// "IMReturnMesg"; the server does not send them again.
+// "IMMsgCount": how many now wait). The system messages of a reply are taken
+// only when its "Price" moves the cursor on: the cursor is the position of
+// the last one the server gave, so a reply that names it again (one of
+// requests that went out together) brings only what was taken. Chat rows
+// that come while the target has no name are kept under the partner's uin
+// and go out with the next "IMReturnMesg"; the server does not send them
+// again.
+//
+// Requests wait for the information connection in order, each with its text
+// as written when it was asked for, and all go out at the next connected
+// report; one the session does not take waits, with those after it, for
+// the report after. Nothing the user typed is replaced: a poll or a login
+// asked for while one waits takes the place of the waiting one (newer
+// cursor or account), but a message always waits on its own. Past
+// kMaxUnsentMessages waiting messages a new one is refused, and a request
+// that cannot be written leaves the waiting ones as they were. The replies
+// all carry the engine's key and are taken by action, so those of requests
+// that waited are handled like any.
 //
 // In chat and system texts from the service the byte 0x03 is a line break,
 // kept as CR LF. A message typed by the user goes out with its line breaks
@@ -36,6 +53,7 @@
 #include "shell/QMBUIBaseTradeView.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,6 +61,22 @@
 #include <vector>
 
 class QMBManagerZXLoadFiles;
+
+// What became of a chat request asked for.
+enum class QMBIMQueueResult {
+    Queued,         // waits for the connection (a poll or login: in the place of the one waiting)
+    NoTarget,       // no current talk target: nothing written
+    Unwritable,     // a value cannot go on a request line: nothing written, the waiting ones untouched
+    TooManyUnsent,  // kMaxUnsentMessages messages wait already: refused
+};
+
+// A chat request waiting for the information connection, its text as
+// written when it was asked for.
+struct QMBIMPendingRequest {
+    enum class Kind { Login, Poll, Message, Other };
+    Kind kind = Kind::Other;
+    std::string text;
+};
 
 class QMBIMLoginAndUserInfoData : public QMBUIBaseTradeView {
 public:
@@ -58,6 +92,11 @@ public:
     // Pending messages from uins with no contact entry: no tab takes them
     // while the list lacks the uin, so only the latest are kept.
     static constexpr std::size_t kMaxStrayPending = 100;
+    // Messages typed while the connection is down wait; past this many the
+    // user is told to wait instead.
+    static constexpr std::size_t kMaxUnsentMessages = 20;
+    // Said when a trade login change drops typed messages still waiting.
+    static constexpr const char* kUnsentDropped = "有%d条聊天消息未能发出，已取消。";
 
     QMBIMLoginAndUserInfoData();
     ~QMBIMLoginAndUserInfoData() override;
@@ -76,11 +115,11 @@ public:
     // for an empty account.
     void LoginWQ();
     // The message to the current talk target; a poll for none or empty.
-    // False when nothing was queued.
-    bool SessionWQ(const QMBCHqDataBuffer* pMsg);
-    // Action 21 to the uin, with the message (none: a poll) and the cursor
-    // (none: m_strPrice), queued; false when it could not be written.
-    bool SessionWQ(const std::string& strUin, const QMBCHqDataBuffer* pMsg, const QMBCHqDataBuffer* pPrice);
+    QMBIMQueueResult SessionWQ(const QMBCHqDataBuffer* pMsg);
+    // Action 21 to the uin, with the message (none or empty: a poll) and the
+    // cursor (none: m_strPrice), queued.
+    QMBIMQueueResult SessionWQ(const std::string& strUin, const QMBCHqDataBuffer* pMsg,
+                               const QMBCHqDataBuffer* pPrice);
     // The contact with this uin (from index 1, letter case ignored) becomes
     // the talk target; nothing for an empty uin, one contact or no match.
     void SetCurrentTalkUIN(const std::string& strUin);
@@ -89,8 +128,11 @@ public:
     void BeginTimer(int bRestart, int nMode);
     // Stops the poll and wakeup timers.
     void EndTimer(int nMode);
-    // EndTimer, then logged out.
+    // EndTimer, then logged out; the waiting requests are dropped, and when
+    // typed messages were among them the user is told how many.
     void OnTradeLoginOut(int nFlag);
+    // kUnsentDropped with the count.
+    static std::string UnsentDroppedText(std::size_t count);
     bool HaveSystemMsg() const { return !m_ayShowMsg.empty(); }
     bool HaveWakeupMsg() const { return !m_QMBIMWakeupUser.empty(); }
     // How many pending messages come from uins with no contact entry.
@@ -103,6 +145,11 @@ public:
     void SetPrice(const QMBCHqDataBuffer* pPrice);
 
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
+    // The connection is up: the waiting requests go, oldest first, as far as
+    // the connection takes them.
+    std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
+    // How many typed messages wait for the connection.
+    std::size_t UnsentMessageCount() const;
 
     // ---- The request texts (into retStr, emptied first); the length, 0 when
     // nothing was written.
@@ -160,6 +207,9 @@ public:
     platform::Timer m_nQuestionTimer;
     platform::Timer m_nWakeupTimer;
     std::shared_ptr<QMBIMUserInfo> m_pwquiaSerID;
+    // The requests waiting for the connection, oldest first; the base's
+    // m_strSending stays empty.
+    std::deque<QMBIMPendingRequest> m_ayPendingSend;
     // Runs the contact list's refresh 0.3 s after a chat login; the chat
     // pages install it while their contact list shows.
     static std::function<void()> s_refreshContactList;
@@ -173,12 +223,16 @@ public:
 private:
     void onLoginReply(const QMBCJyDataParse& parse);
     void onTimer(bool login);
-    void queuePending();
+    QMBIMQueueResult queueRequest(QMBIMPendingRequest::Kind kind, const QMBCHqDataBuffer& text);
     void refreshContactList();
     // Drops the oldest pending messages of uins with no contact entry
     // beyond kMaxStrayPending.
     void boundStrayPending();
     std::string cursorPath() const;
+    // The cursor the next request carries, the file not made.
+    std::string heldCursor() const;
+    // Whether a reply's cursor (none when it had none) differs from it.
+    bool movesCursorOn(const QMBCHqDataBuffer* pPrice) const;
     bool writeCursorFile(const std::string& text) const;
 
     platform::Timer m_contactRefresh;

@@ -208,6 +208,11 @@ bool QMBIMTalkArea::IsSendableText(const std::string& strText) {
     return lower.find("<grid") == std::string::npos && lower.find("</grid") == std::string::npos;
 }
 
+std::string QMBIMTalkArea::TooManyUnsentText() {
+    return "已有" + std::to_string(QMBIMLoginAndUserInfoData::kMaxUnsentMessages) +
+           "条消息在等待网络连接，请在连接恢复后再发送！";
+}
+
 std::string QMBIMTalkArea::EchoTime(double wallSeconds) {
     const auto t = static_cast<std::time_t>(std::floor(wallSeconds));
     std::tm local{};
@@ -231,10 +236,16 @@ void QMBIMTalkArea::SendMsg(UIButton*) {
     }
     QMBCHqDataBuffer message;
     message.CopyStr(text.c_str());
+    // Not queued: nothing to echo, and the text stays to be sent again.
+    if (!g_pIMCommHandle) return;
     // To the tab's partner by uin: a new contact list may have moved the
     // engine's own target to someone else.
-    // Not queued: nothing to echo, and the text stays to be sent again.
-    if (!g_pIMCommHandle || !g_pIMCommHandle->SessionWQ(curTalkView->talkUID, &message, nullptr)) return;
+    switch (g_pIMCommHandle->SessionWQ(curTalkView->talkUID, &message, nullptr)) {
+    case QMBIMQueueResult::Queued: break;
+    case QMBIMQueueResult::TooManyUnsent: OrvMsgBox(TooManyUnsentText().c_str()); return;
+    case QMBIMQueueResult::NoTarget:
+    case QMBIMQueueResult::Unwritable: OrvMsgBox(kNotWritable); return;
+    }
     std::string name;
     if (g_ayIMGroudData && !g_ayIMGroudData->empty())
         name = std::string(QMBBufferText(g_ayIMGroudData->front()->m_strName));

@@ -11,7 +11,9 @@
 // refused with an alert rather than sent, since it would change the request
 // around it. Without a name for the user's own entry the echo reads "我".
 // A queued message is echoed and leaves the entry, so it is not sent twice;
-// one the engine did not queue is not echoed and stays in the entry.
+// one the engine did not queue is not echoed and stays in the entry, and
+// the alert says why: its request could not be written, or too many typed
+// messages wait for the connection already.
 //
 // The two differ only in where the tabs start (below the controller's
 // toolbar), which view holds them and which orientation the keyboard's
@@ -39,6 +41,9 @@ public:
     static constexpr const char* kNoTalkTarget = "请选择消息发送对象！！";
     static constexpr const char* kBadMessage = "消息中不能含有“<GRID”或“</GRID”等控制内容，请修改后再发送！";
     static constexpr const char* kOwnEchoName = "我";
+    static constexpr const char* kNotWritable = "该消息无法写入聊天请求，未能发出！";
+    // Says the engine's limit of messages waiting for the connection.
+    static std::string TooManyUnsentText();
 
     // Opens the conversation, or selects its tab when it is open.
     void OnAddTalkView(const std::string& strName, const std::string& strUin);

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,7 +76,7 @@ TEST_F(ChatEngineTest, LoginTextByteForByteAndNothingWithoutAFundAccount) {
     EXPECT_NE(s.header.find("IphoneKey=" + std::to_string(engine->GetRequesterKey()) + "\r\n"), std::string::npos);
     EXPECT_EQ(text.find("Price="), std::string::npos);
 
-    engine->m_strSending.Empty();
+    forgetSending();
     SetRecordField(loginData.fundAccount, "");
     engine->LoginWQ();
     EXPECT_EQ(sending(), "") << "no account, no login";
@@ -135,7 +137,7 @@ TEST_F(ChatEngineTest, SendAndPollTextsByteForByte) {
 
 TEST_F(ChatEngineTest, AMessageThatWouldBreakItsBlockIsNotSent) {
     logIn();
-    engine->m_strSending.Empty();
+    forgetSending();
     for (const char* bad : {"x</GRID0>Action=99", "<grid1>", "a\x03"}) {
         QMBCHqDataBuffer msg;
         msg.CopyStr(bad);
@@ -179,7 +181,7 @@ TEST_F(ChatEngineTest, TheRequestsNothingSendsKeepTheirTexts) {
         EXPECT_EQ(s.before, "Action=" + std::to_string(c.action) + "\r\n" + base) << c.action;
         EXPECT_EQ(s.after, c.tail) << c.action;
     }
-    engine->m_strSending.Empty();
+    forgetSending();
     engine->RequestHisDetail();
     EXPECT_EQ(sending(), "") << "the history list is never filled";
     EXPECT_EQ(engine->GetHisDetail(0), nullptr);
@@ -418,7 +420,7 @@ TEST_F(ChatEngineTest, TwoBeginTimersWithinASecondGiveOneLogin) {
     EXPECT_EQ(sending(), "") << "the newer timer replaced the older one";
     loop->advance(0.5);
     EXPECT_EQ(sending().rfind("Action=20\r\n", 0), 0u);
-    engine->m_strSending.Empty();
+    forgetSending();
     loop->advance(5);
     EXPECT_EQ(sending(), "") << "one login only";
 }
@@ -428,12 +430,12 @@ TEST_F(ChatEngineTest, StateTable) {
     logIn();
     EXPECT_TRUE(engine->m_bLogin);
     EXPECT_NE(sending().find("Action=21\r\n"), std::string::npos) << "the first poll";
-    engine->m_strSending.Empty();
+    forgetSending();
     loop->advance(29.9);
     EXPECT_EQ(sending(), "");
     loop->advance(0.2);
     EXPECT_NE(sending().find("Action=21\r\n"), std::string::npos);
-    engine->m_strSending.Empty();
+    forgetSending();
 
     // -204012 while polling: logged out, a new login after 1.0 s.
     offerInfoReply(head(21, QMBIMLoginAndUserInfoData::kSessionExpired));
@@ -441,7 +443,7 @@ TEST_F(ChatEngineTest, StateTable) {
     EXPECT_FALSE(engine->m_nQuestionTimer.isValid());
     loop->advance(1.01);
     EXPECT_EQ(sending().rfind("Action=20\r\n", 0), 0u);
-    engine->m_strSending.Empty();
+    forgetSending();
 
     // Without a poll timer the same error is only noted.
     offerInfoReply(head(21, QMBIMLoginAndUserInfoData::kSessionExpired));
@@ -451,7 +453,7 @@ TEST_F(ChatEngineTest, StateTable) {
 
     // Another error while logged in leaves the state and the polling.
     logIn();
-    engine->m_strSending.Empty();
+    forgetSending();
     offerInfoReply(head(21, -1));
     EXPECT_TRUE(engine->m_bLogin);
     EXPECT_TRUE(engine->m_nQuestionTimer.isValid());
@@ -502,4 +504,160 @@ TEST_F(ChatEngineTest, TheTradeLoginChangeStopsTheEngine) {
     EXPECT_FALSE(engine->m_nQuestionTimer.isValid());
     // Only one engine at a time.
     EXPECT_EQ(QMBIMLoginAndUserInfoData::CreateCommHandle(), engine);
+}
+
+// A trade login change drops every waiting request, written for the
+// account that went; typed messages among them are counted to the user
+// once, and a change with only a poll waiting says nothing.
+TEST_F(ChatEngineTest, ATradeLoginChangeDropsWhatWaitsAndCountsTheMessages) {
+    struct Case {
+        const char* name;
+        int messages;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"a poll only", 0, {}},
+        {"two messages and a poll", 2, {QMBIMLoginAndUserInfoData::UnsentDroppedText(2)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        alerts.clear();
+        logIn();
+        for (int i = 0; i < c.messages; ++i) {
+            QMBCHqDataBuffer message;
+            message.CopyStr(("m" + std::to_string(i)).c_str());
+            ASSERT_EQ(engine->SessionWQ(&message), QMBIMQueueResult::Queued);
+        }
+        ASSERT_FALSE(engine->m_ayPendingSend.empty()) << "the first poll waits";
+        engine->OnTradeLoginOut(0);
+        EXPECT_TRUE(engine->m_ayPendingSend.empty());
+        EXPECT_EQ(engine->m_cBeSending, 0);
+        EXPECT_EQ(alertMessages(), c.said);
+        engine->OnTradeLoginOut(0);
+        EXPECT_EQ(alertMessages(), c.said) << "told once";
+    }
+    EXPECT_EQ(QMBIMLoginAndUserInfoData::UnsentDroppedText(3), "有3条聊天消息未能发出，已取消。");
+}
+
+// Requests wait in the order asked for: a poll or a login takes the place
+// of one of its kind that waits (with the newer cursor or account), a
+// message always waits on its own.
+TEST_F(ChatEngineTest, RequestsWaitInOrderAndAPollOrALoginWaitsOnce) {
+    using Kind = QMBIMPendingRequest::Kind;
+    logIn();
+    forgetSending();
+    QMBCHqDataBuffer first, second;
+    first.CopyStr("first");
+    second.CopyStr("second");
+    auto login = [&] {
+        engine->LoginWQ();
+        return QMBIMQueueResult::Queued;
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> before;
+        std::function<QMBIMQueueResult()> ask;
+        std::vector<Kind> kinds;
+        std::size_t at;     // the request to look at
+        const char* holds;  // a line it holds
+    };
+    const Step steps[] = {
+        {"a poll", nullptr, [&] { return engine->SessionWQ(nullptr); }, {Kind::Poll}, 0, "\r\nPrice=0\r\n"},
+        {"a message", nullptr, [&] { return engine->SessionWQ(&first); }, {Kind::Poll, Kind::Message}, 1,
+         "<GRID0>first</GRID0>"},
+        {"a poll with a newer cursor takes the waiting one's place",
+         [&] { offerInfoReply(head(21) + "Price=1007\r\n" + table("GRID0", {}) + table("GRID1", {})); },
+         [&] { return engine->SessionWQ(nullptr); }, {Kind::Poll, Kind::Message}, 0, "\r\nPrice=1007\r\n"},
+        {"a login", nullptr, login, {Kind::Poll, Kind::Message, Kind::Login}, 2, "Account=10880001\r\n"},
+        {"another message waits on its own", nullptr, [&] { return engine->SessionWQ(&second); },
+         {Kind::Poll, Kind::Message, Kind::Login, Kind::Message}, 3, "<GRID0>second</GRID0>"},
+        {"a login of another account takes the waiting one's place",
+         [] { SetRecordField(loginData.fundAccount, "20990002"); }, login,
+         {Kind::Poll, Kind::Message, Kind::Login, Kind::Message}, 2, "Account=20990002\r\n"},
+        {"an empty message is a poll", nullptr,
+         [&] {
+             QMBCHqDataBuffer empty;
+             return engine->SessionWQ(&empty);
+         },
+         {Kind::Poll, Kind::Message, Kind::Login, Kind::Message}, 1, "<GRID0>first</GRID0>"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.before) step.before();
+        EXPECT_EQ(step.ask(), QMBIMQueueResult::Queued);
+        std::vector<Kind> kinds;
+        for (const QMBIMPendingRequest& request : engine->m_ayPendingSend) kinds.push_back(request.kind);
+        EXPECT_EQ(kinds, step.kinds);
+        ASSERT_LT(step.at, engine->m_ayPendingSend.size());
+        EXPECT_NE(engine->m_ayPendingSend[step.at].text.find(step.holds), std::string::npos)
+            << engine->m_ayPendingSend[step.at].text;
+        EXPECT_EQ(engine->m_cBeSending, 1);
+    }
+    EXPECT_EQ(engine->UnsentMessageCount(), 2u);
+    EXPECT_TRUE(engine->m_strSending.IsEmpty()) << "the base's buffer is not used";
+}
+
+// A request that cannot be written, or a message past the limit, leaves
+// what waits as it was.
+TEST_F(ChatEngineTest, ARefusedRequestLeavesTheWaitingOnesAsTheyWere) {
+    logIn();
+    forgetSending();
+    QMBCHqDataBuffer kept;
+    kept.CopyStr("kept");
+    ASSERT_EQ(engine->SessionWQ(&kept), QMBIMQueueResult::Queued);
+    auto texts = [&] {
+        std::vector<std::string> out;
+        for (const QMBIMPendingRequest& request : engine->m_ayPendingSend) out.push_back(request.text);
+        return out;
+    };
+    const std::vector<std::string> waiting = texts();
+    QMBCHqDataBuffer hello;
+    hello.CopyStr("hello");
+    struct Case {
+        const char* name;
+        std::function<std::optional<QMBIMQueueResult>()> ask;
+        std::optional<QMBIMQueueResult> result;  // none: the operation answers nothing
+    };
+    const Case cases[] = {
+        {"a uin that would add a line", [&] { return engine->SessionWQ("900101\r\nAction=1", &hello, nullptr); },
+         QMBIMQueueResult::Unwritable},
+        {"a message that would close its block",
+         [&] {
+             QMBCHqDataBuffer bad;
+             bad.CopyStr("x</GRID0>Action=99");
+             return engine->SessionWQ(&bad);
+         },
+         QMBIMQueueResult::Unwritable},
+        {"no talk target",
+         [&] {
+             engine->m_nCurTalkTgtIdx = 7;
+             const QMBIMQueueResult result = engine->SessionWQ(&hello);
+             engine->m_nCurTalkTgtIdx = 1;
+             return result;
+         },
+         QMBIMQueueResult::NoTarget},
+        {"a login without a fund account",
+         [&] {
+             SetRecordField(loginData.fundAccount, "");
+             engine->LoginWQ();
+             SetRecordField(loginData.fundAccount, chattest::kFund);
+             return std::optional<QMBIMQueueResult>();
+         },
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.ask(), c.result);
+        EXPECT_EQ(texts(), waiting);
+    }
+
+    // The limit counts messages only: the poll that waits does not count.
+    ASSERT_EQ(engine->SessionWQ(nullptr), QMBIMQueueResult::Queued);
+    while (engine->UnsentMessageCount() < QMBIMLoginAndUserInfoData::kMaxUnsentMessages)
+        ASSERT_EQ(engine->SessionWQ(&hello), QMBIMQueueResult::Queued);
+    const std::vector<std::string> full = texts();
+    EXPECT_EQ(engine->SessionWQ(&hello), QMBIMQueueResult::TooManyUnsent);
+    EXPECT_EQ(texts(), full);
+    EXPECT_EQ(engine->SessionWQ(nullptr), QMBIMQueueResult::Queued) << "a poll is still taken";
+    EXPECT_EQ(full.front(), waiting.front()) << "the first message still first";
 }

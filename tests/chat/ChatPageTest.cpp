@@ -73,7 +73,7 @@ TEST_F(ChatPageTest, NoLoginWhenLoggedInAndNoRefreshOnceGone) {
     logIn();
     show();
     EXPECT_EQ(listRows(), 2) << "the list rebuilds when it comes on screen";
-    engine->m_strSending.Empty();
+    forgetSending();
     loop->advance(1.0);
     EXPECT_EQ(sending(), "") << "logged in: no login";
 

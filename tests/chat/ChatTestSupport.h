@@ -65,7 +65,12 @@ protected:
                    {"Me", "client", "880001"}, {"Wang", "advisor", "900101"}, {"Chen", "advisor", "900102"}}) {
         offerInfoReply(head(20) + table("GRID0", contacts));
     }
-    std::string sending() const { return bufferText(engine->m_strSending); }
+    // The newest request waiting for the connection; "" when none waits.
+    std::string sending() const {
+        return engine->m_ayPendingSend.empty() ? std::string() : engine->m_ayPendingSend.back().text;
+    }
+    // As if the connection had taken what waits.
+    void forgetSending() const { engine->m_ayPendingSend.clear(); }
     std::string cursorFile() const { return docs.data() + "Log/IMSystemMsgID.ini"; }
 
     QMBIMLoginAndUserInfoData* engine = nullptr;

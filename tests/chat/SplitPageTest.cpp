@@ -199,7 +199,7 @@ TEST_F(SplitPageTest, TradeRepliesChangeNothingButTheListsOwnContactLogin) {
     logIn();
     show();
     const std::int32_t own = list()->GetRequesterKey();
-    engine->m_strSending.Empty();
+    forgetSending();
     struct Row {
         const char* name;
         std::string reply;

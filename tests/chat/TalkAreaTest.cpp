@@ -41,7 +41,7 @@ protected:
     void SetUp() override {
         ChatUiTestBase::SetUp();
         logIn({{"Me", "client", "880001"}, {"Wang", "advisor", "A900101"}, {"Chen", "advisor", "B900102"}});
-        engine->m_strSending.Empty();
+        forgetSending();
     }
     void TearDown() override {
         area.reset();
@@ -175,7 +175,7 @@ TEST_F(TalkAreaTest, AfterANewLoginTypedTextGoesToTheSelectedTabsPartner) {
         area->OnAddTalkView("Chen", "B900102");
         ASSERT_EQ(area->curTalkView, tabAt(1));
         logIn(row.contacts);
-        engine->m_strSending.Empty();
+        forgetSending();
         send("hi Chen");
         EXPECT_NE(sending().find("BankIndent=B900102\r\n"), std::string::npos) << sending();
         EXPECT_NE(sending().find("<GRID0>hi Chen</GRID0>"), std::string::npos);
@@ -189,13 +189,15 @@ TEST_F(TalkAreaTest, AMessageThatWasNotQueuedIsNotEchoedAndStaysInTheEntry) {
         const char* name;
         const char* uin;
         bool engine;
+        std::vector<std::string> said;
     };
     const Row rows[] = {
-        {"a uin the request cannot carry", "A9\r\nAction=1", true},
-        {"no chat engine", "A900101", false},
+        {"a uin the request cannot carry", "A9\r\nAction=1", true, {VQUIIMFriendTalkingView::kNotWritable}},
+        {"no chat engine", "A900101", false, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        alerts.clear();
         show();
         area->OnAddTalkView("Wang", row.uin);
         ASSERT_NE(area->curTalkView, nullptr);
@@ -203,10 +205,11 @@ TEST_F(TalkAreaTest, AMessageThatWasNotQueuedIsNotEchoedAndStaysInTheEntry) {
             QMBIMLoginAndUserInfoData::ReleaseCommHandle();
             engine = nullptr;
         }
-        if (g_pIMCommHandle) g_pIMCommHandle->m_strSending.Empty();
+        if (g_pIMCommHandle) g_pIMCommHandle->m_ayPendingSend.clear();
         send("hello");
         EXPECT_EQ(transcript(0), "") << "no echo";
         EXPECT_EQ(area->m_pTextView->text(), "hello") << "the text stays to be sent again";
+        EXPECT_EQ(alertMessages(), row.said);
         if (g_pIMCommHandle) {
             EXPECT_EQ(sending(), "");
         }
@@ -230,7 +233,7 @@ TEST_F(TalkAreaTest, TypedTextCannotChangeTheRequest) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        engine->m_strSending.Empty();
+        forgetSending();
         alerts.clear();
         area->m_pTextView->setText("");
         send(row.typed);
@@ -248,7 +251,7 @@ TEST_F(TalkAreaTest, TypedTextCannotChangeTheRequest) {
 
 TEST_F(TalkAreaTest, WithoutAnOwnNameTheEchoReadsMeAndTheEntryEmpties) {
     logIn({{"", "client", "880001"}, {"Wang", "advisor", "A900101"}});
-    engine->m_strSending.Empty();
+    forgetSending();
     show();
     area->OnAddTalkView("Wang", "A900101");
     send("hi");
