@@ -50,6 +50,14 @@ std::string_view upToNul(const char* bytes, int nLen) {
 
 bool badInput(const char* bytes, int nLen) { return !bytes || nLen < 1 || bytes[0] == '\0'; }
 
+// The bytes the text forms decode: trailing blanks of a long field gone.
+std::string_view withoutPadding(const char* bytes, int nLen) {
+    std::string_view all(bytes, static_cast<size_t>(nLen));
+    if (nLen >= kMinPaddedField && static_cast<unsigned char>(bytes[nLen - 1]) == kBlankByte)
+        all = all.substr(0, withoutTrailingBlanks(all));
+    return all;
+}
+
 bool appendDecoded(std::string_view gbk, QMBCHqDataBuffer* buffer) {
     if (auto utf8 = platform::gb18030ToUtf8(gbk)) {
         std::string_view text(*utf8);
@@ -89,10 +97,12 @@ bool ChangeUTF8ToGBKEx(const std::optional<std::string>& text, QMBCHqDataBuffer*
 
 std::optional<std::string> ChangeGBKToUTF8Ex(const char* bytes, int nLen) {
     if (badInput(bytes, nLen)) return std::string(" ");
-    std::string_view all(bytes, static_cast<size_t>(nLen));
-    if (nLen >= kMinPaddedField && static_cast<unsigned char>(bytes[nLen - 1]) == kBlankByte)
-        all = all.substr(0, withoutTrailingBlanks(all));
-    return platform::gb18030ToUtf8(all);
+    return platform::gb18030ToUtf8(withoutPadding(bytes, nLen));
+}
+
+std::string ChangeGBKToUTF8Lenient(const char* bytes, int nLen) {
+    if (badInput(bytes, nLen)) return " ";
+    return platform::gb18030ToUtf8Lenient(withoutPadding(bytes, nLen));
 }
 
 std::string NSStringEx::AllocMultChar(const char* bytes) {

@@ -16,6 +16,10 @@ bool ChangeUTF8ToGBK(const char* text, int nLen, QMBCHqDataBuffer* buffer);
 bool ChangeUTF8ToGBKEx(const std::optional<std::string>& text, QMBCHqDataBuffer* buffer);
 // The decoded text; " " for no bytes; none when the bytes do not decode.
 std::optional<std::string> ChangeGBKToUTF8Ex(const char* bytes, int nLen);
+// The same for server text shown to a user: never none; what does not
+// decode shows as U+FFFD and the rest is kept (platform::gb18030ToUtf8Lenient).
+// Values that go back to a server, keys and file names keep the strict form.
+std::string ChangeGBKToUTF8Lenient(const char* bytes, int nLen);
 
 struct NSStringEx {
     // UTF-8 when the bytes are UTF-8, else read as 8-bit Latin-1; never fails.

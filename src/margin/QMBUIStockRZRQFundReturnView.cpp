@@ -59,7 +59,7 @@ void repayColumn(const QMBCJyDataParse& reply, const char* key, std::int32_t* co
 }
 
 std::string repayShown(const std::string& cell) {
-    return ChangeGBKToUTF8Ex(cell.data(), static_cast<int>(cell.size())).value_or(std::string());
+    return ChangeGBKToUTF8Lenient(cell.data(), static_cast<int>(cell.size()));
 }
 
 // A server cell that may go into one request line whole.

@@ -106,8 +106,7 @@ std::optional<std::string> ArticlePage(std::string_view page, std::string_view t
 std::string ReplyErrorMessage(const QMBCJyDataParse& reply) {
     const char* message = reply.GetErrorMessage();
     if (!message || !*message) return {};
-    std::optional<std::string> text = ChangeGBKToUTF8Ex(message, static_cast<int>(std::strlen(message)));
-    return text ? std::move(*text) : std::string();
+    return ChangeGBKToUTF8Lenient(message, static_cast<int>(std::strlen(message)));
 }
 
 }  // namespace infocontent

@@ -54,7 +54,8 @@ std::string ErrorPage(std::string_view page, std::string_view message);
 std::optional<std::string> ArticlePage(std::string_view page, std::string_view text, const std::string* chosenTitle,
                                        std::string_view pageTitle);
 
-// The reply's "ErrorMessage" decoded from GBK; "" when missing or undecodable.
+// The reply's "ErrorMessage" decoded from GBK; "" when missing; what does
+// not decode shows as U+FFFD.
 std::string ReplyErrorMessage(const QMBCJyDataParse& reply);
 
 }  // namespace infocontent

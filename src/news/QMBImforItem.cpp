@@ -23,6 +23,14 @@ std::string replyCellText(const QMBCHqDataBuffer& cell) {
     return platform::gb18030ToUtf8(raw).value_or(std::string());
 }
 
+// A cell only shown (title, message, child count): what does not decode
+// shows as U+FFFD. Ids, types, file names and uids go back to the server.
+std::string shownCellText(const QMBCHqDataBuffer& cell) {
+    const std::string_view raw = QMBBufferText(cell);
+    if (raw.empty()) return {};
+    return platform::gb18030ToUtf8Lenient(raw);
+}
+
 void removeEvery(std::string& text, std::string_view piece) {
     if (piece.empty()) return;
     std::string kept;
@@ -72,7 +80,7 @@ void QMBImforItem::GetDataArray(QMBImforItemArray& items, const QMBCJyDataParse&
     items.clear();
     if (reply.GetErrorNo() < 0) {
         auto error = std::make_shared<QMBImforItem>();
-        if (const auto message = reply.GetByName("ErrorMessage")) error->m_newscontent = replyCellText(*message);
+        if (const auto message = reply.GetByName("ErrorMessage")) error->m_newscontent = shownCellText(*message);
         error->m_nIsIndex = -1;
         items.push_back(std::move(error));
         return;
@@ -86,7 +94,7 @@ void QMBImforItem::GetDataArray(QMBImforItemArray& items, const QMBCJyDataParse&
         const std::size_t cells = row.size();
         if (variant.m_bShortRows && cells >= kShortRowCells && cells < kRowCells) {
             const std::string id = replyCellText(row[kCellId]);
-            std::string title = replyCellText(row[kCellTitle]);
+            std::string title = shownCellText(row[kCellTitle]);
             if (id.empty() || title.empty()) continue;
             auto node = std::make_shared<QMBImforItem>();
             node->m_nIndex.CopyStr(id.c_str());
@@ -98,7 +106,7 @@ void QMBImforItem::GetDataArray(QMBImforItemArray& items, const QMBCJyDataParse&
         }
         if (cells < kRowCells) continue;
         const std::string id = replyCellText(row[kCellId]);
-        std::string title = replyCellText(row[kCellTitle]);
+        std::string title = shownCellText(row[kCellTitle]);
         const std::string flag = replyCellText(row[kCellNodeFlag]);
         if (id.empty() || title.empty() || (flag.empty() && !variant.m_bNoFlagIsArticle)) continue;
 
@@ -106,7 +114,7 @@ void QMBImforItem::GetDataArray(QMBImforItemArray& items, const QMBCJyDataParse&
         item->m_nIndex.CopyStr(id.c_str());
         item->m_nIsIndex = flag.empty() ? 0 : QMBTextIntValue(flag);
         if (item->m_nIsIndex != 0 && cells > kCellSubCount) {
-            item->m_newsSubCount = replyCellText(row[kCellSubCount]);
+            item->m_newsSubCount = shownCellText(row[kCellSubCount]);
             removeEvery(title, item->m_newsSubCount);
         }
         if (variant.m_bFileCells && cells >= kRowCellsWithFile) {

@@ -39,7 +39,7 @@ constexpr int kSwitchAfter = 2;
 
 std::string tickerUtf8(const QMBCHqDataBuffer& gbk) {
     if (!gbk.IsValid() || gbk.IsEmpty()) return {};
-    return ChangeGBKToUTF8Ex(gbk.data(), gbk.GetLength()).value_or(std::string());
+    return ChangeGBKToUTF8Lenient(gbk.data(), gbk.GetLength());
 }
 
 // UTF-8: every byte that is not a continuation byte begins a character.

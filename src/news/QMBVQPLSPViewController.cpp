@@ -27,7 +27,7 @@ using platform::UIInterfaceOrientationIsPortrait;
 using platform::UITouch;
 using platform::UITouchSet;
 using platform::UIView;
-using platform::gb18030ToUtf8;
+using platform::gb18030ToUtf8Lenient;
 using platform::writeFileAtomically;
 
 namespace {
@@ -53,7 +53,7 @@ bool spIsVideoType(const QMBCHqDataBuffer* type) {
 std::string spReplyText(const QMBCJyDataParse& reply, const char* name) {
     const auto value = reply.GetByName(name);
     if (!value) return {};
-    return gb18030ToUtf8(QMBBufferText(*value)).value_or(std::string());
+    return gb18030ToUtf8Lenient(QMBBufferText(*value));
 }
 
 const QMBImforItem* spItemAt(const QMBImforItemArray& items, int index) {

@@ -34,7 +34,7 @@ using platform::UIInterfaceOrientationIsPortrait;
 using platform::UITouchSet;
 using platform::UIView;
 using platform::Weak;
-using platform::gb18030ToUtf8;
+using platform::gb18030ToUtf8Lenient;
 using platform::writeFileAtomically;
 
 namespace {
@@ -48,7 +48,7 @@ constexpr const char* kZXFixedSecondLevel[][2] = {
 std::string zxReplyText(const QMBCJyDataParse& reply, const char* name) {
     const auto value = reply.GetByName(name);
     if (!value) return {};
-    return gb18030ToUtf8(QMBBufferText(*value)).value_or(std::string());
+    return gb18030ToUtf8Lenient(QMBBufferText(*value));
 }
 
 bool isMenuReplyAction(const QMBCJyDataParse& reply) { return reply.IsAction("80") || reply.IsAction("79"); }

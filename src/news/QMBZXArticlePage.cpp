@@ -90,8 +90,7 @@ std::string ReplyGridText(const QMBCJyDataParse& reply) {
     // The section's text ends at its first zero byte.
     const int length = static_cast<int>(strnlen(grid.data(), static_cast<std::size_t>(grid.size())));
     if (length <= 0) return {};
-    std::optional<std::string> text = ChangeGBKToUTF8Ex(grid.data(), length);
-    return text ? std::move(*text) : std::string();
+    return ChangeGBKToUTF8Lenient(grid.data(), length);
 }
 
 std::optional<std::string> ArticlePageHTML(std::string_view text, const std::string* selectedTitle,

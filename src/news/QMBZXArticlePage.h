@@ -9,7 +9,8 @@ class QMBCJyDataParse;
 
 namespace zxarticle {
 
-// The raw text of the reply's grid section, decoded from GBK to UTF-8 ("" when none or undecodable).
+// The raw text of the reply's grid section, decoded from GBK to UTF-8 ("" when none; what does not
+// decode shows as U+FFFD).
 std::string ReplyGridText(const QMBCJyDataParse& reply);
 
 // The article page for the text T (UTF-8). selectedTitle: the selected article's title, or nullptr when the

@@ -24,6 +24,14 @@ std::string rowCellText(const QMBCHqDataBuffer& cell) {
     return platform::gb18030ToUtf8(raw).value_or(std::string());
 }
 
+// A cell only shown: what does not decode shows as U+FFFD. The id goes back
+// to the server and stays strict.
+std::string rowShownText(const QMBCHqDataBuffer& cell) {
+    const std::string_view raw = QMBBufferText(cell);
+    if (raw.empty()) return {};
+    return platform::gb18030ToUtf8Lenient(raw);
+}
+
 std::vector<std::string> splitRowText(std::string_view text, std::string_view separator) {
     std::vector<std::string> parts;
     std::size_t from = 0;
@@ -56,7 +64,7 @@ void ReplyItems(QMBImforItemArray& items, const QMBCJyDataParse& reply, int nHea
     items.clear();
     if (reply.GetErrorNo() < 0) {
         auto error = std::make_shared<QMBImforItem>();
-        if (const auto message = reply.GetByName("ErrorMessage")) error->m_newscontent = rowCellText(*message);
+        if (const auto message = reply.GetByName("ErrorMessage")) error->m_newscontent = rowShownText(*message);
         error->m_nIsIndex = -1;
         items.push_back(std::move(error));
         return;
@@ -73,7 +81,7 @@ void ReplyItems(QMBImforItemArray& items, const QMBCJyDataParse& reply, int nHea
         std::vector<std::string> cells(needs->lastFilled + 1);
         bool complete = true;
         for (std::size_t c = 1; c <= needs->lastFilled; ++c) {
-            cells[c] = rowCellText(row[c]);
+            cells[c] = rowShownText(row[c]);
             if (cells[c].empty()) complete = false;
         }
         if (!complete) continue;

@@ -32,12 +32,10 @@ private:
     iconv_t m_cd;
 };
 
-enum class Direction { ToUtf8, ToGb18030 };
-
-std::optional<std::string> convert(Direction direction, std::string_view in) {
+// UTF-8 to GB 18030 through iconv; none for what it refuses.
+std::optional<std::string> encodeRun(std::string_view in) {
     if (in.empty()) return std::string();
-    Converter converter(direction == Direction::ToUtf8 ? "UTF-8" : "GB18030",
-                        direction == Direction::ToUtf8 ? "GB18030" : "UTF-8");
+    Converter converter("GB18030", "UTF-8");
     if (!converter.valid()) return std::nullopt;
     iconv_t cd = converter.fresh();
     std::string out;
@@ -57,7 +55,7 @@ std::optional<std::string> convert(Direction direction, std::string_view in) {
             outLeft = out.size() - used;
             continue;
         }
-        ok = false;  // EILSEQ or EINVAL: bytes that do not decode
+        ok = false;  // EILSEQ or EINVAL: a character GB 18030 lacks
         break;
     }
     if (ok) {
@@ -77,9 +75,35 @@ std::size_t gb18030Width(std::string_view bytes, std::size_t at) {
     return second >= 0x30 && second <= 0x39 ? 4 : 2;
 }
 
+bool isGbLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+bool isGbDigit(unsigned char c) { return c >= 0x30 && c <= 0x39; }
+bool isGbTrail(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFE); }
+
+// One step of the decoder: the bytes it takes, and whether they have the
+// shape of a code (which may still have no character).
+struct Sequence {
+    std::size_t length;
+    bool wellFormed;
+};
+
+Sequence sequenceAt(std::string_view bytes, std::size_t at) {
+    const auto byteAt = [bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byteAt(at);
+    if (lead < 0x80) return {1, true};
+    if (!isGbLead(lead) || at + 1 >= bytes.size()) return {1, false};
+    const unsigned char second = byteAt(at + 1);
+    if (isGbTrail(second)) return {2, true};
+    if (isGbDigit(second) && at + 3 < bytes.size() && isGbLead(byteAt(at + 2)) && isGbDigit(byteAt(at + 3)))
+        return {4, true};
+    return {1, false};
+}
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+constexpr std::size_t kDecodeChunkBytes = 4096;
+
 // The four-byte codes whose characters the 2022 edition moved to two-byte
 // codes (A6D9..., FE59...), giving them the private-use points those had.
-// iconv knows the move but refuses the old codes.
+// iconv knows the move but refuses the old codes both ways.
 struct SwappedCode {
     const char* bytes;
     const char* utf8;
@@ -99,34 +123,108 @@ const char* swappedCharacter(std::string_view code) {
     return nullptr;
 }
 
-}  // namespace
+const char* swappedCodeOf(std::string_view character) {
+    for (const SwappedCode& swapped : kSwappedCodes)
+        if (character == swapped.utf8) return swapped.bytes;
+    return nullptr;
+}
 
-std::optional<std::string> gb18030ToUtf8(std::string_view bytes) {
+// Appends the UTF-8 of a run of well-formed sequences. A code without a
+// character fails the run, or, when lenient, becomes U+FFFD.
+bool appendRun(Converter& converter, std::string_view run, bool lenient, std::string& out) {
+    std::size_t done = 0;  // always between two sequences
+    while (done < run.size()) {
+        std::size_t stop = done;
+        if (converter.valid()) {
+            // A chunk at a time: a text of many refused codes costs no more
+            // than one without.
+            char chunk[kDecodeChunkBytes];
+            iconv_t cd = converter.fresh();
+            char* inPtr = const_cast<char*>(run.data() + done);
+            size_t inLeft = run.size() - done;
+            char* outPtr = chunk;
+            size_t outLeft = sizeof chunk;
+            const size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+            const int error = errno;
+            out.append(chunk, static_cast<std::size_t>(outPtr - chunk));
+            stop = static_cast<std::size_t>(inPtr - run.data());
+            if (r != static_cast<size_t>(-1) || error == E2BIG) {
+                done = stop;
+                continue;
+            }
+        } else if (static_cast<unsigned char>(run[done]) < 0x80) {
+            out += run[done++];
+            continue;
+        }
+        if (!lenient) return false;
+        // The code iconv stopped at: the sequence holding that byte.
+        std::size_t at = done;
+        while (at + sequenceAt(run, at).length <= stop) at += sequenceAt(run, at).length;
+        out += kReplacement;
+        done = at + sequenceAt(run, at).length;
+    }
+    return true;
+}
+
+std::optional<std::string> decodeGb18030(std::string_view bytes, bool lenient) {
     // Both encodings write ASCII as it is.
     if (isAscii(bytes)) return std::string(bytes);
+    Converter converter("UTF-8", "GB18030");
     std::string out;
-    std::size_t from = 0;  // the start of what iconv has not had yet
+    out.reserve(bytes.size() * 2);
+    std::size_t runFrom = 0;  // the start of what has not gone to iconv yet
     for (std::size_t at = 0; at < bytes.size();) {
-        const std::size_t width = gb18030Width(bytes, at);
-        const char* swapped = width == 4 ? swappedCharacter(bytes.substr(at, 4)) : nullptr;
-        if (swapped) {
-            const std::optional<std::string> before = convert(Direction::ToUtf8, bytes.substr(from, at - from));
-            if (!before) return std::nullopt;
-            out += *before;
-            out += swapped;
-            from = at + width;
+        const Sequence sequence = sequenceAt(bytes, at);
+        const char* swapped = sequence.length == 4 ? swappedCharacter(bytes.substr(at, 4)) : nullptr;
+        if (sequence.wellFormed && !swapped) {
+            at += sequence.length;
+            continue;
         }
-        at += width;
+        if (!appendRun(converter, bytes.substr(runFrom, at - runFrom), lenient, out)) return std::nullopt;
+        if (swapped)
+            out += swapped;
+        else if (lenient)
+            out += kReplacement;
+        else
+            return std::nullopt;
+        at += sequence.length;
+        runFrom = at;
     }
-    const std::optional<std::string> rest = convert(Direction::ToUtf8, bytes.substr(from));
-    if (!rest) return std::nullopt;
-    return out + *rest;
+    if (!appendRun(converter, bytes.substr(runFrom), lenient, out)) return std::nullopt;
+    return out;
 }
+
+std::size_t utf8Width(unsigned char lead) {
+    if (lead < 0xC0) return 1;
+    if (lead < 0xE0) return 2;
+    return lead < 0xF0 ? 3 : 4;
+}
+
+}  // namespace
+
+std::optional<std::string> gb18030ToUtf8(std::string_view bytes) { return decodeGb18030(bytes, false); }
+
+std::string gb18030ToUtf8Lenient(std::string_view bytes) { return *decodeGb18030(bytes, true); }
 
 std::optional<std::string> utf8ToGb18030(std::string_view text) {
     if (!isValidUtf8(text)) return std::nullopt;
     if (isAscii(text)) return std::string(text);
-    return convert(Direction::ToGb18030, text);
+    std::string out;
+    std::size_t from = 0;  // the start of what iconv has not had yet
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t width = std::min(utf8Width(static_cast<unsigned char>(text[at])), text.size() - at);
+        if (const char* code = width == 3 ? swappedCodeOf(text.substr(at, 3)) : nullptr) {
+            const std::optional<std::string> before = encodeRun(text.substr(from, at - from));
+            if (!before) return std::nullopt;
+            out += *before;
+            out += code;
+            from = at + width;
+        }
+        at += width;
+    }
+    const std::optional<std::string> rest = encodeRun(text.substr(from));
+    if (!rest) return std::nullopt;
+    return out + *rest;
 }
 
 std::size_t gb18030Boundary(std::string_view bytes, std::size_t max) {

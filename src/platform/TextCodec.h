@@ -10,7 +10,23 @@ namespace platform {
 
 // GB 18030 (a superset of GBK) to UTF-8; none when the bytes do not decode.
 std::optional<std::string> gb18030ToUtf8(std::string_view bytes);
+// The same for text shown to a user: never fails. Each sequence that does
+// not decode becomes one U+FFFD and the rest is kept. A sequence is, from
+// its first byte:
+//   00-7F                 one byte, itself;
+//   80 or FF              one byte, bad;
+//   lead 81-FE with a trail 40-7E or 80-FE: two bytes, bad only when the
+//                         code has no character;
+//   lead, 30-39, 81-FE, 30-39: four bytes, bad when the code has no
+//                         character;
+//   any other lead        one byte, bad: a lead at the end, before a byte
+//                         that is no trail (81 7F), or before a digit that
+//                         does not start a whole four-byte code; decoding
+//                         goes on at the next byte, so a character right
+//                         after a stray lead byte is kept where it can be.
+std::string gb18030ToUtf8Lenient(std::string_view bytes);
 // UTF-8 to GB 18030; none for invalid UTF-8 or a character GB 18030 lacks.
+// The inverse of gb18030ToUtf8: decoded text encodes back to its bytes.
 std::optional<std::string> utf8ToGb18030(std::string_view text);
 // The length of the longest start of GB 18030 bytes that is at most max
 // bytes long and ends between two characters: a byte below 0x80 stands

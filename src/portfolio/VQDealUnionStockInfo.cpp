@@ -29,11 +29,10 @@ std::string portfolioFilePath(const std::string& fileName) {
     return path;
 }
 
-// A GBK text of a range; empty when it does not decode.
+// A GBK text of a range; what does not decode shows as U+FFFD.
 std::string portfolioRangeText(const std::optional<std::string>& bytes) {
     if (!bytes || bytes->empty()) return {};
-    const std::optional<std::string> text = ChangeGBKToUTF8Ex(bytes->data(), static_cast<int>(bytes->size()));
-    return text ? *text : std::string();
+    return ChangeGBKToUTF8Lenient(bytes->data(), static_cast<int>(bytes->size()));
 }
 
 // The longest component range read: a longer one holds too many components.

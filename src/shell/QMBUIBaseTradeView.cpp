@@ -160,7 +160,7 @@ std::string QMBUIBaseTradeView::ReplyText(const QMBCJyDataParse& reply, const ch
     const auto value = reply.GetByName(key);
     if (!value || !value->IsValid() || value->IsEmpty()) return {};
     const std::string_view raw = QMBBufferText(*value);
-    return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string());
+    return ChangeGBKToUTF8Lenient(raw.data(), static_cast<int>(raw.size()));
 }
 
 const QMBCJyDataParse* QMBUIBaseTradeView::AcceptReply(MsgParam wParam) {

@@ -96,6 +96,34 @@ TEST(TextConvertTest, ExFormGivesABlankForNoBytesAndNoneForUndecodable) {
     EXPECT_EQ(ChangeGBKToUTF8Ex(padded.data(), static_cast<int>(padded.size())), "abcdefg啊");
 }
 
+TEST(TextConvertTest, LenientFormShowsWhatDoesNotDecodeAndKeepsTheRest) {
+    const std::string r = "\uFFFD";
+    struct Case {
+        const char* name;
+        const char* bytes;
+        int len;
+        std::string shown;
+    };
+    const std::string badInside = kZhongGuo.substr(0, 2) + "\x80" + kZhongGuo.substr(2);
+    const std::string padded = "abcdefg\x80" + kBlank + kBlank;
+    const std::string loneLead = "\xD6\xD0\x81";
+    const Case cases[] = {
+        {"absent bytes", nullptr, 3, " "},
+        {"zero length", "abc", 0, " "},
+        {"first byte NUL", "\0a", 2, " "},
+        {"good text", kZhongGuo.data(), 4, "中国"},
+        {"one bad byte inside", badInside.data(), static_cast<int>(badInside.size()), "中" + r + "国"},
+        {"a long field loses its trailing blanks", padded.data(), static_cast<int>(padded.size()), "abcdefg" + r},
+        {"a lone lead byte at the end", loneLead.data(), 3, "中" + r},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ChangeGBKToUTF8Lenient(c.bytes, c.len), c.shown);
+    }
+    EXPECT_FALSE(ChangeGBKToUTF8Ex(badInside.data(), static_cast<int>(badInside.size())))
+        << "the strict form still refuses";
+}
+
 TEST(TextConvertTest, AllocMultCharFallsBackToEightBitText) {
     EXPECT_EQ(NSStringEx::AllocMultChar("中国"), "中国");
     EXPECT_EQ(NSStringEx::AllocMultChar("caf\xE9"), "caf\xC3\xA9");

@@ -291,6 +291,27 @@ TEST_F(MarginRepayScreenTest, ARowThatCannotMakeTheRepaymentIsSaidAndErrorsLogOu
     EXPECT_TRUE(takeAlerts().empty());
 }
 
+TEST_F(MarginRepayScreenTest, ACurrencyNameWithABadByteShowsTheRestAndTheRowStillRepays) {
+    open();
+    testserver::ReplyText reply;
+    reply.field("Action", "406").field("IphoneKey", std::to_string(screen->GetRequesterKey())).field("ErrorNo", "0");
+    reply.field("ZJAccountIndex", "0").field("MoneyNameIndex", "1").field("FZJEIndex", "2");
+    reply.field("ZJKYIndex", "3").field("MoneyTypeIndex", "4");
+    reply.grid({{"A", "N", "D", "K", "T"},
+                {"F001", testserver::account::gbk("人民") + "\x80" + testserver::account::gbk("币"), "1200.00", "5000.00",
+                 "0"}});
+    tradetest::offerTradeReply(reply.text());
+    EXPECT_EQ(screen->pickerData, std::vector<std::string>{"人民\uFFFD币"});
+    EXPECT_EQ(screen->T_KindOfMoneyType->text(), "人民\uFFFD币");
+    typeAmount("7");
+    toolbar(0);
+    ASSERT_EQ(comm.alertMessages(), std::vector<std::string>{" 委托帐号:F001\r\n 币种类别:人民\uFFFD币\r\n 可用金额:5000.00\r\n"
+                                                     " 需还款额:1200.00\r\n 还款金额:7\r\n \r\n 确认还款?\r\n"});
+    ASSERT_TRUE(comm.alerts.pressLast(0));
+    EXPECT_EQ(tradetest::requestField(pending(), "Account"), "F001");
+    EXPECT_EQ(tradetest::requestField(pending(), "MoneyType"), "0");
+}
+
 TEST_F(MarginRepayScreenTest, ARowWithoutTheCurrencyDoesNotShiftTheEntriesAfterIt) {
     open();
     answerFunds({{"F001", "人民币", "1200.00", "5000.00", "0"}, {"X"}, {"F003", "港币", "7.00", "60.00", "2"}});

@@ -137,7 +137,15 @@ TEST(ImforItemTest, RowsBecomeItemsByTheirCells) {
         {"empty id skipped", gbk("|标题|||1"), {}, {}},
         {"empty title skipped", gbk("29||||1"), {}, {}},
         {"empty node flag skipped", gbk("30|标题|x|y||z|"), {}, {}},
-        {"a title that is not GBK is skipped", "31|\xff\xfe|||0", {}, {}},
+        {"a title with a bad byte shows the rest", "31|" + gbk("要闻") + "\x80" + gbk("快讯") + "|||0",
+         {"31|要闻\uFFFD快讯||0|||"}, {"31|要闻\uFFFD快讯||0|||"}},
+        {"a title of bad bytes only still shows", "31|\xff\xfe|||0", {"31|\uFFFD\uFFFD||0|||"},
+         {"31|\uFFFD\uFFFD||0|||"}},
+        {"a bad child count is cut out as shown", "36|" + gbk("栏目") + "\x80|||1|\x80", {"36|栏目|\uFFFD|1|||"},
+         {"36|栏目|\uFFFD|1|||"}},
+        {"an id that is not GBK is skipped: it goes back to the server", "3\x80|" + gbk("标题") + "|||0", {}, {}},
+        {"a file name and uid that are not GBK stay empty", "37|" + gbk("文") + "|||0||p|f\x80.pdf|U\x80",
+         {"37|文||0|p||"}, {"37|文||0|p||"}},
         {"two cells: a node in the edition's centre", gbk("32|短栏目"), {}, {"32|短栏目||1|||32"}},
         {"four cells too", gbk("33|四格|a|b"), {}, {"33|四格||1|||33"}},
         {"a short row without title", gbk("34||a"), {}, {}},
@@ -176,6 +184,9 @@ TEST(ImforItemTest, AnErrorReplyIsOneItemWithItsMessage) {
         EXPECT_EQ(builder.m_nHaveMax, 9) << "the total of a failed reply is not taken";
     }
     EXPECT_EQ(convert(infoReply("ErrorNo=-3\r\n", {}), {}), std::vector<std::string>{"|||-1|||"});
+    const std::string badMessage = "ErrorNo=-1\r\nErrorMessage=" + gbk("无") + "\xFF" + gbk("数据") + "\r\n";
+    EXPECT_EQ(convert(infoReply(badMessage, {}), {}), std::vector<std::string>{"|无\uFFFD数据||-1|||"})
+        << "a message with a bad byte shows the rest";
 }
 
 TEST(ImforItemTest, MaxCountBecomesTheBuildersTotal) {

@@ -503,6 +503,12 @@ TEST_F(InfoListPageTest, ThePlainPageShowsTheReplyTextOrItsError) {
          "年报<b>正文</b>\n第二行"},
         {errorReply(key, "-1", "文章不存在"), "文章不存在"},
         {"Action=82\r\nIphoneKey=" + std::to_string(key) + "\r\nErrorNo=0\r\n", ""},
+        {"Action=82\r\nIphoneKey=" + std::to_string(key) + "\r\nErrorNo=0\r\n<GRID0>" + serverGbk("年报") + "\x80" +
+             serverGbk("正文") + "</GRID0>\r\n",
+         "年报\uFFFD正文"},
+        {"Action=82\r\nIphoneKey=" + std::to_string(key) + "\r\nErrorNo=-1\r\nErrorMessage=" + serverGbk("文章") +
+             "\xFF" + serverGbk("不存在") + "\r\n",
+         "文章\uFFFD不存在"},
     };
     for (const Case& c : cases) {
         plain->OnReflush();

@@ -200,6 +200,13 @@ TEST_F(ScrollerNewsTest, RepliesWithTextScrollEveryRowAndTheKindFollowsTheReplie
     EXPECT_EQ(sendingOf(*marquee).substr(0, kIndexRequest.size()), kIndexRequest);
 }
 
+TEST_F(ScrollerNewsTest, AHeadlineWithABadByteScrollsWithTheRest) {
+    const std::string bad = testserver::account::gbk("甲新闻") + "\x80" + testserver::account::gbk("快讯");
+    offerMarquee("Action=80\r\nIphoneKey=" + std::to_string(marquee->GetRequesterKey()) + "\r\nErrorNo=0\r\n<GRID0>" +
+                 bad + "|09:30|\r\n" + testserver::account::gbk("乙新闻") + "|09:31|\r\n</GRID0>\r\n");
+    EXPECT_EQ(marquee->nsShowMsg(), scrolled({"甲新闻\uFFFD快讯", "乙新闻"}));
+}
+
 TEST_F(ScrollerNewsTest, RepliesOfAnotherActionOrViewAreIgnored) {
     auto other = makeMarquee();
     const std::int32_t key = marquee->GetRequesterKey();

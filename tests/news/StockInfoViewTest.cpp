@@ -352,6 +352,25 @@ TEST_F(StockInfoViewTest, AnErrorReplyShowsItsMessageAsTheOneRowThatOpensNothing
     EXPECT_TRUE(comm.alertMessages().empty()) << "shown in the list, not in an alert";
 }
 
+TEST_F(StockInfoViewTest, ACellOrMessageWithABadByteShowsTheRestButABadIdLeavesItsRowOut) {
+    view->setAyHeaderString(kTwo);
+    view->SetStock(&stock, "10001", 0);
+    connected();
+    const std::string title = gbkText("年报") + "\x80" + gbkText("公告");
+    offer("Action=79\r\nIphoneKey=" + std::to_string(view->CurrentRequestKey()) +
+          "\r\nErrorNo=0\r\nMaxCount=2\r\n<GRID0>501|" + title + "|2026-12-01|\r\n50\x80|" + gbkText("公告") +
+          "|12-01|\r\n</GRID0>\r\n");
+    EXPECT_EQ(view->myarray(), std::vector<std::string>{"年报\uFFFD公告|2026-12-01|||||"});
+    EXPECT_EQ(rowTexts(0), (std::vector<std::string>{"", "年报\uFFFD公告", "", "", "", "", "2026-12-01", ""}));
+
+    view->SetStock(&stock, "10001", 3);
+    connected();
+    offer("Action=79\r\nIphoneKey=" + std::to_string(view->CurrentRequestKey()) + "\r\nErrorNo=-6\r\nErrorMessage=" +
+          gbkText("无此") + "\xFF" + gbkText("资讯") + "\r\n");
+    ASSERT_EQ(view->ayInfoData().size(), 1u);
+    EXPECT_EQ(rowTexts(0), (std::vector<std::string>{"", "", "", "", "", "", "", "无此\uFFFD资讯"}));
+}
+
 TEST_F(StockInfoViewTest, AReplyWithoutRowsEmptiesTheList) {
     showRows(kTwo, "10001", true, {{"801", "公告", "12-01"}});
     ASSERT_EQ(view->myarray().size(), 1u);

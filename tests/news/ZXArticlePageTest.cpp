@@ -167,7 +167,8 @@ TEST(ZXArticlePage, TheReplysGridSectionIsReadAsGbk) {
          "(2026-05-06 10:30)标题:早评\r\n第一段 正文|有竖线\r\n"},
         {"no section", "Action=80\r\nIphoneKey=7\r\nErrorNo=0\r\n", ""},
         {"an empty section", "Action=80\r\nIphoneKey=7\r\n<GRID0></GRID0>\r\n", ""},
-        {"bytes that are not GBK", "Action=80\r\nIphoneKey=7\r\n<GRID0>ab\x81\x20" "cd</GRID0>\r\n", ""},
+        {"a byte that is not GBK shows as a replacement, the rest kept",
+         "Action=80\r\nIphoneKey=7\r\n<GRID0>ab\x81\x20" "cd</GRID0>\r\n", "ab\uFFFD cd"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

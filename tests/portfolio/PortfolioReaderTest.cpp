@@ -218,6 +218,15 @@ TEST(PortfolioReaderTest, TextRangesOutsideTheBlobAreEmpty) {
     EXPECT_EQ(VQDealUnionStockInfo::ReadVQUnionHQLatestData(&record, blob), "");
 }
 
+TEST(PortfolioReaderTest, ATextRangeWithABadByteShowsTheRest) {
+    const std::string blob = gbkOf("风险") + "\x80" + gbkOf("提示");
+    Vq_Portfolios record{};
+    record.zh_id = 1;
+    record.posRisk = 0;
+    record.lenRisk = static_cast<std::uint32_t>(blob.size());
+    EXPECT_EQ(VQDealUnionStockInfo::ReadVQUnionHQRiskData(&record, blob), "风险\uFFFD提示");
+}
+
 TEST(PortfolioReaderTest, ARecordWithoutAPositiveIdStaysEmpty) {
     RecordFixture r;
     r.id = 0;

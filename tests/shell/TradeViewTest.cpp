@@ -278,6 +278,17 @@ TEST_F(TradeViewTest, ReplyHandlingByKeyActionAndError) {
     }
 }
 
+TEST_F(TradeViewTest, AnErrorMessageWithABadByteShowsTheRest) {
+    auto view = makeView();
+    view->viewDidAppear(true);
+    view->Queue("116");
+    const std::string message =
+        testserver::account::gbk("资金") + "\x80" + testserver::account::gbk("不足") + "\xFF";
+    offer(replyText("116", view->GetRequesterKey(), "-5") + "ErrorMessage=" + message + "\r\n");
+    EXPECT_EQ(comm.alertMessages(), std::vector<std::string>{"资金\uFFFD不足\uFFFD"});
+    EXPECT_TRUE(view->handled.empty());
+}
+
 TEST_F(TradeViewTest, SessionLostPostsLogoutThenLoginOfThePageRange) {
     const std::pair<int, std::vector<int>> cases[] = {
         {3822, {3802, 3801}}, {4650, {4650, 4649}}, {4601, {4650, 4649}},
