@@ -433,14 +433,14 @@ std::uint32_t QMBIMLoginAndUserInfoData::OnCommNotify(platform::MsgParam wParam,
     const bool session = parse->IsAction("21");
     if (parse->GetErrorNo() < 0) {
         if (login) {
-            platform::ConsoleLog("chat: login failed: " + ReplyText(*parse, "ErrorMessage"));
+            platform::ConsoleLog("chat: login failed: " + ReplyShownText(*parse, "ErrorMessage"));
         } else if (session) {
             if (parse->GetErrorNo() == kSessionExpired && m_nQuestionTimer.isValid()) {
                 m_bLogin = false;
                 m_nQuestionTimer.invalidate();
                 BeginTimer(1, 1);
             }
-            platform::ConsoleLog("chat: sending failed: " + ReplyText(*parse, "ErrorMessage"));
+            platform::ConsoleLog("chat: sending failed: " + ReplyShownText(*parse, "ErrorMessage"));
         }
         return 1;
     }

@@ -40,7 +40,7 @@ public:
         m_key.reset();
         view.OnRecvDataState();
         if (error >= 0) return reply;
-        const std::string message = QMBUIBaseTradeView::ReplyText(*reply, "ErrorMessage");
+        const std::string message = QMBUIBaseTradeView::ReplyShownText(*reply, "ErrorMessage");
         if (!message.empty()) OrvMsgBox(message.c_str());
         if (QMBExchangeDealRequest::IsExitError(error)) view.OnNeedLoginout(1);
         return nullptr;

@@ -169,7 +169,7 @@ void QMBUIFundBaseINView::DealReply(const QMBCJyDataParse& reply) {
 
 void QMBUIFundBaseINView::DealLookup(const QMBCJyDataParse& reply) {
     if (const std::string price = ReplyText(reply, "price"); !price.empty()) m_price->setText(price);
-    if (const std::string title = ReplyText(reply, "Title"); !title.empty()) m_name->setText(title);
+    if (const std::string title = ReplyShownText(reply, "Title"); !title.empty()) m_name->setText(title);
     for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
         const QMBJyGridRow& row = reply.m_ayRetGrid[i];
         if (row.size() <= 2) continue;

@@ -144,7 +144,7 @@ std::uint32_t QMBUIFundBaseOpenAccountView::OnCommNotify(MsgParam wParam, CommNo
     // Success and refusal alike end in the server's words.
     const QMBCJyDataParse* reply = AcceptReply(wParam);
     if (!reply) return 1;
-    const std::string message = ReplyText(*reply, "ErrorMessage");
+    const std::string message = ReplyShownText(*reply, "ErrorMessage");
     if (!message.empty()) OrvMsgBox(message.c_str());
     return 0;
 }

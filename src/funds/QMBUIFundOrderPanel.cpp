@@ -198,7 +198,7 @@ std::uint32_t QMBUIFundOrderPanel::OnCommNotify(platform::MsgParam wParam, CommN
     const QMBCJyDataParse* reply = AcceptReply(wParam);
     if (!reply) return 0;
     if (IsOrderAnswer(*reply)) {
-        const std::string message = ReplyText(*reply, "ErrorMessage");
+        const std::string message = ReplyShownText(*reply, "ErrorMessage");
         OrvMsgBox(message.c_str());
     } else if (reply->IsJJInquireMoney()) {
         DealMoney(*reply);

@@ -174,7 +174,7 @@ std::uint32_t QMBUIFundBasePHTypeChangeView::OnCommNotify(MsgParam wParam, CommN
     const QMBCJyDataParse* reply = AcceptReply(wParam);
     // A look-up answer under the panel's own key answers no look-up.
     if (!reply || reply->IsAction("145")) return 1;
-    const std::string message = ReplyText(*reply, "ErrorMessage");
+    const std::string message = ReplyShownText(*reply, "ErrorMessage");
     if (!message.empty()) OrvMsgBox(message.c_str());
     return 0;
 }

@@ -142,7 +142,7 @@ void VQJJExtendDingTouQueryApplyView::alertView(UIAlertView* alertView, int clic
 
 void VQJJExtendDingTouQueryApplyView::OnDealOtherData(const QMBCJyDataParse* pParse, QMBUIBaseSearchComm* pCom) {
     if (!pParse || pCom != m_pComm() || !pParse->IsAction(kDeleteAction)) return;
-    const std::string message = ReplyText(*pParse, "ErrorMessage");
+    const std::string message = ReplyShownText(*pParse, "ErrorMessage");
     if (!message.empty()) OrvMsgBox(message.c_str());
     LoadPage();
 }

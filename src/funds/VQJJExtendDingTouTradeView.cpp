@@ -611,11 +611,11 @@ std::uint32_t VQJJExtendDingTouTradeView::OnCommNotify(MsgParam wParam, CommNoti
     const QMBCJyDataParse* reply = AcceptReply(wParam);
     if (!reply) return 1;
     if (reply->IsAction("615") || reply->IsAction("552")) {
-        OrvMsgBox(ReplyText(*reply, "ErrorMessage").c_str());
+        OrvMsgBox(ReplyShownText(*reply, "ErrorMessage").c_str());
         ClearInterface();
         m_reloadTimer.start(kStepDelay, false, [this] { OnUpdateSearchView(); });
     } else if (reply->IsAction("551")) {
-        OrvMsgBox(ReplyText(*reply, "ErrorMessage").c_str());
+        OrvMsgBox(ReplyShownText(*reply, "ErrorMessage").c_str());
         if (m_ntfAmount_) m_ntfAmount_->setText(std::string());
         m_canUseTimer.start(kStepDelay, false, [this] { OnInquireFundCanUse(); });
     } else if (reply->IsJJInquireMoney()) {

@@ -650,7 +650,7 @@ std::uint32_t VQJJExtendZuHeTradeView::OnCommNotify(MsgParam wParam, CommNotifyI
         }
     } else if (reply->IsAction("622")) {
         const std::string result = OnDealGridErrorInfo(*reply);
-        const std::string message = result.empty() ? ReplyText(*reply, "ErrorMessage") : result;
+        const std::string message = result.empty() ? ReplyShownText(*reply, "ErrorMessage") : result;
         if (!message.empty()) OrvMsgBox(message.c_str());
         ClearInterface();
     }

@@ -362,7 +362,7 @@ void VQJJExtendZuHePositionView::ClearInterface() {
 
 void VQJJExtendZuHePositionView::OnRedeemReply(const QMBCJyDataParse& reply) {
     std::string text = VQJJExtendZuHeTradeView::OnDealGridErrorInfo(reply);
-    if (text.empty()) text = ReplyText(reply, "ErrorMessage");
+    if (text.empty()) text = ReplyShownText(reply, "ErrorMessage");
     if (!text.empty()) OrvMsgBox(text.c_str());
     OnResetFundValue(nullptr);
     RequestChiCang = 1;

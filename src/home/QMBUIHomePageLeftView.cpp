@@ -132,7 +132,7 @@ std::uint32_t QMBUIHomePageLeftView::OnCommNotify(platform::MsgParam wParam, Com
     const bool heldStocks = parse->IsAction(kHeldStockAction);
     if (parse->GetErrorNo() < 0) {
         if (!rights && !heldStocks) return 0;
-        const std::string message = ReplyText(*parse, "ErrorMessage");
+        const std::string message = ReplyShownText(*parse, "ErrorMessage");
         QMBCMacFilePath::WriteLog("获取权限错误:" + message);
         resolvedWhenReloadFailed(message, *parse);
         return 0;

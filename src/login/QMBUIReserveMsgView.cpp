@@ -106,7 +106,7 @@ std::uint32_t QMBUIReserveMsgView::OnCommNotify(MsgParam wParam, CommNotifyInfo*
     const QMBCJyDataParse* reply = wParam.as<QMBCJyDataParse>();
     if (!reply || !reply->IsIphoneKey(GetRequesterKey())) return 0;
     OnRecvDataState();
-    const std::string message = ReplyText(*reply, "ErrorMessage");
+    const std::string message = ReplyShownText(*reply, "ErrorMessage");
     const std::int32_t error = reply->GetErrorNo();
     if (error < 0) {
         OrvMsgBox(message.empty() ? kNotChanged : message.c_str());

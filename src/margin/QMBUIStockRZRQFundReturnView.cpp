@@ -361,7 +361,7 @@ std::uint32_t QMBUIStockRZRQFundReturnView::OnCommNotify(MsgParam wParam, CommNo
     OnRecvDataState();
     // Every error, an ended session too, only shows its text here.
     if (reply->GetErrorNo() < 0) {
-        const std::string message = ReplyText(*reply, "ErrorMessage");
+        const std::string message = ReplyShownText(*reply, "ErrorMessage");
         if (!message.empty()) OrvMsgBox(message.c_str());
         return 1;
     }
@@ -369,7 +369,7 @@ std::uint32_t QMBUIStockRZRQFundReturnView::OnCommNotify(MsgParam wParam, CommNo
         TakeFunds(*reply);
     } else if (reply->IsAction(kReturnAction)) {
         doQueryFundInfo();
-        const std::string message = ReplyText(*reply, "ErrorMessage");
+        const std::string message = ReplyShownText(*reply, "ErrorMessage");
         if (!message.empty()) OrvMsgBox(message.c_str());
     }
     return 1;

@@ -303,12 +303,12 @@ std::uint32_t QMBUIStockRZRQHZView::OnCommNotify(MsgParam wParam, CommNotifyInfo
         return 1;
     }
     if (reply->IsAction("430") && m_nsCurCode.size() == kHZCodeLength) {
-        const std::string message = ReplyText(*reply, "ErrorMessage");
+        const std::string message = ReplyShownText(*reply, "ErrorMessage");
         OnRefreshXY();
         if (!message.empty()) OrvMsgBox(message.c_str());
         return 1;
     }
-    const std::string message = ReplyText(*reply, "ErrorMessage");
+    const std::string message = ReplyShownText(*reply, "ErrorMessage");
     if (!message.empty()) OrvMsgBox(message.c_str());
     return 1;
 }
@@ -323,7 +323,7 @@ void QMBUIStockRZRQHZView::dealInquireStock(const QMBCJyDataParse& reply) {
     }
     // The normal-account inquiry fills lists that this screen never shows.
     if (!reply.IsAction("429")) return;
-    m_dataArray[4] = ReplyText(reply, "Title");
+    m_dataArray[4] = ReplyShownText(reply, "Title");
     m_ayXYAccount.clear();
     m_ayXYType.clear();
     m_ayXYStockNum.clear();

@@ -40,7 +40,7 @@ std::uint32_t QMBUIStockTradeRZRQChangePWView::OnCommNotify(platform::MsgParam w
     // session, asks for the margin logout and login.
     const QMBCJyDataParse* reply = AcceptReply(wParam);
     if (!reply) return 0;
-    const std::string message = ReplyText(*reply, "ErrorMessage");
+    const std::string message = ReplyShownText(*reply, "ErrorMessage");
     if (!message.empty()) OrvMsgBox(message.c_str());
     WipeFieldTexts({tfOldPW.get(), tfNewPW.get(), tfAgain.get()});
     return 1;

@@ -413,7 +413,7 @@ std::uint32_t OneKeyZhOrderViewBase::OnRunReply(const QMBCJyDataParse& reply) {
     if (const char* token = reply.GetToken()) QMBExchangeDealRequest::SetCommToken(token, false);
     OnRecvDataState();
     m_replyTimer.invalidate();
-    const std::string message = ReplyText(reply, "ErrorMessage");
+    const std::string message = ReplyShownText(reply, "ErrorMessage");
     if (sequence.awaiting == OneKeyZhOrderSequence::Awaiting::Accounts) {
         sequence.awaiting = OneKeyZhOrderSequence::Awaiting::Nothing;
         if (reply.GetErrorNo() < 0) {

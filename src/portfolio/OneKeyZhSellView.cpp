@@ -177,7 +177,7 @@ void OneKeyZhSellView::ReadPositions(const QMBCJyDataParse& reply) {
 void OneKeyZhSellView::OnOtherReply(const QMBCJyDataParse& reply) {
     if (!reply.IsAction(kPositionAction)) return;
     if (reply.GetErrorNo() < 0) {
-        const std::string message = ReplyText(reply, "ErrorMessage");
+        const std::string message = ReplyShownText(reply, "ErrorMessage");
         if (!message.empty()) OrvMsgBox(message.c_str());
         return;
     }

@@ -17,7 +17,7 @@
 namespace unionlist {
 
 bool ShowMessageAndIsList(const QMBCJyDataParse& reply) {
-    const std::string message = QMBUIBaseTradeView::ReplyText(reply, "ErrorMessage");
+    const std::string message = QMBUIBaseTradeView::ReplyShownText(reply, "ErrorMessage");
     if (!message.empty()) OrvMsgBox(message.c_str());
     return reply.GetErrorNo() >= 1 && reply.IsAction(kListAction);
 }

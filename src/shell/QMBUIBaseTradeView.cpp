@@ -160,6 +160,13 @@ std::string QMBUIBaseTradeView::ReplyText(const QMBCJyDataParse& reply, const ch
     const auto value = reply.GetByName(key);
     if (!value || !value->IsValid() || value->IsEmpty()) return {};
     const std::string_view raw = QMBBufferText(*value);
+    return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string());
+}
+
+std::string QMBUIBaseTradeView::ReplyShownText(const QMBCJyDataParse& reply, const char* key) {
+    const auto value = reply.GetByName(key);
+    if (!value || !value->IsValid() || value->IsEmpty()) return {};
+    const std::string_view raw = QMBBufferText(*value);
     return ChangeGBKToUTF8Lenient(raw.data(), static_cast<int>(raw.size()));
 }
 
@@ -169,7 +176,7 @@ const QMBCJyDataParse* QMBUIBaseTradeView::AcceptReply(MsgParam wParam) {
     OnRecvDataState();
     const std::int32_t error = reply->GetErrorNo();
     if (error >= 0) return reply;
-    const std::string message = ReplyText(*reply, "ErrorMessage");
+    const std::string message = ReplyShownText(*reply, "ErrorMessage");
     if (!message.empty()) OrvMsgBox(message.c_str());
     if (QMBExchangeDealRequest::IsExitError(error)) OnNeedLoginout(1);
     return nullptr;

@@ -237,7 +237,7 @@ std::uint32_t QMBDayCommissionDetailViewController::OnCommNotify(MsgParam wParam
     const QMBCJyDataParse* reply = wParam.as<QMBCJyDataParse>();
     if (!reply || !reply->IsIphoneKey(GetRequesterKey())) return 0;
     OnRecvDataState();
-    const std::string message = QMBUIBaseTradeView::ReplyText(*reply, "ErrorMessage");
+    const std::string message = QMBUIBaseTradeView::ReplyShownText(*reply, "ErrorMessage");
     if (!message.empty()) OrvMsgBox(message.c_str());
     if (QMBExchangeDealRequest::IsExitError(reply->GetErrorNo())) {
         OnNeedLoginout(1);

@@ -854,7 +854,7 @@ void QMBUIBaseBuySaleView::OnDealCancel() { QMBUIBaseTradeView::OnDealCancel(); 
 bool QMBUIBaseBuySaleView::replyUsable(const QMBCJyDataParse& reply) {
     if (reply.m_ayMap.GetCount() == 0) return false;
     if (reply.GetErrorNo() < 0) {
-        const std::string message = ReplyText(reply, "ErrorMessage");
+        const std::string message = ReplyShownText(reply, "ErrorMessage");
         if (!message.empty()) OrvMsgBox(message.c_str());
         return false;
     }
@@ -865,7 +865,7 @@ std::uint32_t QMBUIBaseBuySaleView::OnDealResult(const QMBCJyDataParse* reply) {
     if (!reply) return 0;
     const bool margin = IsRZRQMsgType(pageType());
     if (QMBExchangeDealRequest::IsExitError(reply->GetErrorNo())) {
-        const std::string message = ReplyText(*reply, "ErrorMessage");
+        const std::string message = ReplyShownText(*reply, "ErrorMessage");
         if (!message.empty()) OrvMsgBox(message.c_str());
         OnNeedLoginout(1);
         return 0;
@@ -878,7 +878,7 @@ std::uint32_t QMBUIBaseBuySaleView::OnDealResult(const QMBCJyDataParse* reply) {
     }
     for (const char* action : {"110", "178", "400", "422", "350", "351"}) {
         if (!reply->IsAction(action)) continue;
-        const std::string message = ReplyText(*reply, "ErrorMessage");
+        const std::string message = ReplyShownText(*reply, "ErrorMessage");
         if (!message.empty()) OrvMsgBox(message.c_str());
         OnClear();
         return 0;
@@ -909,7 +909,7 @@ bool QMBUIBaseBuySaleView::dealInquireStock(const QMBCJyDataParse& reply) {
     if (replycells::hasKey(reply, "StockCode") && ReplyText(reply, "StockCode") != codeText()) return false;
 
     if (replycells::hasKey(reply, "Title")) {
-        m_lblNameText->setText(ReplyText(reply, "Title"));
+        m_lblNameText->setText(ReplyShownText(reply, "Title"));
     } else {
         m_lblNameText->setText("");
         if (m_tfPrice) m_tfPrice->clearShowData();

@@ -324,7 +324,7 @@ std::uint32_t QMBUIStockTradeChangePWView::OnCommNotify(MsgParam wParam, CommNot
     if (!reply) return 0;
     // The logout below may take the screen off its page.
     const std::shared_ptr<UIView> keep = shared_from_this();
-    const std::string message = ReplyText(*reply, "ErrorMessage");
+    const std::string message = ReplyShownText(*reply, "ErrorMessage");
     if (!message.empty()) OrvMsgBox(message.c_str());
     WipeFieldTexts({tfOldPW.get(), tfNewPW.get(), tfAgain.get()});
     if (m_nPWType == kTradePW) EndLoginAfterChange(!message.empty());

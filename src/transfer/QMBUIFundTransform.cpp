@@ -479,7 +479,7 @@ std::uint32_t QMBUIFundTransformExchange::OnCommNotify(MsgParam wParam, CommNoti
     if (!reply) return 0;
     const char* action = reply->GetAction();
     if (reply->IsAction(kAction) || reply->IsAction(kFundExchangeAction)) {
-        const std::string message = ReplyText(*reply, "ErrorMessage");
+        const std::string message = ReplyShownText(*reply, "ErrorMessage");
         if (!message.empty()) OrvMsgBox(message.c_str());
     } else if (reply->IsAction(kListAction) ||
                (action && std::strncmp(action, kFundListActionPrefix, std::strlen(kFundListActionPrefix)) == 0)) {

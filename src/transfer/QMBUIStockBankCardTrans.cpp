@@ -650,7 +650,7 @@ std::uint32_t QMBUIStockBankCardTrans::OnCommNotify(MsgParam wParam, CommNotifyI
 }
 
 bool QMBUIStockBankCardTrans::DealTransferReply(const QMBCJyDataParse& reply) {
-    const std::string message = ReplyText(reply, "ErrorMessage");
+    const std::string message = ReplyShownText(reply, "ErrorMessage");
     if (reply.IsAction("126") || reply.IsAction("345") || reply.IsAction("344")) {
         if (!message.empty()) OrvMsgBox(message.c_str());
         m_queryTimer.start(kQueryDelay, false, [this] { doQueryBalance(); });

@@ -77,7 +77,7 @@ bool QMBUIStockRZRQBankCardTrans::DealTransferReply(const QMBCJyDataParse& reply
         return true;
     }
     if (reply.IsAction("425") || reply.IsAction("427")) {
-        const std::string message = ReplyText(reply, "ErrorMessage");
+        const std::string message = ReplyShownText(reply, "ErrorMessage");
         if (!message.empty()) OrvMsgBox(message.c_str());
     }
     return true;
