@@ -1,6 +1,7 @@
 #include "comm/HttpTunnelSocket.h"
 
 #include "comm/CommGlobals.h"
+#include "comm/FrameScanner.h"
 #include "core/QMBCMacFilePath.h"
 
 #include <algorithm>
@@ -10,6 +11,13 @@ namespace {
 
 constexpr const char* kUserAgent = "Nolia6230i/2.0 (03.25) Profile/MIDP-2.0 Configuration/CLDC-1.1";
 constexpr long kQuoteTag = 1;
+
+// An answer brings session frames, not XML: it may be as large as the
+// largest frame the session takes, header included.
+std::size_t largestTunnelAnswer(long tag) {
+    const FrameFormat format = tag == kQuoteTag ? FrameFormat::Quote : FrameFormat::Trade;
+    return static_cast<std::size_t>(kMaxFrameBytes) + FrameHeaderSize(format);
+}
 
 }  // namespace
 
@@ -72,7 +80,8 @@ bool HttpTunnelSocket::writeDataByHTTP(std::string body, const std::string& host
         url, fields, std::move(body), timeout > 0 ? timeout : kTunnelTimeoutSeconds,
         [this, watch = m_lifetime.watch(), id, url](const platform::HttpResponse& response) {
             if (watch.alive()) finished(*id, url, response);
-        });
+        },
+        largestTunnelAnswer(tag));
     if (*id == 0) return false;
     m_inFlight.push_back(*id);
     return true;

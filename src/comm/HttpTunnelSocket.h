@@ -4,7 +4,8 @@
 // back as one read; a write counts as written when its answer has come, so a
 // sender that waits for it has one POST in flight at a time. An exchange that
 // fails (a status other than 2xx, a refused or dropped connection, no answer
-// within the time-out) ends the tunnel: it is logged, the other exchanges are
+// within the time-out, an answer larger than the session's largest frame with
+// its header) ends the tunnel: it is logged, the other exchanges are
 // abandoned, nothing of its body is read, and closed reports it.
 #include "comm/CommSocket.h"
 #include "platform/HttpClient.h"

@@ -1,11 +1,14 @@
 #include "platform/HttpClient.h"
 
 #include "platform/QtHttpClient.h"
+#include "platform/XmlReader.h"
 
 namespace platform {
 namespace {
 HttpClient* g_installedHttpClient = nullptr;
 }
+
+std::size_t HttpClient::defaultMaxBodyBytes() { return XmlReader::maxInputBytes(); }
 
 HttpClient& httpClient() {
     if (g_installedHttpClient) return *g_installedHttpClient;

@@ -1,6 +1,7 @@
 #pragma once
 // HTTP requests on the main run loop. Completions come from the event loop,
 // never from inside a call to the client, and none comes after cancel().
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,16 +31,36 @@ public:
 
     virtual ~HttpClient() = default;
 
+    // The answer cap of a request that asks for none: what the XML reader
+    // takes, since most answers go to it.
+    static std::size_t defaultMaxBodyBytes();
+
     // Sends the header fields in the given order with the given values (the
     // Qt client documents what it must add or move). Returns 0, with no
     // completion, when the url is not an http or https address. A request
     // with no whole response within timeoutSeconds (on the run loop's clock)
-    // is abandoned and completes with the error "timed out".
-    virtual HttpRequestId post(const std::string& url, const HttpHeaderFields& fields, std::string body,
-                               double timeoutSeconds, Completion completion) = 0;
-    virtual HttpRequestId get(const std::string& url, double timeoutSeconds, Completion completion) = 0;
+    // is abandoned and completes with the error "timed out". An answer
+    // announcing or bringing more body than maxBodyBytes is abandoned as it
+    // arrives and completes with the error "answer larger than
+    // <maxBodyBytes> bytes".
+    HttpRequestId post(const std::string& url, const HttpHeaderFields& fields, std::string body,
+                       double timeoutSeconds, Completion completion,
+                       std::size_t maxBodyBytes = defaultMaxBodyBytes()) {
+        return startPost(url, fields, std::move(body), timeoutSeconds, maxBodyBytes, std::move(completion));
+    }
+    HttpRequestId get(const std::string& url, double timeoutSeconds, Completion completion,
+                      std::size_t maxBodyBytes = defaultMaxBodyBytes()) {
+        return startGet(url, timeoutSeconds, maxBodyBytes, std::move(completion));
+    }
     // Abandons a request; unknown or finished ids are ignored.
     virtual void cancel(HttpRequestId id) = 0;
+
+protected:
+    // What post() and get() promise, with the cap always given.
+    virtual HttpRequestId startPost(const std::string& url, const HttpHeaderFields& fields, std::string body,
+                                    double timeoutSeconds, std::size_t maxBodyBytes, Completion completion) = 0;
+    virtual HttpRequestId startGet(const std::string& url, double timeoutSeconds, std::size_t maxBodyBytes,
+                                   Completion completion) = 0;
 };
 
 // The client of the process. Until one is installed this is the Qt client.

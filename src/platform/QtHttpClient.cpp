@@ -1,7 +1,5 @@
 #include "platform/QtHttpClient.h"
 
-#include "platform/XmlReader.h"
-
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -15,9 +13,6 @@ namespace {
 constexpr char kDefaultContentType[] = "application/octet-stream";
 constexpr int kFirstSuccess = 200;
 constexpr int kLastSuccess = 299;
-
-// No caller reads more than the XML reader takes, so no more is held.
-qint64 maxBodyBytes() { return static_cast<qint64>(XmlReader::maxInputBytes()); }
 
 // The request, or an invalid one when url is not an http(s) address.
 QNetworkRequest makeRequest(const std::string& url) {
@@ -49,8 +44,8 @@ QtHttpClient::~QtHttpClient() {
     m_manager->deleteLater();
 }
 
-HttpRequestId QtHttpClient::post(const std::string& url, const HttpHeaderFields& fields, std::string body,
-                                 double timeoutSeconds, Completion completion) {
+HttpRequestId QtHttpClient::startPost(const std::string& url, const HttpHeaderFields& fields, std::string body,
+                                      double timeoutSeconds, std::size_t maxBodyBytes, Completion completion) {
     QNetworkRequest request = makeRequest(url);
     if (request.url().isEmpty()) return 0;
     bool hasContentType = false;
@@ -66,13 +61,15 @@ HttpRequestId QtHttpClient::post(const std::string& url, const HttpHeaderFields&
         request.setRawHeader(fieldName, QByteArray::fromStdString(value));
     }
     if (!hasContentType) request.setRawHeader("Content-Type", kDefaultContentType);
-    return track(m_manager->post(request, QByteArray::fromStdString(body)), timeoutSeconds, std::move(completion));
+    return track(m_manager->post(request, QByteArray::fromStdString(body)), timeoutSeconds, maxBodyBytes,
+                 std::move(completion));
 }
 
-HttpRequestId QtHttpClient::get(const std::string& url, double timeoutSeconds, Completion completion) {
+HttpRequestId QtHttpClient::startGet(const std::string& url, double timeoutSeconds, std::size_t maxBodyBytes,
+                                     Completion completion) {
     QNetworkRequest request = makeRequest(url);
     if (request.url().isEmpty()) return 0;
-    return track(m_manager->get(request), timeoutSeconds, std::move(completion));
+    return track(m_manager->get(request), timeoutSeconds, maxBodyBytes, std::move(completion));
 }
 
 void QtHttpClient::cancel(HttpRequestId id) {
@@ -83,9 +80,11 @@ void QtHttpClient::cancel(HttpRequestId id) {
     abandon(reply);
 }
 
-HttpRequestId QtHttpClient::track(QNetworkReply* reply, double timeoutSeconds, Completion completion) {
+HttpRequestId QtHttpClient::track(QNetworkReply* reply, double timeoutSeconds, std::size_t maxBodyBytes,
+                                  Completion completion) {
     HttpRequestId id = m_nextId++;
-    Pending& pending = m_requests.emplace(id, Pending{reply, std::move(completion), Timer()}).first->second;
+    Pending& pending =
+        m_requests.emplace(id, Pending{reply, std::move(completion), Timer(), maxBodyBytes}).first->second;
     if (timeoutSeconds > 0) pending.timeout.start(timeoutSeconds, false, [this, id] { timedOut(id); });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &m_receiver, [this, id] { checkSize(id); });
     QObject::connect(reply, &QNetworkReply::readyRead, &m_receiver, [this, id] { checkSize(id); });
@@ -129,14 +128,15 @@ void QtHttpClient::checkSize(HttpRequestId id) {
     auto it = m_requests.find(id);
     if (it == m_requests.end()) return;
     QNetworkReply* reply = it->second.reply;
+    const std::size_t cap = it->second.maxBodyBytes;
+    const auto beyond = [cap](qint64 bytes) { return bytes > 0 && static_cast<std::uint64_t>(bytes) > cap; };
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-    const bool tooLarge = reply->bytesAvailable() > maxBodyBytes() ||
-                          (announced.isValid() && announced.toLongLong() > maxBodyBytes());
+    const bool tooLarge = beyond(reply->bytesAvailable()) || (announced.isValid() && beyond(announced.toLongLong()));
     if (!tooLarge) return;
     std::optional<Pending> pending = take(id);
     abandon(reply);
     HttpResponse response;
-    response.error = "answer larger than " + std::to_string(maxBodyBytes()) + " bytes";
+    response.error = "answer larger than " + std::to_string(cap) + " bytes";
     if (pending->completion) pending->completion(response);
 }
 

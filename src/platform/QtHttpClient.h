@@ -14,9 +14,9 @@
 // - A POST without "Content-Type" gets "application/octet-stream".
 // - A repeated name keeps only its last value.
 //
-// An answer announcing or bringing more body than XmlReader::maxInputBytes()
-// is abandoned as it arrives and completes with the error "answer larger
-// than <limit> bytes".
+// The answer cap is checked when the head comes and each time more of the
+// body does, so an answer past it is given up while it arrives, never taken
+// in whole first.
 #include "platform/HttpClient.h"
 #include "platform/IoActivity.h"
 #include "platform/RunLoop.h"
@@ -35,25 +35,30 @@ public:
     QtHttpClient();
     ~QtHttpClient() override;
 
-    HttpRequestId post(const std::string& url, const HttpHeaderFields& fields, std::string body,
-                       double timeoutSeconds, Completion completion) override;
-    HttpRequestId get(const std::string& url, double timeoutSeconds, Completion completion) override;
     void cancel(HttpRequestId id) override;
 
     std::size_t pendingCount() const { return m_requests.size(); }
+
+protected:
+    HttpRequestId startPost(const std::string& url, const HttpHeaderFields& fields, std::string body,
+                            double timeoutSeconds, std::size_t maxBodyBytes, Completion completion) override;
+    HttpRequestId startGet(const std::string& url, double timeoutSeconds, std::size_t maxBodyBytes,
+                           Completion completion) override;
 
 private:
     struct Pending {
         QNetworkReply* reply;
         Completion completion;
         Timer timeout;
+        std::size_t maxBodyBytes;
     };
 
-    HttpRequestId track(QNetworkReply* reply, double timeoutSeconds, Completion completion);
+    HttpRequestId track(QNetworkReply* reply, double timeoutSeconds, std::size_t maxBodyBytes,
+                        Completion completion);
     // Takes a request off the books; none when it is not there.
     std::optional<Pending> take(HttpRequestId id);
     void finish(HttpRequestId id);
-    // Abandons an answer past the size limit, completing it with an error.
+    // Abandons an answer past its cap, completing it with an error.
     void checkSize(HttpRequestId id);
     void timedOut(HttpRequestId id);
     // Stops listening to a reply and aborts it; no completion follows.

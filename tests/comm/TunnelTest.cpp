@@ -1,6 +1,7 @@
 // Sessions through the HTTP tunnel against a loopback HTTP server.
 #include "CommTestSupport.h"
 #include "comm/CommGlobals.h"
+#include "comm/FrameScanner.h"
 #include "comm/QMBCDataSocket.h"
 #include "comm/QMBCSession.h"
 #include "comm/TradeCipher.h"
@@ -9,10 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
 using commtest::bytes;
+using commtest::DebugLogOn;
 using commtest::le32;
 using commtest::quoteFrame;
 using commtest::RecordingManager;
+using commtest::tradeFrame;
 using testsupport::LoopbackHttpServer;
 using testsupport::processEventsUntil;
 
@@ -28,17 +36,21 @@ public:
     CountingHttpClient() : m_real(platform::httpClient()) { platform::setHttpClient(this); }
     ~CountingHttpClient() override { platform::setHttpClient(nullptr); }
 
-    platform::HttpRequestId post(const std::string& url, const platform::HttpHeaderFields& fields, std::string body,
-                                 double timeoutSeconds, Completion completion) override {
-        ++posts;
-        return m_real.post(url, fields, std::move(body), timeoutSeconds, std::move(completion));
-    }
-    platform::HttpRequestId get(const std::string& url, double timeoutSeconds, Completion completion) override {
-        return m_real.get(url, timeoutSeconds, std::move(completion));
-    }
     void cancel(platform::HttpRequestId id) override { m_real.cancel(id); }
 
     int posts = 0;
+
+protected:
+    platform::HttpRequestId startPost(const std::string& url, const platform::HttpHeaderFields& fields,
+                                      std::string body, double timeoutSeconds, std::size_t maxBodyBytes,
+                                      Completion completion) override {
+        ++posts;
+        return m_real.post(url, fields, std::move(body), timeoutSeconds, std::move(completion), maxBodyBytes);
+    }
+    platform::HttpRequestId startGet(const std::string& url, double timeoutSeconds, std::size_t maxBodyBytes,
+                                     Completion completion) override {
+        return m_real.get(url, timeoutSeconds, std::move(completion), maxBodyBytes);
+    }
 
 private:
     platform::HttpClient& m_real;
@@ -213,5 +225,136 @@ TEST_F(TunnelTest, AFailedExchangeEndsTheSessionAsADropAndNoneOfItsBodyIsRead) {
             ASSERT_TRUE(processEventsUntil([&] { return !server.isOpen(held); }));
             EXPECT_FALSE(server.answerHeld(LoopbackHttpServer::Response()));
         }
+    }
+}
+
+namespace {
+
+// The session reported its end (a trade session over the tunnel counts as
+// connected only once a read came, so IsConnect() cannot tell).
+bool tunnelSessionEnded(const RecordingManager& records) {
+    return std::any_of(records.records.begin(), records.records.end(), [](const commtest::Record& r) {
+        return r.event == COMM_EVENT_CLOSED || r.event == COMM_EVENT_CONNECT_FAILED;
+    });
+}
+
+// Bytes that vary from place to place, so that a piece shifted, dropped or
+// repeated shows.
+std::string patternedBytes(std::size_t n, unsigned seed) {
+    std::string out(n, '\0');
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<char>((i * 131 + seed + i / 251) % 256);
+    return out;
+}
+
+// Answers the first request with a head announcing `announced` body bytes
+// and the first few of them, then holds the connection.
+class AnnouncingTunnelPeer {
+public:
+    explicit AnnouncingTunnelPeer(std::size_t announced) {
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this, announced] {
+            // The client may open more than one connection.
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                auto request = std::make_shared<std::string>();
+                auto onRead = [this, socket, request, announced] {
+                    *request += socket->readAll().toStdString();
+                    if (m_answered || request->find("\r\n\r\n") == std::string::npos) return;
+                    m_answered = true;
+                    const std::string start = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(announced) +
+                                              "\r\n\r\n" + quoteFrame("start");
+                    socket->write(start.data(), static_cast<qint64>(start.size()));
+                };
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, onRead);
+                // The request may have come with the connection.
+                onRead();
+            }
+        });
+    }
+    bool listen() { return m_server.listen(QHostAddress::LocalHost, 0); }
+    std::uint16_t port() const { return m_server.serverPort(); }
+    bool answered() const { return m_answered; }
+
+private:
+    QTcpServer m_server;
+    bool m_answered = false;
+};
+
+}  // namespace
+
+TEST_F(TunnelTest, AnswersPastTheXmlReadersLimitComeThroughWholeFrameByFrame) {
+    // Past the 8 MiB the XML replies are held to: downloads come this way.
+    constexpr std::size_t kMiB = 1024 * 1024;
+    struct Case {
+        const char* name;
+        bool quote;
+        std::vector<std::string> payloads;
+    };
+    std::vector<std::string> nine;
+    for (unsigned i = 0; i < 9; ++i) nine.push_back(patternedBytes(kMiB, i));
+    const Case cases[] = {
+        {"a quote answer of one 9 MiB frame", true, {patternedBytes(9 * kMiB, 7)}},
+        {"a quote answer of nine 1 MiB frames", true, nine},
+        {"a trade answer of one 9 MiB frame", false, {patternedBytes(9 * kMiB, 3)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setHandler([&](const LoopbackHttpServer::Request&) {
+            LoopbackHttpServer::Response response;
+            for (const std::string& payload : c.payloads)
+                response.body += c.quote ? quoteFrame(payload) : tradeFrame(payload);
+            return response;
+        });
+        RecordingManager records;
+        QMBCSession tunnelled(&records);
+        ASSERT_EQ(tunnelled.Connect("127.0.0.1", server.port(), "", "", c.quote ? 0 : kTunnelTrade, 0), 1);
+        if (!c.quote) {
+            std::string request = "Action=1";
+            tunnelled.Send(request.data(), static_cast<std::int32_t>(request.size()));
+        }
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return records.received().size() >= c.payloads.size() || tunnelSessionEnded(records); }));
+        EXPECT_FALSE(tunnelSessionEnded(records));
+        EXPECT_TRUE(tunnelled.IsConnect());
+        const std::vector<std::string> received = records.received();
+        EXPECT_EQ(received.size(), c.payloads.size());
+        for (std::size_t i = 0; i < std::min(received.size(), c.payloads.size()); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(received[i].size(), c.payloads[i].size());
+            EXPECT_TRUE(received[i] == c.payloads[i]) << "handed on byte for byte";
+        }
+        tunnelled.Close();
+    }
+}
+
+TEST_F(TunnelTest, AnAnswerPastTheLargestFrameWithItsHeaderIsRefusedAsItIsAnnounced) {
+    // Refused at the session's own limit, not at the XML replies' 8 MiB.
+    struct Case {
+        const char* name;
+        bool quote;
+        std::size_t cap;
+    };
+    const Case cases[] = {
+        {"quote", true, static_cast<std::size_t>(kMaxFrameBytes) + FrameHeaderSize(FrameFormat::Quote)},
+        {"trade", false, static_cast<std::size_t>(kMaxFrameBytes) + FrameHeaderSize(FrameFormat::Trade)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DebugLogOn log;
+        AnnouncingTunnelPeer peer(c.cap + 1);
+        ASSERT_TRUE(peer.listen());
+        RecordingManager records;
+        QMBCSession tunnelled(&records);
+        ASSERT_EQ(tunnelled.Connect("127.0.0.1", peer.port(), "", "", c.quote ? 0 : kTunnelTrade, 0), 1);
+        if (!c.quote) {
+            std::string request = "Action=1";
+            tunnelled.Send(request.data(), static_cast<std::int32_t>(request.size()));
+        }
+        ASSERT_TRUE(processEventsUntil([&] { return tunnelSessionEnded(records); })) << log.log();
+        EXPECT_TRUE(peer.answered());
+        EXPECT_FALSE(tunnelled.IsConnect());
+        EXPECT_TRUE(records.of(COMM_EVENT_RECEIVE, COMM_STAGE_BEGIN).empty()) << "nothing reached the framer";
+        const std::string text = log.log();
+        EXPECT_NE(text.find("tunnel request failed: answer larger than " + std::to_string(c.cap) + " bytes"),
+                  std::string::npos)
+            << text;
     }
 }

@@ -438,11 +438,11 @@ namespace {
 // Records the requests; answers the next one as told.
 class OffsetHttp : public platform::HttpClient {
 public:
-    platform::HttpRequestId post(const std::string&, const platform::HttpHeaderFields&, std::string, double,
-                                 Completion) override {
+    platform::HttpRequestId startPost(const std::string&, const platform::HttpHeaderFields&, std::string, double,
+                                      std::size_t, Completion) override {
         return 0;
     }
-    platform::HttpRequestId get(const std::string& url, double, Completion completion) override {
+    platform::HttpRequestId startGet(const std::string& url, double, std::size_t, Completion completion) override {
         urls.push_back(url);
         if (url.rfind("http", 0) != 0) return 0;
         completion(answer);

@@ -293,11 +293,16 @@ private:
 
 }  // namespace
 
-TEST(HttpClientTest, AnswersPastTheXmlReadersLimitAreAbandonedWhileTheyArrive) {
+TEST(HttpClientTest, AnswersPastTheirRequestsCapAreAbandonedWhileTheyArrive) {
+    // An ordinary caller (SOAP, the web information list) is held to what the
+    // XML reader takes; a caller may ask for a larger cap, or a smaller one.
     const std::size_t limit = platform::XmlReader::maxInputBytes();
     enum class Peer { WholeAnswer, Unfinished };
+    enum class Method { Get, Post };
     struct Case {
         const char* name;
+        Method method;
+        std::optional<std::size_t> cap;  // none: the default
         Peer peer;
         std::string body;   // of the whole answer
         std::string start;  // what an unfinished answer sends
@@ -305,12 +310,26 @@ TEST(HttpClientTest, AnswersPastTheXmlReadersLimitAreAbandonedWhileTheyArrive) {
     };
     const std::string head = "HTTP/1.1 200 OK\r\n";
     const Case cases[] = {
-        {"a body of exactly the limit", Peer::WholeAnswer, std::string(limit, 'a'), "", true},
-        {"a body one byte past the limit", Peer::WholeAnswer, std::string(limit + 1, 'a'), "", false},
-        {"a length past the limit announced, the body still to come", Peer::Unfinished, "",
+        {"a body of exactly the limit", Method::Get, std::nullopt, Peer::WholeAnswer, std::string(limit, 'a'), "",
+         true},
+        {"a body one byte past the limit", Method::Get, std::nullopt, Peer::WholeAnswer, std::string(limit + 1, 'a'),
+         "", false},
+        {"a length past the limit announced, the body still to come", Method::Get, std::nullopt, Peer::Unfinished, "",
          head + "Content-Length: " + std::to_string(limit + 1) + "\r\n\r\n<a>", false},
-        {"no length, past the limit and still coming", Peer::Unfinished, "",
+        {"no length, past the limit and still coming", Method::Get, std::nullopt, Peer::Unfinished, "",
          head + "Connection: close\r\n\r\n" + std::string(limit + 1, 'a'), false},
+        {"a POST naming no cap (as SOAP does), one byte past the limit", Method::Post, std::nullopt, Peer::WholeAnswer,
+         std::string(limit + 1, 'p'), "", false},
+        {"a POST with a larger cap, a body past the limit", Method::Post, limit + 1, Peer::WholeAnswer,
+         std::string(limit + 1, 'p'), "", true},
+        {"a GET with a larger cap, a body past the limit", Method::Get, limit + 1, Peer::WholeAnswer,
+         std::string(limit + 1, 'g'), "", true},
+        {"a POST with a larger cap, a body one byte past it", Method::Post, limit + 1, Peer::WholeAnswer,
+         std::string(limit + 2, 'p'), "", false},
+        {"a POST with a larger cap, a length past it announced", Method::Post, limit + 1, Peer::Unfinished, "",
+         head + "Content-Length: " + std::to_string(limit + 2) + "\r\n\r\n<a>", false},
+        {"a GET with a smaller cap, a body one byte past it", Method::Get, 1000, Peer::WholeAnswer,
+         std::string(1001, 'g'), "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -321,19 +340,30 @@ TEST(HttpClientTest, AnswersPastTheXmlReadersLimitAreAbandonedWhileTheyArrive) {
         UnfinishedAnswerPeer unfinished(c.start);
         ASSERT_TRUE(unfinished.listen());
         platform::QtHttpClient client;
+        platform::HttpClient& http = client;
         Outcome outcome;
 
         const std::string url = c.peer == Peer::WholeAnswer ? server.url("/big") : unfinished.url();
-        ASSERT_NE(client.get(url, kTimeout, outcome.completion()), 0u);
+        platform::HttpRequestId id = 0;
+        if (c.method == Method::Get)
+            id = c.cap ? http.get(url, kTimeout, outcome.completion(), *c.cap)
+                       : http.get(url, kTimeout, outcome.completion());
+        else
+            id = c.cap ? http.post(url, {}, "<q/>", kTimeout, outcome.completion(), *c.cap)
+                       : http.post(url, {}, "<q/>", kTimeout, outcome.completion());
+        ASSERT_NE(id, 0u);
         ASSERT_TRUE(outcome.wait());
         ASSERT_TRUE(drainHttpEvents());
 
         EXPECT_EQ(outcome.calls, 1);
         EXPECT_EQ(outcome.response->ok, c.ok);
-        EXPECT_EQ(outcome.response->body.size(), c.ok ? limit : 0u);
-        if (c.ok) continue;
+        EXPECT_EQ(outcome.response->body.size(), c.ok ? c.body.size() : 0u);
+        if (c.ok) {
+            EXPECT_TRUE(outcome.response->body == c.body);
+            continue;
+        }
         EXPECT_EQ(outcome.response->status, 0);
-        EXPECT_EQ(outcome.response->error, "answer larger than " + std::to_string(limit) + " bytes");
+        EXPECT_EQ(outcome.response->error, "answer larger than " + std::to_string(c.cap.value_or(limit)) + " bytes");
         EXPECT_EQ(client.pendingCount(), 0u);
         // An answer still coming is given up rather than taken in. (A whole
         // one may already have been read off the wire by the network thread
@@ -424,12 +454,14 @@ TEST(HttpClientTest, AddressesOtherThanHttpAreRefused) {
 namespace {
 class FakeHttpClient : public platform::HttpClient {
 public:
-    platform::HttpRequestId post(const std::string&, const HttpHeaderFields&, std::string, double,
-                                 Completion) override {
+    void cancel(platform::HttpRequestId) override {}
+
+protected:
+    platform::HttpRequestId startPost(const std::string&, const HttpHeaderFields&, std::string, double, std::size_t,
+                                      Completion) override {
         return 1;
     }
-    platform::HttpRequestId get(const std::string&, double, Completion) override { return 1; }
-    void cancel(platform::HttpRequestId) override {}
+    platform::HttpRequestId startGet(const std::string&, double, std::size_t, Completion) override { return 1; }
 };
 }  // namespace
 
