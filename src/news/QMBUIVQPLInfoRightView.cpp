@@ -82,26 +82,96 @@ void QMBUIVQPLInfoRightView::setFrame(CGRect frame) {
 }
 
 void QMBUIVQPLInfoRightView::loadHTMLString(const std::string& html, const std::string& baseURL) {
-    if (!myWebView) return;
-    if (myWebView->isLoading()) myWebView->stopLoading();
-    myWebView->loadHTMLString(html, baseURL);
+    ask(Content{true, html, baseURL});
 }
 
 void QMBUIVQPLInfoRightView::loadRequest(const platform::NSURLRequest& request) {
+    ask(Content{false, {}, request.URL});
+}
+
+void QMBUIVQPLInfoRightView::stopLoading() {
+    m_asked.reset();
+    m_state = ContentState::None;
+    if (myWebView) myWebView->stopLoading();
+}
+
+void QMBUIVQPLInfoRightView::ask(Content content) {
     if (!myWebView) return;
-    if (myWebView->isLoading()) myWebView->stopLoading();
-    myWebView->loadRequest(request);
+    m_asked = std::move(content);
+    m_retries = 0;
+    if (myWebView->isLoading()) {
+        // A load the engine is about to commit survives a stop and would
+        // then cancel the newer one: that one waits for this one's end.
+        m_state = ContentState::Held;
+        myWebView->stopLoading();
+        return;
+    }
+    give();
+}
+
+void QMBUIVQPLInfoRightView::give() {
+    if (!myWebView || !m_asked) return;
+    m_state = ContentState::Given;
+    // A copy: a load that cannot start ends at once, back in this pane.
+    const Content content = *m_asked;
+    if (content.html)
+        myWebView->loadHTMLString(content.text, content.address);
+    else
+        myWebView->loadRequest(platform::NSURLRequest::requestWithURL(content.address));
+}
+
+void QMBUIVQPLInfoRightView::giveHeld() {
+    if (myWebView && myWebView->isLoading()) {
+        myWebView->stopLoading();
+        return;
+    }
+    give();
 }
 
 bool QMBUIVQPLInfoRightView::shouldStartLoadWithRequest(platform::UIWebView*, const platform::NSURLRequest& request,
-                                                        platform::UIWebViewNavigationType) {
+                                                        platform::UIWebViewNavigationType type) {
     platform::ConsoleLog("news content: load " + request.URL);
+    // The page's own navigation (a link, a form, its history): what the
+    // user opens there is not undone for a page asked for earlier.
+    if (type != platform::UIWebViewNavigationTypeOther && m_state != ContentState::None) {
+        m_asked.reset();
+        m_state = ContentState::None;
+    }
     return true;
+}
+
+void QMBUIVQPLInfoRightView::webViewDidFinishLoad(platform::UIWebView*) {
+    if (m_state == ContentState::Given)
+        m_state = ContentState::Shown;
+    else if (m_state == ContentState::Held)
+        giveHeld();
 }
 
 void QMBUIVQPLInfoRightView::didFailLoadWithError(platform::UIWebView* webView, const platform::NSError& error) {
     platform::ConsoleLog("news content: load failed " + std::to_string(error.code) + " " + error.localizedDescription);
-    if (error.code != platform::NSURLErrorCancelled && webView) webView->stopLoading();
+    if (error.code != platform::NSURLErrorCancelled) {
+        if (webView) webView->stopLoading();
+        // A page that cannot be shown stays failed; only one held back goes on.
+        if (m_state == ContentState::Held)
+            giveHeld();
+        else if (m_state == ContentState::Given)
+            m_state = ContentState::None;
+        return;
+    }
+    if (m_state == ContentState::Held) {
+        giveHeld();
+        return;
+    }
+    if (m_state != ContentState::Given) return;
+    // Cancelled, yet not stopped here: another load committed over it.
+    if (m_retries >= kLostPageRetries) {
+        platform::ConsoleLog("news content: the page asked for was lost again; left as it is");
+        m_state = ContentState::None;
+        return;
+    }
+    ++m_retries;
+    platform::ConsoleLog("news content: the page asked for was lost to another load; asked for again");
+    give();
 }
 
 void QMBUIVQPLInfoRightView::SetMoveStart(CGPoint point, bool bForce) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class VQUIWebView;
@@ -57,9 +58,17 @@ public:
 
     void setMainViewContrl(QMBUIVQPLInfoDragHost* page) { mainViewContrl = page; }
 
-    // Both stop a running load first; without a web view they do nothing.
+    // The pane shows the last page asked for, whatever order the engine
+    // ends its loads in: a load the engine is about to commit survives a
+    // stop and would cancel a newer one, so a page asked for while a load
+    // runs waits for that load's end; and a page cancelled without being
+    // stopped here is asked for again (a few times). A page that fails, and
+    // whatever the user opens from a page, stay as they are. Without a web
+    // view they do nothing.
     void loadHTMLString(const std::string& html, const std::string& baseURL);
     void loadRequest(const platform::NSURLRequest& request);
+    // The load under way is no longer wanted.
+    void stopLoading();
 
     // The axis of the current touch: decided by its first move.
     void SetMoveStart(CGPoint point, bool bForce);
@@ -72,6 +81,7 @@ public:
 
     bool shouldStartLoadWithRequest(platform::UIWebView* webView, const platform::NSURLRequest& request,
                                     platform::UIWebViewNavigationType type) override;
+    void webViewDidFinishLoad(platform::UIWebView* webView) override;
     void didFailLoadWithError(platform::UIWebView* webView, const platform::NSError& error) override;
     bool gestureRecognizerShouldRecognizeSimultaneously(platform::UIGestureRecognizer*,
                                                         platform::UIGestureRecognizer*) override {
@@ -92,4 +102,29 @@ public:
     bool isBegin = true;
     bool isEnd = false;
     bool isMove = false;
+
+private:
+    // Times a page lost to another load is asked for again before the pane
+    // leaves it.
+    static constexpr int kLostPageRetries = 2;
+
+    // A page asked for: an HTML text on its base address, or an address.
+    struct Content {
+        bool html = false;
+        std::string text;
+        std::string address;
+    };
+    enum class ContentState {
+        None,   // nothing to keep: none asked for, stopped, failed, or left for the page's own navigation
+        Held,   // waits for the load under way to end
+        Given,  // handed to the web view, not yet done
+        Shown,
+    };
+    void ask(Content content);
+    void give();
+    void giveHeld();
+
+    std::optional<Content> m_asked;
+    ContentState m_state = ContentState::None;
+    int m_retries = 0;
 };

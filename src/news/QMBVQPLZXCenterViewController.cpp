@@ -598,9 +598,10 @@ void QMBVQPLZXCenterViewController::ShowURL(const std::string& address, VQUIWebV
         warningMessage(kBadURLMessage);
         return;
     }
-    webView->stopLoading();
-    webView->loadHTMLString("", "");
-    webView->loadRequest(NSURLRequest::requestWithURL(address));
+    // Through the pane that holds the web view: it keeps to the last page asked for.
+    cards.rightView->stopLoading();
+    cards.rightView->loadHTMLString("", "");
+    cards.rightView->loadRequest(NSURLRequest::requestWithURL(address));
 }
 
 void QMBVQPLZXCenterViewController::OnLoadFileInWebView(VQUIWebView* webView, const QMBCHqDataBuffer* fileData,
@@ -612,9 +613,10 @@ void QMBVQPLZXCenterViewController::OnLoadFileInWebView(VQUIWebView* webView, co
     if (!owner) return;
     const bool chosen = thirdMenuSelectedRow >= 0 && thirdMenuSelectedRow < static_cast<int>(thirdMenuArray.size()) &&
                         thirdMenuArray[static_cast<std::size_t>(thirdMenuSelectedRow)] == owner;
+    // Through the pane that holds the web view: it keeps to the last page asked for.
     if (chosen) {
-        webView->stopLoading();
-        webView->loadHTMLString("", "");
+        cards.rightView->stopLoading();
+        cards.rightView->loadHTMLString("", "");
     }
     // Stored under the name the lookup uses (a video as ".mp4"); a per-stock
     // report is asked for as "p" under an item of its own type.
@@ -629,7 +631,7 @@ void QMBVQPLZXCenterViewController::OnLoadFileInWebView(VQUIWebView* webView, co
         if (chosen) warningMessage(kSaveFailedMessage);
         return;
     }
-    if (chosen) webView->loadRequest(NSURLRequest::requestWithURL(zxarticle::FileURL(*path)));
+    if (chosen) cards.rightView->loadRequest(NSURLRequest::requestWithURL(zxarticle::FileURL(*path)));
 }
 
 void QMBVQPLZXCenterViewController::GetWebData(const QMBCJyDataParse& reply) {
@@ -637,7 +639,7 @@ void QMBVQPLZXCenterViewController::GetWebData(const QMBCJyDataParse& reply) {
     VQUIWebView* webView = contentWebView();
     if (!webView) return;
     const std::string text = zxarticle::ReplyGridText(reply);
-    webView->stopLoading();
+    cards.rightView->stopLoading();
     const QMBImforItem* selected = QMBImforItemAt(&thirdMenuArray, thirdMenuSelectedRow);
     const std::string pageTitle = title();
     const auto page = zxarticle::ArticlePageHTML(text, selected ? &selected->m_newscontent : nullptr, pageTitle);

@@ -101,6 +101,11 @@ void startEngineGraphics() {
     placeholder = nullptr;
 }
 
+WebEngine*& standInEngine() {
+    static WebEngine* engine = nullptr;
+    return engine;
+}
+
 std::string& engineLoadProblem() {
     static std::string problem;
     return problem;
@@ -266,6 +271,8 @@ UIWebView::~UIWebView() {
 }
 
 const std::string& UIWebView::engineProblem() {
+    static const std::string none;
+    if (standInEngine()) return none;
     std::optional<std::string>& problem = decidedProblem();
     if (!problem) {
         problem = webEngineStartProblem(factsForTesting() ? *factsForTesting() : WebEngineFacts::ofThisProcess());
@@ -279,6 +286,8 @@ void UIWebView::setEngineFactsForTesting(std::optional<WebEngineFacts> facts) {
     factsForTesting() = std::move(facts);
     decidedProblem().reset();
 }
+
+void UIWebView::setEngineForTesting(WebEngine* engine) { standInEngine() = engine; }
 
 std::string UIWebView::unavailableMessage() const { return m_unavailable ? m_unavailable->text() : std::string(); }
 
@@ -310,7 +319,7 @@ void UIWebView::initWithFrame(CGRect frame) {
         setFrame(frame);
         return;
     }
-    m_page = theEngine()->makePage(this, widget());
+    m_page = (standInEngine() ? standInEngine() : theEngine())->makePage(this, widget());
     m_view = m_page->widget();
     if (QWidget* proxy = m_view->focusProxy()) proxy->installEventFilter(new PageInputWatcher(this, proxy));
     UIView::initWithFrame(frame);
@@ -473,6 +482,54 @@ void UIWebView::loadEnded(bool ok, int errorCode, const std::string& domain, con
     else
         d->didFailLoadWithError(this, NSError{stopped ? NSURLErrorCancelled : errorCode, domain, description});
 }
+
+bool WebEngineReports::navigationRequested(UIWebView* view, const QUrl& url, UIWebViewNavigationType type,
+                                           bool mainFrame) {
+    const bool byProgram = mainFrame && view->m_expectingLoad;
+    if (byProgram) view->m_expectingLoad = false;
+    const std::string address = url.toString().toStdString();
+    const bool allowed = view->allowNavigation(address, type, byProgram, mainFrame);
+    if (!allowed && mainFrame) {
+        view->m_refusedURL = address;
+        view->m_loadAsked = false;
+    }
+    return allowed;
+}
+
+void WebEngineReports::loadChanged(UIWebView* view, Load load, const QUrl& url, int errorCode, bool httpError,
+                                   const QString& errorText) {
+    // Addresses the view never shows (phone, mail, refused schemes) start and stop no load.
+    const std::string scheme = url.scheme().toLower().toStdString();
+    const bool loadable = scheme == "http" || scheme == "https" || scheme == "about" || scheme == "data" ||
+                          scheme == "file" || scheme == "blob" || isAppScheme(scheme);
+    if (!loadable) return;
+    // A navigation refused before it began reports a start and a stop: neither is a load.
+    const bool refused = url.toString().toStdString() == view->m_refusedURL;
+    switch (load) {
+    case Load::Started:
+        if (refused) return;
+        view->m_loadScheme = scheme;
+        view->loadStarted();
+        break;
+    case Load::Succeeded: view->loadEnded(true, 0, {}, {}, false); break;
+    case Load::Stopped:
+        if (refused) {
+            view->m_refusedURL.clear();
+            return;
+        }
+        view->loadEnded(false, NSURLErrorCancelled, "NSURLErrorDomain", "cancelled", true);
+        break;
+    case Load::Failed:
+        if (refused) {
+            view->m_refusedURL.clear();
+            return;
+        }
+        view->loadEnded(false, errorCode, httpError ? "HTTP" : "NSURLErrorDomain", errorText.toStdString(), false);
+        break;
+    }
+}
+
+void WebEngineReports::addressChanged(UIWebView* view) { view->m_loadAsked = false; }
 
 void UIWebView::scrolled(CGPoint offset, CGSize contentSize) {
     if (!m_scroll) return;

@@ -34,7 +34,9 @@ namespace platform {
 
 class UILabel;
 class UIWebView;
+class WebEngine;
 class WebEnginePage;
+class WebEngineReports;
 class WebPage;
 class WebScrollView;
 
@@ -166,6 +168,9 @@ public:
     static const std::string& engineProblem();
     // Tests stand in other facts; nullopt returns to the process's own.
     static void setEngineFactsForTesting(std::optional<WebEngineFacts> facts);
+    // Tests stand in an engine of their own for the views made from now on
+    // (pages then always show); nullptr returns to the real one.
+    static void setEngineForTesting(WebEngine* engine);
     // The text the view shows instead of pages (empty while it shows pages).
     std::string unavailableMessage() const;
 
@@ -178,6 +183,7 @@ public:
     void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;
 
 private:
+    friend class WebEngineReports;
     friend class WebPage;
     friend class WebScrollView;
     // The page asks whether a navigation may go ahead.

@@ -4,6 +4,8 @@
 // take some 25 MB and most of the program's start-up linking, which a
 // program that shows no page never needs. The sanitizer and fuzz builds,
 // whose layers are static, link it in.
+#include "platform/ui/UIWebView.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -15,8 +17,6 @@
 class QWidget;
 
 namespace platform {
-
-class UIWebView;
 
 // One view's page in the engine.
 class WebEnginePage {
@@ -46,6 +46,20 @@ class WebEngine {
 public:
     virtual ~WebEngine() = default;
     virtual std::unique_ptr<WebEnginePage> makePage(UIWebView* owner, QWidget* parent) = 0;
+};
+
+// What a page tells the view it belongs to, as the engine reports it.
+class WebEngineReports {
+public:
+    enum class Load { Started, Succeeded, Stopped, Failed };
+    // Asked before every navigation: whether it may go ahead.
+    static bool navigationRequested(UIWebView* view, const QUrl& url, UIWebViewNavigationType type, bool mainFrame);
+    // A load of the page started or ended (errorCode and errorText for a
+    // failure, httpError when the server answered with an error).
+    static void loadChanged(UIWebView* view, Load load, const QUrl& url, int errorCode = 0, bool httpError = false,
+                            const QString& errorText = {});
+    // The address changed without a load (a move within the page).
+    static void addressChanged(UIWebView* view);
 };
 
 // The library's maker: registers the application's schemes, then makes the

@@ -18,7 +18,6 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
-#include <algorithm>
 #include <memory>
 
 namespace platform {
@@ -59,11 +58,6 @@ UIWebViewNavigationType toNavigationType(QWebEnginePage::NavigationType type) {
     case QWebEnginePage::NavigationTypeReload: return UIWebViewNavigationTypeReload;
     default: return UIWebViewNavigationTypeOther;
     }
-}
-
-bool isOwnScheme(const std::string& scheme) {
-    const auto& schemes = UIWebView::applicationSchemes();
-    return std::find(schemes.begin(), schemes.end(), scheme) != schemes.end();
 }
 
 // Answers requests of the application's own schemes that a delegate let
@@ -126,15 +120,7 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
         if (!m_owner) return false;
-        const bool byProgram = isMainFrame && m_owner->m_expectingLoad;
-        if (byProgram) m_owner->m_expectingLoad = false;
-        const bool allowed = m_owner->allowNavigation(url.toString().toStdString(), toNavigationType(type), byProgram,
-                                                      isMainFrame);
-        if (!allowed && isMainFrame) {
-            m_owner->m_refusedURL = url.toString().toStdString();
-            m_owner->m_loadAsked = false;
-        }
-        return allowed;
+        return WebEngineReports::navigationRequested(m_owner, url, toNavigationType(type), isMainFrame);
     }
 
     // A page that opens a window gets none: its address is offered to this
@@ -179,39 +165,26 @@ void WebPage::connectTo(QWebEngineView* view) {
     // The view hears its page until the page goes with it.
     UIWebView* owner = m_owner;
     QObject::connect(this, &QWebEnginePage::loadingChanged, view, [owner](const QWebEngineLoadingInfo& info) {
-        // Addresses the view never shows (phone, mail, refused schemes) start and stop no load.
-        const std::string scheme = info.url().scheme().toLower().toStdString();
-        const bool loadable = scheme == "http" || scheme == "https" || scheme == "about" || scheme == "data" ||
-                              scheme == "file" || scheme == "blob" || isOwnScheme(scheme);
-        if (!loadable) return;
+        using Load = WebEngineReports::Load;
         switch (info.status()) {
         case QWebEngineLoadingInfo::LoadStartedStatus:
-            // A navigation refused before it began reports a start and a stop: neither is a load.
-            if (info.url().toString().toStdString() == owner->m_refusedURL) return;
-            owner->m_loadScheme = scheme;
-            owner->loadStarted();
+            WebEngineReports::loadChanged(owner, Load::Started, info.url());
             break;
-        case QWebEngineLoadingInfo::LoadSucceededStatus: owner->loadEnded(true, 0, {}, {}, false); break;
+        case QWebEngineLoadingInfo::LoadSucceededStatus:
+            WebEngineReports::loadChanged(owner, Load::Succeeded, info.url());
+            break;
         case QWebEngineLoadingInfo::LoadStoppedStatus:
-            if (info.url().toString().toStdString() == owner->m_refusedURL) {
-                owner->m_refusedURL.clear();
-                return;
-            }
-            owner->loadEnded(false, NSURLErrorCancelled, "NSURLErrorDomain", "cancelled", true);
+            WebEngineReports::loadChanged(owner, Load::Stopped, info.url());
             break;
         case QWebEngineLoadingInfo::LoadFailedStatus:
-            if (info.url().toString().toStdString() == owner->m_refusedURL) {
-                owner->m_refusedURL.clear();
-                return;
-            }
-            owner->loadEnded(false, info.errorCode(),
-                             info.errorDomain() == QWebEngineLoadingInfo::HttpErrorDomain ? "HTTP" : "NSURLErrorDomain",
-                             info.errorString().toStdString(), false);
+            WebEngineReports::loadChanged(owner, Load::Failed, info.url(), info.errorCode(),
+                                          info.errorDomain() == QWebEngineLoadingInfo::HttpErrorDomain,
+                                          info.errorString());
             break;
         }
     });
     // A move within the page (its fragment) changes the address without a load.
-    QObject::connect(this, &QWebEnginePage::urlChanged, view, [owner] { owner->m_loadAsked = false; });
+    QObject::connect(this, &QWebEnginePage::urlChanged, view, [owner] { WebEngineReports::addressChanged(owner); });
     QObject::connect(this, &QWebEnginePage::scrollPositionChanged, view, [this, owner](const QPointF& p) {
         const QSizeF size = contentsSize();
         owner->scrolled(CGPointMake(p.x(), p.y()), CGSizeMake(size.width(), size.height()));
