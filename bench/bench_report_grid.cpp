@@ -32,15 +32,16 @@ void BM_PushToVisibleGridPage(benchmark::State& state) {
     page->SetMainReport(false, 4);
     page->view()->setFrame(CGRectMake(0, 0, 1024, 768));
     page->LoadLayoutMutilViews(static_cast<int>(page->m_nPageInfo), 0);
+    QMBReportInfo info;
+    const QMBCHqDataBuffer name("上证A股");
+    info.SetData(&name, 0x1101, 10057, 1, 0);
+    page->InitReport(&info, false);
+    // A market list without code tables waits: its window comes with InitReport.
     auto* list = page->host() ? page->host()->GetReport() : nullptr;
     if (!list) {
         state.SkipWithError("no list");
         return;
     }
-    QMBReportInfo info;
-    const QMBCHqDataBuffer name("上证A股");
-    info.SetData(&name, 0x1101, 10057, 1, 0);
-    page->InitReport(&info, false);
     AnswerFirstPage(list);
     const std::vector<std::string> pushes = PushRounds();
     platform::UIView* grid = page->m_pGridView();

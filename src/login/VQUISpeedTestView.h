@@ -9,6 +9,7 @@
 // reply dispatcher while shown, one requester key per row: a list longer
 // than kMaxServers is cut there, since a row beyond would send a key of
 // another listener.
+#include "login/VQUISpeedTestViewController.h"
 #include "platform/RunLoop.h"
 #include "platform/ui/Weak.h"
 #include "shell/QMBUIBaseSwitch.h"
@@ -27,8 +28,6 @@ class UIButton;
 class UILabel;
 class UIScrollView;
 }  // namespace platform
-
-class VQUISpeedTestViewController;
 
 // The delay text of a scored reply: a good reply weighs the server's load
 // (Volume of MaxCount, in percent rounded up, 100 when unknown) plus the

@@ -2,12 +2,11 @@
 
 #include "comm/CommGlobals.h"
 #include "comm/InfoRequestRecords.h"
+#include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "platform/ui/OrvMsgBox.h"
-#include "platform/ui/OrvMsgBox.h"
-#include "shell/QMBUIBaseTradeView.h"
 #include "shell/QMBUIBaseTradeView.h"
 
 #include <cstring>

@@ -972,11 +972,12 @@ TEST_F(OneKeyOrderRunTest, AnAnswerOfAnotherActionUnderTheRunsKeyIsIgnored) {
         auto held = std::make_shared<HeldAnswer>();
         for (const auto& [action, answer] : {std::pair{122, answer122}, std::pair{110, answer110}}) {
             auto once = std::make_shared<bool>(action == c.held);
-            server->setTradeHandler(action, [=](const testserver::TradeRequest& request) {
-                if (!*once) return answer(request);
+            // Copied under a name of its own: clang 14 lets no lambda capture a structured binding.
+            server->setTradeHandler(action, [=, handler = answer](const testserver::TradeRequest& request) {
+                if (!*once) return handler(request);
                 *once = false;
                 held->connection = request.connection;
-                held->replies = answer(request);
+                held->replies = handler(request);
                 return std::vector<testserver::TradeReply>{};
             });
         }
