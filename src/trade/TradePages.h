@@ -99,6 +99,14 @@ inline constexpr std::uint32_t kMarginFundFlow = 4638;
 inline constexpr std::uint32_t kMarginClosedContracts = 4652;
 inline constexpr std::uint32_t kMarginAllotments = 4699;
 
+// Pages of the stock order panel that no menu carries: a host that gives
+// one makes its orders go as kinds of their own. The first shows the
+// available funds in the place of the price; a sell goes as action 350 on
+// the second, 351 on the first; the third is a margin order with a price type.
+inline constexpr std::uint32_t kOrderFundsPage = 3849;
+inline constexpr std::uint32_t kOrderSell350Page = 3848;
+inline constexpr std::uint32_t kMarginPriceTypePage = 4629;
+
 // The pages the factory makes, and whether each takes the whole height.
 struct TradePage {
     std::uint32_t id;
