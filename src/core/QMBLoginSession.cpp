@@ -2,18 +2,17 @@
 
 #include "core/QMBServerListDeal.h"
 
+#include <utility>
+
 QMBLoginSession g_LoginSession;
 
 // Bound to the one object before any code runs, so every reader sees it.
-constinit QMBZJAccountList& g_ZJAccountArray = g_LoginSession.m_stockAccounts.list;
-constinit std::int32_t& g_ZjAccountArrayNum = g_LoginSession.m_stockAccounts.count;
-constinit std::int32_t& g_AccountIndex = g_LoginSession.m_stockAccounts.chosen;
-constinit QMBZJAccountList& g_QHZjAccountArray = g_LoginSession.m_futuresAccounts.list;
-constinit std::int32_t& g_nQHZjAccountArrayNum = g_LoginSession.m_futuresAccounts.count;
-constinit std::int32_t& g_nQHAccountIndex = g_LoginSession.m_futuresAccounts.chosen;
-constinit QMBZJAccountList& g_RZRQZjAccountArray = g_LoginSession.m_marginAccounts.list;
-constinit std::int32_t& g_nRZRQZjAccountArrayNum = g_LoginSession.m_marginAccounts.count;
-constinit std::int32_t& g_nRZRQAccountIndex = g_LoginSession.m_marginAccounts.chosen;
+constinit const QMBZJAccountList& g_ZJAccountArray = g_LoginSession.m_stockAccounts.List();
+constinit const std::int32_t& g_AccountIndex = g_LoginSession.m_stockAccounts.Chosen();
+constinit const QMBZJAccountList& g_QHZjAccountArray = g_LoginSession.m_futuresAccounts.List();
+constinit const std::int32_t& g_nQHAccountIndex = g_LoginSession.m_futuresAccounts.Chosen();
+constinit const QMBZJAccountList& g_RZRQZjAccountArray = g_LoginSession.m_marginAccounts.List();
+constinit const std::int32_t& g_nRZRQAccountIndex = g_LoginSession.m_marginAccounts.Chosen();
 constinit std::vector<ZQGSListRow>& g_ZQGSListArray = g_LoginSession.m_brokers;
 constinit std::int32_t& g_ZQGSListArrayNum = g_LoginSession.m_nBrokerCount;
 constinit std::string& g_nsZJAccount = g_LoginSession.m_nsZJAccount;
@@ -56,6 +55,27 @@ void QMBLoginSession::Reset(ResetScope scope) {
         wipePassword(m_nsJyCurAccountPW);
         return;
     }
+}
+
+void QMBZJAccountSet::Replace(QMBZJAccountList list) {
+    m_list = std::move(list);
+    if (m_chosen >= Count()) m_chosen = -1;
+}
+
+void QMBZJAccountSet::Append(const ZJAccountInfo& account) { m_list.push_back(account); }
+
+void QMBZJAccountSet::Clear() {
+    m_list.clear();
+    m_chosen = -1;
+}
+
+bool QMBZJAccountSet::Choose(std::int32_t nIndex) {
+    m_chosen = nIndex >= 0 && nIndex < Count() ? nIndex : -1;
+    return m_chosen >= 0;
+}
+
+const ZJAccountInfo* QMBZJAccountSet::ChosenAccount() const {
+    return m_chosen >= 0 ? &m_list[static_cast<std::size_t>(m_chosen)] : nullptr;
 }
 
 QMBZJAccountSet& QMBLoginSession::AccountsOfType(std::int32_t loginType) {

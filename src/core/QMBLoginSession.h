@@ -1,6 +1,6 @@
 #pragma once
 // The trade login session of this run: the saved trade accounts per login
-// type (Action 207) with their counts and chosen indexes, the broker list
+// type (Action 207) with their chosen indexes, the broker list
 // (Action 200), and the texts of the current logins. One object,
 // g_LoginSession, process-wide, main thread only; the login globals are
 // names of its parts.
@@ -31,11 +31,31 @@ struct ZQGSListRow {
 
 using QMBZJAccountList = std::vector<ZJAccountInfo>;
 
-// The saved accounts of one login type with their count and chosen index.
-struct QMBZJAccountSet {
-    QMBZJAccountList list;
-    std::int32_t count = 0;
-    std::int32_t chosen = -1;  // none
+// The saved accounts of one login type and the one chosen among them. The
+// count is the list's own, and a choice is always a place in the list or
+// none (-1), whatever replaced or emptied the list.
+class QMBZJAccountSet {
+public:
+    // A new list; the choice stays where the new list still has that place,
+    // else there is none.
+    void Replace(QMBZJAccountList list);
+    // One more account at the end; the choice stays.
+    void Append(const ZJAccountInfo& account);
+    // No accounts and no choice.
+    void Clear();
+    // The account at nIndex becomes the chosen one; a place not in the list
+    // leaves none chosen (false).
+    bool Choose(std::int32_t nIndex);
+
+    constexpr const QMBZJAccountList& List() const { return m_list; }
+    std::int32_t Count() const { return static_cast<std::int32_t>(m_list.size()); }
+    constexpr const std::int32_t& Chosen() const { return m_chosen; }
+    // The chosen account; nullptr for none.
+    const ZJAccountInfo* ChosenAccount() const;
+
+private:
+    QMBZJAccountList m_list;
+    std::int32_t m_chosen = -1;
 };
 
 class QMBLoginSession {
@@ -94,16 +114,14 @@ public:
 extern QMBLoginSession g_LoginSession;
 
 // The parts under the names the login pages, trade pages and home pages
-// read them by.
-extern QMBZJAccountList& g_ZJAccountArray;  // stock, and any type but 4 and 16
-extern std::int32_t& g_ZjAccountArrayNum;
-extern std::int32_t& g_AccountIndex;
-extern QMBZJAccountList& g_QHZjAccountArray;  // futures (4)
-extern std::int32_t& g_nQHZjAccountArrayNum;
-extern std::int32_t& g_nQHAccountIndex;
-extern QMBZJAccountList& g_RZRQZjAccountArray;  // margin (16)
-extern std::int32_t& g_nRZRQZjAccountArrayNum;
-extern std::int32_t& g_nRZRQAccountIndex;
+// read them by. The account lists and choices are read here and changed
+// through their set (AccountsOfType); a list's count is its size.
+extern const QMBZJAccountList& g_ZJAccountArray;  // stock, and any type but 4 and 16
+extern const std::int32_t& g_AccountIndex;
+extern const QMBZJAccountList& g_QHZjAccountArray;  // futures (4)
+extern const std::int32_t& g_nQHAccountIndex;
+extern const QMBZJAccountList& g_RZRQZjAccountArray;  // margin (16)
+extern const std::int32_t& g_nRZRQAccountIndex;
 extern std::vector<ZQGSListRow>& g_ZQGSListArray;
 extern std::int32_t& g_ZQGSListArrayNum;
 extern std::string& g_nsZJAccount;

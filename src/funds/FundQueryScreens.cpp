@@ -23,7 +23,7 @@ using platform::UIBarButtonItem;
 
 namespace {
 
-constexpr std::int32_t kFundQueryDividendTypes[] = {4015, 4065};
+constexpr std::int32_t kFundQueryDividendTypes[] = {tradepage::kFundDividendType, 4065};
 
 }  // namespace
 

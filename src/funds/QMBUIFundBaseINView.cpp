@@ -30,8 +30,8 @@ struct InPanelTexts {
 
 InPanelTexts inPanelTexts(std::uint32_t nFunctionID) {
     switch (nFunctionID) {
-    case 4005: return {"场内基金申购", "申购金额", "可用资金"};
-    case 4006: return {"场内基金赎回", "赎回份额", "可用份额"};
+    case tradepage::kListedFundPurchase: return {"场内基金申购", "申购金额", "可用资金"};
+    case tradepage::kListedFundRedeem: return {"场内基金赎回", "赎回份额", "可用份额"};
     default: return {"场内基金认购", "认购金额", "可用资金"};
     }
 }
@@ -42,7 +42,7 @@ InPanelTexts inPanelTexts(std::uint32_t nFunctionID) {
 
 void QMBUIFundBaseINView::InitData() {
     QMBUIFundOrderPanel::InitData();
-    m_nFunctionID = 4004;
+    m_nFunctionID = tradepage::kListedFundSubscribe;
     m_nSelectAccount = 0;
     m_AccountName.clear();
     m_AccountCode.clear();
@@ -51,7 +51,7 @@ void QMBUIFundBaseINView::InitData() {
 
 void QMBUIFundBaseINView::viewDidLoad() {
     const InPanelTexts texts = inPanelTexts(m_nFunctionID);
-    const bool subscribe = m_nFunctionID == 4004;
+    const bool subscribe = m_nFunctionID == tradepage::kListedFundSubscribe;
     MakeFields({texts.head, texts.amount, texts.canUse, subscribe ? "基金价格" : ""},
                {kCountTag, kCanUseTag, kPriceTag}, 2);
     int top = AddRow(0, fundpanel::kCodeRow, m_codeLabel, m_code);
@@ -149,8 +149,8 @@ std::optional<QMBUIFundOrderPanel::Order> QMBUIFundBaseINView::MakeOrder() const
     const std::uint32_t function = m_nFunctionID;
     return Order([data, function](QMBCHqDataBuffer* text) {
         switch (function) {
-        case 4006: return QMBExchangeDealRequest::JJRedeemEx(&data, text);
-        case 4005: return QMBExchangeDealRequest::JJApplyEx(&data, text);
+        case tradepage::kListedFundRedeem: return QMBExchangeDealRequest::JJRedeemEx(&data, text);
+        case tradepage::kListedFundPurchase: return QMBExchangeDealRequest::JJApplyEx(&data, text);
         default: return QMBExchangeDealRequest::JJRGEx(&data, text);
         }
     });

@@ -1,7 +1,8 @@
 #pragma once
-// Exchange-listed funds: subscribing (4004), purchasing (4005) and redeeming
-// (4006) through the user's shareholder accounts. Each page lists the stock
-// positions (117) beside an order panel. The panel looks the fund up with
+// Exchange-listed funds: subscribing (tradepage::kListedFundSubscribe),
+// purchasing and redeeming (the two pages after) through the user's
+// shareholder accounts. Each page lists the stock positions (117) beside an
+// order panel. The panel looks the fund up with
 // the accounts that may trade it (150 to buy, 151 to redeem), shows its name
 // and price, the money (132) or shares held (117) available, and sends the
 // order (146, 147 or 148) after a confirmation.
@@ -16,6 +17,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "shell/QMBUIBaseTextField.h"
+#include "trade/TradePages.h"
 
 #include <cstdint>
 #include <memory>
@@ -46,8 +48,8 @@ public:
     virtual void DealIndex(const QMBCJyDataParse*) {}
     virtual void OnSelectAccountChange(std::int32_t) {}
 
-    bool IsRedeem() const override { return m_nFunctionID == 4006; }
-    bool IsSubscribe() const { return m_nFunctionID == 4004; }
+    bool IsRedeem() const override { return m_nFunctionID == tradepage::kListedFundRedeem; }
+    bool IsSubscribe() const { return m_nFunctionID == tradepage::kListedFundSubscribe; }
 
     std::vector<std::string> m_AccountName;
     std::vector<std::string> m_AccountCode;
@@ -85,12 +87,14 @@ private:
     std::shared_ptr<platform::UIButton> m_accountButton;
 };
 
-class QMBUIFundBaseINShenGouView : public QMBUIFundOrderPanelFor<QMBUIFundBaseINView, 4005> {};
-class QMBUIFundBaseINShuHuiView : public QMBUIFundOrderPanelFor<QMBUIFundBaseINView, 4006> {};
+class QMBUIFundBaseINShenGouView
+    : public QMBUIFundOrderPanelFor<QMBUIFundBaseINView, tradepage::kListedFundPurchase> {};
+class QMBUIFundBaseINShuHuiView : public QMBUIFundOrderPanelFor<QMBUIFundBaseINView, tradepage::kListedFundRedeem> {};
 
 // The host: the stock positions (117) beside the panel of m_nTradeType.
 class QMBUIFundBaseINSearchView
-    : public QMBUIFundOrderSearchView<QMBUIFundBaseINView, QMBUIFundBaseINShenGouView, QMBUIFundBaseINShuHuiView, 4004> {
+    : public QMBUIFundOrderSearchView<QMBUIFundBaseINView, QMBUIFundBaseINShenGouView, QMBUIFundBaseINShuHuiView,
+                                      tradepage::kListedFundSubscribe> {
 public:
     static constexpr const char* kPositionsAction = "117";
 
@@ -98,9 +102,11 @@ protected:
     const char* RowsAction() const override { return kPositionsAction; }
 };
 
-class QMBUIFundINRenGouView : public QMBUIFundOrderPage<QMBUIFundBaseINSearchView, 4004> {};
-class QMBUIFundINShenGouView : public QMBUIFundOrderPage<QMBUIFundBaseINSearchView, 4005> {};
-class QMBUIFundINShuHuiView : public QMBUIFundOrderPage<QMBUIFundBaseINSearchView, 4006> {};
+class QMBUIFundINRenGouView
+    : public QMBUIFundOrderPage<QMBUIFundBaseINSearchView, tradepage::kListedFundSubscribe> {};
+class QMBUIFundINShenGouView
+    : public QMBUIFundOrderPage<QMBUIFundBaseINSearchView, tradepage::kListedFundPurchase> {};
+class QMBUIFundINShuHuiView : public QMBUIFundOrderPage<QMBUIFundBaseINSearchView, tradepage::kListedFundRedeem> {};
 
 // Gives the trading workspace's page factory the six fund order pages.
 void RegisterFundOrderScreens();

@@ -25,8 +25,8 @@ struct OutPanelTexts {
 
 OutPanelTexts outPanelTexts(std::uint32_t nFunctionID) {
     switch (nFunctionID) {
-    case 4002: return {"基金申购", "申购金额", "可用资金"};
-    case 4003: return {"基金赎回", "赎回份额", "可用份额"};
+    case tradepage::kFundPurchase: return {"基金申购", "申购金额", "可用资金"};
+    case tradepage::kFundRedeem: return {"基金赎回", "赎回份额", "可用份额"};
     default: return {"基金认购", "认购金额", "可用资金"};
     }
 }
@@ -53,7 +53,7 @@ void fitRowsAbove(platform::UIView& panel, double bottom, double room) {
 
 void QMBUIFundBaseOUTView::InitData() {
     QMBUIFundOrderPanel::InitData();
-    m_nFunctionID = 4001;
+    m_nFunctionID = tradepage::kFundSubscribe;
     m_nSelectRedeemType = 0;
     m_ayRedeemType = {"取消", "顺延"};
     m_nJJGSDM = m_nJJMCIndex = m_nJJStateIndex = m_nPriceIndex = -1;
@@ -138,8 +138,8 @@ std::optional<QMBUIFundOrderPanel::Order> QMBUIFundBaseOUTView::MakeOrder() cons
     const std::uint32_t function = m_nFunctionID;
     return Order([data, function](QMBCHqDataBuffer* text) {
         switch (function) {
-        case 4002: return QMBExchangeDealRequest::JJApply(&data, text);
-        case 4003: return QMBExchangeDealRequest::JJRedeem(&data, text);
+        case tradepage::kFundPurchase: return QMBExchangeDealRequest::JJApply(&data, text);
+        case tradepage::kFundRedeem: return QMBExchangeDealRequest::JJRedeem(&data, text);
         default: return QMBExchangeDealRequest::JJRG(&data, text);
         }
     });

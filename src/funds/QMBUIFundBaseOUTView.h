@@ -1,9 +1,10 @@
 #pragma once
-// Over-the-counter funds: subscribing during the offering (4001), purchasing
-// (4002) and redeeming (4003). Each page lists the user's fund shares (137)
-// beside an order panel. The panel looks the typed fund up (145), shows its
-// name, state and net value, asks for the money (132) or shares (137)
-// available, and sends the order (144, 139 or 140) after a confirmation.
+// Over-the-counter funds: subscribing during the offering
+// (tradepage::kFundSubscribe), purchasing and redeeming (the two pages
+// after). Each page lists the user's fund shares (137) beside an order
+// panel. The panel looks the typed fund up (145), shows its name, state and
+// net value, asks for the money (132) or shares (137) available, and sends
+// the order (144, 139 or 140) after a confirmation.
 //
 // The company code an order goes out under is the one the look-up of the
 // code in the field answered: a new look-up forgets the previous fund's
@@ -14,6 +15,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "shell/QMBUIBaseTextField.h"
+#include "trade/TradePages.h"
 
 #include <cstdint>
 #include <memory>
@@ -39,7 +41,7 @@ public:
 
     void OnSelectRedeemType();
 
-    bool IsRedeem() const override { return m_nFunctionID == 4003; }
+    bool IsRedeem() const override { return m_nFunctionID == tradepage::kFundRedeem; }
 
     std::string m_nsCount;
     std::int32_t m_nSelectRedeemType = 0;
@@ -85,12 +87,13 @@ private:
     std::string m_lookupCode;
 };
 
-class QMBUIFundBaseOUTShenGouView : public QMBUIFundOrderPanelFor<QMBUIFundBaseOUTView, 4002> {};
-class QMBUIFundBaseOUTShuHuiView : public QMBUIFundOrderPanelFor<QMBUIFundBaseOUTView, 4003> {};
+class QMBUIFundBaseOUTShenGouView : public QMBUIFundOrderPanelFor<QMBUIFundBaseOUTView, tradepage::kFundPurchase> {};
+class QMBUIFundBaseOUTShuHuiView : public QMBUIFundOrderPanelFor<QMBUIFundBaseOUTView, tradepage::kFundRedeem> {};
 
 // The host: the fund shares (137) beside the panel of m_nTradeType.
-class QMBUIFundBaseOUTSearchView : public QMBUIFundOrderSearchView<QMBUIFundBaseOUTView, QMBUIFundBaseOUTShenGouView,
-                                                                   QMBUIFundBaseOUTShuHuiView, 4001> {
+class QMBUIFundBaseOUTSearchView
+    : public QMBUIFundOrderSearchView<QMBUIFundBaseOUTView, QMBUIFundBaseOUTShenGouView, QMBUIFundBaseOUTShuHuiView,
+                                      tradepage::kFundSubscribe> {
 public:
     static constexpr const char* kSharesAction = "137";
 
@@ -98,6 +101,6 @@ protected:
     const char* RowsAction() const override { return kSharesAction; }
 };
 
-class QMBUIFundOUTRenGouView : public QMBUIFundOrderPage<QMBUIFundBaseOUTSearchView, 4001> {};
-class QMBUIFundOUTShenGouView : public QMBUIFundOrderPage<QMBUIFundBaseOUTSearchView, 4002> {};
-class QMBUIFundOUTShuHuiView : public QMBUIFundOrderPage<QMBUIFundBaseOUTSearchView, 4003> {};
+class QMBUIFundOUTRenGouView : public QMBUIFundOrderPage<QMBUIFundBaseOUTSearchView, tradepage::kFundSubscribe> {};
+class QMBUIFundOUTShenGouView : public QMBUIFundOrderPage<QMBUIFundBaseOUTSearchView, tradepage::kFundPurchase> {};
+class QMBUIFundOUTShuHuiView : public QMBUIFundOrderPage<QMBUIFundBaseOUTSearchView, tradepage::kFundRedeem> {};

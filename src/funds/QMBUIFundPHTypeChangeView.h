@@ -128,7 +128,7 @@ private:
 // The fund shares with the toolbar button "设置" (the dividend page's query type).
 class QMBUIFundSearchGuFenPHView : public QMBUIFundSearchGuFenView {
 public:
-    static constexpr std::int32_t kQuestType = 4015;
+    static constexpr std::int32_t kQuestType = tradepage::kFundDividendType;
 
     void InitComm() override;
 };

@@ -11,7 +11,8 @@
 #include <cstdint>
 
 class VQJJExtendDingTouApplyView
-    : public DingTouPlanPage<VQJJExtendDingTouTradeApplyView, VQJJExtendDingTouSearchFundView, 4030> {
+    : public DingTouPlanPage<VQJJExtendDingTouTradeApplyView, VQJJExtendDingTouSearchFundView,
+                             tradepage::kPlanFundList> {
 public:
     static constexpr std::uint32_t kPageType = tradepage::kPlanApply;
 

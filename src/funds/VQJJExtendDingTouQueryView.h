@@ -12,7 +12,7 @@
 #include <cstdint>
 
 class VQJJExtendDingTouQueryView
-    : public DingTouPlanPage<VQJJExtendDingTouTradeModifyView, VQJJExtendDingTouQueryApplyView, 4033> {
+    : public DingTouPlanPage<VQJJExtendDingTouTradeModifyView, VQJJExtendDingTouQueryApplyView, tradepage::kPlanQuery> {
 public:
     static constexpr std::uint32_t kPageType = tradepage::kPlanQuery;
 

@@ -92,13 +92,13 @@ public:
     static constexpr double kFormWidth = 320;
     static constexpr double kFormHeight = 350;
     static constexpr std::int32_t kApplyPage = tradepage::kPlanApply;
-    static constexpr std::int32_t kModifyPage = 4032;
+    static constexpr std::int32_t kModifyPage = tradepage::kPlanModify;
     // The lists that hand rows to the form, by page type.
-    static constexpr std::int32_t kFundListPage = 4030;
+    static constexpr std::int32_t kFundListPage = tradepage::kPlanFundList;
     static constexpr std::int32_t kPlanListPage = tradepage::kPlanQuery;
-    // Confirmation tags.
-    static constexpr int kApplyAlert = 4031;
-    static constexpr int kModifyAlert = 4032;
+    // Confirmation tags: an apply or change is tagged with its form's page.
+    static constexpr int kApplyAlert = kApplyPage;
+    static constexpr int kModifyAlert = kModifyPage;
     static constexpr int kDeleteAlert = 4034;
     // Drop-down lists and date lists.
     static constexpr int kPeriodList = 3;

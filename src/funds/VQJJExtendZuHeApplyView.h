@@ -235,7 +235,7 @@ private:
 class VQJJExtendZuHeApplyView : public QMBUIBaseTradeView {
 public:
     static constexpr std::uint32_t kPageType = tradepage::kPortfolioApply;
-    static constexpr std::int32_t kListPageType = 4041;
+    static constexpr std::int32_t kListPageType = tradepage::kPortfolioList;
     static constexpr std::uint32_t kPortfolioType = 2;
     static constexpr double kFormWidth = 320;
     static constexpr double kFormHeight = 350;

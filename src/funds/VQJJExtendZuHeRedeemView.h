@@ -15,7 +15,7 @@ class VQJJExtendZuHePositionView;
 class VQJJExtendZuHeRedeemView : public QMBUIBaseTradeView {
 public:
     static constexpr std::uint32_t kPageType = tradepage::kPortfolioRedeem;
-    static constexpr std::int32_t kListPageType = 4041;
+    static constexpr std::int32_t kListPageType = tradepage::kPortfolioList;
     static constexpr std::uint32_t kPortfolioType = 2;
     static constexpr std::int32_t kListRows = 10;
     static constexpr double kPositionHeight = 335;

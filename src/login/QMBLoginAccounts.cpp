@@ -7,6 +7,7 @@
 #include "core/QMBTextConvert.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -38,8 +39,7 @@ ZJAccountInfo MakeTypedZJAccount(std::string_view account, std::string_view bran
 
 bool FillZJAccountList(std::int32_t loginType, const QMBCJyDataParse& reply) {
     if (reply.m_ayRetGrid.empty()) return false;
-    QMBZJAccountSet& target = g_LoginSession.AccountsOfType(loginType);
-    target.list.clear();
+    QMBZJAccountList accounts;
     for (const QMBJyGridRow& row : reply.m_ayRetGrid) {
         if (row.size() < 4) continue;
         ZJAccountInfo info{};
@@ -51,9 +51,9 @@ bool FillZJAccountList(std::int32_t loginType, const QMBCJyDataParse& reply) {
             const std::string_view flag = QMBBufferText(row[4]);
             if (!flag.empty()) info.m_flag = flag.front();
         }
-        target.list.push_back(info);
+        accounts.push_back(info);
     }
-    target.count = static_cast<std::int32_t>(target.list.size());
+    g_LoginSession.AccountsOfType(loginType).Replace(std::move(accounts));
     return true;
 }
 

@@ -195,9 +195,7 @@ void QMBLoginViewController::sendOwn(std::int32_t written) {
 }
 
 void QMBLoginViewController::OnReflush() {
-    QMBZJAccountSet& l = g_LoginSession.AccountsOfType(m_cLoginType);
-    l.list.clear();
-    l.count = 0;
+    g_LoginSession.AccountsOfType(m_cLoginType).Clear();
     m_exchange->m_strSending.Empty();
     sendOwn(QMBExchangeDealRequest::GetAccount(m_exchange->GetRequesterKey(), &m_exchange->m_strSending));
 }
@@ -252,10 +250,9 @@ void QMBLoginViewController::OnComboxSel(std::uint32_t nListID, int nSel, const 
     (void)nListID;
     QMBZJAccountSet& l = g_LoginSession.AccountsOfType(m_cLoginType);
     m_nSelectIndex = nSel;
-    l.chosen = nSel;
     tfAccount->setText(nsText);
-    if (nSel >= 0 && nSel < static_cast<int>(l.list.size())) {
-        QMBCHqDataBuffer account(l.list[static_cast<std::size_t>(nSel)].m_account);
+    if (l.Choose(nSel)) {
+        QMBCHqDataBuffer account(l.ChosenAccount()->m_account);
         QMBServerListDeal::SaveAndLoadLoginAccount(0, m_cLoginType, &account);
     }
 }
@@ -263,20 +260,20 @@ void QMBLoginViewController::OnComboxSel(std::uint32_t nListID, int nSel, const 
 void QMBLoginViewController::OnSetPicker() {
     pickerData.clear();
     QMBZJAccountSet& l = g_LoginSession.AccountsOfType(m_cLoginType);
-    if (l.list.empty()) return;
+    if (l.List().empty()) return;
     QMBCHqDataBuffer remembered;
     QMBServerListDeal::SaveAndLoadLoginAccount(1, m_cLoginType, &remembered);
     const std::string_view last = QMBBufferText(remembered);
-    l.chosen = -1;
-    for (std::size_t i = 0; i < l.list.size(); ++i) {
-        const char* account = l.list[i].m_account;
+    std::int32_t chosen = -1;
+    for (std::size_t i = 0; i < l.List().size(); ++i) {
+        const char* account = l.List()[i].m_account;
         pickerData.emplace_back(QMBBufferText(EncryptString(account, 0, 0)));
-        if (l.chosen < 0 && !last.empty() && equalNoCase(RecordFieldText(l.list[i].m_account), last))
-            l.chosen = static_cast<std::int32_t>(i);
+        if (chosen < 0 && !last.empty() && equalNoCase(RecordFieldText(l.List()[i].m_account), last))
+            chosen = static_cast<std::int32_t>(i);
     }
-    if (l.chosen < 0 || l.chosen >= static_cast<std::int32_t>(l.list.size())) l.chosen = 0;
-    m_nSelectIndex = l.chosen;
-    tfAccount->setText(pickerData[static_cast<std::size_t>(l.chosen)]);
+    if (!l.Choose(chosen)) l.Choose(0);
+    m_nSelectIndex = l.Chosen();
+    tfAccount->setText(pickerData[static_cast<std::size_t>(l.Chosen())]);
     btnSelectAccount->setHidden(false);
     tfPasswd->becomeFirstResponder();
 }
@@ -290,32 +287,32 @@ bool QMBLoginViewController::GetAndSaveHandleInput(bool bFlag, std::int32_t type
     const bool masked = text.find('*') != std::string::npos;
     int match = -1;
     if (!masked) {
-        for (std::size_t i = 0; i < l.list.size(); ++i)
-            if (RecordFieldText(l.list[i].m_account) == text) {
+        for (std::size_t i = 0; i < l.List().size(); ++i)
+            if (RecordFieldText(l.List()[i].m_account) == text) {
                 match = static_cast<int>(i);
                 break;
             }
-    } else if (m_nSelectIndex >= 0 && m_nSelectIndex < static_cast<int>(l.list.size())) {
+    } else if (m_nSelectIndex >= 0 && m_nSelectIndex < l.Count()) {
         match = m_nSelectIndex;
     }
     if (match >= 0) {
         m_nSelectIndex = match;
-        *account = l.list[static_cast<std::size_t>(match)];
+        *account = l.List()[static_cast<std::size_t>(match)];
         return true;
     }
     if (masked || text.find('-') != std::string::npos) return false;
     const ZJAccountInfo typed = MakeTypedZJAccount(text, ConfiguredYYBCode(m_cLoginType));
     if (bFlag && bSaveAccount) {
-        l.list.push_back(typed);
-        l.count = static_cast<std::int32_t>(l.list.size());
+        l.Append(typed);
         AddHandleAccount(text);
         SaveHandleAccountList();
         QMBCHqDataBuffer last(text.c_str());
         QMBServerListDeal::SaveAndLoadLoginAccount(0, m_cLoginType, &last);
         OnSetPicker();
-        m_nSelectIndex = l.chosen;
-        if (m_nSelectIndex < 0 || m_nSelectIndex >= static_cast<int>(l.list.size())) return false;
-        *account = l.list[static_cast<std::size_t>(m_nSelectIndex)];
+        m_nSelectIndex = l.Chosen();
+        const ZJAccountInfo* chosen = l.ChosenAccount();
+        if (!chosen) return false;
+        *account = *chosen;
         return true;
     }
     *account = typed;
@@ -489,15 +486,13 @@ void QMBLoginViewController::setMsgID(std::int32_t nMsgID, void* pMsgInfo, std::
 
 // ---- Deleting ----
 
-ZJAccountInfo* QMBLoginViewController::chosenRecord() {
-    QMBZJAccountSet& l = g_LoginSession.AccountsOfType(m_cLoginType);
-    if (l.chosen < 0 || l.chosen >= static_cast<std::int32_t>(l.list.size())) return nullptr;
-    return &l.list[static_cast<std::size_t>(l.chosen)];
+const ZJAccountInfo* QMBLoginViewController::chosenRecord() {
+    return g_LoginSession.AccountsOfType(m_cLoginType).ChosenAccount();
 }
 
 void QMBLoginViewController::OnDelAccount() {
-    if (g_LoginSession.AccountsOfType(m_cLoginType).list.empty()) return;
-    ZJAccountInfo* record = chosenRecord();
+    if (g_LoginSession.AccountsOfType(m_cLoginType).List().empty()) return;
+    const ZJAccountInfo* record = chosenRecord();
     if (!record) {
         OrvMsgBox(kSavedNothingToDelete);
         return;
@@ -513,7 +508,7 @@ void QMBLoginViewController::OnDelAccount() {
 }
 
 void QMBLoginViewController::DelAccount() {
-    ZJAccountInfo* record = chosenRecord();
+    const ZJAccountInfo* record = chosenRecord();
     // The list may have been refreshed while the question was shown.
     if (!record || RecordFieldText(record->m_account) != m_pendingDelete) {
         m_pendingDelete.clear();

@@ -138,7 +138,7 @@ public:
     std::string m_strBankList;
 
 private:
-    ZJAccountInfo* chosenRecord();
+    const ZJAccountInfo* chosenRecord();
     void handOverFutures(const QMBCJyDataParse& reply);
     void sendOwn(std::int32_t written);
     void deleteRecord(const ZJAccountInfo& record);

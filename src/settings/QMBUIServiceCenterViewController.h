@@ -6,6 +6,8 @@
 // and one that is replaced disappears first, so it saves its edits.
 #include "platform/ui/UIWebView.h"
 #include "settings/QMBSizablePage.h"
+#include "shell/PageIds.h"
+#include "shell/ShellTradePages.h"
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/QMBUINavgationbarView.h"
 
@@ -21,11 +23,12 @@ public:
     static constexpr int kServerSettings = 3431;
     static constexpr int kRefreshCodes = 3461;
     static constexpr int kSpeedTest = 3478;
-    // The communication password change, a trade screen of 320 × 416.
-    static constexpr int kComPassword = 3446;
+    // The row of the communication password change: its page,
+    // tradepage::kCommPassword, a trade screen of 320 × 416.
+    static constexpr int kComPassword = static_cast<int>(tradepage::kCommPassword);
     // The communication test page; its row is listed only when the
     // configuration opens it (m_bOpenCommTest).
-    static constexpr int kCommTest = 0x200000;
+    static constexpr int kCommTest = pageid::kCommTest;
     static constexpr int kLeftWidth = 130;
     static constexpr const char* kVersionPage =
         "<html><head><meta name=viewport content=width=320 /></head><body>[-bodyInfo-]</body></html>";

@@ -137,16 +137,8 @@ void QMBUIBaseTradeView::OnNeedLoginout(int) {
     QMBUIBaseMessage::OnMsg(margin ? MSG_MARGIN_LOGIN : MSG_TRADE_LOGIN, MsgParam(0), MsgParam(0));
 }
 
-std::int32_t QMBUIBaseTradeView::LoginTypeOfPage(std::int32_t n) {
-    if ((n >= 3801 && n <= 4199) || (n >= 4301 && n <= 4349)) return JY_LOGIN_STOCK;
-    if (n >= 4201 && n <= 4299) return JY_LOGIN_FUTURES;
-    if (n >= 4451 && n <= 4599) return JY_LOGIN_HK;
-    if (tradepage::IsMarginPage(n)) return JY_LOGIN_MARGIN;
-    return 0;
-}
-
 bool QMBUIBaseTradeView::IsCanTrade(bool bPop, UIViewController* popVC) {
-    const std::int32_t type = LoginTypeOfPage(pageType());
+    const std::int32_t type = tradepage::ScreenGateLogin(pageType());
     if (type == 0) return false;
     if (QMBServerListDeal::IsTradeLogin(type)) return true;
     if (bPop)

@@ -117,9 +117,10 @@ public:
     // The reply is handled: not waiting, no overlay.
     void OnRecvDataState() override;
     // The trade session has ended: the logout message, then the login
-    // message (the margin pair on the margin pages 4601 to 4699).
+    // message (the margin pair on the margin pages).
     virtual void OnNeedLoginout(int nCount);
-    // The trade-login gate of the view's page type. Without that login:
+    // The trade-login gate of the view's page type
+    // (tradepage::ScreenGateLogin). Without that login:
     // with bPop the login page of that type opens over popVC, else the
     // alert kTradeLoggedOut; false either way. A page type outside the
     // trade ranges is refused without a word.
@@ -132,8 +133,6 @@ public:
     // ends (OnRecvDataState); an error reply shows its "ErrorMessage" and,
     // for an ended session, runs OnNeedLoginout(1). None otherwise.
     const QMBCJyDataParse* AcceptReply(platform::MsgParam wParam);
-    // The login type of a trade page type (1, 4, 8 or 16), 0 for none.
-    static std::int32_t LoginTypeOfPage(std::int32_t nPageType);
     // A reply value as UTF-8 text (the servers send GBK); empty when missing
     // or when it does not decode: a value is read whole or not at all.
     static std::string ReplyText(const QMBCJyDataParse& reply, const char* key);

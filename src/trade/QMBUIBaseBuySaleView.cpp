@@ -115,19 +115,40 @@ std::string buySaleHuge(double value, const char* plain) {
     return text;
 }
 
-// The credit type of a margin page by side, "" for none.
-const char* buySaleCreditType(std::int32_t page, bool buy) {
-    switch (page) {
-    case 4602:
-    case 4603: return buy ? "1" : "2";
-    case 4604:
-    case 4605: return buy ? "3" : "4";
-    case 4606:
-    case 4607: return buy ? "5" : "6";
-    case 4609: return "0";
-    default: return "";
-    }
+// What the panel's page makes of its requests: the kind of its orders, the
+// credit type of its price inquiries on a margin page and the type text of
+// its orders, each by side (buy, sell), and the held-securities action of a
+// margin page (nullptr: "403"). A page not listed orders kind 0 with no type
+// texts.
+struct BuySalePageRule {
+    std::uint32_t page;
+    std::int32_t orderKind;
+    const char* inquiryCredit[2];
+    const char* orderType[2];
+    const char* marginHoldings;
+};
+constexpr BuySalePageRule kBuySalePageRules[] = {
+    {tradepage::kOrderSell350Page, 6, {"", ""}, {"", ""}, nullptr},
+    {tradepage::kOrderFundsPage, 7, {"", ""}, {"", ""}, nullptr},
+    {tradepage::kMarginCollateralBuy, 2, {"1", "2"}, {"1", "2"}, nullptr},
+    {tradepage::kMarginCollateralSell, 2, {"1", "2"}, {"1", "2"}, nullptr},
+    {tradepage::kMarginFinancedBuy, 2, {"3", "4"}, {"3", "4"}, "416"},
+    {tradepage::kMarginSellToRepay, 2, {"3", "4"}, {"3", "4"}, "416"},
+    {tradepage::kMarginBuyToReturn, 2, {"5", "6"}, {"5", "6"}, nullptr},
+    {tradepage::kMarginShortSell, 2, {"5", "6"}, {"5", "6"}, nullptr},
+    {tradepage::kMarginStockReturn, 4, {"0", "0"}, {"", ""}, nullptr},
+    {tradepage::kMarginPriceTypePage, 5, {"", ""}, {"7", "7"}, nullptr},
+};
+
+const BuySalePageRule& buySalePageRule(std::int32_t page) {
+    static constexpr BuySalePageRule none{0, 0, {"", ""}, {"", ""}, nullptr};
+    for (const BuySalePageRule& rule : kBuySalePageRules)
+        if (static_cast<std::int64_t>(rule.page) == page) return rule;
+    return none;
 }
+
+// The index of a side in the rule's pairs.
+std::size_t buySaleSide(bool buy) { return buy ? 0 : 1; }
 
 std::vector<std::string> buySaleSplit(const std::string& text) {
     std::vector<std::string> out;
@@ -335,7 +356,7 @@ void QMBUIBaseBuySaleView::SetPriceVolumnButtonEvent(unsigned events) {
 }
 
 void QMBUIBaseBuySaleView::CreateNumberTextField() {
-    const bool funds = pageType() == kFundsPage;
+    const bool funds = pageType() == tradepage::kOrderFundsPage;
     if (!m_lblPriceCaption)
         m_lblPriceCaption = makeCaption(CGRectMake(kBuySaleCaptionX, kBuySalePriceY, kBuySaleCaptionWidth, kBuySaleRowHeight), "");
     m_lblPriceCaption->setText(funds ? "可用" : "价格");
@@ -397,12 +418,12 @@ void QMBUIBaseBuySaleView::LayoutForPage() {
     if (!m_built) return;
     const std::int32_t page = pageType();
     CreateNumberTextField();
-    const char* image = page == kQuantityPage ? "QMBTradeRZRQHQ.png"
-                        : page == kFundsPage  ? "QMBTradeBuySale_ok.png"
-                        : m_nBS == 1          ? "QMBTradeBuy.png"
-                                              : "QMBTradeSale.png";
+    const char* image = page == tradepage::kMarginStockReturn ? "QMBTradeRZRQHQ.png"
+                        : page == tradepage::kOrderFundsPage    ? "QMBTradeBuySale_ok.png"
+                        : m_nBS == 1                            ? "QMBTradeBuy.png"
+                                                                : "QMBTradeSale.png";
     m_background->setImage(UIImage::imageNamed(image));
-    const bool quantityPage = page == kQuantityPage;
+    const bool quantityPage = page == tradepage::kMarginStockReturn;
     m_btnPriceDown->setHidden(quantityPage || !m_tfPrice);
     m_btnPriceUp->setHidden(quantityPage || !m_tfPrice);
     m_btnCanCount->setHidden(quantityPage);
@@ -495,7 +516,7 @@ void QMBUIBaseBuySaleView::doDownCount() {
 }
 
 void QMBUIBaseBuySaleView::PriceButtonDbClick(UIButton* sender) {
-    if (!sender || pageType() == kQuantityPage) return;
+    if (!sender || pageType() == tradepage::kMarginStockReturn) return;
     const std::string title = sender->currentTitle();
     if (title.empty()) return;
     showPrice(std::atof(title.c_str()));
@@ -620,7 +641,7 @@ void QMBUIBaseBuySaleView::OnRefresh() {
     const bool buy = m_nBS == 1;
     if (IsRZRQMsgType(pageType())) {
         data.m_nKind = 2;
-        SetRecordField(data.m_creditType, buySaleCreditType(pageType(), buy));
+        SetRecordField(data.m_creditType, buySalePageRule(pageType()).inquiryCredit[buySaleSide(buy)]);
     }
     if (m_tfPrice) SetRecordField(data.m_price, m_tfPrice->text());
 
@@ -643,13 +664,14 @@ void QMBUIBaseBuySaleView::OnSendCCQuertStock() {
     sendHoldingsQuery(100);
 }
 
-// The held securities: 117, or on the margin pages 416 (4604, 4605) or 403.
+// The held securities: 117, or on the margin pages their rule's action.
 void QMBUIBaseBuySaleView::sendHoldingsQuery(std::int32_t nMaxCount) {
     GetQuestInfo info{};
     info.m_nKey = GetRequesterKey();
     const std::int32_t page = pageType();
     const bool margin = IsRZRQMsgType(page);
-    SetRecordField(info.m_action, !margin ? "117" : (page == 4604 || page == 4605) ? "416" : "403");
+    const char* marginAction = buySalePageRule(page).marginHoldings;
+    SetRecordField(info.m_action, !margin ? "117" : marginAction ? marginAction : "403");
     info.m_nStartPos = 0;
     info.m_nMaxCount = nMaxCount;
     info.m_nVolume = 10;
@@ -677,7 +699,7 @@ bool QMBUIBaseBuySaleView::CheckInPut() {
         return false;
     }
     const double price = priceValue();
-    if (page != kFundsPage && page != kQuantityPage && !(price > 0)) {
+    if (page != tradepage::kOrderFundsPage && page != tradepage::kMarginStockReturn && !(price > 0)) {
         OrvMsgBox("请输入委托价格！");
         return false;
     }
@@ -695,7 +717,7 @@ bool QMBUIBaseBuySaleView::CheckInPut() {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #pragma GCC diagnostic ignored "-Wformat-security"
-    if (page == kFundsPage) {
+    if (page == tradepage::kOrderFundsPage) {
         // No decimals to put in: the first step only turns "%%" into "%".
         std::snprintf(shape, sizeof shape, "%s", buySaleUnescaped(kBuySaleAskFunds).c_str());
         std::snprintf(question, sizeof question, shape, account.c_str(), code.c_str(), name.c_str(), count, side);
@@ -741,25 +763,9 @@ QMBUIBaseBuySaleView::HeldOrder QMBUIBaseBuySaleView::MakeOrder() const {
     SetRecordField(data.m_price, buySaleFixed(m_tfPrice ? priceValue() : 0.0, m_nDotValid));
     SetRecordField(data.m_volume, std::to_string(countValue()));
     data.m_nNeedCheck = 0;
-    switch (page) {
-    case 3848: data.m_nKind = 6; break;
-    case kFundsPage: data.m_nKind = 7; break;
-    case 4602:
-    case 4603:
-    case 4604:
-    case 4605:
-    case 4606:
-    case 4607:
-        data.m_nKind = 2;
-        SetRecordField(data.m_priceType, buySaleCreditType(page, order.buy));
-        break;
-    case kQuantityPage: data.m_nKind = 4; break;
-    case 4629:
-        data.m_nKind = 5;
-        SetRecordField(data.m_priceType, "7");
-        break;
-    default: data.m_nKind = 0; break;
-    }
+    const BuySalePageRule& rule = buySalePageRule(page);
+    data.m_nKind = rule.orderKind;
+    if (const char* type = rule.orderType[buySaleSide(order.buy)]; *type) SetRecordField(data.m_priceType, type);
     return order;
 }
 
@@ -831,7 +837,8 @@ void QMBUIBaseBuySaleView::OnComboxSel(std::uint32_t nListID, int nSel, const st
         m_dcanCount = row < pickerStockNum.size()
                           ? static_cast<std::uint32_t>(std::strtoul(pickerStockNum[row].c_str(), nullptr, 10))
                           : 0;
-        if (pageType() == kQuantityPage && m_tfPrice) m_tfPrice->setText(std::to_string(m_dcanCount));
+        if (pageType() == tradepage::kMarginStockReturn && m_tfPrice)
+            m_tfPrice->setText(std::to_string(m_dcanCount));
         m_btnCanCount->setTitle(buySaleHuge(m_dcanCount, "%d"), UIControlStateNormal);
     } else if (nListID == kStockList) {
         if (row >= pickerStockCode.size()) return;
@@ -887,7 +894,7 @@ std::uint32_t QMBUIBaseBuySaleView::OnDealResult(const QMBCJyDataParse* reply) {
         if (!reply->IsAction(action)) continue;
         if (dealInquireStock(*reply)) {
             if (!codeText().empty() && m_tfPrice) m_tfPrice->becomeFirstResponder();
-            if (pageType() == kFundsPage) QueryFund();
+            if (pageType() == tradepage::kOrderFundsPage) QueryFund();
         }
         return 0;
     }
@@ -982,7 +989,7 @@ bool QMBUIBaseBuySaleView::dealInquireStock(const QMBCJyDataParse& reply) {
     m_btnNewPrice->setTitle(latestText, UIControlStateNormal);
     m_btnNewPrice->setTitleColor(reference == 0 || latest == reference ? buySaleGrey() : colourOf(latest),
                                  UIControlStateNormal);
-    if (pageType() == kQuantityPage) return true;
+    if (pageType() == tradepage::kMarginStockReturn) return true;
 
     if (!(defaultPrice > 0)) defaultPrice = latest;
     const double typed = priceValue();
@@ -1019,7 +1026,7 @@ void QMBUIBaseBuySaleView::dealQueryCCNum(const QMBCJyDataParse& reply) {
     const int code = buySaleColumn(reply, "StockIndex");
     int quantity = buySaleColumn(reply, "KYIndex");
     if (quantity < 0) quantity = buySaleColumn(reply, "StockNumIndex");
-    if (pageType() == kQuantityPage && buySaleColumn(reply, "StoreIndex") >= 0)
+    if (pageType() == tradepage::kMarginStockReturn && buySaleColumn(reply, "StoreIndex") >= 0)
         quantity = buySaleColumn(reply, "StoreIndex");
     const std::string wanted = codeText();
     bool found = false;
@@ -1028,7 +1035,7 @@ void QMBUIBaseBuySaleView::dealQueryCCNum(const QMBCJyDataParse& reply) {
         if (static_cast<std::size_t>(code) >= row.size() || replycells::text(row[static_cast<std::size_t>(code)]) != wanted)
             continue;
         found = true;
-        if (pageType() == kQuantityPage && m_tfPrice) m_tfPrice->clearShowData();
+        if (pageType() == tradepage::kMarginStockReturn && m_tfPrice) m_tfPrice->clearShowData();
         if (quantity >= 0 && static_cast<std::size_t>(quantity) < row.size() && m_tfPrice)
             m_tfPrice->setText(replycells::text(row[static_cast<std::size_t>(quantity)]));
     }
@@ -1041,5 +1048,6 @@ void QMBUIBaseBuySaleView::dealQueryFund(const QMBCJyDataParse& reply) {
     const int usable = buySaleColumn(reply, "UsableIndex");
     if (reply.m_ayRetGrid.size() >= 2 && usable >= 0 && static_cast<std::size_t>(usable) < reply.m_ayRetGrid[1].size())
         m_dFund = std::atof(replycells::text(reply.m_ayRetGrid[1][static_cast<std::size_t>(usable)]).c_str());
-    if (pageType() == kFundsPage && m_lblMoneyAvailable) m_lblMoneyAvailable->setText(buySaleHuge(m_dFund, "%f"));
+    if (pageType() == tradepage::kOrderFundsPage && m_lblMoneyAvailable)
+        m_lblMoneyAvailable->setText(buySaleHuge(m_dFund, "%f"));
 }

@@ -62,10 +62,6 @@ public:
     static constexpr int kAccountList = 0;
     static constexpr int kStockList = 1;
     static constexpr int kQuoteButtonCount = 25;
-    // Pages whose layout differs: the funds label instead of the price, and
-    // the page whose price field holds a quantity.
-    static constexpr std::int32_t kFundsPage = 3849;
-    static constexpr std::int32_t kQuantityPage = 4609;
 
     QMBUIBaseBuySaleView();
     ~QMBUIBaseBuySaleView() override;
@@ -82,7 +78,7 @@ public:
     // controls are laid out again.
     void setPageType(std::int32_t nPageType) override;
 
-    // A margin page: 4601 to 4699.
+    // A margin page (tradepage::IsMarginPage).
     static bool IsRZRQMsgType(std::int32_t nPageType);
 
     void SetPriceVolumn(const QMBCHqDataBuffer& code, double dPrice_, double dCount_);

@@ -219,7 +219,7 @@ void QMBUIBaseJYClientList::OnMenu(int nMenuID, QMBTMenuViewData* pItem) {
         QMBUIBaseMessage::OnMsg(static_cast<int>(id), platform::MsgParam(1), platform::MsgParam(0));
         return;
     }
-    if (const std::int32_t type = tradepage::LoginTypeOfPage(id); type != 0 && !QMBServerListDeal::IsTradeLogin(type)) {
+    if (const std::int32_t type = tradepage::MenuTapLogin(id); type != 0 && !QMBServerListDeal::IsTradeLogin(type)) {
         QMBUIBaseMessage::StockTradeLogin(this, static_cast<std::uint32_t>(type));
         return;
     }

@@ -7,6 +7,7 @@
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "trade/ReplyCells.h"
+#include "trade/TradePages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +26,8 @@ constexpr std::int32_t kSearchViewFundPages[] = {4016, 4052, 4053, 4057, 4058, 4
 // The over-the-counter fund order pages list the fund shares, whose
 // "StockIndex" is the fund's name: their code is "FundCodeIndex", else
 // "JJDMIndex". Elsewhere "StockIndex" wins over "JJDMIndex".
-constexpr std::int32_t kSearchViewFundSharePages[] = {4001, 4002, 4003};
+constexpr std::int32_t kSearchViewFundSharePages[] = {tradepage::kFundSubscribe, tradepage::kFundPurchase,
+                                                    tradepage::kFundRedeem};
 constexpr const char* kSearchViewCodeKeys[] = {"JJDMIndex", "StockIndex"};
 constexpr const char* kSearchViewFundShareCodeKeys[] = {"JJDMIndex", "FundCodeIndex"};
 constexpr std::int32_t kSearchViewPanelLowBits = 0xF;
@@ -34,9 +36,9 @@ constexpr double kSearchViewBarStripHeight = 10;
 // The detail pop-up's title by the shown trade page.
 const char* searchViewDetailTitle(std::int32_t nPage) {
     switch (nPage) {
-    case 3814: return "资金归集";
-    case 3816: return "调拨流水";
-    case 3819: return "转账流水";
+    case tradepage::kFundCollect: return "资金归集";
+    case tradepage::kAllocationQuery: return "调拨流水";
+    case tradepage::kFundTransferHistory: return "转账流水";
     default: return nullptr;
     }
 }

@@ -186,7 +186,7 @@ void QMBUIStockTradeChangePWView::LoadInterface() { tfPWType->setEnabled(false);
 
 void QMBUIStockTradeChangePWView::setPageType(std::int32_t nPageType) {
     QMBUIBaseTradeView::setPageType(nPageType);
-    if (nPageType != kComPageType) return;
+    if (nPageType != static_cast<std::int32_t>(tradepage::kCommPassword)) return;
     pickerDataPWType = {kPWKindNames[kComPW]};
     ayDataPWType = {kComPW};
     m_nPWType = kComPW;
@@ -293,7 +293,7 @@ void QMBUIStockTradeChangePWView::OnChangePW() {
         wipeSending();
         return;
     }
-    m_nSendingLogin = m_nPWType == kComPW ? 0 : LoginTypeOfPage(pageType());
+    m_nSendingLogin = m_nPWType == kComPW ? 0 : tradepage::ScreenGateLogin(pageType());
     OnSendDataState();
 }
 
@@ -389,11 +389,11 @@ void RegisterPasswordChangeScreens() {
     QMBUIBaseJYClientList::RegisterTradeScreen(QMBUIStockTradeChangePWView::kPageType, [](CGRect frame) {
         return New<QMBUIStockTradeChangePWView>(frame);
     });
-    QMBUIBaseJYClientList::RegisterTradeScreen(QMBUIStockTradeChangePWView::kComPageType, [](CGRect frame) {
+    QMBUIBaseJYClientList::RegisterTradeScreen(tradepage::kCommPassword, [](CGRect frame) {
         auto screen = New<QMBUIStockTradeChangePWView>(
             CGRectMake(frame.origin.x, frame.origin.y, QMBUIStockTradeChangePWView::kComWidth,
                        QMBUIStockTradeChangePWView::kComHeight));
-        screen->setPageType(QMBUIStockTradeChangePWView::kComPageType);
+        screen->setPageType(tradepage::kCommPassword);
         return screen;
     });
 }

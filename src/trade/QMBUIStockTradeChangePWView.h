@@ -1,7 +1,7 @@
 #pragma once
 // The password change screen: the trade or fund password of the stock
-// account (page 3807 of the trading workspace) or the communication
-// password (page 3446, from the service centre). The user picks the kind,
+// account (tradepage::kStockPassword, from the trading workspace) or the
+// communication password (tradepage::kCommPassword, from the service centre). The user picks the kind,
 // types the old password, a new six-digit one and its confirmation, and
 // presses "确定"; the change goes out through the request cycle with the
 // flags that choose the action (112, 173, 186 or 205). A changed trade
@@ -13,7 +13,6 @@
 #include "comm/DealRequestRecords.h"
 #include "shell/QMBUIBaseTextField.h"
 #include "shell/VQUIDropPickerView.h"
-#include "shell/QMBUIBaseTradeView.h"
 #include "shell/QMBUIBaseTradeView.h"
 #include "trade/TradePages.h"
 
@@ -36,7 +35,6 @@ class QMBUIStockTradeChangePWView : public QMBUIBaseTradeView,
                                     public QMBNumTextFieldOwner {
 public:
     static constexpr std::int32_t kPageType = tradepage::kStockPassword;
-    static constexpr std::int32_t kComPageType = 3446;
     static constexpr double kComWidth = 320;
     static constexpr double kComHeight = 416;
     static constexpr std::uint32_t kPWTypeList = 0;
@@ -63,7 +61,7 @@ public:
     void InitData() override;
     void initWithFrame(CGRect frame) override;
     void viewDidLoad();
-    // Page 3446 offers the communication password only.
+    // The communication password page offers that password only.
     void setPageType(std::int32_t nPageType) override;
 
     // The kind list by the kind-list setting; its first entry chosen.
@@ -132,5 +130,5 @@ private:
     std::int32_t m_nSendingLogin = 0;
 };
 
-// Registers pages 3807 and 3446 with the trading workspace's page factory.
+// Registers both password pages with the trading workspace's page factory.
 void RegisterPasswordChangeScreens();

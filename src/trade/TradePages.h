@@ -1,9 +1,8 @@
 #pragma once
 // The trade page ids of the trading menus, each named once, and what the
-// workspace knows of a page: whether its factory makes a screen for it,
-// whether the screen takes the whole height (no mini chart), and the trade
-// login it needs.
-#include "core/QMBServerListDeal.h"
+// workspace knows of a page: whether its factory makes a screen for it and
+// whether the screen takes the whole height (no mini chart). The ranges and
+// the logins they need are the shell's (shell/ShellTradePages.h).
 #include "shell/ShellTradePages.h"
 #include "shell/QMBUIBaseMessage.h"
 
@@ -60,6 +59,14 @@ inline constexpr std::uint32_t kFundDividendType = 4015;
 inline constexpr std::uint32_t kFundHistoryOrders = 4020;
 inline constexpr std::uint32_t kPlanApply = 4031;
 inline constexpr std::uint32_t kPlanQuery = 4033;
+// Not made by the factory: the page types of the plan pages' parts, the
+// list of funds open for plans (on kPlanApply) and the change form (on
+// kPlanQuery).
+inline constexpr std::uint32_t kPlanFundList = 4030;
+inline constexpr std::uint32_t kPlanModify = 4032;
+// Not made by the factory either: the page type of the list of
+// portfolios on kPortfolioApply and kPortfolioRedeem.
+inline constexpr std::uint32_t kPortfolioList = 4041;
 inline constexpr std::uint32_t kPortfolioApply = 4044;
 inline constexpr std::uint32_t kPortfolioRedeem = 4046;
 
@@ -91,6 +98,14 @@ inline constexpr std::uint32_t kMarginHistoryDeliveries = 4637;
 inline constexpr std::uint32_t kMarginFundFlow = 4638;
 inline constexpr std::uint32_t kMarginClosedContracts = 4652;
 inline constexpr std::uint32_t kMarginAllotments = 4699;
+
+// Pages of the stock order panel that no menu carries: a host that gives
+// one makes its orders go as kinds of their own. The first shows the
+// available funds in the place of the price; a sell goes as action 350 on
+// the second, 351 on the first; the third is a margin order with a price type.
+inline constexpr std::uint32_t kOrderFundsPage = 3849;
+inline constexpr std::uint32_t kOrderSell350Page = 3848;
+inline constexpr std::uint32_t kMarginPriceTypePage = 4629;
 
 // The pages the factory makes, and whether each takes the whole height.
 struct TradePage {
@@ -155,8 +170,11 @@ constexpr bool RefreshesQuietly(std::int64_t nPageID) {
 }
 
 // The fund pages: their chart shows no Shanghai or Shenzhen security.
+inline constexpr PageRange kChartFundPages[] = {{4000, kFundRedeem}, {kFundTodayOrders, kStockPages.last}};
 constexpr bool IsFundPage(std::int64_t nPageID) {
-    return (nPageID >= 4000 && nPageID <= kFundRedeem) || (nPageID >= kFundTodayOrders && nPageID <= 4199);
+    for (const PageRange& range : kChartFundPages)
+        if (range.Holds(nPageID)) return true;
+    return false;
 }
 
 // A bank transfer of this kind goes as action 172.
@@ -174,14 +192,6 @@ constexpr bool IsMarginMessage(std::int64_t nType) {
     for (std::int32_t id : kMarginMessageIds)
         if (id == nType) return true;
     return false;
-}
-
-// The trade login a menu id needs: stock, futures or margin; 0 for none.
-constexpr std::int32_t LoginTypeOfPage(std::int64_t nPageID) {
-    if (nPageID >= 3801 && nPageID <= 4199) return JY_LOGIN_STOCK;
-    if (nPageID >= 4201 && nPageID <= 4299) return JY_LOGIN_FUTURES;
-    if (IsMarginPage(nPageID)) return JY_LOGIN_MARGIN;
-    return 0;
 }
 
 // The logins and logouts the menus post as they are.

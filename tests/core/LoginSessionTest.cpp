@@ -31,8 +31,18 @@ SessionPart textPart(const char* name, std::string& text) {
     return {name, [&text] { text = "880001"; }, [&text] { return text.empty(); }};
 }
 
-SessionPart listPart(const char* name, QMBZJAccountList& list) {
-    return {name, [&list] { list.push_back(oneSavedAccount()); }, [&list] { return list.empty(); }};
+SessionPart listPart(const char* name, const QMBZJAccountList& list, QMBZJAccountSet& accounts) {
+    return {name, [&accounts] { accounts.Append(oneSavedAccount()); }, [&list] { return list.empty(); }};
+}
+
+// A choice needs an account to choose: the part adds one and chooses it.
+SessionPart choicePart(const char* name, const std::int32_t& chosen, QMBZJAccountSet& accounts) {
+    return {name,
+            [&accounts] {
+                accounts.Append(oneSavedAccount());
+                accounts.Choose(accounts.Count() - 1);
+            },
+            [&chosen] { return chosen == -1; }};
 }
 
 SessionPart numberPart(const char* name, std::int32_t& number, std::int32_t first) {
@@ -41,15 +51,12 @@ SessionPart numberPart(const char* name, std::int32_t& number, std::int32_t firs
 
 std::vector<SessionPart> sessionParts() {
     return {
-        listPart("g_ZJAccountArray", g_ZJAccountArray),
-        numberPart("g_ZjAccountArrayNum", g_ZjAccountArrayNum, 0),
-        numberPart("g_AccountIndex", g_AccountIndex, -1),
-        listPart("g_QHZjAccountArray", g_QHZjAccountArray),
-        numberPart("g_nQHZjAccountArrayNum", g_nQHZjAccountArrayNum, 0),
-        numberPart("g_nQHAccountIndex", g_nQHAccountIndex, -1),
-        listPart("g_RZRQZjAccountArray", g_RZRQZjAccountArray),
-        numberPart("g_nRZRQZjAccountArrayNum", g_nRZRQZjAccountArrayNum, 0),
-        numberPart("g_nRZRQAccountIndex", g_nRZRQAccountIndex, -1),
+        listPart("g_ZJAccountArray", g_ZJAccountArray, g_LoginSession.m_stockAccounts),
+        choicePart("g_AccountIndex", g_AccountIndex, g_LoginSession.m_stockAccounts),
+        listPart("g_QHZjAccountArray", g_QHZjAccountArray, g_LoginSession.m_futuresAccounts),
+        choicePart("g_nQHAccountIndex", g_nQHAccountIndex, g_LoginSession.m_futuresAccounts),
+        listPart("g_RZRQZjAccountArray", g_RZRQZjAccountArray, g_LoginSession.m_marginAccounts),
+        choicePart("g_nRZRQAccountIndex", g_nRZRQAccountIndex, g_LoginSession.m_marginAccounts),
         {"g_ZQGSListArray", [] { g_ZQGSListArray.push_back(ZQGSListRow{}); }, [] { return g_ZQGSListArray.empty(); }},
         numberPart("g_ZQGSListArrayNum", g_ZQGSListArrayNum, 0),
         textPart("g_nsZJAccount", g_nsZJAccount),
@@ -109,28 +116,26 @@ TEST_F(LoginSessionTest, EachResetEmptiesItsPartsAndKeepsTheRest) {
     }
 }
 
-// The login types share three account lists; each list keeps its count and
-// chosen index beside it.
+// The login types share three account lists; each list keeps its chosen
+// index beside it.
 TEST_F(LoginSessionTest, EachLoginTypeHasItsOwnAccountList) {
     struct Case {
         std::int32_t loginType;
         const QMBZJAccountList* list;
-        const std::int32_t* count;
         const std::int32_t* chosen;
     };
     const Case cases[] = {
-        {JY_LOGIN_STOCK, &g_ZJAccountArray, &g_ZjAccountArrayNum, &g_AccountIndex},
-        {JY_LOGIN_FUTURES, &g_QHZjAccountArray, &g_nQHZjAccountArrayNum, &g_nQHAccountIndex},
-        {JY_LOGIN_MARGIN, &g_RZRQZjAccountArray, &g_nRZRQZjAccountArrayNum, &g_nRZRQAccountIndex},
-        {JY_LOGIN_HK, &g_ZJAccountArray, &g_ZjAccountArrayNum, &g_AccountIndex},
-        {0, &g_ZJAccountArray, &g_ZjAccountArrayNum, &g_AccountIndex},
-        {JY_LOGIN_STOCK | JY_LOGIN_MARGIN, &g_ZJAccountArray, &g_ZjAccountArrayNum, &g_AccountIndex},
+        {JY_LOGIN_STOCK, &g_ZJAccountArray, &g_AccountIndex},
+        {JY_LOGIN_FUTURES, &g_QHZjAccountArray, &g_nQHAccountIndex},
+        {JY_LOGIN_MARGIN, &g_RZRQZjAccountArray, &g_nRZRQAccountIndex},
+        {JY_LOGIN_HK, &g_ZJAccountArray, &g_AccountIndex},
+        {0, &g_ZJAccountArray, &g_AccountIndex},
+        {JY_LOGIN_STOCK | JY_LOGIN_MARGIN, &g_ZJAccountArray, &g_AccountIndex},
     };
     for (const Case& c : cases) {
         QMBZJAccountSet& accounts = g_LoginSession.AccountsOfType(c.loginType);
-        EXPECT_EQ(&accounts.list, c.list) << "login type " << c.loginType;
-        EXPECT_EQ(&accounts.count, c.count) << "login type " << c.loginType;
-        EXPECT_EQ(&accounts.chosen, c.chosen) << "login type " << c.loginType;
+        EXPECT_EQ(&accounts.List(), c.list) << "login type " << c.loginType;
+        EXPECT_EQ(&accounts.Chosen(), c.chosen) << "login type " << c.loginType;
     }
 }
 

@@ -511,7 +511,7 @@ TEST_F(LaunchScreenTest, TheSavedAccountLoginOverItHandsOverToTheTabBar) {
     finishAnimations();
     loop->advance(QMBLoginViewController::kReflushSeconds);
     ASSERT_TRUE(testsupport::processEventsAndClockUntil(
-        [&] { return g_LoginSession.AccountsOfType(JY_LOGIN_STOCK).list.size() == 1 && !login->exchange().IsAwaitingReply(); }));
+        [&] { return g_LoginSession.AccountsOfType(JY_LOGIN_STOCK).List().size() == 1 && !login->exchange().IsAwaitingReply(); }));
     type(login->tfPasswd.get(), account::kPassword);
     tap(login->btLogin.get());
     login.reset();

@@ -183,7 +183,7 @@ TEST_F(SavedAccountLoginTest, TheSavedListSkipsShortRowsAndChoosesTheRememberedA
                   "共2个账号");
     EXPECT_EQ(alertTexts(), std::vector<std::string>{"共2个账号"}) << "the message is shown on success too";
     EXPECT_EQ(login->pickerData, (std::vector<std::string>{"10880001", "AB10880002"}));
-    ASSERT_EQ(g_ZjAccountArrayNum, 2);
+    ASSERT_EQ(g_ZJAccountArray.size(), 2u);
     EXPECT_EQ(g_ZJAccountArray[1].m_flag, 'Y');
     EXPECT_EQ(std::string(RecordFieldText(g_ZJAccountArray[0].m_serverText)), "S");
     EXPECT_EQ(g_AccountIndex, 1);
@@ -224,7 +224,8 @@ TEST_F(SavedAccountLoginTest, AccountResolution) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.field) + (row.remember ? " remembering" : ""));
-        if (g_ZJAccountArray.size() > 2) g_ZJAccountArray.resize(2), g_ZjAccountArrayNum = 2;
+        if (g_ZJAccountArray.size() > 2)
+            g_LoginSession.m_stockAccounts.Replace(QMBZJAccountList(g_ZJAccountArray.begin(), g_ZJAccountArray.begin() + 2));
         login->m_ayAccountList().clear();
         login->tfAccount->setText(row.field);
         login->m_nSelectIndex = row.selected;
@@ -448,7 +449,7 @@ TEST_F(SavedAccountLoginTest, AddingGoesThroughBrokersBranchesAndTheAddRequest) 
 // the login goes through from there; all over loopback, as a user meets it.
 TEST_F(SavedAccountLoginTest, LeavingTheAddPageBringsTheLoginBack) {
     open();
-    const auto listed = [] { return g_LoginSession.AccountsOfType(JY_LOGIN_STOCK).list.size(); };
+    const auto listed = [] { return g_LoginSession.AccountsOfType(JY_LOGIN_STOCK).List().size(); };
     loop->advance(QMBLoginViewController::kReflushSeconds);
     ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return listed() == 1; }));
     tap(login->btAdd.get());
@@ -518,7 +519,7 @@ TEST_F(SavedAccountLoginTest, AddingRefusesMissingChoicesAndCentralisedTradingUs
 // the open connection goes out on a timer: the waits move the clock on.
 TEST_F(SavedAccountLoginTest, TheServersListLosesADeletedRecordOverLoopback) {
     open();
-    const auto listed = [] { return g_LoginSession.AccountsOfType(JY_LOGIN_STOCK).list.size(); };
+    const auto listed = [] { return g_LoginSession.AccountsOfType(JY_LOGIN_STOCK).List().size(); };
     loop->advance(QMBLoginViewController::kReflushSeconds);
     ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return listed() == 1; }));
     EXPECT_EQ(login->tfAccount->text(), account::kAccount) << "the only saved account is chosen";
@@ -538,8 +539,8 @@ TEST_F(SavedAccountLoginTest, TheServersListLosesADeletedRecordOverLoopback) {
     SetRecordField(stale.m_accountType, "ZJACCOUNT");
     SetRecordField(stale.m_cellIndex, account::kBranch);
     SetRecordField(stale.m_serverText, "x");
-    g_LoginSession.AccountsOfType(JY_LOGIN_STOCK).list.push_back(stale);
-    g_LoginSession.AccountsOfType(JY_LOGIN_STOCK).chosen = 0;
+    g_LoginSession.AccountsOfType(JY_LOGIN_STOCK).Append(stale);
+    ASSERT_TRUE(g_LoginSession.AccountsOfType(JY_LOGIN_STOCK).Choose(0));
     tap(login->btDelete.get());
     ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !alertTexts().empty(); }));
     EXPECT_EQ(alertTexts(), std::vector<std::string>{account::kAccountNotSavedMessage});
@@ -548,7 +549,7 @@ TEST_F(SavedAccountLoginTest, TheServersListLosesADeletedRecordOverLoopback) {
 TEST_F(SavedAccountLoginTest, AddingThroughTheServersBrokersAndBranchesOverLoopback) {
     open();
     loop->advance(QMBLoginViewController::kReflushSeconds);
-    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return g_LoginSession.AccountsOfType(JY_LOGIN_STOCK).list.size() == 1; }));
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return g_LoginSession.AccountsOfType(JY_LOGIN_STOCK).List().size() == 1; }));
     tap(login->btAdd.get());
     ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return g_ZQGSListArrayNum == 2; }));
     ASSERT_NO_FATAL_FAILURE(takeAddPage());
@@ -598,7 +599,7 @@ TEST_F(SavedAccountLoginTest, AddingThroughTheServersBrokersAndBranchesOverLoopb
     ASSERT_TRUE(dynamic_cast<QMBLoginViewController*>(again->rootVC()));
     login = std::dynamic_pointer_cast<QMBLoginViewController>(again->rootVC()->weak_from_this().lock());
     loop->advance(QMBLoginViewController::kReflushSeconds);
-    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return g_LoginSession.AccountsOfType(JY_LOGIN_STOCK).list.size() == 2; }))
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return g_LoginSession.AccountsOfType(JY_LOGIN_STOCK).List().size() == 2; }))
         << "the server lists the added account";
     EXPECT_EQ(actionsReceived(), (std::vector<int>{207, 200, 201, 208, 208, 208, 207}));
 }

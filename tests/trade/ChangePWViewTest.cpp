@@ -294,7 +294,7 @@ TEST_F(ChangePWViewTest, KindListFollowsTheSettingAndNamesThePlaceholders) {
 }
 
 TEST_F(ChangePWViewTest, CommunicationPageSendsWithoutTradeLogin) {
-    makeView(QMBUIStockTradeChangePWView::kComPageType);
+    makeView(tradepage::kCommPassword);
     EXPECT_EQ(view->frame().size.width, QMBUIStockTradeChangePWView::kComWidth);
     EXPECT_EQ(view->frame().size.height, QMBUIStockTradeChangePWView::kComHeight);
     EXPECT_EQ(view->pickerDataPWType, std::vector<std::string>{"通讯密码"});

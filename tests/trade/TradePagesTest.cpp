@@ -58,9 +58,42 @@ TEST(TradePagesTest, EachPageIdHasItsFactoryHeightLoginAndMarginRules) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(tradepage::IsTradePage(c.id), c.made);
         EXPECT_EQ(tradepage::IsFullHeightPage(c.id), c.fullHeight);
-        EXPECT_EQ(tradepage::LoginTypeOfPage(c.id), c.login);
+        EXPECT_EQ(tradepage::MenuTapLogin(c.id), c.login);
         EXPECT_EQ(tradepage::IsMarginPage(c.id), c.marginPage);
         EXPECT_EQ(tradepage::IsMarginMessage(c.id), c.marginMessage);
+    }
+}
+
+// A screen's own gate also knows the Hong Kong pages and the second stock
+// range, which the menu opens without a login.
+TEST(TradePagesTest, TheScreenGateAsksForLoginsTheMenuDoesNot) {
+    struct Case {
+        std::int64_t id;
+        std::int32_t menu;
+        std::int32_t gate;
+    };
+    const Case cases[] = {
+        {3800, 0, 0},
+        {3801, JY_LOGIN_STOCK, JY_LOGIN_STOCK},
+        {4199, JY_LOGIN_STOCK, JY_LOGIN_STOCK},
+        {4201, JY_LOGIN_FUTURES, JY_LOGIN_FUTURES},
+        {4300, 0, 0},
+        {4301, 0, JY_LOGIN_STOCK},
+        {4349, 0, JY_LOGIN_STOCK},
+        {4350, 0, 0},
+        {4450, 0, 0},
+        {4451, 0, JY_LOGIN_HK},
+        {4599, 0, JY_LOGIN_HK},
+        {4600, 0, 0},
+        {4601, JY_LOGIN_MARGIN, JY_LOGIN_MARGIN},
+        {4699, JY_LOGIN_MARGIN, JY_LOGIN_MARGIN},
+        {4700, 0, 0},
+        {tradepage::kCommPassword, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(tradepage::MenuTapLogin(c.id), c.menu);
+        EXPECT_EQ(tradepage::ScreenGateLogin(c.id), c.gate);
     }
 }
 

@@ -100,8 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         h.loop.advance(1);
     }
-    if (FillZJAccountList(JY_LOGIN_STOCK, reply) && g_LoginSession.AccountsOfType(JY_LOGIN_STOCK).list.size() != rowsOf(reply, 4))
+    if (FillZJAccountList(JY_LOGIN_STOCK, reply) && g_LoginSession.AccountsOfType(JY_LOGIN_STOCK).List().size() != rowsOf(reply, 4))
         std::abort();
+    // Whatever the replies did to the list, the choice is in it or none.
+    const QMBZJAccountSet& saved = g_LoginSession.AccountsOfType(JY_LOGIN_STOCK);
+    if (saved.Chosen() < -1 || saved.Chosen() >= saved.Count()) std::abort();
     if (FillZQGSList(reply) && g_ZQGSListArray.size() != rowsOf(reply, 2)) std::abort();
     h.settle();
     return 0;

@@ -12,6 +12,7 @@
 #include "core/QMBStringFunctions.h"
 #include "shell/QMBUIBaseTextField.h"
 #include "trade/QMBUIBaseBuySaleView.h"
+#include "trade/TradePages.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +29,7 @@ struct PanelPage {
 };
 
 constexpr PanelPage kPanelPages[] = {
-    {3803, 1}, {3804, 0}, {QMBUIBaseBuySaleView::kFundsPage, 1}, {QMBUIBaseBuySaleView::kQuantityPage, 0},
+    {3803, 1}, {3804, 0}, {tradepage::kOrderFundsPage, 1}, {tradepage::kMarginStockReturn, 0},
     {4601, 1}, {4602, 0},
 };
 
