@@ -125,12 +125,18 @@ TEST(BlowfishTest, TwoObjectsWithOneKeyAgreeAndAReloadStartsAfresh) {
 // The legacy provider of OpenSSL 3 still carries Blowfish on this system;
 // where it does, both agree for keys of every portfolio length.
 TEST(BlowfishTest, AgreesWithTheCryptoLibraryWhereItOffersTheCipher) {
-    OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
-    OSSL_PROVIDER* base = OSSL_PROVIDER_load(nullptr, "default");
-    EVP_CIPHER* bf = legacy ? EVP_CIPHER_fetch(nullptr, "BF-ECB", nullptr) : nullptr;
+    // A library context of its own: loading providers into the process's
+    // default one would stop the default provider loading by itself for the
+    // tests that run after this one.
+    OSSL_LIB_CTX* library = OSSL_LIB_CTX_new();
+    ASSERT_NE(library, nullptr);
+    OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(library, "legacy");
+    OSSL_PROVIDER* base = OSSL_PROVIDER_load(library, "default");
+    EVP_CIPHER* bf = legacy ? EVP_CIPHER_fetch(library, "BF-ECB", nullptr) : nullptr;
     if (!bf) {
         if (base) OSSL_PROVIDER_unload(base);
         if (legacy) OSSL_PROVIDER_unload(legacy);
+        OSSL_LIB_CTX_free(library);
         GTEST_SKIP() << "no Blowfish in the crypto library here";
     }
     for (int keyLength = 7; keyLength <= 11; ++keyLength) {
@@ -158,4 +164,5 @@ TEST(BlowfishTest, AgreesWithTheCryptoLibraryWhereItOffersTheCipher) {
     EVP_CIPHER_free(bf);
     OSSL_PROVIDER_unload(base);
     OSSL_PROVIDER_unload(legacy);
+    OSSL_LIB_CTX_free(library);
 }
