@@ -13,8 +13,8 @@
 #include "platform/TextCodec.h"
 #include "platform/ui/QtViews.h"
 #include "shell/QMBUIBaseIPadViewController.h"
+#include "shell/QMBUITradeGridView.h"
 #include "trade/QMBUIBaseSearchComm.h"
-#include "trade/QMBUITradeGridView.h"
 #include "trade/StockQueryScreens.h"
 
 #include <benchmark/benchmark.h>

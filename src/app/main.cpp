@@ -45,7 +45,8 @@
 #include "trade/QMBUIBaseSearchView.h"
 #include "trade/TradeShellHooks.h"
 #include "transfer/QMBUIFundTransform.h"
-#include "margin/TransferMarginShellHooks.h"
+#include "margin/MarginShellHooks.h"
+#include "transfer/TransferShellHooks.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -97,7 +98,8 @@ std::shared_ptr<platform::UIViewController> developerPage(FundShopQuit* quit) {
 void installShellHooks() {
     InstallQuotesShellHooks();
     InstallTradeShellHooks();
-    InstallTransferMarginShellHooks();
+    InstallTransferShellHooks();
+    InstallMarginShellHooks();
     InstallFundsShellHooks();
     InstallNewsShellHooks();
     InstallChatShellHooks();

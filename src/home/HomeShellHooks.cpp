@@ -1,11 +1,11 @@
 #include "home/HomeShellHooks.h"
 
-#include "home/QMBHomePageView.h"
 #include "home/QMBHomepageInfoContentDialog.h"
 #include "home/QMBUIHomePageViewController.h"
 #include "home/VQWebHomeViewController.h"
 #include "news/QMBJumpToZXZhongXin.h"
 #include "shell/PageIds.h"
+#include "shell/QMBHomePageView.h"
 #include "shell/QMBPageInfoItem.h"
 #include "shell/ShellHooks.h"
 #include "shell/TradeLoginHooks.h"

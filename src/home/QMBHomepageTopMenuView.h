@@ -4,9 +4,9 @@
 // first-level entry with second-level entries opens them beside it; a leaf
 // at either level goes to the controller's DealMenu with the first-level
 // entry it was tapped under.
-#include "home/QMBHomePageView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
+#include "shell/QMBHomePageView.h"
 #include "shell/QMBTableCells.h"
 
 #include <cstdint>

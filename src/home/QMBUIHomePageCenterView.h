@@ -7,12 +7,12 @@
 //
 // The search box opens the firm's stock-search site; the typed keyword
 // goes into the address percent-encoded.
-#include "home/QMBHomePageView.h"
 #include "home/QMBUIHomePageCenterWindowView.h"
 #include "platform/RunLoop.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UITextField.h"
+#include "shell/QMBHomePageView.h"
 #include "shell/QMBUIBaseInnerWebView.h"
 
 #include <memory>

@@ -19,7 +19,6 @@
 // next segment change, so a late reply never fills the list of another
 // segment.
 #include "comm/QMBCInfoBase.h"
-#include "home/QMBHomePageView.h"
 #include "news/QMBImforItem.h"
 #include "platform/RequesterKeys.h"
 #include "platform/graphics/UIImage.h"
@@ -28,6 +27,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UISegmentedControl.h"
 #include "platform/ui/UITableView.h"
+#include "shell/QMBHomePageView.h"
 
 #include <cstdint>
 #include <memory>

@@ -27,11 +27,11 @@
 // heldStocks.
 #include "chat/QMBUIIMShowTips.h"
 #include "comm/InfoRequestRecords.h"
-#include "home/QMBHomePageView.h"
 #include "platform/RunLoop.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "shell/QMBHomePageView.h"
 
 #include <cstdint>
 #include <map>

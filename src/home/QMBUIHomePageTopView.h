@@ -3,10 +3,10 @@
 // seven menu buttons. A tap on a button asks the controller to open that
 // button's drop-down below it; the next tap on the bar, on a button or not,
 // closes it.
-#include "home/QMBHomePageView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "shell/QMBHomePageView.h"
 
 #include <cstdint>
 #include <memory>

@@ -17,12 +17,12 @@
 // delegate; ShowStatementDialog opens the e-statement month dialog.
 #include "home/fundshop/FundSaleViewController.h"
 #include "home/QMBHomepageNoPrivilegeDialog.h"
-#include "home/QMBHomePageView.h"
 #include "home/ordercenter/VQPLOrderCenterViewController.h"
 #include "home/branchmap/ZjyybSubView.h"
 #include "platform/CGGeometry.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINavigationController.h"
+#include "shell/QMBHomePageView.h"
 #include "shell/QMBMyTimerViewController.h"
 
 #include <cstdint>

@@ -5,7 +5,6 @@
 #include "comm/QMBLoginData.h"
 #include "comm/TradeRequestRecords.h"
 #include "platform/ui/OrvMsgBox.h"
-#include "home/QMBHomePageView.h"
 #include "core/QMBServerListDeal.h"
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
@@ -14,6 +13,7 @@
 #include "platform/graphics/CGColor.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/Weak.h"
+#include "shell/QMBHomePageView.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/QMBLoginData.h"
 #include "comm/TradeRequestRecords.h"
-#include "home/QMBHomePageView.h"
+#include "shell/QMBHomePageView.h"
 
 #include <cstring>
 

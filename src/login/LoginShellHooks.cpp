@@ -1,6 +1,5 @@
 #include "login/LoginShellHooks.h"
 
-#include "login/QMBUIReserveMsgView.h"
 #include "login/QMBUIVQPLViewController.h"
 #include "login/QMBVQPLManageAccount.h"
 #include "login/QMBVQPLLoginViewController.h"
@@ -13,7 +12,6 @@ void InstallLoginShellHooks() {
         return std::make_shared<QMBUIVQPLViewController>(pDelegate);
     };
     hooks.makePage[pagename::kTradeLogin] = [] { return std::make_shared<QMBVQPLLoginViewController>(); };
-    RegisterReserveMsgView();
 }
 
 void InstallLoginResets() {

@@ -1,6 +1,6 @@
 #pragma once
 // What the login subsystem gives the shell: the launch login screen and the
-// trade login dialog, and its screens of the trading workspace.
+// trade login dialog.
 void InstallLoginShellHooks();
 // Gives the shell's reset of the global objects the login subsystem's own
 // (the branch and account-kind lists). Apart from the screens, so that a

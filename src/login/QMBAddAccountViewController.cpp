@@ -23,7 +23,6 @@
 #include "shell/QMBUINavgationbarView.h"
 #include "shell/ShellGlobals.h"
 #include "shell/VQUIDropPickerView.h"
-#include "trade/QMBUIBaseJYClientList.h"
 
 #include <cstring>
 
@@ -358,8 +357,7 @@ void QMBAddAccountViewController::OnCancel() {
         if (auto* page = dynamic_cast<QMBUIBaseHQViewController*>(g_pCurrentShowVC.get()))
             QMBUIBaseHQViewController::ResumeChartOrder(page);
         // The trading workspace shown picks its first menu entry afresh.
-        if (auto* workspace = dynamic_cast<QMBUIBaseJYClientList*>(g_pCurrentShowVC.get()))
-            workspace->LoadTableViewCellData(0);
+        QMBUIBaseMessage::OnMsg(MSG_TRADE_MENU_AFRESH, 0, 0);
     });
 }
 

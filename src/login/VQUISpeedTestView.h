@@ -14,7 +14,7 @@
 #include "platform/ui/Weak.h"
 #include "shell/QMBUIBaseSwitch.h"
 #include "shell/QMBUIBaseTradeView.h"
-#include "trade/QMBUITradeGridView.h"
+#include "shell/QMBUITradeGridView.h"
 
 #include <cstdint>
 #include <map>

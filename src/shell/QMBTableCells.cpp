@@ -33,8 +33,6 @@ constexpr std::uint32_t kYellow = 0xFFFF00, kDarkRed = 0x902F2B, kLightGrey = 0x
 constexpr double kColumnFontSize = 18;
 constexpr double kColumnStep = 75;
 
-bool dark() { return g_nQMBBlackTitle == 1; }
-
 UIView* holder(UITableViewCell* cell) { return cell->contentView() ? cell->contentView() : cell; }
 
 std::shared_ptr<UILabel> label(UITableViewCell* cell, CGRect frame, int tag) {
@@ -103,8 +101,8 @@ void QMBSearchGridTableCell::initWithFrame(CGRect frame) {
         l->setTextAlignment(UITextAlignment::Left);
         l->setFont(font);
     }
-    first->setTextColor(UIColorRandom::colorByCOLORREF(dark() ? kYellow : kDarkRed));
-    second->setTextColor(UIColorRandom::colorByCOLORREF(dark() ? kLightGrey : kDarkGrey));
+    first->setTextColor(UIColorRandom::colorByCOLORREF(IsDarkStyle() ? kYellow : kDarkRed));
+    second->setTextColor(UIColorRandom::colorByCOLORREF(IsDarkStyle() ? kLightGrey : kDarkGrey));
     setBackgroundColor(UIColor::whiteColor());
 }
 

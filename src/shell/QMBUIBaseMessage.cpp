@@ -302,6 +302,11 @@ void tradeLogin(int nMsg, const MsgParam& w, const MsgParam& l) {
     QMBUIBaseMessage::IPadPushViewController(shownPage(), std::make_shared<QMBUIBaseNavController>(page), 1);
 }
 
+void tradeMenuAfresh() {
+    if (!dynamic_cast<QMBTradeWorkspacePage*>(shownPage())) return;
+    if (auto* workspace = dynamic_cast<QMBUIBaseIPadViewController*>(shownPage())) workspace->LoadTableViewCellData(0);
+}
+
 void tradeLogout(std::int32_t loginType, const MsgParam& l, const char* alert) {
     QMBUIBaseMessage::OnMsg(MSG_TRADE_LOGIN_CHANGED, 2, 0);
     QMBServerListDeal::SetTradeLogState(0, loginType);
@@ -360,6 +365,11 @@ void QMBUIBaseMessage::OnMsg(int nMsg, MsgParam wParam, MsgParam lParam) {
 }
 
 void QMBUIBaseMessage::OnMsgDelay(int nMsg, MsgParam w, MsgParam l) {
+    // Acts on the page shown alone, with or without a navigation controller.
+    if (nMsg == MSG_TRADE_MENU_AFRESH) {
+        tradeMenuAfresh();
+        return;
+    }
     if (!nav()) return;
     if (nMsg >= kAutoRegistFirst && nMsg <= kAutoRegistLast) {
         const bool autoRegist = g_pSystermConfig && g_pSystermConfig->m_bOpenAutoRegist != 0;

@@ -67,6 +67,8 @@ inline constexpr int MSG_TRADE_LOGOUT = 3802;
 inline constexpr int MSG_SHOW_BUY = 3803;
 inline constexpr int MSG_SHOW_SELL = 3804;
 inline constexpr int MSG_TRADE_LOGIN_CHANGED = 3835;
+// The trading workspace, when it is the page shown, picks its first menu entry afresh.
+inline constexpr int MSG_TRADE_MENU_AFRESH = 3836;
 inline constexpr int MSG_FUTURES_LOGIN = 4201;
 inline constexpr int MSG_FUTURES_LOGOUT = 4205;
 inline constexpr int MSG_HK_LOGIN = 4468;

@@ -32,6 +32,8 @@ extern platform::Weak<platform::UINavigationController> g_navigationController;
 extern platform::Weak<platform::UIViewController> QMBg_pTopVC;
 // The dark title and table styles: 1 in this system.
 extern int g_nQMBBlackTitle;
+// Whether the dark styles are on.
+inline bool IsDarkStyle() { return g_nQMBBlackTitle == 1; }
 // Made empty at start-up.
 extern std::vector<QMBCHqDataBuffer> g_ayServerList;
 

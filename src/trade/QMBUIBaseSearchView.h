@@ -14,11 +14,11 @@
 // action and form.
 #include "platform/ui/UIToolbar.h"
 #include "platform/ui/Weak.h"
+#include "shell/QMBUITradeGridView.h"
 #include "trade/OnSearchViewPostMsg.h"
 #include "trade/QMBUIBaseDateView.h"
 #include "trade/QMBUIBaseSearchComm.h"
 #include "shell/QMBUIBaseTradeView.h"
-#include "trade/QMBUITradeGridView.h"
 
 #include <cstdint>
 #include <functional>

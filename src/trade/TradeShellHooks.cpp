@@ -5,6 +5,7 @@
 #include "shell/ShellHooks.h"
 #include "trade/QMBUIBaseBuySaleView.h"
 #include "trade/QMBUIBaseJYClientList.h"
+#include "trade/QMBUIReserveMsgView.h"
 #include "shell/QMBUIBaseTradeView.h"
 #include "trade/QMBUIStockBuySaleView.h"
 #include "trade/QMBUIStockTradeChangePWView.h"
@@ -18,6 +19,7 @@ void InstallTradeShellHooks() {
     RegisterStockQueryScreens();
     RegisterStockOrderScreens();
     RegisterPasswordChangeScreens();
+    RegisterReserveMsgView();
     GetShellHooks().makeTradeScreen = [](std::uint32_t nPageID, CGRect frame) -> std::shared_ptr<QMBUIBaseView> {
         return QMBUIBaseJYClientList::GetBaseSearchView(nPageID, frame);
     };

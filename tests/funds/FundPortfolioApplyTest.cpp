@@ -17,6 +17,7 @@
 #include "testserver/AccountScript.h"
 #include "testserver/Wire.h"
 #include "trade/QMBUIBaseJYClientList.h"
+#include "trade/QMBUIReserveMsgView.h"
 #include "trade/TradeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -185,10 +186,14 @@ TEST_F(FundPortfolioApplyTest, TheFactoryMakesThePageForItsIdAndForUnknownIds) {
         EXPECT_EQ(apply->listView()->searchZuHeType(), 2u);
         EXPECT_EQ(apply->tradeView()->m_pContentView.get(), apply->contentView());
     }
-    // A trade page without a screen still shows the stand-in.
+    // A trade page without a screen still shows the stand-in: every trade
+    // page has one, so the reserved-message page's maker is taken away for
+    // the check and given back after it.
+    QMBUIBaseJYClientList::RegisterTradeScreen(tradepage::kReserveMessage, nullptr);
     EXPECT_NE(dynamic_cast<QMBUITradeComingView*>(
                   QMBUIBaseJYClientList::GetBaseSearchView(3844, CGRectMake(0, 0, 899, 335)).get()),
               nullptr);
+    RegisterReserveMsgView();
 }
 
 // The whole chain: a tapped portfolio asks for its components (612), the

@@ -6,10 +6,10 @@
 #include "comm/JYServiceLoginData.h"
 #include "comm/ManagerTestSupport.h"
 #include "comm/QMBLoginData.h"
-#include "home/QMBHomePageView.h"
 #include "core/FreshDocuments.h"
 #include "core/QMBServerListDeal.h"
 #include "core/QMBStringFunctions.h"
+#include "shell/QMBHomePageView.h"
 #include "shell/TradeLoginHooks.h"
 #include "support/TestSupport.h"
 

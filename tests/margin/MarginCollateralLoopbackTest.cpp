@@ -18,7 +18,8 @@
 #include "trade/QMBUIBaseJYClientList.h"
 #include "margin/QMBUIStockRZRQHZView.h"
 #include "margin/QMBUIStockTradeRZRQChangePWView.h"
-#include "margin/TransferMarginShellHooks.h"
+#include "margin/MarginShellHooks.h"
+#include "transfer/TransferShellHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,8 @@ protected:
         LoginScreenTest::SetUp();
         if (HasFatalFailure()) return;
         InstallLoginShellHooks();
-        InstallTransferMarginShellHooks();
+        InstallTransferShellHooks();
+        InstallMarginShellHooks();
         g_nQMBBlackTitle = 1;  // the program's style
         root = std::make_shared<platform::UIViewController>();
         rootNav = std::make_shared<QMBUIBaseNavController>(root);

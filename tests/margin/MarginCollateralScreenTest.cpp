@@ -20,7 +20,8 @@
 #include "trade/QMBUIBaseJYClientList.h"
 #include "trade/TradeTestSupport.h"
 #include "margin/QMBUIStockRZRQHZView.h"
-#include "margin/TransferMarginShellHooks.h"
+#include "margin/MarginShellHooks.h"
+#include "transfer/TransferShellHooks.h"
 
 #include <QHostAddress>
 #include <QLineEdit>
@@ -55,7 +56,8 @@ protected:
         UIKitTest::SetUp();
         tradetest::resetTradeState();
         QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK | JY_LOGIN_MARGIN);
-        InstallTransferMarginShellHooks();
+        InstallTransferShellHooks();
+        InstallMarginShellHooks();
         JYServiceLoginData::CopyField(g_pJYLoginData->m_token, "STOCKTOKEN");
         JYServiceLoginData::CopyField(g_pJYLoginData->m_xyToken, "MARGINTOKEN");
         g_nsRZRQAccount = kCollateralMarginAccount;

@@ -21,7 +21,8 @@
 #include "trade/TradeShellHooks.h"
 #include "margin/QMBUIStockRZRQFundReturnView.h"
 #include "margin/QMBUIStockRZRQOrderViews.h"
-#include "margin/TransferMarginShellHooks.h"
+#include "margin/MarginShellHooks.h"
+#include "transfer/TransferShellHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,8 @@ protected:
         g_nQMBBlackTitle = 1;
         InstallLoginShellHooks();
         InstallTradeShellHooks();
-        InstallTransferMarginShellHooks();
+        InstallTransferShellHooks();
+        InstallMarginShellHooks();
         root = std::make_shared<platform::UIViewController>();
         rootNav = std::make_shared<QMBUIBaseNavController>(root);
         window->setRootViewController(rootNav);

@@ -10,7 +10,8 @@
 #include "trade/QMBUIBaseJYClientList.h"
 #include "trade/TradeTestSupport.h"
 #include "margin/QMBUIStockRZRQOrderViews.h"
-#include "margin/TransferMarginShellHooks.h"
+#include "margin/MarginShellHooks.h"
+#include "transfer/TransferShellHooks.h"
 
 #include <QLineEdit>
 
@@ -28,7 +29,8 @@ protected:
         UIKitTest::SetUp();
         tradetest::resetTradeState();
         QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_MARGIN);
-        InstallTransferMarginShellHooks();
+        InstallTransferShellHooks();
+        InstallMarginShellHooks();
         JYServiceLoginData::CopyField(g_pJYLoginData->m_token, "STOCKTOKEN");
         JYServiceLoginData::CopyField(g_pJYLoginData->m_xyToken, "MARGINTOKEN");
     }

@@ -19,7 +19,8 @@
 #include "trade/QMBUIBaseJYClientList.h"
 #include "trade/TradeTestSupport.h"
 #include "margin/QMBUIStockTradeRZRQChangePWView.h"
-#include "margin/TransferMarginShellHooks.h"
+#include "margin/MarginShellHooks.h"
+#include "transfer/TransferShellHooks.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -49,7 +50,8 @@ protected:
         if (!g_pSystermConfig) g_pSystermConfig = std::make_unique<QMBCSystermConfig>();
         g_pSystermConfig->m_nWTPWModifyList = 1;
         QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_MARGIN);
-        InstallTransferMarginShellHooks();
+        InstallTransferShellHooks();
+        InstallMarginShellHooks();
         SetRecordField(g_pJYLoginData->m_token, "STOCKTOKEN");
         SetRecordField(g_pJYLoginData->m_xyToken, "MARGINTOKEN");
         SetRecordField(g_pJYLoginData->m_checkKey, "CK77");

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # scripts/check-unity-names on small source trees: a file-local name defined
-# in two files of one folder fails the check and is named; the same name in
+# in two files of one folder fails the check and is named, with the advice to
+# fold helpers that do the same thing into one shared; the same name in
 # two folders, names inside a named namespace, and indented (local) names
 # pass.
 set -uo pipefail
@@ -29,6 +30,9 @@ out="$("$work/clash/scripts/check-unity-names" 2>&1)"; status=$?
 grep -q "src/core: kSame: src/core/A.cpp src/core/B.cpp" <<<"$out" || fail "the constant is not named: $out"
 grep -q "src/core: helper:" <<<"$out" || fail "the helper is not named: $out"
 grep -q "src/core: same: src/core/A.cpp src/core/B.cpp" <<<"$out" || fail "the one-line helper is not named: $out"
+# The advice folds helpers that do the same thing before it renames any.
+grep -q "where two do the same thing, fold them into one helper that both files share; give each a name of its own file only where their logic differs" <<<"$out" ||
+  fail "the advice does not put folding first: $out"
 
 # A static function in a test folder counts as well.
 tree statics

@@ -16,7 +16,8 @@
 #include "settings/SettingsShellHooks.h"
 #include "shell/GlobalObjects.h"
 #include "trade/TradeShellHooks.h"
-#include "margin/TransferMarginShellHooks.h"
+#include "margin/MarginShellHooks.h"
+#include "transfer/TransferShellHooks.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -106,7 +107,8 @@ int main(int argc, char** argv) {
     // and resets, as in the program.
     InstallQuotesShellHooks();
     InstallTradeShellHooks();
-    InstallTransferMarginShellHooks();
+    InstallTransferShellHooks();
+    InstallMarginShellHooks();
     InstallNewsShellHooks();
     InstallChatShellHooks();
     InstallHomeShellHooks();

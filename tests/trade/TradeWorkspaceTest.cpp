@@ -28,6 +28,7 @@
 #include "testserver/AccountScript.h"
 #include "testserver/TestServer.h"
 #include "trade/QMBUIBaseJYClientList.h"
+#include "trade/QMBUIReserveMsgView.h"
 #include "trade/TradeTestSupport.h"
 #include "trade/QMBUIStockBuySaleView.h"
 #include "trade/QMBUIStockTradeChangePWView.h"
@@ -156,7 +157,7 @@ TEST_F(TradeWorkspaceTest, FactoryMakesEachPageWithItsTypeAndHeight) {
         {3808, typeid(QMBUIStockBankCardTrans), 3808, false},
         {3809, typeid(QMBUIStockBankCardTransDealer), 3809, false},
         {3810, typeid(QMBUIStockBankCardTransHistory), 3810, true},
-        {3844, typeid(QMBUITradeComingView), 3844, false},
+        {3844, typeid(QMBUIReserveMsgView), 3844, false},
         {4001, typeid(QMBUITradeComingView), 4001, false},
         {4031, typeid(QMBUITradeComingView), 4031, true},
         {4602, typeid(QMBUIStockRZRQBuyView), 4602, false},

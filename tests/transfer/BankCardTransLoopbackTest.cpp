@@ -25,7 +25,7 @@
 #include "transfer/QMBCardBankTransform.h"
 #include "transfer/QMBUIStockBankCardTrans.h"
 #include "transfer/QMBUIStockRZRQBankCardTrans.h"
-#include "margin/TransferMarginShellHooks.h"
+#include "transfer/TransferShellHooks.h"
 
 #include <QDateTime>
 #include <QLineEdit>
@@ -60,7 +60,7 @@ protected:
         UIKitTest::SetUp();
         tradetest::resetTradeState();
         QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK | JY_LOGIN_MARGIN);
-        InstallTransferMarginShellHooks();
+        InstallTransferShellHooks();
         g_pBDTranseInfo = std::make_unique<QMBCardBankTransform>();
         g_pRZRQBDTranseInfo = std::make_unique<QMBCardBankTransform>();
         JYServiceLoginData::CopyField(g_pJYLoginData->m_token, bankDemo::kToken);

@@ -20,7 +20,7 @@
 #include "transfer/QMBCardBankTransform.h"
 #include "transfer/QMBUIStockBankCardTrans.h"
 #include "transfer/QMBUIStockRZRQBankCardTrans.h"
-#include "margin/TransferMarginShellHooks.h"
+#include "transfer/TransferShellHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,7 @@ protected:
         UIKitTest::SetUp();
         tradetest::resetTradeState();
         QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK | JY_LOGIN_MARGIN);
-        InstallTransferMarginShellHooks();
+        InstallTransferShellHooks();
         g_pBDTranseInfo = std::make_unique<QMBCardBankTransform>();
         g_pRZRQBDTranseInfo = std::make_unique<QMBCardBankTransform>();
         fillBankModel(*g_pBDTranseInfo);

@@ -9,11 +9,11 @@
 #include "comm/QMBLoginData.h"
 #include "comm/TradeRequestRecords.h"
 #include "core/QMBStringFunctions.h"
-#include "home/QMBHomePageView.h"
 #include "home/QMBUIHomePageLeftView.h"
 #include "home/VQLoginAccountInfo.h"
 #include "home/VQWebHomeViewController.h"
 #include "platform/ConsoleLog.h"
+#include "shell/QMBHomePageView.h"
 
 #include <cstddef>
 #include <cstdint>

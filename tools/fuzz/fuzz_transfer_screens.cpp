@@ -15,7 +15,8 @@
 #include "transfer/QMBUIFundTransform.h"
 #include "transfer/QMBUIStockBankCardTrans.h"
 #include "margin/QMBUIStockRZRQFundReturnView.h"
-#include "margin/TransferMarginShellHooks.h"
+#include "margin/MarginShellHooks.h"
+#include "transfer/TransferShellHooks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -55,7 +56,8 @@ void fillBankModels() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzscreen::Harness& h = fuzzscreen::harness();
     static const bool pages = [] {
-        InstallTransferMarginShellHooks();
+        InstallTransferShellHooks();
+        InstallMarginShellHooks();
         return true;
     }();
     (void)pages;

@@ -3,11 +3,11 @@
 // map. It fills the cards from the nearest-three list and keeps, in card
 // order, each shown branch's location and annotation for the map.
 #include "home/branchmap/DisLocation.h"
-#include "home/QMBHomePageView.h"
 #include "home/branchmap/ZJYYBSubDetailViewData.h"
 #include "home/branchmap/ZjyybSubDetailView.h"
 #include "platform/Location.h"
 #include "platform/ui/UIImageView.h"
+#include "shell/QMBHomePageView.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "home/QMBHomePageView.h"
+#include "shell/QMBHomePageView.h"
 
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"

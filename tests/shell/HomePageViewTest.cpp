@@ -4,7 +4,7 @@
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBLoginData.h"
 #include "comm/TradeRequestRecords.h"
-#include "home/QMBHomePageView.h"
+#include "shell/QMBHomePageView.h"
 #include "support/DebugLogCapture.h"
 
 #include <gtest/gtest.h>

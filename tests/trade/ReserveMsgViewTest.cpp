@@ -12,7 +12,6 @@
 #include "comm/QMBExchangeDealRequest.h"
 #include "core/FreshDocuments.h"
 #include "core/QMBServerListDeal.h"
-#include "login/QMBUIReserveMsgView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITextField.h"
@@ -22,6 +21,7 @@
 #include "testserver/AccountScript.h"
 #include "testserver/TestServer.h"
 #include "trade/QMBUIBaseJYClientList.h"
+#include "trade/QMBUIReserveMsgView.h"
 
 #include <QImage>
 

@@ -7,7 +7,6 @@
 // server's message, or a text of our own when it sends none; a success also
 // becomes the reserved message of this run.
 #include "shell/QMBUIBaseTradeView.h"
-#include "shell/QMBUIBaseTradeView.h"
 #include "trade/TradePages.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "login/QMBUIReserveMsgView.h"
+#include "trade/QMBUIReserveMsgView.h"
 
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"

@@ -5,9 +5,9 @@
 #include "../ui/UITestSupport.h"
 #include "platform/TextCodec.h"
 #include "platform/graphics/UIFont.h"
+#include "shell/QMBUITradeGridView.h"
 #include "shell/ShellGlobals.h"
 #include "testserver/AccountScript.h"
-#include "trade/QMBUITradeGridView.h"
 
 #include <QColor>
 #include <QImage>
@@ -21,7 +21,7 @@
 
 namespace {
 
-using Rows = std::vector<std::vector<std::string>>;
+using GridRows = std::vector<std::vector<std::string>>;
 
 double tenPointsACharacter(const std::string& text) { return 10.0 * static_cast<double>(text.size()); }
 
@@ -64,7 +64,7 @@ protected:
     CGPoint in(const platform::UIView* pane, double x, double y) {
         return pane->convertPointToView(CGPointMake(x, y), window.get());
     }
-    void fill(const std::vector<std::string>& titles, const Rows& rows) {
+    void fill(const std::vector<std::string>& titles, const GridRows& rows) {
         std::vector<std::string> first;
         for (const auto& row : rows) first.push_back(row.empty() ? "" : row[0]);
         grid->setTopLeftString("序号");
@@ -99,7 +99,7 @@ TEST_F(TradeGridViewTest, ColumnWidthsFollowTheWidestText) {
     struct Case {
         const char* name;
         std::vector<std::string> titles;
-        Rows rows;
+        GridRows rows;
         std::vector<int> widths;  // of the first columns
         int maxCalcWidth;
     };
@@ -166,7 +166,7 @@ TEST_F(TradeGridViewTest, CellsAreDrawnOverElevenSlotsOrEveryColumnOfTheReply) {
 }
 
 TEST_F(TradeGridViewTest, RowsBeyondTheShownCountAreNotDrawn) {
-    Rows rows;
+    GridRows rows;
     for (int i = 0; i < 12; ++i) rows.push_back({"600000", "8888.88", "示例银行"});
     fill({"代码", "价格", "名称"}, rows);
     grid->SetCenterViewSize(CGSizeMake(924, 14 * 34));
@@ -198,7 +198,7 @@ TEST_F(TradeGridViewTest, RowsTakeTheColourOfTheirProfitOrLoss) {
 }
 
 TEST_F(TradeGridViewTest, OnlyTheShownRowsAreLabelled) {
-    Rows rows;
+    GridRows rows;
     for (int i = 0; i < 14; ++i) rows.push_back({"R" + std::to_string(i), "x"});
     fill({"a", "b"}, rows);
     QMBINTitleView* first = grid->m_pINTitleView();
@@ -338,7 +338,7 @@ TEST_F(TradeGridViewTest, PictureOfTheDemoAccountsPositions) {
     const auto page = testserver::account::positionPage(0, 10);
     ASSERT_GE(page.size(), 2u);
     const std::vector<std::string> titles = utf8(page.front());
-    Rows rows;
+    GridRows rows;
     for (std::size_t i = 1; i < page.size(); ++i) rows.push_back(utf8(page[i]));
     const auto profit = std::find(titles.begin(), titles.end(), "盈亏");
     ASSERT_NE(profit, titles.end());

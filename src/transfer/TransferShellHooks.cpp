@@ -1,22 +1,16 @@
-#include "margin/TransferMarginShellHooks.h"
+#include "transfer/TransferShellHooks.h"
 
 #include "shell/ShellHooks.h"
 #include "shell/TradeLoginHooks.h"
-#include "margin/MarginQueryScreens.h"
 #include "transfer/QMBCardBankTransform.h"
 #include "transfer/QMBUIFundTransform.h"
 #include "transfer/QMBUIStockBankCardTrans.h"
-#include "margin/QMBUIStockRZRQOrderViews.h"
-#include "margin/QMBUIStockRZRQHZView.h"
-#include "margin/QMBUIStockTradeRZRQChangePWView.h"
 
-void InstallTransferMarginShellHooks() {
+#include <memory>
+
+void InstallTransferShellHooks() {
     RegisterFundTransformScreens();
     RegisterBankCardTransScreens();
-    RegisterRZRQHZScreens();
-    RegisterRZRQChangePWScreens();
-    RegisterMarginQueryScreens();
-    RegisterMarginOrderScreens();
     auto& hooks = GetShellHooks();
     hooks.createBankTransferModels = [] {
         g_pBDTranseInfo = std::make_unique<QMBCardBankTransform>();

@@ -1,4 +1,4 @@
-#include "trade/QMBUITradeGridView.h"
+#include "shell/QMBUITradeGridView.h"
 
 #include "core/QMBColorFunctions.h"
 #include "platform/graphics/CGContext.h"
@@ -29,15 +29,14 @@ constexpr int kH = QMBUITradeGridView::kRowHeight;
 constexpr int kLabelTagBase = 100;
 constexpr double kMeasureWidth = 3000;
 
-bool dark() { return g_nQMBBlackTitle == 1; }
-std::uint32_t firstColText() { return dark() ? 0xFED000 : 0x383838; }
-std::uint32_t evenText() { return dark() ? 0xCCCCCC : 0x383838; }
-std::uint32_t oddText() { return dark() ? 0xFA4040 : 0x850C04; }
-std::uint32_t selectionFill() { return dark() ? 0x555555 : 0xC2C2C2; }
+std::uint32_t firstColText() { return IsDarkStyle() ? 0xFED000 : 0x383838; }
+std::uint32_t evenText() { return IsDarkStyle() ? 0xCCCCCC : 0x383838; }
+std::uint32_t oddText() { return IsDarkStyle() ? 0xFA4040 : 0x850C04; }
+std::uint32_t selectionFill() { return IsDarkStyle() ? 0x555555 : 0xC2C2C2; }
 constexpr std::uint32_t kRule = 0x2C2C2C;
 // Rows by the sign of their profit or loss.
-std::uint32_t profitText() { return dark() ? 0xFA4040 : 0xC00000; }
-std::uint32_t lossText() { return dark() ? 0x00D000 : 0x007A00; }
+std::uint32_t profitText() { return IsDarkStyle() ? 0xFA4040 : 0xC00000; }
+std::uint32_t lossText() { return IsDarkStyle() ? 0x00D000 : 0x007A00; }
 
 std::uint32_t columnText(std::size_t col) { return col % 2 == 0 ? evenText() : oddText(); }
 
@@ -168,7 +167,7 @@ void QMBINTitleView::setMaxShowRows(int rows) {
 void QMBINTitleView::drawRect(CGRect) {
     CGContext* c = UIGraphicsGetCurrentContext();
     if (!c) return;
-    const auto background = UIImage::imageNamed(dark() ? "QMBTradeGridFirstCol.png" : "QMBTradeGridFirstColWhite.png");
+    const auto background = UIImage::imageNamed(IsDarkStyle() ? "QMBTradeGridFirstCol.png" : "QMBTradeGridFirstColWhite.png");
     if (background)
         for (int row = 0; row < maxShowRows; ++row)
             background->drawInRect(CGRectMake(0, row * kH, QMBUITradeGridView::kFirstColWidth, kH));
