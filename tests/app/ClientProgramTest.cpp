@@ -76,9 +76,9 @@ protected:
     }
 
     // Started, and its run loop turning: it has sent the quote server a frame.
-    bool startAndWaitUntilRunning() {
+    bool startAndWaitUntilRunning(const QStringList& arguments = {}) {
         const std::size_t before = server.quoteFrames().size();
-        client.start(QMB_CLIENT_PROGRAM, {});
+        client.start(QMB_CLIENT_PROGRAM, arguments);
         if (!client.waitForStarted(5000)) return false;
         return testsupport::processEventsUntil(
             [&] { return server.quoteFrames().size() > before || client.state() == QProcess::NotRunning; },
@@ -116,11 +116,36 @@ TEST_F(ClientStartTest, QtLibrariesTheLaunchScreenDoesNotUseAreNotLoaded) {
 #endif
     ASSERT_TRUE(startAndWaitUntilRunning()) << output();
     const std::string maps = testsupport::readFile("/proc/" + std::to_string(client.processId()) + "/maps");
-    ASSERT_NE(maps.find("libqmb_ui"), std::string::npos) << "the kit is loaded";
+    ASSERT_NE(maps.find("libQt6Widgets"), std::string::npos) << "the kit is loaded";
     for (const char* library : {"libQt6WebEngineCore", "libQt6WebEngineWidgets", "libqmb_webengine",
                                 "libQt6Multimedia", "libpulse", "libqmb_multimedia", "libQt6Positioning",
                                 "libqmb_positioning"})
         EXPECT_EQ(maps.find(library), std::string::npos) << library;
+    // The program holds the layers: a layer's library beside them would be
+    // a second copy of its globals.
+    EXPECT_EQ(maps.find("libqmb_"), std::string::npos);
+}
+
+// The web engine's library finds the kit's functions in the program that
+// loads it, and brings no layer of its own.
+TEST_F(ClientStartTest, TheFirstWebViewLoadsTheEngineOnTheProgramsOwnLayers) {
+#ifndef QMB_LATE_LIBRARIES
+    GTEST_SKIP() << "this build links them in";
+#endif
+    // The fund shop, a web page, comes over the launch login.
+    ASSERT_TRUE(startAndWaitUntilRunning({"--fund-shop"})) << output();
+    const std::string maps = "/proc/" + std::to_string(client.processId()) + "/maps";
+    ASSERT_TRUE(testsupport::processEventsUntil(
+        [&] {
+            return client.state() == QProcess::NotRunning ||
+                   testsupport::readFile(maps).find("libqmb_webengine") != std::string::npos;
+        },
+        kStartGuardSeconds))
+        << output();
+    ASSERT_EQ(client.state(), QProcess::Running) << output();
+    const std::string loaded = testsupport::readFile(maps);
+    for (const char* layer : {"libqmb_ui", "libqmb_platform", "libqmb_core", "libqmb_shell"})
+        EXPECT_EQ(loaded.find(layer), std::string::npos) << layer;
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ClientProgramTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),

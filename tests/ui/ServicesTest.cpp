@@ -123,6 +123,9 @@ TEST_F(UIKitTest, PicturesDecodedAheadAreThoseImageNamedWouldRead) {
     picture.setPixel(3, 4, qRgba(250, 0, 0, 255));
     ASSERT_TRUE(picture.save(QString::fromStdString(bundle.file("ahead.png"))));
     ASSERT_TRUE(picture.save(QString::fromStdString(bundle.file("plain.png"))));
+    QImage solidPicture(16, 9, QImage::Format_ARGB32);
+    solidPicture.fill(qRgba(10, 200, 30, 255));
+    ASSERT_TRUE(solidPicture.save(QString::fromStdString(bundle.file("solid.png"))));
     {
         std::ofstream bad(bundle.file("broken.png"), std::ios::binary);
         bad << "not a picture";
@@ -130,7 +133,7 @@ TEST_F(UIKitTest, PicturesDecodedAheadAreThoseImageNamedWouldRead) {
     const char* saved = std::getenv("QMB_BUNDLE");
     const std::string previous = saved ? saved : "";
     setenv("QMB_BUNDLE", bundle.path().c_str(), 1);
-    UIImage::preloadNamed({"ahead", "broken.png", "QMBNoSuchPicture", "faked.png", ""});
+    UIImage::preloadNamed({"ahead", "solid", "broken.png", "QMBNoSuchPicture", "faked.png", ""});
     UIImage::setFakeImage("faked.png", CGSizeMake(5, 5));
     const auto ahead = UIImage::imageNamed("ahead");
     const auto plain = UIImage::imageNamed("plain");
@@ -138,11 +141,16 @@ TEST_F(UIKitTest, PicturesDecodedAheadAreThoseImageNamedWouldRead) {
     const auto missing = UIImage::imageNamed("QMBNoSuchPicture");
     const auto faked = UIImage::imageNamed("faked.png");
     const auto again = UIImage::imageNamed("ahead.png");
+    const auto solid = UIImage::imageNamed("solid");
     setenv("QMB_BUNDLE", previous.c_str(), 1);
     ASSERT_NE(ahead, nullptr);
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(ahead->impl().image, plain->impl().image);
     EXPECT_EQ(again, ahead) << "the decoded picture is kept like any other";
+    // Its opacity is found ahead too, and is the picture's own.
+    EXPECT_FALSE(ahead->isOpaque());
+    ASSERT_NE(solid, nullptr);
+    EXPECT_TRUE(solid->isOpaque());
     EXPECT_EQ(broken, nullptr);
     EXPECT_EQ(missing, nullptr);
     ASSERT_NE(faked, nullptr);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <future>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -32,9 +33,10 @@ std::map<std::string, std::shared_ptr<UIImage>>& fakes() {
     return images;
 }
 
-std::shared_ptr<UIImage> fromQImage(QImage image) {
+std::shared_ptr<UIImage> fromQImage(QImage image, std::optional<bool> opaque = std::nullopt) {
     if (image.isNull()) return nullptr;
     auto impl = std::make_unique<UIImage::Impl>();
+    impl->opaque = opaque;
     // In place: a decoded picture is not copied once more.
     image.convertTo(QImage::Format_ARGB32_Premultiplied);
     impl->image = std::move(image);
@@ -76,9 +78,22 @@ QImage decodeFile(const std::string& path) {
     return image;
 }
 
+// A preloaded picture, with its opacity found on the same core: a launch
+// picture's 3 MB are not read once more on the first page's way.
+struct Preloaded {
+    QImage image;
+    bool opaque = false;
+};
+
+Preloaded preloadFile(const std::string& path) {
+    Preloaded preloaded{decodeFile(path)};
+    preloaded.opaque = everyPixelOpaque(preloaded.image);
+    return preloaded;
+}
+
 // Decodings started by preloadNamed, by path, until imageNamed takes them.
-std::map<std::string, std::future<QImage>>& preloads() {
-    static std::map<std::string, std::future<QImage>> pending;
+std::map<std::string, std::future<Preloaded>>& preloads() {
+    static std::map<std::string, std::future<Preloaded>> pending;
     return pending;
 }
 
@@ -93,7 +108,8 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
         if (auto found = cache.find(path); found != cache.end()) return found->second;
         std::shared_ptr<UIImage> loaded;
         if (auto preload = preloads().find(path); preload != preloads().end()) {
-            loaded = fromQImage(preload->second.get());
+            Preloaded preloaded = preload->second.get();
+            loaded = fromQImage(std::move(preloaded.image), preloaded.opaque);
             preloads().erase(preload);
         } else {
             loaded = imageWithContentsOfFile(path);
@@ -117,7 +133,7 @@ void UIImage::preloadNamed(const std::vector<std::string>& names) {
             if (preloads().count(path)) break;
             std::error_code ec;
             if (!std::filesystem::is_regular_file(path, ec)) continue;
-            preloads().emplace(path, std::async(std::launch::async, decodeFile, path));
+            preloads().emplace(path, std::async(std::launch::async, preloadFile, path));
             break;
         }
     }
