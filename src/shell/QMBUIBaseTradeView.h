@@ -134,11 +134,9 @@ public:
     const QMBCJyDataParse* AcceptReply(platform::MsgParam wParam);
     // The login type of a trade page type (1, 4, 8 or 16), 0 for none.
     static std::int32_t LoginTypeOfPage(std::int32_t nPageType);
-    // A reply value as UTF-8 text (the servers send GBK); empty when missing
-    // or when it does not decode: a value is read whole or not at all.
+    // replycells::text and replycells::shownText, for the many screens that
+    // read their replies by these names.
     static std::string ReplyText(const QMBCJyDataParse& reply, const char* key);
-    // A reply text the user reads ("ErrorMessage", a title): what does not
-    // decode shows as U+FFFD and the rest is kept.
     static std::string ReplyShownText(const QMBCJyDataParse& reply, const char* key);
 
     // Not empty and only ASCII digits and letters.

@@ -6,7 +6,7 @@
 #include "platform/TextCodec.h"
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseIPadViewController.h"
-#include "trade/ReplyCells.h"
+#include "comm/ReplyCells.h"
 
 #include <algorithm>
 #include <cmath>
