@@ -1,7 +1,6 @@
 #pragma once
-// What the fund order panels share: reply cells and column numbers as the
-// panels read them, their captions, fields, rows and toolbar, and the
-// handling of a typed or pushed fund code.
+// What the fund order panels share: their captions, fields, rows and
+// toolbar, and the handling of a typed or pushed fund code.
 #include "comm/QMBCJyDataParse.h"
 #include "comm/TradeRequestRecords.h"
 #include "platform/ui/OrvMsgBox.h"
@@ -94,12 +93,6 @@ inline std::shared_ptr<QMBUIBaseTextField> cellField(int tag) {
     field->setEnabled(false);
     QMBUIBaseStyle::SetTableCellSubTxt(field.get(), 0);
     return field;
-}
-
-// A column number as the reply's text of key gives it; -1 when missing or empty.
-inline std::int32_t textColumn(const QMBCJyDataParse& reply, const char* key) {
-    const std::string text = QMBUIBaseTradeView::ReplyText(reply, key);
-    return text.empty() ? -1 : std::atoi(text.c_str());
 }
 
 // What a panel says when a text cannot go into its request.

@@ -4,7 +4,7 @@
 // the column numbers the first page of the reply named.
 #include "funds/VQJJExtendDingTouTradeView.h"
 #include "trade/QMBUIBaseSearchComm.h"
-#include "trade/ReplyCells.h"
+#include "comm/ReplyCells.h"
 
 #include <cstddef>
 #include <cstdint>

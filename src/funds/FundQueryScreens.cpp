@@ -10,7 +10,7 @@
 #include "shell/ShellGlobals.h"
 #include "trade/PlainQueries.h"
 #include "trade/QMBUIBaseJYClientList.h"
-#include "trade/ReplyCells.h"
+#include "comm/ReplyCells.h"
 #include "trade/RequestField.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "funds/FundPanelSupport.h"
 #include "funds/QMBUIFundBaseOUTView.h"
 #include "trade/QMBUIBaseJYClientList.h"
-#include "trade/ReplyCells.h"
+#include "comm/ReplyCells.h"
 #include "trade/RequestField.h"
 
 #include <cstdlib>

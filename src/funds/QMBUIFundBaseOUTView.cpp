@@ -6,7 +6,7 @@
 #include "comm/TradeRequestRecords.h"
 #include "platform/ui/OrvMsgBox.h"
 #include "funds/FundPanelSupport.h"
-#include "trade/ReplyCells.h"
+#include "comm/ReplyCells.h"
 #include "trade/RequestField.h"
 
 #include <cstdlib>

@@ -11,7 +11,7 @@
 #include "shell/ShellGlobals.h"
 #include "trade/FormSupport.h"
 #include "trade/QMBUIBaseJYClientList.h"
-#include "trade/ReplyCells.h"
+#include "comm/ReplyCells.h"
 #include "trade/RequestField.h"
 
 #include <algorithm>
@@ -196,8 +196,8 @@ void QMBUIFundSearchGSDMView::OnDealSearchDataEx(const QMBCJyDataParse* pParse, 
     if (!pParse || pCom != m_pComm()) return;
     m_nGSMC = -1;
     m_nGSDM = -1;
-    m_nGSDM = fundpanel::textColumn(*pParse, "JJGSDM");
-    m_nGSMC = fundpanel::textColumn(*pParse, "JJGSMC");
+    m_nGSDM = replycells::textColumn(*pParse, "JJGSDM");
+    m_nGSMC = replycells::textColumn(*pParse, "JJGSMC");
 }
 
 void QMBUIFundSearchGSDMView::CreateToolbar(bool bRecreate, CGRect frame) {

@@ -7,7 +7,7 @@
 #include "platform/ui/OrvMsgBox.h"
 #include "funds/FundPanelSupport.h"
 #include "trade/FormSupport.h"
-#include "trade/ReplyCells.h"
+#include "comm/ReplyCells.h"
 
 QMBUIFundOrderPanel::~QMBUIFundOrderPanel() {
     m_lookupTimer.invalidate();

@@ -11,7 +11,7 @@
 #include "shell/ShellGlobals.h"
 #include "trade/FormSupport.h"
 #include "trade/QMBUIBaseJYClientList.h"
-#include "trade/ReplyCells.h"
+#include "comm/ReplyCells.h"
 #include "trade/RequestField.h"
 
 #include <algorithm>
@@ -151,10 +151,10 @@ std::uint32_t QMBUIFundBasePHTypeChangeView::OnRequestData(MsgParam wParam, Comm
 }
 
 void QMBUIFundBasePHTypeChangeView::DealIndex(const QMBCJyDataParse& reply) {
-    m_nJJMCIndex = fundpanel::textColumn(reply, "JJMCIndex");
-    m_nCodeIndex = fundpanel::textColumn(reply, "JJDMIndex");
-    m_nGSDM = fundpanel::textColumn(reply, "JJGSDM");
-    m_nFHType = fundpanel::textColumn(reply, "CurrentSet");
+    m_nJJMCIndex = replycells::textColumn(reply, "JJMCIndex");
+    m_nCodeIndex = replycells::textColumn(reply, "JJDMIndex");
+    m_nGSDM = replycells::textColumn(reply, "JJGSDM");
+    m_nFHType = replycells::textColumn(reply, "CurrentSet");
 }
 
 std::uint32_t QMBUIFundBasePHTypeChangeView::OnCommNotify(MsgParam wParam, CommNotifyInfo*) {

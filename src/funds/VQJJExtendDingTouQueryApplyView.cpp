@@ -4,7 +4,7 @@
 #include "comm/QMBExchangeDealRequest.h"
 #include "funds/FundPanelSupport.h"
 #include "shell/QMBBarButtonItem.h"
-#include "trade/ReplyCells.h"
+#include "comm/ReplyCells.h"
 #include "trade/RequestField.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "funds/VQJJExtendDingTouSearchFundView.h"
 
 #include "funds/FundPanelSupport.h"
-#include "trade/ReplyCells.h"
+#include "comm/ReplyCells.h"
 
 void VQJJExtendDingTouSearchFundView::InitData() {
     QMBUIBaseSearchView::InitData();

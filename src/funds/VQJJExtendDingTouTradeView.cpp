@@ -10,7 +10,7 @@
 #include "shell/QMBUIBaseStyle.h"
 #include "trade/FormSupport.h"
 #include "trade/QMBUIBaseSearchView.h"
-#include "trade/ReplyCells.h"
+#include "comm/ReplyCells.h"
 #include "trade/RequestField.h"
 #include "trade/TradeDates.h"
 

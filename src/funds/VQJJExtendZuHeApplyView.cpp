@@ -11,7 +11,7 @@
 #include "shell/ShellGlobals.h"
 #include "trade/FormSupport.h"
 #include "trade/QMBUIBaseJYClientList.h"
-#include "trade/ReplyCells.h"
+#include "comm/ReplyCells.h"
 #include "trade/RequestField.h"
 
 #include <algorithm>

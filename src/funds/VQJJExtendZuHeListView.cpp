@@ -6,7 +6,7 @@
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/RequestText.h"
 #include "core/QMBTextValue.h"
-#include "trade/ReplyCells.h"
+#include "comm/ReplyCells.h"
 
 #include <string>
 #include <utility>

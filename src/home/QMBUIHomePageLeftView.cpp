@@ -3,6 +3,7 @@
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/QMBLoginData.h"
+#include "comm/ReplyCells.h"
 #include "comm/TradeRequestRecords.h"
 #include "platform/ui/OrvMsgBox.h"
 #include "core/QMBCMacFilePath.h"
@@ -30,12 +31,6 @@ constexpr const char* kRightsAccountType = "ZJACCOUNT";
 // The held-stock query asks for one page of this many rows.
 // Cells a usable rights row has more than.
 constexpr std::size_t kRightsRowMinCells = 12;
-
-std::string leftCellText(const QMBCHqDataBuffer& cell) {
-    if (!cell.IsValid() || cell.IsEmpty()) return {};
-    const std::string_view raw = QMBBufferText(cell);
-    return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string());
-}
 
 constexpr const char* kDictKeys[] = {"username", "myrank",   "myservice", "mypoints",   "leftArrow",
                                     "rightArrow", "mymanager", "mymanagerphonenumber", "lastnetaddr", "lastlogintime"};
@@ -197,7 +192,7 @@ int QMBUIHomePageLeftView::GetPrivelegeDataArray(std::vector<std::string>& array
     if (!pParse || pParse->m_ayRetGrid.size() < 2) return 0;
     const QMBJyGridRow& row = pParse->m_ayRetGrid[1];
     if (row.size() <= kRightsRowMinCells) return 1;
-    for (const QMBCHqDataBuffer& cell : row) array.push_back(leftCellText(cell));
+    for (const QMBCHqDataBuffer& cell : row) array.push_back(replycells::text(cell));
     return 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include "chat/QMBIMLoginAndUserInfoData.h"
 #include "comm/QMBLoginData.h"
+#include "comm/RequestValueCheck.h"
 #include "comm/TradeRequestRecords.h"
 #include "platform/ui/OrvMsgBox.h"
 #include "core/QMBStringFunctions.h"
@@ -173,7 +174,7 @@ std::optional<std::string> VQUIWebHomeView::InfoRequestText(const std::string& p
         if (equals == std::string::npos) return std::nullopt;
         const std::string key = line.substr(0, equals);
         const std::string value = line.substr(equals + 1);
-        if (value.find_first_of(std::string("\r\n=\0", 4)) != std::string::npos) return std::nullopt;
+        if (!QMBRequestValueIsSafe(value, "=")) return std::nullopt;
         if (!seen.insert(key).second) return std::nullopt;
         if (key == "Action") {
             if (value != "79" && value != "80" && value != "81") return std::nullopt;

@@ -3,6 +3,7 @@
 #include "chat/QMBIMLoginAndUserInfoData.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBLoginData.h"
+#include "comm/ReplyCells.h"
 #include "comm/TradeRequestRecords.h"
 #include "platform/ui/OrvMsgBox.h"
 #include "core/QMBServerListDeal.h"
@@ -23,15 +24,6 @@ namespace {
 std::string webHomeText(std::string_view raw) {
     if (raw.empty()) return {};
     return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string());
-}
-
-std::string webHomeCell(const QMBCHqDataBuffer& cell) {
-    if (!cell.IsValid() || cell.IsEmpty()) return {};
-    return webHomeText(QMBBufferText(cell));
-}
-
-std::string replyValue(const QMBCJyDataParse& reply, const char* key) {
-    return QMBUIBaseTradeView::ReplyText(reply, key);
 }
 
 }  // namespace
@@ -101,7 +93,7 @@ void VQWebHomeViewController::OnCommNotify(const QMBCJyDataParse& reply) {
     const bool rights = reply.IsAction(VQWebRequestHandle::kRightsAction);
     const bool heldStocks = reply.IsAction(VQWebRequestHandle::kHeldStockAction);
     if (reply.GetErrorNo() < 0) {
-        if (rights || heldStocks) resolvedWhenReloadFailed(replyValue(reply, "ErrorMessage"), reply);
+        if (rights || heldStocks) resolvedWhenReloadFailed(replycells::text(reply, "ErrorMessage"), reply);
         return;
     }
     if (rights || heldStocks) loadTimes = 0;
@@ -163,7 +155,7 @@ bool VQWebHomeViewController::GetDataArray(std::vector<std::string>* array, cons
     if (grid.empty() || grid.size() <= static_cast<std::size_t>(first)) return false;
     const std::size_t end = std::min(grid.size(), static_cast<std::size_t>(first) + static_cast<std::size_t>(count));
     for (std::size_t i = static_cast<std::size_t>(first); i < end; ++i)
-        for (const QMBCHqDataBuffer& cell : grid[i]) array->push_back(webHomeCell(cell));
+        for (const QMBCHqDataBuffer& cell : grid[i]) array->push_back(replycells::text(cell));
     return true;
 }
 

@@ -13,7 +13,7 @@
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
 #include "login/AccountSheetParts.h"
-#include "login/ServiceReply.h"
+#include "comm/ReplyCells.h"
 #include "login/QMBLoginAccounts.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIBarButtonItem.h"
@@ -301,11 +301,11 @@ std::uint32_t QMBAddAccountViewController::OnCommNotify(platform::MsgParam wPara
         return 0;
     }
     if (reply->IsGetZQGS()) {
-        const std::string message = ServiceReplyText(*reply, "ErrorMessage");
+        const std::string message = replycells::text(*reply, "ErrorMessage");
         if (!message.empty()) OrvMsgBox(message.c_str());
         if (FillZQGSList(*reply)) OnSetPicker(kListZQGS);
     } else if (reply->IsGetYYB()) {
-        m_cShowComm = ServiceReplyText(*reply, "ComPassword").rfind('1', 0) == 0;
+        m_cShowComm = replycells::text(*reply, "ComPassword").rfind('1', 0) == 0;
         lbComPwd->setHidden(!m_cShowComm);
         tfComPwd->setHidden(!m_cShowComm);
         if (reply->m_ayRetGrid.empty()) return 1;
@@ -323,7 +323,7 @@ std::uint32_t QMBAddAccountViewController::OnCommNotify(platform::MsgParam wPara
             }
         }
     } else if (reply->IsAddAccount()) {
-        const std::string message = ServiceReplyText(*reply, "ErrorMessage");
+        const std::string message = replycells::text(*reply, "ErrorMessage");
         if (!message.empty()) OrvMsgBox(message.c_str());
         bAddedAccount = true;
         PostMessage(0, kAddCloseDelayMs);

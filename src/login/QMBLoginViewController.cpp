@@ -13,7 +13,7 @@
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
 #include "login/AccountSheetParts.h"
-#include "login/ServiceReply.h"
+#include "comm/ReplyCells.h"
 #include "login/QMBAddAccountViewController.h"
 #include "login/QMBUIVQPLViewController.h"
 #include "platform/graphics/UIImage.h"
@@ -58,7 +58,7 @@ constexpr char kSavedNothingToDelete[] = "没有账号可以操作";
 constexpr char kSavedListTitle[] = "账号列表";
 
 void showReplyMessage(const QMBCJyDataParse& reply) {
-    const std::string message = ServiceReplyText(reply, "ErrorMessage");
+    const std::string message = replycells::text(reply, "ErrorMessage");
     if (!message.empty()) OrvMsgBox(message.c_str());
 }
 

@@ -14,7 +14,7 @@
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
 #include "login/QMBUISystermLoginExView.h"
-#include "login/ServiceReply.h"
+#include "comm/ReplyCells.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIActivityIndicatorView.h"
@@ -601,7 +601,7 @@ void QMBSystermLoginViewControl::sendPending() {
 }
 
 void QMBSystermLoginViewControl::showMessage(const QMBCJyDataParse& reply) {
-    const std::string message = ServiceReplyText(reply, "ErrorMessage");
+    const std::string message = replycells::text(reply, "ErrorMessage");
     if (!message.empty()) OrvMsgBox(message.c_str());
 }
 
@@ -626,7 +626,7 @@ std::uint32_t QMBSystermLoginViewControl::OnCommNotify(MsgParam wParam, CommNoti
     }
     showMessage(*reply);
     if (m_nLoginType == 1 || m_nLoginType == 2) {
-        const std::string password = ServiceReplyText(*reply, "password");
+        const std::string password = replycells::text(*reply, "password");
         if (!password.empty()) JYServiceLoginData::CopyField(g_pJYLoginData->m_checkKey, password);
         after(kHandOverDelay, &QMBSystermLoginViewControl::OnLoginSucc);
     } else {

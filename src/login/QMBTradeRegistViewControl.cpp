@@ -7,7 +7,7 @@
 #include "core/QMBColorFunctions.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBStringFunctions.h"
-#include "login/ServiceReply.h"
+#include "comm/ReplyCells.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIButton.h"
@@ -248,7 +248,7 @@ std::uint32_t QMBTradeRegistViewControl::OnCommNotify(MsgParam wParam, CommNotif
         showMessage(*reply);
         const std::string phone = m_tfAccount ? m_tfAccount->text() : std::string();
         if (!phone.empty()) JYServiceLoginData::CopyField(g_pJYLoginData->m_mobilecode, phone);
-        const std::string password = ServiceReplyText(*reply, "password");
+        const std::string password = replycells::text(*reply, "password");
         if (!password.empty()) JYServiceLoginData::CopyField(g_pJYLoginData->m_checkKey, password);
         after(0.1, &QMBSystermLoginViewControl::OnLoginSucc);
         return 1;

@@ -7,6 +7,7 @@
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
+#include "comm/ReplyCells.h"
 #include "platform/ui/OrvMsgBox.h"
 #include "core/QMBCMacFilePath.h"
 #include "core/QMBStringFunctions.h"
@@ -43,16 +44,6 @@ constexpr char kLostBranchList[] = "与交易服务器的连接已断开,未能�
 constexpr char kLostRequest[] = "与交易服务器的连接已断开,请求未完成,请重试!";
 constexpr char kCannotConnect[] = "无法连接交易服务器,请检查网络设置后重试!";
 constexpr char kLoginUnanswered[] = "交易服务器未应答,登录未完成,请重新登录!";
-
-// A reply value as UTF-8 text: GBK as the servers send it, or already UTF-8;
-// empty when missing or neither.
-std::string replyText(const QMBCJyDataParse& reply, const char* key) {
-    const auto value = reply.GetByName(key);
-    if (!value || !value->IsValid() || value->IsEmpty()) return {};
-    const std::string_view raw = QMBBufferText(*value);
-    if (auto text = ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size()))) return *text;
-    return {};
-}
 
 std::string cellText(const QMBCHqDataBuffer& cell, bool* ok) {
     const std::string_view raw = QMBBufferText(cell);
@@ -354,7 +345,7 @@ std::uint32_t QMBVQPLLoginExchange::OnCommNotify(platform::MsgParam wParam, Comm
 }
 
 void QMBVQPLLoginExchange::showError(const QMBCJyDataParse& reply) {
-    const std::string message = replyText(reply, "ErrorMessage");
+    const std::string message = replycells::text(reply, "ErrorMessage");
     if (m_screen == Screen::Launch) {
         if (reply.IsAction("25006") || reply.IsAction("VQSENDCHKCODE")) {
             OrvMsgBox(kCheckCodeFailed);
@@ -454,9 +445,9 @@ void QMBVQPLLoginExchange::onLogin(const QMBCJyDataParse& reply, std::int32_t lo
     const bool updateLastLogin = m_screen == Screen::Launch || !margin ||
                                  QMBServerListDeal::IsHaveTradeLogin(JY_LOGIN_STOCK) == 1;
     if (updateLastLogin) {
-        g_nsLastNetAddr = replyText(reply, "LastNetAddr");
-        g_nsLastLoginTime = replyText(reply, "LastLoginTime");
-        g_nsReserveMsg = replyText(reply, "YLXX");
+        g_nsLastNetAddr = replycells::text(reply, "LastNetAddr");
+        g_nsLastLoginTime = replycells::text(reply, "LastLoginTime");
+        g_nsReserveMsg = replycells::text(reply, "YLXX");
         SetRecordField(loginData.loginAccount, account);
         SetRecordField(loginData.accountType, m_AccountIndex);
         SetRecordField(loginData.branchCode, m_YybCode);
@@ -519,7 +510,7 @@ void QMBVQPLLoginExchange::onSmsPassword(const QMBCJyDataParse& reply) {
         m_form.LockInterface(true);
     }
     OrvMsgBox(kSmsPasswordSent);
-    const std::string answer = replyText(reply, "AnswerNo");
+    const std::string answer = replycells::text(reply, "AnswerNo");
     if (!answer.empty()) m_form.SetCheckCodeLabel(answer);
 }
 

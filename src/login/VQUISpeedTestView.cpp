@@ -11,7 +11,7 @@
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
 #include "login/VQUISpeedTestViewController.h"
-#include "login/ServiceReply.h"
+#include "comm/ReplyCells.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIButton.h"
@@ -69,7 +69,7 @@ std::string dateKey(int nRow, bool bBegin) {
 
 
 long replyNumber(const QMBCJyDataParse& reply, const char* key) {
-    const std::string text = ServiceReplyText(reply, key);
+    const std::string text = replycells::text(reply, key);
     return text.empty() ? 0 : std::strtol(text.c_str(), nullptr, 10);
 }
 
@@ -452,7 +452,7 @@ std::uint32_t VQUISpeedTestView::OnRequestData(MsgParam, CommNotifyInfo*) {
 std::uint32_t VQUISpeedTestView::OnCommNotify(MsgParam wParam, CommNotifyInfo*) {
     const QMBCJyDataParse* reply = wParam.as<QMBCJyDataParse>();
     if (!reply) return 0;
-    const std::string keyText = ServiceReplyText(*reply, "IphoneKey");
+    const std::string keyText = replycells::text(*reply, "IphoneKey");
     if (keyText.empty()) return 0;
     const long long row = std::strtoll(keyText.c_str(), nullptr, 10) - GetRequesterKey();
     if (row <= 0 || row >= static_cast<long long>(testGridData.size()) || row >= kKeyBlock) return 0;
@@ -466,7 +466,7 @@ std::uint32_t VQUISpeedTestView::OnCommNotify(MsgParam wParam, CommNotifyInfo*) 
     if (ok) {
         setTestGridData(kStatusDone, nRow, 3);
     } else {
-        const std::string message = ServiceReplyText(*reply, "ErrorMessage");
+        const std::string message = replycells::text(*reply, "ErrorMessage");
         setTestGridData(message.empty() ? kStatusFailed : message, nRow, 3);
     }
     if (begin && end)

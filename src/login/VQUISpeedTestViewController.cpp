@@ -10,7 +10,7 @@
 #include "core/QMBTextConvert.h"
 #include "login/ServerAddress.h"
 #include "login/VQUISpeedTestView.h"
-#include "login/ServiceReply.h"
+#include "comm/ReplyCells.h"
 #include "platform/NotificationCenter.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIImageView.h"
@@ -177,7 +177,7 @@ std::uint32_t VQUISpeedTestViewController::OnCommNotify(MsgParam wParam, CommNot
     if (reply->GetErrorNo() < 0 || !reply->IsAction("25026")) return 0;
     OperatorTimer(false);
     serverListIndex = serverList ? static_cast<std::int32_t>(serverList->size()) : 0;
-    const std::string text = ServiceReplyText(*reply, "Server");
+    const std::string text = replycells::text(*reply, "Server");
     if (!text.empty()) {
         if (CheckedServerList(text)) {
             const QMBCHqDataBuffer list(text.c_str());

@@ -18,7 +18,7 @@
 #include "shell/ShellGlobals.h"
 #include "trade/FormSupport.h"
 #include "trade/QMBUIBaseJYClientList.h"
-#include "trade/ReplyCells.h"
+#include "comm/ReplyCells.h"
 
 #include <algorithm>
 #include <cstdlib>

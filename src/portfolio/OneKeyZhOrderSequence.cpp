@@ -3,7 +3,7 @@
 #include "core/QMBTextConvert.h"
 #include "core/QMBCHqDataBuffer.h"
 #include "core/QMBStringFunctions.h"
-#include "trade/ReplyCells.h"
+#include "comm/ReplyCells.h"
 
 #include <cstdio>
 #include <cstdlib>

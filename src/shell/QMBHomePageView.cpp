@@ -4,10 +4,10 @@
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/QMBLoginData.h"
+#include "comm/ReplyCells.h"
 #include "comm/TradeRequestRecords.h"
 #include "core/QMBCMacFilePath.h"
 #include "core/QMBStringFunctions.h"
-#include "core/QMBTextConvert.h"
 #include "core/QMBTextValue.h"
 
 #include <cstring>
@@ -94,17 +94,12 @@ void QMBHomePageView::parseLoginData(const QMBCJyDataParse* pParse, QMBLoginData
 }
 
 std::optional<std::string> QMBHomePageView::HeldStockCodes(const QMBCJyDataParse& reply) {
-    const std::string columnText = ReplyText(reply, "StockIndex");
+    const std::string columnText = replycells::text(reply, "StockIndex");
     const std::int32_t column = QMBTextIntValue(columnText);
     if (columnText.empty() || column < 0) return std::nullopt;
     std::string codes;
     for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
-        const QMBJyGridRow& row = reply.m_ayRetGrid[i];
-        if (static_cast<std::size_t>(column) >= row.size()) continue;
-        const QMBCHqDataBuffer& cell = row[static_cast<std::size_t>(column)];
-        if (!cell.IsValid() || cell.IsEmpty()) continue;
-        const std::string_view raw = QMBBufferText(cell);
-        const std::string code = ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string());
+        const std::string code = replycells::text(reply.m_ayRetGrid[i], column);
         if (code.empty()) continue;
         // Whole codes only: one that would not fit with its separator ends the list.
         if (codes.size() + code.size() + 1 >= sizeof(loginData.heldStocks)) break;

@@ -5,10 +5,9 @@
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
+#include "comm/ReplyCells.h"
 #include "platform/ui/OrvMsgBox.h"
 #include "core/QMBServerListDeal.h"
-#include "core/QMBStringFunctions.h"
-#include "core/QMBTextConvert.h"
 #include "shell/ShellTradePages.h"
 #include "shell/QMBUIBaseMessage.h"
 
@@ -149,17 +148,11 @@ bool QMBUIBaseTradeView::IsCanTrade(bool bPop, UIViewController* popVC) {
 }
 
 std::string QMBUIBaseTradeView::ReplyText(const QMBCJyDataParse& reply, const char* key) {
-    const auto value = reply.GetByName(key);
-    if (!value || !value->IsValid() || value->IsEmpty()) return {};
-    const std::string_view raw = QMBBufferText(*value);
-    return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string());
+    return replycells::text(reply, key);
 }
 
 std::string QMBUIBaseTradeView::ReplyShownText(const QMBCJyDataParse& reply, const char* key) {
-    const auto value = reply.GetByName(key);
-    if (!value || !value->IsValid() || value->IsEmpty()) return {};
-    const std::string_view raw = QMBBufferText(*value);
-    return ChangeGBKToUTF8Lenient(raw.data(), static_cast<int>(raw.size()));
+    return replycells::shownText(reply, key);
 }
 
 const QMBCJyDataParse* QMBUIBaseTradeView::AcceptReply(MsgParam wParam) {

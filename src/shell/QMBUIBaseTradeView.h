@@ -133,11 +133,9 @@ public:
     // ends (OnRecvDataState); an error reply shows its "ErrorMessage" and,
     // for an ended session, runs OnNeedLoginout(1). None otherwise.
     const QMBCJyDataParse* AcceptReply(platform::MsgParam wParam);
-    // A reply value as UTF-8 text (the servers send GBK); empty when missing
-    // or when it does not decode: a value is read whole or not at all.
+    // replycells::text and replycells::shownText, for the many screens that
+    // read their replies by these names.
     static std::string ReplyText(const QMBCJyDataParse& reply, const char* key);
-    // A reply text the user reads ("ErrorMessage", a title): what does not
-    // decode shows as U+FFFD and the rest is kept.
     static std::string ReplyShownText(const QMBCJyDataParse& reply, const char* key);
 
     // Not empty and only ASCII digits and letters.

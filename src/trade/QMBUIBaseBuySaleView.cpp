@@ -16,7 +16,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/VQUIDropPickerView.h"
 #include "trade/FormSupport.h"
-#include "trade/ReplyCells.h"
+#include "comm/ReplyCells.h"
 #include "trade/TradePages.h"
 
 #include <cmath>

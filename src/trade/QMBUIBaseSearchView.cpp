@@ -1,12 +1,12 @@
 #include "trade/QMBUIBaseSearchView.h"
 
 #include "comm/QMBExchangeDealRequest.h"
+#include "comm/ReplyCells.h"
 #include "comm/RequestText.h"
 #include "platform/ui/OrvMsgBox.h"
 #include "platform/TextCodec.h"
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseIPadViewController.h"
-#include "trade/ReplyCells.h"
 #include "trade/TradePages.h"
 
 #include <algorithm>

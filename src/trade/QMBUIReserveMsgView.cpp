@@ -2,6 +2,7 @@
 
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
+#include "comm/RequestValueCheck.h"
 #include "platform/ui/OrvMsgBox.h"
 #include "core/QMBServerListDeal.h"
 #include "core/QMBTextConvert.h"
@@ -40,7 +41,7 @@ std::shared_ptr<UILabel> makeLabel(double y, double x, double width, const std::
     return label;
 }
 
-bool sendable(const std::string& text) { return text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos; }
+bool sendable(const std::string& text) { return QMBRequestValueIsSafe(text); }
 
 }  // namespace
 

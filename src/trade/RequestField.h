@@ -1,6 +1,7 @@
 #pragma once
 // The one writer of a screen's text into a request record's field, for the
 // trade, fund and transfer screens.
+#include "comm/RequestValueCheck.h"
 #include "platform/TextCodec.h"
 
 #include <cstddef>
@@ -17,7 +18,7 @@ namespace requestfield {
 // request's line early.
 template <std::size_t N>
 std::optional<std::size_t> write(char (&field)[N], std::string_view utf8) {
-    if (utf8.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) return std::nullopt;
+    if (!QMBRequestValueIsSafe(utf8)) return std::nullopt;
     return platform::writeGb18030Field(field, utf8);
 }
 

@@ -9,7 +9,7 @@
 #include "trade/QMBDayCommissionDetailViewController.h"
 #include "trade/PlainQueries.h"
 #include "trade/QMBUIBaseJYClientList.h"
-#include "trade/ReplyCells.h"
+#include "comm/ReplyCells.h"
 #include "trade/RequestField.h"
 
 #include <algorithm>

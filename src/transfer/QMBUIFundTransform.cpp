@@ -20,7 +20,7 @@
 #include "shell/VQUIDropPickerView.h"
 #include "trade/FormSupport.h"
 #include "trade/QMBUIBaseJYClientList.h"
-#include "trade/ReplyCells.h"
+#include "comm/ReplyCells.h"
 #include "trade/RequestField.h"
 
 #include <algorithm>

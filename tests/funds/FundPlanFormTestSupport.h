@@ -7,7 +7,7 @@
 #include "funds/FundPanelSupport.h"
 #include "funds/VQJJExtendDingTouTradeView.h"
 #include "trade/QMBUIBaseSearchView.h"
-#include "trade/ReplyCells.h"
+#include "comm/ReplyCells.h"
 
 #include <map>
 #include <string>

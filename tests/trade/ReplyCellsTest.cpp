@@ -1,7 +1,7 @@
 // The shared cell reader and request-field writer of the trade, fund and
 // transfer screens: blank and missing cells, GBK cells, cuts on a whole GBK
 // character and the texts a request line cannot carry.
-#include "trade/ReplyCells.h"
+#include "comm/ReplyCells.h"
 #include "trade/RequestField.h"
 
 #include <gtest/gtest.h>

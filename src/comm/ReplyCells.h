@@ -1,7 +1,6 @@
 #pragma once
-// How the trade, fund, transfer and portfolio screens read the cells of a
-// reply: as the server sent them (GBK), or as the search grid keeps them
-// (UTF-8, an empty cell as one blank).
+// How the screens read a reply: its values and cells as the server sent them
+// (GBK), or as the search grid keeps them (UTF-8, an empty cell as one blank).
 #include "comm/QMBCJyDataParse.h"
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
@@ -42,7 +41,24 @@ inline std::string text(const QMBJyGridRow& row, std::int32_t index) {
     return text(row[static_cast<std::size_t>(index)]);
 }
 
-// The column number a reply key carries; -1 when the key is missing or empty.
+// A reply value as UTF-8; empty when the key is missing or the value is empty
+// or does not decode: a value is read whole or not at all.
+inline std::string text(const QMBCJyDataParse& reply, const char* key) {
+    const auto value = reply.GetByName(key);
+    return value ? text(*value) : std::string();
+}
+
+// A reply value the user reads ("ErrorMessage", a title): what does not decode
+// shows as U+FFFD and the rest is kept; empty when missing or empty.
+inline std::string shownText(const QMBCJyDataParse& reply, const char* key) {
+    const auto value = reply.GetByName(key);
+    if (!value || !value->IsValid() || value->IsEmpty()) return {};
+    const std::string_view raw = QMBBufferText(*value);
+    return ChangeGBKToUTF8Lenient(raw.data(), static_cast<int>(raw.size()));
+}
+
+// The column number a reply key carries: its leading digits; -1 when the key
+// is missing or empty.
 inline std::int32_t column(const QMBCJyDataParse& reply, const char* key) {
     const auto value = reply.GetByName(key);
     if (!value || !value->IsValid() || value->IsEmpty()) return -1;
@@ -50,6 +66,13 @@ inline std::int32_t column(const QMBCJyDataParse& reply, const char* key) {
 }
 
 inline std::int32_t column(const QMBCJyDataParse* reply, const char* key) { return reply ? column(*reply, key) : -1; }
+
+// The same read as text: -1 also for a value that does not decode whole (the
+// fund account and dividend panels take no column from such a value).
+inline std::int32_t textColumn(const QMBCJyDataParse& reply, const char* key) {
+    const std::string value = text(reply, key);
+    return value.empty() ? -1 : static_cast<std::int32_t>(std::atoi(value.c_str()));
+}
 
 // Whether the reply carries the key at all.
 inline bool hasKey(const QMBCJyDataParse& reply, const char* key) {
