@@ -89,12 +89,6 @@ const UIColor& buySaleGrey() {
 }
 
 // A column number carried by a reply key, -1 when missing.
-int buySaleColumn(const QMBCJyDataParse& reply, const char* key) {
-    const auto value = reply.GetByName(key);
-    if (!value || value->IsEmpty()) return -1;
-    return std::atoi(std::string(QMBBufferText(*value)).c_str());
-}
-
 std::string buySaleFormat(const char* format, double value, int decimals) {
     char text[64];
     std::snprintf(text, sizeof text, format, decimals, value);
@@ -999,12 +993,12 @@ bool QMBUIBaseBuySaleView::dealInquireStock(const QMBCJyDataParse& reply) {
 
 void QMBUIBaseBuySaleView::dealQueryStock(const QMBCJyDataParse& reply) {
     if (!replyUsable(reply)) return;
-    const int code = buySaleColumn(reply, "StockIndex");
+    const int code = replycells::column(reply, "StockIndex");
     if (code < 0) return;
-    int name = buySaleColumn(reply, "StockName");
-    if (name < 0) name = buySaleColumn(reply, "StockNameIndex");
-    const int available = buySaleColumn(reply, "KYIndex");
-    const int cost = buySaleColumn(reply, "KeepPriceIndex");
+    int name = replycells::column(reply, "StockName");
+    if (name < 0) name = replycells::column(reply, "StockNameIndex");
+    const int available = replycells::column(reply, "KYIndex");
+    const int cost = replycells::column(reply, "KeepPriceIndex");
     pickerStockCode.clear();
     pickerStockName.clear();
     for (std::size_t i = 1; i < reply.m_ayRetGrid.size(); ++i) {
@@ -1023,11 +1017,11 @@ void QMBUIBaseBuySaleView::dealQueryStock(const QMBCJyDataParse& reply) {
 
 void QMBUIBaseBuySaleView::dealQueryCCNum(const QMBCJyDataParse& reply) {
     if (!replyUsable(reply)) return;
-    const int code = buySaleColumn(reply, "StockIndex");
-    int quantity = buySaleColumn(reply, "KYIndex");
-    if (quantity < 0) quantity = buySaleColumn(reply, "StockNumIndex");
-    if (pageType() == tradepage::kMarginStockReturn && buySaleColumn(reply, "StoreIndex") >= 0)
-        quantity = buySaleColumn(reply, "StoreIndex");
+    const int code = replycells::column(reply, "StockIndex");
+    int quantity = replycells::column(reply, "KYIndex");
+    if (quantity < 0) quantity = replycells::column(reply, "StockNumIndex");
+    if (pageType() == tradepage::kMarginStockReturn && replycells::column(reply, "StoreIndex") >= 0)
+        quantity = replycells::column(reply, "StoreIndex");
     const std::string wanted = codeText();
     bool found = false;
     for (std::size_t i = 1; code >= 0 && i < reply.m_ayRetGrid.size() && !found; ++i) {
@@ -1045,7 +1039,7 @@ void QMBUIBaseBuySaleView::dealQueryCCNum(const QMBCJyDataParse& reply) {
 
 void QMBUIBaseBuySaleView::dealQueryFund(const QMBCJyDataParse& reply) {
     if (!replyUsable(reply)) return;
-    const int usable = buySaleColumn(reply, "UsableIndex");
+    const int usable = replycells::column(reply, "UsableIndex");
     if (reply.m_ayRetGrid.size() >= 2 && usable >= 0 && static_cast<std::size_t>(usable) < reply.m_ayRetGrid[1].size())
         m_dFund = std::atof(replycells::text(reply.m_ayRetGrid[1][static_cast<std::size_t>(usable)]).c_str());
     if (pageType() == tradepage::kOrderFundsPage && m_lblMoneyAvailable)
