@@ -3,7 +3,9 @@
 // averages, value labels, time marks) and the lower indicator pane, with
 // 2,000 day bars held and the cursor line on. Argument: the lower pane's
 // indicator (22 volume, 1677 MACD, 1689 KDJ). The goal is at most 2 ms a
-// redraw on one core, whichever the lower pane.
+// redraw on one core, whichever the lower pane. With QMB_DUMP_SCREENSHOTS
+// naming a folder, the last redraw is saved there as
+// kline_page_<indicator>.png, to compare builds pixel for pixel.
 #include "ChartBenchHome.h"
 #include "charts/QMBCTechAnalysis.h"
 #include "market/QMBCFenShiObj.h"
@@ -15,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -79,6 +82,8 @@ void BM_KLinePageRedraw1024x768(benchmark::State& state) {
         window.DrawSelf();
         benchmark::DoNotOptimize(image.constBits());
     }
+    if (const char* dump = std::getenv("QMB_DUMP_SCREENSHOTS"))
+        image.save(QString::fromStdString(std::string(dump) + "/kline_page_" + std::to_string(state.range(0)) + ".png"));
 }
 BENCHMARK(BM_KLinePageRedraw1024x768)->ArgName("indicator")->Arg(22)->Arg(1677)->Arg(1689)->Unit(benchmark::kMillisecond);
 

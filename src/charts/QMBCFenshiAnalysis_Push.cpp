@@ -11,15 +11,17 @@
 #include "core/QMBSort.h"
 #include "market/QMBCCommRealUnPack.h"
 #include "market/QMBCMsgWnd.h"
+#include "market/QuoteAnswers.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <string>
 
 namespace {
 
-constexpr std::size_t kItemsAt = 20;
 constexpr std::uint16_t kNoExtrasFutures = 0x4650;
 constexpr std::size_t kTickRoom = 100;
 
@@ -44,10 +46,9 @@ std::int32_t levelSum(Counts... counts) {
 }  // namespace
 
 void QMBCFenshiAnalysis::OnAutoPush(const char* pData, std::size_t nLen) {
-    if (!IsCanRecvAutoPush() || nLen < kItemsAt) return;
-    std::int32_t count = 0;
-    std::memcpy(&count, pData + 16, sizeof count);
-    if (count < 1) return;
+    if (!pData || !IsCanRecvAutoPush()) return;
+    const std::optional<std::int32_t> count = ReadQuotePushCount(std::span<const char>(pData, nLen));
+    if (!count || *count < 1) return;
     m_nCommState = 2;
     switch (m_pPrice ? m_pPrice->GetStockType() : -1) {
     case 0: RealTimeGeneralStock(pData, nLen); break;
@@ -76,11 +77,11 @@ void QMBCFenshiAnalysis::RealTimeShSzStock(const char* pData, std::size_t nLen) 
 }
 
 bool QMBCFenshiAnalysis::walkPush(const char* pData, std::size_t nLen, PushKind kind) {
-    if (!pData || nLen < kItemsAt) return false;
-    std::int32_t count = 0;
-    std::memcpy(&count, pData + 16, sizeof count);
-    RealTimeItemReader items(pData, static_cast<std::int32_t>(std::min<std::size_t>(nLen, INT32_MAX)), kItemsAt,
-                             static_cast<std::int16_t>(count & 0xFFFF));
+    if (!pData) return false;
+    const std::optional<std::int32_t> count = ReadQuotePushCount(std::span<const char>(pData, nLen));
+    if (!count) return false;
+    RealTimeItemReader items(pData, static_cast<std::int32_t>(std::min<std::size_t>(nLen, INT32_MAX)), kQuotePushItemsAt,
+                             static_cast<std::int16_t>(*count & 0xFFFF));
     RealTimeItem item{};
     while (items.next(item)) {
         if (QMBComCodeInfo(&item.code, &m_stockInfo.m_ciStockCode) != 0) continue;

@@ -4,26 +4,25 @@
 
 #include "charts/QMBCTechMasterObj.h"
 #include "charts/QMBCTraceBox.h"
-#include "core/ByteReader.h"
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBCHqDataBufferArray_Kpe.h"
 #include "core/QuoteHeader.h"
 #include "market/QMBCMsgWnd.h"
+#include "market/QuoteAnswers.h"
 #include "market/QuoteHost.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <span>
 #include <strings.h>
 
 namespace {
 
 constexpr std::int32_t kRequestBytes = 44;
-constexpr std::size_t kTechAnalysisHeadBytes = 16;
 constexpr std::size_t kCountAt = 16;
 constexpr std::size_t kBarsAt = 20;
-constexpr std::size_t kFinanceValueAt = 24;
 constexpr std::uint8_t kFromDiskCache = 5;
 constexpr std::uint16_t kCacheBit = 0x800;
 constexpr std::uint32_t kCirculatingSharesField = 0x80000000u;
@@ -210,36 +209,37 @@ void QMBCTechAnalysis::GetRequestData(const StockUserInfo* pStock, std::uint8_t 
 // ---- Answers ----
 
 void QMBCTechAnalysis::OnUpdateData(const char* pData, std::int32_t nLen) {
-    if (!pData || nLen < static_cast<std::int32_t>(kTechAnalysisHeadBytes)) return;
-    const auto length = static_cast<std::size_t>(nLen);
-    const std::span<const char> answer(pData, length);
-    const auto type = ReadAt<std::uint16_t>(answer, 0);
-    const auto key = ReadAt<std::int32_t>(answer, 4);
-    if (key != GetKey()) return;
-    const auto code = ReadAt<CodeInfo>(answer, 8);
-    const bool ours = QMBSameCodeInfo(code, m_stockInfo.m_ciStockCode);
-    switch (type) {
+    if (!pData || nLen < 0) return;
+    const std::span<const char> answer(pData, static_cast<std::size_t>(nLen));
+    const std::optional<QuoteAnswerHead> head = ReadQuoteAnswerHead(answer);
+    if (!head || head->key != GetKey()) return;
+    const bool ours = QMBSameCodeInfo(head->code, m_stockInfo.m_ciStockCode);
+    switch (head->type) {
     case HQ_NO_DATA:
         m_pAsk.m_lBeginPosition = -1;
         m_nLastTransDay = 0;
         return;
-    case HQ_FINANCE:
-        if (!ours || length < kFinanceValueAt + 4 || !m_pMsgWnd) return;
-        if ((ReadAt<std::uint32_t>(answer, 16) & kCirculatingSharesField) == 0 || ReadAt<std::int32_t>(answer, 20) == 0) return;
-        m_pMsgWnd->m_fCaiWuLiuTong = ReadAt<float>(answer, kFinanceValueAt);
+    case HQ_FINANCE: {
+        if (!ours || !m_pMsgWnd) return;
+        const std::optional<QuoteFinance> finance = ReadQuoteFinance(answer);
+        if (!finance || (finance->field & kCirculatingSharesField) == 0 || finance->present == 0) return;
+        m_pMsgWnd->m_fCaiWuLiuTong = finance->value;
         return;
+    }
     case HQ_DAY_DATA:
         break;
     default:
         return;
     }
-    if (!ours || length < kBarsAt) return;
-    const bool disk = static_cast<std::uint8_t>(pData[3]) == kFromDiskCache;
+    if (!ours || answer.size() < kBarsAt) return;
+    const bool disk = head->source == kFromDiskCache;
     if (disk && !ShowDayPeriodType()) return;
-    const auto count = ReadAt<std::uint32_t>(answer, kCountAt);
     // The count must match what arrived; a short answer changes nothing.
-    if (static_cast<std::uint64_t>(count) * sizeof(StockCompDayDataEx) > length - kBarsAt) return;
-    HandleDayData(reinterpret_cast<const StockCompDayDataEx*>(pData + kBarsAt), static_cast<int>(count), disk);
+    const std::optional<QuoteRecordRun> bars =
+        ReadQuoteRecords(answer, QuoteCountForm::UInt32, kCountAt, kBarsAt, sizeof(StockCompDayDataEx));
+    if (!bars) return;
+    const auto count = static_cast<std::uint32_t>(bars->count);
+    HandleDayData(reinterpret_cast<const StockCompDayDataEx*>(bars->records.data()), static_cast<int>(count), disk);
     if (!disk) {
         // A copy first: the request record is packed, and a reference to its field would be misaligned.
         const std::int32_t begin = m_pAsk.m_lBeginPosition;

@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr std::size_t kTsHeadBytes = 16;
 constexpr std::size_t kTsCountAt = 16;
+constexpr std::size_t kTsValuesAt = 20;
 constexpr std::size_t kTsStockOtherAt = 20;
 constexpr std::size_t kTsPrevCloseAt = 36;
 constexpr std::size_t kTsNowDataAt = 44;
@@ -43,31 +43,12 @@ TimeShareDayHead readDayHead(std::span<const char> answer) {
 
 }  // namespace
 
-std::optional<TimeShareAnswerHead> ReadTimeShareHead(std::span<const char> answer) {
-    if (answer.size() < kTsHeadBytes) return std::nullopt;
-    TimeShareAnswerHead head;
-    head.type = ReadAt<std::uint16_t>(answer, 0);
-    head.key = ReadAt<std::int32_t>(answer, 4);
-    head.code = ReadAt<CodeInfo>(answer, 8);
-    return head;
-}
-
 std::optional<std::vector<std::int32_t>> ReadTimeShareOpenInterest(std::span<const char> answer) {
-    if (answer.size() < 20) return std::nullopt;
-    const int n = ReadAt<std::int16_t>(answer, kTsCountAt);
-    if (!timeShareFits(answer.size(), 20, n, 4)) return std::nullopt;
-    std::vector<std::int32_t> values(static_cast<std::size_t>(n));
-    for (std::size_t i = 0; i < values.size(); ++i) values[i] = ReadAt<std::int32_t>(answer, 20 + 4 * i);
+    const auto run = ReadQuoteRecords(answer, QuoteCountForm::Int16, kTsCountAt, kTsValuesAt, 4);
+    if (!run) return std::nullopt;
+    std::vector<std::int32_t> values(static_cast<std::size_t>(run->count));
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = ReadAt<std::int32_t>(run->records, 4 * i);
     return values;
-}
-
-std::optional<TimeShareFinance> ReadTimeShareFinance(std::span<const char> answer) {
-    if (answer.size() < 28) return std::nullopt;
-    TimeShareFinance finance;
-    finance.field = ReadAt<std::uint32_t>(answer, 16);
-    finance.present = ReadAt<std::int32_t>(answer, 20);
-    finance.value = ReadAt<float>(answer, 24);
-    return finance;
 }
 
 std::optional<TimeShareStockDay> ReadTimeShareStockDay(std::span<const char> answer, bool offsets) {
@@ -178,22 +159,20 @@ std::optional<TimeShareIndexDay> ReadTimeShareIndexModes(std::span<const char> a
 }
 
 std::optional<std::vector<TimeShareBuySell>> ReadTimeShareBuySell(std::span<const char> answer) {
-    if (answer.size() < 20) return std::nullopt;
-    const int n = ReadAt<std::int16_t>(answer, kTsCountAt);
-    if (!timeShareFits(answer.size(), 20, n, 8)) return std::nullopt;
-    std::vector<TimeShareBuySell> values(static_cast<std::size_t>(n));
+    const auto run = ReadQuoteRecords(answer, QuoteCountForm::Int16, kTsCountAt, kTsValuesAt, 8);
+    if (!run) return std::nullopt;
+    std::vector<TimeShareBuySell> values(static_cast<std::size_t>(run->count));
     for (std::size_t i = 0; i < values.size(); ++i) {
-        values[i].buy = ReadAt<std::int32_t>(answer, 20 + 8 * i);
-        values[i].sell = ReadAt<std::int32_t>(answer, 20 + 8 * i + 4);
+        values[i].buy = ReadAt<std::int32_t>(run->records, 8 * i);
+        values[i].sell = ReadAt<std::int32_t>(run->records, 8 * i + 4);
     }
     return values;
 }
 
 std::optional<std::vector<StockTick>> ReadTimeShareTicks(std::span<const char> answer) {
-    if (answer.size() < 20) return std::nullopt;
-    const std::int32_t n = ReadAt<std::int32_t>(answer, kTsCountAt);
-    if (n < 1 || !timeShareFits(answer.size(), 20, n, kTsTickBytes)) return std::nullopt;
-    std::vector<StockTick> ticks(static_cast<std::size_t>(n));
-    std::memcpy(ticks.data(), answer.data() + 20, ticks.size() * kTsTickBytes);
+    const auto run = ReadQuoteRecords(answer, QuoteCountForm::Int32, kTsCountAt, kTsValuesAt, kTsTickBytes);
+    if (!run || run->count < 1) return std::nullopt;
+    std::vector<StockTick> ticks(static_cast<std::size_t>(run->count));
+    std::memcpy(ticks.data(), run->records.data(), ticks.size() * kTsTickBytes);
     return ticks;
 }

@@ -5,6 +5,7 @@
 // the bytes received and gives nothing when they do not hold; what the chart
 // makes of the values is the chart's.
 #include "core/CodeInfo.h"
+#include "market/QuoteAnswers.h"
 #include "market/QuoteRecords.h"
 
 #include <cstddef>
@@ -13,26 +14,20 @@
 #include <span>
 #include <vector>
 
-// The 16-byte head every answer starts with.
-struct TimeShareAnswerHead {
-    std::uint16_t type = 0;
-    std::int32_t key = 0;
-    CodeInfo code{};
-};
-// None for fewer than 16 bytes.
-std::optional<TimeShareAnswerHead> ReadTimeShareHead(std::span<const char> answer);
+// The head and the finance answer are the general quote answers'; these are
+// their time-share names.
+using TimeShareAnswerHead = QuoteAnswerHead;
+inline std::optional<TimeShareAnswerHead> ReadTimeShareHead(std::span<const char> answer) {
+    return ReadQuoteAnswerHead(answer);
+}
 
 // Futures open interest (HQ_FUTURES_DATA): one value per minute.
 std::optional<std::vector<std::int32_t>> ReadTimeShareOpenInterest(std::span<const char> answer);
 
-// One finance field (HQ_FINANCE): its field word, whether a value is there,
-// and the value.
-struct TimeShareFinance {
-    std::uint32_t field = 0;
-    std::int32_t present = 0;
-    float value = 0;
-};
-std::optional<TimeShareFinance> ReadTimeShareFinance(std::span<const char> answer);
+using TimeShareFinance = QuoteFinance;
+inline std::optional<TimeShareFinance> ReadTimeShareFinance(std::span<const char> answer) {
+    return ReadQuoteFinance(answer);
+}
 
 // What every day answer of a stock carries before its minutes: the other
 // data, the previous close, the first field of the real-time record and the

@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -69,4 +73,57 @@ TEST(KLinePaneScreenshotTest, PriceMacdAndKdjPanesMatchTheReferencePicture) {
     const std::string failure = testsupport::compareWithReference(picture, "kline_macd_kdj.png", &written);
     if (written) GTEST_SKIP() << "reference written";
     EXPECT_EQ(failure, "");
+}
+
+// The volume pane (rising bars outlined, falling ones filled, with their
+// averages) pixel for pixel, at one and at two device pixels a point: how
+// the bars are put on the image may change, what they paint may not.
+TEST(KLinePaneScreenshotTest, VolumePaneIsPaintedAsItsReferencePixelForPixel) {
+    charttest::ChartHome home;
+    QMBCDrawPKLine::m_nZoomIndex = 2;
+    const auto bars = barSeries(160);
+    const int n = static_cast<int>(bars.size());
+    const struct {
+        double ratio;
+        const char* reference;
+    } cases[] = {{1.0, "kline_volume.png"}, {2.0, "kline_volume_2x.png"}};
+    for (const auto& c : cases) {
+        QMBCDrawPKLine volume(nullptr);
+        volume.SetTechType(22);
+        volume.m_nVertCellNum = volume.GetTechObj()->GetVertCellNum();
+        volume.SetDrawRect({0, 20, 400, 230});
+        volume.SetDivide(1000, 2);
+        volume.OnUpdate(bars.data(), 0, n);
+        volume.m_nCurPoint = n - 1;
+        QImage image(static_cast<int>(400 * c.ratio), static_cast<int>(240 * c.ratio), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(c.ratio);
+        image.fill(0xFF000000);
+        {
+            platform::CGContext ctx(image);
+            platform::UIGraphicsContextScope scope(&ctx);
+            QMBCOrvCDC dc;
+            dc.InitDC(&ctx);
+            volume.Draw(&dc);
+        }
+        volume.Delete();
+        QImage picture = image.convertToFormat(QImage::Format_RGB32);
+        picture.setDevicePixelRatio(1.0);
+        const std::string path = testsupport::fixturePath(c.reference);
+        if (const char* update = std::getenv("QMB_UPDATE_SCREENSHOTS"); update && std::string(update) == "1") {
+            ASSERT_TRUE(picture.save(QString::fromStdString(path), "PNG")) << path;
+            continue;
+        }
+        QImage expected(QString::fromStdString(path));
+        ASSERT_FALSE(expected.isNull()) << "no reference at " << path << "; run with QMB_UPDATE_SCREENSHOTS=1";
+        expected = expected.convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(expected.size(), picture.size()) << c.reference;
+        int different = 0;
+        QPoint first(-1, -1);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixel(x, y) != expected.pixel(x, y) && different++ == 0) first = QPoint(x, y);
+        if (different != 0)
+            picture.save(QDir::temp().filePath(QString::fromLatin1(c.reference).replace(".png", "_actual.png")), "PNG");
+        EXPECT_EQ(different, 0) << c.reference << ": first at " << first.x() << "," << first.y();
+    }
 }

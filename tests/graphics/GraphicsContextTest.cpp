@@ -5,6 +5,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPen>
 #include <QPalette>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -865,3 +867,89 @@ TEST(GraphicsContextTest, ARadialGradientUnderAScaleIsAnEllipse) {
 }
 
 }  // namespace
+
+// Tall vertical lines and boxes with tall sides paint exactly the pixels
+// Qt's antialiased stroke of the same path gives (the path moved half a
+// device pixel across for odd widths), whatever the caps, joins, widths,
+// direction and scale.
+TEST(GraphicsContextTest, TallStrokesPaintTheSamePixelsAsTheAntialiasedStrokeOfTheirPath) {
+    struct Case {
+        const char* name;
+        bool box;  // else a line from (x, top) to (x, bottom)
+        double x, top, right, bottom;
+        double width, scale;
+        platform::CGLineCap cap;
+        platform::CGLineJoin join;
+        CGColor colour;
+    };
+    using Cap = platform::CGLineCap;
+    using Join = platform::CGLineJoin;
+    const CGColor orange{1, 0.5f, 0, 1};
+    const Case cases[] = {
+        {"volume bar's line, butt", false, 10, 5, 0, 140, 1, 1, Cap::Butt, Join::Miter, orange},
+        {"line drawn upwards, round", false, 10, 140, 0, 5, 1, 1, Cap::Round, Join::Miter, orange},
+        {"line, square caps, fractional ends", false, 12, 5.3, 0, 131.7, 1, 1, Cap::Square, Join::Miter, orange},
+        {"line two pixels wide", false, 10, 5, 0, 140, 2, 1, Cap::Round, Join::Miter, orange},
+        {"line three pixels wide", false, 10, 5, 0, 140, 3, 1, Cap::Square, Join::Miter, orange},
+        {"line at twice the pixels", false, 10, 3, 0, 70, 1, 2, Cap::Round, Join::Miter, orange},
+        {"line at 1.5 the pixels", false, 10, 3, 0, 90, 1, 1.5, Cap::Butt, Join::Miter, orange},
+        {"see-through line", false, 10, 5, 0, 140, 1, 1, Cap::Butt, Join::Miter, CGColor{1, 0.5f, 0, 0.5f}},
+        {"volume bar's outline, bevel", true, 20, 30, 26, 150, 1, 1, Cap::Round, Join::Bevel, orange},
+        {"outline, miter", true, 20, 30, 26, 150, 1, 1, Cap::Butt, Join::Miter, orange},
+        {"outline, round joins, two wide", true, 20, 30, 28, 150, 2, 1, Cap::Butt, Join::Round, orange},
+        {"outline at twice the pixels", true, 10, 15, 13, 75, 1, 2, Cap::Round, Join::Bevel, orange},
+        {"outline too short to split", true, 20, 30, 26, 45, 1, 1, Cap::Butt, Join::Bevel, orange},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage drawn(64, 160, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(qRgb(40, 60, 80));
+        QImage expected = drawn;
+        {
+            CGContext ctx(drawn);
+            ctx.scaleCTM(c.scale, c.scale);
+            ctx.setStrokeColor(c.colour);
+            ctx.setLineWidth(c.width);
+            ctx.setLineCap(c.cap);
+            ctx.setLineJoin(c.join);
+            if (c.box) {
+                ctx.strokeRect(CGRectMake(c.x, c.top, c.right - c.x, c.bottom - c.top));
+            } else {
+                ctx.beginPath();
+                ctx.moveToPoint(c.x, c.top);
+                ctx.addLineToPoint(c.x, c.bottom);
+                ctx.strokePath();
+            }
+        }
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(c.scale, c.scale);
+            QPen pen(platform::graphics::toQColor(c.colour));
+            pen.setWidthF(c.width);
+            pen.setCapStyle(c.cap == Cap::Round ? Qt::RoundCap : c.cap == Cap::Square ? Qt::SquareCap : Qt::FlatCap);
+            pen.setJoinStyle(c.join == Join::Round ? Qt::RoundJoin : c.join == Join::Bevel ? Qt::BevelJoin : Qt::MiterJoin);
+            pen.setMiterLimit(5);
+            painter.setPen(pen);
+            const double device = c.width * c.scale;
+            const bool odd = std::abs(device - std::round(device)) < 1e-9 && static_cast<int>(std::round(device)) % 2 == 1;
+            const double off = odd ? 0.5 / c.scale : 0;
+            QPainterPath path;
+            if (c.box) {
+                path.addRect(QRectF(c.x + off, c.top + off, c.right - c.x, c.bottom - c.top));
+            } else {
+                path.moveTo(c.x + off, c.top);
+                path.lineTo(c.x + off, c.bottom);
+            }
+            painter.drawPath(path);
+        }
+        int differing = 0;
+        QPoint first(-1, -1);
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (drawn.pixel(x, y) != expected.pixel(x, y) && differing++ == 0) first = QPoint(x, y);
+        EXPECT_EQ(differing, 0) << "first at " << first.x() << "," << first.y();
+        EXPECT_NE(drawn.pixel(static_cast<int>(c.x * c.scale), static_cast<int>(60 * c.scale / 2)), qRgb(40, 60, 80))
+            << "the stroke is there";
+    }
+}

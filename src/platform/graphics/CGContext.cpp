@@ -12,6 +12,7 @@
 #include <QPaintDevice>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <unordered_map>
@@ -29,6 +30,9 @@ constexpr double kFillBandRows = 64.0;
 // The platform's miter limit is a ratio of miter length to line width;
 // Qt's counts from the join point, so it is half as large.
 constexpr double kMiterLimit = 10.0 / 2.0;
+// A vertical stroke taller than this many line widths (in device pixels) is
+// painted as its two ends stroked and its middle filled; see strokeInPieces.
+constexpr double kPiecesMinWidths = 16.0;
 constexpr double kWidthTolerance = 1e-6;
 // Lines that overhang the text rectangle by less than this still count as inside.
 constexpr double kLineFitTolerance = 0.01;
@@ -303,6 +307,20 @@ const QImage& scaledPicture(const QImage& picture, QSize size, QPainter::RenderH
 
 bool isWhole(double v) { return std::abs(v - std::round(v)) < 1e-9; }
 
+// A plain fill: thin tall boxes that are blended go in bands that stay on
+// the drawing thread. An opaque colour over what is there is not blended
+// but written row by row on this thread, in one call.
+void fillBanded(QPainter& painter, const QRectF& r, const QColor& colour) {
+    const bool written = colour.alpha() == 255 && painter.opacity() >= 1.0 &&
+                         painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    if (!written && r.width() <= kThinFillWidth && r.height() > kFillBandRows) {
+        for (double y = r.top(); y < r.bottom(); y += kFillBandRows)
+            painter.fillRect(QRectF(r.left(), y, r.width(), std::min(kFillBandRows, r.bottom() - y)), colour);
+    } else {
+        painter.fillRect(r, colour);
+    }
+}
+
 std::vector<CGContext*>& contextStack() {
     static std::vector<CGContext*> stack;
     return stack;
@@ -396,7 +414,79 @@ struct CGContext::Impl {
         painter().setPen(pen());
         painter().setBrush(Qt::NoBrush);
         const QPainterPath moved = snapped(p, strokeOffset());
+        if (state.dash.empty() && strokeInPieces(moved)) return;
         painter().drawPath(state.dash.empty() ? moved : dashed(moved, state.dash, state.dashPhase));
+    }
+
+    // A tall vertical line, or a box with tall sides, of an opaque colour
+    // whose sides cover whole device pixels: the antialiasing stroker walks
+    // every pixel of its length, at some hundred instructions each (a chart's
+    // volume bars and candle wicks). Its ends, where caps and joins shade
+    // pixels partly, are stroked as they were; the middle of each side,
+    // which the stroke covers wholly, is filled plainly, over the inner ends
+    // of the pieces. The pixels come out the same.
+    bool strokeInPieces(const QPainterPath& p) {
+        const int count = p.elementCount();
+        if (count != 2 && count != 5) return false;
+        for (int i = 0; i < count; ++i)
+            if (p.elementAt(i).type != (i == 0 ? QPainterPath::MoveToElement : QPainterPath::LineToElement)) return false;
+        auto at = [&](int i) { return QPointF(p.elementAt(i)); };
+        if (count == 2 && at(0).x() != at(1).x()) return false;
+        // A box as addRect gives it: left to right along the top, down the right side, back along the bottom, up the left.
+        if (count == 5 && !(at(4) == at(0) && at(1).y() == at(0).y() && at(2).x() == at(1).x() &&
+                            at(3).y() == at(2).y() && at(3).x() == at(0).x() && at(1).x() > at(0).x() &&
+                            at(2).y() > at(1).y()))
+            return false;
+        QPainter& painter = this->painter();
+        if (!painter.testRenderHint(QPainter::Antialiasing)) return false;
+        const QTransform& device = painter.deviceTransform();
+        if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m11() != device.m22()) return false;
+        const QColor colour = graphics::toQColor(state.stroke);
+        if (colour.alpha() != 255 || state.alpha < 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+            return false;
+        const double scale = device.m11();
+        const double width = state.lineWidth > 0 ? state.lineWidth * scale : 1.0;  // device pixels
+        if (!isWhole(width)) return false;
+        const double top = std::min(at(0).y(), at(count == 2 ? 1 : 2).y()) * scale + device.dy();
+        const double bottom = std::max(at(0).y(), at(count == 2 ? 1 : 2).y()) * scale + device.dy();
+        if (bottom - top < kPiecesMinWidths * width + 8) return false;
+        const std::array<double, 2> sides{at(0).x(), at(count == 2 ? 0 : 1).x()};
+        for (double x : sides)
+            if (!isWhole(x * scale + device.dx() - width / 2)) return false;
+
+        // Caps and joins shade at most half the pen's width and one pixel
+        // beyond a line's end: the ends reach in past that, and the fills
+        // begin that far before the ends' inner caps, on the pixels the stroke
+        // covers wholly.
+        const double overlap = (std::ceil(width / 2) + 1) / scale, reach = 2 * overlap;
+        QPainterPath ends;
+        if (count == 2) {
+            const QPointF a = at(0), b = at(1);
+            const double toward = b.y() > a.y() ? 1 : -1;
+            ends.moveTo(a);
+            ends.lineTo(a.x(), a.y() + toward * reach);
+            ends.moveTo(b.x(), b.y() - toward * reach);
+            ends.lineTo(b);
+        } else {
+            const QPointF tl = at(0), tr = at(1), br = at(2), bl = at(3);
+            ends.moveTo(tl.x(), tl.y() + reach);
+            ends.lineTo(tl);
+            ends.lineTo(tr);
+            ends.lineTo(tr.x(), tr.y() + reach);
+            ends.moveTo(br.x(), br.y() - reach);
+            ends.lineTo(br);
+            ends.lineTo(bl);
+            ends.lineTo(bl.x(), bl.y() - reach);
+        }
+        painter.drawPath(ends);
+        const double y0 = (std::floor(top + (reach - overlap) * scale) - device.dy()) / scale;
+        const double y1 = (std::ceil(bottom - (reach - overlap) * scale) - device.dy()) / scale;
+        const double half = width / 2 / scale;
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        for (std::size_t i = 0; i < (count == 2 ? 1u : 2u); ++i)
+            fillBanded(painter, QRectF(sides[i] - half, y0, 2 * half, y1 - y0), colour);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        return true;
     }
 
     void fill(QPainterPath p, Qt::FillRule rule) {
@@ -628,12 +718,7 @@ void CGContext::fillRect(CGRect rect) {
                        isWhole(onDevice.x()) && isWhole(onDevice.y()) && isWhole(onDevice.width()) &&
                        isWhole(onDevice.height());
     if (plain) painter.setRenderHint(QPainter::Antialiasing, false);
-    if (r.width() <= kThinFillWidth && r.height() > kFillBandRows) {
-        for (double y = r.top(); y < r.bottom(); y += kFillBandRows)
-            painter.fillRect(QRectF(r.left(), y, r.width(), std::min(kFillBandRows, r.bottom() - y)), colour);
-    } else {
-        painter.fillRect(r, colour);
-    }
+    fillBanded(painter, r, colour);
     if (plain) painter.setRenderHint(QPainter::Antialiasing, true);
     m_impl->clearPath();
 }

@@ -1,0 +1,51 @@
+#pragma once
+// What every quote answer shares, read into plain values: the 16-byte head,
+// the finance field answer, a count followed by its records, the count of a
+// pushed answer. Each reader checks the count against the bytes received and
+// gives nothing when they do not hold; the screens' own readers build on them.
+#include "core/CodeInfo.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+// The 16-byte head every answer starts with.
+struct QuoteAnswerHead {
+    std::uint16_t type = 0;
+    std::uint8_t packetIndex = 0;  // the request's own, given back
+    std::uint8_t source = 0;       // 5: from the server's disk cache
+    std::int32_t key = 0;
+    CodeInfo code{};
+};
+inline constexpr std::size_t kQuoteAnswerHeadBytes = 16;
+// None for fewer than 16 bytes.
+std::optional<QuoteAnswerHead> ReadQuoteAnswerHead(std::span<const char> answer);
+
+// One finance field (HQ_FINANCE): its field word, whether a value is there,
+// and the value. None for fewer than 28 bytes.
+struct QuoteFinance {
+    std::uint32_t field = 0;
+    std::int32_t present = 0;
+    float value = 0;
+};
+std::optional<QuoteFinance> ReadQuoteFinance(std::span<const char> answer);
+
+// How a count is written.
+enum class QuoteCountForm { Int16, Int32, UInt32 };
+
+// count records of recordSize bytes each, in place inside the answer.
+struct QuoteRecordRun {
+    std::int64_t count = 0;
+    std::span<const char> records;
+};
+// The count at countAt and the records from recordsAt. None when the answer
+// is shorter than recordsAt, the count is negative, or the records reach past
+// the bytes received; a count of 0 is a run of none.
+std::optional<QuoteRecordRun> ReadQuoteRecords(std::span<const char> answer, QuoteCountForm form,
+                                               std::size_t countAt, std::size_t recordsAt, std::size_t recordSize);
+
+// The item count of a pushed answer (HQ_AUTO_PUSH): signed 32-bit at 16, the
+// items from 20. None when the answer ends before the first item's place.
+inline constexpr std::size_t kQuotePushItemsAt = 20;
+std::optional<std::int32_t> ReadQuotePushCount(std::span<const char> answer);
