@@ -1,7 +1,8 @@
 // Reassembly of a 16 MiB stream of mixed quote frames, read in pieces of
 // 1,460 bytes (one TCP segment) or 64 KiB, beside a plain memcpy of the same
 // pieces: the ratio shows how close reassembly comes to the memory limit
-// (the goal: the session at 0.8 of the memcpy or better). The session is
+// (the goal: the session at 0.55 of the memcpy or better at 1,460-byte reads,
+// 0.85 at 64 KiB). The session is
 // fed as the system's socket feeds it: each arrival announced, then read
 // through the socket adapter straight into the frame being assembled, under
 // the program's own run loop (its clock is read as the client reads it).
