@@ -1,14 +1,16 @@
 // Reassembly of a 16 MiB stream of mixed quote frames, read in pieces of
 // 1,460 bytes (one TCP segment) or 64 KiB, beside a plain memcpy of the same
 // pieces: the ratio shows how close reassembly comes to the memory limit
-// (the goal: the session at 0.8 of the memcpy or better). The session is
+// (the goal: the session at 0.55 of the memcpy or better at 1,460-byte reads,
+// 0.85 at 64 KiB). The session is
 // fed as the system's socket feeds it: each arrival announced, then read
-// through the socket adapter straight into the frame being assembled.
+// through the socket adapter straight into the frame being assembled, under
+// the program's own run loop (its clock is read as the client reads it).
 #include "comm/FrameScanner.h"
 #include "comm/QMBCCommMsgBase.h"
 #include "comm/QMBCSession.h"
+#include "platform/QtRunLoop.h"
 #include "platform/TcpClient.h"
-#include "platform/VirtualRunLoop.h"
 
 #include <benchmark/benchmark.h>
 
@@ -180,7 +182,7 @@ private:
 void BM_SessionReceive(benchmark::State& state) {
     const std::string& stream = mixedQuoteStream();
     const std::size_t read = static_cast<std::size_t>(state.range(0));
-    platform::VirtualRunLoop loop;
+    platform::QtRunLoop loop;
     platform::setRunLoop(&loop);
     ArrivingTcpClient* client = nullptr;
     platform::setTcpClientFactory([&client] {
@@ -210,7 +212,7 @@ BENCHMARK(BM_SessionReceive)->Arg(1460)->Arg(65536);
 void BM_SessionReceiveData(benchmark::State& state) {
     const std::string& stream = mixedQuoteStream();
     const std::size_t read = static_cast<std::size_t>(state.range(0));
-    platform::VirtualRunLoop loop;
+    platform::QtRunLoop loop;
     platform::setRunLoop(&loop);
     platform::setTcpClientFactory([] { return std::make_unique<ArrivingTcpClient>(); });
     {

@@ -26,7 +26,12 @@ public:
 
     virtual ~CommSocket() = default;
 
-    void setEvents(Events events) { m_events.set(std::move(events)); }
+    // Replaces the handlers; a handler under way runs to its end with the
+    // set it was called from.
+    void setEvents(Events events) {
+        m_events.set(std::move(events));
+        eventsChanged();
+    }
 
     // Starts connecting to host and port; false when it cannot start.
     virtual bool open(const std::string& host, std::uint16_t port) = 0;
@@ -45,6 +50,10 @@ protected:
     void emit(Handler Events::*handler, const Args&... args) const {
         m_events.call(handler, args...);
     }
+
+    // The handlers were set: a socket that hands one straight to its
+    // transport hands it on again.
+    virtual void eventsChanged() {}
 
     platform::HeldCallbacks<Events> m_events;
 };

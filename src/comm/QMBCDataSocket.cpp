@@ -55,11 +55,6 @@ std::int32_t QMBCDataSocket::SendByHttp(const char* lpBuf, std::int32_t nBufLen,
     return m_tunnel->write(std::string(lpBuf, static_cast<std::size_t>(nBufLen))) ? nBufLen : 0;
 }
 
-std::int32_t QMBCDataSocket::Receive(char* lpBuf, std::int32_t nBufLen, std::int32_t) {
-    if (!lpBuf || nBufLen <= 0 || !m_reading) return 0;
-    return static_cast<std::int32_t>(m_reading->read(lpBuf, static_cast<std::size_t>(nBufLen)));
-}
-
 void QMBCDataSocket::Close() {
     if (m_tcp) m_tcp->close();
     if (m_tunnel) m_tunnel->close();

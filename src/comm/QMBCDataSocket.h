@@ -4,6 +4,7 @@
 // Writes go out over TCP (Send) or, in mobile-gateway mode, through the HTTP
 // tunnel (SendByHttp); both deliver their reads and finished writes to the
 // same session operations.
+#include "comm/CommSocket.h"
 #include "core/QMBCHqDataBuffer.h"
 #include "platform/RequesterKeys.h"
 
@@ -12,7 +13,6 @@
 #include <string>
 
 class QMBCSession;
-class CommSocket;
 class HttpTunnelSocket;
 
 class QMBCDataSocket {
@@ -40,7 +40,10 @@ public:
     // being heard (the TCP connection or the tunnel) into lpBuf, so that
     // the session reads them straight into its frame; the count, fewer
     // than nBufLen only when no more wait.
-    std::int32_t Receive(char* lpBuf, std::int32_t nBufLen, std::int32_t nFlags);
+    std::int32_t Receive(char* lpBuf, std::int32_t nBufLen, std::int32_t) {
+        if (!lpBuf || nBufLen <= 0 || !m_reading) return 0;
+        return static_cast<std::int32_t>(m_reading->read(lpBuf, static_cast<std::size_t>(nBufLen)));
+    }
     void Close();
     void disconnect();
     std::int32_t GetLastError() const;

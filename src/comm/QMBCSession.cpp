@@ -35,8 +35,14 @@ constexpr std::uint16_t kLoginOption = 0x8040;
 constexpr std::size_t kHeartbeatBytes = 4;
 constexpr std::size_t kSessionQuoteHeaderBytes = 8;
 constexpr std::size_t kSessionTradeHeaderBytes = 6;
+// The word of every record. Copied from constant memory: a word built on the
+// stack just before the call is copied again into the call's arguments, and
+// that copy waits for the stores to drain.
+constexpr platform::MsgParam kNoWord{};
 
-double now() { return platform::runLoop().monotonicSeconds(); }
+// Every stamp of the session, taken at each read among others, and every
+// check against them: seconds count here, not microseconds.
+double now() { return platform::runLoop().coarseMonotonicSeconds(); }
 
 // A quote packet the server answers: neither the heartbeat nor a push
 // registration, whose answers are pushes that come when the market moves.
@@ -254,15 +260,13 @@ void QMBCSession::receive(Read&& read) {
             }
             if (event == FrameAssembler::Event::Begun) {
                 if (m_nSessionStatus == 2)
-                    reportWatched(guard, COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_BEGIN, frames.frameLength(), 0,
-                                  m_ReceivedData.data());
+                    reportReceived(guard, COMM_STAGE_BEGIN, frames.frameLength(), 0);
             } else {
                 m_nPacketFlagReceived = 0;
                 if (quote && isHeartbeatAnswer(m_ReceivedData)) {
                     m_tmCheckCommBegin = time;
                 } else if (m_nSessionStatus == 2) {
-                    reportWatched(guard, COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_COMPLETE,
-                                  frames.frameLength(), frames.frameLength(), m_ReceivedData.data());
+                    reportReceived(guard, COMM_STAGE_COMPLETE, frames.frameLength(), frames.frameLength());
                 }
             }
             if (!guard.alive()) return;
@@ -274,8 +278,7 @@ void QMBCSession::receive(Read&& read) {
     m_nPacketFlagReceived = static_cast<std::int32_t>(frames.pendingHeaderBytes());
 
     if (frames.inFrame() && m_nSessionStatus == 2) {
-        reportWatched(guard, COMM_MSG_DATA, COMM_EVENT_RECEIVE, COMM_STAGE_PROGRESS, frames.frameLength(),
-                      m_ReceivedData.index(), m_ReceivedData.data());
+        reportReceived(guard, COMM_STAGE_PROGRESS, frames.frameLength(), m_ReceivedData.index());
         if (!guard.alive()) return;
     }
     if (m_bToClose) closeIfPending();
@@ -465,18 +468,37 @@ void QMBCSession::report(std::int32_t kind, std::int32_t event, std::int32_t sta
 
 void QMBCSession::reportWatched(const platform::Lifetime::Guard& guard, std::int32_t kind, std::int32_t event,
                                 std::int32_t stage, std::int32_t total, std::int32_t soFar, char* data) {
+    if (!m_pComm) return;
     CommNotifyInfo info;
     info.m_nMsgType = kind;
-    info.m_pSocket = m_pSocket.get();
     info.m_nEvent = event;
-    info.m_nLoginType = m_nLoginSrvType;
     info.m_nStage = stage;
     info.m_nTotal = total;
     info.m_nSoFar = soFar;
     info.m_pData = data;
-    // A word made once: copying one just built on the stack stalls the copy.
-    static const platform::MsgParam kNoWord(0);
-    deliver(kNoWord, &info, guard);
+    notify(guard, info);
+}
+
+void QMBCSession::reportReceived(const platform::Lifetime::Guard& guard, std::int32_t stage, std::int32_t total,
+                                 std::int32_t soFar) {
+    if (!m_pComm) return;
+    CommNotifyInfo info;
+    info.m_nMsgType = COMM_MSG_DATA;
+    info.m_nEvent = COMM_EVENT_RECEIVE;
+    info.m_nStage = stage;
+    info.m_nTotal = total;
+    info.m_nSoFar = soFar;
+    info.m_pData = m_ReceivedData.data();
+    notify(guard, info);
+}
+
+// The connection's fields of a record, then the record to the manager.
+inline void QMBCSession::notify(const platform::Lifetime::Guard& guard, CommNotifyInfo& info) {
+    info.m_pSocket = m_pSocket.get();
+    info.m_nLoginType = m_nLoginSrvType;
+    ++m_nInNotify;
+    m_pComm->OnCommNotify(kNoWord, &info);
+    if (guard.alive()) --m_nInNotify;
 }
 
 std::string QMBCSession::hostText() const { return m_strURL.data() ? m_strURL.data() : ""; }

@@ -113,8 +113,9 @@ public:
     std::int32_t m_nLoginSrvType = 0;
     QMBCCommMsgBase* m_pComm = nullptr;
     platform::Timer theConnectTimer;
-    // Run-loop monotonic seconds of the last received bytes, and of the last
-    // quote payload or heartbeat answer (the idle test).
+    // The run loop's coarse monotonic seconds of the last received bytes, and
+    // of the last quote payload or heartbeat answer (the idle test); the
+    // stamps below are on the same clock.
     std::optional<double> m_tmRequest;
     std::optional<double> m_tmCheckCommBegin;
     // When the chunk being written was handed to the socket (the stall test).
@@ -148,6 +149,11 @@ private:
     void deliver(const platform::MsgParam& wParam, CommNotifyInfo* lParam, const platform::Lifetime::Guard& guard);
     void reportWatched(const platform::Lifetime::Guard& guard, std::int32_t kind, std::int32_t event, std::int32_t stage,
                        std::int32_t total, std::int32_t soFar, char* data);
+    // The same for a record of the frame being received, made at every read:
+    // its few arguments all go in registers.
+    void reportReceived(const platform::Lifetime::Guard& guard, std::int32_t stage, std::int32_t total,
+                        std::int32_t soFar);
+    void notify(const platform::Lifetime::Guard& guard, CommNotifyInfo& info);
     void report(std::int32_t kind, std::int32_t event, std::int32_t stage, std::int32_t total = 0,
                 std::int32_t soFar = 0, char* data = nullptr);
     std::string hostText() const;

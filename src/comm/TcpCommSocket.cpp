@@ -7,15 +7,25 @@ TcpCommSocket::~TcpCommSocket() = default;
 bool TcpCommSocket::open(const std::string& host, std::uint16_t port) {
     if (!m_client) {
         m_client = platform::makeTcpClient();
-        platform::TcpClient::Callbacks callbacks;
-        callbacks.connected = [this] { emit(&Events::connected); };
-        callbacks.readable = [this] { emit(&Events::readable); };
-        callbacks.written = [this](long) { emit(&Events::written); };
-        callbacks.connectFailed = [this](const std::string& error) { emit(&Events::closed, error); };
-        callbacks.closed = [this](const std::string& error) { emit(&Events::closed, error); };
-        m_client->setCallbacks(std::move(callbacks));
+        passEvents();
     }
     return m_client->connectToHost(host, port);
+}
+
+void TcpCommSocket::eventsChanged() {
+    if (m_client) passEvents();
+}
+
+void TcpCommSocket::passEvents() {
+    platform::TcpClient::Callbacks callbacks;
+    callbacks.connected = [this] { emit(&Events::connected); };
+    // Every read comes this way: the client calls the reader's own handler
+    // (and keeps it while it runs), one call instead of two.
+    callbacks.readable = m_events->readable;
+    callbacks.written = [this](long) { emit(&Events::written); };
+    callbacks.connectFailed = [this](const std::string& error) { emit(&Events::closed, error); };
+    callbacks.closed = [this](const std::string& error) { emit(&Events::closed, error); };
+    m_client->setCallbacks(std::move(callbacks));
 }
 
 bool TcpCommSocket::write(std::string bytes) {

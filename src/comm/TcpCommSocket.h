@@ -16,5 +16,9 @@ public:
     std::size_t read(char* into, std::size_t max) override;
 
 private:
+    void eventsChanged() override;
+    // Gives the client its callbacks: the handlers of this socket.
+    void passEvents();
+
     std::unique_ptr<platform::TcpClient> m_client;
 };

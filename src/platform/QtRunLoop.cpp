@@ -4,10 +4,22 @@
 #include <QDateTime>
 #include <QTimer>
 #include <cmath>
+#include <ctime>
 
 namespace platform {
+namespace {
 
-QtRunLoop::QtRunLoop() { m_clock.start(); }
+std::int64_t loopClockNs(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+}  // namespace
+
+// Started on the coarse clock, which trails the fine one: neither reading is
+// ever below zero.
+QtRunLoop::QtRunLoop() : m_startNs(loopClockNs(CLOCK_MONOTONIC_COARSE)) {}
 
 QtRunLoop::~QtRunLoop() {
     endLifetime();
@@ -55,7 +67,11 @@ void QtRunLoop::post(std::function<void()> fn) {
     }, Qt::QueuedConnection);
 }
 
-double QtRunLoop::monotonicSeconds() const { return m_clock.nsecsElapsed() / 1e9; }
+double QtRunLoop::monotonicSeconds() const { return double(loopClockNs(CLOCK_MONOTONIC) - m_startNs) / 1e9; }
+
+double QtRunLoop::coarseMonotonicSeconds() const {
+    return double(loopClockNs(CLOCK_MONOTONIC_COARSE) - m_startNs) / 1e9;
+}
 
 double QtRunLoop::wallClockSeconds() const {
     return QDateTime::currentMSecsSinceEpoch() / 1000.0;

@@ -2,7 +2,7 @@
 // The program's run loop: Qt's event loop and QTimer.
 #include "platform/RunLoop.h"
 
-#include <QElapsedTimer>
+#include <cstdint>
 #include <unordered_map>
 
 class QTimer;
@@ -19,12 +19,16 @@ public:
     bool isScheduled(TimerId id) const override;
     void post(std::function<void()> fn) override;
     double monotonicSeconds() const override;
+    // The system's coarse monotonic clock, from the same start as
+    // monotonicSeconds(): a few nanoseconds a read instead of a few tens.
+    double coarseMonotonicSeconds() const override;
     double wallClockSeconds() const override;
 
 private:
     std::unordered_map<TimerId, QTimer*> m_timers;
     TimerId m_nextId = 1;
-    QElapsedTimer m_clock;
+    // When the loop was made, in nanoseconds of the system's monotonic clocks.
+    std::int64_t m_startNs = 0;
 };
 
 }  // namespace platform

@@ -25,6 +25,11 @@ public:
 
     // Seconds on a clock that never goes back (for intervals).
     virtual double monotonicSeconds() const = 0;
+    // The same clock read cheaply, to the system's tick (a few milliseconds,
+    // trailing monotonicSeconds() by at most that): for stamps taken often
+    // and compared over seconds, such as a connection's idle time. Compare
+    // it only with itself.
+    virtual double coarseMonotonicSeconds() const { return monotonicSeconds(); }
     // Wall-clock time in seconds since 1970-01-01 00:00 UTC.
     virtual double wallClockSeconds() const = 0;
 

@@ -18,6 +18,7 @@ public:
     bool isScheduled(TimerId id) const override;
     void post(std::function<void()> fn) override;
     double monotonicSeconds() const override { return m_now; }
+    double coarseMonotonicSeconds() const override { return m_now; }
     double wallClockSeconds() const override { return m_wallStart + m_now; }
 
     // Moves the clock forward, firing every timer that falls due on the way,

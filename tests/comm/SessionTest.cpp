@@ -26,6 +26,35 @@ const std::string kLoginPayload =
     bytes("22 01 00 00 06 03 00 00") + std::string(8, '\0') + bytes("10 00 40 80") + std::string(128, '\0');
 const std::string kSessionHeartbeatFrame = bytes("32 30 30 33 04 00 00 00 05 09 00 00");
 
+// The idle, answer and stall checks of a quote session whose idle clock has
+// started, by what the peer does.
+struct CheckCase {
+    const char* name;
+    bool peerReads;       // each chunk handed over is written before the next tick
+    bool peerPushes;      // a pushed answer arrives before each tick
+    bool requests;        // a request goes out at each tick (else heartbeats only)
+    double endsAfter;     // seconds after the idle clock started
+    double endsBy;
+    bool reportedAsDrop;  // else the idle end, which reports nothing
+    bool reportedStalled;
+};
+const CheckCase kCheckCases[] = {
+    // The first request goes at 20 s; the first check more than 30 s later ends it.
+    {"peer reads but never answers", true, false, true, 50, 60, true, true},
+    {"peer stops reading and sends nothing", false, false, true, 50, 60, true, true},
+    // Pushes keep the answer check quiet; the chunk out since 20 s ends it more than 60 s later.
+    {"peer stops reading but pushes", false, true, true, 80, 100, true, false},
+    // Heartbeats wait for no answer of their own: only the idle end comes.
+    {"peer reads heartbeats and answers nothing", true, false, false, 1800, 1820, false, false},
+};
+
+// A loop whose fine clock stands still: only its coarse clock (the virtual
+// time) moves.
+class StillFineClockLoop : public platform::VirtualRunLoop {
+public:
+    double monotonicSeconds() const override { return 0; }
+};
+
 class SessionTest : public ::testing::Test {
 protected:
     SessionTest() {
@@ -65,6 +94,48 @@ protected:
     }
     void finishAllWrites() {
         for (int guard = 0; guard < 100 && session.m_bBusy; ++guard) client()->finishWrite();
+    }
+
+    // Ticks of 20 s (a heartbeat, and what the case sends) on `clock`, the
+    // loop installed now, until the session ends or 200 ticks have passed.
+    void runChecks(const CheckCase& c, platform::VirtualRunLoop& clock) {
+        mgrtest::RecordingReports reports;
+        setConnectionReports(&reports);
+        RecordingManager records;
+        QMBCSession quote(&records);
+        FakeTcpClient* fake = startIdleClock(quote);
+        const double start = clock.coarseMonotonicSeconds();
+        double endedAt = -1;
+        for (int tick = 0; tick < 200 && endedAt < 0; ++tick) {
+            clock.advance(20);
+            if (c.peerPushes) fake->read(quoteFrame(bytes("01 0A 00 00 00 00 00 00") + std::string(8, '\0')));
+            if (!c.requests) {
+                while (quote.m_bBusy) fake->finishWrite();
+            } else if (c.peerReads) {
+                while (quote.m_bBusy) fake->finishWrite();
+                const std::string request(2000, 'r');
+                quote.Send(request.data(), static_cast<std::int32_t>(request.size()));
+            } else if (tick == 0) {
+                const std::string request(2000, 'r');
+                quote.Send(request.data(), static_cast<std::int32_t>(request.size()));
+            }
+            if (c.requests) {
+                ASSERT_TRUE(quote.m_bBusy) << "a chunk is out at every check";
+            }
+            const int closes = fake->closes;
+            quote.Send(nullptr, 0);
+            if (!quote.IsConnect()) {
+                endedAt = clock.coarseMonotonicSeconds() - start;
+                EXPECT_GT(fake->closes, closes);
+            }
+        }
+        EXPECT_GE(endedAt, c.endsAfter);
+        EXPECT_LE(endedAt, c.endsBy);
+        EXPECT_EQ(records.of(COMM_EVENT_CLOSED, 1).size(), c.reportedAsDrop ? 1u : 0u);
+        EXPECT_TRUE(records.of(COMM_EVENT_CLOSED, 0).empty());
+        EXPECT_EQ(reports.reports, c.reportedStalled ? std::vector<std::string>{"quote stalled"}
+                                                     : std::vector<std::string>{});
+        setConnectionReports(nullptr);
     }
 
     testsupport::ScopedVirtualRunLoop loop;
@@ -136,65 +207,22 @@ TEST_F(SessionTest, IdleQuoteSessionEndsSilentlyAfter1800Seconds) {
 }
 
 TEST_F(SessionTest, IdleStallAndAnswerChecksRunWhateverIsQueued) {
-    struct Case {
-        const char* name;
-        bool peerReads;       // each chunk handed over is written before the next tick
-        bool peerPushes;      // a pushed answer arrives before each tick
-        bool requests;        // a request goes out at each tick (else heartbeats only)
-        double endsAfter;     // seconds after the idle clock started
-        double endsBy;
-        bool reportedAsDrop;  // else the idle end, which reports nothing
-        bool reportedStalled;
-    };
-    const Case cases[] = {
-        // The first request goes at 20 s; the first check more than 30 s later ends it.
-        {"peer reads but never answers", true, false, true, 50, 60, true, true},
-        {"peer stops reading and sends nothing", false, false, true, 50, 60, true, true},
-        // Pushes keep the answer check quiet; the chunk out since 20 s ends it more than 60 s later.
-        {"peer stops reading but pushes", false, true, true, 80, 100, true, false},
-        // Heartbeats wait for no answer of their own: only the idle end comes.
-        {"peer reads heartbeats and answers nothing", true, false, false, 1800, 1820, false, false},
-    };
-    for (const Case& c : cases) {
+    for (const CheckCase& c : kCheckCases) {
         SCOPED_TRACE(c.name);
-        mgrtest::RecordingReports reports;
-        setConnectionReports(&reports);
-        RecordingManager records;
-        QMBCSession quote(&records);
-        FakeTcpClient* fake = startIdleClock(quote);
-        const double start = loop->monotonicSeconds();
-        double endedAt = -1;
-        for (int tick = 0; tick < 200 && endedAt < 0; ++tick) {
-            loop->advance(20);
-            if (c.peerPushes) fake->read(quoteFrame(bytes("01 0A 00 00 00 00 00 00") + std::string(8, '\0')));
-            if (!c.requests) {
-                while (quote.m_bBusy) fake->finishWrite();
-            } else if (c.peerReads) {
-                while (quote.m_bBusy) fake->finishWrite();
-                const std::string request(2000, 'r');
-                quote.Send(request.data(), static_cast<std::int32_t>(request.size()));
-            } else if (tick == 0) {
-                const std::string request(2000, 'r');
-                quote.Send(request.data(), static_cast<std::int32_t>(request.size()));
-            }
-            if (c.requests) {
-                ASSERT_TRUE(quote.m_bBusy) << "a chunk is out at every check";
-            }
-            const int closes = fake->closes;
-            quote.Send(nullptr, 0);
-            if (!quote.IsConnect()) {
-                endedAt = loop->monotonicSeconds() - start;
-                EXPECT_GT(fake->closes, closes);
-            }
-        }
-        EXPECT_GE(endedAt, c.endsAfter);
-        EXPECT_LE(endedAt, c.endsBy);
-        EXPECT_EQ(records.of(COMM_EVENT_CLOSED, 1).size(), c.reportedAsDrop ? 1u : 0u);
-        EXPECT_TRUE(records.of(COMM_EVENT_CLOSED, 0).empty());
-        EXPECT_EQ(reports.reports, c.reportedStalled ? std::vector<std::string>{"quote stalled"}
-                                                     : std::vector<std::string>{});
-        setConnectionReports(nullptr);
+        runChecks(c, loop.loop());
     }
+}
+
+// The session stamps reads and keeps its checks on the run loop's coarse
+// clock: with only that clock moving, every check still comes due on time.
+TEST_F(SessionTest, IdleStallAndAnswerChecksKeepTheCoarseClock) {
+    StillFineClockLoop coarseOnly;
+    platform::setRunLoop(&coarseOnly);
+    for (const CheckCase& c : kCheckCases) {
+        SCOPED_TRACE(c.name);
+        runChecks(c, coarseOnly);
+    }
+    platform::setRunLoop(&loop.loop());
 }
 
 TEST_F(SessionTest, TradeRequestIsEncipheredInTheFrameNotInTheCallersBuffer) {

@@ -146,3 +146,18 @@ TEST(QtRunLoopTest, RealTimersFireInOrderAndCancelWorks) {
     EXPECT_FALSE(loop.isScheduled(rep));
     EXPECT_GT(loop.wallClockSeconds(), 1.6e9);
 }
+
+// The coarse clock is the fine one read at the system's last tick: from the
+// same start, never ahead of it, and moving.
+TEST(QtRunLoopTest, CoarseClockTrailsTheFineOneFromTheSameStart) {
+    platform::QtRunLoop loop;
+    const double coarse = loop.coarseMonotonicSeconds();
+    const double fine = loop.monotonicSeconds();
+    EXPECT_GE(coarse, 0.0);
+    EXPECT_LE(coarse, fine);
+    EXPECT_LT(fine, 60.0) << "both count from the loop's making";
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return loop.coarseMonotonicSeconds() > coarse; }));
+    const double later = loop.coarseMonotonicSeconds();
+    EXPECT_LE(later, loop.monotonicSeconds());
+    EXPECT_GT(later, coarse);
+}
