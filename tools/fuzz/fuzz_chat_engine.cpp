@@ -5,7 +5,7 @@
 // transcript. Every contact comes from a row of three cells or more,
 // every chat row of three cells waits once (but for the oldest of uins
 // without a contact beyond their bound) and every system row of six
-// counts once; a message's text keeps no 0x03 byte (its partner and time
+// counts once, unless the reply names the cursor already held; a message's text keeps no 0x03 byte (its partner and time
 // are kept as sent).
 // Input: byte 0 chooses the talk target (0 to 2, or none); the reply
 // follows, addressed to the engine.
@@ -19,9 +19,11 @@
 #include "comm/QMBLoginData.h"
 #include "comm/TradeRequestRecords.h"
 #include "core/QMBStringFunctions.h"
+#include "news/QMBManagerZXLoadFiles.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -58,6 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1 || size > 1 << 14) return 0;
     QMBCJyDataParse reply;
     if (!fuzzreply::parseAsReply(data + 1, size - 1, reply)) return 0;
+    // Each input starts without a cursor: one input's cursor, kept in its
+    // file, would otherwise hide the next input's system messages.
+    std::remove((std::string(QMBBufferText(QMBManagerZXLoadFiles::GetTemporaryDirectory())) +
+                 QMBIMLoginAndUserInfoData::kCursorFile)
+                    .c_str());
     {
         QMBIMLoginAndUserInfoData& engine = *QMBIMLoginAndUserInfoData::CreateCommHandle();
         const bool failed = reply.GetErrorNo() < 0;
@@ -77,7 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (engine.StrayPendingCount() > QMBIMLoginAndUserInfoData::kMaxStrayPending) std::abort();
             if (now > rows || (now < rows && engine.StrayPendingCount() != QMBIMLoginAndUserInfoData::kMaxStrayPending))
                 std::abort();
-            if (engine.m_ayShowMsg.size() != shown + rowsOf(reply, "<GRID0>", 6)) std::abort();
+            // System rows are taken whole, or not at all when the reply names
+            // the cursor already held (it brings only what was taken).
+            const std::size_t system = engine.m_ayShowMsg.size();
+            const bool taken = system == shown + rowsOf(reply, "<GRID0>", 6);
+            if (!taken && (system != shown || !reply.GetByName("Price"))) std::abort();
         }
 
         const auto transcript = platform::New<QMBUITalkView>(CGRectMake(0, 0, 600, 400));
