@@ -4,11 +4,11 @@
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
+#include "comm/ReplyCells.h"
 #include "core/QMBStringFunctions.h"
 #include "platform/ui/QMBUIAlertView.h"
 #include "platform/AtomicFile.h"
 #include "platform/ConsoleLog.h"
-#include "platform/TextCodec.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIApplication.h"
 #include "shell/SystemFunctions.h"
@@ -27,7 +27,6 @@ using platform::UIInterfaceOrientationIsPortrait;
 using platform::UITouch;
 using platform::UITouchSet;
 using platform::UIView;
-using platform::gb18030ToUtf8Lenient;
 using platform::writeFileAtomically;
 
 namespace {
@@ -48,12 +47,6 @@ constexpr double kSPBarsHeight = 64;
 
 bool spIsVideoType(const QMBCHqDataBuffer* type) {
     return type && QMBEqualNoCaseAscii(QMBBufferText(*type), QMBVQPLSPViewController::kVideoType);
-}
-
-std::string spReplyText(const QMBCJyDataParse& reply, const char* name) {
-    const auto value = reply.GetByName(name);
-    if (!value) return {};
-    return gb18030ToUtf8Lenient(QMBBufferText(*value));
 }
 
 const QMBImforItem* spItemAt(const QMBImforItemArray& items, int index) {
@@ -306,7 +299,7 @@ std::uint32_t QMBVQPLSPViewController::OnCommNotify(MsgParam wParam, CommNotifyI
 
 void QMBVQPLSPViewController::onFirstMenuReply(const QMBCJyDataParse& reply) {
     if (reply.GetErrorNo() < 0) {
-        if (reply.IsAction("80")) resolvedWhenReloadFailed(spReplyText(reply, "ErrorMessage"));
+        if (reply.IsAction("80")) resolvedWhenReloadFailed(replycells::shownText(reply, "ErrorMessage"));
         return;
     }
     OnRecvDataState();

@@ -3,6 +3,7 @@
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
+#include "comm/ReplyCells.h"
 #include "comm/QMBLoginData.h"
 #include "core/QMBStringFunctions.h"
 #include "platform/ui/QMBUIAlertView.h"
@@ -12,7 +13,6 @@
 #include "news/QMBZXArticlePage.h"
 #include "platform/AtomicFile.h"
 #include "platform/ConsoleLog.h"
-#include "platform/TextCodec.h"
 #include "platform/ui/UIApplication.h"
 #include "shell/PageIds.h"
 #include "shell/QMBUIBaseNavController.h"
@@ -34,7 +34,6 @@ using platform::UIInterfaceOrientationIsPortrait;
 using platform::UITouchSet;
 using platform::UIView;
 using platform::Weak;
-using platform::gb18030ToUtf8Lenient;
 using platform::writeFileAtomically;
 
 namespace {
@@ -44,12 +43,6 @@ constexpr const char* kZXAlertButton = "好";
 constexpr const char* kOwnStockNoNewsFormat = "资讯:自选股子栏目 %s 暂无资讯信息!";
 constexpr const char* kZXFixedSecondLevel[][2] = {
     {"10001", "公司公告"}, {"10002", "新闻信息"}, {"10004", "公司研究"}, {"10005", "行业研究"}};
-
-std::string zxReplyText(const QMBCJyDataParse& reply, const char* name) {
-    const auto value = reply.GetByName(name);
-    if (!value) return {};
-    return gb18030ToUtf8Lenient(QMBBufferText(*value));
-}
 
 bool isMenuReplyAction(const QMBCJyDataParse& reply) { return reply.IsAction("80") || reply.IsAction("79"); }
 
@@ -273,7 +266,7 @@ void QMBVQPLZXCenterViewController::onFirstMenuReply(const QMBCJyDataParse& repl
         cards.leftView->setMyarray(&firstMenuArray, 0);
         cards.centerView->setMyarray(&secondMenuArray, 0);
         cards.centerView2->setMyarray(&thirdMenuArray, 0);
-        resolvedWhenReloadFailed(nullptr, -1, false, zxReplyText(reply, "ErrorMessage"));
+        resolvedWhenReloadFailed(nullptr, -1, false, replycells::shownText(reply, "ErrorMessage"));
         return;
     }
     QMBImforItem::GetDataArray(firstMenuArray, reply, m_pInfoBase.get(), QMBImforListVariant::EditionNewsCentre());
@@ -347,7 +340,7 @@ void QMBVQPLZXCenterViewController::onThirdMenuReply(const QMBCJyDataParse& repl
             if (const QMBImforItem* second = QMBImforItemAt(&secondMenuArray, secondMenuSelectedRow)) {
                 message = QMBFormatText(kOwnStockNoNewsFormat, second->m_newscontent.c_str());
             } else if (secondMenuArray.empty()) {
-                message = "资讯:" + zxReplyText(reply, "ErrorMessage");
+                message = "资讯:" + replycells::shownText(reply, "ErrorMessage");
             }
         }
         thirdMenuArray.clear();
