@@ -6,11 +6,7 @@
 # benchmarks all ran pass, each run once briefly and offscreen.
 set -uo pipefail
 source_dir="$1"
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/support.sh"
 
 # program <build> <name> <body>: a stand-in in <build>/bench; the body sees
 # the report's path as $out and what it was given in $args.

@@ -7,11 +7,7 @@
 # what they use passes.
 set -uo pipefail
 source_dir="$1"
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/support.sh"
 compiler="$(command -v c++ || command -v g++)"
 
 # project <name> <file> <content> [<file> <content>...]: the tree, its build

@@ -7,11 +7,7 @@
 # base class's name in a member, another folder, comments and members pass.
 set -uo pipefail
 source_dir="$1"
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/support.sh"
 
 # A neighbour that brings in kit::View and kit::paint for the files after it.
 brings='#include "kit/View.h"\nusing kit::View;\nusing kit::paint;\nvoid a(View* v) { paint(v); }\n'

@@ -6,11 +6,7 @@
 # pass.
 set -uo pipefail
 source_dir="$1"
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/support.sh"
 
 # tree <name>: an empty project with the script in it.
 tree() {

@@ -4,11 +4,7 @@
 # once on any other failure. apt-get, dpkg-query, sudo and sleep are fakes.
 set -uo pipefail
 source_dir="$1"
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/support.sh"
 mkdir "$work/bin"
 cat >"$work/bin/dpkg-query" <<'FAKE'
 #!/usr/bin/env bash
