@@ -21,6 +21,7 @@ void ResetServerListGlobals() {
     g_nOpenSelect = g_nFixJYAddrIndex = g_nFixHQAddrIndex = g_nFixJYPortIndex = 0;
     g_nFixHQPortIndex = g_nFixZXAddrIndex = g_nFixZXPortIndex = 0;
     g_nJYLoginFlag = 0;
+    ResetTradeLoginSerials();
 }
 
 namespace {
@@ -36,6 +37,7 @@ void QMBServerListDeal::InitAllState(std::int32_t /*nType*/) {
     if (QMBCommLink* link = GetCommLink()) link->SessionRecordCleared(kClientVersion, kMobileType);
 
     g_nJYLoginFlag = 0;
+    ResetTradeLoginSerials();
 
     g_pServerInfo = std::make_unique<QMBServerListDeal>();
     g_pServerInfo->GetLaunchTestState();

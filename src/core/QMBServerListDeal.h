@@ -40,6 +40,10 @@ inline constexpr std::int32_t JY_LOGIN_ALL = 0x1001F;
 // JY_LOGIN_ALL stands for the trade and quote connections.
 inline constexpr std::int32_t JY_CONNECT_ZX = 0x1000;
 
+// Posted whenever a login bit is set or cleared (a login made, ended or made
+// anew), with the changed bits (std::int32_t) as its object.
+inline constexpr char kTradeLoginChangedNotification[] = "QMBTradeLoginChanged";
+
 // The section of "Systerm.cfg" that holds every key.
 inline constexpr char szSysSection[] = "Systerm";
 
@@ -210,6 +214,10 @@ public:
     static void SetGGTradeLogState(std::int32_t nFlag, std::int32_t lLoginType);
     // 1 when every bit of the mask is set (a zero mask gives 1).
     static int IsTradeLogin(std::int32_t lLoginType);
+    // Moves on each time one of the mask's bits is set or cleared, and when
+    // every login is reset: a value taken under one login differs from any
+    // taken after that login ended, even when the same kind logged in again.
+    static std::uint64_t TradeLoginSerial(std::int32_t lLoginType);
     // 1 when any bit of the mask is set.
     static int IsHaveTradeLogin(std::int32_t lLoginType);
 
@@ -349,3 +357,5 @@ extern std::int32_t g_nJYLoginFlag;
 // Every value above as a new process has it (the lists and g_pServerInfo
 // freed, the indices and flags at their first values).
 void ResetServerListGlobals();
+// Every login's serial moves on (every login has ended).
+void ResetTradeLoginSerials();

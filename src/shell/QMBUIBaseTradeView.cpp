@@ -7,43 +7,15 @@
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/ReplyCells.h"
 #include "platform/ui/OrvMsgBox.h"
+#include "platform/ui/Weak.h"
 #include "core/QMBServerListDeal.h"
 #include "shell/ShellTradePages.h"
 #include "shell/QMBUIBaseMessage.h"
 
-#include <string_view>
-#include <utility>
+#include <vector>
 
 using platform::MsgParam;
 using platform::UIViewController;
-
-void QMBConfirmedSend::Mark(const char* notSentText, const char* data, std::int32_t length) {
-    Clear();
-    if (!notSentText || !*notSentText || !data || length <= 0) return;
-    m_notSent = notSentText;
-    m_request.assign(data, static_cast<std::size_t>(length));
-}
-
-bool QMBConfirmedSend::Holds(const char* data, std::int32_t length) const {
-    return !m_notSent.empty() && data && length > 0 &&
-           std::string_view(data, static_cast<std::size_t>(length)) == m_request;
-}
-
-std::optional<std::string> QMBConfirmedSend::Offer(QMBCExchangeComm* comm, bool pending, const char* data,
-                                                   std::int32_t length) {
-    const bool marked = Holds(data, length);
-    std::string said = std::exchange(m_notSent, std::string());
-    m_request.clear();
-    bool taken = false;
-    if (comm && pending && data && length > 0) taken = comm->SendData(data, length) > 0;
-    if (!pending || taken || !marked) return std::nullopt;
-    return said;
-}
-
-void QMBConfirmedSend::Clear() {
-    m_notSent.clear();
-    m_request.clear();
-}
 
 QMBUIBaseTradeView::QMBUIBaseTradeView(int nKeyCount) : m_key(this, nKeyCount) {}
 
@@ -58,7 +30,6 @@ void QMBUIBaseTradeView::InitData() {
     m_cWaitRecvData = 0;
     m_bIsWhite = 0;
     m_requestZX = 0;
-    m_confirmed.Clear();
 }
 
 QMBCExchangeComm* QMBUIBaseTradeView::ExchangeComm() const {
@@ -73,6 +44,8 @@ void QMBUIBaseTradeView::viewDidAppear(bool animated) {
 void QMBUIBaseTradeView::viewDidDisappear(bool animated) {
     QMBBaseTimerView::viewDidDisappear(animated);
     if (QMBCExchangeComm* comm = ExchangeComm()) comm->Remove(this);
+    // Out of sight the view hears no connected report: nothing confirmed waits for one.
+    m_confirmed.LeavePage();
 }
 
 void QMBUIBaseTradeView::setRequestZX(std::uint8_t bZX) {
@@ -85,44 +58,68 @@ void QMBUIBaseTradeView::setRequestZX(std::uint8_t bZX) {
 
 std::uint32_t QMBUIBaseTradeView::OnCommNotify(MsgParam, CommNotifyInfo*) { return 1; }
 
-std::int32_t QMBUIBaseTradeView::PendingLength() const { return m_strSending.IsEmpty() ? 0 : m_strSending.size(); }
-
 std::uint32_t QMBUIBaseTradeView::OnRequestData(MsgParam, CommNotifyInfo*) {
-    const std::optional<std::string> notSent =
-        m_confirmed.Offer(ExchangeComm(), m_cBeSending != 0, m_strSending.data(), PendingLength());
+    // What was confirmed goes first; a look-up written meanwhile follows it.
+    const platform::LifetimeWatch alive = lifeToken();
+    m_confirmed.Offer();
+    if (!alive.alive()) return 0;
+    if (QMBCExchangeComm* comm = ExchangeComm(); comm && m_cBeSending && !m_strSending.IsEmpty())
+        comm->SendData(m_strSending.data(), m_strSending.size());
     m_strSending.Empty();
     m_cBeSending = 0;
-    if (notSent) {
-        OnRecvDataState();
-        OrvMsgBox(notSent->c_str());
-    }
     return 0;
 }
 
-void QMBUIBaseTradeView::OnSendConfirmedState(const char* notSentText) {
-    // Marked before the connection is asked for: its report may come at once.
-    m_confirmed.Mark(notSentText, m_strSending.data(), PendingLength());
-    OnSendDataState();
-}
-
-bool QMBUIBaseTradeView::ConfirmedWaiting() const {
-    return m_cBeSending && m_confirmed.Holds(m_strSending.data(), PendingLength());
-}
-
-bool QMBUIBaseTradeView::HoldBehindConfirmed() {
-    if (!ConfirmedWaiting()) return false;
-    OnSendDataState();
-    return true;
+void QMBUIBaseTradeView::AskConnection() const {
+    if (m_requestZX)
+        QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, false);
+    else
+        QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
 }
 
 void QMBUIBaseTradeView::OnSendDataState() {
     m_cWaitRecvData = 1;
     StarProcessBar(1);
     m_cBeSending = 1;
-    if (m_requestZX)
-        QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, false);
-    else
-        QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
+    AskConnection();
+}
+
+std::int32_t QMBUIBaseTradeView::ConfirmedOwner::ConfirmedLoginType() const {
+    // A page outside the trade ranges trades under the stock login.
+    const std::int32_t type = tradepage::ScreenGateLogin(m_view.pageType());
+    return type != 0 ? type : JY_LOGIN_STOCK;
+}
+
+void QMBUIBaseTradeView::ConfirmedOwner::ConfirmedQueued() {
+    m_view.m_cWaitRecvData = 1;
+    m_view.StarProcessBar(1);
+    m_view.AskConnection();
+}
+
+void QMBUIBaseTradeView::OnSendConfirmedState(const char* notSentText) {
+    std::string text(m_strSending.data(), static_cast<std::size_t>(m_strSending.IsEmpty() ? 0 : m_strSending.size()));
+    m_strSending.Empty();
+    QMBConfirmedTexts texts;
+    if (notSentText) texts.notSent = notSentText;
+    m_confirmed.Queue([text](QMBCHqDataBuffer& out) {
+        out.AddStr(text.data(), static_cast<std::int32_t>(text.size()));
+        return !text.empty();
+    }, texts);
+}
+
+void QMBUIBaseTradeView::EmptyInterface() {
+    // The panels inside the page hold confirmations of their own. They are
+    // all found first: letting one go stops an overlay, which changes the tree.
+    std::vector<platform::UIView*> views{this};
+    std::vector<platform::Weak<QMBUIBaseTradeView>> trades;
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        if (auto* trade = dynamic_cast<QMBUIBaseTradeView*>(views[i])) trades.emplace_back(trade);
+        for (const auto& sub : views[i]->subviews()) views.push_back(sub.get());
+    }
+    const platform::LifetimeWatch alive = lifeToken();
+    for (const platform::Weak<QMBUIBaseTradeView>& trade : trades)
+        if (QMBUIBaseTradeView* view = trade.get()) view->EmptyConfirmed();
+    if (alive.alive()) ClearInterface();
 }
 
 void QMBUIBaseTradeView::OnRecvDataState() {

@@ -17,15 +17,14 @@
 // reply is still handled. The overlay cancels itself after 50 seconds
 // (OnDealCancel), which is how a request that got no answer reaches the view.
 //
-// A request the trader confirmed is queued with OnSendConfirmedState instead,
-// naming what to say should it not be handed on: when the session refuses it
-// at the connected report, the waiting ends and that text is shown, once;
-// nothing goes out later. Until the report it is pending like any text, and
-// whatever would be written over it (a look-up, another confirmed request)
-// asks HoldBehindConfirmed first.
+// A request the trader confirmed takes another road: the view's confirmed-
+// request service (Confirmed(), shell/QMBConfirmedRequests.h) holds it from
+// its confirmation and sends it at the connected report ahead of the
+// pending text, which never holds it; the service says what does not go.
 #include "comm/CCommMsg.h"
 #include "core/QMBCHqDataBuffer.h"
 #include "platform/RequesterKeys.h"
+#include "shell/QMBConfirmedRequests.h"
 #include "shell/QMBBaseTimerView.h"
 #include "shell/ShellPages.h"
 
@@ -39,41 +38,16 @@ namespace platform {
 class UIViewController;
 }
 
-// The mark of a request that a trader confirmed, for the pending buffer that
-// holds it: what to say when the connected report cannot hand it on. The
-// mark holds while the buffer holds the very bytes marked; a text written
-// in their place is an ordinary one. The trade views and the paged queries
-// keep theirs the same way.
-class QMBConfirmedSend {
-public:
-    // The length bytes at data, just written, are a confirmed request;
-    // notSentText is what to say if they are not handed on. None or empty
-    // leaves nothing marked.
-    void Mark(const char* notSentText, const char* data, std::int32_t length);
-    // The buffer (data, length) still holds the marked request.
-    bool Holds(const char* data, std::int32_t length) const;
-    // The connected report: hands length bytes of data to comm when pending
-    // and there is something to hand. Returns what to say: the mark's text
-    // when the buffer held the marked request, pending, and it was not
-    // taken (no dispatcher, or SendData answering 0 or less); none
-    // otherwise, and always for an ordinary text. The mark ends with the
-    // offer.
-    std::optional<std::string> Offer(QMBCExchangeComm* comm, bool pending, const char* data, std::int32_t length);
-    void Clear();
-
-private:
-    std::string m_notSent;
-    std::string m_request;
-};
-
 class QMBUIBaseTradeView : public QMBBaseTimerView, public CCommMsg, public QMBTradeScreenView {
 public:
     // The message shown by the trade-login gate without its login page.
     static constexpr const char* kTradeLoggedOut = "交易已经登出，请重新登录交易。";
     // What an order that the trade connection cannot take says.
-    static constexpr const char* kOrderNotSent = "委托未能发出：交易连接已断开，请稍后重新委托！";
+    static constexpr const char* kOrderNotSent = kConfirmedNotSent;
     // "确定" of a confirmation whose order was let go meanwhile.
-    static constexpr const char* kOrderStale = "该确认已失效，委托未发出，请重新委托！";
+    static constexpr const char* kOrderStale = kConfirmedStale;
+    // Another order while a confirmed one still waits for the connection.
+    static constexpr const char* kOrderWaiting = kConfirmedWaiting;
 
     // nKeyCount: how many consecutive requester keys the view holds (the
     // first is its own; views that tell their rows apart by key take more).
@@ -94,26 +68,28 @@ public:
 
     // The base ignores replies (1); subclasses override.
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
-    // The connection is up: a pending text goes out; the buffer is emptied.
+    // The connection is up: a confirmed request that waits goes out, then a
+    // pending text; the buffer is emptied.
     std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     // After the request was written into m_strSending: waiting, overlay,
     // pending, and the connection asked for (not forced).
     void OnSendDataState() override;
-    // OnSendDataState for a request the trader confirmed, just written into
-    // m_strSending. Should the connected report not hand it on (no
-    // dispatcher, or SendData answering 0 or less), the waiting ends
-    // (OnRecvDataState) and notSentText is shown; the text is dropped and
-    // never sent later. It is offered once. An empty or missing notSentText
-    // queues an ordinary text.
+    // The view's confirmed requests.
+    QMBConfirmedRequests& Confirmed() { return m_confirmed; }
+    // A confirmed request waits for the connected report.
+    bool ConfirmedWaiting() const { return m_confirmed.Waiting(); }
+    // TRANSITIONAL: the text just written into m_strSending queued as a
+    // confirmed request; removed once every screen confirms through Confirmed().
     void OnSendConfirmedState(const char* notSentText);
-    // A confirmed request waits in m_strSending for the connected report.
-    bool ConfirmedWaiting() const;
-    // For a request about to be written into m_strSending (a look-up, or
-    // another confirmed request): while a confirmed request waits (true) it
-    // must not be written; the overlay shows again and the connection is
-    // asked for again, so that the waiting request goes out. False, doing
-    // nothing, otherwise.
-    bool HoldBehindConfirmed();
+    // TRANSITIONAL: whether a confirmed request waits.
+    bool HoldBehindConfirmed() const { return ConfirmedWaiting(); }
+    // The page is emptied (another login, another account): every confirmed
+    // request of the view and of the trade views inside it is let go, said
+    // when one was confirmed, then ClearInterface.
+    void EmptyInterface();
+    // This view's confirmed requests let go as its page is emptied; a view
+    // with other owners of such requests (its query) lets theirs go too.
+    virtual void EmptyConfirmed() { m_confirmed.EmptyPage(); }
     // The reply is handled: not waiting, no overlay.
     void OnRecvDataState() override;
     // The trade session has ended: the logout message, then the login
@@ -153,10 +129,24 @@ public:
     std::uint8_t m_cWaitRecvData = 0;
 
 private:
-    // The bytes of m_strSending that the connected report hands on.
-    std::int32_t PendingLength() const;
+    // What the confirmed-request service needs of the view.
+    class ConfirmedOwner : public QMBConfirmedOwner {
+    public:
+        explicit ConfirmedOwner(QMBUIBaseTradeView& view) : m_view(view) {}
+        QMBCExchangeComm* ConfirmedComm() const override { return m_view.ExchangeComm(); }
+        std::int32_t ConfirmedLoginType() const override;
+        void ConfirmedQueued() override;
+        void ConfirmedWaitEnded() override { m_view.OnRecvDataState(); }
+
+    private:
+        QMBUIBaseTradeView& m_view;
+    };
+
+    // The connection of requestZX asked for (not forced).
+    void AskConnection() const;
 
     std::uint8_t m_requestZX = 0;
     platform::RequesterKey m_key;
-    QMBConfirmedSend m_confirmed;
+    ConfirmedOwner m_owner{*this};
+    QMBConfirmedRequests m_confirmed{m_owner};
 };

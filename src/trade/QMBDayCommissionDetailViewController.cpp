@@ -21,7 +21,6 @@
 using platform::MsgParam;
 using platform::NSIndexPath;
 using platform::New;
-using platform::UIAlertView;
 using platform::UIBarStyleBlack;
 using platform::UIColor;
 using platform::UIControl;
@@ -184,22 +183,22 @@ void QMBDayCommissionDetailViewController::LockInterface(bool bUnlock) {
 void QMBDayCommissionDetailViewController::Operator() {
     auto* screen = dynamic_cast<QMBUISearchDRWTView*>(m_Delegate.get());
     if (!screen) return;
-    QMBCHqDataBuffer text;
-    if (!screen->GetOperatorAndShowMessage(QMBUISearchDRWTView::kModeConfirm, &text, GetRequesterKey())) return;
-    const std::string message(text.data(), static_cast<std::size_t>(text.GetLength()));
-    OrvMsgBox3(message.c_str(), this, OrvTitleArray(std::vector<std::string>{kOrvButtonOK, kOrvButtonCancel}));
+    screen->ConfirmCancel(this, m_confirmed, GetRequesterKey());
 }
 
-void QMBDayCommissionDetailViewController::alertView(UIAlertView*, int clickedButtonIndex) {
-    auto* screen = dynamic_cast<QMBUISearchDRWTView*>(m_Delegate.get());
-    if (!screen) return;
-    if (clickedButtonIndex != 0) {
-        screen->ForgetHeldOrder();
-        return;
-    }
-    m_strSending.Empty();
-    if (screen->GetOperatorAndShowMessage(QMBUISearchDRWTView::kModeRequest, &m_strSending, GetRequesterKey()))
-        OnSendDataState();
+QMBCExchangeComm* QMBDayCommissionDetailViewController::ConfirmedOwner::ConfirmedComm() const {
+    return g_pExchangeComm.get();
+}
+
+std::int32_t QMBDayCommissionDetailViewController::ConfirmedOwner::ConfirmedLoginType() const {
+    const QMBUIBaseSearchView* screen = m_popup.m_Delegate.get();
+    return screen ? screen->QueryLoginType() : JY_LOGIN_STOCK;
+}
+
+void QMBDayCommissionDetailViewController::ConfirmedOwner::ConfirmedQueued() {
+    m_popup.StarProcessBar(1);
+    m_popup.LockInterface(false);
+    QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
 }
 
 void QMBDayCommissionDetailViewController::viewDidAppear(bool animated) {
@@ -224,9 +223,13 @@ void QMBDayCommissionDetailViewController::KeepLinesBelowTheBar() {
 void QMBDayCommissionDetailViewController::viewDidDisappear(bool animated) {
     if (g_pExchangeComm) g_pExchangeComm->Remove(this);
     QMBMyTimerViewController::viewDidDisappear(animated);
+    m_confirmed.LeavePage();
 }
 
 std::uint32_t QMBDayCommissionDetailViewController::OnRequestData(MsgParam, CommNotifyInfo*) {
+    const platform::LifetimeWatch alive = lifeToken();
+    m_confirmed.Offer();
+    if (!alive.alive()) return 0;
     if (g_pExchangeComm && m_cBeSending && m_strSending.GetLength() > 0)
         g_pExchangeComm->SendData(m_strSending.data(), m_strSending.GetLength());
     m_cBeSending = 0;

@@ -2,17 +2,19 @@
 // One row of a query result as lines of column title and value, with
 // "上一条" and "下一条" stepping through the rows of the same result (the
 // screen's selection moves with it). On today's orders it can also cancel
-// the shown order through its owning screen and closes itself on the reply.
+// the shown order as its owning screen writes it, through its own
+// confirmed-request service under its own key, and closes itself on the
+// reply.
 //
 // The query screens open it through their row detail opener, as a pop-over
 // of the top page in a navigation controller of its own.
 #include "comm/CCommMsg.h"
 #include "core/QMBCHqDataBuffer.h"
 #include "platform/RequesterKeys.h"
-#include "platform/ui/UIAlertView.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UIToolbar.h"
 #include "platform/ui/Weak.h"
+#include "shell/QMBConfirmedRequests.h"
 #include "shell/QMBMyTimerViewController.h"
 
 #include <cstdint>
@@ -25,8 +27,7 @@ struct QMBSearchRowDetail;
 
 class QMBDayCommissionDetailViewController : public QMBMyTimerViewController,
                                              public platform::UITableViewDataSource,
-                                             public platform::UITableViewDelegate,
-                                             public platform::UIAlertViewDelegate {
+                                             public platform::UITableViewDelegate {
 public:
     static constexpr double kLineHeight = 42;
     static constexpr int kTagBackPage = 81;
@@ -60,9 +61,10 @@ public:
     void BackPage();
     // "上一条" / "下一条" enabled when bUnlock holds and a row lies that way.
     void LockInterface(bool bUnlock) override;
-    // The cancel of the shown order, through a screen that offers it.
+    // The confirmation of the cancel of the screen's selected order, when
+    // the screen offers it; "确定" sends the order it named.
     void Operator();
-    void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
+    // A confirmed cancel that waits goes out, then a pending text.
     std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     void OnNeedLoginout(int nCount);
@@ -77,6 +79,7 @@ public:
     void didSelectRowAtIndexPath(platform::UITableView* tableView, platform::NSIndexPath indexPath) override;
 
     std::int32_t GetRequesterKey() const { return m_key.value(); }
+    QMBConfirmedRequests& Confirmed() { return m_confirmed; }
     platform::UITableView* m_tableView() const { return m_table.get(); }
     platform::UIToolbar* toolBar() const { return m_bar.get(); }
 
@@ -92,7 +95,22 @@ private:
     void TakeSelectedRow();
     void KeepLinesBelowTheBar();
 
+    // What the confirmed-request service needs of the pop-up.
+    class ConfirmedOwner : public QMBConfirmedOwner {
+    public:
+        explicit ConfirmedOwner(QMBDayCommissionDetailViewController& popup) : m_popup(popup) {}
+        QMBCExchangeComm* ConfirmedComm() const override;
+        std::int32_t ConfirmedLoginType() const override;
+        void ConfirmedQueued() override;
+        void ConfirmedWaitEnded() override { m_popup.OnRecvDataState(); }
+
+    private:
+        QMBDayCommissionDetailViewController& m_popup;
+    };
+
     platform::RequesterKey m_key;
+    ConfirmedOwner m_owner{*this};
+    QMBConfirmedRequests m_confirmed{m_owner};
     std::shared_ptr<platform::UITableView> m_table;
     std::shared_ptr<platform::UIToolbar> m_bar;
 };

@@ -185,7 +185,7 @@ void QMBUIBaseJYClientList::viewDidAppear(bool animated) {
     if (loginAccount.size() > 1 && m_screen) {
         // Another account logged in while the page was hidden: its rows are not ours.
         if (const std::string& account = CurrentAccount(); account != loginAccount) {
-            m_screen->ClearInterface();
+            m_screen->EmptyInterface();
             loginAccount = account;
         }
     }
@@ -338,7 +338,7 @@ void QMBUIBaseJYClientList::TradeLoginChange(int nChange) {
             if (VantleAppDelegate* app = g_pAppDelegate.get()) app->ShowViewController(tab);
         return;
     }
-    if (m_screen) m_screen->ClearInterface();
+    if (m_screen) m_screen->EmptyInterface();
     loginAccount = g_nsCurLoginAccount;
     LoadTableViewCellData(0);
     if (m_screen) m_screen->viewDidAppear(true);

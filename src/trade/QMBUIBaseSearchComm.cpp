@@ -57,6 +57,8 @@ void QMBUIBaseSearchComm::viewDidAppear(bool) {
 
 void QMBUIBaseSearchComm::viewDidDisappear(bool) {
     if (g_pExchangeComm) g_pExchangeComm->Remove(this);
+    // Out of sight the query hears no connected report: nothing confirmed waits for one.
+    m_confirmed.LeavePage();
 }
 
 // ---- setting up ---------------------------------------------------------------
@@ -160,14 +162,12 @@ void QMBUIBaseSearchComm::SearchInfo(std::int32_t) {
 }
 
 void QMBUIBaseSearchComm::LoadPage() {
-    if (HoldBehindConfirmed()) return;
     m_startPos = 0;
     m_MaxCount = 0;
     SearchInfo(m_nSearchT);
 }
 
 void QMBUIBaseSearchComm::NextPage() {
-    if (HoldBehindConfirmed()) return;
     if (HavePageInfo(1)) {
         AfxOrvMsgBoxEx(std::string(kLastPage), kSearchAlertCentred, kSearchAlertTwoSeconds);
         return;
@@ -177,7 +177,6 @@ void QMBUIBaseSearchComm::NextPage() {
 }
 
 void QMBUIBaseSearchComm::BackPage() {
-    if (HoldBehindConfirmed()) return;
     if (m_startPos < 2) {
         AfxOrvMsgBoxEx(std::string(kFirstPage), kSearchAlertCentred, kSearchAlertTwoSeconds);
         return;
@@ -199,28 +198,32 @@ void QMBUIBaseSearchComm::OnSendDataState() {
     QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
 }
 
-void QMBUIBaseSearchComm::OnSendConfirmedState(const char* notSentText) {
-    // Marked before the connection is asked for: its report may come at once.
-    m_confirmed.Mark(notSentText, m_sending.data(), m_sending.GetLength());
-    OnSendDataState();
+QMBCExchangeComm* QMBUIBaseSearchComm::ConfirmedOwner::ConfirmedComm() const { return g_pExchangeComm.get(); }
+
+void QMBUIBaseSearchComm::ConfirmedOwner::ConfirmedQueued() {
+    if (CCommMsgInterface* face = m_query.m_faceDelegate.get()) face->OnSendData();
+    QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
 }
 
-bool QMBUIBaseSearchComm::HoldBehindConfirmed() {
-    if (!ConfirmedWaiting()) return false;
-    OnSendDataState();
-    return true;
+void QMBUIBaseSearchComm::OnSendConfirmedState(const char* notSentText) {
+    std::string text(m_sending.data(), static_cast<std::size_t>(m_sending.GetLength()));
+    m_sending.Empty();
+    QMBConfirmedTexts texts;
+    if (notSentText) texts.notSent = notSentText;
+    m_confirmed.Queue([text](QMBCHqDataBuffer& out) {
+        out.AddStr(text.data(), static_cast<std::int32_t>(text.size()));
+        return !text.empty();
+    }, texts);
 }
 
 std::uint32_t QMBUIBaseSearchComm::OnRequestData(MsgParam, CommNotifyInfo*) {
-    const std::optional<std::string> notSent =
-        m_confirmed.Offer(g_pExchangeComm.get(), m_cBeSending != 0, m_sending.data(), m_sending.GetLength());
+    // What was confirmed goes first; a page asked for meanwhile follows it.
+    const LifetimeWatch alive = m_life.watch();
+    m_confirmed.Offer();
+    if (!alive.alive()) return 0;
+    if (g_pExchangeComm && m_cBeSending && m_sending.GetLength() > 0)
+        g_pExchangeComm->SendData(m_sending.data(), m_sending.GetLength());
     m_cBeSending = 0;
-    if (notSent) {
-        m_sending.Empty();
-        // The face may let the query go: nothing of it is touched after.
-        OnRecvDataState();
-        OrvMsgBox(notSent->c_str());
-    }
     return 0;
 }
 

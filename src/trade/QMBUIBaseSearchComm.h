@@ -11,10 +11,10 @@
 // requester key. The key comes from the key registry and goes with the query,
 // so a reply that arrives after its query has gone matches no listener.
 //
-// A screen may send a request its trader confirmed through the query
-// (OnSendConfirmedState), as the trade views do: a session that refuses it
-// at the connected report ends the waiting and has the screen's text shown,
-// and while it waits the pages hold back behind it.
+// A screen sends a request its trader confirmed (a cancel) through the
+// query's confirmed-request service (Confirmed()), as the trade views do:
+// it goes out under the query's key ahead of any page at the connected
+// report, and what does not go is said.
 //
 // Pages: position 0 is the first page, whose reply begins with the title
 // row; later pages ask from the 1-based position of their first record
@@ -30,6 +30,8 @@
 #include "platform/Lifetime.h"
 #include "platform/RequesterKeys.h"
 #include "platform/ui/Weak.h"
+#include "core/QMBServerListDeal.h"
+#include "shell/QMBConfirmedRequests.h"
 #include "shell/QMBUIBaseTradeView.h"
 
 #include <cstdint>
@@ -110,20 +112,19 @@ public:
     // buffer until the next request is written. Always 0.
     std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
 
-    // OnSendDataState for a request the trader confirmed, written into
-    // SendingText(). Should the connected report not hand it on (no trade
-    // dispatcher, or SendData answering 0 or less), the text is emptied, the
-    // face delegate told that the waiting ended (OnRecvDataState) and
-    // notSentText shown; it is never sent later. An empty or missing
-    // notSentText queues an ordinary text.
+    // The query's confirmed requests: they go under the query's key, ahead
+    // of a page at the connected report.
+    QMBConfirmedRequests& Confirmed() { return m_confirmed; }
+    // A confirmed request waits for the connected report.
+    bool ConfirmedWaiting() const { return m_confirmed.Waiting(); }
+    // TRANSITIONAL: the text just written into SendingText() queued as a
+    // confirmed request; removed once every screen confirms through Confirmed().
     void OnSendConfirmedState(const char* notSentText);
-    // A confirmed request waits in the pending text for the connected report.
-    bool ConfirmedWaiting() const { return m_cBeSending && m_confirmed.Holds(m_sending.data(), m_sending.GetLength()); }
-    // While a confirmed request waits (true): no page request is written
-    // over it; the face delegate is told of a request on its way again and
-    // the connection is asked for again. The confirmed request's answer is
-    // what the screen waits for. False, doing nothing, otherwise.
-    bool HoldBehindConfirmed();
+    // TRANSITIONAL: whether a confirmed request waits.
+    bool HoldBehindConfirmed() const { return ConfirmedWaiting(); }
+    // The trade login (JY_LOGIN_*) the query's confirmed requests belong
+    // to; its screen sets it from its page.
+    void SetLoginType(std::int32_t nLoginType) { m_loginType = nLoginType; }
 
     // Begin and end as yyyymmdd; an end before the begin is refused with
     // kWrongDates and the old dates stay.
@@ -148,8 +149,6 @@ public:
     // (gone by itself after 2 seconds) and no request.
     void NextPage();
     void BackPage();
-    // (The three page requests write nothing while a confirmed request
-    // waits: HoldBehindConfirmed.)
     virtual void OnCancel() {}
     virtual void OnDealCancel() {}
     // True when there is no page in that direction (0 backward, 1 forward).
@@ -188,8 +187,9 @@ public:
 
     std::int32_t GetRequesterKey() const { return m_key.value(); }
     const QMBCHqDataBuffer& m_strSending() const { return m_sending; }
-    // The pending text itself, for a screen that writes another request of
-    // its own (a cancel) through the query.
+    // The pending text itself, for a screen that writes another plain
+    // request of its own through the query (a confirmed one goes through
+    // Confirmed()).
     QMBCHqDataBuffer& SendingText() { return m_sending; }
     std::int32_t m_nQuestType() const { return m_questType; }
     void setM_nQuestType(std::int32_t n) { m_questType = n; }
@@ -232,11 +232,26 @@ protected:
     static std::int32_t replyInt(const QMBCJyDataParse* pParse, const char* szKey, std::int32_t fallback);
 
 private:
+    // What the confirmed-request service needs of the query.
+    class ConfirmedOwner : public QMBConfirmedOwner {
+    public:
+        explicit ConfirmedOwner(QMBUIBaseSearchComm& query) : m_query(query) {}
+        QMBCExchangeComm* ConfirmedComm() const override;
+        std::int32_t ConfirmedLoginType() const override { return m_query.m_loginType; }
+        void ConfirmedQueued() override;
+        void ConfirmedWaitEnded() override { m_query.OnRecvDataState(); }
+
+    private:
+        QMBUIBaseSearchComm& m_query;
+    };
+
     void setForm(std::int32_t nForm, const char* szAction);
 
     platform::RequesterKey m_key;
     QMBCHqDataBuffer m_sending;
-    QMBConfirmedSend m_confirmed;
+    std::int32_t m_loginType = JY_LOGIN_STOCK;
+    ConfirmedOwner m_owner{*this};
+    QMBConfirmedRequests m_confirmed{m_owner};
     std::int32_t m_startPos = 0;
     std::int32_t m_questType = 0;
     std::int32_t m_requestRows = 10;

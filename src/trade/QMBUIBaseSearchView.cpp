@@ -97,6 +97,7 @@ void QMBUIBaseSearchView::AttachComm(std::unique_ptr<QMBUIBaseSearchComm> comm) 
     m_comm->setM_ayGridData(m_rows);
     m_comm->setM_ayTitleData(m_titles);
     m_comm->setM_nRequestRows(RowsPerPage());
+    m_comm->SetLoginType(QueryLoginType());
 }
 
 void QMBUIBaseSearchView::InitComm() { AttachComm(std::make_unique<QMBUIBaseSearchComm>()); }
@@ -111,7 +112,20 @@ void QMBUIBaseSearchView::setMaxShowRows(std::int32_t rows) {
 
 void QMBUIBaseSearchView::setPageType(std::int32_t nPageType) {
     QMBUIBaseTradeView::setPageType(nPageType);
-    if (m_comm) m_comm->setM_nRequestRows(RowsPerPage());
+    if (m_comm) {
+        m_comm->setM_nRequestRows(RowsPerPage());
+        m_comm->SetLoginType(QueryLoginType());
+    }
+}
+
+std::int32_t QMBUIBaseSearchView::QueryLoginType() const {
+    const std::int32_t type = tradepage::ScreenGateLogin(pageType());
+    return type != 0 ? type : JY_LOGIN_STOCK;
+}
+
+void QMBUIBaseSearchView::EmptyConfirmed() {
+    QMBUIBaseTradeView::EmptyConfirmed();
+    if (m_comm) m_comm->Confirmed().EmptyPage();
 }
 
 bool QMBUIBaseSearchView::IsNeedFilterQuest() const {

@@ -146,6 +146,8 @@ public:
     void InitBarRect(CGRect rect) override;
     CGRect ProgressBarRect() const { return m_barRect; }
     void ClearInterface() override;
+    // The query's confirmed requests are let go with the view's.
+    void EmptyConfirmed() override;
 
     platform::UIToolbar* m_pToolbar() const { return m_toolbar.get(); }
     const std::shared_ptr<QMBSearchRows>& m_ayGridData() const { return m_rows; }
@@ -169,6 +171,9 @@ public:
     std::int32_t m_nCodeIndex = -1;
     platform::Weak<OnSearchViewPostMsg> delegate;
     std::int32_t m_nGridHeight = -1;
+
+    // The trade login the page's requests belong to (stock outside the ranges).
+    std::int32_t QueryLoginType() const;
 
 protected:
     // Gives the query the screen's delegates, arrays and rows per page.

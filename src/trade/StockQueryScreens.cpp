@@ -16,7 +16,6 @@
 #include <cstring>
 
 using platform::New;
-using platform::UIAlertView;
 
 namespace {
 
@@ -99,7 +98,6 @@ void QMBUISearchDRWTView::InitData() {
     m_nAccountIndex = -1;
     m_nStockIndex = -1;
     m_sStockCode.reset();
-    m_held.Drop();
 }
 
 void QMBUISearchDRWTView::CreateToolbar(bool bRecreate, CGRect frame) {
@@ -148,59 +146,32 @@ std::optional<QMBUISearchDRWTView::HeldOrder> QMBUISearchDRWTView::SelectedOrder
     return order;
 }
 
-int QMBUISearchDRWTView::GetOperatorAndShowMessage(int nMode, QMBCHqDataBuffer* strMessage, std::int32_t nKey) {
-    if (!strMessage) return 0;
-    if (nMode == kModeConfirm) {
-        std::optional<HeldOrder> order = SelectedOrder(true);
-        if (!order) return 0;
-        std::string text = kConfirmCancel;
-        if (!order->code.empty()) text += "\r\n 证券代码:" + order->code;
-        text += "\r\n 合同编号:" + order->contract;
-        strMessage->AddStr(text.c_str());
-        m_held.Hold(std::move(order));
-        return 1;
-    }
-    if (nMode != kModeRequest) return 0;
-    std::optional<HeldOrder> order = m_held.Take();
-    if (!order) order = SelectedOrder(false);
-    if (!order) return 0;
+std::string QMBUISearchDRWTView::CancelText(const HeldOrder& order) {
+    std::string text = kConfirmCancel;
+    if (!order.code.empty()) text += "\r\n 证券代码:" + order.code;
+    text += "\r\n 合同编号:" + order.contract;
+    return text;
+}
+
+bool QMBUISearchDRWTView::WriteCancel(const HeldOrder& order, std::int32_t nPage, std::int32_t nKey,
+                                      QMBCHqDataBuffer& text) {
     BatchWithdraw record{};
     record.m_nKey = nKey;
     // A cell that cannot go into a request line sends nothing; a long one goes cut.
-    if (!requestfield::write(record.m_account, order->account) ||
-        !requestfield::write(record.m_contactID, order->contract))
-        return 0;
-    const std::int32_t page = pageType();
+    if (!requestfield::write(record.m_account, order.account) ||
+        !requestfield::write(record.m_contactID, order.contract))
+        return false;
     record.m_nFlags = std::find(std::begin(kStockQueryMarginCancelPages), std::end(kStockQueryMarginCancelPages),
-                                page) != std::end(kStockQueryMarginCancelPages)
+                                nPage) != std::end(kStockQueryMarginCancelPages)
                           ? kStockQueryMarginCancelKind
                           : 0;
-    strMessage->Empty();
-    if (QMBExchangeDealRequest::GetBatchWithdraw(&record, 1, strMessage) <= 0) {
-        strMessage->Empty();
-        return 0;
-    }
-    return 1;
+    text.Empty();
+    return QMBExchangeDealRequest::GetBatchWithdraw(&record, 1, &text) > 0;
 }
 
 void QMBUISearchDRWTView::Operator() {
     if (!IsCanTrade(true, nullptr)) return;
-    QMBCHqDataBuffer text;
-    if (!GetOperatorAndShowMessage(kModeConfirm, &text, GetRequesterKey())) return;
-    const std::string message(text.data(), static_cast<std::size_t>(text.GetLength()));
-    OrvMsgBox3(message.c_str(), this, OrvTitleArray(std::vector<std::string>{kOrvButtonOK, kOrvButtonCancel}));
-}
-
-void QMBUISearchDRWTView::alertView(UIAlertView*, int clickedButtonIndex) {
-    QMBUIBaseSearchComm* query = m_pComm();
-    if (!m_held.Answer(clickedButtonIndex)) return;
-    if (!query) {
-        m_held.Drop();
-        return;
-    }
-    QMBCHqDataBuffer& text = query->SendingText();
-    text.Empty();
-    if (GetOperatorAndShowMessage(kModeRequest, &text, query->GetRequesterKey())) query->OnSendDataState();
+    if (QMBUIBaseSearchComm* query = m_pComm()) ConfirmCancel(this, query->Confirmed(), query->GetRequesterKey());
 }
 
 // ---- the page factory -------------------------------------------------------------

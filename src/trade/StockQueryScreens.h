@@ -3,8 +3,7 @@
 // and the order-cancelling screen, today's trades, shareholder accounts,
 // history trades, allotment numbers, fund flow and deliveries. Each sets its
 // query's action and form; the two order screens add the cancel.
-#include "platform/ui/UIAlertView.h"
-#include "trade/HeldCancel.h"
+#include "shell/QMBConfirmedRequests.h"
 #include "trade/QMBUIBaseSearchView.h"
 #include "trade/TradePages.h"
 
@@ -35,13 +34,15 @@ public:
 };
 
 // Today's orders, with the cancel of the chosen order: "撤单" asks for the
-// confirmation, "确定" sends the cancel through the screen's query, whose
-// reply shows its message and reloads the first page.
+// confirmation, "确定" sends the cancel through the query's confirmed-request
+// service under the query's key; its reply shows its message and reloads
+// the first page.
 //
 // The order a confirmation names is held from the moment it opens: a late
 // reply to the screen's own query selects row 0 again, and the cancel must
-// still go to the order the user confirmed.
-class QMBUISearchDRWTView : public QMBUIBaseSearchView, public platform::UIAlertViewDelegate {
+// still go to the order the user confirmed. Only a confirmed order is ever
+// cancelled: nothing reads the selected row at "确定".
+class QMBUISearchDRWTView : public QMBUIBaseSearchView {
 public:
     static constexpr std::uint32_t kPageType = tradepage::kTodayOrderQuery;
     static constexpr const char* kAction = "113";
@@ -52,9 +53,13 @@ public:
     static constexpr int kTagOperator = 68;
     static constexpr const char* kConfirmCancel = "您确定对所选委托进行撤单处理吗？";
     static constexpr const char* kNotCancellable = "该委托不可撤！";
-    // Modes of GetOperatorAndShowMessage.
-    static constexpr int kModeConfirm = 0;
-    static constexpr int kModeRequest = 1;
+
+    // One order as a confirmation names it (UTF-8, no blank cells).
+    struct HeldOrder {
+        std::string account;
+        std::string contract;
+        std::string code;
+    };
 
     void InitComm() override;
     void InitData() override;
@@ -62,17 +67,22 @@ public:
     using QMBUIBaseSearchView::OnRecvData;
     // The query's column numbers (and the first row's code), then the base's.
     void OnRecvData(const QMBCJyDataParse* pParse, QMBUIBaseSearchComm* pCom) override;
-    // Mode 0: the confirmation text of the selected order into strMessage,
-    // and that order held for the cancel; mode 1: the cancel request of the
-    // held order (else the selected one) with the key nKey. 1 when something
-    // was written.
-    int GetOperatorAndShowMessage(int nMode, QMBCHqDataBuffer* strMessage, std::int32_t nKey);
+    // The selected data row as an order; none when it cannot be cancelled
+    // (says "该委托不可撤！" for a "否" row on the cancelling page).
+    std::optional<HeldOrder> SelectedOrder(bool bWarn) const;
+    // The confirmation text of an order.
+    static std::string CancelText(const HeldOrder& order);
+    // The cancel request of the order under the key nKey, as page nPage
+    // writes it (the margin cancel on the margin pages); false when a cell
+    // cannot go into a request line.
+    static bool WriteCancel(const HeldOrder& order, std::int32_t nPage, std::int32_t nKey, QMBCHqDataBuffer& text);
+    // Opens the cancel confirmation of the selected order on the service,
+    // which sends it under nKey; screen names who confirms. False when
+    // nothing can be cancelled.
+    template <class Screen>
+    bool ConfirmCancel(const Screen* screen, QMBConfirmedRequests& service, std::int32_t nKey);
     // "撤单": behind the login gate, the confirmation of the selected order.
     virtual void Operator();
-    // "确定" sends the cancel of the held order; "取消" lets it go.
-    void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
-    // Lets the held order go (a confirmation answered with "取消").
-    void ForgetHeldOrder() { m_held.Drop(); }
 
     std::int32_t m_nDrawIndex = -1;
     std::int32_t m_nContactIndex = -1;
@@ -84,19 +94,22 @@ protected:
     // The tag of the toolbar's button at index 0 to 3 (its columns and place).
     virtual int ToolbarTag(int nIndex) const { return kTagRefresh + nIndex; }
 
-private:
-    // One order as a confirmation named it (UTF-8, no blank cells).
-    struct HeldOrder {
-        std::string account;
-        std::string contract;
-        std::string code;
-    };
-    // The selected data row as an order; none when it cannot be cancelled
-    // (says "该委托不可撤！" for a "否" row on the cancelling page).
-    std::optional<HeldOrder> SelectedOrder(bool bWarn) const;
-
-    HeldCancel<HeldOrder> m_held;
 };
+
+template <class Screen>
+bool QMBUISearchDRWTView::ConfirmCancel(const Screen* screen, QMBConfirmedRequests& service, std::int32_t nKey) {
+    std::optional<HeldOrder> order = SelectedOrder(true);
+    if (!order) return false;
+    QMBConfirmation confirmation;
+    confirmation.message = CancelText(*order);
+    // "确定" writes the cancel at once.
+    confirmation.delay = 0;
+    // The page and the order are read now: "确定" writes what was shown.
+    return service.Confirm(screen, std::move(confirmation),
+                           [order = std::move(*order), page = pageType(), nKey](QMBCHqDataBuffer& text) {
+                               return WriteCancel(order, page, nKey, text);
+                           });
+}
 
 // The order-cancelling page: today's orders that may be cancelled.
 class QMBUISearchWithdrawView : public QMBUISearchDRWTView {

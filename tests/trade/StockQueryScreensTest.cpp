@@ -210,9 +210,10 @@ TEST_F(StockQueryScreenTest, CancelTheChosenOrder) {
         const auto* shown = comm.alerts.openAlerts().back();
         EXPECT_EQ(shown->content.title, "系统提示");
         EXPECT_EQ(shown->content.buttons, (std::vector<std::string>{"确定", "取消"}));
-        const std::string expected = c.contract ? cancelText(query.GetRequesterKey(), c.account, c.contract) : before;
+        const std::string expected = c.contract ? cancelText(query.GetRequesterKey(), c.account, c.contract) : "";
         ASSERT_TRUE(comm.alerts.pressLast(c.button));
-        EXPECT_EQ(tradetest::requestText(query), expected);
+        EXPECT_EQ(query.Confirmed().WaitingText(), expected) << "the cancel waits for the connection";
+        EXPECT_EQ(tradetest::requestText(query), before) << "the page's own text stays";
         EXPECT_EQ(screen->m_pTimerView != nullptr, c.contract != nullptr) << "the overlay while the cancel is out";
         if (!c.contract) continue;
 
@@ -256,7 +257,7 @@ TEST_F(StockQueryScreenTest, CancelFieldsAreCutOnACharacter) {
         tap(centreOf(toolbarButton(*screen, "撤单")));
         ASSERT_EQ(openConfirmation(), confirmation("600000", c.contract));
         ASSERT_TRUE(comm.alerts.pressLast(0));
-        EXPECT_EQ(tradetest::requestText(query), cancelText(query.GetRequesterKey(), "A123456789", c.sent));
+        EXPECT_EQ(query.Confirmed().WaitingText(), cancelText(query.GetRequesterKey(), "A123456789", c.sent));
     }
 }
 
@@ -282,64 +283,61 @@ TEST_F(StockQueryScreenTest, TheConfirmedOrderIsCancelledAfterALateReply) {
         }
         const std::string expected = cancelText(query.GetRequesterKey(), "A123456789", "1003");
         ASSERT_TRUE(comm.alerts.pressLast(0));
-        EXPECT_EQ(tradetest::requestText(query), expected);
-        // The reply reloads; the orders come again and the overlay goes.
-        offerCancelReply(query.GetRequesterKey(), "0", "撤单请求已提交");
-        offerOrders(*screen);
-        ASSERT_FALSE(screen->m_pTimerView);
-        // A later confirmation names the order then chosen.
+        EXPECT_EQ(query.Confirmed().WaitingText(), expected);
+        // Another row and another "撤单" while the cancel waits (the user
+        // gave up on the overlay): refused, and the waiting cancel is still
+        // the one confirmed.
         takeAlerts();
+        ASSERT_TRUE(screen->m_pTimerView);
+        tap(centreOf(screen->m_pTimerView->viewWithTag(CMyTimerView::kCancelButtonTag)));
+        loop->advance(0.02);
         tapRow(*screen, 1);
         tap(centreOf(toolbarButton(*screen, "撤单")));
-        EXPECT_EQ(openConfirmation(), confirmation("000001", "1002"));
-        const std::string second = cancelText(query.GetRequesterKey(), "0123456789", "1002");
-        ASSERT_TRUE(comm.alerts.pressLast(0));
-        EXPECT_EQ(tradetest::requestText(query), second);
+        EXPECT_FALSE(openConfirmation());
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{kConfirmedWaiting});
+        EXPECT_EQ(query.Confirmed().WaitingText(), expected);
     }
 }
 
-// An order a "取消" let go is not cancelled by a later request without a
-// confirmation of its own.
+// An order a "取消" let go is not cancelled later: nothing waits, and the
+// connection's report sends no cancel, whatever row is chosen by then.
 TEST_F(StockQueryScreenTest, CancelledConfirmationHoldsNoOrder) {
     logIn();
     auto screen = ordersScreen(3823);
+    QMBUIBaseSearchComm& query = *screen->m_pComm();
     tapRow(*screen, 2);
     tap(centreOf(toolbarButton(*screen, "撤单")));
     ASSERT_TRUE(openConfirmation());
     ASSERT_TRUE(comm.alerts.pressLast(1));
     tapRow(*screen, 1);
-    QMBCHqDataBuffer text;
-    ASSERT_EQ(screen->GetOperatorAndShowMessage(QMBUISearchDRWTView::kModeRequest, &text, 77), 1);
-    EXPECT_EQ(tradetest::requestText(text), cancelText(77, "0123456789", "1002")) << "the selected order, not the one let go";
-    struct ModeCase {
-        int mode;
-        int result;
-    };
-    for (const ModeCase& m : {ModeCase{2, 0}, ModeCase{-1, 0}}) {
-        QMBCHqDataBuffer other;
-        EXPECT_EQ(screen->GetOperatorAndShowMessage(m.mode, &other, 77), m.result);
-        EXPECT_EQ(tradetest::requestText(other), "");
-    }
+    EXPECT_FALSE(query.ConfirmedWaiting());
+    EXPECT_EQ(query.Confirmed().WaitingText(), "");
+    EXPECT_EQ(tradetest::requestText(query).find("BATCHWITHDRAW"), std::string::npos);
 }
 
 // ---- the row detail pop-up ----------------------------------------------------------
 
-class RowDetailPopupTest : public StockQueryScreenTest {
+// The pop-up over a top page of the shown tab, on a screen fixture (Base).
+template <class Base>
+class RowDetailHost : public Base {
 protected:
     void SetUp() override {
-        StockQueryScreenTest::SetUp();
+        Base::SetUp();
+        if (this->HasFatalFailure()) return;
         root = std::make_shared<QMBUIBaseIPadViewController>();
         nav = std::make_shared<QMBUIBaseNavController>(root);
-        window->setRootViewController(nav);
-        finishAnimations();
+        this->window->setRootViewController(nav);
+        this->finishAnimations();
         g_navigationController = nav.get();
         g_pCurrentShowVC = root.get();
         QMBDayCommissionDetailViewController::InstallAsRowDetailOpener();
     }
     void TearDown() override {
-        root->PushViewController(nullptr, 0);
-        window->setRootViewController(nullptr);
-        StockQueryScreenTest::TearDown();
+        if (root) root->PushViewController(nullptr, 0);
+        this->window->setRootViewController(nullptr);
+        g_navigationController.reset();
+        g_pCurrentShowVC.reset();
+        Base::TearDown();
     }
     QMBDayCommissionDetailViewController* shownPopup() const {
         auto* holder = dynamic_cast<platform::UINavigationController*>(root->PopoverContent());
@@ -375,6 +373,8 @@ protected:
     std::shared_ptr<QMBUIBaseIPadViewController> root;
     std::shared_ptr<QMBUIBaseNavController> nav;
 };
+
+using RowDetailPopupTest = RowDetailHost<StockQueryScreenTest>;
 
 // The allocation page opens it for the selected row; "上一条" and "下一条"
 // step to the ends and stop there, the screen's selection going along.
@@ -477,57 +477,30 @@ TEST_F(RowDetailPopupTest, LinesFollowTheTitles) {
     }
 }
 
-// Cancelling through its owner: the owner's confirmation for the shown
-// order, the cancel under the pop-up's key, and the reply: a message, the
-// pop-up closed and the orders reloaded, or the logout and login.
-TEST_F(RowDetailPopupTest, CancelsThroughItsOwner) {
+// Cancelling through its owner: the owner's confirmation for the shown order
+// (held as it opened: a late reply of the orders changes nothing), and
+// "确定" sends under the pop-up's key; nothing else cancels.
+TEST_F(RowDetailPopupTest, ConfirmsTheShownOrderThroughItsOwner) {
     logIn();
-    struct OwnerCase {
-        const char* name;
-        const char* errorNo;
-        const char* message;
-        bool closed;
-        std::vector<std::string> alerts;
-        std::vector<int> posted;  // the logout tells of the login change (3835) itself
-    };
-    const OwnerCase cases[] = {
-        {"accepted", "0", "撤单请求已提交", true, {"撤单请求已提交"}, {}},
-        {"refused", "-1", "该委托已成交", true, {"该委托已成交"}, {}},
-        {"the session ended", "-207001", "交易超时", false, {"交易超时", "帐号已经登出。"},
-         {3413, 3413, 3802, 3835, 3801}},
-    };
-    for (const OwnerCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto screen = ordersScreen(3823);
-        tapRow(*screen, 1);
-        auto popup = QMBDayCommissionDetailViewController::Open(
-            *screen, QMBSearchRowDetail{"委托", 1, kOrderTitles, (*screen->m_ayGridData())[1]});
-        finishAnimations();
-        ASSERT_EQ(shownPopup(), popup.get());
-        takeAlerts();
-        popup->Operator();
-        ASSERT_EQ(openConfirmation(), confirmation("000001", "1002"));
-        offerOrders(*screen);  // a late reply of the orders: row 0 again
-        const std::string expected = cancelText(popup->GetRequesterKey(), "0123456789", "1002");
-        ASSERT_TRUE(comm.alerts.pressLast(0));
-        EXPECT_EQ(tradetest::requestText(popup->m_strSending), expected);
-        EXPECT_EQ(popup->m_cBeSending, 1);
+    auto screen = ordersScreen(3823);
+    tapRow(*screen, 1);
+    auto popup = QMBDayCommissionDetailViewController::Open(
+        *screen, QMBSearchRowDetail{"委托", 1, kOrderTitles, (*screen->m_ayGridData())[1]});
+    finishAnimations();
+    ASSERT_EQ(shownPopup(), popup.get());
+    takeAlerts();
+    popup->Operator();
+    ASSERT_EQ(openConfirmation(), confirmation("000001", "1002"));
+    offerOrders(*screen);  // a late reply of the orders: row 0 again
+    ASSERT_TRUE(comm.alerts.pressLast(0));
+    EXPECT_EQ(popup->Confirmed().WaitingText(), cancelText(popup->GetRequesterKey(), "0123456789", "1002"));
+    EXPECT_EQ(screen->m_pComm()->Confirmed().WaitingText(), "") << "the screen's query sends nothing of it";
+    EXPECT_TRUE(popup->m_pTimerView) << "the overlay while it waits";
+    root->PushViewController(nullptr, 0);
+}
 
-        posted.clear();
-        takeAlerts();
-        const std::string ordersBefore = tradetest::requestText(*screen->m_pComm());
-        offerCancelReply(popup->GetRequesterKey(), c.errorNo, c.message);
-        EXPECT_EQ(takeAlerts(), c.alerts);
-        EXPECT_EQ(shownPopup() == nullptr, c.closed);
-        EXPECT_EQ(posted, c.posted);
-        if (c.closed) {
-            EXPECT_EQ(tradetest::requestField(tradetest::requestText(*screen->m_pComm()), "Action"), "113") << "the orders reload";
-        } else {
-            EXPECT_EQ(tradetest::requestText(*screen->m_pComm()), ordersBefore);
-        }
-        root->PushViewController(nullptr, 0);
-    }
-    // A screen without the cancel offers none.
+TEST_F(RowDetailPopupTest, AScreenWithoutTheCancelOffersNone) {
+    logIn();
     auto positions = makeScreen(CGRectMake(0, 0, 1024, 335));
     ScreenRows table{{"证券代码"}, {"600000"}};
     tradetest::offerTradeReply(screenReply(*positions->m_pComm(), {}, table));
@@ -541,6 +514,75 @@ TEST_F(RowDetailPopupTest, CancelsThroughItsOwner) {
 // ---- over the loopback test server -------------------------------------------------
 
 class StockQueryLoopbackTest : public SearchViewLoopbackTest {};
+using RowDetailLoopbackTest = RowDetailHost<SearchViewLoopbackTest>;
+
+// The pop-up's cancel against the demo account: the server's answer to the
+// cancel under the pop-up's key shows its message and closes the pop-up with
+// the orders reloaded; a session the server ended logs out and in instead.
+TEST_F(RowDetailLoopbackTest, CancelsThroughItsOwner) {
+    namespace account = testserver::account;
+    RegisterStockQueryScreens();
+    logIn();
+    struct OwnerCase {
+        const char* name;
+        int errorNo;  // 0: the server's own answer
+        const char* message;
+        bool closed;
+        std::vector<std::string> alerts;
+        std::vector<int> posted;  // the logout tells of the login change (3835) itself
+    };
+    const OwnerCase cases[] = {
+        {"accepted", 0, account::kCancelMessage, true, {account::kCancelMessage}, {}},
+        {"refused", -1, "该委托已成交", true, {"该委托已成交"}, {}},
+        {"the session ended", -207001, "交易超时", false, {"交易超时", "帐号已经登出。"},
+         {3413, 3413, 3802, 3835, 3801}},
+    };
+    for (const OwnerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        logIn();
+        auto screen = std::dynamic_pointer_cast<QMBUISearchDRWTView>(
+            QMBUIBaseJYClientList::GetBaseSearchView(3823, CGRectMake(0, 0, 1024, 335)));
+        ASSERT_TRUE(screen);
+        root->view()->addSubview(screen);
+        screens.push_back(screen);
+        screen->viewDidAppear(true);
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return screen->m_ayGridData()->size() >= 2; }));
+        tapRow(*screen, 1);
+        const std::string contract = (*screen->m_ayGridData())[1][static_cast<std::size_t>(screen->m_nContactIndex)];
+        auto popup = QMBDayCommissionDetailViewController::Open(
+            *screen, QMBSearchRowDetail{"委托", 1, *screen->m_ayTitleData(), (*screen->m_ayGridData())[1]});
+        finishAnimations();
+        ASSERT_EQ(shownPopup(), popup.get());
+        takeAlerts();
+        popup->Operator();
+        ASSERT_TRUE(openConfirmation());
+        if (c.errorNo != 0) controls->failNext(account::kCancel, c.errorNo, c.message);
+        posted.clear();
+        const std::size_t requests = server.tradeRequests().size();
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        takeAlerts();
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !comm.alertMessages().empty(); }));
+        const auto& sent = server.tradeRequests();
+        ASSERT_GT(sent.size(), requests) << testing::PrintToString(comm.alertMessages());
+        EXPECT_EQ(sent[requests].field("Action"), "BATCHWITHDRAW");
+        EXPECT_EQ(sent[requests].field("CONTACTID"), contract);
+        EXPECT_EQ(sent[requests].field("IphoneKey"), std::to_string(popup->GetRequesterKey()));
+        EXPECT_EQ(takeAlerts(), c.alerts);
+        EXPECT_EQ(shownPopup() == nullptr, c.closed);
+        EXPECT_EQ(posted, c.posted);
+        if (c.closed) {
+            ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] {
+                return server.tradeRequests().size() > requests + 1 &&
+                       server.tradeRequests().back().field("Action") == "113";
+            })) << "the orders reload";
+        }
+        root->PushViewController(nullptr, 0);
+        screen->viewDidDisappear(true);
+        screen->removeFromSuperview();
+    }
+    EXPECT_TRUE(server.problems().empty());
+}
+
 
 // The funds and the history trades as the page factory makes them, their
 // first pages from the test server's demo account.
@@ -667,7 +709,7 @@ TEST_F(StockQueryScreenTest, TodaysOrdersWithTheCancelConfirmation) {
     platform::UIView* ok = presenter.panel(shown)->viewWithTag(100);
     ASSERT_TRUE(ok);
     tap(centreOf(ok));
-    EXPECT_EQ(tradetest::requestText(query), expected);
+    EXPECT_EQ(query.Confirmed().WaitingText(), expected);
     platform::setAlertPresenter(&comm.alerts);
 
     bool written = false;

@@ -21,17 +21,29 @@ std::shared_ptr<QMBUIAlertView> build(const std::string& message, OrvDelegate* d
     return alert;
 }
 
+std::shared_ptr<QMBUIAlertView> buildWithButtons(const std::string& message, OrvDelegate* delegate,
+                                                 const OrvTitleArray& titles, int alignment, int tag) {
+    const bool hasTitles = titles && !titles->empty();
+    auto alert = build(message, delegate, hasTitles ? titles->front() : kOrvButtonOK, tag);
+    if (delegate && !titles) alert->addButtonWithTitle(kOrvButtonCancel);
+    if (hasTitles)
+        for (size_t i = 1; i < titles->size(); ++i) alert->addButtonWithTitle((*titles)[i]);
+    alert->setBodyAlignment(alignment);
+    return alert;
+}
+
 }  // namespace
 
 void OrvMsgBox7(const std::optional<std::string>& message, OrvDelegate* delegate, const OrvTitleArray& titles,
                 int alignment, int tag) {
     if (!message) return;
-    const bool hasTitles = titles && !titles->empty();
-    auto alert = build(*message, delegate, hasTitles ? titles->front() : kOrvButtonOK, tag);
-    if (delegate && !titles) alert->addButtonWithTitle(kOrvButtonCancel);
-    if (hasTitles)
-        for (size_t i = 1; i < titles->size(); ++i) alert->addButtonWithTitle((*titles)[i]);
-    alert->setBodyAlignment(alignment);
+    buildWithButtons(*message, delegate, titles, alignment, tag)->show();
+}
+
+void OrvMsgBoxOwning(const std::string& message, std::shared_ptr<OrvDelegate> delegate, const OrvTitleArray& titles,
+                     int alignment, int tag) {
+    auto alert = buildWithButtons(message, delegate.get(), titles, alignment, tag);
+    alert->setOwnedDelegate(std::move(delegate));
     alert->show();
 }
 

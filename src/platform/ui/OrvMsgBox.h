@@ -4,6 +4,7 @@
 #include "platform/ui/UIAlertView.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@ void OrvMsgBox5(const std::optional<std::string>& message, OrvDelegate* delegate
                 int alignment);
 void OrvMsgBox7(const std::optional<std::string>& message, OrvDelegate* delegate, const OrvTitleArray& titles,
                 int alignment, int tag);
+// OrvMsgBox7 with a delegate the alert keeps while it lives: the answer comes
+// even when whoever opened the alert has gone.
+void OrvMsgBoxOwning(const std::string& message, std::shared_ptr<OrvDelegate> delegate, const OrvTitleArray& titles,
+                     int alignment, int tag);
 void OrvMsgBox6(const std::optional<std::string>& message, OrvDelegate* delegate, int alignment, int tag);
 // The low 8 bits of dismissWord, when not 0, make the alert go by itself after
 // (dismissWord mod 255) seconds: 257, 258 and 259 give 2, 3 and 4 seconds.

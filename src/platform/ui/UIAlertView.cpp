@@ -45,6 +45,11 @@ void UIAlertView::insertSubview(const std::shared_ptr<UIView>& view, int index) 
 
 UIAlertViewDelegate* UIAlertView::delegate() const { return m_delegate.get(); }
 
+void UIAlertView::setOwnedDelegate(std::shared_ptr<UIAlertViewDelegate> delegate) {
+    m_delegate = delegate.get();
+    m_ownedDelegate = std::move(delegate);
+}
+
 bool UIAlertView::isVisible() const { return m_shown != 0 && presenter(); }
 
 AlertPresenter* UIAlertView::presenter() const { return m_presenterLife.alive() ? m_presenter : nullptr; }

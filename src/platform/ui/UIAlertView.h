@@ -46,6 +46,9 @@ public:
     void setBodyAlignment(int alignment) { m_content.alignment = alignment; }
     int bodyAlignment() const { return m_content.alignment; }
     UIAlertViewDelegate* delegate() const;
+    // The alert keeps the delegate for as long as the alert itself lives: an
+    // answer that must come even when whoever opened the alert has gone.
+    void setOwnedDelegate(std::shared_ptr<UIAlertViewDelegate> delegate);
     // A large spinner turning in the alert, below the message (set before show).
     void setShowsActivityIndicator(bool shows) { m_content.activityIndicator = shows; }
     bool showsActivityIndicator() const { return m_content.activityIndicator; }
@@ -83,6 +86,7 @@ private:
     AlertContent m_content;
     bool m_hasCancel = false;
     Weak<UIAlertViewDelegate> m_delegate;
+    std::shared_ptr<UIAlertViewDelegate> m_ownedDelegate;
     // The presenter that showed the alert, while it is there.
     AlertPresenter* presenter() const;
 

@@ -1,0 +1,247 @@
+#include "shell/QMBConfirmedRequests.h"
+
+#include "comm/QMBCExchangeComm.h"
+#include "core/QMBServerListDeal.h"
+#include "platform/NotificationCenter.h"
+#include "platform/ui/OrvMsgBox.h"
+#include "platform/ui/UIAlertView.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <any>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// The confirmation that an alert answers: ids count up over the run.
+std::uint64_t g_nextConfirmation = 1;
+
+std::vector<std::string>& confirmingScreens() {
+    static std::vector<std::string> screens;
+    return screens;
+}
+
+std::string className(const std::type_info& type) {
+    int status = 0;
+    char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && readable ? readable : type.name();
+    std::free(readable);
+    return name;
+}
+
+// The bytes of a request that went, or was let go, are overwritten first.
+void wipe(std::string& text) {
+    std::fill(text.begin(), text.end(), '\0');
+    text.clear();
+}
+
+}  // namespace
+
+// The alert's own answer: it lives with the alert, so "确定" on a
+// confirmation whose page has gone still says that nothing was sent.
+class QMBConfirmedRequests::Answer : public platform::UIAlertViewDelegate {
+public:
+    Answer(QMBConfirmedRequests& service, std::uint64_t id, std::string stale)
+        : m_service(&service), m_alive(service.m_life.watch()), m_id(id), m_stale(std::move(stale)) {}
+
+    void alertView(platform::UIAlertView*, int clickedButtonIndex) override {
+        if (m_alive.alive()) {
+            m_service->Answered(m_id, clickedButtonIndex, m_stale);
+        } else if (clickedButtonIndex == 0) {
+            OrvMsgBox(m_stale.c_str());
+        }
+    }
+
+private:
+    QMBConfirmedRequests* m_service;
+    platform::LifetimeWatch m_alive;
+    std::uint64_t m_id;
+    std::string m_stale;
+};
+
+QMBConfirmedRequests::QMBConfirmedRequests(QMBConfirmedOwner& owner) : m_owner(owner) {
+    platform::notificationCenter().addObserver(this, kTradeLoginChangedNotification,
+                                               [this](const platform::Notification& note) {
+                                                   if (const auto* bits = std::any_cast<std::int32_t>(&note.object))
+                                                       LoginChanged(*bits);
+                                               });
+}
+
+QMBConfirmedRequests::~QMBConfirmedRequests() {
+    platform::notificationCenter().removeObserver(this);
+    m_life.end();
+    m_handOver.invalidate();
+    const char* stale = m_confirmed ? m_confirmed->texts.stale : m_waiting ? m_waiting->texts.stale : nullptr;
+    if (m_waiting) wipe(m_waiting->text);
+    // The owner is going: only the user is told.
+    if (stale) OrvMsgBox(stale);
+}
+
+bool QMBConfirmedRequests::List(const std::type_info& screen) {
+    std::vector<std::string>& screens = confirmingScreens();
+    const std::string name = className(screen);
+    if (std::find(screens.begin(), screens.end(), name) == screens.end()) screens.push_back(name);
+    return true;
+}
+
+std::vector<std::string> QMBConfirmedRequests::ConfirmingScreens() { return confirmingScreens(); }
+
+std::string QMBConfirmedRequests::WaitingText() const { return m_waiting ? m_waiting->text : std::string(); }
+
+const char* QMBConfirmedRequests::LoginProblem(std::int32_t loginType, std::uint64_t serial) {
+    if (!QMBServerListDeal::IsTradeLogin(loginType)) return kLoggedOut;
+    if (QMBServerListDeal::TradeLoginSerial(loginType) != serial) return kLoginChanged;
+    return nullptr;
+}
+
+void QMBConfirmedRequests::Say(const char* text) {
+    if (text && *text) OrvMsgBox(text);
+}
+
+bool QMBConfirmedRequests::Show(QMBConfirmation confirmation, Writer writer, Action action) {
+    if (Waiting()) {
+        Say(confirmation.texts.waiting);
+        return false;
+    }
+    Record record;
+    record.writer = std::move(writer);
+    record.action = std::move(action);
+    record.texts = confirmation.texts;
+    record.loginType = m_owner.ConfirmedLoginType();
+    record.loginSerial = QMBServerListDeal::TradeLoginSerial(record.loginType);
+    // A confirmation still open is let go: only the newest is answered.
+    if (m_open) {
+        m_droppedId = m_open->id;
+        m_droppedWhy = m_open->record.texts.stale;
+    }
+    const std::uint64_t id = g_nextConfirmation++;
+    m_open = Shown{id, std::move(record), std::max(0.0, confirmation.delay)};
+    auto answer = std::make_shared<Answer>(*this, id, confirmation.texts.stale);
+    OrvMsgBoxOwning(confirmation.message, std::move(answer),
+                    std::vector<std::string>{kOrvButtonOK, kOrvButtonCancel}, confirmation.alignment,
+                    confirmation.tag);
+    return true;
+}
+
+void QMBConfirmedRequests::Answered(std::uint64_t id, int button, const std::string& stale) {
+    if (!m_open || m_open->id != id) {
+        const std::string why = id == m_droppedId && !m_droppedWhy.empty() ? m_droppedWhy : stale;
+        if (id == m_droppedId) {
+            m_droppedId = 0;
+            m_droppedWhy.clear();
+        }
+        if (button == 0) Say(why.c_str());
+        return;
+    }
+    Shown shown = std::move(*m_open);
+    m_open.reset();
+    if (button != 0) return;
+    if (const char* problem = LoginProblem(shown.record.loginType, shown.record.loginSerial)) {
+        Say(problem);
+        return;
+    }
+    if (Waiting()) {
+        Say(shown.record.texts.waiting);
+        return;
+    }
+    m_confirmed = std::move(shown.record);
+    if (shown.delay <= 0) {
+        HandOver();
+        return;
+    }
+    m_handOver.start(shown.delay, false, [this] { HandOver(); });
+}
+
+void QMBConfirmedRequests::HandOver() {
+    if (!m_confirmed) return;
+    Record record = std::move(*m_confirmed);
+    m_confirmed.reset();
+    if (const char* problem = LoginProblem(record.loginType, record.loginSerial)) {
+        Say(problem);
+        return;
+    }
+    if (record.action) {
+        record.action();
+        return;
+    }
+    QMBCHqDataBuffer text;
+    if (!record.writer || !record.writer(text) || text.GetLength() <= 0) {
+        if (text.GetLength() > 0) std::memset(text.data(), 0, static_cast<std::size_t>(text.GetLength()));
+        Say(record.texts.notWritten);
+        return;
+    }
+    Slot slot;
+    slot.text.assign(text.data(), static_cast<std::size_t>(text.GetLength()));
+    std::memset(text.data(), 0, static_cast<std::size_t>(text.GetLength()));
+    slot.texts = record.texts;
+    slot.loginType = record.loginType;
+    slot.loginSerial = record.loginSerial;
+    m_waiting = std::move(slot);
+    // Its report may come at once: the slot is filled first.
+    m_owner.ConfirmedQueued();
+}
+
+bool QMBConfirmedRequests::Queue(Writer writer, const QMBConfirmedTexts& texts) {
+    if (Waiting()) {
+        Say(texts.waiting);
+        return false;
+    }
+    m_confirmed = Record{std::move(writer), nullptr, texts, m_owner.ConfirmedLoginType(), 0};
+    m_confirmed->loginSerial = QMBServerListDeal::TradeLoginSerial(m_confirmed->loginType);
+    HandOver();
+    return m_waiting.has_value();
+}
+
+void QMBConfirmedRequests::Offer() {
+    if (!m_waiting) return;
+    Slot slot = std::move(*m_waiting);
+    m_waiting.reset();
+    const char* why = LoginProblem(slot.loginType, slot.loginSerial) ? kLoginChanged : nullptr;
+    if (!why) {
+        QMBCExchangeComm* comm = m_owner.ConfirmedComm();
+        const bool taken =
+            comm && comm->SendData(slot.text.data(), static_cast<std::int32_t>(slot.text.size())) > 0;
+        if (!taken) why = slot.texts.notSent;
+    }
+    wipe(slot.text);
+    if (!why) return;
+    // The owner may go while it stops waiting: the text is copied first.
+    const std::string said = why;
+    m_owner.ConfirmedWaitEnded();
+    Say(said.c_str());
+}
+
+void QMBConfirmedRequests::DropConfirmed(const char* why) {
+    if (!Waiting()) return;
+    m_handOver.invalidate();
+    m_confirmed.reset();
+    if (m_waiting) wipe(m_waiting->text);
+    m_waiting.reset();
+    const std::string said = why ? why : "";
+    m_owner.ConfirmedWaitEnded();
+    Say(said.c_str());
+}
+
+void QMBConfirmedRequests::EmptyPage() {
+    if (m_open) {
+        m_droppedId = m_open->id;
+        m_droppedWhy = m_open->record.texts.stale;
+        m_open.reset();
+    }
+    const char* stale = m_confirmed ? m_confirmed->texts.stale : m_waiting ? m_waiting->texts.stale : nullptr;
+    if (stale) DropConfirmed(stale);
+}
+
+void QMBConfirmedRequests::LoginChanged(std::int32_t bits) {
+    if (m_open && (m_open->record.loginType & bits)) {
+        const char* problem = LoginProblem(m_open->record.loginType, m_open->record.loginSerial);
+        m_droppedId = m_open->id;
+        m_droppedWhy = problem ? problem : kLoginChanged;
+        m_open.reset();
+    }
+    const std::int32_t login = m_confirmed ? m_confirmed->loginType : m_waiting ? m_waiting->loginType : 0;
+    if (login & bits) DropConfirmed(kLoginChanged);
+}
