@@ -92,9 +92,10 @@ std::vector<std::string> QMBConfirmedRequests::ConfirmingScreens() { return conf
 std::string QMBConfirmedRequests::WaitingText() const { return m_waiting ? m_waiting->text : std::string(); }
 
 const char* QMBConfirmedRequests::LoginProblem(std::int32_t loginType, std::uint64_t serial) {
-    if (!QMBServerListDeal::IsTradeLogin(loginType)) return kLoggedOut;
-    if (QMBServerListDeal::TradeLoginSerial(loginType) != serial) return kLoginChanged;
-    return nullptr;
+    // Every login that ends or begins moves the serial; the screens' own
+    // gates decide whether a login is needed at all.
+    if (QMBServerListDeal::TradeLoginSerial(loginType) == serial) return nullptr;
+    return QMBServerListDeal::IsTradeLogin(loginType) ? kLoginChanged : kLoggedOut;
 }
 
 void QMBConfirmedRequests::Say(const char* text) {
@@ -113,10 +114,7 @@ bool QMBConfirmedRequests::Show(QMBConfirmation confirmation, Writer writer, Act
     record.loginType = m_owner.ConfirmedLoginType();
     record.loginSerial = QMBServerListDeal::TradeLoginSerial(record.loginType);
     // A confirmation still open is let go: only the newest is answered.
-    if (m_open) {
-        m_droppedId = m_open->id;
-        m_droppedWhy = m_open->record.texts.stale;
-    }
+    if (m_open) DropOpen(false);
     const std::uint64_t id = g_nextConfirmation++;
     m_open = Shown{id, std::move(record), std::max(0.0, confirmation.delay)};
     auto answer = std::make_shared<Answer>(*this, id, confirmation.texts.stale);
@@ -128,10 +126,15 @@ bool QMBConfirmedRequests::Show(QMBConfirmation confirmation, Writer writer, Act
 
 void QMBConfirmedRequests::Answered(std::uint64_t id, int button, const std::string& stale) {
     if (!m_open || m_open->id != id) {
-        const std::string why = id == m_droppedId && !m_droppedWhy.empty() ? m_droppedWhy : stale;
-        if (id == m_droppedId) {
-            m_droppedId = 0;
-            m_droppedWhy.clear();
+        std::string why = stale;
+        if (id == m_dropped.id) {
+            why = m_dropped.why;
+            // Said as the login stands now: ended, or made anew since.
+            if (m_dropped.byLogin) {
+                const char* problem = LoginProblem(m_dropped.loginType, m_dropped.loginSerial);
+                why = problem ? problem : kLoginChanged;
+            }
+            m_dropped = Dropped{};
         }
         if (button == 0) Say(why.c_str());
         return;
@@ -225,23 +228,21 @@ void QMBConfirmedRequests::DropConfirmed(const char* why) {
     Say(said.c_str());
 }
 
+void QMBConfirmedRequests::DropOpen(bool byLogin) {
+    if (!m_open) return;
+    const Record& record = m_open->record;
+    m_dropped = Dropped{m_open->id, record.texts.stale, byLogin, record.loginType, record.loginSerial};
+    m_open.reset();
+}
+
 void QMBConfirmedRequests::EmptyPage() {
-    if (m_open) {
-        m_droppedId = m_open->id;
-        m_droppedWhy = m_open->record.texts.stale;
-        m_open.reset();
-    }
+    DropOpen(false);
     const char* stale = m_confirmed ? m_confirmed->texts.stale : m_waiting ? m_waiting->texts.stale : nullptr;
     if (stale) DropConfirmed(stale);
 }
 
 void QMBConfirmedRequests::LoginChanged(std::int32_t bits) {
-    if (m_open && (m_open->record.loginType & bits)) {
-        const char* problem = LoginProblem(m_open->record.loginType, m_open->record.loginSerial);
-        m_droppedId = m_open->id;
-        m_droppedWhy = problem ? problem : kLoginChanged;
-        m_open.reset();
-    }
+    if (m_open && (m_open->record.loginType & bits)) DropOpen(true);
     const std::int32_t login = m_confirmed ? m_confirmed->loginType : m_waiting ? m_waiting->loginType : 0;
     if (login & bits) DropConfirmed(kLoginChanged);
 }

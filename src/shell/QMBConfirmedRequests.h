@@ -189,9 +189,18 @@ private:
 
     QMBConfirmedOwner& m_owner;
     std::optional<Shown> m_open;
-    // "确定" of a confirmation let go: why nothing went.
-    std::uint64_t m_droppedId = 0;
-    std::string m_droppedWhy;
+    // The confirmation let go last, for what its "确定" says: the stale
+    // text, or, when its login ended or changed, why as its answer comes.
+    struct Dropped {
+        std::uint64_t id = 0;
+        std::string why;
+        bool byLogin = false;
+        std::int32_t loginType = 0;
+        std::uint64_t loginSerial = 0;
+    };
+    // The open confirmation is let go.
+    void DropOpen(bool byLogin);
+    Dropped m_dropped;
     std::optional<Record> m_confirmed;
     std::optional<Slot> m_waiting;
     platform::Timer m_handOver;

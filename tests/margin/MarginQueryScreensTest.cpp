@@ -264,9 +264,10 @@ TEST_F(MarginQueryScreenTest, CancelTheChosenMarginOrder) {
             EXPECT_EQ(tradetest::requestText(query), before);
             continue;
         }
-        const std::string expected = c.contract ? marginCancelText(query.GetRequesterKey(), c.account, c.contract) : before;
+        const std::string expected = c.contract ? marginCancelText(query.GetRequesterKey(), c.account, c.contract) : "";
         ASSERT_TRUE(comm.alerts.pressLast(c.button));
-        EXPECT_EQ(tradetest::requestText(query), expected);
+        EXPECT_EQ(query.Confirmed().WaitingText(), expected) << "the cancel waits for the connection";
+        EXPECT_EQ(tradetest::requestText(query), before) << "the page's own text stays";
         if (!c.contract) continue;
 
         takeAlerts();
@@ -302,7 +303,7 @@ TEST_F(MarginQueryScreenTest, RefusedCancelRepliesShowTheirMessage) {
         tap(centreOf(toolbarButton(*screen, "撤单")));
         ASSERT_TRUE(openConfirmation());
         ASSERT_TRUE(comm.alerts.pressLast(0));
-        ASSERT_EQ(tradetest::requestField(tradetest::requestText(query), "Action"), "401");
+        ASSERT_EQ(tradetest::requestField(query.Confirmed().WaitingText(), "Action"), "401");
         takeAlerts();
         posted.clear();
         offerCancelReply(query.GetRequesterKey(), c.errorNo, c.message);

@@ -23,6 +23,7 @@
 
 #include <QTcpServer>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,10 +41,17 @@ public:
         Write(action);
         OnSendDataState();
     }
-    // The same, as a request the trader confirmed.
+    // The same, as a request the trader confirmed: through the view's
+    // confirmed-request service, not its pending text.
     void QueueConfirmed(const std::string& action, const char* notSent) {
-        Write(action);
-        OnSendConfirmedState(notSent);
+        m_action = action;
+        QMBConfirmedTexts texts;
+        texts.notSent = notSent;
+        Confirmed().Queue([this, action](QMBCHqDataBuffer& out) {
+            out.AddStr(("Action=" + action + "\r\n").c_str());
+            QMBExchangeDealRequest::AddHeader(GetRequesterKey(), &out);
+            return true;
+        }, texts);
     }
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo*) override {
         ++offered;
@@ -158,18 +166,18 @@ TEST_F(TradeViewTest, NoDispatcherMeansNoRegistrationAndNoCrash) {
 }
 
 // Without a dispatcher nothing can be handed on: a confirmed request says
-// so and ends the waiting, once; a text written over it since, or an
-// ordinary text, goes as before, without a word.
-TEST_F(TradeViewTest, OnlyTheConfirmedTextItselfIsSaidWhenNothingTakesIt) {
+// so and ends the waiting, once, even with a look-up written after it (which
+// never takes its place); an ordinary text goes as before, without a word.
+TEST_F(TradeViewTest, OnlyTheConfirmedRequestIsSaidWhenNothingTakesIt) {
     struct Case {
         const char* name;
         bool confirmed;
-        bool overwritten;  // another text written in its place before the report
+        bool lookUpAfter;  // an ordinary text written after it, before the report
         bool said;
     };
     const Case cases[] = {
         {"a confirmed request", true, false, true},
-        {"a confirmed request written over", true, true, false},
+        {"a confirmed request and a look-up after it", true, true, true},
         {"an ordinary text", false, false, false},
     };
     g_pExchangeComm.reset();
@@ -181,15 +189,15 @@ TEST_F(TradeViewTest, OnlyTheConfirmedTextItselfIsSaidWhenNothingTakesIt) {
             view->QueueConfirmed("110", kProbeNotSent);
         else
             view->Queue("110");
-        if (c.overwritten) view->Queue("116");
-        EXPECT_EQ(view->ConfirmedWaiting(), c.confirmed && !c.overwritten);
+        if (c.lookUpAfter) view->Queue("116");
+        EXPECT_EQ(view->ConfirmedWaiting(), c.confirmed);
         EXPECT_EQ(view->OnRequestData(platform::MsgParam(0), nullptr), 0u);
         EXPECT_EQ(comm.alertMessages(), c.said ? std::vector<std::string>{kProbeNotSent} : std::vector<std::string>{});
         EXPECT_EQ(view->m_cWaitRecvData != 0, !c.said) << "the waiting ends only when said";
         EXPECT_EQ(view->OverlayShown(), !c.said);
         EXPECT_TRUE(view->m_strSending.IsEmpty());
         EXPECT_FALSE(view->ConfirmedWaiting());
-        // The mark went with the offer.
+        // Nothing is kept for a later report.
         EXPECT_EQ(view->OnRequestData(platform::MsgParam(0), nullptr), 0u);
         EXPECT_EQ(comm.alertMessages().size(), c.said ? 1u : 0u) << "said once";
     }
@@ -518,7 +526,8 @@ TEST_F(TradeViewLoopbackTest, AConfirmedRequestTheSessionRefusesIsSaid) {
         else
             view->Queue("116");
         EXPECT_EQ(view->ConfirmedWaiting(), c.confirmed);
-        ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return view->m_cBeSending == 0; }));
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil(
+            [&] { return view->m_cBeSending == 0 && !view->ConfirmedWaiting(); }));
         ASSERT_TRUE(testsupport::settle());
         SetTradeCipherKey(mgrtest::kKey);
         EXPECT_EQ(comm.alertMessages(), c.said ? std::vector<std::string>{kProbeNotSent} : std::vector<std::string>{});
@@ -537,18 +546,19 @@ TEST_F(TradeViewLoopbackTest, AConfirmedRequestTheSessionRefusesIsSaid) {
 }
 
 // A confirmed request whose server is out of reach stays pending through
-// the overlay's end, unsaid; what would be written over it holds back and
-// asks for the connection again, and once the server is there the request
-// goes out once.
-TEST_F(TradeViewLoopbackTest, AConfirmedRequestWaitsPastTheOverlayAndGoesOnce) {
+// the overlay's end, unsaid; a look-up written meanwhile takes nothing of
+// its place, and once the server is there the confirmed request goes out
+// once, the look-up after it.
+TEST_F(TradeViewLoopbackTest, AConfirmedRequestWaitsPastTheOverlayAndGoesOnceBeforeALookUp) {
     const std::uint16_t unheard = mgrtest::unheardPort();
     ASSERT_NE(unheard, 0) << "a port nobody listens on";
     mgrtest::AutoConnectWatch notices;
     connectTo(unheard);
     auto view = makeView();
     view->viewDidAppear(true);
-    EXPECT_FALSE(view->HoldBehindConfirmed()) << "nothing waits";
     view->QueueConfirmed("116", kProbeNotSent);
+    const std::string confirmed = view->Confirmed().WaitingText();
+    EXPECT_NE(confirmed, "");
     ASSERT_TRUE(untilNotice(notices));
     loop->advance(CMyTimerView::kOutTimeSeconds + 1);
     EXPECT_EQ(view->cancels, 1);
@@ -559,21 +569,22 @@ TEST_F(TradeViewLoopbackTest, AConfirmedRequestWaitsPastTheOverlayAndGoesOnce) {
 
     ASSERT_TRUE(server.listen(Channel::Trade, 0));
     connectTo(server.port(Channel::Trade));
-    const std::string pending(view->m_strSending.data(), static_cast<std::size_t>(view->m_strSending.size()));
-    EXPECT_TRUE(view->HoldBehindConfirmed());
-    EXPECT_EQ(std::string(view->m_strSending.data(), static_cast<std::size_t>(view->m_strSending.size())), pending);
-    EXPECT_TRUE(view->OverlayShown()) << "shown again while it goes";
-    ASSERT_TRUE(processEventsUntil([&] { return view->handled.size() == 1; }));
+    view->Queue("117");
+    EXPECT_EQ(view->Confirmed().WaitingText(), confirmed) << "the look-up takes nothing of its place";
+    EXPECT_TRUE(view->OverlayShown()) << "shown again while they go";
+    ASSERT_TRUE(processEventsUntil([&] { return server.tradeRequests().size() == 2; }));
     EXPECT_FALSE(view->ConfirmedWaiting());
-    EXPECT_FALSE(view->HoldBehindConfirmed());
     EXPECT_TRUE(comm.alertMessages().empty());
+    EXPECT_EQ(actionsReceived(), (std::vector<std::string>{"116@" + std::to_string(view->GetRequesterKey()),
+                                                           "117@" + std::to_string(view->GetRequesterKey())}));
 
     // Another report and another request: the confirmed one is not sent again.
     view->Queue("117");
-    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return view->handled.size() == 2; }));
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return server.tradeRequests().size() == 3; }));
     ASSERT_TRUE(testsupport::settle());
-    EXPECT_EQ(actionsReceived(), (std::vector<std::string>{"116@" + std::to_string(view->GetRequesterKey()),
-                                                           "117@" + std::to_string(view->GetRequesterKey())}));
+    const std::vector<std::string> received = actionsReceived();
+    EXPECT_EQ(received.back(), "117@" + std::to_string(view->GetRequesterKey()));
+    EXPECT_EQ(std::count(received.begin(), received.end(), "116@" + std::to_string(view->GetRequesterKey())), 1);
 }
 
 TEST_F(TradeViewLoopbackTest, LateReplyAfterTheOverlayWentIsStillHandled) {

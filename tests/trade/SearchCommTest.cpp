@@ -330,12 +330,11 @@ TEST_F(SearchCommTest, PagingAndItsLimits) {
     }
 }
 
-// A confirmed request written through the query waits in its text: no page
-// is written over it, each page asked for tells the screen of a request on
-// its way again and leaves the position alone; once the connection has
-// taken it, the pages go as before.
-TEST_F(SearchCommTest, PagesHoldBackBehindAWaitingConfirmedRequest) {
-    const char* const steps[] = {"load", "next", "back"};
+// A confirmed request of the query waits in a slot of its own: the pages
+// asked for meanwhile are written and move the position as ever, and take
+// nothing of its place.
+TEST_F(SearchCommTest, PagesLeaveAWaitingConfirmedRequestAlone) {
+    const char* const steps[] = {"next", "back", "load"};
     QMBUIBaseSearchComm query;
     SearchScreenProbe screen(query);
     query.viewDidAppear(false);
@@ -343,33 +342,27 @@ TEST_F(SearchCommTest, PagesHoldBackBehindAWaitingConfirmedRequest) {
     query.LoadPage();
     tradetest::offerTradeReply(
         searchReply("117", query.GetRequesterKey(), {{"MaxCount", "35"}}, {{"证券代码"}, {"600000"}}));
-    query.NextPage();
-    ASSERT_EQ(query.m_StartPos(), 11);
     const std::string confirmed = "Action=343\r\nOUTFUNDACCOUNT=10880002\r\n";
-    query.SendingText().Empty();
-    query.SendingText().AddStr(confirmed.c_str());
-    query.OnSendConfirmedState("归集未能发出");
+    ASSERT_TRUE(query.Confirmed().Queue([&](QMBCHqDataBuffer& out) {
+        out.AddStr(confirmed.c_str());
+        return true;
+    }));
     ASSERT_TRUE(query.ConfirmedWaiting());
-    for (const char* step : steps) {
-        SCOPED_TRACE(step);
+    const std::string positions[] = {"11", "1", "0"};
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(steps[i]);
         screen.events.clear();
-        if (std::string(step) == "load")
-            query.LoadPage();
-        else if (std::string(step) == "next")
+        if (i == 0)
             query.NextPage();
-        else
+        else if (i == 1)
             query.BackPage();
-        EXPECT_EQ(tradetest::requestText(query), confirmed) << "no page over it";
-        EXPECT_EQ(query.m_StartPos(), 11);
-        EXPECT_EQ(screen.events, std::vector<std::string>{"send"}) << "on its way again";
-        EXPECT_TRUE(query.ConfirmedWaiting());
+        else
+            query.LoadPage();
+        EXPECT_EQ(tradetest::requestField(tradetest::requestText(query), "StartPos"), positions[i]);
+        EXPECT_EQ(query.Confirmed().WaitingText(), confirmed) << "no page over it";
+        EXPECT_EQ(screen.events, std::vector<std::string>{"send"});
     }
     EXPECT_TRUE(comm.alerts.alerts().empty());
-    // Taken by the connection: the pages go again.
-    query.m_cBeSending = 0;
-    EXPECT_FALSE(query.ConfirmedWaiting());
-    query.NextPage();
-    EXPECT_EQ(tradetest::requestField(tradetest::requestText(query), "StartPos"), "21");
     query.viewDidDisappear(false);
 }
 
@@ -735,20 +728,27 @@ TEST_F(SearchCommLoopbackTest, AConfirmedRequestTheSessionRefusesIsSaid) {
         SearchScreenProbe screen(query);
         query.viewDidAppear(false);
         query.SetSearchSimple("117");
-        QMBCHqDataBuffer& text = query.SendingText();
-        text.AddStr("Action=116\r\n");
-        QMBExchangeDealRequest::AddHeader(query.GetRequesterKey(), &text);
-        const std::string written = tradetest::requestText(query);
-        if (c.confirmed)
-            query.OnSendConfirmedState(kNotSent);
-        else
+        const auto write = [&query](QMBCHqDataBuffer& text) {
+            text.AddStr("Action=116\r\n");
+            QMBExchangeDealRequest::AddHeader(query.GetRequesterKey(), &text);
+            return true;
+        };
+        std::string written;
+        if (c.confirmed) {
+            QMBConfirmedTexts texts;
+            texts.notSent = kNotSent;
+            ASSERT_TRUE(query.Confirmed().Queue(write, texts));
+        } else {
+            write(query.SendingText());
+            written = tradetest::requestText(query);
             query.OnSendDataState();
+        }
         if (c.refused) SetTradeCipherKey("");
         reportSearchConnected();
         SetTradeCipherKey(mgrtest::kKey);
         EXPECT_EQ(alertTexts(), c.said ? std::vector<std::string>{kNotSent} : std::vector<std::string>{});
         EXPECT_EQ(screen.events, c.said ? (std::vector<std::string>{"send", "recv"}) : std::vector<std::string>{"send"});
-        EXPECT_EQ(tradetest::requestText(query), c.said ? std::string() : written);
+        EXPECT_EQ(tradetest::requestText(query), written) << "the page's own text is as it was";
         EXPECT_EQ(query.m_cBeSending, 0);
         EXPECT_FALSE(query.ConfirmedWaiting());
         if (c.refused) {

@@ -137,6 +137,46 @@ TEST_F(AlertTest, ANoticeThatClosesItselfLetsTouchesOutsideItsPanelThrough) {
     }
 }
 
+// A notice that closes itself over a question (a confirmation) shows on top,
+// but the page under the question takes no touch meanwhile, and one cover
+// dims it; once the notice is gone the question is back, still covering.
+TEST_F(AlertTest, ANoticeOverAQuestionLeavesThePageCovered) {
+    auto page = platform::New<UIView>(CGRectMake(0, 0, 1024, 768));
+    page->setBackgroundColor(platform::UIColor::whiteColor());
+    window->addSubview(page.get());
+    const CGPoint outside = CGPointMake(300, 740);
+    Answers answers;
+    auto question = QMBUIAlertView::create("系统提示", "您确定要进行资金归集处理吗？", &answers, std::string("确定"));
+    question->addButtonWithTitle("取消");
+    question->setTag(1);
+    question->show();
+    const AlertId questionId = presenter->topAlert();
+    auto notice = QMBUIAlertView::create("系统提示", "正在重连服务器⋯⋯", nullptr, std::string("确定"));
+    notice->OpenAutoDismiss(2);
+    notice->show();
+    const AlertId noticeId = presenter->topAlert();
+    ASSERT_NE(noticeId, questionId);
+    EXPECT_FALSE(presenter->panel(noticeId)->isHidden());
+    EXPECT_TRUE(presenter->panel(questionId)->isHidden());
+    UIView* hit = window->hitTest(outside, nullptr);
+    EXPECT_NE(hit, page.get()) << "the page under the question takes no touch";
+    EXPECT_NE(hit, nullptr);
+    tap(outside);
+    EXPECT_TRUE(answers.clicks.empty());
+    // One dimming cover over the white page: 35 % black, not twice.
+    loop->runPending();
+    const QColor dimmed = testsupport::colourAt(grabScreen(), outside);
+    EXPECT_TRUE(testsupport::coloursAlike(dimmed, QColor(166, 166, 166), 12)) << testsupport::colourText(dimmed);
+
+    loop->advance(2.1);
+    EXPECT_FALSE(presenter->isShown(noticeId));
+    EXPECT_FALSE(presenter->panel(questionId)->isHidden());
+    EXPECT_NE(window->hitTest(outside, nullptr), page.get());
+    tapButton(presenter->panel(questionId), 1);
+    EXPECT_EQ(answers.clicks, (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_EQ(window->hitTest(outside, nullptr), page.get());
+}
+
 TEST_F(AlertTest, ShowingNeverWaitsAndAGoneDelegateHearsNothing) {
     auto alert = UIAlertView::create("系统提示", "帐号已经登出。", nullptr, std::string("确定"));
     {

@@ -45,6 +45,7 @@ AlertId WindowAlertPresenter::show(const AlertContent& content, ButtonHandler on
     const AlertId id = m_nextId++;
     Open open;
     open.onButton = std::move(onButton);
+    open.passesTouches = content.passesTouches;
     UIWindow* window = m_fixedWindow ? m_window.get() : UIWindow::keyWindow();
     if (window) {
         const CGRect screen = window->bounds();
@@ -139,8 +140,16 @@ AlertId WindowAlertPresenter::show(const AlertContent& content, ButtonHandler on
 
 void WindowAlertPresenter::showOnlyNewest() {
     const AlertId top = topAlert();
+    // The newest alert that keeps the page's touches, under a notice that
+    // passes them on, keeps its cover; one cover dims the page.
+    AlertId covering = top;
+    for (auto it = m_open.rbegin(); it != m_open.rend(); ++it) {
+        if (it->second.passesTouches) continue;
+        covering = it->first;
+        break;
+    }
     for (auto& [id, open] : m_open) {
-        if (open.cover) open.cover->setHidden(id != top);
+        if (open.cover) open.cover->setHidden(id != covering);
         if (open.panel) open.panel->setHidden(id != top);
     }
 }

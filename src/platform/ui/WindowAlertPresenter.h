@@ -3,7 +3,10 @@
 // cover, which takes the touches unless the alert passes them on, then a
 // panel with the title, the message and the buttons (two side by side, more
 // stacked). Alerts stack: only the newest one shows, and the one below it
-// comes back when it goes. Nothing waits for an answer.
+// comes back when it goes. A notice that passes touches on over an alert
+// that does not leaves that alert's cover in place: the page under an open
+// question takes no touch whatever notice shows over it. Nothing waits for
+// an answer.
 #include "platform/AlertPresenter.h"
 #include "platform/ui/Weak.h"
 
@@ -36,6 +39,7 @@ private:
         std::shared_ptr<UIView> cover;
         std::shared_ptr<UIView> panel;
         ButtonHandler onButton;
+        bool passesTouches = false;
     };
     void close(AlertId id, int buttonIndex);
     void showOnlyNewest();
