@@ -97,6 +97,12 @@ int QMBCCommMsgBase::SendData(const char* pData, std::int32_t cbBuffer) {
     return session ? session->Send(pData, cbBuffer) : 0;
 }
 
+bool QMBCCommMsgBase::CanSendNow() {
+    QMBCCommMsgBase* manager = GetCommDataManager();
+    QMBCSession* session = manager ? manager->GetCommSession() : nullptr;
+    return session && session->CanSendNow();
+}
+
 bool QMBCCommMsgBase::OrvCompareCode(const CodeInfo* pSrc, const CodeInfo* pDes) const {
     if (!pSrc || !pDes || pSrc->m_cCodeType != pDes->m_cCodeType) return false;
     const std::size_t length = strnlen(pSrc->m_cCode, sizeof(pSrc->m_cCode));

@@ -115,6 +115,8 @@ int QMBCSession::Connect(const char* pszHost, std::int32_t nPort, const char*, c
     return 1;
 }
 
+bool QMBCSession::CanSendNow() const { return m_nSessionStatus == 2 || (m_nSessionStatus == 1 && g_bUseCMWap); }
+
 int QMBCSession::Send(const char* pData, std::int32_t cbBuffer) {
     if (!pData && cbBuffer == 0) return sendHeartbeat();
     if (cbBuffer < 0 || (!pData && cbBuffer > 0)) return 0;
@@ -184,7 +186,11 @@ void QMBCSession::CloseEx() {
 void QMBCSession::ReleaseEx() { m_pSocket.reset(); }
 
 void QMBCSession::OnConnect(bool bConnected) {
-    if (!bConnected || m_nSessionStatus != 0) return;
+    // A repeat report while a trade connection was still being made marks it
+    // 1; its real connection is still made known, so that what waits for a
+    // connection that can send now goes.
+    const bool tradeStillConnecting = IsExchange() && m_nSessionStatus == 1 && !g_bUseCMWap;
+    if (!bConnected || (m_nSessionStatus != 0 && !tradeStillConnecting)) return;
     const platform::Lifetime::Guard guard(m_lifetime);
     m_nSessionStatus = 1;
     if (IsExchange()) {

@@ -68,6 +68,10 @@ public:
     // Releases the socket adapter.
     void ReleaseEx();
     bool IsConnect() const { return m_nSessionStatus == 2; }
+    // What Send takes now goes out now: the session is connected, or it is a
+    // tunnel session, which sends each frame as it comes. A session still
+    // connecting would only hold it, and lets it go should the connect fail.
+    bool CanSendNow() const;
     bool IsExchange() const { return (m_nTransType & 0x2000) != 0; }
     std::int32_t GetLoginType() const { return m_nLoginSrvType; }
     bool CanClose() const { return m_nInNotify <= 0; }

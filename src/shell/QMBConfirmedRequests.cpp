@@ -200,11 +200,15 @@ bool QMBConfirmedRequests::Queue(Writer writer, const QMBConfirmedTexts& texts) 
 
 void QMBConfirmedRequests::Offer() {
     if (!m_waiting) return;
+    QMBCExchangeComm* comm = m_owner.ConfirmedComm();
+    const bool loginHolds = !LoginProblem(m_waiting->loginType, m_waiting->loginSerial);
+    // A report while the session still connects: it would only hold the
+    // request, and let it go should the connect fail. The real report follows.
+    if (loginHolds && comm && !comm->CanSendNow()) return;
     Slot slot = std::move(*m_waiting);
     m_waiting.reset();
-    const char* why = LoginProblem(slot.loginType, slot.loginSerial) ? kLoginChanged : nullptr;
+    const char* why = loginHolds ? nullptr : kLoginChanged;
     if (!why) {
-        QMBCExchangeComm* comm = m_owner.ConfirmedComm();
         const bool taken =
             comm && comm->SendData(slot.text.data(), static_cast<std::int32_t>(slot.text.size())) > 0;
         if (!taken) why = slot.texts.notSent;

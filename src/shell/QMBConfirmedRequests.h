@@ -141,6 +141,9 @@ public:
     // The page is out of sight: the same.
     void LeavePage() { EmptyPage(); }
 
+    // Ends with the service.
+    platform::LifetimeWatch Life() const { return m_life.watch(); }
+
     // The screens that open a sending confirmation through the service,
     // by class name, as the program holds them from its start.
     static std::vector<std::string> ConfirmingScreens();

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 using platform::New;
 
@@ -167,6 +168,13 @@ bool QMBUISearchDRWTView::WriteCancel(const HeldOrder& order, std::int32_t nPage
                           : 0;
     text.Empty();
     return QMBExchangeDealRequest::GetBatchWithdraw(&record, 1, &text) > 0;
+}
+
+void QMBUISearchDRWTView::EmptyConfirmed() {
+    QMBUIBaseSearchView::EmptyConfirmed();
+    const auto lent = std::exchange(m_lent, {});
+    for (const auto& [alive, service] : lent)
+        if (alive.alive()) service->EmptyPage();
 }
 
 void QMBUISearchDRWTView::Operator() {

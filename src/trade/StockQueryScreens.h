@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Funds (3821) and the fund allocation flow (3816): one class, the action by
 // the page it is built for.
@@ -83,6 +85,8 @@ public:
     bool ConfirmCancel(const Screen* screen, QMBConfirmedRequests& service, std::int32_t nKey);
     // "撤单": behind the login gate, the confirmation of the selected order.
     virtual void Operator();
+    // A cancel confirmed from a pop-up over this page goes with the page.
+    void EmptyConfirmed() override;
 
     std::int32_t m_nDrawIndex = -1;
     std::int32_t m_nContactIndex = -1;
@@ -94,12 +98,21 @@ protected:
     // The tag of the toolbar's button at index 0 to 3 (its columns and place).
     virtual int ToolbarTag(int nIndex) const { return kTagRefresh + nIndex; }
 
+private:
+    // The services of others (the row-detail pop-up) that confirmed a cancel
+    // of this page's orders.
+    std::vector<std::pair<platform::LifetimeWatch, QMBConfirmedRequests*>> m_lent;
+
 };
 
 template <class Screen>
 bool QMBUISearchDRWTView::ConfirmCancel(const Screen* screen, QMBConfirmedRequests& service, std::int32_t nKey) {
     std::optional<HeldOrder> order = SelectedOrder(true);
     if (!order) return false;
+    if (QMBUIBaseSearchComm* query = m_pComm(); !query || &service != &query->Confirmed()) {
+        std::erase_if(m_lent, [](const auto& lent) { return !lent.first.alive(); });
+        m_lent.emplace_back(service.Life(), &service);
+    }
     QMBConfirmation confirmation;
     confirmation.message = CancelText(*order);
     // "确定" writes the cancel at once.

@@ -1,0 +1,113 @@
+#pragma once
+// The table of every screen whose confirmation sends money or an order, and
+// the moments each is put through (ConfirmationTableTest.cpp): a look-up
+// while its confirmed request waits, a second confirmation, a logout, a
+// logout and a new login, a refusal by the session at the connected report,
+// the page emptied and the page gone while the confirmation is open. Each
+// group of screens gives its rows from a file of its own (*Rows.cpp); a
+// screen that confirms through the confirmed-request service without a row
+// fails the table.
+#include "funds/FundAccountTestSupport.h"
+#include "platform/AlertPresenter.h"
+#include "shell/QMBConfirmedRequests.h"
+#include "testserver/TestServer.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QMBUIBaseJYClientList;
+class QMBUIBaseSearchView;
+class QMBUIBaseTradeView;
+class QMBUINumTextField;
+namespace platform {
+class UIToolbar;
+class UIView;
+}  // namespace platform
+
+namespace confirmtable {
+
+class TableFixture;
+
+// One row's screen as the table drives it, opened in a fixture.
+class Screen {
+public:
+    virtual ~Screen() = default;
+    // Taps up to its confirmation, which is then the newest alert; false
+    // (with a failure recorded, or a refusal said) when none opened. A row
+    // without a confirmation queues its request here.
+    virtual bool Confirm() = 0;
+    // A refresh, page or look-up of the screen, by taps where the screen is
+    // in reach (the overlay of a waiting request given up first), else as
+    // the answer or timer that would set it off.
+    virtual void LookUp() = 0;
+    // The service that holds the screen's confirmed request; none once its
+    // owner has gone (a pop-up closes itself on its answer).
+    virtual QMBConfirmedRequests* Service() = 0;
+    // The request the server took is the one the last confirmation named.
+    virtual bool IsConfirmed(const testserver::TradeRequest& request) const = 0;
+    // The page emptied as another login empties it.
+    virtual void Empty() = 0;
+    // The page goes.
+    virtual void Close() = 0;
+};
+
+struct Row {
+    const char* name;
+    // The class that opens the confirmation, as the service lists it.
+    const char* screenClass;
+    std::int32_t loginType;
+    // False: its request is queued without a confirmation.
+    bool confirms;
+    // False: "确定" sends at once (or says why not) and nothing waits.
+    bool waits;
+    std::function<std::unique_ptr<Screen>(TableFixture&)> open;
+};
+
+// The rows of each group.
+const std::vector<Row>& TradeRows();
+
+// The trading workspace on the loopback test server with the demo account,
+// every trade menu's screens known, as the rows use it.
+class TableFixture : public fundaccounttest::FundWorkspaceLoopbackTest {
+public:
+    // The workspace of that kind (pageid::kStockTrade, kMarginTrade) shown
+    // with the page, as its left menu opens it; the page's screen.
+    QMBUIBaseTradeView* ShowPage(std::uint32_t workspaceType, std::uint32_t pageId);
+    QMBUIBaseJYClientList* Workspace() const { return page.get(); }
+    void CloseWorkspace() { closeWorkspace(); }
+    platform::UIWindow& Window() const { return *window; }
+
+    // Fingers and keys.
+    void Touch(const platform::UIView* view);
+    // A finger on a data row of a query screen's grid.
+    void TapRow(QMBUIBaseSearchView& screen, int row) { tapRow(screen, row); }
+    void Type(QMBUINumTextField* field, const char* keys);
+    // The bar's button with that title; a failure when there is none.
+    void Press(platform::UIToolbar* bar, const std::string& title);
+    // Every loading overlay in the window given up by its "取消".
+    void GiveUpWaiting();
+
+    // Animations done and the clock on past them.
+    void FinishAnimations() {
+        loop->advance(0.3);
+        finishAnimations();
+    }
+    // Events, loopback traffic and the clock until cond holds.
+    bool Until(const std::function<bool()>& cond);
+    testserver::TestServer& Server() const { return server; }
+    testserver::AccountControls& Controls() const { return *demo.controls; }
+    // The newest open alert with "确定" and "取消", or none.
+    const platform::RecordingAlertPresenter::Shown* OpenConfirmation() const;
+
+    // The requests of the action the server took.
+    int CountOf(int action) const { return countOf(action); }
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+}  // namespace confirmtable
