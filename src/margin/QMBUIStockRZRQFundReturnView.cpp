@@ -10,6 +10,7 @@
 #include "core/QMBTextConvert.h"
 #include "platform/graphics/UIFont.h"
 #include "shell/QMBBarButtonItem.h"
+#include "shell/QMBConfirmedRequests.h"
 #include "shell/QMBUIBaseStyle.h"
 #include "shell/ShellGlobals.h"
 #include "shell/VQUIDropPickerView.h"
@@ -19,11 +20,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 using platform::MsgParam;
 using platform::NSRange;
 using platform::New;
-using platform::UIAlertView;
 using platform::UIButton;
 using platform::UIButtonTypeCustom;
 using platform::UIColor;
@@ -169,8 +170,6 @@ void QMBUIStockRZRQFundReturnView::setFrame(CGRect frame) {
 }
 
 void QMBUIStockRZRQFundReturnView::doQueryFundInfo() {
-    // The waiting repayment's answer asks for the funds itself.
-    if (HoldBehindConfirmed()) return;
     m_QuestInfo = GetQuestInfo{};
     m_QuestInfo.m_nKey = GetRequesterKey();
     SetRecordField(m_QuestInfo.m_action, kFundsAction);
@@ -180,7 +179,10 @@ void QMBUIStockRZRQFundReturnView::doQueryFundInfo() {
     m_QuestInfo.m_nKind = 2;
     m_strSending.Empty();
     m_cBeSending = 0;
-    if (QMBExchangeDealRequest::GetQuestDate(&m_QuestInfo, &m_strSending, true) > 0) {
+    // Sent now it would overtake a confirmed repayment that waits for the
+    // connection's report: only written, it goes after it.
+    const bool now = !ConfirmedWaiting();
+    if (QMBExchangeDealRequest::GetQuestDate(&m_QuestInfo, &m_strSending, now) > 0 && now) {
         m_strSending.Empty();
         return;
     }
@@ -233,11 +235,6 @@ void QMBUIStockRZRQFundReturnView::OnSelectMoneyType(std::int32_t) {
 
 void QMBUIStockRZRQFundReturnView::doOk() {
     if (!IsCanTrade(true, nullptr)) return;
-    // One repayment at a time: the one confirmed goes out first.
-    if (HoldBehindConfirmed()) {
-        OrvMsgBox(kWaiting);
-        return;
-    }
     CheckInput();
 }
 
@@ -264,8 +261,16 @@ std::optional<QMBUIStockRZRQFundReturnView::HeldReturn> QMBUIStockRZRQFundReturn
     return held;
 }
 
+bool QMBUIStockRZRQFundReturnView::WriteReturn(const HeldReturn& held, std::int32_t nKey, QMBCHqDataBuffer& text) {
+    QMBRequestText lines;
+    lines.value("Action=", kReturnAction)
+        .value("Account=", held.account)
+        .value("VOLUME=", held.volume)
+        .value("MoneyType=", held.moneyType);
+    return lines.AppendTo(&text) && QMBExchangeDealRequest::AddRZRQHeader(nKey, &text) > 0;
+}
+
 bool QMBUIStockRZRQFundReturnView::CheckInput() {
-    m_held.reset();
     if (T_KindOfMoneyType->text().empty()) {
         OrvMsgBox(kNoMoneyType);
         return false;
@@ -280,55 +285,22 @@ bool QMBUIStockRZRQFundReturnView::CheckInput() {
         OrvMsgBox(kBadVolume);
         return false;
     }
-    m_held = MakeReturn(*volume);
-    if (!m_held) return false;
-    const std::string account = repayShown(m_held->account);
+    std::optional<HeldReturn> held = MakeReturn(*volume);
+    if (!held) return false;
+    const std::string account = repayShown(held->account);
     char summary[1024];
     std::snprintf(summary, sizeof summary, kRepaySummary, account.c_str(), T_KindOfMoneyType->text().c_str(),
-                  T_UseableMoney->text().c_str(), T_NeedToPay->text().c_str(), m_held->volume.c_str());
-    OrvMsgBox5(std::string(summary), this, std::vector<std::string>{kOrvButtonOK, kOrvButtonCancel},
-               static_cast<int>(UITextAlignment::Left));
-    return true;
-}
-
-void QMBUIStockRZRQFundReturnView::alertView(UIAlertView*, int clickedButtonIndex) {
-    if (clickedButtonIndex == 0)
-        doFundReturn();
-    else
-        m_held.reset();
-}
-
-bool QMBUIStockRZRQFundReturnView::doFundReturn() {
-    // Only what a summary named goes out: nothing held, nothing sent.
-    const std::optional<HeldReturn> held = std::move(m_held);
-    m_held.reset();
-    if (!held) {
-        OrvMsgBox(kStale);
-        return false;
-    }
-    if (HoldBehindConfirmed()) {
-        OrvMsgBox(kWaiting);
-        return false;
-    }
-    QMBRequestText lines;
-    lines.value("Action=", kReturnAction)
-        .value("Account=", held->account)
-        .value("VOLUME=", held->volume)
-        .value("MoneyType=", held->moneyType);
-    QMBCHqDataBuffer text;
-    if (!lines.AppendTo(&text) || QMBExchangeDealRequest::AddRZRQHeader(GetRequesterKey(), &text) <= 0) {
-        OrvMsgBox(kNotWritten);
-        return false;
-    }
-    m_strSending.Empty();
-    m_strSending.AddStr(text.data(), text.GetLength());
-    OnSendConfirmedState(kNotSent);
-    return true;
-}
-
-void QMBUIStockRZRQFundReturnView::ClearInterface() {
-    QMBUIBaseTradeView::ClearInterface();
-    m_held.reset();
+                  T_UseableMoney->text().c_str(), T_NeedToPay->text().c_str(), held->volume.c_str());
+    QMBConfirmation confirmation;
+    confirmation.message = summary;
+    confirmation.alignment = static_cast<int>(UITextAlignment::Left);
+    confirmation.texts = QMBConfirmedTexts{kNotWritten, kNotSent, kStale, kWaiting};
+    // "确定" writes the repayment at once.
+    confirmation.delay = 0;
+    return Confirmed().Confirm(this, std::move(confirmation),
+                               [held = std::move(*held), key = GetRequesterKey()](QMBCHqDataBuffer& text) {
+                                   return WriteReturn(held, key, text);
+                               });
 }
 
 void QMBUIStockRZRQFundReturnView::TakeFunds(const QMBCJyDataParse& reply) {

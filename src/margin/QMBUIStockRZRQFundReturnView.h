@@ -13,11 +13,10 @@
 //
 // A chosen currency whose row cannot make the repayment says why instead of
 // opening the summary; "确定" sends only the repayment the summary holds.
-// A confirmed repayment waits for the connection like any request, the funds
-// query and a second repayment holding back behind it; one the session
-// refuses is said and never sent later.
+// The view's confirmed-request service holds it and sends it; a funds query
+// asked for while it waits goes after it.
 #include "comm/TradeRequestRecords.h"
-#include "platform/ui/UIAlertView.h"
+#include "core/QMBCHqDataBuffer.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIToolbar.h"
@@ -38,7 +37,6 @@ class VQUIDropPickerView;
 
 class QMBUIStockRZRQFundReturnView : public QMBUIBaseTradeView,
                                      public VQDroplistSelect,
-                                     public platform::UIAlertViewDelegate,
                                      public platform::UITextFieldDelegate,
                                      public QMBNumTextFieldOwner {
 public:
@@ -76,28 +74,20 @@ public:
     virtual void viewDidLoad();
     void setFrame(CGRect frame) override;
 
-    // While a confirmed repayment waits for the connection the connection is
-    // asked for again instead: its reply asks for the funds anyway.
+    // The funds query: at once when the connection is up, else when it
+    // reports; after a confirmed repayment that still waits.
     void doQueryFundInfo();
     void goSelectBZ();
     void ShowComboxView(const std::string& nsTitle);
     void OnComboxSel(std::uint32_t nListID, int nSel, const std::string& nsText) override;
     void OnSelectMoneyType(std::int32_t nIndex);
-    // Behind the login gate, the checks and the summary; while a confirmed
-    // repayment waits, kWaiting instead.
+    // Behind the login gate, the checks and the summary.
     void doOk();
-    // The inputs, then the repayment of the chosen row held and its summary
-    // shown; a row that cannot make the repayment says why instead.
+    // The inputs, then the summary of the chosen row's repayment with that
+    // repayment held (kWaiting instead while a confirmed one still waits); a
+    // row that cannot make the repayment says why instead. "确定" sends what
+    // the summary named, "取消" lets it go.
     bool CheckInput();
-    // "确定" repays what the summary named; "取消" lets it go.
-    void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
-    // Writes and queues the repayment the open summary holds, as a confirmed
-    // request (kNotSent should the session refuse it); with none held, one
-    // that cannot be written, or another still waiting, nothing but the
-    // reason shown.
-    bool doFundReturn();
-    // A repayment still held is dropped.
-    void ClearInterface() override;
 
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
 
@@ -145,11 +135,12 @@ private:
     // The repayment of the chosen row; none, after the reason is shown, when
     // the row cannot make one.
     std::optional<HeldReturn> MakeReturn(const std::string& volume) const;
+    // The 421 request of a repayment under the key nKey; false when it
+    // cannot be written.
+    static bool WriteReturn(const HeldReturn& held, std::int32_t nKey, QMBCHqDataBuffer& text);
 
     std::shared_ptr<VQUIDropPickerView> m_picker;
     std::shared_ptr<platform::UIView> m_section;
-    // The repayment of the open summary; "取消" lets it go.
-    std::optional<HeldReturn> m_held;
     // The row of each picker entry: a row without the currency column has
     // none, so entry k is not always row k.
     std::vector<std::size_t> m_rowOfEntry;

@@ -8,12 +8,13 @@
 #include "core/QMBColorFunctions.h"
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
-#include "comm/QMBCExchangeComm.h"
 #include "platform/TextCodec.h"
 #include "platform/graphics/UIFont.h"
+#include "platform/ui/Weak.h"
 #include "core/QMBTMenuViewData.h"
 #include "platform/RunLoop.h"
 #include "shell/QMBBarButtonItem.h"
+#include "shell/QMBConfirmedRequests.h"
 #include "shell/QMBMyMenuView.h"
 #include "shell/QMBUIBaseStyle.h"
 #include "shell/ShellGlobals.h"
@@ -25,11 +26,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 using platform::MsgParam;
 using platform::NSRange;
 using platform::New;
-using platform::UIAlertView;
 using platform::UIBarButtonItem;
 using platform::UIButton;
 using platform::UIButtonTypeCustom;
@@ -59,6 +61,14 @@ constexpr int kFundRowOut = 16, kFundRowIn = 17, kFundRowAmount = 18;
 constexpr const char* kFundExchangeAction = "FUNDEXCHANGE";
 constexpr const char* kFundListActionPrefix = "InquireAllFund";
 constexpr const char* kFundExchangeNotSent = "转帐请求未能发出，请稍后再试。";
+
+// A transfer's record, its accounts and amount wiped when the last holder lets it go.
+std::shared_ptr<FundExchange> fundExchangeKept() {
+    return std::shared_ptr<FundExchange>(new FundExchange{}, [](FundExchange* record) {
+        std::memset(record, 0, sizeof *record);
+        delete record;
+    });
+}
 
 bool& fundTransferButtons() {
     static bool shown = false;
@@ -128,7 +138,6 @@ void QMBUIFundTransformUnion::InitData() {
     m_nStockIndex = -1;
     m_sStockCode.reset();
     m_sAccount.clear();
-    m_held.reset();
 }
 
 void QMBUIFundTransformUnion::CreateToolbar(bool bRecreate, CGRect frame) {
@@ -206,78 +215,27 @@ std::optional<QMBUIFundTransformUnion::HeldCollection> QMBUIFundTransformUnion::
     return held;
 }
 
-bool QMBUIFundTransformUnion::GetOperatorAndShowMessage(bool bRequest, QMBCHqDataBuffer* strMessage,
-                                                        std::int32_t nKey) {
-    if (!strMessage) return false;
-    if (!bRequest) {
-        m_held.reset();
-        std::optional<HeldCollection> held = SelectedCollection();
-        if (!held) return false;
-        strMessage->AddStr((std::string(kConfirmUnion) + kConfirmAccount + held->account).c_str());
-        m_held = std::move(held);
-        return true;
-    }
-    // Only what a confirmation named goes out: nothing held, nothing sent.
-    const std::optional<HeldCollection> held = std::move(m_held);
-    m_held.reset();
-    if (!held) {
-        OrvMsgBox(kStale);
-        return false;
-    }
-    FundUnion record = held->record;
-    record.m_nKey = nKey;
-    QMBCHqDataBuffer text;
-    if (QMBExchangeDealRequest::GetFundUnion(&record, &text) <= 0) {
-        OrvMsgBox(kNotWritten);
-        return false;
-    }
-    m_sAccount = held->account;
-    strMessage->Empty();
-    strMessage->AddStr(text.data(), text.GetLength());
-    return true;
-}
-
 void QMBUIFundTransformUnion::Operator() {
     if (!IsCanTrade(true, nullptr)) return;
-    // One collection at a time: the one confirmed goes out first.
-    if (QMBUIBaseSearchComm* query = m_pComm(); query && query->HoldBehindConfirmed()) {
-        OrvMsgBox(kWaiting);
-        return;
-    }
-    QMBCHqDataBuffer text;
-    if (!GetOperatorAndShowMessage(false, &text, GetRequesterKey())) return;
-    const std::string message(text.data(), static_cast<std::size_t>(text.GetLength()));
-    OrvMsgBox3(message.c_str(), this, OrvTitleArray(std::vector<std::string>{kOrvButtonOK, kOrvButtonCancel}));
-}
-
-void QMBUIFundTransformUnion::alertView(UIAlertView*, int clickedButtonIndex) {
-    if (clickedButtonIndex != 0) {
-        m_held.reset();
-        return;
-    }
-    QMBUIBaseSearchComm* list = m_pComm();
-    if (!list) {
-        m_held.reset();
-        OrvMsgBox(kNotSent);
-        return;
-    }
-    if (list->HoldBehindConfirmed()) {
-        m_held.reset();
-        OrvMsgBox(kWaiting);
-        return;
-    }
-    // Written aside first: a stale answer leaves the query's own text alone.
-    QMBCHqDataBuffer request;
-    if (!GetOperatorAndShowMessage(true, &request, list->GetRequesterKey())) return;
-    QMBCHqDataBuffer& text = list->SendingText();
-    text.Empty();
-    text.AddStr(request.data(), request.GetLength());
-    list->OnSendConfirmedState(kNotSent);
-}
-
-void QMBUIFundTransformUnion::ClearInterface() {
-    QMBUIBaseSearchView::ClearInterface();
-    m_held.reset();
+    QMBUIBaseSearchComm* query = m_pComm();
+    if (!query) return;
+    std::optional<HeldCollection> held = SelectedCollection();
+    if (!held) return;
+    QMBConfirmation confirmation;
+    confirmation.message = std::string(kConfirmUnion) + kConfirmAccount + held->account;
+    confirmation.texts = QMBConfirmedTexts{kNotWritten, kNotSent, kStale, kWaiting};
+    // "确定" writes the collection at once.
+    confirmation.delay = 0;
+    // The record does not keep the screen.
+    const platform::Weak<QMBUIFundTransformUnion> screen(this);
+    auto write = [held = std::move(*held), key = query->GetRequesterKey(), screen](QMBCHqDataBuffer& text) {
+        FundUnion record = held.record;
+        record.m_nKey = key;
+        const bool written = QMBExchangeDealRequest::GetFundUnion(&record, &text) > 0;
+        if (written && screen) screen->m_sAccount = held.account;
+        return written;
+    };
+    query->Confirmed().Confirm(this, std::move(confirmation), std::move(write));
 }
 
 // ---- the transfer between fund accounts ---------------------------------------------
@@ -423,25 +381,21 @@ void QMBUIFundTransformExchange::doOk() {
     m_fMoneyExchange = *amount;
     if (m_nSelect < 0 || static_cast<std::size_t>(m_nSelect) >= m_ayMoney.size()) return;
 
-    FundExchange record{};
-    record.m_nKey = GetRequesterKey();
-    if (!requestfield::write(record.m_outFundAccount, out) || !requestfield::write(record.m_inFundAccount, in) ||
-        !requestfield::write(record.m_moneyType, m_ayMoney[static_cast<std::size_t>(m_nSelect)])) {
+    const std::shared_ptr<FundExchange> record = fundExchangeKept();
+    FundExchange& fields = *record;
+    fields.m_nKey = GetRequesterKey();
+    if (!requestfield::write(fields.m_outFundAccount, out) || !requestfield::write(fields.m_inFundAccount, in) ||
+        !requestfield::write(fields.m_moneyType, m_ayMoney[static_cast<std::size_t>(m_nSelect)])) {
         OrvMsgBox(kNoAccount);
         return;
     }
-    SetRecordField(record.m_cashCheck, kCashCheck);
+    SetRecordField(fields.m_cashCheck, kCashCheck);
     // The amount goes as typed: the text whose value was checked.
-    SetRecordField(record.m_amount, amountText);
-    m_strSending.Empty();
-    const bool written = QMBExchangeDealRequest::GetFundExchanged(&record, &m_strSending) > 0;
-    std::memset(&record, 0, sizeof record);
-    if (!written) {
-        m_strSending.Empty();
-        OrvMsgBox(kFundExchangeNotSent);
-        return;
-    }
-    OnSendDataState();
+    SetRecordField(fields.m_amount, amountText);
+    // Its own slot: the accounts query of a later appearance cannot write over it.
+    Confirmed().Queue(
+        [record](QMBCHqDataBuffer& text) { return QMBExchangeDealRequest::GetFundExchanged(record.get(), &text) > 0; },
+        QMBConfirmedTexts{kFundExchangeNotSent, kNotSent, kStale, kWaiting});
 }
 
 void QMBUIFundTransformExchange::RequestAccounts() {
@@ -486,16 +440,6 @@ std::uint32_t QMBUIFundTransformExchange::OnCommNotify(MsgParam wParam, CommNoti
         TakeAccounts(*reply);
     }
     return 1;
-}
-
-std::uint32_t QMBUIFundTransformExchange::OnRequestData(MsgParam wParam, CommNotifyInfo* lParam) {
-    QMBCExchangeComm* comm = ExchangeComm();
-    if (!comm || !m_cBeSending || m_strSending.IsEmpty()) return QMBUIBaseTradeView::OnRequestData(wParam, lParam);
-    comm->SendData(m_strSending.data(), m_strSending.size());
-    // The accounts and the amount stay out of freed memory.
-    std::memset(m_strSending.data(), 0, m_strSending.size());
-    m_cBeSending = 0;
-    return QMBUIBaseTradeView::OnRequestData(wParam, lParam);
 }
 
 bool QMBUIFundTransformExchange::shouldChangeCharactersInRange(UITextField* textField, NSRange range,

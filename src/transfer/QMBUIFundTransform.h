@@ -5,17 +5,18 @@
 //   collects the money of the chosen fund account (request 343) after a
 //   confirmation, and the list reloads from its first page; a row that
 //   cannot make the request says why instead of opening the confirmation;
-//   a confirmed collection waits for the connection like any request, the
-//   list's pages holding back behind it, and one the session refuses is
-//   said and never sent later;
+//   the confirmation holds the collection it names and the query's
+//   confirmed-request service sends it, a page asked for meanwhile going
+//   after it;
 // - QMBUIFundTransformExchange, a form that moves an amount from one fund
-//   account to another (request 196), its accounts from the 194 list;
+//   account to another (request 196), its accounts from the 194 list; the
+//   transfer waits for the connection in the view's confirmed-request slot,
+//   so the accounts query of a new appearance goes after it, never over it;
 // - QMBUIFundTransformLS, the fund-account transfer flow (query 197).
 //
 // Amounts are read as exact decimals: the value checked is the value of the
 // text that goes out (196 sends the amount as typed).
 #include "comm/FundRequestRecords.h"
-#include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITextField.h"
@@ -52,7 +53,7 @@ public:
     std::string m_sStockCode;
 };
 
-class QMBUIFundTransformUnion : public QMBUIBaseSearchView, public platform::UIAlertViewDelegate {
+class QMBUIFundTransformUnion : public QMBUIBaseSearchView {
 public:
     static constexpr std::uint32_t kPageType = tradepage::kFundCollect;
     static constexpr const char* kAction = "194";
@@ -87,27 +88,17 @@ public:
     using QMBUIBaseSearchView::OnRecvData;
     // The query's column numbers and stock code, then the base's.
     void OnRecvData(const QMBCJyDataParse* pParse, QMBUIBaseSearchComm* pCom) override;
-    // "归集": behind the login gate, the confirmation of the selected row;
-    // a row that cannot make the request says why instead, and kWaiting
-    // while a confirmed collection still waits.
+    // "归集": behind the login gate, the confirmation of the selected row
+    // with its collection held; a row that cannot make the request says why
+    // instead, and kWaiting while a confirmed collection still waits.
     virtual void Operator();
-    // false: the confirmation of the selected account into strMessage, and
-    // its collection held; true: the 343 request of the held collection
-    // with the key nKey, or, with none held or a request that cannot be
-    // written, nothing but the reason shown. True when something was written.
-    bool GetOperatorAndShowMessage(bool bRequest, QMBCHqDataBuffer* strMessage, std::int32_t nKey);
-    // "确定" sends the held collection through the query as a confirmed
-    // request (kNotSent should the session refuse it; kWaiting, sending
-    // nothing, while another still waits); "取消" lets it go.
-    void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
-    // The rows of another account: a collection still held is dropped.
-    void ClearInterface() override;
 
     std::int32_t m_nAccountType = -1;
     std::int32_t m_nMoneyType = -1;
     std::int32_t m_nAccountCode = -1;
     std::int32_t m_nStockIndex = -1;
     std::optional<std::string> m_sStockCode;
+    // The account of the last collection written for the connection.
     std::string m_sAccount;
 
 private:
@@ -126,8 +117,6 @@ private:
     // The workspace that shows this screen shows the page instead, once
     // this tap is over.
     void OpenPage(std::uint32_t nPageID, const char* szTitle);
-
-    std::optional<HeldCollection> m_held;
 };
 
 // The workspace's page ids of the form and of the transfer flow; no menu
@@ -153,6 +142,12 @@ public:
     static constexpr const char* kSameAccount = "请选择不同帐户进行内转。";
     static constexpr const char* kBadAmount = "输入金额无效";
     static constexpr const char* kCashCheck = "0";
+    // A transfer written but not taken by the connection at its report.
+    static constexpr const char* kNotSent = "资金内转未能发出：交易连接不可用，请稍后重试！";
+    // A transfer still waiting when the form is emptied, left or closed.
+    static constexpr const char* kStale = "资金内转未发出，请重新操作。";
+    // Another transfer while one still waits for the connection.
+    static constexpr const char* kWaiting = "上一笔资金内转尚未发出，请稍后再试！";
 
     // The amount of a typed text in millionths; none for a text that is not
     // a plain decimal (digits with at most one point and six decimals) or is
@@ -172,14 +167,15 @@ public:
     void doSelectOut();
     void doSelectIn();
     void OnComboxSel(std::uint32_t nListID, int nSel, const std::string& nsText) override;
+    // Behind the login gate and the checks, the transfer queued for the
+    // connection (kWaiting while another still waits).
     void doOk();
     void doCancel() {}
 
-    // Registration, then the all-fund-accounts query.
+    // Registration, then the all-fund-accounts query (after a transfer that
+    // still waits).
     void viewDidAppear(bool animated) override;
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
-    // Sends a pending text, then zeroes the sent bytes before letting them go.
-    std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
 
     bool shouldChangeCharactersInRange(platform::UITextField* textField, platform::NSRange range,
                                        const std::string& replacement) override;

@@ -210,9 +210,9 @@ TEST_F(MarginOrderLoopbackTest, ARepaymentIsBookedAndTheFundsAreShownAgain) {
 
 // A confirmed repayment whose server is out of reach stays pending past the
 // overlay's end, without a word, and goes out once when the connection comes
-// back ("刷新" asks for it again without writing the funds query over it);
-// one that the session refuses at the connected report is said, and never
-// sent later.
+// back: "刷新" meanwhile writes the funds query behind it, and the server gets
+// the repayment first, then that query; one that the session refuses at the
+// connected report is said, and never sent later.
 TEST_F(MarginOrderLoopbackTest, ARepaymentWaitsForTheConnectionOrIsSaidWhenRefused) {
     marginLogin();
     if (HasFatalFailure()) return;
@@ -236,8 +236,6 @@ TEST_F(MarginOrderLoopbackTest, ARepaymentWaitsForTheConnectionOrIsSaidWhenRefus
         type(screen->T_Volume.get(), "100");
         tapItem(screen->m_pToolBar.get(), 0);
         ASSERT_EQ(comm.alerts.openAlerts().size(), 1u) << testing::PrintToString(alerts());
-        const std::size_t funds = countOf(marginDemo::kMarginFunds);
-        const std::size_t repaid = countOf(marginDemo::kMarginRepay);
         ASSERT_NO_FATAL_FAILURE(c.cut());
         ASSERT_TRUE(comm.alerts.pressLast(0));
         if (c.refused) {
@@ -252,30 +250,42 @@ TEST_F(MarginOrderLoopbackTest, ARepaymentWaitsForTheConnectionOrIsSaidWhenRefus
             ASSERT_TRUE(testsupport::settle());
             EXPECT_FALSE(said(QMBUIStockRZRQFundReturnView::kNotSent)) << testing::PrintToString(alerts());
             EXPECT_TRUE(screen->ConfirmedWaiting());
-            EXPECT_EQ(pendingText(*screen).rfind("Action=421\r\n", 0), 0u);
+            EXPECT_EQ(screen->Confirmed().WaitingText().rfind("Action=421\r\n", 0), 0u);
         }
+        const std::size_t mended = server.tradeRequests().size();
         c.mend();
         tapItem(screen->m_pToolBar.get(), 1);
         if (!c.refused) {
             EXPECT_NE(screen->m_pTimerView, nullptr) << "the overlay again while the repayment goes";
-            EXPECT_EQ(pendingText(*screen).rfind("Action=421\r\n", 0), 0u)
-                << "no funds query over it";
+            EXPECT_EQ(screen->Confirmed().WaitingText().rfind("Action=421\r\n", 0), 0u);
+            EXPECT_EQ(pendingText(*screen).rfind("Action=406\r\n", 0), 0u) << "the funds query behind it";
         }
+        // The repayment's and the funds queries' numbers the server got since the mend.
+        const auto got = [&] {
+            std::vector<int> actions;
+            for (std::size_t i = mended; i < server.tradeRequests().size(); ++i) {
+                const int action = server.tradeRequests()[i].action;
+                if (action == marginDemo::kMarginRepay || action == marginDemo::kMarginFunds) actions.push_back(action);
+            }
+            return actions;
+        };
+        // The repayment's answer asks for the funds again.
         ASSERT_TRUE(testsupport::processEventsAndClockUntil(
-            [&] { return countOf(marginDemo::kMarginFunds) > funds && !screen->m_cWaitRecvData; }));
-        EXPECT_EQ(countOf(marginDemo::kMarginRepay), repaid + (c.refused ? 0 : 1));
+            [&] { return got().size() >= (c.refused ? 1u : 3u) && !screen->m_cWaitRecvData; }))
+            << testing::PrintToString(got());
         if (!c.refused) {
             EXPECT_TRUE(alertStartsWith(marginDemo::kRepaidMessage)) << testing::PrintToString(alerts());
         }
         // Another funds query and its answer: nothing more goes with it.
-        const std::size_t asked = countOf(marginDemo::kMarginFunds);
+        const std::size_t before = got().size();
         tapItem(screen->m_pToolBar.get(), 1);
         ASSERT_TRUE(testsupport::processEventsAndClockUntil(
-            [&] { return countOf(marginDemo::kMarginFunds) > asked && !screen->m_cWaitRecvData; }));
-        EXPECT_EQ(countOf(marginDemo::kMarginRepay), repaid + (c.refused ? 0 : 1)) << "once";
+            [&] { return got().size() > before && !screen->m_cWaitRecvData; }));
+        const int repay = marginDemo::kMarginRepay, funds = marginDemo::kMarginFunds;
+        const std::vector<int> expected =
+            c.refused ? std::vector<int>{funds, funds} : std::vector<int>{repay, funds, funds, funds};
+        EXPECT_EQ(got(), expected) << "the repayment once, ahead of the query asked for while it waited";
         if (!c.refused) {
-            EXPECT_EQ(countOf(marginDemo::kMarginFunds), funds + 2)
-                << "the query the repayment's answer asked for, then the tap's";
             EXPECT_FALSE(said(QMBUIStockRZRQFundReturnView::kNotSent));
         }
         comm.alerts.clear();

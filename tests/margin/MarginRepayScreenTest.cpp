@@ -1,7 +1,9 @@
 // The direct repayment page (4608) with replies made by hand: the funds
 // query 406 that waits for the connection, the currency picker, the summary,
-// the repayment 421 with the confirmed amount and the funds asked again, the
-// checks, and the errors that show their text and log out of nothing.
+// the repayment 421 with the confirmed amount waiting in the view's
+// confirmed slot and the funds asked again, the checks, what becomes of a
+// waiting repayment, and the errors that show their text and log out of
+// nothing.
 #include "../ui/UITestSupport.h"
 #include "comm/JYServiceLoginData.h"
 #include "comm/ManagerTestSupport.h"
@@ -27,6 +29,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,6 +120,8 @@ protected:
         return out;
     }
     std::string pending() const { return tradetest::requestText(screen->m_strSending); }
+    // The confirmed repayment waiting for the connection.
+    std::string waiting() const { return screen->Confirmed().WaitingText(); }
     std::string marginHeader() const {
         QMBCHqDataBuffer header;
         QMBExchangeDealRequest::AddRZRQHeader(screen->GetRequesterKey(), &header);
@@ -158,12 +163,10 @@ TEST_F(MarginRepayScreenTest, FundsThenCurrencyThenSummaryThenRepaymentThenFunds
     QMBExchangeDealRequest::ResetWriterState(0);
     ASSERT_TRUE(comm.alerts.pressLast(0));
     comm.alerts.clear();
-    EXPECT_EQ(pending(), "Action=421\r\nAccount=F002\r\nVOLUME=20.5\r\nMoneyType=1\r\n" + header);
-    EXPECT_EQ(screen->m_cBeSending, 1);
-
+    EXPECT_EQ(waiting(), "Action=421\r\nAccount=F002\r\nVOLUME=20.5\r\nMoneyType=1\r\n" + header);
     EXPECT_TRUE(screen->ConfirmedWaiting());
-    screen->m_strSending.Empty();  // the connection took it
-    screen->m_cBeSending = 0;
+    EXPECT_EQ(tradetest::requestField(pending(), "Action"), "406") << "the funds query still goes, after it";
+
     answer("421", 0, "还款成功");
     EXPECT_EQ(takeAlerts(), std::vector<std::string>{"还款成功"});
     EXPECT_EQ(tradetest::requestField(pending(), "Action"), "406") << "the amounts follow the server";
@@ -310,8 +313,8 @@ TEST_F(MarginRepayScreenTest, ACurrencyNameWithABadByteShowsTheRestAndTheRowStil
     ASSERT_EQ(comm.alertMessages(), std::vector<std::string>{" 委托帐号:F001\r\n 币种类别:人民\uFFFD币\r\n 可用金额:5000.00\r\n"
                                                      " 需还款额:1200.00\r\n 还款金额:7\r\n \r\n 确认还款?\r\n"});
     ASSERT_TRUE(comm.alerts.pressLast(0));
-    EXPECT_EQ(tradetest::requestField(pending(), "Account"), "F001");
-    EXPECT_EQ(tradetest::requestField(pending(), "MoneyType"), "0");
+    EXPECT_EQ(tradetest::requestField(waiting(), "Account"), "F001");
+    EXPECT_EQ(tradetest::requestField(waiting(), "MoneyType"), "0");
 }
 
 TEST_F(MarginRepayScreenTest, ARowWithoutTheCurrencyDoesNotShiftTheEntriesAfterIt) {
@@ -326,8 +329,8 @@ TEST_F(MarginRepayScreenTest, ARowWithoutTheCurrencyDoesNotShiftTheEntriesAfterI
     typeAmount("7");
     toolbar(0);
     ASSERT_TRUE(comm.alerts.pressLast(0));
-    EXPECT_EQ(tradetest::requestField(pending(), "Account"), "F003");
-    EXPECT_EQ(tradetest::requestField(pending(), "MoneyType"), "2");
+    EXPECT_EQ(tradetest::requestField(waiting(), "Account"), "F003");
+    EXPECT_EQ(tradetest::requestField(waiting(), "MoneyType"), "2");
 }
 
 // The summary holds what it names: a funds reply that lands while it is open
@@ -354,6 +357,8 @@ TEST_F(MarginRepayScreenTest, AReplyWhileTheSummaryIsOpenChangesNothingOfIt) {
     for (const LandingCase& c : cases) {
         SCOPED_TRACE(c.name);
         open();
+        // The screen of the case before went with its repayment waiting, and said so.
+        takeAlerts();
         answerFunds(rows);
         pickCurrency(1);
         typeAmount("20.50");
@@ -374,19 +379,18 @@ TEST_F(MarginRepayScreenTest, AReplyWhileTheSummaryIsOpenChangesNothingOfIt) {
             answerFunds(c.landed);
         }
         EXPECT_EQ(screen->T_KindOfMoneyType->text(), "人民币") << "the list starts again at its first entry";
-        screen->m_strSending.Empty();
         QMBExchangeDealRequest::ResetWriterState(0);
         const std::string header = marginHeader();
         QMBExchangeDealRequest::ResetWriterState(0);
         ASSERT_TRUE(comm.alerts.pressLast(c.button));
         takeAlerts();
-        EXPECT_EQ(pending(), c.sent ? c.sent + header : std::string());
+        EXPECT_EQ(waiting(), c.sent ? c.sent + header : std::string());
         screen->removeFromSuperview();
     }
 }
 
 // Between "确定" and the connection nothing ends without a word: a summary
-// answered after the screen was cleared (the workspace clears it for
+// answered after the page was emptied (the workspace empties it for
 // another login) sends nothing and says so; a session whose header can no
 // longer be written says so; a repayment still waiting for the connection
 // when the overlay ends after 50 seconds stays pending, unsaid, for the next
@@ -401,7 +405,7 @@ TEST_F(MarginRepayScreenTest, AfterTheSummaryNothingEndsSilently) {
         bool waits;                        // the repayment waits for the connection
     };
     const AfterCase cases[] = {
-        {"the screen cleared", [this] { screen->ClearInterface(); }, 0, QMBUIStockRZRQFundReturnView::kStale, false},
+        {"the page emptied", [this] { screen->EmptyInterface(); }, 0, QMBUIStockRZRQFundReturnView::kStale, false},
         // No writer puts such a token there; the header refuses it all the same.
         {"a header that cannot be written", [] { std::strcpy(g_pJYLoginData->m_xyToken, "M1\nAction=1"); }, 0,
          QMBUIStockRZRQFundReturnView::kNotWritten, false},
@@ -423,7 +427,8 @@ TEST_F(MarginRepayScreenTest, AfterTheSummaryNothingEndsSilently) {
         ASSERT_FALSE(said.empty());
         said.erase(said.begin());  // the summary
         EXPECT_EQ(said, c.said ? std::vector<std::string>{c.said} : std::vector<std::string>{});
-        EXPECT_EQ(tradetest::requestField(pending(), "Action") == "421", c.waits);
+        EXPECT_EQ(tradetest::requestField(waiting(), "Action") == "421", c.waits);
+        EXPECT_NE(tradetest::requestField(pending(), "Action"), "421") << "never a plain text";
         EXPECT_EQ(screen->ConfirmedWaiting(), c.waits);
         EXPECT_EQ(screen->m_pTimerView, nullptr);
         screen->removeFromSuperview();
@@ -431,38 +436,94 @@ TEST_F(MarginRepayScreenTest, AfterTheSummaryNothingEndsSilently) {
 }
 
 // A confirmed repayment waiting for the connection is never written over:
-// "确定" says that it has not gone yet instead of opening a summary, and
-// "刷新" holds the funds query back behind it; each asks for the connection
-// again.
+// "确定" says that it has not gone yet instead of opening a summary, a funds
+// reply landing leaves it, and "刷新" writes the funds query behind it (it
+// goes after it at the connected report), asking for the connection again.
 TEST_F(MarginRepayScreenTest, AWaitingRepaymentIsNeverWrittenOver) {
     open();
     answerFunds({{"F001", "人民币", "1200.00", "5000.00", "0"}});
     typeAmount("20");
     toolbar(0);
     ASSERT_TRUE(comm.alerts.pressLast(0));
-    const std::string repayment = pending();
+    const std::string repayment = waiting();
     ASSERT_EQ(tradetest::requestField(repayment, "Action"), "421");
     ASSERT_TRUE(screen->ConfirmedWaiting());
     struct Case {
         const char* name;
-        int item;  // of the toolbar
+        std::function<void()> act;
         std::vector<std::string> said;
+        bool query;  // the funds query written behind it
     };
     const Case cases[] = {
-        {"确定 again", 0, {QMBUIStockRZRQFundReturnView::kWaiting}},
-        {"刷新", 1, {}},
+        {"确定 again", [this] { toolbar(0); }, {QMBUIStockRZRQFundReturnView::kWaiting}, false},
+        {"a funds reply", [this] { answerFunds({{"F001", "人民币", "1100.00", "4900.00", "0"}}); }, {}, false},
+        {"刷新", [this] { toolbar(1); }, {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         loop->advance(CMyTimerView::kOutTimeSeconds + 1);
         ASSERT_EQ(screen->m_pTimerView, nullptr);
+        screen->m_strSending.Empty();
+        screen->m_cBeSending = 0;
         takeAlerts();
-        toolbar(c.item);
+        c.act();
         EXPECT_EQ(takeAlerts(), c.said);
         EXPECT_TRUE(comm.alerts.openAlerts().empty()) << "no summary";
-        EXPECT_EQ(pending(), repayment);
+        EXPECT_EQ(waiting(), repayment);
         EXPECT_TRUE(screen->ConfirmedWaiting());
-        EXPECT_NE(screen->m_pTimerView, nullptr) << "the connection asked for again";
+        EXPECT_EQ(tradetest::requestField(pending(), "Action"),
+                  c.query ? std::optional<std::string>("406") : std::nullopt);
+        if (c.query) {
+            EXPECT_EQ(screen->m_cBeSending, 1) << "pending for the connected report";
+            EXPECT_NE(screen->m_pTimerView, nullptr) << "the connection asked for again";
+        }
+    }
+}
+
+// A waiting repayment belongs to its login and its page: the margin login
+// ending or made anew, the page emptied or left drops it with a word and
+// ends the overlay; the next "确定" opens a summary again. A stock login
+// changing leaves it.
+TEST_F(MarginRepayScreenTest, AWaitingRepaymentIsDroppedWithAWord) {
+    struct DropCase {
+        const char* name;
+        std::function<void()> drop;
+        const char* said;  // none: it still waits
+    };
+    const DropCase cases[] = {
+        {"the margin login ends", [] { QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_MARGIN); },
+         QMBConfirmedRequests::kLoginChanged},
+        {"the margin login made anew", [] { QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_MARGIN); },
+         QMBConfirmedRequests::kLoginChanged},
+        {"the page emptied", [this] { screen->EmptyInterface(); }, QMBUIStockRZRQFundReturnView::kStale},
+        {"the page left", [this] { screen->viewDidDisappear(true); }, QMBUIStockRZRQFundReturnView::kStale},
+        {"the stock login made", [] { QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK); }, nullptr},
+    };
+    for (const DropCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_MARGIN);
+        open();
+        answerFunds({{"F001", "人民币", "1200.00", "5000.00", "0"}});
+        typeAmount("20");
+        toolbar(0);
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        ASSERT_TRUE(screen->ConfirmedWaiting());
+        ASSERT_NE(screen->m_pTimerView, nullptr);
+        takeAlerts();
+        c.drop();
+        EXPECT_EQ(takeAlerts(), c.said ? std::vector<std::string>{c.said} : std::vector<std::string>{});
+        EXPECT_EQ(screen->ConfirmedWaiting(), !c.said);
+        EXPECT_EQ(tradetest::requestField(waiting(), "Action") == "421", !c.said);
+        if (c.said) {
+            EXPECT_EQ(screen->m_pTimerView, nullptr) << "nothing waits any more";
+            QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_MARGIN);
+            screen->viewDidAppear(true);
+            toolbar(0);
+            EXPECT_EQ(comm.alerts.openAlerts().size(), 1u) << "the summary again";
+        }
+        for (auto& alert : platform::UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(1, false);
+        takeAlerts();
+        screen->removeFromSuperview();
     }
 }
 

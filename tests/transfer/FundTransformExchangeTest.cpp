@@ -1,13 +1,18 @@
 // The form that moves money between fund accounts: the 194 list of 100
 // rows on appearing, the account pickers, the checks and the 196 texts
-// (the amount as typed, once read as an exact decimal), the replies.
+// (the amount as typed, once read as an exact decimal) waiting in the
+// view's own slot, the replies.
 #include "trade/TradeTestSupport.h"
 #include "trade/SearchScreenTestSupport.h"
 
+#include "shell/CMyTimerView.h"
 #include "shell/VQUIDropPickerView.h"
 #include "transfer/QMBUIFundTransform.h"
 
 #include <QLineEdit>
+
+#include <functional>
+#include <optional>
 
 using searchtest::ScreenRows;
 using searchtest::SearchViewTest;
@@ -168,17 +173,70 @@ TEST_F(FundTransformExchangeTest, TheTransferTexts) {
         form->m_strSending.Empty();
         const std::string header = headerOf(form->GetRequesterKey());
         pressOk();
+        EXPECT_EQ(tradetest::requestText(form->m_strSending), "") << "nothing goes as a plain text";
         if (!c.volume) {
             EXPECT_EQ(takeAlerts(), std::vector<std::string>{c.alert});
-            EXPECT_EQ(tradetest::requestText(form->m_strSending), "");
+            EXPECT_EQ(form->Confirmed().WaitingText(), "");
+            EXPECT_FALSE(form->ConfirmedWaiting());
             continue;
         }
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{});
-        EXPECT_EQ(tradetest::requestText(form->m_strSending),
+        EXPECT_EQ(form->Confirmed().WaitingText(),
                   "Action=196\r\nOUTFUNDACCOUNT=" + accounts[static_cast<std::size_t>(c.out)] +
                       "\r\nINFUNDACCOUNT=" + accounts[static_cast<std::size_t>(c.in)] + "\r\nBANKVOLUME=" + c.volume +
                       "\r\nMONEYTYPE=" + c.money + "\r\nCASHCHECK=0\r\n" + header);
-        EXPECT_EQ(form->m_cBeSending, 1) << "pending until the connection is up";
+        EXPECT_TRUE(form->ConfirmedWaiting()) << "waiting until the connection is up";
+        EXPECT_NE(form->m_pTimerView, nullptr) << "the overlay while it waits";
+    }
+}
+
+// A transfer that waits for the connection is never written over: the
+// accounts query of a new appearance is written behind it, and another
+// "确定" says that it has not gone yet. It belongs to its login and its
+// page: the stock login ending or the form left drops it with a word.
+TEST_F(FundTransformExchangeTest, AWaitingTransferIsKeptUntilItGoesOrIsDropped) {
+    struct WaitCase {
+        const char* name;
+        std::function<void()> act;
+        std::vector<std::string> said;
+        bool waits;             // the transfer still waits after it
+        const char* written;    // the action of the plain text after it; none: no text
+    };
+    const WaitCase cases[] = {
+        {"the form appears again", [this] { form->viewDidAppear(true); }, {}, true, "194"},
+        {"确定 again", [this] { pressOk(); }, {QMBUIFundTransformExchange::kWaiting}, true, nullptr},
+        {"the accounts landing", [this] { offerToForm("194", "0", nullptr, kFundAccounts); }, {}, true, nullptr},
+        {"the stock login ends", [] { QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK); },
+         {QMBConfirmedRequests::kLoginChanged}, false, nullptr},
+        {"the form left", [this] { form->viewDidDisappear(true); }, {QMBUIFundTransformExchange::kStale}, false,
+         nullptr},
+        {"the page emptied", [this] { form->EmptyInterface(); }, {QMBUIFundTransformExchange::kStale}, false,
+         nullptr},
+    };
+    for (const WaitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        logIn();
+        showForm();
+        pick(form->btnOutAccount.get(), 0, "选择转出帐户");
+        pick(form->btnInAccount.get(), 1, "选择转入帐户");
+        typeAmount("10");
+        pressOk();
+        const std::string transfer = form->Confirmed().WaitingText();
+        ASSERT_EQ(tradetest::requestField(transfer, "Action"), "196");
+        // The overlay of the waiting transfer goes by itself; the form is in reach again.
+        loop->advance(CMyTimerView::kOutTimeSeconds + 1);
+        ASSERT_EQ(form->m_pTimerView, nullptr);
+        form->m_strSending.Empty();
+        takeAlerts();
+        c.act();
+        EXPECT_EQ(takeAlerts(), c.said);
+        EXPECT_EQ(form->ConfirmedWaiting(), c.waits);
+        EXPECT_EQ(form->Confirmed().WaitingText(), c.waits ? transfer : std::string());
+        EXPECT_EQ(tradetest::requestField(tradetest::requestText(form->m_strSending), "Action"),
+                  c.written ? std::optional<std::string>(c.written) : std::nullopt);
+        if (!c.waits) {
+            EXPECT_EQ(form->m_pTimerView, nullptr) << "nothing waits any more";
+        }
     }
 }
 

@@ -135,9 +135,9 @@ TEST_F(FundTransformLoopbackTest, CollectingIntoTheMainFundAccount) {
 
 // A confirmed collection whose server is out of reach stays pending past
 // the overlay's end, without a word, and goes out once when the connection
-// comes back ("刷新" asks for it again without writing a page over the
-// collection); one that the session refuses at the connected report is
-// said, and never sent later.
+// comes back: "刷新" meanwhile writes its page behind it, and the server gets
+// the collection first, then that page; one that the session refuses at the
+// connected report is said, and never sent later.
 TEST_F(FundTransformLoopbackTest, ACollectionWaitsForTheConnectionOrIsSaidWhenRefused) {
     const mgrtest::ConnectionCut cases[] = {mgrtest::outOfReach(server), mgrtest::refusedBySession()};
     const auto said = [this](const char* text) {
@@ -150,8 +150,6 @@ TEST_F(FundTransformLoopbackTest, ACollectionWaitsForTheConnectionOrIsSaidWhenRe
         ASSERT_TRUE(screen);
         QMBUIBaseSearchComm& query = *screen->m_pComm();
         ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !screen->m_cWaitRecvData; }));
-        const std::size_t lists = sent("194").size();
-        const std::size_t collections = sent("343").size();
         const auto& rows = *screen->m_ayGridData();
         const auto row = std::find_if(rows.begin(), rows.end(),
                                       [](const auto& r) { return !r.empty() && r[0] == account::kSecondFundAccount; });
@@ -173,26 +171,37 @@ TEST_F(FundTransformLoopbackTest, ACollectionWaitsForTheConnectionOrIsSaidWhenRe
             ASSERT_TRUE(testsupport::settle());
             EXPECT_FALSE(said(QMBUIFundTransformUnion::kNotSent)) << testing::PrintToString(comm.alertMessages());
             EXPECT_TRUE(query.ConfirmedWaiting());
-            EXPECT_EQ(tradetest::requestField(tradetest::requestText(query), "Action"), "343");
+            EXPECT_EQ(tradetest::requestField(query.Confirmed().WaitingText(), "Action"), "343");
         }
+        const std::size_t mended = server.tradeRequests().size();
         c.mend();
         tap(centreOf(toolbarButton(*screen, "刷新")));
         if (!c.refused) {
             EXPECT_NE(screen->m_pTimerView, nullptr) << "the overlay again while the collection goes";
-            EXPECT_EQ(tradetest::requestField(tradetest::requestText(query), "Action"), "343") << "no page over it";
+            EXPECT_EQ(tradetest::requestField(query.Confirmed().WaitingText(), "Action"), "343");
+            EXPECT_EQ(tradetest::requestField(tradetest::requestText(query), "Action"), "194") << "the page behind it";
         }
+        // The collection's and the pages' actions the server got since the mend.
+        const auto got = [&] {
+            std::vector<std::string> actions;
+            for (std::size_t i = mended; i < server.tradeRequests().size(); ++i) {
+                const std::string action = server.tradeRequests()[i].field("Action");
+                if (action == "343" || action == "194") actions.push_back(action);
+            }
+            return actions;
+        };
+        // The collection's answer asks for the first page again.
         ASSERT_TRUE(testsupport::processEventsAndClockUntil(
-            [&] { return sent("194").size() > lists && !screen->m_cWaitRecvData; }));
-        EXPECT_EQ(sent("343").size(), collections + (c.refused ? 0 : 1));
+            [&] { return got().size() >= (c.refused ? 1u : 3u) && !screen->m_cWaitRecvData; }))
+            << testing::PrintToString(got());
         // Another page and its answer: nothing more goes with it.
-        const std::size_t pages = sent("194").size();
+        const std::size_t before = got().size();
         tap(centreOf(toolbarButton(*screen, "刷新")));
         ASSERT_TRUE(testsupport::processEventsAndClockUntil(
-            [&] { return sent("194").size() > pages && !screen->m_cWaitRecvData; }));
-        EXPECT_EQ(sent("343").size(), collections + (c.refused ? 0 : 1)) << "once";
-        if (!c.refused) {
-            EXPECT_EQ(sent("194").size(), lists + 2) << "the page the collection's answer asked for, then the tap's";
-        }
+            [&] { return got().size() > before && !screen->m_cWaitRecvData; }));
+        const std::vector<std::string> expected =
+            c.refused ? std::vector<std::string>{"194", "194"} : std::vector<std::string>{"343", "194", "194", "194"};
+        EXPECT_EQ(got(), expected) << "the collection once, ahead of the page asked for while it waited";
         if (!c.refused) {
             EXPECT_FALSE(said(QMBUIFundTransformUnion::kNotSent));
             EXPECT_TRUE(said((std::string(account::kCollectedMessage) + "2350.00").c_str()))
@@ -225,6 +234,42 @@ TEST_F(FundTransformLoopbackTest, ATransferAboveTheAvailableFundsIsRefused) {
     auto screen = shownUnion();
     ASSERT_TRUE(screen);
     EXPECT_EQ(listedUsable(*screen, account::kSecondFundAccount), "2337.50");
+    EXPECT_TRUE(server.problems().empty());
+}
+
+// A transfer made while the server is out of reach waits for the
+// connection; the form appearing again meanwhile asks for the accounts
+// without writing over it: when the connection comes back the transfer
+// goes out once, followed by the accounts query, and its answer is shown.
+TEST_F(FundTransformLoopbackTest, ATransferWaitingForTheConnectionGoesAheadOfTheAccounts) {
+    showForm();
+    pick(form->btnOutAccount.get(), account::kSecondFundAccount);
+    pick(form->btnInAccount.get(), account::kFundAccount);
+    typeAmount("12.5");
+    const mgrtest::ConnectionCut cut = mgrtest::outOfReach(server);
+    ASSERT_NO_FATAL_FAILURE(cut.cut());
+    const std::size_t before = server.tradeRequests().size();
+    tap(centreOf(form->m_pToolBar->items().front()->customView().get()));
+    ASSERT_TRUE(testsupport::settle());
+    EXPECT_EQ(server.tradeRequests().size(), before) << "nothing reaches the server";
+    cut.mend();
+    takeAlerts();
+    const auto since = [&] {
+        std::vector<std::string> actions;
+        for (std::size_t i = before; i < server.tradeRequests().size(); ++i) {
+            const std::string action = server.tradeRequests()[i].field("Action");
+            if (action == "196" || action == "194") actions.push_back(action);
+        }
+        return actions;
+    };
+    form->viewDidAppear(true);
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil(
+        [&] { return !comm.alertMessages().empty() && since().size() >= 2 && !form->m_cWaitRecvData; }))
+        << testing::PrintToString(comm.alertMessages()) << testing::PrintToString(since());
+    EXPECT_EQ(since(), (std::vector<std::string>{"196", "194"}));
+    EXPECT_EQ(sent("196").back()->field("BANKVOLUME"), "12.5");
+    EXPECT_EQ(comm.alertMessages(), std::vector<std::string>{account::kFundExchangedMessage});
+    EXPECT_EQ(form->m_ayAccount.size(), 3u);
     EXPECT_TRUE(server.problems().empty());
 }
 

@@ -1,7 +1,8 @@
 // The fund collection list (3814) and the transfer flow (197): the list's
 // query and its column numbers, "归集" by real taps with its confirmation,
-// the collection request, the incomplete-row message and the reload after
-// the reply.
+// the collection request waiting in the query's confirmed slot, the
+// incomplete-row message, the reload after the reply, and what becomes of a
+// confirmed collection while it waits.
 #include "trade/SearchScreenTestSupport.h"
 
 #include "transfer/QMBUIFundTransform.h"
@@ -203,19 +204,19 @@ TEST_F(FundTransformUnionTest, CollectTheChosenFundAccount) {
                                              : std::string();
         ASSERT_TRUE(comm.alerts.pressLast(c.button));
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{shownConfirm}) << "nothing else is said";
+        EXPECT_EQ(query.Confirmed().WaitingText(), expected) << "the collection waits for the connection";
+        EXPECT_EQ(tradetest::requestText(query), before) << "the list's own text stays";
         if (!c.money) {
-            EXPECT_EQ(tradetest::requestText(query), before);
+            EXPECT_FALSE(query.ConfirmedWaiting());
             EXPECT_EQ(screen->m_pTimerView, nullptr) << "no overlay without a request";
             continue;
         }
-        EXPECT_EQ(tradetest::requestText(query), expected);
         EXPECT_EQ(screen->m_sAccount, c.named);
         EXPECT_NE(screen->m_pTimerView, nullptr) << "the overlay while the collection is out";
 
         // The result goes to the query as another action: its text, then the
         // first page again.
         EXPECT_TRUE(query.ConfirmedWaiting());
-        query.m_cBeSending = 0;  // the connection took it
         query.setM_StartPos(11);
         offerUnionReply(query.GetRequesterKey(), "0", "资金归集成功");
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{"资金归集成功"});
@@ -261,18 +262,17 @@ TEST_F(FundTransformUnionTest, APageWhileTheConfirmationIsOpenChangesNothingOfIt
             EXPECT_EQ(screen->m_nSelectRow(), 0) << "the page selects its first row";
         }
 
-        query.SendingText().Empty();
         const std::string header = headerOf(query.GetRequesterKey());
         ASSERT_TRUE(comm.alerts.pressLast(c.button));
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{confirmationOf("10880003")});
-        EXPECT_EQ(tradetest::requestText(query),
+        EXPECT_EQ(query.Confirmed().WaitingText(),
                   c.sent ? "Action=343\r\nOUTFUNDACCOUNT=10880003\r\nMONEYTYPE=1\r\nCASHCHECK=0\r\n" + header
                          : std::string());
     }
 }
 
 // Only what a confirmation holds goes out: a confirmation answered after
-// the screen was cleared (the workspace clears it for another login), or
+// the page was emptied (the workspace empties it for another login), or
 // one answered after a newer one took its place and was sent, sends
 // nothing and says so.
 TEST_F(FundTransformUnionTest, NothingHeldNothingSent) {
@@ -282,66 +282,128 @@ TEST_F(FundTransformUnionTest, NothingHeldNothingSent) {
     QMBUIBaseSearchComm& query = *screen->m_pComm();
     collectRow(*screen, 1);
     ASSERT_EQ(openConfirmation(), confirmationOf("10880002"));
-    screen->ClearInterface();
-    query.SendingText().Empty();
+    screen->EmptyInterface();
     ASSERT_TRUE(comm.alerts.pressLast(0));
     EXPECT_EQ(takeAlerts(), (std::vector<std::string>{confirmationOf("10880002"), stale}));
-    EXPECT_EQ(tradetest::requestText(query), "");
+    EXPECT_EQ(query.Confirmed().WaitingText(), "");
     EXPECT_EQ(screen->m_pTimerView, nullptr);
 
     screen = unionScreen();
     QMBUIBaseSearchComm& again = *screen->m_pComm();
     const platform::AlertId older = collectRowsOneThenTwo(*screen);
     ASSERT_EQ(openConfirmation(), confirmationOf("10880003"));
-    again.SendingText().Empty();
     ASSERT_TRUE(comm.alerts.pressLast(0));
-    EXPECT_EQ(tradetest::requestField(tradetest::requestText(again), "OUTFUNDACCOUNT"), "10880003");
-    again.SendingText().Empty();
+    EXPECT_EQ(tradetest::requestField(again.Confirmed().WaitingText(), "OUTFUNDACCOUNT"), "10880003");
     ASSERT_TRUE(comm.alerts.press(older, 0));
     EXPECT_EQ(takeAlerts(),
               (std::vector<std::string>{confirmationOf("10880002"), confirmationOf("10880003"), stale}));
-    EXPECT_EQ(tradetest::requestText(again), "") << "no second collection";
+    EXPECT_EQ(tradetest::requestField(again.Confirmed().WaitingText(), "OUTFUNDACCOUNT"), "10880003")
+        << "no second collection";
 }
 
 // A confirmed collection waiting for the connection is never written over:
 // "归集" says that it has not gone yet instead of opening a confirmation, a
-// confirmation opened before it was confirmed sends nothing, and the list's
-// pages hold back behind it; each asks for the connection again.
+// confirmation it superseded sends nothing, a list page landing leaves it,
+// and a page asked for meanwhile is written behind it (it goes after it at
+// the connected report), asking for the connection again.
 TEST_F(FundTransformUnionTest, AWaitingCollectionIsNeverWrittenOver) {
     logIn();
-    const std::string waiting = QMBUIFundTransformUnion::kWaiting;
-    auto screen = unionScreen();
+    ScreenFields columns = kUnionColumns;
+    columns.emplace_back("MaxCount", "30");
+    auto screen = unionScreen(columns);
     QMBUIBaseSearchComm& query = *screen->m_pComm();
     const platform::AlertId older = collectRowsOneThenTwo(*screen);
     ASSERT_EQ(openConfirmation(), confirmationOf("10880003"));
     ASSERT_TRUE(comm.alerts.pressLast(0));
-    const std::string collection = tradetest::requestText(query);
+    const std::string collection = query.Confirmed().WaitingText();
     ASSERT_EQ(tradetest::requestField(collection, "OUTFUNDACCOUNT"), "10880003");
     ASSERT_TRUE(query.ConfirmedWaiting());
     struct Case {
         const char* name;
         std::function<void()> act;
         std::vector<std::string> said;
+        const char* page;  // the StartPos of the page written behind it; none: no page
     };
     const Case cases[] = {
-        {"the older confirmation's 确定", [&] { ASSERT_TRUE(comm.alerts.press(older, 0)); }, {waiting}},
-        {"归集 again", [&] { tap(centreOf(toolbarButton(*screen, "归集"))); }, {waiting}},
-        {"刷新", [&] { tap(centreOf(toolbarButton(*screen, "刷新"))); }, {}},
-        {"下页", [&] { tap(centreOf(toolbarButton(*screen, "下页"))); }, {}},
+        {"the older confirmation's 确定", [&] { ASSERT_TRUE(comm.alerts.press(older, 0)); },
+         {QMBUIFundTransformUnion::kStale}, nullptr},
+        {"归集 again", [&] { tap(centreOf(toolbarButton(*screen, "归集"))); }, {QMBUIFundTransformUnion::kWaiting},
+         nullptr},
+        {"a list page landing",
+         [&] {
+             ScreenRows page{kUnionTitles};
+             page.insert(page.end(), kUnionRows.begin(), kUnionRows.end());
+             tradetest::offerTradeReply(screenReply(query, columns, page, "194"));
+         },
+         {}, nullptr},
+        {"下页", [&] { tap(centreOf(toolbarButton(*screen, "下页"))); }, {}, "11"},
+        {"刷新", [&] { tap(centreOf(toolbarButton(*screen, "刷新"))); }, {}, "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         loop->advance(CMyTimerView::kOutTimeSeconds + 1);
         ASSERT_EQ(screen->m_pTimerView, nullptr);
+        query.SendingText().Empty();
+        query.setM_StartPos(0);
         const std::size_t before = comm.alertMessages().size();
         c.act();
         const std::vector<std::string> messages = comm.alertMessages();
         EXPECT_EQ(std::vector<std::string>(messages.begin() + static_cast<std::ptrdiff_t>(before), messages.end()),
                   c.said);
         EXPECT_EQ(openConfirmation(), std::nullopt);
-        EXPECT_EQ(tradetest::requestText(query), collection);
+        EXPECT_EQ(query.Confirmed().WaitingText(), collection);
         EXPECT_TRUE(query.ConfirmedWaiting());
+        const std::string written = tradetest::requestText(query);
+        if (!c.page) {
+            EXPECT_EQ(written, "");
+            continue;
+        }
+        EXPECT_EQ(tradetest::requestField(written, "Action"), "194");
+        EXPECT_EQ(tradetest::requestField(written, "StartPos"), c.page);
         EXPECT_NE(screen->m_pTimerView, nullptr) << "the connection asked for again";
+    }
+}
+
+// A confirmed collection that waits belongs to its page and its login: the
+// stock login ending, the page emptied for another login, or the page left
+// drops it with a word and ends the overlay; a later "归集" confirms anew.
+TEST_F(FundTransformUnionTest, AWaitingCollectionIsDroppedWithAWord) {
+    struct DropCase {
+        const char* name;
+        std::function<void(QMBUIFundTransformUnion&)> drop;
+        const char* said;
+    };
+    const DropCase cases[] = {
+        {"the stock login ends", [](QMBUIFundTransformUnion&) { QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK); },
+         QMBConfirmedRequests::kLoginChanged},
+        {"the stock login made anew", [](QMBUIFundTransformUnion&) { logIn(); }, QMBConfirmedRequests::kLoginChanged},
+        {"the page emptied", [](QMBUIFundTransformUnion& s) { s.EmptyInterface(); }, QMBUIFundTransformUnion::kStale},
+        {"the page left", [](QMBUIFundTransformUnion& s) { s.viewDidDisappear(true); }, QMBUIFundTransformUnion::kStale},
+    };
+    for (const DropCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        logIn();
+        auto screen = unionScreen();
+        QMBUIBaseSearchComm& query = *screen->m_pComm();
+        collectRow(*screen, 1);
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        ASSERT_TRUE(query.ConfirmedWaiting());
+        ASSERT_NE(screen->m_pTimerView, nullptr);
+        takeAlerts();
+        c.drop(*screen);
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{c.said});
+        EXPECT_FALSE(query.ConfirmedWaiting());
+        EXPECT_EQ(query.Confirmed().WaitingText(), "");
+        EXPECT_EQ(screen->m_pTimerView, nullptr) << "nothing waits any more";
+
+        logIn();
+        ScreenRows table{kUnionTitles};
+        table.insert(table.end(), kUnionRows.begin(), kUnionRows.end());
+        tradetest::offerTradeReply(screenReply(query, kUnionColumns, table, "194"));
+        tap(centreOf(toolbarButton(*screen, "归集")));
+        EXPECT_TRUE(openConfirmation()) << "nothing refuses the next one";
+        ASSERT_TRUE(comm.alerts.pressLast(1));
+        takeAlerts();
     }
 }
 
@@ -368,6 +430,7 @@ TEST_F(FundTransformUnionTest, AHeaderThatCannotBeWrittenIsSaid) {
     ASSERT_TRUE(comm.alerts.pressLast(0));
     EXPECT_EQ(takeAlerts(), (std::vector<std::string>{confirmationOf("10880001"), notWritten}));
     EXPECT_EQ(tradetest::requestText(query), before);
+    EXPECT_FALSE(query.ConfirmedWaiting());
     EXPECT_EQ(screen->m_pTimerView, nullptr);
 }
 
