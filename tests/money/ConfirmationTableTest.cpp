@@ -274,7 +274,7 @@ TEST_P(ConfirmationTableTest, Moment) {
         GiveUpWaiting();
         const std::size_t before = comm.alertMessages().size();
         const bool opened = screen->Confirm();
-        if (opened) {
+        if (opened && r.confirms) {
             ASSERT_NO_FATAL_FAILURE(answerYes());
         }
         EXPECT_FALSE(saidSince(before).empty()) << "refused with a word";
@@ -337,10 +337,11 @@ TEST_P(ConfirmationTableTest, Moment) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Trade, ConfirmationTableTest, testing::ValuesIn(casesOf(TradeRows())), caseName);
+INSTANTIATE_TEST_SUITE_P(Transfer, ConfirmationTableTest, testing::ValuesIn(casesOf(TransferRows())), caseName);
 
 std::vector<const Row*> allRows() {
     std::vector<const Row*> rows;
-    for (const std::vector<Row>* group : {&TradeRows()})
+    for (const std::vector<Row>* group : {&TradeRows(), &TransferRows()})
         for (const Row& row : *group) rows.push_back(&row);
     return rows;
 }
