@@ -11,6 +11,7 @@
 #include "funds/FundWorkspaceTestSupport.h"
 #include "funds/QMBUIFundBaseINView.h"
 #include "funds/QMBUIFundBaseOUTView.h"
+#include "funds/QMBUIFundOrderPanel.h"
 #include "shell/QMBConfirmedRequests.h"
 #include "shell/QMBUIBaseMessage.h"
 #include "shell/ShellGlobals.h"
@@ -310,6 +311,50 @@ TEST_F(FundOrderLoopbackTest, APurchaseWaitingForTheConnectionIsDroppedWhenTheLo
             << testing::PrintToString(said);
         for (const std::string& message : said)
             EXPECT_EQ(message.rfind(testserver::account::kFundOrderAcceptedMessage, 0), std::string::npos) << message;
+    }
+    EXPECT_TRUE(server.problems().empty());
+}
+
+// A purchase's confirmation is open when the workspace empties its page for
+// another login (and shows its first page anew): its "确定" sends nothing
+// and says so.
+TEST_F(FundOrderLoopbackTest, AConfirmationOpenWhenAnotherLoginEmptiesThePageSendsNothing) {
+    namespace account = testserver::account;
+    struct PageCase {
+        const char* entry;
+        const char* code;
+        int page;
+        int action;
+    };
+    const PageCase cases[] = {{"基金申购", "510051", 4002, account::kFundPurchase},
+                              {"场内基金申购", "510050", 4005, account::kListedFundPurchase}};
+    for (const PageCase& c : cases) {
+        SCOPED_TRACE(c.entry);
+        closeWorkspace();
+        auto* screen = openFundEntry<QMBUIFundPanelSearchView>(c.entry);
+        ASSERT_NE(screen, nullptr);
+        auto& panel = *dynamic_cast<QMBUIFundOrderPanel*>(screen->RowPanel());
+        ASSERT_TRUE(processEventsAndClockUntil([&] { return !screen->m_ayGridData()->empty(); }));
+        ASSERT_TRUE(testsupport::settle());
+        if (panel.m_ntfCode()->text() != c.code) type(panel.m_ntfCode(), c.code);
+        ASSERT_TRUE(processEventsAndClockUntil(
+            [&] { return !panel.m_btfName()->text().empty() && !panel.m_btfCanUse()->text().empty(); }));
+        ASSERT_TRUE(testsupport::settle());
+        type(panel.m_ntfCount(), "1000");
+        const int orders = countOf(c.action);
+        comm.alerts.clear();
+        press(panel.m_pToolBar(), "确定");
+        ASSERT_NE(comm.alerts.last(), nullptr);
+        ASSERT_EQ(comm.alerts.last()->content.tag, c.page);
+        const platform::AlertId confirmation = comm.alerts.last()->id;
+
+        page->TradeLoginChange(1);
+        const std::size_t before = comm.alerts.alerts().size();
+        ASSERT_TRUE(comm.alerts.press(confirmation, 0));
+        ASSERT_NE(alertAfter(before), nullptr);
+        EXPECT_EQ(comm.alerts.alerts()[before].content.message, QMBUIBaseTradeView::kOrderStale);
+        ASSERT_TRUE(testsupport::settle());
+        EXPECT_EQ(countOf(c.action), orders) << "nothing went";
     }
     EXPECT_TRUE(server.problems().empty());
 }
