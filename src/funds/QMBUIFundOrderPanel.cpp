@@ -8,12 +8,15 @@
 #include "funds/FundPanelSupport.h"
 #include "trade/FormSupport.h"
 #include "comm/ReplyCells.h"
+#include "shell/QMBConfirmedRequests.h"
+
+#include <optional>
+#include <string>
+#include <utility>
 
 QMBUIFundOrderPanel::~QMBUIFundOrderPanel() {
     m_lookupTimer.invalidate();
     m_canUseTimer.invalidate();
-    m_tradeTimer.invalidate();
-    m_afterOrderTimer.invalidate();
 }
 
 void QMBUIFundOrderPanel::initWithFrame(CGRect frame) {
@@ -92,20 +95,15 @@ void QMBUIFundOrderPanel::OnInquireFundCode() {
     const std::string code = fundpanel::fieldText(m_code.get());
     if (code.size() != 6) return;
     ClearData();
-    // An order waiting for the connection is not replaced: the look-up follows it.
-    if (!m_pending.MayWrite(*this, fundpanel::PendingOrder::kLookup)) return;
     InquireFundDataEx data{};
     data.m_nKey = m_lookupKey.Next(this);
     SetRecordField(data.m_code, code);
-    m_pending.Writing(*this, fundpanel::PendingOrder::kLookup);
     m_strSending.Empty();
     WriteLookup(code, data);
     OnSendDataState();
 }
 
 void QMBUIFundOrderPanel::OnInquireFundCanUse() {
-    if (!m_pending.MayWrite(*this, fundpanel::PendingOrder::kQuery)) return;
-    m_pending.Writing(*this, fundpanel::PendingOrder::kQuery);
     if (IsRedeem()) {
         OnInquireHeld();
         return;
@@ -113,21 +111,6 @@ void QMBUIFundOrderPanel::OnInquireFundCanUse() {
     m_strSending.Empty();
     QMBExchangeDealRequest::JJInquireMoney(&m_strSending, GetRequesterKey());
     OnSendDataState();
-}
-
-std::uint32_t QMBUIFundOrderPanel::OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) {
-    const std::uint32_t result = QMBUIBaseTradeView::OnRequestData(wParam, lParam);
-    if (const unsigned asks = m_pending.Sent())
-        m_afterOrderTimer.start(kStepDelay, false, [this, asks] { AskAfterOrder(asks); });
-    return result;
-}
-
-void QMBUIFundOrderPanel::AskAfterOrder(unsigned asks) {
-    // The look-up's answer asks for the available amount itself.
-    if (asks & fundpanel::PendingOrder::kLookup)
-        OnInquireFundCode();
-    else if (asks & fundpanel::PendingOrder::kQuery)
-        OnInquireFundCanUse();
 }
 
 bool QMBUIFundOrderPanel::CheckInput() const {
@@ -142,34 +125,25 @@ std::string QMBUIFundOrderPanel::ConfirmText() const {
 
 void QMBUIFundOrderPanel::Trade() {
     // One order at a time: the one confirmed goes out before another is made.
-    if (!m_pending.MayOrder(*this, m_confirmed.has_value())) return;
+    if (ConfirmedWaiting()) {
+        OrvMsgBox(kOrderWaiting);
+        return;
+    }
     if (!CheckInput()) return;
     std::optional<Order> order = MakeOrder();
     if (!order) return;
+    QMBConfirmation confirmation;
+    confirmation.message = ConfirmText();
+    confirmation.alignment = 0;
+    confirmation.tag = static_cast<int>(m_nFunctionID);
+    confirmation.texts.notWritten = fundpanel::kUnsendable;
+    confirmation.texts.notSent = kOrderNotSent;
+    confirmation.texts.stale = kOrderStale;
+    confirmation.texts.waiting = kOrderWaiting;
+    confirmation.delay = kStepDelay;
     // What the confirmation names is what "确定" sends, whatever lands before it.
-    m_held.Hold(std::move(order));
-    OrvMsgBox6(ConfirmText(), this, 0, static_cast<int>(m_nFunctionID));
-}
-
-void QMBUIFundOrderPanel::alertView(platform::UIAlertView* alertView, int clickedButtonIndex) {
-    if (!alertView || !m_held.Answer(clickedButtonIndex)) return;
-    m_confirmed = m_held.Take();
-    if (m_confirmed) m_tradeTimer.start(kStepDelay, false, [this] { OnTrade(); });
-}
-
-void QMBUIFundOrderPanel::OnTrade() {
-    std::optional<Order> order = std::move(m_confirmed);
-    m_confirmed.reset();
-    if (!order) return;
-    if (!m_pending.MayOrder(*this, false)) return;
-    m_pending.Writing(*this, fundpanel::PendingOrder::kOrder);
-    m_strSending.Empty();
-    if ((*order)(&m_strSending) <= 0) {
-        m_strSending.Empty();
-        OrvMsgBox(fundpanel::kUnsendable);
-        return;
-    }
-    OnSendConfirmedState(kOrderNotSent);
+    Confirmed().Confirm(this, std::move(confirmation),
+                        [order = std::move(*order)](QMBCHqDataBuffer& text) { return order(&text) > 0; });
 }
 
 // ---- the list --------------------------------------------------------------------

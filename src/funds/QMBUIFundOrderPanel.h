@@ -8,11 +8,12 @@
 // Each panel lays out its rows and says how it looks a fund up, what else it
 // checks and confirms, what it sends and what a redeeming panel may sell.
 //
-// The order is made when its confirmation opens and held: "确定" sends that
-// order, whatever a late look-up answer has changed in the panel since, and
-// "取消" lets it go. Once written, an order waits in the pending buffer for
-// the connection; a look-up or query asked for meanwhile goes out after it,
-// and a second order is refused until it has gone.
+// The order is made when its confirmation opens and handed to the panel's
+// confirmed requests (Confirmed()): "确定" sends that order, whatever a late
+// look-up answer has changed in the panel since, and "取消" lets it go. A
+// confirmed order waits for the connection there, never in the pending
+// buffer: a look-up or query asked for meanwhile is written as usual and
+// goes out after it, and a second order is refused until it has gone.
 //
 // Each look-up goes out under a key of its own (fundpanel::LookupKey): only
 // the answer to the last one, once, fills the panel; the other replies
@@ -21,16 +22,13 @@
 // The host screens share the making of the panel by trade type, the target
 // of codes typed into it and the emptying of the panel on another login.
 #include "funds/FundLookupKey.h"
-#include "funds/FundPendingOrder.h"
 #include "funds/QMBUIFundPanelSearchView.h"
 #include "platform/RunLoop.h"
-#include "platform/ui/UIAlertView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIToolbar.h"
 #include "platform/ui/Weak.h"
 #include "shell/QMBUIBaseTextField.h"
 #include "shell/VQUIBaseDroplistView.h"
-#include "trade/HeldCancel.h"
 #include "trade/OnSearchViewPostMsg.h"
 #include "trade/QMBUIBaseSearchComm.h"
 #include "shell/QMBUIBaseTradeView.h"
@@ -49,7 +47,6 @@ struct InquireFundDataEx;
 class QMBUIFundOrderPanel : public QMBUIBaseTradeView,
                             public OnSearchViewPostMsg,
                             public VQDroplistSelect,
-                            public platform::UIAlertViewDelegate,
                             public platform::UITextFieldDelegate,
                             public QMBNumTextFieldOwner {
 public:
@@ -78,22 +75,15 @@ public:
     void OnSearchViewSel(platform::UIView* sender, const std::string& stock, int market) override;
     using OnSearchViewPostMsg::OnSearchViewSel;
 
-    // The code in the field looked up when it has six characters; after
-    // the order waiting for the connection, when one waits.
+    // The code in the field looked up when it has six characters.
     void OnInquireFundCode();
-    // The money a buying panel may spend, or what a redeeming one may sell;
-    // after a waiting order, as the look-up.
+    // The money a buying panel may spend, or what a redeeming one may sell.
     void OnInquireFundCanUse();
-    // The order checked and held, then its confirmation; refused while
-    // another waits for the connection.
+    // The order checked and made, then its confirmation with the order held;
+    // refused while another confirmed order waits for the connection.
     void Trade();
-    // The order confirmed sent; nothing without one.
-    void OnTrade();
     // The answer to the last look-up, then the replies under the panel's own key.
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
-    // The connection is up: the buffer goes out, then what waited for an order.
-    std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
-    void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
     // The panel's list under its choice field, and a pick in it kept and shown.
     void ShowComboxView(int nType, const std::string& nsTitle);
     void OnComboxSel(std::uint32_t nListID, int nSel, const std::string& nsText) override;
@@ -180,16 +170,9 @@ protected:
     std::shared_ptr<QMBUINumTextField> m_code, m_count;
     std::shared_ptr<QMBUIBaseTextField> m_name, m_canUse, m_price;
     std::shared_ptr<platform::UIToolbar> m_toolbar;
-    platform::Timer m_lookupTimer, m_canUseTimer, m_tradeTimer, m_afterOrderTimer;
+    platform::Timer m_lookupTimer, m_canUseTimer;
 
 private:
-    // What waited for an order (PendingOrder kinds), asked for now.
-    void AskAfterOrder(unsigned asks);
-
-    // The order of the open confirmation, then the one its "确定" sends.
-    HeldCancel<Order> m_held;
-    std::optional<Order> m_confirmed;
-    fundpanel::PendingOrder m_pending;
     fundpanel::LookupKey m_lookupKey;
 };
 

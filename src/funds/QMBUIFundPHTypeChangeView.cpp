@@ -13,8 +13,10 @@
 #include "trade/QMBUIBaseJYClientList.h"
 #include "comm/ReplyCells.h"
 #include "trade/RequestField.h"
+#include "shell/QMBConfirmedRequests.h"
 
 #include <algorithm>
+#include <string>
 
 using platform::MsgParam;
 using platform::NSRange;
@@ -32,13 +34,10 @@ constexpr int kPHTypeModeRow = 17;
 constexpr int kPHTypeCurrentRow = 529;
 constexpr int kPHTypeNameRow = 530;
 constexpr std::size_t kPHTypeCodeLength = 6;
-constexpr double kPHTypeAfterChangeDelay = 0.1;
 
 }  // namespace
 
 // ---- the dividend-mode panel ------------------------------------------------------
-
-QMBUIFundBasePHTypeChangeView::~QMBUIFundBasePHTypeChangeView() { m_afterChangeTimer.invalidate(); }
 
 void QMBUIFundBasePHTypeChangeView::InitData() {
     QMBUIBaseTradeView::InitData();
@@ -129,25 +128,15 @@ void QMBUIFundBasePHTypeChangeView::setM_nsName(const std::string& text) {
 void QMBUIFundBasePHTypeChangeView::OnInquireFundCode() {
     const std::string code = m_btfCode ? m_btfCode->text() : std::string();
     if (code.size() != kPHTypeCodeLength) return;
-    // A change waiting for the connection is not replaced: the look-up follows it.
-    if (!m_pending.MayWrite(*this, fundpanel::PendingOrder::kLookup)) return;
     InquireFundDataEx data{};
     if (!requestfield::write(data.m_code, code)) {
         OrvMsgBox(fundpanel::kUnsendable);
         return;
     }
     data.m_nKey = m_lookupKey.Next(this);
-    m_pending.Writing(*this, fundpanel::PendingOrder::kLookup);
     m_strSending.Empty();
     m_cBeSending = 0;
     if (QMBExchangeDealRequest::JJInquireFundEx(&data, &m_strSending) > 0) OnSendDataState();
-}
-
-std::uint32_t QMBUIFundBasePHTypeChangeView::OnRequestData(MsgParam wParam, CommNotifyInfo* lParam) {
-    const std::uint32_t result = QMBUIBaseTradeView::OnRequestData(wParam, lParam);
-    if (m_pending.Sent() & fundpanel::PendingOrder::kLookup)
-        m_afterChangeTimer.start(kPHTypeAfterChangeDelay, false, [this] { OnInquireFundCode(); });
-    return result;
 }
 
 void QMBUIFundBasePHTypeChangeView::DealIndex(const QMBCJyDataParse& reply) {
@@ -180,7 +169,10 @@ std::uint32_t QMBUIFundBasePHTypeChangeView::OnCommNotify(MsgParam wParam, CommN
 }
 
 void QMBUIFundBasePHTypeChangeView::OnChangeType() {
-    if (!m_pending.MayOrder(*this, false, kChangeWaiting)) return;
+    if (ConfirmedWaiting()) {
+        OrvMsgBox(kChangeWaiting);
+        return;
+    }
     const std::string code = m_btfCode ? m_btfCode->text() : std::string();
     if (code.size() < kPHTypeCodeLength) {
         OrvMsgBox(kBadCode);
@@ -198,13 +190,14 @@ void QMBUIFundBasePHTypeChangeView::OnChangeType() {
     }
     data.m_cFHType = static_cast<std::int8_t>(std::max(m_nSelFHType, 0));
     data.m_cReserved = static_cast<std::int8_t>(-1);
-    m_pending.Writing(*this, fundpanel::PendingOrder::kOrder);
-    m_strSending.Empty();
-    m_cBeSending = 0;
-    if (QMBExchangeDealRequest::JJFHTypeChange(&data, &m_strSending) > 0)
-        OnSendConfirmedState(kChangeNotSent);
-    else
-        OrvMsgBox(fundpanel::kUnsendable);
+    QMBConfirmedTexts texts;
+    texts.notWritten = fundpanel::kUnsendable;
+    texts.notSent = kChangeNotSent;
+    texts.waiting = kChangeWaiting;
+    // No confirmation: the change is written now and waits for the connection
+    // where a look-up cannot take its place.
+    Confirmed().Queue([data](QMBCHqDataBuffer& text) { return QMBExchangeDealRequest::JJFHTypeChange(&data, &text) > 0; },
+                      texts);
 }
 
 void QMBUIFundBasePHTypeChangeView::OnSelectFHType() { ShowComboxView(kModeList, kModeTitle); }

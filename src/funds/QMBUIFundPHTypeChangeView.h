@@ -9,19 +9,17 @@
 // name and company with the code shown before, which would change the mode
 // of another fund.
 //
-// A change written into the pending buffer waits there for the connection:
-// a look-up asked for meanwhile (a row tapped) goes out after it, and
-// another change is refused until it has gone.
+// A change is queued with the panel's confirmed requests (Confirmed()) and
+// waits there for the connection, out of the pending buffer's reach: a
+// look-up asked for meanwhile (a row tapped) goes out after it, and another
+// change is refused until it has gone.
 #include "funds/FundLookupKey.h"
-#include "funds/FundPendingOrder.h"
 #include "funds/FundQueryScreens.h"
-#include "platform/RunLoop.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIToolbar.h"
 #include "shell/QMBUIBaseTextField.h"
 #include "shell/VQUIBaseDroplistView.h"
-#include "shell/QMBUIBaseTradeView.h"
 #include "shell/QMBUIBaseTradeView.h"
 #include "trade/TradePages.h"
 
@@ -51,7 +49,6 @@ public:
     static constexpr const char* kChangeWaiting = "上一次更改尚未发出，请稍后再试！";
     static constexpr const char* kChangeNotSent = "分红方式更改未能发出：交易连接已断开，请稍后重试！";
 
-    ~QMBUIFundBasePHTypeChangeView() override;
     void InitData() override;
     void initWithFrame(CGRect frame) override;
     virtual void viewDidLoad();
@@ -66,14 +63,12 @@ public:
 
     // "更改": the chosen mode of the fund shown; refused while a change waits.
     void OnChangeType();
-    // The look-up of a six-character code; after a waiting change, when one waits.
+    // The look-up of a six-character code.
     void OnInquireFundCode();
     // The look-up's column numbers from its reply.
     void DealIndex(const QMBCJyDataParse& reply);
     // The answer to the last look-up, and the change's answer.
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
-    // The connection is up: the buffer goes out, then a look-up that waited for a change.
-    std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     void OnSelectFHType();
     void ShowComboxView(int nType, const std::string& nsTitle);
     void OnComboxSel(std::uint32_t nListID, int nSel, const std::string& nsText) override;
@@ -121,8 +116,6 @@ private:
     std::shared_ptr<platform::UIButton> m_btnMode;
     std::shared_ptr<platform::UIToolbar> m_toolbar;
     fundpanel::LookupKey m_lookupKey;
-    fundpanel::PendingOrder m_pending;
-    platform::Timer m_afterChangeTimer;
 };
 
 // The fund shares with the toolbar button "设置" (the dividend page's query type).

@@ -109,11 +109,13 @@ TEST_F(FundDividendLoopbackTest, AChangeWaitingForTheConnectionGoesOutOnceBefore
     server.dropConnection(server.lastConnection(testserver::Channel::Trade));
     ASSERT_TRUE(testsupport::processEventsUntil([] { return !g_pExchangeCommManager->m_pSession; }));
     touch(panel.m_pToolbar()->items().at(0)->customView().get());
-    const std::string change = tradetest::requestText(panel.m_strSending);
+    const std::string change = panel.Confirmed().WaitingText();
     ASSERT_EQ(tradetest::requestField(change, "Action").value_or(""), "142") << "the change waits for the connection";
     tapRow(*screen, other);
     ASSERT_EQ(panel.m_btfJJDM()->text(), "510051");
-    EXPECT_EQ(tradetest::requestText(panel.m_strSending), change) << "the look-up does not take its place";
+    EXPECT_EQ(panel.Confirmed().WaitingText(), change) << "the look-up does not take its place";
+    EXPECT_EQ(tradetest::requestField(tradetest::requestText(panel.m_strSending), "FUNDCODE"), "510051")
+        << "the look-up is written at once, to go after it";
 
     ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] {
         return !alerts().empty() && countOf(testserver::account::kFundLookUp) > lookUpsBefore && !panel.m_cWaitRecvData;

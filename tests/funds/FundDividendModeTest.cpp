@@ -1,6 +1,7 @@
 // Fund dividend mode (page 4015): a fund tapped in the shares list goes into
-// the panel, which looks it up (145); "更改" sends the chosen mode (142) at
-// once. A row without a six-character code empties the panel.
+// the panel, which looks it up (145); "更改" writes the chosen mode (142) at
+// once, to wait for the connection where no look-up can take its place. A
+// row without a six-character code empties the panel.
 #include "funds/FundPanelScreenTestSupport.h"
 #include "funds/FundPanelSupport.h"
 #include "funds/QMBUIFundPHTypeChangeView.h"
@@ -35,6 +36,8 @@ protected:
     }
     // The requester key the request waiting to go out carries.
     std::string sentKey() const { return tradetest::requestField(sent(), "IphoneKey").value_or(""); }
+    // The change waiting for the connection, empty for none.
+    std::string change() const { return panel->Confirmed().WaitingText(); }
     // The look-up's answer for a code; without a code, an answer without rows.
     // The panel waits under its overlay until the answer comes. The answer
     // carries the key of the look-up waiting to go out unless told another.
@@ -79,6 +82,8 @@ TEST_F(FundDividendModeTest, ATappedFundIsLookedUpAndChangedToTheChosenMode) {
     const Row rows[] = {{"shares by default", -1, "0"}, {"shares chosen", 0, "0"}, {"cash", 1, "1"}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
+        // Each change on a page of its own: none is left waiting from before.
+        open();
         shares();
         tapRow(*screen, 2);
         EXPECT_EQ(panel->m_btfJJDM()->text(), "000002");
@@ -93,11 +98,11 @@ TEST_F(FundDividendModeTest, ATappedFundIsLookedUpAndChangedToTheChosenMode) {
         EXPECT_EQ(panel->m_btfJJMC()->text(), "南方稳健混合");
         EXPECT_EQ(panel->m_nsGSDM(), "80000999") << "the look-up names the company";
         if (r.mode >= 0) chooseMode(r.mode);
+        const std::string lookup = sent();
         changeButton();
         EXPECT_TRUE(takeAlerts().empty()) << "no confirmation: the server's answer is the result";
-        const std::string text = sent();
-        // The change goes out before its answer comes.
-        fundtest::connectionTakes(*panel);
+        const std::string text = change();
+        EXPECT_EQ(sent(), lookup) << "the look-up still unsent stays, to go after the change";
         const std::size_t rest = text.find("ZLib=");
         ASSERT_NE(rest, std::string::npos);
         EXPECT_EQ(text, std::string("Action=142\r\nJJDJGSDM=80000999\r\nFUNDCODE=000002\r\nFHTYPE=") + r.sent +
@@ -109,45 +114,67 @@ TEST_F(FundDividendModeTest, ATappedFundIsLookedUpAndChangedToTheChosenMode) {
         tradetest::offerTradeReply(reply.text());
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{"设置成功"});
         EXPECT_EQ(panel->m_btfCurFHType()->text(), "现金红利") << "the listed setting is not refreshed";
-        // The look-up the change found unsent follows it.
-        loop->advance(0.1);
-        EXPECT_EQ(tradetest::requestField(sent(), "FUNDCODE"), "000002");
-        lookUp("000002", "南方稳健混合", "80000999");
     }
 }
 
 // The change waits for the connection: a row tapped meanwhile shows its
-// fund and asks for its look-up, which goes out after the change; "更改"
-// again is refused until the change has gone.
+// fund and writes its look-up at once, to go out after the change; "更改"
+// again is refused until the change has gone. A change the connection does
+// not take is said, and so is one whose page is emptied or left.
 TEST_F(FundDividendModeTest, AChangeWaitingForTheConnectionGoesBeforeTheLookUp) {
     shares();
     tapRow(*screen, 2);
     lookUp("000002", "南方稳健混合", "80000999");
     chooseMode(1);
+    panel->m_strSending.Empty();
     changeButton();
-    const std::string change = sent();
-    ASSERT_EQ(fundtest::requestBody(change), "Action=142\r\nJJDJGSDM=80000999\r\nFUNDCODE=000002\r\nFHTYPE=1\r\n");
-    ASSERT_EQ(panel->m_cBeSending, 1);
+    const std::string waiting = change();
+    ASSERT_EQ(fundtest::requestBody(waiting), "Action=142\r\nJJDJGSDM=80000999\r\nFUNDCODE=000002\r\nFHTYPE=1\r\n");
+    EXPECT_EQ(sent(), "") << "the change is not in the pending buffer";
+    EXPECT_TRUE(panel->m_pTimerView) << "the overlay while it waits";
 
     tapRow(*screen, 0);
     EXPECT_EQ(panel->m_btfJJDM()->text(), "000001");
     EXPECT_EQ(panel->m_nsGSDM(), "80000222");
-    EXPECT_EQ(sent(), change) << "the change is not replaced by the look-up";
+    EXPECT_EQ(fundtest::requestBody(sent()), "Action=145\r\nFUNDCODE=000001\r\nJJDJGSDM=\r\n")
+        << "the look-up is written at once";
+    EXPECT_EQ(change(), waiting) << "the change is not replaced by the look-up";
     fundtest::cancelOverlay(*window, *panel);
     takeAlerts();
     changeButton();
     EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBUIFundBasePHTypeChangeView::kChangeWaiting});
-    EXPECT_EQ(sent(), change) << "nor by another change";
+    EXPECT_EQ(change(), waiting) << "nor by another change";
 
+    // The connected report: both are handed over.
     connectionUp();
-    EXPECT_EQ(sent(), "") << "the change has gone";
-    loop->advance(0.1);
-    EXPECT_EQ(fundtest::requestBody(sent()), "Action=145\r\nFUNDCODE=000001\r\nJJDJGSDM=\r\n") << "the look-up follows it";
-    ReplyText reply;
-    reply.field("Action", "142").field("IphoneKey", std::to_string(panel->GetRequesterKey()));
-    reply.field("ErrorNo", "0").field("ErrorMessage", testserver::account::gbk("设置成功"));
-    tradetest::offerTradeReply(reply.text());
-    EXPECT_EQ(takeAlerts(), std::vector<std::string>{"设置成功"});
+    EXPECT_EQ(change(), "");
+    EXPECT_EQ(sent(), "");
+    takeAlerts();
+    changeButton();
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{}) << "once it has gone, another change goes";
+    EXPECT_EQ(fundtest::requestBody(change()), "Action=142\r\nJJDJGSDM=80000222\r\nFUNDCODE=000001\r\nFHTYPE=1\r\n");
+
+    struct EndCase {
+        const char* name;
+        void (*end)(QMBUIFundPHTypeChangeView&);
+    };
+    const EndCase ends[] = {
+        {"the page emptied for another login", [](QMBUIFundPHTypeChangeView& page) { page.EmptyInterface(); }},
+        {"the page left", [](QMBUIFundPHTypeChangeView& page) { page.viewDidDisappear(true); }},
+    };
+    for (const EndCase& c : ends) {
+        SCOPED_TRACE(c.name);
+        open();
+        shares();
+        tapRow(*screen, 2);
+        lookUp("000002", "南方稳健混合", "80000999");
+        changeButton();
+        ASSERT_FALSE(change().empty());
+        takeAlerts();
+        c.end(*screen);
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBUIBaseTradeView::kOrderStale});
+        EXPECT_EQ(change(), "");
+    }
 }
 
 TEST_F(FundDividendModeTest, ARowWithoutASixCharacterCodeEmptiesThePanel) {
@@ -166,6 +193,7 @@ TEST_F(FundDividendModeTest, ARowWithoutASixCharacterCodeEmptiesThePanel) {
     changeButton();
     EXPECT_EQ(takeAlerts(), std::vector<std::string>{"输入基金代码不正确！"});
     EXPECT_EQ(sent(), asked);
+    EXPECT_EQ(change(), "");
 }
 
 TEST_F(FundDividendModeTest, TheChangeNeedsTheFundCompany) {
@@ -174,10 +202,10 @@ TEST_F(FundDividendModeTest, TheChangeNeedsTheFundCompany) {
         int row;      // -1: no list, nothing chosen
         bool answer;  // the look-up answers with a company, else without rows
         std::vector<std::string> alerts;
-        const char* action;
+        const char* changed;  // the change's action, "" for none
     };
     const Row rows[] = {
-        {"a row without a company and a look-up without one", 3, false, {"基金公司代码错误，请重新查询！"}, "Action=145"},
+        {"a row without a company and a look-up without one", 3, false, {"基金公司代码错误，请重新查询！"}, ""},
         {"the look-up supplies the company", 3, true, {}, "Action=142"},
         {"nothing chosen", -1, false, {"输入基金代码不正确！"}, ""},
     };
@@ -193,7 +221,7 @@ TEST_F(FundDividendModeTest, TheChangeNeedsTheFundCompany) {
         }
         changeButton();
         EXPECT_EQ(takeAlerts(), r.alerts);
-        EXPECT_EQ(action(sent()), r.action);
+        EXPECT_EQ(action(change()), r.changed);
     }
 }
 
@@ -227,6 +255,7 @@ TEST_F(FundDividendModeTest, ACompanyThatCannotGoOutIsRefused) {
     changeButton();
     EXPECT_EQ(takeAlerts(), std::vector<std::string>{fundpanel::kUnsendable});
     EXPECT_EQ(sent(), before);
+    EXPECT_EQ(change(), "");
 }
 
 TEST_F(FundDividendModeTest, SetActsOnTheSelectedRowAndWithoutCurrentSetLeavesThatField) {

@@ -3,12 +3,18 @@
 // redemption with "顺延" reach the server as written and are acknowledged;
 // the "SearchToTrade" setting decides who takes the rows picked in the grid;
 // a purchase confirmed while the connection is down goes out once, as
-// confirmed, before the look-up of a row picked meanwhile.
+// confirmed, before the look-up of a row picked meanwhile, and not at all
+// when the trade login ends before the connection is back.
+#include "comm/ConnectionCutTestSupport.h"
 #include "comm/QMBCCommDataManager.h"
 #include "core/QMBCSystermConfig.h"
 #include "funds/FundWorkspaceTestSupport.h"
 #include "funds/QMBUIFundBaseINView.h"
 #include "funds/QMBUIFundBaseOUTView.h"
+#include "funds/QMBUIFundOrderPanel.h"
+#include "shell/QMBConfirmedRequests.h"
+#include "shell/QMBUIBaseMessage.h"
+#include "shell/ShellGlobals.h"
 #include "shell/VQUIDropPickerView.h"
 #include "testserver/FundScript.h"
 
@@ -17,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -213,12 +220,14 @@ TEST_F(FundOrderLoopbackTest, APurchaseWaitingForTheConnectionGoesOutOnceBeforeT
     press(panel.m_pToolBar(), "确定");
     ASSERT_TRUE(comm.alerts.pressLast(0));
     loop->advance(0.1);
-    const std::string order = tradetest::requestText(panel.m_strSending);
+    const std::string order = panel.Confirmed().WaitingText();
     ASSERT_EQ(fundtest::requestBody(order), "Action=139\r\nFUNDCODE=510051\r\nJJDJGSDM=50\r\nMONEY=1000\r\n")
         << "the purchase waits for the connection";
     tap(rowPoint(*screen, 1));
     ASSERT_EQ(panel.m_ntfCode()->text(), "510052");
-    EXPECT_EQ(tradetest::requestText(panel.m_strSending), order) << "the look-up does not take its place";
+    EXPECT_EQ(panel.Confirmed().WaitingText(), order) << "the look-up does not take its place";
+    EXPECT_EQ(tradetest::requestField(tradetest::requestText(panel.m_strSending), "FUNDCODE"), "510052")
+        << "the look-up is written at once, to go after it";
 
     const std::size_t alerts = comm.alerts.alerts().size();
     ASSERT_TRUE(processEventsAndClockUntil([&] {
@@ -238,6 +247,115 @@ TEST_F(FundOrderLoopbackTest, APurchaseWaitingForTheConnectionGoesOutOnceBeforeT
     EXPECT_EQ(comm.alerts.alerts()[alerts].content.message.rfind(testserver::account::kFundOrderAcceptedMessage, 0),
               0u)
         << comm.alerts.alerts()[alerts].content.message;
+    EXPECT_TRUE(server.problems().empty());
+}
+
+// The server is out of reach; a purchase is confirmed and waits for the
+// connection; the trade login ends (and another may begin, even before the
+// confirmed purchase is handed on) before the connection is back: the
+// purchase never reaches the server, and the user is told.
+TEST_F(FundOrderLoopbackTest, APurchaseWaitingForTheConnectionIsDroppedWhenTheLoginEnds) {
+    struct LoginCase {
+        const char* name;
+        bool loginAgain;
+        bool beforeHandOver;  // within the moment between "确定" and the hand-over
+    };
+    const LoginCase cases[] = {{"logged out", false, false},
+                               {"logged out, then in again", true, false},
+                               {"logged out and in again at once after 确定", true, true}};
+    for (const LoginCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
+        closeWorkspace();
+        auto* screen = openFundEntry<QMBUIFundOUTShenGouView>("基金申购");
+        ASSERT_NE(screen, nullptr);
+        QMBUIFundBaseOUTView& panel = *screen->m_pDateView();
+        ASSERT_TRUE(processEventsAndClockUntil([&] { return screen->m_ayGridData()->size() >= 2; }));
+        ASSERT_EQ(panel.m_ntfCode()->text(), "510051");
+        ASSERT_TRUE(processEventsAndClockUntil(
+            [&] { return !panel.m_btfName()->text().empty() && !panel.m_btfCanUse()->text().empty(); }));
+        ASSERT_TRUE(testsupport::settle());
+        type(panel.m_ntfCount(), "1000");
+        const int purchases = countOf(testserver::account::kFundPurchase);
+
+        const mgrtest::ConnectionCut cut = mgrtest::outOfReach(server);
+        ASSERT_NO_FATAL_FAILURE(cut.cut());
+        comm.alerts.clear();
+        press(panel.m_pToolBar(), "确定");
+        ASSERT_NE(comm.alerts.last(), nullptr);
+        ASSERT_EQ(comm.alerts.last()->content.tag, 4002);
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        if (!c.beforeHandOver) {
+            loop->advance(0.1);
+            ASSERT_EQ(fundtest::requestBody(panel.Confirmed().WaitingText()),
+                      "Action=139\r\nFUNDCODE=510051\r\nJJDJGSDM=50\r\nMONEY=1000\r\n")
+                << "the purchase waits for the connection";
+        }
+
+        g_navigationController = nav.get();
+        QMBUIBaseMessage::OnMsg(MSG_TRADE_LOGOUT, platform::MsgParam(0), platform::MsgParam(0));
+        g_navigationController.reset();
+        if (c.loginAgain) QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
+        loop->advance(0.1);
+        EXPECT_FALSE(panel.ConfirmedWaiting());
+        ASSERT_NO_FATAL_FAILURE(cut.mend());
+        // The connection comes back for the look-up of another fund.
+        type(panel.m_ntfCode(), "510052");
+        ASSERT_TRUE(processEventsAndClockUntil([&] {
+            return placeOf(testserver::account::kFundLookUp, "FUNDCODE", "510052") >= 0 && !panel.m_cWaitRecvData;
+        }));
+        ASSERT_TRUE(testsupport::settle());
+        EXPECT_EQ(countOf(testserver::account::kFundPurchase), purchases) << "the purchase never went";
+        const std::vector<std::string> said = comm.alertMessages();
+        EXPECT_NE(std::find(said.begin(), said.end(), std::string(QMBConfirmedRequests::kLoginChanged)), said.end())
+            << testing::PrintToString(said);
+        for (const std::string& message : said)
+            EXPECT_EQ(message.rfind(testserver::account::kFundOrderAcceptedMessage, 0), std::string::npos) << message;
+    }
+    EXPECT_TRUE(server.problems().empty());
+}
+
+// A purchase's confirmation is open when the workspace empties its page for
+// another login (and shows its first page anew): its "确定" sends nothing
+// and says so.
+TEST_F(FundOrderLoopbackTest, AConfirmationOpenWhenAnotherLoginEmptiesThePageSendsNothing) {
+    namespace account = testserver::account;
+    struct PageCase {
+        const char* entry;
+        const char* code;
+        int page;
+        int action;
+    };
+    const PageCase cases[] = {{"基金申购", "510051", 4002, account::kFundPurchase},
+                              {"场内基金申购", "510050", 4005, account::kListedFundPurchase}};
+    for (const PageCase& c : cases) {
+        SCOPED_TRACE(c.entry);
+        closeWorkspace();
+        auto* screen = openFundEntry<QMBUIFundPanelSearchView>(c.entry);
+        ASSERT_NE(screen, nullptr);
+        auto& panel = *dynamic_cast<QMBUIFundOrderPanel*>(screen->RowPanel());
+        ASSERT_TRUE(processEventsAndClockUntil([&] { return !screen->m_ayGridData()->empty(); }));
+        ASSERT_TRUE(testsupport::settle());
+        if (panel.m_ntfCode()->text() != c.code) type(panel.m_ntfCode(), c.code);
+        ASSERT_TRUE(processEventsAndClockUntil(
+            [&] { return !panel.m_btfName()->text().empty() && !panel.m_btfCanUse()->text().empty(); }));
+        ASSERT_TRUE(testsupport::settle());
+        type(panel.m_ntfCount(), "1000");
+        const int orders = countOf(c.action);
+        comm.alerts.clear();
+        press(panel.m_pToolBar(), "确定");
+        ASSERT_NE(comm.alerts.last(), nullptr);
+        ASSERT_EQ(comm.alerts.last()->content.tag, c.page);
+        const platform::AlertId confirmation = comm.alerts.last()->id;
+
+        page->TradeLoginChange(1);
+        const std::size_t before = comm.alerts.alerts().size();
+        ASSERT_TRUE(comm.alerts.press(confirmation, 0));
+        ASSERT_NE(alertAfter(before), nullptr);
+        EXPECT_EQ(comm.alerts.alerts()[before].content.message, QMBUIBaseTradeView::kOrderStale);
+        ASSERT_TRUE(testsupport::settle());
+        EXPECT_EQ(countOf(c.action), orders) << "nothing went";
+    }
     EXPECT_TRUE(server.problems().empty());
 }
 

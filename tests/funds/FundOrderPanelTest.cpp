@@ -13,8 +13,13 @@
 #include "funds/QMBUIFundBaseINView.h"
 #include "funds/QMBUIFundBaseOUTView.h"
 #include "funds/QMBUIFundOrderPanel.h"
+#include "platform/AlertPresenter.h"
 #include "platform/ui/QtViews.h"
 #include "shell/QMBBarButtonItem.h"
+#include "shell/QMBConfirmedRequests.h"
+#include "shell/QMBUIBaseMessage.h"
+#include "shell/QMBUIBaseNavController.h"
+#include "shell/ShellGlobals.h"
 #include "shell/VQUIDropPickerView.h"
 #include "testserver/AccountScript.h"
 #include "testserver/Wire.h"
@@ -28,7 +33,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +109,8 @@ protected:
         loop->advance(0.15);
     }
     std::string pending(const QMBUIBaseTradeView& view) { return fundtest::requestBody(tradetest::requestText(view.m_strSending)); }
+    // The confirmed order waiting for the connection, before its header.
+    static std::string ordered(QMBUIBaseTradeView& view) { return fundtest::requestBody(view.Confirmed().WaitingText()); }
 
     FreshDocuments docs{FreshDocuments::Bundle::Shipped};
     mgrtest::ScopedComm comm;
@@ -300,6 +309,7 @@ TEST_F(FundOrderPanelTest, TheChecksRefuseBeforeAnythingIsSent) {
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{r.alert});
         loop->advance(0.2);
         EXPECT_EQ(pending(panel), "");
+        EXPECT_FALSE(panel.ConfirmedWaiting());
     }
 }
 
@@ -324,7 +334,7 @@ TEST_F(FundOrderPanelTest, ANewLookUpForgetsTheOldCompanyAtOnce) {
     EXPECT_EQ(comm.alerts.last()->content.tag, 4002);
     ASSERT_TRUE(comm.alerts.pressLast(0));
     loop->advance(0.1);
-    EXPECT_EQ(pending(panel), "Action=139\r\nFUNDCODE=000022\r\nJJDJGSDM=77\r\nMONEY=500\r\n");
+    EXPECT_EQ(ordered(panel), "Action=139\r\nFUNDCODE=000022\r\nJJDJGSDM=77\r\nMONEY=500\r\n");
 }
 
 // Replies as the server shapes them name no fund: only the key a look-up
@@ -369,7 +379,7 @@ TEST_F(FundOrderPanelTest, OnlyTheAnswerToTheLastLookUpIsTaken) {
     press(panel.m_pToolBar(), "确定");
     ASSERT_TRUE(comm.alerts.pressLast(0));
     loop->advance(0.1);
-    EXPECT_EQ(pending(panel), "Action=139\r\nFUNDCODE=000022\r\nJJDJGSDM=77\r\nMONEY=500\r\n");
+    EXPECT_EQ(ordered(panel), "Action=139\r\nFUNDCODE=000022\r\nJJDJGSDM=77\r\nMONEY=500\r\n");
 }
 
 TEST_F(FundOrderPanelTest, EachOverTheCounterOrderIsConfirmedThenWritten) {
@@ -408,13 +418,15 @@ TEST_F(FundOrderPanelTest, EachOverTheCounterOrderIsConfirmedThenWritten) {
         EXPECT_EQ(comm.alerts.last()->content.message, r.confirm);
         EXPECT_EQ(comm.alerts.last()->content.tag, static_cast<int>(r.page));
         EXPECT_EQ(pending(panel), "") << "nothing before the confirmation";
+        EXPECT_FALSE(panel.ConfirmedWaiting());
         ASSERT_TRUE(comm.alerts.pressLast(1));
         loop->advance(0.2);
         EXPECT_EQ(pending(panel), "") << "取消 sends nothing";
+        EXPECT_FALSE(panel.ConfirmedWaiting());
         press(panel.m_pToolBar(), "确定");
         ASSERT_TRUE(comm.alerts.pressLast(0));
         loop->advance(0.1);
-        EXPECT_EQ(pending(panel), r.request);
+        EXPECT_EQ(ordered(panel), r.request);
         offer(replyFor(r.request + 7, panel.GetRequesterKey()).field("ErrorMessage", gbk("委托已受理")));
     }
 }
@@ -455,6 +467,7 @@ TEST_F(FundOrderPanelTest, TheListedPanelsOfferTheShareholderAccountsOfTheLookUp
     EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBUIFundBaseINView::kNoPrice}) << "no subscription without a price";
     loop->advance(0.2);
     EXPECT_EQ(pending(panel), "");
+    EXPECT_FALSE(panel.ConfirmedWaiting());
 
     // Asked again, the look-up gives the price.
     press(panel.m_pToolBar(), "查询");
@@ -472,7 +485,7 @@ TEST_F(FundOrderPanelTest, TheListedPanelsOfferTheShareholderAccountsOfTheLookUp
     EXPECT_EQ(comm.alerts.last()->content.tag, 4004);
     ASSERT_TRUE(comm.alerts.pressLast(0));
     loop->advance(0.1);
-    EXPECT_EQ(pending(panel),
+    EXPECT_EQ(ordered(panel),
               "Action=146\r\nFUNDCODE=510060\r\nWTAccountType=1\r\nWTAccount=C333\r\nPRICE=1.000\r\nVOLUME=300\r\n");
 }
 
@@ -593,16 +606,17 @@ TEST_F(FundOrderPanelTest, ServerTextsGoBackInGbkCutBetweenCharacters) {
             EXPECT_EQ(takeAlerts(), std::vector<std::string>{fundpanel::kUnsendable}) << "refused before the confirmation";
             loop->advance(0.1);
             EXPECT_EQ(pending(panel), "");
+            EXPECT_FALSE(panel.ConfirmedWaiting());
             continue;
         }
         ASSERT_TRUE(comm.alerts.pressLast(0));
         takeAlerts();
         loop->advance(0.1);
         if (listed) {
-            EXPECT_EQ(pending(panel), "Action=147\r\nFUNDCODE=510050\r\nWTAccountType=" + gbk("甲") +
+            EXPECT_EQ(ordered(panel), "Action=147\r\nFUNDCODE=510050\r\nWTAccountType=" + gbk("甲") +
                                           "\r\nWTAccount=" + r.sent + "\r\nVOLUME=500\r\n");
         } else {
-            EXPECT_EQ(pending(panel), "Action=139\r\nFUNDCODE=000011\r\nJJDJGSDM=" + r.sent + "\r\nMONEY=500\r\n");
+            EXPECT_EQ(ordered(panel), "Action=139\r\nFUNDCODE=000011\r\nJJDJGSDM=" + r.sent + "\r\nMONEY=500\r\n");
         }
     }
 }
@@ -638,7 +652,7 @@ TEST_F(FundOrderPanelTest, ListedOrdersAndTheirChecks) {
         panel.m_strSending.Empty();
         ASSERT_TRUE(comm.alerts.pressLast(0));
         loop->advance(0.1);
-        EXPECT_EQ(pending(panel), r.request);
+        EXPECT_EQ(ordered(panel), r.request);
     }
 }
 
@@ -764,6 +778,7 @@ TEST_F(FundOrderPanelTest, ClearingTheScreenEmptiesThePanelAndForgetsTheFundsOrd
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{r.alert}) << "no order under the old fund's data";
         loop->advance(0.2);
         EXPECT_EQ(pending(panel), "");
+        EXPECT_FALSE(panel.ConfirmedWaiting());
     }
 }
 
@@ -812,9 +827,9 @@ TEST_F(FundOrderPanelTest, TheFundSharesHandTheCodeNotTheNameToTheOverTheCounter
 
 namespace {
 
-// The order waits in the pending buffer while the trade connection is down
-// (these tests have none until connectionUp); the panels' rows come from the
-// grid beside them.
+// A confirmed order waits for the trade connection in the panel's confirmed
+// requests until the connection reports that it is up (connectionUp); the
+// panels' rows come from the grid beside them.
 class FundOrderWaitingTest : public FundOrderPanelTest {
 protected:
     QMBUIFundOrderPanel& panel() { return *dynamic_cast<QMBUIFundOrderPanel*>(screen->RowPanel()); }
@@ -842,25 +857,53 @@ protected:
         loop->advance(0.1);
         offer(replyFor("132", in().GetRequesterKey()).field("UsableIndex", "1").grid({{"bz", "ky"}, {"RMB", "800"}}));
     }
-    // The confirmation of the order in the fields answered with "确定"; the
-    // order is written 0.1 s later.
-    void confirm() {
+    // The page's rows listed and the fund of row 0 answered with its money,
+    // the amount typed.
+    void readyToOrder(std::uint32_t page, const char* first, const char* other) {
+        open(page);
+        listRows(first, other);
+        ASSERT_EQ(panel().m_ntfCode()->text(), first);
+        if (page >= 4004)
+            answerInFully("");
+        else
+            answerOutFully();
+        type(panel().m_ntfCount(), "1000");
+        panel().m_strSending.Empty();
+    }
+    // The confirmation of the order in the fields opened; its id.
+    platform::AlertId openConfirmation() {
         comm.alerts.clear();
         press(panel().m_pToolBar(), "确定");
-        ASSERT_NE(comm.alerts.last(), nullptr);
-        ASSERT_EQ(comm.alerts.last()->content.tag, static_cast<int>(panel().m_nFunctionID)) << "no confirmation";
+        const auto* shown = comm.alerts.last();
+        if (!shown || shown->content.tag != static_cast<int>(panel().m_nFunctionID)) {
+            ADD_FAILURE() << "no confirmation";
+            return {};
+        }
+        return shown->id;
+    }
+    // The confirmation answered with "确定"; the order is written 0.1 s later.
+    void confirm() {
+        openConfirmation();
         ASSERT_TRUE(comm.alerts.pressLast(0));
         loop->advance(0.1);
     }
-    std::string waiting() { return tradetest::requestText(panel().m_strSending); }
+    std::string waiting() { return panel().Confirmed().WaitingText(); }
     static void connectionUp() { mgrtest::connectionUp(*g_pExchangeComm); }
+    // The stock login ends as a logout ends it (the message acts only with
+    // a navigation controller).
+    static void logOut() {
+        auto nav = std::make_shared<QMBUIBaseNavController>(std::make_shared<platform::UIViewController>());
+        g_navigationController = nav.get();
+        QMBUIBaseMessage::OnMsg(MSG_TRADE_LOGOUT, platform::MsgParam(0), platform::MsgParam(0));
+        g_navigationController.reset();
+    }
 };
 
-// A confirmed order waits for the connection; the fund of another row, the
-// "查询" button and the look-up of the panel shown again each ask for a
-// look-up, and "确定" for another order: the order stays as it was written,
-// goes out with the connection, and the look-up follows it.
-TEST_F(FundOrderWaitingTest, AnOrderWaitingForTheConnectionGoesBeforeAnyLookUp) {
+// A confirmed order waits for the connection; the fund of another row and
+// the "查询" button each write their look-up at once, to go out after the
+// order at the same connected report; "确定" for another order is refused.
+// The order stays as it was written.
+TEST_F(FundOrderWaitingTest, ALookUpWhileAnOrderWaitsIsWrittenBehindIt) {
     struct WaitingCase {
         std::uint32_t page;
         const char* first;   // the fund of row 0, ordered
@@ -877,48 +920,46 @@ TEST_F(FundOrderWaitingTest, AnOrderWaitingForTheConnectionGoesBeforeAnyLookUp) 
     };
     for (const WaitingCase& c : cases) {
         SCOPED_TRACE(c.page);
-        open(c.page);
-        listRows(c.first, c.other);
-        ASSERT_EQ(panel().m_ntfCode()->text(), c.first);
-        if (c.page == 4002)
-            answerOutFully();
-        else
-            answerInFully("");
-        type(panel().m_ntfCount(), "1000");
+        ASSERT_NO_FATAL_FAILURE(readyToOrder(c.page, c.first, c.other));
         confirm();
         const std::string order = waiting();
         ASSERT_EQ(fundtest::requestBody(order), c.order);
-        ASSERT_EQ(panel().m_cBeSending, 1);
+        EXPECT_EQ(pending(panel()), "") << "the order is not in the pending buffer";
+        EXPECT_TRUE(panel().m_pTimerView) << "the overlay while it waits";
 
         tapGridRow(1);
         EXPECT_EQ(panel().m_ntfCode()->text(), c.other);
+        EXPECT_EQ(pending(panel()), c.lookup) << "a tapped row looks its fund up at once";
+        EXPECT_EQ(panel().m_cBeSending, 1);
         EXPECT_EQ(waiting(), order) << "a tapped row";
         EXPECT_EQ(panel().m_btfName()->text(), "") << "the panel shows the new fund's look-up to come";
         cancelOverlay(panel());
+        panel().m_strSending.Empty();
         press(panel().m_pToolBar(), "查询");
+        EXPECT_EQ(pending(panel()), c.lookup) << "查询";
         EXPECT_EQ(waiting(), order) << "查询";
-        screen->viewDidDisappear(true);
-        screen->viewDidAppear(true);
-        loop->advance(0.5);
-        EXPECT_EQ(waiting(), order) << "appearing";
+        cancelOverlay(panel());
         type(panel().m_ntfCount(), "500");
         takeAlerts();
         press(panel().m_pToolBar(), "确定");
-        EXPECT_EQ(takeAlerts(), std::vector<std::string>{fundpanel::kOrderWaiting})
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBUIBaseTradeView::kOrderWaiting})
             << "no second order before the first has gone";
         loop->advance(0.2);
         EXPECT_EQ(waiting(), order) << "another order";
+        EXPECT_EQ(pending(panel()), c.lookup);
 
-        fundtest::connectionTakes(panel());
-        EXPECT_EQ(waiting(), "") << "the order has gone";
-        loop->advance(0.1);
-        EXPECT_EQ(pending(panel()), c.lookup) << "the look-up follows it once";
+        // Both are handed over at the connected report.
+        connectionUp();
+        EXPECT_EQ(waiting(), "");
+        EXPECT_EQ(pending(panel()), "");
+        EXPECT_FALSE(panel().ConfirmedWaiting());
     }
 }
 
 // "确定" pressed again, first while the order confirmed is on its way to
-// the pending buffer, then while it waits there for the connection: each is
-// refused with a word, and the order stays as it was written.
+// the connection, then while it waits for it: each is refused with a word,
+// and the order stays as it was written. Once it has gone, the next one is
+// confirmed.
 TEST_F(FundOrderWaitingTest, ASecondOrderIsRefusedUntilTheFirstHasGone) {
     open(4002);
     type(panel().m_ntfCode(), "000011");
@@ -929,19 +970,20 @@ TEST_F(FundOrderWaitingTest, ASecondOrderIsRefusedUntilTheFirstHasGone) {
     ASSERT_TRUE(comm.alerts.pressLast(0));
     takeAlerts();
     press(panel().m_pToolBar(), "确定");
-    EXPECT_EQ(takeAlerts(), std::vector<std::string>{fundpanel::kOrderWaiting}) << "on its way";
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBUIBaseTradeView::kOrderWaiting}) << "on its way";
     loop->advance(0.1);
     const std::string order = waiting();
     ASSERT_EQ(fundtest::requestBody(order), "Action=139\r\nFUNDCODE=000011\r\nJJDJGSDM=98\r\nMONEY=1000\r\n");
     cancelOverlay(panel());
     press(panel().m_pToolBar(), "确定");
-    EXPECT_EQ(takeAlerts(), std::vector<std::string>{fundpanel::kOrderWaiting}) << "waiting";
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBUIBaseTradeView::kOrderWaiting}) << "waiting";
     loop->advance(0.2);
     EXPECT_EQ(waiting(), order) << "the first order is not written again";
 
-    fundtest::connectionTakes(panel());
+    connectionUp();
+    EXPECT_EQ(waiting(), "") << "the first was handed over";
     confirm();
-    EXPECT_EQ(pending(panel()), "Action=139\r\nFUNDCODE=000011\r\nJJDJGSDM=98\r\nMONEY=1000\r\n")
+    EXPECT_EQ(ordered(panel()), "Action=139\r\nFUNDCODE=000011\r\nJJDJGSDM=98\r\nMONEY=1000\r\n")
         << "once the first has gone, the next goes";
 }
 
@@ -951,13 +993,8 @@ TEST_F(FundOrderWaitingTest, ASecondOrderIsRefusedUntilTheFirstHasGone) {
 TEST_F(FundOrderWaitingTest, AnOrderTheConnectionCannotTakeIsSaid) {
     for (const std::uint32_t page : {4002u, 4005u}) {
         SCOPED_TRACE(page);
-        open(page);
-        listRows(page == 4002 ? "000011" : "510050", page == 4002 ? "000022" : "510060");
-        if (page == 4002)
-            answerOutFully();
-        else
-            answerInFully("");
-        type(panel().m_ntfCount(), "1000");
+        ASSERT_NO_FATAL_FAILURE(
+            readyToOrder(page, page == 4002 ? "000011" : "510050", page == 4002 ? "000022" : "510060"));
         confirm();
         ASSERT_FALSE(waiting().empty());
         takeAlerts();
@@ -973,6 +1010,71 @@ TEST_F(FundOrderWaitingTest, AnOrderTheConnectionCannotTakeIsSaid) {
         connectionUp();
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{}) << "said once";
         EXPECT_EQ(waiting(), "") << "nothing of it goes out later";
+    }
+}
+
+// A confirmation is open when the page is emptied for another login (as the
+// workspace does), when the stock login ends, or ends and another begins:
+// its "确定" then writes nothing and says why. So does a confirmed order
+// still waiting when its page is emptied or left.
+TEST_F(FundOrderWaitingTest, AnOrderIsNotSentUnderAnotherLogin) {
+    struct LoginCase {
+        const char* name;
+        std::function<void(QMBUIFundPanelSearchView&)> change;
+        const char* said;  // what "确定" says
+    };
+    const LoginCase changes[] = {
+        {"the page emptied for another login", [](QMBUIFundPanelSearchView& page) { page.EmptyInterface(); },
+         QMBUIBaseTradeView::kOrderStale},
+        {"the stock login ended", [](QMBUIFundPanelSearchView&) { logOut(); }, QMBConfirmedRequests::kLoggedOut},
+        {"the stock login ended and another began",
+         [](QMBUIFundPanelSearchView&) {
+             logOut();
+             QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
+         },
+         QMBConfirmedRequests::kLoggedOut},
+    };
+    for (const std::uint32_t page : {4002u, 4005u}) {
+        for (const LoginCase& c : changes) {
+            SCOPED_TRACE(std::to_string(page) + " " + c.name);
+            QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
+            ASSERT_NO_FATAL_FAILURE(
+                readyToOrder(page, page == 4002 ? "000011" : "510050", page == 4002 ? "000022" : "510060"));
+            ASSERT_TRUE(panel().isDescendantOfView(screen.get())) << "the page's emptying reaches its panel";
+            const platform::AlertId confirmation = openConfirmation();
+            ASSERT_TRUE(panel().Confirmed().ConfirmationOpen());
+            c.change(*screen);
+            panel().m_strSending.Empty();
+            const std::size_t before = comm.alerts.alerts().size();
+            ASSERT_TRUE(comm.alerts.press(confirmation, 0));
+            loop->advance(0.2);
+            const std::vector<std::string> all = takeAlerts();
+            EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
+                      std::vector<std::string>{c.said});
+            EXPECT_FALSE(panel().ConfirmedWaiting());
+            EXPECT_EQ(waiting(), "");
+            EXPECT_EQ(pending(panel()), "");
+        }
+    }
+
+    struct WaitingCase {
+        const char* name;
+        std::function<void(QMBUIFundPanelSearchView&)> end;
+    };
+    const WaitingCase waits[] = {
+        {"the page emptied for another login", [](QMBUIFundPanelSearchView& page) { page.EmptyInterface(); }},
+        {"the page left", [](QMBUIFundPanelSearchView& page) { page.viewDidDisappear(true); }},
+    };
+    for (const WaitingCase& c : waits) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(readyToOrder(4002, "000011", "000022"));
+        confirm();
+        ASSERT_FALSE(waiting().empty());
+        takeAlerts();
+        c.end(*screen);
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBUIBaseTradeView::kOrderStale});
+        EXPECT_EQ(waiting(), "");
+        EXPECT_FALSE(panel().m_pTimerView) << "no overlay waits for it";
     }
 }
 
@@ -1035,11 +1137,9 @@ TEST_F(FundOrderWaitingTest, TheOrderSentIsTheOrderConfirmed) {
         EXPECT_EQ(comm.alerts.last()->content.message, named);
         ASSERT_TRUE(comm.alerts.press(confirmation, c.button));
         loop->advance(0.1);
-        EXPECT_EQ(pending(panel()), c.sent);
-        // Nothing is held any more: a late call sends nothing again.
-        const std::string after = waiting();
-        panel().OnTrade();
-        EXPECT_EQ(waiting(), after);
+        EXPECT_EQ(ordered(panel()), c.sent);
+        EXPECT_EQ(panel().ConfirmedWaiting(), *c.sent != '\0');
+        EXPECT_FALSE(panel().Confirmed().ConfirmationOpen()) << "nothing is held any more";
     }
 }
 
