@@ -69,6 +69,7 @@ struct Row {
 // The rows of each group.
 const std::vector<Row>& TradeRows();
 const std::vector<Row>& TransferRows();
+const std::vector<Row>& FundRows();
 
 // The trading workspace on the loopback test server with the demo account,
 // every trade menu's screens known, as the rows use it.

@@ -97,15 +97,21 @@ void TableFixture::Press(platform::UIToolbar* bar, const std::string& title) {
 }
 
 void TableFixture::GiveUpWaiting() {
-    std::vector<platform::UIView*> views{window.get()};
-    std::vector<platform::UIView*> cancels;
-    for (std::size_t i = 0; i < views.size(); ++i) {
-        if (auto* overlay = dynamic_cast<CMyTimerView*>(views[i]); overlay && !overlay->isHidden())
-            if (platform::UIView* button = overlay->viewWithTag(CMyTimerView::kCancelButtonTag)) cancels.push_back(button);
-        for (const auto& sub : views[i]->subviews()) views.push_back(sub.get());
+    // One at a time, the last shown first: an overlay may lie over another's
+    // "取消".
+    for (int round = 0; round < 8; ++round) {
+        std::vector<platform::UIView*> views{window.get()};
+        platform::UIView* cancel = nullptr;
+        for (std::size_t i = 0; i < views.size(); ++i) {
+            if (auto* overlay = dynamic_cast<CMyTimerView*>(views[i]); overlay && !overlay->isHidden())
+                if (platform::UIView* button = overlay->viewWithTag(CMyTimerView::kCancelButtonTag)) cancel = button;
+            for (const auto& sub : views[i]->subviews()) views.push_back(sub.get());
+        }
+        if (!cancel) return;
+        tap(centreOf(cancel));
+        loop->advance(0.02);
     }
-    for (platform::UIView* button : cancels) tap(centreOf(button));
-    loop->advance(0.02);
+    ADD_FAILURE() << "an overlay that does not go";
 }
 
 bool TableFixture::Until(const std::function<bool()>& cond) { return testsupport::processEventsAndClockUntil(cond); }
@@ -338,10 +344,11 @@ TEST_P(ConfirmationTableTest, Moment) {
 
 INSTANTIATE_TEST_SUITE_P(Trade, ConfirmationTableTest, testing::ValuesIn(casesOf(TradeRows())), caseName);
 INSTANTIATE_TEST_SUITE_P(Transfer, ConfirmationTableTest, testing::ValuesIn(casesOf(TransferRows())), caseName);
+INSTANTIATE_TEST_SUITE_P(Funds, ConfirmationTableTest, testing::ValuesIn(casesOf(FundRows())), caseName);
 
 std::vector<const Row*> allRows() {
     std::vector<const Row*> rows;
-    for (const std::vector<Row>* group : {&TradeRows(), &TransferRows()})
+    for (const std::vector<Row>* group : {&TradeRows(), &TransferRows(), &FundRows()})
         for (const Row& row : *group) rows.push_back(&row);
     return rows;
 }
