@@ -18,12 +18,21 @@
 #include <cstring>
 
 using platform::New;
-using platform::UIAlertView;
 using platform::UIBarButtonItem;
 
 namespace {
 
 constexpr std::int32_t kFundQueryDividendTypes[] = {tradepage::kFundDividendType, 4065};
+
+// The order's cells into the cancel's record; false when one cannot go
+// into a request line. The cells came from the server as GBK; they go back
+// as GBK.
+bool fundWithdrawFields(const QMBUIFundSearchDRWTView::HeldOrder& order, JJWithdrawData& record) {
+    return requestfield::write(record.m_reserved, order.account) &&
+           requestfield::write(record.m_contractNo, order.contract) &&
+           requestfield::write(record.m_orderDate, order.date) &&
+           requestfield::write(record.m_fundCompany, order.company);
+}
 
 }  // namespace
 
@@ -71,7 +80,6 @@ void QMBUIFundSearchDRWTView::InitData() {
     QMBUIBaseSearchView::InitData();
     m_nContactIndex = m_nDrawIndex = m_nJJAccountIndex = m_nAmountIndex = m_nFEAmountIndex = -1;
     m_nDateIndex = m_nIsJERG = m_nJJDMIndex = m_nJJMCIndex = m_nJJGSDMIndex = -1;
-    m_held.Drop();
 }
 
 void QMBUIFundSearchDRWTView::CreateToolbar(bool bRecreate, CGRect frame) {
@@ -113,15 +121,25 @@ void QMBUIFundSearchDRWTView::Withdraw() {
         OrvMsgBox(kNotCancellable);
         return;
     }
-    // The order is held as it is confirmed; a row without the cells the
-    // cancel needs holds none, and "确定" then sends nothing.
-    std::optional<HeldOrder> order;
+    // The order is held as it is confirmed: a row without the cells the
+    // cancel needs, or with cells that cannot go out, opens nothing.
     const std::int32_t needed = std::max({m_nJJGSDMIndex, m_nDateIndex, m_nContactIndex, m_nJJAccountIndex});
-    if (m_nJJGSDMIndex >= 0 && m_nDateIndex >= 0 && m_nContactIndex >= 0 && m_nJJAccountIndex >= 0 &&
-        static_cast<std::size_t>(needed) < row.size())
-        order = HeldOrder{replycells::cell(row, m_nJJAccountIndex), replycells::cell(row, m_nContactIndex),
-                          replycells::cell(row, m_nDateIndex), replycells::cell(row, m_nJJGSDMIndex)};
-    m_held.Hold(std::move(order));
+    if (m_nJJGSDMIndex < 0 || m_nDateIndex < 0 || m_nContactIndex < 0 || m_nJJAccountIndex < 0 ||
+        static_cast<std::size_t>(needed) >= row.size()) {
+        OrvMsgBox(kNotCancellable);
+        return;
+    }
+    HeldOrder order{replycells::cell(row, m_nJJAccountIndex), replycells::cell(row, m_nContactIndex),
+                    replycells::cell(row, m_nDateIndex), replycells::cell(row, m_nJJGSDMIndex)};
+    JJWithdrawData fields{};
+    // The fields alone are tried: a whole request would take a number.
+    if (!fundWithdrawFields(order, fields) ||
+        !QMBExchangeDealRequest::CanWriteHeader(QMBExchangeDealRequest::HeaderKind::Common, HEADER_NO_ACTIVECODE)) {
+        OrvMsgBox(fundpanel::kUnsendable);
+        return;
+    }
+    QMBUIBaseSearchComm* query = m_pComm();
+    if (!query) return;
     const auto& titles = *m_ayTitleData();
     const auto title = [&](std::int32_t index) {
         return static_cast<std::size_t>(index) < titles.size() ? titles[static_cast<std::size_t>(index)] : std::string();
@@ -129,38 +147,25 @@ void QMBUIFundSearchDRWTView::Withdraw() {
     const auto shown = [&](std::int32_t index) {
         return static_cast<std::size_t>(index) < row.size() ? row[static_cast<std::size_t>(index)] : std::string();
     };
-    const std::string text = " " + title(m_nJJMCIndex) + ":" + shown(m_nJJMCIndex) + "\r\n " + title(m_nJJDMIndex) +
-                             ":" + shown(m_nJJDMIndex) + "\r\n ";
-    OrvMsgBox6(text, this, 0, kWithdrawAlertTag);
+    QMBConfirmation confirmation;
+    confirmation.message = " " + title(m_nJJMCIndex) + ":" + shown(m_nJJMCIndex) + "\r\n " + title(m_nJJDMIndex) +
+                           ":" + shown(m_nJJDMIndex) + "\r\n ";
+    confirmation.alignment = 0;
+    confirmation.tag = kWithdrawAlertTag;
+    confirmation.texts.notWritten = fundpanel::kUnsendable;
+    confirmation.delay = kWithdrawDelay;
+    const std::int32_t key = query->GetRequesterKey();
+    query->Confirmed().Confirm(this, std::move(confirmation), [order = std::move(order), key](QMBCHqDataBuffer& text) {
+        return WriteWithdraw(order, key, text);
+    });
 }
 
-void QMBUIFundSearchDRWTView::alertView(UIAlertView* alertView, int clickedButtonIndex) {
-    if (!alertView || alertView->tag() != kWithdrawAlertTag) return;
-    if (!m_held.Answer(clickedButtonIndex)) return;
-    m_withdrawTimer.start(kWithdrawDelay, false, [this] { OnWithdraw(); });
-}
-
-void QMBUIFundSearchDRWTView::OnWithdraw() {
-    QMBUIBaseSearchComm* query = m_pComm();
-    const std::optional<HeldOrder> order = m_held.Take();
-    if (!query || !order) return;
+bool QMBUIFundSearchDRWTView::WriteWithdraw(const HeldOrder& order, std::int32_t nKey, QMBCHqDataBuffer& text) {
     JJWithdrawData record{};
-    record.m_nKey = query->GetRequesterKey();
-    // The cells came from the server as GBK; they go back as GBK.
-    if (!requestfield::write(record.m_reserved, order->account) ||
-        !requestfield::write(record.m_contractNo, order->contract) ||
-        !requestfield::write(record.m_orderDate, order->date) ||
-        !requestfield::write(record.m_fundCompany, order->company)) {
-        OrvMsgBox(fundpanel::kUnsendable);
-        return;
-    }
-    QMBCHqDataBuffer& text = query->SendingText();
+    if (!fundWithdrawFields(order, record)) return false;
+    record.m_nKey = nKey;
     text.Empty();
-    if (QMBExchangeDealRequest::JJWithdraw(&record, &text) <= 0) {
-        text.Empty();
-        return;
-    }
-    query->OnSendDataState();
+    return QMBExchangeDealRequest::JJWithdraw(&record, &text) > 0;
 }
 
 // ---- dated and plain queries ------------------------------------------------------

@@ -4,16 +4,17 @@
 // fund orders and trades, the fund shares and the fund accounts.
 //
 // The orders pages show the cancellable flag as "是" or "否"; "撤单" asks
-// for a confirmation (tag 4) naming the fund, and "确定" sends the cancel
-// 0.1 s later through the page's own query, whose reply shows its message
-// and reloads the first page. The order a confirmation names is held from
-// the moment it opens, so a reply that lands meanwhile (and selects row 0
-// again) cannot turn the cancel to another order.
+// for a confirmation (tag 4) naming the fund, and "确定" hands the cancel
+// 0.1 s later to the query's confirmed-request service, which sends it
+// under the query's key ahead of any page; its reply shows its message and
+// reloads the first page. The order a confirmation names is held from the
+// moment it opens, so a reply that lands meanwhile (and selects row 0
+// again) cannot turn the cancel to another order; nothing reads the
+// selection at "确定". A row that cannot make the cancel opens no
+// confirmation and says why.
 //
 // The shares query learns the columns the dividend-mode page needs.
-#include "platform/RunLoop.h"
-#include "platform/ui/UIAlertView.h"
-#include "trade/HeldCancel.h"
+#include "shell/QMBConfirmedRequests.h"
 #include "trade/QMBUIBaseSearchView.h"
 #include "trade/TradePages.h"
 
@@ -43,7 +44,7 @@ protected:
     void DataRowRule(const QMBJyGridRow& raw, std::vector<std::string>& cells) const override;
 };
 
-class QMBUIFundSearchDRWTView : public QMBUIBaseSearchView, public platform::UIAlertViewDelegate {
+class QMBUIFundSearchDRWTView : public QMBUIBaseSearchView {
 public:
     static constexpr std::uint32_t kPageType = tradepage::kFundTodayOrders;
     static constexpr const char* kAction = "134";
@@ -62,12 +63,22 @@ public:
     using QMBUIBaseSearchView::OnRecvData;
     // The column numbers of the own query, then the base's.
     void OnRecvData(const QMBCJyDataParse* pParse, QMBUIBaseSearchComm* pCom) override;
-    // "撤单": the confirmation of the selected order.
+    // "撤单": the confirmation of the selected order, holding its cancel;
+    // "确定" hands that on 0.1 s later. A row without the cells the cancel
+    // needs says kNotCancellable, one whose cells cannot go out
+    // fundpanel::kUnsendable, and no confirmation opens.
     void Withdraw();
-    // The cancel of the order the confirmation named.
-    void OnWithdraw();
-    // "确定" of the confirmation (tag 4) sends the cancel 0.1 s later.
-    void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
+
+    // One order as a confirmation names it (UTF-8 cells).
+    struct HeldOrder {
+        std::string account;
+        std::string contract;
+        std::string date;
+        std::string company;
+    };
+    // The cancel of order under the key nKey into text; false when a cell
+    // cannot go into a request line.
+    static bool WriteWithdraw(const HeldOrder& order, std::int32_t nKey, QMBCHqDataBuffer& text);
 
     std::int32_t m_nContactIndex = -1;
     std::int32_t m_nDrawIndex = -1;
@@ -79,18 +90,6 @@ public:
     std::int32_t m_nJJDMIndex = -1;
     std::int32_t m_nJJMCIndex = -1;
     std::int32_t m_nJJGSDMIndex = -1;
-
-private:
-    // One order as its confirmation named it (UTF-8 cells).
-    struct HeldOrder {
-        std::string account;
-        std::string contract;
-        std::string date;
-        std::string company;
-    };
-
-    HeldCancel<HeldOrder> m_held;
-    platform::Timer m_withdrawTimer;
 };
 
 // The cancellable fund orders.

@@ -8,14 +8,34 @@
 #include "trade/RequestField.h"
 
 #include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
 
-using platform::UIAlertView;
+namespace {
+
+// The plan's cells into the delete's record; false when one cannot go
+// into a request line.
+bool dingTouListDeleteFields(const fundplan::PageData& plan, JJDingTouDeleteData& record) {
+    bool written = true;
+    const auto put = [&written, &plan](auto& field, const char* key) {
+        const auto it = plan.find(key);
+        written = requestfield::write(field, it == plan.end() ? std::string() : it->second).has_value() && written;
+    };
+    put(record.m_fundCompany, "gsdm");
+    put(record.m_fundCode, "jjdm");
+    put(record.m_planSerial, "sendsn");
+    put(record.m_serialNo, "sno");
+    put(record.m_orderDate, "order");
+    return written;
+}
+
+}  // namespace
 
 void VQJJExtendDingTouQueryApplyView::InitData() {
     QMBUIBaseSearchView::InitData();
     jjgsdm = FundCodeIndex = OrderDateIndex = SendSnIndex = SnoIndex = -1;
     kgrqindex = kgzqindex = enddateindex = begindateindex = tzytindex = tzjeindex = -1;
-    m_held.reset();
 }
 
 void VQJJExtendDingTouQueryApplyView::InitComm() {
@@ -81,63 +101,52 @@ void VQJJExtendDingTouQueryApplyView::OnModify() { IsCanTrade(true, nullptr); }
 
 void VQJJExtendDingTouQueryApplyView::OnDelete() {
     if (!IsCanTrade(true, nullptr)) return;
-    QMBCHqDataBuffer message;
-    if (!GetOperatorAndShowMessage(0, &message, 0)) return;
-    OrvMsgBox5(std::string(QMBBufferText(message)), this, std::nullopt, 0);
-}
-
-int VQJJExtendDingTouQueryApplyView::GetOperatorAndShowMessage(int bWrite, QMBCHqDataBuffer* strMessage,
-                                                                std::int32_t nKey) {
-    if (!strMessage) return 0;
-    if (!bWrite) {
-        m_held.reset();
-        const std::int32_t row = m_nSelectRow();
-        fundplan::PageData data = getPageDataByIndex(row);
-        if (data.empty()) return 0;
-        std::string description = replycells::cell((*m_ayGridData())[static_cast<std::size_t>(row)], tzytindex);
-        const std::string text = std::string(kDeleteQuestion) + "基金代码:" + data["jjdm"] + "\r\n" + "委托金额:" +
-                                 data["tzje"] + "\r\n" + "委托日期:" + data["order"] + "\r\n" + "投资描述:" +
-                                 description;
-        m_held = HeldPlan{std::move(data), std::move(description)};
-        strMessage->CopyStr(text.c_str());
-        return 1;
-    }
-    if (!m_held) return 0;
-    fundplan::PageData& plan = m_held->data;
-    JJDingTouDeleteData record{};
-    record.m_nKey = nKey;
-    bool written = true;
-    const auto put = [&written, &plan](auto& field, const char* key) {
-        written = requestfield::write(field, plan[key]).has_value() && written;
-    };
-    put(record.m_fundCompany, "gsdm");
-    put(record.m_fundCode, "jjdm");
-    put(record.m_planSerial, "sendsn");
-    put(record.m_serialNo, "sno");
-    put(record.m_orderDate, "order");
-    if (!written) {
-        OrvMsgBox(fundpanel::kUnsendable);
-        return 0;
-    }
-    return QMBExchangeDealRequest::JJDingTouDeleteData(&record, strMessage) > 0 ? 1 : 0;
-}
-
-void VQJJExtendDingTouQueryApplyView::alertView(UIAlertView* alertView, int clickedButtonIndex) {
-    if (!alertView || alertView->tag() != kDeleteAlertTag) return;
     QMBUIBaseSearchComm* query = m_pComm();
-    if (clickedButtonIndex != 0 || !query) {
-        m_held.reset();
+    if (!query) return;
+    fundplan::PageData plan = getPageDataByIndex(m_nSelectRow());
+    if (plan.empty()) return;
+    // The plan's cells, and the login record, are tried before anything is
+    // confirmed (the fields alone: a whole request would take a number).
+    JJDingTouDeleteData fields{};
+    if (!dingTouListDeleteFields(plan, fields) ||
+        !QMBExchangeDealRequest::CanWriteHeader(QMBExchangeDealRequest::HeaderKind::Common, HEADER_NO_ACTIVECODE)) {
+        OrvMsgBox(fundpanel::kUnsendable);
         return;
     }
-    QMBCHqDataBuffer& text = query->SendingText();
+    QMBConfirmation confirmation;
+    confirmation.message = DeleteQuestion(m_nSelectRow(), plan);
+    confirmation.alignment = 0;
+    confirmation.tag = kDeleteAlertTag;
+    confirmation.texts.notWritten = fundpanel::kUnsendable;
+    // "确定" writes the delete at once.
+    confirmation.delay = 0;
+    const std::int32_t key = query->GetRequesterKey();
+    query->Confirmed().Confirm(this, std::move(confirmation), [plan = std::move(plan), key](QMBCHqDataBuffer& text) {
+        return WriteDelete(plan, key, text);
+    });
+}
+
+std::string VQJJExtendDingTouQueryApplyView::DeleteQuestion(int row, const fundplan::PageData& plan) const {
+    const auto value = [&plan](const char* key) {
+        const auto it = plan.find(key);
+        return it == plan.end() ? std::string() : it->second;
+    };
+    const QMBSearchRows& rows = *m_ayGridData();
+    const std::string description =
+        row >= 0 && static_cast<std::size_t>(row) < rows.size()
+            ? replycells::cell(rows[static_cast<std::size_t>(row)], tzytindex)
+            : std::string();
+    return std::string(kDeleteQuestion) + "基金代码:" + value("jjdm") + "\r\n" + "委托金额:" + value("tzje") + "\r\n" +
+           "委托日期:" + value("order") + "\r\n" + "投资描述:" + description;
+}
+
+bool VQJJExtendDingTouQueryApplyView::WriteDelete(const fundplan::PageData& plan, std::int32_t nKey,
+                                                  QMBCHqDataBuffer& text) {
+    JJDingTouDeleteData record{};
+    if (!dingTouListDeleteFields(plan, record)) return false;
+    record.m_nKey = nKey;
     text.Empty();
-    const int written = GetOperatorAndShowMessage(1, &text, query->GetRequesterKey());
-    m_held.reset();
-    if (!written) {
-        text.Empty();
-        return;
-    }
-    query->OnSendDataState();
+    return QMBExchangeDealRequest::JJDingTouDeleteData(&record, &text) > 0;
 }
 
 void VQJJExtendDingTouQueryApplyView::OnDealOtherData(const QMBCJyDataParse* pParse, QMBUIBaseSearchComm* pCom) {

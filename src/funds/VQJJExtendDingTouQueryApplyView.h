@@ -3,23 +3,23 @@
 // of the plan query page. A tapped plan goes to the form (the delegate) by
 // its row; the form takes the row's data from getPageDataByIndex.
 //
-// The list's own "删除" deletes the selected plan (Action 552 through the
-// list's query) after a confirmation. The plan the confirmation names is
-// held from the moment it opens, so a reply that lands meanwhile (and
-// selects the first row again) cannot turn the delete to another plan. A
-// delete the server accepts shows its message and reloads the list, so the
-// plan no longer shows; a refusal is shown by the query.
+// The list's own "删除" deletes the selected plan (Action 552) after a
+// confirmation, through the query's confirmed-request service under the
+// query's key. The plan the confirmation names is held from the moment it
+// opens, so a reply that lands meanwhile (and selects the first row again)
+// cannot turn the delete to another plan; nothing reads the selection at
+// "确定". A delete confirmed waits for the connection ahead of any page of
+// the list. A delete the server accepts shows its message and reloads the
+// list, so the plan no longer shows; a refusal is shown by the query.
 #include "funds/FundPlanRows.h"
-#include "platform/ui/UIAlertView.h"
+#include "shell/QMBConfirmedRequests.h"
 #include "trade/QMBUIBaseSearchView.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-class VQJJExtendDingTouQueryApplyView : public QMBUIBaseSearchView,
-                                        public DingTouRowSource,
-                                        public platform::UIAlertViewDelegate {
+class VQJJExtendDingTouQueryApplyView : public QMBUIBaseSearchView, public DingTouRowSource {
 public:
     static constexpr const char* kAction = "553";
     static constexpr const char* kDeleteAction = "552";
@@ -38,15 +38,15 @@ public:
     void CreateToolbar(bool bRecreate, CGRect frame) override;
     // The trade-login gate only: the change is made with the form.
     void OnModify();
-    // Behind the trade-login gate, the confirmation of the selected plan;
-    // nothing for a row that is missing or that the columns do not fit.
+    // Behind the trade-login gate, the confirmation of the selected plan,
+    // holding its delete; nothing for a row that is missing or that the
+    // columns do not fit, and a word instead for cells that cannot go out.
     void OnDelete();
-    // bWrite 0: holds the selected plan and writes the confirmation's text;
-    // 1: writes the delete of the held plan with nKey as requester key.
-    // 1 when done, 0 when there is no plan (or its cells cannot be sent).
-    int GetOperatorAndShowMessage(int bWrite, QMBCHqDataBuffer* strMessage, std::int32_t nKey);
-    // "确定" of the confirmation sends the delete through the query.
-    void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
+    // The confirmation's text of plan, the data of row.
+    std::string DeleteQuestion(int row, const fundplan::PageData& plan) const;
+    // The delete of plan with nKey as requester key into text; false when a
+    // cell cannot go into a request line.
+    static bool WriteDelete(const fundplan::PageData& plan, std::int32_t nKey, QMBCHqDataBuffer& text);
     // The base's; for a first page of the own query all eleven column
     // numbers again from the reply (-1 for a key that is absent or empty).
     void OnDealSearchDataEx(const QMBCJyDataParse* pParse, QMBUIBaseSearchComm* pCom) override;
@@ -73,13 +73,4 @@ public:
     std::int32_t begindateindex = -1;
     std::int32_t tzytindex = -1;
     std::int32_t tzjeindex = -1;
-
-private:
-    // The plan a confirmation names, with its description.
-    struct HeldPlan {
-        fundplan::PageData data;
-        std::string description;
-    };
-
-    std::optional<HeldPlan> m_held;
 };

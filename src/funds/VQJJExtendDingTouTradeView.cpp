@@ -15,14 +15,13 @@
 #include "trade/TradeDates.h"
 
 #include <cstdlib>
+#include <string>
 #include <utility>
-#include <variant>
 
 using platform::MsgParam;
 using platform::NSRange;
 using platform::NSTimeInterval;
 using platform::New;
-using platform::UIAlertView;
 using platform::UIBarButtonItem;
 using platform::UIButton;
 using platform::UIButtonType;
@@ -50,6 +49,10 @@ constexpr double kDingTouDateListHeight = 200;
 constexpr int kDingTouCodeText = 1;
 constexpr int kDingTouAmountText = 4;
 
+// What the form says of its confirmed orders.
+constexpr QMBConfirmedTexts kDingTouOrderTexts{fundpanel::kUnsendable, QMBUIBaseTradeView::kOrderNotSent,
+                                               QMBUIBaseTradeView::kOrderStale, QMBUIBaseTradeView::kOrderWaiting};
+
 // The request text of a plan order's record.
 std::int32_t dingTouWrite(const JJDingTouApplyData& record, QMBCHqDataBuffer* out) {
     return QMBExchangeDealRequest::JJDingTouApplyData(&record, out);
@@ -75,7 +78,6 @@ std::shared_ptr<QMBUINumTextField> dingTouShownField(int length, int textType) {
 }  // namespace
 
 VQJJExtendDingTouTradeView::~VQJJExtendDingTouTradeView() {
-    m_confirmTimer.invalidate();
     m_reloadTimer.invalidate();
     m_canUseTimer.invalidate();
 }
@@ -181,9 +183,8 @@ void VQJJExtendDingTouTradeView::DealInputData(UITextField* field, int) {
 
 void VQJJExtendDingTouTradeView::ClearInterface() {
     QMBUIBaseTradeView::ClearInterface();
+    // An order confirmed is the user's, whatever the form shows now.
     ClearForm();
-    m_held.Drop();
-    m_pending.DropAsks();
 }
 
 void VQJJExtendDingTouTradeView::ClearForm() {
@@ -449,7 +450,7 @@ std::string VQJJExtendDingTouTradeView::DeleteConfirmText() const {
 }
 
 template <class Data>
-bool VQJJExtendDingTouTradeView::HoldOrder(int tag) {
+std::optional<Data> VQJJExtendDingTouTradeView::MakeOrder() const {
     Data data{};
     data.m_nKey = GetRequesterKey();
     bool written = true;
@@ -472,51 +473,45 @@ bool VQJJExtendDingTouTradeView::HoldOrder(int tag) {
         put(data.m_serialNo, PageValue("sno"));
         put(data.m_orderDate, PageValue("order"));
     }
-    // A value that cannot go out is refused before anything is confirmed.
-    if (!written) {
-        m_held.Drop();
+    // A value, or a login record, that cannot go out is refused before
+    // anything is confirmed.
+    if (!written ||
+        !QMBExchangeDealRequest::CanWriteHeader(QMBExchangeDealRequest::HeaderKind::Common, HEADER_NO_ACTIVECODE)) {
         OrvMsgBox(fundpanel::kUnsendable);
-        return false;
+        return std::nullopt;
     }
-    m_held.Hold(HeldPlanOrder{tag, data});
-    return true;
+    return data;
 }
 
-void VQJJExtendDingTouTradeView::SendConfirmed() {
-    std::optional<HeldPlanOrder> order = std::move(m_confirmed);
-    m_confirmed.reset();
-    if (!order || !m_pending.MayOrder(*this, false)) return;
-    // An unsent look-up asks again once the order has gone.
-    m_pending.Writing(*this, fundpanel::PendingOrder::kOrder);
-    m_strSending.Empty();
-    m_cBeSending = 0;
-    const std::int32_t written =
-        std::visit([this](const auto& record) { return dingTouWrite(record, &m_strSending); }, order->record);
-    if (written <= 0) {
-        m_strSending.Empty();
-        OrvMsgBox(fundpanel::kUnsendable);
-        return;
-    }
-    OnSendConfirmedState(kOrderNotSent);
+template <class Data>
+void VQJJExtendDingTouTradeView::ConfirmOrder(const std::string& message, int tag, const Data& record) {
+    QMBConfirmation confirmation;
+    confirmation.message = message;
+    confirmation.alignment = 0;
+    confirmation.tag = tag;
+    confirmation.texts = kDingTouOrderTexts;
+    confirmation.delay = kStepDelay;
+    // The record is the one the confirmation shows: "确定" writes it as it is.
+    Confirmed().Confirm(this, std::move(confirmation), [record](QMBCHqDataBuffer& text) {
+        return dingTouWrite(record, &text) > 0;
+    });
 }
 
 void VQJJExtendDingTouTradeView::OnApply() {
-    // One order at a time: the one confirmed goes out before another is made.
-    if (!m_pending.MayOrder(*this, m_confirmed.has_value())) return;
     if (!CheckApply()) return;
-    if (!HoldOrder<JJDingTouApplyData>(kApplyAlert)) return;
-    OrvMsgBox6(ApplyConfirmText(), this, 0, kApplyAlert);
+    const std::optional<JJDingTouApplyData> record = MakeOrder<JJDingTouApplyData>();
+    if (!record) return;
+    ConfirmOrder(ApplyConfirmText(), kApplyAlert, *record);
 }
 
 void VQJJExtendDingTouTradeView::OnModify() {
-    if (!m_pending.MayOrder(*this, m_confirmed.has_value())) return;
     if (!CheckApply() || !CheckOrder()) return;
-    if (!HoldOrder<JJDingTouModifyData>(kModifyAlert)) return;
-    OrvMsgBox6(ModifyConfirmText(), this, 0, kModifyAlert);
+    const std::optional<JJDingTouModifyData> record = MakeOrder<JJDingTouModifyData>();
+    if (!record) return;
+    ConfirmOrder(ModifyConfirmText(), kModifyAlert, *record);
 }
 
 void VQJJExtendDingTouTradeView::OnDelete() {
-    if (!m_pending.MayOrder(*this, m_confirmed.has_value())) return;
     if (fundpanel::fieldText(m_ntfCode_.get()).size() < kDingTouCodeLength) {
         OrvMsgBox(kBadCode);
         return;
@@ -530,35 +525,9 @@ void VQJJExtendDingTouTradeView::OnDelete() {
         OrvMsgBox(kBadOrder);
         return;
     }
-    if (!HoldOrder<JJDingTouDeleteData>(kDeleteAlert)) return;
-    OrvMsgBox6(DeleteConfirmText(), this, 0, kDeleteAlert);
-}
-
-void VQJJExtendDingTouTradeView::alertView(UIAlertView* alertView, int clickedButtonIndex) {
-    if (!alertView) return;
-    const int tag = alertView->tag();
-    if (tag != kApplyAlert && tag != kModifyAlert && tag != kDeleteAlert) return;
-    if (clickedButtonIndex != 0) {
-        // Only this confirmation's order is let go.
-        std::optional<HeldPlanOrder> held = m_held.Take();
-        if (held && held->tag != tag) m_held.Hold(std::move(held));
-        return;
-    }
-    std::optional<HeldPlanOrder> order = m_held.Take();
-    if (order && order->tag != tag) {
-        m_held.Hold(std::move(order));
-        order.reset();
-    }
-    if (!order) {
-        // Cleared while it was open: the user hears that nothing went out.
-        OrvMsgBox(kOrderStale);
-        return;
-    }
-    // Another order got out first: this one is not sent, and the user hears why.
-    if (!m_pending.MayOrder(*this, m_confirmed.has_value())) return;
-    // Confirmed: no clearing of the form takes it back now.
-    m_confirmed = std::move(order);
-    m_confirmTimer.start(kStepDelay, false, [this] { SendConfirmed(); });
+    const std::optional<JJDingTouDeleteData> record = MakeOrder<JJDingTouDeleteData>();
+    if (!record) return;
+    ConfirmOrder(DeleteConfirmText(), kDeleteAlert, *record);
 }
 
 void VQJJExtendDingTouTradeView::OnUpdateSearchView() {
@@ -568,15 +537,13 @@ void VQJJExtendDingTouTradeView::OnUpdateSearchView() {
 void VQJJExtendDingTouTradeView::OnInquireFundCode() {
     const std::string code = fundpanel::fieldText(m_ntfCode_.get());
     if (code.size() != kDingTouCodeLength) return;
-    // An order waiting for the connection is not replaced: the look-up follows it.
-    if (!m_pending.MayWrite(*this, fundpanel::PendingOrder::kLookup)) return;
+    // An order confirmed waits in the service's slot: the look-up goes after it.
     InquireFundDataEx data{};
     if (!requestfield::write(data.m_code, code)) {
         OrvMsgBox(fundpanel::kUnsendable);
         return;
     }
     data.m_nKey = m_lookupKey.Next(this);
-    m_pending.Writing(*this, fundpanel::PendingOrder::kLookup);
     m_strSending.Empty();
     m_cBeSending = 0;
     if (QMBExchangeDealRequest::JJInquireFundEx(&data, &m_strSending) <= 0) return;
@@ -584,21 +551,10 @@ void VQJJExtendDingTouTradeView::OnInquireFundCode() {
 }
 
 void VQJJExtendDingTouTradeView::OnInquireFundCanUse() {
-    if (!m_pending.MayWrite(*this, fundpanel::PendingOrder::kQuery)) return;
-    m_pending.Writing(*this, fundpanel::PendingOrder::kQuery);
     m_strSending.Empty();
     m_cBeSending = 0;
     if (QMBExchangeDealRequest::JJInquireMoney(&m_strSending, GetRequesterKey()) <= 0) return;
     OnSendDataState();
-}
-
-std::uint32_t VQJJExtendDingTouTradeView::OnRequestData(MsgParam wParam, CommNotifyInfo* lParam) {
-    const std::uint32_t result = QMBUIBaseTradeView::OnRequestData(wParam, lParam);
-    const unsigned asks = m_pending.Sent();
-    // The fund's answer asks for the money itself.
-    if (asks & fundpanel::PendingOrder::kLookup) OnInquireFundCode();
-    if ((asks & fundpanel::PendingOrder::kQuery) && !m_cBeSending) OnInquireFundCanUse();
-    return result;
 }
 
 // ---- replies ------------------------------------------------------------------------

@@ -15,26 +15,21 @@
 // beside "委托流水号".
 //
 // What a confirmation describes is what "确定" sends: the request's record
-// is built when the confirmation opens and held; "确定" sends that record a
-// tenth of a second later, "取消" drops it. A list page that lands meanwhile
-// hands its first row to the form, which shows it, but the confirmation
-// still stands for the plan it names. ClearInterface (another login, an
-// order done) drops a confirmation not yet answered, whose "确定" then says
-// that nothing went out; an order already confirmed goes out. A value that
-// cannot go into a request line is refused before the confirmation opens.
+// is built when the confirmation opens and held by the view's confirmed-
+// request service; "确定" hands it on a tenth of a second later, "取消" lets
+// it go. A list page that lands meanwhile hands its first row to the form,
+// which shows it, but the confirmation still stands for the plan it names.
+// The form emptying itself (after an order's answer, on another row) does
+// not touch a confirmed order; another login or leaving the page does. A
+// value that cannot go into a request line is refused before the
+// confirmation opens.
 //
-// The pending buffer holds one request, under the fund panels' rule
-// (fundpanel::PendingOrder). A look-up (the fund, the money) asked while a
-// confirmed order waits for the connection does not replace it: it waits
-// behind the order and goes out once the order has gone; an unsent look-up
-// that an order displaces follows the order the same way. A second order
-// (apply, change or delete) is refused, before its confirmation opens and
-// again at its "确定", until the one confirmed has gone.
+// A confirmed order waits for the connection in the service's slot: a
+// look-up (the fund, the money) asked meanwhile is written as usual and goes
+// out after it. A second order is refused while one confirmed still waits.
 #include "comm/FundRequestRecords.h"
 #include "funds/FundLookupKey.h"
-#include "funds/FundPendingOrder.h"
 #include "platform/RunLoop.h"
-#include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIToolbar.h"
@@ -42,7 +37,6 @@
 #include "shell/QMBUIBaseTextField.h"
 #include "shell/VQUIBaseDroplistView.h"
 #include "shell/VQUIDropPickerView.h"
-#include "trade/HeldCancel.h"
 #include "trade/OnSearchViewPostMsg.h"
 #include "shell/QMBUIBaseTradeView.h"
 #include "trade/TradePages.h"
@@ -52,7 +46,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 class QMBCJyDataParse;
@@ -85,7 +78,6 @@ class VQJJExtendDingTouTradeView : public QMBUIBaseTradeView,
                                    public OnSearchViewPostMsg,
                                    public VQDroplistSelect,
                                    public VQDropDateSelect,
-                                   public platform::UIAlertViewDelegate,
                                    public platform::UITextFieldDelegate,
                                    public QMBNumTextFieldOwner {
 public:
@@ -140,8 +132,7 @@ public:
     bool textFieldShouldReturn(platform::UITextField* textField) override;
     void DealInputData(platform::UITextField* field, int nType) override;
 
-    // The fields emptied, and a confirmation not yet answered dropped, with
-    // the look-ups that waited behind an order.
+    // The fields emptied; a confirmed order is not touched.
     void ClearInterface() override;
     void OnPageDataByDic(const DingTouPageData& dic);
     // A row chosen in one of the plan pages' lists: the fields emptied and
@@ -174,7 +165,7 @@ public:
     void onTrade();
     void onTradeDelete();
     // The checks, then the confirmation, holding the request it describes;
-    // refused while another order is still to go out.
+    // refused while another order confirmed is still to go out.
     void OnApply();
     void OnModify();
     void OnDelete();
@@ -185,11 +176,6 @@ public:
 
     // The answer to the last look-up, and the form's other replies.
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
-    // The base's (a pending request goes out), then the look-ups that waited
-    // behind an order.
-    std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
-    // "确定" (button 0) of a confirmation sends what it held; any other answer drops it.
-    void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
 
     // The confirmation texts as shown.
     std::string ApplyConfirmText() const;
@@ -231,25 +217,19 @@ public:
     platform::UIToolbar* m_pToolBar() const { return m_toolbar.get(); }
 
 private:
-    // An order from its confirmation on: the confirmation's tag and the
-    // request's record as the confirmation described it.
-    struct HeldPlanOrder {
-        int tag = 0;
-        std::variant<JJDingTouApplyData, JJDingTouModifyData, JJDingTouDeleteData> record;
-    };
     bool CheckApply() const;
     bool CheckOrder() const;
     std::string PageValue(const char* key) const;
     // The fields emptied, the period and day back to the first entries,
     // the dates today and tomorrow, the panel cleared.
     void ClearForm();
-    // The record of Data filled from the form and the chosen row, held for
-    // the confirmation of tag.
-    // false, told to the user, when a value cannot go into a request line.
+    // The record of Data filled from the form and the chosen row; none,
+    // told to the user, when a value cannot go into a request line.
     template <class Data>
-    bool HoldOrder(int tag);
-    // The confirmed order written and sent; a look-up it displaces follows it.
-    void SendConfirmed();
+    std::optional<Data> MakeOrder() const;
+    // The confirmation of tag opened on the service, holding record.
+    template <class Data>
+    void ConfirmOrder(const std::string& message, int tag, const Data& record);
     void ChoosePeriodEntry(std::size_t index);
     void ChooseDayEntry(std::size_t index);
     void DealLookup(const QMBCJyDataParse& reply);
@@ -262,12 +242,8 @@ private:
     std::shared_ptr<QMBUIBaseTextField> m_btfCanUse_;
     std::shared_ptr<platform::UIButton> m_btnPeriod, m_btnDay, m_btnBegDate, m_btnEndDate;
     std::shared_ptr<platform::UIToolbar> m_toolbar;
-    platform::Timer m_confirmTimer, m_reloadTimer, m_canUseTimer;
+    platform::Timer m_reloadTimer, m_canUseTimer;
     fundpanel::LookupKey m_lookupKey;
-    // The order of the open confirmation, then the one its "确定" sends.
-    HeldCancel<HeldPlanOrder> m_held;
-    std::optional<HeldPlanOrder> m_confirmed;
-    fundpanel::PendingOrder m_pending;
 };
 
 // The apply form of the application page.

@@ -215,8 +215,9 @@ TEST_F(FundPlanFormLoopbackTest, AListedPlanIsChangedThenDeleted) {
 }
 
 // "确定" of a change, and a plan tapped in the list before the connection
-// has reported (the change waits in the pending buffer): the change goes out
-// once, as confirmed, and the tapped plan's look-up right after it.
+// has reported (the change waits in the form's confirmed-request service):
+// the change goes out once, as confirmed, and the tapped plan's look-up
+// right after it.
 TEST_F(FundPlanFormLoopbackTest, AChangeWaitingForTheConnectionGoesOutBeforeATappedPlansLookUp) {
     openPage<VQJJExtendDingTouTradeModifyView, VQJJExtendDingTouTradeView::kPlanListPage>();
     const int monthly = rowOf(account::kPlanSnoMonthly);
@@ -235,8 +236,8 @@ TEST_F(FundPlanFormLoopbackTest, AChangeWaitingForTheConnectionGoesOutBeforeATap
     // The change is written a tenth of a second after "确定"; the connection
     // reports a tenth of a second after that.
     loop->advance(0.15);
-    ASSERT_TRUE(form->m_cBeSending);
-    ASSERT_EQ(tradetest::requestField(tradetest::requestText(form->m_strSending), "Action").value_or(""), "615");
+    ASSERT_TRUE(form->ConfirmedWaiting());
+    ASSERT_EQ(tradetest::requestField(form->Confirmed().WaitingText(), "Action").value_or(""), "615");
     tap(rowPoint(*list, weekly));
     ASSERT_TRUE(form->pageDataDic);
     EXPECT_EQ(form->pageDataDic->at("sno"), account::kPlanSnoWeekly);

@@ -3,11 +3,18 @@
 // two lists into the form, the checks, the apply, change and delete
 // confirmations and requests, and what the replies do. Replies are offered to
 // the trade dispatcher by hand; requests are read where they wait for the
-// connection.
+// connection (a confirmed order in the form's confirmed-request service, a
+// look-up in its pending text), and what goes out is recorded at the
+// trade dispatcher, which takes everything.
 #include "comm/ManagerTestSupport.h"
+#include "comm/RequestTextSupport.h"
 #include "core/FreshDocuments.h"
 #include "core/QMBServerListDeal.h"
 #include "funds/FundPanelSupport.h"
+#include "shell/QMBUIBaseIPadViewController.h"
+#include "shell/QMBUIBaseMessage.h"
+#include "shell/QMBUIBaseNavController.h"
+#include "shell/ShellGlobals.h"
 #include "funds/FundPlanFormTestSupport.h"
 #include "funds/FundUiTestSupport.h"
 #include "funds/VQJJExtendDingTouTradeView.h"
@@ -22,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -74,6 +82,11 @@ class FundPlanFormTest : public fundtest::FundTradeTest {
 protected:
     void SetUp() override {
         FundTradeTest::SetUp();
+        // What goes out to the trade connection is recorded, and taken.
+        auto dispatcher = std::make_unique<reqtest::RecordingDispatcher>();
+        dispatcher->SetCommDataManager(g_pExchangeCommManager.get());
+        sent = dispatcher.get();
+        g_pExchangeComm = std::move(dispatcher);
         // 01:30 in Beijing is the previous evening in universal time.
         loop->setWallClock(searchtest::screenBeijingClock(2026, 12, 15, 1, 30));
         // The page the form and the list sit on, as on the plan pages.
@@ -204,12 +217,33 @@ protected:
         loop->advance(0.2);
     }
     std::string pending() const { return tradetest::requestText(form->m_strSending); }
+    // The confirmed order that waits for the connection, empty for none.
+    std::string waiting() const { return form->Confirmed().WaitingText(); }
+    std::string waitingBody() const { return fundtest::requestBody(waiting()); }
+    // The actions the form's requests (its own and its look-ups') went out
+    // with, from the sent-th on: all but the list's.
+    std::vector<std::string> formSent(std::size_t from = 0) const {
+        std::vector<std::string> actions;
+        const std::string listKey = list ? std::to_string(list->m_pComm()->GetRequesterKey()) : std::string();
+        for (std::size_t i = from; i < sent->sent.size(); ++i) {
+            const std::string& text = sent->sent[i];
+            if (tradetest::requestField(text, "IphoneKey").value_or("") == listKey) continue;
+            actions.push_back(tradetest::requestField(text, "Action").value_or(""));
+        }
+        return actions;
+    }
     std::string pendingBody() const { return fundtest::requestBody(pending()); }
     std::string pendingAction() const { return tradetest::requestField(pending(), "Action").value_or("none"); }
     std::vector<std::string> takeAlerts() {
         std::vector<std::string> shown = comm.alertMessages();
         comm.alerts.clear();
         return shown;
+    }
+    // The words of the alerts shown after the first `from`, the record kept.
+    std::vector<std::string> alertsSince(std::size_t from) const {
+        const std::vector<std::string> all = comm.alertMessages();
+        return from < all.size() ? std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(from), all.end())
+                                 : std::vector<std::string>{};
     }
     testserver::ReplyText replyFor(const char* action, std::int32_t key) {
         testserver::ReplyText reply;
@@ -236,6 +270,7 @@ protected:
 
     FreshDocuments docs{FreshDocuments::Bundle::Shipped};
     mgrtest::ScopedComm comm;
+    reqtest::RecordingDispatcher* sent = nullptr;
     PlanFormTestInfo info;
     std::shared_ptr<platform::UIView> host;
     std::shared_ptr<VQJJExtendDingTouTradeView> form;
@@ -627,14 +662,25 @@ TEST_F(FundPlanFormTest, ConfirmationsShowWhatIsSentAndYesSendsIt) {
         ASSERT_TRUE(comm.alerts.pressLast(1));
         loop->advance(0.5);
         EXPECT_EQ(pending(), before);
+        EXPECT_FALSE(form->ConfirmedWaiting());
         press(form->m_pToolBar(), r.button);
         ASSERT_TRUE(comm.alerts.pressLast(0));
         loop->advance(0.05);
-        EXPECT_EQ(pending(), before);
+        EXPECT_EQ(waiting(), "");
         loop->advance(0.06);
-        EXPECT_EQ(pendingBody(), r.request);
-        EXPECT_EQ(tradetest::requestField(pending(), "IphoneKey").value_or(""), std::to_string(form->GetRequesterKey()));
+        EXPECT_EQ(waitingBody(), r.request);
+        EXPECT_EQ(tradetest::requestField(waiting(), "IphoneKey").value_or(""), std::to_string(form->GetRequesterKey()));
+        EXPECT_EQ(pending(), before) << "the pending text is not the order's";
+        EXPECT_TRUE(form->m_pTimerView) << "the overlay while it waits";
         EXPECT_EQ(comm.alerts.alerts().size(), 2u);
+        // The connection reports: the order goes out once, as confirmed.
+        const std::size_t from = sent->sent.size();
+        connectionUp();
+        ASSERT_EQ(formSent(from), std::vector<std::string>{r.request.substr(7, 3)});
+        EXPECT_EQ(fundtest::requestBody(sent->sent.back()), r.request);
+        EXPECT_FALSE(form->ConfirmedWaiting());
+        connectionUp();
+        EXPECT_EQ(formSent(from).size(), 1u);
     }
 }
 
@@ -692,7 +738,7 @@ TEST_F(FundPlanFormTest, YesSendsWhatTheConfirmationNamedAfterAListPageLands) {
         EXPECT_EQ(form->pageDataDic->at(r.landedKey), r.landedValue);
         takeAlerts();
         loop->advance(0.11);
-        EXPECT_EQ(pendingBody(), r.request);
+        EXPECT_EQ(waitingBody(), r.request);
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{});
     }
 }
@@ -720,43 +766,109 @@ TEST_F(FundPlanFormTest, CancelThenYesOfALaterConfirmationSendsOnlyTheLater) {
         ASSERT_TRUE(comm.alerts.pressLast(1));
         loop->advance(0.5);
         EXPECT_EQ(pending(), before);
+        EXPECT_EQ(waiting(), "");
         if (r.amountBetween) type(form->m_ntfAmount(), r.amountBetween);
         press(form->m_pToolBar(), r.later);
         landFirstPage();
         ASSERT_TRUE(comm.alerts.pressLast(0));
         loop->advance(0.11);
-        EXPECT_EQ(pendingBody(), r.request);
+        EXPECT_EQ(waitingBody(), r.request);
     }
 }
 
-// Another login clears the form: the open confirmation's order is dropped,
-// and "确定" then sends nothing, neither it nor the row shown since, and says so.
-TEST_F(FundPlanFormTest, AClearedFormSendsNothingOnYes) {
+// Another login empties the page (EmptyInterface): the open confirmation
+// holds nothing more, and "确定" then sends nothing, neither it nor the row
+// shown since, and says so. An order already confirmed and waiting is
+// dropped and said the same way.
+TEST_F(FundPlanFormTest, AnotherLoginDropsTheConfirmationAndTheOrder) {
     struct ClearRow {
         const char* name;
         std::int32_t page;
         const char* button;
+        bool confirmed;  // "确定" before the page is emptied
         const char* lookUp;
     };
+    const std::int32_t apply = VQJJExtendDingTouTradeView::kApplyPage;
+    const std::int32_t modify = VQJJExtendDingTouTradeView::kModifyPage;
     const ClearRow rows[] = {
-        {"change", VQJJExtendDingTouTradeView::kModifyPage, "修改", "145"},
-        {"delete", VQJJExtendDingTouTradeView::kModifyPage, "删除", "145"},
-        {"apply", VQJJExtendDingTouTradeView::kApplyPage, "申请", "132"},
+        {"change open", modify, "修改", false, "145"},
+        {"delete open", modify, "删除", false, "145"},
+        {"apply open", apply, "申请", false, "132"},
+        {"change waiting", modify, "修改", true, "145"},
+        {"apply waiting", apply, "申请", true, "132"},
     };
     for (const ClearRow& r : rows) {
         SCOPED_TRACE(r.name);
         restartAt800(r.page);
         press(form->m_pToolBar(), r.button);
         ASSERT_NE(comm.alerts.last(), nullptr);
-        form->ClearInterface();
+        if (r.confirmed) {
+            ASSERT_TRUE(comm.alerts.pressLast(0));
+            loop->advance(0.11);
+            ASSERT_TRUE(form->ConfirmedWaiting());
+            takeAlerts();
+        }
+        form->EmptyInterface();
+        if (r.confirmed) {
+            EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBUIBaseTradeView::kOrderStale});
+            EXPECT_FALSE(form->m_pTimerView) << "nothing waits";
+        }
         landFirstPage();
-        const std::size_t shown = comm.alerts.alerts().size();
-        ASSERT_TRUE(comm.alerts.pressLast(0));
+        if (!r.confirmed) {
+            const std::size_t shown = comm.alerts.alerts().size();
+            ASSERT_TRUE(comm.alerts.pressLast(0));
+            ASSERT_EQ(comm.alerts.alerts().size(), shown + 1);
+            EXPECT_EQ(comm.alerts.last()->content.message, QMBUIBaseTradeView::kOrderStale);
+        }
         loop->advance(0.5);
-        // Only the landed row's own look-up waits, and the user hears why.
+        // Only the landed row's own look-up waits.
+        EXPECT_EQ(waiting(), "");
         EXPECT_EQ(pendingAction(), r.lookUp);
+        const std::size_t from = sent->sent.size();
+        connectionUp();
+        EXPECT_EQ(formSent(from), std::vector<std::string>{r.lookUp});
+    }
+}
+
+// The form empties itself after an order's answer (and on every row it is
+// handed): an order confirmed meanwhile, its confirmation open or already
+// answered, still goes out as confirmed.
+TEST_F(FundPlanFormTest, TheFormEmptyingItselfKeepsTheConfirmedOrder) {
+    for (const bool answered : {false, true}) {
+        SCOPED_TRACE(answered ? "confirmed before the answer" : "confirmation open at the answer");
+        restartAt800();
+        // A change confirmed and sent: its answer is still to come.
+        press(form->m_pToolBar(), "修改");
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        loop->advance(0.11);
+        connectionUp();
+        ASSERT_FALSE(form->ConfirmedWaiting());
+        // Then the delete of the plan, the wait for the answer given up.
+        cancelOverlay(*form);
+        press(form->m_pToolBar(), "删除");
+        ASSERT_NE(comm.alerts.last(), nullptr);
+        ASSERT_EQ(comm.alerts.last()->content.tag, VQJJExtendDingTouTradeView::kDeleteAlert);
+        const platform::AlertId deletion = comm.alerts.last()->id;
+        if (answered) {
+            ASSERT_TRUE(comm.alerts.press(deletion, 0));
+            loop->advance(0.11);
+            ASSERT_EQ(waitingBody(), kDeleteDT0001);
+        }
+        const std::size_t shown = comm.alerts.alerts().size();
+        offer(replyFor("615", form->GetRequesterKey()).field("ErrorMessage", gbk("定投修改成功")));
         ASSERT_EQ(comm.alerts.alerts().size(), shown + 1);
-        EXPECT_EQ(comm.alerts.last()->content.message, QMBUIBaseTradeView::kOrderStale);
+        EXPECT_EQ(comm.alerts.last()->content.message, "定投修改成功");
+        EXPECT_EQ(form->m_ntfCode()->text(), "") << "the form emptied itself";
+        if (!answered) {
+            // The confirmation under the answer's notice.
+            ASSERT_TRUE(comm.alerts.press(deletion, 0));
+            loop->advance(0.11);
+        }
+        EXPECT_EQ(waitingBody(), kDeleteDT0001);
+        EXPECT_EQ(comm.alerts.alerts().size(), shown + 1) << "nothing said";
+        const std::size_t from = sent->sent.size();
+        connectionUp();
+        EXPECT_EQ(formSent(from), std::vector<std::string>{"552"});
     }
 }
 
@@ -776,9 +888,10 @@ TEST_F(FundPlanFormTest, TheSerialLineOfAConfirmationNamesThePlanNumber) {
 }
 
 // A confirmed order waits for the connection; a row tapped below meanwhile
-// asks its look-up, which waits behind the order: the order goes out once,
-// then the look-up.
-TEST_F(FundPlanFormTest, ALookUpWaitsBehindAConfirmedOrder) {
+// asks its look-up, which is written as usual and does not take the
+// order's place: the connection's report sends the order, then the look-up,
+// each once.
+TEST_F(FundPlanFormTest, ALookUpGoesOutAfterAConfirmedOrder) {
     struct BehindRow {
         const char* name;
         std::int32_t page;
@@ -797,31 +910,36 @@ TEST_F(FundPlanFormTest, ALookUpWaitsBehindAConfirmedOrder) {
         press(form->m_pToolBar(), r.button);
         ASSERT_TRUE(comm.alerts.pressLast(0));
         loop->advance(0.11);
-        ASSERT_EQ(pendingBody(), r.request);
+        ASSERT_EQ(waitingBody(), r.request);
         takeAlerts();
         tapRow(0);
-        // The tapped row is shown, its look-up waits.
+        // The tapped row is shown, its look-up is written beside the order.
         if (list->IsPlanList())
             EXPECT_EQ(form->pageDataDic->at("sno"), "DT0002");
         else
             EXPECT_EQ(form->pageDataDic->at("jjdm"), "160002");
-        EXPECT_EQ(pendingBody(), r.request);
-        EXPECT_TRUE(form->m_cBeSending);
-        EXPECT_EQ(takeAlerts(), std::vector<std::string>{});
-        // The connection is up: the order goes, the look-up takes the buffer.
-        form->OnRequestData(platform::MsgParam(0), nullptr);
+        EXPECT_EQ(waitingBody(), r.request);
         EXPECT_EQ(pendingAction(), r.lookUp);
         EXPECT_TRUE(form->m_cBeSending);
         if (std::string(r.lookUp) == "145") {
             EXPECT_EQ(tradetest::requestField(pending(), "FUNDCODE").value_or(""), "510051");
         }
-        form->OnRequestData(platform::MsgParam(0), nullptr);
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{});
+        // One report of the connection: the order, then the look-up.
+        const std::size_t from = sent->sent.size();
+        connectionUp();
+        EXPECT_EQ(formSent(from), (std::vector<std::string>{r.request.substr(7, 3), r.lookUp}));
+        EXPECT_EQ(fundtest::requestBody(sent->sent[from]), r.request);
+        EXPECT_EQ(waiting(), "");
         EXPECT_EQ(pendingAction(), "none");
+        connectionUp();
+        EXPECT_EQ(formSent(from).size(), 2u) << "nothing goes twice";
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{});
     }
 }
 
 // A change of plan DT0001 is confirmed. While it is on its way to the
-// pending buffer, or waits there for the connection (the user hid the
+// service's slot, or waits there for the connection (the user hid the
 // loading overlay and picked plan DT0002), another change or a delete is
 // asked for: refused with a word and no confirmation. The change confirmed
 // goes out once when the connection comes; the other plan's look-up after it.
@@ -831,12 +949,12 @@ TEST_F(FundPlanFormTest, ASecondPlanOrderIsRefusedUntilTheFirstHasGone) {
         const char* name;
         First first;
         const char* button;
-        const char* after;  // what goes out after the change
+        std::vector<std::string> sent;  // the form's requests at the report
     };
     const SecondRow rows[] = {
-        {"another change while the first waits", First::Waiting, "修改", "145"},
-        {"a delete while the first waits", First::Waiting, "删除", "145"},
-        {"another change while the first is on its way", First::OnItsWay, "修改", "none"},
+        {"another change while the first waits", First::Waiting, "修改", {"615", "145"}},
+        {"a delete while the first waits", First::Waiting, "删除", {"615", "145"}},
+        {"another change while the first is on its way", First::OnItsWay, "修改", {"615"}},
     };
     for (const SecondRow& r : rows) {
         SCOPED_TRACE(r.name);
@@ -845,11 +963,13 @@ TEST_F(FundPlanFormTest, ASecondPlanOrderIsRefusedUntilTheFirstHasGone) {
         ASSERT_TRUE(comm.alerts.pressLast(0));
         if (r.first == First::Waiting) {
             loop->advance(0.11);
-            ASSERT_EQ(pendingBody(), kChangeAt800);
-            ASSERT_TRUE(form->m_cBeSending);
+            ASSERT_EQ(waitingBody(), kChangeAt800);
             cancelOverlay(*form);
             tap(list->m_pGridView()->m_pINGridView()->convertPointToView(CGPointMake(40, 10), nullptr));
             ASSERT_EQ(form->pageDataDic->at("sno"), "DT0002");
+            // The plan's look-up is on its way too: its overlay given up as well.
+            ASSERT_EQ(pendingAction(), "145");
+            cancelOverlay(*form);
         }
         type(form->m_ntfAmount(), "900");
         takeAlerts();
@@ -857,18 +977,87 @@ TEST_F(FundPlanFormTest, ASecondPlanOrderIsRefusedUntilTheFirstHasGone) {
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{fundpanel::kOrderWaiting});
         EXPECT_TRUE(comm.alerts.openAlerts().empty()) << "no confirmation";
         loop->advance(0.2);
-        EXPECT_EQ(pendingBody(), kChangeAt800) << "the change confirmed waits, as confirmed";
+        EXPECT_EQ(waitingBody(), kChangeAt800) << "the change confirmed waits, as confirmed";
 
-        fundtest::connectionTakes(*form);
-        EXPECT_EQ(pendingAction(), r.after) << "the change has gone";
-        if (std::string(r.after) == "145") {
-            EXPECT_EQ(tradetest::requestField(pending(), "FUNDCODE").value_or(""), "510051");
+        const std::size_t from = sent->sent.size();
+        connectionUp();
+        EXPECT_EQ(formSent(from), r.sent);
+        EXPECT_EQ(fundtest::requestBody(sent->sent[from]), kChangeAt800);
+        if (r.sent.size() > 1) {
+            EXPECT_EQ(tradetest::requestField(sent->sent[from + 1], "FUNDCODE").value_or(""), "510051");
         }
         connectionUp();
         loop->advance(0.5);
-        EXPECT_EQ(pendingAction(), "none") << "nothing more goes out, the change not again";
+        EXPECT_EQ(formSent(from), r.sent) << "nothing more goes out, the change not again";
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{});
     }
+}
+
+// The trade login ends (and may begin anew) while an order is confirmed:
+// its confirmation open, between "确定" and its hand-over, or waiting for
+// the connection. The order is dropped and the user hears why; nothing of
+// it goes out when the connection comes, under the new login either.
+TEST_F(FundPlanFormTest, ALogoutDropsAConfirmedOrder) {
+    enum class Stage { Open, HandingOver, Waiting };
+    struct LogoutRow {
+        const char* name;
+        std::int32_t page;
+        const char* button;
+        Stage stage;
+    };
+    const std::int32_t apply = VQJJExtendDingTouTradeView::kApplyPage;
+    const std::int32_t modify = VQJJExtendDingTouTradeView::kModifyPage;
+    const LogoutRow rows[] = {
+        {"apply, confirmation open", apply, "申请", Stage::Open},
+        {"change, confirmation open", modify, "修改", Stage::Open},
+        {"delete, confirmation open", modify, "删除", Stage::Open},
+        {"apply, being handed over", apply, "申请", Stage::HandingOver},
+        {"change, being handed over", modify, "修改", Stage::HandingOver},
+        {"delete, being handed over", modify, "删除", Stage::HandingOver},
+        {"apply, waiting", apply, "申请", Stage::Waiting},
+        {"change, waiting", modify, "修改", Stage::Waiting},
+        {"delete, waiting", modify, "删除", Stage::Waiting},
+    };
+    const std::string loggedOut = "帐号已经登出。";
+    // The shell acts on its messages under a navigation controller.
+    auto shell = std::make_shared<QMBUIBaseNavController>(std::make_shared<QMBUIBaseIPadViewController>());
+    g_navigationController = shell.get();
+    for (const LogoutRow& r : rows) {
+        SCOPED_TRACE(r.name);
+        restartAt800(r.page);
+        press(form->m_pToolBar(), r.button);
+        ASSERT_NE(comm.alerts.last(), nullptr);
+        if (r.stage != Stage::Open) {
+            ASSERT_TRUE(comm.alerts.pressLast(0));
+            loop->advance(r.stage == Stage::Waiting ? 0.11 : 0.05);
+            ASSERT_EQ(waiting() != "", r.stage == Stage::Waiting);
+        }
+        const platform::AlertId confirmation = comm.alerts.last()->id;
+        std::size_t shown = comm.alerts.alerts().size();
+        QMBUIBaseMessage::OnMsg(MSG_TRADE_LOGOUT, platform::MsgParam(0), platform::MsgParam(0));
+        if (r.stage == Stage::Open) {
+            EXPECT_EQ(alertsSince(shown), std::vector<std::string>{loggedOut});
+        } else {
+            EXPECT_EQ(alertsSince(shown), (std::vector<std::string>{QMBConfirmedRequests::kLoginChanged, loggedOut}));
+            EXPECT_FALSE(form->m_pTimerView) << "nothing waits";
+        }
+        // The customer logs in again before anything else happens.
+        QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
+        shown = comm.alerts.alerts().size();
+        if (r.stage == Stage::Open) {
+            ASSERT_TRUE(comm.alerts.press(confirmation, 0));
+            EXPECT_EQ(alertsSince(shown), std::vector<std::string>{QMBConfirmedRequests::kLoggedOut});
+            shown = comm.alerts.alerts().size();
+        }
+        loop->advance(0.5);
+        EXPECT_FALSE(form->ConfirmedWaiting());
+        EXPECT_EQ(waiting(), "");
+        const std::size_t from = sent->sent.size();
+        connectionUp();
+        EXPECT_EQ(formSent(from), std::vector<std::string>{});
+        EXPECT_EQ(alertsSince(shown), std::vector<std::string>{});
+    }
+    g_navigationController.reset();
 }
 
 TEST_F(FundPlanFormTest, RepliesOfEachAction) {
@@ -995,18 +1184,23 @@ TEST_F(FundPlanFormTest, OnlyTheAnswerToTheLastLookUpIsTaken) {
     EXPECT_EQ(pendingAction(), "132");
 }
 
-// No confirmation opens for an order that could not go out.
+// No confirmation opens for an order that could not go out: a cell that
+// cannot go into a line, or a login record that cannot make the header.
 TEST_F(FundPlanFormTest, AFieldThatCannotGoOutIsRefusedBeforeTheConfirmation) {
     const struct {
         const char* name;
         bool plan;
         const char* button;
-        const char* key;
+        const char* key;  // none: the login record's token
     } rows[] = {
         {"apply", false, "申请", "gsdm"},
         {"change", true, "修改", "sno"},
         {"delete", true, "删除", "sendsn"},
+        {"apply under a broken login record", false, "申请", nullptr},
+        {"change under a broken login record", true, "修改", nullptr},
+        {"delete under a broken login record", true, "删除", nullptr},
     };
+    const JYServiceLoginData saved = *g_pJYLoginData;
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         TearDown();
@@ -1017,14 +1211,19 @@ TEST_F(FundPlanFormTest, AFieldThatCannotGoOutIsRefusedBeforeTheConfirmation) {
             openFundRow();
         type(form->m_ntfAmount(), "300");
         loop->advance(0.2);
-        (*form->pageDataDic)[r.key] = "\xC3";
+        if (r.key)
+            (*form->pageDataDic)[r.key] = "\xC3";
+        else
+            std::strcpy(g_pJYLoginData->m_token, "T1\nAction=1");
         takeAlerts();
         const std::string before = pending();
         press(form->m_pToolBar(), r.button);
+        *g_pJYLoginData = saved;
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{fundpanel::kUnsendable});
         EXPECT_TRUE(comm.alerts.openAlerts().empty());
         loop->advance(0.5);
         EXPECT_EQ(pending(), before);
+        EXPECT_FALSE(form->ConfirmedWaiting());
     }
 }
 

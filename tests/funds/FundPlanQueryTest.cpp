@@ -1,12 +1,19 @@
 // The customer's plan list (553) of page 4033: its request, the row data
 // it hands the change form by the reply's columns, the row taps, and its
 // own delete by real taps (the confirmation, the request through the list's
-// query, the answer that reloads the list, a refusal that does not, the
-// plan held while the confirmation is open); "修改" sends nothing.
+// query's confirmed-request service, the answer that reloads the list, a
+// refusal that does not, the plan held while the confirmation is open, the
+// pages asked for while the delete waits); "修改" sends nothing. What goes
+// out is recorded at the trade dispatcher, which takes everything.
+#include "comm/RequestTextSupport.h"
 #include "funds/FundListTestSupport.h"
+#include "funds/FundPanelSupport.h"
 #include "funds/VQJJExtendDingTouQueryApplyView.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <optional>
 
 using searchtest::ScreenFields;
 using searchtest::ScreenRows;
@@ -34,6 +41,24 @@ ScreenFields planQueryWithout(std::initializer_list<const char*> keys) {
 
 class FundPlanQueryTest : public fundtest::FundListTest {
 protected:
+    void SetUp() override {
+        FundListTest::SetUp();
+        auto dispatcher = std::make_unique<reqtest::RecordingDispatcher>();
+        sent = dispatcher.get();
+        g_pExchangeComm = std::move(dispatcher);
+    }
+    // The actions of what went out from the sent-th text on (of query's key alone).
+    std::vector<std::string> sentActions(std::size_t from = 0, const QMBUIBaseSearchComm* query = nullptr) const {
+        std::vector<std::string> actions;
+        for (std::size_t i = from; i < sent->sent.size(); ++i) {
+            const std::string& text = sent->sent[i];
+            if (query && tradetest::requestField(text, "IphoneKey") != std::to_string(query->GetRequesterKey())) continue;
+            actions.push_back(tradetest::requestField(text, "Action").value_or(""));
+        }
+        return actions;
+    }
+    static void connectionUp() { mgrtest::connectionUp(*g_pExchangeComm); }
+
     static std::string planDeleteText(std::int32_t key, const std::vector<std::string>& plan) {
         return "Action=552\r\nJJDJGSDM=" + plan[3] + "\r\nSENDSN=" + plan[1] + "\r\nFUNDCODE=" + plan[4] +
                "\r\nENTRUSTDATE=" + plan[0] + "\r\nSNO=" + plan[2] + "\r\n" + headerOf(key);
@@ -45,6 +70,8 @@ protected:
             screenReply(*screen->m_pComm(), columns, titled(kPlanQueryTitles, kPlanQueryRows), "553"));
         return screen;
     }
+
+    reqtest::RecordingDispatcher* sent = nullptr;
     static std::string planQueryButtons(QMBUIBaseSearchView& screen) {
         std::string out;
         for (const auto& item : screen.m_pToolbar()->items())
@@ -140,8 +167,9 @@ TEST_F(FundPlanQueryTest, TheListsModifySendsNothing) {
     }
 }
 
-// "删除" by real taps: the confirmation or nothing, "确定" or "取消", the
-// delete through the list's query at once.
+// "删除" by real taps: the confirmation or nothing (a word for a plan that
+// cannot go out), "确定" or "取消", the delete waiting for the connection
+// at once under the list's query's key, the list's own text untouched.
 TEST_F(FundPlanQueryTest, TheListDeletesTheSelectedPlan) {
     const auto confirmation = [](const std::vector<std::string>& plan, const std::string& description) {
         return "您确定要删除所选定投基金吗？\r\n基金代码:" + plan[4] + "\r\n委托金额:" + plan[10] + "\r\n委托日期:" +
@@ -157,6 +185,12 @@ TEST_F(FundPlanQueryTest, TheListDeletesTheSelectedPlan) {
         std::optional<std::string> confirm;
         int button;
         bool sends;
+        std::function<void(VQJJExtendDingTouQueryApplyView&)> spoil = nullptr;
+        std::vector<std::string> alerts = {};  // instead of a confirmation
+    };
+    const auto brokenLogin = [](VQJJExtendDingTouQueryApplyView&) { std::strcpy(g_pJYLoginData->m_token, "T1\nAction=1"); };
+    const auto brokenCell = [](VQJJExtendDingTouQueryApplyView& screen) {
+        (*screen.m_ayGridData())[1][2] = "S1002\r\nAction=551";
     };
     const DeleteCase cases[] = {
         {"the first plan", kPlanQueryColumns, 0, true, confirmation(kPlanQueryRows[0], "养老"), 0, true},
@@ -170,7 +204,12 @@ TEST_F(FundPlanQueryTest, TheListDeletesTheSelectedPlan) {
         {"no plan number column: nothing", planQueryWithout({"SnoIndex"}), 0, true, std::nullopt, 0, false},
         {"no order date column: nothing", planQueryWithout({"OrderDateIndex"}), 0, true, std::nullopt, 0, false},
         {"without a trade login: nothing", kPlanQueryColumns, 0, false, std::nullopt, 0, false},
+        {"a login record that cannot make the header", kPlanQueryColumns, 1, true, std::nullopt, 0, false, brokenLogin,
+         {fundpanel::kUnsendable}},
+        {"a plan number with a line break", kPlanQueryColumns, 1, true, std::nullopt, 0, false, brokenCell,
+         {fundpanel::kUnsendable}},
     };
+    const JYServiceLoginData saved = *g_pJYLoginData;
     for (const DeleteCase& c : cases) {
         SCOPED_TRACE(c.name);
         QMBServerListDeal::InitAllState(0);
@@ -180,21 +219,32 @@ TEST_F(FundPlanQueryTest, TheListDeletesTheSelectedPlan) {
         if (c.row != 0) tapRow(*screen, c.row);
         ASSERT_EQ(screen->m_nSelectRow(), c.row);
         if (!c.loggedIn) QMBServerListDeal::InitAllState(0);
+        if (c.spoil) c.spoil(*screen);
         takeAlerts();
         const std::string before = tradetest::requestText(query);
         tap(centreOf(toolbarButton(*screen, "删除")));
+        *g_pJYLoginData = saved;
         EXPECT_EQ(openConfirmation(), c.confirm);
         if (!c.confirm) {
+            EXPECT_EQ(takeAlerts(), c.alerts);
             EXPECT_EQ(tradetest::requestText(query), before);
+            EXPECT_FALSE(query.ConfirmedWaiting());
             screen->removeFromSuperview();
             continue;
         }
         const auto* shown = comm.alerts.openAlerts().back();
         EXPECT_EQ(shown->content.tag, VQJJExtendDingTouQueryApplyView::kDeleteAlertTag);
+        EXPECT_EQ(shown->content.alignment, 0);
         const std::string expected =
-            c.sends ? planDeleteText(query.GetRequesterKey(), kPlanQueryRows[static_cast<std::size_t>(c.row)]) : before;
+            c.sends ? planDeleteText(query.GetRequesterKey(), kPlanQueryRows[static_cast<std::size_t>(c.row)]) : "";
         ASSERT_TRUE(comm.alerts.pressLast(c.button));
-        EXPECT_EQ(tradetest::requestText(query), expected);
+        EXPECT_EQ(query.Confirmed().WaitingText(), expected);
+        EXPECT_EQ(tradetest::requestText(query), before) << "the list's own text stays";
+        EXPECT_EQ(screen->m_pTimerView != nullptr, c.sends) << "the overlay while the delete waits";
+        const std::size_t from = sent->sent.size();
+        connectionUp();
+        EXPECT_EQ(sentActions(from, &query), c.sends ? std::vector<std::string>{"552"} : std::vector<std::string>{});
+        EXPECT_FALSE(query.ConfirmedWaiting());
         screen->removeFromSuperview();
     }
 }
@@ -222,9 +272,13 @@ TEST_F(FundPlanQueryTest, AnAcceptedDeleteReloadsTheList) {
         tapRow(*screen, 1);
         tap(centreOf(toolbarButton(*screen, "删除")));
         ASSERT_TRUE(comm.alerts.pressLast(0));
-        ASSERT_EQ(tradetest::requestField(tradetest::requestText(query), "Action"), "552");
+        ASSERT_EQ(tradetest::requestField(query.Confirmed().WaitingText(), "Action"), "552");
+        const std::size_t from = sent->sent.size();
+        connectionUp();
+        ASSERT_EQ(sentActions(from, &query), std::vector<std::string>{"552"});
         takeAlerts();
         query.setM_StartPos(11);
+        const std::string before = tradetest::requestText(query);
         testserver::ReplyText reply;
         reply.field("Action", "552")
             .field("IphoneKey", std::to_string(query.GetRequesterKey()))
@@ -238,7 +292,7 @@ TEST_F(FundPlanQueryTest, AnAcceptedDeleteReloadsTheList) {
             EXPECT_EQ(tradetest::requestField(after, "Action"), "553");
             EXPECT_EQ(tradetest::requestField(after, "StartPos"), "0");
         } else {
-            EXPECT_EQ(tradetest::requestField(after, "Action"), "552");
+            EXPECT_EQ(after, before) << "no page asked";
         }
         EXPECT_EQ(screen->m_ayGridData()->size(), kPlanQueryRows.size());
         screen->removeFromSuperview();
@@ -258,7 +312,64 @@ TEST_F(FundPlanQueryTest, TheConfirmedPlanIsDeletedAfterALateReply) {
     ASSERT_EQ(screen->m_nSelectRow(), 0);
     const std::string expected = planDeleteText(query.GetRequesterKey(), kPlanQueryRows[2]);
     ASSERT_TRUE(comm.alerts.pressLast(0));
-    EXPECT_EQ(tradetest::requestText(query), expected);
+    EXPECT_EQ(query.Confirmed().WaitingText(), expected);
+}
+
+// A delete confirmed and waiting for the connection keeps its place: "刷新"
+// and "下页" write their pages beside it, a second "删除" is refused with a
+// word; the connection's report sends the delete, then the page, each once.
+TEST_F(FundPlanQueryTest, ADeleteWaitingForTheConnectionKeepsItsPlace) {
+    struct WaitCase {
+        const char* name;
+        const char* button;  // tapped while the delete waits
+        std::vector<std::string> sent;
+        std::vector<std::string> alerts;
+    };
+    const WaitCase cases[] = {
+        {"刷新", "刷新", {"552", "553"}, {}},
+        {"下页", "下页", {"552", "553"}, {}},
+        {"another 删除", "删除", {"552"}, {kConfirmedWaiting}},
+    };
+    for (const WaitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        logIn();
+        auto screen = makeScreen<VQJJExtendDingTouQueryApplyView>(CGRectMake(0, 350, 899, 354), 4033);
+        QMBUIBaseSearchComm& query = *screen->m_pComm();
+        // Thirty plans on the server: there is a next page.
+        tradetest::offerTradeReply(screenReply(query, [] {
+            ScreenFields fields = kPlanQueryColumns;
+            fields.push_back({"MaxCount", "30"});
+            return fields;
+        }(), titled(kPlanQueryTitles, kPlanQueryRows), "553"));
+        tapRow(*screen, 1);
+        tap(centreOf(toolbarButton(*screen, "删除")));
+        // The request number as the expected text counts it.
+        QMBExchangeDealRequest::ResetWriterState(0);
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        const std::string deletion = planDeleteText(query.GetRequesterKey(), kPlanQueryRows[1]);
+        ASSERT_EQ(query.Confirmed().WaitingText(), deletion);
+        takeAlerts();
+        // The user gives up waiting, and picks another plan.
+        ASSERT_TRUE(screen->m_pTimerView);
+        tap(centreOf(screen->m_pTimerView->viewWithTag(CMyTimerView::kCancelButtonTag)));
+        loop->advance(0.02);
+        tapRow(*screen, 2);
+        tap(centreOf(toolbarButton(*screen, c.button)));
+        EXPECT_EQ(takeAlerts(), c.alerts);
+        EXPECT_FALSE(openConfirmation());
+        EXPECT_EQ(query.Confirmed().WaitingText(), deletion) << "the delete waits as confirmed";
+        const std::size_t from = sent->sent.size();
+        connectionUp();
+        ASSERT_EQ(sentActions(from, &query), c.sent);
+        EXPECT_EQ(sent->sent[from], deletion);
+        if (c.sent.size() > 1) {
+            EXPECT_EQ(tradetest::requestField(sent->sent[from + 1], "StartPos"),
+                      std::string(c.button) == "下页" ? "11" : "0");
+        }
+        connectionUp();
+        EXPECT_EQ(sentActions(from, &query), c.sent) << "nothing twice";
+        screen->removeFromSuperview();
+    }
 }
 
 }  // namespace

@@ -1,16 +1,24 @@
 // The fund query pages: each asks its own query; the day's fund orders show
 // their flag as 是/否 and cancel the chosen order by real taps (the
-// confirmation with tag 4, the cancel 0.1 s after "确定" on the virtual
-// clock, its text, the reload after its reply); the shares query's columns;
-// a cancel against the loopback test server; and the picture of the orders
-// with the confirmation.
+// confirmation with tag 4, the cancel handed to the query's confirmed-
+// request service 0.1 s after "确定" on the virtual clock, its text, the
+// reload after its reply, the pages asked while it waits); the shares
+// query's columns; cancels against the loopback test server, one the
+// session refuses and one that waits for the server; and the picture of
+// the orders with the confirmation. What goes out is recorded at the trade
+// dispatcher, which takes everything, where no server is used.
 #include "trade/SearchScreenTestSupport.h"
 
+#include "comm/ConnectionCutTestSupport.h"
+#include "comm/RequestTextSupport.h"
+#include "funds/FundPanelSupport.h"
 #include "funds/FundQueryScreens.h"
 #include "platform/ui/WindowAlertPresenter.h"
 #include "testserver/FundScript.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <typeinfo>
 
 using searchtest::ScreenFields;
@@ -38,6 +46,23 @@ std::string fundConfirmation(const std::string& name, const std::string& code) {
 
 class FundQueryScreenTest : public SearchViewTest {
 protected:
+    void SetUp() override {
+        SearchViewTest::SetUp();
+        auto dispatcher = std::make_unique<reqtest::RecordingDispatcher>();
+        sent = dispatcher.get();
+        g_pExchangeComm = std::move(dispatcher);
+    }
+    // The actions of what query's key sent from the sent-th text on.
+    std::vector<std::string> sentBy(const QMBUIBaseSearchComm& query, std::size_t from) const {
+        std::vector<std::string> actions;
+        for (std::size_t i = from; i < sent->sent.size(); ++i) {
+            const std::string& text = sent->sent[i];
+            if (tradetest::requestField(text, "IphoneKey") != std::to_string(query.GetRequesterKey())) continue;
+            actions.push_back(tradetest::requestField(text, "Action").value_or(""));
+        }
+        return actions;
+    }
+    static void connectionUp() { mgrtest::connectionUp(*g_pExchangeComm); }
     void TearDown() override {
         g_navigationController.reset();
         g_pCurrentShowVC.reset();
@@ -75,6 +100,8 @@ protected:
         }
         return out;
     }
+
+    reqtest::RecordingDispatcher* sent = nullptr;
 };
 
 TEST_F(FundQueryScreenTest, EachPageAsksItsQuery) {
@@ -173,8 +200,10 @@ TEST_F(FundQueryScreenTest, OrdersShowTheirFlagAsYesOrNoAndLearnTheirColumns) {
     EXPECT_EQ(screen->m_ayGridData()->front().at(5), "否");
 }
 
-// "撤单" by real taps: the confirmation (tag 4) or the refusal, "确定" or
-// "取消", the cancel 0.1 s after "确定", then the reply that reloads.
+// "撤单" by real taps: the confirmation (tag 4) or the refusal (a row that
+// cannot make the cancel says why), "确定" or "取消", the cancel waiting
+// for the connection 0.1 s after "确定", sent at its report, then the reply
+// that reloads.
 TEST_F(FundQueryScreenTest, CancelTheChosenFundOrder) {
     auto without = [](std::initializer_list<const char*> keys) {
         ScreenFields out;
@@ -194,6 +223,12 @@ TEST_F(FundQueryScreenTest, CancelTheChosenFundOrder) {
         const char* contract;  // cancelled; none: nothing is sent
         const char* date;
         const char* company;
+        std::function<void(QMBUIFundSearchDRWTView&)> spoil = nullptr;
+    };
+    const char* notCancellable = QMBUIFundSearchDRWTView::kNotCancellable;
+    const auto brokenLogin = [](QMBUIFundSearchDRWTView&) { std::strcpy(g_pJYLoginData->m_token, "T1\nAction=1"); };
+    const auto brokenCell = [](QMBUIFundSearchDRWTView& screen) {
+        (*screen.m_ayGridData())[0][1] = "2001\r\nAction=139";
     };
     const CancelCase cases[] = {
         {"a cancellable order", 4007, kFundOrderColumns, 0, fundConfirmation("中华稳健债券", "510051"), {}, 0, "2001",
@@ -212,20 +247,25 @@ TEST_F(FundQueryScreenTest, CancelTheChosenFundOrder) {
          nullptr},
         {"no code column: nothing happens", 4007, without({"JJDMIndex"}), 0, std::nullopt, {}, 0, nullptr, nullptr,
          nullptr},
-        {"no company column: confirmed, nothing sent", 4007, without({"JJGSDMIndex"}), 0,
-         fundConfirmation("中华稳健债券", "510051"), {}, 0, nullptr, nullptr, nullptr},
-        {"no date column: confirmed, nothing sent", 4007, without({"DateIndex"}), 0,
-         fundConfirmation("中华稳健债券", "510051"), {}, 0, nullptr, nullptr, nullptr},
-        {"no account column: confirmed, nothing sent", 4007, without({"JJAccountIndex"}), 0,
-         fundConfirmation("中华稳健债券", "510051"), {}, 0, nullptr, nullptr, nullptr},
-        {"a column beyond the row: confirmed, nothing sent", 4007,
+        {"no company column: not cancellable", 4007, without({"JJGSDMIndex"}), 0, std::nullopt, {notCancellable}, 0,
+         nullptr, nullptr, nullptr},
+        {"no date column: not cancellable", 4007, without({"DateIndex"}), 0, std::nullopt, {notCancellable}, 0, nullptr,
+         nullptr, nullptr},
+        {"no account column: not cancellable", 4007, without({"JJAccountIndex"}), 0, std::nullopt, {notCancellable}, 0,
+         nullptr, nullptr, nullptr},
+        {"a column beyond the row: not cancellable", 4007,
          [&] {
              ScreenFields f = without({"JJGSDMIndex"});
              f.push_back({"JJGSDMIndex", "12"});
              return f;
          }(),
-         0, fundConfirmation("中华稳健债券", "510051"), {}, 0, nullptr, nullptr, nullptr},
+         0, std::nullopt, {notCancellable}, 0, nullptr, nullptr, nullptr},
+        {"a contract with a line break: unsendable", 4007, kFundOrderColumns, 0, std::nullopt, {fundpanel::kUnsendable},
+         0, nullptr, nullptr, nullptr, brokenCell},
+        {"a login record that cannot make the header: unsendable", 4007, kFundOrderColumns, 0, std::nullopt,
+         {fundpanel::kUnsendable}, 0, nullptr, nullptr, nullptr, brokenLogin},
     };
+    const JYServiceLoginData saved = *g_pJYLoginData;
     for (const CancelCase& c : cases) {
         SCOPED_TRACE(c.name);
         logIn();
@@ -233,27 +273,35 @@ TEST_F(FundQueryScreenTest, CancelTheChosenFundOrder) {
         QMBUIBaseSearchComm& query = *screen->m_pComm();
         tapRow(*screen, c.row);
         ASSERT_EQ(screen->m_nSelectRow(), c.row);
+        if (c.spoil) c.spoil(*screen);
         takeAlerts();
         const std::string before = tradetest::requestText(query);
         tap(centreOf(toolbarButton(*screen, "撤单")));
+        *g_pJYLoginData = saved;
         EXPECT_EQ(openConfirmation(), c.confirm);
         if (!c.confirm) {
             EXPECT_EQ(takeAlerts(), c.alerts);
             EXPECT_EQ(tradetest::requestText(query), before);
+            EXPECT_FALSE(query.ConfirmedWaiting());
             screen->removeFromSuperview();
             continue;
         }
         const auto* shown = comm.alerts.openAlerts().back();
         EXPECT_EQ(shown->content.tag, QMBUIFundSearchDRWTView::kWithdrawAlertTag);
         EXPECT_EQ(shown->content.buttons, (std::vector<std::string>{"确定", "取消"}));
-        const std::string expected = c.contract ? fundCancelText(query.GetRequesterKey(), c.contract, c.date, c.company)
-                                                : before;
+        EXPECT_EQ(shown->content.alignment, 0);
+        const std::string expected =
+            c.contract ? fundCancelText(query.GetRequesterKey(), c.contract, c.date, c.company) : "";
         ASSERT_TRUE(comm.alerts.pressLast(c.button));
         // Nothing goes before the 0.1 s are up.
         loop->advance(0.09);
-        EXPECT_EQ(tradetest::requestText(query), before);
+        EXPECT_EQ(query.Confirmed().WaitingText(), "");
         loop->advance(0.02);
-        EXPECT_EQ(tradetest::requestText(query), expected);
+        EXPECT_EQ(query.Confirmed().WaitingText(), expected);
+        EXPECT_EQ(tradetest::requestText(query), before) << "the page's own text stays";
+        const std::size_t from = sent->sent.size();
+        connectionUp();
+        EXPECT_EQ(sentBy(query, from), c.contract ? std::vector<std::string>{"141"} : std::vector<std::string>{});
         if (!c.contract) {
             screen->removeFromSuperview();
             continue;
@@ -292,7 +340,68 @@ TEST_F(FundQueryScreenTest, TheConfirmedOrderIsCancelledAfterALateReply) {
     const std::string expected = fundCancelText(query.GetRequesterKey(), "2003", "20261214", "16");
     ASSERT_TRUE(comm.alerts.pressLast(0));
     loop->advance(0.1);
-    EXPECT_EQ(tradetest::requestText(query), expected);
+    EXPECT_EQ(query.Confirmed().WaitingText(), expected);
+}
+
+// A cancel confirmed and waiting for the connection keeps its place:
+// "刷新" and "下页" write their pages beside it, another "撤单" is refused
+// with a word, and so is one confirmed while the first is still on its way;
+// the connection's report sends the cancel, then the page, each once.
+TEST_F(FundQueryScreenTest, ACancelWaitingForTheConnectionKeepsItsPlace) {
+    struct WaitCase {
+        const char* name;
+        double handOver;     // from "确定" to the tap
+        const char* button;  // tapped meanwhile
+        std::vector<std::string> sent;
+        std::vector<std::string> alerts;
+    };
+    const WaitCase cases[] = {
+        {"刷新", 0.11, "刷新", {"141", "134"}, {}},
+        {"下页", 0.11, "下页", {"141", "134"}, {}},
+        {"another 撤单", 0.11, "撤单", {"141"}, {kConfirmedWaiting}},
+        {"another 撤单 while the first is on its way", 0.05, "撤单", {"141"}, {kConfirmedWaiting}},
+    };
+    for (const WaitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        logIn();
+        auto screen = makeScreen<QMBUIFundSearchDRWTView>(CGRectMake(0, 0, 1024, 335), 4007);
+        QMBUIBaseSearchComm& query = *screen->m_pComm();
+        ScreenFields fields = kFundOrderColumns;
+        fields.push_back({"MaxCount", "30"});  // there is a next page
+        ScreenRows table{kFundOrderTitles};
+        table.insert(table.end(), kFundOrderRows.begin(), kFundOrderRows.end());
+        tradetest::offerTradeReply(screenReply(query, fields, table, "134"));
+        tapRow(*screen, 0);
+        tap(centreOf(toolbarButton(*screen, "撤单")));
+        // The request number as the expected text counts it.
+        QMBExchangeDealRequest::ResetWriterState(0);
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        loop->advance(c.handOver);
+        takeAlerts();
+        if (screen->m_pTimerView) {
+            // The user gives up waiting.
+            tap(centreOf(screen->m_pTimerView->viewWithTag(CMyTimerView::kCancelButtonTag)));
+            loop->advance(0.02);
+        }
+        tapRow(*screen, 2);
+        tap(centreOf(toolbarButton(*screen, c.button)));
+        EXPECT_EQ(takeAlerts(), c.alerts);
+        EXPECT_FALSE(openConfirmation());
+        loop->advance(0.2);
+        const std::string cancel = fundCancelText(query.GetRequesterKey(), "2001", "20261215", "50");
+        EXPECT_EQ(query.Confirmed().WaitingText(), cancel) << "the cancel waits as confirmed";
+        const std::size_t from = sent->sent.size();
+        connectionUp();
+        ASSERT_EQ(sentBy(query, from), c.sent);
+        EXPECT_EQ(sent->sent[from], cancel);
+        if (c.sent.size() > 1) {
+            EXPECT_EQ(tradetest::requestField(sent->sent[from + 1], "StartPos"),
+                      std::string(c.button) == "下页" ? "11" : "0");
+        }
+        connectionUp();
+        EXPECT_EQ(sentBy(query, from), c.sent) << "nothing twice";
+        screen->removeFromSuperview();
+    }
 }
 
 TEST_F(FundQueryScreenTest, SharesLearnTheDividendColumnsAndLeaveOutTheDrawIndexColumn) {
@@ -476,6 +585,99 @@ TEST_F(FundQueryLoopbackTest, AFundOrderCancelledByTapsLeavesTheList) {
     EXPECT_TRUE(server.problems().empty());
 }
 
+// A confirmed cancel the trade connection cannot take at once: refused by
+// the session at the connected report, it is said, the overlay ends and it
+// never goes; with its server out of reach it waits, "刷新" asks its page
+// beside it and another "撤单" is refused, and once the server is there the
+// cancel goes out first, once, and the page after it.
+TEST_F(FundQueryLoopbackTest, ACancelTheConnectionCannotTakeIsSaidOrWaits) {
+    RegisterFundQueryScreens();
+    const mgrtest::ConnectionCut cuts[] = {mgrtest::refusedBySession(), mgrtest::outOfReach(server)};
+    const auto said = [this](const char* text) {
+        const auto messages = comm.alertMessages();
+        return std::find(messages.begin(), messages.end(), std::string(text)) != messages.end();
+    };
+    const auto actionsFrom = [this](std::size_t from) {
+        std::vector<std::string> actions;
+        for (std::size_t i = from; i < server.tradeRequests().size(); ++i)
+            actions.push_back(server.tradeRequests()[i].field("Action"));
+        return actions;
+    };
+    for (const mgrtest::ConnectionCut& c : cuts) {
+        SCOPED_TRACE(c.name);
+        logIn();
+        testserver::account::FundBook& book = controls->funds();
+        book.orders.clear();
+        for (int i = 0; i < 2; ++i)
+            book.orders.push_back({book.nextContract++, testserver::account::kFundToday, "13:05:00", "510051", 139,
+                                   1000000, testserver::account::kFundAccountZH, false, false});
+        auto screen = std::dynamic_pointer_cast<QMBUIFundSearchWithdrawView>(
+            QMBUIBaseJYClientList::GetBaseSearchView(4008, CGRectMake(0, 0, 1024, 335)));
+        ASSERT_TRUE(screen);
+        window->addSubview(screen);
+        screens.push_back(screen);
+        screen->viewDidAppear(true);
+        QMBUIBaseSearchComm& query = *screen->m_pComm();
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return screen->m_ayGridData()->size() == 2; }));
+        ASSERT_TRUE(testsupport::settle());
+        const auto giveUpWaiting = [&] {
+            if (!screen->m_pTimerView) return;
+            tap(centreOf(screen->m_pTimerView->viewWithTag(CMyTimerView::kCancelButtonTag)));
+            loop->advance(0.02);
+        };
+        comm.alerts.clear();
+        tapRow(*screen, 0);
+        const std::string contract = (*screen->m_ayGridData())[0][static_cast<std::size_t>(screen->m_nContactIndex)];
+        tap(centreOf(toolbarButton(*screen, "撤单")));
+        ASSERT_TRUE(openConfirmation());
+        ASSERT_NO_FATAL_FAILURE(c.cut());
+        const std::size_t requests = server.tradeRequests().size();
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        if (c.refused) {
+            ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return said(kConfirmedNotSent); }))
+                << testing::PrintToString(comm.alertMessages());
+            EXPECT_EQ(screen->m_pTimerView, nullptr) << "no overlay waits for it";
+            EXPECT_FALSE(query.ConfirmedWaiting());
+            c.mend();
+        } else {
+            ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return query.ConfirmedWaiting(); }));
+            ASSERT_TRUE(testsupport::settle());
+            EXPECT_TRUE(query.ConfirmedWaiting()) << "it waits for the server";
+            giveUpWaiting();
+            tap(centreOf(toolbarButton(*screen, "刷新")));
+            giveUpWaiting();
+            tapRow(*screen, 1);
+            comm.alerts.clear();
+            tap(centreOf(toolbarButton(*screen, "撤单")));
+            EXPECT_EQ(comm.alertMessages(), std::vector<std::string>{kConfirmedWaiting});
+            EXPECT_FALSE(openConfirmation());
+            c.mend();
+            giveUpWaiting();
+        }
+        // The page again: it brings the connection.
+        tap(centreOf(toolbarButton(*screen, "刷新")));
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] {
+            const std::vector<std::string> actions = actionsFrom(requests);
+            return std::find(actions.begin(), actions.end(), "157") != actions.end() && !query.ConfirmedWaiting();
+        })) << testing::PrintToString(actionsFrom(requests));
+        ASSERT_TRUE(testsupport::settle());
+        const std::vector<std::string> actions = actionsFrom(requests);
+        EXPECT_EQ(std::count(actions.begin(), actions.end(), "141"), c.refused ? 0 : 1)
+            << testing::PrintToString(actions);
+        if (!c.refused) {
+            EXPECT_EQ(actions.front(), "141") << "the cancel goes first";
+            const auto cancel = std::find_if(server.tradeRequests().begin(), server.tradeRequests().end(),
+                                             [](const auto& r) { return r.field("Action") == "141"; });
+            ASSERT_NE(cancel, server.tradeRequests().end());
+            EXPECT_EQ(cancel->field("ContactID"), contract);
+            EXPECT_EQ(cancel->field("IphoneKey"), std::to_string(query.GetRequesterKey()));
+        }
+        screen->viewDidDisappear(true);
+        screen->removeFromSuperview();
+    }
+    EXPECT_TRUE(server.problems().empty());
+}
+
 // ---- the picture ---------------------------------------------------------------------
 
 TEST_F(FundQueryScreenTest, FundOrdersWithTheCancelConfirmation) {
@@ -499,7 +701,7 @@ TEST_F(FundQueryScreenTest, FundOrdersWithTheCancelConfirmation) {
     ASSERT_TRUE(ok);
     tap(centreOf(ok));
     loop->advance(0.1);
-    EXPECT_EQ(tradetest::requestText(query), expected);
+    EXPECT_EQ(query.Confirmed().WaitingText(), expected);
     platform::setAlertPresenter(&comm.alerts);
 
     bool written = false;
