@@ -12,18 +12,21 @@
 #include "trade/FormSupport.h"
 #include "trade/QMBUIBaseJYClientList.h"
 #include "comm/ReplyCells.h"
+#include "shell/QMBConfirmedRequests.h"
 #include "trade/RequestField.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <strings.h>
+#include <utility>
 
 using platform::MsgParam;
 using platform::NSRange;
 using platform::New;
-using platform::UIAlertView;
 using platform::UIBarButtonItem;
 using platform::UITextField;
 
@@ -158,10 +161,7 @@ void VQJJExtendZuHeContentView::setGridView(const std::vector<std::vector<std::s
 
 // ---- the form ---------------------------------------------------------------------
 
-VQJJExtendZuHeTradeView::~VQJJExtendZuHeTradeView() {
-    m_stepTimer.invalidate();
-    m_alertTimer.invalidate();
-}
+VQJJExtendZuHeTradeView::~VQJJExtendZuHeTradeView() { m_stepTimer.invalidate(); }
 
 void VQJJExtendZuHeTradeView::InitData() {
     QMBUIBaseTradeView::InitData();
@@ -327,15 +327,21 @@ void VQJJExtendZuHeTradeView::OnInquireFundAccount() {
     SendCodeList(&QMBExchangeDealRequest::JJBatchInquireJJZHData);
 }
 
-void VQJJExtendZuHeTradeView::OnBuildAccount() {
-    if (!m_pInfo || !m_nNeedOpenAccountGS) return;
+std::optional<BatchJJBuildAccountData> VQJJExtendZuHeTradeView::MakeBuildAccount() const {
+    if (!m_pInfo || !m_nNeedOpenAccountGS) return std::nullopt;
     std::string companies = *m_nNeedOpenAccountGS;
     for (std::size_t at; (at = companies.find("\r\n")) != std::string::npos;) companies.erase(at, 2);
     BatchJJBuildAccountData data{};
     data.m_nKey = GetRequesterKey();
-    if (!zuheServerField(data.m_text, companies, kMaxCompanyList, kCompaniesTooLong)) return;
-    m_strSending.Empty();
-    SendWritten(QMBExchangeDealRequest::JJBatchJJBuildAccountData(&data, &m_strSending));
+    if (!zuheServerField(data.m_text, companies, kMaxCompanyList, kCompaniesTooLong)) return std::nullopt;
+    return data;
+}
+
+bool VQJJExtendZuHeTradeView::CanWriteRequest() {
+    if (QMBExchangeDealRequest::CanWriteHeader(QMBExchangeDealRequest::HeaderKind::Common, HEADER_NO_ACTIVECODE))
+        return true;
+    OrvMsgBox(fundpanel::kUnsendable);
+    return false;
 }
 
 void VQJJExtendZuHeTradeView::OnInquireFundCodeList() {
@@ -443,7 +449,21 @@ std::string VQJJExtendZuHeTradeView::OnDealGridErrorInfo(const QMBCJyDataParse& 
 // ---- the buttons ------------------------------------------------------------------
 
 void VQJJExtendZuHeTradeView::ShowOpenAccountAlert(const char* format) {
-    OrvMsgBox6(zuheFill(format, m_nNeedOpenAccountGS.value_or(std::string())), this, 0, kOpenAccountAlert);
+    // The companies the alert names are the ones opened, whatever the
+    // chain finds before "确定" and its 0.1 s.
+    const std::optional<BatchJJBuildAccountData> data = MakeBuildAccount();
+    if (!data || !CanWriteRequest()) return;
+    QMBConfirmation confirmation;
+    confirmation.message = zuheFill(format, m_nNeedOpenAccountGS.value_or(std::string()));
+    confirmation.alignment = 0;
+    confirmation.tag = kOpenAccountAlert;
+    confirmation.texts.notSent = kOpenNotSent;
+    confirmation.texts.stale = kOpenStale;
+    confirmation.texts.waiting = kOpenWaiting;
+    confirmation.delay = kStepDelay;
+    Confirmed().Confirm(this, std::move(confirmation), [record = *data](QMBCHqDataBuffer& text) {
+        return QMBExchangeDealRequest::JJBatchJJBuildAccountData(&record, &text) > 0;
+    });
 }
 
 void VQJJExtendZuHeTradeView::BuildAccount() {
@@ -552,9 +572,17 @@ void VQJJExtendZuHeTradeView::Trade() {
         OrvMsgBox((std::string(kMissingFunds) + missing).c_str());
         return;
     }
-    m_heldApply = MakeApply();
-    if (!m_heldApply) return;
-    OrvMsgBox6(confirmation, this, 0, kApplyAlert);
+    const std::optional<BatchJJApplyFundData> data = MakeApply();
+    if (!data || !CanWriteRequest()) return;
+    QMBConfirmation alert;
+    alert.message = std::move(confirmation);
+    alert.alignment = 0;
+    alert.tag = kApplyAlert;
+    alert.delay = kStepDelay;
+    // What the confirmation shows is what goes, whatever the list shows by then.
+    Confirmed().Confirm(this, std::move(alert), [record = *data](QMBCHqDataBuffer& text) {
+        return QMBExchangeDealRequest::JJBatchJJApplyFundData(&record, &text) > 0;
+    });
 }
 
 std::optional<BatchJJApplyFundData> VQJJExtendZuHeTradeView::MakeApply() const {
@@ -575,15 +603,6 @@ std::optional<BatchJJApplyFundData> VQJJExtendZuHeTradeView::MakeApply() const {
     return data;
 }
 
-void VQJJExtendZuHeTradeView::OnTrade() {
-    // What the confirmation named, whatever came in or was pressed since.
-    const std::optional<BatchJJApplyFundData> data = m_heldApply;
-    m_heldApply.reset();
-    if (!data) return;
-    m_strSending.Empty();
-    SendWritten(QMBExchangeDealRequest::JJBatchJJApplyFundData(&*data, &m_strSending));
-}
-
 void VQJJExtendZuHeTradeView::ClearInterface() {
     QMBUIBaseTradeView::ClearInterface();
     m_nCreateApplyList = 0;
@@ -600,18 +619,6 @@ void VQJJExtendZuHeTradeView::OnRisk() {
 void VQJJExtendZuHeTradeView::OnLeastInfo() {
     const std::string text = m_pInfo ? m_pInfo->latestInfo.value_or(std::string()) : std::string();
     OrvMsgBox(text.empty() ? kNoLatest : text.c_str());
-}
-
-void VQJJExtendZuHeTradeView::alertView(UIAlertView* alertView, int clickedButtonIndex) {
-    if (!alertView) return;
-    if (clickedButtonIndex != 0) {
-        if (alertView->tag() == kApplyAlert) m_heldApply.reset();
-        return;
-    }
-    if (alertView->tag() == kOpenAccountAlert)
-        m_alertTimer.start(kStepDelay, false, [this] { OnBuildAccount(); });
-    else if (alertView->tag() == kApplyAlert)
-        m_alertTimer.start(kStepDelay, false, [this] { OnTrade(); });
 }
 
 // ---- replies ----------------------------------------------------------------------
@@ -634,7 +641,7 @@ std::uint32_t VQJJExtendZuHeTradeView::OnCommNotify(MsgParam wParam, CommNotifyI
         std::string companies = OnDealFundGSInfo(*reply);
         if (companies.size() >= 3) {
             m_nNeedOpenAccountGS = std::move(companies);
-            OrvMsgBox7(zuheFill(kOpenFailedFmt, OnDealGridErrorInfo(*reply)), this,
+            OrvMsgBox7(zuheFill(kOpenFailedFmt, OnDealGridErrorInfo(*reply)), nullptr,
                        std::vector<std::string>{kOrvButtonOK}, 0, kOpenFailedAlert);
         } else {
             m_nNeedOpenAccountGS.reset();

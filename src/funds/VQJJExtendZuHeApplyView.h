@@ -17,20 +17,23 @@
 // to the amount. The amount is checked against the available money and the
 // minimum as exact decimals. A code, company or item list longer than its
 // record field is refused with a message, never cut. A split with a part of
-// nothing leaves no list to subscribe, and "确定" sends the batch its
-// confirmation showed.
+// nothing leaves no list to subscribe.
+//
+// The batch and the automatic opening are made when their confirmation
+// opens and handed to the form's confirmed-request service, which sends
+// what the confirmation showed 0.1 s after "确定", ahead of the chain's
+// look-ups: a portfolio tapped while the batch waits for the connection
+// asks after it, never instead of it.
 #include "comm/FundRequestRecords.h"
 #include "funds/VQJJExtendZuHeListView.h"
 #include "funds/VQZuHeInfo.h"
 #include "platform/RunLoop.h"
-#include "platform/ui/UIAlertView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIToolbar.h"
 #include "shell/QMBUIBaseTextField.h"
 #include "shell/QMBUITradeGridView.h"
 #include "trade/OnSearchViewPostMsg.h"
-#include "shell/QMBUIBaseTradeView.h"
 #include "shell/QMBUIBaseTradeView.h"
 #include "trade/TradePages.h"
 
@@ -54,7 +57,6 @@ public:
 // The subscription form, 320 × 350.
 class VQJJExtendZuHeTradeView : public QMBUIBaseTradeView,
                                 public OnSearchViewPostMsg,
-                                public platform::UIAlertViewDelegate,
                                 public platform::UITextFieldDelegate,
                                 public QMBNumTextFieldOwner {
 public:
@@ -125,6 +127,11 @@ public:
     static constexpr const char* kItemsTooLong = "组合成分基金过多，申购清单超出长度，无法申购！";
     static constexpr const char* kMarkTooLong = "组合基金标记过长，无法申购！";
     static constexpr const char* kAmountCents = "申购金额最多精确到分（两位小数）！请重新输入！";
+    // The automatic opening that did not go: the connection did not take
+    // it, its confirmation was let go, or another request still waits.
+    static constexpr const char* kOpenNotSent = "自动开户未能发出：交易连接已断开，请稍后重试！";
+    static constexpr const char* kOpenStale = "该确认已失效，自动开户未发出，请重新操作。";
+    static constexpr const char* kOpenWaiting = "上一笔请求尚未发出，请稍后再试！";
 
     using CodeRows = std::vector<std::vector<std::string>>;
 
@@ -146,11 +153,8 @@ public:
     // The chain's requests.
     void OnInquireFundCode();
     void OnInquireFundAccount();
-    void OnBuildAccount();
     void OnInquireFundCodeList();
     void OnInquireFundCanUse();
-    // The subscription the confirmation named, sent.
-    void OnTrade();
     // Its reply handlers.
     void OnDealZuHeCode(const QMBCJyDataParse& reply);
     // The companies of a 620 or 621 reply: "code,name;" CR LF per row.
@@ -170,7 +174,6 @@ public:
     void ClearInterface() override;
     void OnRisk();
     void OnLeastInfo();
-    void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     void LockInterface(bool bLock) { (void)bLock; }
     void OnCancel() {}
@@ -199,8 +202,6 @@ public:
     CodeRows m_ayCodeInfo;
 
 private:
-    // The subscription a confirmation names, from "申购" until its answer.
-    std::optional<BatchJJApplyFundData> m_heldApply;
     void CreateToolBar();
     // The list into the grid, when there is one.
     void ShowList();
@@ -212,6 +213,11 @@ private:
     // The batch of the list as it stands; none, after the message of why,
     // when a code or the mark cannot go into it.
     std::optional<BatchJJApplyFundData> MakeApply() const;
+    // The opening of the companies still without an account; none, after
+    // the message of why, when their list cannot go into it.
+    std::optional<BatchJJBuildAccountData> MakeBuildAccount() const;
+    // False, after the message, when no request header can be written.
+    static bool CanWriteRequest();
     // The written request goes out; false, after a message, when the writer
     // refused it.
     bool SendWritten(std::int32_t nWritten);
@@ -221,6 +227,7 @@ private:
     void SendCodeList(std::int32_t (*write)(const Data*, QMBCHqDataBuffer*));
     // The next step 0.1 s from now.
     void After(void (VQJJExtendZuHeTradeView::*step)());
+    // The confirmation of the automatic opening, its record held.
     void ShowOpenAccountAlert(const char* format);
 
     std::shared_ptr<platform::UILabel> m_codeLabel, m_nameLabel, m_canUseLabel, m_minLabel, m_initDateLabel,
@@ -228,7 +235,7 @@ private:
     std::shared_ptr<QMBUINumTextField> m_code, m_amount;
     std::shared_ptr<QMBUIBaseTextField> m_name, m_canUse, m_min, m_initDate, m_updateDate;
     std::shared_ptr<platform::UIToolbar> m_toolbar;
-    platform::Timer m_stepTimer, m_alertTimer;
+    platform::Timer m_stepTimer;
 };
 
 // Page 4044: the form, the component grid and the portfolio list.

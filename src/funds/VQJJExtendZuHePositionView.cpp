@@ -11,13 +11,16 @@
 #include "platform/TextCodec.h"
 #include "shell/QMBBarButtonItem.h"
 #include "comm/ReplyCells.h"
+#include "shell/QMBConfirmedRequests.h"
 #include "trade/RequestField.h"
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <string>
+#include <utility>
 
 using platform::MsgParam;
-using platform::UIAlertView;
 using platform::utf8ToGb18030;
 
 namespace {
@@ -106,7 +109,6 @@ void VQJJExtendZuHePositionView::InitData() {
     QMBUIBaseSearchView::InitData();
     KYIndex = JJDMIndex = PfCodeIndex = ExKeyIndex = -1;
     RequestChiCang = 0;
-    m_held.reset();
 }
 
 void VQJJExtendZuHePositionView::InitComm() {
@@ -175,10 +177,6 @@ bool VQJJExtendZuHePositionView::HasPositionColumns() const {
 }
 
 void VQJJExtendZuHePositionView::OnRequestChiCang() {
-    if (ConfirmedWaiting()) {
-        m_shareTimer.start(kShareQueryDelay, false, [this] { OnRequestChiCang(); });
-        return;
-    }
     const auto& rows = *m_ayGridData();
     if (rows.size() < 2 || !replycells::inside(rows.front(), JJDMIndex) || !replycells::inside(rows.front(), ExKeyIndex))
         return;
@@ -234,8 +232,7 @@ void VQJJExtendZuHePositionView::OnShareReply(const QMBCJyDataParse& reply) {
 
 // ---- the one-key redemption -------------------------------------------------------------
 
-std::optional<VQJJExtendZuHePositionView::HeldRedemption> VQJJExtendZuHePositionView::MakeRedemption(
-    std::string* confirmation) {
+std::optional<BatchJJRedeemFundData> VQJJExtendZuHePositionView::MakeRedemption(std::string* confirmation) const {
     if (!HasPositionColumns()) return std::nullopt;
     const auto& rows = *m_ayGridData();
     const auto& titles = *m_ayTitleData();
@@ -262,10 +259,11 @@ std::optional<VQJJExtendZuHePositionView::HeldRedemption> VQJJExtendZuHePosition
         OrvMsgBox(kNoShares);
         return std::nullopt;
     }
-    HeldRedemption held{};
-    const std::optional<std::size_t> itemBytes = requestfield::write(held.record.m_text, items);
+    BatchJJRedeemFundData record{};
+    record.m_nKey = GetRequesterKey();
+    const std::optional<std::size_t> itemBytes = requestfield::write(record.m_text, items);
     const std::optional<std::size_t> markBytes =
-        requestfield::write(held.record.m_keyId, replycells::cell(rows.front(), ExKeyIndex));
+        requestfield::write(record.m_keyId, replycells::cell(rows.front(), ExKeyIndex));
     if (!itemBytes || !markBytes) {
         OrvMsgBox(fundpanel::kUnsendable);
         return std::nullopt;
@@ -283,81 +281,28 @@ std::optional<VQJJExtendZuHePositionView::HeldRedemption> VQJJExtendZuHePosition
         return std::nullopt;
     }
     if (confirmation) *confirmation = std::move(text);
-    return held;
-}
-
-bool VQJJExtendZuHePositionView::GetOperatorAndShowMessage(int nFlag, QMBCHqDataBuffer* strMessage,
-                                                           std::int32_t nKey) {
-    if (!strMessage) return false;
-    if (nFlag == kFlagConfirm) {
-        m_held.reset();
-        // Nothing shown, nothing to say.
-        if (m_ayGridData()->empty()) return false;
-        if (!HasPositionColumns()) {
-            OrvMsgBox(kIncompleteColumns);
-            return false;
-        }
-        std::string text;
-        m_held = MakeRedemption(&text);
-        if (!m_held) return false;
-        strMessage->AddStr(text.c_str());
-        return true;
-    }
-    if (nFlag != kFlagRequest) return false;
-    // Only what a confirmation named goes out, whatever the rows show since;
-    // nothing held, nothing sent.
-    std::optional<HeldRedemption> redemption = std::move(m_held);
-    m_held.reset();
-    if (!redemption) {
-        OrvMsgBox(kStale);
-        return false;
-    }
-    BatchJJRedeemFundData record = redemption->record;
-    record.m_nKey = nKey;
-    QMBCHqDataBuffer text;
-    if (QMBExchangeDealRequest::JJBatchJJRedeemFundData(&record, &text) <= 0) {
-        OrvMsgBox(kNotWritten);
-        return false;
-    }
-    strMessage->Empty();
-    strMessage->AddStr(text.data(), text.GetLength());
-    return true;
+    return record;
 }
 
 void VQJJExtendZuHePositionView::Operator() {
     if (!IsCanTrade(true, nullptr)) return;
-    // One redemption at a time: the one confirmed goes out first.
-    if (HoldBehindConfirmed()) {
-        OrvMsgBox(kWaiting);
+    // Nothing shown, nothing to say.
+    if (m_ayGridData()->empty()) return;
+    if (!HasPositionColumns()) {
+        OrvMsgBox(kIncompleteColumns);
         return;
     }
-    QMBCHqDataBuffer text;
-    if (!GetOperatorAndShowMessage(kFlagConfirm, &text, GetRequesterKey())) return;
-    const std::string message(text.data(), static_cast<std::size_t>(text.GetLength()));
-    OrvMsgBox3(message.c_str(), this, OrvTitleArray(std::vector<std::string>{kOrvButtonOK, kOrvButtonCancel}));
-}
-
-void VQJJExtendZuHePositionView::alertView(UIAlertView*, int clickedButtonIndex) {
-    if (clickedButtonIndex != 0) {
-        m_held.reset();
-        return;
-    }
-    if (HoldBehindConfirmed()) {
-        m_held.reset();
-        OrvMsgBox(kWaiting);
-        return;
-    }
-    // Written aside first: a stale answer leaves a waiting share query alone.
-    QMBCHqDataBuffer request;
-    if (!GetOperatorAndShowMessage(kFlagRequest, &request, GetRequesterKey())) return;
-    m_strSending.Empty();
-    m_strSending.AddStr(request.data(), request.GetLength());
-    OnSendConfirmedState(kNotSent);
-}
-
-void VQJJExtendZuHePositionView::ClearInterface() {
-    QMBUIBaseSearchView::ClearInterface();
-    m_held.reset();
+    std::string text;
+    const std::optional<BatchJJRedeemFundData> record = MakeRedemption(&text);
+    if (!record) return;
+    QMBConfirmation confirmation;
+    confirmation.message = std::move(text);
+    confirmation.texts = QMBConfirmedTexts{kNotWritten, kNotSent, kStale, kWaiting};
+    // "确定" hands it on at once; a reload while the alert is open changes nothing of it.
+    confirmation.delay = 0;
+    Confirmed().Confirm(this, std::move(confirmation), [redemption = *record](QMBCHqDataBuffer& out) {
+        return QMBExchangeDealRequest::JJBatchJJRedeemFundData(&redemption, &out) > 0;
+    });
 }
 
 void VQJJExtendZuHePositionView::OnRedeemReply(const QMBCJyDataParse& reply) {

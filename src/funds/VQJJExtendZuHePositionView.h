@@ -8,15 +8,16 @@
 // 100.7 held lowers the cell to 100.5, and a holding of 0.5 is redeemed. A
 // code or item list longer than its request field is refused with a message
 // instead of going out cut. Rows that cannot make the redemption say why
-// instead of opening the confirmation. The redemption sends what its
-// confirmation named, even when a reload changes the rows or drops their
-// columns while the alert is open; with nothing held nothing is sent. A
-// confirmed redemption waits for the connection like any request, the share
-// query and a second redemption holding back behind it; one the session
-// refuses is said and never sent later.
+// instead of opening the confirmation. The redemption is made when its
+// confirmation opens and handed to the pane's confirmed-request service:
+// "确定" sends what the confirmation named, even when a reload changes the
+// rows or drops their columns while the alert is open. A confirmed
+// redemption waits for the connection in the service's own slot; the share
+// query and the pages written meanwhile go after it, a second redemption is
+// refused until it has gone, and one the session refuses is said and never
+// sent later.
 #include "comm/FundRequestRecords.h"
 #include "platform/RunLoop.h"
-#include "platform/ui/UIAlertView.h"
 #include "trade/OnSearchViewPostMsg.h"
 #include "trade/QMBUIBaseSearchView.h"
 #include "trade/TradePages.h"
@@ -38,9 +39,7 @@ public:
     std::optional<std::string> vqExKey;
 };
 
-class VQJJExtendZuHePositionView : public QMBUIBaseSearchView,
-                                   public OnSearchViewPostMsg,
-                                   public platform::UIAlertViewDelegate {
+class VQJJExtendZuHePositionView : public QMBUIBaseSearchView, public OnSearchViewPostMsg {
 public:
     static constexpr std::int32_t kPageType = tradepage::kPortfolioRedeem;
     static constexpr const char* kAction = "611";
@@ -48,9 +47,6 @@ public:
     static constexpr int kTagRedeem = 68;
     static constexpr double kShareQueryDelay = 0.1;
     static constexpr double kReloadDelay = 0.2;
-    // GetOperatorAndShowMessage: the confirmation, or the request.
-    static constexpr int kFlagConfirm = 0;
-    static constexpr int kFlagRequest = 1;
 
     static constexpr const char* kConfirmHead = "您确定要一键赎回下列基金吗？\r\n";
     static constexpr const char* kNoShares = "该组合中的所有基金持有份额均为零，无法进行赎回。";
@@ -59,7 +55,8 @@ public:
     static constexpr const char* kMarkTooLong = "组合基金标记过长，无法进行一键赎回。";
     // Rows without the columns a redemption is made of.
     static constexpr const char* kIncompleteColumns = "持仓信息不完整，无法进行一键赎回。";
-    // A redemption that was confirmed but could not be handed on.
+    // A redemption whose request cannot be written, and one confirmed that
+    // the connection did not take.
     static constexpr const char* kNotWritten = "一键赎回未能发出：交易登录信息有误，请重新登录交易！";
     static constexpr const char* kNotSent = "一键赎回未能发出：交易连接不可用，请稍后重试！";
     // "确定" of a confirmation whose redemption is no longer held.
@@ -93,23 +90,16 @@ public:
     void OnSearchViewSel(platform::UIView* sender, int selectIndex) override;
     void CreateToolbar(bool bRecreate, CGRect frame) override;
 
-    // The batch share query of the shown funds; while a confirmed
-    // redemption waits for the connection it waits behind it.
+    // The batch share query of the shown funds; written while a confirmed
+    // redemption waits, it goes after it.
     void OnRequestChiCang();
     // Lowers the available shares to the fund side's figures (none: to 0).
     void OnResetFundValue(const std::map<std::string, std::string>* values);
 
-    // "赎回": the confirmation, or why the shown rows cannot be redeemed;
-    // kWaiting while a confirmed redemption still waits.
+    // "赎回": the confirmation with the redemption of the shown rows held,
+    // or why they cannot be redeemed; kWaiting while a confirmed
+    // redemption still waits.
     void Operator();
-    // kFlagConfirm: the confirmation into strMessage and its redemption
-    // held; kFlagRequest: the 623 request of the held redemption with the
-    // key nKey, or, with none held or a request that cannot be written,
-    // nothing but the reason shown. True when something was written.
-    bool GetOperatorAndShowMessage(int nFlag, QMBCHqDataBuffer* strMessage, std::int32_t nKey);
-    void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
-    // The rows of another account: a redemption still held is dropped.
-    void ClearInterface() override;
 
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     void OnDealError(std::int32_t nErrorNo) override;
@@ -121,20 +111,16 @@ public:
     std::int32_t RequestChiCang = 0;
 
 private:
-    // The redemption a confirmation named: its items and mark.
-    struct HeldRedemption {
-        BatchJJRedeemFundData record;
-    };
-    // The redemption of the shown rows; none, with the reason shown, when
-    // nothing qualifies, a cell carries a separator of the batch or a list
-    // does not fit its field.
-    std::optional<HeldRedemption> MakeRedemption(std::string* confirmation);
+    // The redemption of the shown rows (its items and mark) and its
+    // confirmation text; none, with the reason shown, when nothing
+    // qualifies, a cell carries a separator of the batch, a list does not
+    // fit its field or no request header can be written.
+    std::optional<BatchJJRedeemFundData> MakeRedemption(std::string* confirmation) const;
     // Rows, the four columns, and the largest inside the first row.
     bool HasPositionColumns() const;
     void OnShareReply(const QMBCJyDataParse& reply);
     void OnRedeemReply(const QMBCJyDataParse& reply);
 
-    std::optional<HeldRedemption> m_held;
     platform::Timer m_shareTimer;
     platform::Timer m_reloadTimer;
 };

@@ -4,7 +4,9 @@
 // list split in whole cents, the checks of "清单" and "申购", the batch 622
 // with its confirmation and result text, and the lists that do not fit
 // their requests. Replies are offered to the dispatchers by hand; requests
-// are read where they wait for the connection.
+// are read where they wait for the connection: the chain's in the form's
+// pending text, a confirmed batch or opening in its confirmed-request
+// service.
 #include "comm/ManagerTestSupport.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
@@ -13,6 +15,7 @@
 #include "funds/FundUiTestSupport.h"
 #include "funds/FundsShellHooks.h"
 #include "funds/VQJJExtendZuHeApplyView.h"
+#include "shell/QMBConfirmedRequests.h"
 #include "shell/ShellGlobals.h"
 #include "testserver/AccountScript.h"
 #include "testserver/Wire.h"
@@ -106,6 +109,16 @@ protected:
         form().m_strSending.Empty();
         return text;
     }
+    // The confirmed request waiting for the connection, its lines before the
+    // header. No connection takes it here: it is let go after, as leaving
+    // the page would (which says so), and the next step starts with nothing
+    // waiting.
+    std::string takeConfirmed() {
+        const std::string text = fundtest::requestBody(form().Confirmed().WaitingText());
+        form().Confirmed().EmptyPage();
+        return text;
+    }
+    std::string confirmedRequest() { return fundtest::requestBody(form().Confirmed().WaitingText()); }
     std::vector<std::string> takeAlerts() {
         std::vector<std::string> shown = comm.alertMessages();
         comm.alerts.clear();
@@ -241,7 +254,8 @@ TEST_F(FundPortfolioApplyTest, ATappedPortfolioRunsTheChainWithTheAlertsOfTheOpe
     EXPECT_EQ(sending(), "") << "the chain waits for the answer";
     comm.alerts.pressLast(0);
     loop->advance(0.1);
-    EXPECT_EQ(takeRequest(), "Action=621\r\ntitle=" + gbk("50,中华基金;51,东方基金;") + "\r\n");
+    EXPECT_EQ(takeConfirmed(), "Action=621\r\ntitle=" + gbk("50,中华基金;51,东方基金;") + "\r\n");
+    EXPECT_EQ(sending(), "");
 
     offerTrade(replyFor("621", form().GetRequesterKey()).field("JJGSDM", "0").field("JJGSMC", "1")
                    .grid(gbkRows({{"公司代码", "公司名称", "结果"}, {"51", "东方基金", "开户失败"}})));
@@ -382,8 +396,9 @@ TEST_F(FundPortfolioApplyTest, TheSubscriptionIsConfirmedSentAndAnswered) {
               "基金代码:510050\r\n基金名称:基金510050\r\n申购金额:600.00\r\n净值:1.0000\r\n\r\n");
     comm.alerts.pressLast(0);
     loop->advance(0.1);
-    EXPECT_EQ(takeRequest(),
+    EXPECT_EQ(takeConfirmed(),
               "Action=622\r\nCommBatchEntrustInfo=000001,400.00;510050,600.00;\r\nExKeyID=MK01\r\n");
+    EXPECT_EQ(sending(), "");
     takeAlerts();
     offerTrade(replyFor("622", form().GetRequesterKey())
                    .grid(gbkRows({{"基金代码", "委托编号"}, {"000001", "A1"}, {"510050", "A2"}})));
@@ -421,7 +436,7 @@ TEST_F(FundPortfolioApplyTest, AFailedSplitLeavesNothingToSubscribe) {
     ASSERT_EQ(comm.alerts.last()->content.tag, 622);
     comm.alerts.pressLast(0);
     loop->advance(0.1);
-    EXPECT_EQ(takeRequest(), "Action=622\r\nCommBatchEntrustInfo=000001,2.00;000002,198.00;\r\nExKeyID=MK01\r\n");
+    EXPECT_EQ(takeConfirmed(), "Action=622\r\nCommBatchEntrustInfo=000001,2.00;000002,198.00;\r\nExKeyID=MK01\r\n");
 }
 
 // What the confirmation shows is what "确定" sends: a 612 answer with
@@ -442,7 +457,109 @@ TEST_F(FundPortfolioApplyTest, TheConfirmedBatchIsWhatGoesOut) {
     EXPECT_EQ(comm.alerts.last()->content.message, confirmation);
     comm.alerts.pressLast(0);
     loop->advance(0.1);
-    EXPECT_EQ(takeRequest(), "Action=622\r\nCommBatchEntrustInfo=000001,400.00;510050,600.00;\r\nExKeyID=MK01\r\n");
+    EXPECT_EQ(takeConfirmed(), "Action=622\r\nCommBatchEntrustInfo=000001,400.00;510050,600.00;\r\nExKeyID=MK01\r\n");
+}
+
+// A confirmed batch or opening waits for the connection in the form's
+// service from 0.1 s after "确定": another confirmation is refused while it
+// waits, another portfolio tapped meanwhile writes its look-up behind it and
+// drops nothing, and the end of the trade login drops it and says so.
+TEST_F(FundPortfolioApplyTest, AConfirmedRequestWaitsAheadOfTheLookUpsUntilTheLoginEnds) {
+    struct Case {
+        const char* name;
+        bool opening;           // else the batch
+        const char* again;      // the button that asks for another confirmation
+        const char* refused;    // what that one is told
+        std::string waiting;    // the confirmed request's lines
+    };
+    const Case cases[] = {
+        {"the batch", false, "申购", kConfirmedWaiting,
+         "Action=622\r\nCommBatchEntrustInfo=000001,400.00;510050,600.00;\r\nExKeyID=MK01\r\n"},
+        {"the opening", true, "开户", VQJJExtendZuHeTradeView::kOpenWaiting,
+         "Action=621\r\ntitle=" + gbk("50,中华基金;") + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        if (c.opening) {
+            pickPortfolio("0&000001&40,1&510050&60");
+            takeRequest();
+            answer612({{"基金代码", "权重", "组合标记"}, {"000001", "40", "MK01"}, {"510050", "60", "MK01"}});
+            loop->advance(0.1);
+            takeRequest();
+            offerTrade(replyFor("620", form().GetRequesterKey()).field("JJGSDM", "0").field("JJGSMC", "1")
+                           .grid(gbkRows({{"公司代码", "公司名称"}, {"50", "中华基金"}})));
+        } else {
+            throughChain("0&000001&40,1&510050&60", "5000.00", "100.00", {{"000001", "40"}, {"510050", "60"}});
+            type(form().m_ntfAmount(), "1000");
+            press(form().m_pToolBar(), "清单");
+            press(form().m_pToolBar(), "申购");
+        }
+        ASSERT_NE(comm.alerts.last(), nullptr);
+        ASSERT_EQ(comm.alerts.last()->content.tag, c.opening ? 620 : 622);
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        loop->advance(0.05);
+        EXPECT_EQ(confirmedRequest(), "") << "not before 0.1 s";
+        loop->advance(0.06);
+        EXPECT_EQ(confirmedRequest(), c.waiting);
+        EXPECT_TRUE(form().ConfirmedWaiting());
+        EXPECT_EQ(sending(), "") << "never the form's own pending text";
+
+        // The user gives up on the overlay and asks again.
+        cancelOverlay(form());
+        takeAlerts();
+        press(form().m_pToolBar(), c.again);
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{c.refused}) << "no second confirmation";
+
+        pickPortfolio("0&000001&40,1&510050&60", "ZH0002");
+        EXPECT_EQ(takeRequest(), "Action=612\r\nPortfolioCode=ZH0002\r\nEX_TYPE=2\r\n");
+        EXPECT_EQ(confirmedRequest(), c.waiting) << "the tap drops nothing";
+
+        QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK);
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBConfirmedRequests::kLoginChanged});
+        EXPECT_EQ(confirmedRequest(), "");
+        EXPECT_FALSE(form().ConfirmedWaiting());
+        QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
+        closePage(page);
+        takeAlerts();
+    }
+}
+
+// The opening is made when its alert opens: the companies it names are the
+// ones opened, though the chain begins again for "刷新" while the alert is
+// open or for another portfolio tapped in the 0.1 s after "确定".
+TEST_F(FundPortfolioApplyTest, TheOpeningSendsTheCompaniesItsAlertNamed) {
+    struct Case {
+        const char* name;
+        bool beforeAnswer;    // else between "确定" and its 0.1 s
+        std::string lookUp;   // the chain's first request again
+    };
+    const Case cases[] = {
+        {"刷新 while the alert is open", true, "Action=612\r\nPortfolioCode=ZH0001\r\nEX_TYPE=2\r\n"},
+        {"another portfolio after 确定", false, "Action=612\r\nPortfolioCode=ZH0002\r\nEX_TYPE=2\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        pickPortfolio("0&000001&40,1&510050&60");
+        takeRequest();
+        answer612({{"基金代码", "权重", "组合标记"}, {"000001", "40", "MK01"}, {"510050", "60", "MK01"}});
+        loop->advance(0.1);
+        takeRequest();
+        offerTrade(replyFor("620", form().GetRequesterKey()).field("JJGSDM", "0").field("JJGSMC", "1")
+                       .grid(gbkRows({{"公司代码", "公司名称"}, {"50", "中华基金"}, {"51", "东方基金"}})));
+        ASSERT_NE(comm.alerts.last(), nullptr);
+        ASSERT_EQ(comm.alerts.last()->content.tag, 620);
+        if (c.beforeAnswer) press(form().m_pToolBar(), "刷新");
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        if (!c.beforeAnswer) pickPortfolio("0&000001&40,1&510050&60", "ZH0002");
+        EXPECT_FALSE(form().m_nNeedOpenAccountGS) << "the chain began again";
+        loop->advance(0.1);
+        EXPECT_EQ(takeConfirmed(), "Action=621\r\ntitle=" + gbk("50,中华基金;51,东方基金;") + "\r\n");
+        EXPECT_EQ(takeRequest(), c.lookUp) << "the look-up waits behind it";
+        closePage(page);
+        takeAlerts();
+    }
 }
 
 // The codes, items and mark came from the server: they go back in its
@@ -484,7 +601,7 @@ TEST_F(FundPortfolioApplyTest, TheBatchCarriesServerTextsInGbk) {
             ASSERT_EQ(comm.alerts.last()->content.tag, 622);
             comm.alerts.pressLast(0);
             loop->advance(0.1);
-            EXPECT_EQ(takeRequest(), "Action=622\r\nCommBatchEntrustInfo=" + gbk(r.items.c_str()) +
+            EXPECT_EQ(takeConfirmed(), "Action=622\r\nCommBatchEntrustInfo=" + gbk(r.items.c_str()) +
                                          "\r\nExKeyID=" + gbk(r.mark.c_str()) + "\r\n");
         }
         page->viewDidDisappear(true);
@@ -570,18 +687,19 @@ TEST_F(FundPortfolioApplyTest, ListsThatDoNotFitTheirRequestAreRefused) {
     const std::string fits = takeRequest();
     EXPECT_EQ(fits.size(), std::string("Action=620\r\nCommBatchEntrustInfo=\r\n").size() + 511);
 
-    // The companies: 50 of 12 bytes in GBK.
+    // The companies: 50 of 12 bytes in GBK, refused before a confirmation,
+    // at the reply as at "开户".
     ZuHeRows companies = {{"gsdm", "gsmc"}};
     for (int i = 0; i < 50; ++i) companies.push_back({std::to_string(10 + i), "某某基金"});
+    takeAlerts();
     offerTrade(replyFor("620", form().GetRequesterKey()).field("JJGSDM", "0").field("JJGSMC", "1")
                    .grid(gbkRows(companies)));
-    takeAlerts();
+    EXPECT_EQ(takeAlerts(), (std::vector<std::string>{VQJJExtendZuHeTradeView::kCompaniesTooLong}));
     press(form().m_pToolBar(), "开户");
-    comm.alerts.pressLast(0);
+    EXPECT_EQ(takeAlerts(), (std::vector<std::string>{VQJJExtendZuHeTradeView::kCompaniesTooLong}));
     loop->advance(0.1);
     EXPECT_EQ(sending(), "");
-    ASSERT_NE(comm.alerts.last(), nullptr);
-    EXPECT_EQ(comm.alerts.last()->content.message, VQJJExtendZuHeTradeView::kCompaniesTooLong);
+    EXPECT_EQ(confirmedRequest(), "");
     page->viewDidDisappear(true);
     page->removeFromSuperview();
 

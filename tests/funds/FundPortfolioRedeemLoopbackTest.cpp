@@ -5,12 +5,15 @@
 // the one-key redemption of every fund with shares, half a share too; the
 // reload 0.2 s later shows what is left.
 #include "comm/ConnectionCutTestSupport.h"
+#include "core/QMBServerListDeal.h"
 #include "funds/FundAccountTestSupport.h"
 #include "funds/VQJJExtendZuHeListView.h"
 #include "funds/VQJJExtendZuHePositionView.h"
 #include "funds/VQJJExtendZuHeRedeemView.h"
 #include "platform/ui/WindowAlertPresenter.h"
+#include "shell/CMyTimerView.h"
 #include "shell/QMBBarButtonItem.h"
+#include "shell/QMBConfirmedRequests.h"
 #include "testserver/FundPortfolioScript.h"
 
 #include <algorithm>
@@ -144,48 +147,82 @@ TEST_F(FundPortfolioRedeemLoopbackTest, TheFractionalPortfolioIsRedeemedToTheLas
 }
 
 // A confirmed redemption that the session refuses at the connected report
-// is said, and never sent later; one whose server is out of reach stays
-// pending past the overlay's end, without a word, and goes out once when
-// the connection comes back ("刷新" asks for it).
+// is said, and never sent later; one whose trade login ends while it waits
+// is dropped and said, and never sent either; one whose server is out of
+// reach stays waiting past the overlay's end, without a word, and goes out
+// once when the connection comes back, ahead of the page ("刷新") that
+// asked for it.
 TEST_F(FundPortfolioRedeemLoopbackTest, ARedemptionWaitsForTheConnectionOrIsSaidWhenRefused) {
     auto* screen = openFundEntry<VQJJExtendZuHeRedeemView>("组合赎回");
     ASSERT_NE(screen, nullptr);
     VQJJExtendZuHePositionView& pane = *screen->positionView();
     ASSERT_TRUE(testsupport::processEventsAndClockUntil(
         [&] { return !pane.m_ayGridData()->empty() && !pane.m_cWaitRecvData; }));
-    // The redemption that goes out empties the shares: the refusal first.
-    const mgrtest::ConnectionCut cases[] = {mgrtest::refusedBySession(), mgrtest::outOfReach(server)};
+    struct Case {
+        mgrtest::ConnectionCut cut;
+        bool logout;       // the trade login ends while it waits
+        const char* told;  // what is said of it; none when it goes
+    };
+    // The redemption that goes out empties the shares: it comes last.
+    const Case cases[] = {
+        {mgrtest::refusedBySession(), false, VQJJExtendZuHePositionView::kNotSent},
+        {mgrtest::outOfReach(server), true, QMBConfirmedRequests::kLoginChanged},
+        {mgrtest::outOfReach(server), false, nullptr},
+    };
     const auto said = [this](const char* text) {
         const auto messages = alerts();
         return std::find(messages.begin(), messages.end(), std::string(text)) != messages.end();
     };
-    for (const mgrtest::ConnectionCut& c : cases) {
-        SCOPED_TRACE(c.name);
+    const auto indexFrom = [this](std::size_t from, int action) {
+        const auto& requests = server.tradeRequests();
+        for (std::size_t i = from; i < requests.size(); ++i)
+            if (requests[i].action == action) return static_cast<int>(i);
+        return -1;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cut.name) + (c.logout ? ", then the login ends" : ""));
         comm.alerts.clear();
         touch(listButton(pane, "赎回"));
         ASSERT_TRUE(redeemConfirmation()) << testing::PrintToString(alerts());
         const int lists = countOf(testserver::portfolio::kPortfolioPositions);
-        ASSERT_NO_FATAL_FAILURE(c.cut());
+        const std::size_t before = server.tradeRequests().size();
+        ASSERT_NO_FATAL_FAILURE(c.cut.cut());
         ASSERT_TRUE(comm.alerts.pressLast(0));
-        if (c.refused) {
-            ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return said(VQJJExtendZuHePositionView::kNotSent); }))
+        if (c.cut.refused) {
+            ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return said(c.told); }))
                 << testing::PrintToString(alerts());
             EXPECT_EQ(pane.m_pTimerView, nullptr) << "no overlay waits for it";
             EXPECT_FALSE(pane.ConfirmedWaiting());
+        } else if (c.logout) {
+            ASSERT_TRUE(testsupport::settle());
+            ASSERT_TRUE(pane.ConfirmedWaiting());
+            QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK);
+            EXPECT_TRUE(said(c.told)) << testing::PrintToString(alerts());
+            EXPECT_FALSE(pane.ConfirmedWaiting());
+            QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
         } else {
-            // The overlay ends after 50 seconds; the redemption stays pending.
+            // The overlay ends after 50 seconds; the redemption stays waiting.
             ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return pane.m_pTimerView == nullptr; }, 5.0, 20));
             ASSERT_TRUE(testsupport::settle());
             EXPECT_FALSE(said(VQJJExtendZuHePositionView::kNotSent)) << testing::PrintToString(alerts());
             EXPECT_TRUE(pane.ConfirmedWaiting());
         }
-        c.mend();
+        c.cut.mend();
+        if (pane.m_pTimerView) {
+            touch(pane.m_pTimerView->viewWithTag(CMyTimerView::kCancelButtonTag));
+            loop->advance(0.02);
+        }
         touch(listButton(pane, "刷新"));
         ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] {
             return countOf(testserver::portfolio::kPortfolioPositions) > lists && !pane.m_cWaitRecvData &&
                    !pane.ConfirmedWaiting();
         }));
-        EXPECT_EQ(countOf(testserver::portfolio::kPortfolioRedeem), c.refused ? 0 : 1);
+        EXPECT_EQ(countOf(testserver::portfolio::kPortfolioRedeem), c.told ? 0 : 1);
+        if (!c.told) {
+            EXPECT_LT(indexFrom(before, testserver::portfolio::kPortfolioRedeem),
+                      indexFrom(before, testserver::portfolio::kPortfolioPositions))
+                << "ahead of the page";
+        }
         // Another page and its answer: nothing more goes with it.
         ASSERT_TRUE(testsupport::settle());
         const int pages = countOf(testserver::portfolio::kPortfolioPositions);
@@ -193,8 +230,8 @@ TEST_F(FundPortfolioRedeemLoopbackTest, ARedemptionWaitsForTheConnectionOrIsSaid
         ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] {
             return countOf(testserver::portfolio::kPortfolioPositions) > pages && !pane.m_cWaitRecvData;
         }));
-        EXPECT_EQ(countOf(testserver::portfolio::kPortfolioRedeem), c.refused ? 0 : 1) << "once";
-        if (!c.refused) {
+        EXPECT_EQ(countOf(testserver::portfolio::kPortfolioRedeem), c.told ? 0 : 1) << "once";
+        if (!c.told) {
             EXPECT_FALSE(said(VQJJExtendZuHePositionView::kNotSent));
         }
     }

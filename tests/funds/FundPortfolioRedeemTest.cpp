@@ -4,7 +4,8 @@
 // the virtual clock, the lowering of the available shares as decimals, the
 // one-key redemption (623) by real taps with its confirmation and text, the
 // lists that do not fit their fields, and the 0.2 s reload after a
-// redemption.
+// redemption. Plain requests are read where they wait for the connection,
+// a confirmed redemption in the pane's confirmed-request service.
 #include "trade/SearchScreenTestSupport.h"
 
 #include "funds/FundPanelSupport.h"
@@ -13,7 +14,10 @@
 #include "funds/VQJJExtendZuHeRedeemView.h"
 
 #include "comm/JYServiceLoginData.h"
+#include "comm/QMBExchangeDealRequest.h"
+#include "core/QMBServerListDeal.h"
 #include "shell/CMyTimerView.h"
+#include "shell/QMBConfirmedRequests.h"
 
 #include <cstring>
 #include <functional>
@@ -69,6 +73,14 @@ protected:
         tradetest::offerTradeReply(reply.text());
     }
     std::string paneRequest() const { return tradetest::requestText(pane->m_strSending); }
+    // The confirmed redemption waiting for the connection. No connection
+    // takes it here: it is let go after, as leaving the page would (which
+    // says so), and the next step starts with nothing waiting.
+    std::string takeConfirmed() {
+        const std::string text = pane->Confirmed().WaitingText();
+        pane->Confirmed().EmptyPage();
+        return text;
+    }
     std::vector<std::string> availableShares() const {
         std::vector<std::string> out;
         for (const auto& row : *pane->m_ayGridData()) out.push_back(row.at(3));
@@ -294,7 +306,8 @@ TEST_F(FundPortfolioRedeemTest, RedeemSendsWhatTheConfirmationNamed) {
         // A reload while the alert is open does not change what goes.
         offerPositions({{"510051", "1"}, {"510052", "1"}});
         ASSERT_TRUE(comm.alerts.pressLast(c.button));
-        EXPECT_EQ(paneRequest(), c.items ? redemption(*c.items) : std::string());
+        EXPECT_EQ(takeConfirmed(), c.items ? redemption(*c.items) : std::string());
+        EXPECT_EQ(paneRequest(), "") << "never the pane's own pending text";
     }
 }
 
@@ -338,11 +351,12 @@ TEST_F(FundPortfolioRedeemTest, RowsThatCannotMakeARedemptionAreSaid) {
 
 // After "确定" nothing ends without a word, and only what the confirmation
 // held goes out: positions whose columns vanished meanwhile still redeem
-// what was confirmed; a confirmation answered after the pane was cleared
-// (the workspace clears it for another login) sends nothing and says so, as
-// does a session whose header can no longer be written; a redemption still
-// waiting for the connection when the overlay ends after 50 seconds stays
-// pending, unsaid, for the next connected report.
+// what was confirmed; a confirmation answered after its page was emptied
+// (the workspace empties it for another login) or after the trade login
+// ended sends nothing and says why, as does a session whose header can no
+// longer be written; a redemption still waiting for the connection when the
+// overlay ends after 50 seconds stays waiting, unsaid, for the next
+// connected report. The pane emptying its own rows (a reload) drops nothing.
 TEST_F(FundPortfolioRedeemTest, AfterTheConfirmationNothingEndsSilently) {
     struct AfterCase {
         const char* name;
@@ -353,8 +367,11 @@ TEST_F(FundPortfolioRedeemTest, AfterTheConfirmationNothingEndsSilently) {
     };
     const AfterCase cases[] = {
         {"the columns vanished", [this] { offerPositions({{"510051", "1"}}, {}); }, 0, "510051,12;", {}},
-        {"the pane cleared", [this] { pane->ClearInterface(); }, 0, std::nullopt,
+        {"the pane cleared its rows", [this] { pane->ClearInterface(); }, 0, "510051,12;", {}},
+        {"the page emptied", [this] { pane->EmptyInterface(); }, 0, std::nullopt,
          {VQJJExtendZuHePositionView::kStale}},
+        {"the trade login ended", [] { QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK); }, 0, std::nullopt,
+         {QMBConfirmedRequests::kLoggedOut}},
         // No writer puts such a token there; the header refuses it all the same.
         {"a header that cannot be written", [] { std::strcpy(g_pJYLoginData->m_token, "T1\nAction=1"); }, 0,
          std::nullopt, {VQJJExtendZuHePositionView::kNotWritten}},
@@ -362,6 +379,7 @@ TEST_F(FundPortfolioRedeemTest, AfterTheConfirmationNothingEndsSilently) {
     };
     for (const AfterCase& c : cases) {
         SCOPED_TRACE(c.name);
+        logIn();
         JYServiceLoginData::CopyField(g_pJYLoginData->m_token, "T1");
         pane->m_strSending.Empty();
         pane->m_cBeSending = 0;
@@ -370,7 +388,6 @@ TEST_F(FundPortfolioRedeemTest, AfterTheConfirmationNothingEndsSilently) {
         tap(centreOf(toolbarButton(*pane, "赎回")));
         ASSERT_TRUE(openConfirmation());
         c.meanwhile();
-        pane->m_strSending.Empty();
         const std::string expected = c.items ? redemption(*c.items) : std::string();
         ASSERT_TRUE(comm.alerts.pressLast(0));
         loop->advance(c.waited);
@@ -378,55 +395,83 @@ TEST_F(FundPortfolioRedeemTest, AfterTheConfirmationNothingEndsSilently) {
         ASSERT_FALSE(said.empty());
         said.erase(said.begin());  // the confirmation
         EXPECT_EQ(said, c.said);
-        EXPECT_EQ(paneRequest(), expected);
+        EXPECT_EQ(pane->Confirmed().WaitingText(), expected);
+        EXPECT_EQ(paneRequest(), "");
         EXPECT_EQ(pane->ConfirmedWaiting(), c.items.has_value());
         EXPECT_EQ(pane->m_pTimerView != nullptr, c.items && c.waited == 0) << "the overlay while it waits, and only so";
+        takeConfirmed();
         pane->OnRecvDataState();
         takeAlerts();
     }
 }
 
-// A confirmed redemption waiting for the connection is never written over:
-// "赎回" says that it has not gone yet instead of opening a confirmation
-// (and asks for the connection again), and the share query waits behind
-// it, going once the redemption has been handed on.
+// A confirmed redemption waiting for the connection is never written over
+// and never holds the pane's own requests back: once the user gives up on
+// the overlay, "赎回" says that it has not gone yet instead of opening a
+// confirmation, and a page ("刷新") and the share query after a build are
+// written as usual and wait behind it. The end of the trade login drops it
+// and says so.
 TEST_F(FundPortfolioRedeemTest, AWaitingRedemptionIsNeverWrittenOver) {
+    VQJJExtendZuHePositionComm& query = *pane->positionComm();
     offerPositions({{"510051", "12"}, {"160003", "5"}});
     takeAlerts();
     tap(centreOf(toolbarButton(*pane, "赎回")));
     ASSERT_TRUE(openConfirmation());
     ASSERT_TRUE(comm.alerts.pressLast(0));
     const std::string redeem = redemption("510051,12;160003,5;");
-    ASSERT_EQ(paneRequest(), redeem);
+    ASSERT_EQ(pane->Confirmed().WaitingText(), redeem);
     ASSERT_TRUE(pane->ConfirmedWaiting());
     struct Case {
         const char* name;
         std::function<void()> act;
         std::vector<std::string> said;
-        bool asksAgain;  // the overlay and the connection
+        bool page;        // the query's pending text afterwards: the first page
+        bool shareQuery;  // the pane's: the share query
     };
     const Case cases[] = {
         {"赎回 again", [this] { tap(centreOf(toolbarButton(*pane, "赎回"))); },
-         {VQJJExtendZuHePositionView::kWaiting}, true},
-        {"the share query", [this] { pane->OnRequestChiCang(); }, {}, false},
+         {VQJJExtendZuHePositionView::kWaiting}, false, false},
+        {"刷新", [this] { tap(centreOf(toolbarButton(*pane, "刷新"))); }, {}, true, false},
+        {"the share query after a build",
+         [this] {
+             pane->RequestChiCang = 1;
+             offerPositions({{"510051", "12"}, {"160003", "5"}});
+             loop->advance(VQJJExtendZuHePositionView::kShareQueryDelay + 0.01);
+         },
+         {}, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        loop->advance(CMyTimerView::kOutTimeSeconds + 1);
-        ASSERT_EQ(pane->m_pTimerView, nullptr);
+        query.SendingText().Empty();
+        pane->m_strSending.Empty();
+        if (pane->m_pTimerView) {
+            tap(centreOf(pane->m_pTimerView->viewWithTag(CMyTimerView::kCancelButtonTag)));
+            loop->advance(0.02);
+            ASSERT_EQ(pane->m_pTimerView, nullptr);
+        }
         takeAlerts();
+        // The request numbers from the start, as the expected texts have them.
+        QMBExchangeDealRequest::ResetWriterState(0);
         c.act();
         EXPECT_EQ(takeAlerts(), c.said);
         EXPECT_EQ(openConfirmation(), std::nullopt);
-        EXPECT_EQ(paneRequest(), redeem);
+        EXPECT_EQ(tradetest::requestText(query),
+                  c.page ? "Action=611\r\nStartPos=0\r\nMaxCount=10\r\nVolume=10\r\n" +
+                               redeemHeaderOf(query.GetRequesterKey())
+                         : std::string());
+        EXPECT_EQ(paneRequest(), c.shareQuery ? shareQuery("510051;160003;") : std::string());
+        EXPECT_EQ(pane->Confirmed().WaitingText(), redeem) << "still the one confirmed";
         EXPECT_TRUE(pane->ConfirmedWaiting());
-        EXPECT_EQ(pane->m_pTimerView != nullptr, c.asksAgain);
     }
-    // Handed on: the share query that waited goes next.
-    pane->m_strSending.Empty();
-    pane->m_cBeSending = 0;
-    loop->advance(VQJJExtendZuHePositionView::kShareQueryDelay);
-    EXPECT_EQ(paneRequest(), shareQuery("510051;160003;"));
+    // The trade login ends: the redemption is dropped and said, the share
+    // query stays for whatever comes next.
+    const std::string share = paneRequest();
+    ASSERT_NE(share, "");
+    QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK);
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBConfirmedRequests::kLoginChanged});
+    EXPECT_EQ(pane->Confirmed().WaitingText(), "");
+    EXPECT_FALSE(pane->ConfirmedWaiting());
+    EXPECT_EQ(paneRequest(), share);
 }
 
 TEST_F(FundPortfolioRedeemTest, AnItemListThatDoesNotFitIsRefused) {
@@ -471,7 +516,7 @@ TEST_F(FundPortfolioRedeemTest, AnItemListThatDoesNotFitIsRefused) {
         }
         ASSERT_TRUE(openConfirmation());
         ASSERT_TRUE(comm.alerts.pressLast(0));
-        EXPECT_EQ(paneRequest(), redemption(items, c.mark));
+        EXPECT_EQ(takeConfirmed(), redemption(items, c.mark));
     }
 }
 
@@ -485,7 +530,7 @@ TEST_F(FundPortfolioRedeemTest, ARedemptionZeroesTheSharesAndReloadsAfterTwoTent
     offerToPane("625", {{"JJDMIndex", "0"}, {"KYIndex", "1"}}, {{"基金代码", "可用份额"}, {"510051", "100.5"}, {"160003", "0.5"}});
     tap(centreOf(toolbarButton(*pane, "赎回")));
     ASSERT_TRUE(comm.alerts.pressLast(0));
-    ASSERT_EQ(paneRequest(), redemption("510051,100.5;160003,0.5;"));
+    ASSERT_EQ(takeConfirmed(), redemption("510051,100.5;160003,0.5;"));
     takeAlerts();
 
     VQJJExtendZuHePositionComm& query = *pane->positionComm();
