@@ -42,7 +42,7 @@ public:
     virtual int SendData(const char* pData, std::int32_t cbBuffer);
     // Whether the manager's session would send a packet now (it is
     // connected, or a tunnel): false while it only connects, or without one.
-    bool CanSendNow();
+    virtual bool CanSendNow();
     // Same market word and the second's code equal to the first's, ignoring
     // case, over the first's code length (at most 6).
     bool OrvCompareCode(const CodeInfo* pSrc, const CodeInfo* pDes) const;

@@ -75,6 +75,8 @@ inline std::string infoHeader(std::int32_t key = kKey) {
 // A dispatcher whose sends are recorded; it answers 1 unless told to fail.
 class RecordingDispatcher : public QMBCExchangeComm {
 public:
+    // A connected session stands behind it: what it is offered it answers.
+    bool CanSendNow() override { return true; }
     int SendData(const char* pData, std::int32_t cbBuffer) override {
         sent.emplace_back(pData, static_cast<std::size_t>(cbBuffer));
         return answer;

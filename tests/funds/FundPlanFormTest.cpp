@@ -974,7 +974,7 @@ TEST_F(FundPlanFormTest, ASecondPlanOrderIsRefusedUntilTheFirstHasGone) {
         type(form->m_ntfAmount(), "900");
         takeAlerts();
         press(form->m_pToolBar(), r.button);
-        EXPECT_EQ(takeAlerts(), std::vector<std::string>{fundpanel::kOrderWaiting});
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBUIBaseTradeView::kOrderWaiting});
         EXPECT_TRUE(comm.alerts.openAlerts().empty()) << "no confirmation";
         loop->advance(0.2);
         EXPECT_EQ(waitingBody(), kChangeAt800) << "the change confirmed waits, as confirmed";
