@@ -207,8 +207,9 @@ void OneKeyZhBuyView::OnBuyButtonClicked() {
     Confirm(kConfirmFormat);
 }
 
+void OneKeyZhBuyView::OnRunConfirmed() { detailListView->showSummary = 1; }
+
 bool OneKeyZhBuyView::MakeOrders(std::vector<OneKeyOrder>* orders, std::string* problem) {
-    detailListView->showSummary = 1;
     const auto& rows = unionDataObj.m_unionBuyArray;
     const auto& prices = detailListView->stockWeiTuoPriceArray;
     std::size_t dataRows = 0;

@@ -44,6 +44,7 @@ protected:
     void adjustView(CGRect frame) override;
     void OnPortfolioChanged(const VQUnionStockInfo& record) override;
     bool MakeOrders(std::vector<OneKeyOrder>* orders, std::string* problem) override;
+    void OnRunConfirmed() override;
 
 private:
     // The rows of the chosen portfolio with the quantities given, with the

@@ -7,12 +7,14 @@
 #include "platform/ui/OrvMsgBox.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
+#include "shell/QMBConfirmedRequests.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <strings.h>
+#include <utility>
 
 using platform::UIPickerView;
 
@@ -298,16 +300,8 @@ void OneKeyZhOrderViewBase::touchesEnded(const platform::UITouchSet& touches, pl
 }
 
 void OneKeyZhOrderViewBase::Confirm(const char* format) {
-    char once[1000];
-    std::snprintf(once, sizeof once, format, "");  // the doubled percent sign becomes one
-    char text[1000];
-    const std::string name = lblZhNameValue->text();
-    std::snprintf(text, sizeof text, once, name.c_str());
-    OrvMsgBox5(std::string(text), this, std::nullopt, 0);
-}
-
-void OneKeyZhOrderViewBase::alertView(platform::UIAlertView*, int clickedButtonIndex) {
-    if (clickedButtonIndex != 0 || sequence.active) return;
+    // The run orders what the confirmation names: the orders are made now,
+    // and a list that cannot make them says why instead of asking.
     std::vector<OneKeyOrder> orders;
     std::string problem;
     if (!MakeOrders(&orders, &problem)) {
@@ -324,8 +318,27 @@ void OneKeyZhOrderViewBase::alertView(platform::UIAlertView*, int clickedButtonI
     }
     if (orders.empty()) {
         SetTradeEnabled(false);
+        OrvMsgBox(OneKeyZhOrderSequence::kNothingToOrderText);
         return;
     }
+    char once[1000];
+    std::snprintf(once, sizeof once, format, "");  // the doubled percent sign becomes one
+    char text[1000];
+    const std::string name = lblZhNameValue->text();
+    std::snprintf(text, sizeof text, once, name.c_str());
+    QMBConfirmation confirmation;
+    confirmation.message = text;
+    confirmation.alignment = 0;
+    // The run sends its requests itself from "确定" on.
+    confirmation.delay = 0;
+    Confirmed().ConfirmAction(this, std::move(confirmation),
+                              [this, orders = std::move(orders)] { StartRun(orders); });
+}
+
+void OneKeyZhOrderViewBase::StartRun(std::vector<OneKeyOrder> orders) {
+    // One run at a time: a confirmation answered while one is out starts none.
+    if (sequence.active) return;
+    OnRunConfirmed();
     sequence.Start(std::move(orders));
     SendAccountQuery();
 }

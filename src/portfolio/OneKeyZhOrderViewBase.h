@@ -7,6 +7,11 @@
 // by code. The page that holds a view gives it a page id of the stock
 // trading range, which the trade-login gate wants.
 //
+// The orders are made from the list when the confirmation opens and held
+// with it (the view's confirmed-request service): "确定" runs those, however
+// the grid changed meanwhile, and nothing when the trade login ended or
+// changed or the view went out of sight in between (the service says why).
+//
 // A run's requests go out under the run's own key (not the view's, which
 // the sell view's position queries keep), and an answer is taken only under
 // that key and for the action the run awaits; a run that ends gives its key
@@ -14,7 +19,6 @@
 // early when the trade connection goes, when an answer does not come in
 // time, or when the view goes out of sight (it then hears no answer); the
 // user is told which order's fate is unknown and how many were not sent.
-#include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
@@ -32,7 +36,6 @@
 class OneKeyZhOrderViewBase : public OneKeyZhBaseTradeView,
                               public platform::UIPickerViewDataSource,
                               public platform::UIPickerViewDelegate,
-                              public platform::UIAlertViewDelegate,
                               public platform::UITextFieldDelegate {
 public:
     static constexpr const char* kUnionName = "朔禾组合";
@@ -64,7 +67,6 @@ public:
     std::string titleForRow(platform::UIPickerView* pickerView, int row, int component) override;
     void didSelectRow(platform::UIPickerView* pickerView, int row, int component) override;
     void touchesEnded(const platform::UITouchSet& touches, platform::UIEvent* event) override;
-    void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
 
     // The price the quote list brought for the code; empty when none.
     std::string QuotePriceOf(const std::string& code) const;
@@ -98,6 +100,8 @@ protected:
     virtual void OnBothChosen() {}
     // The orders of the list; false with the message when one cannot be made.
     virtual bool MakeOrders(std::vector<OneKeyOrder>* orders, std::string* problem) = 0;
+    // A run of the orders a confirmation held starts now.
+    virtual void OnRunConfirmed() {}
     // Another reply of this view (the sell view's positions).
     virtual void OnOtherReply(const QMBCJyDataParse&) {}
     // The order grid that shares the quote view's place.
@@ -108,8 +112,12 @@ protected:
     void ShowOrderGrid();
     // The quote view set to the chosen portfolio and level, its request timer restarted.
     void RestartQuotes();
-    // The confirmation "确定…股票组合：<name>?" of the format.
+    // The orders of the list made and held, then the confirmation
+    // "确定…股票组合：<name>?" of the format; "确定" runs them. A list that
+    // cannot make them says why and asks nothing.
     void Confirm(const char* format);
+    // The run of the orders a confirmation held.
+    void StartRun(std::vector<OneKeyOrder> orders);
     // The shareholder-account query; the run starts with its answer.
     void SendAccountQuery();
     void SendNextOrder();

@@ -208,8 +208,9 @@ void OneKeyZhSellView::OnSellButtonClicked() {
     Confirm(kConfirmFormat);
 }
 
+void OneKeyZhSellView::OnRunConfirmed() { detailListView->showSummary = 1; }
+
 bool OneKeyZhSellView::MakeOrders(std::vector<OneKeyOrder>* orders, std::string* problem) {
-    detailListView->showSummary = 1;
     const auto& rows = unionDataObj.m_unionSellArray;
     const auto& counts = detailListView->stockWeiTuoCountArray;
     const auto& prices = detailListView->stockWeiTuoPriceArray;

@@ -49,6 +49,7 @@ protected:
     void OnPortfolioChanged(const VQUnionStockInfo& record) override;
     void OnBothChosen() override;
     bool MakeOrders(std::vector<OneKeyOrder>* orders, std::string* problem) override;
+    void OnRunConfirmed() override;
     void OnOtherReply(const QMBCJyDataParse& reply) override;
 
 private:

@@ -7,12 +7,12 @@
 #include "comm/TradeRequestRecords.h"
 #include "platform/ui/OrvMsgBox.h"
 #include "core/QMBColorFunctions.h"
-#include "core/QMBServerListDeal.h"
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "shell/QMBBarButtonItem.h"
+#include "shell/QMBConfirmedRequests.h"
 #include "shell/ShellGlobals.h"
 #include "shell/VQUIDropPickerView.h"
 #include "trade/FormSupport.h"
@@ -22,7 +22,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <utility>
 
 using platform::MsgParam;
 using platform::NSRange;
@@ -555,7 +557,7 @@ void QMBUIBaseBuySaleView::goClear() {
 
 void QMBUIBaseBuySaleView::OnClear() {
     // An open confirmation's order goes with the panel it was made from.
-    m_held.reset();
+    Confirmed().EmptyPage();
     m_nSelectIndex = -1;
     m_dFund = 0;
     m_tfAccout->setText("");
@@ -724,21 +726,25 @@ bool QMBUIBaseBuySaleView::CheckInPut() {
     std::string text = question;
     if (m_nLead == 0 && !m_ChiCangL.IsEmpty()) text += "\r\n" + std::string(QMBBufferText(m_ChiCangL));
     // What the question names is what "确定" sends, whatever lands before it.
-    m_held = MakeOrder();
-    OrvMsgBox7(text, this, std::vector<std::string>{kOrvButtonOK, kOrvButtonCancel}, 0, kOrderAlertTag);
-    return true;
+    HeldOrder order = MakeOrder();
+    if (!order.accountChosen) {
+        OrvMsgBox("请选择正确的股东账户！");
+        return false;
+    }
+    QMBConfirmation confirmation;
+    confirmation.message = std::move(text);
+    confirmation.alignment = 0;
+    confirmation.tag = kOrderAlertTag;
+    confirmation.texts.notSent = kOrderNotSent;
+    confirmation.texts.stale = kOrderStale;
+    confirmation.texts.waiting = kOrderWaiting;
+    // An order goes at "确定" itself: nothing of it waits for a connection.
+    confirmation.delay = 0;
+    return Confirmed().ConfirmAction(this, std::move(confirmation), [this, order] { SendOrder(order); });
 }
 
 void QMBUIBaseBuySaleView::alertView(UIAlertView* alertView, int clickedButtonIndex) {
-    if (!alertView) return;
-    if (alertView->tag() == kOrderAlertTag) {
-        if (clickedButtonIndex == 0)
-            OnSendBuySell();
-        else
-            m_held.reset();
-    } else if (alertView->tag() == kCheckAlertTag && clickedButtonIndex == 0) {
-        CheckInPut();
-    }
+    if (alertView && alertView->tag() == kCheckAlertTag && clickedButtonIndex == 0) CheckInPut();
 }
 
 QMBUIBaseBuySaleView::HeldOrder QMBUIBaseBuySaleView::MakeOrder() const {
@@ -763,38 +769,19 @@ QMBUIBaseBuySaleView::HeldOrder QMBUIBaseBuySaleView::MakeOrder() const {
     return order;
 }
 
-bool QMBUIBaseBuySaleView::OnSendBuySell() {
-    // Only what a confirmation named goes out: nothing held, nothing sent.
-    std::optional<HeldOrder> order = std::move(m_held);
-    m_held.reset();
-    if (!order) {
-        OrvMsgBox(kOrderStale);
-        return false;
-    }
-    if (!QMBServerListDeal::IsTradeLogin(IsRZRQMsgType(pageType()) ? JY_LOGIN_MARGIN : JY_LOGIN_STOCK)) {
-        // The login ended while the confirmation was open.
-        OrvMsgBox(kTradeLoggedOut);
-        return false;
-    }
-    if (!order->accountChosen) {
-        OrvMsgBox("请选择正确的股东账户！");
-        return false;
-    }
+void QMBUIBaseBuySaleView::SendOrder(HeldOrder order) {
     StarProcessBar(1);
-    JYBuyData& data = order->data;
+    JYBuyData& data = order.data;
     data.m_nKey = GetRequesterKey();
     // An order goes now or never: it is not left for a later connection.
     QMBCHqDataBuffer text;
-    const std::int32_t sent = order->buy ? QMBExchangeDealRequest::BuyData(&data, &text)
-                                         : QMBExchangeDealRequest::SellData(&data, &text);
+    const std::int32_t sent = order.buy ? QMBExchangeDealRequest::BuyData(&data, &text)
+                                        : QMBExchangeDealRequest::SellData(&data, &text);
     text.Empty();
-    if (sent <= 0) {
-        OnRecvDataState();
-        OrvMsgBox(kOrderNotSent);
-        QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
-        return false;
-    }
-    return true;
+    if (sent > 0) return;
+    OnRecvDataState();
+    OrvMsgBox(kOrderNotSent);
+    QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
 }
 
 // ---------------------------------------------------------------- lists

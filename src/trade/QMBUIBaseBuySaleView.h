@@ -11,11 +11,12 @@
 // that it is up. An order never waits: when it cannot go out the user is
 // told it was not sent, and nothing sends it later.
 //
-// The order a confirmation names is held from the moment it opens: a reply
-// that lands meanwhile (an inquiry choosing account row 0 again and putting
-// its default price in, a holdings reload handing the host's row 0 over)
-// changes the panel, not the order; "确定" sends the held order and "取消"
-// lets it go.
+// The order a confirmation names is held by the view's confirmed-request
+// service from the moment it opens: a reply that lands meanwhile (an
+// inquiry choosing account row 0 again and putting its default price in, a
+// holdings reload handing the host's row 0 over) changes the panel, not the
+// order; "确定" sends the held order at once and "取消" lets it go. The
+// panel emptied ("清空", its screen cleared) lets an open confirmation go.
 #include "comm/TradeRequestRecords.h"
 #include "core/QMBCHqDataBuffer.h"
 #include "platform/RunLoop.h"
@@ -34,7 +35,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,10 +88,8 @@ public:
     void OnRefresh();
     // Empties the panel; an open confirmation then holds nothing.
     void OnClear();
-    // Validates, holds the order the question names and asks it.
+    // Validates, then asks the question with the order it names held.
     bool CheckInPut();
-    // Sends the held order; without one nothing is sent and kOrderStale says so.
-    bool OnSendBuySell();
     void QueryFund();
     void OnSendQueryStock();
     void OnSendCCQuertStock();
@@ -100,7 +98,7 @@ public:
     std::uint32_t OnDealResult(const QMBCJyDataParse* reply);
     void OnDealCancel() override;
 
-    // Alerts, lists and fields. "取消" of the order's confirmation lets the held order go.
+    // Alerts, lists and fields. The order's confirmation answers its service.
     void alertView(platform::UIAlertView* alertView, int clickedButtonIndex) override;
     void ShowComboxView(int nType, const std::string& nsTitle);
     void OnComboxSel(std::uint32_t nListID, int nSel, const std::string& nsText) override;
@@ -186,6 +184,8 @@ private:
     };
     // The order of the fields as they stand, without the requester key.
     HeldOrder MakeOrder() const;
+    // The order a confirmation held, sent now or never.
+    void SendOrder(HeldOrder order);
 
     void InitAllControls();
     void LayoutForPage();
@@ -236,5 +236,4 @@ private:
     std::vector<platform::UIButton*> m_buttons;
     platform::Timer m_focusTimer;
     bool m_built = false;
-    std::optional<HeldOrder> m_held;
 };

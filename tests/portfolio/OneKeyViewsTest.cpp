@@ -3,12 +3,15 @@
 // confirmation texts, re-selecting the listed portfolio, the position reply
 // in its column forms, and the information view's values. The order runs
 // go to the loopback test server: the account query, then one order per
-// stock, each answer shown and a summary at the end; a failed account
-// query stops the run, and a run cut short (the connection gone, no answer
-// in time, the view left) says which order's fate is unknown and how many
-// were not sent. Each run has a key of its own: a late answer of a run cut
-// short, or an answer of another action than the one awaited, is not taken.
-// The sell button waits while the keyboard is up.
+// stock, each answer shown and a summary at the end; the orders are those
+// the confirmation opened with, one let go (its login ended or made anew,
+// the view left) runs nothing, and a list that cannot make its orders asks
+// nothing; a failed account query stops the run, and a run cut short (the
+// connection gone, no answer in time, the view left) says which order's
+// fate is unknown and how many were not sent. Each run has a key of its
+// own: a late answer of a run cut short, or an answer of another action
+// than the one awaited, is not taken. The sell button waits while the
+// keyboard is up.
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "../trade/TradeTestSupport.h"
 #include "../ui/UITestSupport.h"
@@ -26,12 +29,14 @@
 #include "portfolio/OneKeyZhSellView.h"
 #include "portfolio/PortfolioShellHooks.h"
 #include "portfolio/VQUnionStockInfo.h"
+#include "shell/QMBConfirmedRequests.h"
 #include "support/TestSupport.h"
 #include "testserver/AccountScript.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -265,12 +270,23 @@ TEST_F(OneKeyViewsTest, SellReadsPositionsInTheirColumnForms) {
         EXPECT_EQ(view->stockCCNumber, c.quantities);
     }
 
-    // The confirmation ends with the portfolio's name.
+    // The confirmation ends with the portfolio's name; a list without a
+    // quantity has nothing to confirm.
     view->didSelectRow(view->pricePickerView.get(), 0, 0);
     EXPECT_EQ(view->lblPriceValue->text(), "买五价");
     touch(view->btnSell());
     EXPECT_TRUE(takeOneKeyAlerts().empty()) << "disabled before a list";
+    quotes(view->unionView.get(), {"600000", "000001", "000002"}, {"7.23", "10.45", "7.80"});
     touch(view->btnList.get());
+    touch(view->btnSell());
+    EXPECT_EQ(takeOneKeyAlerts(), std::vector<std::string>{OneKeyZhOrderSequence::kNothingToOrderText});
+    EXPECT_FALSE(view->btnSell()->isEnabled());
+    touch(view->btnList.get());
+    platform::UITextField* quantity = view->detailListView->countFieldOfRow(0);
+    ASSERT_NE(quantity, nullptr);
+    quantity->becomeFirstResponder();
+    quantity->insertText("100");
+    quantity->resignFirstResponder();
     touch(view->btnSell());
     EXPECT_EQ(takeOneKeyAlerts(), std::vector<std::string>{"确定卖出股票组合：蓝筹三股?"});
 }
@@ -336,6 +352,8 @@ TEST_F(OneKeyViewsTest, SellButtonWaitsWhileTheKeyboardIsUp) {
     auto& centre = platform::notificationCenter();
     const std::size_t registrations = centre.registrationCount();
     OneKeyZhSellView* view = make<OneKeyZhSellView>();
+    // The view's own observers (its confirmations follow the trade login).
+    const std::size_t made = centre.registrationCount();
     fill({oneKeyPortfolio("蓝筹三股", kThree)});
     view->didSelectRow(view->zhNamePickerView.get(), 0, 0);
     view->didSelectRow(view->pricePickerView.get(), 0, 0);
@@ -368,7 +386,7 @@ TEST_F(OneKeyViewsTest, SellButtonWaitsWhileTheKeyboardIsUp) {
     }
 
     // The observers go with the view.
-    EXPECT_EQ(centre.registrationCount(), registrations + 2);
+    EXPECT_EQ(centre.registrationCount(), made + 2) << "the keyboard's two";
     views.back()->viewDidDisappear(false);
     views.back()->removeFromSuperview();
     views.pop_back();
@@ -690,6 +708,7 @@ TEST_F(OneKeyOrderRunTest, RunsThatStopShowWhyAndSendNoOrder) {
         std::function<void(OneKeyZhBuyView*)> after;   // once confirmed
         std::string message;
         std::size_t requests;  // sent after the confirmation
+        bool confirms;         // false: the orders cannot be made and no confirmation opens
     };
     // The accounts answered under the key the run's query carried.
     const auto shanghaiOnly = [&](OneKeyZhBuyView*) {
@@ -709,23 +728,28 @@ TEST_F(OneKeyOrderRunTest, RunsThatStopShowWhyAndSendNoOrder) {
              for (int i = 0; i < 8 && !field->text().empty(); ++i) field->deleteBackward();
              field->resignFirstResponder();
          },
-         nullptr, OneKeyZhOrderSequence::kIncompleteText, 0},
+         nullptr, OneKeyZhOrderSequence::kIncompleteText, 0, false},
+        {"every quantity 0",
+         [](OneKeyZhBuyView* view) {
+             for (const auto& row : view->unionDataObj.m_unionBuyArray) row->nTradeAmount = 0;
+         },
+         nullptr, OneKeyZhOrderSequence::kNothingToOrderText, 0, false},
         {"a refused account query without a message",
          [&](OneKeyZhBuyView*) { desk.controls->failNext(testserver::account::kHolderQuery, -9, ""); }, nullptr,
-         OneKeyZhOrderSequence::kAccountFailText, 1},
+         OneKeyZhOrderSequence::kAccountFailText, 1, true},
         {"no Shenzhen account",
          [&](OneKeyZhBuyView* view) {
              desk.controls->answerNextToKey(testserver::account::kHolderQuery, view->GetRequesterKey() + 1000);
          },
-         shanghaiOnly, noShenzhen, 1},
+         shanghaiOnly, noShenzhen, 1, true},
         {"a stock of another market (\"MarketId\" 2)",
          [&](OneKeyZhBuyView* view) {
              (*OneKeyZhBaseTradeView::getUnionArray())[0]->stockList[2]->market = 2;
              touch(view->btnList.get());
          },
-         nullptr, "000002 所属市场未知，不能下单!", 0},
+         nullptr, "000002 所属市场未知，不能下单!", 0, false},
         {"no trade connection", [](OneKeyZhBuyView*) { g_pExchangeCommManager->Disconnect(); }, nullptr,
-         OneKeyZhOrderSequence::kNotSentText, 0},
+         OneKeyZhOrderSequence::kNotSentText, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -734,6 +758,11 @@ TEST_F(OneKeyOrderRunTest, RunsThatStopShowWhyAndSendNoOrder) {
         c.before(view);
         first = static_cast<int>(desk.server.tradeRequests().size());
         touch(view->btnBuy());
+        if (!c.confirms) {
+            EXPECT_EQ(takeOneKeyAlerts(), std::vector<std::string>{c.message}) << "said, with no confirmation";
+            EXPECT_EQ(requests(first).size(), 0u);
+            continue;
+        }
         ASSERT_TRUE(pressOk());
         if (c.requests > 0) {
             ASSERT_TRUE(until([&] { return requests(first).size() >= c.requests; }));
@@ -744,6 +773,144 @@ TEST_F(OneKeyOrderRunTest, RunsThatStopShowWhyAndSendNoOrder) {
         EXPECT_EQ(requests(first).size(), c.requests);
         EXPECT_EQ(view->m_nOrdersSent, 0) << "no order after the stop";
         takeOneKeyAlerts();
+    }
+}
+
+namespace {
+
+// The orders a list would make now, one line each (code, price, quantity);
+// rows without a quantity make none.
+std::vector<std::string> listedOrders(const OneKeyZhOrderViewBase& view) {
+    std::vector<std::string> out;
+    if (const auto* buy = dynamic_cast<const OneKeyZhBuyView*>(&view)) {
+        const auto& rows = buy->unionDataObj.m_unionBuyArray;
+        const auto& prices = buy->detailListView->stockWeiTuoPriceArray;
+        for (std::size_t i = 0; i < rows.size() && i < prices.size(); ++i)
+            if (rows[i]->strSecuCode != kOneKeySummaryText && rows[i]->nTradeAmount != 0)
+                out.push_back(rows[i]->strSecuCode + " " + prices[i] + " " + std::to_string(rows[i]->nTradeAmount));
+    } else if (const auto* sell = dynamic_cast<const OneKeyZhSellView*>(&view)) {
+        const auto& rows = sell->unionDataObj.m_unionSellArray;
+        const auto& counts = sell->detailListView->stockWeiTuoCountArray;
+        const auto& prices = sell->detailListView->stockWeiTuoPriceArray;
+        for (std::size_t i = 0; i < rows.size() && i < counts.size() && i < prices.size(); ++i)
+            if (rows[i]->strSecuCode != kOneKeySummaryText && std::atoll(counts[i].c_str()) != 0)
+                out.push_back(rows[i]->strSecuCode + " " + prices[i] + " " + counts[i]);
+    }
+    return out;
+}
+
+}  // namespace
+
+// The list in the grid changes while its confirmation is open (a price
+// edited, the list made again for another amount, a quantity typed over):
+// "确定" orders what the confirmation was opened with.
+TEST_F(OneKeyOrderRunTest, ARunOrdersWhatItsConfirmationWasOpenedWith) {
+    desk.controls->book().usableFunds = 10 * testserver::account::kUsableFunds;
+    const auto editField = [](platform::UITextField* field, const std::string& keys) {
+        ASSERT_NE(field, nullptr);
+        field->becomeFirstResponder();
+        field->insertText(keys);
+        field->resignFirstResponder();
+    };
+    const auto sellList = [&]() -> OneKeyZhOrderViewBase* {
+        OneKeyZhSellView* view = make<OneKeyZhSellView>();
+        fill({oneKeyPortfolio("蓝筹三股", kThree)});
+        view->viewDidAppear(true);
+        view->didSelectRow(view->zhNamePickerView.get(), 0, 0);
+        view->didSelectRow(view->pricePickerView.get(), 5, 0);
+        EXPECT_TRUE(until([&] { return !view->stockCCNumber.empty(); })) << "the positions arrive";
+        quotes(view->unionView.get(), {"000001", "600000", "000002"}, {"10.40", "7.23", "7.80"});
+        touch(view->btnList.get());
+        EXPECT_TRUE(until([&] { return view->m_nPositionQueries == 2; }));
+        editField(view->detailListView->countFieldOfRow(1), "100");
+        return view;
+    };
+    struct Case {
+        const char* name;
+        std::function<OneKeyZhOrderViewBase*()> list;
+        std::function<void(OneKeyZhOrderViewBase*)> meanwhile;
+    };
+    const std::vector<Case> cases = {
+        {"a buy price edited",
+         [&] { return buyList(); },
+         [&](OneKeyZhOrderViewBase* view) {
+             auto* buy = static_cast<OneKeyZhBuyView*>(view);
+             platform::UITextField* field = buy->detailListView->priceFieldOfRow(1);
+             ASSERT_NE(field, nullptr);
+             field->setText("");
+             editField(field, "9.99");
+         }},
+        {"the buy list made again for another amount",
+         [&] { return buyList(); },
+         [&](OneKeyZhOrderViewBase* view) {
+             auto* buy = static_cast<OneKeyZhBuyView*>(view);
+             typeInto(buy->moneyTextField.get(), "300000");
+             quotes(buy->unionView.get(), {"600000", "000001", "000002"}, {"7.23", "10.45", "7.80"});
+             touch(buy->btnList.get());
+         }},
+        {"a sell quantity typed over",
+         sellList,
+         [&](OneKeyZhOrderViewBase* view) {
+             editField(static_cast<OneKeyZhSellView*>(view)->detailListView->countFieldOfRow(1), "0");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OneKeyZhOrderViewBase* view = c.list();
+        ASSERT_TRUE(view->tradeButton()->isEnabled());
+        const std::vector<std::string> confirmed = listedOrders(*view);
+        ASSERT_FALSE(confirmed.empty());
+        first = static_cast<int>(desk.server.tradeRequests().size());
+        touch(view->tradeButton());
+        ASSERT_EQ(UIAlertView::visibleAlerts().size(), 1u);
+        c.meanwhile(view);
+        ASSERT_NE(listedOrders(*view), confirmed) << "the list did change";
+        ASSERT_TRUE(pressOk());
+        ASSERT_TRUE(until([&] {
+            const auto alerts = UIAlertView::visibleAlerts();
+            return !alerts.empty() && alertLines(alerts.back()->message()).back().rfind("一键委托结束：", 0) == 0;
+        })) << testing::PrintToString(takeOneKeyAlerts());
+        std::vector<std::string> sent;
+        for (const auto& r : requests(first))
+            if (r.action == 110) sent.push_back(r.field("StockCode") + " " + r.field("Price") + " " + r.field("Volume"));
+        EXPECT_EQ(sent, confirmed);
+        takeOneKeyAlerts();
+        view->viewDidDisappear(false);
+    }
+}
+
+// A confirmation whose trade login ends or is made anew, or whose view is
+// left, while it is open starts no run at "确定", sends nothing and says why.
+TEST_F(OneKeyOrderRunTest, AConfirmationLetGoRunsNothingAndSaysWhy) {
+    struct Case {
+        const char* name;
+        std::function<void(OneKeyZhBuyView*)> meanwhile;
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {"the view left", [](OneKeyZhBuyView* view) { view->viewDidDisappear(false); }, kConfirmedStale},
+        {"a login made anew", [](OneKeyZhBuyView*) { QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK); },
+         QMBConfirmedRequests::kLoginChanged},
+        {"the login ended", [](OneKeyZhBuyView*) { QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK); },
+         QMBConfirmedRequests::kLoggedOut},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
+        OneKeyZhBuyView* view = buyList();
+        ASSERT_TRUE(view->btnBuy()->isEnabled());
+        first = static_cast<int>(desk.server.tradeRequests().size());
+        touch(view->btnBuy());
+        ASSERT_EQ(UIAlertView::visibleAlerts().size(), 1u);
+        c.meanwhile(view);
+        ASSERT_TRUE(pressOk());
+        testsupport::settle();
+        testsupport::virtualClock().advance(0.2);
+        testsupport::settle();
+        EXPECT_EQ(takeOneKeyAlerts(), std::vector<std::string>{c.said});
+        EXPECT_TRUE(requests(first).empty()) << "nothing went out";
+        EXPECT_FALSE(view->sequence.active);
+        EXPECT_EQ(view->m_nOrdersSent, 0);
     }
 }
 

@@ -2,9 +2,11 @@
 // touched through its window: the requests it writes by page and side, the
 // quote levels and their colours, precision and steppers, the maximum
 // quantity, the inquiry replies taken, the confirmation texts and the order
-// a confirmation holds while replies land, missing inputs, the order's reply,
-// the ended session, the reply's token, what happens to its requests while
-// the trade connection is down, and its picture filled from a reply.
+// a confirmation holds while replies land, what lets a confirmation go (the
+// panel emptied or left, its login ended or made anew), missing inputs, the
+// order's reply, the ended session, the reply's token, what happens to its
+// requests while the trade connection is down, and its picture filled from
+// a reply.
 #include "../ui/UITestSupport.h"
 #include "comm/ManagerTestSupport.h"
 #include "comm/JYServiceLoginData.h"
@@ -17,6 +19,7 @@
 #include "platform/graphics/UIImage.h"
 #include "shell/CMyTimerView.h"
 #include "shell/QMBBarButtonItem.h"
+#include "shell/QMBConfirmedRequests.h"
 #include "shell/QMBUIBaseMessage.h"
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/QMBUIBasePopEmpytViewController.h"
@@ -614,18 +617,29 @@ TEST_F(BuySaleViewTest, AConfirmationThatHoldsNothingSendsNothing) {
     EXPECT_EQ(ordersTaken(), 1u);
 }
 
-// A confirmation open while its panel is emptied (another login clears the
-// host) or while the trade login ends sends nothing at "确定", and says why.
+// A confirmation open while its panel is emptied (the "清空" button, another
+// login emptying the page), while the panel goes out of sight, or while the
+// trade login ends or is made anew sends nothing at "确定", and says why.
 TEST_F(BuySaleViewTest, AConfirmationOverAnEmptiedPanelOrAnEndedLoginSaysWhyNothingWent) {
     struct Row {
         const char* name;
-        void (*meanwhile)(QMBUIBaseBuySaleView&);
+        std::function<void()> meanwhile;
         const char* said;
     };
-    const Row rows[] = {
-        {"the panel emptied", [](QMBUIBaseBuySaleView& p) { p.OnClear(); }, QMBUIBaseTradeView::kOrderStale},
-        {"the login ended", [](QMBUIBaseBuySaleView&) { QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK); },
-         QMBUIBaseTradeView::kTradeLoggedOut},
+    const std::vector<Row> rows = {
+        {"the panel emptied by its \"清空\"", [this] { toolbar(2); }, QMBUIBaseTradeView::kOrderStale},
+        {"the page emptied for another login", [this] { panel->EmptyInterface(); }, QMBUIBaseTradeView::kOrderStale},
+        {"the panel out of sight", [this] { panel->viewDidDisappear(false); }, QMBUIBaseTradeView::kOrderStale},
+        {"a login made anew over the one confirmed under",
+         [] { QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK); }, QMBConfirmedRequests::kLoginChanged},
+        {"the login ended", [] { QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK); },
+         QMBConfirmedRequests::kLoggedOut},
+        {"the login ended, then made again",
+         [] {
+             QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK);
+             QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
+         },
+         QMBConfirmedRequests::kLoggedOut},
     };
     serveOn();
     for (const Row& r : rows) {
@@ -633,17 +647,83 @@ TEST_F(BuySaleViewTest, AConfirmationOverAnEmptiedPanelOrAnEndedLoginSaysWhyNoth
         QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
         ASSERT_NO_FATAL_FAILURE(fillBuy300At1020());
         takeAlerts();
-        const std::size_t asked = server.tradeRequests().size();
         toolbar(0);
         ASSERT_EQ(comm.alerts.openAlerts().size(), 1u);
-        r.meanwhile(*panel);
+        ASSERT_EQ(comm.alerts.last()->content.tag, QMBUIBaseBuySaleView::kOrderAlertTag);
+        const std::size_t asked = server.tradeRequests().size();
+        const std::size_t orders = ordersTaken();
+        r.meanwhile();
         ASSERT_TRUE(comm.alerts.pressLast(0));
         loop->advance(0.2);
         ASSERT_TRUE(testsupport::settle());
-        ASSERT_NE(comm.alerts.last(), nullptr);
-        EXPECT_EQ(comm.alerts.last()->content.message, r.said);
-        EXPECT_EQ(server.tradeRequests().size(), asked) << "nothing went out";
+        const std::vector<std::string> shown = takeAlerts();
+        EXPECT_EQ(std::vector<std::string>(shown.begin() + 1, shown.end()), std::vector<std::string>{r.said})
+            << "after the confirmation";
+        EXPECT_EQ(ordersTaken(), orders) << "nothing went out";
+        EXPECT_EQ(server.tradeRequests().size(), asked);
+        EXPECT_EQ(panel->m_pTimerView, nullptr) << "no overlay waits for an answer";
     }
+}
+
+// A confirmation belongs to the trade login its page trades under: the
+// margin login on a margin page, the stock login elsewhere. Another login
+// made anew leaves it alone.
+TEST_F(BuySaleViewTest, AConfirmationBelongsToTheLoginOfItsPage) {
+    struct Row {
+        const char* name;
+        std::int32_t page;
+        std::int32_t madeAnew;  // the login made anew while the confirmation is open
+        const char* said;       // nullptr: the order goes
+    };
+    const Row rows[] = {
+        {"a margin order, the margin login made anew", 4602, JY_LOGIN_MARGIN, QMBConfirmedRequests::kLoginChanged},
+        {"a margin order, the stock login made anew", 4602, JY_LOGIN_STOCK, nullptr},
+        {"a stock order, the margin login made anew", 3803, JY_LOGIN_MARGIN, nullptr},
+    };
+    serveOn();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        open(r.page, 1, "600000");
+        ASSERT_TRUE(processEventsUntil([&] { return fieldText(panel->tfAccout()) == kPanelAccount; }));
+        clearAndType(panel->tfCount(), "300");
+        takeAlerts();
+        toolbar(0);
+        ASSERT_EQ(comm.alerts.openAlerts().size(), 1u);
+        const std::size_t asked = server.tradeRequests().size();
+        QMBServerListDeal::SetTradeLogState(1, r.madeAnew);
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        if (r.said) {
+            ASSERT_TRUE(testsupport::settle());
+            const std::vector<std::string> shown = takeAlerts();
+            EXPECT_EQ(std::vector<std::string>(shown.begin() + 1, shown.end()), std::vector<std::string>{r.said});
+            EXPECT_EQ(server.tradeRequests().size(), asked) << "nothing went out";
+            continue;
+        }
+        ASSERT_TRUE(processEventsUntil([&] { return server.tradeRequests().size() > asked && panel->tfAccout()->text().empty(); }));
+        EXPECT_EQ(server.tradeRequests().back().action, r.page == 4602 ? 400 : 110);
+        EXPECT_EQ(takeAlerts().back(), "委托已受理");
+    }
+}
+
+// The order a confirmation names must be one that can go: an account shown
+// that is not the chosen row of the inquiry (a holding picked from the list
+// and not yet priced) is named before the confirmation, which does not open.
+TEST_F(BuySaleViewTest, AnAccountNotChosenIsNamedBeforeTheConfirmation) {
+    open(3803, 1);
+    type(panel->tfCode(), "600000");
+    offer(inquiryAnswer(replyFor("150"), "600000"));
+    ASSERT_EQ(panel->tfAccout()->text(), kPanelAccount);
+    clearAndType(panel->tfCount(), "300");
+    touch(panel->btnSelectStock());
+    // The list request waits for a connection this test has not got: its
+    // overlay is cancelled as the user would.
+    ASSERT_NE(panel->m_pTimerView, nullptr);
+    touch(panel->m_pTimerView->viewWithTag(CMyTimerView::kCancelButtonTag));
+    ASSERT_EQ(panel->tfAccout()->text(), kPanelAccount) << "the account still shows";
+    takeAlerts();
+    toolbar(0);
+    EXPECT_TRUE(comm.alerts.openAlerts().size() == 1u && comm.alerts.last()->content.tag == 0);
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{"请选择正确的股东账户！"});
 }
 
 TEST_F(BuySaleViewTest, ConfirmationTextsByPageKind) {

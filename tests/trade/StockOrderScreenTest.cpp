@@ -2,7 +2,8 @@
 // makes them with their side and page id; a holding picked in the grid by a
 // real tap reaches the panel, which asks the test server for its price; the
 // panel appears and clears with its screen; holdings reloaded while an
-// order's confirmation is open leave the confirmed order as it was.
+// order's confirmation is open leave the confirmed order as it was; the
+// confirmation is let go with its screen.
 #include "../ui/UITestSupport.h"
 #include "comm/ManagerTestSupport.h"
 #include "comm/QMBCCommDataManager.h"
@@ -209,6 +210,50 @@ TEST_F(StockOrderScreenLoopbackTest, AHoldingsReloadWhileTheConfirmationIsOpenLe
     EXPECT_EQ(sent.field("Price"), "10.90");
     EXPECT_EQ(sent.field("Volume"), "100");
     screen->viewDidDisappear(true);
+    EXPECT_TRUE(server.problems().empty());
+}
+
+// The panel's confirmation is let go with its screen: emptied for another
+// login (the workspace empties the page), cleared, or out of sight. "确定"
+// then sends nothing and says so.
+TEST_F(StockOrderScreenLoopbackTest, TheScreenEmptiedClearedOrLeftLetsThePanelsConfirmationGo) {
+    struct Row {
+        const char* name;
+        std::function<void(QMBUIBaseSearchViewBS&)> meanwhile;
+    };
+    const std::vector<Row> rows = {
+        {"the page emptied for another login", [](QMBUIBaseSearchViewBS& s) { s.EmptyInterface(); }},
+        {"the screen cleared", [](QMBUIBaseSearchViewBS& s) { s.ClearInterface(); }},
+        {"the screen out of sight", [](QMBUIBaseSearchViewBS& s) { s.viewDidDisappear(true); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        make(3803, CGRectMake(0, 0, 1024, 700));
+        QMBUIBaseBuySaleView& panel = *screen->m_pDateView();
+        screen->viewDidAppear(true);
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil(
+            [&] { return !panel.tfAccout()->text().empty() && !panel.tfPrice()->text().empty(); }));
+        clearAndType(panel.tfCount(), "100");
+        ASSERT_TRUE(testsupport::settle());
+        comm.alerts.clear();
+        touchItem(panel.m_pToolbar(), 0);
+        ASSERT_EQ(comm.alerts.openAlerts().size(), 1u);
+        ASSERT_EQ(comm.alerts.last()->content.tag, QMBUIBaseBuySaleView::kOrderAlertTag);
+        r.meanwhile(*screen);
+        ASSERT_TRUE(comm.alerts.pressLast(0));
+        ASSERT_TRUE(testsupport::settle());
+        loop->advance(0.2);
+        ASSERT_TRUE(testsupport::settle());
+        const std::vector<std::string> shown = comm.alertMessages();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(std::vector<std::string>(shown.begin() + 1, shown.end()),
+                  std::vector<std::string>{QMBUIBaseTradeView::kOrderStale})
+            << "after the confirmation";
+        for (const auto& request : server.tradeRequests()) EXPECT_NE(request.action, 110) << "no order went";
+        screen->viewDidDisappear(true);
+        screen->removeFromSuperview();
+        screen.reset();
+    }
     EXPECT_TRUE(server.problems().empty());
 }
 
