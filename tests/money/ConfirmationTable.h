@@ -70,6 +70,8 @@ struct Row {
 const std::vector<Row>& TradeRows();
 const std::vector<Row>& TransferRows();
 const std::vector<Row>& FundRows();
+const std::vector<Row>& PlanRows();
+const std::vector<Row>& PortfolioRows();
 
 // The trading workspace on the loopback test server with the demo account,
 // every trade menu's screens known, as the rows use it.
@@ -92,6 +94,9 @@ public:
     // Every loading overlay in the window given up by its "取消".
     void GiveUpWaiting();
 
+    // The wall clock (seconds since the epoch), as the server's trading day
+    // needs it; set before the page opens, which reads its dates then.
+    void SetWallClock(double seconds) { loop->setWallClock(seconds); }
     // Animations done and the clock on past them.
     void FinishAnimations() {
         loop->advance(0.3);
@@ -103,6 +108,8 @@ public:
     testserver::AccountControls& Controls() const { return *demo.controls; }
     // The newest open alert with "确定" and "取消", or none.
     const platform::RecordingAlertPresenter::Shown* OpenConfirmation() const;
+    // That alert answered by its button (0 "确定", 1 "取消"); false when none is open.
+    bool AnswerConfirmation(int button);
 
     // The requests of the action the server took.
     int CountOf(int action) const { return countOf(action); }

@@ -123,6 +123,11 @@ const platform::RecordingAlertPresenter::Shown* TableFixture::OpenConfirmation()
     return nullptr;
 }
 
+bool TableFixture::AnswerConfirmation(int button) {
+    const platform::RecordingAlertPresenter::Shown* open = OpenConfirmation();
+    return open && comm.alerts.press(open->id, button);
+}
+
 namespace {
 
 enum class Moment { LookUp, Second, Logout, LogoutAndLogin, Refused, Emptied, Gone };
@@ -345,10 +350,12 @@ TEST_P(ConfirmationTableTest, Moment) {
 INSTANTIATE_TEST_SUITE_P(Trade, ConfirmationTableTest, testing::ValuesIn(casesOf(TradeRows())), caseName);
 INSTANTIATE_TEST_SUITE_P(Transfer, ConfirmationTableTest, testing::ValuesIn(casesOf(TransferRows())), caseName);
 INSTANTIATE_TEST_SUITE_P(Funds, ConfirmationTableTest, testing::ValuesIn(casesOf(FundRows())), caseName);
+INSTANTIATE_TEST_SUITE_P(Plans, ConfirmationTableTest, testing::ValuesIn(casesOf(PlanRows())), caseName);
+INSTANTIATE_TEST_SUITE_P(Portfolio, ConfirmationTableTest, testing::ValuesIn(casesOf(PortfolioRows())), caseName);
 
 std::vector<const Row*> allRows() {
     std::vector<const Row*> rows;
-    for (const std::vector<Row>* group : {&TradeRows(), &TransferRows(), &FundRows()})
+    for (const std::vector<Row>* group : {&TradeRows(), &TransferRows(), &FundRows(), &PlanRows(), &PortfolioRows()})
         for (const Row& row : *group) rows.push_back(&row);
     return rows;
 }
