@@ -96,17 +96,6 @@ void QMBUIBaseTradeView::ConfirmedOwner::ConfirmedQueued() {
     m_view.AskConnection();
 }
 
-void QMBUIBaseTradeView::OnSendConfirmedState(const char* notSentText) {
-    std::string text(m_strSending.data(), static_cast<std::size_t>(m_strSending.IsEmpty() ? 0 : m_strSending.size()));
-    m_strSending.Empty();
-    QMBConfirmedTexts texts;
-    if (notSentText) texts.notSent = notSentText;
-    m_confirmed.Queue([text](QMBCHqDataBuffer& out) {
-        out.AddStr(text.data(), static_cast<std::int32_t>(text.size()));
-        return !text.empty();
-    }, texts);
-}
-
 void QMBUIBaseTradeView::EmptyInterface() {
     // The panels inside the page hold confirmations of their own. They are
     // all found first: letting one go stops an overlay, which changes the tree.

@@ -78,11 +78,6 @@ public:
     QMBConfirmedRequests& Confirmed() { return m_confirmed; }
     // A confirmed request waits for the connected report.
     bool ConfirmedWaiting() const { return m_confirmed.Waiting(); }
-    // TRANSITIONAL: the text just written into m_strSending queued as a
-    // confirmed request; removed once every screen confirms through Confirmed().
-    void OnSendConfirmedState(const char* notSentText);
-    // TRANSITIONAL: whether a confirmed request waits.
-    bool HoldBehindConfirmed() const { return ConfirmedWaiting(); }
     // The page is emptied (another login, another account): every confirmed
     // request of the view and of the trade views inside it is let go, said
     // when one was confirmed, then ClearInterface.

@@ -205,17 +205,6 @@ void QMBUIBaseSearchComm::ConfirmedOwner::ConfirmedQueued() {
     QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
 }
 
-void QMBUIBaseSearchComm::OnSendConfirmedState(const char* notSentText) {
-    std::string text(m_sending.data(), static_cast<std::size_t>(m_sending.GetLength()));
-    m_sending.Empty();
-    QMBConfirmedTexts texts;
-    if (notSentText) texts.notSent = notSentText;
-    m_confirmed.Queue([text](QMBCHqDataBuffer& out) {
-        out.AddStr(text.data(), static_cast<std::int32_t>(text.size()));
-        return !text.empty();
-    }, texts);
-}
-
 std::uint32_t QMBUIBaseSearchComm::OnRequestData(MsgParam, CommNotifyInfo*) {
     // What was confirmed goes first; a page asked for meanwhile follows it.
     const LifetimeWatch alive = m_life.watch();

@@ -117,11 +117,6 @@ public:
     QMBConfirmedRequests& Confirmed() { return m_confirmed; }
     // A confirmed request waits for the connected report.
     bool ConfirmedWaiting() const { return m_confirmed.Waiting(); }
-    // TRANSITIONAL: the text just written into SendingText() queued as a
-    // confirmed request; removed once every screen confirms through Confirmed().
-    void OnSendConfirmedState(const char* notSentText);
-    // TRANSITIONAL: whether a confirmed request waits.
-    bool HoldBehindConfirmed() const { return ConfirmedWaiting(); }
     // The trade login (JY_LOGIN_*) the query's confirmed requests belong
     // to; its screen sets it from its page.
     void SetLoginType(std::int32_t nLoginType) { m_loginType = nLoginType; }

@@ -70,6 +70,7 @@ struct Row {
 const std::vector<Row>& TradeRows();
 const std::vector<Row>& TransferRows();
 const std::vector<Row>& FundRows();
+const std::vector<Row>& OneKeyRows();
 const std::vector<Row>& PlanRows();
 const std::vector<Row>& PortfolioRows();
 

@@ -43,6 +43,8 @@ void TableFixture::SetUp() {
     if (HasFatalFailure()) return;
     InstallMarginShellHooks();
     InstallTransferShellHooks();
+    // The messages a page posts (a logout among them) act on the shown page.
+    g_navigationController = nav.get();
     QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK | JY_LOGIN_MARGIN);
     // The margin book answers the margin login's token.
     JYServiceLoginData::CopyField(g_pJYLoginData->m_xyToken, testserver::account::kMarginToken);
@@ -198,8 +200,10 @@ protected:
     }
     // "确定" of the open confirmation, and the tenth before it is handed on.
     void answerYes() {
-        ASSERT_NE(OpenConfirmation(), nullptr) << "no confirmation open";
-        ASSERT_TRUE(comm.alerts.pressLast(0));
+        const auto* confirmation = OpenConfirmation();
+        ASSERT_NE(confirmation, nullptr) << "no confirmation open";
+        // A notice may have come over it since (a logout's).
+        ASSERT_TRUE(comm.alerts.press(confirmation->id, 0));
         loop->advance(0.1);
     }
     // Confirmed, and waiting for a connection that cannot be had.
@@ -352,10 +356,11 @@ INSTANTIATE_TEST_SUITE_P(Transfer, ConfirmationTableTest, testing::ValuesIn(case
 INSTANTIATE_TEST_SUITE_P(Funds, ConfirmationTableTest, testing::ValuesIn(casesOf(FundRows())), caseName);
 INSTANTIATE_TEST_SUITE_P(Plans, ConfirmationTableTest, testing::ValuesIn(casesOf(PlanRows())), caseName);
 INSTANTIATE_TEST_SUITE_P(Portfolio, ConfirmationTableTest, testing::ValuesIn(casesOf(PortfolioRows())), caseName);
+INSTANTIATE_TEST_SUITE_P(OneKey, ConfirmationTableTest, testing::ValuesIn(casesOf(OneKeyRows())), caseName);
 
 std::vector<const Row*> allRows() {
     std::vector<const Row*> rows;
-    for (const std::vector<Row>* group : {&TradeRows(), &TransferRows(), &FundRows(), &PlanRows(), &PortfolioRows()})
+    for (const std::vector<Row>* group : {&TradeRows(), &TransferRows(), &FundRows(), &PlanRows(), &PortfolioRows(), &OneKeyRows()})
         for (const Row& row : *group) rows.push_back(&row);
     return rows;
 }

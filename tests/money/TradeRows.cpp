@@ -48,12 +48,18 @@ public:
         }
         m_screen = screen;
         m_panel = screen->m_pDateView();
+        // The holdings come first and hand their first row to the panel.
+        f.Until([&] { return !screen->m_ayGridData()->empty() && !m_panel->tfPrice()->text().empty(); });
         f.Type(m_panel->tfCode(), m_code.c_str());
-        if (!f.Until([&] { return !m_panel->tfAccout()->text().empty() && !m_panel->tfPrice()->text().empty(); }))
+        if (!f.Until([&] {
+                return m_panel->tfCode()->text() == m_code && !m_panel->tfAccout()->text().empty() &&
+                       !m_panel->tfPrice()->text().empty() && !m_panel->m_cWaitRecvData;
+            }))
             ADD_FAILURE() << "no price inquiry answer for " << m_code;
     }
     bool Confirm() override {
         m_f.Type(m_panel->tfCount(), "100");
+        m_confirmedCode = m_panel->tfCode()->text();
         m_price = m_panel->tfPrice()->text();
         m_account = m_panel->tfAccout()->text();
         m_f.Press(m_panel->m_pToolbar(), "确定");
@@ -64,13 +70,14 @@ public:
     QMBConfirmedRequests* Service() override { return &m_panel->Confirmed(); }
     bool IsConfirmed(const testserver::TradeRequest& r) const override {
         return r.action == account::kOrder && r.field("Direction") == (m_buy ? "B" : "S") &&
-               r.field("StockCode") == m_code && r.field("Price") == m_price && r.field("Volume") == "100" &&
+               r.field("StockCode") == m_confirmedCode && r.field("Price") == m_price && r.field("Volume") == "100" &&
                r.field("WTAccount") == m_account;
     }
 
 private:
     bool m_buy;
     std::string m_code;
+    std::string m_confirmedCode;
     std::string m_price;
     std::string m_account;
     QMBUIBaseSearchViewBS* m_screen = nullptr;

@@ -1,0 +1,182 @@
+// The one-key rows: a model portfolio bought or sold in one run (the
+// shareholder accounts, then one order per stock), sent at once at "确定".
+// No menu opens these views; they stand in the window as the one-key page
+// holds them.
+#include "money/ConfirmationTable.h"
+
+#include "comm/CommGlobals.h"
+#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCSession.h"
+#include "portfolio/OneKeyZhBaseTradeView.h"
+#include "portfolio/OneKeyZhBuyView.h"
+#include "portfolio/OneKeyZhSellView.h"
+#include "portfolio/PortfolioShellHooks.h"
+#include "portfolio/VQUIOneKeyTradeGridView.h"
+#include "portfolio/VQUIUnionViewReport.h"
+#include "testserver/AccountScript.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace confirmtable {
+namespace {
+
+namespace onekey = testserver::account;
+
+// The first stock of the portfolio and the two after it, with their quotes.
+constexpr const char* kRunCodes[] = {"600000", "000001", "000002"};
+constexpr const char* kRunPrices[] = {"7.23", "10.45", "7.80"};
+
+std::shared_ptr<VQUnionStockInfo> runPortfolio() {
+    auto info = std::make_shared<VQUnionStockInfo>();
+    info->zh_name = "蓝筹三股";
+    info->zh_updatedate = "2026-12-01";
+    info->zh_initdate = "2026-01-05";
+    for (const char* code : kRunCodes) {
+        auto stock = std::make_unique<VQStock>();
+        stock->market = code[0] == '6' ? '1' : '0';
+        std::memcpy(stock->code, code, 6);
+        stock->weight = 25;
+        info->stockList.push_back(std::move(stock));
+    }
+    info->stockCount = static_cast<int>(info->stockList.size());
+    return info;
+}
+
+// A one-key view in the window with its list made from the portfolio's
+// quotes. The first order of its run names what was confirmed.
+class OneKeyView : public Screen {
+public:
+    OneKeyView(TableFixture& f, bool buy) : m_f(f), m_buy(buy) {
+        // The view lies over the workspace, whose page hears the logout.
+        // These views send at once: the trade connection is made first.
+        QMBCCommDataManager::InitExchangeComm(nullptr, 0, true);
+        if (!m_f.Until([] {
+                const QMBCSession* session =
+                    g_pExchangeCommManager ? g_pExchangeCommManager->m_pSession.get() : nullptr;
+                return session && session->IsConnect();
+            }))
+            ADD_FAILURE() << "no trade connection";
+        std::shared_ptr<OneKeyZhOrderViewBase> view;
+        if (buy)
+            view = platform::New<OneKeyZhBuyView>(CGRectMake(0, 0, 1024, 700));
+        else
+            view = platform::New<OneKeyZhSellView>(CGRectMake(0, 0, 1024, 700));
+        view->setPageType(kOneKeyTradePageId);
+        m_f.Window().addSubview(view);
+        // The views share one portfolio list, made with the first of them.
+        VQUnionStockList* shared = OneKeyZhBaseTradeView::getUnionArray();
+        if (!shared) {
+            ADD_FAILURE() << "no portfolio list";
+            return;
+        }
+        shared->assign({runPortfolio()});
+        view->viewDidAppear(true);
+        view->didSelectRow(view->zhNamePickerView.get(), 0, 0);
+        view->didSelectRow(view->pricePickerView.get(), 4, 0);
+        m_view = view;
+        if (buy) {
+            Fill(static_cast<OneKeyZhBuyView&>(*view).moneyTextField.get(), "100000");
+        } else if (!m_f.Until([&] { return !static_cast<OneKeyZhSellView&>(*view).stockCCNumber.empty(); })) {
+            ADD_FAILURE() << "no positions to sell";
+        }
+        List();
+    }
+    ~OneKeyView() override {
+        if (auto view = m_view.lock()) {
+            view->viewDidDisappear(false);
+            view->removeFromSuperview();
+        }
+        OneKeyZhBaseTradeView::ResetShared();
+    }
+    bool Confirm() override {
+        auto view = m_view.lock();
+        if (!view) return false;
+        if (m_price.empty()) m_price = RowPrice(*view, 0);
+        m_f.Touch(view->tradeButton());
+        return m_f.OpenConfirmation() != nullptr;
+    }
+    // The list under the open confirmation changes as a quote answer and a
+    // finger would change it: the first row's price edited.
+    void LookUp() override {
+        if (auto view = m_view.lock()) {
+            if (platform::UITextField* field = PriceField(*view, 0)) {
+                field->becomeFirstResponder();
+                field->setText("");
+                field->insertText("7.99");
+                field->resignFirstResponder();
+            }
+        }
+    }
+    QMBConfirmedRequests* Service() override {
+        auto view = m_view.lock();
+        return view ? &view->Confirmed() : nullptr;
+    }
+    bool IsConfirmed(const testserver::TradeRequest& r) const override {
+        return r.action == onekey::kOrder && r.field("Direction") == (m_buy ? "B" : "S") &&
+               r.field("StockCode") == kRunCodes[0] && r.field("Price") == m_price;
+    }
+    // No login empties these views but their own: the view emptied as a page is.
+    void Empty() override {
+        if (auto view = m_view.lock()) view->EmptyInterface();
+    }
+    void Close() override {
+        if (auto view = m_view.lock()) {
+            view->viewDidDisappear(false);
+            view->removeFromSuperview();
+        }
+    }
+
+private:
+    void Fill(platform::UITextField* field, const char* text) {
+        field->becomeFirstResponder();
+        field->setText("");
+        field->insertText(text);
+        field->resignFirstResponder();
+    }
+    // The portfolio's quotes as the quote list brings them, then "生成清单".
+    void List() {
+        auto view = m_view.lock();
+        if (!view) return;
+        view->unionView->stockCodeValue.assign(std::begin(kRunCodes), std::end(kRunCodes));
+        view->unionView->stockPriceValue.assign(std::begin(kRunPrices), std::end(kRunPrices));
+        m_f.Touch(view->btnList.get());
+        if (!m_buy) {
+            auto& sell = static_cast<OneKeyZhSellView&>(*view);
+            m_f.Until([&] { return sell.m_nPositionQueries >= 2; });
+            Fill(sell.detailListView->countFieldOfRow(0), "100");
+        }
+        if (!view->tradeButton()->isEnabled()) ADD_FAILURE() << "no list to order";
+    }
+    platform::UITextField* PriceField(OneKeyZhOrderViewBase& view, int row) const {
+        if (m_buy) return static_cast<OneKeyZhBuyView&>(view).detailListView->priceFieldOfRow(row);
+        return static_cast<OneKeyZhSellView&>(view).detailListView->priceFieldOfRow(row);
+    }
+    std::string RowPrice(OneKeyZhOrderViewBase& view, int row) const {
+        platform::UITextField* field = PriceField(view, row);
+        return field ? field->text() : std::string();
+    }
+
+    TableFixture& m_f;
+    bool m_buy;
+    std::weak_ptr<OneKeyZhOrderViewBase> m_view;
+    std::string m_price;
+};
+
+}  // namespace
+
+const std::vector<Row>& OneKeyRows() {
+    static const std::vector<Row> rows = {
+        {"one-key buy", "OneKeyZhOrderViewBase", JY_LOGIN_STOCK, true, false,
+         [](TableFixture& f) { return std::make_unique<OneKeyView>(f, true); }},
+        {"one-key sell", "OneKeyZhOrderViewBase", JY_LOGIN_STOCK, true, false,
+         [](TableFixture& f) { return std::make_unique<OneKeyView>(f, false); }},
+    };
+    return rows;
+}
+
+}  // namespace confirmtable
