@@ -97,10 +97,12 @@ int QMBCCommMsgBase::SendData(const char* pData, std::int32_t cbBuffer) {
     return session ? session->Send(pData, cbBuffer) : 0;
 }
 
-bool QMBCCommMsgBase::CanSendNow() {
+QMBCCommMsgBase::SendReadiness QMBCCommMsgBase::Readiness() {
     QMBCCommMsgBase* manager = GetCommDataManager();
     QMBCSession* session = manager ? manager->GetCommSession() : nullptr;
-    return session && session->CanSendNow();
+    if (!session) return SendReadiness::Closed;
+    if (session->CanSendNow()) return SendReadiness::Now;
+    return session->IsConnecting() ? SendReadiness::Connecting : SendReadiness::Closed;
 }
 
 bool QMBCCommMsgBase::OrvCompareCode(const CodeInfo* pSrc, const CodeInfo* pDes) const {

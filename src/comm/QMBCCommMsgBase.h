@@ -40,9 +40,14 @@ public:
     // what the session's Send answers. The connection manager and the quote
     // message window send their own way.
     virtual int SendData(const char* pData, std::int32_t cbBuffer);
-    // Whether the manager's session would send a packet now (it is
-    // connected, or a tunnel): false while it only connects, or without one.
-    virtual bool CanSendNow();
+    // Whether a packet handed over now would go out now.
+    enum class SendReadiness {
+        Now,         // the session is connected, or a tunnel
+        Connecting,  // its connect is under way: the connection's report follows
+        Closed,      // no session, or one without a connection: it would hold
+                     // the packet for a connection it does not make
+    };
+    virtual SendReadiness Readiness();
     // Same market word and the second's code equal to the first's, ignoring
     // case, over the first's code length (at most 6).
     bool OrvCompareCode(const CodeInfo* pSrc, const CodeInfo* pDes) const;

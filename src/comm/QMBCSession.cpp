@@ -117,6 +117,8 @@ int QMBCSession::Connect(const char* pszHost, std::int32_t nPort, const char*, c
 
 bool QMBCSession::CanSendNow() const { return m_nSessionStatus == 2 || (m_nSessionStatus == 1 && g_bUseCMWap); }
 
+bool QMBCSession::IsConnecting() const { return !CanSendNow() && m_pSocket && m_pSocket->m_hSocket != 0; }
+
 int QMBCSession::Send(const char* pData, std::int32_t cbBuffer) {
     if (!pData && cbBuffer == 0) return sendHeartbeat();
     if (cbBuffer < 0 || (!pData && cbBuffer > 0)) return 0;

@@ -72,6 +72,8 @@ public:
     // tunnel session, which sends each frame as it comes. A session still
     // connecting would only hold it, and lets it go should the connect fail.
     bool CanSendNow() const;
+    // A connect is under way and not yet made: its own report follows.
+    bool IsConnecting() const;
     bool IsExchange() const { return (m_nTransType & 0x2000) != 0; }
     std::int32_t GetLoginType() const { return m_nLoginSrvType; }
     bool CanClose() const { return m_nInNotify <= 0; }

@@ -202,15 +202,19 @@ void QMBConfirmedRequests::Offer() {
     if (!m_waiting) return;
     QMBCExchangeComm* comm = m_owner.ConfirmedComm();
     const bool loginHolds = !LoginProblem(m_waiting->loginType, m_waiting->loginSerial);
+    const QMBCExchangeComm::SendReadiness readiness =
+        comm ? comm->Readiness() : QMBCExchangeComm::SendReadiness::Closed;
     // A report while the session still connects: it would only hold the
-    // request, and let it go should the connect fail. The real report follows.
-    if (loginHolds && comm && !comm->CanSendNow()) return;
+    // request, and let it go should the connect fail. Its own report follows.
+    if (loginHolds && readiness == QMBCExchangeComm::SendReadiness::Connecting) return;
     Slot slot = std::move(*m_waiting);
     m_waiting.reset();
     const char* why = loginHolds ? nullptr : kLoginChanged;
     if (!why) {
-        const bool taken =
-            comm && comm->SendData(slot.text.data(), static_cast<std::int32_t>(slot.text.size())) > 0;
+        // Only a session that sends now takes it: one without a connection
+        // would hold it for one it never makes.
+        const bool taken = readiness == QMBCExchangeComm::SendReadiness::Now &&
+                           comm->SendData(slot.text.data(), static_cast<std::int32_t>(slot.text.size())) > 0;
         if (!taken) why = slot.texts.notSent;
     }
     wipe(slot.text);

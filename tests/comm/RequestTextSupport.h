@@ -76,7 +76,7 @@ inline std::string infoHeader(std::int32_t key = kKey) {
 class RecordingDispatcher : public QMBCExchangeComm {
 public:
     // A connected session stands behind it: what it is offered it answers.
-    bool CanSendNow() override { return true; }
+    SendReadiness Readiness() override { return SendReadiness::Now; }
     int SendData(const char* pData, std::int32_t cbBuffer) override {
         sent.emplace_back(pData, static_cast<std::size_t>(cbBuffer));
         return answer;

@@ -110,7 +110,8 @@ TEST_F(FundOrderLoopbackTest, ARedemptionWithShunYanOfAHeldFund) {
     // The shares list names its fund-name column by "StockIndex"; the grid
     // hands on the fund code column: the row shown first is looked up.
     EXPECT_EQ(panel.m_ntfCode()->text(), "510051");
-    ASSERT_TRUE(processEventsAndClockUntil([&] { return !panel.m_btfCanUse()->text().empty(); }));
+    // What may be sold has come, and its overlay is gone.
+    ASSERT_TRUE(processEventsAndClockUntil([&] { return !panel.m_btfCanUse()->text().empty() && !panel.m_cWaitRecvData; }));
     EXPECT_EQ(panel.m_btfCanUse()->text().substr(0, 4), "8000");
 
     tap(centreOf(panel.m_btnRedeemType()));
@@ -122,13 +123,16 @@ TEST_F(FundOrderLoopbackTest, ARedemptionWithShunYanOfAHeldFund) {
     EXPECT_EQ(panel.m_btfRedeemType()->text(), "顺延");
     type(panel.m_ntfCount(), "1000");
     testsupport::saveScreenshot(platform::grabScreen(), "fund_redeem_panel.png");
+    // The code field given up for the amount looks its fund up again: its
+    // answer first, as the user waits for the overlay to go.
+    ASSERT_TRUE(processEventsAndClockUntil([&] { return !panel.m_cWaitRecvData; }));
     press(panel.m_pToolBar(), "确定");
     const std::string answer = confirmAndAnswer(" 基金赎回\r\n 基金代码:510051\r\n 赎回份额:1000\r\n 基金名称:" +
                                                     panel.m_btfName()->text() + "\r\n 基金净值:" +
                                                     panel.m_btfPrice()->text() + "\r\n",
                                                 4003);
     const testserver::TradeRequest* order = lastOf(testserver::account::kFundRedeem);
-    ASSERT_NE(order, nullptr);
+    ASSERT_NE(order, nullptr) << answer;
     EXPECT_EQ(order->field("FUNDCODE"), "510051");
     EXPECT_EQ(order->field("JJDJGSDM"), "50");
     EXPECT_EQ(order->field("Price"), "1000");

@@ -1032,7 +1032,7 @@ TEST_F(FundOrderWaitingTest, AnOrderIsNotSentUnderAnotherLogin) {
              logOut();
              QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
          },
-         QMBConfirmedRequests::kLoggedOut},
+         QMBConfirmedRequests::kLoginChanged},
     };
     for (const std::uint32_t page : {4002u, 4005u}) {
         for (const LoginCase& c : changes) {

@@ -1041,12 +1041,13 @@ TEST_F(FundPlanFormTest, ALogoutDropsAConfirmedOrder) {
             EXPECT_EQ(alertsSince(shown), (std::vector<std::string>{QMBConfirmedRequests::kLoginChanged, loggedOut}));
             EXPECT_FALSE(form->m_pTimerView) << "nothing waits";
         }
-        // The customer logs in again before anything else happens.
+        // The customer logs in again before anything else happens: "确定"
+        // then says that the login it was confirmed under has gone.
         QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
         shown = comm.alerts.alerts().size();
         if (r.stage == Stage::Open) {
             ASSERT_TRUE(comm.alerts.press(confirmation, 0));
-            EXPECT_EQ(alertsSince(shown), std::vector<std::string>{QMBConfirmedRequests::kLoggedOut});
+            EXPECT_EQ(alertsSince(shown), std::vector<std::string>{QMBConfirmedRequests::kLoginChanged});
             shown = comm.alerts.alerts().size();
         }
         loop->advance(0.5);

@@ -639,7 +639,7 @@ TEST_F(BuySaleViewTest, AConfirmationOverAnEmptiedPanelOrAnEndedLoginSaysWhyNoth
              QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK);
              QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
          },
-         QMBConfirmedRequests::kLoggedOut},
+         QMBConfirmedRequests::kLoginChanged},
     };
     serveOn();
     for (const Row& r : rows) {
