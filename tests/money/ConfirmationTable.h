@@ -66,6 +66,21 @@ struct Row {
     std::function<std::unique_ptr<Screen>(TableFixture&)> open;
 };
 
+// A row's screen on a page of the trading workspace: another login empties
+// it, closing the workspace takes it away.
+class WorkspaceScreen : public Screen {
+public:
+    explicit WorkspaceScreen(TableFixture& f) : m_f(f) {}
+    void Empty() override;
+    void Close() override;
+
+protected:
+    // The bar's item at index, touched; a failure when there is none.
+    void TouchItem(platform::UIToolbar* bar, std::size_t index);
+
+    TableFixture& m_f;
+};
+
 // The rows of each group.
 const std::vector<Row>& TradeRows();
 const std::vector<Row>& TransferRows();

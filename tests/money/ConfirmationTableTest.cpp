@@ -21,6 +21,8 @@
 #include "testserver/AccountScript.h"
 #include "core/QMBTMenuViewData.h"
 #include "margin/MarginShellHooks.h"
+#include "platform/ui/UIBarButtonItem.h"
+#include "platform/ui/UIToolbar.h"
 #include "shell/CMyTimerView.h"
 #include "shell/PageIds.h"
 #include "shell/QMBMyMenuView.h"
@@ -114,6 +116,18 @@ void TableFixture::GiveUpWaiting() {
         loop->advance(0.02);
     }
     ADD_FAILURE() << "an overlay that does not go";
+}
+
+void WorkspaceScreen::Empty() { m_f.Workspace()->TradeLoginChange(1); }
+
+void WorkspaceScreen::Close() { m_f.CloseWorkspace(); }
+
+void WorkspaceScreen::TouchItem(platform::UIToolbar* bar, std::size_t index) {
+    if (!bar || bar->items().size() <= index) {
+        ADD_FAILURE() << "no toolbar item " << index;
+        return;
+    }
+    m_f.Touch(bar->items()[index]->customView().get());
 }
 
 bool TableFixture::Until(const std::function<bool()>& cond) { return testsupport::processEventsAndClockUntil(cond); }

@@ -31,9 +31,9 @@ struct FundPage {
     const char* amountField;
 };
 
-class FundPanelPage : public Screen {
+class FundPanelPage : public WorkspaceScreen {
 public:
-    FundPanelPage(TableFixture& f, const FundPage& page) : m_f(f), m_page(page) {
+    FundPanelPage(TableFixture& f, const FundPage& page) : WorkspaceScreen(f), m_page(page) {
         auto* screen = dynamic_cast<QMBUIFundPanelSearchView*>(f.ShowPage(pageid::kStockTrade, page.page));
         m_panel = screen ? dynamic_cast<QMBUIFundOrderPanel*>(screen->RowPanel()) : nullptr;
         if (!m_panel) {
@@ -60,11 +60,8 @@ public:
         return r.action == m_page.action && r.field("FUNDCODE") == m_page.code &&
                r.field(m_page.amountField) == m_amount;
     }
-    void Empty() override { m_f.Workspace()->TradeLoginChange(1); }
-    void Close() override { m_f.CloseWorkspace(); }
 
 private:
-    TableFixture& m_f;
     FundPage m_page;
     QMBUIFundPanelSearchView* m_screen = nullptr;
     QMBUIFundOrderPanel* m_panel = nullptr;
@@ -74,9 +71,9 @@ private:
 
 // The dividend change: a holding tapped and looked up, "现金" picked,
 // "更改"; it waits like a confirmed request.
-class DividendPage : public Screen {
+class DividendPage : public WorkspaceScreen {
 public:
-    explicit DividendPage(TableFixture& f) : m_f(f) {
+    explicit DividendPage(TableFixture& f) : WorkspaceScreen(f) {
         m_screen = dynamic_cast<QMBUIFundPHTypeChangeView*>(f.ShowPage(pageid::kStockTrade, 4015));
         m_panel = m_screen ? m_screen->m_pDateView() : nullptr;
         if (!m_panel || !f.Until([&] { return !m_screen->m_ayGridData()->empty() && !m_panel->m_nsGSDM().empty() &&
@@ -107,11 +104,8 @@ public:
     bool IsConfirmed(const testserver::TradeRequest& r) const override {
         return r.action == funds::kFundDividendChange && r.field("FUNDCODE") == m_code && r.field("FHTYPE") == m_mode;
     }
-    void Empty() override { m_f.Workspace()->TradeLoginChange(1); }
-    void Close() override { m_f.CloseWorkspace(); }
 
 private:
-    TableFixture& m_f;
     QMBUIFundPHTypeChangeView* m_screen = nullptr;
     QMBUIFundBasePHTypeChangeView* m_panel = nullptr;
     int m_asked = 0;

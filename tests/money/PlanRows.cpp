@@ -47,27 +47,15 @@ int planListRow(VQJJExtendDingTouQueryApplyView& list, const std::string& sno) {
     return -1;
 }
 
-// A page of the workspace: another login empties it, closing the workspace
-// takes it away.
-class PlanPage : public Screen {
-public:
-    explicit PlanPage(TableFixture& f) : m_f(f) {}
-    void Empty() override { m_f.Workspace()->TradeLoginChange(1); }
-    void Close() override { m_f.CloseWorkspace(); }
-
-protected:
-    TableFixture& m_f;
-};
-
 // The plan form: on 4031 a fund of the list tapped, an amount, "申请"; on
 // 4033 the monthly plan tapped and looked up, then "修改" with an amount or
 // "删除". A later application or change names another amount, a later
 // delete the weekly plan.
-class PlanFormPage : public PlanPage {
+class PlanFormPage : public WorkspaceScreen {
 public:
     enum class Order { Apply, Modify, Delete };
 
-    PlanFormPage(TableFixture& f, Order order) : PlanPage(f), m_order(order) {
+    PlanFormPage(TableFixture& f, Order order) : WorkspaceScreen(f), m_order(order) {
         openOnPlanDay(f);
         if (order == Order::Apply) {
             auto* page = dynamic_cast<VQJJExtendDingTouApplyView*>(f.ShowPage(pageid::kStockTrade, tradepage::kPlanApply));
@@ -166,9 +154,9 @@ private:
 
 // The plan list's own "删除" (4033): a plan tapped, "删除"; the delete goes
 // under the list's query key. A later confirmation names the other plan.
-class PlanListDeletePage : public PlanPage {
+class PlanListDeletePage : public WorkspaceScreen {
 public:
-    explicit PlanListDeletePage(TableFixture& f) : PlanPage(f) {
+    explicit PlanListDeletePage(TableFixture& f) : WorkspaceScreen(f) {
         openOnPlanDay(f);
         auto* page = dynamic_cast<VQJJExtendDingTouQueryView*>(f.ShowPage(pageid::kStockTrade, tradepage::kPlanQuery));
         if (!page || !f.Until([&] { return page->queryApplyView()->m_ayGridData()->size() == 2; })) {
@@ -220,9 +208,9 @@ private:
 // The day's fund orders (4007) or the cancelling page (4008), with two
 // purchases of the day on the server: one tapped, "撤单"; the later
 // confirmation names the other.
-class FundCancelPage : public PlanPage {
+class FundCancelPage : public WorkspaceScreen {
 public:
-    FundCancelPage(TableFixture& f, std::uint32_t page) : PlanPage(f) {
+    FundCancelPage(TableFixture& f, std::uint32_t page) : WorkspaceScreen(f) {
         planbook::FundBook& book = f.Controls().funds();
         for (int i = 0; i < 2; ++i) {
             m_contracts.push_back(std::to_string(book.nextContract));

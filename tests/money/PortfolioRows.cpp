@@ -27,18 +27,6 @@ namespace {
 
 namespace zuhe = testserver::portfolio;
 
-// A portfolio page of the workspace: another login empties it, closing the
-// workspace takes it away.
-class PortfolioPage : public Screen {
-public:
-    explicit PortfolioPage(TableFixture& f) : m_f(f) {}
-    void Empty() override { m_f.Workspace()->TradeLoginChange(1); }
-    void Close() override { m_f.CloseWorkspace(); }
-
-protected:
-    TableFixture& m_f;
-};
-
 // Page 4044 with its portfolio list in and the chain of row 0 (ZH0001,
 // chosen as the list arrives) run to its money.
 VQJJExtendZuHeApplyView* openPortfolioApply(TableFixture& f) {
@@ -60,9 +48,9 @@ VQJJExtendZuHeApplyView* openPortfolioApply(TableFixture& f) {
 
 // The purchase (ZH0001, one fund): an amount, "清单", "申购"; a later
 // confirmation names another amount.
-class PortfolioPurchasePage : public PortfolioPage {
+class PortfolioPurchasePage : public WorkspaceScreen {
 public:
-    explicit PortfolioPurchasePage(TableFixture& f) : PortfolioPage(f) {
+    explicit PortfolioPurchasePage(TableFixture& f) : WorkspaceScreen(f) {
         VQJJExtendZuHeApplyView* page = openPortfolioApply(f);
         if (page) m_form = page->tradeView();
     }
@@ -99,9 +87,9 @@ private:
 // The opening of 示例基金's account for ZH0002: its chain's own alert let
 // go with "取消", then the form's "开户", which opens it again without
 // asking the server (a refusing session would stop the chain).
-class PortfolioOpeningPage : public PortfolioPage {
+class PortfolioOpeningPage : public WorkspaceScreen {
 public:
-    explicit PortfolioOpeningPage(TableFixture& f) : PortfolioPage(f) {
+    explicit PortfolioOpeningPage(TableFixture& f) : WorkspaceScreen(f) {
         VQJJExtendZuHeApplyView* page = openPortfolioApply(f);
         if (!page) return;
         // ZH0002 tapped: its chain stops at the alert that offers the opening.
@@ -140,9 +128,9 @@ private:
 };
 
 // The redemption (4046) of ZH0001, chosen as the list arrives: "赎回".
-class PortfolioRedeemPage : public PortfolioPage {
+class PortfolioRedeemPage : public WorkspaceScreen {
 public:
-    explicit PortfolioRedeemPage(TableFixture& f) : PortfolioPage(f) {
+    explicit PortfolioRedeemPage(TableFixture& f) : WorkspaceScreen(f) {
         auto* page = dynamic_cast<VQJJExtendZuHeRedeemView*>(f.ShowPage(pageid::kStockTrade, tradepage::kPortfolioRedeem));
         m_pane = page ? page->positionView() : nullptr;
         if (!m_pane || !f.Until([&] {

@@ -23,24 +23,12 @@ namespace {
 
 namespace account = testserver::account;
 
-// A screen of the trading workspace: another login empties it, closing the
-// workspace takes it away.
-class WorkspacePage : public Screen {
-public:
-    explicit WorkspacePage(TableFixture& f) : m_f(f) {}
-    void Empty() override { m_f.Workspace()->TradeLoginChange(1); }
-    void Close() override { m_f.CloseWorkspace(); }
-
-protected:
-    TableFixture& m_f;
-};
-
 // The stock order panel of the buy (3803) or sell (3804) page: a code typed,
 // its account and price as the inquiry brings them, a quantity, "确定".
-class OrderPanelPage : public WorkspacePage {
+class OrderPanelPage : public WorkspaceScreen {
 public:
     OrderPanelPage(TableFixture& f, std::uint32_t page, std::string code)
-        : WorkspacePage(f), m_buy(page == tradepage::kStockBuy), m_code(std::move(code)) {
+        : WorkspaceScreen(f), m_buy(page == tradepage::kStockBuy), m_code(std::move(code)) {
         auto* screen = dynamic_cast<QMBUIBaseSearchViewBS*>(f.ShowPage(pageid::kStockTrade, page));
         if (!screen || !screen->m_pDateView()) {
             ADD_FAILURE() << "no order panel on " << page;
@@ -86,10 +74,10 @@ private:
 
 // Today's orders or the cancelling page (stock or margin): a row tapped,
 // "撤单"; each later confirmation names the next row.
-class CancelPage : public WorkspacePage {
+class CancelPage : public WorkspaceScreen {
 public:
     CancelPage(TableFixture& f, std::uint32_t workspace, std::uint32_t page, int action)
-        : WorkspacePage(f), m_action(action) {
+        : WorkspaceScreen(f), m_action(action) {
         m_screen = dynamic_cast<QMBUISearchDRWTView*>(f.ShowPage(workspace, page));
         if (!m_screen) {
             ADD_FAILURE() << "no orders on " << page;

@@ -25,32 +25,11 @@ namespace {
 
 namespace money = testserver::account;
 
-// A page of the workspace: another login empties it, closing the workspace
-// takes it away.
-class MoneyPage : public Screen {
-public:
-    explicit MoneyPage(TableFixture& f) : m_f(f) {}
-    void Empty() override { m_f.Workspace()->TradeLoginChange(1); }
-    void Close() override { m_f.CloseWorkspace(); }
-
-protected:
-    // The toolbar item at index, touched.
-    void TouchItem(platform::UIToolbar* bar, std::size_t index) {
-        if (!bar || bar->items().size() <= index) {
-            ADD_FAILURE() << "no toolbar item " << index;
-            return;
-        }
-        m_f.Touch(bar->items()[index]->customView().get());
-    }
-
-    TableFixture& m_f;
-};
-
 // The fund collection (3814): a further fund account tapped, "归集"; a
 // later confirmation names the other one.
-class CollectionPage : public MoneyPage {
+class CollectionPage : public WorkspaceScreen {
 public:
-    explicit CollectionPage(TableFixture& f) : MoneyPage(f) {
+    explicit CollectionPage(TableFixture& f) : WorkspaceScreen(f) {
         m_screen = dynamic_cast<QMBUIFundTransformUnion*>(f.ShowPage(pageid::kStockTrade, tradepage::kFundCollect));
         if (!m_screen || !f.Until([&] { return m_screen->m_ayGridData()->size() >= 3; }))
             ADD_FAILURE() << "no fund accounts to collect";
@@ -82,9 +61,9 @@ private:
 
 // The transfer between fund accounts (the form of page 3812): accounts picked
 // from their lists, an amount, "确定"; it waits like a confirmed request.
-class FundExchangeForm : public MoneyPage {
+class FundExchangeForm : public WorkspaceScreen {
 public:
-    explicit FundExchangeForm(TableFixture& f) : MoneyPage(f) {
+    explicit FundExchangeForm(TableFixture& f) : WorkspaceScreen(f) {
         m_form = dynamic_cast<QMBUIFundTransformExchange*>(f.ShowPage(pageid::kStockTrade, kFundExchangePage));
         if (!m_form || !f.Until([&] { return m_form->m_ayAccount.size() == 3; })) {
             ADD_FAILURE() << "no fund accounts for the transfer";
@@ -133,9 +112,9 @@ private:
 
 // The margin direct cash repayment (4608): the currency as the funds query
 // brings it, an amount, "确定"; the summary is the confirmation.
-class RepaymentPage : public MoneyPage {
+class RepaymentPage : public WorkspaceScreen {
 public:
-    explicit RepaymentPage(TableFixture& f) : MoneyPage(f) {
+    explicit RepaymentPage(TableFixture& f) : WorkspaceScreen(f) {
         m_screen = dynamic_cast<QMBUIStockRZRQFundReturnView*>(
             f.ShowPage(pageid::kMarginTrade, tradepage::kMarginFundReturn));
         if (!m_screen ||
