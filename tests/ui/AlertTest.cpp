@@ -165,7 +165,9 @@ TEST_F(AlertTest, ANoticeOverAQuestionLeavesThePageCovered) {
     EXPECT_TRUE(answers.clicks.empty());
     // One dimming cover over the white page: 35 % black, not twice.
     loop->runPending();
-    const QColor dimmed = testsupport::colourAt(grabScreen(), outside);
+    const QImage picture = grabScreen();
+    testsupport::saveScreenshot(picture, "alert_notice_over_question.png");
+    const QColor dimmed = testsupport::colourAt(picture, outside);
     EXPECT_TRUE(testsupport::coloursAlike(dimmed, QColor(166, 166, 166), 12)) << testsupport::colourText(dimmed);
 
     loop->advance(2.1);
