@@ -23,7 +23,8 @@
 // later. So every confirmed record goes out once, or the user is told.
 //
 // A request that has no confirmation but must not be written over either
-// (the transfer between fund accounts) takes the same slot through Queue.
+// (the transfers between fund accounts and with the bank, the dividend
+// change) takes the same slot through Queue.
 #include "core/QMBCHqDataBuffer.h"
 #include "platform/Lifetime.h"
 #include "platform/RunLoop.h"

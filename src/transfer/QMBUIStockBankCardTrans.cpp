@@ -18,8 +18,6 @@
 #include "trade/TradePages.h"
 #include "transfer/QMBCardBankTransform.h"
 #include "transfer/QMBUIStockRZRQBankCardTrans.h"
-#include "transfer/QMBCardBankTransform.h"
-#include "transfer/QMBUIStockRZRQBankCardTrans.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -96,7 +94,6 @@ QMBUIStockBankCardTrans::~QMBUIStockBankCardTrans() {
     m_queryTimer.invalidate();
     if (m_picker) m_picker->setDelegate(nullptr);
     if (m_pRightView) m_pRightView->removeFromSuperview();
-    bankCardWipe(m_strSendData);
 }
 
 void QMBUIStockBankCardTrans::InitData() {
@@ -105,7 +102,6 @@ void QMBUIStockBankCardTrans::InitData() {
     m_ayBank.clear();
     m_ayMoney.clear();
     m_ayAccount.clear();
-    m_strSendData.Empty();
 }
 
 void QMBUIStockBankCardTrans::initWithFrame(CGRect frame) {
@@ -475,9 +471,6 @@ void QMBUIStockBankCardTrans::OnComboxSel(std::uint32_t nListID, int, const std:
 // ---- Available amounts ----
 
 void QMBUIStockBankCardTrans::doQueryBalance() {
-    // A transfer still waiting for the connection goes first: its reply asks
-    // for the amounts again.
-    if (m_cBeSending && m_strSendData.IsValid() && !m_strSendData.IsEmpty()) return;
     m_QuestInfo = GetQuestInfo{};
     m_QuestInfo.m_nKey = GetRequesterKey();
     std::strncpy(m_QuestInfo.m_action, kAvailableAction, GetQuestInfo::kActionSize - 1);
@@ -485,9 +478,9 @@ void QMBUIStockBankCardTrans::doQueryBalance() {
     m_QuestInfo.m_nMaxCount = 10;
     m_QuestInfo.m_nVolume = 10;
     m_QuestInfo.m_nKind = 0;
-    bankCardWipe(m_strSendData);
-    if (QMBExchangeDealRequest::GetQuestDate(&m_QuestInfo, &m_strSendData, false) <= 0) {
-        m_strSendData.Empty();
+    m_strSending.Empty();
+    if (QMBExchangeDealRequest::GetQuestDate(&m_QuestInfo, &m_strSending, false) <= 0) {
+        m_strSending.Empty();
         return;
     }
     OnSendDataState();
@@ -617,24 +610,15 @@ void QMBUIStockBankCardTrans::doOk() {
     model->SetBankPassword(nullptr);
     model->SetDealerPassword(nullptr);
     if (!text.IsValid() || text.IsEmpty()) return;
-    QueueRequest(text);
+    // The slot copies the text as Queue writes it.
+    const bool queued = Confirmed().Queue(
+        [&text](QMBCHqDataBuffer& out) {
+            out.Copy(&text);
+            return true;
+        },
+        kRequestTexts);
     bankCardWipe(text);
-    clearPasswordFields();
-}
-
-void QMBUIStockBankCardTrans::QueueRequest(const QMBCHqDataBuffer& text) {
-    bankCardWipe(m_strSendData);
-    m_strSendData.Copy(&text);
-    OnSendDataState();
-}
-
-std::uint32_t QMBUIStockBankCardTrans::OnRequestData(MsgParam wParam, CommNotifyInfo* lParam) {
-    QMBCExchangeComm* comm = ExchangeComm();
-    if (comm && m_cBeSending && m_strSendData.IsValid() && !m_strSendData.IsEmpty())
-        comm->SendData(m_strSendData.data(), m_strSendData.size());
-    // Gone or not, the text with its passwords is not kept.
-    bankCardWipe(m_strSendData);
-    return QMBUIBaseTradeView::OnRequestData(wParam, lParam);
+    if (queued) clearPasswordFields();
 }
 
 // ---- Replies ----

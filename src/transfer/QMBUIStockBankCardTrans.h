@@ -6,13 +6,14 @@
 //   the fund account of the chosen bank and currency.
 // It reads banks, currencies and fund accounts from the stock bank-transfer
 // model (g_pBDTranseInfo), writes the user's choices into it, and lets the
-// model write the request, which goes out through the trade view's request
-// cycle from m_strSendData.
+// model write the request. The request waits for the connection in the
+// confirmed-request slot: a second "确定" or the available-amount query never
+// writes over it, and it is dropped, and said, when its login ends or changes.
 //
 // Amounts are read as exact decimals: the value checked is the value the
-// model writes. The bank and fund passwords leave the model, and the sent
-// text is zeroed, as soon as the request has gone out; the password fields
-// are emptied when the request is queued.
+// model writes. The bank and fund passwords leave the model as soon as the
+// request is written, and its text is zeroed once it went or was let go; the
+// password fields are emptied when the request is queued.
 //
 // QMBUIStockBankCardTransHistory lists the day's transfers (3810, 3819); its
 // query asks for today's Beijing day.
@@ -55,6 +56,13 @@ public:
     static constexpr const char* kNoOutAccount = "转出帐号不能为空!";
     static constexpr const char* kNoInAccount = "转入帐号不能为空!";
     static constexpr const char* kAvailableAction = "194";
+    // What a transfer or balance request says when the connection does not
+    // take it, when its page lets it go, and while another still waits.
+    static constexpr const char* kRequestNotSent = "请求未能发出：交易连接已断开，请稍后重试！";
+    static constexpr const char* kRequestStale = "请求未发出，请重新操作。";
+    static constexpr const char* kRequestWaiting = "上一笔请求尚未发出，请稍后再试！";
+    static constexpr QMBConfirmedTexts kRequestTexts{kConfirmedNotWritten, kRequestNotSent, kRequestStale,
+                                                     kRequestWaiting};
 
     // The rows a kind shows, top to bottom.
     enum class Row { Money, Bank, FundAccount, OutAccount, InAccount, Available, MaxMoney, Amount, BankPW, FundPW };
@@ -88,14 +96,12 @@ public:
     void OnComboxSel(std::uint32_t nListID, int nSel, const std::string& nsText) override;
     virtual void OnAddSubViews();
     virtual void CreateToolbar();
-    // The available-amount query; nothing while a transfer waits for the
-    // connection (its answer asks again).
+    // The available-amount query; it follows a request that waits.
     void doQueryBalance();
     void updateAvailableVolume();
     void GetAvailableVolumeData(const QMBCJyDataParse* pParse);
     virtual void doOk();
     void doCancel() {}
-    std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     void DealInputData(platform::UITextField* field, int nType) override;
     bool shouldChangeCharactersInRange(platform::UITextField* textField, platform::NSRange range,
@@ -138,7 +144,6 @@ public:
     std::vector<std::string> m_ayMoney;
     std::vector<std::string> m_ayAccount;
     std::shared_ptr<platform::UIToolbar> m_pToolBar;
-    QMBCHqDataBuffer m_strSendData;
     GetQuestInfo m_QuestInfo{};
 
 protected:
@@ -161,8 +166,6 @@ protected:
     // bank, 5 balance, 0 none.
     virtual int PasswordDigitOfKind() const;
     virtual const char* PickerTitle(std::uint32_t nID) const;
-    // Sends the written text: pending until the connection is up.
-    void QueueRequest(const QMBCHqDataBuffer& text);
     static std::string ModelText(const QMBCHqDataBuffer* text);
     static QMBCHqDataBuffer ModelBuffer(const std::string& utf8);
 

@@ -1,6 +1,6 @@
 // The rows of money moved between accounts: the fund collection, the
-// transfer between fund accounts (no confirmation, but the same road), and
-// the margin direct cash repayment.
+// transfers between fund accounts and from the bank (no confirmation, but
+// the same road), and the margin direct cash repayment.
 #include "money/ConfirmationTable.h"
 
 #include "margin/QMBUIStockRZRQFundReturnView.h"
@@ -12,7 +12,10 @@
 #include "trade/QMBUIBaseJYClientList.h"
 #include "trade/TradeTestSupport.h"
 #include "trade/TradePages.h"
+#include "transfer/BankDemoModels.h"
+#include "comm/ConnectionCutTestSupport.h"
 #include "transfer/QMBUIFundTransform.h"
+#include "transfer/QMBUIStockBankCardTrans.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +113,65 @@ private:
     std::string m_amount;
 };
 
+// The bank to securities transfer (3808): the currency, an amount and the
+// bank password, "确定"; it waits like a confirmed request.
+class BankTransferForm : public WorkspaceScreen {
+public:
+    explicit BankTransferForm(TableFixture& f) : WorkspaceScreen(f) {
+        if (!banktest::fillModelsFromTheDemoTables()) {
+            ADD_FAILURE() << "no banks to transfer from";
+            return;
+        }
+        m_form = dynamic_cast<QMBUIStockBankCardTrans*>(f.ShowPage(pageid::kStockTrade, tradepage::kBankToDealer));
+        if (!m_form) return;
+        m_f.Touch(m_form->B_KindOfMoney.get());
+        VQUIDropPickerView* list = tradetest::openDropPicker(&m_f.Window());
+        if (!list) {
+            ADD_FAILURE() << "no currency list";
+            return;
+        }
+        list->pickerView()->selectRow(0, 0, false);
+        m_f.Touch(list->toolBar()->buttonSelect());
+        m_f.FinishAnimations();
+        // The fund-account pane beside the form has its answer.
+        if (!f.Until([&] {
+                return mgrtest::tradeSessionStatus() == 2 && m_form->m_pRightView && !m_form->m_pRightView->m_cWaitRecvData;
+            }))
+            ADD_FAILURE() << "the fund-account pane has no answer";
+    }
+    ~BankTransferForm() override {
+        g_pBDTranseInfo.reset();
+        g_pRZRQBDTranseInfo.reset();
+    }
+    bool Confirm() override {
+        const bool first = m_asked++ == 0;
+        if (m_volume.empty()) m_volume = "100.000000";
+        m_f.Type(m_form->SeliverMoney.get(), first ? "100" : "50");
+        m_f.Type(m_form->m_Bankpwd.get(), money::kBankPassword);
+        TouchItem(m_form->m_pToolBar.get(), 0);
+        return true;
+    }
+    // The late answer of an earlier transfer: it sets the available-amount
+    // query off a tenth later.
+    void LookUp() override {
+        testserver::ReplyText answer;
+        answer.field("Action", "126").field("IphoneKey", std::to_string(m_form->GetRequesterKey()));
+        answer.field("ErrorNo", "0").field("ErrorMessage", money::gbk(money::kToSecuritiesMessage));
+        tradetest::offerTradeReply(answer.text());
+        m_f.FinishAnimations();
+        if (tradetest::requestText(m_form->m_strSending).empty()) ADD_FAILURE() << "the answer asked nothing";
+    }
+    QMBConfirmedRequests* Service() override { return &m_form->Confirmed(); }
+    bool IsConfirmed(const testserver::TradeRequest& r) const override {
+        return r.action == money::kBankTransfer && r.field("BANKVOLUME") == m_volume;
+    }
+
+private:
+    QMBUIStockBankCardTrans* m_form = nullptr;
+    int m_asked = 0;
+    std::string m_volume;
+};
+
 // The margin direct cash repayment (4608): the currency as the funds query
 // brings it, an amount, "确定"; the summary is the confirmation.
 class RepaymentPage : public WorkspaceScreen {
@@ -148,6 +210,8 @@ const std::vector<Row>& TransferRows() {
          [](TableFixture& f) { return std::make_unique<CollectionPage>(f); }},
         {"fund account transfer 3812", "QMBUIFundTransformExchange", JY_LOGIN_STOCK, false, true,
          [](TableFixture& f) { return std::make_unique<FundExchangeForm>(f); }},
+        {"bank to securities 3808", "QMBUIStockBankCardTrans", JY_LOGIN_STOCK, false, true,
+         [](TableFixture& f) { return std::make_unique<BankTransferForm>(f); }},
         {"margin repayment 4608", "QMBUIStockRZRQFundReturnView", JY_LOGIN_MARGIN, true, true,
          [](TableFixture& f) { return std::make_unique<RepaymentPage>(f); }},
     };

@@ -4,11 +4,9 @@
 // that shows the transfer, and the margin screen's maximum; pictures of the
 // forms for the eye.
 #include "../ui/UITestSupport.h"
-#include "comm/CommNotifyInfo.h"
 #include "comm/JYServiceLoginData.h"
 #include "comm/ManagerTestSupport.h"
 #include "comm/QMBCCommDataManager.h"
-#include "comm/QMBCJyDataParse.h"
 #include "core/FreshDocuments.h"
 #include "core/QMBServerListDeal.h"
 #include "platform/ui/QtViews.h"
@@ -22,6 +20,7 @@
 #include "testserver/Wire.h"
 #include "trade/QMBUIBaseJYClientList.h"
 #include "trade/TradeTestSupport.h"
+#include "transfer/BankDemoModels.h"
 #include "transfer/QMBCardBankTransform.h"
 #include "transfer/QMBUIStockBankCardTrans.h"
 #include "transfer/QMBUIStockRZRQBankCardTrans.h"
@@ -40,19 +39,6 @@
 namespace {
 
 namespace bankDemo = testserver::account;
-
-// A reply text of the demo server's, parsed as the dispatcher parses it.
-class ParsedServerReply {
-public:
-    explicit ParsedServerReply(std::string text) : m_text(std::move(text)) {
-        CommNotifyInfo info = CommReceivedRecord(m_text.data(), static_cast<std::int32_t>(m_text.size()));
-        parse.NewExecute(&info);
-    }
-    QMBCJyDataParse parse;
-
-private:
-    std::string m_text;
-};
 
 class BankCardTransLoopbackTest : public uitest::UIKitTest {
 protected:
@@ -78,27 +64,7 @@ protected:
         UIKitTest::TearDown();
     }
 
-    // The models as the demo account's logins leave them: the stock model
-    // from the further-accounts reply (340), the margin one from the margin
-    // login's bank table.
-    void fillModelsFromTheDemoTables() {
-        testserver::ReplyText more;
-        more.field("Action", "340").field("ErrorNo", "0").field("fundaccountIndex", "0").field("CurrencyCodeIndex", "2");
-        more.field("CurrencyIndex", "3").field("bankIndex", "6").field("banknameIndex", "7");
-        more.field("passwordidentifyindex", "8").grid(bankDemo::moreAccountRows());
-        ParsedServerReply stock(more.text());
-        QMBBankHandOver dict{&stock.parse, bankDemo::kAccount, bankDemo::kPassword, "", "Stock"};
-        QMBCardBankTransform::SaveMoreBankToDealerInfo(&dict);
-
-        testserver::ReplyText login;
-        login.field("Action", "104").field("ErrorNo", "0").field("FundAccount", bankDemo::kFundAccount);
-        login.grid(bankDemo::marginBankRows());
-        ParsedServerReply margin(login.text());
-        QMBBankHandOver marginDict{&margin.parse, bankDemo::kAccount, bankDemo::kPassword, "", "RZRQ"};
-        QMBCardBankTransform::SaveBankToDealerInfo(&marginDict);
-        ASSERT_TRUE(g_pBDTranseInfo->HaveBankInfo());
-        ASSERT_TRUE(g_pRZRQBDTranseInfo->HaveBankInfo());
-    }
+    void fillModelsFromTheDemoTables() { ASSERT_TRUE(banktest::fillModelsFromTheDemoTables()); }
 
     template <class Screen>
     std::shared_ptr<Screen> open(std::uint32_t page, CGRect frame) {
@@ -169,7 +135,7 @@ TEST_F(BankCardTransLoopbackTest, BankToSecuritiesIsAnsweredRefreshedAndInTheDay
     EXPECT_EQ(sent.field("FETCHPASSWORD"), bankDemo::kBankPassword);
     EXPECT_EQ(sent.field("BANKINDENT"), bankDemo::kStarBank);
     EXPECT_EQ(sent.field("FUNDACCOUNT"), bankDemo::kFundAccount) << "the fund account 340 pairs with the bank";
-    EXPECT_EQ(tradetest::requestText(screen->m_strSendData), "") << "the sent text is not kept";
+    EXPECT_EQ(screen->Confirmed().WaitingText(), "") << "the sent text is not kept";
     EXPECT_EQ(screen->m_Bankpwd->text(), "");
 
     // The available amounts are asked 0.1 s after the answer, not before.
@@ -229,7 +195,9 @@ TEST_F(BankCardTransLoopbackTest, ATransferWaitingForTheConnectionGoesBeforeTheQ
     transfer("200");
     EXPECT_EQ(comm.alertMessages(), std::vector<std::string>{}) << "no refusal: it waits for the connection";
     loop->advance(QMBUIStockBankCardTrans::kQueryDelay);
-    EXPECT_EQ(tradetest::requestField(tradetest::requestText(screen->m_strSendData), "ACTION").value_or(""), "126");
+    EXPECT_EQ(tradetest::requestField(screen->Confirmed().WaitingText(), "ACTION").value_or(""), "126");
+    EXPECT_EQ(tradetest::requestField(tradetest::requestText(screen->m_strSending), "Action").value_or(""), "194")
+        << "the query waits behind it";
 
     const std::int32_t key = screen->GetRequesterKey();
     ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return requestsOf(bankDemo::kBankTransfer).size() == 2; }));

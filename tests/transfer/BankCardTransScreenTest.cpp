@@ -10,6 +10,7 @@
 #include "core/FreshDocuments.h"
 #include "core/QMBServerListDeal.h"
 #include "platform/TextCodec.h"
+#include "shell/CMyTimerView.h"
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseMessage.h"
 #include "shell/VQUIDropPickerView.h"
@@ -144,7 +145,10 @@ protected:
         comm.alerts.clear();
         return out;
     }
-    std::string pending() const { return bufferText(screen->m_strSendData); }
+    // The transfer or balance request that waits for the connection.
+    std::string waiting() const { return screen->Confirmed().WaitingText(); }
+    // The available-amount query that waits.
+    std::string query() const { return bufferText(screen->m_strSending); }
 
     // The captions of the rows, top to bottom.
     std::vector<std::string> rowCaptions() const {
@@ -308,7 +312,7 @@ TEST_F(BankCardTransScreenTest, PasswordRuleFollowsTheBankFlagAndThePage) {
         takeAlerts();
         confirm();
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{});
-        const std::string sent = pending();
+        const std::string sent = waiting();
         ASSERT_FALSE(sent.empty());
         const char* key = r.bankField ? "BANKPASSWORD" : "FETCHPASSWORD";
         EXPECT_EQ(tradetest::requestField(sent, key).value_or("<none>"), r.asked ? "654321" : "") << sent;
@@ -352,11 +356,11 @@ TEST_F(BankCardTransScreenTest, AmountsAreReadAsExactDecimals) {
         confirm();
         if (r.alert) {
             EXPECT_EQ(takeAlerts(), std::vector<std::string>{r.alert});
-            EXPECT_EQ(pending(), "") << "nothing goes out";
+            EXPECT_EQ(waiting(), "") << "nothing goes out";
             continue;
         }
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{});
-        EXPECT_EQ(tradetest::requestField(pending(), "BANKVOLUME").value_or("<none>"), r.volume);
+        EXPECT_EQ(tradetest::requestField(waiting(), "BANKVOLUME").value_or("<none>"), r.volume);
         EXPECT_EQ(screen->m_fMoneyVolume, r.volume);
     }
 }
@@ -380,7 +384,7 @@ TEST_F(BankCardTransScreenTest, TransfersBetweenFundAccountsNeedBothAccounts) {
             EXPECT_EQ(takeAlerts(), std::vector<std::string>{r.alert});
             continue;
         }
-        const std::string sent = pending();
+        const std::string sent = waiting();
         EXPECT_EQ(tradetest::requestField(sent, "ACTION").value_or(""), "344");
         EXPECT_EQ(tradetest::requestField(sent, "OUTFUNDACCOUNT").value_or(""), "F001");
         EXPECT_EQ(tradetest::requestField(sent, "INFUNDACCOUNT").value_or(""), "F001") << "the server decides";
@@ -401,7 +405,7 @@ TEST_F(BankCardTransScreenTest, PasswordsLeaveTheModelAndTheFieldsOnceWritten) {
         if (screen->m_Bankpwd) screen->m_Bankpwd->setText("111111");
         if (screen->m_Fechpwd) screen->m_Fechpwd->setText("222222");
         confirm();
-        const std::string sent = pending();
+        const std::string sent = waiting();
         EXPECT_EQ(tradetest::requestField(sent, "ACTION").value_or(""), r.action);
         const bool fund = screen->m_Fechpwd != nullptr;
         EXPECT_EQ(tradetest::requestField(sent, fund ? "FETCHPASSWORD" : "BANKPASSWORD").value_or(""),
@@ -432,7 +436,7 @@ TEST_F(BankCardTransScreenTest, MarginTransfersCarryTheMarginTokenAndHeader) {
     confirm();
     EXPECT_EQ(bufferText(g_pRZRQBDTranseInfo->GetToken()), "MARGINTOKEN") << "copied before the request";
     EXPECT_EQ(bufferText(g_pBDTranseInfo->GetToken()), "") << "the stock model is not touched";
-    const std::string sent = pending();
+    const std::string sent = waiting();
     EXPECT_EQ(tradetest::requestField(sent, "ACTION").value_or(""), "425");
     EXPECT_EQ(tradetest::requestField(sent, "FUNDACCOUNT").value_or(""), "F002")
         << "the fund account of the chosen bank and currency";
@@ -445,9 +449,9 @@ TEST_F(BankCardTransScreenTest, RepliesShowTheServerTextAndRefreshTheAvailableAm
     window->addSubview(screen);
     screen->viewDidAppear(true);
     const std::string key = std::to_string(screen->GetRequesterKey());
-    EXPECT_EQ(pending(), "");
+    EXPECT_EQ(query(), "");
     loop->advance(0.1);
-    EXPECT_EQ(tradetest::requestField(pending(), "Action").value_or(""), "194") << "asked as the screen opens";
+    EXPECT_EQ(tradetest::requestField(query(), "Action").value_or(""), "194") << "asked as the screen opens";
     struct AvailableRow {
         const char* name;
         const char* amountKey;
@@ -479,16 +483,16 @@ TEST_F(BankCardTransScreenTest, RepliesShowTheServerTextAndRefreshTheAvailableAm
     const ReplyRow rows[] = {{"345", "转账成功", true}, {"126", "转账已受理", true}, {"344", "内转成功", true}, {"346", "余额 100.00", false}};
     for (const ReplyRow& r : rows) {
         SCOPED_TRACE(r.action);
-        screen->m_strSendData.Empty();
+        screen->m_strSending.Empty();
         testserver::ReplyText reply;
         reply.field("Action", r.action).field("IphoneKey", key).field("ErrorNo", "0");
         reply.field("ErrorMessage", testserver::account::gbk(r.message));
         takeAlerts();
         tradetest::offerTradeReply(reply.text());
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{r.message});
-        EXPECT_EQ(pending(), "");
+        EXPECT_EQ(query(), "");
         loop->advance(0.1);
-        EXPECT_EQ(tradetest::requestField(pending(), "Action").value_or(""), r.refresh ? "194" : "");
+        EXPECT_EQ(tradetest::requestField(query(), "Action").value_or(""), r.refresh ? "194" : "");
     }
     // A reply for another key is not this screen's.
     testserver::ReplyText other;
@@ -499,9 +503,10 @@ TEST_F(BankCardTransScreenTest, RepliesShowTheServerTextAndRefreshTheAvailableAm
 }
 
 // The connection is down: a transfer confirmed in the 0.1 s between an
-// answer and the available-amount query it sets off stays the text that
-// waits for the connection; the query does not replace it.
-TEST_F(BankCardTransScreenTest, ATransferWaitingForTheConnectionIsNotReplacedByTheQuery) {
+// answer and the available-amount query it sets off keeps waiting; the query
+// waits behind it, a second "确定" is refused, and the end of its login
+// drops it with a message.
+TEST_F(BankCardTransScreenTest, AWaitingTransferIsNotReplacedAndEndsWithItsLogin) {
     struct WaitingCase {
         std::uint32_t page;
         const char* answered;  // the answer that sets the query off
@@ -509,8 +514,14 @@ TEST_F(BankCardTransScreenTest, ATransferWaitingForTheConnectionIsNotReplacedByT
     };
     const WaitingCase cases[] = {{3808, "126", "126"}, {3809, "344", "126"}, {3815, "344", "344"},
                                  {3817, "345", "345"}, {3818, "126", "345"}};
+    const auto fill = [this](const char* amount) {
+        screen->SeliverMoney->setText(amount);
+        if (screen->m_Bankpwd) screen->m_Bankpwd->setText("111111");
+        if (screen->m_Fechpwd) screen->m_Fechpwd->setText("222222");
+    };
     for (const WaitingCase& c : cases) {
         SCOPED_TRACE(c.page);
+        QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK | JY_LOGIN_MARGIN);
         ASSERT_NE(open(c.page), nullptr);
         if (c.page == 3815) {
             pick(screen->outAccountButton.get(), 1);
@@ -524,17 +535,27 @@ TEST_F(BankCardTransScreenTest, ATransferWaitingForTheConnectionIsNotReplacedByT
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{"转账成功"});
 
         loop->advance(QMBUIStockBankCardTrans::kQueryDelay / 2);
-        screen->SeliverMoney->setText("200");
-        if (screen->m_Bankpwd) screen->m_Bankpwd->setText("111111");
-        if (screen->m_Fechpwd) screen->m_Fechpwd->setText("222222");
+        fill("200");
         confirm();
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{});
-        const std::string waiting = pending();
-        ASSERT_EQ(tradetest::requestField(waiting, "ACTION").value_or(""), c.action);
-        EXPECT_EQ(tradetest::requestField(waiting, "BANKVOLUME").value_or(""), "200.000000");
+        const std::string sent = waiting();
+        ASSERT_EQ(tradetest::requestField(sent, "ACTION").value_or(""), c.action);
+        EXPECT_EQ(tradetest::requestField(sent, "BANKVOLUME").value_or(""), "200.000000");
         loop->advance(QMBUIStockBankCardTrans::kQueryDelay);
-        EXPECT_EQ(pending(), waiting) << "the transfer still waits";
-        EXPECT_EQ(screen->m_cBeSending, 1);
+        EXPECT_EQ(waiting(), sent) << "the transfer still waits";
+        EXPECT_EQ(tradetest::requestField(query(), "Action").value_or(""), "194") << "the query waits behind it";
+
+        // The overlay given up by its "取消": the form is in reach again.
+        ASSERT_TRUE(screen->m_pTimerView);
+        touch(screen->m_pTimerView->viewWithTag(CMyTimerView::kCancelButtonTag));
+        fill("300");
+        confirm();
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBUIStockBankCardTrans::kRequestWaiting});
+        EXPECT_EQ(waiting(), sent) << "a second transfer does not write over the first";
+
+        QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK);
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBConfirmedRequests::kLoginChanged});
+        EXPECT_EQ(waiting(), "") << "dropped with its login";
     }
 }
 
@@ -574,7 +595,7 @@ TEST_F(BankCardTransScreenTest, MarginMaximumComesFromItsReply) {
     tradetest::offerTradeReply(done.text());
     EXPECT_EQ(takeAlerts(), std::vector<std::string>{"转账成功"});
     loop->advance(0.2);
-    EXPECT_EQ(pending(), "");
+    EXPECT_EQ(query(), "");
 }
 
 // A refusal shows the server's text; an ended session logs out of the
@@ -606,7 +627,7 @@ TEST_F(BankCardTransScreenTest, ErrorsShowTheTextAndEndedSessionsLogOut) {
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{"银行密码错误"});
         EXPECT_EQ(posted, r.posted);
         loop->advance(0.2);
-        EXPECT_EQ(pending(), "") << "no query follows a refusal";
+        EXPECT_EQ(query(), "") << "no query follows a refusal";
     }
     QMBUIBaseMessage::SetMessageObserver(nullptr);
 }
