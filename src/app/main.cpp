@@ -39,7 +39,6 @@
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/QMBUIBaseNavController.h"
 #include "shell/QMBUIBaseTabBarViewController.h"
-#include "shell/ShellGlobals.h"
 #include "shell/ShellHooks.h"
 #include "shell/VantleAppDelegate.h"
 #include "trade/QMBUIBaseSearchView.h"

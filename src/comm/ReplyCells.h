@@ -57,12 +57,24 @@ inline std::string shownText(const QMBCJyDataParse& reply, const char* key) {
     return ChangeGBKToUTF8Lenient(raw.data(), static_cast<int>(raw.size()));
 }
 
+// The number a column key starts with (blanks and a sign allowed before its
+// digits); -1 when it starts with no number, which would otherwise read as
+// the first cell.
+inline std::int32_t leadingColumn(const std::string& value) {
+    char* end = nullptr;
+    const long long n = std::strtoll(value.c_str(), &end, 10);
+    if (end == value.c_str()) return -1;
+    if (n > INT32_MAX) return INT32_MAX;
+    if (n < INT32_MIN) return INT32_MIN;
+    return static_cast<std::int32_t>(n);
+}
+
 // The column number a reply key carries: its leading digits; -1 when the key
-// is missing or empty.
+// is missing or empty or starts with no number.
 inline std::int32_t column(const QMBCJyDataParse& reply, const char* key) {
     const auto value = reply.GetByName(key);
     if (!value || !value->IsValid() || value->IsEmpty()) return -1;
-    return static_cast<std::int32_t>(std::atoi(std::string(QMBBufferText(*value)).c_str()));
+    return leadingColumn(std::string(QMBBufferText(*value)));
 }
 
 inline std::int32_t column(const QMBCJyDataParse* reply, const char* key) { return reply ? column(*reply, key) : -1; }
@@ -71,7 +83,7 @@ inline std::int32_t column(const QMBCJyDataParse* reply, const char* key) { retu
 // fund account and dividend panels take no column from such a value).
 inline std::int32_t textColumn(const QMBCJyDataParse& reply, const char* key) {
     const std::string value = text(reply, key);
-    return value.empty() ? -1 : static_cast<std::int32_t>(std::atoi(value.c_str()));
+    return value.empty() ? -1 : leadingColumn(value);
 }
 
 // Whether the reply carries the key at all.

@@ -1,6 +1,5 @@
 #include "core/DeviceIdentifier.h"
 
-#include "platform/DeviceInfo.h"
 
 #include <utility>
 
@@ -16,8 +15,4 @@ std::string GetSysUDID() {
 
 void SetSysUDID(std::string strUDID) {
     g_nsSysUDID = std::move(strUDID);
-}
-
-void SaveSysUDIDAtLaunch() {
-    SetSysUDID(platform::DeviceInfo::installationId());
 }

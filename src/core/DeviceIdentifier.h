@@ -6,5 +6,3 @@
 std::string GetSysUDID();
 // Saves the launch's identifier (an empty text stands for none).
 void SetSysUDID(std::string strUDID);
-// The launch's step: saves this installation's stable identifier.
-void SaveSysUDIDAtLaunch();

@@ -9,6 +9,7 @@
 // its scope what it empties; nothing else is touched.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One saved trade account.
@@ -58,6 +59,20 @@ private:
     std::int32_t m_chosen = -1;
 };
 
+// The brokers of the last broker list, which the add-account page offers.
+// The count is the list's own.
+class QMBBrokerList {
+public:
+    void Replace(std::vector<ZQGSListRow> list) { m_list = std::move(list); }
+    void Clear() { m_list.clear(); }
+
+    constexpr const std::vector<ZQGSListRow>& List() const { return m_list; }
+    std::int32_t Count() const { return static_cast<std::int32_t>(m_list.size()); }
+
+private:
+    std::vector<ZQGSListRow> m_list;
+};
+
 class QMBLoginSession {
 public:
     // What a reset empties; every part not named stays as it is.
@@ -85,8 +100,7 @@ public:
     QMBZJAccountSet m_stockAccounts;
     QMBZJAccountSet m_futuresAccounts;
     QMBZJAccountSet m_marginAccounts;
-    std::vector<ZQGSListRow> m_brokers;
-    std::int32_t m_nBrokerCount = 0;
+    QMBBrokerList m_brokers;
 
     // The account of the current stock login as the saved-account page
     // typed it.
@@ -115,15 +129,15 @@ extern QMBLoginSession g_LoginSession;
 
 // The parts under the names the login pages, trade pages and home pages
 // read them by. The account lists and choices are read here and changed
-// through their set (AccountsOfType); a list's count is its size.
+// through their set (AccountsOfType), the brokers through theirs
+// (m_brokers); a list's count is its size.
 extern const QMBZJAccountList& g_ZJAccountArray;  // stock, and any type but 4 and 16
 extern const std::int32_t& g_AccountIndex;
 extern const QMBZJAccountList& g_QHZjAccountArray;  // futures (4)
 extern const std::int32_t& g_nQHAccountIndex;
 extern const QMBZJAccountList& g_RZRQZjAccountArray;  // margin (16)
 extern const std::int32_t& g_nRZRQAccountIndex;
-extern std::vector<ZQGSListRow>& g_ZQGSListArray;
-extern std::int32_t& g_ZQGSListArrayNum;
+extern const std::vector<ZQGSListRow>& g_ZQGSListArray;
 extern std::string& g_nsZJAccount;
 extern std::string& g_nsCurLoginAccount;
 extern std::string& g_nsJyCurAccount;

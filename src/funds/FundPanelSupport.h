@@ -20,7 +20,6 @@
 #include "trade/OnSearchViewPostMsg.h"
 #include "shell/QMBUIBaseTradeView.h"
 #include "trade/FormSupport.h"
-#include "shell/QMBUIBaseTradeView.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -11,7 +11,6 @@
 #include "shell/VQUIBaseDroplistView.h"
 #include "trade/QMBUIBaseSearchView.h"
 #include "shell/QMBUIBaseTradeView.h"
-#include "shell/QMBUIBaseTradeView.h"
 #include "trade/TradePages.h"
 
 #include <cstdint>

@@ -3,7 +3,6 @@
 // portfolio above, 335 high, and the list of open-fund portfolios below,
 // whose row choice goes to the positions pane.
 #include "shell/QMBUIBaseTradeView.h"
-#include "shell/QMBUIBaseTradeView.h"
 #include "trade/TradePages.h"
 
 #include <cstdint>

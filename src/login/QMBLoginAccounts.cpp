@@ -59,14 +59,14 @@ bool FillZJAccountList(std::int32_t loginType, const QMBCJyDataParse& reply) {
 
 bool FillZQGSList(const QMBCJyDataParse& reply) {
     if (reply.m_ayRetGrid.empty()) return false;
-    g_ZQGSListArray.clear();
+    std::vector<ZQGSListRow> brokers;
     for (const QMBJyGridRow& row : reply.m_ayRetGrid) {
         if (row.size() < 2) continue;
         ZQGSListRow broker{};
         SetRecordField(broker.m_code, accountCellText(row[0]));
         SetRecordField(broker.m_name, accountCellText(row[1]));
-        g_ZQGSListArray.push_back(broker);
+        brokers.push_back(broker);
     }
-    g_ZQGSListArrayNum = static_cast<std::int32_t>(g_ZQGSListArray.size());
+    g_LoginSession.m_brokers.Replace(std::move(brokers));
     return true;
 }

@@ -11,7 +11,6 @@
 #include "shell/QMBUIBaseTextField.h"
 #include "shell/VQUIDropPickerView.h"
 #include "shell/QMBUIBaseTradeView.h"
-#include "shell/QMBUIBaseTradeView.h"
 #include "trade/TradePages.h"
 
 #include <cstdint>

@@ -4,7 +4,6 @@
 #include "trade/QMBUIBaseJYClientList.h"
 #include "margin/QMBUIStockRZRQFundReturnView.h"
 #include "trade/TradePages.h"
-#include "margin/QMBUIStockRZRQFundReturnView.h"
 
 using platform::New;
 

@@ -6,7 +6,6 @@
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "platform/ui/OrvMsgBox.h"
-#include "platform/ui/OrvMsgBox.h"
 #include "core/QMBUserDefineBlock.h"
 #include "market/QMBCDealInitStock.h"
 #include "market/QMBCMsgWnd.h"

@@ -59,7 +59,9 @@ TEST(ReplyValueTest, ColumnNumbers) {
         {"a number", "Index=12\r\n", 12, 12},
         {"missing", "Other=3\r\n", -1, -1},
         {"empty", "Index=\r\n", -1, -1},
-        {"no digits", "Index=x\r\n", 0, 0},
+        {"no digits: no column, not the first", "Index=x\r\n", -1, -1},
+        {"blanks before the digits", "Index= 7\r\n", 7, 7},
+        {"past the 32-bit range", "Index=99999999999\r\n", INT32_MAX, INT32_MAX},
         {"digits then a byte that does not decode", "Index=3\x81\r\n", 3, -1},
     };
     for (const Case& c : cases) {

@@ -8,7 +8,6 @@
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBCMacFilePath.h"
 #include "core/QMBUIDeviceIPAddress.h"
-#include "platform/DeviceInfo.h"
 #include "platform/RequesterKeys.h"
 #include "core/DeviceIdentifier.h"
 #include "support/TestSupport.h"
@@ -526,12 +525,6 @@ TEST(DeviceIdentifierTest, GivesWhatTheLaunchSavedOrEmpty) {
     EXPECT_EQ(GetSysUDID(), "");
     SetSysUDID("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
     EXPECT_EQ(GetSysUDID(), "E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
-    {
-        testsupport::TempDir home(true);
-        SaveSysUDIDAtLaunch();
-        EXPECT_FALSE(GetSysUDID().empty());
-        EXPECT_EQ(GetSysUDID(), platform::DeviceInfo::installationId());
-    }
     SetSysUDID(saved);
 }
 

@@ -45,10 +45,6 @@ SessionPart choicePart(const char* name, const std::int32_t& chosen, QMBZJAccoun
             [&chosen] { return chosen == -1; }};
 }
 
-SessionPart numberPart(const char* name, std::int32_t& number, std::int32_t first) {
-    return {name, [&number, first] { number = first + 2; }, [&number, first] { return number == first; }};
-}
-
 std::vector<SessionPart> sessionParts() {
     return {
         listPart("g_ZJAccountArray", g_ZJAccountArray, g_LoginSession.m_stockAccounts),
@@ -57,8 +53,7 @@ std::vector<SessionPart> sessionParts() {
         choicePart("g_nQHAccountIndex", g_nQHAccountIndex, g_LoginSession.m_futuresAccounts),
         listPart("g_RZRQZjAccountArray", g_RZRQZjAccountArray, g_LoginSession.m_marginAccounts),
         choicePart("g_nRZRQAccountIndex", g_nRZRQAccountIndex, g_LoginSession.m_marginAccounts),
-        {"g_ZQGSListArray", [] { g_ZQGSListArray.push_back(ZQGSListRow{}); }, [] { return g_ZQGSListArray.empty(); }},
-        numberPart("g_ZQGSListArrayNum", g_ZQGSListArrayNum, 0),
+        {"g_ZQGSListArray", [] { g_LoginSession.m_brokers.Replace({ZQGSListRow{}}); }, [] { return g_ZQGSListArray.empty(); }},
         textPart("g_nsZJAccount", g_nsZJAccount),
         textPart("g_nsCurLoginAccount", g_nsCurLoginAccount),
         textPart("g_nsJyCurAccount", g_nsJyCurAccount),

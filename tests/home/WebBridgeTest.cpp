@@ -498,3 +498,31 @@ TEST_F(WebBridgeViewTest, NavigationPolicy) {
     EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(comm.alertMessages().empty());
 }
+
+TEST_F(WebBridgeViewTest, TheContactPageGoesOnlyForAContactOfOneLine) {
+    struct Case {
+        const char* name;
+        std::string contact;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"a contact", "C01", true},
+        {"a line end in the contact", "C01\r\nAction=1", false},
+        {"a NUL byte, which would cut the contact short", std::string("C01\0x", 5), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        info->sent.clear();
+        view->OnRequestURL(c.contact);
+        connected();
+        if (!c.sent) {
+            EXPECT_TRUE(info->sent.empty());
+            continue;
+        }
+        ASSERT_EQ(info->sent.size(), 1u);
+        const std::string lines = "action=1555\r\nContactID=" + c.contact + "\r\nPrice=1\r\n";
+        EXPECT_EQ(info->sent[0].substr(0, lines.size()), lines);
+        EXPECT_NE(info->sent[0].find("\r\nIphoneKey=" + std::to_string(view->GetRequesterKey()) + "\r\n"),
+                  std::string::npos);
+    }
+}

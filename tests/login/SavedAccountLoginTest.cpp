@@ -399,7 +399,7 @@ TEST_F(SavedAccountLoginTest, AddingGoesThroughBrokersBranchesAndTheAddRequest) 
     auto brokers = logintest::replyFor("200", loginKey());
     brokers.field("ErrorNo", "0").grid({{"22528", gbkText("演示证券")}, {"7"}, {"22529", gbkText("样例证券")}});
     tradetest::offerTradeReply(brokers.text());
-    ASSERT_EQ(g_ZQGSListArrayNum, 2);
+    ASSERT_EQ(g_ZQGSListArray.size(), 2u);
     ASSERT_NO_FATAL_FAILURE(takeAddPage());
     EXPECT_EQ(add->title(), "添加账户");
     EXPECT_EQ(add->m_nLoginType, MSG_TRADE_LOGIN);
@@ -453,7 +453,7 @@ TEST_F(SavedAccountLoginTest, LeavingTheAddPageBringsTheLoginBack) {
     loop->advance(QMBLoginViewController::kReflushSeconds);
     ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return listed() == 1; }));
     tap(login->btAdd.get());
-    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return g_ZQGSListArrayNum == 2; }));
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return g_ZQGSListArray.size() == 2; }));
     ASSERT_NO_FATAL_FAILURE(takeAddPage());
     tap(add->btBack.get());
     finishAnimations();
@@ -551,7 +551,7 @@ TEST_F(SavedAccountLoginTest, AddingThroughTheServersBrokersAndBranchesOverLoopb
     loop->advance(QMBLoginViewController::kReflushSeconds);
     ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return g_LoginSession.AccountsOfType(JY_LOGIN_STOCK).List().size() == 1; }));
     tap(login->btAdd.get());
-    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return g_ZQGSListArrayNum == 2; }));
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return g_ZQGSListArray.size() == 2; }));
     ASSERT_NO_FATAL_FAILURE(takeAddPage());
     pick(add->btnSelectZQGS.get(), [&] { return add->shownPicker(); }, 0);
     EXPECT_EQ(add->tfZQGS->text(), "星河证券");

@@ -2,7 +2,8 @@
 # scripts/check-compiles-alone on small source trees with a build folder of
 # their own (a compile database with a unity batch and a precompiled header):
 # a source that compiles only after its batch neighbour, one that leans on the
-# precompiled header, a header that leans on whoever includes it first, and a
+# precompiled header, a header that leans on whoever includes it first (named
+# itself, or through the source that includes it before anything else), and a
 # source the build does not know fail, each named; a tree whose files include
 # what they use passes.
 set -uo pipefail
@@ -70,6 +71,13 @@ run header
 [ "$status" -ne 0 ] || fail "a header that leans on its includer passed"
 grep -q "src/core/Name.h does not compile alone" <<<"$out" || fail "the header is not named: $out"
 grep -q "src/core/Name.cpp does not compile" <<<"$out" && fail "its source was named: $out"
+
+# A header its source includes first is checked there: the source is named.
+project first src/app/main.cpp "$main" src/core/Name.h '#pragma once\ninline std::string name() { return "n"; }\n' \
+  src/core/Name.cpp '#include "core/Name.h"\n#include <string>\nstd::string twice() { return name() + name(); }\n'
+run first
+[ "$status" -ne 0 ] || fail "a header that leans on what follows it in its source passed"
+grep -q "src/core/Name.cpp does not compile alone" <<<"$out" || fail "its source is not named: $out"
 
 # A header of a folder without sources takes the flags of the folder above.
 project nested src/app/main.cpp "$main" src/core/A.cpp "$first" \

@@ -44,6 +44,16 @@ public:
     std::vector<std::string> heard;
 };
 
+// Counts what it hears into a tally that outlives it.
+class TallyListener : public QMBMenuMessage {
+public:
+    explicit TallyListener(int& tally) : m_tally(tally) {}
+    void OnMenu(int, QMBTMenuViewData*) override { ++m_tally; }
+
+private:
+    int& m_tally;
+};
+
 // Hears both forms.
 class BothListener : public QMBMenuMessage, public QMBMenuIDMessage {
 public:
@@ -237,12 +247,23 @@ TEST_F(MenuViewTest, SetSelectActsAsATap) {
 }
 
 TEST_F(MenuViewTest, AGoneDelegateIsNotCalled) {
-    auto listener = std::make_unique<ItemListener>();
-    menuView->SetMenu(plainMenu(2));
-    menuView->setDelegate(listener.get(), 3);
-    menuView->SetSelect(0);
-    listener.reset();
-    EXPECT_NO_FATAL_FAILURE(loop->advance(0.3));
+    struct Case {
+        const char* name;
+        bool gone;
+        int heard;
+    };
+    const Case cases[] = {{"kept", false, 1}, {"gone before the tap's delay", true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int tally = 0;
+        auto listener = std::make_unique<TallyListener>(tally);
+        menuView->SetMenu(plainMenu(2));
+        menuView->setDelegate(listener.get(), 3);
+        menuView->SetSelect(0);
+        if (c.gone) listener.reset();
+        loop->advance(0.3);
+        EXPECT_EQ(tally, c.heard);
+    }
 }
 
 TEST_F(MenuViewTest, ExitMenuRemovesTheView) {

@@ -5,6 +5,7 @@
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
+#include "comm/RequestText.h"
 #include "platform/ui/OrvMsgBox.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBStringFunctions.h"
@@ -111,15 +112,6 @@ std::string percentDecoded(const std::string& text) {
 }
 
 // A path as a "file:" URL, every byte but the unreserved ones and "/" escaped.
-
-// Server text as UTF-8: kept when it is, else read as GBK.
-std::string replyText(const char* bytes, std::size_t length) {
-    if (!bytes || length == 0) return {};
-    QMBCHqDataBuffer buffer;
-    buffer.CopynStr(bytes, static_cast<int>(length));
-    if (auto text = buffer.GetNsString()) return *text;
-    return ChangeGBKToUTF8Ex(bytes, static_cast<int>(length)).value_or(std::string());
-}
 
 bool isInfoListAction(const QMBCJyDataParse& reply) {
     return reply.IsAction("79") || reply.IsAction("80") || reply.IsAction("81");
@@ -630,7 +622,7 @@ bool VQUIWebInnerView::OnDealRequestWebData(const QMBCJyDataParse& reply) {
     const bool infoList = isInfoListAction(reply);
     if (reply.GetErrorNo() >= 0 && reply.IsAction(kExtInfoAction)) {
         std::string text = reply.m_strGridData.IsValid()
-                               ? replyText(reply.m_strGridData.data(), static_cast<std::size_t>(reply.m_strGridData.GetLength()))
+                               ? jsocbridge::ServerText(reply.m_strGridData)
                                : std::string();
         text = QMBReplaceAll(QMBReplaceAll(std::move(text), "\r", ""), "\n", "");
         if (text.empty())
@@ -648,7 +640,7 @@ bool VQUIWebInnerView::OnDealRequestWebData(const QMBCJyDataParse& reply) {
     } else if (reply.GetErrorNo() < 0) {
         if (!infoList) {
             const char* message = reply.GetErrorMessage();
-            Alert(replyText(message, message ? std::strlen(message) : 0));
+            Alert(message ? jsocbridge::ServerText(message) : std::string());
         }
         RemoveRequest(request);
     } else if (request && ++request->resendCount > kMaxResends) {
@@ -672,10 +664,12 @@ int VQUIWebInnerView::getDataArray(std::vector<std::string>& rows, const QMBCJyD
 // ---- The contact page ----
 
 void VQUIWebInnerView::OnRequestURL(const std::string& contactID) {
-    if (contactID.find_first_of("\r\n") != std::string::npos) return;
-    m_strSending.CopyStr("action=1555\r\nContactID=");
-    m_strSending.AddStr(contactID.c_str());
-    m_strSending.AddStr("\r\nPrice=1\r\n");
+    QMBRequestText lines("action=1555");
+    lines.value("ContactID=", contactID).value("Price=", "1");
+    // A refused contact leaves what was pending as it was.
+    if (!lines.safe()) return;
+    m_strSending.Empty();
+    lines.AppendTo(&m_strSending);
     QMBExchangeDealRequest::AddHeader(GetRequesterKey(), &m_strSending);
     JoinDispatcher();
     OnSendDataState();
@@ -684,7 +678,7 @@ void VQUIWebInnerView::OnRequestURL(const std::string& contactID) {
 void VQUIWebInnerView::OpenWebHTMLString(const QMBCJyDataParse& reply, UIWebView* webView) {
     if (!webView || !reply.m_strGridData.IsValid()) return;
     const std::string html =
-        replyText(reply.m_strGridData.data(), static_cast<std::size_t>(reply.m_strGridData.GetLength()));
+        jsocbridge::ServerText(reply.m_strGridData);
     if (html.empty()) return;
     if (webView->isLoading()) webView->stopLoading();
     std::string base = QMBReplaceAll(html, kMainPageName, "");

@@ -3,6 +3,7 @@
 #include "comm/QMBCJyDataParse.h"
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
+#include "platform/TextCodec.h"
 #include "platform/XmlReader.h"
 
 #include <cstdlib>
@@ -22,11 +23,6 @@ constexpr std::size_t kLeastKindCells = 8;
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
-// A cell as UTF-8: as it is when it already is, else read as GBK.
-std::string cellText(const QMBCHqDataBuffer& cell) {
-    if (auto text = cell.GetNsString()) return *text;
-    return ChangeGBKToUTF8Ex(cell.data(), cell.GetLength()).value_or(std::string());
-}
 
 bool isElementName(const std::string& name) {
     if (name.empty()) return false;
@@ -93,6 +89,16 @@ private:
 }  // namespace
 
 namespace jsocbridge {
+
+std::string ServerText(std::string_view bytes) {
+    if (platform::isValidUtf8(bytes)) return std::string(bytes);
+    return ChangeGBKToUTF8Ex(bytes.data(), static_cast<int>(bytes.size())).value_or(std::string());
+}
+
+std::string ServerText(const QMBCHqDataBuffer& cell) {
+    if (!cell.IsValid()) return {};
+    return ServerText(std::string_view(cell.data(), static_cast<std::size_t>(cell.GetLength())));
+}
 
 std::vector<std::string> Split(std::string_view text, std::string_view separator) {
     std::vector<std::string> pieces;
@@ -187,22 +193,22 @@ std::vector<std::string> InfoListRows(const QMBCJyDataParse& reply) {
     if (reply.GetErrorNo() < 0) return rows;
     for (const QMBJyGridRow& row : reply.m_ayRetGrid) {
         if (row.size() < 2 || row[0].IsEmpty() || row[1].IsEmpty()) continue;
-        std::string title = cellText(row[1]);
-        const bool node = row.size() > kNodeCell && std::atoi(cellText(row[kNodeCell]).c_str()) != 0;
+        std::string title = ServerText(row[1]);
+        const bool node = row.size() > kNodeCell && std::atoi(ServerText(row[kNodeCell]).c_str()) != 0;
         std::string count;
         if (node && row.size() > kCountCell) {
-            count = cellText(row[kCountCell]);
+            count = ServerText(row[kCountCell]);
             title = QMBReplaceAll(std::move(title), count, "");
         }
         if (row.size() >= kLeastKindCells) {
-            const std::string kind = cellText(row[kKindCell]);
+            const std::string kind = ServerText(row[kKindCell]);
             const std::size_t first = title.find(")(");
             const std::size_t last = title.rfind(")(");
             if ((kind == "u" || kind == "U" || kind == "t" || kind == "T") && first != std::string::npos &&
                 last != first && last > first + 2)
                 title = title.substr(first + 2, last - first - 2);
         }
-        rows.push_back(cellText(row[0]) + "|" + title + "|" + count + "|" + kListDate + "|0|");
+        rows.push_back(ServerText(row[0]) + "|" + title + "|" + count + "|" + kListDate + "|0|");
     }
     return rows;
 }

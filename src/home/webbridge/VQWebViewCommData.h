@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+class QMBCHqDataBuffer;
 class QMBCJyDataParse;
 
 // The markers the page's bridge script shares with the view.
@@ -48,6 +49,12 @@ public:
 };
 
 namespace jsocbridge {
+
+// Server bytes as UTF-8: as they are when they already are, else read as
+// GBK; empty when they are neither.
+std::string ServerText(std::string_view bytes);
+// The same for a reply's cell or grid (empty when it holds nothing).
+std::string ServerText(const QMBCHqDataBuffer& cell);
 
 // The text cut at every occurrence of the separator (a text without it is one piece).
 std::vector<std::string> Split(std::string_view text, std::string_view separator);
