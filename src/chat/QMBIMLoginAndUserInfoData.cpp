@@ -1,5 +1,6 @@
 #include "chat/QMBIMLoginAndUserInfoData.h"
 
+#include "comm/CommNotifyInfo.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/QMBLoginData.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/UIView.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -41,6 +43,26 @@ constexpr std::size_t kSystemCells = 6;    // title in 2, text in 5
 // A cell as UTF-8 text; a cell that is not UTF-8 gives "".
 std::string chatCellText(std::string_view bytes) {
     return platform::isValidUtf8(bytes) ? std::string(bytes) : std::string();
+}
+
+// The number of the request's "Reqno=" line (never its first: that is the
+// Action); none without one.
+std::optional<std::int32_t> requestNumberOf(std::string_view text) {
+    constexpr std::string_view kLine = "\r\nReqno=";
+    const std::size_t at = text.find(kLine);
+    if (at == std::string_view::npos) return std::nullopt;
+    const char* const end = text.data() + text.size();
+    std::int32_t number = 0;
+    const auto [past, error] = std::from_chars(text.data() + at + kLine.size(), end, number);
+    if (error != std::errc() || !std::string_view(past, static_cast<std::size_t>(end - past)).starts_with("\r\n"))
+        return std::nullopt;
+    return number;
+}
+
+std::size_t messageCount(const std::deque<QMBIMPendingRequest>& requests) {
+    return static_cast<std::size_t>(std::count_if(requests.begin(), requests.end(), [](const QMBIMPendingRequest& r) {
+        return r.kind == QMBIMPendingRequest::Kind::Message;
+    }));
 }
 
 // The text after "Price=" of a cursor: "0" for none, empty or "0".
@@ -126,7 +148,7 @@ void QMBIMLoginAndUserInfoData::InitData() {
 void QMBIMLoginAndUserInfoData::LoginWQ() {
     m_sAcount.CopyStr(std::string(RecordFieldText(loginData.fundAccount)).c_str());
     QMBCHqDataBuffer text;
-    if (BuildLoginString(&text) > 0) queueRequest(QMBIMPendingRequest::Kind::Login, text);
+    if (BuildLoginString(&text) > 0) queueRequest(QMBIMPendingRequest::Kind::Login, kChatLogin, text);
 }
 
 QMBIMQueueResult QMBIMLoginAndUserInfoData::SessionWQ(const QMBCHqDataBuffer* pMsg) {
@@ -142,7 +164,7 @@ QMBIMQueueResult QMBIMLoginAndUserInfoData::SessionWQ(const QMBCHqDataBuffer* pM
 QMBIMQueueResult QMBIMLoginAndUserInfoData::SessionWQ(const std::string& strUin, const QMBCHqDataBuffer* pMsg,
                                                       const QMBCHqDataBuffer* pPrice) {
     const bool message = pMsg && !QMBBufferText(*pMsg).empty();
-    if (message && UnsentMessageCount() >= kMaxUnsentMessages) {
+    if (message && UnsentMessageCount() + UnansweredMessageCount() >= kMaxUnsentMessages) {
         platform::ConsoleLog("chat: a message was refused: too many wait for the connection");
         return QMBIMQueueResult::TooManyUnsent;
     }
@@ -151,13 +173,15 @@ QMBIMQueueResult QMBIMLoginAndUserInfoData::SessionWQ(const std::string& strUin,
         platform::ConsoleLog("chat: a message that cannot be sent was not sent");
         return QMBIMQueueResult::Unwritable;
     }
-    return queueRequest(message ? QMBIMPendingRequest::Kind::Message : QMBIMPendingRequest::Kind::Poll, text);
+    return queueRequest(message ? QMBIMPendingRequest::Kind::Message : QMBIMPendingRequest::Kind::Poll,
+                        kChatSession, text);
 }
 
-QMBIMQueueResult QMBIMLoginAndUserInfoData::queueRequest(QMBIMPendingRequest::Kind kind,
+QMBIMQueueResult QMBIMLoginAndUserInfoData::queueRequest(QMBIMPendingRequest::Kind kind, int nAction,
                                                          const QMBCHqDataBuffer& text) {
     using Kind = QMBIMPendingRequest::Kind;
     std::string bytes(QMBBufferText(text));
+    const std::optional<std::int32_t> requestNo = requestNumberOf(bytes);
     // A poll or a login carries nothing of the user's: one of each waits,
     // with the newest text.
     const auto waiting =
@@ -166,35 +190,80 @@ QMBIMQueueResult QMBIMLoginAndUserInfoData::queueRequest(QMBIMPendingRequest::Ki
                            [kind](const QMBIMPendingRequest& request) { return request.kind == kind; })
             : m_ayPendingSend.end();
     if (waiting != m_ayPendingSend.end())
-        waiting->text = std::move(bytes);
+        *waiting = {kind, std::move(bytes), nAction, requestNo};
     else
-        m_ayPendingSend.push_back({kind, std::move(bytes)});
+        m_ayPendingSend.push_back({kind, std::move(bytes), nAction, requestNo});
     OnSendDataState();
     return QMBIMQueueResult::Queued;
 }
 
 std::size_t QMBIMLoginAndUserInfoData::UnsentMessageCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(m_ayPendingSend.begin(), m_ayPendingSend.end(), [](const QMBIMPendingRequest& request) {
-            return request.kind == QMBIMPendingRequest::Kind::Message;
-        }));
+    return messageCount(m_ayPendingSend);
 }
+
+std::size_t QMBIMLoginAndUserInfoData::UnansweredMessageCount() const { return messageCount(m_ayInFlight); }
 
 std::uint32_t QMBIMLoginAndUserInfoData::OnRequestData(platform::MsgParam, CommNotifyInfo*) {
     m_strSending.Empty();
     QMBCExchangeComm* const comm = ExchangeComm();
+    const std::uint64_t connection = m_connectionEnds;
     while (comm && !m_ayPendingSend.empty()) {
-        // Taken off before the hand-over, so that whatever is asked for
-        // meanwhile lines up behind it.
-        QMBIMPendingRequest request = std::move(m_ayPendingSend.front());
+        // In flight from before the hand-over: whatever is asked for
+        // meanwhile lines up behind it, and a close reported during it puts
+        // it back with the others.
+        m_ayInFlight.push_back(std::move(m_ayPendingSend.front()));
         m_ayPendingSend.pop_front();
-        if (comm->SendData(request.text.data(), static_cast<std::int32_t>(request.text.size())) > 0) continue;
-        m_ayPendingSend.push_front(std::move(request));
+        // A copy: the close may be reported before the session copies the bytes.
+        const std::string text = m_ayInFlight.back().text;
+        const bool taken = comm->SendData(text.data(), static_cast<std::int32_t>(text.size())) > 0;
+        if (m_connectionEnds != connection) break;
+        if (taken) continue;
+        m_ayPendingSend.push_front(std::move(m_ayInFlight.back()));
+        m_ayInFlight.pop_back();
         platform::ConsoleLog("chat: the connection did not take the waiting requests; they wait for the next");
         break;
     }
     m_cBeSending = m_ayPendingSend.empty() ? 0 : 1;
     return 0;
+}
+
+void QMBIMLoginAndUserInfoData::takeAnswered(const QMBCJyDataParse& parse) {
+    const auto answers = [&parse](const QMBIMPendingRequest& request) {
+        return parse.IsAction(std::to_string(request.action).c_str());
+    };
+    const std::shared_ptr<QMBCHqDataBuffer> number = parse.GetByName("Reqno");
+    auto answered = m_ayInFlight.end();
+    if (number && !number->IsEmpty()) {
+        const std::int32_t requestNo = parse.GetReqno();
+        answered = std::find_if(m_ayInFlight.begin(), m_ayInFlight.end(), [&](const QMBIMPendingRequest& request) {
+            return request.requestNo == requestNo && answers(request);
+        });
+    }
+    // Answers come in the order asked.
+    if (answered == m_ayInFlight.end()) answered = std::find_if(m_ayInFlight.begin(), m_ayInFlight.end(), answers);
+    if (answered != m_ayInFlight.end()) m_ayInFlight.erase(answered);
+}
+
+void QMBIMLoginAndUserInfoData::requeueInFlight() {
+    using Kind = QMBIMPendingRequest::Kind;
+    ++m_connectionEnds;
+    if (m_ayInFlight.empty()) return;
+    platform::ConsoleLog("chat: the connection ended before " + std::to_string(m_ayInFlight.size()) +
+                         " requests were answered; they wait for the next");
+    // Newest first to the front, so that the oldest leads. A poll or a login
+    // that waits already is newer than the one that went.
+    while (!m_ayInFlight.empty()) {
+        QMBIMPendingRequest request = std::move(m_ayInFlight.back());
+        m_ayInFlight.pop_back();
+        const bool replaced =
+            (request.kind == Kind::Poll || request.kind == Kind::Login) &&
+            std::any_of(m_ayPendingSend.begin(), m_ayPendingSend.end(),
+                        [&request](const QMBIMPendingRequest& waiting) { return waiting.kind == request.kind; });
+        if (!replaced) m_ayPendingSend.push_front(std::move(request));
+    }
+    // No connection is asked for here: a gateway that accepts and drops would
+    // be asked again at once. The next request that asks takes these along.
+    m_cBeSending = 1;
 }
 
 void QMBIMLoginAndUserInfoData::SetCurrentTalkUIN(const std::string& strUin) {
@@ -233,6 +302,7 @@ void QMBIMLoginAndUserInfoData::OnTradeLoginOut(int nFlag) {
     // must not reach the server under the next customer's.
     const std::size_t unsent = UnsentMessageCount();
     m_ayPendingSend.clear();
+    m_ayInFlight.clear();
     m_cBeSending = 0;
     if (unsent > 0) OrvMsgBox(UnsentDroppedText(unsent).c_str());
 }
@@ -415,7 +485,7 @@ void QMBIMLoginAndUserInfoData::RequestHisDetail() {
     if (!user) return;
     QMBCHqDataBuffer text;
     if (BuildGetHisDetailStringUin(&text, std::string(QMBBufferText(user->m_strInfo))) > 0)
-        queueRequest(QMBIMPendingRequest::Kind::Other, text);
+        queueRequest(QMBIMPendingRequest::Kind::Other, kChatHistoryDetailUin, text);
 }
 
 std::shared_ptr<QMBIMHistoryUser> QMBIMLoginAndUserInfoData::GetHisDetail(int nIndex) const {
@@ -425,10 +495,15 @@ std::shared_ptr<QMBIMHistoryUser> QMBIMLoginAndUserInfoData::GetHisDetail(int nI
 
 // ---- Replies --------------------------------------------------------------------------
 
-std::uint32_t QMBIMLoginAndUserInfoData::OnCommNotify(platform::MsgParam wParam, CommNotifyInfo*) {
+std::uint32_t QMBIMLoginAndUserInfoData::OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) {
     OnRecvDataState();
     const QMBCJyDataParse* parse = wParam.as<QMBCJyDataParse>();
-    if (!parse) return 1;
+    if (!parse) {
+        if (lParam && (lParam->m_nEvent == COMM_EVENT_CLOSED || lParam->m_nEvent == COMM_EVENT_CONNECT_FAILED))
+            requeueInFlight();
+        return 1;
+    }
+    if (parse->IsIphoneKey(GetRequesterKey())) takeAnswered(*parse);
     const bool login = parse->IsAction("20");
     const bool session = parse->IsAction("21");
     if (parse->GetErrorNo() < 0) {

@@ -35,10 +35,21 @@
 // the report after. Nothing the user typed is replaced: a poll or a login
 // asked for while one waits takes the place of the waiting one (newer
 // cursor or account), but a message always waits on its own. Past
-// kMaxUnsentMessages waiting messages a new one is refused, and a request
-// that cannot be written leaves the waiting ones as they were. The replies
-// all carry the engine's key and are taken by action, so those of requests
-// that waited are handled like any.
+// kMaxUnsentMessages messages that wait or are unanswered a new one is
+// refused, and a request that cannot be written leaves the waiting ones as
+// they were. The replies all carry the engine's key and are taken by
+// action, so those of requests that waited are handled like any.
+//
+// A request handed to the connection stays in flight until its answer
+// comes: a reply with the engine's key and the request's action (and its
+// request number, when the reply carries one; else the oldest in flight of
+// that action) takes it off. When the connection closes or cannot be made
+// first, what is in flight goes back ahead of what waits, in order, and goes
+// again, as written, at the next connected report. The service may have had
+// it and only its answer was lost; the engine cannot tell, and a message
+// that never arrives while shown as sent is worse than one that arrives
+// twice. Over one connection a request goes once: a repeated connected
+// report sends only what waits.
 //
 // In chat and system texts from the service the byte 0x03 is a line break,
 // kept as CR LF. A message typed by the user goes out with its line breaks
@@ -76,6 +87,8 @@ struct QMBIMPendingRequest {
     enum class Kind { Login, Poll, Message, Other };
     Kind kind = Kind::Other;
     std::string text;
+    int action = 0;                          // the Action its reply carries
+    std::optional<std::int32_t> requestNo;  // its "Reqno", when it has one
 };
 
 class QMBIMLoginAndUserInfoData : public QMBUIBaseTradeView {
@@ -129,7 +142,8 @@ public:
     // Stops the poll and wakeup timers.
     void EndTimer(int nMode);
     // EndTimer, then logged out; the waiting requests are dropped, and when
-    // typed messages were among them the user is told how many.
+    // typed messages were among them the user is told how many. Those in
+    // flight went under that login and are not sent again.
     void OnTradeLoginOut(int nFlag);
     // kUnsentDropped with the count.
     static std::string UnsentDroppedText(std::size_t count);
@@ -144,12 +158,16 @@ public:
     // The cursor of a poll reply (none when it had none).
     void SetPrice(const QMBCHqDataBuffer* pPrice);
 
+    // A reply, or the information connection closed or not made (no
+    // reply): what was in flight waits again.
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     // The connection is up: the waiting requests go, oldest first, as far as
     // the connection takes them.
     std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     // How many typed messages wait for the connection.
     std::size_t UnsentMessageCount() const;
+    // How many typed messages went to the connection and have no answer yet.
+    std::size_t UnansweredMessageCount() const;
 
     // ---- The request texts (into retStr, emptied first); the length, 0 when
     // nothing was written.
@@ -210,6 +228,8 @@ public:
     // The requests waiting for the connection, oldest first; the base's
     // m_strSending stays empty.
     std::deque<QMBIMPendingRequest> m_ayPendingSend;
+    // The requests handed to the connection and not yet answered, oldest first.
+    std::deque<QMBIMPendingRequest> m_ayInFlight;
     // Runs the contact list's refresh 0.3 s after a chat login; the chat
     // pages install it while their contact list shows.
     static std::function<void()> s_refreshContactList;
@@ -223,7 +243,11 @@ public:
 private:
     void onLoginReply(const QMBCJyDataParse& parse);
     void onTimer(bool login);
-    QMBIMQueueResult queueRequest(QMBIMPendingRequest::Kind kind, const QMBCHqDataBuffer& text);
+    QMBIMQueueResult queueRequest(QMBIMPendingRequest::Kind kind, int nAction, const QMBCHqDataBuffer& text);
+    // The request in flight that the reply (with the engine's key) answers is done.
+    void takeAnswered(const QMBCJyDataParse& parse);
+    // The connection ended: what is in flight waits again, ahead of the rest.
+    void requeueInFlight();
     void refreshContactList();
     // Drops the oldest pending messages of uins with no contact entry
     // beyond kMaxStrayPending.
@@ -236,6 +260,9 @@ private:
     bool writeCursorFile(const std::string& text) const;
 
     platform::Timer m_contactRefresh;
+    // Counts the connection's ends, so that a hand-over learns that the
+    // connection ended during it.
+    std::uint64_t m_connectionEnds = 0;
 };
 
 // The one engine; none until a home page or a chat page makes it.

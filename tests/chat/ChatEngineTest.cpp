@@ -11,6 +11,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -537,6 +539,119 @@ TEST_F(ChatEngineTest, ATradeLoginChangeDropsWhatWaitsAndCountsTheMessages) {
         EXPECT_EQ(alertMessages(), c.said) << "told once";
     }
     EXPECT_EQ(QMBIMLoginAndUserInfoData::UnsentDroppedText(3), "有3条聊天消息未能发出，已取消。");
+}
+
+// What went to the connection stays until its answer takes it off: a reply
+// with the engine's key and the request's action, by its request number
+// when it carries one, else the oldest. When the connection ends first, it
+// waits again ahead of what waits, in the order asked for, its text as it
+// went; a poll asked for meanwhile stands for the one that went. A repeated
+// connected report sends nothing again.
+TEST_F(ChatEngineTest, WhatWentWaitsAgainWhenTheConnectionEndsBeforeItsAnswer) {
+    using Kind = QMBIMPendingRequest::Kind;
+    ASSERT_TRUE(SetTradeCipherKey(mgrtest::kKey));
+    // A connected session without a socket takes whatever is handed to it.
+    g_pExchangeCommManagerZX->m_pSession->m_nSessionStatus = 2;
+    mgrtest::RecordingListener wire;
+    g_pExchangeCommManagerZX->Add(&wire);
+    const auto handedOver = [&wire] { return wire.of(COMM_EVENT_SEND).size(); };
+    const auto names = [](const std::deque<QMBIMPendingRequest>& requests) {
+        std::vector<std::string> out;
+        for (const QMBIMPendingRequest& r : requests) {
+            if (r.kind == Kind::Poll) {
+                out.push_back("poll");
+            } else {
+                const std::size_t open = r.text.find("<GRID0>") + 7;
+                out.push_back(r.text.substr(open, r.text.find("</GRID0>") - open));
+            }
+        }
+        return out;
+    };
+    const auto type = [&](const char* text) {
+        QMBCHqDataBuffer message;
+        message.CopyStr(text);
+        ASSERT_EQ(engine->SessionWQ(&message), QMBIMQueueResult::Queued);
+    };
+    const auto ended = [](std::int32_t event) {
+        CommNotifyInfo record{};
+        record.m_nEvent = event;
+        g_pExchangeCommZX->OnCommNotify(platform::MsgParam(0), &record);
+    };
+    // The reply to the request in flight at the index: by its number, or
+    // without one.
+    const auto answer = [&](std::size_t at, bool numbered, int errorNo = 0, std::int32_t key = 0) {
+        ASSERT_LT(at, engine->m_ayInFlight.size());
+        const std::optional<std::int32_t> number = engine->m_ayInFlight[at].requestNo;
+        ASSERT_TRUE(number.has_value());
+        const std::string line = numbered ? "Reqno=" + std::to_string(*number) + "\r\n" : "";
+        offerInfoReply(head(21, errorNo, key) + line + table("GRID0", {}) + table("GRID1", {}));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+        std::int32_t end;
+        std::vector<std::string> inFlight;  // before the end
+        std::vector<std::string> waiting;   // after it
+    };
+    const std::vector<std::string> all{"first", "poll", "second"};
+    const Case cases[] = {
+        {"closed before any answer", nullptr, COMM_EVENT_CLOSED, all, all},
+        {"no connection made", nullptr, COMM_EVENT_CONNECT_FAILED, all, all},
+        {"the first answered", [&] { answer(0, false); }, COMM_EVENT_CLOSED, {"poll", "second"}, {"poll", "second"}},
+        {"the last answered by its number", [&] { answer(2, true); }, COMM_EVENT_CLOSED, {"first", "poll"},
+         {"first", "poll"}},
+        {"all answered",
+         [&] {
+             for (int i = 0; i < 3; ++i) answer(0, false);
+         },
+         COMM_EVENT_CLOSED, {}, {}},
+        {"an error answer is an answer", [&] { answer(0, false, -200002); }, COMM_EVENT_CLOSED, {"poll", "second"},
+         {"poll", "second"}},
+        {"a reply to another requester", [&] { answer(0, false, 0, engine->GetRequesterKey() + 1); },
+         COMM_EVENT_CLOSED, all, all},
+        {"a repeated connected report", [] { mgrtest::connectionUp(*g_pExchangeCommZX); }, COMM_EVENT_CLOSED, all,
+         all},
+        {"a message typed meanwhile waits behind", [&] { type("third"); }, COMM_EVENT_CLOSED, all,
+         {"first", "poll", "second", "third"}},
+        {"a poll asked for meanwhile", [&] { engine->SessionWQ(nullptr); }, COMM_EVENT_CLOSED, all,
+         {"first", "second", "poll"}},
+        {"a trade login change", [&] { engine->OnTradeLoginOut(0); }, COMM_EVENT_CLOSED, {}, {}},
+    };
+    logIn();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine->m_ayPendingSend.clear();
+        engine->m_ayInFlight.clear();
+        type("first");
+        ASSERT_EQ(engine->SessionWQ(nullptr), QMBIMQueueResult::Queued);
+        type("second");
+        const std::size_t before = handedOver();
+        mgrtest::connectionUp(*g_pExchangeCommZX);
+        ASSERT_EQ(handedOver(), before + 3);
+        ASSERT_EQ(names(engine->m_ayInFlight), all);
+        EXPECT_TRUE(engine->m_ayPendingSend.empty());
+        const std::deque<QMBIMPendingRequest> went = engine->m_ayInFlight;
+
+        if (c.meanwhile) c.meanwhile();
+        EXPECT_EQ(handedOver(), before + 3) << "each went once";
+        EXPECT_EQ(names(engine->m_ayInFlight), c.inFlight);
+        ended(c.end);
+        EXPECT_TRUE(engine->m_ayInFlight.empty());
+        EXPECT_EQ(names(engine->m_ayPendingSend), c.waiting);
+        for (std::size_t i = 0; i < went.size(); ++i) {
+            if (went[i].kind != Kind::Message) continue;
+            const auto again = std::find_if(engine->m_ayPendingSend.begin(), engine->m_ayPendingSend.end(),
+                                            [&](const QMBIMPendingRequest& r) { return r.text == went[i].text; });
+            const bool waits = std::find(c.waiting.begin(), c.waiting.end(), all[i]) != c.waiting.end();
+            EXPECT_EQ(again != engine->m_ayPendingSend.end(), waits) << all[i] << " waits again as it went";
+        }
+        EXPECT_EQ(engine->m_cBeSending, c.waiting.empty() ? 0 : 1);
+        EXPECT_EQ(engine->UnsentMessageCount() + engine->UnansweredMessageCount(),
+                  static_cast<std::size_t>(std::count_if(c.waiting.begin(), c.waiting.end(),
+                                                         [](const std::string& n) { return n != "poll"; })));
+    }
+    EXPECT_TRUE(alertMessages().empty()) << "nothing that waited was dropped";
+    g_pExchangeCommManagerZX->Remove(&wire);
 }
 
 // Requests wait in the order asked for: a poll or a login takes the place

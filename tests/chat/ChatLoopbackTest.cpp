@@ -5,7 +5,9 @@
 // Then the talk area typed into while the information connection is cut:
 // what was typed waits in order and reaches the server once when the
 // connection is back, its replies' system messages are taken once, and a
-// trade login change drops it.
+// trade login change drops it. A message typed while a peer accepts the
+// connection and drops it at once goes again after the reconnect, once, and
+// is kept until its answer comes.
 #include "ChatUiTestSupport.h"
 #include "chat/VQUIIMFriendTalkingView.h"
 #include "comm/ConnectionCutTestSupport.h"
@@ -158,6 +160,20 @@ protected:
     }
     std::vector<std::string> counts;
 };
+
+// How the information connection fails while a message is typed: a peer
+// that accepts it and closes it at once (a gateway whose server is down), a
+// port nobody listens on, or not at all.
+struct TypedMeanwhile {
+    enum class Cut { AcceptedThenDropped, Refused, None };
+    const char* name;
+    Cut cut;
+};
+
+void PrintTo(const TypedMeanwhile& row, std::ostream* os) { *os << row.name; }
+
+class ChatTypedMeanwhileLoopbackTest : public ChatOfflineLoopbackTest,
+                                       public ::testing::WithParamInterface<TypedMeanwhile> {};
 
 }  // namespace
 
@@ -422,3 +438,87 @@ TEST_F(ChatOfflineLoopbackTest, ATradeLoginChangeDropsTheWaitingMessageAndSaysSo
     EXPECT_TRUE(controls->sent().empty());
     EXPECT_EQ(timesSaid(), 1) << "told once";
 }
+
+// A message typed while the information connection fails reaches the
+// server once after the reconnect, and is kept until its answer comes: when
+// the connection it went on was accepted and then dropped, it goes again;
+// a repeated connected report of the connection that has it sends nothing
+// again.
+TEST_P(ChatTypedMeanwhileLoopbackTest, AMessageArrivesOnceAndIsKeptUntilItsAnswer) {
+    using Cut = TypedMeanwhile::Cut;
+    const Cut how = GetParam().cut;
+    mgrtest::RecordingListener ends;
+    g_pExchangeCommZX->Add(&ends);
+    const auto endsOf = [&ends](std::int32_t event) { return ends.of(event).size(); };
+    if (how == Cut::AcceptedThenDropped) {
+        server.setConnectionSetup(Channel::Info, {.dropOnAccept = true});
+        server.dropConnection(server.lastConnection(Channel::Info));
+        ASSERT_TRUE(processEventsUntil([] { return infoSessionStatus() == 0; }));
+    } else if (how == Cut::Refused) {
+        ASSERT_NO_FATAL_FAILURE(cut());
+    } else {
+        server.holdOutput(server.lastConnection(Channel::Info), true);
+    }
+    const std::size_t closedBefore = endsOf(COMM_EVENT_CLOSED);
+    const std::size_t failedBefore = endsOf(COMM_EVENT_CONNECT_FAILED);
+    const int connectionsBefore = server.connectionCount(Channel::Info);
+    const std::size_t before = server.tradeRequests().size();
+    send("typed meanwhile");
+
+    if (how != Cut::None) {
+        ASSERT_TRUE(processEventsUntil([&] {
+            return endsOf(COMM_EVENT_CLOSED) > closedBefore || endsOf(COMM_EVENT_CONNECT_FAILED) > failedBefore;
+        }));
+        ASSERT_TRUE(testsupport::settle());
+        if (how == Cut::AcceptedThenDropped) {
+            EXPECT_EQ(server.connectionCount(Channel::Info), connectionsBefore + 1) << "accepted";
+            ASSERT_EQ(endsOf(COMM_EVENT_CLOSED), closedBefore + 1) << "connected, then closed";
+            EXPECT_EQ(endsOf(COMM_EVENT_CONNECT_FAILED), failedBefore);
+        } else {
+            EXPECT_EQ(server.connectionCount(Channel::Info), connectionsBefore);
+            EXPECT_GT(endsOf(COMM_EVENT_CONNECT_FAILED), failedBefore);
+        }
+        EXPECT_EQ(server.tradeRequests().size(), before) << "nothing reached the server";
+        EXPECT_EQ(engine->UnsentMessageCount(), 1u) << "it waits again";
+        EXPECT_EQ(engine->UnansweredMessageCount(), 0u);
+
+        // Mended; the answers of the next connection wait to be let out.
+        server.setConnectionSetup(Channel::Info, {.holdOutput = true});
+        if (how == Cut::Refused) mend();
+        // The next poll asks for the connection again.
+        loop->advance(QMBIMLoginAndUserInfoData::kPollSeconds);
+    }
+    ASSERT_TRUE(processEventsAndClockUntil([&] { return !controls->sent().empty(); }));
+    EXPECT_EQ(sentTexts(), std::vector<std::string>{"typed meanwhile"});
+    EXPECT_EQ(engine->UnansweredMessageCount(), 1u) << "kept until its answer";
+    EXPECT_EQ(engine->UnsentMessageCount(), 0u);
+
+    // The connection that has it is reported up again: nothing goes again.
+    askForTheConnection();
+    loop->advance(1.0);
+    ASSERT_TRUE(testsupport::settle());
+    EXPECT_EQ(controls->sent().size(), 1u);
+    EXPECT_EQ(engine->UnansweredMessageCount(), 1u);
+
+    server.holdOutput(server.lastConnection(Channel::Info), false);
+    ASSERT_TRUE(processEventsUntil([&] { return engine->UnansweredMessageCount() == 0; }));
+    EXPECT_EQ(engine->UnsentMessageCount(), 0u);
+
+    // A poll brings the advisor's answer; the message went once.
+    server.setConnectionSetup(Channel::Info, {});
+    const int sessions = controls->sessions();
+    loop->advance(QMBIMLoginAndUserInfoData::kPollSeconds);
+    ASSERT_TRUE(processEventsAndClockUntil([&] { return controls->sessions() > sessions; }));
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return transcript().find(std::string(chat::kAnswerPrefix) + "typed meanwhile") != std::string::npos; }));
+    EXPECT_EQ(sentTexts(), std::vector<std::string>{"typed meanwhile"}) << "once";
+    EXPECT_EQ(transcript().find("\ntyped meanwhile\n"), transcript().rfind("\ntyped meanwhile\n"))
+        << "echoed once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, ChatTypedMeanwhileLoopbackTest,
+    ::testing::Values(TypedMeanwhile{"acceptedThenDropped", TypedMeanwhile::Cut::AcceptedThenDropped},
+                      TypedMeanwhile{"refusedPort", TypedMeanwhile::Cut::Refused},
+                      TypedMeanwhile{"answered", TypedMeanwhile::Cut::None}),
+    [](const ::testing::TestParamInfo<TypedMeanwhile>& row) { return std::string(row.param.name); });

@@ -313,6 +313,11 @@ void TestServer::onNewConnection(Channel channel) {
         const int id = begin(channel, socket, false);
         log(std::string(channelName(channel)) + " connection " + std::to_string(id) +
             " from port " + std::to_string(socket->peerPort()));
+        if (m_setup[slot(channel)].dropOnAccept) {
+            log("connection " + std::to_string(id) + " dropped on accept");
+            close(m_connections[id], true);
+            continue;
+        }
         connect(socket, &QTcpSocket::readyRead, this, [this, id] { onReadyRead(id); });
         connect(socket, &QTcpSocket::disconnected, this, [this, id] { onDisconnected(id); });
         // Bytes may have come with the connection.

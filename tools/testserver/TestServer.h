@@ -119,6 +119,9 @@ public:
     struct ConnectionSetup {
         bool stalled = false;
         bool holdOutput = false;
+        // Closed as soon as it is accepted, before a byte is read: a gateway
+        // whose server is down. The client sees it connect, then end.
+        bool dropOnAccept = false;
     };
 
     // tradeKey: the cipher key shared with the client (kTradeKeyLength
