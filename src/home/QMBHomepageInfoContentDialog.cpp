@@ -254,6 +254,11 @@ std::uint32_t QMBHomepageInfoContentDialog::OnCommNotify(MsgParam wParam, CommNo
         StopProcessBar();
         if (reply->IsAction(kStatementAction) && m_isLoadDZZD) {
             m_isLoadDZZD = false;
+            // Alerts lie under the dialogs' mask: the empty viewer goes at
+            // once, so the message is what the customer sees.
+            auto keep = shared_from_this();
+            leaveDispatchers();
+            dismissAnimated(false);
             warningMessage(kNoStatementMessage);
         }
         return 0;

@@ -7,7 +7,8 @@
 //   news file   loadPDFInfo: asks for the item list (Action 80), then has the
 //               downloader fetch the first row's file (Action 20106).
 //   statement   loadDZZD: asks for the month's e-statement (Action 25001)
-//               and shows the PDF the reply carries.
+//               and shows the PDF the reply carries. A refused month closes
+//               the viewer at once and leaves only the message.
 //   page        LoadURLRequest: a web address, or a file of the local page
 //               folder; no request.
 // Everything goes over the information connection. Texts of the server and

@@ -58,7 +58,11 @@ public:
     void QuitOrderCenter() override;
     void OnLoadCryptJSFile() override;
     void OnFirstLoadPage() override;
+    // The chat engine's count of waiting messages. The page's functions come
+    // with the scripts its load runs: a count that comes before the page's
+    // set-up is kept, and every page gets the last count once it is set up.
     void onUpdateIMMsgCount(const std::string& count);
+    void webViewDidStartLoad(platform::UIWebView* webView) override;
     void OnDealOtherRequestData(const std::shared_ptr<VQWebViewCommData>& request) override;
     void DealMenuSite(const QMBJumpToZXMenuSite* site, const std::string& name);
     // The no-rights dialog for a rights record, or for a menu title of the
@@ -130,4 +134,7 @@ private:
     static std::optional<std::string> PageFolderPath(const std::string& name);
 
     std::shared_ptr<VQPLOrderCenterViewController> m_orderCenter;
+    std::optional<std::string> m_lastIMCount;
+    // The page now shown has had its set-up (OnFirstLoadPage).
+    bool m_pageSetUp = false;
 };

@@ -32,6 +32,7 @@
 using platform::ConsoleLog;
 using platform::New;
 using platform::UINavigationController;
+using platform::UIWebView;
 
 namespace {
 
@@ -150,10 +151,19 @@ void VQUIWebHomeView::OnLoadCryptJSFile() {
 void VQUIWebHomeView::OnFirstLoadPage() {
     Evaluate(PushScript("SetSYSUserStock", userStockString));
     Evaluate(PushScript("SetSYSUserInfo", loginInfoString));
+    m_pageSetUp = true;
+    if (m_lastIMCount) Evaluate(PushScript("SetIMMessageInfo", *m_lastIMCount));
 }
 
 void VQUIWebHomeView::onUpdateIMMsgCount(const std::string& count) {
-    if (innerWebView) Evaluate(PushScript("SetIMMessageInfo", count));
+    m_lastIMCount = count;
+    // Before its set-up the page lacks SetIMMessageInfo: the set-up gives it the last count.
+    if (innerWebView && m_pageSetUp) Evaluate(PushScript("SetIMMessageInfo", count));
+}
+
+void VQUIWebHomeView::webViewDidStartLoad(UIWebView* webView) {
+    VQUIWebInnerView::webViewDidStartLoad(webView);
+    if (webView == innerWebView.get()) m_pageSetUp = false;
 }
 
 // ---- The home page's functions ----

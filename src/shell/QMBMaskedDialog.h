@@ -13,8 +13,8 @@
 //
 // dismissAnimated: a fade (or none), then the dialog leaves the stack where
 // it stands in it; the dialog below comes back with a bounce only when the
-// top one went; the last one takes the mask window away and gives the key
-// back to the first window.
+// top one went and it is not fading out itself; the last one takes the mask
+// window away and gives the key back to the first window.
 //
 // The centre is the screen's centre in every orientation and system
 // version: the kit lays the mask window out in the turned screen, whose
@@ -246,10 +246,10 @@ private:
         this->removeFromSuperview();
         this->setHidden(true);
         // The dialog's own entry goes, wherever it stands; the one below
-        // comes back only when the top went.
+        // comes back only when the top went, and not while it fades out.
         const bool wasTop = !s.stack.empty() && s.stack.back() == self();
         s.stack.erase(std::remove(s.stack.begin(), s.stack.end(), self()), s.stack.end());
-        if (wasTop && !s.stack.empty()) {
+        if (wasTop && !s.stack.empty() && s.stack.back()->showing()) {
             Kind* top = s.stack.back();
             top->setHidden(false);
             static_cast<QMBMaskedDialog*>(top)->bounce();

@@ -203,19 +203,38 @@ TEST_F(HomepageDialogTest, TheStackFollowsShowsAndDismissalsInAnyOrder) {
 }
 
 TEST_F(HomepageDialogTest, TheDialogBelowBouncesAgainWhenTheTopGoes) {
-    auto a = dialog("a");
-    auto b = dialog("b");
-    a->show();
-    finishAnimations();
-    b->show();
-    finishAnimations();
-    EXPECT_TRUE(a->isHidden());
-    b->dismissAnimated(false);
-    EXPECT_FALSE(a->isHidden());
-    EXPECT_TRUE(turnedAndScaled(a->transform(), statusBar(), 1.1)) << "the bounce starts again";
-    finishAnimations();
-    EXPECT_TRUE(turnedAndScaled(a->transform(), statusBar(), 1));
-    EXPECT_EQ(a->heard, (std::vector<std::string>{"willPresent", "didPresent"}));
+    struct Case {
+        const char* name;
+        bool belowFading;  // a's fade began when b showed, as OK of a dialog that opens another
+    };
+    const Case cases[] = {{"a shown", false}, {"a fading out", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto a = dialog("a");
+        auto b = dialog("b");
+        a->show();
+        finishAnimations();
+        if (c.belowFading) a->dismissAnimated(true);
+        b->show();
+        loop->advance(0.1);
+        EXPECT_TRUE(a->isHidden());
+        b->dismissAnimated(false);
+        if (!c.belowFading) {
+            EXPECT_FALSE(a->isHidden());
+            EXPECT_TRUE(turnedAndScaled(a->transform(), statusBar(), 1.1)) << "the bounce starts again";
+            finishAnimations();
+            EXPECT_TRUE(turnedAndScaled(a->transform(), statusBar(), 1));
+            EXPECT_EQ(a->heard, (std::vector<std::string>{"willPresent", "didPresent"}));
+            a->dismissAnimated(false);
+            continue;
+        }
+        EXPECT_TRUE(a->isHidden()) << "a dialog on its way out does not come back";
+        EXPECT_EQ(stack(), std::vector<QMBHomepageDialog*>{a.get()});
+        finishAnimations();
+        EXPECT_TRUE(stack().empty());
+        EXPECT_EQ(QMBHomepageDialog::maskWindow(), nullptr) << "its fade still ends the mask";
+        EXPECT_EQ(a->heard, (std::vector<std::string>{"willPresent", "didPresent", "willDismiss", "didDismiss"}));
+    }
 }
 
 TEST_F(HomepageDialogTest, AFadedDismissalEndsWhenTheFadeStopsAndTheDialogCanComeBack) {

@@ -1,26 +1,36 @@
 // The viewer dialog against the loopback test server over a real
 // information connection: the monthly statement (Action 25001) of the four
 // months the month dialog offers, two with a PDF and two refused, a refusal
-// and an empty answer on demand, another account; and a news file (Action
-// 80, then 20106) shown once, as a PDF or as text.
+// and an empty answer on demand, another account; a month chosen by clicks
+// in the month dialog, where a refused one leaves no viewer and its message
+// on top; and a news file (Action 80, then 20106) shown once, as a PDF or as
+// text.
 #include "HomeTestSupport.h"
 #include "comm/ManagerTestSupport.h"
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/QMBLoginData.h"
 #include "comm/TradeRequestRecords.h"
+#include "home/QMBHomePageDZDPromptDlg.h"
 #include "home/QMBHomepageInfoContentDialog.h"
+#include "platform/ui/QtViews.h"
+#include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIAnimationService.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIPickerView.h"
 #include "platform/ui/UIWindow.h"
+#include "platform/ui/WindowAlertPresenter.h"
 #include "support/TestSupport.h"
 #include "testserver/AccountScript.h"
 #include "testserver/InfoScript.h"
 #include "testserver/StatementScript.h"
 #include "testserver/TestServer.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -56,6 +66,21 @@ protected:
         window.reset();
         platform::UIAnimationService::shared().reset();
         platform::UIApplication::sharedApplication().resetForTesting();
+    }
+    // A left click as the window system delivers it: to the topmost widget
+    // under the point (given in the view's own coordinates).
+    void clickOnScreen(const platform::UIView* view, CGPoint inView) {
+        QWidget* screen = &platform::ScreenWidget::shared();
+        ASSERT_TRUE(screen->windowHandle());
+        ASSERT_NE(view->window(), nullptr);
+        const CGPoint p = view->convertPointToView(inView, nullptr);
+        const QPoint at = platform::widgetOf(view->window())->mapTo(screen, QPoint(qRound(p.x), qRound(p.y)));
+        QTest::mouseClick(screen->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        loop->runPending();
+    }
+    void clickOnScreen(const platform::UIView* view) {
+        const CGSize size = view->bounds().size;
+        clickOnScreen(view, CGPointMake(size.width / 2, size.height / 2));
     }
     std::size_t requestsOf(int action) const {
         std::size_t n = 0;
@@ -118,6 +143,91 @@ TEST_F(StatementLoopbackTest, TwoOfTheFourMonthsHaveAStatement) {
         platform::UIAnimationService::shared().finishAll();
         EXPECT_FALSE(std::filesystem::exists(path));
         for (auto& alert : platform::UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+    }
+}
+
+TEST_F(StatementLoopbackTest, ARefusedMonthOfTheMonthDialogLeavesOnlyItsMessage) {
+    struct Case {
+        const char* name;
+        int yearRowsDown;   // the year wheel turned by a click this many rows below its selection
+        int monthRowsDown;  // the same for the month wheel
+        std::string month;
+        bool statement;
+    };
+    // The device and the server are both in January 2027: 202610 .. 202701 are offered.
+    const Case cases[] = {
+        {"the oldest month has none", 0, 0, "202610", false},
+        {"this month is not closed", 1, 0, "202701", false},
+        {"two months back has a statement", 0, 1, "202611", true},
+    };
+    std::tm january{};
+    january.tm_year = 2027 - 1900;
+    january.tm_mon = 0;
+    january.tm_mday = 15;
+    january.tm_hour = 12;
+    january.tm_isdst = -1;
+    loop->setWallClock(static_cast<double>(std::mktime(&january)));
+    // Alerts drawn in the application's window, as the program has them.
+    struct DrawnAlerts {
+        explicit DrawnAlerts(platform::UIWindow* window, platform::AlertPresenter& after)
+            : presenter(window), restore(after) {
+            platform::setAlertPresenter(&presenter);
+        }
+        ~DrawnAlerts() {
+            for (auto& alert : platform::UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+            platform::setAlertPresenter(&restore);
+        }
+        platform::WindowAlertPresenter presenter;
+        platform::AlertPresenter& restore;
+    } drawn(window.get(), comm.alerts);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dlg = platform::New<QMBHomePageDZDPromptDlg>();
+        dlg->show();
+        platform::UIAnimationService::shared().finishAll();
+        platform::UIPickerView* picker = dlg->picker.get();
+        for (const auto& [component, rows] : {std::pair{0, c.yearRowsDown}, std::pair{1, c.monthRowsDown}}) {
+            if (rows == 0) continue;
+            const CGRect wheel = picker->rectForComponent(component);
+            clickOnScreen(picker, CGPointMake(CGRectGetMidX(wheel), CGRectGetMidY(wheel) + 44.0 * rows));
+            loop->advance(2);
+        }
+        ASSERT_EQ(dlg->getTime(), c.month);
+        const std::size_t before = requestsOf(testserver::statement::kStatement);
+        clickOnScreen(dlg->m_OK.get());
+        ASSERT_NE(dlg->tmpDlg, nullptr);
+        QMBHomepageInfoContentDialog* viewer = dlg->tmpDlg.get();
+        ASSERT_TRUE(processEventsAndClockUntil([&] { return !viewer->isLoadDZZD(); }));
+        ASSERT_EQ(requestsOf(testserver::statement::kStatement), before + 1);
+        EXPECT_EQ(server.tradeRequests().back().field("BeginDate"), c.month);
+        EXPECT_FALSE(dlg->visible()) << "the month dialog does not come back";
+        platform::UIAnimationService::shared().finishAll();
+        const auto alerts = platform::UIAlertView::visibleAlerts();
+        if (c.statement) {
+            EXPECT_TRUE(alerts.empty());
+            EXPECT_TRUE(viewer->visible());
+            EXPECT_EQ(QMBHomepageDialog::dialogStack(), std::vector<QMBHomepageDialog*>{viewer});
+            EXPECT_EQ(viewer->shownKind(), Shown::Pdf);
+            viewer->cancel();
+            platform::UIAnimationService::shared().finishAll();
+            continue;
+        }
+        EXPECT_FALSE(viewer->showing());
+        EXPECT_TRUE(QMBHomepageDialog::dialogStack().empty()) << "no viewer for a month without a statement";
+        EXPECT_EQ(QMBHomepageDialog::maskWindow(), nullptr);
+        EXPECT_EQ(viewer->shownKind(), Shown::Nothing);
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0]->title(), QMBHomepageInfoContentDialog::kWarningTitle);
+        EXPECT_EQ(alerts[0]->message(), QMBHomepageInfoContentDialog::kNoStatementMessage);
+        ASSERT_EQ(alerts[0]->numberOfButtons(), 1);
+        EXPECT_EQ(alerts[0]->buttonTitleAtIndex(0), QMBHomepageInfoContentDialog::kWarningButton);
+        ASSERT_NE(alerts[0]->alertPanel(), nullptr);
+        platform::UIView* ok = alerts[0]->alertPanel()->viewWithTag(100);
+        ASSERT_NE(ok, nullptr);
+        if (c.yearRowsDown == 0) testsupport::saveScreenshot(platform::grabScreen(), "statement_refused_month.png");
+        // Only an alert on top takes the click.
+        clickOnScreen(ok);
+        EXPECT_TRUE(platform::UIAlertView::visibleAlerts().empty()) << "the message is on top";
     }
 }
 
