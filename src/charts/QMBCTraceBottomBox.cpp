@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,6 +28,33 @@ constexpr int kTextTop = 10;
 constexpr int kValueBack = 15;
 constexpr int kLabelIndent = 5;
 const char* const kLabels[2][3] = {{"最高 ", "开盘 ", "涨幅 "}, {"最低 ", "昨收 ", "量比 "}};
+
+// A text of the strip: where it begins, where it must end at the latest,
+// and its drawing (with 0, only measured), which gives its width.
+struct BoxText {
+    int x;
+    int limit;
+    std::function<int(int show)> draw;
+};
+
+// The font the layout gives (the largest whose digits are lower than the
+// height and narrower than the width), made current; when a text would run
+// past its end in it, the largest narrower one in which all fit, down to
+// digits one pixel wide.
+std::shared_ptr<QMBCMacFont> FitBoxFont(QMBCOrvCDC* pDC, int height, int width, const std::vector<BoxText>& texts) {
+    const auto fits = [&texts] {
+        return std::all_of(texts.begin(), texts.end(), [](const BoxText& t) { return t.x + t.draw(0) <= t.limit; });
+    };
+    std::shared_ptr<QMBCMacFont> font = pDC->GetTextObjeceFont(height, width, nullptr);
+    pDC->SelectObjectFont(font);
+    for (int narrower = width - 1; font && narrower >= 1 && !fits(); --narrower) {
+        std::shared_ptr<QMBCMacFont> next = pDC->GetTextObjeceFont(height, narrower, nullptr);
+        if (!next) break;
+        font = std::move(next);
+        pDC->SelectObjectFont(font);
+    }
+    return font;
+}
 
 std::int32_t traceBottomBoxClamp32(double v) {
     if (!std::isfinite(v)) return 0;
@@ -141,52 +170,70 @@ void QMBCTraceBottomBox::DrawGridBox(QMBCOrvCDC* pDC, int, int, int right, int b
     const std::uint16_t market = stock.m_ciStockCode.m_cCodeType;
     const std::int32_t unit = QMBCMsgWnd::GetStockPriceUnit(market);
     const std::int16_t decimals = QMBCMsgWnd::GetStockPriceDecimal(&stock.m_ciStockCode, 0);
-    const auto narrow = pDC->GetTextObjeceFont(v, static_cast<int>(w / 10), nullptr);
-    pDC->SelectObjectFont(narrow);
-    const QMBCHqDataBuffer name = GetStockInfoName(stock);
     const int y0 = T + kTextTop, y1 = static_cast<int>(T + u + kTextTop);
-    if (!name.IsEmpty()) {
-        const int x = L + 2 * (textHeight / 2);
-        const std::string nameText(QMBBufferText(name));
-        pDC->TextOut(x, y0, nameText.c_str(), static_cast<std::uint32_t>(StyleColour(&QMBCDisStyleObj::m_nReportName)), 0);
-        const std::string codeText(QMBBufferText(GetCodeInfoCode(stock.m_ciStockCode)));
-        pDC->TextOut(x, y1, codeText.c_str(), static_cast<std::uint32_t>(StyleColour(&QMBCDisStyleObj::m_clTotalHand)), 0);
-    }
+    // Where column c begins. A text ends where the next column begins (its
+    // label stands a label's indent further), one of the last column a
+    // label's indent short of the right edge.
+    const auto column = [&](int c) { return static_cast<int>(L + w * static_cast<float>(c)); };
+    const auto figure = [&](std::int32_t number, int at, int y, int limit) {
+        return BoxText{at, limit, [=, this](int show) {
+                           return m_pMsgWnd->DrawText(pDC, number, reference, unit, decimals, at, y, -1, {0, show});
+                       }};
+    };
+    const auto plain = [pDC](int at, int y, int limit, std::string text, std::uint32_t colour) {
+        return BoxText{at, limit, [=](int show) {
+                           return show ? pDC->TextOut(at, y, text.c_str(), colour, 0)
+                                       : pDC->GetTextExtent(text.c_str()).cx;
+                       }};
+    };
 
-    pDC->SelectObjectFont(pDC->GetTextObjeceFont(v, static_cast<int>(w / 6), nullptr));
-    m_pMsgWnd->DrawText(pDC, m_pValues[0], reference, unit, decimals, static_cast<int>(L + w), y0, -1, {},
-                        0, m_MaiMaiPrice.get());
-    pDC->SelectObjectFont(narrow);
+    const QMBCHqDataBuffer name = GetStockInfoName(stock);
     QMBCFenShiObj* page = m_pMsgWnd->GetFenShiObj();
     const auto* chart = page ? dynamic_cast<const QMBCFenshiAnalysis*>(page->GetFenshiObj()) : nullptr;
-    if (const std::string time = chart ? chart->GetNewTime() : std::string(); !time.empty())
-        pDC->TextOut(static_cast<int>(L + w), y1, time.c_str(), kBottomBoxPureWhite, 0);
+    const std::string time = chart ? chart->GetNewTime() : std::string();
+    std::vector<BoxText> titles;
+    if (!name.IsEmpty()) {
+        const int x = L + 2 * (textHeight / 2);
+        titles.push_back(plain(x, y0, column(1), std::string(QMBBufferText(name)),
+                               static_cast<std::uint32_t>(StyleColour(&QMBCDisStyleObj::m_nReportName))));
+        titles.push_back(plain(x, y1, column(1), std::string(QMBBufferText(GetCodeInfoCode(stock.m_ciStockCode))),
+                               static_cast<std::uint32_t>(StyleColour(&QMBCDisStyleObj::m_clTotalHand))));
+    }
+    FitBoxFont(pDC, v, static_cast<int>(w / 10), titles);
+    for (const BoxText& title : titles) title.draw(1);
+
+    const BoxText latest{column(1), column(2), [&](int show) {
+                             return m_pMsgWnd->DrawText(pDC, m_pValues[0], reference, unit, decimals, column(1), y0, -1,
+                                                        {0, show}, 0, show ? m_MaiMaiPrice.get() : nullptr);
+                         }};
+    FitBoxFont(pDC, v, static_cast<int>(w / 6), {latest});
+    latest.draw(1);
+    if (!time.empty()) {
+        const BoxText clock = plain(column(1), y1, column(2), time, kBottomBoxPureWhite);
+        FitBoxFont(pDC, v, static_cast<int>(w / 10), {clock});
+        clock.draw(1);
+    }
 
     // In a narrow strip the column's half width no longer clears its label:
     // a value then starts where the widest label (with its blank) ends.
-    const auto x = [&](int c) {
-        const int column = static_cast<int>(L + w * static_cast<float>(c));
-        return std::max(column + g - kValueBack, column + kLabelIndent + labels);
-    };
-    const auto value = [&](std::int32_t number, int at, int y) {
-        m_pMsgWnd->DrawText(pDC, number, reference, unit, decimals, at, y, -1, {});
-    };
-    value(m_pValues[1], x(2), y0);
-    value(m_pValues[2], x(2), y1);
-    value(m_pValues[3], x(3), y0);
-    value(reference, x(3), y1);
+    const auto x = [&](int c) { return std::max(column(c) + g - kValueBack, column(c) + kLabelIndent + labels); };
+    const int last = right - kLabelIndent, x4 = x(4);
+    std::vector<BoxText> values = {figure(m_pValues[1], x(2), y0, column(3)), figure(m_pValues[2], x(2), y1, column(3)),
+                                   figure(m_pValues[3], x(3), y0, column(4)), figure(reference, x(3), y1, column(4))};
     // No percentage without a latest price or a previous close.
     if (m_pValues[0] < 1 || reference <= 0) {
-        m_pMsgWnd->DrawTextString(pDC, kTraceBottomBoxEmptyText, x(4), y0, -1, 0, 1, 0, 0, 0);
+        values.push_back({x4, last, [=, this](int show) {
+                              return m_pMsgWnd->DrawTextString(pDC, kTraceBottomBoxEmptyText, x4, y0, -1, 0, show, 0, 0,
+                                                               0);
+                          }});
     } else {
         QMBCHqDataBuffer buffer;
         const char* number = QMBCMsgWnd::LongToString(
             traceBottomBoxClamp32((static_cast<double>(m_pValues[0]) - reference) * 100), 0, reference, 2, &buffer, kTraceBottomBoxChangeMask);
-        const std::string shown = std::string(number ? number : "") + "%";
         const std::int32_t cl = m_pValues[0] > reference   ? StyleColour(&QMBCDisStyleObj::m_UpColor)
                                 : m_pValues[0] < reference ? StyleColour(&QMBCDisStyleObj::m_DownColor)
                                                            : static_cast<std::int32_t>(kBottomBoxPureWhite);
-        pDC->TextOut(x(4), y0, shown.c_str(), static_cast<std::uint32_t>(cl), 0);
+        values.push_back(plain(x4, y0, last, std::string(number ? number : "") + "%", static_cast<std::uint32_t>(cl)));
     }
     if (stock.m_l5DayVol != 0) {
         // The market's whole day, as the time-share chart's ratio pane counts it.
@@ -194,11 +241,18 @@ void QMBCTraceBottomBox::DrawGridBox(QMBCOrvCDC* pDC, int, int, int right, int b
         const float ratio = static_cast<float>(lot) * static_cast<float>(m_pMsgWnd->m_nowData.m_nowData.m_lTotal) *
                             static_cast<float>(dayMinutes) /
                             (static_cast<float>(stock.m_l5DayVol) * static_cast<float>(m_pMsgWnd->m_othData.m_nTime + 1));
-        m_pMsgWnd->DrawText(pDC, traceBottomBoxClamp32(static_cast<double>(ratio)), 0, traceBottomBoxClamp32(static_cast<double>(lot) * lot), 2,
-                            x(4) + 4, y1, -1, {});
+        const std::int32_t shown = traceBottomBoxClamp32(static_cast<double>(ratio));
+        const std::int32_t squared = traceBottomBoxClamp32(static_cast<double>(lot) * lot);
+        values.push_back({x4 + 4, last, [=, this](int show) {
+                              return m_pMsgWnd->DrawText(pDC, shown, 0, squared, 2, x4 + 4, y1, -1, {0, show});
+                          }});
     } else {
-        m_pMsgWnd->DrawText(pDC, 0, 0, 1, 0, x(4), y1, -1, {});
+        values.push_back({x4, last, [=, this](int show) {
+                              return m_pMsgWnd->DrawText(pDC, 0, 0, 1, 0, x4, y1, -1, {0, show});
+                          }});
     }
+    FitBoxFont(pDC, v, static_cast<int>(w / 10), values);
+    for (const BoxText& value : values) value.draw(1);
     pDC->SelectObjectFont(previous);
 }
 

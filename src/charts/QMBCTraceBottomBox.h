@@ -33,7 +33,10 @@ public:
     // the lot size (1 for 0), or 0 for a market the strip does not know.
     std::int32_t SetDataHand(const StockUserInfo* pStock);
     // Left and top come from the drawing rectangle; the grid counts and the
-    // colour are not used.
+    // colour are not used. Every text keeps its place; a group (name and
+    // code; the latest price; the time; the six figures) with a text that
+    // would run into the next column is drawn in the largest narrower font
+    // in which all of its texts fit.
     void DrawGridBox(QMBCOrvCDC* pDC, int left, int top, int right, int bottom, int nXGrid, int nYGrid,
                      std::int32_t LineCol);
     // Offered by the window only outside the history time-share display.

@@ -82,7 +82,7 @@ public:
     int TextOut(int x, int y, const char* s, std::uint32_t c, int f) override {
         add("text " + xy(x, y) + " \"" + (s ? s : "") + "\" " + hex(c));
         const int width = QMBCOrvCDC::TextOut(x, y, s, c, f);
-        texts.push_back({x, y, s ? s : "", width});
+        texts.push_back({x, y, s ? s : "", width, GetFontSize().cy});
         return width;
     }
     // Texts in a named font are recorded as texts too.
@@ -90,7 +90,7 @@ public:
                             const char* font) override {
         add("text " + xy(x, y) + " \"" + (s ? s : "") + "\" " + hex(c));
         const QMBCOrvSize drawn = QMBCOrvCDC::TextChinese(x, y, s, c, size, f, font);
-        texts.push_back({x, y, s ? s : "", drawn.cx});
+        texts.push_back({x, y, s ? s : "", drawn.cx, drawn.cy});
         return drawn;
     }
     int DrawText(const char* s, const QMBCOrvRect& r, int f, std::uint32_t c) override {
@@ -112,11 +112,12 @@ public:
     }
 
     std::vector<std::string> lines;
-    // Where each text of TextOut and TextChinese went, with its measured width.
+    // Where each text of TextOut and TextChinese went, with its measured
+    // width and its font's line height.
     struct Text {
         int x, y;
         std::string text;
-        int width;
+        int width, height;
     };
     std::vector<Text> texts;
     float alpha = 1.0f;

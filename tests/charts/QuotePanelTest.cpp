@@ -3,11 +3,13 @@
 // the clickable prices under real taps, paging, and the bottom quote strip.
 #include "PanelTestSupport.h"
 #include "core/QMBStringFunctions.h"
+#include "core/StockRecords.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 using charttest::ChartHome;
 using charttest::RecordingCDC;
@@ -621,21 +623,35 @@ TEST_F(QuotePanelTest, AShortStripUsesTheTextHeightLessOne) {
 }
 
 TEST_F(QuotePanelTest, NoTextOfTheStripRunsIntoTheNextOnItsRow) {
-    // The strip under a wide chart, and the narrow one beside the main quote
-    // tab's panel, where the columns are only a few characters wide.
+    // The strip under a wide chart, the narrow one beside the main quote
+    // tab's panel, where the columns are only a few characters wide, and the
+    // single-stock page's header, with figures of five digits before the
+    // point and a fall to the limit.
+    const HSStockRealTime plain = paneltest::stockRecord();
+    HSStockRealTime fiveDigits = shareOf(10139270, 12345600, 90000000.0f);
+    fiveDigits.m_lMaxPrice = 10185930;
+    fiveDigits.m_lMinPrice = 9414070;
+    HSStockRealTime limitFall = fiveDigits;
+    limitFall.m_lNewPrice = 8820000;
+    limitFall.m_lMinPrice = 8820000;
     const struct {
         const char* what;
         QMBCOrvRect rect;
+        std::int32_t prevClose;
+        HSStockRealTime record;
     } cases[] = {
-        {"wide", QMBCOrvRectMake(0, 400, 800, 500)},
-        {"narrow", QMBCOrvRectMake(0, 400, 240, 445)},
+        {"wide", QMBCOrvRectMake(0, 400, 800, 500), 7230, plain},
+        {"narrow", QMBCOrvRectMake(0, 400, 240, 445), 7230, plain},
+        {"narrow, five digits", QMBCOrvRectMake(0, 400, 240, 445), 9800000, fiveDigits},
+        {"page header, five digits", QMBCOrvRectMake(0, 0, 804, 100), 9800000, fiveDigits},
+        {"page header, limit fall", QMBCOrvRectMake(0, 0, 804, 100), 9800000, limitFall},
     };
     for (const auto& c : cases) {
-        StockUserInfo share = mkttest::stock(0x1101, "600000", 7230);
+        StockUserInfo share = mkttest::stock(0x1101, "600000", c.prevClose);
         share.m_l5DayVol = 90000;
         PanelWindow w(share, 5, QMBCOrvRectMake(0, 0, 800, 500));
         ASSERT_NE(w.strip, nullptr);
-        w.setRecord(paneltest::stockRecord());
+        w.setRecord(c.record);
         w.setOther(120, 500, 6000000, 5000000);
         w.strip->SetSize(c.rect);
         RecordingCDC dc;
@@ -651,6 +667,62 @@ TEST_F(QuotePanelTest, NoTextOfTheStripRunsIntoTheNextOnItsRow) {
                     << c.what << ": \"" << texts[i].text << "\" over \"" << texts[i - 1].text << "\"";
             EXPECT_LE(texts.back().x + texts.back().width, c.rect.right) << c.what << " row " << y;
         }
+    }
+}
+
+TEST_F(QuotePanelTest, TheStripNarrowsTheFontOfAGroupOnlyWhenOneOfItsTextsWouldNotFit) {
+    // The layout's fonts: the largest whose digits are lower than the row
+    // height and narrower than the fifth of the width divided by 11 (the
+    // labels), 6 (the latest price) or 10 (the rest); told by line height.
+    const auto lineHeight = [](int height, int width) {
+        RecordingCDC dc;
+        dc.SelectObjectFont(dc.GetTextObjeceFont(height, width, nullptr));
+        return dc.GetFontSize().cy;
+    };
+    HSStockRealTime fiveDigits = shareOf(10139270, 12345600, 90000000.0f);
+    fiveDigits.m_lMaxPrice = 10185930;
+    fiveDigits.m_lMinPrice = 9414070;
+    const struct {
+        const char* what;
+        QMBCOrvRect rect;
+        std::int32_t prevClose;
+        HSStockRealTime record;
+        bool narrowerPrice, narrowerFigures;
+    } cases[] = {
+        {"wide", QMBCOrvRectMake(0, 400, 800, 500), 7230, paneltest::stockRecord(), false, false},
+        {"narrow", QMBCOrvRectMake(0, 400, 240, 445), 7230, paneltest::stockRecord(), false, false},
+        {"page header, five digits", QMBCOrvRectMake(0, 0, 804, 100), 9800000, fiveDigits, true, true},
+    };
+    for (const auto& c : cases) {
+        StockUserInfo share = mkttest::stock(0x1101, "600000", c.prevClose);
+        SetStockInfoName(std::string("浦发银行"), &share);
+        PanelWindow w(share, 5, QMBCOrvRectMake(0, 0, 800, 500));
+        w.setRecord(c.record);
+        w.strip->SetSize(c.rect);
+        RecordingCDC dc;
+        w.strip->Draw(&dc);
+        const float column = static_cast<float>(c.rect.right - c.rect.left) / 5;
+        const int v = static_cast<int>(static_cast<float>(c.rect.bottom - c.rect.top) * 0.5f + 0.5f);
+        const int labels = lineHeight(v, static_cast<int>(column / 11));
+        const int price = lineHeight(v, static_cast<int>(column / 6));
+        const int rest = lineHeight(v, static_cast<int>(column / 10));
+        std::set<int> figures;
+        for (const RecordingCDC::Text& t : dc.texts) {
+            const std::string what = std::string(c.what) + ": \"" + t.text + "\"";
+            if (t.text.back() == ' ') {
+                EXPECT_EQ(t.height, labels) << what;
+            } else if (t.text == "浦发银行" || t.text == "600000") {
+                EXPECT_EQ(t.height, rest) << what;
+            } else if (t.x == static_cast<int>(static_cast<float>(c.rect.left) + column) && t.y == c.rect.top + 10) {
+                if (c.narrowerPrice) EXPECT_LT(t.height, price) << what;
+                else EXPECT_EQ(t.height, price) << what;
+            } else {
+                figures.insert(t.height);
+                if (c.narrowerFigures) EXPECT_LT(t.height, rest) << what;
+                else EXPECT_EQ(t.height, rest) << what;
+            }
+        }
+        EXPECT_EQ(figures.size(), 1u) << c.what << ": the six figures in one font\n" << dc.all();
     }
 }
 
