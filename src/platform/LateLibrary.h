@@ -3,7 +3,9 @@
 // needed, not at start: the parts of the kit on Qt WebEngine, Qt Multimedia
 // and Qt Positioning, whose Qt libraries (and theirs) would otherwise be
 // linked before the first window. In the normal build they lie beside the
-// layers; the static builds link their code in and never load one.
+// file that holds the layers: the program's own file, links resolved, or
+// the platform's library in a program linked to the layers' libraries. The
+// static builds link their code in and never load one.
 #include <string>
 
 namespace platform {

@@ -80,15 +80,24 @@ std::string temporary() {
 std::string bundle() {
     std::string b = withoutTrailingSlash(env("QMB_BUNDLE"));
     if (!b.empty()) return b;
-    // The program does not move while it runs: its folder is looked up once
-    // (pictures are found through here on every paint).
+    // Pictures are found through here on every paint.
     static const std::string besideProgram = [] {
-        std::error_code ec;
-        auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-        if (ec) return std::string("bundle");
-        return (exe.parent_path() / "bundle").string();
+        const std::string folder = programFolder();
+        return folder.empty() ? std::string("bundle") : folder + "/bundle";
     }();
     return besideProgram;
+}
+
+std::string programFolder() {
+    // The program does not move while it runs: its folder is looked up once.
+    // The kernel's link names the file itself, where argv[0] is as typed.
+    static const std::string folder = [] {
+        std::error_code ec;
+        auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (ec) return std::string();
+        return exe.parent_path().string();
+    }();
+    return folder;
 }
 
 }  // namespace platform::Paths

@@ -17,5 +17,9 @@ std::string library();
 std::string temporary();
 // $QMB_BUNDLE, else the folder "bundle" beside the running program. Not created.
 std::string bundle();
+// The folder of the running program's own file, symlinks resolved, however
+// it was started (by a link, a relative path or a name found on PATH);
+// empty when the system does not say.
+std::string programFolder();
 
 }  // namespace platform::Paths

@@ -76,9 +76,9 @@ protected:
     }
 
     // Started, and its run loop turning: it has sent the quote server a frame.
-    bool startAndWaitUntilRunning(const QStringList& arguments = {}) {
+    bool startAndWaitUntilRunning(const QStringList& arguments = {}, const QString& program = QMB_CLIENT_PROGRAM) {
         const std::size_t before = server.quoteFrames().size();
-        client.start(QMB_CLIENT_PROGRAM, arguments);
+        client.start(program, arguments);
         if (!client.waitForStarted(5000)) return false;
         return testsupport::processEventsUntil(
             [&] { return server.quoteFrames().size() > before || client.state() == QProcess::NotRunning; },
@@ -86,12 +86,24 @@ protected:
                client.state() == QProcess::Running;
     }
 
-    std::string output() { return client.readAll().toStdString(); }
+    // Everything the client has written so far.
+    const std::string& output() {
+        written += client.readAll().toStdString();
+        return written;
+    }
+
+    void endClient() {
+        client.kill();
+        client.waitForFinished(5000);
+        output();
+        written.clear();
+    }
 
     testsupport::TempDir home;
     testserver::TestServer server{kTradeKey};
     testserver::QuoteMarket market = testserver::QuoteMarket::Small();
     QProcess client;
+    std::string written;
 };
 
 TEST_P(ClientProgramTest, ATerminationSignalEndsItWithStatusZero) {
@@ -127,25 +139,54 @@ TEST_F(ClientStartTest, QtLibrariesTheLaunchScreenDoesNotUseAreNotLoaded) {
 }
 
 // The web engine's library finds the kit's functions in the program that
-// loads it, and brings no layer of its own.
+// loads it, and brings no layer of its own. It lies beside the program's own
+// file, which the program finds however it was started.
 TEST_F(ClientStartTest, TheFirstWebViewLoadsTheEngineOnTheProgramsOwnLayers) {
 #ifndef QMB_LATE_LIBRARIES
     GTEST_SKIP() << "this build links them in";
 #endif
-    // The fund shop, a web page, comes over the launch login.
-    ASSERT_TRUE(startAndWaitUntilRunning({"--fund-shop"})) << output();
-    const std::string maps = "/proc/" + std::to_string(client.processId()) + "/maps";
-    ASSERT_TRUE(testsupport::processEventsUntil(
-        [&] {
-            return client.state() == QProcess::NotRunning ||
-                   testsupport::readFile(maps).find("libqmb_webengine") != std::string::npos;
-        },
-        kStartGuardSeconds))
-        << output();
-    ASSERT_EQ(client.state(), QProcess::Running) << output();
-    const std::string loaded = testsupport::readFile(maps);
-    for (const char* layer : {"libqmb_ui", "libqmb_platform", "libqmb_core", "libqmb_shell"})
-        EXPECT_EQ(loaded.find(layer), std::string::npos) << layer;
+    const QString program = QMB_CLIENT_PROGRAM;
+    const std::string links = home.file("links");
+    std::filesystem::create_directory(links);
+    std::filesystem::create_symlink(QMB_CLIENT_PROGRAM, links + "/qmbclient");
+    const QProcessEnvironment environment = client.processEnvironment();
+    QProcessEnvironment onPath = environment;
+    onPath.insert("PATH", QString::fromStdString(links) + ":" + environment.value("PATH"));
+    struct Case {
+        const char* name;
+        QString program;
+        QStringList arguments;
+        QProcessEnvironment environment;
+    };
+    // The fund shop, a web page, comes over the launch login. A shell starts
+    // the program by name as a user would: QProcess would pass the path it
+    // found.
+    const Case cases[] = {
+        {"by its real path", program, {"--fund-shop"}, environment},
+        {"through a link in another folder", QString::fromStdString(links + "/qmbclient"), {"--fund-shop"},
+         environment},
+        {"by name, found on PATH", "/bin/sh", {"-c", "exec qmbclient --fund-shop"}, onPath},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        client.setProcessEnvironment(c.environment);
+        ASSERT_TRUE(startAndWaitUntilRunning(c.arguments, c.program)) << output();
+        const std::string maps = "/proc/" + std::to_string(client.processId()) + "/maps";
+        ASSERT_TRUE(testsupport::processEventsUntil(
+            [&] {
+                return client.state() == QProcess::NotRunning ||
+                       output().find("网页无法显示") != std::string::npos ||
+                       testsupport::readFile(maps).find("libqmb_webengine") != std::string::npos;
+            },
+            kStartGuardSeconds))
+            << output();
+        ASSERT_EQ(client.state(), QProcess::Running) << output();
+        const std::string loaded = testsupport::readFile(maps);
+        EXPECT_NE(loaded.find("libqmb_webengine"), std::string::npos) << output();
+        for (const char* layer : {"libqmb_ui", "libqmb_platform", "libqmb_core", "libqmb_shell"})
+            EXPECT_EQ(loaded.find(layer), std::string::npos) << layer;
+        endClient();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ClientProgramTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
