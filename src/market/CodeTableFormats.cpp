@@ -1,12 +1,12 @@
 #include "market/CodeTableFormats.h"
 
 #include "core/ByteReader.h"
+#include "market/QuoteAnswers.h"
 
 #include <cstring>
 
 namespace {
 
-constexpr std::size_t kAnswerHeadBytes = 16;
 constexpr std::size_t kInitBlocksOffset = 20;
 constexpr std::size_t kNetRecordsOffset = 20;
 constexpr std::size_t kBlockTrailerBytes = 288;
@@ -42,7 +42,7 @@ std::vector<std::string_view> lines(std::string_view text) {
 InitAnswerScan ScanInitAnswer(char* pData, std::size_t nSize) {
     InitAnswerScan scan;
     ByteReader reader(pData, nSize);
-    reader.skip(kAnswerHeadBytes);
+    reader.skip(kQuoteAnswerHeadBytes);
     const std::int16_t count = reader.readI16();
     if (!reader.ok() || count <= 0 || nSize < kInitBlocksOffset) return scan;
     scan.count = count;
@@ -62,7 +62,7 @@ InitAnswerScan ScanInitAnswer(char* pData, std::size_t nSize) {
 std::vector<const StockInitInfo*> ScanNetSearchAnswer(const char* pData, std::size_t nSize) {
     std::vector<const StockInitInfo*> records;
     ByteReader reader(pData, nSize);
-    reader.skip(kAnswerHeadBytes);
+    reader.skip(kQuoteAnswerHeadBytes);
     const std::int16_t count = reader.readI16();
     reader.seek(kNetRecordsOffset);
     if (!reader.ok() || count <= 0) return records;

@@ -13,6 +13,7 @@
 #include "market/CodeTableFormats.h"
 #include "market/MarketCacheFile.h"
 #include "market/QMBStockTypeEx.h"
+#include "market/QuoteAnswers.h"
 #include "market/QuoteRecords.h"
 #include "platform/NotificationCenter.h"
 
@@ -27,7 +28,6 @@ namespace {
 
 constexpr std::uint16_t kLowNibble = 0x000F;
 constexpr std::uint16_t kOneMarketInitData = 0x070A;
-constexpr std::size_t kInitAnswerHeadBytes = sizeof(DataHead);
 constexpr std::size_t kInitAnswerBlocksOffset = 20;  // head, block count, a zero word
 constexpr std::size_t kRequestHeadBytes = 20;  // AskData without its codes
 constexpr int kExtraCodeCount = 2;  // the list head and the spare entry count as codes
@@ -64,9 +64,9 @@ std::string marketInfoPath() {
 
 // The block of a market description entry (after its 16-byte answer head).
 std::optional<MarketBlockView> marketInfoBlock(const QMBCHqDataBuffer& entry) {
-    if (!entry.data() || entry.size() <= static_cast<std::int32_t>(kInitAnswerHeadBytes)) return std::nullopt;
-    return MarketBlockView::ParseExact(const_cast<char*>(entry.data()) + kInitAnswerHeadBytes,
-                                       static_cast<std::size_t>(entry.size()) - kInitAnswerHeadBytes);
+    if (!entry.data() || entry.size() <= static_cast<std::int32_t>(kQuoteAnswerHeadBytes)) return std::nullopt;
+    return MarketBlockView::ParseExact(const_cast<char*>(entry.data()) + kQuoteAnswerHeadBytes,
+                                       static_cast<std::size_t>(entry.size()) - kQuoteAnswerHeadBytes);
 }
 
 std::unique_ptr<StockUserInfo> userInfoOf(const StockInitInfo& record) {
@@ -347,7 +347,7 @@ void QMBCDealInitStock::DealMarketInfo(char* pData, CommNotifyInfo* pInfo) {
 }
 
 bool QMBCDealInitStock::AddMarketInfoData(const char* pData, int nSize, int) {
-    if (!pData || nSize <= static_cast<int>(kInitAnswerHeadBytes)) return false;
+    if (!pData || nSize <= static_cast<int>(kQuoteAnswerHeadBytes)) return false;
     QMBCHqDataBuffer entry;
     entry.CopyData(pData, nSize);
     const std::optional<MarketBlockView> block = marketInfoBlock(entry);
@@ -381,7 +381,7 @@ void QMBCDealInitStock::SaveAndLoadMarketInfo(bool bSave, int) {
     }
     if (!m_pMarketInfoList.empty()) return;
     std::vector<QMBCHqDataBuffer> entries;
-    const MarketCacheRead read = ReadMarketCacheFile(marketInfoPath(), entries, kInitAnswerHeadBytes);
+    const MarketCacheRead read = ReadMarketCacheFile(marketInfoPath(), entries, kQuoteAnswerHeadBytes);
     if (read == MarketCacheRead::Cut)
         QMBCMacFilePath::WriteLog("MarketInfo.dat cut short at a damaged entry: the " + std::to_string(entries.size()) +
                                   " descriptions before it are kept");

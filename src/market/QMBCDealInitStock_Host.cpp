@@ -14,6 +14,7 @@
 #include "market/QMBFinanceData.h"
 #include "market/QMBHostDelegate.h"
 #include "market/QMBUserStockLists.h"
+#include "market/QuoteAnswers.h"
 #include "market/RealTimeItems.h"
 
 #include <algorithm>
@@ -216,7 +217,7 @@ void QMBCDealInitStock::DealUserStock(const char* pData, CommNotifyInfo* pInfo) 
     const std::int32_t key = reader.readI32();
     if (!reader.ok() || index != m_nHostPacketIndex || key != GetRequesterKey()) return;
     m_bRequestUserStock = false;
-    const std::optional<std::int32_t> count = RealTimeItemCount(pData, nLen);
+    const std::optional<std::int32_t> count = ReadQuoteRealTimeCount(QuoteAnswerBytes(pData, nLen));
     if (!count || *count <= 0) return;
 
     std::string text = kListHeader;

@@ -10,9 +10,12 @@
 #include "market/QMBCFenShiObj.h"
 #include "market/QMBCMsgWnd.h"
 #include "market/QMBFinanceShow.h"
+#include "market/QuoteAnswers.h"
 #include "platform/ui/UIViewController.h"
 
 #include <new>
+#include <optional>
+#include <span>
 #include <string>
 
 namespace {
@@ -25,7 +28,6 @@ constexpr std::uint16_t kCommFirstUnroutedType = 0x9000;
 constexpr std::uint16_t kNextStockDown = 1, kNextStockUp = 2;
 // The requester keys a find-code request carries on the time-share and K-line pages.
 constexpr std::int32_t kFindCodeFenShiKey = 0x0301, kFindCodeTechKey = 0x040A;
-constexpr std::size_t kAnswerHead = 16;
 constexpr char kCancelPushLog[] = "发送清空主推包";
 // Times data lost with a connection is asked for again before the window gives up.
 constexpr int kAskAgainLimit = 1;
@@ -219,14 +221,14 @@ std::uint32_t QMBCMsgWnd::OnCommNotify(platform::MsgParam, CommNotifyInfo* lPara
 }
 
 void QMBCMsgWnd::route(const char* pData, std::int32_t nLen, CommNotifyInfo* pInfo) {
-    ByteReader reader(pData, nLen > 0 ? static_cast<std::size_t>(nLen) : 0);
-    const std::uint16_t type = reader.readU16();
-    reader.skip(2);
-    const std::int32_t key = reader.readI32();
-    if (!reader.ok() || reader.size() < kAnswerHead) {
+    const std::span<const char> answer = QuoteAnswerBytes(pData, nLen);
+    const std::optional<QuoteAnswerHead> head = ReadQuoteAnswerHead(answer);
+    if (!head) {
         QMBCMacFilePath::WriteLog("quote answer of " + std::to_string(nLen) + " bytes dropped: shorter than its head");
         return;
     }
+    const std::uint16_t type = head->type;
+    const std::int32_t key = head->key;
 
     if (type == HQ_COMPOSITE) {
         // A composite inside a composite is never sent; refusing it also
@@ -242,7 +244,8 @@ void QMBCMsgWnd::route(const char* pData, std::int32_t nLen, CommNotifyInfo* pIn
     }
     if (type == kIgnoredAnswer0105 || type == kIgnoredAnswer020C || type == HQ_FIND_CODE) return;
     if (type == HQ_NEXT_STOCK) {
-        reader.seek(kAnswerHead);
+        ByteReader reader(answer.data(), answer.size());
+        reader.seek(kQuoteAnswerHeadBytes);
         const std::uint16_t count = reader.readU16();
         if (!reader.ok()) {
             QMBCMacFilePath::WriteLog("next-stock answer of " + std::to_string(nLen) + " bytes dropped: no count");

@@ -14,12 +14,15 @@
 #include "market/QMBCMsgWnd.h"
 #include "market/QMBCReportBase.h"
 #include "market/QMBPaimingItem.h"
+#include "market/QuoteAnswers.h"
 #include "market/QuoteHost.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <span>
 #include <string>
 
 namespace {
@@ -276,15 +279,15 @@ void QMBCReportBase::refresh() {
 void QMBCReportBase::OnUpdateData(const char* pData, std::int32_t nLen) {
     // A combined ranking builds no pages; its answers need none.
     if (!pData || (m_PageInfoT.empty() && !IsSpacial())) return;
-    ByteReader reader(pData, nLen > 0 ? static_cast<std::size_t>(nLen) : 0);
-    const std::uint16_t type = reader.readU16();
-    const std::uint8_t index = reader.readU8();
-    reader.skip(1);
-    const std::int32_t key = reader.readI32();
-    if (!reader.ok() || nLen < static_cast<std::int32_t>(sizeof(DataHead))) return;
+    const std::span<const char> answer = QuoteAnswerBytes(pData, nLen);
+    const std::optional<QuoteAnswerHead> head = ReadQuoteAnswerHead(answer);
+    if (!head) return;
+    const std::uint16_t type = head->type;
+    const std::uint8_t index = head->packetIndex;
+    const std::int32_t key = head->key;
 
     if (type == HQ_AUTO_PUSH) {
-        const std::optional<std::int32_t> count = RealTimeItemCount(pData, nLen);
+        const std::optional<std::int32_t> count = ReadQuotePushCount(answer);
         if (m_nCommState == 0 || !count || *count <= 0) return;
         m_nCommState = 2;
         if (g_pSystermConfig && g_pSystermConfig->m_bReportShowBG) startTimer(kHighlightSeconds, 0, true);
@@ -320,7 +323,7 @@ void QMBCReportBase::OnUpdateData(const char* pData, std::int32_t nLen) {
 }
 
 void QMBCReportBase::OnReportData(const char* pData, std::int32_t nLen) {
-    const std::optional<std::int32_t> count = RealTimeItemCount(pData, nLen);
+    const std::optional<std::int32_t> count = ReadQuoteRealTimeCount(QuoteAnswerBytes(pData, nLen));
     if (!count || *count <= 0) return;
     RealTimeItemReader items(pData, nLen, kRealTimeFirstItem, *count);
     RealTimeItem item{};
@@ -378,7 +381,7 @@ void QMBCReportBase::OnPaimingData(const char* pData, std::int32_t nLen) {
 }
 
 void QMBCReportBase::UpdateAutoPaiming(const char* pData, std::int32_t nLen) {
-    const std::optional<std::int32_t> count = RealTimeItemCount(pData, nLen);
+    const std::optional<std::int32_t> count = ReadQuotePushCount(QuoteAnswerBytes(pData, nLen));
     const PAGEINFO* page = ActivePage();
     if (!count || *count <= 0 || !page || m_nCommState == 0) return;
     RealTimeItemReader items(pData, nLen, kRealTimeFirstItem, *count);

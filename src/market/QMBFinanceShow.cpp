@@ -5,9 +5,12 @@
 #include "core/QMBCOrvGeometry.h"
 #include "core/QMBStringFunctions.h"
 #include "market/QMBCMsgWnd.h"
+#include "market/QuoteAnswers.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <string>
 
 namespace {
@@ -83,15 +86,13 @@ std::unique_ptr<char[]> QMBFinanceShow::GetFinanceData(const CodeInfo* pCode, in
 }
 
 void QMBFinanceShow::OnUpdateData(const char* pData, std::int32_t nLen) {
-    if (!pData || nLen < static_cast<std::int32_t>(sizeof(DataHead))) return;
-    ByteReader reader(pData, static_cast<std::size_t>(nLen));
-    const std::uint16_t type = reader.readU16();
-    reader.skip(2);
-    const std::int32_t key = reader.readI32();
-    CodeInfo code{};
-    reader.readRecord(code);
-    if (type != HQ_FINANCE || key != GetKey() || !QMBSameCodeInfo(code, m_pStock.m_ciStockCode)) return;
+    const std::span<const char> answer = QuoteAnswerBytes(pData, nLen);
+    const std::optional<QuoteAnswerHead> head = ReadQuoteAnswerHead(answer);
+    if (!head || head->type != HQ_FINANCE || head->key != GetKey() ||
+        !QMBSameCodeInfo(head->code, m_pStock.m_ciStockCode))
+        return;
 
+    ByteReader reader(answer.data(), answer.size());
     reader.seek(kFinanceShowCountAt);
     const std::int32_t claimed = reader.readI32();
     const std::int32_t present = nLen > static_cast<std::int32_t>(kValuesAt)

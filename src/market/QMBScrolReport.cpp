@@ -7,12 +7,15 @@
 #include "market/QMBCDealInitStock.h"
 #include "market/QMBCMsgWnd.h"
 #include "market/QMBFinanceData.h"
+#include "market/QuoteAnswers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
+#include <span>
 #include <string>
 
 namespace {
@@ -196,13 +199,13 @@ void QMBScrolReport::GetRequestData(const StockUserInfo*, std::uint8_t nPacketIn
 // ---- Answers ----
 
 void QMBScrolReport::OnUpdateData(const char* pData, std::int32_t nLen) {
-    if (!pData || nLen < static_cast<std::int32_t>(sizeof(DataHead))) return;
-    ByteReader reader(pData, static_cast<std::size_t>(nLen));
-    const std::uint16_t type = reader.readU16();
-    reader.skip(2);
-    const std::int32_t key = reader.readI32();
+    const std::span<const char> answer = QuoteAnswerBytes(pData, nLen);
+    const std::optional<QuoteAnswerHead> head = ReadQuoteAnswerHead(answer);
+    if (!head) return;
+    const std::uint16_t type = head->type;
+    const std::int32_t key = head->key;
     if (type == HQ_AUTO_PUSH) {
-        const std::optional<std::int32_t> count = RealTimeItemCount(pData, nLen);
+        const std::optional<std::int32_t> count = ReadQuotePushCount(answer);
         if (!IsCanRecvAutoPush() || !count || *count <= 0) return;
         m_nCommState = 2;
         if (UpdateAutoPaiming(pData, nLen) && m_pMsgWnd) m_pMsgWnd->RefreshCtrl(QMBCOrvRect{});
@@ -215,7 +218,7 @@ void QMBScrolReport::OnUpdateData(const char* pData, std::int32_t nLen) {
 }
 
 void QMBScrolReport::OnReportData(const char* pData, std::int32_t nLen) {
-    const std::optional<std::int32_t> count = RealTimeItemCount(pData, nLen);
+    const std::optional<std::int32_t> count = ReadQuoteRealTimeCount(QuoteAnswerBytes(pData, nLen));
     if (!count || *count != m_nRowCount) return;
     RealTimeItemReader items(pData, nLen, kRealTimeFirstItem, *count);
     RealTimeItem item{};
@@ -234,7 +237,7 @@ void QMBScrolReport::UpdataRow(const RealTimeItem& item, int nDataPos) {
 }
 
 bool QMBScrolReport::UpdateAutoPaiming(const char* pData, std::int32_t nLen) {
-    const std::optional<std::int32_t> count = RealTimeItemCount(pData, nLen);
+    const std::optional<std::int32_t> count = ReadQuotePushCount(QuoteAnswerBytes(pData, nLen));
     if (!count) return false;
     RealTimeItemReader items(pData, nLen, kRealTimeFirstItem, *count);
     RealTimeItem item{};

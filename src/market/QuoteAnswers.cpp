@@ -1,6 +1,10 @@
 #include "market/QuoteAnswers.h"
 
 #include "core/ByteReader.h"
+#include "core/QuoteHeader.h"
+
+// The head read here is the DataHead requests are written with.
+static_assert(sizeof(DataHead) == kQuoteAnswerHeadBytes);
 
 namespace {
 
@@ -52,4 +56,9 @@ std::optional<QuoteRecordRun> ReadQuoteRecords(std::span<const char> answer, Quo
 std::optional<std::int32_t> ReadQuotePushCount(std::span<const char> answer) {
     if (answer.size() < kQuotePushItemsAt) return std::nullopt;
     return ReadAt<std::int32_t>(answer, kQaCountAt);
+}
+
+std::optional<std::int32_t> ReadQuoteRealTimeCount(std::span<const char> answer) {
+    if (answer.size() < kQaCountAt + sizeof(std::int16_t)) return std::nullopt;
+    return ReadAt<std::int16_t>(answer, kQaCountAt);
 }

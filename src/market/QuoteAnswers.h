@@ -1,14 +1,22 @@
 #pragma once
 // What every quote answer shares, read into plain values: the 16-byte head,
-// the finance field answer, a count followed by its records, the count of a
-// pushed answer. Each reader checks the count against the bytes received and
-// gives nothing when they do not hold; the screens' own readers build on them.
+// the finance field answer, a count followed by its records, the item count
+// of a real-time or pushed answer. Each reader checks the count against the
+// bytes received and gives nothing when they do not hold; the screens' own
+// readers build on them.
 #include "core/CodeInfo.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+
+// An answer as a screen is handed it; no bytes without data or for a
+// length below 1.
+inline std::span<const char> QuoteAnswerBytes(const char* pData, std::int32_t nLen) {
+    if (!pData || nLen <= 0) return {};
+    return {pData, static_cast<std::size_t>(nLen)};
+}
 
 // The 16-byte head every answer starts with.
 struct QuoteAnswerHead {
@@ -49,3 +57,9 @@ std::optional<QuoteRecordRun> ReadQuoteRecords(std::span<const char> answer, Quo
 // items from 20. None when the answer ends before the first item's place.
 inline constexpr std::size_t kQuotePushItemsAt = 20;
 std::optional<std::int32_t> ReadQuotePushCount(std::span<const char> answer);
+
+// The item count of a real-time or ranking answer (HQ_REALTIME, HQ_RANKING):
+// signed 16-bit at 16, the items from 20. None when the answer ends inside
+// the count; an answer that ends before the items has a count all the same,
+// and its walk finds no item.
+std::optional<std::int32_t> ReadQuoteRealTimeCount(std::span<const char> answer);

@@ -24,12 +24,3 @@ bool RealTimeItemReader::next(RealTimeItem& item) {
     ++m_read;
     return true;
 }
-
-std::optional<std::int32_t> RealTimeItemCount(const char* pData, std::int32_t nLen) {
-    ByteReader reader(pData, nLen > 0 ? static_cast<std::size_t>(nLen) : 0);
-    const std::uint16_t type = reader.readU16();
-    reader.seek(16);
-    const std::int32_t count = type == HQ_AUTO_PUSH ? reader.readI32() : reader.readI16();
-    if (!reader.ok()) return std::nullopt;
-    return count;
-}

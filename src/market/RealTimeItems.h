@@ -5,11 +5,11 @@
 // market type decides. An item that does not fit the answer, or of a market
 // without a record (which no walk can pass), ends the walk as failed.
 #include "core/ByteReader.h"
+#include "market/QuoteAnswers.h"
 #include "market/QuoteRecords.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 
 struct RealTimeItem {
     CodeInfo code;
@@ -35,8 +35,6 @@ private:
     bool m_failed = false;
 };
 
-// The item count of an answer whose items start at byte 20: signed 16-bit at
-// 16 for HQ_REALTIME and HQ_RANKING, signed 32-bit for HQ_AUTO_PUSH; none
-// when the answer is too short to hold it.
-std::optional<std::int32_t> RealTimeItemCount(const char* pData, std::int32_t nLen);
-inline constexpr std::size_t kRealTimeFirstItem = 20;
+// The first item's place, after the head and the count, whichever count the
+// answer's type has (ReadQuoteRealTimeCount, ReadQuotePushCount).
+inline constexpr std::size_t kRealTimeFirstItem = kQuotePushItemsAt;

@@ -168,6 +168,35 @@ TEST_F(HostInterfaceTest, ListAnswersOfOtherRequestsAreIgnored) {
     EXPECT_FALSE(loader().m_bRequestUserStock);
 }
 
+// A list answer is taken once its 16-bit count is there; items it cannot
+// hold leave the list's header alone.
+TEST_F(HostInterfaceTest, ListAnswerCutAfterItsCountGivesTheHeaderAloneAndOneCutInsideItNothing) {
+    struct Case {
+        const char* name;
+        std::size_t bytes;
+        bool header;
+    };
+    const Case cases[] = {
+        {"the head alone", 16, false},
+        {"cut inside the count", 17, false},
+        {"the count without the total", 18, true},
+        {"the count and the total", 20, true},
+        {"cut inside the item", 60, true},
+    };
+    writeUserStocks({bank});
+    for (const Case& c : cases) {
+        host->calls.clear();
+        ASSERT_TRUE(loader().OnReqUserStockListInfo(10)) << c.name;
+        const auto index = static_cast<std::uint8_t>(lastSent()[2]);
+        const std::string answer = head(HQ_REALTIME, index, key(), std::string(8, '\0')) + le16(1) + le16(0) +
+                                   listItem(bank, 10100, hostStockRecord(10150, 10300, 10050, 10250, 1, 1));
+        deliver(loader(), answer.substr(0, c.bytes));
+        EXPECT_EQ(hostText("20003"), c.header ? std::string(kListHeader) : "(not one call)") << c.name;
+        EXPECT_FALSE(loader().m_bRequestUserStock) << c.name;
+    }
+    EXPECT_TRUE(debugLog.has("host list answer cut after 0 items"));
+}
+
 TEST_F(HostInterfaceTest, BlockAnswerNamesItsStocksFromTheBlockAskedFor) {
     testsupport::writeFile(home.block("MyBlock.blk"), "4353,600010," + testserver::gbk("我的银行") + ",0\n");
     testsupport::writeFile(home.block("WPIndex.blk"), "4353,600010," + testserver::gbk("别的名字") + ",0\n");

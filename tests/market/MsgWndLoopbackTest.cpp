@@ -6,6 +6,7 @@
 #include "comm/QuoteLoopback.h"
 #include "core/ByteWriter.h"
 #include "market/QMBCFenShiObj.h"
+#include "market/QuoteAnswers.h"
 #include "market/RealTimeItems.h"
 #include "testserver/QuoteFeed.h"
 #include "testserver/TestServer.h"
@@ -52,7 +53,8 @@ public:
         const std::int32_t key = head.readI32();
         const bool push = type == HQ_AUTO_PUSH && IsCanRecvAutoPush();
         if (!push && !(type == HQ_REALTIME && key == GetKey())) return;
-        const std::optional<std::int32_t> count = RealTimeItemCount(data, len);
+        const std::span<const char> answer = QuoteAnswerBytes(data, len);
+        const std::optional<std::int32_t> count = push ? ReadQuotePushCount(answer) : ReadQuoteRealTimeCount(answer);
         if (!count) {
             ++dropped;
             return;

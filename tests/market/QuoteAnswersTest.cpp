@@ -88,3 +88,42 @@ TEST(QuoteAnswersTest, PushCountNeedsTheFirstItemsPlace) {
     };
     for (const Case& c : cases) EXPECT_EQ(ReadQuotePushCount(c.answer.span()), c.count) << c.name;
 }
+
+// The real-time count is 16 bits; the word after it is the list's total.
+TEST(QuoteAnswersTest, RealTimeCountNeedsOnlyItsOwnTwoBytes) {
+    struct Case {
+        const char* name;
+        QuoteBytes answer;
+        std::optional<std::int32_t> count;
+    };
+    const Case cases[] = {
+        {"17 bytes", QuoteBytes(17).put<std::int8_t>(16, 1), std::nullopt},
+        {"18 bytes, the count alone", QuoteBytes(18).put<std::int16_t>(16, 3), 3},
+        {"a total beside it", QuoteBytes(20).put<std::int16_t>(16, 12).put<std::uint16_t>(18, 500), 12},
+        {"a negative count", QuoteBytes(20).put<std::int16_t>(16, -3), -3},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReadQuoteRealTimeCount(c.answer.span()), c.count) << c.name;
+}
+
+TEST(QuoteAnswersTest, NoDataOrALengthBelowOneIsAnAnswerOfNoBytes) {
+    const char bytes[20] = {};
+    struct Case {
+        const char* name;
+        const char* data;
+        std::int32_t length;
+        std::size_t size;
+    };
+    const Case cases[] = {
+        {"no data", nullptr, 20, 0},
+        {"a negative length", bytes, -1, 0},
+        {"length 0", bytes, 0, 0},
+        {"twenty bytes", bytes, 20, 20},
+    };
+    for (const Case& c : cases) {
+        const std::span<const char> answer = QuoteAnswerBytes(c.data, c.length);
+        EXPECT_EQ(answer.size(), c.size) << c.name;
+        if (c.size > 0) {
+            EXPECT_EQ(answer.data(), c.data) << c.name;
+        }
+    }
+}

@@ -50,8 +50,7 @@ TEST(RealTimeItemsTest, ItemsAreReadUntilTheCountOrTheFirstThatDoesNotFit) {
     };
     for (const Case& c : cases) {
         // An answer too short for its count is walked as if it held one item.
-        const std::optional<std::int32_t> count =
-            RealTimeItemCount(c.answer.data(), static_cast<std::int32_t>(c.answer.size()));
+        const std::optional<std::int32_t> count = ReadQuoteRealTimeCount(std::span<const char>(c.answer));
         RealTimeItemReader reader(c.answer.data(), static_cast<std::int32_t>(c.answer.size()), kRealTimeFirstItem,
                                   count.value_or(1));
         std::vector<std::int32_t> firsts;
@@ -68,14 +67,4 @@ TEST(RealTimeItemsTest, ItemsAreReadUntilTheCountOrTheFirstThatDoesNotFit) {
         EXPECT_EQ(reader.failed(), c.failed) << c.what;
         EXPECT_EQ(reader.itemsRead(), static_cast<std::int32_t>(c.firsts.size())) << c.what;
     }
-}
-
-TEST(RealTimeItemsTest, PushesCountInThirtyTwoBitsOtherAnswersInSixteen) {
-    const std::string push = answerHead(0x0A01, 0, 0) + le32(70000);
-    EXPECT_EQ(RealTimeItemCount(push.data(), static_cast<std::int32_t>(push.size())), 70000);
-    const std::string ranking = answerHead(0x0203, 0, 0) + le16(12) + le16(500);
-    EXPECT_EQ(RealTimeItemCount(ranking.data(), static_cast<std::int32_t>(ranking.size())), 12);
-    const std::string shortPush = answerHead(0x0A01, 0, 0) + le16(1);
-    EXPECT_FALSE(RealTimeItemCount(shortPush.data(), static_cast<std::int32_t>(shortPush.size())));
-    EXPECT_FALSE(RealTimeItemCount(nullptr, 0));
 }

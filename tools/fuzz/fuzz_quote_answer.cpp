@@ -14,6 +14,7 @@
 #include "market/ChartObjectMakers.h"
 #include "market/QMBCFenShiObj.h"
 #include "market/QMBCMsgWnd.h"
+#include "market/QuoteAnswers.h"
 #include "market/RealTimeItems.h"
 
 #include <cstddef>
@@ -22,6 +23,8 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,7 +34,11 @@ class WalkingChart : public QMBCBase {
 public:
     WalkingChart(const QMBCOrvRect& rect, QMBCMsgWnd* w) : QMBCBase(rect, w, nullptr) { setM_nCommState(1); }
     void OnUpdateData(const char* data, std::int32_t len) override {
-        const std::optional<std::int32_t> count = RealTimeItemCount(data, len);
+        const std::span<const char> answer = QuoteAnswerBytes(data, len);
+        const std::optional<QuoteAnswerHead> head = ReadQuoteAnswerHead(answer);
+        if (!head) return;
+        const std::optional<std::int32_t> count =
+            head->type == HQ_AUTO_PUSH ? ReadQuotePushCount(answer) : ReadQuoteRealTimeCount(answer);
         if (!count) return;
         RealTimeItemReader reader(data, len, kRealTimeFirstItem, *count);
         RealTimeItem item{};
