@@ -120,8 +120,7 @@ void QMBUISearchFundList::DealOtherSearchData(const QMBCJyDataParse* pParse) {
 }
 
 void QMBUISearchFundList::DealOtherData(const QMBCJyDataParse* pParse) {
-    const std::optional<std::string> message = replyValue(pParse, "ErrorMessage");
-    if (message && !message->empty()) OrvMsgBox(message->c_str());
+    ShowReplyMessage(pParse);
     LoadPage();
 }
 
