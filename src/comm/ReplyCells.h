@@ -48,13 +48,19 @@ inline std::string text(const QMBCJyDataParse& reply, const char* key) {
     return value ? text(*value) : std::string();
 }
 
-// A reply value the user reads ("ErrorMessage", a title): what does not decode
-// shows as U+FFFD and the rest is kept; empty when missing or empty.
+// A reply cell the user reads: what does not decode shows as U+FFFD and the
+// rest is kept; empty for an empty cell.
+inline std::string shownText(const QMBCHqDataBuffer& cell) {
+    const std::string_view raw = QMBBufferText(cell);
+    if (raw.empty()) return {};
+    return ChangeGBKToUTF8Lenient(raw.data(), static_cast<int>(raw.size()));
+}
+
+// A reply value the user reads ("ErrorMessage", a title), read as above;
+// empty when missing or empty.
 inline std::string shownText(const QMBCJyDataParse& reply, const char* key) {
     const auto value = reply.GetByName(key);
-    if (!value || !value->IsValid() || value->IsEmpty()) return {};
-    const std::string_view raw = QMBBufferText(*value);
-    return ChangeGBKToUTF8Lenient(raw.data(), static_cast<int>(raw.size()));
+    return value ? shownText(*value) : std::string();
 }
 
 // The number a column key starts with (blanks and a sign allowed before its

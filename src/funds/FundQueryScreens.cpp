@@ -61,8 +61,7 @@ void QMBUIFundSearchDRWTComm::DataRowRule(const QMBJyGridRow&, std::vector<std::
 }
 
 void QMBUIFundSearchDRWTComm::DealOtherData(const QMBCJyDataParse* pParse) {
-    const std::optional<std::string> message = replyValue(pParse, "ErrorMessage");
-    if (message && !message->empty()) OrvMsgBox(message->c_str());
+    ShowReplyMessage(pParse);
     LoadPage();
 }
 
@@ -203,8 +202,7 @@ void QMBUIFundSearchGuFenComm::DealOtherSearchData(const QMBCJyDataParse* pParse
 }
 
 void QMBUIFundSearchGuFenComm::DealOtherData(const QMBCJyDataParse* pParse) {
-    const std::optional<std::string> message = replyValue(pParse, "ErrorMessage");
-    if (message && !message->empty()) OrvMsgBox(message->c_str());
+    ShowReplyMessage(pParse);
     LoadPage();
 }
 

@@ -42,10 +42,11 @@ platform::UIFont namedFont(const char* name, double size) {
     return platform::UIFont::fontWithName(name, size).value_or(platform::UIFont::systemFontOfSize(size));
 }
 
-// Texts of the login reply are GBK as the server sent them.
+// Texts of the login reply are GBK as the server sent them; these are only
+// shown, so what does not decode shows as U+FFFD.
 std::string loginFieldText(std::string_view raw) {
     if (raw.empty()) return {};
-    return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string());
+    return ChangeGBKToUTF8Lenient(raw.data(), static_cast<int>(raw.size()));
 }
 
 std::string dictText(const char* key) {

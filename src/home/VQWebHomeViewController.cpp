@@ -26,6 +26,12 @@ std::string webHomeText(std::string_view raw) {
     return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string());
 }
 
+// The same for a text only shown: what does not decode shows as U+FFFD.
+std::string webHomeShownText(std::string_view raw) {
+    if (raw.empty()) return {};
+    return ChangeGBKToUTF8Lenient(raw.data(), static_cast<int>(raw.size()));
+}
+
 }  // namespace
 
 VQWebHomeViewController::VQWebHomeViewController() { m_nPageInfo = kPartCenter; }
@@ -107,9 +113,9 @@ void VQWebHomeViewController::dealRightsReply(const QMBCJyDataParse& reply) {
     std::vector<std::string> cells;
     GetDataArray(&cells, &reply, 1, 1);
     if (loginInfo && loginInfo->setPrivelegeDataByArray(&cells, 0) == 1) {
-        loginInfo->userName = webHomeText(RecordFieldText(loginData.userName));
-        loginInfo->userLevel = webHomeText(RecordFieldText(loginData.fxdj));
-        loginInfo->userHoldTime = webHomeText(RecordFieldText(loginData.holdTime));
+        loginInfo->userName = webHomeShownText(RecordFieldText(loginData.userName));
+        loginInfo->userLevel = webHomeShownText(RecordFieldText(loginData.fxdj));
+        loginInfo->userHoldTime = webHomeShownText(RecordFieldText(loginData.holdTime));
         QMBJumpToZXZhongXin::ResetZXMap(loginInfo->userLanMuList.value_or(std::string()));
         reloadLeftViewData();
     }

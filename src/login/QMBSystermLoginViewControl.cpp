@@ -601,7 +601,7 @@ void QMBSystermLoginViewControl::sendPending() {
 }
 
 void QMBSystermLoginViewControl::showMessage(const QMBCJyDataParse& reply) {
-    const std::string message = replycells::text(reply, "ErrorMessage");
+    const std::string message = replycells::shownText(reply, "ErrorMessage");
     if (!message.empty()) OrvMsgBox(message.c_str());
 }
 

@@ -23,16 +23,20 @@ constexpr std::size_t kTitleShown = 64;
 constexpr std::size_t kTextAt = 20;
 constexpr int kChartDataF10 = 11;
 
-// GBK text as UTF-8 appended to the buffer; a double-byte character cut by
-// the end is dropped. False, appending nothing, when it does not decode.
-bool appendGbk(std::span<const char> bytes, QMBCHqDataBuffer* buffer) {
-    const std::size_t length = strnlen(bytes.data(), bytes.size());
-    if (length == 0) return true;
-    std::optional<std::string> text = ChangeGBKToUTF8Ex(bytes.data(), static_cast<int>(length));
-    if (!text && length > 1) text = ChangeGBKToUTF8Ex(bytes.data(), static_cast<int>(length - 1));
-    if (!text) return false;
-    buffer->AddStr(text->c_str());
-    return true;
+constexpr std::string_view kUndecoded = "\xEF\xBF\xBD";  // U+FFFD
+
+// GBK text as UTF-8 appended to the buffer, for the user to read: what does
+// not decode shows as U+FFFD and the rest is kept. A last byte that does not
+// decode on its own is the first of a character cut by the end, and dropped.
+void appendGbk(std::span<const char> bytes, QMBCHqDataBuffer* buffer) {
+    const auto length = static_cast<int>(strnlen(bytes.data(), bytes.size()));
+    if (length == 0) return;
+    std::string text = ChangeGBKToUTF8Lenient(bytes.data(), length);
+    if (length > 1 && text.ends_with(kUndecoded)) {
+        std::string shorter = ChangeGBKToUTF8Lenient(bytes.data(), length - 1);
+        if (text.size() == shorter.size() + kUndecoded.size() && text.starts_with(shorter)) text = std::move(shorter);
+    }
+    buffer->AddStr(text.c_str());
 }
 
 }  // namespace

@@ -74,7 +74,4 @@ EvaluationRange EvaluationChartRange(const std::vector<double>& values) {
     return range;
 }
 
-std::string EvaluationText(std::string_view bytes) {
-    if (std::optional<std::string> text = platform::gb18030ToUtf8(bytes)) return *text;
-    return std::string(bytes);
-}
+std::string EvaluationText(std::string_view bytes) { return platform::gb18030ToUtf8Lenient(bytes); }

@@ -31,6 +31,6 @@ struct EvaluationRange {
 };
 EvaluationRange EvaluationChartRange(const std::vector<double>& values);
 
-// A reply value as UTF-8: the information server sends GBK; text that does
-// not convert is kept as it came.
+// A reply value as UTF-8, for the user to read: the information server sends
+// GBK; what does not decode shows as U+FFFD and the rest is kept.
 std::string EvaluationText(std::string_view bytes);

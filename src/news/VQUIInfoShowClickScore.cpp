@@ -5,16 +5,15 @@
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
+#include "comm/ReplyCells.h"
 #include "comm/VQDealInfoXML.h"
 #include "platform/ui/OrvMsgBox.h"
 #include "news/InfoClickScoreText.h"
-#include "platform/TextCodec.h"
 #include "platform/graphics/UIFont.h"
 
 #include <cstdlib>
 #include <string>
 
-using platform::gb18030ToUtf8;
 using platform::MsgParam;
 using platform::UITextAlignment;
 using platform::UIButton;
@@ -35,12 +34,6 @@ std::shared_ptr<UILabel> stripLabel(const std::string& text, const UIColor& colo
     label->setTextAlignment(alignment);
     label->setText(text);
     return label;
-}
-
-std::string replyText(const char* bytes) {
-    if (!bytes) return {};
-    if (std::optional<std::string> text = gb18030ToUtf8(bytes)) return *text;
-    return bytes;
 }
 
 }  // namespace
@@ -147,7 +140,7 @@ std::uint32_t VQUIInfoShowClickScore::OnCommNotify(MsgParam wParam, CommNotifyIn
     const auto* reply = wParam.as<QMBCJyDataParse>();
     if (!reply || !reply->IsIphoneKey(GetRequesterKey())) return 0;
     if (reply->GetErrorNo() < 0) {
-        OrvMsgBox(replyText(reply->GetErrorMessage()).c_str());
+        OrvMsgBox(replycells::shownText(*reply, "ErrorMessage").c_str());
         return 0;
     }
     if (!reply->IsAction(infoscore::kAction)) return 0;

@@ -4,6 +4,7 @@
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBExchangeDealRequest.h"
+#include "comm/ReplyCells.h"
 #include "comm/RequestText.h"
 #include "platform/ui/OrvMsgBox.h"
 #include "core/QMBCSystermConfig.h"
@@ -37,10 +38,18 @@ constexpr std::int32_t kSearchWithdrawPages[] = {tradepage::kStockWithdraw, 3907
 // An empty or missing cell shows as one blank.
 constexpr char kSearchBlankCell[] = " ";
 
-std::string searchCellText(const QMBCHqDataBuffer& cell) {
+// The value of a cell, as it may go back to a server: read whole or not at
+// all, so a cell that does not decode has none (one blank).
+std::string searchCellValue(const QMBCHqDataBuffer& cell) {
     const std::string_view raw = QMBBufferText(cell);
     if (raw.empty()) return kSearchBlankCell;
     return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(kSearchBlankCell);
+}
+
+// The text of a cell the user reads: what does not decode shows as U+FFFD.
+std::string searchCellShown(const QMBCHqDataBuffer& cell) {
+    std::string text = replycells::shownText(cell);
+    return text.empty() ? kSearchBlankCell : text;
 }
 
 }  // namespace
@@ -230,6 +239,12 @@ std::optional<std::string> QMBUIBaseSearchComm::replyValue(const QMBCJyDataParse
     return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string());
 }
 
+void QMBUIBaseSearchComm::ShowReplyMessage(const QMBCJyDataParse* pParse) {
+    if (!pParse) return;
+    const std::string message = replycells::shownText(*pParse, "ErrorMessage");
+    if (!message.empty()) OrvMsgBox(message.c_str());
+}
+
 std::int32_t QMBUIBaseSearchComm::replyInt(const QMBCJyDataParse* pParse, const char* szKey, std::int32_t fallback) {
     const std::optional<std::string> text = replyValue(pParse, szKey);
     if (!text) return fallback;
@@ -247,8 +262,7 @@ std::uint32_t QMBUIBaseSearchComm::OnCommNotify(MsgParam wParam, CommNotifyInfo*
 
     const std::int32_t error = reply->GetErrorNo();
     if (error < 0) {
-        const std::optional<std::string> message = replyValue(reply, "ErrorMessage");
-        if (message && !message->empty()) OrvMsgBox(message->c_str());
+        ShowReplyMessage(reply);
         if (CCommMsgInterface* face = m_faceDelegate.get()) {
             face->OnDealError(error);
         } else if (CCommMsgPageData* page = m_pageDelegate.get()) {
@@ -293,26 +307,33 @@ void QMBUIBaseSearchComm::CreateGridData(const QMBCJyDataParse* pParse) {
     const std::shared_ptr<QMBSearchRows> rows = m_rows.lock();
     const std::shared_ptr<QMBSearchTitles> titles = m_titles.lock();
     if (!pParse || !rows || !titles) return;
+    const std::shared_ptr<QMBSearchRows> shown = m_shownRows.lock();
     rows->clear();
+    if (shown) shown->clear();
     const bool firstPage = m_startPos == 0;
     if (firstPage) titles->clear();
     if (const std::optional<std::string> total = replyValue(pParse, "MaxCount"); total)
         m_MaxCount = replyInt(pParse, "MaxCount", 0);
 
     const QMBJyGrid& grid = pParse->m_ayRetGrid;
+    const auto texts = [](const QMBJyGridRow& row, std::string (*read)(const QMBCHqDataBuffer&)) {
+        std::vector<std::string> cells;
+        cells.reserve(row.size());
+        for (const QMBCHqDataBuffer& cell : row) cells.push_back(read(cell));
+        return cells;
+    };
     for (std::size_t i = 0; i < grid.size(); ++i) {
         const int verdict = CheckValidRow(&grid[i], static_cast<int>(i));
         if (verdict < 0) break;
         if (verdict == 0) continue;
-        std::vector<std::string> cells;
-        cells.reserve(grid[i].size());
-        for (const QMBCHqDataBuffer& cell : grid[i]) cells.push_back(searchCellText(cell));
         if (firstPage && i == 0) {
-            *titles = std::move(cells);
-        } else {
-            DataRowRule(grid[i], cells);
-            rows->push_back(std::move(cells));
+            *titles = texts(grid[i], searchCellShown);
+            continue;
         }
+        std::vector<std::string> cells = texts(grid[i], searchCellValue);
+        DataRowRule(grid[i], cells);
+        rows->push_back(std::move(cells));
+        if (shown) shown->push_back(texts(grid[i], searchCellShown));
     }
     OnRecvData(pParse, this);
 }
@@ -365,8 +386,7 @@ void QMBUISearchDRWTComm::DataRowRule(const QMBJyGridRow&, std::vector<std::stri
 }
 
 void QMBUISearchDRWTComm::DealOtherData(const QMBCJyDataParse* pParse) {
-    const std::optional<std::string> message = replyValue(pParse, "ErrorMessage");
-    if (message && !message->empty()) OrvMsgBox(message->c_str());
+    ShowReplyMessage(pParse);
     LoadPage();
 }
 

@@ -43,6 +43,9 @@
 class QMBUIBaseSearchComm;
 
 // The column titles and the data rows of a query's reply, as UTF-8 texts.
+// A data row holds the cells' values, as they may go back to a server: a
+// cell that does not decode has none (one blank). Beside them the rows as
+// shown, where what does not decode reads U+FFFD; titles are only shown.
 using QMBSearchTitles = std::vector<std::string>;
 using QMBSearchRows = std::vector<std::vector<std::string>>;
 
@@ -200,6 +203,9 @@ public:
     void setM_ayGridData(const std::shared_ptr<QMBSearchRows>& rows) { m_rows = rows; }
     std::shared_ptr<QMBSearchTitles> m_ayTitleData() const { return m_titles.lock(); }
     void setM_ayTitleData(const std::shared_ptr<QMBSearchTitles>& titles) { m_titles = titles; }
+    // The data rows as shown, row for row beside m_ayGridData; optional.
+    std::shared_ptr<QMBSearchRows> ShownRows() const { return m_shownRows.lock(); }
+    void setShownRows(const std::shared_ptr<QMBSearchRows>& rows) { m_shownRows = rows; }
     std::int32_t m_nDrawInFirstCol() const { return m_drawInFirstCol; }
     void setM_nDrawInFirstCol(std::int32_t n) { m_drawInFirstCol = n; }
     std::int32_t m_nNotDrawIndex() const { return m_notDrawIndex; }
@@ -223,6 +229,8 @@ protected:
     }
     // A reply value as UTF-8 text; none when missing.
     static std::optional<std::string> replyValue(const QMBCJyDataParse* pParse, const char* szKey);
+    // The reply's "ErrorMessage" in an alert, when it has one.
+    static void ShowReplyMessage(const QMBCJyDataParse* pParse);
     // The integer of a reply value; fallback when missing.
     static std::int32_t replyInt(const QMBCJyDataParse* pParse, const char* szKey, std::int32_t fallback);
 
@@ -254,6 +262,7 @@ private:
     platform::Weak<CCommMsgInterface> m_faceDelegate;
     std::weak_ptr<QMBSearchRows> m_rows;
     std::weak_ptr<QMBSearchTitles> m_titles;
+    std::weak_ptr<QMBSearchRows> m_shownRows;
     std::int32_t m_codeIndex = -1;
     std::int32_t m_drawInFirstCol = 0;
     std::int32_t m_notDrawIndex = -1;

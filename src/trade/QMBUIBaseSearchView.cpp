@@ -96,6 +96,7 @@ void QMBUIBaseSearchView::AttachComm(std::unique_ptr<QMBUIBaseSearchComm> comm) 
     m_comm->setM_delegateFace(this);
     m_comm->setM_ayGridData(m_rows);
     m_comm->setM_ayTitleData(m_titles);
+    m_comm->setShownRows(m_shownRows);
     m_comm->setM_nRequestRows(RowsPerPage());
     m_comm->SetLoginType(QueryLoginType());
 }
@@ -248,6 +249,7 @@ void QMBUIBaseSearchView::OnDealSearchDataEx(const QMBCJyDataParse* pParse, QMBU
 
 void QMBUIBaseSearchView::ShowMalformedReply() {
     m_rows->clear();
+    m_shownRows->clear();
     m_topLeft.clear();
     m_header.clear();
     m_cells.clear();
@@ -264,6 +266,18 @@ void QMBUIBaseSearchView::SetShownContent(std::string corner, std::vector<std::s
     m_cells = std::move(cells);
     m_firstCol = std::move(firstCol);
     m_nYingKui = yingKui;
+}
+
+std::string QMBUIBaseSearchView::ShownCell(std::size_t row, std::size_t column) const {
+    if (row >= m_rows->size() || column >= (*m_rows)[row].size()) return " ";
+    const std::string& value = (*m_rows)[row][column];
+    if (!value.empty() && value != " ") return value;
+    // Only rows the query took beside these, not rows a screen changed since.
+    if (m_shownRows->size() == m_rows->size() && column < (*m_shownRows)[row].size()) {
+        const std::string& shown = (*m_shownRows)[row][column];
+        if (!shown.empty()) return shown;
+    }
+    return " ";
 }
 
 void QMBUIBaseSearchView::GetArrayDataFromReceivedData() {
@@ -286,16 +300,15 @@ void QMBUIBaseSearchView::GetArrayDataFromReceivedData() {
 
     QMBSearchRows cells;
     std::vector<std::string> firstCol;
-    for (const auto& row : rows) {
-        if (static_cast<std::int32_t>(row.size()) != count) return ShowMalformedReply();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (static_cast<std::int32_t>(rows[r].size()) != count) return ShowMalformedReply();
         std::vector<std::string> shown;
         for (std::int32_t i = 0; i < count; ++i) {
-            const std::string& cell = row[static_cast<std::size_t>(i)];
-            const std::string text = cell.empty() ? " " : cell;
+            std::string text = ShownCell(r, static_cast<std::size_t>(i));
             if (i == first)
-                firstCol.push_back(text);
+                firstCol.push_back(std::move(text));
             else if (i != m_nNotDrawIndex)
-                shown.push_back(text);
+                shown.push_back(std::move(text));
         }
         cells.push_back(std::move(shown));
     }
@@ -327,6 +340,7 @@ void QMBUIBaseSearchView::CreateAllViews() {
             if (m_nCodeIndex < 0 || static_cast<std::size_t>(m_nCodeIndex) >= row.size()) continue;
             if (!IsNeedFilter(row[static_cast<std::size_t>(m_nCodeIndex)].c_str())) continue;
             m_rows->erase(m_rows->begin() + static_cast<std::ptrdiff_t>(i));
+            if (i < m_shownRows->size()) m_shownRows->erase(m_shownRows->begin() + static_cast<std::ptrdiff_t>(i));
             if (i < m_cells.size()) m_cells.erase(m_cells.begin() + static_cast<std::ptrdiff_t>(i));
             if (i < m_firstCol.size()) m_firstCol.erase(m_firstCol.begin() + static_cast<std::ptrdiff_t>(i));
         }
@@ -375,6 +389,7 @@ void QMBUIBaseSearchView::ClearInterface() {
     m_firstCol.clear();
     // The rows of another account are no longer there to pick.
     m_rows->clear();
+    m_shownRows->clear();
     m_titles->clear();
     if (m_comm) m_comm->InitSearch();
     CreateAllViews();

@@ -187,6 +187,10 @@ protected:
     // shows them at the next CreateAllViews.
     void SetShownContent(std::string corner, std::vector<std::string> header, QMBSearchRows cells,
                          std::vector<std::string> firstCol, std::int32_t yingKui);
+    // The text a cell of a data row shows: its value, or, for a cell without
+    // one (empty, or bytes that do not decode), what the server's bytes read
+    // as; one blank for nothing.
+    std::string ShownCell(std::size_t row, std::size_t column) const;
 
 private:
     // Rows per page of the query: 200 on the fund pages.
@@ -195,6 +199,7 @@ private:
     std::shared_ptr<platform::UIToolbar> m_toolbar;
     std::shared_ptr<QMBSearchRows> m_rows = std::make_shared<QMBSearchRows>();
     std::shared_ptr<QMBSearchTitles> m_titles = std::make_shared<QMBSearchTitles>();
+    std::shared_ptr<QMBSearchRows> m_shownRows = std::make_shared<QMBSearchRows>();
     std::string m_topLeft;
     QMBSearchRows m_cells;
     std::vector<std::string> m_header;

@@ -75,12 +75,6 @@ bool& fundTransferButtons() {
     return shown;
 }
 
-// A reply cell as UTF-8 text.
-std::string fundReplyCell(const QMBCHqDataBuffer& cell) {
-    const std::string_view raw = QMBBufferText(cell);
-    return ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string());
-}
-
 std::shared_ptr<UILabel> fundLabel(const std::string& text) {
     return tradeform::rowLabel(CGRectMake(kFundLabelX, 0, kFundLabelWidth, kFundLabelHeight), text);
 }
@@ -120,8 +114,7 @@ void QMBUISearchFundList::DealOtherSearchData(const QMBCJyDataParse* pParse) {
 }
 
 void QMBUISearchFundList::DealOtherData(const QMBCJyDataParse* pParse) {
-    const std::optional<std::string> message = replyValue(pParse, "ErrorMessage");
-    if (message && !message->empty()) OrvMsgBox(message->c_str());
+    ShowReplyMessage(pParse);
     LoadPage();
 }
 
@@ -352,10 +345,14 @@ void QMBUIFundTransformExchange::doSelectOut() { ShowPicker(kPickOut, "选择转
 void QMBUIFundTransformExchange::doSelectIn() { ShowPicker(kPickIn, "选择转入帐户", tfInAccount.get()); }
 
 void QMBUIFundTransformExchange::OnComboxSel(std::uint32_t nListID, int nSel, const std::string& nsText) {
+    const bool listed = nSel >= 0 && static_cast<std::size_t>(nSel) < m_accountValues.size();
+    const std::string value = listed ? m_accountValues[static_cast<std::size_t>(nSel)] : std::string();
     if (nListID == kPickOut) {
+        m_outValue = value;
         tfOutAccount->setText(nsText);
     } else if (nListID == kPickIn) {
         m_nSelect = nSel;
+        m_inValue = value;
         tfInAccount->setText(nsText);
     }
 }
@@ -384,7 +381,9 @@ void QMBUIFundTransformExchange::doOk() {
     const std::shared_ptr<FundExchange> record = fundExchangeKept();
     FundExchange& fields = *record;
     fields.m_nKey = GetRequesterKey();
-    if (!requestfield::write(fields.m_outFundAccount, out) || !requestfield::write(fields.m_inFundAccount, in) ||
+    // The accounts go as the server sent them: one it sent unreadable cannot go.
+    if (m_outValue.empty() || m_inValue.empty() || !requestfield::write(fields.m_outFundAccount, m_outValue) ||
+        !requestfield::write(fields.m_inFundAccount, m_inValue) ||
         !requestfield::write(fields.m_moneyType, m_ayMoney[static_cast<std::size_t>(m_nSelect)])) {
         OrvMsgBox(kNoAccount);
         return;
@@ -419,12 +418,14 @@ void QMBUIFundTransformExchange::viewDidAppear(bool animated) {
 
 void QMBUIFundTransformExchange::TakeAccounts(const QMBCJyDataParse& reply) {
     m_ayAccount.clear();
+    m_accountValues.clear();
     m_ayMoney.clear();
     const QMBJyGrid& grid = reply.m_ayRetGrid;
     for (std::size_t i = 1; i < grid.size(); ++i) {
         if (grid[i].size() <= 2) continue;
-        m_ayAccount.push_back(fundReplyCell(grid[i][0]));
-        m_ayMoney.push_back(fundReplyCell(grid[i][2]));
+        m_ayAccount.push_back(replycells::shownText(grid[i][0]));
+        m_accountValues.push_back(replycells::text(grid[i][0]));
+        m_ayMoney.push_back(replycells::text(grid[i][2]));
     }
 }
 
@@ -459,6 +460,9 @@ void QMBUIFundTransformExchange::DealInputData(UITextField* field, int) {
 void QMBUIFundTransformExchange::ClearInterface() {
     QMBUIBaseTradeView::ClearInterface();
     m_ayAccount.clear();
+    m_accountValues.clear();
+    m_outValue.clear();
+    m_inValue.clear();
     m_ayMoney.clear();
     if (tfOutAccount) tfOutAccount->setText("");
     if (tfInAccount) tfInAccount->setText("");

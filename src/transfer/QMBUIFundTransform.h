@@ -204,6 +204,12 @@ private:
     void TakeAccounts(const QMBCJyDataParse& reply);
     void ShowPicker(std::uint32_t nListID, const std::string& title, const QMBUIBaseTextField* below);
     std::shared_ptr<platform::UIView> m_section;
+    // The accounts as they go back to the server, row for row beside the
+    // shown m_ayAccount (empty for one that does not decode), and the two
+    // picked.
+    std::vector<std::string> m_accountValues;
+    std::string m_outValue;
+    std::string m_inValue;
 };
 
 // The fund-account transfer flow.

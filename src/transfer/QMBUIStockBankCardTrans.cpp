@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 using platform::MsgParam;
 using platform::NSRange;
@@ -75,6 +76,25 @@ const char* bankCardTitle(std::uint32_t kind) {
 }
 
 std::string bankCardFieldText(const QMBUIBaseTextField* field) { return field ? field->text() : std::string(); }
+
+// The model's entries a picker offers.
+struct BankCardEntries {
+    std::int32_t (QMBCardBankTransform::*count)() const;
+    const QMBCHqDataBuffer* (QMBCardBankTransform::*entry)(std::int32_t) const;
+};
+
+std::optional<BankCardEntries> bankCardEntries(std::uint32_t nID) {
+    switch (nID) {
+    case QMBUIStockBankCardTrans::kBankPicker:
+        return BankCardEntries{&QMBCardBankTransform::GetBankCount, &QMBCardBankTransform::GetBankName};
+    case QMBUIStockBankCardTrans::kMoneyPicker:
+        return BankCardEntries{&QMBCardBankTransform::GetMoneyTypeCount, &QMBCardBankTransform::GetMoneyType};
+    case QMBUIStockBankCardTrans::kInAccountPicker:
+    case QMBUIStockBankCardTrans::kOutAccountPicker:
+        return BankCardEntries{&QMBCardBankTransform::GetAccountCount, &QMBCardBankTransform::GetAccount};
+    default: return std::nullopt;
+    }
+}
 
 // Empties a password field without setText, which would keep the password
 // as the field's previous text.
@@ -304,10 +324,19 @@ void QMBUIStockBankCardTrans::viewDidDisappear(bool animated) {
 
 std::string QMBUIStockBankCardTrans::ModelText(const QMBCHqDataBuffer* text) {
     if (text == nullptr || !text->IsValid() || text->IsEmpty()) return {};
-    return ChangeGBKToUTF8Ex(text->data(), static_cast<int>(text->size())).value_or(std::string());
+    return ChangeGBKToUTF8Lenient(text->data(), static_cast<int>(text->size()));
 }
 
-QMBCHqDataBuffer QMBUIStockBankCardTrans::ModelBuffer(const std::string& utf8) {
+QMBCHqDataBuffer QMBUIStockBankCardTrans::ModelBuffer(std::uint32_t nID, const std::string& utf8) const {
+    // A shown entry goes back as the server sent it, also one that does not decode.
+    const QMBCardBankTransform* model = Model();
+    if (const std::optional<BankCardEntries> entries = bankCardEntries(nID); model && entries && !utf8.empty()) {
+        const std::int32_t count = (model->*entries->count)();
+        for (std::int32_t i = 0; i < count; ++i) {
+            const QMBCHqDataBuffer* entry = (model->*entries->entry)(i);
+            if (entry && ModelText(entry) == utf8) return *entry;
+        }
+    }
     QMBCHqDataBuffer gbk;
     if (!utf8.empty() && !ChangeUTF8ToGBK(utf8.c_str(), static_cast<int>(utf8.size()), &gbk)) gbk.Empty();
     return gbk;
@@ -333,30 +362,22 @@ void QMBUIStockBankCardTrans::SetDefaultAccount(QMBUIBaseTextField* field) {
 void QMBUIStockBankCardTrans::LoadListData(std::uint32_t nID) {
     QMBCardBankTransform* model = Model();
     if (!model || !model->HaveBankInfo()) return;
+    const std::optional<BankCardEntries> entries = bankCardEntries(nID);
+    if (!entries) return;
     std::vector<std::string>* list = nullptr;
     QMBUIBaseTextField* field = nullptr;
-    std::int32_t count = 0;
-    const QMBCHqDataBuffer* (QMBCardBankTransform::*entry)(std::int32_t) const = nullptr;
     switch (nID) {
-    case kBankPicker:
-        list = &m_ayBank, field = T_Bank.get(), count = model->GetBankCount();
-        entry = &QMBCardBankTransform::GetBankName;
-        break;
-    case kMoneyPicker:
-        list = &m_ayMoney, field = T_KindOfMoney.get(), count = model->GetMoneyTypeCount();
-        entry = &QMBCardBankTransform::GetMoneyType;
-        break;
-    case kInAccountPicker:
-    case kOutAccountPicker:
-        list = &m_ayAccount, count = model->GetAccountCount();
+    case kBankPicker: list = &m_ayBank, field = T_Bank.get(); break;
+    case kMoneyPicker: list = &m_ayMoney, field = T_KindOfMoney.get(); break;
+    default:
+        list = &m_ayAccount;
         field = nID == kInAccountPicker ? InAccountTextField.get() : outAccountTextField.get();
-        entry = &QMBCardBankTransform::GetAccount;
         break;
-    default: return;
     }
     list->clear();
+    const std::int32_t count = (model->*entries->count)();
     for (std::int32_t i = 0; i < count; ++i) {
-        const std::string text = ModelText((model->*entry)(i));
+        const std::string text = ModelText((model->*entries->entry)(i));
         if (!text.empty()) list->push_back(text);
     }
     if (list->empty()) return;
@@ -430,7 +451,7 @@ QMBUINumTextField* QMBUIStockBankCardTrans::PasswordFieldOfKind() const {
 void QMBUIStockBankCardTrans::OnComboxSel(std::uint32_t nListID, int, const std::string& nsText) {
     QMBCardBankTransform* model = Model();
     if (!model) return;
-    const QMBCHqDataBuffer chosen = ModelBuffer(nsText);
+    const QMBCHqDataBuffer chosen = ModelBuffer(nListID, nsText);
     switch (nListID) {
     case kBankPicker: {
         model->SetBank(&chosen);
@@ -538,14 +559,14 @@ void QMBUIStockBankCardTrans::doOk() {
     if (kind != tradepage::kFundInnerTransfer) {
         const std::string bank = bankCardFieldText(T_Bank.get());
         if (bank.empty()) return;
-        const QMBCHqDataBuffer chosen = ModelBuffer(bank);
+        const QMBCHqDataBuffer chosen = ModelBuffer(kBankPicker, bank);
         model->SetBank(&chosen);
     }
     BeforeRequest(*model);
     // The plain balance query has no currency row and asks without one.
     const std::string money = bankCardFieldText(T_KindOfMoney.get());
     if (T_KindOfMoney && money.empty()) return;
-    const QMBCHqDataBuffer chosenMoney = ModelBuffer(money);
+    const QMBCHqDataBuffer chosenMoney = ModelBuffer(kMoneyPicker, money);
     model->SetMoneyType(&chosenMoney);
     model->SetTransferType(kind);
 
@@ -580,7 +601,8 @@ void QMBUIStockBankCardTrans::doOk() {
             OrvMsgBox(kNoInAccount);
             return;
         }
-        const QMBCHqDataBuffer outAccount = ModelBuffer(out), inAccount = ModelBuffer(in);
+        const QMBCHqDataBuffer outAccount = ModelBuffer(kOutAccountPicker, out);
+        const QMBCHqDataBuffer inAccount = ModelBuffer(kInAccountPicker, in);
         model->SetOutFundAccount(&outAccount);
         model->SetInFundAccount(&inAccount);
     }

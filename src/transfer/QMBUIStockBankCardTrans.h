@@ -166,8 +166,12 @@ protected:
     // bank, 5 balance, 0 none.
     virtual int PasswordDigitOfKind() const;
     virtual const char* PickerTitle(std::uint32_t nID) const;
+    // An entry or amount of the model as shown: what does not decode shows
+    // as U+FFFD and the rest is kept.
     static std::string ModelText(const QMBCHqDataBuffer* text);
-    static QMBCHqDataBuffer ModelBuffer(const std::string& utf8);
+    // The entry of picker nID's list that shows as utf8, as the model holds
+    // it; utf8 in GBK when no entry shows so.
+    QMBCHqDataBuffer ModelBuffer(std::uint32_t nID, const std::string& utf8) const;
 
     std::shared_ptr<QMBUINumTextField> MakeNumField(const char* placeholder, int length, int textType, bool secure);
     std::shared_ptr<QMBUIBaseTextField> MakeTextField(const char* placeholder);

@@ -441,6 +441,42 @@ TEST_F(FundQueryScreenTest, SharesLearnTheDividendColumnsAndLeaveOutTheDrawIndex
     }
 }
 
+// A result's message with bytes that do not decode shows the rest with
+// U+FFFD in their place, on the day's orders and on the shares; the list
+// loads again after it.
+TEST_F(FundQueryScreenTest, ResultMessagesKeepTheirReadableTextAroundUndecodableBytes) {
+    using testserver::account::gbk;
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct FundMessageCase {
+        const char* name;
+        std::function<std::shared_ptr<QMBUIBaseSearchView>()> open;
+        std::string message;  // GBK
+        std::string shown;
+    };
+    const FundMessageCase cases[] = {
+        {"the day's orders, a lone FF",
+         [this] { return makeScreen<QMBUIFundSearchDRWTView>(CGRectMake(0, 0, 1024, 335), 4007); },
+         gbk("撤单") + "\xFF" + gbk("成功"), "撤单" + fffd + "成功"},
+        {"the shares, a lead byte before a blank",
+         [this] { return makeScreen<QMBUIFundSearchGuFenView>(CGRectMake(0, 0, 1024, 335), 4011); },
+         gbk("设置") + "\x81\x20" + gbk("成功"), "设置" + fffd + " 成功"},
+    };
+    logIn();
+    for (const FundMessageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<QMBUIBaseSearchView> screen = c.open();
+        QMBUIBaseSearchComm& query = *screen->m_pComm();
+        takeAlerts();
+        testserver::ReplyText reply;
+        reply.field("Action", "141").field("IphoneKey", std::to_string(query.GetRequesterKey()));
+        reply.field("ErrorNo", "0").field("ErrorMessage", c.message);
+        tradetest::offerTradeReply(reply.text());
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{c.shown});
+        EXPECT_EQ(tradetest::requestField(tradetest::requestText(query), "StartPos"), "0");
+        screen->removeFromSuperview();
+    }
+}
+
 TEST_F(FundQueryScreenTest, SharesToolbarOffersTheDividendButtonOnlyOnTheDividendType) {
     logIn();
     struct TypeCase {

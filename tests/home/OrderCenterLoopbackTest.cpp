@@ -216,6 +216,34 @@ TEST_F(OrderCenterLoopbackTest, ARepliesOfAnotherPageLeaveTheOverlayAndOnlyTheLa
     EXPECT_EQ(rowIds(), (std::vector<std::string>{"L1", "L2"}));
 }
 
+// A refusal's message with bytes that do not decode shows the rest with
+// U+FFFD in their place; the rows stay.
+TEST_F(OrderCenterLoopbackTest, ARefusalKeepsTheReadablePartOfItsMessage) {
+    using testserver::account::gbk;
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct RefusalCase {
+        const char* name;
+        std::string message;  // GBK
+        std::string shown;
+    };
+    const RefusalCase cases[] = {
+        {"a lone FF", gbk("套餐") + "\xFF" + gbk("查询失败"), "套餐" + fffd + "查询失败"},
+        {"a lead byte before a blank", gbk("套餐") + "\x81\x20" + gbk("查询失败"), "套餐" + fffd + " 查询失败"},
+    };
+    openCentre(0x800);
+    search("汀");
+    ASSERT_TRUE(answered(1));
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        alerts.clear();
+        hometest::offerReply(true, "Action=25002\r\nIphoneKey=" + std::to_string(page()->GetRequesterKey()) +
+                                       "\r\nErrorNo=-7\r\nErrorMessage=" + c.message + "\r\n");
+        EXPECT_EQ(alertMessages(), std::vector<std::string>{c.shown});
+        EXPECT_EQ(rowIds(), (std::vector<std::string>{"A", "B"}));
+        for (auto& alert : platform::UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+    }
+}
+
 TEST_F(OrderCenterLoopbackTest, AReplyThatBreaksAfterItsFourListsEmptiesTheRowsUnderTheAlert) {
     openCentre(0x800);
     search("汀");

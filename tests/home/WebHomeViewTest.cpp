@@ -323,6 +323,49 @@ TEST(WebHomeProfileTest, TheCustomerDataText) {
     std::memset(&loginData, 0, sizeof loginData);
 }
 
+// The customer's name, risk level and horizon from the login record with
+// bytes that do not decode: the profile a rights reply fills keeps the rest
+// with U+FFFD in their place.
+TEST_F(WebHomeViewTest, TheProfileKeepsTheReadablePartOfTheCustomerTexts) {
+    using testserver::account::gbk;
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct ProfileRow {
+        const char* name;
+        std::string userName;  // GBK, as the login reply sent them
+        std::string fxdj;
+        std::string holdTime;
+        std::string shownName;
+        std::string level;
+        std::string horizon;
+    };
+    const ProfileRow rows[] = {
+        {"a lone FF in the name", gbk("张") + "\xFF" + gbk("三"), gbk("保守型"), gbk("长期"), "张" + fffd + "三",
+         "保守型", "长期"},
+        {"a lead byte before a blank in the level", gbk("张三"), gbk("保守") + "\x81\x20", gbk("长期"), "张三",
+         "保守" + fffd + " ", "长期"},
+        {"an 80 ending the horizon", gbk("张三"), gbk("保守型"), gbk("长期") + "\x80", "张三", "保守型",
+         "长期" + fffd},
+    };
+    const std::vector<std::string> cells{"F1", "10880001", "vq", "a", "b", "c", "d", "e", "80&a&1005&2", "f", "1",
+                                         "2/x", "g"};
+    for (const ProfileRow& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetRecordField(loginData.userName, r.userName);
+        SetRecordField(loginData.fxdj, r.fxdj);
+        SetRecordField(loginData.holdTime, r.holdTime);
+        std::string text = hometest::replyText("Action=25000\r\nErrorNo=0\r\n", {std::vector<std::string>(13, "t"), cells});
+        CommNotifyInfo record = mgrtest::completeRecord(text);
+        QMBCJyDataParse reply;
+        reply.NewExecute(&record);
+        const auto page = std::make_shared<VQWebHomeViewController>();
+        page->loginInfo = std::make_unique<VQLoginAccountInfo>();
+        page->OnCommNotify(reply);
+        EXPECT_EQ(page->loginInfo->userName, r.shownName);
+        EXPECT_EQ(page->loginInfo->userLevel, r.level);
+        EXPECT_EQ(page->loginInfo->userHoldTime, r.horizon);
+    }
+}
+
 TEST_F(WebHomeViewTest, TheHomePagesFunctions) {
     struct Case {
         const char* name;

@@ -156,6 +156,30 @@ TEST_F(CompanyDataTest, CountsAndTextsAreReadOnlyInsideTheAnswerThatArrived) {
     }
 }
 
+// A title or text with bytes that do not decode keeps the rest, with U+FFFD
+// in their place; a character cut by the end is still dropped.
+TEST_F(CompanyDataTest, UndecodableBytesShowAsReplacementAndTheRestIsKept) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct UndecodedCase {
+        const char* what;
+        std::string gbkText;
+        std::string shown;
+    };
+    const UndecodedCase cases[] = {
+        {"a lone FF", gbk("主营") + "\xFF" + gbk("业务"), "主营" + fffd + "业务"},
+        {"a lead byte before a blank", gbk("主营") + "\x81\x20" + gbk("业务"), "主营" + fffd + " 业务"},
+        {"an 80, then a character cut by the end", gbk("主营") + "\x80" + gbk("业务").substr(0, 3),
+         "主营" + fffd + "业"},
+    };
+    for (const UndecodedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        deliver(titleList(1, 1, {titleItem(100000, c.gbkText)}));
+        EXPECT_EQ(titles(), std::vector<std::string>{"10:00 " + c.shown});
+        deliver(content(1, static_cast<std::int32_t>(c.gbkText.size()), c.gbkText));
+        EXPECT_EQ(std::string(QMBBufferText(f10.m_strRealInfoContent)), c.shown);
+    }
+}
+
 TEST_F(CompanyDataTest, NoDataEmptiesWhatTheScreenAskedFor) {
     deliver(titleList(1, 1, {titleItem(100000, gbk("一"))}));
     page.messages.clear();

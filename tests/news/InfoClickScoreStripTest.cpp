@@ -225,6 +225,32 @@ TEST_F(ClickScoreStripTest, RepliesFillTheStripOrShowTheirMessage) {
     EXPECT_TRUE(info->sent.empty());
 }
 
+// An error's message with bytes that do not decode shows the rest with
+// U+FFFD in their place, never the GBK bytes themselves.
+TEST_F(ClickScoreStripTest, AnErrorsMessageKeepsItsReadablePart) {
+    recordInfo();
+    auto strip = addStrip();
+    strip->viewDidAppear(false);
+    const std::int32_t key = strip->GetRequesterKey();
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Row {
+        const char* what;
+        std::string message;  // GBK
+        std::string shown;
+    };
+    const Row rows[] = {
+        {"a lone FF", testserver::account::gbk("资讯") + "\xFF" + testserver::account::gbk("服务暂停"),
+         "资讯" + fffd + "服务暂停"},
+        {"a lead byte before a blank", testserver::account::gbk("资讯") + "\x81\x20" + testserver::account::gbk("服务暂停"),
+         "资讯" + fffd + " 服务暂停"},
+    };
+    for (const Row& row : rows) {
+        offerStripReply("Action=25002\r\nIphoneKey=" + std::to_string(key) + "\r\nErrorNo=-9\r\nErrorMessage=" +
+                        row.message + "\r\n");
+        EXPECT_EQ(takeStripAlerts(), std::vector<std::string>{row.shown}) << row.what;
+    }
+}
+
 // Over the loopback information server, touched through the window.
 class ClickScoreLoopbackTest : public ::testing::Test {
 protected:

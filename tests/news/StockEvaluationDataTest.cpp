@@ -35,6 +35,26 @@ TEST(StockEvaluationDataTest, HistoryRowsBecomePairsShownLastFirst) {
     }
 }
 
+// The reply's texts are GBK: shown as UTF-8, what does not decode as
+// U+FFFD with the rest kept; never the GBK bytes themselves.
+TEST(StockEvaluationDataTest, TextsAreDecodedForShowing) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"GBK", "\xC2\xF2\xC8\xEB", "买入"},
+        {"ASCII", "600000", "600000"},
+        {"a lone FF", "\xC2\xF2\xFF\xC8\xEB", "买" + fffd + "入"},
+        {"a lead byte before a blank", "\xC2\xF2\x81\x20\xC8\xEB", "买" + fffd + " 入"},
+        {"a lead byte at the end", "\xC2\xF2\xC8", "买" + fffd},
+        {"nothing", "", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(EvaluationText(c.bytes), c.shown) << c.what;
+}
+
 TEST(StockEvaluationDataTest, NumbersAreReadFromTheStartOfTheText) {
     struct Case {
         const char* text;

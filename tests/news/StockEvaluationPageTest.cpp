@@ -198,6 +198,44 @@ TEST_F(EvaluationPageTest, RepliesFillTheViewOrEmptyItAndShowTheirError) {
     }
 }
 
+// Texts of the reply with bytes that do not decode keep the rest, with
+// U+FFFD in their place: the stock's name, a history label, the error's
+// message. Before, such a text was kept as its GBK bytes.
+TEST_F(EvaluationPageTest, ServerTextsKeepTheirReadablePartAroundUndecodableBytes) {
+    show("600000");
+    const std::int32_t key = page->GetRequesterKey();
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Case {
+        const char* what;
+        std::string body;
+        std::string name;   // the view's after the reply
+        std::string label;  // the last history label, shown first
+        std::vector<std::string> alerts;
+    };
+    const Case cases[] = {
+        {"an error's message, before any values",
+         "ErrorNo=-1\r\nErrorMessage=" + pageGbk("无此股票") + "\x80" + pageGbk("评测数据") + "\r\n", "", "",
+         {"无此股票" + fffd + "评测数据"}},
+        {"GBK texts", "ErrorNo=0\r\nname=" + pageGbk("浦发银行") + "\r\n<GRID2>\r\n" + pageGbk("买入") + "|5|\r\n</GRID2>\r\n",
+         "浦发银行", "买入", {}},
+        {"a lone FF in the name, a lead byte before a blank in a label",
+         "ErrorNo=0\r\nname=" + pageGbk("浦发") + "\xFF" + pageGbk("银行") + "\r\n<GRID2>\r\n" + pageGbk("买") +
+             "\x81\x20|5|\r\n</GRID2>\r\n",
+         "浦发" + fffd + "银行", "买" + fffd + " ", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = alerts.alerts().size();
+        offerEvaluation(evaluationReply(key, c.body));
+        QMBUIStockEvaluationView* view = page->evaluationView();
+        std::vector<std::string> shown;
+        for (std::size_t i = before; i < alerts.alerts().size(); ++i) shown.push_back(alerts.alerts()[i].content.message);
+        EXPECT_EQ(shown, c.alerts);
+        EXPECT_EQ(view->stockName.value_or(""), c.name);
+        EXPECT_EQ(view->xArray.empty() ? std::string() : view->xArray.front(), c.label);
+    }
+}
+
 TEST_F(EvaluationPageTest, AnErrorReplyIsHandledAndOthersAreNot) {
     show("600000");
     const std::int32_t key = page->GetRequesterKey();

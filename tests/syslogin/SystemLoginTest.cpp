@@ -206,6 +206,38 @@ TEST_F(SystemLoginTest, RepliesForOtherKeysAreIgnored) {
     EXPECT_EQ(QMBServerListDeal::IsTradeLogin(JY_LOGIN_SYSTEM), 0);
 }
 
+// The server's message with bytes that do not decode shows the rest with
+// U+FFFD in their place: a refused login and a registration's result.
+TEST_F(SystemLoginTest, MessagesKeepTheirReadableTextAroundUndecodableBytes) {
+    using testserver::account::gbk;
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct SysMessageCase {
+        const char* name;
+        const char* action;
+        const char* error;
+        std::string message;  // GBK
+        std::string shown;
+    };
+    const SysMessageCase cases[] = {
+        {"a refused login, a lone FF", "204", "-1", gbk("密码") + "\xFF" + gbk("错误"), "密码" + fffd + "错误"},
+        {"a refused login, a lead byte before a blank", "204", "-1", gbk("密码") + "\x81\x20" + gbk("错误"),
+         "密码" + fffd + " 错误"},
+        {"a registration's result", "211", "0", gbk("已发送") + "\x80", "已发送" + fffd},
+    };
+    for (const SysMessageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        comm.alerts.clear();
+        auto login = open(0);
+        const std::string text = "Action=" + std::string(c.action) + "\r\nIphoneKey=" +
+                                 std::to_string(login->GetRequesterKey()) + "\r\nErrorNo=" + c.error +
+                                 "\r\nErrorMessage=" + c.message + "\r\n";
+        mgrtest::offerRecord(*g_pExchangeComm, text);
+        EXPECT_EQ(comm.alertMessages(), SystemLoginTexts{c.shown});
+        EXPECT_EQ(QMBServerListDeal::IsTradeLogin(JY_LOGIN_SYSTEM), 0);
+        login->viewDidDisappear(false);
+    }
+}
+
 TEST_F(SystemLoginTest, ClosingHandsTheQueuedMessageOnOnlyAfterALogin) {
     auto login = open(0);
     login->setMsgID(3801, platform::MsgParam(), platform::MsgParam());

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -527,6 +528,46 @@ TEST_F(SearchCommTest, ErrorRepliesByDelegate) {
         EXPECT_EQ(screen.events, c.events);
         EXPECT_EQ(alertTexts(), std::vector<std::string>{"会话已失效"});
         EXPECT_TRUE(screen.rows->empty());
+    }
+}
+
+// The server's message with bytes that do not decode: the alert shows the
+// rest with U+FFFD in their place, on an error and on another action's
+// result alike.
+TEST_F(SearchCommTest, MessagesKeepTheirReadableTextAroundUndecodableBytes) {
+    using testserver::account::gbk;
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct SearchMessageCase {
+        const char* name;
+        std::function<std::unique_ptr<QMBUIBaseSearchComm>()> make;
+        const char* action;
+        const char* error;
+        std::string message;  // GBK
+        std::string shown;
+    };
+    const auto base = [] { return std::make_unique<QMBUIBaseSearchComm>(); };
+    const auto orders = [] { return std::make_unique<QMBUISearchDRWTComm>(); };
+    const SearchMessageCase cases[] = {
+        {"an error, a lone FF", base, "117", "-5", gbk("会话") + "\xFF" + gbk("已失效"), "会话" + fffd + "已失效"},
+        {"an error, a lead byte before a blank", base, "117", "-5", gbk("会话") + "\x81\x20" + gbk("已失效"),
+         "会话" + fffd + " 已失效"},
+        {"a cancel's result on today's orders", orders, "BATCHWITHDRAW", "0", gbk("撤单") + "\x80" + gbk("已提交"),
+         "撤单" + fffd + "已提交"},
+    };
+    for (const SearchMessageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        comm.alerts.clear();
+        const std::unique_ptr<QMBUIBaseSearchComm> query = c.make();
+        SearchScreenProbe screen(*query);
+        query->viewDidAppear(false);
+        query->SetSearchSimple("117");
+        query->LoadPage();
+        testserver::ReplyText reply;
+        reply.field("Action", c.action).field("IphoneKey", std::to_string(query->GetRequesterKey()));
+        reply.field("ErrorNo", c.error).field("ErrorMessage", c.message);
+        tradetest::offerTradeReply(reply.text());
+        EXPECT_EQ(alertTexts(), std::vector<std::string>{c.shown});
+        query->viewDidDisappear(false);
     }
 }
 

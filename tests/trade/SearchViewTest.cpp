@@ -393,6 +393,60 @@ TEST_F(SearchViewTest, FundPagesKeepOnlyFundCodes) {
     }
 }
 
+// A title or cell with bytes that do not decode shows the rest of its text
+// with U+FFFD in their place. The cell keeps no value (one blank): the
+// picked code, the cancel and the other requests take values, never the
+// shown text.
+TEST_F(SearchViewTest, UndecodableBytesShowAsReplacementAndLeaveNoValue) {
+    using testserver::account::gbk;
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct UndecodedCase {
+        const char* name;
+        std::vector<std::string> titles;  // GBK, as the server sends them
+        std::vector<std::string> row;
+        std::string corner;
+        std::vector<std::string> header;
+        std::vector<std::string> first;
+        std::vector<std::string> cells;
+        std::vector<std::string> values;
+    };
+    const std::vector<std::string> titles{gbk("证券代码"), gbk("证券名称"), gbk("股份余额")};
+    const std::vector<UndecodedCase> cases = {
+        {"a lone FF in a name", titles, {"600000", gbk("浦发") + "\xFF" + gbk("银行"), "2000"}, "证券代码",
+         {"证券名称", "股份余额"}, {"600000"}, {"浦发" + fffd + "银行", "2000"}, {"600000", " ", "2000"}},
+        {"a lead byte before a blank", titles, {"600000", gbk("浦发") + "\x81\x20" + gbk("银行"), "2000"},
+         "证券代码", {"证券名称", "股份余额"}, {"600000"}, {"浦发" + fffd + " 银行", "2000"},
+         {"600000", " ", "2000"}},
+        {"the code in the first column", titles, {"6000\xFF" "0", gbk("浦发银行"), "2000"}, "证券代码",
+         {"证券名称", "股份余额"}, {"6000" + fffd + "0"}, {"浦发银行", "2000"}, {" ", "浦发银行", "2000"}},
+        {"a title and the corner", {gbk("证券") + "\xFF", gbk("名称") + "\x81", gbk("股份余额")},
+         {"600000", gbk("浦发银行"), "2000"}, "证券" + fffd, {"名称" + fffd, "股份余额"}, {"600000"},
+         {"浦发银行", "2000"}, {"600000", "浦发银行", "2000"}},
+    };
+    auto screen = makeScreen(CGRectMake(0, 0, 1024, 335));
+    QMBUIBaseSearchComm& query = *screen->m_pComm();
+    QMBUITradeGridView& grid = *screen->m_pGridView();
+    for (const UndecodedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        query.InitSearch();
+        picked.picks.clear();
+        testserver::ReplyText reply;
+        reply.field("Action", "117").field("IphoneKey", std::to_string(query.GetRequesterKey()));
+        reply.field("StockIndex", "0");
+        reply.grid({c.titles, c.row});
+        tradetest::offerTradeReply(reply.text());
+        EXPECT_EQ(screen->m_nsTopLeftData(), c.corner);
+        EXPECT_EQ(grid.m_pINHeaderView()->ayHeaderString, c.header);
+        EXPECT_EQ(grid.m_pINTitleView()->ayTitleString, c.first);
+        EXPECT_EQ(grid.m_pINGridView()->stringArray, ScreenRows{c.cells});
+        EXPECT_EQ(*screen->m_ayGridData(), ScreenRows{c.values});
+        // The workspace is told the code's value.
+        EXPECT_EQ(picked.picks, std::vector<std::string>{c.values.front() + "@-1"});
+        if (&c == &cases.front()) testsupport::saveScreenshot(platform::grabScreen(), "search_grid_undecoded.png");
+    }
+    EXPECT_TRUE(takeAlerts().empty());
+}
+
 TEST_F(SearchViewTest, PickedRowTellsTheWorkspaceItsCode) {
     const std::vector<std::string> titles{"基金代码", "证券代码", "名称"};
     const ScreenRows rows{{"510050", "600000", "浦发"}, {"159901", "000001", "平安"}, {"510300", "601318", "中国平安"}};

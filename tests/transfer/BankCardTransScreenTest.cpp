@@ -391,6 +391,74 @@ TEST_F(BankCardTransScreenTest, TransfersBetweenFundAccountsNeedBothAccounts) {
     }
 }
 
+// A bank name or fund account with bytes that do not decode: the pickers
+// and fields show the rest with U+FFFD in their place, and a picked one goes
+// back to the model, and so to the server, as the bytes it came as.
+TEST_F(BankCardTransScreenTest, UndecodableEntriesAreShownAndGoBackAsTheyCame) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    const std::string brokenBank = tradetest::requestText(gbkBuffer("建设")) + "\xFF" +
+                                   tradetest::requestText(gbkBuffer("银行"));
+    const std::string brokenAccount = "F0\x81\x20" "2";
+    QMBCardBankTransform& m = *g_pBDTranseInfo;
+    m.RemoveAllInfo();
+    struct RawBank {
+        std::string bank, code, flag, account;
+    };
+    const RawBank raw[] = {{tradetest::requestText(gbkBuffer("工商银行")), "0102", "35", "F001"},
+                           {brokenBank, "0103", "245", brokenAccount}};
+    for (const RawBank& r : raw) {
+        const QMBCHqDataBuffer bank(r.bank.c_str()), code(r.code.c_str()), flag(r.flag.c_str()),
+            money = gbkBuffer("人民币"), moneyNo("RMB"), account(r.account.c_str());
+        m.AddBank(&bank, &code, &flag);
+        m.AddMoneyType(&money, &moneyNo);
+        m.AddAccount(&account, &bank, &money);
+    }
+    const QMBCHqDataBuffer login("10880001"), password("135790");
+    m.SetAccount(&login);
+    m.SetAccountPassword(&password);
+    m.ReceiveBankInfoSuc(true);
+
+    struct UndecodedEntryCase {
+        std::uint32_t page;
+        std::vector<std::string> listed;  // by the picker of the case's button
+        std::string shown;                // the field after row 1
+        const char* key;                  // of the request line that carries row 1
+        std::string sent;
+    };
+    const UndecodedEntryCase cases[] = {
+        {3808, {"工商银行", "建设" + fffd + "银行"}, "建设" + fffd + "银行", "BANKINDENT", "0103"},
+        {3815, {"F001", "F0" + fffd + " 2"}, "F0" + fffd + " 2", "INFUNDACCOUNT", brokenAccount},
+    };
+    for (const UndecodedEntryCase& c : cases) {
+        SCOPED_TRACE(c.page);
+        ASSERT_NE(open(c.page), nullptr);
+        const bool bank = c.page == 3808;
+        platform::UIButton* button = bank ? screen->B_Bank.get() : screen->inAccountButton.get();
+        QMBUIBaseTextField* field = bank ? screen->T_Bank.get() : screen->InAccountTextField.get();
+        touch(button);
+        VQUIDropPickerView* list = tradetest::openDropPicker(window.get());
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->pickerData(), c.listed);
+        list->pickerView()->selectRow(1, 0, false);
+        touch(list->toolBar()->buttonSelect());
+        loop->advance(0.15);
+        EXPECT_EQ(field->text(), c.shown);
+        if (bank) {
+            EXPECT_TRUE(screen->m_Bankpwd->isEnabled()) << "the flag of the bank as it came: 245";
+            screen->m_Bankpwd->setText("654321");
+        } else {
+            pick(screen->outAccountButton.get(), 0);
+        }
+        screen->SeliverMoney->setText("100");
+        takeAlerts();
+        confirm();
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{});
+        EXPECT_EQ(tradetest::requestField(waiting(), c.key), c.sent) << waiting();
+        screen->EmptyInterface();
+        takeAlerts();
+    }
+}
+
 TEST_F(BankCardTransScreenTest, PasswordsLeaveTheModelAndTheFieldsOnceWritten) {
     struct SentRow {
         std::uint32_t page;

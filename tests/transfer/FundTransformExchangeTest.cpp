@@ -190,6 +190,62 @@ TEST_F(FundTransformExchangeTest, TheTransferTexts) {
     }
 }
 
+// An account with bytes that do not decode shows the rest with U+FFFD in
+// their place on the picker and in its field; it has no value, so a
+// transfer naming it is not written. The others go as the server sent them.
+TEST_F(FundTransformExchangeTest, UndecodableAccountsAreShownButNotSent) {
+    using testserver::account::gbk;
+    const std::string fffd = "\xEF\xBF\xBD";
+    const std::string broken = "1088" + fffd + "0002";
+    struct UndecodedAccountCase {
+        const char* name;
+        int out;
+        int in;
+        std::string shownOut;
+        std::string shownIn;
+        const char* alert;  // none: the transfer waits
+    };
+    const UndecodedAccountCase cases[] = {
+        {"readable accounts go", 0, 2, "10880001", "10880003", nullptr},
+        {"an unreadable paying account", 1, 2, broken, "10880003", QMBUIFundTransformExchange::kNoAccount},
+        {"an unreadable receiving account", 0, 1, "10880001", broken, QMBUIFundTransformExchange::kNoAccount},
+    };
+    for (const UndecodedAccountCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        logIn();
+        if (form) form->removeFromSuperview();
+        form = exchangeForm();
+        form->viewDidAppear(true);
+        testserver::ReplyText list;
+        list.field("Action", "194").field("IphoneKey", std::to_string(form->GetRequesterKey())).field("ErrorNo", "0");
+        list.grid({{gbk("资金帐号"), gbk("帐户类型"), gbk("币种")},
+                   {"10880001", gbk("主"), "0"},
+                   {"1088\xFF" "0002", gbk("辅"), "0"},
+                   {"10880003", gbk("辅"), "1"}});
+        tradetest::offerTradeReply(list.text());
+        EXPECT_EQ(form->m_ayAccount, (std::vector<std::string>{"10880001", broken, "10880003"}));
+        pick(form->btnOutAccount.get(), c.out, "选择转出帐户");
+        pick(form->btnInAccount.get(), c.in, "选择转入帐户");
+        EXPECT_EQ(form->tfOutAccount->text(), c.shownOut);
+        EXPECT_EQ(form->tfInAccount->text(), c.shownIn);
+        typeAmount("10");
+        takeAlerts();
+        const std::string header = headerOf(form->GetRequesterKey());
+        pressOk();
+        if (c.alert) {
+            EXPECT_EQ(takeAlerts(), std::vector<std::string>{c.alert});
+            EXPECT_FALSE(form->ConfirmedWaiting());
+            continue;
+        }
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{});
+        EXPECT_EQ(form->Confirmed().WaitingText(),
+                  "Action=196\r\nOUTFUNDACCOUNT=10880001\r\nINFUNDACCOUNT=10880003\r\nBANKVOLUME=10\r\n"
+                  "MONEYTYPE=1\r\nCASHCHECK=0\r\n" + header);
+        form->EmptyInterface();
+        takeAlerts();
+    }
+}
+
 // A transfer that waits for the connection is never written over: the
 // accounts query of a new appearance is written behind it, and another
 // "确定" says that it has not gone yet. It belongs to its login and its

@@ -454,6 +454,50 @@ TEST_F(FundTransformUnionTest, TheCollectionResult) {
     EXPECT_EQ(tradetest::requestText(query), before);
 }
 
+// Bytes that do not decode: the list shows the rest of the account with
+// U+FFFD in their place, but the account has no value and is not collected;
+// the result's message shows the same way.
+TEST_F(FundTransformUnionTest, UndecodableBytesAreShownButNeverCollected) {
+    using testserver::account::gbk;
+    const std::string fffd = "\xEF\xBF\xBD";
+    logIn();
+    auto screen = makeScreen<QMBUIFundTransformUnion>(CGRectMake(0, 0, 1024, 335), 3814);
+    QMBUIBaseSearchComm& query = *screen->m_pComm();
+    testserver::ReplyText list;
+    list.field("Action", "194").field("IphoneKey", std::to_string(query.GetRequesterKey()));
+    for (const auto& [key, value] : kUnionColumns) list.field(key, value);
+    list.grid({{gbk("资金帐号"), gbk("帐户类型"), gbk("币种"), gbk("可用资金")},
+               {"10880001", gbk("主"), "0", "50000.00"},
+               {"1088\xFF" "0002", gbk("辅") + "\x81\x20", "0", "1200.50"}});
+    tradetest::offerTradeReply(list.text());
+    EXPECT_EQ(screen->m_pGridView()->m_pINTitleView()->ayTitleString,
+              (std::vector<std::string>{"10880001", "1088" + fffd + "0002"}));
+    EXPECT_EQ(screen->m_pGridView()->m_pINGridView()->stringArray[1].front(), "辅" + fffd + " ");
+
+    collectRow(*screen, 1);
+    EXPECT_EQ(openConfirmation(), std::nullopt);
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBUIFundTransformUnion::kIncomplete});
+    EXPECT_FALSE(query.ConfirmedWaiting());
+
+    struct UnionMessageCase {
+        const char* error;
+        std::string message;  // GBK
+        std::string shown;
+    };
+    const UnionMessageCase cases[] = {
+        {"0", gbk("资金归集") + "\xFF" + gbk("成功"), "资金归集" + fffd + "成功"},
+        {"-1", gbk("该帐户") + "\x80" + gbk("不能归集"), "该帐户" + fffd + "不能归集"},
+    };
+    for (const UnionMessageCase& c : cases) {
+        SCOPED_TRACE(c.error);
+        testserver::ReplyText reply;
+        reply.field("Action", "343").field("IphoneKey", std::to_string(query.GetRequesterKey()));
+        reply.field("ErrorNo", c.error).field("ErrorMessage", c.message);
+        tradetest::offerTradeReply(reply.text());
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{c.shown});
+    }
+}
+
 // The transfer flow is the simple query 197 of the query screen, its rows
 // shown in the grid.
 TEST_F(FundTransformUnionTest, TheTransferFlowListsQuery197) {

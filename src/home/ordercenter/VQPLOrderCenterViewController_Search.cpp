@@ -5,6 +5,7 @@
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
+#include "comm/ReplyCells.h"
 #include "comm/TradeRequestRecords.h"
 #include "platform/ui/OrvMsgBox.h"
 #include "home/ordercenter/MyXMLParser.h"
@@ -85,10 +86,8 @@ std::uint32_t VQPLOrderCenterViewController::OnCommNotify(platform::MsgParam wPa
     m_cBeSending = 0;
     LockInterface(true);
     if (reply->GetErrorNo() < 0) {
-        // The server's text is GBK.
-        const char* message = reply->GetErrorMessage();
-        const std::optional<std::string> text = message ? platform::gb18030ToUtf8(message) : std::nullopt;
-        OrvMsgBox(text ? text->c_str() : message);
+        const std::string message = replycells::shownText(*reply, "ErrorMessage");
+        if (!message.empty()) OrvMsgBox(message.c_str());
         return 1;
     }
     const QMBCHqDataBuffer& grid = reply->m_strGridData;
