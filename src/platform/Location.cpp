@@ -32,11 +32,11 @@ bool isValidCoordinate(CLLocationCoordinate2D c) {
 }
 
 // What a machine without positioning answers.
-class DeniedLocationSource : public LocationSource {
+class NoLocationSource : public LocationSource {
 public:
     void start(Listener listener) override {
         runLoop().post([listener = std::move(listener), watch = m_life.watch(), this] {
-            if (watch.alive() && !m_stopped && listener.failure) listener.failure(kCLErrorDenied);
+            if (watch.alive() && !m_stopped && listener.failure) listener.failure(kCLErrorLocationUnknown);
         });
     }
     void stop() override { m_stopped = true; }
@@ -76,7 +76,7 @@ std::unique_ptr<LocationSource> makeLocationSource() {
     if (const auto& maker = installedMaker()) {
         if (auto source = maker()) return source;
     }
-    return std::make_unique<DeniedLocationSource>();
+    return std::make_unique<NoLocationSource>();
 }
 
 std::optional<CLLocationCoordinate2D> lastKnownLocation() { return lastFix(); }
@@ -126,10 +126,12 @@ void CLLocationManager::startUpdatingLocation() {
     listener.failure = [this, watch = m_life.watch()](CLError code) {
         if (watch.alive()) failed(code);
     };
+    m_firstAnswer.start(kFirstAnswerSeconds, false, [this] { failed(kCLErrorLocationUnknown); });
     m_source->start(std::move(listener));
 }
 
 void CLLocationManager::stopUpdatingLocation() {
+    m_firstAnswer.invalidate();
     if (!m_source) return;
     auto source = std::move(m_source);
     source->stop();
@@ -137,6 +139,7 @@ void CLLocationManager::stopUpdatingLocation() {
 
 void CLLocationManager::fixArrived(CLLocationCoordinate2D coordinate) {
     if (!m_source || !isValidCoordinate(coordinate)) return;
+    m_firstAnswer.invalidate();
     const CLLocation fix(coordinate);
     if (m_last && distanceFilter > 0 && m_last->distanceFromLocation(fix) < distanceFilter) return;
     const std::optional<CLLocation> previous = m_last;
@@ -146,6 +149,7 @@ void CLLocationManager::fixArrived(CLLocationCoordinate2D coordinate) {
 
 void CLLocationManager::failed(CLError code) {
     if (!m_source) return;
+    m_firstAnswer.invalidate();
     if (delegate) delegate->locationManagerDidFailWithError(this, code);
 }
 

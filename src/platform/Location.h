@@ -10,6 +10,7 @@
 // on a later turn of the run loop, never inside startUpdatingLocation.
 // Positions stay on the device: nothing here sends them anywhere.
 #include "platform/Lifetime.h"
+#include "platform/RunLoop.h"
 
 #include <functional>
 #include <memory>
@@ -52,8 +53,8 @@ private:
 
 // Error codes of a failed location request.
 enum CLError : int {
-    kCLErrorLocationUnknown = 0,  // no position could be determined (yet)
-    kCLErrorDenied = 1,           // access refused, or no positioning at all
+    kCLErrorLocationUnknown = 0,  // no position could be determined (yet), or no positioning at all
+    kCLErrorDenied = 1,           // access refused
 };
 
 // Where a manager's fixes come from. start() may be called once; the source
@@ -72,7 +73,8 @@ public:
 using LocationSourceMaker = std::function<std::unique_ptr<LocationSource>()>;
 
 // The maker every manager takes its source from; an empty one restores the
-// default, a source that reports kCLErrorDenied (a machine without positioning).
+// default, a source that reports kCLErrorLocationUnknown (a machine without
+// positioning).
 void setLocationSourceMaker(LocationSourceMaker maker);
 std::unique_ptr<LocationSource> makeLocationSource();
 
@@ -126,10 +128,16 @@ public:
 };
 
 // Fixes closer than distanceFilter metres to the last one delivered are
-// dropped here, for every source alike. The delegate is not owned; its owner
-// keeps the manager and so outlives it.
+// dropped here, for every source alike. A source that has neither a fix nor
+// a failure to tell within kFirstAnswerSeconds of the start is reported as
+// kCLErrorLocationUnknown, once; it goes on, and a later fix still comes
+// through. The delegate is not owned; its owner keeps the manager and so
+// outlives it.
 class CLLocationManager {
 public:
+    // How long a started source may stay silent, on the run loop's clock.
+    static constexpr double kFirstAnswerSeconds = 15;
+
     CLLocationManager() = default;
     ~CLLocationManager();
     CLLocationManager(const CLLocationManager&) = delete;
@@ -151,6 +159,7 @@ private:
     void failed(CLError code);
 
     std::unique_ptr<LocationSource> m_source;
+    Timer m_firstAnswer;
     std::optional<CLLocation> m_last;
     Lifetime m_life;
 };

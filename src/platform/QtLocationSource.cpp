@@ -31,7 +31,7 @@ void QtLocationSource::start(Listener listener) {
     if (!make) {
         ConsoleLog("locating cannot load Qt Positioning: " + why);
         runLoop().post([listener = std::move(listener), watch = m_life.watch()] {
-            if (watch.alive() && listener.failure) listener.failure(kCLErrorDenied);
+            if (watch.alive() && listener.failure) listener.failure(kCLErrorLocationUnknown);
         });
         return;
     }

@@ -1,9 +1,10 @@
 #pragma once
 // Fixes from Qt Positioning's default source (GeoClue on a desktop). A
-// machine with no source reports kCLErrorDenied; a source that cannot tell
-// where it is reports kCLErrorLocationUnknown and goes on trying. Qt
-// Positioning's part (libqmb_positioning) loads when the first source
-// starts; when it cannot be loaded, the source reports kCLErrorDenied too.
+// machine with no source reports kCLErrorLocationUnknown, as does a source
+// that cannot tell where it is (which goes on trying); a source that is
+// refused access reports kCLErrorDenied. Qt Positioning's part
+// (libqmb_positioning) loads when the first source starts; when it cannot
+// be loaded, the source reports kCLErrorLocationUnknown too.
 #include "platform/Location.h"
 
 #include <memory>

@@ -1,8 +1,9 @@
 // The nearest-branch map: layouts at both widths, the fix that orders the
 // bundled branches and fills the cards, the buttons tapped through the
-// window (annotation, pin colour, selected card), the failure alerts, the
-// 当前 button near 0 degrees, the 57-key rule, the cards' selection, closing,
-// scripted fixes on the virtual clock, and pictures of both widths.
+// window (annotation, pin colour, selected card), the failure alerts (also
+// without a position source and for a silent one), the 当前 button near 0
+// degrees, the 57-key rule, the cards' selection, closing, scripted fixes on
+// the virtual clock, and pictures of both widths.
 #include "core/FreshDocuments.h"
 #include "home/branchmap/ZjyybSubView.h"
 #include "platform/AlertPresenter.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -253,6 +255,65 @@ TEST_F(BranchMapTest, FailuresShowTheirAlertAndChangeNothing) {
         EXPECT_TRUE(pins().empty());
         EXPECT_EQ(cardNames(), (std::vector<std::string>{"", "", ""}));
         EXPECT_EQ(script.started(), 1) << "the location manager goes on";
+    }
+}
+
+// However the device's position fails to come, the map says so once: at
+// once without a position source, at the bound for a source that stays
+// silent, and refused access as refused; a fix before the bound fills the
+// cards and no alert follows.
+TEST_F(BranchMapTest, APositionThatDoesNotComeIsToldAndOneThatComesInTimeFillsTheCards) {
+    constexpr double kBound = platform::CLLocationManager::kFirstAnswerSeconds;
+    enum class Source { None, Silent, Refuses, Answers };
+    struct Case {
+        const char* name;
+        Source source;
+        double toldAt;        // seconds after showing; < 0: never told
+        const char* message;  // of the one alert
+    };
+    const Case cases[] = {
+        {"no position source", Source::None, 0, "无法定位到你的位置!请检查网络问题！"},
+        {"a source silent past the bound", Source::Silent, kBound, "无法定位到你的位置!请检查网络问题！"},
+        {"a source that refuses access", Source::Refuses, 2, "你的访问被拒绝！请检查是否开启定位服务！"},
+        {"a source that answers before the bound", Source::Answers, -1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        alerts.clear();
+        std::optional<platform::ScriptedLocation> source;
+        if (c.source == Source::None) {
+            platform::setLocationSourceMaker(nullptr);
+        } else {
+            source.emplace();
+        }
+        show();
+        if (c.source == Source::Refuses) source->failAfter(2, platform::kCLErrorDenied);
+        if (c.source == Source::Answers) source->fixAfter(kBound - 1, kHere.latitude, kHere.longitude);
+        if (c.toldAt > 0) {
+            loop->advance(c.toldAt - 0.1);
+            EXPECT_TRUE(alerts.alerts().empty()) << "nothing before " << c.toldAt << " s";
+            loop->advance(0.1);
+        } else {
+            loop->runPending();
+        }
+        if (c.message) {
+            ASSERT_EQ(alerts.alerts().size(), 1u);
+            const auto& shown = alerts.alerts().back().content;
+            EXPECT_EQ(shown.title, "");
+            EXPECT_EQ(shown.message, c.message);
+            EXPECT_EQ(shown.buttons, std::vector<std::string>{"确定"});
+            EXPECT_TRUE(alerts.pressLast(0));
+        }
+        loop->advance(3 * kBound);
+        EXPECT_EQ(alerts.alerts().size(), c.message ? 1u : 0u) << "told once at most";
+        if (c.source == Source::Answers) {
+            EXPECT_EQ(cardNames(), (std::vector<std::string>(std::begin(kNearestNames), std::end(kNearestNames))));
+            EXPECT_EQ(pins().size(), 1u);
+        } else {
+            EXPECT_EQ(cardNames(), (std::vector<std::string>{"", "", ""}));
+            EXPECT_TRUE(pins().empty());
+        }
+        EXPECT_FALSE(view->isHidden()) << "the map stays";
     }
 }
 

@@ -424,6 +424,8 @@ TEST_F(WebHomeViewTest, TheHomePagesFunctions) {
         resetCase();
         queue(c.message);
         pump();
+        // The device knows where it is, so a branch map shown has its fix.
+        location.fix(31.2304, 121.4737);
         EXPECT_EQ(alertMessages(), c.alerts);
         EXPECT_EQ(view->pumpScheduled(), c.pumpAgain);
         EXPECT_EQ(overlayShown(), c.overlay);

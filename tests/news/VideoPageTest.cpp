@@ -433,14 +433,19 @@ TEST_F(VideoPageTest, ChoosingAnotherTabPausesThePlayingFilm) {
     ASSERT_FALSE(button->isHidden());
     const CGRect f = button->frame();
     const CGPoint at = inWindow(button->superview(), CGPointMake(f.origin.x + f.size.width / 2, f.origin.y + f.size.height / 2));
+    const std::string startControl = button->currentTitle();
     tapAt(at);
     ASSERT_EQ(player->playbackState(), platform::MPMoviePlaybackState::Playing);
+    // The embedded controls stay over the playing film, showing the pause control.
+    EXPECT_FALSE(button->isHidden());
+    EXPECT_NE(button->currentTitle(), startControl);
     movies.clearCalls();
 
     delegate->VQPL_ChangeToTabBarByIndex(kVideoOtherTab);
     loop->runPending();
     EXPECT_EQ(player->playbackState(), platform::MPMoviePlaybackState::Paused);
     EXPECT_EQ(movies.calls(), std::vector<std::string>{"pause"});
+    EXPECT_EQ(button->currentTitle(), startControl) << "the start control again";
 }
 
 TEST_F(VideoPageTest, TheColumnsStartAtTheTopOfThePageAfterEveryLayout) {

@@ -1,7 +1,7 @@
 // Locating the device: the great-circle distance, the fixed position's
-// setting, the manager's distance filter and failures over the scripted
-// source on the virtual clock, the default source of a machine without
-// positioning, and the last known fix.
+// setting, the manager's distance filter, failures and the bound on a silent
+// source over the scripted source on the virtual clock, the default source
+// of a machine without positioning, and the last known fix.
 #include "platform/Location.h"
 #include "platform/QtLocationSource.h"
 #include "platform/ScriptedLocation.h"
@@ -148,6 +148,47 @@ TEST(LocationTest, FailuresReachTheDelegateAndUpdatesGoOn) {
     EXPECT_TRUE(manager.isUpdating());
 }
 
+// A source that tells nothing within the bound is reported as unable to
+// locate, once; one that answered first, or a stopped manager, hears no such
+// report, and a fix after the report still comes through.
+TEST(LocationTest, ASourceSilentForTheBoundIsReportedUnableToLocateOnce) {
+    constexpr double kBound = platform::CLLocationManager::kFirstAnswerSeconds;
+    enum class First { Nothing, Fix, Refusal, Stop };
+    struct Case {
+        const char* name;
+        First first;
+        double at;  // seconds after the start
+        std::vector<platform::CLError> failures;
+        std::size_t fixes;
+    };
+    const std::vector<Case> cases = {
+        {"silent", First::Nothing, 0, {platform::kCLErrorLocationUnknown}, 1},
+        {"a fix just before the bound", First::Fix, kBound - 0.5, {}, 2},
+        {"refused before the bound", First::Refusal, 1, {platform::kCLErrorDenied}, 1},
+        {"stopped before the bound", First::Stop, 1, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ScopedVirtualRunLoop loop;
+        platform::ScriptedLocation script;
+        RecordingLocationDelegate delegate;
+        platform::CLLocationManager manager;
+        manager.delegate = &delegate;
+        manager.startUpdatingLocation();
+        if (c.first == First::Fix) script.fixAfter(c.at, 31.0, 121.0);
+        if (c.first == First::Refusal) script.failAfter(c.at, platform::kCLErrorDenied);
+        loop->advance(kBound - 0.1);
+        if (c.first == First::Stop) manager.stopUpdatingLocation();
+        EXPECT_EQ(delegate.failures.size(), c.first == First::Refusal ? 1u : 0u) << "nothing of the bound before it";
+        loop->advance(0.1);
+        // A fix far from any earlier one, long after the bound.
+        script.fixAfter(2 * kBound, 40.0, 116.0);
+        loop->advance(3 * kBound);
+        EXPECT_EQ(delegate.failures, c.failures);
+        EXPECT_EQ(delegate.fixes.size(), c.fixes);
+    }
+}
+
 TEST(LocationTest, AStoppedOrGoneManagerHearsNothing) {
     testsupport::ScopedVirtualRunLoop loop;
     platform::ScriptedLocation script;
@@ -170,7 +211,7 @@ TEST(LocationTest, AStoppedOrGoneManagerHearsNothing) {
     EXPECT_EQ(script.made(), 2);
 }
 
-TEST(LocationTest, WithoutASourceTheManagerIsDeniedOnALaterTurn) {
+TEST(LocationTest, WithoutASourceTheManagerCannotLocateOnALaterTurn) {
     testsupport::ScopedVirtualRunLoop loop;
     platform::setLocationSourceMaker(nullptr);
     RecordingLocationDelegate delegate;
@@ -179,12 +220,14 @@ TEST(LocationTest, WithoutASourceTheManagerIsDeniedOnALaterTurn) {
     manager.startUpdatingLocation();
     EXPECT_TRUE(delegate.failures.empty()) << "never from inside the start";
     loop->runPending();
-    EXPECT_EQ(delegate.failures, std::vector<platform::CLError>{platform::kCLErrorDenied});
+    EXPECT_EQ(delegate.failures, std::vector<platform::CLError>{platform::kCLErrorLocationUnknown});
+    loop->advance(3 * platform::CLLocationManager::kFirstAnswerSeconds);
+    EXPECT_EQ(delegate.failures.size(), 1u) << "told once";
 }
 
 // Qt Positioning's part is loaded when a Qt source starts; a program that
-// cannot load it is told "denied", as a machine without positioning is.
-TEST(LocationTest, AQtSourceWhosePartCannotBeLoadedIsDeniedOnALaterTurn) {
+// cannot load it cannot locate, as a machine without positioning cannot.
+TEST(LocationTest, AQtSourceWhosePartCannotBeLoadedCannotLocateOnALaterTurn) {
     Dl_info libc{};
     ASSERT_TRUE(dladdr(reinterpret_cast<void*>(&::getpid), &libc) && libc.dli_fname);
     struct Case {
@@ -205,7 +248,7 @@ TEST(LocationTest, AQtSourceWhosePartCannotBeLoadedIsDeniedOnALaterTurn) {
         manager.startUpdatingLocation();
         EXPECT_TRUE(delegate.failures.empty()) << c.name << ": never from inside the start";
         loop->runPending();
-        EXPECT_EQ(delegate.failures, std::vector<platform::CLError>{platform::kCLErrorDenied}) << c.name;
+        EXPECT_EQ(delegate.failures, std::vector<platform::CLError>{platform::kCLErrorLocationUnknown}) << c.name;
         EXPECT_TRUE(delegate.fixes.empty()) << c.name;
         platform::setLocationSourceMaker(nullptr);
     }

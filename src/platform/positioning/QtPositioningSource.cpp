@@ -38,7 +38,7 @@ void QtPositioningSource::start(Listener listener) {
     QGeoPositionInfoSource* source = m_source.get();
     if (!source) {
         runLoop().post([listener = std::move(listener), watch = m_life.watch()] {
-            if (watch.alive() && listener.failure) listener.failure(kCLErrorDenied);
+            if (watch.alive() && listener.failure) listener.failure(kCLErrorLocationUnknown);
         });
         return;
     }
