@@ -80,7 +80,7 @@ bool QMBCFenshiAnalysis::walkPush(const char* pData, std::size_t nLen, PushKind 
     if (!pData) return false;
     const std::optional<std::int32_t> count = ReadQuotePushCount(std::span<const char>(pData, nLen));
     if (!count) return false;
-    RealTimeItemReader items(pData, static_cast<std::int32_t>(std::min<std::size_t>(nLen, INT32_MAX)), kQuotePushItemsAt,
+    RealTimeItemReader items(pData, static_cast<std::int32_t>(std::min<std::size_t>(nLen, INT32_MAX)), kQuoteItemsAt,
                              static_cast<std::int16_t>(*count & 0xFFFF));
     RealTimeItem item{};
     while (items.next(item)) {

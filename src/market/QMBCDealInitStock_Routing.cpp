@@ -4,12 +4,13 @@
 
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
-#include "core/ByteReader.h"
 #include "platform/ui/OrvMsgBox.h"
 #include "core/QMBCMacFilePath.h"
 #include "core/QMBServerListDeal.h"
+#include "market/QuoteAnswers.h"
 #include "market/QuoteRecords.h"
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -67,11 +68,11 @@ void QMBCDealInitStock::routeAnswer(CommNotifyInfo* pSent) {
 void QMBCDealInitStock::routeOwnAnswer(CommNotifyInfo* pInfo) {
     std::unique_ptr<char[]> inflated;
     char* packet = QMBUnZipData(pInfo->m_pData, pInfo, inflated);
-    if (!packet || pInfo->m_nTotal < static_cast<std::int32_t>(sizeof(DataHead))) return;
-    ByteReader reader(packet, static_cast<std::size_t>(pInfo->m_nTotal));
-    const std::uint16_t type = reader.readU16();
-    reader.skip(2);
-    const std::int32_t key = reader.readI32();
+    if (!packet) return;
+    const std::optional<QuoteAnswerHead> head = ReadQuoteAnswerHead(QuoteAnswerBytes(packet, pInfo->m_nTotal));
+    if (!head) return;
+    const std::uint16_t type = head->type;
+    const std::int32_t key = head->key;
 
     switch (type) {
     case HQ_COMPOSITE:

@@ -14,6 +14,7 @@
 #include "market/QMBCFenShiObj.h"
 #include "market/QMBCReportBase.h"
 #include "market/QMBFinanceShow.h"
+#include "market/QuoteAnswers.h"
 #include "platform/graphics/CGContext.h"
 
 #include <algorithm>
@@ -353,7 +354,7 @@ void QMBCMsgWnd::SetStockTraceData(const char* pData, std::int32_t nLen) {
         return;
     }
     ByteReader reader(pData, nLen > 0 ? static_cast<std::size_t>(nLen) : 0);
-    reader.seek(16);
+    reader.seek(kQuoteCountAt);
     const std::int32_t count = reader.readI32();
     if (!reader.ok()) {
         QMBCMacFilePath::WriteLog("tick answer of " + std::to_string(nLen) + " bytes dropped: no count");

@@ -245,14 +245,14 @@ void QMBCMsgWnd::route(const char* pData, std::int32_t nLen, CommNotifyInfo* pIn
     if (type == kIgnoredAnswer0105 || type == kIgnoredAnswer020C || type == HQ_FIND_CODE) return;
     if (type == HQ_NEXT_STOCK) {
         ByteReader reader(answer.data(), answer.size());
-        reader.seek(kQuoteAnswerHeadBytes);
+        reader.seek(kQuoteCountAt);
         const std::uint16_t count = reader.readU16();
         if (!reader.ok()) {
             QMBCMacFilePath::WriteLog("next-stock answer of " + std::to_string(nLen) + " bytes dropped: no count");
             return;
         }
         if (count != 1 || key != GetKey()) return;
-        reader.seek(20);
+        reader.seek(kQuoteItemsAt);
         StockInitInfo found{};
         if (!reader.readRecord(found)) {
             QMBCMacFilePath::WriteLog("next-stock answer of " + std::to_string(nLen) + " bytes dropped: no stock record");

@@ -40,7 +40,7 @@ constexpr double kHighlightSeconds = 3.0, kReRequestSeconds = 4.0;
 constexpr int kMorningFrom = 920, kMorningTo = 1140, kAfternoonFrom = 1290, kAfternoonTo = 1510;
 constexpr double kNoValue = -2147483647.0;
 constexpr double kZeroBand = 0.00001;
-constexpr std::int32_t kRealTimeHead = 20;
+constexpr std::int32_t kRealTimeHead = kQuoteItemsAt;
 
 // A sort entry of 12 bytes: the page row, then the value.
 #pragma pack(push, 1)
@@ -352,12 +352,10 @@ void QMBCReportBase::UpdataRow(const RealTimeItem& item, int nDataPos) {
 }
 
 void QMBCReportBase::OnPaimingData(const char* pData, std::int32_t nLen) {
-    ByteReader reader(pData, nLen > 0 ? static_cast<std::size_t>(nLen) : 0);
-    reader.seek(16);
-    const std::int16_t count = reader.readI16();
-    const std::uint16_t total = reader.readU16();
-    if (!reader.ok() || count <= 0) return;
-    if (total != m_nRowCount && total > 0) CutPageT(total);
+    const std::optional<QuoteRankingCounts> counts = ReadQuoteRankingCounts(QuoteAnswerBytes(pData, nLen));
+    if (!counts || counts->count <= 0) return;
+    const std::int32_t count = counts->count;
+    if (counts->total != m_nRowCount && counts->total > 0) CutPageT(counts->total);
     const PAGEINFO* page = ActivePage();
     if (!page) return;
     m_nCurSelT = page->m_nStart;
@@ -463,12 +461,13 @@ std::int32_t QMBCReportBase::GetPaimingDataColor() const {
 }
 
 void QMBCReportBase::OnSpacialData(const char* pData, std::int32_t nLen) {
-    ByteReader reader(pData, nLen > 0 ? static_cast<std::size_t>(nLen) : 0);
-    const std::uint16_t type = reader.readU16();
-    reader.seek(16);
+    const std::span<const char> answer = QuoteAnswerBytes(pData, nLen);
+    const std::optional<QuoteAnswerHead> head = ReadQuoteAnswerHead(answer);
+    ByteReader reader(answer.data(), answer.size());
+    reader.seek(kGroupMaskAt);
     const std::int16_t mask = reader.readI16();
     const std::int16_t perGroup = reader.readI16();
-    if (!reader.ok() || type != HQ_COMBINED_RANKING || mask <= 0) return;
+    if (!head || !reader.ok() || head->type != HQ_COMBINED_RANKING || mask <= 0) return;
     if (nLen < static_cast<std::int32_t>(kGroupHead) || perGroup < 0) {
         QMBCMacFilePath::WriteLog("combined ranking answer of " + std::to_string(nLen) + " bytes dropped: " +
                                   std::to_string(perGroup) + " entries per group");

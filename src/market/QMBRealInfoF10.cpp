@@ -5,6 +5,7 @@
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextConvert.h"
 #include "market/QMBCMsgWnd.h"
+#include "market/QuoteAnswers.h"
 #include "market/QuoteRecords.h"
 
 #include <algorithm>
@@ -94,9 +95,9 @@ void QMBRealInfoF10::send(std::uint16_t nType, const CodeInfo& privateKey, const
 // ---- Answers ----
 
 void QMBRealInfoF10::OnUpdateData(const char* pData, std::int32_t nLen) {
-    if (!pData || nLen < static_cast<std::int32_t>(sizeof(DataHead))) return;
-    ByteReader reader(pData, static_cast<std::size_t>(nLen));
-    switch (reader.readU16()) {
+    const std::optional<QuoteAnswerHead> head = ReadQuoteAnswerHead(QuoteAnswerBytes(pData, nLen));
+    if (!head) return;
+    switch (head->type) {
     case HQ_NO_DATA:
         onNoData();
         break;

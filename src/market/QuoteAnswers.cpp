@@ -8,7 +8,6 @@ static_assert(sizeof(DataHead) == kQuoteAnswerHeadBytes);
 
 namespace {
 
-constexpr std::size_t kQaCountAt = 16;
 constexpr std::size_t kQaFinanceBytes = 28;
 
 std::int64_t quoteCountAt(std::span<const char> answer, QuoteCountForm form, std::size_t at) {
@@ -36,7 +35,7 @@ std::optional<QuoteAnswerHead> ReadQuoteAnswerHead(std::span<const char> answer)
 std::optional<QuoteFinance> ReadQuoteFinance(std::span<const char> answer) {
     if (answer.size() < kQaFinanceBytes) return std::nullopt;
     QuoteFinance finance;
-    finance.field = ReadAt<std::uint32_t>(answer, kQaCountAt);
+    finance.field = ReadAt<std::uint32_t>(answer, kQuoteCountAt);
     finance.present = ReadAt<std::int32_t>(answer, 20);
     finance.value = ReadAt<float>(answer, 24);
     return finance;
@@ -54,11 +53,17 @@ std::optional<QuoteRecordRun> ReadQuoteRecords(std::span<const char> answer, Quo
 }
 
 std::optional<std::int32_t> ReadQuotePushCount(std::span<const char> answer) {
-    if (answer.size() < kQuotePushItemsAt) return std::nullopt;
-    return ReadAt<std::int32_t>(answer, kQaCountAt);
+    if (answer.size() < kQuoteItemsAt) return std::nullopt;
+    return ReadAt<std::int32_t>(answer, kQuoteCountAt);
 }
 
 std::optional<std::int32_t> ReadQuoteRealTimeCount(std::span<const char> answer) {
-    if (answer.size() < kQaCountAt + sizeof(std::int16_t)) return std::nullopt;
-    return ReadAt<std::int16_t>(answer, kQaCountAt);
+    if (answer.size() < kQuoteCountAt + sizeof(std::int16_t)) return std::nullopt;
+    return ReadAt<std::int16_t>(answer, kQuoteCountAt);
+}
+
+std::optional<QuoteRankingCounts> ReadQuoteRankingCounts(std::span<const char> answer) {
+    if (answer.size() < kQuoteItemsAt) return std::nullopt;
+    return QuoteRankingCounts{ReadAt<std::int16_t>(answer, kQuoteCountAt),
+                              ReadAt<std::uint16_t>(answer, kQuoteCountAt + sizeof(std::int16_t))};
 }

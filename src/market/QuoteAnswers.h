@@ -27,6 +27,10 @@ struct QuoteAnswerHead {
     CodeInfo code{};
 };
 inline constexpr std::size_t kQuoteAnswerHeadBytes = 16;
+// Where most answers put their count (right after the head) and their first
+// item.
+inline constexpr std::size_t kQuoteCountAt = kQuoteAnswerHeadBytes;
+inline constexpr std::size_t kQuoteItemsAt = 20;
 // None for fewer than 16 bytes.
 std::optional<QuoteAnswerHead> ReadQuoteAnswerHead(std::span<const char> answer);
 
@@ -55,7 +59,6 @@ std::optional<QuoteRecordRun> ReadQuoteRecords(std::span<const char> answer, Quo
 
 // The item count of a pushed answer (HQ_AUTO_PUSH): signed 32-bit at 16, the
 // items from 20. None when the answer ends before the first item's place.
-inline constexpr std::size_t kQuotePushItemsAt = 20;
 std::optional<std::int32_t> ReadQuotePushCount(std::span<const char> answer);
 
 // The item count of a real-time or ranking answer (HQ_REALTIME, HQ_RANKING):
@@ -63,3 +66,12 @@ std::optional<std::int32_t> ReadQuotePushCount(std::span<const char> answer);
 // the count; an answer that ends before the items has a count all the same,
 // and its walk finds no item.
 std::optional<std::int32_t> ReadQuoteRealTimeCount(std::span<const char> answer);
+
+// A ranking page (HQ_RANKING): the items on it (signed 16-bit at 16) and the
+// rows of the whole ranking (16-bit at 18). None when the answer ends before
+// the first item's place.
+struct QuoteRankingCounts {
+    std::int32_t count = 0;
+    std::uint16_t total = 0;
+};
+std::optional<QuoteRankingCounts> ReadQuoteRankingCounts(std::span<const char> answer);

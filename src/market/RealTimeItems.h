@@ -37,4 +37,4 @@ private:
 
 // The first item's place, after the head and the count, whichever count the
 // answer's type has (ReadQuoteRealTimeCount, ReadQuotePushCount).
-inline constexpr std::size_t kRealTimeFirstItem = kQuotePushItemsAt;
+inline constexpr std::size_t kRealTimeFirstItem = kQuoteItemsAt;

@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr std::size_t kTsCountAt = 16;
-constexpr std::size_t kTsValuesAt = 20;
+constexpr std::size_t kTsCountAt = kQuoteCountAt;
+constexpr std::size_t kTsValuesAt = kQuoteItemsAt;
 constexpr std::size_t kTsStockOtherAt = 20;
 constexpr std::size_t kTsPrevCloseAt = 36;
 constexpr std::size_t kTsNowDataAt = 44;

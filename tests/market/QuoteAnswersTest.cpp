@@ -105,6 +105,27 @@ TEST(QuoteAnswersTest, RealTimeCountNeedsOnlyItsOwnTwoBytes) {
     for (const Case& c : cases) EXPECT_EQ(ReadQuoteRealTimeCount(c.answer.span()), c.count) << c.name;
 }
 
+TEST(QuoteAnswersTest, ARankingPageGivesItsItemsAndTheRankingsRowsOrNothingWhenCut) {
+    struct Case {
+        const char* name;
+        QuoteBytes answer;
+        std::optional<std::int32_t> count;
+        std::uint16_t total;
+    };
+    const Case cases[] = {
+        {"19 bytes: the total is cut", QuoteBytes(19).put<std::int16_t>(16, 4), std::nullopt, 0},
+        {"a page of a long ranking", QuoteBytes(20).put<std::int16_t>(16, 12).put<std::uint16_t>(18, 50000), 12, 50000},
+        {"a negative count", QuoteBytes(20).put<std::int16_t>(16, -2).put<std::uint16_t>(18, 9), -2, 9},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QuoteRankingCounts> counts = ReadQuoteRankingCounts(c.answer.span());
+        ASSERT_EQ(counts.has_value(), c.count.has_value()) << c.name;
+        if (!counts) continue;
+        EXPECT_EQ(counts->count, *c.count) << c.name;
+        EXPECT_EQ(counts->total, c.total) << c.name;
+    }
+}
+
 TEST(QuoteAnswersTest, NoDataOrALengthBelowOneIsAnAnswerOfNoBytes) {
     const char bytes[20] = {};
     struct Case {
