@@ -4,11 +4,15 @@
 #include "UITestSupport.h"
 
 #include "platform/ui/MPMoviePlayerController.h"
+#include "platform/ui/QtViews.h"
 #include "platform/ui/UIButton.h"
 #include "support/ScriptedMovieBackend.h"
 #include "testserver/InfoScript.h"
 
 #include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
 
 #include <memory>
 #include <string>
@@ -159,6 +163,12 @@ TEST_F(MoviePlayerTest, QtMultimediaLoadsAndPlaysTheProjectClip) {
     player->pause();
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return player->pictureView()->hasFrame(); }, 20))
         << "no frame was shown";
+    // The clip's colour bars: yellow and cyan among them, as a swapped or
+    // wrongly scaled chroma would not show.
+    const QImage shown = platform::grabView(player->pictureView());
+    const CGRect top = CGRectMake(0, 0, shown.width(), shown.height() / 3.0);
+    EXPECT_GT(testsupport::pixelsLike(shown, top, QColor(255, 255, 0), 24), 0) << "no yellow bar";
+    EXPECT_GT(testsupport::pixelsLike(shown, top, QColor(0, 255, 255), 24), 0) << "no cyan bar";
     player->play();
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return ended; }, 20)) << "the two-second clip did not end";
     EXPECT_EQ(player->playbackState(), MPMoviePlaybackState::Stopped);

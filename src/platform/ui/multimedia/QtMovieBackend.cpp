@@ -3,12 +3,14 @@
 // sound libraries under it are a good part of what the loader would
 // otherwise link before the first window. The static builds link it in.
 #include "platform/ui/MPMoviePlayerController.h"
+#include "platform/ui/VideoPicture.h"
 
 #include <QAudioOutput>
 #include <QImage>
 #include <QMediaPlayer>
 #include <QUrl>
 #include <QVideoFrame>
+#include <QVideoFrameFormat>
 #include <QVideoSink>
 
 #include <optional>
@@ -39,6 +41,46 @@ std::optional<unsigned> loadStateOfStatus(QMediaPlayer::MediaStatus status) {
     return std::nullopt;
 }
 
+// The frame as an image, converted here for the formats decoders give
+// (see VideoPicture.h); Qt's own conversion for the rest.
+QImage imageOfFrame(QVideoFrame frame) {
+    const QVideoFrameFormat::PixelFormat format = frame.pixelFormat();
+    const QImage::Format rgb = QVideoFrameFormat::imageFormatFromPixelFormat(format);
+    const bool yuv = format == QVideoFrameFormat::Format_YUV420P || format == QVideoFrameFormat::Format_YV12 ||
+                     format == QVideoFrameFormat::Format_NV12 || format == QVideoFrameFormat::Format_NV21;
+    if ((rgb == QImage::Format_Invalid && !yuv) || frame.mirrored() || !frame.map(QVideoFrame::ReadOnly))
+        return frame.toImage();
+    QImage image;
+    if (!yuv) {
+        image = QImage(frame.bits(0), frame.width(), frame.height(), frame.bytesPerLine(0), rgb).copy();
+    } else {
+        YuvPicture picture;
+        picture.width = frame.width();
+        picture.height = frame.height();
+        picture.luma = frame.bits(0);
+        picture.lumaStride = frame.bytesPerLine(0);
+        const QVideoFrameFormat surface = frame.surfaceFormat();
+        picture.bt709 = surface.colorSpace() == QVideoFrameFormat::ColorSpace_BT709;
+        picture.fullRange = surface.colorRange() == QVideoFrameFormat::ColorRange_Full;
+        const bool interleaved = format == QVideoFrameFormat::Format_NV12 || format == QVideoFrameFormat::Format_NV21;
+        const bool redFirst = format == QVideoFrameFormat::Format_YV12 || format == QVideoFrameFormat::Format_NV21;
+        if (interleaved && frame.planeCount() >= 2) {
+            const uchar* chroma = frame.bits(1);
+            picture.cb = redFirst ? chroma + 1 : chroma;
+            picture.cr = redFirst ? chroma : chroma + 1;
+            picture.chromaStride = frame.bytesPerLine(1);
+            picture.chromaStep = 2;
+        } else if (!interleaved && frame.planeCount() >= 3 && frame.bytesPerLine(1) == frame.bytesPerLine(2)) {
+            picture.cb = frame.bits(redFirst ? 2 : 1);
+            picture.cr = frame.bits(redFirst ? 1 : 2);
+            picture.chromaStride = frame.bytesPerLine(1);
+        }
+        image = imageOfYuvPicture(picture);
+    }
+    frame.unmap();
+    return image.isNull() ? frame.toImage() : image;
+}
+
 QUrl movieURL(const std::string& address) {
     const QString text = QString::fromStdString(address);
     if (text.startsWith('/')) return QUrl::fromLocalFile(text);
@@ -61,7 +103,7 @@ public:
                          });
         QObject::connect(&m_sink, &QVideoSink::videoFrameChanged, &m_player, [this](const QVideoFrame& frame) {
             if (!m_listener.frameChanged || !frame.isValid()) return;
-            const QImage image = frame.toImage();
+            const QImage image = imageOfFrame(frame);
             if (!image.isNull()) m_listener.frameChanged(image);
         });
     }
