@@ -10,12 +10,14 @@
 #include "core/QMBTextConvert.h"
 #include "market/CodeTableFormats.h"
 #include "market/QMBFinanceData.h"
+#include "market/QuoteAnswers.h"
 #include "market/QuoteRecords.h"
 #include "platform/AtomicFile.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -291,9 +293,10 @@ std::uint32_t QMBCDealInitStock::GetServerFileCRC(const char* szName) {
 
 bool QMBCDealInitStock::WriteServerFile(char* pData, std::int32_t nLen) {
     if (!pData || nLen <= 0) return false;
+    const std::optional<QuoteAnswerHead> head = ReadQuoteAnswerHead(QuoteAnswerBytes(pData, nLen));
+    if (!head || (head->type != HQ_SERVER_FILE && head->type != HQ_CURRENT_FINANCE)) return false;
+    const std::uint16_t type = head->type;
     ByteReader reader(pData, static_cast<std::size_t>(nLen));
-    const std::uint16_t type = reader.readU16();
-    if (type != HQ_SERVER_FILE && type != HQ_CURRENT_FINANCE) return false;
     reader.seek(kFileAnswerLength);
     const std::uint32_t length = reader.readU32();
     if (!reader.ok() || !reader.has(length)) {

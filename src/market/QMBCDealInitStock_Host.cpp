@@ -22,6 +22,8 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
+#include <span>
 #include <string>
 
 namespace {
@@ -35,10 +37,9 @@ constexpr std::int16_t kTechUnits = 3;
 constexpr std::uint16_t kExRights = 32;
 constexpr std::int16_t kDayPeriod = 16;
 constexpr std::uint8_t kFromDiskCache = 5;
-constexpr std::size_t kOperatorAt = 3;
-constexpr std::size_t kCountAt = 16;
-constexpr std::size_t kBarsAt = 20;
-constexpr std::size_t kDetailWordsAt = 20;
+constexpr std::size_t kCountAt = kQuoteCountAt;
+constexpr std::size_t kBarsAt = kQuoteItemsAt;
+constexpr std::size_t kDetailWordsAt = kQuoteItemsAt;
 constexpr std::size_t kDetailRecordAt = 44;
 constexpr std::uint16_t kHostDetailAnswer = 0x030B;
 constexpr std::int32_t kMaskNoPlus = 1;
@@ -210,14 +211,11 @@ void QMBCDealInitStock::callHost(const char* szHandler, const char* szCode, cons
 void QMBCDealInitStock::DealUserStock(const char* pData, CommNotifyInfo* pInfo) {
     if (!pData || !pInfo) return;
     const std::int32_t nLen = pInfo->m_nTotal;
-    ByteReader reader(pData, nLen > 0 ? static_cast<std::size_t>(nLen) : 0);
-    reader.skip(2);
-    const std::uint8_t index = reader.readU8();
-    reader.skip(1);
-    const std::int32_t key = reader.readI32();
-    if (!reader.ok() || index != m_nHostPacketIndex || key != GetRequesterKey()) return;
+    const std::span<const char> answer = QuoteAnswerBytes(pData, nLen);
+    const std::optional<QuoteAnswerHead> head = ReadQuoteAnswerHead(answer);
+    if (!head || head->packetIndex != m_nHostPacketIndex || head->key != GetRequesterKey()) return;
     m_bRequestUserStock = false;
-    const std::optional<std::int32_t> count = ReadQuoteRealTimeCount(QuoteAnswerBytes(pData, nLen));
+    const std::optional<std::int32_t> count = ReadQuoteRealTimeCount(answer);
     if (!count || *count <= 0) return;
 
     std::string text = kListHeader;
@@ -255,15 +253,12 @@ bool QMBCDealInitStock::hostStockPending(const char* pData, const CommNotifyInfo
 void QMBCDealInitStock::DealStockTech(const char* pData, CommNotifyInfo* pInfo) {
     if (!hostStockPending(pData, pInfo)) return;
     const std::int32_t nLen = pInfo->m_nTotal;
-    ByteReader reader(pData, nLen > 0 ? static_cast<std::size_t>(nLen) : 0);
-    reader.seek(kOperatorAt);
-    const std::uint8_t source = reader.readU8();
-    const std::int32_t key = reader.readI32();
-    CodeInfo code{};
-    reader.readRecord(code);
-    if (!reader.ok() || key != GetRequesterKey() || source == kFromDiskCache ||
-        !QMBSameCodeInfo(code, NowStockInfo->m_ciStockCode))
+    const std::optional<QuoteAnswerHead> head = ReadQuoteAnswerHead(QuoteAnswerBytes(pData, nLen));
+    if (!head || head->key != GetRequesterKey() || head->source == kFromDiskCache ||
+        !QMBSameCodeInfo(head->code, NowStockInfo->m_ciStockCode))
         return;
+    const CodeInfo code = head->code;
+    ByteReader reader(pData, nLen > 0 ? static_cast<std::size_t>(nLen) : 0);
     reader.seek(kCountAt);
     const std::uint32_t claimed = reader.readU32();
     const std::size_t present = reader.ok() && static_cast<std::size_t>(nLen) > kBarsAt
@@ -290,9 +285,9 @@ void QMBCDealInitStock::DealStockTech(const char* pData, CommNotifyInfo* pInfo) 
 void QMBCDealInitStock::DealStockInformation(const char* pData, CommNotifyInfo* pInfo) {
     if (!hostStockPending(pData, pInfo)) return;
     const std::int32_t nLen = pInfo->m_nTotal;
+    const std::optional<QuoteAnswerHead> head = ReadQuoteAnswerHead(QuoteAnswerBytes(pData, nLen));
+    if (!head || head->key != GetRequesterKey()) return;
     ByteReader reader(pData, nLen > 0 ? static_cast<std::size_t>(nLen) : 0);
-    reader.skip(4);
-    if (reader.readI32() != GetRequesterKey() || !reader.ok()) return;
     reader.seek(kCountAt);
     const std::int16_t minutes = reader.readI16();
     reader.seek(kDetailWordsAt);
