@@ -20,6 +20,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITableView.h"
+#include "platform/ui/Weak.h"
 #include "shell/QMBMyMenuView.h"
 #include "shell/QMBUIBaseLeftView.h"
 #include "shell/QMBUIBaseMessage.h"
@@ -285,12 +286,14 @@ TEST_F(TradeWorkspaceTest, MenuTapsPostCommandsAndGateByRange) {
     for (const TapRow& r : rows) {
         SCOPED_TRACE(r.id);
         ASSERT_TRUE(openEntry("买入"));
-        QMBUIBaseTradeView* before = page->m_pGridView();
+        // Watched, not compared by address: a new screen may take the freed
+        // old one's address.
+        const platform::Weak<QMBUIBaseTradeView> before(page->m_pGridView());
         ASSERT_EQ(page->m_nPreDisplayID, 3803);
         posted.clear();
         ASSERT_TRUE(openEntry("页" + std::to_string(r.id)));
         EXPECT_EQ(posted, r.posts);
-        EXPECT_EQ(page->m_pGridView() != before, r.opens);
+        EXPECT_EQ(before.get() != page->m_pGridView(), r.opens);
         EXPECT_EQ(page->m_nPreDisplayID, r.opens ? static_cast<std::int32_t>(r.id) : 3803);
         EXPECT_EQ(page->m_pGridView()->superview(), page->m_pCenterView());
     }
