@@ -99,7 +99,7 @@ void VQWebHomeViewController::OnCommNotify(const QMBCJyDataParse& reply) {
     const bool rights = reply.IsAction(VQWebRequestHandle::kRightsAction);
     const bool heldStocks = reply.IsAction(VQWebRequestHandle::kHeldStockAction);
     if (reply.GetErrorNo() < 0) {
-        if (rights || heldStocks) resolvedWhenReloadFailed(replycells::text(reply, "ErrorMessage"), reply);
+        if (rights || heldStocks) resolvedWhenReloadFailed(replycells::shownText(reply, "ErrorMessage"), reply);
         return;
     }
     if (rights || heldStocks) loadTimes = 0;

@@ -301,7 +301,7 @@ std::uint32_t QMBAddAccountViewController::OnCommNotify(platform::MsgParam wPara
         return 0;
     }
     if (reply->IsGetZQGS()) {
-        const std::string message = replycells::text(*reply, "ErrorMessage");
+        const std::string message = replycells::shownText(*reply, "ErrorMessage");
         if (!message.empty()) OrvMsgBox(message.c_str());
         if (FillZQGSList(*reply)) OnSetPicker(kListZQGS);
     } else if (reply->IsGetYYB()) {
@@ -323,7 +323,7 @@ std::uint32_t QMBAddAccountViewController::OnCommNotify(platform::MsgParam wPara
             }
         }
     } else if (reply->IsAddAccount()) {
-        const std::string message = replycells::text(*reply, "ErrorMessage");
+        const std::string message = replycells::shownText(*reply, "ErrorMessage");
         if (!message.empty()) OrvMsgBox(message.c_str());
         bAddedAccount = true;
         PostMessage(0, kAddCloseDelayMs);

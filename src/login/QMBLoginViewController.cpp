@@ -58,7 +58,7 @@ constexpr char kSavedNothingToDelete[] = "没有账号可以操作";
 constexpr char kSavedListTitle[] = "账号列表";
 
 void showReplyMessage(const QMBCJyDataParse& reply) {
-    const std::string message = replycells::text(reply, "ErrorMessage");
+    const std::string message = replycells::shownText(reply, "ErrorMessage");
     if (!message.empty()) OrvMsgBox(message.c_str());
 }
 

@@ -345,7 +345,7 @@ std::uint32_t QMBVQPLLoginExchange::OnCommNotify(platform::MsgParam wParam, Comm
 }
 
 void QMBVQPLLoginExchange::showError(const QMBCJyDataParse& reply) {
-    const std::string message = replycells::text(reply, "ErrorMessage");
+    const std::string message = replycells::shownText(reply, "ErrorMessage");
     if (m_screen == Screen::Launch) {
         if (reply.IsAction("25006") || reply.IsAction("VQSENDCHKCODE")) {
             OrvMsgBox(kCheckCodeFailed);
@@ -445,8 +445,8 @@ void QMBVQPLLoginExchange::onLogin(const QMBCJyDataParse& reply, std::int32_t lo
     const bool updateLastLogin = m_screen == Screen::Launch || !margin ||
                                  QMBServerListDeal::IsHaveTradeLogin(JY_LOGIN_STOCK) == 1;
     if (updateLastLogin) {
-        g_nsLastNetAddr = replycells::text(reply, "LastNetAddr");
-        g_nsLastLoginTime = replycells::text(reply, "LastLoginTime");
+        g_nsLastNetAddr = replycells::shownText(reply, "LastNetAddr");
+        g_nsLastLoginTime = replycells::shownText(reply, "LastLoginTime");
         g_nsReserveMsg = replycells::text(reply, "YLXX");
         SetRecordField(loginData.loginAccount, account);
         SetRecordField(loginData.accountType, m_AccountIndex);

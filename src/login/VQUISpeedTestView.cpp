@@ -466,7 +466,7 @@ std::uint32_t VQUISpeedTestView::OnCommNotify(MsgParam wParam, CommNotifyInfo*) 
     if (ok) {
         setTestGridData(kStatusDone, nRow, 3);
     } else {
-        const std::string message = replycells::text(*reply, "ErrorMessage");
+        const std::string message = replycells::shownText(*reply, "ErrorMessage");
         setTestGridData(message.empty() ? kStatusFailed : message, nRow, 3);
     }
     if (begin && end)

@@ -451,6 +451,50 @@ TEST_F(LoginExchangeTest, ServerErrorsShowTheScreensMessages) {
     }
 }
 
+// A server text the user reads keeps its readable part around a byte that
+// does not decode (U+FFFD in its place); the reserved message, which the user
+// may edit and send back, is kept only when it decodes whole.
+TEST_F(LoginExchangeTest, ShownServerTextsKeepWhatDecodesAroundAnOddByte) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Case {
+        Screen screen;
+        const char* action;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {Screen::Launch, "100", {"账号" + fffd + "错误"}},
+        {Screen::Dialog, "201", {"账号" + fffd + "错误"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        FakeForm f;
+        QMBVQPLLoginExchange exchange(f, c.screen);
+        comm.alerts.clear();
+        testserver::ReplyText reply = replyFor(c.action, exchange.GetRequesterKey());
+        reply.field("ErrorNo", "-110").field("ErrorMessage", gbk("账号") + "\xFF" + gbk("错误"));
+        Reply(reply).offerTo(exchange);
+        EXPECT_EQ(alertMessages(), c.messages);
+    }
+
+    QMBVQPLLoginExchange exchange(form, Screen::Launch);
+    exchange.m_AccountIndex = "ZJACCOUNT";
+    exchange.m_YybIndex = "0101";
+    exchange.m_YybCode = "0101";
+    ASSERT_TRUE(exchange.OnOK());
+    testserver::ReplyText reply = replyFor("100", exchange.GetRequesterKey());
+    reply.field("ErrorNo", "0")
+        .field("Token", "NEWTOKEN")
+        .field("UserName", gbk("张明"))
+        .field("FundAccount", "10880001")
+        .field("LastNetAddr", "10.0.0.8\x81")
+        .field("LastLoginTime", gbk("昨日") + "\xFF" + "15:02")
+        .field("YLXX", gbk("欢迎") + "\xFF");
+    Reply(reply).offerTo(exchange);
+    EXPECT_EQ(g_nsLastNetAddr, "10.0.0.8" + fffd);
+    EXPECT_EQ(g_nsLastLoginTime, "昨日" + fffd + "15:02");
+    EXPECT_EQ(g_nsReserveMsg, "");
+}
+
 TEST_F(LoginExchangeTest, BranchListReplyReplacesAndStoresBothListsLeavingMalformedRowsOut) {
     QMBVQPLLoginExchange exchange(form, Screen::Launch);
     testserver::ReplyText reply = replyFor("201", exchange.GetRequesterKey());

@@ -199,6 +199,17 @@ TEST_F(SavedAccountLoginTest, AnEmptyListSaysSoWhenOpened) {
     EXPECT_EQ(login->shownPicker(), nullptr);
 }
 
+// The server's message keeps its readable part around a byte that does not
+// decode, U+FFFD in its place.
+TEST_F(SavedAccountLoginTest, TheServersMessageKeepsWhatDecodesAroundAnOddByte) {
+    open();
+    auto reply = logintest::replyFor("207", loginKey());
+    reply.field("ErrorNo", "0").field("ErrorMessage", gbkText("账号") + "\xFF" + gbkText("已更新"));
+    reply.grid({{"10880001", "ZJACCOUNT", "0101", "S"}});
+    tradetest::offerTradeReply(reply.text());
+    EXPECT_EQ(alertTexts(), std::vector<std::string>{"账号\xEF\xBF\xBD已更新"});
+}
+
 TEST_F(SavedAccountLoginTest, AccountResolution) {
     g_pSystermConfig->m_sYYBCode = QMBCHqDataBuffer("0188");
     open();
