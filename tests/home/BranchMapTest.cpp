@@ -75,6 +75,15 @@ protected:
         window->sendTouch(1, platform::UITouchPhaseBegan, p);
         window->sendTouch(1, platform::UITouchPhaseEnded, p);
     }
+    // The one alert shown: untitled, the message and "确定", which closes it.
+    void answerTheOneAlert(const std::string& message) {
+        ASSERT_EQ(alerts.alerts().size(), 1u);
+        const auto& shown = alerts.alerts().back().content;
+        EXPECT_EQ(shown.title, "");
+        EXPECT_EQ(shown.message, message);
+        EXPECT_EQ(shown.buttons, std::vector<std::string>{"确定"});
+        EXPECT_TRUE(alerts.pressLast(0));
+    }
     std::vector<std::string> cardNames() const {
         std::vector<std::string> names;
         for (int i = 1; i <= 3; ++i) names.push_back(view->infoView->card(i)->businessSimpleNameLabel->text());
@@ -246,12 +255,7 @@ TEST_F(BranchMapTest, FailuresShowTheirAlertAndChangeNothing) {
         alerts.clear();
         show();
         script.fail(c.code);
-        ASSERT_EQ(alerts.alerts().size(), 1u);
-        const auto& shown = alerts.alerts().back().content;
-        EXPECT_EQ(shown.title, "");
-        EXPECT_EQ(shown.message, c.message);
-        EXPECT_EQ(shown.buttons, std::vector<std::string>{"确定"});
-        EXPECT_TRUE(alerts.pressLast(0));
+        ASSERT_NO_FATAL_FAILURE(answerTheOneAlert(c.message));
         EXPECT_TRUE(pins().empty());
         EXPECT_EQ(cardNames(), (std::vector<std::string>{"", "", ""}));
         EXPECT_EQ(script.started(), 1) << "the location manager goes on";
@@ -297,12 +301,7 @@ TEST_F(BranchMapTest, APositionThatDoesNotComeIsToldAndOneThatComesInTimeFillsTh
             loop->runPending();
         }
         if (c.message) {
-            ASSERT_EQ(alerts.alerts().size(), 1u);
-            const auto& shown = alerts.alerts().back().content;
-            EXPECT_EQ(shown.title, "");
-            EXPECT_EQ(shown.message, c.message);
-            EXPECT_EQ(shown.buttons, std::vector<std::string>{"确定"});
-            EXPECT_TRUE(alerts.pressLast(0));
+            ASSERT_NO_FATAL_FAILURE(answerTheOneAlert(c.message));
         }
         loop->advance(3 * kBound);
         EXPECT_EQ(alerts.alerts().size(), c.message ? 1u : 0u) << "told once at most";

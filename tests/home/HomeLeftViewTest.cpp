@@ -296,25 +296,7 @@ TEST_F(HomeLeftViewTest, RiskAndHorizonComeFromTheLoginRecordOrCells11And10) {
 // bytes that do not decode: the panel shows the rest with U+FFFD in their
 // place.
 TEST_F(HomeLeftViewTest, CustomerTextsKeepTheirReadablePartAroundUndecodableBytes) {
-    const std::string fffd = "\xEF\xBF\xBD";
-    struct CustomerRow {
-        const char* name;
-        std::string userName;  // GBK, as the login reply sent them
-        std::string fxdj;
-        std::string holdTime;
-        std::string shownName;
-        std::string risk;
-        std::string horizon;
-    };
-    const CustomerRow rows[] = {
-        {"a lone FF in the name", account::gbk("张") + "\xFF" + account::gbk("三"), account::gbk("保守型"),
-         account::gbk("长期"), "张" + fffd + "三", "保守型", "长期"},
-        {"a lead byte before a blank in the risk level", account::gbk("张三"), account::gbk("保守") + "\x81\x20",
-         account::gbk("长期"), "张三", "保守" + fffd + " ", "长期"},
-        {"an 80 ending the horizon", account::gbk("张三"), account::gbk("保守型"), account::gbk("长期") + "\x80",
-         "张三", "保守型", "长期" + fffd},
-    };
-    for (const CustomerRow& r : rows) {
+    for (const hometest::UndecodableCustomer& r : hometest::undecodableCustomers()) {
         SCOPED_TRACE(r.name);
         freshView();
         std::memset(&loginData, 0, sizeof(loginData));
@@ -326,7 +308,7 @@ TEST_F(HomeLeftViewTest, CustomerTextsKeepTheirReadablePartAroundUndecodableByte
                                                                              "80&投资晨报&1005&2")}));
         EXPECT_EQ((*g_dataDictionary)["username"], r.shownName);
         EXPECT_EQ(view->usernameLabel->text(), r.shownName);
-        EXPECT_EQ(view->leftArrowBtn->currentTitle(), r.risk);
+        EXPECT_EQ(view->leftArrowBtn->currentTitle(), r.level);
         EXPECT_EQ(view->rightArrowBtn->currentTitle(), r.horizon);
     }
 }

@@ -32,6 +32,27 @@ public:
     int told = 0;
 };
 
+// The customer's texts of the login record as a login reply sent them
+// (GBK), each row with a byte that does not decode, and what the user reads
+// of them: the rest, with U+FFFD in the odd byte's place.
+struct UndecodableCustomer {
+    const char* name;
+    std::string userName, fxdj, holdTime;  // GBK
+    std::string shownName, level, horizon;
+};
+inline std::vector<UndecodableCustomer> undecodableCustomers() {
+    using testserver::account::gbk;
+    const std::string fffd = "\xEF\xBF\xBD";
+    return {
+        {"a lone FF in the name", gbk("张") + "\xFF" + gbk("三"), gbk("保守型"), gbk("长期"), "张" + fffd + "三",
+         "保守型", "长期"},
+        {"a lead byte before a blank in the level", gbk("张三"), gbk("保守") + "\x81\x20", gbk("长期"), "张三",
+         "保守" + fffd + " ", "长期"},
+        {"an 80 ending the horizon", gbk("张三"), gbk("保守型"), gbk("长期") + "\x80", "张三", "保守型",
+         "长期" + fffd},
+    };
+}
+
 // A reply text: its head lines, then a table of rows (cells joined by "|",
 // each followed by one) unless there are none.
 inline std::string replyText(const std::string& head, const std::vector<std::vector<std::string>>& rows) {

@@ -11,6 +11,7 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
 #include "support/TestSupport.h"
+#include "support/WebScript.h"
 #include "testserver/InfoScript.h"
 #include "testserver/TestServer.h"
 
@@ -48,14 +49,7 @@ protected:
         server.reset();
     }
     std::string js(const std::string& script) {
-        std::string result;
-        bool done = false;
-        view->innerWebView->evaluateJavaScript(script, [&](const std::string& r) {
-            result = r;
-            done = true;
-        });
-        EXPECT_TRUE(testsupport::processEventsUntil([&] { return done; }, kBridgeGuardSeconds));
-        return result;
+        return testsupport::runScript(*view->innerWebView, script, kBridgeGuardSeconds);
     }
     void showHomePage() {
         ASSERT_EQ(VQUIWebHomeView::checkLocalHomePage(), 1);

@@ -12,6 +12,7 @@
 #include "shell/CMyTimerView.h"
 #include "support/QtMessageCapture.h"
 #include "support/TestSupport.h"
+#include "support/WebScript.h"
 
 #include <gtest/gtest.h>
 
@@ -191,16 +192,7 @@ protected:
         ASSERT_TRUE(testsupport::processEventsUntil([&] { return view->firstLoads > 0; }, 20.0))
             << view->innerWebView->unavailableMessage();
     }
-    std::string js(const std::string& script) {
-        std::string result;
-        bool done = false;
-        view->innerWebView->evaluateJavaScript(script, [&](const std::string& r) {
-            result = r;
-            done = true;
-        });
-        EXPECT_TRUE(testsupport::processEventsUntil([&] { return done; }, 10.0)) << script;
-        return result;
-    }
+    std::string js(const std::string& script) { return testsupport::runScript(*view->innerWebView, script, 10.0); }
     // The page sends a message; the view fetches and queues it.
     void pageSends(const std::string& message, std::size_t queuedAfter) {
         js("send(" + jsocbridge::ScriptQuoted(message) + "); 1");

@@ -10,6 +10,7 @@
 #include "platform/ui/UIWindow.h"
 #include "support/QtMessageCapture.h"
 #include "support/TestSupport.h"
+#include "support/WebScript.h"
 
 #include <gtest/gtest.h>
 
@@ -68,16 +69,7 @@ protected:
         platform::UIAnimationService::shared().reset();
         platform::UIApplication::sharedApplication().resetForTesting();
     }
-    std::string js(const std::string& script) {
-        std::string result;
-        bool done = false;
-        view->innerWebView->evaluateJavaScript(script, [&](const std::string& r) {
-            result = r;
-            done = true;
-        });
-        EXPECT_TRUE(testsupport::processEventsUntil([&] { return done; })) << script;
-        return result;
-    }
+    std::string js(const std::string& script) { return testsupport::runScript(*view->innerWebView, script); }
     // The page's load ends (the engine's signal), then its set-up runs.
     void loadEnds(int loads) {
         ASSERT_TRUE(testsupport::processEventsUntil([&] { return view->finishedLoads == loads; }))

@@ -327,28 +327,9 @@ TEST(WebHomeProfileTest, TheCustomerDataText) {
 // bytes that do not decode: the profile a rights reply fills keeps the rest
 // with U+FFFD in their place.
 TEST_F(WebHomeViewTest, TheProfileKeepsTheReadablePartOfTheCustomerTexts) {
-    using testserver::account::gbk;
-    const std::string fffd = "\xEF\xBF\xBD";
-    struct ProfileRow {
-        const char* name;
-        std::string userName;  // GBK, as the login reply sent them
-        std::string fxdj;
-        std::string holdTime;
-        std::string shownName;
-        std::string level;
-        std::string horizon;
-    };
-    const ProfileRow rows[] = {
-        {"a lone FF in the name", gbk("张") + "\xFF" + gbk("三"), gbk("保守型"), gbk("长期"), "张" + fffd + "三",
-         "保守型", "长期"},
-        {"a lead byte before a blank in the level", gbk("张三"), gbk("保守") + "\x81\x20", gbk("长期"), "张三",
-         "保守" + fffd + " ", "长期"},
-        {"an 80 ending the horizon", gbk("张三"), gbk("保守型"), gbk("长期") + "\x80", "张三", "保守型",
-         "长期" + fffd},
-    };
     const std::vector<std::string> cells{"F1", "10880001", "vq", "a", "b", "c", "d", "e", "80&a&1005&2", "f", "1",
                                          "2/x", "g"};
-    for (const ProfileRow& r : rows) {
+    for (const hometest::UndecodableCustomer& r : hometest::undecodableCustomers()) {
         SCOPED_TRACE(r.name);
         SetRecordField(loginData.userName, r.userName);
         SetRecordField(loginData.fxdj, r.fxdj);

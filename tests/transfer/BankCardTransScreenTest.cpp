@@ -34,32 +34,20 @@
 
 namespace {
 
-QMBCHqDataBuffer gbkBuffer(const std::string& utf8) {
-    const std::string gbk = platform::utf8ToGb18030(utf8).value_or(std::string());
-    QMBCHqDataBuffer b;
-    b.CopyData(gbk.data(), static_cast<std::int32_t>(gbk.size()));
-    return b;
-}
+// One bank row as the server's bytes (GBK names).
+struct BankBytes {
+    std::string bank, code, flag, money, moneyNo, account;
+};
 
-// Three banks: one asks for the bank password to securities and for the
-// balance ("35"), one asks always ("245"), one only for the fund password
-// ("2"); two currencies; a fund account per pair.
-void fillBankModel(QMBCardBankTransform& m) {
+std::string gbkText(const std::string& utf8) { return platform::utf8ToGb18030(utf8).value_or(std::string()); }
+
+// The model holds the rows, a bank, currency and fund account each, then the
+// login of 10880001.
+void fillBankModel(QMBCardBankTransform& m, const std::vector<BankBytes>& rows) {
     m.RemoveAllInfo();
-    struct BankRow {
-        const char* bank;
-        const char* code;
-        const char* flag;
-        const char* money;
-        const char* moneyNo;
-        const char* account;
-    };
-    const BankRow rows[] = {{"工商银行", "0102", "35", "人民币", "RMB", "F001"},
-                            {"建设银行", "0103", "245", "美元", "USD", "F002"},
-                            {"农业银行", "0104", "2", "人民币", "RMB", "F003"}};
-    for (const BankRow& r : rows) {
-        const QMBCHqDataBuffer bank = gbkBuffer(r.bank), code(r.code), flag(r.flag), money = gbkBuffer(r.money),
-                               moneyNo(r.moneyNo), account(r.account);
+    for (const BankBytes& r : rows) {
+        const QMBCHqDataBuffer bank(r.bank.c_str()), code(r.code.c_str()), flag(r.flag.c_str()),
+            money(r.money.c_str()), moneyNo(r.moneyNo.c_str()), account(r.account.c_str());
         m.AddBank(&bank, &code, &flag);
         m.AddMoneyType(&money, &moneyNo);
         m.AddAccount(&account, &bank, &money);
@@ -68,6 +56,15 @@ void fillBankModel(QMBCardBankTransform& m) {
     m.SetAccount(&login);
     m.SetAccountPassword(&password);
     m.ReceiveBankInfoSuc(true);
+}
+
+// Three banks: one asks for the bank password to securities and for the
+// balance ("35"), one asks always ("245"), one only for the fund password
+// ("2"); two currencies; a fund account per pair.
+void fillBankModel(QMBCardBankTransform& m) {
+    fillBankModel(m, {{gbkText("工商银行"), "0102", "35", gbkText("人民币"), "RMB", "F001"},
+                      {gbkText("建设银行"), "0103", "245", gbkText("美元"), "USD", "F002"},
+                      {gbkText("农业银行"), "0104", "2", gbkText("人民币"), "RMB", "F003"}});
 }
 
 std::string bufferText(const QMBCHqDataBuffer& b) { return tradetest::requestText(b); }
@@ -396,27 +393,10 @@ TEST_F(BankCardTransScreenTest, TransfersBetweenFundAccountsNeedBothAccounts) {
 // back to the model, and so to the server, as the bytes it came as.
 TEST_F(BankCardTransScreenTest, UndecodableEntriesAreShownAndGoBackAsTheyCame) {
     const std::string fffd = "\xEF\xBF\xBD";
-    const std::string brokenBank = tradetest::requestText(gbkBuffer("建设")) + "\xFF" +
-                                   tradetest::requestText(gbkBuffer("银行"));
+    const std::string brokenBank = gbkText("建设") + "\xFF" + gbkText("银行");
     const std::string brokenAccount = "F0\x81\x20" "2";
-    QMBCardBankTransform& m = *g_pBDTranseInfo;
-    m.RemoveAllInfo();
-    struct RawBank {
-        std::string bank, code, flag, account;
-    };
-    const RawBank raw[] = {{tradetest::requestText(gbkBuffer("工商银行")), "0102", "35", "F001"},
-                           {brokenBank, "0103", "245", brokenAccount}};
-    for (const RawBank& r : raw) {
-        const QMBCHqDataBuffer bank(r.bank.c_str()), code(r.code.c_str()), flag(r.flag.c_str()),
-            money = gbkBuffer("人民币"), moneyNo("RMB"), account(r.account.c_str());
-        m.AddBank(&bank, &code, &flag);
-        m.AddMoneyType(&money, &moneyNo);
-        m.AddAccount(&account, &bank, &money);
-    }
-    const QMBCHqDataBuffer login("10880001"), password("135790");
-    m.SetAccount(&login);
-    m.SetAccountPassword(&password);
-    m.ReceiveBankInfoSuc(true);
+    fillBankModel(*g_pBDTranseInfo, {{gbkText("工商银行"), "0102", "35", gbkText("人民币"), "RMB", "F001"},
+                                      {brokenBank, "0103", "245", gbkText("人民币"), "RMB", brokenAccount}});
 
     struct UndecodedEntryCase {
         std::uint32_t page;
