@@ -1,11 +1,11 @@
 // Reassembly of a 16 MiB stream of mixed quote frames, read in pieces of
 // 1,460 bytes (one TCP segment) or 64 KiB, beside a plain memcpy of the same
-// pieces: the ratio shows how close reassembly comes to the memory limit
-// (the goal: the session at 0.55 of the memcpy or better at 1,460-byte reads,
-// 0.85 at 64 KiB). The session is
-// fed as the system's socket feeds it: each arrival announced, then read
-// through the socket adapter straight into the frame being assembled, under
-// the program's own run loop (its clock is read as the client reads it).
+// pieces. The goal is the session's bytes per second against the line rate
+// (README, "Benchmarks"); its ratio to the copies only shows how close it
+// comes to the memory limit. The session is fed as the system's socket feeds
+// it: each arrival announced, then read through the socket adapter straight
+// into the frame being assembled, under the program's own run loop (its
+// clock is read as the client reads it).
 #include "comm/FrameScanner.h"
 #include "comm/QMBCCommMsgBase.h"
 #include "comm/QMBCSession.h"

@@ -60,14 +60,11 @@ private:
 };
 
 // The brokers of the last broker list, which the add-account page offers.
-// The count is the list's own.
 class QMBBrokerList {
 public:
     void Replace(std::vector<ZQGSListRow> list) { m_list = std::move(list); }
-    void Clear() { m_list.clear(); }
 
     constexpr const std::vector<ZQGSListRow>& List() const { return m_list; }
-    std::int32_t Count() const { return static_cast<std::int32_t>(m_list.size()); }
 
 private:
     std::vector<ZQGSListRow> m_list;

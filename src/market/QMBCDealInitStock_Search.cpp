@@ -2,13 +2,13 @@
 // search and NetINITInfo.dat.
 #include "market/QMBCDealInitStock.h"
 
-#include "core/ByteReader.h"
 #include "core/ByteWriter.h"
 #include "core/QMBCMacFilePath.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextValue.h"
 #include "market/CodeTableFormats.h"
+#include "market/QuoteAnswers.h"
 #include "market/QuoteRecords.h"
 
 #include <algorithm>
@@ -253,10 +253,8 @@ int QMBCDealInitStock::GetNetSearchMarketInfo(std::vector<std::uint16_t>& ayMark
 
 void QMBCDealInitStock::NetSearchResult(char* pData, CommNotifyInfo* pInfo) {
     if (!m_pUITableView || !pData || !pInfo || pInfo->m_nTotal <= 0) return;
-    ByteReader reader(pData, static_cast<std::size_t>(pInfo->m_nTotal));
-    reader.skip(offsetof(DataHead, m_lKey));
-    const std::int32_t key = reader.readI32();
-    if (!reader.ok() || key != m_pUITableView->NetSearchKey()) return;
+    const std::optional<QuoteAnswerHead> head = ReadQuoteAnswerHead(QuoteAnswerBytes(pData, pInfo->m_nTotal));
+    if (!head || head->key != m_pUITableView->NetSearchKey()) return;
     // A buffer of its own: m_pStockBuffer keeps a host request for resending.
     QMBCHqDataBuffer answer;
     answer.CopyData(pData, pInfo->m_nTotal);

@@ -16,12 +16,10 @@
 
 namespace {
 
-constexpr std::size_t kRealInfoF10CountAt = 16;
 constexpr std::size_t kItemsAt = 28;
 constexpr std::size_t kItemBytes = 260;
 constexpr std::size_t kTitleAt = 4;
 constexpr std::size_t kTitleShown = 64;
-constexpr std::size_t kTextAt = 20;
 constexpr int kChartDataF10 = 11;
 
 constexpr std::string_view kUndecoded = "\xEF\xBF\xBD";  // U+FFFD
@@ -126,7 +124,7 @@ void QMBRealInfoF10::onNoData() {
 void QMBRealInfoF10::onTitleList(const char* pData, std::int32_t nLen) {
     m_ayRealInfoList.clear();
     ByteReader reader(pData, static_cast<std::size_t>(nLen));
-    reader.seek(kRealInfoF10CountAt);
+    reader.seek(kQuoteCountAt);
     const std::int32_t claimed = std::max<std::int32_t>(reader.readI32(), 0);
     const std::size_t present = nLen > static_cast<std::int32_t>(kItemsAt) ? (nLen - kItemsAt) / kItemBytes : 0;
     const auto count = static_cast<std::int32_t>(std::min<std::size_t>(static_cast<std::size_t>(claimed), present));
@@ -150,13 +148,14 @@ void QMBRealInfoF10::onTitleList(const char* pData, std::int32_t nLen) {
 void QMBRealInfoF10::onContent(const char* pData, std::int32_t nLen) {
     m_strRealInfoContent.Empty();
     ByteReader reader(pData, static_cast<std::size_t>(nLen));
-    reader.seek(kRealInfoF10CountAt);
+    reader.seek(kQuoteCountAt);
     const std::int32_t claimed = std::max<std::int32_t>(reader.readI32(), 0);
-    const std::int32_t present = std::max<std::int32_t>(nLen - static_cast<std::int32_t>(kTextAt), 0);
+    const std::int32_t present = std::max<std::int32_t>(nLen - static_cast<std::int32_t>(kQuoteItemsAt), 0);
     const std::int32_t length = std::min(claimed, present);
     if (length < claimed)
         QMBCMacFilePath::WriteLog("company data text cut: " + std::to_string(claimed) + " bytes announced, " +
                                   std::to_string(length) + " arrived");
-    if (length > 0) appendGbk(std::span<const char>(pData + kTextAt, static_cast<std::size_t>(length)), &m_strRealInfoContent);
+    if (length > 0)
+        appendGbk(std::span<const char>(pData + kQuoteItemsAt, static_cast<std::size_t>(length)), &m_strRealInfoContent);
     if (m_pMsgWnd) m_pMsgWnd->OnBackMsg(MSG_F10_CONTENT, platform::MsgParam(&m_strRealInfoContent), length);
 }

@@ -5,6 +5,7 @@
 // action, and the navigation policy.
 #include "../comm/InfoWindowTestSupport.h"
 #include "HomeTestSupport.h"
+#include "comm/JYServiceLoginData.h"
 #include "comm/QMBCJyDataParse.h"
 #include "home/webbridge/VQUIWebInnerView.h"
 #include "home/webbridge/VQWebViewCommData.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -398,6 +400,45 @@ TEST_F(WebBridgeViewTest, ARequestAnsweredWithAnotherActionGoesAgainOnlyAFewTime
     EXPECT_EQ(answers(), "[]");
 }
 
+TEST_F(WebBridgeViewTest, ABridgeRequestGoesOnlyUnderAWholeHeader) {
+    struct Case {
+        const char* name;
+        const char* mobilecode;  // the session's, written into the
+        const char* checkKey;    // information header
+        bool sent;
+    };
+    const Case cases[] = {
+        {"a line end in the check key", "13800138000", "CK9\r\nAction=1", false},
+        {"a line end in the service account", "138\nAction=1", "CK9", false},
+        {"a whole session", "13800138000", "CK9", true},
+    };
+    loadHome();
+    connected();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::strcpy(g_pJYLoginData->m_mobilecode, c.mobilecode);
+        std::strcpy(g_pJYLoginData->m_checkKey, c.checkKey);
+        comm.alerts.clear();
+        info->sent.clear();
+        pageSends(kXmlMessage, 1);
+        pump();
+        connected();
+        EXPECT_EQ(view->m_pTimerView != nullptr, c.sent) << "the page waits only for a request that went";
+        if (c.sent) {
+            ASSERT_EQ(info->sent.size(), 1u);
+            const auto& head = view->requestList()->front();
+            EXPECT_EQ(info->sent[0], sentFuncXml(kCleanXml, head->requestKey, static_cast<int>(head->requestIndex)));
+            EXPECT_TRUE(comm.alertMessages().empty());
+            continue;
+        }
+        EXPECT_TRUE(info->sent.empty()) << "no request without its header";
+        EXPECT_EQ(comm.alertMessages(), std::vector<std::string>{"获取Web数据失败!"});
+        EXPECT_TRUE(view->requestList()->empty());
+        EXPECT_TRUE(view->pumpScheduled()) << "the queue moves on";
+        pump();
+    }
+}
+
 TEST_F(WebBridgeViewTest, ThePumpPerFunction) {
     struct Case {
         const char* name;
@@ -495,17 +536,22 @@ TEST_F(WebBridgeViewTest, TheContactPageGoesOnlyForAContactOfOneLine) {
     struct Case {
         const char* name;
         std::string contact;
+        const char* checkKey;  // the session's, written into its header
         bool sent;
     };
     const Case cases[] = {
-        {"a contact", "C01", true},
-        {"a line end in the contact", "C01\r\nAction=1", false},
-        {"a NUL byte, which would cut the contact short", std::string("C01\0x", 5), false},
+        {"a contact", "C01", "CK9", true},
+        {"a line end in the contact", "C01\r\nAction=1", "CK9", false},
+        {"a NUL byte, which would cut the contact short", std::string("C01\0x", 5), "CK9", false},
+        {"a line end in the session's check key", "C01", "CK9\nAction=1", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        std::strcpy(g_pJYLoginData->m_checkKey, c.checkKey);
         info->sent.clear();
+        view->OnRecvDataState();  // the answer to the case before
         view->OnRequestURL(c.contact);
+        EXPECT_EQ(view->m_pTimerView != nullptr, c.sent) << "the page waits only for a request that went";
         connected();
         if (!c.sent) {
             EXPECT_TRUE(info->sent.empty());

@@ -9,6 +9,8 @@
 #include "market/QMBCReportBase.h"
 #include "market/QMBReportInfo.h"
 #include "market/QuoteHost.h"
+#include "market/QuoteRecords.h"
+#include "platform/RequesterKeys.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -54,12 +56,26 @@ struct List {
     QMBCReportBase* report = nullptr;
 };
 
-}  // namespace
+// View list, ranking, combined ranking.
+struct ListKind {
+    std::int16_t pageType;
+    std::uint16_t reportType;
+    std::int16_t curType;
+};
+constexpr ListKind kListKinds[] = {{4, 0, 100}, {1, 0x1101, 0}, {2, 0x1101, 5}};
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static List lists[3] = {{4, 0, 100}, {1, 0x1101, 0}, {2, 0x1101, 5}};
-    if (size < 1) return 0;
-    List& list = lists[(data[0] & 3) % 3];
+// The state every input starts from: fresh globals (the packet index among
+// them) and the first requester keys, so that its list's key and packet
+// index, and with them what it reaches, do not depend on the inputs run
+// before it.
+void startAfresh() {
+    ResetMarketGlobals();
+    platform::RequesterKeys::setNextCandidate(1);
+}
+
+void takeAnswer(const std::uint8_t* data, std::size_t size) {
+    const ListKind& kind = kListKinds[(data[0] & 3) % 3];
+    List list(kind.pageType, kind.reportType, kind.curType);
     std::vector<char> answer(data + 1, data + size);
     if ((data[0] & 4) && answer.size() >= 8) {
         const std::int32_t key = list.report->GetKey();
@@ -68,5 +84,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     list.report->OnUpdateData(answer.empty() ? nullptr : answer.data(), static_cast<std::int32_t>(answer.size()));
     list.report->GetGridData();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return 0;
+    startAfresh();
+    takeAnswer(data, size);
+    // What the input left behind goes with it, not into the next one's start.
+    startAfresh();
     return 0;
 }

@@ -482,13 +482,23 @@ void VQUIWebInnerView::SendPageXml(const std::shared_ptr<VQWebViewCommData>& req
 }
 
 void VQUIWebInnerView::SendBridgeRequest(const std::shared_ptr<VQWebViewCommData>& request, const std::string& text) {
+    // A session value the header refuses: no half-written request goes, the
+    // page hears so instead of waiting, and the queue moves on. Asked first,
+    // so that a refusal takes no request number.
+    const auto refuse = [&] {
+        m_strSending.Empty();
+        Alert(kNoWebData);
+        RemoveRequest(request);
+        BeginRequestTimer();
+    };
+    if (!QMBExchangeDealRequest::CanWriteHeader(QMBExchangeDealRequest::HeaderKind::Info, 0)) return refuse();
     m_strSending.CopyStr(text.c_str());
     const char* reno = QMBExchangeDealRequest::GetReno();
     m_strSending.AddStr(reno);
     int number = 0;
     if (std::sscanf(reno, "Reqno=%d", &number) != 1) number = 0;
     const std::int32_t key = NextBridgeKey();
-    QMBExchangeDealRequest::AddHeaderInfo(key, &m_strSending);
+    if (QMBExchangeDealRequest::AddHeaderInfo(key, &m_strSending) <= 0) return refuse();
     JoinDispatcher();
     OnSendDataState();
     request->isRequesting = 1;
@@ -666,11 +676,11 @@ int VQUIWebInnerView::getDataArray(std::vector<std::string>& rows, const QMBCJyD
 void VQUIWebInnerView::OnRequestURL(const std::string& contactID) {
     QMBRequestText lines("action=1555");
     lines.value("ContactID=", contactID).value("Price=", "1");
-    // A refused contact leaves what was pending as it was.
-    if (!lines.safe()) return;
-    m_strSending.Empty();
-    lines.AppendTo(&m_strSending);
-    QMBExchangeDealRequest::AddHeader(GetRequesterKey(), &m_strSending);
+    // Written whole or not at all: a refused contact or session value leaves
+    // what was pending as it was, and nothing waits for an answer.
+    QMBCHqDataBuffer request;
+    if (!lines.AppendTo(&request) || QMBExchangeDealRequest::AddHeader(GetRequesterKey(), &request) <= 0) return;
+    m_strSending = std::move(request);
     JoinDispatcher();
     OnSendDataState();
 }
