@@ -2,7 +2,10 @@
 
 #include "comm/ListenerList.h"
 
-CCommMsg::~CCommMsg() {
+CCommMsg::~CCommMsg() { LeaveLists(); }
+
+void CCommMsg::LeaveLists() {
     const std::vector<ListenerList*> lists = std::move(m_lists);
+    m_lists.clear();
     for (ListenerList* list : lists) list->forget(this);
 }

@@ -17,6 +17,10 @@ public:
     CCommMsg& operator=(const CCommMsg&) { return *this; }
     // Leaves every listener list it is in.
     virtual ~CCommMsg();
+    // The same without going: the lists that still exist forget it.
+    void LeaveLists();
+    // On at least one list.
+    bool IsListed() const { return !m_lists.empty(); }
 
     // A connection event or a complete unit of data. The word is 0 on the
     // quote connection; on the trade and information connections it is the

@@ -3,6 +3,7 @@
 // the receiver that layer installs decides what, if anything, the user sees.
 // Until one is installed reports go nowhere.
 #include <cstdint>
+#include <string_view>
 
 class QMBCJyDataParse;
 
@@ -25,6 +26,9 @@ public:
         (void)reply;
         (void)infoConnection;
     }
+    // A screen's plain send carried a money action (comm/MoneyActions.h),
+    // which goes only as the trader confirmed it: nothing was sent.
+    virtual void MoneyRequestRefused(std::string_view action) { (void)action; }
 };
 
 // The installed receiver, or one that ignores every report.

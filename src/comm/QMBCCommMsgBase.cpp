@@ -105,6 +105,12 @@ QMBCCommMsgBase::SendReadiness QMBCCommMsgBase::Readiness() {
     return session->IsConnecting() ? SendReadiness::Connecting : SendReadiness::Closed;
 }
 
+std::uint64_t QMBCCommMsgBase::ConnectionAttempt() {
+    QMBCCommMsgBase* manager = GetCommDataManager();
+    QMBCSession* session = manager ? manager->GetCommSession() : nullptr;
+    return session ? session->Serial() : 0;
+}
+
 bool QMBCCommMsgBase::OrvCompareCode(const CodeInfo* pSrc, const CodeInfo* pDes) const {
     if (!pSrc || !pDes || pSrc->m_cCodeType != pDes->m_cCodeType) return false;
     const std::size_t length = strnlen(pSrc->m_cCode, sizeof(pSrc->m_cCode));

@@ -3,6 +3,7 @@
 #include "comm/ConnectionReports.h"
 #include "comm/FrameScanner.h"
 #include "comm/Inflate.h"
+#include "comm/MoneyActions.h"
 #include "comm/QMBCDataSocket.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBCSession.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -51,16 +53,26 @@ std::uint32_t QMBCExchangeComm::OnCommNotify(platform::MsgParam, CommNotifyInfo*
     if (!lParam) return 0;
     switch (lParam->m_nEvent) {
     case COMM_EVENT_CONNECT_FAILED:
-        scheduleAutoConnect(kConnectFailedNoticeSeconds);
-        m_pObjList.forEach([&](CCommMsg& screen) { screen.OnCommNotify(platform::MsgParam(0), lParam); });
+    case COMM_EVENT_CLOSED: {
+        scheduleAutoConnect(lParam->m_nEvent == COMM_EVENT_CLOSED ? kClosedNoticeSeconds
+                                                                  : kConnectFailedNoticeSeconds);
+        const auto lost = [&](CCommMsg& listener) { listener.OnCommNotify(platform::MsgParam(0), lParam); };
+        const platform::Lifetime::Guard guard(m_life);
+        m_waiting.forEach(lost);
+        if (guard.alive()) m_pObjList.forEach(lost);
         break;
-    case COMM_EVENT_CLOSED:
-        scheduleAutoConnect(kClosedNoticeSeconds);
-        m_pObjList.forEach([&](CCommMsg& screen) { screen.OnCommNotify(platform::MsgParam(0), lParam); });
+    }
+    case COMM_EVENT_CONNECTED: {
+        if (Readiness() == SendReadiness::Connecting) {
+            QMBCMacFilePath::WriteLog("connected report held back: the session is still connecting");
+            break;
+        }
+        const auto up = [&](CCommMsg& listener) { listener.OnRequestData(platform::MsgParam(0), lParam); };
+        const platform::Lifetime::Guard guard(m_life);
+        m_waiting.forEach(up);
+        if (guard.alive()) m_pObjList.forEach(up);
         break;
-    case COMM_EVENT_CONNECTED:
-        m_pObjList.forEach([&](CCommMsg& screen) { screen.OnRequestData(platform::MsgParam(0), lParam); });
-        break;
+    }
     case COMM_EVENT_RECEIVE:
         if (lParam->m_nStage == COMM_STAGE_COMPLETE) receiveReply(lParam);
         break;
@@ -68,6 +80,16 @@ std::uint32_t QMBCExchangeComm::OnCommNotify(platform::MsgParam, CommNotifyInfo*
         break;
     }
     return 0;
+}
+
+int QMBCExchangeComm::SendData(const char* pData, std::int32_t cbBuffer) {
+    const std::string_view text(pData ? pData : "", pData && cbBuffer > 0 ? static_cast<std::size_t>(cbBuffer) : 0);
+    if (const std::optional<QMBMoneyAction> money = QMBMoneyActionOf(text)) {
+        QMBCMacFilePath::WriteLog("request not sent: " + std::string(money->what) + " without its confirmation");
+        connectionReports().MoneyRequestRefused(money->action);
+        return -1;
+    }
+    return Transmit(pData, cbBuffer);
 }
 
 void QMBCExchangeComm::SetCommToken(const QMBCJyDataParse* pParse) {

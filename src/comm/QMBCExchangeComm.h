@@ -9,7 +9,18 @@
 // A connection that closes or cannot be made is passed on to every screen as
 // its record with word 0 (no reply): a request sent and not yet answered, or
 // waiting for the connection, is lost with it, and a screen that waits for
-// one ends that wait. Nothing is sent again by the dispatcher itself.
+// one ends that wait. Nothing is sent again by the dispatcher itself. A
+// connected report while the session is still connecting (the repeat report
+// of a second connect) is held back: the session's own report follows, and
+// what a screen sent on the early one would only be held, and lost unsaid
+// should the connect fail.
+//
+// Confirmed requests that wait for this connection (AddWaiting) hear every
+// connected, connect-failed and closed report before the screens do, so a
+// confirmed request goes ahead of any look-up and ends with the attempt it
+// waited on. A money action (comm/MoneyActions.h) goes only through
+// SendConfirmed: the plain SendData refuses it, says so through the
+// connection reports and sends nothing.
 //
 // Also here: the two reply unwrappers and the reply form of the trade cipher.
 // "ZLIB!" marks a compressed reply only at the start of its payload; a marked
@@ -18,6 +29,7 @@
 // its connection as if the server had ended it.
 #include "comm/ListenerList.h"
 #include "comm/QMBCCommMsgBase.h"
+#include "platform/Lifetime.h"
 #include "platform/RunLoop.h"
 
 #include <cstdint>
@@ -35,6 +47,13 @@ public:
     // Registers a screen once (none is ignored).
     void Add(CCommMsg* pListener) override;
     void Remove(CCommMsg* pListener) override;
+    // A confirmed request's listener, heard before the screens while it waits.
+    void AddWaiting(CCommMsg* pListener) { m_waiting.add(pListener); }
+    void RemoveWaiting(CCommMsg* pListener) { m_waiting.remove(pListener); }
+    // The plain send of a screen's request; -1, nothing sent, for a money action.
+    int SendData(const char* pData, std::int32_t cbBuffer) override;
+    // A request the trader confirmed, or one its writer sends at once.
+    int SendConfirmed(const char* pData, std::int32_t cbBuffer) { return Transmit(pData, cbBuffer); }
     // The records of the manager.
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     // Lets the parsed reply keep its token; nothing for none.
@@ -49,11 +68,17 @@ public:
     std::int32_t m_nReConnectTimer = 0;
     bool bFirstSucc = false;  // set when the first data record arrives
 
+protected:
+    // What both sends hand to the manager's session.
+    virtual int Transmit(const char* pData, std::int32_t cbBuffer) { return QMBCCommMsgBase::SendData(pData, cbBuffer); }
+
 private:
     void scheduleAutoConnect(double seconds);
     void receiveReply(CommNotifyInfo* lParam);
 
     std::list<platform::Timer> m_autoConnectTimers;
+    ListenerList m_waiting;
+    platform::Lifetime m_life;
 };
 
 // Unwraps a trade or information reply in place: a payload that starts with

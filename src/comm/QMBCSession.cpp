@@ -44,6 +44,9 @@ constexpr platform::MsgParam kNoWord{};
 // check against them: seconds count here, not microseconds.
 double now() { return platform::runLoop().coarseMonotonicSeconds(); }
 
+// Counts up over the run; only ever compared for equality.
+std::uint64_t g_lastSessionSerial = 0;
+
 // A quote packet the server answers: neither the heartbeat nor a push
 // registration, whose answers are pushes that come when the market moves.
 bool expectsAnswer(const char* pData, std::int32_t cbBuffer) {
@@ -62,7 +65,7 @@ bool isHeartbeatAnswer(const QMBCDataBuffer& frame) {
 
 }  // namespace
 
-QMBCSession::QMBCSession(QMBCCommMsgBase* pComm) : m_pComm(pComm) {}
+QMBCSession::QMBCSession(QMBCCommMsgBase* pComm) : m_pComm(pComm), m_nSerial(++g_lastSessionSerial) {}
 
 QMBCSession::~QMBCSession() {
     m_lifetime.end();

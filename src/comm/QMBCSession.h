@@ -75,6 +75,8 @@ public:
     // A connect is under way and not yet made: its own report follows.
     bool IsConnecting() const;
     bool IsExchange() const { return (m_nTransType & 0x2000) != 0; }
+    // Tells this session from every other of the run (sessions are never reused).
+    std::uint64_t Serial() const { return m_nSerial; }
     std::int32_t GetLoginType() const { return m_nLoginSrvType; }
     bool CanClose() const { return m_nInNotify <= 0; }
 
@@ -170,5 +172,6 @@ private:
     FrameAssembler m_quoteFrames{FrameFormat::Quote, m_ReceivedData};
     FrameAssembler m_tradeFrames{FrameFormat::Trade, m_ReceivedData};
     std::list<platform::Timer> m_repeatConnectTimers;
+    const std::uint64_t m_nSerial;
     platform::Lifetime m_lifetime;
 };

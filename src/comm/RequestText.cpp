@@ -1,8 +1,6 @@
 #include "comm/RequestText.h"
 
-#include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
-#include "comm/QMBCSession.h"
 #include "core/QMBCMacFilePath.h"
 
 namespace {
@@ -62,19 +60,17 @@ bool QMBSendRequestText(QMBCExchangeComm* dispatcher, const QMBCHqDataBuffer& bu
         QMBCMacFilePath::WriteLog("request not sent: no request text");
         return false;
     }
-    const QMBCSession* session = nullptr;
-    bool connection = dispatcher != nullptr;
-    if (dispatcher) {
-        if (const auto* manager = dynamic_cast<const QMBCCommDataManager*>(dispatcher->GetCommDataManager())) {
-            session = manager->m_pSession.get();
-            connection = session && session->m_nSessionStatus != 0;
-        }
-    }
-    if (!connection) {
+    if (!dispatcher) {
         QMBCMacFilePath::WriteLog("request not sent: no connection");
         return false;
     }
-    if (dispatcher->SendData(buffer.data() + textStart, textEnd - textStart) <= 0) {
+    // A session still connecting would only hold it, and let it go
+    // unsaid should the connect fail: the sender is told now instead.
+    if (dispatcher->Readiness() != QMBCCommMsgBase::SendReadiness::Now) {
+        QMBCMacFilePath::WriteLog("request not sent: the connection does not send now");
+        return false;
+    }
+    if (dispatcher->SendConfirmed(buffer.data() + textStart, textEnd - textStart) <= 0) {
         QMBCMacFilePath::WriteLog("request not sent: the session refused it");
         return false;
     }

@@ -282,14 +282,13 @@ void QMBUIStockRZRQHZView::doOk() {
     lines.value("PFUNDACCOUNT=", m_strAccount)
         .number("Direction=", m_nSelectType + 1)
         .value("Volume=", *volume);
-    m_strSending.Empty();
-    m_cBeSending = 0;
-    if (!lines.AppendTo(&m_strSending) ||
-        QMBExchangeDealRequest::AddRZRQHeader(GetRequesterKey(), &m_strSending) <= 0) {
-        m_strSending.Empty();
-        return;
-    }
-    OnSendDataState();
+    // Its own slot: an inquiry, a refresh or a change of direction cannot
+    // write over it, and it goes under the margin login it was made in.
+    Confirmed().Queue(
+        [this, lines = std::move(lines)](QMBCHqDataBuffer& text) {
+            return lines.AppendTo(&text) && QMBExchangeDealRequest::AddRZRQHeader(GetRequesterKey(), &text) > 0;
+        },
+        kTransferTexts);
 }
 
 // ---- Replies ----

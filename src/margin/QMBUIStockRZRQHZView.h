@@ -43,6 +43,10 @@ public:
     static constexpr const char* kNoCode = "证券代码不能为空";
     static constexpr const char* kNoMarginAccount = "当前登陆融资融券帐户信息出错，请重试！";
     static constexpr const char* kNoStock = "该股票代码不存在。";
+    // What a transfer says when the connection does not take it, when its
+    // page lets it go, and while another still waits.
+    static constexpr QMBConfirmedTexts kTransferTexts{kConfirmedNotWritten, "划转未能发出：交易连接已断开，请稍后重新划转！",
+                                                      "划转未发出，请重新操作。", "上一笔划转尚未发出，请稍后再试！"};
 
     QMBUIStockRZRQHZView() = default;
     ~QMBUIStockRZRQHZView() override;

@@ -43,6 +43,8 @@ public:
     static constexpr const char* kSummaryText = "一键委托结束：成功%d笔，失败%d笔。";
     static constexpr const char* kUnknownMarketText = "%s 所属市场未知，不能下单!";
     static constexpr const char* kNothingToOrderText = "清单中的委托数量均为0，不能下单!";
+    // A second confirmation while a run is under way.
+    static constexpr const char* kRunUnderWayText = "一键委托正在进行中，请等待本次委托结束!";
     // Why a run was cut short, and what the user is told of it.
     static constexpr const char* kLostText = "交易连接已断开";
     static constexpr const char* kTimedOutText = "等待交易应答超时";

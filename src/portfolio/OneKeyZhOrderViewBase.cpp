@@ -300,6 +300,10 @@ void OneKeyZhOrderViewBase::touchesEnded(const platform::UITouchSet& touches, pl
 }
 
 void OneKeyZhOrderViewBase::Confirm(const char* format) {
+    if (sequence.active) {
+        OrvMsgBox(OneKeyZhOrderSequence::kRunUnderWayText);
+        return;
+    }
     // The run orders what the confirmation names: the orders are made now,
     // and a list that cannot make them says why instead of asking.
     std::vector<OneKeyOrder> orders;
@@ -337,7 +341,10 @@ void OneKeyZhOrderViewBase::Confirm(const char* format) {
 
 void OneKeyZhOrderViewBase::StartRun(std::vector<OneKeyOrder> orders) {
     // One run at a time: a confirmation answered while one is out starts none.
-    if (sequence.active) return;
+    if (sequence.active) {
+        OrvMsgBox(OneKeyZhOrderSequence::kRunUnderWayText);
+        return;
+    }
     OnRunConfirmed();
     sequence.Start(std::move(orders));
     SendAccountQuery();

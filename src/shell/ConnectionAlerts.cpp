@@ -1,5 +1,6 @@
 #include "shell/ConnectionAlerts.h"
 
+#include "comm/MoneyActions.h"
 #include "comm/QMBCJyDataParse.h"
 #include "platform/ui/OrvMsgBox.h"
 
@@ -38,3 +39,5 @@ void ConnectionAlerts::UnclaimedReply(const QMBCJyDataParse& reply, bool) {
         OrvMsgBox(message);
     }
 }
+
+void ConnectionAlerts::MoneyRequestRefused(std::string_view) { OrvMsgBox(kMoneyRequestRefused); }

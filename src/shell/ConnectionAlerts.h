@@ -1,7 +1,8 @@
 #pragma once
 // What the user sees of the connections' reports: the reconnection notices,
 // the alert of a quote connection that keeps failing, and the server's error
-// for a trade or information reply that no screen takes. The program
+// for a trade or information reply that no screen takes, and the refusal of
+// a money request sent around its confirmation. The program
 // installs it at start.
 #include "comm/ConnectionReports.h"
 
@@ -16,4 +17,6 @@ public:
     // "错误需要退出交易！" for the errors that end the trade session, else the
     // reply's own error message, if it has one.
     void UnclaimedReply(const QMBCJyDataParse& reply, bool infoConnection) override;
+    // kMoneyRequestRefused.
+    void MoneyRequestRefused(std::string_view action) override;
 };

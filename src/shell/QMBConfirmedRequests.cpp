@@ -1,6 +1,7 @@
 #include "shell/QMBConfirmedRequests.h"
 
 #include "comm/QMBCExchangeComm.h"
+#include "comm/QMBCJyDataParse.h"
 #include "core/QMBServerListDeal.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/OrvMsgBox.h"
@@ -72,6 +73,7 @@ QMBConfirmedRequests::QMBConfirmedRequests(QMBConfirmedOwner& owner) : m_owner(o
 
 QMBConfirmedRequests::~QMBConfirmedRequests() {
     platform::notificationCenter().removeObserver(this);
+    m_hearing.LeaveLists();
     m_life.end();
     m_handOver.invalidate();
     const char* stale = m_confirmed ? m_confirmed->texts.stale : m_waiting ? m_waiting->texts.stale : nullptr;
@@ -158,23 +160,23 @@ void QMBConfirmedRequests::Answered(std::uint64_t id, int button, const std::str
     m_handOver.start(shown.delay, false, [this] { HandOver(); });
 }
 
-void QMBConfirmedRequests::HandOver() {
-    if (!m_confirmed) return;
+QMBConfirmedRequests::Queued QMBConfirmedRequests::HandOver() {
+    if (!m_confirmed) return Queued::Refused;
     Record record = std::move(*m_confirmed);
     m_confirmed.reset();
     if (const char* problem = LoginProblem(record.loginType, record.loginSerial)) {
         Say(problem);
-        return;
+        return Queued::Refused;
     }
     if (record.action) {
         record.action();
-        return;
+        return Queued::Sent;
     }
     QMBCHqDataBuffer text;
     if (!record.writer || !record.writer(text) || text.GetLength() <= 0) {
         if (text.GetLength() > 0) std::memset(text.data(), 0, static_cast<std::size_t>(text.GetLength()));
         Say(record.texts.notWritten);
-        return;
+        return Queued::Refused;
     }
     Slot slot;
     slot.text.assign(text.data(), static_cast<std::size_t>(text.GetLength()));
@@ -183,19 +185,43 @@ void QMBConfirmedRequests::HandOver() {
     slot.loginType = record.loginType;
     slot.loginSerial = record.loginSerial;
     m_waiting = std::move(slot);
-    // Its report may come at once: the slot is filled first.
-    m_owner.ConfirmedQueued();
+    m_ended = Queued::Waiting;
+    // Listening before the ask: its report may come at once.
+    Listen(m_owner.ConfirmedComm());
+    const bool heard = m_hearing.IsListed();
+    const platform::LifetimeWatch alive = m_life.watch();
+    const bool asked = m_owner.ConfirmedQueued();
+    if (!alive.alive()) return Queued::Refused;
+    if (!m_waiting) return m_ended;
+    QMBCExchangeComm* comm = m_owner.ConfirmedComm();
+    if (!asked || !comm) {
+        EndWaiting(m_waiting->texts.notSent, Queued::NotSent);
+        return m_ended;
+    }
+    m_waiting->attempt = comm->ConnectionAttempt();
+    if (!heard) {
+        // The ask made the dispatcher: a report it gave at once went unheard,
+        // and a session that sends now takes the request now.
+        Listen(comm);
+        if (comm->Readiness() == QMBCExchangeComm::SendReadiness::Now) Offer();
+        if (!alive.alive()) return Queued::Refused;
+    }
+    return m_waiting ? Queued::Waiting : m_ended;
 }
 
-bool QMBConfirmedRequests::Queue(Writer writer, const QMBConfirmedTexts& texts) {
+QMBConfirmedRequests::Queued QMBConfirmedRequests::Queue(Writer writer, const QMBConfirmedTexts& texts) {
     if (Waiting()) {
         Say(texts.waiting);
-        return false;
+        return Queued::Refused;
     }
     m_confirmed = Record{std::move(writer), nullptr, texts, m_owner.ConfirmedLoginType(), 0};
     m_confirmed->loginSerial = QMBServerListDeal::TradeLoginSerial(m_confirmed->loginType);
-    HandOver();
-    return m_waiting.has_value();
+    return HandOver();
+}
+
+void QMBConfirmedRequests::Listen(QMBCExchangeComm* comm) {
+    if (!comm || m_hearing.IsListed()) return;
+    comm->AddWaiting(&m_hearing);
 }
 
 void QMBConfirmedRequests::Offer() {
@@ -204,36 +230,73 @@ void QMBConfirmedRequests::Offer() {
     const bool loginHolds = !LoginProblem(m_waiting->loginType, m_waiting->loginSerial);
     const QMBCExchangeComm::SendReadiness readiness =
         comm ? comm->Readiness() : QMBCExchangeComm::SendReadiness::Closed;
-    // A report while the session still connects: it would only hold the
-    // request, and let it go should the connect fail. Its own report follows.
+    // A report while the session still connects: its own report follows.
     if (loginHolds && readiness == QMBCExchangeComm::SendReadiness::Connecting) return;
+    // Out of the slot before the send: what the send sets off finds it empty.
     Slot slot = std::move(*m_waiting);
     m_waiting.reset();
+    m_hearing.LeaveLists();
     const char* why = loginHolds ? nullptr : kLoginChanged;
     if (!why) {
-        // Only a session that sends now takes it: one without a connection
-        // would hold it for one it never makes.
+        // Only the attempt asked for, sending now, takes it: another
+        // connection is one the trader did not wait for.
+        const platform::LifetimeWatch alive = m_life.watch();
         const bool taken = readiness == QMBCExchangeComm::SendReadiness::Now &&
-                           comm->SendData(slot.text.data(), static_cast<std::int32_t>(slot.text.size())) > 0;
-        if (!taken) why = slot.texts.notSent;
+                           (slot.attempt == 0 || slot.attempt == comm->ConnectionAttempt()) &&
+                           comm->SendConfirmed(slot.text.data(), static_cast<std::int32_t>(slot.text.size())) > 0;
+        wipe(slot.text);
+        if (!alive.alive()) return;
+        if (taken) {
+            m_ended = Queued::Sent;
+            return;
+        }
+        why = slot.texts.notSent;
     }
     wipe(slot.text);
-    if (!why) return;
-    // The owner may go while it stops waiting: the text is copied first.
-    const std::string said = why;
+    Ended(why, Queued::NotSent);
+}
+
+void QMBConfirmedRequests::ConnectionLost() {
+    if (m_waiting) EndWaiting(m_waiting->texts.notSent, Queued::NotSent);
+}
+
+void QMBConfirmedRequests::EndWaiting(const char* why, Queued how) {
+    if (!m_waiting) return;
+    wipe(m_waiting->text);
+    m_waiting.reset();
+    m_hearing.LeaveLists();
+    Ended(why, how);
+}
+
+void QMBConfirmedRequests::Ended(const char* why, Queued how) {
+    m_ended = how;
+    // The text is copied first: the owner may go while it stops waiting.
+    const std::string said = why ? why : "";
     m_owner.ConfirmedWaitEnded();
     Say(said.c_str());
+}
+
+std::uint32_t QMBConfirmedRequests::Hearing::OnRequestData(platform::MsgParam, CommNotifyInfo*) {
+    m_service.Offer();
+    return 0;
+}
+
+std::uint32_t QMBConfirmedRequests::Hearing::OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) {
+    if (wParam.as<QMBCJyDataParse>() || !lParam) return 0;
+    if (lParam->m_nEvent == COMM_EVENT_CONNECT_FAILED || lParam->m_nEvent == COMM_EVENT_CLOSED)
+        m_service.ConnectionLost();
+    return 0;
 }
 
 void QMBConfirmedRequests::DropConfirmed(const char* why) {
     if (!Waiting()) return;
     m_handOver.invalidate();
     m_confirmed.reset();
-    if (m_waiting) wipe(m_waiting->text);
-    m_waiting.reset();
-    const std::string said = why ? why : "";
-    m_owner.ConfirmedWaitEnded();
-    Say(said.c_str());
+    if (m_waiting) {
+        EndWaiting(why, Queued::NotSent);
+        return;
+    }
+    Ended(why, Queued::NotSent);
 }
 
 void QMBConfirmedRequests::DropOpen(bool byLogin) {

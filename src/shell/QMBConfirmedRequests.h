@@ -6,11 +6,18 @@
 //
 // Confirm opens the confirmation with the record it names held: a writer
 // (or an action) bound to the values the alert shows, built before it
-// opens. "确定" hands that record on kSendDelay later, "取消" lets it go;
-// nothing reads the screen at "确定". A written record waits for the
-// connection in the service's own slot, never in the owner's pending text:
-// a look-up, page or refresh of the screen cannot write over it, and goes
-// after it at the connected report (Offer).
+// opens. "确定" hands that record on QMBConfirmation::delay later, "取消"
+// lets it go; nothing reads the screen at "确定". A written record waits for
+// the connection in the service's own slot, never in the owner's pending
+// text: a look-up, page or refresh of the screen cannot write over it.
+//
+// The slot hears its connection's reports before any screen does (the
+// dispatcher's AddWaiting): at the connected report it goes out, ahead of
+// every look-up. It waits for the one connection attempt its owner asked
+// for: when that attempt fails or its connection closes, when no attempt
+// could be asked, or when the connection that comes up is another, it is
+// dropped and said, never sent at a later connection. A session that can
+// send at once when the slot is filled takes it at once.
 //
 // A record belongs to the trade login it was confirmed under (its serial,
 // QMBServerListDeal::TradeLoginSerial): when that login ends or changes, an
@@ -18,13 +25,13 @@
 // is dropped and said. So is one whose page is emptied (EmptyPage) or left
 // (LeavePage), and one whose owner goes. A second confirmation is refused
 // while one waits; "确定" on a confirmation let go says why nothing went,
-// even when its page has gone (the alert keeps its answer). What the
-// connection does not take at the connected report is said and never sent
-// later. So every confirmed record goes out once, or the user is told.
+// even when its page has gone (the alert keeps its answer). So every
+// confirmed record goes out once, or the user is told.
 //
 // A request that has no confirmation but must not be written over either
 // (the transfers between fund accounts and with the bank, the dividend
-// change) takes the same slot through Queue.
+// change, the collateral transfer) takes the same slot through Queue.
+#include "comm/CCommMsg.h"
 #include "core/QMBCHqDataBuffer.h"
 #include "platform/Lifetime.h"
 #include "platform/RunLoop.h"
@@ -51,7 +58,8 @@ struct QMBConfirmedTexts {
     // The request could not be written (a value that cannot go into a line,
     // a login record that cannot make a header).
     const char* notWritten = kConfirmedNotWritten;
-    // The connection did not take it at the connected report.
+    // The connection did not take it: its attempt failed or closed, none
+    // could be asked, or the session would not send it.
     const char* notSent = kConfirmedNotSent;
     // "确定" on a confirmation let go, or a waiting request whose page was
     // emptied, left or closed.
@@ -78,8 +86,10 @@ public:
     // The trade login (JY_LOGIN_*) the owner's requests belong to.
     virtual std::int32_t ConfirmedLoginType() const = 0;
     // A confirmed request waits: the owner shows that it waits and asks
-    // for its connection, leaving its own pending text as it is.
-    virtual void ConfirmedQueued() = 0;
+    // for its connection, leaving its own pending text as it is. False when
+    // no connection could be asked for (no address, the socket did not
+    // start): no report of it will come.
+    virtual bool ConfirmedQueued() = 0;
     // The wait for a confirmed request ended without an answer (dropped or
     // not taken). The owner may go during it.
     virtual void ConfirmedWaitEnded() = 0;
@@ -122,9 +132,15 @@ public:
         Listed(screen);
         return Show(std::move(confirmation), nullptr, std::move(action));
     }
-    // A request without a confirmation, written now into the slot; false
-    // (said) while another waits or when it cannot be written.
-    bool Queue(Writer writer, const QMBConfirmedTexts& texts = {});
+    // What became of a request handed to Queue.
+    enum class Queued {
+        Refused,  // not taken: another waits, or it could not be written (said)
+        Waiting,  // in the slot, for its connection
+        Sent,     // the connection took it at once
+        NotSent,  // dropped at once, said: no connection to take it
+    };
+    // A request without a confirmation, written now into the slot.
+    Queued Queue(Writer writer, const QMBConfirmedTexts& texts = {});
 
     // A confirmation is open with its record held.
     bool ConfirmationOpen() const { return m_open.has_value(); }
@@ -133,9 +149,14 @@ public:
     // The text waiting in the slot, empty for none.
     std::string WaitingText() const;
 
-    // The connection reported that it is up: a waiting request goes out,
-    // or is said when its login changed or the connection does not take it.
+    // The connection reported that it is up (its dispatcher calls this
+    // through the slot's listener): a waiting request goes out, or is said
+    // when its login changed, the connection is not the attempt it waited
+    // for, or the connection does not take it.
     void Offer();
+    // The connection reported that its connect failed or that it closed: a
+    // waiting request is dropped and said.
+    void ConnectionLost();
     // The page was emptied: an open confirmation holds nothing more; a
     // confirmed request still waiting is dropped and said.
     void EmptyPage();
@@ -167,8 +188,21 @@ private:
         QMBConfirmedTexts texts;
         std::int32_t loginType = 0;
         std::uint64_t loginSerial = 0;
+        // The session asked for (QMBCCommMsgBase::ConnectionAttempt); 0
+        // while the ask is under way.
+        std::uint64_t attempt = 0;
     };
     class Answer;
+    // The slot's ear on its dispatcher, listed while a request waits.
+    class Hearing : public CCommMsg {
+    public:
+        explicit Hearing(QMBConfirmedRequests& service) : m_service(service) {}
+        std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
+        std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
+
+    private:
+        QMBConfirmedRequests& m_service;
+    };
 
     template <class Screen>
     friend struct QMBConfirmingScreen;
@@ -182,8 +216,14 @@ private:
     // The answer of confirmation id (button index); stale is what its alert
     // says of a confirmation let go.
     void Answered(std::uint64_t id, int button, const std::string& stale);
-    // The record confirmed kSendDelay ago: handed on.
-    void HandOver();
+    // The record confirmed its delay ago: handed on.
+    Queued HandOver();
+    // The slot listens to the dispatcher (none: nothing to listen to).
+    void Listen(QMBCExchangeComm* comm);
+    // The waiting request goes no further: wiped, then Ended.
+    void EndWaiting(const char* why, Queued how);
+    // What was confirmed has ended unsent: the owner told, why said.
+    void Ended(const char* why, Queued how);
     // Why the record's login no longer holds; none while it does.
     static const char* LoginProblem(std::int32_t loginType, std::uint64_t serial);
     void LoginChanged(std::int32_t bits);
@@ -207,7 +247,10 @@ private:
     Dropped m_dropped;
     std::optional<Record> m_confirmed;
     std::optional<Slot> m_waiting;
+    // How the last waiting request ended.
+    Queued m_ended = Queued::Waiting;
     platform::Timer m_handOver;
+    Hearing m_hearing{*this};
     platform::Lifetime m_life;
 };
 

@@ -59,22 +59,20 @@ void QMBUIBaseTradeView::setRequestZX(std::uint8_t bZX) {
 std::uint32_t QMBUIBaseTradeView::OnCommNotify(MsgParam, CommNotifyInfo*) { return 1; }
 
 std::uint32_t QMBUIBaseTradeView::OnRequestData(MsgParam, CommNotifyInfo*) {
-    // What was confirmed goes first; a look-up written meanwhile follows it.
-    const platform::LifetimeWatch alive = lifeToken();
-    m_confirmed.Offer();
-    if (!alive.alive()) return 0;
+    // What was confirmed went before this, from the service's own slot.
+    int sent = 0;
     if (QMBCExchangeComm* comm = ExchangeComm(); comm && m_cBeSending && !m_strSending.IsEmpty())
-        comm->SendData(m_strSending.data(), m_strSending.size());
+        sent = comm->SendData(m_strSending.data(), m_strSending.size());
     m_strSending.Empty();
     m_cBeSending = 0;
+    // A money action without its confirmation was refused: no answer comes.
+    if (sent < 0) OnRecvDataState();
     return 0;
 }
 
-void QMBUIBaseTradeView::AskConnection() const {
-    if (m_requestZX)
-        QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, false);
-    else
-        QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
+int QMBUIBaseTradeView::AskConnection() const {
+    if (m_requestZX) return QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, false);
+    return QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
 }
 
 void QMBUIBaseTradeView::OnSendDataState() {
@@ -90,10 +88,10 @@ std::int32_t QMBUIBaseTradeView::ConfirmedOwner::ConfirmedLoginType() const {
     return type != 0 ? type : JY_LOGIN_STOCK;
 }
 
-void QMBUIBaseTradeView::ConfirmedOwner::ConfirmedQueued() {
+bool QMBUIBaseTradeView::ConfirmedOwner::ConfirmedQueued() {
     m_view.m_cWaitRecvData = 1;
     m_view.StarProcessBar(1);
-    m_view.AskConnection();
+    return m_view.AskConnection() != 0;
 }
 
 void QMBUIBaseTradeView::EmptyInterface() {

@@ -19,8 +19,10 @@
 //
 // A request the trader confirmed takes another road: the view's confirmed-
 // request service (Confirmed(), shell/QMBConfirmedRequests.h) holds it from
-// its confirmation and sends it at the connected report ahead of the
+// its confirmation and sends it at the connected report ahead of every
 // pending text, which never holds it; the service says what does not go.
+// The pending text refuses a money action (the dispatcher's SendData): a
+// view that writes one there is told, and stops waiting.
 #include "comm/CCommMsg.h"
 #include "core/QMBCHqDataBuffer.h"
 #include "platform/RequesterKeys.h"
@@ -68,8 +70,7 @@ public:
 
     // The base ignores replies (1); subclasses override.
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
-    // The connection is up: a confirmed request that waits goes out, then a
-    // pending text; the buffer is emptied.
+    // The connection is up: a pending text goes out; the buffer is emptied.
     std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     // After the request was written into m_strSending: waiting, overlay,
     // pending, and the connection asked for (not forced).
@@ -130,15 +131,15 @@ private:
         explicit ConfirmedOwner(QMBUIBaseTradeView& view) : m_view(view) {}
         QMBCExchangeComm* ConfirmedComm() const override { return m_view.ExchangeComm(); }
         std::int32_t ConfirmedLoginType() const override;
-        void ConfirmedQueued() override;
+        bool ConfirmedQueued() override;
         void ConfirmedWaitEnded() override { m_view.OnRecvDataState(); }
 
     private:
         QMBUIBaseTradeView& m_view;
     };
 
-    // The connection of requestZX asked for (not forced).
-    void AskConnection() const;
+    // The connection of requestZX asked for (not forced); the connect's result.
+    int AskConnection() const;
 
     std::uint8_t m_requestZX = 0;
     platform::RequesterKey m_key;

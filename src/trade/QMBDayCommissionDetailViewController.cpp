@@ -183,7 +183,15 @@ void QMBDayCommissionDetailViewController::LockInterface(bool bUnlock) {
 void QMBDayCommissionDetailViewController::Operator() {
     auto* screen = dynamic_cast<QMBUISearchDRWTView*>(m_Delegate.get());
     if (!screen) return;
-    screen->ConfirmCancel(this, m_confirmed, GetRequesterKey());
+    // The order shown here, not the page's selection, which a page landing
+    // under the pop-up moves.
+    std::optional<QMBUISearchDRWTView::HeldOrder> order = screen->OrderOfRow(DetailOfStock, true);
+    if (!order) return;
+    if (!screen->Lists(*order)) {
+        OrvMsgBox(QMBUISearchDRWTView::kNoLongerListed);
+        return;
+    }
+    screen->ConfirmCancel(this, m_confirmed, GetRequesterKey(), std::move(order));
 }
 
 QMBCExchangeComm* QMBDayCommissionDetailViewController::ConfirmedOwner::ConfirmedComm() const {
@@ -195,10 +203,10 @@ std::int32_t QMBDayCommissionDetailViewController::ConfirmedOwner::ConfirmedLogi
     return screen ? screen->QueryLoginType() : JY_LOGIN_STOCK;
 }
 
-void QMBDayCommissionDetailViewController::ConfirmedOwner::ConfirmedQueued() {
+bool QMBDayCommissionDetailViewController::ConfirmedOwner::ConfirmedQueued() {
     m_popup.StarProcessBar(1);
     m_popup.LockInterface(false);
-    QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
+    return QMBCCommDataManager::InitExchangeComm(nullptr, 0, false) != 0;
 }
 
 void QMBDayCommissionDetailViewController::viewDidAppear(bool animated) {
@@ -227,9 +235,6 @@ void QMBDayCommissionDetailViewController::viewDidDisappear(bool animated) {
 }
 
 std::uint32_t QMBDayCommissionDetailViewController::OnRequestData(MsgParam, CommNotifyInfo*) {
-    const platform::LifetimeWatch alive = lifeToken();
-    m_confirmed.Offer();
-    if (!alive.alive()) return 0;
     if (g_pExchangeComm && m_cBeSending && m_strSending.GetLength() > 0)
         g_pExchangeComm->SendData(m_strSending.data(), m_strSending.GetLength());
     m_cBeSending = 0;

@@ -64,7 +64,7 @@ public:
     // The confirmation of the cancel of the screen's selected order, when
     // the screen offers it; "确定" sends the order it named.
     void Operator();
-    // A confirmed cancel that waits goes out, then a pending text.
+    // A pending text goes out (a confirmed cancel goes from its own slot).
     std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     void OnNeedLoginout(int nCount);
@@ -101,7 +101,7 @@ private:
         explicit ConfirmedOwner(QMBDayCommissionDetailViewController& popup) : m_popup(popup) {}
         QMBCExchangeComm* ConfirmedComm() const override;
         std::int32_t ConfirmedLoginType() const override;
-        void ConfirmedQueued() override;
+        bool ConfirmedQueued() override;
         void ConfirmedWaitEnded() override { m_popup.OnRecvDataState(); }
 
     private:

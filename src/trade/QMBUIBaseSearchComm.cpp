@@ -209,19 +209,19 @@ void QMBUIBaseSearchComm::OnSendDataState() {
 
 QMBCExchangeComm* QMBUIBaseSearchComm::ConfirmedOwner::ConfirmedComm() const { return g_pExchangeComm.get(); }
 
-void QMBUIBaseSearchComm::ConfirmedOwner::ConfirmedQueued() {
+bool QMBUIBaseSearchComm::ConfirmedOwner::ConfirmedQueued() {
     if (CCommMsgInterface* face = m_query.m_faceDelegate.get()) face->OnSendData();
-    QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
+    return QMBCCommDataManager::InitExchangeComm(nullptr, 0, false) != 0;
 }
 
 std::uint32_t QMBUIBaseSearchComm::OnRequestData(MsgParam, CommNotifyInfo*) {
-    // What was confirmed goes first; a page asked for meanwhile follows it.
-    const LifetimeWatch alive = m_life.watch();
-    m_confirmed.Offer();
-    if (!alive.alive()) return 0;
+    // What was confirmed went before this, from the service's own slot.
+    int sent = 0;
     if (g_pExchangeComm && m_cBeSending && m_sending.GetLength() > 0)
-        g_pExchangeComm->SendData(m_sending.data(), m_sending.GetLength());
+        sent = g_pExchangeComm->SendData(m_sending.data(), m_sending.GetLength());
     m_cBeSending = 0;
+    // A money action without its confirmation was refused: no answer comes.
+    if (sent < 0) OnRecvDataState();
     return 0;
 }
 

@@ -241,7 +241,7 @@ private:
         explicit ConfirmedOwner(QMBUIBaseSearchComm& query) : m_query(query) {}
         QMBCExchangeComm* ConfirmedComm() const override;
         std::int32_t ConfirmedLoginType() const override { return m_query.m_loginType; }
-        void ConfirmedQueued() override;
+        bool ConfirmedQueued() override;
         void ConfirmedWaitEnded() override { m_query.OnRecvDataState(); }
 
     private:

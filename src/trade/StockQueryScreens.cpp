@@ -130,8 +130,12 @@ std::optional<QMBUISearchDRWTView::HeldOrder> QMBUISearchDRWTView::SelectedOrder
     const auto& rows = *m_ayGridData();
     const std::int32_t select = m_nSelectRow();
     if (select < 0 || static_cast<std::size_t>(select) >= rows.size()) return std::nullopt;
+    return OrderOfRow(rows[static_cast<std::size_t>(select)], bWarn);
+}
+
+std::optional<QMBUISearchDRWTView::HeldOrder> QMBUISearchDRWTView::OrderOfRow(const std::vector<std::string>& row,
+                                                                             bool bWarn) const {
     if (m_nAccountIndex < 0 || m_nContactIndex < 0) return std::nullopt;
-    const auto& row = rows[static_cast<std::size_t>(select)];
     if (bWarn && replycells::inside(row, m_nDrawIndex)) {
         const std::string flag = replycells::cell(row, m_nDrawIndex);
         if (flag.empty()) return std::nullopt;
@@ -145,6 +149,14 @@ std::optional<QMBUISearchDRWTView::HeldOrder> QMBUISearchDRWTView::SelectedOrder
     // Without both cells there is nothing the server could cancel.
     if (order.account.empty() || order.contract.empty()) return std::nullopt;
     return order;
+}
+
+bool QMBUISearchDRWTView::Lists(const HeldOrder& order) const {
+    const auto& rows = *m_ayGridData();
+    return std::any_of(rows.begin(), rows.end(), [&](const std::vector<std::string>& row) {
+        return replycells::cell(row, m_nAccountIndex) == order.account &&
+               replycells::cell(row, m_nContactIndex) == order.contract;
+    });
 }
 
 std::string QMBUISearchDRWTView::CancelText(const HeldOrder& order) {

@@ -69,20 +69,27 @@ public:
     using QMBUIBaseSearchView::OnRecvData;
     // The query's column numbers (and the first row's code), then the base's.
     void OnRecvData(const QMBCJyDataParse* pParse, QMBUIBaseSearchComm* pCom) override;
+    static constexpr const char* kNoLongerListed = "该委托已不在委托列表中，未撤单！";
+
     // The selected data row as an order; none when it cannot be cancelled
     // (says "该委托不可撤！" for a "否" row on the cancelling page).
     std::optional<HeldOrder> SelectedOrder(bool bWarn) const;
+    // The same for a row of this query's columns.
+    std::optional<HeldOrder> OrderOfRow(const std::vector<std::string>& row, bool bWarn) const;
+    // The order is a row of the page as it is now (account and contract).
+    bool Lists(const HeldOrder& order) const;
     // The confirmation text of an order.
     static std::string CancelText(const HeldOrder& order);
     // The cancel request of the order under the key nKey, as page nPage
     // writes it (the margin cancel on the margin pages); false when a cell
     // cannot go into a request line.
     static bool WriteCancel(const HeldOrder& order, std::int32_t nPage, std::int32_t nKey, QMBCHqDataBuffer& text);
-    // Opens the cancel confirmation of the selected order on the service,
-    // which sends it under nKey; screen names who confirms. False when
-    // nothing can be cancelled.
+    // Opens the cancel confirmation of the order (the selected one when
+    // none is given) on the service, which sends it under nKey; screen
+    // names who confirms. False when nothing can be cancelled.
     template <class Screen>
-    bool ConfirmCancel(const Screen* screen, QMBConfirmedRequests& service, std::int32_t nKey);
+    bool ConfirmCancel(const Screen* screen, QMBConfirmedRequests& service, std::int32_t nKey,
+                       std::optional<HeldOrder> order = std::nullopt);
     // "撤单": behind the login gate, the confirmation of the selected order.
     virtual void Operator();
     // A cancel confirmed from a pop-up over this page goes with the page.
@@ -106,8 +113,9 @@ private:
 };
 
 template <class Screen>
-bool QMBUISearchDRWTView::ConfirmCancel(const Screen* screen, QMBConfirmedRequests& service, std::int32_t nKey) {
-    std::optional<HeldOrder> order = SelectedOrder(true);
+bool QMBUISearchDRWTView::ConfirmCancel(const Screen* screen, QMBConfirmedRequests& service, std::int32_t nKey,
+                                        std::optional<HeldOrder> order) {
+    if (!order) order = SelectedOrder(true);
     if (!order) return false;
     if (QMBUIBaseSearchComm* query = m_pComm(); !query || &service != &query->Confirmed()) {
         std::erase_if(m_lent, [](const auto& lent) { return !lent.first.alive(); });

@@ -633,14 +633,16 @@ void QMBUIStockBankCardTrans::doOk() {
     model->SetDealerPassword(nullptr);
     if (!text.IsValid() || text.IsEmpty()) return;
     // The slot copies the text as Queue writes it.
-    const bool queued = Confirmed().Queue(
+    const QMBConfirmedRequests::Queued queued = Confirmed().Queue(
         [&text](QMBCHqDataBuffer& out) {
             out.Copy(&text);
             return true;
         },
         kRequestTexts);
     bankCardWipe(text);
-    if (queued) clearPasswordFields();
+    // Passwords that went, or wait to go, are not left in the form.
+    if (queued == QMBConfirmedRequests::Queued::Waiting || queued == QMBConfirmedRequests::Queued::Sent)
+        clearPasswordFields();
 }
 
 // ---- Replies ----

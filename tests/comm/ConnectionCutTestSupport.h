@@ -1,7 +1,7 @@
 #pragma once
 // A confirmed request that the trade connection cannot take at once, the
-// two ways: its server out of reach (the request waits for the connection
-// and goes when the address is mended), or a session that refuses it at the
+// two ways: its server out of reach (the request waits for the connect under
+// way and goes when it is let through), or a session that refuses it at the
 // connected report (it is said and dropped); and the texts pending at the
 // connected report that the session takes or refuses.
 #include "comm/ManagerTestSupport.h"
@@ -41,19 +41,25 @@ struct ConnectionCut {
     bool refused;                // by the session: said and dropped
 };
 
-// The trade address moved to a port nobody listens on and the server's
-// connection dropped; mended, the address is the server's again.
+// The server out of reach behind a silent network: its connection dropped,
+// and every connect from then on hangs (mgrtest::HeldConnects) until the
+// mend lets the one under way through. What waits for it waits.
 inline ConnectionCut outOfReach(testserver::TestServer& server) {
-    const std::uint16_t port = server.port(testserver::Channel::Trade);
-    const std::uint16_t unheard = unheardPort();
     return {"out of reach",
-            [&server, unheard] {
-                ASSERT_NE(unheard, 0) << "a port nobody listens on";
-                QMBCCommDataManager::SetJYAddress("127.0.0.1", unheard, true);
+            [&server] {
+                HeldConnects* connects = HeldConnects::current();
+                ASSERT_NE(connects, nullptr) << "connects the test can hold";
+                connects->Hold();
                 server.dropConnection(server.lastConnection(testserver::Channel::Trade));
                 ASSERT_TRUE(testsupport::processEventsUntil([] { return tradeSessionStatus() == 0; }));
             },
-            [port] { QMBCCommDataManager::SetJYAddress("127.0.0.1", port, true); }, false};
+            [] {
+                if (HeldConnects* connects = HeldConnects::current()) {
+                    connects->PassThrough();
+                    connects->Release();
+                }
+            },
+            false};
 }
 
 // No cipher key: the session sends nothing; mended, the key is back.

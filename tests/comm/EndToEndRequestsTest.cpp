@@ -81,6 +81,11 @@ bool sendOn(QMBCExchangeComm* dispatcher, const QMBCHqDataBuffer& buffer) {
     return dispatcher && buffer.size() > 0 && dispatcher->SendData(buffer.data(), buffer.size()) > 0;
 }
 
+// A money request goes as the confirmed-request service sends it.
+bool sendConfirmedOn(QMBCExchangeComm* dispatcher, const QMBCHqDataBuffer& buffer) {
+    return dispatcher && buffer.size() > 0 && dispatcher->SendConfirmed(buffer.data(), buffer.size()) > 0;
+}
+
 JYLoginData stockLogin(std::int32_t key, const char* account, const char* password) {
     JYLoginData d{};
     d.m_nKey = key;
@@ -225,7 +230,7 @@ TEST_F(EndToEndRequestsTest, EachFamilyReachesOnlyTheScreenThatAsked) {
              SetRecordField(w.m_account, "A123456789");
              SetRecordField(w.m_contactID, "1001");
              QMBCHqDataBuffer b;
-             return QMBExchangeDealRequest::GetBatchWithdraw(&w, 1, &b) > 0 && sendOn(g_pExchangeComm.get(), b);
+             return QMBExchangeDealRequest::GetBatchWithdraw(&w, 1, &b) > 0 && sendConfirmedOn(g_pExchangeComm.get(), b);
          },
          {{"ErrorMessage", account::gbk(account::kCancelMessage)}, {"ContactID", "1001"}},
          {}},

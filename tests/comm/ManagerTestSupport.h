@@ -3,6 +3,7 @@
 // connection globals reset around a test, listeners that keep what they
 // hear, and reply payloads wrapped by hand from their byte layouts.
 #include "CommTestSupport.h"
+#include "HeldConnects.h"
 #include "comm/CommGlobals.h"
 #include "comm/ConnectionReports.h"
 #include "comm/JYServiceLoginData.h"
@@ -29,7 +30,8 @@ namespace mgrtest {
 inline constexpr char kKey[] = "12345678";
 
 // Keeps the connections' reports as texts: "quote reconnecting", "quote
-// failing", "quote stalled", "unclaimed <trade|info> <ErrorNo> <ErrorMessage>".
+// failing", "quote stalled", "unclaimed <trade|info> <ErrorNo> <ErrorMessage>",
+// "money refused <action>".
 class RecordingReports : public ConnectionReports {
 public:
     void QuoteReconnecting() override { reports.push_back("quote reconnecting"); }
@@ -39,6 +41,9 @@ public:
         const char* message = reply.GetErrorMessage();
         reports.push_back(std::string("unclaimed ") + (infoConnection ? "info " : "trade ") +
                           std::to_string(reply.GetErrorNo()) + " " + (message ? message : ""));
+    }
+    void MoneyRequestRefused(std::string_view action) override {
+        reports.push_back("money refused " + std::string(action));
     }
     std::vector<std::string> reports;
 };
@@ -70,6 +75,8 @@ public:
     // The connections themselves show nothing here.
     platform::RecordingAlertPresenter alerts;
     RecordingReports recorded;
+    // Every connect of the test; held only when the test asks.
+    HeldConnects connects;
 };
 
 // A listener of a connection manager that keeps a copy of every record.
@@ -178,11 +185,19 @@ inline CommNotifyInfo completeRecord(std::string& payload) {
     return CommReceivedRecord(payload.data(), static_cast<std::int32_t>(payload.size()));
 }
 
-// The connection comes up: whatever waits on it sends.
+// The connection comes up for one report: its session sends while the
+// report is handed round (what it sends stays with its socket), and whatever
+// waits on it sends. Afterwards the session is as it was, so that what is
+// asked later waits again.
 inline void connectionUp(QMBCExchangeComm& comm) {
+    auto* manager = dynamic_cast<QMBCCommDataManager*>(comm.GetCommDataManager());
+    QMBCSession* session = manager ? manager->m_pSession.get() : nullptr;
+    const std::int32_t status = session ? session->m_nSessionStatus : 0;
+    if (session) session->m_nSessionStatus = 2;
     CommNotifyInfo event{};
     event.m_nEvent = COMM_EVENT_CONNECTED;
     comm.OnCommNotify(platform::MsgParam(0), &event);
+    if (manager && manager->m_pSession.get() == session && session) session->m_nSessionStatus = status;
 }
 
 // Hands the connection one complete answer.

@@ -75,14 +75,17 @@ inline std::string infoHeader(std::int32_t key = kKey) {
 // A dispatcher whose sends are recorded; it answers 1 unless told to fail.
 class RecordingDispatcher : public QMBCExchangeComm {
 public:
-    // A connected session stands behind it: what it is offered it answers.
-    SendReadiness Readiness() override { return SendReadiness::Now; }
-    int SendData(const char* pData, std::int32_t cbBuffer) override {
+    // A connected session stands behind it unless the test leaves it to its
+    // manager's session: what it is offered it answers.
+    SendReadiness Readiness() override { return readiness ? *readiness : QMBCExchangeComm::Readiness(); }
+    // Both roads end here; the plain one has refused a money action before.
+    int Transmit(const char* pData, std::int32_t cbBuffer) override {
         sent.emplace_back(pData, static_cast<std::size_t>(cbBuffer));
         return answer;
     }
     std::vector<std::string> sent;
     int answer = 1;
+    std::optional<SendReadiness> readiness = SendReadiness::Now;
 };
 
 // A known session record (version 1.02.038, mobilecode 13800138000, check

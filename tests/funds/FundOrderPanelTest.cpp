@@ -987,10 +987,10 @@ TEST_F(FundOrderWaitingTest, ASecondOrderIsRefusedUntilTheFirstHasGone) {
         << "once the first has gone, the next goes";
 }
 
-// The connection reports that it is up but cannot take the confirmed order
-// (its session is gone): the order is said not to have gone, the waiting
-// ends, and nothing of it is left to go out later.
-TEST_F(FundOrderWaitingTest, AnOrderTheConnectionCannotTakeIsSaid) {
+// The connect the confirmed order waits on fails (the system gives up on
+// it): the order is said not to have gone, the waiting ends, and nothing of
+// it is left to go out later.
+TEST_F(FundOrderWaitingTest, AnOrderWhoseConnectFailsIsSaid) {
     for (const std::uint32_t page : {4002u, 4005u}) {
         SCOPED_TRACE(page);
         ASSERT_NO_FATAL_FAILURE(
@@ -998,12 +998,8 @@ TEST_F(FundOrderWaitingTest, AnOrderTheConnectionCannotTakeIsSaid) {
         confirm();
         ASSERT_FALSE(waiting().empty());
         takeAlerts();
-        {
-            // The report comes when there is no dispatcher left to hand it to.
-            auto dispatcher = std::move(g_pExchangeComm);
-            panel().OnRequestData(platform::MsgParam(0), nullptr);
-            g_pExchangeComm = std::move(dispatcher);
-        }
+        ASSERT_EQ(comm.connects.HeldCount(), 1) << "its connect under way";
+        comm.connects.Fail();
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBUIBaseTradeView::kOrderNotSent});
         EXPECT_EQ(waiting(), "");
         EXPECT_EQ(panel().m_cWaitRecvData, 0) << "the waiting ends";

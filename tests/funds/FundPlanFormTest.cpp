@@ -85,6 +85,8 @@ protected:
         // What goes out to the trade connection is recorded, and taken.
         auto dispatcher = std::make_unique<reqtest::RecordingDispatcher>();
         dispatcher->SetCommDataManager(g_pExchangeCommManager.get());
+        // Its session's connect is held: what waits for the connection waits.
+        dispatcher->readiness.reset();
         sent = dispatcher.get();
         g_pExchangeComm = std::move(dispatcher);
         // 01:30 in Beijing is the previous evening in universal time.

@@ -676,7 +676,7 @@ TEST_F(FundQueryLoopbackTest, ACancelTheConnectionCannotTakeIsSaidOrWaits) {
             EXPECT_FALSE(query.ConfirmedWaiting());
             c.mend();
         } else {
-            ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return query.ConfirmedWaiting(); }));
+            ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !query.Confirmed().WaitingText().empty(); }));
             ASSERT_TRUE(testsupport::settle());
             EXPECT_TRUE(query.ConfirmedWaiting()) << "it waits for the server";
             giveUpWaiting();

@@ -116,6 +116,8 @@ protected:
         screen->OnRecvDataState();
         return text;
     }
+    // The transfer waiting in the screen's own slot for its connection.
+    std::string waitingTransfer() const { return screen->Confirmed().WaitingText(); }
     void offer(testserver::ReplyText reply) {
         reply.field("IphoneKey", std::to_string(screen->GetRequesterKey()));
         tradetest::offerTradeReply(reply.text());
@@ -236,7 +238,8 @@ TEST_F(MarginCollateralScreenTest, TransfersInAndOutWithAWholeQuantity) {
         takeAlerts();
         type(screen->T_UsedAmount.get(), r.volume);
         toolbar(0);
-        const std::string sent = takeSending();
+        const std::string sent = waitingTransfer();
+        EXPECT_EQ(tradetest::requestText(screen->m_strSending), "") << "nothing in the pending text";
         if (r.alert) {
             EXPECT_EQ(takeAlerts(), std::vector<std::string>{r.alert});
             EXPECT_EQ(sent, "");
@@ -253,6 +256,37 @@ TEST_F(MarginCollateralScreenTest, TransfersInAndOutWithAWholeQuantity) {
         EXPECT_EQ(collateralField(sent, "Token"), "MARGINTOKEN");
         EXPECT_GE(std::atoll(collateralField(sent, "Reqno").c_str()), 20000000);
     }
+}
+
+// A transfer waiting for its connection keeps its place whatever the form
+// asks meanwhile (another code, "刷新", the other direction, a second
+// "确定"), and ends, said, with the margin login it was made under.
+TEST_F(MarginCollateralScreenTest, AWaitingTransferIsNeverWrittenOverAndEndsWithItsLogin) {
+    ASSERT_NE(open(), nullptr);
+    readyFor("600000");
+    type(screen->T_UsedAmount.get(), "100");
+    toolbar(0);
+    const std::string held = waitingTransfer();
+    ASSERT_EQ(collateralField(held, "Action"), "430");
+    takeAlerts();
+
+    type(screen->T_StockCode.get(), "600001");
+    EXPECT_EQ(collateralField(takeSending(), "Action"), "429");
+    toolbar(1);
+    EXPECT_EQ(collateralField(takeSending(), "Action"), "429");
+    pickDirection(1);
+    EXPECT_EQ(collateralField(takeSending(), "CREDITTYPE"), "9");
+    EXPECT_EQ(waitingTransfer(), held) << "nothing takes its place";
+    EXPECT_TRUE(takeAlerts().empty());
+    toolbar(0);
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBUIStockRZRQHZView::kTransferTexts.waiting});
+    EXPECT_EQ(waitingTransfer(), held);
+
+    QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_MARGIN);
+    QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_MARGIN);
+    EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBConfirmedRequests::kLoginChanged});
+    EXPECT_EQ(waitingTransfer(), "");
+    EXPECT_FALSE(screen->ConfirmedWaiting());
 }
 
 TEST_F(MarginCollateralScreenTest, TheTransferRefusals) {
@@ -284,6 +318,7 @@ TEST_F(MarginCollateralScreenTest, TheTransferRefusals) {
         posted.clear();
         toolbar(0);
         EXPECT_EQ(tradetest::requestText(screen->m_strSending), "") << "nothing is sent";
+        EXPECT_EQ(waitingTransfer(), "") << "nothing is sent";
         if (r.alert) {
             EXPECT_EQ(takeAlerts(), std::vector<std::string>{r.alert});
         } else {
@@ -298,7 +333,7 @@ TEST_F(MarginCollateralScreenTest, TheAnswerToATransferAsksTheInquiryAgainAndIsS
     readyFor("600000");
     type(screen->T_UsedAmount.get(), "100");
     toolbar(0);
-    ASSERT_EQ(collateralField(takeSending(), "Action"), "430");
+    ASSERT_EQ(collateralField(waitingTransfer(), "Action"), "430");
     testserver::ReplyText done;
     done.field("Action", "430").field("ErrorNo", "0").field("ErrorMessage", testserver::account::gbk("划转成功"));
     offer(done);

@@ -4,6 +4,7 @@
 // connection once or said; an alert whose page has gone still says that
 // nothing went. The connection is a stand-in owner; timers are virtual.
 #include "comm/ManagerTestSupport.h"
+#include "comm/RequestTextSupport.h"
 #include "core/QMBServerListDeal.h"
 #include "shell/QMBConfirmedRequests.h"
 #include "support/TestSupport.h"
@@ -18,15 +19,34 @@
 
 namespace {
 
-// An owner without a connection: it counts what the service tells it.
+// An owner whose dispatcher has no connection behind it unless a test gives
+// it one (its manager): it counts what the service tells it, and the
+// dispatcher records what it is handed.
 class ProbeOwner : public QMBConfirmedOwner {
 public:
-    QMBCExchangeComm* ConfirmedComm() const override { return nullptr; }
+    ProbeOwner() { dispatcher.readiness = QMBCCommMsgBase::SendReadiness::Closed; }
+    QMBCExchangeComm* ConfirmedComm() const override { return hasDispatcher ? &dispatcher : nullptr; }
     std::int32_t ConfirmedLoginType() const override { return loginType; }
-    void ConfirmedQueued() override { ++queued; }
+    bool ConfirmedQueued() override {
+        ++queued;
+        if (onAsk) onAsk();
+        return asks;
+    }
     void ConfirmedWaitEnded() override { ++ended; }
 
+    // The dispatcher follows the manager's session from now on.
+    void Connect(QMBCCommDataManager& manager) {
+        dispatcher.readiness.reset();
+        dispatcher.SetCommDataManager(&manager);
+    }
+
+    mutable reqtest::RecordingDispatcher dispatcher;
+    bool hasDispatcher = true;
     std::int32_t loginType = JY_LOGIN_STOCK;
+    // What the ask for the connection gives: false when none could be asked.
+    bool asks = true;
+    // What the connection does while it is asked for.
+    std::function<void()> onAsk;
     int queued = 0;
     int ended = 0;
 };
@@ -262,15 +282,152 @@ TEST_F(ConfirmedRequestsTest, TheReportChecksTheLoginItself) {
 // A request without a confirmation takes the same slot.
 TEST_F(ConfirmedRequestsTest, AQueuedRequestWaitsLikeAConfirmedOne) {
     ProbeScreen screen;
-    EXPECT_TRUE(screen.service->Queue([](QMBCHqDataBuffer& out) {
+    EXPECT_EQ(screen.service->Queue([](QMBCHqDataBuffer& out) {
         out.AddStr("Action=196\r\n");
         return true;
-    }, ProbeScreen::kTexts));
+    }, ProbeScreen::kTexts), QMBConfirmedRequests::Queued::Waiting);
     EXPECT_EQ(screen.service->WaitingText(), "Action=196\r\n");
     EXPECT_EQ(screen.owner.queued, 1);
-    EXPECT_FALSE(screen.service->Queue([](QMBCHqDataBuffer&) { return true; }, ProbeScreen::kTexts));
+    EXPECT_EQ(screen.service->Queue([](QMBCHqDataBuffer&) { return true; }, ProbeScreen::kTexts),
+              QMBConfirmedRequests::Queued::Refused);
     EXPECT_EQ(said(), std::vector<std::string>{"还在等"});
     EXPECT_EQ(screen.service->WaitingText(), "Action=196\r\n");
+}
+
+// A record of the connection, as its session hands it to the dispatcher.
+void report(QMBCExchangeComm& dispatcher, std::int32_t event) {
+    CommNotifyInfo record{};
+    record.m_nEvent = event;
+    dispatcher.OnCommNotify(platform::MsgParam(0), &record);
+}
+
+// A session of the manager that sends from now on.
+void sendsNow(QMBCCommDataManager& manager) { manager.m_pSession->m_nSessionStatus = 2; }
+
+// The manager's session connecting, its connect held.
+void connecting(mgrtest::ScopedComm& comm, QMBCCommDataManager& manager) {
+    comm.connects.Hold();
+    ASSERT_EQ(manager.m_pSession->Connect("127.0.0.1", 7778, "", "", 0x2000, 0), 1);
+}
+
+// What waits goes out only on the attempt its owner asked for: when that
+// attempt fails or closes, when none could be asked, or when the connection
+// that reports is another, it is said at once and never sent later.
+TEST_F(ConfirmedRequestsTest, WhatWaitsEndsWithTheAttemptItWaitsOn) {
+    struct Case {
+        const char* name;
+        std::function<void(ProbeScreen&, QMBCCommDataManager&)> end;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"the connect failed", [](ProbeScreen& s, QMBCCommDataManager&) { report(s.owner.dispatcher, COMM_EVENT_CONNECT_FAILED); },
+         true},
+        {"the connection closed", [](ProbeScreen& s, QMBCCommDataManager&) { report(s.owner.dispatcher, COMM_EVENT_CLOSED); },
+         true},
+        {"another connection came up",
+         [](ProbeScreen& s, QMBCCommDataManager& manager) {
+             manager.InitSession(true);
+             sendsNow(manager);
+             report(s.owner.dispatcher, COMM_EVENT_CONNECTED);
+         },
+         true},
+        {"no connection could be asked for", [](ProbeScreen&, QMBCCommDataManager&) {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMBCCommDataManager manager;
+        ProbeScreen screen;
+        screen.owner.Connect(manager);
+        screen.owner.asks = c.asks;
+        ASSERT_EQ(screen.service->Queue([](QMBCHqDataBuffer& out) {
+            out.AddStr("Action=110\r\n");
+            return true;
+        }, ProbeScreen::kTexts),
+                  c.asks ? QMBConfirmedRequests::Queued::Waiting : QMBConfirmedRequests::Queued::NotSent);
+        if (c.asks) {
+            EXPECT_TRUE(said().empty()) << "nothing said while it waits";
+            c.end(screen, manager);
+        }
+        EXPECT_EQ(said(), std::vector<std::string>{"发不出"});
+        EXPECT_FALSE(screen.service->Waiting());
+        EXPECT_EQ(screen.owner.ended, 1);
+        // A later connection of the manager carries nothing of it.
+        sendsNow(manager);
+        report(screen.owner.dispatcher, COMM_EVENT_CONNECTED);
+        EXPECT_TRUE(screen.owner.dispatcher.sent.empty());
+        EXPECT_TRUE(said().empty());
+    }
+}
+
+// At its attempt's connected report the request goes once, before any screen
+// of the dispatcher is asked for its own; a session that sends as it is
+// asked for takes it at once, and Queue says so.
+TEST_F(ConfirmedRequestsTest, ItGoesOnceAheadOfEveryScreenOrAtOnce) {
+    struct Screen : CCommMsg {
+        explicit Screen(reqtest::RecordingDispatcher& d) : dispatcher(d) {}
+        std::uint32_t OnRequestData(platform::MsgParam, CommNotifyInfo*) override {
+            sentBeforeAsked = dispatcher.sent.size();
+            ++asked;
+            return 0;
+        }
+        reqtest::RecordingDispatcher& dispatcher;
+        std::size_t sentBeforeAsked = 0;
+        int asked = 0;
+    };
+    const auto write = [](QMBCHqDataBuffer& out) {
+        out.AddStr("Action=110\r\n");
+        return true;
+    };
+    {
+        SCOPED_TRACE("at the report");
+        QMBCCommDataManager manager;
+        ProbeScreen screen;
+        screen.owner.Connect(manager);
+        ASSERT_NO_FATAL_FAILURE(connecting(comm, manager));
+        Screen first(screen.owner.dispatcher);
+        screen.owner.dispatcher.Add(&first);
+        ASSERT_EQ(screen.service->Queue(write, ProbeScreen::kTexts), QMBConfirmedRequests::Queued::Waiting);
+        report(screen.owner.dispatcher, COMM_EVENT_CONNECTED);
+        EXPECT_TRUE(screen.owner.dispatcher.sent.empty()) << "the session still connects";
+        EXPECT_EQ(first.asked, 0) << "nor are the screens asked";
+        sendsNow(manager);
+        report(screen.owner.dispatcher, COMM_EVENT_CONNECTED);
+        EXPECT_EQ(screen.owner.dispatcher.sent, std::vector<std::string>{"Action=110\r\n"});
+        EXPECT_EQ(first.asked, 1);
+        EXPECT_EQ(first.sentBeforeAsked, 1u) << "sent before the screen registered first was asked";
+        report(screen.owner.dispatcher, COMM_EVENT_CONNECTED);
+        EXPECT_EQ(screen.owner.dispatcher.sent.size(), 1u) << "once";
+        EXPECT_FALSE(screen.service->Waiting());
+        EXPECT_TRUE(said().empty());
+        screen.owner.dispatcher.Remove(&first);
+    }
+    struct AskCase {
+        const char* name;
+        bool madeByTheAsk;  // no dispatcher before the ask
+        bool reportsAtOnce;
+    };
+    const AskCase asks[] = {
+        {"a dispatcher the ask made, on a session that sends", true, false},
+        {"a connected report within the ask", false, true},
+    };
+    for (const AskCase& c : asks) {
+        SCOPED_TRACE(c.name);
+        QMBCCommDataManager manager;
+        ProbeScreen screen;
+        screen.owner.Connect(manager);
+        screen.owner.hasDispatcher = !c.madeByTheAsk;
+        screen.owner.onAsk = [&] {
+            screen.owner.hasDispatcher = true;
+            sendsNow(manager);
+            if (c.reportsAtOnce) report(screen.owner.dispatcher, COMM_EVENT_CONNECTED);
+        };
+        EXPECT_EQ(screen.service->Queue(write, ProbeScreen::kTexts), QMBConfirmedRequests::Queued::Sent);
+        EXPECT_EQ(screen.owner.dispatcher.sent, std::vector<std::string>{"Action=110\r\n"});
+        EXPECT_FALSE(screen.service->Waiting());
+        report(screen.owner.dispatcher, COMM_EVENT_CONNECTED);
+        EXPECT_EQ(screen.owner.dispatcher.sent.size(), 1u) << "once";
+        EXPECT_TRUE(said().empty());
+    }
 }
 
 // The program lists a confirming screen from its start.

@@ -165,20 +165,22 @@ TEST_F(TradeViewTest, NoDispatcherMeansNoRegistrationAndNoCrash) {
     EXPECT_EQ(view->m_cBeSending, 0);
 }
 
-// Without a dispatcher nothing can be handed on: a confirmed request says
-// so and ends the waiting, once, even with a look-up written after it (which
-// never takes its place); an ordinary text goes as before, without a word.
-TEST_F(TradeViewTest, OnlyTheConfirmedRequestIsSaidWhenNothingTakesIt) {
+// Without a dispatcher no connection can be asked for: a confirmed request
+// is said at once and never waits (a look-up written after it is pending as
+// ever); an ordinary text waits, unsaid, and no report sends the confirmed
+// one later.
+TEST_F(TradeViewTest, AConfirmedRequestWithNoConnectionToAskForIsSaidAtOnce) {
     struct Case {
         const char* name;
         bool confirmed;
         bool lookUpAfter;  // an ordinary text written after it, before the report
         bool said;
+        bool waitsAfterTheReport;
     };
     const Case cases[] = {
-        {"a confirmed request", true, false, true},
-        {"a confirmed request and a look-up after it", true, true, true},
-        {"an ordinary text", false, false, false},
+        {"a confirmed request", true, false, true, false},
+        {"a confirmed request and a look-up after it", true, true, true, true},
+        {"an ordinary text", false, false, false, true},
     };
     g_pExchangeComm.reset();
     for (const Case& c : cases) {
@@ -188,17 +190,14 @@ TEST_F(TradeViewTest, OnlyTheConfirmedRequestIsSaidWhenNothingTakesIt) {
         if (c.confirmed)
             view->QueueConfirmed("110", kProbeNotSent);
         else
-            view->Queue("110");
-        if (c.lookUpAfter) view->Queue("116");
-        EXPECT_EQ(view->ConfirmedWaiting(), c.confirmed);
-        EXPECT_EQ(view->OnRequestData(platform::MsgParam(0), nullptr), 0u);
-        EXPECT_EQ(comm.alertMessages(), c.said ? std::vector<std::string>{kProbeNotSent} : std::vector<std::string>{});
-        EXPECT_EQ(view->m_cWaitRecvData != 0, !c.said) << "the waiting ends only when said";
-        EXPECT_EQ(view->OverlayShown(), !c.said);
-        EXPECT_TRUE(view->m_strSending.IsEmpty());
+            view->Queue("116");
         EXPECT_FALSE(view->ConfirmedWaiting());
-        // Nothing is kept for a later report.
+        EXPECT_EQ(comm.alertMessages(), c.said ? std::vector<std::string>{kProbeNotSent} : std::vector<std::string>{});
+        if (c.lookUpAfter) view->Queue("116");
+        EXPECT_EQ(view->OverlayShown(), !c.said || c.lookUpAfter);
         EXPECT_EQ(view->OnRequestData(platform::MsgParam(0), nullptr), 0u);
+        EXPECT_EQ(view->m_cWaitRecvData != 0, c.waitsAfterTheReport);
+        EXPECT_TRUE(view->m_strSending.IsEmpty());
         EXPECT_EQ(comm.alertMessages().size(), c.said ? 1u : 0u) << "said once";
     }
 }
@@ -545,21 +544,20 @@ TEST_F(TradeViewLoopbackTest, AConfirmedRequestTheSessionRefusesIsSaid) {
     }
 }
 
-// A confirmed request whose server is out of reach stays pending through
-// the overlay's end, unsaid; a look-up written meanwhile takes nothing of
-// its place, and once the server is there the confirmed request goes out
-// once, the look-up after it.
+// A confirmed request whose connect hangs stays pending through the
+// overlay's end, unsaid; a look-up written meanwhile takes nothing of its
+// place, and once the connect is made the confirmed request goes out once,
+// the look-up after it.
 TEST_F(TradeViewLoopbackTest, AConfirmedRequestWaitsPastTheOverlayAndGoesOnceBeforeALookUp) {
-    const std::uint16_t unheard = mgrtest::unheardPort();
-    ASSERT_NE(unheard, 0) << "a port nobody listens on";
-    mgrtest::AutoConnectWatch notices;
-    connectTo(unheard);
+    ASSERT_TRUE(server.listen(Channel::Trade, 0));
+    connectTo(server.port(Channel::Trade));
+    comm.connects.Hold();
     auto view = makeView();
     view->viewDidAppear(true);
     view->QueueConfirmed("116", kProbeNotSent);
     const std::string confirmed = view->Confirmed().WaitingText();
     EXPECT_NE(confirmed, "");
-    ASSERT_TRUE(untilNotice(notices));
+    EXPECT_EQ(comm.connects.HeldCount(), 1);
     loop->advance(CMyTimerView::kOutTimeSeconds + 1);
     EXPECT_EQ(view->cancels, 1);
     EXPECT_FALSE(view->OverlayShown());
@@ -567,11 +565,11 @@ TEST_F(TradeViewLoopbackTest, AConfirmedRequestWaitsPastTheOverlayAndGoesOnceBef
     EXPECT_TRUE(view->ConfirmedWaiting());
     EXPECT_EQ(view->m_cWaitRecvData, 1);
 
-    ASSERT_TRUE(server.listen(Channel::Trade, 0));
-    connectTo(server.port(Channel::Trade));
     view->Queue("117");
     EXPECT_EQ(view->Confirmed().WaitingText(), confirmed) << "the look-up takes nothing of its place";
     EXPECT_TRUE(view->OverlayShown()) << "shown again while they go";
+    comm.connects.PassThrough();
+    comm.connects.Release();
     ASSERT_TRUE(processEventsUntil([&] { return server.tradeRequests().size() == 2; }));
     EXPECT_FALSE(view->ConfirmedWaiting());
     EXPECT_TRUE(comm.alertMessages().empty());
@@ -585,6 +583,70 @@ TEST_F(TradeViewLoopbackTest, AConfirmedRequestWaitsPastTheOverlayAndGoesOnceBef
     const std::vector<std::string> received = actionsReceived();
     EXPECT_EQ(received.back(), "117@" + std::to_string(view->GetRequesterKey()));
     EXPECT_EQ(std::count(received.begin(), received.end(), "116@" + std::to_string(view->GetRequesterKey())), 1);
+}
+
+// Whatever ends the attempt a confirmed request waits on (the connect
+// refused, the system giving up on a connect that hangs, the connection
+// closing before its report) drops it with its word at once; the next
+// connection, asked for by a look-up, carries only the look-up.
+TEST_F(TradeViewLoopbackTest, AConfirmedRequestEndsWithTheAttemptItWaitsOn) {
+    enum class End { Refused, GivenUp, Closed };
+    struct Case {
+        const char* name;
+        End end;
+    };
+    const Case cases[] = {
+        {"the connect refused", End::Refused},
+        {"a connect that hangs given up", End::GivenUp},
+        {"the connection closed before its report", End::Closed},
+    };
+    ASSERT_TRUE(server.listen(Channel::Trade, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        comm.alerts.clear();
+        comm.connects.PassThrough();
+        if (g_pExchangeCommManager) g_pExchangeCommManager->Disconnect();
+        ASSERT_TRUE(processEventsUntil([] { return mgrtest::tradeSessionStatus() == 0; }));
+        const std::size_t before = server.tradeRequests().size();
+        auto view = makeView();
+        view->viewDidAppear(true);
+        switch (c.end) {
+        case End::Refused:
+            connectTo(mgrtest::unheardPort());
+            break;
+        case End::GivenUp:
+            connectTo(server.port(Channel::Trade));
+            comm.connects.Hold();
+            break;
+        case End::Closed:
+            // Connected first: the request then waits a tenth for its report.
+            connectTo(server.port(Channel::Trade));
+            QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
+            ASSERT_TRUE(processEventsUntil([] { return mgrtest::tradeSessionStatus() == 2; }));
+            break;
+        }
+        view->QueueConfirmed("116", kProbeNotSent);
+        ASSERT_TRUE(view->ConfirmedWaiting());
+        EXPECT_TRUE(comm.alertMessages().empty());
+        if (c.end == End::GivenUp) comm.connects.Fail();
+        if (c.end == End::Closed) server.dropConnection(server.lastConnection(Channel::Trade));
+        ASSERT_TRUE(processEventsUntil([&] { return !view->ConfirmedWaiting(); }));
+        EXPECT_EQ(comm.alertMessages(), std::vector<std::string>{kProbeNotSent});
+        EXPECT_EQ(view->m_cWaitRecvData, 0);
+        EXPECT_FALSE(view->OverlayShown());
+
+        comm.connects.PassThrough();
+        connectTo(server.port(Channel::Trade));
+        view->Queue("117");
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return view->handled.size() == 1; }));
+        ASSERT_TRUE(testsupport::settle());
+        std::vector<std::string> received;
+        for (std::size_t i = before; i < server.tradeRequests().size(); ++i)
+            received.push_back(server.tradeRequests()[i].field("Action"));
+        EXPECT_EQ(received, std::vector<std::string>{"117"}) << "the confirmed request never goes later";
+        EXPECT_EQ(comm.alertMessages().size(), 1u);
+        view->viewDidDisappear(true);
+    }
 }
 
 TEST_F(TradeViewLoopbackTest, LateReplyAfterTheOverlayWentIsStillHandled) {

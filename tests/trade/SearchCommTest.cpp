@@ -336,6 +336,9 @@ TEST_F(SearchCommTest, PagingAndItsLimits) {
 // nothing of its place.
 TEST_F(SearchCommTest, PagesLeaveAWaitingConfirmedRequestAlone) {
     const char* const steps[] = {"next", "back", "load"};
+    // Its connect hangs: the request waits.
+    comm.connects.Hold();
+    QMBCCommDataManager::SetJYAddress("127.0.0.1", tradetest::kHeldTradePort, true);
     QMBUIBaseSearchComm query;
     SearchScreenProbe screen(query);
     query.viewDidAppear(false);
@@ -344,10 +347,10 @@ TEST_F(SearchCommTest, PagesLeaveAWaitingConfirmedRequestAlone) {
     tradetest::offerTradeReply(
         searchReply("117", query.GetRequesterKey(), {{"MaxCount", "35"}}, {{"证券代码"}, {"600000"}}));
     const std::string confirmed = "Action=343\r\nOUTFUNDACCOUNT=10880002\r\n";
-    ASSERT_TRUE(query.Confirmed().Queue([&](QMBCHqDataBuffer& out) {
+    ASSERT_EQ(query.Confirmed().Queue([&](QMBCHqDataBuffer& out) {
         out.AddStr(confirmed.c_str());
         return true;
-    }));
+    }), QMBConfirmedRequests::Queued::Waiting);
     ASSERT_TRUE(query.ConfirmedWaiting());
     const std::string positions[] = {"11", "1", "0"};
     for (std::size_t i = 0; i < std::size(steps); ++i) {
@@ -778,7 +781,7 @@ TEST_F(SearchCommLoopbackTest, AConfirmedRequestTheSessionRefusesIsSaid) {
         if (c.confirmed) {
             QMBConfirmedTexts texts;
             texts.notSent = kNotSent;
-            ASSERT_TRUE(query.Confirmed().Queue(write, texts));
+            ASSERT_EQ(query.Confirmed().Queue(write, texts), QMBConfirmedRequests::Queued::Waiting);
         } else {
             write(query.SendingText());
             written = tradetest::requestText(query);

@@ -46,12 +46,21 @@ inline VQUIDropPickerView* openDropPicker(platform::UIView* view) {
 
 // No login, no connections, the request numbers from the start, no page
 // type, the dark style: where every trade screen test begins.
+// The trade address a screen test connects to until it names a server: its
+// connects are held, so a request that waits for the connection waits
+// (mgrtest::HeldConnects). No test server listens on a port this low.
+inline constexpr std::uint16_t kHeldTradePort = 7778;
+
 inline void resetTradeState() {
     QMBServerListDeal::InitAllState(0);
     QMBCCommDataManager::InitAllComm();
     QMBExchangeDealRequest::ResetWriterState(0);
     g_nPageType = 0;
     g_nQMBBlackTitle = 1;
+    if (mgrtest::HeldConnects* connects = mgrtest::HeldConnects::current()) {
+        connects->HoldPort(kHeldTradePort);
+        QMBCCommDataManager::SetJYAddress("127.0.0.1", kHeldTradePort, true);
+    }
 }
 
 // The loopback test server with the demo account, as the trade address.
