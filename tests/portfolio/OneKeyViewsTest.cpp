@@ -588,6 +588,24 @@ TEST_P(OneKeyOrderCaseTest, AccountQueryThenOneOrderPerStockTheAnswersInOrderThe
 
 INSTANTIATE_TEST_SUITE_P(Orders, OneKeyOrderCaseTest, ::testing::Values(0, 1, 2));
 
+// The trade button during a run asks nothing: it says that the run is
+// under way, and the run orders each stock once.
+TEST_F(OneKeyOrderRunTest, ASecondConfirmationDuringARunIsRefusedWithAWord) {
+    OneKeyZhBuyView* view = buyAndConfirm({});
+    ASSERT_TRUE(view->sequence.active);
+    takeOneKeyAlerts();
+    touch(view->btnBuy());
+    EXPECT_EQ(takeOneKeyAlerts(), std::vector<std::string>{OneKeyZhOrderSequence::kRunUnderWayText})
+        << "no confirmation opens";
+    ASSERT_TRUE(until([&] { return requests(first).size() >= 4 && !UIAlertView::visibleAlerts().empty(); }));
+    testsupport::settle();
+    const auto sent = requests(first);
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[0].action, 122);
+    for (std::size_t i = 1; i < sent.size(); ++i) EXPECT_EQ(sent[i].action, 110);
+    view->viewDidDisappear(false);
+}
+
 TEST_F(OneKeyOrderRunTest, AFailedAccountQueryStopsTheRun) {
     desk.controls->failNext(testserver::account::kHolderQuery, -9, "股东查询失败");
     buyAndConfirm({});

@@ -499,6 +499,47 @@ TEST_F(RowDetailPopupTest, ConfirmsTheShownOrderThroughItsOwner) {
     root->PushViewController(nullptr, 0);
 }
 
+// The pop-up's 撤单 names the order it shows, whatever the page under it
+// selected since (a page that lands selects row 0); an order the page no
+// longer lists is said and nothing opens.
+TEST_F(RowDetailPopupTest, ItsCancelNamesTheOrderItShows) {
+    struct Case {
+        const char* name;
+        ScreenRows landed;  // the page that lands under the pop-up
+        bool listed;
+    };
+    const Case cases[] = {
+        {"the order still listed", kOrderRows, true},
+        {"the order gone from the page", {kOrderRows[0], kOrderRows[2]}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        logIn();
+        auto screen = ordersScreen(3823);
+        tapRow(*screen, 1);
+        auto popup = QMBDayCommissionDetailViewController::Open(
+            *screen, QMBSearchRowDetail{"委托", 1, kOrderTitles, (*screen->m_ayGridData())[1]});
+        finishAnimations();
+        ASSERT_EQ(shownPopup(), popup.get());
+        ScreenRows table{kOrderTitles};
+        table.insert(table.end(), c.landed.begin(), c.landed.end());
+        tradetest::offerTradeReply(screenReply(*screen->m_pComm(), kOrderColumns, table, "113"));
+        ASSERT_EQ(screen->m_nSelectRow(), 0) << "the page selects its first row";
+        takeAlerts();
+        popup->Operator();
+        if (c.listed) {
+            EXPECT_EQ(openConfirmation(), confirmation("000001", "1002"));
+            ASSERT_TRUE(comm.alerts.pressLast(0));
+            EXPECT_EQ(popup->Confirmed().WaitingText(), cancelText(popup->GetRequesterKey(), "0123456789", "1002"));
+        } else {
+            EXPECT_FALSE(openConfirmation());
+            EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBUISearchDRWTView::kNoLongerListed});
+            EXPECT_EQ(popup->Confirmed().WaitingText(), "");
+        }
+        root->PushViewController(nullptr, 0);
+    }
+}
+
 TEST_F(RowDetailPopupTest, AScreenWithoutTheCancelOffersNone) {
     logIn();
     auto positions = makeScreen(CGRectMake(0, 0, 1024, 335));
