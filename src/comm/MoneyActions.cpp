@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 namespace {
 
@@ -57,16 +58,24 @@ constexpr std::array kMoneyActions = {
     QMBMoneyAction{"623", "portfolio redemption"},
 };
 
+// Keys and names are read without regard to case, as the server reads them
+// (the bank transfers write "ACTION=").
+bool sameLetters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 }  // namespace
 
 std::span<const QMBMoneyAction> QMBMoneyActions() { return kMoneyActions; }
 
 std::optional<QMBMoneyAction> QMBMoneyActionOf(std::string_view requestText) {
-    if (!requestText.starts_with(kActionKey)) return std::nullopt;
+    if (!sameLetters(requestText.substr(0, kActionKey.size()), kActionKey)) return std::nullopt;
     std::string_view action = requestText.substr(kActionKey.size());
     action = action.substr(0, action.find_first_of("\r\n"));
     const auto* found = std::find_if(kMoneyActions.begin(), kMoneyActions.end(),
-                                     [&](const QMBMoneyAction& money) { return money.action == action; });
+                                     [&](const QMBMoneyAction& money) { return sameLetters(money.action, action); });
     if (found == kMoneyActions.end()) return std::nullopt;
     return *found;
 }

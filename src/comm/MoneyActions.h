@@ -19,7 +19,7 @@ struct QMBMoneyAction {
 std::span<const QMBMoneyAction> QMBMoneyActions();
 
 // The money action a request text starts with ("Action=" on its first line,
-// as every writer puts it), or none.
+// as every writer puts it; key and name in any case), or none.
 std::optional<QMBMoneyAction> QMBMoneyActionOf(std::string_view requestText);
 
 // What a screen that sends a money action on its plain path is told.

@@ -82,6 +82,13 @@ void QMBUIBaseJYClientList::RegisterPageScreen(std::uint32_t nPageID, TradeScree
 
 bool QMBUIBaseJYClientList::IsTradePage(std::uint32_t nPageID) { return tradepage::IsTradePage(nPageID); }
 
+std::vector<std::uint32_t> QMBUIBaseJYClientList::RegisteredPages() {
+    std::vector<std::uint32_t> pages;
+    for (const auto& [page, maker] : makers())
+        if (maker) pages.push_back(page);
+    return pages;
+}
+
 bool QMBUIBaseJYClientList::IsFullHeightPage(std::int32_t nPageID) { return tradepage::IsFullHeightPage(nPageID); }
 
 std::shared_ptr<QMBUIBaseTradeView> QMBUIBaseJYClientList::GetBaseSearchView(std::uint32_t nPageID, CGRect frame) {

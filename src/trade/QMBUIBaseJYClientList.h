@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 class UILabel;
@@ -92,6 +93,8 @@ public:
     }
     // A page id the factory knows.
     static bool IsTradePage(std::uint32_t nPageID);
+    // The page ids with a registered maker, in order.
+    static std::vector<std::uint32_t> RegisteredPages();
     // The pages whose work screen fills the centre, without the mini chart.
     static bool IsFullHeightPage(std::int32_t nPageID);
     // The work screen's rectangle in the centre view for the page id.

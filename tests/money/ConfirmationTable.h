@@ -1,12 +1,16 @@
 #pragma once
-// The table of every screen whose confirmation sends money or an order, and
-// the moments each is put through (ConfirmationTableTest.cpp): a look-up
-// while its confirmed request waits, a second confirmation, a logout, a
-// logout and a new login, a refusal by the session at the connected report,
-// the page emptied and the page gone while the confirmation is open. Each
-// group of screens gives its rows from a file of its own (*Rows.cpp); a
-// screen that confirms through the confirmed-request service without a row
-// fails the table.
+// The table of every page whose screen sends money or an order, and the
+// moments each is put through (ConfirmationTableTest.cpp). Each group of
+// screens gives its rows from a file of its own (*Rows.cpp); the page
+// registry of the trading workspace is checked against the rows, so a page
+// that sends money without a row fails the table.
+//
+// Every moment checks the whole request the server received, byte for byte
+// but for its requester key, request number and renewed stock token
+// (Masked), and the exact words said
+// from the confirmation on. The server refuses the confirmed request with a
+// word of the table's own (kRefusal), so that what a screen says of its
+// answer is known in every row.
 #include "funds/FundAccountTestSupport.h"
 #include "platform/AlertPresenter.h"
 #include "shell/QMBConfirmedRequests.h"
@@ -31,6 +35,22 @@ namespace confirmtable {
 
 class TableFixture;
 
+// The server's answer to the confirmed request.
+inline constexpr const char* kRefusal = "测试服务器：该请求未受理";
+inline constexpr int kRefusalErrorNo = -9;
+
+enum class Header { Ordinary, Margin };
+
+// The header the client writes under the login record as it stands, masked
+// as Masked masks it.
+std::string HeaderText(Header header);
+// The request text with the values of its "IphoneKey=" and "Reqno=" lines
+// masked, and of its "Token=" line unless it is the margin session's: the
+// stock session's token is renewed by every inquiry and order answer.
+std::string Masked(const std::string& text);
+// Lines joined with CR LF after each.
+std::string Joined(const std::vector<std::string>& lines);
+
 // One row's screen as the table drives it, opened in a fixture.
 class Screen {
 public:
@@ -46,8 +66,18 @@ public:
     // The service that holds the screen's confirmed request; none once its
     // owner has gone (a pop-up closes itself on its answer).
     virtual QMBConfirmedRequests* Service() = 0;
-    // The request the server took is the one the last confirmation named.
-    virtual bool IsConfirmed(const testserver::TradeRequest& request) const = 0;
+    // The whole request the first confirmation named, masked, with the
+    // header of the login as it stands.
+    virtual std::string Expected() const = 0;
+    // The screen's own words for a request it held.
+    virtual QMBConfirmedTexts Texts() const = 0;
+    // What the screen says of the server's refusal (kRefusal).
+    virtual std::vector<std::string> SaidOnRefusal() const { return {kRefusal}; }
+    // Every money request one confirmation sends, in order, masked.
+    virtual std::vector<std::string> ExpectedAll() const { return {Expected()}; }
+    // False where a look-up still unanswered leaves nothing to confirm (the
+    // confirmation needs what the look-up brings).
+    virtual bool ConfirmsBehindAnUnansweredLookUp() const { return true; }
     // The page emptied as another login empties it.
     virtual void Empty() = 0;
     // The page goes.
@@ -56,6 +86,9 @@ public:
 
 struct Row {
     const char* name;
+    // The page of the workspace's registry it stands on; 0 for a screen no
+    // page of the registry shows.
+    std::uint32_t page;
     // The class that opens the confirmation, as the service lists it.
     const char* screenClass;
     std::int32_t loginType;
@@ -83,6 +116,7 @@ protected:
 
 // The rows of each group.
 const std::vector<Row>& TradeRows();
+const std::vector<Row>& MarginRows();
 const std::vector<Row>& TransferRows();
 const std::vector<Row>& FundRows();
 const std::vector<Row>& OneKeyRows();

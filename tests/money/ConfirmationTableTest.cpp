@@ -1,44 +1,172 @@
-// Every screen whose confirmation sends, put through the same moments:
-// - a look-up while the confirmed request waits for the connection: the
-//   request goes out once, as confirmed, before anything asked after it;
-// - a second confirmation while it waits: refused with a word, the first
-//   goes once;
-// - a logout, and a logout followed by a new login, while it waits: dropped
-//   with a word, nothing goes when the connection returns;
-// - a refusal by the session at the connected report: said, the waiting
-//   ends, nothing goes later;
-// - the page emptied, and the page gone, while the confirmation is open:
-//   "确定" sends nothing and says why.
-// A screen that sends at once at "确定" has nothing that waits: its look-up
-// lands under the open confirmation instead, and a second confirmation does
-// not apply. And every screen that confirms through the service has a row.
+// Every page whose screen sends money, put through the same moments. The
+// connection the request waits for is one whose connect hangs until the
+// table lets it through (or has the system give up on it). In every moment
+// the money requests the server received are checked whole against the one
+// the confirmation named, and the words said from the confirmation on are
+// checked exactly:
+// - a look-up landing while the confirmation is open: "确定" sends what it
+//   named;
+// - a look-up while the confirmed request waits, and one written before it:
+//   the request goes first at the connected report, once, as confirmed;
+// - a second confirmation while it waits: refused with its word;
+// - a logout, and a logout followed by a new login: dropped with a word,
+//   nothing goes when the connection comes;
+// - a refusal by the session: said, nothing goes later;
+// - the page emptied, and the page gone, while the confirmation is open or
+//   while the request waits: said, nothing goes;
+// - the connect it waits on failing: said at once, nothing goes later;
+// - the session still connecting at "确定": a request that waits goes when
+//   the connect is made; one sent at once is said not to have gone.
+// And the page registry of the trading workspace: every page sends money
+// through a row of the table, or is named here as a page that sends none.
 #include "money/ConfirmationTable.h"
 
 #include "comm/ConnectionCutTestSupport.h"
-#include "comm/QMBCCommDataManager.h"
 #include "comm/JYServiceLoginData.h"
+#include "comm/MoneyActions.h"
+#include "comm/QMBCCommDataManager.h"
 #include "comm/TradeCipher.h"
-#include "testserver/AccountScript.h"
+#include "core/DeviceIdentifier.h"
 #include "core/QMBTMenuViewData.h"
+#include "core/QMBUIDeviceIPAddress.h"
+#include "funds/FundsShellHooks.h"
 #include "margin/MarginShellHooks.h"
+#include "platform/DeviceInfo.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIToolbar.h"
 #include "shell/CMyTimerView.h"
+#include "shell/ConnectionAlerts.h"
 #include "shell/PageIds.h"
 #include "shell/QMBMyMenuView.h"
 #include "shell/QMBUIBaseMessage.h"
 #include "shell/ShellGlobals.h"
+#include "testserver/AccountScript.h"
 #include "trade/QMBUIBaseJYClientList.h"
+#include "trade/TradePages.h"
+#include "trade/TradeShellHooks.h"
+#include "transfer/QMBUIFundTransform.h"
 #include "transfer/TransferShellHooks.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace confirmtable {
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+std::string HeaderText(Header header) {
+    const JYServiceLoginData& record = *g_pJYLoginData;
+    const bool margin = header == Header::Margin;
+    std::string mobile(JYServiceLoginData::FieldText(record.m_mobilecode));
+    if (mobile.empty()) mobile = GetSysUDID();
+    std::vector<std::string> lines = {
+        "mobilecode=" + mobile,
+        "CheckKEY=" + std::string(JYServiceLoginData::FieldText(record.m_checkKey)),
+        "MobileType=" + std::to_string(record.m_nMobileType),
+        // The stock session's token is renewed by every inquiry and order
+        // answer; the margin session's stays.
+        margin ? "Token=" + std::string(JYServiceLoginData::FieldText(record.m_xyToken)) : std::string("Token=*"),
+        "IphoneKey=*",
+        "ZLib=3",
+        "Reqno=*",
+        "from=qmb.vqpl.ipad",
+    };
+    if (!margin) {
+        lines.push_back("IMEI=" + GetSysUDID());
+        lines.push_back("phonekind=" + platform::DeviceInfo::model());
+        lines.push_back("phonever=" + platform::DeviceInfo::systemVersion());
+        lines.push_back("mobilekind=ipad");
+        const std::optional<std::string> mac = QMBUIDeviceIPAddress::GetDeviceMACInfoEx();
+        if (mac && !mac->empty()) lines.push_back("mac=" + *mac);
+    }
+    return Joined(lines);
+}
+
+std::string Masked(const std::string& text) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find("\r\n", at);
+        const std::size_t stop = end == std::string::npos ? text.size() : end;
+        std::string line = text.substr(at, stop - at);
+        for (const char* key : {"IphoneKey=", "Reqno="})
+            if (line.rfind(key, 0) == 0) line = std::string(key) + "*";
+        if (line.rfind("Token=", 0) == 0 && line != "Token=" + std::string(JYServiceLoginData::FieldText(g_pJYLoginData->m_xyToken)))
+            line = "Token=*";
+        out += line;
+        if (end != std::string::npos) out += "\r\n";
+        at = end == std::string::npos ? text.size() : end + 2;
+    }
+    return out;
+}
+
+namespace {
+
+// The request's action as the server files it: a name goes with the cancels.
+int serverAction(std::string_view action) {
+    const bool number = !action.empty() && std::all_of(action.begin(), action.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return number ? std::stoi(std::string(action)) : testserver::account::kCancel;
+}
+
+bool isMoney(const testserver::TradeRequest& request) { return QMBMoneyActionOf(request.text).has_value(); }
+
+// The words a logout shows itself.
+bool logoutNotice(const std::string& text) { return text == "帐号已经登出。" || text == "融资融券帐号已经登出。"; }
+
+// The pages of the registry that send no money, and why.
+const std::map<std::uint32_t, const char*>& pagesWithoutMoney() {
+    static const std::map<std::uint32_t, const char*> pages = {
+        {tradepage::kStockPassword, "password change"},
+        {tradepage::kCommPassword, "communication password change"},
+        {kFundFlowPage, "the flow of the transfers between fund accounts, a query"},
+        {tradepage::kTransferHistory, "query"},
+        {tradepage::kBankBalance, "bank balance query"},
+        {tradepage::kAllocationQuery, "query"},
+        {tradepage::kFundTransferHistory, "query"},
+        {tradepage::kFundAccountBankBalance, "bank balance query"},
+        {tradepage::kMoneyQuery, "query"},
+        {tradepage::kPositionQuery, "query"},
+        {tradepage::kTodayTradeQuery, "query"},
+        {tradepage::kShareholderQuery, "query"},
+        {tradepage::kHistoryTradeQuery, "query"},
+        {tradepage::kAllotmentQuery, "query"},
+        {tradepage::kMoneyFlowQuery, "query"},
+        {tradepage::kDeliveryQuery, "query"},
+        {tradepage::kReserveMessage, "the reserved message"},
+        {tradepage::kFundHistoryTrades, "query"},
+        {tradepage::kFundShares, "query"},
+        {tradepage::kFundAccounts, "query"},
+        {tradepage::kFundOpenAccount, "a fund account opened, no money"},
+        {tradepage::kFundAddAccount, "a fund account added, no money"},
+        {tradepage::kFundHistoryOrders, "query"},
+        {tradepage::kMarginCreditFunds, "query"},
+        {tradepage::kMarginHoldings, "query"},
+        {tradepage::kMarginTodayTradeQuery, "query"},
+        {tradepage::kMarginRepayableFunds, "query"},
+        {tradepage::kMarginFinancingDebt, "query"},
+        {tradepage::kMarginHistoryTrades, "query"},
+        {tradepage::kMarginTransferHistory, "query"},
+        {tradepage::kMarginPassword, "password change"},
+        {tradepage::kMarginHistoryOrders, "query"},
+        {tradepage::kMarginHistoryDeliveries, "query"},
+        {tradepage::kMarginFundFlow, "query"},
+        {tradepage::kMarginClosedContracts, "query"},
+        {tradepage::kMarginAllotments, "query"},
+    };
+    return pages;
+}
+
+}  // namespace
 
 void TableFixture::SetUp() {
     FundWorkspaceLoopbackTest::SetUp();
@@ -146,32 +274,79 @@ bool TableFixture::AnswerConfirmation(int button) {
 
 namespace {
 
-enum class Moment { LookUp, Second, Logout, LogoutAndLogin, Refused, Emptied, Gone };
+enum class Moment {
+    LookUpWhileOpen,
+    LookUpWhileItWaits,
+    LookUpBeforeIt,
+    Second,
+    Logout,
+    LogoutAndLogin,
+    RefusedBySession,
+    EmptiedWhileOpen,
+    GoneWhileOpen,
+    EmptiedWhileItWaits,
+    LeftWhileItWaits,
+    ConnectFailsWhileItWaits,
+    StillConnectingAtYes,
+};
+
+constexpr Moment kMoments[] = {
+    Moment::LookUpWhileOpen,    Moment::LookUpWhileItWaits,  Moment::LookUpBeforeIt,
+    Moment::Second,             Moment::Logout,              Moment::LogoutAndLogin,
+    Moment::RefusedBySession,   Moment::EmptiedWhileOpen,    Moment::GoneWhileOpen,
+    Moment::EmptiedWhileItWaits, Moment::LeftWhileItWaits,   Moment::ConnectFailsWhileItWaits,
+    Moment::StillConnectingAtYes,
+};
+
+const char* momentName(Moment m) {
+    switch (m) {
+    case Moment::LookUpWhileOpen: return "LookUpWhileTheConfirmationIsOpen";
+    case Moment::LookUpWhileItWaits: return "LookUpWhileItWaits";
+    case Moment::LookUpBeforeIt: return "LookUpWrittenBeforeIt";
+    case Moment::Second: return "SecondConfirmationWhileItWaits";
+    case Moment::Logout: return "Logout";
+    case Moment::LogoutAndLogin: return "LogoutAndNewLogin";
+    case Moment::RefusedBySession: return "RefusedByTheSession";
+    case Moment::EmptiedWhileOpen: return "PageEmptiedWhileTheConfirmationIsOpen";
+    case Moment::GoneWhileOpen: return "PageGoneWhileTheConfirmationIsOpen";
+    case Moment::EmptiedWhileItWaits: return "PageEmptiedWhileItWaits";
+    case Moment::LeftWhileItWaits: return "PageLeftWhileItWaits";
+    case Moment::ConnectFailsWhileItWaits: return "ConnectFailsWhileItWaits";
+    case Moment::StillConnectingAtYes: return "StillConnectingAtYes";
+    }
+    return "?";
+}
+
+// Whether the moment applies to the row.
+bool applies(const Row& row, Moment m) {
+    switch (m) {
+    case Moment::LookUpWhileOpen:
+    case Moment::EmptiedWhileOpen:
+    case Moment::GoneWhileOpen: return row.confirms;
+    case Moment::LookUpWhileItWaits:
+    case Moment::LookUpBeforeIt:
+    case Moment::Second:
+    case Moment::EmptiedWhileItWaits:
+    case Moment::LeftWhileItWaits:
+    case Moment::ConnectFailsWhileItWaits: return row.waits;
+    case Moment::Logout:
+    case Moment::LogoutAndLogin:
+    case Moment::RefusedBySession:
+    case Moment::StillConnectingAtYes: return true;
+    }
+    return false;
+}
 
 struct Case {
     const Row* row;
     Moment moment;
 };
 
-const char* momentName(Moment m) {
-    switch (m) {
-    case Moment::LookUp: return "LookUpWhileItWaits";
-    case Moment::Second: return "SecondConfirmationWhileItWaits";
-    case Moment::Logout: return "LogoutWhileItWaits";
-    case Moment::LogoutAndLogin: return "LogoutAndNewLoginWhileItWaits";
-    case Moment::Refused: return "RefusedByTheSession";
-    case Moment::Emptied: return "PageEmptiedWhileTheConfirmationIsOpen";
-    case Moment::Gone: return "PageGoneWhileTheConfirmationIsOpen";
-    }
-    return "?";
-}
-
 std::vector<Case> casesOf(const std::vector<Row>& rows) {
     std::vector<Case> cases;
     for (const Row& row : rows)
-        for (Moment m : {Moment::LookUp, Moment::Second, Moment::Logout, Moment::LogoutAndLogin, Moment::Refused,
-                         Moment::Emptied, Moment::Gone})
-            cases.push_back({&row, m});
+        for (Moment m : kMoments)
+            if (applies(row, m)) cases.push_back({&row, m});
     return cases;
 }
 
@@ -184,11 +359,39 @@ std::string caseName(const testing::TestParamInfo<Case>& info) {
     return name + "_" + momentName(info.param.moment);
 }
 
-// The notices a logout shows itself.
-bool logoutNotice(const std::string& text) { return text == "帐号已经登出。" || text == "融资融券帐号已经登出。"; }
-
 class ConfirmationTableTest : public TableFixture, public testing::WithParamInterface<Case> {
 protected:
+    void SetUp() override {
+        TableFixture::SetUp();
+        if (HasFatalFailure()) return;
+        // The words the program says of a plain send that carries money.
+        setConnectionReports(&m_alerts);
+        // The confirmed request is refused with the table's word; every other
+        // request is answered as the script answers it.
+        std::set<int> actions;
+        for (const QMBMoneyAction& money : QMBMoneyActions()) actions.insert(serverAction(money.action));
+        for (int action : actions) {
+            testserver::TestServer::TradeHandler original = server.tradeHandler(action);
+            if (!original) continue;
+            server.setTradeHandler(action, [this, original](const testserver::TradeRequest& request) {
+                if (m_screen && Masked(request.text) == m_screen->Expected()) {
+                    testserver::ReplyText reply;
+                    reply.field("Action", request.hasField("Action") ? request.field("Action") : std::to_string(request.action))
+                        .field("IphoneKey", request.field("IphoneKey"))
+                        .field("ErrorNo", std::to_string(kRefusalErrorNo))
+                        .field("ErrorMessage", testserver::account::gbk(kRefusal));
+                    return testserver::compressedAnswer(reply);
+                }
+                return original(request);
+            });
+        }
+    }
+    void TearDown() override {
+        m_screen = nullptr;
+        setConnectionReports(&comm.recorded);
+        TableFixture::TearDown();
+    }
+
     const Row& row() const { return *GetParam().row; }
 
     static bool waiting(Screen& screen) {
@@ -199,166 +402,250 @@ protected:
         QMBConfirmedRequests* service = screen.Service();
         return service ? service->WaitingText() : std::string();
     }
-    int confirmedCount(const Screen& screen) const {
-        int n = 0;
-        for (const auto& r : server.tradeRequests()) n += screen.IsConfirmed(r) ? 1 : 0;
-        return n;
+    // The money requests the server took since the first `from`, masked.
+    std::vector<std::string> moneySince(std::size_t from) const {
+        std::vector<std::string> out;
+        const auto& all = server.tradeRequests();
+        for (std::size_t i = from; i < all.size(); ++i)
+            if (isMoney(all[i])) out.push_back(Masked(all[i].text));
+        return out;
     }
-    // The alerts shown after the first `before`, the logout's own left out.
-    std::vector<std::string> saidSince(std::size_t before) const {
+    // The words said after the first `from`, a logout's own notice left out.
+    std::vector<std::string> saidSince(std::size_t from) const {
         std::vector<std::string> out;
         const std::vector<std::string> all = comm.alertMessages();
-        for (std::size_t i = before; i < all.size(); ++i)
+        for (std::size_t i = from; i < all.size(); ++i)
             if (!logoutNotice(all[i])) out.push_back(all[i]);
         return out;
     }
+    std::size_t said() const { return comm.alertMessages().size(); }
+
+    // Its confirmation (or, without one, its request written); the words
+    // said from the confirmation on are counted from the returned mark.
+    std::size_t confirm(Screen& screen) {
+        const bool opened = screen.Confirm();
+        EXPECT_TRUE(opened) << testing::PrintToString(comm.alertMessages());
+        return said();
+    }
     // "确定" of the open confirmation, and the tenth before it is handed on.
     void answerYes() {
-        const auto* confirmation = OpenConfirmation();
-        ASSERT_NE(confirmation, nullptr) << "no confirmation open";
-        // A notice may have come over it since (a logout's).
-        ASSERT_TRUE(comm.alerts.press(confirmation->id, 0));
+        ASSERT_TRUE(AnswerConfirmation(0)) << "no confirmation open";
         loop->advance(0.1);
     }
-    // Confirmed, and waiting for a connection that cannot be had.
-    void confirmOutOfReach(Screen& screen) {
-        const mgrtest::ConnectionCut cut = mgrtest::outOfReach(server);
-        ASSERT_NO_FATAL_FAILURE(cut.cut());
-        m_mend = cut.mend;
-        ASSERT_TRUE(screen.Confirm()) << testing::PrintToString(comm.alertMessages());
+    void confirmAndAnswer(Screen& screen, std::size_t& mark) {
+        mark = confirm(screen);
         if (row().confirms) {
             ASSERT_NO_FATAL_FAILURE(answerYes());
         }
-        ASSERT_TRUE(Until([&] { return waiting(screen); })) << testing::PrintToString(comm.alertMessages());
     }
-    // The address mended and the connection asked for: what waits goes.
-    // The address mended and a new connection made to it, as the server
-    // settings make one (a connect to the old address may still be under way).
-    void reconnect() {
+    // The server out of reach: every connect from now on hangs.
+    void cut() {
+        const mgrtest::ConnectionCut cut = mgrtest::outOfReach(server);
+        ASSERT_NO_FATAL_FAILURE(cut.cut());
+        m_mend = cut.mend;
+    }
+    // The connect under way goes through.
+    void mend() {
         if (m_mend) m_mend();
-        QMBCCommDataManager::InitExchangeComm(nullptr, 0, true);
+        m_mend = nullptr;
     }
-    // Nothing of the confirmed request reaches the server, however long.
-    void expectNothingSent(Screen& screen) {
-        reconnect();
-        ASSERT_TRUE(testsupport::settle());
+    // The connection asked for as a look-up asks, events and clock run:
+    // nothing of the confirmed request goes.
+    void expectNothingGoes(std::size_t from) {
+        mend();
+        QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
+        ASSERT_TRUE(Until([] { return mgrtest::tradeSessionStatus() == 2; }));
         loop->advance(0.2);
         ASSERT_TRUE(testsupport::settle());
-        EXPECT_EQ(confirmedCount(screen), 0) << "nothing confirmed goes out";
+        EXPECT_EQ(moneySince(from), std::vector<std::string>{}) << "nothing of it goes";
+    }
+    // The confirmed request reaches the server once, whole, and is the
+    // first request there since `from`; the screen says its refusal.
+    void expectItWentOnce(Screen& screen, std::size_t from, std::size_t mark, bool first) {
+        const std::size_t count = screen.ExpectedAll().size();
+        ASSERT_TRUE(Until([&] { return moneySince(from).size() >= count && !waiting(screen); }))
+            << testing::PrintToString(saidSince(mark));
+        ASSERT_TRUE(Until([&] { return saidSince(mark).size() >= screen.SaidOnRefusal().size(); }))
+            << testing::PrintToString(saidSince(mark));
+        ASSERT_TRUE(testsupport::settle());
+        EXPECT_EQ(moneySince(from), screen.ExpectedAll());
+        if (first) {
+            const auto& all = server.tradeRequests();
+            ASSERT_GT(all.size(), from);
+            EXPECT_EQ(Masked(all[from].text), screen.Expected()) << "the first request on the connection";
+        }
     }
 
     std::function<void()> m_mend;
+    Screen* m_screen = nullptr;
+    ConnectionAlerts m_alerts;
 };
 
 TEST_P(ConfirmationTableTest, Moment) {
     const Row& r = row();
     const Moment moment = GetParam().moment;
-    if (!r.waits && moment == Moment::Second) GTEST_SKIP() << "sent at once at its 确定: nothing waits";
-    if (!r.confirms && (moment == Moment::Emptied || moment == Moment::Gone))
-        GTEST_SKIP() << "no confirmation: nothing is open";
     if (r.loginType & JY_LOGIN_MARGIN) QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_MARGIN);
     std::unique_ptr<Screen> screen = r.open(*this);
     ASSERT_TRUE(screen);
     ASSERT_FALSE(HasFailure());
+    m_screen = screen.get();
     const int logoutMessage = r.loginType & JY_LOGIN_MARGIN ? MSG_MARGIN_LOGOUT : MSG_TRADE_LOGOUT;
+    const QMBConfirmedTexts texts = screen->Texts();
+    std::size_t mark = 0;
 
     switch (moment) {
-    case Moment::LookUp: {
-        if (!r.waits) {
-            // The look-up's answer lands under the open confirmation.
-            ASSERT_TRUE(screen->Confirm());
-            screen->LookUp();
-            ASSERT_TRUE(testsupport::settle());
-            ASSERT_NO_FATAL_FAILURE(answerYes());
-            ASSERT_TRUE(Until([&] { return confirmedCount(*screen) >= 1; }))
-                << testing::PrintToString(comm.alertMessages());
-            ASSERT_TRUE(testsupport::settle());
-            EXPECT_EQ(confirmedCount(*screen), 1);
-            break;
-        }
-        ASSERT_NO_FATAL_FAILURE(confirmOutOfReach(*screen));
-        const std::string held = waitingText(*screen);
-        GiveUpWaiting();
+    case Moment::LookUpWhileOpen: {
+        const std::size_t from = server.tradeRequests().size();
+        mark = confirm(*screen);
         screen->LookUp();
-        EXPECT_EQ(waitingText(*screen), held) << "nothing takes its place";
-        const std::size_t before = server.tradeRequests().size();
-        reconnect();
-        ASSERT_TRUE(Until([&] { return confirmedCount(*screen) >= 1 && !waiting(*screen); }))
-            << testing::PrintToString(comm.alertMessages());
         ASSERT_TRUE(testsupport::settle());
-        EXPECT_EQ(confirmedCount(*screen), 1) << "once";
-        // Of what its owner asked, the confirmed request went first.
-        const auto& sent = server.tradeRequests();
-        std::size_t confirmedAt = before;
-        while (confirmedAt < sent.size() && !screen->IsConfirmed(sent[confirmedAt])) ++confirmedAt;
-        ASSERT_LT(confirmedAt, sent.size());
-        for (std::size_t i = before; i < confirmedAt; ++i)
-            EXPECT_NE(sent[i].field("IphoneKey"), sent[confirmedAt].field("IphoneKey"))
-                << "asked after it, sent before it: " << sent[i].text;
+        const std::size_t before = said();
+        ASSERT_NO_FATAL_FAILURE(answerYes());
+        ASSERT_NO_FATAL_FAILURE(expectItWentOnce(*screen, from, before, false));
+        EXPECT_EQ(saidSince(mark), screen->SaidOnRefusal());
+        break;
+    }
+    case Moment::LookUpWhileItWaits:
+    case Moment::LookUpBeforeIt: {
+        if (moment == Moment::LookUpBeforeIt && !screen->ConfirmsBehindAnUnansweredLookUp())
+            GTEST_SKIP() << "its confirmation needs the look-up's answer";
+        ASSERT_NO_FATAL_FAILURE(cut());
+        if (moment == Moment::LookUpBeforeIt) {
+            screen->LookUp();
+            GiveUpWaiting();
+        }
+        ASSERT_NO_FATAL_FAILURE(confirmAndAnswer(*screen, mark));
+        ASSERT_TRUE(Until([&] { return waiting(*screen); })) << testing::PrintToString(saidSince(mark));
+        const std::string held = waitingText(*screen);
+        if (moment == Moment::LookUpWhileItWaits) {
+            GiveUpWaiting();
+            screen->LookUp();
+            EXPECT_EQ(waitingText(*screen), held) << "nothing takes its place";
+        }
+        const std::size_t from = server.tradeRequests().size();
+        mend();
+        ASSERT_NO_FATAL_FAILURE(expectItWentOnce(*screen, from, mark, true));
+        EXPECT_EQ(saidSince(mark), screen->SaidOnRefusal());
         break;
     }
     case Moment::Second: {
-        ASSERT_NO_FATAL_FAILURE(confirmOutOfReach(*screen));
+        ASSERT_NO_FATAL_FAILURE(cut());
+        ASSERT_NO_FATAL_FAILURE(confirmAndAnswer(*screen, mark));
+        ASSERT_TRUE(Until([&] { return waiting(*screen); }));
         const std::string held = waitingText(*screen);
         GiveUpWaiting();
-        const std::size_t before = comm.alertMessages().size();
+        const std::size_t second = said();
         const bool opened = screen->Confirm();
         if (opened && r.confirms) {
             ASSERT_NO_FATAL_FAILURE(answerYes());
         }
-        EXPECT_FALSE(saidSince(before).empty()) << "refused with a word";
+        EXPECT_EQ(saidSince(second), std::vector<std::string>{texts.waiting}) << "refused with its word";
         EXPECT_EQ(waitingText(*screen), held);
-        reconnect();
-        ASSERT_TRUE(Until([&] { return confirmedCount(*screen) >= 1 && !waiting(*screen); }));
-        ASSERT_TRUE(testsupport::settle());
-        EXPECT_EQ(confirmedCount(*screen), 1);
+        const std::size_t from = server.tradeRequests().size();
+        mend();
+        ASSERT_NO_FATAL_FAILURE(expectItWentOnce(*screen, from, second, true));
+        std::vector<std::string> words{texts.waiting};
+        for (const std::string& word : screen->SaidOnRefusal()) words.push_back(word);
+        EXPECT_EQ(saidSince(second), words);
         break;
     }
     case Moment::Logout:
     case Moment::LogoutAndLogin: {
-        if (!r.waits) {
-            ASSERT_TRUE(screen->Confirm());
+        const std::size_t from = server.tradeRequests().size();
+        const auto logout = [&] {
             QMBUIBaseMessage::OnMsg(logoutMessage, platform::MsgParam(0), platform::MsgParam(0));
             if (moment == Moment::LogoutAndLogin) QMBServerListDeal::SetTradeLogState(1, r.loginType);
-            const std::size_t before = comm.alertMessages().size();
+        };
+        if (!r.waits) {
+            mark = confirm(*screen);
+            logout();
             ASSERT_NO_FATAL_FAILURE(answerYes());
-            EXPECT_FALSE(saidSince(before).empty()) << "确定 says why nothing went";
-            ASSERT_NO_FATAL_FAILURE(expectNothingSent(*screen));
-            break;
+            EXPECT_EQ(saidSince(mark), std::vector<std::string>{moment == Moment::Logout
+                                                                     ? QMBConfirmedRequests::kLoggedOut
+                                                                     : QMBConfirmedRequests::kLoginChanged})
+                << "确定 says why nothing went";
+        } else {
+            ASSERT_NO_FATAL_FAILURE(cut());
+            ASSERT_NO_FATAL_FAILURE(confirmAndAnswer(*screen, mark));
+            ASSERT_TRUE(Until([&] { return waiting(*screen); }));
+            logout();
+            EXPECT_EQ(saidSince(mark), std::vector<std::string>{QMBConfirmedRequests::kLoginChanged})
+                << "dropped with its word";
         }
-        ASSERT_NO_FATAL_FAILURE(confirmOutOfReach(*screen));
-        const std::size_t before = comm.alertMessages().size();
-        QMBUIBaseMessage::OnMsg(logoutMessage, platform::MsgParam(0), platform::MsgParam(0));
-        if (moment == Moment::LogoutAndLogin) QMBServerListDeal::SetTradeLogState(1, r.loginType);
-        EXPECT_FALSE(saidSince(before).empty()) << "dropped with a word" << testing::PrintToString(comm.alertMessages());
         QMBServerListDeal::SetTradeLogState(1, r.loginType);
-        ASSERT_NO_FATAL_FAILURE(expectNothingSent(*screen));
+        ASSERT_NO_FATAL_FAILURE(expectNothingGoes(from));
         break;
     }
-    case Moment::Refused: {
+    case Moment::RefusedBySession: {
+        const std::size_t from = server.tradeRequests().size();
         SetTradeCipherKey("");
-        const std::size_t before = comm.alertMessages().size();
-        ASSERT_TRUE(screen->Confirm());
-        if (r.confirms) {
-            ASSERT_NO_FATAL_FAILURE(answerYes());
-        }
-        ASSERT_TRUE(Until([&] { return !saidSince(before).empty() && !waiting(*screen); }))
+        ASSERT_NO_FATAL_FAILURE(confirmAndAnswer(*screen, mark));
+        ASSERT_TRUE(Until([&] { return !saidSince(mark).empty() && !waiting(*screen); }))
             << "said when the session refuses it";
+        EXPECT_EQ(saidSince(mark), std::vector<std::string>{texts.notSent});
         SetTradeCipherKey(mgrtest::kKey);
-        ASSERT_NO_FATAL_FAILURE(expectNothingSent(*screen));
+        ASSERT_NO_FATAL_FAILURE(expectNothingGoes(from));
+        EXPECT_EQ(saidSince(mark), std::vector<std::string>{texts.notSent});
         break;
     }
-    case Moment::Emptied:
-    case Moment::Gone: {
-        ASSERT_TRUE(screen->Confirm());
-        if (moment == Moment::Emptied)
+    case Moment::EmptiedWhileOpen:
+    case Moment::GoneWhileOpen: {
+        const std::size_t from = server.tradeRequests().size();
+        mark = confirm(*screen);
+        if (moment == Moment::EmptiedWhileOpen)
             screen->Empty();
         else
             screen->Close();
-        const std::size_t before = comm.alertMessages().size();
+        EXPECT_EQ(saidSince(mark), std::vector<std::string>{}) << "nothing said before the answer";
         ASSERT_NO_FATAL_FAILURE(answerYes());
-        EXPECT_FALSE(saidSince(before).empty()) << "确定 says why nothing went";
-        ASSERT_NO_FATAL_FAILURE(expectNothingSent(*screen));
+        EXPECT_EQ(saidSince(mark), std::vector<std::string>{texts.stale}) << "确定 says why nothing went";
+        ASSERT_NO_FATAL_FAILURE(expectNothingGoes(from));
+        break;
+    }
+    case Moment::EmptiedWhileItWaits:
+    case Moment::LeftWhileItWaits:
+    case Moment::ConnectFailsWhileItWaits: {
+        const std::size_t from = server.tradeRequests().size();
+        ASSERT_NO_FATAL_FAILURE(cut());
+        ASSERT_NO_FATAL_FAILURE(confirmAndAnswer(*screen, mark));
+        ASSERT_TRUE(Until([&] { return waiting(*screen); }));
+        EXPECT_EQ(saidSince(mark), std::vector<std::string>{});
+        const char* word = texts.stale;
+        if (moment == Moment::EmptiedWhileItWaits) {
+            screen->Empty();
+        } else if (moment == Moment::LeftWhileItWaits) {
+            screen->Close();
+        } else {
+            comm.connects.Fail();
+            word = texts.notSent;
+        }
+        EXPECT_EQ(saidSince(mark), std::vector<std::string>{word}) << "dropped with its word at once";
+        // A page left has gone with its screen.
+        if (moment != Moment::LeftWhileItWaits) {
+            EXPECT_FALSE(waiting(*screen));
+        }
+        ASSERT_NO_FATAL_FAILURE(expectNothingGoes(from));
+        EXPECT_EQ(saidSince(mark), std::vector<std::string>{word});
+        break;
+    }
+    case Moment::StillConnectingAtYes: {
+        ASSERT_NO_FATAL_FAILURE(cut());
+        // A look-up's connect is under way when "确定" is pressed.
+        QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
+        ASSERT_EQ(comm.connects.HeldCount(), 1);
+        const std::size_t from = server.tradeRequests().size();
+        ASSERT_NO_FATAL_FAILURE(confirmAndAnswer(*screen, mark));
+        if (r.waits) {
+            ASSERT_TRUE(Until([&] { return waiting(*screen); })) << testing::PrintToString(saidSince(mark));
+            EXPECT_EQ(saidSince(mark), std::vector<std::string>{});
+            mend();
+            ASSERT_NO_FATAL_FAILURE(expectItWentOnce(*screen, from, mark, true));
+            EXPECT_EQ(saidSince(mark), screen->SaidOnRefusal());
+        } else {
+            EXPECT_EQ(saidSince(mark), std::vector<std::string>{texts.notSent}) << "said at once";
+            ASSERT_NO_FATAL_FAILURE(expectNothingGoes(from));
+            EXPECT_EQ(saidSince(mark), std::vector<std::string>{texts.notSent});
+        }
         break;
     }
     }
@@ -366,6 +653,7 @@ TEST_P(ConfirmationTableTest, Moment) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Trade, ConfirmationTableTest, testing::ValuesIn(casesOf(TradeRows())), caseName);
+INSTANTIATE_TEST_SUITE_P(Margin, ConfirmationTableTest, testing::ValuesIn(casesOf(MarginRows())), caseName);
 INSTANTIATE_TEST_SUITE_P(Transfer, ConfirmationTableTest, testing::ValuesIn(casesOf(TransferRows())), caseName);
 INSTANTIATE_TEST_SUITE_P(Funds, ConfirmationTableTest, testing::ValuesIn(casesOf(FundRows())), caseName);
 INSTANTIATE_TEST_SUITE_P(Plans, ConfirmationTableTest, testing::ValuesIn(casesOf(PlanRows())), caseName);
@@ -374,13 +662,40 @@ INSTANTIATE_TEST_SUITE_P(OneKey, ConfirmationTableTest, testing::ValuesIn(casesO
 
 std::vector<const Row*> allRows() {
     std::vector<const Row*> rows;
-    for (const std::vector<Row>* group : {&TradeRows(), &TransferRows(), &FundRows(), &PlanRows(), &PortfolioRows(), &OneKeyRows()})
+    for (const std::vector<Row>* group :
+         {&TradeRows(), &MarginRows(), &TransferRows(), &FundRows(), &PlanRows(), &PortfolioRows(), &OneKeyRows()})
         for (const Row& row : *group) rows.push_back(&row);
     return rows;
 }
 
-// The program lists every screen that opens a sending confirmation through
-// the service; each has a row, and each row's screen is listed.
+// Every page of the workspace's registry, as the program registers its
+// screens, either sends its money through a row of the table or is named as
+// a page that sends none; and every row's page is in the registry.
+TEST(ConfirmationTableCoverage, EveryPageOfTheRegistryThatSendsMoneyHasARow) {
+    InstallTradeShellHooks();
+    InstallTransferShellHooks();
+    InstallMarginShellHooks();
+    InstallFundsShellHooks();
+    std::set<std::uint32_t> registry;
+    for (const tradepage::TradePage& page : tradepage::kTradePages) registry.insert(page.id);
+    for (std::uint32_t page : QMBUIBaseJYClientList::RegisteredPages()) registry.insert(page);
+    const std::vector<const Row*> rows = allRows();
+    std::set<std::uint32_t> rowPages;
+    for (const Row* r : rows)
+        if (r->page != 0) rowPages.insert(r->page);
+    for (std::uint32_t page : registry) {
+        const bool money = rowPages.count(page) != 0;
+        const bool none = pagesWithoutMoney().count(page) != 0;
+        EXPECT_TRUE(money != none) << "page " << page << (money ? " has a row and is named as sending no money"
+                                                                : " has no row and is not named as sending none");
+    }
+    for (std::uint32_t page : rowPages) EXPECT_TRUE(registry.count(page)) << "row page " << page << " is not registered";
+    for (const auto& [page, why] : pagesWithoutMoney())
+        EXPECT_TRUE(registry.count(page)) << "page " << page << " (" << why << ") is not registered";
+}
+
+// The program lists every screen class that opens a sending confirmation
+// through the service; each has a row.
 TEST(ConfirmationTableCoverage, EveryConfirmingScreenHasARow) {
     const std::vector<std::string> listed = QMBConfirmedRequests::ConfirmingScreens();
     EXPECT_FALSE(listed.empty());

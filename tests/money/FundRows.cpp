@@ -3,6 +3,7 @@
 // confirmation but takes the same road).
 #include "money/ConfirmationTable.h"
 
+#include "funds/FundPanelSupport.h"
 #include "funds/FundUiTestSupport.h"
 #include "funds/QMBUIFundOrderPanel.h"
 #include "funds/QMBUIFundPHTypeChangeView.h"
@@ -10,12 +11,15 @@
 #include "platform/ui/UIBarButtonItem.h"
 #include "shell/PageIds.h"
 #include "testserver/FundScript.h"
+#include "testserver/AccountScript.h"
 #include "trade/QMBUIBaseJYClientList.h"
+#include "trade/TradePages.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace confirmtable {
 namespace {
@@ -23,12 +27,12 @@ namespace {
 namespace funds = testserver::account;
 
 // One fund order page: its panel at the left of the list, the code looked
-// up, an amount, the panel's "确定".
+// up, an amount, the panel's "确定". The request's lines, "{amount}" for the
+// amount typed.
 struct FundPage {
     std::uint32_t page;
     const char* code;
-    int action;
-    const char* amountField;
+    std::vector<std::string> lines;
 };
 
 class FundPanelPage : public WorkspaceScreen {
@@ -56,9 +60,15 @@ public:
     // Another row of the list picked: the panel looks its fund up.
     void LookUp() override { m_f.TapRow(*m_screen, 0); }
     QMBConfirmedRequests* Service() override { return &m_panel->Confirmed(); }
-    bool IsConfirmed(const testserver::TradeRequest& r) const override {
-        return r.action == m_page.action && r.field("FUNDCODE") == m_page.code &&
-               r.field(m_page.amountField) == m_amount;
+    std::string Expected() const override {
+        std::vector<std::string> lines = m_page.lines;
+        for (std::string& line : lines)
+            if (const std::size_t at = line.find("{amount}"); at != std::string::npos) line.replace(at, 8, m_amount);
+        return Joined(lines) + HeaderText(Header::Ordinary);
+    }
+    QMBConfirmedTexts Texts() const override {
+        return {fundpanel::kUnsendable, QMBUIBaseTradeView::kOrderNotSent, QMBUIBaseTradeView::kOrderStale,
+                QMBUIBaseTradeView::kOrderWaiting};
     }
 
 private:
@@ -85,6 +95,7 @@ public:
         if (m_mode.empty()) {
             m_mode = mode;
             m_code = m_panel->m_btfJJDM()->text();
+            m_company = m_panel->m_nsGSDM();
         }
         m_f.Touch(m_panel->m_btnFHType());
         VQUIDropPickerView* list = fundtest::openList(&m_f.Window());
@@ -101,8 +112,13 @@ public:
     // The holding tapped again: the panel looks it up.
     void LookUp() override { m_f.TapRow(*m_screen, 0); }
     QMBConfirmedRequests* Service() override { return &m_panel->Confirmed(); }
-    bool IsConfirmed(const testserver::TradeRequest& r) const override {
-        return r.action == funds::kFundDividendChange && r.field("FUNDCODE") == m_code && r.field("FHTYPE") == m_mode;
+    std::string Expected() const override {
+        return Joined({"Action=142", "JJDJGSDM=" + m_company, "FUNDCODE=" + m_code, "FHTYPE=" + m_mode}) +
+               HeaderText(Header::Ordinary);
+    }
+    QMBConfirmedTexts Texts() const override {
+        return {fundpanel::kUnsendable, QMBUIFundBasePHTypeChangeView::kChangeNotSent, kConfirmedStale,
+                QMBUIFundBasePHTypeChangeView::kChangeWaiting};
     }
 
 private:
@@ -111,25 +127,40 @@ private:
     int m_asked = 0;
     std::string m_mode;
     std::string m_code;
+    std::string m_company;
 };
 
 Row fundRow(const char* name, const FundPage& page) {
-    return {name, "QMBUIFundOrderPanel", JY_LOGIN_STOCK, true, true,
+    return {name, page.page, "QMBUIFundOrderPanel", JY_LOGIN_STOCK, true, true,
             [page](TableFixture& f) { return std::make_unique<FundPanelPage>(f, page); }};
+}
+
+// The over-the-counter fund 510051 of company 50, the listed fund 510050 on
+// the Shanghai account.
+std::vector<std::string> overTheCounter(const char* action, std::vector<std::string> tail) {
+    std::vector<std::string> lines = {action, "FUNDCODE=510051", "JJDJGSDM=50"};
+    lines.insert(lines.end(), tail.begin(), tail.end());
+    return lines;
+}
+std::vector<std::string> listed(const char* action, std::vector<std::string> tail) {
+    std::vector<std::string> lines = {action, "FUNDCODE=510050", std::string("WTAccountType=") + funds::kShanghaiHolderType,
+                                      std::string("WTAccount=") + funds::kShanghaiHolder};
+    lines.insert(lines.end(), tail.begin(), tail.end());
+    return lines;
 }
 
 }  // namespace
 
 const std::vector<Row>& FundRows() {
     static const std::vector<Row> rows = {
-        fundRow("fund subscribe 4001", {4001, "510051", funds::kFundSubscribe, "MONEY"}),
-        fundRow("fund purchase 4002", {4002, "510051", funds::kFundPurchase, "MONEY"}),
-        fundRow("fund redeem 4003", {4003, "510051", funds::kFundRedeem, "Price"}),
-        fundRow("listed fund subscribe 4004", {4004, "510050", funds::kListedFundSubscribe, "VOLUME"}),
-        fundRow("listed fund purchase 4005", {4005, "510050", funds::kListedFundPurchase, "VOLUME"}),
-        fundRow("listed fund redeem 4006", {4006, "510050", funds::kListedFundRedeem, "VOLUME"}),
-        {"fund dividend change 4015", "QMBUIFundBasePHTypeChangeView", JY_LOGIN_STOCK, false, true,
-         [](TableFixture& f) { return std::make_unique<DividendPage>(f); }},
+        fundRow("fund subscribe 4001", {4001, "510051", overTheCounter("Action=144", {"MONEY={amount}"})}),
+        fundRow("fund purchase 4002", {4002, "510051", overTheCounter("Action=139", {"MONEY={amount}"})}),
+        fundRow("fund redeem 4003", {4003, "510051", overTheCounter("Action=140", {"Price={amount}", "Continue=0"})}),
+        fundRow("listed fund subscribe 4004", {4004, "510050", listed("Action=146", {"PRICE=2.400", "VOLUME={amount}"})}),
+        fundRow("listed fund purchase 4005", {4005, "510050", listed("Action=147", {"VOLUME={amount}"})}),
+        fundRow("listed fund redeem 4006", {4006, "510050", listed("Action=148", {"VOLUME={amount}"})}),
+        {"fund dividend change 4015", tradepage::kFundDividendType, "QMBUIFundBasePHTypeChangeView", JY_LOGIN_STOCK,
+         false, true, [](TableFixture& f) { return std::make_unique<DividendPage>(f); }},
     };
     return rows;
 }

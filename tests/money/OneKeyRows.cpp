@@ -9,6 +9,7 @@
 #include "comm/QMBCSession.h"
 #include "portfolio/OneKeyZhBaseTradeView.h"
 #include "portfolio/OneKeyZhBuyView.h"
+#include "portfolio/OneKeyZhOrderSequence.h"
 #include "portfolio/OneKeyZhSellView.h"
 #include "portfolio/PortfolioShellHooks.h"
 #include "portfolio/VQUIOneKeyTradeGridView.h"
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <iterator>
 #include <vector>
 
 namespace confirmtable {
@@ -96,7 +98,7 @@ public:
     bool Confirm() override {
         auto view = m_view.lock();
         if (!view) return false;
-        if (m_price.empty()) m_price = RowPrice(*view, 0);
+        if (m_orders.empty()) m_orders = Orders(*view);
         m_f.Touch(view->tradeButton());
         return m_f.OpenConfirmation() != nullptr;
     }
@@ -116,9 +118,31 @@ public:
         auto view = m_view.lock();
         return view ? &view->Confirmed() : nullptr;
     }
-    bool IsConfirmed(const testserver::TradeRequest& r) const override {
-        return r.action == onekey::kOrder && r.field("Direction") == (m_buy ? "B" : "S") &&
-               r.field("StockCode") == kRunCodes[0] && r.field("Price") == m_price;
+    // The run's first order.
+    std::string Expected() const override { return m_orders.empty() ? std::string() : m_orders.front(); }
+    std::vector<std::string> ExpectedAll() const override { return m_orders; }
+    // The run's one report: the first order refused, the others accepted
+    // by the server in turn, then the tally.
+    std::vector<std::string> SaidOnRefusal() const override {
+        std::string report;
+        int accepted = 0;
+        for (std::size_t i = 0; i < m_codes.size(); ++i) {
+            if (i == 0) {
+                report += m_codes[i] + " 委托失败：" + kRefusal + "\r\n";
+            } else {
+                report += m_codes[i] + " 委托已受理：" + onekey::kOrderAcceptedMessage +
+                          std::to_string(onekey::kFirstContract + accepted) + "\r\n";
+                ++accepted;
+            }
+        }
+        report += "一键委托结束：成功" + std::to_string(accepted) + "笔，失败1笔。";
+        return {report};
+    }
+    QMBConfirmedTexts Texts() const override {
+        QMBConfirmedTexts texts;
+        // What "确定" says when the trade connection cannot take the run.
+        texts.notSent = OneKeyZhOrderSequence::kNotSentText;
+        return texts;
     }
     // No login empties these views but their own: the view emptied as a page is.
     void Empty() override {
@@ -152,6 +176,37 @@ private:
         }
         if (!view->tradeButton()->isEnabled()) ADD_FAILURE() << "no list to order";
     }
+    // The orders of the run as the list stands: one per row with a quantity.
+    std::vector<std::string> Orders(OneKeyZhOrderViewBase& view) {
+        std::vector<std::string> orders;
+        for (int row = 0; row < static_cast<int>(std::size(kRunCodes)); ++row) {
+            const std::string volume = RowVolume(view, row);
+            if (volume.empty() || volume == "0") continue;
+            const std::string code = kRunCodes[row];
+            const bool shanghai = code[0] == '6';
+            const std::string type = shanghai ? onekey::kShanghaiHolderType : onekey::kShenzhenHolderType;
+            std::vector<std::string> lines = {"Action=110", m_buy ? "Direction=B" : "Direction=S", "StockCode=" + code,
+                                              "WTAccountType=" + type,
+                                              std::string("WTAccount=") + (shanghai ? onekey::kShanghaiHolder
+                                                                                    : onekey::kShenzhenHolder)};
+            if (!m_buy) lines.push_back("WTAccountType=" + type);
+            lines.push_back("Price=" + RowPrice(view, row));
+            lines.push_back("Volume=" + volume);
+            lines.push_back("NeedCheck=0");
+            orders.push_back(Joined(lines) + HeaderText(Header::Ordinary));
+            m_codes.push_back(code);
+        }
+        return orders;
+    }
+    std::string RowVolume(OneKeyZhOrderViewBase& view, int row) const {
+        if (m_buy) {
+            const auto& buys = view.unionDataObj.m_unionBuyArray;
+            return static_cast<std::size_t>(row) < buys.size() ? std::to_string(buys[static_cast<std::size_t>(row)]->nTradeAmount)
+                                                              : std::string();
+        }
+        platform::UITextField* field = static_cast<OneKeyZhSellView&>(view).detailListView->countFieldOfRow(row);
+        return field ? field->text() : std::string();
+    }
     platform::UITextField* PriceField(OneKeyZhOrderViewBase& view, int row) const {
         if (m_buy) return static_cast<OneKeyZhBuyView&>(view).detailListView->priceFieldOfRow(row);
         return static_cast<OneKeyZhSellView&>(view).detailListView->priceFieldOfRow(row);
@@ -164,16 +219,17 @@ private:
     TableFixture& m_f;
     bool m_buy;
     std::weak_ptr<OneKeyZhOrderViewBase> m_view;
-    std::string m_price;
+    std::vector<std::string> m_orders;
+    std::vector<std::string> m_codes;
 };
 
 }  // namespace
 
 const std::vector<Row>& OneKeyRows() {
     static const std::vector<Row> rows = {
-        {"one-key buy", "OneKeyZhOrderViewBase", JY_LOGIN_STOCK, true, false,
+        {"one-key buy", 0, "OneKeyZhOrderViewBase", JY_LOGIN_STOCK, true, false,
          [](TableFixture& f) { return std::make_unique<OneKeyView>(f, true); }},
-        {"one-key sell", "OneKeyZhOrderViewBase", JY_LOGIN_STOCK, true, false,
+        {"one-key sell", 0, "OneKeyZhOrderViewBase", JY_LOGIN_STOCK, true, false,
          [](TableFixture& f) { return std::make_unique<OneKeyView>(f, false); }},
     };
     return rows;

@@ -3,6 +3,7 @@
 // cancel of the day's fund orders (4007) and of the cancelling page (4008).
 #include "money/ConfirmationTable.h"
 
+#include "funds/FundPanelSupport.h"
 #include "funds/FundQueryScreens.h"
 #include "funds/VQJJExtendDingTouApplyView.h"
 #include "funds/VQJJExtendDingTouQueryApplyView.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,7 +88,9 @@ public:
     }
     bool Confirm() override {
         if (!m_form) return false;
-        const int asked = m_asked++;
+        const int asked = m_asked;
+        if (asked == 0) Capture();
+        ++m_asked;
         switch (m_order) {
         case Order::Apply:
         case Order::Modify: {
@@ -111,20 +115,47 @@ public:
     // fund's look-up.
     void LookUp() override { m_f.TapRow(*m_list, m_list->m_nSelectRow() == 0 ? 1 : 0); }
     QMBConfirmedRequests* Service() override { return m_form ? &m_form->Confirmed() : nullptr; }
-    bool IsConfirmed(const testserver::TradeRequest& r) const override {
+    std::string Expected() const override {
+        std::vector<std::string> lines;
+        const auto value = [&](const char* key) {
+            const auto at = m_shown.find(key);
+            return at == m_shown.end() ? std::string() : at->second;
+        };
+        const std::string company = "JJDJGSDM=" + value("gsdm");
+        const std::string fund = "FUNDCODE=" + m_fund;
+        const std::vector<std::string> terms = {"SENDDAY=" + m_day, "BEGINDATE=" + m_begin, "ENDDATE=" + m_end,
+                                                "VOLUME=" + m_amount, "ACTIONMODE=" + m_period, "Title="};
         switch (m_order) {
         case Order::Apply:
-            return r.action == planbook::kPlanApply && r.field("FUNDCODE") == "510051" && r.field("VOLUME") == m_amount;
+            lines = {"Action=551", company, fund};
+            lines.insert(lines.end(), terms.begin(), terms.end());
+            break;
         case Order::Modify:
-            return r.action == planbook::kPlanModify && r.field("SNO") == m_sno && r.field("VOLUME") == m_amount;
         case Order::Delete:
-            return r.action == planbook::kPlanDelete && r.field("SNO") == m_sno &&
-                   r.field("IphoneKey") == std::to_string(m_form->GetRequesterKey());
+            lines = {m_order == Order::Modify ? "Action=615" : "Action=552", company, "SENDSN=" + value("sendsn"), fund,
+                     "ENTRUSTDATE=" + value("order"), "SNO=" + value("sno")};
+            if (m_order == Order::Modify) lines.insert(lines.end(), terms.begin(), terms.end());
+            break;
         }
-        return false;
+        return Joined(lines) + HeaderText(Header::Ordinary);
+    }
+    QMBConfirmedTexts Texts() const override {
+        return {fundpanel::kUnsendable, QMBUIBaseTradeView::kOrderNotSent, QMBUIBaseTradeView::kOrderStale,
+                QMBUIBaseTradeView::kOrderWaiting};
     }
 
 private:
+    // The plan or fund the form shows as the first confirmation opens: what
+    // that confirmation names.
+    void Capture() {
+        if (m_form->pageDataDic) m_shown = *m_form->pageDataDic;
+        m_fund = m_form->m_ntfCode()->text();
+        m_day = std::to_string(m_form->nDay);
+        m_begin = std::to_string(m_form->nBegDateNum);
+        m_end = std::to_string(m_form->nEndDateNum);
+        m_period = std::to_string(m_form->nPeriod);
+    }
+
     // The plan tapped in the list; the form then asks its look-up, whose
     // answer (and the money after it) is awaited when answered is set.
     void TapPlan(const std::string& sno, bool answered) {
@@ -150,6 +181,8 @@ private:
     int m_asked = 0;
     std::string m_amount;
     std::string m_sno;
+    std::map<std::string, std::string> m_shown;
+    std::string m_fund, m_day, m_begin, m_end, m_period;
 };
 
 // The plan list's own "删除" (4033): a plan tapped, "删除"; the delete goes
@@ -194,9 +227,15 @@ public:
     }
     void LookUp() override { m_f.Press(m_list->m_pToolbar(), "刷新"); }
     QMBConfirmedRequests* Service() override { return m_list ? &m_list->m_pComm()->Confirmed() : nullptr; }
-    bool IsConfirmed(const testserver::TradeRequest& r) const override {
-        return r.action == planbook::kPlanDelete && r.field("SNO") == m_sno &&
-               r.field("IphoneKey") == std::to_string(m_list->m_pComm()->GetRequesterKey());
+    std::string Expected() const override {
+        return Joined({"Action=552", "JJDJGSDM=50", "SENDSN=880102", "FUNDCODE=510051", "ENTRUSTDATE=20261120",
+                       "SNO=" + m_sno}) +
+               HeaderText(Header::Ordinary);
+    }
+    QMBConfirmedTexts Texts() const override {
+        QMBConfirmedTexts texts;
+        texts.notWritten = fundpanel::kUnsendable;
+        return texts;
     }
 
 private:
@@ -236,9 +275,15 @@ public:
     }
     void LookUp() override { m_f.Press(m_screen->m_pToolbar(), "刷新"); }
     QMBConfirmedRequests* Service() override { return m_screen ? &m_screen->m_pComm()->Confirmed() : nullptr; }
-    bool IsConfirmed(const testserver::TradeRequest& r) const override {
-        return r.action == planbook::kFundCancel && r.field("ContactID") == m_contract &&
-               r.field("IphoneKey") == std::to_string(m_screen->m_pComm()->GetRequesterKey());
+    std::string Expected() const override {
+        return Joined({"Action=141", "ContactID=" + m_contract, "ENTRUSTDATE=" + std::to_string(planbook::kFundToday),
+                       "JJDJGSDM=50"}) +
+               HeaderText(Header::Ordinary);
+    }
+    QMBConfirmedTexts Texts() const override {
+        QMBConfirmedTexts texts;
+        texts.notWritten = fundpanel::kUnsendable;
+        return texts;
     }
 
 private:
@@ -259,12 +304,13 @@ private:
 };
 
 Row planFormRow(const char* name, PlanFormPage::Order order) {
-    return {name, "VQJJExtendDingTouTradeView", JY_LOGIN_STOCK, true, true,
+    const std::uint32_t page = order == PlanFormPage::Order::Apply ? tradepage::kPlanApply : tradepage::kPlanQuery;
+    return {name, page, "VQJJExtendDingTouTradeView", JY_LOGIN_STOCK, true, true,
             [order](TableFixture& f) { return std::make_unique<PlanFormPage>(f, order); }};
 }
 
 Row fundCancelRow(const char* name, std::uint32_t page) {
-    return {name, "QMBUIFundSearchDRWTView", JY_LOGIN_STOCK, true, true,
+    return {name, page, "QMBUIFundSearchDRWTView", JY_LOGIN_STOCK, true, true,
             [page](TableFixture& f) { return std::make_unique<FundCancelPage>(f, page); }};
 }
 
@@ -275,7 +321,7 @@ const std::vector<Row>& PlanRows() {
         planFormRow("plan apply 4031", PlanFormPage::Order::Apply),
         planFormRow("plan change 4033", PlanFormPage::Order::Modify),
         planFormRow("plan delete 4033", PlanFormPage::Order::Delete),
-        {"plan list delete 4033", "VQJJExtendDingTouQueryApplyView", JY_LOGIN_STOCK, true, true,
+        {"plan list delete 4033", tradepage::kPlanQuery, "VQJJExtendDingTouQueryApplyView", JY_LOGIN_STOCK, true, true,
          [](TableFixture& f) { return std::make_unique<PlanListDeletePage>(f); }},
         fundCancelRow("fund cancel 4007", tradepage::kFundTodayOrders),
         fundCancelRow("fund cancel 4008", tradepage::kFundWithdraw),

@@ -72,10 +72,13 @@ public:
     // The portfolio asked again by the form's "刷新".
     void LookUp() override { m_f.Press(m_form->m_pToolBar(), "刷新"); }
     QMBConfirmedRequests* Service() override { return m_form ? &m_form->Confirmed() : nullptr; }
-    bool IsConfirmed(const testserver::TradeRequest& r) const override {
-        return r.action == zuhe::kPortfolioPurchase && r.field("CommBatchEntrustInfo") == m_items &&
-               r.field("ExKeyID") == m_mark;
+    std::string Expected() const override {
+        return Joined({"Action=622", "CommBatchEntrustInfo=" + m_items, "ExKeyID=" + m_mark}) +
+               HeaderText(Header::Ordinary);
     }
+    QMBConfirmedTexts Texts() const override { return {}; }
+    // The list's mark comes with the portfolio's answer.
+    bool ConfirmsBehindAnUnansweredLookUp() const override { return false; }
 
 private:
     VQJJExtendZuHeTradeView* m_form = nullptr;
@@ -116,10 +119,16 @@ public:
     // Another portfolio tapped: the form asks its components.
     void LookUp() override { m_f.TapRow(*m_page->listView(), 0); }
     QMBConfirmedRequests* Service() override { return m_form ? &m_form->Confirmed() : nullptr; }
-    bool IsConfirmed(const testserver::TradeRequest& r) const override {
-        return r.action == zuhe::kPortfolioOpenAccounts &&
-               r.field("title").rfind(std::string(testserver::account::kCompanySL) + ",", 0) == 0 &&
-               r.field("IphoneKey") == std::to_string(m_form->GetRequesterKey());
+    std::string Expected() const override {
+        return Joined({"Action=621", "title=" + std::string(testserver::account::kCompanySL) + "," +
+                                         testserver::account::gbk("示例基金") + ";"}) +
+               HeaderText(Header::Ordinary);
+    }
+    // The accounts to open come with the portfolio's answer.
+    bool ConfirmsBehindAnUnansweredLookUp() const override { return false; }
+    QMBConfirmedTexts Texts() const override {
+        return {kConfirmedNotWritten, VQJJExtendZuHeTradeView::kOpenNotSent, VQJJExtendZuHeTradeView::kOpenStale,
+                VQJJExtendZuHeTradeView::kOpenWaiting};
     }
 
 private:
@@ -157,9 +166,13 @@ public:
     }
     void LookUp() override { m_f.Press(m_pane->m_pToolbar(), "刷新"); }
     QMBConfirmedRequests* Service() override { return m_pane ? &m_pane->Confirmed() : nullptr; }
-    bool IsConfirmed(const testserver::TradeRequest& r) const override {
-        return r.action == zuhe::kPortfolioRedeem && r.field("CommBatchEntrustInfo") == m_items &&
-               r.field("ExKeyID") == m_mark;
+    std::string Expected() const override {
+        return Joined({"Action=623", "CommBatchEntrustInfo=" + m_items, "ExKeyID=" + m_mark}) +
+               HeaderText(Header::Ordinary);
+    }
+    QMBConfirmedTexts Texts() const override {
+        return {VQJJExtendZuHePositionView::kNotWritten, VQJJExtendZuHePositionView::kNotSent,
+                VQJJExtendZuHePositionView::kStale, VQJJExtendZuHePositionView::kWaiting};
     }
 
 private:
@@ -172,11 +185,11 @@ private:
 
 const std::vector<Row>& PortfolioRows() {
     static const std::vector<Row> rows = {
-        {"portfolio purchase 4044", "VQJJExtendZuHeTradeView", JY_LOGIN_STOCK, true, true,
+        {"portfolio purchase 4044", tradepage::kPortfolioApply, "VQJJExtendZuHeTradeView", JY_LOGIN_STOCK, true, true,
          [](TableFixture& f) { return std::make_unique<PortfolioPurchasePage>(f); }},
-        {"portfolio account opening 4044", "VQJJExtendZuHeTradeView", JY_LOGIN_STOCK, true, true,
+        {"portfolio account opening 4044", tradepage::kPortfolioApply, "VQJJExtendZuHeTradeView", JY_LOGIN_STOCK, true, true,
          [](TableFixture& f) { return std::make_unique<PortfolioOpeningPage>(f); }},
-        {"portfolio redemption 4046", "VQJJExtendZuHePositionView", JY_LOGIN_STOCK, true, true,
+        {"portfolio redemption 4046", tradepage::kPortfolioRedeem, "VQJJExtendZuHePositionView", JY_LOGIN_STOCK, true, true,
          [](TableFixture& f) { return std::make_unique<PortfolioRedeemPage>(f); }},
     };
     return rows;

@@ -1,8 +1,10 @@
 // The rows of money moved between accounts: the fund collection, the
-// transfers between fund accounts and from the bank (no confirmation, but
-// the same road), and the margin direct cash repayment.
+// transfers between fund accounts, the transfers with the bank of the stock
+// and the margin menus (no confirmation, but the same road), and the margin
+// direct cash repayment.
 #include "money/ConfirmationTable.h"
 
+#include "comm/ConnectionCutTestSupport.h"
 #include "margin/QMBUIStockRZRQFundReturnView.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "shell/PageIds.h"
@@ -10,10 +12,9 @@
 #include "testserver/AccountScript.h"
 #include "testserver/MoneyScript.h"
 #include "trade/QMBUIBaseJYClientList.h"
-#include "trade/TradeTestSupport.h"
 #include "trade/TradePages.h"
+#include "trade/TradeTestSupport.h"
 #include "transfer/BankDemoModels.h"
-#include "comm/ConnectionCutTestSupport.h"
 #include "transfer/QMBUIFundTransform.h"
 #include "transfer/QMBUIStockBankCardTrans.h"
 
@@ -52,8 +53,13 @@ public:
     }
     void LookUp() override { m_f.Press(m_screen->m_pToolbar(), "刷新"); }
     QMBConfirmedRequests* Service() override { return &m_screen->m_pComm()->Confirmed(); }
-    bool IsConfirmed(const testserver::TradeRequest& r) const override {
-        return r.action == money::kFundUnion && r.field("OUTFUNDACCOUNT") == m_account;
+    std::string Expected() const override {
+        return Joined({"Action=343", "OUTFUNDACCOUNT=" + m_account, "MONEYTYPE=0", "CASHCHECK=0"}) +
+               HeaderText(Header::Ordinary);
+    }
+    QMBConfirmedTexts Texts() const override {
+        return {QMBUIFundTransformUnion::kNotWritten, QMBUIFundTransformUnion::kNotSent, QMBUIFundTransformUnion::kStale,
+                QMBUIFundTransformUnion::kWaiting};
     }
 
 private:
@@ -85,8 +91,15 @@ public:
     // The page shown again from the menu: it asks for the accounts.
     void LookUp() override { m_f.ShowPage(pageid::kStockTrade, kFundExchangePage); }
     QMBConfirmedRequests* Service() override { return &m_form->Confirmed(); }
-    bool IsConfirmed(const testserver::TradeRequest& r) const override {
-        return r.action == money::kFundExchange && r.field("BANKVOLUME") == m_amount;
+    std::string Expected() const override {
+        return Joined({"Action=196", std::string("OUTFUNDACCOUNT=") + money::kSecondFundAccount,
+                       std::string("INFUNDACCOUNT=") + money::kFundAccount, "BANKVOLUME=" + m_amount, "MONEYTYPE=0",
+                       "CASHCHECK=0"}) +
+               HeaderText(Header::Ordinary);
+    }
+    QMBConfirmedTexts Texts() const override {
+        return {kConfirmedNotWritten, QMBUIFundTransformExchange::kNotSent, QMBUIFundTransformExchange::kStale,
+                QMBUIFundTransformExchange::kWaiting};
     }
 
 private:
@@ -113,31 +126,38 @@ private:
     std::string m_amount;
 };
 
-// The bank to securities transfer (3808): the currency, an amount and the
-// bank password, "确定"; it waits like a confirmed request.
+// One page of the transfers with the bank: its action, and the lines of the
+// request after the account lines.
+struct BankPage {
+    std::uint32_t workspace;
+    std::uint32_t page;
+    const char* action;
+    bool margin;
+};
+
+// A transfer with the bank (or between the fund accounts, 3815): the
+// currency, the accounts where the page asks for them, an amount and the
+// passwords the bank's flag asks for, "确定"; it waits like a confirmed
+// request.
 class BankTransferForm : public WorkspaceScreen {
 public:
-    explicit BankTransferForm(TableFixture& f) : WorkspaceScreen(f) {
+    BankTransferForm(TableFixture& f, BankPage page) : WorkspaceScreen(f), m_page(page) {
         if (!banktest::fillModelsFromTheDemoTables()) {
-            ADD_FAILURE() << "no banks to transfer from";
+            ADD_FAILURE() << "no banks to transfer with";
             return;
         }
-        m_form = dynamic_cast<QMBUIStockBankCardTrans*>(f.ShowPage(pageid::kStockTrade, tradepage::kBankToDealer));
+        m_form = dynamic_cast<QMBUIStockBankCardTrans*>(f.ShowPage(m_page.workspace, m_page.page));
         if (!m_form) return;
-        m_f.Touch(m_form->B_KindOfMoney.get());
-        VQUIDropPickerView* list = tradetest::openDropPicker(&m_f.Window());
-        if (!list) {
-            ADD_FAILURE() << "no currency list";
-            return;
+        // The panes beside the form have their answers first.
+        f.Until([&] {
+            return mgrtest::tradeSessionStatus() == 2 && !m_form->m_cWaitRecvData &&
+                   (!m_form->m_pRightView || !m_form->m_pRightView->m_cWaitRecvData);
+        });
+        Pick(m_form->B_KindOfMoney.get(), 0);
+        if (m_page.page == tradepage::kFundInnerTransfer) {
+            Pick(m_form->outAccountButton.get(), 1);
+            Pick(m_form->inAccountButton.get(), 0);
         }
-        list->pickerView()->selectRow(0, 0, false);
-        m_f.Touch(list->toolBar()->buttonSelect());
-        m_f.FinishAnimations();
-        // The fund-account pane beside the form has its answer.
-        if (!f.Until([&] {
-                return mgrtest::tradeSessionStatus() == 2 && m_form->m_pRightView && !m_form->m_pRightView->m_cWaitRecvData;
-            }))
-            ADD_FAILURE() << "the fund-account pane has no answer";
     }
     ~BankTransferForm() override {
         g_pBDTranseInfo.reset();
@@ -145,31 +165,71 @@ public:
     }
     bool Confirm() override {
         const bool first = m_asked++ == 0;
-        if (m_volume.empty()) m_volume = "100.000000";
         m_f.Type(m_form->SeliverMoney.get(), first ? "100" : "50");
-        m_f.Type(m_form->m_Bankpwd.get(), money::kBankPassword);
+        if (first) {
+            m_bankPassword = m_form->m_Bankpwd && m_form->m_Bankpwd->isEnabled();
+            m_fundPassword = m_form->m_Fechpwd && m_form->m_Fechpwd->isEnabled();
+        }
+        if (m_form->m_Bankpwd && m_form->m_Bankpwd->isEnabled()) m_f.Type(m_form->m_Bankpwd.get(), money::kBankPassword);
+        if (m_form->m_Fechpwd && m_form->m_Fechpwd->isEnabled()) m_f.Type(m_form->m_Fechpwd.get(), money::kFundPassword);
         TouchItem(m_form->m_pToolBar.get(), 0);
         return true;
     }
-    // The late answer of an earlier transfer: it sets the available-amount
-    // query off a tenth later.
+    // The late answer of an earlier transfer, without a word: it sets the
+    // available-amount query off a tenth later.
     void LookUp() override {
         testserver::ReplyText answer;
-        answer.field("Action", "126").field("IphoneKey", std::to_string(m_form->GetRequesterKey()));
-        answer.field("ErrorNo", "0").field("ErrorMessage", money::gbk(money::kToSecuritiesMessage));
+        answer.field("Action", m_page.action).field("IphoneKey", std::to_string(m_form->GetRequesterKey()));
+        answer.field("ErrorNo", "0");
         tradetest::offerTradeReply(answer.text());
         m_f.FinishAnimations();
-        if (tradetest::requestText(m_form->m_strSending).empty()) ADD_FAILURE() << "the answer asked nothing";
     }
     QMBConfirmedRequests* Service() override { return &m_form->Confirmed(); }
-    bool IsConfirmed(const testserver::TradeRequest& r) const override {
-        return r.action == money::kBankTransfer && r.field("BANKVOLUME") == m_volume;
+    std::string Expected() const override {
+        const bool toSecurities = m_page.page == tradepage::kBankToDealer ||
+                                  m_page.page == tradepage::kFundAccountBankToDealer ||
+                                  m_page.page == tradepage::kMarginBankToDealer;
+        const std::string bankPassword = m_bankPassword ? money::kBankPassword : "";
+        const std::string fundPassword = m_fundPassword ? money::kFundPassword : "";
+        std::vector<std::string> lines = {"Direction=B", "ACCOUNTTYPE=ZJACCOUNT", std::string("ACCOUNT=") + money::kAccount,
+                                          "ENCRYPT=1", std::string("PASSWORD=") + money::kPassword};
+        if (m_page.page == tradepage::kFundInnerTransfer) {
+            lines.insert(lines.end(), {"BANKDIRECTION=1", "FETCHPASSWORD=" + fundPassword, "BANKVOLUME=100.000000",
+                                       "MONEYTYPE=0", std::string("OUTFUNDACCOUNT=") + money::kSecondFundAccount,
+                                       std::string("INFUNDACCOUNT=") + money::kFundAccount});
+        } else if (toSecurities) {
+            lines.insert(lines.end(), {"BANKDIRECTION=0", "BANKPASSWORD=" + bankPassword, "FETCHPASSWORD=" + bankPassword,
+                                       "BANKVOLUME=100.000000", std::string("BANKINDENT=") + money::kStarBank,
+                                       "MONEYTYPE=0", m_page.margin ? "BANKPWDFLAG=3" : "BANKPWDFLAG=35"});
+        } else {
+            lines.insert(lines.end(), {"BANKDIRECTION=1", "FETCHPASSWORD=" + fundPassword, "BANKVOLUME=100.000000",
+                                       std::string("BANKINDENT=") + money::kStarBank, "MONEYTYPE=0"});
+        }
+        if (m_page.page != tradepage::kFundInnerTransfer) lines.push_back(std::string("FUNDACCOUNT=") + money::kFundAccount);
+        return "ACTION=" + std::string(m_page.action) + "\r\n" +
+               HeaderText(m_page.margin ? Header::Margin : Header::Ordinary) + Joined(lines);
     }
+    QMBConfirmedTexts Texts() const override { return QMBUIStockBankCardTrans::kRequestTexts; }
 
 private:
+    void Pick(platform::UIButton* button, int row) {
+        if (!button || button->isHidden()) return;
+        m_f.Touch(button);
+        VQUIDropPickerView* list = tradetest::openDropPicker(&m_f.Window());
+        if (!list) {
+            ADD_FAILURE() << "no list to pick from";
+            return;
+        }
+        list->pickerView()->selectRow(row, 0, false);
+        m_f.Touch(list->toolBar()->buttonSelect());
+        m_f.FinishAnimations();
+    }
+
+    BankPage m_page;
     QMBUIStockBankCardTrans* m_form = nullptr;
     int m_asked = 0;
-    std::string m_volume;
+    bool m_bankPassword = false;
+    bool m_fundPassword = false;
 };
 
 // The margin direct cash repayment (4608): the currency as the funds query
@@ -192,8 +252,14 @@ public:
     }
     void LookUp() override { TouchItem(m_screen->m_pToolBar.get(), 1); }
     QMBConfirmedRequests* Service() override { return &m_screen->Confirmed(); }
-    bool IsConfirmed(const testserver::TradeRequest& r) const override {
-        return r.field("Action") == "421" && r.field("VOLUME") == m_volume;
+    std::string Expected() const override {
+        return Joined({"Action=421", std::string("Account=") + money::kFundAccount, "VOLUME=" + m_volume,
+                       "MoneyType=0"}) +
+               HeaderText(Header::Margin);
+    }
+    QMBConfirmedTexts Texts() const override {
+        return {QMBUIStockRZRQFundReturnView::kNotWritten, QMBUIStockRZRQFundReturnView::kNotSent,
+                QMBUIStockRZRQFundReturnView::kStale, QMBUIStockRZRQFundReturnView::kWaiting};
     }
 
 private:
@@ -202,18 +268,28 @@ private:
     std::string m_volume;
 };
 
+Row bankRow(const char* name, BankPage page) {
+    return {name, page.page, "QMBUIStockBankCardTrans", page.margin ? JY_LOGIN_MARGIN : JY_LOGIN_STOCK, false, true,
+            [page](TableFixture& f) { return std::make_unique<BankTransferForm>(f, page); }};
+}
+
 }  // namespace
 
 const std::vector<Row>& TransferRows() {
     static const std::vector<Row> rows = {
-        {"fund collection 3814", "QMBUIFundTransformUnion", JY_LOGIN_STOCK, true, true,
+        {"fund collection 3814", tradepage::kFundCollect, "QMBUIFundTransformUnion", JY_LOGIN_STOCK, true, true,
          [](TableFixture& f) { return std::make_unique<CollectionPage>(f); }},
-        {"fund account transfer 3812", "QMBUIFundTransformExchange", JY_LOGIN_STOCK, false, true,
+        {"fund account transfer 3812", kFundExchangePage, "QMBUIFundTransformExchange", JY_LOGIN_STOCK, false, true,
          [](TableFixture& f) { return std::make_unique<FundExchangeForm>(f); }},
-        {"bank to securities 3808", "QMBUIStockBankCardTrans", JY_LOGIN_STOCK, false, true,
-         [](TableFixture& f) { return std::make_unique<BankTransferForm>(f); }},
-        {"margin repayment 4608", "QMBUIStockRZRQFundReturnView", JY_LOGIN_MARGIN, true, true,
-         [](TableFixture& f) { return std::make_unique<RepaymentPage>(f); }},
+        bankRow("bank to securities 3808", {pageid::kStockTrade, tradepage::kBankToDealer, "126", false}),
+        bankRow("securities to bank 3809", {pageid::kStockTrade, tradepage::kDealerToBank, "126", false}),
+        bankRow("between fund accounts 3815", {pageid::kStockTrade, tradepage::kFundInnerTransfer, "344", false}),
+        bankRow("fund account from bank 3817", {pageid::kStockTrade, tradepage::kFundAccountBankToDealer, "345", false}),
+        bankRow("fund account to bank 3818", {pageid::kStockTrade, tradepage::kFundAccountDealerToBank, "345", false}),
+        bankRow("margin from bank 4630", {pageid::kMarginTrade, tradepage::kMarginBankToDealer, "425", true}),
+        bankRow("margin to bank 4631", {pageid::kMarginTrade, tradepage::kMarginDealerToBank, "425", true}),
+        {"margin repayment 4608", tradepage::kMarginFundReturn, "QMBUIStockRZRQFundReturnView", JY_LOGIN_MARGIN, true,
+         true, [](TableFixture& f) { return std::make_unique<RepaymentPage>(f); }},
     };
     return rows;
 }
