@@ -15,6 +15,8 @@
 // - the page emptied, and the page gone, while the confirmation is open or
 //   while the request waits: said, nothing goes;
 // - the connect it waits on failing: said at once, nothing goes later;
+// - another connection made while it waits (as the server settings make
+//   one): said when that one comes up, and not sent on it;
 // - the session still connecting at "确定": a request that waits goes when
 //   the connect is made; one sent at once is said not to have gone.
 // And the page registry of the trading workspace: every page sends money
@@ -287,6 +289,7 @@ enum class Moment {
     EmptiedWhileItWaits,
     LeftWhileItWaits,
     ConnectFailsWhileItWaits,
+    ReconnectedWhileItWaits,
     StillConnectingAtYes,
 };
 
@@ -295,7 +298,7 @@ constexpr Moment kMoments[] = {
     Moment::Second,             Moment::Logout,              Moment::LogoutAndLogin,
     Moment::RefusedBySession,   Moment::EmptiedWhileOpen,    Moment::GoneWhileOpen,
     Moment::EmptiedWhileItWaits, Moment::LeftWhileItWaits,   Moment::ConnectFailsWhileItWaits,
-    Moment::StillConnectingAtYes,
+    Moment::ReconnectedWhileItWaits, Moment::StillConnectingAtYes,
 };
 
 const char* momentName(Moment m) {
@@ -312,6 +315,7 @@ const char* momentName(Moment m) {
     case Moment::EmptiedWhileItWaits: return "PageEmptiedWhileItWaits";
     case Moment::LeftWhileItWaits: return "PageLeftWhileItWaits";
     case Moment::ConnectFailsWhileItWaits: return "ConnectFailsWhileItWaits";
+    case Moment::ReconnectedWhileItWaits: return "AnotherConnectionMadeWhileItWaits";
     case Moment::StillConnectingAtYes: return "StillConnectingAtYes";
     }
     return "?";
@@ -328,7 +332,8 @@ bool applies(const Row& row, Moment m) {
     case Moment::Second:
     case Moment::EmptiedWhileItWaits:
     case Moment::LeftWhileItWaits:
-    case Moment::ConnectFailsWhileItWaits: return row.waits;
+    case Moment::ConnectFailsWhileItWaits:
+    case Moment::ReconnectedWhileItWaits: return row.waits;
     case Moment::Logout:
     case Moment::LogoutAndLogin:
     case Moment::RefusedBySession:
@@ -600,6 +605,22 @@ TEST_P(ConfirmationTableTest, Moment) {
         ASSERT_NO_FATAL_FAILURE(answerYes());
         EXPECT_EQ(saidSince(mark), std::vector<std::string>{texts.stale}) << "确定 says why nothing went";
         ASSERT_NO_FATAL_FAILURE(expectNothingGoes(from));
+        break;
+    }
+    case Moment::ReconnectedWhileItWaits: {
+        // The server settings make a new connection while the request waits
+        // for the one its screen asked for: that one is dropped unreported,
+        // and the request was not waiting for the new one.
+        const std::size_t from = server.tradeRequests().size();
+        ASSERT_NO_FATAL_FAILURE(cut());
+        ASSERT_NO_FATAL_FAILURE(confirmAndAnswer(*screen, mark));
+        ASSERT_TRUE(Until([&] { return waiting(*screen); }));
+        mend();
+        QMBCCommDataManager::InitExchangeComm(nullptr, 0, true);
+        ASSERT_TRUE(Until([&] { return !waiting(*screen); }));
+        EXPECT_EQ(saidSince(mark), std::vector<std::string>{texts.notSent}) << "dropped with its word";
+        ASSERT_NO_FATAL_FAILURE(expectNothingGoes(from));
+        EXPECT_EQ(saidSince(mark), std::vector<std::string>{texts.notSent});
         break;
     }
     case Moment::EmptiedWhileItWaits:

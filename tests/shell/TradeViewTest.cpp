@@ -649,6 +649,34 @@ TEST_F(TradeViewLoopbackTest, AConfirmedRequestEndsWithTheAttemptItWaitsOn) {
     }
 }
 
+// The pending text carries only look-ups: a money action written there is
+// refused with its word at the connected report, nothing of it reaches the
+// server, and the view stops waiting; a look-up beside it goes.
+TEST_F(TradeViewLoopbackTest, AMoneyActionOnThePendingTextIsRefusedWithAWord) {
+    ASSERT_TRUE(server.listen(Channel::Trade, 0));
+    connectTo(server.port(Channel::Trade));
+    for (const char* action : {"110", "430", "BATCHWITHDRAW"}) {
+        SCOPED_TRACE(action);
+        comm.recorded.reports.clear();
+        const std::size_t before = server.tradeRequests().size();
+        auto money = makeView();
+        auto lookUp = makeView();
+        money->viewDidAppear(true);
+        lookUp->viewDidAppear(true);
+        money->Queue(action);
+        lookUp->Queue("116");
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return lookUp->handled.size() == 1; }));
+        ASSERT_TRUE(testsupport::settle());
+        EXPECT_EQ(comm.reports(), std::vector<std::string>{"money refused " + std::string(action)});
+        EXPECT_EQ(server.tradeRequests().size(), before + 1) << "only the look-up";
+        EXPECT_EQ(server.tradeRequests().back().field("Action"), "116");
+        EXPECT_EQ(money->m_cWaitRecvData, 0) << "no answer is awaited";
+        EXPECT_FALSE(money->OverlayShown());
+        money->viewDidDisappear(true);
+        lookUp->viewDidDisappear(true);
+    }
+}
+
 TEST_F(TradeViewLoopbackTest, LateReplyAfterTheOverlayWentIsStillHandled) {
     server.setConnectionSetup(Channel::Trade, {.stalled = true});
     ASSERT_TRUE(server.listen(Channel::Trade, 0));
