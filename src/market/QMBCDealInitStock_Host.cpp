@@ -28,6 +28,21 @@
 
 namespace {
 
+// A value worked out in 64 bits from the server's, saturated at the 32-bit
+// range where it is shown.
+std::int32_t saturated(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+// A price worked out from the server's floats: toward zero, saturated at the
+// 32-bit range; not a number gives 0.
+std::int32_t serverPrice(double value) {
+    if (std::isnan(value)) return 0;
+    return static_cast<std::int32_t>(std::clamp(value, static_cast<double>(std::numeric_limits<std::int32_t>::min()),
+                                                static_cast<double>(std::numeric_limits<std::int32_t>::max())));
+}
+
 constexpr std::int32_t kListHeadBytes = 20;
 constexpr std::int32_t kCodeBytes = 8;
 constexpr std::int32_t kSpareSlot = 8;
@@ -317,11 +332,9 @@ void QMBCDealInitStock::DealStockInformation(const char* pData, CommNotifyInfo* 
     if (isShSzStock(&stock)) {
         const auto field = [&text](const std::string& value) { text += value + "#"; };
         field(price(last, close, unit, decimals));
-        field(price(last < 1 ? 0 : last - close, 0, unit, decimals, kMaskChange));
+        field(price(last < 1 ? 0 : saturated(static_cast<std::int64_t>(last) - close), 0, unit, decimals, kMaskChange));
         field(last < 1 ? price(0, 0, close, 2, kMaskChange)
-                       : price(static_cast<std::int32_t>(std::clamp<std::int64_t>(
-                                   (static_cast<std::int64_t>(last) - close) * 100, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())),
-                               0, close, 2, kMaskChange) +
+                       : price(saturated((static_cast<std::int64_t>(last) - close) * 100), 0, close, 2, kMaskChange) +
                              "%");
         field(GetPosTime(minutes - 1, code.m_cCodeType));
         for (const std::int32_t value : {record.m_lOpen, close, record.m_lMaxPrice, record.m_lMinPrice})
@@ -330,7 +343,7 @@ void QMBCDealInitStock::DealStockInformation(const char* pData, CommNotifyInfo* 
         const double lots = record.m_lTotal * 100.0 / lot;
         double average = record.m_lTotal == 0 || lots <= 0 ? 0 : record.m_fAvgPrice * unit / lots;
         if ((code.m_cCodeType & 0x000F) == 3) average *= (code.m_cCodeType & 0x0F00) == 0x0100 ? 10 : 100;
-        field(price(static_cast<std::int32_t>(average), close, unit, decimals));
+        field(price(serverPrice(average), close, unit, decimals));
         const double fiveDay = static_cast<double>(stock.m_l5DayVol) * lot * (minuteNo + 1.0);
         field(QMBFormatText("%.2f", fiveDay > 0 ? record.m_lTotal * static_cast<double>(kVolumeRatioMinutes) / fiveDay : 0.0));
         field(QMBFormatText("%.0f", current / lot));

@@ -10,6 +10,8 @@
 #include "market/QMBFinanceShow.h"
 #include "market/QMBRealInfoF10.h"
 #include "market/QMBScrolReport.h"
+#include "market/QuoteRecords.h"
+#include "platform/RequesterKeys.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,11 +37,16 @@ struct Harness {
     QMBCDealInitStock loader;
 };
 
-}  // namespace
+// The state every input starts from: fresh globals and the first requester
+// keys, so that what an input reaches does not depend on the inputs run
+// before it.
+void startAfresh() {
+    ResetMarketGlobals();
+    platform::RequesterKeys::setNextCandidate(1);
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Harness h;
-    if (size < 1) return 0;
+void takeAnswer(const std::uint8_t* data, std::size_t size) {
+    Harness h;
     // Each answer in a block of its own size, so that a read past it is caught.
     std::vector<char> answer(data + 1, data + size);
     const int receiver = data[0] & 7;
@@ -63,6 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 5: h.loader.DealStockInformation(bytes, &info); break;
     default: h.loader.DealStockTech(bytes, &info); break;
     }
-    if (!h.loader.NowStockInfo) h.loader.NowStockInfo = StockUserInfo{};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return 0;
+    startAfresh();
+    takeAnswer(data, size);
+    // What the input left behind goes with it, not into the next one's start.
+    startAfresh();
     return 0;
 }
