@@ -977,6 +977,46 @@ TEST_F(BuySaleViewTest, AnOrderThatCannotGoOutIsReportedAndNeverSentLater) {
     EXPECT_EQ(actionsReceived(), (std::vector<int>{150, 150}));
 }
 
+// While the trade session is still connecting nothing is sent at once: the
+// price inquiry waits and goes once the connect is made; an order is said
+// not to have gone at its "确定" and never goes later.
+TEST_F(BuySaleViewTest, NothingGoesAtOnceWhileTheSessionStillConnects) {
+    serveOn();
+    open(3803, 1, "600000");
+    ASSERT_TRUE(processEventsUntil([&] { return fieldText(panel->tfAccout()) == kPanelAccount; }));
+    clearAndType(panel->tfCount(), "300");
+    server.dropConnection(server.lastConnection(Channel::Trade));
+    ASSERT_TRUE(processEventsUntil([] { return tradeSessionStatus() == 0; }));
+    const std::size_t before = server.tradeRequests().size();
+    comm.connects.Hold();
+    QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
+    ASSERT_EQ(comm.connects.HeldCount(), 1) << "a connect under way";
+
+    panel->tfPrice()->setText("");
+    toolbar(1);
+    EXPECT_EQ(panel->m_cBeSending, 1) << "the inquiry waits for the connection";
+    EXPECT_EQ(tradetest::requestField(tradetest::requestText(panel->m_strSending), "Action").value_or(""), "150");
+    // Its overlay given up: the panel is in reach again.
+    if (panel->m_pTimerView) touch(panel->m_pTimerView->viewWithTag(CMyTimerView::kCancelButtonTag));
+    panel->tfPrice()->setText("10.20");
+    takeAlerts();
+    toolbar(0);
+    const std::size_t asked = comm.alertMessages().size();
+    ASSERT_TRUE(comm.alerts.pressLast(0)) << testing::PrintToString(comm.alertMessages());
+    const std::vector<std::string> said = takeAlerts();
+    EXPECT_EQ(std::vector<std::string>(said.begin() + static_cast<std::ptrdiff_t>(std::min(asked, said.size())), said.end()),
+              std::vector<std::string>{QMBUIBaseBuySaleView::kOrderNotSent})
+        << "said at once";
+
+    comm.connects.PassThrough();
+    comm.connects.Release();
+    ASSERT_TRUE(processEventsUntil([&] { return panel->tfPrice()->text() == "10.51"; }));
+    ASSERT_TRUE(testsupport::settle());
+    std::vector<int> sent;
+    for (std::size_t i = before; i < server.tradeRequests().size(); ++i) sent.push_back(server.tradeRequests()[i].action);
+    EXPECT_EQ(sent, std::vector<int>{150}) << "the inquiry once, the order never";
+}
+
 TEST_F(BuySaleViewTest, HeldSecuritiesListAndItsChoice) {
     struct Row {
         const char* name;
