@@ -236,24 +236,19 @@ void QMBConfirmedRequests::Offer() {
     Slot slot = std::move(*m_waiting);
     m_waiting.reset();
     m_hearing.LeaveLists();
-    const char* why = loginHolds ? nullptr : kLoginChanged;
-    if (!why) {
-        // Only the attempt asked for, sending now, takes it: another
-        // connection is one the trader did not wait for.
-        const platform::LifetimeWatch alive = m_life.watch();
-        const bool taken = readiness == QMBCExchangeComm::SendReadiness::Now &&
-                           (slot.attempt == 0 || slot.attempt == comm->ConnectionAttempt()) &&
-                           comm->SendConfirmed(slot.text.data(), static_cast<std::int32_t>(slot.text.size())) > 0;
-        wipe(slot.text);
-        if (!alive.alive()) return;
-        if (taken) {
-            m_ended = Queued::Sent;
-            return;
-        }
-        why = slot.texts.notSent;
-    }
+    // Only the attempt asked for, sending now, takes it: another connection
+    // is one the trader did not wait for.
+    const platform::LifetimeWatch alive = m_life.watch();
+    const bool taken = loginHolds && readiness == QMBCExchangeComm::SendReadiness::Now &&
+                       (slot.attempt == 0 || slot.attempt == comm->ConnectionAttempt()) &&
+                       comm->SendConfirmed(slot.text.data(), static_cast<std::int32_t>(slot.text.size())) > 0;
     wipe(slot.text);
-    Ended(why, Queued::NotSent);
+    if (!alive.alive()) return;
+    if (taken) {
+        m_ended = Queued::Sent;
+        return;
+    }
+    Ended(loginHolds ? slot.texts.notSent : kLoginChanged, Queued::NotSent);
 }
 
 void QMBConfirmedRequests::ConnectionLost() {
