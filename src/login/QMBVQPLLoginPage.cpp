@@ -297,11 +297,19 @@ std::vector<std::string> QMBVQPLLoginPage::pickerRows(int which, int* preselecte
         const QMBYYBList* list = m_exchange->m_screen == QMBVQPLLoginExchange::Screen::Dialog
                                      ? &m_exchange->DialogYYBList()
                                      : &g_YYBListArray;
+        // The list's blank first row is no branch: the wheel never rests on
+        // it, or "确定" untouched would empty the label. No branch chosen (or
+        // one the list lacks): the first branch.
+        int firstBranch = -1;
         for (std::size_t i = 0; list && i < list->size(); ++i) {
             const YYBListRow* row = YYBRowAt(*list, i);
             rows.emplace_back(row ? RecordFieldText(row->m_yybName) : std::string_view());
-            if (row && RecordFieldText(row->m_yybIndex) == m_exchange->m_YybIndex) *preselected = static_cast<int>(i);
+            if (!row || rows.back().empty()) continue;
+            if (firstBranch < 0) firstBranch = static_cast<int>(i);
+            if (!m_exchange->m_YybIndex.empty() && RecordFieldText(row->m_yybIndex) == m_exchange->m_YybIndex)
+                *preselected = static_cast<int>(i);
         }
+        if (*preselected < 0) *preselected = firstBranch;
     } else if (which == kPickerLoginMode) {
         rows = LoginType;
         *preselected = LoginModeLabel() == kModeSms ? 1 : 0;

@@ -52,8 +52,9 @@ public:
 
     // ---- Pickers ----
     // Opens picker 0, 1 or 2 under its label (nothing without rows). The
-    // branch picker without rows asks for the branch list and opens when it
-    // comes.
+    // branch picker opens on the chosen branch, or the first branch while
+    // none is (never the list's blank row); without rows it asks for the
+    // branch list and opens when it comes.
     void OpenPicker(int which);
     void OnBranchListLoaded() override;
     // A row chosen (a missing list, an empty one or a row outside it is ignored).
