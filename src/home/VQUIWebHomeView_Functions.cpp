@@ -361,7 +361,8 @@ void VQUIWebHomeView::ShowContentDialogMenu(const std::string& menuID, const std
 
 void VQUIWebHomeView::ShowNoPrivilegeDialog(const std::shared_ptr<QMBInfoPrivilegeData>& record) {
     const std::string_view raw = RecordFieldText(loginData.userName);
-    const std::string userName = ChangeGBKToUTF8Ex(raw.data(), static_cast<int>(raw.size())).value_or(std::string());
+    // Only shown: what does not decode shows as U+FFFD.
+    const std::string userName = ChangeGBKToUTF8Lenient(raw.data(), static_cast<int>(raw.size()));
     privilegeDlg = QMBHomepageNoPrivilegeDialog::initWithUserName(userName);
     privilegeDlg->setPrivilegeData(userName, record);
     privilegeDlg->delegate = static_cast<QMBHomepageNoPrivilegeDialogDelegate*>(this);

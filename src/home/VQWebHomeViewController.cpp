@@ -171,10 +171,11 @@ std::string VQWebHomeViewController::CustomerDataText(const VQLoginAccountInfo& 
     auto field = [](const std::optional<std::string>& value) { return value.value_or(std::string()); };
     const std::string values[] = {
         "1",
-        webHomeText(RecordFieldText(loginData.userCode)),
-        webHomeText(RecordFieldText(loginData.khBranch)),
-        webHomeText(RecordFieldText(loginData.fundAccount)),
-        webHomeText(RecordFieldText(loginData.userName)),
+        // The page only shows these four; the token goes back in the firm's addresses.
+        webHomeShownText(RecordFieldText(loginData.userCode)),
+        webHomeShownText(RecordFieldText(loginData.khBranch)),
+        webHomeShownText(RecordFieldText(loginData.fundAccount)),
+        webHomeShownText(RecordFieldText(loginData.userName)),
         webHomeText(RecordFieldText(loginData.osKey)),
         field(info.userLanzoBi),
         field(info.userAccountLevel),

@@ -12,8 +12,11 @@
 #include "comm/TradeCipher.h"
 #include "comm/TradeRequestRecords.h"
 #include "home/QMBHomepageInfoContentDialog.h"
+#include "home/QMBHomepageNoPrivilegeDialog.h"
 #include "home/VQWebHomeViewController.h"
 #include "news/QMBJumpToZXZhongXin.h"
+#include "platform/ui/QtViews.h"
+#include "platform/ui/UIAnimationService.h"
 #include "testserver/CustomerInfoScript.h"
 #include "testserver/InfoScript.h"
 #include "testserver/TestServer.h"
@@ -172,6 +175,70 @@ TEST_F(WebHomeLoopbackTest, FailuresAreRetriedOnceAndThePageLoadsInEveryEndState
         EXPECT_EQ(page()->loadTimes, r.failHeld);
     }
     g_bIsLoginNotTrade = false;
+}
+
+// The customer's texts of the login (GBK) with a byte that does not decode:
+// the page shows each with U+FFFD in the odd byte's place and the rest kept,
+// and the no-rights dialog its page opens greets the customer the same way.
+TEST_F(WebHomeLoopbackTest, CustomerTextsKeepTheirReadablePartAroundUndecodableBytes) {
+    using account::gbk;
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Row {
+        const char* name;
+        void (*set)(std::string_view raw);
+        std::string raw;
+        // What the page shows of the four, and the dialog of the name.
+        std::string shownName, custid, branch, fund;
+    };
+    const std::string userName = account::kUserName;
+    const Row rows[] = {
+        {"a lone FF in the name", [](std::string_view raw) { SetRecordField(loginData.userName, raw); },
+         gbk("张") + "\xFF" + gbk("明"), "张" + fffd + "明", account::kAccount, account::kBranch,
+         account::kFundAccount},
+        {"an 80 ending the customer code", [](std::string_view raw) { SetRecordField(loginData.userCode, raw); },
+         std::string(account::kAccount) + "\x80", userName, account::kAccount + fffd, account::kBranch,
+         account::kFundAccount},
+        {"a lead byte ending the branch", [](std::string_view raw) { SetRecordField(loginData.khBranch, raw); },
+         std::string(account::kBranch) + "\x81", userName, account::kAccount, account::kBranch + fffd,
+         account::kFundAccount},
+        {"a lone FF amid the fund account", [](std::string_view raw) { SetRecordField(loginData.fundAccount, raw); },
+         "1088\xFF" "0001", userName, account::kAccount, account::kBranch, "1088" + fffd + "0001"},
+    };
+    logIn();
+    showPage();
+    ASSERT_TRUE(pageShows("level", testserver::customer::kCustomerLevel));
+    const QMBLoginDataRecord loggedIn = loginData;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        loginData = loggedIn;
+        r.set(r.raw);
+        const int rightsBefore = count(testserver::customer::kCustomerInfo);
+        const int heldBefore = count(account::kPositionQuery);
+        delegate->ShowViewController(tab(1));
+        loop->runPending();
+        delegate->ShowViewController(tab(0));
+        loop->runPending();
+        ASSERT_TRUE(processEventsAndClockUntil([&] {
+            return count(testserver::customer::kCustomerInfo) > rightsBefore &&
+                   count(account::kPositionQuery) > heldBefore && !page()->webRequestHandle->m_cWaitRecvData;
+        }));
+        EXPECT_TRUE(pageShows("name", r.shownName));
+        EXPECT_TRUE(pageShows("custid", r.custid));
+        EXPECT_TRUE(pageShows("branch", r.branch));
+        EXPECT_TRUE(pageShows("fund", r.fund));
+
+        VQUIWebHomeView& home = *page()->webHomeView;
+        home.privilegeDlg.reset();
+        js("document.getElementById('m-norights').click(); 1");
+        ASSERT_TRUE(processEventsAndClockUntil([&] { return home.privilegeDlg && home.privilegeDlg->visible(); }));
+        platform::UIAnimationService::shared().finishAll();
+        EXPECT_EQ(home.privilegeDlg->username->text(), r.shownName);
+        EXPECT_EQ(home.privilegeDlg->hello->text(), QMBHomepageNoPrivilegeDialog::kHello);
+        if (&r == &rows[0]) testsupport::saveScreenshot(platform::grabScreen(), "web_home_undecodable_name.png");
+        home.privilegeDlg->dismissAnimated(false);
+        home.privilegeDlg.reset();
+    }
+    loginData = loggedIn;
 }
 
 // The page's information button opens the viewer on an article the

@@ -318,6 +318,10 @@ TEST(WebHomeProfileTest, TheCustomerDataText) {
     // Before any rights reply: the login's values and empty ones.
     EXPECT_EQ(VQWebHomeViewController::CustomerDataText(VQLoginAccountInfo{}),
               "1|10880001|8001|F|1|张三|k+y|1|||||||||10.0.0.1|2026|12|15 09:30|");
+    // The token goes back in the firm's addresses: read whole or not at all.
+    SetRecordField(loginData.osKey, "k\xFFy");
+    EXPECT_EQ(VQWebHomeViewController::CustomerDataText(VQLoginAccountInfo{}),
+              "1|10880001|8001|F|1|张三||||||||||10.0.0.1|2026|12|15 09:30|");
     g_nsLastNetAddr = oldAddr;
     g_nsLastLoginTime = oldTime;
     std::memset(&loginData, 0, sizeof loginData);
