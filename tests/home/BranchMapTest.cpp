@@ -2,7 +2,8 @@
 // bundled branches and fills the cards, the buttons tapped through the
 // window (annotation, pin colour, selected card), the failure alerts (also
 // without a position source and for a silent one), the 当前 button near 0
-// degrees, the 57-key rule, the cards' selection, closing, scripted fixes on
+// degrees, the 57-key rule, the cards' selection, closing (after which no
+// answer is heard until it shows again), scripted fixes on
 // the virtual clock, and pictures of both widths.
 #include "core/FreshDocuments.h"
 #include "home/branchmap/ZjyybSubView.h"
@@ -417,6 +418,60 @@ TEST_F(BranchMapTest, TheCloseButtonTellsTheHostWhenItListens) {
     tap(view->closeWebViewBtn.get());
     EXPECT_FALSE(view->isHidden());
     EXPECT_EQ(host.quits, 1);
+}
+
+// Closed, the map hears nothing: fixes and failures that come later leave
+// the cards, the pins and the position as they were and show no alert, and
+// no source of it runs. Shown again, it locates as at first.
+TEST_F(BranchMapTest, AClosedMapHearsNoAnswerAndReopenedLocatesAgain) {
+    constexpr double kBound = platform::CLLocationManager::kFirstAnswerSeconds;
+    enum class Close { CloseButton, TakenOut };
+    struct Case {
+        const char* name;
+        Close close;
+    };
+    const Case cases[] = {{"its close button", Close::CloseButton}, {"taken out of its host", Close::TakenOut}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        alerts.clear();
+        show();
+        script.fix(kHere.latitude, kHere.longitude);
+        ASSERT_EQ(cardNames(), (std::vector<std::string>(std::begin(kNearestNames), std::end(kNearestNames))));
+        // 5 km north, and a refusal, both after the close.
+        script.fixAfter(5, kHere.latitude + 0.045, kHere.longitude);
+        script.failAfter(6, platform::kCLErrorDenied);
+        loop->advance(2);
+        ASSERT_EQ(script.started(), 2) << "the view's manager and the map's";
+        const std::vector<std::string> keys = view->myTempKeys;
+        const std::vector<platform::MKAnnotation*> pinsBefore = pins();
+        const CLLocationCoordinate2D here = view->curTarLocation->coordinate();
+        if (c.close == Close::CloseButton) {
+            tap(view->closeWebViewBtn.get());
+            ASSERT_TRUE(view->isHidden());
+        } else {
+            view->removeFromSuperview();
+        }
+        EXPECT_EQ(script.started(), 0) << "nothing of the map locates";
+        loop->advance(3 * kBound);
+        script.fix(kHere.latitude - 0.045, kHere.longitude);
+        script.fail(platform::kCLErrorLocationUnknown);
+        EXPECT_TRUE(alerts.alerts().empty());
+        EXPECT_EQ(cardNames(), (std::vector<std::string>(std::begin(kNearestNames), std::end(kNearestNames))));
+        EXPECT_EQ(view->myTempKeys, keys);
+        EXPECT_EQ(pins(), pinsBefore);
+        EXPECT_EQ(view->curTarLocation->coordinate(), here);
+
+        if (c.close == Close::TakenOut) window->addSubview(view);
+        ShowZjyybSubView(*view);
+        EXPECT_EQ(script.started(), 1);
+        loop->advance(kBound - 0.1);
+        EXPECT_TRUE(alerts.alerts().empty()) << "nothing before " << kBound << " s";
+        loop->advance(0.1);
+        ASSERT_NO_FATAL_FAILURE(answerTheOneAlert(ZjyybSubView::kUnknownMessage));
+        script.fix(kHere.latitude + 0.045, kHere.longitude);
+        EXPECT_NE(view->myTempKeys, keys) << "a fix after reopening orders the branches anew";
+        EXPECT_NE(cardNames()[0], kNearestNames[0]);
+    }
 }
 
 TEST_F(BranchMapTest, ScriptedFixesOnTheVirtualClock) {

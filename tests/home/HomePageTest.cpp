@@ -1,7 +1,8 @@
 // The home page controller: its slides in both orientations, the drop-down
 // menus opened by real taps on the top bar, the dispatch of every menu kind
-// (with the held-stock/own-stock column given by the tapped entry), and the
-// centre panel's layout and search address.
+// (with the held-stock/own-stock column given by the tapped entry), the
+// branch map that says nothing once closed, and the centre panel's layout
+// and search address.
 #include "../shell/ShellTestSupport.h"
 #include "comm/QMBLoginData.h"
 #include "comm/TradeRequestRecords.h"
@@ -24,6 +25,7 @@
 #include "home/ordercenter/VQPLUserInfo.h"
 #include "home/branchmap/ZjyybSubView.h"
 #include "platform/Paths.h"
+#include "platform/ScriptedLocation.h"
 #include "platform/ui/QtViews.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIAnimationService.h"
@@ -399,6 +401,58 @@ TEST_F(HomePageTest, TheBranchMapCoversThePageBelowTheTopBarAndCloses) {
         page->DealMenu("最近营业部");
         page->showWebViewInCenterWith("https://www.firm.example/");
         EXPECT_TRUE(page->zjyybView->isHidden());
+    }
+}
+
+// On a machine whose position never comes, a branch map closed before the
+// first-answer bound stays silent, late fix or not; opened again it tells
+// the failure at the bound as the first time.
+TEST_F(HomePageTest, AClosedBranchMapSaysNothingAndReopenedTellsTheFailureAgain) {
+    constexpr double kBound = platform::CLLocationManager::kFirstAnswerSeconds;
+    constexpr platform::CLLocationCoordinate2D kBranchListCentre{31.2304, 121.4737};
+    enum class Close { CloseButton, CentrePage };
+    struct Case {
+        const char* name;
+        Close close;
+    };
+    const Case cases[] = {{"its close button", Close::CloseButton}, {"a page shown in the centre", Close::CentrePage}};
+    // The shipped branch list, so that a fix heard would fill the cards.
+    testsupport::writeFile(docs.bundle() + "BusinessDepInfo.xml",
+                           testsupport::readFile(testsupport::fixturePath("../../bundle/BusinessDepInfo.xml")));
+    show(true);
+    ASSERT_EQ(page->zjyybView->xmlKey.size(), 57u);
+    platform::ScriptedLocation silent;
+    const auto open = [&] {
+        tap(page->topView->tzgjBtn.get());
+        tap(entry("其它工具"));
+        tap(entry("最近营业部", true));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        alerts.clear();
+        open();
+        ASSERT_FALSE(page->zjyybView->isHidden());
+        loop->advance(2);
+        if (c.close == Close::CloseButton) {
+            tap(page->zjyybView->closeWebViewBtn.get());
+        } else {
+            page->showWebViewInCenterWith("https://www.firm.example/");
+        }
+        ASSERT_TRUE(page->zjyybView->isHidden());
+        loop->advance(kBound);
+        EXPECT_EQ(alertMessages(), std::vector<std::string>{}) << "15 s after opening";
+        silent.fix(kBranchListCentre.latitude, kBranchListCentre.longitude);
+        EXPECT_EQ(page->zjyybView->infoView->card(1)->businessSimpleNameLabel->text(), "") << "a late fix is not heard";
+        EXPECT_TRUE(page->zjyybView->myTempKeys.empty());
+
+        open();
+        ASSERT_FALSE(page->zjyybView->isHidden());
+        loop->advance(kBound - 0.1);
+        EXPECT_EQ(alertMessages(), std::vector<std::string>{});
+        loop->advance(0.1);
+        EXPECT_EQ(alertMessages(), std::vector<std::string>{ZjyybSubView::kUnknownMessage});
+        for (auto& alert : platform::UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+        tap(page->zjyybView->closeWebViewBtn.get());
     }
 }
 

@@ -159,11 +159,27 @@ void ZjyybSubView::UpdateGPS() {
     locmanager->startUpdatingLocation();
 }
 
+void ZjyybSubView::StopGPS() {
+    // A closed map must not speak over whatever screen the user went on to.
+    locmanager.reset();
+    if (mapView) mapView->setShowsUserLocation(false);
+}
+
+void ZjyybSubView::setHidden(bool hidden) {
+    UIView::setHidden(hidden);
+    if (hidden) StopGPS();
+}
+
+void ZjyybSubView::willMoveToSuperview(platform::UIView* newSuperview) {
+    UIView::willMoveToSuperview(newSuperview);
+    if (!newSuperview) StopGPS();
+}
+
 void ZjyybSubView::locationManagerDidUpdateToLocation(platform::CLLocationManager* manager,
                                                       const platform::CLLocation& newLocation,
                                                       const std::optional<platform::CLLocation>& oldLocation) {
-    (void)manager;
     (void)oldLocation;
+    if (manager != locmanager.get()) return;
     const std::vector<int> nearest = BusinessDepNearestThree(newLocation, xmlKey);
     if (nearest.empty()) return;
     myTempKeys.clear();
@@ -187,7 +203,7 @@ void ZjyybSubView::locationManagerDidUpdateToLocation(platform::CLLocationManage
 }
 
 void ZjyybSubView::locationManagerDidFailWithError(platform::CLLocationManager* manager, platform::CLError code) {
-    (void)manager;
+    if (manager != locmanager.get()) return;
     const char* message = code == platform::kCLErrorLocationUnknown ? kUnknownMessage : kDeniedMessage;
     QMBUIAlertView::create("", message, nullptr, std::string(kAlertButton))->show();
 }

@@ -9,7 +9,8 @@
 // Positions stay on the device.
 //
 // A host makes it with MakeZjyybSubView over its own view and hides it when
-// told QuitZjyyb.
+// told QuitZjyyb. Hidden or taken out of its host, the view stops locating:
+// a closed map hears no fix and tells no failure until it is shown again.
 #include "home/branchmap/BusinessDepInfo.h"
 #include "home/branchmap/DisLocation.h"
 #include "home/branchmap/ZJYYBSubDetailViewData.h"
@@ -51,6 +52,11 @@ public:
 
     // Starts locating the device with a new manager (1000 m, best accuracy).
     void UpdateGPS();
+    // Ends locating: the view's manager and the map's own tracking of the
+    // device. Hiding the view or taking it out of its host does this.
+    void StopGPS();
+    void setHidden(bool hidden) override;
+    void willMoveToSuperview(platform::UIView* newSuperview) override;
     void buttonPressed(platform::UIButton* sender);
     void OnCloseBtnClicked(platform::UIButton* sender);
 
