@@ -5,6 +5,7 @@
 #include "login/VQUISpeedTestViewController.h"
 #include "market/QMBCDealInitStock.h"
 #include "shell/PageIds.h"
+#include "shell/QMBMyMenuView.h"
 #include "shell/QMBUIBaseLeftView.h"
 #include "shell/ShellHooks.h"
 
@@ -94,13 +95,17 @@ void QMBUIServiceCenterViewController::OnMenu(int nMenuID, QMBTMenuViewData* pIt
     switch (id) {
         case kVersion: {
             preMenuID = kVersion;
+            m_webRow = kVersion;
             ShowWebView(VersionPageHtml(g_pSystermConfig ? configText(g_pSystermConfig->m_strAboutCopyright)
                                                          : std::string()));
             break;
         }
         case kWebSite:
             preMenuID = kWebSite;
-            if (g_pSystermConfig) ShowUrlView(configText(g_pSystermConfig->m_strMobileWebSite));
+            if (!g_pSystermConfig) break;
+            if (contentWebView && m_webRow) m_rowsUnder.push_back({contentWebView->historyIndex(), m_webRow});
+            m_webRow = kWebSite;
+            ShowUrlView(configText(g_pSystermConfig->m_strMobileWebSite));
             break;
         case kDisplaySettings:
             preMenuID = kDisplaySettings;
@@ -220,7 +225,36 @@ void QMBUIServiceCenterViewController::LoadLayoutMutilViews(int nPageInfo, int n
 }
 
 void QMBUIServiceCenterViewController::OnGoBack() {
-    if (contentWebView && contentWebView->canGoBack()) contentWebView->goBack();
+    if (!contentWebView || !contentWebView->canGoBack()) return;
+    const int to = contentWebView->historyIndex() - 1;
+    contentWebView->goBack();
+    // Back past the web site's first page, onto the page of the row it
+    // was opened over.
+    int under = 0;
+    while (!m_rowsUnder.empty() && m_rowsUnder.back().historyIndex >= to) {
+        under = m_rowsUnder.back().id;
+        m_rowsUnder.pop_back();
+    }
+    if (under) ShowRowUnder(under);
+}
+
+void QMBUIServiceCenterViewController::ShowRowUnder(int id) {
+    preMenuID = id;
+    m_webRow = id;
+    if (pBackBtn) pBackBtn->setHidden(id != kWebSite);
+    QMBMyMenuView* menu = m_pLeftView();
+    const QMBCMenuData* rows = menu && menu->m_pMenuShow() ? menu->m_pMenuShow().get() : m_pLeftMenu();
+    for (int i = 0; rows && i < rows->GetCount(); ++i) {
+        const std::shared_ptr<QMBTMenuViewData> row = rows->GetDataAt(i);
+        if (!row || static_cast<int>(row->m_nID) != id) continue;
+        ResetTitleByMenu(row.get());
+        if (menu && menu->m_tvMenu()) {
+            menu->m_nSelectIndex = i;
+            menu->m_tvMenu()->selectRowAtIndexPath(platform::NSIndexPath::indexPathForRow(i, 0), false,
+                                                   platform::UITableViewScrollPositionNone);
+        }
+        return;
+    }
 }
 
 bool QMBUIServiceCenterViewController::shouldStartLoadWithRequest(UIWebView* webView, const NSURLRequest& request,

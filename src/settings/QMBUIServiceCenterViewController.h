@@ -67,7 +67,19 @@ public:
     std::shared_ptr<QMBUINavgationbarView> pBackBtn;
 
 private:
+    // The row whose page the web view held when the web site row took the
+    // view over, and where that page stands in the view's history.
+    struct RowUnder {
+        int historyIndex;
+        int id;
+    };
+
     CGRect contentRect();
     void releaseEmbedded();
     void embed(const char* pageName, const std::string& title, bool fixedSize);
+    // Back on a page of that row: its title, its row marked, its back button.
+    void ShowRowUnder(int id);
+
+    std::vector<RowUnder> m_rowsUnder;
+    int m_webRow = 0;  // the row whose page the web view holds, 0 for none
 };

@@ -1,8 +1,9 @@
 // The service centre: its menu rows, what each row shows in the content
 // area, the embedded pages appearing and disappearing with the centre (the
 // settings page saving when replaced or left, the speed test run through
-// the centre against loopback servers), and the version page with the
-// bundled about text.
+// the centre against loopback servers), the version page with the
+// bundled about text, and the web site row (our message where the site
+// cannot be reached; back onto the page under, under its own title).
 #include "comm/ManagerTestSupport.h"
 #include "testserver/QuoteMarket.h"
 #include "comm/QuoteLoopback.h"
@@ -34,11 +35,13 @@
 #include "shell/SystemFunctions.h"
 #include "testserver/ServiceScript.h"
 #include "testserver/TestServer.h"
+#include "testserver/WebPages.h"
 #include "../ui/UITestSupport.h"
 #include "support/QtMessageCapture.h"
 #include "SettingsPageFixture.h"
 
 #include <QImage>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -317,6 +320,75 @@ TEST_F(ServiceCentreTest, WithoutAWebEngineThePageSaysWhyAndTheOtherRowsWork) {
     loop->runPending();
     EXPECT_FALSE(page->contentWebView->isHidden());
     EXPECT_FALSE(page->IsLoadingData()) << "the web site's load ended";
+}
+
+// "朔禾网站" over the version page: the site's page when its server answers,
+// our short message, not the engine's error page, when it cannot be reached;
+// the back button then shows the version page again under its own title.
+TEST_F(ServiceCentreTest, TheWebSiteRowShowsTheSiteOrSaysItCannotAndBackRestoresThePageUnder) {
+    testserver::TestServer site(mgrtest::kKey);
+    testserver::installWebPages(site);
+    ASSERT_TRUE(site.listen(testserver::Channel::Info, 0));
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 closedPort = closed.serverPort();
+    closed.close();
+    struct Case {
+        const char* name;
+        std::uint16_t port;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"served", site.port(testserver::Channel::Info), ""},
+        {"refused", closedPort, platform::kLoadFailedMessage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_pSystermConfig->m_strMobileWebSite =
+            QMBCHqDataBuffer(("http://127.0.0.1:" + std::to_string(c.port) + "/site/index.html").c_str());
+        ASSERT_NO_FATAL_FAILURE(openAndWaitForTheVersionPage());
+        EXPECT_EQ(page->title(), "服务中心--版本信息");
+        choose(QMBUIServiceCenterViewController::kWebSite);
+        UIWebView* web = page->contentWebView.get();
+        ASSERT_TRUE(processEventsUntil(
+            [&] {
+                return !web->isLoading() && !page->IsLoadingData() &&
+                       web->request().URL.find("/site/index.html") != std::string::npos;
+            },
+            kWebSeconds));
+        EXPECT_EQ(page->title(), "服务中心--朔禾网站");
+        EXPECT_EQ(web->loadFailedMessage(), c.notice);
+        if (*c.notice == 0) {
+            EXPECT_EQ(pageScript("document.title"), "朔禾网站");
+        }
+        const QImage picture = grabScreen();
+        testsupport::saveScreenshot(picture, std::string("service_centre_web_site_") + c.name + ".png");
+        if (*c.notice != 0) {
+            // Our words in the middle of the page's place, on our light sheet.
+            const CGRect place = web->convertRectToView(web->bounds(), nullptr);
+            const QColor ground = testsupport::colourAt(picture, CGPointMake(place.origin.x + 4, place.origin.y + 4));
+            EXPECT_EQ(ground.name().toStdString(), "#ededed");
+            const CGRect words = testsupport::boundsUnlike(picture, CGRectInset(place, 2, 2), ground, 64);
+            EXPECT_LT(words.size.height, 40) << "one line: " << testsupport::rectText(words);
+            EXPECT_NEAR(CGRectGetMidY(words), CGRectGetMidY(place), 20) << testsupport::rectText(words);
+        }
+
+        ASSERT_FALSE(page->pBackBtn->isHidden());
+        UIView* back = page->pBackBtn.get();
+        tap(back->convertPointToView(CGPointMake(CGRectGetMidX(back->bounds()), CGRectGetMidY(back->bounds())), nullptr));
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return !web->isLoading() && pageScript("document.querySelector('meta[name=viewport]') ? 'v' : ''") == "v"; },
+            kWebSeconds));
+        EXPECT_EQ(page->title(), "服务中心--版本信息");
+        EXPECT_EQ(web->loadFailedMessage(), "");
+        EXPECT_TRUE(page->pBackBtn->isHidden());
+        EXPECT_EQ(page->m_pLeftView()->m_nSelectIndex, 0);
+        EXPECT_EQ(page->preMenuID, QMBUIServiceCenterViewController::kVersion);
+        testsupport::saveScreenshot(grabScreen(), std::string("service_centre_web_site_") + c.name + "_back.png");
+        window->setRootViewController(nullptr);
+        nav.reset();
+        page.reset();
+    }
 }
 
 TEST_F(ServiceCentreTest, TheTabFactoryMakesTheCentre) {

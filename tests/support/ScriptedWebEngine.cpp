@@ -52,6 +52,7 @@ public:
     }
     bool canGoBack() const override { return false; }
     bool canGoForward() const override { return false; }
+    int historyIndex() const override { return 0; }
     QUrl url() const override { return QUrl(QString::fromStdString(shownAddress)); }
     void runJavaScript(const QString&, bool, std::function<void(bool, const QString&)> answered) override {
         if (!m_engine) return;

@@ -1,6 +1,6 @@
 // The web pages of the test server: the pages the bundled "WebInfoList"
-// names and the advertisement page, answered to GETs on the information
-// port beside the tunnel's POSTs; other paths are not found.
+// names, the advertisement page and the firm's mobile site, answered to
+// GETs on the information port beside the tunnel's POSTs; other paths are not found.
 #include "HandWire.h"
 #include "core/QMBCProfileManager.h"
 #include "core/QMBStringFunctions.h"
@@ -65,6 +65,8 @@ TEST(WebPagesTest, TheServerAnswersThePagesAndNotFoundForOthers) {
         {"/webinfo/market.html", "HTTP/1.1 200 OK", "<title>市场快讯</title>"},
         {"/webinfo/school.html", "HTTP/1.1 200 OK", "<title>投资者教育</title>"},
         {"/webinfo/ad.html", "HTTP/1.1 200 OK", "<title>广告</title>"},
+        {"/site/index.html", "HTTP/1.1 200 OK", "href=\"branches.html\""},
+        {"/site/branches.html", "HTTP/1.1 200 OK", "href=\"index.html\""},
         {"/webinfo/none.html", "HTTP/1.1 404 Not Found", "404"},
         {"/", "HTTP/1.1 404 Not Found", "404"},
     };
@@ -92,8 +94,8 @@ TEST(WebPagesTest, WithoutThePagesAGetIsStillRefused) {
 }
 
 // The bundled settings name pages on the information port of the loopback
-// server, and the server has each of them.
-TEST(WebPagesTest, TheBundledWebInfoListNamesPagesTheServerHas) {
+// server, the firm's mobile web site among them, and the server has each.
+TEST(WebPagesTest, TheBundledWebPagesAreTheServers) {
     QMBCProfileManager profile;
     const std::string path = testsupport::fixturePath("../../bundle/QMBSystermSetting.ini");
     profile.SetFileName(path.c_str());
@@ -107,6 +109,7 @@ TEST(WebPagesTest, TheBundledWebInfoListNamesPagesTheServerHas) {
     for (const QMBCHqDataBuffer& name : names) addresses.push_back(settingsValue(profile, "WebInfoList", name.data()));
     EXPECT_EQ(settingsValue(profile, "WebInfoList", "SupportAD"), "1");
     addresses.push_back(settingsValue(profile, "WebInfoList", "ADURL"));
+    addresses.push_back(settingsValue(profile, "SystemSetting", "MobileWebSite"));
 
     TestServer server(handwire::kKey);
     testserver::installWebPages(server);

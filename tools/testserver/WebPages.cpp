@@ -34,6 +34,13 @@ const PageBody kPageBodies[] = {
     {kAdPage, "广告",
      "<div style=\"background:#b22222;color:#fff;padding:24px;font-size:32px\">"
      "QMB证券 · 新客户开户享优惠佣金 <a id=\"open\" style=\"color:#fff\" href=\"company.html\">详情</a></div>"},
+    {kSitePage, "朔禾网站",
+     "<p>欢迎访问朔禾网站：开户指南、营业网点与客户服务。</p>"
+     "<ul><li><a id=\"branches\" href=\"branches.html\">营业网点</a></li>"
+     "<li><a id=\"phone\" href=\"tel:4000000000\">客服电话</a></li></ul>"},
+    {"/site/branches.html", "营业网点",
+     "<p>上海、深圳、北京营业部周一至周五 9:00–17:00 办理业务。</p>"
+     "<p><a id=\"home\" href=\"index.html\">返回首页</a></p>"},
 };
 
 // The advertisement is a banner without a heading.

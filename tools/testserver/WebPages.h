@@ -1,7 +1,8 @@
 #pragma once
 // The web pages of the information tab: the pages the bundled settings'
 // "WebInfoList" names and the advertisement page, served to GETs under
-// "/webinfo/". The pages link to one another (one link opens a new window),
+// "/webinfo/", and the firm's mobile web site ("MobileWebSite") under
+// "/site/". The pages link to one another (one link opens a new window),
 // so that following links can be seen. Test data of the loopback server only.
 #include "StockWebPages.h"
 #include "TestServer.h"
@@ -16,6 +17,7 @@ namespace web {
 
 inline constexpr char kFolder[] = "/webinfo/";
 inline constexpr char kAdPage[] = "/webinfo/ad.html";
+inline constexpr char kSitePage[] = "/site/index.html";
 // The fund shop's fund page on the firm's web site.
 inline constexpr char kFundPage[] = "/vqzq/jjzl/index.jsp";
 inline constexpr char kFundPageTitle[] = "基金资料";

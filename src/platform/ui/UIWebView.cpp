@@ -33,10 +33,10 @@ namespace {
 constexpr const char* kNoSandboxSwitch = "--no-sandbox";
 // Program arguments after this one are the engine's.
 constexpr const char* kEngineArgumentsMark = "--webEngineArgs";
-constexpr double kUnavailableTextSize = 16;
-constexpr double kUnavailableGrey = 0.3;
-constexpr double kUnavailableBackground = 0.93;
-constexpr double kUnavailableMargin = 20;
+constexpr double kNoticeTextSize = 16;
+constexpr double kNoticeGrey = 0.3;
+constexpr double kNoticeBackground = 0.93;
+constexpr double kNoticeMargin = 20;
 
 std::optional<WebEngineFacts>& factsForTesting() {
     static std::optional<WebEngineFacts> facts;
@@ -289,7 +289,32 @@ void UIWebView::setEngineFactsForTesting(std::optional<WebEngineFacts> facts) {
 
 void UIWebView::setEngineForTesting(WebEngine* engine) { standInEngine() = engine; }
 
-std::string UIWebView::unavailableMessage() const { return m_unavailable ? m_unavailable->text() : std::string(); }
+std::string UIWebView::unavailableMessage() const {
+    return !m_page && m_notice ? m_notice->text() : std::string();
+}
+
+std::string UIWebView::loadFailedMessage() const {
+    return m_page && m_notice && !m_noticeSheet->isHidden() ? m_notice->text() : std::string();
+}
+
+void UIWebView::showNotice(const std::string& text) {
+    if (!m_noticeSheet) {
+        // Over whatever the page lies on, and over the engine's own page.
+        m_noticeSheet = New<UIView>(CGRectZero);
+        m_noticeSheet->setBackgroundColor(UIColor::colorWithWhite(kNoticeBackground, 1));
+        m_notice = New<UILabel>(CGRectZero);
+        m_notice->setNumberOfLines(0);
+        m_notice->setTextAlignment(UITextAlignment::Center);
+        m_notice->setFont(UIFont::systemFontOfSize(kNoticeTextSize));
+        m_notice->setTextColor(UIColor::colorWithWhite(kNoticeGrey, 1));
+        m_notice->setBackgroundColor(UIColor::clearColor());
+        m_noticeSheet->addSubview(m_notice);
+        addSubview(m_noticeSheet);
+        setFrame(frame());
+    }
+    m_notice->setText(text);
+    m_noticeSheet->setHidden(false);
+}
 
 void UIWebView::failWithoutEngine() {
     Weak<UIWebView> self(this);
@@ -304,19 +329,7 @@ void UIWebView::initWithFrame(CGRect frame) {
     m_scroll->web = this;
     if (!engineProblem().empty()) {
         UIView::initWithFrame(frame);
-        // A light sheet with the reason, over whatever the page lies on.
-        m_unavailableSheet = New<UIView>(CGRectZero);
-        m_unavailableSheet->setBackgroundColor(UIColor::colorWithWhite(kUnavailableBackground, 1));
-        m_unavailable = New<UILabel>(CGRectZero);
-        m_unavailable->setText(engineProblem());
-        m_unavailable->setNumberOfLines(0);
-        m_unavailable->setTextAlignment(UITextAlignment::Center);
-        m_unavailable->setFont(UIFont::systemFontOfSize(kUnavailableTextSize));
-        m_unavailable->setTextColor(UIColor::colorWithWhite(kUnavailableGrey, 1));
-        m_unavailable->setBackgroundColor(UIColor::clearColor());
-        m_unavailableSheet->addSubview(m_unavailable);
-        addSubview(m_unavailableSheet);
-        setFrame(frame);
+        showNotice(engineProblem());
         return;
     }
     m_page = (standInEngine() ? standInEngine() : theEngine())->makePage(this, widget());
@@ -329,10 +342,10 @@ void UIWebView::setFrame(CGRect frame) {
     UIView::setFrame(frame);
     if (m_view) m_view->setGeometry(0, 0, static_cast<int>(frame.size.width), static_cast<int>(frame.size.height));
     if (m_scroll) m_scroll->UIView::setFrame(CGRectMake(0, 0, frame.size.width, frame.size.height));
-    if (m_unavailableSheet) {
-        m_unavailableSheet->setFrame(CGRectMake(0, 0, frame.size.width, frame.size.height));
-        m_unavailable->setFrame(CGRectMake(kUnavailableMargin, 0, std::max(0.0, frame.size.width - 2 * kUnavailableMargin),
-                                           frame.size.height));
+    if (m_noticeSheet) {
+        m_noticeSheet->setFrame(CGRectMake(0, 0, frame.size.width, frame.size.height));
+        m_notice->setFrame(CGRectMake(kNoticeMargin, 0, std::max(0.0, frame.size.width - 2 * kNoticeMargin),
+                                      frame.size.height));
     }
 }
 
@@ -416,6 +429,8 @@ bool UIWebView::canGoBack() const { return m_page && m_page->canGoBack(); }
 
 bool UIWebView::canGoForward() const { return m_page && m_page->canGoForward(); }
 
+int UIWebView::historyIndex() const { return m_page ? m_page->historyIndex() : 0; }
+
 NSURLRequest UIWebView::request() const {
     return NSURLRequest{m_page ? m_page->url().toString().toStdString() : std::string()};
 }
@@ -466,6 +481,7 @@ bool UIWebView::allowNavigation(const std::string& address, UIWebViewNavigationT
 void UIWebView::loadStarted() {
     m_loading = true;
     m_loadAsked = false;
+    if (m_page && m_noticeSheet) m_noticeSheet->setHidden(true);
     auto keep = retain(static_cast<UIView*>(this));
     if (UIWebViewDelegate* d = delegate()) d->webViewDidStartLoad(this);
 }
@@ -475,6 +491,10 @@ void UIWebView::loadEnded(bool ok, int errorCode, const std::string& domain, con
     m_loading = false;
     m_loadAsked = false;
     auto keep = retain(static_cast<UIView*>(this));
+    // The engine's error page speaks English and names the network's
+    // error codes; the user reads ours over it (a view without an engine
+    // already says why).
+    if (!ok && !stopped && m_page) showNotice(kLoadFailedMessage);
     UIWebViewDelegate* d = delegate();
     if (!d) return;
     if (ok)

@@ -18,6 +18,10 @@
 // process that runs as root with its sandbox on, and needs its helper
 // program): the view then never starts it, shows why in its bounds, and
 // every load fails on a later turn; the rest of the program goes on.
+//
+// A load that fails (not one that is stopped) shows a short message of
+// ours over the view instead of the engine's own error page, until the
+// next load starts.
 #include "platform/IoActivity.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIView.h"
@@ -99,6 +103,9 @@ std::string webEngineStartProblem(const WebEngineFacts& facts);
 // A load that cannot happen because the engine cannot start.
 inline constexpr int kWebEngineUnavailableError = -1008;
 
+// Shown over a page that could not be loaded.
+inline constexpr const char* kLoadFailedMessage = "网页无法打开，请检查网络后重试。";
+
 class UIWebView : public UIView {
 public:
     UIWebView();
@@ -115,6 +122,9 @@ public:
     void goForward();
     bool canGoBack() const;
     bool canGoForward() const;
+    // Where the page shown stands in the view's history: 0 for the first,
+    // one more for each page loaded after it; going back makes it one less.
+    int historyIndex() const;
     bool isLoading() const { return m_loading; }
     // The address now shown.
     NSURLRequest request() const;
@@ -173,6 +183,8 @@ public:
     static void setEngineForTesting(WebEngine* engine);
     // The text the view shows instead of pages (empty while it shows pages).
     std::string unavailableMessage() const;
+    // The text shown over a page that failed to load (empty while none is).
+    std::string loadFailedMessage() const;
 
     void setFrame(CGRect frame) override;
     // Touches on the page reach gesture recognizers of the view and its
@@ -194,13 +206,17 @@ private:
     void expectLoad(const std::string& reportedURL);
     // Reports the load as failed on a later turn: there is no engine.
     void failWithoutEngine();
+    // A light sheet with the text, centred, over the whole view.
+    void showNotice(const std::string& text);
 
     std::unique_ptr<WebEnginePage> m_page;
     QWidget* m_view = nullptr;  // the engine's, a child of the view's widget
     std::string m_refusedURL;  // the last navigation refused, whose start and stop are not loads
     std::shared_ptr<WebScrollView> m_scroll;
-    std::shared_ptr<UIView> m_unavailableSheet;  // shown instead of pages
-    std::shared_ptr<UILabel> m_unavailable;       // on it, the reason
+    // Shown instead of pages (the reason the engine cannot start) or over a
+    // page that failed to load.
+    std::shared_ptr<UIView> m_noticeSheet;
+    std::shared_ptr<UILabel> m_notice;  // on it, the text
     Weak<UIWebViewDelegate> m_delegate;
     std::string m_expectedURL;
     bool m_expectingLoad = false;

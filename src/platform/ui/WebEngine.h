@@ -33,6 +33,8 @@ public:
     virtual void trigger(Action action) = 0;
     virtual bool canGoBack() const = 0;
     virtual bool canGoForward() const = 0;
+    // The current entry's place in the page's history.
+    virtual int historyIndex() const = 0;
     virtual QUrl url() const = 0;
     // answered(page still there, result) on a later turn, for every script;
     // mainWorld off: in a world of the program's own.

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QPointer>
+#include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -251,6 +252,7 @@ public:
     }
     bool canGoBack() const override { return m_page->action(QWebEnginePage::Back)->isEnabled(); }
     bool canGoForward() const override { return m_page->action(QWebEnginePage::Forward)->isEnabled(); }
+    int historyIndex() const override { return m_page->history()->currentItemIndex(); }
     QUrl url() const override { return m_page->url(); }
     void runJavaScript(const QString& script, bool mainWorld,
                        std::function<void(bool, const QString&)> answered) override {
