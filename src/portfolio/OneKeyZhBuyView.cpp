@@ -40,6 +40,8 @@ void OneKeyZhBuyView::initControls() {
     lblLeastMoneyValue = createLabelWith("股票支数*20000");
     lblLeastMoneyValue->setFont(platform::UIFont::systemFontOfSize(18));
     lblLeastMoneyValue->setTextColor(platform::UIColor::redColor());
+    // "股票支数*20000" is a little wider than its row at 18: cut, it would read as 200.
+    lblLeastMoneyValue->setAdjustsFontSizeToFitWidth(true);
     addSubview(lblLeastMoneyValue);
     detailListView = platform::New<OneKeyUnionBuyGridView>(CGRectZero);
     detailListView->setHidden(true);

@@ -172,6 +172,8 @@ void QMBUIBaseTextField::InitPlaceHolder(CGRect frame) {
             CGRectMake(kPlaceholderInset, 0, frame.size.width - 2 * kPlaceholderInset, frame.size.height));
         m_lblPlaceHolder->setTag(kPlaceholderTag);
         m_lblPlaceHolder->setBackgroundColor(platform::UIColor::clearColor());
+        // Cut, a hint such as "股票代码" reads as another word.
+        m_lblPlaceHolder->setAdjustsFontSizeToFitWidth(true);
         addSubview(m_lblPlaceHolder);
     }
     if (!(frame == CGRectZero)) {

@@ -4,9 +4,11 @@
 #include "platform/ui/QtViews.h"
 #include "platform/ui/UIAnimationService.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UIWindow.h"
 #include "support/TestSupport.h"
 
+#include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -67,6 +69,53 @@ protected:
     testsupport::ScopedVirtualRunLoop loop;
     std::shared_ptr<platform::UIWindow> window;
 };
+
+// The labels under the root that a user sees without their whole text: a
+// line truncated, or the text wider at the size it is drawn in than the
+// label. Each as "text" shown as "lines" at its window rectangle; labels
+// hidden, empty or outside what their superviews show are passed over.
+inline void collectCutLabels(const platform::UIView* view, CGRect shown, std::vector<std::string>& out) {
+    if (view->isHidden()) return;
+    shown = CGRectIntersection(shown, view->convertRectToView(view->bounds(), nullptr));
+    if (CGRectIsEmpty(shown)) return;
+    if (const auto* label = dynamic_cast<const platform::UILabel*>(view); label && !label->text().empty()) {
+        const std::vector<std::string> lines = label->displayedLines();
+        std::string joined;
+        for (const std::string& line : lines) joined += line;
+        std::string whole = label->text();
+        if (label->numberOfLines() != 1)
+            for (char& c : whole)
+                if (c == '\n') c = ' ';
+        double needed = 0;
+        if (label->numberOfLines() == 1) {
+            platform::TextStyle style;
+            style.font = label->font().fontWithSize(label->fittedFontSize());
+            needed = platform::measureText(label->text(), style, 0).width;
+        }
+        const CGRect r = label->convertRectToView(label->bounds(), nullptr);
+        if (joined != whole || needed > r.size.width)
+            out.push_back("\"" + label->text() + "\" shown as \"" + joined + "\" at " + testsupport::rectText(r) +
+                          " (needs " + std::to_string(static_cast<int>(needed)) + ")");
+    }
+    for (const auto& sub : view->subviews()) collectCutLabels(sub.get(), shown, out);
+}
+inline std::vector<std::string> cutLabels(const platform::UIView* root) {
+    std::vector<std::string> out;
+    collectCutLabels(root, root->convertRectToView(root->bounds(), nullptr), out);
+    return out;
+}
+
+// Whether the last glyph drawn in the area in that ink stands at least a
+// third as tall as all the text there: a figure or a character, not the
+// low dots of a "…".
+inline bool endsInFullGlyph(const QImage& picture, CGRect area, QColor ink, int tolerance = 16) {
+    constexpr double kLastColumns = 3;
+    const CGRect all = testsupport::boundsLike(picture, area, ink, tolerance);
+    if (CGRectIsEmpty(all)) return false;
+    const CGRect band = CGRectMake(CGRectGetMaxX(all) - kLastColumns, all.origin.y, kLastColumns, all.size.height);
+    const CGRect last = testsupport::boundsLike(picture, band, ink, tolerance);
+    return last.size.height * 3 >= all.size.height;
+}
 
 // Collects what callbacks said, in order.
 struct Log {
