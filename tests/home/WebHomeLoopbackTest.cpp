@@ -74,6 +74,13 @@ protected:
         ASSERT_NE(page(), nullptr);
         ASSERT_NE(page()->webHomeView, nullptr);
     }
+    // Another tab, then the page's again: it loads afresh.
+    void showAgain() {
+        delegate->ShowViewController(tab(1));
+        loop->runPending();
+        delegate->ShowViewController(tab(0));
+        loop->runPending();
+    }
     std::string js(const std::string& script) {
         std::string result;
         bool done = false;
@@ -159,10 +166,7 @@ TEST_F(WebHomeLoopbackTest, FailuresAreRetriedOnceAndThePageLoadsInEveryEndState
         js("document.getElementById('state').textContent = 'old'; 1");
         const int rightsBefore = count(testserver::customer::kCustomerInfo);
         const int heldBefore = count(account::kPositionQuery);
-        delegate->ShowViewController(tab(1));
-        loop->runPending();
-        delegate->ShowViewController(tab(0));
-        loop->runPending();
+        showAgain();
         ASSERT_TRUE(processEventsAndClockUntil([&] {
             return count(testserver::customer::kCustomerInfo) - rightsBefore == r.rightsAsked &&
                    count(account::kPositionQuery) - heldBefore == r.heldAsked && !page()->webRequestHandle->m_cWaitRecvData;
@@ -214,10 +218,7 @@ TEST_F(WebHomeLoopbackTest, CustomerTextsKeepTheirReadablePartAroundUndecodableB
         r.set(r.raw);
         const int rightsBefore = count(testserver::customer::kCustomerInfo);
         const int heldBefore = count(account::kPositionQuery);
-        delegate->ShowViewController(tab(1));
-        loop->runPending();
-        delegate->ShowViewController(tab(0));
-        loop->runPending();
+        showAgain();
         ASSERT_TRUE(processEventsAndClockUntil([&] {
             return count(testserver::customer::kCustomerInfo) > rightsBefore &&
                    count(account::kPositionQuery) > heldBefore && !page()->webRequestHandle->m_cWaitRecvData;

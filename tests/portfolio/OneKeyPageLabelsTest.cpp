@@ -8,6 +8,7 @@
 #include "portfolio/OneKeyZhBuyView.h"
 #include "portfolio/OneKeyZhInfoView.h"
 #include "portfolio/OneKeyZhSellView.h"
+#include "portfolio/PortfolioFixtures.h"
 #include "portfolio/PortfolioShellHooks.h"
 #include "portfolio/VQUnionStockInfo.h"
 #include "shell/QMBUIBaseIPadViewController.h"
@@ -16,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,25 +24,12 @@
 
 namespace {
 
-// The portfolio the choices pick: three shares, a stored minimum.
+// The portfolio the choices pick: three shares, a stored minimum, the
+// texts of a real portfolio's length.
 std::shared_ptr<VQUnionStockInfo> labelsPortfolio() {
-    auto info = std::make_shared<VQUnionStockInfo>();
-    info->zh_name = "稳健蓝筹组合";
-    info->zh_updatedate = "2026-12-01";
-    info->zh_initdate = "2026-01-05";
-    info->zh_period = "月";
-    info->zh_firstLevel = "股票组合";
+    auto info = pftest::oneKeyPortfolio("稳健蓝筹组合", {{'1', "600000"}, {'0', "000001"}, {'0', "000002"}}, 50000);
     info->zh_Risk = "本组合仅供参考，不构成投资建议。";
     info->zh_Ploy = "精选低估值蓝筹股，按月调整。";
-    info->unionStock.zh_amount = 50000;
-    for (const char* code : {"600000", "000001", "000002"}) {
-        auto stock = std::make_unique<VQStock>();
-        stock->market = code[0] == '6' ? '1' : '0';
-        std::memcpy(stock->code, code, 6);
-        stock->weight = 33;
-        info->stockList.push_back(std::move(stock));
-    }
-    info->stockCount = 3;
     return info;
 }
 

@@ -24,6 +24,7 @@
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UISegmentedControl.h"
 #include "portfolio/OneKeyZhBuyView.h"
+#include "portfolio/PortfolioFixtures.h"
 #include "portfolio/OneKeyZhInfoView.h"
 #include "portfolio/OneKeyZhOrderSequence.h"
 #include "portfolio/OneKeyZhSellView.h"
@@ -48,32 +49,8 @@ using testsupport::processEventsUntil;
 
 namespace {
 
-struct Stock {
-    char market;
-    const char* code;
-};
-
-std::shared_ptr<VQUnionStockInfo> oneKeyPortfolio(const std::string& name, const std::vector<Stock>& stocks,
-                                            std::uint32_t amount = 0) {
-    auto info = std::make_shared<VQUnionStockInfo>();
-    info->zh_name = name;
-    info->zh_updatedate = "2026-12-01";
-    info->zh_initdate = "2026-01-05";
-    info->zh_period = "月";
-    info->zh_firstLevel = "股票组合";
-    info->zh_Risk = "风险提示";
-    info->zh_Ploy = "选股策略";
-    info->unionStock.zh_amount = amount;
-    for (const Stock& s : stocks) {
-        auto stock = std::make_unique<VQStock>();
-        stock->market = s.market;
-        std::memcpy(stock->code, s.code, 6);
-        stock->weight = 25;
-        info->stockList.push_back(std::move(stock));
-    }
-    info->stockCount = static_cast<int>(stocks.size());
-    return info;
-}
+using pftest::oneKeyPortfolio;
+using Stock = pftest::OneKeyStock;
 
 std::vector<std::string> takeOneKeyAlerts() {
     std::vector<std::string> messages;

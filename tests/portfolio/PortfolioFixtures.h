@@ -5,11 +5,13 @@
 #include "core/QMBCMacFilePath.h"
 #include "core/CBlowfish.h"
 #include "portfolio/PortfolioRecords.h"
+#include "portfolio/VQUnionStockInfo.h"
 
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,36 @@ inline std::string settingFolder() {
 
 inline void writeSetting(const std::string& name, const std::string& bytes) {
     std::ofstream(settingFolder() + name, std::ios::binary) << bytes;
+}
+
+// A component of a one-key portfolio: market and code.
+struct OneKeyStock {
+    char market;
+    const char* code;
+};
+
+// A portfolio as the one-key views list it: 25 % weight per stock.
+inline std::shared_ptr<VQUnionStockInfo> oneKeyPortfolio(const std::string& name,
+                                                         const std::vector<OneKeyStock>& stocks,
+                                                         std::uint32_t amount = 0) {
+    auto info = std::make_shared<VQUnionStockInfo>();
+    info->zh_name = name;
+    info->zh_updatedate = "2026-12-01";
+    info->zh_initdate = "2026-01-05";
+    info->zh_period = "月";
+    info->zh_firstLevel = "股票组合";
+    info->zh_Risk = "风险提示";
+    info->zh_Ploy = "选股策略";
+    info->unionStock.zh_amount = amount;
+    for (const OneKeyStock& s : stocks) {
+        auto stock = std::make_unique<VQStock>();
+        stock->market = s.market;
+        std::memcpy(stock->code, s.code, 6);
+        stock->weight = 25;
+        info->stockList.push_back(std::move(stock));
+    }
+    info->stockCount = static_cast<int>(stocks.size());
+    return info;
 }
 
 }  // namespace pftest
