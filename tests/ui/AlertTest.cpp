@@ -191,6 +191,32 @@ TEST_F(AlertTest, ShowingNeverWaitsAndAGoneDelegateHearsNothing) {
     EXPECT_FALSE(alert->isVisible());
 }
 
+// Every title and button reads whole once the panel is laid out: the
+// buttons' bold and plain faces are larger than the titles were placed for.
+TEST_F(AlertTest, EveryTextOfThePanelReadsWhole) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> buttons;
+    };
+    const Case cases[] = {
+        {"one", {"确定"}},
+        {"two", {"确定", "取消"}},
+        {"three", {"重新登录", "稍后再试", "退出程序"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto alert = UIAlertView::create("系统提示", "该请求须经确认后发送，未发出，请重新操作！", nullptr, c.buttons[0]);
+        for (std::size_t i = 1; i < c.buttons.size(); ++i) alert->addButtonWithTitle(c.buttons[i]);
+        alert->show();
+        loop->runPending();
+        UIView* panel = presenter->panel(presenter->topAlert());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(uitest::cutLabels(panel), std::vector<std::string>{});
+        testsupport::saveScreenshot(grabScreen(), std::string("alert_texts_") + c.name + ".png");
+        alert->dismissWithClickedButtonIndex(0, false);
+    }
+}
+
 TEST_F(AlertTest, ThreeButtonsAreStacked) {
     auto alert = UIAlertView::create("系统提示", "", nullptr, std::string("是"));
     alert->addButtonWithTitle("否");

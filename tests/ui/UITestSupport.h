@@ -22,6 +22,8 @@ class UIKitTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::UIAnimationService::shared().reset();
+        // A view of a test without this loop may still wait for its pass.
+        platform::UIView::layoutPendingViews();
         window = platform::New<platform::UIWindow>(CGRectMake(0, 0, 1024, 768));
         window->makeKeyAndVisible();
     }

@@ -216,14 +216,14 @@ void UIView::setNeedsLayout() {
     auto& queue = layoutQueue();
     const bool schedule = queue.empty();
     queue.emplace_back(this);
-    if (schedule) {
-        runLoop().post([] {
-            auto pending = std::move(layoutQueue());
-            layoutQueue().clear();
-            for (auto& weak : pending)
-                if (UIView* view = weak.get()) view->layoutIfNeeded();
-        });
-    }
+    if (schedule) runLoop().post([] { layoutPendingViews(); });
+}
+
+void UIView::layoutPendingViews() {
+    auto pending = std::move(layoutQueue());
+    layoutQueue().clear();
+    for (auto& weak : pending)
+        if (UIView* view = weak.get()) view->layoutIfNeeded();
 }
 
 void UIView::layoutIfNeeded() {

@@ -111,6 +111,11 @@ public:
     virtual void layoutSubviews() {}
     void setNeedsLayout();
     void layoutIfNeeded();
+    // The pass the next turn would run, now. The pass is asked of the run
+    // loop installed when the first view asked; a program that installs
+    // another loop (a test) runs this first, or views would wait for a turn
+    // of the old loop that never comes.
+    static void layoutPendingViews();
 
     // The hierarchy. Subviews are back to front; adding a view that has a
     // superview moves it.
