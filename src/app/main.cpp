@@ -16,6 +16,7 @@
 #include "news/QMBUITempInformationViewController.h"
 #include "news/QMBUIZXCenterViewController.h"
 #include "platform/ConsoleLog.h"
+#include "platform/Paths.h"
 #include "platform/Location.h"
 #include "platform/QtLocationSource.h"
 #include "platform/QtRunLoop.h"
@@ -33,6 +34,7 @@
 #include "platform/ui/WindowAlertPresenter.h"
 #include "login/QMBLoginViewController.h"
 #include "funds/FundsShellHooks.h"
+#include "shell/BundleCheck.h"
 #include "shell/ConnectionAlerts.h"
 #include "shell/GlobalObjects.h"
 #include "shell/ShellGlobals.h"
@@ -66,6 +68,8 @@ bool openOnDesktop(const std::string& address) {
     return QDesktopServices::openUrl(url);
 }
 
+// The status of a run that could not start for want of its bundle.
+constexpr int kNoBundleStatus = 1;
 // How often the start option looks for the launch login.
 constexpr double kSavedAccountsDelay = 1.0;
 // ReturnQueryStock's value for "a chosen stock opens the single-stock page".
@@ -217,7 +221,14 @@ int main(int argc, char** argv) {
         ConnectionAlerts connectionAlerts;
         setConnectionReports(&connectionAlerts);
 
-        delegate.didFinishLaunchingWithOptions();
+        // Without its bundle nothing would work (no server, no trade key, no
+        // pictures): the user is told which folder or file is missing and
+        // the program ends on the answer, as a reinstall is what helps.
+        const auto bundleProblem = FindBundleProblem(platform::Paths::bundle());
+        if (bundleProblem)
+            ReportBundleProblem(*delegate.window, *bundleProblem, [] { QApplication::quit(); });
+        else
+            delegate.didFinishLaunchingWithOptions();
         // A start option for the edition's single-stock page, which the
         // bundled settings do not open (ReturnQueryStock 0): a double tap on
         // a quote list's row opens it instead of the time-share page.
@@ -227,7 +238,7 @@ int main(int argc, char** argv) {
         // opens: it comes over the launch login once that is shown (after the
         // first speed test on a first start).
         platform::Timer savedAccounts;
-        if (QApplication::arguments().contains("--saved-accounts")) {
+        if (!bundleProblem && QApplication::arguments().contains("--saved-accounts")) {
             savedAccounts.start(kSavedAccountsDelay, true, [&delegate, &savedAccounts] {
                 const auto& launch = delegate.vqplLoginNavController;
                 if (!launch || delegate.window->rootViewController() != launch.get()) return;
@@ -239,7 +250,7 @@ int main(int argc, char** argv) {
         // the fund shop): pushed over the launch login once it shows.
         FundShopQuit fundShopQuit;
         platform::Timer developerPages;
-        if (auto page = developerPage(&fundShopQuit)) {
+        if (auto page = bundleProblem ? nullptr : developerPage(&fundShopQuit)) {
             developerPages.start(kSavedAccountsDelay, true, [&delegate, &developerPages, page] {
                 const auto& launch = delegate.vqplLoginNavController;
                 if (!launch || delegate.window->rootViewController() != launch.get()) return;
@@ -248,6 +259,7 @@ int main(int argc, char** argv) {
             });
         }
         rc = app.exec();
+        if (bundleProblem) rc = kNoBundleStatus;
         setConnectionReports(nullptr);
         platform::setAlertPresenter(nullptr);
     }

@@ -189,6 +189,52 @@ TEST_F(ClientStartTest, TheFirstWebViewLoadsTheEngineOnTheProgramsOwnLayers) {
     }
 }
 
+// Without its bundle folder or settings file the client says which it
+// looked for, shows the alert in its window (tests/shell/BundleCheckTest)
+// and, however it is ended, reports a failed start.
+class ClientWithoutBundleTest : public ClientProgramTest {};
+
+TEST_F(ClientWithoutBundleTest, SaysWhichFolderOrFileIsMissingAndEndsWithAFailedStatus) {
+    const std::string bundle = home.file("bundle");
+    const std::string noFolder = home.file("no-bundle");
+    struct Case {
+        const char* name;
+        std::string folder;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"no folder", noFolder, "qmbclient: cannot start: the bundle folder " + noFolder + " is missing"},
+        {"no settings file", bundle,
+         "qmbclient: cannot start: the settings file " + bundle + "/QMBSystermSetting.ini is missing or unreadable"},
+    };
+    std::filesystem::remove(bundle + "/QMBSystermSetting.ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcessEnvironment env = client.processEnvironment();
+        env.insert("QMB_BUNDLE", QString::fromStdString(c.folder));
+        env.insert("QMB_FIRST_PAINT", "1");
+        client.setProcessEnvironment(env);
+        client.start(QMB_CLIENT_PROGRAM, {});
+        ASSERT_TRUE(client.waitForStarted(5000));
+        // The window with the alert has painted: the launch would be done by then.
+        ASSERT_TRUE(testsupport::processEventsUntil(
+            [&] {
+                return output().find("first painted window\n") != std::string::npos ||
+                       client.state() == QProcess::NotRunning;
+            },
+            kStartGuardSeconds));
+        ASSERT_EQ(client.state(), QProcess::Running) << output();
+        EXPECT_NE(("\n" + output()).find("\n" + c.line + "\n"), std::string::npos) << output();
+
+        ASSERT_EQ(::kill(static_cast<pid_t>(client.processId()), SIGTERM), 0);
+        ASSERT_TRUE(testsupport::processEventsUntil([&] { return client.state() == QProcess::NotRunning; },
+                                                    kExitGuardSeconds));
+        EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(client.exitCode(), 1) << output();
+        written.clear();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, ClientProgramTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const ::testing::TestParamInfo<int>& named) {
                              switch (named.param) {

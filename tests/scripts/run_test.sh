@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # scripts/run: a plain message without a display; a plain message, and no
-# client, when a port the test server needs is taken; the client starts only
-# once the test server listens; the web engine's sandbox switch is on for
-# root only. Uses the built test server and a stand-in client that reports
-# whether the quote port answered when it started, and the switch it got.
+# client, when a port the test server needs is taken or the test server
+# cannot start for want of its settings or trade key; the client starts only
+# once the test server listens, with the bundle of the build folder, absolute
+# or relative to the checkout; the web engine's sandbox switch is on for root
+# only. Uses the built test server and a stand-in client that reports whether
+# the quote port answered when it started, the bundle and the switch it got.
 set -uo pipefail
 source_dir="$1"
 build_dir="$2"
@@ -24,6 +26,7 @@ cat >"$work/client" <<'FAKE'
 port="$(sed -n 's/^HQServerPort=//p' "$QMB_BUNDLE/QMBSystermSetting.ini" | tr -d '\r')"
 if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then echo listening >"$CLIENT_MARK"; else echo silent >"$CLIENT_MARK"; fi
 echo "${QTWEBENGINE_DISABLE_SANDBOX-unset}" >"$CLIENT_MARK.sandbox"
+echo "$QMB_BUNDLE" >"$CLIENT_MARK.bundle"
 FAKE
 # The server as a slow machine starts it: a second before it listens.
 cat >"$work/slow-server" <<FAKE
@@ -56,7 +59,7 @@ make_bundle() {
 }
 
 run_script() {
-  rm -f "$work/mark" "$work/mark.sandbox"
+  rm -f "$work/mark" "$work/mark.sandbox" "$work/mark.bundle"
   QMB_RUN_SKIP_BUILD=1 QMB_BUILD_DIR="$build_dir" QMB_RUN_CLIENT="$work/client" QMB_RUN_SERVER="$work/slow-server" \
     QMB_BUNDLE="$work/bundle" \
     CLIENT_MARK="$work/mark" "$@" "$source_dir/scripts/run" >"$work/out" 2>&1 </dev/null
@@ -112,6 +115,40 @@ done <<'CASES'
 1000 unset unset
 0 1 1
 1000 1 1
+CASES
+
+# The build folder's bundle, the folder named absolute or relative to the
+# checkout (the script's own folder's parent), the bundle left to the script.
+mkdir -p "$work/build"
+ln -s "$work/bundle" "$work/build/bundle"
+relative="$(realpath --relative-to="$source_dir" "$work/build")"
+for build in "$work/build" "$relative"; do
+  case_name="build folder $build"
+  run_script env -u QMB_BUNDLE QMB_BUILD_DIR="$build" QT_QPA_PLATFORM=offscreen ||
+    fail "$case_name: the run failed: $(cat "$work/out")"
+  got="$(cat "$work/mark.bundle" 2>/dev/null)"
+  [ "$(realpath -ms "$got")" = "$work/build/bundle" ] || fail "$case_name: the client got the bundle '$got'"
+  [ "$(cat "$work/mark" 2>/dev/null)" = listening ] || fail "$case_name: the client did not find the server"
+done
+
+# Settings the test server cannot serve from: it does not start, the script
+# says why, and the client is not started.
+mkdir -p "$work/no-settings"
+cp -r "$work/bundle" "$work/no-key"
+sed -i '/^TradeCipherKey=/d' "$work/no-key/QMBSystermSetting.ini"
+while read -r bundle reason; do
+  case_name="bundle $bundle"
+  if run_script env QMB_BUNDLE="$work/$bundle" QT_QPA_PLATFORM=offscreen; then
+    fail "$case_name: the script succeeded"
+  else
+    expected="scripts/run: the test server stopped before it listened: ${reason//@/$work/$bundle/QMBSystermSetting.ini}; not starting the client."
+    grep -Fxq "$expected" "$work/out" || fail "$case_name: not the line '$expected': $(cat "$work/out")"
+    grep -q ready "$work/out" && fail "$case_name: the server said it was ready"
+    [ -e "$work/mark" ] && fail "$case_name: the client was started"
+  fi
+done <<'CASES'
+no-settings cannot read the settings file @ (No such file or directory): its ports and TradeCipherKey are needed
+no-key the settings file @ has no TradeCipherKey
 CASES
 
 # A port taken by another program.

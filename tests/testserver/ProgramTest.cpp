@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -81,13 +82,57 @@ TEST_F(ProgramTest, AnswersHeartbeatsOnThePortItNames) {
     EXPECT_EQ(client.received(), handwire::quoteFrame(handwire::kHeartbeatPayload));
 }
 
-TEST_F(ProgramTest, WithoutATradeKeyOnlyQuotesAreServed) {
-    testsupport::TempDir noSettings;  // a bundle without the settings file
-    start({"--quote-port", "0", "--trade-port", "0", "--info-port", "0"}, noSettings.path());
+// A server that could not serve trade and information would stand in for
+// the client's servers only in part: it says why on its standard error and
+// stops, never saying it is ready.
+TEST_F(ProgramTest, WithoutItsSettingsOrAnEightCharacterTradeKeyItDoesNotStart) {
+    testsupport::TempDir bundle;
+    const std::string settings = bundle.file("QMBSystermSetting.ini");
+    const QStringList ports = {"--quote-port", "0", "--trade-port", "0", "--info-port", "0"};
+    struct Case {
+        const char* name;
+        const char* settings;  // nullptr: no settings file
+        QStringList arguments;
+        int status;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"no settings file", nullptr, ports, 1,
+         "cannot read the settings file " + settings +
+             " (No such file or directory): its ports and TradeCipherKey are needed"},
+        {"no key in the settings", "[SystemSetting]\r\nHQServerPort=8001\r\n", ports, 1,
+         "the settings file " + settings + " has no TradeCipherKey"},
+        {"an empty key in the settings", "[SystemSetting]\r\nTradeCipherKey=\r\n", ports, 1,
+         "the settings file " + settings + " has no TradeCipherKey"},
+        {"a key of 7 in the settings", "[SystemSetting]\r\nTradeCipherKey=2718281\r\n", ports, 1,
+         "the TradeCipherKey of the settings file " + settings + " has 7 characters, not 8"},
+        {"a key of 9 in the settings", "[SystemSetting]\r\nTradeCipherKey=271828182\r\n", ports, 1,
+         "the TradeCipherKey of the settings file " + settings + " has 9 characters, not 8"},
+        {"a key of 4 given", "[SystemSetting]\r\nTradeCipherKey=27182818\r\n", ports + QStringList{"--trade-key", "2718"},
+         2, "the --trade-key has 4 characters, not 8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(settings);
+        if (c.settings) testsupport::writeFile(settings, c.settings);
+        start(c.arguments, bundle.path());
+        ASSERT_TRUE(processEventsUntil([&] { return program.state() == QProcess::NotRunning; }, 10.0));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), c.status);
+        EXPECT_EQ(program.readAllStandardError().toStdString(), "qmbtestserver: " + c.error + "\n");
+        EXPECT_EQ(program.readAllStandardOutput().toStdString(), "");
+    }
+}
+
+// Asked for everything on the command line, it needs no settings file.
+TEST_F(ProgramTest, PortsAndKeyGivenNeedNoSettingsFile) {
+    testsupport::TempDir noSettings;
+    start({"--quote-port", "0", "--trade-port", "0", "--info-port", "0", "--trade-key", handwire::kKey},
+          noSettings.path());
     ASSERT_TRUE(printed("ready"));
     EXPECT_NE(out.find("quote 127.0.0.1:"), std::string::npos) << out;
-    EXPECT_EQ(out.find("trade 127.0.0.1:"), std::string::npos) << out;
-    EXPECT_EQ(program.state(), QProcess::Running);
+    EXPECT_NE(out.find("trade 127.0.0.1:"), std::string::npos) << out;
+    EXPECT_NE(out.find("information 127.0.0.1:"), std::string::npos) << out;
 }
 
 TEST_F(ProgramTest, PriceInquiriesAnswerForTheMarketItServes) {

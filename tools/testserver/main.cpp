@@ -1,5 +1,6 @@
 // The loopback test server as a program, for running beside the client:
-// listens on the ports the bundled settings name until it is killed, and
+// listens on the ports the bundled settings name until it is killed (and
+// does not start without them or their 8-character trade key), and
 // serves its market to the quote connection (code tables and files, and the
 // quote feed with pushes every three seconds) and answers the trade and
 // information requests of the demo account (account "10880001", trade
@@ -21,6 +22,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QTimer>
 
 #include <cstdio>
@@ -37,11 +39,15 @@ constexpr char kSettingsFile[] = "QMBSystermSetting.ini";
 constexpr char kSettingsSection[] = "SystemSetting";
 constexpr int kPushIntervalMs = 3000;
 
-struct Ports {
+// The ports and the trade key as the client reads them from the shipped
+// settings.
+struct Settings {
+    std::string path;
+    std::string unreadable;  // why the file could not be read; empty when it was
     int quote = kBuiltInQuotePort;
     int trade = kBuiltInTradePort;
     int info = kBuiltInTradePort;
-    std::string tradeKey;  // the cipher key the client reads from the same file
+    std::optional<std::string> tradeKey;  // the cipher key the client reads from the same file
 };
 
 std::string bundleFolder() {
@@ -49,21 +55,28 @@ std::string bundleFolder() {
     return bundle && *bundle ? bundle : QMB_TESTSERVER_BUNDLE;
 }
 
-// The ports as the client reads them from the shipped settings.
-Ports settingsPorts() {
-    const std::string path = bundleFolder() + "/" + kSettingsFile;
+Settings readSettings() {
+    Settings settings;
+    settings.path = bundleFolder() + "/" + kSettingsFile;
+    // The profile reads a missing file as an empty one: asked first, the
+    // system says why it cannot be read.
+    QFile file(QString::fromStdString(settings.path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        settings.unreadable = file.errorString().toStdString();
+        return settings;
+    }
+    file.close();
     QMBCProfileManager profile;
-    profile.SetFileName(path.c_str());
+    profile.SetFileName(settings.path.c_str());
     profile.ReadIniFile();
-    Ports ports;
-    ports.quote = profile.GetInt(kSettingsSection, "HQServerPort", kBuiltInQuotePort);
-    ports.trade = profile.GetInt(kSettingsSection, "JYServerPort", kBuiltInTradePort);
-    ports.info = profile.GetInt(kSettingsSection, "ZXServerPort", kBuiltInTradePort);
-    if (ports.info < 1) ports.info = ports.trade;
+    settings.quote = profile.GetInt(kSettingsSection, "HQServerPort", kBuiltInQuotePort);
+    settings.trade = profile.GetInt(kSettingsSection, "JYServerPort", kBuiltInTradePort);
+    settings.info = profile.GetInt(kSettingsSection, "ZXServerPort", kBuiltInTradePort);
+    if (settings.info < 1) settings.info = settings.trade;
     const QMBCHqDataBuffer key = profile.GetString(kSettingsSection, "TradeCipherKey", "");
     if (key.IsValid() && key.size() > 0)
-        ports.tradeKey.assign(key.data(), static_cast<std::size_t>(key.size()));
-    return ports;
+        settings.tradeKey.emplace(key.data(), static_cast<std::size_t>(key.size()));
+    return settings;
 }
 
 std::optional<std::uint16_t> portOption(const QCommandLineParser& parser, const QString& name,
@@ -89,7 +102,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("qmbtestserver");
 
-    const Ports defaults = settingsPorts();
+    const Settings defaults = readSettings();
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Loopback quote, trade and information server for the client. Ports default to the "
@@ -114,8 +127,32 @@ int main(int argc, char** argv) {
         say(stderr, "a port must be a number from 0 to 65535");
         return 2;
     }
-    const std::string key =
-        parser.isSet("trade-key") ? parser.value("trade-key").toStdString() : defaults.tradeKey;
+    // What the command line leaves to the settings file must come from it: a
+    // server that cannot serve trade and information is no stand-in for the
+    // client's servers, so it does not start.
+    const bool allGiven = parser.isSet("quote-port") && parser.isSet("trade-port") &&
+                          parser.isSet("info-port") && parser.isSet("trade-key");
+    if (!allGiven && !defaults.unreadable.empty()) {
+        say(stderr, "cannot read the settings file " + defaults.path + " (" + defaults.unreadable +
+                        "): its ports and TradeCipherKey are needed");
+        return 1;
+    }
+    std::string key, keyFrom;
+    if (parser.isSet("trade-key")) {
+        key = parser.value("trade-key").toStdString();
+        keyFrom = "the --trade-key";
+    } else if (defaults.tradeKey) {
+        key = *defaults.tradeKey;
+        keyFrom = "the TradeCipherKey of the settings file " + defaults.path;
+    } else {
+        say(stderr, "the settings file " + defaults.path + " has no TradeCipherKey");
+        return 1;
+    }
+    if (key.size() != testserver::kTradeKeyLength) {
+        say(stderr, keyFrom + " has " + std::to_string(key.size()) + " characters, not " +
+                        std::to_string(testserver::kTradeKeyLength));
+        return parser.isSet("trade-key") ? 2 : 1;
+    }
 
     const int marketCodes = parser.isSet("market-codes") ? parser.value("market-codes").toInt() : 0;
     // A block counts its codes in 16 bits: 40 % of 80000 still fits.
@@ -158,18 +195,14 @@ int main(int argc, char** argv) {
         say(stderr, error);
         return 1;
     }
-    if (key.size() != testserver::kTradeKeyLength) {
-        say(stderr, "no 8-character trade key: trade and information are not served");
-    } else {
-        if (!server.listen(testserver::Channel::Trade, *tradePort, &error)) {
-            say(stderr, error);
-            return 1;
-        }
-        const bool shared = *infoPort == *tradePort && *tradePort != 0;
-        if (!shared && !server.listen(testserver::Channel::Info, *infoPort, &error)) {
-            say(stderr, error);
-            return 1;
-        }
+    if (!server.listen(testserver::Channel::Trade, *tradePort, &error)) {
+        say(stderr, error);
+        return 1;
+    }
+    const bool shared = *infoPort == *tradePort && *tradePort != 0;
+    if (!shared && !server.listen(testserver::Channel::Info, *infoPort, &error)) {
+        say(stderr, error);
+        return 1;
     }
 
     // The back office speaks SOAP on a port of its own; without it the
