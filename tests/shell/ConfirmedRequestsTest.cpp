@@ -205,6 +205,12 @@ TEST_F(ConfirmedRequestsTest, LoginPageAndScreenEndWhatTheyHeld) {
          QMBConfirmedRequests::kLoginChanged, QMBConfirmedRequests::kLoginChanged},
         {"another login replaces it", [](ProbeScreen&) { QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK); },
          QMBConfirmedRequests::kLoginChanged, QMBConfirmedRequests::kLoginChanged},
+        {"the login ends, then the page is emptied",
+         [](ProbeScreen& s) {
+             QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK);
+             s.service->EmptyPage();
+         },
+         QMBConfirmedRequests::kLoggedOut, QMBConfirmedRequests::kLoginChanged},
         {"the page is emptied", [](ProbeScreen& s) { s.service->EmptyPage(); }, "已失效", "已失效"},
         {"the page is left", [](ProbeScreen& s) { s.service->LeavePage(); }, "已失效", "已失效"},
         {"the screen goes", [](ProbeScreen& s) { s.service.reset(); }, "已失效", "已失效"},
@@ -277,6 +283,24 @@ TEST_F(ConfirmedRequestsTest, TheReportChecksTheLoginItself) {
     screen.service->Offer();
     EXPECT_EQ(said(), std::vector<std::string>{QMBConfirmedRequests::kLoginChanged});
     EXPECT_EQ(screen.owner.ended, 1);
+}
+
+// "确定" on a confirmation opened while nothing waited, once a request
+// of the same screen has come to wait: refused with its word, the one
+// waiting kept as it was.
+TEST_F(ConfirmedRequestsTest, YesIsRefusedWhenARequestCameToWaitMeanwhile) {
+    ProbeScreen screen;
+    ASSERT_TRUE(screen.Ask("Action=139\r\n"));
+    ASSERT_EQ(screen.service->Queue([](QMBCHqDataBuffer& out) {
+        out.AddStr("Action=196\r\n");
+        return true;
+    }, ProbeScreen::kTexts), QMBConfirmedRequests::Queued::Waiting);
+    const std::size_t before = comm.alertMessages().size();
+    answer(0);
+    loop->advance(0.1);
+    EXPECT_EQ(saidSince(before), std::vector<std::string>{"还在等"});
+    EXPECT_EQ(screen.writes, 0);
+    EXPECT_EQ(screen.service->WaitingText(), "Action=196\r\n");
 }
 
 // A request without a confirmation takes the same slot.
