@@ -1,15 +1,23 @@
-// A stock buy order from the order panel's builder to the socket: the
-// request text and its header written, handed to the trade dispatcher, framed
-// and enciphered by the session and written to the connection in its chunks.
-// Timed to keep the order path in view (about 6 µs when first measured).
+// A stock buy order from the order panel's confirmation to the socket and
+// back: "确定" on the confirmation, the request text and its header written
+// into a money request, handed by the confirmed-request service to the trade
+// dispatcher, framed and enciphered by the session and written to the
+// connection in its chunks; then its answer parsed by the dispatcher and
+// heard by the service, which stops waiting for it. Timed to keep the order
+// path in view.
+#include "comm/CommNotifyInfo.h"
 #include "comm/JYServiceLoginData.h"
 #include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCExchangeComm.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/TradeCipher.h"
 #include "comm/TradeRequestRecords.h"
+#include "core/QMBServerListDeal.h"
+#include "platform/AlertPresenter.h"
 #include "platform/TcpClient.h"
 #include "platform/VirtualRunLoop.h"
 #include "shell/GlobalObjects.h"
+#include "shell/QMBConfirmedRequests.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,6 +58,15 @@ private:
     std::vector<long> m_tags;
 };
 
+// The order panel's side of the service: its trade dispatcher and login.
+class PanelOwner : public QMBConfirmedOwner {
+public:
+    QMBCExchangeComm* ConfirmedComm() const override { return g_pExchangeComm.get(); }
+    std::int32_t ConfirmedLoginType() const override { return JY_LOGIN_STOCK; }
+    bool ConfirmedQueued() override { return true; }
+    void ConfirmedWaitEnded() override {}
+};
+
 void BM_OrderRequestBuildEncipherSend(benchmark::State& state) {
     platform::VirtualRunLoop loop;
     platform::setRunLoop(&loop);
@@ -78,16 +95,35 @@ void BM_OrderRequestBuildEncipherSend(benchmark::State& state) {
         SetRecordField(order.m_price, "7.30");
         SetRecordField(order.m_volume, "100");
         order.m_nNeedCheck = 1;
+        platform::RecordingAlertPresenter alerts;
+        platform::setAlertPresenter(&alerts);
+        QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
+        PanelOwner owner;
+        QMBConfirmedRequests service(owner);
+        std::string answer = "Action=110\r\nIphoneKey=4242\r\nErrorNo=0\r\nContactID=1001\r\n";
         std::int64_t sent = 0;
+        std::size_t unanswered = 0;
         for (auto _ : state) {
-            QMBCHqDataBuffer text;
-            sent += QMBExchangeDealRequest::BuyData(&order, &text) > 0;
+            QMBConfirmation confirmation;
+            confirmation.message = "买入 600000 100 股？";
+            confirmation.delay = 0;
+            service.ConfirmNow(&owner, std::move(confirmation), [&order](QMBMoneyRequest& request) {
+                return QMBExchangeDealRequest::BuyData(&order, &request) > 0;
+            });
+            sent += alerts.pressLast(0) ? 1 : 0;
             client->letWritesGo();
+            CommNotifyInfo reply = CommReceivedRecord(answer.data(), static_cast<std::int32_t>(answer.size()));
+            g_pExchangeComm->OnCommNotify(platform::MsgParam(0), &reply);
+            unanswered += service.AwaitingAnswers();
+            alerts.clear();
         }
         if (sent != static_cast<std::int64_t>(state.iterations()) || client->written == 0)
             state.SkipWithError("the order did not reach the connection");
+        else if (unanswered != 0)
+            state.SkipWithError("an answer was not heard");
         else
             state.counters["bytes/order"] = static_cast<double>(client->written) / static_cast<double>(sent);
+        platform::setAlertPresenter(nullptr);
     }
     ResetGlobalObjects();
     SetTradeCipherKey("");

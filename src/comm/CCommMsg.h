@@ -37,6 +37,17 @@ public:
         (void)lParam;
         return 0;
     }
+    // A trade or information connect failed or the connection closed (before
+    // OnCommNotify hears it): a request that waits to be sent at the next
+    // connected report would now wait for good. A screen drops it and stops
+    // waiting, quietly, and answers true; the dispatcher then says once that
+    // requests were not sent, unless a confirmed request's own word was said
+    // (a confirmed request's listener answers true when it said one) or the
+    // close was asked for.
+    virtual bool OnConnectionLost(const CommNotifyInfo& record) {
+        (void)record;
+        return false;
+    }
 
 private:
     friend class ListenerList;

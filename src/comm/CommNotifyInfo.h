@@ -24,9 +24,10 @@ inline constexpr std::int32_t COMM_EVENT_CLOSED = 8;
 inline constexpr std::int32_t COMM_EVENT_RECEIVE = 32;
 inline constexpr std::int32_t COMM_EVENT_SEND = 64;
 
-// Stages of data records. A closed record's stage instead tells why:
-// 1 the other side or the network ended it, 0 it was closed on request, 2 a
-// frame was handed to a session that is not connected.
+// Stages of data records. A closed or connect-failed record's stage instead
+// tells why: 1 the other side or the network ended it (or the connect failed
+// or timed out), 0 it was closed on request, 2 a frame was handed to a
+// session that is not connected.
 inline constexpr std::int32_t COMM_STAGE_BEGIN = 1;
 inline constexpr std::int32_t COMM_STAGE_PROGRESS = 2;
 inline constexpr std::int32_t COMM_STAGE_COMPLETE = 4;
@@ -44,10 +45,13 @@ struct CommNotifyInfo {
     std::int32_t m_nTotal = 0;  // payload length of the frame concerned
     std::int32_t m_nSoFar = 0;  // bytes of it received or written so far
     char* m_pData = nullptr;
+    // The connection attempt the record comes from (QMBCSession::Serial), 0
+    // from none: what waits on one attempt is not ended by another's report.
+    std::uint64_t m_nAttempt = 0;
 };
 #pragma pack(pop)
 
-static_assert(sizeof(CommNotifyInfo) == 6 * 4 + 1 + 2 * sizeof(void*), "no gaps between the fields");
+static_assert(sizeof(CommNotifyInfo) == 6 * 4 + 1 + 2 * sizeof(void*) + 8, "no gaps between the fields");
 
 // The record of a frame received whole: nLen bytes of data at pData.
 inline CommNotifyInfo CommReceivedRecord(char* pData, std::int32_t nLen) {

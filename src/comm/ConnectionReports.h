@@ -26,6 +26,9 @@ public:
         (void)reply;
         (void)infoConnection;
     }
+    // A connect failed or a connection closed while screens' requests
+    // waited to be sent on it: they were dropped, unsent.
+    virtual void RequestsNotSent(bool infoConnection) { (void)infoConnection; }
     // A screen's plain send carried a money action (comm/MoneyActions.h),
     // which goes only as the trader confirmed it: nothing was sent.
     virtual void MoneyRequestRefused(std::string_view action) { (void)action; }

@@ -10,7 +10,7 @@ constexpr std::string_view kActionKey = "Action=";
 
 constexpr std::array kMoneyActions = {
     // Orders: stock, second board, the sell and buy kinds of the order
-    // pages, margin, margin special, Hong Kong, futures.
+    // pages, margin, margin special.
     QMBMoneyAction{"110", "stock order"},
     QMBMoneyAction{"178", "second-board order"},
     QMBMoneyAction{"350", "sell order (350)"},
@@ -18,15 +18,11 @@ constexpr std::array kMoneyActions = {
     QMBMoneyAction{"440", "buy order (440)"},
     QMBMoneyAction{"400", "margin order"},
     QMBMoneyAction{"422", "margin special order"},
-    QMBMoneyAction{"268", "Hong Kong order"},
-    QMBMoneyAction{"168", "futures order"},
     // Cancels.
     QMBMoneyAction{"BATCHWITHDRAW", "stock cancel"},
     QMBMoneyAction{"401", "margin cancel"},
     QMBMoneyAction{"431", "margin special cancel"},
     QMBMoneyAction{"198", "second-board cancel"},
-    QMBMoneyAction{"269", "Hong Kong cancel"},
-    QMBMoneyAction{"169", "futures cancel"},
     // Margin repayment and collateral.
     QMBMoneyAction{"421", "direct cash repayment"},
     QMBMoneyAction{"430", "collateral transfer"},
@@ -45,7 +41,6 @@ constexpr std::array kMoneyActions = {
     QMBMoneyAction{"146", "listed fund subscription"},
     QMBMoneyAction{"147", "listed fund purchase"},
     QMBMoneyAction{"148", "listed fund redemption"},
-    QMBMoneyAction{"143", "fund conversion"},
     QMBMoneyAction{"141", "fund cancel"},
     QMBMoneyAction{"142", "dividend change"},
     // Plans.

@@ -3,9 +3,10 @@
 // cancel, the repayment, the collateral transfer, the transfers with the bank
 // and between fund accounts, the collection, the fund orders, cancels and
 // dividend change, the plan application, change and delete, the portfolio
-// account opening, purchase and redemption. Such a request goes only as the
-// trader confirmed it (the confirmed-request service) or at once from the
-// writer that sends it; the plain pending path of a screen refuses it.
+// account opening, purchase and redemption. These are the actions a money
+// request (comm/MoneyRequest.h) can carry: its writer cannot make one of an
+// action not listed here, and only the confirmed-request service sends one.
+// A plain request text that names one of them is refused by the plain send.
 #include <optional>
 #include <span>
 #include <string_view>

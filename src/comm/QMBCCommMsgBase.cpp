@@ -60,6 +60,7 @@ int QMBCCommMsgBase::DealCompAsk(platform::MsgParam wParam, char* pHead, CommNot
     const std::int32_t kind = pInfo2->m_nMsgType;
     QMBCDataSocket* const socket = pInfo2->m_pSocket;
     const std::int32_t event = pInfo2->m_nEvent;
+    const std::uint64_t attempt = pInfo2->m_nAttempt;
     for (const std::span<const char>& packet : packets) {
         CommNotifyInfo info;
         info.m_nMsgType = kind;
@@ -69,6 +70,7 @@ int QMBCCommMsgBase::DealCompAsk(platform::MsgParam wParam, char* pHead, CommNot
         info.m_nTotal = static_cast<std::int32_t>(packet.size());
         info.m_nSoFar = info.m_nTotal;
         info.m_pData = pHead + (packet.data() - pHead);
+        info.m_nAttempt = attempt;
         OnCommNotify(platform::MsgParam(0), &info);
     }
     return 0;

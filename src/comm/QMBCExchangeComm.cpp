@@ -4,6 +4,7 @@
 #include "comm/FrameScanner.h"
 #include "comm/Inflate.h"
 #include "comm/MoneyActions.h"
+#include "comm/MoneyRequest.h"
 #include "comm/QMBCDataSocket.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBCSession.h"
@@ -58,8 +59,16 @@ std::uint32_t QMBCExchangeComm::OnCommNotify(platform::MsgParam, CommNotifyInfo*
                                                                   : kConnectFailedNoticeSeconds);
         const auto lost = [&](CCommMsg& listener) { listener.OnCommNotify(platform::MsgParam(0), lParam); };
         const platform::Lifetime::Guard guard(m_life);
-        m_waiting.forEach(lost);
+        // What waited to be sent is dropped first: the confirmed requests
+        // say their own words, the screens' requests are said once below.
+        bool said = false;
+        m_waiting.forEach([&](CCommMsg& waiting) { said |= waiting.OnConnectionLost(*lParam); });
+        bool dropped = false;
+        if (guard.alive()) m_pObjList.forEach([&](CCommMsg& screen) { dropped |= screen.OnConnectionLost(*lParam); });
         if (guard.alive()) m_pObjList.forEach(lost);
+        // A close asked for (a logout, a new address) is no failure to report.
+        const bool failure = lParam->m_nStage != 0;
+        if (guard.alive() && dropped && !said && failure) connectionReports().RequestsNotSent(IsInfoComm());
         break;
     }
     case COMM_EVENT_CONNECTED: {
@@ -92,6 +101,11 @@ int QMBCExchangeComm::SendData(const char* pData, std::int32_t cbBuffer) {
     return Transmit(pData, cbBuffer);
 }
 
+int QMBCExchangeComm::SendMoney(const QMBMoneyRequest& request) {
+    if (request.IsEmpty()) return 0;
+    return Transmit(request.m_text.data(), static_cast<std::int32_t>(request.m_text.size()));
+}
+
 void QMBCExchangeComm::SetCommToken(const QMBCJyDataParse* pParse) {
     if (pParse) pParse->SetCommToken();
 }
@@ -122,7 +136,12 @@ void QMBCExchangeComm::receiveReply(CommNotifyInfo* lParam) {
 
     const std::shared_ptr<QMBCHqDataBuffer> key = parse.GetByName("IphoneKey");
     if (key && !key->IsEmpty()) {
-        m_pObjList.forEach([&](CCommMsg& screen) { screen.OnCommNotify(platform::MsgParam(&parse), &reply); });
+        // A request that went hears its answer first, so it waits no more
+        // whatever the screen does with it.
+        const auto offer = [&](CCommMsg& listener) { listener.OnCommNotify(platform::MsgParam(&parse), &reply); };
+        const platform::Lifetime::Guard guard(m_life);
+        m_waiting.forEach(offer);
+        if (guard.alive()) m_pObjList.forEach(offer);
         return;
     }
     connectionReports().UnclaimedReply(parse, IsInfoComm());

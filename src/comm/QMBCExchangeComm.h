@@ -15,12 +15,16 @@
 // what a screen sent on the early one would only be held, and lost unsaid
 // should the connect fail.
 //
-// Confirmed requests that wait for this connection (AddWaiting) hear every
-// connected, connect-failed and closed report before the screens do, so a
-// confirmed request goes ahead of any look-up and ends with the attempt it
-// waited on. A money action (comm/MoneyActions.h) goes only through
-// SendConfirmed: the plain SendData refuses it, says so through the
-// connection reports and sends nothing.
+// Confirmed requests that wait for this connection or for their answers
+// (AddWaiting) hear every connected, connect-failed and closed report and
+// every reply before the screens do, so a confirmed request goes ahead of
+// any look-up, ends with the attempt it waited on, and knows its answer
+// came. At a connect-failed or closed report each screen first drops a
+// request that waited to be sent (OnConnectionLost); when one did, the
+// connection reports say once that requests were not sent. A money request (comm/MoneyRequest.h) goes only through
+// SendMoney, which only the confirmed-request service may call; a plain text
+// that names a money action is refused by SendData, which says so through
+// the connection reports and sends nothing.
 //
 // Also here: the two reply unwrappers and the reply form of the trade cipher.
 // "ZLIB!" marks a compressed reply only at the start of its payload; a marked
@@ -38,6 +42,7 @@
 #include <vector>
 
 class QMBCJyDataParse;
+class QMBMoneyRequest;
 
 class QMBCExchangeComm : public QMBCCommMsgBase {
 public:
@@ -52,8 +57,6 @@ public:
     void RemoveWaiting(CCommMsg* pListener) { m_waiting.remove(pListener); }
     // The plain send of a screen's request; -1, nothing sent, for a money action.
     int SendData(const char* pData, std::int32_t cbBuffer) override;
-    // A request the trader confirmed, or one its writer sends at once.
-    int SendConfirmed(const char* pData, std::int32_t cbBuffer) { return Transmit(pData, cbBuffer); }
     // The records of the manager.
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     // Lets the parsed reply keep its token; nothing for none.
@@ -73,6 +76,10 @@ protected:
     virtual int Transmit(const char* pData, std::int32_t cbBuffer) { return QMBCCommMsgBase::SendData(pData, cbBuffer); }
 
 private:
+    friend class QMBConfirmedRequests;
+    // The one send of a money request: the confirmed-request service's.
+    int SendMoney(const QMBMoneyRequest& request);
+
     void scheduleAutoConnect(double seconds);
     void receiveReply(CommNotifyInfo* lParam);
 

@@ -100,6 +100,10 @@ int QMBCSession::Connect(const char* pszHost, std::int32_t nPort, const char*, c
         return 0;
     }
 
+    if (!g_bUseCMWap) {
+        theConnectTimer.start(kConnectLimitSeconds, false, [this] { connectTimedOut(); });
+    }
+
     const platform::Lifetime::Guard guard(m_lifetime);
     if (IsExchange()) {
         if (g_bUseCMWap) {
@@ -195,6 +199,7 @@ void QMBCSession::OnConnect(bool bConnected) {
     // 1; its real connection is still made known, so that what waits for a
     // connection that can send now goes.
     const bool tradeStillConnecting = IsExchange() && m_nSessionStatus == 1 && !g_bUseCMWap;
+    if (bConnected) theConnectTimer.invalidate();
     if (!bConnected || (m_nSessionStatus != 0 && !tradeStillConnecting)) return;
     const platform::Lifetime::Guard guard(m_lifetime);
     m_nSessionStatus = 1;
@@ -250,6 +255,8 @@ void QMBCSession::receive(Read&& read) {
     const double time = now();
     m_tmRequest = time;
     m_tmAwaitingAnswer.reset();
+    // Bytes came: the connection is made, whatever reported it.
+    theConnectTimer.invalidate();
 
     FrameAssembler& frames = quote ? m_quoteFrames : m_tradeFrames;
     bool payload = false;
@@ -302,6 +309,15 @@ void QMBCSession::OnSendData() {
     if (guard.alive()) closeIfPending();
 }
 
+void QMBCSession::connectTimedOut() {
+    QMBCMacFilePath::WriteLog(std::string(role()) + "连接超时，放弃 " + hostText() + ":" + std::to_string(m_nPort));
+    // Reported as the connect that failed, whatever the status says: a
+    // quote session counts as connected once its login frame is queued.
+    m_nSessionStatus = 0;
+    m_bRemoteClose = true;
+    endOrDefer();
+}
+
 void QMBCSession::OnSessionEnd() {
     QMBCMacFilePath::WriteLog(std::string(role()) + " " + hostText() + ":" + std::to_string(m_nPort));
     QMBCMacFilePath::WriteLog(IsExchange() ? "交易自动断开连接" : "行情自动断开连接");
@@ -334,11 +350,10 @@ void QMBCSession::EndSession(bool bReport) {
     m_bToClose = false;
     m_bBusy = false;
     if (!bReport) return;
-    if (oldStatus == 2) {
-        report(COMM_MSG_CLOSED, COMM_EVENT_CLOSED, m_bRemoteClose ? 1 : 0);
-    } else {
-        report(COMM_MSG_CONNECT_FAILED, COMM_EVENT_CONNECT_FAILED, 0);
-    }
+    // A connect that failed tells, as a close does, whether it was given up
+    // on request (0) or by the network (1).
+    report(oldStatus == 2 ? COMM_MSG_CLOSED : COMM_MSG_CONNECT_FAILED,
+           oldStatus == 2 ? COMM_EVENT_CLOSED : COMM_EVENT_CONNECT_FAILED, m_bRemoteClose ? 1 : 0);
 }
 
 int QMBCSession::sendHeartbeat() {
@@ -507,6 +522,7 @@ void QMBCSession::reportReceived(const platform::Lifetime::Guard& guard, std::in
 inline void QMBCSession::notify(const platform::Lifetime::Guard& guard, CommNotifyInfo& info) {
     info.m_pSocket = m_pSocket.get();
     info.m_nLoginType = m_nLoginSrvType;
+    info.m_nAttempt = m_nSerial;
     ++m_nInNotify;
     m_pComm->OnCommNotify(kNoWord, &info);
     if (guard.alive()) --m_nInNotify;

@@ -13,6 +13,9 @@
 // kMaxFrameBytes is refused with a debug-log line and the connection is
 // closed as if the other side had ended it.
 //
+// A connect over TCP that is not made within kConnectLimitSeconds (15 s) is
+// given up: the session ends with a connect-failed record.
+//
 // Each heartbeat of the quote session first runs the idle test (1800 s
 // without quote data or a heartbeat answer ends the session silently), the
 // stall test (a chunk the socket has not taken for 60 s ends the session as
@@ -40,6 +43,13 @@ class QMBCDataSocket;
 
 class QMBCSession {
 public:
+    // A connect not made by then is given up and reported as failed. Well
+    // under the loading overlay's 50 s, so what waited on it is told while
+    // its screen still shows that it waits; and a connect that takes longer
+    // than this on any network a trader uses will not come at all (the
+    // system itself would try for a minute or more).
+    static constexpr double kConnectLimitSeconds = 15.0;
+
     // A new session for the manager: no socket, status 0, framing on.
     explicit QMBCSession(QMBCCommMsgBase* pComm = nullptr);
     // Ends the session without a record when it still has a socket.
@@ -120,6 +130,8 @@ public:
     std::int32_t m_nTransType = 0;
     std::int32_t m_nLoginSrvType = 0;
     QMBCCommMsgBase* m_pComm = nullptr;
+    // The connect's time-out: a connect not made in time is given up and
+    // reported as failed (connect-failed record).
     platform::Timer theConnectTimer;
     // The run loop's coarse monotonic seconds of the last received bytes, and
     // of the last quote payload or heartbeat answer (the idle test); the
@@ -150,6 +162,7 @@ private:
     // Writes the next chunk of the frame at the head of the queue.
     void writeNextChunk();
     void refuseFrame();
+    void connectTimedOut();
     void endOrDefer();
     void closeIfPending();
     // Hands a record to the manager; the caller's guard tells whether the

@@ -14,6 +14,7 @@
 #include <string>
 
 class QMBCJyDataParse;
+class QMBMoneyRequest;
 
 // Mode bits of the common header.
 constexpr std::int32_t HEADER_NO_MOBILECODE = 0x01;  // no "mobilecode=" line
@@ -121,19 +122,19 @@ public:
     // Password changes: 186, 205, 112, 173 or 432 by the record's flags.
     static std::int32_t GetChangePWData(const ChangePWData* pData, QMBCHqDataBuffer* retStr);
     static std::int32_t GGGetChangePWData(const ChangePWData* pData, QMBCHqDataBuffer* retStr);  // 266
-    // Inquiries and orders; all send.
+    // The price inquiries; they send.
     static std::int32_t InquireBuyStock(const JYInquireStockData* pData, QMBCHqDataBuffer* retStr);
     static std::int32_t InquireSellStock(const JYInquireStockData* pData, QMBCHqDataBuffer* retStr);
-    static std::int32_t BuyData(const JYBuyData* pData, QMBCHqDataBuffer* retStr);
-    static std::int32_t SellData(const JYBuyData* pData, QMBCHqDataBuffer* retStr);
-    static std::int32_t SBBuyData(const JYBuyData* pData, QMBCHqDataBuffer* retStr);
-    static std::int32_t SBSellData(const JYBuyData* pData, QMBCHqDataBuffer* retStr);
-    // Cancels of nCount orders; they do not send. A negative count, or a
-    // positive count without an array, writes nothing and returns 0.
-    static std::int32_t GetBatchWithdraw(const BatchWithdraw* pData, std::int32_t nCount, QMBCHqDataBuffer* retStr);
-    static std::int32_t GetSBWithdraw(const BatchWithdraw* pData, std::int32_t nCount, QMBCHqDataBuffer* retStr);
-    static std::int32_t GetGGBatchWithdraw(const BatchWithdraw* pData, std::int32_t nCount,
-                                           QMBCHqDataBuffer* retStr);
+    // Money requests (comm/MoneyRequest.h): the orders and cancels, the fund
+    // orders, cancels and dividend change, the plan and portfolio requests
+    // and the transfers between fund accounts write a QMBMoneyRequest and
+    // never send it: only the confirmed-request service does. Each returns
+    // the length written, 0 (holding nothing) when refused.
+    static std::int32_t BuyData(const JYBuyData* pData, QMBMoneyRequest* retStr);
+    static std::int32_t SellData(const JYBuyData* pData, QMBMoneyRequest* retStr);
+    // Cancels of nCount orders. A negative count, or a positive count
+    // without an array, writes nothing and returns 0.
+    static std::int32_t GetBatchWithdraw(const BatchWithdraw* pData, std::int32_t nCount, QMBMoneyRequest* retStr);
     // Queries by action text; they send.
     static std::int32_t GetSimpleQuest(const char* szAction, std::int32_t nKey, QMBCHqDataBuffer* retStr);
     static std::int32_t RZRQGetSimpleQuest(const char* szAction, std::int32_t nKey, QMBCHqDataBuffer* retStr);
@@ -146,7 +147,6 @@ public:
     static std::int32_t GetGGQuestDateEx(const GetQuestInfo* pData, QMBCHqDataBuffer* retStr, bool nFlag);
     static std::int32_t GGGetSimpleQuest(const char* szAction, std::int32_t nKey, QMBCHqDataBuffer* retStr);
     static std::int32_t GGInquireBuyStock(const JYInquireStockData* pData, QMBCHqDataBuffer* retStr);  // 31
-    static std::int32_t GGBuySaleData(const GGJYBuySaleData* pData, QMBCHqDataBuffer* retStr);  // 268
     static std::int32_t GGCodeInfo(const GGCodeInfoData* pData, QMBCHqDataBuffer* retStr);      // 290
     // End of the service account, login, account, password, order, cancel and query requests
 
@@ -157,14 +157,13 @@ public:
     // or no buffer: 0, nothing written. Header mode 16 unless noted.
     //
     // Fund trading.
-    static std::int32_t JJApply(const struct JJRedeemFundData* pData, QMBCHqDataBuffer* retStr);     // 139
-    static std::int32_t JJRedeem(const struct JJRedeemFundData* pData, QMBCHqDataBuffer* retStr);    // 140
-    static std::int32_t JJRG(const struct JJRedeemFundData* pData, QMBCHqDataBuffer* retStr);        // 144
-    static std::int32_t JJRGEx(const struct JJRedeemFundDataEx* pData, QMBCHqDataBuffer* retStr);    // 146
-    static std::int32_t JJApplyEx(const struct JJRedeemFundDataEx* pData, QMBCHqDataBuffer* retStr); // 147
-    static std::int32_t JJRedeemEx(const struct JJRedeemFundDataEx* pData, QMBCHqDataBuffer* retStr); // 148
-    static std::int32_t JJChange(const struct JJChangeFund* pData, QMBCHqDataBuffer* retStr);        // 143
-    static std::int32_t JJWithdraw(const struct JJWithdrawData* pData, QMBCHqDataBuffer* retStr);    // 141
+    static std::int32_t JJApply(const struct JJRedeemFundData* pData, QMBMoneyRequest* retStr);     // 139
+    static std::int32_t JJRedeem(const struct JJRedeemFundData* pData, QMBMoneyRequest* retStr);    // 140
+    static std::int32_t JJRG(const struct JJRedeemFundData* pData, QMBMoneyRequest* retStr);        // 144
+    static std::int32_t JJRGEx(const struct JJRedeemFundDataEx* pData, QMBMoneyRequest* retStr);    // 146
+    static std::int32_t JJApplyEx(const struct JJRedeemFundDataEx* pData, QMBMoneyRequest* retStr); // 147
+    static std::int32_t JJRedeemEx(const struct JJRedeemFundDataEx* pData, QMBMoneyRequest* retStr); // 148
+    static std::int32_t JJWithdraw(const struct JJWithdrawData* pData, QMBMoneyRequest* retStr);    // 141
     static std::int32_t JJInZhuCeAccount(const struct JJInZhuCeAccountData* pData, QMBCHqDataBuffer* retStr);  // 153
     static std::int32_t JJInDelAccount(const struct JJInDelAccountData* pData, QMBCHqDataBuffer* retStr);      // 155
     static std::int32_t JJInquireGSEx(const struct InquireJJGSDataEx* pData, QMBCHqDataBuffer* retStr);        // 154
@@ -174,20 +173,20 @@ public:
     static std::int32_t JJInquireMoney(QMBCHqDataBuffer* retStr, std::int32_t nKey);    // 132
     static std::int32_t JJInquireFundYuE(QMBCHqDataBuffer* retStr, std::int32_t nKey);  // 137
     static std::int32_t JJGetAccountInfo(QMBCHqDataBuffer* retStr, std::int32_t nKey);  // 187
-    static std::int32_t JJFHTypeChange(const struct JJFHTypeChange* pData, QMBCHqDataBuffer* retStr);      // 142
+    static std::int32_t JJFHTypeChange(const struct JJFHTypeChange* pData, QMBMoneyRequest* retStr);      // 142
     static std::int32_t JJPutAccountInfo(const struct JJPutAccountInfo* pData, QMBCHqDataBuffer* retStr);  // 185
     static std::int32_t JJChangeServerPW(const struct JJChangeServerPW* pData, QMBCHqDataBuffer* retStr);  // 186
     // Fund plans and portfolios.
-    static std::int32_t JJDingTouApplyData(const struct JJDingTouApplyData* pData, QMBCHqDataBuffer* retStr);    // 551
-    static std::int32_t JJDingTouDeleteData(const struct JJDingTouDeleteData* pData, QMBCHqDataBuffer* retStr);  // 552
-    static std::int32_t JJDingTouModifyData(const struct JJDingTouModifyData* pData, QMBCHqDataBuffer* retStr);  // 615
+    static std::int32_t JJDingTouApplyData(const struct JJDingTouApplyData* pData, QMBMoneyRequest* retStr);    // 551
+    static std::int32_t JJDingTouDeleteData(const struct JJDingTouDeleteData* pData, QMBMoneyRequest* retStr);  // 552
+    static std::int32_t JJDingTouModifyData(const struct JJDingTouModifyData* pData, QMBMoneyRequest* retStr);  // 615
     static std::int32_t JJInquireZuHeFundData(const struct InquireZuHeFundData* pData, QMBCHqDataBuffer* retStr);  // 612
     static std::int32_t JJBatchInquireJJZHData(const struct BatchInquireJJZHData* pData, QMBCHqDataBuffer* retStr);  // 620
     static std::int32_t JJBatchJJBuildAccountData(const struct BatchJJBuildAccountData* pData,
-                                                  QMBCHqDataBuffer* retStr);  // 621
-    static std::int32_t JJBatchJJApplyFundData(const struct BatchJJApplyFundData* pData, QMBCHqDataBuffer* retStr);  // 622
+                                                  QMBMoneyRequest* retStr);  // 621
+    static std::int32_t JJBatchJJApplyFundData(const struct BatchJJApplyFundData* pData, QMBMoneyRequest* retStr);  // 622
     static std::int32_t JJBatchJJRedeemFundData(const struct BatchJJRedeemFundData* pData,
-                                                QMBCHqDataBuffer* retStr);  // 623
+                                                QMBMoneyRequest* retStr);  // 623
     static std::int32_t JJBatchInquireFundDataEx(const struct BatchInquireFundDataEx* pData,
                                                  QMBCHqDataBuffer* retStr);  // 624
     static std::int32_t JJBatchJJInquireGuFenData(const struct BatchJJInquireGuFenData* pData,
@@ -195,25 +194,21 @@ public:
     // Cash-management account. The account query writes only its two lines, no action, no header.
     static std::int32_t JJAccountQuery_ZJ(const struct JJAccountQuery_ZJ* pData, QMBCHqDataBuffer* retStr);
     static std::int32_t JJChangeQueryPW_ZJ(const struct JJChangeQueryPW_ZJ* pData, QMBCHqDataBuffer* retStr);      // 11
-    static std::int32_t JJProductPurchase_ZJ(const struct JJProductPurchase_ZJ* pData, QMBCHqDataBuffer* retStr);  // 11
     static std::int32_t JJGetAccountInfo_ZJ(const struct JJPutAccountInfo_ZJ* pData, QMBCHqDataBuffer* retStr);    // 13
     static std::int32_t JJPutAccountInfo_ZJ(const struct JJPutAccountInfo_ZJ* pData, QMBCHqDataBuffer* retStr);    // 13
     // Transfers between fund accounts.
     static std::int32_t GetInquireAllFund(const struct InquireAllFund* pData, QMBCHqDataBuffer* retStr);  // 194
     static std::int32_t GetInquireFundLS(const struct InquireFundLS* pData, QMBCHqDataBuffer* retStr);    // 197
-    static std::int32_t GetFundUnion(const struct FundUnion* pData, QMBCHqDataBuffer* retStr);            // 343
-    static std::int32_t GetFundExchanged(const struct FundExchange* pData, QMBCHqDataBuffer* retStr);     // 196
-    // Futures. The price inquiry, code check and order send on the trade
+    static std::int32_t GetFundUnion(const struct FundUnion* pData, QMBMoneyRequest* retStr);            // 343
+    static std::int32_t GetFundExchanged(const struct FundExchange* pData, QMBMoneyRequest* retStr);     // 196
+    // Futures. The price inquiry and code check send on the trade
     // dispatcher and return 0 when it cannot take the request (no
     // dispatcher, no manager, no session, not connected or connecting); the
     // text then stays in the buffer, unsent.
     static std::int32_t GetFuturesEntrustPrice(const struct FuturesEntrustPrice* pData, QMBCHqDataBuffer* retStr);  // 160
     static std::int32_t GetFuturesCodeCheck(const struct FuturesCodeCheck* pData, QMBCHqDataBuffer* retStr);        // 171
     static std::int32_t GetFuturesInquireBank(const struct FuturesInquireBank* pData, QMBCHqDataBuffer* retStr);    // 176
-    static std::int32_t GetFuturesBankExchange(const struct FuturesBankExchange* pData, QMBCHqDataBuffer* retStr);  // 172
     static std::int32_t GetFuturesBankYe(const struct FuturesBankYe* pData, QMBCHqDataBuffer* retStr);              // 177
-    static std::int32_t GetFuturesEntrust(const struct FuturesEntrust* pData, QMBCHqDataBuffer* retStr);            // 168
-    static std::int32_t GetFuturesWithdraw(const struct FuturesWithdraw* pData, QMBCHqDataBuffer* retStr);          // 169
     static std::int32_t GetFuturesInquireHisTransfer(const struct FuturesInquireHisTransfer* pData,
                                                      QMBCHqDataBuffer* retStr);  // 163
     static std::int32_t GetFuturesReckoningAffirm(const struct FuturesReckoningAffirm* pData,

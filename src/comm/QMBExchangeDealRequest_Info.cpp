@@ -2,6 +2,7 @@
 // extended-XML requests of the trade and information servers.
 #include "comm/FundRequestRecords.h"
 #include "comm/InfoRequestRecords.h"
+#include "comm/MoneyRequest.h"
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBExchangeDealRequest.h"
@@ -47,6 +48,15 @@ std::int32_t finishAndSend(const QMBRequestText& request, std::int32_t nKey, QMB
     const std::int32_t length = finish(request, nKey, retStr);
     if (length <= 0) return 0;
     return QMBSendRequestText(g_pExchangeComm.get(), *retStr, start) ? length : 0;
+}
+
+// finish(), then the text becomes the money request, which only the
+// confirmed-request service sends; 0 when it was refused.
+std::int32_t finishMoney(const QMBRequestText& request, std::int32_t nKey, QMBMoneyRequest* retStr) {
+    if (!retStr) return 0;
+    QMBCHqDataBuffer text;
+    const std::int32_t length = finish(request, nKey, &text);
+    return length > 0 && retStr->Take(text) ? length : 0;
 }
 
 bool beginsWithAny(const char* szAction, std::initializer_list<const char*> prefixes) {
@@ -100,35 +110,35 @@ std::int32_t finishExtInfo(QMBRequestText& request, std::int32_t nKey, QMBCHqDat
 
 // ---- fund trading ------------------------------------------------------------
 
-std::int32_t QMBExchangeDealRequest::JJApply(const struct JJRedeemFundData* pData, QMBCHqDataBuffer* retStr) {
+std::int32_t QMBExchangeDealRequest::JJApply(const struct JJRedeemFundData* pData, QMBMoneyRequest* retStr) {
     if (!pData) return 0;
     QMBRequestText request(139);
     request.value("FUNDCODE=", pData->m_fundCode);
     request.value("JJDJGSDM=", pData->m_fundCompany);
     request.value("MONEY=", pData->m_money);
-    return finish(request, pData->m_nKey, retStr);
+    return finishMoney(request, pData->m_nKey, retStr);
 }
 
-std::int32_t QMBExchangeDealRequest::JJRedeem(const struct JJRedeemFundData* pData, QMBCHqDataBuffer* retStr) {
+std::int32_t QMBExchangeDealRequest::JJRedeem(const struct JJRedeemFundData* pData, QMBMoneyRequest* retStr) {
     if (!pData) return 0;
     QMBRequestText request(140);
     request.value("FUNDCODE=", pData->m_fundCode);
     request.value("JJDJGSDM=", pData->m_fundCompany);
     request.value("Price=", pData->m_money);
     continueLine(request, pData->m_cContinue);
-    return finish(request, pData->m_nKey, retStr);
+    return finishMoney(request, pData->m_nKey, retStr);
 }
 
-std::int32_t QMBExchangeDealRequest::JJRG(const struct JJRedeemFundData* pData, QMBCHqDataBuffer* retStr) {
+std::int32_t QMBExchangeDealRequest::JJRG(const struct JJRedeemFundData* pData, QMBMoneyRequest* retStr) {
     if (!pData) return 0;
     QMBRequestText request(144);
     request.value("FUNDCODE=", pData->m_fundCode);
     request.value("JJDJGSDM=", pData->m_fundCompany);
     request.value("MONEY=", pData->m_money);
-    return finish(request, pData->m_nKey, retStr);
+    return finishMoney(request, pData->m_nKey, retStr);
 }
 
-std::int32_t QMBExchangeDealRequest::JJRGEx(const struct JJRedeemFundDataEx* pData, QMBCHqDataBuffer* retStr) {
+std::int32_t QMBExchangeDealRequest::JJRGEx(const struct JJRedeemFundDataEx* pData, QMBMoneyRequest* retStr) {
     if (!pData) return 0;
     QMBRequestText request(146);
     request.value("FUNDCODE=", pData->m_fundCode);
@@ -136,47 +146,36 @@ std::int32_t QMBExchangeDealRequest::JJRGEx(const struct JJRedeemFundDataEx* pDa
     request.value("WTAccount=", pData->m_account);
     request.value("PRICE=", pData->m_price);
     request.value("VOLUME=", pData->m_volume);
-    return finish(request, pData->m_nKey, retStr);
+    return finishMoney(request, pData->m_nKey, retStr);
 }
 
-std::int32_t QMBExchangeDealRequest::JJApplyEx(const struct JJRedeemFundDataEx* pData, QMBCHqDataBuffer* retStr) {
+std::int32_t QMBExchangeDealRequest::JJApplyEx(const struct JJRedeemFundDataEx* pData, QMBMoneyRequest* retStr) {
     if (!pData) return 0;
     QMBRequestText request(147);
     request.value("FUNDCODE=", pData->m_fundCode);
     request.value("WTAccountType=", pData->m_accountType);
     request.value("WTAccount=", pData->m_account);
     request.value("VOLUME=", pData->m_volume);
-    return finish(request, pData->m_nKey, retStr);
+    return finishMoney(request, pData->m_nKey, retStr);
 }
 
-std::int32_t QMBExchangeDealRequest::JJRedeemEx(const struct JJRedeemFundDataEx* pData, QMBCHqDataBuffer* retStr) {
+std::int32_t QMBExchangeDealRequest::JJRedeemEx(const struct JJRedeemFundDataEx* pData, QMBMoneyRequest* retStr) {
     if (!pData) return 0;
     QMBRequestText request(148);
     request.value("FUNDCODE=", pData->m_fundCode);
     request.value("WTAccountType=", pData->m_accountType);
     request.value("WTAccount=", pData->m_account);
     request.value("VOLUME=", pData->m_volume);
-    return finish(request, pData->m_nKey, retStr);
+    return finishMoney(request, pData->m_nKey, retStr);
 }
 
-std::int32_t QMBExchangeDealRequest::JJChange(const struct JJChangeFund* pData, QMBCHqDataBuffer* retStr) {
-    if (!pData) return 0;
-    QMBRequestText request(143);
-    request.value("ACCOUNTS=", pData->m_fundAccount);
-    request.value("OFUNDCODE=", pData->m_srcFundCode);
-    request.value("IFUNDCODE=", pData->m_dstFundCode);
-    request.value("Volume=", pData->m_volume);
-    continueLine(request, pData->m_cContinue);
-    return finish(request, pData->m_nKey, retStr);
-}
-
-std::int32_t QMBExchangeDealRequest::JJWithdraw(const struct JJWithdrawData* pData, QMBCHqDataBuffer* retStr) {
+std::int32_t QMBExchangeDealRequest::JJWithdraw(const struct JJWithdrawData* pData, QMBMoneyRequest* retStr) {
     if (!pData) return 0;
     QMBRequestText request(141);
     request.value("ContactID=", pData->m_contractNo);
     request.value("ENTRUSTDATE=", pData->m_orderDate);
     request.value("JJDJGSDM=", pData->m_fundCompany);
-    return finish(request, pData->m_nKey, retStr);
+    return finishMoney(request, pData->m_nKey, retStr);
 }
 
 std::int32_t QMBExchangeDealRequest::JJInZhuCeAccount(const struct JJInZhuCeAccountData* pData,
@@ -248,13 +247,13 @@ std::int32_t QMBExchangeDealRequest::JJGetAccountInfo(QMBCHqDataBuffer* retStr, 
     return finish(QMBRequestText(187), nKey, retStr);
 }
 
-std::int32_t QMBExchangeDealRequest::JJFHTypeChange(const struct JJFHTypeChange* pData, QMBCHqDataBuffer* retStr) {
+std::int32_t QMBExchangeDealRequest::JJFHTypeChange(const struct JJFHTypeChange* pData, QMBMoneyRequest* retStr) {
     if (!pData) return 0;
     QMBRequestText request(142);
     request.value("JJDJGSDM=", pData->m_fundCompany);
     request.value("FUNDCODE=", pData->m_fundCode);
     request.number("FHTYPE=", pData->m_cFHType);
-    return finish(request, pData->m_nKey, retStr);
+    return finishMoney(request, pData->m_nKey, retStr);
 }
 
 std::int32_t QMBExchangeDealRequest::JJPutAccountInfo(const struct JJPutAccountInfo* pData,
@@ -293,7 +292,7 @@ std::int32_t QMBExchangeDealRequest::JJChangeServerPW(const struct JJChangeServe
 // ---- fund plans and portfolios -----------------------------------------------
 
 std::int32_t QMBExchangeDealRequest::JJDingTouApplyData(const struct JJDingTouApplyData* pData,
-                                                        QMBCHqDataBuffer* retStr) {
+                                                        QMBMoneyRequest* retStr) {
     if (!pData) return 0;
     QMBRequestText request(551);
     request.value("JJDJGSDM=", pData->m_fundCompany);
@@ -304,11 +303,11 @@ std::int32_t QMBExchangeDealRequest::JJDingTouApplyData(const struct JJDingTouAp
     request.value("VOLUME=", pData->m_volume);
     request.value("ACTIONMODE=", pData->m_actionMode);
     request.value("Title=", pData->m_title);
-    return finish(request, pData->m_nKey, retStr);
+    return finishMoney(request, pData->m_nKey, retStr);
 }
 
 std::int32_t QMBExchangeDealRequest::JJDingTouDeleteData(const struct JJDingTouDeleteData* pData,
-                                                         QMBCHqDataBuffer* retStr) {
+                                                         QMBMoneyRequest* retStr) {
     if (!pData) return 0;
     QMBRequestText request(552);
     request.value("JJDJGSDM=", pData->m_fundCompany);
@@ -316,11 +315,11 @@ std::int32_t QMBExchangeDealRequest::JJDingTouDeleteData(const struct JJDingTouD
     request.value("FUNDCODE=", pData->m_fundCode);
     request.value("ENTRUSTDATE=", pData->m_orderDate);
     request.value("SNO=", pData->m_serialNo);
-    return finish(request, pData->m_nKey, retStr);
+    return finishMoney(request, pData->m_nKey, retStr);
 }
 
 std::int32_t QMBExchangeDealRequest::JJDingTouModifyData(const struct JJDingTouModifyData* pData,
-                                                         QMBCHqDataBuffer* retStr) {
+                                                         QMBMoneyRequest* retStr) {
     if (!pData) return 0;
     QMBRequestText request(615);
     request.value("JJDJGSDM=", pData->m_fundCompany);
@@ -334,7 +333,7 @@ std::int32_t QMBExchangeDealRequest::JJDingTouModifyData(const struct JJDingTouM
     request.value("VOLUME=", pData->m_volume);
     request.value("ACTIONMODE=", pData->m_actionMode);
     request.value("Title=", pData->m_title);
-    return finish(request, pData->m_nKey, retStr);
+    return finishMoney(request, pData->m_nKey, retStr);
 }
 
 std::int32_t QMBExchangeDealRequest::JJInquireZuHeFundData(const struct InquireZuHeFundData* pData,
@@ -355,29 +354,29 @@ std::int32_t QMBExchangeDealRequest::JJBatchInquireJJZHData(const struct BatchIn
 }
 
 std::int32_t QMBExchangeDealRequest::JJBatchJJBuildAccountData(const struct BatchJJBuildAccountData* pData,
-                                                               QMBCHqDataBuffer* retStr) {
+                                                               QMBMoneyRequest* retStr) {
     if (!pData) return 0;
     QMBRequestText request(621);
     request.value("title=", pData->m_text);
-    return finish(request, pData->m_nKey, retStr);
+    return finishMoney(request, pData->m_nKey, retStr);
 }
 
 std::int32_t QMBExchangeDealRequest::JJBatchJJApplyFundData(const struct BatchJJApplyFundData* pData,
-                                                            QMBCHqDataBuffer* retStr) {
+                                                            QMBMoneyRequest* retStr) {
     if (!pData) return 0;
     QMBRequestText request(622);
     request.value("CommBatchEntrustInfo=", pData->m_text);
     request.value("ExKeyID=", pData->m_keyId);
-    return finish(request, pData->m_nKey, retStr);
+    return finishMoney(request, pData->m_nKey, retStr);
 }
 
 std::int32_t QMBExchangeDealRequest::JJBatchJJRedeemFundData(const struct BatchJJRedeemFundData* pData,
-                                                             QMBCHqDataBuffer* retStr) {
+                                                             QMBMoneyRequest* retStr) {
     if (!pData) return 0;
     QMBRequestText request(623);
     request.value("CommBatchEntrustInfo=", pData->m_text);
     request.value("ExKeyID=", pData->m_keyId);
-    return finish(request, pData->m_nKey, retStr);
+    return finishMoney(request, pData->m_nKey, retStr);
 }
 
 std::int32_t QMBExchangeDealRequest::JJBatchInquireFundDataEx(const struct BatchInquireFundDataEx* pData,
@@ -414,15 +413,6 @@ std::int32_t QMBExchangeDealRequest::JJChangeQueryPW_ZJ(const struct JJChangeQue
     request.value("Account=", pData->m_account);
     request.value("password=", pData->m_password);
     request.value("NewPassword=", pData->m_newPassword);
-    return finish(request, pData->m_nKey, retStr);
-}
-
-std::int32_t QMBExchangeDealRequest::JJProductPurchase_ZJ(const struct JJProductPurchase_ZJ* pData,
-                                                          QMBCHqDataBuffer* retStr) {
-    if (!pData) return 0;
-    QMBRequestText request(11);
-    request.value("Account=", pData->m_account);
-    request.number("DeviceType=", pData->m_cDeviceType);
     return finish(request, pData->m_nKey, retStr);
 }
 
@@ -463,16 +453,16 @@ std::int32_t QMBExchangeDealRequest::GetInquireFundLS(const struct InquireFundLS
     return listRequest(197, pData, retStr);
 }
 
-std::int32_t QMBExchangeDealRequest::GetFundUnion(const struct FundUnion* pData, QMBCHqDataBuffer* retStr) {
+std::int32_t QMBExchangeDealRequest::GetFundUnion(const struct FundUnion* pData, QMBMoneyRequest* retStr) {
     if (!pData) return 0;
     QMBRequestText request(343);
     request.value("OUTFUNDACCOUNT=", pData->m_outFundAccount);
     request.value("MONEYTYPE=", pData->m_moneyType);
     request.value("CASHCHECK=", pData->m_cashCheck);
-    return finish(request, pData->m_nKey, retStr);
+    return finishMoney(request, pData->m_nKey, retStr);
 }
 
-std::int32_t QMBExchangeDealRequest::GetFundExchanged(const struct FundExchange* pData, QMBCHqDataBuffer* retStr) {
+std::int32_t QMBExchangeDealRequest::GetFundExchanged(const struct FundExchange* pData, QMBMoneyRequest* retStr) {
     if (!pData) return 0;
     QMBRequestText request(196);
     request.value("OUTFUNDACCOUNT=", pData->m_outFundAccount);
@@ -480,7 +470,7 @@ std::int32_t QMBExchangeDealRequest::GetFundExchanged(const struct FundExchange*
     request.value("BANKVOLUME=", pData->m_amount);
     request.value("MONEYTYPE=", pData->m_moneyType);
     request.value("CASHCHECK=", pData->m_cashCheck);
-    return finish(request, pData->m_nKey, retStr);
+    return finishMoney(request, pData->m_nKey, retStr);
 }
 
 // ---- futures -----------------------------------------------------------------
@@ -512,41 +502,10 @@ std::int32_t QMBExchangeDealRequest::GetFuturesInquireBank(const struct FuturesI
     return finish(QMBRequestText(176), pData->m_nKey, retStr);
 }
 
-std::int32_t QMBExchangeDealRequest::GetFuturesBankExchange(const struct FuturesBankExchange* pData,
-                                                            QMBCHqDataBuffer* retStr) {
-    if (!pData) return 0;
-    QMBRequestText request(172);
-    request.value("bank_no=", pData->m_bankNo);
-    request.value("BANKPASSWORD=", pData->m_bankPassword);
-    request.value("transfer_direction=", pData->m_transferDirection);
-    request.value("occur_balance=", pData->m_amount);
-    return finish(request, pData->m_nKey, retStr);
-}
-
 std::int32_t QMBExchangeDealRequest::GetFuturesBankYe(const struct FuturesBankYe* pData, QMBCHqDataBuffer* retStr) {
     if (!pData) return 0;
     QMBRequestText request(177);
     request.value("bank_no=", pData->m_bankNo);
-    return finish(request, pData->m_nKey, retStr);
-}
-
-std::int32_t QMBExchangeDealRequest::GetFuturesEntrust(const struct FuturesEntrust* pData, QMBCHqDataBuffer* retStr) {
-    if (!pData) return 0;
-    QMBRequestText request(168);
-    request.value("futu_exch_type=", pData->m_exchType);
-    request.value("contract_code=", pData->m_contractCode);
-    request.value("futu_entrust_price=", pData->m_price);
-    request.value("entrust_amount=", pData->m_amount);
-    futuresSideLines(request, pData->m_nBS, pData->m_nDirection);
-    return finishAndSend(request, pData->m_nKey, retStr);
-}
-
-std::int32_t QMBExchangeDealRequest::GetFuturesWithdraw(const struct FuturesWithdraw* pData,
-                                                        QMBCHqDataBuffer* retStr) {
-    if (!pData) return 0;
-    QMBRequestText request(169);
-    request.value("FUNDACCOUNT=", pData->m_fundAccount);
-    request.value("Entrust_No=", pData->m_orderNo);
     return finish(request, pData->m_nKey, retStr);
 }
 

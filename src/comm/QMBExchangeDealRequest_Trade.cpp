@@ -5,6 +5,7 @@
 // buffer as it was.
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
+#include "comm/MoneyRequest.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/RequestText.h"
 
@@ -92,6 +93,16 @@ std::int32_t writeAndSend(QMBCHqDataBuffer* retStr, std::int32_t nKey, const QMB
     return QMBSendRequestText(g_pExchangeComm.get(), *retStr, 0) ? length : 0;
 }
 
+// writeTradeRequest into a text of its own, which becomes the money request:
+// it goes only through the confirmed-request service. 0 when refused.
+std::int32_t writeMoneyRequest(QMBMoneyRequest* retStr, std::int32_t nKey, const QMBRequestText& lines,
+                               std::int32_t nMode) {
+    if (!retStr) return 0;
+    QMBCHqDataBuffer text;
+    const std::int32_t length = writeTradeRequest(&text, nKey, lines, nMode);
+    return length > 0 && retStr->Take(text) ? length : 0;
+}
+
 std::int32_t marginOr16(bool margin) { return margin ? kMode48 : kMode16; }
 
 // The credit type read as a decimal number, as atoi reads it.
@@ -150,24 +161,6 @@ std::int32_t addOrderActionLines(QMBRequestText& lines, const JYBuyData& d, bool
         lines.line("Action=110");
         return kMode16;
     }
-}
-
-std::int32_t secondBoardOrder(const JYBuyData* pData, QMBCHqDataBuffer* retStr, bool buy) {
-    if (!pData) return 0;
-    const JYBuyData& d = *pData;
-    QMBRequestText lines("Action=178");
-    lines.line(buy ? "Direction=B" : "Direction=S")
-        .value("StockCode=", d.m_stockCode)
-        .value("WTAccountType=", d.m_accountType)
-        .value("WTAccount=", d.m_account)
-        .value("Price=", d.m_price)
-        .value("Volume=", d.m_volume)
-        .value("STOCKACCOUNT=", d.m_account)
-        .value("PRICETYPE=", d.m_priceType)
-        .value("OPPOSEATNO=", d.m_oppoSeatNo)
-        .value("CONFERNO=", d.m_conferNo)
-        .number("NeedCheck=", d.m_nNeedCheck);
-    return writeAndSend(retStr, d.m_nKey, lines, kMode16, true);
 }
 
 // The "CommBatchEntrustInfo=" line: ",account,contract;" per order.
@@ -472,7 +465,7 @@ std::int32_t QMBExchangeDealRequest::InquireSellStock(const JYInquireStockData* 
     return writeAndSend(retStr, d.m_nKey, lines, marginOr16(d.m_nKind == kKindMargin), true);
 }
 
-std::int32_t QMBExchangeDealRequest::BuyData(const JYBuyData* pData, QMBCHqDataBuffer* retStr) {
+std::int32_t QMBExchangeDealRequest::BuyData(const JYBuyData* pData, QMBMoneyRequest* retStr) {
     if (!pData) return 0;
     const JYBuyData& d = *pData;
     QMBRequestText lines;
@@ -485,10 +478,10 @@ std::int32_t QMBExchangeDealRequest::BuyData(const JYBuyData* pData, QMBCHqDataB
         .value("Price=", d.m_price)
         .value("Volume=", d.m_volume);
     if (withChecks) lines.number("NeedCheck=", d.m_nNeedCheck);
-    return writeAndSend(retStr, d.m_nKey, lines, mode, true);
+    return writeMoneyRequest(retStr, d.m_nKey, lines, mode);
 }
 
-std::int32_t QMBExchangeDealRequest::SellData(const JYBuyData* pData, QMBCHqDataBuffer* retStr) {
+std::int32_t QMBExchangeDealRequest::SellData(const JYBuyData* pData, QMBMoneyRequest* retStr) {
     if (!pData) return 0;
     const JYBuyData& d = *pData;
     QMBRequestText lines;
@@ -501,21 +494,13 @@ std::int32_t QMBExchangeDealRequest::SellData(const JYBuyData* pData, QMBCHqData
         .value("Price=", d.m_price)
         .value("Volume=", d.m_volume)
         .number("NeedCheck=", d.m_nNeedCheck);
-    return writeAndSend(retStr, d.m_nKey, lines, mode, true);
-}
-
-std::int32_t QMBExchangeDealRequest::SBBuyData(const JYBuyData* pData, QMBCHqDataBuffer* retStr) {
-    return secondBoardOrder(pData, retStr, true);
-}
-
-std::int32_t QMBExchangeDealRequest::SBSellData(const JYBuyData* pData, QMBCHqDataBuffer* retStr) {
-    return secondBoardOrder(pData, retStr, false);
+    return writeMoneyRequest(retStr, d.m_nKey, lines, mode);
 }
 
 // ---- cancels ------------------------------------------------------------------
 
 std::int32_t QMBExchangeDealRequest::GetBatchWithdraw(const BatchWithdraw* pData, std::int32_t nCount,
-                                                      QMBCHqDataBuffer* retStr) {
+                                                      QMBMoneyRequest* retStr) {
     if (!validCancelList(pData, nCount)) return 0;
     // Without an order there are no flags to read: the ordinary cancel.
     const std::int32_t flags = nCount > 0 ? pData[0].m_nFlags : 0;
@@ -532,29 +517,7 @@ std::int32_t QMBExchangeDealRequest::GetBatchWithdraw(const BatchWithdraw* pData
     lines.line("StartPos=0").number("MaxCount=", nCount);
     addCancelItems(lines, pData, nCount);
     const bool margin = flags == kCancelMargin || flags == kCancelMarginSpecial;
-    return writeTradeRequest(retStr, nCount > 0 ? pData[0].m_nKey : 0, lines, marginOr16(margin));
-}
-
-std::int32_t QMBExchangeDealRequest::GetSBWithdraw(const BatchWithdraw* pData, std::int32_t nCount,
-                                                   QMBCHqDataBuffer* retStr) {
-    if (!validCancelList(pData, nCount)) return 0;
-    QMBRequestText lines("Action=198");
-    lines.line("StartPos=0").number("MaxCount=", nCount);
-    if (nCount > 0) lines.value("CONTACTID=", RecordFieldText(pData[0].m_contactID), kCancelListDelimiters);
-    addCancelItems(lines, pData, nCount);
-    return writeTradeRequest(retStr, nCount > 0 ? pData[0].m_nKey : 0, lines, kMode16);
-}
-
-std::int32_t QMBExchangeDealRequest::GetGGBatchWithdraw(const BatchWithdraw* pData, std::int32_t nCount,
-                                                        QMBCHqDataBuffer* retStr) {
-    if (!validCancelList(pData, nCount)) return 0;
-    QMBRequestText lines("Action=269");
-    lines.line("StartPos=0").number("MaxCount=", nCount);
-    if (nCount > 0)
-        lines.value("account=", pData[0].m_account).value("ContactID=", pData[0].m_contactID);
-    else
-        lines.line("account=").line("ContactID=");
-    return writeTradeRequest(retStr, nCount > 0 ? pData[0].m_nKey : 0, lines, kMode16);
+    return writeMoneyRequest(retStr, nCount > 0 ? pData[0].m_nKey : 0, lines, marginOr16(margin));
 }
 
 // ---- queries ------------------------------------------------------------------
@@ -606,22 +569,6 @@ std::int32_t QMBExchangeDealRequest::GGInquireBuyStock(const JYInquireStockData*
         .number("StartPos=", d.m_nStartPos)
         .number("MaxCount=", d.m_nMaxCount)
         .number("NeedCheck=", d.m_nNeedCheck);
-    return writeAndSend(retStr, d.m_nKey, lines, kMode16, true);
-}
-
-std::int32_t QMBExchangeDealRequest::GGBuySaleData(const GGJYBuySaleData* pData, QMBCHqDataBuffer* retStr) {
-    if (!pData) return 0;
-    const GGJYBuySaleData& d = *pData;
-    QMBRequestText lines("Action=268");
-    if (d.m_nDirection == 2)
-        lines.line("Direction=S");
-    else if (d.m_nDirection == 1)
-        lines.line("Direction=B");
-    lines.value("StockCode=", d.m_stockCode)
-        .value("WTACCOUNTTYPE=", d.m_accountType)
-        .value("WTACCOUNT=", d.m_account)
-        .value("Price=", d.m_price)
-        .value("Volume=", d.m_volume);
     return writeAndSend(retStr, d.m_nKey, lines, kMode16, true);
 }
 

@@ -70,7 +70,7 @@ bool QMBSendRequestText(QMBCExchangeComm* dispatcher, const QMBCHqDataBuffer& bu
         QMBCMacFilePath::WriteLog("request not sent: the connection does not send now");
         return false;
     }
-    if (dispatcher->SendConfirmed(buffer.data() + textStart, textEnd - textStart) <= 0) {
+    if (dispatcher->SendData(buffer.data() + textStart, textEnd - textStart) <= 0) {
         QMBCMacFilePath::WriteLog("request not sent: the session refused it");
         return false;
     }

@@ -71,9 +71,9 @@ private:
 
 // Hands the request text of `buffer` from byte textStart to the end of its
 // text (GetLength, not size(), which after GetBuffer may count room
-// beyond the text) to the dispatcher, as its writer sends it at once (money
-// may go this way: SendConfirmed). False when there is no such text, no
-// dispatcher, when its session does not send now (no manager or session, one
-// without a connection, or one still connecting: it would only hold the
-// request), or when the send gives 0.
+// beyond the text) to the dispatcher, as its writer sends it at once. False
+// when there is no such text, no dispatcher, when its session does not send
+// now (no manager or session, one without a connection, or one still
+// connecting: it would only hold the request), or when the send refuses it
+// (a money action, which goes only as a money request) or gives 0.
 bool QMBSendRequestText(QMBCExchangeComm* dispatcher, const QMBCHqDataBuffer& buffer, std::int32_t textStart);

@@ -96,6 +96,8 @@ inline std::shared_ptr<QMBUIBaseTextField> cellField(int tag) {
 
 // What a panel says when a text cannot go into its request.
 inline constexpr const char* kUnsendable = "请求内容含有无法发送的字符，未发送！";
+// A plan request that went and whose answer did not come.
+inline constexpr const char* kPlanUnknown = "定投请求已发出，但未收到应答，结果未知：请到定投查询查看，勿重复操作！";
 
 // Whether a cell can go into a batch list ("code,amount;" items): not when
 // it carries one of the list's separators, which would make items of its own.

@@ -152,19 +152,19 @@ void QMBUIFundSearchDRWTView::Withdraw() {
     confirmation.alignment = 0;
     confirmation.tag = kWithdrawAlertTag;
     confirmation.texts.notWritten = fundpanel::kUnsendable;
+    confirmation.texts.unknown = kWithdrawUnknown;
     confirmation.delay = kWithdrawDelay;
     const std::int32_t key = query->GetRequesterKey();
-    query->Confirmed().Confirm(this, std::move(confirmation), [order = std::move(order), key](QMBCHqDataBuffer& text) {
-        return WriteWithdraw(order, key, text);
+    query->Confirmed().Confirm(this, std::move(confirmation), [order = std::move(order), key](QMBMoneyRequest& request) {
+        return WriteWithdraw(order, key, request);
     });
 }
 
-bool QMBUIFundSearchDRWTView::WriteWithdraw(const HeldOrder& order, std::int32_t nKey, QMBCHqDataBuffer& text) {
+bool QMBUIFundSearchDRWTView::WriteWithdraw(const HeldOrder& order, std::int32_t nKey, QMBMoneyRequest& request) {
     JJWithdrawData record{};
     if (!fundWithdrawFields(order, record)) return false;
     record.m_nKey = nKey;
-    text.Empty();
-    return QMBExchangeDealRequest::JJWithdraw(&record, &text) > 0;
+    return QMBExchangeDealRequest::JJWithdraw(&record, &request) > 0;
 }
 
 // ---- dated and plain queries ------------------------------------------------------

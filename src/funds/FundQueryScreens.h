@@ -55,6 +55,8 @@ public:
     // The confirmation's alert tag.
     static constexpr int kWithdrawAlertTag = 4;
     static constexpr double kWithdrawDelay = 0.1;
+    static constexpr const char* kWithdrawUnknown =
+        "基金撤单已发出，但未收到应答，结果未知：请到基金当日委托查看，勿重复撤单！";
     static constexpr const char* kNotCancellable = "该委托不可撤！";
 
     void InitComm() override;
@@ -78,7 +80,7 @@ public:
     };
     // The cancel of order under the key nKey into text; false when a cell
     // cannot go into a request line.
-    static bool WriteWithdraw(const HeldOrder& order, std::int32_t nKey, QMBCHqDataBuffer& text);
+    static bool WriteWithdraw(const HeldOrder& order, std::int32_t nKey, QMBMoneyRequest& request);
 
     std::int32_t m_nContactIndex = -1;
     std::int32_t m_nDrawIndex = -1;

@@ -147,7 +147,7 @@ std::optional<QMBUIFundOrderPanel::Order> QMBUIFundBaseINView::MakeOrder() const
     SetRecordField(data.m_price, fundpanel::fieldText(m_price.get()));
     SetRecordField(data.m_volume, fundpanel::fieldText(m_count.get()));
     const std::uint32_t function = m_nFunctionID;
-    return Order([data, function](QMBCHqDataBuffer* text) {
+    return Order([data, function](QMBMoneyRequest* text) {
         switch (function) {
         case tradepage::kListedFundRedeem: return QMBExchangeDealRequest::JJRedeemEx(&data, text);
         case tradepage::kListedFundPurchase: return QMBExchangeDealRequest::JJApplyEx(&data, text);

@@ -136,7 +136,7 @@ std::optional<QMBUIFundOrderPanel::Order> QMBUIFundBaseOUTView::MakeOrder() cons
     SetRecordField(data.m_money, fundpanel::fieldText(m_count.get()));
     data.m_cContinue = static_cast<std::int8_t>(m_nSelectRedeemType);
     const std::uint32_t function = m_nFunctionID;
-    return Order([data, function](QMBCHqDataBuffer* text) {
+    return Order([data, function](QMBMoneyRequest* text) {
         switch (function) {
         case tradepage::kFundPurchase: return QMBExchangeDealRequest::JJApply(&data, text);
         case tradepage::kFundRedeem: return QMBExchangeDealRequest::JJRedeem(&data, text);

@@ -140,10 +140,11 @@ void QMBUIFundOrderPanel::Trade() {
     confirmation.texts.notSent = kOrderNotSent;
     confirmation.texts.stale = kOrderStale;
     confirmation.texts.waiting = kOrderWaiting;
+    confirmation.texts.unknown = kFundOrderUnknown;
     confirmation.delay = kStepDelay;
     // What the confirmation names is what "确定" sends, whatever lands before it.
     Confirmed().Confirm(this, std::move(confirmation),
-                        [order = std::move(*order)](QMBCHqDataBuffer& text) { return order(&text) > 0; });
+                        [order = std::move(*order)](QMBMoneyRequest& request) { return order(&request) > 0; });
 }
 
 // ---- the list --------------------------------------------------------------------

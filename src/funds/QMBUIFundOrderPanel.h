@@ -56,6 +56,9 @@ public:
     static constexpr double kStepDelay = 0.1;
     static constexpr const char* kBadCode = "输入基金代码不正确！";
     static constexpr const char* kBadAmount = "输入数据不正确！";
+    // An order that went and whose answer did not come.
+    static constexpr const char* kFundOrderUnknown =
+        "基金委托已发出，但未收到应答，结果未知：请到基金当日委托查看，勿重复委托！";
 
     ~QMBUIFundOrderPanel() override;
 
@@ -121,9 +124,9 @@ protected:
         int price;
     };
     using ConfirmRow = std::pair<const platform::UILabel*, const platform::UITextField*>;
-    // An order made from the fields: it writes its request into the buffer
-    // it is given (the writer's result).
-    using Order = std::function<std::int32_t(QMBCHqDataBuffer*)>;
+    // An order made from the fields: it writes its request into the money
+    // request it is given (the writer's result).
+    using Order = std::function<std::int32_t(QMBMoneyRequest*)>;
     // The one list a panel offers: the field showing the choice, the items and the chosen one.
     struct ListChoice {
         QMBUIBaseTextField* field;

@@ -194,10 +194,11 @@ void QMBUIFundBasePHTypeChangeView::OnChangeType() {
     texts.notWritten = fundpanel::kUnsendable;
     texts.notSent = kChangeNotSent;
     texts.waiting = kChangeWaiting;
+    texts.unknown = kChangeUnknown;
     // No confirmation: the change is written now and waits for the connection
     // where a look-up cannot take its place.
-    Confirmed().Queue([data](QMBCHqDataBuffer& text) { return QMBExchangeDealRequest::JJFHTypeChange(&data, &text) > 0; },
-                      texts);
+    Confirmed().Queue(
+        [data](QMBMoneyRequest& request) { return QMBExchangeDealRequest::JJFHTypeChange(&data, &request) > 0; }, texts);
 }
 
 void QMBUIFundBasePHTypeChangeView::OnSelectFHType() { ShowComboxView(kModeList, kModeTitle); }

@@ -118,11 +118,12 @@ void VQJJExtendDingTouQueryApplyView::OnDelete() {
     confirmation.alignment = 0;
     confirmation.tag = kDeleteAlertTag;
     confirmation.texts.notWritten = fundpanel::kUnsendable;
+    confirmation.texts.unknown = fundpanel::kPlanUnknown;
     // "确定" writes the delete at once.
     confirmation.delay = 0;
     const std::int32_t key = query->GetRequesterKey();
-    query->Confirmed().Confirm(this, std::move(confirmation), [plan = std::move(plan), key](QMBCHqDataBuffer& text) {
-        return WriteDelete(plan, key, text);
+    query->Confirmed().Confirm(this, std::move(confirmation), [plan = std::move(plan), key](QMBMoneyRequest& request) {
+        return WriteDelete(plan, key, request);
     });
 }
 
@@ -141,12 +142,11 @@ std::string VQJJExtendDingTouQueryApplyView::DeleteQuestion(int row, const fundp
 }
 
 bool VQJJExtendDingTouQueryApplyView::WriteDelete(const fundplan::PageData& plan, std::int32_t nKey,
-                                                  QMBCHqDataBuffer& text) {
+                                                  QMBMoneyRequest& request) {
     JJDingTouDeleteData record{};
     if (!dingTouListDeleteFields(plan, record)) return false;
     record.m_nKey = nKey;
-    text.Empty();
-    return QMBExchangeDealRequest::JJDingTouDeleteData(&record, &text) > 0;
+    return QMBExchangeDealRequest::JJDingTouDeleteData(&record, &request) > 0;
 }
 
 void VQJJExtendDingTouQueryApplyView::OnDealOtherData(const QMBCJyDataParse* pParse, QMBUIBaseSearchComm* pCom) {

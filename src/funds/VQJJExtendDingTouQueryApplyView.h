@@ -46,7 +46,7 @@ public:
     std::string DeleteQuestion(int row, const fundplan::PageData& plan) const;
     // The delete of plan with nKey as requester key into text; false when a
     // cell cannot go into a request line.
-    static bool WriteDelete(const fundplan::PageData& plan, std::int32_t nKey, QMBCHqDataBuffer& text);
+    static bool WriteDelete(const fundplan::PageData& plan, std::int32_t nKey, QMBMoneyRequest& request);
     // The base's; for a first page of the own query all eleven column
     // numbers again from the reply (-1 for a key that is absent or empty).
     void OnDealSearchDataEx(const QMBCJyDataParse* pParse, QMBUIBaseSearchComm* pCom) override;

@@ -51,16 +51,17 @@ constexpr int kDingTouAmountText = 4;
 
 // What the form says of its confirmed orders.
 constexpr QMBConfirmedTexts kDingTouOrderTexts{fundpanel::kUnsendable, QMBUIBaseTradeView::kOrderNotSent,
-                                               QMBUIBaseTradeView::kOrderStale, QMBUIBaseTradeView::kOrderWaiting};
+                                               QMBUIBaseTradeView::kOrderStale, QMBUIBaseTradeView::kOrderWaiting,
+                                               fundpanel::kPlanUnknown};
 
 // The request text of a plan order's record.
-std::int32_t dingTouWrite(const JJDingTouApplyData& record, QMBCHqDataBuffer* out) {
+std::int32_t dingTouWrite(const JJDingTouApplyData& record, QMBMoneyRequest* out) {
     return QMBExchangeDealRequest::JJDingTouApplyData(&record, out);
 }
-std::int32_t dingTouWrite(const JJDingTouModifyData& record, QMBCHqDataBuffer* out) {
+std::int32_t dingTouWrite(const JJDingTouModifyData& record, QMBMoneyRequest* out) {
     return QMBExchangeDealRequest::JJDingTouModifyData(&record, out);
 }
-std::int32_t dingTouWrite(const JJDingTouDeleteData& record, QMBCHqDataBuffer* out) {
+std::int32_t dingTouWrite(const JJDingTouDeleteData& record, QMBMoneyRequest* out) {
     return QMBExchangeDealRequest::JJDingTouDeleteData(&record, out);
 }
 
@@ -492,8 +493,8 @@ void VQJJExtendDingTouTradeView::ConfirmOrder(const std::string& message, int ta
     confirmation.texts = kDingTouOrderTexts;
     confirmation.delay = kStepDelay;
     // The record is the one the confirmation shows: "确定" writes it as it is.
-    Confirmed().Confirm(this, std::move(confirmation), [record](QMBCHqDataBuffer& text) {
-        return dingTouWrite(record, &text) > 0;
+    Confirmed().Confirm(this, std::move(confirmation), [record](QMBMoneyRequest& request) {
+        return dingTouWrite(record, &request) > 0;
     });
 }
 

@@ -460,9 +460,10 @@ void VQJJExtendZuHeTradeView::ShowOpenAccountAlert(const char* format) {
     confirmation.texts.notSent = kOpenNotSent;
     confirmation.texts.stale = kOpenStale;
     confirmation.texts.waiting = kOpenWaiting;
+    confirmation.texts.unknown = kOpenUnknown;
     confirmation.delay = kStepDelay;
-    Confirmed().Confirm(this, std::move(confirmation), [record = *data](QMBCHqDataBuffer& text) {
-        return QMBExchangeDealRequest::JJBatchJJBuildAccountData(&record, &text) > 0;
+    Confirmed().Confirm(this, std::move(confirmation), [record = *data](QMBMoneyRequest& request) {
+        return QMBExchangeDealRequest::JJBatchJJBuildAccountData(&record, &request) > 0;
     });
 }
 
@@ -579,9 +580,10 @@ void VQJJExtendZuHeTradeView::Trade() {
     alert.alignment = 0;
     alert.tag = kApplyAlert;
     alert.delay = kStepDelay;
+    alert.texts.unknown = kApplyUnknown;
     // What the confirmation shows is what goes, whatever the list shows by then.
-    Confirmed().Confirm(this, std::move(alert), [record = *data](QMBCHqDataBuffer& text) {
-        return QMBExchangeDealRequest::JJBatchJJApplyFundData(&record, &text) > 0;
+    Confirmed().Confirm(this, std::move(alert), [record = *data](QMBMoneyRequest& request) {
+        return QMBExchangeDealRequest::JJBatchJJApplyFundData(&record, &request) > 0;
     });
 }
 

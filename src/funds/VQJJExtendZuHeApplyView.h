@@ -132,6 +132,8 @@ public:
     static constexpr const char* kOpenNotSent = "自动开户未能发出：交易连接已断开，请稍后重试！";
     static constexpr const char* kOpenStale = "该确认已失效，自动开户未发出，请重新操作。";
     static constexpr const char* kOpenWaiting = "上一笔请求尚未发出，请稍后再试！";
+    static constexpr const char* kOpenUnknown = "自动开户已发出，但未收到应答，结果未知：请到基金账户查看，勿重复开户！";
+    static constexpr const char* kApplyUnknown = "组合申购已发出，但未收到应答，结果未知：请到基金当日委托查看，勿重复申购！";
 
     using CodeRows = std::vector<std::vector<std::string>>;
 

@@ -297,10 +297,10 @@ void VQJJExtendZuHePositionView::Operator() {
     if (!record) return;
     QMBConfirmation confirmation;
     confirmation.message = std::move(text);
-    confirmation.texts = QMBConfirmedTexts{kNotWritten, kNotSent, kStale, kWaiting};
+    confirmation.texts = QMBConfirmedTexts{kNotWritten, kNotSent, kStale, kWaiting, kUnknown};
     // "确定" hands it on at once; a reload while the alert is open changes nothing of it.
     confirmation.delay = 0;
-    Confirmed().Confirm(this, std::move(confirmation), [redemption = *record](QMBCHqDataBuffer& out) {
+    Confirmed().Confirm(this, std::move(confirmation), [redemption = *record](QMBMoneyRequest& out) {
         return QMBExchangeDealRequest::JJBatchJJRedeemFundData(&redemption, &out) > 0;
     });
 }

@@ -261,13 +261,14 @@ std::optional<QMBUIStockRZRQFundReturnView::HeldReturn> QMBUIStockRZRQFundReturn
     return held;
 }
 
-bool QMBUIStockRZRQFundReturnView::WriteReturn(const HeldReturn& held, std::int32_t nKey, QMBCHqDataBuffer& text) {
+bool QMBUIStockRZRQFundReturnView::WriteReturn(const HeldReturn& held, std::int32_t nKey, QMBMoneyRequest& request) {
     QMBRequestText lines;
     lines.value("Action=", kReturnAction)
         .value("Account=", held.account)
         .value("VOLUME=", held.volume)
         .value("MoneyType=", held.moneyType);
-    return lines.AppendTo(&text) && QMBExchangeDealRequest::AddRZRQHeader(nKey, &text) > 0;
+    QMBCHqDataBuffer text;
+    return lines.AppendTo(&text) && QMBExchangeDealRequest::AddRZRQHeader(nKey, &text) > 0 && request.Take(text);
 }
 
 bool QMBUIStockRZRQFundReturnView::CheckInput() {
@@ -294,12 +295,12 @@ bool QMBUIStockRZRQFundReturnView::CheckInput() {
     QMBConfirmation confirmation;
     confirmation.message = summary;
     confirmation.alignment = static_cast<int>(UITextAlignment::Left);
-    confirmation.texts = QMBConfirmedTexts{kNotWritten, kNotSent, kStale, kWaiting};
+    confirmation.texts = QMBConfirmedTexts{kNotWritten, kNotSent, kStale, kWaiting, kUnknown};
     // "确定" writes the repayment at once.
     confirmation.delay = 0;
     return Confirmed().Confirm(this, std::move(confirmation),
-                               [held = std::move(*held), key = GetRequesterKey()](QMBCHqDataBuffer& text) {
-                                   return WriteReturn(held, key, text);
+                               [held = std::move(*held), key = GetRequesterKey()](QMBMoneyRequest& request) {
+                                   return WriteReturn(held, key, request);
                                });
 }
 

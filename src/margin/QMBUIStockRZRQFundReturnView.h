@@ -60,6 +60,8 @@ public:
     static constexpr const char* kStale = "该确认已失效，还款未发出，请重新操作。";
     // Another repayment while a confirmed one still waits for the connection.
     static constexpr const char* kWaiting = "上一笔还款尚未发出，请稍后再试！";
+    // The repayment went and its answer did not come.
+    static constexpr const char* kUnknown = "还款已发出，但未收到应答，结果未知：请到融资负债查看，勿重复还款！";
 
     // The plain form of a typed amount: digits with at most one point,
     // above zero, leading zeros and trailing decimal zeros dropped; none for
@@ -137,7 +139,7 @@ private:
     std::optional<HeldReturn> MakeReturn(const std::string& volume) const;
     // The 421 request of a repayment under the key nKey; false when it
     // cannot be written.
-    static bool WriteReturn(const HeldReturn& held, std::int32_t nKey, QMBCHqDataBuffer& text);
+    static bool WriteReturn(const HeldReturn& held, std::int32_t nKey, QMBMoneyRequest& request);
 
     std::shared_ptr<VQUIDropPickerView> m_picker;
     std::shared_ptr<platform::UIView> m_section;

@@ -285,8 +285,10 @@ void QMBUIStockRZRQHZView::doOk() {
     // Its own slot: an inquiry, a refresh or a change of direction cannot
     // write over it, and it goes under the margin login it was made in.
     Confirmed().Queue(
-        [this, lines = std::move(lines)](QMBCHqDataBuffer& text) {
-            return lines.AppendTo(&text) && QMBExchangeDealRequest::AddRZRQHeader(GetRequesterKey(), &text) > 0;
+        [this, lines = std::move(lines)](QMBMoneyRequest& request) {
+            QMBCHqDataBuffer text;
+            return lines.AppendTo(&text) && QMBExchangeDealRequest::AddRZRQHeader(GetRequesterKey(), &text) > 0 &&
+                   request.Take(text);
         },
         kTransferTexts);
 }

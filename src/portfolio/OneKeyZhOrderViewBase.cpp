@@ -333,10 +333,10 @@ void OneKeyZhOrderViewBase::Confirm(const char* format) {
     QMBConfirmation confirmation;
     confirmation.message = text;
     confirmation.alignment = 0;
-    // The run sends its requests itself from "确定" on.
+    // The run sends its requests from "确定" on, its orders through the
+    // service while the run lasts.
     confirmation.delay = 0;
-    Confirmed().ConfirmAction(this, std::move(confirmation),
-                              [this, orders = std::move(orders)] { StartRun(orders); });
+    Confirmed().ConfirmRun(this, std::move(confirmation), [this, orders = std::move(orders)] { StartRun(orders); });
 }
 
 void OneKeyZhOrderViewBase::StartRun(std::vector<OneKeyOrder> orders) {
@@ -369,6 +369,7 @@ void OneKeyZhOrderViewBase::AwaitReply() {
 void OneKeyZhOrderViewBase::EndRun() {
     sequence.Stop();
     m_replyTimer.invalidate();
+    Confirmed().EndRun();
 }
 
 void OneKeyZhOrderViewBase::StopRun(const char* why) {
@@ -384,15 +385,16 @@ void OneKeyZhOrderViewBase::SendNextOrder() {
     std::string type, account;
     sequence.AccountOf(order.market, &type, &account);
     JYBuyData data{};
-    m_strSending.Empty();
     if (!OneKeyZhOrderSequence::FillOrder(order, sequence.Key(), type, account, &data)) {
         EndRun();
         OrvMsgBox(OneKeyZhOrderSequence::kTooLongText);
         return;
     }
-    const std::int32_t sent = m_side == 0 ? QMBExchangeDealRequest::BuyData(&data, &m_strSending)
-                                          : QMBExchangeDealRequest::SellData(&data, &m_strSending);
-    if (sent == 0) {
+    QMBMoneyRequest request;
+    const std::int32_t written = m_side == 0 ? QMBExchangeDealRequest::BuyData(&data, &request)
+                                             : QMBExchangeDealRequest::SellData(&data, &request);
+    // A request that cannot be written does not go, as one the connection refuses.
+    if (written <= 0 || !Confirmed().SendInRun(request)) {
         StopRun(OneKeyZhOrderSequence::kNotConnectedText);
         return;
     }

@@ -165,9 +165,17 @@ void OneKeyZhSellView::SendPositionQuery() {
     std::strncpy(info.m_action, kPositionAction, sizeof info.m_action - 1);
     info.m_nMaxCount = 100;
     info.m_nVolume = 100;
-    QMBCHqDataBuffer text;
-    // Written and sent at once on the trade connection.
-    if (QMBExchangeDealRequest::GetQuestDate(&info, &text, true) > 0) ++m_nPositionQueries;
+    m_strSending.Empty();
+    // Written and sent at once on the trade connection; on one that does
+    // not send now it waits for the connection as a look-up.
+    if (QMBExchangeDealRequest::GetQuestDate(&info, &m_strSending, true) > 0) {
+        m_strSending.Empty();
+        ++m_nPositionQueries;
+        return;
+    }
+    if (m_strSending.IsEmpty()) return;
+    ++m_nPositionQueries;
+    OnSendDataState();
 }
 
 void OneKeyZhSellView::ReadPositions(const QMBCJyDataParse& reply) {

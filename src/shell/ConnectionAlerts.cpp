@@ -40,4 +40,6 @@ void ConnectionAlerts::UnclaimedReply(const QMBCJyDataParse& reply, bool) {
     }
 }
 
+void ConnectionAlerts::RequestsNotSent(bool) { OrvMsgBox(kRequestsNotSent); }
+
 void ConnectionAlerts::MoneyRequestRefused(std::string_view) { OrvMsgBox(kMoneyRequestRefused); }

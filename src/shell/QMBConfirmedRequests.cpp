@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <any>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -33,10 +32,10 @@ std::string className(const std::type_info& type) {
     return name;
 }
 
-// The bytes of a request that went, or was let go, are overwritten first.
-void wipe(std::string& text) {
-    std::fill(text.begin(), text.end(), '\0');
-    text.clear();
+double clockNow() { return platform::runLoop().coarseMonotonicSeconds(); }
+
+bool sendsNow(QMBCExchangeComm* comm) {
+    return comm && comm->Readiness() == QMBCCommMsgBase::SendReadiness::Now;
 }
 
 }  // namespace
@@ -76,10 +75,13 @@ QMBConfirmedRequests::~QMBConfirmedRequests() {
     m_hearing.LeaveLists();
     m_life.end();
     m_handOver.invalidate();
+    m_answerTimer.invalidate();
     const char* stale = m_confirmed ? m_confirmed->texts.stale : m_waiting ? m_waiting->texts.stale : nullptr;
-    if (m_waiting) wipe(m_waiting->text);
-    // The owner is going: only the user is told.
-    if (stale) OrvMsgBox(stale);
+    const char* unknown = m_sent.empty() ? nullptr : m_sent.front().unknown;
+    m_waiting.reset();
+    // The owner is going: only the trader is told.
+    Say(stale);
+    Say(unknown);
 }
 
 bool QMBConfirmedRequests::List(const std::type_info& screen) {
@@ -90,8 +92,6 @@ bool QMBConfirmedRequests::List(const std::type_info& screen) {
 }
 
 std::vector<std::string> QMBConfirmedRequests::ConfirmingScreens() { return confirmingScreens(); }
-
-std::string QMBConfirmedRequests::WaitingText() const { return m_waiting ? m_waiting->text : std::string(); }
 
 const char* QMBConfirmedRequests::LoginProblem(std::int32_t loginType, std::uint64_t serial) {
     // Every login that ends or begins moves the serial; the screens' own
@@ -104,14 +104,17 @@ void QMBConfirmedRequests::Say(const char* text) {
     if (text && *text) OrvMsgBox(text);
 }
 
-bool QMBConfirmedRequests::Show(QMBConfirmation confirmation, Writer writer, Action action) {
+// ---------------------------------------------------------------- confirming
+
+bool QMBConfirmedRequests::Show(QMBConfirmation confirmation, Record::Mode mode, Writer writer, Action start) {
     if (Waiting()) {
         Say(confirmation.texts.waiting);
         return false;
     }
     Record record;
+    record.mode = mode;
     record.writer = std::move(writer);
-    record.action = std::move(action);
+    record.start = std::move(start);
     record.texts = confirmation.texts;
     record.loginType = m_owner.ConfirmedLoginType();
     record.loginSerial = QMBServerListDeal::TradeLoginSerial(record.loginType);
@@ -168,120 +171,222 @@ QMBConfirmedRequests::Queued QMBConfirmedRequests::HandOver() {
         Say(problem);
         return Queued::Refused;
     }
-    if (record.action) {
-        record.action();
+    if (record.mode == Record::Mode::Run) {
+        m_run = Run{record.loginType, record.loginSerial};
+        if (record.start) record.start();
         return Queued::Sent;
     }
-    QMBCHqDataBuffer text;
-    if (!record.writer || !record.writer(text) || text.GetLength() <= 0) {
-        if (text.GetLength() > 0) std::memset(text.data(), 0, static_cast<std::size_t>(text.GetLength()));
+    QMBMoneyRequest request;
+    if (!record.writer || !record.writer(request) || request.IsEmpty()) {
         Say(record.texts.notWritten);
         return Queued::Refused;
     }
-    Slot slot;
-    slot.text.assign(text.data(), static_cast<std::size_t>(text.GetLength()));
-    std::memset(text.data(), 0, static_cast<std::size_t>(text.GetLength()));
-    slot.texts = record.texts;
-    slot.loginType = record.loginType;
-    slot.loginSerial = record.loginSerial;
-    m_waiting = std::move(slot);
-    m_ended = Queued::Waiting;
+    if (record.mode == Record::Mode::Now) return SendNow(std::move(request), record);
+
+    m_waiting = Slot{std::move(request), record.texts, record.loginType, record.loginSerial, 0};
     // Listening before the ask: its report may come at once.
     Listen(m_owner.ConfirmedComm());
-    const bool heard = m_hearing.IsListed();
+    Queued outcome = Queued::Waiting;
     const platform::LifetimeWatch alive = m_life.watch();
+    m_asking = &outcome;
     const bool asked = m_owner.ConfirmedQueued();
-    if (!alive.alive()) return Queued::Refused;
-    if (!m_waiting) return m_ended;
+    // What happened meanwhile is in the local: the owner may have gone.
+    if (!alive.alive()) return outcome;
+    m_asking = nullptr;
+    if (!m_waiting) return outcome;
     QMBCExchangeComm* comm = m_owner.ConfirmedComm();
     if (!asked || !comm) {
         EndWaiting(m_waiting->texts.notSent, Queued::NotSent);
-        return m_ended;
+        return Queued::NotSent;
     }
-    m_waiting->attempt = comm->ConnectionAttempt();
-    if (!heard) {
-        // The ask made the dispatcher: a report it gave at once went unheard,
-        // and a session that sends now takes the request now.
-        Listen(comm);
-        if (comm->Readiness() == QMBCExchangeComm::SendReadiness::Now) Offer();
-        if (!alive.alive()) return Queued::Refused;
-    }
-    return m_waiting ? Queued::Waiting : m_ended;
+    // The ask may have made the dispatcher.
+    Listen(comm);
+    if (m_waiting->attempt == 0) m_waiting->attempt = comm->ConnectionAttempt();
+    return Queued::Waiting;
 }
 
-QMBConfirmedRequests::Queued QMBConfirmedRequests::Queue(Writer writer, const QMBConfirmedTexts& texts) {
+QMBConfirmedRequests::Queued QMBConfirmedRequests::SendNow(QMBMoneyRequest request, const Record& record) {
+    QMBCExchangeComm* comm = m_owner.ConfirmedComm();
+    const platform::LifetimeWatch alive = m_life.watch();
+    if (!sendsNow(comm)) {
+        // The next try finds the connection asked for.
+        m_owner.ConfirmedConnect();
+        if (alive.alive()) Ended(record.texts.notSent);
+        return Queued::NotSent;
+    }
+    m_owner.ConfirmedGoing();
+    if (!alive.alive()) return Queued::Refused;
+    if (!Transmit(*comm, request, record.texts, record.loginType, comm->ConnectionAttempt())) {
+        if (alive.alive()) Ended(record.texts.notSent);
+        return Queued::NotSent;
+    }
+    return Queued::Sent;
+}
+
+QMBConfirmedRequests::Queued QMBConfirmedRequests::Queue(const Writer& writer, const QMBConfirmedTexts& texts) {
     if (Waiting()) {
         Say(texts.waiting);
         return Queued::Refused;
     }
-    m_confirmed = Record{std::move(writer), nullptr, texts, m_owner.ConfirmedLoginType(), 0};
-    m_confirmed->loginSerial = QMBServerListDeal::TradeLoginSerial(m_confirmed->loginType);
+    const std::int32_t loginType = m_owner.ConfirmedLoginType();
+    m_confirmed = Record{Record::Mode::Wait, writer, nullptr, texts, loginType,
+                         QMBServerListDeal::TradeLoginSerial(loginType)};
     return HandOver();
 }
+
+bool QMBConfirmedRequests::SendInRun(const QMBMoneyRequest& request) {
+    if (!m_run || LoginProblem(m_run->loginType, m_run->loginSerial)) return false;
+    QMBCExchangeComm* comm = m_owner.ConfirmedComm();
+    return sendsNow(comm) && comm->SendMoney(request) > 0;
+}
+
+// ---------------------------------------------------------------- the connection
 
 void QMBConfirmedRequests::Listen(QMBCExchangeComm* comm) {
     if (!comm || m_hearing.IsListed()) return;
     comm->AddWaiting(&m_hearing);
 }
 
-void QMBConfirmedRequests::Offer() {
+void QMBConfirmedRequests::StopListeningIfIdle() {
+    if (m_waiting || !m_sent.empty()) return;
+    m_hearing.LeaveLists();
+    m_answerTimer.invalidate();
+}
+
+bool QMBConfirmedRequests::Transmit(QMBCExchangeComm& comm, const QMBMoneyRequest& request,
+                                    const QMBConfirmedTexts& texts, std::int32_t loginType, std::uint64_t attempt) {
+    // Waiting for the answer before the send: a connection that ends while
+    // the send is handed over ends this wait too.
+    Sent sent;
+    sent.key = request.Key();
+    sent.action = request.Action() ? std::string(request.Action()->action) : std::string();
+    sent.unknown = texts.unknown;
+    sent.loginType = loginType;
+    sent.attempt = attempt;
+    sent.deadline = clockNow() + kAnswerLimitSeconds;
+    m_sent.push_back(std::move(sent));
+    Listen(&comm);
+    ArmAnswerTimer();
+    const std::size_t before = m_sent.size();
+    const platform::LifetimeWatch alive = m_life.watch();
+    const bool taken = comm.SendMoney(request) > 0;
+    if (!alive.alive() || taken) return true;
+    // Given up meanwhile, with its word said: nothing more to say.
+    if (m_sent.size() != before) return true;
+    m_sent.pop_back();
+    StopListeningIfIdle();
+    ArmAnswerTimer();
+    return false;
+}
+
+void QMBConfirmedRequests::Offer(const CommNotifyInfo& record) {
     if (!m_waiting) return;
-    QMBCExchangeComm* comm = m_owner.ConfirmedComm();
-    const bool loginHolds = !LoginProblem(m_waiting->loginType, m_waiting->loginSerial);
-    const QMBCExchangeComm::SendReadiness readiness =
-        comm ? comm->Readiness() : QMBCExchangeComm::SendReadiness::Closed;
-    // A report while the session still connects: its own report follows.
-    if (loginHolds && readiness == QMBCExchangeComm::SendReadiness::Connecting) return;
+    // The ask's own connection may report before the ask returns.
+    if (m_waiting->attempt == 0 && m_asking) m_waiting->attempt = record.m_nAttempt;
     // Out of the slot before the send: what the send sets off finds it empty.
     Slot slot = std::move(*m_waiting);
     m_waiting.reset();
-    m_hearing.LeaveLists();
-    // Only the attempt asked for, sending now, takes it: another connection
-    // is one the trader did not wait for.
     const platform::LifetimeWatch alive = m_life.watch();
-    const bool taken = loginHolds && readiness == QMBCExchangeComm::SendReadiness::Now &&
-                       (slot.attempt == 0 || slot.attempt == comm->ConnectionAttempt()) &&
-                       comm->SendConfirmed(slot.text.data(), static_cast<std::int32_t>(slot.text.size())) > 0;
-    wipe(slot.text);
-    if (!alive.alive()) return;
-    if (taken) {
-        m_ended = Queued::Sent;
+    Queued* const asking = m_asking;
+    const auto end = [&](const char* why) {
+        if (asking) *asking = Queued::NotSent;
+        StopListeningIfIdle();
+        Ended(why);
+    };
+    if (LoginProblem(slot.loginType, slot.loginSerial)) return end(kLoginChanged);
+    // Only the attempt asked for takes it: another connection is one the
+    // trader did not wait for.
+    QMBCExchangeComm* comm = m_owner.ConfirmedComm();
+    if (record.m_nAttempt != slot.attempt || !sendsNow(comm)) return end(slot.texts.notSent);
+    if (!Transmit(*comm, slot.request, slot.texts, slot.loginType, slot.attempt)) {
+        if (alive.alive()) end(slot.texts.notSent);
         return;
     }
-    Ended(loginHolds ? slot.texts.notSent : kLoginChanged, Queued::NotSent);
+    if (asking) *asking = Queued::Sent;
 }
 
-void QMBConfirmedRequests::ConnectionLost() {
-    if (m_waiting) EndWaiting(m_waiting->texts.notSent, Queued::NotSent);
+bool QMBConfirmedRequests::ConnectionLost(const CommNotifyInfo& record) {
+    bool said = false;
+    if (m_waiting && (m_waiting->attempt == record.m_nAttempt || (m_waiting->attempt == 0 && m_asking))) {
+        const platform::LifetimeWatch alive = m_life.watch();
+        EndWaiting(m_waiting->texts.notSent, Queued::NotSent);
+        if (!alive.alive()) return true;
+        said = true;
+    }
+    const std::uint64_t attempt = record.m_nAttempt;
+    return GiveUpSent([attempt](const Sent& sent) { return sent.attempt == attempt; }) || said;
+}
+
+void QMBConfirmedRequests::ReplyHeard(const QMBCJyDataParse& reply) {
+    const auto answered = std::find_if(m_sent.begin(), m_sent.end(), [&](const Sent& sent) {
+        return reply.IsIphoneKey(sent.key) && reply.IsAction(sent.action.c_str());
+    });
+    if (answered == m_sent.end()) return;
+    // The owner takes the answer as it comes; nothing more waits for it here.
+    m_sent.erase(answered);
+    StopListeningIfIdle();
+    ArmAnswerTimer();
+}
+
+void QMBConfirmedRequests::ArmAnswerTimer() {
+    if (m_sent.empty()) {
+        m_answerTimer.invalidate();
+        return;
+    }
+    const auto first = std::min_element(m_sent.begin(), m_sent.end(),
+                                        [](const Sent& a, const Sent& b) { return a.deadline < b.deadline; });
+    m_answerTimer.start(std::max(0.0, first->deadline - clockNow()), false, [this] { AnswerTimeUp(); });
+}
+
+void QMBConfirmedRequests::AnswerTimeUp() {
+    const double now = clockNow();
+    GiveUpSent([now](const Sent& sent) { return sent.deadline <= now; });
+}
+
+template <class Match>
+bool QMBConfirmedRequests::GiveUpSent(Match match) {
+    const auto first = std::find_if(m_sent.begin(), m_sent.end(), match);
+    if (first == m_sent.end()) return false;
+    // One word for the requests given up together.
+    const std::string said = first->unknown;
+    std::erase_if(m_sent, match);
+    StopListeningIfIdle();
+    ArmAnswerTimer();
+    m_owner.ConfirmedWaitEnded();
+    Say(said.c_str());
+    return true;
 }
 
 void QMBConfirmedRequests::EndWaiting(const char* why, Queued how) {
     if (!m_waiting) return;
-    wipe(m_waiting->text);
     m_waiting.reset();
-    m_hearing.LeaveLists();
-    Ended(why, how);
+    if (m_asking) *m_asking = how;
+    StopListeningIfIdle();
+    Ended(why);
 }
 
-void QMBConfirmedRequests::Ended(const char* why, Queued how) {
-    m_ended = how;
+void QMBConfirmedRequests::Ended(const char* why) {
     // The text is copied first: the owner may go while it stops waiting.
     const std::string said = why ? why : "";
     m_owner.ConfirmedWaitEnded();
     Say(said.c_str());
 }
 
-std::uint32_t QMBConfirmedRequests::Hearing::OnRequestData(platform::MsgParam, CommNotifyInfo*) {
-    m_service.Offer();
+std::uint32_t QMBConfirmedRequests::Hearing::OnRequestData(platform::MsgParam, CommNotifyInfo* lParam) {
+    if (lParam) m_service.Offer(*lParam);
     return 0;
 }
 
-std::uint32_t QMBConfirmedRequests::Hearing::OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) {
-    if (wParam.as<QMBCJyDataParse>() || !lParam) return 0;
-    if (lParam->m_nEvent == COMM_EVENT_CONNECT_FAILED || lParam->m_nEvent == COMM_EVENT_CLOSED)
-        m_service.ConnectionLost();
+std::uint32_t QMBConfirmedRequests::Hearing::OnCommNotify(platform::MsgParam wParam, CommNotifyInfo*) {
+    if (const QMBCJyDataParse* reply = wParam.as<QMBCJyDataParse>()) m_service.ReplyHeard(*reply);
     return 0;
 }
+
+bool QMBConfirmedRequests::Hearing::OnConnectionLost(const CommNotifyInfo& record) {
+    return m_service.ConnectionLost(record);
+}
+
+// ---------------------------------------------------------------- letting go
 
 void QMBConfirmedRequests::DropConfirmed(const char* why) {
     if (!Waiting()) return;
@@ -291,7 +396,7 @@ void QMBConfirmedRequests::DropConfirmed(const char* why) {
         EndWaiting(why, Queued::NotSent);
         return;
     }
-    Ended(why, Queued::NotSent);
+    Ended(why);
 }
 
 void QMBConfirmedRequests::DropOpen(bool byLogin) {
@@ -307,8 +412,19 @@ void QMBConfirmedRequests::EmptyPage() {
     if (stale) DropConfirmed(stale);
 }
 
+void QMBConfirmedRequests::LeavePage() {
+    m_run.reset();
+    const platform::LifetimeWatch alive = m_life.watch();
+    EmptyPage();
+    // An answer that comes now finds no page to show it.
+    if (alive.alive()) GiveUpSent([](const Sent&) { return true; });
+}
+
 void QMBConfirmedRequests::LoginChanged(std::int32_t bits) {
     if (m_open && (m_open->record.loginType & bits)) DropOpen(true);
+    if (m_run && (m_run->loginType & bits)) m_run.reset();
+    const platform::LifetimeWatch alive = m_life.watch();
     const std::int32_t login = m_confirmed ? m_confirmed->loginType : m_waiting ? m_waiting->loginType : 0;
     if (login & bits) DropConfirmed(kLoginChanged);
+    if (alive.alive()) GiveUpSent([bits](const Sent& sent) { return (sent.loginType & bits) != 0; });
 }

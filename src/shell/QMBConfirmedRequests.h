@@ -1,42 +1,56 @@
 #pragma once
-// The one road of a request the trader confirmed, for every screen whose
-// confirmation sends: stock and margin orders, the cancels, the repayment,
-// the collection, the fund orders and dividend changes, the plan forms, the
-// portfolio purchase, account opening and redemption, and the one-key runs.
+// The one road of a request that moves money or shares (comm/MoneyRequest.h),
+// for every screen that sends one: stock and margin orders, the cancels, the
+// repayment, the collateral transfer, the transfers with the bank and
+// between fund accounts, the fund orders and dividend changes, the plan
+// forms, the portfolio purchase, account opening and redemption, and the
+// one-key runs. Only this service sends a money request; nothing else can.
 //
-// Confirm opens the confirmation with the record it names held: a writer
-// (or an action) bound to the values the alert shows, built before it
-// opens. "确定" hands that record on QMBConfirmation::delay later, "取消"
-// lets it go; nothing reads the screen at "确定". A written record waits for
-// the connection in the service's own slot, never in the owner's pending
-// text: a look-up, page or refresh of the screen cannot write over it.
+// Confirm opens the confirmation with the request it names held: a writer
+// bound to the values the alert shows, built before it opens. "确定" hands
+// it on QMBConfirmation::delay later, "取消" lets it go; nothing reads the
+// screen at "确定". Confirm's request waits for the connection in the
+// service's own slot, never in the owner's pending text: a look-up, page or
+// refresh of the screen cannot write over it. ConfirmNow's request goes at
+// once, or is said not to have gone; ConfirmRun's "确定" starts a run whose
+// orders go one by one through SendInRun.
 //
-// The slot hears its connection's reports before any screen does (the
-// dispatcher's AddWaiting): at the connected report it goes out, ahead of
-// every look-up. It waits for the one connection attempt its owner asked
-// for: when that attempt fails or its connection closes, when no attempt
-// could be asked, or when the connection that comes up is another, it is
-// dropped and said, never sent at a later connection. A session that can
-// send at once when the slot is filled takes it at once.
+// A request in the slot waits for the one connection attempt its owner asked
+// for, whose reports (stamped with the attempt, CommNotifyInfo::m_nAttempt)
+// the slot hears before any screen (the dispatcher's AddWaiting). It goes at
+// that attempt's connected report, ahead of every look-up; a request queued
+// while the connection is up goes at the connected report its ask brings
+// 0.1 s later. When that attempt fails or its connection closes, when no
+// attempt could be asked, or when the connection that comes up is another,
+// it is dropped and said, never sent at a later connection. A request sent
+// at once goes only on a session that sends now and while its login holds.
 //
-// A record belongs to the trade login it was confirmed under (its serial,
+// A request that went waits for its answer: the reply that carries its key
+// and its action. When its connection closes first, when no answer comes
+// within kAnswerLimitSeconds, or when its login ends or its page goes before
+// the answer, its wait ends at once and the owner's unknown text says that
+// it went with its outcome unknown and where to look. It is never sent again.
+//
+// A request belongs to the trade login it was confirmed under (its serial,
 // QMBServerListDeal::TradeLoginSerial): when that login ends or changes, an
 // open confirmation holds nothing more and one confirmed and still waiting
 // is dropped and said. So is one whose page is emptied (EmptyPage) or left
 // (LeavePage), and one whose owner goes. A second confirmation is refused
-// while one waits; "确定" on a confirmation let go says why nothing went,
-// even when its page has gone (the alert keeps its answer). So every
-// confirmed record goes out once, or the user is told.
+// while one waits to go; "确定" on a confirmation let go says why nothing
+// went, even when its page has gone (the alert keeps its answer). So every
+// confirmed request goes out once, or the trader is told; and every one
+// that went ends with its answer or with a word.
 //
-// A request that has no confirmation but must not be written over either
+// A request without a confirmation that must not be written over either
 // (the transfers between fund accounts and with the bank, the dividend
 // change, the collateral transfer) takes the same slot through Queue.
 #include "comm/CCommMsg.h"
-#include "core/QMBCHqDataBuffer.h"
+#include "comm/MoneyRequest.h"
 #include "platform/Lifetime.h"
 #include "platform/RunLoop.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,13 +59,16 @@
 #include <vector>
 
 class QMBCExchangeComm;
+class QMBCJyDataParse;
 
 // What an order says when it cannot be written, when the connection does not
-// take it, when its confirmation was let go and while another still waits.
+// take it, when its confirmation was let go, while another still waits, and
+// when it went and its answer did not come.
 inline constexpr const char* kConfirmedNotWritten = "请求内容含有无法发送的字符，未发送！";
 inline constexpr const char* kConfirmedNotSent = "委托未能发出：交易连接已断开，请稍后重新委托！";
 inline constexpr const char* kConfirmedStale = "该确认已失效，委托未发出，请重新委托！";
 inline constexpr const char* kConfirmedWaiting = "上一笔委托尚未发出，请稍后再试！";
+inline constexpr const char* kConfirmedUnknown = "委托已发出，但未收到应答，结果未知：请到当日委托查看，勿重复委托！";
 
 // What a screen says about its confirmed request.
 struct QMBConfirmedTexts {
@@ -66,6 +83,9 @@ struct QMBConfirmedTexts {
     const char* stale = kConfirmedStale;
     // Another confirmation while one confirmed still waits.
     const char* waiting = kConfirmedWaiting;
+    // It went and its answer did not come: its outcome is unknown, and where
+    // the trader sees it. Never "not sent": it did go.
+    const char* unknown = kConfirmedUnknown;
 };
 
 // The alert of a confirmation: "确定" (button 0) and "取消".
@@ -90,8 +110,14 @@ public:
     // no connection could be asked for (no address, the socket did not
     // start): no report of it will come.
     virtual bool ConfirmedQueued() = 0;
-    // The wait for a confirmed request ended without an answer (dropped or
-    // not taken). The owner may go during it.
+    // A confirmed request goes out now: the owner shows that it waits for
+    // the answer.
+    virtual void ConfirmedGoing() {}
+    // A request that could not go at once: the owner asks for its
+    // connection, for the trader's next try.
+    virtual void ConfirmedConnect() {}
+    // The wait for a confirmed request ended without its answer (dropped,
+    // not taken, or gone with its outcome unknown). The owner may go during it.
     virtual void ConfirmedWaitEnded() = 0;
 
 protected:
@@ -100,19 +126,24 @@ protected:
 
 class QMBConfirmedRequests {
 public:
-    // Writes the held request, with the owner's key, into text; false when
-    // it cannot be written.
-    using Writer = std::function<bool(QMBCHqDataBuffer& text)>;
-    // Hands the held record on itself (an order that goes at once, a run).
+    // Writes the held request, with the owner's key; false when it cannot
+    // be written.
+    using Writer = std::function<bool(QMBMoneyRequest& request)>;
+    // Starts a confirmed run (its orders go through SendInRun).
     using Action = std::function<void()>;
 
     // "确定" on a confirmation whose login ended meanwhile.
     static constexpr const char* kLoggedOut = "交易已经登出，请重新登录交易。";
     // A confirmed request dropped because its login ended or changed.
     static constexpr const char* kLoginChanged = "交易登录已结束或变更，已确认的请求未发出，请重新操作。";
+    // How long a request that went waits for its answer: with the connect's
+    // own 15 s before it, still under the loading overlay's 50 s, so the
+    // trader hears of it while the screen still shows that it waits.
+    static constexpr double kAnswerLimitSeconds = 30.0;
 
     explicit QMBConfirmedRequests(QMBConfirmedOwner& owner);
-    // A request still confirmed and unsent is said (texts.stale).
+    // A request still confirmed and unsent is said (texts.stale), one that
+    // went and awaits its answer too (texts.unknown).
     ~QMBConfirmedRequests();
     QMBConfirmedRequests(const QMBConfirmedRequests&) = delete;
     QMBConfirmedRequests& operator=(const QMBConfirmedRequests&) = delete;
@@ -124,44 +155,56 @@ public:
     template <class Screen>
     bool Confirm(const Screen* screen, QMBConfirmation confirmation, Writer writer) {
         Listed(screen);
-        return Show(std::move(confirmation), std::move(writer), nullptr);
+        return Show(std::move(confirmation), Record::Mode::Wait, std::move(writer), nullptr);
     }
-    // The same for a record that "确定" hands to the action.
+    // The same for a request that goes at "确定" on a session that sends
+    // now, or is said not to have gone (texts.notSent).
     template <class Screen>
-    bool ConfirmAction(const Screen* screen, QMBConfirmation confirmation, Action action) {
+    bool ConfirmNow(const Screen* screen, QMBConfirmation confirmation, Writer writer) {
         Listed(screen);
-        return Show(std::move(confirmation), nullptr, std::move(action));
+        return Show(std::move(confirmation), Record::Mode::Now, std::move(writer), nullptr);
+    }
+    // The same for a run that "确定" starts; its orders go through
+    // SendInRun until EndRun.
+    template <class Screen>
+    bool ConfirmRun(const Screen* screen, QMBConfirmation confirmation, Action start) {
+        Listed(screen);
+        return Show(std::move(confirmation), Record::Mode::Run, nullptr, std::move(start));
     }
     // What became of a request handed to Queue.
     enum class Queued {
         Refused,  // not taken: another waits, or it could not be written (said)
         Waiting,  // in the slot, for its connection
-        Sent,     // the connection took it at once
-        NotSent,  // dropped at once, said: no connection to take it
+        Sent,     // the connection took it
+        NotSent,  // dropped, said: no connection to take it
     };
     // A request without a confirmation, written now into the slot.
-    Queued Queue(Writer writer, const QMBConfirmedTexts& texts = {});
+    Queued Queue(const Writer& writer, const QMBConfirmedTexts& texts = {});
 
-    // A confirmation is open with its record held.
+    // One order of the confirmed run: it goes now, on a session that sends
+    // now, while the run's login holds. False, nothing sent, otherwise (the
+    // run says why). Its answer is the run's to wait for.
+    bool SendInRun(const QMBMoneyRequest& request);
+    // The run is over: SendInRun sends no more.
+    void EndRun() { m_run.reset(); }
+    bool RunActive() const { return m_run.has_value(); }
+
+    // A confirmation is open with its request held.
     bool ConfirmationOpen() const { return m_open.has_value(); }
     // A request is confirmed and not yet handed to the connection.
     bool Waiting() const { return m_confirmed.has_value() || m_waiting.has_value(); }
-    // The text waiting in the slot, empty for none.
-    std::string WaitingText() const;
+    // Requests that went and wait for their answers.
+    std::size_t AwaitingAnswers() const { return m_sent.size(); }
+    // The request waiting in the slot; none.
+    const QMBMoneyRequest* WaitingRequest() const { return m_waiting ? &m_waiting->request : nullptr; }
 
-    // The connection reported that it is up (its dispatcher calls this
-    // through the slot's listener): a waiting request goes out, or is said
-    // when its login changed, the connection is not the attempt it waited
-    // for, or the connection does not take it.
-    void Offer();
-    // The connection reported that its connect failed or that it closed: a
-    // waiting request is dropped and said.
-    void ConnectionLost();
     // The page was emptied: an open confirmation holds nothing more; a
     // confirmed request still waiting is dropped and said.
     void EmptyPage();
-    // The page is out of sight: the same.
-    void LeavePage() { EmptyPage(); }
+    // The page is out of sight: the same, and a run ends; a request that
+    // went and awaits its answer, which no page will show now, ends its
+    // wait with its word.
+    void LeavePage();
 
     // Ends with the service.
     platform::LifetimeWatch Life() const { return m_life.watch(); }
@@ -172,8 +215,10 @@ public:
 
 private:
     struct Record {
+        enum class Mode { Wait, Now, Run };
+        Mode mode = Mode::Wait;
         Writer writer;
-        Action action;
+        Action start;
         QMBConfirmedTexts texts;
         std::int32_t loginType = 0;
         std::uint64_t loginSerial = 0;
@@ -183,22 +228,38 @@ private:
         Record record;
         double delay = 0;
     };
+    // A request that waits for its connection.
     struct Slot {
-        std::string text;
+        QMBMoneyRequest request;
         QMBConfirmedTexts texts;
         std::int32_t loginType = 0;
         std::uint64_t loginSerial = 0;
-        // The session asked for (QMBCCommMsgBase::ConnectionAttempt); 0
+        // The attempt asked for (QMBCCommMsgBase::ConnectionAttempt); 0
         // while the ask is under way.
         std::uint64_t attempt = 0;
     };
+    // A request that went, waiting for its answer.
+    struct Sent {
+        std::int32_t key = 0;
+        std::string action;
+        const char* unknown = kConfirmedUnknown;
+        std::int32_t loginType = 0;
+        std::uint64_t attempt = 0;
+        double deadline = 0;
+    };
+    struct Run {
+        std::int32_t loginType = 0;
+        std::uint64_t loginSerial = 0;
+    };
     class Answer;
-    // The slot's ear on its dispatcher, listed while a request waits.
+    // The service's ear on its dispatcher, listed while a request waits to
+    // go or for its answer.
     class Hearing : public CCommMsg {
     public:
         explicit Hearing(QMBConfirmedRequests& service) : m_service(service) {}
         std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
         std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
+        bool OnConnectionLost(const CommNotifyInfo& record) override;
 
     private:
         QMBConfirmedRequests& m_service;
@@ -212,18 +273,43 @@ private:
     static void Listed(const Screen*);
     static bool List(const std::type_info& screen);
 
-    bool Show(QMBConfirmation confirmation, Writer writer, Action action);
+    bool Show(QMBConfirmation confirmation, Record::Mode mode, Writer writer, Action start);
     // The answer of confirmation id (button index); stale is what its alert
     // says of a confirmation let go.
     void Answered(std::uint64_t id, int button, const std::string& stale);
     // The record confirmed its delay ago: handed on.
     Queued HandOver();
-    // The slot listens to the dispatcher (none: nothing to listen to).
+    // The request goes now, or is said not to have gone.
+    Queued SendNow(QMBMoneyRequest request, const Record& record);
+    // The connection reported that it is up: a waiting request goes out, or
+    // is said when its login changed, the report is another attempt's, or
+    // the connection does not take it.
+    void Offer(const CommNotifyInfo& record);
+    // The connection reported that its connect failed or that it closed:
+    // true when a word was said of what waited on it.
+    bool ConnectionLost(const CommNotifyInfo& record);
+    // A reply came: the request that went and whose answer it is waits no more.
+    void ReplyHeard(const QMBCJyDataParse& reply);
+    // Hands the request to comm, waiting for its answer from then on:
+    // false, with nothing waiting and nothing said, when the session did
+    // not take it.
+    bool Transmit(QMBCExchangeComm& comm, const QMBMoneyRequest& request, const QMBConfirmedTexts& texts,
+                  std::int32_t loginType, std::uint64_t attempt);
+    // The service listens to the dispatcher while anything waits (none:
+    // nothing to listen to), and stops once nothing does.
     void Listen(QMBCExchangeComm* comm);
+    void StopListeningIfIdle();
+    // The answer wait's timer set for the first deadline.
+    void ArmAnswerTimer();
+    void AnswerTimeUp();
+    // The requests that went and match are given up with their word: true
+    // when there were any.
+    template <class Match>
+    bool GiveUpSent(Match match);
     // The waiting request goes no further: wiped, then Ended.
     void EndWaiting(const char* why, Queued how);
     // What was confirmed has ended unsent: the owner told, why said.
-    void Ended(const char* why, Queued how);
+    void Ended(const char* why);
     // Why the record's login no longer holds; none while it does.
     static const char* LoginProblem(std::int32_t loginType, std::uint64_t serial);
     void LoginChanged(std::int32_t bits);
@@ -247,9 +333,13 @@ private:
     Dropped m_dropped;
     std::optional<Record> m_confirmed;
     std::optional<Slot> m_waiting;
-    // How the last waiting request ended.
-    Queued m_ended = Queued::Waiting;
+    std::deque<Sent> m_sent;
+    std::optional<Run> m_run;
+    // Set while the owner asks for the connection: what became of the
+    // request handed over meanwhile (a local of HandOver).
+    Queued* m_asking = nullptr;
     platform::Timer m_handOver;
+    platform::Timer m_answerTimer;
     Hearing m_hearing{*this};
     platform::Lifetime m_life;
 };

@@ -70,6 +70,14 @@ std::uint32_t QMBUIBaseTradeView::OnRequestData(MsgParam, CommNotifyInfo*) {
     return 0;
 }
 
+bool QMBUIBaseTradeView::OnConnectionLost(const CommNotifyInfo&) {
+    if (!m_cBeSending || m_strSending.IsEmpty()) return false;
+    m_strSending.Empty();
+    m_cBeSending = 0;
+    OnRecvDataState();
+    return true;
+}
+
 int QMBUIBaseTradeView::AskConnection() const {
     if (m_requestZX) return QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, false);
     return QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
@@ -92,6 +100,11 @@ bool QMBUIBaseTradeView::ConfirmedOwner::ConfirmedQueued() {
     m_view.m_cWaitRecvData = 1;
     m_view.StarProcessBar(1);
     return m_view.AskConnection() != 0;
+}
+
+void QMBUIBaseTradeView::ConfirmedOwner::ConfirmedGoing() {
+    m_view.m_cWaitRecvData = 1;
+    m_view.StarProcessBar(1);
 }
 
 void QMBUIBaseTradeView::EmptyInterface() {

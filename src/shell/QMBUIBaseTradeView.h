@@ -16,13 +16,17 @@
 // Cancelling the overlay only hides it: the text stays pending and a late
 // reply is still handled. The overlay cancels itself after 50 seconds
 // (OnDealCancel), which is how a request that got no answer reaches the view.
+// A pending text whose connect fails, or whose connection closes before it
+// went, is dropped and the view stops waiting; the dispatcher says so.
 //
-// A request the trader confirmed takes another road: the view's confirmed-
+// A request that moves money takes another road: the view's confirmed-
 // request service (Confirmed(), shell/QMBConfirmedRequests.h) holds it from
-// its confirmation and sends it at the connected report ahead of every
-// pending text, which never holds it; the service says what does not go.
-// The pending text refuses a money action (the dispatcher's SendData): a
-// view that writes one there is told, and stops waiting.
+// its confirmation, sends it at the connected report ahead of every pending
+// text (or at once), waits for its answer, and says what does not go and
+// what went without an answer. The pending text cannot hold one (a money
+// request has no bytes for it), and refuses a text naming a money action
+// (the dispatcher's SendData): a view that writes one there is told, and
+// stops waiting.
 #include "comm/CCommMsg.h"
 #include "core/QMBCHqDataBuffer.h"
 #include "platform/RequesterKeys.h"
@@ -72,6 +76,9 @@ public:
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     // The connection is up: a pending text goes out; the buffer is emptied.
     std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
+    // The connection was lost: a pending text that did not go is dropped
+    // and the view stops waiting (true).
+    bool OnConnectionLost(const CommNotifyInfo& record) override;
     // After the request was written into m_strSending: waiting, overlay,
     // pending, and the connection asked for (not forced).
     void OnSendDataState() override;
@@ -132,6 +139,8 @@ private:
         QMBCExchangeComm* ConfirmedComm() const override { return m_view.ExchangeComm(); }
         std::int32_t ConfirmedLoginType() const override;
         bool ConfirmedQueued() override;
+        void ConfirmedGoing() override;
+        void ConfirmedConnect() override { m_view.AskConnection(); }
         void ConfirmedWaitEnded() override { m_view.OnRecvDataState(); }
 
     private:

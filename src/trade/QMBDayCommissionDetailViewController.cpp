@@ -234,13 +234,6 @@ void QMBDayCommissionDetailViewController::viewDidDisappear(bool animated) {
     m_confirmed.LeavePage();
 }
 
-std::uint32_t QMBDayCommissionDetailViewController::OnRequestData(MsgParam, CommNotifyInfo*) {
-    if (g_pExchangeComm && m_cBeSending && m_strSending.GetLength() > 0)
-        g_pExchangeComm->SendData(m_strSending.data(), m_strSending.GetLength());
-    m_cBeSending = 0;
-    return 0;
-}
-
 std::uint32_t QMBDayCommissionDetailViewController::OnCommNotify(MsgParam wParam, CommNotifyInfo*) {
     const QMBCJyDataParse* reply = wParam.as<QMBCJyDataParse>();
     if (!reply || !reply->IsIphoneKey(GetRequesterKey())) return 0;

@@ -64,8 +64,6 @@ public:
     // The confirmation of the cancel of the screen's selected order, when
     // the screen offers it; "确定" sends the order it named.
     void Operator();
-    // A pending text goes out (a confirmed cancel goes from its own slot).
-    std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     void OnNeedLoginout(int nCount);
     // Closes the pop-up.
@@ -87,7 +85,6 @@ public:
     std::vector<std::string> DetailOfStock;
     std::vector<std::string> subArray;
     platform::Weak<QMBUIBaseSearchView> m_Delegate;
-    QMBCHqDataBuffer m_strSending;
     std::int32_t m_nDrawFormat = 0;
 
 private:

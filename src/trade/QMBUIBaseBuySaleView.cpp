@@ -738,9 +738,13 @@ bool QMBUIBaseBuySaleView::CheckInPut() {
     confirmation.texts.notSent = kOrderNotSent;
     confirmation.texts.stale = kOrderStale;
     confirmation.texts.waiting = kOrderWaiting;
-    // An order goes at "确定" itself: nothing of it waits for a connection.
+    // An order goes at "确定" itself, on a session that sends now, or is
+    // said not to have gone: nothing of it waits for a connection.
     confirmation.delay = 0;
-    return Confirmed().ConfirmAction(this, std::move(confirmation), [this, order] { SendOrder(order); });
+    return Confirmed().ConfirmNow(this, std::move(confirmation),
+                                  [order, key = GetRequesterKey()](QMBMoneyRequest& request) {
+                                      return WriteOrder(order, key, request);
+                                  });
 }
 
 void QMBUIBaseBuySaleView::alertView(UIAlertView* alertView, int clickedButtonIndex) {
@@ -769,19 +773,12 @@ QMBUIBaseBuySaleView::HeldOrder QMBUIBaseBuySaleView::MakeOrder() const {
     return order;
 }
 
-void QMBUIBaseBuySaleView::SendOrder(HeldOrder order) {
-    StarProcessBar(1);
+bool QMBUIBaseBuySaleView::WriteOrder(HeldOrder order, std::int32_t nKey, QMBMoneyRequest& request) {
     JYBuyData& data = order.data;
-    data.m_nKey = GetRequesterKey();
-    // An order goes now or never: it is not left for a later connection.
-    QMBCHqDataBuffer text;
-    const std::int32_t sent = order.buy ? QMBExchangeDealRequest::BuyData(&data, &text)
-                                        : QMBExchangeDealRequest::SellData(&data, &text);
-    text.Empty();
-    if (sent > 0) return;
-    OnRecvDataState();
-    OrvMsgBox(kOrderNotSent);
-    QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
+    data.m_nKey = nKey;
+    const std::int32_t written = order.buy ? QMBExchangeDealRequest::BuyData(&data, &request)
+                                           : QMBExchangeDealRequest::SellData(&data, &request);
+    return written > 0;
 }
 
 // ---------------------------------------------------------------- lists

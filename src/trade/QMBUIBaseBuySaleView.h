@@ -184,8 +184,8 @@ private:
     };
     // The order of the fields as they stand, without the requester key.
     HeldOrder MakeOrder() const;
-    // The order a confirmation held, sent now or never.
-    void SendOrder(HeldOrder order);
+    // The request of the order a confirmation held, under key.
+    static bool WriteOrder(HeldOrder order, std::int32_t nKey, QMBMoneyRequest& request);
 
     void InitAllControls();
     void LayoutForPage();

@@ -225,6 +225,13 @@ std::uint32_t QMBUIBaseSearchComm::OnRequestData(MsgParam, CommNotifyInfo*) {
     return 0;
 }
 
+bool QMBUIBaseSearchComm::OnConnectionLost(const CommNotifyInfo&) {
+    if (!m_cBeSending || m_sending.GetLength() <= 0) return false;
+    m_cBeSending = 0;
+    OnRecvDataState();
+    return true;
+}
+
 void QMBUIBaseSearchComm::OnRecvDataState() {
     if (CCommMsgInterface* face = m_faceDelegate.get()) face->OnRecvData();
 }

@@ -14,7 +14,7 @@
 // A screen sends a request its trader confirmed (a cancel) through the
 // query's confirmed-request service (Confirmed()), as the trade views do:
 // it goes out under the query's key ahead of any page at the connected
-// report, and what does not go is said.
+// report, and what does not go, or goes and gets no answer, is said.
 //
 // Pages: position 0 is the first page, whose reply begins with the title
 // row; later pages ask from the 1-based position of their first record
@@ -114,6 +114,9 @@ public:
     // The connection is up: a pending text goes out. The text stays in the
     // buffer until the next request is written. Always 0.
     std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
+    // The connection was lost before a pending text went: it is no longer
+    // pending and the screen stops waiting (true).
+    bool OnConnectionLost(const CommNotifyInfo& record) override;
 
     // The query's confirmed requests: they go under the query's key, ahead
     // of a page at the connected report.

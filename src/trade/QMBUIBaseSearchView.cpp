@@ -2,7 +2,6 @@
 
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/ReplyCells.h"
-#include "comm/RequestText.h"
 #include "platform/ui/OrvMsgBox.h"
 #include "platform/TextCodec.h"
 #include "shell/QMBBarButtonItem.h"
@@ -18,7 +17,6 @@ using platform::New;
 using platform::UIBarButtonItem;
 using platform::UIBarStyleBlack;
 using platform::UIToolbar;
-using platform::utf8ToGb18030;
 
 namespace {
 
@@ -428,7 +426,7 @@ void QMBUIBaseSearchView::OnDealError(std::int32_t nErrorNo) {
     if (QMBExchangeDealRequest::IsExitError(nErrorNo)) OnNeedLoginout(1);
 }
 
-// ---- the row's detail and fund collection -----------------------------------------
+// ---- the row's detail -----------------------------------------------------------------
 
 void QMBUIBaseSearchView::OnDetail() {
     const char* title = searchViewDetailTitle(g_nPageType);
@@ -436,27 +434,6 @@ void QMBUIBaseSearchView::OnDetail() {
     const RowDetailOpener& open = searchViewDetailOpener();
     if (!open) return;
     open(*this, QMBSearchRowDetail{title, m_nDrawFormat, *m_titles, (*m_rows)[static_cast<std::size_t>(m_selectRow)]});
-}
-
-std::shared_ptr<QMBCHqDataBuffer> QMBUIBaseSearchView::MakeStrGuiJiData(std::shared_ptr<QMBCHqDataBuffer> pBuffer) {
-    if (m_rows->empty() || m_selectRow < 0 || static_cast<std::size_t>(m_selectRow) >= m_rows->size()) return nullptr;
-    const auto& firstRow = m_rows->front();
-    const auto& selected = (*m_rows)[static_cast<std::size_t>(m_selectRow)];
-    const std::string outAccount = replycells::cell(firstRow, 0);
-    const std::string cash = replycells::cell(selected, 2);
-    // The cells came from the server as GBK; they go back as GBK.
-    const auto gbk = [](const std::string& text) { return utf8ToGb18030(text).value_or(std::string()); };
-    QMBRequestText lines;
-    lines.line("ACCOUNTTYPE=ZJACCOUNT")
-        .value("OUTFUNDACCOUNT=", gbk(outAccount))
-        .value("MONEYTYPE=", "0")
-        .value("CASHCHECK=", gbk(cash));
-    if (!lines.safe()) return nullptr;
-    if (!pBuffer) pBuffer = std::make_shared<QMBCHqDataBuffer>();
-    QMBRequestText(std::string_view(kGuiJiAction)).AppendTo(pBuffer.get());
-    QMBExchangeDealRequest::AddHeader(GetRequesterKey(), pBuffer.get());
-    lines.AppendTo(pBuffer.get());
-    return pBuffer;
 }
 
 // ---- the dated variant --------------------------------------------------------------

@@ -62,8 +62,6 @@ public:
     // Said when a reply's rows do not match its titles; the grid is emptied.
     static constexpr const char* kMalformedReply = "查询结果格式有误，请刷新重试。";
     static constexpr const char* kYingKuiTitle = "盈亏";
-    // The fund-collection request of a row.
-    static constexpr const char* kGuiJiAction = "ACTION=195";
 
     // The start option "--row-detail": the screens of the pages with a row
     // detail get a toolbar button that opens it (no other control does).
@@ -128,10 +126,6 @@ public:
     // allocation and transfer-log pages.
     virtual void OnDetail();
     virtual void OnGuiJi() {}
-    // The fund-collection request of the selected row, appended to the
-    // buffer given or to a new one; none without a data row or when a cell
-    // would break a line of the request.
-    std::shared_ptr<QMBCHqDataBuffer> MakeStrGuiJiData(std::shared_ptr<QMBCHqDataBuffer> pBuffer);
     // 4 when the toolbar's fifth item acts, else 0.
     virtual int IsHaveOperator() const;
 

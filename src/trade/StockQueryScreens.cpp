@@ -167,7 +167,7 @@ std::string QMBUISearchDRWTView::CancelText(const HeldOrder& order) {
 }
 
 bool QMBUISearchDRWTView::WriteCancel(const HeldOrder& order, std::int32_t nPage, std::int32_t nKey,
-                                      QMBCHqDataBuffer& text) {
+                                      QMBMoneyRequest& request) {
     BatchWithdraw record{};
     record.m_nKey = nKey;
     // A cell that cannot go into a request line sends nothing; a long one goes cut.
@@ -178,8 +178,7 @@ bool QMBUISearchDRWTView::WriteCancel(const HeldOrder& order, std::int32_t nPage
                                 nPage) != std::end(kStockQueryMarginCancelPages)
                           ? kStockQueryMarginCancelKind
                           : 0;
-    text.Empty();
-    return QMBExchangeDealRequest::GetBatchWithdraw(&record, 1, &text) > 0;
+    return QMBExchangeDealRequest::GetBatchWithdraw(&record, 1, &request) > 0;
 }
 
 void QMBUISearchDRWTView::EmptyConfirmed() {

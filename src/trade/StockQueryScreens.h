@@ -55,6 +55,8 @@ public:
     static constexpr int kTagOperator = 68;
     static constexpr const char* kConfirmCancel = "您确定对所选委托进行撤单处理吗？";
     static constexpr const char* kNotCancellable = "该委托不可撤！";
+    // A cancel that went and whose answer did not come.
+    static constexpr const char* kCancelUnknown = "撤单已发出，但未收到应答，结果未知：请到当日委托查看，勿重复撤单！";
 
     // One order as a confirmation names it (UTF-8, no blank cells).
     struct HeldOrder {
@@ -83,7 +85,7 @@ public:
     // The cancel request of the order under the key nKey, as page nPage
     // writes it (the margin cancel on the margin pages); false when a cell
     // cannot go into a request line.
-    static bool WriteCancel(const HeldOrder& order, std::int32_t nPage, std::int32_t nKey, QMBCHqDataBuffer& text);
+    static bool WriteCancel(const HeldOrder& order, std::int32_t nPage, std::int32_t nKey, QMBMoneyRequest& request);
     // Opens the cancel confirmation of the order (the selected one when
     // none is given) on the service, which sends it under nKey; screen
     // names who confirms. False when nothing can be cancelled.
@@ -123,12 +125,13 @@ bool QMBUISearchDRWTView::ConfirmCancel(const Screen* screen, QMBConfirmedReques
     }
     QMBConfirmation confirmation;
     confirmation.message = CancelText(*order);
+    confirmation.texts.unknown = kCancelUnknown;
     // "确定" writes the cancel at once.
     confirmation.delay = 0;
     // The page and the order are read now: "确定" writes what was shown.
     return service.Confirm(screen, std::move(confirmation),
-                           [order = std::move(*order), page = pageType(), nKey](QMBCHqDataBuffer& text) {
-                               return WriteCancel(order, page, nKey, text);
+                           [order = std::move(*order), page = pageType(), nKey](QMBMoneyRequest& request) {
+                               return WriteCancel(order, page, nKey, request);
                            });
 }
 

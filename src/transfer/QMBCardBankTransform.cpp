@@ -475,7 +475,7 @@ BankLines accountLines(const QMBCHqDataBuffer& account, const QMBCHqDataBuffer& 
 }
 }  // namespace
 
-void QMBCardBankTransform::MakeStrBankToDealer(QMBCHqDataBuffer* retStr) const {
+void QMBCardBankTransform::MakeStrBankToDealer(QMBMoneyRequest* retStr) const {
     if (retStr == nullptr) return;
     BankLines lines = accountLines(m_sAccount, m_sAccountPW);
     lines.value("BANKDIRECTION=", "0").value("BANKPASSWORD=", m_sBankPW).value("FETCHPASSWORD=", m_sBankPW);
@@ -487,14 +487,14 @@ void QMBCardBankTransform::MakeStrBankToDealer(QMBCHqDataBuffer* retStr) const {
                          : tradepage::IsAction172TransferKind(m_nTransferType)    ? "172"
                          : m_nTransferType == tradepage::kFundAccountBankToDealer ? "345"
                                                                                   : "126";
-    if (!lines.safe()) {
-        retStr->Empty();
-        return;
-    }
-    writeRequest(retStr, action, margin, {}, lines.text());
+    retStr->Clear();
+    if (!lines.safe()) return;
+    QMBCHqDataBuffer text;
+    if (writeRequest(&text, action, margin, {}, lines.text())) retStr->Take(text);
+    wipe(text);
 }
 
-void QMBCardBankTransform::MakeStrDealerToBank(QMBCHqDataBuffer* retStr) const {
+void QMBCardBankTransform::MakeStrDealerToBank(QMBMoneyRequest* retStr) const {
     if (retStr == nullptr) return;
     BankLines lines = accountLines(m_sAccount, m_sAccountPW);
     lines.value("BANKDIRECTION=", "1").value("FETCHPASSWORD=", m_sDealerPW);
@@ -506,11 +506,11 @@ void QMBCardBankTransform::MakeStrDealerToBank(QMBCHqDataBuffer* retStr) const {
                          : tradepage::IsAction172TransferKind(m_nTransferType)    ? "172"
                          : m_nTransferType == tradepage::kFundAccountDealerToBank ? "345"
                                                                                   : "126";
-    if (!lines.safe()) {
-        retStr->Empty();
-        return;
-    }
-    writeRequest(retStr, action, margin, {}, lines.text());
+    retStr->Clear();
+    if (!lines.safe()) return;
+    QMBCHqDataBuffer text;
+    if (writeRequest(&text, action, margin, {}, lines.text())) retStr->Take(text);
+    wipe(text);
 }
 
 void QMBCardBankTransform::MakeStrQueryBalance(QMBCHqDataBuffer* retStr) const {
@@ -528,17 +528,17 @@ void QMBCardBankTransform::MakeStrQueryBalance(QMBCHqDataBuffer* retStr) const {
     writeRequest(retStr, action, margin, {}, lines.text());
 }
 
-void QMBCardBankTransform::MakeStrZiJinNeiZhuan(QMBCHqDataBuffer* retStr) const {
+void QMBCardBankTransform::MakeStrZiJinNeiZhuan(QMBMoneyRequest* retStr) const {
     if (retStr == nullptr) return;
     BankLines lines = accountLines(m_sAccount, m_sAccountPW);
     lines.value("BANKDIRECTION=", "1").value("FETCHPASSWORD=", m_sDealerPW);
     lines.value("BANKVOLUME=", GetTransferVolumeText()).value("MONEYTYPE=", m_sMoneyTypeNo);
     lines.value("OUTFUNDACCOUNT=", m_sOutFundAccount).value("INFUNDACCOUNT=", m_sInFundAccount);
-    if (!lines.safe()) {
-        retStr->Empty();
-        return;
-    }
-    writeRequest(retStr, "344", false, {}, lines.text());
+    retStr->Clear();
+    if (!lines.safe()) return;
+    QMBCHqDataBuffer text;
+    if (writeRequest(&text, "344", false, {}, lines.text())) retStr->Take(text);
+    wipe(text);
 }
 
 QMBCHqDataBuffer QMBCardBankTransform::MakeStrQueryHistroy(bool bResult, const char* sNO) const {
@@ -569,16 +569,16 @@ QMBCHqDataBuffer QMBCardBankTransform::MakeStrGetBankList() const {
     return text;
 }
 
-QMBCHqDataBuffer QMBCardBankTransform::MakeStrBankToDealer() const {
-    QMBCHqDataBuffer text;
-    MakeStrBankToDealer(&text);
-    return text;
+QMBMoneyRequest QMBCardBankTransform::MakeStrBankToDealer() const {
+    QMBMoneyRequest request;
+    MakeStrBankToDealer(&request);
+    return request;
 }
 
-QMBCHqDataBuffer QMBCardBankTransform::MakeStrDealerToBank() const {
-    QMBCHqDataBuffer text;
-    MakeStrDealerToBank(&text);
-    return text;
+QMBMoneyRequest QMBCardBankTransform::MakeStrDealerToBank() const {
+    QMBMoneyRequest request;
+    MakeStrDealerToBank(&request);
+    return request;
 }
 
 QMBCHqDataBuffer QMBCardBankTransform::MakeStrQueryBalance() const {

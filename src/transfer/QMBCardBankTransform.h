@@ -17,6 +17,7 @@
 // or setter; nothing here logs.
 //
 // Main thread only.
+#include "comm/MoneyRequest.h"
 #include "core/QMBCHqDataBuffer.h"
 #include "core/QMBCOrvMapPtrToPtr.h"
 
@@ -132,17 +133,19 @@ public:
     // Request builders: each replaces the content of the caller's text with
     // "ACTION=" and the action, the margin or common header for m_nKey, then
     // its lines. A value that would break out of its line, or a header that
-    // cannot be written, leaves the text empty.
-    void MakeStrBankToDealer(QMBCHqDataBuffer* retStr) const;
-    void MakeStrDealerToBank(QMBCHqDataBuffer* retStr) const;
+    // cannot be written, leaves the text empty. The transfers are money
+    // requests (comm/MoneyRequest.h): only the confirmed-request service
+    // sends them.
+    void MakeStrBankToDealer(QMBMoneyRequest* retStr) const;
+    void MakeStrDealerToBank(QMBMoneyRequest* retStr) const;
     void MakeStrQueryBalance(QMBCHqDataBuffer* retStr) const;
-    void MakeStrZiJinNeiZhuan(QMBCHqDataBuffer* retStr) const;
+    void MakeStrZiJinNeiZhuan(QMBMoneyRequest* retStr) const;
     // bResult false: the history of the current page (g_nPageType); true:
     // the result of transfer sNO (Action 182).
     QMBCHqDataBuffer MakeStrQueryHistroy(bool bResult, const char* sNO) const;
     QMBCHqDataBuffer MakeStrGetBankList() const;
-    QMBCHqDataBuffer MakeStrBankToDealer() const;
-    QMBCHqDataBuffer MakeStrDealerToBank() const;
+    QMBMoneyRequest MakeStrBankToDealer() const;
+    QMBMoneyRequest MakeStrDealerToBank() const;
     QMBCHqDataBuffer MakeStrQueryBalance() const;
 
     // The refills of the model of the login type ("RZRQ": the margin model,

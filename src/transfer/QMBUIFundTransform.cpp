@@ -216,15 +216,15 @@ void QMBUIFundTransformUnion::Operator() {
     if (!held) return;
     QMBConfirmation confirmation;
     confirmation.message = std::string(kConfirmUnion) + kConfirmAccount + held->account;
-    confirmation.texts = QMBConfirmedTexts{kNotWritten, kNotSent, kStale, kWaiting};
+    confirmation.texts = QMBConfirmedTexts{kNotWritten, kNotSent, kStale, kWaiting, kUnknown};
     // "确定" writes the collection at once.
     confirmation.delay = 0;
     // The record does not keep the screen.
     const platform::Weak<QMBUIFundTransformUnion> screen(this);
-    auto write = [held = std::move(*held), key = query->GetRequesterKey(), screen](QMBCHqDataBuffer& text) {
+    auto write = [held = std::move(*held), key = query->GetRequesterKey(), screen](QMBMoneyRequest& request) {
         FundUnion record = held.record;
         record.m_nKey = key;
-        const bool written = QMBExchangeDealRequest::GetFundUnion(&record, &text) > 0;
+        const bool written = QMBExchangeDealRequest::GetFundUnion(&record, &request) > 0;
         if (written && screen) screen->m_sAccount = held.account;
         return written;
     };
@@ -393,8 +393,10 @@ void QMBUIFundTransformExchange::doOk() {
     SetRecordField(fields.m_amount, amountText);
     // Its own slot: the accounts query of a later appearance cannot write over it.
     Confirmed().Queue(
-        [record](QMBCHqDataBuffer& text) { return QMBExchangeDealRequest::GetFundExchanged(record.get(), &text) > 0; },
-        QMBConfirmedTexts{kFundExchangeNotSent, kNotSent, kStale, kWaiting});
+        [record](QMBMoneyRequest& request) {
+            return QMBExchangeDealRequest::GetFundExchanged(record.get(), &request) > 0;
+        },
+        QMBConfirmedTexts{kFundExchangeNotSent, kNotSent, kStale, kWaiting, kUnknown});
 }
 
 void QMBUIFundTransformExchange::RequestAccounts() {

@@ -71,6 +71,7 @@ public:
     static constexpr const char* kStale = "该确认已失效，资金归集未发出，请重新操作。";
     // Another collection while a confirmed one still waits for the connection.
     static constexpr const char* kWaiting = "上一笔资金归集尚未发出，请稍后再试！";
+    static constexpr const char* kUnknown = "资金归集已发出，但未收到应答，结果未知：请到调拨流水查看，勿重复归集！";
     // The account line under kConfirmUnion.
     static constexpr const char* kConfirmAccount = "\r\n 资金帐号:";
     static constexpr const char* kCashCheck = "0";
@@ -148,6 +149,7 @@ public:
     static constexpr const char* kStale = "资金内转未发出，请重新操作。";
     // Another transfer while one still waits for the connection.
     static constexpr const char* kWaiting = "上一笔资金内转尚未发出，请稍后再试！";
+    static constexpr const char* kUnknown = "资金内转已发出，但未收到应答，结果未知：请到调拨流水查看，勿重复转账！";
 
     // The amount of a typed text in millionths; none for a text that is not
     // a plain decimal (digits with at most one point and six decimals) or is

@@ -619,27 +619,34 @@ void QMBUIStockBankCardTrans::doOk() {
     bankCardWipe(fundPW);
     model->SetKey(GetRequesterKey());
 
-    QMBCHqDataBuffer text;
-    switch (digit) {
-    case 3: model->MakeStrBankToDealer(&text); break;
-    case 2: model->MakeStrDealerToBank(&text); break;
-    case 5: model->MakeStrQueryBalance(&text); break;
-    default:
-        if (kind == tradepage::kFundInnerTransfer) model->MakeStrZiJinNeiZhuan(&text);
-        break;
+    if (digit == 5) {
+        // The balance is a look-up: it waits as the screen's pending text.
+        m_strSending.Empty();
+        model->MakeStrQueryBalance(&m_strSending);
+        model->SetBankPassword(nullptr);
+        model->SetDealerPassword(nullptr);
+        if (m_strSending.IsEmpty()) return;
+        clearPasswordFields();
+        OnSendDataState();
+        return;
     }
-    // The text holds the passwords now; the model needs them no more.
+    QMBMoneyRequest transfer;
+    if (digit == 3)
+        model->MakeStrBankToDealer(&transfer);
+    else if (digit == 2)
+        model->MakeStrDealerToBank(&transfer);
+    else if (kind == tradepage::kFundInnerTransfer)
+        model->MakeStrZiJinNeiZhuan(&transfer);
+    // The request holds the passwords now; the model needs them no more.
     model->SetBankPassword(nullptr);
     model->SetDealerPassword(nullptr);
-    if (!text.IsValid() || text.IsEmpty()) return;
-    // The slot copies the text as Queue writes it.
+    if (transfer.IsEmpty()) return;
     const QMBConfirmedRequests::Queued queued = Confirmed().Queue(
-        [&text](QMBCHqDataBuffer& out) {
-            out.Copy(&text);
+        [&transfer](QMBMoneyRequest& out) {
+            out = std::move(transfer);
             return true;
         },
-        kRequestTexts);
-    bankCardWipe(text);
+        kind == tradepage::kFundInnerTransfer ? kInnerTransferTexts : kRequestTexts);
     // Passwords that went, or wait to go, are not left in the form.
     if (queued == QMBConfirmedRequests::Queued::Waiting || queued == QMBConfirmedRequests::Queued::Sent)
         clearPasswordFields();

@@ -89,6 +89,13 @@ public:
             if (r.event == event && r.stage == stage) out.push_back(r);
         return out;
     }
+    // Of any stage.
+    std::vector<Record> of(std::int32_t event) const {
+        std::vector<Record> out;
+        for (const Record& r : records)
+            if (r.event == event) out.push_back(r);
+        return out;
+    }
     // Payloads of complete received frames, in order.
     std::vector<std::string> received() const {
         std::vector<std::string> out;

@@ -14,6 +14,11 @@
 #include <QHostAddress>
 #include <QTcpServer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -26,6 +31,42 @@ inline std::uint16_t unheardPort() {
     QTcpServer probe;
     return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
 }
+
+// A listener on the loopback address whose accept queue is full: it takes
+// one connection and never accepts it, so the system answers no further
+// connect, which hangs as one to a server behind a silent network does.
+class FullAcceptQueue {
+public:
+    FullAcceptQueue() {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        // A backlog of 0 holds one connection; the second connect hangs.
+        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(m_listener, 0) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_filler = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (m_filler >= 0 && ::connect(m_filler, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~FullAcceptQueue() {
+        if (m_filler >= 0) ::close(m_filler);
+        if (m_listener >= 0) ::close(m_listener);
+    }
+    FullAcceptQueue(const FullAcceptQueue&) = delete;
+    FullAcceptQueue& operator=(const FullAcceptQueue&) = delete;
+
+    // 0 when the listener could not be made.
+    std::uint16_t port() const { return m_port; }
+
+private:
+    int m_listener = -1;
+    int m_filler = -1;
+    std::uint16_t m_port = 0;
+};
 
 // The trade session's status (0 not connected, 1 connecting, 2 connected);
 // 0 without a session.

@@ -9,6 +9,9 @@
 #include "testserver/AccountScript.h"
 #include "testserver/TestServer.h"
 
+#include "comm/QMBCSession.h"
+#include "probes/MoneyRequestProbe.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -81,9 +84,12 @@ bool sendOn(QMBCExchangeComm* dispatcher, const QMBCHqDataBuffer& buffer) {
     return dispatcher && buffer.size() > 0 && dispatcher->SendData(buffer.data(), buffer.size()) > 0;
 }
 
-// A money request goes as the confirmed-request service sends it.
-bool sendConfirmedOn(QMBCExchangeComm* dispatcher, const QMBCHqDataBuffer& buffer) {
-    return dispatcher && buffer.size() > 0 && dispatcher->SendConfirmed(buffer.data(), buffer.size()) > 0;
+// A money request goes out on the trade session, as the confirmed-request
+// service has it sent (that service is the shell's, above these layers).
+bool sendMoney(const QMBMoneyRequest& request) {
+    const std::string text = QMBMoneyRequestProbe::Text(request);
+    QMBCSession* session = g_pExchangeCommManager ? g_pExchangeCommManager->m_pSession.get() : nullptr;
+    return session && !text.empty() && session->Send(text.data(), static_cast<std::int32_t>(text.size())) > 0;
 }
 
 JYLoginData stockLogin(std::int32_t key, const char* account, const char* password) {
@@ -218,8 +224,8 @@ TEST_F(EndToEndRequestsTest, EachFamilyReachesOnlyTheScreenThatAsked) {
              SetRecordField(d.m_price, "7.30");
              SetRecordField(d.m_volume, "100");
              d.m_nNeedCheck = 1;
-             QMBCHqDataBuffer b;
-             return QMBExchangeDealRequest::BuyData(&d, &b) > 0;
+             QMBMoneyRequest b;
+             return QMBExchangeDealRequest::BuyData(&d, &b) > 0 && sendMoney(b);
          },
          {{"ContactID", "1001"}, {"ErrorMessage", account::gbk("委托已提交,合同编号:1001")}},
          {}},
@@ -229,8 +235,8 @@ TEST_F(EndToEndRequestsTest, EachFamilyReachesOnlyTheScreenThatAsked) {
              w.m_nKey = key;
              SetRecordField(w.m_account, "A123456789");
              SetRecordField(w.m_contactID, "1001");
-             QMBCHqDataBuffer b;
-             return QMBExchangeDealRequest::GetBatchWithdraw(&w, 1, &b) > 0 && sendConfirmedOn(g_pExchangeComm.get(), b);
+             QMBMoneyRequest b;
+             return QMBExchangeDealRequest::GetBatchWithdraw(&w, 1, &b) > 0 && sendMoney(b);
          },
          {{"ErrorMessage", account::gbk(account::kCancelMessage)}, {"ContactID", "1001"}},
          {}},
@@ -326,8 +332,9 @@ TEST_F(EndToEndRequestsTest, OrdersGetContractNumbersInTurn) {
     SetRecordField(d.m_price, "10.95");
     SetRecordField(d.m_volume, "200");
     for (int i = 0; i < 3; ++i) {
-        QMBCHqDataBuffer b;
+        QMBMoneyRequest b;
         ASSERT_GT(QMBExchangeDealRequest::SellData(&d, &b), 0);
+        ASSERT_TRUE(sendMoney(b));
         ASSERT_TRUE(processEventsUntil([&] { return screen.kept.size() == static_cast<std::size_t>(i + 1); }));
     }
     std::vector<std::string> numbers;

@@ -86,14 +86,10 @@ R plan() {
     return d;
 }
 
-FuturesEntrust futuresOrder(std::int32_t nBS, std::int32_t nDirection) {
-    auto d = make<FuturesEntrust>();
+FuturesCodeCheck futuresCheck() {
+    auto d = make<FuturesCodeCheck>();
     SetRecordField(d.m_exchType, "F1");
     SetRecordField(d.m_contractCode, "IF2406");
-    SetRecordField(d.m_price, "3500.2");
-    SetRecordField(d.m_amount, "2");
-    d.m_nBS = nBS;
-    d.m_nDirection = nDirection;
     return d;
 }
 
@@ -103,44 +99,33 @@ class FundRequestsTest : public RequestTextTest {};
 
 TEST_F(FundRequestsTest, FundTradingRequestsWriteTheirLinesAndOrdinaryHeader) {
     runCases({
-        {"JJApply 139", [](auto* b) { auto d = redeem(0); return Q::JJApply(&d, b); },
+        {"JJApply 139", reqtest::money([](auto* b) { auto d = redeem(0); return Q::JJApply(&d, b); }),
          "Action=139\r\nFUNDCODE=000001\r\nJJDJGSDM=98\r\nMONEY=1000.00\r\n"},
-        {"JJRedeem 140 continue 1", [](auto* b) { auto d = redeem(1); return Q::JJRedeem(&d, b); },
+        {"JJRedeem 140 continue 1", reqtest::money([](auto* b) { auto d = redeem(1); return Q::JJRedeem(&d, b); }),
          "Action=140\r\nFUNDCODE=000001\r\nJJDJGSDM=98\r\nPrice=1000.00\r\nContinue=1\r\n"},
-        {"JJRedeem continue 0", [](auto* b) { auto d = redeem(0); return Q::JJRedeem(&d, b); },
+        {"JJRedeem continue 0", reqtest::money([](auto* b) { auto d = redeem(0); return Q::JJRedeem(&d, b); }),
          "Action=140\r\nFUNDCODE=000001\r\nJJDJGSDM=98\r\nPrice=1000.00\r\nContinue=0\r\n"},
-        {"JJRedeem continue 5 becomes 0", [](auto* b) { auto d = redeem(5); return Q::JJRedeem(&d, b); },
+        {"JJRedeem continue 5 becomes 0", reqtest::money([](auto* b) { auto d = redeem(5); return Q::JJRedeem(&d, b); }),
          "Action=140\r\nFUNDCODE=000001\r\nJJDJGSDM=98\r\nPrice=1000.00\r\nContinue=0\r\n"},
-        {"JJRedeem negative continue becomes 0", [](auto* b) { auto d = redeem(-1); return Q::JJRedeem(&d, b); },
+        {"JJRedeem negative continue becomes 0", reqtest::money([](auto* b) { auto d = redeem(-1); return Q::JJRedeem(&d, b); }),
          "Action=140\r\nFUNDCODE=000001\r\nJJDJGSDM=98\r\nPrice=1000.00\r\nContinue=0\r\n"},
-        {"JJRG 144", [](auto* b) { auto d = redeem(0); return Q::JJRG(&d, b); },
+        {"JJRG 144", reqtest::money([](auto* b) { auto d = redeem(0); return Q::JJRG(&d, b); }),
          "Action=144\r\nFUNDCODE=000001\r\nJJDJGSDM=98\r\nMONEY=1000.00\r\n"},
-        {"JJRGEx 146", [](auto* b) { auto d = redeemEx(); return Q::JJRGEx(&d, b); },
+        {"JJRGEx 146", reqtest::money([](auto* b) { auto d = redeemEx(); return Q::JJRGEx(&d, b); }),
          "Action=146\r\nFUNDCODE=519001\r\nWTAccountType=J\r\nWTAccount=A100\r\nPRICE=1.25\r\nVOLUME=300\r\n"},
-        {"JJApplyEx 147", [](auto* b) { auto d = redeemEx(); return Q::JJApplyEx(&d, b); },
+        {"JJApplyEx 147", reqtest::money([](auto* b) { auto d = redeemEx(); return Q::JJApplyEx(&d, b); }),
          "Action=147\r\nFUNDCODE=519001\r\nWTAccountType=J\r\nWTAccount=A100\r\nVOLUME=300\r\n"},
-        {"JJRedeemEx 148", [](auto* b) { auto d = redeemEx(); return Q::JJRedeemEx(&d, b); },
+        {"JJRedeemEx 148", reqtest::money([](auto* b) { auto d = redeemEx(); return Q::JJRedeemEx(&d, b); }),
          "Action=148\r\nFUNDCODE=519001\r\nWTAccountType=J\r\nWTAccount=A100\r\nVOLUME=300\r\n"},
-        {"JJChange 143",
-         [](auto* b) {
-             auto d = make<JJChangeFund>();
-             SetRecordField(d.m_fundAccount, "F88");
-             SetRecordField(d.m_srcFundCode, "000001");
-             SetRecordField(d.m_dstFundCode, "000002");
-             SetRecordField(d.m_volume, "100");
-             d.m_cContinue = 1;
-             return Q::JJChange(&d, b);
-         },
-         "Action=143\r\nACCOUNTS=F88\r\nOFUNDCODE=000001\r\nIFUNDCODE=000002\r\nVolume=100\r\nContinue=1\r\n"},
         {"JJWithdraw 141",
-         [](auto* b) {
+         reqtest::money([](auto* b) {
              auto d = make<JJWithdrawData>();
              SetRecordField(d.m_reserved, "NOT-SENT");
              SetRecordField(d.m_contractNo, "C77");
              SetRecordField(d.m_orderDate, "20240610");
              SetRecordField(d.m_fundCompany, "98");
              return Q::JJWithdraw(&d, b);
-         },
+         }),
          "Action=141\r\nContactID=C77\r\nENTRUSTDATE=20240610\r\nJJDJGSDM=98\r\n"},
         {"JJInZhuCeAccount 153 with a negative byte",
          [](auto* b) {
@@ -178,14 +163,14 @@ TEST_F(FundRequestsTest, FundTradingRequestsWriteTheirLinesAndOrdinaryHeader) {
          "Action=137\r\nStartPos=0\r\nMaxCount=200\r\n"},
         {"JJGetAccountInfo 187", [](auto* b) { return Q::JJGetAccountInfo(b, kKey); }, "Action=187\r\n"},
         {"JJFHTypeChange 142",
-         [](auto* b) {
+         reqtest::money([](auto* b) {
              auto d = make<JJFHTypeChange>();
              SetRecordField(d.m_fundCompany, "98");
              SetRecordField(d.m_fundCode, "000001");
              d.m_cFHType = 1;
              d.m_cReserved = 9;
              return Q::JJFHTypeChange(&d, b);
-         },
+         }),
          "Action=142\r\nJJDJGSDM=98\r\nFUNDCODE=000001\r\nFHTYPE=1\r\n"},
         {"JJPutAccountInfo 185 writes the zip code twice",
          [](auto* b) {
@@ -225,11 +210,11 @@ TEST_F(FundRequestsTest, FundTradingRequestsWriteTheirLinesAndOrdinaryHeader) {
 
 TEST_F(FundRequestsTest, PlanPortfolioAndCashRequestsWriteTheirLines) {
     runCases({
-        {"JJDingTouApplyData 551", [](auto* b) { auto d = plan<JJDingTouApplyData>(); return Q::JJDingTouApplyData(&d, b); },
+        {"JJDingTouApplyData 551", reqtest::money([](auto* b) { auto d = plan<JJDingTouApplyData>(); return Q::JJDingTouApplyData(&d, b); }),
          "Action=551\r\nJJDJGSDM=98\r\nFUNDCODE=000001\r\nSENDDAY=15\r\nBEGINDATE=20240101\r\nENDDATE=20251231\r\n"
          "VOLUME=500\r\nACTIONMODE=1\r\nTitle=monthly\r\n"},
         {"JJDingTouDeleteData 552",
-         [](auto* b) {
+         reqtest::money([](auto* b) {
              auto d = make<JJDingTouDeleteData>();
              SetRecordField(d.m_fundCompany, "98");
              SetRecordField(d.m_fundCode, "000001");
@@ -237,16 +222,16 @@ TEST_F(FundRequestsTest, PlanPortfolioAndCashRequestsWriteTheirLines) {
              SetRecordField(d.m_serialNo, "S2");
              SetRecordField(d.m_orderDate, "20240610");
              return Q::JJDingTouDeleteData(&d, b);
-         },
+         }),
          "Action=552\r\nJJDJGSDM=98\r\nSENDSN=PS1\r\nFUNDCODE=000001\r\nENTRUSTDATE=20240610\r\nSNO=S2\r\n"},
         {"JJDingTouModifyData 615",
-         [](auto* b) {
+         reqtest::money([](auto* b) {
              auto d = plan<JJDingTouModifyData>();
              SetRecordField(d.m_planSerial, "PS1");
              SetRecordField(d.m_serialNo, "S2");
              SetRecordField(d.m_orderDate, "20240610");
              return Q::JJDingTouModifyData(&d, b);
-         },
+         }),
          "Action=615\r\nJJDJGSDM=98\r\nSENDSN=PS1\r\nFUNDCODE=000001\r\nENTRUSTDATE=20240610\r\nSNO=S2\r\n"
          "SENDDAY=15\r\nBEGINDATE=20240101\r\nENDDATE=20251231\r\nVOLUME=500\r\nACTIONMODE=1\r\nTitle=monthly\r\n"},
         {"JJInquireZuHeFundData 612 reads the type's first byte",
@@ -266,27 +251,27 @@ TEST_F(FundRequestsTest, PlanPortfolioAndCashRequestsWriteTheirLines) {
          },
          "Action=620\r\nCommBatchEntrustInfo=ZH01|ZH02\r\n"},
         {"JJBatchJJBuildAccountData 621",
-         [](auto* b) {
+         reqtest::money([](auto* b) {
              auto d = make<BatchJJBuildAccountData>();
              SetRecordField(d.m_text, "98,16");
              return Q::JJBatchJJBuildAccountData(&d, b);
-         },
+         }),
          "Action=621\r\ntitle=98,16\r\n"},
         {"JJBatchJJApplyFundData 622",
-         [](auto* b) {
+         reqtest::money([](auto* b) {
              auto d = make<BatchJJApplyFundData>();
              SetRecordField(d.m_text, "000001,100;000002,200");
              SetRecordField(d.m_keyId, "K5");
              return Q::JJBatchJJApplyFundData(&d, b);
-         },
+         }),
          "Action=622\r\nCommBatchEntrustInfo=000001,100;000002,200\r\nExKeyID=K5\r\n"},
         {"JJBatchJJRedeemFundData 623",
-         [](auto* b) {
+         reqtest::money([](auto* b) {
              auto d = make<BatchJJRedeemFundData>();
              SetRecordField(d.m_text, "000001,100");
              SetRecordField(d.m_keyId, "K6");
              return Q::JJBatchJJRedeemFundData(&d, b);
-         },
+         }),
          "Action=623\r\nCommBatchEntrustInfo=000001,100\r\nExKeyID=K6\r\n"},
         {"JJBatchInquireFundDataEx 624",
          [](auto* b) {
@@ -320,14 +305,6 @@ TEST_F(FundRequestsTest, PlanPortfolioAndCashRequestsWriteTheirLines) {
              return Q::JJChangeQueryPW_ZJ(&d, b);
          },
          "Action=11\r\nAccount=Z1\r\npassword=pw\r\nNewPassword=pw2\r\n"},
-        {"JJProductPurchase_ZJ 11",
-         [](auto* b) {
-             auto d = make<JJProductPurchase_ZJ>();
-             SetRecordField(d.m_account, "Z1");
-             d.m_cDeviceType = 3;
-             return Q::JJProductPurchase_ZJ(&d, b);
-         },
-         "Action=11\r\nAccount=Z1\r\nDeviceType=3\r\n"},
         {"JJGetAccountInfo_ZJ 13",
          [](auto* b) {
              auto d = make<JJPutAccountInfo_ZJ>();
@@ -375,16 +352,16 @@ TEST_F(FundRequestsTest, TransferAndUnsentFuturesRequestsWriteTheirLines) {
          },
          "Action=197\r\nStartPos=0\r\nMaxCount=50\r\nVolume=0\r\n"},
         {"GetFundUnion 343",
-         [](auto* b) {
+         reqtest::money([](auto* b) {
              auto d = make<FundUnion>();
              SetRecordField(d.m_outFundAccount, "F2");
              SetRecordField(d.m_moneyType, "0");
              SetRecordField(d.m_cashCheck, "1");
              return Q::GetFundUnion(&d, b);
-         },
+         }),
          "Action=343\r\nOUTFUNDACCOUNT=F2\r\nMONEYTYPE=0\r\nCASHCHECK=1\r\n"},
         {"GetFundExchanged 196",
-         [](auto* b) {
+         reqtest::money([](auto* b) {
              auto d = make<FundExchange>();
              SetRecordField(d.m_outFundAccount, "F2");
              SetRecordField(d.m_inFundAccount, "F1");
@@ -392,20 +369,10 @@ TEST_F(FundRequestsTest, TransferAndUnsentFuturesRequestsWriteTheirLines) {
              SetRecordField(d.m_cashCheck, "1");
              SetRecordField(d.m_amount, "2500.50");
              return Q::GetFundExchanged(&d, b);
-         },
+         }),
          "Action=196\r\nOUTFUNDACCOUNT=F2\r\nINFUNDACCOUNT=F1\r\nBANKVOLUME=2500.50\r\nMONEYTYPE=0\r\nCASHCHECK=1\r\n"},
         {"GetFuturesInquireBank 176", [](auto* b) { auto d = make<FuturesInquireBank>(); return Q::GetFuturesInquireBank(&d, b); },
          "Action=176\r\n"},
-        {"GetFuturesBankExchange 172",
-         [](auto* b) {
-             auto d = make<FuturesBankExchange>();
-             SetRecordField(d.m_bankNo, "B1");
-             SetRecordField(d.m_bankPassword, "bp");
-             SetRecordField(d.m_transferDirection, "1");
-             SetRecordField(d.m_amount, "100");
-             return Q::GetFuturesBankExchange(&d, b);
-         },
-         "Action=172\r\nbank_no=B1\r\nBANKPASSWORD=bp\r\ntransfer_direction=1\r\noccur_balance=100\r\n"},
         {"GetFuturesBankYe 177",
          [](auto* b) {
              auto d = make<FuturesBankYe>();
@@ -413,14 +380,6 @@ TEST_F(FundRequestsTest, TransferAndUnsentFuturesRequestsWriteTheirLines) {
              return Q::GetFuturesBankYe(&d, b);
          },
          "Action=177\r\nbank_no=B1\r\n"},
-        {"GetFuturesWithdraw 169",
-         [](auto* b) {
-             auto d = make<FuturesWithdraw>();
-             SetRecordField(d.m_fundAccount, "FA");
-             SetRecordField(d.m_orderNo, "E9");
-             return Q::GetFuturesWithdraw(&d, b);
-         },
-         "Action=169\r\nFUNDACCOUNT=FA\r\nEntrust_No=E9\r\n"},
         {"GetFuturesInquireHisTransfer 163",
          [](auto* b) {
              auto d = make<FuturesInquireHisTransfer>();
@@ -447,7 +406,7 @@ TEST_F(FundRequestsTest, TransferAndUnsentFuturesRequestsWriteTheirLines) {
     });
 }
 
-TEST_F(FundRequestsTest, FuturesOrdersAndChecksAreSentOnTheTradeDispatcher) {
+TEST_F(FundRequestsTest, FuturesInquiriesAndChecksAreSentOnTheTradeDispatcher) {
     RecordingDispatcher* trade = recordTrade();
     RecordingDispatcher* info = recordInfo();
     const std::vector<FundRequestsCase> cases = {
@@ -472,15 +431,6 @@ TEST_F(FundRequestsTest, FuturesOrdersAndChecksAreSentOnTheTradeDispatcher) {
              return Q::GetFuturesCodeCheck(&d, b);
          },
          "Action=171\r\nfutu_exch_type=F1\r\ncontract_code=IF2406\r\n"},
-        {"GetFuturesEntrust 168 sell 2, direction 1", [](auto* b) { auto d = futuresOrder(2, 1); return Q::GetFuturesEntrust(&d, b); },
-         "Action=168\r\nfutu_exch_type=F1\r\ncontract_code=IF2406\r\nfutu_entrust_price=3500.2\r\nentrust_amount=2\r\n"
-         "entrust_bs=S\r\nfutures_direction=PC\r\n"},
-        {"direction 2", [](auto* b) { auto d = futuresOrder(1, 2); return Q::GetFuturesEntrust(&d, b); },
-         "Action=168\r\nfutu_exch_type=F1\r\ncontract_code=IF2406\r\nfutu_entrust_price=3500.2\r\nentrust_amount=2\r\n"
-         "entrust_bs=B\r\nfutures_direction=PJ\r\n"},
-        {"direction 3", [](auto* b) { auto d = futuresOrder(0, 3); return Q::GetFuturesEntrust(&d, b); },
-         "Action=168\r\nfutu_exch_type=F1\r\ncontract_code=IF2406\r\nfutu_entrust_price=3500.2\r\nentrust_amount=2\r\n"
-         "entrust_bs=S\r\nfutures_direction=JG\r\n"},
     };
     for (const FundRequestsCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -517,19 +467,19 @@ TEST_F(FundRequestsTest, FuturesSendThatCannotHappenIsReportedAsFailure) {
     for (const FundRequestsCase& c : cases) {
         SCOPED_TRACE(c.name);
         c.setUp();
-        auto d = futuresOrder(1, 0);
+        auto d = futuresCheck();
         QMBCHqDataBuffer buffer;
-        EXPECT_EQ(Q::GetFuturesEntrust(&d, &buffer), 0);
+        EXPECT_EQ(Q::GetFuturesCodeCheck(&d, &buffer), 0);
         g_pExchangeComm.reset();
         manager.reset();
     }
 }
 
 TEST_F(FundRequestsTest, MissingRecordOrBufferWritesNothing) {
-    auto d = futuresOrder(1, 0);
+    auto d = futuresCheck();
     QMBCHqDataBuffer buffer;
-    EXPECT_EQ(Q::GetFuturesEntrust(nullptr, &buffer), 0);
-    EXPECT_EQ(Q::GetFuturesEntrust(&d, nullptr), 0);
+    EXPECT_EQ(Q::GetFuturesCodeCheck(nullptr, &buffer), 0);
+    EXPECT_EQ(Q::GetFuturesCodeCheck(&d, nullptr), 0);
     EXPECT_EQ(Q::GetInquireAllFund(nullptr, &buffer), 0);
     EXPECT_EQ(Q::JJInquireMoney(nullptr, kKey), 0);
     EXPECT_EQ(buffer.size(), 0);

@@ -339,17 +339,17 @@ TEST_F(InfoRequestsTest, ValuesThatCouldAddLinesRefuseTheWholeRequest) {
     };
     const Refusal cases[] = {
         {"fund code with CR LF and a token line",
-         [](auto* b) {
+         reqtest::money([](auto* b) {
              auto d = infoRequestsMake<JJRedeemFundData>();
              SetRecordField(d.m_fundCode, "000001\r\nToken=STOLEN");
              return InfoRequestsQ::JJApply(&d, b);
-         }},
+         })},
         {"batch text with LF",
-         [](auto* b) {
+         reqtest::money([](auto* b) {
              auto d = infoRequestsMake<BatchJJApplyFundData>();
              SetRecordField(d.m_text, "000001,100\nAction=140");
              return InfoRequestsQ::JJBatchJJApplyFundData(&d, b);
-         }},
+         })},
         {"cash account password with CR",
          [](auto* b) {
              auto d = infoRequestsMake<JJAccountQuery_ZJ>();
@@ -357,16 +357,16 @@ TEST_F(InfoRequestsTest, ValuesThatCouldAddLinesRefuseTheWholeRequest) {
              return InfoRequestsQ::JJAccountQuery_ZJ(&d, b);
          }},
         {"fund account of a transfer",
-         [](auto* b) {
+         reqtest::money([](auto* b) {
              auto d = infoRequestsMake<FundExchange>();
              SetRecordField(d.m_inFundAccount, "F1\nBANKVOLUME=9999");
              return InfoRequestsQ::GetFundExchanged(&d, b);
-         }},
-        {"futures contract of a sent order",
+         })},
+        {"futures contract of a sent code check",
          [](auto* b) {
-             auto d = infoRequestsMake<FuturesEntrust>();
+             auto d = infoRequestsMake<FuturesCodeCheck>();
              SetRecordField(d.m_contractCode, "IF\r\nAction=169");
-             return InfoRequestsQ::GetFuturesEntrust(&d, b);
+             return InfoRequestsQ::GetFuturesCodeCheck(&d, b);
          }},
         {"download file name",
          [](auto* b) {

@@ -45,6 +45,9 @@ public:
     void MoneyRequestRefused(std::string_view action) override {
         reports.push_back("money refused " + std::string(action));
     }
+    void RequestsNotSent(bool infoConnection) override {
+        reports.push_back(std::string("not sent on ") + (infoConnection ? "info" : "trade"));
+    }
     std::vector<std::string> reports;
 };
 

@@ -1,13 +1,15 @@
-// The one list of money actions, and the two roads of the trade dispatcher:
-// the plain send refuses a money action with a word, the confirmed send and
-// the writers that send at once take it; a request sent at once goes only
-// on a session that sends now.
+// The one list of money actions, the money request that only its writers
+// make, and the plain roads of the trade dispatcher: the plain send refuses
+// a text naming a money action with a word; a request sent at once goes
+// only on a session that sends now.
 #include "ManagerTestSupport.h"
 #include "RequestTextSupport.h"
 #include "comm/DealRequestRecords.h"
 #include "comm/FundRequestRecords.h"
 #include "comm/MoneyActions.h"
+#include "comm/MoneyRequest.h"
 #include "comm/RequestText.h"
+#include "probes/MoneyRequestProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +82,6 @@ TEST_F(MoneyWritersTest, EveryMoneyWriterWritesAListedAction) {
     SetRecordField(fund.m_fundCode, "000001");
     JJRedeemFundDataEx listed{};
     SetRecordField(listed.m_fundCode, "510050");
-    JJChangeFund change{};
     JJWithdrawData fundCancel{};
     JJFHTypeChange dividend{};
     JJDingTouApplyData planApply{};
@@ -91,20 +92,16 @@ TEST_F(MoneyWritersTest, EveryMoneyWriterWritesAListedAction) {
     BatchJJRedeemFundData redemption{};
     FundUnion collection{};
     FundExchange exchange{};
-    GGJYBuySaleData hongKong{};
-    FuturesEntrust futures{};
-    FuturesWithdraw futuresCancel{};
-    FuturesBankExchange futuresBank{};
     JYInquireStockData inquiry{};
     GetQuestInfo query{};
     SetRecordField(query.m_action, "113");
 
-    struct Case {
+    struct MoneyCase {
         const char* name;
-        std::function<std::int32_t(QMBCHqDataBuffer*)> write;
-        std::optional<std::string> money;
+        std::function<std::int32_t(QMBMoneyRequest*)> write;
+        std::string action;
     };
-    const std::vector<Case> cases = {
+    const std::vector<MoneyCase> money = {
         {"buy", [&](auto* b) { return Deal::BuyData(&order, b); }, "110"},
         {"sell", [&](auto* b) { return Deal::SellData(&order, b); }, "110"},
         {"margin buy", [&](auto* b) { const JYBuyData o = withKind(2); return Deal::BuyData(&o, b); }, "400"},
@@ -112,23 +109,21 @@ TEST_F(MoneyWritersTest, EveryMoneyWriterWritesAListedAction) {
         {"sell of kind 6", [&](auto* b) { const JYBuyData o = withKind(6); return Deal::SellData(&o, b); }, "350"},
         {"sell of kind 7", [&](auto* b) { const JYBuyData o = withKind(7); return Deal::SellData(&o, b); }, "351"},
         {"buy of kind 8", [&](auto* b) { const JYBuyData o = withKind(8); return Deal::BuyData(&o, b); }, "440"},
-        {"second-board buy", [&](auto* b) { return Deal::SBBuyData(&order, b); }, "178"},
-        {"Hong Kong order", [&](auto* b) { return Deal::GGBuySaleData(&hongKong, b); }, "268"},
+        {"second-board buy", [&](auto* b) { const JYBuyData o = withKind(3); return Deal::BuyData(&o, b); }, "178"},
         {"cancel", [&](auto* b) { const BatchWithdraw c = cancelOf(0); return Deal::GetBatchWithdraw(&c, 1, b); },
          "BATCHWITHDRAW"},
         {"margin cancel", [&](auto* b) { const BatchWithdraw c = cancelOf(2); return Deal::GetBatchWithdraw(&c, 1, b); },
          "401"},
         {"margin special cancel",
          [&](auto* b) { const BatchWithdraw c = cancelOf(4); return Deal::GetBatchWithdraw(&c, 1, b); }, "431"},
-        {"second-board cancel", [&](auto* b) { return Deal::GetSBWithdraw(&cancel, 1, b); }, "198"},
-        {"Hong Kong cancel", [&](auto* b) { return Deal::GetGGBatchWithdraw(&cancel, 1, b); }, "269"},
+        {"second-board cancel",
+         [&](auto* b) { const BatchWithdraw c = cancelOf(3); return Deal::GetBatchWithdraw(&c, 1, b); }, "198"},
         {"fund purchase", [&](auto* b) { return Deal::JJApply(&fund, b); }, "139"},
         {"fund redemption", [&](auto* b) { return Deal::JJRedeem(&fund, b); }, "140"},
         {"fund subscription", [&](auto* b) { return Deal::JJRG(&fund, b); }, "144"},
         {"listed fund subscription", [&](auto* b) { return Deal::JJRGEx(&listed, b); }, "146"},
         {"listed fund purchase", [&](auto* b) { return Deal::JJApplyEx(&listed, b); }, "147"},
         {"listed fund redemption", [&](auto* b) { return Deal::JJRedeemEx(&listed, b); }, "148"},
-        {"fund conversion", [&](auto* b) { return Deal::JJChange(&change, b); }, "143"},
         {"fund cancel", [&](auto* b) { return Deal::JJWithdraw(&fundCancel, b); }, "141"},
         {"dividend change", [&](auto* b) { return Deal::JJFHTypeChange(&dividend, b); }, "142"},
         {"plan application", [&](auto* b) { return Deal::JJDingTouApplyData(&planApply, b); }, "551"},
@@ -139,45 +134,60 @@ TEST_F(MoneyWritersTest, EveryMoneyWriterWritesAListedAction) {
         {"portfolio redemption", [&](auto* b) { return Deal::JJBatchJJRedeemFundData(&redemption, b); }, "623"},
         {"fund collection", [&](auto* b) { return Deal::GetFundUnion(&collection, b); }, "343"},
         {"transfer between fund accounts", [&](auto* b) { return Deal::GetFundExchanged(&exchange, b); }, "196"},
-        {"futures order", [&](auto* b) { return Deal::GetFuturesEntrust(&futures, b); }, "168"},
-        {"futures cancel", [&](auto* b) { return Deal::GetFuturesWithdraw(&futuresCancel, b); }, "169"},
-        {"futures bank transfer", [&](auto* b) { return Deal::GetFuturesBankExchange(&futuresBank, b); }, "172"},
-        {"buy inquiry", [&](auto* b) { return Deal::InquireBuyStock(&inquiry, b); }, std::nullopt},
+    };
+    for (const MoneyCase& c : money) {
+        SCOPED_TRACE(c.name);
+        QMBMoneyRequest request;
+        ASSERT_GT(c.write(&request), 0);
+        ASSERT_TRUE(request.Action());
+        EXPECT_EQ(request.Action()->action, c.action);
+        EXPECT_EQ(actionOf(QMBMoneyRequestProbe::Text(request)), c.action);
+    }
+
+    struct LookUpCase {
+        const char* name;
+        std::function<std::int32_t(QMBCHqDataBuffer*)> write;
+    };
+    const std::vector<LookUpCase> lookUps = {
+        {"buy inquiry", [&](auto* b) { return Deal::InquireBuyStock(&inquiry, b); }},
         {"margin sell inquiry",
          [&](auto* b) {
              JYInquireStockData i = inquiry;
              i.m_nKind = 2;
              return Deal::InquireSellStock(&i, b);
-         },
-         std::nullopt},
-        {"paged query", [&](auto* b) { return Deal::GetQuestDate(&query, b, false); }, std::nullopt},
-        {"fund money", [&](auto* b) { return Deal::JJInquireMoney(b, reqtest::kKey); }, std::nullopt},
+         },},
+        {"paged query", [&](auto* b) { return Deal::GetQuestDate(&query, b, false); }},
+        {"fund money", [&](auto* b) { return Deal::JJInquireMoney(b, reqtest::kKey); }},
     };
     recordTrade();
-    for (const Case& c : cases) {
+    for (const LookUpCase& c : lookUps) {
         SCOPED_TRACE(c.name);
         QMBCHqDataBuffer text;
         c.write(&text);
         ASSERT_GT(text.GetLength(), 0);
-        EXPECT_EQ(actionOf(reqtest::textOf(text)), c.money) << reqtest::textOf(text);
+        EXPECT_EQ(actionOf(reqtest::textOf(text)), std::nullopt) << reqtest::textOf(text);
+        QMBMoneyRequest request;
+        EXPECT_FALSE(request.Take(text)) << "a look-up is no money request";
+        EXPECT_TRUE(request.IsEmpty());
     }
 }
 
-// The plain send refuses every money action of the list with its word and
-// sends nothing; the confirmed send takes it; a look-up goes either way.
-TEST_F(MoneyWritersTest, ThePlainSendRefusesEveryMoneyActionAndTheConfirmedSendTakesIt) {
+// The plain send, and a send at once, refuse every money action of the list
+// with its word and send nothing; a look-up goes.
+TEST_F(MoneyWritersTest, ThePlainSendRefusesEveryMoneyAction) {
     mgrtest::ScopedComm comm;
     RecordingDispatcher* trade = recordTrade();
+    trade->readiness = Readiness::Now;
     for (const QMBMoneyAction& money : QMBMoneyActions()) {
         SCOPED_TRACE(money.what);
         const std::string text = "Action=" + std::string(money.action) + "\r\nIphoneKey=7\r\n";
         comm.recorded.reports.clear();
         trade->sent.clear();
         EXPECT_EQ(trade->SendData(text.data(), static_cast<std::int32_t>(text.size())), -1);
+        EXPECT_FALSE(QMBSendRequestText(trade, QMBCHqDataBuffer(text.c_str()), 0));
         EXPECT_TRUE(trade->sent.empty()) << "nothing goes";
-        EXPECT_EQ(comm.reports(), std::vector<std::string>{"money refused " + std::string(money.action)});
-        EXPECT_EQ(trade->SendConfirmed(text.data(), static_cast<std::int32_t>(text.size())), 1);
-        EXPECT_EQ(trade->sent, std::vector<std::string>{text});
+        EXPECT_EQ(comm.reports(), (std::vector<std::string>{"money refused " + std::string(money.action),
+                                                            "money refused " + std::string(money.action)}));
     }
     for (const char* lookUp : {"Action=429\r\n", "Action=116\r\n", "Action=128\r\n", "Action=BATCH\r\n"}) {
         SCOPED_TRACE(lookUp);
@@ -187,6 +197,48 @@ TEST_F(MoneyWritersTest, ThePlainSendRefusesEveryMoneyActionAndTheConfirmedSendT
         EXPECT_EQ(trade->SendData(text.data(), static_cast<std::int32_t>(text.size())), 1);
         EXPECT_EQ(trade->sent, std::vector<std::string>{text});
         EXPECT_TRUE(comm.reports().empty());
+    }
+}
+
+// A money request holds a text that names a money action, with the key of
+// its answer; taking a text wipes the buffer it came from, and moving or
+// letting the request go leaves nothing behind.
+TEST(MoneyRequestTest, HoldsOnlyAMoneyRequestAndWipesWhatItLeaves) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::int32_t start;
+        bool taken;
+        std::string action;
+        std::int32_t key;
+    };
+    const Case cases[] = {
+        {"an order with its key", "Action=110\r\nStockCode=600000\r\nIphoneKey=42\r\nZLib=3\r\n", 0, true, "110", 42},
+        {"a transfer, key first in capitals", "ACTION=126\r\nIphoneKey=7\r\n", 0, true, "126", 7},
+        {"a cancel after a caller's text", "kept\r\nAction=BATCHWITHDRAW\r\nIphoneKey=9\r\n", 6, true, "BATCHWITHDRAW", 9},
+        {"no key line", "Action=139\r\nFUNDCODE=1\r\n", 0, true, "139", 0},
+        {"a key that is no number", "Action=139\r\nIphoneKey=9x\r\n", 0, true, "139", 0},
+        {"a look-up", "Action=116\r\nIphoneKey=42\r\n", 0, false, "", 0},
+        {"no text", "", 0, false, "", 0},
+        {"a start past the text", "Action=110\r\n", 40, false, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMBCHqDataBuffer buffer(c.text.c_str());
+        QMBMoneyRequest request;
+        EXPECT_EQ(request.Take(buffer, c.start), c.taken);
+        EXPECT_EQ(buffer.GetLength(), 0) << "the buffer is wiped";
+        EXPECT_EQ(request.IsEmpty(), !c.taken);
+        EXPECT_EQ(request.Action() ? std::string(request.Action()->action) : std::string(), c.action);
+        EXPECT_EQ(request.Key(), c.key);
+        EXPECT_EQ(QMBMoneyRequestProbe::Text(request), c.taken ? c.text.substr(static_cast<std::size_t>(c.start)) : "");
+        QMBMoneyRequest moved = std::move(request);
+        EXPECT_TRUE(request.IsEmpty());
+        EXPECT_EQ(QMBMoneyRequestProbe::Text(request), "");
+        EXPECT_EQ(moved.Key(), c.key);
+        moved.Clear();
+        EXPECT_TRUE(moved.IsEmpty());
+        EXPECT_FALSE(moved.Action());
     }
 }
 
@@ -203,16 +255,15 @@ TEST_F(MoneyWritersTest, ARequestSentAtOnceGoesOnlyOnASessionThatSendsNow) {
         {"still connecting", Readiness::Connecting, false},
         {"no connection", Readiness::Closed, false},
     };
-    JYBuyData order{};
-    order.m_nKey = reqtest::kKey;
-    SetRecordField(order.m_stockCode, "600000");
-    SetRecordField(order.m_volume, "100");
+    JYInquireStockData inquiry{};
+    inquiry.m_nKey = reqtest::kKey;
+    SetRecordField(inquiry.m_stockCode, "600000");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RecordingDispatcher* trade = recordTrade();
         trade->readiness = c.readiness;
         QMBCHqDataBuffer text;
-        const std::int32_t length = Deal::BuyData(&order, &text);
+        const std::int32_t length = Deal::InquireBuyStock(&inquiry, &text);
         EXPECT_EQ(length > 0, c.sent);
         EXPECT_EQ(trade->sent, c.sent ? std::vector<std::string>{reqtest::textOf(text)} : std::vector<std::string>{});
         EXPECT_EQ(QMBSendRequestText(trade, text, 0), c.sent);

@@ -8,11 +8,13 @@
 #include "comm/QMBExchangeDealRequest.h"
 #include "core/QMBUIDeviceIPAddress.h"
 #include "core/DeviceIdentifier.h"
+#include "probes/MoneyRequestProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +27,17 @@ constexpr std::int32_t kKey = 7001;
 inline std::string textOf(const QMBCHqDataBuffer& buffer) {
     if (!buffer.IsValid() || buffer.size() <= 0) return {};
     return std::string(buffer.data(), static_cast<std::size_t>(buffer.size()));
+}
+
+// A money writer as a writer of a plain buffer: what it wrote lands there.
+inline std::function<std::int32_t(QMBCHqDataBuffer*)> money(std::function<std::int32_t(QMBMoneyRequest*)> write) {
+    return [write = std::move(write)](QMBCHqDataBuffer* buffer) {
+        QMBMoneyRequest request;
+        const std::int32_t length = write(&request);
+        const std::string text = QMBMoneyRequestProbe::Text(request);
+        if (buffer && !text.empty()) buffer->AddStr(text.data(), static_cast<std::int32_t>(text.size()));
+        return length;
+    };
 }
 
 inline std::string joinLines(const std::vector<std::string>& lines) {

@@ -1,5 +1,7 @@
 // Sessions against a peer on real loopback sockets; timers stay virtual.
 #include "CommTestSupport.h"
+#include "comm/ConnectionCutTestSupport.h"
+#include "comm/QMBCDataSocket.h"
 #include "comm/CommGlobals.h"
 #include "comm/QMBCSession.h"
 #include "comm/TradeCipher.h"
@@ -143,7 +145,7 @@ TEST_F(SessionLoopbackTest, ARefusedConnectionIsReportedByTheSessionsStatus) {
         std::int32_t stage;
     };
     const Case cases[] = {
-        {"trade never connected", kTrade, COMM_MSG_CONNECT_FAILED, COMM_EVENT_CONNECT_FAILED, 0},
+        {"trade never connected", kTrade, COMM_MSG_CONNECT_FAILED, COMM_EVENT_CONNECT_FAILED, 1},
         {"quote counts as connected", 0, COMM_MSG_CLOSED, COMM_EVENT_CLOSED, 1},
     };
     for (const Case& c : cases) {
@@ -159,5 +161,34 @@ TEST_F(SessionLoopbackTest, ARefusedConnectionIsReportedByTheSessionsStatus) {
         EXPECT_EQ(last.kind, c.kind);
         EXPECT_EQ(last.event, c.event);
         EXPECT_EQ(last.stage, c.stage);
+    }
+}
+
+// A connect to a listener that takes no more connections hangs; the session
+// gives it up at its limit and reports it as a connect that failed by the
+// network, its socket closed, nothing said before. The quote session, which
+// counts as connected once its login is queued, ends the same way.
+TEST_F(SessionLoopbackTest, AConnectThatHangsIsGivenUpAtItsLimit) {
+    mgrtest::FullAcceptQueue full;
+    ASSERT_NE(full.port(), 0);
+    for (const std::int32_t transType : {kTrade, 0}) {
+        SCOPED_TRACE(transType == kTrade ? "trade" : "quote");
+        RecordingManager records;
+        QMBCSession hanging(&records);
+        ASSERT_EQ(hanging.Connect("127.0.0.1", full.port(), "", "", transType, 0), 1);
+        for (int round = 0; round < 20; ++round) QCoreApplication::processEvents();
+        loop->advance(QMBCSession::kConnectLimitSeconds - 0.5);
+        for (int round = 0; round < 20; ++round) QCoreApplication::processEvents();
+        EXPECT_TRUE(records.of(COMM_EVENT_CONNECT_FAILED).empty()) << "the connect still hangs";
+        EXPECT_TRUE(records.of(COMM_EVENT_CONNECTED).empty());
+        loop->advance(0.5);
+        const std::vector<Record> failed = records.of(COMM_EVENT_CONNECT_FAILED);
+        ASSERT_EQ(failed.size(), 1u);
+        EXPECT_EQ(failed.front().kind, COMM_MSG_CONNECT_FAILED);
+        EXPECT_EQ(failed.front().stage, 1) << "given up, not closed on request";
+        EXPECT_EQ(hanging.m_nSessionStatus, 0);
+        EXPECT_FALSE(hanging.m_pSocket && hanging.m_pSocket->m_hSocket != 0) << "its socket is closed";
+        loop->advance(QMBCSession::kConnectLimitSeconds);
+        EXPECT_EQ(records.of(COMM_EVENT_CONNECT_FAILED).size(), 1u) << "once";
     }
 }

@@ -478,6 +478,8 @@ TEST_F(SessionTest, EndingsAreReportedByWhatEndedTheSession) {
         {"quote dropped by the peer", 0, true, [](QMBCSession&, FakeTcpClient& c) { c.dropped(); },
          COMM_MSG_CLOSED, COMM_EVENT_CLOSED, 1},
         {"trade refused", kSessionTrade, false, [](QMBCSession&, FakeTcpClient& c) { c.refused("refused"); },
+         COMM_MSG_CONNECT_FAILED, COMM_EVENT_CONNECT_FAILED, 1},
+        {"trade connect given up on request", kSessionTrade, false, [](QMBCSession& s, FakeTcpClient&) { s.Close(); },
          COMM_MSG_CONNECT_FAILED, COMM_EVENT_CONNECT_FAILED, 0},
         {"trade dropped", kSessionTrade, true, [](QMBCSession&, FakeTcpClient& c) { c.dropped("reset"); },
          COMM_MSG_CLOSED, COMM_EVENT_CLOSED, 1},

@@ -26,6 +26,7 @@ using testserver::Channel;
 using testserver::TestServer;
 using reqtest::joinLines;
 using reqtest::linesOf;
+using reqtest::money;
 using reqtest::textOf;
 using testsupport::processEventsUntil;
 
@@ -397,28 +398,23 @@ TEST_F(TradeRequestsTest, CancelListsCarryEveryOrderAndTheirHeaderByTheFirstFlag
         return head;
     };
     const TradeRequestsCase cases[] = {
-        {"flags 4", [&](auto* b) { return QMBExchangeDealRequest::GetBatchWithdraw(margin.data(), 2, b); },
+        {"flags 4", money([&](auto* b) { return QMBExchangeDealRequest::GetBatchWithdraw(margin.data(), 2, b); }),
          with({"Action=431", "CONTACTID=11"}), Hdr::M48},
-        {"flags 2", [&](auto* b) { return QMBExchangeDealRequest::GetBatchWithdraw(credit.data(), 2, b); },
+        {"flags 2", money([&](auto* b) { return QMBExchangeDealRequest::GetBatchWithdraw(credit.data(), 2, b); }),
          with({"Action=401", "CONTACTID=11"}), Hdr::M48},
-        {"flags 3", [&](auto* b) { return QMBExchangeDealRequest::GetBatchWithdraw(second.data(), 2, b); },
+        {"flags 3", money([&](auto* b) { return QMBExchangeDealRequest::GetBatchWithdraw(second.data(), 2, b); }),
          with({"Action=198", "CONTACTID=11"}), Hdr::M16},
-        {"other flags", [&](auto* b) { return QMBExchangeDealRequest::GetBatchWithdraw(plain.data(), 2, b); },
+        {"other flags", money([&](auto* b) { return QMBExchangeDealRequest::GetBatchWithdraw(plain.data(), 2, b); }),
          with({"Action=BATCHWITHDRAW", "CONTACTID=11"}), Hdr::M16},
-        {"empty list", [&](auto* b) { return QMBExchangeDealRequest::GetBatchWithdraw(nullptr, 0, b); },
+        {"empty list", money([&](auto* b) { return QMBExchangeDealRequest::GetBatchWithdraw(nullptr, 0, b); }),
          {"Action=BATCHWITHDRAW", "StartPos=0", "MaxCount=0", "CommBatchEntrustInfo="}, Hdr::M16, 0},
-        {"second board", [&](auto* b) { return QMBExchangeDealRequest::GetSBWithdraw(plain.data(), 2, b); },
-         {"Action=198", "StartPos=0", "MaxCount=2", "CONTACTID=11", "CommBatchEntrustInfo=,A1,11;,A1,12;"},
-         Hdr::M16},
-        {"Hong Kong", [&](auto* b) { return QMBExchangeDealRequest::GetGGBatchWithdraw(plain.data(), 2, b); },
-         {"Action=269", "StartPos=0", "MaxCount=2", "account=A1", "ContactID=11"}, Hdr::M16},
     };
     checkCases(cases, std::size(cases));
 
-    QMBCHqDataBuffer buffer;
-    EXPECT_EQ(QMBExchangeDealRequest::GetBatchWithdraw(plain.data(), -1, &buffer), 0);
-    EXPECT_EQ(QMBExchangeDealRequest::GetBatchWithdraw(nullptr, 2, &buffer), 0);
-    EXPECT_EQ(buffer.size(), 0);
+    QMBMoneyRequest request;
+    EXPECT_EQ(QMBExchangeDealRequest::GetBatchWithdraw(plain.data(), -1, &request), 0);
+    EXPECT_EQ(QMBExchangeDealRequest::GetBatchWithdraw(nullptr, 2, &request), 0);
+    EXPECT_TRUE(request.IsEmpty());
 }
 
 TEST_F(TradeRequestsTest, PagedQueriesWithTheSendFlagClearOnlyWriteTheirText) {
@@ -500,11 +496,11 @@ TEST_F(TradeRequestsTest, ValuesThatCouldAddLinesOrItemsRefuseTheWholeRequest) {
         {"CR LF in a login account", [&](auto* b) { return QMBExchangeDealRequest::JYLogin(&badLogin, b); }},
         {"LF in a new password", [&](auto* b) { return QMBExchangeDealRequest::GetChangePWData(&badPassword, b); }},
         {"comma in a cancel account",
-         [&](auto* b) { return QMBExchangeDealRequest::GetBatchWithdraw(commaItem.data(), 2, b); }},
+         money([&](auto* b) { return QMBExchangeDealRequest::GetBatchWithdraw(commaItem.data(), 2, b); })},
         {"semicolon in a cancel contract",
-         [&](auto* b) { return QMBExchangeDealRequest::GetSBWithdraw(semicolonItem.data(), 2, b); }},
-        {"CR in a Hong Kong cancel contract",
-         [&](auto* b) { return QMBExchangeDealRequest::GetGGBatchWithdraw(crContract.data(), 2, b); }},
+         money([&](auto* b) { return QMBExchangeDealRequest::GetBatchWithdraw(semicolonItem.data(), 2, b); })},
+        {"CR in a cancel contract",
+         money([&](auto* b) { return QMBExchangeDealRequest::GetBatchWithdraw(crContract.data(), 2, b); })},
         {"line break in a paged query action",
          [&](auto* b) { return QMBExchangeDealRequest::GetQuestDate(&badQuery, b, false); }},
         {"line break in a simple query action",
@@ -530,10 +526,10 @@ TEST_F(TradeRequestsTest, ValuesThatCouldAddLinesOrItemsRefuseTheWholeRequest) {
 
 TEST_F(TradeRequestsTest, SendingBuilderReportsFailureWhenTheTradeConnectionCannotTakeIt) {
     ScopedComm comm;
-    const JYBuyData buy = order(0);
+    const JYInquireStockData inquiry = TradeRequestsTest::inquiry(0, "");
     // No dispatcher at all.
     QMBCHqDataBuffer buffer;
-    EXPECT_EQ(QMBExchangeDealRequest::BuyData(&buy, &buffer), 0);
+    EXPECT_EQ(QMBExchangeDealRequest::InquireBuyStock(&inquiry, &buffer), 0);
     EXPECT_GT(buffer.size(), 0) << "the text stays for the caller";
     // A dispatcher whose connection was never made.
     QMBCCommDataManager::InitAllComm();
@@ -581,45 +577,19 @@ protected:
 
 }  // namespace
 
-TEST_F(TradeRequestsLoopbackTest, OrdersInquiriesAndQueriesLeaveOnTheTradeConnectionAsWritten) {
+TEST_F(TradeRequestsTest, OrdersAreMoneyRequestsWrittenByTheirKind) {
     const JYBuyData kinds[] = {order(0), order(2), order(3), order(4), order(5), order(6), order(7), order(8)};
-    const JYInquireStockData buyPlain = inquiry(0, "");
-    const JYInquireStockData buyMargin = inquiry(2, "1");
-    const JYInquireStockData buyAlt = inquiry(4, "");
-    const JYInquireStockData sell0S = inquiry(0, "8");
-    const JYInquireStockData sell0t = inquiry(2, "09");
-    const JYInquireStockData sellPlain = inquiry(0, "1");
-    const GetQuestInfo margin = quest("403", 2);
-    const GetQuestInfo ordinary = quest("303", 0);
-    GGJYBuySaleData ggSell{};
-    ggSell.m_nKey = kTradeKey;
-    ggSell.m_nDirection = 2;
-    SetRecordField(ggSell.m_stockCode, "00700");
-    SetRecordField(ggSell.m_accountType, "HK");
-    SetRecordField(ggSell.m_account, "H1");
-    SetRecordField(ggSell.m_price, "300.2");
-    SetRecordField(ggSell.m_volume, "100");
-    GGJYBuySaleData ggOther = ggSell;
-    ggOther.m_nDirection = 0;
-    GGCodeInfoData ggCode{};
-    ggCode.m_nKey = kTradeKey;
-    SetRecordField(ggCode.m_stockCode, "00700");
-    SetRecordField(ggCode.m_accountType, "HK");
-    SetRecordField(ggCode.m_account, "H1");
-
     const TradeRequestsLines buyTail = {"Direction=B", "StockCode=600000", "WTAccountType=SH", "WTAccount=A123", "Price=10.50",
                            "Volume=100", "NeedCheck=1"};
     const TradeRequestsLines sellTail = {"Direction=S", "StockCode=600000", "WTAccountType=SH", "WTAccount=A123",
                             "WTAccountType=SH", "Price=10.50", "Volume=100", "NeedCheck=1"};
     const TradeRequestsLines secondBoard = {"Action=178", "STOCKACCOUNT=A123", "PRICETYPE=0", "OPPOSEATNO=S7", "CONFERNO=C9"};
-    const TradeRequestsLines inquiryTail = {"StockCode=600000", "Price=10.50", "StartPos=0", "MaxCount=10", "NeedCheck=1"};
     auto with = [](TradeRequestsLines head, const TradeRequestsLines& tail) {
         for (const std::string& line : tail) head.push_back(line);
         return head;
     };
-    auto buy = [&](int i) { return [&, i](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::BuyData(&kinds[i], b); }; };
-    auto sell = [&](int i) { return [&, i](QMBCHqDataBuffer* b) { return QMBExchangeDealRequest::SellData(&kinds[i], b); }; };
-
+    auto buy = [&](int i) { return money([&, i](QMBMoneyRequest* b) { return QMBExchangeDealRequest::BuyData(&kinds[i], b); }); };
+    auto sell = [&](int i) { return money([&, i](QMBMoneyRequest* b) { return QMBExchangeDealRequest::SellData(&kinds[i], b); }); };
     const TradeRequestsCase cases[] = {
         {"ordinary buy", buy(0), with({"Action=110"}, buyTail), Hdr::M16},
         {"margin buy", buy(1), with({"Action=400", "CREDITTYPE=0"}, buyTail), Hdr::M48},
@@ -640,14 +610,31 @@ TEST_F(TradeRequestsLoopbackTest, OrdersInquiriesAndQueriesLeaveOnTheTradeConnec
         {"kind 6 sell", sell(5), with({"Action=350"}, sellTail), Hdr::M16},
         {"kind 7 sell", sell(6), with({"Action=351"}, sellTail), Hdr::M16},
         {"kind 8 sell", sell(7), with({"Action=110"}, sellTail), Hdr::M16},
-        {"second-board buy order", [&](auto* b) { return QMBExchangeDealRequest::SBBuyData(&kinds[0], b); },
-         {"Action=178", "Direction=B", "StockCode=600000", "WTAccountType=SH", "WTAccount=A123", "Price=10.50",
-          "Volume=100", "STOCKACCOUNT=A123", "PRICETYPE=0", "OPPOSEATNO=S7", "CONFERNO=C9", "NeedCheck=1"},
-         Hdr::M16},
-        {"second-board sell order", [&](auto* b) { return QMBExchangeDealRequest::SBSellData(&kinds[1], b); },
-         {"Action=178", "Direction=S", "StockCode=600000", "WTAccountType=SH", "WTAccount=A123", "Price=10.50",
-          "Volume=100", "STOCKACCOUNT=A123", "PRICETYPE=0", "OPPOSEATNO=S7", "CONFERNO=C9", "NeedCheck=1"},
-         Hdr::M16},
+    };
+    checkCases(cases, std::size(cases));
+}
+
+TEST_F(TradeRequestsLoopbackTest, InquiriesAndQueriesLeaveOnTheTradeConnectionAsWritten) {
+    const JYInquireStockData buyPlain = inquiry(0, "");
+    const JYInquireStockData buyMargin = inquiry(2, "1");
+    const JYInquireStockData buyAlt = inquiry(4, "");
+    const JYInquireStockData sell0S = inquiry(0, "8");
+    const JYInquireStockData sell0t = inquiry(2, "09");
+    const JYInquireStockData sellPlain = inquiry(0, "1");
+    const GetQuestInfo margin = quest("403", 2);
+    const GetQuestInfo ordinary = quest("303", 0);
+    GGCodeInfoData ggCode{};
+    ggCode.m_nKey = kTradeKey;
+    SetRecordField(ggCode.m_stockCode, "00700");
+    SetRecordField(ggCode.m_accountType, "HK");
+    SetRecordField(ggCode.m_account, "H1");
+
+    const TradeRequestsLines inquiryTail = {"StockCode=600000", "Price=10.50", "StartPos=0", "MaxCount=10", "NeedCheck=1"};
+    auto with = [](TradeRequestsLines head, const TradeRequestsLines& tail) {
+        for (const std::string& line : tail) head.push_back(line);
+        return head;
+    };
+    const TradeRequestsCase cases[] = {
         {"buy inquiry", [&](auto* b) { return QMBExchangeDealRequest::InquireBuyStock(&buyPlain, b); },
          with({"Action=150", "Direction=B"}, inquiryTail), Hdr::M16},
         {"margin buy inquiry", [&](auto* b) { return QMBExchangeDealRequest::InquireBuyStock(&buyMargin, b); },
@@ -675,13 +662,6 @@ TEST_F(TradeRequestsLoopbackTest, OrdersInquiriesAndQueriesLeaveOnTheTradeConnec
          {"Action=33", "YybCode=20010"}, Hdr::M16},
         {"Hong Kong buy inquiry", [&](auto* b) { return QMBExchangeDealRequest::GGInquireBuyStock(&buyMargin, b); },
          {"Action=31", "Action2=1", "StockCode=600000", "StartPos=0", "MaxCount=10", "NeedCheck=1"}, Hdr::M16},
-        {"Hong Kong sell", [&](auto* b) { return QMBExchangeDealRequest::GGBuySaleData(&ggSell, b); },
-         {"Action=268", "Direction=S", "StockCode=00700", "WTACCOUNTTYPE=HK", "WTACCOUNT=H1", "Price=300.2",
-          "Volume=100"},
-         Hdr::M16},
-        {"Hong Kong order without direction", [&](auto* b) { return QMBExchangeDealRequest::GGBuySaleData(&ggOther, b); },
-         {"Action=268", "StockCode=00700", "WTACCOUNTTYPE=HK", "WTACCOUNT=H1", "Price=300.2", "Volume=100"},
-         Hdr::M16},
         {"Hong Kong code information", [&](auto* b) { return QMBExchangeDealRequest::GGCodeInfo(&ggCode, b); },
          {"Action=290", "StockCode=00700", "WTACCOUNTTYPE=HK", "account=H1"}, Hdr::M16},
     };
@@ -704,9 +684,13 @@ TEST_F(TradeRequestsLoopbackTest, OrdersInquiriesAndQueriesLeaveOnTheTradeConnec
 TEST_F(TradeRequestsLoopbackTest, RefusedOrderAndClearedSendFlagSendNothing) {
     JYBuyData bad = order(0);
     SetRecordField(bad.m_price, "10.50\r\nVolume=999999");
-    QMBCHqDataBuffer refused;
+    QMBMoneyRequest refused;
     EXPECT_EQ(QMBExchangeDealRequest::BuyData(&bad, &refused), 0);
-    EXPECT_EQ(refused.size(), 0);
+    EXPECT_TRUE(refused.IsEmpty());
+    // A money request is written, never sent by its writer.
+    const JYBuyData good = order(0);
+    QMBMoneyRequest written;
+    EXPECT_GT(QMBExchangeDealRequest::BuyData(&good, &written), 0);
     const GetQuestInfo held = quest("303", 0);
     QMBCHqDataBuffer unsent;
     EXPECT_GT(QMBExchangeDealRequest::GetQuestDate(&held, &unsent, false), 0);

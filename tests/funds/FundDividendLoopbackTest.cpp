@@ -3,6 +3,7 @@
 // chosen and sent; the shares list shows the new setting after a refresh; a
 // change waiting for the connection goes out once, before the look-up of a
 // row tapped meanwhile.
+#include "support/ConfirmedProbe.h"
 #include "comm/QMBCCommDataManager.h"
 #include "funds/QMBUIFundPHTypeChangeView.h"
 #include "funds/FundAccountTestSupport.h"
@@ -109,11 +110,11 @@ TEST_F(FundDividendLoopbackTest, AChangeWaitingForTheConnectionGoesOutOnceBefore
     server.dropConnection(server.lastConnection(testserver::Channel::Trade));
     ASSERT_TRUE(testsupport::processEventsUntil([] { return !g_pExchangeCommManager->m_pSession; }));
     touch(panel.m_pToolbar()->items().at(0)->customView().get());
-    const std::string change = panel.Confirmed().WaitingText();
+    const std::string change = testsupport::waitingText(panel.Confirmed());
     ASSERT_EQ(tradetest::requestField(change, "Action").value_or(""), "142") << "the change waits for the connection";
     tapRow(*screen, other);
     ASSERT_EQ(panel.m_btfJJDM()->text(), "510051");
-    EXPECT_EQ(panel.Confirmed().WaitingText(), change) << "the look-up does not take its place";
+    EXPECT_EQ(testsupport::waitingText(panel.Confirmed()), change) << "the look-up does not take its place";
     EXPECT_EQ(tradetest::requestField(tradetest::requestText(panel.m_strSending), "FUNDCODE"), "510051")
         << "the look-up is written at once, to go after it";
 

@@ -2,6 +2,7 @@
 // the panel, which looks it up (145); "更改" writes the chosen mode (142) at
 // once, to wait for the connection where no look-up can take its place. A
 // row without a six-character code empties the panel.
+#include "support/ConfirmedProbe.h"
 #include "funds/FundPanelScreenTestSupport.h"
 #include "funds/FundPanelSupport.h"
 #include "funds/QMBUIFundPHTypeChangeView.h"
@@ -37,7 +38,7 @@ protected:
     // The requester key the request waiting to go out carries.
     std::string sentKey() const { return tradetest::requestField(sent(), "IphoneKey").value_or(""); }
     // The change waiting for the connection, empty for none.
-    std::string change() const { return panel->Confirmed().WaitingText(); }
+    std::string change() const { return testsupport::waitingText(panel->Confirmed()); }
     // The look-up's answer for a code; without a code, an answer without rows.
     // The panel waits under its overlay until the answer comes. The answer
     // carries the key of the look-up waiting to go out unless told another.

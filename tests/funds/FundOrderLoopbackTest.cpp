@@ -5,6 +5,7 @@
 // a purchase confirmed while the connection is down goes out once, as
 // confirmed, before the look-up of a row picked meanwhile, and not at all
 // when the trade login ends before the connection is back.
+#include "support/ConfirmedProbe.h"
 #include "comm/ConnectionCutTestSupport.h"
 #include "comm/QMBCCommDataManager.h"
 #include "core/QMBCSystermConfig.h"
@@ -224,12 +225,12 @@ TEST_F(FundOrderLoopbackTest, APurchaseWaitingForTheConnectionGoesOutOnceBeforeT
     press(panel.m_pToolBar(), "确定");
     ASSERT_TRUE(comm.alerts.pressLast(0));
     loop->advance(0.1);
-    const std::string order = panel.Confirmed().WaitingText();
+    const std::string order = testsupport::waitingText(panel.Confirmed());
     ASSERT_EQ(fundtest::requestBody(order), "Action=139\r\nFUNDCODE=510051\r\nJJDJGSDM=50\r\nMONEY=1000\r\n")
         << "the purchase waits for the connection";
     tap(rowPoint(*screen, 1));
     ASSERT_EQ(panel.m_ntfCode()->text(), "510052");
-    EXPECT_EQ(panel.Confirmed().WaitingText(), order) << "the look-up does not take its place";
+    EXPECT_EQ(testsupport::waitingText(panel.Confirmed()), order) << "the look-up does not take its place";
     EXPECT_EQ(tradetest::requestField(tradetest::requestText(panel.m_strSending), "FUNDCODE"), "510052")
         << "the look-up is written at once, to go after it";
 
@@ -291,7 +292,7 @@ TEST_F(FundOrderLoopbackTest, APurchaseWaitingForTheConnectionIsDroppedWhenTheLo
         ASSERT_TRUE(comm.alerts.pressLast(0));
         if (!c.beforeHandOver) {
             loop->advance(0.1);
-            ASSERT_EQ(fundtest::requestBody(panel.Confirmed().WaitingText()),
+            ASSERT_EQ(fundtest::requestBody(testsupport::waitingText(panel.Confirmed())),
                       "Action=139\r\nFUNDCODE=510051\r\nJJDJGSDM=50\r\nMONEY=1000\r\n")
                 << "the purchase waits for the connection";
         }

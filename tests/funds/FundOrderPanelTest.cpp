@@ -4,6 +4,7 @@
 // exchange-listed panels' shareholder accounts, and the code a row of the
 // fund shares hands over. Replies are offered to the trade dispatcher by
 // hand; requests are read where they wait for the connection.
+#include "support/ConfirmedProbe.h"
 #include "comm/ManagerTestSupport.h"
 #include "core/FreshDocuments.h"
 #include "core/QMBServerListDeal.h"
@@ -110,7 +111,7 @@ protected:
     }
     std::string pending(const QMBUIBaseTradeView& view) { return fundtest::requestBody(tradetest::requestText(view.m_strSending)); }
     // The confirmed order waiting for the connection, before its header.
-    static std::string ordered(QMBUIBaseTradeView& view) { return fundtest::requestBody(view.Confirmed().WaitingText()); }
+    static std::string ordered(QMBUIBaseTradeView& view) { return fundtest::requestBody(testsupport::waitingText(view.Confirmed())); }
 
     FreshDocuments docs{FreshDocuments::Bundle::Shipped};
     mgrtest::ScopedComm comm;
@@ -887,7 +888,7 @@ protected:
         ASSERT_TRUE(comm.alerts.pressLast(0));
         loop->advance(0.1);
     }
-    std::string waiting() { return panel().Confirmed().WaitingText(); }
+    std::string waiting() { return testsupport::waitingText(panel().Confirmed()); }
     static void connectionUp() { mgrtest::connectionUp(*g_pExchangeComm); }
     // The stock login ends as a logout ends it (the message acts only with
     // a navigation controller).

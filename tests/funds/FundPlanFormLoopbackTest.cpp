@@ -2,6 +2,7 @@
 // and keys: a fund picked in the list of funds open for plans is applied for
 // monthly and the new plan is listed; a listed plan is changed and then
 // deleted through the change form, the list reloading after each.
+#include "support/ConfirmedProbe.h"
 #include "funds/FundPlanFormTestSupport.h"
 #include "funds/FundWorkspaceTestSupport.h"
 #include "funds/VQJJExtendDingTouTradeView.h"
@@ -237,7 +238,7 @@ TEST_F(FundPlanFormLoopbackTest, AChangeWaitingForTheConnectionGoesOutBeforeATap
     // reports a tenth of a second after that.
     loop->advance(0.15);
     ASSERT_TRUE(form->ConfirmedWaiting());
-    ASSERT_EQ(tradetest::requestField(form->Confirmed().WaitingText(), "Action").value_or(""), "615");
+    ASSERT_EQ(tradetest::requestField(testsupport::waitingText(form->Confirmed()), "Action").value_or(""), "615");
     tap(rowPoint(*list, weekly));
     ASSERT_TRUE(form->pageDataDic);
     EXPECT_EQ(form->pageDataDic->at("sno"), account::kPlanSnoWeekly);

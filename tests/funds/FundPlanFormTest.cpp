@@ -6,6 +6,7 @@
 // connection (a confirmed order in the form's confirmed-request service, a
 // look-up in its pending text), and what goes out is recorded at the
 // trade dispatcher, which takes everything.
+#include "support/ConfirmedProbe.h"
 #include "comm/ManagerTestSupport.h"
 #include "comm/RequestTextSupport.h"
 #include "core/FreshDocuments.h"
@@ -220,7 +221,7 @@ protected:
     }
     std::string pending() const { return tradetest::requestText(form->m_strSending); }
     // The confirmed order that waits for the connection, empty for none.
-    std::string waiting() const { return form->Confirmed().WaitingText(); }
+    std::string waiting() const { return testsupport::waitingText(form->Confirmed()); }
     std::string waitingBody() const { return fundtest::requestBody(waiting()); }
     // The actions the form's requests (its own and its look-ups') went out
     // with, from the sent-th on: all but the list's.

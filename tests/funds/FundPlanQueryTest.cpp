@@ -5,6 +5,7 @@
 // refusal that does not, the plan held while the confirmation is open, the
 // pages asked for while the delete waits); "修改" sends nothing. What goes
 // out is recorded at the trade dispatcher, which takes everything.
+#include "support/ConfirmedProbe.h"
 #include "comm/RequestTextSupport.h"
 #include "funds/FundListTestSupport.h"
 #include "funds/FundPanelSupport.h"
@@ -238,7 +239,7 @@ TEST_F(FundPlanQueryTest, TheListDeletesTheSelectedPlan) {
         const std::string expected =
             c.sends ? planDeleteText(query.GetRequesterKey(), kPlanQueryRows[static_cast<std::size_t>(c.row)]) : "";
         ASSERT_TRUE(comm.alerts.pressLast(c.button));
-        EXPECT_EQ(query.Confirmed().WaitingText(), expected);
+        EXPECT_EQ(testsupport::waitingText(query.Confirmed()), expected);
         EXPECT_EQ(tradetest::requestText(query), before) << "the list's own text stays";
         EXPECT_EQ(screen->m_pTimerView != nullptr, c.sends) << "the overlay while the delete waits";
         const std::size_t from = sent->sent.size();
@@ -272,7 +273,7 @@ TEST_F(FundPlanQueryTest, AnAcceptedDeleteReloadsTheList) {
         tapRow(*screen, 1);
         tap(centreOf(toolbarButton(*screen, "删除")));
         ASSERT_TRUE(comm.alerts.pressLast(0));
-        ASSERT_EQ(tradetest::requestField(query.Confirmed().WaitingText(), "Action"), "552");
+        ASSERT_EQ(tradetest::requestField(testsupport::waitingText(query.Confirmed()), "Action"), "552");
         const std::size_t from = sent->sent.size();
         connectionUp();
         ASSERT_EQ(sentActions(from, &query), std::vector<std::string>{"552"});
@@ -312,7 +313,7 @@ TEST_F(FundPlanQueryTest, TheConfirmedPlanIsDeletedAfterALateReply) {
     ASSERT_EQ(screen->m_nSelectRow(), 0);
     const std::string expected = planDeleteText(query.GetRequesterKey(), kPlanQueryRows[2]);
     ASSERT_TRUE(comm.alerts.pressLast(0));
-    EXPECT_EQ(query.Confirmed().WaitingText(), expected);
+    EXPECT_EQ(testsupport::waitingText(query.Confirmed()), expected);
 }
 
 // A delete confirmed and waiting for the connection keeps its place: "刷新"
@@ -347,7 +348,7 @@ TEST_F(FundPlanQueryTest, ADeleteWaitingForTheConnectionKeepsItsPlace) {
         QMBExchangeDealRequest::ResetWriterState(0);
         ASSERT_TRUE(comm.alerts.pressLast(0));
         const std::string deletion = planDeleteText(query.GetRequesterKey(), kPlanQueryRows[1]);
-        ASSERT_EQ(query.Confirmed().WaitingText(), deletion);
+        ASSERT_EQ(testsupport::waitingText(query.Confirmed()), deletion);
         takeAlerts();
         // The user gives up waiting, and picks another plan.
         ASSERT_TRUE(screen->m_pTimerView);
@@ -357,7 +358,7 @@ TEST_F(FundPlanQueryTest, ADeleteWaitingForTheConnectionKeepsItsPlace) {
         tap(centreOf(toolbarButton(*screen, c.button)));
         EXPECT_EQ(takeAlerts(), c.alerts);
         EXPECT_FALSE(openConfirmation());
-        EXPECT_EQ(query.Confirmed().WaitingText(), deletion) << "the delete waits as confirmed";
+        EXPECT_EQ(testsupport::waitingText(query.Confirmed()), deletion) << "the delete waits as confirmed";
         const std::size_t from = sent->sent.size();
         connectionUp();
         ASSERT_EQ(sentActions(from, &query), c.sent);

@@ -7,6 +7,7 @@
 // are read where they wait for the connection: the chain's in the form's
 // pending text, a confirmed batch or opening in its confirmed-request
 // service.
+#include "support/ConfirmedProbe.h"
 #include "comm/ManagerTestSupport.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
@@ -114,11 +115,11 @@ protected:
     // the page would (which says so), and the next step starts with nothing
     // waiting.
     std::string takeConfirmed() {
-        const std::string text = fundtest::requestBody(form().Confirmed().WaitingText());
+        const std::string text = fundtest::requestBody(testsupport::waitingText(form().Confirmed()));
         form().Confirmed().EmptyPage();
         return text;
     }
-    std::string confirmedRequest() { return fundtest::requestBody(form().Confirmed().WaitingText()); }
+    std::string confirmedRequest() { return fundtest::requestBody(testsupport::waitingText(form().Confirmed())); }
     std::vector<std::string> takeAlerts() {
         std::vector<std::string> shown = comm.alertMessages();
         comm.alerts.clear();

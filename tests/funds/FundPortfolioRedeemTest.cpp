@@ -6,6 +6,7 @@
 // lists that do not fit their fields, and the 0.2 s reload after a
 // redemption. Plain requests are read where they wait for the connection,
 // a confirmed redemption in the pane's confirmed-request service.
+#include "support/ConfirmedProbe.h"
 #include "trade/SearchScreenTestSupport.h"
 
 #include "funds/FundPanelSupport.h"
@@ -77,7 +78,7 @@ protected:
     // takes it here: it is let go after, as leaving the page would (which
     // says so), and the next step starts with nothing waiting.
     std::string takeConfirmed() {
-        const std::string text = pane->Confirmed().WaitingText();
+        const std::string text = testsupport::waitingText(pane->Confirmed());
         pane->Confirmed().EmptyPage();
         return text;
     }
@@ -395,7 +396,7 @@ TEST_F(FundPortfolioRedeemTest, AfterTheConfirmationNothingEndsSilently) {
         ASSERT_FALSE(said.empty());
         said.erase(said.begin());  // the confirmation
         EXPECT_EQ(said, c.said);
-        EXPECT_EQ(pane->Confirmed().WaitingText(), expected);
+        EXPECT_EQ(testsupport::waitingText(pane->Confirmed()), expected);
         EXPECT_EQ(paneRequest(), "");
         EXPECT_EQ(pane->ConfirmedWaiting(), c.items.has_value());
         EXPECT_EQ(pane->m_pTimerView != nullptr, c.items && c.waited == 0) << "the overlay while it waits, and only so";
@@ -419,7 +420,7 @@ TEST_F(FundPortfolioRedeemTest, AWaitingRedemptionIsNeverWrittenOver) {
     ASSERT_TRUE(openConfirmation());
     ASSERT_TRUE(comm.alerts.pressLast(0));
     const std::string redeem = redemption("510051,12;160003,5;");
-    ASSERT_EQ(pane->Confirmed().WaitingText(), redeem);
+    ASSERT_EQ(testsupport::waitingText(pane->Confirmed()), redeem);
     ASSERT_TRUE(pane->ConfirmedWaiting());
     struct Case {
         const char* name;
@@ -460,7 +461,7 @@ TEST_F(FundPortfolioRedeemTest, AWaitingRedemptionIsNeverWrittenOver) {
                                redeemHeaderOf(query.GetRequesterKey())
                          : std::string());
         EXPECT_EQ(paneRequest(), c.shareQuery ? shareQuery("510051;160003;") : std::string());
-        EXPECT_EQ(pane->Confirmed().WaitingText(), redeem) << "still the one confirmed";
+        EXPECT_EQ(testsupport::waitingText(pane->Confirmed()), redeem) << "still the one confirmed";
         EXPECT_TRUE(pane->ConfirmedWaiting());
     }
     // The trade login ends: the redemption is dropped and said, the share
@@ -469,7 +470,7 @@ TEST_F(FundPortfolioRedeemTest, AWaitingRedemptionIsNeverWrittenOver) {
     ASSERT_NE(share, "");
     QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK);
     EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBConfirmedRequests::kLoginChanged});
-    EXPECT_EQ(pane->Confirmed().WaitingText(), "");
+    EXPECT_EQ(testsupport::waitingText(pane->Confirmed()), "");
     EXPECT_FALSE(pane->ConfirmedWaiting());
     EXPECT_EQ(paneRequest(), share);
 }

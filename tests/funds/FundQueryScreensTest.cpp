@@ -7,6 +7,7 @@
 // session refuses and one that waits for the server; and the picture of
 // the orders with the confirmation. What goes out is recorded at the trade
 // dispatcher, which takes everything, where no server is used.
+#include "support/ConfirmedProbe.h"
 #include "trade/SearchScreenTestSupport.h"
 
 #include "comm/ConnectionCutTestSupport.h"
@@ -295,9 +296,9 @@ TEST_F(FundQueryScreenTest, CancelTheChosenFundOrder) {
         ASSERT_TRUE(comm.alerts.pressLast(c.button));
         // Nothing goes before the 0.1 s are up.
         loop->advance(0.09);
-        EXPECT_EQ(query.Confirmed().WaitingText(), "");
+        EXPECT_EQ(testsupport::waitingText(query.Confirmed()), "");
         loop->advance(0.02);
-        EXPECT_EQ(query.Confirmed().WaitingText(), expected);
+        EXPECT_EQ(testsupport::waitingText(query.Confirmed()), expected);
         EXPECT_EQ(tradetest::requestText(query), before) << "the page's own text stays";
         const std::size_t from = sent->sent.size();
         connectionUp();
@@ -340,7 +341,7 @@ TEST_F(FundQueryScreenTest, TheConfirmedOrderIsCancelledAfterALateReply) {
     const std::string expected = fundCancelText(query.GetRequesterKey(), "2003", "20261214", "16");
     ASSERT_TRUE(comm.alerts.pressLast(0));
     loop->advance(0.1);
-    EXPECT_EQ(query.Confirmed().WaitingText(), expected);
+    EXPECT_EQ(testsupport::waitingText(query.Confirmed()), expected);
 }
 
 // A cancel confirmed and waiting for the connection keeps its place:
@@ -389,7 +390,7 @@ TEST_F(FundQueryScreenTest, ACancelWaitingForTheConnectionKeepsItsPlace) {
         EXPECT_FALSE(openConfirmation());
         loop->advance(0.2);
         const std::string cancel = fundCancelText(query.GetRequesterKey(), "2001", "20261215", "50");
-        EXPECT_EQ(query.Confirmed().WaitingText(), cancel) << "the cancel waits as confirmed";
+        EXPECT_EQ(testsupport::waitingText(query.Confirmed()), cancel) << "the cancel waits as confirmed";
         const std::size_t from = sent->sent.size();
         connectionUp();
         ASSERT_EQ(sentBy(query, from), c.sent);
@@ -676,7 +677,7 @@ TEST_F(FundQueryLoopbackTest, ACancelTheConnectionCannotTakeIsSaidOrWaits) {
             EXPECT_FALSE(query.ConfirmedWaiting());
             c.mend();
         } else {
-            ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !query.Confirmed().WaitingText().empty(); }));
+            ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !testsupport::waitingText(query.Confirmed()).empty(); }));
             ASSERT_TRUE(testsupport::settle());
             EXPECT_TRUE(query.ConfirmedWaiting()) << "it waits for the server";
             giveUpWaiting();
@@ -737,7 +738,7 @@ TEST_F(FundQueryScreenTest, FundOrdersWithTheCancelConfirmation) {
     ASSERT_TRUE(ok);
     tap(centreOf(ok));
     loop->advance(0.1);
-    EXPECT_EQ(query.Confirmed().WaitingText(), expected);
+    EXPECT_EQ(testsupport::waitingText(query.Confirmed()), expected);
     platform::setAlertPresenter(&comm.alerts);
 
     bool written = false;

@@ -15,6 +15,7 @@
 #include "shell/QMBUIBaseMessage.h"
 #include "shell/VQUIDropPickerView.h"
 #include "support/TestSupport.h"
+#include "support/ConfirmedProbe.h"
 #include "testserver/AccountScript.h"
 #include "testserver/TestServer.h"
 #include "trade/QMBUIBaseJYClientList.h"
@@ -117,7 +118,7 @@ protected:
         return text;
     }
     // The transfer waiting in the screen's own slot for its connection.
-    std::string waitingTransfer() const { return screen->Confirmed().WaitingText(); }
+    std::string waitingTransfer() const { return testsupport::waitingText(screen->Confirmed()); }
     void offer(testserver::ReplyText reply) {
         reply.field("IphoneKey", std::to_string(screen->GetRequesterKey()));
         tradetest::offerTradeReply(reply.text());

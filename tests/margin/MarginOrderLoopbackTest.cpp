@@ -3,6 +3,7 @@
 // confirmed and answered, and a direct repayment on 4608 that the server
 // books and the page shows again. Pictures of both pages for the eye, under
 // the temporary folder's "qmb-login-shots".
+#include "support/ConfirmedProbe.h"
 #include "../login/LoginScreenTestSupport.h"
 #include "comm/ConnectionCutTestSupport.h"
 #include "comm/QMBExchangeDealRequest.h"
@@ -250,14 +251,14 @@ TEST_F(MarginOrderLoopbackTest, ARepaymentWaitsForTheConnectionOrIsSaidWhenRefus
             ASSERT_TRUE(testsupport::settle());
             EXPECT_FALSE(said(QMBUIStockRZRQFundReturnView::kNotSent)) << testing::PrintToString(alerts());
             EXPECT_TRUE(screen->ConfirmedWaiting());
-            EXPECT_EQ(screen->Confirmed().WaitingText().rfind("Action=421\r\n", 0), 0u);
+            EXPECT_EQ(testsupport::waitingText(screen->Confirmed()).rfind("Action=421\r\n", 0), 0u);
         }
         const std::size_t mended = server.tradeRequests().size();
         c.mend();
         tapItem(screen->m_pToolBar.get(), 1);
         if (!c.refused) {
             EXPECT_NE(screen->m_pTimerView, nullptr) << "the overlay again while the repayment goes";
-            EXPECT_EQ(screen->Confirmed().WaitingText().rfind("Action=421\r\n", 0), 0u);
+            EXPECT_EQ(testsupport::waitingText(screen->Confirmed()).rfind("Action=421\r\n", 0), 0u);
             EXPECT_EQ(pendingText(*screen).rfind("Action=406\r\n", 0), 0u) << "the funds query behind it";
         }
         // The repayment's and the funds queries' numbers the server got since the mend.

@@ -4,6 +4,7 @@
 // orders by real taps with the margin cancel text and its refusals; and,
 // over the loopback test server, every margin query's first page and an
 // order cancelled by taps, with a picture for the eye.
+#include "support/ConfirmedProbe.h"
 #include "trade/SearchScreenTestSupport.h"
 
 #include "comm/JYServiceLoginData.h"
@@ -266,7 +267,7 @@ TEST_F(MarginQueryScreenTest, CancelTheChosenMarginOrder) {
         }
         const std::string expected = c.contract ? marginCancelText(query.GetRequesterKey(), c.account, c.contract) : "";
         ASSERT_TRUE(comm.alerts.pressLast(c.button));
-        EXPECT_EQ(query.Confirmed().WaitingText(), expected) << "the cancel waits for the connection";
+        EXPECT_EQ(testsupport::waitingText(query.Confirmed()), expected) << "the cancel waits for the connection";
         EXPECT_EQ(tradetest::requestText(query), before) << "the page's own text stays";
         if (!c.contract) continue;
 
@@ -303,7 +304,7 @@ TEST_F(MarginQueryScreenTest, RefusedCancelRepliesShowTheirMessage) {
         tap(centreOf(toolbarButton(*screen, "撤单")));
         ASSERT_TRUE(openConfirmation());
         ASSERT_TRUE(comm.alerts.pressLast(0));
-        ASSERT_EQ(tradetest::requestField(query.Confirmed().WaitingText(), "Action"), "401");
+        ASSERT_EQ(tradetest::requestField(testsupport::waitingText(query.Confirmed()), "Action"), "401");
         takeAlerts();
         posted.clear();
         offerCancelReply(query.GetRequesterKey(), c.errorNo, c.message);

@@ -4,6 +4,7 @@
 // confirmed slot and the funds asked again, the checks, what becomes of a
 // waiting repayment, and the errors that show their text and log out of
 // nothing.
+#include "support/ConfirmedProbe.h"
 #include "../ui/UITestSupport.h"
 #include "comm/JYServiceLoginData.h"
 #include "comm/ManagerTestSupport.h"
@@ -121,7 +122,7 @@ protected:
     }
     std::string pending() const { return tradetest::requestText(screen->m_strSending); }
     // The confirmed repayment waiting for the connection.
-    std::string waiting() const { return screen->Confirmed().WaitingText(); }
+    std::string waiting() const { return testsupport::waitingText(screen->Confirmed()); }
     std::string marginHeader() const {
         QMBCHqDataBuffer header;
         QMBExchangeDealRequest::AddRZRQHeader(screen->GetRequesterKey(), &header);

@@ -24,6 +24,7 @@
 #include "money/ConfirmationTable.h"
 
 #include "comm/ConnectionCutTestSupport.h"
+#include "support/ConfirmedProbe.h"
 #include "comm/JYServiceLoginData.h"
 #include "comm/MoneyActions.h"
 #include "comm/QMBCCommDataManager.h"
@@ -405,7 +406,7 @@ protected:
     }
     static std::string waitingText(Screen& screen) {
         QMBConfirmedRequests* service = screen.Service();
-        return service ? service->WaitingText() : std::string();
+        return service ? testsupport::waitingText(*service) : std::string();
     }
     // The money requests the server took since the first `from`, masked.
     std::vector<std::string> moneySince(std::size_t from) const {

@@ -1,11 +1,15 @@
 // The confirmed-request service by itself: the confirmation holds its
-// record until "确定", the record waits in a slot of its own, belongs to
+// request until "确定", the request waits in a slot of its own, belongs to
 // the trade login it was confirmed under, and is either handed to the
-// connection once or said; an alert whose page has gone still says that
-// nothing went. The connection is a stand-in owner; timers are virtual.
+// connection once or said; one that went waits for its answer and, without
+// it, says that its outcome is unknown; an alert whose page has gone still
+// says that nothing went. The connection is a stand-in owner; timers are
+// virtual.
 #include "comm/ManagerTestSupport.h"
 #include "comm/RequestTextSupport.h"
+#include "comm/QMBCSession.h"
 #include "core/QMBServerListDeal.h"
+#include "probes/MoneyRequestProbe.h"
 #include "shell/QMBConfirmedRequests.h"
 #include "support/TestSupport.h"
 
@@ -14,10 +18,15 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Two money requests of key 5.
+const std::string kA = "Action=110\r\nStockCode=600000\r\nIphoneKey=5\r\n";
+const std::string kB = "Action=139\r\nFUNDCODE=000001\r\nIphoneKey=5\r\n";
 
 // An owner whose dispatcher has no connection behind it unless a test gives
 // it one (its manager): it counts what the service tells it, and the
@@ -32,6 +41,8 @@ public:
         if (onAsk) onAsk();
         return asks;
     }
+    void ConfirmedGoing() override { ++going; }
+    void ConfirmedConnect() override { ++connects; }
     void ConfirmedWaitEnded() override { ++ended; }
 
     // The dispatcher follows the manager's session from now on.
@@ -48,8 +59,34 @@ public:
     // What the connection does while it is asked for.
     std::function<void()> onAsk;
     int queued = 0;
+    int going = 0;
+    int connects = 0;
     int ended = 0;
 };
+
+QMBMoneyRequest moneyOf(const std::string& text) { return QMBMoneyRequestProbe::Make(text); }
+
+// A record of the connection, as its session hands it to the dispatcher:
+// of the attempt the dispatcher would send on now unless another is named.
+void report(QMBCExchangeComm& dispatcher, std::int32_t event, std::optional<std::uint64_t> attempt = std::nullopt) {
+    CommNotifyInfo record{};
+    record.m_nEvent = event;
+    record.m_nAttempt = attempt ? *attempt : dispatcher.ConnectionAttempt();
+    dispatcher.OnCommNotify(platform::MsgParam(0), &record);
+}
+
+// A reply of the trade server, as its session hands it to the dispatcher.
+void reply(QMBCExchangeComm& dispatcher, const std::string& text) {
+    std::string payload = text;
+    CommNotifyInfo record = CommReceivedRecord(payload.data(), static_cast<std::int32_t>(payload.size()));
+    record.m_nAttempt = dispatcher.ConnectionAttempt();
+    dispatcher.OnCommNotify(platform::MsgParam(0), &record);
+}
+
+// The text waiting in the service's slot, empty for none.
+std::string waitingText(const QMBConfirmedRequests& service) {
+    return QMBMoneyRequestProbe::Text(service.WaitingRequest());
+}
 
 // A screen that confirms through its own service.
 class ProbeScreen {
@@ -64,15 +101,26 @@ public:
         confirmation.tag = 7;
         confirmation.texts = kTexts;
         confirmation.delay = delay;
-        return service->Confirm(this, std::move(confirmation), [this, text](QMBCHqDataBuffer& out) {
+        return service->Confirm(this, std::move(confirmation), Writer(text));
+    }
+    // The same for a request that goes at once.
+    bool AskNow(std::string text) {
+        QMBConfirmation confirmation;
+        confirmation.message = "确定吗？" + text;
+        confirmation.texts = kTexts;
+        confirmation.delay = 0;
+        return service->ConfirmNow(this, std::move(confirmation), Writer(text));
+    }
+    // The writer of text, counting its runs.
+    QMBConfirmedRequests::Writer Writer(std::string text) {
+        return [this, text](QMBMoneyRequest& out) {
             ++writes;
-            if (text.empty()) return false;
-            out.AddStr(text.c_str());
-            return true;
-        });
+            out = moneyOf(text);
+            return !out.IsEmpty();
+        };
     }
 
-    static constexpr QMBConfirmedTexts kTexts{"写不出", "发不出", "已失效", "还在等"};
+    static constexpr QMBConfirmedTexts kTexts{"写不出", "发不出", "已失效", "还在等", "结果未知"};
 
     ProbeOwner owner;
     std::unique_ptr<QMBConfirmedRequests> service;
@@ -133,7 +181,7 @@ TEST_F(ConfirmedRequestsTest, YesHandsTheHeldRecordOnAfterItsDelayAndNoLetsItGo)
         loop->advance(c.delay);
         EXPECT_EQ(screen.writes, c.waits ? 1 : 0);
         EXPECT_EQ(screen.service->Waiting(), c.waits);
-        EXPECT_EQ(screen.service->WaitingText(), c.waits ? "Action=139\r\n" : "");
+        EXPECT_EQ(waitingText(*screen.service), c.waits ? "Action=139\r\n" : "");
         EXPECT_EQ(screen.owner.queued, c.waits ? 1 : 0);
         comm.alerts.clear();
     }
@@ -145,14 +193,14 @@ TEST_F(ConfirmedRequestsTest, ASecondConfirmationIsRefusedWhileOneWaits) {
     for (double elapsed : {0.0, 0.1}) {
         SCOPED_TRACE(elapsed);
         ProbeScreen screen;
-        ASSERT_TRUE(screen.Ask("A"));
+        ASSERT_TRUE(screen.Ask(kA));
         answer(0);
         loop->advance(elapsed);
         said();
-        EXPECT_FALSE(screen.Ask("B"));
+        EXPECT_FALSE(screen.Ask(kB));
         EXPECT_EQ(said(), std::vector<std::string>{"还在等"});
         loop->advance(0.1);
-        EXPECT_EQ(screen.service->WaitingText(), "A");
+        EXPECT_EQ(waitingText(*screen.service), kA);
     }
 }
 
@@ -160,15 +208,15 @@ TEST_F(ConfirmedRequestsTest, ASecondConfirmationIsRefusedWhileOneWaits) {
 // waiting ends, nothing is kept for a later report.
 TEST_F(ConfirmedRequestsTest, WhatTheConnectionDoesNotTakeIsSaidOnce) {
     ProbeScreen screen;
-    ASSERT_TRUE(screen.Ask("A"));
+    ASSERT_TRUE(screen.Ask(kA));
     answer(0);
     loop->advance(0.1);
     said();
-    screen.service->Offer();
+    report(screen.owner.dispatcher, COMM_EVENT_CONNECTED);
     EXPECT_EQ(said(), std::vector<std::string>{"发不出"});
     EXPECT_EQ(screen.owner.ended, 1);
     EXPECT_FALSE(screen.service->Waiting());
-    screen.service->Offer();
+    report(screen.owner.dispatcher, COMM_EVENT_CONNECTED);
     EXPECT_TRUE(said().empty());
     EXPECT_EQ(screen.owner.ended, 1);
 }
@@ -221,7 +269,7 @@ TEST_F(ConfirmedRequestsTest, LoginPageAndScreenEndWhatTheyHeld) {
             SCOPED_TRACE(confirmed ? "confirmed and waiting" : "confirmation open");
             QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
             ProbeScreen screen;
-            ASSERT_TRUE(screen.Ask("A"));
+            ASSERT_TRUE(screen.Ask(kA));
             if (confirmed) {
                 answer(0);
                 loop->advance(0.1);
@@ -235,7 +283,7 @@ TEST_F(ConfirmedRequestsTest, LoginPageAndScreenEndWhatTheyHeld) {
                 if (screen.service) {
                     EXPECT_FALSE(screen.service->Waiting());
                     EXPECT_EQ(screen.owner.ended, 1);
-                    screen.service->Offer();
+                    report(screen.owner.dispatcher, COMM_EVENT_CONNECTED);
                     EXPECT_TRUE(said().empty()) << "nothing left to offer";
                 }
             } else {
@@ -257,17 +305,17 @@ TEST_F(ConfirmedRequestsTest, LoginPageAndScreenEndWhatTheyHeld) {
 // request is the margin login's.
 TEST_F(ConfirmedRequestsTest, OnlyTheRecordsOwnLoginCounts) {
     ProbeScreen stock;
-    ASSERT_TRUE(stock.Ask("S"));
+    ASSERT_TRUE(stock.Ask(kA));
     answer(0);
     ProbeScreen margin;
     margin.owner.loginType = JY_LOGIN_MARGIN;
-    ASSERT_TRUE(margin.Ask("M"));
+    ASSERT_TRUE(margin.Ask(kB));
     answer(0);
     loop->advance(0.1);
     said();
     QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_MARGIN);
     EXPECT_EQ(said(), std::vector<std::string>{QMBConfirmedRequests::kLoginChanged});
-    EXPECT_EQ(stock.service->WaitingText(), "S");
+    EXPECT_EQ(waitingText(*stock.service), kA);
     EXPECT_FALSE(margin.service->Waiting());
 }
 
@@ -275,12 +323,12 @@ TEST_F(ConfirmedRequestsTest, OnlyTheRecordsOwnLoginCounts) {
 // a record of the login that was.
 TEST_F(ConfirmedRequestsTest, TheReportChecksTheLoginItself) {
     ProbeScreen screen;
-    ASSERT_TRUE(screen.Ask("A"));
+    ASSERT_TRUE(screen.Ask(kA));
     answer(0);
     loop->advance(0.1);
     said();
     ResetTradeLoginSerials();
-    screen.service->Offer();
+    report(screen.owner.dispatcher, COMM_EVENT_CONNECTED);
     EXPECT_EQ(said(), std::vector<std::string>{QMBConfirmedRequests::kLoginChanged});
     EXPECT_EQ(screen.owner.ended, 1);
 }
@@ -291,8 +339,8 @@ TEST_F(ConfirmedRequestsTest, TheReportChecksTheLoginItself) {
 TEST_F(ConfirmedRequestsTest, YesIsRefusedWhenARequestCameToWaitMeanwhile) {
     ProbeScreen screen;
     ASSERT_TRUE(screen.Ask("Action=139\r\n"));
-    ASSERT_EQ(screen.service->Queue([](QMBCHqDataBuffer& out) {
-        out.AddStr("Action=196\r\n");
+    ASSERT_EQ(screen.service->Queue([](QMBMoneyRequest& out) {
+        out = moneyOf("Action=196\r\n");
         return true;
     }, ProbeScreen::kTexts), QMBConfirmedRequests::Queued::Waiting);
     const std::size_t before = comm.alertMessages().size();
@@ -300,30 +348,27 @@ TEST_F(ConfirmedRequestsTest, YesIsRefusedWhenARequestCameToWaitMeanwhile) {
     loop->advance(0.1);
     EXPECT_EQ(saidSince(before), std::vector<std::string>{"还在等"});
     EXPECT_EQ(screen.writes, 0);
-    EXPECT_EQ(screen.service->WaitingText(), "Action=196\r\n");
+    EXPECT_EQ(waitingText(*screen.service), "Action=196\r\n");
 }
 
 // A request without a confirmation takes the same slot.
 TEST_F(ConfirmedRequestsTest, AQueuedRequestWaitsLikeAConfirmedOne) {
     ProbeScreen screen;
-    EXPECT_EQ(screen.service->Queue([](QMBCHqDataBuffer& out) {
-        out.AddStr("Action=196\r\n");
+    EXPECT_EQ(screen.service->Queue([](QMBMoneyRequest& out) {
+        out = moneyOf("Action=196\r\n");
         return true;
     }, ProbeScreen::kTexts), QMBConfirmedRequests::Queued::Waiting);
-    EXPECT_EQ(screen.service->WaitingText(), "Action=196\r\n");
+    EXPECT_EQ(waitingText(*screen.service), "Action=196\r\n");
     EXPECT_EQ(screen.owner.queued, 1);
-    EXPECT_EQ(screen.service->Queue([](QMBCHqDataBuffer&) { return true; }, ProbeScreen::kTexts),
+    EXPECT_EQ(screen.service->Queue([](QMBMoneyRequest& out) {
+        out = moneyOf("Action=196\r\n");
+        return true;
+    }, ProbeScreen::kTexts),
               QMBConfirmedRequests::Queued::Refused);
     EXPECT_EQ(said(), std::vector<std::string>{"还在等"});
-    EXPECT_EQ(screen.service->WaitingText(), "Action=196\r\n");
+    EXPECT_EQ(waitingText(*screen.service), "Action=196\r\n");
 }
 
-// A record of the connection, as its session hands it to the dispatcher.
-void report(QMBCExchangeComm& dispatcher, std::int32_t event) {
-    CommNotifyInfo record{};
-    record.m_nEvent = event;
-    dispatcher.OnCommNotify(platform::MsgParam(0), &record);
-}
 
 // A session of the manager that sends from now on.
 void sendsNow(QMBCCommDataManager& manager) { manager.m_pSession->m_nSessionStatus = 2; }
@@ -363,8 +408,8 @@ TEST_F(ConfirmedRequestsTest, WhatWaitsEndsWithTheAttemptItWaitsOn) {
         ProbeScreen screen;
         screen.owner.Connect(manager);
         screen.owner.asks = c.asks;
-        ASSERT_EQ(screen.service->Queue([](QMBCHqDataBuffer& out) {
-            out.AddStr("Action=110\r\n");
+        ASSERT_EQ(screen.service->Queue([](QMBMoneyRequest& out) {
+            out = moneyOf("Action=110\r\n");
             return true;
         }, ProbeScreen::kTexts),
                   c.asks ? QMBConfirmedRequests::Queued::Waiting : QMBConfirmedRequests::Queued::NotSent);
@@ -384,8 +429,9 @@ TEST_F(ConfirmedRequestsTest, WhatWaitsEndsWithTheAttemptItWaitsOn) {
 }
 
 // At its attempt's connected report the request goes once, before any screen
-// of the dispatcher is asked for its own; a session that sends as it is
-// asked for takes it at once, and Queue says so.
+// of the dispatcher is asked for its own: a session that reports within the
+// ask takes it then, and Queue says so; one that is up takes it at the
+// repeat report its ask brings.
 TEST_F(ConfirmedRequestsTest, ItGoesOnceAheadOfEveryScreenOrAtOnce) {
     struct Screen : CCommMsg {
         explicit Screen(reqtest::RecordingDispatcher& d) : dispatcher(d) {}
@@ -398,8 +444,8 @@ TEST_F(ConfirmedRequestsTest, ItGoesOnceAheadOfEveryScreenOrAtOnce) {
         std::size_t sentBeforeAsked = 0;
         int asked = 0;
     };
-    const auto write = [](QMBCHqDataBuffer& out) {
-        out.AddStr("Action=110\r\n");
+    const auto write = [](QMBMoneyRequest& out) {
+        out = moneyOf("Action=110\r\n");
         return true;
     };
     {
@@ -422,6 +468,7 @@ TEST_F(ConfirmedRequestsTest, ItGoesOnceAheadOfEveryScreenOrAtOnce) {
         report(screen.owner.dispatcher, COMM_EVENT_CONNECTED);
         EXPECT_EQ(screen.owner.dispatcher.sent.size(), 1u) << "once";
         EXPECT_FALSE(screen.service->Waiting());
+        reply(screen.owner.dispatcher, "Action=110\r\nIphoneKey=0\r\nErrorNo=0\r\n");
         EXPECT_TRUE(said().empty());
         screen.owner.dispatcher.Remove(&first);
     }
@@ -432,6 +479,7 @@ TEST_F(ConfirmedRequestsTest, ItGoesOnceAheadOfEveryScreenOrAtOnce) {
     };
     const AskCase asks[] = {
         {"a dispatcher the ask made, on a session that sends", true, false},
+        {"a session that sends", false, false},
         {"a connected report within the ask", false, true},
     };
     for (const AskCase& c : asks) {
@@ -445,13 +493,197 @@ TEST_F(ConfirmedRequestsTest, ItGoesOnceAheadOfEveryScreenOrAtOnce) {
             sendsNow(manager);
             if (c.reportsAtOnce) report(screen.owner.dispatcher, COMM_EVENT_CONNECTED);
         };
-        EXPECT_EQ(screen.service->Queue(write, ProbeScreen::kTexts), QMBConfirmedRequests::Queued::Sent);
+        // A request queued while the connection is up goes with the repeat
+        // report its ask brings, not before.
+        EXPECT_EQ(screen.service->Queue(write, ProbeScreen::kTexts),
+                  c.reportsAtOnce ? QMBConfirmedRequests::Queued::Sent : QMBConfirmedRequests::Queued::Waiting);
+        EXPECT_EQ(screen.owner.dispatcher.sent.size(), c.reportsAtOnce ? 1u : 0u);
+        report(screen.owner.dispatcher, COMM_EVENT_CONNECTED);
         EXPECT_EQ(screen.owner.dispatcher.sent, std::vector<std::string>{"Action=110\r\n"});
         EXPECT_FALSE(screen.service->Waiting());
         report(screen.owner.dispatcher, COMM_EVENT_CONNECTED);
         EXPECT_EQ(screen.owner.dispatcher.sent.size(), 1u) << "once";
-        EXPECT_TRUE(said().empty());
+        reply(screen.owner.dispatcher, "Action=110\r\nIphoneKey=0\r\nErrorNo=0\r\n");
+        EXPECT_EQ(screen.service->AwaitingAnswers(), 0u);
+        EXPECT_EQ(said(), std::vector<std::string>{});
     }
+}
+
+// What happens after a request went: its answer ends the wait quietly;
+// without it (its connection closes, no answer within the limit, its login
+// ends, its page goes) the wait ends at once with the word that it went and
+// its outcome is unknown. Nothing of it is ever sent again.
+TEST_F(ConfirmedRequestsTest, WhatWentEndsWithItsAnswerOrWithTheWordThatItsOutcomeIsUnknown) {
+    struct Moment {
+        const char* name;
+        std::function<void(ProbeScreen&)> act;
+        bool unknown;  // the word is said at once
+    };
+    const std::string ownAnswer = "Action=110\r\nIphoneKey=5\r\nErrorNo=0\r\n";
+    const Moment moments[] = {
+        {"its answer comes", [&, this](ProbeScreen& s) { reply(s.owner.dispatcher, ownAnswer); },
+         false},
+        {"its answer comes in other letters",
+         [this](ProbeScreen& s) {
+             reply(s.owner.dispatcher, "ACTION=110\r\nIPHONEKEY=5\r\nErrorNo=-1\r\n");
+         },
+         false},
+        {"its connection closes", [this](ProbeScreen& s) { report(s.owner.dispatcher, COMM_EVENT_CLOSED); },
+         true},
+        {"no answer within the limit",
+         [this](ProbeScreen&) { loop->advance(QMBConfirmedRequests::kAnswerLimitSeconds); }, true},
+        {"an answer of another action, then none",
+         [this](ProbeScreen& s) {
+             reply(s.owner.dispatcher, "Action=116\r\nIphoneKey=5\r\nErrorNo=0\r\n");
+             loop->advance(QMBConfirmedRequests::kAnswerLimitSeconds);
+         },
+         true},
+        {"an answer under another key, then none",
+         [this](ProbeScreen& s) {
+             reply(s.owner.dispatcher, "Action=110\r\nIphoneKey=6\r\nErrorNo=0\r\n");
+             loop->advance(QMBConfirmedRequests::kAnswerLimitSeconds);
+         },
+         true},
+        {"another connection closes, then no answer",
+         [this](ProbeScreen& s) {
+             report(s.owner.dispatcher, COMM_EVENT_CLOSED, 999);
+             loop->advance(QMBConfirmedRequests::kAnswerLimitSeconds);
+         },
+         true},
+        {"its login ends", [this](ProbeScreen&) { QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK); },
+         true},
+        {"its page is left", [this](ProbeScreen& s) { s.service->LeavePage(); }, true},
+        {"the screen goes", [this](ProbeScreen& s) { s.service.reset(); }, true},
+    };
+    for (bool atOnce : {false, true}) {
+        SCOPED_TRACE(atOnce ? "sent at once" : "sent at its connected report");
+        for (const Moment& m : moments) {
+            SCOPED_TRACE(m.name);
+            QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
+            ProbeScreen screen;
+            screen.owner.dispatcher.readiness = QMBCCommMsgBase::SendReadiness::Now;
+            if (atOnce) {
+                ASSERT_TRUE(screen.AskNow(kA));
+                answer(0);
+            } else {
+                ASSERT_TRUE(screen.Ask(kA));
+                answer(0);
+                loop->advance(0.1);
+                report(screen.owner.dispatcher, COMM_EVENT_CONNECTED);
+            }
+            ASSERT_EQ(screen.owner.dispatcher.sent, std::vector<std::string>{kA});
+            EXPECT_EQ(screen.service->AwaitingAnswers(), 1u) << "nothing ended its wait";
+            said();
+            const int endedBefore = screen.owner.ended;
+            // Just short of the limit nothing is said.
+            loop->advance(QMBConfirmedRequests::kAnswerLimitSeconds - 1);
+            EXPECT_TRUE(said().empty());
+            m.act(screen);
+            EXPECT_EQ(said(), m.unknown ? std::vector<std::string>{"结果未知"} : std::vector<std::string>{});
+            if (screen.service) {
+                EXPECT_EQ(screen.service->AwaitingAnswers(), 0u);
+                EXPECT_EQ(screen.owner.ended, endedBefore + (m.unknown ? 1 : 0));
+            }
+            // Said once, and nothing of it goes again, whatever comes later.
+            loop->advance(QMBConfirmedRequests::kAnswerLimitSeconds * 2);
+            report(screen.owner.dispatcher, COMM_EVENT_CONNECTED);
+            report(screen.owner.dispatcher, COMM_EVENT_CLOSED);
+            EXPECT_TRUE(said().empty());
+            EXPECT_EQ(screen.owner.dispatcher.sent.size(), 1u);
+        }
+    }
+}
+
+// The page emptied while a request that went awaits its answer: the answer
+// still comes to the page, and ends the wait; nothing is said.
+TEST_F(ConfirmedRequestsTest, EmptyingThePageLeavesARequestThatWentToItsAnswer) {
+    ProbeScreen screen;
+    screen.owner.dispatcher.readiness = QMBCCommMsgBase::SendReadiness::Now;
+    ASSERT_TRUE(screen.AskNow(kA));
+    answer(0);
+    said();
+    screen.service->EmptyPage();
+    EXPECT_EQ(screen.service->AwaitingAnswers(), 1u);
+    reply(screen.owner.dispatcher, "Action=110\r\nIphoneKey=5\r\nErrorNo=0\r\n");
+    EXPECT_EQ(screen.service->AwaitingAnswers(), 0u);
+    loop->advance(QMBConfirmedRequests::kAnswerLimitSeconds);
+    EXPECT_TRUE(said().empty());
+}
+
+// A request that goes at "确定" goes only on a session that sends now, once;
+// otherwise it is said not to have gone, the owner asks for the connection
+// for the next try, and nothing of it goes later.
+TEST_F(ConfirmedRequestsTest, ARequestThatGoesAtOnceGoesOnASessionThatSendsNowOrIsSaid) {
+    struct Case {
+        const char* name;
+        QMBCCommMsgBase::SendReadiness readiness;
+        int answerOfTheSession;
+        bool goes;
+    };
+    const Case cases[] = {
+        {"sends now", QMBCCommMsgBase::SendReadiness::Now, 1, true},
+        {"still connecting", QMBCCommMsgBase::SendReadiness::Connecting, 1, false},
+        {"no connection", QMBCCommMsgBase::SendReadiness::Closed, 1, false},
+        {"the session refuses it", QMBCCommMsgBase::SendReadiness::Now, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProbeScreen screen;
+        screen.owner.dispatcher.readiness = c.readiness;
+        screen.owner.dispatcher.answer = c.answerOfTheSession;
+        ASSERT_TRUE(screen.AskNow(kA));
+        const std::size_t mark = comm.alertMessages().size();
+        answer(0);
+        EXPECT_EQ(screen.writes, 1);
+        EXPECT_EQ(saidSince(mark), c.goes ? std::vector<std::string>{} : std::vector<std::string>{"发不出"});
+        EXPECT_EQ(screen.owner.dispatcher.sent.size(),
+                  c.goes || c.answerOfTheSession == 0 ? 1u : 0u) << "handed over at most once";
+        EXPECT_EQ(screen.owner.going, c.readiness == QMBCCommMsgBase::SendReadiness::Now ? 1 : 0);
+        EXPECT_EQ(screen.owner.connects, c.readiness == QMBCCommMsgBase::SendReadiness::Now ? 0 : 1);
+        EXPECT_EQ(screen.owner.ended, c.goes ? 0 : 1);
+        EXPECT_FALSE(screen.service->Waiting()) << "nothing waits for a later connection";
+        screen.owner.dispatcher.readiness = QMBCCommMsgBase::SendReadiness::Now;
+        report(screen.owner.dispatcher, COMM_EVENT_CONNECTED);
+        EXPECT_EQ(screen.owner.dispatcher.sent.size(), c.goes || c.answerOfTheSession == 0 ? 1u : 0u);
+        if (c.goes) reply(screen.owner.dispatcher, "Action=110\r\nIphoneKey=5\r\nErrorNo=0\r\n");
+        said();
+    }
+}
+
+// A confirmed run sends its orders through the service while it lasts and
+// its login holds, on a session that sends now; before "确定", after its
+// end or its login's, nothing goes.
+TEST_F(ConfirmedRequestsTest, ARunSendsOnlyWhileItLastsAndItsLoginHolds) {
+    ProbeScreen screen;
+    screen.owner.dispatcher.readiness = QMBCCommMsgBase::SendReadiness::Now;
+    const QMBMoneyRequest order = moneyOf(kA);
+    EXPECT_FALSE(screen.service->SendInRun(order)) << "no run before its confirmation";
+    int started = 0;
+    QMBConfirmation confirmation;
+    confirmation.message = "一键？";
+    confirmation.delay = 0;
+    ASSERT_TRUE(screen.service->ConfirmRun(&screen, std::move(confirmation), [&] { ++started; }));
+    EXPECT_FALSE(screen.service->SendInRun(order)) << "nor while it is open";
+    answer(0);
+    EXPECT_EQ(started, 1);
+    EXPECT_TRUE(screen.service->SendInRun(order));
+    screen.owner.dispatcher.readiness = QMBCCommMsgBase::SendReadiness::Connecting;
+    EXPECT_FALSE(screen.service->SendInRun(order)) << "a session that would only hold it";
+    screen.owner.dispatcher.readiness = QMBCCommMsgBase::SendReadiness::Now;
+    EXPECT_TRUE(screen.service->SendInRun(order));
+    screen.service->EndRun();
+    EXPECT_FALSE(screen.service->SendInRun(order)) << "the run is over";
+    EXPECT_EQ(screen.owner.dispatcher.sent, (std::vector<std::string>{kA, kA}));
+
+    QMBConfirmation again;
+    again.message = "一键？";
+    again.delay = 0;
+    ASSERT_TRUE(screen.service->ConfirmRun(&screen, std::move(again), [&] { ++started; }));
+    answer(0);
+    EXPECT_EQ(started, 2);
+    QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK);
+    EXPECT_FALSE(screen.service->SendInRun(order)) << "its login ended";
+    EXPECT_EQ(screen.owner.dispatcher.sent.size(), 2u);
 }
 
 // The program lists a confirming screen from its start.

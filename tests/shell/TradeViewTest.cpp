@@ -8,10 +8,12 @@
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
+#include "comm/QMBCSession.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/TradeCipher.h"
 #include "core/FreshDocuments.h"
 #include "core/QMBServerListDeal.h"
+#include "probes/MoneyRequestProbe.h"
 #include "shell/CMyTimerView.h"
 #include "shell/QMBUIBaseMessage.h"
 #include "support/TestSupport.h"
@@ -47,10 +49,10 @@ public:
         m_action = action;
         QMBConfirmedTexts texts;
         texts.notSent = notSent;
-        Confirmed().Queue([this, action](QMBCHqDataBuffer& out) {
-            out.AddStr(("Action=" + action + "\r\n").c_str());
-            QMBExchangeDealRequest::AddHeader(GetRequesterKey(), &out);
-            return true;
+        Confirmed().Queue([this, action](QMBMoneyRequest& out) {
+            QMBCHqDataBuffer text(("Action=" + action + "\r\n").c_str());
+            QMBExchangeDealRequest::AddHeader(GetRequesterKey(), &text);
+            return out.Take(text);
         }, texts);
     }
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo*) override {
@@ -82,6 +84,8 @@ private:
 };
 
 constexpr const char* kProbeNotSent = "委托未能发出：交易连接不可用，请稍后重试！";
+// The probe's confirmed request: a money action.
+constexpr int kProbeMoneyAction = 110;
 
 std::shared_ptr<TradeProbeView> makeView(std::int32_t pageType = 3822) {
     auto view = platform::New<TradeProbeView>(CGRectMake(0, 0, 600, 335));
@@ -374,6 +378,12 @@ protected:
     void SetUp() override {
         TradeViewTest::SetUp();
         testserver::installAccountScript(server);
+        // The probe's confirmed request (an order) is taken as it is.
+        server.setTradeHandler(kProbeMoneyAction, [](const testserver::TradeRequest& request) {
+            testserver::ReplyText reply = testserver::replyTo(request);
+            reply.field("ErrorNo", "0");
+            return std::vector<testserver::TradeReply>{{reply.text(), testserver::ReplyWrapping::Plain}};
+        });
     }
     void connectTo(std::uint16_t port) { QMBCCommDataManager::SetJYAddress("127.0.0.1", port, true); }
     std::vector<std::string> actionsReceived() const {
@@ -447,9 +457,11 @@ TEST_F(TradeViewLoopbackTest, InformationViewsUseTheInformationConnection) {
     EXPECT_TRUE(server.tradeRequests().empty());
 }
 
-// What a waiting view sees when no reply comes: the overlay's own cancel
-// after 50 s, and nothing offered as a reply.
-TEST_F(TradeViewLoopbackTest, FailurePathsReachTheViewThroughTheOverlayTimeOut) {
+// What a waiting view sees when no reply comes: a look-up whose connection
+// is refused is said at once; one that went and gets no answer, or a cut
+// one, sees the overlay's own cancel after 50 s, and nothing offered as a
+// reply.
+TEST_F(TradeViewLoopbackTest, FailurePathsReachTheView) {
     enum class Failure { Refused, Silent, ShortRead };
     struct Case {
         const char* name;
@@ -480,10 +492,17 @@ TEST_F(TradeViewLoopbackTest, FailurePathsReachTheViewThroughTheOverlayTimeOut) 
         QMBCCommDataManager::InitExchangeComm(nullptr, 0, true);
         auto view = makeView();
         view->viewDidAppear(true);
+        comm.recorded.reports.clear();
         view->Queue("116");
         if (c.failure == Failure::Refused) {
+            // What could not go is said at once; the overlay goes with it.
             ASSERT_TRUE(untilNotice(notices));
-            EXPECT_EQ(view->m_cBeSending, 1) << "the text stays pending for the next connection";
+            EXPECT_EQ(view->m_cBeSending, 0) << "the look-up is not kept for a later connection";
+            EXPECT_FALSE(view->OverlayShown());
+            EXPECT_EQ(view->m_cWaitRecvData, 0);
+            EXPECT_EQ(comm.reports(), std::vector<std::string>{"not sent on trade"});
+            view->viewDidDisappear(true);
+            continue;
         } else {
             ASSERT_TRUE(processEventsUntil([&] { return peer.tradeRequests().size() == 1; }));
             if (c.failure == Failure::ShortRead) {
@@ -521,7 +540,7 @@ TEST_F(TradeViewLoopbackTest, AConfirmedRequestTheSessionRefusesIsSaid) {
         view->viewDidAppear(true);
         if (c.refused) SetTradeCipherKey("");
         if (c.confirmed)
-            view->QueueConfirmed("116", kProbeNotSent);
+            view->QueueConfirmed("110", kProbeNotSent);
         else
             view->Queue("116");
         EXPECT_EQ(view->ConfirmedWaiting(), c.confirmed);
@@ -544,45 +563,43 @@ TEST_F(TradeViewLoopbackTest, AConfirmedRequestTheSessionRefusesIsSaid) {
     }
 }
 
-// A confirmed request whose connect hangs stays pending through the
-// overlay's end, unsaid; a look-up written meanwhile takes nothing of its
-// place, and once the connect is made the confirmed request goes out once,
-// the look-up after it.
-TEST_F(TradeViewLoopbackTest, AConfirmedRequestWaitsPastTheOverlayAndGoesOnceBeforeALookUp) {
+// A confirmed request and a look-up whose connect hangs: the connect is
+// given up at its own limit, before the overlay's, and both end then (one
+// word: the confirmed request's); the overlays go with them and nothing of
+// either goes when the server is back. A look-up after it goes alone.
+TEST_F(TradeViewLoopbackTest, WhatWaitsOnAConnectThatHangsIsSaidBeforeTheOverlayEnds) {
     ASSERT_TRUE(server.listen(Channel::Trade, 0));
-    connectTo(server.port(Channel::Trade));
-    comm.connects.Hold();
+    // A server whose connects hang: its accept queue is full.
+    mgrtest::FullAcceptQueue hanging;
+    ASSERT_NE(hanging.port(), 0);
+    connectTo(hanging.port());
     auto view = makeView();
+    auto lookUp = makeView();
     view->viewDidAppear(true);
-    view->QueueConfirmed("116", kProbeNotSent);
-    const std::string confirmed = view->Confirmed().WaitingText();
-    EXPECT_NE(confirmed, "");
-    EXPECT_EQ(comm.connects.HeldCount(), 1);
-    loop->advance(CMyTimerView::kOutTimeSeconds + 1);
-    EXPECT_EQ(view->cancels, 1);
-    EXPECT_FALSE(view->OverlayShown());
-    EXPECT_TRUE(comm.alertMessages().empty()) << "the overlay's end says nothing";
+    lookUp->viewDidAppear(true);
+    view->QueueConfirmed("110", kProbeNotSent);
+    lookUp->Queue("117");
+    for (int round = 0; round < 20; ++round) QCoreApplication::processEvents();
+    EXPECT_EQ(mgrtest::tradeSessionStatus(), 0) << "the connect hangs";
+    loop->advance(QMBCSession::kConnectLimitSeconds - 1);
+    EXPECT_TRUE(comm.alertMessages().empty()) << "nothing said while the connect may still come";
     EXPECT_TRUE(view->ConfirmedWaiting());
-    EXPECT_EQ(view->m_cWaitRecvData, 1);
-
-    view->Queue("117");
-    EXPECT_EQ(view->Confirmed().WaitingText(), confirmed) << "the look-up takes nothing of its place";
-    EXPECT_TRUE(view->OverlayShown()) << "shown again while they go";
-    comm.connects.PassThrough();
-    comm.connects.Release();
-    ASSERT_TRUE(processEventsUntil([&] { return server.tradeRequests().size() == 2; }));
+    loop->advance(1);
+    EXPECT_EQ(comm.alertMessages(), std::vector<std::string>{kProbeNotSent});
+    EXPECT_TRUE(comm.reports().empty()) << "the confirmed request's word says it for the look-up too";
     EXPECT_FALSE(view->ConfirmedWaiting());
-    EXPECT_TRUE(comm.alertMessages().empty());
-    EXPECT_EQ(actionsReceived(), (std::vector<std::string>{"116@" + std::to_string(view->GetRequesterKey()),
-                                                           "117@" + std::to_string(view->GetRequesterKey())}));
+    EXPECT_FALSE(view->OverlayShown());
+    EXPECT_FALSE(lookUp->OverlayShown());
+    EXPECT_EQ(lookUp->m_cBeSending, 0);
+    loop->advance(CMyTimerView::kOutTimeSeconds);
+    EXPECT_EQ(view->cancels + lookUp->cancels, 0) << "the overlays ended before their own limit";
 
-    // Another report and another request: the confirmed one is not sent again.
-    view->Queue("117");
-    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return server.tradeRequests().size() == 3; }));
+    connectTo(server.port(Channel::Trade));
+    lookUp->Queue("116");
+    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return lookUp->handled.size() == 1; }));
     ASSERT_TRUE(testsupport::settle());
-    const std::vector<std::string> received = actionsReceived();
-    EXPECT_EQ(received.back(), "117@" + std::to_string(view->GetRequesterKey()));
-    EXPECT_EQ(std::count(received.begin(), received.end(), "116@" + std::to_string(view->GetRequesterKey())), 1);
+    EXPECT_EQ(actionsReceived(), std::vector<std::string>{"116@" + std::to_string(lookUp->GetRequesterKey())});
+    EXPECT_EQ(comm.alertMessages().size(), 1u);
 }
 
 // Whatever ends the attempt a confirmed request waits on (the connect
@@ -625,10 +642,10 @@ TEST_F(TradeViewLoopbackTest, AConfirmedRequestEndsWithTheAttemptItWaitsOn) {
             ASSERT_TRUE(processEventsUntil([] { return mgrtest::tradeSessionStatus() == 2; }));
             break;
         }
-        view->QueueConfirmed("116", kProbeNotSent);
+        view->QueueConfirmed("110", kProbeNotSent);
         ASSERT_TRUE(view->ConfirmedWaiting());
         EXPECT_TRUE(comm.alertMessages().empty());
-        if (c.end == End::GivenUp) comm.connects.Fail();
+        if (c.end == End::GivenUp) loop->advance(QMBCSession::kConnectLimitSeconds);
         if (c.end == End::Closed) server.dropConnection(server.lastConnection(Channel::Trade));
         ASSERT_TRUE(processEventsUntil([&] { return !view->ConfirmedWaiting(); }));
         EXPECT_EQ(comm.alertMessages(), std::vector<std::string>{kProbeNotSent});

@@ -17,6 +17,7 @@
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/QMBUIBaseMessage.h"
 #include "support/TestSupport.h"
+#include "support/ConfirmedProbe.h"
 #include "testserver/AccountScript.h"
 #include "testserver/TestServer.h"
 #include "trade/QMBUIBaseSearchComm.h"
@@ -347,9 +348,9 @@ TEST_F(SearchCommTest, PagesLeaveAWaitingConfirmedRequestAlone) {
     tradetest::offerTradeReply(
         searchReply("117", query.GetRequesterKey(), {{"MaxCount", "35"}}, {{"证券代码"}, {"600000"}}));
     const std::string confirmed = "Action=343\r\nOUTFUNDACCOUNT=10880002\r\n";
-    ASSERT_EQ(query.Confirmed().Queue([&](QMBCHqDataBuffer& out) {
-        out.AddStr(confirmed.c_str());
-        return true;
+    ASSERT_EQ(query.Confirmed().Queue([&](QMBMoneyRequest& out) {
+        QMBCHqDataBuffer text(confirmed.c_str());
+        return out.Take(text);
     }), QMBConfirmedRequests::Queued::Waiting);
     ASSERT_TRUE(query.ConfirmedWaiting());
     const std::string positions[] = {"11", "1", "0"};
@@ -363,7 +364,7 @@ TEST_F(SearchCommTest, PagesLeaveAWaitingConfirmedRequestAlone) {
         else
             query.LoadPage();
         EXPECT_EQ(tradetest::requestField(tradetest::requestText(query), "StartPos"), positions[i]);
-        EXPECT_EQ(query.Confirmed().WaitingText(), confirmed) << "no page over it";
+        EXPECT_EQ(testsupport::waitingText(query.Confirmed()), confirmed) << "no page over it";
         EXPECT_EQ(screen.events, std::vector<std::string>{"send"});
     }
     EXPECT_TRUE(comm.alerts.alerts().empty());
@@ -781,7 +782,12 @@ TEST_F(SearchCommLoopbackTest, AConfirmedRequestTheSessionRefusesIsSaid) {
         if (c.confirmed) {
             QMBConfirmedTexts texts;
             texts.notSent = kNotSent;
-            ASSERT_EQ(query.Confirmed().Queue(write, texts), QMBConfirmedRequests::Queued::Waiting);
+            const auto collection = [&query](QMBMoneyRequest& out) {
+                QMBCHqDataBuffer text("Action=343\r\n");
+                QMBExchangeDealRequest::AddHeader(query.GetRequesterKey(), &text);
+                return out.Take(text);
+            };
+            ASSERT_EQ(query.Confirmed().Queue(collection, texts), QMBConfirmedRequests::Queued::Waiting);
         } else {
             write(query.SendingText());
             written = tradetest::requestText(query);

@@ -495,59 +495,6 @@ TEST_F(SearchViewTest, PickedRowTellsTheWorkspaceItsCode) {
     EXPECT_EQ(screen->m_nCodeIndex, -1);
 }
 
-TEST_F(SearchViewTest, FundCollectionRequestOfTheSelectedRow) {
-    auto screen = makeScreen(CGRectMake(0, 0, 1024, 335), 3814);
-    const std::int32_t key = screen->GetRequesterKey();
-    // The header of the next request; each header takes a request number.
-    QMBCHqDataBuffer header;
-    QMBExchangeDealRequest::AddHeader(key, &header);
-    const std::string headerText(header.data(), static_cast<std::size_t>(header.GetLength()));
-    ASSERT_NE(headerText.find("IphoneKey=" + std::to_string(key)), std::string::npos);
-    auto sameRequestNumber = [] { QMBExchangeDealRequest::ResetWriterState(0); };
-    sameRequestNumber();
-    auto request = [&](const std::string& out, const std::string& cash) {
-        return "ACTION=195\r\n" + headerText + "ACCOUNTTYPE=ZJACCOUNT\r\nOUTFUNDACCOUNT=" + out +
-               "\r\nMONEYTYPE=0\r\nCASHCHECK=" + cash + "\r\n";
-    };
-    struct GuiJiCase {
-        const char* name;
-        ScreenRows rows;
-        int select;
-        std::optional<std::string> text;  // none: nothing written
-    };
-    const std::vector<GuiJiCase> cases = {
-        {"the second row's cash", {{"880001", "主账户", "1000.00"}, {"880002", "副账户", "250.50"}}, 1,
-         request("880001", "250.50")},
-        {"a row of two cells has no cash", {{"880001", "主账户"}, {"880002", "副账户"}}, 1, request("880001", "")},
-        {"an empty cell goes empty", {{"880001", "主账户", ""}}, 0, request("880001", "")},
-        {"no data row", {}, 0, std::nullopt},
-        {"a selection past the rows", {{"880001", "主账户", "1"}}, 3, std::nullopt},
-        {"a cell that would end a line", {{"880001\r\nAction=110", "主账户", "1"}}, 0, std::nullopt},
-    };
-    for (const GuiJiCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        *screen->m_ayGridData() = c.rows;
-        screen->setM_nSelectRow(c.select);
-        const auto made = screen->MakeStrGuiJiData(nullptr);
-        ASSERT_EQ(made != nullptr, c.text.has_value());
-        if (!made) continue;
-        EXPECT_EQ(std::string(made->data(), static_cast<std::size_t>(made->GetLength())), *c.text);
-        sameRequestNumber();
-        // A buffer given is appended to.
-        auto given = std::make_shared<QMBCHqDataBuffer>("X=1\r\n");
-        EXPECT_EQ(screen->MakeStrGuiJiData(given), given);
-        EXPECT_EQ(std::string(given->data(), static_cast<std::size_t>(given->GetLength())), "X=1\r\n" + *c.text);
-        sameRequestNumber();
-    }
-    // A name in the cells goes back to the server in GBK.
-    *screen->m_ayGridData() = {{"浦发", "x", "1"}};
-    screen->setM_nSelectRow(0);
-    const auto made = screen->MakeStrGuiJiData(nullptr);
-    ASSERT_TRUE(made);
-    const std::string text(made->data(), static_cast<std::size_t>(made->GetLength()));
-    EXPECT_NE(text.find("OUTFUNDACCOUNT=" + testserver::account::gbk("浦发") + "\r\n"), std::string::npos);
-}
-
 TEST_F(SearchViewTest, RowDetailOfTheSelectedRowOnTheTransferPages) {
     std::vector<QMBSearchRowDetail> opened;
     QMBUIBaseSearchView::SetRowDetailOpener(

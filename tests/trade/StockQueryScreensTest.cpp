@@ -6,6 +6,7 @@
 // the row detail pop-up stepping through the rows and cancelling through
 // its owner; the funds and history trades from the loopback test server;
 // and the picture of today's orders with the confirmation.
+#include "support/ConfirmedProbe.h"
 #include "trade/SearchScreenTestSupport.h"
 
 #include "platform/ui/WindowAlertPresenter.h"
@@ -212,7 +213,7 @@ TEST_F(StockQueryScreenTest, CancelTheChosenOrder) {
         EXPECT_EQ(shown->content.buttons, (std::vector<std::string>{"确定", "取消"}));
         const std::string expected = c.contract ? cancelText(query.GetRequesterKey(), c.account, c.contract) : "";
         ASSERT_TRUE(comm.alerts.pressLast(c.button));
-        EXPECT_EQ(query.Confirmed().WaitingText(), expected) << "the cancel waits for the connection";
+        EXPECT_EQ(testsupport::waitingText(query.Confirmed()), expected) << "the cancel waits for the connection";
         EXPECT_EQ(tradetest::requestText(query), before) << "the page's own text stays";
         EXPECT_EQ(screen->m_pTimerView != nullptr, c.contract != nullptr) << "the overlay while the cancel is out";
         if (!c.contract) continue;
@@ -257,7 +258,7 @@ TEST_F(StockQueryScreenTest, CancelFieldsAreCutOnACharacter) {
         tap(centreOf(toolbarButton(*screen, "撤单")));
         ASSERT_EQ(openConfirmation(), confirmation("600000", c.contract));
         ASSERT_TRUE(comm.alerts.pressLast(0));
-        EXPECT_EQ(query.Confirmed().WaitingText(), cancelText(query.GetRequesterKey(), "A123456789", c.sent));
+        EXPECT_EQ(testsupport::waitingText(query.Confirmed()), cancelText(query.GetRequesterKey(), "A123456789", c.sent));
     }
 }
 
@@ -283,7 +284,7 @@ TEST_F(StockQueryScreenTest, TheConfirmedOrderIsCancelledAfterALateReply) {
         }
         const std::string expected = cancelText(query.GetRequesterKey(), "A123456789", "1003");
         ASSERT_TRUE(comm.alerts.pressLast(0));
-        EXPECT_EQ(query.Confirmed().WaitingText(), expected);
+        EXPECT_EQ(testsupport::waitingText(query.Confirmed()), expected);
         // Another row and another "撤单" while the cancel waits (the user
         // gave up on the overlay): refused, and the waiting cancel is still
         // the one confirmed.
@@ -295,7 +296,7 @@ TEST_F(StockQueryScreenTest, TheConfirmedOrderIsCancelledAfterALateReply) {
         tap(centreOf(toolbarButton(*screen, "撤单")));
         EXPECT_FALSE(openConfirmation());
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{kConfirmedWaiting});
-        EXPECT_EQ(query.Confirmed().WaitingText(), expected);
+        EXPECT_EQ(testsupport::waitingText(query.Confirmed()), expected);
     }
 }
 
@@ -311,7 +312,7 @@ TEST_F(StockQueryScreenTest, CancelledConfirmationHoldsNoOrder) {
     ASSERT_TRUE(comm.alerts.pressLast(1));
     tapRow(*screen, 1);
     EXPECT_FALSE(query.ConfirmedWaiting());
-    EXPECT_EQ(query.Confirmed().WaitingText(), "");
+    EXPECT_EQ(testsupport::waitingText(query.Confirmed()), "");
     EXPECT_EQ(tradetest::requestText(query).find("BATCHWITHDRAW"), std::string::npos);
 }
 
@@ -493,8 +494,8 @@ TEST_F(RowDetailPopupTest, ConfirmsTheShownOrderThroughItsOwner) {
     ASSERT_EQ(openConfirmation(), confirmation("000001", "1002"));
     offerOrders(*screen);  // a late reply of the orders: row 0 again
     ASSERT_TRUE(comm.alerts.pressLast(0));
-    EXPECT_EQ(popup->Confirmed().WaitingText(), cancelText(popup->GetRequesterKey(), "0123456789", "1002"));
-    EXPECT_EQ(screen->m_pComm()->Confirmed().WaitingText(), "") << "the screen's query sends nothing of it";
+    EXPECT_EQ(testsupport::waitingText(popup->Confirmed()), cancelText(popup->GetRequesterKey(), "0123456789", "1002"));
+    EXPECT_EQ(testsupport::waitingText(screen->m_pComm()->Confirmed()), "") << "the screen's query sends nothing of it";
     EXPECT_TRUE(popup->m_pTimerView) << "the overlay while it waits";
     root->PushViewController(nullptr, 0);
 }
@@ -530,11 +531,11 @@ TEST_F(RowDetailPopupTest, ItsCancelNamesTheOrderItShows) {
         if (c.listed) {
             EXPECT_EQ(openConfirmation(), confirmation("000001", "1002"));
             ASSERT_TRUE(comm.alerts.pressLast(0));
-            EXPECT_EQ(popup->Confirmed().WaitingText(), cancelText(popup->GetRequesterKey(), "0123456789", "1002"));
+            EXPECT_EQ(testsupport::waitingText(popup->Confirmed()), cancelText(popup->GetRequesterKey(), "0123456789", "1002"));
         } else {
             EXPECT_FALSE(openConfirmation());
             EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBUISearchDRWTView::kNoLongerListed});
-            EXPECT_EQ(popup->Confirmed().WaitingText(), "");
+            EXPECT_EQ(testsupport::waitingText(popup->Confirmed()), "");
         }
         root->PushViewController(nullptr, 0);
     }
@@ -750,7 +751,7 @@ TEST_F(StockQueryScreenTest, TodaysOrdersWithTheCancelConfirmation) {
     platform::UIView* ok = presenter.panel(shown)->viewWithTag(100);
     ASSERT_TRUE(ok);
     tap(centreOf(ok));
-    EXPECT_EQ(query.Confirmed().WaitingText(), expected);
+    EXPECT_EQ(testsupport::waitingText(query.Confirmed()), expected);
     platform::setAlertPresenter(&comm.alerts);
 
     bool written = false;

@@ -14,6 +14,7 @@
 #include "shell/TradeLoginHooks.h"
 #include "shell/VQUIDropPickerView.h"
 #include "support/TestSupport.h"
+#include "support/ConfirmedProbe.h"
 #include "testserver/AccountScript.h"
 #include "testserver/MoneyScript.h"
 #include "testserver/TestServer.h"
@@ -135,7 +136,7 @@ TEST_F(BankCardTransLoopbackTest, BankToSecuritiesIsAnsweredRefreshedAndInTheDay
     EXPECT_EQ(sent.field("FETCHPASSWORD"), bankDemo::kBankPassword);
     EXPECT_EQ(sent.field("BANKINDENT"), bankDemo::kStarBank);
     EXPECT_EQ(sent.field("FUNDACCOUNT"), bankDemo::kFundAccount) << "the fund account 340 pairs with the bank";
-    EXPECT_EQ(screen->Confirmed().WaitingText(), "") << "the sent text is not kept";
+    EXPECT_EQ(testsupport::waitingText(screen->Confirmed()), "") << "the sent text is not kept";
     EXPECT_EQ(screen->m_Bankpwd->text(), "");
 
     // The available amounts are asked 0.1 s after the answer, not before.
@@ -195,7 +196,7 @@ TEST_F(BankCardTransLoopbackTest, ATransferWaitingForTheConnectionGoesBeforeTheQ
     transfer("200");
     EXPECT_EQ(comm.alertMessages(), std::vector<std::string>{}) << "no refusal: it waits for the connection";
     loop->advance(QMBUIStockBankCardTrans::kQueryDelay);
-    EXPECT_EQ(tradetest::requestField(screen->Confirmed().WaitingText(), "ACTION").value_or(""), "126");
+    EXPECT_EQ(tradetest::requestField(testsupport::waitingText(screen->Confirmed()), "ACTION").value_or(""), "126");
     EXPECT_EQ(tradetest::requestField(tradetest::requestText(screen->m_strSending), "Action").value_or(""), "194")
         << "the query waits behind it";
 

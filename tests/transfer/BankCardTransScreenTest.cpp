@@ -15,6 +15,7 @@
 #include "shell/QMBUIBaseMessage.h"
 #include "shell/VQUIDropPickerView.h"
 #include "support/TestSupport.h"
+#include "support/ConfirmedProbe.h"
 #include "testserver/AccountScript.h"
 #include "trade/QMBUIBaseJYClientList.h"
 #include "trade/TradeTestSupport.h"
@@ -143,7 +144,7 @@ protected:
         return out;
     }
     // The transfer or balance request that waits for the connection.
-    std::string waiting() const { return screen->Confirmed().WaitingText(); }
+    std::string waiting() const { return testsupport::waitingText(screen->Confirmed()); }
     // The available-amount query that waits.
     std::string query() const { return bufferText(screen->m_strSending); }
 
@@ -460,10 +461,9 @@ TEST_F(BankCardTransScreenTest, PasswordsLeaveTheModelAndTheFieldsOnceWritten) {
                   fund ? "222222" : "111111");
         // What the model would write now carries no password.
         QMBCardBankTransform* model = screen->Model();
-        QMBCHqDataBuffer again;
-        model->MakeStrBankToDealer(&again);
-        EXPECT_EQ(tradetest::requestField(bufferText(again), "BANKPASSWORD").value_or("<none>"), "");
-        EXPECT_EQ(tradetest::requestField(bufferText(again), "FETCHPASSWORD").value_or("<none>"), "");
+        const std::string again = QMBMoneyRequestProbe::Text(model->MakeStrBankToDealer());
+        EXPECT_EQ(tradetest::requestField(again, "BANKPASSWORD").value_or("<none>"), "");
+        EXPECT_EQ(tradetest::requestField(again, "FETCHPASSWORD").value_or("<none>"), "");
         // Nor does the fields' copy of their previous text.
         for (QMBUINumTextField* field : {screen->m_Bankpwd.get(), screen->m_Fechpwd.get()}) {
             if (!field) continue;

@@ -2,6 +2,7 @@
 #include "comm/ManagerTestSupport.h"
 #include "core/FreshDocuments.h"
 #include "core/QMBServerListDeal.h"
+#include "probes/MoneyRequestProbe.h"
 #include "login/LoginTestSupport.h"
 #include "support/TestSupport.h"
 #include "comm/JYServiceLoginData.h"
@@ -447,18 +448,23 @@ TEST_F(CardBankTransformTest, EveryWriterWritesItsActionHeaderAndLines) {
         g_nPageType = c.kind;
         QMBExchangeDealRequest::ResetWriterState(0);
         QMBCHqDataBuffer text(std::string("stale").c_str());
+        // The transfers are money requests: their writer gives no plain text.
+        QMBMoneyRequest transfer = QMBMoneyRequestProbe::Make("Action=110\r\nIphoneKey=1\r\n");
         switch (c.writer) {
-        case ToDealer: m.MakeStrBankToDealer(&text); break;
-        case ToBank: m.MakeStrDealerToBank(&text); break;
+        case ToDealer: m.MakeStrBankToDealer(&transfer); break;
+        case ToBank: m.MakeStrDealerToBank(&transfer); break;
         case Balance: m.MakeStrQueryBalance(&text); break;
-        case Inner: m.MakeStrZiJinNeiZhuan(&text); break;
+        case Inner: m.MakeStrZiJinNeiZhuan(&transfer); break;
         case History: text = m.MakeStrQueryHistroy(false, nullptr); break;
         case Result: text = m.MakeStrQueryHistroy(true, "5566"); break;
         case BankCodes: text = m.MakeStrGetBankList(); break;
         }
+        const bool money = c.writer == ToDealer || c.writer == ToBank || c.writer == Inner;
+        const std::string written = money ? QMBMoneyRequestProbe::Text(transfer) : textOf(&text);
         const std::string header = expectedHeader(c.margin, 7788);
         EXPECT_NE(header.find(c.margin ? "Token=MARGINTOKEN\r\n" : "Token=TRADETOKEN\r\n"), std::string::npos);
-        EXPECT_EQ(textOf(&text), c.actionLines + header + c.body);
+        EXPECT_EQ(written, c.actionLines + header + c.body);
+        EXPECT_EQ(transfer.IsEmpty(), !money) << "a money writer replaces what the request held";
     }
 }
 
@@ -467,9 +473,9 @@ TEST_F(CardBankTransformTest, OptionalFundAccountLines) {
     fillForRequests(m);
     m.setFundAccount(nullptr);
     m.SetTransferType(3808);
-    const std::string toDealer = textOf(&static_cast<const QMBCHqDataBuffer&>(m.MakeStrBankToDealer()));
+    const std::string toDealer = QMBMoneyRequestProbe::Text(m.MakeStrBankToDealer());
     EXPECT_EQ(toDealer.find("FUNDACCOUNT="), std::string::npos);
-    const std::string toBank = textOf(&static_cast<const QMBCHqDataBuffer&>(m.MakeStrDealerToBank()));
+    const std::string toBank = QMBMoneyRequestProbe::Text(m.MakeStrDealerToBank());
     EXPECT_EQ(toBank.find("FUNDACCOUNT="), std::string::npos);
     const std::string balance = textOf(&static_cast<const QMBCHqDataBuffer&>(m.MakeStrQueryBalance()));
     ASSERT_GE(balance.size(), 14u);
@@ -496,8 +502,8 @@ TEST_F(CardBankTransformTest, AmountsAreWrittenExactlyWithSixDecimals) {
         fillForRequests(m);
         for (int typed = 0; typed < 2; ++typed) {
             ASSERT_TRUE(typed ? m.SetTransferVolume(std::string_view(c.typed)) : m.SetTransferVolume(c.number));
-            const QMBCHqDataBuffer text = m.MakeStrBankToDealer();
-            EXPECT_NE(textOf(&text).find(std::string("\r\nBANKVOLUME=") + c.written + "\r\n"), std::string::npos)
+            const std::string text = QMBMoneyRequestProbe::Text(m.MakeStrBankToDealer());
+            EXPECT_NE(text.find(std::string("\r\nBANKVOLUME=") + c.written + "\r\n"), std::string::npos)
                 << (typed ? "typed" : "number");
         }
     }
@@ -540,9 +546,10 @@ TEST_F(CardBankTransformTest, ValueThatWouldAddALineLeavesNoRequest) {
         QMBCardBankTransform m;
         fillForRequests(m);
         c.spoil(m);
+        QMBMoneyRequest transfer = QMBMoneyRequestProbe::Make("Action=110\r\nIphoneKey=1\r\n");
+        m.MakeStrBankToDealer(&transfer);
+        EXPECT_TRUE(transfer.IsEmpty());
         QMBCHqDataBuffer text(std::string("stale").c_str());
-        m.MakeStrBankToDealer(&text);
-        EXPECT_TRUE(text.IsEmpty());
         m.MakeStrQueryBalance(&text);
         EXPECT_TRUE(text.IsEmpty());
     }
@@ -566,9 +573,9 @@ TEST_F(CardBankTransformTest, RemoveAllInfoEmptiesAllButKeyAndKind) {
     EXPECT_EQ(m.GetTransferType(), 3808);
     EXPECT_EQ(m.GetTransferVolumeText(), "0.000000");
     // Nothing of the login's passwords is left to be written.
-    const QMBCHqDataBuffer text = m.MakeStrBankToDealer();
-    EXPECT_NE(textOf(&text).find("\r\nPASSWORD=\r\n"), std::string::npos);
-    EXPECT_NE(textOf(&text).find("\r\nBANKPASSWORD=\r\nFETCHPASSWORD=\r\n"), std::string::npos);
+    const std::string text = QMBMoneyRequestProbe::Text(m.MakeStrBankToDealer());
+    EXPECT_NE(text.find("\r\nPASSWORD=\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\nBANKPASSWORD=\r\nFETCHPASSWORD=\r\n"), std::string::npos);
 }
 
 TEST_F(CardBankTransformTest, AddsRefuseEmptyValuesAndIndexesOutOfRange) {

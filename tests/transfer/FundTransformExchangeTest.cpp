@@ -2,6 +2,7 @@
 // rows on appearing, the account pickers, the checks and the 196 texts
 // (the amount as typed, once read as an exact decimal) waiting in the
 // view's own slot, the replies.
+#include "support/ConfirmedProbe.h"
 #include "trade/TradeTestSupport.h"
 #include "trade/SearchScreenTestSupport.h"
 
@@ -176,12 +177,12 @@ TEST_F(FundTransformExchangeTest, TheTransferTexts) {
         EXPECT_EQ(tradetest::requestText(form->m_strSending), "") << "nothing goes as a plain text";
         if (!c.volume) {
             EXPECT_EQ(takeAlerts(), std::vector<std::string>{c.alert});
-            EXPECT_EQ(form->Confirmed().WaitingText(), "");
+            EXPECT_EQ(testsupport::waitingText(form->Confirmed()), "");
             EXPECT_FALSE(form->ConfirmedWaiting());
             continue;
         }
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{});
-        EXPECT_EQ(form->Confirmed().WaitingText(),
+        EXPECT_EQ(testsupport::waitingText(form->Confirmed()),
                   "Action=196\r\nOUTFUNDACCOUNT=" + accounts[static_cast<std::size_t>(c.out)] +
                       "\r\nINFUNDACCOUNT=" + accounts[static_cast<std::size_t>(c.in)] + "\r\nBANKVOLUME=" + c.volume +
                       "\r\nMONEYTYPE=" + c.money + "\r\nCASHCHECK=0\r\n" + header);
@@ -238,7 +239,7 @@ TEST_F(FundTransformExchangeTest, UndecodableAccountsAreShownButNotSent) {
             continue;
         }
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{});
-        EXPECT_EQ(form->Confirmed().WaitingText(),
+        EXPECT_EQ(testsupport::waitingText(form->Confirmed()),
                   "Action=196\r\nOUTFUNDACCOUNT=10880001\r\nINFUNDACCOUNT=10880003\r\nBANKVOLUME=10\r\n"
                   "MONEYTYPE=1\r\nCASHCHECK=0\r\n" + header);
         form->EmptyInterface();
@@ -277,7 +278,7 @@ TEST_F(FundTransformExchangeTest, AWaitingTransferIsKeptUntilItGoesOrIsDropped) 
         pick(form->btnInAccount.get(), 1, "选择转入帐户");
         typeAmount("10");
         pressOk();
-        const std::string transfer = form->Confirmed().WaitingText();
+        const std::string transfer = testsupport::waitingText(form->Confirmed());
         ASSERT_EQ(tradetest::requestField(transfer, "Action"), "196");
         // The overlay of the waiting transfer goes by itself; the form is in reach again.
         loop->advance(CMyTimerView::kOutTimeSeconds + 1);
@@ -287,7 +288,7 @@ TEST_F(FundTransformExchangeTest, AWaitingTransferIsKeptUntilItGoesOrIsDropped) 
         c.act();
         EXPECT_EQ(takeAlerts(), c.said);
         EXPECT_EQ(form->ConfirmedWaiting(), c.waits);
-        EXPECT_EQ(form->Confirmed().WaitingText(), c.waits ? transfer : std::string());
+        EXPECT_EQ(testsupport::waitingText(form->Confirmed()), c.waits ? transfer : std::string());
         EXPECT_EQ(tradetest::requestField(tradetest::requestText(form->m_strSending), "Action"),
                   c.written ? std::optional<std::string>(c.written) : std::nullopt);
         if (!c.waits) {

@@ -2,6 +2,7 @@
 // account, by taps: a further fund account collected into the main one and
 // the reloaded list showing it; a transfer between fund accounts above the
 // available funds refused, one within them done; the pictures.
+#include "support/ConfirmedProbe.h"
 #include "comm/ConnectionCutTestSupport.h"
 #include "trade/TradeTestSupport.h"
 #include "trade/SearchScreenTestSupport.h"
@@ -171,14 +172,14 @@ TEST_F(FundTransformLoopbackTest, ACollectionWaitsForTheConnectionOrIsSaidWhenRe
             ASSERT_TRUE(testsupport::settle());
             EXPECT_FALSE(said(QMBUIFundTransformUnion::kNotSent)) << testing::PrintToString(comm.alertMessages());
             EXPECT_TRUE(query.ConfirmedWaiting());
-            EXPECT_EQ(tradetest::requestField(query.Confirmed().WaitingText(), "Action"), "343");
+            EXPECT_EQ(tradetest::requestField(testsupport::waitingText(query.Confirmed()), "Action"), "343");
         }
         const std::size_t mended = server.tradeRequests().size();
         c.mend();
         tap(centreOf(toolbarButton(*screen, "刷新")));
         if (!c.refused) {
             EXPECT_NE(screen->m_pTimerView, nullptr) << "the overlay again while the collection goes";
-            EXPECT_EQ(tradetest::requestField(query.Confirmed().WaitingText(), "Action"), "343");
+            EXPECT_EQ(tradetest::requestField(testsupport::waitingText(query.Confirmed()), "Action"), "343");
             EXPECT_EQ(tradetest::requestField(tradetest::requestText(query), "Action"), "194") << "the page behind it";
         }
         // The collection's and the pages' actions the server got since the mend.

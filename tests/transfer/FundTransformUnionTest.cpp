@@ -3,6 +3,7 @@
 // the collection request waiting in the query's confirmed slot, the
 // incomplete-row message, the reload after the reply, and what becomes of a
 // confirmed collection while it waits.
+#include "support/ConfirmedProbe.h"
 #include "trade/SearchScreenTestSupport.h"
 
 #include "transfer/QMBUIFundTransform.h"
@@ -204,7 +205,7 @@ TEST_F(FundTransformUnionTest, CollectTheChosenFundAccount) {
                                              : std::string();
         ASSERT_TRUE(comm.alerts.pressLast(c.button));
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{shownConfirm}) << "nothing else is said";
-        EXPECT_EQ(query.Confirmed().WaitingText(), expected) << "the collection waits for the connection";
+        EXPECT_EQ(testsupport::waitingText(query.Confirmed()), expected) << "the collection waits for the connection";
         EXPECT_EQ(tradetest::requestText(query), before) << "the list's own text stays";
         if (!c.money) {
             EXPECT_FALSE(query.ConfirmedWaiting());
@@ -265,7 +266,7 @@ TEST_F(FundTransformUnionTest, APageWhileTheConfirmationIsOpenChangesNothingOfIt
         const std::string header = headerOf(query.GetRequesterKey());
         ASSERT_TRUE(comm.alerts.pressLast(c.button));
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{confirmationOf("10880003")});
-        EXPECT_EQ(query.Confirmed().WaitingText(),
+        EXPECT_EQ(testsupport::waitingText(query.Confirmed()),
                   c.sent ? "Action=343\r\nOUTFUNDACCOUNT=10880003\r\nMONEYTYPE=1\r\nCASHCHECK=0\r\n" + header
                          : std::string());
     }
@@ -285,7 +286,7 @@ TEST_F(FundTransformUnionTest, NothingHeldNothingSent) {
     screen->EmptyInterface();
     ASSERT_TRUE(comm.alerts.pressLast(0));
     EXPECT_EQ(takeAlerts(), (std::vector<std::string>{confirmationOf("10880002"), stale}));
-    EXPECT_EQ(query.Confirmed().WaitingText(), "");
+    EXPECT_EQ(testsupport::waitingText(query.Confirmed()), "");
     EXPECT_EQ(screen->m_pTimerView, nullptr);
 
     screen = unionScreen();
@@ -293,11 +294,11 @@ TEST_F(FundTransformUnionTest, NothingHeldNothingSent) {
     const platform::AlertId older = collectRowsOneThenTwo(*screen);
     ASSERT_EQ(openConfirmation(), confirmationOf("10880003"));
     ASSERT_TRUE(comm.alerts.pressLast(0));
-    EXPECT_EQ(tradetest::requestField(again.Confirmed().WaitingText(), "OUTFUNDACCOUNT"), "10880003");
+    EXPECT_EQ(tradetest::requestField(testsupport::waitingText(again.Confirmed()), "OUTFUNDACCOUNT"), "10880003");
     ASSERT_TRUE(comm.alerts.press(older, 0));
     EXPECT_EQ(takeAlerts(),
               (std::vector<std::string>{confirmationOf("10880002"), confirmationOf("10880003"), stale}));
-    EXPECT_EQ(tradetest::requestField(again.Confirmed().WaitingText(), "OUTFUNDACCOUNT"), "10880003")
+    EXPECT_EQ(tradetest::requestField(testsupport::waitingText(again.Confirmed()), "OUTFUNDACCOUNT"), "10880003")
         << "no second collection";
 }
 
@@ -315,7 +316,7 @@ TEST_F(FundTransformUnionTest, AWaitingCollectionIsNeverWrittenOver) {
     const platform::AlertId older = collectRowsOneThenTwo(*screen);
     ASSERT_EQ(openConfirmation(), confirmationOf("10880003"));
     ASSERT_TRUE(comm.alerts.pressLast(0));
-    const std::string collection = query.Confirmed().WaitingText();
+    const std::string collection = testsupport::waitingText(query.Confirmed());
     ASSERT_EQ(tradetest::requestField(collection, "OUTFUNDACCOUNT"), "10880003");
     ASSERT_TRUE(query.ConfirmedWaiting());
     struct Case {
@@ -351,7 +352,7 @@ TEST_F(FundTransformUnionTest, AWaitingCollectionIsNeverWrittenOver) {
         EXPECT_EQ(std::vector<std::string>(messages.begin() + static_cast<std::ptrdiff_t>(before), messages.end()),
                   c.said);
         EXPECT_EQ(openConfirmation(), std::nullopt);
-        EXPECT_EQ(query.Confirmed().WaitingText(), collection);
+        EXPECT_EQ(testsupport::waitingText(query.Confirmed()), collection);
         EXPECT_TRUE(query.ConfirmedWaiting());
         const std::string written = tradetest::requestText(query);
         if (!c.page) {
@@ -393,7 +394,7 @@ TEST_F(FundTransformUnionTest, AWaitingCollectionIsDroppedWithAWord) {
         c.drop(*screen);
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{c.said});
         EXPECT_FALSE(query.ConfirmedWaiting());
-        EXPECT_EQ(query.Confirmed().WaitingText(), "");
+        EXPECT_EQ(testsupport::waitingText(query.Confirmed()), "");
         EXPECT_EQ(screen->m_pTimerView, nullptr) << "nothing waits any more";
 
         logIn();

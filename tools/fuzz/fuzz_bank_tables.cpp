@@ -11,6 +11,7 @@
 #include "platform/ConsoleLog.h"
 #include "shell/TradeLoginHooks.h"
 #include "transfer/QMBCardBankTransform.h"
+#include "probes/MoneyRequestProbe.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,8 +30,7 @@ std::string_view bankText(const QMBCHqDataBuffer* text) {
 }
 
 // Empty, or lines that each end in "\r\n", with every key once.
-void checkRequest(const QMBCHqDataBuffer& request) {
-    const std::string_view text = bankText(&request);
+void checkText(std::string_view text) {
     if (text.empty()) return;
     if (text.size() < 2 || text.substr(text.size() - 2) != "\r\n") std::abort();
     std::string keys;
@@ -44,6 +44,9 @@ void checkRequest(const QMBCHqDataBuffer& request) {
         at = end + 2;
     }
 }
+
+void checkRequest(const QMBCHqDataBuffer& request) { checkText(bankText(&request)); }
+void checkRequest(const QMBMoneyRequest& request) { checkText(QMBMoneyRequestProbe::Text(request)); }
 
 }  // namespace
 
@@ -103,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (a >= kBankFuzzChoices) continue;
         model.SetInFundAccount(&account);
         model.SetOutFundAccount(&account);
-        QMBCHqDataBuffer request;
+        QMBMoneyRequest request;
         model.MakeStrZiJinNeiZhuan(&request);
         checkRequest(request);
     }

@@ -1,8 +1,65 @@
 #include "platform/ui/UIAlertView.h"
 
+#include "platform/ui/QtViews.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+#include <algorithm>
 #include <utility>
 
 namespace platform {
+
+namespace {
+
+// The keyboard of the open alerts that take it: while one is open, a key
+// goes only to a view of such an alert's panel, so nothing is typed under
+// an open question.
+class AlertKeyboard : public QObject {
+public:
+    static AlertKeyboard& instance() {
+        static AlertKeyboard* keyboard = new AlertKeyboard;
+        return *keyboard;
+    }
+    void hold(const UIAlertView* alert) {
+        if (std::find(m_alerts.begin(), m_alerts.end(), alert) != m_alerts.end()) return;
+        m_alerts.push_back(alert);
+        if (m_alerts.size() == 1 && qApp) qApp->installEventFilter(this);
+    }
+    void release(const UIAlertView* alert) {
+        std::erase(m_alerts, alert);
+        if (m_alerts.empty() && qApp) qApp->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::InputMethod:
+            break;
+        default:
+            return false;
+        }
+        bool taken = false;
+        const auto* widget = qobject_cast<const QWidget*>(receiver);
+        for (const UIAlertView* alert : m_alerts) {
+            if (!alert->TakesKeyboard()) continue;
+            taken = true;
+            const UIView* panel = alert->alertPanel();
+            const QWidget* own = panel ? panel->widget() : nullptr;
+            if (own && widget && (own == widget || own->isAncestorOf(widget))) return false;
+        }
+        return taken;
+    }
+
+private:
+    std::vector<const UIAlertView*> m_alerts;
+};
+
+}  // namespace
 
 std::shared_ptr<UIAlertView> UIAlertView::create(const std::string& title, const std::string& message,
                                                  UIAlertViewDelegate* delegate,
@@ -24,7 +81,20 @@ void UIAlertView::init(const std::string& title, const std::string& message, UIA
 }
 
 UIAlertView::~UIAlertView() {
+    holdKeyboard(false);
     if (AlertPresenter* shownBy = presenter(); m_shown && shownBy) shownBy->dismiss(m_shown);
+}
+
+bool UIAlertView::TakesKeyboard() const {
+    const AlertPresenter* shownBy = presenter();
+    return m_shown != 0 && shownBy && shownBy->isShown(m_shown) && !m_content.passesTouches;
+}
+
+void UIAlertView::holdKeyboard(bool hold) {
+    if (hold)
+        AlertKeyboard::instance().hold(this);
+    else
+        AlertKeyboard::instance().release(this);
 }
 
 int UIAlertView::addButtonWithTitle(const std::string& title) {
@@ -71,11 +141,13 @@ void UIAlertView::show() {
     m_shown = m_presenter->show(m_content, [weak](int index) {
         if (auto self = weak.lock()) self->didPressButton(index);
     });
+    if (m_shown && !m_content.passesTouches) holdKeyboard(true);
 }
 
 void UIAlertView::didPressButton(int buttonIndex) {
     auto self = shared_from_this();
     m_shown = 0;
+    holdKeyboard(false);
     if (AlertPresenter* shownBy = presenter()) shownBy->releaseView(this);
     if (UIAlertViewDelegate* d = delegate()) d->alertView(this, buttonIndex);
 }
@@ -86,6 +158,7 @@ void UIAlertView::dismissWithClickedButtonIndex(int buttonIndex, bool animated) 
     if (!m_shown) return;
     auto self = shared_from_this();
     const AlertId shown = std::exchange(m_shown, 0);
+    holdKeyboard(false);
     if (AlertPresenter* shownBy = presenter()) {
         shownBy->dismiss(shown);
         shownBy->releaseView(this);

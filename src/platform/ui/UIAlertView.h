@@ -1,6 +1,8 @@
 #pragma once
 // The alert view of the UI kit: title, message, buttons by index, a tag and a
 // delegate told which button was pressed. Shown through the alert presenter.
+// An alert that takes the touches takes the keyboard too while it is open:
+// keys reach only views of its own panel, never a field under it.
 #include "platform/AlertPresenter.h"
 #include "platform/ui/UIView.h"
 #include "platform/ui/Weak.h"
@@ -67,6 +69,9 @@ public:
 
     // The alert's panel while a presenter that draws it shows it, else nullptr.
     UIView* alertPanel() const { return m_panel.get(); }
+    // Open and taking the keyboard: shown, by its presenter still, and not
+    // passing touches on.
+    bool TakesKeyboard() const;
 
 protected:
     // A view of the alert's own, put into the panel at that index among its
@@ -89,6 +94,8 @@ private:
     std::shared_ptr<UIAlertViewDelegate> m_ownedDelegate;
     // The presenter that showed the alert, while it is there.
     AlertPresenter* presenter() const;
+    // Takes the keyboard (while shown) or gives it back.
+    void holdKeyboard(bool hold);
 
     std::vector<std::pair<std::shared_ptr<UIView>, int>> m_ownViews;
     Weak<UIView> m_panel;
