@@ -1,5 +1,6 @@
 #include "home/QMBHomepageInfoContentDialog.h"
 
+#include "comm/ConnectionReports.h"
 #include "comm/CommGlobals.h"
 #include "comm/InfoRequestRecords.h"
 #include "comm/QMBCCommDataManager.h"
@@ -237,7 +238,11 @@ std::uint32_t QMBHomepageInfoContentDialog::OnRequestData(MsgParam, CommNotifyIn
     if (m_cBeSending) {
         m_cBeSending = 0;
         QMBCHqDataBuffer request;
-        m_infoBase->GetMenu(nullptr, &request, GetRequesterKey(), true);
+        if (m_infoBase->GetMenu(nullptr, &request, GetRequesterKey(), true) <= 0) {
+            // Not taken: the dialog waits no more, and the trader is told.
+            StopProcessBar();
+            connectionReports().RequestsNotSent(true);
+        }
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "home/QMBUIHomePageCenterWindowView.h"
 
+#include "comm/ConnectionReports.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBLoginData.h"
 #include "comm/TradeRequestRecords.h"
@@ -444,7 +445,10 @@ std::uint32_t QMBUIHomePageCenterWindowView::OnRequestData(MsgParam, CommNotifyI
     if (!m_cBeSending || !m_requestKey) return 0;
     m_cBeSending = 0;
     QMBCHqDataBuffer request;
-    m_pInfoBase->GetMenu(nullptr, &request, m_requestKey->value(), true);
+    if (m_pInfoBase->GetMenu(nullptr, &request, m_requestKey->value(), true) > 0) return 0;
+    // Not taken: the window waits no more, and the trader is told.
+    OnRecvDataState();
+    connectionReports().RequestsNotSent(true);
     return 0;
 }
 

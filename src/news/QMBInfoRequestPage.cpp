@@ -1,5 +1,6 @@
 #include "news/QMBInfoRequestPage.h"
 
+#include "comm/ConnectionReports.h"
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
@@ -37,7 +38,10 @@ std::uint32_t QMBInfoRequestPage::OnRequestData(platform::MsgParam, CommNotifyIn
     if (!m_builder || !m_cBeSending) return 0;
     m_cBeSending = 0;
     QMBCHqDataBuffer text;
-    m_builder->GetMenu(nullptr, &text, GetRequesterKey(), true);
+    if (m_builder->GetMenu(nullptr, &text, GetRequesterKey(), true) > 0) return 0;
+    // Not taken: the page waits no more, and the trader is told.
+    StopProcessBar();
+    connectionReports().RequestsNotSent(true);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "news/QMBUIStockInfoView.h"
 
+#include "comm/ConnectionReports.h"
 #include "comm/CommGlobals.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
@@ -224,7 +225,11 @@ std::uint32_t QMBUIStockInfoView::OnRequestData(MsgParam, CommNotifyInfo*) {
     if (!m_pBaseInfo || !m_cBeSending || !m_requestKey) return 0;
     m_cBeSending = 0;
     QMBCHqDataBuffer request;
-    return m_pBaseInfo->GetMenu(nullptr, &request, m_requestKey->value(), true) > 0 ? 1 : 0;
+    if (m_pBaseInfo->GetMenu(nullptr, &request, m_requestKey->value(), true) > 0) return 1;
+    // Not taken: the list waits no more, and the trader is told.
+    OnRecvDataState();
+    connectionReports().RequestsNotSent(true);
+    return 0;
 }
 
 std::uint32_t QMBUIStockInfoView::OnCommNotify(MsgParam wParam, CommNotifyInfo*) {

@@ -1,6 +1,7 @@
 #include "news/QMBUIZXCenterViewController.h"
 #include "core/QMBColorFunctions.h"
 
+#include "comm/ConnectionReports.h"
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
@@ -351,7 +352,10 @@ std::uint32_t QMBUIZXCenterViewController::OnRequestData(MsgParam, CommNotifyInf
     if (!m_pInfoBase || !m_cBeSending) return 0;
     m_cBeSending = 0;
     QMBCHqDataBuffer text;
-    m_pInfoBase->GetMenu(nullptr, &text, GetRequesterKey(), true);
+    if (m_pInfoBase->GetMenu(nullptr, &text, GetRequesterKey(), true) > 0) return 0;
+    // Not taken: the page waits no more, and the trader is told.
+    StopProcessBar();
+    connectionReports().RequestsNotSent(true);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "news/QMBVQPLZXCenterViewController.h"
 
+#include "comm/ConnectionReports.h"
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
@@ -236,7 +237,10 @@ std::uint32_t QMBVQPLZXCenterViewController::OnRequestData(MsgParam, CommNotifyI
         return 0;
     }
     QMBCHqDataBuffer text;
-    m_pInfoBase->GetMenu(nullptr, &text, GetRequesterKey(), true);
+    if (m_pInfoBase->GetMenu(nullptr, &text, GetRequesterKey(), true) > 0) return 0;
+    // Not taken: the page waits no more, and the trader is told.
+    StopProcessBar();
+    connectionReports().RequestsNotSent(true);
     return 0;
 }
 

@@ -71,7 +71,9 @@ std::uint32_t QMBUIBaseTradeView::OnRequestData(MsgParam, CommNotifyInfo*) {
 }
 
 bool QMBUIBaseTradeView::OnConnectionLost(const CommNotifyInfo&) {
-    if (!m_cBeSending || m_strSending.IsEmpty()) return false;
+    // Some views write their request only at the connected report: the
+    // mark alone says that one waits.
+    if (!m_cBeSending) return false;
     m_strSending.Empty();
     m_cBeSending = 0;
     OnRecvDataState();

@@ -199,6 +199,7 @@ inline void connectionUp(QMBCExchangeComm& comm) {
     if (session) session->m_nSessionStatus = 2;
     CommNotifyInfo event{};
     event.m_nEvent = COMM_EVENT_CONNECTED;
+    event.m_nAttempt = comm.ConnectionAttempt();
     comm.OnCommNotify(platform::MsgParam(0), &event);
     if (manager && manager->m_pSession.get() == session && session) session->m_nSessionStatus = status;
 }

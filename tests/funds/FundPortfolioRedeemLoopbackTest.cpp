@@ -149,9 +149,9 @@ TEST_F(FundPortfolioRedeemLoopbackTest, TheFractionalPortfolioIsRedeemedToTheLas
 // A confirmed redemption that the session refuses at the connected report
 // is said, and never sent later; one whose trade login ends while it waits
 // is dropped and said, and never sent either; one whose server is out of
-// reach stays waiting past the overlay's end, without a word, and goes out
-// once when the connection comes back, ahead of the page ("刷新") that
-// asked for it.
+// reach stays waiting when the trader gives up waiting on screen, without a
+// word, and goes out once when the connection comes (within the connect's
+// limit), ahead of the page ("刷新") that asked for it.
 TEST_F(FundPortfolioRedeemLoopbackTest, ARedemptionWaitsForTheConnectionOrIsSaidWhenRefused) {
     auto* screen = openFundEntry<VQJJExtendZuHeRedeemView>("组合赎回");
     ASSERT_NE(screen, nullptr);
@@ -201,8 +201,10 @@ TEST_F(FundPortfolioRedeemLoopbackTest, ARedemptionWaitsForTheConnectionOrIsSaid
             EXPECT_FALSE(pane.ConfirmedWaiting());
             QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
         } else {
-            // The overlay ends after 50 seconds; the redemption stays waiting.
-            ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return pane.m_pTimerView == nullptr; }, 5.0, 20));
+            // The overlay given up by its "取消"; the redemption stays waiting.
+            ASSERT_TRUE(pane.m_pTimerView);
+            touch(pane.m_pTimerView->viewWithTag(CMyTimerView::kCancelButtonTag));
+            loop->advance(0.02);
             ASSERT_TRUE(testsupport::settle());
             EXPECT_FALSE(said(VQJJExtendZuHePositionView::kNotSent)) << testing::PrintToString(alerts());
             EXPECT_TRUE(pane.ConfirmedWaiting());

@@ -14,6 +14,7 @@
 #include "funds/VQJJExtendZuHePositionView.h"
 #include "funds/VQJJExtendZuHeRedeemView.h"
 
+#include "comm/QMBCSession.h"
 #include "comm/JYServiceLoginData.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "core/QMBServerListDeal.h"
@@ -355,9 +356,9 @@ TEST_F(FundPortfolioRedeemTest, RowsThatCannotMakeARedemptionAreSaid) {
 // what was confirmed; a confirmation answered after its page was emptied
 // (the workspace empties it for another login) or after the trade login
 // ended sends nothing and says why, as does a session whose header can no
-// longer be written; a redemption still waiting for the connection when the
-// overlay ends after 50 seconds stays waiting, unsaid, for the next
-// connected report. The pane emptying its own rows (a reload) drops nothing.
+// longer be written; a redemption waiting on a connect that hangs is said
+// not to have gone when the connect is given up, before the overlay's own
+// end. The pane emptying its own rows (a reload) drops nothing.
 TEST_F(FundPortfolioRedeemTest, AfterTheConfirmationNothingEndsSilently) {
     struct AfterCase {
         const char* name;
@@ -376,7 +377,8 @@ TEST_F(FundPortfolioRedeemTest, AfterTheConfirmationNothingEndsSilently) {
         // No writer puts such a token there; the header refuses it all the same.
         {"a header that cannot be written", [] { std::strcpy(g_pJYLoginData->m_token, "T1\nAction=1"); }, 0,
          std::nullopt, {VQJJExtendZuHePositionView::kNotWritten}},
-        {"no connection within the overlay's time", [] {}, CMyTimerView::kOutTimeSeconds + 1, "510051,12;", {}},
+        {"a connect that hangs", [] {}, QMBCSession::kConnectLimitSeconds, std::nullopt,
+         {VQJJExtendZuHePositionView::kNotSent}},
     };
     for (const AfterCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -411,7 +413,8 @@ TEST_F(FundPortfolioRedeemTest, AfterTheConfirmationNothingEndsSilently) {
 // the overlay, "赎回" says that it has not gone yet instead of opening a
 // confirmation, and a page ("刷新") and the share query after a build are
 // written as usual and wait behind it. The end of the trade login drops it
-// and says so.
+// and says so; the share query, written under that login, goes with the
+// connection the logout ends, unsaid.
 TEST_F(FundPortfolioRedeemTest, AWaitingRedemptionIsNeverWrittenOver) {
     VQJJExtendZuHePositionComm& query = *pane->positionComm();
     offerPositions({{"510051", "12"}, {"160003", "5"}});
@@ -464,15 +467,15 @@ TEST_F(FundPortfolioRedeemTest, AWaitingRedemptionIsNeverWrittenOver) {
         EXPECT_EQ(testsupport::waitingText(pane->Confirmed()), redeem) << "still the one confirmed";
         EXPECT_TRUE(pane->ConfirmedWaiting());
     }
-    // The trade login ends: the redemption is dropped and said, the share
-    // query stays for whatever comes next.
-    const std::string share = paneRequest();
-    ASSERT_NE(share, "");
+    // The trade login ends: the redemption is dropped and said; the share
+    // query goes with the connection the logout ends, without a word.
+    ASSERT_NE(paneRequest(), "");
     QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK);
     EXPECT_EQ(takeAlerts(), std::vector<std::string>{QMBConfirmedRequests::kLoginChanged});
     EXPECT_EQ(testsupport::waitingText(pane->Confirmed()), "");
     EXPECT_FALSE(pane->ConfirmedWaiting());
-    EXPECT_EQ(paneRequest(), share);
+    EXPECT_EQ(paneRequest(), "");
+    EXPECT_EQ(pane->m_cBeSending, 0);
 }
 
 TEST_F(FundPortfolioRedeemTest, AnItemListThatDoesNotFitIsRefused) {

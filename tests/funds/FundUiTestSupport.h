@@ -54,11 +54,7 @@ inline void connectionTakes(QMBUIBaseTradeView& view) {
 // The user gives up waiting: a finger on the "取消" of the view's loading
 // overlay.
 inline void cancelOverlay(platform::UIWindow& window, QMBUIBaseTradeView& view) {
-    ASSERT_TRUE(view.m_pTimerView) << "no overlay";
-    platform::UIView* button = view.m_pTimerView->viewWithTag(CMyTimerView::kCancelButtonTag);
-    ASSERT_NE(button, nullptr);
-    tradetest::touchCentre(window, button);
-    testsupport::virtualClock().advance(0.02);
+    tradetest::cancelOverlay(window, view);
 }
 
 class FundUiTest : public uitest::UIKitTest {

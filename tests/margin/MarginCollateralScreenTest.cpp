@@ -246,7 +246,7 @@ TEST_F(MarginCollateralScreenTest, TransfersInAndOutWithAWholeQuantity) {
             EXPECT_EQ(sent, "");
             continue;
         }
-        EXPECT_TRUE(takeAlerts().empty()) << "no confirmation";
+        EXPECT_EQ(takeAlerts(), std::vector<std::string>{}) << "no confirmation";
         EXPECT_EQ(sent.rfind("Action=430\r\nAccount=10880001\r\nStockCode=600000\r\nWTACCOUNTTYPE=1\r\nPWTACCOUNT=1\r\n"
                              "WTACCOUNT=E0001\r\nPFUNDACCOUNT=10880001\r\n",
                              0),

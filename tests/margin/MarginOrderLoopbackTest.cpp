@@ -209,11 +209,12 @@ TEST_F(MarginOrderLoopbackTest, ARepaymentIsBookedAndTheFundsAreShownAgain) {
     EXPECT_TRUE(server.problems().empty()) << testing::PrintToString(server.problems());
 }
 
-// A confirmed repayment whose server is out of reach stays pending past the
-// overlay's end, without a word, and goes out once when the connection comes
-// back: "刷新" meanwhile writes the funds query behind it, and the server gets
-// the repayment first, then that query; one that the session refuses at the
-// connected report is said, and never sent later.
+// A confirmed repayment whose server is out of reach stays pending when the
+// trader gives up waiting on screen, without a word, and goes out once when
+// the connection comes (within the connect's limit): "刷新" meanwhile writes
+// the funds query behind it, and the server gets the repayment first, then
+// that query; one that the session refuses at the connected report is said,
+// and never sent later.
 TEST_F(MarginOrderLoopbackTest, ARepaymentWaitsForTheConnectionOrIsSaidWhenRefused) {
     marginLogin();
     if (HasFatalFailure()) return;
@@ -246,8 +247,8 @@ TEST_F(MarginOrderLoopbackTest, ARepaymentWaitsForTheConnectionOrIsSaidWhenRefus
             EXPECT_EQ(screen->m_pTimerView, nullptr) << "no overlay waits for it";
             EXPECT_FALSE(screen->ConfirmedWaiting());
         } else {
-            // The overlay ends after 50 seconds; the repayment stays pending.
-            ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return screen->m_pTimerView == nullptr; }, 5.0, 20));
+            // The overlay given up by its "取消"; the repayment stays pending.
+            ASSERT_NO_FATAL_FAILURE(tradetest::cancelOverlay(*window, *screen));
             ASSERT_TRUE(testsupport::settle());
             EXPECT_FALSE(said(QMBUIStockRZRQFundReturnView::kNotSent)) << testing::PrintToString(alerts());
             EXPECT_TRUE(screen->ConfirmedWaiting());

@@ -8,6 +8,7 @@
 #include "../ui/UITestSupport.h"
 #include "comm/JYServiceLoginData.h"
 #include "comm/ManagerTestSupport.h"
+#include "comm/QMBCSession.h"
 #include "core/FreshDocuments.h"
 #include "core/QMBServerListDeal.h"
 #include "platform/ui/QtViews.h"
@@ -393,9 +394,9 @@ TEST_F(MarginRepayScreenTest, AReplyWhileTheSummaryIsOpenChangesNothingOfIt) {
 // Between "确定" and the connection nothing ends without a word: a summary
 // answered after the page was emptied (the workspace empties it for
 // another login) sends nothing and says so; a session whose header can no
-// longer be written says so; a repayment still waiting for the connection
-// when the overlay ends after 50 seconds stays pending, unsaid, for the next
-// connected report.
+// longer be written says so; a repayment waiting on a connect that hangs is
+// said not to have gone when the connect is given up, before the overlay's
+// own end.
 TEST_F(MarginRepayScreenTest, AfterTheSummaryNothingEndsSilently) {
     const RepayRows rows = {{"F001", "人民币", "1200.00", "5000.00", "0"}};
     struct AfterCase {
@@ -410,7 +411,8 @@ TEST_F(MarginRepayScreenTest, AfterTheSummaryNothingEndsSilently) {
         // No writer puts such a token there; the header refuses it all the same.
         {"a header that cannot be written", [] { std::strcpy(g_pJYLoginData->m_xyToken, "M1\nAction=1"); }, 0,
          QMBUIStockRZRQFundReturnView::kNotWritten, false},
-        {"no connection within the overlay's time", [] {}, CMyTimerView::kOutTimeSeconds + 1, nullptr, true},
+        {"a connect that hangs", [] {}, QMBCSession::kConnectLimitSeconds, QMBUIStockRZRQFundReturnView::kNotSent,
+         false},
     };
     for (const AfterCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -462,7 +464,9 @@ TEST_F(MarginRepayScreenTest, AWaitingRepaymentIsNeverWrittenOver) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        loop->advance(CMyTimerView::kOutTimeSeconds + 1);
+        if (screen->m_pTimerView) {
+            ASSERT_NO_FATAL_FAILURE(tradetest::cancelOverlay(*window, *screen));
+        }
         ASSERT_EQ(screen->m_pTimerView, nullptr);
         screen->m_strSending.Empty();
         screen->m_cBeSending = 0;

@@ -97,6 +97,8 @@ TEST_F(ConnectionAlertsTest, AStalledQuoteServerIsANoticeThatGoesAfterFourSecond
     QMBCCommDataManager::InitComm(nullptr, 0);
     const std::string request = std::string("\x01\x02", 2) + std::string(26, '\0');
     g_pComm->SendData(request.data(), static_cast<std::int32_t>(request.size()));
+    // The connection is made and both frames are there before the clock runs.
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return server.quoteFrames().size() >= 2; }));
     loop->advance(39.9);
     EXPECT_TRUE(messages().empty());
     loop->advance(0.2);

@@ -97,6 +97,7 @@ std::shared_ptr<TradeProbeView> makeView(std::int32_t pageType = 3822) {
 void reportConnected(QMBCExchangeComm* dispatcher) {
     CommNotifyInfo info{};
     info.m_nEvent = COMM_EVENT_CONNECTED;
+    info.m_nAttempt = dispatcher->ConnectionAttempt();
     dispatcher->OnCommNotify(platform::MsgParam(0), &info);
 }
 

@@ -99,6 +99,7 @@ std::string searchReply(const std::string& action, std::int32_t key, const std::
 void reportSearchConnected() {
     CommNotifyInfo info{};
     info.m_nEvent = COMM_EVENT_CONNECTED;
+    info.m_nAttempt = g_pExchangeComm->ConnectionAttempt();
     g_pExchangeComm->OnCommNotify(platform::MsgParam(0), &info);
 }
 

@@ -13,6 +13,8 @@
 #include "core/QMBCHqDataBuffer.h"
 #include "platform/MsgParam.h"
 #include "platform/ui/UITableView.h"
+#include "shell/CMyTimerView.h"
+#include "shell/QMBBaseTimerView.h"
 #include "shell/QMBMyMenuView.h"
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/QMBUIBaseLeftView.h"
@@ -135,6 +137,18 @@ bool openMenuEntry(Page& page, const std::string& name, const std::function<void
 }
 
 // One finger down and up on the centre of the view, in its window.
+inline void touchCentre(platform::UIWindow& window, const platform::UIView* view);
+
+// The user gives up waiting: a finger on the "取消" of the view's loading
+// overlay (what waits stays waiting).
+inline void cancelOverlay(platform::UIWindow& window, QMBBaseTimerView& view) {
+    ASSERT_TRUE(view.m_pTimerView) << "no overlay";
+    platform::UIView* button = view.m_pTimerView->viewWithTag(CMyTimerView::kCancelButtonTag);
+    ASSERT_NE(button, nullptr);
+    touchCentre(window, button);
+    testsupport::virtualClock().advance(0.02);
+}
+
 inline void touchCentre(platform::UIWindow& window, const platform::UIView* view) {
     const CGRect b = view->bounds();
     const CGPoint p = view->convertPointToView(CGPointMake(b.size.width / 2, b.size.height / 2), nullptr);

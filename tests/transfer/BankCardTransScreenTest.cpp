@@ -143,8 +143,14 @@ protected:
         comm.alerts.clear();
         return out;
     }
-    // The transfer or balance request that waits for the connection.
+    // The transfer that waits for the connection in the service's slot.
     std::string waiting() const { return testsupport::waitingText(screen->Confirmed()); }
+    // What "确定" wrote: a transfer in the slot, a balance query as the
+    // pending text (a look-up).
+    std::string written() const {
+        const std::string transfer = waiting();
+        return transfer.empty() ? bufferText(screen->m_strSending) : transfer;
+    }
     // The available-amount query that waits.
     std::string query() const { return bufferText(screen->m_strSending); }
 
@@ -310,7 +316,7 @@ TEST_F(BankCardTransScreenTest, PasswordRuleFollowsTheBankFlagAndThePage) {
         takeAlerts();
         confirm();
         EXPECT_EQ(takeAlerts(), std::vector<std::string>{});
-        const std::string sent = waiting();
+        const std::string sent = written();
         ASSERT_FALSE(sent.empty());
         const char* key = r.bankField ? "BANKPASSWORD" : "FETCHPASSWORD";
         EXPECT_EQ(tradetest::requestField(sent, key).value_or("<none>"), r.asked ? "654321" : "") << sent;
@@ -454,7 +460,7 @@ TEST_F(BankCardTransScreenTest, PasswordsLeaveTheModelAndTheFieldsOnceWritten) {
         if (screen->m_Bankpwd) screen->m_Bankpwd->setText("111111");
         if (screen->m_Fechpwd) screen->m_Fechpwd->setText("222222");
         confirm();
-        const std::string sent = waiting();
+        const std::string sent = written();
         EXPECT_EQ(tradetest::requestField(sent, "ACTION").value_or(""), r.action);
         const bool fund = screen->m_Fechpwd != nullptr;
         EXPECT_EQ(tradetest::requestField(sent, fund ? "FETCHPASSWORD" : "BANKPASSWORD").value_or(""),

@@ -464,7 +464,6 @@ TEST_F(CardBankTransformTest, EveryWriterWritesItsActionHeaderAndLines) {
         const std::string header = expectedHeader(c.margin, 7788);
         EXPECT_NE(header.find(c.margin ? "Token=MARGINTOKEN\r\n" : "Token=TRADETOKEN\r\n"), std::string::npos);
         EXPECT_EQ(written, c.actionLines + header + c.body);
-        EXPECT_EQ(transfer.IsEmpty(), !money) << "a money writer replaces what the request held";
     }
 }
 

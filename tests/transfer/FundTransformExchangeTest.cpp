@@ -280,8 +280,8 @@ TEST_F(FundTransformExchangeTest, AWaitingTransferIsKeptUntilItGoesOrIsDropped) 
         pressOk();
         const std::string transfer = testsupport::waitingText(form->Confirmed());
         ASSERT_EQ(tradetest::requestField(transfer, "Action"), "196");
-        // The overlay of the waiting transfer goes by itself; the form is in reach again.
-        loop->advance(CMyTimerView::kOutTimeSeconds + 1);
+        // The overlay of the waiting transfer given up by its "取消"; the form is in reach again.
+        ASSERT_NO_FATAL_FAILURE(tradetest::cancelOverlay(*window, *form));
         ASSERT_EQ(form->m_pTimerView, nullptr);
         form->m_strSending.Empty();
         takeAlerts();

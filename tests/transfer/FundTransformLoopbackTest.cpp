@@ -134,9 +134,9 @@ TEST_F(FundTransformLoopbackTest, CollectingIntoTheMainFundAccount) {
     EXPECT_TRUE(server.problems().empty());
 }
 
-// A confirmed collection whose server is out of reach stays pending past
-// the overlay's end, without a word, and goes out once when the connection
-// comes back: "刷新" meanwhile writes its page behind it, and the server gets
+// A confirmed collection whose server is out of reach stays pending when
+// the trader gives up waiting on screen, without a word, and goes out once
+// when the connection comes (within the connect's limit): "刷新" meanwhile writes its page behind it, and the server gets
 // the collection first, then that page; one that the session refuses at the
 // connected report is said, and never sent later.
 TEST_F(FundTransformLoopbackTest, ACollectionWaitsForTheConnectionOrIsSaidWhenRefused) {
@@ -167,8 +167,8 @@ TEST_F(FundTransformLoopbackTest, ACollectionWaitsForTheConnectionOrIsSaidWhenRe
             EXPECT_EQ(screen->m_pTimerView, nullptr) << "no overlay waits for it";
             EXPECT_FALSE(query.ConfirmedWaiting());
         } else {
-            // The overlay ends after 50 seconds; the collection stays pending.
-            ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return screen->m_pTimerView == nullptr; }, 5.0, 20));
+            // The overlay given up by its "取消"; the collection stays pending.
+            ASSERT_NO_FATAL_FAILURE(tradetest::cancelOverlay(*window, *screen));
             ASSERT_TRUE(testsupport::settle());
             EXPECT_FALSE(said(QMBUIFundTransformUnion::kNotSent)) << testing::PrintToString(comm.alertMessages());
             EXPECT_TRUE(query.ConfirmedWaiting());

@@ -342,7 +342,9 @@ TEST_F(FundTransformUnionTest, AWaitingCollectionIsNeverWrittenOver) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        loop->advance(CMyTimerView::kOutTimeSeconds + 1);
+        if (screen->m_pTimerView) {
+            ASSERT_NO_FATAL_FAILURE(tradetest::cancelOverlay(*window, *screen));
+        }
         ASSERT_EQ(screen->m_pTimerView, nullptr);
         query.SendingText().Empty();
         query.setM_StartPos(0);

@@ -86,8 +86,9 @@ UIAlertView::~UIAlertView() {
 }
 
 bool UIAlertView::TakesKeyboard() const {
+    // Only a drawn alert covers the page; one that is only recorded covers nothing.
     const AlertPresenter* shownBy = presenter();
-    return m_shown != 0 && shownBy && shownBy->isShown(m_shown) && !m_content.passesTouches;
+    return m_shown != 0 && shownBy && shownBy->isShown(m_shown) && !m_content.passesTouches && m_panel.get();
 }
 
 void UIAlertView::holdKeyboard(bool hold) {

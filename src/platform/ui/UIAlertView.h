@@ -69,8 +69,8 @@ public:
 
     // The alert's panel while a presenter that draws it shows it, else nullptr.
     UIView* alertPanel() const { return m_panel.get(); }
-    // Open and taking the keyboard: shown, by its presenter still, and not
-    // passing touches on.
+    // Open and taking the keyboard: shown, drawn as a panel by its presenter
+    // still, and not passing touches on.
     bool TakesKeyboard() const;
 
 protected:
