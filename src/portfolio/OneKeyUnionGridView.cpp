@@ -26,6 +26,9 @@ platform::UIColor gridRgb(std::uint32_t rgb) {
 constexpr std::uint32_t kGridWhite = 0xFFFFFF;
 constexpr std::uint32_t kGridCode = 0x4093B3;   // 64, 147, 179
 constexpr std::uint32_t kGridText = 0xAFB1B3;   // 175, 177, 179
+// A cell's text shrinks to fit its column down to this size: a six-character
+// name needs about 84 points at 14 in its 80-point column.
+constexpr double kGridLeastFont = 10;
 
 double gridValue(const std::string& text) { return text.empty() ? 0.0 : std::atof(text.c_str()); }
 
@@ -99,6 +102,8 @@ std::shared_ptr<UILabel> OneKeyUnionGridCellView::label(const std::string& text,
     lbl->setFont(platform::UIFont::systemFontOfSize(size));
     lbl->setBackgroundColor(platform::UIColor::clearColor());
     lbl->setTextAlignment(platform::UITextAlignment::Center);
+    lbl->setAdjustsFontSizeToFitWidth(true);
+    lbl->setMinimumFontSize(kGridLeastFont);
     return lbl;
 }
 

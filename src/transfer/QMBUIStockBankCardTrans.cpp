@@ -42,7 +42,8 @@ namespace {
 constexpr double kBankCardLabelWidth = 80, kBankCardLabelHeight = 21;
 constexpr double kBankCardNumWidth = 159, kBankCardTextWidth = 170, kBankCardFieldHeight = 30;
 constexpr int kBankCardFirstRow = 16, kBankCardMiddleRow = 17, kBankCardLastRow = 18;
-constexpr double kBankCardPaneX = 288, kBankCardPaneInset = 283;
+// The form's title and rows lie within this width; the pane starts beyond it.
+constexpr double kBankCardFormWidth = 320;
 constexpr std::int32_t kBankCardPanePage = 4301;
 constexpr std::int32_t kBankCardHistoryRows = 10;
 // Six rows of the fund account's securities to bank start this much higher.
@@ -258,12 +259,26 @@ void QMBUIStockBankCardTrans::OnAddSubViews() {
     const std::vector<Row> rows = RowsOfKind(m_nTransferType);
     if (rows.empty()) return;
     int top = 0;
-    QMBUIBaseStyle::initQMBUIBaseCellSection(this, bankCardTitle(m_nTransferType), &top);
-    if (m_nTransferType == tradepage::kFundAccountDealerToBank) top -= kBankCardRaise;
+    const auto section = QMBUIBaseStyle::initQMBUIBaseCellSection(this, bankCardTitle(m_nTransferType), &top);
+    if (m_nTransferType == tradepage::kFundAccountDealerToBank) {
+        top -= kBankCardRaise;
+        // The title keeps to the height the raised rows leave it, above the first panel.
+        section->setFrame(CGRectMake(0, 0, section->frame().size.width, top));
+        for (const auto& title : section->subviews())
+            title->setFrame(CGRectMake(title->frame().origin.x, 0, title->frame().size.width, top));
+    }
+    const double toolbarTop = bounds().size.height - tradeform::kToolbarHeight;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto [label, field] = rowViews(rows[i]);
         const int mode = i == 0 ? kBankCardFirstRow : i + 1 == rows.size() ? kBankCardLastRow : kBankCardMiddleRow;
         top = QMBUIBaseStyle::SetDialogTableCell(this, top, mode, label, field);
+        // Six rows reach below the toolbar's top: the last panel, whose foot
+        // is only margin, ends at it. A row's panel is laid behind the rest.
+        if (i + 1 == rows.size() && top > toolbarTop && toolbarTop > 0) {
+            UIView* panel = subviews().front().get();
+            const CGRect r = panel->frame();
+            panel->setFrame(CGRectMake(r.origin.x, r.origin.y, r.size.width, toolbarTop - r.origin.y));
+        }
         if (label && !label->superview()) addSubview(label->shared_from_this());
         if (field && !field->superview()) addSubview(field->shared_from_this());
     }
@@ -290,7 +305,8 @@ void QMBUIStockBankCardTrans::setFrame(CGRect frame) {
     QMBUIBaseTradeView::setFrame(frame);
     if (m_pToolBar) CreateToolbar();
     if (!HasRightPane()) return;
-    const CGRect pane = CGRectMake(kBankCardPaneX, 0, frame.size.width - kBankCardPaneInset, frame.size.height);
+    const CGRect pane =
+        CGRectMake(kBankCardFormWidth, 0, std::max(0.0, frame.size.width - kBankCardFormWidth), frame.size.height);
     if (!m_bPaneMade && m_pToolBar) {
         m_bPaneMade = true;
         if (bankCardPaneMaker()) {

@@ -1,12 +1,19 @@
 // The order pages of the stock and margin workspaces, opened through their
-// real menus in the 1024 x 768 window: every label shows its whole text, in
-// the label's own layout and at the size it is drawn in. With
-// QMB_SCREENSHOT_DIR set, each page is saved to look at.
+// real menus in the 1024 x 768 window beside the demo account of the
+// loopback test server: once the lists have come in, every label shows its
+// whole text, in the label's own layout and at the size it is drawn in, and
+// nothing is drawn over another view's edge. With QMB_SCREENSHOT_DIR set,
+// each page is saved to look at.
+#include "comm/JYServiceLoginData.h"
 #include "core/FreshDocuments.h"
 #include "margin/MarginShellHooks.h"
 #include "support/ScopedShellHooks.h"
+#include "support/TestSupport.h"
+#include "testserver/AccountScript.h"
 #include "trade/TradeShellHooks.h"
 #include "trade/TradeTestSupport.h"
+
+#include <QDateTime>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +32,10 @@ protected:
         InstallMarginShellHooks();
         QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
         QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_MARGIN);
+        JYServiceLoginData::CopyField(g_pJYLoginData->m_token, testserver::account::kToken);
+        JYServiceLoginData::CopyField(g_pJYLoginData->m_xyToken, testserver::account::kMarginToken);
+        loop->setWallClock(static_cast<double>(QDateTime::currentSecsSinceEpoch()));
+        ASSERT_TRUE(demo.start());
     }
     void TearDown() override {
         closeWorkspace();
@@ -37,6 +48,7 @@ protected:
 
     FreshDocuments docs{FreshDocuments::Bundle::Shipped};
     mgrtest::ScopedComm comm;
+    tradetest::DemoAccountServer demo;
     testsupport::ScopedShellHooks savedHooks;
 };
 
@@ -63,8 +75,9 @@ TEST_F(OrderPageLabelsTest, EveryLabelOfTheOrderPagesShowsItsWholeText) {
             showWorkspace(c.workspace);
         }
         ASSERT_TRUE(openEntry(c.entry));
-        loop->runPending();
         EXPECT_EQ(page->m_nPreDisplayID, c.page);
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !tradetest::loadingShown(page->view()); }));
+        loop->runPending();
         testsupport::saveScreenshot(platform::grabView(window.get()),
                                     "order_page_labels_" + std::to_string(c.page) + ".png");
         EXPECT_EQ(uitest::cutLabels(page->view()), std::vector<std::string>{});

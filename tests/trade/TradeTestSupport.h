@@ -110,15 +110,16 @@ inline std::optional<std::string> requestField(const std::string& text, const st
 // A finger on the left-menu row of that name of the page (the trading
 // workspace) as its menu shows it; the menu slides away after each pick, and
 // its button brings it back first. touch taps a window point and lets the
-// page settle. False without such a row.
+// page settle. skip passes over that many rows of the name first (a
+// sub-menu may repeat its parent's entries). False without such a row.
 template <class Page>
-bool openMenuEntry(Page& page, const std::string& name, const std::function<void(CGPoint)>& touch) {
+bool openMenuEntry(Page& page, const std::string& name, const std::function<void(CGPoint)>& touch, int skip = 0) {
     QMBMyMenuView* menu = page.m_pLeftView();
     platform::UITableView* table = menu->m_tvMenu();
     table->layoutIfNeeded();
     const auto& shown = menu->m_pMenuShow();
     for (int row = 0; shown && row < shown->GetCount(); ++row) {
-        if (shown->GetDataAt(row)->m_strName != name) continue;
+        if (shown->GetDataAt(row)->m_strName != name || skip-- > 0) continue;
         const platform::NSIndexPath path = platform::NSIndexPath::indexPathForRow(row, 0);
         if (table->convertPointToView(CGPointZero, nullptr).x < 0) {
             platform::UIView* button = page.view()->viewWithTag(QMBUIBaseLeftView::kButtonTag);
@@ -133,6 +134,16 @@ bool openMenuEntry(Page& page, const std::string& name, const std::function<void
                                         nullptr));
         return true;
     }
+    return false;
+}
+
+// Whether a loading overlay shows under the view: a list or an answer still
+// on its way.
+inline bool loadingShown(const platform::UIView* view) {
+    if (view->isHidden()) return false;
+    if (dynamic_cast<const CMyTimerView*>(view)) return true;
+    for (const auto& sub : view->subviews())
+        if (loadingShown(sub.get())) return true;
     return false;
 }
 
@@ -192,12 +203,15 @@ protected:
         nav.reset();
     }
     // A finger on the left menu's entry of that name as the menu shows it.
-    bool openEntry(const std::string& name) {
-        return openMenuEntry(*page, name, [this](CGPoint p) {
-            this->tap(p);
-            this->loop->advance(0.3);
-            this->finishAnimations();
-        });
+    bool openEntry(const std::string& name, int skip = 0) {
+        return openMenuEntry(
+            *page, name,
+            [this](CGPoint p) {
+                this->tap(p);
+                this->loop->advance(0.3);
+                this->finishAnimations();
+            },
+            skip);
     }
 
     std::shared_ptr<QMBUIBaseJYClientList> page;

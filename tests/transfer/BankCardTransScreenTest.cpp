@@ -207,7 +207,7 @@ TEST_F(BankCardTransScreenTest, RowsOfEachKindAndTheirPickers) {
         EXPECT_EQ(rowCaptions(), r.captions);
         EXPECT_EQ(panesMade - panesBefore, r.rightPane ? 1 : 0);
         if (r.rightPane) {
-            EXPECT_EQ(testsupport::rectText(screen->m_pRightView->frame()), "288,0 317x335");
+            EXPECT_EQ(testsupport::rectText(screen->m_pRightView->frame()), "320,0 280x335");
         }
         EXPECT_EQ(testsupport::rectText(screen->m_pToolBar->frame()), r.rightPane ? "0,291 300x44" : "0,291 320x44");
         if (screen->T_Bank) {

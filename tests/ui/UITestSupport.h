@@ -4,16 +4,27 @@
 #include "platform/ui/QtViews.h"
 #include "platform/ui/UIAnimationService.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UIScrollView.h"
+#include "platform/ui/UITextField.h"
 #include "platform/ui/UIWindow.h"
 #include "support/TestSupport.h"
 
 #include <QImage>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <functional>
+#include <map>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace uitest {
@@ -72,10 +83,21 @@ protected:
     std::shared_ptr<platform::UIWindow> window;
 };
 
-// The labels under the root that a user sees without their whole text: a
-// line truncated, or the text wider at the size it is drawn in than the
-// label. Each as "text" shown as "lines" at its window rectangle; labels
-// hidden, empty or outside what their superviews show are passed over.
+// What a user sees wrong under the root: labels without their whole text,
+// and views drawn over another view's edge.
+//
+// A label is cut when a line is truncated or its text is wider, at the size
+// it is drawn in, than the label; reported as "text" shown as "lines" at its
+// window rectangle. Labels hidden, empty or outside what their superviews
+// show are passed over; the content of a scroll view counts as shown, as the
+// user scrolls it into view.
+//
+// A view is covered when something drawn after it, outside it in the tree,
+// paints over what it paints: over a label's text at all, over any other
+// view unless all it paints lies inside the view (a field's text on its
+// row's panel does; a pane that runs over the panel's edge does not).
+// Reported as "view at rectangle under view at rectangle", for the deepest
+// view hidden.
 inline void collectCutLabels(const platform::UIView* view, CGRect shown, std::vector<std::string>& out) {
     if (view->isHidden()) return;
     shown = CGRectIntersection(shown, view->convertRectToView(view->bounds(), nullptr));
@@ -99,11 +121,148 @@ inline void collectCutLabels(const platform::UIView* view, CGRect shown, std::ve
             out.push_back("\"" + label->text() + "\" shown as \"" + joined + "\" at " + testsupport::rectText(r) +
                           " (needs " + std::to_string(static_cast<int>(needed)) + ")");
     }
+    if (const auto* scroll = dynamic_cast<const platform::UIScrollView*>(view); scroll && scroll->isScrollEnabled()) {
+        const CGSize content = scroll->contentSize();
+        shown = CGRectUnion(shown, scroll->convertRectToView(CGRectMake(0, 0, content.width, content.height), nullptr));
+    }
     for (const auto& sub : view->subviews()) collectCutLabels(sub.get(), shown, out);
 }
+
+// The window rectangle of the view that it and its superviews show.
+inline CGRect shownRect(const platform::UIView* view) {
+    CGRect r = view->convertRectToView(view->bounds(), nullptr);
+    for (const platform::UIView* up = view->superview(); up; up = up->superview())
+        r = CGRectIntersection(r, up->convertRectToView(up->bounds(), nullptr));
+    return r;
+}
+
+inline bool drawsAnything(const platform::UIView* view) { return !view->isHidden() && view->alpha() >= 0.01; }
+
+// Fainter than this, a pixel is the soft edge of a glyph or a corner.
+inline constexpr int kFaintInk = 16;
+
+// What the view and its subviews paint alone, over nothing: transparent
+// where they leave the pixels below.
+inline QImage inkOf(const platform::UIView* view) {
+    QWidget* widget = platform::widgetOf(view);
+    if (!widget || widget->size().isEmpty()) return {};
+    QImage ink(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    ink.fill(Qt::transparent);
+    widget->render(&ink, QPoint(), QRegion(), QWidget::DrawChildren);
+    return ink;
+}
+
+// The window rectangle around what the view paints in the area.
+inline CGRect inkBounds(const platform::UIView* view, const QImage& ink, CGRect area) {
+    const CGPoint o = view->convertPointToView(view->bounds().origin, nullptr);
+    const int x0 = static_cast<int>(std::floor(area.origin.x)), x1 = static_cast<int>(std::ceil(CGRectGetMaxX(area)));
+    const int y0 = static_cast<int>(std::floor(area.origin.y)), y1 = static_cast<int>(std::ceil(CGRectGetMaxY(area)));
+    int left = x1, right = x0, top = y1, bottom = y0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const QPoint p(x - qRound(o.x), y - qRound(o.y));
+            if (!ink.valid(p) || qAlpha(ink.pixel(p)) <= kFaintInk) continue;
+            left = std::min(left, x), right = std::max(right, x + 1);
+            top = std::min(top, y), bottom = std::max(bottom, y + 1);
+        }
+    if (left >= right || top >= bottom) return CGRectZero;
+    return CGRectMake(left, top, right - left, bottom - top);
+}
+
+// Whether both paint at more pixels of the window area than where two
+// hairlines cross.
+inline bool inksMeet(const platform::UIView* a, const QImage& inkA, const platform::UIView* b, const QImage& inkB,
+                     CGRect area) {
+    constexpr int kCrossing = 4;
+    int met = 0;
+    const CGPoint oa = a->convertPointToView(a->bounds().origin, nullptr);
+    const CGPoint ob = b->convertPointToView(b->bounds().origin, nullptr);
+    const int x0 = static_cast<int>(std::floor(area.origin.x)), x1 = static_cast<int>(std::ceil(CGRectGetMaxX(area)));
+    const int y0 = static_cast<int>(std::floor(area.origin.y)), y1 = static_cast<int>(std::ceil(CGRectGetMaxY(area)));
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const QPoint pa(x - qRound(oa.x), y - qRound(oa.y)), pb(x - qRound(ob.x), y - qRound(ob.y));
+            if (!inkA.valid(pa) || !inkB.valid(pb)) continue;
+            if (qAlpha(inkA.pixel(pa)) > kFaintInk && qAlpha(inkB.pixel(pb)) > kFaintInk && ++met > kCrossing)
+                return true;
+        }
+    return false;
+}
+
+// A view named for a failure: a label or button by its text, a field by its
+// text or hint, anything else by its class.
+inline std::string viewName(const platform::UIView* view) {
+    if (const auto* label = dynamic_cast<const platform::UILabel*>(view)) return "\"" + label->text() + "\"";
+    if (const auto* button = dynamic_cast<const platform::UIButton*>(view); button && !button->currentTitle().empty())
+        return "button \"" + button->currentTitle() + "\"";
+    if (const auto* field = dynamic_cast<const platform::UITextField*>(view))
+        return "field \"" + (field->text().empty() ? field->placeholder() : field->text()) + "\"";
+    const char* mangled = typeid(*view).name();
+    int status = 0;
+    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && plain ? plain : mangled;
+    std::free(plain);
+    return name;
+}
+
+inline void collectCovered(const platform::UIView* root, std::vector<std::string>& out) {
+    std::vector<const platform::UIView*> shown;
+    const std::function<void(const platform::UIView*)> walk = [&](const platform::UIView* view) {
+        if (!drawsAnything(view) || CGRectIsEmpty(shownRect(view))) return;
+        shown.push_back(view);
+        for (const auto& sub : view->subviews()) walk(sub.get());
+    };
+    walk(root);
+    std::map<const platform::UIView*, QImage> inks;
+    auto inkFor = [&](const platform::UIView* view) -> const QImage& {
+        auto it = inks.find(view);
+        if (it == inks.end()) it = inks.emplace(view, inkOf(view)).first;
+        return it->second;
+    };
+    struct Hidden {
+        const platform::UIView* under;
+        const platform::UIView* over;
+    };
+    std::vector<Hidden> found;
+    for (const platform::UIView* view : shown) {
+        const CGRect place = shownRect(view);
+        const bool label = dynamic_cast<const platform::UILabel*>(view) != nullptr;
+        for (const platform::UIView* up = view; up != root && up->superview(); up = up->superview()) {
+            const auto& siblings = up->superview()->subviews();
+            bool after = false;
+            for (const auto& sibling : siblings) {
+                if (sibling.get() == up) {
+                    after = true;
+                    continue;
+                }
+                if (!after || !drawsAnything(sibling.get())) continue;
+                const CGRect over = shownRect(sibling.get());
+                const CGRect area = CGRectIntersection(place, over);
+                if (CGRectIsEmpty(area)) continue;
+                // Laid on the view, as a panel's field is.
+                const CGRect within = CGRectIntegral(place);
+                if (!label && CGRectContainsRect(within, over)) continue;
+                const QImage& overInk = inkFor(sibling.get());
+                if (!inksMeet(view, inkFor(view), sibling.get(), overInk, area)) continue;
+                if (!label && CGRectContainsRect(within, inkBounds(sibling.get(), overInk, over))) continue;
+                found.push_back({view, sibling.get()});
+            }
+        }
+    }
+    for (const Hidden& h : found) {
+        const bool deeper = std::any_of(found.begin(), found.end(), [&](const Hidden& other) {
+            return other.over == h.over && other.under != h.under && other.under->isDescendantOfView(h.under);
+        });
+        if (deeper) continue;
+        out.push_back(viewName(h.under) + " at " + testsupport::rectText(shownRect(h.under)) + " under " +
+                      viewName(h.over) + " at " + testsupport::rectText(shownRect(h.over)));
+    }
+}
+
 inline std::vector<std::string> cutLabels(const platform::UIView* root) {
     std::vector<std::string> out;
     collectCutLabels(root, root->convertRectToView(root->bounds(), nullptr), out);
+    collectCovered(root, out);
     return out;
 }
 
