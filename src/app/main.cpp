@@ -109,6 +109,7 @@ void installShellHooks() {
     InstallHomeShellHooks();
     InstallLoginShellHooks();
     InstallLoginResets();
+    InstallLoginAccountKinds();
     InstallSettingsShellHooks();
     InstallSystemLoginShellHooks();
     InstallPortfolioShellHooks();

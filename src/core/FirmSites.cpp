@@ -111,6 +111,15 @@ std::string FirmSites::BackOfficeEndpoint() const {
     return "http://" + host + (hasPort ? "" : ":" + std::to_string(kBackOfficePort)) + kBackOfficePath;
 }
 
+int FirmSites::BackOfficePort() const {
+    const std::string host = CheckedHost(backOfficeHost);
+    if (host.empty()) return 0;
+    const std::size_t colon = host.find(':');
+    if (colon == std::string::npos) return kBackOfficePort;
+    // CheckedHost let only 1 to 65535 through.
+    return std::stoi(host.substr(colon + 1));
+}
+
 bool FirmAddress::CheckedPath(std::string_view path) {
     if (path.empty() || path.front() != '/') return false;
     if (path.find("//") != std::string_view::npos) return false;

@@ -53,6 +53,9 @@ struct FirmSites {
     const std::string& site(FirmSite which) const;
     // "http://host:4080/server/services/KessService", or "" without a host.
     std::string BackOfficeEndpoint() const;
+    // The port of that address (kBackOfficePort unless the host names one),
+    // or 0 without a host.
+    int BackOfficePort() const;
 };
 
 // One value of an address's query, in the order the page expects.

@@ -3,7 +3,6 @@
 #include "core/QMBCMacFilePath.h"
 #include "core/QMBStringFunctions.h"
 #include "core/QMBTextValue.h"
-#include "platform/ConsoleLog.h"
 
 #include <algorithm>
 #include <cstring>
@@ -218,7 +217,6 @@ int QMBUserDefineBlock::GetBlockStockUserInfo(const char* szName, StockUserInfoL
     const char* name = checkedName(szName);
     if (!name) return 0;
     const std::vector<QMBCHqDataBuffer> lines = readTextLines(name);
-    if (!lines.empty()) platform::ConsoleLog("自选板块代码和市场反个了");
     for (const QMBCHqDataBuffer& line : lines) {
         const std::vector<QMBCHqDataBuffer> fields = fieldsOf(line);
         if (fields.size() < kMinTextFields) continue;

@@ -19,6 +19,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/ConsoleLog.h"
 #include "platform/graphics/CGColor.h"
+#include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIAlertView.h"
 
@@ -40,7 +41,11 @@ using platform::UIButtonTypeCustom;
 using platform::UIColor;
 using platform::UIControlEventTouchUpInside;
 using platform::UIControlStateNormal;
+using platform::UIFont;
 using platform::UIImage;
+using platform::UILabel;
+using platform::UITextAlignment;
+using platform::UIView;
 using platform::UIViewAutoresizingFlexibleHeight;
 using platform::UIViewAutoresizingFlexibleWidth;
 using platform::UIWebView;
@@ -50,6 +55,8 @@ namespace {
 
 constexpr const char* kCloseImage = "QMBButtonClose.png";
 constexpr double kCloseSize = 36;
+constexpr double kTitleFontSize = 16;
+constexpr const char* kStatementName = "电子账单";
 constexpr int kDarkGrey = 22;
 constexpr const char* kStatementAction = "25001";
 constexpr const char* kNewsAction = "80";
@@ -139,7 +146,31 @@ void QMBHomepageInfoContentDialog::loadDZZD(const std::string& month, bool flag)
     month.copy(data.m_beginDate, std::min(month.size(), std::min(kMonthDigits, sizeof data.m_beginDate - 1)));
     m_strSendData.Empty();
     if (QMBExchangeDealRequest::GetDZDZDMsg(&data, &m_strSendData) <= 0) m_strSendData.Empty();
+    showTitleStrip(StatementTitle(month));
     show();
+}
+
+std::string QMBHomepageInfoContentDialog::StatementTitle(const std::string& month) {
+    const bool digits = month.size() == kMonthDigits &&
+                        std::all_of(month.begin(), month.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits) return kStatementName;
+    const int monthNumber = std::stoi(month.substr(4, 2));
+    return month.substr(0, 4) + "年" + std::to_string(monthNumber) + "月" + kStatementName;
+}
+
+void QMBHomepageInfoContentDialog::showTitleStrip(const std::string& title) {
+    UIView* content = contentView();
+    if (!content || !m_webInfoView) return;
+    if (!m_titleStrip) {
+        m_titleStrip = New<UILabel>(CGRectMake(kCloseSize, 0, kContentWidth - 2 * kCloseSize, kCloseSize));
+        m_titleStrip->setBackgroundColor(UIColor::clearColor());
+        m_titleStrip->setTextColor(UIColor::whiteColor());
+        m_titleStrip->setFont(UIFont::boldSystemFontOfSize(kTitleFontSize));
+        m_titleStrip->setTextAlignment(UITextAlignment::Center);
+        content->addSubview(m_titleStrip);
+    }
+    m_titleStrip->setText(title);
+    m_webInfoView->setFrame(CGRectMake(0, kCloseSize, kContentWidth, kContentHeight - kCloseSize));
 }
 
 void QMBHomepageInfoContentDialog::show() {
@@ -361,7 +392,7 @@ void QMBHomepageInfoContentDialog::OnLoadFileInWebView(UIWebView* webView, const
         }
         m_wroteTempFile = true;
         webView->setPdfViewerEnabled(true);
-        webView->loadRequest(NSURLRequest::requestWithURL(zxarticle::FileURL(path)));
+        webView->loadRequest(NSURLRequest::requestWithURL(zxarticle::FileURL(path) + kPdfViewerOptions));
         noteShown(Shown::Pdf, path);
         return;
     }

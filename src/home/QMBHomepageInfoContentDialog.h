@@ -7,21 +7,26 @@
 //   news file   loadPDFInfo: asks for the item list (Action 80), then has the
 //               downloader fetch the first row's file (Action 20106).
 //   statement   loadDZZD: asks for the month's e-statement (Action 25001)
-//               and shows the PDF the reply carries. A refused month closes
-//               the viewer at once and leaves only the message.
+//               and shows the PDF the reply carries, under a strip that
+//               names the month's statement and holds the close button. A
+//               refused month closes the viewer at once and leaves only the
+//               message.
 //   page        LoadURLRequest: a web address, or a file of the local page
 //               folder; no request.
 // Everything goes over the information connection. Texts of the server and
 // the title enter the article page HTML-escaped, and that page runs without
 // scripts and reads no local file but its style sheet and logo. A PDF is
-// written owner-only to the log folder and removed when the dialog goes; any
-// other downloaded file shows as plain text. A download reply reaches the
+// written owner-only to the log folder and removed when the dialog goes, and
+// shows without the PDF viewer's own bar (no cache file's name, nothing under
+// the close button, no copy saved elsewhere); any other downloaded file shows
+// as plain text. A download reply reaches the
 // downloader once (it hears its own replies itself).
 #include "comm/QMBCInfoBase.h"
 #include "core/QMBCHqDataBuffer.h"
 #include "home/QMBHomepageDialog.h"
 #include "news/QMBImforItem.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UIWebView.h"
 #include "shell/QMBNSBaseDownLoadFile.h"
 
@@ -40,6 +45,10 @@ public:
     static constexpr const char* kNoInfoMessage = "没有信息获取！";
     // The file a PDF is shown from, in the log folder.
     static constexpr const char* kTempFileName = "[InfoTmp]TempFile.pdf";
+    // What a PDF's address asks of the viewer: no bar of its own.
+    static constexpr const char* kPdfViewerOptions = "#toolbar=0";
+    // The name of the statement of a month ("YYYYMM"): "2026年10月电子账单".
+    static std::string StatementTitle(const std::string& month);
 
     QMBHomepageInfoContentDialog();
     ~QMBHomepageInfoContentDialog() override;
@@ -98,6 +107,8 @@ public:
     QMBNSBaseDownLoadFile* downloadFile() const { return m_downloadFile.get(); }
     platform::UIWebView* webInfoView() const { return m_webInfoView.get(); }
     platform::UIButton* btnClose() const { return m_btnClose.get(); }
+    // The strip above a statement that names it; none in the other modes.
+    platform::UILabel* titleStrip() const { return m_titleStrip.get(); }
 
     // What the dialog last put into its web view.
     enum class Shown { Nothing, Empty, Page, Pdf, Text, Address };
@@ -117,6 +128,9 @@ private:
     void joinInformationDispatcher();
     void removeTempFile();
     void noteShown(Shown kind, std::string content);
+    // The statement's name in a strip across the top, beside the close
+    // button, and the web view below it.
+    void showTitleStrip(const std::string& title);
 
     std::unique_ptr<QMBCInfoBase> m_infoBase;
     std::string m_title;
@@ -128,6 +142,7 @@ private:
     std::shared_ptr<QMBNSBaseDownLoadFile> m_downloadFile;
     std::shared_ptr<platform::UIWebView> m_webInfoView;
     std::shared_ptr<platform::UIButton> m_btnClose;
+    std::shared_ptr<platform::UILabel> m_titleStrip;
     Shown m_shownKind = Shown::Nothing;
     std::string m_shownPage;
     int m_filesShown = 0;

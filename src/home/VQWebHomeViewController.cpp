@@ -119,6 +119,10 @@ void VQWebHomeViewController::dealRightsReply(const QMBCJyDataParse& reply) {
         QMBJumpToZXZhongXin::ResetZXMap(loginInfo->userLanMuList.value_or(std::string()));
         reloadLeftViewData();
     }
+    afterRights();
+}
+
+void VQWebHomeViewController::afterRights() {
     if (!g_bIsLoginNotTrade && QMBServerListDeal::IsTradeLogin(JY_LOGIN_STOCK)) {
         if (webRequestHandle) webRequestHandle->OnRequestChiCang();
         platform::Weak<VQWebHomeViewController> self(this);
@@ -138,13 +142,21 @@ void VQWebHomeViewController::dealHeldStockReply(const QMBCJyDataParse& reply) {
     OnReturnHomePage();
 }
 
-void VQWebHomeViewController::resolvedWhenReloadFailed(const std::string&, const QMBCJyDataParse& reply) {
+void VQWebHomeViewController::resolvedWhenReloadFailed(const std::string& message, const QMBCJyDataParse& reply) {
     ++loadTimes;
     if (loadTimes > 1) {
         if (webRequestHandle) webRequestHandle->OnRecvDataState();
         loadTimes = 0;
-        // Given up: the page still loads, with what it has.
-        OnReturnHomePage();
+        if (!reply.IsAction(VQWebRequestHandle::kRightsAction)) {
+            // Given up: the page still loads, with what it has.
+            OnReturnHomePage();
+            return;
+        }
+        // The customer is told once why the page shows no customer data;
+        // none of an earlier answer stays, and the held stocks still come.
+        OrvMsgBox(message.empty() ? kCustomerInfoFailed : message.c_str());
+        if (webHomeView) webHomeView->loginInfoString.clear();
+        afterRights();
         return;
     }
     if (reply.IsAction(VQWebRequestHandle::kRightsAction)) {

@@ -10,8 +10,10 @@
 //
 // Retries: an error reply counts a failure; after the first the rights are
 // asked again, or for the held stocks the home page loads without them;
-// after the second the count goes back to 0 and the home page loads. A good
-// reply resets the count, and every end state loads the home page.
+// after the second the count goes back to 0 and the home page loads; a
+// second refused rights request says the server's message once, the page
+// then shows no customer data and the held stocks are still asked for. A
+// good reply resets the count, and every end state loads the home page.
 #include "home/VQLoginAccountInfo.h"
 #include "home/VQUIWebHomeView.h"
 #include "home/VQWebRequestHandle.h"
@@ -31,6 +33,8 @@ class VQWebHomeViewController : public QMBUIBaseIPadViewController, public VQWeb
 public:
     static constexpr double kChatRestartSeconds = 4.0;
     static constexpr const char* kHeldStockFailed = "获取用户股票代码失败!";
+    // Said when the customer information is refused twice without a message.
+    static constexpr const char* kCustomerInfoFailed = "暂时无法获取您的客户资料，请稍后再试。";
 
     VQWebHomeViewController();
     ~VQWebHomeViewController() override;
@@ -60,6 +64,9 @@ public:
 private:
     void dealRightsReply(const QMBCJyDataParse& reply);
     void dealHeldStockReply(const QMBCJyDataParse& reply);
+    // What follows the rights answer: the held stocks with a stock trade
+    // login, else the page.
+    void afterRights();
 
     platform::RequesterKey m_key{this};
     platform::Timer m_chatTimer;

@@ -6,3 +6,5 @@ void InstallLoginShellHooks();
 // (the branch and account-kind lists). Apart from the screens, so that a
 // program or test that installs the screens again does not add it twice.
 void InstallLoginResets();
+// Gives the shell the names of the account kinds of the login's table.
+void InstallLoginAccountKinds();

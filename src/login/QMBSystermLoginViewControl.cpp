@@ -424,8 +424,10 @@ void QMBSystermLoginViewControl::OnRegister() {
     OnCloseKeybord();
     if (!webView) {
         const CGRect page = view()->bounds();
-        // The sheet is smaller than the site's 540 x 570: the view fits the page.
-        webView = New<UIWebView>(CGRectMake(0, 0, page.size.width, page.size.height));
+        // The sheet is smaller than the site's 540 x 570: the view fits the
+        // page below its title bar.
+        const double top = ContentTop();
+        webView = New<UIWebView>(CGRectMake(0, top, page.size.width, std::max(0.0, page.size.height - top)));
         webView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
         webView->setBackgroundColor(UIColorRandom::colorByCOLORREF(kFirmSiteBackground));
         webView->setOpaque(false);
@@ -439,6 +441,12 @@ void QMBSystermLoginViewControl::OnRegister() {
         pBtn = std::make_shared<UIBarButtonItem>("返回", UIBarButtonItemStyleBordered);
         pBtn->setTarget(this, &QMBSystermLoginViewControl::OnCancel);
     }
+    if (!navigationItem()->leftBarButtonItem()) {
+        m_titleBeforeSite = title();
+        setTitle(kFirmSiteTitle);
+        ViewControlSetTitle();
+        showLoginParts(false);
+    }
     navigationItem()->setLeftBarButtonItem(pBtn);
     webView->loadRequest(NSURLRequest::requestWithURL(site));
 }
@@ -451,7 +459,27 @@ void QMBSystermLoginViewControl::OnCancel() {
         webView.reset();
     }
     StopProcessBar();
+    if (navigationItem()->leftBarButtonItem()) {
+        setTitle(m_titleBeforeSite);
+        ViewControlSetTitle();
+        showLoginParts(true);
+    }
     navigationItem()->setLeftBarButtonItem(nullptr);
+}
+
+void QMBSystermLoginViewControl::showLoginParts(bool shown) {
+    for (UIView* part : {m_pAutoCenterView.get(), m_pTestView.get(), static_cast<UIView*>(m_toolbar.get())})
+        if (part) part->setHidden(!shown);
+    if (const auto& bar = navigationItem()->titleView())
+        if (UIView* logo = bar->viewWithTag(kTitleLogoButtonTag)) logo->setHidden(!shown);
+}
+
+double QMBSystermLoginViewControl::ContentTop() {
+    UINavigationController* nav = navigationController();
+    if (!nav || nav->isNavigationBarHidden()) return 0;
+    const CGRect bar = nav->navigationBar()->frame();
+    const double bottom = bar.origin.y + bar.size.height;
+    return view()->frame().origin.y < bottom ? bottom : 0;
 }
 
 bool QMBSystermLoginViewControl::shouldStartLoadWithRequest(UIWebView*, const NSURLRequest& request,
@@ -468,13 +496,7 @@ void QMBSystermLoginViewControl::didFailLoadWithError(UIWebView*, const NSError&
 
 void QMBSystermLoginViewControl::AutoCenterView() {
     if (!m_pAutoCenterView) {
-        // Below the title bar when the page lies under it.
-        double top = 0;
-        if (UINavigationController* nav = navigationController(); nav && !nav->isNavigationBarHidden()) {
-            const CGRect bar = nav->navigationBar()->frame();
-            if (view()->frame().origin.y < bar.origin.y + bar.size.height) top = bar.origin.y + bar.size.height;
-        }
-        m_pAutoCenterView = New<UIView>(CGRectMake((540 - 320) / 2, top, 320, 372));
+        m_pAutoCenterView = New<UIView>(CGRectMake((540 - 320) / 2, ContentTop(), 320, 372));
         if (const auto& background = view()->backgroundColor()) m_pAutoCenterView->setBackgroundColor(*background);
         const auto children = view()->subviews();
         for (const auto& child : children) {

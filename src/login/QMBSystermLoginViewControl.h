@@ -134,7 +134,10 @@ public:
     // Asks for an SMS activation code for the panel's phone (Action 224).
     void OnGetActiveCode();
 
-    // The firm's web site over the page, and away again.
+    // The firm's web site in place of the page, below the title bar under
+    // its own title with "返回" where the logo was; away again, the login
+    // comes back under its title.
+    static constexpr const char* kFirmSiteTitle = "公司网站";
     void OnRegister();
     void OnCancel();
     bool shouldStartLoadWithRequest(platform::UIWebView* webView, const platform::NSURLRequest& request,
@@ -180,6 +183,11 @@ protected:
     void makeToolbar();
     void setToolbarItems(const std::vector<std::pair<const char*, void (QMBSystermLoginViewControl::*)()>>& items);
     void makeLinkStrip();
+    // Where the page's own content starts: below the title bar when the page
+    // view lies under it.
+    double ContentTop();
+    // The login's controls and the title bar's logo, shown or not.
+    void showLoginParts(bool shown);
     // The form's controls: shown with the form, hidden under the activation panel.
     void showForm(bool shown);
 
@@ -188,4 +196,5 @@ protected:
     std::function<void()> m_action;
     platform::Timer m_loginTimer;
     std::vector<std::shared_ptr<platform::Timer>> m_timers;
+    std::string m_titleBeforeSite;
 };

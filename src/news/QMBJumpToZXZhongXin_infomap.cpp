@@ -4,7 +4,6 @@
 #include "news/QMBInfoPrivilegeData.h"
 #include "news/QMBJumpToZXMenuSite.h"
 #include "news/QMBJumpToZXZhongXin.h"
-#include "platform/ConsoleLog.h"
 
 std::unique_ptr<QMBZXMap> g_dicZXMap;
 
@@ -53,8 +52,8 @@ void ResetZXMapGlobals() { g_dicZXMap.reset(); }
 void QMBJumpToZXZhongXin::SetFixedZXMapRebuild(FixedZXMapRebuild rebuild) { fixedZXMapRebuild() = std::move(rebuild); }
 
 bool QMBJumpToZXZhongXin::ResetZXMap(std::string_view text) {
+    // The customer's rights: never written to the console.
     if (text.empty()) return false;
-    platform::ConsoleLog(text);
     if (!g_dicZXMap) g_dicZXMap = std::make_unique<QMBZXMap>();
     g_dicZXMap->clear();
     for (const std::string_view record : rightsPieces(text, kRecordSeparator)) {

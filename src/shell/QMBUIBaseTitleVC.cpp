@@ -116,6 +116,7 @@ void QMBUIBaseTitleVC::CreateTitleView() {
     auto button = UIButton::buttonWithType(UIButtonTypeCustom);
     button->setBackgroundImage(logo, UIControlStateNormal);
     button->setFrame(CGRectMake(2, 0, size.width, size.height));
+    button->setTag(kTitleLogoButtonTag);
     button->addTarget(this, &QMBUIBaseTitleVC::HomeChange, UIControlEventTouchUpInside);
     m_pTitleView->addSubview(button);
     m_szLog = size;

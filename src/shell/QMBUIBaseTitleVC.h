@@ -35,6 +35,7 @@ public:
     static constexpr int kTitleBackgroundTag = 1;
     static constexpr int kTitleLogoImageTag = 2;
     static constexpr int kTitleLeftButtonTag = 256;
+    static constexpr int kTitleLogoButtonTag = 257;
     static constexpr int kTitleLabelTag = 65536;
     static constexpr double kLeftItemDelaySeconds = 0.4;
 

@@ -28,6 +28,8 @@ namespace {
 constexpr int kH = QMBUITradeGridView::kRowHeight;
 constexpr int kLabelTagBase = 100;
 constexpr double kMeasureWidth = 3000;
+// The first column's texts keep this far from its edges.
+constexpr double kFirstColInset = 4;
 
 std::uint32_t firstColText() { return IsDarkStyle() ? 0xFED000 : 0x383838; }
 std::uint32_t evenText() { return IsDarkStyle() ? 0xCCCCCC : 0x383838; }
@@ -129,7 +131,9 @@ void QMBINHeaderView::drawRect(CGRect) {
 void QMBINTitleView::makeLabels() {
     while (static_cast<int>(m_labels.size()) < maxShowRows) {
         const int row = static_cast<int>(m_labels.size());
-        auto label = New<UILabel>(CGRectMake(0, row * kH, QMBUITradeGridView::kFirstColWidth, kH));
+        // Inset from the column's edges, so a long text shrinks inside them.
+        auto label = New<UILabel>(CGRectMake(kFirstColInset, row * kH,
+                                             QMBUITradeGridView::kFirstColWidth - 2 * kFirstColInset, kH));
         label->setTag(kLabelTagBase + row);
         label->setBackgroundColor(UIColor::clearColor());
         label->setTextAlignment(UITextAlignment::Center);

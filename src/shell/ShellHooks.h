@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -86,6 +87,9 @@ struct ShellHooks {
     std::function<bool(const platform::UIViewController* pPage)> isHomePage;
     // When the page is the video page, pauses its film and answers true.
     std::function<bool(platform::UIViewController* pPage)> pauseVideoPage;
+    // The name the login's table of account kinds gives a kind's code
+    // ("上海A股" for "SHACCOUNT"); none for a code it does not hold.
+    std::function<std::optional<std::string>(std::string_view code)> accountKindName;
 
     // Each puts the process-wide objects of a subsystem back as a new
     // process has them; run first by the shell's part of ResetGlobalObjects.

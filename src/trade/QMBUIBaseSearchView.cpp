@@ -302,7 +302,7 @@ void QMBUIBaseSearchView::GetArrayDataFromReceivedData() {
         if (static_cast<std::int32_t>(rows[r].size()) != count) return ShowMalformedReply();
         std::vector<std::string> shown;
         for (std::int32_t i = 0; i < count; ++i) {
-            std::string text = ShownCell(r, static_cast<std::size_t>(i));
+            std::string text = GridCell(r, static_cast<std::size_t>(i));
             if (i == first)
                 firstCol.push_back(std::move(text));
             else if (i != m_nNotDrawIndex)

@@ -185,6 +185,9 @@ protected:
     // one (empty, or bytes that do not decode), what the server's bytes read
     // as; one blank for nothing.
     std::string ShownCell(std::size_t row, std::size_t column) const;
+    // What the grid shows of a cell: ShownCell, unless a screen names the
+    // server's codes in words.
+    virtual std::string GridCell(std::size_t row, std::size_t column) const { return ShownCell(row, column); }
 
 private:
     // Rows per page of the query: 200 on the fund pages.

@@ -6,6 +6,7 @@
 #include "platform/TextCodec.h"
 #include "shell/QMBBarButtonItem.h"
 #include "shell/QMBUIBaseIPadViewController.h"
+#include "shell/ShellHooks.h"
 #include "trade/QMBDayCommissionDetailViewController.h"
 #include "trade/PlainQueries.h"
 #include "trade/QMBUIBaseJYClientList.h"
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <utility>
 
 using platform::New;
@@ -58,6 +61,13 @@ void QMBUISearchDRCJView::InitComm() {
 void QMBUISearchGDZLView::InitComm() {
     QMBUIBaseSearchView::InitComm();
     SetPlainQuery(m_pComm(), kPageType);
+}
+
+std::string QMBUISearchGDZLView::GridCell(std::size_t row, std::size_t column) const {
+    std::string text = ShownCell(row, column);
+    if (const auto& name = GetShellHooks().accountKindName)
+        if (std::optional<std::string> kind = name(text)) return *kind;
+    return text;
 }
 
 void QMBUISearchLSCJView::InitComm() {

@@ -149,10 +149,15 @@ public:
     void InitComm() override;
 };
 
+// The shareholder accounts: the account kinds the server sends as codes
+// ("SHACCOUNT") show under the names of the login's table ("上海A股").
 class QMBUISearchGDZLView : public QMBUIBaseSearchView {
 public:
     static constexpr std::uint32_t kPageType = tradepage::kShareholderQuery;
     void InitComm() override;
+
+protected:
+    std::string GridCell(std::size_t row, std::size_t column) const override;
 };
 
 // The dated screens: the dates are the bar's, copied before each first page.

@@ -99,11 +99,26 @@ TEST(FirmSitesCheckTest, SitesAndHosts) {
     };
     for (const Case& c : cases) EXPECT_EQ(FirmSites::CheckedSite(c.text), c.site) << "site " << c.text;
 
-    FirmSites sites;
-    sites.backOfficeHost = "127.0.0.1:14080";
-    EXPECT_EQ(sites.BackOfficeEndpoint(), "http://127.0.0.1:14080/server/services/KessService");
-    sites.backOfficeHost = "evil.example/x?";
-    EXPECT_EQ(sites.BackOfficeEndpoint(), "");
+    // The back office's address and the port the test server listens on.
+    struct HostCase {
+        const char* host;
+        const char* endpoint;
+        int port;
+    };
+    const HostCase hosts[] = {
+        {"127.0.0.1:14080", "http://127.0.0.1:14080/server/services/KessService", 14080},
+        {"127.0.0.1", "http://127.0.0.1:4080/server/services/KessService", 4080},
+        {"Kess.Firm.Example:1", "http://kess.firm.example:1/server/services/KessService", 1},
+        {"evil.example/x?", "", 0},
+        {"127.0.0.1:0", "", 0},
+        {"", "", 0},
+    };
+    for (const HostCase& c : hosts) {
+        FirmSites sites;
+        sites.backOfficeHost = c.host;
+        EXPECT_EQ(sites.BackOfficeEndpoint(), c.endpoint) << c.host;
+        EXPECT_EQ(sites.BackOfficePort(), c.port) << c.host;
+    }
 }
 
 TEST(FirmAddressTest, ValuesAreEncodedInTheCallersOrder) {

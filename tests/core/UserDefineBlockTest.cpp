@@ -177,19 +177,18 @@ TEST_F(UserDefineBlockTest, TextListLinesBecomeRecordsWithFourFieldsOrMore) {
     EXPECT_EQ(QMBUserDefineBlock::GetBlockStockInfoString("MyBlock", nullptr), 0);
 }
 
-// Reading a user-defined block with lines says so once on the console,
-// whether or not its lines make records.
-TEST_F(UserDefineBlockTest, ReadingABlockWithLinesWritesOneConsoleLine) {
+// Reading a user-defined block writes nothing to the console, whether or
+// not its lines make records.
+TEST_F(UserDefineBlockTest, ReadingABlockWritesNothingToTheConsole) {
     struct Case {
         const char* what;
         const char* content;  // nullptr: no file
         int records;
-        std::size_t lines;
     } cases[] = {
-        {"records", "4353,600000,a,12\n4608,000001,b,7\n", 2, 1},
-        {"only short lines", "4353,600000\n", 0, 1},
-        {"empty file", "", 0, 0},
-        {"no file", nullptr, 0, 0},
+        {"records", "4353,600000,a,12\n4608,000001,b,7\n", 2},
+        {"only short lines", "4353,600000\n", 0},
+        {"empty file", "", 0},
+        {"no file", nullptr, 0},
     };
     QMBCMacFilePath::GetAppDataPath();
     std::vector<std::string> console;
@@ -201,7 +200,7 @@ TEST_F(UserDefineBlockTest, ReadingABlockWithLinesWritesOneConsoleLine) {
         if (c.content) writeFile(block("Console"), c.content);
         StockUserInfoList list;
         EXPECT_EQ(QMBUserDefineBlock::GetBlockStockUserInfo("Console", &list), c.records);
-        EXPECT_EQ(console, std::vector<std::string>(c.lines, "自选板块代码和市场反个了"));
+        EXPECT_TRUE(console.empty()) << console.front();
     }
     platform::SetConsoleSink({});
 }

@@ -5,6 +5,8 @@
 #include "core/FreshDocuments.h"
 #include "core/QMBCSystermConfig.h"
 #include "home/fundshop/FundSaleViewController.h"
+#include "platform/Paths.h"
+#include "platform/ui/QtViews.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITableViewCell.h"
 #include "shell/QMBUIBaseNavController.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +49,11 @@ protected:
     void SetUp() override {
         UIKitTest::SetUp();
         docs = std::make_unique<FreshDocuments>();
+        // The shop's shipped pictures, into this test's bundle.
+        for (const auto& entry : std::filesystem::directory_iterator(testsupport::fixturePath("../../bundle")))
+            if (entry.path().filename().string().rfind("OC_", 0) == 0)
+                std::filesystem::copy_file(entry.path(), platform::Paths::bundle() + "/" + entry.path().filename().string(),
+                                           std::filesystem::copy_options::overwrite_existing);
         ASSERT_TRUE(web.listen());
         web.setHandler([](const testsupport::LoopbackHttpServer::Request& r) {
             testsupport::LoopbackHttpServer::Response answer;
@@ -147,10 +155,22 @@ TEST(FundSaleDataTest, RowsHoldTheTopNodesAndTheOpenGroupsSubNodes) {
     EXPECT_EQ(data.fundDataArray[0]->strHLIconName, "OC_IntroduceIconHL.png");
 }
 
+// The page fills what it is given: over the whole screen, as the start
+// option opens it, no band stays empty below the menu and the web pane.
 TEST_F(FundShopTest, LayoutAndTheStartPage) {
+    const CGRect screen = window->bounds();
+    const CGRect area = page->view()->convertRectToView(page->view()->bounds(), nullptr);
+    ASSERT_EQ(area, screen);
+    const double below = screen.size.height - 49;
     EXPECT_EQ(page->topView->frame(), CGRectMake(0, 0, 1024, 49));
-    EXPECT_EQ(page->leftView->frame(), CGRectMake(0, 49, 201, 637));
-    EXPECT_EQ(page->rightView->frame(), CGRectMake(202, 49, 822, 637));
+    EXPECT_EQ(page->leftView->frame(), CGRectMake(0, 49, 201, below));
+    EXPECT_EQ(page->rightView->frame(), CGRectMake(202, 49, 822, below));
+    EXPECT_EQ(page->backGroundImage->frame(), CGRectMake(0, 0, 1024, screen.size.height));
+    const QImage shot = platform::grabScreen();
+    testsupport::saveScreenshot(shot, "fund_shop.png");
+    // The bottom row shows the menu's picture, as its empty part higher up does.
+    const int bottom = static_cast<int>(screen.size.height) - 1;
+    EXPECT_EQ(shot.pixelColor(100, bottom).rgb(), shot.pixelColor(100, bottom - 200).rgb());
     EXPECT_EQ(page->topView->backButton->frame(), CGRectMake(949, 10, 65, 31));
     EXPECT_EQ(titles(page->leftView->leftTableArray), kFundShopTitles);
     EXPECT_EQ(asked(1), std::vector<std::string>{"/start.html"});

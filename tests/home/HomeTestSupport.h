@@ -112,9 +112,10 @@ protected:
         QMBCCommDataManager::SetJYAddress("127.0.0.1", server.port(testserver::Channel::Trade), true);
         QMBCCommDataManager::SetZXAddress("127.0.0.1", server.port(testserver::Channel::Info), true);
     }
-    // The demo account's login, waited for until the exchange reports it.
-    void logInDemo() {
-        form.account = testserver::account::kAccount;
+    // The demo account's login, waited for until the exchange reports it;
+    // the account as the launch form sends it.
+    void logInDemo(const std::string& account = testserver::account::kAccount) {
+        form.account = account;
         form.password = testserver::account::kPassword;
         exchange.m_AccountIndex = "ZJACCOUNT";
         exchange.m_YybIndex = exchange.m_YybCode = testserver::account::kBranch;

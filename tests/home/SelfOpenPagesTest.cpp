@@ -164,13 +164,31 @@ protected:
 
 }  // namespace
 
-TEST_F(SelfOpenPagesTest, TheMenuHoldsTheBackOfficesPagesAndNoneShowsAtFirst) {
+// The first row's page, the operator login, shows from the start in the
+// centre area beside the menu: its orange, its fields and its buttons.
+TEST_F(SelfOpenPagesTest, TheMenuHoldsTheBackOfficesPagesAndTheLoginShowsAtFirst) {
     EXPECT_EQ(page->leftViewWidth, 155);
     std::vector<int> ids;
     for (int i = 0; i < page->m_pLeftMenu()->GetCount(); ++i)
         ids.push_back(static_cast<int>(page->m_pLeftMenu()->GetDataAt(i)->m_nID));
     EXPECT_EQ(ids, (std::vector<int>{1001, 1003, 1004, 1005, 1006, 1101}));
-    EXPECT_FALSE(page->subFuncView);
+    auto* login = shown<VQUISelfOpenOperatorLogin>();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(page->preSelectMenuID, 1002);
+    EXPECT_EQ(page->subFuncView->frame(), page->m_pCenterView()->frame());
+    const CGRect menu = page->m_pLeftBaseView()->convertRectToView(page->m_pLeftBaseView()->bounds(), nullptr);
+    const CGRect centre = login->convertRectToView(login->bounds(), nullptr);
+    EXPECT_LE(CGRectGetMaxX(menu), centre.origin.x) << "the page lies beside the menu";
+    const QImage shot = platform::grabScreen();
+    testsupport::saveScreenshot(shot, "back_office_first.png");
+    // The page's orange below its fields, and a field's white.
+    const CGPoint below = login->convertPointToView(CGPointMake(120, 400), nullptr);
+    EXPECT_EQ(shot.pixelColor(static_cast<int>(below.x), static_cast<int>(below.y)).rgb(), QColor(255, 128, 0).rgb());
+    const UITextField* account = login->tfLoginAccount.get();
+    ASSERT_TRUE(account);
+    EXPECT_FALSE(account->isHidden());
+    const CGPoint field = account->convertPointToView(CGPointMake(150, 15), nullptr);
+    EXPECT_EQ(shot.pixelColor(static_cast<int>(field.x), static_cast<int>(field.y)).rgb(), QColor(Qt::white).rgb());
 }
 
 TEST_F(SelfOpenPagesTest, OrderPageBeforeLoginShowsTheLoginAndAfterItTheOrders) {

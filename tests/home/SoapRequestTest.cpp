@@ -258,34 +258,42 @@ TEST_F(SoapCallTest, ChineseTextIsAnnouncedWithItsUtf8ByteLength) {
 }
 
 TEST_F(SoapCallTest, EveryFailureReachesTheDelegate) {
-    enum class Peer { Refused, Fault };
+    enum class Peer { Refused, NotWeb, Fault };
     struct Case {
         const char* name;
         Peer peer;
         KessFault fault;
         std::vector<std::string> events;
         int finalState;
-        bool alert;
+        const char* said;  // the alert; nullptr: none
         double advance = 0;
     };
+    const char* unreachable = VQUISOAPRequest::kUnreachableMessage;
     const Case cases[] = {
-        {"refused", Peer::Refused, KessFault::None, {"will", "fail"}, -2, true},
-        {"dropped", Peer::Fault, KessFault::Drop, {"will", "fail"}, -2, true},
-        {"time-out", Peer::Fault, KessFault::Stall, {"will", "fail"}, -2, true, 30.5},
-        {"short body", Peer::Fault, KessFault::ShortBody, {"will", "fail"}, -2, true},
-        {"5xx with text", Peer::Fault, KessFault::ServerError, {"will", "response", "data", "fail", "finish"}, 5, false},
-        {"SOAP fault", Peer::Fault, KessFault::SoapFault, {"will", "response", "data", "fail", "finish"}, 2, false},
-        {"garbled body", Peer::Fault, KessFault::GarbledBody, {"will", "response", "data", "fail", "finish"}, 5, false},
+        {"refused", Peer::Refused, KessFault::None, {"will", "fail"}, -2, unreachable},
+        {"an address the client does not take", Peer::NotWeb, KessFault::None, {"will", "fail"}, -2,
+         VQUISOAPRequest::kBadAddressMessage},
+        {"dropped", Peer::Fault, KessFault::Drop, {"will", "fail"}, -2, unreachable},
+        {"time-out", Peer::Fault, KessFault::Stall, {"will", "fail"}, -2, VQUISOAPRequest::kTimedOutMessage, 30.5},
+        {"short body", Peer::Fault, KessFault::ShortBody, {"will", "fail"}, -2, unreachable},
+        {"5xx with text", Peer::Fault, KessFault::ServerError, {"will", "response", "data", "fail", "finish"}, 5,
+         nullptr},
+        {"SOAP fault", Peer::Fault, KessFault::SoapFault, {"will", "response", "data", "fail", "finish"}, 2, nullptr},
+        {"garbled body", Peer::Fault, KessFault::GarbledBody, {"will", "response", "data", "fail", "finish"}, 5,
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         delegate = RecordingSoapDelegate();
         alerts.clear();
+        console.clear();
         office.clearFaults();
         office.queueFault(c.fault, c.fault == KessFault::Drop ? 3 : 1);
         const std::size_t before = office.calls().size();
-        auto r = start(c.peer == Peer::Refused ? refusedUrl() : office.url(), kess::kOperatorLogout,
-                       kess::OperatorLogoutDocument("8001"));
+        const std::string url = c.peer == Peer::Refused ? refusedUrl()
+                                : c.peer == Peer::NotWeb ? "ftp://127.0.0.1/server/services/KessService"
+                                                         : office.url();
+        auto r = start(url, kess::kOperatorLogout, kess::OperatorLogoutDocument("8001"));
         if (c.advance > 0) {
             ASSERT_TRUE(processEventsUntil([&] { return office.calls().size() > before; }));
             loop->advance(c.advance - 1);
@@ -296,9 +304,14 @@ TEST_F(SoapCallTest, EveryFailureReachesTheDelegate) {
         EXPECT_EQ(delegate.events, c.events);
         EXPECT_EQ(r->connState(), c.finalState);
         EXPECT_FALSE(r->receiveData);
-        EXPECT_EQ(!alerts.alerts().empty(), c.alert);
-        if (c.alert) {
+        std::vector<std::string> said;
+        for (const auto& a : alerts.alerts()) said.push_back(a.content.message);
+        EXPECT_EQ(said, c.said ? std::vector<std::string>{c.said} : std::vector<std::string>{});
+        if (c.said) {
             EXPECT_FALSE(r->webData);
+            // The transport's own words stay in the log.
+            ASSERT_FALSE(console.empty());
+            EXPECT_EQ(console.back().rfind("Connection failed! Error - NSURLErrorDomain ", 0), 0u) << console.back();
         }
     }
 }

@@ -146,6 +146,49 @@ TEST_F(StatementLoopbackTest, TwoOfTheFourMonthsHaveAStatement) {
     }
 }
 
+// A statement shows under a strip that names the month's statement, the
+// close button in that strip clear of the web view, and the PDF without the
+// viewer's own bar (which named the cache file and held a menu under the
+// close button).
+TEST_F(StatementLoopbackTest, AStatementShowsUnderItsMonthsNameWithTheCloseButtonClearOfIt) {
+    auto dialog = platform::New<QMBHomepageInfoContentDialog>();
+    dialog->loadDZZD("202611", true);
+    ASSERT_TRUE(processEventsAndClockUntil([&] { return dialog->shownKind() == Shown::Pdf; }));
+    platform::UIAnimationService::shared().finishAll();
+    ASSERT_TRUE(dialog->titleStrip());
+    EXPECT_EQ(dialog->titleStrip()->text(), "2026年11月电子账单");
+    const CGRect web = dialog->webInfoView()->frame();
+    const CGRect close = dialog->btnClose()->frame();
+    const CGRect name = dialog->titleStrip()->frame();
+    EXPECT_FALSE(CGRectIntersectsRect(web, close)) << "the close button lies over the statement";
+    EXPECT_FALSE(CGRectIntersectsRect(name, close));
+    EXPECT_FALSE(CGRectIntersectsRect(name, web));
+    EXPECT_EQ(CGRectGetMaxY(web), QMBHomepageInfoContentDialog::kContentHeight);
+    const std::string url = dialog->webInfoView()->request().URL;
+    EXPECT_EQ(url.substr(url.size() - std::string(QMBHomepageInfoContentDialog::kPdfViewerOptions).size()),
+              QMBHomepageInfoContentDialog::kPdfViewerOptions)
+        << url;
+    // The name is drawn in the strip: white on the dialog's dark grey.
+    const QImage shot = platform::grabScreen();
+    testsupport::saveScreenshot(shot, "statement_viewer.png");
+    const CGRect strip = dialog->titleStrip()->convertRectToView(dialog->titleStrip()->bounds(), nullptr);
+    int white = 0;
+    for (int y = static_cast<int>(strip.origin.y); y < static_cast<int>(CGRectGetMaxY(strip)); ++y)
+        for (int x = static_cast<int>(strip.origin.x); x < static_cast<int>(CGRectGetMaxX(strip)); ++x)
+            if (QColor(shot.pixel(x, y)).lightness() > 200) ++white;
+    EXPECT_GT(white, 20) << "the statement's name is drawn";
+    dialog->cancel();
+    platform::UIAnimationService::shared().finishAll();
+}
+
+TEST(StatementTitleTest, TheMonthsStatementIsNamedByItsYearAndMonth) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"202610", "2026年10月电子账单"}, {"202701", "2027年1月电子账单"}, {"2026", "电子账单"},
+        {"20261x", "电子账单"},           {"", "电子账单"},
+    };
+    for (const auto& [month, name] : cases) EXPECT_EQ(QMBHomepageInfoContentDialog::StatementTitle(month), name) << month;
+}
+
 TEST_F(StatementLoopbackTest, ARefusedMonthOfTheMonthDialogLeavesOnlyItsMessage) {
     struct Case {
         const char* name;

@@ -3,7 +3,8 @@
 // after a trade login the page asks for the rights (25000) and, with stock
 // trading, the held stocks (117), then loads the local home page, which gets
 // the customer data and the held stocks; failed replies are retried once
-// and the page loads in every end state.
+// and the page loads in every end state; refused customer information is
+// said, never shown as an empty card.
 #include "../login/LoginTestSupport.h"
 #include "HomeTestSupport.h"
 #include "comm/JYServiceLoginData.h"
@@ -107,19 +108,22 @@ protected:
     }
     // The held-stock codes as the page shows them: two spaces apart.
     static std::string shownHeldStocks() { return demoHeldStocks("  ", false); }
+    void expectCustomerShownAfterLogin(const std::string& typed);
 
     std::shared_ptr<testserver::AccountControls> controls;
 };
 
 }  // namespace
 
-TEST_F(WebHomeLoopbackTest, AfterAStockTradeLoginThePageGetsTheCustomerAndHeldStocks) {
-    logIn();
+// The page after a login with the account as the launch form sent it: the
+// customer information is asked for under that account and shown.
+void WebHomeLoopbackTest::expectCustomerShownAfterLogin(const std::string& typed) {
+    logInDemo(typed);
     showPage();
     ASSERT_TRUE(processEventsAndClockUntil([&] { return count(account::kPositionQuery) == 1; }));
     for (const auto& request : server.tradeRequests()) {
         if (request.action != testserver::customer::kCustomerInfo) continue;
-        EXPECT_EQ(request.field("Account"), account::kAccount);
+        EXPECT_EQ(request.field("Account"), typed);
         EXPECT_EQ(request.field("AccountType"), "ZJACCOUNT");
         EXPECT_EQ(request.field("CellIndex"), account::kBranch);
     }
@@ -128,9 +132,64 @@ TEST_F(WebHomeLoopbackTest, AfterAStockTradeLoginThePageGetsTheCustomerAndHeldSt
     EXPECT_TRUE(pageShows("risk", "稳健型"));
     EXPECT_TRUE(pageShows("custid", account::kAccount));
     EXPECT_TRUE(pageShows("stocks", shownHeldStocks()));
+    EXPECT_EQ(js("getComputedStyle(document.getElementById('customer')).display"), "block");
     EXPECT_EQ(count(testserver::customer::kCustomerInfo), 1);
     EXPECT_TRUE(QMBJumpToZXZhongXin::IsCanReadZXBySite("80"));
     EXPECT_FALSE(QMBJumpToZXZhongXin::IsCanReadZXBySite("81"));
+    EXPECT_TRUE(alertMessages().empty());
+}
+
+TEST_F(WebHomeLoopbackTest, AfterAStockTradeLoginThePageGetsTheCustomerAndHeldStocks) {
+    expectCustomerShownAfterLogin(account::kAccount);
+}
+
+// With 上海营业部 chosen the launch form completes the account to the fund
+// account of branch 0101, and the page asks under that form.
+TEST_F(WebHomeLoopbackTest, WithABranchChosenTheFundAccountFormGetsTheCustomerToo) {
+    expectCustomerShownAfterLogin(std::string("0101") + account::kAccount);
+}
+
+// A customer information request refused again after its retry: the
+// server's message is said once, the page shows no customer card (no empty
+// one), and the held stocks still come. A later good answer brings the card.
+TEST_F(WebHomeLoopbackTest, RefusedCustomerInformationIsSaidOnceAndShowsNoEmptyCard) {
+    struct Row {
+        const char* name;
+        const char* message;  // the server's
+        const char* said;
+    };
+    const Row rows[] = {
+        {"the server's message", testserver::customer::kUnknownCustomerMessage,
+         testserver::customer::kUnknownCustomerMessage},
+        {"no message", "", VQWebHomeViewController::kCustomerInfoFailed},
+    };
+    logIn();
+    showPage();
+    ASSERT_TRUE(pageShows("level", testserver::customer::kCustomerLevel));
+    const auto cardShown = [&] { return js("getComputedStyle(document.getElementById('customer')).display"); };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        alerts.clear();
+        controls->failNext(testserver::customer::kCustomerInfo, testserver::customer::kUnknownCustomerError, r.message,
+                           2);
+        js("document.getElementById('state').textContent = 'old'; document.getElementById('stocks').textContent = ''; 1");
+        const int rightsBefore = count(testserver::customer::kCustomerInfo);
+        const int heldBefore = count(account::kPositionQuery);
+        showAgain();
+        ASSERT_TRUE(processEventsAndClockUntil([&] {
+            return count(testserver::customer::kCustomerInfo) - rightsBefore == 2 &&
+                   count(account::kPositionQuery) - heldBefore == 1 && !page()->webRequestHandle->m_cWaitRecvData;
+        }));
+        ASSERT_TRUE(pageShows("state", "已连接")) << "the page loads";
+        EXPECT_TRUE(pageShows("stocks", shownHeldStocks()));
+        EXPECT_EQ(cardShown(), "none");
+        EXPECT_EQ(alertMessages(), std::vector<std::string>{r.said});
+        EXPECT_EQ(count(testserver::customer::kCustomerInfo) - rightsBefore, 2);
+    }
+    alerts.clear();
+    showAgain();
+    ASSERT_TRUE(pageShows("level", testserver::customer::kCustomerLevel));
+    EXPECT_EQ(cardShown(), "block");
     EXPECT_TRUE(alertMessages().empty());
 }
 

@@ -55,9 +55,8 @@ TEST(InfoPrivilegeMapTest, RightsTextsGiveTheRecordsAndAnswersOfTheirLastNonEmpt
         for (int id : r.unreadableIds) EXPECT_FALSE(Rights::IsCanReadZXByID(id)) << id;
     }
     platform::SetConsoleSink({});
-    // The rights text is written to the console as it came.
-    ASSERT_FALSE(logged.empty());
-    EXPECT_EQ(logged.front(), "80&投资晨报&1005&2/81&收盘综述&1006&3");
+    // The customer's rights stay off the console.
+    EXPECT_TRUE(logged.empty()) << logged.front();
 }
 
 TEST(InfoPrivilegeMapTest, RecordsKeepTheFieldsInTheirPlaces) {

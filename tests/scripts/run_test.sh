@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # scripts/run: a plain message without a display; a plain message, and no
-# client, when a port the test server needs is taken or the test server
+# client, when a port the test server needs is taken (the back office's
+# too) or the test server
 # cannot start for want of its settings or trade key; the client starts only
 # once the test server listens, with the bundle of the build folder, absolute
 # or relative to the checkout; the web engine's sandbox switch is on for root
@@ -36,12 +37,13 @@ exec "$server" "\$@"
 FAKE
 chmod +x "$work/client" "$work/slow-server"
 
-# A server on the given ports (0: of the system's choice): its quote, trade
-# and information ports in q, t and i, its process in pids; fails when it
-# does not say it is ready.
+# A server on the given ports (0: of the system's choice), the back office's
+# last (0 unless given): its quote, trade and information ports in q, t and
+# i, its process in pids; fails when it does not say it is ready.
 start_server() {
   local out="$work/server-$1.out"
-  "$server" --quote-port "$2" --trade-port "$3" --info-port "$4" --trade-key 12345678 >"$out" 2>/dev/null &
+  "$server" --quote-port "$2" --trade-port "$3" --info-port "$4" --back-office-port "${5:-0}" \
+    --trade-key 12345678 >"$out" 2>/dev/null &
   pids+=($!)
   for _ in $(seq 100); do grep -q ready "$out" && break; sleep 0.1; done
   q="$(sed -n 's/.*quote 127.0.0.1://p' "$out")"
@@ -50,12 +52,14 @@ start_server() {
   grep -q ready "$out"
 }
 
-# A bundle whose settings name these quote, trade and information ports.
+# A bundle whose settings name these quote, trade, information and back
+# office ports.
 make_bundle() {
   rm -rf "$work/bundle"
   cp -r "$build_dir/bundle" "$work/bundle"
   sed -i -e "s/^HQServerPort=.*/HQServerPort=$1/" -e "s/^JYServerPort=.*/JYServerPort=$2/" \
-    -e "s/^ZXServerPort=.*/ZXServerPort=$3/" "$work/bundle/QMBSystermSetting.ini"
+    -e "s/^ZXServerPort=.*/ZXServerPort=$3/" -e "s/^BackOfficeHost=.*/BackOfficeHost=127.0.0.1:$4/" \
+    "$work/bundle/QMBSystermSetting.ini"
 }
 
 run_script() {
@@ -70,14 +74,14 @@ run_script() {
 # takes one of them in between.
 for _ in $(seq 20); do
   base=$((20000 + RANDOM % 12000))
-  if start_server free "$base" $((base + 1)) $((base + 2)); then break; fi
+  if start_server free "$base" $((base + 1)) $((base + 2)) $((base + 3)); then break; fi
   kill "${pids[-1]}" 2>/dev/null; wait "${pids[-1]}" 2>/dev/null
   q=""
 done
-[ -n "$q" ] || fail "no three free ports below the system's own range"
+[ -n "$q" ] || fail "no four free ports below the system's own range"
 kill "${pids[-1]}"; wait "${pids[-1]}" 2>/dev/null
-free_q="$q" free_t="$t" free_i="$i"
-make_bundle "$free_q" "$free_t" "$free_i"
+free_q="$q" free_t="$t" free_i="$i" free_b=$((base + 3))
+make_bundle "$free_q" "$free_t" "$free_i" "$free_b"
 
 # Without a display.
 if run_script env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM; then
@@ -151,17 +155,25 @@ no-settings cannot read the settings file @ (No such file or directory): its por
 no-key the settings file @ has no TradeCipherKey
 CASES
 
-# A port taken by another program.
+# A port taken by another program: the quote port, or the back office's.
 start_server blocker 0 0 0
 busy="$q"
-make_bundle "$busy" "$free_t" "$free_i"
-if run_script env QT_QPA_PLATFORM=offscreen; then
-  fail "port taken: the script succeeded"
-else
-  grep -q "a port the test server needs is taken (127.0.0.1:$busy" "$work/out" ||
-    fail "port taken: no plain message: $(cat "$work/out")"
-  [ -e "$work/mark" ] && fail "port taken: the client was started"
-fi
+while read -r which bundle_ports; do
+  case_name="$which port taken"
+  # shellcheck disable=SC2086
+  make_bundle $bundle_ports
+  if run_script env QT_QPA_PLATFORM=offscreen; then
+    fail "$case_name: the script succeeded"
+  else
+    grep -q "a port the test server needs is taken (127.0.0.1:$busy)" "$work/out" ||
+      fail "$case_name: no plain message: $(cat "$work/out")"
+    grep -q "qmbtestserver: ready$" "$work/out" && fail "$case_name: the server said it was ready"
+    [ -e "$work/mark" ] && fail "$case_name: the client was started"
+  fi
+done <<CASES
+quote $busy $free_t $free_i $free_b
+back-office $free_q $free_t $free_i $busy
+CASES
 
 [ "$failures" -eq 0 ] && echo "run_test: all cases passed"
 exit $((failures > 0))

@@ -215,6 +215,36 @@ TEST_F(TradeGridViewTest, OnlyTheShownRowsAreLabelled) {
     EXPECT_EQ(first->RowLabel(1)->text(), "");
 }
 
+// A long text of the first column shrinks inside it, clear of its edges:
+// none of its yellow reaches the column's last points or the next column.
+TEST_F(TradeGridViewTest, AFirstColumnTextKeepsInsideItsColumn) {
+    window->setBackgroundColor(platform::UIColor::blackColor());
+    fill({"帐号类别", "股东代码"}, {{"SZACCOUNT", "0123456789"}, {"SHACCOUNTSHACCOUNT", "A123456789"}, {"沪A", "1"}});
+    loop->runPending();
+    const QImage picture = platform::grabScreen();
+    testsupport::saveScreenshot(picture, "trade_grid_first_column.png");
+    QMBINTitleView* first = grid->m_pINTitleView();
+    auto yellow = [](QRgb p) { return qRed(p) > 150 && qGreen(p) > 120 && qBlue(p) < 90; };
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        const platform::UILabel* label = first->RowLabel(row);
+        ASSERT_TRUE(label);
+        EXPECT_GE(label->frame().origin.x, 2);
+        EXPECT_LE(CGRectGetMaxX(label->frame()), QMBUITradeGridView::kFirstColWidth - 2);
+        int inText = 0, nearEdge = 0;
+        for (int y = row * 34 + 4; y < row * 34 + 30; ++y) {
+            for (int x = 0; x < QMBUITradeGridView::kFirstColWidth + 4; ++x) {
+                const CGPoint p = in(first, x, y);
+                if (!yellow(picture.pixel(static_cast<int>(p.x), static_cast<int>(p.y)))) continue;
+                ++inText;
+                if (x >= QMBUITradeGridView::kFirstColWidth - 2) ++nearEdge;
+            }
+        }
+        EXPECT_GT(inText, 0) << "the text is drawn";
+        EXPECT_EQ(nearEdge, 0) << "the text reaches the column's edge";
+    }
+}
+
 TEST_F(TradeGridViewTest, TouchesSelectOneRowInBothPanes) {
     fill({"代码", "名称", "盈亏"}, {{"600000", "示例", "10"}, {"000001", "深圳", "-5"}, {"600010", "华信银行", "3"}});
     QMBINGridView* cells = grid->m_pINGridView();

@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
     InstallHomeShellHooks();
     InstallSettingsShellHooks();
     InstallLoginResets();
+    InstallLoginAccountKinds();
     auto* homes = new TestHomes();  // owned by the listener list from here
     ::testing::UnitTest::GetInstance()->listeners().Append(homes);
     QApplication app(argc, argv);

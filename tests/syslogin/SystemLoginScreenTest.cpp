@@ -23,6 +23,7 @@
 #include "platform/ui/UIToolbar.h"
 #include "shell/QMBUIBaseMessage.h"
 #include "shell/QMBUIBaseNavController.h"
+#include "shell/QMBUIBaseTitleVC.h"
 #include "shell/ShellGlobals.h"
 #include "support/LoopbackHttpServer.h"
 #include "testserver/AccountScript.h"
@@ -550,6 +551,57 @@ TEST_F(SystemLoginScreenTest, TheFirmsSiteShowsWithoutScriptsAndStaysOnItsHost) 
     page->pBtn->trigger();
     EXPECT_FALSE(page->webView);
     EXPECT_FALSE(page->navigationItem()->leftBarButtonItem());
+    EXPECT_TRUE(sheetShown());
+}
+
+// The firm's site in the sheet: below the title bar, whose title names the
+// site and whose "返回" lies clear of everything else in the bar; the
+// login's form and toolbar stay out of sight under it. "返回" gives the
+// login back under its own title.
+TEST_F(SystemLoginScreenTest, TheFirmsSiteSitsBelowTheBarUnderItsOwnTitleAndBackGivesTheLoginBack) {
+    present(0);
+    UIView* bar = page->navigationController()->navigationBar();
+    const auto& titleView = page->navigationItem()->titleView();
+    ASSERT_TRUE(titleView);
+    auto* titleLabel = dynamic_cast<UILabel*>(titleView->viewWithTag(QMBUIBaseTitleVC::kTitleLabelTag));
+    ASSERT_TRUE(titleLabel);
+    ASSERT_EQ(titleLabel->text(), "登录");
+    auto inWindow = [&](const UIView* v) { return v->convertRectToView(v->bounds(), window.get()); };
+    auto shown = [](const UIView* v) {
+        for (; v; v = v->superview())
+            if (v->isHidden() || v->alpha() <= 0) return false;
+        return true;
+    };
+
+    tapButton(page->m_pTestView.get(), "公司网站");
+    ASSERT_TRUE(page->webView);
+    EXPECT_EQ(titleLabel->text(), QMBSystermLoginViewControl::kFirmSiteTitle);
+    const CGRect barRect = inWindow(bar);
+    const CGRect site = inWindow(page->webView.get());
+    const CGRect sheet = inWindow(page->view());
+    EXPECT_GE(site.origin.y, barRect.origin.y + barRect.size.height) << "the site's top is not under the bar";
+    EXPECT_EQ(site.origin.y + site.size.height, sheet.origin.y + sheet.size.height);
+    EXPECT_EQ(site.size.width, sheet.size.width);
+    EXPECT_FALSE(shown(page->m_toolbar.get()));
+    EXPECT_FALSE(shown(page->m_pTestView.get()));
+    UIButton* back = findButton(bar, "返回");
+    ASSERT_TRUE(back);
+    ASSERT_TRUE(shown(back));
+    const CGRect backRect = inWindow(back);
+    for (const auto& part : titleView->subviews()) {
+        if (part->tag() == QMBUIBaseTitleVC::kTitleBackgroundTag || !shown(part.get())) continue;
+        EXPECT_FALSE(CGRectIntersectsRect(backRect, inWindow(part.get())))
+            << "a part of the title bar (tag " << part->tag() << ") lies over 返回";
+    }
+    testsupport::saveScreenshot(grabScreen(), "system_login_firm_site.png");
+
+    tapView(back);
+    EXPECT_FALSE(page->webView);
+    EXPECT_FALSE(page->navigationItem()->leftBarButtonItem());
+    EXPECT_EQ(titleLabel->text(), "登录");
+    EXPECT_TRUE(shown(titleView->viewWithTag(QMBUIBaseTitleVC::kTitleLogoButtonTag)));
+    EXPECT_TRUE(shown(page->m_toolbar.get()));
+    EXPECT_TRUE(shown(page->m_pTestView.get()));
     EXPECT_TRUE(sheetShown());
 }
 

@@ -1,6 +1,6 @@
 // The home page's customer information (Action 25000) on the information
-// listener: the rights row for the demo account, a refusal for another
-// account, and the error a test asks for.
+// listener: the rights row for the demo account in every form its login
+// takes, a refusal for another account, and the error a test asks for.
 #include "HandWire.h"
 #include "testserver/AccountScript.h"
 #include "testserver/CustomerInfoScript.h"
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -61,27 +62,53 @@ TEST_F(CustomerInfoTest, TheDemoAccountGetsItsRightsInCellEightOfRowOne) {
     EXPECT_EQ(server.tradeRequests()[0].channel, Channel::Info);
 }
 
+// Every form of the demo account that its login takes is answered: as
+// typed, and the fund-account forms a chosen branch completes it to.
+TEST_F(CustomerInfoTest, EveryAccountFormTheLoginTakesIsAnswered) {
+    struct Row {
+        const char* account;
+        bool answered;
+    };
+    const Row rows[] = {
+        {"10880001", true},      {"010110880001", true}, {"880110880001", true}, {"000010880001", true},
+        {"10110880001", false},  {"0010880001", false},  {"010110880002", false}, {"A10110880001", false},
+        {"0101108800010", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.account);
+        const handwire::DeskReply reply = ask(r.account);
+        ASSERT_TRUE(reply.answered);
+        EXPECT_EQ(reply.errorNo(), r.answered ? 0 : customer::kUnknownCustomerError);
+        EXPECT_EQ(reply.grid.size(), r.answered ? 2u : 0u);
+        // The login's own reading of the account, which the script shares.
+        EXPECT_EQ(account::accountOwner(r.account) == account::kAccount, r.answered);
+    }
+}
+
 TEST_F(CustomerInfoTest, FailuresComeAsErrorReplies) {
     struct Row {
         const char* name;
-        bool failNext;
+        int failTimes;  // asked for; 0: none
         const char* account;
         int errorNo;
         const char* message;
     };
     const Row rows[] = {
-        {"asked for", true, account::kFundAccount, -9, "系统繁忙"},
-        {"another account", false, "10889999", customer::kUnknownCustomerError, customer::kUnknownCustomerMessage},
+        {"asked for", 1, account::kFundAccount, -9, "系统繁忙"},
+        {"asked for twice in a row", 2, account::kFundAccount, customer::kUnknownCustomerError, ""},
+        {"another account", 0, "10889999", customer::kUnknownCustomerError, customer::kUnknownCustomerMessage},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        if (r.failNext) controls->failNext(customer::kCustomerInfo, r.errorNo, r.message);
-        const handwire::DeskReply reply = ask(r.account);
-        ASSERT_TRUE(reply.answered);
-        EXPECT_EQ(reply.errorNo(), r.errorNo);
-        EXPECT_EQ(reply["ErrorMessage"], account::gbk(r.message));
-        EXPECT_EQ(reply["IphoneKey"], "4711");
-        EXPECT_TRUE(reply.grid.empty());
+        if (r.failTimes) controls->failNext(customer::kCustomerInfo, r.errorNo, r.message, r.failTimes);
+        for (int i = 0; i < std::max(1, r.failTimes); ++i) {
+            const handwire::DeskReply reply = ask(r.account);
+            ASSERT_TRUE(reply.answered);
+            EXPECT_EQ(reply.errorNo(), r.errorNo);
+            EXPECT_EQ(reply["ErrorMessage"], account::gbk(r.message));
+            EXPECT_EQ(reply["IphoneKey"], "4711");
+            EXPECT_TRUE(reply.grid.empty());
+        }
         // The next one is answered again.
         EXPECT_EQ(ask(account::kFundAccount).errorNo(), 0);
     }

@@ -65,8 +65,62 @@ TEST_F(ProgramTest, BusyPortMakesItExitWithAClearMessage) {
         << err;
 }
 
+// The back office listens on the port of the settings' BackOfficeHost, as
+// the client calls it; with that port taken the server says so and stops
+// without saying it is ready, whether the port came from the settings or
+// the command line.
+TEST_F(ProgramTest, TheBackOfficeListensOnTheSettingsPortAndATakenOneStopsIt) {
+    QTcpServer blocker;
+    ASSERT_TRUE(blocker.listen(QHostAddress::LocalHost, 0));
+    const std::string busy = std::to_string(blocker.serverPort());
+    std::string free;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        free = std::to_string(probe.serverPort());
+    }
+    testsupport::TempDir bundle;
+    const QStringList ports = {"--quote-port", "0", "--trade-port", "0", "--info-port", "0"};
+    struct Case {
+        const char* name;
+        std::string backOfficeHost;  // of the settings
+        QStringList arguments;
+        std::string port;  // where it listens, or "" when it stops
+    };
+    const Case cases[] = {
+        {"the settings' port", "127.0.0.1:" + free, ports, free},
+        {"the settings' port taken", "127.0.0.1:" + busy, ports, ""},
+        {"the given port taken", "127.0.0.1:" + free, ports + QStringList{"--back-office-port", QString::fromStdString(busy)},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        out.clear();
+        testsupport::writeFile(bundle.file("QMBSystermSetting.ini"),
+                               "[SystemSetting]\r\nTradeCipherKey=27182818\r\nBackOfficeHost=" + c.backOfficeHost + "\r\n");
+        start(c.arguments, bundle.path());
+        if (!c.port.empty()) {
+            ASSERT_TRUE(printed("ready")) << program.readAllStandardError().toStdString();
+            EXPECT_NE(out.find("back office http://127.0.0.1:" + c.port + "/server/services/KessService"),
+                      std::string::npos)
+                << out;
+            program.kill();
+            program.waitForFinished(5000);
+            continue;
+        }
+        ASSERT_TRUE(processEventsUntil([&] { return program.state() == QProcess::NotRunning; }, 10.0));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 1);
+        const std::string err = program.readAllStandardError().toStdString();
+        const std::string line = "qmbtestserver: cannot listen on 127.0.0.1:" + busy + " (back office)\n";
+        EXPECT_TRUE(err.size() >= line.size() && err.compare(err.size() - line.size(), line.size(), line) == 0)
+            << "its last word: " << err;
+        EXPECT_EQ(program.readAllStandardOutput().toStdString().find("ready"), std::string::npos);
+    }
+}
+
 TEST_F(ProgramTest, AnswersHeartbeatsOnThePortItNames) {
-    start({"--quote-port", "0", "--trade-port", "0", "--info-port", "0", "--trade-key",
+    start({"--quote-port", "0", "--trade-port", "0", "--info-port", "0", "--back-office-port", "0", "--trade-key",
            handwire::kKey});
     ASSERT_TRUE(printed("ready"));
     const std::size_t at = out.find("quote 127.0.0.1:");
@@ -127,7 +181,8 @@ TEST_F(ProgramTest, WithoutItsSettingsOrAnEightCharacterTradeKeyItDoesNotStart) 
 // Asked for everything on the command line, it needs no settings file.
 TEST_F(ProgramTest, PortsAndKeyGivenNeedNoSettingsFile) {
     testsupport::TempDir noSettings;
-    start({"--quote-port", "0", "--trade-port", "0", "--info-port", "0", "--trade-key", handwire::kKey},
+    start({"--quote-port", "0", "--trade-port", "0", "--info-port", "0", "--back-office-port", "0", "--trade-key",
+           handwire::kKey},
           noSettings.path());
     ASSERT_TRUE(printed("ready"));
     EXPECT_NE(out.find("quote 127.0.0.1:"), std::string::npos) << out;
@@ -149,8 +204,8 @@ TEST_F(ProgramTest, PriceInquiriesAnswerForTheMarketItServes) {
     ASSERT_NE(share, nullptr);
     const std::string code = share->code, name = share->gbkName;
 
-    start({"--quote-port", "0", "--trade-port", "0", "--info-port", "0", "--trade-key", handwire::kKey,
-           "--market-codes", "200"});
+    start({"--quote-port", "0", "--trade-port", "0", "--info-port", "0", "--back-office-port", "0", "--trade-key",
+           handwire::kKey, "--market-codes", "200"});
     ASSERT_TRUE(printed("ready"));
     const std::size_t at = out.find("trade 127.0.0.1:");
     ASSERT_NE(at, std::string::npos) << out;
@@ -167,7 +222,7 @@ TEST_F(ProgramTest, PriceInquiriesAnswerForTheMarketItServes) {
 }
 
 TEST_F(ProgramTest, TakesTheTradeKeyFromTheBundledSettings) {
-    start({"--quote-port", "0", "--trade-port", "0", "--info-port", "0"});
+    start({"--quote-port", "0", "--trade-port", "0", "--info-port", "0", "--back-office-port", "0"});
     ASSERT_TRUE(printed("ready"));
     EXPECT_NE(out.find("trade 127.0.0.1:"), std::string::npos) << out;
     EXPECT_NE(out.find("information 127.0.0.1:"), std::string::npos) << out;

@@ -10,6 +10,7 @@
 #include "trade/SearchScreenTestSupport.h"
 
 #include "platform/ui/WindowAlertPresenter.h"
+#include "login/QMBVQPLManageAccount.h"
 #include "trade/QMBDayCommissionDetailViewController.h"
 
 #include <algorithm>
@@ -683,6 +684,43 @@ TEST_F(StockQueryLoopbackTest, EveryQueryHasAFirstPageFromTheServer) {
     }
     EXPECT_TRUE(server.problems().empty());
     EXPECT_TRUE(takeAlerts().empty());
+}
+
+// The shareholder accounts: the kinds the server sends as codes show under
+// the names of the login's table of account kinds; a code the table lacks
+// shows as it came. The rows themselves keep the server's codes.
+TEST_F(StockQueryLoopbackTest, TheShareholderAccountsShowTheirKindsByName) {
+    RegisterStockQueryScreens();
+    logIn();
+    struct KindCase {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> table;  // code, name
+        std::vector<std::string> shown;
+    };
+    const KindCase cases[] = {
+        {"the login's kinds", {{"ZJACCOUNT", "资金帐号"}, {"SHACCOUNT", "上海A股"}, {"SZACCOUNT", "深圳A股"}},
+         {"上海A股", "深圳A股"}},
+        {"a table without them", {{"ZJACCOUNT", "资金帐号"}}, {"SHACCOUNT", "SZACCOUNT"}},
+    };
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_AccountTypeArray.clear();
+        for (const auto& [code, name] : c.table) g_AccountTypeArray.push_back(MakeAccountTypeRow(code, name));
+        auto screen = std::dynamic_pointer_cast<QMBUIBaseSearchView>(
+            QMBUIBaseJYClientList::GetBaseSearchView(3825, CGRectMake(0, 0, 1024, 335)));
+        ASSERT_TRUE(screen);
+        window->addSubview(screen);
+        screens.push_back(screen);
+        screen->viewDidAppear(true);
+        QMBUITradeGridView& grid = *screen->m_pGridView();
+        ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !grid.m_pINTitleView()->ayTitleString.empty(); }));
+        EXPECT_EQ(grid.m_pINTitleView()->ayTitleString, c.shown);
+        ASSERT_FALSE(screen->m_ayGridData()->empty());
+        EXPECT_EQ((*screen->m_ayGridData())[0][0], testserver::account::kShanghaiHolderType);
+        screen->viewDidDisappear(true);
+        screen->removeFromSuperview();
+    }
+    g_AccountTypeArray.clear();
 }
 
 // The cancelling page against the demo account: an order chosen by a tap,

@@ -353,11 +353,12 @@ AccountControls::~AccountControls() = default;
 account::FundBook& AccountControls::funds() { return *m_funds; }
 const account::FundBook& AccountControls::funds() const { return *m_funds; }
 
-void AccountControls::failNext(int action, int errorNo, std::string message) {
+void AccountControls::failNext(int action, int errorNo, std::string message, int times) {
     Mishap& m = m_next[action];
     m.fail = true;
     m.errorNo = errorNo;
     m.message = std::move(message);
+    m.times = std::max(1, times);
 }
 
 void AccountControls::answerNextToKey(int action, std::int32_t key) {
@@ -369,8 +370,8 @@ void AccountControls::answerNextToKey(int action, std::int32_t key) {
 AccountControls::Mishap AccountControls::take(int action) {
     const auto it = m_next.find(action);
     if (it == m_next.end()) return {};
-    Mishap m = std::move(it->second);
-    m_next.erase(it);
+    Mishap m = it->second;
+    if (--it->second.times <= 0) m_next.erase(it);
     return m;
 }
 

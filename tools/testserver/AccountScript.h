@@ -429,8 +429,9 @@ public:
     AccountControls();
     ~AccountControls();
     // The next request of the action (account::kCancel for a cancel) gets
-    // this ErrorNo and "ErrorMessage" (UTF-8 here, GBK on the wire).
-    void failNext(int action, int errorNo, std::string message);
+    // this ErrorNo and "ErrorMessage" (UTF-8 here, GBK on the wire); with
+    // times, that many requests in a row.
+    void failNext(int action, int errorNo, std::string message, int times = 1);
     // The next reply to the action carries this "IphoneKey" instead of the
     // asker's.
     void answerNextToKey(int action, std::int32_t key);
@@ -441,8 +442,10 @@ public:
         std::string message;
         bool otherKey = false;
         std::int32_t key = 0;
+        int times = 1;  // requests it is still waiting for
     };
-    // The mishap waiting for the action, taken away; none when there is none.
+    // The mishap waiting for the action, taken away once its last request
+    // took it; none when there is none.
     Mishap take(int action);
 
     // Position answers (117) that name only the held-shares column

@@ -71,7 +71,7 @@ std::vector<TradeReply> session(const TradeRequest& request, chat::ChatControls&
     ReplyText reply = chatReplyHead(request);
     const chat::ChatControls::Failure failure = controls.takeFailure();
     if (failure.fail) return chatError(reply, failure.errorNo, failure.message);
-    if (request.field("Account") != account::kFundAccount || request.field("ContactID") != chat::kOwnUin)
+    if (account::accountOwner(request.field("Account")) != account::kAccount || request.field("ContactID") != chat::kOwnUin)
         return chatError(reply, chat::kNotLoggedInError, chat::kNotLoggedInMessage);
     // Answers of earlier messages first: a message sent now is answered on the next poll.
     std::vector<std::vector<std::string>> answers = controls.takeAnswers();
@@ -99,7 +99,7 @@ std::shared_ptr<chat::ChatControls> installChatScript(TestServer& server) {
     server.setTradeHandler(chat::kLogin, [controls](const TradeRequest& request) {
         controls->countLogin();
         ReplyText reply = chatReplyHead(request);
-        if (request.field("Account") != account::kFundAccount)
+        if (account::accountOwner(request.field("Account")) != account::kAccount)
             return chatError(reply, chat::kUnknownAccountError, chat::kUnknownAccountMessage);
         reply.field("ErrorNo", "0").grid(chat::contactRows());
         return compressedAnswer(reply);

@@ -3,7 +3,6 @@
 #include "AccountScript.h"
 #include "TestServer.h"
 
-#include <algorithm>
 #include <string>
 
 namespace testserver {
@@ -38,11 +37,9 @@ void installCustomerInfoScript(TestServer& server, const std::shared_ptr<Account
             .field("IphoneKey", mishap.otherKey ? std::to_string(mishap.key) : request.field("IphoneKey"));
         if (request.hasField("Reqno")) reply.field("Reqno", request.field("Reqno"));
         if (mishap.fail) return customerError(reply, mishap.errorNo, mishap.message);
-        // The web home page names the login account as typed, which the
-        // login screen pads with zeros.
-        std::string named = request.field("Account");
-        named.erase(0, std::min(named.find_first_not_of('0'), named.size()));
-        if (named != account::kFundAccount)
+        // The web home page names the login account as typed: any form the
+        // login takes, the fund-account form a chosen branch gives included.
+        if (account::accountOwner(request.field("Account")) != account::kAccount)
             return customerError(reply, customer::kUnknownCustomerError, customer::kUnknownCustomerMessage);
         reply.field("ErrorNo", "0").grid(customer::customerInfoRows());
         return compressedAnswer(reply);

@@ -1,14 +1,15 @@
 #pragma once
 // The customer-information request of the home page (Action 25000, on the
-// information connection): "Account=" the demo account's fund account gets
-// a title row and one row of 13 cells: fund account, account, service
-// account, customer level, points, two cells not used, the account
-// manager's name, the rights text (records joined by "/", each site, name,
-// rights id and level joined by "&"), a phone number, the horizon code,
-// the risk code ("2/" and a text) and the services. Another account is
-// refused. A test makes the next answer fail through the account script's
-// controls (AccountControls::failNext with kCustomerInfo). Text is GBK on
-// the wire. Test data of the loopback server only.
+// information connection): "Account=" the demo account, in any form its
+// login takes (account::accountOwner), gets a title row and one row of 13
+// cells: fund account, account, service account, customer level, points,
+// two cells not used, the account manager's name, the rights text (records
+// joined by "/", each site, name, rights id and level joined by "&"), a
+// phone number, the horizon code, the risk code ("2/" and a text) and the
+// services. Another account is refused. A test makes the next answer fail
+// through the account script's controls (AccountControls::failNext with
+// kCustomerInfo). Text is GBK on the wire. Test data of the loopback server
+// only.
 #include <memory>
 #include <string>
 #include <vector>

@@ -232,10 +232,11 @@ std::string stockReport(const std::string& code) { return onePagePdf("Stock repo
 
 std::string onePagePdf(const std::string& line) {
     const std::string stream = "BT /F1 18 Tf 24 72 Td (" + line + ") Tj ET\n";
+    // Wide enough for a statement's line (a month and an account) whole.
     return pdfDocument({
         "<</Type/Catalog/Pages 2 0 R>>",
         "<</Type/Pages/Kids[3 0 R]/Count 1>>",
-        "<</Type/Page/Parent 2 0 R/MediaBox[0 0 320 144]/Resources<</Font<</F1 4 0 R>>>>/Contents 5 0 R>>",
+        "<</Type/Page/Parent 2 0 R/MediaBox[0 0 420 144]/Resources<</Font<</F1 4 0 R>>>>/Contents 5 0 R>>",
         "<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>",
         "<</Length " + std::to_string(stream.size()) + ">>\nstream\n" + stream + "endstream",
     });

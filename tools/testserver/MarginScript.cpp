@@ -151,12 +151,7 @@ bool creditBuys(int type) { return type == 1 || type == 3 || type == 5; }
 // The margin fund account as the client names it: the demo account, or the
 // twelve-digit form its margin login sent (and kept as the margin account),
 // as the login takes it.
-bool isMarginFundAccount(const std::string& sent) {
-    const std::string k(kFundAccount);
-    if (sent == k) return true;
-    return sent.size() == 12 && sent.find_first_not_of("0123456789") == std::string::npos &&
-           sent.compare(sent.size() - k.size(), k.size(), k) == 0;
-}
+bool isMarginFundAccount(const std::string& sent) { return account::accountOwner(sent) == kFundAccount; }
 
 const char* marginHolder(const std::string& code) {
     return onShanghaiCode(code) ? kMarginShanghaiHolder : kMarginShenzhenHolder;

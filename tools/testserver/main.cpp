@@ -1,6 +1,7 @@
 // The loopback test server as a program, for running beside the client:
-// listens on the ports the bundled settings name until it is killed (and
-// does not start without them or their 8-character trade key), and
+// listens on the ports the bundled settings name, the back office's of
+// "BackOfficeHost" too, until it is killed (and does not start without them
+// or their 8-character trade key, nor with one of them taken), and
 // serves its market to the quote connection (code tables and files, and the
 // quote feed with pushes every three seconds) and answers the trade and
 // information requests of the demo account (account "10880001", trade
@@ -18,7 +19,9 @@
 #include "TradeCipher.h"
 #include "WebPages.h"
 
+#include "core/FirmSites.h"
 #include "core/QMBCProfileManager.h"
+#include "core/QMBStringFunctions.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -34,7 +37,6 @@ namespace {
 
 constexpr int kBuiltInQuotePort = 8001;
 constexpr int kBuiltInTradePort = 7778;
-constexpr int kBackOfficePort = 4080;
 constexpr char kSettingsFile[] = "QMBSystermSetting.ini";
 constexpr char kSettingsSection[] = "SystemSetting";
 constexpr int kPushIntervalMs = 3000;
@@ -47,6 +49,7 @@ struct Settings {
     int quote = kBuiltInQuotePort;
     int trade = kBuiltInTradePort;
     int info = kBuiltInTradePort;
+    int backOffice = 0;  // the port of the back office the client calls; 0: it names none
     std::optional<std::string> tradeKey;  // the cipher key the client reads from the same file
 };
 
@@ -73,6 +76,9 @@ Settings readSettings() {
     settings.trade = profile.GetInt(kSettingsSection, "JYServerPort", kBuiltInTradePort);
     settings.info = profile.GetInt(kSettingsSection, "ZXServerPort", kBuiltInTradePort);
     if (settings.info < 1) settings.info = settings.trade;
+    FirmSites sites;
+    sites.backOfficeHost = std::string(QMBBufferText(profile.GetString(kSettingsSection, FirmSites::kBackOfficeHostKey, "")));
+    settings.backOffice = sites.BackOfficePort();
     const QMBCHqDataBuffer key = profile.GetString(kSettingsSection, "TradeCipherKey", "");
     if (key.IsValid() && key.size() > 0)
         settings.tradeKey.emplace(key.data(), static_cast<std::size_t>(key.size()));
@@ -115,7 +121,9 @@ int main(int argc, char** argv) {
         {"trade-key", "The trade cipher key shared with the client (8 characters); defaults to the "
                       "bundled settings' TradeCipherKey.", "key"},
         {"market-codes", "Serve a generated market of this many codes instead of the small one.", "count"},
-        {"back-office-port", "The account-opening back office's port (4080; 0 lets the system pick one).", "port"},
+        {"back-office-port", "The account-opening back office's port; defaults to the one of the bundled "
+                             "settings' BackOfficeHost (4080 when it names none); 0 lets the system pick one.",
+         "port"},
         {"server-list", "The server list the speed test downloads (\"host&host&\"; default \"127.0.0.1&\").", "list"},
     });
     parser.process(app);
@@ -123,7 +131,9 @@ int main(int argc, char** argv) {
     const auto quotePort = portOption(parser, "quote-port", defaults.quote);
     const auto tradePort = portOption(parser, "trade-port", defaults.trade);
     const auto infoPort = portOption(parser, "info-port", defaults.info);
-    if (!quotePort || !tradePort || !infoPort) {
+    // None when the settings name no back office.
+    const auto backOfficePort = portOption(parser, "back-office-port", defaults.backOffice);
+    if (!quotePort || !tradePort || !infoPort || !backOfficePort) {
         say(stderr, "a port must be a number from 0 to 65535");
         return 2;
     }
@@ -131,7 +141,8 @@ int main(int argc, char** argv) {
     // server that cannot serve trade and information is no stand-in for the
     // client's servers, so it does not start.
     const bool allGiven = parser.isSet("quote-port") && parser.isSet("trade-port") &&
-                          parser.isSet("info-port") && parser.isSet("trade-key");
+                          parser.isSet("info-port") && parser.isSet("back-office-port") &&
+                          parser.isSet("trade-key");
     if (!allGiven && !defaults.unreadable.empty()) {
         say(stderr, "cannot read the settings file " + defaults.path + " (" + defaults.unreadable +
                         "): its ports and TradeCipherKey are needed");
@@ -205,18 +216,16 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // The back office speaks SOAP on a port of its own; without it the
-    // protocols are still served (several servers may run at once).
-    const auto backOfficePort = portOption(parser, "back-office-port", kBackOfficePort);
-    if (!backOfficePort) {
-        say(stderr, "a port must be a number from 0 to 65535");
-        return 2;
-    }
+    // The back office speaks SOAP on a port of its own, which the client
+    // calls as every other: taken, it is not served and the server stops.
     testserver::KessBackOffice backOffice;
-    if (backOffice.listen(*backOfficePort, &error))
+    if (parser.isSet("back-office-port") || defaults.backOffice > 0) {
+        if (!backOffice.listen(*backOfficePort, &error)) {
+            say(stderr, error);
+            return 1;
+        }
         say(stdout, "back office " + backOffice.url());
-    else
-        say(stderr, error + ": the back office is not served");
+    }
 
     for (auto channel :
          {testserver::Channel::Quote, testserver::Channel::Trade, testserver::Channel::Info}) {

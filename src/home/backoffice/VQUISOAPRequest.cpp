@@ -11,6 +11,10 @@ namespace {
 constexpr const char* kSoapParseFailed = "解析析数据失败!";
 constexpr const char* kSoapNoResult = "返回数据，无法找到result节点";
 constexpr const char* kSoapErrorDomain = "NSURLErrorDomain";
+// The transport's words for an address it does not take and for a call
+// abandoned without a whole reply.
+constexpr const char* kUnsupportedAddress = "unsupported URL";
+constexpr const char* kTimedOut = "timed out";
 // AfxOrvMsgBoxEx: centred, no automatic dismissal.
 constexpr int kSoapPromptAlignment = 1;
 
@@ -109,7 +113,7 @@ void VQUISOAPRequest::OnRequestData() {
     if (soapDelegate) soapDelegate->willReceiveData(this);
     if (!guard.alive()) return;
     // An address the client does not take never gets an answer.
-    if (!conn) connectionFailed("unsupported URL");
+    if (!conn) connectionFailed(kUnsupportedAddress);
 }
 
 void VQUISOAPRequest::onResponse(const platform::HttpResponse& response) {
@@ -137,7 +141,9 @@ void VQUISOAPRequest::onResponse(const platform::HttpResponse& response) {
 void VQUISOAPRequest::connectionFailed(const std::string& description) {
     setConnState(kConnectionFailed);
     platform::ConsoleLog(std::string("Connection failed! Error - ") + kSoapErrorDomain + " " + description);
-    OrvMsgBox(description.c_str());
+    OrvMsgBox(description == kTimedOut            ? kTimedOutMessage
+              : description == kUnsupportedAddress ? kBadAddressMessage
+                                                   : kUnreachableMessage);
     conn = 0;
     webData.reset();
     if (soapDelegate) soapDelegate->didFailWithError(this);

@@ -69,6 +69,10 @@ public:
     static constexpr int kConnectionFailed = -2;
     // A call with no whole reply by then fails like a broken connection.
     static constexpr double kTimeoutSeconds = 30.0;
+    // What a failed connection says (the transport's own words go to the log).
+    static constexpr const char* kTimedOutMessage = "连接服务器超时，请检查网络后重试。";
+    static constexpr const char* kUnreachableMessage = "无法连接服务器，请检查网络后重试。";
+    static constexpr const char* kBadAddressMessage = "服务器地址有误，请联系客服。";
 
     VQUISOAPRequest();
     ~VQUISOAPRequest() override;

@@ -306,6 +306,10 @@ void VQUISelfOpenViewController::viewDidLoad() {
     QMBUIBaseIPadViewController::viewDidLoad();
     setLeftViewWidth(kLeftWidth);
     ReloadLeftMenu();
+    // The first row's page shows from the start: no empty centre.
+    if (m_pLeftMenu() && m_pLeftMenu()->GetCount() > 0)
+        if (const std::shared_ptr<QMBTMenuViewData> first = m_pLeftMenu()->GetDataAt(0))
+            ShowMenuPage(static_cast<int>(first->m_nID));
 }
 
 void VQUISelfOpenViewController::LoadLeftViewData(std::uint32_t) {
@@ -332,6 +336,10 @@ void VQUISelfOpenViewController::OnMenu(int nMenuID, QMBTMenuViewData* pItem) {
     if (!m_pLeftView() || static_cast<std::uint32_t>(nMenuID) != m_pLeftView()->m_nMenuType()) return;
     const int id = static_cast<int>(pItem->m_nID);
     if (id == preSelectMenuID) return;
+    ShowMenuPage(id);
+}
+
+void VQUISelfOpenViewController::ShowMenuPage(int id) {
     preSelectMenuID = g_nOperatorLogin == 1 ? id : kLoginPage;
     if (subFuncView) subFuncView->removeFromSuperview();
     subFuncView = MakePage(preSelectMenuID);

@@ -134,6 +134,9 @@ public:
 
     // The page class of a menu id; none for another id.
     static std::shared_ptr<VQUISelfOpenBaseView> MakePage(int menuID);
+    // Shows the page of the menu id (the login page while no operator is
+    // logged in) in the centre area.
+    void ShowMenuPage(int menuID);
 
     std::unique_ptr<VQUISOAPRequest> soapRequest;
     int preSelectMenuID = 0;

@@ -290,8 +290,18 @@ void FundSaleViewController::viewDidLoad() {
     leftView->setMyArray(m_fundData->leftTableArray);
 }
 
-CGSize FundSaleViewController::AreaFor(bool landscape) {
+CGSize FundSaleViewController::AreaFor(bool landscape) const {
+    // The page's own area below the title bar: under a tab bar that is the
+    // screen less 131 points, over the whole screen the rest of it, so no
+    // band stays empty at the bottom.
+    const CGSize page = viewIfLoaded() ? viewIfLoaded()->bounds().size : CGSizeZero;
+    if (page.width > 0 && page.height > kTopHeight) return CGSizeMake(page.width, page.height - kTopHeight);
     return landscape ? CGSizeMake(kFundLandscapeW, kFundLandscapeH) : CGSizeMake(kFundPortraitW, kFundPortraitH);
+}
+
+void FundSaleViewController::viewWillAppear(bool animated) {
+    QMBUIBaseIPadViewController::viewWillAppear(animated);
+    if (bInitViewControl) layoutViews(UIInterfaceOrientationIsLandscape(interfaceOrientation()));
 }
 
 void FundSaleViewController::initViewControl() {

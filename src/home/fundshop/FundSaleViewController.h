@@ -129,6 +129,7 @@ public:
     ~FundSaleViewController() override;
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void initViewControl();
     void adjustView(platform::UIInterfaceOrientation orientation);
     void DealLeftSelectRow(FundSaleLeftView* leftView, platform::NSIndexPath indexPath) override;
@@ -153,8 +154,8 @@ public:
     platform::Weak<FundSaleViewControllerDelegate> delegate;
 
 private:
-    // The width and height of the page's area for the orientation.
-    static CGSize AreaFor(bool landscape);
+    // The width and height of the page's area below its title bar.
+    CGSize AreaFor(bool landscape) const;
     void layoutViews(bool landscape);
     void showFundPage();
 };
