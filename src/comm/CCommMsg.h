@@ -44,8 +44,11 @@ public:
     // requests were not sent, unless a confirmed request's own word was said
     // (a confirmed request's listener answers true when it said one) or the
     // close was asked for.
-    virtual bool OnConnectionLost(const CommNotifyInfo& record) {
+    // infoConnection tells which connection: a listener of both answers only
+    // for the requests of the one it lost.
+    virtual bool OnConnectionLost(const CommNotifyInfo& record, bool infoConnection) {
         (void)record;
+        (void)infoConnection;
         return false;
     }
 

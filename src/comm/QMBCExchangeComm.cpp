@@ -62,9 +62,10 @@ std::uint32_t QMBCExchangeComm::OnCommNotify(platform::MsgParam, CommNotifyInfo*
         // What waited to be sent is dropped first: the confirmed requests
         // say their own words, the screens' requests are said once below.
         bool said = false;
-        m_waiting.forEach([&](CCommMsg& waiting) { said |= waiting.OnConnectionLost(*lParam); });
+        m_waiting.forEach([&](CCommMsg& waiting) { said |= waiting.OnConnectionLost(*lParam, IsInfoComm()); });
         bool dropped = false;
-        if (guard.alive()) m_pObjList.forEach([&](CCommMsg& screen) { dropped |= screen.OnConnectionLost(*lParam); });
+        if (guard.alive())
+            m_pObjList.forEach([&](CCommMsg& screen) { dropped |= screen.OnConnectionLost(*lParam, IsInfoComm()); });
         if (guard.alive()) m_pObjList.forEach(lost);
         // A close asked for (a logout, a new address) is no failure to report.
         const bool failure = lParam->m_nStage != 0;

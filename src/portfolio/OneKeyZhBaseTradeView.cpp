@@ -101,10 +101,19 @@ void OneKeyZhBaseTradeView::OnSendDataState() {
 
 std::uint32_t OneKeyZhBaseTradeView::OnRequestData(platform::MsgParam, CommNotifyInfo*) {
     const VQUnionStockList* unions = getUnionArray();
-    if (unions && !unions->empty()) return 0;
-    if (m_cBeSending && unionlist::SendListRequest(GetRequesterKey())) ++m_nListRequests;
+    const bool asked = m_cBeSending != 0;
     m_cBeSending = 0;
+    if (unions && !unions->empty()) return 0;
+    if (asked && unionlist::SendListRequest(GetRequesterKey())) ++m_nListRequests;
     return 0;
+}
+
+bool OneKeyZhBaseTradeView::OnConnectionLost(const CommNotifyInfo&, bool infoConnection) {
+    // Its mark is the list request of the information connection.
+    if (!infoConnection || !m_cBeSending) return false;
+    m_cBeSending = 0;
+    OnRecvDataState();
+    return true;
 }
 
 std::uint32_t OneKeyZhBaseTradeView::OnCommNotify(platform::MsgParam wParam, CommNotifyInfo*) {

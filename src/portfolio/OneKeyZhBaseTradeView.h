@@ -45,6 +45,8 @@ public:
     // Pending flag and the information connection asked for; no overlay.
     void OnSendDataState() override;
     std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
+    // The information connection lost while the list request waited.
+    bool OnConnectionLost(const CommNotifyInfo& record, bool infoConnection) override;
     // 1 when the reply was this view's but no usable list; else 0.
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     void OnDealCommNotify(const QMBCJyDataParse* reply);

@@ -1,5 +1,6 @@
 #include "portfolio/OneKeyZhSellView.h"
 
+#include "comm/QMBCCommDataManager.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "platform/ui/OrvMsgBox.h"
 #include "core/StockRecords.h"
@@ -165,17 +166,16 @@ void OneKeyZhSellView::SendPositionQuery() {
     std::strncpy(info.m_action, kPositionAction, sizeof info.m_action - 1);
     info.m_nMaxCount = 100;
     info.m_nVolume = 100;
-    m_strSending.Empty();
-    // Written and sent at once on the trade connection; on one that does
-    // not send now it waits for the connection as a look-up.
-    if (QMBExchangeDealRequest::GetQuestDate(&info, &m_strSending, true) > 0) {
-        m_strSending.Empty();
+    QMBCHqDataBuffer text;
+    // Written and sent at once on the trade connection.
+    if (QMBExchangeDealRequest::GetQuestDate(&info, &text, true) > 0) {
         ++m_nPositionQueries;
         return;
     }
-    if (m_strSending.IsEmpty()) return;
-    ++m_nPositionQueries;
-    OnSendDataState();
+    // Not taken (no connection that sends now): the list would show no
+    // holdings without a word. The connection is asked for the next try.
+    OrvMsgBox(kPositionsNotSent);
+    QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
 }
 
 void OneKeyZhSellView::ReadPositions(const QMBCJyDataParse& reply) {

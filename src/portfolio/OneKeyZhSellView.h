@@ -15,6 +15,8 @@
 
 class OneKeyZhSellView : public OneKeyZhOrderViewBase {
 public:
+    // The holdings query the trade connection did not take.
+    static constexpr const char* kPositionsNotSent = "持仓查询未能发出：交易连接未建立，请稍后重试！";
     static constexpr const char* kNoUnionText = "请选择组合策略!";
     static constexpr const char* kNoPriceLevelText = "请选择委托价格!";
     static constexpr const char* kConfirmFormat = "确定卖出股票组合：%%s?";

@@ -382,7 +382,7 @@ std::uint32_t QMBConfirmedRequests::Hearing::OnCommNotify(platform::MsgParam wPa
     return 0;
 }
 
-bool QMBConfirmedRequests::Hearing::OnConnectionLost(const CommNotifyInfo& record) {
+bool QMBConfirmedRequests::Hearing::OnConnectionLost(const CommNotifyInfo& record, bool) {
     return m_service.ConnectionLost(record);
 }
 

@@ -259,7 +259,7 @@ private:
         explicit Hearing(QMBConfirmedRequests& service) : m_service(service) {}
         std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
         std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
-        bool OnConnectionLost(const CommNotifyInfo& record) override;
+        bool OnConnectionLost(const CommNotifyInfo& record, bool infoConnection) override;
 
     private:
         QMBConfirmedRequests& m_service;

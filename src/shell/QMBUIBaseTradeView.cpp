@@ -70,10 +70,10 @@ std::uint32_t QMBUIBaseTradeView::OnRequestData(MsgParam, CommNotifyInfo*) {
     return 0;
 }
 
-bool QMBUIBaseTradeView::OnConnectionLost(const CommNotifyInfo&) {
+bool QMBUIBaseTradeView::OnConnectionLost(const CommNotifyInfo&, bool infoConnection) {
     // Some views write their request only at the connected report: the
     // mark alone says that one waits.
-    if (!m_cBeSending) return false;
+    if (!m_cBeSending || infoConnection != (m_requestZX != 0)) return false;
     m_strSending.Empty();
     m_cBeSending = 0;
     OnRecvDataState();

@@ -76,9 +76,9 @@ public:
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     // The connection is up: a pending text goes out; the buffer is emptied.
     std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
-    // The connection was lost: a pending text that did not go is dropped
-    // and the view stops waiting (true).
-    bool OnConnectionLost(const CommNotifyInfo& record) override;
+    // The view's connection was lost: a pending text that did not go is
+    // dropped and the view stops waiting (true).
+    bool OnConnectionLost(const CommNotifyInfo& record, bool infoConnection) override;
     // After the request was written into m_strSending: waiting, overlay,
     // pending, and the connection asked for (not forced).
     void OnSendDataState() override;

@@ -225,8 +225,8 @@ std::uint32_t QMBUIBaseSearchComm::OnRequestData(MsgParam, CommNotifyInfo*) {
     return 0;
 }
 
-bool QMBUIBaseSearchComm::OnConnectionLost(const CommNotifyInfo&) {
-    if (!m_cBeSending || m_sending.GetLength() <= 0) return false;
+bool QMBUIBaseSearchComm::OnConnectionLost(const CommNotifyInfo&, bool infoConnection) {
+    if (infoConnection || !m_cBeSending || m_sending.GetLength() <= 0) return false;
     m_cBeSending = 0;
     OnRecvDataState();
     return true;

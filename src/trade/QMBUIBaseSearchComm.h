@@ -116,7 +116,7 @@ public:
     std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
     // The connection was lost before a pending text went: it is no longer
     // pending and the screen stops waiting (true).
-    bool OnConnectionLost(const CommNotifyInfo& record) override;
+    bool OnConnectionLost(const CommNotifyInfo& record, bool infoConnection) override;
 
     // The query's confirmed requests: they go under the query's key, ahead
     // of a page at the connected report.
