@@ -27,6 +27,7 @@ class QMBUIBaseSearchView;
 class QMBUIBaseTradeView;
 class QMBUINumTextField;
 namespace platform {
+class UITextField;
 class UIToolbar;
 class UIView;
 }  // namespace platform
@@ -78,6 +79,15 @@ public:
     // False where a look-up still unanswered leaves nothing to confirm (the
     // confirmation needs what the look-up brings).
     virtual bool ConfirmsBehindAnUnansweredLookUp() const { return true; }
+    // What the screen says when the request went and its answer is lost:
+    // its connection closed, or (timedOut) no answer came in time.
+    virtual std::vector<std::string> SaidWhenTheAnswerIsLost(bool timedOut) const {
+        (void)timedOut;
+        return {Texts().unknown};
+    }
+    // The field the trader types into before the confirmation; none for a
+    // screen without one.
+    virtual platform::UITextField* TypedField() { return nullptr; }
     // The page emptied as another login empties it.
     virtual void Empty() = 0;
     // The page goes.

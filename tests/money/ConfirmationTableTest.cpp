@@ -18,7 +18,15 @@
 // - another connection made while it waits (as the server settings make
 //   one): said when that one comes up, and not sent on it;
 // - the session still connecting at "确定": a request that waits goes when
-//   the connect is made; one sent at once is said not to have gone.
+//   the connect is made; one sent at once is said not to have gone;
+// - the request taken by the server, which then closes the connection, or
+//   keeps it open and never answers: the screen stops waiting and says that
+//   the request went with its outcome unknown and where to look, at once or
+//   at the answer's limit, and nothing of it goes again;
+// - the connect it waits on hanging: given up at the connect's limit,
+//   before the overlay's, with its word; a look-up after it goes alone;
+// - a key typed while the drawn confirmation is open: it reaches no field,
+//   and "确定" sends what was confirmed.
 // And the page registry of the trading workspace: every page sends money
 // through a row of the table, or is named here as a page that sends none.
 #include "money/ConfirmationTable.h"
@@ -28,6 +36,7 @@
 #include "comm/JYServiceLoginData.h"
 #include "comm/MoneyActions.h"
 #include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCSession.h"
 #include "comm/TradeCipher.h"
 #include "core/DeviceIdentifier.h"
 #include "core/QMBTMenuViewData.h"
@@ -35,6 +44,9 @@
 #include "funds/FundsShellHooks.h"
 #include "margin/MarginShellHooks.h"
 #include "platform/DeviceInfo.h"
+#include "platform/ui/QtViews.h"
+#include "platform/ui/UITextField.h"
+#include "platform/ui/WindowAlertPresenter.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIToolbar.h"
 #include "shell/CMyTimerView.h"
@@ -49,6 +61,8 @@
 #include "trade/TradeShellHooks.h"
 #include "transfer/QMBUIFundTransform.h"
 #include "transfer/TransferShellHooks.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -292,6 +306,10 @@ enum class Moment {
     ConnectFailsWhileItWaits,
     ReconnectedWhileItWaits,
     StillConnectingAtYes,
+    SentThenClosed,
+    SentNeverAnswered,
+    ConnectHangsPastTheOverlay,
+    KeyUnderTheOpenConfirmation,
 };
 
 constexpr Moment kMoments[] = {
@@ -299,7 +317,8 @@ constexpr Moment kMoments[] = {
     Moment::Second,             Moment::Logout,              Moment::LogoutAndLogin,
     Moment::RefusedBySession,   Moment::EmptiedWhileOpen,    Moment::GoneWhileOpen,
     Moment::EmptiedWhileItWaits, Moment::LeftWhileItWaits,   Moment::ConnectFailsWhileItWaits,
-    Moment::ReconnectedWhileItWaits, Moment::StillConnectingAtYes,
+    Moment::ReconnectedWhileItWaits, Moment::StillConnectingAtYes, Moment::SentThenClosed,
+    Moment::SentNeverAnswered,       Moment::ConnectHangsPastTheOverlay, Moment::KeyUnderTheOpenConfirmation,
 };
 
 const char* momentName(Moment m) {
@@ -318,6 +337,10 @@ const char* momentName(Moment m) {
     case Moment::ConnectFailsWhileItWaits: return "ConnectFailsWhileItWaits";
     case Moment::ReconnectedWhileItWaits: return "AnotherConnectionMadeWhileItWaits";
     case Moment::StillConnectingAtYes: return "StillConnectingAtYes";
+    case Moment::SentThenClosed: return "SentThenTheConnectionCloses";
+    case Moment::SentNeverAnswered: return "SentAndNeverAnswered";
+    case Moment::ConnectHangsPastTheOverlay: return "ConnectHangsPastTheOverlay";
+    case Moment::KeyUnderTheOpenConfirmation: return "KeyUnderTheOpenConfirmation";
     }
     return "?";
 }
@@ -327,18 +350,22 @@ bool applies(const Row& row, Moment m) {
     switch (m) {
     case Moment::LookUpWhileOpen:
     case Moment::EmptiedWhileOpen:
-    case Moment::GoneWhileOpen: return row.confirms;
+    case Moment::GoneWhileOpen:
+    case Moment::KeyUnderTheOpenConfirmation: return row.confirms;
     case Moment::LookUpWhileItWaits:
     case Moment::LookUpBeforeIt:
     case Moment::Second:
     case Moment::EmptiedWhileItWaits:
     case Moment::LeftWhileItWaits:
     case Moment::ConnectFailsWhileItWaits:
-    case Moment::ReconnectedWhileItWaits: return row.waits;
+    case Moment::ReconnectedWhileItWaits:
+    case Moment::ConnectHangsPastTheOverlay: return row.waits;
     case Moment::Logout:
     case Moment::LogoutAndLogin:
     case Moment::RefusedBySession:
-    case Moment::StillConnectingAtYes: return true;
+    case Moment::StillConnectingAtYes:
+    case Moment::SentThenClosed:
+    case Moment::SentNeverAnswered: return true;
     }
     return false;
 }
@@ -381,6 +408,8 @@ protected:
             if (!original) continue;
             server.setTradeHandler(action, [this, original](const testserver::TradeRequest& request) {
                 if (m_screen && Masked(request.text) == m_screen->Expected()) {
+                    // Taken, and never answered.
+                    if (m_withhold) return std::vector<testserver::TradeReply>{};
                     testserver::ReplyText reply;
                     reply.field("Action", request.hasField("Action") ? request.field("Action") : std::to_string(request.action))
                         .field("IphoneKey", request.field("IphoneKey"))
@@ -482,8 +511,30 @@ protected:
         }
     }
 
+    // A loading overlay shows somewhere in the window.
+    bool AnyOverlay() const {
+        std::vector<platform::UIView*> views{window.get()};
+        for (std::size_t i = 0; i < views.size(); ++i) {
+            if (auto* overlay = dynamic_cast<CMyTimerView*>(views[i]); overlay && !overlay->isHidden()) return true;
+            for (const auto& sub : views[i]->subviews()) views.push_back(sub.get());
+        }
+        return false;
+    }
+    // The trade connection made again, as the next request would: nothing
+    // more of the money goes than went since `from`.
+    void expectNothingMoreGoes(std::size_t from, const std::vector<std::string>& went) {
+        mend();
+        QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
+        ASSERT_TRUE(Until([] { return mgrtest::tradeSessionStatus() == 2; }));
+        loop->advance(0.2);
+        ASSERT_TRUE(testsupport::settle());
+        EXPECT_EQ(moneySince(from), went) << "never sent again";
+    }
+
     std::function<void()> m_mend;
     Screen* m_screen = nullptr;
+    // The confirmed request is taken by the server and never answered.
+    bool m_withhold = false;
     ConnectionAlerts m_alerts;
 };
 
@@ -668,6 +719,85 @@ TEST_P(ConfirmationTableTest, Moment) {
             ASSERT_NO_FATAL_FAILURE(expectNothingGoes(from));
             EXPECT_EQ(saidSince(mark), std::vector<std::string>{texts.notSent});
         }
+        break;
+    }
+    case Moment::SentThenClosed:
+    case Moment::SentNeverAnswered: {
+        const bool closed = moment == Moment::SentThenClosed;
+        m_withhold = true;
+        const std::size_t from = server.tradeRequests().size();
+        ASSERT_NO_FATAL_FAILURE(confirmAndAnswer(*screen, mark));
+        ASSERT_TRUE(Until([&] { return !moneySince(from).empty(); })) << testing::PrintToString(saidSince(mark));
+        ASSERT_TRUE(testsupport::settle());
+        const std::vector<std::string> went{screen->Expected()};
+        EXPECT_EQ(moneySince(from), went);
+        EXPECT_EQ(saidSince(mark), std::vector<std::string>{}) << "nothing said while its answer may still come";
+        if (closed) {
+            server.dropConnection(server.lastConnection(testserver::Channel::Trade));
+            ASSERT_TRUE(Until([&] { return mgrtest::tradeSessionStatus() == 0; }));
+        } else {
+            loop->advance(QMBConfirmedRequests::kAnswerLimitSeconds - 1);
+            EXPECT_EQ(saidSince(mark), std::vector<std::string>{}) << "nothing said before the answer's limit";
+            loop->advance(1);
+        }
+        EXPECT_EQ(saidSince(mark), screen->SaidWhenTheAnswerIsLost(!closed)) << "it went, its outcome unknown";
+        EXPECT_FALSE(AnyOverlay()) << "the screen waits no more";
+        if (QMBConfirmedRequests* service = screen->Service()) {
+            EXPECT_EQ(service->AwaitingAnswers(), 0u);
+        }
+        m_withhold = false;
+        ASSERT_NO_FATAL_FAILURE(expectNothingMoreGoes(from, went));
+        EXPECT_EQ(saidSince(mark), screen->SaidWhenTheAnswerIsLost(!closed)) << "said once";
+        break;
+    }
+    case Moment::ConnectHangsPastTheOverlay: {
+        const std::size_t from = server.tradeRequests().size();
+        ASSERT_NO_FATAL_FAILURE(cut());
+        ASSERT_NO_FATAL_FAILURE(confirmAndAnswer(*screen, mark));
+        ASSERT_TRUE(Until([&] { return waiting(*screen); })) << testing::PrintToString(saidSince(mark));
+        loop->advance(QMBCSession::kConnectLimitSeconds - 1);
+        EXPECT_EQ(saidSince(mark), std::vector<std::string>{}) << "nothing said while the connect may come";
+        EXPECT_TRUE(waiting(*screen));
+        loop->advance(1);
+        EXPECT_EQ(saidSince(mark), std::vector<std::string>{texts.notSent}) << "said when the connect is given up";
+        EXPECT_FALSE(waiting(*screen));
+        EXPECT_FALSE(AnyOverlay()) << "the screen waits no more";
+        loop->advance(CMyTimerView::kOutTimeSeconds);
+        EXPECT_EQ(saidSince(mark), std::vector<std::string>{texts.notSent}) << "nothing when the overlay's time is past";
+        // A look-up after it goes, alone.
+        mend();
+        const std::size_t before = server.tradeRequests().size();
+        screen->LookUp();
+        ASSERT_TRUE(Until([&] { return server.tradeRequests().size() > before; })) << "the look-up reaches the server";
+        ASSERT_TRUE(testsupport::settle());
+        EXPECT_EQ(moneySince(from), std::vector<std::string>{}) << "the request never goes";
+        break;
+    }
+    case Moment::KeyUnderTheOpenConfirmation: {
+        platform::UITextField* field = screen->TypedField();
+        if (!field) GTEST_SKIP() << "no field typed into before the confirmation";
+        const std::size_t from = server.tradeRequests().size();
+        // The confirmation drawn in the window, as the program shows it.
+        platform::WindowAlertPresenter drawn(window.get());
+        platform::setAlertPresenter(&drawn);
+        struct Recorded {
+            platform::RecordingAlertPresenter& alerts;
+            ~Recorded() { platform::setAlertPresenter(&alerts); }
+        } recorded{comm.alerts};
+        screen->Confirm();
+        const platform::AlertId open = drawn.topAlert();
+        ASSERT_NE(open, 0u) << "no confirmation drawn";
+        const std::string shown = field->text();
+        QTest::keyClicks(platform::lineEditOf(field), "9");
+        EXPECT_EQ(field->text(), shown) << "a key under the confirmation reaches no field";
+        platform::UIView* yes = drawn.panel(open) ? drawn.panel(open)->viewWithTag(100) : nullptr;
+        ASSERT_NE(yes, nullptr);
+        mark = said();
+        Touch(yes);
+        platform::setAlertPresenter(&comm.alerts);
+        loop->advance(0.1);
+        ASSERT_NO_FATAL_FAILURE(expectItWentOnce(*screen, from, mark, false));
+        EXPECT_EQ(saidSince(mark), screen->SaidOnRefusal());
         break;
     }
     }

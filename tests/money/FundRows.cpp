@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,12 +28,12 @@ namespace {
 namespace funds = testserver::account;
 
 // One fund order page: its panel at the left of the list, the code looked
-// up, an amount, the panel's "确定". The request's lines, "{amount}" for the
-// amount typed.
+// up, an amount, the panel's "确定". The request's lines for the code and the
+// amount the confirmation named.
 struct FundPage {
     std::uint32_t page;
     const char* code;
-    std::vector<std::string> lines;
+    std::function<std::vector<std::string>(const std::string& code, const std::string& amount)> lines;
 };
 
 class FundPanelPage : public WorkspaceScreen {
@@ -52,23 +53,25 @@ public:
     }
     bool Confirm() override {
         const char* amount = m_asked++ == 0 ? "1000" : "500";
-        if (m_amount.empty()) m_amount = amount;
+        if (m_amount.empty()) {
+            m_amount = amount;
+            m_code = m_panel->m_ntfCode()->text();
+        }
         m_f.Type(m_panel->m_ntfCount(), amount);
         m_f.Press(m_panel->m_pToolBar(), "确定");
         return m_f.OpenConfirmation() != nullptr;
     }
-    // Another row of the list picked: the panel looks its fund up.
-    void LookUp() override { m_f.TapRow(*m_screen, 0); }
+    // Another row of the list picked: the panel looks its code up, and its
+    // answer puts another fund on the panel.
+    void LookUp() override { m_f.TapRow(*m_screen, m_screen->m_nSelectRow() == 0 ? 1 : 0); }
+    platform::UITextField* TypedField() override { return m_panel->m_ntfCount(); }
     QMBConfirmedRequests* Service() override { return &m_panel->Confirmed(); }
-    std::string Expected() const override {
-        std::vector<std::string> lines = m_page.lines;
-        for (std::string& line : lines)
-            if (const std::size_t at = line.find("{amount}"); at != std::string::npos) line.replace(at, 8, m_amount);
-        return Joined(lines) + HeaderText(Header::Ordinary);
-    }
+    std::string Expected() const override { return Joined(m_page.lines(m_code, m_amount)) + HeaderText(Header::Ordinary); }
+    // The fund's company or holder account comes with the look-up's answer.
+    bool ConfirmsBehindAnUnansweredLookUp() const override { return false; }
     QMBConfirmedTexts Texts() const override {
         return {fundpanel::kUnsendable, QMBUIBaseTradeView::kOrderNotSent, QMBUIBaseTradeView::kOrderStale,
-                QMBUIBaseTradeView::kOrderWaiting};
+                QMBUIBaseTradeView::kOrderWaiting, QMBUIFundOrderPanel::kFundOrderUnknown};
     }
 
 private:
@@ -77,6 +80,7 @@ private:
     QMBUIFundOrderPanel* m_panel = nullptr;
     int m_asked = 0;
     std::string m_amount;
+    std::string m_code;
 };
 
 // The dividend change: a holding tapped and looked up, "现金" picked,
@@ -109,8 +113,9 @@ public:
         m_f.Touch(m_panel->m_pToolbar()->items().at(0)->customView().get());
         return true;
     }
-    // The holding tapped again: the panel looks it up.
-    void LookUp() override { m_f.TapRow(*m_screen, 0); }
+    // The other holding tapped: the panel looks it up, and its answer puts
+    // another fund on the panel.
+    void LookUp() override { m_f.TapRow(*m_screen, m_screen->m_nSelectRow() == 0 ? 1 : 0); }
     QMBConfirmedRequests* Service() override { return &m_panel->Confirmed(); }
     std::string Expected() const override {
         return Joined({"Action=142", "JJDJGSDM=" + m_company, "FUNDCODE=" + m_code, "FHTYPE=" + m_mode}) +
@@ -118,7 +123,7 @@ public:
     }
     QMBConfirmedTexts Texts() const override {
         return {fundpanel::kUnsendable, QMBUIFundBasePHTypeChangeView::kChangeNotSent, kConfirmedStale,
-                QMBUIFundBasePHTypeChangeView::kChangeWaiting};
+                QMBUIFundBasePHTypeChangeView::kChangeWaiting, QMBUIFundBasePHTypeChangeView::kChangeUnknown};
     }
 
 private:
@@ -135,30 +140,43 @@ Row fundRow(const char* name, const FundPage& page) {
             [page](TableFixture& f) { return std::make_unique<FundPanelPage>(f, page); }};
 }
 
-// The over-the-counter fund 510051 of company 50, the listed fund 510050 on
-// the Shanghai account.
-std::vector<std::string> overTheCounter(const char* action, std::vector<std::string> tail) {
-    std::vector<std::string> lines = {action, "FUNDCODE=510051", "JJDJGSDM=50"};
-    lines.insert(lines.end(), tail.begin(), tail.end());
-    return lines;
+// The over-the-counter funds of company 50; the listed ones on the holder
+// account of their market.
+FundPage overTheCounter(std::uint32_t page, const char* action, std::vector<std::string> tail) {
+    return {page, "510051", [action, tail](const std::string& code, const std::string& amount) {
+                std::vector<std::string> lines = {action, "FUNDCODE=" + code, "JJDJGSDM=50"};
+                for (std::string line : tail) {
+                    if (const std::size_t at = line.find("{amount}"); at != std::string::npos) line.replace(at, 8, amount);
+                    lines.push_back(line);
+                }
+                return lines;
+            }};
 }
-std::vector<std::string> listed(const char* action, std::vector<std::string> tail) {
-    std::vector<std::string> lines = {action, "FUNDCODE=510050", std::string("WTAccountType=") + funds::kShanghaiHolderType,
-                                      std::string("WTAccount=") + funds::kShanghaiHolder};
-    lines.insert(lines.end(), tail.begin(), tail.end());
-    return lines;
+FundPage listed(std::uint32_t page, const char* action, std::vector<std::string> tail) {
+    return {page, "510050", [action, tail](const std::string& code, const std::string& amount) {
+                const bool shanghai = !code.empty() && (code[0] == '5' || code[0] == '6');
+                std::vector<std::string> lines = {
+                    action, "FUNDCODE=" + code,
+                    std::string("WTAccountType=") + (shanghai ? funds::kShanghaiHolderType : funds::kShenzhenHolderType),
+                    std::string("WTAccount=") + (shanghai ? funds::kShanghaiHolder : funds::kShenzhenHolder)};
+                for (std::string line : tail) {
+                    if (const std::size_t at = line.find("{amount}"); at != std::string::npos) line.replace(at, 8, amount);
+                    lines.push_back(line);
+                }
+                return lines;
+            }};
 }
 
 }  // namespace
 
 const std::vector<Row>& FundRows() {
     static const std::vector<Row> rows = {
-        fundRow("fund subscribe 4001", {4001, "510051", overTheCounter("Action=144", {"MONEY={amount}"})}),
-        fundRow("fund purchase 4002", {4002, "510051", overTheCounter("Action=139", {"MONEY={amount}"})}),
-        fundRow("fund redeem 4003", {4003, "510051", overTheCounter("Action=140", {"Price={amount}", "Continue=0"})}),
-        fundRow("listed fund subscribe 4004", {4004, "510050", listed("Action=146", {"PRICE=2.400", "VOLUME={amount}"})}),
-        fundRow("listed fund purchase 4005", {4005, "510050", listed("Action=147", {"VOLUME={amount}"})}),
-        fundRow("listed fund redeem 4006", {4006, "510050", listed("Action=148", {"VOLUME={amount}"})}),
+        fundRow("fund subscribe 4001", overTheCounter(4001, "Action=144", {"MONEY={amount}"})),
+        fundRow("fund purchase 4002", overTheCounter(4002, "Action=139", {"MONEY={amount}"})),
+        fundRow("fund redeem 4003", overTheCounter(4003, "Action=140", {"Price={amount}", "Continue=0"})),
+        fundRow("listed fund subscribe 4004", listed(4004, "Action=146", {"PRICE=2.400", "VOLUME={amount}"})),
+        fundRow("listed fund purchase 4005", listed(4005, "Action=147", {"VOLUME={amount}"})),
+        fundRow("listed fund redeem 4006", listed(4006, "Action=148", {"VOLUME={amount}"})),
         {"fund dividend change 4015", tradepage::kFundDividendType, "QMBUIFundBasePHTypeChangeView", JY_LOGIN_STOCK,
          false, true, [](TableFixture& f) { return std::make_unique<DividendPage>(f); }},
     };

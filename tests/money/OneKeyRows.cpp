@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -137,6 +138,19 @@ public:
         }
         report += "一键委托结束：成功" + std::to_string(accepted) + "笔，失败1笔。";
         return {report};
+    }
+    // The run cut short at its first order: its fate unknown, the others unsent.
+    std::vector<std::string> SaidWhenTheAnswerIsLost(bool timedOut) const override {
+        char text[512];
+        std::snprintf(text, sizeof text, OneKeyZhOrderSequence::kStoppedText,
+                      timedOut ? OneKeyZhOrderSequence::kTimedOutText : OneKeyZhOrderSequence::kLostText);
+        std::string said = text;
+        std::snprintf(text, sizeof text, OneKeyZhOrderSequence::kFateUnknownText,
+                      m_codes.empty() ? "" : m_codes.front().c_str());
+        said += text;
+        std::snprintf(text, sizeof text, OneKeyZhOrderSequence::kUnsentText,
+                      static_cast<int>(m_codes.empty() ? 0 : m_codes.size() - 1));
+        return {said + text};
     }
     QMBConfirmedTexts Texts() const override {
         QMBConfirmedTexts texts;

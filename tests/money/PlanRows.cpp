@@ -114,6 +114,7 @@ public:
     // Another row of the list: the form takes it and asks the money or the
     // fund's look-up.
     void LookUp() override { m_f.TapRow(*m_list, m_list->m_nSelectRow() == 0 ? 1 : 0); }
+    platform::UITextField* TypedField() override { return m_form ? m_form->m_ntfAmount() : nullptr; }
     QMBConfirmedRequests* Service() override { return m_form ? &m_form->Confirmed() : nullptr; }
     std::string Expected() const override {
         std::vector<std::string> lines;
@@ -141,7 +142,7 @@ public:
     }
     QMBConfirmedTexts Texts() const override {
         return {fundpanel::kUnsendable, QMBUIBaseTradeView::kOrderNotSent, QMBUIBaseTradeView::kOrderStale,
-                QMBUIBaseTradeView::kOrderWaiting};
+                QMBUIBaseTradeView::kOrderWaiting, fundpanel::kPlanUnknown};
     }
 
 private:
@@ -235,6 +236,7 @@ public:
     QMBConfirmedTexts Texts() const override {
         QMBConfirmedTexts texts;
         texts.notWritten = fundpanel::kUnsendable;
+        texts.unknown = fundpanel::kPlanUnknown;
         return texts;
     }
 
@@ -283,6 +285,7 @@ public:
     QMBConfirmedTexts Texts() const override {
         QMBConfirmedTexts texts;
         texts.notWritten = fundpanel::kUnsendable;
+        texts.unknown = QMBUIFundSearchDRWTView::kWithdrawUnknown;
         return texts;
     }
 

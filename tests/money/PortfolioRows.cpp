@@ -71,12 +71,17 @@ public:
     }
     // The portfolio asked again by the form's "刷新".
     void LookUp() override { m_f.Press(m_form->m_pToolBar(), "刷新"); }
+    platform::UITextField* TypedField() override { return m_form ? m_form->m_ntfAmount() : nullptr; }
     QMBConfirmedRequests* Service() override { return m_form ? &m_form->Confirmed() : nullptr; }
     std::string Expected() const override {
         return Joined({"Action=622", "CommBatchEntrustInfo=" + m_items, "ExKeyID=" + m_mark}) +
                HeaderText(Header::Ordinary);
     }
-    QMBConfirmedTexts Texts() const override { return {}; }
+    QMBConfirmedTexts Texts() const override {
+        QMBConfirmedTexts texts;
+        texts.unknown = VQJJExtendZuHeTradeView::kApplyUnknown;
+        return texts;
+    }
     // The list's mark comes with the portfolio's answer.
     bool ConfirmsBehindAnUnansweredLookUp() const override { return false; }
 
@@ -128,7 +133,7 @@ public:
     bool ConfirmsBehindAnUnansweredLookUp() const override { return false; }
     QMBConfirmedTexts Texts() const override {
         return {kConfirmedNotWritten, VQJJExtendZuHeTradeView::kOpenNotSent, VQJJExtendZuHeTradeView::kOpenStale,
-                VQJJExtendZuHeTradeView::kOpenWaiting};
+                VQJJExtendZuHeTradeView::kOpenWaiting, VQJJExtendZuHeTradeView::kOpenUnknown};
     }
 
 private:
@@ -172,7 +177,8 @@ public:
     }
     QMBConfirmedTexts Texts() const override {
         return {VQJJExtendZuHePositionView::kNotWritten, VQJJExtendZuHePositionView::kNotSent,
-                VQJJExtendZuHePositionView::kStale, VQJJExtendZuHePositionView::kWaiting};
+                VQJJExtendZuHePositionView::kStale, VQJJExtendZuHePositionView::kWaiting,
+                VQJJExtendZuHePositionView::kUnknown};
     }
 
 private:

@@ -73,6 +73,7 @@ public:
     }
     // The holdings reload of the page, whose answer hands row 0 to the panel.
     void LookUp() override { m_f.Press(m_screen->m_pToolbar(), "刷新"); }
+    platform::UITextField* TypedField() override { return m_panel->tfCount(); }
     QMBConfirmedRequests* Service() override { return &m_panel->Confirmed(); }
     std::string Expected() const override {
         std::vector<std::string> lines = m_page.kindLines;
@@ -131,7 +132,11 @@ public:
                        "MaxCount=1", "CommBatchEntrustInfo=," + m_account + "," + m_contract + ";"}) +
                HeaderText(m_margin ? Header::Margin : Header::Ordinary);
     }
-    QMBConfirmedTexts Texts() const override { return {}; }
+    QMBConfirmedTexts Texts() const override {
+        QMBConfirmedTexts texts;
+        texts.unknown = QMBUISearchDRWTView::kCancelUnknown;
+        return texts;
+    }
 
 protected:
     // The order of the row, as the first confirmation names it.

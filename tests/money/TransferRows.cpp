@@ -59,7 +59,7 @@ public:
     }
     QMBConfirmedTexts Texts() const override {
         return {QMBUIFundTransformUnion::kNotWritten, QMBUIFundTransformUnion::kNotSent, QMBUIFundTransformUnion::kStale,
-                QMBUIFundTransformUnion::kWaiting};
+                QMBUIFundTransformUnion::kWaiting, QMBUIFundTransformUnion::kUnknown};
     }
 
 private:
@@ -99,7 +99,7 @@ public:
     }
     QMBConfirmedTexts Texts() const override {
         return {kConfirmedNotWritten, QMBUIFundTransformExchange::kNotSent, QMBUIFundTransformExchange::kStale,
-                QMBUIFundTransformExchange::kWaiting};
+                QMBUIFundTransformExchange::kWaiting, QMBUIFundTransformExchange::kUnknown};
     }
 
 private:
@@ -209,7 +209,10 @@ public:
         return "ACTION=" + std::string(m_page.action) + "\r\n" +
                HeaderText(m_page.margin ? Header::Margin : Header::Ordinary) + Joined(lines);
     }
-    QMBConfirmedTexts Texts() const override { return QMBUIStockBankCardTrans::kRequestTexts; }
+    QMBConfirmedTexts Texts() const override {
+        return m_page.page == tradepage::kFundInnerTransfer ? QMBUIStockBankCardTrans::kInnerTransferTexts
+                                                            : QMBUIStockBankCardTrans::kRequestTexts;
+    }
 
 private:
     void Pick(platform::UIButton* button, int row) {
@@ -251,6 +254,7 @@ public:
         return m_f.OpenConfirmation() != nullptr;
     }
     void LookUp() override { TouchItem(m_screen->m_pToolBar.get(), 1); }
+    platform::UITextField* TypedField() override { return m_screen->T_Volume.get(); }
     QMBConfirmedRequests* Service() override { return &m_screen->Confirmed(); }
     std::string Expected() const override {
         return Joined({"Action=421", std::string("Account=") + money::kFundAccount, "VOLUME=" + m_volume,
@@ -259,7 +263,8 @@ public:
     }
     QMBConfirmedTexts Texts() const override {
         return {QMBUIStockRZRQFundReturnView::kNotWritten, QMBUIStockRZRQFundReturnView::kNotSent,
-                QMBUIStockRZRQFundReturnView::kStale, QMBUIStockRZRQFundReturnView::kWaiting};
+                QMBUIStockRZRQFundReturnView::kStale, QMBUIStockRZRQFundReturnView::kWaiting,
+                QMBUIStockRZRQFundReturnView::kUnknown};
     }
 
 private:
