@@ -16,6 +16,7 @@
 #include "shell/QMBConfirmedRequests.h"
 #include "testserver/TestServer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -64,6 +65,15 @@ public:
     // in reach (the overlay of a waiting request given up first), else as
     // the answer or timer that would set it off.
     virtual void LookUp() = 0;
+    // The actions (as the server numbers them) of the requests its look-up
+    // sends; none for a screen whose only look-up is asked as it opens.
+    virtual std::vector<int> LookUpActions() const = 0;
+    // Whether a request the server took is its look-up's: one of those
+    // actions, unless the screen knows it better.
+    virtual bool IsLookUp(const testserver::TradeRequest& request) const {
+        const std::vector<int> actions = LookUpActions();
+        return std::find(actions.begin(), actions.end(), request.action) != actions.end();
+    }
     // The service that holds the screen's confirmed request; none once its
     // owner has gone (a pop-up closes itself on its answer).
     virtual QMBConfirmedRequests* Service() = 0;
@@ -148,6 +158,10 @@ public:
     void Touch(const platform::UIView* view);
     // A finger on a data row of a query screen's grid.
     void TapRow(QMBUIBaseSearchView& screen, int row) { tapRow(screen, row); }
+    // A finger on the first row whose code is not this one: the row's code
+    // goes to the screen's panel. A failure when there is none.
+    // The code of the row tapped.
+    std::string TapRowOtherThan(QMBUIBaseSearchView& screen, const std::string& code);
     void Type(QMBUINumTextField* field, const char* keys);
     // The bar's button with that title; a failure when there is none.
     void Press(platform::UIToolbar* bar, const std::string& title);

@@ -229,6 +229,18 @@ void TableFixture::Touch(const platform::UIView* view) {
     tap(centreOf(view));
 }
 
+std::string TableFixture::TapRowOtherThan(QMBUIBaseSearchView& screen, const std::string& code) {
+    const auto& rows = *screen.m_ayGridData();
+    const auto column = static_cast<std::size_t>(screen.m_nCodeIndex);
+    for (std::size_t i = 0; screen.m_nCodeIndex >= 0 && i < rows.size(); ++i) {
+        if (static_cast<int>(i) == screen.m_nSelectRow() || column >= rows[i].size() || rows[i][column] == code) continue;
+        tapRow(screen, static_cast<int>(i));
+        return rows[i][column];
+    }
+    ADD_FAILURE() << "no row of another code than " << code;
+    return {};
+}
+
 void TableFixture::Type(QMBUINumTextField* field, const char* keys) {
     if (!field) {
         ADD_FAILURE() << "no field to type into";
@@ -454,6 +466,17 @@ protected:
         return out;
     }
     std::size_t said() const { return comm.alertMessages().size(); }
+    static bool isLookUp(const Screen& screen, const testserver::TradeRequest& request) {
+        return screen.IsLookUp(request);
+    }
+    // The requests of the screen's look-up the server took since `from`.
+    std::size_t lookUpsSince(const Screen& screen, std::size_t from) const {
+        const auto& all = server.tradeRequests();
+        std::size_t count = 0;
+        for (std::size_t i = from; i < all.size(); ++i)
+            if (isLookUp(screen, all[i])) ++count;
+        return count;
+    }
 
     // Its confirmation (or, without one, its request written); the words
     // said from the confirmation on are counted from the returned mark.
@@ -554,7 +577,11 @@ TEST_P(ConfirmationTableTest, Moment) {
     case Moment::LookUpWhileOpen: {
         const std::size_t from = server.tradeRequests().size();
         mark = confirm(*screen);
+        const std::size_t asked = server.tradeRequests().size();
         screen->LookUp();
+        if (!screen->LookUpActions().empty()) {
+            EXPECT_TRUE(Until([&] { return lookUpsSince(*screen, asked) > 0; })) << "the look-up reaches the server";
+        }
         ASSERT_TRUE(testsupport::settle());
         const std::size_t before = said();
         ASSERT_NO_FATAL_FAILURE(answerYes());
@@ -566,6 +593,7 @@ TEST_P(ConfirmationTableTest, Moment) {
     case Moment::LookUpBeforeIt: {
         if (moment == Moment::LookUpBeforeIt && !screen->ConfirmsBehindAnUnansweredLookUp())
             GTEST_SKIP() << "its confirmation needs the look-up's answer";
+        if (screen->LookUpActions().empty()) GTEST_SKIP() << "its one look-up is asked as it opens";
         ASSERT_NO_FATAL_FAILURE(cut());
         if (moment == Moment::LookUpBeforeIt) {
             screen->LookUp();
@@ -582,6 +610,13 @@ TEST_P(ConfirmationTableTest, Moment) {
         const std::size_t from = server.tradeRequests().size();
         mend();
         ASSERT_NO_FATAL_FAILURE(expectItWentOnce(*screen, from, mark, true));
+        if (moment == Moment::LookUpWhileItWaits) {
+            // Next on the connection, before any answer sets off another.
+            const std::size_t next = from + screen->ExpectedAll().size();
+            ASSERT_TRUE(Until([&] { return server.tradeRequests().size() > next; })) << "nothing after it";
+            EXPECT_TRUE(isLookUp(*screen, server.tradeRequests()[next]))
+                << "the look-up goes right after it, not " << server.tradeRequests()[next].text;
+        }
         EXPECT_EQ(saidSince(mark), screen->SaidOnRefusal());
         break;
     }
@@ -768,7 +803,11 @@ TEST_P(ConfirmationTableTest, Moment) {
         mend();
         const std::size_t before = server.tradeRequests().size();
         screen->LookUp();
-        ASSERT_TRUE(Until([&] { return server.tradeRequests().size() > before; })) << "the look-up reaches the server";
+        if (!screen->LookUpActions().empty()) {
+            ASSERT_TRUE(Until([&] { return lookUpsSince(*screen, before) > 0; })) << "the look-up reaches the server";
+        } else {
+            ASSERT_NO_FATAL_FAILURE(expectNothingGoes(from));
+        }
         ASSERT_TRUE(testsupport::settle());
         EXPECT_EQ(moneySince(from), std::vector<std::string>{}) << "the request never goes";
         break;

@@ -63,7 +63,19 @@ public:
     }
     // Another row of the list picked: the panel looks its code up, and its
     // answer puts another fund on the panel.
-    void LookUp() override { m_f.TapRow(*m_screen, m_screen->m_nSelectRow() == 0 ? 1 : 0); }
+    void LookUp() override { m_lookedUp = m_f.TapRowOtherThan(*m_screen, m_panel->m_ntfCode()->text()); }
+    // What may be had of the fund (money or shares, or the holdings of a
+    // listed one), then the fund itself.
+    std::vector<int> LookUpActions() const override {
+        return {funds::kFundMoneyQuery, funds::kFundShareQuery, funds::kPositionQuery,
+                funds::kFundLookUp,     funds::kBuyInquiry,     funds::kSellInquiry};
+    }
+    // Of the fund tapped: the panel asks what may be had of the fund it
+    // shows by itself too.
+    bool IsLookUp(const testserver::TradeRequest& request) const override {
+        return !m_lookedUp.empty() && Screen::IsLookUp(request) &&
+               request.text.find("=" + m_lookedUp + "\r\n") != std::string::npos;
+    }
     platform::UITextField* TypedField() override { return m_panel->m_ntfCount(); }
     QMBConfirmedRequests* Service() override { return &m_panel->Confirmed(); }
     std::string Expected() const override { return Joined(m_page.lines(m_code, m_amount)) + HeaderText(Header::Ordinary); }
@@ -81,6 +93,7 @@ private:
     int m_asked = 0;
     std::string m_amount;
     std::string m_code;
+    std::string m_lookedUp;
 };
 
 // The dividend change: a holding tapped and looked up, "现金" picked,
@@ -116,6 +129,7 @@ public:
     // The other holding tapped: the panel looks it up, and its answer puts
     // another fund on the panel.
     void LookUp() override { m_f.TapRow(*m_screen, m_screen->m_nSelectRow() == 0 ? 1 : 0); }
+    std::vector<int> LookUpActions() const override { return {funds::kFundLookUp}; }
     QMBConfirmedRequests* Service() override { return &m_panel->Confirmed(); }
     std::string Expected() const override {
         return Joined({"Action=142", "JJDJGSDM=" + m_company, "FUNDCODE=" + m_code, "FHTYPE=" + m_mode}) +

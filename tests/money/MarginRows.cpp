@@ -41,6 +41,7 @@ public:
     }
     // "刷新": the inquiry of the code again.
     void LookUp() override { TouchItem(m_screen->m_pToolBar.get(), 1); }
+    std::vector<int> LookUpActions() const override { return {margin::kMarginSellInquiry}; }
     QMBConfirmedRequests* Service() override { return &m_screen->Confirmed(); }
     std::string Expected() const override {
         const std::string account = margin::kFundAccount;

@@ -33,6 +33,8 @@ namespace onekey = testserver::account;
 // The first stock of the portfolio and the two after it, with their quotes.
 constexpr const char* kRunCodes[] = {"600000", "000001", "000002"};
 constexpr const char* kRunPrices[] = {"7.23", "10.45", "7.80"};
+// Their quotes a moment later.
+constexpr const char* kNewPrices[] = {"7.31", "10.38", "7.92"};
 
 std::shared_ptr<VQUnionStockInfo> runPortfolio() {
     auto info = std::make_shared<VQUnionStockInfo>();
@@ -103,17 +105,18 @@ public:
         m_f.Touch(view->tradeButton());
         return m_f.OpenConfirmation() != nullptr;
     }
-    // The list under the open confirmation changes as a quote answer and a
-    // finger would change it: the first row's price edited.
+    // New quotes, and the list made again from them with "生成清单": the
+    // run would read other prices (and the sell, the holdings asked again).
+    // The quotes come on the quote connection, which the table stands for.
     void LookUp() override {
-        if (auto view = m_view.lock()) {
-            if (platform::UITextField* field = PriceField(*view, 0)) {
-                field->becomeFirstResponder();
-                field->setText("");
-                field->insertText("7.99");
-                field->resignFirstResponder();
-            }
-        }
+        auto view = m_view.lock();
+        if (!view) return;
+        view->unionView->stockPriceValue.assign(std::begin(kNewPrices), std::end(kNewPrices));
+        m_f.Touch(view->btnList.get());
+    }
+    std::vector<int> LookUpActions() const override {
+        if (m_buy) return {};
+        return {onekey::kPositionQuery};
     }
     QMBConfirmedRequests* Service() override {
         auto view = m_view.lock();

@@ -114,6 +114,9 @@ public:
     // Another row of the list: the form takes it and asks the money or the
     // fund's look-up.
     void LookUp() override { m_f.TapRow(*m_list, m_list->m_nSelectRow() == 0 ? 1 : 0); }
+    std::vector<int> LookUpActions() const override {
+        return {testserver::account::kFundLookUp, testserver::account::kFundMoneyQuery};
+    }
     platform::UITextField* TypedField() override { return m_form ? m_form->m_ntfAmount() : nullptr; }
     QMBConfirmedRequests* Service() override { return m_form ? &m_form->Confirmed() : nullptr; }
     std::string Expected() const override {
@@ -227,6 +230,7 @@ public:
         return m_f.OpenConfirmation() != nullptr;
     }
     void LookUp() override { m_f.Press(m_list->m_pToolbar(), "刷新"); }
+    std::vector<int> LookUpActions() const override { return {testserver::account::kPlanQuery}; }
     QMBConfirmedRequests* Service() override { return m_list ? &m_list->m_pComm()->Confirmed() : nullptr; }
     std::string Expected() const override {
         return Joined({"Action=552", "JJDJGSDM=50", "SENDSN=880102", "FUNDCODE=510051", "ENTRUSTDATE=20261120",
@@ -276,6 +280,9 @@ public:
         return m_f.OpenConfirmation() != nullptr;
     }
     void LookUp() override { m_f.Press(m_screen->m_pToolbar(), "刷新"); }
+    std::vector<int> LookUpActions() const override {
+        return {testserver::account::kFundTodayOrderQuery, testserver::account::kFundCancellableQuery};
+    }
     QMBConfirmedRequests* Service() override { return m_screen ? &m_screen->m_pComm()->Confirmed() : nullptr; }
     std::string Expected() const override {
         return Joined({"Action=141", "ContactID=" + m_contract, "ENTRUSTDATE=" + std::to_string(planbook::kFundToday),

@@ -71,6 +71,7 @@ public:
     }
     // The portfolio asked again by the form's "刷新".
     void LookUp() override { m_f.Press(m_form->m_pToolBar(), "刷新"); }
+    std::vector<int> LookUpActions() const override { return {zuhe::kPortfolioComponents}; }
     platform::UITextField* TypedField() override { return m_form ? m_form->m_ntfAmount() : nullptr; }
     QMBConfirmedRequests* Service() override { return m_form ? &m_form->Confirmed() : nullptr; }
     std::string Expected() const override {
@@ -123,6 +124,7 @@ public:
     }
     // Another portfolio tapped: the form asks its components.
     void LookUp() override { m_f.TapRow(*m_page->listView(), 0); }
+    std::vector<int> LookUpActions() const override { return {zuhe::kPortfolioComponents}; }
     QMBConfirmedRequests* Service() override { return m_form ? &m_form->Confirmed() : nullptr; }
     std::string Expected() const override {
         return Joined({"Action=621", "title=" + std::string(testserver::account::kCompanySL) + "," +
@@ -170,6 +172,7 @@ public:
         return m_f.OpenConfirmation() != nullptr;
     }
     void LookUp() override { m_f.Press(m_pane->m_pToolbar(), "刷新"); }
+    std::vector<int> LookUpActions() const override { return {zuhe::kPortfolioPositions}; }
     QMBConfirmedRequests* Service() override { return m_pane ? &m_pane->Confirmed() : nullptr; }
     std::string Expected() const override {
         return Joined({"Action=623", "CommBatchEntrustInfo=" + m_items, "ExKeyID=" + m_mark}) +

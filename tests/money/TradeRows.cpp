@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,8 +72,23 @@ public:
         m_f.Press(m_panel->m_pToolbar(), "确定");
         return m_f.OpenConfirmation() != nullptr;
     }
-    // The holdings reload of the page, whose answer hands row 0 to the panel.
-    void LookUp() override { m_f.Press(m_screen->m_pToolbar(), "刷新"); }
+    // Another stock of the list tapped: the panel inquires it, and its
+    // answer puts another code, account and price on the panel.
+    // Where the list holds no other stock, another code typed.
+    void LookUp() override {
+        const std::string shown = m_panel->tfCode()->text();
+        const auto& rows = *m_screen->m_ayGridData();
+        const auto column = static_cast<std::size_t>(m_screen->m_nCodeIndex);
+        const bool other = m_screen->m_nCodeIndex >= 0 &&
+                           std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return column < r.size() && r[column] != shown; });
+        if (other)
+            m_f.TapRowOtherThan(*m_screen, shown);
+        else
+            m_f.Type(m_panel->tfCode(), shown == "600000" ? "000001" : "600000");
+    }
+    std::vector<int> LookUpActions() const override {
+        return {account::kBuyInquiry, account::kSellInquiry, account::kMarginBuyInquiry, account::kMarginSellInquiry};
+    }
     platform::UITextField* TypedField() override { return m_panel->tfCount(); }
     QMBConfirmedRequests* Service() override { return &m_panel->Confirmed(); }
     std::string Expected() const override {
@@ -110,6 +126,9 @@ class CancelPage : public WorkspaceScreen {
 public:
     CancelPage(TableFixture& f, std::uint32_t workspace, std::uint32_t page) : WorkspaceScreen(f) {
         m_margin = workspace == pageid::kMarginTrade;
+        m_lookUp = m_margin ? account::kMarginTodayOrders
+                   : page == tradepage::kStockWithdraw ? account::kCancellableQuery
+                                                       : account::kTodayOrderQuery;
         m_screen = dynamic_cast<QMBUISearchDRWTView*>(f.ShowPage(workspace, page));
         if (!m_screen) {
             ADD_FAILURE() << "no orders on " << page;
@@ -125,7 +144,9 @@ public:
         m_f.Press(m_screen->m_pToolbar(), "撤单");
         return m_f.OpenConfirmation() != nullptr;
     }
+    // The orders reloaded: the list comes again and its first row is chosen.
     void LookUp() override { m_f.Press(m_screen->m_pToolbar(), "刷新"); }
+    std::vector<int> LookUpActions() const override { return {m_lookUp}; }
     QMBConfirmedRequests* Service() override { return &m_screen->m_pComm()->Confirmed(); }
     std::string Expected() const override {
         return Joined({m_margin ? "Action=401" : "Action=BATCHWITHDRAW", "CONTACTID=" + m_contract, "StartPos=0",
@@ -149,6 +170,7 @@ protected:
     }
 
     bool m_margin = false;
+    int m_lookUp = 0;
     int m_asked = 0;
     std::string m_contract;
     std::string m_account;

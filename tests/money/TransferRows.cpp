@@ -52,6 +52,7 @@ public:
         return m_f.OpenConfirmation() != nullptr;
     }
     void LookUp() override { m_f.Press(m_screen->m_pToolbar(), "刷新"); }
+    std::vector<int> LookUpActions() const override { return {money::kAllFundQuery}; }
     QMBConfirmedRequests* Service() override { return &m_screen->m_pComm()->Confirmed(); }
     std::string Expected() const override {
         return Joined({"Action=343", "OUTFUNDACCOUNT=" + m_account, "MONEYTYPE=0", "CASHCHECK=0"}) +
@@ -90,6 +91,7 @@ public:
     }
     // The page shown again from the menu: it asks for the accounts.
     void LookUp() override { m_f.ShowPage(pageid::kStockTrade, kFundExchangePage); }
+    std::vector<int> LookUpActions() const override { return {money::kAllFundQuery}; }
     QMBConfirmedRequests* Service() override { return &m_form->Confirmed(); }
     std::string Expected() const override {
         return Joined({"Action=196", std::string("OUTFUNDACCOUNT=") + money::kSecondFundAccount,
@@ -184,6 +186,12 @@ public:
         tradetest::offerTradeReply(answer.text());
         m_f.FinishAnimations();
     }
+    // The margin form's one look-up, the amount it may move, is asked as it
+    // opens.
+    std::vector<int> LookUpActions() const override {
+        if (m_page.margin) return {};
+        return {money::kAllFundQuery};
+    }
     QMBConfirmedRequests* Service() override { return &m_form->Confirmed(); }
     std::string Expected() const override {
         const bool toSecurities = m_page.page == tradepage::kBankToDealer ||
@@ -254,6 +262,7 @@ public:
         return m_f.OpenConfirmation() != nullptr;
     }
     void LookUp() override { TouchItem(m_screen->m_pToolBar.get(), 1); }
+    std::vector<int> LookUpActions() const override { return {money::kMarginFunds}; }
     platform::UITextField* TypedField() override { return m_screen->T_Volume.get(); }
     QMBConfirmedRequests* Service() override { return &m_screen->Confirmed(); }
     std::string Expected() const override {
