@@ -120,8 +120,9 @@ private:
     QMBUIBaseBuySaleView* m_panel = nullptr;
 };
 
-// Today's orders or the cancelling page (stock or margin): a row tapped,
-// "撤单"; each later confirmation names the next row.
+// Today's orders or the cancelling page (stock or margin): the second row
+// tapped (a reload chooses the first again), "撤单"; each later
+// confirmation names the next row.
 class CancelPage : public WorkspaceScreen {
 public:
     CancelPage(TableFixture& f, std::uint32_t workspace, std::uint32_t page) : WorkspaceScreen(f) {
@@ -138,7 +139,7 @@ public:
             ADD_FAILURE() << "no cancellable orders on " << page;
     }
     bool Confirm() override {
-        const int row = m_asked++;
+        const int row = ++m_asked;
         m_f.TapRow(*m_screen, row);
         Hold(row);
         m_f.Press(m_screen->m_pToolbar(), "撤单");
