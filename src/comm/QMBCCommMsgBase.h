@@ -50,7 +50,7 @@ public:
     virtual SendReadiness Readiness();
     // The session a packet handed over now would go to (QMBCSession::Serial),
     // 0 for none: what waits for a connection waits for this attempt.
-    std::uint64_t ConnectionAttempt();
+    virtual std::uint64_t ConnectionAttempt();
     // Same market word and the second's code equal to the first's, ignoring
     // case, over the first's code length (at most 6).
     bool OrvCompareCode(const CodeInfo* pSrc, const CodeInfo* pDes) const;
