@@ -94,10 +94,11 @@ bool QMBConfirmedRequests::List(const std::type_info& screen) {
 std::vector<std::string> QMBConfirmedRequests::ConfirmingScreens() { return confirmingScreens(); }
 
 const char* QMBConfirmedRequests::LoginProblem(std::int32_t loginType, std::uint64_t serial) {
-    // Every login that ends or begins moves the serial; the screens' own
-    // gates decide whether a login is needed at all.
-    if (QMBServerListDeal::TradeLoginSerial(loginType) == serial) return nullptr;
-    return QMBServerListDeal::IsTradeLogin(loginType) ? kLoginChanged : kLoggedOut;
+    // Every login that ends or begins moves the serial. A request confirmed
+    // while no login held has none to go under, whatever gate let its
+    // confirmation open.
+    if (!QMBServerListDeal::IsTradeLogin(loginType)) return kLoggedOut;
+    return QMBServerListDeal::TradeLoginSerial(loginType) == serial ? nullptr : kLoginChanged;
 }
 
 void QMBConfirmedRequests::Say(const char* text) {

@@ -7,6 +7,7 @@
 #include "../ui/UITestSupport.h"
 #include "market/QMBCDealInitStock.h"
 #include "platform/ui/QtViews.h"
+#include "platform/ui/UIAlertView.h"
 #include "platform/ui/UISegmentedControl.h"
 #include "portfolio/OneKeyZhBuyView.h"
 #include "portfolio/OneKeyZhInfoView.h"
@@ -81,6 +82,9 @@ protected:
         ASSERT_TRUE(buy && sell && info);
     }
     void TearDown() override {
+        // Without a trade connection the sell view says that its holdings
+        // query did not go; those words are not this test's.
+        for (auto& alert : platform::UIAlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
         window->setRootViewController(nullptr);
         page.reset();
         loop->runPending();

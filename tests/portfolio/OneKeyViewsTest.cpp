@@ -249,14 +249,18 @@ TEST_F(OneKeyViewsTest, SellReadsPositionsInTheirColumnForms) {
 
     // The confirmation ends with the portfolio's name; a list without a
     // quantity has nothing to confirm.
+    // Without a trade connection, each ask for the holdings is said not to
+    // have gone.
     view->didSelectRow(view->pricePickerView.get(), 0, 0);
     EXPECT_EQ(view->lblPriceValue->text(), "买五价");
+    EXPECT_EQ(takeOneKeyAlerts(), std::vector<std::string>{OneKeyZhSellView::kPositionsNotSent});
     touch(view->btnSell());
     EXPECT_TRUE(takeOneKeyAlerts().empty()) << "disabled before a list";
     quotes(view->unionView.get(), {"600000", "000001", "000002"}, {"7.23", "10.45", "7.80"});
     touch(view->btnList.get());
     touch(view->btnSell());
-    EXPECT_EQ(takeOneKeyAlerts(), std::vector<std::string>{OneKeyZhOrderSequence::kNothingToOrderText});
+    EXPECT_EQ(takeOneKeyAlerts(), (std::vector<std::string>{OneKeyZhSellView::kPositionsNotSent,
+                                                            OneKeyZhOrderSequence::kNothingToOrderText}));
     EXPECT_FALSE(view->btnSell()->isEnabled());
     touch(view->btnList.get());
     platform::UITextField* quantity = view->detailListView->countFieldOfRow(0);
@@ -265,7 +269,8 @@ TEST_F(OneKeyViewsTest, SellReadsPositionsInTheirColumnForms) {
     quantity->insertText("100");
     quantity->resignFirstResponder();
     touch(view->btnSell());
-    EXPECT_EQ(takeOneKeyAlerts(), std::vector<std::string>{"确定卖出股票组合：蓝筹三股?"});
+    EXPECT_EQ(takeOneKeyAlerts(),
+              (std::vector<std::string>{OneKeyZhSellView::kPositionsNotSent, "确定卖出股票组合：蓝筹三股?"}));
 }
 
 TEST_F(OneKeyViewsTest, SellFormChecks) {

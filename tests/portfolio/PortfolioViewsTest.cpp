@@ -344,11 +344,13 @@ TEST_F(PortfolioViewsTest, OneKeyBaseViewSharesItsListsAndReadsOnlyGoodLists) {
     EXPECT_EQ(first->OnCommNotify(platform::MsgParam(list.get()), nullptr), 0u);
     EXPECT_EQ(OneKeyZhBaseTradeView::getUnionArray()->size(), 3u);
 
-    // With the list held, the connection-ready call sends nothing and keeps the flag.
+    // With the list held, the connection-ready call sends nothing, and
+    // nothing waits any more: a later lost connection drops nothing.
     second->m_cBeSending = 1;
     EXPECT_EQ(second->OnRequestData(platform::MsgParam(), nullptr), 0u);
     EXPECT_EQ(second->m_nListRequests, 0);
-    EXPECT_EQ(second->m_cBeSending, 1);
+    EXPECT_EQ(second->m_cBeSending, 0);
+    EXPECT_FALSE(second->OnConnectionLost(CommNotifyInfo{}, true));
 }
 
 TEST_F(PortfolioViewsTest, OneKeyListReportListsTheComponentsOfItsPortfolios) {

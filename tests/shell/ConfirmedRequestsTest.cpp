@@ -333,6 +333,34 @@ TEST_F(ConfirmedRequestsTest, TheReportChecksTheLoginItself) {
     EXPECT_EQ(screen.owner.ended, 1);
 }
 
+// A confirmation that opened while no login held (whatever gate let it)
+// has no login to go under: "确定" and a queued request say so, at once and
+// sending nothing, whether the request would go at once or wait.
+TEST_F(ConfirmedRequestsTest, NothingGoesThatWasConfirmedWithoutALogin) {
+    QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK);
+    for (const char* how : {"waits", "at once", "queued"}) {
+        SCOPED_TRACE(how);
+        ProbeScreen screen;
+        screen.owner.dispatcher.readiness = QMBCCommMsgBase::SendReadiness::Now;
+        const std::string mode = how;
+        std::size_t before = comm.alertMessages().size();
+        if (mode == "queued") {
+            EXPECT_EQ(screen.service->Queue(screen.Writer(kA), ProbeScreen::kTexts), QMBConfirmedRequests::Queued::Refused);
+        } else {
+            ASSERT_TRUE(mode == "waits" ? screen.Ask(kA) : screen.AskNow(kA));
+            before = comm.alertMessages().size();
+            answer(0);
+            loop->advance(0.1);
+        }
+        EXPECT_EQ(saidSince(before), std::vector<std::string>{QMBConfirmedRequests::kLoggedOut});
+        said();
+        report(screen.owner.dispatcher, COMM_EVENT_CONNECTED);
+        EXPECT_TRUE(screen.owner.dispatcher.sent.empty());
+        EXPECT_EQ(screen.writes, 0);
+        EXPECT_FALSE(screen.service->Waiting());
+    }
+}
+
 // "确定" on a confirmation opened while nothing waited, once a request
 // of the same screen has come to wait: refused with its word, the one
 // waiting kept as it was.

@@ -120,6 +120,8 @@ class TradeViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QMBServerListDeal::InitAllState(0);
+        // A confirmed request goes only under the login it was confirmed in.
+        QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
         QMBCCommDataManager::InitAllComm();
         QMBUIBaseMessage::SetMessageObserver([this](int nMsg, const platform::MsgParam& w, const platform::MsgParam& l) {
             posted.push_back(nMsg);

@@ -113,6 +113,8 @@ class SearchCommTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QMBServerListDeal::InitAllState(0);
+        // A confirmed request goes only under the login it was confirmed in.
+        QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
         QMBCCommDataManager::InitAllComm();
         QMBExchangeDealRequest::ResetWriterState(0);
         g_nPageType = 0;

@@ -19,16 +19,20 @@
 #include "comm/MoneyActions.h"
 #include "comm/QMBCExchangeComm.h"
 #include "core/QMBServerListDeal.h"
+#include "platform/RunLoop.h"
 #include "probes/MoneyRequestProbe.h"
 #include "shell/QMBConfirmedRequests.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -57,7 +61,8 @@ public:
     int Transmit(const char* data, std::int32_t size) override;
 
     // A report of the connection, of this attempt or another.
-    void Report(std::int32_t event, std::uint64_t of, std::int32_t stage = 1) {
+    void Report(std::int32_t event, std::uint64_t of, std::int32_t stage = 1);
+    void ReportNow(std::int32_t event, std::uint64_t of, std::int32_t stage) {
         CommNotifyInfo record{};
         record.m_nEvent = event;
         record.m_nStage = stage;
@@ -119,6 +124,21 @@ struct World {
     std::uint64_t next = 1;
     // Requests that went, by their text.
     std::vector<std::pair<std::string, std::uint64_t>> awaited;
+    // What the service should still be waiting for: each request that went,
+    // by its action, attempt and deadline, in the order they went.
+    struct Out {
+        std::string action;
+        std::uint64_t attempt = 0;
+        double deadline = 0;
+    };
+    std::vector<Out> outs;
+    // Set when the model gave one up in this step: a word is owed.
+    bool gaveUp = false;
+    void GiveUp(const std::function<bool(const Out&)>& match) {
+        const std::size_t before = outs.size();
+        std::erase_if(outs, match);
+        gaveUp |= outs.size() != before;
+    }
     int runStarts = 0;
     std::uint64_t runSerial = 0;
 
@@ -155,6 +175,12 @@ std::uint64_t serialOf(const std::string& text) {
     return std::strtoull(text.c_str() + at + 4, nullptr, 10);
 }
 
+void Dispatcher::Report(std::int32_t event, std::uint64_t of, std::int32_t stage) {
+    // What went on that attempt's connection is given up when it fails or closes.
+    if (event != COMM_EVENT_CONNECTED) m_world.GiveUp([of](const World::Out& out) { return out.attempt == of; });
+    ReportNow(event, of, stage);
+}
+
 int Dispatcher::Transmit(const char* data, std::int32_t size) {
     const std::string text(data, static_cast<std::size_t>(size));
     if (!QMBMoneyActionOf(text)) return 1;  // a look-up
@@ -171,6 +197,9 @@ int Dispatcher::Transmit(const char* data, std::int32_t size) {
     if (!found->second.run) {
         ++m_world.sent;
         m_world.awaited.emplace_back(text, serial);
+        const QMBMoneyRequest request = QMBMoneyRequestProbe::Make(text);
+        m_world.outs.push_back({std::string(request.Action() ? request.Action()->action : std::string_view()), attempt,
+                                platform::runLoop().coarseMonotonicSeconds() + QMBConfirmedRequests::kAnswerLimitSeconds});
     }
     if (std::exchange(closeWhileSending, false)) {
         readiness = SendReadiness::Closed;
@@ -223,9 +252,7 @@ std::vector<const platform::RecordingAlertPresenter::Shown*> openConfirmations(c
 
 void step(World& w, int moment, int arg) {
     QMBConfirmedRequests* s = w.service.get();
-    const std::size_t awaitingBefore = s->AwaitingAnswers();
-    const int sentBefore = w.sent;
-    int answered = 0;
+    w.gaveUp = false;
     bool excludeWords = false;
     switch (moment) {
     case 0:  // a confirmation of a request that waits for its connection
@@ -286,14 +313,19 @@ void step(World& w, int moment, int arg) {
     case 6: {
         constexpr double kSteps[] = {0.05, 0.1, 1, 14, 15, 29, 30, 31};
         w.h.loop.advance(kSteps[arg % 8]);
+        const double now = platform::runLoop().coarseMonotonicSeconds();
+        w.GiveUp([now](const World::Out& out) { return out.deadline <= now; });
         break;
     }
     case 7:    // connected
     case 8:    // connect failed
     case 9: {  // closed
-        const bool other = (arg & 1) && w.dispatcher.attempt > 0;
-        const std::uint64_t of = other ? w.dispatcher.attempt - 1 : w.dispatcher.attempt;
-        if (!other)
+        // Another: a connection made anew (as the server settings make one),
+        // or a late report of the one before.
+        const bool other = (arg & 1) != 0;
+        if (other && moment == 7) w.dispatcher.attempt = ++w.dispatcher.attempts;
+        const std::uint64_t of = other && moment != 7 ? w.dispatcher.attempt - 1 : w.dispatcher.attempt;
+        if (!other || moment == 7)
             w.dispatcher.readiness =
                 moment == 7 ? QMBCCommMsgBase::SendReadiness::Now : QMBCCommMsgBase::SendReadiness::Closed;
         const std::int32_t event = moment == 7 ? COMM_EVENT_CONNECTED : moment == 8 ? COMM_EVENT_CONNECT_FAILED : COMM_EVENT_CLOSED;
@@ -315,22 +347,27 @@ void step(World& w, int moment, int arg) {
         // One answer answers one request that went, and only with its key
         // and its action.
         if (after > before || before - after > 1 || ((arg & 3) && after != before)) std::abort();
-        answered = static_cast<int>(before - after);
+        // The first that went with that action is answered.
+        if (!(arg & 3)) {
+            const auto first = std::find_if(w.outs.begin(), w.outs.end(), [&](const World::Out& out) { return out.action == action; });
+            if (first != w.outs.end()) w.outs.erase(first);
+        }
         break;
     }
     case 11:
-        QMBServerListDeal::SetTradeLogState(0, kLogin);
-        break;
     case 12:
-        QMBServerListDeal::SetTradeLogState(1, kLogin);
+        w.GiveUp([](const World::Out&) { return true; });
+        QMBServerListDeal::SetTradeLogState(moment == 11 ? 0 : 1, kLogin);
         break;
     case 13:
         s->EmptyPage();
         break;
     case 14:
+        w.GiveUp([](const World::Out&) { return true; });
         s->LeavePage();
         break;
     case 15:  // the screen goes, and another opens
+        w.GiveUp([](const World::Out&) { return true; });
         w.service.reset();
         w.service = std::make_unique<QMBConfirmedRequests>(w.owner);
         break;
@@ -362,16 +399,13 @@ void step(World& w, int moment, int arg) {
         break;
     }
 
-    // What went and was given up was said, with one word for those given up
-    // together; nothing else says that word.
+    // The service waits for the answers of what went and was neither
+    // answered nor given up; what it gave up it said, with one word for
+    // those given up together, and nothing else says that word.
     const Words words = excludeWords ? Words{} : take(w);
     w.unsent += words.unsent;
-    const std::size_t awaitingAfter = w.service ? w.service->AwaitingAnswers() : 0;
-    const std::size_t wentOut = awaitingBefore + static_cast<std::size_t>(w.sent - sentBefore) -
-                                static_cast<std::size_t>(answered);
-    if (moment != 15 && awaitingAfter > wentOut) std::abort();
-    const bool givenUp = moment == 15 ? awaitingBefore > 0 : awaitingAfter < wentOut;
-    if (givenUp != (words.unknown > 0)) std::abort();
+    if (w.service->AwaitingAnswers() != w.outs.size()) std::abort();
+    if (w.gaveUp != (words.unknown > 0)) std::abort();
 }
 
 }  // namespace
