@@ -51,6 +51,22 @@ public:
     std::vector<std::string> reports;
 };
 
+// The connections' reports recorded for the scope.
+class ScopedReports : public RecordingReports {
+public:
+    ScopedReports() { setConnectionReports(this); }
+    ~ScopedReports() { setConnectionReports(nullptr); }
+    ScopedReports(const ScopedReports&) = delete;
+    ScopedReports& operator=(const ScopedReports&) = delete;
+    // The "not sent on ..." reports only.
+    std::vector<std::string> notSent() const {
+        std::vector<std::string> out;
+        for (const std::string& r : reports)
+            if (r.rfind("not sent", 0) == 0) out.push_back(r);
+        return out;
+    }
+};
+
 // The cipher key installed, reports and alerts recorded for the scope; every
 // global back as a new process has it afterwards.
 class ScopedComm {
@@ -265,6 +281,27 @@ inline bool connectInfoDispatcher(std::uint16_t port) {
         const QMBCSession* s = g_pExchangeCommManagerZX ? g_pExchangeCommManagerZX->m_pSession.get() : nullptr;
         return s && s->IsConnect();
     });
+}
+
+// An information dispatcher on the real manager whose session can be made to
+// take nothing it is handed (as one that cannot frame a request).
+class RefusingDispatcher : public QMBCExchangeComm {
+public:
+    int Transmit(const char* pData, std::int32_t cbBuffer) override {
+        return refuse ? 0 : QMBCExchangeComm::Transmit(pData, cbBuffer);
+    }
+    bool refuse = true;
+};
+
+// Makes the information dispatcher again as a refusing one, over the
+// manager InitAllComm made; pages that appear afterwards ask through it.
+inline RefusingDispatcher* refusingInfoDispatcher() {
+    auto dispatcher = std::make_unique<RefusingDispatcher>();
+    dispatcher->m_nIsInfoComm = 1;
+    dispatcher->SetCommDataManager(g_pExchangeCommManagerZX.get());
+    RefusingDispatcher* raw = dispatcher.get();
+    g_pExchangeCommZX = std::move(dispatcher);
+    return raw;
 }
 
 }  // namespace mgrtest

@@ -5,6 +5,7 @@
 // buttons, the held-stock code check, error replies, taps beyond the items,
 // late replies of an earlier segment and the layout by position.
 #include "HomeTestSupport.h"
+#include "comm/ManagerTestSupport.h"
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBLoginData.h"
 #include "comm/TradeRequestRecords.h"
@@ -466,6 +467,22 @@ TEST_F(HomeCenterWindowTest, AnErrorReplyKeepsTheListAndSaysNothing) {
     EXPECT_TRUE(w.ayInfoData.empty());
     EXPECT_TRUE(w.tableData.empty());
     EXPECT_TRUE(alertMessages().empty());
+}
+
+TEST_F(HomeCenterWindowTest, ARequestTheSessionDoesNotTakeIsSaidOnceAndTheOverlayEnds) {
+    mgrtest::ScopedReports reports;
+    mgrtest::RefusingDispatcher* dispatcher = mgrtest::refusingInfoDispatcher();
+    QMBUIHomePageCenterWindowView& w = make(3);
+    tapSegment(1);
+    tapSegment(0);
+    ASSERT_EQ(w.m_cBeSending, 1);
+    EXPECT_NE(w.m_cWaitRecvData, 0);
+    mgrtest::connectionUp(*dispatcher);
+    EXPECT_EQ(w.m_cBeSending, 0);
+    EXPECT_EQ(w.m_cWaitRecvData, 0) << "nothing will answer it";
+    EXPECT_EQ(reports.notSent(), std::vector<std::string>{"not sent on info"});
+    mgrtest::connectionUp(*dispatcher);
+    EXPECT_EQ(reports.notSent(), std::vector<std::string>{"not sent on info"}) << "said once, not asked again";
 }
 
 TEST_F(HomeCenterWindowTest, ALateReplyOfAnEarlierSegmentIsDropped) {

@@ -115,6 +115,19 @@ TEST_F(InfoContentDialogTest, ShowAsksForTheItemOnceTheInformationConnectionIsUp
     EXPECT_EQ(info->sent.size(), 1u) << "show on a shown dialog does nothing";
 }
 
+TEST_F(InfoContentDialogTest, ARequestTheSessionDoesNotTakeIsSaidOnceAndTheOverlayEnds) {
+    info->answer = 0;
+    std::shared_ptr<QMBHomepageInfoContentDialog> dialog = shownDialog("10004600000", "首次覆盖");
+    EXPECT_NE(dialog->m_pTimerView, nullptr);
+    connected();
+    EXPECT_EQ(dialog->m_pTimerView, nullptr) << "nothing will answer it";
+    EXPECT_EQ(comm.reports(), std::vector<std::string>{"not sent on info"});
+    connected();
+    EXPECT_EQ(comm.reports(), std::vector<std::string>{"not sent on info"}) << "said once, not asked again";
+    EXPECT_EQ(info->sent, std::vector<std::string>{articleRequest("10004600000", dialog->GetRequesterKey())})
+        << "handed to the session once, which took nothing";
+}
+
 TEST_F(InfoContentDialogTest, TheReplyIsLaidIntoTheArticlePageEscaped) {
     struct Case {
         const char* name;

@@ -212,6 +212,40 @@ TEST_F(InfoListPageTest, EachPanelAsksByItsTypeStockAndColumn) {
     }
 }
 
+TEST_F(InfoListPageTest, ARequestTheSessionDoesNotTakeIsSaidOnceAndTheOverlayEnds) {
+    struct Case {
+        const char* name;
+        bool latest;
+        int type;
+    };
+    const Case cases[] = {{"news panel", false, 1}, {"F10 panel", false, 0}, {"latest news of the stock", true, 0}};
+    mgrtest::ScopedReports reports;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reports.reports.clear();
+        info->answer = 0;
+        QMBUIBaseInformationViewController* page =
+            c.latest ? latestPanel(c.type, pufa)->pInfoVC() : infoPanel(c.type, pufa)->pInfoVC();
+        QMBUIInformationViewController* list = listOf(page);
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(list->IsLoadingData());
+        connected();
+        EXPECT_FALSE(list->IsLoadingData()) << "nothing will answer it";
+        EXPECT_EQ(reports.reports, std::vector<std::string>{"not sent on info"});
+        connected();
+        EXPECT_EQ(reports.reports, std::vector<std::string>{"not sent on info"}) << "said once, not asked again";
+
+        // 刷新 asks again once the session takes it.
+        info->answer = 1;
+        info->sent.clear();
+        list->OnReflush();
+        EXPECT_EQ(splitRequest(takeSent(), list->GetRequesterKey()).before.front(),
+                  c.latest ? "Action=82" : (c.type == 1 ? "Action=80" : "Action=81"));
+        EXPECT_EQ(reports.reports, std::vector<std::string>{"not sent on info"});
+        window->subviews().back()->removeFromSuperview();
+    }
+}
+
 TEST_F(InfoListPageTest, ARepliedListShowsItsEntriesInAtLeastSevenRows) {
     QMBUIInformationViewController* list = listOf(infoPanel(0, pufa)->pInfoVC());
     takeSent();

@@ -210,6 +210,24 @@ TEST_F(StockInfoViewTest, TheRequestOfEveryHostCombination) {
     }
 }
 
+TEST_F(StockInfoViewTest, ARequestTheSessionDoesNotTakeIsSaidOnceAndTheOverlayEnds) {
+    info->answer = 0;
+    view->SetStock(&stock, "10001", 0);
+    EXPECT_NE(view->m_pTimerView, nullptr);
+    connected();
+    EXPECT_EQ(view->m_pTimerView, nullptr) << "nothing will answer it";
+    EXPECT_EQ(comm.reports(), std::vector<std::string>{"not sent on info"});
+    connected();
+    EXPECT_EQ(comm.reports(), std::vector<std::string>{"not sent on info"}) << "said once, not asked again";
+
+    info->answer = 1;
+    info->sent.clear();
+    view->SetStock(&stock, "10002", 0);
+    connected();
+    ASSERT_EQ(info->sent.size(), 1u);
+    EXPECT_EQ(info->sent[0].rfind("Action=79\r\nStockCode=600000\r\n", 0), 0u) << info->sent[0];
+}
+
 TEST_F(StockInfoViewTest, EachRequestHasAKeyOfItsOwnThatIsNotTheViews) {
     view->SetStock(&stock, "10001", 0);
     const std::int32_t first = view->CurrentRequestKey();

@@ -63,6 +63,26 @@ TEST_F(VideoPageTest, AnAppearanceWalksFromTheTopMenuThroughTheVideoEntryToTheVi
     EXPECT_TRUE(alertMessages().empty());
 }
 
+TEST_F(VideoPageTest, AMenuRequestTheSessionDoesNotTakeIsSaidOnceAndTheOverlayEnds) {
+    launchApp();
+    mgrtest::ScopedReports reports;
+    mgrtest::RefusingDispatcher* dispatcher = mgrtest::refusingInfoDispatcher();
+    showVideoTab();
+    QMBVQPLSPViewController* p = page();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(reports.notSent(), std::vector<std::string>{"not sent on info"});
+    EXPECT_FALSE(p->IsLoadingData());
+    EXPECT_TRUE(menuRequests().empty());
+
+    // Back on the tab once the session takes it, the page asks again.
+    dispatcher->refuse = false;
+    delegate->VQPL_ChangeToTabBarByIndex(kVideoOtherTab);
+    loop->runPending();
+    showVideoTab();
+    EXPECT_EQ(menuRequests(), (std::vector<std::string>{"", info::kVideoMenu, "90"}));
+    EXPECT_EQ(reports.notSent(), std::vector<std::string>{"not sent on info"});
+}
+
 TEST_F(VideoPageTest, ATopMenuWithoutTheVideoEntryLeavesThePageEmptyWithoutAMessage) {
     struct Case {
         const char* name;

@@ -48,6 +48,26 @@ void setOwnStocks(const std::vector<const char*>& codes) {
 
 }  // namespace
 
+TEST_F(ZXCenterTest, AMenuRequestTheSessionDoesNotTakeIsSaidOnceAndTheOverlayEnds) {
+    launchApp();
+    mgrtest::ScopedReports reports;
+    mgrtest::RefusingDispatcher* dispatcher = mgrtest::refusingInfoDispatcher();
+    showCentre();
+    ASSERT_NE(centre(), nullptr);
+    EXPECT_EQ(reports.notSent(), std::vector<std::string>{"not sent on info"});
+    EXPECT_FALSE(centre()->IsLoadingData());
+    EXPECT_TRUE(infoRequests(info::kInfoTree).empty());
+
+    dispatcher->refuse = false;
+    delegate->VQPL_ChangeToTabBarByIndex(kOtherTab);
+    loop->runPending();
+    showCentre();
+    const auto asked = infoRequests(info::kInfoTree);
+    ASSERT_EQ(asked.size(), 1u) << "asked again when shown again";
+    EXPECT_EQ(asked[0].field("HsString"), "");
+    EXPECT_EQ(reports.notSent(), std::vector<std::string>{"not sent on info"});
+}
+
 TEST_F(ZXCenterTest, AMenuDescendsToItsReadableChildrenAndASecondLevelTapToItsArticles) {
     launchApp();
     showCentre();

@@ -207,6 +207,24 @@ TEST_F(ZXPlainCentreTest, TheShownPageWalksFromTheMenuDownToTheFirstArticle) {
 }
 
 // Rows past a list are blank and choose nothing; an entry row chooses.
+TEST_F(ZXPlainCentreTest, AMenuRequestTheSessionDoesNotTakeIsSaidOnceAndTheOverlayEnds) {
+    launchApp();
+    mgrtest::ScopedReports reports;
+    mgrtest::RefusingDispatcher* dispatcher = mgrtest::refusingInfoDispatcher();
+    showPlain();
+    ASSERT_NE(plain(), nullptr);
+    EXPECT_EQ(reports.notSent(), std::vector<std::string>{"not sent on info"});
+    EXPECT_FALSE(plain()->IsLoadingData());
+    EXPECT_TRUE(treeAsked().empty());
+
+    dispatcher->refuse = false;
+    delegate->VQPL_ChangeToTabBarByIndex(kOtherTab);
+    loop->runPending();
+    showPlain();
+    EXPECT_EQ(treeAsked(), (std::vector<std::string>{"", "1", "10", "10001"})) << "asked again when shown again";
+    EXPECT_EQ(reports.notSent(), std::vector<std::string>{"not sent on info"});
+}
+
 TEST_F(ZXPlainCentreTest, RowsPastTheMenuAreBlankAndChooseNothing) {
     launchApp();
     showPlain();
