@@ -475,6 +475,20 @@ BankLines accountLines(const QMBCHqDataBuffer& account, const QMBCHqDataBuffer& 
 }
 }  // namespace
 
+void QMBCardBankTransform::writeTransfer(QMBMoneyRequest* retStr, bool safe, const std::string& body,
+                                         std::int32_t fundAccountKind) const {
+    const bool margin = IsRZRQMsgType(m_nTransferType);
+    const char* action = margin                                                 ? "425"
+                         : tradepage::IsAction172TransferKind(m_nTransferType)  ? "172"
+                         : m_nTransferType == fundAccountKind                   ? "345"
+                                                                                : "126";
+    retStr->Clear();
+    if (!safe) return;
+    QMBCHqDataBuffer text;
+    if (writeRequest(&text, action, margin, {}, body)) retStr->Take(text);
+    wipe(text);
+}
+
 void QMBCardBankTransform::MakeStrBankToDealer(QMBMoneyRequest* retStr) const {
     if (retStr == nullptr) return;
     BankLines lines = accountLines(m_sAccount, m_sAccountPW);
@@ -482,16 +496,7 @@ void QMBCardBankTransform::MakeStrBankToDealer(QMBMoneyRequest* retStr) const {
     lines.value("BANKVOLUME=", GetTransferVolumeText()).value("BANKINDENT=", m_sBankNo);
     lines.value("MONEYTYPE=", m_sMoneyTypeNo).value("BANKPWDFLAG=", m_strBankPWFlag);
     if (hasText(&m_sFundAccount)) lines.value("FUNDACCOUNT=", m_sFundAccount);
-    const bool margin = IsRZRQMsgType(m_nTransferType);
-    const char* action = margin                                                   ? "425"
-                         : tradepage::IsAction172TransferKind(m_nTransferType)    ? "172"
-                         : m_nTransferType == tradepage::kFundAccountBankToDealer ? "345"
-                                                                                  : "126";
-    retStr->Clear();
-    if (!lines.safe()) return;
-    QMBCHqDataBuffer text;
-    if (writeRequest(&text, action, margin, {}, lines.text())) retStr->Take(text);
-    wipe(text);
+    writeTransfer(retStr, lines.safe(), lines.text(), tradepage::kFundAccountBankToDealer);
 }
 
 void QMBCardBankTransform::MakeStrDealerToBank(QMBMoneyRequest* retStr) const {
@@ -501,16 +506,7 @@ void QMBCardBankTransform::MakeStrDealerToBank(QMBMoneyRequest* retStr) const {
     lines.value("BANKVOLUME=", GetTransferVolumeText()).value("BANKINDENT=", m_sBankNo);
     lines.value("MONEYTYPE=", m_sMoneyTypeNo);
     if (hasText(&m_sFundAccount)) lines.value("FUNDACCOUNT=", m_sFundAccount);
-    const bool margin = IsRZRQMsgType(m_nTransferType);
-    const char* action = margin                                                   ? "425"
-                         : tradepage::IsAction172TransferKind(m_nTransferType)    ? "172"
-                         : m_nTransferType == tradepage::kFundAccountDealerToBank ? "345"
-                                                                                  : "126";
-    retStr->Clear();
-    if (!lines.safe()) return;
-    QMBCHqDataBuffer text;
-    if (writeRequest(&text, action, margin, {}, lines.text())) retStr->Take(text);
-    wipe(text);
+    writeTransfer(retStr, lines.safe(), lines.text(), tradepage::kFundAccountDealerToBank);
 }
 
 void QMBCardBankTransform::MakeStrQueryBalance(QMBCHqDataBuffer* retStr) const {

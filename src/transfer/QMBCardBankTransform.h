@@ -178,6 +178,10 @@ private:
     void refill(const QMBBankHandOver& dict, bool bMore);
     bool writeRequest(QMBCHqDataBuffer* retStr, std::string_view action, bool bMargin,
                       const std::string& preHeader, const std::string& body) const;
+    // A transfer's request of its lines (nothing when they are unsafe): 425 on
+    // the margin account, 172 for its kinds, 345 for the fund-account kind
+    // of the direction, else 126.
+    void writeTransfer(QMBMoneyRequest* retStr, bool safe, const std::string& body, std::int32_t fundAccountKind) const;
 
     QMBBankTextList m_saBankList;
     QMBCOrvMapPtrToPtr<QMBCHqDataBuffer> m_mapBankNameToNo;

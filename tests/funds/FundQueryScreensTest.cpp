@@ -591,14 +591,9 @@ TEST_F(FundQueryLoopbackTest, AFundOrderCancelledByTapsLeavesTheList) {
     controls->book().usableFunds -= 2000000;
     book.orders.push_back({book.nextContract++, testserver::account::kFundToday, "13:05:00", "510051", 139, 2000000,
                            testserver::account::kFundAccountZH, false, false});
-    auto screen = std::dynamic_pointer_cast<QMBUIFundSearchWithdrawView>(
-        QMBUIBaseJYClientList::GetBaseSearchView(4008, CGRectMake(0, 0, 1024, 335)));
+    auto screen = showPage<QMBUIFundSearchWithdrawView>(4008);
     ASSERT_TRUE(screen);
-    window->addSubview(screen);
-    screens.push_back(screen);
-    screen->viewDidAppear(true);
-    QMBUITradeGridView& grid = *screen->m_pGridView();
-    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !grid.m_pINTitleView()->ayTitleString.empty(); }));
+    ASSERT_TRUE(titled(*screen));
     ASSERT_EQ(screen->m_ayGridData()->size(), 1U);
 
     tapRow(*screen, 0);
@@ -648,12 +643,8 @@ TEST_F(FundQueryLoopbackTest, ACancelTheConnectionCannotTakeIsSaidOrWaits) {
         for (int i = 0; i < 2; ++i)
             book.orders.push_back({book.nextContract++, testserver::account::kFundToday, "13:05:00", "510051", 139,
                                    1000000, testserver::account::kFundAccountZH, false, false});
-        auto screen = std::dynamic_pointer_cast<QMBUIFundSearchWithdrawView>(
-            QMBUIBaseJYClientList::GetBaseSearchView(4008, CGRectMake(0, 0, 1024, 335)));
+        auto screen = showPage<QMBUIFundSearchWithdrawView>(4008);
         ASSERT_TRUE(screen);
-        window->addSubview(screen);
-        screens.push_back(screen);
-        screen->viewDidAppear(true);
         QMBUIBaseSearchComm& query = *screen->m_pComm();
         ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return screen->m_ayGridData()->size() == 2; }));
         ASSERT_TRUE(testsupport::settle());

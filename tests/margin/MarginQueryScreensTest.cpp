@@ -431,12 +431,8 @@ TEST_F(MarginQueryLoopbackTest, AMarginLoginThenTheMarginOrders) {
     EXPECT_EQ(JYServiceLoginData::FieldText(g_pJYLoginData->m_xyToken), testserver::account::kMarginToken);
 
     RegisterMarginQueryScreens();
-    auto screen = std::dynamic_pointer_cast<QMBUISearchRZRQDRWTView>(
-        QMBUIBaseJYClientList::GetBaseSearchView(4614, CGRectMake(0, 0, 1024, 335)));
+    auto screen = showPage<QMBUISearchRZRQDRWTView>(4614);
     ASSERT_TRUE(screen);
-    window->addSubview(screen);
-    screens.push_back(screen);
-    screen->viewDidAppear(true);
     ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return screen->m_ayGridData()->size() == 4; }));
     const auto& requests = server.tradeRequests();
     std::vector<int> actions;

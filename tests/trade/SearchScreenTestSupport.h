@@ -110,6 +110,24 @@ protected:
         return screen;
     }
     static void logIn() { QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK); }
+    // The screen the workspace makes for the page, in its frame, added to the
+    // window and shown: it asks for its list.
+    template <class Screen = QMBUIBaseSearchView>
+    std::shared_ptr<Screen> showPage(std::int32_t page) {
+        auto screen =
+            std::dynamic_pointer_cast<Screen>(QMBUIBaseJYClientList::GetBaseSearchView(page, CGRectMake(0, 0, 1024, 335)));
+        EXPECT_TRUE(screen) << "page " << page;
+        if (!screen) return nullptr;
+        window->addSubview(screen);
+        screens.push_back(screen);
+        screen->viewDidAppear(true);
+        return screen;
+    }
+    // Until the screen's grid has its titles.
+    static bool titled(QMBUIBaseSearchView& screen) {
+        QMBUITradeGridView& grid = *screen.m_pGridView();
+        return testsupport::processEventsAndClockUntil([&] { return !grid.m_pINTitleView()->ayTitleString.empty(); });
+    }
     CGPoint centreOf(const platform::UIView* view) {
         return view->convertPointToView(CGPointMake(view->bounds().size.width / 2, view->bounds().size.height / 2),
                                         nullptr);

@@ -706,14 +706,10 @@ TEST_F(StockQueryLoopbackTest, TheShareholderAccountsShowTheirKindsByName) {
         SCOPED_TRACE(c.name);
         g_AccountTypeArray.clear();
         for (const auto& [code, name] : c.table) g_AccountTypeArray.push_back(MakeAccountTypeRow(code, name));
-        auto screen = std::dynamic_pointer_cast<QMBUIBaseSearchView>(
-            QMBUIBaseJYClientList::GetBaseSearchView(3825, CGRectMake(0, 0, 1024, 335)));
+        auto screen = showPage(3825);
         ASSERT_TRUE(screen);
-        window->addSubview(screen);
-        screens.push_back(screen);
-        screen->viewDidAppear(true);
+        ASSERT_TRUE(titled(*screen));
         QMBUITradeGridView& grid = *screen->m_pGridView();
-        ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !grid.m_pINTitleView()->ayTitleString.empty(); }));
         EXPECT_EQ(grid.m_pINTitleView()->ayTitleString, c.shown);
         ASSERT_FALSE(screen->m_ayGridData()->empty());
         EXPECT_EQ((*screen->m_ayGridData())[0][0], testserver::account::kShanghaiHolderType);
@@ -728,14 +724,9 @@ TEST_F(StockQueryLoopbackTest, TheShareholderAccountsShowTheirKindsByName) {
 TEST_F(StockQueryLoopbackTest, AnOrderCancelledByTapsLeavesTheList) {
     RegisterStockQueryScreens();
     logIn();
-    auto screen = std::dynamic_pointer_cast<QMBUISearchWithdrawView>(
-        QMBUIBaseJYClientList::GetBaseSearchView(3805, CGRectMake(0, 0, 1024, 335)));
+    auto screen = showPage<QMBUISearchWithdrawView>(3805);
     ASSERT_TRUE(screen);
-    window->addSubview(screen);
-    screens.push_back(screen);
-    screen->viewDidAppear(true);
-    QMBUITradeGridView& grid = *screen->m_pGridView();
-    ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !grid.m_pINTitleView()->ayTitleString.empty(); }));
+    ASSERT_TRUE(titled(*screen));
     const auto contracts = [&] {
         std::vector<std::string> out;
         for (const auto& row : *screen->m_ayGridData())

@@ -46,13 +46,8 @@ protected:
         return std::nullopt;
     }
     std::shared_ptr<QMBUIFundTransformUnion> shownUnion() {
-        auto screen = std::dynamic_pointer_cast<QMBUIFundTransformUnion>(
-            QMBUIBaseJYClientList::GetBaseSearchView(QMBUIFundTransformUnion::kPageType, CGRectMake(0, 0, 1024, 335)));
-        EXPECT_TRUE(screen);
+        auto screen = showPage<QMBUIFundTransformUnion>(QMBUIFundTransformUnion::kPageType);
         if (!screen) return nullptr;
-        window->addSubview(screen);
-        screens.push_back(screen);
-        screen->viewDidAppear(true);
         EXPECT_TRUE(testsupport::processEventsAndClockUntil([&] { return screen->m_ayGridData()->size() >= 3; }));
         return screen;
     }

@@ -3,44 +3,28 @@
 // the demo account of the loopback test server: every label shows its whole
 // text and nothing is drawn over another view's edge, once the lists have
 // come in. With QMB_SCREENSHOT_DIR set, each page is saved to look at.
-#include "../ui/UITestSupport.h"
-#include "comm/JYServiceLoginData.h"
-#include "core/FreshDocuments.h"
-#include "margin/MarginShellHooks.h"
-#include "support/ScopedShellHooks.h"
-#include "support/TestSupport.h"
-#include "testserver/AccountScript.h"
-#include "trade/TradeShellHooks.h"
-#include "trade/TradeTestSupport.h"
+#include "margin/DemoWorkspaceTestSupport.h"
 #include "transfer/BankDemoModels.h"
 #include "transfer/QMBCardBankTransform.h"
 #include "transfer/TransferShellHooks.h"
-
-#include <QDateTime>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace {
 
-class TransferPagesLayoutTest : public tradetest::WorkspaceHost<uitest::UIKitTest> {
+using workspacetest::kMargin;
+using workspacetest::kStock;
+
+class TransferPagesLayoutTest : public workspacetest::DemoWorkspaceTest {
 protected:
     void SetUp() override {
-        UIKitTest::SetUp();
-        tradetest::resetTradeState();
-        InstallTradeShellHooks();
-        InstallMarginShellHooks();
+        DemoWorkspaceTest::SetUp();
+        if (HasFatalFailure()) return;
         InstallTransferShellHooks();
-        QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
-        QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_MARGIN);
-        JYServiceLoginData::CopyField(g_pJYLoginData->m_token, testserver::account::kToken);
-        JYServiceLoginData::CopyField(g_pJYLoginData->m_xyToken, testserver::account::kMarginToken);
-        loop->setWallClock(static_cast<double>(QDateTime::currentSecsSinceEpoch()));
-        ASSERT_TRUE(demo.start());
         g_pBDTranseInfo = std::make_unique<QMBCardBankTransform>();
         g_pRZRQBDTranseInfo = std::make_unique<QMBCardBankTransform>();
         ASSERT_TRUE(banktest::fillModelsFromTheDemoTables());
@@ -50,23 +34,13 @@ protected:
         loop->runPending();
         g_pBDTranseInfo.reset();
         g_pRZRQBDTranseInfo.reset();
-        QMBExchangeDealRequest::ResetWriterState(0);
-        g_nPageType = 0;
-        savedHooks.restore();
-        UIKitTest::TearDown();
+        DemoWorkspaceTest::TearDown();
     }
-
-    FreshDocuments docs{FreshDocuments::Bundle::Shipped};
-    mgrtest::ScopedComm comm;
-    tradetest::DemoAccountServer demo;
-    testsupport::ScopedShellHooks savedHooks;
 };
 
 }  // namespace
 
 TEST_F(TransferPagesLayoutTest, EveryPageShowsItsWholeTextAndNothingOverAnotherViewsEdge) {
-    constexpr std::uint32_t kStock = 256;
-    constexpr std::uint32_t kMargin = 0x01000000;
     struct Case {
         std::uint32_t workspace;
         std::vector<const char*> entries;  // the menu rows tapped, sub-menus first
@@ -91,17 +65,6 @@ TEST_F(TransferPagesLayoutTest, EveryPageShowsItsWholeTextAndNothingOverAnotherV
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
-        if (!page || page->TradePageType() != c.workspace) {
-            closeWorkspace();
-            showWorkspace(c.workspace);
-        }
-        for (std::size_t i = 0; i < c.entries.size(); ++i)
-            ASSERT_TRUE(openEntry(c.entries[i], i + 1 == c.entries.size() ? c.skip : 0)) << c.entries[i];
-        EXPECT_EQ(page->m_nPreDisplayID, c.page);
-        ASSERT_TRUE(testsupport::processEventsAndClockUntil([&] { return !tradetest::loadingShown(page->view()); }));
-        loop->runPending();
-        testsupport::saveScreenshot(platform::grabView(window.get()),
-                                    "transfer_page_layout_" + std::to_string(c.page) + ".png");
-        EXPECT_EQ(uitest::cutLabels(page->view()), std::vector<std::string>{});
+        ASSERT_NO_FATAL_FAILURE(checkPage(c.workspace, c.entries, c.page, "transfer_page_layout", c.skip));
     }
 }
