@@ -1,6 +1,8 @@
 #include "platform/VirtualRunLoop.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace platform {
 namespace {
@@ -14,6 +16,13 @@ VirtualRunLoop::~VirtualRunLoop() {
     endLifetime();
     // Callbacks go before the queue they would cancel from.
     m_timers.clear();
+}
+
+double VirtualRunLoop::coarseMonotonicSeconds() const {
+    if (m_coarseTick <= 0) return m_now;
+    const auto tick = static_cast<std::int64_t>(std::llround(m_coarseTick * 1e9));
+    const auto now = static_cast<std::int64_t>(std::llround(m_now * 1e9));
+    return static_cast<double>(now / tick * tick) / 1e9;
 }
 
 TimerId VirtualRunLoop::schedule(double seconds, bool repeats, std::function<void()> fn) {

@@ -18,7 +18,7 @@ public:
     bool isScheduled(TimerId id) const override;
     void post(std::function<void()> fn) override;
     double monotonicSeconds() const override { return m_now; }
-    double coarseMonotonicSeconds() const override { return m_now; }
+    double coarseMonotonicSeconds() const override;
     double wallClockSeconds() const override { return m_wallStart + m_now; }
 
     // Moves the clock forward, firing every timer that falls due on the way,
@@ -28,6 +28,10 @@ public:
     int runPending() { return advance(0); }
     // Moves the wall clock without firing anything (a date change).
     void setWallClock(double secondsSince1970) { m_wallStart = secondsSince1970 - m_now; }
+    // The coarse clock reads the clock as of its last tick of `seconds`, in
+    // whole nanoseconds, as the system's coarse clock does; 0 (the start)
+    // reads the clock itself.
+    void setCoarseTick(double seconds) { m_coarseTick = seconds; }
     std::size_t pendingCount() const { return m_timers.size(); }
 
 private:
@@ -40,6 +44,7 @@ private:
     std::map<Key, TimerId> m_queue;
     std::map<TimerId, std::pair<Key, Entry>> m_timers;
     double m_now = 0;
+    double m_coarseTick = 0;
     double m_wallStart;
     std::uint64_t m_seq = 0;
     TimerId m_nextId = 1;

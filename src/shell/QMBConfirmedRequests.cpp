@@ -34,6 +34,13 @@ std::string className(const std::type_info& type) {
 
 double clockNow() { return platform::runLoop().coarseMonotonicSeconds(); }
 
+// The request sent whose answer is due first.
+template <class Sents>
+auto earliest(Sents& sents) {
+    return std::min_element(sents.begin(), sents.end(),
+                            [](const auto& a, const auto& b) { return a.deadline < b.deadline; });
+}
+
 bool sendsNow(QMBCExchangeComm* comm) {
     return comm && comm->Readiness() == QMBCCommMsgBase::SendReadiness::Now;
 }
@@ -334,14 +341,18 @@ void QMBConfirmedRequests::ArmAnswerTimer() {
         m_answerTimer.invalidate();
         return;
     }
-    const auto first = std::min_element(m_sent.begin(), m_sent.end(),
-                                        [](const Sent& a, const Sent& b) { return a.deadline < b.deadline; });
+    const auto first = earliest(m_sent);
     m_answerTimer.start(std::max(0.0, first->deadline - clockNow()), false, [this] { AnswerTimeUp(); });
 }
 
 void QMBConfirmedRequests::AnswerTimeUp() {
-    const double now = clockNow();
-    GiveUpSent([now](const Sent& sent) { return sent.deadline <= now; });
+    if (m_sent.empty()) return;
+    // The timer was set for the earliest deadline, which is due now even when
+    // the coarse clock reads a hair short of it (its ticks and a sum of
+    // seconds need not round alike): that wait must not outlive its timer.
+    const auto first = earliest(m_sent);
+    const double due = std::max(clockNow(), first->deadline);
+    GiveUpSent([due](const Sent& sent) { return sent.deadline <= due; });
 }
 
 template <class Match>

@@ -541,6 +541,33 @@ TEST_F(ConfirmedRequestsTest, ItGoesOnceAheadOfEveryScreenOrAtOnce) {
 // without it (its connection closes, no answer within the limit, its login
 // ends, its page goes) the wait ends at once with the word that it went and
 // its outcome is unknown. Nothing of it is ever sent again.
+// On a coarse clock that reads its last tick, as the system's does, a sum
+// of seconds and a tick need not round alike: the answer limit still ends
+// the wait when its timer fires, whenever the request went.
+TEST_F(ConfirmedRequestsTest, TheAnswerLimitEndsTheWaitOnACoarseClock) {
+    // Sent at every 4 ms tick of the first 1.2 s, each on a clock of its own.
+    for (int tick = 0; tick < 300; ++tick) {
+        SCOPED_TRACE(tick);
+        platform::VirtualRunLoop clock;
+        clock.setCoarseTick(0.004);
+        platform::setRunLoop(&clock);
+        clock.advance(tick * 0.004 + 0.002);
+        {
+            QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
+            ProbeScreen screen;
+            screen.owner.dispatcher.readiness = QMBCCommMsgBase::SendReadiness::Now;
+            EXPECT_TRUE(screen.AskNow(kA));
+            answer(0);
+            EXPECT_EQ(screen.owner.dispatcher.sent, std::vector<std::string>{kA});
+            said();
+            clock.advance(QMBConfirmedRequests::kAnswerLimitSeconds);
+            EXPECT_EQ(said(), std::vector<std::string>{"结果未知"});
+            EXPECT_EQ(screen.service->AwaitingAnswers(), 0u);
+        }
+        platform::setRunLoop(&loop.loop());
+    }
+}
+
 TEST_F(ConfirmedRequestsTest, WhatWentEndsWithItsAnswerOrWithTheWordThatItsOutcomeIsUnknown) {
     struct Moment {
         const char* name;
