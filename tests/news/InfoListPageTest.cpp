@@ -239,8 +239,9 @@ TEST_F(InfoListPageTest, ARequestTheSessionDoesNotTakeIsSaidOnceAndTheOverlayEnd
         info->answer = 1;
         info->sent.clear();
         list->OnReflush();
-        EXPECT_EQ(splitRequest(takeSent(), list->GetRequesterKey()).before.front(),
-                  c.latest ? "Action=82" : (c.type == 1 ? "Action=80" : "Action=81"));
+        const std::vector<std::string> asked = splitRequest(takeSent(), list->GetRequesterKey()).before;
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.front(), c.latest ? "Action=82" : (c.type == 1 ? "Action=80" : "Action=81"));
         EXPECT_EQ(reports.reports, std::vector<std::string>{"not sent on info"});
         window->subviews().back()->removeFromSuperview();
     }
