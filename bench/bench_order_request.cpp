@@ -65,6 +65,7 @@ public:
     std::int32_t ConfirmedLoginType() const override { return JY_LOGIN_STOCK; }
     bool ConfirmedQueued() override { return true; }
     void ConfirmedWaitEnded() override {}
+    std::int32_t ConfirmedAnswerKey() const override { return 4242; }
 };
 
 void BM_OrderRequestBuildEncipherSend(benchmark::State& state) {
@@ -100,18 +101,24 @@ void BM_OrderRequestBuildEncipherSend(benchmark::State& state) {
         QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
         PanelOwner owner;
         QMBConfirmedRequests service(owner);
-        std::string answer = "Action=110\r\nIphoneKey=4242\r\nErrorNo=0\r\nContactID=1001\r\n";
         std::int64_t sent = 0;
         std::size_t unanswered = 0;
+        std::int32_t key = 0;
         for (auto _ : state) {
             QMBConfirmation confirmation;
             confirmation.message = "买入 600000 100 股？";
             confirmation.delay = 0;
-            service.ConfirmNow(&owner, std::move(confirmation), [&order](QMBMoneyRequest& request) {
+            service.ConfirmNow(&owner, std::move(confirmation), [&order, &key](QMBMoneyRequest& request) {
+                order.m_nKey = key = request.Key();
                 return QMBExchangeDealRequest::BuyData(&order, &request) > 0;
             });
-            sent += alerts.pressLast(0) ? 1 : 0;
+            alerts.pressLast(0);
+            // What went waits for its answer: counted, not the presses.
+            sent += static_cast<std::int64_t>(service.AwaitingAnswers());
             client->letWritesGo();
+            // The server answers under the order's own key.
+            std::string answer =
+                "Action=110\r\nIphoneKey=" + std::to_string(key) + "\r\nErrorNo=0\r\nContactID=1001\r\n";
             CommNotifyInfo reply = CommReceivedRecord(answer.data(), static_cast<std::int32_t>(answer.size()));
             g_pExchangeComm->OnCommNotify(platform::MsgParam(0), &reply);
             unanswered += service.AwaitingAnswers();

@@ -9,6 +9,13 @@
 
 class ListenerList;
 
+// What a listener heard before the screens (a confirmed request's,
+// QMBCExchangeComm::AddWaiting) answers of a reply: the screens take it as it
+// is, or it was settled there (its request's own answer, said by its
+// service) and no screen takes it.
+inline constexpr std::uint32_t kReplyOffered = 0;
+inline constexpr std::uint32_t kReplySettled = 1;
+
 class CCommMsg {
 public:
     CCommMsg() = default;
@@ -25,7 +32,8 @@ public:
     // A connection event or a complete unit of data. The word is 0 on the
     // quote connection; on the trade and information connections it is the
     // parsed reply for data (valid only during the call) and 0 otherwise.
-    // Callers ignore the result.
+    // Callers ignore the result, but for the dispatcher's waiting listeners'
+    // answer to a reply (kReplyOffered, kReplySettled).
     virtual std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) {
         (void)wParam;
         (void)lParam;

@@ -27,12 +27,14 @@ inline constexpr std::int32_t COMM_EVENT_SEND = 64;
 // Stages of data records. A closed or connect-failed record's stage instead
 // tells why: 1 the other side or the network ended it (or the connect failed
 // or timed out), 0 it was closed on request, 2 a frame was handed to a
-// session that is not connected.
+// session that is not connected, COMM_STAGE_REPLACED a new connection was
+// forced in its place (the manager reports it; nothing else of it comes).
 inline constexpr std::int32_t COMM_STAGE_BEGIN = 1;
 inline constexpr std::int32_t COMM_STAGE_PROGRESS = 2;
 inline constexpr std::int32_t COMM_STAGE_COMPLETE = 4;
 inline constexpr std::int32_t COMM_STAGE_FAILED = 8;    // sending only
 inline constexpr std::int32_t COMM_STAGE_ABORTED = 16;  // sending only
+inline constexpr std::int32_t COMM_STAGE_REPLACED = 3;  // closed or connect-failed only
 
 #pragma pack(push, 1)
 struct CommNotifyInfo {

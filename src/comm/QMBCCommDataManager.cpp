@@ -1,6 +1,7 @@
 #include "comm/QMBCCommDataManager.h"
 
 #include "comm/ConnectionReports.h"
+#include "comm/QMBCDataSocket.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCHSDisk.h"
 #include "core/ByteReader.h"
@@ -8,6 +9,7 @@
 #include "core/QuoteHeader.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace {
@@ -279,13 +281,27 @@ void QMBCCommDataManager::CloseAllSession() {
 }
 
 void QMBCCommDataManager::InitSession(bool nForce) {
+    std::optional<CommNotifyInfo> replaced;
     if (nForce && m_pSession) {
+        // A trade or information connection closed quietly is still told to
+        // what waited on it: its answers will not come now.
+        const bool live = m_pSession->m_pSocket && m_pSession->m_pSocket->m_hSocket != 0;
+        if (!isQuote() && live) {
+            const bool connected = m_pSession->CanSendNow();
+            CommNotifyInfo record{};
+            record.m_nMsgType = connected ? COMM_MSG_CLOSED : COMM_MSG_CONNECT_FAILED;
+            record.m_nEvent = connected ? COMM_EVENT_CLOSED : COMM_EVENT_CONNECT_FAILED;
+            record.m_nStage = COMM_STAGE_REPLACED;
+            record.m_nAttempt = m_pSession->Serial();
+            replaced = record;
+        }
         m_pSession->CloseEx();
         AddCloseSession(std::move(m_pSession));
     }
     if (!m_pSession) {
         m_pSession = std::make_unique<QMBCSession>(this);
     }
+    if (replaced) m_pObjList.forEach([&](CCommMsg& listener) { listener.OnCommNotify(platform::MsgParam(0), &*replaced); });
 }
 
 void QMBCCommDataManager::AddCloseSession(std::unique_ptr<QMBCSession> pSession) {

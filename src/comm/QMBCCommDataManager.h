@@ -93,7 +93,10 @@ public:
     // The session list.
     void CloseAllSession();
     // With nForce the current session is closed quietly and parked; a new
-    // session is made when there is none.
+    // session is made when there is none. A trade or information session
+    // parked while connecting or connected is then reported to the
+    // listeners as closed (or its connect as failed) with stage
+    // COMM_STAGE_REPLACED: what went or waited on it ends at once.
     void InitSession(bool nForce);
     // Parks an ended session (releasing the oldest when five are parked).
     void AddCloseSession(std::unique_ptr<QMBCSession> pSession);

@@ -99,6 +99,13 @@ int QMBCCommMsgBase::SendData(const char* pData, std::int32_t cbBuffer) {
     return session ? session->Send(pData, cbBuffer) : 0;
 }
 
+int QMBCCommMsgBase::SendMoneyData(const char* pData, std::int32_t cbBuffer, const QMBMoneyPass& pass) {
+    QMBCCommMsgBase* manager = GetCommDataManager();
+    if (!manager) return 0;
+    QMBCSession* session = manager->GetCommSession();
+    return session ? session->Send(pData, cbBuffer, pass) : 0;
+}
+
 QMBCCommMsgBase::SendReadiness QMBCCommMsgBase::Readiness() {
     QMBCCommMsgBase* manager = GetCommDataManager();
     QMBCSession* session = manager ? manager->GetCommSession() : nullptr;

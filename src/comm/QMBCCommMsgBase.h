@@ -13,6 +13,7 @@
 #include <vector>
 
 class QMBCSession;
+class QMBMoneyPass;
 
 class QMBCCommMsgBase : public CCommMsg {
 public:
@@ -40,6 +41,8 @@ public:
     // what the session's Send answers. The connection manager and the quote
     // message window send their own way.
     virtual int SendData(const char* pData, std::int32_t cbBuffer);
+    // The same for a money text, with its pass (the dispatcher's money send).
+    int SendMoneyData(const char* pData, std::int32_t cbBuffer, const QMBMoneyPass& pass);
     // Whether a packet handed over now would go out now.
     enum class SendReadiness {
         Now,         // the session is connected, or a tunnel

@@ -55,6 +55,12 @@ std::uint32_t QMBCExchangeComm::OnCommNotify(platform::MsgParam, CommNotifyInfo*
     switch (lParam->m_nEvent) {
     case COMM_EVENT_CONNECT_FAILED:
     case COMM_EVENT_CLOSED: {
+        if (lParam->m_nStage == COMM_STAGE_REPLACED) {
+            // A new connection was forced in its place: only what waited on
+            // this one ends; the screens' requests go on the new one.
+            m_waiting.forEach([&](CCommMsg& waiting) { waiting.OnConnectionLost(*lParam, IsInfoComm()); });
+            break;
+        }
         scheduleAutoConnect(lParam->m_nEvent == COMM_EVENT_CLOSED ? kClosedNoticeSeconds
                                                                   : kConnectFailedNoticeSeconds);
         const auto lost = [&](CCommMsg& listener) { listener.OnCommNotify(platform::MsgParam(0), lParam); };
@@ -94,17 +100,22 @@ std::uint32_t QMBCExchangeComm::OnCommNotify(platform::MsgParam, CommNotifyInfo*
 
 int QMBCExchangeComm::SendData(const char* pData, std::int32_t cbBuffer) {
     const std::string_view text(pData ? pData : "", pData && cbBuffer > 0 ? static_cast<std::size_t>(cbBuffer) : 0);
-    if (const std::optional<QMBMoneyAction> money = QMBMoneyActionOf(text)) {
+    if (const std::optional<QMBMoneyAction> money = QMBMoneyActionIn(text)) {
         QMBCMacFilePath::WriteLog("request not sent: " + std::string(money->what) + " without its confirmation");
         connectionReports().MoneyRequestRefused(money->action);
         return -1;
     }
-    return Transmit(pData, cbBuffer);
+    return Transmit(pData, cbBuffer, nullptr);
 }
 
 int QMBCExchangeComm::SendMoney(const QMBMoneyRequest& request) {
     if (request.IsEmpty()) return 0;
-    return Transmit(request.m_text.data(), static_cast<std::int32_t>(request.m_text.size()));
+    const QMBMoneyPass pass;
+    return Transmit(request.m_text.data(), static_cast<std::int32_t>(request.m_text.size()), &pass);
+}
+
+int QMBCExchangeComm::Transmit(const char* pData, std::int32_t cbBuffer, const QMBMoneyPass* pass) {
+    return pass ? SendMoneyData(pData, cbBuffer, *pass) : QMBCCommMsgBase::SendData(pData, cbBuffer);
 }
 
 void QMBCExchangeComm::SetCommToken(const QMBCJyDataParse* pParse) {
@@ -138,11 +149,15 @@ void QMBCExchangeComm::receiveReply(CommNotifyInfo* lParam) {
     const std::shared_ptr<QMBCHqDataBuffer> key = parse.GetByName("IphoneKey");
     if (key && !key->IsEmpty()) {
         // A request that went hears its answer first, so it waits no more
-        // whatever the screen does with it.
-        const auto offer = [&](CCommMsg& listener) { listener.OnCommNotify(platform::MsgParam(&parse), &reply); };
+        // whatever the screen does with it; an answer its service settles
+        // (says itself) is no screen's.
         const platform::Lifetime::Guard guard(m_life);
-        m_waiting.forEach(offer);
-        if (guard.alive()) m_pObjList.forEach(offer);
+        bool settled = false;
+        m_waiting.forEach([&](CCommMsg& waiting) {
+            if (!settled) settled = waiting.OnCommNotify(platform::MsgParam(&parse), &reply) == kReplySettled;
+        });
+        if (guard.alive() && !settled)
+            m_pObjList.forEach([&](CCommMsg& screen) { screen.OnCommNotify(platform::MsgParam(&parse), &reply); });
         return;
     }
     connectionReports().UnclaimedReply(parse, IsInfoComm());

@@ -19,12 +19,18 @@
 // (AddWaiting) hear every connected, connect-failed and closed report and
 // every reply before the screens do, so a confirmed request goes ahead of
 // any look-up, ends with the attempt it waited on, and knows its answer
-// came. At a connect-failed or closed report each screen first drops a
-// request that waited to be sent (OnConnectionLost); when one did, the
-// connection reports say once that requests were not sent. A money request (comm/MoneyRequest.h) goes only through
-// SendMoney, which only the confirmed-request service may call; a plain text
-// that names a money action is refused by SendData, which says so through
-// the connection reports and sends nothing.
+// came; an answer a waiting listener settles (kReplySettled: its request's
+// own, said by its service) reaches no screen. At a connect-failed or closed
+// report each screen first drops a request that waited to be sent
+// (OnConnectionLost); when one did, the connection reports say once that
+// requests were not sent. A connection closed because a new one was forced
+// (stage COMM_STAGE_REPLACED) ends only what waited on it there: the
+// confirmed requests hear it; the screens' pending requests go on the new
+// one. A money request (comm/MoneyRequest.h) goes only through SendMoney,
+// which only the confirmed-request service may call, with the pass the trade
+// session asks of a money text; a plain text that names a money action on any
+// line is refused by SendData, which says so through the connection reports
+// and sends nothing.
 //
 // Also here: the two reply unwrappers and the reply form of the trade cipher.
 // "ZLIB!" marks a compressed reply only at the start of its payload; a marked
@@ -42,6 +48,7 @@
 #include <vector>
 
 class QMBCJyDataParse;
+class QMBMoneyPass;
 class QMBMoneyRequest;
 
 class QMBCExchangeComm : public QMBCCommMsgBase {
@@ -64,6 +71,8 @@ public:
     bool IsInfoComm() const { return m_nIsInfoComm != 0; }
     // Posts the notification "QMB_OnAutoConnect" with no object.
     void OnAutoConnect();
+    // Ends with the dispatcher.
+    platform::LifetimeWatch Life() const { return m_life.watch(); }
 
     std::int32_t m_nIsInfoComm = 0;  // 1: the information dispatcher
     // Screens in order of registration, each once.
@@ -72,8 +81,9 @@ public:
     bool bFirstSucc = false;  // set when the first data record arrives
 
 protected:
-    // What both sends hand to the manager's session.
-    virtual int Transmit(const char* pData, std::int32_t cbBuffer) { return QMBCCommMsgBase::SendData(pData, cbBuffer); }
+    // What both sends hand to the manager's session: a money request with
+    // its pass, anything else without.
+    virtual int Transmit(const char* pData, std::int32_t cbBuffer, const QMBMoneyPass* pass);
 
 private:
     friend class QMBConfirmedRequests;

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <new>
 #include <string_view>
 
@@ -250,6 +252,10 @@ std::int32_t QMBCJyDataParse::NumberOf(const char* szKey) const {
 bool QMBCJyDataParse::IsIphoneKey(std::int32_t nKey) const {
     const char* key = TextOf("IPHONEKEY");
     return key && QMBTextIntValue(key) == nKey;
+}
+
+void QMBCJyDataParse::SetIphoneKey(std::int32_t nKey) {
+    m_ayMap.SetAt(QMBMapKey("IPHONEKEY"), std::make_shared<QMBCHqDataBuffer>(std::to_string(nKey).c_str()));
 }
 
 bool QMBCJyDataParse::IsAction(const char* szAction) const {

@@ -60,6 +60,10 @@ public:
 
     // Whether "IphoneKey" is present, not empty and equal to the key.
     bool IsIphoneKey(std::int32_t nKey) const;
+    // The reply goes on under another requester key: the answer of a
+    // confirmed request, which went under a key of its own, handed to the
+    // screen that sent it under the screen's key.
+    void SetIphoneKey(std::int32_t nKey);
     // Whether "Action" is present, not empty and equal to the text, letter case ignored.
     bool IsAction(const char* szAction) const;
     bool IsZiXun() const;

@@ -2,6 +2,7 @@
 
 #include "comm/CommGlobals.h"
 #include "comm/ConnectionReports.h"
+#include "comm/MoneyActions.h"
 #include "comm/QMBCCommMsgBase.h"
 #include "comm/QMBCDataSocket.h"
 #include "comm/TradeCipher.h"
@@ -100,9 +101,8 @@ int QMBCSession::Connect(const char* pszHost, std::int32_t nPort, const char*, c
         return 0;
     }
 
-    if (!g_bUseCMWap) {
-        theConnectTimer.start(kConnectLimitSeconds, false, [this] { connectTimedOut(); });
-    }
+    // One limit, over TCP and through the tunnel alike.
+    theConnectTimer.start(kConnectLimitSeconds, false, [this] { connectTimedOut(); });
 
     const platform::Lifetime::Guard guard(m_lifetime);
     if (IsExchange()) {
@@ -129,6 +129,22 @@ bool QMBCSession::IsConnecting() const { return !CanSendNow() && m_pSocket && m_
 int QMBCSession::Send(const char* pData, std::int32_t cbBuffer) {
     if (!pData && cbBuffer == 0) return sendHeartbeat();
     if (cbBuffer < 0 || (!pData && cbBuffer > 0)) return 0;
+    if (IsExchange()) {
+        if (const std::optional<QMBMoneyAction> money =
+                QMBMoneyActionIn(std::string_view(pData, static_cast<std::size_t>(cbBuffer)))) {
+            QMBCMacFilePath::WriteLog(std::string(role()) + "拒发未经确认的资金请求: " + std::string(money->what));
+            return 0;
+        }
+    }
+    return sendFrame(pData, cbBuffer);
+}
+
+int QMBCSession::Send(const char* pData, std::int32_t cbBuffer, const QMBMoneyPass&) {
+    if (!pData || cbBuffer <= 0) return 0;
+    return sendFrame(pData, cbBuffer);
+}
+
+int QMBCSession::sendFrame(const char* pData, std::int32_t cbBuffer) {
 
     const platform::Lifetime::Guard guard(m_lifetime);
     if (m_nSessionStatus == 0 && hasWaitingFrames()) {

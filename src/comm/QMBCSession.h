@@ -40,6 +40,7 @@
 
 class QMBCCommMsgBase;
 class QMBCDataSocket;
+class QMBMoneyPass;
 
 class QMBCSession {
 public:
@@ -70,7 +71,13 @@ public:
     // Frames and queues a packet; with no bytes and length 0 on the quote
     // session, the heartbeat. 1, or 0 when the frame could not be made.
     // Trade and information requests are enciphered in the frame's own copy.
+    // A trade or information text that names a money action on any line
+    // (comm/MoneyActions.h) is refused, 0 and a debug-log line: money goes
+    // only with its pass.
     int Send(const char* pData, std::int32_t cbBuffer);
+    // The same for a money request's text, with the pass of the dispatcher's
+    // money send (the confirmed-request service's road).
+    int Send(const char* pData, std::int32_t cbBuffer, const QMBMoneyPass& pass);
     // Closes on request (deferred while a record is being delivered).
     void Close();
     // Closes quietly: no record now or later.
@@ -155,6 +162,7 @@ private:
     void receive(Read&& read);
     static void dropWaitingBytes(QMBCDataSocket& socket);
     void stopTimers();
+    int sendFrame(const char* pData, std::int32_t cbBuffer);
     int sendHeartbeat();
     int sendLogin();
     bool hasWaitingFrames() const;

@@ -50,13 +50,15 @@ std::int32_t finishAndSend(const QMBRequestText& request, std::int32_t nKey, QMB
     return QMBSendRequestText(g_pExchangeComm.get(), *retStr, start) ? length : 0;
 }
 
-// finish(), then the text becomes the money request, which only the
-// confirmed-request service sends; 0 when it was refused.
-std::int32_t finishMoney(const QMBRequestText& request, std::int32_t nKey, QMBMoneyRequest* retStr) {
+// finish() of the lines after the action line, then the text becomes the
+// money request of that kind, which writes its action line itself and which
+// only the confirmed-request service sends; its length, 0 when refused.
+std::int32_t finishMoney(QMBMoneyKind kind, const QMBRequestText& request, std::int32_t nKey,
+                         QMBMoneyRequest* retStr) {
     if (!retStr) return 0;
     QMBCHqDataBuffer text;
     const std::int32_t length = finish(request, nKey, &text);
-    return length > 0 && retStr->Take(text) ? length : 0;
+    return length > 0 && retStr->Write(kind, text) ? retStr->Length() : 0;
 }
 
 bool beginsWithAny(const char* szAction, std::initializer_list<const char*> prefixes) {
@@ -112,70 +114,70 @@ std::int32_t finishExtInfo(QMBRequestText& request, std::int32_t nKey, QMBCHqDat
 
 std::int32_t QMBExchangeDealRequest::JJApply(const struct JJRedeemFundData* pData, QMBMoneyRequest* retStr) {
     if (!pData) return 0;
-    QMBRequestText request(139);
+    QMBRequestText request;
     request.value("FUNDCODE=", pData->m_fundCode);
     request.value("JJDJGSDM=", pData->m_fundCompany);
     request.value("MONEY=", pData->m_money);
-    return finishMoney(request, pData->m_nKey, retStr);
+    return finishMoney(QMBMoneyKind::FundPurchase, request, pData->m_nKey, retStr);
 }
 
 std::int32_t QMBExchangeDealRequest::JJRedeem(const struct JJRedeemFundData* pData, QMBMoneyRequest* retStr) {
     if (!pData) return 0;
-    QMBRequestText request(140);
+    QMBRequestText request;
     request.value("FUNDCODE=", pData->m_fundCode);
     request.value("JJDJGSDM=", pData->m_fundCompany);
     request.value("Price=", pData->m_money);
     continueLine(request, pData->m_cContinue);
-    return finishMoney(request, pData->m_nKey, retStr);
+    return finishMoney(QMBMoneyKind::FundRedemption, request, pData->m_nKey, retStr);
 }
 
 std::int32_t QMBExchangeDealRequest::JJRG(const struct JJRedeemFundData* pData, QMBMoneyRequest* retStr) {
     if (!pData) return 0;
-    QMBRequestText request(144);
+    QMBRequestText request;
     request.value("FUNDCODE=", pData->m_fundCode);
     request.value("JJDJGSDM=", pData->m_fundCompany);
     request.value("MONEY=", pData->m_money);
-    return finishMoney(request, pData->m_nKey, retStr);
+    return finishMoney(QMBMoneyKind::FundSubscription, request, pData->m_nKey, retStr);
 }
 
 std::int32_t QMBExchangeDealRequest::JJRGEx(const struct JJRedeemFundDataEx* pData, QMBMoneyRequest* retStr) {
     if (!pData) return 0;
-    QMBRequestText request(146);
+    QMBRequestText request;
     request.value("FUNDCODE=", pData->m_fundCode);
     request.value("WTAccountType=", pData->m_accountType);
     request.value("WTAccount=", pData->m_account);
     request.value("PRICE=", pData->m_price);
     request.value("VOLUME=", pData->m_volume);
-    return finishMoney(request, pData->m_nKey, retStr);
+    return finishMoney(QMBMoneyKind::ListedFundSubscription, request, pData->m_nKey, retStr);
 }
 
 std::int32_t QMBExchangeDealRequest::JJApplyEx(const struct JJRedeemFundDataEx* pData, QMBMoneyRequest* retStr) {
     if (!pData) return 0;
-    QMBRequestText request(147);
+    QMBRequestText request;
     request.value("FUNDCODE=", pData->m_fundCode);
     request.value("WTAccountType=", pData->m_accountType);
     request.value("WTAccount=", pData->m_account);
     request.value("VOLUME=", pData->m_volume);
-    return finishMoney(request, pData->m_nKey, retStr);
+    return finishMoney(QMBMoneyKind::ListedFundPurchase, request, pData->m_nKey, retStr);
 }
 
 std::int32_t QMBExchangeDealRequest::JJRedeemEx(const struct JJRedeemFundDataEx* pData, QMBMoneyRequest* retStr) {
     if (!pData) return 0;
-    QMBRequestText request(148);
+    QMBRequestText request;
     request.value("FUNDCODE=", pData->m_fundCode);
     request.value("WTAccountType=", pData->m_accountType);
     request.value("WTAccount=", pData->m_account);
     request.value("VOLUME=", pData->m_volume);
-    return finishMoney(request, pData->m_nKey, retStr);
+    return finishMoney(QMBMoneyKind::ListedFundRedemption, request, pData->m_nKey, retStr);
 }
 
 std::int32_t QMBExchangeDealRequest::JJWithdraw(const struct JJWithdrawData* pData, QMBMoneyRequest* retStr) {
     if (!pData) return 0;
-    QMBRequestText request(141);
+    QMBRequestText request;
     request.value("ContactID=", pData->m_contractNo);
     request.value("ENTRUSTDATE=", pData->m_orderDate);
     request.value("JJDJGSDM=", pData->m_fundCompany);
-    return finishMoney(request, pData->m_nKey, retStr);
+    return finishMoney(QMBMoneyKind::FundCancel, request, pData->m_nKey, retStr);
 }
 
 std::int32_t QMBExchangeDealRequest::JJInZhuCeAccount(const struct JJInZhuCeAccountData* pData,
@@ -249,11 +251,11 @@ std::int32_t QMBExchangeDealRequest::JJGetAccountInfo(QMBCHqDataBuffer* retStr, 
 
 std::int32_t QMBExchangeDealRequest::JJFHTypeChange(const struct JJFHTypeChange* pData, QMBMoneyRequest* retStr) {
     if (!pData) return 0;
-    QMBRequestText request(142);
+    QMBRequestText request;
     request.value("JJDJGSDM=", pData->m_fundCompany);
     request.value("FUNDCODE=", pData->m_fundCode);
     request.number("FHTYPE=", pData->m_cFHType);
-    return finishMoney(request, pData->m_nKey, retStr);
+    return finishMoney(QMBMoneyKind::DividendChange, request, pData->m_nKey, retStr);
 }
 
 std::int32_t QMBExchangeDealRequest::JJPutAccountInfo(const struct JJPutAccountInfo* pData,
@@ -294,7 +296,7 @@ std::int32_t QMBExchangeDealRequest::JJChangeServerPW(const struct JJChangeServe
 std::int32_t QMBExchangeDealRequest::JJDingTouApplyData(const struct JJDingTouApplyData* pData,
                                                         QMBMoneyRequest* retStr) {
     if (!pData) return 0;
-    QMBRequestText request(551);
+    QMBRequestText request;
     request.value("JJDJGSDM=", pData->m_fundCompany);
     request.value("FUNDCODE=", pData->m_fundCode);
     request.value("SENDDAY=", pData->m_sendDay);
@@ -303,25 +305,25 @@ std::int32_t QMBExchangeDealRequest::JJDingTouApplyData(const struct JJDingTouAp
     request.value("VOLUME=", pData->m_volume);
     request.value("ACTIONMODE=", pData->m_actionMode);
     request.value("Title=", pData->m_title);
-    return finishMoney(request, pData->m_nKey, retStr);
+    return finishMoney(QMBMoneyKind::PlanApplication, request, pData->m_nKey, retStr);
 }
 
 std::int32_t QMBExchangeDealRequest::JJDingTouDeleteData(const struct JJDingTouDeleteData* pData,
                                                          QMBMoneyRequest* retStr) {
     if (!pData) return 0;
-    QMBRequestText request(552);
+    QMBRequestText request;
     request.value("JJDJGSDM=", pData->m_fundCompany);
     request.value("SENDSN=", pData->m_planSerial);
     request.value("FUNDCODE=", pData->m_fundCode);
     request.value("ENTRUSTDATE=", pData->m_orderDate);
     request.value("SNO=", pData->m_serialNo);
-    return finishMoney(request, pData->m_nKey, retStr);
+    return finishMoney(QMBMoneyKind::PlanDelete, request, pData->m_nKey, retStr);
 }
 
 std::int32_t QMBExchangeDealRequest::JJDingTouModifyData(const struct JJDingTouModifyData* pData,
                                                          QMBMoneyRequest* retStr) {
     if (!pData) return 0;
-    QMBRequestText request(615);
+    QMBRequestText request;
     request.value("JJDJGSDM=", pData->m_fundCompany);
     request.value("SENDSN=", pData->m_planSerial);
     request.value("FUNDCODE=", pData->m_fundCode);
@@ -333,7 +335,7 @@ std::int32_t QMBExchangeDealRequest::JJDingTouModifyData(const struct JJDingTouM
     request.value("VOLUME=", pData->m_volume);
     request.value("ACTIONMODE=", pData->m_actionMode);
     request.value("Title=", pData->m_title);
-    return finishMoney(request, pData->m_nKey, retStr);
+    return finishMoney(QMBMoneyKind::PlanChange, request, pData->m_nKey, retStr);
 }
 
 std::int32_t QMBExchangeDealRequest::JJInquireZuHeFundData(const struct InquireZuHeFundData* pData,
@@ -356,27 +358,27 @@ std::int32_t QMBExchangeDealRequest::JJBatchInquireJJZHData(const struct BatchIn
 std::int32_t QMBExchangeDealRequest::JJBatchJJBuildAccountData(const struct BatchJJBuildAccountData* pData,
                                                                QMBMoneyRequest* retStr) {
     if (!pData) return 0;
-    QMBRequestText request(621);
+    QMBRequestText request;
     request.value("title=", pData->m_text);
-    return finishMoney(request, pData->m_nKey, retStr);
+    return finishMoney(QMBMoneyKind::PortfolioOpening, request, pData->m_nKey, retStr);
 }
 
 std::int32_t QMBExchangeDealRequest::JJBatchJJApplyFundData(const struct BatchJJApplyFundData* pData,
                                                             QMBMoneyRequest* retStr) {
     if (!pData) return 0;
-    QMBRequestText request(622);
+    QMBRequestText request;
     request.value("CommBatchEntrustInfo=", pData->m_text);
     request.value("ExKeyID=", pData->m_keyId);
-    return finishMoney(request, pData->m_nKey, retStr);
+    return finishMoney(QMBMoneyKind::PortfolioPurchase, request, pData->m_nKey, retStr);
 }
 
 std::int32_t QMBExchangeDealRequest::JJBatchJJRedeemFundData(const struct BatchJJRedeemFundData* pData,
                                                              QMBMoneyRequest* retStr) {
     if (!pData) return 0;
-    QMBRequestText request(623);
+    QMBRequestText request;
     request.value("CommBatchEntrustInfo=", pData->m_text);
     request.value("ExKeyID=", pData->m_keyId);
-    return finishMoney(request, pData->m_nKey, retStr);
+    return finishMoney(QMBMoneyKind::PortfolioRedemption, request, pData->m_nKey, retStr);
 }
 
 std::int32_t QMBExchangeDealRequest::JJBatchInquireFundDataEx(const struct BatchInquireFundDataEx* pData,
@@ -455,22 +457,22 @@ std::int32_t QMBExchangeDealRequest::GetInquireFundLS(const struct InquireFundLS
 
 std::int32_t QMBExchangeDealRequest::GetFundUnion(const struct FundUnion* pData, QMBMoneyRequest* retStr) {
     if (!pData) return 0;
-    QMBRequestText request(343);
+    QMBRequestText request;
     request.value("OUTFUNDACCOUNT=", pData->m_outFundAccount);
     request.value("MONEYTYPE=", pData->m_moneyType);
     request.value("CASHCHECK=", pData->m_cashCheck);
-    return finishMoney(request, pData->m_nKey, retStr);
+    return finishMoney(QMBMoneyKind::FundCollection, request, pData->m_nKey, retStr);
 }
 
 std::int32_t QMBExchangeDealRequest::GetFundExchanged(const struct FundExchange* pData, QMBMoneyRequest* retStr) {
     if (!pData) return 0;
-    QMBRequestText request(196);
+    QMBRequestText request;
     request.value("OUTFUNDACCOUNT=", pData->m_outFundAccount);
     request.value("INFUNDACCOUNT=", pData->m_inFundAccount);
     request.value("BANKVOLUME=", pData->m_amount);
     request.value("MONEYTYPE=", pData->m_moneyType);
     request.value("CASHCHECK=", pData->m_cashCheck);
-    return finishMoney(request, pData->m_nKey, retStr);
+    return finishMoney(QMBMoneyKind::FundAccountTransfer, request, pData->m_nKey, retStr);
 }
 
 // ---- futures -----------------------------------------------------------------

@@ -31,12 +31,10 @@ constexpr std::int32_t kMode23 = HEADER_NO_ACTIVECODE | HEADER_NO_TOKEN | HEADER
 
 // Order kinds of JYBuyData.
 constexpr std::int32_t kKindMargin = 2;
-constexpr std::int32_t kKindSecondBoard = 3;
 constexpr std::int32_t kKindMarginSpecial = 4;
 constexpr std::int32_t kKindMarginPriced = 5;
 constexpr std::int32_t kKindSell350 = 6;
 constexpr std::int32_t kKindSell351 = 7;
-constexpr std::int32_t kKindBuy440 = 8;
 // Kind 4 of an inquiry: the alternative buy inquiry.
 constexpr std::int32_t kInquiryKindAlternative = 4;
 
@@ -52,8 +50,6 @@ constexpr long kCreditTypeDirection0t = 9;
 
 // Flags of a cancel list.
 constexpr std::int32_t kCancelMargin = 2;
-constexpr std::int32_t kCancelSecondBoard = 3;
-constexpr std::int32_t kCancelMarginSpecial = 4;
 
 // Flags of ChangePWData.
 constexpr std::int32_t kPwFundPassword = 0x4;
@@ -93,14 +89,16 @@ std::int32_t writeAndSend(QMBCHqDataBuffer* retStr, std::int32_t nKey, const QMB
     return QMBSendRequestText(g_pExchangeComm.get(), *retStr, 0) ? length : 0;
 }
 
-// writeTradeRequest into a text of its own, which becomes the money request:
-// it goes only through the confirmed-request service. 0 when refused.
-std::int32_t writeMoneyRequest(QMBMoneyRequest* retStr, std::int32_t nKey, const QMBRequestText& lines,
-                               std::int32_t nMode) {
+// writeTradeRequest of the lines after the action line into a text of its
+// own, which becomes the money request of that kind: it writes its action
+// line itself and goes only through the confirmed-request service. Its
+// length, 0 when refused.
+std::int32_t writeMoneyRequest(QMBMoneyRequest* retStr, QMBMoneyKind kind, std::int32_t nKey,
+                               const QMBRequestText& lines, std::int32_t nMode) {
     if (!retStr) return 0;
     QMBCHqDataBuffer text;
     const std::int32_t length = writeTradeRequest(&text, nKey, lines, nMode);
-    return length > 0 && retStr->Take(text) ? length : 0;
+    return length > 0 && retStr->Write(kind, text) ? retStr->Length() : 0;
 }
 
 std::int32_t marginOr16(bool margin) { return margin ? kMode48 : kMode16; }
@@ -129,37 +127,28 @@ void addLoginAccountLines(QMBRequestText& lines, const JYLoginData& d) {
         .value("ComPassword=", d.m_strCommPwd);
 }
 
-// The action lines of an order by its kind; the header mode is returned.
-std::int32_t addOrderActionLines(QMBRequestText& lines, const JYBuyData& d, bool buy) {
+// An order's kind of money request and header mode by the record's kind,
+// with the lines that follow its action line.
+struct OrderKind {
+    QMBMoneyKind kind;
+    std::int32_t mode;
+};
+OrderKind addOrderKindLines(QMBRequestText& lines, const JYBuyData& d, bool buy) {
     switch (d.m_nKind) {
     case kKindMargin:
-        lines.line("Action=400").value("CREDITTYPE=", d.m_priceType);
-        return kMode48;
-    case kKindSecondBoard:
-        lines.line("Action=178")
-            .value("STOCKACCOUNT=", d.m_account)
-            .value("PRICETYPE=", d.m_priceType)
-            .value("OPPOSEATNO=", d.m_oppoSeatNo)
-            .value("CONFERNO=", d.m_conferNo);
-        return kMode16;
+        lines.value("CREDITTYPE=", d.m_priceType);
+        return {QMBMoneyKind::MarginOrder, kMode48};
     case kKindMarginSpecial:
-        lines.line("Action=422");
-        return kMode48;
+        return {QMBMoneyKind::MarginSpecialOrder, kMode48};
     case kKindMarginPriced:
-        lines.line("Action=400").value("PRICETYPE=", d.m_priceType).line("CREDITTYPE=2");
-        return kMode48;
+        lines.value("PRICETYPE=", d.m_priceType).line("CREDITTYPE=2");
+        return {QMBMoneyKind::MarginOrder, kMode48};
     case kKindSell350:
-        lines.line(buy ? "Action=110" : "Action=350");
-        return kMode16;
+        return {buy ? QMBMoneyKind::StockOrder : QMBMoneyKind::SellOrder350, kMode16};
     case kKindSell351:
-        lines.line(buy ? "Action=110" : "Action=351");
-        return kMode16;
-    case kKindBuy440:
-        lines.line(buy ? "Action=440" : "Action=110");
-        return kMode16;
+        return {buy ? QMBMoneyKind::StockOrder : QMBMoneyKind::SellOrder351, kMode16};
     default:
-        lines.line("Action=110");
-        return kMode16;
+        return {QMBMoneyKind::StockOrder, kMode16};
     }
 }
 
@@ -469,23 +458,22 @@ std::int32_t QMBExchangeDealRequest::BuyData(const JYBuyData* pData, QMBMoneyReq
     if (!pData) return 0;
     const JYBuyData& d = *pData;
     QMBRequestText lines;
-    const std::int32_t mode = addOrderActionLines(lines, d, true);
-    const bool withChecks = d.m_nKind != kKindBuy440;
-    if (withChecks) lines.line("Direction=B");
-    lines.value("StockCode=", d.m_stockCode)
+    const OrderKind order = addOrderKindLines(lines, d, true);
+    lines.line("Direction=B")
+        .value("StockCode=", d.m_stockCode)
         .value("WTAccountType=", d.m_accountType)
         .value("WTAccount=", d.m_account)
         .value("Price=", d.m_price)
-        .value("Volume=", d.m_volume);
-    if (withChecks) lines.number("NeedCheck=", d.m_nNeedCheck);
-    return writeMoneyRequest(retStr, d.m_nKey, lines, mode);
+        .value("Volume=", d.m_volume)
+        .number("NeedCheck=", d.m_nNeedCheck);
+    return writeMoneyRequest(retStr, order.kind, d.m_nKey, lines, order.mode);
 }
 
 std::int32_t QMBExchangeDealRequest::SellData(const JYBuyData* pData, QMBMoneyRequest* retStr) {
     if (!pData) return 0;
     const JYBuyData& d = *pData;
     QMBRequestText lines;
-    const std::int32_t mode = addOrderActionLines(lines, d, false);
+    const OrderKind order = addOrderKindLines(lines, d, false);
     lines.line("Direction=S")
         .value("StockCode=", d.m_stockCode)
         .value("WTAccountType=", d.m_accountType)
@@ -494,7 +482,7 @@ std::int32_t QMBExchangeDealRequest::SellData(const JYBuyData* pData, QMBMoneyRe
         .value("Price=", d.m_price)
         .value("Volume=", d.m_volume)
         .number("NeedCheck=", d.m_nNeedCheck);
-    return writeMoneyRequest(retStr, d.m_nKey, lines, mode);
+    return writeMoneyRequest(retStr, order.kind, d.m_nKey, lines, order.mode);
 }
 
 // ---- cancels ------------------------------------------------------------------
@@ -504,20 +492,13 @@ std::int32_t QMBExchangeDealRequest::GetBatchWithdraw(const BatchWithdraw* pData
     if (!validCancelList(pData, nCount)) return 0;
     // Without an order there are no flags to read: the ordinary cancel.
     const std::int32_t flags = nCount > 0 ? pData[0].m_nFlags : 0;
+    const bool margin = flags == kCancelMargin;
     QMBRequestText lines;
-    if (flags == kCancelMarginSpecial)
-        lines.line("Action=431");
-    else if (flags == kCancelMargin)
-        lines.line("Action=401");
-    else if (flags == kCancelSecondBoard)
-        lines.line("Action=198");
-    else
-        lines.line("Action=BATCHWITHDRAW");
     if (nCount >= 1) lines.value("CONTACTID=", RecordFieldText(pData[0].m_contactID), kCancelListDelimiters);
     lines.line("StartPos=0").number("MaxCount=", nCount);
     addCancelItems(lines, pData, nCount);
-    const bool margin = flags == kCancelMargin || flags == kCancelMarginSpecial;
-    return writeMoneyRequest(retStr, nCount > 0 ? pData[0].m_nKey : 0, lines, marginOr16(margin));
+    return writeMoneyRequest(retStr, margin ? QMBMoneyKind::MarginCancel : QMBMoneyKind::StockCancel,
+                             nCount > 0 ? pData[0].m_nKey : 0, lines, marginOr16(margin));
 }
 
 // ---- queries ------------------------------------------------------------------

@@ -98,6 +98,8 @@ inline std::shared_ptr<QMBUIBaseTextField> cellField(int tag) {
 inline constexpr const char* kUnsendable = "请求内容含有无法发送的字符，未发送！";
 // A plan request that went and whose answer did not come.
 inline constexpr const char* kPlanUnknown = "定投请求已发出，但未收到应答，结果未知：请到定投查询查看，勿重复操作！";
+inline constexpr const char* kPlanNotSent = "定投请求未能发出：交易连接已断开，请稍后重试！";
+inline constexpr const char* kPlanNotConnected = "定投请求未能发出：无法连接交易服务器，请检查网络后重试！";
 
 // Whether a cell can go into a batch list ("code,amount;" items): not when
 // it carries one of the list's separators, which would make items of its own.

@@ -153,10 +153,11 @@ void QMBUIFundSearchDRWTView::Withdraw() {
     confirmation.tag = kWithdrawAlertTag;
     confirmation.texts.notWritten = fundpanel::kUnsendable;
     confirmation.texts.unknown = kWithdrawUnknown;
+    confirmation.texts.notSent = kWithdrawNotSent;
+    confirmation.texts.notConnected = kWithdrawNotConnected;
     confirmation.delay = kWithdrawDelay;
-    const std::int32_t key = query->GetRequesterKey();
-    query->Confirmed().Confirm(this, std::move(confirmation), [order = std::move(order), key](QMBMoneyRequest& request) {
-        return WriteWithdraw(order, key, request);
+    query->Confirmed().Confirm(this, std::move(confirmation), [order = std::move(order)](QMBMoneyRequest& request) {
+        return WriteWithdraw(order, request.Key(), request);
     });
 }
 

@@ -57,6 +57,8 @@ public:
     static constexpr double kWithdrawDelay = 0.1;
     static constexpr const char* kWithdrawUnknown =
         "基金撤单已发出，但未收到应答，结果未知：请到基金当日委托查看，勿重复撤单！";
+    static constexpr const char* kWithdrawNotSent = "基金撤单未能发出：交易连接已断开，请稍后重试！";
+    static constexpr const char* kWithdrawNotConnected = "基金撤单未能发出：无法连接交易服务器，请检查网络后重试！";
     static constexpr const char* kNotCancellable = "该委托不可撤！";
 
     void InitComm() override;

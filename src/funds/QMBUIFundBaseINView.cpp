@@ -148,10 +148,12 @@ std::optional<QMBUIFundOrderPanel::Order> QMBUIFundBaseINView::MakeOrder() const
     SetRecordField(data.m_volume, fundpanel::fieldText(m_count.get()));
     const std::uint32_t function = m_nFunctionID;
     return Order([data, function](QMBMoneyRequest* text) {
+        JJRedeemFundDataEx order = data;
+        order.m_nKey = text->Key();
         switch (function) {
-        case tradepage::kListedFundRedeem: return QMBExchangeDealRequest::JJRedeemEx(&data, text);
-        case tradepage::kListedFundPurchase: return QMBExchangeDealRequest::JJApplyEx(&data, text);
-        default: return QMBExchangeDealRequest::JJRGEx(&data, text);
+        case tradepage::kListedFundRedeem: return QMBExchangeDealRequest::JJRedeemEx(&order, text);
+        case tradepage::kListedFundPurchase: return QMBExchangeDealRequest::JJApplyEx(&order, text);
+        default: return QMBExchangeDealRequest::JJRGEx(&order, text);
         }
     });
 }

@@ -137,10 +137,12 @@ std::optional<QMBUIFundOrderPanel::Order> QMBUIFundBaseOUTView::MakeOrder() cons
     data.m_cContinue = static_cast<std::int8_t>(m_nSelectRedeemType);
     const std::uint32_t function = m_nFunctionID;
     return Order([data, function](QMBMoneyRequest* text) {
+        JJRedeemFundData order = data;
+        order.m_nKey = text->Key();
         switch (function) {
-        case tradepage::kFundPurchase: return QMBExchangeDealRequest::JJApply(&data, text);
-        case tradepage::kFundRedeem: return QMBExchangeDealRequest::JJRedeem(&data, text);
-        default: return QMBExchangeDealRequest::JJRG(&data, text);
+        case tradepage::kFundPurchase: return QMBExchangeDealRequest::JJApply(&order, text);
+        case tradepage::kFundRedeem: return QMBExchangeDealRequest::JJRedeem(&order, text);
+        default: return QMBExchangeDealRequest::JJRG(&order, text);
         }
     });
 }

@@ -137,7 +137,8 @@ void QMBUIFundOrderPanel::Trade() {
     confirmation.alignment = 0;
     confirmation.tag = static_cast<int>(m_nFunctionID);
     confirmation.texts.notWritten = fundpanel::kUnsendable;
-    confirmation.texts.notSent = kOrderNotSent;
+    confirmation.texts.notSent = kFundOrderNotSent;
+    confirmation.texts.notConnected = kFundOrderNotConnected;
     confirmation.texts.stale = kOrderStale;
     confirmation.texts.waiting = kOrderWaiting;
     confirmation.texts.unknown = kFundOrderUnknown;

@@ -59,6 +59,8 @@ public:
     // An order that went and whose answer did not come.
     static constexpr const char* kFundOrderUnknown =
         "基金委托已发出，但未收到应答，结果未知：请到基金当日委托查看，勿重复委托！";
+    static constexpr const char* kFundOrderNotSent = "基金委托未能发出：交易连接已断开，请稍后重试！";
+    static constexpr const char* kFundOrderNotConnected = "基金委托未能发出：无法连接交易服务器，请检查网络后重试！";
 
     ~QMBUIFundOrderPanel() override;
 

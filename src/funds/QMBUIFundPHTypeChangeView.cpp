@@ -193,12 +193,18 @@ void QMBUIFundBasePHTypeChangeView::OnChangeType() {
     QMBConfirmedTexts texts;
     texts.notWritten = fundpanel::kUnsendable;
     texts.notSent = kChangeNotSent;
+    texts.notConnected = kChangeNotConnected;
     texts.waiting = kChangeWaiting;
     texts.unknown = kChangeUnknown;
     // No confirmation: the change is written now and waits for the connection
     // where a look-up cannot take its place.
     Confirmed().Queue(
-        [data](QMBMoneyRequest& request) { return QMBExchangeDealRequest::JJFHTypeChange(&data, &request) > 0; }, texts);
+        [data](QMBMoneyRequest& request) {
+            struct JJFHTypeChange keyed = data;
+            keyed.m_nKey = request.Key();
+            return QMBExchangeDealRequest::JJFHTypeChange(&keyed, &request) > 0;
+        },
+        texts);
 }
 
 void QMBUIFundBasePHTypeChangeView::OnSelectFHType() { ShowComboxView(kModeList, kModeTitle); }

@@ -48,6 +48,7 @@ public:
     static constexpr const char* kBadCompany = "基金公司代码错误，请重新查询！";
     static constexpr const char* kChangeWaiting = "上一次更改尚未发出，请稍后再试！";
     static constexpr const char* kChangeNotSent = "分红方式更改未能发出：交易连接已断开，请稍后重试！";
+    static constexpr const char* kChangeNotConnected = "分红方式更改未能发出：无法连接交易服务器，请检查网络后重试！";
     static constexpr const char* kChangeUnknown = "分红方式更改已发出，但未收到应答，结果未知：请到基金份额查看，勿重复更改！";
 
     void InitData() override;

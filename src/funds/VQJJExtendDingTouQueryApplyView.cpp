@@ -119,11 +119,12 @@ void VQJJExtendDingTouQueryApplyView::OnDelete() {
     confirmation.tag = kDeleteAlertTag;
     confirmation.texts.notWritten = fundpanel::kUnsendable;
     confirmation.texts.unknown = fundpanel::kPlanUnknown;
+    confirmation.texts.notSent = fundpanel::kPlanNotSent;
+    confirmation.texts.notConnected = fundpanel::kPlanNotConnected;
     // "确定" writes the delete at once.
     confirmation.delay = 0;
-    const std::int32_t key = query->GetRequesterKey();
-    query->Confirmed().Confirm(this, std::move(confirmation), [plan = std::move(plan), key](QMBMoneyRequest& request) {
-        return WriteDelete(plan, key, request);
+    query->Confirmed().Confirm(this, std::move(confirmation), [plan = std::move(plan)](QMBMoneyRequest& request) {
+        return WriteDelete(plan, request.Key(), request);
     });
 }
 

@@ -50,9 +50,9 @@ constexpr int kDingTouCodeText = 1;
 constexpr int kDingTouAmountText = 4;
 
 // What the form says of its confirmed orders.
-constexpr QMBConfirmedTexts kDingTouOrderTexts{fundpanel::kUnsendable, QMBUIBaseTradeView::kOrderNotSent,
+constexpr QMBConfirmedTexts kDingTouOrderTexts{fundpanel::kUnsendable,        fundpanel::kPlanNotSent,
                                                QMBUIBaseTradeView::kOrderStale, QMBUIBaseTradeView::kOrderWaiting,
-                                               fundpanel::kPlanUnknown};
+                                               fundpanel::kPlanUnknown,         fundpanel::kPlanNotConnected};
 
 // The request text of a plan order's record.
 std::int32_t dingTouWrite(const JJDingTouApplyData& record, QMBMoneyRequest* out) {
@@ -494,7 +494,9 @@ void VQJJExtendDingTouTradeView::ConfirmOrder(const std::string& message, int ta
     confirmation.delay = kStepDelay;
     // The record is the one the confirmation shows: "确定" writes it as it is.
     Confirmed().Confirm(this, std::move(confirmation), [record](QMBMoneyRequest& request) {
-        return dingTouWrite(record, &request) > 0;
+        Data keyed = record;
+        keyed.m_nKey = request.Key();
+        return dingTouWrite(keyed, &request) > 0;
     });
 }
 

@@ -458,12 +458,15 @@ void VQJJExtendZuHeTradeView::ShowOpenAccountAlert(const char* format) {
     confirmation.alignment = 0;
     confirmation.tag = kOpenAccountAlert;
     confirmation.texts.notSent = kOpenNotSent;
+    confirmation.texts.notConnected = kOpenNotConnected;
     confirmation.texts.stale = kOpenStale;
     confirmation.texts.waiting = kOpenWaiting;
     confirmation.texts.unknown = kOpenUnknown;
     confirmation.delay = kStepDelay;
     Confirmed().Confirm(this, std::move(confirmation), [record = *data](QMBMoneyRequest& request) {
-        return QMBExchangeDealRequest::JJBatchJJBuildAccountData(&record, &request) > 0;
+        BatchJJBuildAccountData keyed = record;
+        keyed.m_nKey = request.Key();
+        return QMBExchangeDealRequest::JJBatchJJBuildAccountData(&keyed, &request) > 0;
     });
 }
 
@@ -581,9 +584,13 @@ void VQJJExtendZuHeTradeView::Trade() {
     alert.tag = kApplyAlert;
     alert.delay = kStepDelay;
     alert.texts.unknown = kApplyUnknown;
+    alert.texts.notSent = kApplyNotSent;
+    alert.texts.notConnected = kApplyNotConnected;
     // What the confirmation shows is what goes, whatever the list shows by then.
     Confirmed().Confirm(this, std::move(alert), [record = *data](QMBMoneyRequest& request) {
-        return QMBExchangeDealRequest::JJBatchJJApplyFundData(&record, &request) > 0;
+        BatchJJApplyFundData keyed = record;
+        keyed.m_nKey = request.Key();
+        return QMBExchangeDealRequest::JJBatchJJApplyFundData(&keyed, &request) > 0;
     });
 }
 

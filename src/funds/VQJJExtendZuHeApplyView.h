@@ -130,6 +130,9 @@ public:
     // The automatic opening that did not go: the connection did not take
     // it, its confirmation was let go, or another request still waits.
     static constexpr const char* kOpenNotSent = "自动开户未能发出：交易连接已断开，请稍后重试！";
+    static constexpr const char* kOpenNotConnected = "自动开户未能发出：无法连接交易服务器，请检查网络后重试！";
+    static constexpr const char* kApplyNotSent = "组合申购未能发出：交易连接已断开，请稍后重试！";
+    static constexpr const char* kApplyNotConnected = "组合申购未能发出：无法连接交易服务器，请检查网络后重试！";
     static constexpr const char* kOpenStale = "该确认已失效，自动开户未发出，请重新操作。";
     static constexpr const char* kOpenWaiting = "上一笔请求尚未发出，请稍后再试！";
     static constexpr const char* kOpenUnknown = "自动开户已发出，但未收到应答，结果未知：请到基金账户查看，勿重复开户！";

@@ -297,11 +297,13 @@ void VQJJExtendZuHePositionView::Operator() {
     if (!record) return;
     QMBConfirmation confirmation;
     confirmation.message = std::move(text);
-    confirmation.texts = QMBConfirmedTexts{kNotWritten, kNotSent, kStale, kWaiting, kUnknown};
+    confirmation.texts = QMBConfirmedTexts{kNotWritten, kNotSent, kStale, kWaiting, kUnknown, kNotConnected};
     // "确定" hands it on at once; a reload while the alert is open changes nothing of it.
     confirmation.delay = 0;
     Confirmed().Confirm(this, std::move(confirmation), [redemption = *record](QMBMoneyRequest& out) {
-        return QMBExchangeDealRequest::JJBatchJJRedeemFundData(&redemption, &out) > 0;
+        BatchJJRedeemFundData keyed = redemption;
+        keyed.m_nKey = out.Key();
+        return QMBExchangeDealRequest::JJBatchJJRedeemFundData(&keyed, &out) > 0;
     });
 }
 

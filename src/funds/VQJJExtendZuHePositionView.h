@@ -58,7 +58,8 @@ public:
     // A redemption whose request cannot be written, and one confirmed that
     // the connection did not take.
     static constexpr const char* kNotWritten = "一键赎回未能发出：交易登录信息有误，请重新登录交易！";
-    static constexpr const char* kNotSent = "一键赎回未能发出：交易连接不可用，请稍后重试！";
+    static constexpr const char* kNotSent = "一键赎回未能发出：交易连接已断开，请稍后重试！";
+    static constexpr const char* kNotConnected = "一键赎回未能发出：无法连接交易服务器，请检查网络后重试！";
     static constexpr const char* kUnknown = "一键赎回已发出，但未收到应答，结果未知：请到基金当日委托查看，勿重复赎回！";
     // "确定" of a confirmation whose redemption is no longer held.
     static constexpr const char* kStale = "该确认已失效，一键赎回未发出，请重新操作。";

@@ -263,12 +263,10 @@ std::optional<QMBUIStockRZRQFundReturnView::HeldReturn> QMBUIStockRZRQFundReturn
 
 bool QMBUIStockRZRQFundReturnView::WriteReturn(const HeldReturn& held, std::int32_t nKey, QMBMoneyRequest& request) {
     QMBRequestText lines;
-    lines.value("Action=", kReturnAction)
-        .value("Account=", held.account)
-        .value("VOLUME=", held.volume)
-        .value("MoneyType=", held.moneyType);
+    lines.value("Account=", held.account).value("VOLUME=", held.volume).value("MoneyType=", held.moneyType);
     QMBCHqDataBuffer text;
-    return lines.AppendTo(&text) && QMBExchangeDealRequest::AddRZRQHeader(nKey, &text) > 0 && request.Take(text);
+    return lines.AppendTo(&text) && QMBExchangeDealRequest::AddRZRQHeader(nKey, &text) > 0 &&
+           request.Write(QMBMoneyKind::DirectRepayment, text);
 }
 
 bool QMBUIStockRZRQFundReturnView::CheckInput() {
@@ -295,12 +293,12 @@ bool QMBUIStockRZRQFundReturnView::CheckInput() {
     QMBConfirmation confirmation;
     confirmation.message = summary;
     confirmation.alignment = static_cast<int>(UITextAlignment::Left);
-    confirmation.texts = QMBConfirmedTexts{kNotWritten, kNotSent, kStale, kWaiting, kUnknown};
+    confirmation.texts = QMBConfirmedTexts{kNotWritten, kNotSent, kStale, kWaiting, kUnknown, kNotConnected};
     // "确定" writes the repayment at once.
     confirmation.delay = 0;
     return Confirmed().Confirm(this, std::move(confirmation),
-                               [held = std::move(*held), key = GetRequesterKey()](QMBMoneyRequest& request) {
-                                   return WriteReturn(held, key, request);
+                               [held = std::move(*held)](QMBMoneyRequest& request) {
+                                   return WriteReturn(held, request.Key(), request);
                                });
 }
 

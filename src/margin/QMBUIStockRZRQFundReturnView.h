@@ -55,7 +55,8 @@ public:
     static constexpr const char* kUnsendableRow = "所选币种的资金信息含有无法发送的字符，无法进行还款。";
     // A repayment that was confirmed but could not be handed on.
     static constexpr const char* kNotWritten = "还款未能发出：交易登录信息有误，请重新登录交易！";
-    static constexpr const char* kNotSent = "还款未能发出：交易连接不可用，请稍后重试！";
+    static constexpr const char* kNotSent = "还款未能发出：交易连接已断开，请稍后重试！";
+    static constexpr const char* kNotConnected = "还款未能发出：无法连接交易服务器，请检查网络后重试！";
     // "确定" of a summary whose repayment is no longer held.
     static constexpr const char* kStale = "该确认已失效，还款未发出，请重新操作。";
     // Another repayment while a confirmed one still waits for the connection.

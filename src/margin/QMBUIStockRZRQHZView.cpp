@@ -273,7 +273,7 @@ void QMBUIStockRZRQHZView::doOk() {
     }
     m_strAccount = g_nsRZRQAccount;
 
-    QMBRequestText lines("Action=430");
+    QMBRequestText lines;
     lines.value("Account=", m_strAccount).value("StockCode=", m_nsCurCode);
     const auto index = static_cast<std::size_t>(m_nSelectXY);
     if (m_nSelectXY >= 0 && index < m_ayXYType.size())
@@ -285,10 +285,10 @@ void QMBUIStockRZRQHZView::doOk() {
     // Its own slot: an inquiry, a refresh or a change of direction cannot
     // write over it, and it goes under the margin login it was made in.
     Confirmed().Queue(
-        [this, lines = std::move(lines)](QMBMoneyRequest& request) {
+        [lines = std::move(lines)](QMBMoneyRequest& request) {
             QMBCHqDataBuffer text;
-            return lines.AppendTo(&text) && QMBExchangeDealRequest::AddRZRQHeader(GetRequesterKey(), &text) > 0 &&
-                   request.Take(text);
+            return lines.AppendTo(&text) && QMBExchangeDealRequest::AddRZRQHeader(request.Key(), &text) > 0 &&
+                   request.Write(QMBMoneyKind::CollateralTransfer, text);
         },
         kTransferTexts);
 }

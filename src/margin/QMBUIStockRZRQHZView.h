@@ -43,12 +43,13 @@ public:
     static constexpr const char* kNoCode = "证券代码不能为空";
     static constexpr const char* kNoMarginAccount = "当前登陆融资融券帐户信息出错，请重试！";
     static constexpr const char* kNoStock = "该股票代码不存在。";
-    // What a transfer says when the connection does not take it, when its
-    // page lets it go, while another still waits, and when it went and its
-    // answer did not come (the holdings show where the shares are).
+    // What a transfer says when its connection closed or could not be made,
+    // when its page lets it go, while another still waits, and when it went
+    // and its answer did not come (the holdings show where the shares are).
     static constexpr QMBConfirmedTexts kTransferTexts{kConfirmedNotWritten, "划转未能发出：交易连接已断开，请稍后重新划转！",
                                                       "划转未发出，请重新操作。", "上一笔划转尚未发出，请稍后再试！",
-                                                      "划转已发出，但未收到应答，结果未知：请到持仓查询查看，勿重复划转！"};
+                                                      "划转已发出，但未收到应答，结果未知：请到持仓查询查看，勿重复划转！",
+                                                      "划转未能发出：无法连接交易服务器，请检查网络后重新划转！"};
 
     QMBUIStockRZRQHZView() = default;
     ~QMBUIStockRZRQHZView() override;

@@ -390,7 +390,7 @@ void OneKeyZhOrderViewBase::SendNextOrder() {
         OrvMsgBox(OneKeyZhOrderSequence::kTooLongText);
         return;
     }
-    QMBMoneyRequest request;
+    QMBMoneyRequest request(data.m_nKey);
     const std::int32_t written = m_side == 0 ? QMBExchangeDealRequest::BuyData(&data, &request)
                                              : QMBExchangeDealRequest::SellData(&data, &request);
     // A request that cannot be written does not go, as one the connection refuses.

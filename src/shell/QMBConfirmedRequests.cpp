@@ -2,6 +2,8 @@
 
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
+#include "comm/ReplyCells.h"
+#include "core/QMBCMacFilePath.h"
 #include "core/QMBServerListDeal.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/OrvMsgBox.h"
@@ -18,6 +20,17 @@ namespace {
 
 // The confirmation that an alert answers: ids count up over the run.
 std::uint64_t g_nextConfirmation = 1;
+// Whose the money requests' keys are: no screen's.
+const char g_moneyKeyOwner = 0;
+// Given-up requests kept for their late answers, oldest first dropped
+// beyond this.
+constexpr std::size_t kMaxLateAnswers = 64;
+// What is said before an answer the service says itself.
+constexpr const char* kAnswerHeard = "收到应答：";
+constexpr const char* kLateAnswerHeard = "此前结果未知，现收到应答：";
+// What an answer without a message says.
+constexpr const char* kAnswerTaken = "已受理";
+constexpr const char* kAnswerRefused = "未受理";
 
 std::vector<std::string>& confirmingScreens() {
     static std::vector<std::string> screens;
@@ -45,7 +58,111 @@ bool sendsNow(QMBCExchangeComm* comm) {
     return comm && comm->Readiness() == QMBCCommMsgBase::SendReadiness::Now;
 }
 
+std::unique_ptr<platform::RequesterKey> newMoneyKey() {
+    return std::make_unique<platform::RequesterKey>(&g_moneyKeyOwner);
+}
+
+// One request's word: its name, then what is said of it.
+std::string named(const std::string& name, const std::string& word) {
+    return name.empty() ? word : name + "\n" + word;
+}
+
+// What the server answered: its message, or whether it took the request.
+std::string answerText(const QMBCJyDataParse& reply) {
+    const std::string message = replycells::shownText(reply, "ErrorMessage");
+    if (!message.empty()) return message;
+    return reply.GetErrorNo() < 0 ? kAnswerRefused : kAnswerTaken;
+}
+
 }  // namespace
+
+// What went, was given up with its word, and may still be answered: the
+// answer, when it comes, is said as that request's late outcome and taken by
+// no screen. One for the program, so it outlives the screens; a record goes
+// when its answer comes, when the connection it went on ends (no answer can
+// come then), or when its login ends (an earlier login's answer is not
+// shown). Its key stays taken while it is kept: no later request can be
+// given it.
+class QMBConfirmedRequests::LateAnswers : public CCommMsg {
+public:
+    struct Late {
+        std::unique_ptr<platform::RequesterKey> key;
+        std::string action;
+        std::string name;
+        std::int32_t loginType = 0;
+        std::uint64_t loginSerial = 0;
+        std::uint64_t attempt = 0;
+    };
+
+    LateAnswers() {
+        platform::notificationCenter().addObserver(this, kTradeLoginChangedNotification,
+                                                   [this](const platform::Notification& note) {
+                                                       if (const auto* bits = std::any_cast<std::int32_t>(&note.object))
+                                                           std::erase_if(m_late, [bits](const Late& late) {
+                                                               return (late.loginType & *bits) != 0;
+                                                           });
+                                                   });
+    }
+    ~LateAnswers() override { platform::notificationCenter().removeObserver(this); }
+
+    void Keep(Sent&& sent) {
+        QMBCExchangeComm* comm = sent.commLife.alive() ? sent.comm : nullptr;
+        // An answer of a login that has ended is not shown: nothing to keep.
+        if (!comm || !sent.key || LoginProblem(sent.loginType, sent.loginSerial)) return;
+        comm->AddWaiting(this);
+        m_late.push_back(Late{std::move(sent.key), std::move(sent.action), std::move(sent.name), sent.loginType,
+                              sent.loginSerial, sent.attempt});
+        if (m_late.size() > kMaxLateAnswers) m_late.pop_front();
+    }
+    std::size_t Count() const { return m_late.size(); }
+
+    std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo*) override {
+        const QMBCJyDataParse* reply = wParam.as<QMBCJyDataParse>();
+        if (!reply) return kReplyOffered;
+        const auto found = std::find_if(m_late.begin(), m_late.end(),
+                                        [&](const Late& late) { return reply->IsIphoneKey(late.key->value()); });
+        if (found == m_late.end()) return kReplyOffered;
+        if (!reply->IsAction(found->action.c_str())) {
+            QMBCMacFilePath::WriteLog("reply of another action under a money request's key: no one's");
+            return kReplySettled;
+        }
+        const Late late = std::move(*found);
+        m_late.erase(found);
+        if (LoginProblem(late.loginType, late.loginSerial)) {
+            QMBCMacFilePath::WriteLog("late answer of a login that has ended: not shown");
+            return kReplySettled;
+        }
+        const std::string word = named(late.name, kLateAnswerHeard + answerText(*reply));
+        Say(word.c_str());
+        return kReplySettled;
+    }
+    bool OnConnectionLost(const CommNotifyInfo& record, bool) override {
+        const std::uint64_t attempt = record.m_nAttempt;
+        std::erase_if(m_late, [attempt](const Late& late) { return late.attempt == attempt; });
+        return false;
+    }
+
+private:
+    std::deque<Late> m_late;
+};
+
+QMBConfirmedRequests::LateAnswers*& QMBConfirmedRequests::LateRegistry() {
+    static LateAnswers* registry = nullptr;
+    return registry;
+}
+
+QMBConfirmedRequests::LateAnswers& QMBConfirmedRequests::Late() {
+    LateAnswers*& registry = LateRegistry();
+    if (!registry) registry = new LateAnswers();
+    return *registry;
+}
+
+std::size_t QMBConfirmedRequests::LateAnswersAwaited() { return LateRegistry() ? LateRegistry()->Count() : 0; }
+
+void QMBConfirmedRequests::ResetLateAnswers() {
+    // Released here, in the globals' order, never at the end of the program.
+    delete std::exchange(LateRegistry(), nullptr);
+}
 
 // The alert's own answer: it lives with the alert, so "确定" on a
 // confirmation whose page has gone still says that nothing was sent.
@@ -84,11 +201,16 @@ QMBConfirmedRequests::~QMBConfirmedRequests() {
     m_handOver.invalidate();
     m_answerTimer.invalidate();
     const char* stale = m_confirmed ? m_confirmed->texts.stale : m_waiting ? m_waiting->texts.stale : nullptr;
-    const char* unknown = m_sent.empty() ? nullptr : m_sent.front().unknown;
+    std::vector<std::string> unknown;
+    for (Sent& sent : m_sent) {
+        unknown.push_back(named(sent.name, sent.unknown));
+        Late().Keep(std::move(sent));
+    }
+    m_sent.clear();
     m_waiting.reset();
     // The owner is going: only the trader is told.
     Say(stale);
-    Say(unknown);
+    for (const std::string& word : unknown) Say(word.c_str());
 }
 
 bool QMBConfirmedRequests::List(const std::type_info& screen) {
@@ -184,14 +306,21 @@ QMBConfirmedRequests::Queued QMBConfirmedRequests::HandOver() {
         if (record.start) record.start();
         return Queued::Sent;
     }
-    QMBMoneyRequest request;
+    std::unique_ptr<platform::RequesterKey> key = newMoneyKey();
+    QMBMoneyRequest request(key->value());
     if (!record.writer || !record.writer(request) || request.IsEmpty()) {
         Say(record.texts.notWritten);
         return Queued::Refused;
     }
-    if (record.mode == Record::Mode::Now) return SendNow(std::move(request), record);
+    if (record.queued && !request.Action()->unconfirmed) {
+        QMBCMacFilePath::WriteLog("request not sent: " + std::string(request.Action()->what) +
+                                  " needs its confirmation");
+        Say(record.texts.notWritten);
+        return Queued::Refused;
+    }
+    if (record.mode == Record::Mode::Now) return SendNow(std::move(request), std::move(key), record);
 
-    m_waiting = Slot{std::move(request), record.texts, record.loginType, record.loginSerial, 0};
+    m_waiting = Slot{std::move(request), std::move(key), record.texts, record.loginType, record.loginSerial, 0};
     // Listening before the ask: its report may come at once.
     Listen(m_owner.ConfirmedComm());
     Queued outcome = Queued::Waiting;
@@ -204,7 +333,7 @@ QMBConfirmedRequests::Queued QMBConfirmedRequests::HandOver() {
     if (!m_waiting) return outcome;
     QMBCExchangeComm* comm = m_owner.ConfirmedComm();
     if (!asked || !comm) {
-        EndWaiting(m_waiting->texts.notSent, Queued::NotSent);
+        EndWaiting(m_waiting->texts.notConnected, Queued::NotSent);
         return Queued::NotSent;
     }
     // The ask may have made the dispatcher.
@@ -213,18 +342,21 @@ QMBConfirmedRequests::Queued QMBConfirmedRequests::HandOver() {
     return Queued::Waiting;
 }
 
-QMBConfirmedRequests::Queued QMBConfirmedRequests::SendNow(QMBMoneyRequest request, const Record& record) {
+QMBConfirmedRequests::Queued QMBConfirmedRequests::SendNow(QMBMoneyRequest request,
+                                                            std::unique_ptr<platform::RequesterKey> key,
+                                                            const Record& record) {
     QMBCExchangeComm* comm = m_owner.ConfirmedComm();
     const platform::LifetimeWatch alive = m_life.watch();
     if (!sendsNow(comm)) {
         // The next try finds the connection asked for.
         m_owner.ConfirmedConnect();
-        if (alive.alive()) Ended(record.texts.notSent);
+        if (alive.alive()) Ended(record.texts.notConnected);
         return Queued::NotSent;
     }
     m_owner.ConfirmedGoing();
     if (!alive.alive()) return Queued::Refused;
-    if (!Transmit(*comm, request, record.texts, record.loginType, comm->ConnectionAttempt())) {
+    if (!Transmit(*comm, request, key, record.texts, record.loginType, record.loginSerial,
+                  comm->ConnectionAttempt())) {
         if (alive.alive()) Ended(record.texts.notSent);
         return Queued::NotSent;
     }
@@ -238,7 +370,7 @@ QMBConfirmedRequests::Queued QMBConfirmedRequests::Queue(const Writer& writer, c
     }
     const std::int32_t loginType = m_owner.ConfirmedLoginType();
     m_confirmed = Record{Record::Mode::Wait, writer, nullptr, texts, loginType,
-                         QMBServerListDeal::TradeLoginSerial(loginType)};
+                         QMBServerListDeal::TradeLoginSerial(loginType), true};
     return HandOver();
 }
 
@@ -262,16 +394,22 @@ void QMBConfirmedRequests::StopListeningIfIdle() {
 }
 
 bool QMBConfirmedRequests::Transmit(QMBCExchangeComm& comm, const QMBMoneyRequest& request,
-                                    const QMBConfirmedTexts& texts, std::int32_t loginType, std::uint64_t attempt) {
+                                    std::unique_ptr<platform::RequesterKey>& key, const QMBConfirmedTexts& texts,
+                                    std::int32_t loginType, std::uint64_t loginSerial, std::uint64_t attempt) {
     // Waiting for the answer before the send: a connection that ends while
     // the send is handed over ends this wait too.
     Sent sent;
-    sent.key = request.Key();
+    sent.key = std::move(key);
     sent.action = request.Action() ? std::string(request.Action()->action) : std::string();
+    sent.name = request.Name();
     sent.unknown = texts.unknown;
     sent.loginType = loginType;
+    sent.loginSerial = loginSerial;
     sent.attempt = attempt;
     sent.deadline = clockNow() + kAnswerLimitSeconds;
+    sent.comm = &comm;
+    sent.commLife = comm.Life();
+    sent.serial = ++m_lastSent;
     m_sent.push_back(std::move(sent));
     Listen(&comm);
     ArmAnswerTimer();
@@ -281,7 +419,10 @@ bool QMBConfirmedRequests::Transmit(QMBCExchangeComm& comm, const QMBMoneyReques
     if (!alive.alive() || taken) return true;
     // Given up meanwhile, with its word said: nothing more to say.
     if (m_sent.size() != before) return true;
+    key = std::move(m_sent.back().key);
     m_sent.pop_back();
+    // It never went: the one before is the last that did.
+    --m_lastSent;
     StopListeningIfIdle();
     ArmAnswerTimer();
     return false;
@@ -306,7 +447,7 @@ void QMBConfirmedRequests::Offer(const CommNotifyInfo& record) {
     // trader did not wait for.
     QMBCExchangeComm* comm = m_owner.ConfirmedComm();
     if (record.m_nAttempt != slot.attempt || !sendsNow(comm)) return end(slot.texts.notSent);
-    if (!Transmit(*comm, slot.request, slot.texts, slot.loginType, slot.attempt)) {
+    if (!Transmit(*comm, slot.request, slot.key, slot.texts, slot.loginType, slot.loginSerial, slot.attempt)) {
         if (alive.alive()) end(slot.texts.notSent);
         return;
     }
@@ -317,23 +458,47 @@ bool QMBConfirmedRequests::ConnectionLost(const CommNotifyInfo& record) {
     bool said = false;
     if (m_waiting && (m_waiting->attempt == record.m_nAttempt || (m_waiting->attempt == 0 && m_asking))) {
         const platform::LifetimeWatch alive = m_life.watch();
-        EndWaiting(m_waiting->texts.notSent, Queued::NotSent);
+        // The client knows which: the connect was never made, or the connection closed.
+        const bool connected = record.m_nEvent == COMM_EVENT_CLOSED;
+        EndWaiting(connected ? m_waiting->texts.notSent : m_waiting->texts.notConnected, Queued::NotSent);
         if (!alive.alive()) return true;
         said = true;
     }
     const std::uint64_t attempt = record.m_nAttempt;
-    return GiveUpSent([attempt](const Sent& sent) { return sent.attempt == attempt; }) || said;
+    return GiveUpSent(GiveUp::ConnectionLost, [attempt](const Sent& sent) { return sent.attempt == attempt; }) ||
+           said;
 }
 
-void QMBConfirmedRequests::ReplyHeard(const QMBCJyDataParse& reply) {
-    const auto answered = std::find_if(m_sent.begin(), m_sent.end(), [&](const Sent& sent) {
-        return reply.IsIphoneKey(sent.key) && reply.IsAction(sent.action.c_str());
-    });
-    if (answered == m_sent.end()) return;
-    // The owner takes the answer as it comes; nothing more waits for it here.
-    m_sent.erase(answered);
+bool QMBConfirmedRequests::OwnerTakes(const Sent& sent) const {
+    return sent.serial == m_lastSent && !m_open && !m_confirmed && !m_waiting && !m_run;
+}
+
+std::uint32_t QMBConfirmedRequests::ReplyHeard(QMBCJyDataParse& reply) {
+    const auto found = std::find_if(m_sent.begin(), m_sent.end(),
+                                    [&](const Sent& sent) { return reply.IsIphoneKey(sent.key->value()); });
+    if (found == m_sent.end()) return kReplyOffered;
+    if (!reply.IsAction(found->action.c_str())) {
+        // Its key is the request's alone: no screen waits for this.
+        QMBCMacFilePath::WriteLog("reply of another action under a money request's key: no one's");
+        return kReplySettled;
+    }
+    const bool owners = OwnerTakes(*found);
+    const std::string name = found->name;
+    m_sent.erase(found);
     StopListeningIfIdle();
     ArmAnswerTimer();
+    if (owners) {
+        // The screen takes its answer as it takes its own replies.
+        reply.SetIphoneKey(m_owner.ConfirmedAnswerKey());
+        return kReplyOffered;
+    }
+    // Something newer stands on the screen: this answer is said by itself
+    // and touches none of it; the screen stops waiting only when nothing
+    // else of it waits.
+    const std::string word = named(name, kAnswerHeard + answerText(reply));
+    EndOwnersWait();
+    Say(word.c_str());
+    return kReplySettled;
 }
 
 void QMBConfirmedRequests::ArmAnswerTimer() {
@@ -352,20 +517,28 @@ void QMBConfirmedRequests::AnswerTimeUp() {
     // seconds need not round alike): that wait must not outlive its timer.
     const auto first = earliest(m_sent);
     const double due = std::max(clockNow(), first->deadline);
-    GiveUpSent([due](const Sent& sent) { return sent.deadline <= due; });
+    GiveUpSent(GiveUp::TimeUp, [due](const Sent& sent) { return sent.deadline <= due; });
 }
 
 template <class Match>
-bool QMBConfirmedRequests::GiveUpSent(Match match) {
-    const auto first = std::find_if(m_sent.begin(), m_sent.end(), match);
-    if (first == m_sent.end()) return false;
-    // One word for the requests given up together.
-    const std::string said = first->unknown;
-    std::erase_if(m_sent, match);
+bool QMBConfirmedRequests::GiveUpSent(GiveUp why, Match match) {
+    // One word per request, each with its name: the trader can tell them apart.
+    std::vector<std::string> words;
+    for (auto it = m_sent.begin(); it != m_sent.end();) {
+        if (!match(*it)) {
+            ++it;
+            continue;
+        }
+        words.push_back(named(it->name, it->unknown));
+        // A closed connection brings no answer; any other may still come.
+        if (why != GiveUp::ConnectionLost) Late().Keep(std::move(*it));
+        it = m_sent.erase(it);
+    }
+    if (words.empty()) return false;
     StopListeningIfIdle();
     ArmAnswerTimer();
-    m_owner.ConfirmedWaitEnded();
-    Say(said.c_str());
+    EndOwnersWait();
+    for (const std::string& word : words) Say(word.c_str());
     return true;
 }
 
@@ -377,10 +550,15 @@ void QMBConfirmedRequests::EndWaiting(const char* why, Queued how) {
     Ended(why);
 }
 
+void QMBConfirmedRequests::EndOwnersWait() {
+    // Another request of the owner that still waits keeps the screen waiting.
+    if (!Waiting() && m_sent.empty()) m_owner.ConfirmedWaitEnded();
+}
+
 void QMBConfirmedRequests::Ended(const char* why) {
     // The text is copied first: the owner may go while it stops waiting.
     const std::string said = why ? why : "";
-    m_owner.ConfirmedWaitEnded();
+    EndOwnersWait();
     Say(said.c_str());
 }
 
@@ -390,8 +568,8 @@ std::uint32_t QMBConfirmedRequests::Hearing::OnRequestData(platform::MsgParam, C
 }
 
 std::uint32_t QMBConfirmedRequests::Hearing::OnCommNotify(platform::MsgParam wParam, CommNotifyInfo*) {
-    if (const QMBCJyDataParse* reply = wParam.as<QMBCJyDataParse>()) m_service.ReplyHeard(*reply);
-    return 0;
+    if (QMBCJyDataParse* reply = wParam.as<QMBCJyDataParse>()) return m_service.ReplyHeard(*reply);
+    return kReplyOffered;
 }
 
 bool QMBConfirmedRequests::Hearing::OnConnectionLost(const CommNotifyInfo& record, bool) {
@@ -429,7 +607,7 @@ void QMBConfirmedRequests::LeavePage() {
     const platform::LifetimeWatch alive = m_life.watch();
     EmptyPage();
     // An answer that comes now finds no page to show it.
-    if (alive.alive()) GiveUpSent([](const Sent&) { return true; });
+    if (alive.alive()) GiveUpSent(GiveUp::PageGone, [](const Sent&) { return true; });
 }
 
 void QMBConfirmedRequests::LoginChanged(std::int32_t bits) {
@@ -438,5 +616,6 @@ void QMBConfirmedRequests::LoginChanged(std::int32_t bits) {
     const platform::LifetimeWatch alive = m_life.watch();
     const std::int32_t login = m_confirmed ? m_confirmed->loginType : m_waiting ? m_waiting->loginType : 0;
     if (login & bits) DropConfirmed(kLoginChanged);
-    if (alive.alive()) GiveUpSent([bits](const Sent& sent) { return (sent.loginType & bits) != 0; });
+    if (alive.alive())
+        GiveUpSent(GiveUp::LoginEnded, [bits](const Sent& sent) { return (sent.loginType & bits) != 0; });
 }

@@ -4,7 +4,9 @@
 // repayment, the collateral transfer, the transfers with the bank and
 // between fund accounts, the fund orders and dividend changes, the plan
 // forms, the portfolio purchase, account opening and redemption, and the
-// one-key runs. Only this service sends a money request; nothing else can.
+// one-key runs. Only this service hands a money request to the trade
+// dispatcher (QMBCExchangeComm::SendMoney is its alone); a money text handed
+// to any other send is refused there and by the trade session.
 //
 // Confirm opens the confirmation with the request it names held: a writer
 // bound to the values the alert shows, built before it opens. "确定" hands
@@ -15,21 +17,36 @@
 // once, or is said not to have gone; ConfirmRun's "确定" starts a run whose
 // orders go one by one through SendInRun.
 //
+// Every request is written under a requester key of its own, which the
+// service gives it (QMBMoneyRequest::Key): its answer is known from every
+// other's, and from the screen's look-ups.
+//
 // A request in the slot waits for the one connection attempt its owner asked
 // for, whose reports (stamped with the attempt, CommNotifyInfo::m_nAttempt)
 // the slot hears before any screen (the dispatcher's AddWaiting). It goes at
 // that attempt's connected report, ahead of every look-up; a request queued
 // while the connection is up goes at the connected report its ask brings
-// 0.1 s later. When that attempt fails or its connection closes, when no
-// attempt could be asked, or when the connection that comes up is another,
-// it is dropped and said, never sent at a later connection. A request sent
-// at once goes only on a session that sends now and while its login holds.
+// 0.1 s later. When that attempt fails or its connection closes (a forced
+// new connection closes the one before), when no attempt could be asked, or
+// when the connection that comes up is another, it is dropped and said,
+// never sent at a later connection: "could not connect" (texts.notConnected)
+// or "the connection closed" (texts.notSent), as the client knows the cause.
+// A request sent at once goes only on a session that sends now and while its
+// login holds.
 //
 // A request that went waits for its answer: the reply that carries its key
-// and its action. When its connection closes first, when no answer comes
-// within kAnswerLimitSeconds, or when its login ends or its page goes before
-// the answer, its wait ends at once and the owner's unknown text says that
-// it went with its outcome unknown and where to look. It is never sent again.
+// and its action. The answer of the owner's newest request, while nothing
+// newer is open, confirmed or running, is handed to the owner under the
+// owner's own key (QMBConfirmedOwner::ConfirmedAnswerKey), so the screen
+// takes it as its own; any other answer is said here, naming its request,
+// and touches no screen. A reply under its key with another action is no
+// one's. When its connection closes first, when no answer comes within
+// kAnswerLimitSeconds, or when its login ends or its page goes before the
+// answer, its wait ends at once and each such request is said with its name
+// and the owner's unknown text: it went, its outcome unknown, and where to
+// look. It is never sent again. An answer that comes after that is its late
+// outcome: said here, naming it, and taken by no screen, ticket,
+// confirmation or other wait; one of a login that has ended is not shown.
 //
 // A request belongs to the trade login it was confirmed under (its serial,
 // QMBServerListDeal::TradeLoginSerial): when that login ends or changes, an
@@ -41,12 +58,14 @@
 // confirmed request goes out once, or the trader is told; and every one
 // that went ends with its answer or with a word.
 //
-// A request without a confirmation that must not be written over either
-// (the transfers between fund accounts and with the bank, the dividend
-// change, the collateral transfer) takes the same slot through Queue.
+// A request of a kind that goes without a confirmation (comm/MoneyActions.h:
+// the transfers with the bank and between fund accounts, the dividend
+// change, the collateral transfer) takes the same slot through Queue; Queue
+// takes no other kind.
 #include "comm/CCommMsg.h"
 #include "comm/MoneyRequest.h"
 #include "platform/Lifetime.h"
+#include "platform/RequesterKeys.h"
 #include "platform/RunLoop.h"
 
 #include <cstdint>
@@ -61,10 +80,12 @@
 class QMBCExchangeComm;
 class QMBCJyDataParse;
 
-// What an order says when it cannot be written, when the connection does not
-// take it, when its confirmation was let go, while another still waits, and
-// when it went and its answer did not come.
+// What an order says when it cannot be written, when its connection could
+// not be made, when the connection closed before it went, when its
+// confirmation was let go, while another still waits, and when it went and
+// its answer did not come.
 inline constexpr const char* kConfirmedNotWritten = "请求内容含有无法发送的字符，未发送！";
+inline constexpr const char* kConfirmedNotConnected = "委托未能发出：无法连接交易服务器，请检查网络后重新委托！";
 inline constexpr const char* kConfirmedNotSent = "委托未能发出：交易连接已断开，请稍后重新委托！";
 inline constexpr const char* kConfirmedStale = "该确认已失效，委托未发出，请重新委托！";
 inline constexpr const char* kConfirmedWaiting = "上一笔委托尚未发出，请稍后再试！";
@@ -75,8 +96,8 @@ struct QMBConfirmedTexts {
     // The request could not be written (a value that cannot go into a line,
     // a login record that cannot make a header).
     const char* notWritten = kConfirmedNotWritten;
-    // The connection did not take it: its attempt failed or closed, none
-    // could be asked, or the session would not send it.
+    // The connection closed before it went, another came up in its place,
+    // or the session would not send it.
     const char* notSent = kConfirmedNotSent;
     // "确定" on a confirmation let go, or a waiting request whose page was
     // emptied, left or closed.
@@ -84,8 +105,13 @@ struct QMBConfirmedTexts {
     // Another confirmation while one confirmed still waits.
     const char* waiting = kConfirmedWaiting;
     // It went and its answer did not come: its outcome is unknown, and where
-    // the trader sees it. Never "not sent": it did go.
+    // the trader sees it. Never "not sent": it did go. Said after the
+    // request's name.
     const char* unknown = kConfirmedUnknown;
+    // Its connection could not be made: the connect failed, was refused or
+    // timed out, none could be asked, or none was there when it was to go
+    // at once.
+    const char* notConnected = kConfirmedNotConnected;
 };
 
 // The alert of a confirmation: "确定" (button 0) and "取消".
@@ -116,9 +142,14 @@ public:
     // A request that could not go at once: the owner asks for its
     // connection, for the trader's next try.
     virtual void ConfirmedConnect() {}
-    // The wait for a confirmed request ended without its answer (dropped,
-    // not taken, or gone with its outcome unknown). The owner may go during it.
+    // The wait for its confirmed requests ended without an answer the owner
+    // takes (dropped, not taken, gone with its outcome unknown, or answered
+    // while something newer stood), and none of them waits any more. The
+    // owner may go during it.
     virtual void ConfirmedWaitEnded() = 0;
+    // The key the owner takes its replies under: the answer of its newest
+    // request is handed on under it.
+    virtual std::int32_t ConfirmedAnswerKey() const = 0;
 
 protected:
     ~QMBConfirmedOwner() = default;
@@ -126,8 +157,8 @@ protected:
 
 class QMBConfirmedRequests {
 public:
-    // Writes the held request, with the owner's key; false when it cannot
-    // be written.
+    // Writes the held request into request, under request.Key() (the key
+    // the service gives it); false when it cannot be written.
     using Writer = std::function<bool(QMBMoneyRequest& request)>;
     // Starts a confirmed run (its orders go through SendInRun).
     using Action = std::function<void()>;
@@ -178,7 +209,9 @@ public:
         Sent,     // the connection took it
         NotSent,  // dropped, said: no connection to take it
     };
-    // A request without a confirmation, written now into the slot.
+    // A request without a confirmation, written now into the slot: one of a
+    // kind that goes without one (QMBMoneyAction::unconfirmed); another kind
+    // is refused as not written.
     Queued Queue(const Writer& writer, const QMBConfirmedTexts& texts = {});
 
     // One order of the confirmed run: it goes now, on a session that sends
@@ -209,6 +242,12 @@ public:
     // Ends with the service.
     platform::LifetimeWatch Life() const { return m_life.watch(); }
 
+    // Requests of the program that went, were given up with their word, and
+    // whose late answer may still come.
+    static std::size_t LateAnswersAwaited();
+    // None any more (the globals reset).
+    static void ResetLateAnswers();
+
     // The screens that open a sending confirmation through the service,
     // by class name, as the program holds them from its start.
     static std::vector<std::string> ConfirmingScreens();
@@ -222,6 +261,8 @@ private:
         QMBConfirmedTexts texts;
         std::int32_t loginType = 0;
         std::uint64_t loginSerial = 0;
+        // Queued without a confirmation: only a kind that goes without one.
+        bool queued = false;
     };
     struct Shown {
         std::uint64_t id = 0;
@@ -231,6 +272,7 @@ private:
     // A request that waits for its connection.
     struct Slot {
         QMBMoneyRequest request;
+        std::unique_ptr<platform::RequesterKey> key;
         QMBConfirmedTexts texts;
         std::int32_t loginType = 0;
         std::uint64_t loginSerial = 0;
@@ -240,24 +282,42 @@ private:
     };
     // A request that went, waiting for its answer.
     struct Sent {
-        std::int32_t key = 0;
+        // Its own key, held while an answer may come.
+        std::unique_ptr<platform::RequesterKey> key;
         std::string action;
+        // How the trader names it.
+        std::string name;
         const char* unknown = kConfirmedUnknown;
         std::int32_t loginType = 0;
+        std::uint64_t loginSerial = 0;
         std::uint64_t attempt = 0;
         double deadline = 0;
+        // The dispatcher it went through, while it is there.
+        QMBCExchangeComm* comm = nullptr;
+        platform::LifetimeWatch commLife;
+        // Counts up with every request the service sends.
+        std::uint64_t serial = 0;
     };
+    // Why the requests that went stop waiting.
+    enum class GiveUp { ConnectionLost, TimeUp, LoginEnded, PageGone };
     struct Run {
         std::int32_t loginType = 0;
         std::uint64_t loginSerial = 0;
     };
     class Answer;
+    class LateAnswers;
+    // The program's one, made when first needed.
+    static LateAnswers& Late();
+    static LateAnswers*& LateRegistry();
     // The service's ear on its dispatcher, listed while a request waits to
     // go or for its answer.
     class Hearing : public CCommMsg {
     public:
         explicit Hearing(QMBConfirmedRequests& service) : m_service(service) {}
         std::uint32_t OnRequestData(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
+        // kReplySettled for a reply that is no screen's: an answer this
+        // service says itself, or a reply under one of its keys of
+        // another action.
         std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo* lParam) override;
         bool OnConnectionLost(const CommNotifyInfo& record, bool infoConnection) override;
 
@@ -280,7 +340,7 @@ private:
     // The record confirmed its delay ago: handed on.
     Queued HandOver();
     // The request goes now, or is said not to have gone.
-    Queued SendNow(QMBMoneyRequest request, const Record& record);
+    Queued SendNow(QMBMoneyRequest request, std::unique_ptr<platform::RequesterKey> key, const Record& record);
     // The connection reported that it is up: a waiting request goes out, or
     // is said when its login changed, the report is another attempt's, or
     // the connection does not take it.
@@ -288,13 +348,18 @@ private:
     // The connection reported that its connect failed or that it closed:
     // true when a word was said of what waited on it.
     bool ConnectionLost(const CommNotifyInfo& record);
-    // A reply came: the request that went and whose answer it is waits no more.
-    void ReplyHeard(const QMBCJyDataParse& reply);
+    // A reply came: the request that went and whose answer it is waits no
+    // more; the answer is handed to the owner or said here (kReplySettled).
+    std::uint32_t ReplyHeard(QMBCJyDataParse& reply);
+    // The answer is the owner's to take: the last request it sent, nothing
+    // newer open, confirmed or running.
+    bool OwnerTakes(const Sent& sent) const;
     // Hands the request to comm, waiting for its answer from then on:
     // false, with nothing waiting and nothing said, when the session did
     // not take it.
-    bool Transmit(QMBCExchangeComm& comm, const QMBMoneyRequest& request, const QMBConfirmedTexts& texts,
-                  std::int32_t loginType, std::uint64_t attempt);
+    bool Transmit(QMBCExchangeComm& comm, const QMBMoneyRequest& request,
+                  std::unique_ptr<platform::RequesterKey>& key, const QMBConfirmedTexts& texts,
+                  std::int32_t loginType, std::uint64_t loginSerial, std::uint64_t attempt);
     // The service listens to the dispatcher while anything waits (none:
     // nothing to listen to), and stops once nothing does.
     void Listen(QMBCExchangeComm* comm);
@@ -302,14 +367,18 @@ private:
     // The answer wait's timer set for the first deadline.
     void ArmAnswerTimer();
     void AnswerTimeUp();
-    // The requests that went and match are given up with their word: true
-    // when there were any.
+    // The requests that went and match are given up, each with its word:
+    // true when there were any. Those whose answer may still come are kept
+    // for their late answer.
     template <class Match>
-    bool GiveUpSent(Match match);
+    bool GiveUpSent(GiveUp why, Match match);
     // The waiting request goes no further: wiped, then Ended.
     void EndWaiting(const char* why, Queued how);
     // What was confirmed has ended unsent: the owner told, why said.
     void Ended(const char* why);
+    // The owner stops waiting, unless another of its requests still waits.
+    // The owner may go during it.
+    void EndOwnersWait();
     // Why the record's login no longer holds; none while it does.
     static const char* LoginProblem(std::int32_t loginType, std::uint64_t serial);
     void LoginChanged(std::int32_t bits);
@@ -334,6 +403,8 @@ private:
     std::optional<Record> m_confirmed;
     std::optional<Slot> m_waiting;
     std::deque<Sent> m_sent;
+    // The serial of the last request sent.
+    std::uint64_t m_lastSent = 0;
     std::optional<Run> m_run;
     // Set while the owner asks for the connection: what became of the
     // request handed over meanwhile (a local of HandOver).

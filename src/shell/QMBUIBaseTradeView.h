@@ -142,6 +142,7 @@ private:
         void ConfirmedGoing() override;
         void ConfirmedConnect() override { m_view.AskConnection(); }
         void ConfirmedWaitEnded() override { m_view.OnRecvDataState(); }
+        std::int32_t ConfirmedAnswerKey() const override { return m_view.GetRequesterKey(); }
 
     private:
         QMBUIBaseTradeView& m_view;

@@ -1,6 +1,7 @@
 #include "shell/ShellGlobals.h"
 
 #include "market/QuoteHost.h"
+#include "shell/QMBConfirmedRequests.h"
 #include "shell/QMBIPadAppObj.h"
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "shell/QMBUIBaseMessage.h"
@@ -19,6 +20,7 @@ std::vector<QMBCHqDataBuffer> g_ayServerList;
 
 void ResetShellGlobals() {
     for (const auto& reset : GetShellHooks().resetGlobals) reset();
+    QMBConfirmedRequests::ResetLateAnswers();
     g_pAppDelegate.reset();
     g_tbTabBarController.reset();
     g_navigationController.reset();

@@ -191,7 +191,7 @@ void QMBDayCommissionDetailViewController::Operator() {
         OrvMsgBox(QMBUISearchDRWTView::kNoLongerListed);
         return;
     }
-    screen->ConfirmCancel(this, m_confirmed, GetRequesterKey(), std::move(order));
+    screen->ConfirmCancel(this, m_confirmed, std::move(order));
 }
 
 QMBCExchangeComm* QMBDayCommissionDetailViewController::ConfirmedOwner::ConfirmedComm() const {

@@ -100,6 +100,7 @@ private:
         std::int32_t ConfirmedLoginType() const override;
         bool ConfirmedQueued() override;
         void ConfirmedWaitEnded() override { m_popup.OnRecvDataState(); }
+        std::int32_t ConfirmedAnswerKey() const override { return m_popup.GetRequesterKey(); }
 
     private:
         QMBDayCommissionDetailViewController& m_popup;

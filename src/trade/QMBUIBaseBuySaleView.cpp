@@ -742,8 +742,8 @@ bool QMBUIBaseBuySaleView::CheckInPut() {
     // said not to have gone: nothing of it waits for a connection.
     confirmation.delay = 0;
     return Confirmed().ConfirmNow(this, std::move(confirmation),
-                                  [order, key = GetRequesterKey()](QMBMoneyRequest& request) {
-                                      return WriteOrder(order, key, request);
+                                  [order](QMBMoneyRequest& request) {
+                                      return WriteOrder(order, request.Key(), request);
                                   });
 }
 

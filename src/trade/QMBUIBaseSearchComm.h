@@ -176,8 +176,6 @@ public:
     virtual void DealOtherData(const QMBCJyDataParse* pParse);
     // Paging back to the start; the column numbers reset.
     void InitSearch();
-    // An empty hook.
-    virtual void MakeStrGuiJiData(QMBCHqDataBuffer* pBuffer) { (void)pBuffer; }
 
     // The order-cancelling pages.
     static bool IsWITHDRAW(std::int32_t nPageType);
@@ -246,6 +244,7 @@ private:
         std::int32_t ConfirmedLoginType() const override { return m_query.m_loginType; }
         bool ConfirmedQueued() override;
         void ConfirmedWaitEnded() override { m_query.OnRecvDataState(); }
+        std::int32_t ConfirmedAnswerKey() const override { return m_query.GetRequesterKey(); }
 
     private:
         QMBUIBaseSearchComm& m_query;

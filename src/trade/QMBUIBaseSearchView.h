@@ -125,7 +125,6 @@ public:
     // The row detail pop-up of the selected data row on the fund-collection,
     // allocation and transfer-log pages.
     virtual void OnDetail();
-    virtual void OnGuiJi() {}
     // 4 when the toolbar's fifth item acts, else 0.
     virtual int IsHaveOperator() const;
 

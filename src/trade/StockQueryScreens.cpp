@@ -200,7 +200,7 @@ void QMBUISearchDRWTView::EmptyConfirmed() {
 
 void QMBUISearchDRWTView::Operator() {
     if (!IsCanTrade(true, nullptr)) return;
-    if (QMBUIBaseSearchComm* query = m_pComm()) ConfirmCancel(this, query->Confirmed(), query->GetRequesterKey());
+    if (QMBUIBaseSearchComm* query = m_pComm()) ConfirmCancel(this, query->Confirmed());
 }
 
 // ---- the page factory -------------------------------------------------------------

@@ -55,7 +55,13 @@ public:
     static constexpr int kTagOperator = 68;
     static constexpr const char* kConfirmCancel = "您确定对所选委托进行撤单处理吗？";
     static constexpr const char* kNotCancellable = "该委托不可撤！";
-    // A cancel that went and whose answer did not come.
+    // What a cancel says when its connection closed or could not be made,
+    // when its confirmation was let go, while another still waits, and when
+    // it went and its answer did not come.
+    static constexpr const char* kCancelNotSent = "撤单未能发出：交易连接已断开，请稍后重新撤单！";
+    static constexpr const char* kCancelNotConnected = "撤单未能发出：无法连接交易服务器，请检查网络后重新撤单！";
+    static constexpr const char* kCancelStale = "该确认已失效，撤单未发出，请重新撤单！";
+    static constexpr const char* kCancelWaiting = "上一笔撤单尚未发出，请稍后再试！";
     static constexpr const char* kCancelUnknown = "撤单已发出，但未收到应答，结果未知：请到当日委托查看，勿重复撤单！";
 
     // One order as a confirmation names it (UTF-8, no blank cells).
@@ -87,10 +93,10 @@ public:
     // cannot go into a request line.
     static bool WriteCancel(const HeldOrder& order, std::int32_t nPage, std::int32_t nKey, QMBMoneyRequest& request);
     // Opens the cancel confirmation of the order (the selected one when
-    // none is given) on the service, which sends it under nKey; screen
-    // names who confirms. False when nothing can be cancelled.
+    // none is given) on the service, which sends it under a key of its own;
+    // screen names who confirms. False when nothing can be cancelled.
     template <class Screen>
-    bool ConfirmCancel(const Screen* screen, QMBConfirmedRequests& service, std::int32_t nKey,
+    bool ConfirmCancel(const Screen* screen, QMBConfirmedRequests& service,
                        std::optional<HeldOrder> order = std::nullopt);
     // "撤单": behind the login gate, the confirmation of the selected order.
     virtual void Operator();
@@ -115,7 +121,7 @@ private:
 };
 
 template <class Screen>
-bool QMBUISearchDRWTView::ConfirmCancel(const Screen* screen, QMBConfirmedRequests& service, std::int32_t nKey,
+bool QMBUISearchDRWTView::ConfirmCancel(const Screen* screen, QMBConfirmedRequests& service,
                                         std::optional<HeldOrder> order) {
     if (!order) order = SelectedOrder(true);
     if (!order) return false;
@@ -125,13 +131,17 @@ bool QMBUISearchDRWTView::ConfirmCancel(const Screen* screen, QMBConfirmedReques
     }
     QMBConfirmation confirmation;
     confirmation.message = CancelText(*order);
+    confirmation.texts.notSent = kCancelNotSent;
+    confirmation.texts.notConnected = kCancelNotConnected;
+    confirmation.texts.stale = kCancelStale;
+    confirmation.texts.waiting = kCancelWaiting;
     confirmation.texts.unknown = kCancelUnknown;
     // "确定" writes the cancel at once.
     confirmation.delay = 0;
     // The page and the order are read now: "确定" writes what was shown.
     return service.Confirm(screen, std::move(confirmation),
-                           [order = std::move(*order), page = pageType(), nKey](QMBMoneyRequest& request) {
-                               return WriteCancel(order, page, nKey, request);
+                           [order = std::move(*order), page = pageType()](QMBMoneyRequest& request) {
+                               return WriteCancel(order, page, request.Key(), request);
                            });
 }
 

@@ -451,10 +451,19 @@ void QMBCardBankTransform::SetOutFundAccount(const QMBCHqDataBuffer* sAccount) {
 bool QMBCardBankTransform::writeRequest(QMBCHqDataBuffer* retStr, std::string_view action, bool bMargin,
                                         const std::string& preHeader, const std::string& body) const {
     retStr->Empty();
-    const auto headerKind = QMBExchangeDealRequest::HeaderKind::Common;
-    if (!QMBExchangeDealRequest::CanWriteHeader(headerKind, bMargin ? 48 : 16)) return false;
-    const std::string actionLine = "ACTION=" + std::string(action) + "\r\n" + preHeader;
+    const std::string actionLine = "ACTION=" + std::string(action) + "\r\n";
     retStr->AddStr(actionLine.c_str());
+    return writeAfterAction(retStr, bMargin, preHeader, body);
+}
+
+bool QMBCardBankTransform::writeAfterAction(QMBCHqDataBuffer* retStr, bool bMargin, const std::string& preHeader,
+                                            const std::string& body) const {
+    const auto headerKind = QMBExchangeDealRequest::HeaderKind::Common;
+    if (!QMBExchangeDealRequest::CanWriteHeader(headerKind, bMargin ? 48 : 16)) {
+        retStr->Empty();
+        return false;
+    }
+    retStr->AddStr(preHeader.c_str());
     const std::int32_t written = bMargin ? QMBExchangeDealRequest::AddRZRQHeader(m_nKey, retStr)
                                          : QMBExchangeDealRequest::AddHeader(m_nKey, retStr);
     if (written <= 0) {
@@ -478,14 +487,19 @@ BankLines accountLines(const QMBCHqDataBuffer& account, const QMBCHqDataBuffer& 
 void QMBCardBankTransform::writeTransfer(QMBMoneyRequest* retStr, bool safe, const std::string& body,
                                          std::int32_t fundAccountKind) const {
     const bool margin = IsRZRQMsgType(m_nTransferType);
-    const char* action = margin                                                 ? "425"
-                         : tradepage::IsAction172TransferKind(m_nTransferType)  ? "172"
-                         : m_nTransferType == fundAccountKind                   ? "345"
-                                                                                : "126";
+    const QMBMoneyKind kind = margin                                                 ? QMBMoneyKind::MarginBankTransfer
+                              : tradepage::IsAction172TransferKind(m_nTransferType)  ? QMBMoneyKind::BankTransfer172
+                              : m_nTransferType == fundAccountKind ? QMBMoneyKind::FundAccountBankTransfer
+                                                                   : QMBMoneyKind::BankTransfer;
+    writeMoney(retStr, kind, safe, margin, body);
+}
+
+void QMBCardBankTransform::writeMoney(QMBMoneyRequest* retStr, QMBMoneyKind kind, bool safe, bool bMargin,
+                                      const std::string& body) const {
     retStr->Clear();
     if (!safe) return;
     QMBCHqDataBuffer text;
-    if (writeRequest(&text, action, margin, {}, body)) retStr->Take(text);
+    if (writeAfterAction(&text, bMargin, {}, body)) retStr->Write(kind, text);
     wipe(text);
 }
 
@@ -530,11 +544,7 @@ void QMBCardBankTransform::MakeStrZiJinNeiZhuan(QMBMoneyRequest* retStr) const {
     lines.value("BANKDIRECTION=", "1").value("FETCHPASSWORD=", m_sDealerPW);
     lines.value("BANKVOLUME=", GetTransferVolumeText()).value("MONEYTYPE=", m_sMoneyTypeNo);
     lines.value("OUTFUNDACCOUNT=", m_sOutFundAccount).value("INFUNDACCOUNT=", m_sInFundAccount);
-    retStr->Clear();
-    if (!lines.safe()) return;
-    QMBCHqDataBuffer text;
-    if (writeRequest(&text, "344", false, {}, lines.text())) retStr->Take(text);
-    wipe(text);
+    writeMoney(retStr, QMBMoneyKind::InnerTransfer, lines.safe(), false, lines.text());
 }
 
 QMBCHqDataBuffer QMBCardBankTransform::MakeStrQueryHistroy(bool bResult, const char* sNO) const {
@@ -566,13 +576,13 @@ QMBCHqDataBuffer QMBCardBankTransform::MakeStrGetBankList() const {
 }
 
 QMBMoneyRequest QMBCardBankTransform::MakeStrBankToDealer() const {
-    QMBMoneyRequest request;
+    QMBMoneyRequest request(m_nKey);
     MakeStrBankToDealer(&request);
     return request;
 }
 
 QMBMoneyRequest QMBCardBankTransform::MakeStrDealerToBank() const {
-    QMBMoneyRequest request;
+    QMBMoneyRequest request(m_nKey);
     MakeStrDealerToBank(&request);
     return request;
 }

@@ -134,8 +134,8 @@ public:
     // "ACTION=" and the action, the margin or common header for m_nKey, then
     // its lines. A value that would break out of its line, or a header that
     // cannot be written, leaves the text empty. The transfers are money
-    // requests (comm/MoneyRequest.h): only the confirmed-request service
-    // sends them.
+    // requests (comm/MoneyRequest.h) of their kind, made for m_nKey: only
+    // the confirmed-request service sends them.
     void MakeStrBankToDealer(QMBMoneyRequest* retStr) const;
     void MakeStrDealerToBank(QMBMoneyRequest* retStr) const;
     void MakeStrQueryBalance(QMBCHqDataBuffer* retStr) const;
@@ -178,6 +178,12 @@ private:
     void refill(const QMBBankHandOver& dict, bool bMore);
     bool writeRequest(QMBCHqDataBuffer* retStr, std::string_view action, bool bMargin,
                       const std::string& preHeader, const std::string& body) const;
+    // What follows the action line: the lines before the header, the header, the body.
+    bool writeAfterAction(QMBCHqDataBuffer* retStr, bool bMargin, const std::string& preHeader,
+                          const std::string& body) const;
+    // The money request of that kind (it writes its "ACTION=" line itself) of
+    // the header and body; empty when the lines are unsafe or it cannot be written.
+    void writeMoney(QMBMoneyRequest* retStr, QMBMoneyKind kind, bool safe, bool bMargin, const std::string& body) const;
     // A transfer's request of its lines (nothing when they are unsafe): 425 on
     // the margin account, 172 for its kinds, 345 for the fund-account kind
     // of the direction, else 126.

@@ -216,14 +216,14 @@ void QMBUIFundTransformUnion::Operator() {
     if (!held) return;
     QMBConfirmation confirmation;
     confirmation.message = std::string(kConfirmUnion) + kConfirmAccount + held->account;
-    confirmation.texts = QMBConfirmedTexts{kNotWritten, kNotSent, kStale, kWaiting, kUnknown};
+    confirmation.texts = QMBConfirmedTexts{kNotWritten, kNotSent, kStale, kWaiting, kUnknown, kNotConnected};
     // "确定" writes the collection at once.
     confirmation.delay = 0;
     // The record does not keep the screen.
     const platform::Weak<QMBUIFundTransformUnion> screen(this);
-    auto write = [held = std::move(*held), key = query->GetRequesterKey(), screen](QMBMoneyRequest& request) {
+    auto write = [held = std::move(*held), screen](QMBMoneyRequest& request) {
         FundUnion record = held.record;
-        record.m_nKey = key;
+        record.m_nKey = request.Key();
         const bool written = QMBExchangeDealRequest::GetFundUnion(&record, &request) > 0;
         if (written && screen) screen->m_sAccount = held.account;
         return written;
@@ -380,7 +380,6 @@ void QMBUIFundTransformExchange::doOk() {
 
     const std::shared_ptr<FundExchange> record = fundExchangeKept();
     FundExchange& fields = *record;
-    fields.m_nKey = GetRequesterKey();
     // The accounts go as the server sent them: one it sent unreadable cannot go.
     if (m_outValue.empty() || m_inValue.empty() || !requestfield::write(fields.m_outFundAccount, m_outValue) ||
         !requestfield::write(fields.m_inFundAccount, m_inValue) ||
@@ -394,9 +393,10 @@ void QMBUIFundTransformExchange::doOk() {
     // Its own slot: the accounts query of a later appearance cannot write over it.
     Confirmed().Queue(
         [record](QMBMoneyRequest& request) {
+            record->m_nKey = request.Key();
             return QMBExchangeDealRequest::GetFundExchanged(record.get(), &request) > 0;
         },
-        QMBConfirmedTexts{kFundExchangeNotSent, kNotSent, kStale, kWaiting, kUnknown});
+        QMBConfirmedTexts{kFundExchangeNotSent, kNotSent, kStale, kWaiting, kUnknown, kNotConnected});
 }
 
 void QMBUIFundTransformExchange::RequestAccounts() {

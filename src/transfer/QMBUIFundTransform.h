@@ -66,7 +66,8 @@ public:
     static constexpr const char* kUnsendable = "选择帐户信息含有无法发送的字符，无法进行相关操作。";
     // A collection that was confirmed but could not be handed on.
     static constexpr const char* kNotWritten = "资金归集未能发出：交易登录信息有误，请重新登录交易！";
-    static constexpr const char* kNotSent = "资金归集未能发出：交易连接不可用，请稍后重试！";
+    static constexpr const char* kNotSent = "资金归集未能发出：交易连接已断开，请稍后重试！";
+    static constexpr const char* kNotConnected = "资金归集未能发出：无法连接交易服务器，请检查网络后重试！";
     // "确定" of a confirmation whose collection is no longer held.
     static constexpr const char* kStale = "该确认已失效，资金归集未发出，请重新操作。";
     // Another collection while a confirmed one still waits for the connection.
@@ -144,7 +145,8 @@ public:
     static constexpr const char* kBadAmount = "输入金额无效";
     static constexpr const char* kCashCheck = "0";
     // A transfer written but not taken by the connection at its report.
-    static constexpr const char* kNotSent = "资金内转未能发出：交易连接不可用，请稍后重试！";
+    static constexpr const char* kNotSent = "资金内转未能发出：交易连接已断开，请稍后重试！";
+    static constexpr const char* kNotConnected = "资金内转未能发出：无法连接交易服务器，请检查网络后重试！";
     // A transfer still waiting when the form is emptied, left or closed.
     static constexpr const char* kStale = "资金内转未发出，请重新操作。";
     // Another transfer while one still waits for the connection.

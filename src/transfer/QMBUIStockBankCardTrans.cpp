@@ -633,10 +633,10 @@ void QMBUIStockBankCardTrans::doOk() {
     model->SetDealerPassword(&fundPW);
     bankCardWipe(bankPW);
     bankCardWipe(fundPW);
-    model->SetKey(GetRequesterKey());
 
     if (digit == 5) {
         // The balance is a look-up: it waits as the screen's pending text.
+        model->SetKey(GetRequesterKey());
         m_strSending.Empty();
         model->MakeStrQueryBalance(&m_strSending);
         model->SetBankPassword(nullptr);
@@ -646,23 +646,23 @@ void QMBUIStockBankCardTrans::doOk() {
         OnSendDataState();
         return;
     }
-    QMBMoneyRequest transfer;
-    if (digit == 3)
-        model->MakeStrBankToDealer(&transfer);
-    else if (digit == 2)
-        model->MakeStrDealerToBank(&transfer);
-    else if (kind == tradepage::kFundInnerTransfer)
-        model->MakeStrZiJinNeiZhuan(&transfer);
+    // Written now, under the key the service gives it, while the model holds
+    // the passwords.
+    const auto write = [model, digit, inner = kind == tradepage::kFundInnerTransfer](QMBMoneyRequest& transfer) {
+        model->SetKey(transfer.Key());
+        if (digit == 3)
+            model->MakeStrBankToDealer(&transfer);
+        else if (digit == 2)
+            model->MakeStrDealerToBank(&transfer);
+        else if (inner)
+            model->MakeStrZiJinNeiZhuan(&transfer);
+        return !transfer.IsEmpty();
+    };
+    const QMBConfirmedRequests::Queued queued =
+        Confirmed().Queue(write, kind == tradepage::kFundInnerTransfer ? kInnerTransferTexts : kRequestTexts);
     // The request holds the passwords now; the model needs them no more.
     model->SetBankPassword(nullptr);
     model->SetDealerPassword(nullptr);
-    if (transfer.IsEmpty()) return;
-    const QMBConfirmedRequests::Queued queued = Confirmed().Queue(
-        [&transfer](QMBMoneyRequest& out) {
-            out = std::move(transfer);
-            return true;
-        },
-        kind == tradepage::kFundInnerTransfer ? kInnerTransferTexts : kRequestTexts);
     // Passwords that went, or wait to go, are not left in the form.
     if (queued == QMBConfirmedRequests::Queued::Waiting || queued == QMBConfirmedRequests::Queued::Sent)
         clearPasswordFields();

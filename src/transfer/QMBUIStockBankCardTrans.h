@@ -56,20 +56,24 @@ public:
     static constexpr const char* kNoOutAccount = "转出帐号不能为空!";
     static constexpr const char* kNoInAccount = "转入帐号不能为空!";
     static constexpr const char* kAvailableAction = "194";
-    // What a transfer says when the connection does not take it, when its
-    // page lets it go, while another still waits, and when it went and its
-    // answer did not come (the transfer history shows it; the one between
-    // fund accounts, their flow).
-    static constexpr const char* kRequestNotSent = "请求未能发出：交易连接已断开，请稍后重试！";
+    // What a transfer says when its connection closed or could not be made,
+    // when its page lets it go, while another still waits, and when it went
+    // and its answer did not come (the transfer history shows it; the one
+    // between fund accounts, their flow).
+    static constexpr const char* kTransferNotSent = "转账未能发出：交易连接已断开，请稍后重试！";
+    static constexpr const char* kTransferNotConnected = "转账未能发出：无法连接交易服务器，请检查网络后重试！";
+    static constexpr const char* kInnerTransferNotSent = "资金内转未能发出：交易连接已断开，请稍后重试！";
+    static constexpr const char* kInnerTransferNotConnected = "资金内转未能发出：无法连接交易服务器，请检查网络后重试！";
     static constexpr const char* kRequestStale = "请求未发出，请重新操作。";
     static constexpr const char* kRequestWaiting = "上一笔请求尚未发出，请稍后再试！";
     static constexpr const char* kTransferUnknown = "转账已发出，但未收到应答，结果未知：请到转账查询查看，勿重复转账！";
     static constexpr const char* kInnerTransferUnknown =
         "资金内转已发出，但未收到应答，结果未知：请到调拨流水查看，勿重复转账！";
-    static constexpr QMBConfirmedTexts kRequestTexts{kConfirmedNotWritten, kRequestNotSent, kRequestStale,
-                                                     kRequestWaiting, kTransferUnknown};
-    static constexpr QMBConfirmedTexts kInnerTransferTexts{kConfirmedNotWritten, kRequestNotSent, kRequestStale,
-                                                           kRequestWaiting, kInnerTransferUnknown};
+    static constexpr QMBConfirmedTexts kRequestTexts{kConfirmedNotWritten, kTransferNotSent, kRequestStale,
+                                                     kRequestWaiting, kTransferUnknown, kTransferNotConnected};
+    static constexpr QMBConfirmedTexts kInnerTransferTexts{kConfirmedNotWritten, kInnerTransferNotSent, kRequestStale,
+                                                           kRequestWaiting, kInnerTransferUnknown,
+                                                           kInnerTransferNotConnected};
 
     // The rows a kind shows, top to bottom.
     enum class Row { Money, Bank, FundAccount, OutAccount, InAccount, Available, MaxMoney, Amount, BankPW, FundPW };

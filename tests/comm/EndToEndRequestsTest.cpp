@@ -89,7 +89,9 @@ bool sendOn(QMBCExchangeComm* dispatcher, const QMBCHqDataBuffer& buffer) {
 bool sendMoney(const QMBMoneyRequest& request) {
     const std::string text = QMBMoneyRequestProbe::Text(request);
     QMBCSession* session = g_pExchangeCommManager ? g_pExchangeCommManager->m_pSession.get() : nullptr;
-    return session && !text.empty() && session->Send(text.data(), static_cast<std::int32_t>(text.size())) > 0;
+    // The money road's pass, as the dispatcher's money send hands it over.
+    return session && !text.empty() &&
+           session->Send(text.data(), static_cast<std::int32_t>(text.size()), QMBMoneyRequestProbe::Pass()) > 0;
 }
 
 JYLoginData stockLogin(std::int32_t key, const char* account, const char* password) {
@@ -224,7 +226,7 @@ TEST_F(EndToEndRequestsTest, EachFamilyReachesOnlyTheScreenThatAsked) {
              SetRecordField(d.m_price, "7.30");
              SetRecordField(d.m_volume, "100");
              d.m_nNeedCheck = 1;
-             QMBMoneyRequest b;
+             QMBMoneyRequest b(key);
              return QMBExchangeDealRequest::BuyData(&d, &b) > 0 && sendMoney(b);
          },
          {{"ContactID", "1001"}, {"ErrorMessage", account::gbk("委托已提交,合同编号:1001")}},
@@ -235,7 +237,7 @@ TEST_F(EndToEndRequestsTest, EachFamilyReachesOnlyTheScreenThatAsked) {
              w.m_nKey = key;
              SetRecordField(w.m_account, "A123456789");
              SetRecordField(w.m_contactID, "1001");
-             QMBMoneyRequest b;
+             QMBMoneyRequest b(key);
              return QMBExchangeDealRequest::GetBatchWithdraw(&w, 1, &b) > 0 && sendMoney(b);
          },
          {{"ErrorMessage", account::gbk(account::kCancelMessage)}, {"ContactID", "1001"}},
@@ -332,7 +334,7 @@ TEST_F(EndToEndRequestsTest, OrdersGetContractNumbersInTurn) {
     SetRecordField(d.m_price, "10.95");
     SetRecordField(d.m_volume, "200");
     for (int i = 0; i < 3; ++i) {
-        QMBMoneyRequest b;
+        QMBMoneyRequest b(d.m_nKey);
         ASSERT_GT(QMBExchangeDealRequest::SellData(&d, &b), 0);
         ASSERT_TRUE(sendMoney(b));
         ASSERT_TRUE(processEventsUntil([&] { return screen.kept.size() == static_cast<std::size_t>(i + 1); }));

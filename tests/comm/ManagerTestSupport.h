@@ -287,8 +287,8 @@ inline bool connectInfoDispatcher(std::uint16_t port) {
 // take nothing it is handed (as one that cannot frame a request).
 class RefusingDispatcher : public QMBCExchangeComm {
 public:
-    int Transmit(const char* pData, std::int32_t cbBuffer) override {
-        return refuse ? 0 : QMBCExchangeComm::Transmit(pData, cbBuffer);
+    int Transmit(const char* pData, std::int32_t cbBuffer, const QMBMoneyPass* pass) override {
+        return refuse ? 0 : QMBCExchangeComm::Transmit(pData, cbBuffer, pass);
     }
     bool refuse = true;
 };

@@ -1,7 +1,8 @@
-// The one list of money actions, the money request that only its writers
-// make, and the plain roads of the trade dispatcher: the plain send refuses
-// a text naming a money action with a word; a request sent at once goes
-// only on a session that sends now.
+// The closed set of money actions, the money request that writes its own
+// action of it, how a request is named, and the plain roads: the plain send
+// refuses a text naming a money action on any line with a word; the trade
+// session sends one only with the money road's pass; a request sent at once
+// goes only on a session that sends now.
 #include "ManagerTestSupport.h"
 #include "RequestTextSupport.h"
 #include "comm/DealRequestRecords.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <set>
@@ -25,47 +27,98 @@ using Deal = QMBExchangeDealRequest;
 using reqtest::RecordingDispatcher;
 using Readiness = QMBCCommMsgBase::SendReadiness;
 
-std::optional<std::string> actionOf(std::string_view text) {
-    const std::optional<QMBMoneyAction> money = QMBMoneyActionOf(text);
-    return money ? std::optional<std::string>(money->action) : std::nullopt;
-}
 
-TEST(MoneyActionsTest, TheActionIsReadFromTheFirstLineOnly) {
+TEST(MoneyActionsTest, TheRequestsActionIsItsFirstLineAndThePlainRoadsReadEveryLine) {
     struct Case {
         const char* name;
         std::string text;
-        std::optional<std::string> money;
+        std::optional<std::string> own;  // the action of a money request's own text
+        std::optional<std::string> any;  // what the plain roads refuse
     };
     const Case cases[] = {
-        {"an order", "Action=110\r\nStockCode=600000\r\n", "110"},
-        {"a cancel by name", "Action=BATCHWITHDRAW\r\nCONTACTID=1\r\n", "BATCHWITHDRAW"},
-        {"the action alone, no line end", "Action=430", "430"},
-        {"a look-up", "Action=429\r\nStockCode=600000\r\n", std::nullopt},
-        {"a longer number", "Action=1100\r\n", std::nullopt},
-        {"a shorter number", "Action=11\r\n", std::nullopt},
-        {"the key in capitals, as the bank transfers write it", "ACTION=126\r\nmobilecode=1\r\n", "126"},
-        {"the name in another case", "action=batchwithdraw\r\n", "BATCHWITHDRAW"},
-        {"the action on a later line", "Reqno=1\r\nAction=110\r\n", std::nullopt},
-        {"a money action in a value", "Action=116\r\nNote=Action=110\r\n", std::nullopt},
-        {"no text", "", std::nullopt},
+        {"an order", "Action=110\r\nStockCode=600000\r\n", "110", "110"},
+        {"a cancel by name", "Action=BATCHWITHDRAW\r\nCONTACTID=1\r\n", "BATCHWITHDRAW", "BATCHWITHDRAW"},
+        {"the action alone, no line end", "Action=430", "430", "430"},
+        {"a look-up", "Action=429\r\nStockCode=600000\r\n", std::nullopt, std::nullopt},
+        {"a longer number", "Action=1100\r\n", std::nullopt, std::nullopt},
+        {"a shorter number", "Action=11\r\n", std::nullopt, std::nullopt},
+        {"the key in capitals, as the bank transfers write it", "ACTION=126\r\nmobilecode=1\r\n", "126", "126"},
+        {"the name in another case", "action=batchwithdraw\r\n", "BATCHWITHDRAW", "BATCHWITHDRAW"},
+        {"the action on a later line", "Reqno=1\r\nAction=110\r\n", std::nullopt, "110"},
+        {"a look-up first, then a money action", "Action=116\r\nAction=139\r\n", std::nullopt, "139"},
+        {"a line of its own after a bare LF", "Action=116\nAction=421\n", std::nullopt, "421"},
+        {"blanks before the key", "Reqno=1\r\n  \tAction=623\r\n", std::nullopt, "623"},
+        {"a blank line first", "\r\nAction=110\r\n", std::nullopt, "110"},
+        {"a money action in a value", "Action=116\r\nNote=Action=110\r\n", std::nullopt, std::nullopt},
+        {"no text", "", std::nullopt, std::nullopt},
+    };
+    const auto nameOf = [](const std::optional<QMBMoneyAction>& money) {
+        return money ? std::optional<std::string>(money->action) : std::nullopt;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(actionOf(c.text), c.money);
+        EXPECT_EQ(nameOf(QMBMoneyActionOf(c.text)), c.own);
+        EXPECT_EQ(nameOf(QMBMoneyActionIn(c.text)), c.any);
     }
     std::set<std::string_view> seen;
-    for (const QMBMoneyAction& money : QMBMoneyActions())
+    for (const QMBMoneyAction& money : QMBMoneyActions()) {
         EXPECT_TRUE(seen.insert(money.action).second) << money.action << " is listed twice";
+        EXPECT_EQ(&QMBMoneyActionOf(money.kind), &money) << money.what;
+    }
+    // No page reaches these: they are no money actions a request can carry.
+    for (const char* gone : {"178", "198", "431", "440"})
+        EXPECT_FALSE(QMBMoneyActionOf("Action=" + std::string(gone) + "\r\n")) << gone;
+}
+
+// How the trader is told which request a word is about: its name and way,
+// then the listed lines only (never a password), in plain text.
+TEST(MoneyActionsTest, ARequestIsNamedByItsWayWhatAndHowMuch) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string named;
+    };
+    const Case cases[] = {
+        {"a buy", "Action=110\r\nDirection=B\r\nStockCode=600000\r\nPrice=10.00\r\nVolume=100\r\n",
+         "买入委托：代码 600000，价格 10.00，数量 100"},
+        {"a sell of kind 350, keys in another case",
+         "Action=350\r\ndirection=s\r\nSTOCKCODE=000001\r\nprice=7.30\r\nVOLUME=200\r\n",
+         "卖出委托：代码 000001，价格 7.30，数量 200"},
+        {"a margin buy", "Action=400\r\nCREDITTYPE=1\r\nDirection=B\r\nStockCode=600000\r\nPrice=9.9\r\nVolume=1\r\n",
+         "融资融券买入委托：代码 600000，价格 9.9，数量 1"},
+        {"a cancel", "Action=BATCHWITHDRAW\r\nCONTACTID=1012\r\nStartPos=0\r\n", "撤单：合同号 1012"},
+        {"a bank transfer in, its passwords left out",
+         "ACTION=126\r\nPASSWORD=secret\r\nBANKDIRECTION=0\r\nBANKPASSWORD=888\r\nBANKVOLUME=1000.00\r\n",
+         "银行转证券：金额 1000.00"},
+        {"a bank transfer out", "ACTION=425\r\nBANKDIRECTION=1\r\nBANKVOLUME=5\r\n", "证券转银行：金额 5"},
+        {"a collateral transfer out", "Action=430\r\nStockCode=600000\r\nDirection=2\r\nVolume=300\r\n",
+         "担保品转出：代码 600000，数量 300"},
+        {"a fund purchase", "Action=139\r\nFUNDCODE=000001\r\nJJDJGSDM=98\r\nMONEY=500\r\n", "基金申购：代码 000001，金额 500"},
+        {"a repayment", "Action=421\r\nAccount=A1\r\nVOLUME=12.5\r\nMoneyType=0\r\n", "直接还款：金额 12.5"},
+        {"a direction it does not know", "Action=110\r\nDirection=X\r\nStockCode=600000\r\n", "委托：代码 600000"},
+        {"a value that is not plain text is left out", "Action=139\r\nFUNDCODE=\xB0\xA1\r\nMONEY=1\r\n", "基金申购：金额 1"},
+        {"a long list names nothing", "Action=622\r\nExKeyID=" + std::string(40, '9') + "\r\n", "组合申购"},
+        {"no money action", "Action=116\r\nStockCode=600000\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(QMBMoneyRequestName(c.text), c.named);
+    }
 }
 
 class MoneyWritersTest : public reqtest::RequestTextTest {};
 
-// Every writer of a money request writes an action of the list, and the
-// look-ups beside them write none.
-TEST_F(MoneyWritersTest, EveryMoneyWriterWritesAListedAction) {
+// Every writer of a money request writes the action of its kind (the
+// request writes it), under the request's own key; the look-ups beside them
+// write none. The kinds no page sends are gone: their records write the
+// ordinary order and cancel.
+TEST_F(MoneyWritersTest, EveryMoneyWriterWritesTheActionOfItsKind) {
+    constexpr std::int32_t kKey = 77;
     JYBuyData order{};
+    order.m_nKey = kKey;
     SetRecordField(order.m_stockCode, "600000");
     BatchWithdraw cancel{};
+    cancel.m_nKey = kKey;
     SetRecordField(cancel.m_account, "A1");
     SetRecordField(cancel.m_contactID, "1001");
     const auto cancelOf = [cancel](std::int32_t flags) {
@@ -79,19 +132,31 @@ TEST_F(MoneyWritersTest, EveryMoneyWriterWritesAListedAction) {
         return o;
     };
     JJRedeemFundData fund{};
+    fund.m_nKey = kKey;
     SetRecordField(fund.m_fundCode, "000001");
     JJRedeemFundDataEx listed{};
+    listed.m_nKey = kKey;
     SetRecordField(listed.m_fundCode, "510050");
     JJWithdrawData fundCancel{};
+    fundCancel.m_nKey = kKey;
     JJFHTypeChange dividend{};
+    dividend.m_nKey = kKey;
     JJDingTouApplyData planApply{};
+    planApply.m_nKey = kKey;
     JJDingTouModifyData planChange{};
+    planChange.m_nKey = kKey;
     JJDingTouDeleteData planDelete{};
+    planDelete.m_nKey = kKey;
     BatchJJBuildAccountData opening{};
+    opening.m_nKey = kKey;
     BatchJJApplyFundData purchase{};
+    purchase.m_nKey = kKey;
     BatchJJRedeemFundData redemption{};
+    redemption.m_nKey = kKey;
     FundUnion collection{};
+    collection.m_nKey = kKey;
     FundExchange exchange{};
+    exchange.m_nKey = kKey;
     JYInquireStockData inquiry{};
     GetQuestInfo query{};
     SetRecordField(query.m_action, "113");
@@ -108,16 +173,16 @@ TEST_F(MoneyWritersTest, EveryMoneyWriterWritesAListedAction) {
         {"margin special sell", [&](auto* b) { const JYBuyData o = withKind(4); return Deal::SellData(&o, b); }, "422"},
         {"sell of kind 6", [&](auto* b) { const JYBuyData o = withKind(6); return Deal::SellData(&o, b); }, "350"},
         {"sell of kind 7", [&](auto* b) { const JYBuyData o = withKind(7); return Deal::SellData(&o, b); }, "351"},
-        {"buy of kind 8", [&](auto* b) { const JYBuyData o = withKind(8); return Deal::BuyData(&o, b); }, "440"},
-        {"second-board buy", [&](auto* b) { const JYBuyData o = withKind(3); return Deal::BuyData(&o, b); }, "178"},
+        {"buy of kind 8, which no page sends", [&](auto* b) { const JYBuyData o = withKind(8); return Deal::BuyData(&o, b); },
+         "110"},
+        {"buy of kind 3, which no page sends", [&](auto* b) { const JYBuyData o = withKind(3); return Deal::BuyData(&o, b); },
+         "110"},
         {"cancel", [&](auto* b) { const BatchWithdraw c = cancelOf(0); return Deal::GetBatchWithdraw(&c, 1, b); },
          "BATCHWITHDRAW"},
         {"margin cancel", [&](auto* b) { const BatchWithdraw c = cancelOf(2); return Deal::GetBatchWithdraw(&c, 1, b); },
          "401"},
-        {"margin special cancel",
-         [&](auto* b) { const BatchWithdraw c = cancelOf(4); return Deal::GetBatchWithdraw(&c, 1, b); }, "431"},
-        {"second-board cancel",
-         [&](auto* b) { const BatchWithdraw c = cancelOf(3); return Deal::GetBatchWithdraw(&c, 1, b); }, "198"},
+        {"cancel of flags 4, which no page sends",
+         [&](auto* b) { const BatchWithdraw c = cancelOf(4); return Deal::GetBatchWithdraw(&c, 1, b); }, "BATCHWITHDRAW"},
         {"fund purchase", [&](auto* b) { return Deal::JJApply(&fund, b); }, "139"},
         {"fund redemption", [&](auto* b) { return Deal::JJRedeem(&fund, b); }, "140"},
         {"fund subscription", [&](auto* b) { return Deal::JJRG(&fund, b); }, "144"},
@@ -137,11 +202,20 @@ TEST_F(MoneyWritersTest, EveryMoneyWriterWritesAListedAction) {
     };
     for (const MoneyCase& c : money) {
         SCOPED_TRACE(c.name);
-        QMBMoneyRequest request;
-        ASSERT_GT(c.write(&request), 0);
+        QMBMoneyRequest request(kKey);
+        const std::int32_t length = c.write(&request);
+        ASSERT_GT(length, 0);
+        EXPECT_EQ(length, request.Length());
         ASSERT_TRUE(request.Action());
         EXPECT_EQ(request.Action()->action, c.action);
-        EXPECT_EQ(actionOf(QMBMoneyRequestProbe::Text(request)), c.action);
+        const std::string text = QMBMoneyRequestProbe::Text(request);
+        EXPECT_EQ(text.rfind("Action=" + c.action + "\r\n", 0), 0u) << text;
+        const std::string rest = "\n" + text.substr(text.find('\n') + 1);
+        EXPECT_EQ(rest.find("\nAction="), std::string::npos) << "one action line, its own";
+        EXPECT_NE(text.find("\r\nIphoneKey=77\r\n"), std::string::npos) << "under the request's key";
+        QMBMoneyRequest another(kKey + 1);
+        EXPECT_EQ(c.write(&another), 0) << "a request made for another key takes nothing";
+        EXPECT_TRUE(another.IsEmpty());
     }
 
     struct LookUpCase {
@@ -165,77 +239,90 @@ TEST_F(MoneyWritersTest, EveryMoneyWriterWritesAListedAction) {
         QMBCHqDataBuffer text;
         c.write(&text);
         ASSERT_GT(text.GetLength(), 0);
-        EXPECT_EQ(actionOf(reqtest::textOf(text)), std::nullopt) << reqtest::textOf(text);
-        QMBMoneyRequest request;
-        EXPECT_FALSE(request.Take(text)) << "a look-up is no money request";
-        EXPECT_TRUE(request.IsEmpty());
+        EXPECT_EQ(QMBMoneyActionIn(reqtest::textOf(text)), std::nullopt) << reqtest::textOf(text);
     }
 }
 
-// The plain send, and a send at once, refuse every money action of the list
-// with its word and send nothing; a look-up goes.
+// The plain send, and a send at once, refuse every money action of the set,
+// wherever a line of the text names it, with its word, and send nothing; a
+// look-up goes, without the money road's pass.
 TEST_F(MoneyWritersTest, ThePlainSendRefusesEveryMoneyAction) {
     mgrtest::ScopedComm comm;
     RecordingDispatcher* trade = recordTrade();
     trade->readiness = Readiness::Now;
     for (const QMBMoneyAction& money : QMBMoneyActions()) {
-        SCOPED_TRACE(money.what);
-        const std::string text = "Action=" + std::string(money.action) + "\r\nIphoneKey=7\r\n";
-        comm.recorded.reports.clear();
-        trade->sent.clear();
-        EXPECT_EQ(trade->SendData(text.data(), static_cast<std::int32_t>(text.size())), -1);
-        EXPECT_FALSE(QMBSendRequestText(trade, QMBCHqDataBuffer(text.c_str()), 0));
-        EXPECT_TRUE(trade->sent.empty()) << "nothing goes";
-        EXPECT_EQ(comm.reports(), (std::vector<std::string>{"money refused " + std::string(money.action),
-                                                            "money refused " + std::string(money.action)}));
+        for (const std::string& text : {"Action=" + std::string(money.action) + "\r\nIphoneKey=7\r\n",
+                                        "IphoneKey=7\r\naction=" + std::string(money.action) + "\r\n"}) {
+            SCOPED_TRACE(text);
+            comm.recorded.reports.clear();
+            trade->sent.clear();
+            EXPECT_EQ(trade->SendData(text.data(), static_cast<std::int32_t>(text.size())), -1);
+            EXPECT_FALSE(QMBSendRequestText(trade, QMBCHqDataBuffer(text.c_str()), 0));
+            EXPECT_TRUE(trade->sent.empty()) << "nothing goes";
+            EXPECT_EQ(comm.reports(), (std::vector<std::string>{"money refused " + std::string(money.action),
+                                                                "money refused " + std::string(money.action)}));
+        }
     }
     for (const char* lookUp : {"Action=429\r\n", "Action=116\r\n", "Action=128\r\n", "Action=BATCH\r\n"}) {
         SCOPED_TRACE(lookUp);
         comm.recorded.reports.clear();
         trade->sent.clear();
+        trade->passed.clear();
         const std::string text = lookUp;
         EXPECT_EQ(trade->SendData(text.data(), static_cast<std::int32_t>(text.size())), 1);
         EXPECT_EQ(trade->sent, std::vector<std::string>{text});
+        EXPECT_EQ(trade->passed, std::vector<bool>{false});
         EXPECT_TRUE(comm.reports().empty());
     }
 }
 
-// A money request holds a text that names a money action, with the key of
-// its answer; taking a text wipes the buffer it came from, and moving or
-// letting the request go leaves nothing behind.
-TEST(MoneyRequestTest, HoldsOnlyAMoneyRequestAndWipesWhatItLeaves) {
+// A money request writes its own action line of its kind before the body,
+// only for a body under its own key that names no action of its own; the
+// body is wiped either way, and moving or letting the request go leaves
+// nothing behind.
+TEST(MoneyRequestTest, WritesItsOwnActionOverABodyUnderItsKey) {
     struct Case {
         const char* name;
-        std::string text;
-        std::int32_t start;
-        bool taken;
-        std::string action;
         std::int32_t key;
+        QMBMoneyKind kind;
+        std::string body;
+        std::int32_t start;
+        std::string text;  // empty: refused
     };
     const Case cases[] = {
-        {"an order with its key", "Action=110\r\nStockCode=600000\r\nIphoneKey=42\r\nZLib=3\r\n", 0, true, "110", 42},
-        {"a transfer, key first in capitals", "ACTION=126\r\nIphoneKey=7\r\n", 0, true, "126", 7},
-        {"a cancel after a caller's text", "kept\r\nAction=BATCHWITHDRAW\r\nIphoneKey=9\r\n", 6, true, "BATCHWITHDRAW", 9},
-        {"no key line", "Action=139\r\nFUNDCODE=1\r\n", 0, true, "139", 0},
-        {"a key that is no number", "Action=139\r\nIphoneKey=9x\r\n", 0, true, "139", 0},
-        {"a look-up", "Action=116\r\nIphoneKey=42\r\n", 0, false, "", 0},
-        {"no text", "", 0, false, "", 0},
-        {"a start past the text", "Action=110\r\n", 40, false, "", 0},
+        {"an order with its key", 42, QMBMoneyKind::StockOrder, "StockCode=600000\r\nIphoneKey=42\r\nZLib=3\r\n", 0,
+         "Action=110\r\nStockCode=600000\r\nIphoneKey=42\r\nZLib=3\r\n"},
+        {"a bank transfer, its key in capitals", 7, QMBMoneyKind::BankTransfer, "IphoneKey=7\r\n", 0,
+         "ACTION=126\r\nIphoneKey=7\r\n"},
+        {"a cancel after a caller's text", 9, QMBMoneyKind::StockCancel, "kept\r\nIphoneKey=9\r\n", 6,
+         "Action=BATCHWITHDRAW\r\nIphoneKey=9\r\n"},
+        {"no key line", 42, QMBMoneyKind::FundPurchase, "FUNDCODE=1\r\n", 0, ""},
+        {"another key", 42, QMBMoneyKind::FundPurchase, "IphoneKey=43\r\n", 0, ""},
+        {"a key that is no number", 42, QMBMoneyKind::FundPurchase, "IphoneKey=42x\r\n", 0, ""},
+        {"a request made for no key", 0, QMBMoneyKind::FundPurchase, "IphoneKey=0\r\n", 0, ""},
+        {"a body naming an action of its own", 42, QMBMoneyKind::StockOrder, "Action=116\r\nIphoneKey=42\r\n", 0, ""},
+        {"a body naming another money action", 42, QMBMoneyKind::PlanDelete, "x=1\r\n action=110\r\nIphoneKey=42\r\n",
+         0, ""},
+        {"no body", 42, QMBMoneyKind::StockOrder, "", 0, ""},
+        {"a start past the body", 42, QMBMoneyKind::StockOrder, "IphoneKey=42\r\n", 40, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QMBCHqDataBuffer buffer(c.text.c_str());
-        QMBMoneyRequest request;
-        EXPECT_EQ(request.Take(buffer, c.start), c.taken);
-        EXPECT_EQ(buffer.GetLength(), 0) << "the buffer is wiped";
-        EXPECT_EQ(request.IsEmpty(), !c.taken);
-        EXPECT_EQ(request.Action() ? std::string(request.Action()->action) : std::string(), c.action);
+        QMBCHqDataBuffer body(c.body.c_str());
+        QMBMoneyRequest request(c.key);
+        EXPECT_EQ(request.Write(c.kind, body, c.start), !c.text.empty());
+        EXPECT_EQ(body.GetLength(), 0) << "the body is wiped";
+        EXPECT_EQ(request.IsEmpty(), c.text.empty());
+        EXPECT_EQ(QMBMoneyRequestProbe::Text(request), c.text);
+        EXPECT_EQ(request.Length(), static_cast<std::int32_t>(c.text.size()));
+        EXPECT_EQ(request.Action() ? std::string(request.Action()->action) : std::string(),
+                  c.text.empty() ? std::string() : std::string(QMBMoneyActionOf(c.kind).action));
         EXPECT_EQ(request.Key(), c.key);
-        EXPECT_EQ(QMBMoneyRequestProbe::Text(request), c.taken ? c.text.substr(static_cast<std::size_t>(c.start)) : "");
         QMBMoneyRequest moved = std::move(request);
         EXPECT_TRUE(request.IsEmpty());
         EXPECT_EQ(QMBMoneyRequestProbe::Text(request), "");
         EXPECT_EQ(moved.Key(), c.key);
+        EXPECT_EQ(QMBMoneyRequestProbe::Text(moved), c.text);
         moved.Clear();
         EXPECT_TRUE(moved.IsEmpty());
         EXPECT_FALSE(moved.Action());

@@ -29,10 +29,12 @@ inline std::string textOf(const QMBCHqDataBuffer& buffer) {
     return std::string(buffer.data(), static_cast<std::size_t>(buffer.size()));
 }
 
-// A money writer as a writer of a plain buffer: what it wrote lands there.
-inline std::function<std::int32_t(QMBCHqDataBuffer*)> money(std::function<std::int32_t(QMBMoneyRequest*)> write) {
-    return [write = std::move(write)](QMBCHqDataBuffer* buffer) {
-        QMBMoneyRequest request;
+// A money writer as a writer of a plain buffer: what it wrote, for a request
+// made for key (the records' own), lands there.
+inline std::function<std::int32_t(QMBCHqDataBuffer*)> money(std::function<std::int32_t(QMBMoneyRequest*)> write,
+                                                            std::int32_t key = kKey) {
+    return [write = std::move(write), key](QMBCHqDataBuffer* buffer) {
+        QMBMoneyRequest request(key);
         const std::int32_t length = write(&request);
         const std::string text = QMBMoneyRequestProbe::Text(request);
         if (buffer && !text.empty()) buffer->AddStr(text.data(), static_cast<std::int32_t>(text.size()));
@@ -92,11 +94,14 @@ public:
     // manager's session: what it is offered it answers.
     SendReadiness Readiness() override { return readiness ? *readiness : QMBCExchangeComm::Readiness(); }
     // Both roads end here; the plain one has refused a money action before.
-    int Transmit(const char* pData, std::int32_t cbBuffer) override {
+    int Transmit(const char* pData, std::int32_t cbBuffer, const QMBMoneyPass* pass) override {
         sent.emplace_back(pData, static_cast<std::size_t>(cbBuffer));
+        passed.push_back(pass != nullptr);
         return answer;
     }
     std::vector<std::string> sent;
+    // Whether each went with the money road's pass.
+    std::vector<bool> passed;
     int answer = 1;
     std::optional<SendReadiness> readiness = SendReadiness::Now;
 };

@@ -167,20 +167,29 @@ TEST_F(SessionLoopbackTest, ARefusedConnectionIsReportedByTheSessionsStatus) {
 // A connect to a listener that takes no more connections hangs; the session
 // gives it up at its limit and reports it as a connect that failed by the
 // network, its socket closed, nothing said before. The quote session, which
-// counts as connected once its login is queued, ends the same way.
+// counts as connected once its login is queued, ends the same way; so does a
+// trade session in tunnel mode, which counts as connected at once: one limit
+// for both.
 TEST_F(SessionLoopbackTest, AConnectThatHangsIsGivenUpAtItsLimit) {
     mgrtest::FullAcceptQueue full;
     ASSERT_NE(full.port(), 0);
-    for (const std::int32_t transType : {kTrade, 0}) {
-        SCOPED_TRACE(transType == kTrade ? "trade" : "quote");
+    struct Case {
+        const char* name;
+        std::int32_t transType;
+        bool tunnel;
+    };
+    const Case cases[] = {{"trade", kTrade, false}, {"quote", 0, false}, {"trade through the tunnel", kTrade, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_bUseCMWap = c.tunnel;
         RecordingManager records;
         QMBCSession hanging(&records);
-        ASSERT_EQ(hanging.Connect("127.0.0.1", full.port(), "", "", transType, 0), 1);
+        ASSERT_EQ(hanging.Connect("127.0.0.1", full.port(), "", "", c.transType, 0), 1);
         for (int round = 0; round < 20; ++round) QCoreApplication::processEvents();
         loop->advance(QMBCSession::kConnectLimitSeconds - 0.5);
         for (int round = 0; round < 20; ++round) QCoreApplication::processEvents();
         EXPECT_TRUE(records.of(COMM_EVENT_CONNECT_FAILED).empty()) << "the connect still hangs";
-        EXPECT_TRUE(records.of(COMM_EVENT_CONNECTED).empty());
+        EXPECT_EQ(records.of(COMM_EVENT_CONNECTED).size(), c.tunnel ? 1u : 0u);
         loop->advance(0.5);
         const std::vector<Record> failed = records.of(COMM_EVENT_CONNECT_FAILED);
         ASSERT_EQ(failed.size(), 1u);
@@ -191,4 +200,5 @@ TEST_F(SessionLoopbackTest, AConnectThatHangsIsGivenUpAtItsLimit) {
         loop->advance(QMBCSession::kConnectLimitSeconds);
         EXPECT_EQ(records.of(COMM_EVENT_CONNECT_FAILED).size(), 1u) << "once";
     }
+    g_bUseCMWap = false;
 }

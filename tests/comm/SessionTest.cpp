@@ -4,6 +4,7 @@
 #include "comm/QMBCDataSocket.h"
 #include "comm/QMBCSession.h"
 #include "comm/TradeCipher.h"
+#include "probes/MoneyRequestProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -246,6 +247,35 @@ TEST_F(SessionTest, TradeRequestIsEncipheredInTheFrameNotInTheCallersBuffer) {
     ASSERT_EQ(client()->writes.size(), 2u);
     EXPECT_EQ(client()->writes[0], expected);
     EXPECT_EQ(client()->writes[1], expected);
+}
+
+// A trade or information session frames a text that names a money action
+// on any line only with the money road's pass (the confirmed-request
+// service's, through the dispatcher's money send); a look-up goes as ever.
+TEST_F(SessionTest, ATradeSessionSendsAMoneyTextOnlyWithItsPass) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool pass;
+        bool goes;
+    };
+    const Case cases[] = {
+        {"a look-up", "Action=116\r\nIphoneKey=1\r\n", false, true},
+        {"an order", "Action=110\r\nIphoneKey=1\r\n", false, false},
+        {"an order named on a later line", "IphoneKey=1\r\nAction=110\r\n", false, false},
+        {"a bank transfer in capitals", "ACTION=126\r\nIphoneKey=1\r\n", false, false},
+        {"an order with its pass", "Action=110\r\nIphoneKey=1\r\n", true, true},
+    };
+    connectTrade();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        client()->writes.clear();
+        const auto size = static_cast<std::int32_t>(c.text.size());
+        const int taken = c.pass ? session.Send(c.text.data(), size, QMBMoneyRequestProbe::Pass()) : send(c.text);
+        EXPECT_EQ(taken, c.goes ? 1 : 0);
+        finishAllWrites();
+        EXPECT_EQ(client()->writes.size(), c.goes ? 1u : 0u);
+    }
 }
 
 TEST_F(SessionTest, TradeRequestWithoutACipherKeyIsNotSent) {

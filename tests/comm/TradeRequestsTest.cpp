@@ -26,7 +26,6 @@ using testserver::Channel;
 using testserver::TestServer;
 using reqtest::joinLines;
 using reqtest::linesOf;
-using reqtest::money;
 using reqtest::textOf;
 using testsupport::processEventsUntil;
 
@@ -36,6 +35,11 @@ using TradeRequestsLines = std::vector<std::string>;
 using Build = std::function<std::int32_t(QMBCHqDataBuffer*)>;
 
 constexpr std::int32_t kTradeKey = 4242;
+
+// The money writers of this file's records, which are written under kTradeKey.
+std::function<std::int32_t(QMBCHqDataBuffer*)> tradeMoney(std::function<std::int32_t(QMBMoneyRequest*)> write) {
+    return reqtest::money(std::move(write), kTradeKey);
+}
 
 // The headers as the servers expect them, for the session record of
 // reqtest::SessionRecordTest and the first request after start-up (ordinary
@@ -398,22 +402,23 @@ TEST_F(TradeRequestsTest, CancelListsCarryEveryOrderAndTheirHeaderByTheFirstFlag
         return head;
     };
     const TradeRequestsCase cases[] = {
-        {"flags 4", money([&](auto* b) { return QMBExchangeDealRequest::GetBatchWithdraw(margin.data(), 2, b); }),
-         with({"Action=431", "CONTACTID=11"}), Hdr::M48},
-        {"flags 2", money([&](auto* b) { return QMBExchangeDealRequest::GetBatchWithdraw(credit.data(), 2, b); }),
-         with({"Action=401", "CONTACTID=11"}), Hdr::M48},
-        {"flags 3", money([&](auto* b) { return QMBExchangeDealRequest::GetBatchWithdraw(second.data(), 2, b); }),
-         with({"Action=198", "CONTACTID=11"}), Hdr::M16},
-        {"other flags", money([&](auto* b) { return QMBExchangeDealRequest::GetBatchWithdraw(plain.data(), 2, b); }),
+        {"flags 4: no page sends it, the ordinary cancel",
+         tradeMoney([&](auto* b) { return QMBExchangeDealRequest::GetBatchWithdraw(margin.data(), 2, b); }),
          with({"Action=BATCHWITHDRAW", "CONTACTID=11"}), Hdr::M16},
-        {"empty list", money([&](auto* b) { return QMBExchangeDealRequest::GetBatchWithdraw(nullptr, 0, b); }),
-         {"Action=BATCHWITHDRAW", "StartPos=0", "MaxCount=0", "CommBatchEntrustInfo="}, Hdr::M16, 0},
+        {"flags 2", tradeMoney([&](auto* b) { return QMBExchangeDealRequest::GetBatchWithdraw(credit.data(), 2, b); }),
+         with({"Action=401", "CONTACTID=11"}), Hdr::M48},
+        {"flags 3: the ordinary cancel", tradeMoney([&](auto* b) { return QMBExchangeDealRequest::GetBatchWithdraw(second.data(), 2, b); }),
+         with({"Action=BATCHWITHDRAW", "CONTACTID=11"}), Hdr::M16},
+        {"other flags", tradeMoney([&](auto* b) { return QMBExchangeDealRequest::GetBatchWithdraw(plain.data(), 2, b); }),
+         with({"Action=BATCHWITHDRAW", "CONTACTID=11"}), Hdr::M16},
     };
     checkCases(cases, std::size(cases));
 
-    QMBMoneyRequest request;
+    QMBMoneyRequest request(plain.front().m_nKey);
     EXPECT_EQ(QMBExchangeDealRequest::GetBatchWithdraw(plain.data(), -1, &request), 0);
     EXPECT_EQ(QMBExchangeDealRequest::GetBatchWithdraw(nullptr, 2, &request), 0);
+    // A cancel of no order has no key to be answered under: nothing is written.
+    EXPECT_EQ(QMBExchangeDealRequest::GetBatchWithdraw(nullptr, 0, &request), 0);
     EXPECT_TRUE(request.IsEmpty());
 }
 
@@ -496,11 +501,11 @@ TEST_F(TradeRequestsTest, ValuesThatCouldAddLinesOrItemsRefuseTheWholeRequest) {
         {"CR LF in a login account", [&](auto* b) { return QMBExchangeDealRequest::JYLogin(&badLogin, b); }},
         {"LF in a new password", [&](auto* b) { return QMBExchangeDealRequest::GetChangePWData(&badPassword, b); }},
         {"comma in a cancel account",
-         money([&](auto* b) { return QMBExchangeDealRequest::GetBatchWithdraw(commaItem.data(), 2, b); })},
+         tradeMoney([&](auto* b) { return QMBExchangeDealRequest::GetBatchWithdraw(commaItem.data(), 2, b); })},
         {"semicolon in a cancel contract",
-         money([&](auto* b) { return QMBExchangeDealRequest::GetBatchWithdraw(semicolonItem.data(), 2, b); })},
+         tradeMoney([&](auto* b) { return QMBExchangeDealRequest::GetBatchWithdraw(semicolonItem.data(), 2, b); })},
         {"CR in a cancel contract",
-         money([&](auto* b) { return QMBExchangeDealRequest::GetBatchWithdraw(crContract.data(), 2, b); })},
+         tradeMoney([&](auto* b) { return QMBExchangeDealRequest::GetBatchWithdraw(crContract.data(), 2, b); })},
         {"line break in a paged query action",
          [&](auto* b) { return QMBExchangeDealRequest::GetQuestDate(&badQuery, b, false); }},
         {"line break in a simple query action",
@@ -583,28 +588,24 @@ TEST_F(TradeRequestsTest, OrdersAreMoneyRequestsWrittenByTheirKind) {
                            "Volume=100", "NeedCheck=1"};
     const TradeRequestsLines sellTail = {"Direction=S", "StockCode=600000", "WTAccountType=SH", "WTAccount=A123",
                             "WTAccountType=SH", "Price=10.50", "Volume=100", "NeedCheck=1"};
-    const TradeRequestsLines secondBoard = {"Action=178", "STOCKACCOUNT=A123", "PRICETYPE=0", "OPPOSEATNO=S7", "CONFERNO=C9"};
     auto with = [](TradeRequestsLines head, const TradeRequestsLines& tail) {
         for (const std::string& line : tail) head.push_back(line);
         return head;
     };
-    auto buy = [&](int i) { return money([&, i](QMBMoneyRequest* b) { return QMBExchangeDealRequest::BuyData(&kinds[i], b); }); };
-    auto sell = [&](int i) { return money([&, i](QMBMoneyRequest* b) { return QMBExchangeDealRequest::SellData(&kinds[i], b); }); };
+    auto buy = [&](int i) { return tradeMoney([&, i](QMBMoneyRequest* b) { return QMBExchangeDealRequest::BuyData(&kinds[i], b); }); };
+    auto sell = [&](int i) { return tradeMoney([&, i](QMBMoneyRequest* b) { return QMBExchangeDealRequest::SellData(&kinds[i], b); }); };
     const TradeRequestsCase cases[] = {
         {"ordinary buy", buy(0), with({"Action=110"}, buyTail), Hdr::M16},
         {"margin buy", buy(1), with({"Action=400", "CREDITTYPE=0"}, buyTail), Hdr::M48},
-        {"second-board buy", buy(2), with(secondBoard, buyTail), Hdr::M16},
+        {"kind 3 buy: no page sends it, the ordinary order", buy(2), with({"Action=110"}, buyTail), Hdr::M16},
         {"margin special buy", buy(3), with({"Action=422"}, buyTail), Hdr::M48},
         {"margin priced buy", buy(4), with({"Action=400", "PRICETYPE=0", "CREDITTYPE=2"}, buyTail), Hdr::M48},
         {"kind 6 buy", buy(5), with({"Action=110"}, buyTail), Hdr::M16},
         {"kind 7 buy", buy(6), with({"Action=110"}, buyTail), Hdr::M16},
-        {"kind 8 buy has no direction and no check",
-         buy(7),
-         {"Action=440", "StockCode=600000", "WTAccountType=SH", "WTAccount=A123", "Price=10.50", "Volume=100"},
-         Hdr::M16},
+        {"kind 8 buy: no page sends it, the ordinary order", buy(7), with({"Action=110"}, buyTail), Hdr::M16},
         {"ordinary sell", sell(0), with({"Action=110"}, sellTail), Hdr::M16},
         {"margin sell", sell(1), with({"Action=400", "CREDITTYPE=0"}, sellTail), Hdr::M48},
-        {"second-board sell", sell(2), with(secondBoard, sellTail), Hdr::M16},
+        {"kind 3 sell: the ordinary order", sell(2), with({"Action=110"}, sellTail), Hdr::M16},
         {"margin special sell", sell(3), with({"Action=422"}, sellTail), Hdr::M48},
         {"margin priced sell", sell(4), with({"Action=400", "PRICETYPE=0", "CREDITTYPE=2"}, sellTail), Hdr::M48},
         {"kind 6 sell", sell(5), with({"Action=350"}, sellTail), Hdr::M16},
@@ -684,12 +685,12 @@ TEST_F(TradeRequestsLoopbackTest, InquiriesAndQueriesLeaveOnTheTradeConnectionAs
 TEST_F(TradeRequestsLoopbackTest, RefusedOrderAndClearedSendFlagSendNothing) {
     JYBuyData bad = order(0);
     SetRecordField(bad.m_price, "10.50\r\nVolume=999999");
-    QMBMoneyRequest refused;
+    QMBMoneyRequest refused(bad.m_nKey);
     EXPECT_EQ(QMBExchangeDealRequest::BuyData(&bad, &refused), 0);
     EXPECT_TRUE(refused.IsEmpty());
     // A money request is written, never sent by its writer.
     const JYBuyData good = order(0);
-    QMBMoneyRequest written;
+    QMBMoneyRequest written(good.m_nKey);
     EXPECT_GT(QMBExchangeDealRequest::BuyData(&good, &written), 0);
     const GetQuestInfo held = quest("303", 0);
     QMBCHqDataBuffer unsent;

@@ -7,6 +7,7 @@
 // virtual.
 #include "comm/ManagerTestSupport.h"
 #include "comm/RequestTextSupport.h"
+#include "comm/QMBCJyDataParse.h"
 #include "comm/QMBCSession.h"
 #include "core/QMBServerListDeal.h"
 #include "probes/MoneyRequestProbe.h"
@@ -24,9 +25,21 @@
 
 namespace {
 
-// Two money requests of key 5.
-const std::string kA = "Action=110\r\nStockCode=600000\r\nIphoneKey=5\r\n";
-const std::string kB = "Action=139\r\nFUNDCODE=000001\r\nIphoneKey=5\r\n";
+// Two money requests, as their writers write them before the key the service
+// gives each; the owner takes its replies under kOwnerKey.
+const std::string kA = "Action=110\r\nStockCode=600000\r\n";
+const std::string kB = "Action=139\r\nFUNDCODE=000001\r\n";
+constexpr std::int32_t kOwnerKey = 5;
+
+// The text of a request written under key.
+std::string keyed(const std::string& text, std::int32_t key) {
+    return text + "IphoneKey=" + std::to_string(key) + "\r\n";
+}
+// What is said of one request of text: its name, then the word.
+std::string namedWord(const std::string& text, const std::string& word) {
+    const std::string name = QMBMoneyRequestName(text);
+    return name.empty() ? word : name + "\n" + word;
+}
 
 // An owner whose dispatcher has no connection behind it unless a test gives
 // it one (its manager): it counts what the service tells it, and the
@@ -44,6 +57,7 @@ public:
     void ConfirmedGoing() override { ++going; }
     void ConfirmedConnect() override { ++connects; }
     void ConfirmedWaitEnded() override { ++ended; }
+    std::int32_t ConfirmedAnswerKey() const override { return kOwnerKey; }
 
     // The dispatcher follows the manager's session from now on.
     void Connect(QMBCCommDataManager& manager) {
@@ -111,20 +125,24 @@ public:
         confirmation.delay = 0;
         return service->ConfirmNow(this, std::move(confirmation), Writer(text));
     }
-    // The writer of text, counting its runs.
+    // The writer of text under the key it is given, counting its runs.
     QMBConfirmedRequests::Writer Writer(std::string text) {
         return [this, text](QMBMoneyRequest& out) {
             ++writes;
-            out = moneyOf(text);
-            return !out.IsEmpty();
+            keys.push_back(out.Key());
+            return QMBMoneyRequestProbe::Fill(out, text);
         };
     }
+    // The text the last writer wrote.
+    std::string Sent(const std::string& text) const { return keyed(text, keys.empty() ? 0 : keys.back()); }
 
-    static constexpr QMBConfirmedTexts kTexts{"写不出", "发不出", "已失效", "还在等", "结果未知"};
+    static constexpr QMBConfirmedTexts kTexts{"写不出", "发不出", "已失效", "还在等", "结果未知", "连不上"};
 
     ProbeOwner owner;
     std::unique_ptr<QMBConfirmedRequests> service;
     int writes = 0;
+    // The key each writer run was given.
+    std::vector<std::int32_t> keys;
 };
 
 class ConfirmedRequestsTest : public ::testing::Test {
@@ -145,11 +163,30 @@ protected:
         return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(std::min(before, all.size())),
                                         all.end());
     }
+    // The alerts shown since the last call, left in place (open
+    // confirmations among them stay open).
+    std::vector<std::string> newlySaid() {
+        std::vector<std::string> out = saidSince(m_mark);
+        m_mark = comm.alertMessages().size();
+        return out;
+    }
     // The open confirmation is answered with the button.
     void answer(int button) { ASSERT_TRUE(comm.alerts.pressLast(button)); }
+    // The newest confirmation still open, whatever was said after it, is
+    // answered with the button.
+    void answerOpen(int button) {
+        const auto open = comm.alerts.openAlerts();
+        for (auto it = open.rbegin(); it != open.rend(); ++it) {
+            if ((*it)->content.buttons.size() != 2) continue;
+            ASSERT_TRUE(comm.alerts.press((*it)->id, button));
+            return;
+        }
+        FAIL() << "no confirmation open";
+    }
 
     testsupport::ScopedVirtualRunLoop loop;
     mgrtest::ScopedComm comm;
+    std::size_t m_mark = 0;
 };
 
 TEST_F(ConfirmedRequestsTest, YesHandsTheHeldRecordOnAfterItsDelayAndNoLetsItGo) {
@@ -181,7 +218,7 @@ TEST_F(ConfirmedRequestsTest, YesHandsTheHeldRecordOnAfterItsDelayAndNoLetsItGo)
         loop->advance(c.delay);
         EXPECT_EQ(screen.writes, c.waits ? 1 : 0);
         EXPECT_EQ(screen.service->Waiting(), c.waits);
-        EXPECT_EQ(waitingText(*screen.service), c.waits ? "Action=139\r\n" : "");
+        EXPECT_EQ(waitingText(*screen.service), c.waits ? screen.Sent("Action=139\r\n") : "");
         EXPECT_EQ(screen.owner.queued, c.waits ? 1 : 0);
         comm.alerts.clear();
     }
@@ -200,7 +237,7 @@ TEST_F(ConfirmedRequestsTest, ASecondConfirmationIsRefusedWhileOneWaits) {
         EXPECT_FALSE(screen.Ask(kB));
         EXPECT_EQ(said(), std::vector<std::string>{"还在等"});
         loop->advance(0.1);
-        EXPECT_EQ(waitingText(*screen.service), kA);
+        EXPECT_EQ(waitingText(*screen.service), screen.Sent(kA));
     }
 }
 
@@ -315,7 +352,7 @@ TEST_F(ConfirmedRequestsTest, OnlyTheRecordsOwnLoginCounts) {
     said();
     QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_MARGIN);
     EXPECT_EQ(said(), std::vector<std::string>{QMBConfirmedRequests::kLoginChanged});
-    EXPECT_EQ(waitingText(*stock.service), kA);
+    EXPECT_EQ(waitingText(*stock.service), stock.Sent(kA));
     EXPECT_FALSE(margin.service->Waiting());
 }
 
@@ -367,34 +404,53 @@ TEST_F(ConfirmedRequestsTest, NothingGoesThatWasConfirmedWithoutALogin) {
 TEST_F(ConfirmedRequestsTest, YesIsRefusedWhenARequestCameToWaitMeanwhile) {
     ProbeScreen screen;
     ASSERT_TRUE(screen.Ask("Action=139\r\n"));
-    ASSERT_EQ(screen.service->Queue([](QMBMoneyRequest& out) {
-        out = moneyOf("Action=196\r\n");
-        return true;
-    }, ProbeScreen::kTexts), QMBConfirmedRequests::Queued::Waiting);
+    ASSERT_EQ(screen.service->Queue(screen.Writer("Action=196\r\n"), ProbeScreen::kTexts),
+              QMBConfirmedRequests::Queued::Waiting);
+    const std::string waiting = screen.Sent("Action=196\r\n");
     const std::size_t before = comm.alertMessages().size();
     answer(0);
     loop->advance(0.1);
     EXPECT_EQ(saidSince(before), std::vector<std::string>{"还在等"});
-    EXPECT_EQ(screen.writes, 0);
-    EXPECT_EQ(waitingText(*screen.service), "Action=196\r\n");
+    EXPECT_EQ(screen.writes, 1) << "the confirmation's writer never ran";
+    EXPECT_EQ(waitingText(*screen.service), waiting);
 }
 
-// A request without a confirmation takes the same slot.
+// A request without a confirmation takes the same slot; only a kind that
+// goes without one is queued.
 TEST_F(ConfirmedRequestsTest, AQueuedRequestWaitsLikeAConfirmedOne) {
     ProbeScreen screen;
-    EXPECT_EQ(screen.service->Queue([](QMBMoneyRequest& out) {
-        out = moneyOf("Action=196\r\n");
-        return true;
-    }, ProbeScreen::kTexts), QMBConfirmedRequests::Queued::Waiting);
-    EXPECT_EQ(waitingText(*screen.service), "Action=196\r\n");
+    EXPECT_EQ(screen.service->Queue(screen.Writer("Action=196\r\n"), ProbeScreen::kTexts),
+              QMBConfirmedRequests::Queued::Waiting);
+    const std::string waiting = screen.Sent("Action=196\r\n");
+    EXPECT_EQ(waitingText(*screen.service), waiting);
     EXPECT_EQ(screen.owner.queued, 1);
-    EXPECT_EQ(screen.service->Queue([](QMBMoneyRequest& out) {
-        out = moneyOf("Action=196\r\n");
-        return true;
-    }, ProbeScreen::kTexts),
+    EXPECT_EQ(screen.service->Queue(screen.Writer("Action=196\r\n"), ProbeScreen::kTexts),
               QMBConfirmedRequests::Queued::Refused);
     EXPECT_EQ(said(), std::vector<std::string>{"还在等"});
-    EXPECT_EQ(waitingText(*screen.service), "Action=196\r\n");
+    EXPECT_EQ(waitingText(*screen.service), waiting);
+}
+
+TEST_F(ConfirmedRequestsTest, QueueTakesOnlyAKindThatGoesWithoutAConfirmation) {
+    struct Case {
+        const char* text;
+        bool queued;
+    };
+    const Case cases[] = {
+        {"ACTION=126\r\nBANKDIRECTION=0\r\n", true}, {"Action=344\r\n", true}, {"Action=196\r\n", true},
+        {"Action=430\r\n", true},  {"Action=142\r\n", true},  {"Action=110\r\n", false},
+        {"Action=BATCHWITHDRAW\r\n", false}, {"Action=139\r\n", false}, {"Action=421\r\n", false},
+        {"Action=343\r\n", false}, {"Action=622\r\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        said();
+        ProbeScreen screen;
+        EXPECT_EQ(screen.service->Queue(screen.Writer(c.text), ProbeScreen::kTexts),
+                  c.queued ? QMBConfirmedRequests::Queued::Waiting : QMBConfirmedRequests::Queued::Refused);
+        EXPECT_EQ(said(), c.queued ? std::vector<std::string>{} : std::vector<std::string>{"写不出"});
+        EXPECT_EQ(screen.service->Waiting(), c.queued);
+        EXPECT_EQ(screen.owner.queued, c.queued ? 1 : 0);
+    }
 }
 
 
@@ -408,27 +464,33 @@ void connecting(mgrtest::ScopedComm& comm, QMBCCommDataManager& manager) {
 }
 
 // What waits goes out only on the attempt its owner asked for: when that
-// attempt fails or closes, when none could be asked, or when the connection
-// that reports is another, it is said at once and never sent later.
+// attempt fails or closes, when a new connection is forced over it, when
+// none could be asked, or when the connection that reports is another, it
+// is said at once, with the cause the client knows (its connection could not
+// be made, or closed), and never sent later.
 TEST_F(ConfirmedRequestsTest, WhatWaitsEndsWithTheAttemptItWaitsOn) {
     struct Case {
         const char* name;
         std::function<void(ProbeScreen&, QMBCCommDataManager&)> end;
         bool asks;
+        bool connecting;  // its connect is under way when it is queued
+        const char* word;
     };
     const Case cases[] = {
         {"the connect failed", [](ProbeScreen& s, QMBCCommDataManager&) { report(s.owner.dispatcher, COMM_EVENT_CONNECT_FAILED); },
-         true},
+         true, false, "连不上"},
         {"the connection closed", [](ProbeScreen& s, QMBCCommDataManager&) { report(s.owner.dispatcher, COMM_EVENT_CLOSED); },
-         true},
+         true, false, "发不出"},
         {"another connection came up",
          [](ProbeScreen& s, QMBCCommDataManager& manager) {
              manager.InitSession(true);
              sendsNow(manager);
              report(s.owner.dispatcher, COMM_EVENT_CONNECTED);
          },
-         true},
-        {"no connection could be asked for", [](ProbeScreen&, QMBCCommDataManager&) {}, false},
+         true, false, "发不出"},
+        {"a new connection forced over its connect", [](ProbeScreen&, QMBCCommDataManager& manager) { manager.InitSession(true); },
+         true, true, "连不上"},
+        {"no connection could be asked for", [](ProbeScreen&, QMBCCommDataManager&) {}, false, false, "连不上"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -436,16 +498,16 @@ TEST_F(ConfirmedRequestsTest, WhatWaitsEndsWithTheAttemptItWaitsOn) {
         ProbeScreen screen;
         screen.owner.Connect(manager);
         screen.owner.asks = c.asks;
-        ASSERT_EQ(screen.service->Queue([](QMBMoneyRequest& out) {
-            out = moneyOf("Action=110\r\n");
-            return true;
-        }, ProbeScreen::kTexts),
+        if (c.connecting) {
+            ASSERT_NO_FATAL_FAILURE(connecting(comm, manager));
+        }
+        ASSERT_EQ(screen.service->Queue(screen.Writer("Action=196\r\n"), ProbeScreen::kTexts),
                   c.asks ? QMBConfirmedRequests::Queued::Waiting : QMBConfirmedRequests::Queued::NotSent);
         if (c.asks) {
             EXPECT_TRUE(said().empty()) << "nothing said while it waits";
             c.end(screen, manager);
         }
-        EXPECT_EQ(said(), std::vector<std::string>{"发不出"});
+        EXPECT_EQ(said(), std::vector<std::string>{c.word});
         EXPECT_FALSE(screen.service->Waiting());
         EXPECT_EQ(screen.owner.ended, 1);
         // A later connection of the manager carries nothing of it.
@@ -472,10 +534,12 @@ TEST_F(ConfirmedRequestsTest, ItGoesOnceAheadOfEveryScreenOrAtOnce) {
         std::size_t sentBeforeAsked = 0;
         int asked = 0;
     };
-    const auto write = [](QMBMoneyRequest& out) {
-        out = moneyOf("Action=110\r\n");
-        return true;
+    std::int32_t key = 0;
+    const auto write = [&key](QMBMoneyRequest& out) {
+        key = out.Key();
+        return QMBMoneyRequestProbe::Fill(out, "Action=196\r\n");
     };
+    const auto sentText = [&key] { return keyed("Action=196\r\n", key); };
     {
         SCOPED_TRACE("at the report");
         QMBCCommDataManager manager;
@@ -490,13 +554,13 @@ TEST_F(ConfirmedRequestsTest, ItGoesOnceAheadOfEveryScreenOrAtOnce) {
         EXPECT_EQ(first.asked, 0) << "nor are the screens asked";
         sendsNow(manager);
         report(screen.owner.dispatcher, COMM_EVENT_CONNECTED);
-        EXPECT_EQ(screen.owner.dispatcher.sent, std::vector<std::string>{"Action=110\r\n"});
+        EXPECT_EQ(screen.owner.dispatcher.sent, std::vector<std::string>{sentText()});
         EXPECT_EQ(first.asked, 1);
         EXPECT_EQ(first.sentBeforeAsked, 1u) << "sent before the screen registered first was asked";
         report(screen.owner.dispatcher, COMM_EVENT_CONNECTED);
         EXPECT_EQ(screen.owner.dispatcher.sent.size(), 1u) << "once";
         EXPECT_FALSE(screen.service->Waiting());
-        reply(screen.owner.dispatcher, "Action=110\r\nIphoneKey=0\r\nErrorNo=0\r\n");
+        reply(screen.owner.dispatcher, "Action=196\r\nIphoneKey=" + std::to_string(key) + "\r\nErrorNo=0\r\n");
         EXPECT_TRUE(said().empty());
         screen.owner.dispatcher.Remove(&first);
     }
@@ -527,11 +591,11 @@ TEST_F(ConfirmedRequestsTest, ItGoesOnceAheadOfEveryScreenOrAtOnce) {
                   c.reportsAtOnce ? QMBConfirmedRequests::Queued::Sent : QMBConfirmedRequests::Queued::Waiting);
         EXPECT_EQ(screen.owner.dispatcher.sent.size(), c.reportsAtOnce ? 1u : 0u);
         report(screen.owner.dispatcher, COMM_EVENT_CONNECTED);
-        EXPECT_EQ(screen.owner.dispatcher.sent, std::vector<std::string>{"Action=110\r\n"});
+        EXPECT_EQ(screen.owner.dispatcher.sent, std::vector<std::string>{sentText()});
         EXPECT_FALSE(screen.service->Waiting());
         report(screen.owner.dispatcher, COMM_EVENT_CONNECTED);
         EXPECT_EQ(screen.owner.dispatcher.sent.size(), 1u) << "once";
-        reply(screen.owner.dispatcher, "Action=110\r\nIphoneKey=0\r\nErrorNo=0\r\n");
+        reply(screen.owner.dispatcher, "Action=196\r\nIphoneKey=" + std::to_string(key) + "\r\nErrorNo=0\r\n");
         EXPECT_EQ(screen.service->AwaitingAnswers(), 0u);
         EXPECT_EQ(said(), std::vector<std::string>{});
     }
@@ -558,10 +622,10 @@ TEST_F(ConfirmedRequestsTest, TheAnswerLimitEndsTheWaitOnACoarseClock) {
             screen.owner.dispatcher.readiness = QMBCCommMsgBase::SendReadiness::Now;
             EXPECT_TRUE(screen.AskNow(kA));
             answer(0);
-            EXPECT_EQ(screen.owner.dispatcher.sent, std::vector<std::string>{kA});
+            EXPECT_EQ(screen.owner.dispatcher.sent, std::vector<std::string>{screen.Sent(kA)});
             said();
             clock.advance(QMBConfirmedRequests::kAnswerLimitSeconds);
-            EXPECT_EQ(said(), std::vector<std::string>{"结果未知"});
+            EXPECT_EQ(said(), std::vector<std::string>{namedWord(kA, "结果未知")});
             EXPECT_EQ(screen.service->AwaitingAnswers(), 0u);
         }
         platform::setRunLoop(&loop.loop());
@@ -574,13 +638,16 @@ TEST_F(ConfirmedRequestsTest, WhatWentEndsWithItsAnswerOrWithTheWordThatItsOutco
         std::function<void(ProbeScreen&)> act;
         bool unknown;  // the word is said at once
     };
-    const std::string ownAnswer = "Action=110\r\nIphoneKey=5\r\nErrorNo=0\r\n";
+    const auto keyOf = [](ProbeScreen& s) { return std::to_string(s.keys.back()); };
     const Moment moments[] = {
-        {"its answer comes", [&, this](ProbeScreen& s) { reply(s.owner.dispatcher, ownAnswer); },
+        {"its answer comes",
+         [&, this](ProbeScreen& s) {
+             reply(s.owner.dispatcher, "Action=110\r\nIphoneKey=" + keyOf(s) + "\r\nErrorNo=0\r\n");
+         },
          false},
         {"its answer comes in other letters",
-         [this](ProbeScreen& s) {
-             reply(s.owner.dispatcher, "ACTION=110\r\nIPHONEKEY=5\r\nErrorNo=-1\r\n");
+         [&, this](ProbeScreen& s) {
+             reply(s.owner.dispatcher, "ACTION=110\r\nIPHONEKEY=" + keyOf(s) + "\r\nErrorNo=-1\r\n");
          },
          false},
         {"its connection closes", [this](ProbeScreen& s) { report(s.owner.dispatcher, COMM_EVENT_CLOSED); },
@@ -588,14 +655,14 @@ TEST_F(ConfirmedRequestsTest, WhatWentEndsWithItsAnswerOrWithTheWordThatItsOutco
         {"no answer within the limit",
          [this](ProbeScreen&) { loop->advance(QMBConfirmedRequests::kAnswerLimitSeconds); }, true},
         {"an answer of another action, then none",
-         [this](ProbeScreen& s) {
-             reply(s.owner.dispatcher, "Action=116\r\nIphoneKey=5\r\nErrorNo=0\r\n");
+         [&, this](ProbeScreen& s) {
+             reply(s.owner.dispatcher, "Action=116\r\nIphoneKey=" + keyOf(s) + "\r\nErrorNo=0\r\n");
              loop->advance(QMBConfirmedRequests::kAnswerLimitSeconds);
          },
          true},
-        {"an answer under another key, then none",
+        {"an answer under the owner's key, then none",
          [this](ProbeScreen& s) {
-             reply(s.owner.dispatcher, "Action=110\r\nIphoneKey=6\r\nErrorNo=0\r\n");
+             reply(s.owner.dispatcher, "Action=110\r\nIphoneKey=" + std::to_string(kOwnerKey) + "\r\nErrorNo=0\r\n");
              loop->advance(QMBConfirmedRequests::kAnswerLimitSeconds);
          },
          true},
@@ -626,7 +693,7 @@ TEST_F(ConfirmedRequestsTest, WhatWentEndsWithItsAnswerOrWithTheWordThatItsOutco
                 loop->advance(0.1);
                 report(screen.owner.dispatcher, COMM_EVENT_CONNECTED);
             }
-            ASSERT_EQ(screen.owner.dispatcher.sent, std::vector<std::string>{kA});
+            ASSERT_EQ(screen.owner.dispatcher.sent, std::vector<std::string>{screen.Sent(kA)});
             EXPECT_EQ(screen.service->AwaitingAnswers(), 1u) << "nothing ended its wait";
             said();
             const int endedBefore = screen.owner.ended;
@@ -634,7 +701,7 @@ TEST_F(ConfirmedRequestsTest, WhatWentEndsWithItsAnswerOrWithTheWordThatItsOutco
             loop->advance(QMBConfirmedRequests::kAnswerLimitSeconds - 1);
             EXPECT_TRUE(said().empty());
             m.act(screen);
-            EXPECT_EQ(said(), m.unknown ? std::vector<std::string>{"结果未知"} : std::vector<std::string>{});
+            EXPECT_EQ(said(), m.unknown ? std::vector<std::string>{namedWord(kA, "结果未知")} : std::vector<std::string>{});
             if (screen.service) {
                 EXPECT_EQ(screen.service->AwaitingAnswers(), 0u);
                 EXPECT_EQ(screen.owner.ended, endedBefore + (m.unknown ? 1 : 0));
@@ -659,7 +726,7 @@ TEST_F(ConfirmedRequestsTest, EmptyingThePageLeavesARequestThatWentToItsAnswer) 
     said();
     screen.service->EmptyPage();
     EXPECT_EQ(screen.service->AwaitingAnswers(), 1u);
-    reply(screen.owner.dispatcher, "Action=110\r\nIphoneKey=5\r\nErrorNo=0\r\n");
+    reply(screen.owner.dispatcher, "Action=110\r\nIphoneKey=" + std::to_string(screen.keys.back()) + "\r\nErrorNo=0\r\n");
     EXPECT_EQ(screen.service->AwaitingAnswers(), 0u);
     loop->advance(QMBConfirmedRequests::kAnswerLimitSeconds);
     EXPECT_TRUE(said().empty());
@@ -674,12 +741,13 @@ TEST_F(ConfirmedRequestsTest, ARequestThatGoesAtOnceGoesOnASessionThatSendsNowOr
         QMBCCommMsgBase::SendReadiness readiness;
         int answerOfTheSession;
         bool goes;
+        const char* word;
     };
     const Case cases[] = {
-        {"sends now", QMBCCommMsgBase::SendReadiness::Now, 1, true},
-        {"still connecting", QMBCCommMsgBase::SendReadiness::Connecting, 1, false},
-        {"no connection", QMBCCommMsgBase::SendReadiness::Closed, 1, false},
-        {"the session refuses it", QMBCCommMsgBase::SendReadiness::Now, 0, false},
+        {"sends now", QMBCCommMsgBase::SendReadiness::Now, 1, true, nullptr},
+        {"still connecting", QMBCCommMsgBase::SendReadiness::Connecting, 1, false, "连不上"},
+        {"no connection", QMBCCommMsgBase::SendReadiness::Closed, 1, false, "连不上"},
+        {"the session refuses it", QMBCCommMsgBase::SendReadiness::Now, 0, false, "发不出"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -690,7 +758,7 @@ TEST_F(ConfirmedRequestsTest, ARequestThatGoesAtOnceGoesOnASessionThatSendsNowOr
         const std::size_t mark = comm.alertMessages().size();
         answer(0);
         EXPECT_EQ(screen.writes, 1);
-        EXPECT_EQ(saidSince(mark), c.goes ? std::vector<std::string>{} : std::vector<std::string>{"发不出"});
+        EXPECT_EQ(saidSince(mark), c.goes ? std::vector<std::string>{} : std::vector<std::string>{c.word});
         EXPECT_EQ(screen.owner.dispatcher.sent.size(),
                   c.goes || c.answerOfTheSession == 0 ? 1u : 0u) << "handed over at most once";
         EXPECT_EQ(screen.owner.going, c.readiness == QMBCCommMsgBase::SendReadiness::Now ? 1 : 0);
@@ -700,7 +768,9 @@ TEST_F(ConfirmedRequestsTest, ARequestThatGoesAtOnceGoesOnASessionThatSendsNowOr
         screen.owner.dispatcher.readiness = QMBCCommMsgBase::SendReadiness::Now;
         report(screen.owner.dispatcher, COMM_EVENT_CONNECTED);
         EXPECT_EQ(screen.owner.dispatcher.sent.size(), c.goes || c.answerOfTheSession == 0 ? 1u : 0u);
-        if (c.goes) reply(screen.owner.dispatcher, "Action=110\r\nIphoneKey=5\r\nErrorNo=0\r\n");
+        if (c.goes)
+            reply(screen.owner.dispatcher,
+                  "Action=110\r\nIphoneKey=" + std::to_string(screen.keys.back()) + "\r\nErrorNo=0\r\n");
         said();
     }
 }
@@ -739,6 +809,234 @@ TEST_F(ConfirmedRequestsTest, ARunSendsOnlyWhileItLastsAndItsLoginHolds) {
     QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK);
     EXPECT_FALSE(screen.service->SendInRun(order)) << "its login ended";
     EXPECT_EQ(screen.owner.dispatcher.sent.size(), 2u);
+}
+
+// A screen of the dispatcher: what replies it is offered, as key/action.
+class ScreenEar : public CCommMsg {
+public:
+    std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo*) override {
+        if (const auto* parsed = wParam.as<QMBCJyDataParse>()) {
+            const auto key = parsed->GetByName("IphoneKey");
+            const auto action = parsed->GetByName("Action");
+            heard.push_back(std::string(key ? key->data() : "") + "/" + (action ? action->data() : ""));
+        }
+        return 0;
+    }
+    std::vector<std::string> heard;
+};
+
+// The answer of a request, under its own key: taken or refused.
+std::string answerOf(std::int32_t key, const char* action = "110", int error = 0) {
+    return std::string("Action=") + action + "\r\nIphoneKey=" + std::to_string(key) + "\r\nErrorNo=" +
+           std::to_string(error) + "\r\n";
+}
+
+// Each request goes under a key of its own, never the owner's; the answer of
+// the owner's newest request, nothing newer standing, is handed to the
+// owner's screen under the owner's key, and the service says nothing of it.
+TEST_F(ConfirmedRequestsTest, TheNewestRequestsAnswerIsTheOwnersUnderItsKey) {
+    ProbeScreen screen;
+    ScreenEar ear;
+    screen.owner.dispatcher.Add(&ear);
+    screen.owner.dispatcher.readiness = QMBCCommMsgBase::SendReadiness::Now;
+    ASSERT_TRUE(screen.AskNow(kA));
+    answer(0);
+    ASSERT_TRUE(screen.AskNow(kB));
+    answer(0);
+    ASSERT_EQ(screen.keys.size(), 2u);
+    EXPECT_NE(screen.keys[0], screen.keys[1]);
+    EXPECT_NE(screen.keys[0], kOwnerKey);
+    EXPECT_NE(screen.keys[1], kOwnerKey);
+    EXPECT_EQ(screen.owner.dispatcher.sent,
+              (std::vector<std::string>{keyed(kA, screen.keys[0]), keyed(kB, screen.keys[1])}));
+    EXPECT_EQ(screen.owner.dispatcher.passed, (std::vector<bool>{true, true})) << "both with the money road's pass";
+    said();
+    reply(screen.owner.dispatcher, answerOf(screen.keys[1], "139"));
+    EXPECT_EQ(ear.heard, std::vector<std::string>{std::to_string(kOwnerKey) + "/139"});
+    EXPECT_TRUE(said().empty());
+    EXPECT_EQ(screen.service->AwaitingAnswers(), 1u);
+    screen.owner.dispatcher.Remove(&ear);
+}
+
+// An answer whose request is not the newest thing on its screen (a newer
+// confirmation open, a newer request gone or waiting) is said by itself,
+// naming its request, and touches none of that: no screen hears it, the
+// open confirmation still sends what it names.
+TEST_F(ConfirmedRequestsTest, AnAnswerBehindSomethingNewerIsSaidByItselfAndTouchesNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(ProbeScreen&)> newer;
+        int error;
+        const char* word;
+        // The screen stops waiting: nothing of it waits any more.
+        bool waitEnds;
+    };
+    const Case cases[] = {
+        {"a newer confirmation is open", [](ProbeScreen& s) { ASSERT_TRUE(s.AskNow(kB)); }, 0, "收到应答：已受理", true},
+        {"a newer request went",
+         [this](ProbeScreen& s) {
+             ASSERT_TRUE(s.AskNow(kB));
+             answer(0);
+         },
+         -1, "收到应答：未受理", false},
+        {"a newer request waits for its connection",
+         [this](ProbeScreen& s) {
+             s.owner.dispatcher.readiness = QMBCCommMsgBase::SendReadiness::Connecting;
+             ASSERT_TRUE(s.Ask(kB));
+             answer(0);
+             loop->advance(0.1);
+             ASSERT_TRUE(s.service->Waiting());
+         },
+         0, "收到应答：已受理", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProbeScreen screen;
+        ScreenEar ear;
+        screen.owner.dispatcher.Add(&ear);
+        screen.owner.dispatcher.readiness = QMBCCommMsgBase::SendReadiness::Now;
+        ASSERT_TRUE(screen.AskNow(kA));
+        answer(0);
+        const std::int32_t first = screen.keys.front();
+        c.newer(screen);
+        newlySaid();
+        const bool open = screen.service->ConfirmationOpen();
+        const bool waiting = screen.service->Waiting();
+        const int ended = screen.owner.ended;
+        reply(screen.owner.dispatcher, answerOf(first, "110", c.error));
+        EXPECT_EQ(newlySaid(), std::vector<std::string>{namedWord(kA, c.word)});
+        EXPECT_TRUE(ear.heard.empty()) << "no screen takes it";
+        EXPECT_EQ(screen.service->ConfirmationOpen(), open);
+        EXPECT_EQ(screen.service->Waiting(), waiting);
+        EXPECT_EQ(screen.owner.ended, ended + (c.waitEnds ? 1 : 0)) << "no wait of another request ends";
+        reply(screen.owner.dispatcher, answerOf(first, "110", c.error));
+        EXPECT_TRUE(newlySaid().empty()) << "said once";
+        if (open) {
+            screen.owner.dispatcher.readiness = QMBCCommMsgBase::SendReadiness::Now;
+            answerOpen(0);
+            EXPECT_EQ(screen.owner.dispatcher.sent.back(), keyed(kB, screen.keys.back())) << "it sends what it named";
+        }
+        screen.owner.dispatcher.Remove(&ear);
+    }
+}
+
+// The answer of a request whose wait has ended with its word is its late
+// outcome: said by itself, naming it, once; no screen hears it, and nothing
+// of the screen (its wait, an open confirmation) changes. One of a login
+// that has ended is not shown; a closed connection brings none.
+TEST_F(ConfirmedRequestsTest, ALateAnswerIsItsRequestsOutcomeAndTouchesNothingElse) {
+    struct Case {
+        const char* name;
+        std::function<void(ProbeScreen&)> end;
+        bool kept;   // its answer may still come
+        bool shown;  // said when it comes
+    };
+    const Case cases[] = {
+        {"its answer's time ran out", [this](ProbeScreen&) { loop->advance(QMBConfirmedRequests::kAnswerLimitSeconds); },
+         true, true},
+        {"its page was left", [](ProbeScreen& s) { s.service->LeavePage(); }, true, true},
+        {"its screen went", [](ProbeScreen& s) { s.service.reset(); }, true, true},
+        {"its login ended and another began",
+         [](ProbeScreen&) {
+             QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_STOCK);
+             QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
+         },
+         false, false},
+        {"its connection closed", [](ProbeScreen& s) { report(s.owner.dispatcher, COMM_EVENT_CLOSED); }, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMBServerListDeal::SetTradeLogState(1, JY_LOGIN_STOCK);
+        ProbeScreen screen;
+        ScreenEar ear;
+        screen.owner.dispatcher.Add(&ear);
+        screen.owner.dispatcher.readiness = QMBCCommMsgBase::SendReadiness::Now;
+        ASSERT_TRUE(screen.AskNow(kA));
+        answer(0);
+        const std::int32_t key = screen.keys.front();
+        newlySaid();
+        c.end(screen);
+        EXPECT_EQ(newlySaid(), std::vector<std::string>{namedWord(kA, "结果未知")}) << "its wait ended with its word";
+        EXPECT_EQ(QMBConfirmedRequests::LateAnswersAwaited(), c.kept ? 1u : 0u);
+        // The trader goes on: another confirmation is open when the answer comes.
+        if (screen.service) {
+            ASSERT_TRUE(screen.AskNow(kB));
+        }
+        newlySaid();
+        const int ended = screen.owner.ended;
+        reply(screen.owner.dispatcher, answerOf(key, "116"));
+        EXPECT_TRUE(newlySaid().empty()) << "another action under its key is no answer";
+        EXPECT_EQ(QMBConfirmedRequests::LateAnswersAwaited(), c.kept ? 1u : 0u);
+        reply(screen.owner.dispatcher, answerOf(key));
+        EXPECT_EQ(newlySaid(), c.shown ? std::vector<std::string>{namedWord(kA, "此前结果未知，现收到应答：已受理")}
+                                  : std::vector<std::string>{});
+        // Kept, it is settled there; otherwise offered under its own key,
+        // which no screen holds.
+        const std::vector<std::string> offered{std::to_string(key) + "/116", std::to_string(key) + "/110"};
+        EXPECT_EQ(ear.heard, c.kept ? std::vector<std::string>{} : offered);
+        EXPECT_EQ(screen.owner.ended, ended);
+        EXPECT_EQ(QMBConfirmedRequests::LateAnswersAwaited(), 0u);
+        reply(screen.owner.dispatcher, answerOf(key));
+        EXPECT_TRUE(newlySaid().empty()) << "said once";
+        if (screen.service) {
+            EXPECT_TRUE(screen.service->ConfirmationOpen()) << "the open confirmation is as it was";
+            answerOpen(1);
+        }
+        screen.owner.dispatcher.Remove(&ear);
+    }
+}
+
+// A reply under a request's own key of another action answers nothing: no
+// screen hears it, the request still waits, nothing is said.
+TEST_F(ConfirmedRequestsTest, AReplyOfAnotherActionUnderTheRequestsKeyIsNoOnes) {
+    ProbeScreen screen;
+    ScreenEar ear;
+    screen.owner.dispatcher.Add(&ear);
+    screen.owner.dispatcher.readiness = QMBCCommMsgBase::SendReadiness::Now;
+    ASSERT_TRUE(screen.AskNow(kA));
+    answer(0);
+    said();
+    for (const char* action : {"116", "139", "BATCHWITHDRAW"}) {
+        SCOPED_TRACE(action);
+        reply(screen.owner.dispatcher, answerOf(screen.keys.front(), action, -1));
+        EXPECT_TRUE(ear.heard.empty());
+        EXPECT_TRUE(said().empty());
+        EXPECT_EQ(screen.service->AwaitingAnswers(), 1u);
+        EXPECT_EQ(screen.owner.ended, 0);
+    }
+    screen.owner.dispatcher.Remove(&ear);
+}
+
+// Two requests of one screen that went, given up together: each is told,
+// by its name, once; given up at their own limits, each at its own.
+TEST_F(ConfirmedRequestsTest, EveryRequestGivenUpIsToldByItsName) {
+    struct Case {
+        const char* name;
+        bool together;
+    };
+    for (const Case& c : {Case{"their connection closes", true}, Case{"their answers' times run out", false}}) {
+        SCOPED_TRACE(c.name);
+        ProbeScreen screen;
+        screen.owner.dispatcher.readiness = QMBCCommMsgBase::SendReadiness::Now;
+        ASSERT_TRUE(screen.AskNow(kA));
+        answer(0);
+        loop->advance(1);
+        ASSERT_TRUE(screen.AskNow(kB));
+        answer(0);
+        said();
+        if (c.together) {
+            report(screen.owner.dispatcher, COMM_EVENT_CLOSED);
+            EXPECT_EQ(said(), (std::vector<std::string>{namedWord(kA, "结果未知"), namedWord(kB, "结果未知")}));
+        } else {
+            loop->advance(QMBConfirmedRequests::kAnswerLimitSeconds - 1);
+            EXPECT_EQ(said(), std::vector<std::string>{namedWord(kA, "结果未知")});
+            loop->advance(1);
+            EXPECT_EQ(said(), std::vector<std::string>{namedWord(kB, "结果未知")});
+        }
+        EXPECT_EQ(screen.service->AwaitingAnswers(), 0u);
+        loop->advance(QMBConfirmedRequests::kAnswerLimitSeconds);
+        EXPECT_TRUE(said().empty());
+    }
 }
 
 // The program lists a confirming screen from its start.

@@ -49,10 +49,12 @@ public:
         m_action = action;
         QMBConfirmedTexts texts;
         texts.notSent = notSent;
-        Confirmed().Queue([this, action](QMBMoneyRequest& out) {
-            QMBCHqDataBuffer text(("Action=" + action + "\r\n").c_str());
-            QMBExchangeDealRequest::AddHeader(GetRequesterKey(), &text);
-            return out.Take(text);
+        const std::optional<QMBMoneyAction> money = QMBMoneyActionOf("Action=" + action);
+        ASSERT_TRUE(money) << action;
+        Confirmed().Queue([kind = money->kind](QMBMoneyRequest& out) {
+            QMBCHqDataBuffer body;
+            QMBExchangeDealRequest::AddHeader(out.Key(), &body);
+            return out.Write(kind, body);
         }, texts);
     }
     std::uint32_t OnCommNotify(platform::MsgParam wParam, CommNotifyInfo*) override {
@@ -195,7 +197,7 @@ TEST_F(TradeViewTest, AConfirmedRequestWithNoConnectionToAskForIsSaidAtOnce) {
         comm.alerts.clear();
         auto view = makeView();
         if (c.confirmed)
-            view->QueueConfirmed("110", kProbeNotSent);
+            view->QueueConfirmed("126", kProbeNotSent);
         else
             view->Queue("116");
         EXPECT_FALSE(view->ConfirmedWaiting());
@@ -543,7 +545,7 @@ TEST_F(TradeViewLoopbackTest, AConfirmedRequestTheSessionRefusesIsSaid) {
         view->viewDidAppear(true);
         if (c.refused) SetTradeCipherKey("");
         if (c.confirmed)
-            view->QueueConfirmed("110", kProbeNotSent);
+            view->QueueConfirmed("126", kProbeNotSent);
         else
             view->Queue("116");
         EXPECT_EQ(view->ConfirmedWaiting(), c.confirmed);
@@ -580,7 +582,7 @@ TEST_F(TradeViewLoopbackTest, WhatWaitsOnAConnectThatHangsIsSaidBeforeTheOverlay
     auto lookUp = makeView();
     view->viewDidAppear(true);
     lookUp->viewDidAppear(true);
-    view->QueueConfirmed("110", kProbeNotSent);
+    view->QueueConfirmed("126", kProbeNotSent);
     lookUp->Queue("117");
     for (int round = 0; round < 20; ++round) QCoreApplication::processEvents();
     EXPECT_EQ(mgrtest::tradeSessionStatus(), 0) << "the connect hangs";
@@ -645,7 +647,7 @@ TEST_F(TradeViewLoopbackTest, AConfirmedRequestEndsWithTheAttemptItWaitsOn) {
             ASSERT_TRUE(processEventsUntil([] { return mgrtest::tradeSessionStatus() == 2; }));
             break;
         }
-        view->QueueConfirmed("110", kProbeNotSent);
+        view->QueueConfirmed("126", kProbeNotSent);
         ASSERT_TRUE(view->ConfirmedWaiting());
         EXPECT_TRUE(comm.alertMessages().empty());
         if (c.end == End::GivenUp) loop->advance(QMBCSession::kConnectLimitSeconds);

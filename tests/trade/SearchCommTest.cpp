@@ -5,6 +5,7 @@
 // account's positions, the history trades by date, and the ended session.
 #include "comm/ConnectionCutTestSupport.h"
 #include "comm/ManagerTestSupport.h"
+#include "probes/MoneyRequestProbe.h"
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
@@ -350,10 +351,12 @@ TEST_F(SearchCommTest, PagesLeaveAWaitingConfirmedRequestAlone) {
     query.LoadPage();
     tradetest::offerTradeReply(
         searchReply("117", query.GetRequesterKey(), {{"MaxCount", "35"}}, {{"证券代码"}, {"600000"}}));
-    const std::string confirmed = "Action=343\r\nOUTFUNDACCOUNT=10880002\r\n";
+    std::string confirmed;
     ASSERT_EQ(query.Confirmed().Queue([&](QMBMoneyRequest& out) {
-        QMBCHqDataBuffer text(confirmed.c_str());
-        return out.Take(text);
+        const bool written =
+            QMBMoneyRequestProbe::Write(out, QMBMoneyKind::FundAccountTransfer, "OUTFUNDACCOUNT=10880002\r\n");
+        confirmed = QMBMoneyRequestProbe::Text(out);
+        return written;
     }), QMBConfirmedRequests::Queued::Waiting);
     ASSERT_TRUE(query.ConfirmedWaiting());
     const std::string positions[] = {"11", "1", "0"};
@@ -785,10 +788,10 @@ TEST_F(SearchCommLoopbackTest, AConfirmedRequestTheSessionRefusesIsSaid) {
         if (c.confirmed) {
             QMBConfirmedTexts texts;
             texts.notSent = kNotSent;
-            const auto collection = [&query](QMBMoneyRequest& out) {
-                QMBCHqDataBuffer text("Action=343\r\n");
-                QMBExchangeDealRequest::AddHeader(query.GetRequesterKey(), &text);
-                return out.Take(text);
+            const auto collection = [](QMBMoneyRequest& out) {
+                QMBCHqDataBuffer body;
+                QMBExchangeDealRequest::AddHeader(out.Key(), &body);
+                return out.Write(QMBMoneyKind::FundAccountTransfer, body);
             };
             ASSERT_EQ(query.Confirmed().Queue(collection, texts), QMBConfirmedRequests::Queued::Waiting);
         } else {
