@@ -99,6 +99,10 @@ int QMBCCommMsgBase::SendData(const char* pData, std::int32_t cbBuffer) {
     return session ? session->Send(pData, cbBuffer) : 0;
 }
 
+int QMBCCommMsgBase::SendToManager(const char* pData, std::int32_t cbBuffer) {
+    return m_pCommDataManager ? m_pCommDataManager->SendData(pData, cbBuffer) : 0;
+}
+
 QMBCCommMsgBase::SendReadiness QMBCCommMsgBase::Readiness() {
     QMBCCommMsgBase* manager = GetCommDataManager();
     QMBCSession* session = manager ? manager->GetCommSession() : nullptr;
