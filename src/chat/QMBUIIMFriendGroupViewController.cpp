@@ -1,8 +1,8 @@
 #include "chat/QMBUIIMFriendGroupViewController.h"
 
 #include "chat/QMBUIIMFriendTalkingViewController.h"
+#include "comm/QMBCConnectionManager.h"
 #include "comm/QMBCExchangeComm.h"
-#include "comm/QMBCCommDataManager.h"
 #include "shell/SystemFunctions.h"
 
 using platform::MsgParam;

@@ -38,41 +38,41 @@ int setAddress(std::unique_ptr<QMBCHqDataBuffer>& stored, std::int32_t& storedPo
     return 1;
 }
 
-void makeDispatcher(std::unique_ptr<QMBCExchangeComm>& dispatcher, QMBCCommDataManager* manager, bool info) {
+void makeDispatcher(std::unique_ptr<QMBCExchangeComm>& dispatcher, QMBCConnectionManager* manager, bool info) {
     if (dispatcher) return;
     dispatcher = std::make_unique<QMBCExchangeComm>();
     if (info) dispatcher->m_nIsInfoComm = 1;
     dispatcher->SetCommDataManager(manager);
 }
 
-// The steps every connection takes; returns the session's connect result,
-// or 0 when no host is known.
-int connectSession(std::unique_ptr<QMBCCommDataManager>& manager, std::unique_ptr<QMBCExchangeComm>* dispatcher,
-            bool info, const std::unique_ptr<QMBCHqDataBuffer>& storedHost, std::int32_t storedPort,
-            const char* host, std::int32_t nPort, bool nForce, std::int32_t transType) {
+}  // namespace
+
+int QMBCCommDataManager::connectSession(std::unique_ptr<QMBCConnectionManager>& held,
+                                        std::unique_ptr<QMBCExchangeComm>* dispatcher, bool info,
+                                        const std::unique_ptr<QMBCHqDataBuffer>& storedHost, std::int32_t storedPort,
+                                        const char* host, std::int32_t nPort, bool nForce, std::int32_t transType) {
     if (!host) host = textOf(storedHost);
     if (!host || !*host) return 0;
     // The stored text may change while connecting; the session keeps its own copy.
     const std::string target = host;
-    if (!manager) manager = std::make_unique<QMBCCommDataManager>();
-    if (dispatcher) makeDispatcher(*dispatcher, manager.get(), info);
+    if (!held) held = std::make_unique<QMBCCommDataManager>();
+    QMBCCommDataManager* manager = ManagerOf(held);
+    if (dispatcher) makeDispatcher(*dispatcher, manager, info);
     manager->InitSession(nForce);
     if (transType == kQuoteTransType && !g_pHSDisk) {
         g_pHSDisk = std::make_unique<QMBCHSDisk>();
-        g_pHSDisk->CHSDisk_(manager.get());
+        g_pHSDisk->CHSDisk_(manager);
     }
     const std::int32_t port = nPort != 0 ? nPort : storedPort;
     QMBCMacFilePath::WriteLog("connect " + target + ":" + std::to_string(port));
     return manager->m_pSession->Connect(target.c_str(), port, "", "", transType, 0);
 }
 
-}  // namespace
-
 // Defined together so that, at the end of the program, the dispatchers go
 // before the managers they listen to.
-std::unique_ptr<QMBCCommDataManager> g_pComm;
-std::unique_ptr<QMBCCommDataManager> g_pExchangeCommManager;
-std::unique_ptr<QMBCCommDataManager> g_pExchangeCommManagerZX;
+std::unique_ptr<QMBCConnectionManager> g_pComm;
+std::unique_ptr<QMBCConnectionManager> g_pExchangeCommManager;
+std::unique_ptr<QMBCConnectionManager> g_pExchangeCommManagerZX;
 std::unique_ptr<QMBCExchangeComm> g_pExchangeComm;
 std::unique_ptr<QMBCExchangeComm> g_pExchangeCommZX;
 
@@ -102,7 +102,7 @@ void ResetConnectionGlobals() {
     nReConnectTimer = 0;
 }
 
-int QMBCCommDataManager::InitAllComm() {
+int QMBCConnectionManager::InitAllComm() {
     if (!g_pComm) g_pComm = std::make_unique<QMBCCommDataManager>();
     if (!g_pExchangeCommManager) g_pExchangeCommManager = std::make_unique<QMBCCommDataManager>();
     makeDispatcher(g_pExchangeComm, g_pExchangeCommManager.get(), false);
@@ -114,39 +114,48 @@ int QMBCCommDataManager::InitAllComm() {
     return 0;
 }
 
-int QMBCCommDataManager::InitComm(const char* host, std::int32_t nPort, bool nForce) {
-    const QMBCSession* before = g_pComm ? g_pComm->m_pSession.get() : nullptr;
+int QMBCConnectionManager::InitComm(const char* host, std::int32_t nPort, bool nForce) {
+    const QMBCSession* before = g_pComm ? ManagerOf(g_pComm)->m_pSession.get() : nullptr;
     const bool beforeHadSocket = before && before->m_pSocket;
-    connectSession(g_pComm, nullptr, false, g_curHQConnect, g_nHQPort, host, nPort, nForce, kQuoteTransType);
+    QMBCCommDataManager::connectSession(g_pComm, nullptr, false, g_curHQConnect, g_nHQPort, host, nPort, nForce,
+                                        kQuoteTransType);
     // A session asked before is parked, never released here: a different
     // current session, or one that had no socket yet, starts a new connection.
-    const QMBCSession* after = g_pComm ? g_pComm->m_pSession.get() : nullptr;
-    if (after && after->m_pSocket && (after != before || !beforeHadSocket)) g_pComm->quoteSessionMade();
+    const QMBCSession* after = g_pComm ? ManagerOf(g_pComm)->m_pSession.get() : nullptr;
+    if (after && after->m_pSocket && (after != before || !beforeHadSocket)) ManagerOf(g_pComm)->quoteSessionMade();
     return 0;
 }
 
-int QMBCCommDataManager::InitComm(const char* host, std::int32_t nPort) { return InitComm(host, nPort, false); }
+int QMBCConnectionManager::InitComm(const char* host, std::int32_t nPort) { return InitComm(host, nPort, false); }
 
-int QMBCCommDataManager::InitExchangeComm(const char* host, std::int32_t nPort, bool nForce) {
-    return connectSession(g_pExchangeCommManager, &g_pExchangeComm, false, g_curJYConnect, g_nJYPort, host, nPort, nForce,
-                   kExchangeTransType);
+int QMBCConnectionManager::InitExchangeComm(const char* host, std::int32_t nPort, bool nForce) {
+    return QMBCCommDataManager::connectSession(g_pExchangeCommManager, &g_pExchangeComm, false, g_curJYConnect,
+                                               g_nJYPort, host, nPort, nForce, kExchangeTransType);
 }
 
-int QMBCCommDataManager::InitExchangeCommZX(const char* host, std::int32_t nPort, bool nForce) {
-    return connectSession(g_pExchangeCommManagerZX, &g_pExchangeCommZX, true, g_curZXConnect, g_nZXPort, host, nPort,
-                   nForce, kExchangeTransType);
+int QMBCConnectionManager::InitExchangeCommZX(const char* host, std::int32_t nPort, bool nForce) {
+    return QMBCCommDataManager::connectSession(g_pExchangeCommManagerZX, &g_pExchangeCommZX, true, g_curZXConnect,
+                                               g_nZXPort, host, nPort, nForce, kExchangeTransType);
 }
 
-int QMBCCommDataManager::SetHQAddress(const char* host, std::int32_t nPort, bool nForce) {
+int QMBCConnectionManager::SetHQAddress(const char* host, std::int32_t nPort, bool nForce) {
     return setAddress(g_curHQConnect, g_nHQPort, host, nPort, nForce);
 }
 
-int QMBCCommDataManager::SetJYAddress(const char* host, std::int32_t nPort, bool nForce) {
+int QMBCConnectionManager::SetJYAddress(const char* host, std::int32_t nPort, bool nForce) {
     return setAddress(g_curJYConnect, g_nJYPort, host, nPort, nForce);
 }
 
-int QMBCCommDataManager::SetZXAddress(const char* host, std::int32_t nPort, bool nForce) {
+int QMBCConnectionManager::SetZXAddress(const char* host, std::int32_t nPort, bool nForce) {
     return setAddress(g_curZXConnect, g_nZXPort, host, nPort, nForce);
+}
+
+bool QMBCConnectionManager::IsExchangeSocket(const QMBCDataSocket* pSocket) {
+    const QMBCCommDataManager* trade = ManagerOf(g_pExchangeCommManager);
+    if (!pSocket || !trade) return false;
+    if (trade->m_pSession && trade->m_pSession->m_pSocket.get() == pSocket) return true;
+    return std::any_of(trade->m_aySessionList.begin(), trade->m_aySessionList.end(),
+                       [pSocket](const auto& session) { return session && session->m_pSocket.get() == pSocket; });
 }
 
 QMBCCommDataManager::QMBCCommDataManager() : m_pSession(std::make_unique<QMBCSession>(this)) {}

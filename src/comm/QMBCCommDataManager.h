@@ -27,8 +27,12 @@
 // of closes. The newest push registration (an HQ_AUTO_PUSH packet with codes)
 // is kept and sent again on every new quote session, ahead of the waiting
 // packets, as the server holds registrations per connection.
+//
+// Comm's own: the layers above see a manager through
+// comm/QMBCConnectionManager.h, and only the quote manager; its session and
+// its send stay inside.
 #include "comm/ListenerList.h"
-#include "comm/QMBCCommMsgBase.h"
+#include "comm/QMBCConnectionManager.h"
 #include "comm/QMBCSession.h"
 #include "core/QMBCHqDataBuffer.h"
 #include "platform/RunLoop.h"
@@ -38,34 +42,8 @@
 #include <memory>
 #include <vector>
 
-class QMBCCommDataManager : public QMBCCommMsgBase {
+class QMBCCommDataManager : public QMBCConnectionManager {
 public:
-    // Connection set-up (class operations).
-    // Creates, each only when missing: g_pComm, g_pExchangeCommManager,
-    // g_pExchangeComm (listening to the trade manager),
-    // g_pExchangeCommManagerZX, g_pExchangeCommZX (information flag 1,
-    // listening to the information manager); makes sure the three host
-    // texts exist. Returns 0.
-    static int InitAllComm();
-    // (Re)connects the quote connection to host (none: g_curHQConnect) and
-    // nPort (0: g_nHQPort); with nForce the current session is closed
-    // quietly and parked first. Nothing without a host. Returns 0.
-    static int InitComm(const char* host, std::int32_t nPort, bool nForce);
-    static int InitComm(const char* host, std::int32_t nPort);
-    // The same for the trade and the information connection (creating the
-    // manager and its dispatcher when missing). The session's connect
-    // result: 0 when the socket could not start, 2 when the session already
-    // had a socket (a connected record follows after 0.1 s), 1 otherwise; 0
-    // when no host is known.
-    static int InitExchangeComm(const char* host, std::int32_t nPort, bool nForce);
-    static int InitExchangeCommZX(const char* host, std::int32_t nPort, bool nForce);
-    // Create the host text when missing; a non-empty host replaces the
-    // stored one when nForce is set or the stored one is empty; a port above
-    // 0 replaces the stored port. No reconnection. Return 1.
-    static int SetHQAddress(const char* host, std::int32_t nPort, bool nForce);
-    static int SetJYAddress(const char* host, std::int32_t nPort, bool nForce);
-    static int SetZXAddress(const char* host, std::int32_t nPort, bool nForce);
-
     // A new session bound to this manager, heartbeat enabled, nothing waiting.
     QMBCCommDataManager();
     // Stops the heartbeat, releases the parked sessions and the current one.
@@ -102,14 +80,6 @@ public:
     void AddCloseSession(std::unique_ptr<QMBCSession> pSession);
     void RemoveCloseSession();
 
-    // The quote message window's way to send: 1 when the connected session
-    // took the packet (behind any packets still waiting); otherwise 0, the
-    // packet waits behind the newest earlier ones, and the quote connection
-    // is reconnected with force. Waiting packets go out at the next
-    // connected record.
-    int SendData(const char* pData, std::int32_t nBuffer) override;
-
-    std::unique_ptr<QMBCSession> m_pSession;
     // Listeners in order of registration, each once.
     ListenerList m_pObjList;
     platform::Timer m_theHeartPackTimer;
@@ -117,8 +87,6 @@ public:
     // The heartbeat started a reconnection that no connected record has
     // confirmed yet.
     bool m_cAutoOpen = false;
-    // Ended sessions, oldest first, at most five.
-    std::deque<std::unique_ptr<QMBCSession>> m_aySessionList;
     bool m_bSendPrev = false;
     // The quote packets waiting for the connection, oldest first, at most 16.
     std::deque<QMBCHqDataBuffer> m_strSendData;
@@ -130,6 +98,24 @@ protected:
     QMBCSession* GetCommSession() override { return m_pSession.get(); }
 
 private:
+    friend class QMBCConnectionManager;
+    // Tests look inside through it (tests/comm/ManagerProbe.h).
+    friend class ManagerProbe;
+
+    // The quote message window's way to send: 1 when the connected session
+    // took the packet (behind any packets still waiting); otherwise 0, the
+    // packet waits behind the newest earlier ones, and the quote connection
+    // is reconnected with force. Waiting packets go out at the next
+    // connected record.
+    int SendData(const char* pData, std::int32_t nBuffer) override;
+
+    // The steps every connection takes, on the manager held (made when
+    // missing); the session's connect result, or 0 when no host is known.
+    static int connectSession(std::unique_ptr<QMBCConnectionManager>& held,
+                              std::unique_ptr<QMBCExchangeComm>* dispatcher, bool info,
+                              const std::unique_ptr<QMBCHqDataBuffer>& storedHost, std::int32_t storedPort,
+                              const char* host, std::int32_t nPort, bool nForce, std::int32_t transType);
+
     bool isQuote() const;
     bool isFromCurrentSession(const CommNotifyInfo& info) const;
     // Parks the current session; there is none afterwards.
@@ -141,36 +127,29 @@ private:
     // Keeps a push registration, or forgets it for a cancel.
     void notePushRegistration(const char* pData, std::int32_t nBuffer);
 
+    std::unique_ptr<QMBCSession> m_pSession;
+    // Ended sessions, oldest first, at most five.
+    std::deque<std::unique_ptr<QMBCSession>> m_aySessionList;
     // The current quote session has brought no answer since it was made.
     bool m_bAwaitingFirstAnswer = false;
 
     platform::Timer m_autoConnectTimer;
 };
 
-class QMBCExchangeComm;
+// The trade and information managers (g_pComm is in the public header), held
+// by the same face; made by InitAllComm and kept while the program runs.
+extern std::unique_ptr<QMBCConnectionManager> g_pExchangeCommManager;
+extern std::unique_ptr<QMBCConnectionManager> g_pExchangeCommManagerZX;
 
-// The three managers and the two reply dispatchers; made by InitAllComm and
-// kept while the program runs.
-extern std::unique_ptr<QMBCCommDataManager> g_pComm;
-extern std::unique_ptr<QMBCCommDataManager> g_pExchangeCommManager;
-extern std::unique_ptr<QMBCCommDataManager> g_pExchangeCommManagerZX;
-extern std::unique_ptr<QMBCExchangeComm> g_pExchangeComm;
-extern std::unique_ptr<QMBCExchangeComm> g_pExchangeCommZX;
-
-// The host texts of the quote, trade and information servers; none until
-// set or made by InitAllComm.
-extern std::unique_ptr<QMBCHqDataBuffer> g_curHQConnect;
-extern std::unique_ptr<QMBCHqDataBuffer> g_curJYConnect;
-extern std::unique_ptr<QMBCHqDataBuffer> g_curZXConnect;
-// The ports; these values at start, replaced from the settings and the
-// server lists.
-extern std::int32_t g_nHQPort;  // 8001
-extern std::int32_t g_nJYPort;  // 7778
-extern std::int32_t g_nZXPort;  // 7779
+// The manager a global holds by its face; none when it holds none.
+inline QMBCCommDataManager* ManagerOf(const std::unique_ptr<QMBCConnectionManager>& held) {
+    return static_cast<QMBCCommDataManager*>(held.get());
+}
 
 // Heartbeat ticks skipped since the last reconnection attempt.
 extern std::int32_t nReConnectTimer;
 
-// Every value above and the quote disk cache as a new process has them; the
-// cache and the dispatchers go before the managers they hold.
+// Every value above and in comm/QMBCConnectionManager.h, and the quote disk
+// cache, as a new process has them; the cache and the dispatchers go before
+// the managers they hold.
 void ResetConnectionGlobals();

@@ -106,6 +106,10 @@ int QMBCCommMsgBase::SendMoneyData(const char* pData, std::int32_t cbBuffer, con
     return session ? session->Send(pData, cbBuffer, pass) : 0;
 }
 
+int QMBCCommMsgBase::SendToManager(const char* pData, std::int32_t cbBuffer) {
+    return m_pCommDataManager ? m_pCommDataManager->SendData(pData, cbBuffer) : 0;
+}
+
 QMBCCommMsgBase::SendReadiness QMBCCommMsgBase::Readiness() {
     QMBCCommMsgBase* manager = GetCommDataManager();
     QMBCSession* session = manager ? manager->GetCommSession() : nullptr;

@@ -37,12 +37,6 @@ public:
     void SetCommDataManager(QMBCCommMsgBase* pManager);
     // Leaves the manager's listeners and forgets the manager.
     void RemoveCommDataManager();
-    // Hands the packet to the manager's session; 0 when there is none, else
-    // what the session's Send answers. The connection manager and the quote
-    // message window send their own way.
-    virtual int SendData(const char* pData, std::int32_t cbBuffer);
-    // The same for a money text, with its pass (the dispatcher's money send).
-    int SendMoneyData(const char* pData, std::int32_t cbBuffer, const QMBMoneyPass& pass);
     // Whether a packet handed over now would go out now.
     enum class SendReadiness {
         Now,         // the session is connected, or a tunnel
@@ -77,14 +71,29 @@ public:
     // Asks the manager to close its connection.
     virtual void Disconnect();
 
+protected:
+    // Tests look inside through it (tests/comm/ManagerProbe.h).
+    friend class ManagerProbe;
+
+    // Hands the packet to the manager's session; 0 when there is none, else
+    // what the session's Send answers. The connection manager and the quote
+    // message window send their own way. Not public: a client bound to a
+    // connection's manager would put any text on its wire.
+    virtual int SendData(const char* pData, std::int32_t cbBuffer);
+    // The same for a money text, with its pass (the dispatcher's money send).
+    int SendMoneyData(const char* pData, std::int32_t cbBuffer, const QMBMoneyPass& pass);
+    // Hands the packet to the manager's own SendData (the quote manager's
+    // way to send); 0 without a manager.
+    int SendToManager(const char* pData, std::int32_t cbBuffer);
+
     // The manager set by SetCommDataManager while it is there, else none.
     QMBCCommMsgBase* GetCommDataManager() const;
 
     // The connection manager this client sends through and listens to (a
-    // QMBCCommDataManager), or none; set through SetCommDataManager.
+    // QMBCCommDataManager), or none; set through SetCommDataManager. Not
+    // public: a dispatcher's is the trade or information manager.
     QMBCCommMsgBase* m_pCommDataManager = nullptr;
 
-protected:
     // The current session of a connection manager; none for other clients.
     virtual QMBCSession* GetCommSession();
 

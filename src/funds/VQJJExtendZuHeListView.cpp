@@ -1,7 +1,7 @@
 #include "funds/VQJJExtendZuHeListView.h"
 
 #include "comm/CommGlobals.h"
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/RequestText.h"
@@ -67,7 +67,7 @@ void VQJJExtendZuHeListComm::viewDidDisappear(bool) {
 void VQJJExtendZuHeListComm::OnSendDataState() {
     if (CCommMsgInterface* face = m_delegateFace()) face->OnSendData();
     m_cBeSending = 1;
-    QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, false);
+    QMBCConnectionManager::InitExchangeCommZX(nullptr, 0, false);
 }
 
 std::uint32_t VQJJExtendZuHeListComm::OnRequestData(MsgParam, CommNotifyInfo*) {

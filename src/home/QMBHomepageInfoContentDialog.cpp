@@ -3,7 +3,7 @@
 #include "comm/ConnectionReports.h"
 #include "comm/CommGlobals.h"
 #include "comm/InfoRequestRecords.h"
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
@@ -247,7 +247,7 @@ void QMBHomepageInfoContentDialog::warningMessage(const std::string& message) {
 void QMBHomepageInfoContentDialog::OnSendDataState() {
     StarProcessBar(1);
     m_cBeSending = m_isLoadDZZD ? 0 : 1;
-    QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, false);
+    QMBCConnectionManager::InitExchangeCommZX(nullptr, 0, false);
     // The dispatcher may only now exist.
     if (showing()) joinInformationDispatcher();
 }

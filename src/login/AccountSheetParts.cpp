@@ -1,6 +1,6 @@
 #include "login/AccountSheetParts.h"
 
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "core/QMBColorFunctions.h"
 #include "platform/graphics/UIImage.h"

@@ -1,8 +1,8 @@
 #include "login/QMBAddAccountViewController.h"
 
 #include "comm/CommGlobals.h"
-#include "comm/QMBCCommDataManager.h"
 #include "comm/DealRequestRecords.h"
+#include "comm/QMBCConnectionManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"

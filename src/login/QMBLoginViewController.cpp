@@ -1,9 +1,9 @@
 #include "login/QMBLoginViewController.h"
 
 #include "comm/CommGlobals.h"
-#include "comm/QMBCCommDataManager.h"
 #include "comm/DealRequestRecords.h"
 #include "comm/JYServiceLoginData.h"
+#include "comm/QMBCConnectionManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"

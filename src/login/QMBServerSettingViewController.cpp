@@ -1,6 +1,6 @@
 #include "login/QMBServerSettingViewController.h"
 
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "platform/ui/OrvMsgBox.h"
 #include "core/QMBColorFunctions.h"
 #include "core/QMBCSystermConfig.h"
@@ -319,8 +319,8 @@ bool QMBServerSettingViewController::checkedValues() {
 
 void QMBServerSettingViewController::reconnectAll() {
     if (const auto& chat = GetShellHooks().chatTradeLoginOut) chat(1);
-    QMBCCommDataManager::InitComm(nullptr, g_nHQPort, true);
-    QMBCCommDataManager::InitExchangeComm(nullptr, g_nJYPort, true);
+    QMBCConnectionManager::InitComm(nullptr, g_nHQPort, true);
+    QMBCConnectionManager::InitExchangeComm(nullptr, g_nJYPort, true);
     const LifetimeWatch life = lifeToken();
     m_infoTimer.start(kInfoReconnectDelay, false, [this, life] {
         if (life.alive()) DelayConnectInfo();
@@ -334,9 +334,9 @@ bool QMBServerSettingViewController::doOk() {
         g_nHQPort = leadingNumber(HQPort);
         g_nJYPort = leadingNumber(JYPort);
         g_nZXPort = leadingNumber(ZXPort);
-        QMBCCommDataManager::SetJYAddress(JYIp.c_str(), -1, true);
-        QMBCCommDataManager::SetHQAddress(HQIp.c_str(), -1, true);
-        QMBCCommDataManager::SetZXAddress(ZXIp.c_str(), -1, true);
+        QMBCConnectionManager::SetJYAddress(JYIp.c_str(), -1, true);
+        QMBCConnectionManager::SetHQAddress(HQIp.c_str(), -1, true);
+        QMBCConnectionManager::SetZXAddress(ZXIp.c_str(), -1, true);
     } else {
         if (g_pSystermConfig) {
             g_nHQPort = g_pSystermConfig->m_nHQServerPort;
@@ -347,9 +347,9 @@ bool QMBServerSettingViewController::doOk() {
         QMBServerListDeal::GetConnectServer(0, &server);
         std::string host(QMBBufferText(server));
         if (host.empty()) host = configMemberText(&QMBCSystermConfig::m_strDefURLSTR);
-        QMBCCommDataManager::SetJYAddress(host.c_str(), -1, true);
-        QMBCCommDataManager::SetHQAddress(host.c_str(), -1, true);
-        QMBCCommDataManager::SetZXAddress(host.c_str(), -1, true);
+        QMBCConnectionManager::SetJYAddress(host.c_str(), -1, true);
+        QMBCConnectionManager::SetHQAddress(host.c_str(), -1, true);
+        QMBCConnectionManager::SetZXAddress(host.c_str(), -1, true);
     }
     reconnectAll();
     GetInterfaceData();
@@ -366,9 +366,9 @@ void QMBServerSettingViewController::doResume() {
         g_nJYPort = g_pSystermConfig->m_nJYServerPort;
         g_nZXPort = g_pSystermConfig->m_nZXServerPort;
     }
-    QMBCCommDataManager::SetJYAddress(JYIp.c_str(), -1, true);
-    QMBCCommDataManager::SetHQAddress(HQIp.c_str(), -1, true);
-    QMBCCommDataManager::SetZXAddress(ZXIp.c_str(), -1, true);
+    QMBCConnectionManager::SetJYAddress(JYIp.c_str(), -1, true);
+    QMBCConnectionManager::SetHQAddress(HQIp.c_str(), -1, true);
+    QMBCConnectionManager::SetZXAddress(ZXIp.c_str(), -1, true);
     reconnectAll();
     GetInterfaceData();
     SetInterfaceData();
@@ -381,7 +381,7 @@ void QMBServerSettingViewController::doResume() {
 }
 
 void QMBServerSettingViewController::DelayConnectInfo() {
-    QMBCCommDataManager::InitExchangeCommZX(nullptr, g_nZXPort, true);
+    QMBCConnectionManager::InitExchangeCommZX(nullptr, g_nZXPort, true);
 }
 
 // ---- list editor ----

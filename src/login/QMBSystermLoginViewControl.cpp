@@ -2,7 +2,7 @@
 
 #include "comm/CommGlobals.h"
 #include "comm/JYServiceLoginData.h"
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
@@ -602,7 +602,7 @@ void QMBSystermLoginViewControl::OnLogin() {
         QMBExchangeDealRequest::SysLogin(&m_strSending, GetRequesterKey());
     serviceLoginStarts();
     m_cBeSending = 1;
-    QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
+    QMBCConnectionManager::InitExchangeComm(nullptr, 0, false);
 }
 
 void QMBSystermLoginViewControl::serviceLoginStarts() {
@@ -711,14 +711,14 @@ void QMBSystermLoginViewControl::OnComboxSel(std::uint32_t, int nSel, const std:
     } else {
         QMBServerListDeal::SetLoginState(g_bUseCMWap ? 0 : 1);
     }
-    QMBCCommDataManager::InitComm(nullptr, g_nHQPort, true);
+    QMBCConnectionManager::InitComm(nullptr, g_nHQPort, true);
 }
 
 void QMBSystermLoginViewControl::doChooseSwitch(QMBUIBaseSwitch* sender) {
     if (!sender) return;
     g_bUseCMWap = !sender->isOn();
     QMBServerListDeal::SetLoginState(sender->isOn() ? 1 : 0);
-    QMBCCommDataManager::InitComm(nullptr, g_nHQPort, true);
+    QMBCConnectionManager::InitComm(nullptr, g_nHQPort, true);
 }
 
 void QMBSystermLoginViewControl::LockInterface(bool bUnlock) {

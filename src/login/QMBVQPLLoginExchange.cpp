@@ -3,7 +3,7 @@
 #include "comm/CommGlobals.h"
 #include "comm/DealRequestRecords.h"
 #include "comm/JYServiceLoginData.h"
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
@@ -248,11 +248,11 @@ bool QMBVQPLLoginExchange::InquireMoreAccount() {
 void QMBVQPLLoginExchange::OnSendDataState() {
     m_cBeSending = true;
     if (m_screen == Screen::Dialog) m_form.ShowProgress(true);
-    QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
+    QMBCConnectionManager::InitExchangeComm(nullptr, 0, false);
 }
 
 void QMBVQPLLoginExchange::SendQueued() {
-    if (m_cBeSending && !m_strSending.IsEmpty()) QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
+    if (m_cBeSending && !m_strSending.IsEmpty()) QMBCConnectionManager::InitExchangeComm(nullptr, 0, false);
 }
 
 void QMBVQPLLoginExchange::OnRecvDataState() {
@@ -287,7 +287,7 @@ void QMBVQPLLoginExchange::onConnectionLost(std::int32_t event) {
         // Not sent yet: the request goes on the next connection, which is
         // asked for once the closing record has been handled.
         m_askAgain.start(0, false, [this] {
-            if (m_cBeSending) QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
+            if (m_cBeSending) QMBCConnectionManager::InitExchangeComm(nullptr, 0, false);
         });
         return;
     }

@@ -1,6 +1,6 @@
 #include "login/VQUISpeedTestView.h"
 
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "platform/ui/OrvMsgBox.h"
@@ -294,7 +294,7 @@ bool VQUISpeedTestView::RowAnswered(std::size_t nRow) const {
 }
 
 void VQUISpeedTestView::RestoreTradeHost() {
-    if (!tradeHostBefore.empty()) QMBCCommDataManager::SetJYAddress(tradeHostBefore.c_str(), -1, true);
+    if (!tradeHostBefore.empty()) QMBCConnectionManager::SetJYAddress(tradeHostBefore.c_str(), -1, true);
 }
 
 void VQUISpeedTestView::setTestGridData(const std::string& strText, std::size_t nRow, std::size_t nCol) {
@@ -364,7 +364,7 @@ void VQUISpeedTestView::viewDidDisappear(bool animated) {
 void VQUISpeedTestView::OnAutoTest() { OnTest(begTestBtn.get()); }
 
 void VQUISpeedTestView::OnTestStatus(const std::string& strStatus) {
-    if (g_pExchangeCommManager) g_pExchangeCommManager->Disconnect();
+    if (g_pExchangeComm) g_pExchangeComm->Disconnect();
     // The row has its answer: its loading bar ends with it.
     OnRecvDataState();
     setTestGridData(strStatus, curTestIndex, 3);
@@ -372,7 +372,7 @@ void VQUISpeedTestView::OnTestStatus(const std::string& strStatus) {
 }
 
 void VQUISpeedTestView::OnTestTimeout() {
-    if (g_pExchangeCommManager) g_pExchangeCommManager->Disconnect();
+    if (g_pExchangeComm) g_pExchangeComm->Disconnect();
     // The row says it timed out; its loading bar must not outlive it.
     OnRecvDataState();
     setTestGridData(kStatusTimeout, curTestIndex, 3);
@@ -380,7 +380,7 @@ void VQUISpeedTestView::OnTestTimeout() {
 }
 
 void VQUISpeedTestView::OnTest(UIButton* pSender) {
-    if (g_pExchangeCommManager) g_pExchangeCommManager->Disconnect();
+    if (g_pExchangeComm) g_pExchangeComm->Disconnect();
     if (pSender && pSender == begTestBtn.get()) {
         if (testState == kRunning) return;
         curTestIndex = 0;
@@ -411,7 +411,7 @@ void VQUISpeedTestView::testNextRow() {
             return;
         }
         setTestGridData(kStatusConnecting, curTestIndex, 3);
-        QMBCCommDataManager::SetJYAddress(address.c_str(), -1, true);
+        QMBCConnectionManager::SetJYAddress(address.c_str(), -1, true);
         OperatorTimer(1, true);
         OperatorTimer(0, true);
         return;
@@ -436,7 +436,7 @@ void VQUISpeedTestView::OnSendDataState() {
     m_cWaitRecvData = 1;
     StarProcessBar(1);
     m_cBeSending = 1;
-    QMBCCommDataManager::InitExchangeComm(nullptr, 0, true);
+    QMBCConnectionManager::InitExchangeComm(nullptr, 0, true);
 }
 
 std::uint32_t VQUISpeedTestView::OnRequestData(MsgParam, CommNotifyInfo*) {

@@ -1,6 +1,6 @@
 #include "login/VQUISpeedTestViewController.h"
 
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "core/QMBCMacFilePath.h"
@@ -119,7 +119,7 @@ void VQUISpeedTestViewController::OperatorTimer(bool bStart) {
 }
 
 void VQUISpeedTestViewController::OnDownLoadServerList() {
-    if (g_pExchangeCommManager) g_pExchangeCommManager->Disconnect();
+    if (g_pExchangeComm) g_pExchangeComm->Disconnect();
     OperatorTimer(false);
     m_delay.invalidate();
     ++serverListIndex;
@@ -130,8 +130,8 @@ void VQUISpeedTestViewController::OnDownLoadServerList() {
             ++serverListIndex;
             continue;
         }
-        QMBCCommDataManager::SetJYAddress(address.c_str(), -1, true);
-        QMBCCommDataManager::InitExchangeComm(nullptr, g_nJYPort, true);
+        QMBCConnectionManager::SetJYAddress(address.c_str(), -1, true);
+        QMBCConnectionManager::InitExchangeComm(nullptr, g_nJYPort, true);
         const LifetimeWatch life = lifeToken();
         m_delay.start(kSendDelay, false, [this, life] {
             if (life.alive()) OnSendData();
@@ -161,7 +161,7 @@ void VQUISpeedTestViewController::OnSendData() {
 
 void VQUISpeedTestViewController::OnSendDataState() {
     m_cBeSending = 1;
-    QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
+    QMBCConnectionManager::InitExchangeComm(nullptr, 0, false);
 }
 
 std::uint32_t VQUISpeedTestViewController::OnRequestData(MsgParam, CommNotifyInfo*) {
@@ -220,13 +220,13 @@ void VQUISpeedTestViewController::OnTestFinished() {
             host = host.substr(0, host.find_first_of("&|"));
         }
         if (!host.empty()) {
-            QMBCCommDataManager::SetJYAddress(host.c_str(), -1, true);
-            QMBCCommDataManager::SetHQAddress(host.c_str(), -1, true);
-            QMBCCommDataManager::SetZXAddress(host.c_str(), -1, true);
+            QMBCConnectionManager::SetJYAddress(host.c_str(), -1, true);
+            QMBCConnectionManager::SetHQAddress(host.c_str(), -1, true);
+            QMBCConnectionManager::SetZXAddress(host.c_str(), -1, true);
         }
         QMBServerListDeal::initGlobalVarable();
-        QMBCCommDataManager::InitComm(nullptr, g_nHQPort, true);
-        QMBCCommDataManager::InitExchangeComm(nullptr, g_nJYPort, true);
+        QMBCConnectionManager::InitComm(nullptr, g_nHQPort, true);
+        QMBCConnectionManager::InitExchangeComm(nullptr, g_nJYPort, true);
     }
     if (firstLaunch) notificationCenter().post(kAppDelegatePostMessage, std::string(kSpeedTestFinished));
 }

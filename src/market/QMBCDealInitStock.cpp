@@ -100,7 +100,7 @@ void QMBCDealInitStock::ReQuestInitData(std::int32_t) {
         markInitRequest(false);
         return;
     }
-    if (m_pCommDataManager) m_pCommDataManager->SendData(packet.get(), length);
+    SendToManager(packet.get(), length);
     ShowProcessBox();
 }
 
@@ -271,7 +271,7 @@ void QMBCDealInitStock::GetDataVer(std::uint16_t nMarketType, ServerCompare* pSe
 void QMBCDealInitStock::ReQuestOneInitData(std::uint16_t nMarketType) {
     std::int32_t length = 0;
     std::unique_ptr<char[]> packet = GetQuestOneInitData(nMarketType, length);
-    if (packet && m_pCommDataManager) m_pCommDataManager->SendData(packet.get(), length);
+    if (packet) SendToManager(packet.get(), length);
 }
 
 std::unique_ptr<char[]> QMBCDealInitStock::GetQuestOneInitData(std::uint16_t nMarketType, std::int32_t& lRetLen) {
@@ -303,13 +303,13 @@ void QMBCDealInitStock::ReQuestMarketInfo(std::int32_t nFamily) {
     }
     std::int32_t length = 0;
     std::unique_ptr<char[]> packet = GetQuestMarketInfo(family, false, length);
-    if (packet && m_pCommDataManager) m_pCommDataManager->SendData(packet.get(), length);
+    if (packet) SendToManager(packet.get(), length);
 }
 
 void QMBCDealInitStock::ReQuestAllMarketInfoData() {
     std::int32_t length = 0;
     std::unique_ptr<char[]> packet = GetQuestMarketInfo(0, true, length);
-    if (packet && m_pCommDataManager) m_pCommDataManager->SendData(packet.get(), length);
+    if (packet) SendToManager(packet.get(), length);
 }
 
 std::unique_ptr<char[]> QMBCDealInitStock::GetQuestMarketInfo(std::uint16_t nFamily, bool bAll, std::int32_t& lRetLen) {

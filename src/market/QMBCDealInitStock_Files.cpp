@@ -121,7 +121,7 @@ void QMBCDealInitStock::RequestSysBlockFile(QMBSysBlockMenuDelegate* pDelegate) 
     std::int32_t length = 0;
     std::unique_ptr<char[]> packet = OrvDllFile(kBlockFileName, 0, length, 0, GetRequesterKey());
     if (!packet) return;
-    if (m_pCommDataManager) m_pCommDataManager->SendData(packet.get(), length);
+    SendToManager(packet.get(), length);
     markBlockRequest(true);
     ShowProcessBox();
 }
@@ -281,7 +281,7 @@ void QMBCDealInitStock::RequestFundComClass(bool nForce) {
     std::int32_t length = 0;
     std::unique_ptr<char[]> packet = OrvRequestFile(kFundComClassName, QMBPacketIndex(1), length, nForce,
                                                     GetServerFileCRC(kFundComClassName));
-    if (packet && m_pCommDataManager) m_pCommDataManager->SendData(packet.get(), length);
+    if (packet) SendToManager(packet.get(), length);
 }
 
 std::uint32_t QMBCDealInitStock::GetServerFileCRC(const char* szName) {
@@ -371,7 +371,7 @@ void QMBCDealInitStock::RequestCurrentFinance(std::int32_t nArgument) {
     writer.writeI16(1);
     writer.writeU16(0);
     writer.writeI32(nArgument);
-    if (m_pCommDataManager) m_pCommDataManager->SendData(packet.get(), static_cast<std::int32_t>(sizeof(AskData)));
+    SendToManager(packet.get(), static_cast<std::int32_t>(sizeof(AskData)));
 }
 
 void QMBCDealInitStock::dealCurrentFinanceData() {

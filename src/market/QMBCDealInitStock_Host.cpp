@@ -146,7 +146,7 @@ bool QMBCDealInitStock::sendHostList(StockUserInfoList ayStocks) {
     m_bPreSendData = true;
     m_pStockBuffer.Free();
     m_pStockBuffer.CopyData(packet.get(), length);
-    if (m_pCommDataManager) m_pCommDataManager->SendData(packet.get(), length);
+    SendToManager(packet.get(), length);
     return true;
 }
 
@@ -165,7 +165,7 @@ bool QMBCDealInitStock::OnReqUserStockInfo(const StockUserInfo* pStock) {
     if (!packet) return false;
     m_bRequestUserStock = true;
     NowStockInfo = *pStock;
-    if (m_pCommDataManager) m_pCommDataManager->SendData(packet.get(), length);
+    SendToManager(packet.get(), length);
     return true;
 }
 
@@ -191,7 +191,7 @@ bool QMBCDealInitStock::OnReqStockTech(const StockUserInfo* pStock, int nDayNum,
     writer.writeRecord(ReqDayData{1, 0, lBeg, static_cast<std::uint16_t>(nDayNum), kDayPeriod, pStock->m_ciStockCode});
     m_bRequestUserStock = true;
     NowStockInfo = *pStock;
-    if (m_pCommDataManager) m_pCommDataManager->SendData(packet, kTechRequestBytes);
+    SendToManager(packet, kTechRequestBytes);
     return true;
 }
 

@@ -2,7 +2,7 @@
 // answer routing, outstanding requests and the progress box.
 #include "market/QMBCDealInitStock.h"
 
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "platform/ui/OrvMsgBox.h"
 #include "core/QMBCMacFilePath.h"
@@ -31,7 +31,7 @@ std::uint32_t QMBCDealInitStock::OnCommNotify(platform::MsgParam, CommNotifyInfo
     case COMM_EVENT_CONNECTED:
         if (m_bPreSendData && !m_pStockBuffer.IsEmpty()) {
             m_bPreSendData = false;
-            if (m_pCommDataManager) m_pCommDataManager->SendData(m_pStockBuffer.data(), m_pStockBuffer.size());
+            SendToManager(m_pStockBuffer.data(), m_pStockBuffer.size());
         }
         return static_cast<std::uint32_t>(-1);
     case COMM_EVENT_CONNECT_FAILED:
@@ -46,7 +46,7 @@ std::uint32_t QMBCDealInitStock::OnCommNotify(platform::MsgParam, CommNotifyInfo
         if (m_bRequestInit) m_initUnanswered = true;
         markInitRequest(false);
         markBlockRequest(false);
-        if (lParam->m_nStage != 0) QMBCCommDataManager::InitComm(nullptr, 0);
+        if (lParam->m_nStage != 0) QMBCConnectionManager::InitComm(nullptr, 0);
         return 0;
     case COMM_EVENT_RECEIVE:
         if (lParam->m_nStage == COMM_STAGE_COMPLETE) routeAnswer(lParam);

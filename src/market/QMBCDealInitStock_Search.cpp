@@ -237,7 +237,7 @@ void QMBCDealInitStock::NetSearchCode(const char* strText, std::int32_t nCmd) {
         writer.writeU16(market);
         writer.writeBytes(m_pszCode, kCodeChars);
     }
-    if (m_pCommDataManager) m_pCommDataManager->SendData(packet.get(), static_cast<std::int32_t>(size));
+    SendToManager(packet.get(), static_cast<std::int32_t>(size));
 }
 
 void QMBCDealInitStock::NetSearchCodeEx(const char*, std::int32_t) {}

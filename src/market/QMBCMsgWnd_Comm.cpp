@@ -61,7 +61,7 @@ QMBCMsgWnd* g_pPushOwner = nullptr;
 int QMBCMsgWnd::SendData(const char* pData, std::int32_t cbBuffer) {
     if (!m_pCommDataManager) return 0;
     if (g_pHSDisk && pData) g_pHSDisk->startDriverThread(pData, cbBuffer, 1);
-    return m_pCommDataManager->SendData(pData, cbBuffer);
+    return SendToManager(pData, cbBuffer);
 }
 
 int QMBCMsgWnd::SendMessage(std::uint32_t, std::int32_t nLen, const char* pData) { return SendData(pData, nLen); }

@@ -1,6 +1,6 @@
 #include "news/QMBStockEvaluationViewController.h"
 
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
@@ -89,7 +89,7 @@ void QMBStockEvaluationViewController::MakeStrData() {
 
 void QMBStockEvaluationViewController::OnSendDataState() {
     m_cBeSending = 1;
-    QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, false);
+    QMBCConnectionManager::InitExchangeCommZX(nullptr, 0, false);
 }
 
 std::uint32_t QMBStockEvaluationViewController::OnRequestData(platform::MsgParam, CommNotifyInfo*) {

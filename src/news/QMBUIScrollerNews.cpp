@@ -1,7 +1,7 @@
 #include "news/QMBUIScrollerNews.h"
 
 #include "comm/CommGlobals.h"
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
@@ -132,7 +132,7 @@ void QMBUIScrollerNews::RequestPMD(int nType) {
     m_strSending.Empty();
     QMBExchangeDealRequest::GetScrollerNews(nType != 0, &m_strSending, GetRequesterKey());
     m_cBeSending = 1;
-    QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, false);
+    QMBCConnectionManager::InitExchangeCommZX(nullptr, 0, false);
 }
 
 std::uint32_t QMBUIScrollerNews::OnRequestData(MsgParam, CommNotifyInfo*) {

@@ -2,7 +2,7 @@
 #include "core/QMBColorFunctions.h"
 
 #include "comm/ConnectionReports.h"
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/ReplyCells.h"

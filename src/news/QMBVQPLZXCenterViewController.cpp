@@ -1,7 +1,7 @@
 #include "news/QMBVQPLZXCenterViewController.h"
 
 #include "comm/ConnectionReports.h"
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/ReplyCells.h"

@@ -1,7 +1,7 @@
 #include "news/VQUIInfoShowClickScore.h"
 
 #include "comm/InfoRequestRecords.h"
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
@@ -87,7 +87,7 @@ void VQUIInfoShowClickScore::viewDidAppear(bool) { Register(); }
 
 void VQUIInfoShowClickScore::viewDidDisappear(bool) { Unregister(); }
 
-void VQUIInfoShowClickScore::OnSendDataState() { QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, false); }
+void VQUIInfoShowClickScore::OnSendDataState() { QMBCConnectionManager::InitExchangeCommZX(nullptr, 0, false); }
 
 void VQUIInfoShowClickScore::ShowMessage() {
     Register();

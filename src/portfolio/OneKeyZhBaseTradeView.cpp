@@ -1,7 +1,7 @@
 #include "portfolio/OneKeyZhBaseTradeView.h"
 
 #include "comm/CommGlobals.h"
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
@@ -96,7 +96,7 @@ void OneKeyZhBaseTradeView::viewDidDisappear(bool animated) {
 
 void OneKeyZhBaseTradeView::OnSendDataState() {
     m_cBeSending = 1;
-    QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, false);
+    QMBCConnectionManager::InitExchangeCommZX(nullptr, 0, false);
 }
 
 std::uint32_t OneKeyZhBaseTradeView::OnRequestData(platform::MsgParam, CommNotifyInfo*) {

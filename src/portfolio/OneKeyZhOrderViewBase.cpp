@@ -1,8 +1,7 @@
 #include "portfolio/OneKeyZhOrderViewBase.h"
 
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "comm/QMBCExchangeComm.h"
-#include "comm/QMBCSession.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "platform/ui/OrvMsgBox.h"
 #include "platform/graphics/UIFont.h"
@@ -25,14 +24,7 @@ constexpr double kProgressBarHeight = 10;
 
 // A record of the trade connection, whose session may already be parked
 // when its close is told.
-bool orderTradeRecord(const CommNotifyInfo& info) {
-    const QMBCDataSocket* socket = info.m_pSocket;
-    const QMBCCommDataManager* trade = g_pExchangeCommManager.get();
-    if (!socket || !trade) return false;
-    if (trade->m_pSession && trade->m_pSession->m_pSocket.get() == socket) return true;
-    return std::any_of(trade->m_aySessionList.begin(), trade->m_aySessionList.end(),
-                       [socket](const auto& session) { return session && session->m_pSocket.get() == socket; });
-}
+bool orderTradeRecord(const CommNotifyInfo& info) { return QMBCConnectionManager::IsExchangeSocket(info.m_pSocket); }
 
 platform::UIColor orderRgb(int r, int g, int b) { return platform::UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, 1); }
 

@@ -1,6 +1,6 @@
 #include "portfolio/OneKeyZhSellView.h"
 
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "platform/ui/OrvMsgBox.h"
 #include "core/StockRecords.h"
@@ -175,7 +175,7 @@ void OneKeyZhSellView::SendPositionQuery() {
     // Not taken (no connection that sends now): the list would show no
     // holdings without a word. The connection is asked for the next try.
     OrvMsgBox(kPositionsNotSent);
-    QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
+    QMBCConnectionManager::InitExchangeComm(nullptr, 0, false);
 }
 
 void OneKeyZhSellView::ReadPositions(const QMBCJyDataParse& reply) {

@@ -2,7 +2,7 @@
 
 #include "comm/CommGlobals.h"
 #include "comm/InfoRequestRecords.h"
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"

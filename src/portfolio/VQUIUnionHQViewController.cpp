@@ -1,7 +1,7 @@
 #include "portfolio/VQUIUnionHQViewController.h"
 
 #include "comm/CommGlobals.h"
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
@@ -80,7 +80,7 @@ void VQUIUnionHQViewController::placeUnionView() {
 void VQUIUnionHQViewController::OnSendDataState() {
     StarProcessBar(1);
     m_cBeSending = 1;
-    QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, false);
+    QMBCConnectionManager::InitExchangeCommZX(nullptr, 0, false);
 }
 
 std::uint32_t VQUIUnionHQViewController::OnRequestData(platform::MsgParam, CommNotifyInfo*) {

@@ -1,6 +1,6 @@
 #include "portfolio/VQUIUnionViewReport.h"
 
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "core/QMBCOrvGeometry.h"
 #include "core/QMBUserDefineBlock.h"
 #include "market/QMBCMsgWnd.h"

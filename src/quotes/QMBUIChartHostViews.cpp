@@ -1,6 +1,6 @@
 #include "quotes/QMBUIChartHostViews.h"
 
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "core/QMBStringFunctions.h"
 #include "market/QMBCFenShiObj.h"
 #include "market/QMBCMsgWnd.h"

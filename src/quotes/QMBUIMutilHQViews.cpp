@@ -1,6 +1,6 @@
 #include "quotes/QMBUIMutilHQViews.h"
 
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBServerListDeal.h"
 #include "core/QMBStringFunctions.h"

@@ -1,7 +1,7 @@
 #include "quotes/QMBUIReportListView.h"
 
-#include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCCommMsgBase.h"
+#include "comm/QMBCConnectionManager.h"
 #include "core/QMBCOrvGeometry.h"
 #include "market/QMBCFenShiObj.h"
 #include "market/QMBCMsgWnd.h"

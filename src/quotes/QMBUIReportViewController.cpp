@@ -1,6 +1,6 @@
 #include "quotes/QMBUIReportViewController.h"
 
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBCHqDataBuffer.h"
 #include "core/QMBCSystermConfig.h"

@@ -1,6 +1,6 @@
 #include "quotes/VQUISpacialReportViewController.h"
 
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBCMacFilePath.h"
 #include "core/QMBCOrvGeometry.h"

@@ -1,6 +1,6 @@
 #include "settings/QMBUITestMobileStockCommViewController.h"
 
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "platform/ui/OrvMsgBox.h"
 #include "core/QMBStringFunctions.h"

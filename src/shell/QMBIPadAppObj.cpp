@@ -1,6 +1,6 @@
 #include "shell/QMBIPadAppObj.h"
 
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBCHqDataBufferArray_Kpe.h"
 #include "core/QMBCMacFilePath.h"
@@ -69,10 +69,10 @@ int QMBIPadAppObj::InitGlobalData() {
     QMBServerListDeal::initGlobalVarable();
     stepDone(9);
 
-    QMBCCommDataManager::InitAllComm();
+    QMBCConnectionManager::InitAllComm();
     stepDone(10);
 
-    QMBCCommDataManager::InitComm(nullptr, 0);
+    QMBCConnectionManager::InitComm(nullptr, 0);
     stepDone(11);
 
     QMBServerListDeal::SetTradeLogState(0, JY_LOGIN_ALL);

@@ -10,7 +10,7 @@
 //  7 QMBServerListDeal::InitAllState: g_pServerInfo and the login bits
 //  8 GetConnectServer: the first server address becomes the current host
 //  9 QMBServerListDeal::initGlobalVarable: the fixed server choice
-// 10 QMBCCommDataManager::InitAllComm: g_pComm, the trade and information
+// 10 QMBCConnectionManager::InitAllComm: g_pComm, the trade and information
 //    managers and dispatchers, the disk cache
 // 11 InitComm: the quote connection starts connecting
 // 12 every login bit off

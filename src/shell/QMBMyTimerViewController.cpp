@@ -1,6 +1,6 @@
 #include "shell/QMBMyTimerViewController.h"
 
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "platform/ui/UIView.h"
 #include "shell/QMBBaseTimerView.h"
 #include "shell/QMBUIBaseMessage.h"
@@ -86,9 +86,9 @@ void QMBMyTimerViewController::OnSendDataState() {
     LockInterface(false);
     m_cBeSending = 1;
     if (m_bIsInfoComm)
-        QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, false);
+        QMBCConnectionManager::InitExchangeCommZX(nullptr, 0, false);
     else
-        QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
+        QMBCConnectionManager::InitExchangeComm(nullptr, 0, false);
 }
 
 void QMBMyTimerViewController::OnRecvDataState() {

@@ -1,7 +1,7 @@
 #include "shell/QMBNSBaseDownLoadFile.h"
 
 #include "comm/InfoRequestRecords.h"
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
@@ -37,7 +37,7 @@ void QMBNSBaseDownLoadFile::RequestFile(const QMBCHqDataBuffer* pFile, const QMB
     m_endTimer.invalidate();
     m_nReqno = -1;
     m_bSendingData = true;
-    QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, false);
+    QMBCConnectionManager::InitExchangeCommZX(nullptr, 0, false);
     if (QMBNSBaseDownLoadFileDelegate* d = m_delegate.get()) d->BQNSBaseDownLoadFileBegin(this);
 }
 

@@ -1,6 +1,6 @@
 #include "shell/QMBUIBaseHQView.h"
 
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "platform/ui/OrvMsgBox.h"
 #include "core/QMBCOrvGeometry.h"
 #include "market/QMBCMsgWnd.h"

@@ -1,7 +1,7 @@
 #include "shell/QMBUIBaseMessage.h"
 
 #include "comm/JYServiceLoginData.h"
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "comm/QMBLoginData.h"
 #include "platform/ui/OrvMsgBox.h"
 #include "core/QMBCMacFilePath.h"

@@ -1,7 +1,7 @@
 #include "shell/QMBUIBaseNavController.h"
 
 #include "comm/CCommMsg.h"
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "core/QMBColorFunctions.h"
 #include "platform/ui/UINavigationBar.h"

@@ -1,7 +1,7 @@
 #include "shell/QMBUIBaseTradeView.h"
 
 #include "comm/CommGlobals.h"
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
@@ -81,8 +81,8 @@ bool QMBUIBaseTradeView::OnConnectionLost(const CommNotifyInfo&, bool infoConnec
 }
 
 int QMBUIBaseTradeView::AskConnection() const {
-    if (m_requestZX) return QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, false);
-    return QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
+    if (m_requestZX) return QMBCConnectionManager::InitExchangeCommZX(nullptr, 0, false);
+    return QMBCConnectionManager::InitExchangeComm(nullptr, 0, false);
 }
 
 void QMBUIBaseTradeView::OnSendDataState() {

@@ -1,6 +1,6 @@
 #include "shell/QMBUIBaseViewController.h"
 
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBStringFunctions.h"
 #include "market/QMBCMsgWnd.h"

@@ -1,6 +1,6 @@
 #include "trade/QMBDayCommissionDetailViewController.h"
 
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
@@ -206,7 +206,7 @@ std::int32_t QMBDayCommissionDetailViewController::ConfirmedOwner::ConfirmedLogi
 bool QMBDayCommissionDetailViewController::ConfirmedOwner::ConfirmedQueued() {
     m_popup.StarProcessBar(1);
     m_popup.LockInterface(false);
-    return QMBCCommDataManager::InitExchangeComm(nullptr, 0, false) != 0;
+    return QMBCConnectionManager::InitExchangeComm(nullptr, 0, false) != 0;
 }
 
 void QMBDayCommissionDetailViewController::viewDidAppear(bool animated) {

@@ -1,7 +1,7 @@
 #include "trade/QMBUIBaseBuySaleView.h"
 
 #include "comm/DealRequestRecords.h"
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/TradeRequestRecords.h"
@@ -443,14 +443,14 @@ void QMBUIBaseBuySaleView::setPageType(std::int32_t nPageType) {
 
 void QMBUIBaseBuySaleView::viewDidAppear(bool animated) {
     QMBUIBaseTradeView::viewDidAppear(animated);
-    QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
+    QMBCConnectionManager::InitExchangeComm(nullptr, 0, false);
     if (m_dPrice != 0) showPrice(m_dPrice);
     if (m_tfCount->text().size() >= 2) m_tfCount->setText(buySaleFormat("%.*f", m_dCount, 0));
     if (!m_cWaitRecvData) {
         if (!m_curCode.IsEmpty()) m_tfCode->setText(std::string(QMBBufferText(m_curCode)));
         const std::string code = codeText();
         if (code.size() == 6 && code != "000000") {
-            QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
+            QMBCConnectionManager::InitExchangeComm(nullptr, 0, false);
             OnRefresh();
         }
     }

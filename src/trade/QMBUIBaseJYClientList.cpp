@@ -1,6 +1,6 @@
 #include "trade/QMBUIBaseJYClientList.h"
 
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "platform/ui/OrvMsgBox.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBServerListDeal.h"

@@ -1,7 +1,7 @@
 #include "trade/QMBUIBaseSearchComm.h"
 
 #include "comm/CommGlobals.h"
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBExchangeDealRequest.h"
 #include "comm/ReplyCells.h"
@@ -204,14 +204,14 @@ bool QMBUIBaseSearchComm::HavePageInfo(int nFlag) const {
 void QMBUIBaseSearchComm::OnSendDataState() {
     if (CCommMsgInterface* face = m_faceDelegate.get()) face->OnSendData();
     m_cBeSending = 1;
-    QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
+    QMBCConnectionManager::InitExchangeComm(nullptr, 0, false);
 }
 
 QMBCExchangeComm* QMBUIBaseSearchComm::ConfirmedOwner::ConfirmedComm() const { return g_pExchangeComm.get(); }
 
 bool QMBUIBaseSearchComm::ConfirmedOwner::ConfirmedQueued() {
     if (CCommMsgInterface* face = m_query.m_faceDelegate.get()) face->OnSendData();
-    return QMBCCommDataManager::InitExchangeComm(nullptr, 0, false) != 0;
+    return QMBCConnectionManager::InitExchangeComm(nullptr, 0, false) != 0;
 }
 
 std::uint32_t QMBUIBaseSearchComm::OnRequestData(MsgParam, CommNotifyInfo*) {

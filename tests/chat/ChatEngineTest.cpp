@@ -3,6 +3,7 @@
 // table on the virtual clock.
 #include "ChatTestSupport.h"
 #include "chat/ChatShellHooks.h"
+#include "comm/ManagerProbe.h"
 #include "platform/NotificationCenter.h"
 #include "shell/ShellHooks.h"
 #include "support/TestSupport.h"
@@ -551,7 +552,7 @@ TEST_F(ChatEngineTest, WhatWentWaitsAgainWhenTheConnectionEndsBeforeItsAnswer) {
     using Kind = QMBIMPendingRequest::Kind;
     ASSERT_TRUE(SetTradeCipherKey(mgrtest::kKey));
     // A connected session without a socket takes whatever is handed to it.
-    g_pExchangeCommManagerZX->m_pSession->m_nSessionStatus = 2;
+    ManagerProbe::Session(g_pExchangeCommManagerZX)->m_nSessionStatus = 2;
     mgrtest::RecordingListener wire;
     g_pExchangeCommManagerZX->Add(&wire);
     const auto handedOver = [&wire] { return wire.of(COMM_EVENT_SEND).size(); };

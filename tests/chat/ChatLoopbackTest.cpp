@@ -12,6 +12,7 @@
 #include "chat/VQUIIMFriendTalkingView.h"
 #include "comm/ConnectionCutTestSupport.h"
 #include "comm/JYServiceLoginData.h"
+#include "comm/ManagerProbe.h"
 #include "comm/TradeCipher.h"
 #include "platform/NotificationCenter.h"
 #include "shell/QMBUIBaseMessage.h"
@@ -88,7 +89,7 @@ protected:
         ChatLoopbackTest::TearDown();
     }
     static std::int32_t infoSessionStatus() {
-        const QMBCSession* session = g_pExchangeCommManagerZX ? g_pExchangeCommManagerZX->m_pSession.get() : nullptr;
+        const QMBCSession* session = ManagerProbe::Session(g_pExchangeCommManagerZX);
         return session ? session->m_nSessionStatus : 0;
     }
     void cut() {

@@ -1,5 +1,6 @@
 // The connection managers on records made by hand: addresses, listeners,
 // parked sessions, counters and compressed quote answers.
+#include "ManagerProbe.h"
 #include "ManagerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,21 +33,21 @@ TEST(CommDataManagerTest, InitAllCommMakesEachObjectOnceAndWiresTheDispatchers) 
     ASSERT_TRUE(g_pExchangeComm && g_pExchangeCommZX);
     EXPECT_FALSE(g_pExchangeComm->IsInfoComm());
     EXPECT_TRUE(g_pExchangeCommZX->IsInfoComm());
-    EXPECT_EQ(g_pExchangeCommManager->m_pObjList.listeners(), std::vector<CCommMsg*>{g_pExchangeComm.get()});
-    EXPECT_EQ(g_pExchangeCommManagerZX->m_pObjList.listeners(), std::vector<CCommMsg*>{g_pExchangeCommZX.get()});
-    EXPECT_TRUE(g_pComm->m_pObjList.empty());
+    EXPECT_EQ(ManagerOf(g_pExchangeCommManager)->m_pObjList.listeners(), std::vector<CCommMsg*>{g_pExchangeComm.get()});
+    EXPECT_EQ(ManagerOf(g_pExchangeCommManagerZX)->m_pObjList.listeners(), std::vector<CCommMsg*>{g_pExchangeCommZX.get()});
+    EXPECT_TRUE(ManagerOf(g_pComm)->m_pObjList.empty());
     ASSERT_TRUE(g_curHQConnect && g_curJYConnect && g_curZXConnect);
     EXPECT_EQ(text(g_curHQConnect), "");
     EXPECT_EQ(g_nHQPort, 8001);
     EXPECT_EQ(g_nJYPort, 7778);
     EXPECT_EQ(g_nZXPort, 7779);
 
-    QMBCCommDataManager* quote = g_pComm.get();
+    QMBCCommDataManager* quote = ManagerOf(g_pComm);
     QMBCExchangeComm* trade = g_pExchangeComm.get();
     QMBCCommDataManager::InitAllComm();
     EXPECT_EQ(g_pComm.get(), quote);
     EXPECT_EQ(g_pExchangeComm.get(), trade);
-    EXPECT_EQ(g_pExchangeCommManager->m_pObjList.size(), 1u);
+    EXPECT_EQ(ManagerOf(g_pExchangeCommManager)->m_pObjList.size(), 1u);
 }
 
 TEST(CommDataManagerTest, AddressSettersReplaceOnlyWhenForcedOrEmpty) {
@@ -124,8 +125,8 @@ TEST(CommDataManagerTest, AListenerThatGoesLeavesEveryManagerAndDispatcherItWasI
         g_pExchangeComm->Add(&screen);
         g_pExchangeComm->Add(&staysToo);
     }
-    EXPECT_EQ(g_pComm->m_pObjList.listeners(), std::vector<CCommMsg*>{&stays});
-    EXPECT_EQ(g_pExchangeCommManager->m_pObjList.listeners(), std::vector<CCommMsg*>{g_pExchangeComm.get()});
+    EXPECT_EQ(ManagerOf(g_pComm)->m_pObjList.listeners(), std::vector<CCommMsg*>{&stays});
+    EXPECT_EQ(ManagerOf(g_pExchangeCommManager)->m_pObjList.listeners(), std::vector<CCommMsg*>{g_pExchangeComm.get()});
     EXPECT_EQ(g_pExchangeComm->m_pObjList.listeners(), std::vector<CCommMsg*>{&staysToo});
 
     // A pass reaches only those still here.
@@ -144,10 +145,10 @@ TEST(CommDataManagerTest, ListenersAndClientsOutlivingTheirManagerForgetIt) {
         client.SetCommDataManager(&manager);
         ASSERT_EQ(manager.m_pObjList.size(), 2u);
     }
-    EXPECT_EQ(client.SendData("ask", 3), 0);
+    EXPECT_EQ(ManagerProbe::SendData(client, "ask", 3), 0);
     client.Disconnect();
     client.RemoveCommDataManager();
-    EXPECT_EQ(client.m_pCommDataManager, nullptr);
+    EXPECT_EQ(ManagerProbe::BoundManager(client), nullptr);
 }
 
 namespace {
@@ -176,7 +177,7 @@ TEST_F(FakeQuoteConnectionTest, AQuotePeerThatStopsReadingIsDroppedAndTheHeartbe
     QMBCCommDataManager::InitComm(nullptr, 0);
     commtest::FakeTcpClient* first = tcp.last;
     first->connected();
-    EXPECT_TRUE(g_pComm->IsHeartbeatRunning());
+    EXPECT_TRUE(ManagerOf(g_pComm)->IsHeartbeatRunning());
     EXPECT_TRUE(listener.of(COMM_EVENT_CONNECTED).empty());
 
     loop->advance(39);
@@ -187,7 +188,7 @@ TEST_F(FakeQuoteConnectionTest, AQuotePeerThatStopsReadingIsDroppedAndTheHeartbe
     EXPECT_EQ(listener.of(COMM_EVENT_CLOSED)[0].stage, 1);
     EXPECT_EQ(comm.reports(), std::vector<std::string>{"quote stalled"});
     EXPECT_GE(first->closes, 1);
-    EXPECT_FALSE(g_pComm->m_pSession);
+    EXPECT_FALSE(ManagerProbe::Session(g_pComm));
 
     loop->advance(21);
     ASSERT_NE(tcp.last, first) << "the next beat reconnects";
@@ -201,14 +202,14 @@ TEST_F(FakeQuoteConnectionTest, QuotePacketsWaitingForAConnectionThatCannotStart
     constexpr int kSent = 100;
     for (int i = 0; i < kSent; ++i) {
         const std::string request = packet(i);
-        EXPECT_EQ(g_pComm->SendData(request.data(), static_cast<std::int32_t>(request.size())), 0);
+        EXPECT_EQ(ManagerProbe::SendData(*g_pComm, request.data(), static_cast<std::int32_t>(request.size())), 0);
         tcp.last->dropped("refused");
     }
-    const std::size_t kept = g_pComm->m_strSendData.size();
+    const std::size_t kept = ManagerOf(g_pComm)->m_strSendData.size();
     EXPECT_GE(kept, 1u);
     EXPECT_LE(kept, 16u) << "the wait is bounded";
-    EXPECT_EQ(std::string(g_pComm->m_strSendData.front().data()), packet(kSent - static_cast<int>(kept)));
-    EXPECT_EQ(std::string(g_pComm->m_strSendData.back().data()), packet(kSent - 1));
+    EXPECT_EQ(std::string(ManagerOf(g_pComm)->m_strSendData.front().data()), packet(kSent - static_cast<int>(kept)));
+    EXPECT_EQ(std::string(ManagerOf(g_pComm)->m_strSendData.back().data()), packet(kSent - 1));
     EXPECT_NE(log.log().find("dropped"), std::string::npos) << "each drop leaves a debug-log line";
 
     // Once a connection is up, only the newest go out, in order.
@@ -217,7 +218,7 @@ TEST_F(FakeQuoteConnectionTest, QuotePacketsWaitingForAConnectionThatCannotStart
     up->connected();
     QMBCCommDataManager::InitComm(nullptr, 0);
     loop->advance(0.1);
-    for (int guard = 0; guard < 1000 && g_pComm->m_pSession->m_bBusy; ++guard) up->finishWrite();
+    for (int guard = 0; guard < 1000 && ManagerProbe::Session(g_pComm)->m_bBusy; ++guard) up->finishWrite();
     std::string expected = commtest::quoteFrame(std::string(148, '\0'));
     for (int i = kSent - static_cast<int>(kept); i < kSent; ++i) expected += commtest::quoteFrame(packet(i));
     EXPECT_EQ(up->written().substr(156), expected.substr(156));
@@ -233,27 +234,27 @@ TEST(CommDataManagerTest, SixParkedSessionsLeaveTheNewestFive) {
         made.push_back(session.get());
         manager.AddCloseSession(std::move(session));
     }
-    ASSERT_EQ(manager.m_aySessionList.size(), 5u);
-    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(manager.m_aySessionList[i].get(), made[i + 1]);
+    ASSERT_EQ(ManagerProbe::Parked(manager).size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(ManagerProbe::Parked(manager)[i].get(), made[i + 1]);
     manager.AddCloseSession(nullptr);
-    EXPECT_EQ(manager.m_aySessionList.size(), 4u) << "none is not parked, but the oldest still goes";
+    EXPECT_EQ(ManagerProbe::Parked(manager).size(), 4u) << "none is not parked, but the oldest still goes";
     manager.CloseAllSession();
-    EXPECT_TRUE(manager.m_aySessionList.empty());
+    EXPECT_TRUE(ManagerProbe::Parked(manager).empty());
 }
 
 TEST(CommDataManagerTest, ForcedInitSessionParksTheCurrentOne) {
     ScopedComm comm;
     QMBCCommDataManager manager;
-    QMBCSession* first = manager.m_pSession.get();
+    QMBCSession* first = ManagerProbe::Session(manager);
     ASSERT_NE(first, nullptr);
     manager.InitSession(false);
-    EXPECT_EQ(manager.m_pSession.get(), first);
+    EXPECT_EQ(ManagerProbe::Session(manager), first);
     manager.InitSession(true);
-    ASSERT_NE(manager.m_pSession, nullptr);
-    EXPECT_NE(manager.m_pSession.get(), first);
-    ASSERT_EQ(manager.m_aySessionList.size(), 1u);
-    EXPECT_EQ(manager.m_aySessionList[0].get(), first);
-    EXPECT_EQ(manager.m_pSession->m_pComm, &manager);
+    ASSERT_NE(ManagerProbe::Session(manager), nullptr);
+    EXPECT_NE(ManagerProbe::Session(manager), first);
+    ASSERT_EQ(ManagerProbe::Parked(manager).size(), 1u);
+    EXPECT_EQ(ManagerProbe::Parked(manager)[0].get(), first);
+    EXPECT_EQ(ManagerProbe::Session(manager)->m_pComm, &manager);
 }
 
 TEST(CommDataManagerTest, QuoteClosedRecordPastTenIsReportedInsteadOfReachingListeners) {
@@ -274,7 +275,7 @@ TEST(CommDataManagerTest, QuoteClosedRecordPastTenIsReportedInsteadOfReachingLis
         SCOPED_TRACE(c.name);
         ScopedComm comm;
         QMBCCommDataManager::InitAllComm();
-        QMBCCommDataManager* manager = c.quote ? g_pComm.get() : g_pExchangeCommManager.get();
+        QMBCCommDataManager* manager = ManagerOf(c.quote ? g_pComm : g_pExchangeCommManager);
         RecordingListener listener;
         manager->Add(&listener);
         manager->m_nReConnectTimer = c.counterBefore;
@@ -284,8 +285,8 @@ TEST(CommDataManagerTest, QuoteClosedRecordPastTenIsReportedInsteadOfReachingLis
         EXPECT_EQ(manager->m_nReConnectTimer, c.counterAfter);
         EXPECT_EQ(comm.reports(), c.reports);
         EXPECT_TRUE(comm.alerts.alerts().empty()) << "the connection only reports";
-        EXPECT_FALSE(manager->m_pSession);
-        EXPECT_EQ(manager->m_aySessionList.size(), 1u);
+        EXPECT_FALSE(ManagerProbe::Session(*manager));
+        EXPECT_EQ(ManagerProbe::Parked(*manager).size(), 1u);
         manager->Remove(&listener);
     }
 }
@@ -297,11 +298,11 @@ TEST(CommDataManagerTest, ConnectFailedParksTheSessionAndCountsOnTheQuoteConnect
     g_pComm->Add(&listener);
     CommNotifyInfo failed = eventRecord(COMM_MSG_CONNECT_FAILED, COMM_EVENT_CONNECT_FAILED);
     g_pComm->OnCommNotify(0, &failed);
-    EXPECT_EQ(g_pComm->m_nReConnectTimer, 1);
-    EXPECT_FALSE(g_pComm->m_pSession);
+    EXPECT_EQ(ManagerOf(g_pComm)->m_nReConnectTimer, 1);
+    EXPECT_FALSE(ManagerProbe::Session(g_pComm));
     EXPECT_EQ(listener.of(COMM_EVENT_CONNECT_FAILED).size(), 1u);
     g_pComm->OnCommNotify(0, &failed);
-    EXPECT_EQ(g_pComm->m_nReConnectTimer, 1) << "no current session: nothing to count";
+    EXPECT_EQ(ManagerOf(g_pComm)->m_nReConnectTimer, 1) << "no current session: nothing to count";
     EXPECT_EQ(listener.of(COMM_EVENT_CONNECT_FAILED).size(), 1u) << "nor anyone to hear it from";
 }
 
@@ -326,12 +327,12 @@ TEST(CommDataManagerTest, RecordsOfASessionThatIsNotTheCurrentOneAreIgnored) {
         commtest::ScopedFakeTcp tcp;
         ScopedComm comm;
         QMBCCommDataManager::InitAllComm();
-        QMBCCommDataManager* manager = c.quote ? g_pComm.get() : g_pExchangeCommManager.get();
+        QMBCCommDataManager* manager = ManagerOf(c.quote ? g_pComm : g_pExchangeCommManager);
         RecordingListener listener;
         manager->Add(&listener);
         mgrtest::Screen screen(g_pExchangeComm.get());
         g_pExchangeComm->Add(&screen);
-        QMBCSession* current = manager->m_pSession.get();
+        QMBCSession* current = ManagerProbe::Session(*manager);
 
         // A session bound to the manager that is not its current one.
         QMBCSession stray(manager);
@@ -343,8 +344,8 @@ TEST(CommDataManagerTest, RecordsOfASessionThatIsNotTheCurrentOneAreIgnored) {
 
         EXPECT_TRUE(listener.of(c.event).empty());
         EXPECT_EQ(screen.asked, 0);
-        EXPECT_EQ(manager->m_pSession.get(), current) << "the current session stays";
-        EXPECT_TRUE(manager->m_aySessionList.empty());
+        EXPECT_EQ(ManagerProbe::Session(*manager), current) << "the current session stays";
+        EXPECT_TRUE(ManagerProbe::Parked(*manager).empty());
         EXPECT_EQ(manager->m_nReConnectTimer, 0);
         manager->Remove(&listener);
     }
@@ -453,4 +454,46 @@ TEST(CommDataManagerTest, ListenerLeavingDuringThePassDoesNotCostTheNextOneTheRe
     g_pComm->OnCommNotify(0, &sent);
     EXPECT_EQ(leaving.records.size(), 1u);
     EXPECT_EQ(next.records.size(), 1u);
+}
+
+TEST(CommDataManagerTest, ExchangeSocketsAreThoseOfTheTradeSessionsCurrentAndParked) {
+    testsupport::ScopedVirtualRunLoop loop;
+    commtest::ScopedFakeTcp tcp;
+    ScopedComm comm;
+    QMBCCommDataManager::SetHQAddress("10.0.0.1", 8001, true);
+    QMBCCommDataManager::SetJYAddress("10.0.0.2", 7778, true);
+    QMBCCommDataManager::SetZXAddress("10.0.0.3", 7779, true);
+    QMBCCommDataManager::InitAllComm();
+    QMBCCommDataManager::InitComm(nullptr, 0, false);
+    QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, false);
+    ASSERT_EQ(QMBCCommDataManager::InitExchangeComm(nullptr, 0, false), 1);
+    const QMBCDataSocket* parked = ManagerProbe::Session(g_pExchangeCommManager)->m_pSocket.get();
+    ASSERT_EQ(QMBCCommDataManager::InitExchangeComm(nullptr, 0, true), 1);
+    ASSERT_EQ(ManagerProbe::Parked(g_pExchangeCommManager).size(), 1u);
+    auto stray = std::make_unique<QMBCSession>(ManagerOf(g_pExchangeCommManager));
+    stray->Connect("10.0.0.9", 9000, "", "", 0x2000, 0);
+
+    struct Case {
+        const char* name;
+        const QMBCDataSocket* socket;
+        bool exchange;
+    };
+    const Case cases[] = {
+        {"the current trade session's", ManagerProbe::Session(g_pExchangeCommManager)->m_pSocket.get(), true},
+        {"a parked trade session's", parked, true},
+        {"a trade session never made current", stray->m_pSocket.get(), false},
+        {"the quote session's", ManagerProbe::Session(g_pComm)->m_pSocket.get(), false},
+        {"the information session's", ManagerProbe::Session(g_pExchangeCommManagerZX)->m_pSocket.get(), false},
+        {"none", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.exchange) {
+            ASSERT_NE(c.socket, nullptr);
+        }
+        EXPECT_EQ(QMBCConnectionManager::IsExchangeSocket(c.socket), c.exchange);
+    }
+    stray.reset();
+    g_pExchangeCommManager.reset();
+    EXPECT_FALSE(QMBCConnectionManager::IsExchangeSocket(parked)) << "no trade manager";
 }

@@ -1,4 +1,5 @@
 #include "CommTestSupport.h"
+#include "ManagerProbe.h"
 #include "comm/QMBCCommMsgBase.h"
 #include "core/QMBCDisStyleObj.h"
 #include "market/QuoteRecords.h"
@@ -249,7 +250,7 @@ TEST(CommMsgBaseTest, ClientRegistersWithItsManagerAndLeavesWhenItGoes) {
     ListManager manager;
     {
         QMBCCommMsgBase client;
-        EXPECT_EQ(client.SendData("abc", 3), 0) << "the manager has no session";
+        EXPECT_EQ(ManagerProbe::SendData(client, "abc", 3), 0) << "the manager has no session";
         client.SetCommDataManager(&manager);
         ASSERT_EQ(manager.listeners.size(), 1u);
         EXPECT_EQ(manager.listeners[0], &client);
@@ -257,7 +258,7 @@ TEST(CommMsgBaseTest, ClientRegistersWithItsManagerAndLeavesWhenItGoes) {
         EXPECT_EQ(manager.disconnects, 1);
         client.RemoveCommDataManager();
         EXPECT_TRUE(manager.listeners.empty());
-        EXPECT_EQ(client.m_pCommDataManager, nullptr);
+        EXPECT_EQ(ManagerProbe::BoundManager(client), nullptr);
         client.SetCommDataManager(&manager);
     }
     EXPECT_TRUE(manager.listeners.empty());
@@ -265,8 +266,8 @@ TEST(CommMsgBaseTest, ClientRegistersWithItsManagerAndLeavesWhenItGoes) {
 
 TEST(CommMsgBaseTest, SendDataWithoutManagerDoesNothing) {
     QMBCCommMsgBase client;
-    EXPECT_EQ(client.SendData("abc", 3), 0);
+    EXPECT_EQ(ManagerProbe::SendData(client, "abc", 3), 0);
     client.SetCommDataManager(nullptr);
     client.Disconnect();
-    EXPECT_EQ(client.m_pCommDataManager, nullptr);
+    EXPECT_EQ(ManagerProbe::BoundManager(client), nullptr);
 }

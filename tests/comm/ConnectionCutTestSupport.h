@@ -4,6 +4,7 @@
 // way and goes when it is let through), or a session that refuses it at the
 // connected report (it is said and dropped); and the texts pending at the
 // connected report that the session takes or refuses.
+#include "comm/ManagerProbe.h"
 #include "comm/ManagerTestSupport.h"
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCSession.h"
@@ -71,7 +72,7 @@ private:
 // The trade session's status (0 not connected, 1 connecting, 2 connected);
 // 0 without a session.
 inline std::int32_t tradeSessionStatus() {
-    const QMBCSession* session = g_pExchangeCommManager ? g_pExchangeCommManager->m_pSession.get() : nullptr;
+    const QMBCSession* session = ManagerProbe::Session(g_pExchangeCommManager);
     return session ? session->m_nSessionStatus : 0;
 }
 

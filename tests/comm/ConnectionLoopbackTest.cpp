@@ -1,5 +1,6 @@
 // The connection managers and reply dispatchers against the loopback test
 // server on real sockets; heartbeat and reconnection timers on the virtual clock.
+#include "ManagerProbe.h"
 #include "ManagerTestSupport.h"
 #include "market/QuoteRecords.h"
 #include "testserver/TestServer.h"
@@ -75,7 +76,7 @@ protected:
     // Every frame handed to the quote session has been written.
     bool quoteSessionIdle() {
         return processEventsUntil([] {
-            const QMBCSession* s = g_pComm->m_pSession.get();
+            const QMBCSession* s = ManagerProbe::Session(g_pComm);
             return !s || (!s->m_bBusy && !s->m_SendData.data());
         });
     }
@@ -104,8 +105,8 @@ protected:
     }
     // Heartbeat ticks until the heartbeat has made a new session.
     bool tickUntilReconnected() {
-        for (int i = 0; i < 20 && !g_pComm->m_pSession; ++i) loop->advance(21);
-        return g_pComm->m_pSession != nullptr;
+        for (int i = 0; i < 20 && !ManagerProbe::Session(g_pComm); ++i) loop->advance(21);
+        return ManagerProbe::Session(g_pComm) != nullptr;
     }
     bool waitForLogin(int connectionsBefore) {
         return processEventsUntil([&] {
@@ -162,7 +163,7 @@ TEST_F(ConnectionLoopbackTest, QuoteConnectionLogsInAndBeatsEveryTwentySeconds) 
         ASSERT_TRUE(quoteSessionIdle());
     }
     // The answers refresh the connection and reach nobody.
-    ASSERT_TRUE(processEventsUntil([&] { return g_pComm->m_pSession->m_tmCheckCommBegin >= 60.0; }));
+    ASSERT_TRUE(processEventsUntil([&] { return ManagerProbe::Session(g_pComm)->m_tmCheckCommBegin >= 60.0; }));
     EXPECT_EQ(quote.received().size(), 2u);
     EXPECT_EQ(server.connectionCount(Channel::Quote), 1);
     EXPECT_TRUE(comm.alerts.alerts().empty());
@@ -173,15 +174,15 @@ TEST_F(ConnectionLoopbackTest, ARepeatedConnectLeavesTheLiveQuoteConnectionOpenA
     QMBCCommDataManager::InitComm(nullptr, 0);
     loop->advance(0.1);
     ASSERT_EQ(quote.of(COMM_EVENT_CONNECTED).size(), 1u);
-    EXPECT_TRUE(g_pComm->m_pSession->IsConnect());
+    EXPECT_TRUE(ManagerProbe::Session(g_pComm)->IsConnect());
 
     const std::string request = quoteRequest(0x0201);
-    EXPECT_EQ(g_pComm->SendData(request.data(), 20), 1) << "handed to the live session";
+    EXPECT_EQ(ManagerProbe::SendData(*g_pComm, request.data(), 20), 1) << "handed to the live session";
     ASSERT_TRUE(processEventsUntil([&] { return quotePayloads(connection).size() == 2; }));
     EXPECT_EQ(quotePayloads(connection)[1], request);
     EXPECT_TRUE(server.isOpen(connection));
     EXPECT_EQ(server.connectionCount(Channel::Quote), 1);
-    EXPECT_TRUE(g_pComm->m_aySessionList.empty());
+    EXPECT_TRUE(ManagerProbe::Parked(g_pComm).empty());
 }
 
 TEST_F(ConnectionLoopbackTest, SilentServerIsLeftAfterTheIdleLimitAndTheHeartbeatReconnects) {
@@ -192,7 +193,7 @@ TEST_F(ConnectionLoopbackTest, SilentServerIsLeftAfterTheIdleLimitAndTheHeartbea
     double endedAt = -1;
     for (int i = 0; i < 100; ++i) {
         loop->advance(20);
-        if (!g_pComm->m_pSession->IsConnect()) {
+        if (!ManagerProbe::Session(g_pComm)->IsConnect()) {
             endedAt = loop->monotonicSeconds();
             break;
         }
@@ -205,15 +206,15 @@ TEST_F(ConnectionLoopbackTest, SilentServerIsLeftAfterTheIdleLimitAndTheHeartbea
     EXPECT_TRUE(comm.alerts.alerts().empty());
 
     // The next tick finds it down, reports it and reconnects a second later.
-    QMBCSession* ended = g_pComm->m_pSession.get();
+    QMBCSession* ended = ManagerProbe::Session(g_pComm);
     loop->advance(10.2);
     EXPECT_EQ(comm.reports(), std::vector<std::string>{"quote reconnecting"});
     EXPECT_TRUE(comm.alerts.alerts().empty());
-    EXPECT_EQ(g_pComm->m_pSession.get(), ended);
+    EXPECT_EQ(ManagerProbe::Session(g_pComm), ended);
     loop->advance(0.7);
-    EXPECT_EQ(g_pComm->m_pSession.get(), ended);
+    EXPECT_EQ(ManagerProbe::Session(g_pComm), ended);
     loop->advance(0.2);
-    EXPECT_NE(g_pComm->m_pSession.get(), ended);
+    EXPECT_NE(ManagerProbe::Session(g_pComm), ended);
     EXPECT_TRUE(waitForLogin(1));
 }
 
@@ -222,21 +223,21 @@ TEST_F(ConnectionLoopbackTest, DroppedQuoteConnectionComesBackAndTheHeartbeatWai
     server.dropConnection(connection);
     ASSERT_TRUE(processEventsUntil([&] { return quote.of(COMM_EVENT_CLOSED).size() == 1; }));
     EXPECT_EQ(quote.of(COMM_EVENT_CLOSED)[0].stage, 1) << "ended by the other side";
-    EXPECT_FALSE(g_pComm->m_pSession);
-    EXPECT_EQ(g_pComm->m_aySessionList.size(), 1u);
+    EXPECT_FALSE(ManagerProbe::Session(g_pComm));
+    EXPECT_EQ(ManagerProbe::Parked(g_pComm).size(), 1u);
 
     // The next connection holds its answers at first.
     server.setConnectionSetup(Channel::Quote, {false, true});
     loop->advance(20.5);  // the tick finds no session
     EXPECT_EQ(comm.reports(), std::vector<std::string>{"quote reconnecting"});
     EXPECT_TRUE(comm.alerts.alerts().empty());
-    EXPECT_FALSE(g_pComm->m_pSession);
+    EXPECT_FALSE(ManagerProbe::Session(g_pComm));
     loop->advance(1.0);
-    ASSERT_TRUE(g_pComm->m_pSession);
+    ASSERT_TRUE(ManagerProbe::Session(g_pComm));
     ASSERT_TRUE(waitForLogin(1));
     const int again = server.lastConnection(Channel::Quote);
-    EXPECT_TRUE(g_pComm->m_cAutoOpen);
-    EXPECT_EQ(g_pComm->m_nReConnectTimer, 2) << "the close and the attempt";
+    EXPECT_TRUE(ManagerOf(g_pComm)->m_cAutoOpen);
+    EXPECT_EQ(ManagerOf(g_pComm)->m_nReConnectTimer, 2) << "the close and the attempt";
 
     // Nothing confirms the reconnection: the ticks pass idle.
     const std::size_t before = heartbeatsQueued();
@@ -248,11 +249,11 @@ TEST_F(ConnectionLoopbackTest, DroppedQuoteConnectionComesBackAndTheHeartbeatWai
     // tick beats, and only that beat clears the count of closes.
     server.holdOutput(again, false);
     ASSERT_TRUE(processEventsUntil([&] { return quote.received().size() == 3; }));
-    EXPECT_FALSE(g_pComm->m_cAutoOpen);
-    EXPECT_EQ(g_pComm->m_nReConnectTimer, 2);
+    EXPECT_FALSE(ManagerOf(g_pComm)->m_cAutoOpen);
+    EXPECT_EQ(ManagerOf(g_pComm)->m_nReConnectTimer, 2);
     loop->advance(20.0);
     EXPECT_EQ(heartbeatsQueued(), before + 1);
-    EXPECT_EQ(g_pComm->m_nReConnectTimer, 0);
+    EXPECT_EQ(ManagerOf(g_pComm)->m_nReConnectTimer, 0);
     EXPECT_TRUE(processEventsUntil([&] { return countType(again, HQ_HEARTBEAT) == 1; }));
 }
 
@@ -265,7 +266,7 @@ TEST_F(ConnectionLoopbackTest, ConnectionsThatCloseAfterTheirLoginAnswerStopAtTh
     for (; made < 20 && comm.reports().empty(); ++made) {
         const int connection = connectQuote();
         server.dropConnection(connection);
-        ASSERT_TRUE(processEventsUntil([&] { return !g_pComm->m_pSession; }));
+        ASSERT_TRUE(processEventsUntil([&] { return !ManagerProbe::Session(g_pComm); }));
     }
     EXPECT_EQ(made, 11);
     EXPECT_EQ(server.connectionCount(Channel::Quote), before + 11);
@@ -279,7 +280,7 @@ TEST_F(ConnectionLoopbackTest, ThePushRegistrationGoesAgainOnEveryNewQuoteConnec
     registration += std::string(8, '\0');
     const std::string request = quoteRequest(0x0201);
     const int first = connectQuote();
-    ASSERT_EQ(g_pComm->SendData(registration.data(), static_cast<std::int32_t>(registration.size())), 1);
+    ASSERT_EQ(ManagerProbe::SendData(*g_pComm, registration.data(), static_cast<std::int32_t>(registration.size())), 1);
     ASSERT_TRUE(processEventsUntil([&] { return quotePayloads(first).size() == 2; }));
 
     struct Case {
@@ -295,8 +296,8 @@ TEST_F(ConnectionLoopbackTest, ThePushRegistrationGoesAgainOnEveryNewQuoteConnec
             QMBCCommDataManager::InitComm(nullptr, 0, true);
         } else {
             server.dropConnection(before);
-            ASSERT_TRUE(processEventsUntil([&] { return !g_pComm->m_pSession; }));
-            EXPECT_EQ(g_pComm->SendData(request.data(), static_cast<std::int32_t>(request.size())), 0);
+            ASSERT_TRUE(processEventsUntil([&] { return !ManagerProbe::Session(g_pComm); }));
+            EXPECT_EQ(ManagerProbe::SendData(*g_pComm, request.data(), static_cast<std::int32_t>(request.size())), 0);
         }
         ASSERT_TRUE(processEventsUntil([&] { return server.connectionCount(Channel::Quote) > count; }));
         const int now = server.lastConnection(Channel::Quote);
@@ -311,7 +312,7 @@ TEST_F(ConnectionLoopbackTest, ThePushRegistrationGoesAgainOnEveryNewQuoteConnec
 
     // Cancelled, nothing is registered again.
     std::string cancel = quoteRequest(HQ_AUTO_PUSH) + std::string(8, '\0');
-    ASSERT_EQ(g_pComm->SendData(cancel.data(), static_cast<std::int32_t>(cancel.size())), 1);
+    ASSERT_EQ(ManagerProbe::SendData(*g_pComm, cancel.data(), static_cast<std::int32_t>(cancel.size())), 1);
     const int last = server.lastConnection(Channel::Quote);
     ASSERT_TRUE(processEventsUntil([&] { return countType(last, HQ_AUTO_PUSH) == 2; }));
     const int count = server.connectionCount(Channel::Quote);
@@ -319,7 +320,7 @@ TEST_F(ConnectionLoopbackTest, ThePushRegistrationGoesAgainOnEveryNewQuoteConnec
     ASSERT_TRUE(processEventsUntil([&] { return server.connectionCount(Channel::Quote) > count; }));
     const int fresh = server.lastConnection(Channel::Quote);
     EXPECT_NE(fresh, last);
-    EXPECT_EQ(g_pComm->SendData(request.data(), static_cast<std::int32_t>(request.size())), 1);
+    EXPECT_EQ(ManagerProbe::SendData(*g_pComm, request.data(), static_cast<std::int32_t>(request.size())), 1);
     ASSERT_TRUE(processEventsUntil([&] { return quotePayloads(fresh).size() == 2; }));
     EXPECT_EQ(quotePayloads(fresh)[1], request);
     EXPECT_EQ(countType(fresh, HQ_AUTO_PUSH), 0u);
@@ -329,10 +330,10 @@ TEST_F(ConnectionLoopbackTest, QuoteRequestsWaitingForTheConnectionGoOutInOrder)
     // No quote host yet: the requests can only wait.
     g_curHQConnect->Empty();
     const std::string a = quoteRequest(0x0201), b = quoteRequest(0x0202), c = quoteRequest(0x0203);
-    EXPECT_EQ(g_pComm->SendData(a.data(), 20), 0);
-    EXPECT_EQ(g_pComm->SendData(b.data(), 20), 0);
-    EXPECT_EQ(g_pComm->m_strSendData.size(), 2u) << "the second does not replace the first";
-    EXPECT_TRUE(g_pComm->m_bSendPrev);
+    EXPECT_EQ(ManagerProbe::SendData(*g_pComm, a.data(), 20), 0);
+    EXPECT_EQ(ManagerProbe::SendData(*g_pComm, b.data(), 20), 0);
+    EXPECT_EQ(ManagerOf(g_pComm)->m_strSendData.size(), 2u) << "the second does not replace the first";
+    EXPECT_TRUE(ManagerOf(g_pComm)->m_bSendPrev);
 
     QMBCCommDataManager::SetHQAddress("127.0.0.1", server.port(Channel::Quote), true);
     const int connection = connectQuote();
@@ -340,16 +341,16 @@ TEST_F(ConnectionLoopbackTest, QuoteRequestsWaitingForTheConnectionGoOutInOrder)
     ASSERT_TRUE(processEventsUntil([&] { return quotePayloads(connection).size() == 3; }));
     EXPECT_EQ(quotePayloads(connection)[1], a);
     EXPECT_EQ(quotePayloads(connection)[2], b);
-    EXPECT_TRUE(g_pComm->m_strSendData.empty());
-    EXPECT_FALSE(g_pComm->m_bSendPrev);
+    EXPECT_TRUE(ManagerOf(g_pComm)->m_strSendData.empty());
+    EXPECT_FALSE(ManagerOf(g_pComm)->m_bSendPrev);
 
     // Asked for while down, a request waits; a newer one on the new
     // connection goes out behind it.
     server.dropConnection(connection);
-    ASSERT_TRUE(processEventsUntil([&] { return !g_pComm->m_pSession; }));
-    EXPECT_EQ(g_pComm->SendData(a.data(), 20), 0);
+    ASSERT_TRUE(processEventsUntil([&] { return !ManagerProbe::Session(g_pComm); }));
+    EXPECT_EQ(ManagerProbe::SendData(*g_pComm, a.data(), 20), 0);
     ASSERT_TRUE(waitForLogin(1));
-    EXPECT_EQ(g_pComm->SendData(c.data(), 20), 1);
+    EXPECT_EQ(ManagerProbe::SendData(*g_pComm, c.data(), 20), 1);
     const int again = server.lastConnection(Channel::Quote);
     ASSERT_TRUE(processEventsUntil([&] { return quotePayloads(again).size() == 3; }));
     EXPECT_EQ(quotePayloads(again)[0].size(), 148u);
@@ -438,8 +439,8 @@ TEST_F(ConnectionLoopbackTest, TradeConnectionEndsAnnounceTheAutoConnectNotifica
     }
     EXPECT_EQ(QMBCCommDataManager::InitExchangeComm(nullptr, closedPort, false), 1);
     ASSERT_TRUE(processEventsUntil([&] { return !tradeWire.of(COMM_EVENT_CONNECT_FAILED).empty(); }));
-    EXPECT_FALSE(g_pExchangeCommManager->m_pSession);
-    EXPECT_EQ(g_pExchangeCommManager->m_nReConnectTimer, 0);
+    EXPECT_FALSE(ManagerProbe::Session(g_pExchangeCommManager));
+    EXPECT_EQ(ManagerOf(g_pExchangeCommManager)->m_nReConnectTimer, 0);
     loop->advance(0.45);
     EXPECT_TRUE(watch.times.empty());
     loop->advance(0.1);
@@ -519,7 +520,7 @@ TEST_F(ConnectionLoopbackTest, QuoteAnswerThatDoesNotInflateToItsSizeIsDroppedAn
     EXPECT_TRUE(quote.of(COMM_EVENT_CLOSED).empty());
     EXPECT_TRUE(server.isOpen(connection));
     EXPECT_EQ(server.connectionCount(Channel::Quote), 1);
-    EXPECT_TRUE(g_pComm->m_pSession->IsConnect());
+    EXPECT_TRUE(ManagerProbe::Session(g_pComm)->IsConnect());
     EXPECT_NE(log.log().find("refused"), std::string::npos);
 }
 

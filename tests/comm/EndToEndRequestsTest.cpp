@@ -1,6 +1,7 @@
 // Each request family end to end: the real builder, the trade or information
 // dispatcher, the loopback server answering as the demo account, and back
 // through the dispatcher to exactly the screen that asked.
+#include "ManagerProbe.h"
 #include "ManagerTestSupport.h"
 #include "comm/DealRequestRecords.h"
 #include "comm/QMBCInfoBase.h"
@@ -88,7 +89,7 @@ bool sendOn(QMBCExchangeComm* dispatcher, const QMBCHqDataBuffer& buffer) {
 // service has it sent (that service is the shell's, above these layers).
 bool sendMoney(const QMBMoneyRequest& request) {
     const std::string text = QMBMoneyRequestProbe::Text(request);
-    QMBCSession* session = g_pExchangeCommManager ? g_pExchangeCommManager->m_pSession.get() : nullptr;
+    QMBCSession* session = ManagerProbe::Session(g_pExchangeCommManager);
     // The money road's pass, as the dispatcher's money send hands it over.
     return session && !text.empty() &&
            session->Send(text.data(), static_cast<std::int32_t>(text.size()), QMBMoneyRequestProbe::Pass()) > 0;
@@ -123,8 +124,8 @@ protected:
         ASSERT_EQ(QMBCCommDataManager::InitExchangeComm(nullptr, 0, false), 1);
         ASSERT_EQ(QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, false), 1);
         ASSERT_TRUE(processEventsUntil([] {
-            const QMBCSession* trade = g_pExchangeCommManager->m_pSession.get();
-            const QMBCSession* info = g_pExchangeCommManagerZX->m_pSession.get();
+            const QMBCSession* trade = ManagerProbe::Session(g_pExchangeCommManager);
+            const QMBCSession* info = ManagerProbe::Session(g_pExchangeCommManagerZX);
             return trade && trade->IsConnect() && info && info->IsConnect();
         }));
     }

@@ -4,6 +4,7 @@
 // hear, and reply payloads wrapped by hand from their byte layouts.
 #include "CommTestSupport.h"
 #include "HeldConnects.h"
+#include "ManagerProbe.h"
 #include "comm/CommGlobals.h"
 #include "comm/ConnectionReports.h"
 #include "comm/JYServiceLoginData.h"
@@ -209,15 +210,15 @@ inline CommNotifyInfo completeRecord(std::string& payload) {
 // waits on it sends. Afterwards the session is as it was, so that what is
 // asked later waits again.
 inline void connectionUp(QMBCExchangeComm& comm) {
-    auto* manager = dynamic_cast<QMBCCommDataManager*>(comm.GetCommDataManager());
-    QMBCSession* session = manager ? manager->m_pSession.get() : nullptr;
+    auto* manager = dynamic_cast<QMBCCommDataManager*>(ManagerProbe::LiveManager(comm));
+    QMBCSession* session = manager ? ManagerProbe::Session(*manager) : nullptr;
     const std::int32_t status = session ? session->m_nSessionStatus : 0;
     if (session) session->m_nSessionStatus = 2;
     CommNotifyInfo event{};
     event.m_nEvent = COMM_EVENT_CONNECTED;
     event.m_nAttempt = comm.ConnectionAttempt();
     comm.OnCommNotify(platform::MsgParam(0), &event);
-    if (manager && manager->m_pSession.get() == session && session) session->m_nSessionStatus = status;
+    if (manager && ManagerProbe::Session(*manager) == session && session) session->m_nSessionStatus = status;
 }
 
 // Hands the connection one complete answer.
@@ -278,7 +279,7 @@ inline bool connectInfoDispatcher(std::uint16_t port) {
     QMBCCommDataManager::SetZXAddress("127.0.0.1", port, true);
     if (QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, false) != 1) return false;
     return testsupport::processEventsUntil([] {
-        const QMBCSession* s = g_pExchangeCommManagerZX ? g_pExchangeCommManagerZX->m_pSession.get() : nullptr;
+        const QMBCSession* s = ManagerProbe::Session(g_pExchangeCommManagerZX);
         return s && s->IsConnect();
     });
 }

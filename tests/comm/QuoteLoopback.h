@@ -1,6 +1,7 @@
 #pragma once
 // The test server's market on the quote connection of g_pComm, logged in:
 // what the loopback tests of quote windows and screens stand on.
+#include "ManagerProbe.h"
 #include "ManagerTestSupport.h"
 #include "comm/QMBCCommDataManager.h"
 #include "support/TestSupport.h"
@@ -60,7 +61,7 @@ public:
     echo[9] = static_cast<char>(m_echoes >> 8);
     if (!g_pComm)
       return false;
-    g_pComm->SendData(echo.data(), static_cast<std::int32_t>(echo.size()));
+    ManagerProbe::SendData(*g_pComm, echo.data(), static_cast<std::int32_t>(echo.size()));
     return testsupport::processEventsUntil([&] {
       const std::vector<std::string> got = wire.received();
       return std::find(got.begin(), got.end(), echo) != got.end();

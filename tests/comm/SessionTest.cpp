@@ -1,4 +1,5 @@
 #include "CommTestSupport.h"
+#include "ManagerProbe.h"
 #include "ManagerTestSupport.h"
 #include "comm/CommGlobals.h"
 #include "comm/QMBCDataSocket.h"
@@ -655,7 +656,7 @@ TEST_F(SessionTest, ClientsSendThroughTheSessionOfTheirManager) {
     client()->finishWrite();
     QMBCCommMsgBase client;
     client.SetCommDataManager(&quoteManager);
-    EXPECT_EQ(client.SendData("ask", 3), 1);
+    EXPECT_EQ(ManagerProbe::SendData(client, "ask", 3), 1);
     EXPECT_EQ(this->client()->writes.back(), quoteFrame("ask"));
     client.RemoveCommDataManager();
 }

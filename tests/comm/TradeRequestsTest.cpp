@@ -1,6 +1,7 @@
 // The service-account, login, account, password, order, cancel and query
 // requests: their exact texts, the refusal of values that could add lines or
 // list items, and the sending builders on a real trade connection.
+#include "ManagerProbe.h"
 #include "ManagerTestSupport.h"
 #include "RequestTextSupport.h"
 #include "comm/DealRequestRecords.h"
@@ -560,7 +561,7 @@ protected:
         QMBCCommDataManager::SetJYAddress("127.0.0.1", server.port(Channel::Trade), true);
         ASSERT_EQ(QMBCCommDataManager::InitExchangeComm(nullptr, 0, false), 1);
         ASSERT_TRUE(processEventsUntil([] {
-            const QMBCSession* s = g_pExchangeCommManager->m_pSession.get();
+            const QMBCSession* s = ManagerProbe::Session(g_pExchangeCommManager);
             return s && s->IsConnect();
         }));
     }

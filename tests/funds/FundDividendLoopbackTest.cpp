@@ -3,6 +3,7 @@
 // chosen and sent; the shares list shows the new setting after a refresh; a
 // change waiting for the connection goes out once, before the look-up of a
 // row tapped meanwhile.
+#include "comm/ManagerProbe.h"
 #include "support/ConfirmedProbe.h"
 #include "comm/QMBCCommDataManager.h"
 #include "funds/QMBUIFundPHTypeChangeView.h"
@@ -108,7 +109,7 @@ TEST_F(FundDividendLoopbackTest, AChangeWaitingForTheConnectionGoesOutOnceBefore
     const int lookUpsBefore = countOf(testserver::account::kFundLookUp);
 
     server.dropConnection(server.lastConnection(testserver::Channel::Trade));
-    ASSERT_TRUE(testsupport::processEventsUntil([] { return !g_pExchangeCommManager->m_pSession; }));
+    ASSERT_TRUE(testsupport::processEventsUntil([] { return !ManagerProbe::Session(g_pExchangeCommManager); }));
     touch(panel.m_pToolbar()->items().at(0)->customView().get());
     const std::string change = testsupport::waitingText(panel.Confirmed());
     ASSERT_EQ(tradetest::requestField(change, "Action").value_or(""), "142") << "the change waits for the connection";

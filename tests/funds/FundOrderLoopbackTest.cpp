@@ -5,6 +5,7 @@
 // a purchase confirmed while the connection is down goes out once, as
 // confirmed, before the look-up of a row picked meanwhile, and not at all
 // when the trade login ends before the connection is back.
+#include "comm/ManagerProbe.h"
 #include "support/ConfirmedProbe.h"
 #include "comm/ConnectionCutTestSupport.h"
 #include "comm/QMBCCommDataManager.h"
@@ -57,7 +58,7 @@ protected:
     // The trade connection lost; the next request brings it back.
     void dropTheConnection() {
         server.dropConnection(server.lastConnection(testserver::Channel::Trade));
-        ASSERT_TRUE(testsupport::processEventsUntil([] { return !g_pExchangeCommManager->m_pSession; }));
+        ASSERT_TRUE(testsupport::processEventsUntil([] { return !ManagerProbe::Session(g_pExchangeCommManager); }));
     }
     // The confirmation answered with "确定", then the server's answer shown.
     std::string confirmAndAnswer(const std::string& confirmation, int tag) {

@@ -4,6 +4,7 @@
 // Timers stay on the virtual clock.
 #include "LoginTestSupport.h"
 #include "comm/JYServiceLoginData.h"
+#include "comm/ManagerProbe.h"
 #include "comm/ManagerTestSupport.h"
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCExchangeComm.h"
@@ -284,7 +285,7 @@ TEST_F(LoginLoopbackTest, ARequestQueuedWhenItsConnectionClosesGoesOnTheNextOne)
     // the 0.1 s answer to that comes, the server drops the connection.
     ASSERT_TRUE(exchange.OnLoadYYB());
     server.dropConnection(server.lastConnection(Channel::Trade));
-    ASSERT_TRUE(processEventsUntil([&] { return !g_pExchangeCommManager->m_pSession; }));
+    ASSERT_TRUE(processEventsUntil([&] { return !ManagerProbe::Session(g_pExchangeCommManager); }));
     EXPECT_TRUE(comm.alertMessages().empty()) << "nothing was lost: it was not sent yet";
     loop->advance(0.0);
     ASSERT_TRUE(processEventsUntil([&] { return form.enabled; }));

@@ -4,6 +4,7 @@
 // against the test server.
 #include "MarketTestSupport.h"
 #include "QuoteDataTestSupport.h"
+#include "comm/ManagerProbe.h"
 #include "comm/ManagerTestSupport.h"
 #include "core/QMBUserDefineBlock.h"
 #include "market/QMBCMsgWnd.h"
@@ -63,7 +64,7 @@ class HostInterfaceTest : public ::testing::Test {
 protected:
     HostInterfaceTest() {
         g_pDefStyle->m_pParam->SetKLineChuQuan(0);
-        home.loader().m_pCommDataManager = &home.manager;
+        ManagerProbe::SetBoundManager(home.loader(), &home.manager);
     }
     void writeUserStocks(const std::vector<StockUserInfo>& stocks) {
         StockUserInfoList list;
@@ -373,7 +374,7 @@ protected:
         g_pDealInitStock->SetCommDataManager(g_pComm.get());
         QMBCCommDataManager::InitComm(nullptr, 0);
         ASSERT_TRUE(testsupport::processEventsUntil(
-            [] { return g_pComm->m_pSession && g_pComm->m_pSession->IsConnect(); }));
+            [] { return ManagerProbe::Session(g_pComm) && ManagerProbe::Session(g_pComm)->IsConnect(); }));
     }
     void TearDown() override { g_pDealInitStock->RemoveCommDataManager(); }
     bool answered() {

@@ -1,5 +1,6 @@
 // The code-table loader on the quote connection against the loopback test
 // server and its market: real sockets, timers on the virtual clock.
+#include "comm/ManagerProbe.h"
 #include "comm/ManagerTestSupport.h"
 #include "core/FreshDocuments.h"
 #include "core/QMBCSystermConfig.h"
@@ -70,7 +71,7 @@ protected:
     // once its login frame is on its way.
     void connectQuote() {
         QMBCCommDataManager::InitComm(nullptr, 0);
-        ASSERT_TRUE(processEventsUntil([] { return g_pComm->m_pSession && g_pComm->m_pSession->IsConnect(); }));
+        ASSERT_TRUE(processEventsUntil([] { return ManagerProbe::Session(g_pComm) && ManagerProbe::Session(g_pComm)->IsConnect(); }));
     }
     std::size_t framesOf(std::uint16_t type) const {
         std::size_t n = 0;
@@ -248,11 +249,11 @@ TEST_F(LoaderLoopbackTest, CloseByTheServerReconnectsAndCloseOnRequestDoesNot) {
         << "the loader reconnects at once, without waiting for the heartbeat";
     EXPECT_FALSE(loader().m_bRequestBlockInit) << "the close cancelled the outstanding request";
 
-    ASSERT_TRUE(processEventsUntil([&] { return g_pComm->m_pSession && g_pComm->m_pSession->IsConnect(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return ManagerProbe::Session(g_pComm) && ManagerProbe::Session(g_pComm)->IsConnect(); }));
     g_pComm->Disconnect();
     // The close is reported as it happens: the session is put aside and none
     // takes its place (a reconnect starts the next one from that report).
-    ASSERT_TRUE(processEventsUntil([&] { return !g_pComm->m_pSession; })) << "no new session after a close on request";
+    ASSERT_TRUE(processEventsUntil([&] { return !ManagerProbe::Session(g_pComm); })) << "no new session after a close on request";
     EXPECT_EQ(server.connectionCount(Channel::Quote), 2);
 }
 

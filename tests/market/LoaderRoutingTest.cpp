@@ -2,6 +2,7 @@
 // outstanding requests, time-outs and the progress box.
 #include "MarketTestSupport.h"
 
+#include "comm/ManagerProbe.h"
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCSession.h"
 #include "core/QMBServerListDeal.h"
@@ -215,7 +216,7 @@ TEST_F(LoaderRoutingTest, AnAnswerCompressedTwiceReachesNoListener) {
         {"compressed three times", QuoteMarket::zipped(QuoteMarket::zipped(QuoteMarket::zipped(init))), false},
     };
     QMBCCommDataManager::InitAllComm();
-    QMBCCommDataManager& quotes = *g_pComm;
+    QMBCCommDataManager& quotes = *ManagerOf(g_pComm);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         h.loader().m_pObjList.clear();
@@ -224,7 +225,7 @@ TEST_F(LoaderRoutingTest, AnAnswerCompressedTwiceReachesNoListener) {
         quotes.Add(&after);
         std::string payload = c.payload;
         CommNotifyInfo info = CommReceivedRecord(payload.data(), static_cast<std::int32_t>(payload.size()));
-        info.m_pSocket = quotes.m_pSession->m_pSocket.get();
+        info.m_pSocket = ManagerProbe::Session(quotes)->m_pSocket.get();
         quotes.OnCommNotify(platform::MsgParam(0), &info);
         EXPECT_EQ(!heldTypes(h.loader()).empty(), c.taken);
         EXPECT_EQ(after.received, c.taken ? std::vector<std::string>{init} : std::vector<std::string>{});

@@ -155,8 +155,8 @@ TEST_F(MsgWndLoopbackTest, PushedUpdateReachesTheChartAfterItsAnswer) {
     window.reset();
     ASSERT_TRUE(processEventsUntil([&] { return quotes.market.pushCodes(quotes.connection).empty(); }))
         << "the window that goes cancels its pushes";
-    EXPECT_EQ(std::count(g_pComm->m_pObjList.begin(), g_pComm->m_pObjList.end(), nullptr), 0);
-    EXPECT_EQ(g_pComm->m_pObjList.size(), 1u) << "only the test's own listener is left";
+    EXPECT_EQ(std::count(ManagerOf(g_pComm)->m_pObjList.begin(), ManagerOf(g_pComm)->m_pObjList.end(), nullptr), 0);
+    EXPECT_EQ(ManagerOf(g_pComm)->m_pObjList.size(), 1u) << "only the test's own listener is left";
 }
 
 TEST_F(MsgWndLoopbackTest, CutAndGarbledAnswersAreDroppedWhileTheConnectionGoesOn) {

@@ -5,6 +5,7 @@
 #include "money/ConfirmationTable.h"
 
 #include "comm/CommGlobals.h"
+#include "comm/ManagerProbe.h"
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCSession.h"
 #include "portfolio/OneKeyZhBaseTradeView.h"
@@ -61,8 +62,7 @@ public:
         // These views send at once: the trade connection is made first.
         QMBCCommDataManager::InitExchangeComm(nullptr, 0, true);
         if (!m_f.Until([] {
-                const QMBCSession* session =
-                    g_pExchangeCommManager ? g_pExchangeCommManager->m_pSession.get() : nullptr;
+                const QMBCSession* session = ManagerProbe::Session(g_pExchangeCommManager);
                 return session && session->IsConnect();
             }))
             ADD_FAILURE() << "no trade connection";

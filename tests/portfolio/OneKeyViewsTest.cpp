@@ -12,6 +12,7 @@
 // own: a late answer of a run cut short, or an answer of another action
 // than the one awaited, is not taken. The sell button waits while the
 // keyboard is up.
+#include "comm/ManagerProbe.h"
 #include "shell/QMBUIBaseIPadViewController.h"
 #include "../trade/TradeTestSupport.h"
 #include "../ui/UITestSupport.h"
@@ -72,7 +73,7 @@ std::vector<std::string> alertLines(const std::string& text) {
 }
 
 int oneKeySessionStatus() {
-    const QMBCSession* session = g_pExchangeCommManager ? g_pExchangeCommManager->m_pSession.get() : nullptr;
+    const QMBCSession* session = ManagerProbe::Session(g_pExchangeCommManager);
     return session ? session->m_nSessionStatus : 0;
 }
 

@@ -6,6 +6,7 @@
 #include "../comm/QuoteLoopback.h"
 #include "../ui/UITestSupport.h"
 #include "charts/QMBCFenshiAnalysis.h"
+#include "comm/ManagerProbe.h"
 #include "market/QMBCFenShiObj.h"
 #include "market/QMBCMsgWnd.h"
 #include "platform/ui/QtViews.h"
@@ -131,7 +132,7 @@ TEST_F(StockDisplayLoopbackTest, DataLostWithADroppedConnectionIsAskedForAgainAn
         ASSERT_TRUE(mainWaits()) << "the chart waits for its data";
         // The connection goes; the charts ask again (their requests leave
         // 0.05 s later, as they do), with no time-out to wait for.
-        ASSERT_TRUE(processEventsUntil([&] { return !g_pComm->m_pSession; })) << "the client ends the connection";
+        ASSERT_TRUE(processEventsUntil([&] { return !ManagerProbe::Session(g_pComm); })) << "the client ends the connection";
         testsupport::virtualClock().advance(0.06);
         ASSERT_TRUE(processEventsUntil([&] { return hasPrices(view->hqViewMain()); })) << "the minutes arrive";
         EXPECT_EQ(quotes.server.connectionCount(Channel::Quote), before + 1);

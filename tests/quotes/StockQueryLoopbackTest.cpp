@@ -4,6 +4,7 @@
 // lists rows or, with the network search setting, is picked at once.
 #include "../comm/ManagerTestSupport.h"
 #include "../ui/UITestSupport.h"
+#include "comm/ManagerProbe.h"
 #include "core/FreshDocuments.h"
 #include "core/QMBCSystermConfig.h"
 #include "core/QMBStringFunctions.h"
@@ -42,7 +43,7 @@ protected:
         g_pDealInitStock = std::make_unique<QMBCDealInitStock>();
         g_pDealInitStock->SetCommDataManager(g_pComm.get());
         QMBCCommDataManager::InitComm(nullptr, 0);
-        ASSERT_TRUE(processEventsUntil([] { return g_pComm->m_pSession && g_pComm->m_pSession->IsConnect(); }));
+        ASSERT_TRUE(processEventsUntil([] { return ManagerProbe::Session(g_pComm) && ManagerProbe::Session(g_pComm)->IsConnect(); }));
         g_pDealInitStock->ReQuestInitData(258);
         ASSERT_TRUE(processEventsUntil([] { return g_pDealInitStock->m_pObjList.size() == 2 && !g_pDealInitStock->m_bRequestInit; }));
         QMBUserDefineBlock::WriteDefaultKeyboard(&g_ayKeyboard, 0);

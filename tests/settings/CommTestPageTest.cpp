@@ -3,6 +3,7 @@
 // requester key, GBK on the wire), and the reply shown in its web view with
 // every server text escaped, hostile values included.
 #include "comm/CommNotifyInfo.h"
+#include "comm/ManagerProbe.h"
 #include "comm/ManagerTestSupport.h"
 #include "core/FreshDocuments.h"
 #include "core/QMBCDisStyleObj.h"
@@ -236,7 +237,7 @@ TEST_F(CommTestPageTest, RequestThatCannotGoOutEndsTheWaitWithAnAlert) {
     open();
     QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, false);
     ASSERT_TRUE(processEventsUntil([] {
-        const QMBCSession* s = g_pExchangeCommManagerZX->m_pSession.get();
+        const QMBCSession* s = ManagerProbe::Session(g_pExchangeCommManagerZX);
         return s && s->IsConnect();
     }));
     SetTradeCipherKey("");  // the session refuses to send

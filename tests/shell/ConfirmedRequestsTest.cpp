@@ -5,6 +5,7 @@
 // it, says that its outcome is unknown; an alert whose page has gone still
 // says that nothing went. The connection is a stand-in owner; timers are
 // virtual.
+#include "comm/ManagerProbe.h"
 #include "comm/ManagerTestSupport.h"
 #include "comm/RequestTextSupport.h"
 #include "comm/QMBCJyDataParse.h"
@@ -455,12 +456,12 @@ TEST_F(ConfirmedRequestsTest, QueueTakesOnlyAKindThatGoesWithoutAConfirmation) {
 
 
 // A session of the manager that sends from now on.
-void sendsNow(QMBCCommDataManager& manager) { manager.m_pSession->m_nSessionStatus = 2; }
+void sendsNow(QMBCCommDataManager& manager) { ManagerProbe::Session(manager)->m_nSessionStatus = 2; }
 
 // The manager's session connecting, its connect held.
 void connecting(mgrtest::ScopedComm& comm, QMBCCommDataManager& manager) {
     comm.connects.Hold();
-    ASSERT_EQ(manager.m_pSession->Connect("127.0.0.1", 7778, "", "", 0x2000, 0), 1);
+    ASSERT_EQ(ManagerProbe::Session(manager)->Connect("127.0.0.1", 7778, "", "", 0x2000, 0), 1);
 }
 
 // What waits goes out only on the attempt its owner asked for: when that

@@ -1,4 +1,5 @@
 // What the user sees of the connections' reports.
+#include "comm/ManagerProbe.h"
 #include "comm/ManagerTestSupport.h"
 #include "shell/ConnectionAlerts.h"
 #include "support/TestSupport.h"
@@ -62,7 +63,7 @@ TEST_F(ConnectionAlertsTest, UnclaimedRepliesShowTheExitAlertOrTheServersOwnMess
 
 TEST_F(ConnectionAlertsTest, AQuoteConnectionThatKeepsFailingShowsItsAlert) {
     QMBCCommDataManager::InitAllComm();
-    g_pComm->m_nReConnectTimer = 10;
+    ManagerOf(g_pComm)->m_nReConnectTimer = 10;
     CommNotifyInfo closed;
     closed.m_nMsgType = COMM_MSG_CLOSED;
     closed.m_nEvent = COMM_EVENT_CLOSED;
@@ -76,8 +77,8 @@ TEST_F(ConnectionAlertsTest, AQuoteConnectionThatKeepsFailingShowsItsAlert) {
 TEST_F(ConnectionAlertsTest, TheReconnectionNoticeGoesByItselfAfterFourSeconds) {
     QMBCCommDataManager::InitAllComm();
     // No quote host: the heartbeat's reconnection finds nothing to connect to.
-    g_pComm->m_pSession.reset();
-    g_pComm->OnSendHartPack();
+    ManagerProbe::SessionSlot(g_pComm).reset();
+    ManagerOf(g_pComm)->OnSendHartPack();
     ASSERT_EQ(messages(), std::vector<std::string>{"正在重连服务器⋯⋯"});
     const platform::AlertId notice = comm.alerts.last()->id;
     EXPECT_EQ(comm.alerts.last()->content.alignment, 1);
@@ -96,7 +97,7 @@ TEST_F(ConnectionAlertsTest, AStalledQuoteServerIsANoticeThatGoesAfterFourSecond
     QMBCCommDataManager::SetHQAddress("127.0.0.1", server.port(testserver::Channel::Quote), true);
     QMBCCommDataManager::InitComm(nullptr, 0);
     const std::string request = std::string("\x01\x02", 2) + std::string(26, '\0');
-    g_pComm->SendData(request.data(), static_cast<std::int32_t>(request.size()));
+    ManagerProbe::SendData(*g_pComm, request.data(), static_cast<std::int32_t>(request.size()));
     // The connection is made and both frames are there before the clock runs.
     ASSERT_TRUE(testsupport::processEventsUntil([&] { return server.quoteFrames().size() >= 2; }));
     loop->advance(39.9);

@@ -219,7 +219,7 @@ TEST_F(DispatcherTest, ANewChartPageIsBuiltRegisteredAndAskedForItsStock) {
     // Pushed, the page appears and forgets any touch it was tracking.
     EXPECT_EQ(log, (Log{"view NewDispObject 320x460 0", "view SetStock 600000", "trend SetStock 600000",
                         "view RequestData 600000", "view ClearTouchPoint"}));
-    EXPECT_TRUE(g_pComm->m_pObjList.contains(top()->quoteView()->GetMsgWnd()));
+    EXPECT_TRUE(ManagerOf(g_pComm)->m_pObjList.contains(top()->quoteView()->GetMsgWnd()));
     log.clear();
     send(MSG_TREND_PAGE, &stockB, 0);  // reused: stock and request only
     EXPECT_EQ(log, (Log{"view SetStock 000001", "trend SetStock 000001", "view RequestData 000001"}));
@@ -460,7 +460,7 @@ TEST_F(DispatcherTest, TheHistorySheetIsPresentedOnceAndThenGivenTheNewDate) {
     EXPECT_EQ(history->quoteView()->GetMsgWnd()->m_nHisActiveDate, 20261211);
     EXPECT_EQ(log, (Log{"history setM_bHaveToolbar 1", "view NewDispObject 450x400 1", "view SetStock 600000",
                         "history SetStock 600000", "view RequestData 600000", "view ClearTouchPoint"}));
-    EXPECT_TRUE(g_pComm->m_pObjList.contains(history->quoteView()->GetMsgWnd()));
+    EXPECT_TRUE(ManagerOf(g_pComm)->m_pObjList.contains(history->quoteView()->GetMsgWnd()));
     // A form sheet in a portrait-shaped container: the table's size, in the
     // middle of the 1024 x 768 window.
     const CGRect sheet = shown->presentedViewController()->view()->superview()->frame();

@@ -4,6 +4,7 @@
 
 #include "chat/QMBIMUserInfo.h"
 #include "comm/JYServiceLoginData.h"
+#include "comm/ManagerProbe.h"
 #include "core/DeviceIdentifier.h"
 #include "core/QMBCDisStyleObj.h"
 #include "core/QMBCMacFilePath.h"
@@ -120,7 +121,7 @@ TEST_F(LaunchTest, GlobalObjectsAreMadeInTheirOrder) {
         },
         [&] {
             ASSERT_TRUE(g_pDealInitStock);
-            EXPECT_EQ(g_pDealInitStock->m_pCommDataManager, g_pComm.get());
+            EXPECT_EQ(ManagerProbe::BoundManager(*g_pDealInitStock), g_pComm.get());
             EXPECT_FALSE(g_ayIMGroudData);
             EXPECT_FALSE(g_ayUserStock.empty());
         },

@@ -357,7 +357,7 @@ protected:
         std::string out;
         out += g_pExchangeComm->m_pObjList.contains(page) ? "T" : "-";
         out += g_pExchangeCommZX->m_pObjList.contains(page) ? "I" : "-";
-        out += g_pComm->m_pObjList.contains(page->quoteView()->GetMsgWnd()) ? "Q" : "-";
+        out += ManagerOf(g_pComm)->m_pObjList.contains(page->quoteView()->GetMsgWnd()) ? "Q" : "-";
         return out;
     }
 
@@ -397,7 +397,7 @@ TEST_F(NavPopTest, APageThatGoesHasLeftEveryDispatcher) {
     popped.reset();
     EXPECT_FALSE(g_pExchangeComm->m_pObjList.contains(gone));
     EXPECT_FALSE(g_pExchangeCommZX->m_pObjList.contains(gone));
-    EXPECT_FALSE(g_pComm->m_pObjList.contains(wnd));
+    EXPECT_FALSE(ManagerOf(g_pComm)->m_pObjList.contains(wnd));
 }
 
 // A title-bar button that carries its message.

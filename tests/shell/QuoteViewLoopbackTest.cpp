@@ -72,7 +72,7 @@ TEST_F(QuoteViewLoopbackTest, AShownQuoteViewTakesItsStocksDayAndRepaintsOnAPush
     ASSERT_TRUE(view->chart());
     window->addSubview(view);
     view->viewDidAppear(false);
-    EXPECT_TRUE(g_pComm->m_pObjList.contains(view->GetMsgWnd()));
+    EXPECT_TRUE(ManagerOf(g_pComm)->m_pObjList.contains(view->GetMsgWnd()));
 
     view->RequestData(&stock);
     testsupport::virtualClock().advance(0.06);
@@ -96,7 +96,7 @@ TEST_F(QuoteViewLoopbackTest, AShownQuoteViewTakesItsStocksDayAndRepaintsOnAPush
 
     // Hidden: the window is off the connection and hears no more pushes.
     view->viewDidDisappear(false);
-    EXPECT_FALSE(g_pComm->m_pObjList.contains(view->GetMsgWnd()));
+    EXPECT_FALSE(ManagerOf(g_pComm)->m_pObjList.contains(view->GetMsgWnd()));
     quotes.market.step();
     quotes.script.pushUpdates();
     const std::size_t heard = quotes.wire.received().size();

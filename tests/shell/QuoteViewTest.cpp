@@ -453,14 +453,14 @@ TEST_F(QuoteViewTest, TheWindowIsOnTheQuoteConnectionWhileTheViewIsVisible) {
     v->CreateMsgWnd(CGRectMake(0, 0, 300, 200), 0);
     QMBCMsgWnd* wnd = v->GetMsgWnd();
     ASSERT_TRUE(wnd);
-    EXPECT_TRUE(g_pComm->m_pObjList.contains(wnd));
+    EXPECT_TRUE(ManagerOf(g_pComm)->m_pObjList.contains(wnd));
     v->viewDidDisappear(false);
-    EXPECT_FALSE(g_pComm->m_pObjList.contains(wnd));
+    EXPECT_FALSE(ManagerOf(g_pComm)->m_pObjList.contains(wnd));
     v->viewDidAppear(false);
     v->viewDidAppear(false);
-    EXPECT_EQ(g_pComm->m_pObjList.size(), 1u);
+    EXPECT_EQ(ManagerOf(g_pComm)->m_pObjList.size(), 1u);
     v.reset();
-    EXPECT_TRUE(g_pComm->m_pObjList.empty()) << "a view that goes takes its window off";
+    EXPECT_TRUE(ManagerOf(g_pComm)->m_pObjList.empty()) << "a view that goes takes its window off";
 }
 
 TEST_F(QuoteViewTest, TheStockNameIsDrawnOnlyOnTypesTwentyOneAndTwentyTwo) {

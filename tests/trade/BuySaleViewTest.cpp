@@ -8,6 +8,7 @@
 // requests while the trade connection is down, and its picture filled from
 // a reply.
 #include "../ui/UITestSupport.h"
+#include "comm/ManagerProbe.h"
 #include "comm/ManagerTestSupport.h"
 #include "comm/JYServiceLoginData.h"
 #include "comm/QMBCCommDataManager.h"
@@ -87,7 +88,7 @@ testserver::ReplyText inquiryAnswer(testserver::ReplyText reply, const std::stri
 
 // 0 down (or no session), 1 connecting, 2 up.
 int tradeSessionStatus() {
-    const QMBCSession* session = g_pExchangeCommManager ? g_pExchangeCommManager->m_pSession.get() : nullptr;
+    const QMBCSession* session = ManagerProbe::Session(g_pExchangeCommManager);
     return session ? session->m_nSessionStatus : 0;
 }
 

@@ -4,6 +4,7 @@
 // over the loopback test server the request cycle, paging through the demo
 // account's positions, the history trades by date, and the ended session.
 #include "comm/ConnectionCutTestSupport.h"
+#include "comm/ManagerProbe.h"
 #include "comm/ManagerTestSupport.h"
 #include "probes/MoneyRequestProbe.h"
 #include "comm/QMBCCommDataManager.h"
@@ -682,7 +683,7 @@ protected:
     bool connected() {
         QMBCCommDataManager::InitExchangeComm(nullptr, 0, false);
         return processEventsUntil([] {
-            const QMBCSession* s = g_pExchangeCommManager->m_pSession.get();
+            const QMBCSession* s = ManagerProbe::Session(g_pExchangeCommManager);
             return s && s->IsConnect();
         });
     }

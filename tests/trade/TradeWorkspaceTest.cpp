@@ -203,7 +203,7 @@ TEST_F(TradeWorkspaceTest, MenuPagesPlaceTheScreenAndTheChart) {
     EXPECT_EQ(first->pageType(), 22);
     EXPECT_EQ(chartCode(first), "1A0001") << "the fixed default security";
     EXPECT_EQ(first->delegate(), static_cast<QMBUIBaseHQViewDelegate*>(page.get()));
-    EXPECT_TRUE(g_pComm->m_pObjList.contains(first->GetMsgWnd())) << "the chart is on the quote connection";
+    EXPECT_TRUE(ManagerOf(g_pComm)->m_pObjList.contains(first->GetMsgWnd())) << "the chart is on the quote connection";
     ASSERT_TRUE(openEntry("查询"));
     struct PlaceRow {
         const char* entry;
@@ -407,7 +407,7 @@ TEST_F(TradeWorkspaceTest, SwipesToggleTimeShareAndKLine) {
             EXPECT_EQ(chart->frame(), frame);
             EXPECT_EQ(chart->superview(), page->m_pCenterView());
             EXPECT_EQ(chart->delegate(), static_cast<QMBUIBaseHQViewDelegate*>(page.get()));
-            EXPECT_TRUE(g_pComm->m_pObjList.contains(chart->GetMsgWnd()));
+            EXPECT_TRUE(ManagerOf(g_pComm)->m_pObjList.contains(chart->GetMsgWnd()));
         }
         EXPECT_EQ(types, (std::vector<int>{21, 22}));
         EXPECT_EQ(codes, (std::vector<std::string>{"600000", "600000"}));

@@ -5,6 +5,7 @@
 // forms for the eye.
 #include "../ui/UITestSupport.h"
 #include "comm/JYServiceLoginData.h"
+#include "comm/ManagerProbe.h"
 #include "comm/ManagerTestSupport.h"
 #include "comm/QMBCCommDataManager.h"
 #include "core/FreshDocuments.h"
@@ -192,7 +193,7 @@ TEST_F(BankCardTransLoopbackTest, ATransferWaitingForTheConnectionGoesBeforeTheQ
     ASSERT_EQ(requestsOf(bankDemo::kBankTransfer).size(), 1u);
 
     demo.server.dropConnection(demo.server.lastConnection(testserver::Channel::Trade));
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !g_pExchangeCommManager->m_pSession; }));
+    ASSERT_TRUE(testsupport::processEventsUntil([&] { return !ManagerProbe::Session(g_pExchangeCommManager); }));
     transfer("200");
     EXPECT_EQ(comm.alertMessages(), std::vector<std::string>{}) << "no refusal: it waits for the connection";
     loop->advance(QMBUIStockBankCardTrans::kQueryDelay);

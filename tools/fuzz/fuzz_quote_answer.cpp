@@ -7,6 +7,7 @@
 // whether the answer comes through the quote connection, served first to the
 // code-table loader and then to the window (bit 1); the rest is the answer.
 #include "comm/CommNotifyInfo.h"
+#include "comm/ManagerProbe.h"
 #include "comm/QMBCCommDataManager.h"
 #include "comm/QMBCSession.h"
 #include "market/QMBCDealInitStock.h"
@@ -94,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CommNotifyInfo info =
         CommReceivedRecord(answer.empty() ? nullptr : answer.data(), static_cast<std::int32_t>(answer.size()));
     if (data[0] & 2) {
-        info.m_pSocket = g_pComm->m_pSession->m_pSocket.get();
+        info.m_pSocket = ManagerProbe::Session(g_pComm)->m_pSocket.get();
         g_pComm->OnCommNotify(platform::MsgParam(0), &info);
     } else {
         harness.window.OnCommNotify(platform::MsgParam(0), &info);

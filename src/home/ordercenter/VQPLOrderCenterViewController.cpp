@@ -1,6 +1,6 @@
 #include "home/ordercenter/VQPLOrderCenterViewController.h"
 
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "core/FirmSites.h"
 #include "home/ordercenter/OrderCenterAddresses.h"

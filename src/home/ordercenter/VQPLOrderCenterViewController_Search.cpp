@@ -1,7 +1,7 @@
 // The ordering centre's package search: request, sending and reply.
 #include "home/ordercenter/VQPLOrderCenterViewController.h"
 
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
@@ -56,7 +56,7 @@ void VQPLOrderCenterViewController::OnRequestSearch() {
 
 void VQPLOrderCenterViewController::OnSendDataState() {
     m_cBeSending = 1;
-    QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, false);
+    QMBCConnectionManager::InitExchangeCommZX(nullptr, 0, false);
     // The dispatcher may only now exist: a page already shown joins it here.
     if (isVisible()) Register();
 }

@@ -1,7 +1,7 @@
 #include "home/webbridge/VQUIWebInnerView.h"
 
 #include "comm/CommGlobals.h"
-#include "comm/QMBCCommDataManager.h"
+#include "comm/QMBCConnectionManager.h"
 #include "comm/QMBCExchangeComm.h"
 #include "comm/QMBCJyDataParse.h"
 #include "comm/QMBExchangeDealRequest.h"
@@ -580,7 +580,7 @@ void VQUIWebInnerView::viewDidDisappear(bool animated) {
 void VQUIWebInnerView::OnSendDataState() {
     beginLoadingAnimation();
     m_cBeSending = 1;
-    QMBCCommDataManager::InitExchangeCommZX(nullptr, 0, false);
+    QMBCConnectionManager::InitExchangeCommZX(nullptr, 0, false);
 }
 
 std::uint32_t VQUIWebInnerView::OnRequestData(MsgParam, CommNotifyInfo*) {
