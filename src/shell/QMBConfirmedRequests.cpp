@@ -63,7 +63,7 @@ std::unique_ptr<platform::RequesterKey> newMoneyKey() {
 }
 
 // One request's word: its name, then what is said of it.
-std::string named(const std::string& name, const std::string& word) {
+std::string requestWord(const std::string& name, const std::string& word) {
     return name.empty() ? word : name + "\n" + word;
 }
 
@@ -132,7 +132,7 @@ public:
             QMBCMacFilePath::WriteLog("late answer of a login that has ended: not shown");
             return kReplySettled;
         }
-        const std::string word = named(late.name, kLateAnswerHeard + answerText(*reply));
+        const std::string word = requestWord(late.name, kLateAnswerHeard + answerText(*reply));
         Say(word.c_str());
         return kReplySettled;
     }
@@ -203,7 +203,7 @@ QMBConfirmedRequests::~QMBConfirmedRequests() {
     const char* stale = m_confirmed ? m_confirmed->texts.stale : m_waiting ? m_waiting->texts.stale : nullptr;
     std::vector<std::string> unknown;
     for (Sent& sent : m_sent) {
-        unknown.push_back(named(sent.name, sent.unknown));
+        unknown.push_back(requestWord(sent.name, sent.unknown));
         Late().Keep(std::move(sent));
     }
     m_sent.clear();
@@ -495,7 +495,7 @@ std::uint32_t QMBConfirmedRequests::ReplyHeard(QMBCJyDataParse& reply) {
     // Something newer stands on the screen: this answer is said by itself
     // and touches none of it; the screen stops waiting only when nothing
     // else of it waits.
-    const std::string word = named(name, kAnswerHeard + answerText(reply));
+    const std::string word = requestWord(name, kAnswerHeard + answerText(reply));
     EndOwnersWait();
     Say(word.c_str());
     return kReplySettled;
@@ -529,7 +529,7 @@ bool QMBConfirmedRequests::GiveUpSent(GiveUp why, Match match) {
             ++it;
             continue;
         }
-        words.push_back(named(it->name, it->unknown));
+        words.push_back(requestWord(it->name, it->unknown));
         // A closed connection brings no answer; any other may still come.
         if (why != GiveUp::ConnectionLost) Late().Keep(std::move(*it));
         it = m_sent.erase(it);
